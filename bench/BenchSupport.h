@@ -29,7 +29,7 @@ namespace fwbench
 {
 /// The usage line of a benchmark program. more: what the program reads
 /// besides the flags (may be null).
-inline void printUsage(const char* program, const char* more = nullptr)
+inline void printUsage(const char *program, const char *more = nullptr)
 {
   std::fprintf(stderr, "usage: %s [--benchmark_filter=REGEX] [--benchmark_FLAG=VALUE ...]%s%s\n",
                program, more != nullptr ? " " : "", more != nullptr ? more : "");
@@ -39,7 +39,7 @@ inline void printUsage(const char* program, const char* more = nullptr)
 /// refuses whatever is left, a misspelt flag or a stray argument: it is
 /// named on one line, the usage on the next, and the caller ends with
 /// exit code 2.
-inline bool acceptArguments(int* argc, char** argv, const char* more = nullptr)
+inline bool acceptArguments(int *argc, char **argv, const char *more = nullptr)
 {
   benchmark::Initialize(argc, argv);
   if (*argc < 2)
@@ -54,7 +54,7 @@ inline bool acceptArguments(int* argc, char** argv, const char* more = nullptr)
 }
 
 /// The main of a benchmark program with no set-up of its own.
-inline int runBenchmarks(int argc, char** argv, const char* more = nullptr)
+inline int runBenchmarks(int argc, char **argv, const char *more = nullptr)
 {
   if (!acceptArguments(&argc, argv, more))
     return 2;
@@ -63,7 +63,7 @@ inline int runBenchmarks(int argc, char** argv, const char* more = nullptr)
   return 0;
 }
 
-inline double secondsOf(const std::function<void()>& work)
+inline double secondsOf(const std::function<void()> &work)
 {
   const auto start = std::chrono::steady_clock::now();
   work();
@@ -83,8 +83,8 @@ inline double median(std::vector<double> values)
 /// right after it, so that a loaded machine slows both alike; each returns
 /// its seconds. Reports the floor's median as <name>_ms and the median of
 /// the per-iteration ratios as x_<name>. For UseManualTime benchmarks.
-inline void runAgainstFloor(benchmark::State& state, const std::function<double()>& op,
-                            const std::function<double()>& floor, const std::string& name)
+inline void runAgainstFloor(benchmark::State &state, const std::function<double()> &op,
+                            const std::function<double()> &floor, const std::string &name)
 {
   std::vector<double> floors;
   std::vector<double> ratios;
@@ -111,7 +111,7 @@ class FixtureProcess
 {
 public:
   /// program: a file name in FW_TESTING_TOOLS_DIR.
-  bool start(const std::string& program, const std::vector<std::string>& arguments)
+  bool start(const std::string &program, const std::vector<std::string> &arguments)
   {
     int output = -1;
     if (!fwtest::spawnPiped(std::string(FW_TESTING_TOOLS_DIR) + "/" + program, arguments, &myPid,
@@ -135,7 +135,7 @@ public:
   }
 
   /// Writes one line (a newline is added) into the program.
-  bool writeLine(const std::string& line)
+  bool writeLine(const std::string &line)
   {
     const std::string text = line + "\n";
     return myInput >= 0 && write(myInput, text.data(), text.size()) == ssize_t(text.size());
@@ -168,19 +168,19 @@ public:
 private:
   pid_t myPid = -1;
   int myInput = -1;
-  FILE* myOutput = nullptr;
+  FILE *myOutput = nullptr;
 };
 
 /// The ports of a fleet fixture's first line ("PORTS <port>...").
-inline std::vector<int> readPorts(FixtureProcess& process)
+inline std::vector<int> readPorts(FixtureProcess &process)
 {
   std::vector<int> ports;
   const std::string line = process.readLine();
-  const char* at = line.c_str();
+  const char *at = line.c_str();
   if (line.compare(0, 5, "PORTS") != 0)
     return ports;
   at += 5;
-  char* end = nullptr;
+  char *end = nullptr;
   for (long port = std::strtol(at, &end, 10); end != at; port = std::strtol(at, &end, 10))
   {
     ports.push_back(int(port));
@@ -208,9 +208,9 @@ inline double cpuSeconds()
 
 /// The application object, made once; the settings of the run stay in a
 /// private directory of their own.
-inline QCoreApplication* application(const char* name)
+inline QCoreApplication *application(const char *name)
 {
-  static QCoreApplication* app = nullptr;
+  static QCoreApplication *app = nullptr;
   if (app == nullptr)
   {
     std::string home = std::string("/tmp/") + name + "XXXXXX";
@@ -221,7 +221,7 @@ inline QCoreApplication* application(const char* name)
     }
     static int argc = 1;
     static std::string program = name;
-    static char* argv[] = {&program[0], nullptr};
+    static char *argv[] = {&program[0], nullptr};
     app = new QCoreApplication(argc, argv);
   }
   return app;
@@ -231,7 +231,7 @@ inline QCoreApplication* application(const char* name)
 /// platform, a silent log, one widget application, then the benchmarks.
 /// The application is made after the check: it gets no arguments of its own.
 /// setUp (may be empty) runs once the arguments are accepted.
-inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {})
+inline int runWidgetBenchmarks(int argc, char **argv, const std::function<void()> &setUp = {})
 {
   if (!acceptArguments(&argc, argv))
     return 2;
@@ -240,7 +240,7 @@ inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   QApplication app(argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -60,12 +60,16 @@ private:
 struct Counter
 {
   long long blobs = 0;
-  void take(KxImageBlobList list, int, int, KxTime) { blobs += static_cast<long long>(list.size()); }
+  void take(KxImageBlobList list, int, int, KxTime)
+  {
+    blobs += static_cast<long long>(list.size());
+  }
 };
 
 fwtesting::CeilingLightScene &scene()
 {
-  static fwtesting::CeilingLightScene s = [] {
+  static fwtesting::CeilingLightScene s = []
+  {
     fwtesting::CeilingLightScene sc;
     sc.lights = fwtesting::CeilingLightScene::grid(6, 12, 1500, 8000, 0, 3000);
     return sc;
@@ -76,15 +80,17 @@ fwtesting::CeilingLightScene &scene()
 /// DISTINCT frames along a path, each through JPEG and back.
 const std::vector<std::vector<unsigned char>> &frames()
 {
-  static const std::vector<std::vector<unsigned char>> all = [] {
+  static const std::vector<std::vector<unsigned char>> all = []
+  {
     std::vector<std::vector<unsigned char>> out;
-    for (const fwtesting::ScenePose &pose : fwtesting::CeilingLightScene::straightPath(0, -800, 16000, 800, DISTINCT))
+    for (const fwtesting::ScenePose &pose :
+         fwtesting::CeilingLightScene::straightPath(0, -800, 16000, 800, DISTINCT))
     {
       const std::string jpeg = scene().renderJpeg(pose);
       std::vector<unsigned char> rgb(static_cast<size_t>(WIDTH) * HEIGHT * 3);
       unsigned char *p = rgb.data();
-      decompressJpeg(&p, reinterpret_cast<const unsigned char *>(jpeg.data()), jpeg.size(), nullptr, nullptr,
-                     false, WIDTH, HEIGHT);
+      decompressJpeg(&p, reinterpret_cast<const unsigned char *>(jpeg.data()), jpeg.size(), nullptr,
+                     nullptr, false, WIDTH, HEIGHT);
       out.push_back(rgb);
     }
     return out;
@@ -125,12 +131,20 @@ void run(benchmark::State &state, bool imageLibrary)
     done += FRAMES;
   }
   analyzer->remBlobCallback(&cb);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
-  state.counters["blobs_per_frame"] = static_cast<double>(counter.blobs) / static_cast<double>(done);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
+  state.counters["blobs_per_frame"] =
+      static_cast<double>(counter.blobs) / static_cast<double>(done);
 }
 
-void BM_FilterChain(benchmark::State &state) { run(state, false); }
-void BM_ImageLibrary(benchmark::State &state) { run(state, true); }
+void BM_FilterChain(benchmark::State &state)
+{
+  run(state, false);
+}
+void BM_ImageLibrary(benchmark::State &state)
+{
+  run(state, true);
+}
 BENCHMARK(BM_FilterChain)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImageLibrary)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

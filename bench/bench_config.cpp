@@ -54,8 +54,7 @@ void declare(KxConfig &c)
         c.addParam(KxConfigArg(name.c_str(), p / 8.0, "a double", -1e9, 1e9, 4), section.c_str());
         break;
       case 2:
-        c.addParam(KxConfigArg(name.c_str(), ("text " + name).c_str(), "a text"),
-                   section.c_str());
+        c.addParam(KxConfigArg(name.c_str(), ("text " + name).c_str(), "a text"), section.c_str());
         break;
       default:
         c.addParam(KxConfigArg(name.c_str(), p % 3 == 0, "a flag"), section.c_str());
@@ -73,7 +72,10 @@ std::string tempName(const char *what)
       .string();
 }
 
-void quietLog() { KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false); }
+void quietLog()
+{
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+}
 } // namespace
 
 static void BM_ConfigWrite(benchmark::State &state)
@@ -85,8 +87,8 @@ static void BM_ConfigWrite(benchmark::State &state)
   for (auto _ : state)
     benchmark::DoNotOptimize(c.writeFile(path.c_str()));
   std::filesystem::remove(path);
-  state.counters["params/s"] = benchmark::Counter(SECTIONS * PER_SECTION,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["params/s"] =
+      benchmark::Counter(SECTIONS * PER_SECTION, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ConfigWrite)->Unit(benchmark::kMillisecond);
 
@@ -102,8 +104,8 @@ static void BM_ConfigParse(benchmark::State &state)
   for (auto _ : state)
     benchmark::DoNotOptimize(c.parseFile(path.c_str()));
   std::filesystem::remove(path);
-  state.counters["params/s"] = benchmark::Counter(SECTIONS * PER_SECTION,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["params/s"] =
+      benchmark::Counter(SECTIONS * PER_SECTION, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ConfigParse)->Unit(benchmark::kMillisecond);
 
@@ -116,8 +118,8 @@ static void BM_ConfigDeclare(benchmark::State &state)
     declare(c);
     benchmark::DoNotOptimize(c.getSections());
   }
-  state.counters["params/s"] = benchmark::Counter(SECTIONS * PER_SECTION,
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["params/s"] =
+      benchmark::Counter(SECTIONS * PER_SECTION, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ConfigDeclare)->Unit(benchmark::kMillisecond);
 
@@ -141,11 +143,21 @@ std::vector<fwtest::ConfigSection> robotConfig()
       const std::string name = "s" + std::to_string(s) + "p" + std::to_string(p);
       switch (p % 5)
       {
-      case 0: section.params.push_back(fwtest::ConfigParam::Int(name, p, -100000, 100000)); break;
-      case 1: section.params.push_back(fwtest::ConfigParam::Double(name, "0.125")); break;
-      case 2: section.params.push_back(fwtest::ConfigParam::Text(name, "text " + name)); break;
-      case 3: section.params.push_back(fwtest::ConfigParam::Bool(name, p % 2 == 0)); break;
-      default: section.params.push_back(fwtest::ConfigParam::LLong(name, 1LL << 40)); break;
+      case 0:
+        section.params.push_back(fwtest::ConfigParam::Int(name, p, -100000, 100000));
+        break;
+      case 1:
+        section.params.push_back(fwtest::ConfigParam::Double(name, "0.125"));
+        break;
+      case 2:
+        section.params.push_back(fwtest::ConfigParam::Text(name, "text " + name));
+        break;
+      case 3:
+        section.params.push_back(fwtest::ConfigParam::Bool(name, p % 2 == 0));
+        break;
+      default:
+        section.params.push_back(fwtest::ConfigParam::LLong(name, 1LL << 40));
+        break;
       }
     }
     sections.push_back(section);
@@ -153,9 +165,9 @@ std::vector<fwtest::ConfigSection> robotConfig()
   return sections;
 }
 
-QApplication* application()
+QApplication *application()
 {
-  static QApplication* app = nullptr;
+  static QApplication *app = nullptr;
   if (app == nullptr)
   {
     char home[] = "/tmp/fw_bench_configXXXXXX";
@@ -167,7 +179,7 @@ QApplication* application()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "bench_config";
-    static char* argv[] = {name, nullptr};
+    static char *argv[] = {name, nullptr};
     app = new QApplication(argc, argv);
   }
   return app;
@@ -199,7 +211,7 @@ private:
   long myMaxMs = 0;
 };
 
-bool pumpUntil(const std::function<bool()>& cond, int timeoutMs = 120000)
+bool pumpUntil(const std::function<bool()> &cond, int timeoutMs = 120000)
 {
   QElapsedTimer timer;
   timer.start();
@@ -225,9 +237,10 @@ struct ConfigRobot
 {
   ConfigRobot() : link({})
   {
-    service.reset(new fwtest::RobotConfigService(
-      link.server, robotConfig(), robotConfig(),
-      {"getConfig", "getConfigByParamsV7", "getConfigDefaultsByParamsV7", "setConfigByParamsV2"}));
+    service.reset(
+        new fwtest::RobotConfigService(link.server, robotConfig(), robotConfig(),
+                                       {"getConfig", "getConfigByParamsV7",
+                                        "getConfigDefaultsByParamsV7", "setConfigByParamsV2"}));
     isConnected = link.connect();
     if (isConnected)
     {
@@ -245,11 +258,11 @@ struct ConfigRobot
 void quietAll()
 {
   quietLog();
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 }
 } // namespace
 
-static void BM_RobotConfigDownload(benchmark::State& state)
+static void BM_RobotConfigDownload(benchmark::State &state)
 {
   application();
   quietAll();
@@ -292,7 +305,7 @@ static void BM_RobotConfigDownload(benchmark::State& state)
 }
 BENCHMARK(BM_RobotConfigDownload)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-static void BM_RobotConfigSave(benchmark::State& state)
+static void BM_RobotConfigSave(benchmark::State &state)
 {
   application();
   quietAll();
@@ -356,7 +369,7 @@ BENCHMARK(BM_RobotConfigSave)->Iterations(5)->UseManualTime()->Unit(benchmark::k
 
 /// For comparison: the same save built and sent on the calling (GUI)
 /// thread, as the configuration client's synchronous form does it.
-static void BM_RobotConfigSaveOnCallingThread(benchmark::State& state)
+static void BM_RobotConfigSaveOnCallingThread(benchmark::State &state)
 {
   application();
   quietAll();
@@ -401,9 +414,9 @@ static void BM_RobotConfigSaveOnCallingThread(benchmark::State& state)
   state.counters["gui_save_call_ms"] = callMax;
 }
 BENCHMARK(BM_RobotConfigSaveOnCallingThread)
-  ->Iterations(5)
-  ->UseManualTime()
-  ->Unit(benchmark::kMillisecond);
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

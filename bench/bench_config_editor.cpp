@@ -50,7 +50,7 @@
 
 namespace
 {
-const char* const CATEGORIES[] = {"Robot Interface", "Robot Operation", "Robot Physical",
+const char *const CATEGORIES[] = {"Robot Interface", "Robot Operation", "Robot Physical",
                                   "Dominor",         "Security",        "Debug"};
 const int SECTIONS = 60;
 const int PARAMS = 30;
@@ -62,7 +62,7 @@ public:
 };
 
 /// Posts the whole configuration as a producer would, from its own thread.
-void postConfiguration(KxQConfigData* data)
+void postConfiguration(KxQConfigData *data)
 {
   for (int c = 0; c < 6; ++c)
   {
@@ -89,16 +89,17 @@ double threadCpuMs()
   return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-bool isReady(KxQConfigTabBox* tabBox)
+bool isReady(KxQConfigTabBox *tabBox)
 {
   if (tabBox->tabWidget()->count() != 6 || tabBox->currentBox() == nullptr)
     return false;
-  KxQConfigBox2* box = tabBox->currentBox();
+  KxQConfigBox2 *box = tabBox->currentBox();
   return !box->isRowsInserting() && box->treeView()->model() != nullptr &&
          box->treeView()->model()->rowCount(box->treeView()->rootIndex()) > 0;
 }
 
-template <class Pred> bool runUntil(Pred pred, int timeoutMs)
+template <class Pred>
+bool runUntil(Pred pred, int timeoutMs)
 {
   QElapsedTimer clock;
   clock.start();
@@ -111,7 +112,7 @@ template <class Pred> bool runUntil(Pred pred, int timeoutMs)
   return true;
 }
 
-void BM_ConfigEditor(benchmark::State& state)
+void BM_ConfigEditor(benchmark::State &state)
 {
   for (auto _ : state)
   {
@@ -147,7 +148,8 @@ void BM_ConfigEditor(benchmark::State& state)
     data.postClear();
     std::thread again(postConfiguration, &data);
     runUntil([&] { return !data.isInitialized(); }, 600000);
-    const bool readyAgain = runUntil([&] { return data.isInitialized() && isReady(&tabBox); }, 600000);
+    const bool readyAgain =
+        runUntil([&] { return data.isInitialized() && isReady(&tabBox); }, 600000);
     const double refillMs = clock.elapsed();
     again.join();
     stalls.stop();
@@ -192,7 +194,7 @@ BENCHMARK(BM_ConfigEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Sizing the columns of a box that shows one whole category (60 sections of
 // 30 parameters, about 1,860 rows expanded), as a box does when it is
 // attached to its data: CPU time of this thread per sizing.
-void BM_ColumnSizingOfACategory(benchmark::State& state)
+void BM_ColumnSizingOfACategory(benchmark::State &state)
 {
   BenchConfigData data;
   std::thread producer(postConfiguration, &data);
@@ -218,7 +220,7 @@ void BM_ColumnSizingOfACategory(benchmark::State& state)
 }
 BENCHMARK(BM_ColumnSizingOfACategory)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-fwtest::TempDir* ourBenchDir = nullptr;
+fwtest::TempDir *ourBenchDir = nullptr;
 
 /// The configuration the fixture serves: the same 6 x 60 x 30 parameters.
 std::vector<fwtest::ConfigSection> fixtureConfiguration()
@@ -234,7 +236,7 @@ std::vector<fwtest::ConfigSection> fixtureConfiguration()
       for (int p = 0; p < PARAMS; ++p)
       {
         fwtest::ConfigParam param = fwtest::ConfigParam::Int(
-          QStringLiteral("param_%1_%2_%3").arg(c).arg(s).arg(p).toStdString(), p, 0, 1000, p % 6);
+            QStringLiteral("param_%1_%2_%3").arg(c).arg(s).arg(p).toStdString(), p, 0, 1000, p % 6);
         param.description = "an integer value to tune";
         section.params.push_back(param);
       }
@@ -243,7 +245,7 @@ std::vector<fwtest::ConfigSection> fixtureConfiguration()
   return sections;
 }
 
-void BM_ConfigWindow(benchmark::State& state)
+void BM_ConfigWindow(benchmark::State &state)
 {
   for (auto _ : state)
   {
@@ -260,7 +262,7 @@ void BM_ConfigWindow(benchmark::State& state)
       state.SkipWithError("the fixture did not start");
       return;
     }
-    FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+    FWEMainWindow *mainWindow = FWEMainWindow::getIt();
     mainWindow->resize(1400, 1000);
     mainWindow->show();
     kxqtest::StallMonitor stalls;
@@ -268,23 +270,22 @@ void BM_ConfigWindow(benchmark::State& state)
     QElapsedTimer clock;
     clock.start();
     const int robotId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
-    KxQConfigData* data = nullptr;
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+    KxQConfigData *data = nullptr;
     const bool isLoaded = runUntil(
-      [&] {
-        KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-        data = toolkit != nullptr && toolkit->isInit() ? toolkit->getConfigData() : nullptr;
-        return data != nullptr && data->isInitialized() && !data->isModelEmpty();
-      },
-      600000);
-    FWEEditConfigWindow* window = isLoaded
-                                    ? qobject_cast<FWEEditConfigWindow*>(
-                                        mainWindow->addRemoteEditSpecialWindow(
-                                          KxQEnv::getIt()->robotName(robotId),
-                                          FWEFileFormats::CONFIG_FORMAT))
-                                    : nullptr;
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+          data = toolkit != nullptr && toolkit->isInit() ? toolkit->getConfigData() : nullptr;
+          return data != nullptr && data->isInitialized() && !data->isModelEmpty();
+        },
+        600000);
+    FWEEditConfigWindow *window =
+        isLoaded ? qobject_cast<FWEEditConfigWindow *>(mainWindow->addRemoteEditSpecialWindow(
+                       KxQEnv::getIt()->robotName(robotId), FWEFileFormats::CONFIG_FORMAT))
+                 : nullptr;
     const bool isReadyWindow =
-      window != nullptr && runUntil([&] { return isReady(window->tabBox()); }, 600000);
+        window != nullptr && runUntil([&] { return isReady(window->tabBox()); }, 600000);
     const double readyMs = clock.elapsed();
     stalls.stop();
     std::printf("\nconfiguration window ready in %.0f ms (download included)\n", readyMs);
@@ -295,16 +296,17 @@ void BM_ConfigWindow(benchmark::State& state)
       return;
     }
 
-    auto* results = qobject_cast<FWEEditConfigSearchResults*>(window->searchResults());
+    auto *results = qobject_cast<FWEEditConfigSearchResults *>(window->searchResults());
     clock.restart();
     results->handleFindText(QStringLiteral("a"), 0x1 | 0x2 | 0x4 | 0x8 | 0x40 | 0x80 | 0x400, true);
     const double searchMs = clock.elapsed();
 
     // 100 edits through the shown box's view, then Save.
-    KxQConfigBox2* box = window->tabBox()->currentBox();
-    QAbstractItemModel* model = box->treeView()->model();
+    KxQConfigBox2 *box = window->tabBox()->currentBox();
+    QAbstractItemModel *model = box->treeView()->model();
     int edits = 0;
-    std::function<void(const QModelIndex&)> editRows = [&](const QModelIndex& parent) {
+    std::function<void(const QModelIndex &)> editRows = [&](const QModelIndex &parent)
+    {
       for (int row = 0; row < model->rowCount(parent) && edits < 100; ++row)
       {
         const QModelIndex index = model->index(row, 0, parent);
@@ -353,12 +355,14 @@ void BM_ConfigWindow(benchmark::State& state)
 BENCHMARK(BM_ConfigWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourBenchDir = new fwtest::TempDir("bench_config_editor");
-    const std::string home = ourBenchDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourBenchDir = new fwtest::TempDir("bench_config_editor");
+                                        const std::string home = ourBenchDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                      });
 }

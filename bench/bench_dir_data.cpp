@@ -28,7 +28,7 @@ long residentKiB()
 {
   long pages = 0;
   long resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
+  FILE *f = std::fopen("/proc/self/statm", "r");
   if (f == nullptr)
     return 0;
   if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -58,7 +58,7 @@ std::string makeTree()
   return root;
 }
 
-void BM_LocalDirCdCycles20000Files(benchmark::State& state)
+void BM_LocalDirCdCycles20000Files(benchmark::State &state)
 {
   const std::string root = makeTree();
   if (root.empty())
@@ -102,7 +102,7 @@ void BM_LocalDirCdCycles20000Files(benchmark::State& state)
 BENCHMARK(BM_LocalDirCdCycles20000Files)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

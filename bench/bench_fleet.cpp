@@ -76,25 +76,30 @@
 namespace
 {
 const int PERIOD_MS = 100;
-const char* const KINDS[] = {"updateNumbers",     "updateStrings",
-                             "getLocState",       "goalName",
-                             "modeBusyChanged",   "safetyStatusEStop",
-                             "safetyStatusSafetyLaser", "dockInfo",
-                             "mappingStatus",     "goalDistanceRemaining"};
+const char *const KINDS[] = {"updateNumbers",
+                             "updateStrings",
+                             "getLocState",
+                             "goalName",
+                             "modeBusyChanged",
+                             "safetyStatusEStop",
+                             "safetyStatusSafetyLaser",
+                             "dockInfo",
+                             "mappingStatus",
+                             "goalDistanceRemaining"};
 const int KIND_COUNT = int(sizeof(KINDS) / sizeof(KINDS[0]));
 // Broadcasts, pushed by the robots on their own clock.
-const char* PUSHED = "updateStrings,modeBusyChanged,safetyStatusEStop,safetyStatusSafetyLaser";
-const char* LINK_NAMES = "getHeartbeatInterval,heartbeatTcp,heartbeatUdp,ackCommTcp,ackCommUdp";
+const char *PUSHED = "updateStrings,modeBusyChanged,safetyStatusEStop,safetyStatusSafetyLaser";
+const char *LINK_NAMES = "getHeartbeatInterval,heartbeatTcp,heartbeatUdp,ackCommTcp,ackCommUdp";
 
 /// The fleet fixture: its ports, then what it sent per name.
 class FleetFixture
 {
 public:
   /// sendsFile: where the fixture notes every frame it sent.
-  bool start(int robots, const std::string& sendsFile)
+  bool start(int robots, const std::string &sendsFile)
   {
     std::string offered;
-    for (const char* kind : KINDS)
+    for (const char *kind : KINDS)
       offered += std::string(kind) + ",";
     offered += LINK_NAMES;
     return myProcess.start("fw_fleet_fixture", {std::to_string(robots), std::to_string(PERIOD_MS),
@@ -107,7 +112,7 @@ public:
   std::map<std::string, long> stop()
   {
     std::map<std::string, long> sent;
-    for (const std::string& line : myProcess.stop())
+    for (const std::string &line : myProcess.stop())
     {
       std::istringstream words(line);
       std::string tag;
@@ -130,36 +135,37 @@ private:
 struct Arrivals
 {
   Arrivals() : functor(this, &Arrivals::hit), landedFunctor(this, &Arrivals::landed) {}
-  void hit(KxNetPacket*) { ++count; }
-  void landed(KxNetPacket* packet)
+  void hit(KxNetPacket *) { ++count; }
+  void landed(KxNetPacket *packet)
   {
     if (isRecording == nullptr || !*isRecording)
       return;
     command = packet->getCommand();
     stamps.push_back({count - 1, std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count()});
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count()});
   }
   std::atomic<long> count{0};
-  const std::atomic<bool>* isRecording = nullptr;
+  const std::atomic<bool> *isRecording = nullptr;
   uint16_t command = 0;
   std::vector<std::pair<long, int64_t>> stamps;
-  KxFunctor1C<Arrivals, KxNetPacket*> functor;
-  KxFunctor1C<Arrivals, KxNetPacket*> landedFunctor;
+  KxFunctor1C<Arrivals, KxNetPacket *> functor;
+  KxFunctor1C<Arrivals, KxNetPacket *> landedFunctor;
 };
 
 /// The fixture's sends file: per robot index and command, the send times in
 /// nanoseconds, in the order sent.
-std::map<uint32_t, std::map<uint16_t, std::vector<int64_t>>> readSends(const std::string& path)
+std::map<uint32_t, std::map<uint16_t, std::vector<int64_t>>> readSends(const std::string &path)
 {
   std::map<uint32_t, std::map<uint16_t, std::vector<int64_t>>> sends;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE *file = std::fopen(path.c_str(), "rb");
   if (file == nullptr)
     return sends;
   unsigned char record[14];
   while (std::fread(record, 1, sizeof(record), file) == sizeof(record))
   {
-    auto value = [&](int at, int bytes) {
+    auto value = [&](int at, int bytes)
+    {
       uint64_t v = 0;
       for (int i = bytes - 1; i >= 0; --i)
         v = (v << 8) | record[at + i];
@@ -199,7 +205,7 @@ class DelayProbe
 public:
   DelayProbe() : myFunctor(this, &DelayProbe::hit) {}
 
-  bool start(KxQClientBaseManager* manager, int robotId)
+  bool start(KxQClientBaseManager *manager, int robotId)
   {
     myServer.addData("probe");
     if (!myServer.start() ||
@@ -225,22 +231,24 @@ public:
       myIsSenderDone = false;
     }
     myIsSending = true;
-    mySender = std::thread([this] {
-      const int connection = myServer.loggedInConnections().front();
-      auto next = std::chrono::steady_clock::now();
-      while (myIsSending)
-      {
+    mySender = std::thread(
+        [this]
         {
+          const int connection = myServer.loggedInConnections().front();
+          auto next = std::chrono::steady_clock::now();
+          while (myIsSending)
+          {
+            {
+              std::lock_guard<std::mutex> lock(myMutex);
+              mySent.push_back(std::chrono::steady_clock::now());
+            }
+            myServer.push(connection, "probe", fwtest::Bytes());
+            next += std::chrono::milliseconds(PERIOD_MS);
+            std::this_thread::sleep_until(next);
+          }
           std::lock_guard<std::mutex> lock(myMutex);
-          mySent.push_back(std::chrono::steady_clock::now());
-        }
-        myServer.push(connection, "probe", fwtest::Bytes());
-        next += std::chrono::milliseconds(PERIOD_MS);
-        std::this_thread::sleep_until(next);
-      }
-      std::lock_guard<std::mutex> lock(myMutex);
-      myIsSenderDone = true;
-    });
+          myIsSenderDone = true;
+        });
   }
 
   /// Sends nothing more; stopSending waits for the sender.
@@ -281,7 +289,7 @@ public:
   }
 
 private:
-  void hit(KxNetPacket*)
+  void hit(KxNetPacket *)
   {
     const auto now = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point sent;
@@ -294,19 +302,20 @@ private:
       myHandled.push_back(std::chrono::duration<double, std::milli>(now - sent).count());
     }
     QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this, sent] {
-        const auto shownAt = std::chrono::steady_clock::now();
-        std::lock_guard<std::mutex> lock(myMutex);
-        myShown.push_back(std::chrono::duration<double, std::milli>(shownAt - sent).count());
-      },
-      Qt::QueuedConnection);
+        QCoreApplication::instance(),
+        [this, sent]
+        {
+          const auto shownAt = std::chrono::steady_clock::now();
+          std::lock_guard<std::mutex> lock(myMutex);
+          myShown.push_back(std::chrono::duration<double, std::milli>(shownAt - sent).count());
+        },
+        Qt::QueuedConnection);
   }
 
   fwtest::RobotServer myServer;
   KxClientBase myClient;
-  KxQClientBaseManager* myManager = nullptr;
-  KxFunctor1C<DelayProbe, KxNetPacket*> myFunctor;
+  KxQClientBaseManager *myManager = nullptr;
+  KxFunctor1C<DelayProbe, KxNetPacket *> myFunctor;
   std::mutex myMutex;
   std::vector<std::chrono::steady_clock::time_point> mySent;
   size_t myArrived = 0;
@@ -317,7 +326,7 @@ private:
   std::thread mySender;
 };
 
-double meanOf(const std::vector<double>& values)
+double meanOf(const std::vector<double> &values)
 {
   double total = 0;
   for (double value : values)
@@ -342,10 +351,10 @@ struct Robot
   Arrivals arrivals[KIND_COUNT];
 
   template <class Producer, class Data>
-  void make(std::unique_ptr<Producer>& producer)
+  void make(std::unique_ptr<Producer> &producer)
   {
     producer.reset(new Producer(&client));
-    Data* data = new Data(robotId, producer.get());
+    Data *data = new Data(robotId, producer.get());
     subjects.emplace_back(data);
     producer->startProduction(data);
   }
@@ -354,11 +363,9 @@ struct Robot
   {
     for (int k = 0; k < KIND_COUNT; ++k)
       client.remHandler(KINDS[k], &arrivals[k].landedFunctor);
-    for (KxQDataProducer* producer :
-         std::initializer_list<KxQDataProducer*>{robotProducer.get(), statusProducer.get(),
-                                                 safetyProducer.get(), dockProducer.get(),
-                                                 mappingProducer.get(), distanceProducer.get(),
-                                                 monitorProducer.get()})
+    for (KxQDataProducer *producer : std::initializer_list<KxQDataProducer *>{
+             robotProducer.get(), statusProducer.get(), safetyProducer.get(), dockProducer.get(),
+             mappingProducer.get(), distanceProducer.get(), monitorProducer.get()})
       producer->stopProduction();
     for (int k = 0; k < KIND_COUNT; ++k)
       client.remHandler(KINDS[k], &arrivals[k].functor);
@@ -373,7 +380,7 @@ class TurnMarker : public QObject
 public:
   explicit TurnMarker(std::function<void()> onTurnEnd) : myOnTurnEnd(std::move(onTurnEnd)) {}
 
-  bool eventFilter(QObject* watched, QEvent* event) override
+  bool eventFilter(QObject *watched, QEvent *event) override
   {
     if (!myIsPending && watched != this &&
         event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
@@ -387,7 +394,7 @@ public:
   }
 
 protected:
-  void customEvent(QEvent*) override
+  void customEvent(QEvent *) override
   {
     myIsPending = false;
     myOnTurnEnd();
@@ -398,22 +405,22 @@ private:
   std::function<void()> myOnTurnEnd;
 };
 
-void runFleet(benchmark::State& state, int robots, int seconds)
+void runFleet(benchmark::State &state, int robots, int seconds)
 {
   fwbench::application("fw_bench_fleet");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   kxqtest::resetEnv();
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   // A large fleet doubles the preferred intervals: 50 ms asks every 100 ms.
   // The split update's number half is asked for unscaled.
   prefs->setRequestInterval("robotData", PERIOD_MS);
-  for (const char* type : {"locState", "goalName", "dockData", "mappingData", "distRemaining"})
+  for (const char *type : {"locState", "goalName", "dockData", "mappingData", "distRemaining"})
     prefs->setRequestInterval(type, PERIOD_MS / 2);
   prefs->setRequestInterval("commMonitorData", 500);
 
   const std::string sendsFile =
-    KxPrivateTempDir::path() + "fw_bench_fleet_sends_" + std::to_string(getpid());
+      KxPrivateTempDir::path() + "fw_bench_fleet_sends_" + std::to_string(getpid());
   FleetFixture fixture;
   if (!fixture.start(robots, sendsFile))
   {
@@ -428,13 +435,13 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   }
   for (int id = 1; id <= robots; ++id)
   {
-    auto* toolkit = new kxqtest::FakeClientToolkit(id, QString("R%1").arg(id));
+    auto *toolkit = new kxqtest::FakeClientToolkit(id, QString("R%1").arg(id));
     KxQRobotToolkit::setIt(toolkit);
     toolkit->setInit(true);
   }
   KxQEnv::getIt()->setCurrentRobotId(1);
 
-  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
   std::atomic<bool> isRecordingDelays{false};
   std::vector<std::unique_ptr<Robot>> fleet;
   std::vector<int> changedInTurn;
@@ -442,7 +449,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   for (int id = 1; id <= robots; ++id)
   {
     fleet.emplace_back(new Robot(id));
-    Robot& robot = *fleet.back();
+    Robot &robot = *fleet.back();
     robot.client.setRobotName(("R" + std::to_string(id)).c_str());
     if (!robot.client.blockingConnect("127.0.0.1", ports[size_t(id - 1)], false, "operator",
                                       "secret"))
@@ -459,7 +466,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     robot.make<KxQClientDockingStatusProducer, KxQDockingStatusData>(robot.dockProducer);
     robot.make<KxQClientMappingStatusProducer, KxQMappingStatusData>(robot.mappingProducer);
     robot.make<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>(
-      robot.distanceProducer);
+        robot.distanceProducer);
     robot.make<KxQClientCommMonitorProducer, KxQCommMonitorData>(robot.monitorProducer);
     // After the producers' handlers: the packet is in the model.
     for (int k = 0; k < KIND_COUNT; ++k)
@@ -467,14 +474,16 @@ void runFleet(benchmark::State& state, int robots, int seconds)
       robot.arrivals[k].isRecording = &isRecordingDelays;
       robot.client.addHandler(KINDS[k], &robot.arrivals[k].landedFunctor);
     }
-    for (auto& subject : robot.subjects)
+    for (auto &subject : robot.subjects)
     {
       const size_t index = changedInTurn.size();
       changedInTurn.push_back(0);
-      QObject::connect(subject.get(), &KxQDataSubject::subjectChanged, [&, index] {
-        ++changedInTurn[index];
-        ++changedTotal;
-      });
+      QObject::connect(subject.get(), &KxQDataSubject::subjectChanged,
+                       [&, index]
+                       {
+                         ++changedInTurn[index];
+                         ++changedTotal;
+                       });
     }
   }
   PassClock passClock;
@@ -489,9 +498,10 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   // Warm up until every robot's live state has arrived.
   QElapsedTimer warmUp;
   warmUp.start();
-  auto allInitialized = [&] {
-    for (auto& robot : fleet)
-      for (auto& subject : robot->subjects)
+  auto allInitialized = [&]
+  {
+    for (auto &robot : fleet)
+      for (auto &subject : robot->subjects)
         if (!subject->isInitialized())
           return false;
     return true;
@@ -502,16 +512,18 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   kxqtest::StallMonitor monitor;
   int mostInTurn = 0;
   long turns = 0;
-  TurnMarker marker([&] {
-    // The first pass also holds what was posted before measuring began.
-    const bool isWholeTurn = turns++ > 0;
-    for (int& count : changedInTurn)
-    {
-      if (isWholeTurn)
-        mostInTurn = std::max(mostInTurn, count);
-      count = 0;
-    }
-  });
+  TurnMarker marker(
+      [&]
+      {
+        // The first pass also holds what was posted before measuring began.
+        const bool isWholeTurn = turns++ > 0;
+        for (int &count : changedInTurn)
+        {
+          if (isWholeTurn)
+            mostInTurn = std::max(mostInTurn, count);
+          count = 0;
+        }
+      });
   for (auto _ : state)
   {
     std::fill(changedInTurn.begin(), changedInTurn.end(), 0);
@@ -533,7 +545,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     isRecordingDelays = false;
     monitor.stop();
     state.counters["cpu_share_pct"] =
-      100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+        100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
     state.counters["cpu_pct"] = state.counters["cpu_share_pct"];
     // The probe's last packets reach the GUI thread while its loop still
     // turns, not after the robots have been stopped (nor while it waits
@@ -553,10 +565,11 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   // The robots stop; what is still on its way arrives before the counts
   // stand still for a second.
   std::map<std::string, long> sent = fixture.stop();
-  auto deliveredTotal = [&] {
+  auto deliveredTotal = [&]
+  {
     long total = 0;
-    for (auto& robot : fleet)
-      for (const Arrivals& arrivals : robot->arrivals)
+    for (auto &robot : fleet)
+      for (const Arrivals &arrivals : robot->arrivals)
         total += arrivals.count;
     return total;
   };
@@ -584,12 +597,12 @@ void runFleet(benchmark::State& state, int robots, int seconds)
       const auto robotSends = sends.find(uint32_t(i));
       if (robotSends == sends.end())
         continue;
-      for (const Arrivals& arrivals : fleet[i]->arrivals)
+      for (const Arrivals &arrivals : fleet[i]->arrivals)
       {
         const auto kindSends = robotSends->second.find(arrivals.command);
         if (kindSends == robotSends->second.end())
           continue;
-        for (const auto& stamp : arrivals.stamps)
+        for (const auto &stamp : arrivals.stamps)
           if (stamp.first >= 0 && size_t(stamp.first) < kindSends->second.size())
             delays.push_back(double(stamp.second - kindSends->second[size_t(stamp.first)]) / 1e6);
       }
@@ -601,21 +614,22 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   state.counters["delay_p99_ms"] = fwbench::percentile(delays, 0.99);
   state.counters["delay_max_ms"] = fwbench::percentile(delays, 1.0);
   state.counters["delay_over_100ms_pct"] =
-    delays.empty() ? 0
-                   : 100.0 * double(std::count_if(delays.begin(), delays.end(),
-                                                  [](double d) { return d >= 100; })) /
-                       double(delays.size());
+      delays.empty() ? 0
+                     : 100.0 *
+                           double(std::count_if(delays.begin(), delays.end(),
+                                                [](double d) { return d >= 100; })) /
+                           double(delays.size());
 
   std::fprintf(stderr, "\n%d robots, %d s: delivered / sent per kind\n", robots, seconds);
   for (int k = 0; k < KIND_COUNT; ++k)
   {
     long delivered = 0;
-    for (auto& robot : fleet)
+    for (auto &robot : fleet)
       delivered += robot->arrivals[k].count;
     const long sentCount = sent[KINDS[k]];
     std::fprintf(stderr, "  %-24s %9ld / %9ld\n", KINDS[k], delivered, sentCount);
     state.counters[std::string("delivered_pct_") + KINDS[k]] =
-      sentCount > 0 ? 100.0 * double(delivered) / double(sentCount) : 0;
+        sentCount > 0 ? 100.0 * double(delivered) / double(sentCount) : 0;
   }
   state.counters["changed_max_per_turn"] = mostInTurn;
   state.counters["changed_total"] = double(changedTotal);
@@ -631,20 +645,22 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   state.counters["delay_to_handler_max_ms"] = fwbench::percentile(handled, 1.0);
   state.counters["delay_to_gui_mean_ms"] = meanOf(shown);
   state.counters["delay_to_gui_max_ms"] = fwbench::percentile(shown, 1.0);
-  std::fprintf(stderr, "  CPU %.1f %% of a core; send to handler mean %.1f / max %.1f ms, to GUI "
-              "thread mean %.1f / max %.1f ms (%zu probes); pass p50 %.1f ms\n",
-              state.counters["cpu_share_pct"].value, meanOf(handled),
-              fwbench::percentile(handled, 1.0), meanOf(shown), fwbench::percentile(shown, 1.0),
-              shown.size(), fwbench::percentile(passClock.passes, 0.5));
-  std::fprintf(stderr, "  every packet of every robot, send to model: mean %.1f, p50 %.1f, p99 %.1f, "
-              "max %.1f ms (%zu packets)\n",
-              meanOf(delays), fwbench::percentile(delays, 0.5), fwbench::percentile(delays, 0.99),
-              fwbench::percentile(delays, 1.0), delays.size());
+  std::fprintf(stderr,
+               "  CPU %.1f %% of a core; send to handler mean %.1f / max %.1f ms, to GUI "
+               "thread mean %.1f / max %.1f ms (%zu probes); pass p50 %.1f ms\n",
+               state.counters["cpu_share_pct"].value, meanOf(handled),
+               fwbench::percentile(handled, 1.0), meanOf(shown), fwbench::percentile(shown, 1.0),
+               shown.size(), fwbench::percentile(passClock.passes, 0.5));
+  std::fprintf(stderr,
+               "  every packet of every robot, send to model: mean %.1f, p50 %.1f, p99 %.1f, "
+               "max %.1f ms (%zu packets)\n",
+               meanOf(delays), fwbench::percentile(delays, 0.5), fwbench::percentile(delays, 0.99),
+               fwbench::percentile(delays, 1.0), delays.size());
   monitor.print("  GUI thread");
   probe.stop();
 
   fleet.back()->client.remCycleCallback(&passClock.functor);
-  for (auto& robot : fleet)
+  for (auto &robot : fleet)
   {
     manager->remClientBase(&robot->client);
     robot->stop();
@@ -653,18 +669,18 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   kxqtest::resetEnv();
 }
 
-void BM_Fleet(benchmark::State& state)
+void BM_Fleet(benchmark::State &state)
 {
-  const char* seconds = std::getenv("FW_FLEET_SECONDS");
+  const char *seconds = std::getenv("FW_FLEET_SECONDS");
   runFleet(state, int(state.range(0)), seconds != nullptr ? std::max(1, std::atoi(seconds)) : 60);
 }
 /// Entries of this process's /proc folder: its threads or descriptors.
-int procCount(const char* folder)
+int procCount(const char *folder)
 {
   int count = 0;
-  if (DIR* dir = opendir((std::string("/proc/self/") + folder).c_str()))
+  if (DIR *dir = opendir((std::string("/proc/self/") + folder).c_str()))
   {
-    while (const dirent* entry = readdir(dir))
+    while (const dirent *entry = readdir(dir))
       if (entry->d_name[0] != '.')
         ++count;
     closedir(dir);
@@ -678,7 +694,7 @@ int procCount(const char* folder)
 int threadCount()
 {
   int threads = 0;
-  if (FILE* status = std::fopen("/proc/self/status", "r"))
+  if (FILE *status = std::fopen("/proc/self/status", "r"))
   {
     char line[256];
     while (std::fgets(line, sizeof line, status) != nullptr)
@@ -692,10 +708,10 @@ int threadCount()
 /// A fleet server listing robots F1..Fn at the given ports, its list sent
 /// in packets of packetSize robots.
 std::unique_ptr<fwtest::SimulatedFleet>
-listingFleet(int robots, const std::function<uint16_t(int)>& portOf, int packetSize)
+listingFleet(int robots, const std::function<uint16_t(int)> &portOf, int packetSize)
 {
   std::unique_ptr<fwtest::SimulatedFleet> fleet(
-    new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
+      new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
   for (int i = 0; i < robots; ++i)
   {
     fwtest::SimulatedFleet::Entry entry;
@@ -707,11 +723,11 @@ listingFleet(int robots, const std::function<uint16_t(int)>& portOf, int packetS
   return fleet;
 }
 
-void BM_FleetServer(benchmark::State& state)
+void BM_FleetServer(benchmark::State &state)
 {
   fwbench::application("fw_bench_fleet");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   kxqtest::resetEnv();
   const int robots = int(state.range(0));
   // The robots run in a fixture process of their own (their threads and
@@ -734,8 +750,8 @@ void BM_FleetServer(benchmark::State& state)
   }
   // A packet holds at most 32,000 bytes, some 900 robots: a fleet server
   // sends a longer list in several packets.
-  std::unique_ptr<fwtest::SimulatedFleet> fleet =
-    listingFleet(robots, [&](int i) { return uint16_t(ports[size_t(i)]); }, 250);
+  std::unique_ptr<fwtest::SimulatedFleet> fleet = listingFleet(
+      robots, [&](int i) { return uint16_t(ports[size_t(i)]); }, 250);
   if (!fleet->startCentral())
   {
     state.SkipWithError("the fleet server did not start");
@@ -754,9 +770,9 @@ void BM_FleetServer(benchmark::State& state)
     QElapsedTimer clock;
     monitor.start();
     clock.start();
-    KxQRobotToolkit* central = KxQClientToolkitManager::getIt()->connectToRobot(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    KxQRobotToolkit *central = KxQClientToolkitManager::getIt()->connectToRobot(
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
     if (central == nullptr)
     {
       state.SkipWithError("no toolkit for the fleet server");
@@ -838,15 +854,15 @@ void BM_FleetServer(benchmark::State& state)
 /// A fleet server listing more robots than are served, in packets of 900
 /// (robots at a closed port): the time until the client has refused the
 /// list and shows no robot of it, and the longest GUI-thread stall.
-void BM_FleetServerRefused(benchmark::State& state)
+void BM_FleetServerRefused(benchmark::State &state)
 {
   fwbench::application("fw_bench_fleet");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   kxqtest::resetEnv();
   const int robots = int(state.range(0));
-  std::unique_ptr<fwtest::SimulatedFleet> fleet =
-    listingFleet(robots, [](int) { return uint16_t(1); }, 900);
+  std::unique_ptr<fwtest::SimulatedFleet> fleet = listingFleet(
+      robots, [](int) { return uint16_t(1); }, 900);
   if (!fleet->startCentral())
   {
     state.SkipWithError("the fleet server did not start");
@@ -858,11 +874,12 @@ void BM_FleetServerRefused(benchmark::State& state)
     QElapsedTimer clock;
     monitor.start();
     clock.start();
-    KxQRobotToolkit* central = KxQClientToolkitManager::getIt()->connectToRobot(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
-    auto isRefused = [&] {
-      KxQSubRobotListData* list = central != nullptr ? central->getSubRobotListData() : nullptr;
+    KxQRobotToolkit *central = KxQClientToolkitManager::getIt()->connectToRobot(
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    auto isRefused = [&]
+    {
+      KxQSubRobotListData *list = central != nullptr ? central->getSubRobotListData() : nullptr;
       return list != nullptr && !list->refusal().isEmpty() && list->rowCount() == 0;
     };
     while (!isRefused() && clock.elapsed() < 60000)
@@ -892,11 +909,20 @@ void BM_FleetServerRefused(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_FleetServer)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FleetServerRefused)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FleetServer)
+    ->Arg(50)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FleetServerRefused)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Fleet)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   // A thousand robots hold sockets of their own, as in the application.
   KxDescriptorLimit::raiseToHard();

@@ -36,7 +36,7 @@ const int TASKS = 200;
 std::unique_ptr<fwtest::SimulatedFleet> startFleet()
 {
   std::unique_ptr<fwtest::SimulatedFleet> fleet(
-    new fwtest::SimulatedFleet({"identGetConnectionID"}));
+      new fwtest::SimulatedFleet({"identGetConnectionID"}));
   for (int i = 0; i < ROBOTS; ++i)
     fleet->list(fleet->startRobot("R" + std::to_string(i), {"identSetConnectionID"}));
   fleet->startCentral();
@@ -45,10 +45,10 @@ std::unique_ptr<fwtest::SimulatedFleet> startFleet()
 
 void shutdownAll()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   for (int id : env->robotIds(false))
   {
-    KxQRobotToolkit* toolkit = env->getRobotToolkit(id);
+    KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
     env->clearRobotToolkit(id);
     delete toolkit;
   }
@@ -61,20 +61,20 @@ void shutdownAll()
 
 int initialisedRobots(int centralId)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   int count = 0;
   for (int i = 0; i < ROBOTS; ++i)
   {
     const int id = env->subRobotId(QString("R%1").arg(i), centralId);
-    KxQRobotToolkit* toolkit = id != 0 ? env->getRobotToolkit(id) : nullptr;
+    KxQRobotToolkit *toolkit = id != 0 ? env->getRobotToolkit(id) : nullptr;
     count += toolkit != nullptr && toolkit->isInit() ? 1 : 0;
   }
   return count;
 }
 
-void BM_ConnectFleet(benchmark::State& state)
+void BM_ConnectFleet(benchmark::State &state)
 {
-  FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
+  FWEToolkitInitializer *init = FWEToolkitInitializer::getIt();
   double longestStallMs = 0;
   int stallCount = 0;
   int initialised = 0;
@@ -87,11 +87,10 @@ void BM_ConnectFleet(benchmark::State& state)
     state.ResumeTiming();
     sinceTick.start();
     monitor.start();
-    const int centralId = init->connectToServer(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
-    while (centralId != 0 && initialisedRobots(centralId) < ROBOTS &&
-           sinceTick.elapsed() < 60000)
+    const int centralId =
+        init->connectToServer(KxQUserInfo("operator", "secret"),
+                              KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+    while (centralId != 0 && initialisedRobots(centralId) < ROBOTS && sinceTick.elapsed() < 60000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     const double allInitialisedMs = double(sinceTick.elapsed());
     state.PauseTiming();
@@ -100,7 +99,7 @@ void BM_ConnectFleet(benchmark::State& state)
     stallCount = std::max(stallCount, monitor.stallCount());
     initialised = centralId != 0 ? initialisedRobots(centralId) : 0;
     std::fprintf(stderr, "\n%d of %d robots initialised after %.0f ms\n", initialised, ROBOTS,
-                allInitialisedMs);
+                 allInitialisedMs);
     monitor.print("  while connecting");
     shutdownAll();
     fleet.reset();
@@ -112,13 +111,14 @@ void BM_ConnectFleet(benchmark::State& state)
 }
 BENCHMARK(BM_ConnectFleet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-KxQTaskData* makeTask(int robot, int task)
+KxQTaskData *makeTask(int robot, int task)
 {
   // Half the tasks are shared by every robot, with a number of parameters
   // that depends on the robot.
   const bool isShared = task % 2 == 0;
-  const QString name = isShared ? QString("Shared%1").arg(task) : QString("R%1T%2").arg(robot).arg(task);
-  auto* made = new KxQTaskData(name, "bench", "Cls", nullptr);
+  const QString name =
+      isShared ? QString("Shared%1").arg(task) : QString("R%1T%2").arg(robot).arg(task);
+  auto *made = new KxQTaskData(name, "bench", "Cls", nullptr);
   for (int p = 0; p < (isShared ? robot % 5 : 1); ++p)
   {
     KxConfigArg arg(QString("p%1").arg(p).toUtf8().constData(), p, "");
@@ -127,14 +127,15 @@ KxQTaskData* makeTask(int robot, int task)
   return made;
 }
 
-void BM_MergedTaskData(benchmark::State& state)
+void BM_MergedTaskData(benchmark::State &state)
 {
   std::unique_ptr<fwtest::SimulatedFleet> fleet = startFleet();
-  FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
-  const int centralId = init->connectToServer(
-    KxQUserInfo("operator", "secret"),
-    KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
-  auto* central = qobject_cast<FWEClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(centralId));
+  FWEToolkitInitializer *init = FWEToolkitInitializer::getIt();
+  const int centralId =
+      init->connectToServer(KxQUserInfo("operator", "secret"),
+                            KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+  auto *central =
+      qobject_cast<FWEClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(centralId));
   if (central == nullptr)
   {
     state.SkipWithError("central server not connected");
@@ -143,17 +144,17 @@ void BM_MergedTaskData(benchmark::State& state)
   for (int i = 0; i < ROBOTS; ++i)
   {
     const int id = KxQEnv::getIt()->subRobotId(QString("R%1").arg(i), centralId);
-    auto* robot = qobject_cast<FWEClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(id));
+    auto *robot = qobject_cast<FWEClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(id));
     if (robot == nullptr)
       continue;
-    KxQRobotTaskData* tasks = robot->getRobotTaskData();
+    KxQRobotTaskData *tasks = robot->getRobotTaskData();
     for (int t = 0; t < TASKS; ++t)
       tasks->appendTask(makeTask(i, t));
   }
   int merged = 0;
   for (auto _ : state)
   {
-    KxQRobotTaskData* model = central->getRobotTaskData();
+    KxQRobotTaskData *model = central->getRobotTaskData();
     merged = model != nullptr ? model->rowCount() : 0;
     benchmark::DoNotOptimize(merged);
   }
@@ -163,7 +164,7 @@ void BM_MergedTaskData(benchmark::State& state)
 BENCHMARK(BM_MergedTaskData)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

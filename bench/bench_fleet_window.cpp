@@ -51,10 +51,10 @@ const int JOBS = 10000;
 const int SEGMENTS = 2;
 const int UPDATES_PER_SECOND = 200;
 
-fwtest::TempDir* ourBenchDir = nullptr;
+fwtest::TempDir *ourBenchDir = nullptr;
 
 /// Pumps events until done() or the time limit; whether done() came.
-bool pumpUntil(const std::function<bool()>& done, int limitMs)
+bool pumpUntil(const std::function<bool()> &done, int limitMs)
 {
   QElapsedTimer clock;
   clock.start();
@@ -68,7 +68,7 @@ bool pumpUntil(const std::function<bool()>& done, int limitMs)
 }
 
 /// Pumps what is pending now and paints the window (as the screen would).
-void settle(QWidget* window)
+void settle(QWidget *window)
 {
   for (int i = 0; i < 3; ++i)
     QCoreApplication::processEvents();
@@ -76,9 +76,9 @@ void settle(QWidget* window)
 }
 
 /// A click of the header on a column, through the header's own events.
-void clickHeader(QTreeView* tree, int column)
+void clickHeader(QTreeView *tree, int column)
 {
-  QHeaderView* header = tree->header();
+  QHeaderView *header = tree->header();
   const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                   header->height() / 2);
   const QPoint global = header->viewport()->mapToGlobal(at);
@@ -93,7 +93,7 @@ void clickHeader(QTreeView* tree, int column)
 /// The stall figures of one phase.
 struct Phase
 {
-  const char* name;
+  const char *name;
   double ms;
   double stallMs;
 };
@@ -102,7 +102,7 @@ class Recorder
 {
 public:
   /// Times work (and the paint after it) with the stall monitor running.
-  double run(const char* name, QWidget* window, const std::function<void()>& work)
+  double run(const char *name, QWidget *window, const std::function<void()> &work)
   {
     kxqtest::StallMonitor monitor;
     monitor.start();
@@ -116,7 +116,7 @@ public:
     return ms;
   }
 
-  void add(const char* name, double ms, double gapMs)
+  void add(const char *name, double ms, double gapMs)
   {
     // Lateness of the 10 ms tick: the gap beyond its period.
     const double late = std::max(0.0, gapMs - kxqtest::StallMonitor::TICK_MSEC);
@@ -127,7 +127,7 @@ public:
   }
 
   double longest() const { return myLongest; }
-  const std::vector<Phase>& phases() const { return myPhases; }
+  const std::vector<Phase> &phases() const { return myPhases; }
 
 private:
   std::vector<Phase> myPhases;
@@ -136,27 +136,27 @@ private:
 
 int queueJobs(int centralId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
-  KxQQueueData* queue = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(centralId);
+  KxQQueueData *queue = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
   return queue != nullptr ? queue->rowCount() : 0;
 }
 
 int initialisedRobots(int centralId)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   int count = 0;
   for (int i = 1; i <= ROBOTS; ++i)
   {
     const int id = env->subRobotId(QString("R%1").arg(i), centralId);
-    KxQRobotToolkit* toolkit = id != 0 ? env->getRobotToolkit(id) : nullptr;
+    KxQRobotToolkit *toolkit = id != 0 ? env->getRobotToolkit(id) : nullptr;
     count += toolkit != nullptr && toolkit->isInit() ? 1 : 0;
   }
   return count;
 }
 
-void BM_FleetWindow(benchmark::State& state)
+void BM_FleetWindow(benchmark::State &state)
 {
-  const char* secondsText = std::getenv("FW_FLEET_SECONDS");
+  const char *secondsText = std::getenv("FW_FLEET_SECONDS");
   const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 60;
   for (auto _ : state)
   {
@@ -173,7 +173,7 @@ void BM_FleetWindow(benchmark::State& state)
       state.SkipWithError("the fleet fixture gave no port");
       return;
     }
-    FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+    FWEMainWindow *mainWindow = FWEMainWindow::getIt();
     mainWindow->resize(1400, 1000);
     mainWindow->show();
     std::printf("\n%d robots, %d jobs of %d segments\n", ROBOTS, JOBS, SEGMENTS);
@@ -185,7 +185,7 @@ void BM_FleetWindow(benchmark::State& state)
     QElapsedTimer clock;
     clock.start();
     const int centralId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", ports[0], "Central"));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", ports[0], "Central"));
     // The queue comes twice: once while the toolkit starts, then again when
     // its start-up completes (production paused, then resumed). It is in
     // when it holds every job and no row has come or gone for two seconds.
@@ -193,9 +193,10 @@ void BM_FleetWindow(benchmark::State& state)
     sinceChange.start();
     QObject queueWatch;
     bool isWatching = false;
-    auto watchQueue = [&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
-      KxQQueueData* data = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
+    auto watchQueue = [&]
+    {
+      KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(centralId);
+      KxQQueueData *data = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
       if (isWatching || data == nullptr)
         return;
       isWatching = true;
@@ -205,24 +206,24 @@ void BM_FleetWindow(benchmark::State& state)
     QElapsedTimer sinceReport;
     sinceReport.start();
     const bool isConnected =
-      centralId != 0 && pumpUntil(
-                          [&] {
-                            watchQueue();
-                            const int jobsHere = queueJobs(centralId);
-                            const int robotsHere = initialisedRobots(centralId);
-                            if (sinceReport.elapsed() > 10000)
-                            {
-                              std::printf("  connecting: %d jobs, %d robots\n", jobsHere,
-                                          robotsHere);
-                              std::fflush(stdout);
-                              sinceReport.restart();
-                            }
-                            return jobsHere == JOBS && robotsHere == ROBOTS &&
-                                   KxQRobotToolkit::getIt(centralId)->getQueueData()
-                                     ->isInitialized() &&
-                                   sinceChange.elapsed() > 2000;
-                          },
-                          300000);
+        centralId != 0 &&
+        pumpUntil(
+            [&]
+            {
+              watchQueue();
+              const int jobsHere = queueJobs(centralId);
+              const int robotsHere = initialisedRobots(centralId);
+              if (sinceReport.elapsed() > 10000)
+              {
+                std::printf("  connecting: %d jobs, %d robots\n", jobsHere, robotsHere);
+                std::fflush(stdout);
+                sinceReport.restart();
+              }
+              return jobsHere == JOBS && robotsHere == ROBOTS &&
+                     KxQRobotToolkit::getIt(centralId)->getQueueData()->isInitialized() &&
+                     sinceChange.elapsed() > 2000;
+            },
+            300000);
     connectMonitor.stop();
     recorder.add("connect, queue and robots", double(clock.elapsed() - 2000),
                  connectMonitor.longestGapMs());
@@ -235,35 +236,40 @@ void BM_FleetWindow(benchmark::State& state)
     // The window opens on its jobs table. A queue nobody watched has paused
     // (production on demand): the window's table asks for it again, and
     // the table is whole once that download is in.
-    KxQQueueData* queue = KxQRobotToolkit::getIt(centralId)->getQueueData();
-    auto* producer = qobject_cast<KxQDataProducer*>(queue->producer());
+    KxQQueueData *queue = KxQRobotToolkit::getIt(centralId)->getQueueData();
+    auto *producer = qobject_cast<KxQDataProducer *>(queue->producer());
     const bool isRefetched = producer != nullptr && producer->isPaused();
     bool isCleared = false;
-    const QMetaObject::Connection clearWatch = QObject::connect(
-      queue, &QAbstractItemModel::rowsRemoved, mainWindow,
-                     [&](const QModelIndex& parent, int, int) {
-                       if (!parent.isValid() && queue->rowCount() == 0)
-                         isCleared = true;
-                     });
-    FWEEditFleetWindow* window = nullptr;
-    FWEPaneJobsWidget* jobs = nullptr;
-    const double showMs = recorder.run("show jobs table", mainWindow, [&] {
-      window = qobject_cast<FWEEditFleetWindow*>(mainWindow->addRemoteEditSpecialWindow(
-        QStringLiteral("Central"), FWEFileFormats::FLEET_FORMAT));
-      if (window == nullptr)
-        return;
-      window->show();
-      if (window->tabWidget() != nullptr)
-        window->tabWidget()->setCurrentIndex(0);
-      pumpUntil(
-        [&] {
-          jobs = window->jobsPane() != nullptr ? window->jobsPane()->jobsWidget() : nullptr;
-          return jobs != nullptr && jobs->proxyModel() != nullptr &&
-                 (isCleared || !isRefetched) && queue->isInitialized() &&
-                 jobs->proxyModel()->rowCount() == JOBS;
-        },
-        120000);
-    });
+    const QMetaObject::Connection clearWatch =
+        QObject::connect(queue, &QAbstractItemModel::rowsRemoved, mainWindow,
+                         [&](const QModelIndex &parent, int, int)
+                         {
+                           if (!parent.isValid() && queue->rowCount() == 0)
+                             isCleared = true;
+                         });
+    FWEEditFleetWindow *window = nullptr;
+    FWEPaneJobsWidget *jobs = nullptr;
+    const double showMs = recorder.run(
+        "show jobs table", mainWindow,
+        [&]
+        {
+          window = qobject_cast<FWEEditFleetWindow *>(mainWindow->addRemoteEditSpecialWindow(
+              QStringLiteral("Central"), FWEFileFormats::FLEET_FORMAT));
+          if (window == nullptr)
+            return;
+          window->show();
+          if (window->tabWidget() != nullptr)
+            window->tabWidget()->setCurrentIndex(0);
+          pumpUntil(
+              [&]
+              {
+                jobs = window->jobsPane() != nullptr ? window->jobsPane()->jobsWidget() : nullptr;
+                return jobs != nullptr && jobs->proxyModel() != nullptr &&
+                       (isCleared || !isRefetched) && queue->isInitialized() &&
+                       jobs->proxyModel()->rowCount() == JOBS;
+              },
+              120000);
+        });
     QObject::disconnect(clearWatch);
     if (jobs == nullptr || jobs->proxyModel()->rowCount() != JOBS)
     {
@@ -273,50 +279,55 @@ void BM_FleetWindow(benchmark::State& state)
       state.SkipWithError("the jobs table did not show every job");
       return;
     }
-    QTreeView* tree = jobs->treeView();
-    KxQJobTreeProxyModel* proxy = jobs->proxyModel();
-    const double expandMs = recorder.run("expand every job", mainWindow, [&] {
-      QMetaObject::invokeMethod(jobs, "onExpandClicked");
-    });
-    const double goalMs = recorder.run("sort by Goal", mainWindow, [&] {
-      clickHeader(tree, KxQQueueData::GOAL_NAME_COLUMN);
-    });
-    const double queuedMs = recorder.run("sort by Queued", mainWindow, [&] {
-      clickHeader(tree, KxQQueueData::TIME_QUEUED_COLUMN);
-    });
+    QTreeView *tree = jobs->treeView();
+    KxQJobTreeProxyModel *proxy = jobs->proxyModel();
+    const double expandMs =
+        recorder.run("expand every job", mainWindow,
+                     [&] { QMetaObject::invokeMethod(jobs, "onExpandClicked"); });
+    const double goalMs = recorder.run("sort by Goal", mainWindow,
+                                       [&] { clickHeader(tree, KxQQueueData::GOAL_NAME_COLUMN); });
+    const double queuedMs = recorder.run(
+        "sort by Queued", mainWindow, [&] { clickHeader(tree, KxQQueueData::TIME_QUEUED_COLUMN); });
     int shownByState = 0;
-    const double stateMs = recorder.run("state filter", mainWindow, [&] {
-      proxy->setRegExpFilter(KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
-                             QRegExp(QStringLiteral("Pending|In Progress"), Qt::CaseInsensitive,
-                                     QRegExp::RegExp));
-      shownByState = proxy->rowCount();
-    });
+    const double stateMs =
+        recorder.run("state filter", mainWindow,
+                     [&]
+                     {
+                       proxy->setRegExpFilter(KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
+                                              QRegExp(QStringLiteral("Pending|In Progress"),
+                                                      Qt::CaseInsensitive, QRegExp::RegExp));
+                       shownByState = proxy->rowCount();
+                     });
     int shownByRobot = 0;
-    const double robotMs = recorder.run("robot-name filter", mainWindow, [&] {
-      proxy->setRegExpFilter(KxQQueueData::ROBOT_NAME_COLUMN,
-                             QRegExp(QStringLiteral("R7"), Qt::CaseInsensitive,
-                                     QRegExp::Wildcard));
-      shownByRobot = proxy->rowCount();
-    });
-    const double clearMs = recorder.run("clear filters", mainWindow, [&] {
-      proxy->clearAllFilters();
-    });
+    const double robotMs =
+        recorder.run("robot-name filter", mainWindow,
+                     [&]
+                     {
+                       proxy->setRegExpFilter(
+                           KxQQueueData::ROBOT_NAME_COLUMN,
+                           QRegExp(QStringLiteral("R7"), Qt::CaseInsensitive, QRegExp::Wildcard));
+                       shownByRobot = proxy->rowCount();
+                     });
+    const double clearMs =
+        recorder.run("clear filters", mainWindow, [&] { proxy->clearAllFilters(); });
 
     // Queue updates with the table sorted by Queued and filtered by state.
-    proxy->setRegExpFilter(KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
-                           QRegExp(QStringLiteral("Pending|In Progress"), Qt::CaseInsensitive,
-                                   QRegExp::RegExp));
+    proxy->setRegExpFilter(
+        KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
+        QRegExp(QStringLiteral("Pending|In Progress"), Qt::CaseInsensitive, QRegExp::RegExp));
     settle(mainWindow);
     std::atomic<bool> isDone{false};
     std::atomic<long> changed{0};
     fixture.writeLine("UPDATES " + std::to_string(UPDATES_PER_SECOND) + " " +
                       std::to_string(seconds));
-    std::thread reader([&] {
-      const std::string line = fixture.readLine();
-      if (line.compare(0, 5, "DONE ") == 0)
-        changed = std::atol(line.c_str() + 5);
-      isDone = true;
-    });
+    std::thread reader(
+        [&]
+        {
+          const std::string line = fixture.readLine();
+          if (line.compare(0, 5, "DONE ") == 0)
+            changed = std::atol(line.c_str() + 5);
+          isDone = true;
+        });
     kxqtest::StallMonitor updateMonitor;
     updateMonitor.start();
     clock.restart();
@@ -356,12 +367,14 @@ void BM_FleetWindow(benchmark::State& state)
 BENCHMARK(BM_FleetWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourBenchDir = new fwtest::TempDir("bench_fleet_window");
-    const std::string home = ourBenchDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourBenchDir = new fwtest::TempDir("bench_fleet_window");
+                                        const std::string home = ourBenchDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                      });
 }

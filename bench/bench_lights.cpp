@@ -31,7 +31,8 @@
 
 namespace
 {
-const int POSES = std::getenv("FW_LIGHTS_POSES") != nullptr ? std::atoi(std::getenv("FW_LIGHTS_POSES")) : 20000;
+const int POSES =
+    std::getenv("FW_LIGHTS_POSES") != nullptr ? std::atoi(std::getenv("FW_LIGHTS_POSES")) : 20000;
 const int READINGS = 3;
 const double WIDTH_MM = 100000, DEPTH_MM = 60000;
 const double LIGHT_SPACING = 2500;
@@ -57,7 +58,10 @@ double highWaterMegabytes()
   return 0;
 }
 
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeak()
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 struct Input
 {
@@ -77,7 +81,8 @@ struct Input
 /// Writes the corrected scan and its map once, in a private directory.
 const Input &input()
 {
-  static Input in = [] {
+  static Input in = []
+  {
     Input made;
     char tmpl[] = "/tmp/bench_lightsXXXXXX";
     if (mkdtemp(tmpl) == nullptr)
@@ -85,7 +90,8 @@ const Input &input()
     made.dir = tmpl;
     made.c2d = made.dir + "/scan.c2d";
     made.map = made.dir + "/in.map";
-    const int cols = static_cast<int>(WIDTH_MM / LIGHT_SPACING), rows = static_cast<int>(DEPTH_MM / LIGHT_SPACING);
+    const int cols = static_cast<int>(WIDTH_MM / LIGHT_SPACING),
+              rows = static_cast<int>(DEPTH_MM / LIGHT_SPACING);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c)
         made.scene.lights.push_back({(c + 0.5) * LIGHT_SPACING, (r + 0.5) * LIGHT_SPACING, 3000});
@@ -99,18 +105,21 @@ const Input &input()
     {
       const double along = i * step;
       const int lane = static_cast<int>(along / WIDTH_MM);
-      const double x = (lane % 2 == 0) ? std::fmod(along, WIDTH_MM) : WIDTH_MM - std::fmod(along, WIDTH_MM);
+      const double x =
+          (lane % 2 == 0) ? std::fmod(along, WIDTH_MM) : WIDTH_MM - std::fmod(along, WIDTH_MM);
       const fwtesting::ScenePose pose{x + 500, lane * 1000.0 + 500, lane % 2 == 0 ? 0.0 : 180.0};
       // The lights nearby, as the camera sees them.
       fwtesting::CeilingLightScene near = made.scene;
       near.lights.clear();
-      const int c0 = static_cast<int>(pose.x / LIGHT_SPACING), r0 = static_cast<int>(pose.y / LIGHT_SPACING);
+      const int c0 = static_cast<int>(pose.x / LIGHT_SPACING),
+                r0 = static_cast<int>(pose.y / LIGHT_SPACING);
       for (int r = std::max(0, r0 - 2); r <= std::min(rows - 1, r0 + 2); ++r)
         for (int c = std::max(0, c0 - 2); c <= std::min(cols - 1, c0 + 2); ++c)
           near.lights.push_back(made.scene.lights[static_cast<size_t>(r * cols + c)]);
       std::vector<fwtesting::ProjectedLight> seen = near.visibleLights(pose);
       std::sort(seen.begin(), seen.end(),
-                [](const fwtesting::ProjectedLight &a, const fwtesting::ProjectedLight &b) { return a.phi < b.phi; });
+                [](const fwtesting::ProjectedLight &a, const fwtesting::ProjectedLight &b)
+                { return a.phi < b.phi; });
       seen.resize(std::min<size_t>(seen.size(), READINGS));
       fprintf(out, "robot: %.0f %.0f %.1f\nlights1: %zu", pose.x, pose.y, pose.th, seen.size());
       for (const fwtesting::ProjectedLight &p : seen)
@@ -133,8 +142,9 @@ const Input &input()
 void BM_Lights(benchmark::State &state)
 {
   if (std::getenv("FW_LIGHTS_LOG") != nullptr)
-    KxLog::init(KxLog::StdOut, std::atoi(std::getenv("FW_LIGHTS_LOG")) > 1 ? KxLog::Verbose : KxLog::Normal, "", false,
-                false, false, nullptr);
+    KxLog::init(KxLog::StdOut,
+                std::atoi(std::getenv("FW_LIGHTS_LOG")) > 1 ? KxLog::Verbose : KxLog::Normal, "",
+                false, false, false, nullptr);
   else
     KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
   const Input &in = input();
@@ -149,7 +159,8 @@ void BM_Lights(benchmark::State &state)
   cal.setCenter(c.centerX, c.centerY);
   cal.setPolynomial(c.order, c.poly);
   KxCameraPosition pos("BenchLights", nullptr, nullptr, nullptr);
-  pos.setPosition(c.offsetX, c.offsetY, c.offsetZ, c.headingOffset, c.tiltMagnitude, c.tiltDirection);
+  pos.setPosition(c.offsetX, c.offsetY, c.offsetZ, c.headingOffset, c.tiltMagnitude,
+                  c.tiltDirection);
   const std::string out = in.dir + "/out.map";
   double peak = 0;
   size_t lights = 0;
@@ -173,7 +184,13 @@ void BM_Lights(benchmark::State &state)
   state.counters["poses/s"] = benchmark::Counter(static_cast<double>(POSES) * state.iterations(),
                                                  benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Lights)->ArgName("grid")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lights)
+    ->ArgName("grid")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -44,24 +44,24 @@ std::vector<std::unique_ptr<KxQLineData>> makeLines(int count, unsigned seed)
   return lines;
 }
 
-const std::vector<std::unique_ptr<KxQLineData>>& indexedLines()
+const std::vector<std::unique_ptr<KxQLineData>> &indexedLines()
 {
   static const std::vector<std::unique_ptr<KxQLineData>> lines = makeLines(INDEXED_LINES, 1);
   return lines;
 }
 
-Finder* newFinder()
+Finder *newFinder()
 {
   return new Finder(CELL_SIZE, KxPose(0, 0), KxPose(MAP_SIZE, MAP_SIZE));
 }
 
-void BM_IndexLines(benchmark::State& state)
+void BM_IndexLines(benchmark::State &state)
 {
-  const auto& lines = indexedLines();
+  const auto &lines = indexedLines();
   for (auto _ : state)
   {
     Matrix matrix(newFinder());
-    for (const auto& line : lines)
+    for (const auto &line : lines)
       matrix.addData(line.get());
     matrix.clear(false);
   }
@@ -69,21 +69,21 @@ void BM_IndexLines(benchmark::State& state)
 }
 BENCHMARK(BM_IndexLines)->Unit(benchmark::kMillisecond);
 
-void BM_FindLinesNearNewLines(benchmark::State& state)
+void BM_FindLinesNearNewLines(benchmark::State &state)
 {
   Matrix matrix(newFinder());
-  for (const auto& line : indexedLines())
+  for (const auto &line : indexedLines())
     matrix.addData(line.get());
   const auto newLines = makeLines(NEW_LINES, 2);
-  Finder* finder = matrix.cellFinder();
+  Finder *finder = matrix.cellFinder();
   size_t found = 0;
   for (auto _ : state)
   {
     found = 0;
-    for (const auto& line : newLines)
+    for (const auto &line : newLines)
     {
       found += matrix.dataInCell(finder->cell(line.get())).size();
-      for (const auto& cell : finder->cells(line.get()))
+      for (const auto &cell : finder->cells(line.get()))
         found += matrix.dataInCell(cell).size();
     }
     benchmark::DoNotOptimize(found);
@@ -95,7 +95,7 @@ void BM_FindLinesNearNewLines(benchmark::State& state)
 BENCHMARK(BM_FindLinesNearNewLines)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runBenchmarks(argc, argv);
 }

@@ -78,15 +78,15 @@ void runAgainstFloor(benchmark::State &state, const std::function<void()> &op)
 {
   CanonicalMap &map = canonicalMap();
   fwbench::runAgainstFloor(
-    state, [&] { return fwbench::secondsOf(op); },
-    [&]
-    {
-      unsigned char digest[16];
-      const double seconds = fwbench::secondsOf([&] { md5OfFile(map.path, digest); });
-      benchmark::DoNotOptimize(digest);
-      return seconds;
-    },
-    "floor");
+      state, [&] { return fwbench::secondsOf(op); },
+      [&]
+      {
+        unsigned char digest[16];
+        const double seconds = fwbench::secondsOf([&] { md5OfFile(map.path, digest); });
+        benchmark::DoNotOptimize(digest);
+        return seconds;
+      },
+      "floor");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(map.size));
 }

@@ -35,12 +35,12 @@
 
 namespace
 {
-fwtest::TempDir* ourDir = nullptr;
+fwtest::TempDir *ourDir = nullptr;
 std::string ourOpenMapText;
 QString ourInsertMap;
 int ourRunCount = 0;
 
-bool waitUntil(const std::function<bool()>& done)
+bool waitUntil(const std::function<bool()> &done)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (!done())
@@ -90,23 +90,25 @@ void makeMaps()
   ourInsertMap = QString::fromStdString(ourDir->write("insert.map", fwtest::generateMap(recipe)));
 }
 
-FWEEditMapWindow* openWindow(const QString& path)
+FWEEditMapWindow *openWindow(const QString &path)
 {
   FWEWindowKinds::registerAll();
-  auto* window = qobject_cast<FWEEditMapWindow*>(
-    FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
+  auto *window = qobject_cast<FWEEditMapWindow *>(
+      FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
   if (window == nullptr)
     return nullptr;
-  waitUntil([window] {
-    return window->mapData() != nullptr &&
-           window->mapData()->readState() != KxQMapData::READ_PENDING &&
-           window->mapViewWidget()->map()->areMapItemsCreated();
-  });
+  waitUntil(
+      [window]
+      {
+        return window->mapData() != nullptr &&
+               window->mapData()->readState() != KxQMapData::READ_PENDING &&
+               window->mapViewWidget()->map()->areMapItemsCreated();
+      });
   FWEMainWindow::getIt()->activateEditWindow(window);
   return window;
 }
 
-void runInsert(benchmark::State& state, double rotation, bool isRegion)
+void runInsert(benchmark::State &state, double rotation, bool isRegion)
 {
   FWEMainWindow::getIt()->show();
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/mapInsertMangledNames"), false);
@@ -114,13 +116,14 @@ void runInsert(benchmark::State& state, double rotation, bool isRegion)
   // A file of its own for each run: a window of a file just closed is not
   // opened again at once.
   const std::string name = "open" + std::to_string(++ourRunCount) + ".map";
-  FWEEditMapWindow* window = openWindow(QString::fromStdString(ourDir->write(name, ourOpenMapText)));
+  FWEEditMapWindow *window =
+      openWindow(QString::fromStdString(ourDir->write(name, ourOpenMapText)));
   if (window == nullptr || window->mapData() == nullptr)
   {
     state.SkipWithError("the map did not open");
     return;
   }
-  FWEMapInserter* inserter = window->mapInserter();
+  FWEMapInserter *inserter = window->mapInserter();
   kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
   for (auto _ : state)
   {
@@ -130,19 +133,19 @@ void runInsert(benchmark::State& state, double rotation, bool isRegion)
       state.SkipWithError("the insert did not start");
       break;
     }
-    FWEMapInsertData* data = inserter->insertData();
+    FWEMapInsertData *data = inserter->insertData();
     data->setInsertRotation(rotation);
     if (isRegion)
     {
       inserter->setCreateRegion(true);
       const QPoint c = data->points().boundingRect().center();
-      KxQMap* scene = window->mapViewWidget()->map();
+      KxQMap *scene = window->mapViewWidget()->map();
       const QRect rects[] = {QRect(c + QPoint(-70000, -40000), QSize(50000, 60000)),
                              QRect(c + QPoint(-25000, -15000), QSize(40000, 30000)),
                              QRect(c + QPoint(10000, 5000), QSize(45000, 40000))};
-      for (const QRect& r : rects)
+      for (const QRect &r : rects)
       {
-        auto* rect = new KxQRectData(0, false);
+        auto *rect = new KxQRectData(0, false);
         rect->setType(QLatin1String(FWEMapInserter::REGION_TYPE));
         rect->setCornerPoints(r.topLeft(), r.bottomRight());
         rect->setInitialized(true);
@@ -153,22 +156,25 @@ void runInsert(benchmark::State& state, double rotation, bool isRegion)
     }
     QCoreApplication::processEvents();
     bool isComplete = false;
-    QObject::connect(inserter, &FWEMapInserter::insertComplete, [&isComplete] { isComplete = true; });
+    QObject::connect(inserter, &FWEMapInserter::insertComplete,
+                     [&isComplete] { isComplete = true; });
     kxqtest::StallMonitor stalls;
     resetPeakResident();
     const double before = peakResidentMb();
     stalls.start();
-    const double seconds = fwbench::secondsOf([&] {
-      inserter->mergeInsert();
-      waitUntil([&isComplete] { return isComplete; });
-    });
+    const double seconds = fwbench::secondsOf(
+        [&]
+        {
+          inserter->mergeInsert();
+          waitUntil([&isComplete] { return isComplete; });
+        });
     QCoreApplication::processEvents();
     state.counters["merge_s"] = seconds;
     state.counters["peak_MB"] = peakResidentMb();
     state.counters["resident_before_MB"] = before;
     state.counters["stall_ms"] = stalls.longestGapMs();
-    state.counters["points_after"] = window->mapData()->numPoints("Laser_1") +
-                                     window->mapData()->numPoints("Sonar");
+    state.counters["points_after"] =
+        window->mapData()->numPoints("Laser_1") + window->mapData()->numPoints("Sonar");
     window->undoStack()->undo();
     QCoreApplication::processEvents();
   }
@@ -177,31 +183,33 @@ void runInsert(benchmark::State& state, double rotation, bool isRegion)
   waitUntil([] { return FWEMainWindow::getIt()->activeEditWindow() == nullptr; });
 }
 
-void BM_InsertRegionAt30(benchmark::State& state)
+void BM_InsertRegionAt30(benchmark::State &state)
 {
   runInsert(state, 30, true);
 }
 BENCHMARK(BM_InsertRegionAt30)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-void BM_InsertWholeAt30(benchmark::State& state)
+void BM_InsertWholeAt30(benchmark::State &state)
 {
   runInsert(state, 30, false);
 }
 BENCHMARK(BM_InsertWholeAt30)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
-void BM_InsertWholeAt90(benchmark::State& state)
+void BM_InsertWholeAt90(benchmark::State &state)
 {
   runInsert(state, 90, false);
 }
 BENCHMARK(BM_InsertWholeAt90)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourDir = new fwtest::TempDir("bench_map_insert");
-    const std::string home = ourDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourDir = new fwtest::TempDir("bench_map_insert");
+                                        const std::string home = ourDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                      });
 }

@@ -43,9 +43,9 @@
 
 namespace
 {
-fwtest::TempDir* ourDir = nullptr;
+fwtest::TempDir *ourDir = nullptr;
 
-bool waitUntil(const std::function<bool()>& done)
+bool waitUntil(const std::function<bool()> &done)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (!done())
@@ -75,7 +75,7 @@ QString makePackage()
     for (int mb = 0; mb < 200; ++mb)
     {
       for (int i = 0; i < block.size(); i += 4)
-        *reinterpret_cast<quint32*>(block.data() + i) = random();
+        *reinterpret_cast<quint32 *>(block.data() + i) = random();
       scans.write(block);
     }
   }
@@ -87,28 +87,32 @@ QString makePackage()
   return package;
 }
 
-FWEEditMapWindow* openWindow(const QString& path)
+FWEEditMapWindow *openWindow(const QString &path)
 {
   FWEWindowKinds::registerAll();
-  auto* window = qobject_cast<FWEEditMapWindow*>(
-    FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
+  auto *window = qobject_cast<FWEEditMapWindow *>(
+      FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
   if (window == nullptr)
     return nullptr;
-  waitUntil([window] {
-    return window->mapData() != nullptr &&
-           window->mapData()->readState() != KxQMapData::READ_PENDING;
-  });
+  waitUntil(
+      [window]
+      {
+        return window->mapData() != nullptr &&
+               window->mapData()->readState() != KxQMapData::READ_PENDING;
+      });
   // The view's items are built after the read, a slice a loop turn: their
   // first full drawing belongs to the open, not to what is measured next.
-  waitUntil([window] {
-    return window->mapView() != nullptr && window->mapView()->map() != nullptr &&
-           window->mapView()->map()->areMapItemsCreated();
-  });
+  waitUntil(
+      [window]
+      {
+        return window->mapView() != nullptr && window->mapView()->map() != nullptr &&
+               window->mapView()->map()->areMapItemsCreated();
+      });
   QCoreApplication::processEvents();
   return window;
 }
 
-void BM_SavePackageWithLargeScanPackage(benchmark::State& state)
+void BM_SavePackageWithLargeScanPackage(benchmark::State &state)
 {
   {
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
@@ -119,7 +123,7 @@ void BM_SavePackageWithLargeScanPackage(benchmark::State& state)
   FWEMainWindow::getIt()->userPrefs()->readState();
   FWEMainWindow::getIt()->show();
   const QString package = makePackage();
-  FWEEditMapWindow* window = openWindow(package);
+  FWEEditMapWindow *window = openWindow(package);
   if (window == nullptr || window->mapData() == nullptr)
   {
     state.SkipWithError("the package did not open");
@@ -131,7 +135,7 @@ void BM_SavePackageWithLargeScanPackage(benchmark::State& state)
     {
       if (edited == 1)
       {
-        KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal number 0"));
+        KxQGoalData *goal = window->mapData()->findGoal(QStringLiteral("Goal number 0"));
         if (goal != nullptr)
           goal->setPoint(goal->x() + 100, goal->y());
         window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
@@ -139,13 +143,15 @@ void BM_SavePackageWithLargeScanPackage(benchmark::State& state)
       }
       kxqtest::StallMonitor stalls;
       stalls.start();
-      const double seconds = fwbench::secondsOf([&] {
-        window->save();
-        waitUntil([window] { return !window->isSaveInProgress(); });
-      });
+      const double seconds = fwbench::secondsOf(
+          [&]
+          {
+            window->save();
+            waitUntil([window] { return !window->isSaveInProgress(); });
+          });
       state.counters[edited == 0 ? "save_s" : "save_after_edit_s"] = seconds;
       state.counters[edited == 0 ? "save_stall_ms" : "save_after_edit_stall_ms"] =
-        stalls.longestGapMs();
+          stalls.longestGapMs();
     }
   }
   state.counters["package_MB"] = QFile(package).size() / 1e6;
@@ -153,22 +159,26 @@ void BM_SavePackageWithLargeScanPackage(benchmark::State& state)
   window->close();
   waitUntil([] { return FWEMainWindow::getIt()->activeEditWindow() == nullptr; });
 }
-BENCHMARK(BM_SavePackageWithLargeScanPackage)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SavePackageWithLargeScanPackage)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
-void BM_ExportLargePng(benchmark::State& state)
+void BM_ExportLargePng(benchmark::State &state)
 {
   fwtest::MapRecipe recipe;
   recipe.points = 200000;
   recipe.lines = 5000;
   recipe.objects = 400;
-  const QString mapPath = QString::fromStdString(ourDir->write("big.map", fwtest::generateMap(recipe)));
-  FWEEditMapWindow* window = openWindow(mapPath);
+  const QString mapPath =
+      QString::fromStdString(ourDir->write("big.map", fwtest::generateMap(recipe)));
+  FWEEditMapWindow *window = openWindow(mapPath);
   if (window == nullptr || window->mapData() == nullptr)
   {
     state.SkipWithError("the map did not open");
     return;
   }
-  FWEImageUserPrefs* prefs = FWEEditMapWindow::imageUserPrefs();
+  FWEImageUserPrefs *prefs = FWEEditMapWindow::imageUserPrefs();
   prefs->setIncludeScaleInName(true);
   // The generated map spans 100 m each way: 25 mm a pixel gives 4000 pixels.
   prefs->setJpegResolution(25);
@@ -194,7 +204,7 @@ BENCHMARK(BM_ExportLargePng)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 /// Peak resident memory of the process in MB (VmHWM).
 double peakMb()
 {
-  FILE* status = std::fopen("/proc/self/status", "r");
+  FILE *status = std::fopen("/proc/self/status", "r");
   if (status == nullptr)
     return 0;
   char line[256];
@@ -209,7 +219,7 @@ double peakMb()
 /// Starts the peak anew from the present resident size.
 void resetPeak()
 {
-  FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+  FILE *refs = std::fopen("/proc/self/clear_refs", "w");
   if (refs == nullptr)
     return;
   std::fputs("5", refs);
@@ -231,7 +241,7 @@ fwtest::MapRecipe canonicalRecipe(int points, bool shortLines)
   return recipe;
 }
 
-std::string mapFile(const std::string& name, const fwtest::MapRecipe& recipe)
+std::string mapFile(const std::string &name, const fwtest::MapRecipe &recipe)
 {
   const std::string path = ourDir->file(name);
   if (!QFile::exists(QString::fromStdString(path)))
@@ -240,10 +250,10 @@ std::string mapFile(const std::string& name, const fwtest::MapRecipe& recipe)
 }
 
 /// The main window at a size that gives the map view 1280 x 800.
-void sizeMainWindow(FWEEditMapWindow* window)
+void sizeMainWindow(FWEEditMapWindow *window)
 {
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  QWidget* view = window != nullptr ? window->mapViewWidget() : nullptr;
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  QWidget *view = window != nullptr ? window->mapViewWidget() : nullptr;
   if (view == nullptr)
     return;
   for (int i = 0; i < 3; ++i)
@@ -268,9 +278,9 @@ void pumpFor(int msec)
 /// after the open's start; closes the window.
 /// usable_ms: the map's items made and the view drawn, and the last stall
 /// over 50 ms of those 10 s over.
-void openInWindow(benchmark::State& state, const std::string& path, const char* what)
+void openInWindow(benchmark::State &state, const std::string &path, const char *what)
 {
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->show();
   for (auto _ : state)
   {
@@ -280,7 +290,7 @@ void openInWindow(benchmark::State& state, const std::string& path, const char* 
     stalls.start();
     QElapsedTimer timer;
     timer.start();
-    FWEEditMapWindow* window = openWindow(QString::fromStdString(path));
+    FWEEditMapWindow *window = openWindow(QString::fromStdString(path));
     if (window == nullptr || window->mapData() == nullptr)
     {
       state.SkipWithError("the map did not open");
@@ -292,7 +302,7 @@ void openInWindow(benchmark::State& state, const std::string& path, const char* 
     pumpFor(int(std::max<qint64>(0, 10000 - timer.elapsed())));
     stalls.stop();
     double usableMs = drawnMs;
-    for (const kxqtest::StallMonitor::Stall& stall : stalls.stalls())
+    for (const kxqtest::StallMonitor::Stall &stall : stalls.stalls())
       if (stall.endMs <= 10000)
         usableMs = std::max(usableMs, stall.endMs);
     state.counters["drawn_ms"] = drawnMs;
@@ -310,40 +320,46 @@ void openInWindow(benchmark::State& state, const std::string& path, const char* 
     QElapsedTimer closing;
     closing.start();
     window->close();
-    waitUntil([&guard] {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return guard.isNull();
-    });
+    waitUntil(
+        [&guard]
+        {
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          return guard.isNull();
+        });
     state.counters["close_ms"] = double(closing.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();
   }
 }
 
-void BM_OpenCanonicalMapInWindow(benchmark::State& state)
+void BM_OpenCanonicalMapInWindow(benchmark::State &state)
 {
   const int points = int(state.range(0));
   const std::string path =
-    mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
+      mapFile("canonical" + std::to_string(points) + ".map", canonicalRecipe(points, false));
   openInWindow(state, path, ("canonical map of " + std::to_string(points) + " points").c_str());
 }
 BENCHMARK(BM_OpenCanonicalMapInWindow)
-  ->Arg(1000000)
-  ->Arg(3000000)
-  ->Unit(benchmark::kSecond)
-  ->Iterations(1)
-  ->UseRealTime();
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 /// The canonical map whose data lines are short walls.
-void BM_OpenWallsMapInWindow(benchmark::State& state)
+void BM_OpenWallsMapInWindow(benchmark::State &state)
 {
   const int points = int(state.range(0));
   const std::string path =
-    mapFile("walls" + std::to_string(points) + ".map", canonicalRecipe(points, true));
+      mapFile("walls" + std::to_string(points) + ".map", canonicalRecipe(points, true));
   openInWindow(state, path, ("map of short walls, " + std::to_string(points) + " points").c_str());
 }
-BENCHMARK(BM_OpenWallsMapInWindow)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OpenWallsMapInWindow)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
-void BM_OpenGoalsInWindow(benchmark::State& state)
+void BM_OpenGoalsInWindow(benchmark::State &state)
 {
   fwtest::MapRecipe recipe;
   recipe.twoScanTypes = false;
@@ -357,14 +373,14 @@ void BM_OpenGoalsInWindow(benchmark::State& state)
 BENCHMARK(BM_OpenGoalsInWindow)->Arg(50000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 /// The canonical 1M map open in a map window for the frame rows.
-FWEEditMapWindow* viewWindow()
+FWEEditMapWindow *viewWindow()
 {
   static QPointer<FWEEditMapWindow> window;
   if (window.isNull())
   {
     FWEMainWindow::getIt()->show();
     window = openWindow(
-      QString::fromStdString(mapFile("canonical1000000.map", canonicalRecipe(1000000, false))));
+        QString::fromStdString(mapFile("canonical1000000.map", canonicalRecipe(1000000, false))));
     if (window.isNull())
       return nullptr;
     window->showMaximized();
@@ -383,15 +399,15 @@ enum ViewCase
 
 /// Frames of the whole map (points, data lines and objects) at 1280 x 800,
 /// each step drawn at once; fps over wall time, and the slowest frame.
-void BM_ViewCanonicalMap(benchmark::State& state, ViewCase which)
+void BM_ViewCanonicalMap(benchmark::State &state, ViewCase which)
 {
-  FWEEditMapWindow* window = viewWindow();
+  FWEEditMapWindow *window = viewWindow();
   if (window == nullptr)
   {
     state.SkipWithError("the map did not open");
     return;
   }
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   const KxQDoubleRect bounds = window->mapData()->boundingRect(nullptr);
   view->moveAround(bounds, 1.0);
   view->setDirty(true);
@@ -422,8 +438,12 @@ void BM_ViewCanonicalMap(benchmark::State& state, ViewCase which)
       {
         const double mm = view->scaleByInverseZoom(128);
         const int leg = (i / 5) % 4;
-        view->setCenter(view->center() + QPointF(leg == 0 ? mm : leg == 2 ? -mm : 0,
-                                                 leg == 1 ? mm : leg == 3 ? -mm : 0));
+        view->setCenter(view->center() + QPointF(leg == 0   ? mm
+                                                 : leg == 2 ? -mm
+                                                            : 0,
+                                                 leg == 1   ? mm
+                                                 : leg == 3 ? -mm
+                                                            : 0));
       }
       view->repaint();
       QCoreApplication::processEvents();
@@ -436,25 +456,27 @@ void BM_ViewCanonicalMap(benchmark::State& state, ViewCase which)
   state.counters["view_h"] = view->height();
 }
 BENCHMARK_CAPTURE(BM_ViewCanonicalMap, full, VIEW_FULL)
-  ->Unit(benchmark::kMillisecond)
-  ->UseRealTime()
-  ->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ViewCanonicalMap, zoom, VIEW_ZOOM)
-  ->Unit(benchmark::kMillisecond)
-  ->UseRealTime()
-  ->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_ViewCanonicalMap, pan, VIEW_PAN)
-  ->Unit(benchmark::kMillisecond)
-  ->UseRealTime()
-  ->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourDir = new fwtest::TempDir("bench_map_window");
-    const std::string home = ourDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourDir = new fwtest::TempDir("bench_map_window");
+                                        const std::string home = ourDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                      });
 }

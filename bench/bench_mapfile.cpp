@@ -61,7 +61,7 @@ struct GeneratedMap
   std::string path;
 };
 
-GeneratedMap& generatedMap()
+GeneratedMap &generatedMap()
 {
   static GeneratedMap map;
   return map;
@@ -70,11 +70,11 @@ GeneratedMap& generatedMap()
 /// md5sum of the file, run directly (no shell, its output dropped); seconds,
 /// or -1 when it could not run or failed. posix_spawn does not copy this
 /// process's memory as fork does, so an open map does not slow the floor.
-double md5sumSeconds(const std::string& path)
+double md5sumSeconds(const std::string &path)
 {
   std::string program = "md5sum";
   std::string file = path;
-  char* args[] = {&program[0], &file[0], nullptr};
+  char *args[] = {&program[0], &file[0], nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -97,9 +97,9 @@ double md5sumSeconds(const std::string& path)
 /// An opened map and its producer.
 struct Opened
 {
-  explicit Opened(const std::string& path)
-    : producer(new KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(),
-                                                 QString(), true))
+  explicit Opened(const std::string &path)
+      : producer(new KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(),
+                                                   QString(), true))
   {
     producer->startProduction();
     map = producer->mapData();
@@ -118,7 +118,7 @@ struct Opened
   }
   /// Waits in an event loop, as a window's GUI thread does: a loop of
   /// processEvents() calls would spin and take a core from the save.
-  void save(const std::string& path)
+  void save(const std::string &path)
   {
     bool done = false;
     QEventLoop loop;
@@ -144,9 +144,9 @@ struct Opened
 };
 
 /// A field of /proc/self/status in KiB, or -1.
-long statusKiB(const char* field)
+long statusKiB(const char *field)
 {
-  FILE* f = std::fopen("/proc/self/status", "r");
+  FILE *f = std::fopen("/proc/self/status", "r");
   if (f == nullptr)
     return -1;
   char line[256];
@@ -164,7 +164,7 @@ long statusKiB(const char* field)
 /// (peak_rise_MB), what the open map keeps (map_holds_MB), both against the
 /// file's size (x_file), and the open's time against md5sum's. It runs
 /// first, before other runs leave freed memory the open would reuse.
-void BM_OpenLargeMapPeakMemory(benchmark::State& state)
+void BM_OpenLargeMapPeakMemory(benchmark::State &state)
 {
   fwtest::TempDir dir{"fw_bench_mapfile_large"};
   std::string path;
@@ -182,27 +182,27 @@ void BM_OpenLargeMapPeakMemory(benchmark::State& state)
   long peak = 0;
   long kept = 0;
   fwbench::runAgainstFloor(
-    state,
-    [&]
-    {
-      malloc_trim(0);
-      before = statusKiB("VmRSS:");
-      // Writing 5 here sets the peak resident size back to the current one.
-      if (FILE* reset = std::fopen("/proc/self/clear_refs", "w"))
+      state,
+      [&]
       {
-        std::fputs("5", reset);
-        std::fclose(reset);
-      }
-      QElapsedTimer timer;
-      timer.start();
-      auto opened = std::make_unique<Opened>(path);
-      const double seconds = timer.nsecsElapsed() / 1e9;
-      peak = statusKiB("VmHWM:");
-      kept = statusKiB("VmRSS:");
-      opened.reset();
-      return seconds;
-    },
-    [&] { return md5sumSeconds(path); }, "md5sum");
+        malloc_trim(0);
+        before = statusKiB("VmRSS:");
+        // Writing 5 here sets the peak resident size back to the current one.
+        if (FILE *reset = std::fopen("/proc/self/clear_refs", "w"))
+        {
+          std::fputs("5", reset);
+          std::fclose(reset);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        auto opened = std::make_unique<Opened>(path);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        peak = statusKiB("VmHWM:");
+        kept = statusKiB("VmRSS:");
+        opened.reset();
+        return seconds;
+      },
+      [&] { return md5sumSeconds(path); }, "md5sum");
   state.counters["file_MB"] = fileMb;
   state.counters["peak_rise_MB"] = double(peak - before) / 1024;
   state.counters["map_holds_MB"] = double(kept - before) / 1024;
@@ -210,9 +210,9 @@ void BM_OpenLargeMapPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_OpenLargeMapPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_Md5sumOfMapFile(benchmark::State& state)
+void BM_Md5sumOfMapFile(benchmark::State &state)
 {
-  GeneratedMap& map = generatedMap();
+  GeneratedMap &map = generatedMap();
   for (auto _ : state)
   {
     const double seconds = md5sumSeconds(map.path);
@@ -227,9 +227,9 @@ void BM_Md5sumOfMapFile(benchmark::State& state)
 BENCHMARK(BM_Md5sumOfMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 /// The core map's own read of the file, the part done on the reader thread.
-void BM_CoreReadOfMapFile(benchmark::State& state)
+void BM_CoreReadOfMapFile(benchmark::State &state)
 {
-  GeneratedMap& map = generatedMap();
+  GeneratedMap &map = generatedMap();
   for (auto _ : state)
   {
     KxMapSimple core("", nullptr, nullptr);
@@ -240,59 +240,65 @@ void BM_CoreReadOfMapFile(benchmark::State& state)
 }
 BENCHMARK(BM_CoreReadOfMapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_OpenMapFile(benchmark::State& state)
+void BM_OpenMapFile(benchmark::State &state)
 {
-  GeneratedMap& map = generatedMap();
+  GeneratedMap &map = generatedMap();
   fwbench::runAgainstFloor(
-    state,
-    [&]
-    {
-      QElapsedTimer timer;
-      timer.start();
-      auto opened = std::make_unique<Opened>(map.path);
-      const double seconds = timer.nsecsElapsed() / 1e9;
-      opened.reset();
-      return seconds;
-    },
-    [&] { return md5sumSeconds(map.path); }, "md5sum");
+      state,
+      [&]
+      {
+        QElapsedTimer timer;
+        timer.start();
+        auto opened = std::make_unique<Opened>(map.path);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        opened.reset();
+        return seconds;
+      },
+      [&] { return md5sumSeconds(map.path); }, "md5sum");
 }
 BENCHMARK(BM_OpenMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 /// range 0: saved with no edit; 1: every category edited; 2: every category
 /// edited after the data lines were made into objects (as an editor asks).
-void BM_SaveMapFile(benchmark::State& state)
+void BM_SaveMapFile(benchmark::State &state)
 {
-  GeneratedMap& map = generatedMap();
+  GeneratedMap &map = generatedMap();
   Opened opened(map.path);
   const std::string out = map.dir.file("saved.map");
   const bool edited = state.range(0) >= 1;
   if (state.range(0) == 2)
-    for (const QString& scanType : opened.map->scanTypeList())
+    for (const QString &scanType : opened.map->scanTypeList())
       opened.map->objects(opened.map->getDataLineType(scanType.toUtf8().constData()),
                           KxQMapData::ACTIVE_OBJECTS);
   long faults = 0;
   fwbench::runAgainstFloor(
-    state,
-    [&]
-    {
-      if (edited)
-        opened.map->setEdited(true);
-      rusage before{};
-      getrusage(RUSAGE_SELF, &before);
-      QElapsedTimer timer;
-      timer.start();
-      opened.save(out);
-      const double seconds = timer.nsecsElapsed() / 1e9;
-      rusage after{};
-      getrusage(RUSAGE_SELF, &after);
-      faults += after.ru_minflt - before.ru_minflt;
-      return seconds;
-    },
-    [&] { return md5sumSeconds(map.path); }, "md5sum");
+      state,
+      [&]
+      {
+        if (edited)
+          opened.map->setEdited(true);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer timer;
+        timer.start();
+        opened.save(out);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        faults += after.ru_minflt - before.ru_minflt;
+        return seconds;
+      },
+      [&] { return md5sumSeconds(map.path); }, "md5sum");
   // First-touched pages cost this machine tens of microseconds each.
   state.counters["page_faults"] = double(faults) / double(state.iterations());
 }
-BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SaveMapFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 /// A generated map without the "ChangeProcessing" feature, as a client that
 /// does not write it leaves it: its first save here rebuilds every
@@ -321,36 +327,36 @@ std::string foreignMapText(int points, bool clientForm)
 /// over 50 ms and the longest time the save's call held the GUI thread
 /// (gui_input_held_ms: events may run meanwhile, user input may not) stand
 /// beside the time. The saved bytes' digest goes to standard error.
-void BM_FirstSaveOfForeignMap(benchmark::State& state)
+void BM_FirstSaveOfForeignMap(benchmark::State &state)
 {
   fwtest::TempDir dir{"fw_bench_mapfile_foreign"};
   const std::string path =
-    dir.write("foreign.map", foreignMapText(int(state.range(0)), state.range(1) == 1));
+      dir.write("foreign.map", foreignMapText(int(state.range(0)), state.range(1) == 1));
   const std::string out = dir.file("saved.map");
   double longest = 0;
   double held = 0;
   int stalls = 0;
   std::string digest;
   fwbench::runAgainstFloor(
-    state,
-    [&]
-    {
-      Opened opened(path);
-      kxqtest::StallMonitor monitor;
-      monitor.start();
-      QElapsedTimer timer;
-      timer.start();
-      opened.save(out);
-      const double seconds = timer.nsecsElapsed() / 1e9;
-      monitor.stop();
-      longest = std::max(longest, monitor.longestGapMs());
-      held = std::max(held, opened.lastCallSeconds * 1e3);
-      stalls += monitor.stallCount();
-      if (digest.empty())
-        digest = fwtest::md5OfBytes(fwtest::readAll(out));
-      return seconds;
-    },
-    [&] { return md5sumSeconds(path); }, "md5sum");
+      state,
+      [&]
+      {
+        Opened opened(path);
+        kxqtest::StallMonitor monitor;
+        monitor.start();
+        QElapsedTimer timer;
+        timer.start();
+        opened.save(out);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        monitor.stop();
+        longest = std::max(longest, monitor.longestGapMs());
+        held = std::max(held, opened.lastCallSeconds * 1e3);
+        stalls += monitor.stallCount();
+        if (digest.empty())
+          digest = fwtest::md5OfBytes(fwtest::readAll(out));
+        return seconds;
+      },
+      [&] { return md5sumSeconds(path); }, "md5sum");
   std::fprintf(stderr,
                "first save of a foreign map of %d points (%s form): %s, longest GUI stall %.1f "
                "ms, input held %.1f ms\n",
@@ -361,23 +367,23 @@ void BM_FirstSaveOfForeignMap(benchmark::State& state)
   state.counters["gui_stalls_over_50ms"] = stalls;
 }
 BENCHMARK(BM_FirstSaveOfForeignMap)
-  ->Args({1000000, 1})
-  ->Args({3000000, 1})
-  ->Args({1000000, 0})
-  ->Args({3000000, 0})
-  ->Unit(benchmark::kMillisecond)
-  ->UseManualTime()
-  ->Iterations(3);
+    ->Args({1000000, 1})
+    ->Args({3000000, 1})
+    ->Args({1000000, 0})
+    ->Args({3000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 /// The digest an edited save of a generated map must have: the bytes the
 /// writer wrote for these steps before the lazy line and task work.
-const char* const EDITED_SAVE_DIGEST = "a2c905af515a41614fdf36e7eaa8db74";
+const char *const EDITED_SAVE_DIGEST = "a2c905af515a41614fdf36e7eaa8db74";
 
 /// A check, timed once: a map with every info kind, 1,000,000 points and
 /// 5,000 goals opened, one goal moved, one data line added, and saved; the
 /// bytes must match EDITED_SAVE_DIGEST (the test suite runs the same steps
 /// on a smaller map).
-void BM_EditedSaveKeepsBytes(benchmark::State& state)
+void BM_EditedSaveKeepsBytes(benchmark::State &state)
 {
   fwtest::MapRecipe recipe;
   recipe.points = int(state.range(0));
@@ -390,7 +396,7 @@ void BM_EditedSaveKeepsBytes(benchmark::State& state)
   for (auto _ : state)
   {
     Opened opened(path);
-    auto* goal = qobject_cast<KxQGoalData*>(opened.map->findObject(QStringLiteral("Goal4")));
+    auto *goal = qobject_cast<KxQGoalData *>(opened.map->findObject(QStringLiteral("Goal4")));
     if (goal == nullptr)
     {
       state.SkipWithError("no goal Goal4");
@@ -399,7 +405,7 @@ void BM_EditedSaveKeepsBytes(benchmark::State& state)
     goal->setPoint(goal->x() + 10, goal->y() - 10);
     opened.map->setEdited(QStringLiteral("Goal"), true);
     const QString lineType =
-      opened.map->getDataLineType(opened.map->scanTypeList().first().toUtf8().constData());
+        opened.map->getDataLineType(opened.map->scanTypeList().first().toUtf8().constData());
     opened.map->addObject(lineType, new KxQLineData(QPoint(-7, -7), QPoint(7, 70)), false,
                           KxQMapData::ACTIVE_OBJECTS);
     opened.save(dir.file("b.map"));
@@ -412,7 +418,7 @@ void BM_EditedSaveKeepsBytes(benchmark::State& state)
 BENCHMARK(BM_EditedSaveKeepsBytes)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

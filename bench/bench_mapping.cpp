@@ -197,7 +197,8 @@ double cpuSeconds()
 std::vector<Pose> truthOf(const std::string &logPath)
 {
   std::error_code ec;
-  for (fs::path candidate : {fs::path(logPath + ".truth"), fs::path(logPath).replace_extension(".truth")})
+  for (fs::path candidate :
+       {fs::path(logPath + ".truth"), fs::path(logPath).replace_extension(".truth")})
     if (fs::is_regular_file(candidate, ec))
       return scantest::readTruthFile(candidate.string());
   return {};
@@ -232,8 +233,9 @@ Accuracy accuracyOf(const std::string &logText, const std::vector<Pose> &truth)
 
 void printAccuracy(const char *label, const Accuracy &a, size_t truthCount)
 {
-  printf("%s scans %zu/%zu; RPE k=1: %.4f m %.3f deg; RPE k=10: %.4f m %.3f deg; ATE %.3f m\n", label,
-         a.scans, truthCount, a.k1.mm / 1000, a.k1.deg, a.k10.mm / 1000, a.k10.deg, a.ate / 1000);
+  printf("%s scans %zu/%zu; RPE k=1: %.4f m %.3f deg; RPE k=10: %.4f m %.3f deg; ATE %.3f m\n",
+         label, a.scans, truthCount, a.k1.mm / 1000, a.k1.deg, a.k10.mm / 1000, a.k10.deg,
+         a.ate / 1000);
 }
 
 // What one run measured.
@@ -243,9 +245,9 @@ struct RunResult
   double wall = 0, cpu = 0, add = 0, reg = 0, lines = 0;
   double addCpu = 0, regCpu = 0;
   double firstTenth = 0, lastTenth = 0; // mean ms per added scan
-  double longestAdd = 0;                 // ms, one scan's addition
-  double longestPiece = 0;               // ms between two stop checks of the registration
-  double longestPieceCpu = 0;            // ms of the thread's processor time between two of them
+  double longestAdd = 0;                // ms, one scan's addition
+  double longestPiece = 0;              // ms between two stop checks of the registration
+  double longestPieceCpu = 0;           // ms of the thread's processor time between two of them
   int scans = 0;
   long peak = 0; // MB
   bool accuracy = false;
@@ -352,16 +354,20 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   printf("wall time: %.2f s (add %.2f, register %.2f, correct %.2f, lines %.2f, save %.2f)\n",
          seconds(t0, t5), seconds(t1, t2), mapping.registerSeconds,
          seconds(t2, t3) - mapping.registerSeconds, seconds(t3, t4), seconds(t4, t5));
-  printf("cpu time: %.2f s (add %.2f, register and correct %.2f, lines %.2f, save %.2f); line making: "
-         "%.1f %% of the wall time\n",
-         result.cpu, cpu2 - cpu1, cpu3 - cpu2, cpu4 - cpu3, cpu0 + result.cpu - cpu4,
-         100 * seconds(t3, t4) / std::max(1e-9, seconds(t0, t5)));
+  printf(
+      "cpu time: %.2f s (add %.2f, register and correct %.2f, lines %.2f, save %.2f); line making: "
+      "%.1f %% of the wall time\n",
+      result.cpu, cpu2 - cpu1, cpu3 - cpu2, cpu4 - cpu3, cpu0 + result.cpu - cpu4,
+      100 * seconds(t3, t4) / std::max(1e-9, seconds(t0, t5)));
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
          "%.2f ms median; last / first (mean) %.2f\n",
-         mean(first), median(first), mean(last), median(last), mean(last) / std::max(1e-9, mean(first)));
-  printf("registration: %.1f ms at most between two stop checks (%.1f ms of processor time); longest scan "
+         mean(first), median(first), mean(last), median(last),
+         mean(last) / std::max(1e-9, mean(first)));
+  printf("registration: %.1f ms at most between two stop checks (%.1f ms of processor time); "
+         "longest scan "
          "addition %.1f ms\n",
-         gaps.longest, gaps.longestCpu, addTimes.empty() ? 0.0 : *std::max_element(addTimes.begin(), addTimes.end()));
+         gaps.longest, gaps.longestCpu,
+         addTimes.empty() ? 0.0 : *std::max_element(addTimes.begin(), addTimes.end()));
   printf("peak memory: %ld MB (%ld MB after adding the scans, %ld MB after registering)\n",
          peakMegabytes(), peakAdded, peakRegistered);
   printf("saved: map %s, corrected log %s\n", mapSaved ? "yes" : "NO", logSaved ? "yes" : "NO");
@@ -409,7 +415,8 @@ struct WorkDir
   WorkDir()
   {
     const char *tmp = getenv("TMPDIR");
-    std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/bench_mapping.XXXXXX";
+    std::string tmpl =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/bench_mapping.XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) != nullptr)
@@ -467,7 +474,8 @@ std::vector<Pose> scanOdometry(const std::string &text)
   Pose robot = {0, 0, 0};
   double x, y, th;
   while (std::getline(lines, line))
-    if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
+    if (line.compare(0, 6, "robot:") == 0 &&
+        sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
       robot = Pose{x, y, th * M_PI / 180};
     else if (line.compare(0, 7, "lidar1:") == 0)
       out.push_back(robot);
@@ -506,7 +514,8 @@ std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> 
       const Pose lastTrue = {truth[last].x + copyX(copy - 1), truth[last].y + copyY(copy - 1),
                              truth[last].th};
       const Pose firstTrue = {truth[0].x + copyX(copy), truth[0].y + copyY(copy), truth[0].th};
-      const Pose firstOdometry = composed(composed(frame, odometry[last]), relative(lastTrue, firstTrue));
+      const Pose firstOdometry =
+          composed(composed(frame, odometry[last]), relative(lastTrue, firstTrue));
       frame = composed(firstOdometry, relative(odometry[0], Pose{0, 0, 0}));
     }
     std::istringstream lines(text.substr(body));
@@ -516,7 +525,8 @@ std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> 
     {
       char buffer[128];
       double x, y, th, t;
-      if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
+      if (line.compare(0, 6, "robot:") == 0 &&
+          sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
       {
         Pose p = {x + copyX(copy), y + copyY(copy), th * M_PI / 180};
         if (placed)
@@ -618,7 +628,8 @@ std::string writeRepeatedLog(benchmark::State &state, WorkDir &dir)
   std::vector<Pose> repeatedTruth;
   std::string truthText;
   char line[128];
-  const std::string text = repeatedLog(readFile(log), static_cast<int>(state.range(0)), truth, &repeatedTruth);
+  const std::string text =
+      repeatedLog(readFile(log), static_cast<int>(state.range(0)), truth, &repeatedTruth);
   for (size_t i = 0; i < repeatedTruth.size(); ++i)
   {
     snprintf(line, sizeof(line), "%zu %f %f %f %f\n", i, i * 0.5, repeatedTruth[i].x / 1000,
@@ -648,11 +659,22 @@ void BM_MappingScale(benchmark::State &state)
   report(state, r);
 }
 // Second arg 1: the pairs a scan tries are bounded (MapperSetMatchBounds).
-BENCHMARK(BM_MappingScale)->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->Args({5000, 1})
-  ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MappingScale)
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({1000, 1})
+    ->Args({5000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 // About a minute each: filter them out with --benchmark_filter=-Large.
-BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 0})->Args({20000, 1})
-  ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MappingScale)
+    ->Name("BM_MappingScaleLarge")
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A generated log of state.range(0) scans of a robot driving several laps
 // round the corridors of a building sized to it (every corridor passed at
@@ -690,8 +712,13 @@ void BM_MappingRun(benchmark::State &state)
     state.SkipWithError("the run failed");
   report(state, r);
 }
-BENCHMARK(BM_MappingRun)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)
-  ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MappingRun)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Line making alone on the repeated log, the scans at their logged poses
 // (no registration): the merge, the main direction and the corners of as
@@ -717,7 +744,8 @@ void BM_MapLines(benchmark::State &state)
   {
     const double cpu0 = cpuSeconds();
     Scan *composite = nullptr;
-    LineScan *lines = LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite);
+    LineScan *lines =
+        LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite);
     LineScanAlignMainDir(lines, composite, M_PI / 2);
     LineScanConnectCorners(lines);
     lineCount = lines != nullptr ? lines->count : 0;
@@ -736,8 +764,13 @@ void BM_MapLines(benchmark::State &state)
   if (getloadavg(load, 3) > 0)
     state.counters["load1"] = load[0];
 }
-BENCHMARK(BM_MapLines)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)
-  ->UseRealTime();
+BENCHMARK(BM_MapLines)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 int runBenchmarks(int argc, char **argv)
 {
@@ -771,7 +804,7 @@ int main(int argc, char **argv)
     const long n = strtol(argv[2], &end, 10);
     if (end == argv[2] || *end != '\0' || errno != 0 || n < 1 || n > MAX_GENERATED_SCANS)
       return usage(program, std::string("scan count '") + argv[2] + "' is not a number from 1 to " +
-                              std::to_string(MAX_GENERATED_SCANS));
+                                std::to_string(MAX_GENERATED_SCANS));
     if (argv[3][0] == '-')
       return usage(program, std::string("unknown argument '") + argv[3] + "'");
     const std::string problem = outputProblem(argv[3]);

@@ -14,13 +14,13 @@ namespace
 // Map-file-like text lines, generated once.
 const std::vector<std::string> &textLines()
 {
-  static const std::vector<std::string> lines = [] {
+  static const std::vector<std::string> lines = []
+  {
     std::vector<std::string> out;
     std::mt19937 rng(42);
     for (int i = 0; i < 50000; ++i)
     {
-      std::string line = std::to_string(rng() % 200000) + " " +
-                         std::to_string(rng() % 200000);
+      std::string line = std::to_string(rng() % 200000) + " " + std::to_string(rng() % 200000);
       if (i % 10 == 0)
         line = "Cairn: GoalWithHeading " + line + " 90.000000 \"\" ICON \"Goal" +
                std::to_string(i) + "\"";
@@ -47,8 +47,7 @@ void BM_MD5Lines(benchmark::State &state)
       sink->invoke(l.c_str());
     benchmark::DoNotOptimize(calc.getDigest());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_MD5Lines);
 

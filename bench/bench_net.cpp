@@ -201,19 +201,20 @@ void BM_ReceiveDispatch(benchmark::State &state)
   for (auto _ : state)
   {
     long target = counter.count + static_cast<long>(perConnection) * CONNECTIONS;
-    std::thread writer([&] {
-      for (int fd : fds)
-        sendAll(fd, burst);
-    });
+    std::thread writer(
+        [&]
+        {
+          for (int fd : fds)
+            sendAll(fd, burst);
+        });
     while (counter.count < target)
       for (auto &client : clients)
         client->loopOnce();
     writer.join();
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * perConnection *
-                          CONNECTIONS);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * perConnection *
-                          CONNECTIONS * static_cast<int64_t>(one.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * perConnection * CONNECTIONS);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * perConnection * CONNECTIONS *
+                          static_cast<int64_t>(one.size()));
   benchmark::DoNotOptimize(counter.sum);
 }
 BENCHMARK(BM_ReceiveDispatch)->Args({1000, 16})->Args({200, 1024})->UseRealTime();
@@ -231,13 +232,14 @@ void BM_RequestAfterUnansweredPacket(benchmark::State &state)
   fwtest::RobotServer server;
   server.addData("silent");
   server.addData("ping");
-  server.onRequest("silent", [](const fwtest::RobotServer::Request &, fwtest::Bytes &) {
-    return false;
-  });
-  server.onRequest("ping", [](const fwtest::RobotServer::Request &, fwtest::Bytes &reply) {
-    reply = fwtest::BodyWriter().u8(1);
-    return true;
-  });
+  server.onRequest("silent",
+                   [](const fwtest::RobotServer::Request &, fwtest::Bytes &) { return false; });
+  server.onRequest("ping",
+                   [](const fwtest::RobotServer::Request &, fwtest::Bytes &reply)
+                   {
+                     reply = fwtest::BodyWriter().u8(1);
+                     return true;
+                   });
   ClientWithSocket client;
   if (!fwtest::startSession(server, client))
   {

@@ -33,8 +33,8 @@ std::list<KxConfigArg> makeConfig()
   std::list<KxConfigArg> result;
   for (int c = 0; c < CATEGORIES; ++c)
   {
-    KxConfigArg category(KxConfigArg::LIST, QStringLiteral("Category %1").arg(c).toUtf8().constData(),
-                         "a category");
+    KxConfigArg category(KxConfigArg::LIST,
+                         QStringLiteral("Category %1").arg(c).toUtf8().constData(), "a category");
     for (int s = 0; s < SECTIONS; ++s)
     {
       KxConfigArg section(KxConfigArg::LIST,
@@ -53,7 +53,8 @@ std::list<KxConfigArg> makeConfig()
           break;
         }
         case 1:
-          section.addArg(KxConfigArg(name.constData(), p / 3.0, "a measured value", -100.0, 100.0, 3));
+          section.addArg(
+              KxConfigArg(name.constData(), p / 3.0, "a measured value", -100.0, 100.0, 3));
           break;
         case 2:
           section.addArg(KxConfigArg(name.constData(), "alpha beta", "a named value"));
@@ -61,7 +62,8 @@ std::list<KxConfigArg> makeConfig()
         default:
         {
           KxConfigArg arg(name.constData(), (p % 2) == 0, "a switch");
-          arg.setDisplayHint(QStringLiteral("Visible:param_%1_%2_0>3").arg(c).arg(s).toUtf8().constData());
+          arg.setDisplayHint(
+              QStringLiteral("Visible:param_%1_%2_0>3").arg(c).arg(s).toUtf8().constData());
           section.addArg(arg);
           break;
         }
@@ -74,7 +76,7 @@ std::list<KxConfigArg> makeConfig()
   return result;
 }
 
-const std::list<KxConfigArg>& config()
+const std::list<KxConfigArg> &config()
 {
   static const std::list<KxConfigArg> args = makeConfig();
   return args;
@@ -89,7 +91,7 @@ void flushEvents()
   }
 }
 
-void BM_BuildParameterModel(benchmark::State& state)
+void BM_BuildParameterModel(benchmark::State &state)
 {
   for (auto _ : state)
   {
@@ -101,7 +103,7 @@ void BM_BuildParameterModel(benchmark::State& state)
 BENCHMARK(BM_BuildParameterModel)->Unit(benchmark::kMillisecond);
 
 /// Every integer gets the default 0, so most differ from their default.
-void setDefaults(KxQArgModel* model, const QModelIndex& parent)
+void setDefaults(KxQArgModel *model, const QModelIndex &parent)
 {
   for (int row = 0; row < model->rowCount(parent); ++row)
   {
@@ -113,7 +115,7 @@ void setDefaults(KxQArgModel* model, const QModelIndex& parent)
   }
 }
 
-void BM_SearchParameterModel(benchmark::State& state)
+void BM_SearchParameterModel(benchmark::State &state)
 {
   KxQArgModel model(0, 0, -1, config());
   setDefaults(&model, QModelIndex());
@@ -127,20 +129,20 @@ void BM_SearchParameterModel(benchmark::State& state)
   state.counters["rows"] = found;
 }
 BENCHMARK(BM_SearchParameterModel)
-  ->Arg(KxQArgModel::SEARCH_DISPLAY_NAME)
-  ->Arg(KxQArgModel::SEARCH_VALUE)
-  ->Arg(KxQArgModel::SEARCH_DESCRIPTION)
-  ->Arg(KxQArgModel::SEARCH_SECTION_NAMES)
-  ->Arg(KxQArgModel::SEARCH_NON_DEFAULT)
-  ->Arg(KxQArgModel::SEARCH_VALUE | KxQArgModel::SEARCH_ONLY_NON_DEFAULT)
-  ->Arg(KxQArgModel::SEARCH_VALUE | KxQArgModel::SEARCH_FROM_RESULTS_PROXY)
-  ->Arg(KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_VALUE |
-        KxQArgModel::SEARCH_DESCRIPTION | KxQArgModel::SEARCH_EXPERT)
-  ->Arg(KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_VALUE |
-        KxQArgModel::SEARCH_DESCRIPTION | KxQArgModel::SEARCH_SECTION_NAMES |
-        KxQArgModel::SEARCH_ONLY_NON_DEFAULT | KxQArgModel::SEARCH_FROM_RESULTS_PROXY |
-        KxQArgModel::SEARCH_EXPERT)
-  ->Unit(benchmark::kMillisecond);
+    ->Arg(KxQArgModel::SEARCH_DISPLAY_NAME)
+    ->Arg(KxQArgModel::SEARCH_VALUE)
+    ->Arg(KxQArgModel::SEARCH_DESCRIPTION)
+    ->Arg(KxQArgModel::SEARCH_SECTION_NAMES)
+    ->Arg(KxQArgModel::SEARCH_NON_DEFAULT)
+    ->Arg(KxQArgModel::SEARCH_VALUE | KxQArgModel::SEARCH_ONLY_NON_DEFAULT)
+    ->Arg(KxQArgModel::SEARCH_VALUE | KxQArgModel::SEARCH_FROM_RESULTS_PROXY)
+    ->Arg(KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_VALUE |
+          KxQArgModel::SEARCH_DESCRIPTION | KxQArgModel::SEARCH_EXPERT)
+    ->Arg(KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_VALUE |
+          KxQArgModel::SEARCH_DESCRIPTION | KxQArgModel::SEARCH_SECTION_NAMES |
+          KxQArgModel::SEARCH_ONLY_NON_DEFAULT | KxQArgModel::SEARCH_FROM_RESULTS_PROXY |
+          KxQArgModel::SEARCH_EXPERT)
+    ->Unit(benchmark::kMillisecond);
 
 const int GOALS = 5000;
 const int MACROS = 200;
@@ -154,7 +156,7 @@ struct TaskMap
     map->setInitialized(true);
     for (int i = 0; i < GOALS; ++i)
     {
-      auto* goal = new KxQGoalData(1);
+      auto *goal = new KxQGoalData(1);
       goal->setTag(QStringLiteral("G%1").arg(i));
       goal->setInitialized(true);
       map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
@@ -164,19 +166,20 @@ struct TaskMap
   /// The task lists through the map's task model.
   void buildTasks()
   {
-    KxQTaskModel* model = map->taskModel();
+    KxQTaskModel *model = map->taskModel();
     map->taskList(KxQMapData::GOAL_LIST);
     const QModelIndex goalContainer = model->indexForListType(KxQMapData::GOAL_LIST);
-    for (KxQGoalData* goal : goals)
+    for (KxQGoalData *goal : goals)
       model->appendTask(new KxQGoalTaskData(goal), goalContainer);
     map->taskList(KxQMapData::MACRO_TASK_LIST);
     const QModelIndex macroContainer = model->indexForListType(KxQMapData::MACRO_TASK_LIST);
     for (int m = 0; m < MACROS; ++m)
     {
-      auto* macro = new KxQMacroTaskData(QStringLiteral("M%1").arg(m), QString(), map.get());
+      auto *macro = new KxQMacroTaskData(QStringLiteral("M%1").arg(m), QString(), map.get());
       for (int s = 0; s < 3; ++s)
       {
-        auto* step = new KxQTaskData(QStringLiteral("Wait"), QString(), QStringLiteral("Control"), nullptr);
+        auto *step =
+            new KxQTaskData(QStringLiteral("Wait"), QString(), QStringLiteral("Control"), nullptr);
         KxConfigArg seconds("seconds", s, "how long", 0, 60);
         step->addParam(&seconds);
         macro->taskList(0)->append(step, false);
@@ -188,10 +191,10 @@ struct TaskMap
   }
 
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("bench"), nullptr);
-  QList<KxQGoalData*> goals;
+  QList<KxQGoalData *> goals;
 };
 
-void BM_BuildTaskModel(benchmark::State& state)
+void BM_BuildTaskModel(benchmark::State &state)
 {
   for (auto _ : state)
   {
@@ -210,11 +213,11 @@ void BM_BuildTaskModel(benchmark::State& state)
 }
 BENCHMARK(BM_BuildTaskModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RenameGoals(benchmark::State& state)
+void BM_RenameGoals(benchmark::State &state)
 {
   TaskMap taskMap;
   taskMap.buildTasks();
-  KxQTaskModel* model = taskMap.map->taskModel();
+  KxQTaskModel *model = taskMap.map->taskModel();
   const QModelIndex goalContainer = model->indexForListType(KxQMapData::GOAL_LIST);
   // A view would have asked for the goal rows.
   for (int i = 0; i < model->rowCount(goalContainer); ++i)
@@ -232,7 +235,7 @@ void BM_RenameGoals(benchmark::State& state)
 BENCHMARK(BM_RenameGoals)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

@@ -5,8 +5,8 @@
 // queue producer, with the goals status attached. Recorded: the time to apply the
 // first batch, the longest GUI-thread stall, dataChanged signals per 500 ms
 // (the first window, which also flushes the batch, then the most and the
-// mean of the others), the longest stall after the stream's first second, the GUI thread's CPU share while streaming and the
-// resident memory after warm-up and at the end.
+// mean of the others), the longest stall after the stream's first second, the GUI thread's CPU
+// share while streaming and the resident memory after warm-up and at the end.
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -47,9 +47,9 @@ namespace
 const int JOBS = 10000;
 const int UPDATES_PER_SECOND = 200;
 
-long statusKiB(const char* field)
+long statusKiB(const char *field)
 {
-  FILE* f = fopen("/proc/self/status", "r");
+  FILE *f = fopen("/proc/self/status", "r");
   if (f == nullptr)
     return -1;
   char line[256];
@@ -70,14 +70,14 @@ double threadCpuSeconds()
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-QCoreApplication* application()
+QCoreApplication *application()
 {
-  static QCoreApplication* app = nullptr;
+  static QCoreApplication *app = nullptr;
   if (app == nullptr)
   {
     static int argc = 1;
     static char name[] = "bench_queue";
-    static char* argv[] = {name, nullptr};
+    static char *argv[] = {name, nullptr};
     app = new QCoreApplication(argc, argv);
   }
   return app;
@@ -85,7 +85,8 @@ QCoreApplication* application()
 
 /// Calls step UPDATES_PER_SECOND times a second, with a new pseudo-random
 /// seed each time, until isRunning clears.
-template <class Step> void paced(const std::atomic<bool>& isRunning, const Step& step)
+template <class Step>
+void paced(const std::atomic<bool> &isRunning, const Step &step)
 {
   auto next = std::chrono::steady_clock::now();
   unsigned seed = 12345;
@@ -119,12 +120,12 @@ KxQQueueJobSegmentRecord record(int job, int segment, int state, int priority)
   return r;
 }
 
-void BM_QueueUpdates(benchmark::State& state)
+void BM_QueueUpdates(benchmark::State &state)
 {
   application();
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  const char* secondsText = getenv("FW_QUEUE_SECONDS");
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  const char *secondsText = getenv("FW_QUEUE_SECONDS");
   const int seconds = secondsText != nullptr ? std::max(1, atoi(secondsText)) : 60;
 
   for (auto _ : state)
@@ -138,7 +139,8 @@ void BM_QueueUpdates(benchmark::State& state)
                      [&] { changes.push_back(clock.elapsed()); });
     std::atomic<int> segmentRows{0};
     QObject::connect(&queue, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex& parent, int first, int last) {
+                     [&](const QModelIndex &parent, int first, int last)
+                     {
                        if (parent.isValid())
                          segmentRows += last - first + 1;
                      });
@@ -146,11 +148,13 @@ void BM_QueueUpdates(benchmark::State& state)
     // The first batch: the whole queue, as a queue manager's answer.
     QElapsedTimer batch;
     batch.start();
-    std::thread loader([&] {
-      for (int job = 0; job < JOBS; ++job)
-        for (int segment = 0; segment < 2; ++segment)
-          queue.postJobUpdate(record(job, segment, 1, 10));
-    });
+    std::thread loader(
+        [&]
+        {
+          for (int job = 0; job < JOBS; ++job)
+            for (int segment = 0; segment < 2; ++segment)
+              queue.postJobUpdate(record(job, segment, 1, 10));
+        });
     while (segmentRows.load() < 2 * JOBS && batch.elapsed() < 600000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     loader.join();
@@ -162,24 +166,30 @@ void BM_QueueUpdates(benchmark::State& state)
     QElapsedTimer sinceTick;
     QElapsedTimer streaming;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      const long stall = long(sinceTick.restart()) - 10;
-      stallMs = std::max(stallMs, stall);
-      // After the first second, once the batch's cell changes are out.
-      if (streaming.elapsed() > 1000)
-        laterStallMs = std::max(laterStallMs, stall);
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&]
+                     {
+                       const long stall = long(sinceTick.restart()) - 10;
+                       stallMs = std::max(stallMs, stall);
+                       // After the first second, once the batch's cell changes are out.
+                       if (streaming.elapsed() > 1000)
+                         laterStallMs = std::max(laterStallMs, stall);
+                     });
     std::atomic<bool> isRunning{true};
     std::atomic<long> posted{0};
-    std::thread updater([&] {
-      paced(isRunning, [&](unsigned seed) {
-        const int job = int((seed >> 8) % JOBS);
-        const int segment = int((seed >> 4) & 1);
-        const int stateOf = (seed >> 20) % 4 == 0 ? 2 : 1;
-        queue.postJobUpdate(record(job, segment, stateOf, int(seed % 100)));
-        ++posted;
-      });
-    });
+    std::thread updater(
+        [&]
+        {
+          paced(isRunning,
+                [&](unsigned seed)
+                {
+                  const int job = int((seed >> 8) % JOBS);
+                  const int segment = int((seed >> 4) & 1);
+                  const int stateOf = (seed >> 20) % 4 == 0 ? 2 : 1;
+                  queue.postJobUpdate(record(job, segment, stateOf, int(seed % 100)));
+                  ++posted;
+                });
+        });
     const qint64 streamStart = clock.elapsed();
     sinceTick.start();
     streaming.start();
@@ -209,7 +219,7 @@ void BM_QueueUpdates(benchmark::State& state)
         ++perWindow[(at - streamStart) / 500];
     int most = 0;
     long total = 0;
-    for (const auto& window : perWindow)
+    for (const auto &window : perWindow)
     {
       if (window.first == 0)
         continue;
@@ -236,7 +246,8 @@ void BM_QueueUpdates(benchmark::State& state)
 /// nothing to do, as the application's does: a loop that polls takes the
 /// processor from the network thread it waits on (on a loaded machine
 /// that held the rows up by seconds). A 10 ms tick bounds each wait.
-template <class Pred> bool pump(Pred pred, qint64 limitMs, long* stallMs)
+template <class Pred>
+bool pump(Pred pred, qint64 limitMs, long *stallMs)
 {
   QElapsedTimer limit;
   limit.start();
@@ -254,12 +265,12 @@ template <class Pred> bool pump(Pred pred, qint64 limitMs, long* stallMs)
   return true;
 }
 
-void BM_QueueFromServer(benchmark::State& state)
+void BM_QueueFromServer(benchmark::State &state)
 {
   application();
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  const char* secondsText = getenv("FW_QUEUE_SECONDS");
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  const char *secondsText = getenv("FW_QUEUE_SECONDS");
   const int seconds = secondsText != nullptr ? std::max(1, atoi(secondsText)) : 60;
   typedef fwtest::RobotQueueService::Segment Segment;
 
@@ -304,7 +315,8 @@ void BM_QueueFromServer(benchmark::State& state)
     KxQQueueGoalsStatus goals(&queue, nullptr);
     std::atomic<int> segmentRows{0};
     QObject::connect(&queue, &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex& parent, int first, int last) {
+                     [&](const QModelIndex &parent, int first, int last)
+                     {
                        if (parent.isValid())
                          segmentRows += last - first + 1;
                      });
@@ -324,7 +336,8 @@ void BM_QueueFromServer(benchmark::State& state)
     const double allRowsMs = double(download.elapsed());
     const long downloadStallMs = stallMs;
     monitor.stop();
-    std::fprintf(stderr, "\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
+    std::fprintf(stderr, "\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS,
+                 allRowsMs);
     monitor.print("  while loading");
     monitor.printStalls();
     sampler.stopAndPrint();
@@ -343,30 +356,38 @@ void BM_QueueFromServer(benchmark::State& state)
     // 200 updates/s from the queue manager.
     std::atomic<bool> isRunning{true};
     std::atomic<long> pushed{0};
-    std::thread updater([&] {
-      paced(isRunning, [&](unsigned seed) {
-        const int job = int((seed >> 8) % JOBS);
-        const std::string id = ((seed >> 4) & 1 ? "PICKUP" : "DROPOFF") + std::to_string(job);
-        const uint8_t newState = uint8_t(1 + (seed >> 20) % 3);
-        service.changeSegment(id, [&](Segment& s) {
-          s.state = newState;
-          s.priority = int32_t(seed % 100);
+    std::thread updater(
+        [&]
+        {
+          paced(isRunning,
+                [&](unsigned seed)
+                {
+                  const int job = int((seed >> 8) % JOBS);
+                  const std::string id =
+                      ((seed >> 4) & 1 ? "PICKUP" : "DROPOFF") + std::to_string(job);
+                  const uint8_t newState = uint8_t(1 + (seed >> 20) % 3);
+                  service.changeSegment(id,
+                                        [&](Segment &s)
+                                        {
+                                          s.state = newState;
+                                          s.priority = int32_t(seed % 100);
+                                        });
+                  ++pushed;
+                });
         });
-        ++pushed;
-      });
-    });
     long streamStallMs = 0;
     long warmKiB = -1;
     QElapsedTimer stream;
     stream.start();
     monitor.start();
     pump(
-      [&] {
-        if (warmKiB < 0 && stream.elapsed() > std::min(5000, seconds * 500))
-          warmKiB = statusKiB("VmRSS:");
-        return stream.elapsed() >= qint64(seconds) * 1000;
-      },
-      qint64(seconds) * 1000 + 60000, &streamStallMs);
+        [&]
+        {
+          if (warmKiB < 0 && stream.elapsed() > std::min(5000, seconds * 500))
+            warmKiB = statusKiB("VmRSS:");
+          return stream.elapsed() >= qint64(seconds) * 1000;
+        },
+        qint64(seconds) * 1000 + 60000, &streamStallMs);
     monitor.stop();
     isRunning = false;
     updater.join();
@@ -393,7 +414,7 @@ void BM_QueueFromServer(benchmark::State& state)
 BENCHMARK(BM_QueueFromServer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_QueueUpdates)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runBenchmarks(argc, argv);
 }

@@ -66,13 +66,13 @@ struct RouteTab
   std::unique_ptr<FWETaskTreeView> view;
 };
 
-void BM_RouteBuilderCopy1000GoalsThenUndo(benchmark::State& state)
+void BM_RouteBuilderCopy1000GoalsThenUndo(benchmark::State &state)
 {
   RouteTab tab;
-  KxQRouteData* route = tab.map.routes.first();
+  KxQRouteData *route = tab.map.routes.first();
   const QPersistentModelIndex target =
-    tab.view->mapFromTaskModel(tab.map.model->indexForTask(route));
-  KxQTaskListData* goals = tab.map.map->taskList(KxQMapData::GOAL_LIST);
+      tab.view->mapFromTaskModel(tab.map.model->indexForTask(route));
+  KxQTaskListData *goals = tab.map.map->taskList(KxQMapData::GOAL_LIST);
   double addSeconds = 0;
   double undoSeconds = 0;
   kxqtest::StallMonitor monitor;
@@ -104,7 +104,7 @@ void BM_RouteBuilderCopy1000GoalsThenUndo(benchmark::State& state)
 BENCHMARK(BM_RouteBuilderCopy1000GoalsThenUndo)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

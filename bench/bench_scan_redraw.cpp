@@ -36,10 +36,10 @@
 
 namespace
 {
-fwtest::TempDir* ourDir = nullptr;
+fwtest::TempDir *ourDir = nullptr;
 std::string ourLog;
 
-bool waitUntil(const std::function<bool()>& done)
+bool waitUntil(const std::function<bool()> &done)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(30);
   while (!done())
@@ -51,18 +51,18 @@ bool waitUntil(const std::function<bool()>& done)
   return true;
 }
 
-void BM_ScanLogThroughTheController(benchmark::State& state)
+void BM_ScanLogThroughTheController(benchmark::State &state)
 {
   const bool isRedrawAllOnTimer = state.range(0) != 0;
   if (ourLog.empty())
     ourLog = ourDir->write("building.2d", scantest::building(5000).text);
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   for (auto _ : state)
   {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* map = new FWEMap(&window);
-    auto* view = new KxQMapViewWidget(map, &window, "bench scan view");
+    auto *layout = new QVBoxLayout(&window);
+    auto *map = new FWEMap(&window);
+    auto *view = new KxQMapViewWidget(map, &window, "bench scan view");
     layout->addWidget(view);
     window.resize(1000, 800);
     window.show();
@@ -71,7 +71,8 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
     bool isMapMade = false;
     QObject context;
     QObject::connect(scanner, &FWEMapScanner::requestComplete, &context,
-                     [&](int request, bool ok, const QString&) {
+                     [&](int request, bool ok, const QString &)
+                     {
                        ++doneCount;
                        if (request == FWEMapScanner::MAKE_MAP_REQUEST)
                          isMapMade = ok;
@@ -83,10 +84,12 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
     }
     kxqtest::StallMonitor stalls;
     stalls.start();
-    const double seconds = fwbench::secondsOf([&] {
-      scanner->makeMap();
-      waitUntil([&] { return doneCount > 0; });
-    });
+    const double seconds = fwbench::secondsOf(
+        [&]
+        {
+          scanner->makeMap();
+          waitUntil([&] { return doneCount > 0; });
+        });
     stalls.stop();
     stalls.print(isRedrawAllOnTimer ? "full redraws on their timer" : "full redraws at once");
     stalls.printStalls();
@@ -99,7 +102,7 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
     // The GUI thread's own busy time in its worst stall: the rest of a
     // stall on a loaded machine is the thread waiting for a processor.
     double busy = 0;
-    for (const kxqtest::StallMonitor::Stall& stall : stalls.stalls())
+    for (const kxqtest::StallMonitor::Stall &stall : stalls.stalls())
       busy = std::max(busy, stall.cpuMs);
     state.counters["stall_busy_ms"] = busy;
     state.counters["redraw_events"] = scanner->redrawEventCount();
@@ -111,14 +114,14 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
   }
 }
 BENCHMARK(BM_ScanLogThroughTheController)
-  ->ArgName("redrawAllOnTimer")
-  ->Arg(1)
-  ->Arg(0)
-  ->Unit(benchmark::kSecond)
-  ->Iterations(1)
-  ->UseManualTime();
+    ->ArgName("redrawAllOnTimer")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
-void BM_TenMillionPointsIntoTheTileGrid(benchmark::State& state)
+void BM_TenMillionPointsIntoTheTileGrid(benchmark::State &state)
 {
   const int count = 10 * 1000 * 1000;
   // A walk like a robot's scans: clustered points drifting over 200 m.
@@ -140,10 +143,12 @@ void BM_TenMillionPointsIntoTheTileGrid(benchmark::State& state)
   {
     FWEMap map;
     map.setTileGridBounds(-1000, -1000, 1000, 1000);
-    const double seconds = fwbench::secondsOf([&] {
-      for (const QPoint& p : points)
-        map.addPoint(p);
-    });
+    const double seconds = fwbench::secondsOf(
+        [&]
+        {
+          for (const QPoint &p : points)
+            map.addPoint(p);
+        });
     state.SetIterationTime(seconds);
     state.counters["points_per_s"] = count / seconds;
     state.counters["tiles"] = map.tileCount();
@@ -152,15 +157,15 @@ void BM_TenMillionPointsIntoTheTileGrid(benchmark::State& state)
   }
 }
 BENCHMARK(BM_TenMillionPointsIntoTheTileGrid)
-  ->Unit(benchmark::kSecond)
-  ->Iterations(1)
-  ->UseManualTime();
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 /// The 5,000-scan package: log, corrected scan, input map, output map and
 /// a snapshot archive of 1,000 camera images of 20 kB each.
 std::string makeScanPackage()
 {
-  const std::string log = ourLog.empty() ? ourDir->write("building.2d", scantest::building(5000).text)
-                                         : ourLog;
+  const std::string log =
+      ourLog.empty() ? ourDir->write("building.2d", scantest::building(5000).text) : ourLog;
   ourLog = log;
   fwtest::MapRecipe recipe;
   recipe.points = 200000;
@@ -174,7 +179,7 @@ std::string makeScanPackage()
     return std::string();
   for (int i = 0; i < 1000; ++i)
   {
-    for (char& c : image)
+    for (char &c : image)
       c = char(rng() & 0xFF);
     const std::string name = "cam_snapshot_" + std::to_string(i) + ".jpg";
     const std::string path = ourDir->write("snap/" + name, image);
@@ -195,7 +200,7 @@ std::string makeScanPackage()
   return ok ? package : std::string();
 }
 
-void BM_ScanPackageOpenAndSave(benchmark::State& state)
+void BM_ScanPackageOpenAndSave(benchmark::State &state)
 {
   const std::string package = makeScanPackage();
   if (package.empty())
@@ -208,9 +213,8 @@ void BM_ScanPackageOpenAndSave(benchmark::State& state)
   for (auto _ : state)
   {
     std::unique_ptr<FWEEditZ2dWindow> window;
-    const double openSeconds = fwbench::secondsOf([&] {
-      window.reset(new FWEEditZ2dWindow(QString::fromStdString(package), nullptr, 0));
-    });
+    const double openSeconds = fwbench::secondsOf(
+        [&] { window.reset(new FWEEditZ2dWindow(QString::fromStdString(package), nullptr, 0)); });
     if (!window->isValid())
     {
       state.SkipWithError("package refused");
@@ -218,7 +222,7 @@ void BM_ScanPackageOpenAndSave(benchmark::State& state)
     }
     bool saved = false;
     const double saveSeconds =
-      fwbench::secondsOf([&] { saved = window->saveZ2dFile(target.c_str()); });
+        fwbench::secondsOf([&] { saved = window->saveZ2dFile(target.c_str()); });
     if (!saved)
       state.SkipWithError("save failed");
     state.SetIterationTime(openSeconds + saveSeconds);
@@ -230,18 +234,17 @@ void BM_ScanPackageOpenAndSave(benchmark::State& state)
     QCoreApplication::processEvents();
   }
 }
-BENCHMARK(BM_ScanPackageOpenAndSave)
-  ->Unit(benchmark::kSecond)
-  ->Iterations(1)
-  ->UseManualTime();
+BENCHMARK(BM_ScanPackageOpenAndSave)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourDir = new fwtest::TempDir("bench_scan_redraw");
-    const std::string home = ourDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourDir = new fwtest::TempDir("bench_scan_redraw");
+                                        const std::string home = ourDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                      });
 }

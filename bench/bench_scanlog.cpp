@@ -123,7 +123,10 @@ const Logs &logs()
   return theLogs;
 }
 
-const std::string &pick(int which) { return which == 0 ? logs().intel : logs().intel20; }
+const std::string &pick(int which)
+{
+  return which == 0 ? logs().intel : logs().intel20;
+}
 
 // The engine reports the log's few backward time steps on the error
 // stream; they stay out of the benchmark's output.
@@ -177,17 +180,18 @@ void BM_ReadScanLog(benchmark::State &state)
     DataLogFree(log);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeOf(path));
-  state.counters["scans/s"] = benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kIsRate);
+  state.counters["scans/s"] =
+      benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kIsRate);
   state.counters["lines/scan"] = scans > 0 ? static_cast<double>(lines) / scans : 0;
 }
 // Args: log (0 intel, 1 twenty copies), line kind (-1 none, 1 matching, 4 map).
 BENCHMARK(BM_ReadScanLog)
-  ->Args({0, -1})
-  ->Args({1, -1})
-  ->Args({0, 1})
-  ->Args({0, 4})
-  ->Args({1, 4})
-  ->Unit(benchmark::kMillisecond);
+    ->Args({0, -1})
+    ->Args({1, -1})
+    ->Args({0, 1})
+    ->Args({0, 4})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: the file's lines counted in 64 KB reads, as `wc -l` does.
 void BM_CountLines(benchmark::State &state)
@@ -210,7 +214,8 @@ void BM_CountLines(benchmark::State &state)
     int64_t n = 0;
     ssize_t got;
     while ((got = read(fd, buffer, sizeof(buffer))) > 0)
-      for (const char *p = buffer; (p = static_cast<const char *>(memchr(p, '\n', buffer + got - p))) != nullptr; ++p)
+      for (const char *p = buffer;
+           (p = static_cast<const char *>(memchr(p, '\n', buffer + got - p))) != nullptr; ++p)
         ++n;
     close(fd);
     benchmark::DoNotOptimize(n);

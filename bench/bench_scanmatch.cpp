@@ -75,7 +75,10 @@ double median(std::vector<double> v)
   return v[v.size() / 2];
 }
 
-int coxMatch(Scan *m, Scan *d, PoseGauss *r, double *s) { return ScanMatchCox(m, nullptr, d, nullptr, r, s); }
+int coxMatch(Scan *m, Scan *d, PoseGauss *r, double *s)
+{
+  return ScanMatchCox(m, nullptr, d, nullptr, r, s);
+}
 
 const ScanMatchFunc MATCHERS[] = {ScanMatchPoints, coxMatch, ScanMatchAuto};
 
@@ -102,7 +105,8 @@ void BM_MatchPairs(benchmark::State &state)
     ++matches;
     k = (k + 1) % p.count();
   }
-  state.counters["matches/s"] = benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
+  state.counters["matches/s"] =
+      benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
 
   // Accuracy over every pair, outside the timing.
   std::vector<double> odoPos, odoTurn, pos, turn;

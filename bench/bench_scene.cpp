@@ -64,17 +64,17 @@ double highWaterMegabytes()
 class BenchView : public KxQMapView
 {
 public:
-  explicit BenchView(KxQMap* map) : KxQMapView(map, false, 0)
+  explicit BenchView(KxQMap *map) : KxQMapView(map, false, 0)
   {
     updateScreenRect(800, 600);
     setZoomAndCenter(QPointF(0, 0), 0.01);
   }
-  QWidget* toQWidget() override { return nullptr; }
-  QObject* toQObject() override { return nullptr; }
-  void setMap(KxQMap* map) override { myMap = map; }
-  void update(const QRect&) override {}
+  QWidget *toQWidget() override { return nullptr; }
+  QObject *toQObject() override { return nullptr; }
+  void setMap(KxQMap *map) override { myMap = map; }
+  void update(const QRect &) override {}
   void update() override {}
-  void repaint(const QRect&) override {}
+  void repaint(const QRect &) override {}
   void repaint() override {}
   QPalette palette() override { return QPalette(); }
   bool isVisible() override { return false; }
@@ -87,7 +87,7 @@ std::unique_ptr<KxQMapData> twoScanMap(int pointsPerScan)
   std::mt19937 random(7);
   std::uniform_int_distribution<int> x(-100000, 100000);
   std::uniform_int_distribution<int> y(-60000, 60000);
-  for (const char* scanType : {"", "Second"})
+  for (const char *scanType : {"", "Second"})
   {
     map->setNumPoints(pointsPerScan, scanType);
     for (int i = 0; i < pointsPerScan; ++i)
@@ -100,7 +100,7 @@ std::unique_ptr<KxQMapData> twoScanMap(int pointsPerScan)
   return map;
 }
 
-void BM_BuildPointTiles(benchmark::State& state)
+void BM_BuildPointTiles(benchmark::State &state)
 {
   auto map = twoScanMap(int(state.range(0)) / 2);
   QCoreApplication::processEvents();
@@ -117,7 +117,7 @@ void BM_BuildPointTiles(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["points/s"] =
-    benchmark::Counter(double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
+      benchmark::Counter(double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["peak_over_data_MB"] = highWaterMegabytes() - before;
 }
 BENCHMARK(BM_BuildPointTiles)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -133,10 +133,10 @@ struct LineScene
     for (int i = 0; i < count; ++i)
     {
       const QPoint start(pos(random), pos(random));
-      auto* line = new KxQLineData(start, start + QPoint(500, 300));
+      auto *line = new KxQLineData(start, start + QPoint(500, 300));
       line->setParent(&scene);
       line->setInitialized(true);
-      auto* item = new KxQMapLine(line, nullptr, nullptr, -10);
+      auto *item = new KxQMapLine(line, nullptr, nullptr, -10);
       scene.addItem(item, -10 + i % 3);
       item->setVisible(true);
       items.push_back(item);
@@ -148,15 +148,15 @@ struct LineScene
   }
   // The view goes first: the scene must not reach it afterwards.
   ~LineScene() { scene.removeMapView(&view); }
-  LineScene(const LineScene&) = delete;
-  LineScene& operator=(const LineScene&) = delete;
+  LineScene(const LineScene &) = delete;
+  LineScene &operator=(const LineScene &) = delete;
 
   KxQMap scene;
   BenchView view;
-  std::vector<KxQMapItem*> items;
+  std::vector<KxQMapItem *> items;
 };
 
-void BM_FindItem(benchmark::State& state)
+void BM_FindItem(benchmark::State &state)
 {
   LineScene lines(100000);
   std::mt19937 random(3);
@@ -176,7 +176,7 @@ BENCHMARK(BM_FindItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The takes only; closing the scene afterwards is the counter close_ms
 /// (close_cpu_ms in processor time).
-void BM_RemoveLineItems(benchmark::State& state)
+void BM_RemoveLineItems(benchmark::State &state)
 {
   double closeMs = 0;
   double closeCpuMs = 0;
@@ -194,8 +194,8 @@ void BM_RemoveLineItems(benchmark::State& state)
     const std::clock_t cpuStart = std::clock();
     lines.reset();
     closeCpuMs += 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+    closeMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
   }
   state.counters["close_ms"] = closeMs / double(state.iterations());
@@ -206,7 +206,7 @@ BENCHMARK(BM_RemoveLineItems)->Unit(benchmark::kMillisecond)->Iterations(2);
 /// The same removal through the map data: 10,000 of 100,000 data lines
 /// leave the map and the scene drops their items on the signals. Closing
 /// the scene and the map afterwards is the counter close_ms.
-void BM_RemoveDataLinesFromMap(benchmark::State& state)
+void BM_RemoveDataLinesFromMap(benchmark::State &state)
 {
   double closeMs = 0;
   for (auto _ : state)
@@ -215,11 +215,11 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
     auto map = std::make_unique<KxQMapData>(QStringLiteral("bench"), nullptr);
     std::mt19937 random(5);
     std::uniform_int_distribution<int> pos(-100000, 100000);
-    std::vector<KxQCoordDataSubject*> lines;
+    std::vector<KxQCoordDataSubject *> lines;
     for (int i = 0; i < 100000; ++i)
     {
       const QPoint start(pos(random), pos(random));
-      auto* line = new KxQLineData(start, start + QPoint(500, 300));
+      auto *line = new KxQLineData(start, start + QPoint(500, 300));
       line->setInitialized(true);
       map->addObject(QStringLiteral("DataLine"), line, false, KxQMapData::ACTIVE_OBJECTS);
       lines.push_back(line);
@@ -230,7 +230,8 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
     auto scene = std::make_unique<KxQMap>(map.get());
     QCoreApplication::processEvents();
     int removed = 0;
-    QObject::connect(map.get(), &KxQMapData::objectRemoved, [&](const QString&, int) { ++removed; });
+    QObject::connect(map.get(), &KxQMapData::objectRemoved,
+                     [&](const QString &, int) { ++removed; });
     state.ResumeTiming();
     for (int i = 0; i < 10000; ++i)
       map->takeObject(lines[size_t(i) * 10], false, KxQMapData::ACTIVE_OBJECTS);
@@ -243,8 +244,8 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     scene.reset();
     map.reset();
-    closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+    closeMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
   }
   state.counters["close_ms"] = closeMs / double(state.iterations());
@@ -252,16 +253,16 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
 BENCHMARK(BM_RemoveDataLinesFromMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 /// Deleting 10,000 of 100,000 subjects whose events are still queued (each
 /// posted its initialised signal): no event may reach a deleted subject.
-void BM_DeleteSubjectsWithQueuedEvents(benchmark::State& state)
+void BM_DeleteSubjectsWithQueuedEvents(benchmark::State &state)
 {
   for (auto _ : state)
   {
     state.PauseTiming();
-    std::vector<KxQLineData*> lines;
+    std::vector<KxQLineData *> lines;
     lines.reserve(100000);
     for (int i = 0; i < 100000; ++i)
     {
-      auto* line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
+      auto *line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
       line->setInitialized(true);
       lines.push_back(line);
     }
@@ -273,7 +274,7 @@ void BM_DeleteSubjectsWithQueuedEvents(benchmark::State& state)
     }
     state.PauseTiming();
     QCoreApplication::processEvents();
-    for (KxQLineData* line : lines)
+    for (KxQLineData *line : lines)
       delete line;
     state.ResumeTiming();
   }
@@ -281,7 +282,7 @@ void BM_DeleteSubjectsWithQueuedEvents(benchmark::State& state)
 BENCHMARK(BM_DeleteSubjectsWithQueuedEvents)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

@@ -33,9 +33,9 @@
 
 namespace
 {
-fwtest::TempDir* ourShotDir = nullptr;
+fwtest::TempDir *ourShotDir = nullptr;
 
-bool waitShot(const std::function<bool()>& done)
+bool waitShot(const std::function<bool()> &done)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (!done())
@@ -54,28 +54,30 @@ double peakMemoryMb()
   return usage.ru_maxrss / 1024.0;
 }
 
-void BM_MapScreenshotOfAMillionPoints(benchmark::State& state)
+void BM_MapScreenshotOfAMillionPoints(benchmark::State &state)
 {
   fwtest::MapRecipe recipe;
   recipe.points = 1000000;
   recipe.lines = 5000;
   recipe.objects = 400;
   const QString mapPath =
-    QString::fromStdString(ourShotDir->write("million.map", fwtest::generateMap(recipe)));
-  FWEMainWindow* main = FWEMainWindow::getIt();
+      QString::fromStdString(ourShotDir->write("million.map", fwtest::generateMap(recipe)));
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->show();
   FWEWindowKinds::registerAll();
-  auto* window = qobject_cast<FWEEditMapWindow*>(
-    main->addEditWindow(mapPath, FWEEditWindow::ADD_ACTION_NONE));
-  if (window == nullptr || !waitShot([window] {
-        return window->mapData() != nullptr &&
-               window->mapData()->readState() != KxQMapData::READ_PENDING;
-      }))
+  auto *window = qobject_cast<FWEEditMapWindow *>(
+      main->addEditWindow(mapPath, FWEEditWindow::ADD_ACTION_NONE));
+  if (window == nullptr || !waitShot(
+                               [window]
+                               {
+                                 return window->mapData() != nullptr &&
+                                        window->mapData()->readState() != KxQMapData::READ_PENDING;
+                               }))
   {
     state.SkipWithError("the map did not open");
     return;
   }
-  auto* robot = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "Shooter");
+  auto *robot = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "Shooter");
   KxQRobotToolkit::setIt(robot);
   window->showRobot(robot->robotId());
   main->setAcceptingMapScreenshots(true);
@@ -88,10 +90,12 @@ void BM_MapScreenshotOfAMillionPoints(benchmark::State& state)
     kxqtest::StallMonitor stalls;
     stalls.start();
     const QString name = QStringLiteral("bench_shot_%1").arg(shot++);
-    const double seconds = fwbench::secondsOf([&] {
-      QMetaObject::invokeMethod(main, "handleScreenshotRequested", Qt::DirectConnection,
-                                Q_ARG(QString, name), Q_ARG(int, 0));
-    });
+    const double seconds = fwbench::secondsOf(
+        [&]
+        {
+          QMetaObject::invokeMethod(main, "handleScreenshotRequested", Qt::DirectConnection,
+                                    Q_ARG(QString, name), Q_ARG(int, 0));
+        });
     QCoreApplication::processEvents();
     state.counters["shot_s"] = seconds;
     state.counters["shot_stall_ms"] = stalls.longestGapMs();
@@ -110,19 +114,19 @@ void BM_MapScreenshotOfAMillionPoints(benchmark::State& state)
   window->undoStack()->setClean();
   window->close();
 }
-BENCHMARK(BM_MapScreenshotOfAMillionPoints)
-  ->Unit(benchmark::kSecond)
-  ->Iterations(1)
-  ->UseRealTime();
+BENCHMARK(BM_MapScreenshotOfAMillionPoints)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourShotDir = new fwtest::TempDir("bench_screenshot");
-    const std::string home = ourShotDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourShotDir = new fwtest::TempDir("bench_screenshot");
+                                        const std::string home = ourShotDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(),
+                                               1);
+                                      });
 }

@@ -39,9 +39,9 @@ const int DOWNLOAD_ROUTES = 1000;
 const int DOWNLOAD_GOALS = 200;
 const int DOWNLOAD_ROBOT_ID = 7701;
 
-fwtest::TempDir* ourDownloadDir = nullptr;
+fwtest::TempDir *ourDownloadDir = nullptr;
 
-bool downloadWaitUntil(const std::function<bool()>& done)
+bool downloadWaitUntil(const std::function<bool()> &done)
 {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!done())
@@ -92,7 +92,7 @@ std::string downloadMapText()
 std::unique_ptr<KxQRobotTaskData> downloadRobotTasks()
 {
   std::unique_ptr<KxQRobotTaskData> robot(new KxQRobotTaskData(DOWNLOAD_ROBOT_ID, nullptr));
-  auto* gotoTask = new KxQTaskData(QStringLiteral("goto"), QStringLiteral("Drives to a goal"),
+  auto *gotoTask = new KxQTaskData(QStringLiteral("goto"), QStringLiteral("Drives to a goal"),
                                    QString(), nullptr);
   gotoTask->setTaskClassList({QStringLiteral("Movement")});
   robot->appendTask(gotoTask);
@@ -101,8 +101,8 @@ std::unique_ptr<KxQRobotTaskData> downloadRobotTasks()
     const bool isRenamed = t >= DOWNLOAD_TASKS - 10;
     const QString name = QStringLiteral("task%1%2").arg(t).arg(isRenamed ? "_v2" : "");
     const QString description =
-      t % 10 == 0 ? QStringLiteral("Task %1, revised").arg(t) : QStringLiteral("Task %1").arg(t);
-    auto* task = new KxQTaskData(name, description, QString(), nullptr);
+        t % 10 == 0 ? QStringLiteral("Task %1, revised").arg(t) : QStringLiteral("Task %1").arg(t);
+    auto *task = new KxQTaskData(name, description, QString(), nullptr);
     task->setTaskClassList({QStringLiteral("Work")});
     task->addParam(new KxConfigArg("n", 1, "Count", 0, t % 25 == 0 ? 20 : 10));
     robot->appendTask(task);
@@ -119,14 +119,16 @@ struct DownloadSetup
     FWEWindowKinds::registerAll();
     const std::string name = "download" + std::to_string(++ourRun) + ".map";
     const QString path = QString::fromStdString(ourDownloadDir->write(name, downloadMapText()));
-    window = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
-    if (window == nullptr ||
-        !downloadWaitUntil([this] {
-          return window->mapData() != nullptr &&
-                 window->mapData()->readState() != KxQMapData::READ_PENDING &&
-                 window->mapViewWidget()->map()->areMapItemsCreated();
-        }))
+    window = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
+    if (window == nullptr || !downloadWaitUntil(
+                                 [this]
+                                 {
+                                   return window->mapData() != nullptr &&
+                                          window->mapData()->readState() !=
+                                              KxQMapData::READ_PENDING &&
+                                          window->mapViewWidget()->map()->areMapItemsCreated();
+                                 }))
       return;
     robot = downloadRobotTasks();
     window->undoStack()->qUndoStack()->setUndoLimit(0);
@@ -140,13 +142,13 @@ struct DownloadSetup
     window->close();
     downloadWaitUntil([this] { return window.isNull(); });
   }
-  FWETaskListDownloadDialog* dialog()
+  FWETaskListDownloadDialog *dialog()
   {
     return new FWETaskListDownloadDialog(QStringLiteral("Robot Tasks"), DOWNLOAD_ROBOT_ID,
                                          robot.get(), window.data(), nullptr);
   }
   bool isReady() { return window && window->mapData() != nullptr && robot; }
-  KxQTaskListData* master() { return window->mapData()->taskList(KxQMapData::ROBOT_TASK_LIST); }
+  KxQTaskListData *master() { return window->mapData()->taskList(KxQMapData::ROBOT_TASK_LIST); }
 
   static int ourRun;
   QPointer<FWEEditMapWindow> window;
@@ -154,7 +156,7 @@ struct DownloadSetup
 };
 int DownloadSetup::ourRun = 0;
 
-void BM_TaskDownloadCompare(benchmark::State& state)
+void BM_TaskDownloadCompare(benchmark::State &state)
 {
   DownloadSetup setup;
   if (!setup.isReady())
@@ -174,7 +176,7 @@ void BM_TaskDownloadCompare(benchmark::State& state)
 }
 BENCHMARK(BM_TaskDownloadCompare)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void runDownload(benchmark::State& state, bool isReplaceAll)
+void runDownload(benchmark::State &state, bool isReplaceAll)
 {
   DownloadSetup setup;
   if (!setup.isReady())
@@ -213,25 +215,33 @@ void runDownload(benchmark::State& state, bool isReplaceAll)
   state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
 }
 
-void BM_TaskDownloadAddAllThenUndo(benchmark::State& state)
+void BM_TaskDownloadAddAllThenUndo(benchmark::State &state)
 {
   runDownload(state, false);
 }
-BENCHMARK(BM_TaskDownloadAddAllThenUndo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TaskDownloadAddAllThenUndo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
-void BM_TaskDownloadReplaceAllThenUndo(benchmark::State& state)
+void BM_TaskDownloadReplaceAllThenUndo(benchmark::State &state)
 {
   runDownload(state, true);
 }
-BENCHMARK(BM_TaskDownloadReplaceAllThenUndo)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TaskDownloadReplaceAllThenUndo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  return fwbench::runWidgetBenchmarks(argc, argv, [] {
-    ourDownloadDir = new fwtest::TempDir("bench_task_download");
-    const std::string home = ourDownloadDir->path().string();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  });
+  return fwbench::runWidgetBenchmarks(argc, argv,
+                                      []
+                                      {
+                                        ourDownloadDir = new fwtest::TempDir("bench_task_download");
+                                        const std::string home = ourDownloadDir->path().string();
+                                        setenv("HOME", home.c_str(), 1);
+                                        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+                                      });
 }

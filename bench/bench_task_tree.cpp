@@ -60,7 +60,7 @@ struct Tree
   KxQTaskTreeView view;
 };
 
-void BM_TaskTreeExpandAllAndPaint(benchmark::State& state)
+void BM_TaskTreeExpandAllAndPaint(benchmark::State &state)
 {
   Tree tree;
   for (auto _ : state)
@@ -70,12 +70,13 @@ void BM_TaskTreeExpandAllAndPaint(benchmark::State& state)
     QPixmap picture = tree.view.grab();
     benchmark::DoNotOptimize(picture);
   }
-  const QModelIndex goals = tree.view.mapFromTaskModel(tree.map.model->indexForListType(KxQMapData::GOAL_LIST));
+  const QModelIndex goals =
+      tree.view.mapFromTaskModel(tree.map.model->indexForListType(KxQMapData::GOAL_LIST));
   state.counters["goals"] = tree.sorter.rowCount(goals);
 }
 BENCHMARK(BM_TaskTreeExpandAllAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TaskTreeFilterChange(benchmark::State& state)
+void BM_TaskTreeFilterChange(benchmark::State &state)
 {
   Tree tree;
   tree.view.expandAll();
@@ -84,7 +85,8 @@ void BM_TaskTreeFilterChange(benchmark::State& state)
   monitor.start();
   for (auto _ : state)
   {
-    tree.filter.setData(QModelIndex(), flags, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+    tree.filter.setData(QModelIndex(), flags,
+                        KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
     flushEvents();
     flags = flags == 0x0A ? 0xA0 : 0x0A;
   }
@@ -95,13 +97,13 @@ void BM_TaskTreeFilterChange(benchmark::State& state)
 }
 BENCHMARK(BM_TaskTreeFilterChange)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-void BM_TaskTree1000Renames(benchmark::State& state)
+void BM_TaskTree1000Renames(benchmark::State &state)
 {
   Tree tree;
   tree.view.expandToDepth(1);
   // The macros' rows, found once; they follow the renames and the sorting.
   QList<QPersistentModelIndex> rows;
-  for (KxQMacroTaskData* macro : tree.map.macros)
+  for (KxQMacroTaskData *macro : tree.map.macros)
     rows.append(tree.view.mapFromTaskModel(tree.map.model->indexForTask(macro)));
   int round = 0;
   kxqtest::StallMonitor monitor;
@@ -121,7 +123,7 @@ void BM_TaskTree1000Renames(benchmark::State& state)
 }
 BENCHMARK(BM_TaskTree1000Renames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_JobProxyMultiRegExp20000Segments(benchmark::State& state)
+void BM_JobProxyMultiRegExp20000Segments(benchmark::State &state)
 {
   KxQQueueData queue(0, nullptr);
   queue.setTreeMode(true);
@@ -132,7 +134,8 @@ void BM_JobProxyMultiRegExp20000Segments(benchmark::State& state)
       KxQQueueJobSegmentRecord record;
       record.segmentId = QStringLiteral("J%1_%2").arg(job).arg(s == 0 ? "PICKUP" : "DROPOFF");
       record.jobId = QStringLiteral("J%1").arg(job);
-      record.linkedSegmentId = s == 0 ? QStringLiteral("None") : QStringLiteral("J%1_PICKUP").arg(job);
+      record.linkedSegmentId =
+          s == 0 ? QStringLiteral("None") : QStringLiteral("J%1_PICKUP").arg(job);
       record.segmentState = 1;
       record.jobState = 1;
       record.robotName = QStringLiteral("R%1").arg(job % 7);
@@ -167,7 +170,7 @@ void BM_JobProxyMultiRegExp20000Segments(benchmark::State& state)
 BENCHMARK(BM_JobProxyMultiRegExp20000Segments)->Unit(benchmark::kMillisecond)->Iterations(6);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runWidgetBenchmarks(argc, argv);
 }

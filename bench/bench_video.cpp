@@ -60,11 +60,11 @@ const int POLL_MS = 10;
 /// One camera: its producer and pictures, and what the network thread saw.
 struct Camera
 {
-  Camera(const QString& cameraName, KxQCameraCollectionData* cameras, KxClientBase* client)
-    : name(cameraName), request((cameraName + "Picture").toStdString()),
-      producer(new KxQClientVideoProducer(cameraName, cameras, client)),
-      video(new KxQVideoData(1, cameraName, producer.get())),
-      arrivalFunctor(this, &Camera::arrived), cycleFunctor(this, &Camera::cycled)
+  Camera(const QString &cameraName, KxQCameraCollectionData *cameras, KxClientBase *client)
+      : name(cameraName), request((cameraName + "Picture").toStdString()),
+        producer(new KxQClientVideoProducer(cameraName, cameras, client)),
+        video(new KxQVideoData(1, cameraName, producer.get())),
+        arrivalFunctor(this, &Camera::arrived), cycleFunctor(this, &Camera::cycled)
   {
   }
 
@@ -79,7 +79,7 @@ struct Camera
   }
 
   /// After the producer's handler: a picture arrived.
-  void arrived(KxNetPacket*)
+  void arrived(KxNetPacket *)
   {
     const Clock::time_point at = Clock::now();
     std::lock_guard<std::mutex> lock(mutex);
@@ -102,7 +102,7 @@ struct Camera
     QElapsedTimer timer;
     timer.start();
     video->lockForRead();
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(video->getData()),
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(video->getData()),
                                                video->getLength());
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, video->getFormat());
@@ -125,7 +125,7 @@ struct Camera
   std::string request;
   std::unique_ptr<KxQClientVideoProducer> producer;
   std::unique_ptr<KxQVideoData> video;
-  KxFunctor1C<Camera, KxNetPacket*> arrivalFunctor;
+  KxFunctor1C<Camera, KxNetPacket *> arrivalFunctor;
   KxFunctorC<Camera> cycleFunctor;
   std::mutex mutex;
   bool isRecording = false;
@@ -138,26 +138,26 @@ struct Camera
   std::vector<double> decodeTimes;
 };
 
-void runVideo(benchmark::State& state)
+void runVideo(benchmark::State &state)
 {
   const int cameraCount = int(state.range(0));
   const bool isOptim = state.range(1) != 0;
   const bool isLarge = state.range(2) != 0;
   const bool isTcpOnly = state.range(3) != 0;
-  const char* secondsText = std::getenv("FW_VIDEO_SECONDS");
+  const char *secondsText = std::getenv("FW_VIDEO_SECONDS");
   const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 10;
-  const char* command = isOptim ? "getPictureOptim" : "getPicture";
+  const char *command = isOptim ? "getPictureOptim" : "getPicture";
   const int width = isLarge ? 640 : 320;
   const int height = isLarge ? 480 : 240;
 
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   kxqtest::resetEnv();
 
   fwbench::FixtureProcess fixture;
-  if (!fixture.start("fw_camera_fixture", {std::to_string(cameraCount), command,
-                                          std::to_string(width), std::to_string(height),
-                                          isTcpOnly ? "tcp" : "udp"}))
+  if (!fixture.start("fw_camera_fixture",
+                     {std::to_string(cameraCount), command, std::to_string(width),
+                      std::to_string(height), isTcpOnly ? "tcp" : "udp"}))
   {
     state.SkipWithError("the camera fixture did not start");
     return;
@@ -178,7 +178,7 @@ void runVideo(benchmark::State& state)
     state.SkipWithError("the robot did not accept the login");
     return;
   }
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   KxQCameraCollectionData cameras(1, nullptr);
   std::vector<std::unique_ptr<Camera>> list;
   for (int i = 1; i <= cameraCount; ++i)
@@ -189,9 +189,9 @@ void runVideo(benchmark::State& state)
     cameras.addCommand(name, command, name + "Picture", INTERVAL_MS);
     list.emplace_back(new Camera(name, &cameras, &client));
   }
-  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
   manager->addClientBase(1, &client);
-  for (auto& camera : list)
+  for (auto &camera : list)
   {
     camera->producer->startProduction(camera->video.get());
     client.addHandler(camera->request.c_str(), &camera->arrivalFunctor);
@@ -199,16 +199,19 @@ void runVideo(benchmark::State& state)
   }
 
   QTimer viewer;
-  QObject::connect(&viewer, &QTimer::timeout, [&] {
-    for (auto& camera : list)
-      camera->poll();
-  });
+  QObject::connect(&viewer, &QTimer::timeout,
+                   [&]
+                   {
+                     for (auto &camera : list)
+                       camera->poll();
+                   });
   viewer.start(POLL_MS);
   // Warm up: every camera has shown a picture.
   QElapsedTimer warmUp;
   warmUp.start();
-  auto isShowing = [&] {
-    for (auto& camera : list)
+  auto isShowing = [&]
+  {
+    for (auto &camera : list)
       if (!camera->video->hasImage())
         return false;
     return true;
@@ -218,7 +221,7 @@ void runVideo(benchmark::State& state)
 
   for (auto _ : state)
   {
-    for (auto& camera : list)
+    for (auto &camera : list)
     {
       std::lock_guard<std::mutex> lock(camera->mutex);
       camera->isRecording = true;
@@ -237,7 +240,7 @@ void runVideo(benchmark::State& state)
     long failed = 0;
     std::printf("\n%d x %s %dx%d %s, %d s:\n", cameraCount, command, width, height,
                 isTcpOnly ? "TCP only" : "UDP", seconds);
-    for (auto& camera : list)
+    for (auto &camera : list)
     {
       std::lock_guard<std::mutex> lock(camera->mutex);
       camera->isRecording = false;
@@ -248,8 +251,7 @@ void runVideo(benchmark::State& state)
       decoded += double(camera->decoded) / elapsed;
       failed += camera->failed;
       latencies.insert(latencies.end(), camera->latencies.begin(), camera->latencies.end());
-      decodeTimes.insert(decodeTimes.end(), camera->decodeTimes.begin(),
-                         camera->decodeTimes.end());
+      decodeTimes.insert(decodeTimes.end(), camera->decodeTimes.begin(), camera->decodeTimes.end());
     }
     state.counters["received_fps_per_camera"] = received / cameraCount;
     state.counters["decoded_fps_per_camera"] = decoded / cameraCount;
@@ -261,13 +263,13 @@ void runVideo(benchmark::State& state)
   }
   viewer.stop();
   manager->remClientBase(&client);
-  for (auto& camera : list)
+  for (auto &camera : list)
   {
     client.remCycleCallback(&camera->cycleFunctor);
     client.remHandler(camera->request.c_str(), &camera->arrivalFunctor);
     camera->producer->stopProduction();
   }
-  for (const std::string& line : fixture.stop())
+  for (const std::string &line : fixture.stop())
   {
     std::istringstream words(line);
     std::string request;
@@ -280,7 +282,7 @@ void runVideo(benchmark::State& state)
   kxqtest::resetEnv();
 }
 
-void BM_Video(benchmark::State& state)
+void BM_Video(benchmark::State &state)
 {
   runVideo(state);
 }
@@ -289,8 +291,8 @@ void BM_Video(benchmark::State& state)
 class CountingWindow : public KxQVideoWindow
 {
 public:
-  CountingWindow(KxQVideoData* video)
-    : KxQVideoWindow(video, nullptr, nullptr, Qt::WindowFlags(), KxQVideoWindow::SIZE_640_480)
+  CountingWindow(KxQVideoData *video)
+      : KxQVideoWindow(video, nullptr, nullptr, Qt::WindowFlags(), KxQVideoWindow::SIZE_640_480)
   {
   }
 
@@ -314,7 +316,7 @@ protected:
       decodeTimes.push_back(ms);
     }
   }
-  void paintEvent(QPaintEvent* event) override
+  void paintEvent(QPaintEvent *event) override
   {
     KxQVideoWindow::paintEvent(event);
     if (isRecording && videoData() != nullptr && videoData()->hasImage())
@@ -329,13 +331,13 @@ double threadCpuSeconds()
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-void BM_VideoWindows(benchmark::State& state)
+void BM_VideoWindows(benchmark::State &state)
 {
   const int cameraCount = 2;
-  const char* secondsText = std::getenv("FW_VIDEO_SECONDS");
+  const char *secondsText = std::getenv("FW_VIDEO_SECONDS");
   const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 60;
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
   kxqtest::resetEnv();
 
   fwbench::FixtureProcess fixture;
@@ -360,7 +362,7 @@ void BM_VideoWindows(benchmark::State& state)
     state.SkipWithError("the robot did not accept the login");
     return;
   }
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   KxQCameraCollectionData cameras(1, nullptr);
   std::vector<std::unique_ptr<Camera>> list;
   for (int i = 1; i <= cameraCount; ++i)
@@ -371,10 +373,10 @@ void BM_VideoWindows(benchmark::State& state)
     cameras.addCommand(name, "getPicture", name + "Picture", INTERVAL_MS);
     list.emplace_back(new Camera(name, &cameras, &client));
   }
-  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
   manager->addClientBase(1, &client);
   std::vector<std::unique_ptr<CountingWindow>> windows;
-  for (auto& camera : list)
+  for (auto &camera : list)
   {
     camera->producer->startProduction(camera->video.get());
     client.addHandler(camera->request.c_str(), &camera->arrivalFunctor);
@@ -385,7 +387,7 @@ void BM_VideoWindows(benchmark::State& state)
   warmUp.start();
   auto isShowing = [&]
   {
-    for (auto& window : windows)
+    for (auto &window : windows)
       if (window->framePixmap().isNull() || !window->videoData()->hasImage())
         return false;
     return true;
@@ -395,9 +397,9 @@ void BM_VideoWindows(benchmark::State& state)
 
   for (auto _ : state)
   {
-    for (auto& window : windows)
+    for (auto &window : windows)
       window->isRecording = true;
-    for (auto& camera : list)
+    for (auto &camera : list)
     {
       std::lock_guard<std::mutex> lock(camera->mutex);
       camera->isRecording = true;
@@ -421,7 +423,7 @@ void BM_VideoWindows(benchmark::State& state)
     double painted = 0;
     for (size_t i = 0; i < windows.size(); ++i)
     {
-      CountingWindow& w = *windows[i];
+      CountingWindow &w = *windows[i];
       w.isRecording = false;
       long received = 0;
       {
@@ -431,9 +433,9 @@ void BM_VideoWindows(benchmark::State& state)
       }
       std::printf("  window %zu  received %5.2f/s\n", i + 1, double(received) / elapsed);
       std::printf(
-        "  window %zu  decoded %5.2f/s  painted %5.2f/s  decode p50 %.2f ms p95 %.2f ms\n", i + 1,
-        double(w.decoded) / elapsed, double(w.painted) / elapsed,
-        fwbench::percentile(w.decodeTimes, 0.5), fwbench::percentile(w.decodeTimes, 0.95));
+          "  window %zu  decoded %5.2f/s  painted %5.2f/s  decode p50 %.2f ms p95 %.2f ms\n", i + 1,
+          double(w.decoded) / elapsed, double(w.painted) / elapsed,
+          fwbench::percentile(w.decodeTimes, 0.5), fwbench::percentile(w.decodeTimes, 0.95));
       decoded += double(w.decoded) / elapsed;
       painted += double(w.painted) / elapsed;
       decodeTimes.insert(decodeTimes.end(), w.decodeTimes.begin(), w.decodeTimes.end());
@@ -447,7 +449,7 @@ void BM_VideoWindows(benchmark::State& state)
   }
   windows.clear();
   manager->remClientBase(&client);
-  for (auto& camera : list)
+  for (auto &camera : list)
   {
     client.remHandler(camera->request.c_str(), &camera->arrivalFunctor);
     camera->producer->stopProduction();
@@ -460,14 +462,14 @@ void BM_VideoWindows(benchmark::State& state)
 
 // cameras, getPictureOptim, 640x480, TCP only
 BENCHMARK(BM_Video)
-  ->ArgsProduct({{1, 4, 10}, {0, 1}, {0, 1}, {0, 1}})
-  ->Iterations(1)
-  ->Unit(benchmark::kSecond)
-  ->UseRealTime();
+    ->ArgsProduct({{1, 4, 10}, {0, 1}, {0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_VideoWindows)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   // The settings of the run stay in a private directory of their own.
   return fwbench::runWidgetBenchmarks(argc, argv,

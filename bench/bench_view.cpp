@@ -1,7 +1,7 @@
 // Map view: frames per second of a 1280 x 800 view of a 1,000,000-point map
 // rendered into an image (full repaints and pans, at full extent and at
-// 1 pixel per 10 mm, from the tile cache and drawn directly), the tile build, hover handling over 100,000 line
-// items, and hiding and restoring 100,000 of 2,000,000 points.
+// 1 pixel per 10 mm, from the tile cache and drawn directly), the tile build, hover handling over
+// 100,000 line items, and hiding and restoring 100,000 of 2,000,000 points.
 
 #include "BenchSupport.h"
 
@@ -30,7 +30,7 @@ void ensureApplication()
 {
   static int argc = 1;
   static char name[] = "bench_view";
-  static char* argv[] = {name, nullptr};
+  static char *argv[] = {name, nullptr};
   if (QApplication::instance() == nullptr)
   {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -83,7 +83,7 @@ struct ViewFixture
   QImage image{1280, 800, QImage::Format_ARGB32_Premultiplied};
 };
 
-ViewFixture& fixture()
+ViewFixture &fixture()
 {
   static ViewFixture f;
   return f;
@@ -92,10 +92,10 @@ ViewFixture& fixture()
 /// range(0): 0 full extent, 1 zoomed in to 0.1 pixels per mm; range(1): 0
 /// full repaints, 1 pans of 7 pixels; range(2): 1 from the tile cache
 /// (made before timing), 0 drawn directly.
-void BM_ViewFrames(benchmark::State& state)
+void BM_ViewFrames(benchmark::State &state)
 {
-  ViewFixture& f = fixture();
-  KxQMapTileCache* cache = f.widget->tileCache();
+  ViewFixture &f = fixture();
+  KxQMapTileCache *cache = f.widget->tileCache();
   cache->setEnabled(state.range(2) == 1);
   if (state.range(0) == 0)
     f.widget->moveAround(KxQDoubleRect(-100000, -60000, 100000, 60000), 1.0);
@@ -133,19 +133,19 @@ void BM_ViewFrames(benchmark::State& state)
   state.counters["blits/frame"] = double(cache->blitCount() - blits) / double(state.iterations());
 }
 BENCHMARK(BM_ViewFrames)
-  ->Args({0, 0, 1})
-  ->Args({0, 0, 0})
-  ->Args({0, 1, 1})
-  ->Args({0, 1, 0})
-  ->Args({1, 0, 1})
-  ->Args({1, 0, 0})
-  ->Args({1, 1, 1})
-  ->Args({1, 1, 0})
-  ->Unit(benchmark::kMillisecond)
-  ->UseRealTime()
-  ->MinTime(2.0);
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
-void BM_BuildTiles(benchmark::State& state)
+void BM_BuildTiles(benchmark::State &state)
 {
   ensureApplication();
   auto data = pointMap(1000000);
@@ -160,7 +160,7 @@ BENCHMARK(BM_BuildTiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// 1,000 mouse moves over a view of 100,000 line items: the hit test and
 /// the tool tip search of each.
-void BM_HoverLineItems(benchmark::State& state)
+void BM_HoverLineItems(benchmark::State &state)
 {
   ensureApplication();
   KxQMap scene;
@@ -169,10 +169,10 @@ void BM_HoverLineItems(benchmark::State& state)
   for (int i = 0; i < 100000; ++i)
   {
     const QPoint start(pos(random), pos(random));
-    auto* line = new KxQLineData(start, start + QPoint(500, 300));
+    auto *line = new KxQLineData(start, start + QPoint(500, 300));
     line->setParent(&scene);
     line->setInitialized(true);
-    auto* item = new KxQMapLine(line, nullptr, nullptr, -10);
+    auto *item = new KxQMapLine(line, nullptr, nullptr, -10);
     scene.addItem(item, -10);
     item->setVisible(true);
   }
@@ -192,17 +192,17 @@ void BM_HoverLineItems(benchmark::State& state)
       QCoreApplication::sendEvent(&widget, &move);
     }
   state.counters["moves/s"] =
-    benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+      benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HoverLineItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Hiding 100,000 of 2,000,000 points in a composite tile, then restoring them.
-void BM_HideRestorePoints(benchmark::State& state)
+void BM_HideRestorePoints(benchmark::State &state)
 {
   ensureApplication();
   std::mt19937 random(5);
   std::uniform_int_distribution<int> coordinate(-100000, 100000);
-  auto* tile = new KxQMapTile(KxQDoubleRect(-100000, -100000, 100000, 100000), 20, -60, QString());
+  auto *tile = new KxQMapTile(KxQDoubleRect(-100000, -100000, 100000, 100000), 20, -60, QString());
   QPolygon hidden;
   for (int i = 0; i < 2000000; ++i)
   {
@@ -225,7 +225,7 @@ void BM_HideRestorePoints(benchmark::State& state)
 BENCHMARK(BM_HideRestorePoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   return fwbench::runBenchmarks(argc, argv);
 }

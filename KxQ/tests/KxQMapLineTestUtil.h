@@ -17,7 +17,7 @@
 namespace kxqtest
 {
 /// A line as the producer hands it over: the keyword, then the arguments.
-inline std::unique_ptr<KxArgumentBuilder> lineOf(const QString& text)
+inline std::unique_ptr<KxArgumentBuilder> lineOf(const QString &text)
 {
   std::unique_ptr<KxArgumentBuilder> args(KxQArgInfo::createArgumentBuilder());
   args->addPlain(text.toUtf8().constData());
@@ -25,7 +25,7 @@ inline std::unique_ptr<KxArgumentBuilder> lineOf(const QString& text)
 }
 
 /// Lines one per text line, for readable comparisons.
-inline std::string joined(const QStringList& lines)
+inline std::string joined(const QStringList &lines)
 {
   return lines.join(QLatin1Char('\n')).toStdString();
 }
@@ -34,19 +34,19 @@ inline std::string joined(const QStringList& lines)
 struct Lines
 {
   Lines() = default;
-  Lines(const Lines&) = delete;
-  Lines& operator=(const Lines&) = delete;
+  Lines(const Lines &) = delete;
+  Lines &operator=(const Lines &) = delete;
   ~Lines() { clear(); }
   void clear()
   {
-    for (KxArgumentBuilder* line : lines)
+    for (KxArgumentBuilder *line : lines)
       delete line;
     lines.clear();
   }
   QStringList texts() const
   {
     QStringList result;
-    for (KxArgumentBuilder* line : lines)
+    for (KxArgumentBuilder *line : lines)
       result.append(QString::fromUtf8(line->getFullString()));
     return result;
   }

@@ -18,8 +18,8 @@ namespace kxqtest
 class ImageMapView : public QObject, public KxQMapView
 {
 public:
-  ImageMapView(KxQMap* map, int width, int height, double zoom, int viewType = 0)
-    : KxQMapView(map, false, viewType), myImage(width, height, QImage::Format_ARGB32)
+  ImageMapView(KxQMap *map, int width, int height, double zoom, int viewType = 0)
+      : KxQMapView(map, false, viewType), myImage(width, height, QImage::Format_ARGB32)
   {
     updateScreenRect(width, height);
     // The prefs now, so that they do not undo later settings when the
@@ -35,18 +35,18 @@ public:
       myMap->removeMapView(this);
   }
 
-  QWidget* toQWidget() override { return nullptr; }
-  QObject* toQObject() override { return this; }
-  void setMap(KxQMap* map) override { myMap = map; }
-  void update(const QRect& rect) override { updates.append(rect); }
+  QWidget *toQWidget() override { return nullptr; }
+  QObject *toQObject() override { return this; }
+  void setMap(KxQMap *map) override { myMap = map; }
+  void update(const QRect &rect) override { updates.append(rect); }
   void update() override { updates.append(QRect()); }
-  void repaint(const QRect& rect) override { repaints.append(rect); }
+  void repaint(const QRect &rect) override { repaints.append(rect); }
   void repaint() override { repaints.append(QRect()); }
   QPalette palette() override { return QPalette(); }
   bool isVisible() override { return shown; }
 
   /// Paints the whole scene (one pass) on the background at the given level.
-  QImage render(int level = 2, const QColor& background = Qt::white)
+  QImage render(int level = 2, const QColor &background = Qt::white)
   {
     myImage.fill(background);
     QPainter painter(&myImage);
@@ -62,7 +62,7 @@ public:
   }
 
   /// How many pixels of the last image are near the colour.
-  int countNear(const QColor& color, int tolerance = 40) const
+  int countNear(const QColor &color, int tolerance = 40) const
   {
     int count = 0;
     for (int y = 0; y < myImage.height(); ++y)

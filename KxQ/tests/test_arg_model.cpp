@@ -29,13 +29,13 @@ using kxqtest::MessageCapture;
 
 namespace
 {
-KxConfigArg list(const char* name)
+KxConfigArg list(const char *name)
 {
   return KxConfigArg(KxConfigArg::LIST, name, "");
 }
 
-KxConfigArg intArg(const char* name, int value, int min = INT_MIN, int max = INT_MAX,
-                   const char* hint = nullptr, int priority = 1)
+KxConfigArg intArg(const char *name, int value, int min = INT_MIN, int max = INT_MAX,
+                   const char *hint = nullptr, int priority = 1)
 {
   KxConfigArg arg(name, value, "an int", min, max);
   arg.setDisplayHint(hint);
@@ -43,7 +43,7 @@ KxConfigArg intArg(const char* name, int value, int min = INT_MIN, int max = INT
   return arg;
 }
 
-KxConfigArg argModelTextArg(const char* name, const char* value, const char* hint = nullptr)
+KxConfigArg argModelTextArg(const char *name, const char *value, const char *hint = nullptr)
 {
   KxConfigArg arg(name, value, "a text");
   arg.setDisplayHint(hint);
@@ -60,7 +60,7 @@ std::list<KxConfigArg> makeArgConfig(int categories, int params)
     sections.push_back(list(QStringLiteral("Section%1").arg(s).toUtf8().constData()));
   for (int i = 0; i < params; ++i)
   {
-    KxConfigArg& section = sections[size_t(i % sections.size())];
+    KxConfigArg &section = sections[size_t(i % sections.size())];
     const QByteArray name = QStringLiteral("param%1").arg(i).toUtf8();
     switch ((i / int(sections.size())) % 5)
     {
@@ -91,7 +91,7 @@ std::list<KxConfigArg> makeArgConfig(int categories, int params)
   return result;
 }
 
-int argFailures(const MessageCapture& capture)
+int argFailures(const MessageCapture &capture)
 {
   return capture.count(QStringLiteral("FAIL!"));
 }
@@ -181,7 +181,8 @@ TEST(KxQArgModel, ColumnsRolesAndFlags)
   EXPECT_EQ(QStringLiteral("True"), cell(1, 4).data().toString());
   EXPECT_EQ(QString(), cell(2, 4).data().toString());
   EXPECT_EQ(INT_MIN, cell(3, 6).data(Qt::EditRole).toInt());
-  EXPECT_EQ(QStringLiteral("speed = 1.5"), cell(0, 1).data(KxQArgModel::NAME_VALUE_ROLE).toString());
+  EXPECT_EQ(QStringLiteral("speed = 1.5"),
+            cell(0, 1).data(KxQArgModel::NAME_VALUE_ROLE).toString());
 
   // Default: stored through column 5, shown as a fixed-point number.
   EXPECT_FALSE(cell(0, 5).data().isValid());
@@ -202,7 +203,7 @@ TEST(KxQArgModel, ColumnsRolesAndFlags)
                         {5, 4, KxQArgModel::EDITOR_TASK_LIST, KxQArgModel::MACRO},
                         {6, 4, KxQArgModel::EDITOR_TASK_LIST, KxQArgModel::ROUTE},
                         {7, 4, KxQArgModel::EDITOR_TEXT, 0}};
-  for (const Kind& k : kinds)
+  for (const Kind &k : kinds)
   {
     EXPECT_EQ(k.kind, cell(k.row, k.column).data(KxQArgModel::EDITOR_KIND_ROLE).toInt()) << k.row;
     EXPECT_EQ(k.special, cell(k.row, 4).data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt()) << k.row;
@@ -237,7 +238,8 @@ TEST(KxQArgModel, SummaryAlignmentAndPaths)
   args.push_back(argModelTextArg("possibility 2", ""));
   args.push_back(intArg("count", 3));
   KxQArgModel model(0, 0, -1, args);
-  EXPECT_EQ(QStringLiteral("(goal2, ...., 3)"), model.data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString());
+  EXPECT_EQ(QStringLiteral("(goal2, ...., 3)"),
+            model.data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString());
   EXPECT_EQ(QStringLiteral("\"goal2\" \"\" \"\" \"3\" "),
             model.data(QModelIndex(), KxQArgModel::QUOTED_VALUES_ROLE).toString());
   EXPECT_EQ(QString(QLatin1String("")),
@@ -246,13 +248,16 @@ TEST(KxQArgModel, SummaryAlignmentAndPaths)
   // The value column's record grows to nines above the largest value, in
   // 64 bits and capped, and the delegate measures again.
   const QModelIndex value = model.index(3, 4);
-  auto record = [&] {
-    return value.data(KxQArgModel::NUMERIC_ALIGNMENT_ROLE).value<KxQArgModel::NumericAlignmentType>();
+  auto record = [&]
+  {
+    return value.data(KxQArgModel::NUMERIC_ALIGNMENT_ROLE)
+        .value<KxQArgModel::NumericAlignmentType>();
   };
   EXPECT_EQ(999999, record().maxValue);
   KxQArgModel::NumericAlignmentType measured = record();
   measured.width = 40;
-  EXPECT_TRUE(model.setData(value, QVariant::fromValue(measured), KxQArgModel::NUMERIC_ALIGNMENT_ROLE));
+  EXPECT_TRUE(
+      model.setData(value, QVariant::fromValue(measured), KxQArgModel::NUMERIC_ALIGNMENT_ROLE));
   EXPECT_EQ(40, record().width);
   EXPECT_TRUE(model.setData(value, 1234567));
   EXPECT_EQ(9999999, record().maxValue);
@@ -267,13 +272,15 @@ TEST(KxQArgModel, SummaryAlignmentAndPaths)
   motion.addArg(drive);
   tree.push_back(motion);
   KxQArgModel paths(0, 0, -1, tree);
-  const QModelIndex speed = paths.findIndexByPath(QStringLiteral("Speed"), QStringLiteral("Motion|Drive"));
+  const QModelIndex speed =
+      paths.findIndexByPath(QStringLiteral("Speed"), QStringLiteral("Motion|Drive"));
   EXPECT_EQ(12, speed.data().toInt());
   EXPECT_EQ(4, speed.column());
-  EXPECT_EQ(QStringLiteral("Motion|Drive"),
-            speed.data(KxQArgModel::PARENT_PATH_ROLE).toString());
-  EXPECT_FALSE(paths.findIndexByPath(QStringLiteral("Speed"), QStringLiteral("Motion|Nope")).isValid());
-  KxConfigArg* found = paths.findArg({QStringLiteral("Motion"), QStringLiteral("drive"), QStringLiteral("SPEED")});
+  EXPECT_EQ(QStringLiteral("Motion|Drive"), speed.data(KxQArgModel::PARENT_PATH_ROLE).toString());
+  EXPECT_FALSE(
+      paths.findIndexByPath(QStringLiteral("Speed"), QStringLiteral("Motion|Nope")).isValid());
+  KxConfigArg *found =
+      paths.findArg({QStringLiteral("Motion"), QStringLiteral("drive"), QStringLiteral("SPEED")});
   ASSERT_NE(nullptr, found);
   EXPECT_EQ(12, found->getInt());
 }
@@ -306,7 +313,8 @@ TEST(KxQArgModel, SetDataRoles)
   EXPECT_EQ(QStringLiteral("note"), value.data(KxQArgModel::USER_TEXT_ROLE).toString());
   QSignalSpy selected(&model, SIGNAL(searchResultsSelectedChanged(QModelIndex, QString)));
   EXPECT_FALSE(model.setData(value, QStringLiteral("abc"), KxQArgModel::SEARCH_SELECTED_ROLE));
-  EXPECT_TRUE(model.setData(value, QStringLiteral("def"), KxQArgModel::SEARCH_RESULT_SELECTED_ROLE));
+  EXPECT_TRUE(
+      model.setData(value, QStringLiteral("def"), KxQArgModel::SEARCH_RESULT_SELECTED_ROLE));
   ASSERT_EQ(2, selected.count());
   EXPECT_FALSE(selected.at(0).at(0).toModelIndex().isValid());
 
@@ -328,7 +336,7 @@ TEST(KxQArgModel, RowOperationsRefuseBadArguments)
 {
   MessageCapture capture(true);
   std::list<KxConfigArg> args;
-  for (const char* name : {"a", "b", "c", "d"})
+  for (const char *name : {"a", "b", "c", "d"})
     args.push_back(intArg(name, 1));
   KxQArgModel model(0, 0, -1, args);
   EXPECT_FALSE(model.removeRows(2, 3));
@@ -394,7 +402,7 @@ TEST(KxQConfigArg, ConvertsValuesFromVariants)
 {
   struct Case
   {
-    const char* what;
+    const char *what;
     KxConfigArg arg;
     QVariant value;
     bool templateMode;
@@ -402,31 +410,33 @@ TEST(KxQConfigArg, ConvertsValuesFromVariants)
     QString after;
   };
   const Case cases[] = {
-    {"int", intArg("i", 1, 0, 10), 7, false, true, QStringLiteral("7")},
-    {"int from text", intArg("i", 1, 0, 10), QStringLiteral("8"), false, true, QStringLiteral("8")},
-    {"int out of bounds", intArg("i", 1, 0, 10), 11, false, false, QStringLiteral("1")},
-    {"int not a number", intArg("i", 1), QStringLiteral("x"), false, false, QStringLiteral("1")},
-    {"int placeholder", intArg("i", 1), QStringLiteral("$3"), true, true, QStringLiteral("1")},
-    {"int text in template", intArg("i", 1), QStringLiteral("x"), true, true, QStringLiteral("1")},
-    {"double out of bounds", KxConfigArg("d", 1.0, "", 0.0, 2.0), 2.5, false, false,
-     QStringLiteral("1")},
-    {"llong", KxConfigArg("l", 1LL, ""), QStringLiteral("9000000000"), false, true,
-     QStringLiteral("9000000000")},
-    {"llong not a number", KxConfigArg("l", 1LL, ""), QStringLiteral("x"), false, false,
-     QStringLiteral("1")},
-    {"bool true", KxConfigArg("b", false, ""), QStringLiteral("tRuE"), false, true,
-     QStringLiteral("true")},
-    {"bool one", KxConfigArg("b", false, ""), QStringLiteral("1"), false, true,
-     QStringLiteral("true")},
-    {"bool zero", KxConfigArg("b", true, ""), QStringLiteral("0"), false, true,
-     QStringLiteral("false")},
-    {"bool other text", KxConfigArg("b", true, ""), QStringLiteral("yes"), false, false,
-     QStringLiteral("true")},
-    {"bool variant", KxConfigArg("b", false, ""), true, false, true, QStringLiteral("true")},
-    {"text", argModelTextArg("t", "a"), QStringLiteral("b"), false, true, QStringLiteral("b")},
-    {"list", list("L"), 1, false, false, QStringLiteral("None")},
+      {"int", intArg("i", 1, 0, 10), 7, false, true, QStringLiteral("7")},
+      {"int from text", intArg("i", 1, 0, 10), QStringLiteral("8"), false, true,
+       QStringLiteral("8")},
+      {"int out of bounds", intArg("i", 1, 0, 10), 11, false, false, QStringLiteral("1")},
+      {"int not a number", intArg("i", 1), QStringLiteral("x"), false, false, QStringLiteral("1")},
+      {"int placeholder", intArg("i", 1), QStringLiteral("$3"), true, true, QStringLiteral("1")},
+      {"int text in template", intArg("i", 1), QStringLiteral("x"), true, true,
+       QStringLiteral("1")},
+      {"double out of bounds", KxConfigArg("d", 1.0, "", 0.0, 2.0), 2.5, false, false,
+       QStringLiteral("1")},
+      {"llong", KxConfigArg("l", 1LL, ""), QStringLiteral("9000000000"), false, true,
+       QStringLiteral("9000000000")},
+      {"llong not a number", KxConfigArg("l", 1LL, ""), QStringLiteral("x"), false, false,
+       QStringLiteral("1")},
+      {"bool true", KxConfigArg("b", false, ""), QStringLiteral("tRuE"), false, true,
+       QStringLiteral("true")},
+      {"bool one", KxConfigArg("b", false, ""), QStringLiteral("1"), false, true,
+       QStringLiteral("true")},
+      {"bool zero", KxConfigArg("b", true, ""), QStringLiteral("0"), false, true,
+       QStringLiteral("false")},
+      {"bool other text", KxConfigArg("b", true, ""), QStringLiteral("yes"), false, false,
+       QStringLiteral("true")},
+      {"bool variant", KxConfigArg("b", false, ""), true, false, true, QStringLiteral("true")},
+      {"text", argModelTextArg("t", "a"), QStringLiteral("b"), false, true, QStringLiteral("b")},
+      {"list", list("L"), 1, false, false, QStringLiteral("None")},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxConfigArg arg(c.arg);
     EXPECT_EQ(c.result, KxQConfigArg::setValueFromVariant(&arg, c.value, c.templateMode)) << c.what;
@@ -435,7 +445,7 @@ TEST(KxQConfigArg, ConvertsValuesFromVariants)
 
   KxConfigArg placeholder = intArg("i", 1);
   KxQConfigArg::setValueFromVariant(&placeholder, QStringLiteral("$3"), true);
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(&placeholder);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(&placeholder);
   ASSERT_NE(nullptr, userData);
   EXPECT_EQ(KxQConfigArg::PLACEHOLDER_COMPLETE, userData->getTextKind());
   // A lone digit may be the start of one; a number afterwards clears the kind.
@@ -456,19 +466,20 @@ TEST(KxQConfigArg, NamesPlaceholdersAndHints)
   EXPECT_EQ(0, KxQConfigArg::typeFromString(QStringLiteral("an Integer"), false));
   const struct
   {
-    const char* text;
+    const char *text;
     int kind;
     int number;
-  } placeholders[] = {{"$", 1, -1}, {"7", 1, -1}, {"$4", 2, 4}, {"$12", 0, -1},
+  } placeholders[] = {{"$", 1, -1},  {"7", 1, -1},  {"$4", 2, 4}, {"$12", 0, -1},
                       {"$a", 0, -1}, {"12", 0, -1}, {"", 0, -1}};
-  for (const auto& p : placeholders)
+  for (const auto &p : placeholders)
   {
     const QString text = QString::fromLatin1(p.text);
     EXPECT_EQ(p.kind, KxQConfigArg::placeholderKind(text)) << p.text;
     EXPECT_EQ(p.number, KxQConfigArg::paramPlaceholderNumber(text)) << p.text;
     EXPECT_EQ(p.kind == 2, KxQConfigArg::isParamPlaceholder(text)) << p.text;
   }
-  EXPECT_EQ(QStringLiteral("Goal"), KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:Goal")));
+  EXPECT_EQ(QStringLiteral("Goal"),
+            KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:Goal")));
   EXPECT_TRUE(KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:")).isNull());
   EXPECT_EQ(QStringList({QStringLiteral("a"), QStringLiteral("b")}),
             KxQConfigArg::macroParamsFromHint(QStringLiteral("Macro:a;;b|c")));
@@ -479,14 +490,15 @@ TEST(KxQConfigArg, NamesPlaceholdersAndHints)
 TEST(KxQConfigArgUserData, CopiesShareTheReferenceObject)
 {
   QPointer<QObject> ref = new QObject();
-  auto* original = new KxQConfigArgUserData();
+  auto *original = new KxQConfigArgUserData();
   original->setDefaultValue(3);
   original->setText(QStringLiteral("$1"), 2);
   original->setUserText(QStringLiteral("flags"));
   original->setRefObject(ref);
   QObject listener;
   original->addListener(&listener);
-  std::unique_ptr<KxQConfigArgUserData> copy(static_cast<KxQConfigArgUserData*>(original->clone()));
+  std::unique_ptr<KxQConfigArgUserData> copy(
+      static_cast<KxQConfigArgUserData *>(original->clone()));
   EXPECT_EQ(3, copy->getDefaultValue().toInt());
   EXPECT_EQ(QStringLiteral("$1"), copy->getText());
   EXPECT_EQ(2, copy->getTextKind());
@@ -511,33 +523,33 @@ TEST(KxQArgModel, EvaluatesDisplayConditions)
   struct Case
   {
     KxConfigArg watched;
-    const char* hint;
+    const char *hint;
     bool visible;
   };
   const Case cases[] = {
-    {intArg("mode", 5), "Visible:mode>4", true},
-    {intArg("mode", 5), "Visible:mode>5", false},
-    {intArg("mode", 5), "Visible:mode!=5", false},
-    {intArg("mode", 5), "Visible:mode=5", true},
-    {intArg("mode", 5), "Visible:mode>=3", true}, // "=3" does not convert: holds
-    {KxConfigArg("mode", 2.0, ""), "Visible:mode>2", true},
-    {KxConfigArg("mode", 2.0, ""), "Visible:mode=2.000000001", true},
-    {KxConfigArg("mode", 2.0, ""), "Visible:mode!=2.5", true},
-    {KxConfigArg("mode", 7LL, ""), "Visible:mode=8", false},
-    {argModelTextArg("mode", "Auto"), "Visible:mode=auto", true},
-    {argModelTextArg("mode", "Auto"), "Visible:mode!=auto", false},
-    {argModelTextArg("mode", "Auto"), "Visible:mode>zzz", true},
-    {KxConfigArg("mode", true, ""), "Visible:mode=false", false},
-    {KxConfigArg("mode", true, ""), "Visible:mode!=0", true},
-    {intArg("mode", 5), "Visible:FALSE", false},
-    {intArg("mode", 5), "Visible:other=1", true},  // no such sibling
-    {intArg("mode", 5), "Visible:mode", true},     // no operator
-    {intArg("mode", 5), "Visible:=5", true},       // no name
-    {intArg("mode", 5), "Visible:mode=5=5", true}, // two operators
-    {intArg("mode", 5), "Choices:a;;b&&Editable:mode=1", true},
+      {intArg("mode", 5), "Visible:mode>4", true},
+      {intArg("mode", 5), "Visible:mode>5", false},
+      {intArg("mode", 5), "Visible:mode!=5", false},
+      {intArg("mode", 5), "Visible:mode=5", true},
+      {intArg("mode", 5), "Visible:mode>=3", true}, // "=3" does not convert: holds
+      {KxConfigArg("mode", 2.0, ""), "Visible:mode>2", true},
+      {KxConfigArg("mode", 2.0, ""), "Visible:mode=2.000000001", true},
+      {KxConfigArg("mode", 2.0, ""), "Visible:mode!=2.5", true},
+      {KxConfigArg("mode", 7LL, ""), "Visible:mode=8", false},
+      {argModelTextArg("mode", "Auto"), "Visible:mode=auto", true},
+      {argModelTextArg("mode", "Auto"), "Visible:mode!=auto", false},
+      {argModelTextArg("mode", "Auto"), "Visible:mode>zzz", true},
+      {KxConfigArg("mode", true, ""), "Visible:mode=false", false},
+      {KxConfigArg("mode", true, ""), "Visible:mode!=0", true},
+      {intArg("mode", 5), "Visible:FALSE", false},
+      {intArg("mode", 5), "Visible:other=1", true},  // no such sibling
+      {intArg("mode", 5), "Visible:mode", true},     // no operator
+      {intArg("mode", 5), "Visible:=5", true},       // no name
+      {intArg("mode", 5), "Visible:mode=5=5", true}, // two operators
+      {intArg("mode", 5), "Choices:a;;b&&Editable:mode=1", true},
   };
   MessageCapture capture(true);
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     std::list<KxConfigArg> args;
     args.push_back(c.watched);
@@ -618,10 +630,10 @@ std::list<KxConfigArg> searchConfig()
   return result;
 }
 
-QStringList indexNames(const QModelIndexList& list)
+QStringList indexNames(const QModelIndexList &list)
 {
   QStringList result;
-  for (const QModelIndex& index : list)
+  for (const QModelIndex &index : list)
   {
     const QString name = index.sibling(index.row(), 1).data().toString();
     if (!result.contains(name))
@@ -641,31 +653,35 @@ TEST(KxQArgModel, SearchesByFlags)
   const int proxy = KxQArgModel::SEARCH_FROM_RESULTS_PROXY;
   struct Case
   {
-    const char* text;
+    const char *text;
     int flags;
     QStringList found;
   };
   const QStringList motionRows = {QStringLiteral("Accel"), QStringLiteral("Motion"),
                                   QStringLiteral("Robot"), QStringLiteral("Speed")};
   const Case cases[] = {
-    {"speed", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {"Motion", "Robot", "Speed"}},
-    {"accel", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {"Accel", "Motion", "Robot"}},
-    {"an int", KxQArgModel::SEARCH_DESCRIPTION | proxy, motionRows + QStringList{"Brightness", "Display"}},
-    {"50", KxQArgModel::SEARCH_VALUE | proxy, {"Brightness", "Display", "Robot"}},
-    {"secret", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {}},
-    {"secret", KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_EXPERT | proxy,
-     {"Motion", "Robot", "Secret"}},
-    {"turn", KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_EXPERT | proxy, {}},
-    {"x", KxQArgModel::SEARCH_NON_DEFAULT, {"Accel", "Motion", "Robot"}},
-    {"an int", KxQArgModel::SEARCH_DESCRIPTION | KxQArgModel::SEARCH_ONLY_NON_DEFAULT | proxy,
-     {"Accel", "Motion", "Robot"}},
-    {"motion", KxQArgModel::SEARCH_SECTION_NAMES | proxy, motionRows},
-    {"motion", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {}},
-    {"motion", KxQArgModel::SEARCH_DISPLAY_NAME, {"Motion", "Robot"}},
+      {"speed", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {"Motion", "Robot", "Speed"}},
+      {"accel", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {"Accel", "Motion", "Robot"}},
+      {"an int", KxQArgModel::SEARCH_DESCRIPTION | proxy,
+       motionRows + QStringList{"Brightness", "Display"}},
+      {"50", KxQArgModel::SEARCH_VALUE | proxy, {"Brightness", "Display", "Robot"}},
+      {"secret", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {}},
+      {"secret",
+       KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_EXPERT | proxy,
+       {"Motion", "Robot", "Secret"}},
+      {"turn", KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_EXPERT | proxy, {}},
+      {"x", KxQArgModel::SEARCH_NON_DEFAULT, {"Accel", "Motion", "Robot"}},
+      {"an int",
+       KxQArgModel::SEARCH_DESCRIPTION | KxQArgModel::SEARCH_ONLY_NON_DEFAULT | proxy,
+       {"Accel", "Motion", "Robot"}},
+      {"motion", KxQArgModel::SEARCH_SECTION_NAMES | proxy, motionRows},
+      {"motion", KxQArgModel::SEARCH_DISPLAY_NAME | proxy, {}},
+      {"motion", KxQArgModel::SEARCH_DISPLAY_NAME, {"Motion", "Robot"}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
-    const QModelIndexList found = model.findMatchesFrom(model.index(0, 0), QString::fromLatin1(c.text), c.flags);
+    const QModelIndexList found =
+        model.findMatchesFrom(model.index(0, 0), QString::fromLatin1(c.text), c.flags);
     QStringList expected = c.found;
     expected.sort();
     EXPECT_EQ(expected, indexNames(found)) << c.text << " " << std::hex << c.flags;
@@ -673,7 +689,7 @@ TEST(KxQArgModel, SearchesByFlags)
 
   // From row 1 of the section the first row is not looked at.
   const QModelIndexList fromSecond = model.findMatchesFrom(
-    model.index(1, 0, motion), QStringLiteral("e"), KxQArgModel::SEARCH_DISPLAY_NAME | proxy);
+      model.index(1, 0, motion), QStringLiteral("e"), KxQArgModel::SEARCH_DISPLAY_NAME | proxy);
   EXPECT_FALSE(indexNames(fromSecond).contains(QStringLiteral("Speed")));
   EXPECT_TRUE(indexNames(fromSecond).contains(QStringLiteral("Accel")));
 }
@@ -686,10 +702,12 @@ TEST(KxQArgModel, RecordsEveryHitOnce)
   const int flags = KxQArgModel::SEARCH_VALUE | KxQArgModel::SEARCH_FROM_RESULTS_PROXY;
   for (int round = 0; round < 2; ++round)
   {
-    const QModelIndexList found = model.findMatchesFrom(model.index(0, 0), QStringLiteral("AB"), flags);
+    const QModelIndexList found =
+        model.findMatchesFrom(model.index(0, 0), QStringLiteral("AB"), flags);
     EXPECT_EQ(1, found.size());
-    const auto hits = model.index(0, 4).data(KxQArgModel::MATCHED_STRINGS_ROLE)
-                        .value<KxQArgModelInterface::KxQMatchedStringCollection>();
+    const auto hits = model.index(0, 4)
+                          .data(KxQArgModel::MATCHED_STRINGS_ROLE)
+                          .value<KxQArgModelInterface::KxQMatchedStringCollection>();
     ASSERT_EQ(2, hits.size());
     EXPECT_EQ(0, hits.at(0)->myOffset);
     EXPECT_EQ(3, hits.at(1)->myOffset);
@@ -716,13 +734,13 @@ class RecordingVisitor : public KxQArgModelAbstractVisitor
 {
 public:
   bool isModelChanged() override { return false; }
-  bool visitArgData(const QModelIndex& index) override
+  bool visitArgData(const QModelIndex &index) override
   {
     const QString name = index.sibling(index.row(), 1).data().toString();
     calls.append(QStringLiteral("visit ") + name);
     return name != QStringLiteral("stop");
   }
-  void afterVisit(const QModelIndex& index) override
+  void afterVisit(const QModelIndex &index) override
   {
     calls.append(QStringLiteral("after ") + index.sibling(index.row(), 1).data().toString());
   }
@@ -769,7 +787,8 @@ TEST(KxQArgModel, WalksAndVisitors)
   model2.visit(&factory);
   EXPECT_FALSE(factory.isFound());
 
-  KxQArgChangeParamRefValuesVisitor rename(QStringLiteral("Dock1"), QString(), KxQArgModel::MAP_ITEM);
+  KxQArgChangeParamRefValuesVisitor rename(QStringLiteral("Dock1"), QString(),
+                                           KxQArgModel::MAP_ITEM);
   model2.visit(&rename);
   EXPECT_EQ(QString(), model2.index(2, 4).data().toString());
   EXPECT_EQ(QStringLiteral("Dock10"), model2.index(3, 4).data().toString());
@@ -796,7 +815,7 @@ TEST(KxQArgModel, WalksAndVisitors)
 
 TEST(KxQArgDisplay, TextsBothWays)
 {
-  KxQArgDisplay* display = KxQArgDisplay::getIt();
+  KxQArgDisplay *display = KxQArgDisplay::getIt();
   EXPECT_EQ(display, KxQArgDisplay::getIt());
   EXPECT_EQ(1, display->typeFromText(QStringLiteral("Integer")));
   EXPECT_EQ(0, display->typeFromText(QStringLiteral("integer")));

@@ -46,7 +46,7 @@ protected:
 
   /// A robot with these names; the connection is serviced by a network
   /// thread once started.
-  void connect(const std::vector<std::string>& names)
+  void connect(const std::vector<std::string> &names)
   {
     link.reset(new kxqtest::RobotLink({"update"}));
     extras.reset(new fwtest::SimulatedRobotExtras(link->server));
@@ -196,14 +196,16 @@ TEST_F(AudioTest, LocalAudioHearsAndTalksToTheRobot)
   // device, which takes samples as fast as they come, has filled the file
   // up to the test's cap.
   audio.setListening(true);
-  KxNetAudioIO* io = audio.audioClient()->getAudioIO();
-  ASSERT_TRUE(waitFor([&] {
-    int loud = 0;
-    for (int16_t v : files.played())
-      if (std::abs(int(v)) > 4000)
-        ++loud;
-    return loud > 100 || io->getOutputQueueCount() >= 4;
-  }));
+  KxNetAudioIO *io = audio.audioClient()->getAudioIO();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        int loud = 0;
+        for (int16_t v : files.played())
+          if (std::abs(int(v)) > 4000)
+            ++loud;
+        return loud > 100 || io->getOutputQueueCount() >= 4;
+      }));
   audio.setListening(false);
 
   // The local tone goes to the robot, doubled on request.

@@ -53,10 +53,10 @@ public:
   unsigned int outputGain = 0;
 };
 
-QStringList labelTexts(QWidget* box)
+QStringList labelTexts(QWidget *box)
 {
   QStringList texts;
-  for (KxQLabel* label : box->findChildren<KxQLabel*>())
+  for (KxQLabel *label : box->findChildren<KxQLabel *>())
     if (!label->text().isEmpty())
       texts << label->text();
   return texts;
@@ -71,13 +71,13 @@ void useProjectIcons()
 
 /// The box as the user sees it, kept in the test's home folder; it must
 /// show more than its background.
-void keepPicture(QWidget* box, const QString& name)
+void keepPicture(QWidget *box, const QString &name)
 {
   box->resize(box->sizeHint().expandedTo(QSize(360, 0)));
   const QImage image = box->grab().toImage();
   const QString folder = qEnvironmentVariableIsSet("FW_PICTURES")
-                           ? qEnvironmentVariable("FW_PICTURES")
-                           : QDir::homePath();
+                             ? qEnvironmentVariable("FW_PICTURES")
+                             : QDir::homePath();
   image.save(QDir(folder).filePath(name));
   int differing = 0;
   for (int y = 0; y < image.height(); y += 2)
@@ -88,10 +88,10 @@ void keepPicture(QWidget* box, const QString& name)
 }
 
 /// The step buttons of a row show the row's icons.
-void expectStepIcons(KxQAudioBox* box)
+void expectStepIcons(KxQAudioBox *box)
 {
   int withIcons = 0;
-  for (QToolButton* button : box->findChildren<QToolButton*>())
+  for (QToolButton *button : box->findChildren<QToolButton *>())
     if (!button->icon().pixmap(16, 16).isNull())
       ++withIcons;
   EXPECT_EQ(4, withIcons);
@@ -124,11 +124,10 @@ TEST(KxQAudioBox, RobotRowsOnASimulatedRobot)
     expectStepIcons(&box);
 
     // The robot's levels (50 and 40 %) reach the handles and the markers.
-    KxQFeedbackSlider* volume = box.getSlider(box.robotVolumeIndex());
-    KxQFeedbackSlider* recordLevel = box.getSlider(box.robotRecordLevelIndex());
-    ASSERT_TRUE(waitFor([&] {
-      return volume->feedbackValue() == 50 && recordLevel->feedbackValue() == 40;
-    }));
+    KxQFeedbackSlider *volume = box.getSlider(box.robotVolumeIndex());
+    KxQFeedbackSlider *recordLevel = box.getSlider(box.robotRecordLevelIndex());
+    ASSERT_TRUE(waitFor(
+        [&] { return volume->feedbackValue() == 50 && recordLevel->feedbackValue() == 40; }));
     EXPECT_EQ(50, volume->value());
     keepPicture(&box, "fw_audio_box_robot.png");
 
@@ -138,7 +137,7 @@ TEST(KxQAudioBox, RobotRowsOnASimulatedRobot)
     ASSERT_TRUE(waitFor([&] { return !extras.received("setAudioVol").empty(); }));
     EXPECT_EQ(fwtest::BodyWriter().i32(40).data(), extras.received("setAudioVol")[0]);
     ASSERT_TRUE(waitFor([&] { return volume->feedbackValue() == 40; }));
-    extras.change([](fwtest::SimulatedRobotExtras::State& s) { s.volume = 70; });
+    extras.change([](fwtest::SimulatedRobotExtras::State &s) { s.volume = 70; });
     extras.push(link.connection(), "AudioVol", extras.encode("AudioVol"));
     ASSERT_TRUE(waitFor([&] { return volume->feedbackValue() == 70; }));
     EXPECT_EQ(40, volume->value());
@@ -167,8 +166,8 @@ TEST(KxQAudioBox, LocalRowsBoostsAndLosingTheData)
 
   // Without robot rows the handles follow the levels; moving them there
   // sends nothing back.
-  KxQFeedbackSlider* localVolume = box.getSlider(box.localVolumeIndex());
-  KxQFeedbackSlider* localRecord = box.getSlider(box.localRecordLevelIndex());
+  KxQFeedbackSlider *localVolume = box.getSlider(box.localVolumeIndex());
+  KxQFeedbackSlider *localRecord = box.getSlider(box.localRecordLevelIndex());
   EXPECT_EQ(30, localVolume->value());
   EXPECT_EQ(60, localRecord->value());
   audio->volume = 0.45f;

@@ -34,11 +34,10 @@ struct NumberedMap
 {
   NumberedMap()
   {
-    for (const char* type : {"Bay", "Cart"})
-      map->prototypeMgr()->registerType(QString::fromLatin1(type), nullptr,
-                                        new KxQPoseData(0, 1, true), QString(), QString(),
-                                        QString(), KxQMapPrototypeMgr::DEFAULT_ON, false, true,
-                                        true);
+    for (const char *type : {"Bay", "Cart"})
+      map->prototypeMgr()->registerType(
+          QString::fromLatin1(type), nullptr, new KxQPoseData(0, 1, true), QString(), QString(),
+          QString(), KxQMapPrototypeMgr::DEFAULT_ON, false, true, true);
     map->autoNumMgr()->addWriteSucceededCB(&succeeded, 1);
     map->autoNumMgr()->addWriteFailedCB(&failed, 1);
   }
@@ -47,27 +46,27 @@ struct NumberedMap
     map.reset();
     flushEvents();
   }
-  KxQPoseData* add(const char* type, const QString& tag, int number = 0)
+  KxQPoseData *add(const char *type, const QString &tag, int number = 0)
   {
-    auto* object = new KxQPoseData(0, 1, true);
+    auto *object = new KxQPoseData(0, 1, true);
     object->setTag(tag);
     object->setObjectNumber(number);
     map->addObject(QString::fromLatin1(type), object, false, KxQMapData::ACTIVE_OBJECTS);
     return object;
   }
-  void remove(KxQPoseData* object)
+  void remove(KxQPoseData *object)
   {
     map->takeObject(object, false, KxQMapData::ACTIVE_OBJECTS);
     delete object;
   }
-  KxQObjectAutoNumMgr* mgr() { return map->autoNumMgr(); }
+  KxQObjectAutoNumMgr *mgr() { return map->autoNumMgr(); }
 
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("m"), nullptr);
   AutoNumCounter succeeded;
   AutoNumCounter failed;
 };
 
-QByteArray md5sumOf(const std::string& path)
+QByteArray md5sumOf(const std::string &path)
 {
   QProcess md5sum;
   md5sum.start(QStringLiteral("md5sum"), {QString::fromStdString(path)});
@@ -88,9 +87,9 @@ TEST(KxQObjectAutoNumMgr, LoadedNumbersAreKeptAndGapsReused)
   EXPECT_EQ(std::list<int>({3, 4}), f.mgr()->reuseList());
 
   // Shared by both numbered types; a number given beforehand is replaced.
-  KxQPoseData* a = f.add("Cart", QStringLiteral("C3"), 99);
-  KxQPoseData* b = f.add("Bay", QStringLiteral("B4"));
-  KxQPoseData* c = f.add("Bay", QStringLiteral("B6"));
+  KxQPoseData *a = f.add("Cart", QStringLiteral("C3"), 99);
+  KxQPoseData *b = f.add("Bay", QStringLiteral("B4"));
+  KxQPoseData *c = f.add("Bay", QStringLiteral("B6"));
   flushEvents();
   EXPECT_EQ(3, a->objectNumber());
   EXPECT_EQ(4, b->objectNumber());
@@ -106,7 +105,7 @@ TEST(KxQObjectAutoNumMgr, LoadedNumbersAreKeptAndGapsReused)
 TEST(KxQObjectAutoNumMgr, RemovedTopNumberLowersTheMaximum)
 {
   NumberedMap f;
-  std::vector<KxQPoseData*> objects;
+  std::vector<KxQPoseData *> objects;
   for (int n = 1; n <= 5; ++n)
     objects.push_back(f.add("Bay", QStringLiteral("B%1").arg(n), n));
   f.map->setInitialized(true);
@@ -117,8 +116,8 @@ TEST(KxQObjectAutoNumMgr, RemovedTopNumberLowersTheMaximum)
   flushEvents();
   EXPECT_EQ(4, f.mgr()->currentMax());
   EXPECT_EQ(std::list<int>({4}), f.mgr()->reuseList());
-  KxQPoseData* next = f.add("Bay", QStringLiteral("N1"));
-  KxQPoseData* after = f.add("Bay", QStringLiteral("N2"));
+  KxQPoseData *next = f.add("Bay", QStringLiteral("N1"));
+  KxQPoseData *after = f.add("Bay", QStringLiteral("N2"));
   flushEvents();
   EXPECT_EQ(4, next->objectNumber());
   EXPECT_EQ(5, after->objectNumber());
@@ -135,8 +134,8 @@ TEST(KxQObjectAutoNumMgr, NumberFileIsWrittenWholeOrNotAtAll)
   ASSERT_TRUE(f.mgr()->startWriteFile(QString::fromStdString(path)));
   ASSERT_TRUE(fwtest::waitFor([&] { return f.succeeded.calls.load() == 1; }, 10000));
   // Ascending numbers, whole names however long, line feeds only.
-  const QByteArray expected = QByteArray("3, Wagen \xc3\xa4") + QByteArray(300, 'x') +
-                              "\n12, Dock2\n";
+  const QByteArray expected =
+      QByteArray("3, Wagen \xc3\xa4") + QByteArray(300, 'x') + "\n12, Dock2\n";
   EXPECT_EQ(expected.toStdString(), fwtest::readAll(path));
   EXPECT_EQ(QCryptographicHash::hash(expected, QCryptographicHash::Md5).toHex(), md5sumOf(path));
 
@@ -153,7 +152,8 @@ TEST(KxQObjectAutoNumMgr, NumberFileIsWrittenWholeOrNotAtAll)
     fwtest::FileSizeLimit limit(16);
     // The first writer reports before its thread has ended: a new write
     // starts once it has.
-    ASSERT_TRUE(fwtest::waitFor([&] { return f.mgr()->startWriteFile(QString::fromStdString(path)); }, 10000));
+    ASSERT_TRUE(fwtest::waitFor(
+        [&] { return f.mgr()->startWriteFile(QString::fromStdString(path)); }, 10000));
     ASSERT_TRUE(fwtest::waitFor([&] { return f.failed.calls.load() == 1; }, 10000));
   }
   EXPECT_EQ(1, f.succeeded.calls.load());

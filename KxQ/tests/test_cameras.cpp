@@ -57,19 +57,19 @@ protected:
     kxqtest::clearToolkits();
     // The preferences outlive the test: the next starts from the built-in
     // intervals and the robot's own, not from the ones set here.
-    for (const QString& type : prefs->getRequestIntervalTypes())
+    for (const QString &type : prefs->getRequestIntervalTypes())
       prefs->setRequestInterval(type, -1);
     kxqtest::resetEnv();
   }
 
   fwtest::LogCapture log;
-  KxQClientRobotUserPrefs* prefs = nullptr;
+  KxQClientRobotUserPrefs *prefs = nullptr;
   static int ourRun;
 };
 
 int CameraTest::ourRun = 0;
 
-SimulatedCameras::Param intParam(const char* name, int value)
+SimulatedCameras::Param intParam(const char *name, int value)
 {
   SimulatedCameras::Param p;
   p.name = name;
@@ -78,7 +78,7 @@ SimulatedCameras::Param intParam(const char* name, int value)
   return p;
 }
 
-SimulatedCameras::Param textParam(const char* name, const char* value)
+SimulatedCameras::Param textParam(const char *name, const char *value)
 {
   SimulatedCameras::Param p;
   p.name = name;
@@ -94,9 +94,9 @@ std::vector<Camera> twoCameras()
   Camera front;
   front.name = "front";
   front.type = "PTZ";
-  front.commands = {{"getPicture", "frontPicture", 300},     {"getCameraData", "frontData", 500},
-                    {"getCameraInfo", "frontInfo", -1},      {"getCameraModeList", "frontModes", -1},
-                    {"cameraModeUpdated", "frontMode", -1},  {"setCameraAbs", "frontAbs", -1}};
+  front.commands = {{"getPicture", "frontPicture", 300},    {"getCameraData", "frontData", 500},
+                    {"getCameraInfo", "frontInfo", -1},     {"getCameraModeList", "frontModes", -1},
+                    {"cameraModeUpdated", "frontMode", -1}, {"setCameraAbs", "frontAbs", -1}};
   front.params = {intParam("brightness", 50), textParam("label", "door")};
   front.pan = 1234;
   front.tilt = -500;
@@ -110,8 +110,10 @@ std::vector<Camera> twoCameras()
   Camera rear;
   rear.name = "rear";
   rear.displayName = "Rear camera";
-  rear.commands = {{"getPictureOptim", "rearOptim", 300}, {"getVideo", "rearVideo", 200},
-                   {"getCameraDataInt", "rearData", 400}, {"getCameraInfoInt", "rearInfo", -1}};
+  rear.commands = {{"getPictureOptim", "rearOptim", 300},
+                   {"getVideo", "rearVideo", 200},
+                   {"getCameraDataInt", "rearData", 400},
+                   {"getCameraInfoInt", "rearInfo", -1}};
   rear.pan = 1234;
   rear.tilt = -500;
   rear.zoom = 100;
@@ -123,25 +125,25 @@ std::vector<Camera> twoCameras()
 /// A client toolkit whose robot has the simulated cameras.
 struct CameraRobot
 {
-  explicit CameraRobot(const std::vector<Camera>& list,
-                       const std::vector<std::string>& moreNames = {})
-    : link({"update"}), cameras(link.server)
+  explicit CameraRobot(const std::vector<Camera> &list,
+                       const std::vector<std::string> &moreNames = {})
+      : link({"update"}), cameras(link.server)
   {
     cameras.offer(list);
     cameras.offerNames(moreNames);
   }
-  KxQClientRobotToolkit* connect() { return link.connect(); }
-  KxQCameraCollectionData* collection() { return link.toolkit->getCameraCollectionData(); }
+  KxQClientRobotToolkit *connect() { return link.connect(); }
+  KxQCameraCollectionData *collection() { return link.toolkit->getCameraCollectionData(); }
 
   kxqtest::ToolkitLink link;
   SimulatedCameras cameras;
 };
 
-fwtest::Bytes paramUpdate(const char* camera, const std::vector<SimulatedCameras::Param>& params)
+fwtest::Bytes paramUpdate(const char *camera, const std::vector<SimulatedCameras::Param> &params)
 {
   fwtest::BodyWriter w;
   w.str(camera);
-  for (const SimulatedCameras::Param& p : params)
+  for (const SimulatedCameras::Param &p : params)
   {
     w.str(p.name);
     if (p.type == 'I')
@@ -185,7 +187,7 @@ TEST_F(CameraTest, CameraDataHoldsPointingLimitsAndModes)
   QVariant x(1000);
   QVariant y(-2000);
   camera.setCameraMode("LookAtPoint", {&x, &y});
-  QList<QVariant*> info = camera.getCameraModeInfo();
+  QList<QVariant *> info = camera.getCameraModeInfo();
   ASSERT_EQ(2, info.size());
   EXPECT_EQ(1000, info[0]->toInt());
   qDeleteAll(info);
@@ -244,7 +246,7 @@ TEST_F(CameraTest, CollectionDirectory)
   QSignalSpy initialized(&cameras, SIGNAL(initialized()));
   cameras.setInitialized(true);
   ASSERT_TRUE(waitFor([&] { return initialized.count() == 1; }))
-    << "an empty collection is initialized at once";
+      << "an empty collection is initialized at once";
 
   cameras.suspendNotify();
   EXPECT_TRUE(cameras.addCamera("cam1", "PTZ4", "", ""));
@@ -297,15 +299,20 @@ TEST_F(CameraTest, CamerasAreMadeWhileTheProducerIsBusy)
   // collection; making a camera's producers must not wait for it.
   std::promise<void> release;
   std::promise<void> held;
-  std::thread reply([&] {
-    std::lock_guard<QMutex> locker(producer.producerMutex());
-    held.set_value();
-    release.get_future().wait();
-  });
+  std::thread reply(
+      [&]
+      {
+        std::lock_guard<QMutex> locker(producer.producerMutex());
+        held.set_value();
+        release.get_future().wait();
+      });
   held.get_future().wait();
-  std::future<bool> made = std::async(std::launch::async, [&] {
-    return cameras.getVideoProducer("cam") != nullptr && cameras.getCameraProducer("cam") != nullptr;
-  });
+  std::future<bool> made = std::async(std::launch::async,
+                                      [&]
+                                      {
+                                        return cameras.getVideoProducer("cam") != nullptr &&
+                                               cameras.getCameraProducer("cam") != nullptr;
+                                      });
   const bool isReady = made.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   release.set_value();
   reply.join();
@@ -323,7 +330,7 @@ TEST_F(CameraTest, CamerasFollowTheRobot)
 {
   CameraRobot robot(twoCameras());
   ASSERT_NE(nullptr, robot.connect());
-  KxQCameraCollectionData* cameras = robot.collection();
+  KxQCameraCollectionData *cameras = robot.collection();
   ASSERT_NE(nullptr, cameras);
   EXPECT_TRUE(cameras->isInitialized());
   EXPECT_EQ(QStringList({"front", "rear"}), cameras->getCameraNames());
@@ -341,8 +348,8 @@ TEST_F(CameraTest, CamerasFollowTheRobot)
   EXPECT_EQ(2000, prefs->getRequestInterval("rear_SlowVideoData"));
   EXPECT_EQ(300, cameras->getCommandInterval("rear", "getVideo")) << "the interval already held";
 
-  KxQCameraData* front = cameras->getCameraData("front");
-  KxQCameraData* rear = cameras->getCameraData("rear");
+  KxQCameraData *front = cameras->getCameraData("front");
+  KxQCameraData *rear = cameras->getCameraData("rear");
   ASSERT_NE(nullptr, front);
   ASSERT_NE(nullptr, rear);
   EXPECT_TRUE(front->isInitialized());
@@ -355,18 +362,18 @@ TEST_F(CameraTest, CamerasFollowTheRobot)
   EXPECT_DOUBLE_EQ(-170, front->getMinPan());
   EXPECT_DOUBLE_EQ(-17000, rear->getMinPan());
   EXPECT_EQ(QString("LookAtPoint"), front->getCameraMode());
-  QList<QVariant*> info = front->getCameraModeInfo();
+  QList<QVariant *> info = front->getCameraModeInfo();
   ASSERT_EQ(2, info.size());
   EXPECT_EQ(1000, info[0]->toInt());
   EXPECT_EQ(-2000, info[1]->toInt());
   qDeleteAll(info);
 
   // A mode change reaches the camera data through the broadcast.
-  robot.cameras.change("front", [](Camera& c) { c.mode = "Position"; });
+  robot.cameras.change("front", [](Camera &c) { c.mode = "Position"; });
   EXPECT_TRUE(waitFor([&] { return front->getCameraMode() == "Position"; }));
 
   // The commander finds the cameras' requests.
-  KxQRobotCommander* commander = robot.link.toolkit->getRobotCommander();
+  KxQRobotCommander *commander = robot.link.toolkit->getRobotCommander();
   EXPECT_TRUE(commander->isCameraCommandAvailable(KxQRobotCommands::SET_CAMERA_ABSOLUTE, "front"));
   EXPECT_FALSE(commander->isCameraCommandAvailable(KxQRobotCommands::SET_CAMERA_ABSOLUTE, "rear"));
 }
@@ -377,7 +384,7 @@ TEST_F(CameraTest, ListUpdatesAndRepeatedNames)
   list[1].name = "front";
   CameraRobot robot(list);
   ASSERT_NE(nullptr, robot.connect());
-  KxQCameraCollectionData* cameras = robot.collection();
+  KxQCameraCollectionData *cameras = robot.collection();
   EXPECT_EQ(QStringList({"front"}), cameras->getCameraNames());
   EXPECT_GE(log.count("error occurred for camera front, discontinuing processing"), 1u);
 
@@ -395,7 +402,7 @@ TEST_F(CameraTest, ParametersGoBothWays)
 {
   CameraRobot robot(twoCameras());
   ASSERT_NE(nullptr, robot.connect());
-  KxQCameraCollectionData* cameras = robot.collection();
+  KxQCameraCollectionData *cameras = robot.collection();
   KxConfigArg brightness;
   ASSERT_TRUE(cameras->getParam("front", "brightness", &brightness));
   EXPECT_EQ(50, brightness.getInt());
@@ -417,7 +424,7 @@ TEST_F(CameraTest, ParametersGoBothWays)
 
   // The robot's own changes come back as updates, equal values silently.
   QSignalSpy updated(cameras, SIGNAL(paramUpdated(QString, QString)));
-  robot.cameras.change("front", [](Camera& c) { c.params[1].text = "hall"; });
+  robot.cameras.change("front", [](Camera &c) { c.params[1].text = "hall"; });
   robot.cameras.pushParams("front", {"brightness", "label"});
   ASSERT_TRUE(waitFor([&] { return updated.count() == 1; }));
   EXPECT_EQ(QString("label"), updated[0][1].toString());
@@ -444,19 +451,19 @@ TEST_F(CameraTest, OlderServerHasOneFixedCamera)
     QStringList commands;
   };
   const Row rows[] = {
-    {{"cameraUpdate", "cameraInfo", "sendVideo", "cameraAbs"},
-     {"Camera"},
-     {"getCameraDataInt", "getCameraInfoInt", "getVideo", "setCameraAbsInt"}},
-    {{}, {}, {}},
+      {{"cameraUpdate", "cameraInfo", "sendVideo", "cameraAbs"},
+       {"Camera"},
+       {"getCameraDataInt", "getCameraInfoInt", "getVideo", "setCameraAbsInt"}},
+      {{}, {}, {}},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.cameras.join(",").toStdString());
     kxqtest::ToolkitLink link({"update"});
     SimulatedCameras legacy(link.server);
     legacy.offerLegacy(row.names);
     ASSERT_NE(nullptr, link.connect());
-    KxQCameraCollectionData* cameras = link.toolkit->getCameraCollectionData();
+    KxQCameraCollectionData *cameras = link.toolkit->getCameraCollectionData();
     ASSERT_NE(nullptr, cameras);
     EXPECT_TRUE(waitFor([&] { return cameras->isInitialized(); }));
     EXPECT_EQ(row.cameras, cameras->getCameraNames());
@@ -465,10 +472,10 @@ TEST_F(CameraTest, OlderServerHasOneFixedCamera)
     EXPECT_EQ(QString("PTZ4"), cameras->getCameraType("Camera"));
     EXPECT_EQ(row.commands, cameras->getCommandNames("Camera"));
     EXPECT_EQ(QString("sendVideo"), cameras->getPacketName("Camera", "getVideo"));
-    KxQCameraData* camera = cameras->getCameraData("Camera");
+    KxQCameraData *camera = cameras->getCameraData("Camera");
     ASSERT_NE(nullptr, camera);
     EXPECT_TRUE(waitFor([&] { return camera->isInitialized(); }));
-    KxQVideoData* video = cameras->getVideoData("Camera");
+    KxQVideoData *video = cameras->getVideoData("Camera");
     ASSERT_NE(nullptr, video);
     EXPECT_TRUE(video->isPaused()) << "pictures wait for a viewer";
     video->resume();
@@ -482,9 +489,9 @@ TEST_F(CameraTest, DroppedCamerasStopProducing)
   std::vector<Camera> list = twoCameras();
   CameraRobot robot(list);
   ASSERT_NE(nullptr, robot.connect());
-  KxQCameraCollectionData* cameras = robot.collection();
+  KxQCameraCollectionData *cameras = robot.collection();
   prefs->setRequestInterval("front_VideoData", 100);
-  KxQVideoData* video = cameras->getVideoData("front");
+  KxQVideoData *video = cameras->getVideoData("front");
   ASSERT_NE(nullptr, video);
   video->resume();
   ASSERT_TRUE(waitFor([&] { return video->hasImage(); }));
@@ -499,7 +506,7 @@ TEST_F(CameraTest, DroppedCamerasStopProducing)
   // before the new ones come: only once it has been read in whole is the
   // rear camera there again.
   ASSERT_TRUE(waitFor([&] { return listed.count() == 1 && gone.isNull(); }));
-  KxQVideoData* rear = cameras->getVideoData("rear");
+  KxQVideoData *rear = cameras->getVideoData("rear");
   ASSERT_NE(nullptr, rear);
   rear->resume();
   // Requests reach the robot in the order sent: once the rear camera's
@@ -510,7 +517,7 @@ TEST_F(CameraTest, DroppedCamerasStopProducing)
   const size_t rearAsked = robot.cameras.pictureRequestCount("rearOptim");
   // The rear camera's pictures show that the connection kept cycling.
   ASSERT_TRUE(
-    waitFor([&] { return robot.cameras.pictureRequestCount("rearOptim") > rearAsked + 5; }));
+      waitFor([&] { return robot.cameras.pictureRequestCount("rearOptim") > rearAsked + 5; }));
   EXPECT_EQ(asked, robot.cameras.pictureRequestCount("frontPicture"));
   rear->pause();
 }
@@ -524,14 +531,14 @@ namespace
 /// One camera's video producer on a connection the test drives itself.
 struct VideoLink
 {
-  VideoLink(const Camera& camera, bool isTcpOnly)
-    : link({"update"}), cameras(link.server), collection(1, nullptr)
+  VideoLink(const Camera &camera, bool isTcpOnly)
+      : link({"update"}), cameras(link.server), collection(1, nullptr)
   {
     cameras.offer({camera});
     if (isTcpOnly)
       link.server.setUdpMode(fwtest::RobotServer::UdpMode::None);
     collection.addCamera(QString::fromStdString(camera.name), "PTZ4", "", "");
-    for (const SimulatedCameras::Command& c : camera.commands)
+    for (const SimulatedCameras::Command &c : camera.commands)
       collection.addCommand(QString::fromStdString(camera.name), QString::fromStdString(c.command),
                             QString::fromStdString(c.request), c.interval);
   }
@@ -541,7 +548,7 @@ struct VideoLink
     if (producer)
       producer->stopProduction();
   }
-  bool start(const QString& camera)
+  bool start(const QString &camera)
   {
     if (!link.connect())
       return false;
@@ -551,14 +558,15 @@ struct VideoLink
     return true;
   }
   /// Runs cycles until the condition holds.
-  bool drive(const std::function<bool()>& cond, int timeoutMs = 20000)
+  bool drive(const std::function<bool()> &cond, int timeoutMs = 20000)
   {
     return fwtest::waitFor(
-      [&] {
-        link.client.loopOnce();
-        return cond();
-      },
-      timeoutMs);
+        [&]
+        {
+          link.client.loopOnce();
+          return cond();
+        },
+        timeoutMs);
   }
   /// Reads a ready frame; false when none is ready.
   bool take()
@@ -584,7 +592,7 @@ struct VideoLink
   std::unique_ptr<KxQVideoData> video;
 };
 
-Camera pictureCamera(const char* command, int width = 64, int height = 48)
+Camera pictureCamera(const char *command, int width = 64, int height = 48)
 {
   Camera camera;
   camera.name = "cam";
@@ -608,34 +616,37 @@ TEST_F(CameraTest, PicturesArePacedByTheInterval)
   int taken = 0;
   int outstanding = v.producer->outstandingRequests();
   ASSERT_TRUE(v.drive(
-    [&] {
-      const int now = v.producer->outstandingRequests();
-      if (now > outstanding && taken >= 3)
+      [&]
       {
-        const KxTime image = v.producer->lastImageTime();
-        const int gap = image.elapsedMsec(v.producer->lastRequestTime());
-        EXPECT_GE(gap, 150);
-        ++checked;
-      }
-      outstanding = now;
-      if (v.take())
-        ++taken;
-      return checked >= 3;
-    },
-    30000));
+        const int now = v.producer->outstandingRequests();
+        if (now > outstanding && taken >= 3)
+        {
+          const KxTime image = v.producer->lastImageTime();
+          const int gap = image.elapsedMsec(v.producer->lastRequestTime());
+          EXPECT_GE(gap, 150);
+          ++checked;
+        }
+        outstanding = now;
+        if (v.take())
+          ++taken;
+        return checked >= 3;
+      },
+      30000));
 
   // A picture of 640 by 480 of about 30 KB arrives whole and decodes.
-  v.cameras.change("cam", [](Camera& c) {
-    c.width = 640;
-    c.height = 480;
-  });
+  v.cameras.change("cam",
+                   [](Camera &c)
+                   {
+                     c.width = 640;
+                     c.height = 480;
+                   });
   ASSERT_TRUE(v.drive([&] { return v.take() && v.video->getWidth() == 640; }));
   v.producer->pauseProduction();
   v.drive([&] { return !v.take(); });
   v.video->lockForRead();
   EXPECT_EQ(480, v.video->getHeight());
   EXPECT_GT(v.video->getLength(), 20000);
-  QByteArray bytes(reinterpret_cast<const char*>(v.video->getData()), v.video->getLength());
+  QByteArray bytes(reinterpret_cast<const char *>(v.video->getData()), v.video->getLength());
   v.video->unlockForRead();
   QBuffer buffer(&bytes);
   QImageReader reader(&buffer, v.video->getFormat());
@@ -674,7 +685,7 @@ TEST_F(CameraTest, UnansweredRequestsAreRetriedAfterFiveSeconds)
   VideoLink v(camera, false);
   ASSERT_TRUE(v.start("cam"));
   ASSERT_TRUE(v.drive([&] { return v.take(); }));
-  v.cameras.change("cam", [](Camera& c) { c.isAnswering = false; });
+  v.cameras.change("cam", [](Camera &c) { c.isAnswering = false; });
   // Two requests go unanswered; the next waits 5 s after the last one.
   ASSERT_TRUE(v.drive([&] { return v.producer->outstandingRequests() == 2; }));
   const KxTime second = v.producer->lastRequestTime();
@@ -688,10 +699,10 @@ TEST_F(CameraTest, OptimisedPicturesAskAtTheNextCycle)
 {
   struct Row
   {
-    const char* command;
+    const char *command;
     bool isAskingOn;
   };
-  for (const Row& row : {Row{"getPictureOptim", true}, Row{"getPicture", false}})
+  for (const Row &row : {Row{"getPictureOptim", true}, Row{"getPicture", false}})
   {
     SCOPED_TRACE(row.command);
     prefs->setRequestInterval("cam_VideoData", 0);
@@ -699,12 +710,13 @@ TEST_F(CameraTest, OptimisedPicturesAskAtTheNextCycle)
     ASSERT_TRUE(v.start("cam"));
     int pictures = 0;
     const bool isFlowing = v.drive(
-      [&] {
-        if (v.take())
-          ++pictures;
-        return pictures >= 6;
-      },
-      row.isAskingOn ? 20000 : 1000);
+        [&]
+        {
+          if (v.take())
+            ++pictures;
+          return pictures >= 6;
+        },
+        row.isAskingOn ? 20000 : 1000);
     EXPECT_EQ(row.isAskingOn, isFlowing);
   }
 }
@@ -735,20 +747,20 @@ TEST_F(CameraTest, PicturesNobodyAskedForLeaveTheCountAtZero)
   }
   ASSERT_TRUE(v.sync());
   EXPECT_EQ(before + 2, v.cameras.pictureRequestCount("camPicture"))
-    << "never more than two requests in flight";
+      << "never more than two requests in flight";
 }
 
 TEST_F(CameraTest, PicturesComeSlowlyWhileTheRobotsAudioIsOn)
 {
   CameraRobot robot(twoCameras(), {"serveAudioNB", "clientAudioNB"});
   ASSERT_NE(nullptr, robot.connect());
-  KxQClientRobotToolkit* toolkit = robot.link.toolkit;
+  KxQClientRobotToolkit *toolkit = robot.link.toolkit;
   ASSERT_NE(nullptr, robot.collection()->getVideoData("front"));
-  KxQClientVideoProducer* video =
-    qobject_cast<KxQClientVideoProducer*>(toolkit->getVideoProducer("front"));
+  KxQClientVideoProducer *video =
+      qobject_cast<KxQClientVideoProducer *>(toolkit->getVideoProducer("front"));
   ASSERT_NE(nullptr, video);
   EXPECT_EQ(300, video->interval());
-  KxQAudioData* audio = toolkit->getAudioData();
+  KxQAudioData *audio = toolkit->getAudioData();
   ASSERT_NE(nullptr, audio);
   EXPECT_TRUE(audio->isListenServed());
   audio->setListening(true);

@@ -23,67 +23,70 @@ namespace
 class ChildRemovedWatch : public QObject
 {
 public:
-  explicit ChildRemovedWatch(QObject* parent) : myParent(parent) { parent->installEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override
+  explicit ChildRemovedWatch(QObject *parent) : myParent(parent)
+  {
+    parent->installEventFilter(this);
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override
   {
     if (watched == myParent && event->type() == QEvent::ChildRemoved)
     {
-      QObject* child = static_cast<QChildEvent*>(event)->child();
+      QObject *child = static_cast<QChildEvent *>(event)->child();
       removed.append(child);
       if (child->parent() != myParent)
         ++namedOther;
     }
     return false;
   }
-  QObject* myParent;
-  QList<QObject*> removed;
+  QObject *myParent;
+  QList<QObject *> removed;
   int namedOther = 0;
 };
 
-QSet<QObject*> childSet(const QObject* parent)
+QSet<QObject *> childSet(const QObject *parent)
 {
-  QSet<QObject*> set;
-  for (QObject* child : parent->children())
+  QSet<QObject *> set;
+  for (QObject *child : parent->children())
     set.insert(child);
   return set;
 }
 
 /// The orders in which every third of twelve leaves.
-const std::vector<std::vector<int>>& takeOrders()
+const std::vector<std::vector<int>> &takeOrders()
 {
   static const std::vector<std::vector<int>> orders = {
-    {0, 3, 6, 9}, {9, 6, 3, 0}, {6, 0, 9, 3}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
+      {0, 3, 6, 9}, {9, 6, 3, 0}, {6, 0, 9, 3}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
   return orders;
 }
 } // namespace
 
 TEST(KxQChildList, TakenItemsLeaveTheSceneAsSetParentWould)
 {
-  for (const std::vector<int>& order : takeOrders())
+  for (const std::vector<int> &order : takeOrders())
   {
     auto scene = std::make_unique<KxQMap>();
     ChildRemovedWatch watch(scene.get());
     QList<QPointer<KxQMapLine>> items;
-    QSet<QObject*> expected;
+    QSet<QObject *> expected;
     for (int i = 0; i < 12; ++i)
     {
       // Other children between the items, one of them deleted on the way.
       expected.insert(new QObject(scene.get()));
-      auto* line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
-      auto* item = new KxQMapLine(line, nullptr, nullptr, 0);
+      auto *line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
+      auto *item = new KxQMapLine(line, nullptr, nullptr, 0);
       line->setParent(item);
       ASSERT_TRUE(scene->addItem(item, i % 2));
       items.append(item);
       expected.insert(item);
     }
-    QObject* early = scene->children().at(2);
+    QObject *early = scene->children().at(2);
     expected.remove(early);
     delete early;
     watch.removed.clear();
     std::vector<std::unique_ptr<KxQMapLine>> taken;
     for (int i : order)
     {
-      KxQMapLine* item = items.at(i).data();
+      KxQMapLine *item = items.at(i).data();
       ASSERT_TRUE(scene->takeItem(item));
       taken.emplace_back(item);
       expected.remove(item);
@@ -96,7 +99,7 @@ TEST(KxQChildList, TakenItemsLeaveTheSceneAsSetParentWould)
     for (size_t i = 0; i < order.size(); ++i)
       EXPECT_EQ(items.at(order[i]).data(), watch.removed.at(int(i)));
     // Taken and added again: taken again without trouble.
-    KxQMapLine* again = taken.front().release();
+    KxQMapLine *again = taken.front().release();
     ASSERT_TRUE(scene->addItem(again, 1));
     EXPECT_EQ(scene.get(), again->parent());
     ASSERT_TRUE(scene->takeItem(again));
@@ -112,24 +115,24 @@ TEST(KxQChildList, TakenItemsLeaveTheSceneAsSetParentWould)
 
 TEST(KxQChildList, TakenObjectsLeaveTheMapAsSetParentWould)
 {
-  for (const std::vector<int>& order : takeOrders())
+  for (const std::vector<int> &order : takeOrders())
   {
     auto map = std::make_unique<KxQMapData>(QStringLiteral("children"), nullptr);
     QList<QPointer<KxQLineData>> lines;
     for (int i = 0; i < 12; ++i)
     {
-      auto* line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
+      auto *line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
       ASSERT_TRUE(map->addObject(QStringLiteral("Line"), line, false, KxQMapData::ACTIVE_OBJECTS));
       lines.append(line);
     }
     ChildRemovedWatch watch(map.get());
     std::vector<std::unique_ptr<KxQLineData>> taken;
-    QList<KxQCoordDataSubject*> left;
-    for (const auto& line : lines)
+    QList<KxQCoordDataSubject *> left;
+    for (const auto &line : lines)
       left.append(line.data());
     for (int i : order)
     {
-      KxQLineData* line = lines.at(i).data();
+      KxQLineData *line = lines.at(i).data();
       ASSERT_TRUE(map->takeObject(line, false, KxQMapData::ACTIVE_OBJECTS));
       taken.emplace_back(line);
       left.removeOne(line);
@@ -144,7 +147,7 @@ TEST(KxQChildList, TakenObjectsLeaveTheMapAsSetParentWould)
     // forgets it.
     if (!left.isEmpty())
     {
-      KxQCoordDataSubject* doomed = left.takeLast();
+      KxQCoordDataSubject *doomed = left.takeLast();
       delete doomed;
       EXPECT_EQ(left, map->objects(QStringLiteral("Line"), KxQMapData::ACTIVE_OBJECTS));
     }

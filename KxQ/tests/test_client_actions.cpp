@@ -52,7 +52,7 @@ protected:
   }
   void dropServices() override { extras.reset(); }
 
-  void start(const std::vector<std::string>& names)
+  void start(const std::vector<std::string> &names)
   {
     link.reset(new kxqtest::RobotLink({"update"}));
     extras.reset(new fwtest::SimulatedRobotExtras(link->server));
@@ -84,19 +84,19 @@ TEST_F(ClientActionTest, BeepsAndScreenshotRequests)
 
   struct Row
   {
-    const char* name;
+    const char *name;
     int id; ///< -2: no id field
     bool isPassed;
     int idPassed;
   };
   const Row rows[] = {
-    {"a.png", 1, true, 1},      {"b.png", 2, true, 0},      {"c.png", -1, true, 0},
-    {"d.png", -2, true, 0},     {"../a.png", 1, false, 0},  {"/abs/a.png", 1, false, 0},
-    {"d/a.png", 1, false, 0},   {"", 1, false, 0},          {"..", 1, false, 0},
-    {"d\\a.png", 1, false, 0},
+      {"a.png", 1, true, 1},     {"b.png", 2, true, 0},     {"c.png", -1, true, 0},
+      {"d.png", -2, true, 0},    {"../a.png", 1, false, 0}, {"/abs/a.png", 1, false, 0},
+      {"d/a.png", 1, false, 0},  {"", 1, false, 0},         {"..", 1, false, 0},
+      {"d\\a.png", 1, false, 0},
   };
   int passed = 0;
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.name);
     const size_t refused = log.count("refused: not a plain file name");
@@ -134,10 +134,11 @@ TEST_F(ClientActionTest, ScreenshotsStayInTheirFolderAndNeverOverwrite)
   const QString folder = KxQScreenshotSaver::folder();
   EXPECT_EQ(folder + "/shot.png", first);
   EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
-            QFileInfo(folder).permissions() & (QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ExeOwner | QFile::ReadGroup |
-                                                QFile::ReadOther | QFile::ExeOther));
-  const QByteArray before = [&] {
+            QFileInfo(folder).permissions() &
+                (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                 QFile::ReadOther | QFile::ExeOther));
+  const QByteArray before = [&]
+  {
     QFile f(first);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
@@ -150,6 +151,6 @@ TEST_F(ClientActionTest, ScreenshotsStayInTheirFolderAndNeverOverwrite)
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(before, kept.readAll()) << "the first screenshot is not written over";
   EXPECT_EQ(QSize(4, 4), QImage(second).size());
-  for (const char* name : {"../shot.png", "/tmp/shot.png", "sub/shot.png", "", "."})
+  for (const char *name : {"../shot.png", "/tmp/shot.png", "sub/shot.png", "", "."})
     EXPECT_TRUE(KxQScreenshotSaver::save(picture, name).isEmpty()) << name;
 }

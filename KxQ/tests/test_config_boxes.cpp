@@ -35,11 +35,11 @@ using kxqtest::waitFor;
 
 namespace
 {
-const char* const CATEGORIES[] = {"Security", "Robot Interface", "Debug",
+const char *const CATEGORIES[] = {"Security", "Robot Interface", "Debug",
                                   "Dominor",  "Robot Physical",  "Robot Operation"};
 
 /// A robot may name a parameter in what looks like markup.
-const char* const MARKED_NAME = "Mark&amp;<b>x</b>";
+const char *const MARKED_NAME = "Mark&amp;<b>x</b>";
 
 /// Six categories, a section each plus a second one in "Robot Operation";
 /// "Calib" has priority 4.
@@ -47,7 +47,7 @@ std::unique_ptr<KxConfig> makeBoxesConfig()
 {
   std::unique_ptr<KxConfig> config(new KxConfig());
   int n = 0;
-  for (const char* category : CATEGORIES)
+  for (const char *category : CATEGORIES)
   {
     const std::string section = std::string("Sec") + std::to_string(n++);
     config->addSection(category, section.c_str(), "a section");
@@ -57,8 +57,7 @@ std::unique_ptr<KxConfig> makeBoxesConfig()
   config->addSection("Robot Operation", "Motion", "How it moves");
   config->addParam(KxConfigArg("Speed", 5, "speed"), "Motion", KxPriority::BASIC);
   config->addParam(KxConfigArg("Calib", 1.5, "calibrated gain"), "Motion", KxPriority::FACTORY);
-  config->addParam(KxConfigArg("Lock", "x", "the lock <img src=x.png>"), "Sec0",
-                   KxPriority::BASIC);
+  config->addParam(KxConfigArg("Lock", "x", "the lock <img src=x.png>"), "Sec0", KxPriority::BASIC);
   config->addParam(KxConfigArg(MARKED_NAME, 2, "marked"), "Sec0", KxPriority::BASIC);
   return config;
 }
@@ -67,7 +66,7 @@ std::unique_ptr<KxConfig> makeBoxesConfig()
 class PassingUndoProxy : public KxQAbstractIdentityProxyModel
 {
 public:
-  KxQAbstractIdentityProxyModel* clone() override { return new PassingUndoProxy(); }
+  KxQAbstractIdentityProxyModel *clone() override { return new PassingUndoProxy(); }
 };
 
 class BoxesPlainConfigData : public KxQConfigData
@@ -79,7 +78,7 @@ public:
   }
 };
 
-QStringList tabTitles(KxQTabWidget* tabs)
+QStringList tabTitles(KxQTabWidget *tabs)
 {
   QStringList titles;
   for (int i = 0; i < tabs->count(); ++i)
@@ -87,7 +86,7 @@ QStringList tabTitles(KxQTabWidget* tabs)
   return titles;
 }
 
-QString currentName(KxQConfigBox2* box)
+QString currentName(KxQConfigBox2 *box)
 {
   return box->currentParamName();
 }
@@ -138,12 +137,12 @@ protected:
 TEST_F(ConfigBoxTest, TabsInNaturalOrderAndRobotInterfaceFirst)
 {
   EXPECT_EQ(tabTitles(tabBox->tabWidget()),
-            QStringList({"Debug", "Dominor", "Robot Interface", "Robot Operation",
-                         "Robot Physical", "Security"}));
+            QStringList({"Debug", "Dominor", "Robot Interface", "Robot Operation", "Robot Physical",
+                         "Security"}));
   ASSERT_NE(tabBox->currentBox(), nullptr);
   EXPECT_EQ(tabBox->currentBox()->categoryName(), "Robot Interface");
   EXPECT_EQ(tabBox->tabWidget()->currentWidget(), tabBox->currentBox());
-  KxQConfigBox2* operation = tabBox->boxOf("Robot Operation");
+  KxQConfigBox2 *operation = tabBox->boxOf("Robot Operation");
   ASSERT_NE(operation, nullptr);
   EXPECT_EQ(operation->sectionListBox()->count(), 2);
   EXPECT_EQ(tabBox->priorityCheckBox()->text(), "Show Expert+ Parameters");
@@ -170,13 +169,13 @@ TEST_F(ConfigBoxTest, PrioritySwitchReachesEveryBoxOnce)
   QSignalSpy changed(tabBox.get(), SIGNAL(priorityChanged(bool)));
   tabBox->priorityCheckBox()->setChecked(true);
   EXPECT_EQ(changed.count(), 6 + 1);
-  for (const char* category : CATEGORIES)
+  for (const char *category : CATEGORIES)
     EXPECT_EQ(tabBox->maxShownPriorityOf(category), 5) << category;
   tabBox->priorityCheckBox()->setChecked(false);
   EXPECT_EQ(changed.count(), 2 * (6 + 1));
   EXPECT_EQ(tabBox->maxShownPriorityOf("Security"), 2);
   // A toggle that keeps the maximum emits nothing from the box.
-  KxQConfigBox2* box = tabBox->boxOf("Security");
+  KxQConfigBox2 *box = tabBox->boxOf("Security");
   QSignalSpy boxChanged(box, SIGNAL(priorityChanged(bool)));
   box->handlePriorityCheckBoxToggled(false);
   EXPECT_EQ(boxChanged.count(), 0);
@@ -184,7 +183,7 @@ TEST_F(ConfigBoxTest, PrioritySwitchReachesEveryBoxOnce)
 
 TEST_F(ConfigBoxTest, AnInsertionBurstRebuildsTheListsOnceASecondAfterTheLastRow)
 {
-  KxQConfigBox2* box = tabBox->boxOf("Robot Operation");
+  KxQConfigBox2 *box = tabBox->boxOf("Robot Operation");
   QSignalSpy rebuilt(box->sectionListBox()->model(), SIGNAL(modelReset()));
   QElapsedTimer sinceLast;
   for (int i = 0; i < 3; ++i)
@@ -203,7 +202,7 @@ TEST_F(ConfigBoxTest, AnInsertionBurstRebuildsTheListsOnceASecondAfterTheLastRow
 
 TEST_F(ConfigBoxTest, ASaveFailureShowsTheParameterAboveTheLevel)
 {
-  KxQConfigBox2* box = tabBox->boxOf("Robot Operation");
+  KxQConfigBox2 *box = tabBox->boxOf("Robot Operation");
   emit data->saveFailure("Calib", QString());
   kxqtest::flushEvents();
   EXPECT_TRUE(box->priorityCheckBox()->isChecked());
@@ -216,7 +215,7 @@ TEST_F(ConfigBoxTest, ASaveFailureShowsTheParameterAboveTheLevel)
   emit data->saveFailure("Calib", "Error processing");
   EXPECT_EQ(box->currentSectionName(), data->sectionNameOf(box->sectionListBox()->item(0)->text()));
   // A failure in another category leaves this box alone.
-  KxQConfigBox2* security = tabBox->boxOf("Security");
+  KxQConfigBox2 *security = tabBox->boxOf("Security");
   const QString before = security->currentSectionName();
   emit data->saveFailure("Calib", QString());
   EXPECT_EQ(security->currentSectionName(), before);
@@ -228,7 +227,7 @@ TEST_F(ConfigBoxTest, ASecuritySearchResultShowsItsTabAndRow)
   ASSERT_TRUE(lock.isValid());
   emit data->searchResultsSelectedChanged(lock, "lock");
   kxqtest::flushEvents();
-  KxQConfigBox2* security = tabBox->boxOf("Security");
+  KxQConfigBox2 *security = tabBox->boxOf("Security");
   EXPECT_EQ(tabBox->tabWidget()->currentWidget(), security);
   EXPECT_EQ(security->currentSectionName(), "Sec0");
   const QModelIndexList selected = security->treeView()->selectionModel()->selectedRows(1);
@@ -241,7 +240,7 @@ TEST_F(ConfigBoxTest, ASecuritySearchResultShowsItsTabAndRow)
 
 TEST_F(ConfigBoxTest, DescriptionPaneFollowsTheDescriptionWidth)
 {
-  KxQConfigBox2* box = tabBox->boxOf("Robot Operation");
+  KxQConfigBox2 *box = tabBox->boxOf("Robot Operation");
   tabBox->tabWidget()->setCurrentWidget(box);
   box->mainSplitter()->setSizes({300, 0});
   box->onParamDescColumnWidthChanged(150);
@@ -255,9 +254,9 @@ TEST_F(ConfigBoxTest, DescriptionPaneFollowsTheDescriptionWidth)
 
 TEST_F(ConfigBoxTest, ParameterNamesShowAsText)
 {
-  KxQConfigBox2* box = tabBox->boxOf("Security");
+  KxQConfigBox2 *box = tabBox->boxOf("Security");
   tabBox->tabWidget()->setCurrentWidget(box);
-  KxQArgTreeView* tree = box->treeView();
+  KxQArgTreeView *tree = box->treeView();
   QModelIndex marked;
   for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
   {
@@ -267,7 +266,7 @@ TEST_F(ConfigBoxTest, ParameterNamesShowAsText)
   }
   ASSERT_TRUE(marked.isValid());
   tree->setCurrentIndex(marked);
-  QLabel* name = box->nameLabel();
+  QLabel *name = box->nameLabel();
   ASSERT_EQ(name->text().toStdString(), MARKED_NAME);
   // A name that looks like markup is shown as it is.
   EXPECT_FALSE(name->textFormat() == Qt::RichText ||
@@ -292,10 +291,10 @@ TEST(ConfigTabRestart, TheTabComesBackAfterARestart)
   {
   public:
     explicit StatusToolkit(int id) : FakeToolkit(id, "r"), status(id, nullptr) {}
-    KxQRobotStatusData* getRobotStatusData() override { return &status; }
+    KxQRobotStatusData *getRobotStatusData() override { return &status; }
     KxQRobotStatusData status;
   };
-  StatusToolkit* toolkit = new StatusToolkit(KxQEnv::getIt()->nextRobotId());
+  StatusToolkit *toolkit = new StatusToolkit(KxQEnv::getIt()->nextRobotId());
   KxQRobotToolkit::setIt(toolkit);
   {
     BoxesPlainConfigData data(toolkit->robotId());
@@ -335,7 +334,7 @@ TEST(ConfigBoxTurns, ALargeBoxSizesItsColumnsInTurnsToTheWidthsOfOneSizing)
       for (int p = 0; p < 30; ++p)
       {
         const std::string name =
-          "Param" + std::to_string(s) + "_" + std::to_string(p) + std::string(p % 7, 'w');
+            "Param" + std::to_string(s) + "_" + std::to_string(p) + std::string(p % 7, 'w');
         config->addParam(KxConfigArg(name.c_str(), p * 1000 + s, "a value"), section.c_str(),
                          KxPriority::BASIC);
       }
@@ -348,14 +347,16 @@ TEST(ConfigBoxTurns, ALargeBoxSizesItsColumnsInTurnsToTheWidthsOfOneSizing)
     box.show();
     box.setConfigData(&data);
     data.setInitialized(true);
-    KxQArgTreeView* view = box.treeView();
+    KxQArgTreeView *view = box.treeView();
     ASSERT_NE(nullptr, view);
-    ASSERT_TRUE(waitFor([&] {
-      kxqtest::flushEvents();
-      return KxQWidgetTurns::pending() == 0 && view->updatesEnabled() &&
-             view->model() != nullptr &&
-             qobject_cast<KxQArgConfigProxyModel*>(view->model()) == nullptr;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          kxqtest::flushEvents();
+          return KxQWidgetTurns::pending() == 0 && view->updatesEnabled() &&
+                 view->model() != nullptr &&
+                 qobject_cast<KxQArgConfigProxyModel *>(view->model()) == nullptr;
+        }));
     EXPECT_TRUE(view->isColumnHidden(1));
     EXPECT_TRUE(view->isColumnHidden(3));
 

@@ -37,8 +37,7 @@ std::unique_ptr<KxConfig> makeCoreConfig()
   config->addSection("Robot Operation", "Motion", "How the robot moves", "Motion Settings");
   config->addSection("Robot Operation", "Files", "Files the robot reads");
   config->addSection("Robot Physical", "Battery", "Battery limits");
-  config->addParam(KxConfigArg("MaxSpeed", 750, "Top speed", 0, 2000), "Motion",
-                   KxPriority::BASIC);
+  config->addParam(KxConfigArg("MaxSpeed", 750, "Top speed", 0, 2000), "Motion", KxPriority::BASIC);
   config->addParam(KxConfigArg("Accel", 0.25, "Acceleration"), "Motion", KxPriority::ADVANCED);
   config->addParam(KxConfigArg("Reverse", true, "May drive backwards"), "Motion",
                    KxPriority::EXPERT);
@@ -49,20 +48,19 @@ std::unique_ptr<KxConfig> makeCoreConfig()
   goals.addArg(inner);
   config->addParam(goals, "Motion", KxPriority::INTERMEDIATE);
   config->addParam(KxConfigArg("Map", "home.map", "The map"), "Files", KxPriority::BASIC);
-  config->addParam(KxConfigArg("LowVolts", 11.5, "Low battery"), "Battery",
-                   KxPriority::FACTORY);
+  config->addParam(KxConfigArg("LowVolts", 11.5, "Low battery"), "Battery", KxPriority::FACTORY);
   return config;
 }
 
 /// Fills a configuration data from the core configuration and delivers the
 /// requests.
-void fill(KxQConfigData* data, KxConfig* config)
+void fill(KxQConfigData *data, KxConfig *config)
 {
   ASSERT_TRUE(data->copyFromConfig(config, true));
   kxqtest::flushEvents();
 }
 
-QByteArray configMd5Of(const QString& path)
+QByteArray configMd5Of(const QString &path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -70,7 +68,7 @@ QByteArray configMd5Of(const QString& path)
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
 }
 
-QString valueOf(KxQConfigData* data, const QString& name)
+QString valueOf(KxQConfigData *data, const QString &name)
 {
   return data->findArgIndex(name, QString()).data().toString();
 }
@@ -94,7 +92,7 @@ protected:
   }
 
   /// A configuration file written by the data's own writer.
-  QString writeCanonical(const QString& name)
+  QString writeCanonical(const QString &name)
   {
     DataPlainConfigData writer;
     std::unique_ptr<KxConfig> config = makeCoreConfig();
@@ -115,15 +113,18 @@ protected:
 TEST_F(ConfigDataTest, RequestsPostedFromAWorkerKeepTheModelConsistent)
 {
   data.reset(new DataPlainConfigData());
-  QAbstractItemModelTester tester(data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(data.get(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   // The core code fills the data from another thread, twice (the second
   // time the clear comes first).
-  std::thread worker([&] {
-    data->copyFromConfig(config.get(), true);
-    data->copyFromConfig(config.get(), true);
-    data->postSetInitialized(true);
-  });
+  std::thread worker(
+      [&]
+      {
+        data->copyFromConfig(config.get(), true);
+        data->copyFromConfig(config.get(), true);
+        data->postSetInitialized(true);
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
   EXPECT_EQ(data->categoryNames(), QStringList({"Robot Operation", "Robot Physical"}));
@@ -154,80 +155,86 @@ TEST_F(ConfigDataTest, RequestTable)
   data.reset(new DataPlainConfigData());
   struct Row
   {
-    const char* name;
-    std::function<void(MessageCapture&)> check;
+    const char *name;
+    std::function<void(MessageCapture &)> check;
   };
   const Row rows[] = {
-    {"a parameter of a missing section is refused",
-     [&](MessageCapture& messages) {
-       data->postAdd(KxConfigArg("Lost", 1, ""), "Nowhere");
-       kxqtest::flushEvents();
-       EXPECT_TRUE(messages.contains("does not exist"));
-       EXPECT_EQ(data->rowCount(), 0);
-     }},
-    {"a section of a new category makes the category, the next joins it",
-     [&](MessageCapture&) {
-       data->postAddSection("One", "first", "Cat", QString());
-       data->postAddSection("Two", "second", "Cat", "Second One");
-       kxqtest::flushEvents();
-       ASSERT_EQ(data->rowCount(), 1);
-       EXPECT_EQ(data->sectionNames("Cat"), QStringList({"One", "Two"}));
-       // An empty display name shows the name.
-       EXPECT_EQ(data->sectionDisplayNameOf("One"), "One");
-     }},
-    {"re-adding a section changes nothing; another display name only warns",
-     [&](MessageCapture& messages) {
-       data->postAddSection("One", "other comment", "Cat", QString());
-       kxqtest::flushEvents();
-       EXPECT_FALSE(messages.contains("ASSERT"));
-       data->postAddSection("One", "first", "Cat", "Renamed");
-       kxqtest::flushEvents();
-       EXPECT_TRUE(messages.contains("sectionDisplayName.compare"));
-       EXPECT_EQ(data->sectionDisplayNameOf("One"), "One");
-       EXPECT_EQ(data->sectionNames(QString()).size(), 2);
-     }},
-    {"an update of a list updates its members and adds the missing ones",
-     [&](MessageCapture&) {
-       KxConfigArg list(KxConfigArg::LIST, "L", "");
-       list.addArg(KxConfigArg("A", 1, ""));
-       data->postAdd(list, "One");
-       kxqtest::flushEvents();
-       KxConfigArg changed(KxConfigArg::LIST, "L", "");
-       changed.addArg(KxConfigArg("A", 2, ""));
-       changed.addArg(KxConfigArg("B", 3, ""));
-       data->postUpdate(changed, "Cat|One");
-       kxqtest::flushEvents();
-       EXPECT_EQ(data->findArgIndex("A", "Cat|One|L").data().toString(), "2");
-       EXPECT_EQ(data->findArgIndex("B", "Cat|One|L").data().toString(), "3");
-     }},
-    {"an update of a default without a value is dropped silently",
-     [&](MessageCapture& messages) {
-       data->postAdd(KxConfigArg("Speed", 5, ""), "Two");
-       kxqtest::flushEvents();
-       messages.messages.clear();
-       data->postUpdateDefault(KxConfigArg("Speed", 7, ""), "Two", QVariant());
-       data->postUpdateDefault(KxConfigArg("Speed", KxConfigArg::DESCRIPTION_HOLDER), "Two",
-                               QVariant());
-       kxqtest::flushEvents();
-       EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
-       KxConfigArg holder("Speed", KxConfigArg::DESCRIPTION_HOLDER);
-       data->postUpdateDefault(holder, "Two", 9);
-       kxqtest::flushEvents();
-       const QModelIndex speed = data->findArgIndex("Speed", QString());
-       EXPECT_EQ(speed.sibling(speed.row(), KxQArgModel::DEFAULT_COLUMN).data(Qt::EditRole), 9);
-     }},
-    {"an index of another model is refused",
-     [&](MessageCapture& messages) {
-       KxQArgModel other(0, 0, -1);
-       KxConfigArg z("Z", 1, "");
-       other.addRow(&z, QModelIndex());
-       EXPECT_FALSE(data->data(other.index(0, 0)).isValid());
-       EXPECT_FALSE(data->setData(other.index(0, 4), 2));
-       EXPECT_EQ(data->rowCount(other.index(0, 0)), 0);
-       EXPECT_TRUE(messages.contains("index.model() == this"));
-     }},
+      {"a parameter of a missing section is refused",
+       [&](MessageCapture &messages)
+       {
+         data->postAdd(KxConfigArg("Lost", 1, ""), "Nowhere");
+         kxqtest::flushEvents();
+         EXPECT_TRUE(messages.contains("does not exist"));
+         EXPECT_EQ(data->rowCount(), 0);
+       }},
+      {"a section of a new category makes the category, the next joins it",
+       [&](MessageCapture &)
+       {
+         data->postAddSection("One", "first", "Cat", QString());
+         data->postAddSection("Two", "second", "Cat", "Second One");
+         kxqtest::flushEvents();
+         ASSERT_EQ(data->rowCount(), 1);
+         EXPECT_EQ(data->sectionNames("Cat"), QStringList({"One", "Two"}));
+         // An empty display name shows the name.
+         EXPECT_EQ(data->sectionDisplayNameOf("One"), "One");
+       }},
+      {"re-adding a section changes nothing; another display name only warns",
+       [&](MessageCapture &messages)
+       {
+         data->postAddSection("One", "other comment", "Cat", QString());
+         kxqtest::flushEvents();
+         EXPECT_FALSE(messages.contains("ASSERT"));
+         data->postAddSection("One", "first", "Cat", "Renamed");
+         kxqtest::flushEvents();
+         EXPECT_TRUE(messages.contains("sectionDisplayName.compare"));
+         EXPECT_EQ(data->sectionDisplayNameOf("One"), "One");
+         EXPECT_EQ(data->sectionNames(QString()).size(), 2);
+       }},
+      {"an update of a list updates its members and adds the missing ones",
+       [&](MessageCapture &)
+       {
+         KxConfigArg list(KxConfigArg::LIST, "L", "");
+         list.addArg(KxConfigArg("A", 1, ""));
+         data->postAdd(list, "One");
+         kxqtest::flushEvents();
+         KxConfigArg changed(KxConfigArg::LIST, "L", "");
+         changed.addArg(KxConfigArg("A", 2, ""));
+         changed.addArg(KxConfigArg("B", 3, ""));
+         data->postUpdate(changed, "Cat|One");
+         kxqtest::flushEvents();
+         EXPECT_EQ(data->findArgIndex("A", "Cat|One|L").data().toString(), "2");
+         EXPECT_EQ(data->findArgIndex("B", "Cat|One|L").data().toString(), "3");
+       }},
+      {"an update of a default without a value is dropped silently",
+       [&](MessageCapture &messages)
+       {
+         data->postAdd(KxConfigArg("Speed", 5, ""), "Two");
+         kxqtest::flushEvents();
+         messages.messages.clear();
+         data->postUpdateDefault(KxConfigArg("Speed", 7, ""), "Two", QVariant());
+         data->postUpdateDefault(KxConfigArg("Speed", KxConfigArg::DESCRIPTION_HOLDER), "Two",
+                                 QVariant());
+         kxqtest::flushEvents();
+         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+         KxConfigArg holder("Speed", KxConfigArg::DESCRIPTION_HOLDER);
+         data->postUpdateDefault(holder, "Two", 9);
+         kxqtest::flushEvents();
+         const QModelIndex speed = data->findArgIndex("Speed", QString());
+         EXPECT_EQ(speed.sibling(speed.row(), KxQArgModel::DEFAULT_COLUMN).data(Qt::EditRole), 9);
+       }},
+      {"an index of another model is refused",
+       [&](MessageCapture &messages)
+       {
+         KxQArgModel other(0, 0, -1);
+         KxConfigArg z("Z", 1, "");
+         other.addRow(&z, QModelIndex());
+         EXPECT_FALSE(data->data(other.index(0, 0)).isValid());
+         EXPECT_FALSE(data->setData(other.index(0, 4), 2));
+         EXPECT_EQ(data->rowCount(other.index(0, 0)), 0);
+         EXPECT_TRUE(messages.contains("index.model() == this"));
+       }},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.name);
     MessageCapture messages;
@@ -277,14 +284,14 @@ TEST_F(ConfigDataTest, SearchResultsHoldEachIndexOnceWithItsAncestors)
   const QModelIndexList found = data->findMatches(data->index(0, 0), "e", flags);
   ASSERT_FALSE(found.isEmpty());
   QSet<QModelIndex> distinct;
-  for (const QModelIndex& index : found)
+  for (const QModelIndex &index : found)
   {
     EXPECT_FALSE(distinct.contains(index)) << index.data().toString().toStdString();
     distinct.insert(index);
     EXPECT_EQ(data.get(), index.model());
   }
   // Every hit keeps its ancestors in the result.
-  for (const QModelIndex& index : found)
+  for (const QModelIndex &index : found)
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
       EXPECT_TRUE(distinct.contains(up)) << up.data().toString().toStdString();
   const QModelIndex speed = data->findArgIndex("MaxSpeed", QString());
@@ -364,8 +371,9 @@ TEST_F(ConfigDataTest, AFailedWriteReportsFalseAndKeepsTheOriginal)
   data->setData(data->findArgIndex("MaxSpeed", QString()), 5);
   namespace fs = std::filesystem;
   fwtest::Unprivileged::openToOthers(dir.path());
-  fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write |
-                                fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(dir.path(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   QSignalSpy saved(data.get(), SIGNAL(saveToFileComplete(bool, QString)));
   {
     fwtest::Unprivileged user;
@@ -422,16 +430,16 @@ TEST_F(ConfigDataTest, AFailedFirstLoadLeavesSaveUnavailableAndTheFileUntouched)
   namespace fs = std::filesystem;
   struct Case
   {
-    const char* name;
-    const char* text;
+    const char *name;
+    const char *text;
     bool isUnreadable;
   };
   const Case cases[] = {
-    {"a list ended that never began", "Section Motion\n_endList Goals\n", false},
-    {"a file the user may not read", "Section Motion\nMaxSpeed 5\n", true},
+      {"a list ended that never began", "Section Motion\n_endList Goals\n", false},
+      {"a file the user may not read", "Section Motion\nMaxSpeed 5\n", true},
   };
   fwtest::Unprivileged::openToOthers(dir.path());
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     const std::string path = dir.write(std::string(c.name).substr(0, 6) + ".p", c.text);
@@ -463,8 +471,8 @@ namespace
 {
 /// Every row of a model, depth first: its place and what each column shows
 /// and edits.
-QStringList contentsOf(QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
-                       const QString& place = QString())
+QStringList contentsOf(QAbstractItemModel *model, const QModelIndex &parent = QModelIndex(),
+                       const QString &place = QString())
 {
   QStringList lines;
   const int rows = model->rowCount(parent);
@@ -491,7 +499,7 @@ const int SECTIONS = 8;
 /// several loop turns: sections of three categories, each with a list, a
 /// name used twice (the second add gives the value) and a name that
 /// differs only in case; then adds to a section that does not exist.
-void postLargeConfiguration(KxQConfigData* data, const std::function<void()>& afterEach)
+void postLargeConfiguration(KxQConfigData *data, const std::function<void()> &afterEach)
 {
   for (int c = 0; c < 3; ++c)
   {
@@ -560,19 +568,24 @@ TEST_F(ConfigDataTest, AnEventPostedAfterRequestsFindsThemApplied)
 {
   data.reset(new DataPlainConfigData());
   QVector<int> rowsAtLoad;
-  QObject::connect(data.get(), &KxQConfigData::loadFromFileComplete, [&](bool, QString) {
-    const QModelIndex section = data->findSectionIndex("Big", KxQArgModel::NAME_COLUMN);
-    rowsAtLoad << (section.isValid() ? data->rowCount(section.sibling(section.row(), 0)) : -1);
-  });
-  std::thread worker([&] {
-    data->postAddSection("Big", "many rows", "Cat", QString());
-    for (int i = 0; i < 5000; ++i)
-      data->postAdd(KxConfigArg(QString("P%1").arg(i).toUtf8().constData(), i, ""), "Big");
-    // As a file thread ends its action: posted to the data directly.
-    QCoreApplication::postEvent(
-      data.get(), new KxQEmitSignalEvent(KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE,
-                                         new QVariant(true), new QVariant(QString("f"))));
-  });
+  QObject::connect(
+      data.get(), &KxQConfigData::loadFromFileComplete,
+      [&](bool, QString)
+      {
+        const QModelIndex section = data->findSectionIndex("Big", KxQArgModel::NAME_COLUMN);
+        rowsAtLoad << (section.isValid() ? data->rowCount(section.sibling(section.row(), 0)) : -1);
+      });
+  std::thread worker(
+      [&]
+      {
+        data->postAddSection("Big", "many rows", "Cat", QString());
+        for (int i = 0; i < 5000; ++i)
+          data->postAdd(KxConfigArg(QString("P%1").arg(i).toUtf8().constData(), i, ""), "Big");
+        // As a file thread ends its action: posted to the data directly.
+        QCoreApplication::postEvent(
+            data.get(), new KxQEmitSignalEvent(KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE,
+                                               new QVariant(true), new QVariant(QString("f"))));
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return !rowsAtLoad.isEmpty(); }));
   EXPECT_EQ(rowsAtLoad, QVector<int>({5000}));

@@ -39,11 +39,11 @@ protected:
   void TearDown() override { kxqtest::resetEnv(); }
 
   /// Writes raw values into a group, as an earlier run could have.
-  void store(const QString& group, const QList<QPair<QString, QVariant>>& values)
+  void store(const QString &group, const QList<QPair<QString, QVariant>> &values)
   {
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
     settings->beginGroup(group);
-    for (const auto& value : values)
+    for (const auto &value : values)
       settings->setValue(value.first, value.second);
     settings->endGroup();
     settings->sync();
@@ -81,10 +81,9 @@ TEST_F(ConfigPrefsTest, SavedStateComesBack)
     prefs.setSections("/sectionsToLoad", {"Motion", "Files"});
     prefs.setCategoryState(KxQConfigUserPrefs::STORE_LOAD, KxQConfigUserPrefs::FILE_CALIBRATION,
                            QString(), KxQConfigUserPrefs::CATEGORY_PARTLY_CHECKED);
-    prefs.setSectionSelected(KxQConfigUserPrefs::STORE_SAVE,
-                             KxQConfigUserPrefs::FILE_ROBOT_MODEL, "Motion", false);
-    prefs.setCurrentFileType(KxQConfigUserPrefs::STORE_LOAD,
-                             KxQConfigUserPrefs::FILE_CALIBRATION);
+    prefs.setSectionSelected(KxQConfigUserPrefs::STORE_SAVE, KxQConfigUserPrefs::FILE_ROBOT_MODEL,
+                             "Motion", false);
+    prefs.setCurrentFileType(KxQConfigUserPrefs::STORE_LOAD, KxQConfigUserPrefs::FILE_CALIBRATION);
     prefs.setDialogDimensions(KxQConfigUserPrefs::STORE_SAVE, QSize(300, 200));
     prefs.saveState();
   }
@@ -174,18 +173,19 @@ protected:
   void SetUp() override { kxqtest::resetEnv("test_config_dialog"); }
   void TearDown() override { kxqtest::resetEnv(); }
 
-  std::unique_ptr<KxQConfigSectionDialog> open(const std::string& fileText)
+  std::unique_ptr<KxQConfigSectionDialog> open(const std::string &fileText)
   {
     const std::string path = dir.write("robot.p", fileText);
-    return std::unique_ptr<KxQConfigSectionDialog>(new KxQConfigSectionDialog(
-      "R - Load Sections", QString::fromStdString(path), true, "Sections to load:",
-      "Continue to load file?", &data, &prefs, "/sectionsToLoad", QStringList(), QStringList()));
+    return std::unique_ptr<KxQConfigSectionDialog>(
+        new KxQConfigSectionDialog("R - Load Sections", QString::fromStdString(path), true,
+                                   "Sections to load:", "Continue to load file?", &data, &prefs,
+                                   "/sectionsToLoad", QStringList(), QStringList()));
   }
 
-  static QStringList texts(const KxQConfigSectionDialog& dialog)
+  static QStringList texts(const KxQConfigSectionDialog &dialog)
   {
     QStringList result;
-    for (QCheckBox* box : dialog.sectionBoxes())
+    for (QCheckBox *box : dialog.sectionBoxes())
       result << box->text();
     return result;
   }
@@ -223,11 +223,11 @@ TEST_F(SectionDialogTest, CheckBoxesDriveOk)
   prefs.setSections("/sectionsToLoad", {"Elsewhere"});
   auto dialog = open("Section Motion\nSection Two Words\n");
   // A preselection naming none of the sections checks them all.
-  for (QCheckBox* box : dialog->sectionBoxes())
+  for (QCheckBox *box : dialog->sectionBoxes())
     EXPECT_TRUE(box->isChecked());
-  QPushButton* clearAll = nullptr;
-  QPushButton* selectAll = nullptr;
-  for (QPushButton* button : dialog->findChildren<QPushButton*>())
+  QPushButton *clearAll = nullptr;
+  QPushButton *selectAll = nullptr;
+  for (QPushButton *button : dialog->findChildren<QPushButton *>())
   {
     if (button->text() == "Clear All")
       clearAll = button;
@@ -252,38 +252,38 @@ TEST_F(SectionDialogTest, MessagesInsteadOfAList)
 {
   struct Case
   {
-    const char* name;
-    const char* fileText;
+    const char *name;
+    const char *fileText;
     bool isMissingFile;
-    const char* message;
-    const char* accept;
+    const char *message;
+    const char *accept;
     int result;
   };
   const Case cases[] = {
-    {"lower-case lines are no sections", "section Motion\nsection Two\n", false,
-     "does not appear to be a valid configuration file", "Yes",
-     KxQConfigSectionDialog::RESULT_WHOLE_FILE},
-    {"only sections of the central server", "Section Fleet\n", false,
-     "does not contain any sections that\nare valid", "Yes",
-     KxQConfigSectionDialog::RESULT_WHOLE_FILE},
-    {"a file that cannot be opened", "", true, "File missing.p could not be opened.", "OK",
-     KxQConfigSectionDialog::RESULT_CANCELLED},
+      {"lower-case lines are no sections", "section Motion\nsection Two\n", false,
+       "does not appear to be a valid configuration file", "Yes",
+       KxQConfigSectionDialog::RESULT_WHOLE_FILE},
+      {"only sections of the central server", "Section Fleet\n", false,
+       "does not contain any sections that\nare valid", "Yes",
+       KxQConfigSectionDialog::RESULT_WHOLE_FILE},
+      {"a file that cannot be opened", "", true, "File missing.p could not be opened.", "OK",
+       KxQConfigSectionDialog::RESULT_CANCELLED},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     std::unique_ptr<KxQConfigSectionDialog> dialog;
     if (c.isMissingFile)
-      dialog.reset(new KxQConfigSectionDialog(
-        "R", QString::fromStdString(dir.file("missing.p")), true, "Sections to load:",
-        "Continue to load file?", &data, &prefs, "/sectionsToLoad", {}, {}));
+      dialog.reset(new KxQConfigSectionDialog("R", QString::fromStdString(dir.file("missing.p")),
+                                              true, "Sections to load:", "Continue to load file?",
+                                              &data, &prefs, "/sectionsToLoad", {}, {}));
     else
       dialog = open(c.fileText);
     EXPECT_TRUE(dialog->sectionBoxes().isEmpty());
     EXPECT_TRUE(dialog->message().contains(c.message)) << dialog->message().toStdString();
     ASSERT_NE(dialog->okButton(), nullptr);
     EXPECT_EQ(dialog->okButton()->text(), c.accept);
-    const int buttons = dialog->findChildren<QPushButton*>().size();
+    const int buttons = dialog->findChildren<QPushButton *>().size();
     EXPECT_EQ(buttons, c.isMissingFile ? 1 : 2);
     dialog->okButton()->click();
     EXPECT_EQ(dialog->result(), c.result);
@@ -293,10 +293,10 @@ TEST_F(SectionDialogTest, MessagesInsteadOfAList)
 // ---------------------------------------------------------------------------
 // Robot-plus-central model
 
-std::unique_ptr<KxQArgModel> topLevelModel(const QStringList& names)
+std::unique_ptr<KxQArgModel> topLevelModel(const QStringList &names)
 {
   std::list<KxConfigArg> args;
-  for (const QString& name : names)
+  for (const QString &name : names)
   {
     KxConfigArg list(KxConfigArg::LIST, name.toUtf8().constData(), "");
     KxConfigArg inner(KxConfigArg::LIST, "Inner", "");
@@ -312,7 +312,7 @@ class NameCollector : public KxQArgModelAbstractVisitor
 {
 public:
   bool isModelChanged() override { return false; }
-  bool visitArgData(const QModelIndex& index) override
+  bool visitArgData(const QModelIndex &index) override
   {
     names << QString::fromUtf8(argForIndex(index)->getName());
     return true;
@@ -341,7 +341,7 @@ TEST(RobotPlusCentralModelTest, RowsFollowOneAnother)
   // An edit two levels below the top reaches the model holding it.
   EXPECT_TRUE(proxy.setData(deep.sibling(0, KxQArgModel::VALUE_COLUMN), 7));
   EXPECT_EQ(second->index(0, KxQArgModel::VALUE_COLUMN, second->index(1, 0, second->index(1, 0)))
-              .data(Qt::EditRole),
+                .data(Qt::EditRole),
             7);
   // Colours and sizes.
   EXPECT_EQ(proxy.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
@@ -390,7 +390,8 @@ TEST(RobotPlusCentralModelTest, MergedModelsComeAndGoWithAReset)
 TEST(RobotPlusCentralModelTest, MergesConfigDataWhileOneIsDestroyed)
 {
   kxqtest::resetEnv();
-  auto makeData = [](const char* section) {
+  auto makeData = [](const char *section)
+  {
     auto data = new KxQConfigData(0);
     data->postAddSection(section, "", "Store", QString());
     KxConfigArg value("Count", 3, "");

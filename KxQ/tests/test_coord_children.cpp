@@ -36,14 +36,14 @@ public:
   int myMarks[DATA_CATEGORY_COUNT] = {};
 };
 
-void addParam(KxQCoordDataSubject* obj, const char* name, const char* value, const char* hint)
+void addParam(KxQCoordDataSubject *obj, const char *name, const char *value, const char *hint)
 {
   KxConfigArg arg(name, value, "");
   arg.setDisplayHint(hint);
   obj->addParam(&arg);
 }
 
-QString childParamValue(KxQCoordDataSubject* obj, const QString& name)
+QString childParamValue(KxQCoordDataSubject *obj, const QString &name)
 {
   return obj->params()->findIndex(name).data(Qt::DisplayRole).toString();
 }
@@ -53,7 +53,7 @@ struct CoordChildrenMapFixture
 {
   CoordChildrenMapFixture()
   {
-    KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = map->prototypeMgr();
     mgr->registerType(QStringLiteral("Dock"), nullptr, new KxQPoseData(0, 0, true),
                       QStringLiteral("Dock"));
     mgr->registerType(QStringLiteral("Sector"), nullptr, new KxQRectData(0, true),
@@ -70,14 +70,14 @@ struct CoordChildrenMapFixture
   /// A dock named tag, filed in the map, with the given child parameters.
   /// A dock named tag with one child parameter per name, naming a child
   /// that does not exist yet; filed in the map unless told otherwise.
-  KxQPoseData* addDock(const QString& tag, const QStringList& childParams, bool file = true)
+  KxQPoseData *addDock(const QString &tag, const QStringList &childParams, bool file = true)
   {
-    KxQPoseData* dock = new KxQPoseData(0, 0, true);
+    KxQPoseData *dock = new KxQPoseData(0, 0, true);
     dock->setTag(tag);
     int n = 50;
-    for (const QString& name : childParams)
-      addParam(dock, name.toUtf8().constData(), QByteArray("Sector").append(QByteArray::number(n++)),
-               "ChildObject:Sector");
+    for (const QString &name : childParams)
+      addParam(dock, name.toUtf8().constData(),
+               QByteArray("Sector").append(QByteArray::number(n++)), "ChildObject:Sector");
     if (file)
       map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
     return dock;
@@ -90,21 +90,21 @@ struct CoordChildrenMapFixture
 TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
 {
   CoordChildrenMapFixture f;
-  KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area", "Slow"});
+  KxQPoseData *dock = f.addDock(QStringLiteral("Dock1"), {"Area", "Slow"});
   EXPECT_TRUE(dock->hasChildObjectParams());
   EXPECT_FALSE(dock->hasMapItemParams());
   EXPECT_EQ(QStringList({"Sector"}), dock->childObjectTypes(nullptr, false));
   EXPECT_EQ(QStringList({"SectorSlow"}), dock->childObjectTypes(nullptr, true));
 
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
-  const QList<KxQCoordDataSubject*> children = dock->childObjects();
+  const QList<KxQCoordDataSubject *> children = dock->childObjects();
   ASSERT_EQ(2, children.size());
   // Named one after the other by the map, filed in it, linked to the dock.
   EXPECT_EQ(QStringLiteral("Sector1"), children[0]->tag());
   EXPECT_EQ(QStringLiteral("Sector2"), children[1]->tag());
-  for (KxQCoordDataSubject* child : children)
+  for (KxQCoordDataSubject *child : children)
   {
-    EXPECT_NE(nullptr, dynamic_cast<KxQRectData*>(child));
+    EXPECT_NE(nullptr, dynamic_cast<KxQRectData *>(child));
     EXPECT_EQ(QStringLiteral("Sector"), child->type());
     EXPECT_EQ(dock, child->parentObject());
     EXPECT_EQ(dock, child->rootObject());
@@ -134,15 +134,15 @@ TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
   EXPECT_FALSE(plain.createFullParams(f.map.get(), true));
 
   // An existing object of the map becomes the child, with both names.
-  KxQRectData* existing = new KxQRectData(0, true);
+  KxQRectData *existing = new KxQRectData(0, true);
   existing->setTag(QStringLiteral("Sector9"));
   f.map->addObject(QStringLiteral("Sector"), existing, false, KxQMapData::ACTIVE_OBJECTS);
-  KxQPoseData* second = new KxQPoseData(0, 0, true);
+  KxQPoseData *second = new KxQPoseData(0, 0, true);
   second->setTag(QStringLiteral("Dock2"));
   addParam(second, "Area", "Sector9", "ChildObject:Sector");
   f.map->addObject(QStringLiteral("Dock"), second, false, KxQMapData::ACTIVE_OBJECTS);
   ASSERT_TRUE(second->createFullParams(nullptr, true));
-  EXPECT_EQ(QList<KxQCoordDataSubject*>({existing}), second->childObjects());
+  EXPECT_EQ(QList<KxQCoordDataSubject *>({existing}), second->childObjects());
   EXPECT_EQ(existing, second->findChildObject(QStringLiteral("Area")));
   EXPECT_EQ(QStringLiteral("Area"), existing->parentParamName());
 
@@ -153,9 +153,9 @@ TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
 TEST(KxQCoordChildren, ChildFollowsParentRename)
 {
   CoordChildrenMapFixture f;
-  KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
+  KxQPoseData *dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
-  KxQCoordDataSubject* child = dock->childObjects().value(0);
+  KxQCoordDataSubject *child = dock->childObjects().value(0);
   ASSERT_NE(nullptr, child);
 
   dock->setTag(QStringLiteral("Dock7"));
@@ -277,7 +277,7 @@ TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
 {
   CoordChildrenMapFixture f;
   f.map->setInitialized(true);
-  KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
+  KxQPoseData *dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
   addParam(dock, "Run", "M", "Macro:");
   addParam(dock, "Near", "M", "MapItem:Goal");
@@ -313,7 +313,7 @@ TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
   ASSERT_TRUE(waitFor([&] { return paramsChanged.count() == 2; }));
 
   // The child named by a ChildObject value leaves with it.
-  KxQCoordDataSubject* child = dock->childObjects().value(0);
+  KxQCoordDataSubject *child = dock->childObjects().value(0);
   ASSERT_NE(nullptr, child);
   dock->params()->setData(dock->params()->findIndex("Area"), child->tag());
   dock->handleAboutToRemoveArgSubTask(QString(), child->tag(), 0);
@@ -325,9 +325,9 @@ TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
 TEST(KxQCoordChildren, CopiedParametersLeaveChildrenBehind)
 {
   CoordChildrenMapFixture f;
-  KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
+  KxQPoseData *dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
-  KxQCoordDataSubject* child = dock->childObjects().value(0);
+  KxQCoordDataSubject *child = dock->childObjects().value(0);
 
   std::unique_ptr<KxQCoordDataSubject> copy(dock->clone("Dock1_Copy"));
   // The parameters come along as they are; the child stays with the dock.

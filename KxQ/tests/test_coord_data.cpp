@@ -27,50 +27,50 @@ using kxqtest::waitFor;
 namespace
 {
 /// Everything a copy must carry, as text; the tag optionally left out.
-QString describe(KxQCoordDataSubject* obj, bool withTag = true)
+QString describe(KxQCoordDataSubject *obj, bool withTag = true)
 {
   QStringList parts;
   parts << obj->metaObject()->className() << obj->type() << obj->description()
         << QString::number(obj->robotId()) << QString::number(obj->isTagRequired());
   if (withTag)
     parts << obj->tag();
-  for (const QPoint& p : obj->points())
+  for (const QPoint &p : obj->points())
     parts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
   parts << obj->params()->data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString();
-  if (KxQPoseData* pose = dynamic_cast<KxQPoseData*>(obj))
+  if (KxQPoseData *pose = dynamic_cast<KxQPoseData *>(obj))
     parts << QString::number(pose->heading()) << QString::number(pose->headingMode())
           << QString::number(pose->hasHeading());
-  if (KxQRectData* rect = dynamic_cast<KxQRectData*>(obj))
+  if (KxQRectData *rect = dynamic_cast<KxQRectData *>(obj))
   {
     const KxQDoubleRect local = rect->localRect();
     parts << QString::number(rect->rotation()) << QString::number(local.minX)
           << QString::number(local.maxY) << QString::number(rect->matrix().dx());
   }
-  if (KxQPoly3dData* poly = dynamic_cast<KxQPoly3dData*>(obj))
-    for (const QVector3D& p : poly->points3d())
+  if (KxQPoly3dData *poly = dynamic_cast<KxQPoly3dData *>(obj))
+    for (const QVector3D &p : poly->points3d())
       parts << QStringLiteral("(%1,%2,%3)").arg(p.x()).arg(p.y()).arg(p.z());
-  if (KxQPolyPlusPoseData* poly = dynamic_cast<KxQPolyPlusPoseData*>(obj))
+  if (KxQPolyPlusPoseData *poly = dynamic_cast<KxQPolyPlusPoseData *>(obj))
     parts << QString::number(poly->pose().getX()) << QString::number(poly->pose().getTh());
-  if (KxQPolyPlusPoseZData* poly = dynamic_cast<KxQPolyPlusPoseZData*>(obj))
+  if (KxQPolyPlusPoseZData *poly = dynamic_cast<KxQPolyPlusPoseZData *>(obj))
     parts << QString::number(poly->z());
-  if (KxQmPruvRobotReadingsData* readings = dynamic_cast<KxQmPruvRobotReadingsData*>(obj))
+  if (KxQmPruvRobotReadingsData *readings = dynamic_cast<KxQmPruvRobotReadingsData *>(obj))
   {
     // The reading number follows the tag.
     parts << QString::number(readings->isExcluded());
     if (withTag)
       parts << QString::number(readings->readingNumber());
   }
-  if (KxQmPruvIntersectionSetData* set = dynamic_cast<KxQmPruvIntersectionSetData*>(obj))
+  if (KxQmPruvIntersectionSetData *set = dynamic_cast<KxQmPruvIntersectionSetData *>(obj))
   {
     parts << QString::number(set->number());
-    for (const auto& s : set->sourceReadings1())
+    for (const auto &s : set->sourceReadings1())
       parts << QStringLiteral("%1/%2").arg(s.myReadingNumber).arg(s.myIndex);
     parts << QString::number(set->sourceReadings2().size());
   }
   return parts.join(QLatin1Char('|'));
 }
 
-void addTextParam(KxQCoordDataSubject* obj, const char* name, const char* value)
+void addTextParam(KxQCoordDataSubject *obj, const char *name, const char *value)
 {
   KxConfigArg arg(name, value, "");
   obj->addParam(&arg);
@@ -79,85 +79,94 @@ void addTextParam(KxQCoordDataSubject* obj, const char* name, const char* value)
 /// One filled object of every kind.
 struct Kind
 {
-  const char* name;
-  std::function<KxQCoordDataSubject*()> make;
+  const char *name;
+  std::function<KxQCoordDataSubject *()> make;
 };
 
 std::vector<Kind> filledKinds()
 {
   return {
-    {"pose",
-     [] {
-       KxQPoseData* p = new KxQPoseData(4, KxQPoseData::HEADING_OPTIONAL, false);
-       p->setPose(120, -40, 33.5);
-       p->setHasHeading(true);
-       return p;
-     }},
-    {"goal",
-     [] {
-       KxQGoalData* g = new KxQGoalData(KxQPoseData::HEADING_REQUIRED);
-       g->setPose(5, 6, 270);
-       return g;
-     }},
-    {"line", [] { return new KxQLineData(QPoint(1, 2), QPoint(300, 400), 2, true); }},
-    {"rect",
-     [] {
-       KxQRectData* r = new KxQRectData(0, true);
-       r->setRect(QPoint(0, 0), QPoint(100, 50), 0);
-       r->rotateBy(30);
-       r->moveBy(7, 9);
-       return r;
-     }},
-    {"poly",
-     [] {
-       KxQPolyData* p = new KxQPolyData(1);
-       p->setPoints({QPoint(1, 1), QPoint(5, -5), QPoint(9, 0)});
-       return p;
-     }},
-    {"poly3d",
-     [] {
-       KxQPoly3dData* p = new KxQPoly3dData();
-       p->setPoints3d({QVector3D(1.5f, 2.5f, 9), QVector3D(-3, 4, 7)});
-       return p;
-     }},
-    {"polyPlusPose",
-     [] {
-       KxQPolyPlusPoseData* p = new KxQPolyPlusPoseData();
-       p->setPoints({QPoint(10, 10), QPoint(20, 0)});
-       p->setPose(KxPose(-5, 5, 45));
-       return p;
-     }},
-    {"polyPlusPoseZ",
-     [] {
-       KxQPolyPlusPoseZData* p = new KxQPolyPlusPoseZData();
-       p->setPoints({QPoint(10, 10)});
-       p->setPose(KxPose(1, 2, -90));
-       p->setZ(2500);
-       return p;
-     }},
-    {"readings",
-     [] {
-       KxQmPruvRobotReadingsData* r = new KxQmPruvRobotReadingsData(-1, true);
-       r->setType(QStringLiteral("TestReadings"));
-       r->setTag(QStringLiteral("X0000012"));
-       r->setPoints({QPoint(3, 3)});
-       r->setZ(3000);
-       return r;
-     }},
-    {"intersections",
-     [] {
-       KxQmPruvIntersectionSetData* s = new KxQmPruvIntersectionSetData();
-       s->setPoints3d({QVector3D(1, 2, 3), QVector3D(4, 5, 6)}, {{7, 0}, {8, 1}});
-       s->setNumber(42);
-       return s;
-     }},
+      {"pose",
+       []
+       {
+         KxQPoseData *p = new KxQPoseData(4, KxQPoseData::HEADING_OPTIONAL, false);
+         p->setPose(120, -40, 33.5);
+         p->setHasHeading(true);
+         return p;
+       }},
+      {"goal",
+       []
+       {
+         KxQGoalData *g = new KxQGoalData(KxQPoseData::HEADING_REQUIRED);
+         g->setPose(5, 6, 270);
+         return g;
+       }},
+      {"line", [] { return new KxQLineData(QPoint(1, 2), QPoint(300, 400), 2, true); }},
+      {"rect",
+       []
+       {
+         KxQRectData *r = new KxQRectData(0, true);
+         r->setRect(QPoint(0, 0), QPoint(100, 50), 0);
+         r->rotateBy(30);
+         r->moveBy(7, 9);
+         return r;
+       }},
+      {"poly",
+       []
+       {
+         KxQPolyData *p = new KxQPolyData(1);
+         p->setPoints({QPoint(1, 1), QPoint(5, -5), QPoint(9, 0)});
+         return p;
+       }},
+      {"poly3d",
+       []
+       {
+         KxQPoly3dData *p = new KxQPoly3dData();
+         p->setPoints3d({QVector3D(1.5f, 2.5f, 9), QVector3D(-3, 4, 7)});
+         return p;
+       }},
+      {"polyPlusPose",
+       []
+       {
+         KxQPolyPlusPoseData *p = new KxQPolyPlusPoseData();
+         p->setPoints({QPoint(10, 10), QPoint(20, 0)});
+         p->setPose(KxPose(-5, 5, 45));
+         return p;
+       }},
+      {"polyPlusPoseZ",
+       []
+       {
+         KxQPolyPlusPoseZData *p = new KxQPolyPlusPoseZData();
+         p->setPoints({QPoint(10, 10)});
+         p->setPose(KxPose(1, 2, -90));
+         p->setZ(2500);
+         return p;
+       }},
+      {"readings",
+       []
+       {
+         KxQmPruvRobotReadingsData *r = new KxQmPruvRobotReadingsData(-1, true);
+         r->setType(QStringLiteral("TestReadings"));
+         r->setTag(QStringLiteral("X0000012"));
+         r->setPoints({QPoint(3, 3)});
+         r->setZ(3000);
+         return r;
+       }},
+      {"intersections",
+       []
+       {
+         KxQmPruvIntersectionSetData *s = new KxQmPruvIntersectionSetData();
+         s->setPoints3d({QVector3D(1, 2, 3), QVector3D(4, 5, 6)}, {{7, 0}, {8, 1}});
+         s->setNumber(42);
+         return s;
+       }},
   };
 }
 
 /// Describes an object; fills type, tag, description and a parameter first.
-KxQCoordDataSubject* makeFilled(const Kind& kind)
+KxQCoordDataSubject *makeFilled(const Kind &kind)
 {
-  KxQCoordDataSubject* obj = kind.make();
+  KxQCoordDataSubject *obj = kind.make();
   if (obj->type().isEmpty())
     obj->setType(QString::fromLatin1(kind.name));
   if (obj->tag().isEmpty())
@@ -180,8 +189,8 @@ TEST(KxQCoordDataSubject, IdentityAndCounts)
   EXPECT_EQ(before + 1, KxQCoordDataSubject::objectCount());
 
   // The mix-ins are reached by name; an object has no task lists yet.
-  EXPECT_EQ(static_cast<KxQHasParams*>(a.get()), qobject_cast<KxQHasParams*>(a.get()));
-  EXPECT_NE(nullptr, qobject_cast<KxQHasTaskList*>(a.get()));
+  EXPECT_EQ(static_cast<KxQHasParams *>(a.get()), qobject_cast<KxQHasParams *>(a.get()));
+  EXPECT_NE(nullptr, qobject_cast<KxQHasTaskList *>(a.get()));
   EXPECT_EQ(0, a->taskListCount());
   EXPECT_TRUE(a->isTaskListEmpty(0));
   EXPECT_EQ(nullptr, a->taskModel());
@@ -198,12 +207,12 @@ TEST(KxQCoordDataSubject, TagComparisonIgnoresCaseOnBothSides)
   obj.setTag(QStringLiteral("Goal1"));
   struct Case
   {
-    const char* name;
+    const char *name;
     bool caseSensitive;
     bool result;
-  } cases[] = {{"goal1", false, true}, {"Goal1", false, true}, {"GOAL1", false, true},
+  } cases[] = {{"goal1", false, true},   {"Goal1", false, true}, {"GOAL1", false, true},
                {"goal1 ", false, false}, {"goal1", true, false}, {"Goal1", true, true}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(c.result, obj.isTag(QString::fromLatin1(c.name), c.caseSensitive)) << c.name;
 }
 
@@ -215,18 +224,20 @@ TEST(KxQCoordDataSubject, SettersFromAWorkerGiveOneSignal)
   QSignalSpy changed(&pose, SIGNAL(subjectChanged()));
   QSignalSpy tags(&pose, SIGNAL(tagChanged(QString, QString)));
 
-  std::thread worker([&pose] {
-    pose.setPoint(10, 20);
-    pose.setHeading(45);
-    pose.setHasHeading(true);
-    pose.setDescription(QStringLiteral("dock"));
-    pose.setTag(QStringLiteral("D1"));
-    pose.moveBy(1.5, -1.5);
-    pose.setPose(30, 40, 90);
-    pose.setHeadingMode(KxQPoseData::HEADING_REQUIRED);
-    pose.setType(QStringLiteral("Dock"));
-    pose.setParentObjectTags(QStringLiteral("P"), QStringLiteral("Area"));
-  });
+  std::thread worker(
+      [&pose]
+      {
+        pose.setPoint(10, 20);
+        pose.setHeading(45);
+        pose.setHasHeading(true);
+        pose.setDescription(QStringLiteral("dock"));
+        pose.setTag(QStringLiteral("D1"));
+        pose.moveBy(1.5, -1.5);
+        pose.setPose(30, 40, 90);
+        pose.setHeadingMode(KxQPoseData::HEADING_REQUIRED);
+        pose.setType(QStringLiteral("Dock"));
+        pose.setParentObjectTags(QStringLiteral("P"), QStringLiteral("Area"));
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }));
   flushEvents();
@@ -285,7 +296,7 @@ TEST(KxQCoordDataSubject, CloneOfEveryKind)
 {
   KxQReadingsTypeRegistry::registerReadingsTypeName(QStringLiteral("TestReadings"),
                                                     QStringLiteral("X"), true);
-  for (const Kind& kind : filledKinds())
+  for (const Kind &kind : filledKinds())
   {
     SCOPED_TRACE(kind.name);
     std::unique_ptr<KxQCoordDataSubject> original(makeFilled(kind));
@@ -309,10 +320,10 @@ TEST(KxQCoordDataSubject, CloneOfEveryKind)
               describe(untagged.get(), false).toStdString());
 
     // Readings: the number is read from the new tag, or kept without one.
-    if (auto* readings = dynamic_cast<KxQmPruvRobotReadingsData*>(copy.get()))
+    if (auto *readings = dynamic_cast<KxQmPruvRobotReadingsData *>(copy.get()))
     {
       EXPECT_EQ(31, readings->readingNumber());
-      EXPECT_EQ(12, static_cast<KxQmPruvRobotReadingsData*>(untagged.get())->readingNumber());
+      EXPECT_EQ(12, static_cast<KxQmPruvRobotReadingsData *>(untagged.get())->readingNumber());
     }
   }
   KxQReadingsTypeRegistry::unregisterReadingsTypeName(QStringLiteral("TestReadings"), true);
@@ -322,26 +333,26 @@ TEST(KxQCoordDataSubject, CopyIntoAnotherKindCopiesNothing)
 {
   struct Case
   {
-    std::function<KxQCoordDataSubject*()> source;
-    std::function<KxQCoordDataSubject*()> target;
-    const char* assertion;
+    std::function<KxQCoordDataSubject *()> source;
+    std::function<KxQCoordDataSubject *()> target;
+    const char *assertion;
   } cases[] = {
-    {[] { return new KxQGoalData(0); }, [] { return new KxQPoseData(0, 0, false); },
-     "targetGoal != NULL"},
-    {[] { return new KxQPoseData(0, 0, false); }, [] { return new KxQLineData(); },
-     "targetPose != NULL"},
-    {[] { return new KxQRectData(); }, [] { return new KxQLineData(); }, "targetRect != NULL"},
-    {[] { return new KxQPoly3dData(); }, [] { return new KxQPolyData(); }, "polyTarget != NULL"},
-    {[] { return new KxQPolyPlusPoseData(); }, [] { return new KxQPolyData(); },
-     "polyTarget != NULL"},
-    {[] { return new KxQPolyPlusPoseZData(); }, [] { return new KxQPolyPlusPoseData(); },
-     "polyTarget != NULL"},
-    {[] { return new KxQmPruvRobotReadingsData(); }, [] { return new KxQPolyPlusPoseZData(); },
-     "targetReadings != NULL"},
-    {[] { return new KxQmPruvIntersectionSetData(); }, [] { return new KxQPoly3dData(); },
-     "targetSet != NULL"},
+      {[] { return new KxQGoalData(0); }, [] { return new KxQPoseData(0, 0, false); },
+       "targetGoal != NULL"},
+      {[] { return new KxQPoseData(0, 0, false); }, [] { return new KxQLineData(); },
+       "targetPose != NULL"},
+      {[] { return new KxQRectData(); }, [] { return new KxQLineData(); }, "targetRect != NULL"},
+      {[] { return new KxQPoly3dData(); }, [] { return new KxQPolyData(); }, "polyTarget != NULL"},
+      {[] { return new KxQPolyPlusPoseData(); }, [] { return new KxQPolyData(); },
+       "polyTarget != NULL"},
+      {[] { return new KxQPolyPlusPoseZData(); }, [] { return new KxQPolyPlusPoseData(); },
+       "polyTarget != NULL"},
+      {[] { return new KxQmPruvRobotReadingsData(); }, [] { return new KxQPolyPlusPoseZData(); },
+       "targetReadings != NULL"},
+      {[] { return new KxQmPruvIntersectionSetData(); }, [] { return new KxQPoly3dData(); },
+       "targetSet != NULL"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.assertion);
     std::unique_ptr<KxQCoordDataSubject> source(c.source());

@@ -26,7 +26,7 @@ namespace
 class ChangeCounter
 {
 public:
-  explicit ChangeCounter(KxQDataSubject* subject) : mySpy(subject, SIGNAL(subjectChanged()))
+  explicit ChangeCounter(KxQDataSubject *subject) : mySpy(subject, SIGNAL(subjectChanged()))
   {
     flushEvents();
     mySpy.clear();
@@ -63,7 +63,7 @@ TEST(KxQPoseData, HeadingModes)
                {KxQPoseData::HEADING_OPTIONAL, false, true, 1, true, true},
                {KxQPoseData::HEADING_NEVER, false, false, 0, true, false},
                {7, false, false, 0, false, true}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.mode);
     KxQPoseData pose(0, c.mode, true);
@@ -165,16 +165,18 @@ TEST(KxQRectData, PlacementAndRotation)
             rect.points());
   KxQRectData turned;
   turned.setRect(QPoint(0, 0), QPoint(100, 50), 90);
-  EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(0, 0), QPoint(0, 100), QPoint(-50, 100), QPoint(-50, 0)}),
-            turned.points());
+  EXPECT_EQ(
+      QPolygon(QVector<QPoint>{QPoint(0, 0), QPoint(0, 100), QPoint(-50, 100), QPoint(-50, 0)}),
+      turned.points());
 
   // Turning keeps the centre of the map bounding box.
   rect.setInitialized(true);
   flushEvents();
   QSignalSpy rotations(&rect, SIGNAL(rotationChanged(double)));
   rect.rotateBy(90);
-  EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(75, -25), QPoint(75, 75), QPoint(25, 75), QPoint(25, -25)}),
-            rect.points());
+  EXPECT_EQ(
+      QPolygon(QVector<QPoint>{QPoint(75, -25), QPoint(75, 75), QPoint(25, 75), QPoint(25, -25)}),
+      rect.points());
   EXPECT_EQ(0, rotations.count());
   ASSERT_TRUE(waitFor([&] { return rotations.count() == 1; }));
   EXPECT_DOUBLE_EQ(90, rotations.at(0).at(0).toDouble());
@@ -195,7 +197,7 @@ TEST(KxQRectData, PlacementAndRotation)
     double set;
     double end;
   } cases[] = {{0, -450, 270}, {350, 10, 10}, {10, 350, 350}, {0, 720, 0}, {90, 90, 90}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQRectData r;
     r.setRect(QPoint(0, 0), QPoint(10, 10), c.start);
@@ -220,8 +222,9 @@ TEST(KxQRectData, CornerDrags)
   EXPECT_EQ(KxQDoubleRect(0, -10, 0, 20), rect.localRect());
 
   rect.setCornerPoints(QPoint(10, 10), QPoint(60, 30));
-  EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(10, 10), QPoint(60, 10), QPoint(60, 30), QPoint(10, 30)}),
-            rect.points());
+  EXPECT_EQ(
+      QPolygon(QVector<QPoint>{QPoint(10, 10), QPoint(60, 10), QPoint(60, 30), QPoint(10, 30)}),
+      rect.points());
 
   // Whole quarter turns only: 45 degrees asserts, -90 (as setRect may
   // store it) is silently left alone.
@@ -252,7 +255,8 @@ TEST(KxQPolyData, PointLists)
   EXPECT_TRUE(poly.isPoly());
   poly.setPoints({QPoint(1, 1), QPoint(2, 2)});
   poly.appendPoints({QPoint(3, 3), QPoint(4, 4), QPoint(5, 5)});
-  EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(1, 1), QPoint(2, 2), QPoint(3, 3), QPoint(4, 4), QPoint(5, 5)}),
+  EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(1, 1), QPoint(2, 2), QPoint(3, 3), QPoint(4, 4),
+                                     QPoint(5, 5)}),
             poly.points());
   poly.setPoints({});
   EXPECT_EQ(0, poly.pointCount());
@@ -304,13 +308,10 @@ TEST(KxQPolyPlusPoseData, PoseFollowsMovesAndHeights)
   {
     double from, to;
     QPoint point;
-  } cases[] = {{2000, 3000, QPoint(1500, 0)},
-               {2000, 2000.000000001, QPoint(1000, 0)},
-               {0, 3000, QPoint(1000, 0)},
-               {2000, -1000, QPoint(1000, 0)},
-               {2000, 0, QPoint(1000, 0)},
-               {3000, 1500, QPoint(500, 0)}};
-  for (const Case& c : cases)
+  } cases[] = {{2000, 3000, QPoint(1500, 0)}, {2000, 2000.000000001, QPoint(1000, 0)},
+               {0, 3000, QPoint(1000, 0)},    {2000, -1000, QPoint(1000, 0)},
+               {2000, 0, QPoint(1000, 0)},    {3000, 1500, QPoint(500, 0)}};
+  for (const Case &c : cases)
   {
     KxQPolyPlusPoseZData readings;
     readings.setPoints({QPoint(1000, 0)});
@@ -330,11 +331,11 @@ TEST(KxQmPruvRobotReadingsData, ReadingNumberFromTag)
   struct Case
   {
     bool excluded;
-    const char* tag;
+    const char *tag;
     int number;
   } cases[] = {{false, "R0000012", 12}, {false, "X0000012", -1}, {false, "R", -1},
                {false, "R7x", 7},       {true, "E0000003", 3},   {true, "R0000003", -1}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQmPruvRobotReadingsData readings(99, c.excluded);
     readings.setType(QStringLiteral("mTestReadings"));
@@ -348,7 +349,7 @@ TEST(KxQmPruvRobotReadingsData, ReadingNumberFromTag)
   KxQReadingsTypeRegistry::unregisterReadingsTypeName(QStringLiteral("mTestReadings"), false);
   KxQReadingsTypeRegistry::unregisterReadingsTypeName(QStringLiteral("mTestReadings"), true);
   EXPECT_TRUE(KxQReadingsTypeRegistry::findReadingsTypeName(QStringLiteral("mTestReadings"), false)
-                .isNull());
+                  .isNull());
 }
 
 TEST(KxQmPruvIntersectionSetData, SourcesStayWithTheirPoints)
@@ -382,7 +383,7 @@ TEST(KxQmPruvIntersectionSetData, SourcesStayWithTheirPoints)
   EXPECT_EQ(1.0f, set.points3d()[0].z());
   set.appendPoints({QPoint(10, 10)});
   ASSERT_EQ(4u, set.sourceReadings1().size());
-  for (const Source& s : set.sourceReadings1())
+  for (const Source &s : set.sourceReadings1())
     EXPECT_FALSE(s.isSet());
   EXPECT_TRUE(set.sourceReadings2().empty());
 }

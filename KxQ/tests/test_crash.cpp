@@ -32,7 +32,7 @@ enum class Crash
 volatile long ourDepthLimit = 1L << 40;
 
 // Deep enough to run off any thread stack.
-int recurse(volatile char* previous, long depth)
+int recurse(volatile char *previous, long depth)
 {
   volatile char frame[4096];
   frame[0] = previous != nullptr ? previous[0] : 1;
@@ -42,7 +42,7 @@ int recurse(volatile char* previous, long depth)
 }
 
 // Runs a child that prepares the report path (when folder is given) and dies.
-int crashChild(const std::string& folder, Crash how)
+int crashChild(const std::string &folder, Crash how)
 {
   const pid_t pid = fork();
   if (pid == 0)
@@ -57,7 +57,7 @@ int crashChild(const std::string& folder, Crash how)
     {
       // An address no mapping covers; held in a volatile so the compiler
       // does not reason about it.
-      int* volatile nowhere = reinterpret_cast<int*>(uintptr_t(16));
+      int *volatile nowhere = reinterpret_cast<int *>(uintptr_t(16));
       *nowhere = 1;
     }
     _exit(3);
@@ -68,7 +68,7 @@ int crashChild(const std::string& folder, Crash how)
 }
 
 // A folder whose path is exactly length characters long, made private.
-std::string folderOfLength(const TempDir& dir, size_t length)
+std::string folderOfLength(const TempDir &dir, size_t length)
 {
   std::string path = dir.dir();
   // Levels of up to 200 characters; none is left with a lone '/'.
@@ -102,8 +102,8 @@ TEST(KxQCrashHandlerTest, SegfaultingChildLeavesPrivateReport)
     EXPECT_TRUE(text.contains("Version: 4.7.7\n"));
     EXPECT_TRUE(text.contains("Signal: 11 (SIGSEGV)\n"));
     EXPECT_TRUE(QRegularExpression("Time: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC\n")
-                  .match(text)
-                  .hasMatch());
+                    .match(text)
+                    .hasMatch());
     EXPECT_TRUE(text.contains("Backtrace:\n"));
     if (how == Crash::Fault)
     {
@@ -148,13 +148,13 @@ TEST(KxQCrashHandlerTest, ReportPathIsPreparedOnlyInPrivateFolder)
 
   KxQ::setCrashDumpFileNames(nullptr, nullptr, nullptr, true);
   EXPECT_TRUE(QRegularExpression("/AppErrorDump_4_7_7_\\d{8}_\\d{6}\\.dmp$")
-                .match(KxQ::crashDumpFileName())
-                .hasMatch())
-    << KxQ::crashDumpFileName();
+                  .match(KxQ::crashDumpFileName())
+                  .hasMatch())
+      << KxQ::crashDumpFileName();
 
   struct Case
   {
-    const char* name;
+    const char *name;
     std::string folder;
   };
   // A folder open to others; a folder path too long to keep, whose first
@@ -163,7 +163,7 @@ TEST(KxQCrashHandlerTest, ReportPathIsPreparedOnlyInPrivateFolder)
   fs::create_directories(shared);
   ASSERT_EQ(0, ::chmod(shared.c_str(), 0777));
   const std::string cut = folderOfLength(dir, 1023);
-  for (const Case& c : {Case{"Shared", shared}, Case{"TooLong", cut + "/reports"}})
+  for (const Case &c : {Case{"Shared", shared}, Case{"TooLong", cut + "/reports"}})
   {
     SCOPED_TRACE(c.name);
     KxQ::setCrashDumpFileNames("App", "4.7.7", dir.dir().c_str(), false);

@@ -41,8 +41,7 @@ namespace
 {
 std::vector<DataStoreGroup> storeGroups()
 {
-  return {{"Versions", "Software versions", "Server"},
-          {"Odometer", "Distance driven", "Counters"}};
+  return {{"Versions", "Software versions", "Server"}, {"Odometer", "Distance driven", "Counters"}};
 }
 
 std::vector<DataStoreItem> storeItems()
@@ -75,7 +74,7 @@ protected:
   }
   void dropServices() override { service.reset(); }
 
-  void start(const std::vector<std::string>* offered = nullptr)
+  void start(const std::vector<std::string> *offered = nullptr)
   {
     link.reset(new RobotLink({}));
     if (offered != nullptr)
@@ -87,12 +86,12 @@ protected:
     producer.reset(new KxQClientDataStoreProducer(&link->client));
     data.reset(new KxQDataStoreData(1, producer.get(), "Data Store"));
     tester.reset(new QAbstractItemModelTester(
-      data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     producer->startProduction(data.get());
     ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
   }
 
-  QModelIndex item(const QString& name) { return data->findArgIndex(name, QString()); }
+  QModelIndex item(const QString &name) { return data->findArgIndex(name, QString()); }
 
   fwtest::LogCapture log;
   std::unique_ptr<RobotDataStoreService> service;
@@ -176,7 +175,7 @@ TEST_F(DataStoreTest, OnlyListenedItemsArePolled)
   ASSERT_TRUE(waitFor([&] { return link->requestedInterval("DataStore_Odometer") == 0; }));
   producer->resumeProduction();
   ASSERT_TRUE(
-    waitFor([&] { return link->onceRequests("getDataStoreGroups") == groupRequests + 1; }));
+      waitFor([&] { return link->onceRequests("getDataStoreGroups") == groupRequests + 1; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -190,9 +189,9 @@ protected:
   DigitalIOTest() : RobotProducerFixture(false) {}
   void stopProduction() override
   {
-    for (KxQClientDigitalIOProducer* p :
-         {static_cast<KxQClientDigitalIOProducer*>(inputProducer.get()),
-          static_cast<KxQClientDigitalIOProducer*>(outputProducer.get())})
+    for (KxQClientDigitalIOProducer *p :
+         {static_cast<KxQClientDigitalIOProducer *>(inputProducer.get()),
+          static_cast<KxQClientDigitalIOProducer *>(outputProducer.get())})
       if (p != nullptr)
         p->stopProduction();
   }
@@ -213,10 +212,8 @@ protected:
     service.reset(new RobotDigitalIOService(link->server, {{"Bumper", false}, {"Door", true}},
                                             {{"Light", false}, {"Horn", false}}));
     if (!isNamesAnswered)
-      link->server.onRequest("digitalInputsInfo",
-                             [](const fwtest::RobotServer::Request&, fwtest::Bytes&) {
-                               return false;
-                             });
+      link->server.onRequest("digitalInputsInfo", [](const fwtest::RobotServer::Request &,
+                                                     fwtest::Bytes &) { return false; });
     ASSERT_TRUE(link->connect());
     link->serve();
     inputProducer.reset(new KxQClientDigitalInputProducer(&link->client));
@@ -224,7 +221,7 @@ protected:
     inputs.reset(new KxQDigitalInputData(1, inputProducer.get()));
     outputs.reset(new KxQDigitalOutputData(1, outputProducer.get()));
     inputTester.reset(new QAbstractItemModelTester(
-      inputs.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        inputs.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     inputProducer->startProduction(inputs.get());
     outputProducer->startProduction(outputs.get());
     ASSERT_TRUE(waitFor([&] { return inputs->isInitialized() && outputs->isInitialized(); }));
@@ -275,16 +272,20 @@ TEST_F(DigitalIOTest, StatesBeforeNamesAreRefusedButInitialise)
 TEST_F(DigitalIOTest, RestartKindTwoAsksBothProducersAgain)
 {
   start();
-  ASSERT_TRUE(waitFor([&] {
-    return link->onceRequests("digitalInputsInfo") == 1 &&
-           link->onceRequests("digitalOutputsInfo") == 1;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return link->onceRequests("digitalInputsInfo") == 1 &&
+               link->onceRequests("digitalOutputsInfo") == 1;
+      }));
   service->announceRestart(1);
   service->announceRestart(2);
-  ASSERT_TRUE(waitFor([&] {
-    return link->onceRequests("digitalInputsInfo") >= 2 &&
-           link->onceRequests("digitalOutputsInfo") >= 2;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return link->onceRequests("digitalInputsInfo") >= 2 &&
+               link->onceRequests("digitalOutputsInfo") >= 2;
+      }));
   // Kind 1 came first and asked nothing.
   EXPECT_EQ(link->onceRequests("digitalInputsInfo"), 2u);
   EXPECT_EQ(link->onceRequests("digitalOutputsInfo"), 2u);
@@ -303,14 +304,14 @@ TEST(ConfigToolkitTest, TheToolkitServesConfigurationDataStoreAndDigitalIO)
 {
   kxqtest::resetEnv();
   kxqtest::ToolkitLink link({"update"});
-  fwtest::RobotConfigService config(
-    link.server, {}, {}, {"getConfig", "getConfigByParamsV7", "setConfigByParamsV2"});
+  fwtest::RobotConfigService config(link.server, {}, {},
+                                    {"getConfig", "getConfigByParamsV7", "setConfigByParamsV2"});
   RobotDataStoreService store(link.server, storeGroups(), storeItems());
   RobotDigitalIOService io(link.server, {{"Bumper", false}}, {{"Light", false}, {"Horn", false}});
-  KxQClientRobotToolkit* toolkit = link.connect();
+  KxQClientRobotToolkit *toolkit = link.connect();
   ASSERT_NE(toolkit, nullptr);
 
-  KxQClientConfigData* configData = toolkit->getConfigData();
+  KxQClientConfigData *configData = toolkit->getConfigData();
   ASSERT_NE(configData, nullptr);
   EXPECT_EQ(configData->objectName(), "Config Data");
   EXPECT_TRUE(configData->isInitialized());
@@ -322,11 +323,11 @@ TEST(ConfigToolkitTest, TheToolkitServesConfigurationDataStoreAndDigitalIO)
   EXPECT_TRUE(toolkit->getDownloadStatusData()->isInitialized());
 
   // An output switched through the commander shows the robot's new state.
-  KxQDigitalOutputData* outputs = toolkit->getDigitalOutputData();
+  KxQDigitalOutputData *outputs = toolkit->getDigitalOutputData();
   ASSERT_NE(outputs, nullptr);
   EXPECT_EQ(outputs->objectName(), "Digital Output Data");
   ASSERT_TRUE(waitFor([&] { return outputs->rowCount() == 2; }));
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(1);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(1);
   ASSERT_NE(commander, nullptr);
   ASSERT_TRUE(commander->sendCommand(KxQRobotCommands::SET_DIGITAL_OUTPUT, QString("Horn"), 1));
   ASSERT_TRUE(waitFor([&] { return outputs->isOn("Horn"); }));

@@ -28,8 +28,8 @@ namespace
 class TestSubject : public KxQDataSubject
 {
 public:
-  TestSubject(QObject* producer = nullptr, bool onDemand = false)
-    : KxQDataSubject(nullptr, "testSubject", producer, onDemand)
+  TestSubject(QObject *producer = nullptr, bool onDemand = false)
+      : KxQDataSubject(nullptr, "testSubject", producer, onDemand)
   {
   }
   int robotId() const override { return 3; }
@@ -63,11 +63,11 @@ public:
 class EventSink : public QObject
 {
 public:
-  void customEvent(QEvent* event) override
+  void customEvent(QEvent *event) override
   {
     myThread = QThread::currentThread();
     myType = int(event->type());
-    if (KxQEmitSignalEvent* e = dynamic_cast<KxQEmitSignalEvent*>(event))
+    if (KxQEmitSignalEvent *e = dynamic_cast<KxQEmitSignalEvent *>(event))
     {
       myCode = e->mySignalCode;
       myArg1 = e->myArg1 != nullptr ? *e->myArg1 : QVariant();
@@ -76,7 +76,7 @@ public:
       if (e->myArgs != nullptr)
         myExtra = *e->myArgs;
     }
-    if (KxQPacketEvent* p = dynamic_cast<KxQPacketEvent*>(event))
+    if (KxQPacketEvent *p = dynamic_cast<KxQPacketEvent *>(event))
     {
       myCode = p->eventId();
       if (p->packet() != nullptr)
@@ -92,7 +92,7 @@ public:
     ++myCount;
   }
 
-  QThread* myThread = nullptr;
+  QThread *myThread = nullptr;
   int myType = 0;
   int myCode = 0;
   QVariant myArg1;
@@ -111,14 +111,16 @@ TEST(KxQDataSubjectTest, TenWorkerUpdatesYieldOneSignal)
   TestSubject subject;
   QSignalSpy spy(&subject, SIGNAL(subjectChanged()));
 
-  std::thread worker([&subject] {
-    for (int i = 0; i < 10; ++i)
-    {
-      subject.lock();
-      subject.postSubjectChanged();
-      subject.unlock();
-    }
-  });
+  std::thread worker(
+      [&subject]
+      {
+        for (int i = 0; i < 10; ++i)
+        {
+          subject.lock();
+          subject.postSubjectChanged();
+          subject.unlock();
+        }
+      });
   worker.join();
   flushEvents();
   EXPECT_EQ(1, spy.count());
@@ -161,10 +163,12 @@ TEST(KxQDataSubjectTest, InitializedIsSignalledOnce)
   TestSubject subject;
   QSignalSpy initSpy(&subject, SIGNAL(initialized()));
   QSignalSpy changeSpy(&subject, SIGNAL(subjectChanged()));
-  std::thread worker([&subject] {
-    subject.setInitialized(true);
-    subject.setInitialized(true);
-  });
+  std::thread worker(
+      [&subject]
+      {
+        subject.setInitialized(true);
+        subject.setInitialized(true);
+      });
   worker.join();
   flushEvents();
   EXPECT_EQ(1, initSpy.count());
@@ -190,7 +194,7 @@ TEST(KxQDataSubjectTest, PostedInitializedComesAfterWhatWasPostedBefore)
   class Subject : public TestSubject
   {
   public:
-    void customEvent(QEvent* event) override
+    void customEvent(QEvent *event) override
     {
       if (event->type() == QEvent::User)
         seen.append(isInitialized());
@@ -203,14 +207,16 @@ TEST(KxQDataSubjectTest, PostedInitializedComesAfterWhatWasPostedBefore)
   // Blocked signals hold notifications back, not the state.
   subject.recursiveBlockSignals(true);
   bool isEarly = true;
-  std::thread worker([&] {
-    KxQPostBatch::begin();
-    KxQPostBatch::post(&subject, new QEvent(QEvent::User));
-    subject.postSetInitialized(true);
-    isEarly = subject.isInitialized();
-    KxQPostBatch::end();
-    QCoreApplication::postEvent(&subject, new QEvent(QEvent::User));
-  });
+  std::thread worker(
+      [&]
+      {
+        KxQPostBatch::begin();
+        KxQPostBatch::post(&subject, new QEvent(QEvent::User));
+        subject.postSetInitialized(true);
+        isEarly = subject.isInitialized();
+        KxQPostBatch::end();
+        QCoreApplication::postEvent(&subject, new QEvent(QEvent::User));
+      });
   worker.join();
   EXPECT_FALSE(isEarly);
   subject.recursiveBlockSignals(false);
@@ -285,17 +291,17 @@ TEST(KxQDataSubjectTest, DeletingSubjectsWithQueuedEventsDeliversToTheOthersOnly
   class Recorder : public TestSubject
   {
   public:
-    explicit Recorder(QList<QPair<int, int>>* log, int id) : myLog(log), myId(id) {}
-    void customEvent(QEvent* event) override
+    explicit Recorder(QList<QPair<int, int>> *log, int id) : myLog(log), myId(id) {}
+    void customEvent(QEvent *event) override
     {
       myLog->append(qMakePair(myId, int(event->type())));
       TestSubject::customEvent(event);
     }
-    QList<QPair<int, int>>* myLog;
+    QList<QPair<int, int>> *myLog;
     int myId;
   };
   QList<QPair<int, int>> log;
-  std::vector<Recorder*> subjects;
+  std::vector<Recorder *> subjects;
   for (int i = 0; i < 6; ++i)
     subjects.push_back(new Recorder(&log, i));
   QList<QPair<int, int>> expected;
@@ -325,7 +331,7 @@ TEST(KxQDataSubjectTest, DeletingSubjectsWithQueuedEventsDeliversToTheOthersOnly
 
 TEST(KxQDataSubjectTest, DestroyLaterDropsPendingChangeAndDeletesOnGuiThread)
 {
-  TestSubject* subject = new TestSubject();
+  TestSubject *subject = new TestSubject();
   QPointer<KxQDataSubject> guard(subject);
   QSignalSpy changeSpy(subject, SIGNAL(subjectChanged()));
   int destroyedCount = 0;
@@ -346,12 +352,14 @@ TEST(KxQDataSubjectTest, DestroyLaterDropsPendingChangeAndDeletesOnGuiThread)
 TEST(KxQEmitSignalEventTest, CarriesPayloadToGuiThread)
 {
   EventSink sink;
-  std::thread worker([&sink] {
-    KxQEmitSignalEvent* event =
-      new KxQEmitSignalEvent(4711, new QVariant(QString("payload")), new QVariant(42));
-    event->myArgs = new QList<QVariant>{QVariant(1.5), QVariant(true)};
-    QCoreApplication::postEvent(&sink, event);
-  });
+  std::thread worker(
+      [&sink]
+      {
+        KxQEmitSignalEvent *event =
+            new KxQEmitSignalEvent(4711, new QVariant(QString("payload")), new QVariant(42));
+        event->myArgs = new QList<QVariant>{QVariant(1.5), QVariant(true)};
+        QCoreApplication::postEvent(&sink, event);
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return sink.myCount == 1; }));
   EXPECT_EQ(QThread::currentThread(), sink.myThread);
@@ -367,17 +375,19 @@ TEST(KxQEmitSignalEventTest, CarriesPayloadToGuiThread)
 TEST(KxQPacketEventTest, CarriesOwnCopyToGuiThread)
 {
   EventSink sink;
-  std::thread worker([&sink] {
-    KxNetPacket packet;
-    packet.setCommand(77);
-    packet.uByte2ToBuf(1234);
-    packet.strToBuf("hello robot");
-    packet.finalizePacket();
-    // Read part of it first: the copy starts reading from the beginning.
-    packet.resetRead();
-    packet.bufToUByte2();
-    QCoreApplication::postEvent(&sink, new KxQPacketEvent(5, &packet));
-  });
+  std::thread worker(
+      [&sink]
+      {
+        KxNetPacket packet;
+        packet.setCommand(77);
+        packet.uByte2ToBuf(1234);
+        packet.strToBuf("hello robot");
+        packet.finalizePacket();
+        // Read part of it first: the copy starts reading from the beginning.
+        packet.resetRead();
+        packet.bufToUByte2();
+        QCoreApplication::postEvent(&sink, new KxQPacketEvent(5, &packet));
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return sink.myCount == 1; }));
   EXPECT_EQ(QThread::currentThread(), sink.myThread);

@@ -36,8 +36,8 @@ namespace
 class FakeFileData : public KxQFileData
 {
 public:
-  FakeFileData(const QString& path, bool isDir, qint64 size, QObject* parent = nullptr)
-    : KxQFileData(parent), myPath(path), myIsDir(isDir), mySize(size)
+  FakeFileData(const QString &path, bool isDir, qint64 size, QObject *parent = nullptr)
+      : KxQFileData(parent), myPath(path), myIsDir(isDir), mySize(size)
   {
   }
   QString filePathName() override { return myPath; }
@@ -48,8 +48,8 @@ public:
   QDateTime lastModified() override { return QDateTime::fromSecsSinceEpoch(1500000000); }
   QDateTime lastRead() override { return lastModified(); }
   qint64 size() override { return mySize; }
-  KxQFileData* clone() override { return new FakeFileData(myPath, myIsDir, mySize); }
-  void setFile(const QString& path) override { myPath = path; }
+  KxQFileData *clone() override { return new FakeFileData(myPath, myIsDir, mySize); }
+  void setFile(const QString &path) override { myPath = path; }
   void refresh() override {}
 
 private:
@@ -63,40 +63,40 @@ private:
 class FakeDirData : public KxQDirData
 {
 public:
-  explicit FakeDirData(const QString& path, const QStringList& drives = {"C:\\", "D:\\"})
-    : myPath(path), myRobotId(7)
+  explicit FakeDirData(const QString &path, const QStringList &drives = {"C:\\", "D:\\"})
+      : myPath(path), myRobotId(7)
   {
-    for (const QString& drive : drives)
+    for (const QString &drive : drives)
       myDrives.append(new FakeFileData(drive, true, 0, this));
     setInitialized(true);
   }
   int robotId() const override { return myRobotId; }
   QString path() override { return myPath; }
-  QList<KxQFileData*> fileList() override { return myEntries; }
-  bool exists(const QString& name, Qt::CaseSensitivity cs) override
+  QList<KxQFileData *> fileList() override { return myEntries; }
+  bool exists(const QString &name, Qt::CaseSensitivity cs) override
   {
-    for (KxQFileData* entry : myEntries)
+    for (KxQFileData *entry : myEntries)
       if (entry->fileName().compare(name, cs) == 0)
         return true;
     return false;
   }
-  bool isRoot(const QString& = QString()) override
+  bool isRoot(const QString & = QString()) override
   {
     return myPath.size() <= 3 && myPath.contains(':');
   }
-  QList<KxQFileData*> drives() override { return myDrives; }
-  void add(const QString& name, bool isDir, qint64 size)
+  QList<KxQFileData *> drives() override { return myDrives; }
+  void add(const QString &name, bool isDir, qint64 size)
   {
     myEntries.append(new FakeFileData(myPath + "\\" + name, isDir, size, this));
   }
-  void setPath(const QString& path) override
+  void setPath(const QString &path) override
   {
     const bool ok = !missing.contains(path);
     if (ok)
       myPath = path;
     emit cdComplete(ok);
   }
-  void cd(const QString& name) override
+  void cd(const QString &name) override
   {
     const bool ok = !missing.contains(name);
     if (ok)
@@ -111,13 +111,13 @@ public:
 private:
   QString myPath;
   int myRobotId;
-  QList<KxQFileData*> myEntries;
-  QList<KxQFileData*> myDrives;
+  QList<KxQFileData *> myEntries;
+  QList<KxQFileData *> myDrives;
 };
 
 const int ALL_PARTS = 1 | 2 | 4 | 8 | 16 | 32;
 
-QStringList itemTexts(QListWidget* list)
+QStringList itemTexts(QListWidget *list)
 {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i)
@@ -126,7 +126,7 @@ QStringList itemTexts(QListWidget* list)
 }
 
 /// Column texts of the table, row by row.
-QStringList column(QTableWidget* table, int col)
+QStringList column(QTableWidget *table, int col)
 {
   QStringList texts;
   for (int row = 0; row < table->rowCount(); ++row)
@@ -211,7 +211,7 @@ TEST_F(DirBoxTest, TableShowsSizesFoldersFirstAndFiltersKeepFolders)
   data.add("notes.txt", false, 10);
   data.add("zfolder", true, 4096);
   KxQDirBox box(&data, true, ALL_PARTS);
-  QTableWidget* table = box.fileTable();
+  QTableWidget *table = box.fileTable();
   data.refresh();
   EXPECT_EQ(QStringList({"zfolder", "empty.map", "huge.map", "kib.map", "notes.txt", "one.map"}),
             column(table, 0));
@@ -243,7 +243,7 @@ TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
   data.add("README.txt", false, 3);
   data.add("sub", true, 0);
   KxQDirBox box(&data, true, ALL_PARTS);
-  QTableWidget* table = box.fileTable();
+  QTableWidget *table = box.fileTable();
   QSignalSpy deletes(&box, SIGNAL(deleteButtonClicked()));
   data.refresh();
 
@@ -266,7 +266,8 @@ TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
   box.setFileNameEdit("readme.TXT");
   data.refresh();
   ASSERT_EQ(1, table->selectionModel()->selectedRows().size());
-  EXPECT_EQ(kxqtest::tableRowOf(table, "README.txt"), table->selectionModel()->selectedRows().first().row());
+  EXPECT_EQ(kxqtest::tableRowOf(table, "README.txt"),
+            table->selectionModel()->selectedRows().first().row());
   box.setFileNameEdit("absent.txt");
   data.refresh();
   EXPECT_TRUE(box.editedFileName().isEmpty());
@@ -283,12 +284,14 @@ TEST_F(DirBoxTest, AFolderThatCannotBeEnteredIsReportedAndLeft)
   data.refresh();
   QString shown;
   Qt::TextFormat format = Qt::AutoText;
-  kxqtest::whenModal<QDialog>([&](QDialog* message) {
-    QLabel* label = message->findChild<QLabel*>("qt_msgbox_label");
-    shown = label->text();
-    format = label->textFormat();
-    message->reject();
-  });
+  kxqtest::whenModal<QDialog>(
+      [&](QDialog *message)
+      {
+        QLabel *label = message->findChild<QLabel *>("qt_msgbox_label");
+        shown = label->text();
+        format = label->textFormat();
+        message->reject();
+      });
   box.activateTableRow(kxqtest::tableRowOf(box.fileTable(), locked));
   EXPECT_TRUE(shown.contains("Error changing to folder " + locked + ".")) << shown.toStdString();
   EXPECT_EQ(Qt::PlainText, format);
@@ -306,7 +309,7 @@ protected:
     tree.write("maps/one.map", "1");
     tree.write("maps/sub/two.map", "2");
   }
-  QString path(const std::string& rel) { return QString::fromStdString(tree.file(rel)); }
+  QString path(const std::string &rel) { return QString::fromStdString(tree.file(rel)); }
 
   fwtest::TempDir tree{"fw_dirdialog"};
 };
@@ -323,7 +326,7 @@ TEST_F(DirDialogTest, OkTakesANameOrTheSelectionByMode)
 
   dialog.dirData()->setPath(path("maps"));
   dialog.show();
-  QTableWidget* table = dialog.dirBox()->fileTable();
+  QTableWidget *table = dialog.dirBox()->fileTable();
 
   // Mode 1: a name the folder does not hold, nothing selected: stays open.
   dialog.setFileName("new.map");
@@ -359,7 +362,7 @@ TEST_F(DirDialogTest, TheSpecialButtonEndsWithItsOwnCode)
 {
   KxQDirDialog dialog("Open", 0, "&Open", "Use &Default");
   ASSERT_NE(nullptr, dialog.specialButton());
-  kxqtest::whenModal<QDialog>([&](QDialog*) { dialog.specialButton()->click(); });
+  kxqtest::whenModal<QDialog>([&](QDialog *) { dialog.specialButton()->click(); });
   EXPECT_EQ(101, dialog.exec());
   EXPECT_TRUE(dialog.selectedFilePathName().isEmpty());
 }
@@ -370,8 +373,8 @@ TEST_F(DirDialogTest, ARobotTreeIsBrowsedAndAFileChosen)
   fwtest::RobotFileService files(link.server, tree.dir());
   ASSERT_NE(nullptr, link.connect());
   KxQDirDialog dialog("Robot", 1, "&Open", QString());
-  KxQDirBox* box = dialog.dirBox();
-  QTableWidget* table = box->fileTable();
+  KxQDirBox *box = dialog.dirBox();
+  QTableWidget *table = box->fileTable();
   dialog.show();
   ASSERT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "maps") >= 0; }));
 

@@ -49,13 +49,13 @@ protected:
     kxqtest::resetEnv();
   }
 
-  static void setTimes(const std::string& path, long accessed, long modified)
+  static void setTimes(const std::string &path, long accessed, long modified)
   {
     struct timeval times[2] = {{accessed, 0}, {modified, 0}};
     ASSERT_EQ(0, ::utimes(path.c_str(), times));
   }
 
-  void start(const std::string& defaultDir,
+  void start(const std::string &defaultDir,
              std::vector<std::string> names = fwtest::RobotFileService::allNames())
   {
     link.reset(new RobotLink({}));
@@ -71,7 +71,7 @@ protected:
   {
     std::vector<std::string> dirs;
     const uint16_t command = link->server.commandOf("getDirListingMultiplePackets");
-    for (const auto& frame : link->server.received(link->connection(), command))
+    for (const auto &frame : link->server.received(link->connection(), command))
     {
       fwtest::BodyReader reader(frame.body);
       dirs.push_back(reader.str());
@@ -82,7 +82,7 @@ protected:
   QStringList paths()
   {
     QStringList result;
-    for (KxQFileData* entry : dir->fileList())
+    for (KxQFileData *entry : dir->fileList())
       result << entry->filePathName() + (entry->isDir() ? "/" : "");
     return result;
   }
@@ -103,7 +103,7 @@ TEST_F(DirDataTest, TheDefaultDirectoryIsListedFirstDirectoriesBeforeFiles)
   // A directory name without a separator is joined with the robot's own.
   EXPECT_EQ(QStringList({"x\\a/", "x\\b/", "x\\c"}), paths());
 
-  const QList<KxQFileData*> entries = dir->fileList();
+  const QList<KxQFileData *> entries = dir->fileList();
   ASSERT_EQ(3, entries.size());
   EXPECT_TRUE(entries[0]->isDir());
   EXPECT_FALSE(entries[0]->isFile());
@@ -142,7 +142,7 @@ TEST_F(DirDataTest, SetPathAsksForTheTopOrTheAbsoluteDirectory)
                         {"", "", {"x/"}},
                         {"x", "x", {"x\\a/", "x\\b/", "x\\c"}},
                         {"/", "", {"x/"}}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     const int before = done.count();
     dir->setPath(c.path);
@@ -196,18 +196,18 @@ TEST_F(DirDataTest, EntriesOfAnEarlierListingAreDeleted)
   ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
 
   QList<QPointer<KxQFileData>> old;
-  for (KxQFileData* entry : dir->fileList())
+  for (KxQFileData *entry : dir->fileList())
     old << entry;
   ASSERT_EQ(3, old.size());
   dir->cdUp();
-  for (const QPointer<KxQFileData>& entry : old)
+  for (const QPointer<KxQFileData> &entry : old)
     EXPECT_TRUE(entry.isNull());
 
   old.clear();
-  for (KxQFileData* entry : dir->fileList())
+  for (KxQFileData *entry : dir->fileList())
     old << entry;
   ASSERT_TRUE(waitFor([&] { return done.count() == 2; }));
-  for (const QPointer<KxQFileData>& entry : old)
+  for (const QPointer<KxQFileData> &entry : old)
     EXPECT_TRUE(entry.isNull());
   EXPECT_EQ(QStringList({"x/"}), paths());
 }
@@ -223,19 +223,20 @@ TEST_F(DirDataTest, ContainsComparesNamesWithTheCaseSensitivityAsked)
     bool isCaseSensitive;
     bool expected;
   };
-  const Case cases[] = {{"MiXed", true, true},  {"mixed", true, false}, {"mixed", false, true},
-                        {"A", false, true},     {"A", true, false},     {"d", false, false},
-                        {"x/c", false, false},  {"", false, false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(c.expected, dir->exists(c.name, c.isCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive))
-      << c.name.toStdString() << " " << c.isCaseSensitive;
+  const Case cases[] = {{"MiXed", true, true}, {"mixed", true, false}, {"mixed", false, true},
+                        {"A", false, true},    {"A", true, false},     {"d", false, false},
+                        {"x/c", false, false}, {"", false, false}};
+  for (const Case &c : cases)
+    EXPECT_EQ(c.expected,
+              dir->exists(c.name, c.isCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive))
+        << c.name.toStdString() << " " << c.isCaseSensitive;
 }
 
 TEST_F(DirDataTest, SizesOfTwoGibibytesAndMoreAreKeptWhole)
 {
   // Sparse: no disk space is used. A robot listing carries sizes up to the
   // largest 32-bit unsigned value; a local file may be larger still.
-  for (const char* name : {"x/big", "x/huge", "x/local"})
+  for (const char *name : {"x/big", "x/huge", "x/local"})
     ASSERT_EQ(0, ::truncate(root.write(name, "").c_str(), 0));
   ASSERT_EQ(0, ::truncate(root.file("x/big").c_str(), 3000000000LL));
   ASSERT_EQ(0, ::truncate(root.file("x/huge").c_str(), 4294967295LL));
@@ -244,7 +245,7 @@ TEST_F(DirDataTest, SizesOfTwoGibibytesAndMoreAreKeptWhole)
   start("x");
   ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->fileList().size() == 6; }));
   QMap<QString, qint64> sizes;
-  for (KxQFileData* entry : dir->fileList())
+  for (KxQFileData *entry : dir->fileList())
     sizes[entry->fileName()] = entry->size();
   EXPECT_EQ(3000000000LL, sizes.value("big"));
   EXPECT_EQ(4294967295LL, sizes.value("huge"));
@@ -270,7 +271,7 @@ TEST_F(DirDataTest, EntriesOfABackslashDirectoryKeepTheRobotsSeparator)
   dir->cd("a");
   ASSERT_TRUE(waitFor([&] { return done.count() == 2; }));
   EXPECT_EQ("x\\a", dir->path());
-  const QList<KxQFileData*> entries = dir->fileList();
+  const QList<KxQFileData *> entries = dir->fileList();
   ASSERT_EQ(1, entries.size());
   EXPECT_EQ("x\\a\\keep", entries[0]->filePathName());
   EXPECT_EQ("x\\a\\", entries[0]->dirName());
@@ -294,7 +295,7 @@ TEST(FileData, PathsSplitIntoDirectoryAndNameAndCopiesKeepEverything)
                         {"x\\a\\c", "x\\a\\", "c", "x\\a\\c"},
                         {"x\\a\\", "x\\a\\", "", "x\\a\\"},
                         {"x/a\\c", "x/a\\", "c", "x/a\\c"}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQClientFileData file(3);
     file.setFile(c.path);
@@ -328,7 +329,7 @@ TEST(LocalDirData, BrowsesTheLocalFileSystemThroughTheSameInterface)
   EXPECT_FALSE(local.drives().isEmpty());
 
   QSignalSpy done(&local, SIGNAL(cdComplete(bool)));
-  KxQDirData* dir = &local;
+  KxQDirData *dir = &local;
   dir->setPath(QString::fromStdString(tree.dir()));
   dir->cd("missing");
   dir->cd("sub");
@@ -337,7 +338,7 @@ TEST(LocalDirData, BrowsesTheLocalFileSystemThroughTheSameInterface)
   EXPECT_FALSE(done[1].at(0).toBool());
   EXPECT_TRUE(done[2].at(0).toBool());
 
-  const QList<KxQFileData*> entries = dir->fileList();
+  const QList<KxQFileData *> entries = dir->fileList();
   ASSERT_EQ(1, entries.size());
   EXPECT_EQ("File.txt", entries[0]->fileName());
   EXPECT_EQ(3, entries[0]->size());
@@ -361,7 +362,7 @@ TEST(LocalDirData, NavigatesAndKeepsEntriesUntilTheNextListing)
   QSignalSpy done(&local, SIGNAL(cdComplete(bool)));
 
   local.setPath(top);
-  const QList<KxQFileData*> first = local.fileList();
+  const QList<KxQFileData *> first = local.fileList();
   ASSERT_EQ(2, first.size());
   EXPECT_EQ(first, local.fileList());
   EXPECT_TRUE(local.exists("B.MAP", Qt::CaseInsensitive));

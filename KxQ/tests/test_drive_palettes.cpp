@@ -36,8 +36,8 @@ namespace
 class PaletteMapOwner : public KxQHasMapView
 {
 public:
-  KxQMapView* mapView() override { return view; }
-  KxQMapView* view = nullptr;
+  KxQMapView *mapView() override { return view; }
+  KxQMapView *view = nullptr;
 };
 
 /// A palette that records every key signal with the auto-repeat flag read
@@ -45,18 +45,18 @@ public:
 class PaletteProbe : public QObject
 {
 public:
-  explicit PaletteProbe(KxQPaletteToolBar* palette) : myPalette(palette)
+  explicit PaletteProbe(KxQPaletteToolBar *palette) : myPalette(palette)
   {
     QObject::connect(palette, &KxQPaletteToolBar::keyPressed,
-                     [this](const QString&, int, int key) { record(key); });
+                     [this](const QString &, int, int key) { record(key); });
     QObject::connect(palette, &KxQPaletteToolBar::keyReleased,
-                     [this](const QString&, int, int key) { record(-key); });
+                     [this](const QString &, int, int key) { record(-key); });
   }
   std::vector<std::pair<int, bool>> seen;
 
 private:
   void record(int key) { seen.push_back({key, myPalette->isAutoRepeat()}); }
-  KxQPaletteToolBar* myPalette;
+  KxQPaletteToolBar *myPalette;
 };
 
 class DrivePalettesTest : public ::testing::Test
@@ -91,9 +91,9 @@ protected:
 
   static int ourRun;
   std::unique_ptr<QMainWindow> window;
-  KxQMapData* mapData = nullptr;
-  KxQMap* scene = nullptr;
-  KxQMapViewWidget* view = nullptr;
+  KxQMapData *mapData = nullptr;
+  KxQMap *scene = nullptr;
+  KxQMapViewWidget *view = nullptr;
   PaletteMapOwner owner;
 };
 
@@ -107,14 +107,14 @@ TEST_F(DrivePalettesTest, APaletteReemitsItsKeysWithTheirRepeatFlagAndFollowsThe
   QKeyEvent first(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), false);
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), false);
-  for (QKeyEvent* event : {&first, &repeat, &release})
+  for (QKeyEvent *event : {&first, &repeat, &release})
     QApplication::sendEvent(&palette, event);
   const std::vector<std::pair<int, bool>> expected = {
-    {Qt::Key_Up, false}, {Qt::Key_Up, true}, {-Qt::Key_Up, false}};
+      {Qt::Key_Up, false}, {Qt::Key_Up, true}, {-Qt::Key_Up, false}};
   EXPECT_EQ(expected, probe.seen);
 
-  KxQToolButton* shown = palette.createToolButton("a.png", "robot/", "A", "Tip A", nullptr, "");
-  auto* hidden = new KxQToolButton(&palette);
+  KxQToolButton *shown = palette.createToolButton("a.png", "robot/", "A", "Tip A", nullptr, "");
+  auto *hidden = new KxQToolButton(&palette);
   hidden->hide();
   palette.addToolButton(hidden);
   kxqtest::MessageCapture log;
@@ -128,10 +128,10 @@ TEST_F(DrivePalettesTest, APaletteReemitsItsKeysWithTheirRepeatFlagAndFollowsThe
   window->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   EXPECT_EQ(Qt::ToolButtonTextBesideIcon, shown->toolButtonStyle());
   EXPECT_EQ(Qt::ToolButtonTextBesideIcon, hidden->toolButtonStyle());
-  KxQToolButton* toggle = palette.createToggleButton("b.png", "robot/", "B", "", nullptr, nullptr);
+  KxQToolButton *toggle = palette.createToggleButton("b.png", "robot/", "B", "", nullptr, nullptr);
   EXPECT_TRUE(toggle->isCheckable());
-  EXPECT_TRUE(palette.createAutoRepeatButton("c.png", "robot/", "C", "", nullptr, nullptr)
-                ->autoRepeat());
+  EXPECT_TRUE(
+      palette.createAutoRepeatButton("c.png", "robot/", "C", "", nullptr, nullptr)->autoRepeat());
 }
 
 TEST_F(DrivePalettesTest, ThePanPaletteMovesTheViewByItsButtonsAndKeys)
@@ -143,8 +143,8 @@ TEST_F(DrivePalettesTest, ThePanPaletteMovesTheViewByItsButtonsAndKeys)
   ASSERT_TRUE(waitFor([&] { return palette.isVisible(); }));
   palette.grab().save("/tmp/48-pan-palette.png");
   EXPECT_EQ(QString("  Pan Map"), palette.windowTitle());
-  EXPECT_EQ(static_cast<KxQMapView*>(view), palette.mapView());
-  KxQTriangleButtonBox* box = palette.buttonBox();
+  EXPECT_EQ(static_cast<KxQMapView *>(view), palette.mapView());
+  KxQTriangleButtonBox *box = palette.buttonBox();
   for (int i = 0; i < KxQTriangleButtonBox::BUTTON_COUNT; ++i)
   {
     EXPECT_TRUE(box->button(i)->isVisible());
@@ -160,9 +160,9 @@ TEST_F(DrivePalettesTest, ThePanPaletteMovesTheViewByItsButtonsAndKeys)
     double dx;
     double dy;
   };
-  const Case cases[] = {{0, 3, 1, 0},  {0, 0, 0, 1},  {0, 2, -1, 0}, {0, 1, 0, -1},
+  const Case cases[] = {{0, 3, 1, 0},  {0, 0, 0, 1},   {0, 2, -1, 0}, {0, 1, 0, -1},
                         {90, 3, 0, 1}, {90, 0, -1, 0}, {90, 1, 1, 0}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     view->setZoomAndCenter(QPointF(0, 0), 1);
     view->setUserRotation(c.rotation);
@@ -184,9 +184,9 @@ TEST_F(DrivePalettesTest, ThePanPaletteMovesTheViewByItsButtonsAndKeys)
   EXPECT_FALSE(box->button(0)->isDown());
 
   // A tracking view turns the buttons off until tracking ends.
-  auto* pose = new KxQPoseData(1, 0, false, scene);
+  auto *pose = new KxQPoseData(1, 0, false, scene);
   pose->setInitialized(true);
-  auto* robot = new KxQMapPose(pose, nullptr, nullptr, 30);
+  auto *robot = new KxQMapPose(pose, nullptr, nullptr, 30);
   scene->addItem(robot, 30);
   view->setTrackingRobot(robot, 10);
   for (int i = 0; i < KxQTriangleButtonBox::BUTTON_COUNT; ++i)
@@ -206,9 +206,9 @@ TEST_F(DrivePalettesTest, ThePanPaletteMovesTheViewByItsButtonsAndKeys)
 
 TEST_F(DrivePalettesTest, TheFirstMapViewTakesTheMapModeAndTheFocusChoosesTheMode)
 {
-  KxQArrowKeys* keys = KxQArrowKeys::getIt();
+  KxQArrowKeys *keys = KxQArrowKeys::getIt();
   EXPECT_TRUE(keys->addArrowKeyWidget(KxQArrowKeys::MAP_MODE, view));
-  auto* secondView = new KxQMapViewWidget(scene, window.get());
+  auto *secondView = new KxQMapViewWidget(scene, window.get());
   kxqtest::MessageCapture log;
   EXPECT_FALSE(keys->addArrowKeyWidget(KxQArrowKeys::MAP_MODE, secondView));
   KxQActionsMap actions(0, &owner, nullptr, true, false);
@@ -256,7 +256,7 @@ TEST(KeyboardUserPrefsTest, ModifierNamesAndKeys)
   struct Case
   {
     int modifiers;
-    const char* text;
+    const char *text;
   };
   const int shift = int(Qt::ShiftModifier);
   const int ctrl = int(Qt::ControlModifier);
@@ -270,7 +270,7 @@ TEST(KeyboardUserPrefsTest, ModifierNamesAndKeys)
                         {ctrl | shift | alt, "Ctrl-Shift-Alt"},
                         {int(Qt::MetaModifier), ""},
                         {0, ""}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(QString(c.text), KxQKeyboardUserPrefs::modifierText(c.modifiers)) << c.text;
   EXPECT_EQ(int(Qt::Key_Shift), KxQKeyboardUserPrefs::modifierKey(shift));
   EXPECT_EQ(int(Qt::Key_Control), KxQKeyboardUserPrefs::modifierKey(ctrl));

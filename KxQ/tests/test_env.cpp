@@ -33,10 +33,10 @@ protected:
     kxqtest::resetEnv();
   }
 
-  FakeToolkit* addToolkit(const QString& name, bool isCentral = false, int parentId = 0)
+  FakeToolkit *addToolkit(const QString &name, bool isCentral = false, int parentId = 0)
   {
-    FakeToolkit* toolkit =
-      new FakeToolkit(KxQEnv::getIt()->nextRobotId(), name, isCentral, parentId);
+    FakeToolkit *toolkit =
+        new FakeToolkit(KxQEnv::getIt()->nextRobotId(), name, isCentral, parentId);
     KxQRobotToolkit::setIt(toolkit);
     return toolkit;
   }
@@ -75,7 +75,7 @@ public:
 
 TEST_F(KxQEnvTest, NullToolkitIsSharedAndNeverNull)
 {
-  KxQRobotToolkit* nullToolkit = KxQRobotToolkit::getIt(0);
+  KxQRobotToolkit *nullToolkit = KxQRobotToolkit::getIt(0);
   ASSERT_NE(nullptr, nullToolkit);
   EXPECT_EQ(nullToolkit, KxQRobotToolkit::getIt(0));
   EXPECT_EQ(0, nullToolkit->robotId());
@@ -95,32 +95,34 @@ TEST_F(KxQEnvTest, NullToolkitIsSharedAndNeverNull)
 
 TEST_F(KxQEnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int threadCount = 4;
   const int perThread = 25;
-  std::vector<std::vector<FakeToolkit*>> made(threadCount);
+  std::vector<std::vector<FakeToolkit *>> made(threadCount);
   std::atomic<int> misses{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < threadCount; ++t)
   {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < perThread; ++i)
-      {
-        const int id = env->nextRobotId();
-        FakeToolkit* toolkit = new FakeToolkit(id, QString("robot%1").arg(id));
-        // Owned by the GUI thread like every toolkit.
-        toolkit->moveToThread(QCoreApplication::instance()->thread());
-        if (!env->setRobotToolkit(toolkit))
-          ++misses;
-        made[size_t(t)].push_back(toolkit);
-        if (env->getRobotToolkit(id) != toolkit)
-          ++misses;
-        env->robotIds(false);
-        env->isMultiRobot();
-      }
-    });
+    threads.emplace_back(
+        [&, t]
+        {
+          for (int i = 0; i < perThread; ++i)
+          {
+            const int id = env->nextRobotId();
+            FakeToolkit *toolkit = new FakeToolkit(id, QString("robot%1").arg(id));
+            // Owned by the GUI thread like every toolkit.
+            toolkit->moveToThread(QCoreApplication::instance()->thread());
+            if (!env->setRobotToolkit(toolkit))
+              ++misses;
+            made[size_t(t)].push_back(toolkit);
+            if (env->getRobotToolkit(id) != toolkit)
+              ++misses;
+            env->robotIds(false);
+            env->isMultiRobot();
+          }
+        });
   }
-  for (std::thread& thread : threads)
+  for (std::thread &thread : threads)
     thread.join();
   EXPECT_EQ(0, misses.load());
   EXPECT_EQ(threadCount * perThread, env->robotIds(false).size());
@@ -138,13 +140,13 @@ TEST_F(KxQEnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
 
 TEST_F(KxQEnvTest, LookupsByNameAndCentralServer)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   EXPECT_FALSE(env->isMultiRobot());
-  FakeToolkit* central = addToolkit("fleet", true);
+  FakeToolkit *central = addToolkit("fleet", true);
   EXPECT_TRUE(env->isMultiRobot());
-  FakeToolkit* sub = addToolkit("alpha", false, central->robotId());
-  FakeToolkit* alpha1 = addToolkit("alpha");
-  FakeToolkit* alpha2 = addToolkit("alpha");
+  FakeToolkit *sub = addToolkit("alpha", false, central->robotId());
+  FakeToolkit *alpha1 = addToolkit("alpha");
+  FakeToolkit *alpha2 = addToolkit("alpha");
 
   // Top-level matches win, the highest id first.
   EXPECT_EQ(alpha2->robotId(), env->findRobotId("alpha", false));
@@ -175,9 +177,9 @@ TEST_F(KxQEnvTest, LookupsByNameAndCentralServer)
 
 TEST_F(KxQEnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
 {
-  KxQEnv* env = KxQEnv::getIt();
-  FakeToolkit* first = addToolkit("first");
-  FakeToolkit* second = addToolkit("second");
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *first = addToolkit("first");
+  FakeToolkit *second = addToolkit("second");
   RobotFollower follower;
   env->addRobotIdListener(&follower, nullptr);
   env->addRobotIdListener(&follower, nullptr); // connected once only
@@ -201,8 +203,8 @@ TEST_F(KxQEnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
 
 TEST_F(KxQEnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
 {
-  KxQEnv* env = KxQEnv::getIt();
-  FakeToolkit* toolkit = addToolkit("solo");
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *toolkit = addToolkit("solo");
   QPointer<KxQRobotToolkit> guard(toolkit);
   env->setCurrentRobotId(toolkit->robotId(), false);
   QSignalSpy shutdownSpy(env, SIGNAL(robotToolkitShutdown(int, QString)));
@@ -228,7 +230,7 @@ TEST_F(KxQEnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot
 
 TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QPointer<KxQRobotToolkit> a = addToolkit("a");
   QPointer<KxQRobotToolkit> b = addToolkit("b", true);
   QSignalSpy aboutSpy(a.data(), SIGNAL(aboutToShutdown(int)));
@@ -246,16 +248,18 @@ TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
 
 TEST_F(KxQEnvTest, ToolkitRelaysConnectionAndInitialisation)
 {
-  KxQEnv* env = KxQEnv::getIt();
-  FakeToolkit* toolkit = addToolkit("relay");
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *toolkit = addToolkit("relay");
   QSignalSpy connSpy(env, SIGNAL(robotConnectionChanged(int, bool)));
   QSignalSpy initSpy(env, SIGNAL(robotToolkitInitialized(int, QString)));
 
-  std::thread worker([toolkit] {
-    toolkit->setConnected(true);
-    toolkit->setInit(true);
-    toolkit->setInit(true);
-  });
+  std::thread worker(
+      [toolkit]
+      {
+        toolkit->setConnected(true);
+        toolkit->setInit(true);
+        toolkit->setInit(true);
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return initSpy.count() == 1 && connSpy.count() == 1; }));
   flushEvents();
@@ -266,12 +270,13 @@ TEST_F(KxQEnvTest, ToolkitRelaysConnectionAndInitialisation)
 
 TEST_F(KxQEnvTest, ToolkitSettersSignalOnGuiThread)
 {
-  FakeToolkit* toolkit = addToolkit("setters");
+  FakeToolkit *toolkit = addToolkit("setters");
   QSignalSpy statusSpy(toolkit, SIGNAL(statusMessageChanged(int, QString)));
   QSignalSpy errorSpy(toolkit, SIGNAL(errorMessageChanged(QString)));
   QSignalSpy codeSpy(toolkit, SIGNAL(exitErrorCodeChanged(int)));
   QSignalSpy connSpy(toolkit, SIGNAL(connectionChanged(bool)));
-  QSignalSpy stateSpy(toolkit, SIGNAL(connectionStateChanged(int, KxQRobotToolkit::ConnectionState)));
+  QSignalSpy stateSpy(toolkit,
+                      SIGNAL(connectionStateChanged(int, KxQRobotToolkit::ConnectionState)));
 
   toolkit->setErrorMessage("rejected");
   toolkit->setErrorMessage("rejected");
@@ -307,8 +312,8 @@ TEST_F(KxQEnvTest, ToolkitSettersSignalOnGuiThread)
 
 TEST_F(KxQEnvTest, ToolkitDisplayNames)
 {
-  FakeToolkit* robot = addToolkit("r2");
-  FakeToolkit* central = addToolkit("hub", true);
+  FakeToolkit *robot = addToolkit("r2");
+  FakeToolkit *central = addToolkit("hub", true);
   EXPECT_EQ(QString("Robot r2"), robot->robotDisplayName(true));
   EXPECT_EQ(QString("robot r2"), robot->robotDisplayName(false));
   EXPECT_EQ(QString("Dominor Manager hub"), central->robotDisplayName(true));
@@ -319,11 +324,11 @@ TEST_F(KxQEnvTest, ToolkitDisplayNames)
 
 TEST_F(KxQEnvTest, MapDataIsSharedByNameAndGoesWithItsLastRobot)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   env->setAutoDeleteMapData(true);
   QSignalSpy aboutToDelete(env, SIGNAL(aboutToDeleteMapData(QString)));
-  FakeToolkit* first = addToolkit(QStringLiteral("r1"));
-  FakeToolkit* second = addToolkit(QStringLiteral("r2"));
+  FakeToolkit *first = addToolkit(QStringLiteral("r1"));
+  FakeToolkit *second = addToolkit(QStringLiteral("r2"));
 
   QPointer<KxQMapData> map = env->createMapData(QStringLiteral("office.map"), nullptr);
   ASSERT_FALSE(map.isNull());
@@ -344,9 +349,8 @@ TEST_F(KxQEnvTest, MapDataIsSharedByNameAndGoesWithItsLastRobot)
   EXPECT_TRUE(env->robotMapName(first->robotId()).isNull());
 
   // The last robot leaves: announced first, then deleted on the GUI thread.
-  QObject::connect(env, &KxQEnv::aboutToDeleteMapData, [&](const QString&) {
-    EXPECT_FALSE(map.isNull());
-  });
+  QObject::connect(env, &KxQEnv::aboutToDeleteMapData,
+                   [&](const QString &) { EXPECT_FALSE(map.isNull()); });
   env->clearRobotMap(second->robotId());
   EXPECT_EQ(nullptr, env->findMapData(QStringLiteral("office.map")));
   ASSERT_TRUE(waitFor([&] { return map.isNull(); }, 5000));
@@ -357,17 +361,17 @@ TEST_F(KxQEnvTest, MapDataIsSharedByNameAndGoesWithItsLastRobot)
 
 TEST_F(KxQEnvTest, NullAndEmptyMapNamesAreTwoKeys)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   env->setAutoDeleteMapData(true);
-  KxQMapData* unnamed = env->createMapData(QString(), nullptr);
-  KxQMapData* empty = env->createMapData(QStringLiteral(""), nullptr);
+  KxQMapData *unnamed = env->createMapData(QString(), nullptr);
+  KxQMapData *empty = env->createMapData(QStringLiteral(""), nullptr);
   ASSERT_NE(unnamed, empty);
   EXPECT_EQ(unnamed, env->findMapData(QString()));
   EXPECT_EQ(empty, env->findMapData(QStringLiteral("")));
   EXPECT_EQ(unnamed, env->createMapData(QString(), nullptr));
 
   // Each goes when its own robot leaves, the other stays.
-  FakeToolkit* robot = addToolkit(QStringLiteral("r1"));
+  FakeToolkit *robot = addToolkit(QStringLiteral("r1"));
   env->setRobotMap(robot->robotId(), QString());
   EXPECT_EQ(unnamed, env->mapDataOfRobot(robot->robotId()));
   QPointer<KxQMapData> unnamedPtr = unnamed;
@@ -378,12 +382,12 @@ TEST_F(KxQEnvTest, NullAndEmptyMapNamesAreTwoKeys)
 
 TEST_F(KxQEnvTest, CentralServerTakesItsRobotsOnTheSameMapAlong)
 {
-  KxQEnv* env = KxQEnv::getIt();
-  FakeToolkit* server = addToolkit(QStringLiteral("cs"), true);
-  FakeToolkit* onMap = addToolkit(QStringLiteral("a"), false, server->robotId());
-  FakeToolkit* elsewhere = addToolkit(QStringLiteral("b"), false, server->robotId());
-  KxQMapData* shared = env->createMapData(QStringLiteral("plant"), nullptr);
-  KxQMapData* other = env->createMapData(QStringLiteral("yard"), nullptr);
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *server = addToolkit(QStringLiteral("cs"), true);
+  FakeToolkit *onMap = addToolkit(QStringLiteral("a"), false, server->robotId());
+  FakeToolkit *elsewhere = addToolkit(QStringLiteral("b"), false, server->robotId());
+  KxQMapData *shared = env->createMapData(QStringLiteral("plant"), nullptr);
+  KxQMapData *other = env->createMapData(QStringLiteral("yard"), nullptr);
   env->setRobotMap(server->robotId(), QStringLiteral("plant"));
   env->setRobotMap(onMap->robotId(), QStringLiteral("plant"));
   env->setRobotMap(elsewhere->robotId(), QStringLiteral("yard"));
@@ -398,10 +402,10 @@ TEST_F(KxQEnvTest, CentralServerTakesItsRobotsOnTheSameMapAlong)
 
 TEST_F(KxQEnvTest, RenamedMapKeepsItsRobots)
 {
-  KxQEnv* env = KxQEnv::getIt();
-  FakeToolkit* robot = addToolkit(QStringLiteral("r1"));
-  KxQMapData* map = env->createMapData(QStringLiteral("old"), nullptr);
-  KxQMapData* taken = env->createMapData(QStringLiteral("taken"), nullptr);
+  KxQEnv *env = KxQEnv::getIt();
+  FakeToolkit *robot = addToolkit(QStringLiteral("r1"));
+  KxQMapData *map = env->createMapData(QStringLiteral("old"), nullptr);
+  KxQMapData *taken = env->createMapData(QStringLiteral("taken"), nullptr);
   env->setRobotMap(robot->robotId(), QStringLiteral("old"));
 
   map->setMapId(QStringLiteral("new"));
@@ -419,11 +423,11 @@ TEST_F(KxQEnvTest, RenamedMapKeepsItsRobots)
 
 TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   KxQMainWindowUserPrefs prefs(false);
   struct Case
   {
-    const char* what;
+    const char *what;
     bool isRegistered;
     bool isMinimize;
     bool isFreed;
@@ -431,7 +435,7 @@ TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
   const Case cases[] = {{"no main window preferences", false, true, false},
                         {"option off", true, false, false},
                         {"option on", true, true, true}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     prefs.setMinimizeMemory(c.isMinimize);

@@ -51,24 +51,24 @@ protected:
 };
 
 /// A list of faults by name and flags.
-QList<KxQDescriptiveItem*> faults(const std::vector<std::pair<const char*, quint32>>& list)
+QList<KxQDescriptiveItem *> faults(const std::vector<std::pair<const char *, quint32>> &list)
 {
-  QList<KxQDescriptiveItem*> items;
-  for (const auto& entry : list)
+  QList<KxQDescriptiveItem *> items;
+  for (const auto &entry : list)
     items.append(new KxQFaultItem(entry.first, QString("%1 short").arg(entry.first),
                                   QString("%1 long").arg(entry.first), entry.second));
   return items;
 }
 
 /// Posts a list and lets the model merge it.
-void post(KxQDescriptiveData* data, const QList<KxQDescriptiveItem*>& items)
+void post(KxQDescriptiveData *data, const QList<KxQDescriptiveItem *> &items)
 {
   data->postItems(items);
   qDeleteAll(items);
   flushEvents();
 }
 
-QStringList faultNames(KxQDescriptiveData* data)
+QStringList faultNames(KxQDescriptiveData *data)
 {
   QStringList result;
   for (int row = 0; row < data->rowCount(); ++row)
@@ -81,18 +81,17 @@ QStringList faultNames(KxQDescriptiveData* data)
 class RowLog : public QObject
 {
 public:
-  explicit RowLog(QAbstractItemModel* model)
+  explicit RowLog(QAbstractItemModel *model)
   {
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved,
-            [this](const QModelIndex&, int first, int last) {
-              events.append(QString("-%1").arg(first) + (first == last ? "" : "..."));
-            });
+            [this](const QModelIndex &, int first, int last)
+            { events.append(QString("-%1").arg(first) + (first == last ? "" : "...")); });
     connect(model, &QAbstractItemModel::rowsInserted,
-            [this](const QModelIndex&, int first, int) { events.append(QString("+%1").arg(first)); });
+            [this](const QModelIndex &, int first, int)
+            { events.append(QString("+%1").arg(first)); });
     connect(model, &QAbstractItemModel::dataChanged,
-            [this](const QModelIndex& at, const QModelIndex&) {
-              events.append(QString("~%1").arg(at.row()));
-            });
+            [this](const QModelIndex &at, const QModelIndex &)
+            { events.append(QString("~%1").arg(at.row())); });
   }
   QStringList events;
 };
@@ -113,25 +112,41 @@ TEST_F(FaultTest, MergeKeepsRowsByName)
 {
   struct Row
   {
-    const char* name;
-    std::vector<std::pair<const char*, quint32>> before;
-    std::vector<std::pair<const char*, quint32>> after;
+    const char *name;
+    std::vector<std::pair<const char *, quint32>> before;
+    std::vector<std::pair<const char *, quint32>> after;
     QStringList events;
     QStringList names;
   };
   const Row rows[] = {
-    {"same names, other order: nothing moves", {{"B", 1}, {"A", 1}}, {{"A", 1}, {"B", 1}}, {},
-     {"B", "A"}},
-    {"all new", {{"A", 1}, {"B", 1}}, {{"C", 1}}, {"-1", "-0", "+0"}, {"C"}},
-    {"emptied row by row from the end", {{"A", 1}, {"B", 1}, {"C", 1}}, {}, {"-2", "-1", "-0"}, {}},
-    {"letter case does not count; the texts are taken over", {{"a", 1}}, {{"A", 1}}, {"~0"},
-     {"a"}},
-    {"kept item with new flags is updated", {{"A", 8}, {"B", 1}}, {{"A", 2}, {"B", 1}}, {"~0"},
-     {"A", "B"}},
-    {"new one in its place", {{"A", 1}, {"C", 1}}, {{"A", 1}, {"B", 1}, {"C", 1}}, {"+1"},
-     {"A", "B", "C"}},
+      {"same names, other order: nothing moves",
+       {{"B", 1}, {"A", 1}},
+       {{"A", 1}, {"B", 1}},
+       {},
+       {"B", "A"}},
+      {"all new", {{"A", 1}, {"B", 1}}, {{"C", 1}}, {"-1", "-0", "+0"}, {"C"}},
+      {"emptied row by row from the end",
+       {{"A", 1}, {"B", 1}, {"C", 1}},
+       {},
+       {"-2", "-1", "-0"},
+       {}},
+      {"letter case does not count; the texts are taken over",
+       {{"a", 1}},
+       {{"A", 1}},
+       {"~0"},
+       {"a"}},
+      {"kept item with new flags is updated",
+       {{"A", 8}, {"B", 1}},
+       {{"A", 2}, {"B", 1}},
+       {"~0"},
+       {"A", "B"}},
+      {"new one in its place",
+       {{"A", 1}, {"C", 1}},
+       {{"A", 1}, {"B", 1}, {"C", 1}},
+       {"+1"},
+       {"A", "B", "C"}},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.name);
     KxQFaultData data(1, &producer);
@@ -145,9 +160,10 @@ TEST_F(FaultTest, MergeKeepsRowsByName)
     post(&data, faults(row.after));
     EXPECT_EQ(row.events, rowLog.events);
     EXPECT_EQ(row.names, faultNames(&data));
-    for (const QPointer<KxQDescriptiveItem>& item : held)
-      EXPECT_EQ(item.isNull(), !faultNames(&data).contains(item.isNull() ? QString() : item->itemName()))
-        << "removed items are deleted once the event loop runs";
+    for (const QPointer<KxQDescriptiveItem> &item : held)
+      EXPECT_EQ(item.isNull(),
+                !faultNames(&data).contains(item.isNull() ? QString() : item->itemName()))
+          << "removed items are deleted once the event loop runs";
   }
 
   // The important count follows flags that changed on a kept fault.
@@ -200,11 +216,12 @@ TEST_F(FaultTest, RankingAndRoles)
   EXPECT_FALSE(data.indexOfItem(nullptr).isValid());
 
   KxQBlockDrivingData causes(1, &producer);
-  QList<KxQDescriptiveItem*> items{new KxQBlockDrivingItem("estop", "E-stop", "pressed", 5)};
+  QList<KxQDescriptiveItem *> items{new KxQBlockDrivingItem("estop", "E-stop", "pressed", 5)};
   post(&causes, items);
   EXPECT_EQ(QString("E-stop"),
             causes.data(causes.index(0, 0), KxQBlockDrivingData::ShortDescRole).toString());
-  EXPECT_FALSE(causes.data(causes.index(0, 0), KxQBlockDrivingData::BlockDrivingFlagsRole).isValid());
+  EXPECT_FALSE(
+      causes.data(causes.index(0, 0), KxQBlockDrivingData::BlockDrivingFlagsRole).isValid());
   QAbstractItemModelTester tester(&causes, QAbstractItemModelTester::FailureReportingMode::Warning);
   post(&causes, {});
   EXPECT_EQ(0, causes.rowCount());
@@ -216,11 +233,13 @@ TEST_F(FaultTest, ProducersReadTheRobotsLists)
   kxqtest::RobotLink link({"update"});
   SimulatedRobotExtras extras(link.server);
   extras.offer({"getFaultsWithFlags", "getBlockDriving"});
-  extras.change([](State& s) {
-    s.faults = {{"laser", "scanner", "Scanner", "No scans", {0, 1, 0, 0, 1}},
-                {"kind", "battery", "Battery", "Low", {}}};
-    s.blockDriving = {{"estop", "E-stop", "Pressed", 3}};
-  });
+  extras.change(
+      [](State &s)
+      {
+        s.faults = {{"laser", "scanner", "Scanner", "No scans", {0, 1, 0, 0, 1}},
+                    {"kind", "battery", "Battery", "Low", {}}};
+        s.blockDriving = {{"estop", "E-stop", "Pressed", 3}};
+      });
   ASSERT_TRUE(link.connect());
   KxQClientFaultProducer faultProducer(&link.client);
   KxQFaultData faultData(1, &faultProducer);
@@ -229,13 +248,14 @@ TEST_F(FaultTest, ProducersReadTheRobotsLists)
   link.serve();
   faultProducer.startProduction(&faultData);
   causeProducer.startProduction(&causeData);
-  QAbstractItemModelTester tester(&faultData, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(&faultData,
+                                  QAbstractItemModelTester::FailureReportingMode::Warning);
 
   // Initialised once the rows are in, not before.
   ASSERT_TRUE(waitFor([&] { return faultData.isInitialized() && causeData.isInitialized(); }));
   EXPECT_EQ(2, faultData.rowCount());
   EXPECT_EQ(1, causeData.rowCount());
-  KxQFaultItem* scanner = faultData.findFault("scanner");
+  KxQFaultItem *scanner = faultData.findFault("scanner");
   ASSERT_NE(nullptr, scanner) << "the first text of a record is its kind";
   EXPECT_EQ(18u, scanner->flags()) << "flag bytes 0, 1, 0, 0, 1";
   EXPECT_EQ(QString("No scans"), scanner->longDescription());
@@ -252,7 +272,7 @@ TEST_F(FaultTest, ProducersReadTheRobotsLists)
 
   // Paused, the lists no longer change; resumed, they are read anew.
   faultProducer.pauseProduction();
-  extras.change([](State& s) { s.faults.pop_back(); });
+  extras.change([](State &s) { s.faults.pop_back(); });
   ASSERT_TRUE(waitFor([&] { return extras.sentCount("getFaultsWithFlags") >= 3; }));
   flushEvents();
   EXPECT_EQ(2, faultData.rowCount());
@@ -260,10 +280,12 @@ TEST_F(FaultTest, ProducersReadTheRobotsLists)
   EXPECT_EQ(0, faultData.rowCount()) << "emptied until the robot answers";
   ASSERT_TRUE(waitFor([&] { return faultData.rowCount() == 1; }));
 
-  extras.change([](State& s) {
-    s.faults.clear();
-    s.blockDriving.clear();
-  });
+  extras.change(
+      [](State &s)
+      {
+        s.faults.clear();
+        s.blockDriving.clear();
+      });
   ASSERT_TRUE(waitFor([&] { return faultData.rowCount() == 0 && causeData.rowCount() == 0; }));
   link.halt();
   faultProducer.stopProduction();

@@ -26,12 +26,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-
 using kxqtest::waitFor;
 
 namespace
 {
-void leave(QWidget* widget)
+void leave(QWidget *widget)
 {
   QFocusEvent out(QEvent::FocusOut);
   QCoreApplication::sendEvent(widget, &out);
@@ -86,14 +85,16 @@ TEST_F(FileEditBoxTest, TheLocalChooserStartsAtThePathsFolder)
   QSignalSpy changed(&box, SIGNAL(filePathNameChanged(QString)));
   QString seenDir;
   QString seenName;
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    EXPECT_EQ("OpenDirDialog", dialog->objectName());
-    EXPECT_EQ("Open a map", dialog->windowTitle());
-    EXPECT_EQ(&parent, dialog->parentWidget());
-    seenDir = dialog->dirData()->path();
-    seenName = dialog->dirBox()->editedFileName();
-    dialog->okButton()->click();
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        EXPECT_EQ("OpenDirDialog", dialog->objectName());
+        EXPECT_EQ("Open a map", dialog->windowTitle());
+        EXPECT_EQ(&parent, dialog->parentWidget());
+        seenDir = dialog->dirData()->path();
+        seenName = dialog->dirBox()->editedFileName();
+        dialog->okButton()->click();
+      });
   box.handleChooseButtonClicked();
   EXPECT_EQ(QDir::cleanPath(folder), seenDir);
   EXPECT_EQ("x.map", seenName);
@@ -102,13 +103,15 @@ TEST_F(FileEditBoxTest, TheLocalChooserStartsAtThePathsFolder)
 
   // A typed path wins over the default; dialog type 2 sets neither kind.
   KxQFileEditBox other(QDir::homePath() + "/y.map", "%TEMP%/x.map", "", 2, "Other", &parent);
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    EXPECT_EQ("SaveDirDialog", dialog->objectName());
-    EXPECT_EQ("Save", dialog->okButton()->text());
-    EXPECT_EQ(KxQDirDialog::MODE_EXISTING_NAME, dialog->mode());
-    seenDir = dialog->dirData()->path();
-    dialog->cancelButton()->click();
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        EXPECT_EQ("SaveDirDialog", dialog->objectName());
+        EXPECT_EQ("Save", dialog->okButton()->text());
+        EXPECT_EQ(KxQDirDialog::MODE_EXISTING_NAME, dialog->mode());
+        seenDir = dialog->dirData()->path();
+        dialog->cancelButton()->click();
+      });
   other.handleChooseButtonClicked();
   EXPECT_EQ(QDir::homePath(), seenDir);
   EXPECT_EQ(QDir::homePath() + "/y.map", other.filePathName());
@@ -129,38 +132,44 @@ TEST_F(FileEditBoxTest, TheRobotDialogPicksAFileAndEndsWhenItsRobotDrops)
   KxQRobotFileEditBox noRobot(2, "", "", "", "", 0, "Open");
   EXPECT_FALSE(noRobot.chooseButton()->isEnabled());
 
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    EXPECT_TRUE(dialog->windowTitle().endsWith(
-      "- Open File on Robot (" + link.toolkit->robotDisplayName() + ")"))
-      << dialog->windowTitle().toStdString();
-    QTableWidget* table = dialog->dirBox()->fileTable();
-    EXPECT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "a.map") >= 0; }));
-    table->selectRow(kxqtest::tableRowOf(table, "a.map"));
-    dialog->okButton()->click();
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        EXPECT_TRUE(dialog->windowTitle().endsWith("- Open File on Robot (" +
+                                                   link.toolkit->robotDisplayName() + ")"))
+            << dialog->windowTitle().toStdString();
+        QTableWidget *table = dialog->dirBox()->fileTable();
+        EXPECT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "a.map") >= 0; }));
+        table->selectRow(kxqtest::tableRowOf(table, "a.map"));
+        dialog->okButton()->click();
+      });
   box.handleChooseButtonClicked();
   EXPECT_EQ("a.map", box.filePathName());
 
   // The kept dialog again; a path with a leading separator loses it.
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    EXPECT_EQ(box.fileDialog(), dialog);
-    dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
-    dialog->setFileName("\\b.map");
-    dialog->okButton()->click();
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        EXPECT_EQ(box.fileDialog(), dialog);
+        dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
+        dialog->setFileName("\\b.map");
+        dialog->okButton()->click();
+      });
   box.handleChooseButtonClicked();
   EXPECT_EQ("b.map", box.filePathName());
 
   // Another robot's drop leaves the dialog open; its own ends it cancelled.
   QSignalSpy changed(&box, SIGNAL(filePathNameChanged(QString)));
   bool wasOpenAfterOther = false;
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    emit link.toolkit->connectionChanged(2, false);
-    wasOpenAfterOther = dialog->isVisible();
-    link.server.dropConnection(link.connection());
-    // A guard against a dialog the drop does not end.
-    QTimer::singleShot(30000, dialog, [dialog] { dialog->done(QDialog::Accepted); });
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        emit link.toolkit->connectionChanged(2, false);
+        wasOpenAfterOther = dialog->isVisible();
+        link.server.dropConnection(link.connection());
+        // A guard against a dialog the drop does not end.
+        QTimer::singleShot(30000, dialog, [dialog] { dialog->done(QDialog::Accepted); });
+      });
   box.handleChooseButtonClicked();
   EXPECT_TRUE(wasOpenAfterOther);
   EXPECT_EQ(QDialog::Rejected, box.fileDialog()->result());

@@ -24,7 +24,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QByteArray transferMd5Of(const std::string& path)
+QByteArray transferMd5Of(const std::string &path)
 {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly))
@@ -48,10 +48,12 @@ protected:
                      [this](int id) { *log << QString("pending %1").arg(id); });
     QObject::connect(mgr.get(), &KxQFileTransferMgr::transferStarted,
                      [this](int id) { *log << QString("started %1").arg(id); });
-    QObject::connect(mgr.get(), &KxQFileTransferMgr::transferComplete, [this](int id, int status) {
-      *log << QString("complete %1 %2").arg(id).arg(status);
-      results[id] = status;
-    });
+    QObject::connect(mgr.get(), &KxQFileTransferMgr::transferComplete,
+                     [this](int id, int status)
+                     {
+                       *log << QString("complete %1 %2").arg(id).arg(status);
+                       results[id] = status;
+                     });
   }
   void TearDown() override
   {
@@ -147,8 +149,7 @@ TEST_F(FileTransferTest, FailuresCarryTheirStatusAndText)
   EXPECT_EQ(QString("Error reading file %1.").arg(missing),
             mgr->errorText(putMissing, KxQFileTransferMgr::LOCAL_FILE_UNREADABLE));
   EXPECT_EQ(KxQFileTransferJob::FAILED, mgr->findRequest(putMissing)->state());
-  EXPECT_EQ(KxQFileTransferMgr::LOCAL_FILE_UNREADABLE,
-            mgr->findRequest(putMissing)->errorCode());
+  EXPECT_EQ(KxQFileTransferMgr::LOCAL_FILE_UNREADABLE, mgr->findRequest(putMissing)->errorCode());
 
   // The robot refuses a put with status 1.
   files->setPutResult(1);
@@ -168,19 +169,19 @@ TEST_F(FileTransferTest, FailuresCarryTheirStatusAndText)
     QString text;
   };
   const Case cases[] = {
-    {absent, 1, "Access to folder dir/ is not allowed on robot Robot1."},
-    {absent, 2, "File dir/none.txt does not exist on\nrobot Robot1."},
-    {absent, -1, "An internal error occurred (directory does not match)."},
-    {absent, -2, QString("Error writing file %1").arg(QString::fromStdString(local.file("n")))},
-    {absent, 7, ""},
-    {absent, KxQFileTransferMgr::CANCELLED, ""},
-    {refused, 2, "Access to folder dir/ is not allowed on robot Robot1."},
-    {refused, 9, "The file dir/s.bin does not exist\non robot Robot1."},
-    {refused, -1, ""},
-    {refused, KxQFileTransferMgr::NOT_STARTED,
-     "An internal scheduling error occurred.\nPlease try again in a few minutes."},
-    {refused, 0, ""}};
-  for (const Case& c : cases)
+      {absent, 1, "Access to folder dir/ is not allowed on robot Robot1."},
+      {absent, 2, "File dir/none.txt does not exist on\nrobot Robot1."},
+      {absent, -1, "An internal error occurred (directory does not match)."},
+      {absent, -2, QString("Error writing file %1").arg(QString::fromStdString(local.file("n")))},
+      {absent, 7, ""},
+      {absent, KxQFileTransferMgr::CANCELLED, ""},
+      {refused, 2, "Access to folder dir/ is not allowed on robot Robot1."},
+      {refused, 9, "The file dir/s.bin does not exist\non robot Robot1."},
+      {refused, -1, ""},
+      {refused, KxQFileTransferMgr::NOT_STARTED,
+       "An internal scheduling error occurred.\nPlease try again in a few minutes."},
+      {refused, 0, ""}};
+  for (const Case &c : cases)
     EXPECT_EQ(c.text, mgr->errorText(c.id, c.status)) << c.id << " " << c.status;
 }
 
@@ -221,9 +222,12 @@ TEST_F(FileTransferTest, TheCompletionOfACancelledJobDoesNotEndItsSuccessor)
   mgr->cancelCurrent();
   // The second starts while the first one's completion still waits for the
   // GUI thread.
-  ASSERT_TRUE(fwtest::waitFor([&] { return mgr->isTransferInProgress() &&
-                                           mgr->findRequest(second)->state() ==
-                                             KxQFileTransferJob::STARTED; }));
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        return mgr->isTransferInProgress() &&
+               mgr->findRequest(second)->state() == KxQFileTransferJob::STARTED;
+      }));
   EXPECT_EQ(KxQFileTransferMgr::CANCELLED, waitDone(running));
   EXPECT_EQ(0, waitDone(second));
   EXPECT_EQ(0, waitDone(third));
@@ -247,7 +251,7 @@ TEST_F(FileTransferTest, IdsComeRoundPastTheOnesStillInUse)
   // The last: 999999, 1, 2 and 3 are all queued or under way.
   const Case cases[] = {{999998, 999998}, {-1, 999999}, {-1, 2}, {-1, 3}, {999999, 4}};
   std::vector<int> ids;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     if (c.nextId > 0)
       KxQFileTransferJob::setNextId(c.nextId);

@@ -37,16 +37,18 @@ const int ROBOT_ID_ROLE = 266;
 class FilePrefs : public KxQHasSortFilterUserPrefs
 {
 public:
-  explicit FilePrefs(const QString& file) : mySettings(file, QSettings::IniFormat) {}
+  explicit FilePrefs(const QString &file) : mySettings(file, QSettings::IniFormat) {}
 
-  template <class T> void store(const char* group, const QHash<int, T>& table)
+  template <class T>
+  void store(const char *group, const QHash<int, T> &table)
   {
     mySettings.beginGroup(group);
     for (auto it = table.begin(); it != table.end(); ++it)
       mySettings.setValue(QString::number(it.key()), QVariant::fromValue(it.value()));
     mySettings.endGroup();
   }
-  template <class T> void load(const char* group, QHash<int, T>& table)
+  template <class T>
+  void load(const char *group, QHash<int, T> &table)
   {
     mySettings.beginGroup(group);
     for (auto it = table.begin(); it != table.end(); ++it)
@@ -55,14 +57,14 @@ public:
     mySettings.endGroup();
   }
 
-  void setFilterTypePerColumn(const QHash<int, int>& t) override { store("type", t); }
-  void setRegExpPerColumn(const QHash<int, QRegExp>& t) override { store("regexp", t); }
-  void setMinValuePerColumn(const QHash<int, int>& t) override { store("min", t); }
-  void setMaxValuePerColumn(const QHash<int, int>& t) override { store("max", t); }
-  void setMinTimePerColumn(const QHash<int, QDateTime>& t) override { store("minTime", t); }
-  void setMaxTimePerColumn(const QHash<int, QDateTime>& t) override { store("maxTime", t); }
-  void setIncludeEmptyTimePerColumn(const QHash<int, bool>& t) override { store("empty", t); }
-  void setIgnoreFilterForRowLevelPerColumn(const QHash<int, QHash<int, bool>>& t) override
+  void setFilterTypePerColumn(const QHash<int, int> &t) override { store("type", t); }
+  void setRegExpPerColumn(const QHash<int, QRegExp> &t) override { store("regexp", t); }
+  void setMinValuePerColumn(const QHash<int, int> &t) override { store("min", t); }
+  void setMaxValuePerColumn(const QHash<int, int> &t) override { store("max", t); }
+  void setMinTimePerColumn(const QHash<int, QDateTime> &t) override { store("minTime", t); }
+  void setMaxTimePerColumn(const QHash<int, QDateTime> &t) override { store("maxTime", t); }
+  void setIncludeEmptyTimePerColumn(const QHash<int, bool> &t) override { store("empty", t); }
+  void setIgnoreFilterForRowLevelPerColumn(const QHash<int, QHash<int, bool>> &t) override
   {
     mySettings.beginGroup("levels");
     for (auto it = t.begin(); it != t.end(); ++it)
@@ -70,20 +72,20 @@ public:
         mySettings.setValue(QString("%1/%2").arg(it.key()).arg(level.key()), level.value());
     mySettings.endGroup();
   }
-  void getFilterTypePerColumn(QHash<int, int>& t) override { load("type", t); }
-  void getRegExpPerColumn(QHash<int, QRegExp>& t) override { load("regexp", t); }
-  void getMinValuePerColumn(QHash<int, int>& t) override { load("min", t); }
-  void getMaxValuePerColumn(QHash<int, int>& t) override { load("max", t); }
-  void getMinTimePerColumn(QHash<int, QDateTime>& t) override { load("minTime", t); }
-  void getMaxTimePerColumn(QHash<int, QDateTime>& t) override { load("maxTime", t); }
-  void getIncludeEmptyTimePerColumn(QHash<int, bool>& t) override { load("empty", t); }
-  void getIgnoreFilterForRowLevelPerColumn(QHash<int, QHash<int, bool>>& t) override
+  void getFilterTypePerColumn(QHash<int, int> &t) override { load("type", t); }
+  void getRegExpPerColumn(QHash<int, QRegExp> &t) override { load("regexp", t); }
+  void getMinValuePerColumn(QHash<int, int> &t) override { load("min", t); }
+  void getMaxValuePerColumn(QHash<int, int> &t) override { load("max", t); }
+  void getMinTimePerColumn(QHash<int, QDateTime> &t) override { load("minTime", t); }
+  void getMaxTimePerColumn(QHash<int, QDateTime> &t) override { load("maxTime", t); }
+  void getIncludeEmptyTimePerColumn(QHash<int, bool> &t) override { load("empty", t); }
+  void getIgnoreFilterForRowLevelPerColumn(QHash<int, QHash<int, bool>> &t) override
   {
     mySettings.beginGroup("levels");
     for (auto it = t.begin(); it != t.end(); ++it)
     {
       mySettings.beginGroup(QString::number(it.key()));
-      for (const QString& key : mySettings.childKeys())
+      for (const QString &key : mySettings.childKeys())
         it.value()[key.toInt()] = mySettings.value(key).toBool();
       mySettings.endGroup();
     }
@@ -94,15 +96,15 @@ public:
 };
 
 /// A table of one column "Cell" (or more) with the given texts.
-std::unique_ptr<QStandardItemModel> table(const QStringList& cells, int columns = 1)
+std::unique_ptr<QStandardItemModel> table(const QStringList &cells, int columns = 1)
 {
   auto model = std::make_unique<QStandardItemModel>(0, columns);
   for (int c = 0; c < columns; ++c)
     model->setHorizontalHeaderItem(c, new QStandardItem(QString("Col%1").arg(c)));
   model->setHorizontalHeaderItem(0, new QStandardItem("Cell"));
-  for (const QString& cell : cells)
+  for (const QString &cell : cells)
   {
-    QList<QStandardItem*> row;
+    QList<QStandardItem *> row;
     for (int c = 0; c < columns; ++c)
       row.append(new QStandardItem(c == 0 ? cell : QString()));
     model->appendRow(row);
@@ -110,7 +112,7 @@ std::unique_ptr<QStandardItemModel> table(const QStringList& cells, int columns 
   return model;
 }
 
-QStringList proxyShown(const QAbstractItemModel& proxy)
+QStringList proxyShown(const QAbstractItemModel &proxy)
 {
   QStringList result;
   for (int r = 0; r < proxy.rowCount(); ++r)
@@ -150,19 +152,20 @@ TEST(SortFilterProxy, ValueAndPatternFilters)
     QStringList expected;
   };
   const Case cases[] = {
-    {[&] { proxy.setValueFilter(0, 10, 5); }, {}},
-    {[&] { proxy.setValueFilter(0, 5, 5); }, {"5"}},
-    // Text that is no number reads 0.
-    {[&] { proxy.setValueFilter(0, 0, 0); }, {"x", "0", "a", "b", "ab", "", "b "}},
-    {[&] { proxy.setMultiRegExpFilter(0, QRegExp("a,b", Qt::CaseSensitive, QRegExp::Wildcard)); },
-     {"a", "b"}},
-    {[&] { proxy.setMultiRegExpFilter(0, QRegExp("a,,b", Qt::CaseSensitive, QRegExp::Wildcard)); },
-     {"a", "b", ""}},
-    {[&] { proxy.setMultiRegExpFilter(0, QRegExp(",,", Qt::CaseSensitive, QRegExp::Wildcard)); },
-     {""}},
-    {[&] { proxy.setRegExpFilter(0, QRegExp("a.*")); }, {"a", "ab"}},
+      {[&] { proxy.setValueFilter(0, 10, 5); }, {}},
+      {[&] { proxy.setValueFilter(0, 5, 5); }, {"5"}},
+      // Text that is no number reads 0.
+      {[&] { proxy.setValueFilter(0, 0, 0); }, {"x", "0", "a", "b", "ab", "", "b "}},
+      {[&] { proxy.setMultiRegExpFilter(0, QRegExp("a,b", Qt::CaseSensitive, QRegExp::Wildcard)); },
+       {"a", "b"}},
+      {[&]
+       { proxy.setMultiRegExpFilter(0, QRegExp("a,,b", Qt::CaseSensitive, QRegExp::Wildcard)); },
+       {"a", "b", ""}},
+      {[&] { proxy.setMultiRegExpFilter(0, QRegExp(",,", Qt::CaseSensitive, QRegExp::Wildcard)); },
+       {""}},
+      {[&] { proxy.setRegExpFilter(0, QRegExp("a.*")); }, {"a", "ab"}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     c.set();
     EXPECT_EQ(proxyShown(proxy), c.expected);
@@ -190,7 +193,7 @@ TEST(SortFilterProxy, DescriptionsJoinColumnsAndLevels)
 {
   QStandardItemModel model(0, 2);
   model.setHorizontalHeaderLabels({"Id", "Goal"});
-  auto* job = new QStandardItem("J1");
+  auto *job = new QStandardItem("J1");
   job->appendRow({new QStandardItem("S1"), new QStandardItem("G1")});
   model.appendRow({job, new QStandardItem("G1")});
   KxQSortFilterProxyModel proxy(nullptr, {"Jobs", "Segments"});
@@ -214,7 +217,7 @@ TEST(SortFilterProxy, DescriptionsJoinColumnsAndLevels)
 TEST(SortFilterProxy, IgnoredLevelKeepsRows)
 {
   QStandardItemModel model(0, 1);
-  auto* job = new QStandardItem("J1");
+  auto *job = new QStandardItem("J1");
   job->appendRow(new QStandardItem("S1"));
   model.appendRow(job);
   KxQSortFilterProxyModel proxy(nullptr);
@@ -276,21 +279,21 @@ struct RobotTree
     KxQEnv::getIt()->setRobotToolkit(new kxqtest::FakeToolkit(2, "R2"));
     KxQEnv::getIt()->setRobotToolkit(new kxqtest::FakeToolkit(3, "R1", true));
     model.setColumnCount(2);
-    auto* robots = new QStandardItem("Robots");
+    auto *robots = new QStandardItem("Robots");
     robots->appendRow({robot("R1", 1), robot("R1", 1)});
     robots->appendRow({robot("R2", 2), robot("R2", 2)});
-    auto* servers = new QStandardItem("Servers");
+    auto *servers = new QStandardItem("Servers");
     servers->appendRow({robot("R1", 3), robot("R1", 3)});
-    auto* blank = new QStandardItem("");
+    auto *blank = new QStandardItem("");
     blank->appendRow(new QStandardItem("hidden"));
     model.appendRow({robots, new QStandardItem("")});
     model.appendRow({servers, new QStandardItem("")});
     model.appendRow({blank, new QStandardItem("")});
   }
   ~RobotTree() { kxqtest::clearToolkits(); }
-  static QStandardItem* robot(const QString& name, int id)
+  static QStandardItem *robot(const QString &name, int id)
   {
-    auto* item = new QStandardItem(name);
+    auto *item = new QStandardItem(name);
     item->setData(id, ROBOT_ID_ROLE);
     return item;
   }
@@ -358,8 +361,8 @@ TEST(FilterUserPrefsProxy, ChosenRobotsOnly)
 
 namespace
 {
-KxQQueueJobSegmentRecord proxySegment(const QString& id, const QString& jobId,
-                                 const QString& linked = "None")
+KxQQueueJobSegmentRecord proxySegment(const QString &id, const QString &jobId,
+                                      const QString &linked = "None")
 {
   KxQQueueJobSegmentRecord record;
   record.segmentId = id;
@@ -382,7 +385,7 @@ TEST(JobTreeProxy, NaturalOrderOfJobsAndSegmentOrderWithinJobs)
 {
   KxQQueueData queue(0, nullptr);
   queue.setTreeMode(true);
-  for (const char* job : {"J10", "j9", "J9x", "J2"})
+  for (const char *job : {"J10", "j9", "J9x", "J2"})
     queue.postJobUpdate(proxySegment(QString(job) + "_PICKUP", job));
   queue.postJobUpdate(proxySegment("J2_DROPOFF", "J2", "J2_PICKUP"));
   kxqtest::flushEvents();
@@ -407,8 +410,8 @@ TEST(JobTreeProxy, NaturalOrderOfJobsAndSegmentOrderWithinJobs)
   // Segments of different jobs compare false both ways.
   const QModelIndex a = queue.index(0, 0, queue.index(0, 0));
   const QModelIndex b = queue.index(0, 0, queue.index(1, 0));
-  auto* sa = queue.jobSegmentForIndex(a);
-  auto* sb = queue.jobSegmentForIndex(b);
+  auto *sa = queue.jobSegmentForIndex(a);
+  auto *sb = queue.jobSegmentForIndex(b);
   MessageCapture capture(true);
   EXPECT_FALSE(queue.isJobSegmentBefore(sa, sb, false));
   EXPECT_FALSE(queue.isJobSegmentBefore(sb, sa, false));
@@ -418,7 +421,7 @@ namespace
 {
 struct PaintCounter : QObject
 {
-  bool eventFilter(QObject*, QEvent* event) override
+  bool eventFilter(QObject *, QEvent *event) override
   {
     count += event->type() == QEvent::Paint ? 1 : 0;
     return false;
@@ -441,13 +444,14 @@ TEST(JobTreeHeader, FunnelOnFilteredColumnsOnly)
   KxQSortFilterProxyModel proxy(nullptr);
   proxy.setSourceModel(model.get());
   QTreeView view;
-  auto* header = new KxQJobTreeHeaderView(&proxy, Qt::Horizontal, &view);
+  auto *header = new KxQJobTreeHeaderView(&proxy, Qt::Horizontal, &view);
   view.setHeader(header);
   view.setModel(&proxy);
   view.resize(400, 200);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  auto redPixels = [&](int column) {
+  auto redPixels = [&](int column)
+  {
     const QImage image = header->grab().toImage();
     const int left = header->sectionViewportPosition(column);
     int count = 0;

@@ -42,7 +42,7 @@ namespace
 const std::vector<std::string> ROBOT_NAMES = {"identSetConnectionID"};
 const std::vector<std::string> CENTRAL_NAMES = {"identGetConnectionID"};
 
-QStringList fleetRows(KxQSubRobotListData* list)
+QStringList fleetRows(KxQSubRobotListData *list)
 {
   QStringList names;
   for (int row = 0; row < list->rowCount(); ++row)
@@ -51,11 +51,11 @@ QStringList fleetRows(KxQSubRobotListData* list)
 }
 
 /// Entries of this process's /proc folder: its threads or descriptors.
-int procCount(const char* folder)
+int procCount(const char *folder)
 {
   return int(QDir(QString("/proc/self/") + folder)
-               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-               .size());
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                 .size());
 }
 
 /// A local TCP port that refuses connections (closed), or takes them into
@@ -70,8 +70,8 @@ public:
     sin.sin_family = AF_INET;
     sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(sin);
-    ::bind(myFd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
-    ::getsockname(myFd, reinterpret_cast<sockaddr*>(&sin), &len);
+    ::bind(myFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin));
+    ::getsockname(myFd, reinterpret_cast<sockaddr *>(&sin), &len);
     myPort = ntohs(sin.sin_port);
     if (isSilent)
       ::listen(myFd, 4);
@@ -86,8 +86,8 @@ public:
     if (myFd >= 0)
       ::close(myFd);
   }
-  DeadPort(const DeadPort&) = delete;
-  DeadPort& operator=(const DeadPort&) = delete;
+  DeadPort(const DeadPort &) = delete;
+  DeadPort &operator=(const DeadPort &) = delete;
   uint16_t port() const { return uint16_t(myPort); }
 
 private:
@@ -118,29 +118,29 @@ protected:
     entries.push_back(fleet->startRobot("R1", ROBOT_NAMES));
     entries.push_back(fleet->startRobot("R2", ROBOT_NAMES, true));
     entries.push_back(fleet->startRobot("R3", ROBOT_NAMES));
-    for (const SimulatedFleet::Entry& entry : entries)
+    for (const SimulatedFleet::Entry &entry : entries)
       fleet->list(entry);
     ASSERT_TRUE(fleet->startCentral());
   }
 
-  KxQClientRobotToolkit* connectCentral()
+  KxQClientRobotToolkit *connectCentral()
   {
-    KxQRobotToolkit* toolkit = KxQClientToolkitManager::getIt()->connectToRobot(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
-    return qobject_cast<KxQClientRobotToolkit*>(toolkit);
+    KxQRobotToolkit *toolkit = KxQClientToolkitManager::getIt()->connectToRobot(
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+    return qobject_cast<KxQClientRobotToolkit *>(toolkit);
   }
 
-  KxQClientRobotToolkit* toolkitOf(const QString& name)
+  KxQClientRobotToolkit *toolkitOf(const QString &name)
   {
-    return qobject_cast<KxQClientRobotToolkit*>(
-      KxQEnv::getIt()->getRobotToolkit(KxQEnv::getIt()->findRobotId(name)));
+    return qobject_cast<KxQClientRobotToolkit *>(
+        KxQEnv::getIt()->getRobotToolkit(KxQEnv::getIt()->findRobotId(name)));
   }
 
   /// Connects the central server and waits until every robot has settled.
-  KxQClientRobotToolkit* connectAll()
+  KxQClientRobotToolkit *connectAll()
   {
-    KxQClientRobotToolkit* central = connectCentral();
+    KxQClientRobotToolkit *central = connectCentral();
     if (central == nullptr)
       return nullptr;
     QSignalSpy all(central, SIGNAL(allSubRobotsInitialized(int)));
@@ -156,14 +156,14 @@ protected:
 TEST_F(FleetTest, EveryRobotBehindTheServerGetsItsOwnToolkit)
 {
   startFleet();
-  KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
+  KxQClientToolkitManager *manager = KxQClientToolkitManager::getIt();
   QSignalSpy added(manager, SIGNAL(toolkitAddedSignal(int)));
-  KxQClientRobotToolkit* central = connectAll();
+  KxQClientRobotToolkit *central = connectAll();
   ASSERT_NE(nullptr, central);
   EXPECT_TRUE(central->isCentralServer());
   EXPECT_EQ(1, KxQEnv::getIt()->toolkitManagerMode());
 
-  KxQSubRobotListData* list = central->getSubRobotListData();
+  KxQSubRobotListData *list = central->getSubRobotListData();
   ASSERT_NE(nullptr, list);
   EXPECT_TRUE(list->isInitialized());
   EXPECT_EQ(QStringList({"R1", "R2", "R3"}), fleetRows(list));
@@ -176,14 +176,15 @@ TEST_F(FleetTest, EveryRobotBehindTheServerGetsItsOwnToolkit)
   int expectedId = centralId;
   for (const QString name : {"R1", "R2", "R3"})
   {
-    KxQClientRobotToolkit* toolkit = toolkitOf(name);
+    KxQClientRobotToolkit *toolkit = toolkitOf(name);
     ASSERT_NE(nullptr, toolkit) << name.toStdString();
     EXPECT_EQ(++expectedId, toolkit->robotId());
-    EXPECT_TRUE(qobject_cast<KxQClientSubRobotToolkit*>(toolkit) != nullptr);
+    EXPECT_TRUE(qobject_cast<KxQClientSubRobotToolkit *>(toolkit) != nullptr);
     EXPECT_TRUE(toolkit->isSubRobot());
     EXPECT_EQ(centralId, toolkit->parentRobotId());
     EXPECT_EQ(centralId, toolkit->centralServerId());
-    EXPECT_TRUE(waitFor([&] { return toolkit->connectionState() == KxQRobotToolkit::STATE_READY; }));
+    EXPECT_TRUE(
+        waitFor([&] { return toolkit->connectionState() == KxQRobotToolkit::STATE_READY; }));
     EXPECT_EQ(1u, fleet->server(name.toStdString()).loggedInConnections().size());
   }
 
@@ -224,11 +225,10 @@ TEST_F(FleetTest, RobotToolkitsAreMadeALoopTurnEach)
   QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
   turns.start(0);
   std::map<int, int> madeInTurn;
-  KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
-  QMetaObject::Connection counting =
-    QObject::connect(manager, &KxQClientToolkitManager::toolkitAddedSignal,
-                     [&](int) { ++madeInTurn[turn]; });
-  KxQClientRobotToolkit* central = connectCentral();
+  KxQClientToolkitManager *manager = KxQClientToolkitManager::getIt();
+  QMetaObject::Connection counting = QObject::connect(
+      manager, &KxQClientToolkitManager::toolkitAddedSignal, [&](int) { ++madeInTurn[turn]; });
+  KxQClientRobotToolkit *central = connectCentral();
   ASSERT_NE(nullptr, central);
   QSignalSpy all(central, SIGNAL(allSubRobotsInitialized(int)));
   ASSERT_TRUE(waitFor([&] { return all.count() >= 1; }));
@@ -236,7 +236,7 @@ TEST_F(FleetTest, RobotToolkitsAreMadeALoopTurnEach)
   turns.stop();
   int made = 0;
   int mostInTurn = 0;
-  for (const auto& entry : madeInTurn)
+  for (const auto &entry : madeInTurn)
   {
     made += entry.second;
     mostInTurn = std::max(mostInTurn, entry.second);
@@ -245,7 +245,7 @@ TEST_F(FleetTest, RobotToolkitsAreMadeALoopTurnEach)
   EXPECT_LE(mostInTurn, robots / 2);
   for (int i = 1; i <= robots; ++i)
   {
-    KxQClientRobotToolkit* toolkit = toolkitOf(QString("T%1").arg(i));
+    KxQClientRobotToolkit *toolkit = toolkitOf(QString("T%1").arg(i));
     ASSERT_NE(nullptr, toolkit);
     EXPECT_TRUE(toolkit->isInit() || !toolkit->errorMessage().isEmpty());
   }
@@ -259,17 +259,17 @@ TEST_F(FleetTest, AListInSeveralPacketsIsTakenOrRefusedWhole)
   DeadPort closed(false);
   struct Case
   {
-    const char* what;
+    const char *what;
     int robots; ///< live robots first, then entries at a closed port
     int packetSize;
     bool isRefused;
   };
   const Case cases[] = {
-    {"three robots a packet each", 3, 1, false},
-    // Small packets: the robots of the first are made before the last comes.
-    {"one past the bound in packets of 100", bound + 1, 100, true},
+      {"three robots a packet each", 3, 1, false},
+      // Small packets: the robots of the first are made before the last comes.
+      {"one past the bound in packets of 100", bound + 1, 100, true},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     fleet.reset(new SimulatedFleet(CENTRAL_NAMES));
@@ -287,15 +287,17 @@ TEST_F(FleetTest, AListInSeveralPacketsIsTakenOrRefusedWhole)
     }
     fleet->setListPacketSize(c.packetSize);
     ASSERT_TRUE(fleet->startCentral());
-    KxQClientRobotToolkit* central = connectCentral();
+    KxQClientRobotToolkit *central = connectCentral();
     ASSERT_NE(nullptr, central);
-    ASSERT_TRUE(waitFor([&] {
-      KxQSubRobotListData* list = central->getSubRobotListData();
-      return list != nullptr && list->isInitialized() &&
-             (c.isRefused ? !list->refusal().isEmpty() && list->rowCount() == 0
-                          : list->rowCount() == c.robots);
-    }));
-    KxQSubRobotListData* list = central->getSubRobotListData();
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQSubRobotListData *list = central->getSubRobotListData();
+          return list != nullptr && list->isInitialized() &&
+                 (c.isRefused ? !list->refusal().isEmpty() && list->rowCount() == 0
+                              : list->rowCount() == c.robots);
+        }));
+    KxQSubRobotListData *list = central->getSubRobotListData();
     if (c.isRefused)
     {
       EXPECT_TRUE(list->refusal().contains(QString::number(bound)));
@@ -316,7 +318,7 @@ TEST_F(FleetTest, AListInSeveralPacketsIsTakenOrRefusedWhole)
 TEST_F(FleetTest, ARobotListWithoutRobotsSettlesAtOnce)
 {
   ASSERT_TRUE(fleet->startCentral());
-  KxQClientRobotToolkit* central = connectAll();
+  KxQClientRobotToolkit *central = connectAll();
   ASSERT_NE(nullptr, central);
   EXPECT_EQ(0, central->getSubRobotListData()->rowCount());
 }
@@ -356,15 +358,19 @@ TEST_F(FleetTest, UnreachableRobotsShareAFewConnectionThreads)
     ASSERT_NE(nullptr, connectCentral());
     // Until every robot has failed an attempt.
     const bool isTried = waitFor(
-      [&] {
-        mostThreads = std::max(mostThreads, procCount("task"));
-        mostFds = std::max(mostFds, procCount("fd"));
-        return std::all_of(names.begin(), names.end(), [&](const QString& name) {
-          KxQClientRobotToolkit* toolkit = toolkitOf(name);
-          return toolkit != nullptr && toolkit->errorMessage().startsWith("Could not connect");
-        });
-      },
-      60000);
+        [&]
+        {
+          mostThreads = std::max(mostThreads, procCount("task"));
+          mostFds = std::max(mostFds, procCount("fd"));
+          return std::all_of(names.begin(), names.end(),
+                             [&](const QString &name)
+                             {
+                               KxQClientRobotToolkit *toolkit = toolkitOf(name);
+                               return toolkit != nullptr &&
+                                      toolkit->errorMessage().startsWith("Could not connect");
+                             });
+        },
+        60000);
     EXPECT_TRUE(isTried);
     // The pool's threads, the central server's own, a few of Qt's.
     const int pool = KxQClientConnectThread::POOL_THREADS;
@@ -398,11 +404,12 @@ TEST_F(FleetTest, ARobotLogsInWhileTheRobotsBeforeItHang)
   QElapsedTimer sinceConnect;
   sinceConnect.start();
   EXPECT_TRUE(waitFor(
-    [&] {
-      KxQClientRobotToolkit* live = toolkitOf("Live");
-      return live != nullptr && live->isInit();
-    },
-    2 * timeoutSec * 1000));
+      [&]
+      {
+        KxQClientRobotToolkit *live = toolkitOf("Live");
+        return live != nullptr && live->isInit();
+      },
+      2 * timeoutSec * 1000));
   EXPECT_LT(sinceConnect.elapsed(), 2 * timeoutSec * 1000);
   EXPECT_GE(KxQClientConnectThread::poolThreadCount(), 2);
   EXPECT_LE(KxQClientConnectThread::poolThreadCount(), KxQClientConnectThread::POOL_THREADS);
@@ -420,14 +427,14 @@ TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)
     SetUp();
     entries.clear();
     startFleet();
-    KxQClientRobotToolkit* central = connectAll();
+    KxQClientRobotToolkit *central = connectAll();
     ASSERT_NE(nullptr, central);
     if (c.isRestartPending)
       QMetaObject::invokeMethod(central, "handleConfigAboutToRestart", Q_ARG(int, 1));
     central->shutdown();
     for (const QString name : {"R1", "R2", "R3"})
     {
-      KxQClientRobotToolkit* toolkit = toolkitOf(name);
+      KxQClientRobotToolkit *toolkit = toolkitOf(name);
       ASSERT_NE(nullptr, toolkit);
       EXPECT_TRUE(toolkit->isShuttingDown()) << name.toStdString();
       EXPECT_EQ(c.isSuspended, toolkit->isSuspended()) << name.toStdString();
@@ -449,45 +456,52 @@ TEST_F(FleetTest, AFleetDeletedAtOnceClosesTogetherAndWhole)
     fleet->list(fleet->startRobot(names.back(), ROBOT_NAMES));
   }
   ASSERT_TRUE(fleet->startCentral());
-  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
   // The connections of earlier tests wind down before the counts are taken.
   ASSERT_TRUE(waitFor([&] { return manager->clientBaseCount() == 0; }));
   const int threads = procCount("task") - KxQClientConnectThread::poolThreadCount();
   const int fds = procCount("fd");
   ASSERT_NE(nullptr, connectAll());
-  for (const std::string& name : names)
-    ASSERT_TRUE(waitFor([&] {
-      KxQClientRobotToolkit* toolkit = toolkitOf(QString::fromStdString(name));
-      return toolkit != nullptr && toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
-    }));
+  for (const std::string &name : names)
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQClientRobotToolkit *toolkit = toolkitOf(QString::fromStdString(name));
+          return toolkit != nullptr && toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
+        }));
   // The server's own connection runs a thread of its own.
   ASSERT_EQ(robots, manager->clientBaseCount());
 
   kxqtest::clearToolkits();
   EXPECT_EQ(robots, manager->clientBaseCount());
-  auto isToldOfTheEnd = [](fwtest::RobotServer& server) {
-    return waitFor([&] {
-      for (const fwtest::RobotServer::Received& frame : server.received())
-        if (frame.command == 1 && !frame.udp)
-          return true;
-      return false;
-    });
+  auto isToldOfTheEnd = [](fwtest::RobotServer &server)
+  {
+    return waitFor(
+        [&]
+        {
+          for (const fwtest::RobotServer::Received &frame : server.received())
+            if (frame.command == 1 && !frame.udp)
+              return true;
+          return false;
+        });
   };
-  for (const std::string& name : names)
+  for (const std::string &name : names)
     EXPECT_TRUE(isToldOfTheEnd(fleet->server(name))) << name;
   EXPECT_TRUE(isToldOfTheEnd(fleet->central()));
-  EXPECT_TRUE(waitFor([&] {
-    return manager->clientBaseCount() == 0 && procCount("fd") <= fds &&
-           procCount("task") - KxQClientConnectThread::poolThreadCount() <= threads;
-  }));
+  EXPECT_TRUE(waitFor(
+      [&]
+      {
+        return manager->clientBaseCount() == 0 && procCount("fd") <= fds &&
+               procCount("task") - KxQClientConnectThread::poolThreadCount() <= threads;
+      }));
 }
 
 TEST_F(FleetTest, WithoutItsParentARobotAnswersZero)
 {
   startFleet();
-  KxQClientRobotToolkit* central = connectAll();
+  KxQClientRobotToolkit *central = connectAll();
   ASSERT_NE(nullptr, central);
-  KxQClientRobotToolkit* robot = toolkitOf("R1");
+  KxQClientRobotToolkit *robot = toolkitOf("R1");
   ASSERT_NE(nullptr, robot);
   EXPECT_NE(0, robot->parentRobotId());
   EXPECT_EQ(central->connectionId(), robot->connectionId());
@@ -505,40 +519,40 @@ TEST_F(FleetTest, ConnectionsThatWentLogInAgainWhenAskedFor)
   // A robot behind the server, then the server itself (whose connection runs
   // a thread of its own).
   startFleet();
-  KxQClientRobotToolkit* central = connectAll();
+  KxQClientRobotToolkit *central = connectAll();
   ASSERT_NE(nullptr, central);
-  KxQClientRobotToolkit* robot = toolkitOf("R1");
+  KxQClientRobotToolkit *robot = toolkitOf("R1");
   ASSERT_NE(nullptr, robot);
-  ASSERT_TRUE(
-    waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
-  fwtest::RobotServer& server = fleet->server("R1");
+  ASSERT_TRUE(waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  fwtest::RobotServer &server = fleet->server("R1");
   server.shutdownAll();
-  ASSERT_TRUE(waitFor([&] {
-    return robot->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED && robot->isInit();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return robot->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED && robot->isInit();
+      }));
   kxqtest::flushEvents();
   EXPECT_EQ(KxQRobotToolkit::STATE_READY, central->connectionState());
 
   // Asked for through its server, as the server's toolkit asks for it.
   const KxQRobotServerInfo info = central->getSubRobotListData()->robotServerInfo(0);
   EXPECT_EQ(robot, KxQClientToolkitManager::getIt()->connectToRobot(
-                     KxQUserInfo("operator", "secret"), info, central));
+                       KxQUserInfo("operator", "secret"), info, central));
   EXPECT_TRUE(waitFor([&] { return server.loggedInConnections().size() == 1; }, 8000));
-  ASSERT_TRUE(
-    waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  ASSERT_TRUE(waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
   EXPECT_EQ(central->robotId(), robot->parentRobotId());
   EXPECT_EQ(robot, toolkitOf("R1"));
 
   fleet->central().shutdownAll();
-  ASSERT_TRUE(waitFor([&] {
-    return central->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
-           central->isInit();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return central->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+               central->isInit();
+      }));
   kxqtest::flushEvents();
   EXPECT_EQ(central, connectCentral());
   EXPECT_TRUE(waitFor([&] { return fleet->central().loggedInConnections().size() == 1; }, 8000));
-  ASSERT_TRUE(
-    waitFor([&] { return central->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  ASSERT_TRUE(waitFor([&] { return central->connectionState() == KxQRobotToolkit::STATE_READY; }));
   EXPECT_TRUE(central->isCentralServer());
   EXPECT_EQ(robot, toolkitOf("R1"));
   EXPECT_EQ(KxQRobotToolkit::STATE_READY, robot->connectionState());
@@ -547,9 +561,9 @@ TEST_F(FleetTest, ConnectionsThatWentLogInAgainWhenAskedFor)
 TEST_F(FleetTest, AnAnnouncementCutShortIsRefused)
 {
   startFleet();
-  KxQClientRobotToolkit* central = connectAll();
+  KxQClientRobotToolkit *central = connectAll();
   ASSERT_NE(nullptr, central);
-  KxQSubRobotListData* list = central->getSubRobotListData();
+  KxQSubRobotListData *list = central->getSubRobotListData();
   kxqtest::MessageCapture warnings(true);
   const SimulatedFleet::Entry fourth = fleet->startRobot("R4", ROBOT_NAMES);
   fwtest::Bytes cut = SimulatedFleet::encode(fourth);
@@ -570,10 +584,11 @@ TEST(SubRobotListProducer, RecordsAreReadOnlyAsFarAsThePacketHolds)
   KxQClientSubRobotListProducer producer("central.host", &client);
   KxQSubRobotListData list(5, &producer);
 
-  auto packetOf = [](const fwtest::Bytes& body) {
+  auto packetOf = [](const fwtest::Bytes &body)
+  {
     std::unique_ptr<KxNetPacket> packet(new KxNetPacket);
     packet->setCommand(300);
-    packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
+    packet->dataToBuf(reinterpret_cast<const char *>(body.data()), int(body.size()));
     packet->finalizePacket();
     packet->resetRead();
     return packet;
@@ -616,11 +631,11 @@ TEST(SubRobotListProducer, RecordsAreReadOnlyAsFarAsThePacketHolds)
 
 namespace
 {
-std::unique_ptr<KxNetPacket> listPacketOf(const fwtest::Bytes& body)
+std::unique_ptr<KxNetPacket> listPacketOf(const fwtest::Bytes &body)
 {
   std::unique_ptr<KxNetPacket> packet(new KxNetPacket);
   packet->setCommand(300);
-  packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
+  packet->dataToBuf(reinterpret_cast<const char *>(body.data()), int(body.size()));
   packet->finalizePacket();
   packet->resetRead();
   return packet;
@@ -691,7 +706,7 @@ TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
   ASSERT_GE(bound, 5);
   struct Case
   {
-    const char* what;
+    const char *what;
     /// Each packet's robots: [first, end).
     std::vector<std::pair<int, int>> packets;
     int rows; ///< -1: not counted
@@ -702,14 +717,14 @@ TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
   for (int first = 0; first <= bound; first += fifth)
     pastInFive.push_back({first, std::min(bound + 1, first + fifth)});
   const Case cases[] = {
-    {"the bound in two packets", {{0, bound / 2}, {bound / 2, bound}}, bound, false},
-    {"one past it in five packets", pastInFive, 0, true},
-    {"one past it, the last packet alone", {{0, bound}, {bound, bound + 1}}, 0, true},
-    // (Rows are not counted here: a robot listed again joins the model again.)
-    {"the same robots twice count once", {{0, bound}, {0, bound}}, -1, false},
-    {"a packet after the refusal", {{0, bound + 1}, {0, 1}}, 0, true},
+      {"the bound in two packets", {{0, bound / 2}, {bound / 2, bound}}, bound, false},
+      {"one past it in five packets", pastInFive, 0, true},
+      {"one past it, the last packet alone", {{0, bound}, {bound, bound + 1}}, 0, true},
+      // (Rows are not counted here: a robot listed again joins the model again.)
+      {"the same robots twice count once", {{0, bound}, {0, bound}}, -1, false},
+      {"a packet after the refusal", {{0, bound + 1}, {0, 1}}, 0, true},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     kxqtest::resetEnv();
@@ -719,7 +734,7 @@ TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
     KxQSubRobotListData list(5, &producer);
     QSignalSpy refused(&list, &KxQSubRobotListData::listRefused);
     producer.startProduction(&list);
-    for (const auto& packet : c.packets)
+    for (const auto &packet : c.packets)
       producer.handleRobotListPacket(listPacket(packet.first, packet.second).get());
     // Robots after the first packet join on the list's own thread.
     kxqtest::flushEvents();
@@ -762,7 +777,7 @@ protected:
     kxqtest::resetEnv();
   }
 
-  fwtest::SimulatedRobot& startRobot(std::unique_ptr<fwtest::RobotServer>& server)
+  fwtest::SimulatedRobot &startRobot(std::unique_ptr<fwtest::RobotServer> &server)
   {
     server.reset(new fwtest::RobotServer);
     server->login().protocolVersion = "4VYQ";
@@ -771,13 +786,13 @@ protected:
     return *robots.back();
   }
 
-  KxQRobotToolkit* connect(const QString& name, int port)
+  KxQRobotToolkit *connect(const QString &name, int port)
   {
     return KxQClientToolkitManager::getIt()->connectToRobot(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", port, name));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", port, name));
   }
 
-  static bool isReady(KxQRobotToolkit* toolkit)
+  static bool isReady(KxQRobotToolkit *toolkit)
   {
     return waitFor([&] { return toolkit->connectionState() == KxQRobotToolkit::STATE_READY; });
   }
@@ -792,11 +807,11 @@ TEST_F(ToolkitManagerTest, ToolkitsAreMadeOnceAndRestartedAtANewAddress)
 {
   startRobot(first);
   startRobot(second);
-  KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
+  KxQClientToolkitManager *manager = KxQClientToolkitManager::getIt();
   QSignalSpy added(manager, SIGNAL(toolkitAddedSignal(int)));
   QSignalSpy removed(manager, SIGNAL(toolkitRemovedSignal(int)));
-  KxQRobotToolkit* a = connect("A", first->port());
-  KxQRobotToolkit* b = connect("B", second->port());
+  KxQRobotToolkit *a = connect("A", first->port());
+  KxQRobotToolkit *b = connect("B", second->port());
   ASSERT_NE(nullptr, a);
   ASSERT_NE(nullptr, b);
   EXPECT_EQ(a->robotId() + 1, b->robotId());
@@ -808,11 +823,11 @@ TEST_F(ToolkitManagerTest, ToolkitsAreMadeOnceAndRestartedAtANewAddress)
   kxqtest::MessageCapture debug;
   EXPECT_EQ(a, connect("A", first->port()));
   EXPECT_EQ(2, added.count());
-  EXPECT_TRUE(debug.contains(QString("connectToRobot A at 127.0.0.1:%1 in state 5")
-                               .arg(first->port())));
+  EXPECT_TRUE(
+      debug.contains(QString("connectToRobot A at 127.0.0.1:%1 in state 5").arg(first->port())));
 
   // Disconnected, then asked for at a new port: restarted under its id.
-  qobject_cast<KxQClientRobotToolkit*>(a)->cancelConnection();
+  qobject_cast<KxQClientRobotToolkit *>(a)->cancelConnection();
   ASSERT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, a->connectionState());
   startRobot(moved);
   EXPECT_EQ(a, connect("A", moved->port()));
@@ -843,17 +858,17 @@ TEST_F(ToolkitManagerTest, AskedAgainAfterTheRobotWentAwayItLogsInAgain)
   // word: either way the toolkit keeps its id and connects anew when asked.
   struct Case
   {
-    const char* name;
+    const char *name;
     bool isAnnounced;
-    std::unique_ptr<fwtest::RobotServer>* server;
+    std::unique_ptr<fwtest::RobotServer> *server;
   };
   for (Case c : {Case{"Announced", true, &first}, Case{"Silent", false, &second}})
   {
     SCOPED_TRACE(c.name);
     startRobot(*c.server);
-    fwtest::RobotServer& server = **c.server;
-    KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
-    KxQRobotToolkit* toolkit = connect(c.name, server.port());
+    fwtest::RobotServer &server = **c.server;
+    KxQClientToolkitManager *manager = KxQClientToolkitManager::getIt();
+    KxQRobotToolkit *toolkit = connect(c.name, server.port());
     ASSERT_NE(nullptr, toolkit);
     ASSERT_TRUE(isReady(toolkit));
     const std::vector<int> logins = server.loggedInConnections();
@@ -862,10 +877,12 @@ TEST_F(ToolkitManagerTest, AskedAgainAfterTheRobotWentAwayItLogsInAgain)
       server.shutdownAll();
     else
       server.dropConnection(logins.front());
-    ASSERT_TRUE(waitFor([&] {
-      return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
-             toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+                 toolkit->isInit();
+        }));
     kxqtest::flushEvents();
 
     QSignalSpy added(manager, SIGNAL(toolkitAddedSignal(int)));

@@ -28,9 +28,9 @@ signals:
   void plainSignal();
   void boolSignal(bool b);
   void intSignal(int i);
-  void stringSignal(const QString& s);
+  void stringSignal(const QString &s);
   void mouseSignal(QPoint pt, int state, int other);
-  void keySignal(const QString& text, int state, int key);
+  void keySignal(const QString &text, int state, int key);
 };
 
 class SystemEmitter : public Emitter, public KxQSystemEventFunctorImpl
@@ -43,25 +43,31 @@ public:
 struct Recorder
 {
   void plain() { myCalls << "plain"; }
-  void withOwner(QObject* owner) { myCalls << QString("owner:%1").arg(owner != nullptr); }
-  void withBool(QObject*, bool b) { myCalls << QString("bool:%1").arg(b); }
-  void withInt(QObject*, int i) { myCalls << QString("int:%1").arg(i); }
-  void withString(QObject*, QString s) { myCalls << "string:" + s; }
-  void mouse(QObject*, QPoint pt, int state, int) { myCalls << QString("mouse:%1,%2,%3").arg(pt.x()).arg(pt.y()).arg(state); }
-  void key(QObject*, QString text, int, int key) { myCalls << QString("key:%1:%2").arg(text).arg(key); }
+  void withOwner(QObject *owner) { myCalls << QString("owner:%1").arg(owner != nullptr); }
+  void withBool(QObject *, bool b) { myCalls << QString("bool:%1").arg(b); }
+  void withInt(QObject *, int i) { myCalls << QString("int:%1").arg(i); }
+  void withString(QObject *, QString s) { myCalls << "string:" + s; }
+  void mouse(QObject *, QPoint pt, int state, int)
+  {
+    myCalls << QString("mouse:%1,%2,%3").arg(pt.x()).arg(pt.y()).arg(state);
+  }
+  void key(QObject *, QString text, int, int key)
+  {
+    myCalls << QString("key:%1:%2").arg(text).arg(key);
+  }
   QStringList myCalls;
 };
 
 typedef Counted<KxFunctorC<Recorder>> PlainFunctor;
-typedef Counted<KxFunctor1C<Recorder, QObject*>> OwnerFunctor;
-typedef Counted<KxFunctor2C<Recorder, QObject*, bool>> BoolFunctor;
-typedef Counted<KxFunctor2C<Recorder, QObject*, int>> IntFunctor;
-typedef Counted<KxFunctor2C<Recorder, QObject*, QString>> StringFunctor;
-typedef Counted<KxFunctor4C<Recorder, QObject*, QPoint, int, int>> MouseFunctor;
-typedef Counted<KxFunctor4C<Recorder, QObject*, QString, int, int>> KeyFunctor;
+typedef Counted<KxFunctor1C<Recorder, QObject *>> OwnerFunctor;
+typedef Counted<KxFunctor2C<Recorder, QObject *, bool>> BoolFunctor;
+typedef Counted<KxFunctor2C<Recorder, QObject *, int>> IntFunctor;
+typedef Counted<KxFunctor2C<Recorder, QObject *, QString>> StringFunctor;
+typedef Counted<KxFunctor4C<Recorder, QObject *, QPoint, int, int>> MouseFunctor;
+typedef Counted<KxFunctor4C<Recorder, QObject *, QString, int, int>> KeyFunctor;
 
 QStringList ourMessages;
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 {
   ourMessages << text;
 }
@@ -76,15 +82,14 @@ TEST(KxQFunctorImplTest, TypedFunctorsReceiveSignalValues)
     EXPECT_TRUE(bridge.connectTypedFunctor(SIGNAL(boolSignal(bool)),
                                            new BoolFunctor(&rec, &Recorder::withBool),
                                            KxQFunctorImpl::ARG_BOOL));
-    EXPECT_TRUE(bridge.connectTypedFunctor(SIGNAL(intSignal(int)),
-                                           new IntFunctor(&rec, &Recorder::withInt),
-                                           KxQFunctorImpl::ARG_INT));
+    EXPECT_TRUE(bridge.connectTypedFunctor(
+        SIGNAL(intSignal(int)), new IntFunctor(&rec, &Recorder::withInt), KxQFunctorImpl::ARG_INT));
     EXPECT_TRUE(bridge.connectStringFunctor(SIGNAL(stringSignal(QString)),
                                             new StringFunctor(&rec, &Recorder::withString)));
-    EXPECT_TRUE(bridge.connectFunctor(SIGNAL(plainSignal()),
-                                      new PlainFunctor(&rec, &Recorder::plain)));
-    EXPECT_TRUE(bridge.connectFunctor(SIGNAL(plainSignal()),
-                                      new OwnerFunctor(&rec, &Recorder::withOwner)));
+    EXPECT_TRUE(
+        bridge.connectFunctor(SIGNAL(plainSignal()), new PlainFunctor(&rec, &Recorder::plain)));
+    EXPECT_TRUE(
+        bridge.connectFunctor(SIGNAL(plainSignal()), new OwnerFunctor(&rec, &Recorder::withOwner)));
     emit owner.boolSignal(true);
     emit owner.intSignal(7);
     emit owner.stringSignal("hi");
@@ -103,7 +108,7 @@ TEST(KxQFunctorImplTest, TypedFunctorFallsBackOnSignalWithoutValue)
   Recorder rec;
   KxQFunctorImpl bridge(&owner);
   ourDeletedFunctors = 0;
-  BoolFunctor* functor = new BoolFunctor(&rec, &Recorder::withBool);
+  BoolFunctor *functor = new BoolFunctor(&rec, &Recorder::withBool);
   EXPECT_TRUE(bridge.connectTypedFunctor(SIGNAL(plainSignal()), functor, KxQFunctorImpl::ARG_BOOL));
   EXPECT_EQ(0, ourDeletedFunctors);
   EXPECT_TRUE(bridge.hasFunctor(SIGNAL(plainSignal()), functor));
@@ -111,7 +116,8 @@ TEST(KxQFunctorImplTest, TypedFunctorFallsBackOnSignalWithoutValue)
   ASSERT_EQ(1, rec.myCalls.size());
 
   // A signal the owner lacks: refused, and the functor goes with its wraptor.
-  EXPECT_FALSE(bridge.connectFunctor(SIGNAL(noSuchSignal()), new PlainFunctor(&rec, &Recorder::plain)));
+  EXPECT_FALSE(
+      bridge.connectFunctor(SIGNAL(noSuchSignal()), new PlainFunctor(&rec, &Recorder::plain)));
   EXPECT_EQ(1, ourDeletedFunctors);
   EXPECT_FALSE(bridge.connectFunctor(SIGNAL(plainSignal()), nullptr));
 }
@@ -122,8 +128,8 @@ TEST(KxQFunctorImplTest, DisconnectAndRemoveOwnership)
   Recorder rec;
   KxQFunctorImpl bridge(&owner);
   ourDeletedFunctors = 0;
-  PlainFunctor* a = new PlainFunctor(&rec, &Recorder::plain);
-  PlainFunctor* b = new PlainFunctor(&rec, &Recorder::plain);
+  PlainFunctor *a = new PlainFunctor(&rec, &Recorder::plain);
+  PlainFunctor *b = new PlainFunctor(&rec, &Recorder::plain);
   ASSERT_TRUE(bridge.connectFunctor(SIGNAL(plainSignal()), a));
   ASSERT_TRUE(bridge.connectFunctor(SIGNAL(plainSignal()), b));
 
@@ -145,7 +151,8 @@ TEST(KxQFunctorImplTest, DisconnectAndRemoveOwnership)
   EXPECT_FALSE(bridge.hasFunctor(SIGNAL(intSignal(int)), b));
 
   ASSERT_TRUE(bridge.connectFunctor(SIGNAL(plainSignal()), b));
-  ASSERT_TRUE(bridge.connectFunctor(SIGNAL(intSignal(int)), new PlainFunctor(&rec, &Recorder::plain)));
+  ASSERT_TRUE(
+      bridge.connectFunctor(SIGNAL(intSignal(int)), new PlainFunctor(&rec, &Recorder::plain)));
   EXPECT_TRUE(bridge.removeFunctor(nullptr, true));
   EXPECT_EQ(3, ourDeletedFunctors);
 }
@@ -159,8 +166,8 @@ TEST(KxQFunctorImplTest, DumpListsFunctorsInSignalOrder)
   ourMessages.clear();
   QtMessageHandler previous = qInstallMessageHandler(captureMessage);
   bridge.dumpFunctors();
-  PlainFunctor* first = new PlainFunctor(&rec, &Recorder::plain);
-  PlainFunctor* second = new PlainFunctor(&rec, &Recorder::plain);
+  PlainFunctor *first = new PlainFunctor(&rec, &Recorder::plain);
+  PlainFunctor *second = new PlainFunctor(&rec, &Recorder::plain);
   bridge.connectFunctor(SIGNAL(plainSignal()), first);
   bridge.connectFunctor(SIGNAL(intSignal(int)), new PlainFunctor(&rec, &Recorder::plain));
   bridge.connectFunctor(SIGNAL(plainSignal()), second);
@@ -172,8 +179,8 @@ TEST(KxQFunctorImplTest, DumpListsFunctorsInSignalOrder)
   EXPECT_EQ(QString("OBJECT Emitter::emitter contains the following functors:"), ourMessages.at(1));
   EXPECT_TRUE(ourMessages.at(2).endsWith("Signal: 2intSignal(int)"));
   EXPECT_TRUE(ourMessages.at(3).endsWith("Signal: 2plainSignal()"));
-  EXPECT_TRUE(ourMessages.at(3).contains(QString::asprintf("%p", static_cast<void*>(first))));
-  EXPECT_TRUE(ourMessages.at(4).contains(QString::asprintf("%p", static_cast<void*>(second))));
+  EXPECT_TRUE(ourMessages.at(3).contains(QString::asprintf("%p", static_cast<void *>(first))));
+  EXPECT_TRUE(ourMessages.at(4).contains(QString::asprintf("%p", static_cast<void *>(second))));
 }
 
 TEST(KxQSystemEventFunctorImplTest, MouseKeyAndObjectFunctors)
@@ -186,10 +193,11 @@ TEST(KxQSystemEventFunctorImplTest, MouseKeyAndObjectFunctors)
                                    new KeyFunctor(&rec, &Recorder::key)));
   EXPECT_TRUE(owner.connectBoolEventFunctor(SIGNAL(boolSignal(bool)),
                                             new BoolFunctor(&rec, &Recorder::withBool)));
-  EXPECT_TRUE(owner.connectFunctor(SIGNAL(plainSignal()),
-                                   new OwnerFunctor(&rec, &Recorder::withOwner)));
+  EXPECT_TRUE(
+      owner.connectFunctor(SIGNAL(plainSignal()), new OwnerFunctor(&rec, &Recorder::withOwner)));
   // A mouse functor on a signal without values still fires.
-  EXPECT_TRUE(owner.connectFunctor(SIGNAL(plainSignal()), new MouseFunctor(&rec, &Recorder::mouse)));
+  EXPECT_TRUE(
+      owner.connectFunctor(SIGNAL(plainSignal()), new MouseFunctor(&rec, &Recorder::mouse)));
 
   emit owner.mouseSignal(QPoint(3, 4), 1, 0);
   emit owner.keySignal("a", 0, 65);

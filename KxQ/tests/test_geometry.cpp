@@ -16,7 +16,7 @@
 
 namespace
 {
-void expectRect(const KxQDoubleRect& r, double minX, double minY, double maxX, double maxY)
+void expectRect(const KxQDoubleRect &r, double minX, double minY, double maxX, double maxY)
 {
   EXPECT_DOUBLE_EQ(minX, r.minX);
   EXPECT_DOUBLE_EQ(minY, r.minY);
@@ -28,7 +28,7 @@ void expectRect(const KxQDoubleRect& r, double minX, double minY, double maxX, d
 TEST(KxQDoubleRect, BoundsRules)
 {
   const KxQDoubleRect box(0, 0, 10, 10);
-  for (const QPointF& p : {QPointF(0, 5), QPointF(10, 5), QPointF(5, 0), QPointF(5, 10)})
+  for (const QPointF &p : {QPointF(0, 5), QPointF(10, 5), QPointF(5, 0), QPointF(5, 10)})
     EXPECT_TRUE(box.contains(p)) << p.x() << "," << p.y();
   EXPECT_FALSE(box.contains(10.0001, 5));
 
@@ -64,11 +64,11 @@ TEST(KxQDoubleRect, IntegerRectangles)
     QRect plain;
     QRect grown;
   } cases[] = {
-    {KxQDoubleRect(10.7, 20.2, 30.2, 40.9), QRect(10, 20, 21, 22), QRect(9, 19, 23, 24)},
-    {KxQDoubleRect(-10.7, -20.2, -5.2, 4.9), QRect(-11, -21, 6, 26), QRect(-12, -22, 9, 28)},
-    {KxQDoubleRect(-3, -3, 3, 3), QRect(-3, -3, 7, 7), QRect(-4, -4, 9, 9)},
+      {KxQDoubleRect(10.7, 20.2, 30.2, 40.9), QRect(10, 20, 21, 22), QRect(9, 19, 23, 24)},
+      {KxQDoubleRect(-10.7, -20.2, -5.2, 4.9), QRect(-11, -21, 6, 26), QRect(-12, -22, 9, 28)},
+      {KxQDoubleRect(-3, -3, 3, 3), QRect(-3, -3, 7, 7), QRect(-4, -4, 9, 9)},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     EXPECT_EQ(c.plain, c.rect.toRect());
     EXPECT_EQ(c.grown, c.rect.toRectGrown());
@@ -85,14 +85,14 @@ TEST(KxQGeometry, ClipLineToRect)
     int result;
     QPointF out1, out2;
   } cases[] = {
-    {{-10, 5}, {10, 5}, KxQ::CLIP_CUT, {0, 5}, {10, 5}},
-    {{1, 1}, {2, 2}, KxQ::CLIP_INSIDE, {1, 1}, {2, 2}},
-    {{-10, -10}, {-5, 30}, KxQ::CLIP_OUTSIDE, {}, {}},
-    {{10, -10}, {10, 30}, KxQ::CLIP_CUT, {10, 0}, {10, 20}},
-    {{-10, -10}, {30, 30}, KxQ::CLIP_CUT, {0, 0}, {20, 20}},
-    {{0, 20}, {20, 20}, KxQ::CLIP_INSIDE, {0, 20}, {20, 20}},
+      {{-10, 5}, {10, 5}, KxQ::CLIP_CUT, {0, 5}, {10, 5}},
+      {{1, 1}, {2, 2}, KxQ::CLIP_INSIDE, {1, 1}, {2, 2}},
+      {{-10, -10}, {-5, 30}, KxQ::CLIP_OUTSIDE, {}, {}},
+      {{10, -10}, {10, 30}, KxQ::CLIP_CUT, {10, 0}, {10, 20}},
+      {{-10, -10}, {30, 30}, KxQ::CLIP_CUT, {0, 0}, {20, 20}},
+      {{0, 20}, {20, 20}, KxQ::CLIP_INSIDE, {0, 20}, {20, 20}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     QPointF p1 = c.p1, p2 = c.p2;
     ASSERT_EQ(c.result, KxQ::clipLineToRect(p1, p2, box)) << c.p1.x() << "," << c.p1.y();
@@ -113,18 +113,18 @@ TEST(KxQGeometry, ClipLineToPolygonKeepsDirection)
     int result;
     QPointF out1, out2;
   } cases[] = {
-    // Crossing twice: the inner part, p1 still nearer the old p1.
-    {{-50, 50}, {150, 50}, KxQ::CLIP_CUT, {0, 50}, {100, 50}},
-    {{150, 50}, {-50, 50}, KxQ::CLIP_CUT, {100, 50}, {0, 50}},
-    {{50, -50}, {50, 150}, KxQ::CLIP_CUT, {50, 0}, {50, 100}},
-    {{50, 150}, {50, -50}, KxQ::CLIP_CUT, {50, 100}, {50, 0}},
-    // One end inside: cut at the single crossing.
-    {{50, 50}, {150, 50}, KxQ::CLIP_CUT, {50, 50}, {100, 50}},
-    {{150, 50}, {50, 50}, KxQ::CLIP_CUT, {100, 50}, {50, 50}},
-    {{20, 20}, {80, 70}, KxQ::CLIP_INSIDE, {20, 20}, {80, 70}},
-    {{200, 0}, {300, 50}, KxQ::CLIP_OUTSIDE, {200, 0}, {300, 50}},
+      // Crossing twice: the inner part, p1 still nearer the old p1.
+      {{-50, 50}, {150, 50}, KxQ::CLIP_CUT, {0, 50}, {100, 50}},
+      {{150, 50}, {-50, 50}, KxQ::CLIP_CUT, {100, 50}, {0, 50}},
+      {{50, -50}, {50, 150}, KxQ::CLIP_CUT, {50, 0}, {50, 100}},
+      {{50, 150}, {50, -50}, KxQ::CLIP_CUT, {50, 100}, {50, 0}},
+      // One end inside: cut at the single crossing.
+      {{50, 50}, {150, 50}, KxQ::CLIP_CUT, {50, 50}, {100, 50}},
+      {{150, 50}, {50, 50}, KxQ::CLIP_CUT, {100, 50}, {50, 50}},
+      {{20, 20}, {80, 70}, KxQ::CLIP_INSIDE, {20, 20}, {80, 70}},
+      {{200, 0}, {300, 50}, KxQ::CLIP_OUTSIDE, {200, 0}, {300, 50}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     QPointF p1 = c.p1, p2 = c.p2;
     EXPECT_EQ(c.result, KxQ::clipLineToPolygon(p1, p2, square)) << c.p1.x() << "," << c.p1.y();
@@ -181,7 +181,7 @@ TEST(KxQGeometry, PointInPolygonOnSquareEdges)
   } cases[] = {{{0, 0}, true},   {{5, 0}, true},   {{0, 5}, true},    {{5, 5}, true},
                {{10, 5}, false}, {{5, 10}, false}, {{0, 10}, false},  {{10, 0}, false},
                {{-1, 5}, false}, {{5, -1}, false}, {{11, 11}, false}, {{9, 9}, true}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(c.inside, KxQ::isPointInPolygon(c.p, square)) << c.p.x() << "," << c.p.y();
 
   kxqtest::MessageCapture warnings(true);
@@ -239,9 +239,9 @@ TEST(KxQGeometry, LengthAndAngle)
     QPoint to;
     double angle;
     double length;
-  } cases[] = {{{-1, -1}, 225, 1},  {{0, -5}, 270, 5}, {{0, 0}, 0, 0},  {{5, 5}, 45, 7},
+  } cases[] = {{{-1, -1}, 225, 1},           {{0, -5}, 270, 5}, {{0, 0}, 0, 0},  {{5, 5}, 45, 7},
                {{3, 4}, 53.130102354156, 5}, {{-5, 0}, 180, 5}, {{0, 5}, 90, 5}, {{2, -2}, -45, 3}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     EXPECT_NEAR(c.angle, KxQ::lineAngle(QPoint(0, 0), c.to), 1e-6) << c.to.x() << "," << c.to.y();
     EXPECT_EQ(c.length, KxQ::lineLength(QPoint(0, 0), c.to));
@@ -303,18 +303,18 @@ TEST(KxQDataInMapMatrix, FilesLinesInCells)
     bool filed;
     std::list<Cell> cells; // home cell first, then the shared ones in order
   } cases[] = {
-    {{100, 100}, {100, 200}, true, {{0, 0}}},
-    {{100, 100}, {12000, 100}, true, {{0, 0}, {0, 2}, {0, 1}}},
-    {{100, 100}, {100, 12000}, true, {{0, 0}, {2, 0}, {1, 0}}},
-    {{6000, 6000}, {14000, 6000}, true, {{1, 1}, {1, 2}}},
-    // Less than a cell below the grid: truncation files it in row 0.
-    {{200, -4000}, {300, 100}, true, {{0, 0}}},
-    // A cell or more below, or right of the grid: not filed at all.
-    {{200, -5000}, {300, 100}, false, {}},
-    {{16000, 100}, {100, 100}, false, {}},
+      {{100, 100}, {100, 200}, true, {{0, 0}}},
+      {{100, 100}, {12000, 100}, true, {{0, 0}, {0, 2}, {0, 1}}},
+      {{100, 100}, {100, 12000}, true, {{0, 0}, {2, 0}, {1, 0}}},
+      {{6000, 6000}, {14000, 6000}, true, {{1, 1}, {1, 2}}},
+      // Less than a cell below the grid: truncation files it in row 0.
+      {{200, -4000}, {300, 100}, true, {{0, 0}}},
+      // A cell or more below, or right of the grid: not filed at all.
+      {{200, -5000}, {300, 100}, false, {}},
+      {{16000, 100}, {100, 100}, false, {}},
   };
   std::vector<std::unique_ptr<KxQLineData>> lines;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     lines.emplace_back(new KxQLineData(c.start, c.end));
     EXPECT_EQ(c.filed, matrix.addData(lines.back().get())) << c.start.x() << "," << c.start.y();
@@ -322,9 +322,9 @@ TEST(KxQDataInMapMatrix, FilesLinesInCells)
   EXPECT_EQ(2, warnings.count("(row >= 0) && (row < myDataMatrixRowCount)"));
 
   // Which lines each cell holds, in filing order.
-  std::map<Cell, std::list<KxQLineData*>> expected;
+  std::map<Cell, std::list<KxQLineData *>> expected;
   for (size_t i = 0; i < lines.size(); ++i)
-    for (const Cell& cell : cases[i].cells)
+    for (const Cell &cell : cases[i].cells)
       expected[cell].push_back(lines[i].get());
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
@@ -365,9 +365,12 @@ TEST(KxQLineDataUtils, Shape)
   {
     QPoint end;
     bool nearHorizontal, nearVertical;
-  } cases[] = {{{10, 90}, false, true}, {{10, 80}, false, false}, {{10, 4}, true, false},
-               {{0, 5}, false, true},   {{5, 0}, true, false}};
-  for (const Case& c : cases)
+  } cases[] = {{{10, 90}, false, true},
+               {{10, 80}, false, false},
+               {{10, 4}, true, false},
+               {{0, 5}, false, true},
+               {{5, 0}, true, false}};
+  for (const Case &c : cases)
   {
     KxQLineData line(QPoint(0, 0), c.end);
     const KxQLineDataUtils shape(&line);

@@ -42,10 +42,13 @@ TEST(KxQGlobalTest, EmptyTestAndCopies)
   EXPECT_EQ((std::list<std::string>{"a", "", "c"}), stdList);
   QStringList back;
   KxQ::copyList(&back, stdList);
-  EXPECT_EQ(QStringList() << "a" << "" << "c", back);
+  EXPECT_EQ(QStringList() << "a"
+                          << ""
+                          << "c",
+            back);
 
   // A null target only warns.
-  KxQ::copyText(static_cast<QString*>(nullptr), QString("x"));
+  KxQ::copyText(static_cast<QString *>(nullptr), QString("x"));
 }
 
 TEST(KxQGlobalTest, PointCopiesRoundHalvesUpward)
@@ -113,12 +116,12 @@ TEST(KxQGlobalTest, NaturalSort)
     QStringList out;
   };
   const Case cases[] = {
-    {{"goal10", "goal2", "goal1"}, {"goal1", "goal2", "goal10"}},
-    {{"b", "A", "a2", "a10"}, {"A", "a2", "a10", "b"}},
-    {{"x007", "x7", "x06"}, {"x06", "x007", "x7"}},
-    {{"10", "9", "100", ""}, {"", "9", "10", "100"}},
+      {{"goal10", "goal2", "goal1"}, {"goal1", "goal2", "goal10"}},
+      {{"b", "A", "a2", "a10"}, {"A", "a2", "a10", "b"}},
+      {{"x007", "x7", "x06"}, {"x06", "x007", "x7"}},
+      {{"10", "9", "100", ""}, {"", "9", "10", "100"}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     QStringList list = c.in;
     KxQ::sortNatural(list);
@@ -168,26 +171,26 @@ TEST(KxQGlobalTest, CoordinateAndLengthText)
   {
     int mode;
     double mm;
-    const char* coord;
-    const char* length;
+    const char *coord;
+    const char *length;
   };
   const Case cases[] = {
-    {KxQ::COORD_DISPLAY_MILLIMETERS, 1234.6, "1235", "1235"},
-    {KxQ::COORD_DISPLAY_MILLIMETERS, -12.0, "-12", "-12"},
-    {KxQ::COORD_DISPLAY_METERS, 1500, "1.5", "1.5 m"},
-    {KxQ::COORD_DISPLAY_METERS, 2000, "2.0", "2.0 m"},
-    {KxQ::COORD_DISPLAY_METERS, 1234.6, "1.235", "1.235 m"},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, 1000, "3' 3-3/8\"", "3' 3-3/8\""},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, -1000, "-3' 3-3/8\"", "-3' 3-3/8\""},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, 609.6, "2' 0\"", "2' 0\""},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, 609, "2' 0\"", "2' 0\""},
-    {KxQ::COORD_DISPLAY_INCHES, 1000, "39-3/8\"", "39-3/8\""},
-    {KxQ::COORD_DISPLAY_INCHES, 12.7, "1/2\"", "1/2\""},
-    {KxQ::COORD_DISPLAY_INCHES, 0, "0\"", "0\""},
-    {KxQ::COORD_DISPLAY_INCHES, -12.7, "-1/2\"", "-1/2\""},
-    {7, 1000, "", ""},
+      {KxQ::COORD_DISPLAY_MILLIMETERS, 1234.6, "1235", "1235"},
+      {KxQ::COORD_DISPLAY_MILLIMETERS, -12.0, "-12", "-12"},
+      {KxQ::COORD_DISPLAY_METERS, 1500, "1.5", "1.5 m"},
+      {KxQ::COORD_DISPLAY_METERS, 2000, "2.0", "2.0 m"},
+      {KxQ::COORD_DISPLAY_METERS, 1234.6, "1.235", "1.235 m"},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, 1000, "3' 3-3/8\"", "3' 3-3/8\""},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, -1000, "-3' 3-3/8\"", "-3' 3-3/8\""},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, 609.6, "2' 0\"", "2' 0\""},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, 609, "2' 0\"", "2' 0\""},
+      {KxQ::COORD_DISPLAY_INCHES, 1000, "39-3/8\"", "39-3/8\""},
+      {KxQ::COORD_DISPLAY_INCHES, 12.7, "1/2\"", "1/2\""},
+      {KxQ::COORD_DISPLAY_INCHES, 0, "0\"", "0\""},
+      {KxQ::COORD_DISPLAY_INCHES, -12.7, "-1/2\"", "-1/2\""},
+      {7, 1000, "", ""},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     CoordModeGuard guard(c.mode);
     EXPECT_EQ(QString(c.coord), KxQ::toCoordText(c.mm)) << c.mode << " " << c.mm;
@@ -197,11 +200,11 @@ TEST(KxQGlobalTest, CoordinateAndLengthText)
 
 TEST(KxQGlobalTest, InchFractions)
 {
-  const std::pair<double, const char*> cases[] = {
-    {11.96, "12"}, {0.06, "0"},       {0.5, "1/2"},   {11.5, "11-1/2"},
-    {0.25, "1/4"}, {3.375, "3-3/8"}, {0.75, "3/4"},  {2.0, "2"},
+  const std::pair<double, const char *> cases[] = {
+      {11.96, "12"}, {0.06, "0"},      {0.5, "1/2"},  {11.5, "11-1/2"},
+      {0.25, "1/4"}, {3.375, "3-3/8"}, {0.75, "3/4"}, {2.0, "2"},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
     EXPECT_EQ(QString(c.second), KxQ::toInchFractionText(c.first)) << c.first;
 }
 
@@ -210,28 +213,28 @@ TEST(KxQGlobalTest, LengthParsing)
   struct Case
   {
     int mode;
-    const char* text;
+    const char *text;
     double mm;
     bool ok;
   };
   const Case cases[] = {
-    {KxQ::COORD_DISPLAY_MILLIMETERS, "1234.5", 1235, true},
-    {KxQ::COORD_DISPLAY_MILLIMETERS, "abc", 0, false},
-    {KxQ::COORD_DISPLAY_METERS, "1.5", 1500, true},
-    {KxQ::COORD_DISPLAY_METERS, "-0.0005", -0, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "2' 11-1/2\"", 902, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "-2'", -610, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "3.5'", 1067, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "1/2\"", 13, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "7", 178, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "7.25", 184, true},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "1-1/0\"", 25, false},
-    {KxQ::COORD_DISPLAY_FEET_INCHES, "x'", 0, false},
-    {KxQ::COORD_DISPLAY_INCHES, "39-3/8\"", 1000, true},
-    {KxQ::COORD_DISPLAY_INCHES, "-1/2\"", -13, true},
-    {9, "12", 0, true},
+      {KxQ::COORD_DISPLAY_MILLIMETERS, "1234.5", 1235, true},
+      {KxQ::COORD_DISPLAY_MILLIMETERS, "abc", 0, false},
+      {KxQ::COORD_DISPLAY_METERS, "1.5", 1500, true},
+      {KxQ::COORD_DISPLAY_METERS, "-0.0005", -0, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "2' 11-1/2\"", 902, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "-2'", -610, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "3.5'", 1067, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "1/2\"", 13, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "7", 178, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "7.25", 184, true},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "1-1/0\"", 25, false},
+      {KxQ::COORD_DISPLAY_FEET_INCHES, "x'", 0, false},
+      {KxQ::COORD_DISPLAY_INCHES, "39-3/8\"", 1000, true},
+      {KxQ::COORD_DISPLAY_INCHES, "-1/2\"", -13, true},
+      {9, "12", 0, true},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     CoordModeGuard guard(c.mode);
     bool ok = true;

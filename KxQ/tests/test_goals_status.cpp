@@ -18,8 +18,8 @@ using kxqtest::waitFor;
 
 namespace
 {
-KxQQueueJobSegmentRecord goalSegment(const QString& id, const QString& jobId, const QString& goal,
-                                 int state, const QString& linked = "None")
+KxQQueueJobSegmentRecord goalSegment(const QString &id, const QString &jobId, const QString &goal,
+                                     int state, const QString &linked = "None")
 {
   KxQQueueJobSegmentRecord r;
   r.segmentId = id;
@@ -44,7 +44,7 @@ protected:
     queue.reset(new KxQQueueData(1, nullptr));
     queue->setTreeMode(true);
     queueTester.reset(new QAbstractItemModelTester(
-      queue.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        queue.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
   }
   void TearDown() override
   {
@@ -59,16 +59,16 @@ protected:
   {
     status.reset(new KxQQueueGoalsStatus(queue.get(), nullptr));
     tester.reset(new QAbstractItemModelTester(
-      status.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        status.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
   }
 
-  void update(const KxQQueueJobSegmentRecord& record)
+  void update(const KxQQueueJobSegmentRecord &record)
   {
     queue->postJobUpdate(record);
     flushEvents();
   }
 
-  void cleanse(const KxQQueueJobSegmentRecord& record)
+  void cleanse(const KxQQueueJobSegmentRecord &record)
   {
     queue->postJobCleanse(record);
     flushEvents();
@@ -77,7 +77,7 @@ protected:
   QStringList goalRows()
   {
     QStringList names;
-    for (const char* goal : {"A", "B", "G1", "G2", "Z"})
+    for (const char *goal : {"A", "B", "G1", "G2", "Z"})
       if (status->goalState(goal) != -1 || !status->segmentIdsForGoal(goal).isEmpty())
         names.append(goal);
     return names;
@@ -183,7 +183,7 @@ namespace
 QVector<KxQQueueJobSegmentRecord> goalsStatusStream()
 {
   QVector<KxQQueueJobSegmentRecord> records;
-  const char* goals[] = {"A", "B", "G1"};
+  const char *goals[] = {"A", "B", "G1"};
   const int states[] = {1, 7, 3, 4, 2, 10, 6};
   for (int round = 0; round < 3; ++round)
     for (int s = 0; s < 12; ++s)
@@ -192,14 +192,14 @@ QVector<KxQQueueJobSegmentRecord> goalsStatusStream()
   return records;
 }
 
-QStringList goalsStatusRows(KxQQueueGoalsStatus* status)
+QStringList goalsStatusRows(KxQQueueGoalsStatus *status)
 {
   QStringList rows;
-  for (const char* goal : {"A", "B", "G1"})
+  for (const char *goal : {"A", "B", "G1"})
     rows.append(QStringLiteral("%1 %2 %3")
-                  .arg(goal)
-                  .arg(status->goalState(goal))
-                  .arg(status->segmentIdsForGoal(goal).join(',')));
+                    .arg(goal)
+                    .arg(status->goalState(goal))
+                    .arg(status->segmentIdsForGoal(goal).join(',')));
   return rows;
 }
 } // namespace
@@ -207,7 +207,7 @@ QStringList goalsStatusRows(KxQQueueGoalsStatus* status)
 TEST_F(GoalsStatusTest, ABatchEndsAsTheSameGoalStatesOneAtATime)
 {
   makeStatus();
-  for (const KxQQueueJobSegmentRecord& record : goalsStatusStream())
+  for (const KxQQueueJobSegmentRecord &record : goalsStatusStream())
     update(record);
   const QStringList oneAtATime = goalsStatusRows(status.get());
 

@@ -19,21 +19,21 @@ using kxqtest::flushEvents;
 
 namespace
 {
-KxConfigArg memberArg(const char* name, const char* value, const char* hint)
+KxConfigArg memberArg(const char *name, const char *value, const char *hint)
 {
   KxConfigArg arg(name, value, "");
   arg.setDisplayHint(hint);
   return arg;
 }
 
-QString groupParamValue(KxQCoordDataSubject* obj, const char* name)
+QString groupParamValue(KxQCoordDataSubject *obj, const char *name)
 {
   return obj->params()->findIndex(QString::fromLatin1(name)).data(Qt::DisplayRole).toString();
 }
 
-KxQGoalData* goalAt(const QString& tag, double x, double y)
+KxQGoalData *goalAt(const QString &tag, double x, double y)
 {
-  auto* goal = new KxQGoalData(0);
+  auto *goal = new KxQGoalData(0);
   goal->setType(QStringLiteral("Goal"));
   goal->setTag(tag);
   goal->moveBy(x, y);
@@ -49,10 +49,10 @@ TEST(KxQGroupData, RotationSteps)
     double call;
     bool isSet;
     double expected;
-  } cases[] = {{10, 0, false, 10},    {10, 360, false, 10},  {10, -30, false, 340},
-               {350, 20, false, 10},  {270, 90, true, 90},   {90, 270, true, 270},
+  } cases[] = {{10, 0, false, 10},   {10, 360, false, 10}, {10, -30, false, 340},
+               {350, 20, false, 10}, {270, 90, true, 90},  {90, 270, true, 270},
                {45, 45, true, 45}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQGroupData group(0);
     group.setPose(100, 200, c.start);
@@ -79,7 +79,7 @@ TEST(KxQGroupData, MembersMoveAndTurnWithTheGroup)
   EXPECT_DOUBLE_EQ(1010, group.x());
   EXPECT_DOUBLE_EQ(20, group.y());
 
-  KxQGoalData* member = goalAt(QStringLiteral("A1"), 2010, 20);
+  KxQGoalData *member = goalAt(QStringLiteral("A1"), 2010, 20);
   KxConfigArg arg = memberArg("first", "A1", "ChildObject:Goal");
   ASSERT_TRUE(group.addChildObjectParam(&arg, member));
   EXPECT_EQ(&group, member->parentObject());
@@ -107,10 +107,10 @@ TEST(KxQGroupData, MemberRenameRewritesReferences)
 {
   auto map = std::make_unique<KxQMapData>(QStringLiteral("m"), nullptr);
   map->prototypeMgr()->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(0));
-  auto* group = new KxQGroupData(0);
+  auto *group = new KxQGroupData(0);
   group->setTag(QStringLiteral("G1"));
-  KxQGoalData* first = goalAt(QStringLiteral("A1"), 0, 0);
-  KxQGoalData* second = goalAt(QStringLiteral("A2"), 100, 0);
+  KxQGoalData *first = goalAt(QStringLiteral("A1"), 0, 0);
+  KxQGoalData *second = goalAt(QStringLiteral("A2"), 100, 0);
   KxConfigArg ref = memberArg("Next", "A1", "MapItem:Goal");
   second->addParam(&ref);
   KxConfigArg firstArg = memberArg("first", "A1", "ChildObject:Goal");
@@ -141,11 +141,11 @@ TEST(KxQGroupData, CopyGetsMembersOfItsOwn)
 {
   auto map = std::make_unique<KxQMapData>(QStringLiteral("m"), nullptr);
   map->prototypeMgr()->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(0));
-  auto* group = new KxQGroupData(0);
+  auto *group = new KxQGroupData(0);
   group->setTag(QStringLiteral("G1"));
   group->setPose(500, 0, 30);
-  KxQGoalData* first = goalAt(QStringLiteral("Goal1"), 0, 0);
-  KxQGoalData* second = goalAt(QStringLiteral("Goal2"), 100, 0);
+  KxQGoalData *first = goalAt(QStringLiteral("Goal1"), 0, 0);
+  KxQGoalData *second = goalAt(QStringLiteral("Goal2"), 100, 0);
   KxConfigArg ref = memberArg("Next", "Goal1", "MapItem:Goal");
   second->addParam(&ref);
   flushEvents();
@@ -156,7 +156,7 @@ TEST(KxQGroupData, CopyGetsMembersOfItsOwn)
   ASSERT_TRUE(map->addObject(QStringLiteral("Group"), group, false, KxQMapData::ACTIVE_OBJECTS));
 
   std::unique_ptr<KxQCoordDataSubject> copy(group->clone("G2"));
-  auto* copyGroup = qobject_cast<KxQGroupData*>(copy.get());
+  auto *copyGroup = qobject_cast<KxQGroupData *>(copy.get());
   ASSERT_NE(nullptr, copyGroup);
   EXPECT_EQ(QStringLiteral("G2"), copyGroup->tag());
   EXPECT_DOUBLE_EQ(30, copyGroup->rotation());
@@ -170,7 +170,7 @@ TEST(KxQGroupData, CopyGetsMembersOfItsOwn)
   // The copied reference names the copy of its member, not the original.
   EXPECT_EQ(tags.at(0), groupParamValue(copyGroup->childObjects().at(1), "Next"));
   EXPECT_EQ(QStringLiteral("Goal1"), groupParamValue(second, "Next"));
-  for (KxQCoordDataSubject* member : copyGroup->childObjects())
+  for (KxQCoordDataSubject *member : copyGroup->childObjects())
     EXPECT_EQ(copyGroup, member->parentObject());
   copy.reset();
   map.reset();

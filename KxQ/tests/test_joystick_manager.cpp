@@ -41,16 +41,21 @@ namespace
 class TestJoystickSource : public KxJoystickSource
 {
 public:
-  TestJoystickSource() { caps.xMax = 255; caps.numButtons = 12; caps.numAxes = 2; }
+  TestJoystickSource()
+  {
+    caps.xMax = 255;
+    caps.numButtons = 12;
+    caps.numAxes = 2;
+  }
   int getNumDevices() override { return 2; }
-  bool getCaps(int joystick, KxJoystickCaps* c) override
+  bool getCaps(int joystick, KxJoystickCaps *c) override
   {
     if (joystick != 0 || !plugged)
       return false;
     *c = caps;
     return true;
   }
-  bool getPosition(int joystick, KxJoystickPosition* p) override
+  bool getPosition(int joystick, KxJoystickPosition *p) override
   {
     ++reads;
     if (joystick != 0 || !plugged)
@@ -75,11 +80,11 @@ public:
   bool canLeave(bool) override { return true; }
   bool isActiveForRobot(int) override { return myIsActive; }
   int modeId() override { return myId; }
-  void doDrive(KxJoystickDevice*, KxQRobotCommander*) override { calls.push_back("drive"); }
-  void doEnter(KxJoystickDevice*, KxQRobotCommander*) override { calls.push_back("enter"); }
-  void doLeave(KxJoystickDevice*, KxQRobotCommander*) override { calls.push_back("leave"); }
-  void doStop(KxJoystickDevice*, KxQRobotCommander*) override { calls.push_back("stop"); }
-  void doStart(KxJoystickDevice*, KxQRobotCommander*) override { calls.push_back("start"); }
+  void doDrive(KxJoystickDevice *, KxQRobotCommander *) override { calls.push_back("drive"); }
+  void doEnter(KxJoystickDevice *, KxQRobotCommander *) override { calls.push_back("enter"); }
+  void doLeave(KxJoystickDevice *, KxQRobotCommander *) override { calls.push_back("leave"); }
+  void doStop(KxJoystickDevice *, KxQRobotCommander *) override { calls.push_back("stop"); }
+  void doStart(KxJoystickDevice *, KxQRobotCommander *) override { calls.push_back("start"); }
   bool isStartNeeded() override { return false; }
 
   std::vector<std::string> calls;
@@ -114,10 +119,12 @@ protected:
   void poll()
   {
     const int before = source.reads;
-    waitFor([&] {
-      joystick->device()->update();
-      return source.reads > before;
-    });
+    waitFor(
+        [&]
+        {
+          joystick->device()->update();
+          return source.reads > before;
+        });
     joystick->handleJoystick();
   }
 
@@ -160,8 +167,8 @@ TEST_F(JoystickManagerTest, ModeButtonsStepAndTheDriveCycleFollowsTheButtons)
   joystick.reset(new KxQJoystick(false, &source));
   joystick->pollTimer()->stop();
   ASSERT_TRUE(joystick->isConnected());
-  auto* first = new TestMode(11);
-  auto* second = new TestMode(12);
+  auto *first = new TestMode(11);
+  auto *second = new TestMode(12);
   joystick->addMode(first);
   joystick->addMode(second);
   kxqtest::MessageCapture log;
@@ -221,10 +228,10 @@ TEST_F(JoystickManagerTest, InactiveModesAreSkippedAndTheLastModeStays)
   source.plugged = true;
   joystick.reset(new KxQJoystick(false, &source));
   joystick->pollTimer()->stop();
-  auto* a = new TestMode(21);
-  auto* b = new TestMode(22, false);
-  auto* c = new TestMode(23);
-  for (TestMode* mode : {a, b, c})
+  auto *a = new TestMode(21);
+  auto *b = new TestMode(22, false);
+  auto *c = new TestMode(23);
+  for (TestMode *mode : {a, b, c})
     joystick->addMode(mode);
   joystick->setCurrentMode(23);
   // Next at the last mode keeps it; previous skips the inactive one.
@@ -249,12 +256,12 @@ TEST_F(JoystickManagerTest, ThePreferencesPageOpensInTheDialogAndSavesTheFlip)
   KxQUserPrefsDialog dialog("Preferences", nullptr, nullptr, false, Qt::WindowFlags(),
                             KxQUserPrefsDialog::JOYSTICK_PAGE, true, false);
   ASSERT_EQ(1, dialog.pages().size());
-  auto* page = qobject_cast<KxQJoystickPrefsBox*>(dialog.pages().at(0));
+  auto *page = qobject_cast<KxQJoystickPrefsBox *>(dialog.pages().at(0));
   ASSERT_NE(nullptr, page);
   EXPECT_EQ(QString("&Joystick"), page->title());
   dialog.show();
   dialog.grab().save("/tmp/48-joystick-prefs.png");
-  KxQCheckBox* flip = page->findChild<KxQCheckBox*>("flipYCheck");
+  KxQCheckBox *flip = page->findChild<KxQCheckBox *>("flipYCheck");
   ASSERT_NE(nullptr, flip);
   EXPECT_EQ(QString("Fly mode for camera"), flip->text());
   EXPECT_FALSE(flip->isChecked());
@@ -284,11 +291,11 @@ class DriveOfferToolkit : public kxqtest::FakeToolkit
 {
 public:
   explicit DriveOfferToolkit(int id)
-    : kxqtest::FakeToolkit(id, "J"), commander(id), robotData(id, nullptr)
+      : kxqtest::FakeToolkit(id, "J"), commander(id), robotData(id, nullptr)
   {
   }
-  KxQRobotCommander* getRobotCommander() override { return &commander; }
-  KxQRobotData* getRobotData() override { return &robotData; }
+  KxQRobotCommander *getRobotCommander() override { return &commander; }
+  KxQRobotData *getRobotData() override { return &robotData; }
   DriveOfferCommander commander;
   KxQRobotData robotData;
 };
@@ -301,13 +308,13 @@ TEST_F(JoystickManagerTest, JoystickActionsFollowTheConnectionAndAskForTheRobots
   KxQJoystick::setIt(joystick.get());
   for (int id : {1, 4, 5})
     joystick->addMode(new TestMode(id));
-  auto* toolkit = new DriveOfferToolkit(1);
+  auto *toolkit = new DriveOfferToolkit(1);
   KxQRobotToolkit::setIt(toolkit);
   toolkit->commander.offered = {KxQRobotCommands::RATIO_DRIVE};
   QWidget parent;
   KxQActionsJoystick actions(1, &parent, false);
-  KxQAction* robot = actions.robotJoystickAction();
-  KxQAction* camera = actions.cameraJoystickAction("cam1");
+  KxQAction *robot = actions.robotJoystickAction();
+  KxQAction *camera = actions.cameraJoystickAction("cam1");
   EXPECT_EQ(nullptr, actions.cameraJoystickAction(""));
   EXPECT_EQ(camera, actions.cameraJoystickAction("cam1"));
   EXPECT_FALSE(robot->isEnabled());
@@ -329,7 +336,7 @@ TEST_F(JoystickManagerTest, JoystickActionsFollowTheConnectionAndAskForTheRobots
   const Case cases[] = {{{KxQRobotCommands::RATIO_DRIVE}, true, 5},
                         {{KxQRobotCommands::RATIO_DRIVE, KxQRobotCommands::DRIVE}, false, 4},
                         {{KxQRobotCommands::DRIVE}, false, 1}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     toolkit->commander.offered = c.offered;
     toolkit->getRobotData()->setPhysicalInfo("t", "s", 500, 400, 300, c.isLateral);

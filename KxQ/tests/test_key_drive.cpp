@@ -45,10 +45,9 @@ typedef KxQRobotCommands DriveCmd;
 
 namespace
 {
-const std::vector<std::string> RATIO_NAMES = {"update", "stop", "go", "ratioDrive",
-                                              "physicalInfo"};
+const std::vector<std::string> RATIO_NAMES = {"update", "stop", "go", "ratioDrive", "physicalInfo"};
 
-std::vector<double> ratioValues(const DriveCommand& command)
+std::vector<double> ratioValues(const DriveCommand &command)
 {
   fwtest::BodyReader reader(command.body);
   std::vector<double> values;
@@ -57,7 +56,7 @@ std::vector<double> ratioValues(const DriveCommand& command)
   return values;
 }
 
-bool isZero(const DriveCommand& command)
+bool isZero(const DriveCommand &command)
 {
   return ratioValues(command) == std::vector<double>({0, 0, 0, 0});
 }
@@ -94,23 +93,24 @@ protected:
 
   /// Connects robot 1 with the names; lateral sets the flag of
   /// "physicalInfo". The command preferences: throttle 50, interval 100.
-  KxQRobotCommander* connectRobot(
-    const std::vector<std::string>& names, bool isLateral = false,
-    const std::function<void(fwtest::SimulatedRobot::State&)>& edit = nullptr)
+  KxQRobotCommander *
+  connectRobot(const std::vector<std::string> &names, bool isLateral = false,
+               const std::function<void(fwtest::SimulatedRobot::State &)> &edit = nullptr)
   {
     link.reset(new ToolkitLink(names, 1, "R"));
-    link->robot.change([&](fwtest::SimulatedRobot::State& s) {
-      s.hasLateral = isLateral ? 1 : 0;
-      if (edit)
-        edit(s);
-    });
+    link->robot.change(
+        [&](fwtest::SimulatedRobot::State &s)
+        {
+          s.hasLateral = isLateral ? 1 : 0;
+          if (edit)
+            edit(s);
+        });
     if (link->connect() == nullptr)
       return nullptr;
-    KxQRobotCommander* commander = link->toolkit->getRobotCommander();
-    if (isLateral &&
-        !waitFor([&] { return link->toolkit->getRobotData()->hasLateralTrans(); }))
+    KxQRobotCommander *commander = link->toolkit->getRobotCommander();
+    if (isLateral && !waitFor([&] { return link->toolkit->getRobotData()->hasLateralTrans(); }))
       return nullptr;
-    KxQRobotCommanderUserPrefs* prefs = commander->userPrefs(true);
+    KxQRobotCommanderUserPrefs *prefs = commander->userPrefs(true);
     prefs->setKeyThrottleRatio(50);
     prefs->setKeyDriveSendInterval(100);
     KxQEnv::getIt()->setCurrentRobotId(1, true);
@@ -120,7 +120,7 @@ protected:
 
   /// The drive palette for robot 1, shown, floating and active, as its
   /// owners make and register it.
-  KxQToolBarRobotDrive* makePalette(int robotId = 1)
+  KxQToolBarRobotDrive *makePalette(int robotId = 1)
   {
     actions.reset(new KxQActionsRobot(robotId, window.get(), nullptr));
     palette.reset(new KxQToolBarRobotDrive(robotId, actions.get(), "ToolBar/RobotDrive",
@@ -133,7 +133,7 @@ protected:
     return palette.get();
   }
 
-  void activate(QWidget* w)
+  void activate(QWidget *w)
   {
     QApplication::setActiveWindow(w->window());
     waitFor([&] { return QApplication::activeWindow() == w->window(); }, 2000);
@@ -143,22 +143,24 @@ protected:
   std::vector<DriveCommand> untilMarker()
   {
     link->toolkit->getRobotCommander()->sendCommand(DriveCmd::GO);
-    waitFor([&] {
-      std::vector<DriveCommand> all = link->robot.commands();
-      return !all.empty() && all.back().name == "go";
-    });
+    waitFor(
+        [&]
+        {
+          std::vector<DriveCommand> all = link->robot.commands();
+          return !all.empty() && all.back().name == "go";
+        });
     std::vector<DriveCommand> all = link->robot.commands();
     link->robot.clearCommands();
     if (!all.empty() && all.back().name == "go")
       all.pop_back();
     std::vector<DriveCommand> drives;
-    for (const DriveCommand& c : all)
+    for (const DriveCommand &c : all)
       if (c.name == "ratioDrive" || c.name == "driveJoystick" || c.name == "stop")
         drives.push_back(c);
     return drives;
   }
 
-  size_t countOf(const std::string& name) { return link->robot.commandBodies(name).size(); }
+  size_t countOf(const std::string &name) { return link->robot.commandBodies(name).size(); }
 
   void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
@@ -170,14 +172,14 @@ protected:
   }
 
   /// The centre of a palette button in its window.
-  QPoint centreOf(QWidget* button)
+  QPoint centreOf(QWidget *button)
   {
     return button->mapTo(button->window(), button->rect().center());
   }
 
   static int ourRun;
   std::unique_ptr<QMainWindow> window;
-  QLineEdit* other = nullptr;
+  QLineEdit *other = nullptr;
   std::unique_ptr<ToolkitLink> link;
   std::unique_ptr<ToolkitLink> second;
   std::unique_ptr<KxQActionsRobot> actions;
@@ -243,10 +245,12 @@ TEST_F(KeyDriveTest, LosingTheFocusOrHidingThePaletteStopsOnce)
     }
     ASSERT_TRUE(waitFor([&] { return !palette->buttonBox()->hasFocus(); }));
     EXPECT_TRUE(palette->keyDriveController()->autoRepeatKeys().isEmpty());
-    ASSERT_TRUE(waitFor([&] {
-      std::vector<DriveCommand> all = link->robot.commands();
-      return !all.empty() && all.back().name == "ratioDrive" && isZero(all.back());
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          std::vector<DriveCommand> all = link->robot.commands();
+          return !all.empty() && all.back().name == "ratioDrive" && isZero(all.back());
+        }));
     // A few timer periods pass: nothing follows the zero.
     const size_t count = countOf("ratioDrive");
     QTimer quiet;
@@ -258,7 +262,7 @@ TEST_F(KeyDriveTest, LosingTheFocusOrHidingThePaletteStopsOnce)
     ASSERT_FALSE(sent.empty()) << isHiding;
     EXPECT_TRUE(isZero(sent.back())) << isHiding;
     int zeros = 0;
-    for (const DriveCommand& c : sent)
+    for (const DriveCommand &c : sent)
       zeros += isZero(c) ? 1 : 0;
     EXPECT_EQ(1, zeros) << isHiding;
     EXPECT_EQ(int(KxQArrowKeys::NO_MODE), KxQArrowKeys::getIt()->currentMode());
@@ -269,14 +273,14 @@ TEST_F(KeyDriveTest, LosingTheFocusOrHidingThePaletteStopsOnce)
 
 TEST_F(KeyDriveTest, AStopFromAnotherControlForgetsTheKeysSilently)
 {
-  KxQRobotCommander* commander = connectRobot(RATIO_NAMES);
+  KxQRobotCommander *commander = connectRobot(RATIO_NAMES);
   ASSERT_NE(nullptr, commander);
   makePalette();
   kxqtest::MessageCapture log;
   pressKey(Qt::Key_Up);
   ASSERT_TRUE(waitFor([&] { return countOf("ratioDrive") >= 2; }));
   commander->sendCommand(DriveCmd::STOP);
-  KxQRobotKeyDriveHandler* handler = palette->keyDriveController()->currentHandler();
+  KxQRobotKeyDriveHandler *handler = palette->keyDriveController()->currentHandler();
   ASSERT_TRUE(waitFor([&] { return !handler->isKeyPressed(0); }));
   // Several timer periods: the forgotten key is not pressed again.
   QTimer quiet;
@@ -288,7 +292,7 @@ TEST_F(KeyDriveTest, AStopFromAnotherControlForgetsTheKeysSilently)
   const std::vector<DriveCommand> sent = untilMarker();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ("stop", sent.back().name);
-  for (const DriveCommand& c : sent)
+  for (const DriveCommand &c : sent)
   {
     if (c.name == "ratioDrive")
     {
@@ -299,19 +303,19 @@ TEST_F(KeyDriveTest, AStopFromAnotherControlForgetsTheKeysSilently)
 
 TEST_F(KeyDriveTest, ThrottleKeysStepByFiveWithinZeroToHundred)
 {
-  KxQRobotCommander* commander = connectRobot(RATIO_NAMES);
+  KxQRobotCommander *commander = connectRobot(RATIO_NAMES);
   ASSERT_NE(nullptr, commander);
   makePalette();
-  KxQRobotCommanderUserPrefs* prefs = commander->userPrefs(true);
+  KxQRobotCommanderUserPrefs *prefs = commander->userPrefs(true);
   struct Case
   {
     int start;
     int key;
     int expected;
   };
-  const Case cases[] = {{50, Qt::Key_F, 55}, {98, Qt::Key_F, 100}, {50, Qt::Key_B, 45},
-                        {3, Qt::Key_B, 0}};
-  for (const Case& c : cases)
+  const Case cases[] = {
+      {50, Qt::Key_F, 55}, {98, Qt::Key_F, 100}, {50, Qt::Key_B, 45}, {3, Qt::Key_B, 0}};
+  for (const Case &c : cases)
   {
     prefs->setKeyThrottleRatio(c.start);
     pressKey(c.key, Qt::ControlModifier);
@@ -328,7 +332,7 @@ TEST_F(KeyDriveTest, PlainDriveSumsVelocitiesTranslationFirst)
 {
   ASSERT_NE(nullptr, connectRobot({"update", "stop", "go", "driveJoystick"}));
   makePalette();
-  KxQRobotCommanderUserPrefs* prefs = link->toolkit->getRobotCommander()->userPrefs(true);
+  KxQRobotCommanderUserPrefs *prefs = link->toolkit->getRobotCommander()->userPrefs(true);
   prefs->setForwardKeyVelocity(500);
   prefs->setReverseKeyVelocity(200);
   prefs->setTurnKeyVelocity(50);
@@ -398,7 +402,7 @@ TEST_F(KeyDriveTest, ThePaletteShowsWhatTheRobotOffers)
   ASSERT_EQ(2u, sent.size());
   EXPECT_EQ(std::vector<double>({0, 0, 50, 100}), ratioValues(sent[0]));
   // The lateral left button.
-  QWindow* w = palette->windowHandle();
+  QWindow *w = palette->windowHandle();
   ASSERT_NE(nullptr, w);
   QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, centreOf(palette->lateralLeftButton()));
   QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, centreOf(palette->lateralLeftButton()));
@@ -419,7 +423,7 @@ TEST_F(KeyDriveTest, AButtonDriveRepeatsAtTheSendIntervalAndStopsOnce)
   makePalette();
   palette->grab().save("/tmp/48-drive-palette.png");
   link->robot.clearCommands();
-  QWindow* w = palette->windowHandle();
+  QWindow *w = palette->windowHandle();
   const QPoint up = centreOf(palette->buttonBox()->button(0));
   QElapsedTimer held;
   held.start();
@@ -460,7 +464,7 @@ TEST_F(KeyDriveTest, AButtonDriveWithoutItsReleaseStopsAtTheNextTick)
   {
     makePalette();
     link->robot.clearCommands();
-    QWindow* w = palette->windowHandle();
+    QWindow *w = palette->windowHandle();
     const QPoint up = centreOf(palette->buttonBox()->button(0));
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, up);
     ASSERT_TRUE(waitFor([&] { return countOf("ratioDrive") >= 2; })) << ending;
@@ -489,7 +493,7 @@ TEST_F(KeyDriveTest, AKeyReleasedWhileTheFilterIsRemovedIsNotHeldForever)
 {
   ASSERT_NE(nullptr, connectRobot(RATIO_NAMES));
   makePalette();
-  KxQEscStopRobotFilter* filter = KxQEscStopRobotFilter::getIt();
+  KxQEscStopRobotFilter *filter = KxQEscStopRobotFilter::getIt();
   filter->install();
   QTest::keyPress(other, Qt::Key_Up);
   EXPECT_TRUE(filter->isAnyDriveKeyDown());
@@ -506,18 +510,20 @@ TEST_F(KeyDriveTest, AKeyReleasedWhileTheFilterIsRemovedIsNotHeldForever)
   ASSERT_FALSE(sent.empty());
   EXPECT_TRUE(isZero(sent.back()));
   int zeros = 0;
-  for (const DriveCommand& c : sent)
+  for (const DriveCommand &c : sent)
     zeros += isZero(c) ? 1 : 0;
   EXPECT_EQ(1, zeros);
 }
 
 TEST_F(KeyDriveTest, EscStopsTheCurrentRobotFromAnyWidget)
 {
-  KxQRobotCommander* commander =
-    connectRobot({"update", "stop", "go", "ratioDrive", "getModeDataList", "getModeInfo"}, false,
-                 [](fwtest::SimulatedRobot::State& s) { s.modeList = {{"A", "stop"}}; });
+  KxQRobotCommander *commander =
+      connectRobot({"update", "stop", "go", "ratioDrive", "getModeDataList", "getModeInfo"}, false,
+                   [](fwtest::SimulatedRobot::State &s) {
+                     s.modeList = {{"A", "stop"}};
+                   });
   ASSERT_NE(nullptr, commander);
-  KxQEscStopRobotFilter* filter = KxQEscStopRobotFilter::getIt();
+  KxQEscStopRobotFilter *filter = KxQEscStopRobotFilter::getIt();
   // Not installed: Esc does nothing.
   QTest::keyClick(other, Qt::Key_Escape);
   EXPECT_TRUE(untilMarker().empty());
@@ -529,11 +535,13 @@ TEST_F(KeyDriveTest, EscStopsTheCurrentRobotFromAnyWidget)
 
   // Stop disabled by the robot's mode: a beep, nothing sent.
   // The robot's own state, so the polled answers that follow say the same.
-  link->robot.change([](fwtest::SimulatedRobot::State& s) {
-    s.activeMode = "a";
-    s.modeLocked = 1;
-    s.modeWillUnlock = 0;
-  });
+  link->robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        s.activeMode = "a";
+        s.modeLocked = 1;
+        s.modeWillUnlock = 0;
+      });
   link->robot.pushNow(link->connection(), "getModeInfo");
   ASSERT_TRUE(waitFor([&] { return !commander->isCommandEnabled(DriveCmd::STOP); }));
   kxqtest::MessageCapture log;
@@ -558,35 +566,42 @@ TEST_F(KeyDriveTest, HeldShiftEscAsksOnceAndStopsEveryRobot)
   int nested = 0;
   // Answers any further question with No, so that a nested one ends.
   QTimer extra;
-  KxQOptionalMessageBox* first = nullptr;
-  QObject::connect(&extra, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<KxQOptionalMessageBox*>(QApplication::activeModalWidget());
-    if (box != nullptr && box != first && box->isVisible())
-    {
-      ++nested;
-      box->button(1)->click();
-    }
-  });
-  kxqtest::whenModal<KxQOptionalMessageBox>([&](KxQOptionalMessageBox* box) {
-    ++questions;
-    first = box;
-    extra.start(10);
-    // The held keys repeat while the question is open.
-    for (int i = 0; i < 3; ++i)
-    {
-      QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, QString(), true);
-      QApplication::sendEvent(box, &repeat);
-    }
-    extra.stop();
-    box->button(0)->click();
-  });
+  KxQOptionalMessageBox *first = nullptr;
+  QObject::connect(&extra, &QTimer::timeout,
+                   [&]
+                   {
+                     auto *box =
+                         qobject_cast<KxQOptionalMessageBox *>(QApplication::activeModalWidget());
+                     if (box != nullptr && box != first && box->isVisible())
+                     {
+                       ++nested;
+                       box->button(1)->click();
+                     }
+                   });
+  kxqtest::whenModal<KxQOptionalMessageBox>(
+      [&](KxQOptionalMessageBox *box)
+      {
+        ++questions;
+        first = box;
+        extra.start(10);
+        // The held keys repeat while the question is open.
+        for (int i = 0; i < 3; ++i)
+        {
+          QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, QString(), true);
+          QApplication::sendEvent(box, &repeat);
+        }
+        extra.stop();
+        box->button(0)->click();
+      });
   QTest::keyPress(other, Qt::Key_Escape, Qt::ShiftModifier);
   EXPECT_EQ(1, questions);
   EXPECT_EQ(0, nested);
-  EXPECT_TRUE(waitFor([&] {
-    return link->robot.commandBodies("stop").size() == 1 &&
-           second->robot.commandBodies("stop").size() == 1;
-  }));
+  EXPECT_TRUE(waitFor(
+      [&]
+      {
+        return link->robot.commandBodies("stop").size() == 1 &&
+               second->robot.commandBodies("stop").size() == 1;
+      }));
   // Let go, so that no later test finds Shift held.
   QTest::keyRelease(other, Qt::Key_Escape, Qt::ShiftModifier);
   QTest::keyRelease(other, Qt::Key_Shift);

@@ -40,9 +40,9 @@ namespace
 struct Arrivals
 {
   Arrivals() : functor(this, &Arrivals::hit) {}
-  void hit(KxNetPacket*) { ++count; }
+  void hit(KxNetPacket *) { ++count; }
   std::atomic<int> count{0};
-  KxFunctor1C<Arrivals, KxNetPacket*> functor;
+  KxFunctor1C<Arrivals, KxNetPacket *> functor;
 };
 
 class LiveStateTest : public kxqtest::RobotProducerFixture
@@ -51,7 +51,7 @@ protected:
   void SetUp() override
   {
     RobotProducerFixture::SetUp();
-    KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+    KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
     prefs->setRequestInterval("locState", 300);
     prefs->setRequestInterval("dockData", 300);
     prefs->setRequestInterval("commMonitorData", 500);
@@ -62,7 +62,7 @@ protected:
     data.reset();
   }
 
-  void connect(const std::vector<std::string>& names, bool isCentral = false)
+  void connect(const std::vector<std::string> &names, bool isCentral = false)
   {
     link.reset(new RobotLink(names));
     link->toolkit->myIsCentral = isCentral;
@@ -71,18 +71,19 @@ protected:
 
   /// Hands the connection to the network thread, then makes the producer
   /// and its data and starts it.
-  template <class Producer, class Data> Data* start()
+  template <class Producer, class Data>
+  Data *start()
   {
-    Producer* made = new Producer(&link->client);
+    Producer *made = new Producer(&link->client);
     producer.reset(made);
-    Data* subject = new Data(1, made);
+    Data *subject = new Data(1, made);
     data.reset(subject);
     link->serve();
     made->startProduction(subject);
     return subject;
   }
 
-  void push(const std::string& name, const fwtest::Bytes& body)
+  void push(const std::string &name, const fwtest::Bytes &body)
   {
     ASSERT_TRUE(link->server.push(link->connection(), name, body));
   }
@@ -96,7 +97,7 @@ protected:
 TEST_F(LiveStateTest, LocalizationStateTable)
 {
   connect({"getLocState"});
-  auto* status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
+  auto *status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
   ASSERT_TRUE(waitFor([&] { return status->isInitialized(); }));
   EXPECT_EQ(300, link->requestedInterval("getLocState"));
   struct Row
@@ -110,23 +111,26 @@ TEST_F(LiveStateTest, LocalizationStateTable)
                       {7, 500, KxQRobotStatusData::INVALID_LOCALIZATION, 0.5},
                       {1, 1200, KxQRobotStatusData::INVALID_LOCALIZATION, 1.2}};
   // Served at its interval from the robot's state.
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.state);
-    link->robot.change([&](RobotState& s) {
-      s.locState = uint8_t(row.state);
-      s.locScore = uint16_t(row.score);
-    });
+    link->robot.change(
+        [&](RobotState &s)
+        {
+          s.locState = uint8_t(row.state);
+          s.locScore = uint16_t(row.score);
+        });
     ASSERT_TRUE(waitFor([&] { return status->localizationScore() == row.expectedScore; }));
     EXPECT_EQ(row.expectedState, status->localizationState());
   }
-  EXPECT_TRUE(log.contains("handleRobotLocStatePacket() invalid localization state = 7 score = 500"));
+  EXPECT_TRUE(
+      log.contains("handleRobotLocStatePacket() invalid localization state = 7 score = 500"));
 }
 
 TEST_F(LiveStateTest, StatusWithNothingOfferedIsInitializedAtOnce)
 {
   connect({});
-  auto* status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
+  auto *status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
   EXPECT_TRUE(status->isInitialized());
   for (int kind = 0; kind < KxQRobotStatusData::STATUS_TYPE_COUNT; ++kind)
     EXPECT_FALSE(status->isStatusAvailable(KxQRobotStatusData::StatusType(kind)));
@@ -137,11 +141,11 @@ TEST_F(LiveStateTest, UnrequestedPeriodicKindsDoNotHoldInitializationBack)
 {
   // Path planner status and goal name are not requested by default (0).
   connect({"pathPlannerStatus", "goalName", "simpleCallState"});
-  auto* status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
+  auto *status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
   ASSERT_TRUE(waitFor([&] { return status->isInitialized(); }));
   EXPECT_EQ(0u, link->server.subscribers("pathPlannerStatus").size());
   // The handler is there all the same.
-  link->robot.change([](RobotState& s) { s.goalName = "Dock2"; });
+  link->robot.change([](RobotState &s) { s.goalName = "Dock2"; });
   push("goalName", link->robot.encode("goalName"));
   ASSERT_TRUE(waitFor([&] { return status->goalName() == "Dock2"; }));
 }
@@ -149,10 +153,10 @@ TEST_F(LiveStateTest, UnrequestedPeriodicKindsDoNotHoldInitializationBack)
 TEST_F(LiveStateTest, OutOfRangeDeliveryStateLeavesTheKindUnmarked)
 {
   connect({"simpleCallState", "simpleCall", "simpleCallChange"});
-  link->server.onRequest("simpleCallState",
-                         [](const fwtest::RobotServer::Request&, fwtest::Bytes&) { return false; });
-  auto* status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
-  auto* statusProducer = static_cast<KxQClientRobotStatusProducer*>(producer.get());
+  link->server.onRequest("simpleCallState", [](const fwtest::RobotServer::Request &,
+                                               fwtest::Bytes &) { return false; });
+  auto *status = start<KxQClientRobotStatusProducer, KxQRobotStatusData>();
+  auto *statusProducer = static_cast<KxQClientRobotStatusProducer *>(producer.get());
   push("simpleCallState", BodyWriter().u8(9).str("a").str("b").u8(1));
   push("simpleCallState", BodyWriter().u8(3).str("Pickup").str("Dropoff").u8(1));
   ASSERT_TRUE(waitFor([&] { return status->isInitialized(); }));
@@ -172,7 +176,7 @@ TEST_F(LiveStateTest, OutOfRangeDeliveryStateLeavesTheKindUnmarked)
 TEST_F(LiveStateTest, SafetyZoneTable)
 {
   connect({"safetyStatusEStop", "safetyStatusSafetyLaser"});
-  auto* safety = start<KxQClientSafetyStatusProducer, KxQSafetyStatusData>();
+  auto *safety = start<KxQClientSafetyStatusProducer, KxQSafetyStatusData>();
   ASSERT_TRUE(waitFor([&] { return safety->isInitialized(); }));
   EXPECT_EQ(2, safety->robotType());
   struct Row
@@ -183,16 +187,18 @@ TEST_F(LiveStateTest, SafetyZoneTable)
   };
   const Row rows[] = {{{1, 2, 3}, true, 3}, {{1, 3}, false, 3}, {{0, 7}, true, 7}};
   int marker = 0;
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     safety->clearSpeedZones();
     for (int zone : row.zones)
     {
       const int speed = ++marker;
-      link->robot.change([&](RobotState& s) {
-        s.safetyLaser.speedZone = zone;
-        s.safetyLaser.currentSpeed = speed;
-      });
+      link->robot.change(
+          [&](RobotState &s)
+          {
+            s.safetyLaser.speedZone = zone;
+            s.safetyLaser.currentSpeed = speed;
+          });
       ASSERT_TRUE(waitFor([&] { return safety->currentSpeed() == speed; }));
     }
     EXPECT_EQ(row.isContinuous, safety->areTriggeredZonesContinuous());
@@ -206,7 +212,7 @@ TEST_F(LiveStateTest, SafetyZoneTable)
 TEST_F(LiveStateTest, SafetyPacketsAreCheckedAndStopRemovesTheHandlers)
 {
   connect({"safetyStatusEStop", "safetyStatusSafetyLaser"});
-  auto* safety = start<KxQClientSafetyStatusProducer, KxQSafetyStatusData>();
+  auto *safety = start<KxQClientSafetyStatusProducer, KxQSafetyStatusData>();
   ASSERT_TRUE(waitFor([&] { return safety->isInitialized(); }));
   // An ESTOP report that names the laser system changes nothing.
   push("safetyStatusEStop", BodyWriter().u16(1).u16(64).str("VANTOR").u8(1).u8(0).str("SN-9"));
@@ -233,64 +239,90 @@ TEST_F(LiveStateTest, SafetyPacketsAreCheckedAndStopRemovesTheHandlers)
 TEST(SafetyRobotInfo, RepeatedTextsAreRecognisedWithoutSettingThem)
 {
   KxQSafetyStatusData safety(1, nullptr);
-  safety.setRobotInfo(QString("HX"), QString::fromUtf8("SN-\xc3\xa4" "9"), QString(), QString("x"));
+  safety.setRobotInfo(QString("HX"),
+                      QString::fromUtf8("SN-\xc3\xa4"
+                                        "9"),
+                      QString(), QString("x"));
   struct Row
   {
-    const char* model;
-    const char* serial;
-    const char* mac;
-    const char* extra;
+    const char *model;
+    const char *serial;
+    const char *mac;
+    const char *extra;
     bool isSame;
   };
-  const Row rows[] = {
-    {"HX", "SN-\xc3\xa4" "9", "", "x", true},   // UTF-8 text compared as such
-    {"HX", "SN-\xc3\xa4" "9", nullptr, "x", true}, // null counts as empty
-    {"hx", "SN-\xc3\xa4" "9", "", "x", false},  // case matters
-    {"HX", "SN-\xc3\xb6" "9", "", "x", false},  // another non-ASCII letter
-    {"HX", "SN-a9", "", "x", false},           // ASCII against the stored non-ASCII
-    {"HX", "SN-\xc3\xa4" "9", "", "", false},
-    {"HX", "SN-\xc3\xa4" "9", "m", "x", false}};
-  for (const Row& row : rows)
+  const Row rows[] = {{"HX",
+                       "SN-\xc3\xa4"
+                       "9",
+                       "", "x", true}, // UTF-8 text compared as such
+                      {"HX",
+                       "SN-\xc3\xa4"
+                       "9",
+                       nullptr, "x", true}, // null counts as empty
+                      {"hx",
+                       "SN-\xc3\xa4"
+                       "9",
+                       "", "x", false}, // case matters
+                      {"HX",
+                       "SN-\xc3\xb6"
+                       "9",
+                       "", "x", false},                // another non-ASCII letter
+                      {"HX", "SN-a9", "", "x", false}, // ASCII against the stored non-ASCII
+                      {"HX",
+                       "SN-\xc3\xa4"
+                       "9",
+                       "", "", false},
+                      {"HX",
+                       "SN-\xc3\xa4"
+                       "9",
+                       "m", "x", false}};
+  for (const Row &row : rows)
     EXPECT_EQ(row.isSame, safety.isRobotInfo(row.model, row.serial, row.mac, row.extra))
-      << row.model << " " << row.serial << " " << (row.mac ? row.mac : "(null)") << " "
-      << row.extra;
+        << row.model << " " << row.serial << " " << (row.mac ? row.mac : "(null)") << " "
+        << row.extra;
 }
 
 TEST_F(LiveStateTest, DockingReports)
 {
   connect({"dockInfo"});
-  auto* dock = start<KxQClientDockingStatusProducer, KxQDockingStatusData>();
+  auto *dock = start<KxQClientDockingStatusProducer, KxQDockingStatusData>();
   ASSERT_TRUE(waitFor([&] { return dock->isInitialized(); }));
   EXPECT_EQ(300, link->requestedInterval("dockInfo"));
   // Served at its interval from the robot's state: two bytes first.
-  link->robot.change([](RobotState& s) {
-    s.dockState = 1;
-    s.hasSecsToShutdown = false;
-  });
+  link->robot.change(
+      [](RobotState &s)
+      {
+        s.dockState = 1;
+        s.hasSecsToShutdown = false;
+      });
   ASSERT_TRUE(waitFor([&] { return dock->dockingState() == 1; }));
   EXPECT_EQ(0, dock->secsToShutdown());
-  link->robot.change([](RobotState& s) {
-    s.dockState = 4;
-    s.hasSecsToShutdown = true;
-    s.secsToShutdown = 30;
-  });
+  link->robot.change(
+      [](RobotState &s)
+      {
+        s.dockState = 4;
+        s.hasSecsToShutdown = true;
+        s.secsToShutdown = 30;
+      });
   ASSERT_TRUE(log.waitFor("(newState >= 0) && (newState < KxQDockingStatusData::STATE_COUNT)"));
-  link->robot.change([](RobotState& s) {
-    s.dockState = 2;
-    s.secsToShutdown = 25;
-  });
+  link->robot.change(
+      [](RobotState &s)
+      {
+        s.dockState = 2;
+        s.secsToShutdown = 25;
+      });
   ASSERT_TRUE(waitFor([&] { return dock->dockingState() == 2; }));
   EXPECT_EQ(25, dock->secsToShutdown());
   EXPECT_FALSE(log.contains("time until shutdown"));
-  link->robot.change([](RobotState& s) { s.secsToShutdown = 30; });
+  link->robot.change([](RobotState &s) { s.secsToShutdown = 30; });
   ASSERT_TRUE(log.waitFor("time until shutdown = 30 secs"));
 }
 
 TEST_F(LiveStateTest, MappingResultsAndName)
 {
   connect({"mappingStatus", "mappingStart", "mappingEnd"});
-  link->robot.change([](RobotState& s) { s.mapFileName = "site.map"; });
-  auto* mapping = start<KxQClientMappingStatusProducer, KxQMappingStatusData>();
+  link->robot.change([](RobotState &s) { s.mapFileName = "site.map"; });
+  auto *mapping = start<KxQClientMappingStatusProducer, KxQMappingStatusData>();
   ASSERT_TRUE(waitFor([&] { return mapping->mapFileName() == "site.map"; }));
   EXPECT_TRUE(mapping->isMapping());
   for (int ignored : {-1, 3})
@@ -299,18 +331,20 @@ TEST_F(LiveStateTest, MappingResultsAndName)
   push("mappingEnd", BodyWriter().i8(2));
   ASSERT_TRUE(waitFor([&] { return mapping->endResult() == 2; }));
   EXPECT_EQ(1, mapping->startResult());
-  link->robot.change([](RobotState& s) { s.mapFileName.clear(); });
+  link->robot.change([](RobotState &s) { s.mapFileName.clear(); });
   ASSERT_TRUE(waitFor([&] { return !mapping->isMapping() && mapping->mapFileName().isEmpty(); }));
 }
 
 TEST_F(LiveStateTest, DistanceOfTheRobotAndOfTheFleet)
 {
   connect({"goalDistanceRemaining", "centralGoalDistanceRemaining"});
-  link->robot.change([](RobotState& s) {
-    s.goal = "Dock1";
-    s.distance = 2500;
-  });
-  auto* distance = start<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>();
+  link->robot.change(
+      [](RobotState &s)
+      {
+        s.goal = "Dock1";
+        s.distance = 2500;
+      });
+  auto *distance = start<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>();
   ASSERT_TRUE(waitFor([&] { return distance->isInitialized(); }));
   int value = 0;
   EXPECT_TRUE(distance->getDistance(&value, "anyone"));
@@ -334,10 +368,11 @@ TEST_F(LiveStateTest, DistanceOfTheRobotAndOfTheFleet)
 TEST_F(LiveStateTest, CentralServerReportsEveryRobot)
 {
   connect({"goalDistanceRemaining", "centralGoalDistanceRemaining"}, true);
-  link->robot.change([](RobotState& s) {
-    s.centralDistances = {{"A", "G1", 100}, {"B", "G2", 200}};
-  });
-  auto* distance = start<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>();
+  link->robot.change(
+      [](RobotState &s) {
+        s.centralDistances = {{"A", "G1", 100}, {"B", "G2", 200}};
+      });
+  auto *distance = start<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>();
   ASSERT_TRUE(waitFor([&] { return distance->isInitialized(); }));
   EXPECT_TRUE(link->server.subscribers("goalDistanceRemaining").empty());
   int value = 0;
@@ -357,8 +392,8 @@ TEST_F(LiveStateTest, CentralServerReportsEveryRobot)
 TEST_F(LiveStateTest, HeartbeatIntervalLiftsTheThresholds)
 {
   connect({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});
-  link->robot.change([](RobotState& s) { s.heartbeatInterval = 1000; });
-  auto* monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
+  link->robot.change([](RobotState &s) { s.heartbeatInterval = 1000; });
+  auto *monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
   ASSERT_TRUE(waitFor([&] { return monitor->isInitialized(); }));
   EXPECT_EQ(1000, monitor->heartbeatInterval());
   for (int protocol : {0, 1})
@@ -368,18 +403,22 @@ TEST_F(LiveStateTest, HeartbeatIntervalLiftsTheThresholds)
     EXPECT_EQ(1500, monitor->goodThreshold(protocol, KxQCommMonitorData::COMMAND_RESPONSE));
     EXPECT_EQ(10000, monitor->failedThreshold(protocol, KxQCommMonitorData::COMMAND_RESPONSE));
   }
-  EXPECT_TRUE(link->server.waitFor([&] {
-    return link->requestedInterval("heartbeatTcp") == -1 &&
-           link->requestedInterval("heartbeatUdp") == -1;
-  }));
+  EXPECT_TRUE(link->server.waitFor(
+      [&]
+      {
+        return link->requestedInterval("heartbeatTcp") == -1 &&
+               link->requestedInterval("heartbeatUdp") == -1;
+      }));
   // Acknowledgements are asked for on both protocols, the UDP one over UDP.
   const uint16_t ackUdp = link->server.commandOf("ackCommUdp");
-  ASSERT_TRUE(link->server.waitFor([&] {
-    for (const auto& frame : link->server.received(link->connection(), ackUdp))
-      if (frame.udp)
-        return true;
-    return false;
-  }));
+  ASSERT_TRUE(link->server.waitFor(
+      [&]
+      {
+        for (const auto &frame : link->server.received(link->connection(), ackUdp))
+          if (frame.udp)
+            return true;
+        return false;
+      }));
   ASSERT_TRUE(fwtest::waitFor([&] { return monitor->responseCount(KxQCommMonitorData::UDP) > 0; }));
 }
 
@@ -388,11 +427,13 @@ TEST_F(LiveStateTest, ChannelsAreRatedFromTheFirstSample)
   // Nothing pauses or resumes the producer: the first heartbeat starts the
   // rating.
   connect({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});
-  auto* monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
-  ASSERT_TRUE(waitFor([&] {
-    return monitor->channelStatus(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT) ==
-           KxQCommMonitorData::STATUS_GOOD;
-  }));
+  auto *monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return monitor->channelStatus(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT) ==
+               KxQCommMonitorData::STATUS_GOOD;
+      }));
   EXPECT_FALSE(monitor->isPaused());
 }
 
@@ -400,9 +441,8 @@ TEST_F(LiveStateTest, TcpOnlyConnectionAsksOnlyOverTcp)
 {
   connect({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});
   link->client.setTcpOnlyToServer();
-  auto* monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
-  ASSERT_TRUE(link->server.waitFor(
-    [&] { return link->onceRequests("ackCommTcp") >= 3; }, 30000));
+  auto *monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
+  ASSERT_TRUE(link->server.waitFor([&] { return link->onceRequests("ackCommTcp") >= 3; }, 30000));
   EXPECT_EQ(0u, link->onceRequests("ackCommUdp"));
   EXPECT_TRUE(link->server.subscribers("heartbeatUdp").empty());
   EXPECT_FALSE(monitor->isAvailable(KxQCommMonitorData::UDP));
@@ -413,8 +453,8 @@ TEST_F(LiveStateTest, TcpOnlyConnectionAsksOnlyOverTcp)
 TEST_F(LiveStateTest, PauseAndResumeAreSignalled)
 {
   connect({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});
-  auto* monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
-  auto* monitorProducer = static_cast<KxQClientCommMonitorProducer*>(producer.get());
+  auto *monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
+  auto *monitorProducer = static_cast<KxQClientCommMonitorProducer *>(producer.get());
   QSignalSpy paused(monitorProducer, SIGNAL(pausedChanged(bool)));
   monitorProducer->pauseProduction();
   monitorProducer->resumeProduction();
@@ -425,8 +465,10 @@ TEST_F(LiveStateTest, PauseAndResumeAreSignalled)
   EXPECT_FALSE(paused.at(1).at(0).toBool());
   EXPECT_FALSE(monitorProducer->isPaused());
   // The data followed: it rates its channels again.
-  ASSERT_TRUE(waitFor([&] {
-    return monitor->channelStatus(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT) ==
-           KxQCommMonitorData::STATUS_GOOD;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return monitor->channelStatus(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT) ==
+               KxQCommMonitorData::STATUS_GOOD;
+      }));
 }

@@ -35,12 +35,12 @@
 namespace
 {
 /// A file's text (empty when it cannot be read).
-QString readAll(const QString& path)
+QString readAll(const QString &path)
 {
   return QString::fromStdString(fwtest::readAll(path.toStdString()));
 }
 
-void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
+void writeFile(const QString &path, const QByteArray &content, int daysOld = 0)
 {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -55,16 +55,18 @@ void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
 }
 
 /// What lstat says of a path (mode 0 when nothing is there).
-struct stat statOf(const QString& path)
+struct stat statOf(const QString &path)
 {
-  struct stat st {};
+  struct stat st
+  {
+  };
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
     st.st_mode = 0;
   return st;
 }
 
 /// What a step writes on standard output, caught in a new file of that name.
-std::string printedOnStandardOutput(const QString& fileName, const std::function<void()>& step)
+std::string printedOnStandardOutput(const QString &fileName, const std::function<void()> &step)
 {
   std::fflush(stdout);
   const QByteArray name = QFile::encodeName(fileName);
@@ -109,10 +111,10 @@ protected:
     kxqtest::resetEnv();
   }
 
-  QString path(const QString& name) const { return myDir.path() + "/" + name; }
+  QString path(const QString &name) const { return myDir.path() + "/" + name; }
 
   QTemporaryDir myDir;
-  KxQLogUserPrefs* myPrefs = nullptr;
+  KxQLogUserPrefs *myPrefs = nullptr;
 };
 } // namespace
 
@@ -147,7 +149,7 @@ TEST_F(KxQEnvLogTest, DateStampedFileAndOldStampedFilesRemoved)
   KxQEnv::getIt()->initLog(false);
   const QString name = KxQEnv::getIt()->logFileName();
   EXPECT_TRUE(QRegularExpression("/log_\\d{8}_\\d{6}\\.txt$").match(name).hasMatch())
-    << name.toStdString();
+      << name.toStdString();
   EXPECT_TRUE(readAll(name).contains("running..."));
   EXPECT_FALSE(QFile::exists(path("log_20200101_000000.txt")));
   EXPECT_TRUE(QFile::exists(path("log_20990101_000000.txt")));
@@ -171,7 +173,7 @@ TEST_F(KxQEnvLogTest, PlainFileStartsEmpty)
 
 TEST_F(KxQEnvLogTest, LevelChangeKeepsFileNameChangeStartsNewOne)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   env->initLog(false);
   ASSERT_EQ(path("log.txt"), env->logFileName());
 
@@ -184,7 +186,7 @@ TEST_F(KxQEnvLogTest, LevelChangeKeepsFileNameChangeStartsNewOne)
   myPrefs->setFileName(path("sub/second.txt"));
   EXPECT_EQ(path("sub/second.txt"), env->logFileName());
   EXPECT_TRUE(readAll(path("sub/second.txt"))
-                .contains("New log created after Output Log Settings changed."));
+                  .contains("New log created after Output Log Settings changed."));
 }
 
 TEST_F(KxQEnvLogTest, OnlyARegularFileIsMovedAsideOrRemoved)
@@ -198,7 +200,7 @@ TEST_F(KxQEnvLogTest, OnlyARegularFileIsMovedAsideOrRemoved)
       const QSignalBlocker blocker(myPrefs);
       myPrefs->setSaveBackup(isBackup);
     }
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
 
     const QString pipe = path("pipe.log");
     ASSERT_EQ(0, ::mkfifo(QFile::encodeName(pipe).constData(), 0600));
@@ -270,8 +272,9 @@ TEST_F(KxQEnvLogTest, TempPathResolvesIntoPrivateTemp)
   // "%TEMP%" is the user's private temporary folder, not the shared one.
   const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
   ASSERT_FALSE(privateFolder.isEmpty());
-  const QString relative =
-    QStringLiteral("kxqlog-%1-%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
+  const QString relative = QStringLiteral("kxqlog-%1-%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QRandomGenerator::global()->generate());
   {
     const QSignalBlocker blocker(myPrefs);
     myPrefs->setFileName("%TEMP%/" + relative + "/app.log");
@@ -315,18 +318,20 @@ TEST_F(KxQEnvLogTest, RotationWritesIntoTheFolder)
   EXPECT_FALSE(KxQEnv::getIt()->hasLogFileError());
   EXPECT_EQ(path("rotating"), KxQEnv::getIt()->logFileName());
   // The lines go to the files only, not also to the terminal.
-  const std::string printed =
-    printedOnStandardOutput(path("stdout.txt"), [] { KxLog::log(KxLog::Normal, "rotating line"); });
+  const std::string printed = printedOnStandardOutput(
+      path("stdout.txt"), [] { KxLog::log(KxLog::Normal, "rotating line"); });
   EXPECT_EQ(std::string::npos, printed.find("rotating line")) << printed;
   const QDir folder(path("rotating"));
-  ASSERT_TRUE(kxqtest::waitFor([&] {
-    for (const QString& name : folder.entryList(QDir::Files))
-    {
-      if (readAll(folder.filePath(name)).contains("rotating line"))
-        return true;
-    }
-    return false;
-  }));
+  ASSERT_TRUE(kxqtest::waitFor(
+      [&]
+      {
+        for (const QString &name : folder.entryList(QDir::Files))
+        {
+          if (readAll(folder.filePath(name)).contains("rotating line"))
+            return true;
+        }
+        return false;
+      }));
   // Back to a plain file: the rotating writer is replaced.
   myPrefs->setAutoRotateLogFiles(false);
   EXPECT_TRUE(QFile::exists(path("rotating.bak")) || QFileInfo(path("rotating")).isFile());
@@ -336,19 +341,19 @@ TEST_F(KxQEnvLogTest, LinesWrittenBeforeTheSetUpReachTheLogNotTheTerminal)
 {
   struct Case
   {
-    const char* what;
+    const char *what;
     bool includeQt;
     bool isFileWritable;
   };
   const Case cases[] = {{"Qt messages included", true, true},
                         {"Qt messages not included", false, true},
                         {"the file cannot be made", true, false}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     prepare();
-    const QString logFile = c.isFileWritable ? path(QString("early-%1.txt").arg(c.includeQt))
-                                             : path("blocker/log.txt");
+    const QString logFile =
+        c.isFileWritable ? path(QString("early-%1.txt").arg(c.includeQt)) : path("blocker/log.txt");
     if (!c.isFileWritable)
       writeFile(path("blocker"), "a file, not a folder\n");
     {
@@ -360,10 +365,12 @@ TEST_F(KxQEnvLogTest, LinesWrittenBeforeTheSetUpReachTheLogNotTheTerminal)
     kxqtest::MessageCapture terminal;
     KxQLog::holdEarlyLines();
     const std::string printed =
-      printedOnStandardOutput(path(QString(c.what).replace(' ', '-')), [] {
-        qDebug("early Qt line");
-        KxLog::log(KxLog::Normal, "early core line");
-      });
+        printedOnStandardOutput(path(QString(c.what).replace(' ', '-')),
+                                []
+                                {
+                                  qDebug("early Qt line");
+                                  KxLog::log(KxLog::Normal, "early core line");
+                                });
     EXPECT_EQ("", printed);
     EXPECT_EQ(0, terminal.count("early Qt line"));
 

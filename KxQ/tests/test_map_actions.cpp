@@ -46,23 +46,23 @@ namespace
 class Owner : public KxQHasMapView
 {
 public:
-  KxQMapView* mapView() override { return view; }
-  KxQMapView* view = nullptr;
+  KxQMapView *mapView() override { return view; }
+  KxQMapView *view = nullptr;
 };
 
 /// A robot without a connection whose auxiliary data kinds the test names.
 class AuxToolkit : public kxqtest::FakeToolkit
 {
 public:
-  AuxToolkit(int id, const QString& name) : kxqtest::FakeToolkit(id, name) {}
+  AuxToolkit(int id, const QString &name) : kxqtest::FakeToolkit(id, name) {}
   ~AuxToolkit() override { qDeleteAll(myAux); }
-  KxQRobotAuxPolyData* getAuxData(const QString& name) override
+  KxQRobotAuxPolyData *getAuxData(const QString &name) override
   {
     return myAux.value(name, nullptr);
   }
   /// Registers the kind with the robot's prototypes and gives it data.
-  void addKind(const QString& type, int visibility = KxQMapPrototypeMgr::DEFAULT_ON,
-               bool hasData = true, const QString& display = QString())
+  void addKind(const QString &type, int visibility = KxQMapPrototypeMgr::DEFAULT_ON,
+               bool hasData = true, const QString &display = QString())
   {
     getPrototypeMgr()->registerType(type, nullptr, new KxQPoseData(robotId(), 0, false),
                                     display.isEmpty() ? type : display, QString(), QString(),
@@ -71,18 +71,18 @@ public:
       myAux.insert(type, new KxQRobotAuxPolyData(robotId(), nullptr));
   }
 
-  QMap<QString, KxQRobotAuxPolyData*> myAux;
+  QMap<QString, KxQRobotAuxPolyData *> myAux;
 };
 
 /// Counts the events of one type that reach an object.
 class EventCounter : public QObject
 {
 public:
-  EventCounter(QObject* target, QEvent::Type type) : myType(type)
+  EventCounter(QObject *target, QEvent::Type type) : myType(type)
   {
     target->installEventFilter(this);
   }
-  bool eventFilter(QObject*, QEvent* event) override
+  bool eventFilter(QObject *, QEvent *event) override
   {
     if (event->type() == myType)
       ++count;
@@ -119,30 +119,30 @@ protected:
     kxqtest::resetEnv();
   }
 
-  KxQActionsMap* makeActions(int robotId)
+  KxQActionsMap *makeActions(int robotId)
   {
     actions.reset(new KxQActionsMap(robotId, &owner, nullptr, true, false));
     return actions.get();
   }
 
   /// A robot item of the kind in the scene, shown per view as robot items are.
-  KxQMapPose* placeRobotItem(int robotId, const QString& type, int layer = 30)
+  KxQMapPose *placeRobotItem(int robotId, const QString &type, int layer = 30)
   {
-    auto* pose = new KxQPoseData(robotId, 0, false, scene);
+    auto *pose = new KxQPoseData(robotId, 0, false, scene);
     pose->setTag(type);
     pose->setInitialized(true);
-    auto* item = new KxQMapPose(pose, nullptr, nullptr, layer);
+    auto *item = new KxQMapPose(pose, nullptr, nullptr, layer);
     item->setPerViewVisible(true);
     scene->addItem(item, layer);
     item->setVisibleInView(view.get(), true);
     return item;
   }
 
-  KxQMapViewUserPrefs* prefs() { return view->userPrefs(); }
+  KxQMapViewUserPrefs *prefs() { return view->userPrefs(); }
 
   static int ourRun;
-  KxQMapData* mapData = nullptr;
-  KxQMap* scene = nullptr;
+  KxQMapData *mapData = nullptr;
+  KxQMap *scene = nullptr;
   std::unique_ptr<KxQMapViewWidget> view;
   Owner owner;
   std::unique_ptr<KxQActionsMap> actions;
@@ -176,7 +176,7 @@ TEST_F(MapActionsTest, FitOnAnEmptyMapShowsTheOriginAtZoomOhFiveAlsoWhenPosted)
 TEST_F(MapActionsTest, RotationStepsWrapAndResetToNoneUndoesTheMapsOwnRotation)
 {
   makeActions(0);
-  KxQAction* reset = actions->resetRotationAction();
+  KxQAction *reset = actions->resetRotationAction();
   for (int expected : {270, 180, 90})
   {
     actions->rotateLeftAction()->trigger();
@@ -209,10 +209,10 @@ TEST_F(MapActionsTest, RotationStepsWrapAndResetToNoneUndoesTheMapsOwnRotation)
 
 TEST_F(MapActionsTest, GridAndCentreFollowTheUserAndThePreferences)
 {
-  auto* toolkit = new AuxToolkit(1, "R");
+  auto *toolkit = new AuxToolkit(1, "R");
   KxQRobotToolkit::setIt(toolkit);
   makeActions(1);
-  KxQAction* grid = actions->showGridAction();
+  KxQAction *grid = actions->showGridAction();
   grid->setChecked(true);
   EXPECT_TRUE(prefs()->isShowGrid());
   EXPECT_TRUE(view->isLineTypeShown(3));
@@ -222,7 +222,7 @@ TEST_F(MapActionsTest, GridAndCentreFollowTheUserAndThePreferences)
   EXPECT_FALSE(view->isLineTypeShown(3));
 
   // Centring with no robot item in the scene tracks nothing but is kept.
-  KxQAction* centre = actions->centerRobotAction();
+  KxQAction *centre = actions->centerRobotAction();
   EXPECT_TRUE(centre->isEnabled());
   centre->setChecked(true);
   EXPECT_EQ(nullptr, view->trackingRobot());
@@ -240,19 +240,19 @@ TEST_F(MapActionsTest, ACurrentReadingCarriesItsCumulativePartnerUnlessThatIsFix
   } cases[] = {{KxQMapPrototypeMgr::DEFAULT_ON, false},
                {KxQMapPrototypeMgr::ALWAYS_ON, true},
                {KxQMapPrototypeMgr::ALWAYS_OFF, false}};
-  auto* toolkit = new AuxToolkit(1, "R");
+  auto *toolkit = new AuxToolkit(1, "R");
   KxQRobotToolkit::setIt(toolkit);
   toolkit->addKind("Laser_1Current");
-  KxQMapPose* current = placeRobotItem(1, "Laser_1Current");
-  KxQMapPose* cumulative = placeRobotItem(1, "Laser_1Cumulative");
+  KxQMapPose *current = placeRobotItem(1, "Laser_1Current");
+  KxQMapPose *cumulative = placeRobotItem(1, "Laser_1Cumulative");
   makeActions(1);
-  KxQAction* action = actions->robotItemShowAction("Laser_1Current", true);
+  KxQAction *action = actions->robotItemShowAction("Laser_1Current", true);
   ASSERT_NE(nullptr, action);
   EXPECT_EQ(QString("&Laser_1"), action->text());
   EXPECT_EQ(QString("Laser_1CurrentTypeShowAction"), action->objectName());
   EXPECT_TRUE(action->isEnabled());
   EXPECT_TRUE(action->isChecked());
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.partnerVisibility);
     toolkit->addKind("Laser_1Cumulative", c.partnerVisibility);
@@ -284,7 +284,7 @@ TEST_F(MapActionsTest, NumbersStopAfterNineKindsAndPathNamesGetNoIcon)
   ASSERT_TRUE(picture.save(QString::fromStdString(icons.file("map/map_show_../x.png"))));
   KxQEnv::getIt()->setIconPath(QString::fromStdString(icons.path()) + "/");
 
-  auto* toolkit = new AuxToolkit(1, "R");
+  auto *toolkit = new AuxToolkit(1, "R");
   KxQRobotToolkit::setIt(toolkit);
   makeActions(1);
   toolkit->addKind("camera");
@@ -315,7 +315,7 @@ TEST_F(MapActionsTest, UnsafeDriveTurnsTheBackgroundYellowOnceAndWhiteAgain)
 {
   link.reset(new kxqtest::ToolkitLink({"update", "getSafeDrive"}, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_NE(nullptr, status);
   ASSERT_TRUE(waitFor([&] { return status->isStatusAvailable(KxQRobotStatusData::SAFE_DRIVE); }));
   makeActions(1);
@@ -324,13 +324,13 @@ TEST_F(MapActionsTest, UnsafeDriveTurnsTheBackgroundYellowOnceAndWhiteAgain)
   EXPECT_EQ(white, background());
 
   EventCounter paletteChanges(view.get(), QEvent::PaletteChange);
-  link->robot.change([](RobotState& s) { s.safeDrive = 0; });
+  link->robot.change([](RobotState &s) { s.safeDrive = 0; });
   ASSERT_TRUE(waitFor([&] { return background() == QColor(0xff, 0xff, 0xa0); }));
   EXPECT_EQ(1, paletteChanges.count);
   // The same state reported again changes nothing.
   QMetaObject::invokeMethod(actions.get(), "handleRobotStatusSubjectChanged");
   EXPECT_EQ(1, paletteChanges.count);
-  link->robot.change([](RobotState& s) { s.safeDrive = 1; });
+  link->robot.change([](RobotState &s) { s.safeDrive = 1; });
   EXPECT_TRUE(waitFor([&] { return background() == white; }));
 }
 
@@ -341,17 +341,17 @@ TEST_F(MapActionsTest, RecordingAScanHidesMapLayersAndDisablesDataActionsUntilIt
   mapData->setInitialized(true);
   link.reset(new kxqtest::ToolkitLink({"update", "mappingStatus"}, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
-  KxQMappingStatusData* mapping = link->toolkit->getMappingStatusData();
+  KxQMappingStatusData *mapping = link->toolkit->getMappingStatusData();
   ASSERT_NE(nullptr, mapping);
   placeRobotItem(1, "marker", 5);
   makeActions(1);
-  KxQAction* points = actions->showDataAction(KxQActionsMap::POINTS);
+  KxQAction *points = actions->showDataAction(KxQActionsMap::POINTS);
   ASSERT_GT(mapData->pointCount(nullptr), 0);
   EXPECT_TRUE(points->isEnabled());
   EXPECT_TRUE(view->isLayerVisible(5));
   EXPECT_TRUE(view->isLayerVisible(-70));
 
-  link->robot.change([](RobotState& s) { s.mapFileName = "Lab"; });
+  link->robot.change([](RobotState &s) { s.mapFileName = "Lab"; });
   ASSERT_TRUE(waitFor([&] { return !points->isEnabled(); }));
   EXPECT_TRUE(mapping->isMapping());
   EXPECT_FALSE(view->isLayerVisible(5));
@@ -360,7 +360,7 @@ TEST_F(MapActionsTest, RecordingAScanHidesMapLayersAndDisablesDataActionsUntilIt
   prefs()->setShowGrid(true);
   EXPECT_FALSE(points->isEnabled());
 
-  link->robot.change([](RobotState& s) { s.mapFileName = ""; });
+  link->robot.change([](RobotState &s) { s.mapFileName = ""; });
   ASSERT_TRUE(waitFor([&] { return points->isEnabled(); }));
   EXPECT_FALSE(mapping->isMapping());
   EXPECT_TRUE(view->isLayerVisible(5));
@@ -369,20 +369,20 @@ TEST_F(MapActionsTest, RecordingAScanHidesMapLayersAndDisablesDataActionsUntilIt
 
 TEST_F(MapActionsTest, ItemTypesDialogListsFurtherKindsAndMirrorsTheirActions)
 {
-  auto* toolkit = new AuxToolkit(1, "<b>R</b>");
+  auto *toolkit = new AuxToolkit(1, "<b>R</b>");
   KxQRobotToolkit::setIt(toolkit);
-  for (const char* kind : {"Laser_1Current", "Laser_1Cumulative", "Laser_2Current",
+  for (const char *kind : {"Laser_1Current", "Laser_1Cumulative", "Laser_2Current",
                            "Laser_2Cumulative", "beta", "alpha", "camera"})
     toolkit->addKind(kind);
   toolkit->addKind("gamma", KxQMapPrototypeMgr::DEFAULT_ON, false);
   makeActions(1);
   // The menu made these; beta has no action, gamma no data.
-  for (const char* kind : {"Laser_2Current", "alpha", "gamma", "Laser_1Current"})
+  for (const char *kind : {"Laser_2Current", "alpha", "gamma", "Laser_1Current"})
     actions->robotItemShowAction(kind, true);
 
   KxQRobotItemTypesDialog dialog("App", 0, actions.get());
   EXPECT_EQ(QString("Other Robot Items"), dialog.titleLabel()->text());
-  auto boxes = [&] { return dialog.scrollArea()->widget()->findChildren<QCheckBox*>(); };
+  auto boxes = [&] { return dialog.scrollArea()->widget()->findChildren<QCheckBox *>(); };
   EXPECT_TRUE(boxes().isEmpty());
 
   dialog.setRobotId(1);
@@ -390,13 +390,13 @@ TEST_F(MapActionsTest, ItemTypesDialogListsFurtherKindsAndMirrorsTheirActions)
   EXPECT_EQ(Qt::PlainText, dialog.titleLabel()->textFormat());
   QStringList kinds = {"Laser_2Current", "alpha"};
   KxQ::sortLocaleAware(&kinds);
-  QList<QCheckBox*> shown = boxes();
+  QList<QCheckBox *> shown = boxes();
   ASSERT_EQ(2, shown.size());
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(actions->showDataAction(kinds[i], false)->text(), shown[i]->text());
 
-  KxQAction* laser2 = actions->showDataAction("Laser_2Current", false);
-  QCheckBox* box = shown[kinds.indexOf("Laser_2Current")];
+  KxQAction *laser2 = actions->showDataAction("Laser_2Current", false);
+  QCheckBox *box = shown[kinds.indexOf("Laser_2Current")];
   int toggles = 0;
   QObject::connect(laser2, &QAction::toggled, [&toggles](bool) { ++toggles; });
   box->setChecked(false);

@@ -55,13 +55,13 @@ std::string paramListName()
 /// A map file opened through a from-file producer.
 struct OpenMap
 {
-  explicit OpenMap(const std::string& path, int robotId = 1)
-    : OpenMap(new KxQKestrixMapFromFileProducer(robotId, QString::fromStdString(path), QString(),
-                                                QString(), true))
+  explicit OpenMap(const std::string &path, int robotId = 1)
+      : OpenMap(new KxQKestrixMapFromFileProducer(robotId, QString::fromStdString(path), QString(),
+                                                  QString(), true))
   {
   }
   /// Opens through a producer made by the test (owned from here on).
-  explicit OpenMap(KxQKestrixMapFromFileProducer* made) : producer(made)
+  explicit OpenMap(KxQKestrixMapFromFileProducer *made) : producer(made)
   {
     producer->startProduction();
     map = producer->mapData();
@@ -80,7 +80,10 @@ struct OpenMap
       KxQEnv::getIt()->deleteMapData(map->mapId());
     flushEvents();
   }
-  bool waitRead() { return kxqtest::waitFor([this] { return readSpy->count() > 0; }); }
+  bool waitRead()
+  {
+    return kxqtest::waitFor([this] { return readSpy->count() > 0; });
+  }
   bool waitSave(int count = 1)
   {
     return kxqtest::waitFor([this, count] { return saveSpy->count() >= count; });
@@ -88,7 +91,7 @@ struct OpenMap
   bool readOk() { return readSpy->count() > 0 && readSpy->at(0).at(0).toBool(); }
   QString readText() { return readSpy->count() > 0 ? readSpy->at(0).at(1).toString() : QString(); }
   /// Saves under another name and waits for the result.
-  bool saveAs(const std::string& path, bool keepMapId = true)
+  bool saveAs(const std::string &path, bool keepMapId = true)
   {
     const int before = saveSpy->count();
     map->saveAs(QString::fromStdString(path), QString(), QString(), keepMapId);
@@ -105,7 +108,7 @@ struct OpenMap
 
 namespace
 {
-std::string smallMapText(const std::string& extra = std::string())
+std::string smallMapText(const std::string &extra = std::string())
 {
   fwtest::MapRecipe recipe;
   recipe.points = 200;
@@ -118,17 +121,17 @@ std::string smallMapText(const std::string& extra = std::string())
   return text;
 }
 
-QSet<QString> linesOf(const std::string& text)
+QSet<QString> linesOf(const std::string &text)
 {
   QSet<QString> result;
-  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+  for (const QString &line : QString::fromStdString(text).split(QLatin1Char('\n')))
     result.insert(line);
   return result;
 }
 
 /// The save made without asking equals the one made after asking; on a
 /// difference, the lines only one of them has are shown.
-void expectSameSaves(const std::string& fresh, const std::string& asked)
+void expectSameSaves(const std::string &fresh, const std::string &asked)
 {
   const QStringList onlyFresh = (linesOf(fresh) - linesOf(asked)).values();
   const QStringList onlyAsked = (linesOf(asked) - linesOf(fresh)).values();
@@ -163,15 +166,15 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
     KxMD5Calculator::toDisplay(digest, sizeof(digest), expected, sizeof(expected));
     EXPECT_STREQ(expected, open.map->checksum());
     // The points the reader thread made ready are the core map's, in order.
-    for (const std::string& type : core.getScanTypes())
+    for (const std::string &type : core.getScanTypes())
     {
       QPolygon points;
-      KxMapScan* scan = core.getScan(type.c_str());
-      if (const auto* whole = scan != nullptr ? scan->getWholePoints() : nullptr)
-        for (const KxMapScan::WholePoint& p : *whole)
+      KxMapScan *scan = core.getScan(type.c_str());
+      if (const auto *whole = scan != nullptr ? scan->getWholePoints() : nullptr)
+        for (const KxMapScan::WholePoint &p : *whole)
           points.append(QPoint(p.x, p.y));
-      else if (std::vector<KxPose>* poses = core.getPoints(type.c_str()))
-        for (const KxPose& p : *poses)
+      else if (std::vector<KxPose> *poses = core.getPoints(type.c_str()))
+        for (const KxPose &p : *poses)
           points.append(QPoint(int(p.getX()), int(p.getY())));
       EXPECT_FALSE(points.isEmpty());
       EXPECT_EQ(points, open.map->points(type.c_str())) << type;
@@ -186,14 +189,14 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
     ASSERT_TRUE(open.saveAs(dir.file("b.map")));
     ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
     const std::string digest = fwtest::md5OfBytes(fwtest::readAll(dir.file("b.map")));
-    EXPECT_TRUE(messages.contains(QStringLiteral("md5 digest = \"%1\"").arg(
-      QString::fromStdString(digest))));
+    EXPECT_TRUE(messages.contains(
+        QStringLiteral("md5 digest = \"%1\"").arg(QString::fromStdString(digest))));
     EXPECT_EQ(digest + std::string(1, '\0'), fwtest::readAll(sum));
   }
   EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == text);
 
   // One goal moved: only its line differs.
-  auto* goal = qobject_cast<KxQGoalData*>(open.map->findObject(QStringLiteral("Goal0")));
+  auto *goal = qobject_cast<KxQGoalData *>(open.map->findObject(QStringLiteral("Goal0")));
   ASSERT_NE(nullptr, goal);
   goal->setPoint(goal->x() + 10, goal->y() - 10);
   open.map->setEdited(QStringLiteral("Goal"), true);
@@ -206,7 +209,8 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
   ASSERT_EQ(1, gone.size()) << gone.join(QLatin1Char('\n')).toStdString();
   ASSERT_EQ(1, added.size()) << added.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(gone.first().endsWith(QLatin1String("\"Goal0\"")));
-  EXPECT_TRUE(added.first().startsWith(QStringLiteral("Cairn: Goal %1 %2 ").arg(goal->x()).arg(goal->y())));
+  EXPECT_TRUE(
+      added.first().startsWith(QStringLiteral("Cairn: Goal %1 %2 ").arg(goal->x()).arg(goal->y())));
 }
 
 // A large map with every info kind, opened, edited (one goal moved, one
@@ -226,10 +230,10 @@ TEST(KxQMapFileProducer, LargeMapEditedSavesTheSameBytes)
   OpenMap open(dir.write("a.map", text));
   ASSERT_TRUE(kxqtest::waitFor([&] { return open.readSpy->count() > 0; }, 120000));
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
-  KxQMapData* map = open.map;
+  KxQMapData *map = open.map;
   EXPECT_EQ(5000, map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size());
 
-  auto* goal = qobject_cast<KxQGoalData*>(map->findObject(QStringLiteral("Goal4")));
+  auto *goal = qobject_cast<KxQGoalData *>(map->findObject(QStringLiteral("Goal4")));
   ASSERT_NE(nullptr, goal);
   goal->setPoint(goal->x() + 10, goal->y() - 10);
   map->setEdited(QStringLiteral("Goal"), true);
@@ -249,7 +253,7 @@ TEST(KxQMapFileProducer, LargeMapEditedSavesTheSameBytes)
 namespace
 {
 /// The text with the first from replaced by to.
-std::string replacedOnce(std::string text, const std::string& from, const std::string& to)
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to)
 {
   const size_t at = text.find(from);
   if (at != std::string::npos)
@@ -258,14 +262,14 @@ std::string replacedOnce(std::string text, const std::string& from, const std::s
 }
 
 /// The first line after the line that is keyword.
-std::string lineAfter(const std::string& text, const std::string& keyword)
+std::string lineAfter(const std::string &text, const std::string &keyword)
 {
   const size_t start = text.find("\n" + keyword + "\n") + keyword.size() + 2;
   return text.substr(start, text.find('\n', start) - start);
 }
 
 /// The calculateChecksum() text of a map file read into a core map.
-std::string writerChecksum(const std::string& path)
+std::string writerChecksum(const std::string &path)
 {
   KxMapSimple core("", nullptr, nullptr);
   if (!core.readFile(path.c_str()))
@@ -300,26 +304,26 @@ TEST(KxQMapFileProducer, LoadChecksumIsTheWritersWhateverTheFileForm)
   const std::string large = fwtest::generateMap(recipe);
   struct Case
   {
-    const char* name;
+    const char *name;
     std::string text;
     bool isWriterForm;
   };
   const Case cases[] = {
-    {"as written", text, true},
-    {"as written, larger than a read block", large, true},
-    // The writer writes points in the order it holds them.
-    {"a point out of order",
-     replacedOnce(text, "Sonar_DATA\n" + point + "\n", "Sonar_DATA\n") + point + "\n", true},
-    {"a leading zero", replacedOnce(text, "Sonar_DATA\n" + point + "\n", "Sonar_DATA\n" + withZero + "\n"),
-     false},
-    {"a line end with a return",
-     replacedOnce(text, "\n" + segment + "\n", "\n" + segment + "\r\n"), false},
-    {"a keyword in lower case", replacedOnce(text, "\nSonar_DATA\n", "\nsonar_data\n"), false},
-    {"a blank line in the header", replacedOnce(text, "\nSources:", "\n\nSources:"), false},
-    {"no line end at the end", text.substr(0, text.size() - 1), false},
+      {"as written", text, true},
+      {"as written, larger than a read block", large, true},
+      // The writer writes points in the order it holds them.
+      {"a point out of order",
+       replacedOnce(text, "Sonar_DATA\n" + point + "\n", "Sonar_DATA\n") + point + "\n", true},
+      {"a leading zero",
+       replacedOnce(text, "Sonar_DATA\n" + point + "\n", "Sonar_DATA\n" + withZero + "\n"), false},
+      {"a line end with a return",
+       replacedOnce(text, "\n" + segment + "\n", "\n" + segment + "\r\n"), false},
+      {"a keyword in lower case", replacedOnce(text, "\nSonar_DATA\n", "\nsonar_data\n"), false},
+      {"a blank line in the header", replacedOnce(text, "\nSources:", "\n\nSources:"), false},
+      {"no line end at the end", text.substr(0, text.size() - 1), false},
   };
   fwtest::TempDir dir;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.isWriterForm || c.text != text);
@@ -357,8 +361,8 @@ namespace
 class CopyThreadProducer : public KxQKestrixMapFromFileProducer
 {
 public:
-  explicit CopyThreadProducer(const std::string& path)
-    : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
+  explicit CopyThreadProducer(const std::string &path)
+      : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
   {
   }
   ~CopyThreadProducer() override { endWriting(); }
@@ -367,7 +371,7 @@ public:
     copyThread = QThread::currentThread();
     return KxQKestrixMapFromFileProducer::updateKestrixMap();
   }
-  std::atomic<QThread*> copyThread{nullptr};
+  std::atomic<QThread *> copyThread{nullptr};
 };
 } // namespace
 
@@ -380,17 +384,17 @@ TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
 {
   struct Case
   {
-    const char* name;
+    const char *name;
     bool clientForm;
-    const char* digest;
+    const char *digest;
   };
   const Case cases[] = {
-    // Info lines in another form, lines it does not know, points unsorted.
-    {"foreign", false, "8cefee6f387f6c450776a4528e9a476c"},
-    // The client's own form but for the feature.
-    {"client form without the feature", true, "741fe315b0f5c38b516301a91b1e2ff0"},
+      // Info lines in another form, lines it does not know, points unsorted.
+      {"foreign", false, "8cefee6f387f6c450776a4528e9a476c"},
+      // The client's own form but for the feature.
+      {"client form without the feature", true, "741fe315b0f5c38b516301a91b1e2ff0"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     fwtest::TempDir dir;
@@ -407,7 +411,7 @@ TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
     const size_t at = text.find(feature);
     if (at != std::string::npos)
       text.erase(at, feature.size());
-    auto* producer = new CopyThreadProducer(dir.write("a.map", text));
+    auto *producer = new CopyThreadProducer(dir.write("a.map", text));
     OpenMap open(producer);
     ASSERT_TRUE(open.waitRead());
     ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
@@ -431,12 +435,13 @@ TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
 namespace
 {
 /// The segments of a scan type's line section of map text, in file order.
-QVector<QLine> linesInText(const std::string& text, const QString& scanType)
+QVector<QLine> linesInText(const std::string &text, const QString &scanType)
 {
-  const QString header = scanType.isEmpty() ? QStringLiteral("LINES") : scanType + QStringLiteral("_LINES");
+  const QString header =
+      scanType.isEmpty() ? QStringLiteral("LINES") : scanType + QStringLiteral("_LINES");
   QVector<QLine> result;
   bool inside = false;
-  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+  for (const QString &line : QString::fromStdString(text).split(QLatin1Char('\n')))
   {
     if (line == header)
       inside = true;
@@ -454,11 +459,11 @@ QVector<QLine> linesInText(const std::string& text, const QString& scanType)
   return result;
 }
 
-QVector<QLine> segmentsOf(const QList<KxQCoordDataSubject*>& objects)
+QVector<QLine> segmentsOf(const QList<KxQCoordDataSubject *> &objects)
 {
   QVector<QLine> result;
-  for (KxQCoordDataSubject* object : objects)
-    if (auto* line = qobject_cast<KxQLineData*>(object))
+  for (KxQCoordDataSubject *object : objects)
+    if (auto *line = qobject_cast<KxQLineData *>(object))
       result.append(QLine(line->points().at(0), line->points().at(1)));
   return result;
 }
@@ -478,17 +483,18 @@ TEST(KxQMapFileProducer, GoalTasksNeverAskedForSaveAsWhenAskedFor)
     OpenMap open(dir.write(asked ? "asked.map" : "fresh.map", text));
     ASSERT_TRUE(open.waitRead());
     ASSERT_TRUE(open.readOk());
-    auto* goal = new KxQGoalData(1);
+    auto *goal = new KxQGoalData(1);
     goal->setTag(QStringLiteral("Fresh"));
     goal->setPoint(1234, -567);
     // Object ids count every object made so far: one fixed id for both.
     goal->setObjectId(9999);
-    ASSERT_TRUE(open.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+    ASSERT_TRUE(
+        open.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
     if (asked)
     {
-      for (KxQCoordDataSubject* object : open.map->goals())
+      for (KxQCoordDataSubject *object : open.map->goals())
       {
-        KxQTaskModel* model = object->taskModel();
+        KxQTaskModel *model = object->taskModel();
         ASSERT_NE(nullptr, model);
         for (int i = 0; i < object->taskListCount(); ++i)
         {
@@ -521,12 +527,12 @@ TEST(KxQMapFileProducer, GoalTaskCopiesNeverAskedForSaveAsWhenAskedFor)
     OpenMap open(dir.write(asked ? "asked.map" : "fresh.map", text));
     ASSERT_TRUE(open.waitRead());
     ASSERT_TRUE(open.readOk());
-    const QList<KxQCoordDataSubject*> goals = open.map->goals();
+    const QList<KxQCoordDataSubject *> goals = open.map->goals();
     ASSERT_LT(2, goals.size());
     // A copy refers to its goal: none until the goal is asked (goals of
     // the routes are asked by their steps).
-    KxQCoordDataSubject* unasked = nullptr;
-    for (KxQCoordDataSubject* object : goals)
+    KxQCoordDataSubject *unasked = nullptr;
+    for (KxQCoordDataSubject *object : goals)
       if (unasked == nullptr && object->referencingTasks().isEmpty())
         unasked = object;
     ASSERT_NE(nullptr, unasked);
@@ -534,21 +540,21 @@ TEST(KxQMapFileProducer, GoalTaskCopiesNeverAskedForSaveAsWhenAskedFor)
     EXPECT_EQ(1, unasked->referencingTasks().size());
     if (asked)
     {
-      for (KxQCoordDataSubject* object : goals)
+      for (KxQCoordDataSubject *object : goals)
       {
         // A route's step to a goal, made first, may stand for it.
-        auto* task = qobject_cast<KxQGoalTaskData*>(object->objectTask());
+        auto *task = qobject_cast<KxQGoalTaskData *>(object->objectTask());
         ASSERT_NE(nullptr, task);
         EXPECT_EQ(object, task->goal());
         for (int i = 0; i < task->childTaskCount(); ++i)
           task->childTask(i);
         EXPECT_NE(nullptr, task->displayTask());
       }
-      KxQTaskListData* goalList = open.map->taskList(KxQMapData::GOAL_LIST);
+      KxQTaskListData *goalList = open.map->taskList(KxQMapData::GOAL_LIST);
       ASSERT_EQ(goals.size(), goalList->taskCount());
       for (int row = 0; row < goals.size(); ++row)
       {
-        auto* copy = qobject_cast<KxQGoalTaskData*>(goalList->taskAt(row));
+        auto *copy = qobject_cast<KxQGoalTaskData *>(goalList->taskAt(row));
         ASSERT_NE(nullptr, copy);
         EXPECT_EQ(goals.at(row), copy->goal()) << row;
       }
@@ -571,11 +577,11 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
   OpenMap open(dir.write("a.map", text));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
-  KxQMapData* map = open.map;
+  KxQMapData *map = open.map;
   const QStringList scanTypes = map->scanTypeList();
   ASSERT_EQ(2, scanTypes.size());
   EXPECT_FALSE(map->isEdited(KxQMapData::LINE_DATA));
-  for (const QString& scanType : scanTypes)
+  for (const QString &scanType : scanTypes)
   {
     SCOPED_TRACE(scanType.toStdString());
     const QByteArray type = scanType.toUtf8();
@@ -584,11 +590,11 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(expected.size(), map->lineCount(type.constData()));
     EXPECT_EQ(expected, map->dataLineSegments(lineType));
-    QList<KxQCoordDataSubject*> objects;
+    QList<KxQCoordDataSubject *> objects;
     EXPECT_EQ(expected.size(), map->objects(lineType, &objects));
     EXPECT_EQ(expected, segmentsOf(objects));
     EXPECT_EQ(objects, map->objects(lineType, KxQMapData::ACTIVE_OBJECTS));
-    for (KxQCoordDataSubject* object : objects)
+    for (KxQCoordDataSubject *object : objects)
     {
       EXPECT_EQ(lineType, object->type());
       EXPECT_EQ(map, object->mapData());
@@ -605,11 +611,12 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
   const QByteArray first = scanTypes.first().toUtf8();
   const QString lineType = map->getDataLineType(first.constData());
   const int count = map->lineCount(first.constData());
-  auto* added = new KxQLineData(QPoint(-7, -7), QPoint(7, 7));
+  auto *added = new KxQLineData(QPoint(-7, -7), QPoint(7, 7));
   ASSERT_TRUE(map->addObject(lineType, added, false, KxQMapData::ACTIVE_OBJECTS));
   EXPECT_EQ(added, map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).last());
   EXPECT_EQ(count + 1, map->lineCount(first.constData()));
-  auto* moved = qobject_cast<KxQLineData*>(map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).first());
+  auto *moved =
+      qobject_cast<KxQLineData *>(map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).first());
   ASSERT_NE(nullptr, moved);
   moved->setPoints(QPoint(-900000, 5), QPoint(-899000, 6));
   ASSERT_TRUE(map->isEdited(KxQMapData::LINE_DATA));
@@ -629,11 +636,11 @@ namespace
 class LineCountingProducer : public KxQKestrixMapFromFileProducer
 {
 public:
-  explicit LineCountingProducer(const std::string& path)
-    : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
+  explicit LineCountingProducer(const std::string &path)
+      : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
   {
   }
-  bool createScanLines(KxQMapData* mapData) override
+  bool createScanLines(KxQMapData *mapData) override
   {
     ++calls;
     return KxQKestrixMapFromFileProducer::createScanLines(mapData);
@@ -648,7 +655,7 @@ TEST(KxQMapFileProducer, ASaveWritesTheScanLinesOnce)
 {
   fwtest::TempDir dir;
   const std::string text = smallMapText();
-  auto* producer = new LineCountingProducer(dir.write("a.map", text));
+  auto *producer = new LineCountingProducer(dir.write("a.map", text));
   OpenMap open(producer);
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
@@ -664,9 +671,8 @@ TEST(KxQMapFileProducer, ASaveWritesTheScanLinesOnce)
   ASSERT_TRUE(open.lastSaveOk());
   EXPECT_EQ(1, producer->calls);
   const std::string saved = fwtest::readAll(dir.file("c.map"));
-  for (const QString& scanType : scanTypes)
-    EXPECT_EQ(linesInText(text, scanType), linesInText(saved, scanType))
-      << scanType.toStdString();
+  for (const QString &scanType : scanTypes)
+    EXPECT_EQ(linesInText(text, scanType), linesInText(saved, scanType)) << scanType.toStdString();
 
   const QString lineType = open.map->getDataLineType(scanTypes.last().toUtf8().constData());
   ASSERT_TRUE(open.map->addObject(lineType, new KxQLineData(QPoint(-900000, 5), QPoint(-899000, 6)),
@@ -680,10 +686,10 @@ TEST(KxQMapFileProducer, ASaveWritesTheScanLinesOnce)
 
 namespace
 {
-QStringList groupMemberLines(const std::string& text)
+QStringList groupMemberLines(const std::string &text)
 {
   QStringList result;
-  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+  for (const QString &line : QString::fromStdString(text).split(QLatin1Char('\n')))
     if (line.startsWith(QLatin1String("CairnInfo: GroupMember")))
       result.append(line);
   return result;
@@ -695,17 +701,18 @@ QStringList groupMemberLines(const std::string& text)
 TEST(KxQMapFileProducer, DataLineParentsReadWithTheLinesSaveAsAskedApart)
 {
   fwtest::TempDir dir;
-  auto* producer = new LineCountingProducer(dir.write("a.map", smallMapText()));
+  auto *producer = new LineCountingProducer(dir.write("a.map", smallMapText()));
   OpenMap open(producer);
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
-  KxQMapData* map = open.map;
+  KxQMapData *map = open.map;
   const QString lineType = map->getDataLineType(map->scanTypeList().first().toUtf8().constData());
-  const QList<KxQCoordDataSubject*> lines = map->objects(lineType, KxQMapData::ACTIVE_OBJECTS);
-  const QList<KxQCoordDataSubject*> goals = map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS);
+  const QList<KxQCoordDataSubject *> lines = map->objects(lineType, KxQMapData::ACTIVE_OBJECTS);
+  const QList<KxQCoordDataSubject *> goals =
+      map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS);
   ASSERT_GT(lines.size(), 3);
   ASSERT_FALSE(goals.isEmpty());
-  KxQCoordDataSubject* parent = goals.first();
+  KxQCoordDataSubject *parent = goals.first();
   ASSERT_TRUE(parent->addChildObject(QStringLiteral("Slot"), lines.at(3)));
 
   // Lines rewritten: their parents come from the lines' own pass.
@@ -722,8 +729,9 @@ TEST(KxQMapFileProducer, DataLineParentsReadWithTheLinesSaveAsAskedApart)
   const std::string apart = fwtest::readAll(dir.file("c.map"));
   expectSameSaves(apart, withLines);
   const QString member = QStringLiteral("CairnInfo: GroupMember \"\" \"%1\" \"%2\" \"%3\"")
-                           .arg(lineType, parent->tag(), lines.at(3)->parentParamName());
-  EXPECT_EQ(1, groupMemberLines(withLines).count(member)) << groupMemberLines(withLines).join(QLatin1Char('\n')).toStdString();
+                             .arg(lineType, parent->tag(), lines.at(3)->parentParamName());
+  EXPECT_EQ(1, groupMemberLines(withLines).count(member))
+      << groupMemberLines(withLines).join(QLatin1Char('\n')).toStdString();
 
   // Its parent gone, the line is no member in the next save.
   ASSERT_TRUE(parent->removeChildObject(lines.at(3)));
@@ -739,13 +747,13 @@ TEST(KxQMapFileProducer, DataLinesAskedOnAnotherThreadLiveInTheMapThread)
   fwtest::TempDir dir;
   OpenMap open(dir.write("a.map", smallMapText()));
   ASSERT_TRUE(open.waitRead());
-  KxQMapData* map = open.map;
+  KxQMapData *map = open.map;
   const QString lineType = map->getDataLineType(map->scanTypeList().first().toUtf8().constData());
-  QList<KxQCoordDataSubject*> objects;
+  QList<KxQCoordDataSubject *> objects;
   std::thread worker([&] { objects = map->objects(lineType, KxQMapData::ACTIVE_OBJECTS); });
   worker.join();
   ASSERT_FALSE(objects.isEmpty());
-  for (KxQCoordDataSubject* object : objects)
+  for (KxQCoordDataSubject *object : objects)
   {
     EXPECT_EQ(map->thread(), object->thread());
     EXPECT_EQ(map, object->QObject::parent());
@@ -766,7 +774,7 @@ TEST(KxQMapFileProducer, DataLinesNotYetMadeAreTransformed)
   shift.translate(100, -50);
   open.map->transform(shift);
   QVector<QLine> expected = linesInText(text, scanType);
-  for (QLine& line : expected)
+  for (QLine &line : expected)
     line.translate(100, -50);
   EXPECT_EQ(expected, segmentsOf(open.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS)));
 }
@@ -777,41 +785,40 @@ TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
 {
   struct Case
   {
-    const char* what;
-    std::function<void(KxQMapData*, const char*)> edit;
+    const char *what;
+    std::function<void(KxQMapData *, const char *)> edit;
   };
   const Case cases[] = {
-    {"every category edited, no point changed",
-     [](KxQMapData* map, const char*) { map->setEdited(true); }},
-    {"added out of order, with a twin",
-     [](KxQMapData* map, const char* type)
-     {
-       ASSERT_TRUE(map->addPoints(
-         QPolygon({QPoint(800001, -5), QPoint(-800001, 7), QPoint(12, 12), QPoint(12, 12)}),
-         type));
-     }},
-    {"some removed",
-     [](KxQMapData* map, const char* type)
-     {
-       const QPolygon points = map->points(type);
-       ASSERT_TRUE(map->removePoints({points.at(0), points.at(points.size() / 2)}, type));
-     }},
-    {"removed and added back",
-     [](KxQMapData* map, const char* type)
-     {
-       const QPoint first = map->points(type).at(0);
-       ASSERT_TRUE(map->removePoints({first}, type));
-       map->addPoint(first, type);
-     }},
-    {"moved without an edit, then marked edited",
-     [](KxQMapData* map, const char*)
-     {
-       QTransform shift;
-       shift.translate(-30, 40);
-       map->transform(shift);
-       map->setEdited(KxQMapData::POINT_DATA, true);
-     }}};
-  for (const Case& c : cases)
+      {"every category edited, no point changed",
+       [](KxQMapData *map, const char *) { map->setEdited(true); }},
+      {"added out of order, with a twin",
+       [](KxQMapData *map, const char *type)
+       {
+         ASSERT_TRUE(map->addPoints(
+             QPolygon({QPoint(800001, -5), QPoint(-800001, 7), QPoint(12, 12), QPoint(12, 12)}),
+             type));
+       }},
+      {"some removed",
+       [](KxQMapData *map, const char *type)
+       {
+         const QPolygon points = map->points(type);
+         ASSERT_TRUE(map->removePoints({points.at(0), points.at(points.size() / 2)}, type));
+       }},
+      {"removed and added back",
+       [](KxQMapData *map, const char *type)
+       {
+         const QPoint first = map->points(type).at(0);
+         ASSERT_TRUE(map->removePoints({first}, type));
+         map->addPoint(first, type);
+       }},
+      {"moved without an edit, then marked edited", [](KxQMapData *map, const char *)
+       {
+         QTransform shift;
+         shift.translate(-30, 40);
+         map->transform(shift);
+         map->setEdited(KxQMapData::POINT_DATA, true);
+       }}};
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     fwtest::TempDir dir;
@@ -823,9 +830,9 @@ TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
     // a pose's 32) through the open and the save.
     auto keepsWholePoints = [&open, &type]
     {
-      KxMapSimple* core = open.producer->kestrixMap();
+      KxMapSimple *core = open.producer->kestrixMap();
       std::lock_guard<KxMapSimple> lock(*core);
-      KxMapScan* scan = core->getScan(type.constData());
+      KxMapScan *scan = core->getScan(type.constData());
       return scan != nullptr && scan->getWholePoints() != nullptr &&
              scan->getWholeLines() != nullptr;
     };
@@ -835,14 +842,15 @@ TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
     ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
     EXPECT_TRUE(keepsWholePoints());
     QPolygon expected = open.map->points(type.constData());
-    std::sort(expected.begin(), expected.end(), [](const QPoint& a, const QPoint& b)
+    std::sort(expected.begin(), expected.end(),
+              [](const QPoint &a, const QPoint &b)
               { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     KxMapSimple core("", nullptr, nullptr);
     ASSERT_TRUE(core.readFile(dir.file("b.map").c_str()));
-    const std::vector<KxPose>* saved = core.getPoints(type.constData());
+    const std::vector<KxPose> *saved = core.getPoints(type.constData());
     ASSERT_NE(nullptr, saved);
     QPolygon written;
-    for (const KxPose& pose : *saved)
+    for (const KxPose &pose : *saved)
     {
       written.append(QPoint(int(pose.getX()), int(pose.getY())));
       EXPECT_EQ(0, pose.getTh());
@@ -860,7 +868,7 @@ TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
 
 TEST(KxQMapFileProducer, CategoriesReadBackEqual)
 {
-  for (const char* category : {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3", "2D-Map-Ex4"})
+  for (const char *category : {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3", "2D-Map-Ex4"})
   {
     SCOPED_TRACE(category);
     fwtest::TempDir dir;
@@ -882,7 +890,7 @@ TEST(KxQMapFileProducer, CategoriesReadBackEqual)
     ASSERT_TRUE(second.waitRead());
     ASSERT_TRUE(second.readOk());
     EXPECT_EQ(first.map->scanTypeList(), second.map->scanTypeList());
-    for (const QString& type : first.map->scanTypeList())
+    for (const QString &type : first.map->scanTypeList())
     {
       const QByteArray t = type.toUtf8();
       EXPECT_EQ(first.map->points(t.constData()), second.map->points(t.constData()));
@@ -898,9 +906,10 @@ TEST(KxQMapFileProducer, LargePolygonAndFarPoseSurvive)
   std::string points;
   for (int i = 0; i < 300; ++i)
     points += " " + std::to_string(i * 10) + " " + std::to_string((i % 7) * 100);
-  const std::string text = smallMapText("CairnInfo: PolyPoints \"Zone2\" 300" + points +
-                                        "\nCairn: Goal 1500000 -20 0.000000 \"\" ICON \"Far\"\n"
-                                        "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone2\" 0 0 2990 600\n");
+  const std::string text =
+      smallMapText("CairnInfo: PolyPoints \"Zone2\" 300" + points +
+                   "\nCairn: Goal 1500000 -20 0.000000 \"\" ICON \"Far\"\n"
+                   "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone2\" 0 0 2990 600\n");
   OpenMap open(dir.write("a.map", text));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
@@ -910,10 +919,10 @@ TEST(KxQMapFileProducer, LargePolygonAndFarPoseSurvive)
   OpenMap again(dir.file("b.map"), 2);
   ASSERT_TRUE(again.waitRead());
   ASSERT_TRUE(again.readOk()) << again.readText().toStdString();
-  auto* zone = qobject_cast<KxQPolyData*>(again.map->findObject(QStringLiteral("Zone2")));
+  auto *zone = qobject_cast<KxQPolyData *>(again.map->findObject(QStringLiteral("Zone2")));
   ASSERT_NE(nullptr, zone);
   EXPECT_EQ(300, zone->points().size());
-  auto* far = qobject_cast<KxQGoalData*>(again.map->findObject(QStringLiteral("Far")));
+  auto *far = qobject_cast<KxQGoalData *>(again.map->findObject(QStringLiteral("Far")));
   ASSERT_NE(nullptr, far);
   EXPECT_EQ(1500000, far->x());
 }
@@ -928,11 +937,12 @@ TEST(KxQMapFileProducer, ReadErrors)
     EXPECT_FALSE(missing.readText().isEmpty());
   }
   // Bad lines: the load completes, each kind's text once, the lines listed.
-  const std::string bad = "MapInfo: NoSuchType \"Name=X\"\n"
-                          "MapInfo: GoalType \"Label=no name\"\n"
-                          "TaskInfo: TaskDesc \"Desc=no name\"\n"
-                          "TaskInfo: ArgDesc \"Name=a\" \"Parent=nobody\" \"Type=int\" \"Priority=Normal\"\n"
-                          "RouteInfo: MacroTask \"Never defined\"\n";
+  const std::string bad =
+      "MapInfo: NoSuchType \"Name=X\"\n"
+      "MapInfo: GoalType \"Label=no name\"\n"
+      "TaskInfo: TaskDesc \"Desc=no name\"\n"
+      "TaskInfo: ArgDesc \"Name=a\" \"Parent=nobody\" \"Type=int\" \"Priority=Normal\"\n"
+      "RouteInfo: MacroTask \"Never defined\"\n";
   OpenMap open(dir.write("bad.map", smallMapText(bad)));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk());
@@ -942,15 +952,17 @@ TEST(KxQMapFileProducer, ReadErrors)
   EXPECT_EQ(1, text.count(QStringLiteral("Errors were detected in the route / macro")));
   const QStringList unparsed = open.producer->unparsedLines();
   EXPECT_TRUE(unparsed.contains(QStringLiteral("MapInfo: NoSuchType \"Name=X\"")))
-    << unparsed.join(QLatin1Char('\n')).toStdString();
+      << unparsed.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(4, unparsed.size()) << unparsed.join(QLatin1Char('\n')).toStdString();
   // The good lines around them were read.
-  ASSERT_NE(nullptr, open.map->taskList(KxQMapData::ROUTE_LIST)->findTask(QStringLiteral("Round trip")));
+  ASSERT_NE(nullptr,
+            open.map->taskList(KxQMapData::ROUTE_LIST)->findTask(QStringLiteral("Round trip")));
 
   // A second map whose route lines begin with a task line leaves the first
   // map's lists alone.
-  KxQTaskListData* route =
-    open.map->taskList(KxQMapData::ROUTE_LIST)->findTask(QStringLiteral("Round trip"))->taskList(0);
+  KxQTaskListData *route = open.map->taskList(KxQMapData::ROUTE_LIST)
+                               ->findTask(QStringLiteral("Round trip"))
+                               ->taskList(0);
   const int steps = route->taskCount();
   fwtest::MapRecipe plain;
   plain.points = 10;
@@ -959,9 +971,8 @@ TEST(KxQMapFileProducer, ReadErrors)
   plain.clientForm = true;
   plain.macroParamListName = paramListName();
   std::string second = fwtest::generateMap(plain);
-  second.insert(second.find("Laser_1_LINES"),
-                "RouteInfo: Task \"say\" \"stray\"\n"
-                "TaskInfo: TaskDesc \"Name=say\"\n");
+  second.insert(second.find("Laser_1_LINES"), "RouteInfo: Task \"say\" \"stray\"\n"
+                                              "TaskInfo: TaskDesc \"Name=say\"\n");
   OpenMap other(dir.write("other.map", second), 2);
   ASSERT_TRUE(other.waitRead());
   EXPECT_TRUE(other.readText().contains(QStringLiteral("route / macro")));
@@ -982,7 +993,7 @@ TEST(KxQMapFileProducer, AnIncompleteMapLoadsWithAWarning)
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk());
   EXPECT_TRUE(open.readText().startsWith(QStringLiteral("Map incomplete: ")))
-    << open.readText().toStdString();
+      << open.readText().toStdString();
   EXPECT_TRUE(open.readText().contains(QStringLiteral(" points")));
 }
 
@@ -1007,7 +1018,8 @@ TEST(KxQMapFileProducer, SaveResults)
   EXPECT_FALSE(std::filesystem::exists(dir.file("c.map")));
 
   // Only edited categories reach the core map.
-  KxQTaskData* say = open.map->taskList(KxQMapData::ROBOT_TASK_LIST)->findTask(QStringLiteral("say"));
+  KxQTaskData *say =
+      open.map->taskList(KxQMapData::ROBOT_TASK_LIST)->findTask(QStringLiteral("say"));
   ASSERT_NE(nullptr, say);
   say->setDescription(QStringLiteral("Speaks"));
   ASSERT_TRUE(open.saveAs(dir.file("b.map")));
@@ -1104,15 +1116,15 @@ std::string slicedLoadMapText()
 /// Opens the map with the given slice, then saves it whole (every category
 /// written from the map data) and returns the bytes; unasked receives the
 /// number of goals whose task copy was not made by the load.
-std::string loadedAndSavedWhole(fwtest::TempDir& dir, const std::string& path, int sliceMsec,
-                                const std::string& savedName, int* unasked)
+std::string loadedAndSavedWhole(fwtest::TempDir &dir, const std::string &path, int sliceMsec,
+                                const std::string &savedName, int *unasked)
 {
   LoadSlice slice(sliceMsec);
   OpenMap open(path);
   if (!open.waitRead() || !open.readOk())
     return "unread";
   *unasked = 0;
-  for (KxQCoordDataSubject* goal : open.map->goals())
+  for (KxQCoordDataSubject *goal : open.map->goals())
     if (goal->referencingTasks().isEmpty())
       ++*unasked;
   open.map->setEdited(true);
@@ -1187,7 +1199,8 @@ TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
                                                "TaskInfo: TaskDesc \"Name=beep\"\n")));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
-  KxQTaskData* before = open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0);
+  KxQTaskData *before =
+      open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0);
   ASSERT_NE(nullptr, before);
   before->setValid(false);
   open.map->setEdited(true);
@@ -1198,7 +1211,8 @@ TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
   // Left out of the file with a warning naming it, kept in the model.
   EXPECT_EQ(std::string::npos, saved.find("Task \"say\" \"before\""));
   EXPECT_TRUE(messages.contains(QStringLiteral("task say not saved because it is invalid")));
-  EXPECT_EQ(before, open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0));
+  EXPECT_EQ(before,
+            open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0));
   // Both types are written, in order without regard to case.
   const size_t upper = saved.find("MapInfo: GoalType \"Name=Goal\"");
   const size_t lower = saved.find("MapInfo: GoalType \"Name=goal\"");
@@ -1206,8 +1220,9 @@ TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
   EXPECT_NE(std::string::npos, lower);
   // Task types likewise: by name without case, both of "say" and "Say".
   std::vector<size_t> at;
-  for (const char* name : {"beep", "goto", "say", "Say"})
-    at.push_back(saved.find(std::string("TaskInfo: ") + (std::string(name) == "goto" ? "GoalTaskDesc" : "TaskDesc") +
+  for (const char *name : {"beep", "goto", "say", "Say"})
+    at.push_back(saved.find(std::string("TaskInfo: ") +
+                            (std::string(name) == "goto" ? "GoalTaskDesc" : "TaskDesc") +
                             " \"Name=" + name + "\""));
   for (size_t i = 0; i < at.size(); ++i)
     EXPECT_NE(std::string::npos, at[i]) << i;
@@ -1220,17 +1235,17 @@ TEST(KxQMapFileProducer, CeilingLightObjectsSurvive)
 {
   fwtest::TempDir dir;
   const std::string lines =
-    "CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"
-    "CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"
-    "MapInfo: mPruvClusterType \"Name=mPruvCluster\"\n"
-    "MapInfo: mPruvIntSetType \"Name=mPruvIntSet\"\n"
-    "Cairn: mPruvCluster 100 200 0.000000 \"\" ICON \"K1\"\n"
-    "Cairn: mPruvIntSet 0 0 0.000000 \"\" ICON \"mPruvIntSet0000001\" 100 200 100 200\n";
+      "CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"
+      "CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"
+      "MapInfo: mPruvClusterType \"Name=mPruvCluster\"\n"
+      "MapInfo: mPruvIntSetType \"Name=mPruvIntSet\"\n"
+      "Cairn: mPruvCluster 100 200 0.000000 \"\" ICON \"K1\"\n"
+      "Cairn: mPruvIntSet 0 0 0.000000 \"\" ICON \"mPruvIntSet0000001\" 100 200 100 200\n";
   OpenMap open(dir.write("a.map", smallMapText(lines)));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
   EXPECT_EQ("", open.readText().toStdString())
-    << open.producer->unparsedLines().join(QLatin1Char('\n')).toStdString();
+      << open.producer->unparsedLines().join(QLatin1Char('\n')).toStdString();
   open.map->setEdited(true);
   ASSERT_TRUE(open.saveAs(dir.file("b.map")));
   ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();

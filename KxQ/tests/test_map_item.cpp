@@ -43,7 +43,7 @@ TEST(KxQMapItem, LayersStatesAndColours)
 
 TEST(KxQMapCoordItem, ClonesFollowTheirSubjectAndPrefs)
 {
-  auto* prefs = new KxQMapItemUserPrefs(QString(), Qt::red, Qt::green, 400, false);
+  auto *prefs = new KxQMapItemUserPrefs(QString(), Qt::red, Qt::green, 400, false);
   std::unique_ptr<KxQMapItemUserPrefs> ownedPrefs(prefs);
   KxQGoalData goal(1);
   goal.setTag(QStringLiteral("G1"));
@@ -74,7 +74,7 @@ TEST(KxQMapCoordItem, ClonesFollowTheirSubjectAndPrefs)
   // Given other prefs, an item follows those alone, and again after a
   // second change (the old connection is dropped, never doubled).
   KxQMapItemUserPrefs other(QString(), Qt::yellow, Qt::green, 400, false);
-  for (KxQMapItemUserPrefs* next : {&other, prefs, &other})
+  for (KxQMapItemUserPrefs *next : {&other, prefs, &other})
     bound->setPrefs(next);
   EXPECT_EQ(QColor(Qt::yellow), bound->color());
   prefs->setColor(KxQMapItemUserPrefs::COLOR, Qt::magenta);
@@ -110,20 +110,20 @@ TEST(KxQMapItemUserPrefs, SettersFontsAndCopies)
     int fixedSize;    // when they are not
     bool isScalable;
   } cases[] = {{250, true, 200, 10, true}, {550, true, 500, 22, true}, {60, false, 48, 48, false}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     QFont font = prefs.font();
     font.setPointSize(c.size);
     prefs.setFont(font, c.scalable, false);
     const bool usable = KxQMapItemUserPrefs::isScalableDefault();
     EXPECT_EQ(c.scalable && usable ? c.scalableSize : c.fixedSize, prefs.font().pointSize())
-      << c.size;
+        << c.size;
     EXPECT_EQ(c.isScalable && usable, prefs.isScalable()) << c.size;
     EXPECT_EQ(c.size, prefs.requestedFont().pointSize());
   }
 
   std::unique_ptr<KxQUserPrefs> copy(prefs.clone());
-  auto* itemCopy = qobject_cast<KxQMapItemUserPrefs*>(copy.get());
+  auto *itemCopy = qobject_cast<KxQMapItemUserPrefs *>(copy.get());
   ASSERT_NE(nullptr, itemCopy);
   EXPECT_EQ(QStringLiteral("Dock"), itemCopy->settingsGroup());
   EXPECT_EQ(QColor(Qt::black), itemCopy->color(KxQMapItemUserPrefs::TERTIARY_COLOR));

@@ -38,9 +38,9 @@ using kxqtest::MessageCapture;
 
 namespace
 {
-KxQPoseData* newPose(QObject* owner, int x, int y, const QString& tag = QString())
+KxQPoseData *newPose(QObject *owner, int x, int y, const QString &tag = QString())
 {
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
+  auto *pose = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
   pose->setParent(owner);
   pose->setPoint(x, y);
   pose->setHeading(0);
@@ -50,7 +50,8 @@ KxQPoseData* newPose(QObject* owner, int x, int y, const QString& tag = QString(
   return pose;
 }
 
-template <class Item> Item* place(KxQMap& scene, Item* item, int layer = 10)
+template <class Item>
+Item *place(KxQMap &scene, Item *item, int layer = 10)
 {
   scene.addItem(item, layer);
   item->setVisible(true);
@@ -58,7 +59,7 @@ template <class Item> Item* place(KxQMap& scene, Item* item, int layer = 10)
 }
 
 /// The distinct colours of a block of pixels round a map point.
-std::set<QRgb> colorsAround(ImageMapView& view, double x, double y, int half = 6)
+std::set<QRgb> colorsAround(ImageMapView &view, double x, double y, int half = 6)
 {
   std::set<QRgb> colors;
   const QPoint c = view.mapPointToScreen(QPointF(x, y)).toPoint();
@@ -68,7 +69,7 @@ std::set<QRgb> colorsAround(ImageMapView& view, double x, double y, int half = 6
   return colors;
 }
 
-bool nearColour(QRgb pixel, const QColor& expected, int tolerance = 3)
+bool nearColour(QRgb pixel, const QColor &expected, int tolerance = 3)
 {
   const QColor c(pixel);
   return std::abs(c.red() - expected.red()) <= tolerance &&
@@ -86,7 +87,7 @@ TEST(KxQMapPose, HeadingMarkNeedsTenPixelsExceptAtLevelOne)
     bool drawn;
   };
   const Case cases[] = {{10, 2, true}, {9, 2, false}, {9, 1, true}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.glyphPixels << " px at level " << c.level);
     KxQMap scene;
@@ -106,7 +107,7 @@ TEST(KxQMapPose, LabelHitTestsUseTheScreenRectangleInARotatedView)
   KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
   ImageMapView view(&scene, 400, 400, 0.1);
   view.setUserRotation(30);
-  auto* pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, "Hello"), &prefs, nullptr, 10));
+  auto *pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, "Hello"), &prefs, nullptr, 10));
   flushEvents();
   view.render();
   pose->boundingRect(&view);
@@ -115,7 +116,7 @@ TEST(KxQMapPose, LabelHitTestsUseTheScreenRectangleInARotatedView)
 
   const KxQDoubleRect label = pose->labelScreenRect();
   const QPointF inLabel =
-    view.screenPointToMap(QPointF((label.minX + label.maxX) / 2, (label.minY + label.maxY) / 2));
+      view.screenPointToMap(QPointF((label.minX + label.maxX) / 2, (label.minY + label.maxY) / 2));
   const KxQDoubleRect probe(inLabel.x() - 1, inLabel.y() - 1, inLabel.x() + 1, inLabel.y() + 1);
   ASSERT_FALSE(pose->glyphRect().intersects(probe));
   EXPECT_TRUE(pose->intersects(probe, &view, false));
@@ -133,7 +134,8 @@ TEST(KxQMapPose, LabelRectanglesFollowTheFontsMetrics)
   KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
   QFont big = prefs.font();
   big.setPointSize(big.pointSize() * 3);
-  const auto expectRect = [](KxQMapPose* pose, const QFont& font, bool isScalable) {
+  const auto expectRect = [](KxQMapPose *pose, const QFont &font, bool isScalable)
+  {
     const QFontMetrics metrics(font);
     const QRect bounds = metrics.boundingRect(pose->label());
     const int width = isScalable ? bounds.width() : int(bounds.width() * 1.1);
@@ -143,21 +145,24 @@ TEST(KxQMapPose, LabelRectanglesFollowTheFontsMetrics)
   };
   struct Case
   {
-    const char* text;
+    const char *text;
     bool isBig;
   };
-  const Case cases[] = {{"Goal7", false}, {"Goal7", false}, {"Wide label", false},
-                        {"Goal7", true},  {"Wide label", true}};
-  for (const Case& c : cases)
+  const Case cases[] = {{"Goal7", false},
+                        {"Goal7", false},
+                        {"Wide label", false},
+                        {"Goal7", true},
+                        {"Wide label", true}};
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.text << (c.isBig ? " big" : ""));
     prefs.setFont(c.isBig ? big : QFont(), false);
-    auto* pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, c.text), &prefs, nullptr, 10));
+    auto *pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, c.text), &prefs, nullptr, 10));
     flushEvents();
     expectRect(pose, prefs.font(), false);
     // A clone measures the same text alike.
     std::unique_ptr<KxQMapCoordItem> copy(pose->clone(nullptr));
-    auto* copyPose = dynamic_cast<KxQMapPose*>(copy.get());
+    auto *copyPose = dynamic_cast<KxQMapPose *>(copy.get());
     ASSERT_NE(nullptr, copyPose);
     flushEvents();
     expectRect(copyPose, prefs.font(), false);
@@ -188,12 +193,12 @@ TEST(KxQMapRect, PatternedFillFollowsTheRenderHint)
     QColor expected; // invalid: the pattern shows
   };
   const Case cases[] = {
-    {0x10, Qt::black, QColor(110, 0, 0)},   // translucent
-    {0x08, Qt::black, QColor(225, 115, 115)}, // translucent over white
-    {0x20, Qt::white, area.lighter(150)},
-    {0, Qt::white, QColor()},
+      {0x10, Qt::black, QColor(110, 0, 0)},     // translucent
+      {0x08, Qt::black, QColor(225, 115, 115)}, // translucent over white
+      {0x20, Qt::white, area.lighter(150)},
+      {0, Qt::white, QColor()},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.hint);
     KxQMap scene;
@@ -201,7 +206,7 @@ TEST(KxQMapRect, PatternedFillFollowsTheRenderHint)
     prefs.setBrushStyle(Qt::DiagCrossPattern);
     ImageMapView view(&scene, 100, 100, 0.05);
     view.setRenderHint(c.hint);
-    auto* rect = new KxQRectData();
+    auto *rect = new KxQRectData();
     rect->setParent(&scene);
     rect->setCornerPoints(QPoint(-500, -500), QPoint(500, 500));
     rect->setInitialized(true);
@@ -212,7 +217,8 @@ TEST(KxQMapRect, PatternedFillFollowsTheRenderHint)
     if (c.expected.isValid())
     {
       ASSERT_EQ(1u, colors.size());
-      EXPECT_TRUE(nearColour(*colors.begin(), c.expected)) << QColor(*colors.begin()).name().toStdString();
+      EXPECT_TRUE(nearColour(*colors.begin(), c.expected))
+          << QColor(*colors.begin()).name().toStdString();
     }
     else
       EXPECT_GT(colors.size(), 1u);
@@ -224,10 +230,10 @@ TEST(KxQMapPolySegments, FivePointsGiveTwoSegments)
   KxQMap scene;
   KxQMapItemUserPrefs prefs(QString(), Qt::blue, 2, false);
   ImageMapView view(&scene, 200, 200, 0.1);
-  auto* poly = new KxQPolyData();
+  auto *poly = new KxQPolyData();
   poly->setParent(&scene);
-  poly->setPoints({QPoint(-800, 0), QPoint(-400, 0), QPoint(0, 400), QPoint(400, 400),
-                   QPoint(800, -400)});
+  poly->setPoints(
+      {QPoint(-800, 0), QPoint(-400, 0), QPoint(0, 400), QPoint(400, 400), QPoint(800, -400)});
   poly->setInitialized(true);
   place(scene, new KxQMapPolySegments(poly, &prefs, nullptr, 5), 5);
   flushEvents();
@@ -244,7 +250,7 @@ class TestGroup : public KxQMapGroup
 {
 public:
   TestGroup() : KxQMapGroup(nullptr, nullptr, nullptr, 10) { myIsMembersBuilt = true; }
-  void adopt(KxQMapItem* item)
+  void adopt(KxQMapItem *item)
   {
     myMembers.append(item);
     item->setGroupItem(this);
@@ -256,14 +262,14 @@ TEST(KxQMapGroup, SelectingAGroupDeselectsItsMembers)
 {
   KxQMap scene;
   ImageMapView view(&scene, 100, 100, 0.1);
-  auto* member = place(scene, new KxQMapPose(newPose(&scene, 0, 0), nullptr, nullptr, 10));
-  auto* group = place(scene, new TestGroup(), 10);
+  auto *member = place(scene, new KxQMapPose(newPose(&scene, 0, 0), nullptr, nullptr, 10));
+  auto *group = place(scene, new TestGroup(), 10);
   group->adopt(member);
   scene.selectItem(member, false);
   ASSERT_TRUE(member->isSelected());
   scene.selectItem(group, false);
   EXPECT_FALSE(member->isSelected());
-  EXPECT_EQ(QList<KxQMapCoordItem*>{group}, scene.selectedItems());
+  EXPECT_EQ(QList<KxQMapCoordItem *>{group}, scene.selectedItems());
   // The group's view bounds are its members' grown by 100.
   const KxQDoubleRect m = member->boundingRect(&view);
   const KxQDoubleRect g = group->boundingRect(&view);
@@ -279,13 +285,13 @@ TEST(KxQMapDefaultPrototypes, GoalsAndDataLinesHaveTheirOwnItems)
   KxQMapPrototypeMgr mgr(nullptr);
   KxQMapDefaultPrototypesMap::getIt()->registerDefaults(&mgr);
   // The goal's item stands behind its grey-scale and queue-status proxies.
-  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr.itemPrototype(QStringLiteral("Goal")));
+  auto *prototype = qobject_cast<KxQMapCoordItem *>(mgr.itemPrototype(QStringLiteral("Goal")));
   ASSERT_NE(nullptr, prototype);
-  auto* goal = qobject_cast<KxQMapGoal*>(prototype->realMapItem());
+  auto *goal = qobject_cast<KxQMapGoal *>(prototype->realMapItem());
   ASSERT_NE(nullptr, goal);
   ASSERT_NE(nullptr, goal->drawItem());
   EXPECT_EQ(10, goal->layerId());
-  EXPECT_NE(nullptr, qobject_cast<KxQMapDataLine*>(mgr.itemPrototype(QStringLiteral("DataLine"))));
+  EXPECT_NE(nullptr, qobject_cast<KxQMapDataLine *>(mgr.itemPrototype(QStringLiteral("DataLine"))));
   flushEvents();
 }
 
@@ -298,16 +304,16 @@ TEST(KxQMapLineUpdater, DragsSnapToAxesAndDiagonals)
     QPoint end;
   };
   const Case cases[] = {
-    {QPointF(100, 40), true, QPoint(100, 0)},   // slope 0.4: horizontal
-    {QPointF(100, 300), true, QPoint(0, 300)},  // slope 3: vertical
-    {QPointF(100, 100), true, QPoint(100, 100)}, // slope 1: diagonal, same distance
-    {QPointF(-80, -100), true, QPoint(-90, -90)}, // diagonal backwards
-    {QPointF(0, 250), true, QPoint(0, 250)},    // along an axis: unchanged
-    {QPointF(100, 40), false, QPoint(100, 40)},
-    {QPointF(20, 10), true, QPoint(0, 0)},      // within 3 pixels at 0.1 px/mm
+      {QPointF(100, 40), true, QPoint(100, 0)},     // slope 0.4: horizontal
+      {QPointF(100, 300), true, QPoint(0, 300)},    // slope 3: vertical
+      {QPointF(100, 100), true, QPoint(100, 100)},  // slope 1: diagonal, same distance
+      {QPointF(-80, -100), true, QPoint(-90, -90)}, // diagonal backwards
+      {QPointF(0, 250), true, QPoint(0, 250)},      // along an axis: unchanged
+      {QPointF(100, 40), false, QPoint(100, 40)},
+      {QPointF(20, 10), true, QPoint(0, 0)}, // within 3 pixels at 0.1 px/mm
   };
   KxQMap scene;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.to.x() << "," << c.to.y());
     KxQLineData line;
@@ -378,10 +384,12 @@ TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
     bool hasHeading;
     double heading;
   };
-  const Case cases[] = {{QPointF(1234, 1055), true, 90},  {QPointF(1234, -945), true, 270},
-                        {QPointF(234, 55), true, 180},    {QPointF(2234, 1055), true, 45},
+  const Case cases[] = {{QPointF(1234, 1055), true, 90},
+                        {QPointF(1234, -945), true, 270},
+                        {QPointF(234, 55), true, 180},
+                        {QPointF(2234, 1055), true, 45},
                         {QPointF(1250, 60), false, 0}}; // within 3 pixels
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.heading);
     updater.continueUpdate(c.to, 0.1);

@@ -41,7 +41,7 @@ struct ObjectFixture
 {
   ObjectFixture()
   {
-    KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = map->prototypeMgr();
     mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
     mgr->registerType(QStringLiteral("Area"), nullptr, new KxQPolyData(), QStringLiteral("Zone"));
     mgr->registerType(QStringLiteral("Light"), nullptr, new KxQPoly3dData(),
@@ -55,9 +55,9 @@ struct ObjectFixture
     flushEvents();
   }
   template <class T>
-  T* add(const char* type, const char* tag, int set = 0)
+  T *add(const char *type, const char *tag, int set = 0)
   {
-    T* object = new T(1);
+    T *object = new T(1);
     object->setTag(QString::fromLatin1(tag));
     map->addObject(QString::fromLatin1(type), object, false, set);
     return object;
@@ -69,9 +69,9 @@ struct ObjectFixture
 TEST(KxQCairnInfo, PointListsReadAndWriteBack)
 {
   ObjectFixture f;
-  KxQPolyData* area = f.add<KxQPolyData>("Area", "Zone1");
-  KxQPoly3dData* light = f.add<KxQPoly3dData>("Light", "Lamp", 2);
-  KxQPolyPlusPoseZData* seen = f.add<KxQPolyPlusPoseZData>("Seen", "Seen1", 1);
+  KxQPolyData *area = f.add<KxQPolyData>("Area", "Zone1");
+  KxQPoly3dData *light = f.add<KxQPoly3dData>("Light", "Lamp", 2);
+  KxQPolyPlusPoseZData *seen = f.add<KxQPolyPlusPoseZData>("Seen", "Seen1", 1);
   KxQCairnInfoPolyPoints poly(f.map.get(), "PolyPoints", "CairnInfo");
   KxQCairnInfoPolyPointsZ polyZ(f.map.get(), "PolyPointsZ", "CairnInfo");
   KxQCairnInfoPolyPoints3d poly3d(f.map.get(), "PolyPoints3d", "CairnInfo");
@@ -91,10 +91,10 @@ TEST(KxQCairnInfo, PointListsReadAndWriteBack)
   EXPECT_EQ(1, poly.addArgBuilder(&lines.lines, area));
   EXPECT_EQ(1, poly3d.addArgBuilder(&lines.lines, light));
   EXPECT_EQ(1, polyZ.addArgBuilder(&lines.lines, seen));
-  EXPECT_EQ(QStringList({"PolyPoints \"Zone1\" 2 10 20 -30 40",
-                         "PolyPoints3d \"Lamp\" 1 1500000 -2 2600",
-                         "PolyPointsZ \"Seen1\" 2750 1 5 6"}),
-            lines.texts());
+  EXPECT_EQ(
+      QStringList({"PolyPoints \"Zone1\" 2 10 20 -30 40", "PolyPoints3d \"Lamp\" 1 1500000 -2 2600",
+                   "PolyPointsZ \"Seen1\" 2750 1 5 6"}),
+      lines.texts());
 
   // A 300-point polygon goes out and back whole.
   QVector<QPoint> many;
@@ -115,22 +115,22 @@ TEST(KxQCairnInfo, PointListsReadAndWriteBack)
 TEST(KxQCairnInfo, RefusedLinesChangeNothing)
 {
   ObjectFixture f;
-  KxQPolyData* area = f.add<KxQPolyData>("Area", "Zone1");
+  KxQPolyData *area = f.add<KxQPolyData>("Area", "Zone1");
   area->setPoints({QPoint(1, 2)});
   f.add<KxQGoalData>("Goal", "Goal1");
   KxQCairnInfoPolyPoints poly(f.map.get(), "PolyPoints", "CairnInfo");
   KxQCairnInfoPolyPointsZ polyZ(f.map.get(), "PolyPointsZ", "CairnInfo");
   MessageCapture messages;
-  const char* refused[] = {
-    "PolyPoints \"Zone1\" 3 10 20 30 40",  // fewer pairs than the count
-    "PolyPoints \"Zone1\" 1 10 2.5",       // not an integer
-    "PolyPoints \"Zone1\" x 10 20",        // count not an integer
-    "PolyPoints \"Zone1\" -1",             // negative count
-    "PolyPoints \"\" 1 10 20",             // no tag
-    "PolyPoints \"Nowhere\" 1 10 20",      // no such object
-    "PolyPoints \"Goal1\" 1 10 20",        // not a polygon
+  const char *refused[] = {
+      "PolyPoints \"Zone1\" 3 10 20 30 40", // fewer pairs than the count
+      "PolyPoints \"Zone1\" 1 10 2.5",      // not an integer
+      "PolyPoints \"Zone1\" x 10 20",       // count not an integer
+      "PolyPoints \"Zone1\" -1",            // negative count
+      "PolyPoints \"\" 1 10 20",            // no tag
+      "PolyPoints \"Nowhere\" 1 10 20",     // no such object
+      "PolyPoints \"Goal1\" 1 10 20",       // not a polygon
   };
-  for (const char* text : refused)
+  for (const char *text : refused)
   {
     EXPECT_EQ(2, poly.process(lineOf(text).get())) << text;
     EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(1, 2)}), area->points()) << text;
@@ -164,7 +164,7 @@ TEST(KxQCairnInfo, CopyMapsCoordinatesAndKeepsTheShape)
 TEST(KxQCairnInfo, GroupMemberAndParams)
 {
   ObjectFixture f;
-  KxQGoalData* child = f.add<KxQGoalData>("Goal", "Child");
+  KxQGoalData *child = f.add<KxQGoalData>("Goal", "Child");
   KxQCairnInfoGroupMember member(f.map.get(), "GroupMember", "CairnInfo");
   MessageCapture messages;
   // An unknown parent still records the tags on the child.
@@ -180,7 +180,7 @@ TEST(KxQCairnInfo, GroupMemberAndParams)
   EXPECT_EQ(0, member.addArgBuilder(&lines.lines, child));
   // An object without parameter model is written with its tag alone.
   KxQCairnInfoParams params(f.map.get(), "Params", "CairnInfo");
-  KxQPolyData* area = f.add<KxQPolyData>("Area", "Zone1");
+  KxQPolyData *area = f.add<KxQPolyData>("Area", "Zone1");
   if (area->params() == nullptr)
   {
     EXPECT_EQ(1, params.addArgBuilder(&lines.lines, area));
@@ -213,8 +213,8 @@ TEST(KxQMetaInfo, LinesReadAndWriteBack)
   KxQMapScanFileInfo read;
   ASSERT_TRUE(map->scanFileInfo(&read));
   EXPECT_EQ("run 1.2d", read.myFileName);
-  for (const char* text : {"last modified not found", "size not found", "timestamp not found",
-                           "duration not found"})
+  for (const char *text :
+       {"last modified not found", "size not found", "timestamp not found", "duration not found"})
     EXPECT_EQ(1, messages.count(QLatin1String(text))) << text;
 
   KxQMapScanFileInfo record;
@@ -249,16 +249,16 @@ TEST(KxQMetaInfo, LinesReadAndWriteBack)
 TEST(KxQmPruvCairnInfo, ClustersAndIntersectionSets)
 {
   ObjectFixture f;
-  KxQMapPrototypeMgr* mgr = f.map->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = f.map->prototypeMgr();
   mgr->registerType(QStringLiteral("mPruvCluster"), nullptr, new KxQmPruvClusterData(),
                     QStringLiteral("Cluster"));
   mgr->registerType(QStringLiteral("mPruvIntSet"), nullptr, new KxQmPruvIntersectionSetData(),
                     QStringLiteral("Set"));
-  auto* cluster = new KxQmPruvClusterData();
+  auto *cluster = new KxQmPruvClusterData();
   cluster->setTag(QStringLiteral("C1"));
   cluster->setPoint(1200, -300);
   f.map->addObject(QStringLiteral("mPruvCluster"), cluster, false, 0);
-  auto* set = new KxQmPruvIntersectionSetData();
+  auto *set = new KxQmPruvIntersectionSetData();
   set->setTag(QStringLiteral("S1"));
   f.map->addObject(QStringLiteral("mPruvIntSet"), set, false, 0);
   f.add<KxQGoalData>("Goal", "G1");
@@ -279,25 +279,26 @@ TEST(KxQmPruvCairnInfo, ClustersAndIntersectionSets)
   EXPECT_EQ(std::vector<int>({4, 5}), cluster->sourceReadings());
 
   // A set with a second source list, and one without.
-  ASSERT_EQ(1, setInfo.process(
-                 lineOf("mPruvIntSet \"S1\" 3 2 2 2 10 20 2500 -30 40 2600 1 0 1 1 2 0 2 1").get()));
+  ASSERT_EQ(1,
+            setInfo.process(
+                lineOf("mPruvIntSet \"S1\" 3 2 2 2 10 20 2500 -30 40 2600 1 0 1 1 2 0 2 1").get()));
   EXPECT_EQ(3, set->number());
   EXPECT_EQ(2, int(set->sourceReadings2().size()));
   ASSERT_EQ(1, setInfo.process(lineOf("mPruvIntSet \"S1\" 3 1 1 0 1500000 -2 2600 4 0").get()));
   EXPECT_TRUE(set->sourceReadings2().empty());
   struct Case
   {
-    const char* line;
-    const char* why;
+    const char *line;
+    const char *why;
   };
   const Case refused[] = {
-    {"mPruvIntSet \"S1\" 3 2 1 0 10 20 30 40 50 60 1 0", "fewer first sources than points"},
-    {"mPruvIntSet \"S1\" 3 1 1 2 10 20 30 1 0 2 0 3 0", "more second sources than points"},
-    {"mPruvIntSet \"S1\" 3 1 1 0 10 20 30 1 x", "a source that is no number"},
-    {"mPruvIntSet \"G1\" 3 0 0 0", "a tag of another type"},
-    {"mPruvIntSet \"S1\" 3 -1 0 0", "a negative count"},
+      {"mPruvIntSet \"S1\" 3 2 1 0 10 20 30 40 50 60 1 0", "fewer first sources than points"},
+      {"mPruvIntSet \"S1\" 3 1 1 2 10 20 30 1 0 2 0 3 0", "more second sources than points"},
+      {"mPruvIntSet \"S1\" 3 1 1 0 10 20 30 1 x", "a source that is no number"},
+      {"mPruvIntSet \"G1\" 3 0 0 0", "a tag of another type"},
+      {"mPruvIntSet \"S1\" 3 -1 0 0", "a negative count"},
   };
-  for (const Case& c : refused)
+  for (const Case &c : refused)
     EXPECT_EQ(2, setInfo.process(lineOf(c.line).get())) << c.why;
   EXPECT_EQ(1, int(set->points3d().size()));
 

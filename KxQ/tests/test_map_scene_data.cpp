@@ -31,16 +31,16 @@ using kxqtest::waitFor;
 namespace
 {
 /// A goal as read without a file id: such objects share the id 0.
-KxQGoalData* newGoal(const QString& tag, int x, int y)
+KxQGoalData *newGoal(const QString &tag, int x, int y)
 {
-  auto* goal = new KxQGoalData(1);
+  auto *goal = new KxQGoalData(1);
   goal->setObjectId(0);
   goal->setTag(tag);
   goal->setPoint(x, y);
   return goal;
 }
 
-std::unique_ptr<KxQMapData> newMap(const QString& id = QStringLiteral("m1"))
+std::unique_ptr<KxQMapData> newMap(const QString &id = QStringLiteral("m1"))
 {
   return std::make_unique<KxQMapData>(id, nullptr);
 }
@@ -55,7 +55,7 @@ std::unique_ptr<KxQMapData> pointMap(int count, int maxX, int maxY)
     points << QPoint(int((i * 7919LL) % (maxX + 1)), int((i * 104729LL) % (maxY + 1)));
   points << QPoint(maxX, maxY) << QPoint(maxX, 0) << QPoint(0, maxY) << QPoint(0, 0);
   data->setNumPoints(points.size(), "");
-  for (const QPoint& p : qAsConst(points))
+  for (const QPoint &p : qAsConst(points))
     data->addNextPoint(p, "");
   data->setMinPos(QPoint(0, 0), "");
   data->setMaxPos(QPoint(maxX, maxY), "");
@@ -63,15 +63,15 @@ std::unique_ptr<KxQMapData> pointMap(int count, int maxX, int maxY)
   return data;
 }
 
-QList<KxQMapCoordItem*> goalItems(KxQMap& scene)
+QList<KxQMapCoordItem *> goalItems(KxQMap &scene)
 {
   return scene.itemsOfType(QStringLiteral("Goal"));
 }
 
-std::vector<std::pair<int, int>> sorted(const QPolygon& points)
+std::vector<std::pair<int, int>> sorted(const QPolygon &points)
 {
   std::vector<std::pair<int, int>> out;
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     out.emplace_back(p.x(), p.y());
   std::sort(out.begin(), out.end());
   return out;
@@ -85,16 +85,18 @@ TEST(KxQMapScene, ObjectsAddedFromAWorkerGetOneItemEach)
   KxQMap scene(data.get());
   ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
 
-  std::thread worker([&] {
-    for (int i = 0; i < 40; ++i)
-      data->addObject(QStringLiteral("Goal"), newGoal(QStringLiteral("W%1").arg(i), i * 10, 0),
-                      false, KxQMapData::ACTIVE_OBJECTS);
-  });
+  std::thread worker(
+      [&]
+      {
+        for (int i = 0; i < 40; ++i)
+          data->addObject(QStringLiteral("Goal"), newGoal(QStringLiteral("W%1").arg(i), i * 10, 0),
+                          false, KxQMapData::ACTIVE_OBJECTS);
+      });
   worker.join();
   ASSERT_TRUE(waitFor([&] { return goalItems(scene).size() == 40; }));
   flushEvents();
-  QSet<KxQCoordDataSubject*> subjects;
-  for (KxQMapCoordItem* item : goalItems(scene))
+  QSet<KxQCoordDataSubject *> subjects;
+  for (KxQMapCoordItem *item : goalItems(scene))
     subjects.insert(item->subject());
   EXPECT_EQ(40, subjects.size());
   EXPECT_EQ(40, goalItems(scene).size());
@@ -104,8 +106,8 @@ TEST(KxQMapScene, ObjectsAddedFromAWorkerGetOneItemEach)
 TEST(KxQMapScene, RemovingAnObjectWithoutFileIdRemovesItsOwnItem)
 {
   auto data = newMap();
-  KxQGoalData* first = newGoal(QStringLiteral("A"), 0, 0);
-  KxQGoalData* second = newGoal(QStringLiteral("B"), 1000, 0);
+  KxQGoalData *first = newGoal(QStringLiteral("A"), 0, 0);
+  KxQGoalData *second = newGoal(QStringLiteral("B"), 1000, 0);
   data->addObject(QStringLiteral("Goal"), first, false, KxQMapData::ACTIVE_OBJECTS);
   data->addObject(QStringLiteral("Goal"), second, false, KxQMapData::ACTIVE_OBJECTS);
   ASSERT_EQ(0, second->objectId());
@@ -125,7 +127,7 @@ TEST(KxQMapScene, RemovingAnObjectWithoutFileIdRemovesItsOwnItem)
 TEST(KxQMapScene, ALargeMapsItemsAreMadeOverLoopTurnsAndFollowChangesMeanwhile)
 {
   auto data = pointMap(100, 100000, 100000);
-  QList<KxQGoalData*> goals;
+  QList<KxQGoalData *> goals;
   for (int i = 0; i < 6000; ++i)
   {
     goals.append(newGoal(QStringLiteral("G%1").arg(i), (i % 100) * 1000, (i / 100) * 1000));
@@ -151,18 +153,18 @@ TEST(KxQMapScene, ALargeMapsItemsAreMadeOverLoopTurnsAndFollowChangesMeanwhile)
   EXPECT_GT(black, 0);
 
   // An object taken and one added before their items are made.
-  KxQGoalData* taken = goals.at(10);
+  KxQGoalData *taken = goals.at(10);
   ASSERT_TRUE(data->takeObject(taken, false, KxQMapData::ACTIVE_OBJECTS));
-  KxQGoalData* added = newGoal(QStringLiteral("New"), 500, 500);
+  KxQGoalData *added = newGoal(QStringLiteral("New"), 500, 500);
   data->addObject(QStringLiteral("Goal"), added, false, KxQMapData::ACTIVE_OBJECTS);
   QSignalSpy made(&scene, SIGNAL(mapItemsCreated()));
   ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }, 60000));
   EXPECT_EQ(1, made.count());
   flushEvents();
-  const QList<KxQMapCoordItem*> items = goalItems(scene);
+  const QList<KxQMapCoordItem *> items = goalItems(scene);
   EXPECT_EQ(6000, items.size());
-  QSet<KxQCoordDataSubject*> subjects;
-  for (KxQMapCoordItem* item : items)
+  QSet<KxQCoordDataSubject *> subjects;
+  for (KxQMapCoordItem *item : items)
     subjects.insert(item->subject());
   EXPECT_EQ(6000, subjects.size());
   EXPECT_FALSE(subjects.contains(taken));
@@ -214,7 +216,7 @@ TEST(KxQMapScene, EveryPointLiesInExactlyOneTile)
   // Sizes whose cell width leaves a strip at the far edge; thresholds low
   // enough to make composites.
   const Case cases[] = {{1000, 777, 7, 5, 40}, {99, 2, 100, 100, 100}, {12345, 6789, 3, 3, 30}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.maxX);
     auto data = pointMap(3000, c.maxX, c.maxY);
@@ -226,12 +228,12 @@ TEST(KxQMapScene, EveryPointLiesInExactlyOneTile)
     ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
     QPolygon tiled;
     int composites = 0;
-    for (KxQMapItem* item : scene.layerItems(-70))
+    for (KxQMapItem *item : scene.layerItems(-70))
     {
-      auto* tile = qobject_cast<KxQMapTile*>(item);
+      auto *tile = qobject_cast<KxQMapTile *>(item);
       ASSERT_NE(nullptr, tile);
       tiled += tile->points();
-      if (qobject_cast<KxQMapTileComposite*>(tile))
+      if (qobject_cast<KxQMapTileComposite *>(tile))
         ++composites;
     }
     EXPECT_EQ(sorted(input), sorted(tiled));
@@ -262,13 +264,15 @@ TEST(KxQMapScene, DestroyDuringAYieldingBuildStopsItAndDeletesTheSceneLater)
   QPointer<KxQMap> scene(new KxQMap());
   QTimer poll;
   int refused = 0;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (scene && !scene->isAwake() && refused == 0)
-    {
-      ++refused;
-      scene->destroy();
-    }
-  });
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     if (scene && !scene->isAwake() && refused == 0)
+                     {
+                       ++refused;
+                       scene->destroy();
+                     }
+                   });
   poll.start(0);
   MessageCapture log;
   scene->setMapData(data.get(), KxQMap::CREATE_ALL);
@@ -291,14 +295,16 @@ TEST(KxQMapScene, StoppingTheTileBuildWhileItYieldsKeepsTheBuilderUntilItReturns
   int stops = 0;
   // While the build yields: stop it, and deliver deferred deletions there
   // (as a test's wait or a nested dialog does).
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!scene.isAwake() && stops == 0)
-    {
-      ++stops;
-      scene.stopTileCreator();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  });
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     if (!scene.isAwake() && stops == 0)
+                     {
+                       ++stops;
+                       scene.stopTileCreator();
+                       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                     }
+                   });
   poll.start(0);
   scene.setMapData(data.get(), KxQMap::CREATE_ALL);
   poll.stop();
@@ -331,15 +337,15 @@ namespace
 /// Pose items stacked on one point, on the given layers.
 struct Stack
 {
-  explicit Stack(const QList<int>& layers) : view(&scene, 200, 200, 0.1)
+  explicit Stack(const QList<int> &layers) : view(&scene, 200, 200, 0.1)
   {
     for (int layer : layers)
     {
-      auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
+      auto *pose = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
       pose->setPoint(0, 0);
       pose->setParent(&scene);
       pose->setInitialized(true);
-      auto* item = new KxQMapPose(pose, nullptr, nullptr, layer);
+      auto *item = new KxQMapPose(pose, nullptr, nullptr, layer);
       scene.addItem(item, layer);
       item->setVisible(true);
       items.append(item);
@@ -349,7 +355,7 @@ struct Stack
 
   KxQMap scene;
   ImageMapView view;
-  QList<KxQMapPose*> items;
+  QList<KxQMapPose *> items;
 };
 } // namespace
 
@@ -357,8 +363,8 @@ TEST(KxQMapScene, FindItemStepsDownTheStackAndKeepsTheUiLayerOnTop)
 {
   Stack stack({5, 10, 15});
   const KxQDoubleRect at(-1, -1, 1, 1);
-  QList<KxQMapItem*> found;
-  KxQMapItem* next = stack.scene.findItem(&stack.view, at, false, false, nullptr, false);
+  QList<KxQMapItem *> found;
+  KxQMapItem *next = stack.scene.findItem(&stack.view, at, false, false, nullptr, false);
   while (next != nullptr)
   {
     found.append(next);
@@ -370,7 +376,7 @@ TEST(KxQMapScene, FindItemStepsDownTheStackAndKeepsTheUiLayerOnTop)
   EXPECT_EQ(stack.items.at(0), found.at(2));
 
   Stack withUi({5, 10, KxQ::UI_LAYER});
-  KxQMapItem* top = withUi.items.at(2);
+  KxQMapItem *top = withUi.items.at(2);
   EXPECT_EQ(top, withUi.scene.findItem(&withUi.view, at, false, false, nullptr, false));
   EXPECT_EQ(top, withUi.scene.findItem(&withUi.view, at, false, false, withUi.items.at(0), false));
   withUi.view.setLayerPickable(KxQ::UI_LAYER, false);
@@ -382,7 +388,7 @@ TEST(KxQMapScene, RubberBandSelection)
 {
   Stack stack({5, 10, 15, 20});
   // Item 3 is moved out of the band.
-  auto* outside = qobject_cast<KxQPoseData*>(stack.items.at(3)->subject());
+  auto *outside = qobject_cast<KxQPoseData *>(stack.items.at(3)->subject());
   outside->setPoint(5000, 5000);
   flushEvents();
   stack.scene.selectItem(stack.items.at(3), false);
@@ -393,7 +399,7 @@ TEST(KxQMapScene, RubberBandSelection)
   EXPECT_EQ(2, stack.scene.selectItemsInRect(&stack.view, band, false, false));
   EXPECT_EQ(1, changed.count());
   // New items follow the nearest selected item before them in drawing order.
-  const QList<KxQMapCoordItem*> expected{stack.items.at(0), stack.items.at(1), stack.items.at(2)};
+  const QList<KxQMapCoordItem *> expected{stack.items.at(0), stack.items.at(1), stack.items.at(2)};
   EXPECT_EQ(expected, stack.scene.selectedItems());
   EXPECT_FALSE(stack.items.at(3)->isSelected());
 
@@ -405,8 +411,8 @@ namespace
 {
 struct SceneDataCounter : KxQMapItemVisitor
 {
-  void visit(KxQMapItem*) override { ++items; }
-  void visitTile(KxQMapTile*) override { ++tiles; }
+  void visit(KxQMapItem *) override { ++items; }
+  void visitTile(KxQMapTile *) override { ++tiles; }
   int items = 0;
   int tiles = 0;
 };
@@ -427,8 +433,8 @@ TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
     KxQMap scene(data.get());
     ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
     int tilePoints = 0;
-    for (KxQMapItem* tile : scene.layerItems(-30))
-      tilePoints += qobject_cast<KxQMapTile*>(tile)->pointCount();
+    for (KxQMapItem *tile : scene.layerItems(-30))
+      tilePoints += qobject_cast<KxQMapTile *>(tile)->pointCount();
     EXPECT_EQ(6, tilePoints);
     EXPECT_EQ(readOnly ? 0 : 3, scene.layerItems(-40).size());
     SceneDataCounter counter;
@@ -446,8 +452,8 @@ TEST(KxQMapScene, EditableDataLinesDrawFromTilesAtCoarseZoomAndFollowEdits)
   // A line across the map, and two short ones.
   const QList<QLine> lines{QLine(5000, 5000, 95000, 62000), QLine(20000, 80000, 23000, 80000),
                            QLine(70000, 20000, 70000, 30000)};
-  QList<KxQLineData*> objects;
-  for (const QLine& l : lines)
+  QList<KxQLineData *> objects;
+  for (const QLine &l : lines)
   {
     objects.append(new KxQLineData(l.p1(), l.p2()));
     data->addObject(QStringLiteral("DataLine"), objects.last(), false, KxQMapData::ACTIVE_OBJECTS);
@@ -464,7 +470,8 @@ TEST(KxQMapScene, EditableDataLinesDrawFromTilesAtCoarseZoomAndFollowEdits)
   EXPECT_FALSE(scene.drawsDataLinesFromTiles(&coarse, 1)) << "printing draws the items";
 
   // A dark pixel at the map point or next to it.
-  auto isDark = [&coarse](double x, double y) {
+  auto isDark = [&coarse](double x, double y)
+  {
     const QPoint p = coarse.mapPointToScreen(QPointF(x, y)).toPoint();
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
@@ -477,43 +484,47 @@ TEST(KxQMapScene, EditableDataLinesDrawFromTilesAtCoarseZoomAndFollowEdits)
   };
   // Every line shows from the tiles, the one across the map all along.
   coarse.render();
-  for (const QLine& l : lines)
+  for (const QLine &l : lines)
     for (double t : {0.1, 0.35, 0.5, 0.65, 0.9})
       EXPECT_TRUE(isDark(l.x1() + t * l.dx(), l.y1() + t * l.dy()))
-        << l.x1() << "," << l.y1() << " at " << t;
+          << l.x1() << "," << l.y1() << " at " << t;
   fine.render();
   EXPECT_EQ(QColor(Qt::black), fine.pixelAt(21500, 80000));
 
   // A line moved at fine zoom shows where it went at coarse zoom, before
   // and after its tiles follow; the tiles of the other lines stay.
-  const QList<KxQMapTile*> before = scene.dataLineTiles();
+  const QList<KxQMapTile *> before = scene.dataLineTiles();
   objects.at(1)->setPoints(QPoint(20000, 90000), QPoint(23000, 90000));
-  ASSERT_TRUE(waitFor([&] {
-    return scene.dataLineTiles() != before && scene.drawsDataLinesFromTiles(&coarse, 2);
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      { return scene.dataLineTiles() != before && scene.drawsDataLinesFromTiles(&coarse, 2); }));
   coarse.render();
   EXPECT_TRUE(isDark(21500, 90000));
   EXPECT_FALSE(isDark(21500, 80000));
   int kept = 0;
-  for (KxQMapTile* tile : scene.dataLineTiles())
+  for (KxQMapTile *tile : scene.dataLineTiles())
     kept += before.contains(tile) ? 1 : 0;
   EXPECT_GE(kept, scene.dataLineTiles().size() - 2);
   EXPECT_LT(kept, scene.dataLineTiles().size());
 
   // A line taken out and one added.
   ASSERT_TRUE(data->takeObject(objects.at(2), false, KxQMapData::ACTIVE_OBJECTS));
-  data->addObject(QStringLiteral("DataLine"), new KxQLineData(QPoint(40000, 40000), QPoint(40000, 50000)),
-                  false, KxQMapData::ACTIVE_OBJECTS);
-  auto isShown = [&scene](KxQCoordDataSubject* subject) {
-    for (KxQMapItem* item : scene.layerItems(-40))
-      if (qobject_cast<KxQMapCoordItem*>(item)->subject() == subject)
+  data->addObject(QStringLiteral("DataLine"),
+                  new KxQLineData(QPoint(40000, 40000), QPoint(40000, 50000)), false,
+                  KxQMapData::ACTIVE_OBJECTS);
+  auto isShown = [&scene](KxQCoordDataSubject *subject)
+  {
+    for (KxQMapItem *item : scene.layerItems(-40))
+      if (qobject_cast<KxQMapCoordItem *>(item)->subject() == subject)
         return true;
     return false;
   };
-  ASSERT_TRUE(waitFor([&] {
-    return scene.layerItems(-40).size() == 3 && !isShown(objects.at(2)) &&
-           scene.drawsDataLinesFromTiles(&coarse, 2);
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return scene.layerItems(-40).size() == 3 && !isShown(objects.at(2)) &&
+               scene.drawsDataLinesFromTiles(&coarse, 2);
+      }));
   // (A new line is selected, and drawn as such: here as the others.)
   scene.clearSelection(false);
   coarse.render();
@@ -529,11 +540,11 @@ TEST(KxQMapScene, EditableDataLinesDrawFromTilesAtCoarseZoomAndFollowEdits)
 
 TEST(KxQMapScene, TileParametersBelowTheirMinimumAreRefused)
 {
-  const int cases[][6] = {{2, 100, 100, 3, 3, 100}, {100, 2, 100, 3, 3, 100},
-                          {100, 100, 0, 3, 3, 100}, {100, 100, 100, 2, 3, 100},
+  const int cases[][6] = {{2, 100, 100, 3, 3, 100},   {100, 2, 100, 3, 3, 100},
+                          {100, 100, 0, 3, 3, 100},   {100, 100, 100, 2, 3, 100},
                           {100, 100, 100, 3, 2, 100}, {100, 100, 100, 3, 3, 0}};
   KxQMap scene;
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     MessageCapture log(true);
     EXPECT_FALSE(scene.setTileParameters(c[0], c[1], c[2], c[3], c[4], c[5]));
@@ -545,15 +556,17 @@ TEST(KxQMapScene, TileParametersBelowTheirMinimumAreRefused)
 TEST(KxQMapScene, ManyLinesAreCutOffTheGuiThreadAndReadOnlyTilesMadeOnlyWhereDrawn)
 {
   const int lineCount = 20000;
-  auto tilePoints = [](const QList<KxQMapItem*>& tiles) {
+  auto tilePoints = [](const QList<KxQMapItem *> &tiles)
+  {
     int points = 0;
-    for (KxQMapItem* tile : tiles)
-      points += qobject_cast<KxQMapTile*>(tile)->pointCount();
+    for (KxQMapItem *tile : tiles)
+      points += qobject_cast<KxQMapTile *>(tile)->pointCount();
     return points;
   };
-  auto lineTilePoints = [](const KxQMap& scene) {
+  auto lineTilePoints = [](const KxQMap &scene)
+  {
     int points = 0;
-    for (KxQMapTile* tile : scene.dataLineTiles())
+    for (KxQMapTile *tile : scene.dataLineTiles())
       points += tile->pointCount();
     return points;
   };
@@ -561,13 +574,12 @@ TEST(KxQMapScene, ManyLinesAreCutOffTheGuiThreadAndReadOnlyTilesMadeOnlyWhereDra
   {
     SCOPED_TRACE(readOnly);
     auto data = pointMap(10, 100000, 100000);
-    QList<KxQLineData*> lines;
+    QList<KxQLineData *> lines;
     for (int i = 0; i < lineCount; ++i)
     {
       const QPoint from((i % 200) * 500, (i / 200) * 1000);
       lines.append(new KxQLineData(from, from + QPoint(400, 700)));
-      data->addObject(QStringLiteral("DataLine"), lines.last(), false,
-                      KxQMapData::ACTIVE_OBJECTS);
+      data->addObject(QStringLiteral("DataLine"), lines.last(), false, KxQMapData::ACTIVE_OBJECTS);
     }
     data->setDataLinesReadOnly(readOnly);
     data->setInitialized(true);
@@ -592,8 +604,9 @@ TEST(KxQMapScene, ManyLinesAreCutOffTheGuiThreadAndReadOnlyTilesMadeOnlyWhereDra
     ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }, 60000));
     ASSERT_TRUE(data->takeObject(lines.first(), false, KxQMapData::ACTIVE_OBJECTS));
     ASSERT_TRUE(waitFor(
-      [&] { return scene.drawsDataLinesFromTiles(&coarse, 2) && lineTilePoints(scene) < cutPoints; },
-      60000));
+        [&]
+        { return scene.drawsDataLinesFromTiles(&coarse, 2) && lineTilePoints(scene) < cutPoints; },
+        60000));
     EXPECT_GE(lineTilePoints(scene), 2 * (lineCount - 1));
     delete lines.first();
 
@@ -609,7 +622,7 @@ TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
   // Short lines on a grid: line i starts at ((i % 200) * 500, (i / 200) * 1000).
   const int lineCount = 20000;
   auto data = pointMap(10, 100000, 100000);
-  QList<KxQLineData*> lines;
+  QList<KxQLineData *> lines;
   for (int i = 0; i < lineCount; ++i)
   {
     const QPoint from((i % 200) * 500, (i / 200) * 1000);
@@ -622,20 +635,22 @@ TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
   coarse.setZoomAndCenter(QPointF(50000, 50000), 0.004);
   ImageMapView fine(&scene, 300, 300, 0.5);
   fine.setZoomAndCenter(QPointF(10200, 30350), 0.5);
-  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated() && !scene.dataLineTiles().isEmpty(); },
-                      60000));
-  auto middle = [&lines](int i) {
+  ASSERT_TRUE(waitFor(
+      [&] { return scene.areMapItemsCreated() && !scene.dataLineTiles().isEmpty(); }, 60000));
+  auto middle = [&lines](int i)
+  {
     const QLine l(lines.at(i)->startPoint(), lines.at(i)->endPoint());
     return QPointF(l.center());
   };
-  auto around = [](const QPointF& p, double r) {
-    return KxQDoubleRect(p.x() - r, p.y() - r, p.x() + r, p.y() + r);
-  };
-  auto subjectOf = [](KxQMapItem* item) {
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto around = [](const QPointF &p, double r)
+  { return KxQDoubleRect(p.x() - r, p.y() - r, p.x() + r, p.y() + r); };
+  auto subjectOf = [](KxQMapItem *item)
+  {
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
     return coordItem ? coordItem->subject() : nullptr;
   };
-  auto isDark = [](ImageMapView& view, const QPointF& at) {
+  auto isDark = [](ImageMapView &view, const QPointF &at)
+  {
     const QPoint p = view.mapPointToScreen(at).toPoint();
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
@@ -654,25 +669,28 @@ TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
 
   // A pick on a line gets that line's item, one beside it none; a band
   // selects the lines wholly inside it; an id finds its line.
-  KxQMapItem* picked = scene.findItem(&fine, around(middle(6020), 10), false, false, nullptr, false);
+  KxQMapItem *picked =
+      scene.findItem(&fine, around(middle(6020), 10), false, false, nullptr, false);
   EXPECT_EQ(lines.at(6020), subjectOf(picked));
-  EXPECT_EQ(nullptr, scene.findItem(&fine, around(QPointF(10300, 30100), 10), false, false,
-                                    nullptr, false));
+  EXPECT_EQ(nullptr,
+            scene.findItem(&fine, around(QPointF(10300, 30100), 10), false, false, nullptr, false));
   EXPECT_LE(scene.layerItems(-40).size(), 4);
-  EXPECT_EQ(4, scene.selectItemsInRect(&fine, KxQDoubleRect(9900, 29900, 11000, 31800), false, true));
-  QSet<KxQCoordDataSubject*> selected;
-  for (KxQCoordDataSubject* subject : scene.selectedSubjects())
+  EXPECT_EQ(4,
+            scene.selectItemsInRect(&fine, KxQDoubleRect(9900, 29900, 11000, 31800), false, true));
+  QSet<KxQCoordDataSubject *> selected;
+  for (KxQCoordDataSubject *subject : scene.selectedSubjects())
     selected.insert(subject);
-  EXPECT_EQ((QSet<KxQCoordDataSubject*>{lines.at(6020), lines.at(6021), lines.at(6220),
-                                        lines.at(6221)}),
-            selected);
+  EXPECT_EQ(
+      (QSet<KxQCoordDataSubject *>{lines.at(6020), lines.at(6021), lines.at(6220), lines.at(6221)}),
+      selected);
   EXPECT_EQ(lines.at(77), subjectOf(scene.findItemById(lines.at(77)->objectId())));
 
   // A selected line is moved, deselected, and outlives the items that many
   // later picks leave behind: its move undone shows where it went back.
   ImageMapView there(&scene, 300, 300, 0.5);
   there.setZoomAndCenter(QPointF(50200, 20200), 0.5);
-  auto shows = [&](ImageMapView& view, const QPointF& at) {
+  auto shows = [&](ImageMapView &view, const QPointF &at)
+  {
     flushEvents();
     view.render();
     return isDark(view, at);
@@ -682,17 +700,17 @@ TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
   const QPointF oldMiddle = middle(6020);
   lines.at(6020)->setPoints(QPoint(50100, 20100), QPoint(50300, 20300));
   scene.clearSelection(false);
-  ASSERT_TRUE(waitFor([&] { return shows(there, QPointF(50200, 20200)) && !shows(fine, oldMiddle); },
-                      20000));
+  ASSERT_TRUE(waitFor(
+      [&] { return shows(there, QPointF(50200, 20200)) && !shows(fine, oldMiddle); }, 20000));
   for (int i = 0; i < 1500; ++i)
     EXPECT_EQ(lines.at(i), subjectOf(scene.findItem(&fine, around(middle(i), 10), false, false,
                                                     nullptr, false)));
   flushEvents();
   EXPECT_LT(scene.layerItems(-40).size(), 1200);
   lines.at(6020)->setPoints(start, end);
-  EXPECT_TRUE(waitFor([&] { return shows(fine, oldMiddle) && !shows(there, QPointF(50200, 20200)); },
-                      20000));
+  EXPECT_TRUE(waitFor(
+      [&] { return shows(fine, oldMiddle) && !shows(there, QPointF(50200, 20200)); }, 20000));
   // A line whose item went is found again.
-  EXPECT_EQ(lines.at(0), subjectOf(scene.findItem(&fine, around(middle(0), 10), false, false,
-                                                  nullptr, false)));
+  EXPECT_EQ(lines.at(0),
+            subjectOf(scene.findItem(&fine, around(middle(0), 10), false, false, nullptr, false)));
 }

@@ -70,8 +70,8 @@ TEST(KxQPolyPoseData, PointsMirrorThePosesCutToWholeMillimetres)
   EXPECT_EQ(5.0, poses.poses()[2].getX());
 
   std::unique_ptr<KxQCoordDataSubject> copy(poses.clone(nullptr));
-  ASSERT_NE(nullptr, qobject_cast<KxQPolyPoseData*>(copy.get()));
-  EXPECT_EQ(3u, qobject_cast<KxQPolyPoseData*>(copy.get())->poses().size());
+  ASSERT_NE(nullptr, qobject_cast<KxQPolyPoseData *>(copy.get()));
+  EXPECT_EQ(3u, qobject_cast<KxQPolyPoseData *>(copy.get())->poses().size());
   MessageCapture log;
   KxQPolyPlusPoseData other;
   poses.copyDataTo(&other, nullptr);
@@ -91,7 +91,7 @@ TEST(KxQPolyPlusPoseZData, ChangeZMovesReadingsAlongTheirRays)
                         {0, 3000, QPoint(1000, 0)},
                         {2000, -1000, QPoint(1000, 0)},
                         {2000, 0, QPoint(1000, 0)}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQPolyPlusPoseZData readings;
     readings.setPose(KxPose(0, 0, 0));
@@ -114,7 +114,7 @@ TEST(KxQmPruvClusterData, ToolTipCountsTheRegisteredIntersectionSets)
   EXPECT_EQ(QStringLiteral("TestSet0000012"),
             KxQReadingsTypeRegistry::makeObjectName(QStringLiteral("TestSet"), 12));
   auto map = std::make_unique<KxQMapData>(QStringLiteral("clusters"), nullptr);
-  auto* cluster = new KxQmPruvClusterData();
+  auto *cluster = new KxQmPruvClusterData();
   cluster->setType(QStringLiteral("TestCluster"));
   cluster->setTag(QStringLiteral("K1"));
   map->addObject(QStringLiteral("TestCluster"), cluster, false, 0);
@@ -122,7 +122,7 @@ TEST(KxQmPruvClusterData, ToolTipCountsTheRegisteredIntersectionSets)
   EXPECT_EQ(QStringLiteral("K1:\n    z = 0 density = 0"), cluster->clusterToolTipText());
   for (int n : {3, 12})
   {
-    auto* set = new KxQmPruvIntersectionSetData();
+    auto *set = new KxQmPruvIntersectionSetData();
     set->setType(QStringLiteral("TestSet"));
     set->setTag(KxQReadingsTypeRegistry::makeObjectName(QStringLiteral("TestSet"), n));
     set->setPoints3d({QVector3D(1, 1, 1), QVector3D(2, 2, 2)});
@@ -145,13 +145,12 @@ TEST(KxQCairnInfoPolyPoses, PoseListsSurviveAMapFile)
   recipe.clientForm = true;
   recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
   std::string text = fwtest::generateMap(recipe);
-  const std::string extra =
-    "MapInfo: PolyPosesType \"Name=Route\"\n"
-    "Cairn: Route 0 0 0.000000 \"\" ICON \"R1\" -300 200 100 400\n"
-    "CairnInfo: PolyPoses \"R1\" 2 100 200 45.5 -300 400 190\n";
+  const std::string extra = "MapInfo: PolyPosesType \"Name=Route\"\n"
+                            "Cairn: Route 0 0 0.000000 \"\" ICON \"R1\" -300 200 100 400\n"
+                            "CairnInfo: PolyPoses \"R1\" 2 100 200 45.5 -300 400 190\n";
   text.insert(text.find("Laser_1_LINES"), extra);
   const std::string path = dir.write("poses.map", text);
-  auto* producer = new KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(),
+  auto *producer = new KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(),
                                                      QString(), true);
   std::unique_ptr<KxQKestrixMapFromFileProducer> owner(producer);
   producer->startProduction();
@@ -161,7 +160,7 @@ TEST(KxQCairnInfoPolyPoses, PoseListsSurviveAMapFile)
   QSignalSpy saved(map.data(), SIGNAL(saveComplete(bool, QString)));
   ASSERT_TRUE(kxqtest::waitFor([&]() { return read.count() > 0; }));
   ASSERT_TRUE(read.at(0).at(0).toBool()) << read.at(0).at(1).toString().toStdString();
-  auto* route = qobject_cast<KxQPolyPoseData*>(map->findObject(QStringLiteral("R1")));
+  auto *route = qobject_cast<KxQPolyPoseData *>(map->findObject(QStringLiteral("R1")));
   ASSERT_NE(nullptr, route);
   const std::vector<KxPose> poses = route->poses();
   ASSERT_EQ(2u, poses.size());
@@ -176,7 +175,7 @@ TEST(KxQCairnInfoPolyPoses, PoseListsSurviveAMapFile)
   const std::string back = fwtest::readAll(dir.file("back.map"));
   EXPECT_NE(std::string::npos,
             back.find("CairnInfo: PolyPoses \"R1\" 2 100 200 45.5 -300 400 -170.0\n"))
-    << back;
+      << back;
   owner.reset();
   KxQEnv::getIt()->deleteMapData(map->mapId());
   flushEvents();
@@ -185,13 +184,13 @@ TEST(KxQCairnInfoPolyPoses, PoseListsSurviveAMapFile)
 TEST(KxQCairnInfoPolyPoses, BadLinesChangeNothing)
 {
   auto map = std::make_unique<KxQMapData>(QStringLiteral("bad"), nullptr);
-  auto* route = new KxQPolyPoseData();
+  auto *route = new KxQPolyPoseData();
   route->setTag(QStringLiteral("R1"));
   route->setType(QStringLiteral("PolyPoses"));
   map->addObject(QStringLiteral("PolyPoses"), route, false, 0);
   route->setPoses({KxPose(1, 1, 0)});
   KxQCairnInfoPolyPoses info(map.get(), "PolyPoses", "CairnInfo");
-  for (const char* line : {"PolyPoses \"R1\" 2 1 2 3", "PolyPoses \"R1\" 1 1 x 3",
+  for (const char *line : {"PolyPoses \"R1\" 2 1 2 3", "PolyPoses \"R1\" 1 1 x 3",
                            "PolyPoses \"R1\" -1", "PolyPoses \"R1\" 999999999 1 2 3"})
   {
     MessageCapture log;
@@ -209,7 +208,7 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
   std::mt19937 random(7);
   std::uniform_int_distribution<int> coordinate(-50000, 50000);
   const int count = 1000000;
-  auto* tile = new KxQMapTile(KxQDoubleRect(-50000, -50000, 50000, 50000), 1, -60, QString());
+  auto *tile = new KxQMapTile(KxQDoubleRect(-50000, -50000, 50000, 50000), 1, -60, QString());
   QPolygon all;
   all.reserve(count);
   for (int i = 0; i < count; ++i)
@@ -225,17 +224,19 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
   EXPECT_EQ(count, composite.pointCount());
 
   // Counted over the leaves, every point is held exactly once.
-  std::function<int(KxQMapTile*)> leafPoints = [&](KxQMapTile* t) {
-    auto* c = dynamic_cast<KxQMapTileComposite*>(t);
+  std::function<int(KxQMapTile *)> leafPoints = [&](KxQMapTile *t)
+  {
+    auto *c = dynamic_cast<KxQMapTileComposite *>(t);
     if (c == nullptr)
       return t->pointCount();
     int sum = 0;
-    for (KxQMapTile* sub : c->subTiles())
+    for (KxQMapTile *sub : c->subTiles())
       sum += leafPoints(sub);
     return sum;
   };
   EXPECT_EQ(count, leafPoints(&composite));
-  const QPolygon inside = composite.pointsInRect(KxQDoubleRect(-60000, -60000, 60000, 60000), false);
+  const QPolygon inside =
+      composite.pointsInRect(KxQDoubleRect(-60000, -60000, 60000, 60000), false);
   EXPECT_EQ(count, inside.size());
 
   // Hide a part and restore it.
@@ -244,11 +245,12 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
   EXPECT_EQ(1000, composite.erasedPoints().size());
   EXPECT_EQ(1000, composite.restorePoints(some));
   EXPECT_EQ(0, composite.erasedPoints().size());
-  EXPECT_EQ(count, composite.pointsInRect(KxQDoubleRect(-60000, -60000, 60000, 60000), false).size());
+  EXPECT_EQ(count,
+            composite.pointsInRect(KxQDoubleRect(-60000, -60000, 60000, 60000), false).size());
 
   composite.setVisible(false);
   composite.setVisible(true);
-  for (KxQMapTile* sub : composite.subTiles())
+  for (KxQMapTile *sub : composite.subTiles())
     EXPECT_TRUE(sub->isVisible());
 }
 
@@ -268,7 +270,7 @@ TEST(KxQMapItemEditorUserPrefs, EachStateHasItsOwnLook)
   EXPECT_EQ(QColor(Qt::red), editor.itemPrefs(1)->color(0));
 
   std::unique_ptr<KxQUserPrefs> copy(editor.clone());
-  auto* copied = qobject_cast<KxQMapItemEditorUserPrefs*>(copy.get());
+  auto *copied = qobject_cast<KxQMapItemEditorUserPrefs *>(copy.get());
   ASSERT_NE(nullptr, copied);
   EXPECT_EQ(QColor(Qt::red), copied->itemPrefs(1)->color(0));
 
@@ -287,8 +289,8 @@ TEST(KxQMapItemEditorUserPrefs, EachStateHasItsOwnLook)
 TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
 {
   KxQMap map;
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-  auto* poseItem = new KxQMapPose(pose, nullptr, nullptr, 5);
+  auto *pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
+  auto *poseItem = new KxQMapPose(pose, nullptr, nullptr, 5);
   map.addItem(poseItem, 5);
   KxQMapPoseUpdater poseUpdater(&map);
   poseUpdater.setItem(poseItem);
@@ -304,7 +306,7 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
                                   {{0, 0}, 0.1, true, 180},
                                   {{100, -100}, 0.1, true, 270},
                                   {{200, 0}, 0.1, true, 0}};
-  for (const HeadingCase& c : headings)
+  for (const HeadingCase &c : headings)
   {
     poseUpdater.beginUpdate(QPointF(100.7, 0.2), c.scale);
     EXPECT_EQ(QPoint(100, 0), pose->point(0));
@@ -317,9 +319,9 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
   poseUpdater.continueUpdate(QPointF(1, 0), 1);
   EXPECT_TRUE(pose->hasHeading());
 
-  auto* rect = new KxQRectData();
+  auto *rect = new KxQRectData();
   rect->setParent(&map);
-  auto* rectItem = new KxQMapRect(rect, nullptr, nullptr, -90);
+  auto *rectItem = new KxQMapRect(rect, nullptr, nullptr, -90);
   map.addItem(rectItem, -90);
   KxQMapRectUpdater rectUpdater(&map);
   rectUpdater.setItem(rectItem);
@@ -333,8 +335,8 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
   rectUpdater.continueUpdate(QPointF(1, 1), 1); // within the threshold: a point
   EXPECT_EQ(QPoint(0, 0), rect->firstCorner());
 
-  auto* group = new KxQGroupData(0, &map);
-  auto* groupItem = new KxQMapGroup(group, nullptr, nullptr, 5);
+  auto *group = new KxQGroupData(0, &map);
+  auto *groupItem = new KxQMapGroup(group, nullptr, nullptr, 5);
   map.addItem(groupItem, 5);
   KxQMapGroupUpdater groupUpdater(&map);
   groupUpdater.setItem(groupItem);
@@ -342,8 +344,8 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
   groupUpdater.beginUpdate(QPointF(300, 0), 1);
   EXPECT_EQ(300.0, group->x());
 
-  auto* poly = new KxQPolyData(0, &map);
-  auto* polyItem = new KxQMapPolyLine(poly, nullptr, nullptr, 5);
+  auto *poly = new KxQPolyData(0, &map);
+  auto *polyItem = new KxQMapPolyLine(poly, nullptr, nullptr, 5);
   map.addItem(polyItem, 5);
   KxQMapPolyItemUpdater polyUpdater(&map);
   polyUpdater.setItem(polyItem);

@@ -60,7 +60,7 @@ const QColor MAIN(255, 0, 0);
 const QColor SECOND(0, 255, 0);
 const QColor THIRD(0, 0, 255);
 
-KxQMapItemUserPrefs* threeColours(QObject* parent, int dimension = 400)
+KxQMapItemUserPrefs *threeColours(QObject *parent, int dimension = 400)
 {
   const QColor colours[3] = {MAIN, SECOND, THIRD};
   return new KxQMapItemUserPrefs(QString(), colours, dimension, false, parent);
@@ -70,7 +70,7 @@ KxQMapItemUserPrefs* threeColours(QObject* parent, int dimension = 400)
 /// axis points up.
 struct Sample
 {
-  explicit Sample(std::function<void(QPainter*)> draw) : image(60, 60, QImage::Format_ARGB32)
+  explicit Sample(std::function<void(QPainter *)> draw) : image(60, 60, QImage::Format_ARGB32)
   {
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -88,50 +88,51 @@ struct Sample
 TEST(KxQMapPoseShapes, GlyphsSimplifyAtTheirDetailSize)
 {
   QObject owner;
-  KxQMapItemUserPrefs* prefs = threeColours(&owner);
+  KxQMapItemUserPrefs *prefs = threeColours(&owner);
   struct Case
   {
-    const char* name;
-    std::function<KxQMapPose*()> make;
+    const char *name;
+    std::function<KxQMapPose *()> make;
     int pixels;
     QPoint point;
     QColor expected;
   };
-  auto make = [prefs](auto* tag) {
+  auto make = [prefs](auto *tag)
+  {
     using Item = std::remove_pointer_t<decltype(tag)>;
-    return std::function<KxQMapPose*()>([prefs]() { return new Item(nullptr, prefs, nullptr, 10); });
+    return std::function<KxQMapPose *()>([prefs]()
+                                         { return new Item(nullptr, prefs, nullptr, 10); });
   };
   const Case cases[] = {
-    // At the detail size: a square in the small-size colour.
-    {"Cross 9", make((KxQMapPoseCross*)nullptr), 9, {-3, -3}, MAIN},
-    {"Cross 10", make((KxQMapPoseCross*)nullptr), 10, {-4, -4}, THIRD},
-    {"Cross 40 bar", make((KxQMapPoseCross*)nullptr), 40, {0, 15}, MAIN},
-    {"HBars 40 lower", make((KxQMapPoseHBars*)nullptr), 40, {0, -17}, MAIN},
-    {"HBars 40 middle", make((KxQMapPoseHBars*)nullptr), 40, {0, 0}, THIRD},
-    {"T 40 top", make((KxQMapPoseT*)nullptr), 40, {-15, 17}, MAIN},
-    {"T 40 stem", make((KxQMapPoseT*)nullptr), 40, {0, -15}, MAIN},
-    {"T 40 side", make((KxQMapPoseT*)nullptr), 40, {-15, -15}, THIRD},
-    {"Triangle 40 base", make((KxQMapPoseTriangle*)nullptr), 40, {0, -15}, MAIN},
-    {"Triangle 40 corner", make((KxQMapPoseTriangle*)nullptr), 40, {-16, 15}, THIRD},
-    {"U 40 left", make((KxQMapPoseU*)nullptr), 40, {-17, 5}, MAIN},
-    {"U 40 bottom", make((KxQMapPoseU*)nullptr), 40, {0, -17}, MAIN},
-    {"U 40 inside", make((KxQMapPoseU*)nullptr), 40, {0, 10}, THIRD},
-    {"VBars 40 right", make((KxQMapPoseVBars*)nullptr), 40, {17, 0}, MAIN},
-    {"VBars 40 middle", make((KxQMapPoseVBars*)nullptr), 40, {0, -17}, THIRD},
-    {"X 5", make((KxQMapPoseX*)nullptr), 5, {0, 0}, THIRD},
-    {"X 6 fill", make((KxQMapPoseX*)nullptr), 6, {0, 2}, MAIN},
-    {"X 40 diagonal", make((KxQMapPoseX*)nullptr), 40, {10, 10}, THIRD},
-    {"X 40 fill", make((KxQMapPoseX*)nullptr), 40, {0, 12}, MAIN},
-    {"Circle 5", make((KxQMapPoseCircle*)nullptr), 5, {0, 0}, THIRD},
-    {"Circle 40 centre", make((KxQMapPoseCircle*)nullptr), 40, {0, 0}, THIRD},
-    {"Circle 40 corner", make((KxQMapPoseCircle*)nullptr), 40, {-18, -18}, MAIN},
+      // At the detail size: a square in the small-size colour.
+      {"Cross 9", make((KxQMapPoseCross *)nullptr), 9, {-3, -3}, MAIN},
+      {"Cross 10", make((KxQMapPoseCross *)nullptr), 10, {-4, -4}, THIRD},
+      {"Cross 40 bar", make((KxQMapPoseCross *)nullptr), 40, {0, 15}, MAIN},
+      {"HBars 40 lower", make((KxQMapPoseHBars *)nullptr), 40, {0, -17}, MAIN},
+      {"HBars 40 middle", make((KxQMapPoseHBars *)nullptr), 40, {0, 0}, THIRD},
+      {"T 40 top", make((KxQMapPoseT *)nullptr), 40, {-15, 17}, MAIN},
+      {"T 40 stem", make((KxQMapPoseT *)nullptr), 40, {0, -15}, MAIN},
+      {"T 40 side", make((KxQMapPoseT *)nullptr), 40, {-15, -15}, THIRD},
+      {"Triangle 40 base", make((KxQMapPoseTriangle *)nullptr), 40, {0, -15}, MAIN},
+      {"Triangle 40 corner", make((KxQMapPoseTriangle *)nullptr), 40, {-16, 15}, THIRD},
+      {"U 40 left", make((KxQMapPoseU *)nullptr), 40, {-17, 5}, MAIN},
+      {"U 40 bottom", make((KxQMapPoseU *)nullptr), 40, {0, -17}, MAIN},
+      {"U 40 inside", make((KxQMapPoseU *)nullptr), 40, {0, 10}, THIRD},
+      {"VBars 40 right", make((KxQMapPoseVBars *)nullptr), 40, {17, 0}, MAIN},
+      {"VBars 40 middle", make((KxQMapPoseVBars *)nullptr), 40, {0, -17}, THIRD},
+      {"X 5", make((KxQMapPoseX *)nullptr), 5, {0, 0}, THIRD},
+      {"X 6 fill", make((KxQMapPoseX *)nullptr), 6, {0, 2}, MAIN},
+      {"X 40 diagonal", make((KxQMapPoseX *)nullptr), 40, {10, 10}, THIRD},
+      {"X 40 fill", make((KxQMapPoseX *)nullptr), 40, {0, 12}, MAIN},
+      {"Circle 5", make((KxQMapPoseCircle *)nullptr), 5, {0, 0}, THIRD},
+      {"Circle 40 centre", make((KxQMapPoseCircle *)nullptr), 40, {0, 0}, THIRD},
+      {"Circle 40 corner", make((KxQMapPoseCircle *)nullptr), 40, {-18, -18}, MAIN},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     std::unique_ptr<KxQMapPose> item(c.make());
-    const Sample sample([&](QPainter* p) {
-      item->drawShape(QPointF(0, 0), c.pixels, c.pixels, p, 2, 0x40);
-    });
+    const Sample sample([&](QPainter *p)
+                        { item->drawShape(QPointF(0, 0), c.pixels, c.pixels, p, 2, 0x40); });
     EXPECT_EQ(c.expected, sample.at(c.point.x(), c.point.y())) << c.name;
   }
 }
@@ -139,30 +140,39 @@ TEST(KxQMapPoseShapes, GlyphsSimplifyAtTheirDetailSize)
 TEST(KxQMapPoseShapes, CartAndDockTargetTurnWithTheHeading)
 {
   QObject owner;
-  KxQMapItemUserPrefs* prefs = threeColours(&owner);
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &owner);
+  KxQMapItemUserPrefs *prefs = threeColours(&owner);
+  auto *pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &owner);
   pose->setPose(0, 0, 0);
   pose->setInitialized(true);
   KxQMapPoseDockTarget dock(pose, prefs, nullptr, 10);
   // The notch is cut from the front (+x) to the centre: white in detail,
   // filled when small.
-  const Sample notched([&](QPainter* p) { dock.drawOrientedGlyph(nullptr, {0, 0}, 48, 48, p, 2, 0); });
+  const Sample notched(
+      [&](QPainter *p) {
+        dock.drawOrientedGlyph(nullptr, {0, 0}, 48, 48, p, 2, 0);
+      });
   EXPECT_EQ(QColor(Qt::white), notched.at(6, 0));
   EXPECT_EQ(MAIN, notched.at(-6, 0));
-  const Sample plain([&](QPainter* p) { dock.drawOrientedGlyph(nullptr, {0, 0}, 9, 9, p, 2, 0); });
+  const Sample plain([&](QPainter *p) { dock.drawOrientedGlyph(nullptr, {0, 0}, 9, 9, p, 2, 0); });
   EXPECT_EQ(MAIN, plain.at(1, 0));
   // Turned by 90 degrees the notch faces +y.
   pose->setPose(0, 0, 90);
   dock.updateFromSubject();
-  const Sample turned([&](QPainter* p) { dock.drawOrientedGlyph(nullptr, {0, 0}, 48, 48, p, 2, 0); });
+  const Sample turned(
+      [&](QPainter *p) {
+        dock.drawOrientedGlyph(nullptr, {0, 0}, 48, 48, p, 2, 0);
+      });
   EXPECT_EQ(QColor(Qt::white), turned.at(0, 6));
   EXPECT_EQ(MAIN, turned.at(0, -6));
 
   KxQMapPoseCart cart(pose, prefs, nullptr, 10);
   EXPECT_FALSE(KxQMapPoseCart(nullptr, nullptr, nullptr, 10).isNameShown());
-  const Sample small([&](QPainter* p) { cart.drawOrientedGlyph(nullptr, {0, 0}, 6, 6, p, 2, 0); });
+  const Sample small([&](QPainter *p) { cart.drawOrientedGlyph(nullptr, {0, 0}, 6, 6, p, 2, 0); });
   EXPECT_EQ(MAIN, small.at(0, 0));
-  const Sample large([&](QPainter* p) { cart.drawOrientedGlyph(nullptr, {0, 0}, 30, 30, p, 2, 0); });
+  const Sample large(
+      [&](QPainter *p) {
+        cart.drawOrientedGlyph(nullptr, {0, 0}, 30, 30, p, 2, 0);
+      });
   // The body is washed with the translucent accent colour (the third).
   const QColor body = large.at(0, 0);
   EXPECT_EQ(191, body.red());
@@ -172,7 +182,7 @@ TEST(KxQMapPoseShapes, CartAndDockTargetTurnWithTheHeading)
 TEST(KxQMapPoseShapes, LiteAndCloneRules)
 {
   QObject owner;
-  KxQMapItemUserPrefs* prefs = threeColours(&owner);
+  KxQMapItemUserPrefs *prefs = threeColours(&owner);
   KxQMapPoseLite lite(nullptr, prefs, nullptr, 10);
   MessageCapture log;
   lite.setNameShown(false);
@@ -183,7 +193,7 @@ TEST(KxQMapPoseShapes, LiteAndCloneRules)
   EXPECT_TRUE(lite.isToolTipShown());
   EXPECT_FALSE(lite.isRaisedWhenActive());
 
-  auto* rect = new KxQRectData();
+  auto *rect = new KxQRectData();
   rect->setParent(&owner);
   EXPECT_EQ(nullptr, lite.clone(rect));
   EXPECT_EQ(1, log.count("KxQMapPose::clone() given subject was not pose data"));
@@ -200,9 +210,9 @@ namespace
 {
 /// A rectangle subject of local size w x h at the origin, turned by
 /// rotation degrees.
-KxQRectData* rectOf(QObject* owner, int w, int h, double rotation = 0)
+KxQRectData *rectOf(QObject *owner, int w, int h, double rotation = 0)
 {
-  auto* rect = new KxQRectData();
+  auto *rect = new KxQRectData();
   rect->setParent(owner);
   rect->setRect(QPoint(0, 0), QPoint(w - 1, h - 1), rotation);
   rect->setInitialized(true);
@@ -213,7 +223,7 @@ KxQRectData* rectOf(QObject* owner, int w, int h, double rotation = 0)
 TEST(KxQMapRectSymbols, ArrowGeometryAndSizes)
 {
   QObject owner;
-  KxQMapItemUserPrefs* prefs = threeColours(&owner);
+  KxQMapItemUserPrefs *prefs = threeColours(&owner);
   KxQMapRectArrow arrow(rectOf(&owner, 1000, 200), prefs, nullptr, -90, 1, true);
   // A long band: the arrow is 1.5 times as long as the band is high.
   const QPolygonF head = arrow.arrowPolygon(KxQDoubleRect(0, 0, 99, 19), false, true);
@@ -231,8 +241,8 @@ TEST(KxQMapRectSymbols, ArrowGeometryAndSizes)
     bool heads;
   };
   // Wider than tall: full arrows from 22 pixels, heads from 7 to 21.
-  for (const Case& c : {Case{22, true, false}, Case{21, false, true}, Case{7, false, true},
-                        Case{6, false, false}})
+  for (const Case &c :
+       {Case{22, true, false}, Case{21, false, true}, Case{7, false, true}, Case{6, false, false}})
   {
     EXPECT_EQ(c.full, arrow.isPathVisible(0, c.pixels, 1)) << c.pixels;
     EXPECT_EQ(c.heads, arrow.isPathVisible(1, c.pixels, 1)) << c.pixels;
@@ -246,14 +256,14 @@ TEST(KxQMapRectSymbols, ArrowGeometryAndSizes)
   arrow.setColor(Qt::yellow);
   EXPECT_EQ(QColor(255, 255, 0, 140), arrow.gradientColor());
   std::unique_ptr<KxQMapCoordItem> backCopy(
-    KxQMapRectArrow(nullptr, prefs, nullptr, -90, 0, false).clone(rectOf(&owner, 10, 10)));
+      KxQMapRectArrow(nullptr, prefs, nullptr, -90, 0, false).clone(rectOf(&owner, 10, 10)));
   EXPECT_EQ(QStringLiteral("BackArrow"), backCopy->shapeId());
 }
 
 TEST(KxQMapRectSymbols, TwoWayCentreLineAndPatternCopies)
 {
   QObject owner;
-  KxQMapItemUserPrefs* prefs = threeColours(&owner);
+  KxQMapItemUserPrefs *prefs = threeColours(&owner);
   KxQMapRectTwoWay twoWay(rectOf(&owner, 1000, 300), prefs, nullptr, -90, 1, true);
   const QList<QPainterPath> paths = twoWay.localPaths();
   ASSERT_EQ(5, paths.size());
@@ -281,13 +291,13 @@ TEST(KxQMapRectSymbols, TwoWayCentreLineAndPatternCopies)
 TEST(KxQMapRectSymbols, DoorLeafOpensAsFarAsFits)
 {
   QObject owner;
-  KxQMapItemUserPrefs* prefs = threeColours(&owner);
+  KxQMapItemUserPrefs *prefs = threeColours(&owner);
   struct Case
   {
     int w, h;
     double angle; // 0: no leaf
   };
-  for (const Case& c : {Case{1000, 2000, 30}, Case{400, 2000, 12.65625}, Case{50, 2000, 0}})
+  for (const Case &c : {Case{1000, 2000, 30}, Case{400, 2000, 12.65625}, Case{50, 2000, 0}})
   {
     KxQMapRectDoor door(rectOf(&owner, c.w, c.h), prefs, nullptr, -90);
     const QList<QPainterPath> paths = door.localPaths();
@@ -303,7 +313,7 @@ TEST(KxQMapRectSymbols, DoorLeafOpensAsFarAsFits)
     const QPointF hinge(c.w * 0.125, (c.h - 1) - c.h * 0.25);
     const QPointF end = paths.at(1).currentPosition();
     const double opened =
-      90 - std::atan2(hinge.y() - end.y(), end.x() - hinge.x()) / 0.017453292519444445;
+        90 - std::atan2(hinge.y() - end.y(), end.x() - hinge.x()) / 0.017453292519444445;
     EXPECT_NEAR(c.angle, opened, 0.05) << c.w; // the arc is a curve approximation
   }
   // The arc shows from 10 pixels, the jambs from 4.
@@ -319,8 +329,8 @@ TEST(KxQMapRectSymbols, PatternsDrawFromSixPixels)
   auto data = std::make_unique<KxQMapData>(QStringLiteral("rects"), nullptr);
   {
     KxQMap map(data.get());
-    KxQMapItemUserPrefs* prefs = threeColours(&map, 0);
-    auto* item = new KxQMapRectDiamond(rectOf(&map, 1000, 1000), prefs, nullptr, -90, true);
+    KxQMapItemUserPrefs *prefs = threeColours(&map, 0);
+    auto *item = new KxQMapRectDiamond(rectOf(&map, 1000, 1000), prefs, nullptr, -90, true);
     map.addItem(item, -90);
     item->show();
     struct Case
@@ -329,7 +339,7 @@ TEST(KxQMapRectSymbols, PatternsDrawFromSixPixels)
       QColor centre;
     };
     // 5 pixels: the fill alone (solid main colour); 60 pixels: the diamond.
-    for (const Case& c : {Case{0.005, MAIN}, Case{0.06, SECOND}})
+    for (const Case &c : {Case{0.005, MAIN}, Case{0.06, SECOND}})
     {
       ImageMapView view(&map, 100, 100, c.zoom);
       view.setZoomAndCenter(QPointF(500, 500), c.zoom);
@@ -359,12 +369,12 @@ TEST(KxQMapPolyShapes, SpokesShowOnlyTheVisibleOnesAndLinesMatchSpokes)
   auto data = std::make_unique<KxQMapData>(QStringLiteral("spokes"), nullptr);
   {
     KxQMap map(data.get());
-    KxQMapItemUserPrefs* prefs = threeColours(&map, 200);
-    auto* subject = new KxQPolyPlusPoseData(0, &map);
+    KxQMapItemUserPrefs *prefs = threeColours(&map, 200);
+    auto *subject = new KxQPolyPlusPoseData(0, &map);
     subject->setPose(KxPose(0, 0, 0));
     subject->setPoints({QPoint(3000, 0), QPoint(0, 3000), QPoint(-3000, 0)});
     subject->setInitialized(true);
-    auto* item = new KxQMapPolySpokesPlusPose(subject, prefs, nullptr, 5);
+    auto *item = new KxQMapPolySpokesPlusPose(subject, prefs, nullptr, 5);
     map.addItem(item, 5);
     item->show();
     ImageMapView view(&map, 100, 100, 0.01);
@@ -380,16 +390,16 @@ TEST(KxQMapPolyShapes, SpokesShowOnlyTheVisibleOnesAndLinesMatchSpokes)
     item->setIndexVisible(3, true);
     EXPECT_EQ(1, log.count("KxQMapPolySpokesPlusPose::setIndexVisible()"));
 
-    auto* poly = new KxQPolyData(0, &map);
+    auto *poly = new KxQPolyData(0, &map);
     poly->setPoints({QPoint(-3000, -3000), QPoint(3000, 3000), QPoint(3000, -3000)});
     poly->setInitialized(true);
     map.removeItem(item, true);
-    auto* line = new KxQMapPolyLine(poly, prefs, nullptr, 5);
+    auto *line = new KxQMapPolyLine(poly, prefs, nullptr, 5);
     map.addItem(line, 5);
     line->show();
     const QImage lineImage = view.render();
     map.removeItem(line, true);
-    auto* spokes = new KxQMapPolySpokes(poly, prefs, nullptr, 5);
+    auto *spokes = new KxQMapPolySpokes(poly, prefs, nullptr, 5);
     map.addItem(spokes, 5);
     spokes->show();
     EXPECT_EQ(lineImage, view.render());
@@ -403,18 +413,18 @@ TEST(KxQMapPolyShapes, PathStartsAtItsRobotUntilTheRobotItemIsGone)
   auto data = std::make_unique<KxQMapData>(QStringLiteral("path"), nullptr);
   {
     KxQMap map(data.get());
-    KxQMapItemUserPrefs* prefs = threeColours(&map, 1);
-    auto* robot = new KxQRobotData(7, nullptr);
+    KxQMapItemUserPrefs *prefs = threeColours(&map, 1);
+    auto *robot = new KxQRobotData(7, nullptr);
     robot->setParent(&map);
     robot->setPoint(-3000, 0);
     robot->setInitialized(true);
-    auto* robotItem = new KxQMapPose(robot, nullptr, nullptr, 5);
+    auto *robotItem = new KxQMapPose(robot, nullptr, nullptr, 5);
     robotItem->setPerViewVisible(true);
     map.addItem(robotItem, 5);
-    auto* path = new KxQPolyData(7, &map);
+    auto *path = new KxQPolyData(7, &map);
     path->setPoints({QPoint(3000, 0), QPoint(3000, 3000)});
     path->setInitialized(true);
-    auto* line = new KxQMapPolyLine(path, prefs, nullptr, 35);
+    auto *line = new KxQMapPolyLine(path, prefs, nullptr, 35);
     line->setStartAtRobot(true);
     map.addItem(line, 35);
     line->show();
@@ -438,54 +448,78 @@ TEST(KxQMapShapes, EveryShapeIdRegistersAndWritesBack)
 {
   struct Family
   {
-    std::function<KxQMapInfo*(KxQMapData*)> make;
-    const char* keyword;
+    std::function<KxQMapInfo *(KxQMapData *)> make;
+    const char *keyword;
     QStringList shapes;
-    const char* plain;
+    const char *plain;
   };
   const Family families[] = {
-    {[](KxQMapData* m) { return new KxQMapInfoGoal(m, "GoalType", "MapInfo"); },
-     "GoalType",
-     {"VantorCart", "Cross", "VantorDockTarget", "HBars", "Lite", "RepeatableLabel", "T",
-      "Triangle", "U", "VBars", "X", "Label"},
-     "Plain"},
-    {[](KxQMapData* m) { return new KxQMapInfoBoundary(m, "BoundaryType", "MapInfo"); },
-     "BoundaryType",
-     {"Measure", "Dash"},
-     "Plain"},
-    {[](KxQMapData* m) { return new KxQMapInfoSector(m, "SectorType", "MapInfo"); },
-     "SectorType",
-     {"Dash", "FillArrow", "Arrow", "GradArrow", "Door", "Elevator", "Stairs", "FillCircle",
-      "Circle", "FillCross", "Cross", "FillDiamond", "Diamond", "FillOctagon", "Octagon",
-      "FillPrefWayDriveOnRight", "FillPrefWayDriveOnLeft", "PrefWayDriveOnRight",
-      "PrefWayDriveOnLeft", "GradPrefWayDriveOnRight", "GradPrefWayDriveOnLeft", "FillStar",
-      "Star", "FillTriangle", "Triangle", "FillTwoWayDriveOnRight", "FillTwoWayDriveOnLeft",
-      "TwoWayDriveOnRight", "TwoWayDriveOnLeft", "GradTwoWayDriveOnRight",
-      "GradTwoWayDriveOnLeft"},
-     "Plain"},
-    {[](KxQMapData* m) { return new KxQMapInfoPoly("PolyPoints", m, "PolyPointsType", "MapInfo"); },
-     "PolyPointsType",
-     {"polyDots", "polyPoints", "polySegments", "polySpokes"},
-     "polyLine"},
+      {[](KxQMapData *m) { return new KxQMapInfoGoal(m, "GoalType", "MapInfo"); },
+       "GoalType",
+       {"VantorCart", "Cross", "VantorDockTarget", "HBars", "Lite", "RepeatableLabel", "T",
+        "Triangle", "U", "VBars", "X", "Label"},
+       "Plain"},
+      {[](KxQMapData *m) { return new KxQMapInfoBoundary(m, "BoundaryType", "MapInfo"); },
+       "BoundaryType",
+       {"Measure", "Dash"},
+       "Plain"},
+      {[](KxQMapData *m) { return new KxQMapInfoSector(m, "SectorType", "MapInfo"); },
+       "SectorType",
+       {"Dash",
+        "FillArrow",
+        "Arrow",
+        "GradArrow",
+        "Door",
+        "Elevator",
+        "Stairs",
+        "FillCircle",
+        "Circle",
+        "FillCross",
+        "Cross",
+        "FillDiamond",
+        "Diamond",
+        "FillOctagon",
+        "Octagon",
+        "FillPrefWayDriveOnRight",
+        "FillPrefWayDriveOnLeft",
+        "PrefWayDriveOnRight",
+        "PrefWayDriveOnLeft",
+        "GradPrefWayDriveOnRight",
+        "GradPrefWayDriveOnLeft",
+        "FillStar",
+        "Star",
+        "FillTriangle",
+        "Triangle",
+        "FillTwoWayDriveOnRight",
+        "FillTwoWayDriveOnLeft",
+        "TwoWayDriveOnRight",
+        "TwoWayDriveOnLeft",
+        "GradTwoWayDriveOnRight",
+        "GradTwoWayDriveOnLeft"},
+       "Plain"},
+      {[](KxQMapData *m)
+       { return new KxQMapInfoPoly("PolyPoints", m, "PolyPointsType", "MapInfo"); },
+       "PolyPointsType",
+       {"polyDots", "polyPoints", "polySegments", "polySpokes"},
+       "polyLine"},
   };
-  for (const Family& family : families)
-    for (const QString& shape : family.shapes)
+  for (const Family &family : families)
+    for (const QString &shape : family.shapes)
     {
       SCOPED_TRACE(shape.toStdString());
       auto map = std::make_unique<KxQMapData>(QString(), nullptr);
       std::unique_ptr<KxQMapInfo> info(family.make(map.get()));
-      const std::string line =
-        std::string(family.keyword) + " Name=T Shape=" + shape.toStdString();
+      const std::string line = std::string(family.keyword) + " Name=T Shape=" + shape.toStdString();
       MessageCapture log;
       ASSERT_EQ(1, info->process(lineOf(QString::fromStdString(line)).get()));
       EXPECT_EQ(0, log.count("unrecognized shape"));
-      auto* item = qobject_cast<KxQMapCoordItem*>(map->prototypeMgr()->itemPrototype("T"));
+      auto *item = qobject_cast<KxQMapCoordItem *>(map->prototypeMgr()->itemPrototype("T"));
       ASSERT_NE(nullptr, item);
       EXPECT_EQ(shape, item->realMapItem()->shapeId());
       Lines lines;
       ASSERT_EQ(1, info->addArgBuilder(&lines.lines, QStringLiteral("T")));
       EXPECT_TRUE(lines.texts().value(0).contains("\"Shape=" + shape + "\""))
-        << lines.texts().value(0).toStdString();
+          << lines.texts().value(0).toStdString();
       Q_UNUSED(family.plain);
       info.reset();
       map.reset();

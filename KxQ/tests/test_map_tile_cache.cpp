@@ -46,7 +46,7 @@ struct CacheFixture
   /// Not on screen, the view paints only the test's frames.
   explicit CacheFixture(int points = 30000, QSize size = QSize(300, 200), bool isOnScreen = true,
                         bool isDoubleBuffered = true)
-    : data(pointMap(points)), image(size, QImage::Format_ARGB32_Premultiplied)
+      : data(pointMap(points)), image(size, QImage::Format_ARGB32_Premultiplied)
   {
     scene = std::make_unique<KxQMap>();
     EXPECT_TRUE(scene->setTileParameters(20, 20, 40, 3, 3, 20));
@@ -59,7 +59,7 @@ struct CacheFixture
     kxqtest::flushEvents();
   }
 
-  KxQMapTileCache* cache() { return widget->tileCache(); }
+  KxQMapTileCache *cache() { return widget->tileCache(); }
 
   /// A full repaint into the image.
   QImage frame()
@@ -79,7 +79,7 @@ struct CacheFixture
   }
   /// A frame after the pictures it asked for are in; false when the frame
   /// did not come from them.
-  bool cachedFrame(QImage* out)
+  bool cachedFrame(QImage *out)
   {
     frame();
     if (!waitFor([&] { return cache()->pendingCount() == 0; }))
@@ -95,7 +95,7 @@ struct CacheFixture
   QImage image;
 };
 
-int differingPixels(const QImage& a, const QImage& b)
+int differingPixels(const QImage &a, const QImage &b)
 {
   if (a.size() != b.size())
     return -1;
@@ -107,7 +107,7 @@ int differingPixels(const QImage& a, const QImage& b)
 }
 
 /// Pixels in the tiles' colour.
-int inkedPixels(const QImage& image)
+int inkedPixels(const QImage &image)
 {
   const QRgb ink = KxQMapTile::defaultColor().rgb();
   int count = 0;
@@ -118,7 +118,7 @@ int inkedPixels(const QImage& image)
 }
 
 /// The bounds of the pixels in the tiles' colour.
-QRect inkedBounds(const QImage& image)
+QRect inkedBounds(const QImage &image)
 {
   const QRgb ink = KxQMapTile::defaultColor().rgb();
   QRect bounds;
@@ -129,7 +129,7 @@ QRect inkedBounds(const QImage& image)
   return bounds;
 }
 
-bool isInked(const QImage& image, const QPoint& pixel)
+bool isInked(const QImage &image, const QPoint &pixel)
 {
   return image.pixel(pixel) == KxQMapTile::defaultColor().rgb();
 }
@@ -139,22 +139,22 @@ TEST(KxQMapTileCache, CachedFramesEqualDirectFramesPixelForPixel)
 {
   struct Case
   {
-    const char* what;
+    const char *what;
     double zoom; // 0: the whole map
     QPointF center;
     double rotation;
     int level;
   };
   const Case cases[] = {
-    {"whole map", 0, QPointF(), 0, 5},
-    {"coarse rectangles", 0.02, QPointF(20000, 12500), 0, 4},
-    {"fine, off-grid centre", 0.1, QPointF(12345.6, 7890.1), 0, 2},
-    {"close, doubled points", 0.5, QPointF(20000, 12500), 0, 2},
-    {"fine, rotated 30 degrees", 0.1, QPointF(21000.3, 9000.7), 30, 2},
-    {"coarse, rotated 90 degrees", 0.0123, QPointF(20001.3, 12499.7), 90, 4},
+      {"whole map", 0, QPointF(), 0, 5},
+      {"coarse rectangles", 0.02, QPointF(20000, 12500), 0, 4},
+      {"fine, off-grid centre", 0.1, QPointF(12345.6, 7890.1), 0, 2},
+      {"close, doubled points", 0.5, QPointF(20000, 12500), 0, 2},
+      {"fine, rotated 30 degrees", 0.1, QPointF(21000.3, 9000.7), 30, 2},
+      {"coarse, rotated 90 degrees", 0.0123, QPointF(20001.3, 12499.7), 90, 4},
   };
   CacheFixture f;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     f.widget->setUserRotation(c.rotation);
@@ -190,12 +190,12 @@ TEST(KxQMapTileCache, ChangedPointsAndLayersShowInTheNextFrame)
   const QPointF empty(20003, 12507);
   const QPoint pixel = f.widget->mapPointToScreen(empty).toPoint();
   ASSERT_FALSE(isInked(cached, pixel));
-  auto remade = [&](const QList<KxQMapItem*>& before) {
-    return waitFor([&] {
-      return f.scene->areMapItemsCreated() && f.scene->layerItems(-70) != before;
-    });
+  auto remade = [&](const QList<KxQMapItem *> &before)
+  {
+    return waitFor([&]
+                   { return f.scene->areMapItemsCreated() && f.scene->layerItems(-70) != before; });
   };
-  QList<KxQMapItem*> tiles = f.scene->layerItems(-70);
+  QList<KxQMapItem *> tiles = f.scene->layerItems(-70);
   ASSERT_TRUE(f.data->changePoints(QPolygon() << empty.toPoint(), QVector<QPoint>(), ""));
   ASSERT_TRUE(remade(tiles));
   EXPECT_TRUE(isInked(f.frame(), pixel));
@@ -212,12 +212,12 @@ TEST(KxQMapTileCache, ChangedPointsAndLayersShowInTheNextFrame)
   EXPECT_FALSE(isInked(cached, pixel));
 
   // Points hidden in a tile (as the eraser does) vanish at once.
-  KxQMapTile* tile = nullptr;
-  for (KxQMapItem* item : f.scene->layerItems(-70))
+  KxQMapTile *tile = nullptr;
+  for (KxQMapItem *item : f.scene->layerItems(-70))
   {
-    auto* t = qobject_cast<KxQMapTile*>(item);
+    auto *t = qobject_cast<KxQMapTile *>(item);
     if (t != nullptr && t->intersects(f.widget->visibleMapRect()) &&
-        qobject_cast<KxQMapTileComposite*>(t) != nullptr)
+        qobject_cast<KxQMapTileComposite *>(t) != nullptr)
     {
       tile = t;
       break;

@@ -44,24 +44,24 @@ namespace
 class FocusView : public ImageMapView
 {
 public:
-  FocusView(KxQMap* map, int w, int h, double zoom) : ImageMapView(map, w, h, zoom) {}
+  FocusView(KxQMap *map, int w, int h, double zoom) : ImageMapView(map, w, h, zoom) {}
   bool hasFocus() override { return focus; }
   bool focus = true;
 };
 
 /// Records the names of the widget's mouse signals in order.
-QStringList* recordMouse(KxQMapViewWidget* w, QObject* context)
+QStringList *recordMouse(KxQMapViewWidget *w, QObject *context)
 {
-  auto* log = new QStringList;
+  auto *log = new QStringList;
   QObject::connect(context, &QObject::destroyed, [log]() { delete log; });
   QObject::connect(w, &KxQMapViewWidget::mousePressed, context,
-                   [log](const QPoint&, int, int) { log->append("pressed"); });
+                   [log](const QPoint &, int, int) { log->append("pressed"); });
   QObject::connect(w, &KxQMapViewWidget::mouseReleased, context,
-                   [log](const QPoint&, int, int) { log->append("released"); });
+                   [log](const QPoint &, int, int) { log->append("released"); });
   QObject::connect(w, &KxQMapViewWidget::mouseClicked, context,
-                   [log](const QPoint&, int, int) { log->append("clicked"); });
+                   [log](const QPoint &, int, int) { log->append("clicked"); });
   QObject::connect(w, &KxQMapViewWidget::mouseDoubleClicked, context,
-                   [log](const QPoint&, int, int) { log->append("double"); });
+                   [log](const QPoint &, int, int) { log->append("double"); });
   return log;
 }
 
@@ -76,14 +76,14 @@ void waitDoubleClickInterval()
 
 /// A pose item at the origin in layer 5 of the scene, its subject
 /// initialised; shown when asked.
-KxQMapPose* placePose(KxQMap* map, bool isShown = false, const QString& tag = QString())
+KxQMapPose *placePose(KxQMap *map, bool isShown = false, const QString &tag = QString())
 {
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, map);
+  auto *pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, map);
   if (!tag.isNull())
     pose->setTag(tag);
   pose->setPoint(0, 0);
   pose->setInitialized(true);
-  auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
+  auto *item = new KxQMapPose(pose, nullptr, nullptr, 5);
   map->addItem(item, 5);
   if (isShown)
     item->show();
@@ -144,25 +144,25 @@ TEST(KxQMapViewUserPrefs, DefaultsAndRefusedValues)
 TEST(KxQMapViewUserPrefs, VisibilityClassesOverrideStoredFlags)
 {
   auto data = std::make_unique<KxQMapData>(QStringLiteral("vis"), nullptr);
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   struct Case
   {
-    const char* type;
+    const char *type;
     int visibility;
     bool stored;
     bool expected;
   };
   const Case cases[] = {
-    {"On", KxQMapPrototypeMgr::ALWAYS_ON, false, true},
-    {"Off", KxQMapPrototypeMgr::ALWAYS_OFF, true, false},
-    {"DefOn", KxQMapPrototypeMgr::DEFAULT_ON, false, false},
-    {"DefOff", KxQMapPrototypeMgr::DEFAULT_OFF, true, true},
+      {"On", KxQMapPrototypeMgr::ALWAYS_ON, false, true},
+      {"Off", KxQMapPrototypeMgr::ALWAYS_OFF, true, false},
+      {"DefOn", KxQMapPrototypeMgr::DEFAULT_ON, false, false},
+      {"DefOff", KxQMapPrototypeMgr::DEFAULT_OFF, true, true},
   };
   KxQMapViewUserPrefs prefs(QString(), false);
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
-    mgr->registerType(QString(c.type), nullptr, new KxQPoseData(0, 0, false), QString(),
-                      QString(), QString(), c.visibility);
+    mgr->registerType(QString(c.type), nullptr, new KxQPoseData(0, 0, false), QString(), QString(),
+                      QString(), c.visibility);
     prefs.setShowMapItem(QString(c.type), c.stored);
     EXPECT_EQ(c.expected, prefs.isShowMapItem(QString(c.type), mgr)) << c.type;
   }
@@ -220,7 +220,7 @@ TEST(KxQMapViewUserPrefs, EveryKeyRoundTripsThroughTheSettings)
 
   // Item flags without the "/types" list are not taken over.
   {
-    QSettings* settings = KxQEnv::getIt()->createSettings();
+    QSettings *settings = KxQEnv::getIt()->createSettings();
     settings->beginGroup(QStringLiteral("/NoTypes"));
     settings->setValue(QStringLiteral("/isShowItem/Goal"), false);
     settings->endGroup();
@@ -243,7 +243,7 @@ TEST(KxQMapView, ZoomBoundsZoomAtPointAndPan)
     bool accepted;
   };
   const Case cases[] = {{0.0001, true}, {0.0000999, false}, {10.0, true}, {10.0001, false}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     ASSERT_TRUE(view.setZoomAndCenter(QPointF(5, 5), 1));
     EXPECT_EQ(c.accepted, view.setZoomAndCenter(QPointF(100, 200), c.zoom)) << c.zoom;
@@ -284,7 +284,7 @@ TEST(KxQMapView, RotationAddsMapDefaultAndFollowsTheRobotHeading)
     view.updateView(view.zoom());
     EXPECT_EQ(30.0, view.rotation());
 
-    KxQMapPose* item = placePose(&map);
+    KxQMapPose *item = placePose(&map);
     item->poseData()->setPose(0, 0, -90);
     view.setDirectionalRotation(10);
     view.setTrackingRobot(item, 0);
@@ -312,7 +312,7 @@ TEST(KxQMapView, PrefsMadeOnDemandKeepWhatTheViewWasToldBefore)
     EXPECT_TRUE(view.setMaxZoom(20));
     // The first layer asked about makes the prefs.
     EXPECT_TRUE(view.isLayerVisible(5));
-    KxQMapViewUserPrefs* prefs = view.userPrefs();
+    KxQMapViewUserPrefs *prefs = view.userPrefs();
     ASSERT_NE(nullptr, prefs);
     EXPECT_EQ(45.0, view.userRotation());
     EXPECT_EQ(45.0, view.rotation());
@@ -326,7 +326,7 @@ TEST(KxQMapView, PrefsMadeOnDemandKeepWhatTheViewWasToldBefore)
     view.applyUserPrefs();
     EXPECT_EQ(90.0, view.rotation());
   }
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   settings->remove(QStringLiteral("/MapViewPrefs"));
   settings->sync();
   delete settings;
@@ -428,7 +428,7 @@ TEST(KxQMapViewWidget, ClickAndDoubleClickSignalOrders)
   widget.resize(100, 100);
   widget.show();
   QObject context;
-  QStringList* log = recordMouse(&widget, &context);
+  QStringList *log = recordMouse(&widget, &context);
 
   QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
@@ -455,7 +455,7 @@ TEST(KxQMapViewWidget, ResolutionLevelsFollowTheZoom)
     double zoom;
     int level;
   };
-  for (const Case& c : {Case{0.007, 5}, Case{0.05, 4}, Case{0.06, 2}})
+  for (const Case &c : {Case{0.007, 5}, Case{0.05, 4}, Case{0.06, 2}})
   {
     widget.setZoomAndCenter(QPointF(0, 0), c.zoom);
     EXPECT_EQ(c.level, widget.resolutionLevel()) << c.zoom;
@@ -494,8 +494,8 @@ TEST(KxQMapViewWidget, FollowsARobotPastTenMillimetres)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  KxQMapPose* item = placePose(&map);
-  KxQPoseData* pose = item->poseData();
+  KxQMapPose *item = placePose(&map);
+  KxQPoseData *pose = item->poseData();
   QSignalSpy tracking(&widget, SIGNAL(trackingRobotChanged()));
   widget.setTrackingRobot(item, 0);
   EXPECT_EQ(1, tracking.count());
@@ -520,7 +520,7 @@ TEST(KxQMapViewWidget, ToolTipShowsMarkupLiterally)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  KxQMapPose* item = placePose(&map, false, QStringLiteral("<b>dock</b>"));
+  KxQMapPose *item = placePose(&map, false, QStringLiteral("<b>dock</b>"));
   // A drawn name makes the tip redundant: hide it.
   item->setNameShown(false);
   item->show();
@@ -529,7 +529,7 @@ TEST(KxQMapViewWidget, ToolTipShowsMarkupLiterally)
                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&widget, &move);
   EXPECT_EQ(item, widget.hoverItem());
-  auto* tip = widget.findChild<QLabel*>(QStringLiteral("DerivedToolTip_label"));
+  auto *tip = widget.findChild<QLabel *>(QStringLiteral("DerivedToolTip_label"));
   ASSERT_NE(nullptr, tip);
   EXPECT_TRUE(tip->text().contains(QStringLiteral("<b>dock</b>")));
   EXPECT_EQ(Qt::PlainText, tip->textFormat());
@@ -543,14 +543,14 @@ class CountingMouseHandler : public KxQMapViewMouseHandler
 {
 public:
   using KxQMapViewMouseHandler::KxQMapViewMouseHandler;
-  void handleMousePressed(const QPoint&, int, int) override { order->append(objectName()); }
-  QStringList* order = nullptr;
+  void handleMousePressed(const QPoint &, int, int) override { order->append(objectName()); }
+  QStringList *order = nullptr;
 };
 
 class CountingKeyHandler : public KxQMapViewKeyHandler
 {
 public:
-  void handleKeyPressed(const QString&, int, int) override { ++presses; }
+  void handleKeyPressed(const QString &, int, int) override { ++presses; }
   int presses = 0;
 };
 } // namespace
@@ -605,7 +605,8 @@ TEST(KxQMapViewNavigation, KeysPanFivePercentAndZoomWithTheModifier)
   QSignalSpy released(&pan, SIGNAL(panDirectionKeyReleased(int)));
 
   const double height = widget.visibleMapRect().maxY - widget.visibleMapRect().minY + 1;
-  auto key = [&](QEvent::Type type, bool repeat) {
+  auto key = [&](QEvent::Type type, bool repeat)
+  {
     QKeyEvent event(type, Qt::Key_Up, Qt::NoModifier, QString(), repeat);
     QApplication::sendEvent(&widget, &event);
   };
@@ -636,12 +637,9 @@ TEST(KxQMapViewNavigation, WheelStepsAddUpAndNeedTheFocus)
     QList<int> deltas;
     double factor;
   };
-  const Case cases[] = {{{240}, 1.44},
-                        {{-360}, 0.8 * 0.8 * 0.8},
-                        {{60}, 1.0},
-                        {{60, 60}, 1.2},
-                        {{60, -60, 60}, 1.0}};
-  for (const Case& c : cases)
+  const Case cases[] = {
+      {{240}, 1.44}, {{-360}, 0.8 * 0.8 * 0.8}, {{60}, 1.0}, {{60, 60}, 1.2}, {{60, -60, 60}, 1.0}};
+  for (const Case &c : cases)
   {
     KxQMapViewWheelZoomHandler fresh(&view, true, 0);
     view.setZoomAndCenter(QPointF(0, 0), 1);
@@ -730,7 +728,7 @@ TEST(KxQMapViewNavigation, ItemFocusFollowsTheMouseWithoutModifiers)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  KxQMapPose* item = placePose(&map, true);
+  KxQMapPose *item = placePose(&map, true);
   KxQMapViewMouseItemFocusHandler focus(&widget);
   focus.handleMouseMoved(QPoint(100, 100), Qt::ShiftModifier, 0);
   EXPECT_EQ(nullptr, widget.focusItem());
@@ -748,7 +746,7 @@ class MarkHandler : public KxQMapViewMouseSetItemHandler
 {
 public:
   using KxQMapViewMouseSetItemHandler::KxQMapViewMouseSetItemHandler;
-  bool completeMark(KxQMapItem*) override
+  bool completeMark(KxQMapItem *) override
   {
     ++completed;
     return true;
@@ -764,9 +762,9 @@ TEST(KxQMapViewMouseSetItemHandler, ReleaseOutsideCancelsBackInsideCompletes)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-  auto* look = new KxQMapItemUserPrefs(QString(), Qt::black, 100, false, &map);
-  auto* mark = new KxQMapPose(pose, look, nullptr, 25);
+  auto *pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
+  auto *look = new KxQMapItemUserPrefs(QString(), Qt::black, 100, false, &map);
+  auto *mark = new KxQMapPose(pose, look, nullptr, 25);
   map.addItem(mark, 25);
   KxQMapItemEditorUserPrefs editor(look, false);
   editor.itemPrefs(1)->setColor(0, Qt::green);

@@ -31,28 +31,30 @@ namespace
 class BoxDriver
 {
 public:
-  explicit BoxDriver(std::function<void(KxQOptionalMessageBox*)> answer)
-    : myAnswer(std::move(answer)), myTimer(new QTimer)
+  explicit BoxDriver(std::function<void(KxQOptionalMessageBox *)> answer)
+      : myAnswer(std::move(answer)), myTimer(new QTimer)
   {
     // A box some other code left showing is not the one to answer.
-    for (QWidget* widget : QApplication::topLevelWidgets())
+    for (QWidget *widget : QApplication::topLevelWidgets())
       if (widget->isVisible())
         myOld << widget;
     myTimer->setInterval(5);
-    QObject::connect(myTimer.get(), &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-      {
-        KxQOptionalMessageBox* box = qobject_cast<KxQOptionalMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible() || myOld.contains(box))
-          continue;
-        myTimer->stop();
-        myIsShown = true;
-        myHadCheckBox = box->doNotShowCheckBox() != nullptr;
-        myWasTicked = myHadCheckBox && box->doNotShowCheckBox()->isChecked();
-        myAnswer(box);
-        return;
-      }
-    });
+    QObject::connect(myTimer.get(), &QTimer::timeout,
+                     [this]
+                     {
+                       for (QWidget *widget : QApplication::topLevelWidgets())
+                       {
+                         KxQOptionalMessageBox *box = qobject_cast<KxQOptionalMessageBox *>(widget);
+                         if (box == nullptr || !box->isVisible() || myOld.contains(box))
+                           continue;
+                         myTimer->stop();
+                         myIsShown = true;
+                         myHadCheckBox = box->doNotShowCheckBox() != nullptr;
+                         myWasTicked = myHadCheckBox && box->doNotShowCheckBox()->isChecked();
+                         myAnswer(box);
+                         return;
+                       }
+                     });
     myTimer->start();
   }
 
@@ -61,15 +63,16 @@ public:
   bool myWasTicked = false;
 
 private:
-  std::function<void(KxQOptionalMessageBox*)> myAnswer;
+  std::function<void(KxQOptionalMessageBox *)> myAnswer;
   QList<QPointer<QWidget>> myOld;
   std::unique_ptr<QTimer> myTimer;
 };
 
 // Ticks "Do not show this message again" (or not) and clicks a button.
-std::function<void(KxQOptionalMessageBox*)> answer(bool tick, int button)
+std::function<void(KxQOptionalMessageBox *)> answer(bool tick, int button)
 {
-  return [tick, button](KxQOptionalMessageBox* box) {
+  return [tick, button](KxQOptionalMessageBox *box)
+  {
     if (box->doNotShowCheckBox() != nullptr)
       box->doNotShowCheckBox()->setChecked(tick);
     box->button(button)->click();
@@ -79,10 +82,7 @@ std::function<void(KxQOptionalMessageBox*)> answer(bool tick, int button)
 class MessageBoxTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    kxqtest::resetEnv(QString("MessageBoxTest%1").arg(ourRun++));
-  }
+  void SetUp() override { kxqtest::resetEnv(QString("MessageBoxTest%1").arg(ourRun++)); }
   void TearDown() override
   {
     KxQUserPrefs::setImportOrganization(QString());
@@ -91,7 +91,7 @@ protected:
   }
 
   // The stored answers, as the store holds them.
-  QStringList storedKeys(const QString& organization = "Quorvane")
+  QStringList storedKeys(const QString &organization = "Quorvane")
   {
     flushEvents();
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, organization,
@@ -99,7 +99,7 @@ protected:
     store.beginGroup("Messages");
     return store.allKeys();
   }
-  QVariant stored(const QString& key)
+  QVariant stored(const QString &key)
   {
     flushEvents();
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Quorvane",
@@ -201,7 +201,7 @@ TEST(KxQMessageBox, ManualModeLocksUntilTheOwnerClosesIt)
 
   // Showing again calls a delayed close off.
   box.startClose();
-  QTimer* timer = box.findChild<QTimer*>();
+  QTimer *timer = box.findChild<QTimer *>();
   ASSERT_NE(nullptr, timer);
   EXPECT_EQ(2500, timer->interval());
   EXPECT_TRUE(timer->isActive());
@@ -228,8 +228,8 @@ TEST_F(MessageBoxTest, KeyedAnswersAreStoredAndSilenceTheNextCall)
 {
   const struct
   {
-    const char* name;
-    const char* key;
+    const char *name;
+    const char *key;
     bool tick;
     int click;
     bool isShowAgain;
@@ -239,28 +239,28 @@ TEST_F(MessageBoxTest, KeyedAnswersAreStoredAndSilenceTheNextCall)
     QVariant stored;
     bool isShownNextTime;
   } table[] = {
-    {"ticked", "tickedKey", true, 1, true, 1, true, false, false, false},
-    {"unticked", "plainKey", false, 0, true, 0, true, false, true, true},
-    {"starts ticked", "quietKey", true, 2, false, 2, true, true, false, false},
-    {"no key", "", false, 1, true, 1, false, false, QVariant(), true},
+      {"ticked", "tickedKey", true, 1, true, 1, true, false, false, false},
+      {"unticked", "plainKey", false, 0, true, 0, true, false, true, true},
+      {"starts ticked", "quietKey", true, 2, false, 2, true, true, false, false},
+      {"no key", "", false, 1, true, 1, false, false, QVariant(), true},
   };
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.name);
     const QStringList keysBefore = storedKeys();
     MessageCapture capture;
     {
       BoxDriver driver(answer(row.tick, row.click));
-      EXPECT_EQ(row.expected,
-                KxQOptionalMessageBox::question(row.key, nullptr, "Caption", "Question?", "&Yes",
-                                                "&No", "&Later", 1, -1, Qt::AutoText,
-                                                row.isShowAgain));
+      EXPECT_EQ(row.expected, KxQOptionalMessageBox::question(
+                                  row.key, nullptr, "Caption", "Question?", "&Yes", "&No", "&Later",
+                                  1, -1, Qt::AutoText, row.isShowAgain));
       EXPECT_TRUE(driver.myIsShown);
       EXPECT_EQ(row.hasCheckBox, driver.myHadCheckBox);
       EXPECT_EQ(row.startsTicked, driver.myWasTicked);
     }
-    EXPECT_EQ(row.hasCheckBox ? 0 : 1,
-              capture.count("ASSERT: \"myDoNotShowCheckBox != NULL\" in KxQGui/KxQOptionalMessageBox"));
+    EXPECT_EQ(
+        row.hasCheckBox ? 0 : 1,
+        capture.count("ASSERT: \"myDoNotShowCheckBox != NULL\" in KxQGui/KxQOptionalMessageBox"));
     if (QByteArray(row.key).isEmpty())
       EXPECT_EQ(keysBefore, storedKeys());
     else
@@ -269,7 +269,7 @@ TEST_F(MessageBoxTest, KeyedAnswersAreStoredAndSilenceTheNextCall)
     // The next call with the same key.
     BoxDriver next(answer(false, 0));
     const int result =
-      KxQOptionalMessageBox::warning(row.key, nullptr, "Caption", "Again", "A", "B", "", 1);
+        KxQOptionalMessageBox::warning(row.key, nullptr, "Caption", "Again", "A", "B", "", 1);
     EXPECT_EQ(row.isShownNextTime, next.myIsShown);
     EXPECT_EQ(row.isShownNextTime ? 0 : 1, result);
     flushEvents();
@@ -280,16 +280,18 @@ TEST_F(MessageBoxTest, AllowedButtonIsTheOnlyOneWhileTicked)
 {
   bool wasOnlyAllowed = false;
   bool isAllBackAfterUntick = false;
-  BoxDriver driver([&](KxQOptionalMessageBox* box) {
-    box->doNotShowCheckBox()->setChecked(true);
-    wasOnlyAllowed = box->button(0)->isEnabled() && !box->button(1)->isEnabled();
-    box->doNotShowCheckBox()->setChecked(false);
-    isAllBackAfterUntick = box->button(0)->isEnabled() && box->button(1)->isEnabled();
-    box->button(1)->click();
-  });
-  EXPECT_EQ(1, KxQOptionalMessageBox::information("allowedKey", nullptr, "C", "T", "OK",
-                                                  "Cancel", "", 0, -1, Qt::AutoText, true,
-                                                  "Always do this", 0));
+  BoxDriver driver(
+      [&](KxQOptionalMessageBox *box)
+      {
+        box->doNotShowCheckBox()->setChecked(true);
+        wasOnlyAllowed = box->button(0)->isEnabled() && !box->button(1)->isEnabled();
+        box->doNotShowCheckBox()->setChecked(false);
+        isAllBackAfterUntick = box->button(0)->isEnabled() && box->button(1)->isEnabled();
+        box->button(1)->click();
+      });
+  EXPECT_EQ(1,
+            KxQOptionalMessageBox::information("allowedKey", nullptr, "C", "T", "OK", "Cancel", "",
+                                               0, -1, Qt::AutoText, true, "Always do this", 0));
   EXPECT_TRUE(wasOnlyAllowed);
   EXPECT_TRUE(isAllBackAfterUntick);
 }
@@ -303,13 +305,13 @@ TEST_F(MessageBoxTest, FlagVariantKeepsTheAnswerInTheCallersFlag)
     bool isShown;
     bool flagAfter;
   } table[] = {{false, true, false, false}, {true, true, true, false}, {true, false, true, true}};
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.flagBefore ? (row.tick ? "shown, ticked" : "shown, unticked") : "silenced");
     bool flag = row.flagBefore;
     BoxDriver driver(answer(row.tick, 0));
     const int result =
-      KxQOptionalMessageBox::informationWithFlag(&flag, nullptr, "C", "T", "", "", "", 0);
+        KxQOptionalMessageBox::informationWithFlag(&flag, nullptr, "C", "T", "", "", "", 0);
     EXPECT_EQ(0, result);
     EXPECT_EQ(row.isShown, driver.myIsShown);
     EXPECT_FALSE(driver.myWasTicked);

@@ -29,7 +29,7 @@ using kxqtest::waitFor;
 namespace
 {
 /// The text a rich-text label shows.
-QString boxShown(KxQMessageBox* box)
+QString boxShown(KxQMessageBox *box)
 {
   QTextDocument doc;
   doc.setHtml(box->text());
@@ -42,7 +42,7 @@ class RecordingMessageMgr : public KxQClientMessageMgr
 public:
   using KxQClientMessageMgr::KxQClientMessageMgr;
   ~RecordingMessageMgr() override { disconnectHandlers(); }
-  void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
+  void setMessageOfTheDay(const QString &text, const QDateTime &lastUpdated) override
   {
     dated = lastUpdated.toSecsSinceEpoch();
     // Counted once the call is done: a test that waits on the count then
@@ -52,18 +52,17 @@ public:
   }
   using KxQMessageMgr::setMessageOfTheDay;
   /// Records the most popup boxes alive at once (GUI thread).
-  bool showMessage(int id, const QString& title, const QString& message, const QDateTime& time,
-                   int icon, const QString& button0, const QString& button1,
-                   const QString& button2, int defaultButton, int escapeButton,
-                   const QString& showAgainKey) override
+  bool showMessage(int id, const QString &title, const QString &message, const QDateTime &time,
+                   int icon, const QString &button0, const QString &button1, const QString &button2,
+                   int defaultButton, int escapeButton, const QString &showAgainKey) override
   {
     const bool isShown =
-      KxQClientMessageMgr::showMessage(id, title, message, time, icon, button0, button1, button2,
-                                       defaultButton, escapeButton, showAgainKey);
+        KxQClientMessageMgr::showMessage(id, title, message, time, icon, button0, button1, button2,
+                                         defaultButton, escapeButton, showAgainKey);
     mostOpen = qMax(mostOpen, messageCount());
     int visible = 0;
-    if (QWidget* main = KxQApplication::getMainWidget())
-      for (KxQMessageBox* box : main->findChildren<KxQMessageBox*>())
+    if (QWidget *main = KxQApplication::getMainWidget())
+      for (KxQMessageBox *box : main->findChildren<KxQMessageBox *>())
         visible += box->isVisible() ? 1 : 0;
     mostVisible = qMax(mostVisible, visible);
     return isShown;
@@ -78,7 +77,7 @@ public:
 /// been handled: a probe asked last comes back last.
 struct AnswersHandled
 {
-  explicit AnswersHandled(RobotLink& link)
+  explicit AnswersHandled(RobotLink &link)
   {
     kxqtest::PacketSeen probe(link.client, "getIdentifier");
     link.client.requestOnce("getIdentifier");
@@ -91,12 +90,12 @@ struct AnswersHandled
 class SlowMessageMgr : public KxQClientMessageMgr, private AnswersHandled
 {
 public:
-  explicit SlowMessageMgr(RobotLink& link)
-    : KxQClientMessageMgr(1, &link.client, true), AnswersHandled(link)
+  explicit SlowMessageMgr(RobotLink &link)
+      : KxQClientMessageMgr(1, &link.client, true), AnswersHandled(link)
   {
   }
   ~SlowMessageMgr() override { disconnectHandlers(); }
-  void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
+  void setMessageOfTheDay(const QString &text, const QDateTime &lastUpdated) override
   {
     KxQClientMessageMgr::setMessageOfTheDay(text, lastUpdated);
     ++calls;
@@ -134,15 +133,17 @@ protected:
     link->serve();
     mgr.reset(new RecordingMessageMgr(1, &link->client, isAlwaysShow));
     // The robot's first (empty) message of the day is in.
-    ASSERT_TRUE(waitFor([&] {
-      return mgr->calls > 0 && link->server.subscribers("popupCreate").size() == 1 &&
-             link->server.subscribers("popupClose").size() == 1 &&
-             link->server.subscribers("MOTDUpdated").size() == 1;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return mgr->calls > 0 && link->server.subscribers("popupCreate").size() == 1 &&
+                 link->server.subscribers("popupClose").size() == 1 &&
+                 link->server.subscribers("MOTDUpdated").size() == 1;
+        }));
   }
 
-  RobotPopupService::Popup popup(uint32_t id, const std::string& b0 = "",
-                                 const std::string& b1 = "", const std::string& b2 = "")
+  RobotPopupService::Popup popup(uint32_t id, const std::string &b0 = "",
+                                 const std::string &b1 = "", const std::string &b2 = "")
   {
     RobotPopupService::Popup p;
     p.id = id;
@@ -154,7 +155,7 @@ protected:
     return p;
   }
 
-  KxQMessageBox* waitBox(int id, int timeoutMs = 20000)
+  KxQMessageBox *waitBox(int id, int timeoutMs = 20000)
   {
     waitFor([&] { return mgr->messageBox(id) != nullptr; }, timeoutMs);
     return mgr->messageBox(id);
@@ -183,10 +184,10 @@ TEST_F(MessageMgrTest, PopupsBecomeBoxesWithTheButtonsAsked)
                         {2, {"", "", ""}, {"OK"}, false},
                         {3, {"iNaCtIvE", "Later", ""}, {"Later"}, true},
                         {4, {"Yes", "No", "Cancel"}, {"Yes", "No", "Cancel"}, false}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     popups->create(popup(c.id, c.labels[0], c.labels[1], c.labels[2]));
-    KxQMessageBox* box = waitBox(int(c.id));
+    KxQMessageBox *box = waitBox(int(c.id));
     ASSERT_NE(nullptr, box) << c.id;
     QStringList visible;
     for (int i = 0; i < KxQMessageBox::MAX_BUTTON_COUNT; ++i)
@@ -195,7 +196,7 @@ TEST_F(MessageMgrTest, PopupsBecomeBoxesWithTheButtonsAsked)
     EXPECT_EQ(c.visible, visible) << c.id;
     const Qt::WindowFlags flags = box->windowFlags();
     const bool hasCloseButton =
-      !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+        !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
     EXPECT_EQ(c.hasCloseButton, hasCloseButton) << c.id;
     EXPECT_TRUE(box->isVisible()) << c.id;
     EXPECT_FALSE(box->isModal());
@@ -211,7 +212,7 @@ TEST_F(MessageMgrTest, AnIdIsRefusedWhileItsBoxLives)
   start();
   QSignalSpy closed(mgr.get(), SIGNAL(messageClosed(int, int)));
   popups->create(popup(5));
-  KxQMessageBox* first = waitBox(5);
+  KxQMessageBox *first = waitBox(5);
   ASSERT_NE(nullptr, first);
   RobotPopupService::Popup again = popup(5);
   again.message = "Second";
@@ -230,7 +231,7 @@ TEST_F(MessageMgrTest, AnIdIsRefusedWhileItsBoxLives)
   ASSERT_TRUE(waitFor([&] { return closing.isNull(); }));
 
   popups->create(again);
-  KxQMessageBox* second = waitBox(5);
+  KxQMessageBox *second = waitBox(5);
   ASSERT_NE(nullptr, second);
   EXPECT_EQ("Second", boxShown(second));
 
@@ -256,14 +257,14 @@ TEST_F(MessageMgrTest, ShowAgainKeysGetOneLeadingSlash)
     QString expected;
   };
   const Case cases[] = {{1, "robot/key", "/robot/key"}, {2, "/already", "/already"}, {3, "", ""}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     RobotPopupService::Popup p = popup(c.id);
     p.showAgainKey = c.key;
     popups->create(p);
-    KxQMessageBox* box = waitBox(int(c.id));
+    KxQMessageBox *box = waitBox(int(c.id));
     ASSERT_NE(nullptr, box) << c.id;
-    KxQOptionalMessageBox* optional = qobject_cast<KxQOptionalMessageBox*>(box);
+    KxQOptionalMessageBox *optional = qobject_cast<KxQOptionalMessageBox *>(box);
     if (c.expected.isEmpty())
       EXPECT_EQ(nullptr, optional);
     else
@@ -286,7 +287,7 @@ TEST_F(MessageMgrTest, AClickGoesBackToTheRobotAndLocksTheBox)
 {
   start();
   popups->create(popup(7, "Yes", "No", "Later"));
-  KxQMessageBox* box = waitBox(7);
+  KxQMessageBox *box = waitBox(7);
   ASSERT_NE(nullptr, box);
   box->button(2)->click();
   ASSERT_TRUE(waitFor([&] { return popups->clickBodies().size() == 1; }));
@@ -304,15 +305,16 @@ TEST_F(MessageMgrTest, RobotTextsShowAsTextNotMarkup)
   RobotPopupService::Popup p = popup(8);
   p.message = "<img src=x>\n<b>two</b> & more";
   popups->create(p);
-  KxQMessageBox* box = waitBox(8);
+  KxQMessageBox *box = waitBox(8);
   ASSERT_NE(nullptr, box);
   EXPECT_EQ("<img src=x>\n<b>two</b> & more", boxShown(box));
 
   popups->setMessageOfTheDay("Hello <img src=x>\nsecond line", popups->robotNow());
   popups->announceMessageOfTheDay();
-  KxQMessageBox* motd = waitBox(-1);
+  KxQMessageBox *motd = waitBox(-1);
   ASSERT_NE(nullptr, motd);
-  EXPECT_TRUE(boxShown(motd).contains("Hello <img src=x>\nsecond line")) << boxShown(motd).toStdString();
+  EXPECT_TRUE(boxShown(motd).contains("Hello <img src=x>\nsecond line"))
+      << boxShown(motd).toStdString();
   EXPECT_TRUE(boxShown(motd).startsWith("Robot Robot1's Message of the Day"));
 }
 
@@ -340,7 +342,7 @@ TEST_F(MessageMgrTest, AFloodOfPopupsKeepsTheNewestOpen)
   EXPECT_FALSE(warnings.contains(QString("ID = %1, is dropped").arg(total - bound + 1)));
   for (int id = 1; id <= total; ++id)
   {
-    KxQMessageBox* box = mgr->messageBox(id);
+    KxQMessageBox *box = mgr->messageBox(id);
     if (id <= total - bound)
     {
       EXPECT_EQ(nullptr, box) << id;
@@ -432,7 +434,7 @@ TEST_F(MessageMgrTest, LastUpdatedTextsCountCalendarDays)
                         {-9, "(Last updated 9 days ago: %1)", "same"},
                         {3, "(Last updated: %1)", ""}};
   int n = 0;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     const QDateTime when = now.addDays(c.days);
     const int before = texts.count();
@@ -458,7 +460,7 @@ TEST_F(MessageMgrTest, ARobotOtherThanTheCurrentOneOnlyFlagsItsPopups)
   popups->create(popup(9));
   ASSERT_TRUE(waitFor([&] { return pending.count() == 1; }));
   EXPECT_EQ(QVariantList({1, 9}), pending[0]);
-  KxQMessageBox* box = mgr->messageBox(9);
+  KxQMessageBox *box = mgr->messageBox(9);
   ASSERT_NE(nullptr, box);
   EXPECT_FALSE(box->isVisible());
   mgr->showMessages();
@@ -478,7 +480,7 @@ TEST(MessageMgrSupport, PopupsOrAMessageOfTheDayMakeAConnectionSupported)
                         {{"getMOTD"}, true},
                         {{"popupCreate", "popupClose"}, false},
                         {{"MOTDUpdated", "popupList"}, false}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     {
       RobotLink link({});

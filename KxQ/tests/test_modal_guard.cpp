@@ -33,7 +33,7 @@ enum class Inside
 
 struct GuardCase
 {
-  const char* name;
+  const char *name;
   Box box;
   Inside inside;
   bool isAlive;
@@ -46,29 +46,31 @@ class ModalGuardTable : public ::testing::TestWithParam<GuardCase>
 
 TEST_P(ModalGuardTable, SaysWhetherTheWatchedOutlivedTheBox)
 {
-  const GuardCase& c = GetParam();
+  const GuardCase &c = GetParam();
   QPointer<QWidget> owner = new QWidget;
   QPointer<QObject> other = new QObject;
   owner->show();
-  kxqtest::whenModal<QDialog>([&c, owner, other](QDialog* dialog) {
-    switch (c.inside)
-    {
-    case Inside::ACCEPT:
-      dialog->accept();
-      break;
-    case Inside::DELETE_LATER_OWNER:
-      owner->deleteLater();
-      break;
-    case Inside::DELETE_LATER_OTHER:
-      other->deleteLater();
-      // The loop ends once the object has gone.
-      QObject::connect(other.data(), &QObject::destroyed, dialog, &QDialog::reject);
-      break;
-    case Inside::DELETE_OWNER_NOW:
-      delete owner.data();
-      break;
-    }
-  });
+  kxqtest::whenModal<QDialog>(
+      [&c, owner, other](QDialog *dialog)
+      {
+        switch (c.inside)
+        {
+        case Inside::ACCEPT:
+          dialog->accept();
+          break;
+        case Inside::DELETE_LATER_OWNER:
+          owner->deleteLater();
+          break;
+        case Inside::DELETE_LATER_OTHER:
+          other->deleteLater();
+          // The loop ends once the object has gone.
+          QObject::connect(other.data(), &QObject::destroyed, dialog, &QDialog::reject);
+          break;
+        case Inside::DELETE_OWNER_NOW:
+          delete owner.data();
+          break;
+        }
+      });
   const KxQModalGuard guard({owner.data(), other.data()});
   int result = -1;
   bool isAlive = false;
@@ -95,26 +97,26 @@ TEST_P(ModalGuardTable, SaysWhetherTheWatchedOutlivedTheBox)
 
 // A window that goes ends its dialogs' loops as rejected.
 INSTANTIATE_TEST_SUITE_P(
-  Boxes, ModalGuardTable,
-  ::testing::Values(
-    GuardCase{"StackBoxAnswered", Box::ON_STACK, Inside::ACCEPT, true, QDialog::Accepted},
-    GuardCase{"HeapDialogAnswered", Box::ON_HEAP, Inside::ACCEPT, true, QDialog::Accepted},
-    GuardCase{"StackBoxOwnerGoesLater", Box::ON_STACK, Inside::DELETE_LATER_OWNER, false,
-              QDialog::Rejected},
-    GuardCase{"HeapDialogOwnerGoesLater", Box::ON_HEAP, Inside::DELETE_LATER_OWNER, false,
-              QDialog::Rejected},
-    GuardCase{"StackBoxOtherWatchedGoes", Box::ON_STACK, Inside::DELETE_LATER_OTHER, false,
-              QDialog::Rejected},
-    GuardCase{"HeapDialogOwnerDeletedAtOnce", Box::ON_HEAP, Inside::DELETE_OWNER_NOW, false,
-              QDialog::Rejected}),
-  [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
+    Boxes, ModalGuardTable,
+    ::testing::Values(
+        GuardCase{"StackBoxAnswered", Box::ON_STACK, Inside::ACCEPT, true, QDialog::Accepted},
+        GuardCase{"HeapDialogAnswered", Box::ON_HEAP, Inside::ACCEPT, true, QDialog::Accepted},
+        GuardCase{"StackBoxOwnerGoesLater", Box::ON_STACK, Inside::DELETE_LATER_OWNER, false,
+                  QDialog::Rejected},
+        GuardCase{"HeapDialogOwnerGoesLater", Box::ON_HEAP, Inside::DELETE_LATER_OWNER, false,
+                  QDialog::Rejected},
+        GuardCase{"StackBoxOtherWatchedGoes", Box::ON_STACK, Inside::DELETE_LATER_OTHER, false,
+                  QDialog::Rejected},
+        GuardCase{"HeapDialogOwnerDeletedAtOnce", Box::ON_HEAP, Inside::DELETE_OWNER_NOW, false,
+                  QDialog::Rejected}),
+    [](const ::testing::TestParamInfo<GuardCase> &info) { return std::string(info.param.name); });
 
 TEST(ModalGuard, NullOwnersAreLeftOut)
 {
   const KxQModalGuard guard({nullptr});
   EXPECT_TRUE(guard.isAlive());
   int result = -1;
-  EXPECT_TRUE(guard.exec(static_cast<QDialog*>(nullptr), &result));
+  EXPECT_TRUE(guard.exec(static_cast<QDialog *>(nullptr), &result));
   EXPECT_EQ(QDialog::Rejected, result);
 }
 } // namespace

@@ -36,8 +36,8 @@ class TurnRecorder
 public:
   struct Turn
   {
-    Turn(TurnRecorder* recorder, int id, int sleepMs)
-      : myRecorder(recorder), myId(id), mySleepMs(sleepMs), functor(this, &Turn::hit)
+    Turn(TurnRecorder *recorder, int id, int sleepMs)
+        : myRecorder(recorder), myId(id), mySleepMs(sleepMs), functor(this, &Turn::hit)
     {
     }
     void hit()
@@ -46,7 +46,7 @@ public:
       if (mySleepMs > 0)
         KxUtil::sleepMilliseconds(mySleepMs);
     }
-    TurnRecorder* myRecorder;
+    TurnRecorder *myRecorder;
     int myId;
     int mySleepMs;
     KxFunctorC<Turn> functor;
@@ -72,7 +72,7 @@ private:
 /// the slow ones sleep on every turn.
 struct Fleet
 {
-  Fleet(int count, const std::vector<int>& slow = {}) : manager(new KxQClientBaseManager())
+  Fleet(int count, const std::vector<int> &slow = {}) : manager(new KxQClientBaseManager())
   {
     for (int id = 1; id <= count; ++id)
     {
@@ -111,11 +111,11 @@ TEST_F(NetworkThreadTest, CurrentRobotGetsAnExtraTurnAfterEightOthers)
     std::vector<int> pass;
   };
   const Case cases[] = {
-    {2, {1, 2}},
-    // The current robot, eight others, its extra turn, the ninth other.
-    {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 10}},
+      {2, {1, 2}},
+      // The current robot, eight others, its extra turn, the ninth other.
+      {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 10}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.robots);
     Fleet fleet(c.robots);
@@ -152,9 +152,9 @@ TEST_F(NetworkThreadTest, SlowConnectionIsReportedOnceAfterThreeChecks)
 {
   fwtest::LogCapture log(KxLog::Normal);
   Fleet fleet(2, {2});
-  KxQClientBaseManager* manager = fleet.manager.get();
+  KxQClientBaseManager *manager = fleet.manager.get();
   manager->runAsync();
-  const char* warning = "The connection to robot R2 appears to be unusually slow";
+  const char *warning = "The connection to robot R2 appears to be unusually slow";
   ASSERT_TRUE(log.waitFor(warning, 60000));
   EXPECT_GE(manager->slowCheckCount(), 3);
   ASSERT_TRUE(fwtest::waitFor([&] { return manager->slowCheckCount() >= 6; }, 60000));
@@ -164,7 +164,7 @@ TEST_F(NetworkThreadTest, SlowConnectionIsReportedOnceAfterThreeChecks)
 TEST_F(NetworkThreadTest, OneRobotMakesNoChecks)
 {
   Fleet fleet(1);
-  KxQClientBaseManager* manager = fleet.manager.get();
+  KxQClientBaseManager *manager = fleet.manager.get();
   manager->runAsync();
   ASSERT_TRUE(fwtest::waitFor([&] { return manager->passCount() > 250; }));
   EXPECT_EQ(0, manager->slowCheckCount());
@@ -186,8 +186,8 @@ TEST_F(NetworkThreadTest, RegisteringAndRemovingWaitForOneTurnNotTheRestOfThePas
   {
     // Mid-pass: the turn under way ends, then the caller has the lock.
     const size_t before = fleet.recorder.turns().size();
-    const bool isAdded = i % 2 == 0 ? fleet.manager->addClientBase(99, &late)
-                                    : fleet.manager->remClientBase(&late);
+    const bool isAdded =
+        i % 2 == 0 ? fleet.manager->addClientBase(99, &late) : fleet.manager->remClientBase(&late);
     EXPECT_TRUE(isAdded);
     mostTurns = std::max(mostTurns, fleet.recorder.turns().size() - before);
     ASSERT_TRUE(fwtest::waitFor([&] { return fleet.recorder.turns().size() >= before + 7; }));
@@ -201,9 +201,9 @@ namespace
 struct PacketCounter
 {
   PacketCounter() : functor(this, &PacketCounter::hit) {}
-  void hit(KxNetPacket*) { ++count; }
+  void hit(KxNetPacket *) { ++count; }
   std::atomic<long> count{0};
-  KxFunctor1C<PacketCounter, KxNetPacket*> functor;
+  KxFunctor1C<PacketCounter, KxNetPacket *> functor;
 };
 } // namespace
 
@@ -235,16 +235,17 @@ TEST_F(NetworkThreadTest, FloodingRobotDoesNotStarveTheOthers)
   // Far more packets than the thread can read: the flooded connection
   // always has more waiting.
   fwtest::Bytes batch;
-  const fwtest::Bytes frame =
-    fwtest::encodeFrame(floodServer.commandOf("flood"), fwtest::Bytes());
+  const fwtest::Bytes frame = fwtest::encodeFrame(floodServer.commandOf("flood"), fwtest::Bytes());
   for (int i = 0; i < 500; ++i)
     batch.insert(batch.end(), frame.begin(), frame.end());
   const int floodConnection = floodServer.loggedInConnections().front();
   std::atomic<bool> isFlooding{true};
-  std::thread flooder([&] {
-    while (isFlooding)
-      floodServer.sendRaw(floodConnection, batch);
-  });
+  std::thread flooder(
+      [&]
+      {
+        while (isFlooding)
+          floodServer.sendRaw(floodConnection, batch);
+      });
   EXPECT_TRUE(fwtest::waitFor([&] { return floods.count > 2000; }));
   quietServer.push(quietServer.loggedInConnections().front(), "ping", fwtest::Bytes());
   const bool isServed = fwtest::waitFor([&] { return pings.count > 0; }, 10000);
@@ -271,8 +272,8 @@ struct TurnCounter
 /// with its passes and the clients' socket reads counted.
 struct CountedThread
 {
-  CountedThread(const std::vector<std::unique_ptr<KxClientBase>>& served, int first)
-    : clients(served), manager(new KxQClientBaseManager())
+  CountedThread(const std::vector<std::unique_ptr<KxClientBase>> &served, int first)
+      : clients(served), manager(new KxQClientBaseManager())
   {
     for (size_t i = 0; i < clients.size(); ++i)
       manager->addClientBase(first + int(i), clients[i].get());
@@ -286,11 +287,11 @@ struct CountedThread
   std::vector<int> readCalls() const
   {
     std::vector<int> calls;
-    for (const auto& client : clients)
+    for (const auto &client : clients)
       calls.push_back(client->getSocketReadCalls());
     return calls;
   }
-  const std::vector<std::unique_ptr<KxClientBase>>& clients;
+  const std::vector<std::unique_ptr<KxClientBase>> &clients;
   std::unique_ptr<KxQClientBaseManager> manager;
 };
 } // namespace
@@ -311,7 +312,7 @@ TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
   {
     clients.emplace_back(new KxClientBase());
     ASSERT_TRUE(
-      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+        clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
     slowTurns.emplace_back(new TurnRecorder::Turn(&recorder, i + 1, 3));
     clients.back()->addCycleCallback(&slowTurns.back()->functor);
@@ -319,18 +320,20 @@ TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
   const fwtest::Bytes frame = fwtest::encodeFrame(server.commandOf("flood"), fwtest::Bytes());
   const std::vector<int> connections = server.loggedInConnections();
   std::atomic<bool> isFlooding{true};
-  std::thread flooder([&] {
-    for (int round = 0; isFlooding && round < 20000; ++round)
-    {
-      for (int connection : connections)
-        server.sendRaw(connection, frame);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  });
+  std::thread flooder(
+      [&]
+      {
+        for (int round = 0; isFlooding && round < 20000; ++round)
+        {
+          for (int connection : connections)
+            server.sendRaw(connection, frame);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
   struct FloodStop
   {
-    std::atomic<bool>& isOn;
-    std::thread& thread;
+    std::atomic<bool> &isOn;
+    std::thread &thread;
     ~FloodStop()
     {
       isOn = false;
@@ -351,7 +354,8 @@ TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
     const size_t before = recorder.turns().size();
     EXPECT_TRUE(i % 2 == 0 ? own->addClientBase(99, &late) : own->remClientBase(&late));
     mostTurns = std::max(mostTurns, recorder.turns().size() - before);
-    ASSERT_TRUE(fwtest::waitFor([&] { return recorder.turns().size() >= before + size_t(robots) + 3; }));
+    ASSERT_TRUE(
+        fwtest::waitFor([&] { return recorder.turns().size() >= before + size_t(robots) + 3; }));
   }
   own.reset();
   for (int i = 0; i < robots; ++i)
@@ -372,13 +376,14 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
   {
     clients.emplace_back(new KxClientBase());
     ASSERT_TRUE(
-      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+        clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
     turns.emplace_back(new TurnCounter());
     clients.back()->addCycleCallback(&turns.back()->functor);
   }
   const int lastConnection = server.loggedInConnections().back();
-  auto othersTurns = [&] {
+  auto othersTurns = [&]
+  {
     long total = 0;
     for (int i = 0; i + 1 < robots; ++i)
       total += turns[size_t(i)]->count;
@@ -390,14 +395,16 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
   struct Handler
   {
     std::function<void()> onPing;
-    void hit(KxNetPacket*) { onPing(); }
-  } handler{[&] {
-    std::lock_guard<std::mutex> lock(mutex);
-    handledAt.push_back(othersTurns());
-  }};
-  KxFunctor1C<Handler, KxNetPacket*> pingFunctor(&handler, &Handler::hit);
+    void hit(KxNetPacket *) { onPing(); }
+  } handler{[&]
+            {
+              std::lock_guard<std::mutex> lock(mutex);
+              handledAt.push_back(othersTurns());
+            }};
+  KxFunctor1C<Handler, KxNetPacket *> pingFunctor(&handler, &Handler::hit);
   clients.back()->addHandler("ping", &pingFunctor);
-  auto handled = [&] {
+  auto handled = [&]
+  {
     std::lock_guard<std::mutex> lock(mutex);
     return handledAt.size();
   };
@@ -445,16 +452,16 @@ TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
   {
     clients.emplace_back(new KxClientBase());
     ASSERT_TRUE(
-      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+        clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
   }
   std::atomic<int> pings{0};
   struct Handler
   {
-    std::atomic<int>* count;
-    void hit(KxNetPacket*) { ++*count; }
+    std::atomic<int> *count;
+    void hit(KxNetPacket *) { ++*count; }
   } handler{&pings};
-  KxFunctor1C<Handler, KxNetPacket*> pingFunctor(&handler, &Handler::hit);
+  KxFunctor1C<Handler, KxNetPacket *> pingFunctor(&handler, &Handler::hit);
   clients.back()->addHandler("ping", &pingFunctor);
 
   // Ids of no current robot: the current one's extra turns read at once.
@@ -488,8 +495,8 @@ TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)
   ASSERT_TRUE(server.start());
   struct Asker
   {
-    KxClientBase* client = nullptr;
-    std::atomic<bool>* isAsking = nullptr;
+    KxClientBase *client = nullptr;
+    std::atomic<bool> *isAsking = nullptr;
     int asked = 0;
     void hit()
     {
@@ -508,7 +515,7 @@ TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)
   {
     clients.emplace_back(new KxClientBase());
     ASSERT_TRUE(
-      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+        clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
     askers.emplace_back(new Asker());
     askers.back()->client = clients.back().get();
@@ -590,8 +597,8 @@ struct SelfRemover
     if (!isRemoved.exchange(true))
       isFound = manager->remClientBase(client);
   }
-  KxQClientBaseManager* manager = nullptr;
-  KxClientBase* client = nullptr;
+  KxQClientBaseManager *manager = nullptr;
+  KxClientBase *client = nullptr;
   std::atomic<int> turns{0};
   std::atomic<bool> isRemoved{false};
   std::atomic<bool> isFound{false};
@@ -623,10 +630,12 @@ TEST_F(NetworkThreadTest, RegisteringAndRemovingNeverWaitForAnotherConnectionsTu
 
   // Removing the connection whose turn it is waits for that turn.
   std::atomic<bool> wasOver{false};
-  std::thread remover([&] {
-    EXPECT_TRUE(own->remClientBase(&slow));
-    wasOver = held.over();
-  });
+  std::thread remover(
+      [&]
+      {
+        EXPECT_TRUE(own->remClientBase(&slow));
+        wasOver = held.over();
+      });
   EXPECT_TRUE(held.stillHeld());
   held.release();
   remover.join();

@@ -27,7 +27,7 @@ const QValidator::State INVALID = QValidator::Invalid;
 const QValidator::State INTERMEDIATE = QValidator::Intermediate;
 const QValidator::State ACCEPTABLE = QValidator::Acceptable;
 
-QValidator::State judge(const QValidator& validator, QString text)
+QValidator::State judge(const QValidator &validator, QString text)
 {
   int pos = text.size();
   return validator.validate(text, pos);
@@ -67,7 +67,7 @@ private:
   QLocale myPrevious;
 };
 
-void typeInto(QAbstractSpinBox* box, QLineEdit* edit, const QString& text)
+void typeInto(QAbstractSpinBox *box, QLineEdit *edit, const QString &text)
 {
   edit->selectAll();
   QTest::keyClicks(edit, text);
@@ -79,24 +79,24 @@ TEST(NumberEntry, ValidatorsWithAndWithoutPlaceholders)
 {
   const struct
   {
-    const char* text;
+    const char *text;
     QValidator::State withPlaceholders;
     QValidator::State intWithout;
     QValidator::State doubleWithout;
   } table[] = {
-    {"$", INTERMEDIATE, INVALID, INVALID},
-    {"$7", ACCEPTABLE, INVALID, INVALID},
-    {"$12", INVALID, INVALID, INVALID},
-    {"$a", INVALID, INVALID, INVALID},
-    {"", INTERMEDIATE, INTERMEDIATE, INTERMEDIATE},
-    {"42", ACCEPTABLE, ACCEPTABLE, ACCEPTABLE},
+      {"$", INTERMEDIATE, INVALID, INVALID},
+      {"$7", ACCEPTABLE, INVALID, INVALID},
+      {"$12", INVALID, INVALID, INVALID},
+      {"$a", INVALID, INVALID, INVALID},
+      {"", INTERMEDIATE, INTERMEDIATE, INTERMEDIATE},
+      {"42", ACCEPTABLE, ACCEPTABLE, ACCEPTABLE},
   };
   const KxQIntValidator intWith(0, 100, true);
   const KxQIntValidator intWithout(0, 100, false);
   const KxQDoubleValidator doubleWith(0, 100, 2, true);
   const KxQDoubleValidator doubleWithout(0, 100, 2, false);
   const KxQValidator placeholderOnly(true);
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(row.withPlaceholders, judge(intWith, row.text));
@@ -113,17 +113,17 @@ TEST(NumberEntry, IntegerBoxStepsOverPlaceholders)
   OpenSpinBox box(0, 100, 1, true);
   const struct
   {
-    const char* typed;
+    const char *typed;
     QAbstractSpinBox::StepEnabled enabled;
-    const char* afterUp;
-    const char* afterDown;
+    const char *afterUp;
+    const char *afterDown;
   } table[] = {
-    {"$1", QAbstractSpinBox::StepUpEnabled, "$2", "$1"},
-    {"$5", QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled, "$6", "$4"},
-    {"$9", QAbstractSpinBox::StepDownEnabled, "$9", "$8"},
-    {"$0", QAbstractSpinBox::StepNone, "$0", "$0"},
+      {"$1", QAbstractSpinBox::StepUpEnabled, "$2", "$1"},
+      {"$5", QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled, "$6", "$4"},
+      {"$9", QAbstractSpinBox::StepDownEnabled, "$9", "$8"},
+      {"$0", QAbstractSpinBox::StepNone, "$0", "$0"},
   };
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.typed);
     box.lineEdit()->setText(row.typed);
@@ -156,10 +156,10 @@ TEST(NumberEntry, DoubleBoxTextsAndPrecision)
   const struct
   {
     double set;
-    const char* shown;
+    const char *shown;
     double held;
   } table[] = {{2.5, "2.5", 2.5}, {2.0, "2.0", 2.0}, {1.234, "1.23", 1.23}, {1.234, "1.23", 1.23}};
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.set);
     box.setDoubleValue(row.set);
@@ -193,7 +193,7 @@ TEST(NumberEntry, PrecisionOutOfRangeIsClampedAfterTheWarning)
     int given;
     int kept;
   } table[] = {{0, 1}, {-1, 1}, {7, 4}, {4, 4}};
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.given);
     MessageCapture capture;
@@ -248,7 +248,7 @@ TEST(NumberEntry, SuffixAndSpecialValueText)
 {
   OpenDoubleSpinBox box(1, 0, 100, 0.5, false);
   box.setSuffix(" m");
-  const QValidator* validator = box.lineEdit()->validator();
+  const QValidator *validator = box.lineEdit()->validator();
   EXPECT_EQ(ACCEPTABLE, judge(*validator, "3.5 m"));
   EXPECT_EQ(ACCEPTABLE, judge(*validator, "3.5m"));
   EXPECT_EQ(ACCEPTABLE, judge(*validator, "3.5"));

@@ -28,9 +28,9 @@ namespace
 
 /// Rows of one section: 'p' + priority digit is a parameter, 's' a
 /// separator, 'h' a parameter made invisible.
-QStandardItem* makeRow(const QString& kind, int n)
+QStandardItem *makeRow(const QString &kind, int n)
 {
-  QStandardItem* item = new QStandardItem(kind + QString::number(n));
+  QStandardItem *item = new QStandardItem(kind + QString::number(n));
   item->setData(true, KxQArgModel::VISIBLE_ROLE);
   item->setData(0, KxQArgModel::PRIORITY_ROLE);
   if (kind == "s")
@@ -50,11 +50,11 @@ QStandardItem* makeRow(const QString& kind, int n)
 }
 
 /// One category with one section holding the rows of specs.
-std::unique_ptr<QStandardItemModel> makeSection(const QStringList& specs)
+std::unique_ptr<QStandardItemModel> makeSection(const QStringList &specs)
 {
   std::unique_ptr<QStandardItemModel> model(new QStandardItemModel());
-  QStandardItem* category = new QStandardItem("Cat");
-  QStandardItem* section = new QStandardItem("Sec");
+  QStandardItem *category = new QStandardItem("Cat");
+  QStandardItem *section = new QStandardItem("Sec");
   model->appendRow(category);
   category->appendRow(section);
   for (int i = 0; i < specs.size(); ++i)
@@ -62,13 +62,13 @@ std::unique_ptr<QStandardItemModel> makeSection(const QStringList& specs)
   return model;
 }
 
-QModelIndex sectionIndex(QAbstractItemModel* model)
+QModelIndex sectionIndex(QAbstractItemModel *model)
 {
   return model->index(0, 0, model->index(0, 0));
 }
 
 /// The texts of the section's rows the proxy shows.
-QStringList paramProxyShown(QAbstractItemModel* proxy)
+QStringList paramProxyShown(QAbstractItemModel *proxy)
 {
   QStringList texts;
   const QModelIndex section = sectionIndex(proxy);
@@ -77,7 +77,7 @@ QStringList paramProxyShown(QAbstractItemModel* proxy)
   return texts;
 }
 
-QStringList freshPass(QAbstractItemModel* source, int level)
+QStringList freshPass(QAbstractItemModel *source, int level)
 {
   KxQFilterPriorityProxyModel fresh;
   fresh.setPriorityLevel(level);
@@ -95,21 +95,22 @@ TEST(PriorityProxy, HidesRowsAboveTheLevelAndSeparatorsWithoutNeighbours)
     QStringList expected;
   };
   const Case cases[] = {
-    {{"p0", "p2", "p3", "p5"}, 2, {"p00", "p21"}},
-    {{"p0", "s", "p3", "s", "p1"}, 2, {"p00", "s1", "p14"}},
-    {{"p0", "s", "p3", "s", "p1"}, 5, {"p00", "s1", "p32", "s3", "p14"}},
-    {{"s", "p0", "s", "s", "p1"}, 2, {"p01", "s2", "p14"}},
-    {{"p4", "s", "p0"}, 2, {"p02"}},
-    {{"p0", "h", "s", "p1"}, 2, {"p00", "s2", "p13"}},
-    {{"p0", "s", "h", "s", "p1", "s"}, 2, {"p00", "s1", "p14", "s5"}},
+      {{"p0", "p2", "p3", "p5"}, 2, {"p00", "p21"}},
+      {{"p0", "s", "p3", "s", "p1"}, 2, {"p00", "s1", "p14"}},
+      {{"p0", "s", "p3", "s", "p1"}, 5, {"p00", "s1", "p32", "s3", "p14"}},
+      {{"s", "p0", "s", "s", "p1"}, 2, {"p01", "s2", "p14"}},
+      {{"p4", "s", "p0"}, 2, {"p02"}},
+      {{"p0", "h", "s", "p1"}, 2, {"p00", "s2", "p13"}},
+      {{"p0", "s", "h", "s", "p1", "s"}, 2, {"p00", "s1", "p14", "s5"}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     std::unique_ptr<QStandardItemModel> model = makeSection(c.rows);
     KxQFilterPriorityProxyModel proxy;
     proxy.setPriorityLevel(c.level);
     proxy.setSourceModel(model.get());
-    EXPECT_EQ(paramProxyShown(&proxy), c.expected) << c.rows.join(",").toStdString() << " @" << c.level;
+    EXPECT_EQ(paramProxyShown(&proxy), c.expected)
+        << c.rows.join(",").toStdString() << " @" << c.level;
   }
 }
 
@@ -119,7 +120,7 @@ TEST(PriorityProxy, SingleRowChangesGiveWhatAFullPassGives)
   KxQFilterPriorityProxyModel proxy;
   QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
   proxy.setSourceModel(model.get());
-  QStandardItem* section = model->item(0)->child(0);
+  QStandardItem *section = model->item(0)->child(0);
 
   // A parameter drops below the level: the separator after it must go.
   section->child(0)->setData(4, KxQArgModel::PRIORITY_ROLE);
@@ -151,9 +152,11 @@ TEST(PriorityProxy, TopLevelSeparatorsShowAndRole291SwitchesSeparators)
 
   proxy.setSourceModel(section.get());
   QSignalSpy resets(&proxy, SIGNAL(layoutChanged()));
-  EXPECT_TRUE(proxy.setData(QModelIndex(), true, KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS));
+  EXPECT_TRUE(
+      proxy.setData(QModelIndex(), true, KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS));
   EXPECT_EQ(resets.count(), 0);
-  EXPECT_TRUE(proxy.setData(QModelIndex(), false, KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS));
+  EXPECT_TRUE(
+      proxy.setData(QModelIndex(), false, KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS));
   EXPECT_EQ(paramProxyShown(&proxy), QStringList({"p00", "p12"}));
 }
 
@@ -176,13 +179,12 @@ std::unique_ptr<KxConfig> makeProxyConfig()
   config->addParam(KxConfigArg("MaxSpeed", 750, "Top speed of the base", 0, 2000), "Motion",
                    KxPriority::BASIC);
   config->addParam(KxConfigArg(KxConfigArg::SEPARATOR), "Motion", KxPriority::BASIC);
-  config->addParam(KxConfigArg("SpeedLimit", 300, "Speed in zones"), "Motion",
-                   KxPriority::EXPERT);
+  config->addParam(KxConfigArg("SpeedLimit", 300, "Speed in zones"), "Motion", KxPriority::EXPERT);
   config->addParam(KxConfigArg("Password", "abc", "Speed of change"), "Locks", KxPriority::BASIC);
   return config;
 }
 
-QStringList topTexts(QAbstractItemModel* model, const QModelIndex& parent = QModelIndex())
+QStringList topTexts(QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
 {
   QStringList texts;
   for (int row = 0; row < model->rowCount(parent); ++row)
@@ -215,7 +217,7 @@ TEST_F(ConfigProxies, FiveProxiesStayConsistentWhileParametersAndFiltersChange)
   KxQArgTreeProxyModel tree(nullptr);
   const auto mode = QAbstractItemModelTester::FailureReportingMode::Fatal;
   QAbstractItemModelTester t1(&category, mode), t2(&priority, mode), t3(&results, mode),
-    t4(&search, mode), t5(&tree, mode);
+      t4(&search, mode), t5(&tree, mode);
   category.setSourceModel(&data);
   priority.setSourceModel(&category);
   results.setSourceModel(&data);

@@ -62,7 +62,7 @@ namespace
 class RecordingModel : public QIdentityProxyModel
 {
 public:
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override
+  bool setData(const QModelIndex &index, const QVariant &value, int role) override
   {
     if (role == Qt::EditRole)
       writes << value;
@@ -71,7 +71,7 @@ public:
   QVariantList writes;
 };
 
-KxConfigArg hinted(KxConfigArg arg, const char* hint)
+KxConfigArg hinted(KxConfigArg arg, const char *hint)
 {
   arg.setDisplayHint(hint);
   return arg;
@@ -82,27 +82,27 @@ class DataToolkit : public FakeToolkit
 {
 public:
   explicit DataToolkit(int id)
-    : FakeToolkit(id, "r"), inputs(id, nullptr), outputs(id, nullptr),
-      map(QStringLiteral("m"), nullptr)
+      : FakeToolkit(id, "r"), inputs(id, nullptr), outputs(id, nullptr),
+        map(QStringLiteral("m"), nullptr)
   {
     inputs.setNameList({"bumper", "", "door"});
     outputs.setNameList({"lamp"});
-    KxQMapPrototypeMgr* mgr = map.prototypeMgr();
+    KxQMapPrototypeMgr *mgr = map.prototypeMgr();
     mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
     addGoal("Heads", true);
     addGoal("Plain", false);
     map.setInitialized(true);
   }
-  void addGoal(const QString& tag, bool heading)
+  void addGoal(const QString &tag, bool heading)
   {
-    KxQGoalData* goal = new KxQGoalData(1);
+    KxQGoalData *goal = new KxQGoalData(1);
     goal->setTag(tag);
     goal->setHasHeading(heading);
     map.addObject(QStringLiteral("Goal"), goal, false, 0);
   }
-  KxQDigitalInputData* getDigitalInputData() override { return &inputs; }
-  KxQDigitalOutputData* getDigitalOutputData() override { return &outputs; }
-  KxQMapData* getMapData(QObject* = nullptr, const char* = nullptr) override { return &map; }
+  KxQDigitalInputData *getDigitalInputData() override { return &inputs; }
+  KxQDigitalOutputData *getDigitalOutputData() override { return &outputs; }
+  KxQMapData *getMapData(QObject * = nullptr, const char * = nullptr) override { return &map; }
 
   KxQDigitalInputData inputs;
   KxQDigitalOutputData outputs;
@@ -122,7 +122,7 @@ protected:
   }
 
   /// Shows the parameters in a tree view behind a recording model.
-  void show(const std::list<KxConfigArg>& args, int robotId = 0)
+  void show(const std::list<KxConfigArg> &args, int robotId = 0)
   {
     model.reset(new KxQArgModel(robotId, robotId, -1, args));
     recorder.setSourceModel(model.get());
@@ -134,22 +134,23 @@ protected:
 
   QModelIndex valueIndex(int row) { return recorder.index(row, KxQArgModel::VALUE_COLUMN); }
 
-  template <class Editor> Editor* openEditor(int row)
+  template <class Editor>
+  Editor *openEditor(int row)
   {
     const QModelIndex index = valueIndex(row);
     view->setCurrentIndex(index);
     if (view->indexWidget(index) == nullptr)
       view->edit(index);
-    return qobject_cast<Editor*>(view->indexWidget(index));
+    return qobject_cast<Editor *>(view->indexWidget(index));
   }
 
-  void commit(QWidget* editor, int row)
+  void commit(QWidget *editor, int row)
   {
     view->itemDelegateForColumn(KxQArgModel::VALUE_COLUMN)
-      ->setModelData(editor, &recorder, valueIndex(row));
+        ->setModelData(editor, &recorder, valueIndex(row));
   }
 
-  QStringList items(QComboBox* box)
+  QStringList items(QComboBox *box)
   {
     QStringList texts;
     for (int i = 0; i < box->count(); ++i)
@@ -172,7 +173,7 @@ TEST_F(ParamViewTest, EachKindEditsAndWritesItsTypeOnlyOnChange)
         hinted(KxConfigArg("Shade", 0x00ff00, ""), "Color"),
         hinted(KxConfigArg("At", "", ""), "Time:hh:mm")});
 
-  QComboBox* flag = openEditor<QComboBox>(0);
+  QComboBox *flag = openEditor<QComboBox>(0);
   ASSERT_NE(flag, nullptr);
   commit(flag, 0);
   EXPECT_TRUE(recorder.writes.isEmpty());
@@ -181,13 +182,13 @@ TEST_F(ParamViewTest, EachKindEditsAndWritesItsTypeOnlyOnChange)
   EXPECT_EQ(recorder.writes.at(0).type(), QVariant::Bool);
   EXPECT_TRUE(recorder.writes.at(0).toBool());
 
-  QComboBox* pick = openEditor<QComboBox>(1);
+  QComboBox *pick = openEditor<QComboBox>(1);
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(items(pick), QStringList({"a", "", "b"}));
   pick->setCurrentIndex(2);
   EXPECT_EQ(recorder.writes.last(), QVariant("b"));
 
-  KxQSpinBox* count = openEditor<KxQSpinBox>(2);
+  KxQSpinBox *count = openEditor<KxQSpinBox>(2);
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->maximum(), 10);
   const int before = recorder.writes.size();
@@ -196,11 +197,11 @@ TEST_F(ParamViewTest, EachKindEditsAndWritesItsTypeOnlyOnChange)
   count->setValue(7);
   EXPECT_EQ(recorder.writes.last().toInt(), 7);
 
-  KxQDoubleSpinBox* ratio = openEditor<KxQDoubleSpinBox>(3);
+  KxQDoubleSpinBox *ratio = openEditor<KxQDoubleSpinBox>(3);
   ASSERT_NE(ratio, nullptr);
   EXPECT_DOUBLE_EQ(ratio->singleStep(), 0.001);
 
-  KxQLLongSpinBox* big = openEditor<KxQLLongSpinBox>(4);
+  KxQLLongSpinBox *big = openEditor<KxQLLongSpinBox>(4);
   ASSERT_NE(big, nullptr);
   QString minus = "-";
   int pos = 1;
@@ -210,14 +211,14 @@ TEST_F(ParamViewTest, EachKindEditsAndWritesItsTypeOnlyOnChange)
   EXPECT_EQ(recorder.writes.size(), beforeBig + 1);
   EXPECT_EQ(recorder.writes.last().toLongLong(), 5);
 
-  QLineEdit* word = openEditor<QLineEdit>(5);
+  QLineEdit *word = openEditor<QLineEdit>(5);
   ASSERT_NE(word, nullptr);
   ASSERT_NE(word->validator(), nullptr);
   EXPECT_EQ(word->validator()->parent(), word);
   word->setText("abc");
   EXPECT_EQ(recorder.writes.last(), QVariant("abc"));
 
-  KxQColorEditBox* shade = openEditor<KxQColorEditBox>(7);
+  KxQColorEditBox *shade = openEditor<KxQColorEditBox>(7);
   ASSERT_NE(shade, nullptr);
   const int beforeShade = recorder.writes.size();
   commit(shade, 7);
@@ -226,7 +227,7 @@ TEST_F(ParamViewTest, EachKindEditsAndWritesItsTypeOnlyOnChange)
   EXPECT_EQ(recorder.writes.last().toUInt(), 0x123456u);
 
   // An empty time opened and left stays empty.
-  QTimeEdit* at = openEditor<QTimeEdit>(8);
+  QTimeEdit *at = openEditor<QTimeEdit>(8);
   ASSERT_NE(at, nullptr);
   const int beforeTime = recorder.writes.size();
   commit(at, 8);
@@ -241,9 +242,9 @@ TEST_F(ParamViewTest, PlaceholdersAndOneClickCheckBox)
 {
   show({KxConfigArg("Count", 3, ""), hinted(KxConfigArg("Tick", false, ""), "Checkbox")});
   model->setData(QModelIndex(), true, KxQArgModel::TEMPLATE_MODE_ROLE);
-  KxQSpinBox* count = openEditor<KxQSpinBox>(0);
+  KxQSpinBox *count = openEditor<KxQSpinBox>(0);
   ASSERT_NE(count, nullptr);
-  QLineEdit* line = count->findChild<QLineEdit*>();
+  QLineEdit *line = count->findChild<QLineEdit *>();
   line->selectAll();
   QTest::keyClicks(line, "$1");
   ASSERT_FALSE(recorder.writes.isEmpty());
@@ -261,7 +262,7 @@ TEST_F(ParamViewTest, PlaceholdersAndOneClickCheckBox)
 
 TEST_F(ParamViewTest, ListChoicesFromTheRobotsData)
 {
-  DataToolkit* toolkit = new DataToolkit(KxQEnv::getIt()->nextRobotId());
+  DataToolkit *toolkit = new DataToolkit(KxQEnv::getIt()->nextRobotId());
   KxQRobotToolkit::setIt(toolkit);
   show({hinted(KxConfigArg("In", "", ""), "DigitalIO:customInputsInverted|Required"),
         hinted(KxConfigArg("Any", "", ""), "DigitalIO"),
@@ -270,7 +271,8 @@ TEST_F(ParamViewTest, ListChoicesFromTheRobotsData)
        toolkit->robotId());
   KxQArgDigitalIOListDelegate io;
   EXPECT_EQ(io.choices(valueIndex(0)), QStringList({"!bumper", "!door"}));
-  EXPECT_EQ(io.choices(valueIndex(1)), QStringList({"", "bumper", "door", "!bumper", "!door", "lamp"}));
+  EXPECT_EQ(io.choices(valueIndex(1)),
+            QStringList({"", "bumper", "door", "!bumper", "!door", "lamp"}));
   KxQArgMapItemListDelegate items;
   EXPECT_EQ(items.choices(valueIndex(2)), QStringList({"", "Plain"}));
   EXPECT_EQ(items.choices(valueIndex(3)), QStringList({"Heads"}));
@@ -278,11 +280,11 @@ TEST_F(ParamViewTest, ListChoicesFromTheRobotsData)
 
 TEST_F(ParamViewTest, RobotFileNamesAreTheModelsRobots)
 {
-  FakeToolkit* toolkit = new FakeToolkit(KxQEnv::getIt()->nextRobotId(), "r");
+  FakeToolkit *toolkit = new FakeToolkit(KxQEnv::getIt()->nextRobotId(), "r");
   KxQRobotToolkit::setIt(toolkit);
   const KxConfigArg file = hinted(KxConfigArg("File", "a.map", ""), "RobotFile:*.map|map");
   show({file}, toolkit->robotId());
-  KxQRobotFileEditBox* box = openEditor<KxQRobotFileEditBox>(0);
+  KxQRobotFileEditBox *box = openEditor<KxQRobotFileEditBox>(0);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->lineEdit()->text(), "a.map");
   box->lineEdit()->setText("b.map");
@@ -298,7 +300,7 @@ TEST_F(ParamViewTest, RobotFileNamesAreTheModelsRobots)
 TEST(ParamDelegates, CellTextIsEscapedAndHitsMarked)
 {
   QStandardItemModel model(1, 9);
-  QStandardItem* desc = new QStandardItem("<img src=x.png> abcAB");
+  QStandardItem *desc = new QStandardItem("<img src=x.png> abcAB");
   desc->setData(true, KxQArgModel::HAS_EXTRA_EXPLANATION_ROLE);
   desc->setData("ab", 274);
   model.setItem(0, 8, desc);
@@ -313,7 +315,7 @@ TEST(ParamDelegates, CellTextIsEscapedAndHitsMarked)
   EXPECT_TRUE(html.contains("<b>[?, for more]</b>"));
 
   // The extra explanation mark belongs to the description column only.
-  QStandardItem* value = new QStandardItem("12.5");
+  QStandardItem *value = new QStandardItem("12.5");
   value->setData(true, KxQArgModel::HAS_EXTRA_EXPLANATION_ROLE);
   model.setItem(0, 4, value);
   EXPECT_FALSE(delegate.richText(model.index(0, 4), option, &lines).contains("for more"));
@@ -340,9 +342,8 @@ TEST(ParamDelegates, DescriptionsWrapToThirteenLinesAtMost)
 TEST(ParamDelegates, MacrosMatchWhenTheyAndTheirStepsLieInTheCategories)
 {
   KxQMapData map(QStringLiteral("m"), nullptr);
-  auto step = [&](const char* category) {
-    return new KxQGoalTaskData(QStringLiteral("go"), QString(), category, &map);
-  };
+  auto step = [&](const char *category)
+  { return new KxQGoalTaskData(QStringLiteral("go"), QString(), category, &map); };
   KxQMacroTaskData moving(QStringLiteral("Moving"), QString(), &map);
   moving.taskList(0)->append(step("Movement"), true);
   KxQMacroTaskData docking(QStringLiteral("Docking"), QString(), &map);
@@ -364,7 +365,7 @@ TEST(ParamDelegates, MacrosMatchWhenTheyAndTheirStepsLieInTheCategories)
 TEST(ParamDelegates, ColourSwatchOnlyInWideCells)
 {
   QStandardItemModel model(1, 5);
-  QStandardItem* item = new QStandardItem();
+  QStandardItem *item = new QStandardItem();
   item->setData(0xff0000, Qt::EditRole);
   model.setItem(0, 4, item);
   KxQArgColorDelegate delegate;
@@ -396,10 +397,10 @@ std::list<KxConfigArg> listArgs()
   return {list, KxConfigArg("Plain", 2, "")};
 }
 
-bool listens(KxQArgModel* model, const QStringList& path)
+bool listens(KxQArgModel *model, const QStringList &path)
 {
   QModelIndex index;
-  for (const QString& name : path)
+  for (const QString &name : path)
     index = model->findIndex(name, index.sibling(index.row(), 0));
   return index.isValid() && index.data(KxQArgModel::HAS_LISTENERS_ROLE).toBool();
 }
@@ -483,7 +484,7 @@ TEST_F(ParamViewTest, SortCycleAndPressPosition)
 namespace
 {
 /// The text a label shows, as the user reads it.
-QString shownText(const QLabel* label)
+QString shownText(const QLabel *label)
 {
   const bool isRich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
@@ -498,11 +499,11 @@ QString shownText(const QLabel* label)
 TEST_F(ParamViewTest, HelpShowsTheRobotsExplanationAsText)
 {
   const QString texts[] = {
-    "See <a href=\"https://example.com/x\">the manual</a>",
-    "<b>Bold</b> & <i>more</i> &amp; done",
-    "Line one\nLine <br> two",
+      "See <a href=\"https://example.com/x\">the manual</a>",
+      "<b>Bold</b> & <i>more</i> &amp; done",
+      "Line one\nLine <br> two",
   };
-  for (const QString& text : texts)
+  for (const QString &text : texts)
   {
     KxConfigArg arg("Speed", 1, "how fast");
     arg.setExtraExplanation(text.toUtf8().constData());
@@ -514,15 +515,17 @@ TEST_F(ParamViewTest, HelpShowsTheRobotsExplanationAsText)
     {
       QString shown;
       bool isLinkable = true;
-      kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (label != nullptr)
-        {
-          shown = shownText(label);
-          isLinkable = label->textFormat() != Qt::PlainText && label->openExternalLinks();
-        }
-        box->accept();
-      });
+      kxqtest::whenModal<QMessageBox>(
+          [&](QMessageBox *box)
+          {
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            if (label != nullptr)
+            {
+              shown = shownText(label);
+              isLinkable = label->textFormat() != Qt::PlainText && label->openExternalLinks();
+            }
+            box->accept();
+          });
       QTest::keyClick(view.get(), Qt::Key(key), Qt::NoModifier);
       EXPECT_EQ(shown.toStdString(), text.toStdString()) << key;
       EXPECT_FALSE(isLinkable) << text.toStdString();
@@ -536,7 +539,7 @@ TEST_F(ParamViewTest, HelpShowsTheRobotsExplanationAsText)
     QHelpEvent help(QEvent::WhatsThis, rect.center(), view->viewport()->mapToGlobal(rect.center()));
     EXPECT_TRUE(QApplication::sendEvent(view->viewport(), &help));
     bool isShown = false;
-    for (QWidget* widget : QApplication::topLevelWidgets())
+    for (QWidget *widget : QApplication::topLevelWidgets())
       isShown = isShown || (widget->inherits("QWhatsThat") && widget->isVisible());
     EXPECT_TRUE(isShown);
     QWhatsThis::hideText();

@@ -53,7 +53,7 @@ protected:
   }
 
   fwtest::LogCapture log;
-  KxQClientRobotUserPrefs* prefs = nullptr;
+  KxQClientRobotUserPrefs *prefs = nullptr;
   static int ourRun;
 };
 
@@ -64,7 +64,7 @@ class RecordingPolyData : public KxQRobotAuxPolyData
 {
 public:
   using KxQRobotAuxPolyData::KxQRobotAuxPolyData;
-  void setPoints(const QVector<QPoint>& points) override
+  void setPoints(const QVector<QPoint> &points) override
   {
     sizes.append(points.size());
     KxQRobotAuxPolyData::setPoints(points);
@@ -137,11 +137,10 @@ TEST_F(PointsTest, PayloadProducer)
   KxQPayloadData payload(1, &producer);
   link.serve();
   producer.startProduction(&payload);
-  ASSERT_TRUE(waitFor([&] { return payload.isInitialized(); }))
-    << "counts of 0 still initialise";
+  ASSERT_TRUE(waitFor([&] { return payload.isInitialized(); })) << "counts of 0 still initialise";
   EXPECT_EQ(-1, link.requestedInterval("payloadPresentCount"));
 
-  extras.change([](State& s) { s.payload[0] = 2, s.payload[1] = 3, s.payload[2] = 4; });
+  extras.change([](State &s) { s.payload[0] = 2, s.payload[1] = 3, s.payload[2] = 4; });
   ASSERT_TRUE(waitFor([&] { return payload.maximumPayloadCount() == 4; }));
   // A packet short of its three counts is dropped; the counts stay.
   extras.push(link.connection(), "payloadPresentCount", fwtest::BodyWriter().i32(9).data());
@@ -171,10 +170,12 @@ TEST_F(PointsTest, OnlyTheNewestOfABacklogIsDecoded)
 
   // Five packets before the GUI thread runs: three go to it, the fourth
   // waits and is replaced by the fifth.
-  std::thread network([&] {
-    for (int count = 1; count <= 5; ++count)
-      producer.handleUpdatePacket(pointPacket(count).get());
-  });
+  std::thread network(
+      [&]
+      {
+        for (int count = 1; count <= 5; ++count)
+          producer.handleUpdatePacket(pointPacket(count).get());
+      });
   network.join();
   flushEvents();
   EXPECT_EQ(QList<int>({1, 2, 3, 5}), path.sizes);
@@ -187,14 +188,14 @@ TEST_F(PointsTest, OnlyTheNewestOfABacklogIsDecoded)
     int count;
     int sent;
     int pointsAfter;
-    const char* logged;
+    const char *logged;
   };
   const Row rows[] = {{0, 0, 0, nullptr},
                       {4000, 0, 0, "invalid point count 4000"},
                       {3, 3, 3, nullptr},
                       {-2, 0, 3, "invalid point count -2"},
                       {5, 2, 3, "5 points announced in 16 bytes"}};
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.count);
     producer.handleUpdatePacket(pointPacket(row.count, row.sent).get());
@@ -218,7 +219,7 @@ TEST_F(PointsTest, PointListsFromTheRobot)
   kxqtest::RobotLink link({"update"});
   SimulatedRobotExtras extras(link.server);
   extras.offer({"getLocPoints", "requestOnceReturnIsAlwaysTcp"});
-  extras.change([](State& s) { s.locPoints = points(4); });
+  extras.change([](State &s) { s.locPoints = points(4); });
   ASSERT_TRUE(link.connect());
   KxQClientRobotAuxPolyProducer producer(&link.client, "getLocPoints", -1, true);
   KxQRobotAuxPolyData loc(1, &producer);
@@ -244,38 +245,42 @@ TEST_F(PointsTest, ToolkitServesTheseKinds)
 {
   prefs->setRequestInterval("pathData", 100);
   kxqtest::ToolkitLink link({"update", "listDrawings", "beep"});
-  link.robot.change([](fwtest::SimulatedRobot::State& s) {
-    fwtest::SimulatedRobot::Drawing drawing;
-    drawing.name = "laserLine";
-    drawing.refresh = 200;
-    s.drawings = {drawing};
-  });
+  link.robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        fwtest::SimulatedRobot::Drawing drawing;
+        drawing.name = "laserLine";
+        drawing.refresh = 200;
+        s.drawings = {drawing};
+      });
   SimulatedRobotExtras extras(link.server);
   extras.offer({"getFaultsWithFlags", "getBlockDriving", "payloadPresentCount", "getPath",
                 "getLocPoints", "laserLine"});
-  extras.change([](State& s) {
-    s.path = points(3);
-    s.locPoints = points(2);
-    s.pointLists["laserLine"] = points(6);
-    s.faults = {{"fault", "motor", "Motor", "Stalled", {1}}};
-  });
-  KxQClientRobotToolkit* toolkit = link.connect();
+  extras.change(
+      [](State &s)
+      {
+        s.path = points(3);
+        s.locPoints = points(2);
+        s.pointLists["laserLine"] = points(6);
+        s.faults = {{"fault", "motor", "Motor", "Stalled", {1}}};
+      });
+  KxQClientRobotToolkit *toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
-  for (const char* awaited : {"Fault Data", "Payload Data", "Path Data", "Localization Data"})
+  for (const char *awaited : {"Fault Data", "Payload Data", "Path Data", "Localization Data"})
     EXPECT_TRUE(log.contains(std::string("handleDataInitialized for ") + awaited)) << awaited;
 
   ASSERT_NE(nullptr, toolkit->getFaultData());
   EXPECT_TRUE(waitFor([&] { return toolkit->getFaultData()->rowCount() == 1; }));
   ASSERT_NE(nullptr, toolkit->getPayloadData());
   EXPECT_TRUE(toolkit->getPayloadData()->isInitialized());
-  KxQRobotAuxPolyData* path = toolkit->getPathData();
+  KxQRobotAuxPolyData *path = toolkit->getPathData();
   ASSERT_NE(nullptr, path);
   EXPECT_EQ(QString("pathData"), path->type());
   EXPECT_EQ(QString("path"), path->tag());
   EXPECT_TRUE(waitFor([&] { return path->points().size() == 3; }));
   EXPECT_EQ(QString("Localization Data"), toolkit->getLocalizationData()->objectName());
   EXPECT_EQ(QStringList({"laserLine"}), toolkit->auxDataNames());
-  KxQRobotAuxPolyData* line = toolkit->getAuxData("laserLine");
+  KxQRobotAuxPolyData *line = toolkit->getAuxData("laserLine");
   ASSERT_NE(nullptr, line);
   EXPECT_EQ(QString("laserLine"), line->type());
   EXPECT_TRUE(waitFor([&] { return line->points().size() == 6; }));

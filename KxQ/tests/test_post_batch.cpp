@@ -34,19 +34,21 @@ TEST(PostBatch, FlushDeliversOnceInOneTurn)
   bool isDeleted = false;
   std::mutex mutex;
   std::condition_variable cond;
-  std::thread worker([&] {
-    KxQPostBatch::begin();
-    for (int quality = 1; quality <= 50; ++quality)
-      data.setWirelessInfo("10.0.0.2", true, quality);
-    gone->setWirelessInfo("10.0.0.3", true, 5);
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      isBatched = true;
-      cond.notify_all();
-      cond.wait(lock, [&] { return isDeleted; });
-    }
-    KxQPostBatch::end();
-  });
+  std::thread worker(
+      [&]
+      {
+        KxQPostBatch::begin();
+        for (int quality = 1; quality <= 50; ++quality)
+          data.setWirelessInfo("10.0.0.2", true, quality);
+        gone->setWirelessInfo("10.0.0.3", true, 5);
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          isBatched = true;
+          cond.notify_all();
+          cond.wait(lock, [&] { return isDeleted; });
+        }
+        KxQPostBatch::end();
+      });
   {
     std::unique_lock<std::mutex> lock(mutex);
     cond.wait(lock, [&] { return isBatched; });
@@ -76,7 +78,10 @@ namespace
 class PostBatchNumberSink : public QObject
 {
 public:
-  enum { EVENT_TYPE = QEvent::User + 817 };
+  enum
+  {
+    EVENT_TYPE = QEvent::User + 817
+  };
   class NumberEvent : public QEvent
   {
   public:
@@ -86,10 +91,10 @@ public:
   std::vector<int> numbers;
 
 protected:
-  void customEvent(QEvent* event) override
+  void customEvent(QEvent *event) override
   {
     if (event->type() == QEvent::Type(EVENT_TYPE))
-      numbers.push_back(static_cast<NumberEvent*>(event)->myNumber);
+      numbers.push_back(static_cast<NumberEvent *>(event)->myNumber);
   }
 };
 } // namespace
@@ -100,19 +105,21 @@ TEST(PostBatch, BatchesOpenedOneAfterAnotherKeepEveryPostInOrder)
 {
   PostBatchNumberSink sink;
   int posted = 0;
-  std::thread worker([&] {
-    for (int size : {1, 3, 300, 2, 1000, 1, 17})
-    {
-      KxQPostBatch::begin(true);
-      for (int i = 0; i < size; ++i)
+  std::thread worker(
+      [&]
       {
-        KxQPostBatch::post(&sink, new PostBatchNumberSink::NumberEvent(posted++));
-        if (i == size / 2)
-          KxQPostBatch::flush();
-      }
-      KxQPostBatch::end();
-    }
-  });
+        for (int size : {1, 3, 300, 2, 1000, 1, 17})
+        {
+          KxQPostBatch::begin(true);
+          for (int i = 0; i < size; ++i)
+          {
+            KxQPostBatch::post(&sink, new PostBatchNumberSink::NumberEvent(posted++));
+            if (i == size / 2)
+              KxQPostBatch::flush();
+          }
+          KxQPostBatch::end();
+        }
+      });
   worker.join();
   EXPECT_FALSE(KxQPostBatch::isOpen());
   ASSERT_TRUE(kxqtest::waitFor([&] { return int(sink.numbers.size()) >= posted; }));
@@ -135,21 +142,24 @@ TEST(PostBatch, BatchesDeliveredBetweenFlushesLoseAndRepeatNothing)
   int allowed = 0;
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
-    workers.emplace_back([&, t] {
-      KxQPostBatch::begin();
-      for (int round = 0; round < rounds; ++round)
-      {
+    workers.emplace_back(
+        [&, t]
         {
-          // Each round waits until the previous rounds were delivered.
-          std::unique_lock<std::mutex> lock(mutex);
-          cond.wait(lock, [&] { return allowed > round; });
-        }
-        for (int i = 0; i < perRound; ++i)
-          KxQPostBatch::post(&sinks[t], new PostBatchNumberSink::NumberEvent(round * perRound + i));
-        KxQPostBatch::flush();
-      }
-      KxQPostBatch::end();
-    });
+          KxQPostBatch::begin();
+          for (int round = 0; round < rounds; ++round)
+          {
+            {
+              // Each round waits until the previous rounds were delivered.
+              std::unique_lock<std::mutex> lock(mutex);
+              cond.wait(lock, [&] { return allowed > round; });
+            }
+            for (int i = 0; i < perRound; ++i)
+              KxQPostBatch::post(&sinks[t],
+                                 new PostBatchNumberSink::NumberEvent(round * perRound + i));
+            KxQPostBatch::flush();
+          }
+          KxQPostBatch::end();
+        });
   for (int round = 0; round < rounds; ++round)
   {
     {
@@ -158,14 +168,17 @@ TEST(PostBatch, BatchesDeliveredBetweenFlushesLoseAndRepeatNothing)
       cond.notify_all();
     }
     const size_t expected = size_t((round + 1) * perRound);
-    ASSERT_TRUE(kxqtest::waitFor([&] {
-      for (const PostBatchNumberSink& sink : sinks)
-        if (sink.numbers.size() < expected)
-          return false;
-      return true;
-    })) << "round " << round;
+    ASSERT_TRUE(kxqtest::waitFor(
+        [&]
+        {
+          for (const PostBatchNumberSink &sink : sinks)
+            if (sink.numbers.size() < expected)
+              return false;
+          return true;
+        }))
+        << "round " << round;
   }
-  for (std::thread& worker : workers)
+  for (std::thread &worker : workers)
     worker.join();
   flushEvents();
   for (int t = 0; t < threads; ++t)

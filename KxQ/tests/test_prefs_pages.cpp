@@ -70,12 +70,12 @@ int PrefsTest::ourRun = 0;
 class TestPage : public KxQUserPrefsBox
 {
 public:
-  TestPage(KxQLocationUserPrefs* prefs, KxQLocationUserPrefs* target)
-    : KxQUserPrefsBox(prefs), myTarget(target)
+  TestPage(KxQLocationUserPrefs *prefs, KxQLocationUserPrefs *target)
+      : KxQUserPrefsBox(prefs), myTarget(target)
   {
   }
   QString title() override { return "&Test"; }
-  KxQUserPrefs* targetPrefs() override { return myTarget; }
+  KxQUserPrefs *targetPrefs() override { return myTarget; }
   bool verifyInput(bool isShowError) override
   {
     if (!myIsValid && isShowError)
@@ -88,7 +88,7 @@ public:
     KxQUserPrefsBox::savePrefs();
   }
 
-  KxQLocationUserPrefs* myTarget;
+  KxQLocationUserPrefs *myTarget;
   bool myIsValid = true;
   int myErrorsShown = 0;
   int mySaves = 0;
@@ -102,7 +102,7 @@ TEST_F(PrefsTest, MainWindowReadsOnlyKnownCoordinateUnitsAndNamesItsSettingsFile
     int stored;
     int member;
   };
-  for (const Row& row : {Row{3, 3}, Row{4, 0}, Row{5, 0}, Row{-1, 0}})
+  for (const Row &row : {Row{3, 3}, Row{4, 0}, Row{5, 0}, Row{-1, 0}})
   {
     SCOPED_TRACE(row.stored);
     KxQ::setCoordDisplay(1);
@@ -134,7 +134,7 @@ TEST_F(PrefsTest, MainWindowReadsOnlyKnownCoordinateUnitsAndNamesItsSettingsFile
   EXPECT_EQ(QString("other.ini"), settings->value("MainWindow/settingsFileName").toString());
 
   std::unique_ptr<KxQUserPrefs> copy(prefs.clone());
-  auto* mainCopy = static_cast<KxQMainWindowUserPrefs*>(copy.get());
+  auto *mainCopy = static_cast<KxQMainWindowUserPrefs *>(copy.get());
   EXPECT_TRUE(mainCopy->isShowLargeIcons());
   EXPECT_TRUE(mainCopy->settingsFileName().isNull());
   KxQImageUserPrefs image(false);
@@ -176,7 +176,8 @@ TEST_F(PrefsTest, StatesSavedInOneLoopTurnAreWrittenOnceWhenItEnds)
   }
   flushEvents();
   // The file is replaced on every write: a write gives it a new inode.
-  auto inode = [&] {
+  auto inode = [&]
+  {
     struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
   };
@@ -202,10 +203,10 @@ TEST_F(PrefsTest, TabbedDialogSavesOnlyWhenEveryPageIsValid)
   KxQLocationUserPrefs target(false);
   target.setComputerName("Desk");
   KxQUserPrefsDialog dialog("Preferences", nullptr, nullptr, false, Qt::WindowFlags(), 0);
-  KxQLocationUserPrefs* working = new KxQLocationUserPrefs(false, &dialog);
+  KxQLocationUserPrefs *working = new KxQLocationUserPrefs(false, &dialog);
   working->setPrefs(&target);
-  TestPage* first = new TestPage(working, &target);
-  TestPage* second = new TestPage(nullptr, &target);
+  TestPage *first = new TestPage(working, &target);
+  TestPage *second = new TestPage(nullptr, &target);
   EXPECT_EQ(0, dialog.addPrefsBox(first));
   EXPECT_EQ(1, dialog.addPrefsBox(second));
   {
@@ -249,7 +250,7 @@ TEST_F(PrefsTest, TabbedDialogSavesOnlyWhenEveryPageIsValid)
 
 TEST_F(PrefsTest, ClientPagesComeInFlagOrderAndResetShowsDefaultsUntilOk)
 {
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   ASSERT_NE(nullptr, location);
   location->setComputerName("Desk");
   KxQClientRobotUserPrefs::getIt()->setTcpOnly(true);
@@ -260,8 +261,8 @@ TEST_F(PrefsTest, ClientPagesComeInFlagOrderAndResetShowsDefaultsUntilOk)
   ASSERT_EQ(2, dialog.tabWidget()->count());
   EXPECT_EQ(QString("&Comm"), dialog.tabWidget()->tabText(0));
   EXPECT_EQ(QString("Computer ID"), dialog.tabWidget()->tabText(1));
-  auto* comm = qobject_cast<KxQClientRobotPrefsBox*>(dialog.pages().at(0));
-  auto* computer = qobject_cast<KxQLocationPrefsBox*>(dialog.pages().at(1));
+  auto *comm = qobject_cast<KxQClientRobotPrefsBox *>(dialog.pages().at(0));
+  auto *computer = qobject_cast<KxQLocationPrefsBox *>(dialog.pages().at(1));
   ASSERT_NE(nullptr, comm);
   ASSERT_NE(nullptr, computer);
   EXPECT_EQ(comm, dialog.currentPage());
@@ -297,7 +298,7 @@ TEST_F(PrefsTest, ClientPagesComeInFlagOrderAndResetShowsDefaultsUntilOk)
 
 TEST_F(PrefsTest, CommPageNotesRestartsAndKeepsNoPasswordInTheSettings)
 {
-  KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs();
+  KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs();
   ASSERT_NE(nullptr, servers);
   servers->setCurrent("robot-a");
   servers->setCurrent("robot-b");
@@ -332,19 +333,20 @@ TEST_F(PrefsTest, CommPageNotesRestartsAndKeepsNoPasswordInTheSettings)
   servers->saveState();
   // Only the flag reaches the settings.
   std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
-  for (const QString& key : settings->allKeys())
+  for (const QString &key : settings->allKeys())
     EXPECT_FALSE(key.contains("assword", Qt::CaseInsensitive)) << key.toStdString();
   KxQClientRobotUserPrefs::getIt()->setTcpOnly(false);
 }
 
 TEST_F(PrefsTest, CommPageCountsConnectionsAndShowsTheFleetAdjustment)
 {
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   const int moderate = prefs->getModerateFleetSize();
   const int large = prefs->getLargeFleetSize();
   const double moderateMod = prefs->getModerateFleetTimingMod();
   const double largeMod = prefs->getLargeFleetTimingMod();
-  auto setFleet = [&](int moderateSize, int largeSize, double moderateFactor, double largeFactor) {
+  auto setFleet = [&](int moderateSize, int largeSize, double moderateFactor, double largeFactor)
+  {
     std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
     settings->setValue("Client/FleetMods/moderateFleetSize", moderateSize);
     settings->setValue("Client/FleetMods/largeFleetSize", largeSize);
@@ -359,10 +361,10 @@ TEST_F(PrefsTest, CommPageCountsConnectionsAndShowsTheFleetAdjustment)
     int large;
     double moderateFactor;
     double largeFactor;
-    const char* text;
+    const char *text;
   };
   // No robot is connected: n is 0.
-  for (const Row& row : {Row{1, 5, 2.0, 2.0, "0 connections. "},
+  for (const Row &row : {Row{1, 5, 2.0, 2.0, "0 connections. "},
                          Row{0, 5, 1.25, 1.5, "0 connections. Comm intervals adjusted +25%"},
                          Row{0, 0, 1.25, 1.5, "0 connections. Comm intervals adjusted +50%"},
                          Row{0, 0, 1.0, 1.0, "0 connections. "}})
@@ -382,18 +384,18 @@ TEST_F(PrefsTest, IntervalEditorTakesZeroAndTheValidRangeOnly)
   MyIntValidator validator(100, 9999);
   struct Row
   {
-    const char* text;
+    const char *text;
     bool isAcceptable;
   };
-  for (const Row& row : {Row{"0", true}, Row{"100", true}, Row{"9999", true}, Row{"50", false},
+  for (const Row &row : {Row{"0", true}, Row{"100", true}, Row{"9999", true}, Row{"50", false},
                          Row{"10000", false}, Row{"99", false}})
   {
     QString text = row.text;
     int pos = 0;
     EXPECT_EQ(row.isAcceptable, validator.validate(text, pos) == QValidator::Acceptable)
-      << row.text;
+        << row.text;
   }
-  for (const Row& row : {Row{"", true}, Row{"0", true}, Row{"250", true}, Row{"50", false},
+  for (const Row &row : {Row{"", true}, Row{"0", true}, Row{"250", true}, Row{"50", false},
                          Row{"abc", false}, Row{"10000", false}})
   {
     bool isValid = false;
@@ -413,12 +415,12 @@ TEST_F(PrefsTest, OnePageDialogTakesOnePage)
 {
   KxQLocationUserPrefs target(false);
   KxQUserPrefsSingleDialog dialog("Single");
-  TestPage* page = new TestPage(nullptr, &target);
+  TestPage *page = new TestPage(nullptr, &target);
   EXPECT_TRUE(dialog.addPrefsBox(page));
   MessageCapture capture;
   EXPECT_FALSE(dialog.addPrefsBox(new TestPage(nullptr, &target)));
   EXPECT_TRUE(
-    capture.contains("ASSERT: \"(myLayout != NULL) && (myPrefsBox == NULL) && (box != NULL)\""));
+      capture.contains("ASSERT: \"(myLayout != NULL) && (myPrefsBox == NULL) && (box != NULL)\""));
   page->myIsValid = false;
   dialog.show();
   QMetaObject::invokeMethod(&dialog, "accept");
@@ -451,7 +453,7 @@ TEST_F(PrefsTest, PageLineEditNumbers)
 
 TEST_F(PrefsTest, LocationPageAppendsAStoredGoalAfterTheEmptyOne)
 {
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   location->setNearestGoalName("goal7");
   KxQLocationPrefsBox page(nullptr);
   EXPECT_TRUE(page.introduction()->text().startsWith("The robot server uses"));
@@ -504,11 +506,11 @@ TEST_F(PrefsTest, LoginBoxSplitsServerListsAndHandsOutHostsAndPorts)
 
 TEST_F(PrefsTest, LoginBoxFieldsHistoriesAndMaskedPasswords)
 {
-  KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs();
+  KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs();
   servers->setShowAndLogPassword(true);
   servers->setCurrent("old");
   servers->setCurrent("new");
-  KxQUserNameUserPrefs* names = KxQEnv::getIt()->userNameUserPrefs();
+  KxQUserNameUserPrefs *names = KxQEnv::getIt()->userNameUserPrefs();
   names->setCurrent("first");
   names->setCurrent("second");
   names->setCurrent("");
@@ -542,7 +544,7 @@ TEST_F(PrefsTest, LoginBoxFieldsHistoriesAndMaskedPasswords)
   QSignalSpy submit(&box, SIGNAL(connectButtonClicked()));
   QTest::keyClick(box.passwordField(), Qt::Key_Return);
   EXPECT_EQ(1, submit.count());
-  for (const QString& line : capture.messages)
+  for (const QString &line : capture.messages)
     EXPECT_FALSE(line.contains("s3cret"));
   box.clear();
   EXPECT_FALSE(box.isConnectable());

@@ -37,9 +37,9 @@ typedef KxQQueueJobSegmentRecord Record;
 
 namespace
 {
-Record queueSegment(const QString& id, const QString& jobId, const QString& linked = "None",
-               int state = 1, int jobState = 1, const QString& robot = "R1",
-               const QString& goal = "G1", int segmentType = 1)
+Record queueSegment(const QString &id, const QString &jobId, const QString &linked = "None",
+                    int state = 1, int jobState = 1, const QString &robot = "R1",
+                    const QString &goal = "G1", int segmentType = 1)
 {
   Record record;
   record.segmentId = id;
@@ -58,18 +58,20 @@ Record queueSegment(const QString& id, const QString& jobId, const QString& link
 }
 
 /// Posts the updates from a thread of their own, then applies them.
-void postFromWorker(KxQQueueData* queue, const std::vector<Record>& records)
+void postFromWorker(KxQQueueData *queue, const std::vector<Record> &records)
 {
-  std::thread worker([&] {
-    for (const Record& record : records)
-      queue->postJobUpdate(record);
-  });
+  std::thread worker(
+      [&]
+      {
+        for (const Record &record : records)
+          queue->postJobUpdate(record);
+      });
   worker.join();
   flushEvents();
 }
 
 /// The segment ids of every job row, in order.
-std::vector<QStringList> queueRows(KxQQueueData& queue)
+std::vector<QStringList> queueRows(KxQQueueData &queue)
 {
   std::vector<QStringList> result;
   for (int row = 0; row < queue.rowCount(); ++row)
@@ -86,12 +88,11 @@ std::vector<QStringList> queueRows(KxQQueueData& queue)
 /// A model in tree mode with a tester watching it.
 struct TreeQueue
 {
-  explicit TreeQueue(int robotId = 0, bool isCentral = false)
-    : queue(robotId, nullptr, isCentral)
+  explicit TreeQueue(int robotId = 0, bool isCentral = false) : queue(robotId, nullptr, isCentral)
   {
     queue.setTreeMode(true);
     tester.reset(new QAbstractItemModelTester(
-      &queue, QAbstractItemModelTester::FailureReportingMode::Warning));
+        &queue, QAbstractItemModelTester::FailureReportingMode::Warning));
   }
   MessageCapture capture{true};
   KxQQueueData queue;
@@ -102,12 +103,12 @@ struct TreeQueue
 class Goals : public KxQGoalListContainer
 {
 public:
-  explicit Goals(const QStringList& names) : myNames(names), myGoal(0) {}
-  bool connectInitialized(QObject*, const char*, const char*) override { return true; }
+  explicit Goals(const QStringList &names) : myNames(names), myGoal(0) {}
+  bool connectInitialized(QObject *, const char *, const char *) override { return true; }
   bool isInitialized() override { return true; }
   int goalCount() override { return myNames.size(); }
-  QList<KxQCoordDataSubject*> goals() override { return QList<KxQCoordDataSubject*>(); }
-  KxQGoalData* findGoal(const QString& name) override
+  QList<KxQCoordDataSubject *> goals() override { return QList<KxQCoordDataSubject *>(); }
+  KxQGoalData *findGoal(const QString &name) override
   {
     return myNames.contains(name) ? &myGoal : nullptr;
   }
@@ -124,9 +125,9 @@ TEST(QueueTexts, StateSubstateAndTypeTables)
   struct Row
   {
     int value;
-    const char* status;
-    const char* substate;
-    const char* type;
+    const char *status;
+    const char *substate;
+    const char *type;
   };
   const Row rows[] = {{-3, "Requested", "Unknown", "Unknown"},
                       {-2, "Planned", "Unknown", "Unknown"},
@@ -144,7 +145,7 @@ TEST(QueueTexts, StateSubstateAndTypeTables)
                       {17, "Unknown", "Assigned Robot Offline", "Unknown"},
                       {20, "Unknown", "No Matching Robot", "Unknown"},
                       {21, "Unknown", "Unknown", "Unknown"}};
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(QString(row.status), KxQQueueData::jobStatusText(row.value));
@@ -161,7 +162,7 @@ TEST(QueueData, AssemblyFromSegmentsInAnyOrder)
 {
   struct Case
   {
-    const char* what;
+    const char *what;
     std::vector<Record> arrivals;
     std::vector<QStringList> rows;
     int waiting;
@@ -170,15 +171,17 @@ TEST(QueueData, AssemblyFromSegmentsInAnyOrder)
   const Record s2 = queueSegment("S2", "J", "S1");
   const Record s3 = queueSegment("S3", "J", "S2");
   const Case cases[] = {
-    {"1-2-3", {s1, s2, s3}, {{"S1", "S2", "S3"}}, 0},
-    {"3-2-1", {s3, s2, s1}, {{"S1", "S2", "S3"}}, 0},
-    // The third waits until the second has joined the job.
-    {"1-3-2", {s1, s3, s2}, {{"S1", "S2", "S3"}}, 0},
-    {"a link to another job's segment", {s1, queueSegment("T1", "K", "S1")}, {{"S1"}, {"T1"}}, 0},
-    {"a link to a segment that is not the last", {s1, s2, queueSegment("S3", "J", "S1")},
-     {{"S1", "S2"}}, 1},
+      {"1-2-3", {s1, s2, s3}, {{"S1", "S2", "S3"}}, 0},
+      {"3-2-1", {s3, s2, s1}, {{"S1", "S2", "S3"}}, 0},
+      // The third waits until the second has joined the job.
+      {"1-3-2", {s1, s3, s2}, {{"S1", "S2", "S3"}}, 0},
+      {"a link to another job's segment", {s1, queueSegment("T1", "K", "S1")}, {{"S1"}, {"T1"}}, 0},
+      {"a link to a segment that is not the last",
+       {s1, s2, queueSegment("S3", "J", "S1")},
+       {{"S1", "S2"}},
+       1},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     TreeQueue tree;
@@ -243,8 +246,9 @@ TEST(QueueData, InProgressSegmentPerRobot)
   TreeQueue tree;
   QSignalSpy changed(&tree.queue, SIGNAL(inProgressSegmentIdChanged()));
   // Three segments of R1 in progress in one turn: one signal, the last id.
-  postFromWorker(&tree.queue, {queueSegment("S1", "J1", "None", 2, 2), queueSegment("S2", "J2", "None", 2, 2),
-                               queueSegment("S3", "J3", "None", 2, 2)});
+  postFromWorker(&tree.queue,
+                 {queueSegment("S1", "J1", "None", 2, 2), queueSegment("S2", "J2", "None", 2, 2),
+                  queueSegment("S3", "J3", "None", 2, 2)});
   EXPECT_EQ(1, changed.count());
   EXPECT_EQ(QString("S3"), tree.queue.inProgressSegmentId("R1"));
   EXPECT_EQ(QString(""), tree.queue.inProgressSegmentId("R2"));
@@ -292,10 +296,12 @@ TEST(QueueData, CleanseRemovesTheSegmentThenItsJob)
   TreeQueue tree;
   postFromWorker(&tree.queue, {queueSegment("S1", "J"), queueSegment("T1", "K")});
   QSignalSpy removed(&tree.queue, SIGNAL(rowsRemoved(QModelIndex, int, int)));
-  std::thread worker([&] {
-    tree.queue.postJobCleanse("S1", "J", 10, 4, "", "G1", "R1", 1000, 0, 0, -1);
-    tree.queue.postJobCleanse("nothing", "J", 10, 4, "", "G1", "R1", 1000, 0, 0, -1);
-  });
+  std::thread worker(
+      [&]
+      {
+        tree.queue.postJobCleanse("S1", "J", 10, 4, "", "G1", "R1", 1000, 0, 0, -1);
+        tree.queue.postJobCleanse("nothing", "J", 10, 4, "", "G1", "R1", 1000, 0, 0, -1);
+      });
   worker.join();
   flushEvents();
   ASSERT_EQ(2, removed.count());
@@ -309,10 +315,10 @@ TEST(QueueData, ModifyAnswers)
 {
   TreeQueue tree;
   postFromWorker(&tree.queue, {queueSegment("S1", "J")});
-  KxQQueueDataJobSegment* s1 = tree.queue.findJobSegment("S1");
+  KxQQueueDataJobSegment *s1 = tree.queue.findJobSegment("S1");
   ASSERT_NE(nullptr, s1);
-  const QModelIndex priorityCell = tree.queue.index(0, KxQQueueData::PRIORITY_COLUMN,
-                                                    tree.queue.index(0, 0));
+  const QModelIndex priorityCell =
+      tree.queue.index(0, KxQQueueData::PRIORITY_COLUMN, tree.queue.index(0, 0));
   // A change asked of the queue manager shows in italics until answered.
   s1->setModifiedPriority(3);
   EXPECT_EQ(3, priorityCell.data().toInt());
@@ -329,9 +335,9 @@ TEST(QueueData, ModifyAnswers)
   const QModelIndex icon = priorityCell.sibling(0, KxQQueueData::ICON_COLUMN);
   EXPECT_EQ(QString("box_failure.png"), tree.queue.iconFileName(s1, icon).toString());
   EXPECT_TRUE(priorityCell.sibling(0, KxQQueueData::GOAL_NAME_COLUMN)
-                .data(Qt::FontRole)
-                .value<QFont>()
-                .italic());
+                  .data(Qt::FontRole)
+                  .value<QFont>()
+                  .italic());
   EXPECT_EQ(QString("No such goal"), s1->errString());
   tree.queue.clearJobSegmentFailure(s1);
   EXPECT_EQ(QString("pending_pickup.png"), tree.queue.iconFileName(s1, icon).toString());
@@ -348,8 +354,7 @@ TEST(QueueData, ChangedCellsAreSignalledTogether)
   TreeQueue tree;
   postFromWorker(&tree.queue, {queueSegment("S1", "J")});
   ASSERT_TRUE(waitFor([&] { return tree.queue.rowCount() == 1; }));
-  QSignalSpy changed(&tree.queue,
-                     SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)));
+  QSignalSpy changed(&tree.queue, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)));
   // Let the notes of the insertion go first.
   ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }, 5000));
   flushEvents();
@@ -379,11 +384,12 @@ namespace
 {
 /// Every cell of every row of the tree in the roles the model answers, the
 /// flags, the waiting segments and the robots' in-progress segments.
-QStringList queueContents(KxQQueueData& queue)
+QStringList queueContents(KxQQueueData &queue)
 {
   QStringList lines;
-  std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent,
-                                                                      const QString& path) {
+  std::function<void(const QModelIndex &, const QString &)> walk =
+      [&](const QModelIndex &parent, const QString &path)
+  {
     for (int row = 0; row < queue.rowCount(parent); ++row)
     {
       for (int column = 0; column < queue.columnCount(parent); ++column)
@@ -405,7 +411,7 @@ QStringList queueContents(KxQQueueData& queue)
   };
   walk(QModelIndex(), QString());
   lines << QString("waiting %1").arg(queue.unallocatedSegmentCount());
-  for (const char* robot : {"R0", "R1", "R2"})
+  for (const char *robot : {"R0", "R1", "R2"})
     lines << QString("%1 in progress %2").arg(robot).arg(queue.inProgressSegmentId(robot));
   return lines;
 }
@@ -421,7 +427,7 @@ std::vector<Record> longAnswer()
     const QString robot = QString("R%1").arg(job % 3);
     const QString goal = QString("G%1").arg(job % 7);
     const Record pickup =
-      queueSegment("P" + n, "J" + n, "None", job % 9 == 0 ? 2 : 1, 1, robot, goal, 1);
+        queueSegment("P" + n, "J" + n, "None", job % 9 == 0 ? 2 : 1, 1, robot, goal, 1);
     const Record dropoff = queueSegment("D" + n, "J" + n, "P" + n, 1, 1, robot, goal, 2);
     if (job % 50 == 0)
     {
@@ -478,7 +484,7 @@ TEST(QueueData, ABatchEndsAsTheSameRowsOneAtATime)
     single.setTreeMode(true);
     QAbstractItemModelTester singleTester(&single,
                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
-    for (const Record& record : records)
+    for (const Record &record : records)
     {
       single.postJobUpdate(record);
       QCoreApplication::processEvents();
@@ -492,10 +498,12 @@ TEST(QueueData, ABatchEndsAsTheSameRowsOneAtATime)
     batched.setTreeMode(true);
     QAbstractItemModelTester batchedTester(&batched,
                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
-    std::thread worker([&] {
-      batched.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
-      batched.postJobCleanse("P11", "J11", 10, 4, "", "G4", "R2", 1000, 0, 0, -1);
-    });
+    std::thread worker(
+        [&]
+        {
+          batched.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
+          batched.postJobCleanse("P11", "J11", 10, 4, "", "G4", "R2", 1000, 0, 0, -1);
+        });
     worker.join();
     ASSERT_TRUE(waitFor([&] { return batched.isInitialized(); }));
     flushEvents();
@@ -521,7 +529,8 @@ TEST(QueueData, CellChangesAreSignalledOneRangeOfRowsAtATime)
   std::vector<int> jobRowsSignalled(300, 0);
   std::vector<int> segmentRowsSignalled(300, 0);
   int seen = 0;
-  auto count = [&] {
+  auto count = [&]
+  {
     for (; seen < changed.count(); ++seen)
     {
       const QModelIndex topLeft = changed.at(seen).at(0).value<QModelIndex>();
@@ -554,9 +563,10 @@ TEST(QueueData, CellChangesAreSignalledOneRangeOfRowsAtATime)
   records[11].priority = 99;
   tree.queue.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
   // Updates note the cells from column 1 on; the load's notes start at 0.
-  auto updatesSignalled = [&] {
+  auto updatesSignalled = [&]
+  {
     std::vector<QModelIndex> cells;
-    for (const QList<QVariant>& signal : changed)
+    for (const QList<QVariant> &signal : changed)
       if (signal.at(0).value<QModelIndex>().column() == 1)
         cells.push_back(signal.at(0).value<QModelIndex>());
     return cells;
@@ -573,7 +583,7 @@ TEST(QueueData, CellChangesAreSignalledOneRangeOfRowsAtATime)
 TEST(QueueData, CellsHeadersAndLookups)
 {
   TreeQueue tree;
-  KxQQueueData& queue = tree.queue;
+  KxQQueueData &queue = tree.queue;
   Record first = queueSegment("PICKUP1", "J", "None", 2, 2);
   first.subState = 14;
   first.failCount = 0;
@@ -584,14 +594,18 @@ TEST(QueueData, CellsHeadersAndLookups)
   second.subState = 0;
   second.failCount = 2;
   second.timeQueued = QDateTime::fromSecsSinceEpoch(0);
-  postFromWorker(&queue, {first, second, queueSegment("S1", "K", "None", 6, 5), queueSegment("P", "L")});
+  postFromWorker(&queue,
+                 {first, second, queueSegment("S1", "K", "None", 6, 5), queueSegment("P", "L")});
   const QModelIndex job = queue.index(0, 0);
   const QModelIndex pickup = queue.index(0, 0, job);
   const QModelIndex dropoff = queue.index(1, 0, job);
-  auto cell = [](const QModelIndex& index, int column) { return index.sibling(index.row(), column); };
+  auto cell = [](const QModelIndex &index, int column)
+  { return index.sibling(index.row(), column); };
   EXPECT_EQ(QString("J"), cell(pickup, KxQQueueData::JOB_ID_COLUMN).data().toString());
-  EXPECT_EQ(QString("Pickup"), cell(pickup, KxQQueueData::JOB_SEGMENT_TYPE_COLUMN).data().toString());
-  EXPECT_EQ(QString(""), cell(pickup, KxQQueueData::JOB_SEGMENT_SUB_STATE_COLUMN).data().toString());
+  EXPECT_EQ(QString("Pickup"),
+            cell(pickup, KxQQueueData::JOB_SEGMENT_TYPE_COLUMN).data().toString());
+  EXPECT_EQ(QString(""),
+            cell(pickup, KxQQueueData::JOB_SEGMENT_SUB_STATE_COLUMN).data().toString());
   EXPECT_EQ(QString("Unknown"),
             cell(dropoff, KxQQueueData::JOB_SEGMENT_SUB_STATE_COLUMN).data().toString());
   EXPECT_FALSE(cell(pickup, KxQQueueData::FAIL_COUNT_COLUMN).data().isValid());
@@ -602,10 +616,10 @@ TEST(QueueData, CellsHeadersAndLookups)
             cell(pickup, KxQQueueData::TIME_QUEUED_COLUMN).data().toString());
   EXPECT_EQ(int(Qt::AlignRight | Qt::AlignVCenter),
             cell(pickup, KxQQueueData::TIME_QUEUED_COLUMN).data(Qt::TextAlignmentRole).toInt());
-  EXPECT_EQ(QColor(Qt::darkBlue),
-            cell(pickup, 7).data(Qt::ForegroundRole).value<QBrush>().color());
+  EXPECT_EQ(QColor(Qt::darkBlue), cell(pickup, 7).data(Qt::ForegroundRole).value<QBrush>().color());
   // The job row shows its current segment's state and its last goal.
-  EXPECT_EQ(QString("In Progress"), cell(job, KxQQueueData::JOB_SEGMENT_STATE_COLUMN).data().toString());
+  EXPECT_EQ(QString("In Progress"),
+            cell(job, KxQQueueData::JOB_SEGMENT_STATE_COLUMN).data().toString());
   // Only the first segment's priority and a pending or driving goal are editable.
   const QModelIndex waiting = queue.index(0, 0, queue.index(2, 0));
   EXPECT_TRUE(queue.flags(cell(waiting, KxQQueueData::PRIORITY_COLUMN)) & Qt::ItemIsEditable);
@@ -634,7 +648,8 @@ TEST(QueueData, CellsHeadersAndLookups)
   EXPECT_TRUE(queue.mutex()->tryLock());
   queue.mutex()->unlock();
   int completed, pending, inProgress, cancelled, interrupted, failed, other;
-  EXPECT_TRUE(queue.jobCounts(completed, pending, inProgress, cancelled, interrupted, failed, other));
+  EXPECT_TRUE(
+      queue.jobCounts(completed, pending, inProgress, cancelled, interrupted, failed, other));
   EXPECT_EQ(1, inProgress);
   EXPECT_EQ(1, pending);
   EXPECT_EQ(1, other); // state 6, cancelling
@@ -684,7 +699,7 @@ TEST(QueueData, FlatTableOfTheComposingDialog)
   EXPECT_EQ(3, queue.rowCount());
   EXPECT_EQ(nullptr, queue.findJob("K"));
   // Texts that are not queue commands, or are incomplete, give nothing.
-  for (const char* text : {"queueNothing G1", "queueMulti 2 2 G1 pickup 5", "queuePickup \"G1 5"})
+  for (const char *text : {"queueNothing G1", "queueMulti 2 2 G1 pickup 5", "queuePickup \"G1 5"})
     queue.addJobFromCommand(text, &goals, -2);
   EXPECT_EQ(3, queue.rowCount());
   // Without its producer the model is empty.
@@ -706,9 +721,9 @@ protected:
   {
     kxqtest::resetEnv(QString("QueueCommandTest%1").arg(ourRun++));
     qInstallMessageHandler(&KxQLog::handleQtMessage);
-    link.reset(new kxqtest::ToolkitLink(
-      {"update", "stop", "queuePickup", "queueDropoff", "queuePickupDropoff",
-       "queueMultiGoalTwoArgPer", "queueCancel", "queueCancelLocal", "queueModify"}));
+    link.reset(new kxqtest::ToolkitLink({"update", "stop", "queuePickup", "queueDropoff",
+                                         "queuePickupDropoff", "queueMultiGoalTwoArgPer",
+                                         "queueCancel", "queueCancelLocal", "queueModify"}));
     ASSERT_NE(nullptr, link->connect());
     queue.reset(new KxQQueueData(1, nullptr));
     queue->setTreeMode(true);
@@ -726,13 +741,13 @@ protected:
   std::vector<fwtest::SimulatedRobot::Command> sent() { return link->commandsUntilStop(); }
 
   /// A job to submit, its segments of the given types.
-  static KxQQueueDataJob* job(const QString& id, int type, const std::vector<int>& segmentTypes)
+  static KxQQueueDataJob *job(const QString &id, int type, const std::vector<int> &segmentTypes)
   {
-    KxQQueueDataJob* made = new KxQQueueDataJob(id);
+    KxQQueueDataJob *made = new KxQQueueDataJob(id);
     for (size_t i = 0; i < segmentTypes.size(); ++i)
       made->addJobSegment(new KxQQueueDataJobSegment(
-        QString("S%1").arg(i + 1), made, int(5 + i), -2, "", QString("G%1").arg(i + 1), "",
-        QDateTime(), QDateTime(), 0, -1, "", type, "", -1, segmentTypes[i]));
+          QString("S%1").arg(i + 1), made, int(5 + i), -2, "", QString("G%1").arg(i + 1), "",
+          QDateTime(), QDateTime(), 0, -1, "", type, "", -1, segmentTypes[i]));
     made->setJobType(type);
     return made;
   }
@@ -749,7 +764,7 @@ TEST_F(QueueCommandTest, SubmittedJobsByType)
 {
   struct Row
   {
-    const char* what;
+    const char *what;
     int type;
     std::vector<int> segmentTypes;
     bool isSent;
@@ -757,18 +772,43 @@ TEST_F(QueueCommandTest, SubmittedJobsByType)
     Bytes body;
   };
   const Row rows[] = {
-    {"pickup", 1, {1}, true, "queuePickup", BodyWriter().str("G1").u8(0).i32(5).str("J").data()},
-    {"dropoff", 2, {2}, true, "queueDropoff", BodyWriter().str("G1").u8(0).i32(5).str("J").data()},
-    {"pickup then dropoff", 3, {1, 2}, true, "queuePickupDropoff",
-     BodyWriter().str("G1").str("G2").u8(0).u8(0).i32(5).i32(6).str("J").data()},
-    {"several goals", 4, {1, 2, 2}, true, "queueMultiGoalTwoArgPer",
-     BodyWriter().i32(3).u8(1).str("J").str("G1").u8(1).i32(5).str("G2").u8(2).i32(6).str("G3")
-       .u8(2).i32(7).data()},
-    {"pickup then dropoff without its dropoff", 3, {1}, false, "", Bytes()},
-    {"no segments", 1, {}, false, "", Bytes()},
-    {"no type", -1, {1}, false, "", Bytes()},
+      {"pickup", 1, {1}, true, "queuePickup", BodyWriter().str("G1").u8(0).i32(5).str("J").data()},
+      {"dropoff",
+       2,
+       {2},
+       true,
+       "queueDropoff",
+       BodyWriter().str("G1").u8(0).i32(5).str("J").data()},
+      {"pickup then dropoff",
+       3,
+       {1, 2},
+       true,
+       "queuePickupDropoff",
+       BodyWriter().str("G1").str("G2").u8(0).u8(0).i32(5).i32(6).str("J").data()},
+      {"several goals",
+       4,
+       {1, 2, 2},
+       true,
+       "queueMultiGoalTwoArgPer",
+       BodyWriter()
+           .i32(3)
+           .u8(1)
+           .str("J")
+           .str("G1")
+           .u8(1)
+           .i32(5)
+           .str("G2")
+           .u8(2)
+           .i32(6)
+           .str("G3")
+           .u8(2)
+           .i32(7)
+           .data()},
+      {"pickup then dropoff without its dropoff", 3, {1}, false, "", Bytes()},
+      {"no segments", 1, {}, false, "", Bytes()},
+      {"no type", -1, {1}, false, "", Bytes()},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.what);
     std::unique_ptr<KxQQueueDataJob> made(job("J", row.type, row.segmentTypes));
@@ -788,7 +828,7 @@ TEST_F(QueueCommandTest, SubmittedJobsByType)
 TEST_F(QueueCommandTest, EditsSendTheirCommands)
 {
   postFromWorker(queue.get(), {queueSegment("S1", "J"), queueSegment("S2", "J", "S1")});
-  KxQQueueDataJobSegment* s1 = queue->findJobSegment("S1");
+  KxQQueueDataJobSegment *s1 = queue->findJobSegment("S1");
   ASSERT_NE(nullptr, s1);
   queue->modifyGoal(s1, "G7");
   queue->modifyPriority(s1, 3);

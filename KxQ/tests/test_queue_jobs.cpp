@@ -21,13 +21,13 @@ struct Stop
 
 struct RoundTripCase
 {
-  const char* command;
+  const char *command;
   int jobType;
-  const char* jobId;
+  const char *jobId;
   std::vector<Stop> stops;
 };
 
-KxQQueueDataJobSegment* newSegment(KxQQueueDataJob* job, const QString& id, const QString& goal,
+KxQQueueDataJobSegment *newSegment(KxQQueueDataJob *job, const QString &id, const QString &goal,
                                    int priority, int type)
 {
   return new KxQQueueDataJobSegment(id, job, priority, 1, QString(), goal, QString(), QDateTime(),
@@ -38,18 +38,21 @@ KxQQueueDataJobSegment* newSegment(KxQQueueDataJob* job, const QString& id, cons
 TEST(QueueJobCommand, TextsRoundTripThroughJobs)
 {
   const std::vector<RoundTripCase> cases = {
-    {"queuePickup G1 5 J1", 1, "J1", {{"G1", 1, 5}}},
-    {"queuePickup G1 5", 1, "", {{"G1", 1, 5}}},
-    {"queueDropoff G2 7 J2", 2, "J2", {{"G2", 2, 7}}},
-    {"queuePickupDropoff \"Dock A\" G2 3 4 J3", 3, "J3", {{"Dock A", 1, 3}, {"G2", 2, 4}}},
-    {"queuePickupDropoff G1 \"Bay 2\" 3 4", 3, "", {{"G1", 1, 3}, {"Bay 2", 2, 4}}},
-    {"queueMulti 3 2 G1 pickup 5 G2 dropoff 7 \"G 3\" dropoff 9 J4",
-     4,
-     "J4",
-     {{"G1", 1, 5}, {"G2", 2, 7}, {"G 3", 2, 9}}},
-    {"queueMulti 3 2 G1 pickup 5 G2 dropoff 7 G3 dropoff 9", 4, "", {{"G1", 1, 5}, {"G2", 2, 7}, {"G3", 2, 9}}},
+      {"queuePickup G1 5 J1", 1, "J1", {{"G1", 1, 5}}},
+      {"queuePickup G1 5", 1, "", {{"G1", 1, 5}}},
+      {"queueDropoff G2 7 J2", 2, "J2", {{"G2", 2, 7}}},
+      {"queuePickupDropoff \"Dock A\" G2 3 4 J3", 3, "J3", {{"Dock A", 1, 3}, {"G2", 2, 4}}},
+      {"queuePickupDropoff G1 \"Bay 2\" 3 4", 3, "", {{"G1", 1, 3}, {"Bay 2", 2, 4}}},
+      {"queueMulti 3 2 G1 pickup 5 G2 dropoff 7 \"G 3\" dropoff 9 J4",
+       4,
+       "J4",
+       {{"G1", 1, 5}, {"G2", 2, 7}, {"G 3", 2, 9}}},
+      {"queueMulti 3 2 G1 pickup 5 G2 dropoff 7 G3 dropoff 9",
+       4,
+       "",
+       {{"G1", 1, 5}, {"G2", 2, 7}, {"G3", 2, 9}}},
   };
-  for (const RoundTripCase& c : cases)
+  for (const RoundTripCase &c : cases)
   {
     SCOPED_TRACE(c.command);
     std::unique_ptr<KxQQueueDataJob> job(KxQQueueDataJob::createJobFromCommand(c.command, 1));
@@ -59,7 +62,7 @@ TEST(QueueJobCommand, TextsRoundTripThroughJobs)
     ASSERT_EQ(int(c.stops.size()), job->jobSegmentCount());
     for (int k = 0; k < job->jobSegmentCount(); ++k)
     {
-      const KxQQueueDataJobSegment* segment = job->jobSegmentAt(k);
+      const KxQQueueDataJobSegment *segment = job->jobSegmentAt(k);
       EXPECT_EQ(c.stops[k].goal, segment->goalName());
       EXPECT_EQ(c.stops[k].type, segment->jobSegmentType());
       EXPECT_EQ(c.stops[k].priority, segment->priority());
@@ -74,7 +77,7 @@ TEST(QueueJobCommand, TextsRoundTripThroughJobs)
 TEST(QueueJobCommand, IncompleteOrUnknownTextsGiveNoJob)
 {
   kxqtest::MessageCapture warnings;
-  for (const char* text : {"queueMulti 2 2 G1 pickup 5", "queueMulti 2 2 G1 pickup 5 G2 dropoff",
+  for (const char *text : {"queueMulti 2 2 G1 pickup 5", "queueMulti 2 2 G1 pickup 5 G2 dropoff",
                            "queuePickup \"Dock A 5 J1", "queueMulti 2 3 G1 pickup 5 G2 dropoff 7",
                            "queueCancel G1", "QueuePickup G1 5"})
   {
@@ -92,11 +95,11 @@ TEST(QueueJobCommand, CompletenessAndPendingChanges)
   EXPECT_TRUE(job.isComplete());
   EXPECT_EQ(QString(), job.commandText());
   job.setJobType(3);
-  KxQQueueDataJobSegment* pickup = newSegment(&job, "PICKUP1", "G1", 2, 1);
+  KxQQueueDataJobSegment *pickup = newSegment(&job, "PICKUP1", "G1", 2, 1);
   job.addJobSegment(pickup);
   EXPECT_FALSE(job.isComplete());
   EXPECT_EQ(QString(), job.commandText());
-  KxQQueueDataJobSegment* dropoff = newSegment(&job, "DROPOFF2", "", 3, 2);
+  KxQQueueDataJobSegment *dropoff = newSegment(&job, "DROPOFF2", "", 3, 2);
   job.addJobSegment(dropoff);
   EXPECT_FALSE(job.isComplete());
   // A pending goal name counts, in the text too.
@@ -129,11 +132,11 @@ TEST(QueueJobSegment, TypeFromTheId)
 {
   const struct
   {
-    const char* id;
+    const char *id;
     int type;
-  } cases[] = {{"PICKUP12", 1}, {"DROPOFF3", 2}, {"pickup12", -1}, {"PICKUP12x", -1},
-               {"DROPOFF", -1}, {"xPICKUP1", -1}};
-  for (const auto& c : cases)
+  } cases[] = {{"PICKUP12", 1},   {"DROPOFF3", 2}, {"pickup12", -1},
+               {"PICKUP12x", -1}, {"DROPOFF", -1}, {"xPICKUP1", -1}};
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.id);
     KxQQueueDataJobSegment segment(c.id, nullptr, 0, 1, QString(), "G", QString(), QDateTime(),

@@ -34,8 +34,8 @@ typedef RobotQueueService::Mode Mode;
 
 namespace
 {
-Segment seg(const std::string& id, const std::string& jobId, const std::string& goal,
-            uint8_t state = 1, const std::string& linked = "None")
+Segment seg(const std::string &id, const std::string &jobId, const std::string &goal,
+            uint8_t state = 1, const std::string &linked = "None")
 {
   Segment s;
   s.id = id;
@@ -81,7 +81,7 @@ protected:
     data.reset(new KxQQueueData(1, producer.get(), mode == Mode::Central));
     data->setTreeMode(true);
     tester.reset(new QAbstractItemModelTester(
-      data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     producer->startProduction(data.get());
     if (!isHeld)
     {
@@ -90,16 +90,18 @@ protected:
     ASSERT_TRUE(waitFor([&] { return link->requestedInterval(service->updateName()) == -1; }));
   }
 
-  KxQQueueDataJobSegment* find(const QString& id) { return data->findJobSegment(id); }
+  KxQQueueDataJobSegment *find(const QString &id) { return data->findJobSegment(id); }
 
   /// Waits until the model holds the segment and the check holds for it.
-  bool waitSegment(const QString& id,
-                   const std::function<bool(KxQQueueDataJobSegment*)>& check = nullptr)
+  bool waitSegment(const QString &id,
+                   const std::function<bool(KxQQueueDataJobSegment *)> &check = nullptr)
   {
-    return waitFor([&] {
-      KxQQueueDataJobSegment* s = find(id);
-      return s != nullptr && (!check || check(s));
-    });
+    return waitFor(
+        [&]
+        {
+          KxQQueueDataJobSegment *s = find(id);
+          return s != nullptr && (!check || check(s));
+        });
   }
 
   fwtest::LogCapture log;
@@ -121,12 +123,11 @@ TEST_F(QueueProducerTest, JobListAndPushedChangesFollowTheServer)
     s2.jobType = 3;
     s2.jobState = 2;
     s2.swappedJobId = "J9";
-    start(mode, true,
-          {seg("PICKUP1", "J1", longGoal, 2), s2, seg("PICKUP3", "J2", "\"Dock A\"")});
+    start(mode, true, {seg("PICKUP1", "J1", longGoal, 2), s2, seg("PICKUP3", "J2", "\"Dock A\"")});
     EXPECT_EQ(mode == Mode::Local ? "queueQueryLocal" : "queueShowJobs",
               std::string(producer->createRequestName()));
     ASSERT_TRUE(waitFor([&] { return data->rowCount() == 2; }));
-    KxQQueueDataJobSegment* first = find("PICKUP1");
+    KxQQueueDataJobSegment *first = find("PICKUP1");
     ASSERT_NE(nullptr, first);
     // Texts arrive whole; a quoted goal loses its quotes.
     EXPECT_EQ(QString::fromStdString(longGoal), first->goalName());
@@ -134,7 +135,7 @@ TEST_F(QueueProducerTest, JobListAndPushedChangesFollowTheServer)
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1700000000), first->timeQueued());
     ASSERT_TRUE(waitSegment("PICKUP3"));
     EXPECT_EQ(QString("Dock A"), find("PICKUP3")->goalName());
-    KxQQueueDataJobSegment* second = find("DROPOFF2");
+    KxQQueueDataJobSegment *second = find("DROPOFF2");
     ASSERT_NE(nullptr, second);
     EXPECT_EQ(QString("PICKUP1"), second->linkedSegmentId());
     EXPECT_EQ(2, second->jobSegmentType());
@@ -143,24 +144,20 @@ TEST_F(QueueProducerTest, JobListAndPushedChangesFollowTheServer)
     EXPECT_EQ(1, second->jobSegmentSubState());
 
     // Pushed changes: update, modify answers, cleanse, default priorities.
-    service->changeSegment("PICKUP1", [](Segment& s) { s.state = 3; });
-    ASSERT_TRUE(waitSegment("PICKUP1", [](KxQQueueDataJobSegment* s) {
-      return s->jobSegmentState() == 3;
-    }));
+    service->changeSegment("PICKUP1", [](Segment &s) { s.state = 3; });
+    ASSERT_TRUE(waitSegment("PICKUP1",
+                            [](KxQQueueDataJobSegment *s) { return s->jobSegmentState() == 3; }));
     service->pushModify(RobotQueueService::modifyGoal(0, "DROPOFF2", "\"Bay 7\""));
-    ASSERT_TRUE(waitSegment("DROPOFF2", [](KxQQueueDataJobSegment* s) {
-      return s->goalName() == "Bay 7";
-    }));
+    ASSERT_TRUE(waitSegment("DROPOFF2",
+                            [](KxQQueueDataJobSegment *s) { return s->goalName() == "Bay 7"; }));
     service->pushModify(RobotQueueService::modifyPriority(0, "DROPOFF2", 42));
-    ASSERT_TRUE(waitSegment("DROPOFF2", [](KxQQueueDataJobSegment* s) {
-      return s->priority() == 42;
-    }));
+    ASSERT_TRUE(
+        waitSegment("DROPOFF2", [](KxQQueueDataJobSegment *s) { return s->priority() == 42; }));
     // Another type changes nothing; the answer after it is still read.
     service->pushModify(RobotQueueService::modifyOther(0, "DROPOFF2", 9));
     service->pushModify(RobotQueueService::modifyError(3, "not allowed", "DROPOFF2"));
-    ASSERT_TRUE(waitSegment("DROPOFF2", [](KxQQueueDataJobSegment* s) {
-      return s->failureReason() == 3;
-    }));
+    ASSERT_TRUE(
+        waitSegment("DROPOFF2", [](KxQQueueDataJobSegment *s) { return s->failureReason() == 3; }));
     EXPECT_EQ(QString("not allowed"), find("DROPOFF2")->errString());
     EXPECT_EQ(QString("Bay 7"), find("DROPOFF2")->goalName());
     EXPECT_EQ(42, find("DROPOFF2")->priority());
@@ -190,7 +187,7 @@ TEST_F(QueueProducerTest, ALongJobListInSeveralAnswersArrivesWhole)
     segments.push_back(s);
   }
   size_t bytes = 0;
-  for (const Segment& s : segments)
+  for (const Segment &s : segments)
     bytes += s.id.size() + s.jobId.size() + s.goal.size() + s.robot.size() + s.linkedId.size();
   const size_t packetBody = RobotQueueService::MAX_BODY;
   ASSERT_GT(bytes, packetBody);
@@ -201,9 +198,9 @@ TEST_F(QueueProducerTest, ALongJobListInSeveralAnswersArrivesWhole)
     // The records are applied in order: the last one comes last.
     ASSERT_TRUE(waitSegment(QString::fromStdString(segments.back().id)));
     EXPECT_EQ(count / 2, data->rowCount());
-    for (const Segment& s : segments)
+    for (const Segment &s : segments)
     {
-      KxQQueueDataJobSegment* found = find(QString::fromStdString(s.id));
+      KxQQueueDataJobSegment *found = find(QString::fromStdString(s.id));
       ASSERT_NE(nullptr, found) << s.id;
       EXPECT_EQ(QString::fromStdString(s.goal), found->goalName()) << s.id;
       EXPECT_EQ(QString::fromStdString(s.robot), found->robotName()) << s.id;
@@ -247,7 +244,7 @@ TEST_F(QueueProducerTest, AnUpdateBeforeTheJobListWins)
 {
   start(Mode::Local, false, {seg("S1", "J1", "G1"), seg("S2", "J1", "G2", 1, "S1")}, true);
   ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 1; }));
-  service->changeSegment("S1", [](Segment& s) { s.state = 2; });
+  service->changeSegment("S1", [](Segment &s) { s.state = 2; });
   ASSERT_TRUE(waitSegment("S1"));
   // The held list still says Pending for S1: that record is dropped.
   service->releaseJobLists();
@@ -256,10 +253,9 @@ TEST_F(QueueProducerTest, AnUpdateBeforeTheJobListWins)
   EXPECT_EQ(2, find("S1")->jobSegmentState());
   EXPECT_TRUE(log.contains("received previous update packet for"));
   // Later updates apply normally.
-  service->changeSegment("S1", [](Segment& s) { s.state = 4; });
-  ASSERT_TRUE(waitSegment("S1", [](KxQQueueDataJobSegment* s) {
-    return s->jobSegmentState() == 4;
-  }));
+  service->changeSegment("S1", [](Segment &s) { s.state = 4; });
+  ASSERT_TRUE(
+      waitSegment("S1", [](KxQQueueDataJobSegment *s) { return s->jobSegmentState() == 4; }));
 }
 
 TEST_F(QueueProducerTest, TheQueueIsInitialisedOnlyWithItsJobs)
@@ -404,7 +400,7 @@ protected:
     kxqtest::resetEnv();
   }
 
-  KxQClientRobotToolkit* connect(Mode mode, bool isHeld)
+  KxQClientRobotToolkit *connect(Mode mode, bool isHeld)
   {
     link.reset(new kxqtest::ToolkitLink({"update", "stop"}));
     // Both kinds list "queueModify": the robot's own queue obeys it too.
@@ -424,42 +420,47 @@ int QueueToolkitTest::ourRun = 0;
 
 TEST_F(QueueToolkitTest, CentralQueueFollowsTheCommandsItSends)
 {
-  KxQClientRobotToolkit* toolkit = connect(Mode::Central, false);
+  KxQClientRobotToolkit *toolkit = connect(Mode::Central, false);
   ASSERT_NE(nullptr, toolkit);
   EXPECT_EQ(QString("queueDataCentral"), toolkit->queueDataName());
-  KxQQueueData* queue = toolkit->getQueueData();
+  KxQQueueData *queue = toolkit->getQueueData();
   ASSERT_NE(nullptr, queue);
   EXPECT_TRUE(queue->isInitialized());
-  EXPECT_NE(nullptr, qobject_cast<KxQClientCentralQueueProducer*>(queue->producer()));
+  EXPECT_NE(nullptr, qobject_cast<KxQClientCentralQueueProducer *>(queue->producer()));
   QAbstractItemModelTester tester(queue, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
   std::unique_ptr<KxQQueueDataJob> job(
-    KxQQueueDataJob::createJobFromCommand("queuePickupDropoff G1 \"Bay 2\" 3 4 J7", -3));
+      KxQQueueDataJob::createJobFromCommand("queuePickupDropoff G1 \"Bay 2\" 3 4 J7", -3));
   ASSERT_NE(nullptr, job);
   ASSERT_TRUE(queue->submitJob(job.get()));
-  ASSERT_TRUE(waitFor([&] { return queue->hasJob("J7") && queue->jobSegmentIdsForGoal("Bay 2").size() == 1; }));
+  ASSERT_TRUE(waitFor(
+      [&] { return queue->hasJob("J7") && queue->jobSegmentIdsForGoal("Bay 2").size() == 1; }));
   const QString dropoff = queue->jobSegmentIdsForGoal("Bay 2").first();
   queue->modifyGoal(queue->findJobSegment(dropoff), "G9");
-  ASSERT_TRUE(waitFor([&] {
-    KxQQueueDataJobSegment* s = queue->findJobSegment(dropoff);
-    return s != nullptr && s->goalName() == "G9" && !s->isGoalNameModified();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQQueueDataJobSegment *s = queue->findJobSegment(dropoff);
+        return s != nullptr && s->goalName() == "G9" && !s->isGoalNameModified();
+      }));
   queue->cancelJob(queue->findJob("J7"), "done");
-  ASSERT_TRUE(waitFor([&] {
-    KxQQueueDataJobSegment* s = queue->findJobSegment(dropoff);
-    return s != nullptr && s->jobSegmentState() == 5;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQQueueDataJobSegment *s = queue->findJobSegment(dropoff);
+        return s != nullptr && s->jobSegmentState() == 5;
+      }));
 }
 
 TEST_F(QueueToolkitTest, RobotsOwnQueueIsNotAwaited)
 {
   // The job list never comes, yet the toolkit gets ready.
-  KxQClientRobotToolkit* toolkit = connect(Mode::Local, true);
+  KxQClientRobotToolkit *toolkit = connect(Mode::Local, true);
   ASSERT_NE(nullptr, toolkit);
   EXPECT_EQ(QString("queueDataLocal"), toolkit->queueDataName());
-  KxQQueueData* queue = toolkit->getQueueData();
+  KxQQueueData *queue = toolkit->getQueueData();
   ASSERT_NE(nullptr, queue);
-  EXPECT_NE(nullptr, qobject_cast<KxQClientQueueProducer*>(queue->producer()));
+  EXPECT_NE(nullptr, qobject_cast<KxQClientQueueProducer *>(queue->producer()));
   EXPECT_FALSE(queue->isInitialized());
   EXPECT_TRUE(log.contains("isDataRequired local queue data not required"));
   service->releaseJobLists();
@@ -471,11 +472,11 @@ TEST_F(QueueToolkitTest, GoalsStatusOfALiveRobotWithOrWithoutItsMap)
   {
     // A robot whose server offers no map: the goals follow the queue.
     SCOPED_TRACE("no map");
-    KxQClientRobotToolkit* toolkit = connect(Mode::Local, false);
+    KxQClientRobotToolkit *toolkit = connect(Mode::Local, false);
     ASSERT_NE(nullptr, toolkit);
     EXPECT_EQ(nullptr, toolkit->getMapData());
     service->addSegment(seg("S1", "J1", "G1", 7));
-    KxQQueueGoalsStatus* goals = toolkit->getQueueGoalsStatus();
+    KxQQueueGoalsStatus *goals = toolkit->getQueueGoalsStatus();
     ASSERT_NE(nullptr, goals);
     EXPECT_EQ(toolkit->getQueueData(), goals->queueData());
     ASSERT_TRUE(waitFor([&] { return goals->goalState("G1") == 7; }));
@@ -499,19 +500,20 @@ TEST_F(QueueToolkitTest, GoalsStatusOfALiveRobotWithOrWithoutItsMap)
     auto linkFirst = qScopeGuard([&] { link.reset(); });
     ASSERT_TRUE(maps.setMap("late.map", dir.write("late.map", fwtest::generateMap(recipe))));
     // The map's name is answered only when the test says so.
-    link->server.onRequest("getMapName", [](const fwtest::RobotServer::Request&, fwtest::Bytes&) {
-      return false;
-    });
-    KxQClientRobotToolkit* toolkit = link->make();
+    link->server.onRequest("getMapName", [](const fwtest::RobotServer::Request &, fwtest::Bytes &)
+                           { return false; });
+    KxQClientRobotToolkit *toolkit = link->make();
     ASSERT_NE(nullptr, toolkit);
     toolkit->requestRestart();
     const uint16_t nameCommand = link->server.commandOf("getMapName");
-    ASSERT_TRUE(waitFor([&] {
-      return !link->server.received(link->connection(), nameCommand).empty() &&
-             toolkit->getQueueData() != nullptr;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return !link->server.received(link->connection(), nameCommand).empty() &&
+                 toolkit->getQueueData() != nullptr;
+        }));
     EXPECT_EQ(nullptr, toolkit->getMapData());
-    KxQQueueGoalsStatus* goals = toolkit->getQueueGoalsStatus();
+    KxQQueueGoalsStatus *goals = toolkit->getQueueGoalsStatus();
     ASSERT_NE(nullptr, goals);
     EXPECT_EQ(nullptr, goals->mapData());
     link->server.push(link->connection(), "getMapName", fwtest::BodyWriter().str("late.map"));

@@ -40,9 +40,10 @@ typedef fwtest::SimulatedRobot::State ActionsRobotState;
 namespace
 {
 const std::vector<std::string> ACTIONS_ROBOT_NAMES = {
-  "update", "stop", "home", "dock", "undock", "follow", "wander", "tourGoals", "stay", "go",
-  "netSay", "gotoGoal", "waitTaskState", "pauseTaskState", "waitTaskCancel", "pauseTaskCancel",
-  "dockInfo"};
+    "update",          "stop",     "home",          "dock",           "undock",
+    "follow",          "wander",   "tourGoals",     "stay",           "go",
+    "netSay",          "gotoGoal", "waitTaskState", "pauseTaskState", "waitTaskCancel",
+    "pauseTaskCancel", "dockInfo"};
 
 class RobotActionsTest : public ::testing::Test
 {
@@ -66,7 +67,7 @@ protected:
 
 int RobotActionsTest::ourRun = 0;
 
-fwtest::Bytes zeroTerminated(const std::string& text)
+fwtest::Bytes zeroTerminated(const std::string &text)
 {
   fwtest::Bytes bytes(text.begin(), text.end());
   bytes.push_back(0);
@@ -81,28 +82,28 @@ TEST_F(RobotActionsTest, EachActionSendsItsRequestAndFollowsTheRobotsList)
   actions.reset(new KxQActionsRobot(0, nullptr, nullptr));
   struct Case
   {
-    std::function<KxQAction*()> action;
+    std::function<KxQAction *()> action;
     std::string request;
     fwtest::Bytes body;
   };
-  KxQActionsRobot* set = actions.get();
+  KxQActionsRobot *set = actions.get();
   const std::vector<Case> cases = {
-    {[set] { return set->homeAction(); }, "home", {}},
-    {[set] { return set->plainDockAction(); }, "dock", {}},
-    {[set] { return set->undockAction(); }, "undock", {}},
-    {[set] { return set->followAction(); }, "follow", {}},
-    {[set] { return set->wanderAction(); }, "wander", {}},
-    {[set] { return set->tourGoalsAction(); }, "tourGoals", {}},
-    {[set] { return set->stayAction(); }, "stay", {}},
-    {[set] { return set->goAction(); }, "go", {}},
-    {[set] { return set->identifyAction(); }, "netSay", zeroTerminated("I am R")},
+      {[set] { return set->homeAction(); }, "home", {}},
+      {[set] { return set->plainDockAction(); }, "dock", {}},
+      {[set] { return set->undockAction(); }, "undock", {}},
+      {[set] { return set->followAction(); }, "follow", {}},
+      {[set] { return set->wanderAction(); }, "wander", {}},
+      {[set] { return set->tourGoalsAction(); }, "tourGoals", {}},
+      {[set] { return set->stayAction(); }, "stay", {}},
+      {[set] { return set->goAction(); }, "go", {}},
+      {[set] { return set->identifyAction(); }, "netSay", zeroTerminated("I am R")},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     c.action();
   actions->setRobotId(1);
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
-    KxQAction* action = c.action();
+    KxQAction *action = c.action();
     ASSERT_TRUE(action->isEnabled()) << c.request;
     action->trigger();
     const std::vector<fwtest::SimulatedRobot::Command> sent = link->commandsUntilStop();
@@ -137,28 +138,33 @@ TEST_F(RobotActionsTest, ContinueCancelsThePauseOrTheWaitAsPushed)
 {
   link.reset(new ToolkitLink(ACTIONS_ROBOT_NAMES, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_TRUE(waitFor([&] { return status->isStatusAvailable(KxQRobotStatusData::WAIT_STATE); }));
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
-  KxQAction* cont = actions->cancelWaitAction();
+  KxQAction *cont = actions->cancelWaitAction();
   actions->setRobotId(1);
   EXPECT_FALSE(cont->isEnabled());
 
-  link->robot.change([](ActionsRobotState& s) { s.waitState = 30; });
+  link->robot.change([](ActionsRobotState &s) { s.waitState = 30; });
   ASSERT_TRUE(waitFor([&] { return cont->isEnabled(); }));
   cont->trigger();
   std::vector<fwtest::SimulatedRobot::Command> sent = link->commandsUntilStop();
   ASSERT_EQ(1u, sent.size());
   EXPECT_EQ("waitTaskCancel", sent[0].name);
 
-  link->robot.change([](ActionsRobotState& s) {
-    s.waitState = -5;
-    s.pauseState = -1;
-  });
-  ASSERT_TRUE(waitFor([&] {
-    return actions->pauseBox() != nullptr &&
-           status->currentWaitState(KxQRobotStatusData::WAIT) == KxQRobotStatusData::NOT_WAITING;
-  }));
+  link->robot.change(
+      [](ActionsRobotState &s)
+      {
+        s.waitState = -5;
+        s.pauseState = -1;
+      });
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return actions->pauseBox() != nullptr &&
+               status->currentWaitState(KxQRobotStatusData::WAIT) ==
+                   KxQRobotStatusData::NOT_WAITING;
+      }));
   cont->trigger();
   sent = link->commandsUntilStop();
   ASSERT_EQ(1u, sent.size());
@@ -182,21 +188,22 @@ TEST_F(RobotActionsTest, APauseForeverBlinksSeventeenTimesEndingOnThePauseIcon)
   QImage pause(8, 8, QImage::Format_RGB32);
   pause.fill(Qt::red);
   pause.save(robotDir + "/cancel_pause.png");
-  kxqtest::settingsStore()->setValue("/Paths/icons", QString::fromStdString(icons.path().string()) + "/");
+  kxqtest::settingsStore()->setValue("/Paths/icons",
+                                     QString::fromStdString(icons.path().string()) + "/");
 
   link.reset(new ToolkitLink(ACTIONS_ROBOT_NAMES, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_TRUE(waitFor([&] { return status->isStatusAvailable(KxQRobotStatusData::PAUSE_STATE); }));
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
-  KxQAction* cont = actions->cancelWaitAction();
+  KxQAction *cont = actions->cancelWaitAction();
   actions->setRobotId(1);
   int changes = 0;
   QObject::connect(cont, &QAction::changed, [&] { ++changes; });
-  link->robot.change([](ActionsRobotState& s) { s.pauseState = -1; });
+  link->robot.change([](ActionsRobotState &s) { s.pauseState = -1; });
   ASSERT_TRUE(waitFor([&] { return actions->pauseBox() != nullptr; }));
   EXPECT_TRUE(actions->pauseBox()->isVisible());
-  QTimer* timer = actions->findChild<QTimer*>("RobotActionsTimer");
+  QTimer *timer = actions->findChild<QTimer *>("RobotActionsTimer");
   ASSERT_NE(nullptr, timer);
   EXPECT_EQ(500, timer->interval());
   changes = 0;
@@ -211,7 +218,7 @@ TEST_F(RobotActionsTest, APauseForeverBlinksSeventeenTimesEndingOnThePauseIcon)
   EXPECT_EQ(QColor(Qt::red).rgb(), cont->icon().pixmap(8, 8).toImage().pixel(2, 2));
 
   // The pause ends: the wait icon is back and the box goes.
-  link->robot.change([](ActionsRobotState& s) { s.pauseState = -5; });
+  link->robot.change([](ActionsRobotState &s) { s.pauseState = -5; });
   ASSERT_TRUE(waitFor([&] { return !actions->pauseBox()->isVisible(); }));
   EXPECT_EQ(QColor(Qt::green).rgb(), cont->icon().pixmap(8, 8).toImage().pixel(2, 2));
 }
@@ -221,14 +228,16 @@ TEST_F(RobotActionsTest, DockingStateTwoForcedDisablesDockAndUndock)
   link.reset(new ToolkitLink(ACTIONS_ROBOT_NAMES, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
-  KxQAction* dock = actions->dockAction();
-  KxQAction* undock = actions->undockAction();
+  KxQAction *dock = actions->dockAction();
+  KxQAction *undock = actions->undockAction();
   actions->setRobotId(1);
   ASSERT_TRUE(waitFor([&] { return dock->isEnabled(); }));
-  link->robot.change([](ActionsRobotState& s) {
-    s.dockState = 2;
-    s.lowBatteryDock = 1;
-  });
+  link->robot.change(
+      [](ActionsRobotState &s)
+      {
+        s.dockState = 2;
+        s.lowBatteryDock = 1;
+      });
   ASSERT_TRUE(waitFor([&] { return !dock->isEnabled() && !undock->isEnabled(); }));
   EXPECT_TRUE(dock->isChecked());
   // Following the robot's state sent nothing.
@@ -242,23 +251,25 @@ TEST_F(RobotActionsTest, StopAllAsksAndStopsEveryRobot)
   second.reset(new ToolkitLink({"update", "stop"}, 2, "S"));
   ASSERT_NE(nullptr, second->connect());
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
-  KxQAction* stopAll = actions->stopAllAction();
+  KxQAction *stopAll = actions->stopAllAction();
   actions->setRobotId(1);
   ASSERT_TRUE(stopAll->isEnabled());
 
-  kxqtest::whenModal<KxQOptionalMessageBox>(
-    [](KxQOptionalMessageBox* box) { box->button(1)->click(); });
+  kxqtest::whenModal<KxQOptionalMessageBox>([](KxQOptionalMessageBox *box)
+                                            { box->button(1)->click(); });
   stopAll->trigger();
   EXPECT_TRUE(link->commandsUntilStop().empty());
   EXPECT_TRUE(second->commandsUntilStop().empty());
 
-  kxqtest::whenModal<KxQOptionalMessageBox>(
-    [](KxQOptionalMessageBox* box) { box->button(0)->click(); });
+  kxqtest::whenModal<KxQOptionalMessageBox>([](KxQOptionalMessageBox *box)
+                                            { box->button(0)->click(); });
   stopAll->trigger();
-  EXPECT_TRUE(waitFor([&] {
-    return link->robot.commandBodies("stop").size() == 1 &&
-           second->robot.commandBodies("stop").size() == 1;
-  }));
+  EXPECT_TRUE(waitFor(
+      [&]
+      {
+        return link->robot.commandBodies("stop").size() == 1 &&
+               second->robot.commandBodies("stop").size() == 1;
+      }));
 }
 
 TEST_F(RobotActionsTest, ComeHereWithoutANearestGoalWarnsAndSendsNothing)
@@ -266,7 +277,7 @@ TEST_F(RobotActionsTest, ComeHereWithoutANearestGoalWarnsAndSendsNothing)
   link.reset(new ToolkitLink(ACTIONS_ROBOT_NAMES, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
-  KxQAction* comeHere = actions->comeHereAction();
+  KxQAction *comeHere = actions->comeHereAction();
   actions->setRobotId(1);
   EXPECT_FALSE(comeHere->isEnabled());
   KxQEnv::getIt()->locationUserPrefs()->setNearestGoalName("Dock1");
@@ -300,10 +311,12 @@ TEST_F(RobotActionsTest, ComeHereSendsTheNearestGoalOfTheRobotsMap)
   text.insert(at, "Cairn: Goal 100 200 0.000000 \"\" ICON \"Dock1\"\n");
   ASSERT_TRUE(maps.setMap("site.map", dir.write("site.map", text)));
   ASSERT_NE(nullptr, link->connect());
-  ASSERT_TRUE(waitFor([&] {
-    KxQMapData* map = link->toolkit->getMapData();
-    return map != nullptr && map->findGoal("Dock1") != nullptr;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQMapData *map = link->toolkit->getMapData();
+        return map != nullptr && map->findGoal("Dock1") != nullptr;
+      }));
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
   actions->setRobotId(1);
   KxQEnv::getIt()->locationUserPrefs()->setNearestGoalName("Dock1");
@@ -323,7 +336,7 @@ TEST_F(RobotActionsTest, ListenFindsLocalAudio)
   link.reset(new ToolkitLink({"update", "serveAudioNB"}, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
   actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
-  KxQAction* listen = actions->listenAction();
+  KxQAction *listen = actions->listenAction();
   actions->setRobotId(1);
   EXPECT_FALSE(listen->isEnabled());
 

@@ -45,7 +45,7 @@ public:
 
 protected:
   bool hasCameraCollection() override { return true; }
-  QString cameraCommandName(const QString& camera, const QString& command) override
+  QString cameraCommandName(const QString &camera, const QString &command) override
   {
     if (camera != "Camera")
       return QString("");
@@ -56,7 +56,7 @@ protected:
 };
 
 /// The body of a text followed by other fields.
-Bytes body(const BodyWriter& writer)
+Bytes body(const BodyWriter &writer)
 {
   return writer.data();
 }
@@ -79,19 +79,19 @@ protected:
     kxqtest::resetEnv();
   }
 
-  KxQClientRobotCommander* connect(const std::vector<std::string>& names,
-                                   const std::function<void(RobotState&)>& edit = nullptr)
+  KxQClientRobotCommander *connect(const std::vector<std::string> &names,
+                                   const std::function<void(RobotState &)> &edit = nullptr)
   {
     link.reset(new ToolkitLink(names));
     if (edit)
       link->robot.change(edit);
     if (link->connect() == nullptr)
       return nullptr;
-    return qobject_cast<KxQClientRobotCommander*>(link->toolkit->getRobotCommander());
+    return qobject_cast<KxQClientRobotCommander *>(link->toolkit->getRobotCommander());
   }
 
   /// The requests that reached the robot up to a "stop" sent after them.
-  std::vector<fwtest::SimulatedRobot::Command> requestsUntilStop(KxQRobotCommander* commander)
+  std::vector<fwtest::SimulatedRobot::Command> requestsUntilStop(KxQRobotCommander *commander)
   {
     return link->commandsUntilStop(commander);
   }
@@ -107,65 +107,93 @@ int RobotCommanderTest::ourRun = 0;
 
 TEST_F(RobotCommanderTest, RequestBodiesTheRobotRecords)
 {
-  KxQClientRobotCommander* commander =
-    connect({"update", "stop", "gotoPose", "driveJoystick", "acknowledgeFault", "digitalOutputOn",
-             "digitalOutputOff", "queueMultiGoalTwoArgPer", "queueModify",
-             "startupSetRestartDelay", "simpleCall", "simpleCallState", "switchToRoute", "patrol",
-             "setSafeDrive", "getSafeDrive"});
+  KxQClientRobotCommander *commander = connect(
+      {"update", "stop", "gotoPose", "driveJoystick", "acknowledgeFault", "digitalOutputOn",
+       "digitalOutputOff", "queueMultiGoalTwoArgPer", "queueModify", "startupSetRestartDelay",
+       "simpleCall", "simpleCallState", "switchToRoute", "patrol", "setSafeDrive", "getSafeDrive"});
   ASSERT_NE(nullptr, commander);
   struct Row
   {
-    const char* what;
+    const char *what;
     std::function<bool()> send;
     bool isSent;
     std::vector<std::pair<std::string, Bytes>> requests;
   };
   const Row rows[] = {
-    {"go to point with heading", [&] { return commander->sendCommand(Cmd::GO_TO_POINT, 100, -200, 90); },
-     true, {{"gotoPose", body(BodyWriter().i32(100).i32(-200).i32(90))}}},
-    {"go to point", [&] { return commander->sendCommand(Cmd::GO_TO_POINT, 5, 6); }, true,
-     {{"gotoPose", body(BodyWriter().i32(5).i32(6))}}},
-    {"drive: translation first", [&] { return commander->sendCommand(Cmd::DRIVE, 5, 300); }, true,
-     {{"driveJoystick", body(BodyWriter().i16(300).i16(5))}}},
-    {"acknowledge every fault", [&] { return commander->sendCommand(Cmd::ACKNOWLEDGE_FAULT, QString()); },
-     true, {{"acknowledgeFault", body(BodyWriter().u8(1).str(""))}}},
-    {"acknowledge the empty fault",
-     [&] { return commander->sendCommand(Cmd::ACKNOWLEDGE_FAULT, QString("")); }, true,
-     {{"acknowledgeFault", body(BodyWriter().u8(0).str(""))}}},
-    {"output on", [&] { return commander->sendCommand(Cmd::SET_DIGITAL_OUTPUT, QString("out1"), 1); },
-     true, {{"digitalOutputOn", body(BodyWriter().str("out1"))}}},
-    {"output off", [&] { return commander->sendCommand(Cmd::SET_DIGITAL_OUTPUT, QString("out1"), 0); },
-     true, {{"digitalOutputOff", body(BodyWriter().str("out1"))}}},
-    {"queue multi with lists of 2, 2 and 3",
-     [&] {
-       return commander->sendCommand(Cmd::QUEUE_MULTI, QString("job"), true, QStringList({"G1", "G2"}),
-                                     QList<int>({1, 2}), QList<int>({5, 7, 9}));
-     },
-     false, {}},
-    {"queue multi",
-     [&] {
-       return commander->sendCommand(Cmd::QUEUE_MULTI, QString("job"), true, QStringList({"G1", "G2"}),
-                                     QList<int>({1, 2}), QList<int>({5, 7}));
-     },
-     true,
-     {{"queueMultiGoalTwoArgPer",
-       body(BodyWriter().i32(2).u8(1).str("job").str("G1").u8(1).i32(5).str("G2").u8(2).i32(7))}}},
-    {"queue modify with the wrong field",
-     [&] { return commander->sendCommand(Cmd::QUEUE_MODIFY, QString("job"), 5, 9); }, false, {}},
-    {"restart delay beyond 16 bits",
-     [&] { return commander->sendCommand(Cmd::STARTUP_POSTPONE_RESTART, 70000); }, true,
-     {{"startupSetRestartDelay", body(BodyWriter().u16(65535))}}},
-    {"negative restart delay",
-     [&] { return commander->sendCommand(Cmd::STARTUP_POSTPONE_RESTART, -3); }, true,
-     {{"startupSetRestartDelay", body(BodyWriter().u16(0))}}},
-    {"restart now", [&] { return commander->sendCommand(Cmd::STARTUP_RESTART_NOW); }, true,
-     {{"startupSetRestartDelay", body(BodyWriter().u16(0))}}},
-    {"safe drive and its follow-up", [&] { return commander->sendCommand(Cmd::SET_SAFE_DRIVE, 7); },
-     true, {{"setSafeDrive", body(BodyWriter().u8(1))}}},
-    {"patrol a route", [&] { return commander->sendCommand(Cmd::PATROL_ROUTE, QString("R1")); },
-     true, {{"switchToRoute", body(BodyWriter().str("R1"))}, {"patrol", Bytes()}}},
+      {"go to point with heading",
+       [&] { return commander->sendCommand(Cmd::GO_TO_POINT, 100, -200, 90); },
+       true,
+       {{"gotoPose", body(BodyWriter().i32(100).i32(-200).i32(90))}}},
+      {"go to point",
+       [&] { return commander->sendCommand(Cmd::GO_TO_POINT, 5, 6); },
+       true,
+       {{"gotoPose", body(BodyWriter().i32(5).i32(6))}}},
+      {"drive: translation first",
+       [&] { return commander->sendCommand(Cmd::DRIVE, 5, 300); },
+       true,
+       {{"driveJoystick", body(BodyWriter().i16(300).i16(5))}}},
+      {"acknowledge every fault",
+       [&] { return commander->sendCommand(Cmd::ACKNOWLEDGE_FAULT, QString()); },
+       true,
+       {{"acknowledgeFault", body(BodyWriter().u8(1).str(""))}}},
+      {"acknowledge the empty fault",
+       [&] { return commander->sendCommand(Cmd::ACKNOWLEDGE_FAULT, QString("")); },
+       true,
+       {{"acknowledgeFault", body(BodyWriter().u8(0).str(""))}}},
+      {"output on",
+       [&] { return commander->sendCommand(Cmd::SET_DIGITAL_OUTPUT, QString("out1"), 1); },
+       true,
+       {{"digitalOutputOn", body(BodyWriter().str("out1"))}}},
+      {"output off",
+       [&] { return commander->sendCommand(Cmd::SET_DIGITAL_OUTPUT, QString("out1"), 0); },
+       true,
+       {{"digitalOutputOff", body(BodyWriter().str("out1"))}}},
+      {"queue multi with lists of 2, 2 and 3",
+       [&]
+       {
+         return commander->sendCommand(Cmd::QUEUE_MULTI, QString("job"), true,
+                                       QStringList({"G1", "G2"}), QList<int>({1, 2}),
+                                       QList<int>({5, 7, 9}));
+       },
+       false,
+       {}},
+      {"queue multi",
+       [&]
+       {
+         return commander->sendCommand(Cmd::QUEUE_MULTI, QString("job"), true,
+                                       QStringList({"G1", "G2"}), QList<int>({1, 2}),
+                                       QList<int>({5, 7}));
+       },
+       true,
+       {{"queueMultiGoalTwoArgPer",
+         body(
+             BodyWriter().i32(2).u8(1).str("job").str("G1").u8(1).i32(5).str("G2").u8(2).i32(7))}}},
+      {"queue modify with the wrong field",
+       [&] { return commander->sendCommand(Cmd::QUEUE_MODIFY, QString("job"), 5, 9); },
+       false,
+       {}},
+      {"restart delay beyond 16 bits",
+       [&] { return commander->sendCommand(Cmd::STARTUP_POSTPONE_RESTART, 70000); },
+       true,
+       {{"startupSetRestartDelay", body(BodyWriter().u16(65535))}}},
+      {"negative restart delay",
+       [&] { return commander->sendCommand(Cmd::STARTUP_POSTPONE_RESTART, -3); },
+       true,
+       {{"startupSetRestartDelay", body(BodyWriter().u16(0))}}},
+      {"restart now",
+       [&] { return commander->sendCommand(Cmd::STARTUP_RESTART_NOW); },
+       true,
+       {{"startupSetRestartDelay", body(BodyWriter().u16(0))}}},
+      {"safe drive and its follow-up",
+       [&] { return commander->sendCommand(Cmd::SET_SAFE_DRIVE, 7); },
+       true,
+       {{"setSafeDrive", body(BodyWriter().u8(1))}}},
+      {"patrol a route",
+       [&] { return commander->sendCommand(Cmd::PATROL_ROUTE, QString("R1")); },
+       true,
+       {{"switchToRoute", body(BodyWriter().str("R1"))}, {"patrol", Bytes()}}},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(row.isSent, row.send());
@@ -189,7 +217,7 @@ TEST_F(RobotCommanderTest, RequestBodiesTheRobotRecords)
 
 TEST_F(RobotCommanderTest, RepeatedRatioDrivesGoQuietly)
 {
-  KxQClientRobotCommander* commander = connect({"update", "stop", "ratioDrive"});
+  KxQClientRobotCommander *commander = connect({"update", "stop", "ratioDrive"});
   ASSERT_NE(nullptr, commander);
   commander->setTraceCommands(true);
   log.clear();
@@ -206,8 +234,8 @@ TEST_F(RobotCommanderTest, RepeatedRatioDrivesGoQuietly)
 
 TEST_F(RobotCommanderTest, AvailabilityNeedsBothRequestsOfACommand)
 {
-  KxQClientRobotCommander* commander =
-    connect({"update", "setSafeDrive", "switchToRoute", "patrol", "stop"});
+  KxQClientRobotCommander *commander =
+      connect({"update", "setSafeDrive", "switchToRoute", "patrol", "stop"});
   ASSERT_NE(nullptr, commander);
   EXPECT_FALSE(commander->isCommandAvailable(Cmd::SET_SAFE_DRIVE));
   EXPECT_FALSE(commander->isCommandEnabled(Cmd::SET_SAFE_DRIVE));
@@ -220,7 +248,7 @@ TEST_F(RobotCommanderTest, AvailabilityNeedsBothRequestsOfACommand)
   EXPECT_EQ(-1, commander->findCommandId("noSuchRequest"));
 
   // Binding the connection again rebuilds the tables and reports them.
-  KxClientBase* client = commander->clientBase();
+  KxClientBase *client = commander->clientBase();
   QSignalSpy enabled(commander, SIGNAL(commandEnabledChanged(int, int, bool)));
   commander->setClientBase(client);
   flushEvents();
@@ -231,54 +259,55 @@ TEST_F(RobotCommanderTest, AvailabilityNeedsBothRequestsOfACommand)
   commander->setClientBase(client);
   flushEvents();
   QList<int> ids;
-  for (const QList<QVariant>& signal : enabled)
+  for (const QList<QVariant> &signal : enabled)
     ids.append(signal.at(1).toInt());
   EXPECT_EQ(QList<int>({Cmd::STOP, Cmd::PATROL_ROUTE}), ids);
 }
 
 TEST_F(RobotCommanderTest, ModeLocksEnableOnlyTheActiveModesCommands)
 {
-  KxQClientRobotCommander* commander =
-    connect({"update", "stop", "home", "dock", "switchToRoute", "patrol", "gotoRouteGoal",
-             "getModeDataList", "getModeInfo"},
-            [](RobotState& s) {
-              s.modeList = {{"A", "stop"}, {"B", "home"}, {"B", "switchToRoute"}};
-            });
+  KxQClientRobotCommander *commander =
+      connect({"update", "stop", "home", "dock", "switchToRoute", "patrol", "gotoRouteGoal",
+               "getModeDataList", "getModeInfo"},
+              [](RobotState &s) {
+                s.modeList = {{"A", "stop"}, {"B", "home"}, {"B", "switchToRoute"}};
+              });
   ASSERT_NE(nullptr, commander);
   KxQEnv::getIt()->setCurrentRobotId(1, true);
   flushEvents();
   struct Row
   {
-    const char* mode;
+    const char *mode;
     uint8_t locked;
     uint8_t willUnlock;
     bool stop, home, dock, patrol, routeGoal;
   };
   // Each row changes something, so its state is seen when it holds.
   const Row rows[] = {
-    {"A", 1, 0, true, false, true, false, true},
-    {"A", 1, 1, true, true, true, true, true},
-    {"a", 1, 0, false, false, true, false, true},
-    {"", 1, 0, true, true, true, true, true},
-    {"B", 1, 0, false, true, true, true, true},
-    {"B", 0, 0, true, true, true, true, true},
+      {"A", 1, 0, true, false, true, false, true},  {"A", 1, 1, true, true, true, true, true},
+      {"a", 1, 0, false, false, true, false, true}, {"", 1, 0, true, true, true, true, true},
+      {"B", 1, 0, false, true, true, true, true},   {"B", 0, 0, true, true, true, true, true},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(std::string(row.mode) + " " + std::to_string(row.locked) + " " +
                  std::to_string(row.willUnlock));
-    link->robot.change([&](RobotState& s) {
-      s.activeMode = row.mode;
-      s.modeLocked = row.locked;
-      s.modeWillUnlock = row.willUnlock;
-    });
-    EXPECT_TRUE(waitFor([&] {
-      return commander->isCommandEnabled(Cmd::STOP) == row.stop &&
-             commander->isCommandEnabled(Cmd::HOME) == row.home &&
-             commander->isCommandEnabled(Cmd::DOCK) == row.dock &&
-             commander->isCommandEnabled(Cmd::PATROL_ROUTE) == row.patrol &&
-             commander->isCommandEnabled(Cmd::GO_TO_ROUTE_GOAL) == row.routeGoal;
-    }));
+    link->robot.change(
+        [&](RobotState &s)
+        {
+          s.activeMode = row.mode;
+          s.modeLocked = row.locked;
+          s.modeWillUnlock = row.willUnlock;
+        });
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          return commander->isCommandEnabled(Cmd::STOP) == row.stop &&
+                 commander->isCommandEnabled(Cmd::HOME) == row.home &&
+                 commander->isCommandEnabled(Cmd::DOCK) == row.dock &&
+                 commander->isCommandEnabled(Cmd::PATROL_ROUTE) == row.patrol &&
+                 commander->isCommandEnabled(Cmd::GO_TO_ROUTE_GOAL) == row.routeGoal;
+        }));
   }
   // Another robot current: the mode info stops coming; back again: it comes.
   KxQEnv::getIt()->setCurrentRobotId(KxQ::NULL_ROBOT_ID, true);
@@ -290,37 +319,40 @@ TEST_F(RobotCommanderTest, ModeLocksEnableOnlyTheActiveModesCommands)
 
 TEST_F(RobotCommanderTest, ModeInfosWhileTheGuiThreadIsBusyKeepTheNewest)
 {
-  KxQClientRobotCommander* commander =
-    connect({"update", "stop", "home", "getModeDataList", "getModeInfo",
-             "requestOnceReturnIsAlwaysTcp", "startupSetRestartDelay"},
-            [](RobotState& s) {
-              s.modeList = {{"A", "stop"}, {"C", "home"}};
-              s.activeMode = "A";
-              s.modeLocked = 1;
-              s.modeWillUnlock = 0;
-            });
+  KxQClientRobotCommander *commander =
+      connect({"update", "stop", "home", "getModeDataList", "getModeInfo",
+               "requestOnceReturnIsAlwaysTcp", "startupSetRestartDelay"},
+              [](RobotState &s)
+              {
+                s.modeList = {{"A", "stop"}, {"C", "home"}};
+                s.activeMode = "A";
+                s.modeLocked = 1;
+                s.modeWillUnlock = 0;
+              });
   ASSERT_NE(nullptr, commander);
   ASSERT_TRUE(waitFor([&] { return !commander->isCommandEnabled(Cmd::HOME); }));
   flushEvents();
   std::vector<std::pair<int, bool>> changes;
   QObject::connect(commander, &KxQRobotCommander::commandEnabledChanged,
-                   [&](int, int id, bool isEnabled) { changes.push_back({id, isEnabled}); });
+                   [&](int, int id, bool isEnabled) {
+                     changes.push_back({id, isEnabled});
+                   });
 
   // Seven infos reach the network thread while this thread handles no
   // event: five are queued, the newest of the last two is kept. A reply
   // behind them shows that the thread has handled them.
-  for (const char* mode : {"B", "A", "B", "A", "B", "A", "C"})
+  for (const char *mode : {"B", "A", "B", "A", "B", "A", "C"})
     ASSERT_TRUE(link->server.push(link->connection(), "getModeInfo",
                                   BodyWriter().str(mode).u8(1).u8(0).data()));
-  ASSERT_TRUE(link->server.push(link->connection(), "startupSetRestartDelay",
-                                BodyWriter().u8(1).data()));
   ASSERT_TRUE(
-    fwtest::waitFor([&] { return log.contains("handleStartupSetRestartDelay() success"); }));
+      link->server.push(link->connection(), "startupSetRestartDelay", BodyWriter().u8(1).data()));
+  ASSERT_TRUE(
+      fwtest::waitFor([&] { return log.contains("handleStartupSetRestartDelay() success"); }));
   ASSERT_TRUE(waitFor([&] { return commander->isCommandEnabled(Cmd::HOME); }));
   flushEvents();
-  const std::vector<std::pair<int, bool>> expected = {
-    {Cmd::STOP, false}, {Cmd::STOP, true}, {Cmd::STOP, false}, {Cmd::STOP, true},
-    {Cmd::STOP, false}, {Cmd::HOME, true}};
+  const std::vector<std::pair<int, bool>> expected = {{Cmd::STOP, false}, {Cmd::STOP, true},
+                                                      {Cmd::STOP, false}, {Cmd::STOP, true},
+                                                      {Cmd::STOP, false}, {Cmd::HOME, true}};
   EXPECT_EQ(expected, changes);
   EXPECT_EQ(1u, log.count("backup detected, skipping packets"));
   EXPECT_EQ(1u, log.count("reposting most recent mode info packet"));
@@ -328,12 +360,13 @@ TEST_F(RobotCommanderTest, ModeInfosWhileTheGuiThreadIsBusyKeepTheNewest)
 
 TEST_F(RobotCommanderTest, RepliesReachTheGuiThread)
 {
-  KxQClientRobotCommander* commander =
-    connect({"update", "stop", "setMOTD", "getSafeDrive", "simpleCallState", "simpleCallChange"},
-            [](RobotState& s) {
-              s.motdResult = 1;
-              s.deliveryRequestStatus = 3;
-            });
+  KxQClientRobotCommander *commander =
+      connect({"update", "stop", "setMOTD", "getSafeDrive", "simpleCallState", "simpleCallChange"},
+              [](RobotState &s)
+              {
+                s.motdResult = 1;
+                s.deliveryRequestStatus = 3;
+              });
   ASSERT_NE(nullptr, commander);
   QSignalSpy complete(commander, SIGNAL(commandComplete(int, bool)));
   QSignalSpy sent(commander, SIGNAL(robotCommandSent(int)));
@@ -341,14 +374,14 @@ TEST_F(RobotCommanderTest, RepliesReachTheGuiThread)
   ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }));
   EXPECT_EQ(Cmd::SET_MESSAGE_OF_THE_DAY, complete.at(0).at(0).toInt());
   EXPECT_FALSE(complete.at(0).at(1).toBool());
-  link->robot.change([](RobotState& s) { s.motdResult = 0; });
+  link->robot.change([](RobotState &s) { s.motdResult = 0; });
   EXPECT_TRUE(commander->sendCommand(Cmd::SET_MESSAGE_OF_THE_DAY, QString("Bye")));
   ASSERT_TRUE(waitFor([&] { return complete.count() == 2; }));
   EXPECT_TRUE(complete.at(1).at(1).toBool());
   EXPECT_EQ(0, sent.count());
 
   // A delivery change's reply goes to the status data as (command, status).
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_NE(nullptr, status);
   QSignalSpy delivery(status, SIGNAL(deliveryRequestStatus(int, int)));
   EXPECT_TRUE(commander->sendCommand(Cmd::CHANGE_DELIVERY, QString("A"), QString("B")));
@@ -359,8 +392,8 @@ TEST_F(RobotCommanderTest, RepliesReachTheGuiThread)
 TEST_F(RobotCommanderTest, CameraCommandsFollowTheCamerasRequests)
 {
   ASSERT_NE(nullptr, connect({"update", "stop", "setCameraAbsInt", "setCameraMode"}));
-  KxClientBase* client = link->toolkit->clientBase();
-  CameraCommander* camera = new CameraCommander(1, "R", client);
+  KxClientBase *client = link->toolkit->clientBase();
+  CameraCommander *camera = new CameraCommander(1, "R", client);
   camera->setClientBase(client);
   QSignalSpy sent(camera, SIGNAL(cameraCommandSent(int, QString)));
   EXPECT_TRUE(camera->isCameraCommandAvailable(Cmd::SET_CAMERA_ABSOLUTE, "Camera"));
@@ -382,7 +415,7 @@ TEST_F(RobotCommanderTest, CameraCommandsFollowTheCamerasRequests)
   camera->destroyLater();
   // The plain commander has no cameras.
   EXPECT_FALSE(link->toolkit->getRobotCommander()->isCameraCommandAvailable(
-    Cmd::SET_CAMERA_ABSOLUTE, "Camera"));
+      Cmd::SET_CAMERA_ABSOLUTE, "Camera"));
 }
 
 TEST_F(RobotCommanderTest, SubRobotPassesTheCentralServersCommandsOn)
@@ -391,18 +424,18 @@ TEST_F(RobotCommanderTest, SubRobotPassesTheCentralServersCommandsOn)
   ASSERT_TRUE(waitFor([] { return KxQClientBaseManager::getIt()->clientBaseCount() == 0; }));
   const int served = KxQClientBaseManager::getIt()->clientBaseCount();
   centralLink.reset(new ToolkitLink(
-    {"update", "clientList", "stop", "queuePickup", "pauseScheduler", "ratioDrive"}, 1, "C"));
-  KxQClientRobotToolkit* central = centralLink->connect();
+      {"update", "clientList", "stop", "queuePickup", "pauseScheduler", "ratioDrive"}, 1, "C"));
+  KxQClientRobotToolkit *central = centralLink->connect();
   ASSERT_NE(nullptr, central);
   EXPECT_TRUE(central->isCentralServer());
   // The central server's connection runs on a thread of its own.
   EXPECT_EQ(served, KxQClientBaseManager::getIt()->clientBaseCount());
   link.reset(new ToolkitLink({"update", "stop", "gotoGoal"}, 2, "S"));
-  KxQClientRobotToolkit* robot = link->connect();
+  KxQClientRobotToolkit *robot = link->connect();
   ASSERT_NE(nullptr, robot);
 
-  KxQRobotCommander* parent = central->getRobotCommander();
-  auto* sub = new KxQClientSubRobotCommander(2, "S", robot->clientBase(), parent);
+  KxQRobotCommander *parent = central->getRobotCommander();
+  auto *sub = new KxQClientSubRobotCommander(2, "S", robot->clientBase(), parent);
   sub->setClientBase(robot->clientBase());
   EXPECT_FALSE(sub->isCommandAvailable(Cmd::QUEUE_PICKUP));
   EXPECT_TRUE(sub->isCommandEnabled(Cmd::QUEUE_PICKUP));
@@ -416,10 +449,12 @@ TEST_F(RobotCommanderTest, SubRobotPassesTheCentralServersCommandsOn)
   sub->sendCommand(Cmd::RATIO_DRIVE, 1.0, 2.0, 3.0, 4.0);
   EXPECT_TRUE(sub->sendCommand(Cmd::GO_TO_GOAL, QString("G2")));
   parent->sendCommand(Cmd::STOP);
-  ASSERT_TRUE(waitFor([&] {
-    return !centralLink->robot.commandBodies("stop").empty() &&
-           !link->robot.commandBodies("gotoGoal").empty();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return !centralLink->robot.commandBodies("stop").empty() &&
+               !link->robot.commandBodies("gotoGoal").empty();
+      }));
   const std::vector<fwtest::SimulatedRobot::Command> atCentral = centralLink->robot.commands();
   ASSERT_EQ(2u, atCentral.size());
   EXPECT_EQ("queuePickup", atCentral[0].name);

@@ -40,29 +40,31 @@ protected:
   }
 
   /// A robot "R" with "beep" (no parameter) and "say2" (one).
-  KxQRobotCommander* connect()
+  KxQRobotCommander *connect()
   {
     link.reset(new ToolkitLink({"update", "stop", "listCommands", "listStringCommands"}, 1, "R"));
-    link->robot.change([](fwtest::SimulatedRobot::State& s) {
-      s.commands = {{"beep", "<b>x</b>"}};
-      s.stringCommands = {{"say2", "Says the parameter"}};
-    });
+    link->robot.change(
+        [](fwtest::SimulatedRobot::State &s)
+        {
+          s.commands = {{"beep", "<b>x</b>"}};
+          s.stringCommands = {{"say2", "Says the parameter"}};
+        });
     link->server.addData("beep");
     link->server.addData("say2");
     if (link->connect() == nullptr)
       return nullptr;
-    KxQRobotCommander* commander = link->toolkit->getRobotCommander();
+    KxQRobotCommander *commander = link->toolkit->getRobotCommander();
     waitFor([&] { return commander->customCommandCount() == 2; });
     return commander;
   }
 
   /// The bodies of a custom command the robot received.
-  std::vector<fwtest::Bytes> received(const std::string& name, size_t count)
+  std::vector<fwtest::Bytes> received(const std::string &name, size_t count)
   {
     link->server.waitForReceived(link->connection(), link->server.commandOf(name), count, 5000);
     std::vector<fwtest::Bytes> bodies;
-    for (const auto& frame : link->server.received(link->connection(),
-                                                   link->server.commandOf(name)))
+    for (const auto &frame :
+         link->server.received(link->connection(), link->server.commandOf(name)))
       bodies.push_back(frame.body);
     return bodies;
   }
@@ -81,9 +83,9 @@ TEST_F(RobotCommandsUiTest, TheDialogListsTheCommandsAndSendsTrimmedParameters)
   const QPixmap pixmaps[2];
   dialog.reset(new KxQRobotCommandDialog(1, QIcon(), pixmaps, "Commands"));
   dialog->show();
-  KxQRobotCommandControls* controls = dialog->controls();
-  KxQComboBox* commands = controls->commandCombo();
-  KxQComboBox* param = controls->paramCombo();
+  KxQRobotCommandControls *controls = dialog->controls();
+  KxQComboBox *commands = controls->commandCombo();
+  KxQComboBox *param = controls->paramCombo();
   ASSERT_EQ(2, commands->count());
   EXPECT_EQ(QString("beep"), commands->itemText(0));
   EXPECT_EQ(QString("say2"), commands->itemText(1));
@@ -124,14 +126,14 @@ TEST_F(RobotCommandsUiTest, TheToolBarNamesItsTargetsAndStartsEmpty)
 {
   QMainWindow window;
   const QPixmap pixmaps[2];
-  KxQToolBarRobotCommand* bar = new KxQToolBarRobotCommand(0, QIcon(), pixmaps,
-                                                           "/ToolBar/Commands", &window);
+  KxQToolBarRobotCommand *bar =
+      new KxQToolBarRobotCommand(0, QIcon(), pixmaps, "/ToolBar/Commands", &window);
   EXPECT_EQ(QString("Send command to the server (Alt+N)"), bar->sendButton()->toolTip());
   EXPECT_FALSE(bar->sendButton()->isEnabled());
   EXPECT_FALSE(bar->controls()->commandCombo()->isEnabled());
 
-  auto* server = new kxqtest::FakeToolkit(2, "F1", true);
-  auto* robot = new kxqtest::FakeToolkit(7, "R7", false, 2);
+  auto *server = new kxqtest::FakeToolkit(2, "F1", true);
+  auto *robot = new kxqtest::FakeToolkit(7, "R7", false, 2);
   KxQRobotToolkit::setIt(server);
   KxQRobotToolkit::setIt(robot);
   bar->setRobotId(7);
@@ -143,9 +145,9 @@ TEST_F(RobotCommandsUiTest, TheToolBarKeepsAnEmptyFirstEntryAndTheToolsOpenTheDi
   ASSERT_NE(nullptr, connect());
   QMainWindow window;
   const QPixmap pixmaps[2];
-  KxQToolBarRobotCommand* bar = new KxQToolBarRobotCommand(1, QIcon(), pixmaps,
-                                                           "/ToolBar/Commands", &window);
-  KxQComboBox* commands = bar->controls()->commandCombo();
+  KxQToolBarRobotCommand *bar =
+      new KxQToolBarRobotCommand(1, QIcon(), pixmaps, "/ToolBar/Commands", &window);
+  KxQComboBox *commands = bar->controls()->commandCombo();
   ASSERT_EQ(3, commands->count());
   EXPECT_TRUE(commands->itemText(0).isEmpty());
   EXPECT_FALSE(bar->sendButton()->isEnabled());
@@ -157,7 +159,7 @@ TEST_F(RobotCommandsUiTest, TheToolBarKeepsAnEmptyFirstEntryAndTheToolsOpenTheDi
   KxQActionsRobotTools tools(1, nullptr, nullptr, false);
   EXPECT_TRUE(tools.canSendCustomCommands());
   tools.customCommandsAction()->trigger();
-  KxQRobotCommandDialog* opened = tools.customCommandsDialog();
+  KxQRobotCommandDialog *opened = tools.customCommandsDialog();
   ASSERT_NE(nullptr, opened);
   EXPECT_TRUE(opened->isVisible());
   EXPECT_EQ(2, opened->controls()->commandCombo()->count());

@@ -37,17 +37,17 @@ std::vector<ConfigSection> robotConfig()
   motion.comment = "How the robot moves";
   motion.category = "Robot Operation";
   motion.displayName = "Motion Settings";
-  motion.params = {ConfigParam::Int("MaxSpeed", 750, 0, 2000, 0),
-                   ConfigParam::Double("Accel", "0.25", 2),
-                   ConfigParam::Bool("Reverse", true),
-                   ConfigParam::List("Goals", {ConfigParam::Text("First", "Dock"),
-                                               ConfigParam::List("Inner",
-                                                                 {ConfigParam::Text("X", "x")})})};
+  motion.params = {
+      ConfigParam::Int("MaxSpeed", 750, 0, 2000, 0), ConfigParam::Double("Accel", "0.25", 2),
+      ConfigParam::Bool("Reverse", true),
+      ConfigParam::List("Goals", {ConfigParam::Text("First", "Dock"),
+                                  ConfigParam::List("Inner", {ConfigParam::Text("X", "x")})})};
   ConfigSection identity;
   identity.name = "Identity";
   identity.comment = "Who the robot is";
   identity.category = "Robot Interface";
-  identity.params = {ConfigParam::Text("Name", "Robot"), ConfigParam::LLong("Serial", 1234567890123LL)};
+  identity.params = {ConfigParam::Text("Name", "Robot"),
+                     ConfigParam::LLong("Serial", 1234567890123LL)};
   return {motion, identity};
 }
 
@@ -59,12 +59,17 @@ std::vector<ConfigSection> robotDefaults()
   return d;
 }
 
-const std::vector<std::string> V7 = {"getConfigByParamsV7", "getConfigDefaultsByParamsV7",
-                                     "getConfigSectionFlags", "setConfigByParamsV2", "getConfig",
-                                     "configUpdated", "configDefaultsUpdated"};
+const std::vector<std::string> V7 = {"getConfigByParamsV7",
+                                     "getConfigDefaultsByParamsV7",
+                                     "getConfigSectionFlags",
+                                     "setConfigByParamsV2",
+                                     "getConfig",
+                                     "configUpdated",
+                                     "configDefaultsUpdated"};
 
 /// The row of a parameter named name under parent (column 0).
-QModelIndex configChildNamed(QAbstractItemModel* model, const QModelIndex& parent, const std::string& name)
+QModelIndex configChildNamed(QAbstractItemModel *model, const QModelIndex &parent,
+                             const std::string &name)
 {
   for (int row = 0; row < model->rowCount(parent); ++row)
   {
@@ -75,39 +80,46 @@ QModelIndex configChildNamed(QAbstractItemModel* model, const QModelIndex& paren
   return QModelIndex();
 }
 
-QVariant expectedValue(const ConfigParam& p)
+QVariant expectedValue(const ConfigParam &p)
 {
   switch (p.type)
   {
-  case 'I': return p.i;
-  case '8': return qlonglong(p.l);
-  case 'D': return QString::fromStdString(p.d).toDouble();
-  case 'S': return QString::fromStdString(p.s);
-  case 'B': return p.b;
-  default: return QVariant();
+  case 'I':
+    return p.i;
+  case '8':
+    return qlonglong(p.l);
+  case 'D':
+    return QString::fromStdString(p.d).toDouble();
+  case 'S':
+    return QString::fromStdString(p.s);
+  case 'B':
+    return p.b;
+  default:
+    return QVariant();
   }
 }
 
 /// Every section and parameter of the served configuration is in the model
 /// with its value (and, when asked, no more parameters than served).
-void expectModelHolds(KxQConfigData* data, const std::vector<ConfigSection>& sections,
+void expectModelHolds(KxQConfigData *data, const std::vector<ConfigSection> &sections,
                       int column = KxQArgModel::VALUE_COLUMN)
 {
-  std::function<void(const QModelIndex&, const std::vector<ConfigParam>&)> check =
-    [&](const QModelIndex& parent, const std::vector<ConfigParam>& params) {
-      EXPECT_EQ(data->rowCount(parent), int(params.size()));
-      for (const ConfigParam& p : params)
-      {
-        SCOPED_TRACE(p.name);
-        const QModelIndex row = configChildNamed(data, parent, p.name);
-        ASSERT_TRUE(row.isValid());
-        if (p.type == 'L')
-          check(row, p.children);
-        else
-          EXPECT_EQ(row.sibling(row.row(), column).data(Qt::EditRole), expectedValue(p));
-      }
-    };
-  for (const ConfigSection& s : sections)
+  std::function<void(const QModelIndex &, const std::vector<ConfigParam> &)> check =
+      [&](const QModelIndex &parent, const std::vector<ConfigParam> &params)
+  {
+    EXPECT_EQ(data->rowCount(parent), int(params.size()));
+    for (const ConfigParam &p : params)
+    {
+      SCOPED_TRACE(p.name);
+      const QModelIndex row = configChildNamed(data, parent, p.name);
+      ASSERT_TRUE(row.isValid());
+      if (p.type == 'L')
+        check(row, p.children);
+      else
+        EXPECT_EQ(row.sibling(row.row(), column).data(Qt::EditRole), expectedValue(p));
+    }
+  };
+  for (const ConfigSection &s : sections)
   {
     SCOPED_TRACE(s.name);
     const QModelIndex section = data->findSectionIndex(QString::fromStdString(s.name), 1);
@@ -129,7 +141,7 @@ protected:
 
   /// A robot offering these configuration names, its connection served by a
   /// network thread, and its configuration data downloading.
-  void start(const std::vector<std::string>& offered, bool isWaiting = true)
+  void start(const std::vector<std::string> &offered, bool isWaiting = true)
   {
     link.reset(new RobotLink({}));
     service.reset(new RobotConfigService(link->server, robotConfig(), robotDefaults(), offered));
@@ -138,7 +150,7 @@ protected:
     link->toolkit->setConnected(true);
     data.reset(new KxQClientConfigData(1, &link->client));
     tester.reset(new QAbstractItemModelTester(
-      data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     data->startInit();
     if (isWaiting)
     {
@@ -147,15 +159,16 @@ protected:
   }
 
   /// The bodies of the requests the client sent under a name.
-  std::vector<fwtest::Bytes> bodiesOf(const std::string& name)
+  std::vector<fwtest::Bytes> bodiesOf(const std::string &name)
   {
     std::vector<fwtest::Bytes> bodies;
-    for (const auto& frame : link->server.received(link->connection(), link->server.commandOf(name)))
+    for (const auto &frame :
+         link->server.received(link->connection(), link->server.commandOf(name)))
       bodies.push_back(frame.body);
     return bodies;
   }
 
-  bool saveAndWait(QSignalSpy* done)
+  bool saveAndWait(QSignalSpy *done)
   {
     if (!data->save())
       return false;
@@ -173,18 +186,20 @@ TEST_F(RobotConfigTest, EveryDownloadGenerationGivesTheServedConfiguration)
 {
   struct Generation
   {
-    const char* name;
+    const char *name;
     std::vector<std::string> offered;
-    const char* request;
+    const char *request;
     fwtest::Bytes body;
   };
   const Generation generations[] = {
-    {"by parameter V7", V7, "getConfigByParamsV7", {5}},
-    {"by section V4 before V1", {"getConfigBySectionsV4", "getConfigBySections", "getConfig"},
-     "getConfigBySectionsV4", {5}},
-    {"the whole configuration at once", {"getConfig", "setConfig"}, "getConfig", {}},
+      {"by parameter V7", V7, "getConfigByParamsV7", {5}},
+      {"by section V4 before V1",
+       {"getConfigBySectionsV4", "getConfigBySections", "getConfig"},
+       "getConfigBySectionsV4",
+       {5}},
+      {"the whole configuration at once", {"getConfig", "setConfig"}, "getConfig", {}},
   };
-  for (const Generation& g : generations)
+  for (const Generation &g : generations)
   {
     SCOPED_TRACE(g.name);
     start(g.offered);
@@ -239,16 +254,17 @@ TEST_F(RobotConfigTest, SaveBySectionsAndWhole)
 {
   struct Case
   {
-    const char* name;
+    const char *name;
     std::vector<std::string> offered;
     size_t packets;
   };
   const Case cases[] = {
-    {"by section V2: a packet per section, then an empty one",
-     {"getConfigBySectionsV6", "setConfigBySectionsV2"}, 3},
-    {"whole: one packet", {"getConfig", "setConfig"}, 1},
+      {"by section V2: a packet per section, then an empty one",
+       {"getConfigBySectionsV6", "setConfigBySectionsV2"},
+       3},
+      {"whole: one packet", {"getConfig", "setConfig"}, 1},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     start(c.offered);
@@ -273,16 +289,16 @@ TEST_F(RobotConfigTest, ASaveHandedToTheSaveThreadSendsWhatTheModelsCopySends)
   // a walk over a whole copy of the model, made at once on this thread.
   struct Case
   {
-    const char* name;
+    const char *name;
     std::vector<std::string> offered;
     std::string request;
   };
   const Case cases[] = {
-    {"by parameter", V7, "setConfigByParamsV2"},
-    {"by section", {"getConfigBySectionsV6", "setConfigBySectionsV2"}, "setConfigBySectionsV2"},
-    {"whole", {"getConfig", "setConfig"}, "setConfig"},
+      {"by parameter", V7, "setConfigByParamsV2"},
+      {"by section", {"getConfigBySectionsV6", "setConfigBySectionsV2"}, "setConfigBySectionsV2"},
+      {"whole", {"getConfig", "setConfig"}, "setConfig"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     std::vector<fwtest::Bytes> sent[2];
@@ -299,10 +315,12 @@ TEST_F(RobotConfigTest, ASaveHandedToTheSaveThreadSendsWhatTheModelsCopySends)
         ASSERT_TRUE(saveAndWait(&succeeded));
       }
       // Each way ends with an empty packet, or is one packet.
-      ASSERT_TRUE(waitFor([&] {
-        const std::vector<fwtest::Bytes> bodies = bodiesOf(c.request);
-        return !bodies.empty() && (c.request == "setConfig" || bodies.back().empty());
-      }));
+      ASSERT_TRUE(waitFor(
+          [&]
+          {
+            const std::vector<fwtest::Bytes> bodies = bodiesOf(c.request);
+            return !bodies.empty() && (c.request == "setConfig" || bodies.back().empty());
+          }));
       sent[way] = bodiesOf(c.request);
       TearDown();
       SetUp();
@@ -317,17 +335,17 @@ TEST_F(RobotConfigTest, RefusalTextsSplitIntoParameterAndExplanation)
   start(V7);
   struct Case
   {
-    const char* text;
-    const char* paramName;
-    const char* extraInfo;
+    const char *text;
+    const char *paramName;
+    const char *extraInfo;
   };
   const Case cases[] = {
-    {"MaxSpeed is above the motor limit", "MaxSpeed", "MaxSpeed is above the motor limit"},
-    {"MaxSpeed", "MaxSpeed", ""},
-    {"MaxSpeed ", "MaxSpeed", ""},
-    {"Error Processing", "", ""},
+      {"MaxSpeed is above the motor limit", "MaxSpeed", "MaxSpeed is above the motor limit"},
+      {"MaxSpeed", "MaxSpeed", ""},
+      {"MaxSpeed ", "MaxSpeed", ""},
+      {"Error Processing", "", ""},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.text);
     service->setSaveError(c.text);
@@ -353,10 +371,12 @@ TEST_F(RobotConfigTest, APartThatCannotBeSentFailsTheSaveWithoutAnEnd)
   EXPECT_EQ(failed.at(0).at(1).toString(), "The configuration could not be sent to the robot.");
   EXPECT_FALSE(data->isSaveInProgress());
   // The robot got no end, so it neither saved nor answered.
-  ASSERT_TRUE(waitFor([&] {
-    const auto records = service->savedRecords();
-    return !records.empty() && records.back() == "P:Identity//Serial@1";
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const auto records = service->savedRecords();
+        return !records.empty() && records.back() == "P:Identity//Serial@1";
+      }));
   kxqtest::flushEvents();
   EXPECT_EQ(succeeded.count(), 0);
   EXPECT_EQ(service->config()[0].params[0].i, 750);
@@ -399,7 +419,7 @@ TEST_F(RobotConfigTest, AReplyAfterTheRobotDisconnectedStillEndsTheSave)
 TEST_F(RobotConfigTest, AnnouncedChangesDuringADownloadGiveOneMoreDownload)
 {
   start(V7);
-  KxQDownloadStatusData* status = link->toolkit->getDownloadStatusData();
+  KxQDownloadStatusData *status = link->toolkit->getDownloadStatusData();
   ASSERT_NE(status, nullptr);
   ASSERT_TRUE(waitFor([&] { return link->requestedInterval("configUpdated") == -1; }));
   ASSERT_EQ(bodiesOf("getConfigByParamsV7").size(), 1u);
@@ -425,9 +445,9 @@ TEST_F(RobotConfigTest, AnnouncedChangesDuringADownloadGiveOneMoreDownload)
   std::vector<ConfigSection> changed = robotConfig();
   changed[0].params[0].i = 1999;
   service->setConfig(changed);
-  ASSERT_TRUE(waitFor([&] {
-    return data->findArgIndex("MaxSpeed", QString()).data(Qt::EditRole).toInt() == 1999;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      { return data->findArgIndex("MaxSpeed", QString()).data(Qt::EditRole).toInt() == 1999; }));
 }
 
 // ---------------------------------------------------------------------------
@@ -439,7 +459,7 @@ TEST(DownloadStatusTest, HistoryIsCutToItsMaximum)
   KxQDownloadStatusData status(7);
   status.setKeepHistory(true, 2);
   QSignalSpy added(&status, SIGNAL(downloadInfoAdded(QString, int)));
-  for (const char* notice : {"one", "two", "three"})
+  for (const char *notice : {"one", "two", "three"})
     status.addDownloadInfo(notice);
   ASSERT_TRUE(waitFor([&] { return added.count() == 3; }));
   const QStringList history = status.history();
@@ -475,32 +495,36 @@ TEST(DownloadStatusTest, AcknowledgementTable)
   };
   struct Case
   {
-    const char* name;
+    const char *name;
     int robotId;
     std::vector<Step> steps;
   };
   const Case cases[] = {
-    {"a complete download without a notice left is acknowledged",
-     2, {{Status::ADD_TYPE_RELATED_NOTICE, false, false, true},
-         {Status::ADD_TYPE_COMPLETE, false, true, false}}},
-    {"a notice of its own waits for the user",
-     2, {{Status::ADD_TYPE_NOTICE, false, false, true},
-         {Status::ADD_TYPE_COMPLETE, false, false, false},
-         {Status::ADD_TYPE_RELATED_NOTICE, true, false, true},
-         {Status::ADD_TYPE_COMPLETE, false, true, false}}},
-    {"the fleet server itself is never acknowledged by itself",
-     1, {{Status::ADD_TYPE_RELATED_NOTICE, false, false, true},
-         {Status::ADD_TYPE_COMPLETE, false, false, false}}},
-    {"a completion with nothing in progress stays at zero",
-     2, {{Status::ADD_TYPE_COMPLETE, false, true, false}}},
+      {"a complete download without a notice left is acknowledged",
+       2,
+       {{Status::ADD_TYPE_RELATED_NOTICE, false, false, true},
+        {Status::ADD_TYPE_COMPLETE, false, true, false}}},
+      {"a notice of its own waits for the user",
+       2,
+       {{Status::ADD_TYPE_NOTICE, false, false, true},
+        {Status::ADD_TYPE_COMPLETE, false, false, false},
+        {Status::ADD_TYPE_RELATED_NOTICE, true, false, true},
+        {Status::ADD_TYPE_COMPLETE, false, true, false}}},
+      {"the fleet server itself is never acknowledged by itself",
+       1,
+       {{Status::ADD_TYPE_RELATED_NOTICE, false, false, true},
+        {Status::ADD_TYPE_COMPLETE, false, false, false}}},
+      {"a completion with nothing in progress stays at zero",
+       2,
+       {{Status::ADD_TYPE_COMPLETE, false, true, false}}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     Status status(c.robotId);
     QSignalSpy added(&status, SIGNAL(downloadInfoAdded(QString, int)));
     int expected = 0;
-    for (const Step& step : c.steps)
+    for (const Step &step : c.steps)
     {
       if (step.ackBefore)
         status.setAcked(true);

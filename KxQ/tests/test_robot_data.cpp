@@ -31,7 +31,7 @@ protected:
     flushEvents();
   }
 
-  void update(int x, double th = 0, int temperature = 20, const char* status = "Idle")
+  void update(int x, double th = 0, int temperature = 20, const char *status = "Idle")
   {
     data.setUpdate(status, "Auto", x, 200, th, 24.5, 0, 300, 10, 0, temperature);
   }
@@ -43,10 +43,12 @@ protected:
 TEST_F(RobotDataTest, BurstOfUpdatesGivesOneSubjectChanged)
 {
   QSignalSpy changed(&data, SIGNAL(subjectChanged()));
-  std::thread producer([this] {
-    for (int i = 1; i <= 1000; ++i)
-      update(i);
-  });
+  std::thread producer(
+      [this]
+      {
+        for (int i = 1; i <= 1000; ++i)
+          update(i);
+      });
   producer.join();
   flushEvents();
   EXPECT_EQ(1, changed.count());
@@ -65,24 +67,22 @@ TEST_F(RobotDataTest, ChangeDetectionTable)
 {
   struct Row
   {
-    const char* name;
+    const char *name;
     std::function<void()> before;
     std::function<void()> action;
     int posts;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Row rows[] = {
-    {"null status clears a stored one", [&] { update(1, 0, 20, "Busy"); },
-     [&] { update(1, 0, 20, nullptr); }, 1},
-    {"null status with an empty one posts nothing", [&] { update(1, 0, 20, ""); },
-     [&] { update(1, 0, 20, nullptr); }, 0},
-    {"a NaN heading is a change every time", [&] { update(1, nan); },
-     [&] { update(1, nan); }, 1},
-    {"identical numbers post nothing",
-     [&] { data.setUpdateNumbers(5, 6, 7, 24, 0, 1, 2, 3, 4); },
-     [&] { data.setUpdateNumbers(5, 6, 7, 24, 0, 1, 2, 3, 4); }, 0},
+      {"null status clears a stored one", [&] { update(1, 0, 20, "Busy"); },
+       [&] { update(1, 0, 20, nullptr); }, 1},
+      {"null status with an empty one posts nothing", [&] { update(1, 0, 20, ""); },
+       [&] { update(1, 0, 20, nullptr); }, 0},
+      {"a NaN heading is a change every time", [&] { update(1, nan); }, [&] { update(1, nan); }, 1},
+      {"identical numbers post nothing", [&] { data.setUpdateNumbers(5, 6, 7, 24, 0, 1, 2, 3, 4); },
+       [&] { data.setUpdateNumbers(5, 6, 7, 24, 0, 1, 2, 3, 4); }, 0},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.name);
     row.before();
@@ -179,7 +179,7 @@ TEST(RobotPacketEvents, CopyOfTheLargestPacketFits)
   KxNetPacket packet;
   packet.setCommand(300);
   const std::vector<char> body(KxNetPacket::MAX_RECEIVE_LENGTH - KxNetPacket::HEADER_LENGTH -
-                                 KxNetPacket::FOOTER_LENGTH,
+                                   KxNetPacket::FOOTER_LENGTH,
                                'x');
   packet.dataToBuf(body.data(), int(body.size()));
   packet.finalizePacket();

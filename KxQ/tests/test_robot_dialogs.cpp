@@ -67,7 +67,7 @@ namespace
 const QString DIALOGS_ROBOT_NAME = "<b>R</b>";
 
 /// What a rich-text label shows, as plain text.
-QString dialogShown(const QString& richText)
+QString dialogShown(const QString &richText)
 {
   return QTextDocumentFragment::fromHtml(richText).toPlainText();
 }
@@ -85,8 +85,8 @@ protected:
   }
 
   /// A robot named "<b>R</b>" offering the names, its toolkit connected.
-  KxQClientRobotToolkit* connect(const std::vector<std::string>& names,
-                                 const std::function<void(RobotState&)>& edit = nullptr)
+  KxQClientRobotToolkit *connect(const std::vector<std::string> &names,
+                                 const std::function<void(RobotState &)> &edit = nullptr)
   {
     link.reset(new ToolkitLink(names, 1, DIALOGS_ROBOT_NAME));
     if (edit)
@@ -95,16 +95,16 @@ protected:
   }
 
   /// The status data once it reports the kind of status.
-  KxQRobotStatusData* statusWith(KxQRobotStatusData::StatusType type)
+  KxQRobotStatusData *statusWith(KxQRobotStatusData::StatusType type)
   {
-    KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+    KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
     if (status == nullptr || !waitFor([&] { return status->isStatusAvailable(type); }))
       return nullptr;
     return status;
   }
 
   /// The bodies of a command the robot received up to a "stop" sent now.
-  std::vector<fwtest::Bytes> bodiesOf(const std::string& name)
+  std::vector<fwtest::Bytes> bodiesOf(const std::string &name)
   {
     return link->bodiesUntilStop(name);
   }
@@ -134,8 +134,8 @@ TEST_F(RobotDialogTest, MotorsDialogFollowsTheMotorsAndEnablesThemWhenTheServerC
     std::vector<std::string> names = {"update", "queryMotors", "stop"};
     if (canEnable)
       names.push_back("enableMotors");
-    ASSERT_NE(nullptr, connect(names, [](RobotState& s) { s.motors = 1; }));
-    KxQRobotStatusData* status = statusWith(KxQRobotStatusData::MOTORS);
+    ASSERT_NE(nullptr, connect(names, [](RobotState &s) { s.motors = 1; }));
+    KxQRobotStatusData *status = statusWith(KxQRobotStatusData::MOTORS);
     ASSERT_NE(nullptr, status);
     ASSERT_TRUE(waitFor([&] { return status->motorsState() == KxQRobotStatusData::E_STOP; }));
 
@@ -144,8 +144,9 @@ TEST_F(RobotDialogTest, MotorsDialogFollowsTheMotorsAndEnablesThemWhenTheServerC
     EXPECT_EQ(canEnable ? QString("Enable") : QString("OK"), dialog.button()->text());
     EXPECT_FALSE(dialog.button()->isEnabled());
     const QString text = dialogShown(dialog.messageLabel()->text());
-    EXPECT_TRUE(text.contains("The emergency stop on robot " + DIALOGS_ROBOT_NAME + " has been pressed."))
-      << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("The emergency stop on robot " + DIALOGS_ROBOT_NAME + " has been pressed."))
+        << text.toStdString();
     EXPECT_EQ(!canEnable, text.contains("The robot does not support the enabling of its motors"));
 
     // Neither Escape nor the window's close button closes it.
@@ -153,7 +154,7 @@ TEST_F(RobotDialogTest, MotorsDialogFollowsTheMotorsAndEnablesThemWhenTheServerC
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
 
-    link->robot.change([](RobotState& s) { s.motors = 2; });
+    link->robot.change([](RobotState &s) { s.motors = 2; });
     ASSERT_TRUE(waitFor([&] { return dialog.button()->isEnabled(); }));
     EXPECT_TRUE(dialogShown(dialog.messageLabel()->text()).contains("has been released"));
     if (canEnable)
@@ -164,7 +165,7 @@ TEST_F(RobotDialogTest, MotorsDialogFollowsTheMotorsAndEnablesThemWhenTheServerC
     }
 
     // Enabled again: the dialog closes after its delay, not at once.
-    link->robot.change([](RobotState& s) { s.motors = 0; });
+    link->robot.change([](RobotState &s) { s.motors = 0; });
     ASSERT_TRUE(waitFor([&] { return dialog.isClosing(); }));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }));
@@ -197,51 +198,57 @@ TEST_F(RobotDialogTest, MotorsDialogBoundToEnabledMotorsClosesAtOnceAndNotesLost
 TEST_F(RobotDialogTest, DockingDialogCountsDownAndANewWarningOutlivesTheCancel)
 {
   ASSERT_NE(nullptr, connect({"update", "dockInfo", "stop"}));
-  KxQDockingStatusData* docking = link->toolkit->getDockingStatusData();
+  KxQDockingStatusData *docking = link->toolkit->getDockingStatusData();
   ASSERT_NE(nullptr, docking);
   KxQRobotDockingStatusDialog dialog("App", 1);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_TRUE(dialogShown(dialog.message(2)).contains("Robot " + DIALOGS_ROBOT_NAME + " is attempting to dock"));
+  EXPECT_TRUE(dialogShown(dialog.message(2))
+                  .contains("Robot " + DIALOGS_ROBOT_NAME + " is attempting to dock"));
 
   struct Row
   {
     int seconds;
-    const char* countdown;
+    const char *countdown;
   };
-  for (const Row& row : {Row{125, "2 minutes, 5 seconds"}, Row{60, "1 minute, 0 seconds"},
-                         Row{45, "      45 seconds"}, Row{61, "1 minute, 1 second"},
-                         Row{2, "      2 seconds"}})
+  for (const Row &row :
+       {Row{125, "2 minutes, 5 seconds"}, Row{60, "1 minute, 0 seconds"},
+        Row{45, "      45 seconds"}, Row{61, "1 minute, 1 second"}, Row{2, "      2 seconds"}})
   {
-    link->robot.change([&](RobotState& s) { s.secsToShutdown = row.seconds; });
+    link->robot.change([&](RobotState &s) { s.secsToShutdown = row.seconds; });
     ASSERT_TRUE(waitFor([&] { return dialog.countdownLabel()->text() == row.countdown; }))
-      << row.seconds << ": " << dialog.countdownLabel()->text().toStdString();
+        << row.seconds << ": " << dialog.countdownLabel()->text().toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.isWarningShown());
     EXPECT_EQ(2, dialog.messageIndex());
     EXPECT_FALSE(dialog.okButton()->isEnabled());
   }
-  link->robot.change([](RobotState& s) { s.lowBatteryDock = 1; s.secsToShutdown = 90; });
+  link->robot.change(
+      [](RobotState &s)
+      {
+        s.lowBatteryDock = 1;
+        s.secsToShutdown = 90;
+      });
   ASSERT_TRUE(waitFor([&] { return dialog.messageIndex() == 1; }));
-  link->robot.change([](RobotState& s) { s.secsToShutdown = 1; });
+  link->robot.change([](RobotState &s) { s.secsToShutdown = 1; });
   ASSERT_TRUE(waitFor([&] { return dialog.messageIndex() == 3; }));
   EXPECT_TRUE(dialog.countdownLabel()->text().isEmpty());
   EXPECT_FALSE(dialog.okButton()->isEnabled());
 
   // Cancelled: the close timer runs; a new warning stops it.
-  link->robot.change([](RobotState& s) { s.secsToShutdown = 0; });
+  link->robot.change([](RobotState &s) { s.secsToShutdown = 0; });
   ASSERT_TRUE(waitFor([&] { return dialog.messageIndex() == 4; }));
   EXPECT_TRUE(dialog.okButton()->isEnabled());
   EXPECT_FALSE(dialog.isWarningShown());
-  QTimer* closeTimer = dialog.findChild<QTimer*>("KxQRobotDockingStatusDialog");
+  QTimer *closeTimer = dialog.findChild<QTimer *>("KxQRobotDockingStatusDialog");
   ASSERT_NE(nullptr, closeTimer);
   EXPECT_TRUE(closeTimer->isActive());
-  link->robot.change([](RobotState& s) { s.secsToShutdown = 30; });
+  link->robot.change([](RobotState &s) { s.secsToShutdown = 30; });
   ASSERT_TRUE(waitFor([&] { return dialog.messageIndex() == 1; }));
   EXPECT_FALSE(closeTimer->isActive());
   EXPECT_TRUE(dialog.isVisible());
 
   // A cancel's own timer still closes the dialog.
-  link->robot.change([](RobotState& s) { s.secsToShutdown = 0; });
+  link->robot.change([](RobotState &s) { s.secsToShutdown = 0; });
   ASSERT_TRUE(waitFor([&] { return dialog.messageIndex() == 4; }));
   EXPECT_TRUE(waitFor([&] { return !dialog.isVisible(); }, 20000));
 }
@@ -250,12 +257,13 @@ TEST_F(RobotDialogTest, StartupDialogPostponesOncePerChoiceAndRestartsNow)
 {
   ASSERT_NE(nullptr, connect({"update", "startupGetState", "configCausingRestart",
                               "startupSetRestartDelay", "stop"},
-                             [](RobotState& s) {
+                             [](RobotState &s)
+                             {
                                s.startupState = 2;
                                s.startupSecs = 120;
                                s.configCausingRestart = 0;
                              }));
-  KxQRobotStatusData* status = statusWith(KxQRobotStatusData::STARTUP_STATE);
+  KxQRobotStatusData *status = statusWith(KxQRobotStatusData::STARTUP_STATE);
   ASSERT_NE(nullptr, status);
   ASSERT_TRUE(waitFor([&] { return status->startupSecsToRestart() == 120; }));
 
@@ -269,7 +277,7 @@ TEST_F(RobotDialogTest, StartupDialogPostponesOncePerChoiceAndRestartsNow)
   const fwtest::Bytes seconds1800 = BodyWriter().u16(1800).data();
   const fwtest::Bytes seconds300 = BodyWriter().u16(300).data();
   const fwtest::Bytes now = BodyWriter().u16(0).data();
-  QList<QAction*> choices = dialog.minutesMenu()->actions();
+  QList<QAction *> choices = dialog.minutesMenu()->actions();
   ASSERT_EQ(2, choices.count());
   EXPECT_EQ(QString("30 minutes"), choices.at(1)->text());
   choices.at(1)->trigger();
@@ -286,11 +294,14 @@ TEST_F(RobotDialogTest, StartupDialogPostponesOncePerChoiceAndRestartsNow)
   EXPECT_TRUE(bodiesOf("startupSetRestartDelay").empty());
 
   // No restart pending: both buttons off.
-  link->robot.change([](RobotState& s) {
-    s.startupState = 4;
-    s.startupSecs = 0;
-  });
-  ASSERT_TRUE(waitFor([&] { return dialog.currentMessage() == DIALOGS_ROBOT_NAME + " is running."; }));
+  link->robot.change(
+      [](RobotState &s)
+      {
+        s.startupState = 4;
+        s.startupSecs = 0;
+      });
+  ASSERT_TRUE(
+      waitFor([&] { return dialog.currentMessage() == DIALOGS_ROBOT_NAME + " is running."; }));
   EXPECT_FALSE(dialog.postponeButton()->isEnabled());
   EXPECT_FALSE(dialog.restartButton()->isEnabled());
   // The status box follows the robot.
@@ -301,8 +312,8 @@ TEST_F(RobotDialogTest, StartupDialogPostponesOncePerChoiceAndRestartsNow)
 TEST_F(RobotDialogTest, StartupDialogShowsAPendingConfigurationRestartAtOnce)
 {
   ASSERT_NE(nullptr, connect({"update", "startupGetState", "configCausingRestart", "stop"},
-                             [](RobotState& s) { s.configCausingRestart = 1; }));
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+                             [](RobotState &s) { s.configCausingRestart = 1; }));
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_NE(nullptr, status);
   ASSERT_TRUE(waitFor([&] { return status->isConfigCausingRestart(); }));
   KxQRobotStartupStatusDialog dialog("App", 1);
@@ -321,7 +332,7 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   auto linkFirst = qScopeGuard([&] { link.reset(); });
   popups.setMessageOfTheDay("Hello", popups.robotNow());
   ASSERT_NE(nullptr, link->connect());
-  KxQMessageMgr* mgr = link->toolkit->getMessageMgr();
+  KxQMessageMgr *mgr = link->toolkit->getMessageMgr();
   ASSERT_NE(nullptr, mgr);
   ASSERT_TRUE(waitFor([&] { return mgr->messageOfTheDay() == "Hello"; }));
 
@@ -346,18 +357,20 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
             bodiesOf("setMOTD"));
 
   // A failed save: the error shows, OK closes nothing, the text stays.
-  link->robot.change([](RobotState& s) { s.motdResult = 1; });
+  link->robot.change([](RobotState &s) { s.motdResult = 1; });
   dialog->editor()->moveCursor(QTextCursor::End);
   QTest::keyClicks(dialog->editor(), "!");
   {
     // The robot's name shows as it is, not as markup.
     QString error;
     Qt::TextFormat format = Qt::AutoText;
-    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-      error = box->text();
-      format = box->textFormat();
-      box->buttons().first()->click();
-    });
+    kxqtest::whenModal<QMessageBox>(
+        [&](QMessageBox *box)
+        {
+          error = box->text();
+          format = box->textFormat();
+          box->buttons().first()->click();
+        });
     dialog->okButton()->click();
     ASSERT_TRUE(waitFor([&] { return !error.isEmpty(); }));
     EXPECT_TRUE(error.startsWith("An error occurred while attempting to save"));
@@ -453,9 +466,9 @@ TEST_F(RobotDialogTest, MessageOfTheDayIsReadOnlyWithoutTheCommandAndOkClosesUnc
 
 TEST_F(RobotDialogTest, DownloadDialogFollowsTheDownloadAndAcknowledgesOnOk)
 {
-  kxqtest::FakeToolkit* toolkit = new kxqtest::FakeToolkit(1, DIALOGS_ROBOT_NAME);
+  kxqtest::FakeToolkit *toolkit = new kxqtest::FakeToolkit(1, DIALOGS_ROBOT_NAME);
   KxQRobotToolkit::setIt(toolkit);
-  KxQDownloadStatusData* data = toolkit->getDownloadStatusData();
+  KxQDownloadStatusData *data = toolkit->getDownloadStatusData();
   ASSERT_NE(nullptr, data);
   KxQOptionalMessageBox::setShowMessage(KxQDownloadStatusDialog::SHOW_KEY, true);
   QMainWindow main;
@@ -507,16 +520,16 @@ TEST_F(RobotDialogTest, DownloadDialogFollowsTheDownloadAndAcknowledgesOnOk)
 TEST_F(RobotDialogTest, RobotBoxShowsTheRobotWithItsWaitCountdownAndCopiesIt)
 {
   ASSERT_NE(nullptr, connect({"update", "waitTaskState", "pauseTaskState", "stop"},
-                             [](RobotState& s) { s.waitState = 150; }));
+                             [](RobotState &s) { s.waitState = 150; }));
   ASSERT_NE(nullptr, statusWith(KxQRobotStatusData::WAIT_STATE));
-  KxQRobotData* data = link->toolkit->getRobotData();
+  KxQRobotData *data = link->toolkit->getRobotData();
   ASSERT_NE(nullptr, data);
   KxQRobotBox box(nullptr, nullptr, "box", Qt::WindowFlags(),
                   KxQRobotBox::STATUS | KxQRobotBox::MODE | KxQRobotBox::POSITION,
                   KxQRobotBox::HEADING_IN_DEGREES | KxQRobotBox::SHOW_WAIT_TIME);
   box.setRobotData(data);
   ASSERT_TRUE(waitFor([&] { return box.statusField()->text().startsWith("Idle  ("); }))
-    << box.statusField()->text().toStdString();
+      << box.statusField()->text().toStdString();
   EXPECT_TRUE(box.isEnabled());
   EXPECT_TRUE(box.statusField()->text().endsWith("minutes)") ||
               box.statusField()->text().endsWith("minute)"));
@@ -539,9 +552,9 @@ TEST(RobotBox, WaitTimesAndFieldGroups)
   struct Row
   {
     int seconds;
-    const char* text;
+    const char *text;
   };
-  for (const Row& row : {Row{-1, "Waiting"}, Row{0, "Waiting"}, Row{1, "Waiting  (1 second)"},
+  for (const Row &row : {Row{-1, "Waiting"}, Row{0, "Waiting"}, Row{1, "Waiting  (1 second)"},
                          Row{59, "Waiting  (59 seconds)"}, Row{60, "Waiting  (1 minute)"},
                          Row{119, "Waiting  (1 minute)"}, Row{120, "Waiting  (2 minutes)"},
                          Row{179, "Waiting  (2 minutes)"}})
@@ -573,14 +586,18 @@ TEST(InputTextDialog, RequiredTextHoldsOkBackAndGetTextAnswers)
   EXPECT_EQ(32767, free.lineEdit()->maxLength());
 
   // Drives the next modal dialog: types the text, then OK or Cancel.
-  auto answer = [](const QString& text, bool isOk) {
-    QTimer::singleShot(0, [text, isOk] {
-      auto* dialog = qobject_cast<KxQInputTextDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr)
-        return;
-      dialog->lineEdit()->setText(text);
-      (isOk ? dialog->okButton() : dialog->cancelButton())->click();
-    });
+  auto answer = [](const QString &text, bool isOk)
+  {
+    QTimer::singleShot(0,
+                       [text, isOk]
+                       {
+                         auto *dialog =
+                             qobject_cast<KxQInputTextDialog *>(QApplication::activeModalWidget());
+                         if (dialog == nullptr)
+                           return;
+                         dialog->lineEdit()->setText(text);
+                         (isOk ? dialog->okButton() : dialog->cancelButton())->click();
+                       });
   };
   bool ok = false;
   answer("scan7", true);

@@ -25,12 +25,13 @@ using kxqtest::flushEvents;
 namespace
 {
 /// A producer that only remembers what it was started with.
-template <class Base, class Data> class StartedProducer : public Base
+template <class Base, class Data>
+class StartedProducer : public Base
 {
 public:
-  void startProduction(Data* data) override { started = data; }
+  void startProduction(Data *data) override { started = data; }
   void stopProduction() override {}
-  Data* started = nullptr;
+  Data *started = nullptr;
 };
 
 class TraceProducer : public StartedProducer<KxQRobotTraceTasksProducer, KxQRobotTraceTasksData>
@@ -44,10 +45,10 @@ class ProducingToolkit : public kxqtest::FakeToolkit
 {
 public:
   ProducingToolkit() : kxqtest::FakeToolkit(3, "R3") {}
-  KxQQueueProducer* getQueueProducer() override { return &queue; }
-  KxQDebugReplayProducer* getDebugReplayProducer() override { return &replay; }
-  KxQRobotTraceTasksProducer* getRobotTraceTasksProducer() override { return &trace; }
-  KxQSubRobotListProducer* getSubRobotListProducer() override { return &subRobots; }
+  KxQQueueProducer *getQueueProducer() override { return &queue; }
+  KxQDebugReplayProducer *getDebugReplayProducer() override { return &replay; }
+  KxQRobotTraceTasksProducer *getRobotTraceTasksProducer() override { return &trace; }
+  KxQSubRobotListProducer *getSubRobotListProducer() override { return &subRobots; }
 
   StartedProducer<KxQQueueProducer, KxQQueueData> queue;
   StartedProducer<KxQDebugReplayProducer, KxQDebugReplayData> replay;
@@ -61,22 +62,22 @@ TEST(RobotGetters, SubjectsMadeOnceWithTheirProducers)
   kxqtest::resetEnv();
   {
     std::unique_ptr<ProducingToolkit> toolkit(new ProducingToolkit());
-    KxQQueueData* queue = toolkit->getQueueData();
+    KxQQueueData *queue = toolkit->getQueueData();
     ASSERT_NE(nullptr, queue);
     EXPECT_TRUE(queue->isTreeMode());
     EXPECT_EQ(QString("Queue Data"), queue->objectName());
     EXPECT_EQ(queue, toolkit->queue.started);
     EXPECT_EQ(&toolkit->queue, queue->queueProducer());
     EXPECT_EQ(queue, toolkit->getQueueData());
-    KxQDebugReplayData* replay = toolkit->getDebugReplayData();
+    KxQDebugReplayData *replay = toolkit->getDebugReplayData();
     ASSERT_NE(nullptr, replay);
     EXPECT_EQ(QString("DebugReplayData"), replay->objectName());
     EXPECT_EQ(replay, toolkit->replay.started);
-    KxQRobotTraceTasksData* trace = toolkit->getRobotTraceTasksData();
+    KxQRobotTraceTasksData *trace = toolkit->getRobotTraceTasksData();
     ASSERT_NE(nullptr, trace);
     EXPECT_EQ(QString("Robot Trace Tasks Data"), trace->objectName());
     EXPECT_TRUE(trace->isTraceAvailable());
-    KxQSubRobotListData* subRobots = toolkit->getSubRobotListData();
+    KxQSubRobotListData *subRobots = toolkit->getSubRobotListData();
     ASSERT_NE(nullptr, subRobots);
     EXPECT_EQ(QString("Sub Robot List"), subRobots->objectName());
     EXPECT_EQ(3, subRobots->robotId());
@@ -115,8 +116,8 @@ TEST(ClientDataKinds, Table)
 {
   struct Row
   {
-    const char* name;
-    const char* text;
+    const char *name;
+    const char *text;
     bool flag;
   };
   // In list order; the two audio kinds are not listed.
@@ -167,7 +168,7 @@ TEST(ClientDataKinds, Table)
                       {"startupGetState", "Startup State", true},
                       {"configCausingRestart", "Config Restart State", true},
                       {"distRemaining", "Distance Remaining", true}};
-  KxQClientDataTypes* kinds = KxQClientDataTypes::getIt();
+  KxQClientDataTypes *kinds = KxQClientDataTypes::getIt();
   const QStringList names = kinds->dataTypeNames();
   ASSERT_EQ(int(sizeof(rows) / sizeof(rows[0])), names.size());
   for (int i = 0; i < names.size(); ++i)

@@ -62,12 +62,12 @@ class ProducerToolkit : public FakeClientToolkit
 {
 public:
   using FakeClientToolkit::FakeClientToolkit;
-  KxQMapProducer* getMapProducer() override { return mapProducer; }
-  KxQRobotData* getRobotData() override
+  KxQMapProducer *getMapProducer() override { return mapProducer; }
+  KxQRobotData *getRobotData() override
   {
     return robotData ? robotData.get() : FakeClientToolkit::getRobotData();
   }
-  KxQMapProducer* mapProducer = nullptr;
+  KxQMapProducer *mapProducer = nullptr;
   std::unique_ptr<KxQRobotData> robotData;
 };
 
@@ -75,9 +75,9 @@ public:
 /// of its own, a toolkit in the environment and the robot's map producer.
 struct MapRobot
 {
-  MapRobot(int robotId, const std::vector<std::string>& forms, bool isPushed = false,
+  MapRobot(int robotId, const std::vector<std::string> &forms, bool isPushed = false,
            int parentId = 0, bool isCentral = false)
-    : maps(server, forms, isPushed), myRobotId(robotId)
+      : maps(server, forms, isPushed), myRobotId(robotId)
   {
     toolkit = new ProducerToolkit(robotId, QString("Robot%1").arg(robotId), isCentral, parentId);
     KxQRobotToolkit::setIt(toolkit);
@@ -93,7 +93,7 @@ struct MapRobot
     delete toolkit;
     flushEvents();
   }
-  bool start(const std::string& mapName, const std::string& file)
+  bool start(const std::string &mapName, const std::string &file)
   {
     if (!maps.setMap(mapName, file) || !server.start() ||
         !client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"))
@@ -112,11 +112,11 @@ struct MapRobot
   {
     return waitFor([&] { return complete->count() >= count; });
   }
-  KxQMapData* mapData() { return KxQEnv::getIt()->mapDataOfRobot(myRobotId); }
+  KxQMapData *mapData() { return KxQEnv::getIt()->mapDataOfRobot(myRobotId); }
   size_t downloads()
   {
     size_t n = 0;
-    for (const std::string& form : ALL_FORMS)
+    for (const std::string &form : ALL_FORMS)
       n += maps.requestCount(form);
     return n;
   }
@@ -125,7 +125,7 @@ struct MapRobot
   fwtest::MapDownloadService maps;
   KxClientBase client;
   std::unique_ptr<KxQClientBaseManager> manager;
-  ProducerToolkit* toolkit = nullptr;
+  ProducerToolkit *toolkit = nullptr;
   std::unique_ptr<KxQClientMapProducer> producer;
   std::unique_ptr<QSignalSpy> complete;
   std::unique_ptr<QSignalSpy> status;
@@ -137,9 +137,9 @@ private:
 /// The map data of a file read directly.
 struct FileMap
 {
-  explicit FileMap(const std::string& path)
-    : producer(new KxQKestrixMapFromFileProducer(99, QString::fromStdString(path), QString(),
-                                                 QString(), true))
+  explicit FileMap(const std::string &path)
+      : producer(new KxQKestrixMapFromFileProducer(99, QString::fromStdString(path), QString(),
+                                                   QString(), true))
   {
     producer->startProduction();
     map = producer->mapData();
@@ -153,16 +153,19 @@ struct FileMap
       KxQEnv::getIt()->deleteMapData(map->mapId());
     flushEvents();
   }
-  bool read() { return waitFor([&] { return spy->count() > 0; }) && spy->at(0).at(0).toBool(); }
+  bool read()
+  {
+    return waitFor([&] { return spy->count() > 0; }) && spy->at(0).at(0).toBool();
+  }
   std::unique_ptr<KxQKestrixMapFromFileProducer> producer;
   QPointer<KxQMapData> map;
   std::unique_ptr<QSignalSpy> spy;
 };
 
-int objectCount(KxQMapData* map)
+int objectCount(KxQMapData *map)
 {
   int n = 0;
-  for (const char* type : {"Goal", "Dock", "ForbiddenLine", "ForbiddenArea", "HomePoint"})
+  for (const char *type : {"Goal", "Dock", "ForbiddenLine", "ForbiddenArea", "HomePoint"})
     n += map->objects(QString(type), KxQMapData::ACTIVE_OBJECTS).size();
   return n;
 }
@@ -171,10 +174,10 @@ int objectCount(KxQMapData* map)
 class CentralToolkit : public ProducerToolkit
 {
 public:
-  CentralToolkit(int id, const QString& name) : ProducerToolkit(id, name, true), list(id, nullptr)
+  CentralToolkit(int id, const QString &name) : ProducerToolkit(id, name, true), list(id, nullptr)
   {
   }
-  KxQSubRobotListData* getSubRobotListData() override { return &list; }
+  KxQSubRobotListData *getSubRobotListData() override { return &list; }
   KxQSubRobotListData list;
 };
 
@@ -204,25 +207,25 @@ TEST_F(RobotMapProducer, EachFormGivesTheFileModel)
     std::string used;
   };
   const std::vector<Case> cases = {
-    {ALL_FORMS, "getMapWithMaxCategory"},
-    {{"getMapMultiScans", "getMapBinary", "getMap"}, "getMapMultiScans"},
-    {{"getMapBinary", "getMap"}, "getMapBinary"},
-    {{"getMap"}, "getMap"},
+      {ALL_FORMS, "getMapWithMaxCategory"},
+      {{"getMapMultiScans", "getMapBinary", "getMap"}, "getMapMultiScans"},
+      {{"getMapBinary", "getMap"}, "getMapBinary"},
+      {{"getMap"}, "getMap"},
   };
   int id = 1;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.used);
     MapRobot robot(id++, c.offered);
     ASSERT_TRUE(robot.start("site.map", file));
     ASSERT_TRUE(robot.waitComplete());
-    for (const std::string& form : ALL_FORMS)
+    for (const std::string &form : ALL_FORMS)
       EXPECT_EQ(form == c.used ? 1u : 0u, robot.maps.requestCount(form)) << form;
-    KxQMapData* map = robot.mapData();
+    KxQMapData *map = robot.mapData();
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(QString(), robot.producer->lastError());
     EXPECT_EQ(direct.map->scanTypeList(), map->scanTypeList());
-    for (const QString& type : map->scanTypeList())
+    for (const QString &type : map->scanTypeList())
     {
       const QByteArray t = type.toUtf8();
       EXPECT_EQ(direct.map->points(t.constData()), map->points(t.constData()));
@@ -252,13 +255,13 @@ TEST_F(RobotMapProducer, LongLinesArriveWholeInEveryForm)
   ASSERT_TRUE(direct.read());
   ASSERT_NE(nullptr, direct.map->findObject(QString::fromStdString(longName)));
   int id = 1;
-  for (const std::string& form : ALL_FORMS)
+  for (const std::string &form : ALL_FORMS)
   {
     SCOPED_TRACE(form);
     MapRobot robot(id++, {form});
     ASSERT_TRUE(robot.start("long.map", file));
     ASSERT_TRUE(robot.waitComplete());
-    KxQMapData* map = robot.mapData();
+    KxQMapData *map = robot.mapData();
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(QString(), robot.producer->lastError());
     EXPECT_NE(nullptr, map->findObject(QString::fromStdString(longName)));
@@ -273,23 +276,26 @@ TEST_F(RobotMapProducer, ALineWithoutItsEndFailsTheDownload)
   fwtest::TempDir dir;
   MapRobot robot(1, {});
   robot.server.addData("getMap", "map download");
-  robot.server.onRequest("getMap", [&](const fwtest::RobotServer::Request& r, fwtest::Bytes&) {
-    auto text = [&](const std::string& line) {
-      robot.server.sendFrame(r.connection, r.command, fwtest::BodyWriter().str(line).data());
-    };
-    text("2D-Map-Ex2");
-    const std::string cut = "Cairn: Goal 1 2 0.000000 \"\" ICON \"" + std::string(500, 'c');
-    robot.server.sendFrame(r.connection, r.command, fwtest::Bytes(cut.begin(), cut.end()));
-    for (const char* line : {"DATA", "1 2", ""})
-      text(line);
-    return false;
-  });
+  robot.server.onRequest(
+      "getMap",
+      [&](const fwtest::RobotServer::Request &r, fwtest::Bytes &)
+      {
+        auto text = [&](const std::string &line)
+        { robot.server.sendFrame(r.connection, r.command, fwtest::BodyWriter().str(line).data()); };
+        text("2D-Map-Ex2");
+        const std::string cut = "Cairn: Goal 1 2 0.000000 \"\" ICON \"" + std::string(500, 'c');
+        robot.server.sendFrame(r.connection, r.command, fwtest::Bytes(cut.begin(), cut.end()));
+        for (const char *line : {"DATA", "1 2", ""})
+          text(line);
+        return false;
+      });
   MessageCapture messages(true);
   ASSERT_TRUE(robot.start("cut.map", dir.write("cut.map", fixtureMap(10))));
   ASSERT_TRUE(robot.waitComplete());
   EXPECT_TRUE(robot.producer->lastError().contains(QStringLiteral("did not fit its packet")))
-    << robot.producer->lastError().toStdString();
-  EXPECT_TRUE(robot.status->last().at(0).toString().startsWith(QStringLiteral("Map download failed")));
+      << robot.producer->lastError().toStdString();
+  EXPECT_TRUE(
+      robot.status->last().at(0).toString().startsWith(QStringLiteral("Map download failed")));
   KxQEnv::getIt()->clearRobotMap(1);
 }
 
@@ -315,7 +321,7 @@ TEST_F(RobotMapProducer, ExtendedFormCarriesEveryScan)
   ASSERT_TRUE(robot.start("two.map", file));
   ASSERT_TRUE(robot.waitComplete());
   ASSERT_EQ(2, direct.map->scanTypeList().size());
-  for (const QString& type : direct.map->scanTypeList())
+  for (const QString &type : direct.map->scanTypeList())
   {
     const QByteArray t = type.toUtf8();
     EXPECT_EQ(direct.map->points(t.constData()), robot.mapData()->points(t.constData()));
@@ -326,7 +332,7 @@ TEST_F(RobotMapProducer, ExtendedFormCarriesEveryScan)
 TEST_F(RobotMapProducer, ABlockLongerThanItsPacketFailsTheDownload)
 {
   fwtest::TempDir dir;
-  for (const char* form : {"getMapWithMaxCategory", "getMapBinary"})
+  for (const char *form : {"getMapWithMaxCategory", "getMapBinary"})
   {
     SCOPED_TRACE(form);
     MapRobot robot(1, {form});
@@ -335,8 +341,9 @@ TEST_F(RobotMapProducer, ABlockLongerThanItsPacketFailsTheDownload)
     ASSERT_TRUE(robot.start("bad.map", dir.write("bad.map", fixtureMap(100))));
     ASSERT_TRUE(robot.waitComplete());
     EXPECT_TRUE(robot.producer->lastError().contains(QStringLiteral("broken points block")))
-      << robot.producer->lastError().toStdString();
-    EXPECT_TRUE(robot.status->last().at(0).toString().startsWith(QStringLiteral("Map download failed")));
+        << robot.producer->lastError().toStdString();
+    EXPECT_TRUE(
+        robot.status->last().at(0).toString().startsWith(QStringLiteral("Map download failed")));
     EXPECT_TRUE(messages.contains(QStringLiteral("map download failed")));
     KxQEnv::getIt()->clearRobotMap(1);
   }
@@ -356,8 +363,8 @@ TEST_F(RobotMapProducer, UpdatesDuringAnUpdateGiveOneMoreDownload)
   ASSERT_TRUE(waitFor([&] { return robot.downloads() == 2; }));
   robot.maps.pushMapUpdated();
   robot.maps.pushMapUpdated();
-  ASSERT_TRUE(waitFor(
-    [&] { return messages.count(QStringLiteral("update already in progress")) == 2; }));
+  ASSERT_TRUE(
+      waitFor([&] { return messages.count(QStringLiteral("update already in progress")) == 2; }));
   robot.maps.setHold(false);
   robot.maps.release();
   ASSERT_TRUE(robot.waitComplete(3));
@@ -400,11 +407,11 @@ TEST_F(RobotMapProducer, MapDataIsSharedPerServerAndMapName)
 
   // A second connection to the same server: the same map data, no download.
   KxClientBase secondClient;
-  ASSERT_TRUE(secondClient.blockingConnect("127.0.0.1", first.server.port(), true, "operator",
-                                           "secret"));
-  auto* secondToolkit = new FakeClientToolkit(2, "Robot2");
+  ASSERT_TRUE(
+      secondClient.blockingConnect("127.0.0.1", first.server.port(), true, "operator", "secret"));
+  auto *secondToolkit = new FakeClientToolkit(2, "Robot2");
   KxQRobotToolkit::setIt(secondToolkit);
-  QSignalSpy loaded2(secondToolkit, SIGNAL(mapDataLoaded(const QString&, bool)));
+  QSignalSpy loaded2(secondToolkit, SIGNAL(mapDataLoaded(const QString &, bool)));
   {
     KxQClientMapProducer second(2, &secondClient, false);
     QSignalSpy second2(&second, SIGNAL(mapDataLoaded(bool)));
@@ -436,7 +443,7 @@ TEST_F(RobotMapProducer, PushedSubRobotAttachesToTheFleetMap)
   MapRobot central(1, {"getMapWithMaxCategory"}, false, 0, true);
   KxQEnv::getIt()->clearRobotToolkit(1);
   delete central.toolkit;
-  auto* fleet = new CentralToolkit(1, "Fleet");
+  auto *fleet = new CentralToolkit(1, "Fleet");
   central.toolkit = fleet;
   KxQRobotToolkit::setIt(fleet);
   // The robot behind the fleet server names a map of its own; the fleet
@@ -465,10 +472,10 @@ TEST_F(RobotMapProducer, ProcessingErrorsReachTheUser)
   ASSERT_TRUE(robot.start("raw.map", dir.write("raw.map", fwtest::generateMap(recipe))));
   ASSERT_TRUE(robot.waitComplete());
   EXPECT_TRUE(robot.producer->lastError().contains(QStringLiteral("MapInfo")))
-    << robot.producer->lastError().toStdString();
+      << robot.producer->lastError().toStdString();
   EXPECT_TRUE(robot.status->last().at(0).toString().startsWith(
-    QStringLiteral("Map downloaded with errors: ")))
-    << robot.status->last().at(0).toString().toStdString();
+      QStringLiteral("Map downloaded with errors: ")))
+      << robot.status->last().at(0).toString().toStdString();
   ASSERT_NE(nullptr, robot.mapData());
   EXPECT_EQ(40, robot.mapData()->numPoints(""));
 }
@@ -482,13 +489,13 @@ TEST_F(RobotMapProducer, ToolkitMakesTheProducerAndFollowsTheDownload)
   ASSERT_NE(nullptr, link.make());
   QSignalSpy downloading(link.toolkit.data(), SIGNAL(downloadingMapData(int)));
   QSignalSpy complete(link.toolkit.data(), SIGNAL(downloadMapDataComplete(int)));
-  QSignalSpy loaded(link.toolkit.data(), SIGNAL(mapDataLoaded(const QString&, bool)));
+  QSignalSpy loaded(link.toolkit.data(), SIGNAL(mapDataLoaded(const QString &, bool)));
   link.toolkit->requestRestart();
   ASSERT_TRUE(link.waitReady());
   ASSERT_TRUE(waitFor([&] { return complete.count() > 0; }));
   EXPECT_EQ(1, downloading.count());
   EXPECT_TRUE(waitFor([&] { return loaded.count() > 0; }));
-  KxQMapData* map = link.toolkit->getMapData();
+  KxQMapData *map = link.toolkit->getMapData();
   ASSERT_NE(nullptr, map);
   EXPECT_EQ(90, map->numPoints(""));
   // The signal names the map it loaded.
@@ -519,10 +526,11 @@ TEST_F(RobotMapProducer, ToolkitIsReadyOnlyOnceItsMapIsIn)
     maps.release();
     // A broken map ends the wait too: the error is shown, not waited on.
     ASSERT_TRUE(link.waitReady());
-    KxQMapData* map = link.toolkit->getMapData();
+    KxQMapData *map = link.toolkit->getMapData();
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(!isCorrupt, map->isInitialized());
-    if (!isCorrupt) {
+    if (!isCorrupt)
+    {
       EXPECT_EQ(70, map->numPoints(""));
     }
     link.drop();
@@ -533,10 +541,10 @@ TEST_F(RobotMapProducer, ToolkitIsReadyOnlyOnceItsMapIsIn)
 
 TEST_F(RobotMapProducer, AFleetServerCountsOnlyWhenItListsTheRobot)
 {
-  auto* fleet = new CentralToolkit(1, "Fleet");
+  auto *fleet = new CentralToolkit(1, "Fleet");
   KxQRobotToolkit::setIt(fleet);
   fleet->setInit(true);
-  auto* robot = new ProducerToolkit(2, "Robot2");
+  auto *robot = new ProducerToolkit(2, "Robot2");
   KxQRobotToolkit::setIt(robot);
   robot->robotData.reset(new KxQRobotData(2, nullptr));
   // The robot says it is connected to the fleet server.

@@ -43,7 +43,7 @@ using kxqtest::ImageMapView;
 namespace
 {
 /// The rectangle of pixels that differ from white.
-QRect inkBounds(const QImage& image, const QColor& only = QColor())
+QRect inkBounds(const QImage &image, const QColor &only = QColor())
 {
   QRect r;
   for (int y = 0; y < image.height(); ++y)
@@ -57,7 +57,7 @@ QRect inkBounds(const QImage& image, const QColor& only = QColor())
   return r;
 }
 
-int countColor(const QImage& image, const QColor& color)
+int countColor(const QImage &image, const QColor &color)
 {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -68,7 +68,7 @@ int countColor(const QImage& image, const QColor& color)
 }
 
 /// Paints one item alone on white.
-QImage paintItem(KxQMapItem* item, ImageMapView& view)
+QImage paintItem(KxQMapItem *item, ImageMapView &view)
 {
   view.myImage.fill(Qt::white);
   QPainter painter(&view.myImage);
@@ -80,9 +80,9 @@ QImage paintItem(KxQMapItem* item, ImageMapView& view)
 
 /// A robot 600 mm wide and 900 mm long (450 in front), initialised at the
 /// origin with heading 0.
-KxQRobotData* makeRobotData(int robotId, QObject* parent)
+KxQRobotData *makeRobotData(int robotId, QObject *parent)
 {
-  auto* data = new KxQRobotData(robotId, nullptr);
+  auto *data = new KxQRobotData(robotId, nullptr);
   data->setParent(parent);
   data->setPhysicalInfo("sim", "", 600, 450, 450, false);
   data->setPose(0, 0, 0);
@@ -107,14 +107,14 @@ public:
 class OnMapStatusToolkit : public kxqtest::FakeToolkit
 {
 public:
-  OnMapStatusToolkit(int id, const QString& name) : FakeToolkit(id, name), status(id)
+  OnMapStatusToolkit(int id, const QString &name) : FakeToolkit(id, name), status(id)
   {
     robotData.setPhysicalInfo("sim", "", 600, 450, 450, false);
     robotData.setPose(0, 0, 0);
     robotData.setInitialized(true);
   }
-  KxQMainStatus* getMainStatus() override { return &status; }
-  KxQRobotData* getRobotData() override { return &robotData; }
+  KxQMainStatus *getMainStatus() override { return &status; }
+  KxQRobotData *getRobotData() override { return &robotData; }
   FixedMainStatus status;
   KxQRobotData robotData{myRobotId, nullptr};
 };
@@ -135,7 +135,7 @@ protected:
 
 TEST_F(RobotOnMap, RobotBodyIsDrawnToScaleAndTurnedToItsHeading)
 {
-  KxQRobotData* data = makeRobotData(1, &owner);
+  KxQRobotData *data = makeRobotData(1, &owner);
   KxQMapRobot robot(data, &prefs, nullptr, 50);
   struct Case
   {
@@ -144,7 +144,7 @@ TEST_F(RobotOnMap, RobotBodyIsDrawnToScaleAndTurnedToItsHeading)
     int headingRows; // rows the heading line covers; 0 without one
     bool isRounded;
   };
-  for (const Case& c : {Case{0.02, QSize(18, 12), 1, true}, Case{0.01, QSize(9, 6), 0, false}})
+  for (const Case &c : {Case{0.02, QSize(18, 12), 1, true}, Case{0.01, QSize(9, 6), 0, false}})
   {
     SCOPED_TRACE(c.zoom);
     ImageMapView view(nullptr, 200, 200, c.zoom);
@@ -168,9 +168,9 @@ TEST_F(RobotOnMap, RobotBodyIsDrawnToScaleAndTurnedToItsHeading)
 
 TEST_F(RobotOnMap, PoseUpdatesAtOneZoomRenderTheLabelOnce)
 {
-  auto* toolkit = new kxqtest::FakeToolkit(1, "Robot1");
+  auto *toolkit = new kxqtest::FakeToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
-  KxQRobotData* data = makeRobotData(1, &owner);
+  KxQRobotData *data = makeRobotData(1, &owner);
   KxQMapRobot robot(data, &prefs, nullptr, 50);
   ASSERT_EQ(QStringLiteral("Robot1"), robot.label());
   ImageMapView view(nullptr, 300, 300, 0.05);
@@ -189,7 +189,7 @@ TEST_F(RobotOnMap, PoseUpdatesAtOneZoomRenderTheLabelOnce)
 
 TEST_F(RobotOnMap, RobotKeepsDefaultsForUnusableDimensionsAndShowsItsToolTip)
 {
-  auto* data = new KxQRobotData(1, nullptr);
+  auto *data = new KxQRobotData(1, nullptr);
   data->setParent(&owner);
   data->setPhysicalInfo("sim", "", 0, 300, 300, false);
   KxQMapRobot robot(data, &prefs, nullptr, 50);
@@ -205,7 +205,7 @@ TEST_F(RobotOnMap, GrayscaleProxyGreysOnlyInTheFleetView)
 {
   EXPECT_EQ(126, KxQMapItemGrayscaleProxy::grayLevel(QColor(200, 100, 50)));
   KxQMapItemUserPrefs brown(QString(), QColor(200, 100, 50), QColor(200, 100, 50), 400, false);
-  auto* pose = new KxQPoseData(0, 0, false, &owner);
+  auto *pose = new KxQPoseData(0, 0, false, &owner);
   pose->setPoint(0, 0);
   pose->setInitialized(true);
   KxQMapPose prototype(pose, &brown, nullptr, 10);
@@ -225,9 +225,9 @@ TEST_F(RobotOnMap, GrayscaleProxyGreysOnlyInTheFleetView)
 
 TEST_F(RobotOnMap, MainStatusProxyColoursTheRobotInTheFleetView)
 {
-  auto* toolkit = new OnMapStatusToolkit(1, "Robot1");
+  auto *toolkit = new OnMapStatusToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
-  KxQRobotData* data = makeRobotData(1, &owner);
+  KxQRobotData *data = makeRobotData(1, &owner);
   KxQMapRobot robot(data, &prefs, nullptr, 50);
   KxQMapRobotMainStatusProxy proxy(data, &robot, nullptr, 50);
   toolkit->status.set(KxQMainStatus::UNAVAILABLE);
@@ -252,15 +252,15 @@ TEST_F(RobotOnMap, TypeProxySwapsTheShapeWithTheType)
 {
   KxQMapData mapData(QString("types"), nullptr);
   KxQMap scene(&mapData);
-  KxQMapPrototypeMgr* mgr = mapData.prototypeMgr();
-  auto* pose = new KxQPoseData(0, 0, false, &owner);
+  KxQMapPrototypeMgr *mgr = mapData.prototypeMgr();
+  auto *pose = new KxQPoseData(0, 0, false, &owner);
   pose->setType("Dock");
   pose->setPoint(0, 0);
   pose->setInitialized(true);
-  auto* dockPrototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype("Dock"));
+  auto *dockPrototype = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype("Dock"));
   ASSERT_NE(nullptr, dockPrototype);
   KxQMapItemTypeProxy proxy(pose, dockPrototype->realMapItem(), &scene, 10, true);
-  KxQMapCoordItem* before = proxy.realMapItem();
+  KxQMapCoordItem *before = proxy.realMapItem();
   pose->setType("HomePoint");
   pose->notifySubjectChanged();
   flushEvents();
@@ -269,7 +269,7 @@ TEST_F(RobotOnMap, TypeProxySwapsTheShapeWithTheType)
   EXPECT_EQ(QStringLiteral("HomePoint"), proxy.type());
   // A type without a prototype keeps the shape.
   kxqtest::MessageCapture messages(true);
-  KxQMapCoordItem* kept = proxy.realMapItem();
+  KxQMapCoordItem *kept = proxy.realMapItem();
   pose->setType("NoSuchType");
   pose->notifySubjectChanged();
   flushEvents();
@@ -281,14 +281,14 @@ TEST_F(RobotOnMap, CameraMarkFollowsTheRobotsSizeOnScreen)
 {
   KxQMapData mapData(QString("cams"), nullptr);
   KxQMap scene(&mapData);
-  auto* data = new KxQRobotData(1, nullptr);
+  auto *data = new KxQRobotData(1, nullptr);
   data->setParent(&owner);
   data->setPhysicalInfo("sim", "", 500, 250, 250, false);
   data->setPose(0, 0, 0);
   data->setInitialized(true);
-  auto* robot = new KxQMapRobot(data, &prefs, nullptr, 50);
+  auto *robot = new KxQMapRobot(data, &prefs, nullptr, 50);
   scene.addItem(robot, 50);
-  auto* cameraData = new KxQCameraData(1, QString("front"), nullptr);
+  auto *cameraData = new KxQCameraData(1, QString("front"), nullptr);
   cameraData->setParent(&owner);
   cameraData->setPan(90);
   cameraData->setInitialized(true);
@@ -301,7 +301,7 @@ TEST_F(RobotOnMap, CameraMarkFollowsTheRobotsSizeOnScreen)
     double zoom;
     int width; // 0: no mark
   };
-  for (const Case& c : {Case{0.01, 0}, Case{0.02, 1}, Case{0.08, 2}})
+  for (const Case &c : {Case{0.01, 0}, Case{0.02, 1}, Case{0.08, 2}})
   {
     SCOPED_TRACE(c.zoom);
     ImageMapView view(nullptr, 200, 200, c.zoom);
@@ -335,11 +335,11 @@ TEST_F(RobotOnMap, RobotPrototypesKnowCurrentAndCumulativeKinds)
   KxQMapRobotPrototypeMgr mgr(1);
   struct Case
   {
-    const char* type;
+    const char *type;
     bool isCurrent;
-    const char* cumulative;
+    const char *cumulative;
   };
-  for (const Case& c : {Case{"Laser_1Current", true, "Laser_1Cumulative"},
+  for (const Case &c : {Case{"Laser_1Current", true, "Laser_1Cumulative"},
                         Case{"Current", true, "Cumulative"}, Case{"Laser_1current", false, ""},
                         Case{"Laser_1CURRENT", false, ""}, Case{"sonar", false, ""}})
   {
@@ -347,14 +347,15 @@ TEST_F(RobotOnMap, RobotPrototypesKnowCurrentAndCumulativeKinds)
     EXPECT_EQ(c.isCurrent, mgr.isCurrentType(c.type));
     EXPECT_EQ(QString(c.cumulative), mgr.cumulativeType(c.type));
   }
-  auto* item = new KxQMapPose(nullptr, &prefs, nullptr, 60);
-  auto* subject = new KxQPoseData(0, 0, false);
+  auto *item = new KxQMapPose(nullptr, &prefs, nullptr, 60);
+  auto *subject = new KxQPoseData(0, 0, false);
   ASSERT_TRUE(mgr.registerType("sonarCurrent", item, subject, "Sonar", QString(), QString(),
-                               KxQMapPrototypeMgr::DEFAULT_ON, false, true, false, false,
-                               "Parent", "Menu"));
+                               KxQMapPrototypeMgr::DEFAULT_ON, false, true, false, false, "Parent",
+                               "Menu"));
   EXPECT_EQ(QString(), mgr.menuCategory("sonarCurrent"));
   EXPECT_EQ(QString(), mgr.overrideParentType("sonarCurrent"));
-  EXPECT_TRUE(qobject_cast<KxQMapCoordItem*>(mgr.itemPrototype("sonarCurrent"))->isPerViewVisible());
+  EXPECT_TRUE(
+      qobject_cast<KxQMapCoordItem *>(mgr.itemPrototype("sonarCurrent"))->isPerViewVisible());
 }
 
 TEST_F(RobotOnMap, DefaultRobotKindsAreRegisteredWithTheirProxies)
@@ -363,27 +364,27 @@ TEST_F(RobotOnMap, DefaultRobotKindsAreRegisteredWithTheirProxies)
   KxQMapDefaultPrototypesRobot defaults;
   defaults.registerDefaults(&mgr);
   EXPECT_EQ(QStringList({"robot", "camera", "path", "localization"}), mgr.registeredTypes());
-  auto* robot = qobject_cast<KxQMapItemGrayscaleProxy*>(mgr.itemPrototype("robot"));
+  auto *robot = qobject_cast<KxQMapItemGrayscaleProxy *>(mgr.itemPrototype("robot"));
   ASSERT_NE(nullptr, robot);
-  EXPECT_NE(nullptr, qobject_cast<KxQMapRobotMainStatusProxy*>(robot->wrappedItem()));
-  EXPECT_NE(nullptr, qobject_cast<KxQMapRobot*>(robot->realMapItem()));
+  EXPECT_NE(nullptr, qobject_cast<KxQMapRobotMainStatusProxy *>(robot->wrappedItem()));
+  EXPECT_NE(nullptr, qobject_cast<KxQMapRobot *>(robot->realMapItem()));
   EXPECT_EQ(50, robot->layerId());
   EXPECT_TRUE(robot->isEditable());
-  for (const char* type : {"robot", "camera", "path", "localization"})
+  for (const char *type : {"robot", "camera", "path", "localization"})
   {
-    auto* item = qobject_cast<KxQMapCoordItem*>(mgr.itemPrototype(type));
+    auto *item = qobject_cast<KxQMapCoordItem *>(mgr.itemPrototype(type));
     ASSERT_NE(nullptr, item) << type;
     EXPECT_TRUE(item->isPerViewVisible()) << type;
   }
   // A fleet server's toolkit has none of them.
-  auto* central = new kxqtest::FakeToolkit(2, "Fleet", true);
+  auto *central = new kxqtest::FakeToolkit(2, "Fleet", true);
   KxQRobotToolkit::setIt(central);
   EXPECT_TRUE(central->getPrototypeMgr()->registeredTypes().isEmpty());
 }
 
 TEST_F(RobotOnMap, ManagerShowsTheRobotOnlyOnItsMap)
 {
-  auto* toolkit = new OnMapStatusToolkit(1, "Robot1");
+  auto *toolkit = new OnMapStatusToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
   toolkit->setInit(true);
   ASSERT_NE(nullptr, toolkit->getRobotData());
@@ -415,11 +416,11 @@ TEST_F(RobotOnMap, ManagerWaitsForItsToolkit)
   kxqtest::MessageCapture messages;
   KxQRobotMapMgr mgr(1, &scene, &robotMap, nullptr);
   EXPECT_FALSE(mgr.isRobotItemCreated());
-  auto* other = new OnMapStatusToolkit(2, "Robot2");
+  auto *other = new OnMapStatusToolkit(2, "Robot2");
   KxQRobotToolkit::setIt(other);
   emit KxQEnv::getIt()->robotToolkitInitialized(2, "Robot2");
   EXPECT_FALSE(mgr.isRobotItemCreated());
-  auto* toolkit = new OnMapStatusToolkit(1, "Robot1");
+  auto *toolkit = new OnMapStatusToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
   toolkit->setInit(true);
   emit KxQEnv::getIt()->robotToolkitInitialized(1, "Robot1");
@@ -430,13 +431,13 @@ TEST_F(RobotOnMap, LegendListsTypesUngroupedOrUnderOthers)
 {
   KxQMapData mapData(QString("site/legend.map"), nullptr);
   mapData.setInitialized(true);
-  KxQMapPrototypeMgr* mgr = mapData.prototypeMgr();
-  for (const QString& type : mgr->registeredTypes())
+  KxQMapPrototypeMgr *mgr = mapData.prototypeMgr();
+  for (const QString &type : mgr->registeredTypes())
     mgr->unregisterType(type, true, false);
-  auto reg = [&](const char* type, const char* parent, int visibility) {
-    KxQPoseData* subject = QString(parent) == QLatin1String("Goal")
-                             ? new KxQGoalData(0)
-                             : new KxQPoseData(0, 0, false);
+  auto reg = [&](const char *type, const char *parent, int visibility)
+  {
+    KxQPoseData *subject = QString(parent) == QLatin1String("Goal") ? new KxQGoalData(0)
+                                                                    : new KxQPoseData(0, 0, false);
     mgr->registerType(type, new KxQMapPose(subject, &prefs, nullptr, 10), subject, type, parent,
                       QString("about ") + type, visibility);
   };
@@ -448,7 +449,8 @@ TEST_F(RobotOnMap, LegendListsTypesUngroupedOrUnderOthers)
   ImageMapView view(&scene, 100, 100, 0.05);
   flushEvents();
 
-  auto rowsOf = [](QTreeWidgetItem* item) {
+  auto rowsOf = [](QTreeWidgetItem *item)
+  {
     QStringList rows;
     for (int i = 0; i < item->childCount(); ++i)
       rows << item->child(i)->text(0);
@@ -456,9 +458,9 @@ TEST_F(RobotOnMap, LegendListsTypesUngroupedOrUnderOthers)
   };
   {
     KxQMapLegendBox box(&view, nullptr, nullptr, Qt::WindowFlags(), false);
-    QTreeWidget* tree = box.treeView();
+    QTreeWidget *tree = box.treeView();
     ASSERT_EQ(1, tree->topLevelItemCount());
-    QTreeWidgetItem* section = tree->topLevelItem(0);
+    QTreeWidgetItem *section = tree->topLevelItem(0);
     EXPECT_EQ(QStringLiteral("Map legend.map"), section->text(0));
     EXPECT_EQ(QStringList({"Dock", "ForbiddenLine", "Goal"}), rowsOf(section));
   }
@@ -470,17 +472,17 @@ TEST_F(RobotOnMap, LegendListsTypesUngroupedOrUnderOthers)
   reg("GoalOff", "Goal", KxQMapPrototypeMgr::ALWAYS_OFF);
   flushEvents();
   KxQMapLegendBox box(&view, nullptr, nullptr, Qt::WindowFlags(), false);
-  QTreeWidgetItem* section = box.treeView()->topLevelItem(0);
+  QTreeWidgetItem *section = box.treeView()->topLevelItem(0);
   ASSERT_NE(nullptr, section);
   EXPECT_EQ(QStringList({"Goals", "Others"}), rowsOf(section));
-  QTreeWidgetItem* goals = section->child(0);
+  QTreeWidgetItem *goals = section->child(0);
   EXPECT_EQ(QStringList({"GoalA"}), rowsOf(goals));
   EXPECT_EQ(QStringList({"Dock", "ForbiddenLine"}), rowsOf(section->child(1)));
 }
 
 namespace
 {
-KxQQueueJobSegmentRecord segmentRecord(const QString& id, const QString& jobId, int state)
+KxQQueueJobSegmentRecord segmentRecord(const QString &id, const QString &jobId, int state)
 {
   KxQQueueJobSegmentRecord r;
   r.segmentId = id;
@@ -507,7 +509,7 @@ class QueueToolkit : public kxqtest::FakeToolkit
 {
 public:
   QueueToolkit() : FakeToolkit(1, "Fleet"), queue(1, nullptr), goals(&queue, nullptr) {}
-  KxQQueueGoalsStatus* getQueueGoalsStatus() override { return &goals; }
+  KxQQueueGoalsStatus *getQueueGoalsStatus() override { return &goals; }
   KxQQueueData queue;
   KxQQueueGoalsStatus goals;
 };
@@ -515,14 +517,14 @@ public:
 
 TEST_F(RobotOnMap, GoalToolTipListsItsSegmentsByState)
 {
-  auto* toolkit = new QueueToolkit();
+  auto *toolkit = new QueueToolkit();
   KxQRobotToolkit::setIt(toolkit);
   toolkit->queue.setTreeMode(true);
   toolkit->queue.postJobUpdate(segmentRecord("S1", "J1", 1));
   toolkit->queue.postJobUpdate(segmentRecord("S2", "J2", 7));
   toolkit->queue.postJobUpdate(segmentRecord("S3", "J3", 1));
   flushEvents();
-  auto* goal = new KxQGoalData(0);
+  auto *goal = new KxQGoalData(0);
   goal->setParent(&owner);
   goal->setTag("G1");
   goal->setPoint(0, 0);

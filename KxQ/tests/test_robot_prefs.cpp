@@ -60,7 +60,7 @@ TEST_F(RobotPrefsTest, IntervalsDefaultsAndReset)
   EXPECT_EQ(-1, prefs.getRequestInterval("noSuchKind"));
   EXPECT_EQ(-1, prefs.getRequestInterval(""));
 
-  QSignalSpy changed(&prefs, SIGNAL(requestIntervalChanged(const QString&, int)));
+  QSignalSpy changed(&prefs, SIGNAL(requestIntervalChanged(const QString &, int)));
   prefs.setRequestInterval("robotData", 100);
   prefs.setRequestInterval("noSuchKind", -1);
   flushEvents();
@@ -129,19 +129,18 @@ TEST_F(RobotPrefsTest, FleetScalesIntervals)
     int expected;
   };
   const Row rows[] = {
-    {24, 100, 100},  {25, 100, 150}, {30, 8000, 10000}, {50, 100, 200},
-    {60, 100, 200},  {60, 4000, 8000}, {60, 6000, 10000}, {0, 1, 100},
-    {60, 0, 0},      {60, -1, -1},
+      {24, 100, 100},   {25, 100, 150},    {30, 8000, 10000}, {50, 100, 200}, {60, 100, 200},
+      {60, 4000, 8000}, {60, 6000, 10000}, {0, 1, 100},       {60, 0, 0},     {60, -1, -1},
   };
   KxQClientRobotUserPrefs::getIt()->setRequestInterval("dockData", 300);
   int made = 0;
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.robots);
     while (made < row.robots)
     {
       ++made;
-      auto* toolkit = new kxqtest::FakeClientToolkit(made, QString("R%1").arg(made));
+      auto *toolkit = new kxqtest::FakeClientToolkit(made, QString("R%1").arg(made));
       KxQRobotToolkit::setIt(toolkit);
       toolkit->setInit(true);
     }
@@ -160,7 +159,7 @@ TEST_F(RobotPrefsTest, FleetScalesIntervals)
 
 TEST_F(RobotPrefsTest, DataKindTable)
 {
-  KxQClientDataTypes* types = KxQClientDataTypes::getIt();
+  KxQClientDataTypes *types = KxQClientDataTypes::getIt();
   const QStringList names = types->dataTypeNames();
   EXPECT_EQ(47, names.size());
   EXPECT_EQ(QString("robotData"), names.first());
@@ -245,7 +244,7 @@ TEST_F(RobotPrefsTest, LocationAndRobotServerGroupsRoundTrip)
     servers.saveState();
   }
   // The environment's own objects read the group once.
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   EXPECT_EQ(location, KxQEnv::getIt()->locationUserPrefs());
   EXPECT_TRUE(location->isUserPrompted());
   EXPECT_EQ(QString("desk-7"), location->getComputerName());
@@ -277,7 +276,7 @@ TEST_F(RobotPrefsTest, EarlierRobotGroupIsImported)
     QString current;
   };
   const Row rows[] = {{7272, "old-host"}, {8000, "old-host:8000"}};
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.port);
     SetUp();
@@ -304,7 +303,7 @@ TEST_F(RobotPrefsTest, LifeCycleTable)
 {
   struct Row
   {
-    const char* name;
+    const char *name;
     bool isReady;
     std::vector<int> states;
     int stateChanges;
@@ -312,14 +311,14 @@ TEST_F(RobotPrefsTest, LifeCycleTable)
     int resumes;
   };
   const Row rows[] = {
-    {"not ready: ignored", false, {0}, 0, 0, 0},
-    {"suspended then active resumes", true, {0, 4}, 2, 1, 1},
-    {"hidden then active does not resume", true, {1, 4}, 2, 1, 0},
-    {"hidden, active, suspended, active resumes", true, {1, 4, 0, 4}, 4, 2, 1},
-    {"inactive does nothing", true, {2}, 1, 0, 0},
-    {"unknown state asserts", true, {3}, 1, 0, 0},
+      {"not ready: ignored", false, {0}, 0, 0, 0},
+      {"suspended then active resumes", true, {0, 4}, 2, 1, 1},
+      {"hidden then active does not resume", true, {1, 4}, 2, 1, 0},
+      {"hidden, active, suspended, active resumes", true, {1, 4, 0, 4}, 4, 2, 1},
+      {"inactive does nothing", true, {2}, 1, 0, 0},
+      {"unknown state asserts", true, {3}, 1, 0, 0},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.name);
     KxQAppLifeCycleController controller;

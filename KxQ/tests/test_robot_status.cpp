@@ -31,10 +31,10 @@ typedef KxQRobotStatusData Status;
 
 namespace
 {
-std::vector<int> intsOf(const QSignalSpy& spy, int argument = 0)
+std::vector<int> intsOf(const QSignalSpy &spy, int argument = 0)
 {
   std::vector<int> values;
-  for (const QList<QVariant>& call : spy)
+  for (const QList<QVariant> &call : spy)
     values.push_back(call.at(argument).toInt());
   return values;
 }
@@ -70,7 +70,7 @@ TEST_F(RobotStatusTest, WaitCountdownAndMotorsFollowTheRobot)
   QSignalSpy motors(status.get(), SIGNAL(motorsStateChanged(int)));
 
   // A wait of 5 s counts down once a second to 0, then the timer stops.
-  link->robot.change([](fwtest::SimulatedRobot::State& s) { s.waitState = 5; });
+  link->robot.change([](fwtest::SimulatedRobot::State &s) { s.waitState = 5; });
   ASSERT_TRUE(waitFor([&] { return !remaining.isEmpty() && remaining.last().at(0) == 0; }));
   flushEvents();
   EXPECT_EQ(std::vector<int>({5, 4, 3, 2, 1, 0}), intsOf(remaining));
@@ -81,7 +81,7 @@ TEST_F(RobotStatusTest, WaitCountdownAndMotorsFollowTheRobot)
 
   // Waiting forever counts nothing down.
   remaining.clear();
-  link->robot.change([](fwtest::SimulatedRobot::State& s) { s.waitState = -1; });
+  link->robot.change([](fwtest::SimulatedRobot::State &s) { s.waitState = -1; });
   ASSERT_TRUE(waitFor([&] { return started.count() == 2; }));
   flushEvents();
   EXPECT_EQ(-1, started.last().at(1).toInt());
@@ -89,7 +89,7 @@ TEST_F(RobotStatusTest, WaitCountdownAndMotorsFollowTheRobot)
   EXPECT_EQ(-1, status->waitRemaining());
 
   // Paused forever: the countdown shows 0, the remaining time reads -1.
-  link->robot.change([](fwtest::SimulatedRobot::State& s) { s.pauseState = -1; });
+  link->robot.change([](fwtest::SimulatedRobot::State &s) { s.pauseState = -1; });
   ASSERT_TRUE(waitFor([&] { return started.count() == 3; }));
   flushEvents();
   EXPECT_EQ(2, started.last().at(0).toInt());
@@ -97,11 +97,13 @@ TEST_F(RobotStatusTest, WaitCountdownAndMotorsFollowTheRobot)
   EXPECT_EQ(-1, status->waitRemaining());
 
   // The wait ends.
-  link->robot.change([](fwtest::SimulatedRobot::State& s) {
-    s.waitState = 0;
-    s.pauseState = -5;
-    s.motors = 1;
-  });
+  link->robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        s.waitState = 0;
+        s.pauseState = -5;
+        s.motors = 1;
+      });
   ASSERT_TRUE(waitFor([&] { return completed.count() == 1 && motors.count() == 1; }));
   EXPECT_EQ(std::vector<int>({0}), intsOf(completed, 1));
   EXPECT_EQ(std::vector<int>({1}), intsOf(motors));
@@ -160,17 +162,17 @@ class RobotStatusToolkit : public kxqtest::FakeToolkit
 {
 public:
   RobotStatusToolkit() : kxqtest::FakeToolkit(7, "R1") {}
-  KxQRobotData* getRobotData() override { return robotData; }
-  KxQRobotStatusData* getRobotStatusData() override { return statusData; }
-  KxQQueueData* getQueueData() override { return queue; }
-  KxQBlockDrivingData* getBlockDrivingData() override { return blockDriving; }
-  KxQFaultData* getFaultData() override { return faults; }
+  KxQRobotData *getRobotData() override { return robotData; }
+  KxQRobotStatusData *getRobotStatusData() override { return statusData; }
+  KxQQueueData *getQueueData() override { return queue; }
+  KxQBlockDrivingData *getBlockDrivingData() override { return blockDriving; }
+  KxQFaultData *getFaultData() override { return faults; }
 
-  KxQBlockDrivingData* blockDriving = nullptr;
-  KxQFaultData* faults = nullptr;
-  KxQRobotData* robotData = nullptr;
-  KxQRobotStatusData* statusData = nullptr;
-  KxQQueueData* queue = nullptr;
+  KxQBlockDrivingData *blockDriving = nullptr;
+  KxQFaultData *faults = nullptr;
+  KxQRobotData *robotData = nullptr;
+  KxQRobotStatusData *statusData = nullptr;
+  KxQQueueData *queue = nullptr;
 };
 } // namespace
 
@@ -179,51 +181,53 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
   kxqtest::resetEnv();
   struct Row
   {
-    const char* what;
+    const char *what;
     int robotState; // 0: no fleet state
     int robotSubstate;
     int motors;
-    int startup; // -2: no start-up state
-    const char* segmentSubState; // null: no segment in progress
-    const char* segmentRobot;
+    int startup;                 // -2: no start-up state
+    const char *segmentSubState; // null: no segment in progress
+    const char *segmentRobot;
     int segmentType;
     bool hasRobotData;
-    const char* status;
-    const char* subStatus;
-    const char* blockingCause = nullptr; // a cause that blocks driving
+    const char *status;
+    const char *subStatus;
+    const char *blockingCause = nullptr; // a cause that blocks driving
   };
   const Row rows[] = {
-    {"available", 1, 1, 0, -2, nullptr, "", 0, true, "Available", ""},
-    {"busy, resuming soon", 4, 24, 0, -2, nullptr, "", 0, true, "Busy General", "Resuming soon..."},
-    {"busy", 4, 3, 0, -2, nullptr, "", 0, true, "Busy General", ""},
-    {"needs assistance", 5, 1, 0, -2, nullptr, "", 0, true, "Needs Assistance", ""},
-    {"unavailable", 3, 1, 0, -2, nullptr, "", 0, true, "Unavailable", ""},
-    {"estop", 1, 1, 1, -2, nullptr, "", 0, true, "EStop", "ESTOP is pressed"},
-    {"motors disabled by estop", 1, 1, 2, -2, nullptr, "", 0, true, "EStop",
-     "Motors disabled by ESTOP"},
-    {"running", 0, 1, 0, 4, nullptr, "", 0, true, "Available", ""},
-    {"failed to start", 0, 1, 0, 1, nullptr, "", 0, true, "Needs Assistance", ""},
-    {"starting", 0, 1, 0, 0, nullptr, "", 0, true, "Busy General", ""},
-    {"estop while running", 0, 1, 1, 4, nullptr, "", 0, true, "EStop", "ESTOP is pressed"},
-    {"after pickup", 1, 1, 0, -2, "AfterPickup", "R1", 1, true, "Busy Load", "Doing Pickup"},
-    {"after dropoff", 1, 1, 0, -2, "AfterDropoff", "R1", 2, true, "Busy Unload", "Doing Dropoff"},
-    {"driving to a dropoff", 2, 9, 0, -2, "Driving", "R1", 2, true, "Busy General",
-     "Going To Dropoff"},
-    {"estop after pickup", 1, 1, 1, -2, "AfterPickup", "R1", 1, true, "EStop", "ESTOP is pressed"},
-    // Another robot's segment in the same queue says nothing about this one.
-    {"another robot after pickup", 1, 1, 0, -2, "AfterPickup", "R2", 1, true, "Available", ""},
-    {"no robot data", 1, 1, 0, -2, nullptr, "", 0, false, "", ""},
-    {"available, driving blocked", 1, 1, 0, -2, nullptr, "", 0, true, "Alert",
-     "Alert Block Driving", "Brake released"},
-    {"busy, driving blocked", 4, 3, 0, -2, nullptr, "", 0, true, "Alert", "Alert Block Driving",
-     "Brake released"},
-    // Assistance and the e-stop come before an alert.
-    {"needs assistance, driving blocked", 5, 1, 0, -2, nullptr, "", 0, true, "Needs Assistance", "",
-     "Brake released"},
-    {"estop, driving blocked", 1, 1, 1, -2, nullptr, "", 0, true, "EStop", "ESTOP is pressed",
-     "Brake released"},
+      {"available", 1, 1, 0, -2, nullptr, "", 0, true, "Available", ""},
+      {"busy, resuming soon", 4, 24, 0, -2, nullptr, "", 0, true, "Busy General",
+       "Resuming soon..."},
+      {"busy", 4, 3, 0, -2, nullptr, "", 0, true, "Busy General", ""},
+      {"needs assistance", 5, 1, 0, -2, nullptr, "", 0, true, "Needs Assistance", ""},
+      {"unavailable", 3, 1, 0, -2, nullptr, "", 0, true, "Unavailable", ""},
+      {"estop", 1, 1, 1, -2, nullptr, "", 0, true, "EStop", "ESTOP is pressed"},
+      {"motors disabled by estop", 1, 1, 2, -2, nullptr, "", 0, true, "EStop",
+       "Motors disabled by ESTOP"},
+      {"running", 0, 1, 0, 4, nullptr, "", 0, true, "Available", ""},
+      {"failed to start", 0, 1, 0, 1, nullptr, "", 0, true, "Needs Assistance", ""},
+      {"starting", 0, 1, 0, 0, nullptr, "", 0, true, "Busy General", ""},
+      {"estop while running", 0, 1, 1, 4, nullptr, "", 0, true, "EStop", "ESTOP is pressed"},
+      {"after pickup", 1, 1, 0, -2, "AfterPickup", "R1", 1, true, "Busy Load", "Doing Pickup"},
+      {"after dropoff", 1, 1, 0, -2, "AfterDropoff", "R1", 2, true, "Busy Unload", "Doing Dropoff"},
+      {"driving to a dropoff", 2, 9, 0, -2, "Driving", "R1", 2, true, "Busy General",
+       "Going To Dropoff"},
+      {"estop after pickup", 1, 1, 1, -2, "AfterPickup", "R1", 1, true, "EStop",
+       "ESTOP is pressed"},
+      // Another robot's segment in the same queue says nothing about this one.
+      {"another robot after pickup", 1, 1, 0, -2, "AfterPickup", "R2", 1, true, "Available", ""},
+      {"no robot data", 1, 1, 0, -2, nullptr, "", 0, false, "", ""},
+      {"available, driving blocked", 1, 1, 0, -2, nullptr, "", 0, true, "Alert",
+       "Alert Block Driving", "Brake released"},
+      {"busy, driving blocked", 4, 3, 0, -2, nullptr, "", 0, true, "Alert", "Alert Block Driving",
+       "Brake released"},
+      // Assistance and the e-stop come before an alert.
+      {"needs assistance, driving blocked", 5, 1, 0, -2, nullptr, "", 0, true, "Needs Assistance",
+       "", "Brake released"},
+      {"estop, driving blocked", 1, 1, 1, -2, nullptr, "", 0, true, "EStop", "ESTOP is pressed",
+       "Brake released"},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.what);
     QObject producer;
@@ -242,7 +246,7 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
       statusData.setStartupState(row.startup, QString(), 0);
     }
     statusData.setMotorsState(row.motors);
-    RobotStatusToolkit* toolkit = new RobotStatusToolkit();
+    RobotStatusToolkit *toolkit = new RobotStatusToolkit();
     toolkit->statusData = &statusData;
     toolkit->robotData = row.hasRobotData ? &robotData : nullptr;
     toolkit->queue = &queue;
@@ -311,7 +315,7 @@ namespace
 class IdleMonitorProducer : public KxQCommMonitorProducer
 {
 public:
-  void startProduction(KxQCommMonitorData*) override {}
+  void startProduction(KxQCommMonitorData *) override {}
   void stopProduction() override {}
 };
 } // namespace
@@ -341,13 +345,13 @@ TEST(CommMonitor, ChannelsRatedByTheTimeSinceTheirLastArrival)
                       {10000, KxQCommMonitorData::STATUS_FAILED},
                       {20000, KxQCommMonitorData::STATUS_FAILED}};
   const int64_t arrival = clock;
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.elapsed);
     clock = arrival + row.elapsed;
     monitor.handleTimeout();
-    EXPECT_EQ(row.elapsed, monitor.msecsSinceReceived(KxQCommMonitorData::TCP,
-                                                      KxQCommMonitorData::HEARTBEAT));
+    EXPECT_EQ(row.elapsed,
+              monitor.msecsSinceReceived(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT));
     for (int kind = 0; kind < 2; ++kind)
       EXPECT_EQ(row.status, monitor.channelStatus(KxQCommMonitorData::TCP, kind));
     // The unavailable protocol stays so.

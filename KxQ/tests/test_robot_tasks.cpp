@@ -37,8 +37,8 @@
 
 using fwtest::ConfigParam;
 using fwtest::RobotTaskService;
-using kxqtest::RobotLink;
 using kxqtest::flushEvents;
+using kxqtest::RobotLink;
 using kxqtest::waitFor;
 typedef RobotTaskService::Task Task;
 typedef KxQDebugReplayData::ReplayState ReplayState;
@@ -49,13 +49,11 @@ std::vector<Task> someTasks()
 {
   Task gotoTask{"goto", "Drive to a goal", "", {}, false, "", 0};
   Task plain{"Goto", "Not the goal task", "Movement|Other", {}, false, "", 0};
-  Task withParams{"say",
-                  "Speak",
-                  "Sound",
-                  {ConfigParam::Text("Text", "hello"), ConfigParam::Int("Volume", 5, 0, 10)},
-                  true,
-                  "SayTask",
-                  0};
+  Task withParams{
+      "say",   "Speak",
+      "Sound", {ConfigParam::Text("Text", "hello"), ConfigParam::Int("Volume", 5, 0, 10)},
+      true,    "SayTask",
+      0};
   return {gotoTask, plain, withParams};
 }
 
@@ -87,7 +85,7 @@ protected:
   }
   void dropServices() override { service.reset(); }
 
-  void connect(const std::vector<std::string>& offered)
+  void connect(const std::vector<std::string> &offered)
   {
     link.reset(new RobotLink({}));
     service.reset(new RobotTaskService(link->server, offered));
@@ -123,14 +121,14 @@ TEST_F(RobotTasksTest, TheBestOfferedRequestIsUsed)
   const struct
   {
     std::vector<std::string> offered;
-    const char* chosen;
+    const char *chosen;
     bool hasCategories;
   } cases[] = {
-    {{"getRobotTaskListV7", "getRobotTaskList", "getTaskList"}, "getRobotTaskListV7", true},
-    {{"getRobotTaskList", "getTaskList"}, "getRobotTaskList", true},
-    {{"getTaskList"}, "getTaskList", false},
+      {{"getRobotTaskListV7", "getRobotTaskList", "getTaskList"}, "getRobotTaskListV7", true},
+      {{"getRobotTaskList", "getTaskList"}, "getRobotTaskList", true},
+      {{"getTaskList"}, "getTaskList", false},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.chosen);
     connect(c.offered);
@@ -145,11 +143,11 @@ TEST_F(RobotTasksTest, TheBestOfferedRequestIsUsed)
     EXPECT_EQ(QStringList({"goto", "Goto", "say"}), list->taskNames());
     // Only the exact "goto" is the goal task; its own goal parameter gives
     // way to the packet's (none here).
-    KxQGoalTaskData* goalTask = qobject_cast<KxQGoalTaskData*>(list->taskAt(0));
+    KxQGoalTaskData *goalTask = qobject_cast<KxQGoalTaskData *>(list->taskAt(0));
     ASSERT_NE(nullptr, goalTask);
     EXPECT_EQ(0, goalTask->params()->rowCount());
-    EXPECT_EQ(nullptr, qobject_cast<KxQGoalTaskData*>(list->taskAt(1)));
-    KxQTaskData* say = list->taskAt(2);
+    EXPECT_EQ(nullptr, qobject_cast<KxQGoalTaskData *>(list->taskAt(1)));
+    KxQTaskData *say = list->taskAt(2);
     EXPECT_EQ(2, say->params()->rowCount());
     EXPECT_EQ(QString("SayTask"), say->className());
     // Without a class name in the packet, the class is the name.
@@ -173,7 +171,7 @@ TEST_F(RobotTasksTest, ModelModeAndBrokenRecords)
   EXPECT_EQ(4, tasks->rowCount());
   // The record ends after one parameter: one warning, not thirty thousand.
   EXPECT_EQ(1u, log.count("error creating param"));
-  KxQTaskData* task = tasks->taskForIndex(tasks->index(3, 0));
+  KxQTaskData *task = tasks->taskForIndex(tasks->index(3, 0));
   ASSERT_NE(nullptr, task);
   EXPECT_EQ(1, task->params()->rowCount());
 }
@@ -184,15 +182,16 @@ TEST_F(RobotTasksTest, PacketsQueuedBeforeTheGuiThreadRunsAreDecodedInOrder)
   taskProducer.reset(new KxQClientRobotTaskListProducer(1, &link->client));
   list.reset(new KxQTaskListData(1));
   // Not started: a queued packet is dropped with a line.
-  auto packetOf = [](const fwtest::Bytes& body) {
+  auto packetOf = [](const fwtest::Bytes &body)
+  {
     std::unique_ptr<KxNetPacket> packet(new KxNetPacket());
-    packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
+    packet->dataToBuf(reinterpret_cast<const char *>(body.data()), int(body.size()));
     packet->finalizePacket();
     packet->resetRead();
     return packet;
   };
   taskProducer->handleTaskListPacket(
-    packetOf(RobotTaskService::encodeTask(someTasks()[1], "getRobotTaskList")).get());
+      packetOf(RobotTaskService::encodeTask(someTasks()[1], "getRobotTaskList")).get());
   flushEvents();
   EXPECT_TRUE(log.contains("handlePacket called before initialized"));
 
@@ -200,12 +199,14 @@ TEST_F(RobotTasksTest, PacketsQueuedBeforeTheGuiThreadRunsAreDecodedInOrder)
   ASSERT_TRUE(waitFor([&] { return list->isInitialized(); }));
   list->clear(false, true);
   QSignalSpy added(list.get(), SIGNAL(taskAdded(QString, QString, int)));
-  for (const char* name : {"t1", "t2", "t3"})
+  for (const char *name : {"t1", "t2", "t3"})
   {
     Task task{name, "", "", {}, false, "", 0};
-    taskProducer->handleTaskListPacket(packetOf(RobotTaskService::encodeTask(task, "getRobotTaskList")).get());
+    taskProducer->handleTaskListPacket(
+        packetOf(RobotTaskService::encodeTask(task, "getRobotTaskList")).get());
   }
-  QCoreApplication::sendPostedEvents(taskProducer.get(), KxQClientRobotTaskListProducer::PLAIN_EVENT);
+  QCoreApplication::sendPostedEvents(taskProducer.get(),
+                                     KxQClientRobotTaskListProducer::PLAIN_EVENT);
   EXPECT_EQ(QStringList({"t1", "t2", "t3"}), list->taskNames());
   EXPECT_EQ(3, added.count());
 }
@@ -284,10 +285,10 @@ TEST_F(RobotTasksTest, RoutesDownloadAgainOnceAfterAnnouncements)
   service->releaseRoutes();
   ASSERT_TRUE(waitFor([&] { return initialized.count() == 1; }));
   ASSERT_EQ(2, routes->taskCount());
-  KxQRouteData* patrol = routes->findRoute("Patrol");
+  KxQRouteData *patrol = routes->findRoute("Patrol");
   ASSERT_NE(nullptr, patrol);
   ASSERT_EQ(2, patrol->taskList(0)->taskCount());
-  KxQGoalTaskData* first = qobject_cast<KxQGoalTaskData*>(patrol->taskList(0)->taskAt(0));
+  KxQGoalTaskData *first = qobject_cast<KxQGoalTaskData *>(patrol->taskList(0)->taskAt(0));
   ASSERT_NE(nullptr, first);
   ASSERT_NE(nullptr, first->goal());
   EXPECT_EQ(QString("G1"), first->goal()->goalName());
@@ -312,12 +313,14 @@ TEST_F(RobotTasksTest, RoutesDownloadAgainOnceAfterAnnouncements)
   service->releaseRoutes();
   ASSERT_TRUE(waitFor([&] { return service->routesRequests() == 3; }));
   service->releaseRoutes();
-  KxQDownloadStatusData* status = link->toolkit->getDownloadStatusData();
-  ASSERT_TRUE(waitFor([&] {
-    return routes->taskCount() == 1 && routes->findRoute("Patrol") != nullptr &&
-           routes->findRoute("Patrol")->taskList(0)->taskCount() == 1 &&
-           status->history().size() >= 4;
-  }));
+  KxQDownloadStatusData *status = link->toolkit->getDownloadStatusData();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return routes->taskCount() == 1 && routes->findRoute("Patrol") != nullptr &&
+               routes->findRoute("Patrol")->taskList(0)->taskCount() == 1 &&
+               status->history().size() >= 4;
+      }));
   flushEvents();
   EXPECT_EQ(3, service->routesRequests());
   // The first download raises no notice; each later one two.
@@ -372,14 +375,14 @@ TEST_F(RobotTasksTest, TraceRecordsAreFollowedLive)
   EXPECT_TRUE(trace->isInitialized());
   EXPECT_TRUE(trace->isTraceAvailable());
   // The trace is sent while someone listens to it.
-  QSignalSpy traced(trace.get(), SIGNAL(taskTrace(QDateTime, bool, int, QString, QString, bool,
-                                                  KxQRobotTraceTasksData::ZormTaskReturnType,
-                                                  QString)));
+  QSignalSpy traced(trace.get(),
+                    SIGNAL(taskTrace(QDateTime, bool, int, QString, QString, bool,
+                                     KxQRobotTraceTasksData::ZormTaskReturnType, QString)));
   ASSERT_TRUE(waitFor([&] { return link->requestedInterval("traceTasks") == -1; }));
   const std::string longName(300, 'n');
   service->pushTrace(fwtest::Bytes());
   service->pushTrace(
-    RobotTaskService::traceRecord(1700000000, true, 2, longName, "G1", true, -1, "blocked"));
+      RobotTaskService::traceRecord(1700000000, true, 2, longName, "G1", true, -1, "blocked"));
   service->pushTrace(RobotTaskService::traceRecord(1700000001, false, 3, "say", "", false, 2, ""));
   ASSERT_TRUE(waitFor([&] { return traced.count() == 2; }));
   flushEvents();
@@ -416,7 +419,8 @@ TEST_F(RobotTasksTest, ReplayStateAndPositionArrive)
   EXPECT_EQ(QString("run.log"), replay->replayFileName());
   EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1700000000), replay->startTime());
   // The position and state requests may reach the server after the meta data's reply.
-  EXPECT_TRUE(waitFor([&] { return link->requestedInterval("debugReplayCurrentTimeSecs") == 200; }));
+  EXPECT_TRUE(
+      waitFor([&] { return link->requestedInterval("debugReplayCurrentTimeSecs") == 200; }));
   EXPECT_TRUE(waitFor([&] { return link->requestedInterval("debugReplayCurrentState") == -1; }));
 
   RobotTaskService::Replay r = service->replay();
@@ -441,7 +445,8 @@ TEST_F(RobotTasksTest, ReplayStateAndPositionArrive)
   replayProducer->pauseProduction();
   ASSERT_TRUE(waitFor([&] { return link->requestedInterval("debugReplayCurrentTimeSecs") == 0; }));
   replayProducer->resumeProduction();
-  ASSERT_TRUE(waitFor([&] { return link->requestedInterval("debugReplayCurrentTimeSecs") == 200; }));
+  ASSERT_TRUE(
+      waitFor([&] { return link->requestedInterval("debugReplayCurrentTimeSecs") == 200; }));
   EXPECT_EQ(-1, link->requestedInterval("debugReplayCurrentState"));
   flushEvents();
   EXPECT_EQ(metaRequests, link->onceRequests("debugReplayMetaData"));
@@ -454,7 +459,7 @@ TEST(TraceReplayToolkit, ReplayObeysItsCommands)
   {
     kxqtest::ToolkitLink link({"update", "stop"});
     std::vector<std::string> names = REPLAY_NAMES;
-    for (const char* command : {"debugReplayRun", "debugReplayPause", "debugReplaySetTimeSecs",
+    for (const char *command : {"debugReplayRun", "debugReplayPause", "debugReplaySetTimeSecs",
                                 "debugReplayAdjustTimeSecs", "traceTasks"})
       names.push_back(command);
     RobotTaskService service(link.server, names);
@@ -462,12 +467,12 @@ TEST(TraceReplayToolkit, ReplayObeysItsCommands)
     r.duration = 60;
     r.state = 3;
     service.setReplay(r);
-    KxQClientRobotToolkit* toolkit = link.connect();
+    KxQClientRobotToolkit *toolkit = link.connect();
     ASSERT_NE(nullptr, toolkit);
-    KxQDebugReplayData* replay = toolkit->getDebugReplayData();
+    KxQDebugReplayData *replay = toolkit->getDebugReplayData();
     ASSERT_NE(nullptr, replay);
-    EXPECT_NE(nullptr, qobject_cast<KxQClientDebugReplayProducer*>(replay->producer()));
-    KxQRobotTraceTasksData* trace = toolkit->getRobotTraceTasksData();
+    EXPECT_NE(nullptr, qobject_cast<KxQClientDebugReplayProducer *>(replay->producer()));
+    KxQRobotTraceTasksData *trace = toolkit->getRobotTraceTasksData();
     ASSERT_NE(nullptr, trace);
     EXPECT_TRUE(trace->isTraceAvailable());
     ASSERT_TRUE(waitFor([&] { return replay->replayState() == ReplayState::PAUSED; }));

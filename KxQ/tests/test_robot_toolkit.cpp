@@ -71,10 +71,10 @@ namespace
 /// What a robot offers for the whole data side: live state, status,
 /// safety, docking, mapping, link health and the server's lists.
 const std::vector<std::string> LIVE_ROBOT = {
-  "update",          "getSafeDrive",    "goalName",          "getLocState",
-  "simpleCallState", "modeBusyChanged", "safetyStatusEStop", "dockInfo",
-  "mappingStatus",   "getHeartbeatInterval", "heartbeatTcp", "ackCommTcp",
-  "listCommands",    "listStringCommands",   "listDrawings", "getMapCategoryList"};
+    "update",          "getSafeDrive",         "goalName",          "getLocState",
+    "simpleCallState", "modeBusyChanged",      "safetyStatusEStop", "dockInfo",
+    "mappingStatus",   "getHeartbeatInterval", "heartbeatTcp",      "ackCommTcp",
+    "listCommands",    "listStringCommands",   "listDrawings",      "getMapCategoryList"};
 
 /// A local TCP port: listening but never answering (silent), or closed.
 class LocalPort
@@ -87,8 +87,8 @@ public:
     sin.sin_family = AF_INET;
     sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(sin);
-    ::bind(myFd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
-    ::getsockname(myFd, reinterpret_cast<sockaddr*>(&sin), &len);
+    ::bind(myFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin));
+    ::getsockname(myFd, reinterpret_cast<sockaddr *>(&sin), &len);
     myPort = ntohs(sin.sin_port);
     if (isListening)
       ::listen(myFd, 4);
@@ -114,7 +114,7 @@ private:
 class ConnectedEvents : public QObject
 {
 public:
-  bool eventFilter(QObject*, QEvent* event) override
+  bool eventFilter(QObject *, QEvent *event) override
   {
     if (int(event->type()) == KxQClientRobotToolkit::CONNECTED_EVENT)
       ++count;
@@ -128,7 +128,7 @@ class DrawingToolkit : public KxQClientRobotToolkit
 {
 public:
   using KxQClientRobotToolkit::KxQClientRobotToolkit;
-  void addDrawingProducer(const QString& name, KxQDataProducer* producer)
+  void addDrawingProducer(const QString &name, KxQDataProducer *producer)
   {
     myAuxProducers.insert(name, producer);
   }
@@ -152,7 +152,7 @@ protected:
     kxqtest::resetEnv(QString("RobotToolkitTest%1").arg(ourRun++));
     // Debug lines of every thread reach the core log, and so the capture.
     qInstallMessageHandler(&KxQLog::handleQtMessage);
-    KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+    KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
     prefs->setConnectTimeout(1);
     prefs->setRequestInterval("robotData", 100);
   }
@@ -166,19 +166,19 @@ protected:
 
   /// The log line that ends a connection's destroyer: a destroyer left by
   /// the previous test may still end meanwhile.
-  static std::string destroyerEnded(KxClientBase* client)
+  static std::string destroyerEnded(KxClientBase *client)
   {
     char line[128];
     std::snprintf(line, sizeof(line), "ClientBaseDestroyer end dtor for R Client %p",
-                  static_cast<void*>(client));
+                  static_cast<void *>(client));
     return line;
   }
 
   /// Attempts the server saw: login frames over TCP.
-  static size_t attempts(fwtest::RobotServer& server)
+  static size_t attempts(fwtest::RobotServer &server)
   {
     size_t count = 0;
-    for (const fwtest::RobotServer::Received& frame : server.received())
+    for (const fwtest::RobotServer::Received &frame : server.received())
       if (frame.command == 2 && !frame.udp)
         ++count;
     return count;
@@ -195,18 +195,18 @@ TEST_F(RobotToolkitTest, ServerInformationTexts)
 {
   struct Row
   {
-    const char* text;
-    const char* host;
+    const char *text;
+    const char *host;
     int port;
-    const char* full;
+    const char *full;
   };
   const Row rows[] = {
-    {"host", "host", 7272, "host"},        {"host:", "host", 7272, "host"},
-    {"host:abc", "host", 7272, "host"},    {"host:0", "host", 0, "host:0"},
-    {"host:7273", "host", 7273, "host:7273"}, {"a:b:7000", "a", 7272, "a"},
-    {"host:7272", "host", 7272, "host"},   {"", "", 7272, ""},
+      {"host", "host", 7272, "host"},           {"host:", "host", 7272, "host"},
+      {"host:abc", "host", 7272, "host"},       {"host:0", "host", 0, "host:0"},
+      {"host:7273", "host", 7273, "host:7273"}, {"a:b:7000", "a", 7272, "a"},
+      {"host:7272", "host", 7272, "host"},      {"", "", 7272, ""},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.text);
     const KxQRobotServerInfo info{QString(row.text)};
@@ -232,14 +232,16 @@ TEST_F(RobotToolkitTest, ServerInformationTexts)
 TEST_F(RobotToolkitTest, ReachableRobotLogsInOnceAndBecomesReady)
 {
   ToolkitLink link(LIVE_ROBOT);
-  link.robot.change([](fwtest::SimulatedRobot::State& s) {
-    s.commands = {{"beepTwice", "Beeps twice"}};
-    s.stringCommands = {{"say", "Says a text"}};
-    s.mapCategories = {"Cat1", "", "Cat2"};
-    s.drawings = {{"path", "polyLine", 0xff0000, 10, 0, 500, 0, "DefaultOn"}};
-  });
+  link.robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        s.commands = {{"beepTwice", "Beeps twice"}};
+        s.stringCommands = {{"say", "Says a text"}};
+        s.mapCategories = {"Cat1", "", "Cat2"};
+        s.drawings = {{"path", "polyLine", 0xff0000, 10, 0, 500, 0, "DefaultOn"}};
+      });
   ConnectedEvents events;
-  KxQClientRobotToolkit* toolkit = link.make();
+  KxQClientRobotToolkit *toolkit = link.make();
   ASSERT_NE(nullptr, toolkit);
   toolkit->installEventFilter(&events);
   QSignalSpy initialized(toolkit, SIGNAL(initialized(int)));
@@ -264,7 +266,7 @@ TEST_F(RobotToolkitTest, ReachableRobotLogsInOnceAndBecomesReady)
   EXPECT_TRUE(toolkit->isMapCategorySupported("Cat2"));
   EXPECT_FALSE(toolkit->isMapCategorySupported(""));
   EXPECT_EQ(QStringList({"path"}), toolkit->auxDataNames());
-  KxQRobotCommander* commander = toolkit->getRobotCommander();
+  KxQRobotCommander *commander = toolkit->getRobotCommander();
   EXPECT_EQ(QStringList({"beepTwice", "say"}), commander->customCommands());
   EXPECT_TRUE(commander->isParamRequired("say"));
   EXPECT_FALSE(toolkit->isCentralServer());
@@ -277,37 +279,37 @@ TEST_F(RobotToolkitTest, RejectedLoginsExplainWhy)
   struct Row
   {
     int reason;
-    const char* text;
-    const char* protocol;
-    const char* password;
+    const char *text;
+    const char *protocol;
+    const char *password;
     QString message;
     int exitCode;
   };
   const QString app = KxQEnv::getIt()->appName();
   const QString advice = "\n\nPlease consult your robot administrator for assistance.";
   const Row rows[] = {
-    {0, "", "4VYQ", "hunter2x", "Invalid user/password for R", 1},
-    {2, "central.example:7273", "4VYQ", "secret",
-     "Robot R does not allow direct connections. Use the Dominor Manager "
-     "(central.example:7273) instead.",
-     3},
-    {0, "", "5MTX", "secret",
-     "This version of " + app + " is not compatible with R.  (" + app +
-       " has rejected the server.)" + advice,
-     4},
-    {4, "old client", "4VYQ", "secret",
-     "This version of " + app + " is not compatible with R.  (The server has rejected " + app +
-       ".)" + advice,
-     4},
+      {0, "", "4VYQ", "hunter2x", "Invalid user/password for R", 1},
+      {2, "central.example:7273", "4VYQ", "secret",
+       "Robot R does not allow direct connections. Use the Dominor Manager "
+       "(central.example:7273) instead.",
+       3},
+      {0, "", "5MTX", "secret",
+       "This version of " + app + " is not compatible with R.  (" + app +
+           " has rejected the server.)" + advice,
+       4},
+      {4, "old client", "4VYQ", "secret",
+       "This version of " + app + " is not compatible with R.  (The server has rejected " + app +
+           ".)" + advice,
+       4},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(qPrintable(row.message));
     log.clear();
     ToolkitLink link({"update"});
     link.server.setRejection(row.reason, row.text);
     link.server.login().protocolVersion = row.protocol;
-    KxQClientRobotToolkit* toolkit = link.make(row.password);
+    KxQClientRobotToolkit *toolkit = link.make(row.password);
     ASSERT_NE(nullptr, toolkit);
     toolkit->requestRestart();
     ASSERT_TRUE(waitFor([&] { return toolkit->isInit(); }));
@@ -333,7 +335,7 @@ TEST_F(RobotToolkitTest, RejectedLoginsExplainWhy)
 TEST_F(RobotToolkitTest, UnreachableRobotRetriesWithUpToEightyDots)
 {
   LocalPort closed(false);
-  auto* toolkit = new KxQClientRobotToolkit(1, KxQUserInfo("operator", "secret"),
+  auto *toolkit = new KxQClientRobotToolkit(1, KxQUserInfo("operator", "secret"),
                                             KxQRobotServerInfo("127.0.0.1", closed.port(), "R"));
   KxQRobotToolkit::setIt(toolkit);
   toolkit->setConnectionTimeout(1);
@@ -354,7 +356,7 @@ TEST_F(RobotToolkitTest, UnreachableRobotRetriesWithUpToEightyDots)
   const size_t lines = log.count("blockingConnect (127.0.0.1:");
   ASSERT_GE(failed, 85u);
   EXPECT_TRUE(lines == 1 + (failed - 1) / 51 || lines == 1 + failed / 51)
-    << lines << " attempt lines for " << failed << " failed attempts";
+      << lines << " attempt lines for " << failed << " failed attempts";
 }
 
 TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
@@ -362,7 +364,7 @@ TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
   {
     SCOPED_TRACE("nothing offered");
     ToolkitLink link({});
-    KxQClientRobotToolkit* toolkit = link.make();
+    KxQClientRobotToolkit *toolkit = link.make();
     ASSERT_NE(nullptr, toolkit);
     // Before the server was asked, no getter can make a subject.
     EXPECT_EQ(nullptr, toolkit->getRobotData());
@@ -370,7 +372,7 @@ TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
     toolkit->requestRestart();
     ASSERT_TRUE(link.waitReady());
     // The task trace is asked for (and complete at once) on every server.
-    KxQRobotTraceTasksData* trace = toolkit->getRobotTraceTasksData();
+    KxQRobotTraceTasksData *trace = toolkit->getRobotTraceTasksData();
     ASSERT_NE(nullptr, trace);
     EXPECT_TRUE(trace->isInitialized());
     EXPECT_FALSE(trace->isTraceAvailable());
@@ -391,14 +393,17 @@ TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
 TEST_F(RobotToolkitTest, ServerShutdownEndsTheConnectionWithoutReconnecting)
 {
   ToolkitLink link(LIVE_ROBOT);
-  KxQClientRobotToolkit* toolkit = link.connect();
+  KxQClientRobotToolkit *toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
   QSignalSpy connection(toolkit, SIGNAL(connectionChanged(bool)));
   link.server.shutdownAll();
-  ASSERT_TRUE(waitFor([&] {
-    return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
-           toolkit->errorMessage() == "Connection closed by robot R." && toolkit->isInit();
-  })) << toolkit->connectionState() << " " << toolkit->errorMessage().toStdString() << " "
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+               toolkit->errorMessage() == "Connection closed by robot R." && toolkit->isInit();
+      }))
+      << toolkit->connectionState() << " " << toolkit->errorMessage().toStdString() << " "
       << toolkit->isInit();
   flushEvents();
   EXPECT_FALSE(toolkit->isConnected());
@@ -412,7 +417,7 @@ TEST_F(RobotToolkitTest, ShutdownFinishesOnceAndAtOnceWhileSuspended)
 {
   {
     ToolkitLink link(LIVE_ROBOT);
-    KxQClientRobotToolkit* toolkit = link.connect();
+    KxQClientRobotToolkit *toolkit = link.connect();
     ASSERT_NE(nullptr, toolkit);
     QSignalSpy about(toolkit, SIGNAL(aboutToShutdown(int)));
     QSignalSpy complete(toolkit, SIGNAL(shutdownComplete(int)));
@@ -430,12 +435,12 @@ TEST_F(RobotToolkitTest, ShutdownFinishesOnceAndAtOnceWhileSuspended)
     // Suspended, the toolkit finishes its shutdown at once; resumed, it
     // connects again 2000 ms later.
     ToolkitLink link(LIVE_ROBOT);
-    KxQClientRobotToolkit* toolkit = link.make("secret", false);
+    KxQClientRobotToolkit *toolkit = link.make("secret", false);
     ASSERT_NE(nullptr, toolkit);
     toolkit->requestRestart();
     ASSERT_TRUE(link.waitReady());
     QSignalSpy complete(toolkit, SIGNAL(shutdownComplete(int)));
-    KxQAppLifeCycleController* lifeCycle = KxQAppLifeCycleController::getIt();
+    KxQAppLifeCycleController *lifeCycle = KxQAppLifeCycleController::getIt();
     lifeCycle->setAppReady(true);
     lifeCycle->setCurrentAppState(KxQAppLifeCycleController::STATE_ACTIVE);
     lifeCycle->setCurrentAppState(KxQAppLifeCycleController::STATE_SUSPENDED);
@@ -456,7 +461,7 @@ TEST_F(RobotToolkitTest, ShutdownFinishesOnceAndAtOnceWhileSuspended)
 TEST_F(RobotToolkitTest, CancelDuringAnAttemptOnASilentPortIsClean)
 {
   LocalPort silent(true);
-  auto* toolkit = new KxQClientRobotToolkit(1, KxQUserInfo("operator", "secret"),
+  auto *toolkit = new KxQClientRobotToolkit(1, KxQUserInfo("operator", "secret"),
                                             KxQRobotServerInfo("127.0.0.1", silent.port(), "R"));
   KxQRobotToolkit::setIt(toolkit);
   toolkit->requestRestart();
@@ -476,8 +481,8 @@ TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
   // The destroyer itself: its connection outlives every holder, however
   // many event-loop turns and deferred deletions pass meanwhile.
   {
-    auto* holder = new QObject();
-    auto* destroyer = new ClientBaseDestroyer(new KxClientBase(), "H");
+    auto *holder = new QObject();
+    auto *destroyer = new ClientBaseDestroyer(new KxClientBase(), "H");
     destroyer->waitFor(holder);
     destroyer->waitFor(nullptr);
     // A data subject announces destroyed() before it is deleted.
@@ -496,23 +501,27 @@ TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
     log.clear();
     QEventLoop outer;
     bool isDeletedInNestedLoop = true;
-    QTimer::singleShot(0, &outer, [&] {
-      auto* holder = new QObject();
-      holder->deleteLater();
-      auto* destroyer = new ClientBaseDestroyer(new KxClientBase(), "N");
-      destroyer->waitFor(holder);
-      QEventLoop nested;
-      int turns = 0;
-      QTimer turn;
-      QObject::connect(&turn, &QTimer::timeout, [&] {
-        if (++turns == 20)
-          nested.quit();
-      });
-      turn.start(0);
-      nested.exec();
-      isDeletedInNestedLoop = log.contains("ClientBaseDestroyer end dtor for N");
-      QTimer::singleShot(0, &outer, [&] { outer.quit(); });
-    });
+    QTimer::singleShot(0, &outer,
+                       [&]
+                       {
+                         auto *holder = new QObject();
+                         holder->deleteLater();
+                         auto *destroyer = new ClientBaseDestroyer(new KxClientBase(), "N");
+                         destroyer->waitFor(holder);
+                         QEventLoop nested;
+                         int turns = 0;
+                         QTimer turn;
+                         QObject::connect(&turn, &QTimer::timeout,
+                                          [&]
+                                          {
+                                            if (++turns == 20)
+                                              nested.quit();
+                                          });
+                         turn.start(0);
+                         nested.exec();
+                         isDeletedInNestedLoop = log.contains("ClientBaseDestroyer end dtor for N");
+                         QTimer::singleShot(0, &outer, [&] { outer.quit(); });
+                       });
     outer.exec();
     EXPECT_FALSE(isDeletedInNestedLoop);
     ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for N"); }));
@@ -527,7 +536,7 @@ TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
     kxqtest::ToolkitLinkOf<> link(LIVE_ROBOT);
     fwtest::SimulatedRobotExtras extras(link.server);
     extras.offer({"AudioVol", "setAudioVol"});
-    KxQClientRobotToolkit* toolkit = link.connect();
+    KxQClientRobotToolkit *toolkit = link.connect();
     ASSERT_NE(nullptr, toolkit);
     QPointer<QObject> audio = toolkit->getAudioData();
     QPointer<QObject> volume = toolkit->getVolumeData();
@@ -538,10 +547,9 @@ TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
     int goneLate = 0;
     QObject watching;
     // Watched through a child, which goes only when the holder is deleted.
-    for (QObject* holder : {audio.data(), volume.data()})
-      QObject::connect(new QObject(holder), &QObject::destroyed, &watching, [&] {
-        ++(log.contains(ended) ? goneLate : goneFirst);
-      });
+    for (QObject *holder : {audio.data(), volume.data()})
+      QObject::connect(new QObject(holder), &QObject::destroyed, &watching,
+                       [&] { ++(log.contains(ended) ? goneLate : goneFirst); });
     if (isToolkitDeleted)
       link.drop();
     else
@@ -555,11 +563,11 @@ TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
 TEST_F(RobotToolkitTest, IntervalChangesKeepPausesAndProductionSwitchesEveryProducer)
 {
   kxqtest::ToolkitLinkOf<DrawingToolkit> link(LIVE_ROBOT);
-  DrawingToolkit* toolkit = link.connect();
+  DrawingToolkit *toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
-  PauseRecorder& drawing = *new PauseRecorder();
+  PauseRecorder &drawing = *new PauseRecorder();
   toolkit->addDrawingProducer("path", &drawing);
-  KxQRobotProducer* robotProducer = toolkit->getRobotProducer();
+  KxQRobotProducer *robotProducer = toolkit->getRobotProducer();
   ASSERT_NE(nullptr, robotProducer);
   ASSERT_FALSE(robotProducer->isPaused());
 
@@ -567,15 +575,18 @@ TEST_F(RobotToolkitTest, IntervalChangesKeepPausesAndProductionSwitchesEveryProd
   KxQClientRobotUserPrefs::getIt()->setRequestInterval("robotData", 150);
   // Restarted at the new interval, then paused again.
   const uint16_t update = link.server.commandOf("update");
-  ASSERT_TRUE(waitFor([&] {
-    for (const fwtest::RobotServer::Received& frame : link.server.received(link.connection(), 129))
-    {
-      fwtest::BodyReader reader(frame.body);
-      if (reader.u16() == update && reader.i32() == 150)
-        return true;
-    }
-    return false;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (const fwtest::RobotServer::Received &frame :
+             link.server.received(link.connection(), 129))
+        {
+          fwtest::BodyReader reader(frame.body);
+          if (reader.u16() == update && reader.i32() == 150)
+            return true;
+        }
+        return false;
+      }));
   ASSERT_TRUE(waitFor([&] { return link.server.subscribers("update").empty(); }));
   EXPECT_TRUE(robotProducer->isPaused());
   robotProducer->resumeProduction();
@@ -595,7 +606,7 @@ TEST_F(RobotToolkitTest, IntervalChangesKeepPausesAndProductionSwitchesEveryProd
 TEST_F(RobotToolkitTest, LocationPreferencesAreSentOnceSet)
 {
   ToolkitLink link({"update", "identSetSelfIdentifier", "identSetHereGoal"});
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   location->setComputerName("");
   location->setNearestGoalName("");
   ASSERT_NE(nullptr, link.connect());
@@ -603,7 +614,7 @@ TEST_F(RobotToolkitTest, LocationPreferencesAreSentOnceSet)
   EXPECT_TRUE(link.robot.commands().empty());
   location->setComputerName("desk-7");
   ASSERT_TRUE(
-    waitFor([&] { return link.robot.commandBodies("identSetSelfIdentifier").size() == 1; }));
+      waitFor([&] { return link.robot.commandBodies("identSetSelfIdentifier").size() == 1; }));
   EXPECT_EQ(fwtest::Bytes(fwtest::BodyWriter().str("desk-7").data()),
             link.robot.commandBodies("identSetSelfIdentifier").front());
   EXPECT_TRUE(link.robot.commandBodies("identSetHereGoal").empty());
@@ -613,19 +624,21 @@ TEST_F(RobotToolkitTest, ConnectLoseRestartCycles)
 {
   // A hundred cycles in the ThreadSanitizer build, a few elsewhere;
   // FW_TOOLKIT_CYCLES sets another count.
-  const char* setting = std::getenv("FW_TOOLKIT_CYCLES");
+  const char *setting = std::getenv("FW_TOOLKIT_CYCLES");
   const int cycles = setting != nullptr ? std::atoi(setting) : THREAD_SANITIZER_BUILD ? 100 : 3;
   ToolkitLink link(LIVE_ROBOT);
-  KxQClientRobotToolkit* toolkit = link.connect();
+  KxQClientRobotToolkit *toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
   for (int cycle = 1; cycle <= cycles; ++cycle)
   {
     SCOPED_TRACE(cycle);
     link.server.shutdownAll();
-    ASSERT_TRUE(waitFor([&] {
-      return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
-             toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+                 toolkit->isInit();
+        }));
     toolkit->cancelConnection();
     toolkit->requestRestart();
     ASSERT_TRUE(link.waitReady());
@@ -648,7 +661,7 @@ TEST_F(RobotToolkitTest, EnvironmentLockIsNeverTakenUnderAToolkitsLock)
   ToolkitLink link(LIVE_ROBOT);
   fwtest::MapDownloadService maps(link.server, {"getMapBinary"});
   ASSERT_TRUE(maps.setMap("order.map", dir.write("order.map", fwtest::generateMap(recipe))));
-  KxQClientRobotToolkit* toolkit = link.connect();
+  KxQClientRobotToolkit *toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
   EXPECT_NE(nullptr, toolkit->getMapProducer());
   EXPECT_EQ(QList<int>{1}, KxQEnv::getIt()->robotIds(true));

@@ -50,14 +50,14 @@ protected:
     kxqtest::resetEnv();
   }
 
-  KxQClientRobotToolkit* connect(const std::vector<std::string>& names, int robotId = 1)
+  KxQClientRobotToolkit *connect(const std::vector<std::string> &names, int robotId = 1)
   {
     link.reset(new ToolkitLink(names, robotId, TOOLS_ROBOT_NAME));
     return link->connect();
   }
 
   /// The bodies of a command the robot received up to a "stop" sent now.
-  std::vector<fwtest::Bytes> bodiesOf(const std::string& name)
+  std::vector<fwtest::Bytes> bodiesOf(const std::string &name)
   {
     return link->bodiesUntilStop(name);
   }
@@ -65,10 +65,12 @@ protected:
   /// Answers the next confirmation box with a button; keeps its text.
   void answerBox(int button)
   {
-    kxqtest::whenModal<KxQOptionalMessageBox>([this, button](KxQOptionalMessageBox* box) {
-      asked.append(box->text());
-      box->button(button)->click();
-    });
+    kxqtest::whenModal<KxQOptionalMessageBox>(
+        [this, button](KxQOptionalMessageBox *box)
+        {
+          asked.append(box->text());
+          box->button(button)->click();
+        });
   }
 
   static int ourRun;
@@ -83,10 +85,10 @@ int RobotToolsTest::ourRun = 0;
 TEST_F(RobotToolsTest, DisablingSafeDriveAsksFirstAndADeclineKeepsTheActionOn)
 {
   ASSERT_NE(nullptr, connect({"update", "getSafeDrive", "setSafeDrive", "stop"}));
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_TRUE(waitFor([&] { return status->isStatusAvailable(KxQRobotStatusData::SAFE_DRIVE); }));
   tools.reset(new KxQActionsRobotTools(0, nullptr, nullptr, false));
-  KxQAction* safeDrive = tools->safeDriveAction();
+  KxQAction *safeDrive = tools->safeDriveAction();
   tools->setRobotId(1);
   EXPECT_TRUE(tools->canSetSafeDrive());
   EXPECT_TRUE(safeDrive->isEnabled());
@@ -98,8 +100,8 @@ TEST_F(RobotToolsTest, DisablingSafeDriveAsksFirstAndADeclineKeepsTheActionOn)
   EXPECT_TRUE(bodiesOf("setSafeDrive").empty());
   ASSERT_EQ(1, asked.size());
   EXPECT_TRUE(QTextDocumentFragment::fromHtml(asked[0]).toPlainText().contains(
-    "Use caution when driving robot " + TOOLS_ROBOT_NAME + "."))
-    << asked[0].toStdString();
+      "Use caution when driving robot " + TOOLS_ROBOT_NAME + "."))
+      << asked[0].toStdString();
 
   answerBox(0);
   safeDrive->setChecked(false);
@@ -112,7 +114,7 @@ TEST_F(RobotToolsTest, DisablingSafeDriveAsksFirstAndADeclineKeepsTheActionOn)
   EXPECT_EQ(2, asked.size());
 
   // The robot's own report sets the action without sending anything.
-  link->robot.change([](RobotState& s) { s.safeDrive = 0; });
+  link->robot.change([](RobotState &s) { s.safeDrive = 0; });
   ASSERT_TRUE(waitFor([&] { return !safeDrive->isChecked(); }));
   EXPECT_TRUE(bodiesOf("setSafeDrive").empty());
 }
@@ -121,23 +123,27 @@ TEST_F(RobotToolsTest, ScansStartWithANameAndStopWithoutAQuestionWhenNotMapping)
 {
   ASSERT_NE(nullptr, connect({"update", "mappingStatus", "mappingStart", "mappingEnd", "stop"}));
   tools.reset(new KxQActionsRobotTools(1, nullptr, nullptr, false));
-  KxQAction* start = tools->startMappingAction();
-  KxQAction* stop = tools->stopMappingAction();
+  KxQAction *start = tools->startMappingAction();
+  KxQAction *stop = tools->stopMappingAction();
   tools->setRobotId(1);
   EXPECT_TRUE(start->isEnabled());
   EXPECT_FALSE(stop->isEnabled());
 
   // Cancelled, or OK held back while the name is empty: nothing is sent.
-  kxqtest::whenModal<KxQInputTextDialog>([](KxQInputTextDialog* dialog) {
-    EXPECT_EQ(QString("startMapDlg"), dialog->objectName());
-    EXPECT_FALSE(dialog->okButton()->isEnabled());
-    dialog->reject();
-  });
+  kxqtest::whenModal<KxQInputTextDialog>(
+      [](KxQInputTextDialog *dialog)
+      {
+        EXPECT_EQ(QString("startMapDlg"), dialog->objectName());
+        EXPECT_FALSE(dialog->okButton()->isEnabled());
+        dialog->reject();
+      });
   start->trigger();
-  kxqtest::whenModal<KxQInputTextDialog>([](KxQInputTextDialog* dialog) {
-    dialog->lineEdit()->setText("Lab");
-    dialog->okButton()->click();
-  });
+  kxqtest::whenModal<KxQInputTextDialog>(
+      [](KxQInputTextDialog *dialog)
+      {
+        dialog->lineEdit()->setText("Lab");
+        dialog->okButton()->click();
+      });
   start->trigger();
   std::vector<fwtest::Bytes> bodies = bodiesOf("mappingStart");
   ASSERT_EQ(1u, bodies.size());
@@ -150,7 +156,7 @@ TEST_F(RobotToolsTest, ScansStartWithANameAndStopWithoutAQuestionWhenNotMapping)
   EXPECT_TRUE(asked.isEmpty());
 
   // Mapping a scan named Lab: the question names it.
-  link->robot.change([](RobotState& s) { s.mapFileName = "Lab"; });
+  link->robot.change([](RobotState &s) { s.mapFileName = "Lab"; });
   ASSERT_TRUE(waitFor([&] { return stop->isEnabled() && !start->isEnabled(); }));
   answerBox(0);
   stop->trigger();
@@ -166,13 +172,13 @@ TEST_F(RobotToolsTest, ShutdownAllReachesEveryRobotWithACommanderButCentralServe
   {
   public:
     using kxqtest::FakeToolkit::FakeToolkit;
-    KxQRobotCommander* getRobotCommander() override { return &commander; }
+    KxQRobotCommander *getRobotCommander() override { return &commander; }
     kxqtest::RecordingCommander commander{robotId()};
   };
-  auto* bare = new kxqtest::FakeToolkit(1, "bare");
-  auto* central = new CommanderToolkit(2, "central", true);
-  auto* other = new CommanderToolkit(4, "other");
-  for (kxqtest::FakeToolkit* toolkit : std::vector<kxqtest::FakeToolkit*>{bare, central, other})
+  auto *bare = new kxqtest::FakeToolkit(1, "bare");
+  auto *central = new CommanderToolkit(2, "central", true);
+  auto *other = new CommanderToolkit(4, "other");
+  for (kxqtest::FakeToolkit *toolkit : std::vector<kxqtest::FakeToolkit *>{bare, central, other})
   {
     toolkit->setInit(true);
     KxQRobotToolkit::setIt(toolkit);
@@ -199,29 +205,33 @@ TEST_F(RobotToolsTest, ReloadOnAnIdleRobotAsksUntilToldNotToAndAutoDockFollowsTh
 {
   ASSERT_NE(nullptr, connect({"update", "idleProcessingPending", "reloadConfig", "getAutoDock",
                               "setAutoDock", "stop"}));
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
-  ASSERT_TRUE(waitFor([&] {
-    return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING) &&
-           status->isStatusAvailable(KxQRobotStatusData::AUTO_DOCK);
-  }));
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING) &&
+               status->isStatusAvailable(KxQRobotStatusData::AUTO_DOCK);
+      }));
   tools.reset(new KxQActionsRobotTools(0, nullptr, nullptr, false));
-  KxQAction* reload = tools->reloadConfigAction();
-  KxQAction* autoDock = tools->autoDockAction();
+  KxQAction *reload = tools->reloadConfigAction();
+  KxQAction *autoDock = tools->autoDockAction();
   tools->setRobotId(1);
   EXPECT_TRUE(tools->canSetAutoDock());
 
-  kxqtest::whenModal<KxQOptionalMessageBox>([this](KxQOptionalMessageBox* box) {
-    asked.append(box->settingsKey());
-    box->doNotShowCheckBox()->setChecked(true);
-    box->button(0)->click();
-  });
+  kxqtest::whenModal<KxQOptionalMessageBox>(
+      [this](KxQOptionalMessageBox *box)
+      {
+        asked.append(box->settingsKey());
+        box->doNotShowCheckBox()->setChecked(true);
+        box->button(0)->click();
+      });
   reload->trigger();
   reload->trigger();
   EXPECT_EQ(QStringList({"/reloadConfigOnIdle"}), asked);
   EXPECT_EQ(2u, bodiesOf("reloadConfig").size());
 
   // Not to be confirmed: switched off at once.
-  KxQRobotCommanderUserPrefs* prefs = link->toolkit->getRobotCommander()->userPrefs(true);
+  KxQRobotCommanderUserPrefs *prefs = link->toolkit->getRobotCommander()->userPrefs(true);
   prefs->setConfirmCommand(KxQRobotCommands::SET_AUTO_DOCK, false);
   ASSERT_TRUE(waitFor([&] { return autoDock->isChecked(); }));
   autoDock->setChecked(false);

@@ -17,7 +17,7 @@
 
 namespace
 {
-QStringList routeTexts(KxQListBox* list)
+QStringList routeTexts(KxQListBox *list)
 {
   QStringList all;
   for (int i = 0; i < list->count(); ++i)
@@ -50,7 +50,7 @@ protected:
 TEST_F(RouteListBoxTest, ListsSortedRoutesUnderTheAllEntryAndFollowsChanges)
 {
   KxQRouteListBox box("Routes:", 1, 0, routes.get(), nullptr, "box", Qt::WindowFlags(), true);
-  KxQListBox* list = box.listBox();
+  KxQListBox *list = box.listBox();
   EXPECT_TRUE(box.isEnabled());
   EXPECT_EQ(QStringList({"< All >", "A", "B"}), routeTexts(list));
   EXPECT_EQ(0, list->currentRow());
@@ -87,7 +87,7 @@ TEST_F(RouteListBoxTest, ListsSortedRoutesUnderTheAllEntryAndFollowsChanges)
 
 TEST_F(RouteListBoxTest, ARouteIsFoundBySelectingItsOwnRow)
 {
-  KxQRouteData* renamed = new KxQRouteData("Night", nullptr);
+  KxQRouteData *renamed = new KxQRouteData("Night", nullptr);
   renamed->setClassName("Patrol");
   routes->append(renamed, true);
   kxqtest::flushEvents();

@@ -51,7 +51,7 @@ protected:
   }
 
   // Every value saved so far, as the store holds it.
-  std::unique_ptr<QSettings> store(const QString& organization = "Quorvane")
+  std::unique_ptr<QSettings> store(const QString &organization = "Quorvane")
   {
     flushEvents();
     return std::unique_ptr<QSettings>(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
@@ -67,13 +67,13 @@ int KxQUserPrefsTest::ourRun = 0;
 class LegacyPrefs : public KxQStringHistoryUserPrefs
 {
 public:
-  explicit LegacyPrefs(const QString& legacy)
-    : KxQStringHistoryUserPrefs("/New", false), myLegacy(legacy)
+  explicit LegacyPrefs(const QString &legacy)
+      : KxQStringHistoryUserPrefs("/New", false), myLegacy(legacy)
   {
   }
-  bool containsState(QSettings* settings) override { return settings->contains("current"); }
+  bool containsState(QSettings *settings) override { return settings->contains("current"); }
   QString legacyGroupName() override { return myLegacy; }
-  void doReadLegacyState(QSettings* settings) override
+  void doReadLegacyState(QSettings *settings) override
   {
     setCurrent(settings->value("/oldName").toString());
   }
@@ -86,8 +86,8 @@ TEST_F(KxQUserPrefsTest, StoreLivesUnderTemporaryConfigHomeAndOrganisation)
   const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
   ASSERT_FALSE(configHome.isEmpty());
   std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
-  EXPECT_TRUE(settings->fileName().startsWith(configHome + "/Quorvane/")) << 
-    settings->fileName().toStdString();
+  EXPECT_TRUE(settings->fileName().startsWith(configHome + "/Quorvane/"))
+      << settings->fileName().toStdString();
 
   KxQEnv::getIt()->setAppName(QString());
   std::unique_ptr<QSettings> unnamed(KxQEnv::getIt()->createSettings());
@@ -154,7 +154,7 @@ TEST_F(KxQUserPrefsTest, StringHistoryDropsStaleAndEmptyEntries)
 {
   {
     KxQStringHistoryUserPrefs prefs("/Files", false);
-    for (const char* s : {"1", "2", "3", "4", "5", "6"})
+    for (const char *s : {"1", "2", "3", "4", "5", "6"})
       prefs.setCurrent(s);
     prefs.saveState();
   }
@@ -181,7 +181,7 @@ TEST_F(KxQUserPrefsTest, StringHistoryDropsStaleAndEmptyEntries)
 
 TEST_F(KxQUserPrefsTest, UserNamesLogAndGeometryGroupsRoundTrip)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   env->userNameUserPrefs()->setCurrent("operator");
   env->userNameUserPrefs()->saveState();
 
@@ -244,10 +244,10 @@ TEST_F(KxQUserPrefsTest, LogPreferencesAcceptOnlyFileOrNone)
 {
   KxQLogUserPrefs log(false);
   const std::pair<int, int> cases[] = {
-    {KxLog::File, KxLog::File},   {KxLog::StdOut, KxLog::None}, {KxLog::StdErr, KxLog::None},
-    {KxLog::Temlan, KxLog::None}, {KxLog::None, KxLog::None},
+      {KxLog::File, KxLog::File},   {KxLog::StdOut, KxLog::None}, {KxLog::StdErr, KxLog::None},
+      {KxLog::Temlan, KxLog::None}, {KxLog::None, KxLog::None},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     log.setType(KxLog::File);
     log.setType(c.first);
@@ -264,7 +264,7 @@ TEST_F(KxQUserPrefsTest, LogPreferencesAcceptOnlyFileOrNone)
 
 TEST_F(KxQUserPrefsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
 {
-  QWidget* desktop = QApplication::desktop();
+  QWidget *desktop = QApplication::desktop();
   ASSERT_NE(nullptr, desktop);
   const int dw = desktop->width();
   {
@@ -306,21 +306,20 @@ TEST_F(KxQUserPrefsTest, UnusableStoredSizeFallsBackToTheDefault)
   // A stored side of zero, a negative or a sliver of a few pixels opens
   // no usable window: the default size is used instead (the main window's
   // first-run 1000 x 600, kept on the desktop); a usable size stays.
-  QWidget* desktop = QApplication::desktop();
+  QWidget *desktop = QApplication::desktop();
   ASSERT_NE(nullptr, desktop);
   const int dw = desktop->width();
   const int dh = desktop->height();
-  auto fitted = [](int size, int desktopSize) {
-    return desktopSize < size ? desktopSize - 20 : size;
-  };
+  auto fitted = [](int size, int desktopSize)
+  { return desktopSize < size ? desktopSize - 20 : size; };
   struct Case
   {
     int width;
     int height;
     bool isKept;
-  } cases[] = {{700, 0, false},    {700, -40, false}, {-5, 500, false}, {0, 0, false},
-               {700, 3, false},     {2, 500, false},   {700, 500, true}, {300, 200, true}};
-  for (const Case& c : cases)
+  } cases[] = {{700, 0, false}, {700, -40, false}, {-5, 500, false}, {0, 0, false},
+               {700, 3, false}, {2, 500, false},   {700, 500, true}, {300, 200, true}};
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     {
@@ -429,7 +428,7 @@ TEST_F(KxQUserPrefsTest, ValueFormatsAndWidgetHelpers)
 
 TEST_F(KxQUserPrefsTest, IconPathFallsBackWhenStoredFolderIsGone)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QTemporaryDir icons;
   ASSERT_TRUE(icons.isValid());
   {
@@ -446,9 +445,9 @@ TEST_F(KxQUserPrefsTest, IconPathFallsBackWhenStoredFolderIsGone)
   EXPECT_EQ(QString("/elsewhere/"), env->iconPath());
   EXPECT_EQ(1, spy.count());
 
-  const std::pair<const char*, const char*> defaults[] = {
-    {"/a/b", "/a/b/"}, {"/a/b/", "/a/b/"}, {"c:\\x\\", "c:\\x\\"}};
-  for (const auto& d : defaults)
+  const std::pair<const char *, const char *> defaults[] = {
+      {"/a/b", "/a/b/"}, {"/a/b/", "/a/b/"}, {"c:\\x\\", "c:\\x\\"}};
+  for (const auto &d : defaults)
   {
     kxqtest::resetEnv();
     KxQEnv::getIt()->setAppName("IconDefaults");
@@ -462,7 +461,8 @@ TEST_F(KxQUserPrefsTest, IconsShowTheirFilesPicturesAndFollowAReplacedFile)
   QTemporaryDir icons;
   ASSERT_TRUE(icons.isValid());
   const QString dir = icons.path() + "/";
-  auto write = [&](const QString& name, QColor color, const char* format) {
+  auto write = [&](const QString &name, QColor color, const char *format)
+  {
     QImage image(5, 3, QImage::Format_ARGB32);
     image.fill(color);
     image.setPixelColor(4, 2, QColor(10, 20, 30, 128));
@@ -473,16 +473,18 @@ TEST_F(KxQUserPrefsTest, IconsShowTheirFilesPicturesAndFollowAReplacedFile)
   ASSERT_TRUE(write("named.bmp", Qt::green, "PNG"));
   ASSERT_TRUE(QDir(dir).mkpath("active"));
   ASSERT_TRUE(write("active/active_plain.png", Qt::blue, "PNG"));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   env->setIconPath(dir);
-  for (const char* name : {"plain.png", "named.bmp"})
+  for (const char *name : {"plain.png", "named.bmp"})
   {
     const QIcon icon = env->icon(name, QString());
     ASSERT_EQ(QList<QSize>({QSize(5, 3)}), icon.availableSizes()) << name;
     EXPECT_EQ(QPixmap(dir + name).toImage(), icon.pixmap(QSize(5, 3)).toImage()) << name;
   }
-  EXPECT_EQ(QColor(Qt::blue),
-            env->icon("plain.png", QString()).pixmap(QSize(5, 3), QIcon::Active).toImage().pixelColor(0, 0));
+  EXPECT_EQ(QColor(Qt::blue), env->icon("plain.png", QString())
+                                  .pixmap(QSize(5, 3), QIcon::Active)
+                                  .toImage()
+                                  .pixelColor(0, 0));
   const QIcon missing = env->icon("none.png", QString());
   EXPECT_FALSE(missing.isNull());
   EXPECT_TRUE(missing.availableSizes().isEmpty());

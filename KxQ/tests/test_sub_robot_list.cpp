@@ -26,20 +26,20 @@ using kxqtest::MessageCapture;
 
 namespace
 {
-KxQRobotServerInfo server(const QString& host, int port, const QString& name)
+KxQRobotServerInfo server(const QString &host, int port, const QString &name)
 {
   return KxQRobotServerInfo(host, port, name);
 }
 
 /// Runs the calls on a thread of their own, then applies what they posted.
-void fromWorker(const std::function<void()>& calls)
+void fromWorker(const std::function<void()> &calls)
 {
   std::thread worker(calls);
   worker.join();
   flushEvents();
 }
 
-QStringList listNames(KxQSubRobotListData& list)
+QStringList listNames(KxQSubRobotListData &list)
 {
   QStringList result;
   for (int row = 0; row < list.rowCount(); ++row)
@@ -61,7 +61,7 @@ struct SubRobotList : public ::testing::Test
   {
     list.reset(new KxQSubRobotListData(10, &producer));
     tester.reset(new QAbstractItemModelTester(
-      list.get(), QAbstractItemModelTester::FailureReportingMode::Warning));
+        list.get(), QAbstractItemModelTester::FailureReportingMode::Warning));
   }
 
   MessageCapture capture{true};
@@ -77,11 +77,13 @@ TEST_F(SubRobotList, JoiningAndLeaving)
   // Before the list is initialised robots are added at once, a repeated
   // name overwrites its row.
   QSignalSpy cells(list.get(), SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)));
-  fromWorker([&] {
-    list->append(server("10.0.0.1", 7272, "A"));
-    list->append(server("10.0.0.2", 7272, "B"));
-    list->append(server("10.0.0.9", 7300, "B"));
-  });
+  fromWorker(
+      [&]
+      {
+        list->append(server("10.0.0.1", 7272, "A"));
+        list->append(server("10.0.0.2", 7272, "B"));
+        list->append(server("10.0.0.9", 7300, "B"));
+      });
   EXPECT_EQ(QStringList({"A", "B"}), listNames(*list));
   EXPECT_EQ(QString("10.0.0.9:7300"), list->robotServerInfo(1).fullServerHostName());
   EXPECT_EQ(1, cells.count());
@@ -106,11 +108,13 @@ TEST_F(SubRobotList, JoiningAndLeaving)
   EXPECT_EQ(QString("Renamed"), leaving.at(0).at(1).toString());
   // Held events go out in order when released.
   list->holdEvents();
-  fromWorker([&] {
-    list->append(server("10.0.0.4", 7272, "D"));
-    list->append(server("10.0.0.5", 7272, "E"));
-    list->remove(server("10.0.0.1", 7272, "A"));
-  });
+  fromWorker(
+      [&]
+      {
+        list->append(server("10.0.0.4", 7272, "D"));
+        list->append(server("10.0.0.5", 7272, "E"));
+        list->remove(server("10.0.0.1", 7272, "A"));
+      });
   EXPECT_EQ(QStringList({"A", "C"}), listNames(*list));
   list->releaseHeldEvents();
   flushEvents();
@@ -160,15 +164,16 @@ namespace
 class SubRobotToolkit : public kxqtest::FakeToolkit
 {
 public:
-  SubRobotToolkit() : kxqtest::FakeToolkit(11, "SubA", false, 10), statusData(11, &producer),
-                      robotData(11, &producer)
+  SubRobotToolkit()
+      : kxqtest::FakeToolkit(11, "SubA", false, 10), statusData(11, &producer),
+        robotData(11, &producer)
   {
     statusData.setStatusAvailable(KxQRobotStatusData::QM_STATE, true);
   }
   ~SubRobotToolkit() override { delete mainStatus; }
-  KxQRobotData* getRobotData() override { return &robotData; }
-  KxQRobotStatusData* getRobotStatusData() override { return &statusData; }
-  KxQMainStatus* getMainStatus() override
+  KxQRobotData *getRobotData() override { return &robotData; }
+  KxQRobotStatusData *getRobotStatusData() override { return &statusData; }
+  KxQMainStatus *getMainStatus() override
   {
     if (mainStatus == nullptr)
       mainStatus = new KxQMainStatus(11);
@@ -178,7 +183,7 @@ public:
   QObject producer;
   KxQRobotStatusData statusData;
   KxQRobotData robotData;
-  KxQMainStatus* mainStatus = nullptr;
+  KxQMainStatus *mainStatus = nullptr;
 };
 } // namespace
 
@@ -188,7 +193,7 @@ TEST_F(SubRobotList, RowsFollowTheirRobotsMainStatus)
   list->append(server("h1", 7272, "SubA"));
   list->append(server("h2", 7272, "SubB"));
   list->setInitialized(true);
-  SubRobotToolkit* toolkit = new SubRobotToolkit();
+  SubRobotToolkit *toolkit = new SubRobotToolkit();
   KxQRobotToolkit::setIt(toolkit);
   toolkit->setConnected(true);
   EXPECT_FALSE(list->index(0, 2).data().isValid());

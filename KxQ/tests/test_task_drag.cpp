@@ -43,23 +43,23 @@ struct DragMap
     KxQTaskInfoTaskDesc taskDesc(map.get(), "TaskDesc", "TaskInfo", 0);
     KxQTaskInfoGoalTaskDesc goalDesc(map.get(), "GoalTaskDesc", "TaskInfo", 0);
     KxQTaskInfoArgDesc argDesc(map.get(), "ArgDesc", "TaskInfo", 0);
-    for (KxQArgInfo* info : std::initializer_list<KxQArgInfo*>{&taskDesc, &goalDesc, &argDesc})
+    for (KxQArgInfo *info : std::initializer_list<KxQArgInfo *>{&taskDesc, &goalDesc, &argDesc})
       info->setRegistered(true);
     const QStringList typeLines = {
-      "TaskDesc \"Name=Wait\" \"Desc=waits\"",
-      "ArgDesc \"Name=seconds\" \"Parent=Wait\" \"Type=int\" \"Priority=Normal\" \"Value=1\"",
-      "TaskDesc \"Name=a;b\"",
-      "TaskDesc \"Name=<b>bold</b>\"",
-      QString::fromUtf8("TaskDesc \"Name=Z\xC3\xBCrich \xE2\x86\x92 Gen\xC3\xA8ve\""),
-      "GoalTaskDesc \"Name=goto\"",
-      "ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-      "\"Value=\" \"Display=MapItem:GoalType\""};
-    for (const QString& text : typeLines)
+        "TaskDesc \"Name=Wait\" \"Desc=waits\"",
+        "ArgDesc \"Name=seconds\" \"Parent=Wait\" \"Type=int\" \"Priority=Normal\" \"Value=1\"",
+        "TaskDesc \"Name=a;b\"",
+        "TaskDesc \"Name=<b>bold</b>\"",
+        QString::fromUtf8("TaskDesc \"Name=Z\xC3\xBCrich \xE2\x86\x92 Gen\xC3\xA8ve\""),
+        "GoalTaskDesc \"Name=goto\"",
+        "ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+        "\"Value=\" \"Display=MapItem:GoalType\""};
+    for (const QString &text : typeLines)
     {
       std::unique_ptr<KxArgumentBuilder> line = lineOf(text);
       const QString keyword = QString::fromUtf8(line->getArg(0));
-      KxQArgInfo* info = keyword == "TaskDesc"       ? static_cast<KxQArgInfo*>(&taskDesc)
-                         : keyword == "GoalTaskDesc" ? static_cast<KxQArgInfo*>(&goalDesc)
+      KxQArgInfo *info = keyword == "TaskDesc"       ? static_cast<KxQArgInfo *>(&taskDesc)
+                         : keyword == "GoalTaskDesc" ? static_cast<KxQArgInfo *>(&goalDesc)
                                                      : &argDesc;
       EXPECT_EQ(1, info->process(line.get())) << text.toStdString();
     }
@@ -69,12 +69,12 @@ struct DragMap
     EXPECT_EQ(1, macroDesc.process(lineOf("MacroDesc \"Name=M1\"").get()));
     EXPECT_EQ(1, templateDesc.process(lineOf("MacroTemplateDesc \"Name=T1\"").get()));
     EXPECT_EQ(1, templateArgDesc.process(
-                   lineOf(QString("ArgDesc \"Name=ParameterCount\" \"Parent=T1\" \"Type=int\" "
-                                  "\"Priority=Important\" \"ParentParam=%1\" \"Value=1\"")
-                            .arg(KxQMacroTemplateTaskData::paramListName()))
-                     .get()));
+                     lineOf(QString("ArgDesc \"Name=ParameterCount\" \"Parent=T1\" \"Type=int\" "
+                                    "\"Priority=Important\" \"ParentParam=%1\" \"Value=1\"")
+                                .arg(KxQMacroTemplateTaskData::paramListName()))
+                         .get()));
     EXPECT_TRUE(templateDesc.updateMacros());
-    auto* goal = new KxQGoalData(0);
+    auto *goal = new KxQGoalData(0);
     goal->setTag("G1");
     map->addObject("Goal", goal, false, KxQMapData::ACTIVE_OBJECTS);
     route = new KxQRouteData("R1", map.get());
@@ -88,13 +88,13 @@ struct DragMap
   }
 
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QString("drag"), nullptr);
-  KxQRouteData* route = nullptr;
+  KxQRouteData *route = nullptr;
 };
 
-QString payloadOf(const QStringList& lines)
+QString payloadOf(const QStringList &lines)
 {
   QString text;
-  for (const QString& line : lines)
+  for (const QString &line : lines)
     text += KxQTaskDraggable::encodeLine(line) + ";";
   return text;
 }
@@ -117,23 +117,25 @@ TEST(TaskDraggable, LinesRoundTrip)
 {
   struct Case
   {
-    const char* name;
+    const char *name;
     QStringList lines;
   };
   const Case cases[] = {
-    {"plain task", {"Task \"Wait\" \"Control\" 5"}},
-    {"goto with lists", {"GoalTask \"G1\"", "_goalBefore \"Wait\" 1", "_everyAfter \"Beep\""}},
-    {"macro reference with arguments", {"MacroTask \"M1\" \"$1\" \"text\""}},
-    {"route", {"RouteTask \"R1\""}},
-    {"name with ;", {"Task \"a;b\" \"Control\"", "Task \";\""}},
-    {"markup", {"Task \"<b>bold</b>\""}},
-    {"non-ASCII", {QString::fromUtf8("Task \"Z\xC3\xBC" "rich \xE2\x86\x92 Gen\xC3\xA8ve\"")}},
+      {"plain task", {"Task \"Wait\" \"Control\" 5"}},
+      {"goto with lists", {"GoalTask \"G1\"", "_goalBefore \"Wait\" 1", "_everyAfter \"Beep\""}},
+      {"macro reference with arguments", {"MacroTask \"M1\" \"$1\" \"text\""}},
+      {"route", {"RouteTask \"R1\""}},
+      {"name with ;", {"Task \"a;b\" \"Control\"", "Task \";\""}},
+      {"markup", {"Task \"<b>bold</b>\""}},
+      {"non-ASCII",
+       {QString::fromUtf8("Task \"Z\xC3\xBC"
+                          "rich \xE2\x86\x92 Gen\xC3\xA8ve\"")}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQTaskDraggable drag(KxQTaskDraggable::GOAL_DRAG_KIND, {}, nullptr);
     QString text;
-    for (const QString& line : c.lines)
+    for (const QString &line : c.lines)
       text += KxQTaskDraggable::encodeLine(line) + ";";
     drag.setTaskText(text);
     std::unique_ptr<QMimeData> mime(drag.createMimeData());
@@ -144,7 +146,7 @@ TEST(TaskDraggable, LinesRoundTrip)
     EXPECT_EQ(KxQTaskDraggable::lines(readText), c.lines) << c.name;
     // Lines without ";" are carried as they are.
     bool hasSeparator = false;
-    for (const QString& line : c.lines)
+    for (const QString &line : c.lines)
       hasSeparator = hasSeparator || line.contains(';');
     if (!hasSeparator)
     {
@@ -175,26 +177,27 @@ TEST(TaskDraggable, TasksWrittenAndMadeAgain)
   DragMap f;
   struct Case
   {
-    const char* name;
+    const char *name;
     QStringList lines;
     QString className;
   };
   const Case cases[] = {
-    {"plain task", {"Task \"Wait\" 5"}, "Wait"},
-    {"macro reference with template argument", {"MacroTask \"T1\" \"7\""}, "T1"},
-    {"route", {"RouteTask \"R1\""}, "R1"},
-    {"name with ;", {"Task \"a;b\""}, "a;b"},
-    {"markup", {"Task \"<b>bold</b>\""}, "<b>bold</b>"},
-    {"non-ASCII", {QString::fromUtf8("Task \"Z\xC3\xBCrich \xE2\x86\x92 Gen\xC3\xA8ve\"")},
-     QString::fromUtf8("Z\xC3\xBCrich \xE2\x86\x92 Gen\xC3\xA8ve")},
+      {"plain task", {"Task \"Wait\" 5"}, "Wait"},
+      {"macro reference with template argument", {"MacroTask \"T1\" \"7\""}, "T1"},
+      {"route", {"RouteTask \"R1\""}, "R1"},
+      {"name with ;", {"Task \"a;b\""}, "a;b"},
+      {"markup", {"Task \"<b>bold</b>\""}, "<b>bold</b>"},
+      {"non-ASCII",
+       {QString::fromUtf8("Task \"Z\xC3\xBCrich \xE2\x86\x92 Gen\xC3\xA8ve\"")},
+       QString::fromUtf8("Z\xC3\xBCrich \xE2\x86\x92 Gen\xC3\xA8ve")},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     const QString text = payloadOf(c.lines);
-    QList<KxQTaskData*> tasks = KxQTaskDraggable::decodeTaskInfos(text, f.map.get());
+    QList<KxQTaskData *> tasks = KxQTaskDraggable::decodeTaskInfos(text, f.map.get());
     ASSERT_EQ(tasks.size(), 1) << c.name;
     EXPECT_EQ(tasks.first()->taskName(), c.className) << c.name;
-    for (KxQTaskData* task : tasks)
+    for (KxQTaskData *task : tasks)
       task->setOwner(f.map.get());
     KxQTaskDraggable drag(KxQTaskDraggable::DEFAULT_KIND, tasks, nullptr);
     // Tasks whose parameters are not checked yet go as "RobotTask" lines;
@@ -204,17 +207,17 @@ TEST(TaskDraggable, TasksWrittenAndMadeAgain)
   }
   // Several tasks in one payload, a goto task with an enabled list among
   // them; the value of the plain task is its own.
-  const QStringList lines = {"Task \"Wait\" 9", "GoalTask \"goto\" \"G1\"",
-                             "_goalBefore \"G1\"", "MacroTask \"M1\""};
-  QList<KxQTaskData*> tasks = KxQTaskDraggable::decodeTaskInfos(payloadOf(lines), f.map.get());
+  const QStringList lines = {"Task \"Wait\" 9", "GoalTask \"goto\" \"G1\"", "_goalBefore \"G1\"",
+                             "MacroTask \"M1\""};
+  QList<KxQTaskData *> tasks = KxQTaskDraggable::decodeTaskInfos(payloadOf(lines), f.map.get());
   ASSERT_EQ(tasks.size(), 3);
   EXPECT_EQ(tasks[0]->params()->argForIndex(tasks[0]->params()->index(0, 0))->getInt(), 9);
-  auto* go = qobject_cast<KxQGoalTaskData*>(tasks[1]);
+  auto *go = qobject_cast<KxQGoalTaskData *>(tasks[1]);
   ASSERT_NE(go, nullptr);
   ASSERT_NE(go->goal(), nullptr);
   EXPECT_EQ(go->goal()->tag(), "G1");
   EXPECT_TRUE(go->isTaskListEnabled(1));
-  auto* ref = qobject_cast<KxQMacroRefTaskData*>(tasks[2]);
+  auto *ref = qobject_cast<KxQMacroRefTaskData *>(tasks[2]);
   ASSERT_NE(ref, nullptr);
   EXPECT_EQ(ref->macroTask(), f.map->taskList(KxQMapData::MACRO_TASK_LIST)->findTask("M1"));
   qDeleteAll(tasks);
@@ -231,7 +234,7 @@ TEST(TaskDraggable, BadLinesAreSkipped)
   // An unknown keyword, a type the map does not have and an empty part:
   // the others are made all the same.
   const QString text = "Nonsense \"x\";Task \"Missing\";;Task \"Wait\";";
-  QList<KxQTaskData*> tasks = KxQTaskDraggable::decodeTaskInfos(text, f.map.get());
+  QList<KxQTaskData *> tasks = KxQTaskDraggable::decodeTaskInfos(text, f.map.get());
   ASSERT_EQ(tasks.size(), 1);
   EXPECT_EQ(tasks.first()->taskName(), "Wait");
   EXPECT_TRUE(capture.contains("taskInfo != NULL"));

@@ -39,7 +39,7 @@ using kxqtest::MessageCapture;
 
 namespace
 {
-KxConfigArg taskTextArg(const char* name, const char* value, const char* hint = nullptr)
+KxConfigArg taskTextArg(const char *name, const char *value, const char *hint = nullptr)
 {
   KxConfigArg arg(name, value, "a text");
   arg.setDisplayHint(hint);
@@ -47,18 +47,19 @@ KxConfigArg taskTextArg(const char* name, const char* value, const char* hint = 
 }
 
 /// A plain task whose one text parameter names a macro.
-KxQTaskData* macroStep(const QString& name, const QString& macroName)
+KxQTaskData *macroStep(const QString &name, const QString &macroName)
 {
-  auto* task = new KxQTaskData(name, QStringLiteral("runs a macro"), QStringLiteral("Control"), nullptr);
+  auto *task =
+      new KxQTaskData(name, QStringLiteral("runs a macro"), QStringLiteral("Control"), nullptr);
   KxConfigArg param = taskTextArg("macro", macroName.toUtf8().constData(), "Macro:");
   task->addParam(&param);
   return task;
 }
 
 /// A plain task with an integer parameter.
-KxQTaskData* waitStep(const QString& name, int seconds)
+KxQTaskData *waitStep(const QString &name, int seconds)
 {
-  auto* task = new KxQTaskData(name, QStringLiteral("waits"), QStringLiteral("Control"), nullptr);
+  auto *task = new KxQTaskData(name, QStringLiteral("waits"), QStringLiteral("Control"), nullptr);
   KxConfigArg param("seconds", seconds, "how long", 0, 3600);
   task->addParam(&param);
   return task;
@@ -70,18 +71,20 @@ struct TaskModelMapFixture
 {
   explicit TaskModelMapFixture(int goalCount = 50)
   {
-    KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = map->prototypeMgr();
     mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
-    mgr->registerType(QStringLiteral("Dock"), nullptr, new KxQPoseData(0, 1, true), QStringLiteral("Dock"));
+    mgr->registerType(QStringLiteral("Dock"), nullptr, new KxQPoseData(0, 1, true),
+                      QStringLiteral("Dock"));
     map->setInitialized(true);
     for (int i = 0; i < goalCount; ++i)
       goals.append(addGoal(QStringLiteral("G%1").arg(i)));
     model = map->taskModel();
     robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST);
     robotTasks->append(waitStep(QStringLiteral("Wait"), 1), true);
-    robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(), map.get()), true);
+    robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(), map.get()),
+                       true);
     goalList = map->taskList(KxQMapData::GOAL_LIST);
-    for (KxQGoalData* goal : goals)
+    for (KxQGoalData *goal : goals)
       goalList->append(new KxQGoalTaskData(goal), true);
     macroList = map->taskList(KxQMapData::MACRO_TASK_LIST);
     macroA = addMacro(QStringLiteral("A"), QStringLiteral("B"));
@@ -89,7 +92,8 @@ struct TaskModelMapFixture
     macroC = addMacro(QStringLiteral("C"), QStringLiteral("C"));
     // A also runs B directly.
     macroA->taskList(0)->append(new KxQMacroRefTaskData(macroB), true);
-    templ = new KxQMacroTemplateTaskData(QStringLiteral("T"), QStringLiteral("a template"), map.get());
+    templ =
+        new KxQMacroTemplateTaskData(QStringLiteral("T"), QStringLiteral("a template"), map.get());
     templ->taskList(0)->append(waitStep(QStringLiteral("WaitT"), 1), true);
     macroList->append(templ, true);
     routeList = map->taskList(KxQMapData::ROUTE_LIST);
@@ -111,18 +115,18 @@ struct TaskModelMapFixture
     flushEvents();
   }
 
-  KxQGoalData* addGoal(const QString& tag)
+  KxQGoalData *addGoal(const QString &tag)
   {
-    auto* goal = new KxQGoalData(1);
+    auto *goal = new KxQGoalData(1);
     goal->setTag(tag);
     goal->setInitialized(true);
     map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
     return goal;
   }
 
-  KxQMacroTaskData* addMacro(const QString& name, const QString& named)
+  KxQMacroTaskData *addMacro(const QString &name, const QString &named)
   {
-    auto* macro = new KxQMacroTaskData(name, QStringLiteral("a macro"), map.get());
+    auto *macro = new KxQMacroTaskData(name, QStringLiteral("a macro"), map.get());
     macro->taskList(0)->append(macroStep(name + QStringLiteral("step"), named), true);
     macroList->append(macro, true);
     return macro;
@@ -131,28 +135,28 @@ struct TaskModelMapFixture
   QModelIndex containerIndex(int listType) { return model->indexForListType(listType); }
 
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("m1"), nullptr);
-  QList<KxQGoalData*> goals;
-  KxQTaskModel* model = nullptr;
-  KxQTaskListData* robotTasks = nullptr;
-  KxQTaskListData* goalList = nullptr;
-  KxQTaskListData* macroList = nullptr;
-  KxQTaskListData* routeList = nullptr;
-  KxQMacroTaskData* macroA = nullptr;
-  KxQMacroTaskData* macroB = nullptr;
-  KxQMacroTaskData* macroC = nullptr;
-  KxQMacroTemplateTaskData* templ = nullptr;
-  KxQRouteData* route = nullptr;
+  QList<KxQGoalData *> goals;
+  KxQTaskModel *model = nullptr;
+  KxQTaskListData *robotTasks = nullptr;
+  KxQTaskListData *goalList = nullptr;
+  KxQTaskListData *macroList = nullptr;
+  KxQTaskListData *routeList = nullptr;
+  KxQMacroTaskData *macroA = nullptr;
+  KxQMacroTaskData *macroB = nullptr;
+  KxQMacroTaskData *macroC = nullptr;
+  KxQMacroTemplateTaskData *templ = nullptr;
+  KxQRouteData *route = nullptr;
 };
 
-int taskModelFailures(const MessageCapture& capture)
+int taskModelFailures(const MessageCapture &capture)
 {
   return capture.count(QStringLiteral("FAIL!"));
 }
 
-QString failureText(const MessageCapture& capture)
+QString failureText(const MessageCapture &capture)
 {
   QStringList lines;
-  for (const QString& message : capture.messages)
+  for (const QString &message : capture.messages)
     if (message.contains(QStringLiteral("FAIL!")))
       lines.append(message);
   return lines.join(QLatin1Char('\n'));
@@ -185,7 +189,7 @@ TEST(KxQTaskModel, StaysConsistentOverAMapThroughEdits)
   EXPECT_TRUE(f.model->appendTask(waitStep(QStringLiteral("W1"), 2), macroB));
   EXPECT_TRUE(f.model->insertTask(waitStep(QStringLiteral("W0"), 3), 0, macroB));
   EXPECT_EQ(3, f.model->rowCount(macroB));
-  auto* duplicate = new KxQMacroTaskData(QStringLiteral("A"), QString(), f.map.get());
+  auto *duplicate = new KxQMacroTaskData(QStringLiteral("A"), QString(), f.map.get());
   EXPECT_FALSE(f.model->appendTask(duplicate, macros));
   delete duplicate;
   std::unique_ptr<KxQTaskData> lost(waitStep(QStringLiteral("W9"), 1));
@@ -193,10 +197,10 @@ TEST(KxQTaskModel, StaysConsistentOverAMapThroughEdits)
   EXPECT_EQ(3, f.model->rowCount(macroB));
 
   // Replaces: kept when refused (name taken in a list of unique names).
-  auto* replacement = new KxQMacroTaskData(QStringLiteral("D"), QString(), f.map.get());
+  auto *replacement = new KxQMacroTaskData(QStringLiteral("D"), QString(), f.map.get());
   EXPECT_TRUE(f.model->replaceTask(replacement, 2, macros));
   EXPECT_EQ(QStringLiteral("D"), f.model->index(2, 1, macros).data().toString());
-  auto* clash = new KxQMacroTaskData(QStringLiteral("A"), QString(), f.map.get());
+  auto *clash = new KxQMacroTaskData(QStringLiteral("A"), QString(), f.map.get());
   EXPECT_FALSE(f.model->replaceTask(clash, 2, macros));
   EXPECT_EQ(QStringLiteral("D"), f.model->index(2, 1, macros).data().toString());
   delete clash;
@@ -220,13 +224,14 @@ TEST(KxQTaskModel, StaysConsistentOverAMapThroughEdits)
   QAbstractItemModelTester after(f.model, QAbstractItemModelTester::FailureReportingMode::Warning);
   EXPECT_EQ(0, taskModelFailures(capture)) << failureText(capture).toStdString();
   // The refused append and the removal of no rows are reported, nothing else.
-  EXPECT_EQ(2, capture.count(QStringLiteral("ASSERT"))) << capture.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(2, capture.count(QStringLiteral("ASSERT")))
+      << capture.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(KxQTaskModel, RolesAndLookups)
 {
   TaskModelMapFixture f(3);
-  KxQTaskModel* model = f.model;
+  KxQTaskModel *model = f.model;
   EXPECT_EQ(3, model->columnCount());
   EXPECT_EQ(0, model->data(QModelIndex(), KxQTaskModel::ROBOT_ID_ROLE).toInt());
   EXPECT_TRUE(model->data(QModelIndex(), KxQTaskModel::IS_ROW_EDITABLE_ROLE).toBool());
@@ -271,7 +276,7 @@ TEST(KxQTaskModel, RobotTaskDataMirrorsItsModel)
   MessageCapture capture(true);
   KxQRobotTaskData tasks(3, nullptr);
   QAbstractItemModelTester tester(&tasks, QAbstractItemModelTester::FailureReportingMode::Warning);
-  auto* looping = new KxQMacroTaskData(QStringLiteral("Loop"), QString(), nullptr);
+  auto *looping = new KxQMacroTaskData(QStringLiteral("Loop"), QString(), nullptr);
   looping->taskList(0)->append(new KxQMacroRefTaskData(looping), true);
   EXPECT_TRUE(tasks.appendTask(waitStep(QStringLiteral("Wait"), 1)));
   EXPECT_TRUE(tasks.appendTask(looping));
@@ -281,7 +286,9 @@ TEST(KxQTaskModel, RobotTaskDataMirrorsItsModel)
   EXPECT_FALSE(tasks.parent(wait).isValid());
   EXPECT_FALSE(tasks.setData(wait, QStringLiteral("Other")));
   EXPECT_FALSE(tasks.data(QModelIndex(), KxQTaskModel::ROBOT_ID_ROLE).isValid());
-  EXPECT_EQ(&tasks, tasks.indexForListType(-1).model() == nullptr ? &tasks : tasks.indexForListType(-1).model());
+  EXPECT_EQ(&tasks, tasks.indexForListType(-1).model() == nullptr
+                        ? &tasks
+                        : tasks.indexForListType(-1).model());
   // The walk ends on the macro that runs itself.
   KxQTaskFindAllByColumnMatchVisitor all(QStringLiteral("Loop"), 0);
   EXPECT_TRUE(tasks.visit(&all));
@@ -302,7 +309,8 @@ TEST(KxQTaskModel, ModelsThatWentAreNotAskedAgain)
   KxQMacroTaskData macro(QStringLiteral("M"), QString(), nullptr);
   auto second = std::make_unique<KxQTaskModel>(0, 0, 0);
   second->appendTask(new KxQMacroRefTaskData(&macro));
-  QAbstractItemModelTester tester(second.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester tester(second.get(),
+                                  QAbstractItemModelTester::FailureReportingMode::Warning);
   {
     // A model that showed the macro's steps, under a reference, goes; so
     // does one that was reset first.
@@ -332,12 +340,12 @@ class StarredTaskModel : public KxQTaskModel
 public:
   StarredTaskModel() : KxQTaskModel(0, 0, 0) {}
 
-  QVariant displayRoleData(const QModelIndex& index) const override
+  QVariant displayRoleData(const QModelIndex &index) const override
   {
     const QVariant shown = KxQTaskModel::displayRoleData(index);
     return index.column() == TASK_TASKNAME_COLUMN ? QVariant(shown.toString() + '*') : shown;
   }
-  int delegateTypeOf(KxQTaskData*) const override { return 7; }
+  int delegateTypeOf(KxQTaskData *) const override { return 7; }
 };
 } // namespace
 
@@ -358,7 +366,8 @@ TEST(KxQTaskModel, SubclassHandlersChangeWhatRowsShow)
 
 TEST(KxQTaskData, NamesClassesAndCopies)
 {
-  KxQTaskData task(QStringLiteral("Say"), QStringLiteral("speaks"), QStringLiteral("A||B|"), nullptr);
+  KxQTaskData task(QStringLiteral("Say"), QStringLiteral("speaks"), QStringLiteral("A||B|"),
+                   nullptr);
   EXPECT_EQ(QStringList({"A", "", "B", ""}), task.taskClassList());
   EXPECT_EQ(QStringLiteral("Say"), task.className());
   EXPECT_FALSE(task.rename(QStringLiteral("Talk"), true)); // plain tasks keep their name
@@ -416,14 +425,14 @@ TEST(KxQTaskListData, KeepsNamesUniqueAndHandsTasksBack)
 {
   KxQTaskListData list(QStringLiteral("L"), KxQTaskListData::FLAG_UNIQUE_NAMES, nullptr, 0);
   MessageCapture capture(true);
-  auto* a = new KxQMacroTaskData(QStringLiteral("A"), QString(), nullptr);
+  auto *a = new KxQMacroTaskData(QStringLiteral("A"), QString(), nullptr);
   std::unique_ptr<KxQTaskData> again(new KxQMacroTaskData(QStringLiteral("A"), QString(), nullptr));
   QSignalSpy added(&list, SIGNAL(taskAdded(QString, QString, int)));
   EXPECT_TRUE(list.append(a, true));
   EXPECT_FALSE(list.append(again.get(), true));
   EXPECT_TRUE(capture.contains(QStringLiteral("cannot add task A because it is a duplicate name")));
   EXPECT_EQ(1, added.count());
-  auto* b = new KxQMacroTaskData(QStringLiteral("B"), QString(), nullptr);
+  auto *b = new KxQMacroTaskData(QStringLiteral("B"), QString(), nullptr);
   EXPECT_TRUE(list.insert(1, b, true)); // at the end: an append
   EXPECT_FALSE(list.insert(5, again.get(), true));
   EXPECT_FALSE(list.removeAt(9, true));
@@ -434,8 +443,9 @@ TEST(KxQTaskListData, KeepsNamesUniqueAndHandsTasksBack)
   EXPECT_EQ(nullptr, list.findTask(QString()));
 
   // A task taken out by index is the caller's: the list may go first.
-  auto* owned = new KxQTaskListData(QStringLiteral("M"), 0, nullptr, -1);
-  QPointer<KxQTaskData> kept = new KxQTaskData(QStringLiteral("kept"), QString(), QString(), nullptr);
+  auto *owned = new KxQTaskListData(QStringLiteral("M"), 0, nullptr, -1);
+  QPointer<KxQTaskData> kept =
+      new KxQTaskData(QStringLiteral("kept"), QString(), QString(), nullptr);
   owned->append(kept, true);
   EXPECT_TRUE(owned->removeAt(0, true));
   delete owned;
@@ -447,26 +457,26 @@ TEST(KxQTaskListData, KeepsNamesUniqueAndHandsTasksBack)
   // Near a hint: the nearest place, the lower first at equal distance.
   {
     KxQTaskListData near(QStringLiteral("N"), 0, nullptr, -1);
-    std::vector<KxQTaskData*> tasks;
-    for (const char* name : {"p", "q", "p", "r", "s"})
+    std::vector<KxQTaskData *> tasks;
+    for (const char *name : {"p", "q", "p", "r", "s"})
     {
       tasks.push_back(new KxQTaskData(QLatin1String(name), QString(), QString(), nullptr));
       near.append(tasks.back(), false);
     }
-    KxQTaskData* p = tasks[0];
+    KxQTaskData *p = tasks[0];
     near.removeAt(2, false);
     near.insert(3, p, false); // p at 0 and 3
     const struct
     {
-      KxQTaskData* task;
+      KxQTaskData *task;
       int hint;
       int expected;
-    } cases[] = {{p, 0, 0}, {p, 1, 0}, {p, 2, 3}, {p, 4, 3}, {p, 9, 0}, {p, -1, 0},
-                 {tasks[4], 0, 4}, {tasks[2], 1, -1}, {nullptr, 1, -1}};
-    for (const auto& c : cases)
+    } cases[] = {{p, 0, 0},  {p, 1, 0},        {p, 2, 3},         {p, 4, 3},       {p, 9, 0},
+                 {p, -1, 0}, {tasks[4], 0, 4}, {tasks[2], 1, -1}, {nullptr, 1, -1}};
+    for (const auto &c : cases)
       EXPECT_EQ(c.expected, near.indexOfNear(c.task, c.hint)) << c.hint;
     near.clear(false, false);
-    for (KxQTaskData* task : tasks)
+    for (KxQTaskData *task : tasks)
       delete task;
   }
 
@@ -488,12 +498,12 @@ namespace
 class TaskModelCommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
-  TaskModelCommanderToolkit(int id, KxQMapData* map = nullptr)
-    : FakeToolkit(id, QStringLiteral("robot%1").arg(id)), myCommander(id), myMap(map)
+  TaskModelCommanderToolkit(int id, KxQMapData *map = nullptr)
+      : FakeToolkit(id, QStringLiteral("robot%1").arg(id)), myCommander(id), myMap(map)
   {
   }
-  KxQRobotCommander* getRobotCommander() override { return &myCommander; }
-  KxQMapData* getMapData(QObject*, const char*) override { return myMap; }
+  KxQRobotCommander *getRobotCommander() override { return &myCommander; }
+  KxQMapData *getMapData(QObject *, const char *) override { return myMap; }
 
   kxqtest::RecordingCommander myCommander;
   QPointer<KxQMapData> myMap;
@@ -501,12 +511,13 @@ public:
 
 struct ToolkitScope
 {
-  explicit ToolkitScope(KxQMapData* map = nullptr, int id = 41) : toolkit(new TaskModelCommanderToolkit(id, map))
+  explicit ToolkitScope(KxQMapData *map = nullptr, int id = 41)
+      : toolkit(new TaskModelCommanderToolkit(id, map))
   {
     KxQRobotToolkit::setIt(toolkit);
   }
   ~ToolkitScope() { kxqtest::clearToolkits(); }
-  TaskModelCommanderToolkit* toolkit;
+  TaskModelCommanderToolkit *toolkit;
 };
 } // namespace
 
@@ -522,12 +533,12 @@ TEST(KxQMacroTaskData, ExecutesThroughTheCommander)
   f.route->patrolFromGoal(id, QStringLiteral("G1"), 2, true);
   f.route->patrolFromGoal(id, QStringLiteral("G1"), 2, false);
   const QList<QVariantList> expected = {
-    {KxQRobotCommands::EXECUTE_MACRO, "A"},
-    {KxQRobotCommands::EXECUTE_MACRO_TEMPLATE, "T", "5 text"},
-    {KxQRobotCommands::PATROL_ROUTE_WITH_COUNT, "R1", 1},
-    {KxQRobotCommands::PATROL_ROUTE, "R1"},
-    {KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, "R1", "G1", 2, -1},
-    {KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, "R1", "G1", 2, 1}};
+      {KxQRobotCommands::EXECUTE_MACRO, "A"},
+      {KxQRobotCommands::EXECUTE_MACRO_TEMPLATE, "T", "5 text"},
+      {KxQRobotCommands::PATROL_ROUTE_WITH_COUNT, "R1", 1},
+      {KxQRobotCommands::PATROL_ROUTE, "R1"},
+      {KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, "R1", "G1", 2, -1},
+      {KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, "R1", "G1", 2, 1}};
   EXPECT_EQ(expected, scope.toolkit->myCommander.sent);
 
   MessageCapture capture(true);
@@ -554,11 +565,11 @@ TEST(KxQMacroTaskData, ClassesListsAndRoutes)
   EXPECT_FALSE(f.macroC->addParam(&param));
 
   // A macro placed in a list that allows Movement only accepts Movement.
-  auto* holder = new KxQMacroTaskData(QStringLiteral("Holder"), QString(), f.map.get());
-  auto* inner = new KxQMacroTaskData(QStringLiteral("Inner"), QString(), f.map.get());
+  auto *holder = new KxQMacroTaskData(QStringLiteral("Holder"), QString(), f.map.get());
+  auto *inner = new KxQMacroTaskData(QStringLiteral("Inner"), QString(), f.map.get());
   f.macroList->append(holder, true);
   f.macroList->append(inner, true);
-  auto* ref = new KxQMacroRefTaskData(inner);
+  auto *ref = new KxQMacroRefTaskData(inner);
   holder->taskList(0)->append(ref, true);
   ref->restrictTaskClasses({QStringLiteral("Movement"), QStringLiteral("Control")});
   ref->restrictTaskClasses({QStringLiteral("Movement")});
@@ -584,19 +595,19 @@ TEST(KxQMacroTemplateTaskData, SpecificationAndUserParameters)
   struct Case
   {
     int count;
-    const char* types[3];
+    const char *types[3];
     QStringList names;
     QList<int> kinds;
   };
   const Case cases[] = {
-    {3, {"Text", "integer", "DOUBLE"}, {"$1", "$2", "$3"}, {3, 1, 2}},
-    {3, {"Text", "Colour", "Boolean"}, {"$1", "$3"}, {3, 4}},
-    {2, {"Double", "Double", "Double"}, {"$1", "$2"}, {2, 2}},
+      {3, {"Text", "integer", "DOUBLE"}, {"$1", "$2", "$3"}, {3, 1, 2}},
+      {3, {"Text", "Colour", "Boolean"}, {"$1", "$3"}, {3, 4}},
+      {2, {"Double", "Double", "Double"}, {"$1", "$2"}, {2, 2}},
   };
   MessageCapture capture(true);
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
-    KxQArgModel* spec = templ.params();
+    KxQArgModel *spec = templ.params();
     const QModelIndex top = spec->index(0, 0);
     spec->setData(spec->index(0, 4, top), c.count);
     for (int n = 1; n <= 3; ++n)
@@ -606,7 +617,7 @@ TEST(KxQMacroTemplateTaskData, SpecificationAndUserParameters)
       spec->setData(spec->index(1, 4, group), QStringLiteral("about $%1").arg(n));
     }
     templ.paramsChanged(false);
-    KxQArgModel* user = templ.userParams();
+    KxQArgModel *user = templ.userParams();
     QStringList names;
     QList<int> kinds;
     for (int i = 0; i < user->rowCount(); ++i)
@@ -661,7 +672,7 @@ TEST(KxQCoordDataSubject, DefinesTaskLists)
   const QString lone = QStringLiteral("A") + QChar(0xD800);
   KxQPoseData kept(0, 1, true);
   EXPECT_TRUE(kept.setTaskListInfo(2, {QString(), lone}, {QString(), lone}, {QString()}));
-  for (const QStringList& list : {kept.taskListIds(), kept.taskListNames()})
+  for (const QStringList &list : {kept.taskListIds(), kept.taskListNames()})
   {
     ASSERT_EQ(2, list.size());
     EXPECT_FALSE(list.at(0).isNull());
@@ -681,7 +692,7 @@ TEST(KxQCoordDataSubject, DefinesTaskLists)
   macro.taskList(0)->append(say.clone(), true);
   EXPECT_FALSE(dock.canContain(&macro));
   // The object's task while it lives.
-  auto* first = new KxQTaskData(QStringLiteral("t1"), QString(), QString(), nullptr);
+  auto *first = new KxQTaskData(QStringLiteral("t1"), QString(), QString(), nullptr);
   KxQTaskData second(QStringLiteral("t2"), QString(), QString(), nullptr);
   EXPECT_TRUE(dock.setObjectTask(first));
   EXPECT_FALSE(dock.setObjectTask(&second));
@@ -712,7 +723,7 @@ TEST(KxQGoalTaskData, BindsFollowsAndLetsGoOfItsGoal)
   TaskModelMapFixture f(10);
   KxQGoalTaskData task(QStringLiteral("goto"), QString(), QString(), f.map.get());
   EXPECT_EQ(QStringLiteral("goto (a goal)"), task.className());
-  KxQArgModel* params = task.params();
+  KxQArgModel *params = task.params();
   params->setData(params->index(0, 4), QStringLiteral("$4"));
   task.paramsChanged(true);
   EXPECT_EQ(QStringLiteral("goto $4"), task.className());
@@ -739,7 +750,7 @@ TEST(KxQGoalTaskData, BindsFollowsAndLetsGoOfItsGoal)
 
   // The goal goes.
   QSignalSpy gone(&task, SIGNAL(goalDestroyed()));
-  KxQGoalData* goal = f.goals.takeAt(7);
+  KxQGoalData *goal = f.goals.takeAt(7);
   f.map->takeObject(goal, false, KxQMapData::ACTIVE_OBJECTS);
   delete goal;
   EXPECT_EQ(1, gone.count());
@@ -753,9 +764,9 @@ TEST(KxQGoalTaskData, BindsFollowsAndLetsGoOfItsGoal)
 TEST(KxQMacroRefTaskData, OutlivesItsMacro)
 {
   TaskModelMapFixture f(3);
-  auto* doomed = new KxQMacroTaskData(QStringLiteral("Doomed"), QString(), f.map.get());
+  auto *doomed = new KxQMacroTaskData(QStringLiteral("Doomed"), QString(), f.map.get());
   f.macroList->append(doomed, true);
-  auto* ref = new KxQMacroRefTaskData(doomed);
+  auto *ref = new KxQMacroRefTaskData(doomed);
   f.route->taskList(0)->append(ref, true);
   QSignalSpy renamed(ref, SIGNAL(taskNameChanged(QString, QString)));
   EXPECT_TRUE(doomed->rename(QStringLiteral("Doomed2"), true));
@@ -777,7 +788,7 @@ TEST(KxQMacroRefTaskData, OutlivesItsMacro)
   builder.addPlain("hello");
   use.setParamsBuilder(&builder);
   EXPECT_EQ(QStringLiteral("hello"), use.params()->index(0, 4).data().toString());
-  KxQArgModel* spec = f.templ->params();
+  KxQArgModel *spec = f.templ->params();
   spec->setData(spec->index(0, 4, spec->index(0, 0)), 2);
   f.templ->paramsChanged(true);
   EXPECT_EQ(2, use.params()->rowCount());
@@ -787,10 +798,10 @@ TEST(KxQMacroRefTaskData, OutlivesItsMacro)
 TEST(KxQCoordTaskData, FollowsItsObjectAndRefusesRenamesOfHiddenTypes)
 {
   TaskModelMapFixture f(1);
-  f.map->prototypeMgr()->registerType(QStringLiteral("Hidden"), nullptr, new KxQPoseData(0, 1, true),
-                                      QStringLiteral("Hidden"), QString(), QString(),
-                                      KxQMapPrototypeMgr::ALWAYS_OFF);
-  auto* dock = new KxQPoseData(0, 1, true);
+  f.map->prototypeMgr()->registerType(QStringLiteral("Hidden"), nullptr,
+                                      new KxQPoseData(0, 1, true), QStringLiteral("Hidden"),
+                                      QString(), QString(), KxQMapPrototypeMgr::ALWAYS_OFF);
+  auto *dock = new KxQPoseData(0, 1, true);
   dock->setTag(QStringLiteral("Dock1"));
   dock->setInitialized(true);
   f.map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
@@ -805,7 +816,7 @@ TEST(KxQCoordTaskData, FollowsItsObjectAndRefusesRenamesOfHiddenTypes)
   EXPECT_TRUE(task.rename(QStringLiteral("Dock3"), true));
   EXPECT_EQ(QStringLiteral("Dock3"), dock->tag());
 
-  auto* hidden = new KxQPoseData(0, 1, true);
+  auto *hidden = new KxQPoseData(0, 1, true);
   hidden->setTag(QStringLiteral("H1"));
   f.map->addObject(QStringLiteral("Hidden"), hidden, false, KxQMapData::ACTIVE_OBJECTS);
   KxQCoordTaskData hiddenTask(hidden, f.map.get());
@@ -822,7 +833,7 @@ TEST(KxQArgModel, MapItemParameterFollowsItsObject)
   TaskModelMapFixture f(3);
   ToolkitScope scope(f.map.get(), 42);
   f.map->setMapToolkitId(42);
-  auto* dock = new KxQPoseData(0, 1, true);
+  auto *dock = new KxQPoseData(0, 1, true);
   dock->setTag(QStringLiteral("Dock1"));
   dock->setInitialized(true);
   f.map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
@@ -836,7 +847,7 @@ TEST(KxQArgModel, MapItemParameterFollowsItsObject)
   EXPECT_FALSE(ok); // "Nowhere" is no object
   EXPECT_EQ(2, model.refObjectTaskCount());
   EXPECT_EQ(QStringLiteral("Dock1"), model.index(0, 4).data().toString());
-  ASSERT_NE(nullptr, model.data(QModelIndex(), KxQArgModel::ARG_TASK_MODEL_ROLE).value<void*>());
+  ASSERT_NE(nullptr, model.data(QModelIndex(), KxQArgModel::ARG_TASK_MODEL_ROLE).value<void *>());
 
   QSignalSpy renamed(&model, SIGNAL(mapItemRenamed(QModelIndex)));
   dock->setTag(QStringLiteral("Dock2"));
@@ -872,7 +883,7 @@ TEST(KxQArgModel, MapItemParameterFollowsItsObject)
 TEST(KxQArgValidateParamsVisitor, ChecksPlaceholdersAndBlanks)
 {
   KxQMacroTemplateTaskData templ(QStringLiteral("T"), QString(), nullptr);
-  KxQArgModel* spec = templ.params();
+  KxQArgModel *spec = templ.params();
   const QModelIndex top = spec->index(0, 0);
   spec->setData(spec->index(0, 4, top), 2);
   spec->setData(spec->index(0, 4, spec->index(2, 0, top)), QStringLiteral("Double"));
@@ -884,7 +895,8 @@ TEST(KxQArgValidateParamsVisitor, ChecksPlaceholdersAndBlanks)
   KxQArgValidateParamsVisitor check(&model, &templ, QStringLiteral("T"));
   EXPECT_FALSE(model.visit(&check));
   EXPECT_TRUE(check.hasError());
-  EXPECT_TRUE(check.errorText().contains(QStringLiteral("an Integer"))) << check.errorText().toStdString();
+  EXPECT_TRUE(check.errorText().contains(QStringLiteral("an Integer")))
+      << check.errorText().toStdString();
   EXPECT_TRUE(check.errorText().contains(QStringLiteral("a Double")));
   model.setData(model.index(0, 4), QStringLiteral("$0"));
   KxQArgValidateParamsVisitor undefined(&model, &templ, QStringLiteral("T"));
@@ -892,7 +904,7 @@ TEST(KxQArgValidateParamsVisitor, ChecksPlaceholdersAndBlanks)
   EXPECT_TRUE(undefined.errorText().contains(QStringLiteral("$0 is not defined")));
 
   std::list<KxConfigArg> texts;
-  for (const char* name : {"A", "B"})
+  for (const char *name : {"A", "B"})
   {
     KxConfigArg blank = taskTextArg(name, "");
     blank.setConfigPriority(0);

@@ -33,12 +33,13 @@ namespace
 {
 typedef KxQTaskModelInterface I;
 
-int treeFailures(const MessageCapture& capture)
+int treeFailures(const MessageCapture &capture)
 {
   return capture.count(QStringLiteral("FAIL!"));
 }
 
-QModelIndex treeChildNamed(const QAbstractItemModel* model, const QModelIndex& parent, const QString& text)
+QModelIndex treeChildNamed(const QAbstractItemModel *model, const QModelIndex &parent,
+                           const QString &text)
 {
   for (int r = 0; r < model->rowCount(parent); ++r)
   {
@@ -54,7 +55,7 @@ class CountingVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
   bool isModelChanged() override { return false; }
-  bool visitTask(const QModelIndex&) override
+  bool visitTask(const QModelIndex &) override
   {
     ++count;
     return true;
@@ -63,7 +64,8 @@ public:
 };
 
 /// The rows below parent, depth first, as "depth:text" lines.
-QStringList walk(const QAbstractItemModel* model, const QModelIndex& parent, int maxDepth, int depth = 0)
+QStringList walk(const QAbstractItemModel *model, const QModelIndex &parent, int maxDepth,
+                 int depth = 0)
 {
   QStringList lines;
   for (int r = 0; r < model->rowCount(parent); ++r)
@@ -119,7 +121,8 @@ TEST(TaskGraftedTreeProxy, GraftsObjectTaskListsUnderTheirTasks)
   EXPECT_FALSE(proxy.flags(wait).testFlag(Qt::ItemIsEditable));
   EXPECT_TRUE(proxy.setData(QModelIndex(), true, I::IS_DISPLAY_VIEW_ITEM_EDITABLE));
   EXPECT_TRUE(proxy.flags(wait).testFlag(Qt::ItemIsEditable));
-  EXPECT_EQ(proxy.flags(wait.sibling(0, 2)), f.docks.at(0)->taskModel()->flags(taskIndex.sibling(0, 2)));
+  EXPECT_EQ(proxy.flags(wait.sibling(0, 2)),
+            f.docks.at(0)->taskModel()->flags(taskIndex.sibling(0, 2)));
   EXPECT_FALSE(proxy.data(wait, I::IS_ROW_EDITABLE_ROLE).isValid());
   EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
 }
@@ -131,10 +134,10 @@ TEST(TaskGraftedTreeProxy, ARowUnderTwoGraftPointsHasItsOwnParentInEach)
   // is asked for first.
   struct Order
   {
-    const char* how;
+    const char *how;
     int first;
   };
-  for (const Order& order : {Order{"special list first", 0}, Order{"route first", 1}})
+  for (const Order &order : {Order{"special list first", 0}, Order{"route first", 1}})
   {
     TaskTreeMap f;
     f.routes.at(0)->taskList(0)->append(new KxQCoordTaskData(f.docks.at(0), f.map.get()), true);
@@ -142,13 +145,18 @@ TEST(TaskGraftedTreeProxy, ARowUnderTwoGraftPointsHasItsOwnParentInEach)
     MessageCapture capture(true);
     KxQTaskGraftedTreeProxyModel proxy;
     proxy.setSourceModel(f.model);
-    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&proxy,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     const std::function<QModelIndex()> dockAt[2] = {
-      [&] { return treeChildNamed(&proxy, proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST), "Dock0"); },
-      [&] {
-        const QModelIndex routes = proxy.indexForListType(KxQMapData::ROUTE_LIST);
-        return treeChildNamed(&proxy, treeChildNamed(&proxy, routes, "R0"), "Dock0");
-      }};
+        [&] {
+          return treeChildNamed(&proxy, proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST),
+                                "Dock0");
+        },
+        [&]
+        {
+          const QModelIndex routes = proxy.indexForListType(KxQMapData::ROUTE_LIST);
+          return treeChildNamed(&proxy, treeChildNamed(&proxy, routes, "R0"), "Dock0");
+        }};
     QModelIndex dock[2];
     QModelIndex before[2];
     QModelIndex wait[2];
@@ -183,7 +191,7 @@ TEST(TaskGraftedTreeProxy, ARowUnderTwoGraftPointsHasItsOwnParentInEach)
     QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
     ASSERT_TRUE(proxy.insertTask(waitTask("DockNew", 5), 1, before[1 - order.first])) << order.how;
     QSet<QModelIndex> insertedUnder;
-    for (const QList<QVariant>& signal : inserted)
+    for (const QList<QVariant> &signal : inserted)
       insertedUnder.insert(signal.at(0).toModelIndex());
     EXPECT_EQ(insertedUnder, (QSet<QModelIndex>{before[0], before[1]})) << order.how;
     for (int i : {0, 1})
@@ -198,7 +206,7 @@ TEST(TaskGraftedTreeProxy, ARowUnderTwoGraftPointsHasItsOwnParentInEach)
     f.docks.at(0)->taskModel()->notifyAllChanged();
     kxqtest::flushEvents();
     QSet<QModelIndex> changedRows;
-    for (const QList<QVariant>& signal : changed)
+    for (const QList<QVariant> &signal : changed)
       changedRows.insert(signal.at(0).toModelIndex());
     EXPECT_TRUE(changedRows.contains(before[0])) << order.how;
     EXPECT_TRUE(changedRows.contains(before[1])) << order.how;
@@ -265,7 +273,7 @@ TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
   EXPECT_EQ(sorter.rowCount(), 5);
 
   // A second object and its removal.
-  auto* dock2 = new KxQPoseData(0, 1, true);
+  auto *dock2 = new KxQPoseData(0, 1, true);
   dock2->setTag("DockX");
   dock2->setInitialized(true);
   f.map->addObject("Dock", dock2, false, KxQMapData::ACTIVE_OBJECTS);
@@ -306,7 +314,7 @@ TEST(TaskGraftedTreeProxy, ResetsAreAnnouncedAndFollowed)
   EXPECT_EQ(resets.count(), 2);
   EXPECT_EQ(proxy.rowCount(), 0);
   // It keeps following its source afterwards.
-  QList<KxQTaskData*> tasks = {waitTask("A", 1), waitTask("B", 2)};
+  QList<KxQTaskData *> tasks = {waitTask("A", 1), waitTask("B", 2)};
   f.model->setTasks(tasks);
   EXPECT_EQ(proxy.rowCount(), 2);
   EXPECT_EQ(proxy.index(1, 1).data().toString(), "B");
@@ -353,7 +361,7 @@ public:
   mutable int tests = 0;
 
 protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+  bool filterAcceptsRow(int row, const QModelIndex &parent) const override
   {
     ++tests;
     return KxQTaskVisibilityProxyFilter::filterAcceptsRow(row, parent);
@@ -361,7 +369,7 @@ protected:
 };
 
 /// The shown child positions of a goto row (0-4), as the source rows.
-QList<int> shownPositions(const QSortFilterProxyModel& filter, const QModelIndex& gotoRow)
+QList<int> shownPositions(const QSortFilterProxyModel &filter, const QModelIndex &gotoRow)
 {
   QList<int> rows;
   for (int r = 0; r < filter.rowCount(gotoRow); ++r)
@@ -400,22 +408,24 @@ TEST(TaskVisibilityProxyFilter, FlagsChooseTheGotoChildren)
     QList<int> g0;
     QList<int> g1;
   };
-  const QModelIndex special = filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
+  const QModelIndex special =
+      filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
   // A task before every goal too.
-  KxQTaskData* everyBefore = f.model->taskForIndex(f.model->index(0, 0, filter.mapToSource(special)));
+  KxQTaskData *everyBefore =
+      f.model->taskForIndex(f.model->index(0, 0, filter.mapToSource(special)));
   ASSERT_NE(everyBefore, nullptr);
   ASSERT_GT(everyBefore->taskListCount(), 0);
   everyBefore->taskList(0)->append(waitTask("Before all", 1), true);
   kxqtest::flushEvents();
   const Case cases[] = {
-    {0x15, {0, 2, 3}, {0, 2}},   // lists with tasks, the drive when some list has tasks
-    {0x02, {0, 4}, {0, 4}},      // every-goal rows always
-    {0x08, {1, 3}, {1, 3}},      // own lists always
-    {0x10, {3}, {}},             // own lists with tasks
-    {0x21, {1, 2, 3}, {2}},      // both own lists when one has tasks, the drive
-    {0x40, {}, {}},              // no known bit
+      {0x15, {0, 2, 3}, {0, 2}}, // lists with tasks, the drive when some list has tasks
+      {0x02, {0, 4}, {0, 4}},    // every-goal rows always
+      {0x08, {1, 3}, {1, 3}},    // own lists always
+      {0x10, {3}, {}},           // own lists with tasks
+      {0x21, {1, 2, 3}, {2}},    // both own lists when one has tasks, the drive
+      {0x40, {}, {}},            // no known bit
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     EXPECT_TRUE(filter.setData(QModelIndex(), c.flags, V::TASK_VISIBILITY_FLAGS_ROLE));
     EXPECT_EQ(filter.data(QModelIndex(), V::TASK_VISIBILITY_FLAGS_ROLE).toUInt(), c.flags);
@@ -452,7 +462,8 @@ TEST(TaskVisibilityProxyFilter, GotoInsideARouteUsesMacroFlags)
   TaskTreeMap f;
   KxQTaskVisibilityProxyFilter filter(nullptr, 0xA0);
   filter.setSourceModel(f.model);
-  const QModelIndex routes = filter.mapFromSource(f.model->indexForListType(KxQMapData::ROUTE_LIST));
+  const QModelIndex routes =
+      filter.mapFromSource(f.model->indexForListType(KxQMapData::ROUTE_LIST));
   const QModelIndex r0 = filter.index(0, 0, routes);
   const QModelIndex gotoRow = filter.index(0, 0, r0);
   ASSERT_TRUE(gotoRow.data(KxQTaskModelInterface::IS_TASK_GOAL_ROLE).toBool());
@@ -467,18 +478,19 @@ TEST(TaskVisibilityProxyFilter, SpecialListSortsEveryGoalRowsFirstAndHiddenTypes
 {
   TaskTreeMap f;
   f.enableMapToolkit();
-  auto* hiddenProto = new KxQPoseData(0, 1, true);
+  auto *hiddenProto = new KxQPoseData(0, 1, true);
   hiddenProto->setTaskListInfo(1, {"Tasks"}, {"hidden tasks"}, {});
-  f.map->prototypeMgr()->registerType("Hidden", nullptr, hiddenProto, "Hidden", QString(), QString(),
-                                      KxQMapPrototypeMgr::ALWAYS_OFF);
-  auto* hidden = new KxQPoseData(0, 1, true);
+  f.map->prototypeMgr()->registerType("Hidden", nullptr, hiddenProto, "Hidden", QString(),
+                                      QString(), KxQMapPrototypeMgr::ALWAYS_OFF);
+  auto *hidden = new KxQPoseData(0, 1, true);
   hidden->setTag("Aaa");
   hidden->setInitialized(true);
   f.map->addObject("Hidden", hidden, true, KxQMapData::ACTIVE_OBJECTS);
   KxQTaskVisibilityProxyFilter filter(nullptr, 0xA0);
   filter.setSourceModel(f.model);
   filter.sort(0, Qt::AscendingOrder);
-  const QModelIndex special = filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
+  const QModelIndex special =
+      filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
   QStringList texts;
   for (int r = 0; r < filter.rowCount(special); ++r)
     texts.append(filter.index(r, 0, special).data().toString().toLower());
@@ -494,7 +506,8 @@ TEST(TaskRowFilters, IneditableAndRowVisibility)
   KxQIneditableProxyFilter ineditable;
   ineditable.setSourceModel(f.model);
   f.model->setData(QModelIndex(), true, KxQTaskModelInterface::IS_MODEL_EDITABLE_ROLE);
-  const QModelIndex macros = ineditable.mapFromSource(f.model->indexForListType(KxQMapData::MACRO_TASK_LIST));
+  const QModelIndex macros =
+      ineditable.mapFromSource(f.model->indexForListType(KxQMapData::MACRO_TASK_LIST));
   const QModelIndex m0 = ineditable.index(0, 0, macros);
   EXPECT_TRUE(f.model->flags(ineditable.mapToSource(m0)).testFlag(Qt::ItemIsEditable));
   EXPECT_FALSE(ineditable.flags(m0).testFlag(Qt::ItemIsEditable));
@@ -528,8 +541,8 @@ class WalkCountingTaskModel : public KxQTaskModel
 {
 public:
   WalkCountingTaskModel() : KxQTaskModel(0, 0, 0, nullptr) {}
-  bool visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
-                 const QModelIndex& parent) override
+  bool visitRows(QAbstractItemModel *model, KxQTaskModelAbstractVisitor *visitor,
+                 const QModelIndex &parent) override
   {
     if (!parent.isValid())
       ++walks;
@@ -539,7 +552,7 @@ public:
 };
 
 /// What a search through the model finds for a task.
-QModelIndex searched(KxQTaskModel* model, QObject* task)
+QModelIndex searched(KxQTaskModel *model, QObject *task)
 {
   KxQTaskFindIndexVisitor finder(task);
   model->visit(&finder, QModelIndex(), false);
@@ -547,9 +560,9 @@ QModelIndex searched(KxQTaskModel* model, QObject* task)
 }
 
 /// Every task the model shows, depth first.
-QList<KxQTaskData*> shownTasks(KxQTaskModel* model, const QModelIndex& parent = QModelIndex())
+QList<KxQTaskData *> shownTasks(KxQTaskModel *model, const QModelIndex &parent = QModelIndex())
 {
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   for (int r = 0; r < model->rowCount(parent); ++r)
   {
     const QModelIndex child = model->index(r, 0, parent);
@@ -563,7 +576,7 @@ QList<KxQTaskData*> shownTasks(KxQTaskModel* model, const QModelIndex& parent = 
 /// tasks pane stacks them, each checked by the model tester.
 struct TaskChain
 {
-  explicit TaskChain(KxQTaskModel* model)
+  explicit TaskChain(KxQTaskModel *model)
   {
     grafted.setSourceModel(model);
     filter.setSourceModel(&grafted);
@@ -575,13 +588,16 @@ struct TaskChain
   KxQTaskGraftedTreeProxyModel grafted;
   KxQTaskVisibilityProxyFilter filter{nullptr, 0xA0};
   QSortFilterProxyModel sorter;
-  QAbstractItemModelTester graftedTester{&grafted, QAbstractItemModelTester::FailureReportingMode::Warning};
-  QAbstractItemModelTester filterTester{&filter, QAbstractItemModelTester::FailureReportingMode::Warning};
-  QAbstractItemModelTester sorterTester{&sorter, QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester graftedTester{&grafted,
+                                         QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester filterTester{&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester sorterTester{&sorter,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning};
 };
 
 /// The rows of a model with all their columns, depth first.
-QStringList contents(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
+QStringList contents(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex(),
                      int depth = 0)
 {
   QStringList lines;
@@ -599,13 +615,14 @@ QStringList contents(const QAbstractItemModel* model, const QModelIndex& parent 
 
 /// Renames, an insertion, a removal and filter changes on one map; each
 /// followed by a turn of the loop when stepwise.
-void editMap(TaskTreeMap& f, TaskChain& chain, bool stepwise)
+void editMap(TaskTreeMap &f, TaskChain &chain, bool stepwise)
 {
-  auto step = [&] {
+  auto step = [&]
+  {
     if (stepwise)
       kxqtest::flushEvents();
   };
-  KxQTaskGraftedTreeProxyModel& proxy = chain.grafted;
+  KxQTaskGraftedTreeProxyModel &proxy = chain.grafted;
   const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
   for (int round = 0; round < 3; ++round)
     for (int r = 0; r < proxy.rowCount(macros); ++r)
@@ -614,8 +631,8 @@ void editMap(TaskTreeMap& f, TaskChain& chain, bool stepwise)
       if (proxy.taskForIndex(macro)->isMacroTemplate())
         continue;
       // Names that change the macros' order under the sort proxy.
-      EXPECT_TRUE(proxy.setData(macro, QStringLiteral("N%1_%2").arg(round).arg((r * 7 + round) % 11),
-                                Qt::EditRole));
+      EXPECT_TRUE(proxy.setData(
+          macro, QStringLiteral("N%1_%2").arg(round).arg((r * 7 + round) % 11), Qt::EditRole));
       step();
     }
   const QModelIndex m0 = proxy.index(0, 0, macros);
@@ -628,10 +645,11 @@ void editMap(TaskTreeMap& f, TaskChain& chain, bool stepwise)
   step();
   chain.filter.setData(QModelIndex(), 0x0A, V::TASK_VISIBILITY_FLAGS_ROLE);
   step();
-  const QModelIndex goals = chain.filter.mapFromSource(proxy.indexForListType(KxQMapData::GOAL_LIST));
+  const QModelIndex goals =
+      chain.filter.mapFromSource(proxy.indexForListType(KxQMapData::GOAL_LIST));
   chain.filter.setData(chain.filter.index(0, 0, goals), 0x02, V::TASK_VISIBILITY_FLAGS_ROLE);
   step();
-  for (KxQGoalData* goal : f.goals.mid(0, 5))
+  for (KxQGoalData *goal : f.goals.mid(0, 5))
     goal->setTag(goal->tag() + "x");
   step();
   kxqtest::flushEvents();
@@ -643,10 +661,11 @@ TEST(TaskModelLookups, TaskIndexesComeFromOneWalkUntilRowsChange)
   WalkCountingTaskModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   MessageCapture capture(true);
-  QList<KxQMacroTaskData*> macros;
+  QList<KxQMacroTaskData *> macros;
   for (int m = 0; m < 4; ++m)
   {
-    auto* macro = new KxQMacroTaskData(QStringLiteral("M%1").arg(m), QStringLiteral("a macro"), nullptr);
+    auto *macro =
+        new KxQMacroTaskData(QStringLiteral("M%1").arg(m), QStringLiteral("a macro"), nullptr);
     for (int s = 0; s < 5; ++s)
       macro->taskList(0)->append(waitTask(QStringLiteral("M%1s%2").arg(m).arg(s), 1), true);
     ASSERT_TRUE(model.appendTask(macro, QModelIndex()));
@@ -654,11 +673,11 @@ TEST(TaskModelLookups, TaskIndexesComeFromOneWalkUntilRowsChange)
   }
   // A reference to the last macro ahead of it: its steps are first met there.
   ASSERT_TRUE(model.appendTask(new KxQMacroRefTaskData(macros.at(3)), model.index(0, 0)));
-  const QList<KxQTaskData*> tasks = shownTasks(&model);
+  const QList<KxQTaskData *> tasks = shownTasks(&model);
   ASSERT_GT(tasks.size(), 25);
 
   model.walks = 0;
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
     ASSERT_EQ(model.indexForTask(task), searched(&model, task)) << task->taskName().toStdString();
   // One walk for all the look-ups, and one for each search beside them.
   EXPECT_EQ(model.walks, 1 + tasks.size());
@@ -669,9 +688,9 @@ TEST(TaskModelLookups, TaskIndexesComeFromOneWalkUntilRowsChange)
   ASSERT_TRUE(model.removeTask(0, model.index(0, 0)));
   ASSERT_TRUE(model.appendTask(waitTask("Late", 1), model.index(2, 0)));
   ASSERT_TRUE(model.setData(model.index(1, 1), "Renamed", Qt::EditRole));
-  KxQTaskData* gone = macros.at(1)->taskList(0)->taskAt(4);
+  KxQTaskData *gone = macros.at(1)->taskList(0)->taskAt(4);
   ASSERT_TRUE(model.removeTask(4, model.index(1, 0)));
-  for (KxQTaskData* task : shownTasks(&model))
+  for (KxQTaskData *task : shownTasks(&model))
     ASSERT_EQ(model.indexForTask(task), searched(&model, task)) << task->taskName().toStdString();
   EXPECT_FALSE(model.indexForTask(gone).isValid());
   delete gone;
@@ -688,8 +707,10 @@ TEST(TaskGraftedTreeProxy, EditsInOneTurnEndAsEditsOneTurnEach)
   TaskTreeMap stepwise(size);
   TaskChain bulkChain(bulk.model);
   TaskChain stepChain(stepwise.model);
-  QAbstractItemModelTester bulkModel(bulk.model, QAbstractItemModelTester::FailureReportingMode::Warning);
-  QAbstractItemModelTester stepModel(stepwise.model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester bulkModel(bulk.model,
+                                     QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester stepModel(stepwise.model,
+                                     QAbstractItemModelTester::FailureReportingMode::Warning);
   // The views' rows are known before the edits.
   ASSERT_EQ(contents(&bulkChain.sorter), contents(&stepChain.sorter));
 
@@ -718,7 +739,8 @@ struct RenamedTree
     MessageCapture capture(true);
     KxQTaskGraftedTreeProxyModel proxy;
     proxy.setSourceModel(f.model);
-    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&proxy,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     QSortFilterProxyModel sorter;
     sorter.setSourceModel(&proxy);
     sorter.setDynamicSortFilter(true);
@@ -744,7 +766,7 @@ struct RenamedTree
     kxqtest::flushEvents();
     signalCount = changed.count();
     const QModelIndex sortedMacros =
-      sorter.mapFromSource(proxy.indexForListType(KxQMapData::MACRO_TASK_LIST));
+        sorter.mapFromSource(proxy.indexForListType(KxQMapData::MACRO_TASK_LIST));
     for (int r = 0; r < sorter.rowCount(sortedMacros); ++r)
       names.append(sorter.index(r, 1, sortedMacros).data().toString());
     for (int r = 0; r < sorter.rowCount(); ++r)
@@ -766,7 +788,8 @@ TEST(TaskGraftedTreeProxy, RenamesOfOneTurnEndAsRenamesOneTurnEach)
   EXPECT_EQ(0, batched.failures);
   // Sorted by the last names, the first row gone.
   ASSERT_GE(batched.names.size(), 10);
-  EXPECT_FALSE(batched.names.contains(QStringLiteral("M1_99"))) << batched.names.join(' ').toStdString();
+  EXPECT_FALSE(batched.names.contains(QStringLiteral("M1_99")))
+      << batched.names.join(' ').toStdString();
   EXPECT_TRUE(batched.names.contains(QStringLiteral("M1_98")));
   QStringList sorted = batched.names;
   std::sort(sorted.begin(), sorted.end());
@@ -788,9 +811,10 @@ TEST(TaskGraftedTreeProxy, RowsAskedForBeforeEachChangeMatchANewProxyAfterIt)
   TaskTreeMap f(size);
   MessageCapture capture(true);
   TaskChain chain(f.model);
-  KxQTaskGraftedTreeProxyModel& proxy = chain.grafted;
+  KxQTaskGraftedTreeProxyModel &proxy = chain.grafted;
   chain.filter.setData(QModelIndex(), 0x0A, V::TASK_VISIBILITY_FLAGS_ROLE);
-  auto matchesNewProxy = [&](const char* step) {
+  auto matchesNewProxy = [&](const char *step)
+  {
     kxqtest::flushEvents();
     KxQTaskGraftedTreeProxyModel fresh;
     fresh.setSourceModel(f.model);
@@ -822,21 +846,21 @@ TEST(TaskGraftedTreeProxy, RowsAskedForBeforeEachChangeMatchANewProxyAfterIt)
   matchesNewProxy("macros removed");
 
   // A task taken out and put back: the same rows under it.
-  KxQTaskListData* macroList = f.map->taskList(KxQMapData::MACRO_TASK_LIST);
-  KxQTaskData* last = macroList->taskAt(macroList->taskCount() - 1);
+  KxQTaskListData *macroList = f.map->taskList(KxQMapData::MACRO_TASK_LIST);
+  KxQTaskData *last = macroList->taskAt(macroList->taskCount() - 1);
   ASSERT_TRUE(macroList->remove(last, true));
   matchesNewProxy("macro taken");
   macroList->insert(0, last, true);
   matchesNewProxy("macro put back first");
 
   // Map objects, with their grafted lists, come and go.
-  auto* dock = new KxQPoseData(0, 1, true);
+  auto *dock = new KxQPoseData(0, 1, true);
   dock->setTag("DockX");
   dock->setInitialized(true);
   f.map->addObject("Dock", dock, false, KxQMapData::ACTIVE_OBJECTS);
   dock->taskList(0)->append(waitTask("DockXWait", 1), true);
   matchesNewProxy("object added");
-  KxQPoseData* dock0 = f.docks.takeFirst();
+  KxQPoseData *dock0 = f.docks.takeFirst();
   ASSERT_TRUE(f.map->takeObject(dock0, false, KxQMapData::ACTIVE_OBJECTS));
   delete dock0;
   matchesNewProxy("object taken");
@@ -857,8 +881,8 @@ TEST(TaskGraftedTreeProxy, RowsKeptFromAnAskingAreLookedForAgainAfterChangesNoMo
   TaskTreeMap f(size);
   MessageCapture capture(true);
   f.macros.at(1)->taskList(0)->append(waitTask("M1s2", 1), true);
-  KxQTaskListData* routeSteps = f.routes.at(0)->taskList(0);
-  auto* ref = qobject_cast<KxQMacroRefTaskData*>(routeSteps->taskAt(routeSteps->taskCount() - 1));
+  KxQTaskListData *routeSteps = f.routes.at(0)->taskList(0);
+  auto *ref = qobject_cast<KxQMacroRefTaskData *>(routeSteps->taskAt(routeSteps->taskCount() - 1));
   ASSERT_NE(ref, nullptr);
   kxqtest::flushEvents();
   KxQTaskGraftedTreeProxyModel proxy;
@@ -868,27 +892,29 @@ TEST(TaskGraftedTreeProxy, RowsKeptFromAnAskingAreLookedForAgainAfterChangesNoMo
   // Each change is asked after at once, before any model hears of it.
   const struct
   {
-    const char* what;
+    const char *what;
     std::function<void()> change;
   } changes[] = {
-    {"reference pointed at another macro", [&] { ref->setMacroTask(f.macros.at(1)); }},
-    {"step put first", [&] { f.macros.at(1)->taskList(0)->insert(0, waitTask("M1first", 1), true); }},
-    {"step taken",
-     [&] {
-       KxQTaskListData* steps = f.macros.at(1)->taskList(0);
-       KxQTaskData* step = steps->taskAt(1);
-       ASSERT_TRUE(steps->remove(step, true));
-       delete step;
-     }},
+      {"reference pointed at another macro", [&] { ref->setMacroTask(f.macros.at(1)); }},
+      {"step put first",
+       [&] { f.macros.at(1)->taskList(0)->insert(0, waitTask("M1first", 1), true); }},
+      {"step taken",
+       [&]
+       {
+         KxQTaskListData *steps = f.macros.at(1)->taskList(0);
+         KxQTaskData *step = steps->taskAt(1);
+         ASSERT_TRUE(steps->remove(step, true));
+         delete step;
+       }},
   };
-  for (const auto& step : changes)
+  for (const auto &step : changes)
   {
     EXPECT_EQ(contents(&proxy).join('\n').toStdString(), contents(&proxy).join('\n').toStdString());
     step.change();
     KxQTaskGraftedTreeProxyModel fresh;
     fresh.setSourceModel(f.model);
     EXPECT_EQ(contents(&proxy).join('\n').toStdString(), contents(&fresh).join('\n').toStdString())
-      << step.what;
+        << step.what;
     kxqtest::flushEvents();
   }
   EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
@@ -897,7 +923,7 @@ TEST(TaskGraftedTreeProxy, RowsKeptFromAnAskingAreLookedForAgainAfterChangesNoMo
 namespace
 {
 /// A row's text with those of the rows above it, top first.
-QString rowPath(const QModelIndex& index)
+QString rowPath(const QModelIndex &index)
 {
   QStringList texts;
   for (QModelIndex i = index; i.isValid(); i = i.parent())
@@ -906,7 +932,7 @@ QString rowPath(const QModelIndex& index)
 }
 
 /// The rows of a model below parent, depth first, five levels down.
-void allRows(const QAbstractItemModel* model, const QModelIndex& parent, QList<QModelIndex>* rows,
+void allRows(const QAbstractItemModel *model, const QModelIndex &parent, QList<QModelIndex> *rows,
              int depth = 0)
 {
   for (int r = 0; r < model->rowCount(parent); ++r)
@@ -934,7 +960,7 @@ TEST(TaskVisibilityProxyFilter, FlagChangesShowWhatANewFilterShowsAndKeepSavedRo
   kxqtest::flushEvents();
   TaskChain chain(f.model);
   const QModelIndex special = chain.grafted.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
-  KxQTaskData* everyBefore = chain.grafted.taskForIndex(chain.grafted.index(0, 0, special));
+  KxQTaskData *everyBefore = chain.grafted.taskForIndex(chain.grafted.index(0, 0, special));
   ASSERT_NE(everyBefore, nullptr);
   everyBefore->taskList(0)->append(waitTask("Before all", 1), true);
   kxqtest::flushEvents();
@@ -945,7 +971,7 @@ TEST(TaskVisibilityProxyFilter, FlagChangesShowWhatANewFilterShowsAndKeepSavedRo
   allRows(&chain.sorter, QModelIndex(), &shown);
   QList<QPersistentModelIndex> saved;
   QStringList savedPaths;
-  for (const QModelIndex& row : shown)
+  for (const QModelIndex &row : shown)
   {
     saved.append(row);
     savedPaths.append(rowPath(row));
@@ -953,13 +979,14 @@ TEST(TaskVisibilityProxyFilter, FlagChangesShowWhatANewFilterShowsAndKeepSavedRo
   ASSERT_GT(saved.size(), 40);
 
   const QModelIndex goals = chain.sorter.mapFromSource(
-    chain.filter.mapFromSource(chain.grafted.indexForListType(KxQMapData::GOAL_LIST)));
+      chain.filter.mapFromSource(chain.grafted.indexForListType(KxQMapData::GOAL_LIST)));
   ASSERT_EQ(chain.sorter.rowCount(goals), 8);
   const unsigned int steps[] = {0xA0, 0x15, 0x0A, 0x02, 0x21, 0x10, 0x0A, 0xA0, 0x08};
   for (unsigned int flags : steps)
   {
     // A turn with a goto row of its own flags, then back to the default.
-    const QModelIndex g1 = chain.filter.mapToSource(chain.sorter.mapToSource(chain.sorter.index(1, 0, goals)));
+    const QModelIndex g1 =
+        chain.filter.mapToSource(chain.sorter.mapToSource(chain.sorter.index(1, 0, goals)));
     ASSERT_TRUE(g1.isValid());
     chain.filter.setData(chain.filter.mapFromSource(g1), 0x02u, V::TASK_VISIBILITY_FLAGS_ROLE);
     chain.filter.setData(QModelIndex(), flags, V::TASK_VISIBILITY_FLAGS_ROLE);
@@ -971,7 +998,7 @@ TEST(TaskVisibilityProxyFilter, FlagChangesShowWhatANewFilterShowsAndKeepSavedRo
     fresh.filter.setData(QModelIndex(), flags, V::TASK_VISIBILITY_FLAGS_ROLE);
     EXPECT_EQ(contents(&chain.sorter).join('\n').toStdString(),
               contents(&fresh.sorter).join('\n').toStdString())
-      << flags;
+        << flags;
     // A saved row is gone with its row, or still stands where its path says.
     for (int i = 0; i < saved.size(); ++i)
     {
@@ -996,7 +1023,7 @@ class ParentCounter : public QIdentityProxyModel
 {
 public:
   using QIdentityProxyModel::parent;
-  QModelIndex parent(const QModelIndex& child) const override
+  QModelIndex parent(const QModelIndex &child) const override
   {
     ++calls;
     return QIdentityProxyModel::parent(child);
@@ -1008,7 +1035,7 @@ public:
 /// filter, sort proxy and a counting proxy on top.
 struct ChainWithView
 {
-  ChainWithView(KxQTaskModel* model, QTreeView* treeView) : view(treeView)
+  ChainWithView(KxQTaskModel *model, QTreeView *treeView) : view(treeView)
   {
     grafted.setSourceModel(model);
     filter.setSourceModel(&grafted);
@@ -1023,7 +1050,7 @@ struct ChainWithView
     view->show();
   }
   /// Paths of the open rows, under closed rows too, six levels down.
-  QStringList openRows(const QModelIndex& parent = QModelIndex(), int depth = 0) const
+  QStringList openRows(const QModelIndex &parent = QModelIndex(), int depth = 0) const
   {
     QStringList paths;
     for (int r = 0; r < counter.rowCount(parent); ++r)
@@ -1040,16 +1067,17 @@ struct ChainWithView
   QStringList selectedRows() const
   {
     QStringList paths;
-    for (const QModelIndex& cell : view->selectionModel()->selectedIndexes())
-      paths.append(QStringLiteral("%1:%2").arg(rowPath(cell.sibling(cell.row(), 0))).arg(cell.column()));
+    for (const QModelIndex &cell : view->selectionModel()->selectedIndexes())
+      paths.append(
+          QStringLiteral("%1:%2").arg(rowPath(cell.sibling(cell.row(), 0))).arg(cell.column()));
     paths.sort();
     return paths;
   }
   /// The row at a path, or an invalid index.
-  QModelIndex rowAt(const QString& path) const
+  QModelIndex rowAt(const QString &path) const
   {
     QModelIndex row;
-    for (const QString& text : path.split('/'))
+    for (const QString &text : path.split('/'))
     {
       QModelIndex next;
       for (int r = 0; r < counter.rowCount(row) && !next.isValid(); ++r)
@@ -1062,12 +1090,13 @@ struct ChainWithView
     return row;
   }
 
-  QTreeView* view;
+  QTreeView *view;
   KxQTaskGraftedTreeProxyModel grafted;
   KxQTaskVisibilityProxyFilter filter{nullptr, 0xA0};
   QSortFilterProxyModel sorter;
   ParentCounter counter;
-  QAbstractItemModelTester filterTester{&filter, QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester filterTester{&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning};
 };
 } // namespace
 
@@ -1091,8 +1120,10 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   QTreeView plainView;
   ChainWithView task(f.model, &taskView);
   ChainWithView plain(f.model, &plainView);
-  task.filter.setData(QModelIndex(), 0x0Au, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
-  plain.filter.setData(QModelIndex(), 0x0Au, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+  task.filter.setData(QModelIndex(), 0x0Au,
+                      KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+  plain.filter.setData(QModelIndex(), 0x0Au,
+                       KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
   kxqtest::flushEvents();
 
   // Everything open (bounded at the macro that runs itself), the same rows
@@ -1101,11 +1132,12 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   taskView.expandAll();
   kxqtest::flushEvents();
   const QStringList open = task.openRows();
-  for (const QString& path : open)
+  for (const QString &path : open)
     plainView.expand(plain.rowAt(path));
-  auto pathOfList = [&](int type) {
-    return rowPath(task.counter.mapFromSource(task.sorter.mapFromSource(
-      task.filter.mapFromSource(task.grafted.indexForListType(type)))));
+  auto pathOfList = [&](int type)
+  {
+    return rowPath(task.counter.mapFromSource(
+        task.sorter.mapFromSource(task.filter.mapFromSource(task.grafted.indexForListType(type)))));
   };
   const QModelIndex g0 = task.rowAt(pathOfList(KxQMapData::GOAL_LIST) + "/G0");
   ASSERT_TRUE(g0.isValid());
@@ -1118,10 +1150,10 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   // The top-level row with the row number of the open macro in G0's list:
   // the macro's row must not be taken for it once the list is hidden.
   const QString decoy =
-    rowPath(task.counter.mapFromSource(task.sorter.mapFromSource(task.filter.index(1, 0))));
+      rowPath(task.counter.mapFromSource(task.sorter.mapFromSource(task.filter.index(1, 0))));
   ASSERT_FALSE(pathOfList(KxQMapData::GOAL_LIST).startsWith(decoy));
   ASSERT_NE(decoy, macroList);
-  for (ChainWithView* c : {&task, &plain})
+  for (ChainWithView *c : {&task, &plain})
   {
     c->view->expand(c->rowAt(ownList));
     c->view->collapse(c->rowAt(macroList));
@@ -1136,42 +1168,51 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   ASSERT_EQ(task.openRows(), plain.openRows());
   ASSERT_TRUE(task.openRows().contains(ownList));
   ASSERT_TRUE(task.selectedRows().contains(ownList + ":0"));
-  ASSERT_TRUE(task.openRows().contains(pathOfList(KxQMapData::SPECIAL_TASK_LIST) + "/Dock0/before docking"));
+  ASSERT_TRUE(task.openRows().contains(pathOfList(KxQMapData::SPECIAL_TASK_LIST) +
+                                       "/Dock0/before docking"));
 
   QSignalSpy expanded(&taskView, &QTreeView::expanded);
   QSignalSpy collapsed(&taskView, &QTreeView::collapsed);
   struct Step
   {
-    const char* what;
-    std::function<void(ChainWithView&)> change;
+    const char *what;
+    std::function<void(ChainWithView &)> change;
     /// Rows go under many parents.
     bool isHiding;
   };
-  auto flags = [](unsigned int value) {
-    return [value](ChainWithView& c) {
-      c.filter.setData(QModelIndex(), value, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+  auto flags = [](unsigned int value)
+  {
+    return [value](ChainWithView &c)
+    {
+      c.filter.setData(QModelIndex(), value,
+                       KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
     };
   };
   const Step steps[] = {
-    {"every and own lists hidden", flags(0xA0), true},
-    {"shown again", flags(0x0A), false},
-    {"own lists hidden", flags(0x02), true},
-    {"one goal's own flags", [](ChainWithView& c) {
-       const QModelIndex goal = c.filter.mapFromSource(c.grafted.index(
-         3, 0, c.grafted.indexForListType(KxQMapData::GOAL_LIST)));
-       c.filter.setData(goal, 0x08u, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
-     },
-     false},
-    {"changed while suspended", [](ChainWithView& c) {
-       c.filter.setData(QModelIndex(), true, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
-       c.filter.setData(QModelIndex(), 0x15u, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
-       c.filter.setData(QModelIndex(), false, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
-     },
-     false},
-    {"macro flags", flags(0x0A), false},
-    {"nothing shown", flags(0x00), true},
+      {"every and own lists hidden", flags(0xA0), true},
+      {"shown again", flags(0x0A), false},
+      {"own lists hidden", flags(0x02), true},
+      {"one goal's own flags",
+       [](ChainWithView &c)
+       {
+         const QModelIndex goal = c.filter.mapFromSource(
+             c.grafted.index(3, 0, c.grafted.indexForListType(KxQMapData::GOAL_LIST)));
+         c.filter.setData(goal, 0x08u, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+       },
+       false},
+      {"changed while suspended",
+       [](ChainWithView &c)
+       {
+         c.filter.setData(QModelIndex(), true, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
+         c.filter.setData(QModelIndex(), 0x15u,
+                          KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+         c.filter.setData(QModelIndex(), false, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
+       },
+       false},
+      {"macro flags", flags(0x0A), false},
+      {"nothing shown", flags(0x00), true},
   };
-  for (const Step& step : steps)
+  for (const Step &step : steps)
   {
     plain.counter.calls = 0;
     task.counter.calls = 0;
@@ -1186,16 +1227,17 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
     for (int turn = 0; turn < 2; ++turn)
     {
       EXPECT_EQ(task.openRows().join('\n').toStdString(), plain.openRows().join('\n').toStdString())
-        << step.what << turn;
+          << step.what << turn;
       EXPECT_EQ(task.selectedRows().join('\n').toStdString(),
                 plain.selectedRows().join('\n').toStdString())
-        << step.what << turn;
-      EXPECT_EQ(rowPath(taskView.currentIndex()), rowPath(plainView.currentIndex())) << step.what << turn;
+          << step.what << turn;
+      EXPECT_EQ(rowPath(taskView.currentIndex()), rowPath(plainView.currentIndex()))
+          << step.what << turn;
       kxqtest::flushEvents();
     }
     EXPECT_EQ(contents(&task.counter).join('\n').toStdString(),
               contents(&plain.counter).join('\n').toStdString())
-      << step.what;
+        << step.what;
   }
   EXPECT_FALSE(task.openRows().contains(ownList));
   EXPECT_EQ(expanded.count(), 0);

@@ -56,7 +56,7 @@ struct TreeUnderTest
     view.resize(400, 600);
     view.show();
   }
-  QModelIndex viewIndexOf(KxQTaskData* task)
+  QModelIndex viewIndexOf(KxQTaskData *task)
   {
     return view.mapFromTaskModel(f.model->indexForTask(task));
   }
@@ -69,11 +69,11 @@ struct TreeUnderTest
 };
 
 /// Opens the editor of a row, types a text and commits it with Return.
-void renameInPlace(KxQTaskTreeView& view, const QModelIndex& index, const QString& text)
+void renameInPlace(KxQTaskTreeView &view, const QModelIndex &index, const QString &text)
 {
   view.setCurrentIndex(index);
   view.edit(index);
-  auto* editor = view.findChild<KxQLineEdit*>();
+  auto *editor = view.findChild<KxQLineEdit *>();
   ASSERT_NE(editor, nullptr);
   editor->setText(text);
   QTest::keyClick(editor, Qt::Key_Return);
@@ -84,11 +84,11 @@ void renameInPlace(KxQTaskTreeView& view, const QModelIndex& index, const QStrin
 TEST(TaskTreeView, FindsTheTaskModelAndMapsThroughTheChain)
 {
   TreeUnderTest t;
-  EXPECT_EQ(t.view.taskModel(), static_cast<KxQTaskModelInterface*>(t.f.model));
+  EXPECT_EQ(t.view.taskModel(), static_cast<KxQTaskModelInterface *>(t.f.model));
   const QModelIndex taskIndex = t.f.model->indexForTask(t.f.macros.at(1));
   ASSERT_TRUE(taskIndex.isValid());
   const QModelIndex expected =
-    t.sorter.mapFromSource(t.filter.mapFromSource(t.grafted.mapFromSource(taskIndex)));
+      t.sorter.mapFromSource(t.filter.mapFromSource(t.grafted.mapFromSource(taskIndex)));
   const QModelIndex viewIndex = t.view.mapFromTaskModel(taskIndex);
   EXPECT_TRUE(viewIndex.isValid());
   EXPECT_EQ(viewIndex, expected);
@@ -125,7 +125,8 @@ TEST(TaskTreeView, RenamesInPlaceWithNameChecks)
   renameInPlace(t.view, t.viewIndexOf(t.f.macros.at(0)), "M1");
   EXPECT_EQ(t.f.macros.at(0)->taskName(), "Mixed");
   ASSERT_EQ(errors.count(), 1);
-  EXPECT_EQ(errors.at(0).at(0).toString(), "M1 Macro already exists.\n\nPlease select another name.");
+  EXPECT_EQ(errors.at(0).at(0).toString(),
+            "M1 Macro already exists.\n\nPlease select another name.");
   // So is a map object's name.
   renameInPlace(t.view, t.viewIndexOf(t.f.macros.at(0)), "Dock1");
   EXPECT_EQ(t.f.macros.at(0)->taskName(), "Mixed");
@@ -145,7 +146,7 @@ TEST(TaskTreeView, NamesAreShownAsText)
   kxqtest::flushEvents();
   const QModelIndex row = t.viewIndexOf(t.f.macros.at(1));
   ASSERT_TRUE(row.isValid());
-  KxQTaskBaseDelegate* delegate = t.view.displayDelegate()->delegateForIndex(row);
+  KxQTaskBaseDelegate *delegate = t.view.displayDelegate()->delegateForIndex(row);
   ASSERT_NE(delegate, nullptr);
   QStyleOptionViewItem option;
   option.initFrom(&t.view);
@@ -176,8 +177,10 @@ TEST(TaskTreeView, CheckBoxTogglesAListOnOneClickOnly)
   t.view.expand(gotoRow);
   ASSERT_GE(t.sorter.rowCount(gotoRow), 1);
   const QModelIndex listRow = t.sorter.index(0, 0, gotoRow);
-  ASSERT_EQ(KxQTaskCheckboxDelegate::listOfRow(listRow), 1) << listRow.data().toString().toStdString();
-  auto* checkbox = qobject_cast<KxQTaskCheckboxDelegate*>(t.view.displayDelegate()->delegateForIndex(listRow));
+  ASSERT_EQ(KxQTaskCheckboxDelegate::listOfRow(listRow), 1)
+      << listRow.data().toString().toStdString();
+  auto *checkbox =
+      qobject_cast<KxQTaskCheckboxDelegate *>(t.view.displayDelegate()->delegateForIndex(listRow));
   ASSERT_NE(checkbox, nullptr);
   auto enabled = [&] { return gotoRow.data(I::TASK_ENABLED_LISTS_ROLE).toInt() & 0x02; };
   const int before = enabled();
@@ -194,7 +197,7 @@ TEST(TaskTreeView, CheckBoxTogglesAListOnOneClickOnly)
   QTest::mouseRelease(t.view.viewport(), Qt::LeftButton, Qt::NoModifier, check);
   EXPECT_FALSE(checkbox->clickTimer()->isActive());
   EXPECT_EQ(enabled(), before);
-  if (QWidget* editor = t.view.findChild<KxQLineEdit*>())
+  if (QWidget *editor = t.view.findChild<KxQLineEdit *>())
     QTest::keyClick(editor, Qt::Key_Escape);
 
   // One click toggles the list once the double-click time has passed.
@@ -213,18 +216,19 @@ TEST(TaskTreeView, KeysForHelpAndEditors)
   t.grafted.setData(QModelIndex(), false, I::IS_DISPLAY_VIEW_ITEM_EDITABLE);
   t.view.setCurrentIndex(macros);
   t.grafted.setData(QModelIndex(), true, I::IS_DISPLAY_VIEW_ITEM_EDITABLE);
-  ASSERT_EQ(t.view.findChild<KxQLineEdit*>(), nullptr);
+  ASSERT_EQ(t.view.findChild<KxQLineEdit *>(), nullptr);
   ASSERT_FALSE(t.view.isExpanded(macros));
   QTest::keyClick(&t.view, Qt::Key_F1);
   QTest::keyClick(&t.view, '?');
   EXPECT_FALSE(t.view.isExpanded(macros));
-  EXPECT_EQ(t.view.findChild<KxQLineEdit*>(), nullptr);
+  EXPECT_EQ(t.view.findChild<KxQLineEdit *>(), nullptr);
 
-  KxQTaskTreeViewEditorEventFilter* filter = t.view.editorEventFilter();
+  KxQTaskTreeViewEditorEventFilter *filter = t.view.editorEventFilter();
   KxQSpinBox spin(0, 10, 1, false);
   QLineEdit line;
   QComboBox combo;
-  auto press = [&](QObject* editor, int key) {
+  auto press = [&](QObject *editor, int key)
+  {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     return filter->eventFilter(editor, &event);
   };
@@ -262,13 +266,13 @@ namespace
 class RowCountTripwire : public QIdentityProxyModel
 {
 public:
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override
   {
     if (++calls > BUDGET)
       return 0;
     return QIdentityProxyModel::rowCount(parent);
   }
-  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override
+  bool hasChildren(const QModelIndex &parent = QModelIndex()) const override
   {
     return calls <= BUDGET && QIdentityProxyModel::hasChildren(parent);
   }
@@ -282,10 +286,10 @@ public:
 /// it again, and the same step one level further down.
 struct SelfRows
 {
-  explicit SelfRows(TreeUnderTest& t)
+  explicit SelfRows(TreeUnderTest &t)
   {
     macro = t.viewIndexOf(t.f.selfMacro);
-    QAbstractItemModel* m = t.view.model();
+    QAbstractItemModel *m = t.view.model();
     for (int r = 0; r < m->rowCount(macro); ++r)
       if (m->hasChildren(m->index(r, 0, macro)))
         again = m->index(r, 0, macro);
@@ -311,25 +315,32 @@ TEST(TaskTreeView, ExpandingEverythingEndsAtASelfReferencingMacro)
 
   struct Case
   {
-    const char* how;
+    const char *how;
     std::function<void()> expand;
   };
   const Case cases[] = {
-    {"expandAll", [&] { t.view.expandAll(); }},
-    {"resetExpansion, then expandAll", [&] { t.view.resetExpansion(); t.view.expandAll(); }},
-    {"expandRecursively", [&] { t.view.expandRecursively(self.macro); }},
-    {"* key",
-     [&] {
-       t.view.setCurrentIndex(self.macro);
-       QTest::keyClick(&t.view, Qt::Key_Asterisk);
-     }},
-    {"* key on the keypad",
-     [&] {
-       t.view.setCurrentIndex(self.macro);
-       QTest::keyClick(&t.view, Qt::Key_Asterisk, Qt::KeypadModifier);
-     }},
+      {"expandAll", [&] { t.view.expandAll(); }},
+      {"resetExpansion, then expandAll",
+       [&]
+       {
+         t.view.resetExpansion();
+         t.view.expandAll();
+       }},
+      {"expandRecursively", [&] { t.view.expandRecursively(self.macro); }},
+      {"* key",
+       [&]
+       {
+         t.view.setCurrentIndex(self.macro);
+         QTest::keyClick(&t.view, Qt::Key_Asterisk);
+       }},
+      {"* key on the keypad",
+       [&]
+       {
+         t.view.setCurrentIndex(self.macro);
+         QTest::keyClick(&t.view, Qt::Key_Asterisk, Qt::KeypadModifier);
+       }},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     t.view.collapseAll();
     wire.calls = 0;
@@ -340,7 +351,7 @@ TEST(TaskTreeView, ExpandingEverythingEndsAtASelfReferencingMacro)
     EXPECT_TRUE(t.view.isExpanded(self.macro)) << c.how;
     EXPECT_TRUE(t.view.isExpanded(self.again)) << c.how;
     EXPECT_FALSE(t.view.isExpanded(self.deeper)) << c.how;
-    EXPECT_EQ(t.view.findChild<KxQLineEdit*>(), nullptr) << c.how;
+    EXPECT_EQ(t.view.findChild<KxQLineEdit *>(), nullptr) << c.how;
   }
   // Everything else opened by expandAll: routes and their macros.
   t.view.collapseAll();
@@ -367,7 +378,7 @@ public:
   int step = -1;
 
 protected:
-  bool routeProgress(QString* routeName, int* taskIndex) const override
+  bool routeProgress(QString *routeName, int *taskIndex) const override
   {
     *routeName = route;
     *taskIndex = step;
@@ -393,10 +404,11 @@ TEST(TaskInProgressProxyFilter, MarksTheStepOfTheRouteInProgress)
   filter.setRobotId(5);
   EXPECT_TRUE(step.data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool());
   EXPECT_EQ(step.data(Qt::FontRole).value<QFont>().weight(), 75);
-  EXPECT_FALSE(filter.index(1, 0, r1).data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool());
+  EXPECT_FALSE(
+      filter.index(1, 0, r1).data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool());
   EXPECT_FALSE(filter.index(2, 0, filter.index(0, 0, routes))
-                 .data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE)
-                 .toBool());
+                   .data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE)
+                   .toBool());
   QSignalSpy changed(&filter, &QAbstractItemModel::dataChanged);
   filter.onRouteInProgressChanged("R1", 2);
   ASSERT_EQ(changed.count(), 1);
@@ -415,22 +427,25 @@ TEST(TaskInProgressProxyFilter, FollowsTheRouteProgressOfTheRobot)
   {
     TaskTreeMap f;
     kxqtest::ToolkitLink link({"update"});
-    fwtest::RobotTaskService service(
-      link.server, {"getRoutes", "routesUpdated", "patrolInProgress", "gotoGoalInProgress",
-                    "patrolResumable"});
+    fwtest::RobotTaskService service(link.server, {"getRoutes", "routesUpdated", "patrolInProgress",
+                                                   "gotoGoalInProgress", "patrolResumable"});
     service.setRoutes({{"R1", {"G1", "G2"}}});
     service.setPatrol("R1", 2, true);
-    KxQClientRobotToolkit* toolkit = link.connect();
+    KxQClientRobotToolkit *toolkit = link.connect();
     ASSERT_NE(nullptr, toolkit);
-    KxQRouteListData* routes = toolkit->getRouteListData();
+    KxQRouteListData *routes = toolkit->getRouteListData();
     ASSERT_NE(nullptr, routes);
     ASSERT_TRUE(kxqtest::waitFor([&] { return routes->taskIndexInProgress() == 2; }));
 
     KxQTaskInProgressProxyFilter filter(0);
     filter.setSourceModel(f.model);
-    const QModelIndex r1 = filter.index(1, 0, filter.index(KxQTaskInProgressProxyFilter::ROUTE_LIST_ROW, 0));
-    auto inProgress = [&](int row) {
-      return filter.index(row, 0, r1).data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool();
+    const QModelIndex r1 =
+        filter.index(1, 0, filter.index(KxQTaskInProgressProxyFilter::ROUTE_LIST_ROW, 0));
+    auto inProgress = [&](int row)
+    {
+      return filter.index(row, 0, r1)
+          .data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE)
+          .toBool();
     };
     QSignalSpy changed(&filter, &QAbstractItemModel::dataChanged);
     filter.setRobotId(toolkit->robotId());

@@ -52,7 +52,7 @@ protected:
   /// a, b, |, c, d, |, e: actions named by their text.
   void fill()
   {
-    for (const char* name : {"a", "b", "|", "c", "d", "|", "e"})
+    for (const char *name : {"a", "b", "|", "c", "d", "|", "e"})
     {
       if (QString(name) == "|")
         bar->addSeparator();
@@ -65,7 +65,7 @@ protected:
   QString shown()
   {
     QString text;
-    for (QAction* action : bar->actions())
+    for (QAction *action : bar->actions())
       text += action->isSeparator() ? QString("|") : action->text();
     return text;
   }
@@ -76,9 +76,9 @@ protected:
     window->show();
     kxqtest::flushEvents();
     QString text;
-    for (QAction* action : bar->actions())
+    for (QAction *action : bar->actions())
     {
-      QWidget* widget = bar->widgetForAction(action);
+      QWidget *widget = bar->widgetForAction(action);
       if (widget != nullptr && widget->isVisibleTo(bar))
         text += action->isSeparator() ? QString("|") : action->text();
     }
@@ -87,7 +87,7 @@ protected:
 
   static int ourRun;
   std::unique_ptr<QMainWindow> window;
-  KxQToolBar* bar = nullptr;
+  KxQToolBar *bar = nullptr;
 };
 
 int KxQToolBarTest::ourRun = 0;
@@ -170,7 +170,7 @@ TEST_F(KxQToolBarTest, CustomizeOkMarksTheAvailableButtonsHiddenAndSaves)
   window->setToolButtonStyle(Qt::ToolButtonIconOnly);
   KxQCustomizeToolBarDialog dialog("Customize Toolbar", {bar}, window.get());
   dialog.show();
-  KxQListDefnBox* lists = dialog.listBox();
+  KxQListDefnBox *lists = dialog.listBox();
   ASSERT_EQ(1, lists->count(0));
   EXPECT_EQ(QString("d"), lists->item(0, 0)->text());
   ASSERT_EQ(4, lists->count(1));
@@ -181,7 +181,7 @@ TEST_F(KxQToolBarTest, CustomizeOkMarksTheAvailableButtonsHiddenAndSaves)
   // Cancel: nothing changes, nothing is written.
   lists->item(1, 0)->setSelected(true);
   lists->moveSelected(1, 0);
-  static_cast<QDialog&>(dialog).reject();
+  static_cast<QDialog &>(dialog).reject();
   EXPECT_FALSE(bar->isButtonHiddenByUser(0));
   EXPECT_FALSE(kxqtest::settingsStore()->contains(BARS_GROUP + "/HiddenButtons"));
 
@@ -191,7 +191,7 @@ TEST_F(KxQToolBarTest, CustomizeOkMarksTheAvailableButtonsHiddenAndSaves)
   lists->item(1, 0)->setSelected(true);
   lists->moveSelected(1, 0);
   dialog.labelsCheckBox()->setChecked(true);
-  static_cast<QDialog&>(dialog).accept();
+  static_cast<QDialog &>(dialog).accept();
   EXPECT_TRUE(bar->isButtonHiddenByUser(0));
   EXPECT_TRUE(bar->isButtonHiddenByUser(4));
   EXPECT_TRUE(bar->isButtonHiddenByApp(4));
@@ -208,7 +208,7 @@ TEST_F(KxQToolBarTest, WithoutTheLabelsOptionTheStyleIsLeftAlone)
   window->setToolButtonStyle(Qt::ToolButtonIconOnly);
   KxQCustomizeToolBarDialog dialog("Customize Toolbar", {bar}, window.get(), nullptr, false);
   EXPECT_EQ(nullptr, dialog.labelsCheckBox());
-  static_cast<QDialog&>(dialog).accept();
+  static_cast<QDialog &>(dialog).accept();
   EXPECT_EQ(Qt::ToolButtonIconOnly, window->toolButtonStyle());
   KxQApplication::getIt()->setMainWidget(nullptr);
 }

@@ -66,18 +66,18 @@ protected:
 TEST_F(ToolkitServicesTest, ServicesComeWithWhatTheRobotOffers)
 {
   start(true);
-  KxQClientRobotToolkit* toolkit = link->connect();
+  KxQClientRobotToolkit *toolkit = link->connect();
   ASSERT_NE(nullptr, toolkit);
   // The directory was awaited: it is listed once the toolkit is ready.
-  KxQDirData* dir = toolkit->getDirData();
+  KxQDirData *dir = toolkit->getDirData();
   ASSERT_NE(nullptr, dir);
   EXPECT_TRUE(dir->isInitialized());
   EXPECT_EQ("logs", dir->path());
   EXPECT_EQ(dir, toolkit->getDirData());
-  KxQFileTransferMgr* transfers = toolkit->getFileTransferMgr();
+  KxQFileTransferMgr *transfers = toolkit->getFileTransferMgr();
   ASSERT_NE(nullptr, transfers);
   EXPECT_EQ(transfers, toolkit->getFileTransferMgr());
-  KxQMessageMgr* messages = toolkit->getMessageMgr();
+  KxQMessageMgr *messages = toolkit->getMessageMgr();
   ASSERT_NE(nullptr, messages);
   EXPECT_FALSE(messages->isShowImmediately());
   EXPECT_TRUE(messages->hasMessageOfTheDay());
@@ -94,7 +94,7 @@ TEST_F(ToolkitServicesTest, ServicesComeWithWhatTheRobotOffers)
 TEST_F(ToolkitServicesTest, ARobotWithoutThemHasNone)
 {
   start(false);
-  KxQClientRobotToolkit* toolkit = link->connect();
+  KxQClientRobotToolkit *toolkit = link->connect();
   ASSERT_NE(nullptr, toolkit);
   EXPECT_EQ(nullptr, toolkit->getDirData());
   EXPECT_EQ(nullptr, toolkit->getFileTransferMgr());
@@ -105,9 +105,9 @@ TEST_F(ToolkitServicesTest, ARobotWithoutThemHasNone)
 TEST_F(ToolkitServicesTest, ANewConnectionGetsServicesOfItsOwn)
 {
   start(true);
-  KxQClientRobotToolkit* toolkit = link->connect();
+  KxQClientRobotToolkit *toolkit = link->connect();
   ASSERT_NE(nullptr, toolkit);
-  QPointer<KxQClientDirData> dir = qobject_cast<KxQClientDirData*>(toolkit->getDirData());
+  QPointer<KxQClientDirData> dir = qobject_cast<KxQClientDirData *>(toolkit->getDirData());
   QPointer<KxQFileTransferMgr> transfers = toolkit->getFileTransferMgr();
   QPointer<KxQMessageMgr> messages = toolkit->getMessageMgr();
   ASSERT_FALSE(dir.isNull());
@@ -122,7 +122,7 @@ TEST_F(ToolkitServicesTest, ANewConnectionGetsServicesOfItsOwn)
   EXPECT_EQ(dir.data(), toolkit->getDirData());
   EXPECT_EQ(toolkit->clientBase(), dir->clientBase());
   ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
-  KxQFileTransferMgr* again = toolkit->getFileTransferMgr();
+  KxQFileTransferMgr *again = toolkit->getFileTransferMgr();
   ASSERT_NE(nullptr, again);
   QSignalSpy done(again, SIGNAL(transferComplete(int, int)));
   again->deleteFile("logs/today.txt");

@@ -35,10 +35,12 @@ TEST(TaskTrace, RecordsArriveInOrderOnTheGuiThread)
   QSignalSpy traced(&trace, SIGNAL(taskTrace(QDateTime, bool, int, QString, QString, bool,
                                              KxQRobotTraceTasksData::ZormTaskReturnType, QString)));
   QSignalSpy changed(&trace, SIGNAL(subjectChanged()));
-  std::thread worker([&] {
-    trace.postTrace(1000, true, 2, nullptr, nullptr, true, 1, nullptr);
-    trace.postTrace(1001, false, 3, "Goto", "G1", false, -1, "blocked");
-  });
+  std::thread worker(
+      [&]
+      {
+        trace.postTrace(1000, true, 2, nullptr, nullptr, true, 1, nullptr);
+        trace.postTrace(1001, false, 3, "Goto", "G1", false, -1, "blocked");
+      });
   worker.join();
   flushEvents();
   ASSERT_EQ(2, traced.count());
@@ -67,7 +69,8 @@ TEST(DebugReplay, ReportsFromAnotherThread)
   EXPECT_EQ(0, replay.currentTimeSecs());
   // Signals reach their receivers on the replay's own thread.
   int wrongThread = 0;
-  auto onGuiThread = [&] {
+  auto onGuiThread = [&]
+  {
     if (QThread::currentThread() != replay.thread())
       ++wrongThread;
   };
@@ -83,12 +86,14 @@ TEST(DebugReplay, ReportsFromAnotherThread)
   record.text1 = "4.7";
   record.text4 = "10.0.0.7";
   record.text6 = "run.rep";
-  std::thread worker([&] {
-    replay.setMetaData(record);
-    replay.setReplayState(ReplayState::RUNNING);
-    replay.setReplayState(ReplayState::RUNNING);
-    replay.setCurrentTime(12.5);
-  });
+  std::thread worker(
+      [&]
+      {
+        replay.setMetaData(record);
+        replay.setReplayState(ReplayState::RUNNING);
+        replay.setReplayState(ReplayState::RUNNING);
+        replay.setCurrentTime(12.5);
+      });
   worker.join();
   EXPECT_EQ(0, state.count());
   flushEvents();
@@ -132,8 +137,7 @@ protected:
     kxqtest::resetEnv(QString("ReplayCommandTest%1").arg(ourRun++));
     qInstallMessageHandler(&KxQLog::handleQtMessage);
     link.reset(new kxqtest::ToolkitLink({"update", "stop", "debugReplayRun", "debugReplayPause",
-                                         "debugReplaySetTimeSecs",
-                                         "debugReplayAdjustTimeSecs"}));
+                                         "debugReplaySetTimeSecs", "debugReplayAdjustTimeSecs"}));
     ASSERT_NE(nullptr, link->connect());
     replay.reset(new KxQDebugReplayData(1, &producer));
   }
@@ -173,31 +177,31 @@ TEST_F(ReplayCommandTest, SkipsAndJumps)
 {
   struct Row
   {
-    const char* what;
+    const char *what;
     int duration;
     double position;
-    std::function<void(KxQDebugReplayData*)> control;
+    std::function<void(KxQDebugReplayData *)> control;
     std::string request;
     Bytes body;
     ReplayState state;
   };
   const Row rows[] = {
-    {"skip past the end", 100, 95, [](KxQDebugReplayData* r) { r->adjustReplayTime(10); },
-     "debugReplaySetTimeSecs", BodyWriter().i16(100).data(), ReplayState::STOPPING},
-    {"skip to the end", 100, 95, [](KxQDebugReplayData* r) { r->adjustReplayTime(5); },
-     "debugReplayAdjustTimeSecs", BodyWriter().i16(5).data(), ReplayState::RUNNING},
-    {"skip before the start", 100, 95, [](KxQDebugReplayData* r) { r->adjustReplayTime(-100); },
-     "debugReplaySetTimeSecs", BodyWriter().i16(0).data(), ReplayState::RUNNING},
-    {"jump", 100, 95, [](KxQDebugReplayData* r) { r->setReplayTime(30); },
-     "debugReplaySetTimeSecs", BodyWriter().i16(30).data(), ReplayState::RUNNING},
-    {"jump to 0 of an empty replay", 0, -1, [](KxQDebugReplayData* r) { r->setReplayTime(0); },
-     "debugReplaySetTimeSecs", BodyWriter().i16(0).data(), ReplayState::STOPPING},
-    {"play", 100, 95, [](KxQDebugReplayData* r) { r->play(); }, "debugReplayRun", Bytes(),
-     ReplayState::RUNNING},
-    {"pause", 100, 95, [](KxQDebugReplayData* r) { r->pause(); }, "debugReplayPause", Bytes(),
-     ReplayState::RUNNING},
+      {"skip past the end", 100, 95, [](KxQDebugReplayData *r) { r->adjustReplayTime(10); },
+       "debugReplaySetTimeSecs", BodyWriter().i16(100).data(), ReplayState::STOPPING},
+      {"skip to the end", 100, 95, [](KxQDebugReplayData *r) { r->adjustReplayTime(5); },
+       "debugReplayAdjustTimeSecs", BodyWriter().i16(5).data(), ReplayState::RUNNING},
+      {"skip before the start", 100, 95, [](KxQDebugReplayData *r) { r->adjustReplayTime(-100); },
+       "debugReplaySetTimeSecs", BodyWriter().i16(0).data(), ReplayState::RUNNING},
+      {"jump", 100, 95, [](KxQDebugReplayData *r) { r->setReplayTime(30); },
+       "debugReplaySetTimeSecs", BodyWriter().i16(30).data(), ReplayState::RUNNING},
+      {"jump to 0 of an empty replay", 0, -1, [](KxQDebugReplayData *r) { r->setReplayTime(0); },
+       "debugReplaySetTimeSecs", BodyWriter().i16(0).data(), ReplayState::STOPPING},
+      {"play", 100, 95, [](KxQDebugReplayData *r) { r->play(); }, "debugReplayRun", Bytes(),
+       ReplayState::RUNNING},
+      {"pause", 100, 95, [](KxQDebugReplayData *r) { r->pause(); }, "debugReplayPause", Bytes(),
+       ReplayState::RUNNING},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.what);
     setUp(row.duration, row.position, ReplayState::RUNNING);

@@ -80,8 +80,8 @@ protected:
     flushEvents();
     qInstallMessageHandler(nullptr);
     kxqtest::clearToolkits();
-    KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
-    for (const QString& type : prefs->getRequestIntervalTypes())
+    KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
+    for (const QString &type : prefs->getRequestIntervalTypes())
       prefs->setRequestInterval(type, -1);
     kxqtest::resetEnv();
   }
@@ -115,10 +115,10 @@ Camera fullCamera()
   return cam;
 }
 
-Camera without(Camera cam, const std::vector<std::string>& commands)
+Camera without(Camera cam, const std::vector<std::string> &commands)
 {
   std::vector<SimulatedCameras::Command> kept;
-  for (const SimulatedCameras::Command& c : cam.commands)
+  for (const SimulatedCameras::Command &c : cam.commands)
     if (std::find(commands.begin(), commands.end(), c.command) == commands.end())
       kept.push_back(c);
   cam.commands = kept;
@@ -128,8 +128,8 @@ Camera without(Camera cam, const std::vector<std::string>& commands)
 /// A connected robot with one simulated camera.
 struct CameraRobot
 {
-  explicit CameraRobot(const Camera& camera = fullCamera())
-    : link({"update", "stop"}), cameras(link.server)
+  explicit CameraRobot(const Camera &camera = fullCamera())
+      : link({"update", "stop"}), cameras(link.server)
   {
     cameras.offer({camera});
   }
@@ -137,15 +137,16 @@ struct CameraRobot
   {
     if (link.connect() == nullptr)
       return false;
-    KxQCameraData* data = link.toolkit->getCameraData("cam");
-    return data != nullptr &&
-           waitFor(
-             [data]
-             { return data->isInitialized() && data->isLimitsKnown() && data->hasCameraModes(); });
+    KxQCameraData *data = link.toolkit->getCameraData("cam");
+    return data != nullptr && waitFor(
+                                  [data] {
+                                    return data->isInitialized() && data->isLimitsKnown() &&
+                                           data->hasCameraModes();
+                                  });
   }
-  KxQRobotCommander* commander() { return link.toolkit->getRobotCommander(); }
-  KxQCameraData* camera() { return link.toolkit->getCameraData("cam"); }
-  KxQVideoData* video() { return link.toolkit->getVideoData("cam"); }
+  KxQRobotCommander *commander() { return link.toolkit->getRobotCommander(); }
+  KxQCameraData *camera() { return link.toolkit->getCameraData("cam"); }
+  KxQVideoData *video() { return link.toolkit->getVideoData("cam"); }
 
   /// Every camera command body sent so far has reached the robot: a "stop"
   /// sent after them has come (the requests share one connection).
@@ -154,10 +155,10 @@ struct CameraRobot
     link.commandsUntilStop();
     return !link.toolkit.isNull();
   }
-  std::vector<Values> sent(const std::string& request)
+  std::vector<Values> sent(const std::string &request)
   {
     std::vector<Values> values;
-    for (const fwtest::Bytes& body : cameras.received(request))
+    for (const fwtest::Bytes &body : cameras.received(request))
     {
       fwtest::BodyReader r(body);
       Values v{{r.i16(), r.i16(), r.i16()}};
@@ -165,13 +166,13 @@ struct CameraRobot
     }
     return values;
   }
-  size_t count(const std::string& request) { return cameras.received(request).size(); }
+  size_t count(const std::string &request) { return cameras.received(request).size(); }
 
   kxqtest::ToolkitLink link;
   SimulatedCameras cameras;
 };
 
-QByteArray jpeg(const QColor& colour, int width = 320, int height = 240)
+QByteArray jpeg(const QColor &colour, int width = 320, int height = 240)
 {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
@@ -183,7 +184,7 @@ QByteArray jpeg(const QColor& colour, int width = 320, int height = 240)
 }
 
 /// Stores a frame as the producer does.
-void store(KxQVideoData& video, const QByteArray& bytes, int width = 320, int height = 240)
+void store(KxQVideoData &video, const QByteArray &bytes, int width = 320, int height = 240)
 {
   video.lockForWrite();
   video.setSize(width, height);
@@ -193,7 +194,7 @@ void store(KxQVideoData& video, const QByteArray& bytes, int width = 320, int he
 }
 
 /// A press and release at pt; QTest takes (0, 0) for the centre.
-void click(QWidget* w, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pt)
+void click(QWidget *w, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pt)
 {
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
   {
@@ -203,21 +204,21 @@ void click(QWidget* w, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, 
   }
 }
 
-void refresh(KxQVideoWindow* window)
+void refresh(KxQVideoWindow *window)
 {
   QMetaObject::invokeMethod(window, "refreshVideoData");
 }
 
 /// Kept where FW_PICTURES says, else in the test's home folder.
-void keepPicture(QWidget* widget, const QString& name)
+void keepPicture(QWidget *widget, const QString &name)
 {
   const QString folder = qEnvironmentVariableIsSet("FW_PICTURES")
-                           ? qEnvironmentVariable("FW_PICTURES")
-                           : QDir::homePath();
+                             ? qEnvironmentVariable("FW_PICTURES")
+                             : QDir::homePath();
   widget->grab().save(QDir(folder).filePath(name));
 }
 
-int countPixels(const QImage& image, const std::function<bool(QRgb)>& test)
+int countPixels(const QImage &image, const std::function<bool(QRgb)> &test)
 {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -268,7 +269,7 @@ TEST_F(VideoControlsTest, WindowKeepsTheLastGoodPicture)
   // neither is decoded, the last picture stays.
   struct Row
   {
-    const char* what;
+    const char *what;
     QByteArray bytes;
   };
   QByteArray huge = jpeg(Qt::blue, 16, 16);
@@ -279,7 +280,7 @@ TEST_F(VideoControlsTest, WindowKeepsTheLastGoodPicture)
   QByteArray corrupt = jpeg(Qt::blue);
   corrupt.truncate(40);
   corrupt.append(QByteArray(2000, 'x'));
-  for (const Row& row : {Row{"corrupt", corrupt}, Row{"huge header", huge}})
+  for (const Row &row : {Row{"corrupt", corrupt}, Row{"huge header", huge}})
   {
     SCOPED_TRACE(row.what);
     const size_t errors = log.count("KxQVideoWindow:: Error loading data length");
@@ -298,7 +299,7 @@ TEST_F(VideoControlsTest, CentreWidgetKeepsTheAspect)
   KxQCenterWidget centre;
   centre.resize(400, 200);
   centre.show();
-  KxQVideoWindow* window = new KxQVideoWindow(&video, &centre, nullptr, Qt::WindowFlags(),
+  KxQVideoWindow *window = new KxQVideoWindow(&video, &centre, nullptr, Qt::WindowFlags(),
                                               KxQVideoWindow::SIZE_FREE, 400, true);
   window->setMinimumSize(0, 0);
   centre.setCenterSize(400, 201);
@@ -312,12 +313,12 @@ TEST_F(VideoControlsTest, HiddenWindowsPauseTheirCamera)
 {
   CameraRobot robot;
   ASSERT_TRUE(robot.connect());
-  KxQVideoData* video = robot.video();
+  KxQVideoData *video = robot.video();
   ASSERT_NE(nullptr, video);
   EXPECT_TRUE(video->isPaused()) << "no viewer yet";
   QWidget top;
   top.resize(320, 240);
-  KxQVideoWindow* window = new KxQVideoWindow(video, &top);
+  KxQVideoWindow *window = new KxQVideoWindow(video, &top);
   EXPECT_TRUE(video->isPaused()) << "made hidden";
   top.show();
   EXPECT_FALSE(video->isPaused());
@@ -349,7 +350,7 @@ public:
   bool paused = false;
 };
 
-void tick(KxQVideoStatusLabel* label)
+void tick(KxQVideoStatusLabel *label)
 {
   QMetaObject::invokeMethod(label, "handleTimeout");
 }
@@ -359,8 +360,8 @@ TEST_F(VideoControlsTest, StatusLabelRaisesAndEndsTheAlarm)
 {
   StalledVideo video;
   QWidget panel;
-  KxQVideoWindow* window = new KxQVideoWindow(&video, &panel);
-  KxQVideoStatusLabel* label = new KxQVideoStatusLabel(&video, 200, &panel);
+  KxQVideoWindow *window = new KxQVideoWindow(&video, &panel);
+  KxQVideoStatusLabel *label = new KxQVideoStatusLabel(&video, 200, &panel);
   label->setVideoWindow(window);
   panel.show();
 
@@ -370,7 +371,7 @@ TEST_F(VideoControlsTest, StatusLabelRaisesAndEndsTheAlarm)
   EXPECT_TRUE(label->isVisible());
   EXPECT_TRUE(window->isBorderShown());
   EXPECT_FALSE(window->isFocusFrameShown());
-  KxQOptionalMessageBox* box = label->alertBox();
+  KxQOptionalMessageBox *box = label->alertBox();
   ASSERT_NE(nullptr, box);
   EXPECT_TRUE(box->isVisible());
   EXPECT_TRUE(box->text().contains("It has been 0 seconds since a video image"));
@@ -410,9 +411,9 @@ TEST_F(VideoControlsTest, StatusLabelTexts)
   struct Row
   {
     int msecs;
-    const char* text;
+    const char *text;
   };
-  for (const Row& row : {Row{59999, "59 seconds"}, Row{60000, "1 minute"}, Row{125000, "2 minutes"},
+  for (const Row &row : {Row{59999, "59 seconds"}, Row{60000, "1 minute"}, Row{125000, "2 minutes"},
                          Row{1500, "1 seconds"}})
     EXPECT_EQ(QString(row.text), KxQVideoStatusLabel::durationText(row.msecs)) << row.msecs;
 
@@ -432,20 +433,20 @@ TEST_F(VideoControlsTest, StatusLabelNamesTheCameraAsTextAndSeesTheRobotGo)
   cam.isAnswering = false;
   CameraRobot robot(cam);
   ASSERT_TRUE(robot.connect());
-  KxQVideoData* video = robot.video();
+  KxQVideoData *video = robot.video();
   video->resume();
   QWidget panel;
-  KxQVideoStatusLabel* label = new KxQVideoStatusLabel(video, 1, &panel);
+  KxQVideoStatusLabel *label = new KxQVideoStatusLabel(video, 1, &panel);
   panel.show();
   ASSERT_TRUE(waitFor(
-    [&]
-    {
-      tick(label);
-      return label->alertBox() != nullptr;
-    }));
-  KxQOptionalMessageBox* box = label->alertBox();
+      [&]
+      {
+        tick(label);
+        return label->alertBox() != nullptr;
+      }));
+  KxQOptionalMessageBox *box = label->alertBox();
   EXPECT_TRUE(box->text().contains("the video from &lt;b&gt;C&lt;/b&gt;."))
-    << box->text().toStdString();
+      << box->text().toStdString();
   QMetaObject::invokeMethod(robot.link.toolkit, "connectionChanged", Q_ARG(bool, false));
   EXPECT_TRUE(box->text().contains("has been discontinued because the robot has disconnected"));
   video->pause();
@@ -461,11 +462,11 @@ namespace
 /// window is 320 x 240 and has the focus.
 struct Panel
 {
-  explicit Panel(CameraRobot&, KxQMainWindowUserPrefs* prefs = nullptr)
+  explicit Panel(CameraRobot &, KxQMainWindowUserPrefs *prefs = nullptr)
   {
     top.resize(700, 500);
     controls.reset(new KxQVideoControls(1, "cam", prefs, &top));
-    QGridLayout* grid = new QGridLayout(&top);
+    QGridLayout *grid = new QGridLayout(&top);
     if (controls->getVideoWidget() != nullptr)
       grid->addWidget(controls->getVideoWidget(), 0, 0);
     if (controls->getControlsWidget() != nullptr)
@@ -484,7 +485,7 @@ struct Panel
 
   QWidget top;
   std::unique_ptr<KxQVideoControls> controls;
-  KxQVideoWindow* window = nullptr;
+  KxQVideoWindow *window = nullptr;
 };
 } // namespace
 
@@ -493,14 +494,14 @@ TEST_F(VideoControlsTest, MouseAndWheelPointAndZoomTheCamera)
   CameraRobot robot;
   ASSERT_TRUE(robot.connect());
   Panel panel(robot);
-  KxQVideoWindow* w = panel.window;
+  KxQVideoWindow *w = panel.window;
   ASSERT_NE(nullptr, w);
   ASSERT_EQ(QSize(320, 240), w->size());
 
   // A plain click points only with the Point button on; Ctrl+click always.
   click(w, Qt::LeftButton, Qt::NoModifier, QPoint(160, 120));
   click(w, Qt::LeftButton, Qt::ControlModifier, QPoint(0, 0));
-  KxQToolButton* point = panel.controls->getToolBar()->button(KxQMiniToolBarVideo::POINT_BUTTON);
+  KxQToolButton *point = panel.controls->getToolBar()->button(KxQMiniToolBarVideo::POINT_BUTTON);
   ASSERT_NE(nullptr, point);
   point->click();
   EXPECT_TRUE(panel.controls->mousePointHandler()->isEnabled());
@@ -546,16 +547,16 @@ TEST_F(VideoControlsTest, KeysStepZoomAndResetTheCamera)
 {
   struct Row
   {
-    const char* what;
+    const char *what;
     bool hasReset;
   };
-  for (const Row& row : {Row{"with reset", true}, Row{"without reset", false}})
+  for (const Row &row : {Row{"with reset", true}, Row{"without reset", false}})
   {
     SCOPED_TRACE(row.what);
     CameraRobot robot(row.hasReset ? fullCamera() : without(fullCamera(), {"resetCamera"}));
     ASSERT_TRUE(robot.connect());
     Panel panel(robot);
-    KxQVideoWindow* w = panel.window;
+    KxQVideoWindow *w = panel.window;
     ASSERT_NE(nullptr, w);
     QTest::keyClick(w, Qt::Key_Up);
     QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier);
@@ -563,7 +564,7 @@ TEST_F(VideoControlsTest, KeysStepZoomAndResetTheCamera)
     QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
     ASSERT_TRUE(robot.sync());
     EXPECT_EQ((std::vector<Values>{{{0, 100, 0}}, {{0, 0, 200}}}), robot.sent("camRel"))
-      << "Shift+Up zooms only; keypad arrows do nothing";
+        << "Shift+Up zooms only; keypad arrows do nothing";
     if (row.hasReset)
     {
       EXPECT_EQ(1u, robot.count("camReset"));
@@ -589,13 +590,13 @@ TEST_F(VideoControlsTest, SliderBoxShowsAndSteersTheCamera)
   cam.pan = 1230;
   CameraRobot robot(cam);
   ASSERT_TRUE(robot.connect());
-  KxQCameraData* camera = robot.camera();
+  KxQCameraData *camera = robot.camera();
   ASSERT_TRUE(waitFor([&] { return camera->getPan() > 12; }));
   KxQCameraSliderBox box(camera);
   box.show();
-  KxQFeedbackSlider* pan = box.getSlider(KxQCameraSliderBox::PAN_SLIDER);
-  KxQFeedbackSlider* tilt = box.getSlider(KxQCameraSliderBox::TILT_SLIDER);
-  KxQFeedbackSlider* zoom = box.getSlider(KxQCameraSliderBox::ZOOM_SLIDER);
+  KxQFeedbackSlider *pan = box.getSlider(KxQCameraSliderBox::PAN_SLIDER);
+  KxQFeedbackSlider *tilt = box.getSlider(KxQCameraSliderBox::TILT_SLIDER);
+  KxQFeedbackSlider *zoom = box.getSlider(KxQCameraSliderBox::ZOOM_SLIDER);
   ASSERT_NE(nullptr, zoom);
   EXPECT_TRUE(box.isEnabled());
   EXPECT_EQ(-680, pan->minimum());
@@ -628,7 +629,7 @@ TEST_F(VideoControlsTest, SliderBoxShowsAndSteersTheCamera)
 
   // The camera goes: every row is cleared and disabled, the box stays.
   {
-    KxQCameraData* own = new KxQCameraData(1, "cam", nullptr);
+    KxQCameraData *own = new KxQCameraData(1, "cam", nullptr);
     own->setLimits(-170, 170, -30, 90, 0, 20, true);
     own->setInitialized(true);
     flushEvents();
@@ -656,7 +657,7 @@ TEST_F(VideoControlsTest, ZoomWithoutRelativeMovesIsAbsolute)
 
 TEST_F(VideoControlsTest, CameraBoxShowsTheValues)
 {
-  KxQCameraData* camera = new KxQCameraData(1, "cam", nullptr);
+  KxQCameraData *camera = new KxQCameraData(1, "cam", nullptr);
   camera->setPanTiltZoom(12.5, 3, -1.5);
   KxQCameraBox box(camera, nullptr, "box", Qt::WindowFlags(), Qt::Horizontal);
   EXPECT_FALSE(box.isEnabled()) << "until the camera is initialised";
@@ -679,14 +680,14 @@ TEST_F(VideoControlsTest, ToolBarFollowsAndSetsTheCameraMode)
   CameraRobot robot;
   ASSERT_TRUE(robot.connect());
   KxQMiniToolBarVideo bar(1, "cam", Qt::Horizontal, nullptr, nullptr, false);
-  KxQToolButton* goal = bar.button(KxQMiniToolBarVideo::GOAL_BUTTON);
+  KxQToolButton *goal = bar.button(KxQMiniToolBarVideo::GOAL_BUTTON);
   ASSERT_NE(nullptr, goal);
   for (int i = 0; i < KxQMiniToolBarVideo::BUTTON_COUNT; ++i)
     EXPECT_EQ(i != KxQMiniToolBarVideo::SETTINGS_BUTTON, bar.button(i) != nullptr) << i;
   EXPECT_TRUE(bar.isShowControlsChecked());
 
   // The robot's mode moves the button and sends nothing.
-  robot.cameras.change("cam", [](Camera& c) { c.mode = "LookAtGoal"; });
+  robot.cameras.change("cam", [](Camera &c) { c.mode = "LookAtGoal"; });
   ASSERT_TRUE(waitFor([&] { return goal->isChecked(); }));
   ASSERT_TRUE(robot.sync());
   EXPECT_EQ(0u, robot.count("camSetMode"));
@@ -719,7 +720,7 @@ TEST_F(VideoControlsTest, ResetActionPerCamera)
   ASSERT_TRUE(robot.connect());
   QObject owner;
   KxQActionsCamera actions(1, &owner, false);
-  KxQAction* reset = actions.getResetCameraAction("cam");
+  KxQAction *reset = actions.getResetCameraAction("cam");
   ASSERT_NE(nullptr, reset);
   EXPECT_EQ(reset, actions.getResetCameraAction("cam"));
   EXPECT_EQ(QString("&Reset Front"), reset->text());
@@ -738,7 +739,7 @@ TEST_F(VideoControlsTest, PanelOpensWithVideoToolBarAndSliders)
   ASSERT_TRUE(robot.connect());
   KxQMainWindowUserPrefs prefs(false);
   Panel panel(robot, &prefs);
-  KxQVideoControls* controls = panel.controls.get();
+  KxQVideoControls *controls = panel.controls.get();
   ASSERT_NE(nullptr, controls->getVideoWidget());
   ASSERT_NE(nullptr, controls->getControlsWidget());
   ASSERT_NE(nullptr, controls->sliderBox());
@@ -746,7 +747,7 @@ TEST_F(VideoControlsTest, PanelOpensWithVideoToolBarAndSliders)
   EXPECT_TRUE(controls->sliderBox()->isEnabled());
   EXPECT_EQ(QString("Front: "), controls->titleLabel()->text());
   EXPECT_TRUE(controls->isControlsVisible());
-  KxQVideoWindow* w = panel.window;
+  KxQVideoWindow *w = panel.window;
   EXPECT_TRUE(w->whatsThis().contains("Zoom in by pressing Shift-Up arrow"));
   EXPECT_TRUE(w->whatsThis().contains("Special Video Modes"));
 
@@ -763,11 +764,11 @@ TEST_F(VideoControlsTest, PanelOpensWithVideoToolBarAndSliders)
   EXPECT_EQ(false, visible[0][1].toBool());
 
   // "Customize..." opens the tool bar's dialog, the same one each time.
-  QAction* customize = controls->videoPopup()->actions().value(0);
+  QAction *customize = controls->videoPopup()->actions().value(0);
   ASSERT_NE(nullptr, customize);
   EXPECT_EQ(QString("Customize..."), customize->text());
   controls->handleVideoPopupTriggered(customize);
-  QDialog* dialog = controls->customizeDialog();
+  QDialog *dialog = controls->customizeDialog();
   ASSERT_NE(nullptr, dialog);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->windowTitle().endsWith(" - Customize Front Buttons"));
@@ -782,7 +783,7 @@ TEST_F(VideoControlsTest, PanelOpensWithVideoToolBarAndSliders)
   // the left, upright, and hides the title.
   controls->handleVideoPopupAboutToShow();
   QStringList entries;
-  for (QAction* a : controls->buttonsPopup()->actions())
+  for (QAction *a : controls->buttonsPopup()->actions())
     entries << a->text();
   EXPECT_EQ(QStringList({"On Top", "On Side"}), entries);
   controls->handleVideoPopupAboutToShow();
@@ -790,10 +791,10 @@ TEST_F(VideoControlsTest, PanelOpensWithVideoToolBarAndSliders)
   controls->handleButtonsPopupTriggered(controls->buttonsPopup()->actions().at(1));
   EXPECT_FALSE(prefs.isHorizontalCameraButtons());
   ASSERT_TRUE(
-    waitFor([&] { return controls->buttonLayout() == KxQVideoControls::LAYOUT_ON_SIDE; }));
+      waitFor([&] { return controls->buttonLayout() == KxQVideoControls::LAYOUT_ON_SIDE; }));
   EXPECT_EQ(Qt::Vertical, controls->getToolBar()->orientation());
   EXPECT_FALSE(controls->titleLabel()->isVisible());
-  QGridLayout* grid = qobject_cast<QGridLayout*>(controls->getVideoWidget()->layout());
+  QGridLayout *grid = qobject_cast<QGridLayout *>(controls->getVideoWidget()->layout());
   ASSERT_NE(nullptr, grid);
   int row = -1, column = -1, rows = 0, columns = 0;
   grid->getItemPosition(grid->indexOf(controls->getToolBar()), &row, &column, &rows, &columns);
@@ -808,7 +809,7 @@ TEST_F(VideoControlsTest, CameraWithoutLimitsGetsTheValueBox)
   Camera cam = without(fullCamera(), {"getCameraInfo", "setCameraRel", "setCameraPct"});
   CameraRobot robot(cam);
   ASSERT_NE(nullptr, robot.link.connect());
-  KxQCameraData* camera = robot.camera();
+  KxQCameraData *camera = robot.camera();
   ASSERT_NE(nullptr, camera);
   ASSERT_TRUE(waitFor([&] { return camera->isInitialized(); }));
   Panel panel(robot);

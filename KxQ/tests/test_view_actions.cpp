@@ -57,7 +57,7 @@ protected:
     kxqtest::resetEnv();
   }
 
-  ToolkitLink* connect(const std::vector<std::string>& names, int id)
+  ToolkitLink *connect(const std::vector<std::string> &names, int id)
   {
     links.emplace_back(new ToolkitLink(names, id, QString("R%1").arg(id)));
     return links.back()->connect() != nullptr ? links.back().get() : nullptr;
@@ -79,14 +79,14 @@ TEST_F(ViewActionsTest, CoordinateActionsExcludeEachOtherAndMeasureLinesFollow)
   KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_METERS);
   KxQActionsView view(&window);
   QSignalSpy prefsSpy(&prefs, SIGNAL(prefsChanged()));
-  QAction* actions[4];
+  QAction *actions[4];
   for (int mode = 0; mode < 4; ++mode)
     actions[mode] = view.createCoordDisplayActions(mode);
   EXPECT_EQ(actions[2], view.createCoordDisplayActions(2));
   EXPECT_TRUE(actions[1]->isChecked());
   EXPECT_EQ(0, prefsSpy.count());
 
-  KxQLineData* line = new KxQLineData(QPoint(0, 0), QPoint(1000, 0));
+  KxQLineData *line = new KxQLineData(QPoint(0, 0), QPoint(1000, 0));
   KxQMapItemUserPrefs itemPrefs("Measure", false);
   KxQMapLineMeasure measure(line, &itemPrefs, nullptr, 0);
   const QString metres = measure.text();
@@ -107,7 +107,7 @@ TEST_F(ViewActionsTest, TheLabelsActionFollowsTheToolButtonStyle)
   QMainWindow window;
   window.setToolButtonStyle(Qt::ToolButtonIconOnly);
   KxQActionsView view(&window);
-  QAction* labels = view.createToolbarLabelsAction();
+  QAction *labels = view.createToolbarLabelsAction();
   EXPECT_FALSE(labels->isChecked());
   window.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   EXPECT_TRUE(labels->isChecked());
@@ -130,7 +130,8 @@ TEST_F(ViewActionsTest, CheckToolButtonIconFollowsCheckAndExtra)
     icons[i] = QIcon(pixmap);
     button.setIcon(icons[i], i);
   }
-  auto index = [&] {
+  auto index = [&]
+  {
     const QRgb pixel = button.toolButton()->icon().pixmap(4, 4).toImage().pixel(1, 1);
     return qRed(pixel) / 60;
   };
@@ -157,8 +158,8 @@ TEST_F(ViewActionsTest, TwoButtonsOfOneToggleActionShareTheirState)
   KxQWidgetActionToggleButton action("map_pan.png", "map/", "Pan", "Pan the map", nullptr);
   first.addAction(&action);
   second.addAction(&action);
-  auto* a = qobject_cast<QToolButton*>(first.widgetForAction(&action));
-  auto* b = qobject_cast<QToolButton*>(second.widgetForAction(&action));
+  auto *a = qobject_cast<QToolButton *>(first.widgetForAction(&action));
+  auto *b = qobject_cast<QToolButton *>(second.widgetForAction(&action));
   ASSERT_NE(nullptr, a);
   ASSERT_NE(nullptr, b);
   QSignalSpy toggled(&action, SIGNAL(toggled(bool)));
@@ -184,7 +185,7 @@ class TestSliderBox : public KxQFeedbackSliderBox
 {
 public:
   TestSliderBox() : KxQFeedbackSliderBox(1) {}
-  bool isSliderFollowingValue(KxQFeedbackSlider*, int) override { return true; }
+  bool isSliderFollowingValue(KxQFeedbackSlider *, int) override { return true; }
 };
 } // namespace
 
@@ -194,7 +195,7 @@ TEST_F(ViewActionsTest, FeedbackSlidersStepClampAndResetQuietly)
   ASSERT_EQ(0, box.addSlider("Robot In:", QIcon(), QIcon(), "-", "+", 0, 100, nullptr, nullptr));
   box.addSlider("B", QIcon(), QIcon(), "-", "+", 0, 10, nullptr, nullptr);
   box.addSlider("C", QIcon(), QIcon(), "-", "+", 0, 10, nullptr, nullptr);
-  KxQFeedbackSlider* slider = box.getSlider(0);
+  KxQFeedbackSlider *slider = box.getSlider(0);
   ASSERT_NE(nullptr, slider);
   EXPECT_EQ(QString("Robot In"), slider->objectName());
   EXPECT_EQ(10, slider->pageStep());
@@ -241,11 +242,11 @@ TEST_F(ViewActionsTest, SpeedToolsShareTheRatioOfRatioRobots)
 
 TEST_F(ViewActionsTest, SayToolSendsTheTextAsTypedAndKeepsTwenty)
 {
-  ToolkitLink* link = connect({"update", "stop", "netSay"}, 1);
+  ToolkitLink *link = connect({"update", "stop", "netSay"}, 1);
   ASSERT_NE(nullptr, link);
   ASSERT_NE(nullptr, connect({"update", "stop"}, 2));
   KxQToolRobotSay say(1, nullptr, nullptr);
-  KxQComboBox* field = say.textField();
+  KxQComboBox *field = say.textField();
   EXPECT_FALSE(say.sayButton()->isEnabled());
   field->setEditText(" hi ");
   ASSERT_TRUE(say.sayButton()->isEnabled());
@@ -269,23 +270,23 @@ TEST_F(ViewActionsTest, TheKeyboardPageShowsOneOrThreeSlidersAndSaves)
 {
   ASSERT_NE(nullptr, connect({"update", "stop", "ratioDrive"}, 1));
   ASSERT_NE(nullptr, connect({"update", "stop"}, 2));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   env->setCurrentRobotId(1);
   ASSERT_TRUE(waitFor([&] { return env->currentRobotId() == 1; }));
   {
     KxQUserPrefsDialog dialog("Preferences", nullptr, nullptr, false, Qt::WindowFlags(), 1);
-    auto* page = qobject_cast<KxQRobotCommanderPrefsBox*>(dialog.tabWidget()->widget(0));
+    auto *page = qobject_cast<KxQRobotCommanderPrefsBox *>(dialog.tabWidget()->widget(0));
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QString("&Keyboard"), page->title());
     EXPECT_NE(nullptr, page->throttleSlider());
     EXPECT_EQ(nullptr, page->forwardSlider());
   }
-  KxQRobotCommanderUserPrefs* shared = KxQRobotCommander::getIt(2)->userPrefs(true);
+  KxQRobotCommanderUserPrefs *shared = KxQRobotCommander::getIt(2)->userPrefs(true);
   shared->setReverseKeyVelocity(450);
   env->setCurrentRobotId(2);
   ASSERT_TRUE(waitFor([&] { return env->currentRobotId() == 2; }));
   KxQUserPrefsDialog dialog("Preferences", nullptr, nullptr, false, Qt::WindowFlags(), 1);
-  auto* page = qobject_cast<KxQRobotCommanderPrefsBox*>(dialog.tabWidget()->widget(0));
+  auto *page = qobject_cast<KxQRobotCommanderPrefsBox *>(dialog.tabWidget()->widget(0));
   ASSERT_NE(nullptr, page);
   EXPECT_EQ(nullptr, page->throttleSlider());
   ASSERT_NE(nullptr, page->reverseSlider());

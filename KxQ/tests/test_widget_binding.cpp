@@ -52,14 +52,14 @@ class BindingCommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
   BindingCommanderToolkit(int id, bool hasCommander)
-    : FakeToolkit(id, QString("robot%1").arg(id)),
-      myCommander(hasCommander ? new TestCommander(id) : nullptr)
+      : FakeToolkit(id, QString("robot%1").arg(id)),
+        myCommander(hasCommander ? new TestCommander(id) : nullptr)
   {
   }
   ~BindingCommanderToolkit() override { delete myCommander; }
-  KxQRobotCommander* getRobotCommander() override { return myCommander; }
+  KxQRobotCommander *getRobotCommander() override { return myCommander; }
 
-  TestCommander* myCommander;
+  TestCommander *myCommander;
 };
 
 class BindingTest : public ::testing::Test
@@ -72,9 +72,10 @@ protected:
     kxqtest::resetEnv();
   }
 
-  TestCommander* addRobot(bool hasCommander = true)
+  TestCommander *addRobot(bool hasCommander = true)
   {
-    BindingCommanderToolkit* toolkit = new BindingCommanderToolkit(KxQEnv::getIt()->nextRobotId(), hasCommander);
+    BindingCommanderToolkit *toolkit =
+        new BindingCommanderToolkit(KxQEnv::getIt()->nextRobotId(), hasCommander);
     KxQRobotToolkit::setIt(toolkit);
     myLastRobotId = toolkit->robotId();
     return toolkit->myCommander;
@@ -87,12 +88,12 @@ protected:
 struct Bound
 {
   std::shared_ptr<QObject> object;
-  KxQRobotCommandBindable* bindable;
+  KxQRobotCommandBindable *bindable;
   std::function<void(bool)> setEnabled;
   std::function<bool()> isEnabled;
 };
 
-Bound makeBound(const char* kind)
+Bound makeBound(const char *kind)
 {
   if (QByteArray(kind) == "action")
   {
@@ -111,7 +112,7 @@ Bound makeBound(const char* kind)
           [b = button.get()] { return b->isEnabled(); }};
 }
 
-const char* const KINDS[] = {"action", "push", "tool"};
+const char *const KINDS[] = {"action", "push", "tool"};
 } // namespace
 
 TEST_F(BindingTest, CommanderRegistryNamesAndEvents)
@@ -135,12 +136,16 @@ TEST_F(BindingTest, CommanderRegistryNamesAndEvents)
   const struct
   {
     int id;
-    const char* name;
+    const char *name;
     bool isRobotCommand;
-  } cases[] = {{0, "STOP", true},       {9, "GO_TO_POINT", true}, {61, "LAST_ROBOT_COMMAND", true},
-               {62, "RESET_CAMERA", false}, {73, "LAST_STD_COMMAND", false},
-               {74, "<unknown>", false}, {-1, "<unknown>", false}};
-  for (const auto& c : cases)
+  } cases[] = {{0, "STOP", true},
+               {9, "GO_TO_POINT", true},
+               {61, "LAST_ROBOT_COMMAND", true},
+               {62, "RESET_CAMERA", false},
+               {73, "LAST_STD_COMMAND", false},
+               {74, "<unknown>", false},
+               {-1, "<unknown>", false}};
+  for (const auto &c : cases)
   {
     EXPECT_EQ(QString(c.name), KxQRobotCommander::commandName(c.id)) << c.id;
     EXPECT_EQ(c.isRobotCommand, commander.isRobotCommand(c.id)) << c.id;
@@ -148,12 +153,12 @@ TEST_F(BindingTest, CommanderRegistryNamesAndEvents)
 
   // Enabled-changed events: no flag enables; a negative id emits nothing.
   QSignalSpy spy(&commander, SIGNAL(commandEnabledChanged(int, int, bool)));
-  QCoreApplication::postEvent(&commander, new KxQEmitSignalEvent(
-                                            KxQRobotCommander::SIGNAL_COMMAND_ENABLED_CHANGED,
-                                            new QVariant(28)));
-  QCoreApplication::postEvent(&commander, new KxQEmitSignalEvent(
-                                            KxQRobotCommander::SIGNAL_COMMAND_ENABLED_CHANGED,
-                                            new QVariant(-4), new QVariant(true)));
+  QCoreApplication::postEvent(
+      &commander,
+      new KxQEmitSignalEvent(KxQRobotCommander::SIGNAL_COMMAND_ENABLED_CHANGED, new QVariant(28)));
+  QCoreApplication::postEvent(
+      &commander, new KxQEmitSignalEvent(KxQRobotCommander::SIGNAL_COMMAND_ENABLED_CHANGED,
+                                         new QVariant(-4), new QVariant(true)));
   flushEvents();
   ASSERT_EQ(1, spy.count());
   EXPECT_EQ(QVariantList({3, 28, true}), spy.at(0));
@@ -168,7 +173,7 @@ TEST_F(BindingTest, CommanderRegistryNamesAndEvents)
 
 TEST_F(BindingTest, EffectiveStateIsUserAndCommandEnabled)
 {
-  TestCommander* commander = addRobot();
+  TestCommander *commander = addRobot();
   const int robot = myLastRobotId;
   const int command = KxQRobotCommands::SET_SAFE_DRIVE;
   const struct
@@ -176,9 +181,9 @@ TEST_F(BindingTest, EffectiveStateIsUserAndCommandEnabled)
     bool user;
     bool command;
   } table[] = {{true, true}, {true, false}, {false, true}, {false, false}};
-  for (const char* kind : KINDS)
+  for (const char *kind : KINDS)
   {
-    for (const auto& row : table)
+    for (const auto &row : table)
     {
       SCOPED_TRACE(std::string(kind) + (row.user ? " user on" : " user off") +
                    (row.command ? " command on" : " command off"));
@@ -195,9 +200,9 @@ TEST_F(BindingTest, EffectiveStateIsUserAndCommandEnabled)
 
 TEST_F(BindingTest, EnabledChangedOnceWhenTheCommandComesOn)
 {
-  TestCommander* commander = addRobot();
+  TestCommander *commander = addRobot();
   const int robot = myLastRobotId;
-  for (const char* kind : KINDS)
+  for (const char *kind : KINDS)
   {
     SCOPED_TRACE(kind);
     commander->myEnabled.clear();
@@ -225,11 +230,11 @@ TEST_F(BindingTest, EnabledChangedOnceWhenTheCommandComesOn)
 
 TEST_F(BindingTest, RebindingLeavesOneConnection)
 {
-  TestCommander* first = addRobot();
+  TestCommander *first = addRobot();
   const int robot1 = myLastRobotId;
-  TestCommander* second = addRobot();
+  TestCommander *second = addRobot();
   const int robot2 = myLastRobotId;
-  for (const char* kind : KINDS)
+  for (const char *kind : KINDS)
   {
     SCOPED_TRACE(kind);
     Bound bound = makeBound(kind);
@@ -246,16 +251,16 @@ TEST_F(BindingTest, RebindingLeavesOneConnection)
 
 TEST_F(BindingTest, BindingToNoCommanderPushButtonKeepsItsState)
 {
-  TestCommander* commander = addRobot();
+  TestCommander *commander = addRobot();
   const int robot = myLastRobotId;
   addRobot(false);
   const int robotWithout = myLastRobotId;
   const struct
   {
-    const char* kind;
+    const char *kind;
     bool enabledAfterNoRobot;
   } table[] = {{"action", false}, {"push", true}, {"tool", false}};
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.kind);
     // Disabled by its command, then bound to robot 0: a push button keeps the
@@ -280,11 +285,11 @@ TEST_F(BindingTest, ActionSetMakesKeyedActionsConnectedToTheSet)
 {
   QObject window;
   // The set's slot here is deleteLater(), so a trigger shows as its deletion.
-  KxQActionSet* set = new KxQActionSet(&window);
+  KxQActionSet *set = new KxQActionSet(&window);
   QPointer<KxQActionSet> guard(set);
-  KxQAction* cancel =
-    set->createAction("insert_cancel.png", "insert/", "&Cancel", "Cancel the insertion",
-                     SLOT(deleteLater()), "/cancelInsert", "Ctrl+K");
+  KxQAction *cancel =
+      set->createAction("insert_cancel.png", "insert/", "&Cancel", "Cancel the insertion",
+                        SLOT(deleteLater()), "/cancelInsert", "Ctrl+K");
   EXPECT_EQ(&window, cancel->parent());
   EXPECT_EQ(QString("/cancelInsert"), cancel->objectName());
   EXPECT_EQ(QString("/cancelInsert"), cancel->key());
@@ -292,7 +297,7 @@ TEST_F(BindingTest, ActionSetMakesKeyedActionsConnectedToTheSet)
   EXPECT_EQ(QKeySequence("Ctrl+K"), cancel->shortcut());
   EXPECT_FALSE(cancel->isCheckable());
 
-  KxQAction* toggle = set->createToggleAction("a.png", "map/", "Show", "Shows", nullptr, "/show");
+  KxQAction *toggle = set->createToggleAction("a.png", "map/", "Show", "Shows", nullptr, "/show");
   EXPECT_TRUE(toggle->isCheckable());
   toggle->setToggleToolTips("Hide it", "Show it");
   EXPECT_EQ(QString("Show it"), toggle->toolTip());
@@ -302,8 +307,8 @@ TEST_F(BindingTest, ActionSetMakesKeyedActionsConnectedToTheSet)
   toggle->setToggleToolTips("", "Show it");
   EXPECT_EQ(QString("Hide it"), toggle->toolTip());
 
-  KxQActionPlusString* named = static_cast<KxQActionPlusString*>(
-    set->createStringAction("first", "a.png", "map/", "Go", "Goes", nullptr, "/go", ""));
+  KxQActionPlusString *named = static_cast<KxQActionPlusString *>(
+      set->createStringAction("first", "a.png", "map/", "Go", "Goes", nullptr, "/go", ""));
   QSignalSpy activated(named, SIGNAL(activated(QString)));
   named->activate("second");
   named->trigger();
@@ -318,16 +323,18 @@ TEST_F(BindingTest, ActionSetMakesKeyedActionsConnectedToTheSet)
 
 TEST(KxQApplication, ThrowingSlotIsLoggedOnceAndTheApplicationRunsOn)
 {
-  KxQApplication* app = KxQApplication::getIt();
+  KxQApplication *app = KxQApplication::getIt();
   ASSERT_NE(nullptr, app);
   KxQPushButton button(QString("throw"));
   button.show();
   int clicks = 0;
-  QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-    ++clicks;
-    if (clicks == 1)
-      throw std::runtime_error("slot failed");
-  });
+  QObject::connect(&button, &QPushButton::clicked,
+                   [&clicks]
+                   {
+                     ++clicks;
+                     if (clicks == 1)
+                       throw std::runtime_error("slot failed");
+                   });
   MessageCapture capture;
   QTest::mouseClick(&button, Qt::LeftButton);
   QTest::mouseClick(&button, Qt::LeftButton);
@@ -338,7 +345,7 @@ TEST(KxQApplication, ThrowingSlotIsLoggedOnceAndTheApplicationRunsOn)
 
 TEST(KxQApplication, MainWidgetSetIsAnnouncedOncePerNewWidget)
 {
-  KxQApplication* app = KxQApplication::getIt();
+  KxQApplication *app = KxQApplication::getIt();
   QSignalSpy spy(app, SIGNAL(mainWidgetSet()));
   {
     QWidget main;

@@ -42,7 +42,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QStringList partTexts(QListWidget* list)
+QStringList partTexts(QListWidget *list)
 {
   QStringList result;
   for (int row = 0; row < list->count(); ++row)
@@ -50,7 +50,7 @@ QStringList partTexts(QListWidget* list)
   return result;
 }
 
-void select(QListWidget* list, const QString& text)
+void select(QListWidget *list, const QString &text)
 {
   list->clearSelection();
   for (int row = 0; row < list->count(); ++row)
@@ -91,7 +91,7 @@ TEST(ColorEditBox, TypedColourSignalsOnceAndKeepsTheText)
 TEST(ListDefnBox, OrderedEntriesMoveThereAndBack)
 {
   KxQListDefnBox box("Hidden", "Shown", nullptr, "defn", Qt::WindowFlags(), true);
-  for (const char* name : {"A", "B", "C"})
+  for (const char *name : {"A", "B", "C"})
     box.insertItem(0, QString(name), 0);
   EXPECT_EQ(QStringList({"A", "B", "C"}), partTexts(box.fromList()));
   EXPECT_FALSE(box.addButton()->isEnabled());
@@ -99,10 +99,10 @@ TEST(ListDefnBox, OrderedEntriesMoveThereAndBack)
   QSignalSpy added(&box, SIGNAL(itemAdded(int)));
   const struct
   {
-    const char* moved;
+    const char *moved;
     QStringList to;
   } forth[] = {{"B", {"B"}}, {"C", {"B", "C"}}, {"A", {"A", "B", "C"}}};
-  for (const auto& step : forth)
+  for (const auto &step : forth)
   {
     select(box.fromList(), step.moved);
     EXPECT_TRUE(box.addButton()->isEnabled());
@@ -150,7 +150,7 @@ TEST_F(TipLabelTest, DisplayTimeAndHideDelayBounds)
     int delay;
     int kept;
   } table[] = {{0, 300}, {1000, 300}, {1, 1}, {999, 999}};
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     DerivedToolTip::setHideDelay(300);
     MessageCapture capture;
@@ -226,10 +226,7 @@ public:
 class ToolBarTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    kxqtest::resetEnv(QString("ToolBarTest%1").arg(ourRun++));
-  }
+  void SetUp() override { kxqtest::resetEnv(QString("ToolBarTest%1").arg(ourRun++)); }
   void TearDown() override
   {
     flushEvents();
@@ -242,9 +239,9 @@ int ToolBarTest::ourRun = 0;
 
 // Builds a bar from a pattern: letters are buttons, "|" separators, a
 // lower-case letter a button hidden by the program.
-KxQMiniToolBar* makeBar(const QString& pattern, QWidget* parent)
+KxQMiniToolBar *makeBar(const QString &pattern, QWidget *parent)
 {
-  KxQMiniToolBar* bar = new KxQMiniToolBar("/ToolBar/Test/", Qt::Horizontal, parent);
+  KxQMiniToolBar *bar = new KxQMiniToolBar("/ToolBar/Test/", Qt::Horizontal, parent);
   for (QChar c : pattern)
   {
     if (c == QLatin1Char('|'))
@@ -252,7 +249,7 @@ KxQMiniToolBar* makeBar(const QString& pattern, QWidget* parent)
       bar->addSeparator();
       continue;
     }
-    KxQToolButton* button = new KxQToolButton(bar, QString(c.toUpper()).toLatin1().constData());
+    KxQToolButton *button = new KxQToolButton(bar, QString(c.toUpper()).toLatin1().constData());
     bar->addButton(button);
     if (c.isLower())
       bar->setButtonHiddenByApp(bar->buttonCount() - 1, true);
@@ -260,10 +257,10 @@ KxQMiniToolBar* makeBar(const QString& pattern, QWidget* parent)
   return bar;
 }
 
-QString shownSeparators(KxQMiniToolBar* bar)
+QString shownSeparators(KxQMiniToolBar *bar)
 {
   QString result;
-  for (KxQSeparator* separator : bar->findChildren<KxQSeparator*>())
+  for (KxQSeparator *separator : bar->findChildren<KxQSeparator *>())
     result += separator->isVisibleTo(bar) ? "|" : "_";
   return result;
 }
@@ -273,16 +270,16 @@ TEST_F(ToolBarTest, SeparatorsShowOnlyBetweenVisibleButtons)
 {
   const struct
   {
-    const char* pattern;
-    const char* separators;
+    const char *pattern;
+    const char *separators;
   } table[] = {
-    {"A|b|C", "|_"}, {"|A", "_"}, {"A|", "|"}, {"A||B", "|_"}, {"a|B", "_"}, {"A|B|C", "||"},
+      {"A|b|C", "|_"}, {"|A", "_"}, {"A|", "|"}, {"A||B", "|_"}, {"a|B", "_"}, {"A|B|C", "||"},
   };
   QWidget parent;
-  for (const auto& row : table)
+  for (const auto &row : table)
   {
     SCOPED_TRACE(row.pattern);
-    KxQMiniToolBar* bar = makeBar(row.pattern, &parent);
+    KxQMiniToolBar *bar = makeBar(row.pattern, &parent);
     QSignalSpy spy(bar, SIGNAL(layoutChanged()));
     bar->updateSeparators();
     EXPECT_EQ(QString(row.separators), shownSeparators(bar));
@@ -294,8 +291,8 @@ TEST_F(ToolBarTest, SeparatorsShowOnlyBetweenVisibleButtons)
 TEST_F(ToolBarTest, HiddenFlagsAndHiddenButtonsRoundTrip)
 {
   QWidget parent;
-  KxQMiniToolBar* bar = makeBar("ABC", &parent);
-  ToolWidget* tool = new ToolWidget;
+  KxQMiniToolBar *bar = makeBar("ABC", &parent);
+  ToolWidget *tool = new ToolWidget;
   bar->addTool(tool);
   EXPECT_EQ(3, bar->indexOfButton(tool));
   EXPECT_EQ(QString("speed"), bar->buttonText(3));
@@ -322,7 +319,7 @@ TEST_F(ToolBarTest, HiddenFlagsAndHiddenButtonsRoundTrip)
     store.setValue("ToolBar/Test/HiddenButtons", "a|B||speed");
   }
 
-  KxQMiniToolBar* reread = makeBar("ABC", &parent);
+  KxQMiniToolBar *reread = makeBar("ABC", &parent);
   reread->addTool(new ToolWidget);
   reread->readState();
   EXPECT_FALSE(reread->isButtonHiddenByUser(0));
@@ -351,14 +348,14 @@ TEST_F(ToolBarTest, ToolBarPrefsSignalEverySetAndCloneTheGroup)
   prefs.setHiddenButtons({"cut"});
   std::unique_ptr<KxQUserPrefs> copy(prefs.clone());
   EXPECT_EQ(QString("/ToolBar/Edit/"), copy->settingsGroup());
-  EXPECT_EQ(QStringList({"cut"}), static_cast<KxQToolBarUserPrefs*>(copy.get())->hiddenButtons());
+  EXPECT_EQ(QStringList({"cut"}), static_cast<KxQToolBarUserPrefs *>(copy.get())->hiddenButtons());
 }
 
 TEST_F(ToolBarTest, SeparatorsFollowTheBarsOrientation)
 {
   QWidget parent;
-  KxQMiniToolBar* bar = makeBar("A|B", &parent);
-  KxQSeparator* separator = bar->findChild<KxQSeparator*>();
+  KxQMiniToolBar *bar = makeBar("A|B", &parent);
+  KxQSeparator *separator = bar->findChild<KxQSeparator *>();
   ASSERT_NE(nullptr, separator);
   EXPECT_EQ(Qt::Vertical, separator->orientation());
   bar->setOrientation(Qt::Vertical);
@@ -397,7 +394,7 @@ TEST(SmallWidgets, LineEditWidthAndPassedArrowKeys)
   struct Parent : QWidget
   {
     int ups = 0;
-    void keyPressEvent(QKeyEvent* event) override
+    void keyPressEvent(QKeyEvent *event) override
     {
       if (event->key() == Qt::Key_Up)
         ++ups;
@@ -451,9 +448,9 @@ private:
 TEST(EventFilters, DataVisibleFilterConnectsOncePerShowAndSurvivesItsSubject)
 {
   Viewer viewer;
-  Subject* subject = new Subject;
-  KxQDataVisibleEventFilter* filter =
-    new KxQDataVisibleEventFilter(&viewer, subject, SLOT(handleSubjectChanged()), false);
+  Subject *subject = new Subject;
+  KxQDataVisibleEventFilter *filter =
+      new KxQDataVisibleEventFilter(&viewer, subject, SLOT(handleSubjectChanged()), false);
   viewer.installEventFilter(filter);
   EXPECT_EQ(0, subject->receiverCount());
   // Each show connects once and catches up with one change.
@@ -477,19 +474,21 @@ TEST(EventFilters, ContextMenuOpensOnReleaseOverTheWatchedWidget)
 {
   QWidget watched;
   QWidget other;
-  QMenu* menu = new QMenu;
+  QMenu *menu = new QMenu;
   KxQContextMenuEventFilter filter(menu, &watched);
   watched.installEventFilter(&filter);
   other.installEventFilter(&filter);
   watched.show();
   other.show();
-  QObject* sourceWhileOpen = nullptr;
+  QObject *sourceWhileOpen = nullptr;
   int opened = 0;
-  QObject::connect(menu, &QMenu::aboutToShow, [&] {
-    ++opened;
-    sourceWhileOpen = filter.menuSource();
-    QTimer::singleShot(0, menu, &QMenu::close);
-  });
+  QObject::connect(menu, &QMenu::aboutToShow,
+                   [&]
+                   {
+                     ++opened;
+                     sourceWhileOpen = filter.menuSource();
+                     QTimer::singleShot(0, menu, &QMenu::close);
+                   });
   QTest::mousePress(&watched, Qt::RightButton);
   EXPECT_EQ(0, opened);
   QTest::mouseRelease(&watched, Qt::RightButton);
@@ -501,14 +500,14 @@ TEST(EventFilters, ContextMenuOpensOnReleaseOverTheWatchedWidget)
 
   // Without its menu the release is still taken and opens nothing.
   delete menu;
-  EXPECT_TRUE(filter.eventFilter(&watched, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(),
-                                                          Qt::RightButton, Qt::NoButton,
-                                                          Qt::NoModifier)));
+  EXPECT_TRUE(
+      filter.eventFilter(&watched, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(),
+                                                   Qt::RightButton, Qt::NoButton, Qt::NoModifier)));
 }
 
 TEST(Animator, TimerRunsExactlyWhileAnimatingWithAPositiveInterval)
 {
-  KxQAnimator* animator = KxQAnimator::getIt();
+  KxQAnimator *animator = KxQAnimator::getIt();
   EXPECT_EQ(animator, KxQAnimator::getIt());
   EXPECT_EQ(100, animator->animationTimeout());
   WidgetPartsCounter a;
@@ -541,19 +540,21 @@ TEST(Animator, TimerRunsExactlyWhileAnimatingWithAPositiveInterval)
 
 TEST(Animator, AnimationsMayComeAndGoInsideAStep)
 {
-  KxQAnimator* animator = KxQAnimator::getIt();
+  KxQAnimator *animator = KxQAnimator::getIt();
   animator->setAnimationTimeout(5);
-  WidgetPartsCounter* removed = new WidgetPartsCounter;
+  WidgetPartsCounter *removed = new WidgetPartsCounter;
   WidgetPartsCounter added;
-  WidgetPartsCounter mover([&] {
-    if (removed != nullptr)
-    {
-      animator->removeAnimation(removed);
-      delete removed;
-      removed = nullptr;
-      animator->addAnimation(&added);
-    }
-  });
+  WidgetPartsCounter mover(
+      [&]
+      {
+        if (removed != nullptr)
+        {
+          animator->removeAnimation(removed);
+          delete removed;
+          removed = nullptr;
+          animator->addAnimation(&added);
+        }
+      });
   animator->addAnimation(&mover);
   animator->addAnimation(removed);
   EXPECT_TRUE(waitFor([&] { return added.steps >= 2; }));

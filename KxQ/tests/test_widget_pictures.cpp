@@ -31,19 +31,20 @@ namespace
 const QColor RED(255, 0, 0);
 const QColor BLUE(0, 0, 255);
 const QColor GREEN(0, 255, 0);
-const char* const SUB_DIR = "test/";
+const char *const SUB_DIR = "test/";
 
-QColor colorOf(const QPixmap& pixmap)
+QColor colorOf(const QPixmap &pixmap)
 {
-  return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+  return pixmap.isNull() ? QColor()
+                         : pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
 }
 
-QColor colorOf(const QIcon& icon)
+QColor colorOf(const QIcon &icon)
 {
   return colorOf(icon.pixmap(16, 16));
 }
 
-QPixmap filled(const QColor& color)
+QPixmap filled(const QColor &color)
 {
   QPixmap pixmap(16, 16);
   pixmap.fill(color);
@@ -51,7 +52,8 @@ QPixmap filled(const QColor& color)
 }
 
 // A widget class whose reloads are counted.
-template <class W> class Counting : public W
+template <class W>
+class Counting : public W
 {
 public:
   using W::W;
@@ -76,12 +78,12 @@ protected:
   }
   void TearDown() override { kxqtest::resetEnv(); }
 
-  static void writePictures(const QString& folder, const QColor& color)
+  static void writePictures(const QString &folder, const QColor &color)
   {
     QDir(folder).mkpath(SUB_DIR);
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(color);
-    for (const char* name : {"a.png", "b.png", "c.png"})
+    for (const char *name : {"a.png", "b.png", "c.png"})
       ASSERT_TRUE(image.save(folder + "/" + SUB_DIR + name));
   }
 
@@ -99,32 +101,33 @@ protected:
 // of the named picture and of a ready-made one (invalid when it has none).
 struct PictureCase
 {
-  const char* name;
+  const char *name;
   std::function<std::shared_ptr<QWidget>()> make;
-  std::function<void(QWidget*)> load;
-  std::function<QColor(QWidget*)> named;
-  std::function<QColor(QWidget*)> readyMade;
-  std::function<int(QWidget*)> refreshCount;
+  std::function<void(QWidget *)> load;
+  std::function<QColor(QWidget *)> named;
+  std::function<QColor(QWidget *)> readyMade;
+  std::function<int(QWidget *)> refreshCount;
 };
 
-template <class W> PictureCase pictureCase(const char* name, std::function<void(W*)> load,
-                                           std::function<QColor(W*)> named,
-                                           std::function<QColor(W*)> readyMade = nullptr)
+template <class W>
+PictureCase pictureCase(const char *name, std::function<void(W *)> load,
+                        std::function<QColor(W *)> named,
+                        std::function<QColor(W *)> readyMade = nullptr)
 {
   PictureCase c;
   c.name = name;
-  c.make = [] {
+  c.make = []
+  {
     if constexpr (std::is_constructible<W>::value)
       return std::shared_ptr<QWidget>(new Counting<W>());
     else
       return std::shared_ptr<QWidget>(new Counting<W>(QString("text")));
   };
-  c.load = [load](QWidget* w) { load(static_cast<W*>(w)); };
-  c.named = [named](QWidget* w) { return named(static_cast<W*>(w)); };
-  c.readyMade = [readyMade](QWidget* w) {
-    return readyMade ? readyMade(static_cast<W*>(w)) : QColor();
-  };
-  c.refreshCount = [](QWidget* w) { return static_cast<Counting<W>*>(w)->myRefreshCount; };
+  c.load = [load](QWidget *w) { load(static_cast<W *>(w)); };
+  c.named = [named](QWidget *w) { return named(static_cast<W *>(w)); };
+  c.readyMade = [readyMade](QWidget *w)
+  { return readyMade ? readyMade(static_cast<W *>(w)) : QColor(); };
+  c.refreshCount = [](QWidget *w) { return static_cast<Counting<W> *>(w)->myRefreshCount; };
   return c;
 }
 } // namespace
@@ -132,65 +135,73 @@ template <class W> PictureCase pictureCase(const char* name, std::function<void(
 TEST_F(PictureTest, IconFolderChangeReloadsEveryNamedPictureOnce)
 {
   const PictureCase cases[] = {
-    pictureCase<KxQPushButton>(
-      "push button",
-      [](KxQPushButton* b) {
-        b->setIcon("c.png", SUB_DIR, false);
-        b->setIcon("a.png", SUB_DIR, false);
-      },
-      [](KxQPushButton* b) { return colorOf(b->icon()); }),
-    pictureCase<KxQToolButton>(
-      "tool button",
-      [](KxQToolButton* b) {
-        b->setPixmap("c.png", SUB_DIR);
-        b->setIconSet("a.png", SUB_DIR, true);
-      },
-      [](KxQToolButton* b) { return colorOf(b->icon()); }),
-    pictureCase<KxQCheckBox>(
-      "check box",
-      [](KxQCheckBox* b) {
-        b->setPixmap("c.png", SUB_DIR);
-        b->setPixmap("a.png", SUB_DIR);
-      },
-      [](KxQCheckBox* b) { return colorOf(b->icon()); }),
-    pictureCase<KxQRadioButton>(
-      "radio button",
-      [](KxQRadioButton* b) {
-        b->setPixmap("c.png", SUB_DIR);
-        b->setPixmap("a.png", SUB_DIR);
-      },
-      [](KxQRadioButton* b) { return colorOf(b->icon()); }),
-    pictureCase<KxQLabel>(
-      "label",
-      [](KxQLabel* l) {
-        l->setPixmap("c.png", SUB_DIR);
-        l->setPixmap("a.png", SUB_DIR);
-      },
-      [](KxQLabel* l) { return colorOf(l->pixmap(Qt::ReturnByValue)); }),
-    pictureCase<KxQListBox>(
-      "list box",
-      [](KxQListBox* l) {
-        l->insertPixmapItem("a.png", SUB_DIR, "a", 0);
-        l->insertPixmapItem("b.png", SUB_DIR, "b", 1);
-        l->addItem(new QListWidgetItem(QIcon(filled(GREEN)), "ready"));
-        l->setCurrentRow(1);
-      },
-      [](KxQListBox* l) {
-        EXPECT_EQ(1, l->currentRow());
-        return colorOf(l->item(0)->icon());
-      },
-      [](KxQListBox* l) { return colorOf(l->item(2)->icon()); }),
-    pictureCase<KxQComboBox>(
-      "combo box",
-      [](KxQComboBox* c) {
-        c->insertPixmapItem("a.png", SUB_DIR, "a");
-        c->insertPixmapItem("b.png", SUB_DIR);
-        c->addItem(QIcon(filled(GREEN)), "ready");
-      },
-      [](KxQComboBox* c) { return colorOf(c->itemIcon(1)); },
-      [](KxQComboBox* c) { return colorOf(c->itemIcon(2)); }),
+      pictureCase<KxQPushButton>(
+          "push button",
+          [](KxQPushButton *b)
+          {
+            b->setIcon("c.png", SUB_DIR, false);
+            b->setIcon("a.png", SUB_DIR, false);
+          },
+          [](KxQPushButton *b) { return colorOf(b->icon()); }),
+      pictureCase<KxQToolButton>(
+          "tool button",
+          [](KxQToolButton *b)
+          {
+            b->setPixmap("c.png", SUB_DIR);
+            b->setIconSet("a.png", SUB_DIR, true);
+          },
+          [](KxQToolButton *b) { return colorOf(b->icon()); }),
+      pictureCase<KxQCheckBox>(
+          "check box",
+          [](KxQCheckBox *b)
+          {
+            b->setPixmap("c.png", SUB_DIR);
+            b->setPixmap("a.png", SUB_DIR);
+          },
+          [](KxQCheckBox *b) { return colorOf(b->icon()); }),
+      pictureCase<KxQRadioButton>(
+          "radio button",
+          [](KxQRadioButton *b)
+          {
+            b->setPixmap("c.png", SUB_DIR);
+            b->setPixmap("a.png", SUB_DIR);
+          },
+          [](KxQRadioButton *b) { return colorOf(b->icon()); }),
+      pictureCase<KxQLabel>(
+          "label",
+          [](KxQLabel *l)
+          {
+            l->setPixmap("c.png", SUB_DIR);
+            l->setPixmap("a.png", SUB_DIR);
+          },
+          [](KxQLabel *l) { return colorOf(l->pixmap(Qt::ReturnByValue)); }),
+      pictureCase<KxQListBox>(
+          "list box",
+          [](KxQListBox *l)
+          {
+            l->insertPixmapItem("a.png", SUB_DIR, "a", 0);
+            l->insertPixmapItem("b.png", SUB_DIR, "b", 1);
+            l->addItem(new QListWidgetItem(QIcon(filled(GREEN)), "ready"));
+            l->setCurrentRow(1);
+          },
+          [](KxQListBox *l)
+          {
+            EXPECT_EQ(1, l->currentRow());
+            return colorOf(l->item(0)->icon());
+          },
+          [](KxQListBox *l) { return colorOf(l->item(2)->icon()); }),
+      pictureCase<KxQComboBox>(
+          "combo box",
+          [](KxQComboBox *c)
+          {
+            c->insertPixmapItem("a.png", SUB_DIR, "a");
+            c->insertPixmapItem("b.png", SUB_DIR);
+            c->addItem(QIcon(filled(GREEN)), "ready");
+          },
+          [](KxQComboBox *c) { return colorOf(c->itemIcon(1)); },
+          [](KxQComboBox *c) { return colorOf(c->itemIcon(2)); }),
   };
-  for (const PictureCase& c : cases)
+  for (const PictureCase &c : cases)
   {
     SCOPED_TRACE(c.name);
     KxQEnv::getIt()->setIconPath(myRedFolder.path() + "/");
@@ -269,7 +280,7 @@ TEST_F(PictureTest, ListBoxChangeInsertsAboveTheOldItem)
 // disk (a newer time) is read again, and the folder still counts.
 TEST_F(PictureTest, AnIconIsReadOnceUntilItsFileChanges)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QIcon first = env->icon("a.png", SUB_DIR);
   const QIcon again = env->icon("a.png", SUB_DIR);
   EXPECT_EQ(RED, colorOf(again));

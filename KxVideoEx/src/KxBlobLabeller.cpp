@@ -53,7 +53,8 @@ int label(const cv::Mat &binary, cv::Mat &labels, KxLabelledBlobs &blobs)
     blob.u20 = sxx[l];
     blob.u02 = syy[l];
     blob.u11 = sxy[l];
-    blob.labels = labels(cv::Rect(blob.minX, blob.minY, blob.maxX - blob.minX + 1, blob.maxY - blob.minY + 1));
+    blob.labels = labels(
+        cv::Rect(blob.minX, blob.minY, blob.maxX - blob.minX + 1, blob.maxY - blob.minY + 1));
   }
   return n;
 }
@@ -81,13 +82,16 @@ bool outlinePolygon(const KxLabelledBlob &blob, std::vector<cv::Point> *polygon)
   return true;
 }
 
-double angle(const KxLabelledBlob &blob) { return 0.5 * std::atan2(2 * blob.u11, blob.u20 - blob.u02); }
+double angle(const KxLabelledBlob &blob)
+{
+  return 0.5 * std::atan2(2 * blob.u11, blob.u20 - blob.u02);
+}
 
 void render(const KxLabelledBlob &blob, cv::Mat &target, const cv::Scalar &colour, int mode)
 {
   kxCvSerialUnderTsan();
-  if (target.empty() || target.type() != CV_8UC3 || blob.labels.empty() || blob.maxX >= target.cols ||
-      blob.maxY >= target.rows)
+  if (target.empty() || target.type() != CV_8UC3 || blob.labels.empty() ||
+      blob.maxX >= target.cols || blob.maxY >= target.rows)
     return;
   if (mode & RENDER_COLOR)
   {

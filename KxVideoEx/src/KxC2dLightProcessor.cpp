@@ -25,7 +25,8 @@
 // KxLightInfo
 // ---------------------------------------------------------------------------
 
-KxC2dLightProcessor::KxLightInfo::KxLightInfo(KxCameraCalibration *calibration, double th, double phi)
+KxC2dLightProcessor::KxLightInfo::KxLightInfo(KxCameraCalibration *calibration, double th,
+                                              double phi)
     : KxImageBlobSph(calibration, nullptr)
 {
   myCenterTh = th;
@@ -48,12 +49,15 @@ void KxC2dLightProcessor::KxLightInfo::setBound(int i, double th, double phi)
 // Construction and the task
 // ---------------------------------------------------------------------------
 
-KxC2dLightProcessor::KxC2dLightProcessor(KxCameraCalibration *calibration, KxCameraPosition *position,
-                                         const char *title, KxConfig *config, bool isAnalyzeSnapshots,
+KxC2dLightProcessor::KxC2dLightProcessor(KxCameraCalibration *calibration,
+                                         KxCameraPosition *position, const char *title,
+                                         KxConfig *config, bool isAnalyzeSnapshots,
                                          bool isUseImageLibrary)
     : myCalibration(calibration), myPosition(position), myExtraList1(""), myExtraList2(""),
-      myCompletedList("KxC2dLightProcessingCompletedList"), myFailedList("KxC2dLightProcessingFailedList"),
-      myTerminatedList("KxC2dLightProcessingTerminatedList"), myBlobCB(this, &KxC2dLightProcessor::handleBlobs),
+      myCompletedList("KxC2dLightProcessingCompletedList"),
+      myFailedList("KxC2dLightProcessingFailedList"),
+      myTerminatedList("KxC2dLightProcessingTerminatedList"),
+      myBlobCB(this, &KxC2dLightProcessor::handleBlobs),
       mySnapshotLightCB(this, &KxC2dLightProcessor::handleSnapshotLights),
       myPositionChangedCB(this, &KxC2dLightProcessor::updateNoTiltPosition),
       myConfigDestroyedCB(this, &KxC2dLightProcessor::handleConfigDestroyed),
@@ -62,7 +66,8 @@ KxC2dLightProcessor::KxC2dLightProcessor(KxCameraCalibration *calibration, KxCam
   mySnapshotLightMutex.setLogName("KxC2dLightProcessor::mySnapshotLightMutex");
   if (myCalibration == nullptr)
   {
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor creation error: camera calibration not specified");
+    KxLog::log(KxLog::Terse,
+               "KxC2dLightProcessor creation error: camera calibration not specified");
     return;
   }
   if (myPosition == nullptr)
@@ -72,7 +77,8 @@ KxC2dLightProcessor::KxC2dLightProcessor(KxCameraCalibration *calibration, KxCam
   }
   setThreadName("KxC2dLightProcessor");
   const std::string noTiltName =
-      std::string(myPosition->getCameraName() != nullptr ? myPosition->getCameraName() : "") + "_NoTilt";
+      std::string(myPosition->getCameraName() != nullptr ? myPosition->getCameraName() : "") +
+      "_NoTilt";
   myNoTiltPosition = KxCameraPosition::createIt(noTiltName.c_str(), nullptr, nullptr, nullptr);
   myPosition->addChangedCB(&myPositionChangedCB, 50);
   // The change callbacks come only with a real tilt: start from the mounting.
@@ -86,15 +92,15 @@ KxC2dLightProcessor::KxC2dLightProcessor(KxCameraCalibration *calibration, KxCam
     {
       if (isUseImageLibrary)
       {
-        myVideoAnalyzer.reset(new KxVideoAnalyzerCv(mySnapshotSource.get(), myCalibration, myPosition,
-                                                    analyzerName, myConfig));
+        myVideoAnalyzer.reset(new KxVideoAnalyzerCv(mySnapshotSource.get(), myCalibration,
+                                                    myPosition, analyzerName, myConfig));
         myLightAnalyzer.reset(
             new KxLightAnalyzerCv(myVideoAnalyzer.get(), myCalibration, myPosition, analyzerName));
       }
       else
       {
-        myVideoAnalyzer.reset(new KxVideoAnalyzer(mySnapshotSource.get(), myCalibration, myPosition, true,
-                                                  analyzerName, myConfig));
+        myVideoAnalyzer.reset(new KxVideoAnalyzer(mySnapshotSource.get(), myCalibration, myPosition,
+                                                  true, analyzerName, myConfig));
         myLightAnalyzer.reset(
             new KxLightAnalyzer(myVideoAnalyzer.get(), myCalibration, myPosition, analyzerName));
       }
@@ -177,7 +183,8 @@ void KxC2dLightProcessor::clearNewObjectsOnly()
   myNewObjects.clear();
 }
 
-void KxC2dLightProcessor::setFileNames(const char *c2dFile, const char *mapFile, const char *outputFile)
+void KxC2dLightProcessor::setFileNames(const char *c2dFile, const char *mapFile,
+                                       const char *outputFile)
 {
   std::lock_guard<KxMutex> lock(myThreadMutex);
   myC2dFileName = c2dFile != nullptr ? c2dFile : "";
@@ -197,7 +204,10 @@ void KxC2dLightProcessor::setSnapshotDir(const char *directory)
   mySnapshotDir = directory != nullptr ? directory : "";
 }
 
-void KxC2dLightProcessor::setTransform(const KxTransform &transform) { myTransform = transform; }
+void KxC2dLightProcessor::setTransform(const KxTransform &transform)
+{
+  myTransform = transform;
+}
 
 std::string KxC2dLightProcessor::getOutputFileName()
 {
@@ -231,8 +241,8 @@ void KxC2dLightProcessor::updateNoTiltPosition()
 {
   if (myNoTiltPosition == nullptr || myPosition == nullptr)
     return;
-  myNoTiltPosition->setPosition(myPosition->getOffsetX(), myPosition->getOffsetY(), myPosition->getOffsetZ(),
-                                myPosition->getHeadingOffset(), 0, 0);
+  myNoTiltPosition->setPosition(myPosition->getOffsetX(), myPosition->getOffsetY(),
+                                myPosition->getOffsetZ(), myPosition->getHeadingOffset(), 0, 0);
 }
 
 KxPoint3d KxC2dLightProcessor::getCameraPoint(const KxPose &robotPose) const
@@ -259,7 +269,8 @@ unsigned char KxC2dLightProcessor::getStateFlag(const char *key) const
 
 bool KxC2dLightProcessor::isInBounds(const KxPose &pose)
 {
-  return myMinX <= pose.getX() && pose.getX() <= myMaxX && myMinY <= pose.getY() && pose.getY() <= myMaxY;
+  return myMinX <= pose.getX() && pose.getX() <= myMaxX && myMinY <= pose.getY() &&
+         pose.getY() <= myMaxY;
 }
 
 void KxC2dLightProcessor::handleBlobs(KxImageBlobSphList blobs, int width, int height, KxTime time)
@@ -307,7 +318,8 @@ void *KxC2dLightProcessor::runThread(void *)
   return nullptr;
 }
 
-int KxC2dLightProcessor::processFile(const char *c2dFile, const char *mapFile, const char *outputFile)
+int KxC2dLightProcessor::processFile(const char *c2dFile, const char *mapFile,
+                                     const char *outputFile)
 {
   setRunning(true);
   const int result = processCorrected2d(c2dFile, mapFile, outputFile);
@@ -315,18 +327,21 @@ int KxC2dLightProcessor::processFile(const char *c2dFile, const char *mapFile, c
   return result;
 }
 
-int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *mapFile, const char *outputFile)
+int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *mapFile,
+                                            const char *outputFile)
 {
   if (KxUtil::isStrEmpty(c2dFile) || KxUtil::isStrEmpty(mapFile))
   {
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() a valid file name must be specified");
+    KxLog::log(KxLog::Terse,
+               "KxC2dLightProcessor::processCorrected2d() a valid file name must be specified");
     return -1;
   }
   FILE *file = KxUtil::fopen(c2dFile, "r");
   myStartTime.setToNow();
   if (file == nullptr)
   {
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() cannot open .c2d file: %s", c2dFile);
+    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() cannot open .c2d file: %s",
+               c2dFile);
     return -1;
   }
   if (!isRunning())
@@ -340,7 +355,8 @@ int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *map
   error[0] = '\0';
   if (!myMap->readFile(mapFile, error, sizeof(error)))
   {
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() error reading map file: %s", mapFile);
+    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() error reading map file: %s",
+               mapFile);
     myMap.reset();
     fclose(file);
     return -1;
@@ -356,7 +372,8 @@ int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *map
   {
     std::list<KxMapObject *> objects;
     std::list<KxArgumentBuilder *> lines;
-    addOtherObjectsToMap(ownTypes, myMap->getMapObjects(), &objects, myMap->getInfo("CairnInfo:"), &lines);
+    addOtherObjectsToMap(ownTypes, myMap->getMapObjects(), &objects, myMap->getInfo("CairnInfo:"),
+                         &lines);
     myMap->setMapObjects(&objects);
     myMap->setInfo("CairnInfo:", &lines);
     for (KxMapObject *object : objects)
@@ -366,7 +383,8 @@ int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *map
   }
   bool readOk = readC2dFile(file);
   if (!readOk || !isRunning())
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() error processing c2d file: %s", c2dFile);
+    KxLog::log(KxLog::Terse,
+               "KxC2dLightProcessor::processCorrected2d() error processing c2d file: %s", c2dFile);
   else
     for (int stage = 1; stage <= getNumStages(); ++stage)
     {
@@ -408,7 +426,8 @@ int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *map
     KxLog::log(KxLog::Normal, "Processed %s in %i secs", target, myStartTime.elapsedMsec() / 1000);
     return 0;
   }
-  KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() error writing map file: %s", target);
+  KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processCorrected2d() error writing map file: %s",
+             target);
   return -1;
 }
 
@@ -416,8 +435,8 @@ int KxC2dLightProcessor::processCorrected2d(const char *c2dFile, const char *map
 // Parameters
 // ---------------------------------------------------------------------------
 
-bool KxC2dLightProcessor::addConfigArg(KxConfig *config, const KxConfigArg &arg, const char *section,
-                                       int priority, const char *displayHint)
+bool KxC2dLightProcessor::addConfigArg(KxConfig *config, const KxConfigArg &arg,
+                                       const char *section, int priority, const char *displayHint)
 {
   if (config == nullptr)
     return false;
@@ -435,46 +454,57 @@ void KxC2dLightProcessor::addToConfig(const char *sectionName, KxConfig *config)
                KxConfigArg("IsAddDebugMapObjects", &myIsAddDebugMapObjects,
                            "True to add objects to the map for debugging, false otherwise"),
                sectionName, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("IsAddDebugSecondaryObjects", &myIsAddDebugSecondaryObjects,
-                           "True to add detailed (secondary) objects to the map for debugging; applicable only "
-                           "when IsAddDebugMapObjects is true "),
-               sectionName, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("DebugMinRobotDistance", &myDebugMinRobotDistance,
-                           "Minimum distance (mm) between robot poses for debug objects to be added to the map.  "
-                           "If 0, then all objects are added.",
-                           0, 10000),
-               sectionName, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("DrawingDataTimeout", &myDrawingDataTimeout,
-                           "Number of minutes for which debug drawing data should be displayed; if 0, then "
-                           "displayed forever",
-                           0, 1000),
-               sectionName, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("AnalyzeDebugSnapshots", &myAnalyzeDebugSnapshots,
-                           "True to use snapshots as the source of light information instead of saved readings"),
-               sectionName, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("SaveAnalyzedSnapshots", &mySaveAnalyzedSnapshots,
-                           "True to save the analyzed snapshot data in a JPEG file.  Valid only when "
-                           "AnalyzeDebugSnapshots is true."),
-               sectionName, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "IsAddDebugSecondaryObjects", &myIsAddDebugSecondaryObjects,
+          "True to add detailed (secondary) objects to the map for debugging; applicable only "
+          "when IsAddDebugMapObjects is true "),
+      sectionName, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "DebugMinRobotDistance", &myDebugMinRobotDistance,
+          "Minimum distance (mm) between robot poses for debug objects to be added to the map.  "
+          "If 0, then all objects are added.",
+          0, 10000),
+      sectionName, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg("DrawingDataTimeout", &myDrawingDataTimeout,
+                  "Number of minutes for which debug drawing data should be displayed; if 0, then "
+                  "displayed forever",
+                  0, 1000),
+      sectionName, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "AnalyzeDebugSnapshots", &myAnalyzeDebugSnapshots,
+          "True to use snapshots as the source of light information instead of saved readings"),
+      sectionName, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg("SaveAnalyzedSnapshots", &mySaveAnalyzedSnapshots,
+                  "True to save the analyzed snapshot data in a JPEG file.  Valid only when "
+                  "AnalyzeDebugSnapshots is true."),
+      sectionName, expert, nullptr);
 }
 
 void KxC2dLightProcessor::addLoggableParams(const char *prefix, KxConfig *config)
 {
   if (KxUtil::isStrEmpty(prefix))
   {
-    KxLog::log(KxLog::Normal, "KxC2dLightProcessor::addLoggableParams() paramPrefix must be specified, not adding");
+    KxLog::log(
+        KxLog::Normal,
+        "KxC2dLightProcessor::addLoggableParams() paramPrefix must be specified, not adding");
     return;
   }
   if (config == nullptr)
     return;
   const char *section = "Light Analysis";
-  config->setSectionComment(section, "Parameters that are used during the scanning process to determine the "
-                                     "location of the overhead lights.");
+  config->setSectionComment(section,
+                            "Parameters that are used during the scanning process to determine the "
+                            "location of the overhead lights.");
   struct Bound
   {
     const char *format;
@@ -494,7 +524,7 @@ void KxC2dLightProcessor::addLoggableParams(const char *prefix, KxConfig *config
   for (const Bound &bound : bounds)
   {
     snprintf(name, sizeof(name), bound.format, prefix);
-    addConfigArg(config, KxConfigArg(name, bound.member, bound.description, INT_MIN, INT_MAX), section,
-                 KxPriority::EXPERT, nullptr);
+    addConfigArg(config, KxConfigArg(name, bound.member, bound.description, INT_MIN, INT_MAX),
+                 section, KxPriority::EXPERT, nullptr);
   }
 }

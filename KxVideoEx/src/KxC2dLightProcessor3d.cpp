@@ -15,10 +15,12 @@
 
 using namespace KxGeometry3d;
 
-KxC2dLightProcessor3d::KxC2dLightProcessor3d(KxCameraCalibration *calibration, KxCameraPosition *position,
-                                             const char *sectionName, KxConfig *config, bool isAnalyzeSnapshots,
+KxC2dLightProcessor3d::KxC2dLightProcessor3d(KxCameraCalibration *calibration,
+                                             KxCameraPosition *position, const char *sectionName,
+                                             KxConfig *config, bool isAnalyzeSnapshots,
                                              bool isUseImageLibrary)
-    : KxC2dLightProcessor(calibration, position, sectionName, config, isAnalyzeSnapshots, isUseImageLibrary),
+    : KxC2dLightProcessor(calibration, position, sectionName, config, isAnalyzeSnapshots,
+                          isUseImageLibrary),
       myProcessFileCB(this, &KxC2dLightProcessor3d::processFile)
 {
   myViewThStateTags[0] = '\0';
@@ -59,7 +61,8 @@ void KxC2dLightProcessor3d::resetRun()
   KxC2dLightProcessor::resetRun();
 }
 
-int KxC2dLightProcessor3d::processCorrected2d(const char *c2dFile, const char *mapFile, const char *outputFile)
+int KxC2dLightProcessor3d::processCorrected2d(const char *c2dFile, const char *mapFile,
+                                              const char *outputFile)
 {
   return KxC2dLightProcessor::processCorrected2d(c2dFile, mapFile, outputFile);
 }
@@ -79,63 +82,87 @@ void KxC2dLightProcessor3d::declareParams(const char *section, KxConfig *config)
   };
   const DoubleParam first[] = {
       {"3d:MinLightHeight", &myMinLightHeight, -inf, inf, advanced,
-       "Minimum height (in mm) of the lights above the floor.  This value is approximate and should be lower than "
+       "Minimum height (in mm) of the lights above the floor.  This value is approximate and "
+       "should be lower than "
        "the real value.  It is used to establish a valid range and eliminate false positives."},
       {"3d:MaxLightHeight", &myMaxLightHeight, -inf, inf, advanced,
-       "Maximum height (in mm) of the lights above the floor.  This value is approximate and should be higher than "
+       "Maximum height (in mm) of the lights above the floor.  This value is approximate and "
+       "should be higher than "
        "the real value.  It is used to establish a valid range and eliminate false positives."},
       {"3d:DrawingLightHeight", &myDrawingLightHeight, 1000, inf, advanced,
-       "Height of lights (in mm) to be used when drawing data. This should be between MinLightHeight and "
+       "Height of lights (in mm) to be used when drawing data. This should be between "
+       "MinLightHeight and "
        "MaxLightHeight"},
       {"3d:MinLightLength", &myMinLightLength, -1, inf, advanced,
-       "Minimum length (in mm) of the lights.  This value is approximate and should be slightly lower than the real "
+       "Minimum length (in mm) of the lights.  This value is approximate and should be slightly "
+       "lower than the real "
        "value.   If -1, then this value is ignored."},
       {"3d:MaxLightLength", &myMaxLightLength, -1, inf, advanced,
-       "Maximum length (in mm) of the lights.  This value is approximate and should be slightly higher than the "
+       "Maximum length (in mm) of the lights.  This value is approximate and should be slightly "
+       "higher than the "
        "real value.   If -1, then this value is ignored."},
       {"3d:MinPhi", &myMinPhi, -inf, inf, expert,
-       "Minimum phi value (in degrees) of the light's center to processed.  A phi of 0 is directly overhead. "},
+       "Minimum phi value (in degrees) of the light's center to processed.  A phi of 0 is directly "
+       "overhead. "},
       {"3d:MaxPhi", &myMaxPhi, -inf, inf, advanced,
-       "Maximum phi value (in degrees) of the light's center to be processed.  A phi of 90 is on the horizontal xy "
-       "plane.  This value should be much lower.  Lights that are low and far away are not processed very "
+       "Maximum phi value (in degrees) of the light's center to be processed.  A phi of 90 is on "
+       "the horizontal xy "
+       "plane.  This value should be much lower.  Lights that are low and far away are not "
+       "processed very "
        "accurately."},
       {"3d:MaxOverheadPhi", &myMaxOverheadPhi, -inf, inf, expert,
-       "Maximum phi value (in degrees) of a light's center to be considered a light that is directly overhead the "
-       "robot.  If the robot is sufficently close (xy) to such a light point cluster, then the cluster is not "
-       "filtered.  (There is a high probability that the cluster really does correspond to a light.)"},
+       "Maximum phi value (in degrees) of a light's center to be considered a light that is "
+       "directly overhead the "
+       "robot.  If the robot is sufficently close (xy) to such a light point cluster, then the "
+       "cluster is not "
+       "filtered.  (There is a high probability that the cluster really does correspond to a "
+       "light.)"},
       {"3d:MaxBoundaryPhi", &myMaxBoundaryPhi, -inf, inf, expert,
-       "Maximum phi value (in degrees) of a light's boundary to be processed.  If the light's center is less than "
-       "MaxPhi, but a boundary is greater than MaxBoundaryPhi, then the light is ignored.  This can be set to try "
+       "Maximum phi value (in degrees) of a light's boundary to be processed.  If the light's "
+       "center is less than "
+       "MaxPhi, but a boundary is greater than MaxBoundaryPhi, then the light is ignored.  This "
+       "can be set to try "
        "to ignore windows."},
       {"3d:View1MinTh", &myView1MinTh, -180, 180, expert,
-       "Minimum angle (in degrees) of viewport 1 for light processing. This is relative to the robot heading in a "
-       "clockwise direction.   There is no viewport (i.e. all light readings are used) if equal to myView1MaxTh."},
+       "Minimum angle (in degrees) of viewport 1 for light processing. This is relative to the "
+       "robot heading in a "
+       "clockwise direction.   There is no viewport (i.e. all light readings are used) if equal to "
+       "myView1MaxTh."},
       {"3d:View1MaxTh", &myView1MaxTh, -180, 180, expert,
-       "Maximum angle (in degrees) of viewport 1 for light processing. This is relative to the robot heading in a "
-       "clockwise direction.  There is no viewport (i.e. all light readings are used) if equal to myView1MinTh."},
+       "Maximum angle (in degrees) of viewport 1 for light processing. This is relative to the "
+       "robot heading in a "
+       "clockwise direction.  There is no viewport (i.e. all light readings are used) if equal to "
+       "myView1MinTh."},
       {"3d:View2MinTh", &myView2MinTh, -180, 180, expert,
-       "Minimum angle (in degrees) of viewport 2 for light processing. This is relative to the robot heading in a "
-       "clockwise direction. Used only when viewport 1 has been specified.  There is no second viewport if equal "
+       "Minimum angle (in degrees) of viewport 2 for light processing. This is relative to the "
+       "robot heading in a "
+       "clockwise direction. Used only when viewport 1 has been specified.  There is no second "
+       "viewport if equal "
        "to myView2MaxTh. "},
       {"3d:View2MaxTh", &myView2MaxTh, -180, 180, expert,
-       "Maximum angle (in degrees) of viewport 2 for light processing. This is relative to the robot heading in a "
-       "clockwise direction. Used only when viewport 1 has been specified.  There is no second viewport if equal "
+       "Maximum angle (in degrees) of viewport 2 for light processing. This is relative to the "
+       "robot heading in a "
+       "clockwise direction. Used only when viewport 1 has been specified.  There is no second "
+       "viewport if equal "
        "to myView2MinTh. "}};
   for (const DoubleParam &p : first)
-    addConfigArg(config, KxConfigArg(p.name, p.member, p.description, p.min, p.max, 5), section, p.priority,
-                 nullptr);
-  addConfigArg(config,
-               KxConfigArg("3d:ViewThStateTags", myViewThStateTags,
-                           "If empty, then viewport angle restrictions always applied; otherwise, specifies state "
-                           "tag that must be on (1) before restrictions applied.",
-                           256),
-               section, expert, nullptr);
+    addConfigArg(config, KxConfigArg(p.name, p.member, p.description, p.min, p.max, 5), section,
+                 p.priority, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "3d:ViewThStateTags", myViewThStateTags,
+          "If empty, then viewport angle restrictions always applied; otherwise, specifies state "
+          "tag that must be on (1) before restrictions applied.",
+          256),
+      section, expert, nullptr);
   addConfigArg(config,
                KxConfigArg("3d:DrawingMaxSize", &myDrawingMaxSize,
                            "Maximum size (perimeter, in mm) of the light to draw. ", -inf, inf, 5),
                section, expert, nullptr);
   addConfigArg(config,
-               KxConfigArg("3d:DrawingMaxPhi", &myDrawingMaxPhi, "Maximum phi of light center to draw. ", 0, 90, 5),
+               KxConfigArg("3d:DrawingMaxPhi", &myDrawingMaxPhi,
+                           "Maximum phi of light center to draw. ", 0, 90, 5),
                section, expert, nullptr);
   addConfigArg(config,
                KxConfigArg("3d:DrawNoTiltRect", &myDrawNoTiltRect,
@@ -150,74 +177,100 @@ void KxC2dLightProcessor3d::declareParams(const char *section, KxConfig *config)
   };
   const IntParam ints[] = {
       {"3d:InitialMinRobotDistance", &myInitialMinRobotDistance, INT_MIN,
-       "Minimum distance (in mm) between two robot positions for light readings to be compared.  If this number is "
+       "Minimum distance (in mm) between two robot positions for light readings to be compared.  "
+       "If this number is "
        "too small, then the intersection between two light rays cannot be accurately computed."},
       {"3d:InitialMaxRobotDistance", &myInitialMaxRobotDistance, INT_MIN,
-       "Maximum distance (in mm) between two robot positions for light readings to be compared.  -1 for no "
+       "Maximum distance (in mm) between two robot positions for light readings to be compared.  "
+       "-1 for no "
        "maximum."},
       {"3d:InitialMaxShortestSegLength", &myInitialMaxShortestSegLength, INT_MIN,
        "Maximum shortest distance (in mm) between light rays to be considered an intersection"}};
   for (const IntParam &p : ints)
-    addConfigArg(config, KxConfigArg(p.name, p.member, p.description, p.min, INT_MAX), section, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("3d:InitialMaxClusterRadius", &myInitialMaxClusterRadius,
-                           "Maximum distance (in mm) of a new intersection point to a light point cluster's center.",
-                           0, 5000, 5),
-               section, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("3d:InitialMinClusterPointCount", &myInitialMinClusterPointCount,
-                           "Minimum number of points in a cluster.  Clusters with fewer points are filtered out "
-                           "during the initial processing.",
-                           1, INT_MAX),
-               section, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("3d:InitialMinClusterDensity", &myInitialMinClusterDensity,
-                           "Minimum density of a cluster.  Density measures how close points in the cluster are to "
-                           "eachother.  Clusters with lower density (i.e. scattered points) are filtered out during "
-                           "the initial processing.",
-                           -inf, inf, 5),
-               section, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("3d:MinDistanceFromRobotToLightPoint", &myMinDistanceFromRobotToLightPoint,
-                           "Minimum distance (in mm) that must exist between the robot's pose and a light ray "
-                           "intersection point.  Generally useful only if processing is set to 2d.",
-                           INT_MIN, INT_MAX),
-               section, expert, nullptr);
-  addConfigArg(config,
-               KxConfigArg("3d:MaxDistanceFromRobotToLightPoint", &myMaxDistanceFromRobotToLightPoint,
-                           "Maximum distance (in mm) between the robot's pose and a light ray intersection point.  "
-                           "Intersections that are too far away from the robot tend to be false (i.e. not really a "
-                           "light).",
-                           INT_MIN, INT_MAX),
-               section, expert, nullptr);
+    addConfigArg(config, KxConfigArg(p.name, p.member, p.description, p.min, INT_MAX), section,
+                 expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "3d:InitialMaxClusterRadius", &myInitialMaxClusterRadius,
+          "Maximum distance (in mm) of a new intersection point to a light point cluster's center.",
+          0, 5000, 5),
+      section, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "3d:InitialMinClusterPointCount", &myInitialMinClusterPointCount,
+          "Minimum number of points in a cluster.  Clusters with fewer points are filtered out "
+          "during the initial processing.",
+          1, INT_MAX),
+      section, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "3d:InitialMinClusterDensity", &myInitialMinClusterDensity,
+          "Minimum density of a cluster.  Density measures how close points in the cluster are to "
+          "eachother.  Clusters with lower density (i.e. scattered points) are filtered out during "
+          "the initial processing.",
+          -inf, inf, 5),
+      section, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "3d:MinDistanceFromRobotToLightPoint", &myMinDistanceFromRobotToLightPoint,
+          "Minimum distance (in mm) that must exist between the robot's pose and a light ray "
+          "intersection point.  Generally useful only if processing is set to 2d.",
+          INT_MIN, INT_MAX),
+      section, expert, nullptr);
+  addConfigArg(
+      config,
+      KxConfigArg(
+          "3d:MaxDistanceFromRobotToLightPoint", &myMaxDistanceFromRobotToLightPoint,
+          "Maximum distance (in mm) between the robot's pose and a light ray intersection point.  "
+          "Intersections that are too far away from the robot tend to be false (i.e. not really a "
+          "light).",
+          INT_MIN, INT_MAX),
+      section, expert, nullptr);
   const DoubleParam last[] = {
       {"3d:MatchingMaxClusterDistance", &myMatchingMaxClusterDistance, -inf, inf, expert,
-       "Maximum distance (in mm) between a light ray and a matching cluster during the matching stage.  Generally "
-       "higher than the value used during refinement.  If a light ray is close to only one cluster, then it will "
+       "Maximum distance (in mm) between a light ray and a matching cluster during the matching "
+       "stage.  Generally "
+       "higher than the value used during refinement.  If a light ray is close to only one "
+       "cluster, then it will "
        "later be verified to be within the refinement range."},
-      {"3d:MinDistanceFromLightToShapeWithShift", &myMinDistanceFromLightToShapeWithShift, -inf, inf, expert,
-       "Minimum xy distance (in mm) from the robot to the light to shift the rays so that the centers align when "
-       "shaping lights.  This can be helpful when shaping small lights that are far away.  (Otherwise, the lights "
+      {"3d:MinDistanceFromLightToShapeWithShift", &myMinDistanceFromLightToShapeWithShift, -inf,
+       inf, expert,
+       "Minimum xy distance (in mm) from the robot to the light to shift the rays so that the "
+       "centers align when "
+       "shaping lights.  This can be helpful when shaping small lights that are far away.  "
+       "(Otherwise, the lights "
        "can wind up looking larger than they are.)  -1 means never shift, 0 means always shift"},
       {"3d:MinPhiToShape", &myMinPhiToShape, -inf, inf, expert,
-       "Minimum phi (in degrees) of light center rays used to shape the lights.  -1 means use all light readings"},
+       "Minimum phi (in degrees) of light center rays used to shape the lights.  -1 means use all "
+       "light readings"},
       {"3d:MaxPhiToShape", &myMaxPhiToShape, -inf, inf, expert,
-       "Maximum phi (in degrees) of light center rays used to shape the lights.  A high phi value generally "
-       "indicates that the light is far away and can't be accurately shaped.  -1 means use all light readings"},
+       "Maximum phi (in degrees) of light center rays used to shape the lights.  A high phi value "
+       "generally "
+       "indicates that the light is far away and can't be accurately shaped.  -1 means use all "
+       "light readings"},
       {"3d:MinBoundaryPhiToShape", &myMinBoundaryPhiToShape, -inf, inf, expert,
-       "Minimum phi (in degrees) of the boundary rays used to shape the lights.  -1 means use all light readings"},
+       "Minimum phi (in degrees) of the boundary rays used to shape the lights.  -1 means use all "
+       "light readings"},
       {"3d:MaxBoundaryPhiToShape", &myMaxBoundaryPhiToShape, -inf, inf, expert,
-       "Maximum phi (in degrees) of boundary rays used to shape the lights.  A high phi value generally indicates "
-       "that the light is far away and can't be accurately shaped.  -1 means use all light readings"},
+       "Maximum phi (in degrees) of boundary rays used to shape the lights.  A high phi value "
+       "generally indicates "
+       "that the light is far away and can't be accurately shaped.  -1 means use all light "
+       "readings"},
       {"3d:MinAreaRatioChangeForRotation", &myMinAreaRatioChangeForRotation, -inf, inf, expert,
-       "Minimum amount (as a ratio) by which a light area must change in order for it to be rotated.  Set this to "
+       "Minimum amount (as a ratio) by which a light area must change in order for it to be "
+       "rotated.  Set this to "
        "avoid erroneously rotating lights by a very small amount."},
       {"3d:MinAngleChangeForRotation", &myMinAngleChangeForRotation, -inf, inf, expert,
-       "Minimum angle (in degrees) by which a light must be rotated.  Set this to avoid erroneously rotating lights "
+       "Minimum angle (in degrees) by which a light must be rotated.  Set this to avoid "
+       "erroneously rotating lights "
        "by a very small amount."}};
   for (const DoubleParam &p : last)
-    addConfigArg(config, KxConfigArg(p.name, p.member, p.description, p.min, p.max, 5), section, p.priority,
-                 nullptr);
+    addConfigArg(config, KxConfigArg(p.name, p.member, p.description, p.min, p.max, 5), section,
+                 p.priority, nullptr);
   addConfigArg(config,
                KxConfigArg("3d:CacheInfo", &myCacheInfo,
                            "True to use cache info, reducing computations but using more memory"),
@@ -241,7 +294,8 @@ bool KxC2dLightProcessor3d::processFile(char *errorBuffer, size_t errorBufferLen
   else
   {
     if (errorBuffer != nullptr && errorBufferLength > 0)
-      snprintf(errorBuffer, errorBufferLength, "3d:ClusterDistanceType invalid value %s (valid values are: 2d; 3d)",
+      snprintf(errorBuffer, errorBufferLength,
+               "3d:ClusterDistanceType invalid value %s (valid values are: 2d; 3d)",
                myClusterDistanceText.c_str());
     result = false;
   }
@@ -269,8 +323,8 @@ bool KxC2dLightProcessor3d::processFile(char *errorBuffer, size_t errorBufferLen
 
 bool KxC2dLightProcessor3d::isInBounds(const KxPose &pose)
 {
-  return myEnlargedMinX <= pose.getX() && pose.getX() <= myEnlargedMaxX && myEnlargedMinY <= pose.getY() &&
-         pose.getY() <= myEnlargedMaxY;
+  return myEnlargedMinX <= pose.getX() && pose.getX() <= myEnlargedMaxX &&
+         myEnlargedMinY <= pose.getY() && pose.getY() <= myEnlargedMaxY;
 }
 
 bool KxC2dLightProcessor3d::isOverheadLight(const KxLightInfo &light)
@@ -295,7 +349,8 @@ bool KxC2dLightProcessor3d::isLightViewThRestricted()
     {
       myViewRestricted = true;
       KxLog::log(KxLog::Normal,
-                 "KxC2dLightProcessor3d::isLightViewThRestricted() enabling restriction [(%.0f, %.0f), (%.0f, "
+                 "KxC2dLightProcessor3d::isLightViewThRestricted() enabling restriction [(%.0f, "
+                 "%.0f), (%.0f, "
                  "%.0f)] no states",
                  myView1MinTh, myView1MaxTh, myView2MinTh, myView2MaxTh);
     }
@@ -308,7 +363,8 @@ bool KxC2dLightProcessor3d::isLightViewThRestricted()
       {
         myViewRestricted = true;
         KxLog::log(KxLog::Normal,
-                   "KxC2dLightProcessor3d::isLightViewThRestricted() enabling restriction [(%.0f, %.0f), (%.0f, "
+                   "KxC2dLightProcessor3d::isLightViewThRestricted() enabling restriction [(%.0f, "
+                   "%.0f), (%.0f, "
                    "%.0f)] state %s",
                    myView1MinTh, myView1MaxTh, myView2MinTh, myView2MaxTh, tag.c_str());
       }
@@ -318,14 +374,16 @@ bool KxC2dLightProcessor3d::isLightViewThRestricted()
   {
     myViewRestricted = false;
     KxLog::log(KxLog::Normal,
-               "KxC2dLightProcessor3d::isLightViewThRestricted() disabling restriction [(%.0f, %.0f), (%.0f, "
+               "KxC2dLightProcessor3d::isLightViewThRestricted() disabling restriction [(%.0f, "
+               "%.0f), (%.0f, "
                "%.0f)] off state",
                myView1MinTh, myView1MaxTh, myView2MinTh, myView2MaxTh);
   }
   return false;
 }
 
-bool KxC2dLightProcessor3d::isLightValid(KxLightInfo *light, const KxPose &robotPose, int lineNumber)
+bool KxC2dLightProcessor3d::isLightValid(KxLightInfo *light, const KxPose &robotPose,
+                                         int lineNumber)
 {
   if (light == nullptr)
     return false;
@@ -339,7 +397,8 @@ bool KxC2dLightProcessor3d::isLightValid(KxLightInfo *light, const KxPose &robot
     valid = false;
   else if (valid && isLightViewThRestricted())
   {
-    const double e = light->getCenterTh() + (myPosition != nullptr ? myPosition->getHeadingOffset() : 0);
+    const double e =
+        light->getCenterTh() + (myPosition != nullptr ? myPosition->getHeadingOffset() : 0);
     if (!isAngleBetween(e, myView1MinTh, myView1MaxTh))
       valid = std::fabs(myView2MaxTh - myView2MinTh) > KxUtil::epsilon() &&
               isAngleBetween(e, myView2MinTh, myView2MaxTh);
@@ -348,7 +407,8 @@ bool KxC2dLightProcessor3d::isLightValid(KxLightInfo *light, const KxPose &robot
   if (valid && myMinLightLength > 0 && myPosition != nullptr)
   {
     std::list<KxLineSegment> sides;
-    minRectOk = light->convertToRotatedRect(myMinLightHeight, robotPose, *myPosition, &sides, false);
+    minRectOk =
+        light->convertToRotatedRect(myMinLightHeight, robotPose, *myPosition, &sides, false);
     double longer = -1;
     if (minRectOk && sides.size() >= 2)
     {
@@ -361,13 +421,15 @@ bool KxC2dLightProcessor3d::isLightValid(KxLightInfo *light, const KxPose &robot
     {
       valid = false;
       if (isLogged(lineNumber, -1))
-        KxLog::log(KxLog::Normal, "Skipping light data %i because rotated rect light min too small", lineNumber);
+        KxLog::log(KxLog::Normal, "Skipping light data %i because rotated rect light min too small",
+                   lineNumber);
     }
   }
   if (valid && myMaxLightLength > 0 && myPosition != nullptr)
   {
     std::list<KxLineSegment> sides;
-    const bool ok = light->convertToRotatedRect(myMaxLightHeight, robotPose, *myPosition, &sides, minRectOk);
+    const bool ok =
+        light->convertToRotatedRect(myMaxLightHeight, robotPose, *myPosition, &sides, minRectOk);
     bool pass = false;
     if (ok && sides.size() >= 2)
     {
@@ -380,14 +442,16 @@ bool KxC2dLightProcessor3d::isLightValid(KxLightInfo *light, const KxPose &robot
     {
       valid = false;
       if (isLogged(lineNumber, -1))
-        KxLog::log(KxLog::Normal, "Skipping light data %i because rotated rect light max too big", lineNumber);
+        KxLog::log(KxLog::Normal, "Skipping light data %i because rotated rect light max too big",
+                   lineNumber);
     }
   }
   light->setLightValidity(valid);
   return valid;
 }
 
-bool KxC2dLightProcessor3d::isIntersectionValid(const KxLineSegment3d &segment, double maxSegmentLength)
+bool KxC2dLightProcessor3d::isIntersectionValid(const KxLineSegment3d &segment,
+                                                double maxSegmentLength)
 {
   if (maxSegmentLength < 0)
     maxSegmentLength = myInitialMaxShortestSegLength;
@@ -401,7 +465,8 @@ bool KxC2dLightProcessor3d::isIntersectionValid(const KxLineSegment3d &segment, 
   return true;
 }
 
-KxLineSegment3d KxC2dLightProcessor3d::makeRay(const KxPose &robotPose, double worldTh, double worldPhi) const
+KxLineSegment3d KxC2dLightProcessor3d::makeRay(const KxPose &robotPose, double worldTh,
+                                               double worldPhi) const
 {
   const KxPoint3d start = getCameraPoint(robotPose);
   KxPoint3d end = start + toCartesian(KxPoint3d(RAY_LENGTH, worldPhi, worldTh));
@@ -412,14 +477,16 @@ KxLineSegment3d KxC2dLightProcessor3d::makeRay(const KxPose &robotPose, double w
   return ray;
 }
 
-void KxC2dLightProcessor3d::addRectLines(const std::list<KxLineSegment> &sides, std::list<KxLineSegment> *out)
+void KxC2dLightProcessor3d::addRectLines(const std::list<KxLineSegment> &sides,
+                                         std::list<KxLineSegment> *out)
 {
   for (const KxLineSegment &side : sides)
     out->push_back(side);
 }
 
-KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLightInfo *light, bool addDebugObjects,
-                                                   bool collectLines, const char *typeName, int lineNumber)
+KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLightInfo *light,
+                                                   bool addDebugObjects, bool collectLines,
+                                                   const char *typeName, int lineNumber)
 {
   if (light == nullptr)
     return KxLineSegment3d();
@@ -431,7 +498,8 @@ KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLi
   const KxLineSegment3d ray = makeRay(robotPose, th, phi);
   light->setRay(ray);
   // The drawing geometry has no other use than the debug objects and lines.
-  if (light->getCenterPhi() > myDrawingMaxPhi || (!addDebugObjects && !collectLines) || myPosition == nullptr)
+  if (light->getCenterPhi() > myDrawingMaxPhi || (!addDebugObjects && !collectLines) ||
+      myPosition == nullptr)
     return ray;
   const KxPoint3d s = ray.getStart(), e = ray.getEnd();
   const KxLineSegment centreLine(s[0], s[1], e[0], e[1]);
@@ -441,10 +509,12 @@ KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLi
     for (int i = 0; i < 4; ++i)
     {
       double bt = 0, bp = 0;
-      light->toWorldDirection(light->getBoundTh(i), light->getBoundPhi(i), robotPose, *myPosition, &bt, &bp);
+      light->toWorldDirection(light->getBoundTh(i), light->getBoundPhi(i), robotPose, *myPosition,
+                              &bt, &bp);
       const KxLineSegment3d boundary = makeRay(robotPose, bt, bp);
       light->setBoundaryRay(i, boundary);
-      boundaryLines.push_back(KxLineSegment(e[0], e[1], boundary.getEnd()[0], boundary.getEnd()[1]));
+      boundaryLines.push_back(
+          KxLineSegment(e[0], e[1], boundary.getEnd()[0], boundary.getEnd()[1]));
       boundTh[i] = light->getBoundTh(i);
       boundPhi[i] = light->getBoundPhi(i);
     }
@@ -467,22 +537,28 @@ KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLi
     else if (std::isfinite(light->getRectMinTh()) && std::isfinite(light->getRectMinPhi()) &&
              std::isfinite(light->getRectMaxTh()) && std::isfinite(light->getRectMaxPhi()))
       KxLog::log(KxLog::Normal,
-                 "KxC2dLightProcessor:: error finding light rect for minTh = %.4f minPhi = %.4f maxTh = %.4f maxPhi "
+                 "KxC2dLightProcessor:: error finding light rect for minTh = %.4f minPhi = %.4f "
+                 "maxTh = %.4f maxPhi "
                  "= %.4f",
-                 light->getRectMinTh(), light->getRectMinPhi(), light->getRectMaxTh(), light->getRectMaxPhi());
+                 light->getRectMinTh(), light->getRectMinPhi(), light->getRectMaxTh(),
+                 light->getRectMaxPhi());
     if (myDrawNoTiltRect && myNoTiltPosition != nullptr)
     {
       KxLightInfo untilted(*light);
-      if (!untilted.convertToRotatedRect(myDrawingLightHeight, robotPose, *myNoTiltPosition, &noTiltRect, false))
+      if (!untilted.convertToRotatedRect(myDrawingLightHeight, robotPose, *myNoTiltPosition,
+                                         &noTiltRect, false))
         KxLog::log(KxLog::Normal,
-                   "KxC2dLightProcessor:: error finding no tilt rect for minTh = %.4f minPhi = %.4f maxTh = %.4f "
+                   "KxC2dLightProcessor:: error finding no tilt rect for minTh = %.4f minPhi = "
+                   "%.4f maxTh = %.4f "
                    "maxPhi = %.4f",
-                   light->getRectMinTh(), light->getRectMinPhi(), light->getRectMaxTh(), light->getRectMaxPhi());
+                   light->getRectMinTh(), light->getRectMinPhi(), light->getRectMaxTh(),
+                   light->getRectMaxPhi());
     }
   }
   if (addDebugObjects)
   {
-    addLightLineObject(centreLine, lineNumber, -1, nullptr, typeName, light->getCenterTh(), light->getCenterPhi());
+    addLightLineObject(centreLine, lineNumber, -1, nullptr, typeName, light->getCenterTh(),
+                       light->getCenterPhi());
     if (!tooBig)
     {
       int i = 0;
@@ -504,7 +580,8 @@ KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLi
       addRectLines(rect, &myLightLines);
       if (!rect.empty() && !noTiltRect.empty())
       {
-        auto centre = [](const std::list<KxLineSegment> &sides) {
+        auto centre = [](const std::list<KxLineSegment> &sides)
+        {
           if (sides.size() < 3)
             return KxPose(0, 0, 0);
           auto it = sides.begin();
@@ -521,8 +598,8 @@ KxLineSegment3d KxC2dLightProcessor3d::getLightRay(const KxPose &robotPose, KxLi
   return ray;
 }
 
-void KxC2dLightProcessor3d::addLightLines(const KxPose &robotPose, KxLightInfo *light, bool addDebugObjects,
-                                          bool collectLines)
+void KxC2dLightProcessor3d::addLightLines(const KxPose &robotPose, KxLightInfo *light,
+                                          bool addDebugObjects, bool collectLines)
 {
   getLightRay(robotPose, light, addDebugObjects, collectLines, "Stage%iLightLine", -1);
 }

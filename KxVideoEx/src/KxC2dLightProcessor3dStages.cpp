@@ -24,15 +24,23 @@ int clampToInt(double value)
   return static_cast<int>(value);
 }
 
-long long cellKey(int column, int row) { return static_cast<long long>(column) * (1LL << 32) + row; }
+long long cellKey(int column, int row)
+{
+  return static_cast<long long>(column) * (1LL << 32) + row;
+}
 
-double distanceXY(const KxPose &pose, const KxPoint3d &p) { return std::hypot(p[0] - pose.getX(), p[1] - pose.getY()); }
+double distanceXY(const KxPose &pose, const KxPoint3d &p)
+{
+  return std::hypot(p[0] - pose.getX(), p[1] - pose.getY());
+}
 } // namespace
 
 void KxC2dLightProcessor3d::findCell(const KxPose &pose, int *column, int *row) const
 {
-  *column = std::min(std::max(clampToInt((pose.getX() - myGridMin.getX()) / myGridCell), 0), myGridColumns - 1);
-  *row = std::min(std::max(clampToInt((pose.getY() - myGridMin.getY()) / myGridCell), 0), myGridRows - 1);
+  *column = std::min(std::max(clampToInt((pose.getX() - myGridMin.getX()) / myGridCell), 0),
+                     myGridColumns - 1);
+  *row = std::min(std::max(clampToInt((pose.getY() - myGridMin.getY()) / myGridCell), 0),
+                  myGridRows - 1);
 }
 
 std::vector<KxLightPoseRecord *> *KxC2dLightProcessor3d::findCellRecords(int column, int row)
@@ -41,8 +49,8 @@ std::vector<KxLightPoseRecord *> *KxC2dLightProcessor3d::findCellRecords(int col
   return it == myGrid.end() ? nullptr : &it->second;
 }
 
-bool KxC2dLightProcessor3d::processLightRow(KxLightInfoList *lights, const KxPose &pose, int lineNumber,
-                                            const char *snapshotName)
+bool KxC2dLightProcessor3d::processLightRow(KxLightInfoList *lights, const KxPose &pose,
+                                            int lineNumber, const char *snapshotName)
 {
   if (lights == nullptr)
     return true;
@@ -74,7 +82,8 @@ bool KxC2dLightProcessor3d::processLightRow(KxLightInfoList *lights, const KxPos
     reading.setUsed(true);
     ++index;
     bool added = false;
-    auto compareWith = [&](KxLightPoseRecord *record) {
+    auto compareWith = [&](KxLightPoseRecord *record)
+    {
       if (compareReadings(pose, reference, &reading, ray, record, &added, index))
         reference = record->myPose;
     };
@@ -101,9 +110,10 @@ bool KxC2dLightProcessor3d::processLightRow(KxLightInfoList *lights, const KxPos
   return true;
 }
 
-bool KxC2dLightProcessor3d::compareReadings(const KxPose &pose, const KxPose &referencePose, KxLightInfo *,
-                                            const KxLineSegment3d &ray, KxLightPoseRecord *record,
-                                            bool *intersectionAdded, int index)
+bool KxC2dLightProcessor3d::compareReadings(const KxPose &pose, const KxPose &referencePose,
+                                            KxLightInfo *, const KxLineSegment3d &ray,
+                                            KxLightPoseRecord *record, bool *intersectionAdded,
+                                            int index)
 {
   const int minDistance = myInitialMinRobotDistance;
   const int maxDistance = myInitialMaxRobotDistance;
@@ -112,7 +122,8 @@ bool KxC2dLightProcessor3d::compareReadings(const KxPose &pose, const KxPose &re
     const double d = pose.distanceTo(record->myPose);
     if ((minDistance >= 0 && d < minDistance) || (maxDistance >= 0 && d > maxDistance))
       return false;
-    if (!(referencePose == pose) && minDistance >= 0 && referencePose.distanceTo(record->myPose) < minDistance)
+    if (!(referencePose == pose) && minDistance >= 0 &&
+        referencePose.distanceTo(record->myPose) < minDistance)
       return false;
   }
   const bool boundsInUse = myMaxX > myMinX || myMaxY > myMinY;
@@ -124,7 +135,8 @@ bool KxC2dLightProcessor3d::compareReadings(const KxPose &pose, const KxPose &re
     if (!isLightValid(&other, KxPose(record->myLineNumber, 0, 0), -1))
       continue;
     ++otherIndex;
-    const KxLineSegment3d otherRay = getLightRay(record->myPose, &other, false, false, "Stage%iLightLine", -1);
+    const KxLineSegment3d otherRay =
+        getLightRay(record->myPose, &other, false, false, "Stage%iLightLine", -1);
     KxLineSegment3d shortest;
     if (!closestPoints(ray, otherRay, &shortest) || !isIntersectionValid(shortest, -1))
       continue;
@@ -141,7 +153,8 @@ bool KxC2dLightProcessor3d::compareReadings(const KxPose &pose, const KxPose &re
       continue;
     if (intersectionAdded != nullptr)
       *intersectionAdded = true;
-    addIntersection(m, myLineNumber, index, &ray, record->myLineNumber, otherIndex, &otherRay, true, nullptr);
+    addIntersection(m, myLineNumber, index, &ray, record->myLineNumber, otherIndex, &otherRay, true,
+                    nullptr);
   }
   return true;
 }
@@ -198,7 +211,8 @@ void KxC2dLightProcessor3d::addExcludedReadings(bool markAll)
       if (reading.isUsed())
         continue;
       reading.setUsed(true);
-      const KxLineSegment3d ray = getLightRay(record->myPose, &reading, false, false, "Stage%iLightLine", -1);
+      const KxLineSegment3d ray =
+          getLightRay(record->myPose, &reading, false, false, "Stage%iLightLine", -1);
       if (z == 0)
         z = clampToInt(ray.getEnd()[2]);
       points.push_back(ray.getEnd());
@@ -210,8 +224,8 @@ void KxC2dLightProcessor3d::addExcludedReadings(bool markAll)
   }
 }
 
-std::vector<std::pair<double, KxCluster3d *>> KxC2dLightProcessor3d::findCloseClusters(const KxLineSegment3d &ray,
-                                                                                     double maxDistance)
+std::vector<std::pair<double, KxCluster3d *>>
+KxC2dLightProcessor3d::findCloseClusters(const KxLineSegment3d &ray, double maxDistance)
 {
   std::vector<std::pair<double, KxCluster3d *>> close;
   const int type = getClusterDistanceType();
@@ -222,9 +236,8 @@ std::vector<std::pair<double, KxCluster3d *>> KxC2dLightProcessor3d::findCloseCl
       close.emplace_back(d, cluster);
   }
   std::stable_sort(close.begin(), close.end(),
-                   [](const std::pair<double, KxCluster3d *> &a, const std::pair<double, KxCluster3d *> &b) {
-                     return a.first < b.first;
-                   });
+                   [](const std::pair<double, KxCluster3d *> &a,
+                      const std::pair<double, KxCluster3d *> &b) { return a.first < b.first; });
   return close;
 }
 
@@ -248,7 +261,8 @@ void KxC2dLightProcessor3d::matchReadings()
       {
         ++unmatched;
         if (isLogged(record->myLineNumber, -2))
-          KxLog::log(KxLog::Normal, "Cannot find close cluster for light at line %i", record->myLineNumber);
+          KxLog::log(KxLog::Normal, "Cannot find close cluster for light at line %i",
+                     record->myLineNumber);
       }
       ++count;
     }
@@ -263,8 +277,8 @@ void KxC2dLightProcessor3d::matchReadings()
         if (projectOnLine(rays[i], cluster->getCentroid(), &p))
         {
           addIntersection(p, record->myLineNumber, i, &rays[i], -1, -1, nullptr, false, cluster);
-          addRayLineObject(rays[i], record->myLineNumber, cluster->getId(), nullptr, "Stage%iLightLine",
-                           reading.getCenterTh(), reading.getCenterPhi());
+          addRayLineObject(rays[i], record->myLineNumber, cluster->getId(), nullptr,
+                           "Stage%iLightLine", reading.getCenterTh(), reading.getCenterPhi());
         }
       }
       ++i;
@@ -274,15 +288,16 @@ void KxC2dLightProcessor3d::matchReadings()
   {
     cluster->updateCentroidZ();
     if (isLogged(-1, cluster->getId()))
-      KxLog::log(KxLog::Normal, "Cluster %i z = %f pt count = %i", cluster->getId(), cluster->getCentroid()[2],
-                 cluster->getPointCount());
+      KxLog::log(KxLog::Normal, "Cluster %i z = %f pt count = %i", cluster->getId(),
+                 cluster->getCentroid()[2], cluster->getPointCount());
   }
   if (count > 0)
   {
     KxLog::log(KxLog::Verbose, "  * Avg close count = %f", closeSum / count);
     KxLog::log(KxLog::Verbose, "  * Total light reading count = %i", count);
     KxLog::log(KxLog::Verbose, "  * Matched light reading count = %i", count - unmatched);
-    KxLog::log(KxLog::Verbose, "  * Total cluster count = %i\n", static_cast<int>(myClusters.size()));
+    KxLog::log(KxLog::Verbose, "  * Total cluster count = %i\n",
+               static_cast<int>(myClusters.size()));
   }
 }
 
@@ -327,13 +342,15 @@ void KxC2dLightProcessor3d::shapeLights()
         if (myMinPhiToShape >= 0 && phi < myMinPhiToShape)
         {
           if (isLogged(line, -1))
-            KxLog::log(KxLog::Normal, "Skipping shaping of light data at line %i min phi = %f", line, phi);
+            KxLog::log(KxLog::Normal, "Skipping shaping of light data at line %i min phi = %f",
+                       line, phi);
           continue;
         }
         if (phiLimit >= 0 && phi > phiLimit)
         {
           if (isLogged(line, -1))
-            KxLog::log(KxLog::Normal, "Skipping shaping of light data at line %i max phi = %f", line, phi);
+            KxLog::log(KxLog::Normal, "Skipping shaping of light data at line %i max phi = %f",
+                       line, phi);
           continue;
         }
         const KxPoint3d centroid = cluster->getCentroid();
@@ -346,14 +363,16 @@ void KxC2dLightProcessor3d::shapeLights()
           if (myMaxBoundaryPhiToShape >= 0 && boundPhi > myMaxBoundaryPhiToShape)
           {
             if (isLogged(line, -1))
-              KxLog::log(KxLog::Normal, "Skipping boundary light data at line %i pt %i max phi = %f", line, j,
+              KxLog::log(KxLog::Normal,
+                         "Skipping boundary light data at line %i pt %i max phi = %f", line, j,
                          boundPhi);
             continue;
           }
           if (myMinBoundaryPhiToShape >= 0 && boundPhi < myMinBoundaryPhiToShape)
           {
             if (isLogged(line, -1))
-              KxLog::log(KxLog::Normal, "Skipping boundary light data at line %i pt %i min phi = %f", line, j,
+              KxLog::log(KxLog::Normal,
+                         "Skipping boundary light data at line %i pt %i min phi = %f", line, j,
                          boundPhi);
             continue;
           }
@@ -375,12 +394,15 @@ void KxC2dLightProcessor3d::shapeLights()
             }
           }
           else if (isLogged(line, -1))
-            KxLog::log(KxLog::Normal, "Skipping light to shape at line %i because too close to another cluster (%i)",
-                       line, close[0].second->getId());
+            KxLog::log(
+                KxLog::Normal,
+                "Skipping light to shape at line %i because too close to another cluster (%i)",
+                line, close[0].second->getId());
         }
         if (shape.size() > 2)
         {
-          const KxPoint3d shift(centroid[0] - (minX + maxX) / 2, centroid[1] - (minY + maxY) / 2, 0);
+          const KxPoint3d shift(centroid[0] - (minX + maxX) / 2, centroid[1] - (minY + maxY) / 2,
+                                0);
           for (const KxPoint3d &p : shape)
             addIntersection(p + shift, 0, 0, nullptr, -1, -1, nullptr, false, cluster);
           cluster->setShapeCount(cluster->getShapeCount() + 1);

@@ -13,15 +13,17 @@ namespace
 const KxLineSegment3d NO_RAY;
 } // namespace
 
-int KxC2dLightProcessor::addIntersection(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1,
-                                         int line2, int index2, const KxLineSegment3d *ray2, bool createIfFar,
+int KxC2dLightProcessor::addIntersection(const KxPoint3d &point, int line1, int index1,
+                                         const KxLineSegment3d *ray1, int line2, int index2,
+                                         const KxLineSegment3d *ray2, bool createIfFar,
                                          KxCluster3d *cluster)
 {
   if (myFirstClusterLine < 0)
   {
     myFirstClusterLine = line1;
     if (isLogged(line1, -1))
-      KxLog::log(KxLog::Normal, "KxC2dLightProcessor::addIntersection first cluster is at line num %i", line1);
+      KxLog::log(KxLog::Normal,
+                 "KxC2dLightProcessor::addIntersection first cluster is at line num %i", line1);
   }
   if (myStage == 1 && myLineNumber == myFirstClusterLine)
     return addNewCluster(point, line1, index1, ray1, line2, index2, ray2);
@@ -36,8 +38,9 @@ int KxC2dLightProcessor::addIntersection(const KxPoint3d &point, int line1, int 
   return cluster->getId();
 }
 
-int KxC2dLightProcessor::updateClusters(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1,
-                                        int line2, int index2, const KxLineSegment3d *ray2, bool createIfFar)
+int KxC2dLightProcessor::updateClusters(const KxPoint3d &point, int line1, int index1,
+                                        const KxLineSegment3d *ray1, int line2, int index2,
+                                        const KxLineSegment3d *ray2, bool createIfFar)
 {
   KxCluster3d *nearest = nullptr;
   double minDistance = std::numeric_limits<double>::infinity();
@@ -65,14 +68,16 @@ int KxC2dLightProcessor::updateClusters(const KxPoint3d &point, int line1, int i
     return -1;
   if (isLogged(line2, -1))
     KxLog::log(KxLog::Normal,
-               "KxC2dLightProcessor::updateClusters adding new cluster, min cluster id = %i, minDistance = %f, "
+               "KxC2dLightProcessor::updateClusters adding new cluster, min cluster id = %i, "
+               "minDistance = %f, "
                "maxAcceptableDistance = %f",
                nearest != nullptr ? nearest->getId() : 0, minDistance, maxDistance);
   return addNewCluster(point, line1, index1, ray1, line2, index2, ray2);
 }
 
-int KxC2dLightProcessor::addNewCluster(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1,
-                                       int line2, int index2, const KxLineSegment3d *ray2)
+int KxC2dLightProcessor::addNewCluster(const KxPoint3d &point, int line1, int index1,
+                                       const KxLineSegment3d *ray1, int line2, int index2,
+                                       const KxLineSegment3d *ray2)
 {
   if (isLogged(line1, -2) || isLogged(line2, -2))
     KxLog::log(KxLog::Normal, "Adding new cluster (line %i and line %i)", line1, line2);
@@ -118,7 +123,8 @@ void KxC2dLightProcessor::mergeClusters(double maxXY, double maxZ, int logMode)
         if (nearerThird)
           break;
         if (isLogged(-2, B->getId()) || isLogged(-2, A->getId()))
-          KxLog::log(KxLog::Normal, "Merging cluster %i into cluster %i xy-distance = %f z-distance = %f",
+          KxLog::log(KxLog::Normal,
+                     "Merging cluster %i into cluster %i xy-distance = %f z-distance = %f",
                      A->getId(), B->getId(), dxy, dz);
         const double dA = A->getDensity();
         const double dB = B->getDensity();
@@ -141,8 +147,9 @@ void KxC2dLightProcessor::mergeClusters(double maxXY, double maxZ, int logMode)
         break;
       }
       if (isLogged(-2, B->getId()) && isLogged(-2, A->getId()))
-        KxLog::log(KxLog::Normal, "Distance between cluster %i and cluster %i is %f (min is %i)", A->getId(),
-                   B->getId(), B->distanceToCluster(*A, logMode), static_cast<int>(maxXY));
+        KxLog::log(KxLog::Normal, "Distance between cluster %i and cluster %i is %f (min is %i)",
+                   A->getId(), B->getId(), B->distanceToCluster(*A, logMode),
+                   static_cast<int>(maxXY));
     }
   }
   removeClusters(&removed, "merge");
@@ -157,9 +164,8 @@ void KxC2dLightProcessor::gobbleClusters()
   for (KxCluster3d *cluster : myClusters)
     pairs.emplace_back(cluster, cluster->getDensity());
   std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const std::pair<KxCluster3d *, double> &x, const std::pair<KxCluster3d *, double> &y) {
-                     return x.second > y.second;
-                   });
+                   [](const std::pair<KxCluster3d *, double> &x,
+                      const std::pair<KxCluster3d *, double> &y) { return x.second > y.second; });
   std::list<KxCluster3d *> removed;
   const double gobble = getGobbleDistance();
   for (size_t a = 0; a < pairs.size(); ++a)
@@ -172,7 +178,8 @@ void KxC2dLightProcessor::gobbleClusters()
       KxCluster3d *B = pairs[b].first;
       if (2 * pairs[b].second > pairs[a].second)
         break;
-      if (!B->isMarkedRemoved() && B->distanceToCluster(*A, KxCluster3d::TO_CENTROID_XY) <= gobble &&
+      if (!B->isMarkedRemoved() &&
+          B->distanceToCluster(*A, KxCluster3d::TO_CENTROID_XY) <= gobble &&
           B->distanceToCluster(*A, KxCluster3d::TO_CENTROID_Z) <= gobble)
       {
         B->setMarkedRemoved(true);
@@ -183,7 +190,8 @@ void KxC2dLightProcessor::gobbleClusters()
   removeClusters(&removed, "gobble");
 }
 
-void KxC2dLightProcessor::filterClusters(int minCount, double minDensity, double minAngle, double minZ, double maxZ)
+void KxC2dLightProcessor::filterClusters(int minCount, double minDensity, double minAngle,
+                                         double minZ, double maxZ)
 {
   std::list<KxCluster3d *> rejected;
   for (KxCluster3d *cluster : myClusters)
@@ -198,7 +206,8 @@ void KxC2dLightProcessor::filterClusters(int minCount, double minDensity, double
       reject = true;
     else if (minDensity >= 0 && cluster->getDensity() < minDensity)
       reject = true;
-    else if (minAngle >= 0 && cluster->maxRayAngle(isLogged(-1, cluster->getId()) ? 1 : 0) < minAngle)
+    else if (minAngle >= 0 &&
+             cluster->maxRayAngle(isLogged(-1, cluster->getId()) ? 1 : 0) < minAngle)
       reject = true;
     if (reject)
       rejected.push_back(cluster);
@@ -207,7 +216,8 @@ void KxC2dLightProcessor::filterClusters(int minCount, double minDensity, double
   {
     auto it = std::find(myClusters.begin(), myClusters.end(), cluster);
     if (it == myClusters.end())
-      KxLog::log(KxLog::Normal, "KxC2dLightProcessor::filterClusters: Cannot find cluster %i in cluster list",
+      KxLog::log(KxLog::Normal,
+                 "KxC2dLightProcessor::filterClusters: Cannot find cluster %i in cluster list",
                  cluster->getId());
     else
       myClusters.erase(it);
@@ -227,11 +237,13 @@ void KxC2dLightProcessor::removeClusters(std::list<KxCluster3d *> *clusters, con
   for (KxCluster3d *cluster : *clusters)
   {
     if (isLogged(-2, cluster->getId()))
-      KxLog::log(KxLog::Normal, "KxC2dLightProcessor::removeClusters() Removing cluster %i after %s",
+      KxLog::log(KxLog::Normal,
+                 "KxC2dLightProcessor::removeClusters() Removing cluster %i after %s",
                  cluster->getId(), reason != nullptr ? reason : "unknown");
     auto it = std::find(myClusters.begin(), myClusters.end(), cluster);
     if (it == myClusters.end())
-      KxLog::log(KxLog::Normal, "KxC2dLightProcessor::removeClusters() Cannot find cluster %i in cluster list",
+      KxLog::log(KxLog::Normal,
+                 "KxC2dLightProcessor::removeClusters() Cannot find cluster %i in cluster list",
                  cluster->getId());
     else
       myClusters.erase(it);
@@ -279,7 +291,8 @@ bool KxC2dLightProcessor::isLogged(int lineNumber, int clusterId)
   if (cluster == nullptr)
     return false;
   // Any id the cluster carries within the range.
-  auto inRange = [this](int id) { return id != 0 && id >= myMinClusterIdToLog && id <= myMaxClusterIdToLog; };
+  auto inRange = [this](int id)
+  { return id != 0 && id >= myMinClusterIdToLog && id <= myMaxClusterIdToLog; };
   if (inRange(cluster->getId()))
     return true;
   for (int id : cluster->getFormerIds())

@@ -16,19 +16,24 @@
 #include <strings.h>
 
 const char *KxC2dLightProcessor::LIGHT_TYPE_LINE =
-    "SectorType Name=Light \"Label=Light\" \"Desc=Overhead light\" Color0=0x50CCCC IsData=1 NameRequired=1 "
+    "SectorType Name=Light \"Label=Light\" \"Desc=Overhead light\" Color0=0x50CCCC IsData=1 "
+    "NameRequired=1 "
     "Vis=DefaultOff";
 const char *KxC2dLightProcessor::LIGHT_HEIGHT_LINE =
-    "ArgDesc Name=Height Parent=Light Type=int Priority=Important \"Desc=Height of the light from the floor (mm)\" "
+    "ArgDesc Name=Height Parent=Light Type=int Priority=Important \"Desc=Height of the light from "
+    "the floor (mm)\" "
     "Min=0";
 const char *KxC2dLightProcessor::READINGS_TYPE_LINE =
-    "mPruvReadingsType Name=mPruvReadings \"Label=mPRUV Readings\" Color0=0xDD6060 Size=100 IsData=1 "
+    "mPruvReadingsType Name=mPruvReadings \"Label=mPRUV Readings\" Color0=0xDD6060 Size=100 "
+    "IsData=1 "
     "NameRequired=1 Vis=DefaultOff";
 const char *KxC2dLightProcessor::EXCLUDED_READINGS_TYPE_LINE =
-    "mPruvReadingsType Name=mPruvExcludedReadings \"Label=mPRUV Excluded Readings\" Color0=0x6060DD Size=100 "
+    "mPruvReadingsType Name=mPruvExcludedReadings \"Label=mPRUV Excluded Readings\" "
+    "Color0=0x6060DD Size=100 "
     "IsData=1 NameRequired=1 Vis=DefaultOff";
 const char *KxC2dLightProcessor::INT_SET_TYPE_LINE =
-    "mPruvIntSetType Name=mPruvIntSet \"Label=mPRUV Intersection Set\" Color0=0x555555 Size=50 IsData=1 "
+    "mPruvIntSetType Name=mPruvIntSet \"Label=mPRUV Intersection Set\" Color0=0x555555 Size=50 "
+    "IsData=1 "
     "NameRequired=1 Vis=DefaultOff";
 
 namespace
@@ -99,7 +104,8 @@ void KxC2dLightProcessor::prepareMapTypes(int stages, std::list<std::string> *ow
   {
     const bool filtered = i > stages;
     const int stage = filtered ? 1 : i;
-    const std::string type = formatText(filtered ? "Stage%iFilteredCluster" : "Stage%iCluster", stage);
+    const std::string type =
+        formatText(filtered ? "Stage%iFilteredCluster" : "Stage%iCluster", stage);
     ownTypes->push_back(type);
     setIntSetTypeName(type.c_str(), "mPruvIntSet");
     setClusterReadingsTypeName(type.c_str(), "mPruvReadings", false);
@@ -109,12 +115,14 @@ void KxC2dLightProcessor::prepareMapTypes(int stages, std::list<std::string> *ow
     char line[512];
     if (filtered)
       snprintf(line, sizeof(line),
-               "mPruvClusterType Name=Stage%iFilteredCluster \"Label=Stage %i Filtered Cluster\" Color0=0x%x "
+               "mPruvClusterType Name=Stage%iFilteredCluster \"Label=Stage %i Filtered Cluster\" "
+               "Color0=0x%x "
                "Size=%i IsData=1 Heading=None NameRequired=0 Vis=%s",
                1, 1, 0xFFFF08, 400, "DefaultOff");
     else
       snprintf(line, sizeof(line),
-               "mPruvClusterType Name=Stage%iCluster \"Label=Stage %i Cluster\" Color0=0x%x Size=%i IsData=1 "
+               "mPruvClusterType Name=Stage%iCluster \"Label=Stage %i Cluster\" Color0=0x%x "
+               "Size=%i IsData=1 "
                "Heading=None NameRequired=0 Vis=%s",
                stage, stage, getStageClusterColor(stage), getStageClusterSize(stage), "DefaultOff");
     replaceTypeLine(line, true, {});
@@ -135,12 +143,14 @@ KxC2dLightProcessor::findTypeLine(const char *line, const std::list<KxArgumentBu
     return infoLines->end();
   }
   for (auto it = infoLines->begin(); it != infoLines->end(); ++it)
-    if (*it != nullptr && (*it)->getArgc() >= 2 && strcmp((*it)->getArg(1), definition.getArg(1)) == 0)
+    if (*it != nullptr && (*it)->getArgc() >= 2 &&
+        strcmp((*it)->getArg(1), definition.getArg(1)) == 0)
       return it;
   return infoLines->end();
 }
 
-void KxC2dLightProcessor::replaceTypeLine(const char *line, bool debugOnly, const std::list<std::string> &extraLines)
+void KxC2dLightProcessor::replaceTypeLine(const char *line, bool debugOnly,
+                                          const std::list<std::string> &extraLines)
 {
   if (KxUtil::isStrEmpty(line) || !myMap || myMap->getMapInfo() == nullptr)
     return;
@@ -153,7 +163,9 @@ void KxC2dLightProcessor::replaceTypeLine(const char *line, bool debugOnly, cons
   if (found != lines.end())
   {
     auto it = lines.begin();
-    std::advance(it, std::distance(static_cast<const std::list<KxArgumentBuilder *> &>(lines).begin(), found));
+    std::advance(
+        it,
+        std::distance(static_cast<const std::list<KxArgumentBuilder *> &>(lines).begin(), found));
     delete *it;
     it = lines.erase(it);
     while (it != lines.end() && *it != nullptr && (*it)->getArgc() > 0 &&
@@ -205,15 +217,17 @@ void KxC2dLightProcessor::addClusterObjects(bool filtered)
 {
   if (!myIsAddDebugMapObjects)
     return;
-  const std::string type = formatText(filtered ? "Stage%iFilteredCluster" : "Stage%iCluster", myStage);
+  const std::string type =
+      formatText(filtered ? "Stage%iFilteredCluster" : "Stage%iCluster", myStage);
   for (KxCluster3d *cluster : filtered ? myFilteredClusters : myClusters)
   {
     char name[256];
-    if (!createUniqueObjectName(filtered ? "mPruvFilteredCluster" : "mPruvCluster", name, sizeof(name),
-                                cluster->getId()))
+    if (!createUniqueObjectName(filtered ? "mPruvFilteredCluster" : "mPruvCluster", name,
+                                sizeof(name), cluster->getId()))
       break;
     const KxPoint3d c = cluster->getCentroid();
-    addNewObject(new KxMapObject(type.c_str(), KxPose(c[0], c[1], 0), "", "ICON", name, false, KxPose(), KxPose()));
+    addNewObject(new KxMapObject(type.c_str(), KxPose(c[0], c[1], 0), "", "ICON", name, false,
+                                 KxPose(), KxPose()));
     KxArgumentBuilder *line = new KxArgumentBuilder(512);
     if (cluster->createCairnInfo(name, line))
       myDebugLines.push_back(line);
@@ -235,8 +249,9 @@ void KxC2dLightProcessor::addIntersectionSetObjects()
         continue;
       KxPoint3d min(0, 0, 0), max(0, 0, 0);
       set->getBounds(&min, &max);
-      addNewObject(new KxMapObject("mPruvIntSet", KxPose((min[0] + max[0]) / 2, (min[1] + max[1]) / 2, 0), "",
-                                   "ICON", name, true, roundedPose(min[0], min[1]), roundedPose(max[0], max[1])));
+      addNewObject(new KxMapObject(
+          "mPruvIntSet", KxPose((min[0] + max[0]) / 2, (min[1] + max[1]) / 2, 0), "", "ICON", name,
+          true, roundedPose(min[0], min[1]), roundedPose(max[0], max[1])));
       KxArgumentBuilder *line = new KxArgumentBuilder(512);
       if (set->createCairnInfo(name, line))
         myDebugLines.push_back(line);
@@ -245,8 +260,9 @@ void KxC2dLightProcessor::addIntersectionSetObjects()
     }
 }
 
-void KxC2dLightProcessor::addLightLineObject(const KxLineSegment &segment, int lineNumber, int clusterId,
-                                             const char *text, const char *typeFormat, double th, double phi)
+void KxC2dLightProcessor::addLightLineObject(const KxLineSegment &segment, int lineNumber,
+                                             int clusterId, const char *text,
+                                             const char *typeFormat, double th, double phi)
 {
   if (!myIsAddDebugMapObjects)
     return;
@@ -268,21 +284,26 @@ void KxC2dLightProcessor::addLightLineObject(const KxLineSegment &segment, int l
   else if (clusterId == -1)
     snprintf(buffer, sizeof(buffer), "Line %i %s %s", lineNumber, angles, words);
   else
-    snprintf(buffer, sizeof(buffer), "Line %i (Cluster %i ) %s %s", lineNumber, clusterId, angles, words);
+    snprintf(buffer, sizeof(buffer), "Line %i (Cluster %i ) %s %s", lineNumber, clusterId, angles,
+             words);
   description = buffer;
-  const std::string type = formatText(typeFormat != nullptr ? typeFormat : "Stage%iLightLine", myStage);
-  addNewObject(new KxMapObject(type.c_str(), KxPose(segment.getX1(), segment.getY1(), 0), description.c_str(), "ICON",
-                               "", true, KxPose(segment.getX1(), segment.getY1(), 0),
+  const std::string type =
+      formatText(typeFormat != nullptr ? typeFormat : "Stage%iLightLine", myStage);
+  addNewObject(new KxMapObject(type.c_str(), KxPose(segment.getX1(), segment.getY1(), 0),
+                               description.c_str(), "ICON", "", true,
+                               KxPose(segment.getX1(), segment.getY1(), 0),
                                KxPose(segment.getX2(), segment.getY2(), 0)));
 }
 
-void KxC2dLightProcessor::addRayLineObject(const KxLineSegment3d &segment, int lineNumber, int clusterId,
-                                           const char *text, const char *typeFormat, double th, double phi)
+void KxC2dLightProcessor::addRayLineObject(const KxLineSegment3d &segment, int lineNumber,
+                                           int clusterId, const char *text, const char *typeFormat,
+                                           double th, double phi)
 {
   if (!myIsAddDebugMapObjects || myStage >= 2)
     return;
   const KxPoint3d s = segment.getStart(), e = segment.getEnd();
-  addLightLineObject(KxLineSegment(e[0], e[1], s[0], s[1]), lineNumber, clusterId, text, typeFormat, th, phi);
+  addLightLineObject(KxLineSegment(e[0], e[1], s[0], s[1]), lineNumber, clusterId, text, typeFormat,
+                     th, phi);
 }
 
 void KxC2dLightProcessor::addReadingsObject(int number, const KxPose &robotPose, int height,
@@ -297,7 +318,8 @@ void KxC2dLightProcessor::addReadingsObject(int number, const KxPose &robotPose,
   myLastReadingsPose = robotPose;
   myHasLastReadingsPose = true;
   char name[256] = "";
-  createUniqueObjectName(isExcluded ? "mPruvExcludedReadings" : "mPruvReadings", name, sizeof(name), number);
+  createUniqueObjectName(isExcluded ? "mPruvExcludedReadings" : "mPruvReadings", name, sizeof(name),
+                         number);
   std::string text;
   int taken = 0;
   char buffer[128];
@@ -310,7 +332,8 @@ void KxC2dLightProcessor::addReadingsObject(int number, const KxPose &robotPose,
     ++taken;
   }
   addNewObject(new KxMapObject(isExcluded ? "mPruvExcludedReadings" : "mPruvReadings", robotPose,
-                               description != nullptr ? description : "", "ICON", name, false, KxPose(), KxPose()));
+                               description != nullptr ? description : "", "ICON", name, false,
+                               KxPose(), KxPose()));
   char head[512];
   snprintf(head, sizeof(head), "PolyPointsZ \"%s\" %i %i", name, height, taken);
   myDebugLines.push_back(makeInfoLine(std::string(head) + text));
@@ -362,9 +385,11 @@ void KxC2dLightProcessor::convertLightObjects(bool *ok)
         *ok = false;
         return;
       }
-      addNewObject(new KxMapObject(object->getType(), object->getPose(), "", object->getFileName(), name,
-                                   object->hasFromTo(), object->getFromPose(), object->getToPose()));
-      myParamsLines.push_back(makeInfoLine(std::string("Params \"") + name + "\" " + description.substr(4)));
+      addNewObject(new KxMapObject(object->getType(), object->getPose(), "", object->getFileName(),
+                                   name, object->hasFromTo(), object->getFromPose(),
+                                   object->getToPose()));
+      myParamsLines.push_back(
+          makeInfoLine(std::string("Params \"") + name + "\" " + description.substr(4)));
     }
     else
     {
@@ -379,7 +404,8 @@ int KxC2dLightProcessor::processMap(const char *mapFile)
 {
   if (KxUtil::isStrEmpty(mapFile))
   {
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processMap() a valid file name must be specified");
+    KxLog::log(KxLog::Terse,
+               "KxC2dLightProcessor::processMap() a valid file name must be specified");
     return -1;
   }
   myStartTime.setToNow();
@@ -389,7 +415,8 @@ int KxC2dLightProcessor::processMap(const char *mapFile)
   error[0] = '\0';
   if (!myMap->readFile(mapFile, error, sizeof(error)))
   {
-    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processMap() error reading map file: %s", mapFile);
+    KxLog::log(KxLog::Terse, "KxC2dLightProcessor::processMap() error reading map file: %s",
+               mapFile);
     return -1;
   }
   bool upgraded = false;
@@ -412,7 +439,8 @@ int KxC2dLightProcessor::processMap(const char *mapFile)
         {
           std::list<KxMapObject *> objects;
           std::list<KxArgumentBuilder *> lines;
-          addOtherObjectsToMap(ownTypes, myMap->getMapObjects(), &objects, myMap->getInfo("CairnInfo:"), &lines);
+          addOtherObjectsToMap(ownTypes, myMap->getMapObjects(), &objects,
+                               myMap->getInfo("CairnInfo:"), &lines);
           for (KxMapObject *object : myNewObjects)
             objects.push_back(new KxMapObject(*object));
           myMap->setMapObjects(&objects);
@@ -432,7 +460,8 @@ int KxC2dLightProcessor::processMap(const char *mapFile)
     KxLog::log(KxLog::Normal, "Writing map file");
     if (myMap->writeFile(mapFile))
     {
-      KxLog::log(KxLog::Normal, "Processed %s in %i secs", mapFile, myStartTime.elapsedMsec() / 1000);
+      KxLog::log(KxLog::Normal, "Processed %s in %i secs", mapFile,
+                 myStartTime.elapsedMsec() / 1000);
       return 0;
     }
   }

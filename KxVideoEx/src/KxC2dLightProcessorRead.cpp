@@ -87,7 +87,8 @@ bool KxC2dLightProcessor::resolveSnapshotDir(std::string *directory)
   if (!staysBelow(value))
   {
     KxLog::log(KxLog::Terse,
-               "KxC2dLightProcessor::readC2dFile() refusing snapshot directory %s outside the base directory",
+               "KxC2dLightProcessor::readC2dFile() refusing snapshot directory %s outside the base "
+               "directory",
                value.c_str());
     return false;
   }
@@ -112,8 +113,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
     const KxPose probe(1000, 1000, 0);
     transformInUse = !(myTransform.apply(probe) == probe);
   }
-  const bool analyzeSnapshots = isAnalyzeDebugSnapshots() && myLightAnalyzer && myVideoAnalyzer &&
-                                mySnapshotSource;
+  const bool analyzeSnapshots =
+      isAnalyzeDebugSnapshots() && myLightAnalyzer && myVideoAnalyzer && mySnapshotSource;
   myLineNumber = 0;
   int handled = 0;
   int lastMark = 0;
@@ -151,7 +152,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
       else
       {
         if (!poseSkipped)
-          KxLog::log(KxLog::Normal, "KxC2dLightProcessor::readC2dFile() line #%i: error parsing robot pose\n   %s",
+          KxLog::log(KxLog::Normal,
+                     "KxC2dLightProcessor::readC2dFile() line #%i: error parsing robot pose\n   %s",
                      myLineNumber, line.c_str());
         poseParsed = false;
       }
@@ -163,7 +165,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
         mySnapshotDirValue = trimmed(line.substr(13));
       }
       if (!isAnalyzeDebugSnapshots())
-        KxLog::log(KxLog::Normal, "KxC2dLightProcessor::readC2d() file contains snapshots, but feature disabled");
+        KxLog::log(KxLog::Normal,
+                   "KxC2dLightProcessor::readC2d() file contains snapshots, but feature disabled");
     }
     else if (poseParsed && !poseSkipped)
     {
@@ -176,7 +179,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
           if (parseLights(line.c_str() + 8, line.size() - 8, pose, &readings))
             handlePose = true;
           else
-            KxLog::log(KxLog::Normal, "KxC2dLightProcessor::readC2dFile() line #%i: error parsing lights\n   %s",
+            KxLog::log(KxLog::Normal,
+                       "KxC2dLightProcessor::readC2dFile() line #%i: error parsing lights\n   %s",
                        myLineNumber, line.c_str());
         }
       }
@@ -193,7 +197,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
             if (!snapshotsRefused)
             {
               mySnapshotSource->setDirectory(directory.c_str());
-              KxLog::log(KxLog::Normal, "KxC2dLightProcessor::readC2dFile() reading snapshots in %s",
+              KxLog::log(KxLog::Normal,
+                         "KxC2dLightProcessor::readC2dFile() reading snapshots in %s",
                          directory.c_str());
               bool save;
               {
@@ -202,7 +207,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
               }
               if (save)
               {
-                myVideoAnalyzer->setSnapshotDir(directory.c_str(), KxVideoAnalyzer::ANALYZED_SNAPSHOT);
+                myVideoAnalyzer->setSnapshotDir(directory.c_str(),
+                                                KxVideoAnalyzer::ANALYZED_SNAPSHOT);
                 myVideoAnalyzer->setSaveSnapshot(true, KxVideoAnalyzer::ANALYZED_SNAPSHOT);
               }
             }
@@ -226,7 +232,8 @@ bool KxC2dLightProcessor::readC2dFile(FILE *file)
             handlePose = true;
           }
           else if (!snapshotsRefused)
-            KxLog::log(KxLog::Normal, "KxC2dLightProcessor::readC2dFile() line #%i: error parsing lights\n   %s",
+            KxLog::log(KxLog::Normal,
+                       "KxC2dLightProcessor::readC2dFile() line #%i: error parsing lights\n   %s",
                        myLineNumber, line.c_str());
         }
       }
@@ -278,7 +285,8 @@ bool KxC2dLightProcessor::parseRobotPose(const char *text, size_t length, KxPose
   return true;
 }
 
-bool KxC2dLightProcessor::parseLights(const char *text, size_t length, const KxPose &, KxLightInfoList *lights)
+bool KxC2dLightProcessor::parseLights(const char *text, size_t length, const KxPose &,
+                                      KxLightInfoList *lights)
 {
   if (text == nullptr || lights == nullptr)
     return false;
@@ -304,7 +312,8 @@ bool KxC2dLightProcessor::parseLights(const char *text, size_t length, const KxP
       light.setBound(k, args.getArgDouble(at + 2 + 2 * k), args.getArgDouble(at + 3 + 2 * k));
     lights->push_back(light);
   }
-  KxLog::log(KxLog::Normal, "KxC2dLightProcessor::parseLights() parsed %i lights", static_cast<int>(lights->size()));
+  KxLog::log(KxLog::Normal, "KxC2dLightProcessor::parseLights() parsed %i lights",
+             static_cast<int>(lights->size()));
   return true;
 }
 
@@ -330,7 +339,8 @@ void KxC2dLightProcessor::handleSnapshotLights(KxImageBlobSphList blobs, int, in
   if (!mySnapshotLights.empty())
   {
     KxLog::log(KxLog::Normal,
-               "KxC2dLightProcessor::handleSnapshotLights() line #%i snapshot into already exists (%i blobs)",
+               "KxC2dLightProcessor::handleSnapshotLights() line #%i snapshot into already exists "
+               "(%i blobs)",
                myLineNumber, static_cast<int>(mySnapshotLights.size()));
     mySnapshotLights.clear();
   }

@@ -29,7 +29,10 @@ KxCameraCalibration::KxCameraCalibration(const char *cameraName, const char *sec
     addToConfig(mySectionName.c_str(), config);
 }
 
-KxCameraCalibration::~KxCameraCalibration() { myConfig = nullptr; }
+KxCameraCalibration::~KxCameraCalibration()
+{
+  myConfig = nullptr;
+}
 
 void KxCameraCalibration::makeConfigParamName(char *buffer, size_t size, const char *name) const
 {
@@ -44,8 +47,8 @@ void KxCameraCalibration::makeConfigParamName(char *buffer, size_t size, const c
 bool KxCameraCalibration::addRememberedParam(const KxConfigArg &arg, const char *sectionName,
                                              int priority, const char *displayHint)
 {
-  if (!myConfig->addParam(arg, sectionName, static_cast<KxPriority::Priority>(priority), displayHint,
-                          KxConfigArg::NO_RESTART))
+  if (!myConfig->addParam(arg, sectionName, static_cast<KxPriority::Priority>(priority),
+                          displayHint, KxConfigArg::NO_RESTART))
     return false;
   myOwnParamNames.push_back(arg.getName());
   return true;
@@ -55,36 +58,39 @@ void KxCameraCalibration::addToConfig(const char *sectionName, KxConfig *config)
 {
   if (KxUtil::isStrEmpty(sectionName))
   {
-    KxLog::log(KxLog::Normal,
-               "KxCameraCalibration::addToConfig() cannot add camera %s to empty config section name",
-               myCameraName.c_str());
+    KxLog::log(
+        KxLog::Normal,
+        "KxCameraCalibration::addToConfig() cannot add camera %s to empty config section name",
+        myCameraName.c_str());
     return;
   }
   myConfig = config;
   if (config == nullptr)
   {
-    KxLog::log(KxLog::Normal, "KxCameraCalibration::addToConfig() cannot add camera %s to null config",
+    KxLog::log(KxLog::Normal,
+               "KxCameraCalibration::addToConfig() cannot add camera %s to null config",
                myCameraName.c_str());
     return;
   }
   const char *hint = "Editable:false";
   const KxPriority::Priority cal = KxPriority::CALIBRATION;
   char name[256];
-  config->setSectionComment(sectionName,
-                            "Parameters that map each pixel within the camera image to a 3D ray in space.");
+  config->setSectionComment(
+      sectionName, "Parameters that map each pixel within the camera image to a 3D ray in space.");
   makeConfigParamName(name, sizeof(name), "CameraSerialNumber");
-  config->addParam(KxConfigArg(name, mySerialNumber, "Camera Serial Number", sizeof(mySerialNumber)),
-                   sectionName, cal, hint, KxConfigArg::NO_RESTART);
+  config->addParam(
+      KxConfigArg(name, mySerialNumber, "Camera Serial Number", sizeof(mySerialNumber)),
+      sectionName, cal, hint, KxConfigArg::NO_RESTART);
   config->addParam(KxConfigArg(KxConfigArg::SEPARATOR), sectionName, cal, nullptr,
                    KxConfigArg::NO_RESTART);
   makeConfigParamName(name, sizeof(name), "CameraCenterX");
-  addRememberedParam(KxConfigArg(name, &myCenterX, "X coordinate of the center of the camera image.", 0,
-                                 640, 5),
-                     sectionName, cal, hint);
+  addRememberedParam(
+      KxConfigArg(name, &myCenterX, "X coordinate of the center of the camera image.", 0, 640, 5),
+      sectionName, cal, hint);
   makeConfigParamName(name, sizeof(name), "CameraCenterY");
-  addRememberedParam(KxConfigArg(name, &myCenterY, "Y coordinate of the center of the camera image.", 0,
-                                 640, 5),
-                     sectionName, cal, hint);
+  addRememberedParam(
+      KxConfigArg(name, &myCenterY, "Y coordinate of the center of the camera image.", 0, 640, 5),
+      sectionName, cal, hint);
   makeConfigParamName(name, sizeof(name), "PolynomialOrder");
   addRememberedParam(KxConfigArg(name, &myPolynomialOrder,
                                  "Order of polynomial used to calculate vertical angles", 2, 4),
@@ -93,25 +99,27 @@ void KxCameraCalibration::addToConfig(const char *sectionName, KxConfig *config)
   for (int i = 0; i < 5; ++i)
   {
     snprintf(name, sizeof(name), "%sPolyCoefficient_%i", myParamPrefix.c_str(), i);
-    snprintf(description, sizeof(description), "Coefficient at the %ith position in the polynomial", i);
-    addRememberedParam(KxConfigArg(name, &myPoly[i], description, -HUGE_VAL, HUGE_VAL, 20), sectionName,
-                       cal, hint);
+    snprintf(description, sizeof(description), "Coefficient at the %ith position in the polynomial",
+             i);
+    addRememberedParam(KxConfigArg(name, &myPoly[i], description, -HUGE_VAL, HUGE_VAL, 20),
+                       sectionName, cal, hint);
   }
   makeConfigParamName(name, sizeof(name), "C");
-  addRememberedParam(KxConfigArg(name, &myAffineC, "(0, 0) element of affine matrix"), sectionName, cal,
-                     hint);
+  addRememberedParam(KxConfigArg(name, &myAffineC, "(0, 0) element of affine matrix"), sectionName,
+                     cal, hint);
   makeConfigParamName(name, sizeof(name), "D");
-  addRememberedParam(KxConfigArg(name, &myAffineD, "(0, 1) element of affine matrix"), sectionName, cal,
-                     hint);
+  addRememberedParam(KxConfigArg(name, &myAffineD, "(0, 1) element of affine matrix"), sectionName,
+                     cal, hint);
   makeConfigParamName(name, sizeof(name), "E");
-  addRememberedParam(KxConfigArg(name, &myAffineE, "(1, 0) element of affine matrix"), sectionName, cal,
-                     hint);
+  addRememberedParam(KxConfigArg(name, &myAffineE, "(1, 0) element of affine matrix"), sectionName,
+                     cal, hint);
   makeConfigParamName(name, sizeof(name), "MeanError");
-  config->addParam(KxConfigArg(name, &myMeanError, "Mean Error during reprojection"), sectionName, cal,
-                   hint, KxConfigArg::NO_RESTART);
+  config->addParam(KxConfigArg(name, &myMeanError, "Mean Error during reprojection"), sectionName,
+                   cal, hint, KxConfigArg::NO_RESTART);
   makeConfigParamName(name, sizeof(name), "SumSquaredError");
-  config->addParam(KxConfigArg(name, &mySumSquaredError, "Sum of Squared Error during reprojection"),
-                   sectionName, cal, hint, KxConfigArg::NO_RESTART);
+  config->addParam(
+      KxConfigArg(name, &mySumSquaredError, "Sum of Squared Error during reprojection"),
+      sectionName, cal, hint, KxConfigArg::NO_RESTART);
   config->addParam(KxConfigArg(KxConfigArg::SEPARATOR), sectionName, cal, nullptr,
                    KxConfigArg::NO_RESTART);
   for (int i = 0; i < 9; ++i)
@@ -145,7 +153,8 @@ void KxCameraCalibration::setCenterOffset(int x, int y)
 {
   if (x < 0 || y < 0)
   {
-    KxLog::log(KxLog::Terse, "KxCameraCalibration::setCenterOffset(%i, %i) invalid values, ignoring", x, y);
+    KxLog::log(KxLog::Terse,
+               "KxCameraCalibration::setCenterOffset(%i, %i) invalid values, ignoring", x, y);
     return;
   }
   myCenterOffsetX = x;

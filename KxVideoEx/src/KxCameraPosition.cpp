@@ -55,7 +55,10 @@ KxCameraPosition::KxCameraPosition(const char *cameraName, const char *sectionNa
     addToConfig(mySectionName.c_str(), config);
 }
 
-KxCameraPosition::~KxCameraPosition() { myConfig = nullptr; }
+KxCameraPosition::~KxCameraPosition()
+{
+  myConfig = nullptr;
+}
 
 void KxCameraPosition::makeConfigParamName(char *buffer, size_t size, const char *name) const
 {
@@ -67,7 +70,8 @@ void KxCameraPosition::makeConfigParamName(char *buffer, size_t size, const char
   KxUtil::printValue(buffer, size, "%s%s", myParamPrefix.c_str(), name != nullptr ? name : "");
 }
 
-bool KxCameraPosition::addRememberedParam(const KxConfigArg &arg, const char *sectionName, int priority)
+bool KxCameraPosition::addRememberedParam(const KxConfigArg &arg, const char *sectionName,
+                                          int priority)
 {
   if (!myConfig->addParam(arg, sectionName, static_cast<KxPriority::Priority>(priority), nullptr,
                           KxConfigArg::NO_RESTART))
@@ -98,35 +102,42 @@ void KxCameraPosition::addToConfig(const char *sectionName, KxConfig *config)
                             "Parameters that describe the position and orientation of the camera "
                             "relative to the robot's center (xy) and to the floor (z).");
   makeConfigParamName(name, sizeof(name), "CameraOffsetX");
-  addRememberedParam(KxConfigArg(name, &myOffsetX, "X offset of the camera from the robot center (in mm)",
-                                 INT_MIN, INT_MAX),
+  addRememberedParam(KxConfigArg(name, &myOffsetX,
+                                 "X offset of the camera from the robot center (in mm)", INT_MIN,
+                                 INT_MAX),
                      sectionName, factory);
   makeConfigParamName(name, sizeof(name), "CameraOffsetY");
-  addRememberedParam(KxConfigArg(name, &myOffsetY, "Y offset of the camera from the robot center (in mm)",
-                                 INT_MIN, INT_MAX),
+  addRememberedParam(KxConfigArg(name, &myOffsetY,
+                                 "Y offset of the camera from the robot center (in mm)", INT_MIN,
+                                 INT_MAX),
                      sectionName, factory);
   makeConfigParamName(name, sizeof(name), "CameraOffsetZ");
   addRememberedParam(KxConfigArg(name, &myOffsetZ,
-                                 "Z offset, i.e. height, of the camera from the floor (in mm)", INT_MIN,
-                                 INT_MAX),
+                                 "Z offset, i.e. height, of the camera from the floor (in mm)",
+                                 INT_MIN, INT_MAX),
                      sectionName, factory);
   makeConfigParamName(name, sizeof(name), "CameraOffsetTh");
-  addRememberedParam(KxConfigArg(name, &myHeadingOffset,
-                                 "Heading offset (in degrees) of the camera relative to the robot's 0 heading"),
-                     sectionName, factory);
+  addRememberedParam(
+      KxConfigArg(name, &myHeadingOffset,
+                  "Heading offset (in degrees) of the camera relative to the robot's 0 heading"),
+      sectionName, factory);
   makeConfigParamName(name, sizeof(name), "CameraTiltX");
   addRememberedParam(
-      KxConfigArg(name, &myTiltX,
-                  "Tilt value as displayed on the 'X' readout of the level that comes with Skylume (note "
-                  "that this may not be aligned with the robot's X axis, but the software compensates for "
-                  "that so please ignore that and just put in the value displayed on the level). (degrees)"),
+      KxConfigArg(
+          name, &myTiltX,
+          "Tilt value as displayed on the 'X' readout of the level that comes with Skylume (note "
+          "that this may not be aligned with the robot's X axis, but the software compensates for "
+          "that so please ignore that and just put in the value displayed on the level). "
+          "(degrees)"),
       sectionName, factory);
   makeConfigParamName(name, sizeof(name), "CameraTiltY");
   addRememberedParam(
-      KxConfigArg(name, &myTiltY,
-                  "Tilt value as displayed on the 'Y' readout of the level that comes with Skylume (note "
-                  "that this may not be aligned with the robot's Y axis, but the software compensates for "
-                  "that so please ignore that and just put in the value displayed on the level). (degrees)"),
+      KxConfigArg(
+          name, &myTiltY,
+          "Tilt value as displayed on the 'Y' readout of the level that comes with Skylume (note "
+          "that this may not be aligned with the robot's Y axis, but the software compensates for "
+          "that so please ignore that and just put in the value displayed on the level). "
+          "(degrees)"),
       sectionName, factory);
   config->addProcessFileCB(&myProcessFileCB, 0);
 }
@@ -197,9 +208,15 @@ void KxCameraPosition::addChangedCB(KxFunctor *functor, int position)
   myChangedCBList.add(functor, position);
 }
 
-void KxCameraPosition::remChangedCB(KxFunctor *functor) { myChangedCBList.remove(functor); }
+void KxCameraPosition::remChangedCB(KxFunctor *functor)
+{
+  myChangedCBList.remove(functor);
+}
 
-KxPoint3d KxCameraPosition::applyTilt(const KxPoint3d &v) const { return multiplyRow(v, myTilt); }
+KxPoint3d KxCameraPosition::applyTilt(const KxPoint3d &v) const
+{
+  return multiplyRow(v, myTilt);
+}
 
 KxPoint3d KxCameraPosition::findCameraPoint(const KxPose &robotPose) const
 {
@@ -214,7 +231,8 @@ KxCameraPosition *KxCameraPosition::createIt(const char *cameraName, const char 
 {
   if (cameraName == nullptr)
   {
-    KxLog::log(KxLog::Terse, "KxCameraPosition::createIt() cannot create position for null camera name");
+    KxLog::log(KxLog::Terse,
+               "KxCameraPosition::createIt() cannot create position for null camera name");
     return nullptr;
   }
   std::lock_guard<KxMutex> lock(registryMutex());

@@ -63,7 +63,10 @@ KxCluster3d::KxCluster3d(const KxCluster3d &other)
   myFormerIds.push_back(other.myId);
 }
 
-KxCluster3d::~KxCluster3d() { deleteSets(); }
+KxCluster3d::~KxCluster3d()
+{
+  deleteSets();
+}
 
 void KxCluster3d::deleteSets()
 {
@@ -100,14 +103,18 @@ void KxCluster3d::addPoint(const KxPoint3d &point, int line1, int index1, const 
     updateCentroid();
 }
 
-void KxCluster3d::addRay(const KxLineSegment3d &ray) { myRays.push_back(ray); }
+void KxCluster3d::addRay(const KxLineSegment3d &ray)
+{
+  myRays.push_back(ray);
+}
 
 void KxCluster3d::clearPoints(bool update)
 {
   if (myId != 0)
     myFormerIds.push_back(myId);
   const int newId = ourClusterCounter++;
-  KxLog::log(KxLog::Normal, "KxCluster3d::clearPoints() changed cluster ID from %i to %i", myId, newId);
+  KxLog::log(KxLog::Normal, "KxCluster3d::clearPoints() changed cluster ID from %i to %i", myId,
+             newId);
   myId = newId;
   myFilterable = true;
   myMarkedRemoved = false;
@@ -266,7 +273,8 @@ void KxCluster3d::computeRotation(double minAreaRatioChange, double minAngleChan
   if (cx != 0 || cy != 0)
     translatePointList(&points, -cx, -cy, 0);
   double rotation = myRotation;
-  auto turn = [&](double angle) {
+  auto turn = [&](double angle)
+  {
     rotation = wrapRotation(rotation + angle);
     turnAbout(points, 0, 0, angle);
   };
@@ -283,7 +291,8 @@ void KxCluster3d::computeRotation(double minAreaRatioChange, double minAngleChan
   double accumulated = 0;
   bool found = false;
 
-  auto search = [&](double step) {
+  auto search = [&](double step)
+  {
     while (true)
     {
       turn(step);
@@ -364,7 +373,8 @@ bool KxCluster3d::createCairnInfo(const char *name, KxArgumentBuilder *builder)
   for (int i = 0; i < sets; ++i)
     builder->addFormatted("%i", mySets[i]->getId());
   if (myFull)
-    KxLog::log(KxLog::Normal, "KxCluster3d::createCairnInfo() cluster %i full, final point count = %i",
-               myId, myPointCount);
+    KxLog::log(KxLog::Normal,
+               "KxCluster3d::createCairnInfo() cluster %i full, final point count = %i", myId,
+               myPointCount);
   return true;
 }

@@ -62,7 +62,8 @@ KxCorrected2dProcessor::KxCorrected2dProcessor() {}
 
 KxCorrected2dProcessor::~KxCorrected2dProcessor() {}
 
-bool KxCorrected2dProcessor::makeObjectName(const char *prefix, int number, char *buffer, size_t size)
+bool KxCorrected2dProcessor::makeObjectName(const char *prefix, int number, char *buffer,
+                                            size_t size)
 {
   if (buffer == nullptr || size < 1 || KxUtil::isStrEmpty(prefix))
     return false;
@@ -96,18 +97,22 @@ const char *KxCorrected2dProcessor::findIntSetTypeName(const char *clusterType)
   return findLink(links().intSetTypes, clusterType);
 }
 
-void KxCorrected2dProcessor::setClusterReadingsTypeName(const char *clusterType, const char *readingsType,
-                                                        bool isExcluded)
+void KxCorrected2dProcessor::setClusterReadingsTypeName(const char *clusterType,
+                                                        const char *readingsType, bool isExcluded)
 {
-  setLink(isExcluded ? links().clusterExcludedTypes : links().clusterReadingsTypes, clusterType, readingsType);
+  setLink(isExcluded ? links().clusterExcludedTypes : links().clusterReadingsTypes, clusterType,
+          readingsType);
 }
 
-const char *KxCorrected2dProcessor::findClusterReadingsTypeName(const char *clusterType, bool isExcluded)
+const char *KxCorrected2dProcessor::findClusterReadingsTypeName(const char *clusterType,
+                                                                bool isExcluded)
 {
-  return findLink(isExcluded ? links().clusterExcludedTypes : links().clusterReadingsTypes, clusterType);
+  return findLink(isExcluded ? links().clusterExcludedTypes : links().clusterReadingsTypes,
+                  clusterType);
 }
 
-void KxCorrected2dProcessor::setReadingsTypeName(const char *readingsType, const char *type, bool isExcluded)
+void KxCorrected2dProcessor::setReadingsTypeName(const char *readingsType, const char *type,
+                                                 bool isExcluded)
 {
   setLink(isExcluded ? links().readingsExcludedTypes : links().readingsTypes, readingsType, type);
 }
@@ -117,7 +122,8 @@ const char *KxCorrected2dProcessor::findReadingsTypeName(const char *readingsTyp
   return findLink(isExcluded ? links().readingsExcludedTypes : links().readingsTypes, readingsType);
 }
 
-bool KxCorrected2dProcessor::createUniqueObjectName(const char *prefix, char *buffer, size_t size, int number)
+bool KxCorrected2dProcessor::createUniqueObjectName(const char *prefix, char *buffer, size_t size,
+                                                    int number)
 {
   int candidate = number;
   for (;;)
@@ -158,7 +164,8 @@ void KxCorrected2dProcessor::addOtherObjectsToMap(const std::list<std::string> &
                                                   const std::list<KxArgumentBuilder *> *cairnInfo,
                                                   std::list<KxArgumentBuilder *> *outCairnInfo)
 {
-  if (mapObjects == nullptr || outObjects == nullptr || cairnInfo == nullptr || outCairnInfo == nullptr)
+  if (mapObjects == nullptr || outObjects == nullptr || cairnInfo == nullptr ||
+      outCairnInfo == nullptr)
   {
     KxLog::log(KxLog::Normal, "KxCorrected2dProcessor::addOtherObjectsToMap() invalid input");
     return;

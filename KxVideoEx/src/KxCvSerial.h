@@ -18,7 +18,8 @@
 inline void kxCvSerialUnderTsan()
 {
 #ifdef KX_CV_UNDER_TSAN
-  static const bool isSerial = [] {
+  static const bool isSerial = []
+  {
     cv::setNumThreads(1);
     return true;
   }();

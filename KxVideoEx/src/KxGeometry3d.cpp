@@ -108,9 +108,15 @@ bool isAngleBetween(double a, double start, double end)
   return false;
 }
 
-double segmentLength(const KxLineSegment3d &s) { return distance(s.getStart(), s.getEnd()); }
+double segmentLength(const KxLineSegment3d &s)
+{
+  return distance(s.getStart(), s.getEnd());
+}
 
-KxPoint3d segmentMidpoint(const KxLineSegment3d &s) { return (s.getStart() + s.getEnd()) * 0.5; }
+KxPoint3d segmentMidpoint(const KxLineSegment3d &s)
+{
+  return (s.getStart() + s.getEnd()) * 0.5;
+}
 
 bool projectOnLine(const KxLineSegment3d &s, const KxPoint3d &q, KxPoint3d *out)
 {

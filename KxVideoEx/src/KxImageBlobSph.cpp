@@ -36,9 +36,9 @@ KxImageBlobSph::KxImageBlobSph(const KxImageBlobSph &other)
       myCenterTh(other.myCenterTh), myCenterPhi(other.myCenterPhi), myRectMinTh(other.myRectMinTh),
       myRectMinPhi(other.myRectMinPhi), myRectMaxTh(other.myRectMaxTh),
       myRectMaxPhi(other.myRectMaxPhi), myAngle(other.myAngle), myInertia(other.myInertia),
-      myPixelCount(other.myPixelCount), myCentroid(other.myCentroid), myBoxCenter(other.myBoxCenter),
-      myLabel(other.myLabel), myCornersValid(other.myCornersValid), myWorldTh(other.myWorldTh),
-      myWorldPhi(other.myWorldPhi), myCenterPoint(other.myCenterPoint),
+      myPixelCount(other.myPixelCount), myCentroid(other.myCentroid),
+      myBoxCenter(other.myBoxCenter), myLabel(other.myLabel), myCornersValid(other.myCornersValid),
+      myWorldTh(other.myWorldTh), myWorldPhi(other.myWorldPhi), myCenterPoint(other.myCenterPoint),
       myCameraPoint(other.myCameraPoint)
 {
   for (int i = 0; i < 4; ++i)
@@ -75,9 +75,15 @@ void KxImageBlobSph::initValues()
   myLabel = 0;
 }
 
-void KxImageBlobSph::reset() { initValues(); }
+void KxImageBlobSph::reset()
+{
+  initValues();
+}
 
-KxImageBlob *KxImageBlobSph::clone() const { return new KxImageBlobSph(*this); }
+KxImageBlob *KxImageBlobSph::clone() const
+{
+  return new KxImageBlobSph(*this);
+}
 
 KxImageBlob *KxImageBlobSph::cloneEmpty() const
 {
@@ -130,7 +136,8 @@ void KxImageBlobSph::addPoint(double x, double y)
     myPixels->push_back(KxPoint3d(x, y, 0));
   }
   const double n = myPixelCount;
-  myCentroid = KxPose((myCentroid.getX() * n + x) / (n + 1), (myCentroid.getY() * n + y) / (n + 1), 0);
+  myCentroid =
+      KxPose((myCentroid.getX() * n + x) / (n + 1), (myCentroid.getY() * n + y) / (n + 1), 0);
   updateBoxCenter();
 }
 
@@ -186,7 +193,8 @@ double KxImageBlobSph::calcPhi(double x, double y) const
   if (!(div >= -1 && div <= 1))
   {
     KxLog::log(KxLog::Normal,
-               "!!KxImageBlobSph::calcPhi() error x = %3.2f  y = %3.2f  tempZ = %3.9f  dist3d = %3.9f  div = %3.9f",
+               "!!KxImageBlobSph::calcPhi() error x = %3.2f  y = %3.2f  tempZ = %3.9f  dist3d = "
+               "%3.9f  div = %3.9f",
                xp, yp, tempZ, dist3d, div);
     return std::numeric_limits<double>::quiet_NaN();
   }
@@ -296,7 +304,8 @@ void KxImageBlobSph::finish()
     if (intersectAtHeight(KxLineSegment3d(KxPoint3d(0, 0, 0), p[i]), height, &q))
       p[i] = q;
     else
-      KxLog::log(KxLog::Normal, "KxImageBlobSph::finish() error finding point %i at height %f", i, height);
+      KxLog::log(KxLog::Normal, "KxImageBlobSph::finish() error finding point %i at height %f", i,
+                 height);
   }
   KxPoint3d min, max;
   calcMinMax(p, &min, &max);
@@ -329,9 +338,15 @@ void KxImageBlobSph::finish()
   myRectMaxPhi = sphMax[1];
 }
 
-double KxImageBlobSph::getBoundTh(int i) const { return (i >= 0 && i < 4) ? myBoundTh[i] : INF; }
+double KxImageBlobSph::getBoundTh(int i) const
+{
+  return (i >= 0 && i < 4) ? myBoundTh[i] : INF;
+}
 
-double KxImageBlobSph::getBoundPhi(int i) const { return (i >= 0 && i < 4) ? myBoundPhi[i] : INF; }
+double KxImageBlobSph::getBoundPhi(int i) const
+{
+  return (i >= 0 && i < 4) ? myBoundPhi[i] : INF;
+}
 
 KxPose KxImageBlobSph::getExtremePoint(int i) const
 {
@@ -339,7 +354,8 @@ KxPose KxImageBlobSph::getExtremePoint(int i) const
 }
 
 bool KxImageBlobSph::toWorldDirection(double th, double phi, const KxPose &robotPose,
-                                      const KxCameraPosition &position, double *outTh, double *outPhi) const
+                                      const KxCameraPosition &position, double *outTh,
+                                      double *outPhi) const
 {
   if (outTh == nullptr || outPhi == nullptr)
     return false;
@@ -352,13 +368,15 @@ bool KxImageBlobSph::toWorldDirection(double th, double phi, const KxPose &robot
   return true;
 }
 
-bool KxImageBlobSph::getCenterWorldDirection(const KxPose &robotPose, const KxCameraPosition &position,
-                                             double *outTh, double *outPhi) const
+bool KxImageBlobSph::getCenterWorldDirection(const KxPose &robotPose,
+                                             const KxCameraPosition &position, double *outTh,
+                                             double *outPhi) const
 {
   return toWorldDirection(myCenterTh, myCenterPhi, robotPose, position, outTh, outPhi);
 }
 
-bool KxImageBlobSph::computeCorners(double height, const KxPose &robotPose, const KxCameraPosition &position)
+bool KxImageBlobSph::computeCorners(double height, const KxPose &robotPose,
+                                    const KxCameraPosition &position)
 {
   if (!getCenterWorldDirection(robotPose, position, &myWorldTh, &myWorldPhi))
     return false;
@@ -369,7 +387,8 @@ bool KxImageBlobSph::computeCorners(double height, const KxPose &robotPose, cons
   const KxLineSegment3d centerRay(myCameraPoint, myCameraPoint + d);
   if (!intersectAtHeight(centerRay, height, &myCenterPoint))
   {
-    KxLog::log(KxLog::Normal, "KxImageBlobSph::computeCorners() error finding point at height %f", height);
+    KxLog::log(KxLog::Normal, "KxImageBlobSph::computeCorners() error finding point at height %f",
+               height);
     logSegment(centerRay, "    in segment");
     return false;
   }
@@ -407,8 +426,8 @@ bool KxImageBlobSph::computeCorners(double height, const KxPose &robotPose, cons
 }
 
 bool KxImageBlobSph::convertToRotatedRect(double height, const KxPose &robotPose,
-                                          const KxCameraPosition &position, std::list<KxLineSegment> *out,
-                                          bool useCachedCorners)
+                                          const KxCameraPosition &position,
+                                          std::list<KxLineSegment> *out, bool useCachedCorners)
 {
   if (out == nullptr)
     return false;
@@ -432,16 +451,17 @@ bool KxImageBlobSph::convertToRotatedRect(double height, const KxPose &robotPose
 
 void KxImageBlobSph::log() const
 {
-  KxLog::log(KxLog::Normal, "%s: center [th = % 3.2f  phi = % 2.2f] angle = %2.0f %s", getName(), myCenterTh,
-             myCenterPhi, myAngle, myValid ? "" : "INVALID");
+  KxLog::log(KxLog::Normal, "%s: center [th = % 3.2f  phi = % 2.2f] angle = %2.0f %s", getName(),
+             myCenterTh, myCenterPhi, myAngle, myValid ? "" : "INVALID");
   for (int i = 0; i < 4; ++i)
   {
-    KxLog::log(KxLog::Normal, "         bound%i [th = % 3.2f  phi = % 2.2f]", i, myBoundTh[i], myBoundPhi[i]);
+    KxLog::log(KxLog::Normal, "         bound%i [th = % 3.2f  phi = % 2.2f]", i, myBoundTh[i],
+               myBoundPhi[i]);
     KxLog::log(KxLog::Normal, "         data%i [x = % 5.3f  y = % 5.3f]", i, myExtreme[i].getX(),
                myExtreme[i].getY());
   }
-  KxLog::log(KxLog::Normal, "    centroid: %6.3f %.3f bbox %6.3f %6.3f", myCentroid.getX(), myCentroid.getY(),
-             myBoxCenter.getX(), myBoxCenter.getY());
+  KxLog::log(KxLog::Normal, "    centroid: %6.3f %.3f bbox %6.3f %6.3f", myCentroid.getX(),
+             myCentroid.getY(), myBoxCenter.getX(), myBoxCenter.getY());
   KxLog::log(KxLog::Normal, "    rectMin: th %.3f phi %.3f", myRectMinTh, myRectMinPhi);
   KxLog::log(KxLog::Normal, "    rectMax: th %.3f phi %.3f", myRectMaxTh, myRectMaxPhi);
 }

@@ -4,19 +4,21 @@
 #include "KxVideoEx/KxCameraCalibration.h"
 #include "base/KxLog.h"
 
-KxImageBlobSphCv::KxImageBlobSphCv(const KxLabelledBlob *blob, bool valid, double area, double centroidX,
-                                   double centroidY, double angle, bool elongated,
+KxImageBlobSphCv::KxImageBlobSphCv(const KxLabelledBlob *blob, bool valid, double area,
+                                   double centroidX, double centroidY, double angle, bool elongated,
                                    KxCameraCalibration *calibration)
     : KxImageBlobSph(calibration, nullptr), myArea(area), myAxisAngle(angle), myElongated(elongated)
 {
   myValid = valid;
-  auto cx = [this](double x) {
+  auto cx = [this](double x)
+  {
     if (myCalibration == nullptr)
       return 0.0;
     const double v = x - myCalibration->getCenterX();
     return myFlipX ? -v : v;
   };
-  auto cy = [this](double y) {
+  auto cy = [this](double y)
+  {
     if (myCalibration == nullptr)
       return 0.0;
     const double v = myCalibration->getCenterY() - y;
@@ -45,7 +47,10 @@ KxImageBlobSphCv::KxImageBlobSphCv(const KxLabelledBlob *blob, bool valid, doubl
 
 KxImageBlobSphCv::~KxImageBlobSphCv() {}
 
-KxImageBlob *KxImageBlobSphCv::clone() const { return new KxImageBlobSphCv(*this); }
+KxImageBlob *KxImageBlobSphCv::clone() const
+{
+  return new KxImageBlobSphCv(*this);
+}
 
 void KxImageBlobSphCv::log() const
 {

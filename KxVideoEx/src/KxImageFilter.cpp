@@ -1,9 +1,9 @@
 #include "KxVideoEx/KxImageFilter.h"
 
-
 const char *KxImageFilter::getFilterName(int index)
 {
-  static const char *const names[FILTER_COUNT] = {"ShowAxis", "ShowRejects", "Grayscale", "BlobsCC"};
+  static const char *const names[FILTER_COUNT] = {"ShowAxis", "ShowRejects", "Grayscale",
+                                                  "BlobsCC"};
   return (index >= 0 && index < FILTER_COUNT) ? names[index] : nullptr;
 }
 
@@ -12,9 +12,15 @@ KxImageFilter::KxImageFilter(const char *configSectionName, KxConfig *config)
 {
 }
 
-KxImageFilter::~KxImageFilter() { delete myParams; }
+KxImageFilter::~KxImageFilter()
+{
+  delete myParams;
+}
 
-void KxImageFilter::log(KxLog::LogLevel level) const { KxLog::log(level, "KxImageFilter %s", getName()); }
+void KxImageFilter::log(KxLog::LogLevel level) const
+{
+  KxLog::log(level, "KxImageFilter %s", getName());
+}
 
 bool KxImageFilter::setParams(int *params)
 {

@@ -27,16 +27,19 @@ unsigned char *KxImageFilterShowAxis::filter(int width, int height, unsigned cha
     return nullptr;
   if (myMode[0] == '\0' || strcmp(myMode, "None") == 0)
     return image;
-  auto put = [&](int row, int col, int color) {
+  auto put = [&](int row, int col, int color)
+  {
     if (row >= 0 && row < height && col >= 0 && col < width)
       kxPutColor(image + (static_cast<size_t>(row) * width + col) * 3, color);
   };
-  auto columns = [&](int first, int last) {
+  auto columns = [&](int first, int last)
+  {
     for (int row = 0; row < height; ++row)
       for (int col = first; col <= last; ++col)
         put(row, col, myVerticalColor);
   };
-  auto rows = [&](int first, int last) {
+  auto rows = [&](int first, int last)
+  {
     for (int row = first; row <= last; ++row)
       for (int col = 0; col < width; ++col)
         put(row, col, myHorizontalColor);

@@ -11,14 +11,16 @@ KxImageFilterToBWFromRGBByGray::KxImageFilterToBWFromRGBByGray(const char *confi
 {
   if (!KxUtil::isStrEmpty(configSectionName) && config != nullptr)
     config->addParam(KxConfigArg("Grayscale:GrayThreshold", &myGrayThreshold,
-                                 "Minimum gray to consider foreground, or white. (0 - 255)", 0, 255),
+                                 "Minimum gray to consider foreground, or white. (0 - 255)", 0,
+                                 255),
                      configSectionName, KxPriority::ADVANCED);
 }
 
 void KxImageFilterToBWFromRGBByGray::log(KxLog::LogLevel level) const
 {
-  KxLog::log(level, "KxImageFilter %s [RGB = %f, %f, %f, convert = %s, gray = %i]", getName(), myWeights[0],
-             myWeights[1], myWeights[2], myConvertToBW ? "true" : "false", myGrayThreshold);
+  KxLog::log(level, "KxImageFilter %s [RGB = %f, %f, %f, convert = %s, gray = %i]", getName(),
+             myWeights[0], myWeights[1], myWeights[2], myConvertToBW ? "true" : "false",
+             myGrayThreshold);
 }
 
 bool KxImageFilterToBWFromRGBByGray::setParam(int *param)
@@ -38,7 +40,8 @@ unsigned char *KxImageFilterToBWFromRGBByGray::filter(int width, int height, uns
   {
     unsigned char *p = image + i * 3;
     const int t = static_cast<int>(p[0] * myWeights[0]);
-    const unsigned char g = static_cast<unsigned char>(static_cast<int>(t + p[1] * myWeights[1] + p[2] * myWeights[2]));
+    const unsigned char g =
+        static_cast<unsigned char>(static_cast<int>(t + p[1] * myWeights[1] + p[2] * myWeights[2]));
     const unsigned char value = myConvertToBW ? (g > myGrayThreshold ? 255 : 0) : g;
     p[0] = p[1] = p[2] = value;
   }

@@ -10,30 +10,39 @@
 
 namespace
 {
-const int COLOR_TABLE[16] = {0xFA0000, 0x00FA00, 0x0000FA, 0xFAFA00, 0xFA00FA, 0x00FAFA, 0xFA7070, 0x70FA70,
-                             0x7070FA, 0xFA70FA, 0xFAFA70, 0x70FAFA, 0x707070, 0x707000, 0x700070, 0x007070};
+const int COLOR_TABLE[16] = {0xFA0000, 0x00FA00, 0x0000FA, 0xFAFA00, 0xFA00FA, 0x00FAFA,
+                             0xFA7070, 0x70FA70, 0x7070FA, 0xFA70FA, 0xFAFA70, 0x70FAFA,
+                             0x707070, 0x707000, 0x700070, 0x007070};
 } // namespace
 
-int KxImageFilterToBlobsCCFromBW::getTableColor(int i) { return COLOR_TABLE[((i % 16) + 16) % 16]; }
+int KxImageFilterToBlobsCCFromBW::getTableColor(int i)
+{
+  return COLOR_TABLE[((i % 16) + 16) % 16];
+}
 
 KxImageFilterToBlobsCCFromBW::KxImageFilterToBlobsCCFromBW(KxCameraCalibration *calibration,
-                                                           const char *configSectionName, KxConfig *config)
+                                                           const char *configSectionName,
+                                                           KxConfig *config)
     : KxImageFilter(configSectionName, config), myCalibration(calibration),
       myTemplate(new KxImageBlobSph(calibration, configSectionName)), myCurrentColor(COLOR_TABLE[0])
 {
   if (!KxUtil::isStrEmpty(configSectionName) && config != nullptr)
   {
-    config->addParam(KxConfigArg("MinPixelCount", &myMinPixelCount, "Minimum number of pixels in a blob", 1,
-                                 INT_MAX),
+    config->addParam(KxConfigArg("MinPixelCount", &myMinPixelCount,
+                                 "Minimum number of pixels in a blob", 1, INT_MAX),
                      configSectionName, KxPriority::EXPERT);
-    config->addParam(KxConfigArg("PriorNeighborDepth", &myPriorNeighborDepth,
-                                 "Depth of prior neighbors to be checked - i.e. pixels that can be skipped", 1,
-                                 5),
-                     configSectionName, KxPriority::ADVANCED);
+    config->addParam(
+        KxConfigArg("PriorNeighborDepth", &myPriorNeighborDepth,
+                    "Depth of prior neighbors to be checked - i.e. pixels that can be skipped", 1,
+                    5),
+        configSectionName, KxPriority::ADVANCED);
   }
 }
 
-KxImageFilterToBlobsCCFromBW::~KxImageFilterToBlobsCCFromBW() { deleteBlobs(); }
+KxImageFilterToBlobsCCFromBW::~KxImageFilterToBlobsCCFromBW()
+{
+  deleteBlobs();
+}
 
 void KxImageFilterToBlobsCCFromBW::deleteBlobs()
 {
@@ -44,8 +53,8 @@ void KxImageFilterToBlobsCCFromBW::deleteBlobs()
 
 void KxImageFilterToBlobsCCFromBW::log(KxLog::LogLevel level) const
 {
-  KxLog::log(level, "KxImageFilter %s [minPixels = %i replaceLabels = %s priorNeighbors = %i]", getName(),
-             myMinPixelCount, myReplaceLabels ? "true" : "false", myPriorNeighborDepth);
+  KxLog::log(level, "KxImageFilter %s [minPixels = %i replaceLabels = %s priorNeighbors = %i]",
+             getName(), myMinPixelCount, myReplaceLabels ? "true" : "false", myPriorNeighborDepth);
 }
 
 bool KxImageFilterToBlobsCCFromBW::setParam(int *param)
@@ -105,7 +114,8 @@ unsigned int KxImageFilterToBlobsCCFromBW::findRoot(unsigned int label) const
 void KxImageFilterToBlobsCCFromBW::findPriorNeighbors(int row, int column)
 {
   myNeighborCount = 0;
-  auto consider = [&](int r, int c) -> bool {
+  auto consider = [&](int r, int c) -> bool
+  {
     if (r < 0 || c < 0 || c >= myWidth)
       return true;
     const size_t pos = (static_cast<size_t>(r) * myWidth + c) * 3;
@@ -113,8 +123,9 @@ void KxImageFilterToBlobsCCFromBW::findPriorNeighbors(int row, int column)
       return true;
     if (myNeighborCount >= MAX_NEIGHBORS)
     {
-      KxLog::log(KxLog::Normal,
-                 "KxImageFilterToBlobsCCFromBW::findPriorNeighbors neighbor depth needs to be decreased.");
+      KxLog::log(
+          KxLog::Normal,
+          "KxImageFilterToBlobsCCFromBW::findPriorNeighbors neighbor depth needs to be decreased.");
       return false;
     }
     myNeighbors[myNeighborCount++] = pos;
@@ -211,7 +222,8 @@ unsigned char *KxImageFilterToBlobsCCFromBW::filter(int width, int height, unsig
   // Labels are 24 bits in the picture; each pixel may open one.
   if (static_cast<long long>(width) * height + 2 > 0xFFFFFF)
   {
-    KxLog::log(KxLog::Normal, "KxImageFilterToBlobsCCFromBW::filter() image %i x %i too large", width, height);
+    KxLog::log(KxLog::Normal, "KxImageFilterToBlobsCCFromBW::filter() image %i x %i too large",
+               width, height);
     return nullptr;
   }
   if (width != myWidth || height != myHeight)

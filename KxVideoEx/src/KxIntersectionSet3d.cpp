@@ -12,7 +12,8 @@ namespace
 std::atomic<int> ourSetCounter(0);
 } // namespace
 
-KxIntersectionSet3d::KxIntersectionSet3d() : myId(++ourSetCounter), myCount(0), myHasSecondReadings(true)
+KxIntersectionSet3d::KxIntersectionSet3d()
+    : myId(++ourSetCounter), myCount(0), myHasSecondReadings(true)
 {
 }
 
@@ -26,7 +27,8 @@ KxIntersectionSet3d::KxIntersectionSet3d(const KxIntersectionSet3d &other)
 
 KxIntersectionSet3d::~KxIntersectionSet3d() {}
 
-bool KxIntersectionSet3d::addPoint(const KxPoint3d &point, int line1, int index1, int line2, int index2)
+bool KxIntersectionSet3d::addPoint(const KxPoint3d &point, int line1, int index1, int line2,
+                                   int index2)
 {
   if (isFull() || line1 < 0 || index1 < 0)
     return false;

@@ -62,20 +62,20 @@ void skipInputData(j_decompress_ptr info, long count)
 void termSource(j_decompress_ptr) {}
 } // namespace
 
-int compressJpeg(unsigned char *output, const unsigned char *image, int width, int height, int quality,
-                 int bytesPerPixel)
+int compressJpeg(unsigned char *output, const unsigned char *image, int width, int height,
+                 int quality, int bytesPerPixel)
 {
   if (width <= 0 || height <= 0 || bytesPerPixel <= 0)
     return 0;
-  return compressJpegInto(output, static_cast<size_t>(bytesPerPixel) * width * height, image, width, height,
-                          quality, bytesPerPixel);
+  return compressJpegInto(output, static_cast<size_t>(bytesPerPixel) * width * height, image, width,
+                          height, quality, bytesPerPixel);
 }
 
-int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char *image, int width, int height,
-                     int quality, int bytesPerPixel)
+int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char *image, int width,
+                     int height, int quality, int bytesPerPixel)
 {
-  if (output == nullptr || capacity == 0 || image == nullptr || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
-      width <= 0 || height <= 0)
+  if (output == nullptr || capacity == 0 || image == nullptr ||
+      (bytesPerPixel != 3 && bytesPerPixel != 4) || width <= 0 || height <= 0)
     return 0;
   jpeg_compress_struct info;
   ErrorManager error;
@@ -105,15 +105,16 @@ int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char
   {
     while (info.next_scanline < info.image_height)
     {
-      JSAMPROW row = const_cast<JSAMPROW>(image + static_cast<size_t>(info.next_scanline) * width * 3);
+      JSAMPROW row =
+          const_cast<JSAMPROW>(image + static_cast<size_t>(info.next_scanline) * width * 3);
       jpeg_write_scanlines(&info, &row, 1);
     }
   }
   else
   {
     // Four bytes a pixel: the first three of each go in.
-    JSAMPARRAY packed = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                  static_cast<JDIMENSION>(width) * 3, 1);
+    JSAMPARRAY packed = (*info.mem->alloc_sarray)(
+        reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(width) * 3, 1);
     while (info.next_scanline < info.image_height)
     {
       const unsigned char *in = image + static_cast<size_t>(info.next_scanline) * width * 4;

@@ -8,12 +8,14 @@
 #include <mutex>
 
 KxLightAnalyzer::KxLightAnalyzer(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration,
-                                 KxCameraPosition *position, const char *, void *extra1, void *extra2)
+                                 KxCameraPosition *position, const char *, void *extra1,
+                                 void *extra2)
     : myVideoSource(videoAnalyzer != nullptr ? videoAnalyzer->getVideoSource() : nullptr),
-      myVideoAnalyzer(videoAnalyzer), myCalibration(calibration), myPosition(position), myExtra1(extra1),
-      myExtra2(extra2), myProcessFileCB(this, &KxLightAnalyzer::processFile),
-      myRequestCB(this, &KxLightAnalyzer::requestLights), myLogNextCB(this, &KxLightAnalyzer::logNextBlobs),
-      myBlobCB(this, &KxLightAnalyzer::setBlobs), mySnapshotCB(this, &KxLightAnalyzer::handleSnapshot)
+      myVideoAnalyzer(videoAnalyzer), myCalibration(calibration), myPosition(position),
+      myExtra1(extra1), myExtra2(extra2), myProcessFileCB(this, &KxLightAnalyzer::processFile),
+      myRequestCB(this, &KxLightAnalyzer::requestLights),
+      myLogNextCB(this, &KxLightAnalyzer::logNextBlobs), myBlobCB(this, &KxLightAnalyzer::setBlobs),
+      mySnapshotCB(this, &KxLightAnalyzer::handleSnapshot)
 {
   myLightProcessorName[0] = '\0';
   myMutex.setLogName("KxLightAnalyzer::myMutex");
@@ -25,7 +27,8 @@ KxLightAnalyzer::KxLightAnalyzer(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibra
     myVideoAnalyzer->addSnapshotCallback(&mySnapshotCB, KxVideoAnalyzer::RAW_DATA_SNAPSHOT);
   }
   else
-    KxLog::log(KxLog::Verbose, "KxLightAnalyzer:  Cannot create light analyzer without a video analyzer");
+    KxLog::log(KxLog::Verbose,
+               "KxLightAnalyzer:  Cannot create light analyzer without a video analyzer");
 }
 
 KxLightAnalyzer::~KxLightAnalyzer()
@@ -66,8 +69,9 @@ void KxLightAnalyzer::setSaveSnapshot(bool save)
 
 std::string KxLightAnalyzer::getSnapshotDir()
 {
-  return myVideoAnalyzer != nullptr ? myVideoAnalyzer->getSnapshotDir(KxVideoAnalyzer::RAW_DATA_SNAPSHOT)
-                                    : std::string();
+  return myVideoAnalyzer != nullptr
+             ? myVideoAnalyzer->getSnapshotDir(KxVideoAnalyzer::RAW_DATA_SNAPSHOT)
+             : std::string();
 }
 
 void KxLightAnalyzer::setSnapshotDir(const char *directory)
@@ -211,7 +215,8 @@ bool KxLightAnalyzer::processFile()
       currentName = entry.second.c_str();
   }
   if (found != myCurrentLightProcessor)
-    KxLog::log(KxLog::Normal, "KxLightAnalyzer::processFile() changing light processor to %s (from %s)",
-               foundName != nullptr ? foundName : "NULL", currentName != nullptr ? currentName : "NULL");
+    KxLog::log(
+        KxLog::Normal, "KxLightAnalyzer::processFile() changing light processor to %s (from %s)",
+        foundName != nullptr ? foundName : "NULL", currentName != nullptr ? currentName : "NULL");
   return true;
 }

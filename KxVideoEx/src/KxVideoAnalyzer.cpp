@@ -89,7 +89,8 @@ void KxVideoAnalyzer::makeArray()
 {
   std::lock_guard<KxMutex> lock(myThreadMutex);
   KxLog::log(KxLog::Normal, "KxVideoAnalyzer::makeArray() called");
-  const int old = !myRawImage.empty() + !myAnalyzedImage.empty() + !mySpareImage.empty() + !myJpegBuffer.empty();
+  const int old = !myRawImage.empty() + !myAnalyzedImage.empty() + !mySpareImage.empty() +
+                  !myJpegBuffer.empty();
   deleteArrays();
   KxLog::log(KxLog::Normal, "KxVideoAnalyzer::makeArray() %i old arrays deleted", old);
   myLastOutput = nullptr;
@@ -100,7 +101,8 @@ void KxVideoAnalyzer::makeArray()
   {
     KxLog::log(KxLog::Normal, "KxVideoAnalyzer::makeArray() creating array of %i pixels (%i x %i)",
                width * height, width, height);
-    const size_t size = static_cast<size_t>(width) * height * (myBytesPerPixel > 0 ? myBytesPerPixel : 3);
+    const size_t size =
+        static_cast<size_t>(width) * height * (myBytesPerPixel > 0 ? myBytesPerPixel : 3);
     myRawImage.assign(size, 0);
     myAnalyzedImage.assign(size, 0);
     mySpareImage.assign(size, 0);
@@ -120,21 +122,30 @@ int KxVideoAnalyzer::getHeight()
   return myCurrentAnalysisDim < 0 ? mySourceHeight : myCurrentAnalysisDim;
 }
 
-bool KxVideoAnalyzer::isAvailable() { return myVideoSource != nullptr && myVideoSource->isAvailable(); }
+bool KxVideoAnalyzer::isAvailable()
+{
+  return myVideoSource != nullptr && myVideoSource->isAvailable();
+}
 
 const char *KxVideoAnalyzer::getSourceText()
 {
   return myVideoSource != nullptr ? myVideoSource->getSourceText() : "";
 }
 
-int KxVideoAnalyzer::getSourceValue2() { return myVideoSource != nullptr ? myVideoSource->getSourceValue2() : 0; }
+int KxVideoAnalyzer::getSourceValue2()
+{
+  return myVideoSource != nullptr ? myVideoSource->getSourceValue2() : 0;
+}
 
 std::list<std::string> KxVideoAnalyzer::getSourceTexts()
 {
   return myVideoSource != nullptr ? myVideoSource->getSourceTexts() : std::list<std::string>();
 }
 
-int KxVideoAnalyzer::getSourceValue3() { return myVideoSource != nullptr ? myVideoSource->getSourceValue3() : 0; }
+int KxVideoAnalyzer::getSourceValue3()
+{
+  return myVideoSource != nullptr ? myVideoSource->getSourceValue3() : 0;
+}
 
 bool KxVideoAnalyzer::getAnalyzeAlways()
 {
@@ -342,15 +353,19 @@ bool KxVideoAnalyzer::addToConfig(KxConfig *config)
 bool KxVideoAnalyzer::processConfigFile(char *errorBuffer, size_t errorBufferLen)
 {
   std::lock_guard<KxMutex> lock(myThreadMutex);
-  if (myDesiredAnalysisDim != myLastDesiredAnalysisDim || myDesiredAnalysisDim != myCurrentAnalysisDim)
+  if (myDesiredAnalysisDim != myLastDesiredAnalysisDim ||
+      myDesiredAnalysisDim != myCurrentAnalysisDim)
   {
-    KxLog::log(KxLog::Normal, "KxVideoAnalyzer::processConfigFile() analysis area changed from %i to %i (current = %i)",
-               myLastDesiredAnalysisDim, myDesiredAnalysisDim, myCurrentAnalysisDim);
+    KxLog::log(
+        KxLog::Normal,
+        "KxVideoAnalyzer::processConfigFile() analysis area changed from %i to %i (current = %i)",
+        myLastDesiredAnalysisDim, myDesiredAnalysisDim, myCurrentAnalysisDim);
     if (myCalibration == nullptr)
       KxLog::log(KxLog::Normal, "KxVideoAnalyzer::processConfigFile() null camera calibration ");
     else
     {
-      KxLog::log(KxLog::Normal, "KxVideoAnalyzer::processConfigFile() updating camera calibration info");
+      KxLog::log(KxLog::Normal,
+                 "KxVideoAnalyzer::processConfigFile() updating camera calibration info");
       if (myDesiredAnalysisDim < 0)
       {
         myCalibration->setCenterOffset(0, 0);
@@ -359,8 +374,10 @@ bool KxVideoAnalyzer::processConfigFile(char *errorBuffer, size_t errorBufferLen
       else if (myDesiredAnalysisDim > mySourceWidth || myDesiredAnalysisDim > mySourceHeight)
       {
         myCurrentAnalysisDim = std::min(mySourceWidth, mySourceHeight);
-        KxLog::log(KxLog::Normal, "KxVideoAnalyzer::processConfigFile() invalid analysis area dim %i, using %i instead",
-                   myDesiredAnalysisDim, myCurrentAnalysisDim);
+        KxLog::log(
+            KxLog::Normal,
+            "KxVideoAnalyzer::processConfigFile() invalid analysis area dim %i, using %i instead",
+            myDesiredAnalysisDim, myCurrentAnalysisDim);
       }
       else
         myCurrentAnalysisDim = myDesiredAnalysisDim;
@@ -382,7 +399,8 @@ bool KxVideoAnalyzer::processConfigFile(char *errorBuffer, size_t errorBufferLen
     auto it = myFilters.find(myFilterNames[i]);
     if (it == myFilters.end())
     {
-      KxLog::log(KxLog::Normal, "KxVideoAnalyzer::processConfigFile() could not find filter for %s (at %i)",
+      KxLog::log(KxLog::Normal,
+                 "KxVideoAnalyzer::processConfigFile() could not find filter for %s (at %i)",
                  myFilterNames[i], i);
       if (unknown.empty())
         unknown = myFilterNames[i];
@@ -413,7 +431,8 @@ void KxVideoAnalyzer::setRawData(unsigned char *frame, int width, int height, Kx
   std::lock_guard<KxMutex> lock(myThreadMutex);
   if (width > 0 && height > 0 && (width != mySourceWidth || height != mySourceHeight))
   {
-    KxLog::log(KxLog::Normal, "KxVideoAnalyzer::setRawData dimensions changed, new = %i x %i old = %i x %i", width,
+    KxLog::log(KxLog::Normal,
+               "KxVideoAnalyzer::setRawData dimensions changed, new = %i x %i old = %i x %i", width,
                height, mySourceWidth, mySourceHeight);
     mySourceWidth = width;
     mySourceHeight = height;
@@ -421,12 +440,16 @@ void KxVideoAnalyzer::setRawData(unsigned char *frame, int width, int height, Kx
         (myDesiredAnalysisDim != myCurrentAnalysisDim || myCurrentAnalysisDim > width ||
          myCurrentAnalysisDim > height))
     {
-      KxLog::log(KxLog::Normal, "KxVideoAnalyzer::setRawData() checking analysis area dimensions, desired = %i current = %i",
+      KxLog::log(KxLog::Normal,
+                 "KxVideoAnalyzer::setRawData() checking analysis area dimensions, desired = %i "
+                 "current = %i",
                  myDesiredAnalysisDim, myCurrentAnalysisDim);
       if (myDesiredAnalysisDim < width && myDesiredAnalysisDim < height)
       {
         myCurrentAnalysisDim = myDesiredAnalysisDim;
-        KxLog::log(KxLog::Normal, "KxVideoAnalyzer::setRawData() reset dim because it is smaller than given image size");
+        KxLog::log(
+            KxLog::Normal,
+            "KxVideoAnalyzer::setRawData() reset dim because it is smaller than given image size");
       }
       else
       {
@@ -434,7 +457,8 @@ void KxVideoAnalyzer::setRawData(unsigned char *frame, int width, int height, Kx
         KxLog::log(KxLog::Normal, "KxVideoAnalyzer::setRawData() reset dim to be minimum");
       }
       if (myCalibration != nullptr)
-        myCalibration->setCenterOffset((width - myCurrentAnalysisDim) / 2, (height - myCurrentAnalysisDim) / 2);
+        myCalibration->setCenterOffset((width - myCurrentAnalysisDim) / 2,
+                                       (height - myCurrentAnalysisDim) / 2);
     }
     makeArray();
     KxLog::log(KxLog::Normal, "KxVideoAnalyzer::setRawData made new array");
@@ -459,11 +483,13 @@ void KxVideoAnalyzer::setRawData(unsigned char *frame, int width, int height, Kx
   {
     if (myCurrentAnalysisDim > width || myCurrentAnalysisDim > height)
     {
-      KxLog::log(KxLog::Terse, "KxVideoAnalysis::setRawData() analysis area dim (%i) too big (%i x %i)",
+      KxLog::log(KxLog::Terse,
+                 "KxVideoAnalysis::setRawData() analysis area dim (%i) too big (%i x %i)",
                  myCurrentAnalysisDim, width, height);
       myCurrentAnalysisDim = std::min(width, height);
       makeArray();
-      KxLog::log(KxLog::Terse, "KxVideoAnalysis::setRawData() made array with new dim %i", myCurrentAnalysisDim);
+      KxLog::log(KxLog::Terse, "KxVideoAnalysis::setRawData() made array with new dim %i",
+                 myCurrentAnalysisDim);
     }
     const int dim = myCurrentAnalysisDim;
     const size_t rowBytes = static_cast<size_t>(dim) * 3;
@@ -493,7 +519,8 @@ bool KxVideoAnalyzer::runFilters(KxImageBlobList *blobs, bool *imageGiven, unsig
     if (myBytesPerPixel == 3)
       out = filter->filter(getWidth(), getHeight(), in);
     else
-      KxLog::log(KxLog::Normal, "KxVideoAnalyzer did not run filter, myBytesPerPixel = %i", myBytesPerPixel);
+      KxLog::log(KxLog::Normal, "KxVideoAnalyzer did not run filter, myBytesPerPixel = %i",
+                 myBytesPerPixel);
     if (myTimeFilters)
       KxLog::log(KxLog::Normal, "KxVideoAnalyzer filter %s took %i msecs", filter->getName(),
                  myFilterTimer.elapsedMsec());
@@ -513,25 +540,31 @@ bool KxVideoAnalyzer::runFilters(KxImageBlobList *blobs, bool *imageGiven, unsig
   return ok;
 }
 
-void KxVideoAnalyzer::saveSnapshot(int type, const char *name, const unsigned char *image, int width, int height,
-                                   char *fileName, size_t fileNameSize)
+void KxVideoAnalyzer::saveSnapshot(int type, const char *name, const unsigned char *image,
+                                   int width, int height, char *fileName, size_t fileNameSize)
 {
-  if (KxUtil::isStrEmpty(name) || image == nullptr || fileName == nullptr || fileNameSize == 0 || !validType(type))
+  if (KxUtil::isStrEmpty(name) || image == nullptr || fileName == nullptr || fileNameSize == 0 ||
+      !validType(type))
   {
-    KxLog::log(KxLog::Normal, "KxVideoAnalyzer::saveSnapshot() parameter error, snapshot not saved");
+    KxLog::log(KxLog::Normal,
+               "KxVideoAnalyzer::saveSnapshot() parameter error, snapshot not saved");
     return;
   }
   if (mySnapshotDir[type].empty())
   {
-    KxLog::log(KxLog::Normal, "KxVideoAnalyzer::saveSnapshot() snapshot directory not specified, snapshot not saved");
+    KxLog::log(
+        KxLog::Normal,
+        "KxVideoAnalyzer::saveSnapshot() snapshot directory not specified, snapshot not saved");
     return;
   }
-  snprintf(fileName, fileNameSize, "%s_%lld.%03lld.jpg", name, static_cast<long long>(myLastFrameTime.getSec()),
+  snprintf(fileName, fileNameSize, "%s_%lld.%03lld.jpg", name,
+           static_cast<long long>(myLastFrameTime.getSec()),
            static_cast<long long>(myLastFrameTime.getMSec()));
   const std::string path = mySnapshotDir[type] + fileName;
   const int bytes = compressJpeg(myJpegBuffer.data(), image, width, height, 97, 3);
   KxAtomicFile file(path);
-  if (bytes <= 0 || !file.open() || !file.write(myJpegBuffer.data(), static_cast<size_t>(bytes)) || !file.commit())
+  if (bytes <= 0 || !file.open() || !file.write(myJpegBuffer.data(), static_cast<size_t>(bytes)) ||
+      !file.commit())
   {
     KxLog::log(KxLog::Terse, "Error saving snapshot; %s could not be opened", path.c_str());
     fileName[0] = '\0';
@@ -549,7 +582,8 @@ void KxVideoAnalyzer::setSaveSnapshot(bool save, int type)
       if (++mySnapshotRequests[type] > 1)
       {
         KxLog::log(KxLog::Normal,
-                   "KxVideoAnalyzer::setSaveSnapshot: Not starting saving of snapshots, since no save still requested (%d)",
+                   "KxVideoAnalyzer::setSaveSnapshot: Not starting saving of snapshots, since no "
+                   "save still requested (%d)",
                    mySnapshotRequests[type]);
         return;
       }
@@ -562,7 +596,8 @@ void KxVideoAnalyzer::setSaveSnapshot(bool save, int type)
       if (mySnapshotRequests[type] > 0)
       {
         KxLog::log(KxLog::Normal,
-                   "KxVideoAnalyzer::setSaveSnapshot: Not stopping saving of snapshots, since some save still requested (%d)",
+                   "KxVideoAnalyzer::setSaveSnapshot: Not stopping saving of snapshots, since some "
+                   "save still requested (%d)",
                    mySnapshotRequests[type]);
         return;
       }
@@ -599,7 +634,8 @@ void KxVideoAnalyzer::analyze()
   const int width = getWidth();
   const int height = getHeight();
   if (save[RAW_DATA_SNAPSHOT])
-    saveSnapshot(RAW_DATA_SNAPSHOT, "snapshot", myRawImage.data(), width, height, names[0], sizeof(names[0]));
+    saveSnapshot(RAW_DATA_SNAPSHOT, "snapshot", myRawImage.data(), width, height, names[0],
+                 sizeof(names[0]));
   KxImageBlobList blobs;
   bool imageGiven = false;
   const bool ok = runFilters(&blobs, &imageGiven, &myLastOutput);
@@ -608,7 +644,8 @@ void KxVideoAnalyzer::analyze()
   if (ok)
   {
     if (save[ANALYZED_SNAPSHOT])
-      saveSnapshot(ANALYZED_SNAPSHOT, "analyzed", myLastOutput, width, height, names[1], sizeof(names[1]));
+      saveSnapshot(ANALYZED_SNAPSHOT, "analyzed", myLastOutput, width, height, names[1],
+                   sizeof(names[1]));
     {
       std::lock_guard<KxMutex> cb(myDataCBMutex);
       for (DataCallback *functor : myDataCallbacks)

@@ -15,8 +15,9 @@
 #include <cmath>
 #include <mutex>
 
-KxVideoAnalyzerCv::KxVideoAnalyzerCv(KxVideoInterface *videoSource, KxCameraCalibration *calibration,
-                                     KxCameraPosition *position, const char *sectionName, KxConfig *config)
+KxVideoAnalyzerCv::KxVideoAnalyzerCv(KxVideoInterface *videoSource,
+                                     KxCameraCalibration *calibration, KxCameraPosition *position,
+                                     const char *sectionName, KxConfig *config)
     : KxVideoAnalyzer(videoSource, calibration, position, false, nullptr, nullptr)
 {
   setThreadName("KxVideoAnalyzerCv");
@@ -25,7 +26,10 @@ KxVideoAnalyzerCv::KxVideoAnalyzerCv(KxVideoInterface *videoSource, KxCameraCali
     addToConfig(config, sectionName);
 }
 
-KxVideoAnalyzerCv::~KxVideoAnalyzerCv() { stopAndJoin("KxVideoAnalyzerCv::~KxVideoAnalyzerCv"); }
+KxVideoAnalyzerCv::~KxVideoAnalyzerCv()
+{
+  stopAndJoin("KxVideoAnalyzerCv::~KxVideoAnalyzerCv");
+}
 
 bool KxVideoAnalyzerCv::addOwnParam(const KxConfigArg &arg, const char *sectionName)
 {
@@ -41,30 +45,40 @@ bool KxVideoAnalyzerCv::addToConfig(KxConfig *config, const char *sectionName)
     return false;
   myAddedToConfig = true;
   myConfig = config;
-  addOwnParam(KxConfigArg("DistanceFilterMaxValue", &myDistanceFilterMaxValue,
-                          "Largest pixel value at the center of the image for filtering based on blob distance", 0,
-                          INT_MAX),
-              sectionName);
-  addOwnParam(KxConfigArg("DistanceFilterMinValue", &myDistanceFilterMinValue,
-                          "Minimal pixel value at the outer edge of the image for filtering based on blob distance",
-                          0, INT_MAX),
-              sectionName);
-  addOwnParam(KxConfigArg("DistanceFilterBorderWidth", &myDistanceFilterBorderWidth,
-                          "Amount of border around the edge of the image for filtering based on blob distance", 0,
-                          INT_MAX),
-              sectionName);
+  addOwnParam(
+      KxConfigArg(
+          "DistanceFilterMaxValue", &myDistanceFilterMaxValue,
+          "Largest pixel value at the center of the image for filtering based on blob distance", 0,
+          INT_MAX),
+      sectionName);
+  addOwnParam(
+      KxConfigArg(
+          "DistanceFilterMinValue", &myDistanceFilterMinValue,
+          "Minimal pixel value at the outer edge of the image for filtering based on blob distance",
+          0, INT_MAX),
+      sectionName);
+  addOwnParam(
+      KxConfigArg(
+          "DistanceFilterBorderWidth", &myDistanceFilterBorderWidth,
+          "Amount of border around the edge of the image for filtering based on blob distance", 0,
+          INT_MAX),
+      sectionName);
   addOwnParam(KxConfigArg("NormalizationFilterMaxValue", &myNormalizationFilterMaxValue,
-                          "Maximum requested compensation when normalizing the greyscale values", 0, 255),
+                          "Maximum requested compensation when normalizing the greyscale values", 0,
+                          255),
               sectionName);
-  addOwnParam(KxConfigArg("NormalizationFilterBorderWidth", &myNormalizationFilterBorderWidth,
-                          "Amount of border around the edge of the image when normalizing the greyscale values", 0,
-                          INT_MAX),
-              sectionName);
+  addOwnParam(
+      KxConfigArg(
+          "NormalizationFilterBorderWidth", &myNormalizationFilterBorderWidth,
+          "Amount of border around the edge of the image when normalizing the greyscale values", 0,
+          INT_MAX),
+      sectionName);
   config->addParam(KxConfigArg("ThresholdFilterMinimum", &myThresholdFilterMinimum,
-                               "The lowest accepted greyscale value of the original threshold", 0, 255),
+                               "The lowest accepted greyscale value of the original threshold", 0,
+                               255),
                    sectionName, KxPriority::EXPERT);
-  config->addParam(KxConfigArg("ExtraLogging", &myExtraLogging, "True for extra logging"), sectionName,
-                   KxPriority::EXPERT);
+  config->addParam(KxConfigArg("ExtraLogging", &myExtraLogging, "True for extra logging"),
+                   sectionName, KxPriority::EXPERT);
   config->addProcessFileCB(&myProcessFileCB, 0);
   processConfigFile(nullptr, 0);
   return true;
@@ -80,7 +94,10 @@ bool KxVideoAnalyzerCv::processConfigFile(char *, size_t)
 namespace
 {
 /// The radius beyond which a map keeps its edge value.
-int mapRadius(const cv::Mat &map, int border) { return std::max(1, std::min(map.rows, map.cols) / 2 - border); }
+int mapRadius(const cv::Mat &map, int border)
+{
+  return std::max(1, std::min(map.rows, map.cols) / 2 - border);
+}
 
 double relativeSquare(int i, int j, const cv::Mat &map, int radius)
 {
@@ -108,7 +125,8 @@ void KxVideoAnalyzerCv::fillDistanceMap(cv::Mat &map, int maxValue, int minValue
   {
     float *row = map.ptr<float>(j);
     for (int i = 0; i < map.cols; ++i)
-      row[i] = static_cast<float>(maxValue - relativeSquare(i, j, map, radius) * (maxValue - minValue));
+      row[i] =
+          static_cast<float>(maxValue - relativeSquare(i, j, map, radius) * (maxValue - minValue));
   }
 }
 
@@ -125,7 +143,8 @@ void KxVideoAnalyzerCv::makeArray()
   myDistanceMap.release();
   KxVideoAnalyzer::makeArray();
   const int width = getWidth(), height = getHeight();
-  if (width > 0 && height > 0 && myBytesPerPixel == 3 && !myRawImage.empty() && !myAnalyzedImage.empty())
+  if (width > 0 && height > 0 && myBytesPerPixel == 3 && !myRawImage.empty() &&
+      !myAnalyzedImage.empty())
   {
     myColorImage = cv::Mat(height, width, CV_8UC3, myRawImage.data());
     myResultImage = cv::Mat(height, width, CV_8UC3, myAnalyzedImage.data());
@@ -133,15 +152,18 @@ void KxVideoAnalyzerCv::makeArray()
     myGrayImage.create(height, width, CV_8UC1);
     myNormalizationMap.create(height, width, CV_8UC1);
     myDistanceMap.create(height, width, CV_32FC1);
-    fillNormalizationMap(myNormalizationMap, myNormalizationFilterMaxValue, myNormalizationFilterBorderWidth);
-    fillDistanceMap(myDistanceMap, myDistanceFilterMaxValue, myDistanceFilterMinValue, myDistanceFilterBorderWidth);
+    fillNormalizationMap(myNormalizationMap, myNormalizationFilterMaxValue,
+                         myNormalizationFilterBorderWidth);
+    fillDistanceMap(myDistanceMap, myDistanceFilterMaxValue, myDistanceFilterMinValue,
+                    myDistanceFilterBorderWidth);
   }
   KxLog::log(KxLog::Normal, "KxVideoAnalyzerCv::makeArray() complete");
 }
 
 void KxVideoAnalyzerCv::blobsFound(const KxLabelledBlobs &, std::vector<BlobRecord> &) {}
 
-void KxVideoAnalyzerCv::renderBlobs(const KxLabelledBlobs &blobs, const std::vector<BlobRecord> &records)
+void KxVideoAnalyzerCv::renderBlobs(const KxLabelledBlobs &blobs,
+                                    const std::vector<BlobRecord> &records)
 {
   myResultImage.setTo(cv::Scalar::all(0));
   for (const auto &entry : blobs)
@@ -150,13 +172,16 @@ void KxVideoAnalyzerCv::renderBlobs(const KxLabelledBlobs &blobs, const std::vec
     if (l < records.size() && records[l].valid)
       KxBlobLabeller::render(entry.second, myResultImage, cv::Scalar(255, 255, 0),
                              KxBlobLabeller::RENDER_COLOR | KxBlobLabeller::RENDER_CENTROID |
-                                 KxBlobLabeller::RENDER_BOUNDING_BOX | KxBlobLabeller::RENDER_ANGLE);
+                                 KxBlobLabeller::RENDER_BOUNDING_BOX |
+                                 KxBlobLabeller::RENDER_ANGLE);
     else
-      KxBlobLabeller::render(entry.second, myResultImage, cv::Scalar(0, 255, 255), KxBlobLabeller::RENDER_COLOR);
+      KxBlobLabeller::render(entry.second, myResultImage, cv::Scalar(0, 255, 255),
+                             KxBlobLabeller::RENDER_COLOR);
   }
 }
 
-bool KxVideoAnalyzerCv::runFilters(KxImageBlobList *blobs, bool *imageGiven, unsigned char **imageOut)
+bool KxVideoAnalyzerCv::runFilters(KxImageBlobList *blobs, bool *imageGiven,
+                                   unsigned char **imageOut)
 {
   kxCvSerialUnderTsan();
   if (myColorImage.empty() || myBWImage.empty() || myGrayImage.empty() || myResultImage.empty() ||
@@ -166,7 +191,8 @@ bool KxVideoAnalyzerCv::runFilters(KxImageBlobList *blobs, bool *imageGiven, uns
     return false;
   }
   cv::cvtColor(myColorImage, myGrayImage, cv::COLOR_RGB2GRAY);
-  const double t = cv::threshold(myGrayImage, myBWImage, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+  const double t =
+      cv::threshold(myGrayImage, myBWImage, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
   if (myThresholdFilterMinimum >= t)
   {
     if (myExtraLogging)
@@ -198,7 +224,8 @@ bool KxVideoAnalyzerCv::runFilters(KxImageBlobList *blobs, bool *imageGiven, uns
     const double minor = std::sqrt(std::max(0.0, 2 * (b.u20 + b.u02 - root)));
     r.elongated = (minor > 0 ? major / minor : major) > 2;
   }
-  auto mapValue = [this](double x, double y) {
+  auto mapValue = [this](double x, double y)
+  {
     const int col = std::min(std::max(static_cast<int>(x), 0), myDistanceMap.cols - 1);
     const int row = std::min(std::max(static_cast<int>(y), 0), myDistanceMap.rows - 1);
     return static_cast<double>(myDistanceMap.at<float>(row, col));
@@ -253,12 +280,13 @@ bool KxVideoAnalyzerCv::runFilters(KxImageBlobList *blobs, bool *imageGiven, uns
       const BlobRecord &r = records[static_cast<size_t>(entry.first)];
       if (!r.valid)
         continue;
-      blobs->push_back(new KxImageBlobSphCv(&entry.second, r.valid, r.area, r.x, r.y, r.angle, r.elongated,
-                                            myCalibration));
+      blobs->push_back(new KxImageBlobSphCv(&entry.second, r.valid, r.area, r.x, r.y, r.angle,
+                                            r.elongated, myCalibration));
       ++valid;
     }
     if (myExtraLogging)
-      KxLog::log(KxLog::Normal, "KxVideoAnalyzer::findBlobs() found %i valid blobs (%g threshold)", valid, t);
+      KxLog::log(KxLog::Normal, "KxVideoAnalyzer::findBlobs() found %i valid blobs (%g threshold)",
+                 valid, t);
   }
   if (imageOut != nullptr)
     *imageOut = myAnalyzedImage.data();

@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <mutex>
 
-KxVideoJpegSource::KxVideoJpegSource(const char *name, int width, int height, bool parseTimeFromName)
-    : myName(name != nullptr ? name : ""), myWidth(width > 0 ? width : 0), myHeight(height > 0 ? height : 0),
-      myParseTimeFromName(parseTimeFromName)
+KxVideoJpegSource::KxVideoJpegSource(const char *name, int width, int height,
+                                     bool parseTimeFromName)
+    : myName(name != nullptr ? name : ""), myWidth(width > 0 ? width : 0),
+      myHeight(height > 0 ? height : 0), myParseTimeFromName(parseTimeFromName)
 {
   myMutex.setLogName("KxVideoJpegSource::myMutex");
   snprintf(mySourceText, sizeof(mySourceText), "%s", "medium");
@@ -150,8 +151,8 @@ bool KxVideoJpegSource::parseFrameTime(const std::string &path, KxTime *time)
   const size_t dot = middle.rfind('.');
   const std::string secText = (dot == std::string::npos) ? middle : middle.substr(0, dot);
   const std::string msecText = (dot == std::string::npos) ? std::string() : middle.substr(dot + 1);
-  KxLog::log(KxLog::Normal, "%s : \"%s\" (\"%s\", \"%s\")", path.c_str(), middle.c_str(), secText.c_str(),
-             msecText.c_str());
+  KxLog::log(KxLog::Normal, "%s : \"%s\" (\"%s\", \"%s\")", path.c_str(), middle.c_str(),
+             secText.c_str(), msecText.c_str());
   long long sec = 0, msec = 0;
   if (!parseWhole(secText, &sec) || !parseWhole(msecText, &msec))
     return false;
@@ -173,13 +174,17 @@ bool KxVideoJpegSource::updateVideoNow()
   }
   if (!KxUtil::fileExists(path.c_str()))
   {
-    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error reading %s, file not found", path.c_str());
+    KxLog::log(KxLog::Normal,
+               "KxVideoJpegSource::updateVideoNow() error reading %s, file not found",
+               path.c_str());
     return false;
   }
   const int size = KxUtil::getFileSize(path.c_str());
   if (size <= 0)
   {
-    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error reading %s, file size error", path.c_str());
+    KxLog::log(KxLog::Normal,
+               "KxVideoJpegSource::updateVideoNow() error reading %s, file size error",
+               path.c_str());
     return false;
   }
   const size_t wanted = static_cast<size_t>(size);
@@ -188,14 +193,17 @@ bool KxVideoJpegSource::updateVideoNow()
   FILE *file = KxUtil::fopen(path.c_str(), "rb");
   if (file == nullptr)
   {
-    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error reading %s, file open error", path.c_str());
+    KxLog::log(KxLog::Normal,
+               "KxVideoJpegSource::updateVideoNow() error reading %s, file open error",
+               path.c_str());
     return false;
   }
   const size_t got = fread(myFileBuffer.data(), 1, myFileBuffer.size(), file);
   fclose(file);
   if (got < wanted)
   {
-    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error reading %s, read %zu bytes, expected %zu",
+    KxLog::log(KxLog::Normal,
+               "KxVideoJpegSource::updateVideoNow() error reading %s, read %zu bytes, expected %zu",
                path.c_str(), got, wanted);
     return false;
   }
@@ -206,13 +214,16 @@ bool KxVideoJpegSource::updateVideoNow()
   std::lock_guard<KxMutex> lock(myMutex);
   if (myFrame.empty())
   {
-    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error reading %s, no frame size", path.c_str());
+    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error reading %s, no frame size",
+               path.c_str());
     return false;
   }
   unsigned char *decoded = myDecoded.data();
-  if (!decompressJpeg(&decoded, myFileBuffer.data(), got, nullptr, nullptr, false, myWidth, myHeight))
+  if (!decompressJpeg(&decoded, myFileBuffer.data(), got, nullptr, nullptr, false, myWidth,
+                      myHeight))
   {
-    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error decoding %s", path.c_str());
+    KxLog::log(KxLog::Normal, "KxVideoJpegSource::updateVideoNow() error decoding %s",
+               path.c_str());
     return false;
   }
   myFrame.swap(myDecoded);

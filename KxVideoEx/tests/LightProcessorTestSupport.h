@@ -26,23 +26,26 @@ struct Camera
 {
   std::unique_ptr<KxCameraCalibration> cal;
   std::unique_ptr<KxCameraPosition> pos;
-  explicit Camera(const fwtesting::SceneCamera &c = fwtesting::SceneCamera(), const char *name = "LightTestCam")
+  explicit Camera(const fwtesting::SceneCamera &c = fwtesting::SceneCamera(),
+                  const char *name = "LightTestCam")
       : cal(new KxCameraCalibration(name, nullptr, nullptr, nullptr)),
         pos(new KxCameraPosition(name, nullptr, nullptr, nullptr))
   {
     cal->setCenter(c.centerX, c.centerY);
     cal->setPolynomial(c.order, c.poly);
     cal->setAffine(c.affineC, c.affineD, c.affineE);
-    pos->setPosition(c.offsetX, c.offsetY, c.offsetZ, c.headingOffset, c.tiltMagnitude, c.tiltDirection);
+    pos->setPosition(c.offsetX, c.offsetY, c.offsetZ, c.headingOffset, c.tiltMagnitude,
+                     c.tiltDirection);
   }
 };
 
 /// A map file: category, scan extent, then the given lines.
-inline std::string mapText(const std::string &lines, int minX = -5000, int minY = -5000, int maxX = 20000,
-                           int maxY = 20000)
+inline std::string mapText(const std::string &lines, int minX = -5000, int minY = -5000,
+                           int maxX = 20000, int maxY = 20000)
 {
-  return "2D-Map\nMinPos: " + std::to_string(minX) + " " + std::to_string(minY) + "\nMaxPos: " +
-         std::to_string(maxX) + " " + std::to_string(maxY) + "\nNumPoints: 0\n" + lines + "DATA\n";
+  return "2D-Map\nMinPos: " + std::to_string(minX) + " " + std::to_string(minY) +
+         "\nMaxPos: " + std::to_string(maxX) + " " + std::to_string(maxY) + "\nNumPoints: 0\n" +
+         lines + "DATA\n";
 }
 
 /// The objects of a map file, as the map reader reads it back.
@@ -51,7 +54,10 @@ struct ReadMap
   KxMapSimple map{"./"};
   bool ok = false;
   explicit ReadMap(const std::string &path) { ok = map.readFile(path.c_str()); }
-  std::list<KxMapObject *> ofType(const char *type) { return map.findMapObjectsOfType(type, false); }
+  std::list<KxMapObject *> ofType(const char *type)
+  {
+    return map.findMapObjectsOfType(type, false);
+  }
   std::vector<std::string> info(const char *name)
   {
     std::vector<std::string> out;

@@ -24,7 +24,8 @@ public:
   PushSource(int width, int height) : myWidth(width), myHeight(height) {}
 
   /// Hands a frame to every callback; the time is (sec, msec).
-  void push(const std::vector<unsigned char> &frame, int width, int height, long long sec = 1, long long msec = 0)
+  void push(const std::vector<unsigned char> &frame, int width, int height, long long sec = 1,
+            long long msec = 0)
   {
     KxTime t;
     t.setSec(sec);
@@ -81,8 +82,9 @@ struct BlobRecorder
 };
 
 /// A gray frame with bright w x h rectangles centred at the given pixels.
-inline std::vector<unsigned char> spots(int width, int height, const std::vector<std::pair<int, int>> &centres,
-                                        int w, int h, unsigned char background = 40)
+inline std::vector<unsigned char> spots(int width, int height,
+                                        const std::vector<std::pair<int, int>> &centres, int w,
+                                        int h, unsigned char background = 40)
 {
   std::vector<unsigned char> f(static_cast<size_t>(width) * height * 3, background);
   for (const auto &c : centres)

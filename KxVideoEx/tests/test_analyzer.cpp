@@ -129,7 +129,8 @@ TEST(VideoAnalyzer, SnapshotsAreSavedUnderTheFrameTime)
   KxVideoAnalyzer analyzer(&source, nullptr, nullptr, true, nullptr, nullptr);
   analyzer.processConfigFile(nullptr, 0);
   Names raw, analyzed;
-  KxFunctor3C<Names, const char *, const char *, KxTime> rawCB(&raw, &Names::take), analyzedCB(&analyzed, &Names::take);
+  KxFunctor3C<Names, const char *, const char *, KxTime> rawCB(&raw, &Names::take),
+      analyzedCB(&analyzed, &Names::take);
   analyzer.addSnapshotCallback(&rawCB, KxVideoAnalyzer::RAW_DATA_SNAPSHOT);
   analyzer.addSnapshotCallback(&analyzedCB, KxVideoAnalyzer::ANALYZED_SNAPSHOT);
   analyzer.setSnapshotDir(dir.dir().c_str(), KxVideoAnalyzer::RAW_DATA_SNAPSHOT);
@@ -216,10 +217,13 @@ TEST(VideoAnalyzer, OwnLoopAnalysesWhatTheSourceDelivers)
   source.push(videotest::spots(64, 48, {{20, 20}}, 5, 5), 64, 48);
   EXPECT_TRUE(fwtest::waitFor([&] { return blobs.calls >= 1; }, 10000));
   source.push(videotest::spots(64, 48, {{20, 20}, {50, 30}}, 5, 5), 64, 48);
-  EXPECT_TRUE(fwtest::waitFor([&] {
-    std::lock_guard<std::mutex> lock(blobs.mutex);
-    return blobs.last.size() == 2u;
-  }, 10000));
+  EXPECT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        std::lock_guard<std::mutex> lock(blobs.mutex);
+        return blobs.last.size() == 2u;
+      },
+      10000));
   analyzer.stopRunning();
   analyzer.join();
   analyzer.remBlobCallback(&cb);
@@ -261,8 +265,9 @@ TEST(VideoAnalyzer, ConfigurationSetsTheFilters)
   for (unsigned char &b : dimmer)
     if (b == 255)
       b = 200;
-  const std::string path = dir.write("config.txt", "Section Light Video Analysis\n"
-                                                    "Grayscale:GrayThreshold 210\nMinPixelCount 26\n");
+  const std::string path =
+      dir.write("config.txt", "Section Light Video Analysis\n"
+                              "Grayscale:GrayThreshold 210\nMinPixelCount 26\n");
   ASSERT_TRUE(config.parseFile(path.c_str()));
   source.push(dimmer, 64, 48);
   analyzer.analyze();

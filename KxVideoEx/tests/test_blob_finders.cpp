@@ -93,7 +93,8 @@ TEST(BlobFinders, EachDrawnLightOnceAtItsCentre)
     library.analyze();
     for (BlobRecorder *rec : {&fromFilters, &fromLibrary})
     {
-      SCOPED_TRACE(std::string(rec == &fromFilters ? "filter chain" : "image library") + " frame " + name);
+      SCOPED_TRACE(std::string(rec == &fromFilters ? "filter chain" : "image library") + " frame " +
+                   name);
       ASSERT_EQ(rec->last.size(), drawn.size());
       for (const ProjectedLight &p : drawn)
       {
@@ -194,8 +195,9 @@ TEST(BlobFinders, ElongatedSpotsInLineOrCrossedStay)
     KxVideoBlobCallbackTemplate<BlobRecorder> cb(&blobs, &BlobRecorder::take);
     analyzer.addBlobCallback(&cb);
     std::vector<unsigned char> frame = videotest::spots(320, 240, {{150, 120}}, 21, 3);
-    const std::vector<unsigned char> other = layout == 0 ? videotest::spots(320, 240, {{175, 120}}, 21, 3)
-                                                         : videotest::spots(320, 240, {{175, 120}}, 3, 21);
+    const std::vector<unsigned char> other = layout == 0
+                                                 ? videotest::spots(320, 240, {{175, 120}}, 21, 3)
+                                                 : videotest::spots(320, 240, {{175, 120}}, 3, 21);
     for (size_t i = 0; i < frame.size(); ++i)
       frame[i] = std::max(frame[i], other[i]);
     source.push(frame, 320, 240);
@@ -224,9 +226,10 @@ TEST(BlobFinders, ConfigurationRebuildsTheMaps)
   PushSource source(320, 240);
   KxVideoAnalyzerCv analyzer(&source, nullptr, nullptr, "Light Video Analysis", &config);
   EXPECT_EQ(analyzer.getNormalizationMap().at<unsigned char>(0, 0), 255);
-  const std::string path = dir.write("config.txt", "Section Light Video Analysis\n"
-                                                    "NormalizationFilterMaxValue 100\n"
-                                                    "DistanceFilterMaxValue 50\nThresholdFilterMinimum 60\n");
+  const std::string path =
+      dir.write("config.txt", "Section Light Video Analysis\n"
+                              "NormalizationFilterMaxValue 100\n"
+                              "DistanceFilterMaxValue 50\nThresholdFilterMinimum 60\n");
   ASSERT_TRUE(config.parseFile(path.c_str()));
   EXPECT_EQ(analyzer.getThresholdFilterMinimum(), 60);
   EXPECT_EQ(analyzer.getNormalizationMap().at<unsigned char>(0, 0), 100);

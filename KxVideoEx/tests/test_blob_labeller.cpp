@@ -35,7 +35,8 @@ TEST(BlobLabeller, RegionsWithAreaBoxCentroidAndMoments)
   std::vector<cv::Point> polygon;
   ASSERT_TRUE(KxBlobLabeller::outlinePolygon(bar, &polygon));
   ASSERT_EQ(polygon.size(), 4u);
-  auto has = [&](int x, int y) { return std::count(polygon.begin(), polygon.end(), cv::Point(x, y)) == 1; };
+  auto has = [&](int x, int y)
+  { return std::count(polygon.begin(), polygon.end(), cv::Point(x, y)) == 1; };
   EXPECT_TRUE(has(5, 10) && has(14, 10) && has(14, 13) && has(5, 13));
 
   // Colour only: exactly the region's pixels.

@@ -31,7 +31,8 @@ struct SceneCamera
     cal.setCenter(c.centerX, c.centerY);
     cal.setPolynomial(c.order, c.poly);
     cal.setAffine(c.affineC, c.affineD, c.affineE);
-    pos.setPosition(c.offsetX, c.offsetY, c.offsetZ, c.headingOffset, c.tiltMagnitude, c.tiltDirection);
+    pos.setPosition(c.offsetX, c.offsetY, c.offsetZ, c.headingOffset, c.tiltMagnitude,
+                    c.tiltDirection);
   }
 };
 } // namespace
@@ -62,7 +63,8 @@ TEST(ImageBlobSph, ThetaQuadrantsAndNoCalibration)
   struct Case
   {
     double x, y, th;
-  } cases[] = {{0, 5, 90}, {0, -5, 270}, {-5, 0, 180}, {0, 0, 0}, {1, 1, 45}, {-1, -1, 225}, {1, -1, 315}};
+  } cases[] = {{0, 5, 90}, {0, -5, 270},  {-5, 0, 180}, {0, 0, 0},
+               {1, 1, 45}, {-1, -1, 225}, {1, -1, 315}};
   for (const Case &c : cases)
     EXPECT_NEAR(blob.calcTheta(c.x, c.y), c.th, 1e-5) << c.x << " " << c.y;
   // No calibration: tempZ 1 and no affine correction.
@@ -73,7 +75,7 @@ TEST(ImageBlobSph, ThetaQuadrantsAndNoCalibration)
   cal.setAffine(2, 0, 0);
   KxImageBlobSph affine(&cal, nullptr);
   EXPECT_NEAR(affine.calcTheta(2, 1), 45, 1e-5); // x halved before the angle
-  cal.setAffine(0, 1, 0); // det 0
+  cal.setAffine(0, 1, 0);                        // det 0
   LogCapture log;
   EXPECT_EQ(affine.calcTheta(3, 4), 0);
   EXPECT_TRUE(log.contains("Bad affine in calibration"));
@@ -126,7 +128,8 @@ TEST(ImageBlobSph, CornersFindTheLightOnTheCeiling)
   EXPECT_EQ(at[2], light.z);
 
   std::list<KxLineSegment> outline;
-  ASSERT_TRUE(blob.convertToRotatedRect(light.z, KxPose(pose.x, pose.y, pose.th), cam.pos, &outline, false));
+  ASSERT_TRUE(blob.convertToRotatedRect(light.z, KxPose(pose.x, pose.y, pose.th), cam.pos, &outline,
+                                        false));
   ASSERT_EQ(outline.size(), 4u);
   EXPECT_EQ(outline.front().getX1(), outline.back().getX2()); // closed
   EXPECT_NEAR(outline.front().getX1(), blob.getCorner(0)[0], 1e-6);

@@ -117,15 +117,15 @@ TEST(CameraConfig, ConfigurationFileFillsTheMembersAndTheTilt)
   pos.addChangedCB(&cb, 50);
   EXPECT_EQ(cal.getOwnParamNames().size(), 11u);
   EXPECT_EQ(pos.getOwnParamNames().size(), 6u);
-  const std::string path = dir.write("KestrixConfig.txt",
-                                     "Section Skylume Camera Calibration\n"
-                                     "CameraSerialNumber SN-42\n"
-                                     "CameraCenterX 161.5\nCameraCenterY 119.25\nPolynomialOrder 3\n"
-                                     "PolyCoefficient_0 -150\nPolyCoefficient_2 0.002\n"
-                                     "C 1.01\nD 0.02\nE -0.03\n"
-                                     "Section Skylume Camera Position\n"
-                                     "CameraOffsetX 120\nCameraOffsetY -40\nCameraOffsetZ 480\n"
-                                     "CameraOffsetTh 88.5\nCameraTiltX 3\nCameraTiltY 4\n");
+  const std::string path = dir.write(
+      "KestrixConfig.txt", "Section Skylume Camera Calibration\n"
+                           "CameraSerialNumber SN-42\n"
+                           "CameraCenterX 161.5\nCameraCenterY 119.25\nPolynomialOrder 3\n"
+                           "PolyCoefficient_0 -150\nPolyCoefficient_2 0.002\n"
+                           "C 1.01\nD 0.02\nE -0.03\n"
+                           "Section Skylume Camera Position\n"
+                           "CameraOffsetX 120\nCameraOffsetY -40\nCameraOffsetZ 480\n"
+                           "CameraOffsetTh 88.5\nCameraTiltX 3\nCameraTiltY 4\n");
   ASSERT_TRUE(config.parseFile(path.c_str()));
   EXPECT_STREQ(cal.getSerialNumber(), "SN-42");
   EXPECT_EQ(cal.getCenterX(), 161.5);
@@ -151,10 +151,12 @@ TEST(CameraConfig, RefusedConfigurationsAreLogged)
   LogCapture log;
   KxCameraCalibration cal("Cam", "Section", nullptr, nullptr);
   KxCameraPosition pos("Cam", "Section", nullptr, nullptr);
-  EXPECT_TRUE(log.contains("KxCameraCalibration::addToConfig() cannot add camera Cam to null config"));
+  EXPECT_TRUE(
+      log.contains("KxCameraCalibration::addToConfig() cannot add camera Cam to null config"));
   EXPECT_TRUE(log.contains("KxCameraPosition::addToConfig() cannot add camera Cam to null config"));
   pos.addToConfig("", nullptr);
-  EXPECT_TRUE(log.contains("KxCameraPosition::addToConfig() cannot add camera Cam to empty config section name"));
+  EXPECT_TRUE(log.contains(
+      "KxCameraPosition::addToConfig() cannot add camera Cam to empty config section name"));
   char name[64];
   KxCameraCalibration prefixed("Cam", nullptr, "Front", nullptr);
   prefixed.makeConfigParamName(name, sizeof(name), "CameraCenterX");

@@ -113,7 +113,8 @@ TEST(Cluster3d, DensityCentroidAndIds)
 
 TEST(Cluster3d, RotationOfARectangleOfPoints)
 {
-  auto rectangle = [](KxCluster3d &c, double turn) {
+  auto rectangle = [](KxCluster3d &c, double turn)
+  {
     for (int i = -20; i <= 20; ++i)
       for (int j = -5; j <= 5; ++j)
       {

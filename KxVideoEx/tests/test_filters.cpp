@@ -64,8 +64,9 @@ TEST(GrayFilter, ThresholdTable)
     unsigned char in[3];
     bool convert;
     unsigned char out;
-  } cases[] = {{{255, 255, 255}, true, 255}, {{140, 140, 140}, true, 0}, {{141, 141, 141}, true, 0},
-               {{142, 142, 142}, true, 255}, {{255, 255, 255}, false, 254}, {{3, 0, 0}, false, 0}};
+  } cases[] = {{{255, 255, 255}, true, 255},  {{140, 140, 140}, true, 0},
+               {{141, 141, 141}, true, 0},    {{142, 142, 142}, true, 255},
+               {{255, 255, 255}, false, 254}, {{3, 0, 0}, false, 0}};
   for (const Case &c : cases)
   {
     gray.setConvertToBW(c.convert);
@@ -111,7 +112,8 @@ TEST(PixelFilters, AxisMax)
   const char *expected[4] = {"GGGW", "GGGW", "GGGW", "WWWW"};
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(colorAt(img.data(), 4, x, y), expected[y][x] == 'G' ? 0x00FF00 : 0xFFFFFF) << x << "," << y;
+      EXPECT_EQ(colorAt(img.data(), 4, x, y), expected[y][x] == 'G' ? 0x00FF00 : 0xFFFFFF)
+          << x << "," << y;
 }
 
 TEST(BlobFilter, NeighbourDepthBridgesGaps)
@@ -122,9 +124,9 @@ TEST(BlobFilter, NeighbourDepthBridgesGaps)
     int depth;
     size_t blobs;
   } cases[] = {
-      {{"#..#"}, 3, 1},          // two black pixels between: joined
-      {{"#...#"}, 3, 2},         // three: apart
-      {{"#..#"}, 1, 2},          // depth 1 joins only touching pixels
+      {{"#..#"}, 3, 1},                         // two black pixels between: joined
+      {{"#...#"}, 3, 2},                        // three: apart
+      {{"#..#"}, 1, 2},                         // depth 1 joins only touching pixels
       {{"#...", ".#..", "..#.", "...#"}, 1, 1}, // a diagonal chain
       {{"....", "....", "...."}, 3, 0},
   };

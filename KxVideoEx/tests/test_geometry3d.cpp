@@ -64,11 +64,12 @@ TEST(Geometry3d, IsAngleBetween)
     double a, start, end;
     bool expected;
   } cases[] = {
-      {179, 170, -170, true}, {0, 170, -170, false}, {10, 10, 20, false}, {15, 10, 20, true},
+      {179, 170, -170, true}, {0, 170, -170, false},   {10, 10, 20, false}, {15, 10, 20, true},
       {20, 10, 20, false},    {-175, 170, -170, true}, {375, 10, 20, true}, {5, 10, 10, false},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(isAngleBetween(c.a, c.start, c.end), c.expected) << c.a << " " << c.start << " " << c.end;
+    EXPECT_EQ(isAngleBetween(c.a, c.start, c.end), c.expected)
+        << c.a << " " << c.start << " " << c.end;
 }
 
 TEST(Geometry3d, LinesBoxesAndAngles)

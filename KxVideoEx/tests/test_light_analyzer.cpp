@@ -77,7 +77,8 @@ TEST(LightAnalyzer, OnlySphericalBlobsPass)
 {
   LogCapture log;
   KxLightAnalyzer lights(nullptr, nullptr, nullptr, "Lights");
-  EXPECT_TRUE(log.contains("KxLightAnalyzer:  Cannot create light analyzer without a video analyzer"));
+  EXPECT_TRUE(
+      log.contains("KxLightAnalyzer:  Cannot create light analyzer without a video analyzer"));
   lights.requestLights(); // nothing without an analyser
   lights.setSaveSnapshot(true);
   EXPECT_EQ(lights.getSnapshotDir(), "");
@@ -119,7 +120,8 @@ TEST(LightAnalyzer, LogNextBlobsLogsOneFrame)
 TEST(LightAnalyzer, AnalysersDestroyedFirstLeaveNothingDangling)
 {
   PushSource source(64, 48);
-  auto analyzer = std::make_unique<KxVideoAnalyzer>(&source, nullptr, nullptr, true, nullptr, nullptr);
+  auto analyzer =
+      std::make_unique<KxVideoAnalyzer>(&source, nullptr, nullptr, true, nullptr, nullptr);
   analyzer->processConfigFile(nullptr, 0);
   auto lights = std::make_unique<KxLightAnalyzerCv>(analyzer.get(), nullptr, nullptr, "Lights");
   lights->setAnalyzeAlways(true);

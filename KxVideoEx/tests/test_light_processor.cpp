@@ -46,8 +46,10 @@ struct LpRow
 class LpProcessor : public KxC2dLightProcessor
 {
 public:
-  LpProcessor(Camera &cam, KxConfig *config = nullptr, bool snapshots = false, bool imageLibrary = false)
-      : KxC2dLightProcessor(cam.cal.get(), cam.pos.get(), "Light Analysis", config, snapshots, imageLibrary)
+  LpProcessor(Camera &cam, KxConfig *config = nullptr, bool snapshots = false,
+              bool imageLibrary = false)
+      : KxC2dLightProcessor(cam.cal.get(), cam.pos.get(), "Light Analysis", config, snapshots,
+                            imageLibrary)
   {
   }
   ~LpProcessor() override { stopAndJoin("~LpProcessor"); }
@@ -55,9 +57,11 @@ public:
   const char *getProcessorName() override { return "Test"; }
   bool isRayCutAtDrawingHeight() override { return true; }
   double getDrawingLightHeight() override { return 3000; }
-  bool processLightRow(KxLightInfoList *lights, const KxPose &pose, int line, const char *snapshot) override
+  bool processLightRow(KxLightInfoList *lights, const KxPose &pose, int line,
+                       const char *snapshot) override
   {
-    LpRow row{pose.getX(), pose.getY(), pose.getTh(), line, snapshot != nullptr ? snapshot : "", {}, {}};
+    LpRow row{pose.getX(), pose.getY(), pose.getTh(), line, snapshot != nullptr ? snapshot : "",
+              {},          {}};
     for (const KxLightInfo &l : *lights)
       row.lights.emplace_back(l.getCenterTh(), l.getCenterPhi());
     if (!lights->empty())
@@ -117,8 +121,8 @@ KxCluster3d *lpCluster(double x, double y, double z, int n, double spread)
 {
   KxCluster3d *c = new KxCluster3d();
   for (int i = 0; i < n; ++i)
-    c->addPoint(KxPoint3d(x + (n > 1 ? spread * i / (n - 1) - spread / 2 : 0), y, z), 1, i, LP_NO_RAY, -1, -1,
-                LP_NO_RAY, true);
+    c->addPoint(KxPoint3d(x + (n > 1 ? spread * i / (n - 1) - spread / 2 : 0), y, z), 1, i,
+                LP_NO_RAY, -1, -1, LP_NO_RAY, true);
   return c;
 }
 
@@ -184,10 +188,10 @@ TEST(KxCorrected2dProcessor, UniqueNamesSkipTakenOnes)
   EXPECT_TRUE(p.createUniqueObjectName("light", name, sizeof(name))); // no map: any name is free
   EXPECT_STREQ(name, "light0000001");
 
-  const std::string path = dir.write(
-      "m.map", mapText("Cairn: Light 0 0 0.0 \"\" ICON \"light0000002\" 0 0 10 10\n"
-                       "Cairn: Light 0 0 0.0 \"\" ICON \"light0000003\" 0 0 10 10\n"
-                       "Cairn: Goal 0 0 0.0 \"\" ICON \"mPruvCluster0000008\"\n"));
+  const std::string path =
+      dir.write("m.map", mapText("Cairn: Light 0 0 0.0 \"\" ICON \"light0000002\" 0 0 10 10\n"
+                                 "Cairn: Light 0 0 0.0 \"\" ICON \"light0000003\" 0 0 10 10\n"
+                                 "Cairn: Goal 0 0 0.0 \"\" ICON \"mPruvCluster0000008\"\n"));
   ASSERT_TRUE(p.loadMap(path));
   ASSERT_TRUE(p.createUniqueObjectName("light", name, sizeof(name)));
   EXPECT_STREQ(name, "light0000004");
@@ -195,7 +199,8 @@ TEST(KxCorrected2dProcessor, UniqueNamesSkipTakenOnes)
   EXPECT_STREQ(name, "light0000005");
   ASSERT_TRUE(p.createUniqueObjectName("mPruvCluster", name, sizeof(name), 7));
   EXPECT_STREQ(name, "mPruvCluster0000007");
-  ASSERT_TRUE(p.createUniqueObjectName("mPruvCluster", name, sizeof(name), 8)); // taken: next counter value
+  ASSERT_TRUE(
+      p.createUniqueObjectName("mPruvCluster", name, sizeof(name), 8)); // taken: next counter value
   EXPECT_STREQ(name, "mPruvCluster0000001");
   EXPECT_EQ(p.getFirstName("light"), "light0000001");
   EXPECT_FALSE(p.createUniqueObjectName("", name, sizeof(name)));
@@ -243,7 +248,9 @@ struct LpFiles
   {
     c2d = dir.write("scan.c2d", std::string("robot: 1000 0 0\nlights1: 1 ") + LP_LIGHT_RECORD +
                                     "\nrobot: 2000 0 0\nlights1: 0\n");
-    map = dir.write("in.map", mapText("Cairn: Goal 100 200 0.0 \"\" ICON \"G1\"\nCairnInfo: Params \"G1\" 7\n"));
+    map = dir.write(
+        "in.map",
+        mapText("Cairn: Goal 100 200 0.0 \"\" ICON \"G1\"\nCairnInfo: Params \"G1\" 7\n"));
     out = dir.file("out.map");
   }
 };
@@ -273,8 +280,8 @@ TEST(KxC2dLightProcessor, RunResultsAndTheirLists)
     LpProcessor p(cam);
     p.stopAtStage = c.stopAt;
     if (c.names)
-      p.setFileNames(c.c2d ? files.c2d.c_str() : files.dir.file("none.c2d").c_str(), files.map.c_str(),
-                     files.out.c_str());
+      p.setFileNames(c.c2d ? files.c2d.c_str() : files.dir.file("none.c2d").c_str(),
+                     files.map.c_str(), files.out.c_str());
     LogCapture log;
     Outcome outcome;
     ASSERT_EQ(lpRunAsync(p, outcome), 1);
@@ -300,7 +307,8 @@ TEST(KxC2dLightProcessor, EmptyOutputNameOverwritesTheInputMap)
   LpFiles files;
   Camera cam;
   LpProcessor p(cam);
-  p.onStage = [&](int stage) {
+  p.onStage = [&](int stage)
+  {
     if (stage == 1)
       p.addNewCluster(KxPoint3d(500, 600, 2800), 1, 0, nullptr, 2, 0, nullptr);
   };
@@ -325,7 +333,9 @@ TEST(KxC2dLightProcessor, ConstructionWithoutCameraIsHarmless)
   }
   Camera noPos;
   noPos.pos.reset();
-  { LpProcessor p(noPos); }
+  {
+    LpProcessor p(noPos);
+  }
   EXPECT_TRUE(log.contains("KxC2dLightProcessor creation error: camera position not specified"));
 }
 
@@ -337,30 +347,51 @@ TEST(KxC2dLightProcessor, ReadingTheCorrectedScan)
 {
   std::string longLine = "lights1: 400";
   for (int i = 0; i < 400; ++i)
-    longLine += " 10.12345 2.12345 11.12345 3.12345 12.12345 4.12345 13.12345 5.12345 14.12345 6.12345";
+    longLine +=
+        " 10.12345 2.12345 11.12345 3.12345 12.12345 4.12345 13.12345 5.12345 14.12345 6.12345";
   ASSERT_GT(longLine.size(), 30000u);
   struct Case
   {
     const char *what;
     std::string text;
-    std::vector<double> xs;  // x of every handled pose
+    std::vector<double> xs;     // x of every handled pose
     std::vector<size_t> counts; // readings of each
     bool parseError;
   };
   const std::string rec = LP_LIGHT_RECORD;
   const Case cases[] = {
-      {"poses 200 mm apart", "robot: 1000 0 0\nlights1: 0\nrobot: 1200 0 0\nlights1: 0\nrobot: 1300 0 0\nlights1: 0\n",
-       {1000, 1300}, {0, 0}, false},
-      {"first pose near the origin", "robot: 100 100 0\nlights1: 0\nrobot: 1000 0 0\nlights1: 0\n", {1000}, {0}, false},
-      {"upper-case key, second line ignored", "robot: 1000 0 0\nLIGHTS1: 1 " + rec + "\nlights1: 0\n", {1000}, {1},
+      {"poses 200 mm apart",
+       "robot: 1000 0 0\nlights1: 0\nrobot: 1200 0 0\nlights1: 0\nrobot: 1300 0 0\nlights1: 0\n",
+       {1000, 1300},
+       {0, 0},
+       false},
+      {"first pose near the origin",
+       "robot: 100 100 0\nlights1: 0\nrobot: 1000 0 0\nlights1: 0\n",
+       {1000},
+       {0},
+       false},
+      {"upper-case key, second line ignored",
+       "robot: 1000 0 0\nLIGHTS1: 1 " + rec + "\nlights1: 0\n",
+       {1000},
+       {1},
        false},
       {"count 0", "robot: 1000 0 0\nlights1: 0\n", {1000}, {0}, false},
-      {"count 2 with 15 numbers", "robot: 1000 0 0\nlights1: 2 " + rec + " 1 2 3 4 5\n", {}, {}, true},
-      {"line of 30,000 characters", "robot: 1000 0 0\n" + longLine + "\nrobot: 2000 0 0\nlights1: 0\n", {1000, 2000},
-       {400, 0}, false},
-      {"bad pose stops the lines up to the next", "robot: 1000 0 0\nlights1: 0\nrobot: x y\nlights1: 0\n"
-                                                  "robot: 3000 0 0\nlights1: 0\n",
-       {1000, 3000}, {0, 0}, false}};
+      {"count 2 with 15 numbers",
+       "robot: 1000 0 0\nlights1: 2 " + rec + " 1 2 3 4 5\n",
+       {},
+       {},
+       true},
+      {"line of 30,000 characters",
+       "robot: 1000 0 0\n" + longLine + "\nrobot: 2000 0 0\nlights1: 0\n",
+       {1000, 2000},
+       {400, 0},
+       false},
+      {"bad pose stops the lines up to the next",
+       "robot: 1000 0 0\nlights1: 0\nrobot: x y\nlights1: 0\n"
+       "robot: 3000 0 0\nlights1: 0\n",
+       {1000, 3000},
+       {0, 0},
+       false}};
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
@@ -369,7 +400,9 @@ TEST(KxC2dLightProcessor, ReadingTheCorrectedScan)
     LpProcessor p(cam);
     LogCapture log;
     const std::string map = dir.write("m.map", mapText(""));
-    ASSERT_EQ(p.processFile(dir.write("s.c2d", c.text).c_str(), map.c_str(), dir.file("o.map").c_str()), 0);
+    ASSERT_EQ(
+        p.processFile(dir.write("s.c2d", c.text).c_str(), map.c_str(), dir.file("o.map").c_str()),
+        0);
     ASSERT_EQ(p.rows.size(), c.xs.size());
     for (size_t i = 0; i < c.xs.size(); ++i)
     {
@@ -385,8 +418,9 @@ TEST(KxC2dLightProcessor, RecordLayoutFlagsAndSnapshotNames)
   TempDir dir;
   Camera cam;
   LpProcessor p(cam);
-  const std::string text = std::string("robot: 1000 0 370\nguidance: true\nsnapshot: a_1.000.jpg\nlights1: 1 ") +
-                           LP_LIGHT_RECORD + " nan 1 2 3 4 5 6 7 8 9\n";
+  const std::string text =
+      std::string("robot: 1000 0 370\nguidance: true\nsnapshot: a_1.000.jpg\nlights1: 1 ") +
+      LP_LIGHT_RECORD + " nan 1 2 3 4 5 6 7 8 9\n";
   ASSERT_EQ(p.processFile(dir.write("s.c2d", text).c_str(), dir.write("m.map", mapText("")).c_str(),
                           dir.file("o.map").c_str()),
             0);
@@ -424,7 +458,8 @@ std::unique_ptr<KxConfig> lpSnapshotConfig(LpProcessor &p)
   std::unique_ptr<KxConfig> config(new KxConfig());
   p.addToConfig("Light Analysis", config.get());
   TempDir dir;
-  const std::string text = dir.write("c.txt", "Section Light Analysis\nAnalyzeDebugSnapshots true\n");
+  const std::string text =
+      dir.write("c.txt", "Section Light Analysis\nAnalyzeDebugSnapshots true\n");
   EXPECT_TRUE(config->parseFile(text.c_str()));
   return config;
 }
@@ -459,7 +494,8 @@ TEST(KxC2dLightProcessor, SnapshotsAreAnalysedInsteadOfReadings)
       for (const auto &l : row.lights)
       {
         const KxPoint3d got = KxGeometry3d::toCartesian(KxPoint3d(1, l.second, l.first));
-        nearest = std::min(nearest, KxGeometry3d::radToDeg(std::acos(std::min(1.0, got.dot(want)))));
+        nearest =
+            std::min(nearest, KxGeometry3d::radToDeg(std::acos(std::min(1.0, got.dot(want)))));
       }
       EXPECT_LT(nearest, 1.5) << "th " << s.th << " phi " << s.phi;
     }
@@ -476,7 +512,8 @@ TEST(KxC2dLightProcessor, SnapshotDirectoryStaysUnderTheBase)
     if (std::string(value) == "/abs")
     {
       std::string text = fwtest::readAll(scan.c2d);
-      text.replace(0, text.find('\n'), "snapshotDir: " + (scan.dir.path() / "base" / "snaps").string());
+      text.replace(0, text.find('\n'),
+                   "snapshotDir: " + (scan.dir.path() / "base" / "snaps").string());
       fwtest::writeAll(scan.c2d, text);
     }
     Camera cam(scan.scene.camera);
@@ -484,7 +521,8 @@ TEST(KxC2dLightProcessor, SnapshotDirectoryStaysUnderTheBase)
     auto config = lpSnapshotConfig(p);
     p.setBaseDirectory((scan.dir.path() / "base").string().c_str());
     LogCapture log;
-    ASSERT_EQ(p.processFile(scan.c2d.c_str(), scan.map.c_str(), scan.dir.file("out.map").c_str()), 0);
+    ASSERT_EQ(p.processFile(scan.c2d.c_str(), scan.map.c_str(), scan.dir.file("out.map").c_str()),
+              0);
     EXPECT_TRUE(p.rows.empty());
     EXPECT_TRUE(log.contains("refusing snapshot directory"));
   }
@@ -498,7 +536,8 @@ TEST(KxC2dLightProcessor, MergeGobbleAndFilterBounds)
 {
   Camera cam;
   {
-    SCOPED_TRACE("merge: densities within a factor of 2, the later takes over; the bound is strict");
+    SCOPED_TRACE(
+        "merge: densities within a factor of 2, the later takes over; the bound is strict");
     LpClusterProcessor p(cam);
     KxCluster3d *a = lpCluster(0, 0, 3000, 2, 10);
     KxCluster3d *b = lpCluster(50, 50, 3010, 3, 10);
@@ -580,7 +619,8 @@ TEST(KxC2dLightProcessor, NewClustersAndLoggingBounds)
     LpProcessor p(cam);
     const int id = p.updateClusters(KxPoint3d(0, 0, 3000), 1, 0, nullptr, 2, 0, nullptr, true);
     EXPECT_EQ(p.updateClusters(KxPoint3d(1001, 0, 3000), 1, 0, nullptr, 2, 0, nullptr, false), -1);
-    EXPECT_EQ(p.updateClusters(KxPoint3d(1000, 0, 3000), 1, 0, nullptr, 2, 0, nullptr, false), id); // inclusive
+    EXPECT_EQ(p.updateClusters(KxPoint3d(1000, 0, 3000), 1, 0, nullptr, 2, 0, nullptr, false),
+              id); // inclusive
   }
   LpProcessor p(cam);
   const int id = p.addNewCluster(KxPoint3d(0, 0, 3000), 1, 0, nullptr, 2, 0, nullptr);
@@ -590,17 +630,19 @@ TEST(KxC2dLightProcessor, NewClustersAndLoggingBounds)
     int line, cluster;
     bool logged;
   };
-  const Case cases[] = {{-1, -1, -1, -1, 100, -1, false}, {-1, -1, -1, -1, -2, id, false},
-                        {100, -1, -1, -1, 99, -1, false}, {100, -1, -1, -1, 100, -1, true},
-                        {100, -1, -1, -1, 5000, -1, true}, {10, 20, -1, -1, 20, -1, true},
-                        {10, 20, -1, -1, 21, -1, false},  {-1, 50, -1, -1, 50, -1, true},
-                        {-1, 50, -1, -1, 51, -1, false},  {-1, -1, id, id, -2, id, true},
-                        {-1, -1, id + 1, id + 5, -2, id, false}, {-1, -1, id, id, -2, id + 1000, false}};
+  const Case cases[] = {
+      {-1, -1, -1, -1, 100, -1, false},        {-1, -1, -1, -1, -2, id, false},
+      {100, -1, -1, -1, 99, -1, false},        {100, -1, -1, -1, 100, -1, true},
+      {100, -1, -1, -1, 5000, -1, true},       {10, 20, -1, -1, 20, -1, true},
+      {10, 20, -1, -1, 21, -1, false},         {-1, 50, -1, -1, 50, -1, true},
+      {-1, 50, -1, -1, 51, -1, false},         {-1, -1, id, id, -2, id, true},
+      {-1, -1, id + 1, id + 5, -2, id, false}, {-1, -1, id, id, -2, id + 1000, false}};
   for (const Case &c : cases)
   {
     p.setLogBounds(c.minLine, c.maxLine, c.minId, c.maxId);
     EXPECT_EQ(p.isLogged(c.line, c.cluster), c.logged)
-        << c.minLine << " " << c.maxLine << " " << c.minId << " " << c.maxId << " at " << c.line << " " << c.cluster;
+        << c.minLine << " " << c.maxLine << " " << c.minId << " " << c.maxId << " at " << c.line
+        << " " << c.cluster;
   }
 }
 
@@ -611,18 +653,20 @@ TEST(KxC2dLightProcessor, NewClustersAndLoggingBounds)
 TEST(KxC2dLightProcessor, RunLeavesOnlyLightsAndTheirDefinition)
 {
   LpFiles files;
-  fwtest::writeAll(files.map, mapText(std::string("MapInfo: ") + KxC2dLightProcessor::READINGS_TYPE_LINE + "\n" +
-                                      "MapInfo: " + KxC2dLightProcessor::INT_SET_TYPE_LINE + "\n" +
-                                      "MapInfo: GoalType Name=Goal\n"
-                                      "Cairn: Goal 100 200 0.0 \"\" ICON \"G1\"\n"
-                                      "Cairn: mPruvReadings 0 0 0.0 \"\" ICON \"mPruvReadings0000004\"\n"
-                                      "Cairn: Light 0 0 0.0 \"\" ICON \"light0000009\" 0 0 10 10\n"
-                                      "CairnInfo: Params \"G1\" 7\n"
-                                      "CairnInfo: PolyPointsZ \"mPruvReadings0000004\" 3000 1 5 5\n"
-                                      "CairnInfo: Params \"light0000009\" 2700\n"));
+  fwtest::writeAll(files.map,
+                   mapText(std::string("MapInfo: ") + KxC2dLightProcessor::READINGS_TYPE_LINE +
+                           "\n" + "MapInfo: " + KxC2dLightProcessor::INT_SET_TYPE_LINE + "\n" +
+                           "MapInfo: GoalType Name=Goal\n"
+                           "Cairn: Goal 100 200 0.0 \"\" ICON \"G1\"\n"
+                           "Cairn: mPruvReadings 0 0 0.0 \"\" ICON \"mPruvReadings0000004\"\n"
+                           "Cairn: Light 0 0 0.0 \"\" ICON \"light0000009\" 0 0 10 10\n"
+                           "CairnInfo: Params \"G1\" 7\n"
+                           "CairnInfo: PolyPointsZ \"mPruvReadings0000004\" 3000 1 5 5\n"
+                           "CairnInfo: Params \"light0000009\" 2700\n"));
   Camera cam;
   LpProcessor p(cam);
-  p.onStage = [&](int stage) {
+  p.onStage = [&](int stage)
+  {
     if (stage == 1)
     {
       p.addNewCluster(KxPoint3d(500, 600, 2800), 1, 0, nullptr, 2, 0, nullptr);
@@ -635,10 +679,12 @@ TEST(KxC2dLightProcessor, RunLeavesOnlyLightsAndTheirDefinition)
   EXPECT_EQ(back.ofType("Light").size(), 2u);
   EXPECT_EQ(back.ofType("mPruvReadings").size(), 0u);
   EXPECT_EQ(back.ofType("Goal").size(), 1u);
-  EXPECT_EQ(back.info("MapInfo:"), (std::vector<std::string>{"GoalType Name=Goal", KxC2dLightProcessor::LIGHT_TYPE_LINE,
-                                                              KxC2dLightProcessor::LIGHT_HEIGHT_LINE}));
-  EXPECT_EQ(back.info("CairnInfo:"), (std::vector<std::string>{"Params \"G1\" 7", "Params \"light0000001\" 2800",
-                                                                "Params \"light0000002\" 3100"}));
+  EXPECT_EQ(back.info("MapInfo:"),
+            (std::vector<std::string>{"GoalType Name=Goal", KxC2dLightProcessor::LIGHT_TYPE_LINE,
+                                      KxC2dLightProcessor::LIGHT_HEIGHT_LINE}));
+  EXPECT_EQ(back.info("CairnInfo:"),
+            (std::vector<std::string>{"Params \"G1\" 7", "Params \"light0000001\" 2800",
+                                      "Params \"light0000002\" 3100"}));
   const KxMapObject *light = back.ofType("Light").front();
   EXPECT_TRUE(light->hasFromTo());
   EXPECT_EQ(light->getFromPose().getX(), 500); // a cluster of one point: its own spot
@@ -646,7 +692,8 @@ TEST(KxC2dLightProcessor, RunLeavesOnlyLightsAndTheirDefinition)
   EXPECT_STREQ(KxCorrected2dProcessor::findIntSetTypeName("Stage2Cluster"), "mPruvIntSet");
   EXPECT_STREQ(KxCorrected2dProcessor::findClusterReadingsTypeName("Stage1FilteredCluster", true),
                "mPruvExcludedReadings");
-  EXPECT_STREQ(KxCorrected2dProcessor::findReadingsTypeName("mPruvReadings", false), "mPruvReadings");
+  EXPECT_STREQ(KxCorrected2dProcessor::findReadingsTypeName("mPruvReadings", false),
+               "mPruvReadings");
   EXPECT_EQ(KxCorrected2dProcessor::findIntSetTypeName("Nothing"), nullptr);
 
   // Another run of the same object gives the same lights (its own clusters only).
@@ -670,7 +717,8 @@ TEST(KxC2dLightProcessor, DebugReadingsObjectsListFiftyPoints)
   Camera cam;
   LpProcessor p(cam);
   p.setDebug(true);
-  p.onStage = [&](int stage) {
+  p.onStage = [&](int stage)
+  {
     if (stage != 1)
       return;
     std::list<KxPoint3d> points;
@@ -692,19 +740,21 @@ TEST(KxC2dLightProcessor, DebugReadingsObjectsListFiftyPoints)
     }
   EXPECT_TRUE(found);
   const std::vector<std::string> info = back.info("MapInfo:");
-  EXPECT_NE(std::find(info.begin(), info.end(), KxC2dLightProcessor::READINGS_TYPE_LINE), info.end());
+  EXPECT_NE(std::find(info.begin(), info.end(), KxC2dLightProcessor::READINGS_TYPE_LINE),
+            info.end());
 }
 
 TEST(KxC2dLightProcessor, ProcessMapUpgradesOldLights)
 {
   TempDir dir;
-  const std::string oldDefinition =
-      "MapInfo: SectorType Name=Light \"Label=Light\" \"Desc=Overhead light\" Color0=0x50CCCC IsData=1\n";
-  const std::string path =
-      dir.write("old.map", mapText(oldDefinition + "Cairn: Goal 100 200 0.0 \"\" ICON \"G1\"\n"
-                                                   "Cairn: Light 0 0 15.0 \"Z = 2800\" ICON \"Old1\" 10 20 300 400\n"
-                                                   "Cairn: Light 0 0 0.0 \"no height\" ICON \"Old2\" 0 0 50 50\n"
-                                                   "CairnInfo: Params \"G1\" 7\n"));
+  const std::string oldDefinition = "MapInfo: SectorType Name=Light \"Label=Light\" "
+                                    "\"Desc=Overhead light\" Color0=0x50CCCC IsData=1\n";
+  const std::string path = dir.write(
+      "old.map",
+      mapText(oldDefinition + "Cairn: Goal 100 200 0.0 \"\" ICON \"G1\"\n"
+                              "Cairn: Light 0 0 15.0 \"Z = 2800\" ICON \"Old1\" 10 20 300 400\n"
+                              "Cairn: Light 0 0 0.0 \"no height\" ICON \"Old2\" 0 0 50 50\n"
+                              "CairnInfo: Params \"G1\" 7\n"));
   Camera cam;
   LpProcessor p(cam);
   LogCapture log;
@@ -724,7 +774,8 @@ TEST(KxC2dLightProcessor, ProcessMapUpgradesOldLights)
   ASSERT_NE(kept, nullptr); // a light without a height is kept as it was
   EXPECT_STREQ(kept->getName(), "Old2");
   EXPECT_STREQ(kept->getDescription(), "no height");
-  EXPECT_EQ(back.info("CairnInfo:"), (std::vector<std::string>{"Params \"G1\" 7", "Params \"light0000001\" 2800"}));
+  EXPECT_EQ(back.info("CairnInfo:"),
+            (std::vector<std::string>{"Params \"G1\" 7", "Params \"light0000001\" 2800"}));
   const std::vector<std::string> info = back.info("MapInfo:");
   ASSERT_EQ(info.size(), 2u);
   EXPECT_STREQ(info[1].c_str(), KxC2dLightProcessor::LIGHT_HEIGHT_LINE);
@@ -757,12 +808,15 @@ TEST(KxC2dLightProcessor, ParametersAreDeclaredOnceAndBounded)
   for (const KxConfigArg &arg : *section->getParams())
     names.push_back(arg.getName());
   EXPECT_EQ(names, (std::vector<std::string>{"IsAddDebugMapObjects", "IsAddDebugSecondaryObjects",
-                                             "DebugMinRobotDistance", "DrawingDataTimeout", "AnalyzeDebugSnapshots",
-                                             "SaveAnalyzedSnapshots", "3d:MinLineNumToLog", "3d:MaxLineNumToLog",
+                                             "DebugMinRobotDistance", "DrawingDataTimeout",
+                                             "AnalyzeDebugSnapshots", "SaveAnalyzedSnapshots",
+                                             "3d:MinLineNumToLog", "3d:MaxLineNumToLog",
                                              "3d:MinClusterIdToLog", "3d:MaxClusterIdToLog"}));
   TempDir dir;
-  config.parseFile(dir.write("a.txt", "Section Light Analysis\nDebugMinRobotDistance 500\n").c_str());
+  config.parseFile(
+      dir.write("a.txt", "Section Light Analysis\nDebugMinRobotDistance 500\n").c_str());
   EXPECT_EQ(p.debugMinRobotDistance(), 500);
-  config.parseFile(dir.write("b.txt", "Section Light Analysis\nDebugMinRobotDistance 10001\n").c_str(), true);
+  config.parseFile(
+      dir.write("b.txt", "Section Light Analysis\nDebugMinRobotDistance 10001\n").c_str(), true);
   EXPECT_EQ(p.debugMinRobotDistance(), 500);
 }

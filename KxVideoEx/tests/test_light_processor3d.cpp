@@ -41,7 +41,8 @@ struct L3Setup
                    const fwtesting::SceneCamera &camera = fwtesting::SceneCamera())
       : cam(camera)
   {
-    p.reset(new KxC2dLightProcessor3d(cam.cal.get(), cam.pos.get(), "Light Analysis", &config, snapshots, true));
+    p.reset(new KxC2dLightProcessor3d(cam.cal.get(), cam.pos.get(), "Light Analysis", &config,
+                                      snapshots, true));
     set(params);
   }
   void set(const std::string &params)
@@ -56,7 +57,8 @@ struct L3Setup
 using Light = KxC2dLightProcessor::KxLightInfo;
 
 /// The saved reading of a light from a pose, as the robot writes it.
-std::vector<Light> l3Readings(const CeilingLightScene &scene, KxCameraCalibration *cal, const ScenePose &pose)
+std::vector<Light> l3Readings(const CeilingLightScene &scene, KxCameraCalibration *cal,
+                              const ScenePose &pose)
 {
   std::vector<Light> out;
   for (const SceneLight &l : scene.lights)
@@ -95,7 +97,8 @@ std::vector<L3Found> l3Lights(const std::string &path)
     {
       KxArgumentBuilder args;
       args.addPlain(line.c_str());
-      if (args.getArgc() == 3 && std::string(args.getArg(1)) == std::string("\"") + o->getName() + "\"")
+      if (args.getArgc() == 3 &&
+          std::string(args.getArg(1)) == std::string("\"") + o->getName() + "\"")
         f.z = args.getArgDouble(2);
     }
     found.push_back(f);
@@ -112,13 +115,13 @@ struct L3LoopScan
   std::string c2d, map, out;
   L3LoopScan()
   {
-    scene.lights = {{1000, 600, 2900}, {3000, 500, 3100}, {5000, 600, 3000},
+    scene.lights = {{1000, 600, 2900},  {3000, 500, 3100},  {5000, 600, 3000},
                     {5000, 2400, 2800}, {3000, 2500, 3200}, {1000, 2400, 3000}};
     const double corners[5][2] = {{300, 0}, {6000, 0}, {6000, 3000}, {0, 3000}, {0, 300}};
     for (int side = 0; side < 4; ++side)
     {
-      std::vector<ScenePose> part = CeilingLightScene::straightPath(corners[side][0], corners[side][1],
-                                                                    corners[side + 1][0], corners[side + 1][1], 20);
+      std::vector<ScenePose> part = CeilingLightScene::straightPath(
+          corners[side][0], corners[side][1], corners[side + 1][0], corners[side + 1][1], 20);
       path.insert(path.end(), part.begin(), part.end() - 1);
     }
     c2d = scene.writeCorrectedScan((dir.path() / "base").string(), path, "snaps");
@@ -170,15 +173,17 @@ TEST(KxC2dLightProcessor3d, WhichLightsCount)
       {"", 0, 2, true, false},
       {"3d:MinPhi 10\n", 0, 3, true, false}, // overhead
       {"3d:MinPhi 10\n", 0, 5, false, false},
-      {"3d:View1MinTh 20\n3d:View1MaxTh 20\n", 0, 10, true, false}, // no viewport
-      {"3d:View1MinTh -45\n3d:View1MaxTh 45\n", 0, 10, false, false},  // heading offset 90
+      {"3d:View1MinTh 20\n3d:View1MaxTh 20\n", 0, 10, true, false},   // no viewport
+      {"3d:View1MinTh -45\n3d:View1MaxTh 45\n", 0, 10, false, false}, // heading offset 90
       {"3d:View1MinTh -45\n3d:View1MaxTh 45\n", -90, 10, true, false},
-      {"3d:View1MinTh -45\n3d:View1MaxTh 45\n3d:View2MinTh 80\n3d:View2MaxTh 100\n", 0, 10, true, false},
+      {"3d:View1MinTh -45\n3d:View1MaxTh 45\n3d:View2MinTh 80\n3d:View2MaxTh 100\n", 0, 10, true,
+       false},
       {"3d:View1MinTh -45\n3d:View1MaxTh 45\n3d:ViewThStateTags guidance\n", 0, 10, true, false},
       {"3d:View1MinTh -45\n3d:View1MaxTh 45\n3d:ViewThStateTags guidance\n", 0, 10, false, true}};
   for (const Case &c : cases)
   {
-    SCOPED_TRACE(std::string(c.params) + " phi " + std::to_string(c.phi) + " th " + std::to_string(c.th));
+    SCOPED_TRACE(std::string(c.params) + " phi " + std::to_string(c.phi) + " th " +
+                 std::to_string(c.th));
     L3Setup s(c.params);
     if (c.guidance)
       s.p->setStateFlag("guidance: ", 1);
@@ -206,17 +211,21 @@ TEST(KxC2dLightProcessor3d, IntersectionsAndRays)
                               {{0, 0, 2600}, {0, 0, 2400}, false},
                               {{0, 0, 3400}, {0, 0, 3600}, false}};
   for (const Segment &seg : segments)
-    EXPECT_EQ(s.p->isIntersectionValid(KxLineSegment3d(seg.a, seg.b), -1), seg.valid) << seg.b[0] << " " << seg.b[2];
+    EXPECT_EQ(s.p->isIntersectionValid(KxLineSegment3d(seg.a, seg.b), -1), seg.valid)
+        << seg.b[0] << " " << seg.b[2];
 
   Light up(s.cam.cal.get(), 0, 0);
-  const KxLineSegment3d ray = s.p->getLightRay(KxPose(100, 200, 0), &up, false, false, "Stage%iLightLine", -1);
+  const KxLineSegment3d ray =
+      s.p->getLightRay(KxPose(100, 200, 0), &up, false, false, "Stage%iLightLine", -1);
   EXPECT_NEAR(ray.getStart()[0], 100, 1e-6);
   EXPECT_NEAR(ray.getStart()[2], 500, 1e-6);
   EXPECT_NEAR(ray.getEnd()[2], 3000, 1e-6); // cut at the drawing height
-  const KxLineSegment3d again = s.p->getLightRay(KxPose(5000, 0, 0), &up, false, false, "Stage%iLightLine", -1);
+  const KxLineSegment3d again =
+      s.p->getLightRay(KxPose(5000, 0, 0), &up, false, false, "Stage%iLightLine", -1);
   EXPECT_EQ(again.getStart(), ray.getStart()); // cached
   Light down(s.cam.cal.get(), 0, 120);
-  const KxLineSegment3d low = s.p->getLightRay(KxPose(), &down, false, false, "Stage%iLightLine", -1);
+  const KxLineSegment3d low =
+      s.p->getLightRay(KxPose(), &down, false, false, "Stage%iLightLine", -1);
   EXPECT_NEAR(KxGeometry3d::segmentLength(low), 5000, 1e-6);
 }
 
@@ -237,8 +246,9 @@ TEST(KxC2dLightProcessor3d, WhichPosesAreCompared)
   const Case cases[] = {{1000, "", 1},
                         {400, "", 0},
                         {6000, "3d:MaxPhi 80\n3d:MaxDistanceFromRobotToLightPoint 10000\n", 0},
-                        {6000, "3d:MaxPhi 80\n3d:MaxDistanceFromRobotToLightPoint 10000\n"
-                               "3d:InitialMaxRobotDistance 7000\n",
+                        {6000,
+                         "3d:MaxPhi 80\n3d:MaxDistanceFromRobotToLightPoint 10000\n"
+                         "3d:InitialMaxRobotDistance 7000\n",
                          1}};
   for (const Case &c : cases)
   {
@@ -265,7 +275,10 @@ namespace
 class L3AtStage : public KxC2dLightProcessor3d
 {
 public:
-  explicit L3AtStage(Camera &cam) : KxC2dLightProcessor3d(cam.cal.get(), cam.pos.get(), "", nullptr, false, false) {}
+  explicit L3AtStage(Camera &cam)
+      : KxC2dLightProcessor3d(cam.cal.get(), cam.pos.get(), "", nullptr, false, false)
+  {
+  }
   void setStage(int stage) { myStage = stage; }
 };
 } // namespace
@@ -304,7 +317,8 @@ namespace
 class L3Stopping : public KxC2dLightProcessor3d
 {
 public:
-  L3Stopping(Camera &cam, int n) : KxC2dLightProcessor3d(cam.cal.get(), cam.pos.get(), "", nullptr, false, false), myN(n)
+  L3Stopping(Camera &cam, int n)
+      : KxC2dLightProcessor3d(cam.cal.get(), cam.pos.get(), "", nullptr, false, false), myN(n)
   {
   }
   ~L3Stopping() override { stopAndJoin("~L3Stopping"); }
@@ -314,7 +328,8 @@ public:
       stopRunning();
     return KxC2dLightProcessor3d::isLightValid(light, pose, line);
   }
-  bool processLightRow(KxLightInfoList *lights, const KxPose &pose, int line, const char *snapshot) override
+  bool processLightRow(KxLightInfoList *lights, const KxPose &pose, int line,
+                       const char *snapshot) override
   {
     ++rows;
     return KxC2dLightProcessor3d::processLightRow(lights, pose, line, snapshot);
@@ -363,19 +378,22 @@ TEST(KxC2dLightProcessor3d, FindsTheLightsOfALoopFromSnapshots)
   L3LoopScan scan;
   // The readings lie: only the snapshots tell where the lights are.
   std::string text = fwtest::readAll(scan.c2d);
-  for (size_t at = text.find("lights1: "); at != std::string::npos; at = text.find("lights1: ", at + 1))
+  for (size_t at = text.find("lights1: "); at != std::string::npos;
+       at = text.find("lights1: ", at + 1))
     text.replace(at, text.find('\n', at) - at, "lights1: 0");
   fwtest::writeAll(scan.c2d, text);
   Camera cam(scan.scene.camera);
   KxConfig config;
   KxC2dLightProcessor3d p(cam.cal.get(), cam.pos.get(), "Light Analysis", &config, true, true);
   TempDir dir;
-  ASSERT_TRUE(config.parseFile(dir.write("c.txt", "Section Light Analysis\nAnalyzeDebugSnapshots true\n").c_str()));
+  ASSERT_TRUE(config.parseFile(
+      dir.write("c.txt", "Section Light Analysis\nAnalyzeDebugSnapshots true\n").c_str()));
   p.setBaseDirectory((scan.dir.path() / "base").string().c_str());
   ASSERT_EQ(p.processFile(scan.c2d.c_str(), scan.map.c_str(), scan.out.c_str()), 0);
   double maxXY = 0, maxZ = 0;
   scan.check(l3Lights(scan.out), &maxXY, &maxZ);
-  printf("lights from snapshots: largest error %.1f mm in x or y, %.1f mm in height\n", maxXY, maxZ);
+  printf("lights from snapshots: largest error %.1f mm in x or y, %.1f mm in height\n", maxXY,
+         maxZ);
 }
 
 TEST(KxC2dLightProcessor3d, ClustersWithoutShapeGiveNoLight)

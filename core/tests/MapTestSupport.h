@@ -46,12 +46,18 @@ inline void writeBytes(const std::string &path, const std::string &bytes)
   fwtest::writeAll(path, bytes);
 }
 
-inline std::string readBytes(const std::string &path) { return fwtest::readAll(path); }
+inline std::string readBytes(const std::string &path)
+{
+  return fwtest::readAll(path);
+}
 
 using fwtest::generateMap;
 using fwtest::MapRecipe;
 using fwtest::md5OfBytes;
-inline std::string hex(const unsigned char *digest) { return fwtest::hexDigest(digest); }
+inline std::string hex(const unsigned char *digest)
+{
+  return fwtest::hexDigest(digest);
+}
 } // namespace maptest
 
 #endif

@@ -40,7 +40,12 @@ TEST(KxArgumentBuilderTest, SplitsTextAsTheTableSays)
 {
   const AddCase cases[] = {
       {"  alpha beta\tgamma ", 0, false, false, {"alpha", "beta", "gamma"}, "alpha beta gamma"},
-      {"say \"hello world\"", 0, false, false, {"say", "\"hello", "world\""}, "say \"hello world\""},
+      {"say \"hello world\"",
+       0,
+       false,
+       false,
+       {"say", "\"hello", "world\""},
+       "say \"hello world\""},
       {"say \"hello world\"", 0, false, true, {"say", "\"hello world\""}, "say \"hello world\""},
       {"host:7272", ':', false, false, {"host", "7272"}, "host:7272"},
       {"a\\ b", 0, false, false, {"a b"}, "a b"},

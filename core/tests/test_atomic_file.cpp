@@ -248,20 +248,20 @@ TEST(KxAtomicFileTest, KeptReplacedFileIsTheOldOneAndOnlyThat)
     const char *held; // what the held file reads, or null for none
   };
   const Case cases[] = {
-    {"regular", true, [](TempDir &d) { d.write("a.txt", "old\n"); }, KxAtomicFile::WRITE_LINK_TARGET,
-     true, "old\n"},
-    {"notAsked", false, [](TempDir &d) { d.write("a.txt", "old\n"); },
-     KxAtomicFile::WRITE_LINK_TARGET, true, nullptr},
-    {"noTarget", true, [](TempDir &) {}, KxAtomicFile::WRITE_LINK_TARGET, true, nullptr},
-    {"linkReplaced", true,
-     [](TempDir &d)
-     {
-       d.write("outside.txt", "keep\n");
-       fs::create_symlink(d.file("outside.txt"), d.file("a.txt"));
-     },
-     KxAtomicFile::REPLACE_LINK, true, nullptr},
-    {"renameFails", true, [](TempDir &d) { fs::create_directories(d.file("a.txt") + "/inner"); },
-     KxAtomicFile::WRITE_LINK_TARGET, false, nullptr},
+      {"regular", true, [](TempDir &d) { d.write("a.txt", "old\n"); },
+       KxAtomicFile::WRITE_LINK_TARGET, true, "old\n"},
+      {"notAsked", false, [](TempDir &d) { d.write("a.txt", "old\n"); },
+       KxAtomicFile::WRITE_LINK_TARGET, true, nullptr},
+      {"noTarget", true, [](TempDir &) {}, KxAtomicFile::WRITE_LINK_TARGET, true, nullptr},
+      {"linkReplaced", true,
+       [](TempDir &d)
+       {
+         d.write("outside.txt", "keep\n");
+         fs::create_symlink(d.file("outside.txt"), d.file("a.txt"));
+       },
+       KxAtomicFile::REPLACE_LINK, true, nullptr},
+      {"renameFails", true, [](TempDir &d) { fs::create_directories(d.file("a.txt") + "/inner"); },
+       KxAtomicFile::WRITE_LINK_TARGET, false, nullptr},
   };
   for (const Case &c : cases)
   {
@@ -392,39 +392,39 @@ TEST(KxAtomicFileTest, AFailedSaveKeepsTheOldFileAndGivesTheReason)
     int error;
   };
   const Case cases[] = {
-    {"copyOnAFullDisk",
-     [](TempDir &d, std::string *reason)
-     {
-       KxAtomicFile file(d.file("a.txt"));
-       const bool ok = file.copyFrom(d.file("big.txt"));
-       *reason = file.getReason();
-       return ok;
-     },
-     true, EFBIG},
-    {"copyOfAMissingSource",
-     [](TempDir &d, std::string *reason)
-     {
-       KxAtomicFile file(d.file("a.txt"));
-       const bool ok = file.copyFrom(d.file("missing.txt"));
-       EXPECT_STREQ("read", file.getFailedStep());
-       EXPECT_NE(std::string::npos, file.getErrorText().find(d.file("missing.txt")));
-       *reason = file.getReason();
-       return ok;
-     },
-     false, ENOENT},
-    {"mapOnAFullDisk",
-     [](TempDir &d, std::string *reason)
-     {
-       KxMapSimple map;
-       std::vector<KxPose> points;
-       for (int i = 0; i < 5000; ++i)
-         points.push_back(KxPose(i, 2 * i, 0));
-       map.setPoints(&points, "");
-       const bool ok = map.writeFile(d.file("a.txt").c_str());
-       *reason = map.getWriteReason();
-       return ok;
-     },
-     true, EFBIG},
+      {"copyOnAFullDisk",
+       [](TempDir &d, std::string *reason)
+       {
+         KxAtomicFile file(d.file("a.txt"));
+         const bool ok = file.copyFrom(d.file("big.txt"));
+         *reason = file.getReason();
+         return ok;
+       },
+       true, EFBIG},
+      {"copyOfAMissingSource",
+       [](TempDir &d, std::string *reason)
+       {
+         KxAtomicFile file(d.file("a.txt"));
+         const bool ok = file.copyFrom(d.file("missing.txt"));
+         EXPECT_STREQ("read", file.getFailedStep());
+         EXPECT_NE(std::string::npos, file.getErrorText().find(d.file("missing.txt")));
+         *reason = file.getReason();
+         return ok;
+       },
+       false, ENOENT},
+      {"mapOnAFullDisk",
+       [](TempDir &d, std::string *reason)
+       {
+         KxMapSimple map;
+         std::vector<KxPose> points;
+         for (int i = 0; i < 5000; ++i)
+           points.push_back(KxPose(i, 2 * i, 0));
+         map.setPoints(&points, "");
+         const bool ok = map.writeFile(d.file("a.txt").c_str());
+         *reason = map.getWriteReason();
+         return ok;
+       },
+       true, EFBIG},
   };
   for (const Case &c : cases)
   {

@@ -54,10 +54,10 @@ public:
   {
     std::lock_guard<std::mutex> lock(myMutex);
     const uint8_t *b = reinterpret_cast<const uint8_t *>(packet->getBuf());
-    Got got{packet->getCommand(), packet->getArrival(),
-            Bytes(b + packet->getReadLength(),
-                  b + packet->getReadLength() + packet->getDataLength()),
-            KxThread::self()};
+    Got got{
+        packet->getCommand(), packet->getArrival(),
+        Bytes(b + packet->getReadLength(), b + packet->getReadLength() + packet->getDataLength()),
+        KxThread::self()};
     myGot.push_back(got);
   }
   std::vector<Got> got()
@@ -100,21 +100,24 @@ protected:
     update.flags = "RETURN_SINGLE|SLOW";
     updateCommand = server.addData(update);
     gotoCommand = server.addData("gotoPose", "drive to a pose");
-    server.onRequest("update", [this](const RobotServer::Request &, Bytes &reply) {
-      reply = BodyWriter().u32(static_cast<uint32_t>(++updates));
-      return true;
-    });
-    server.onRequest("gotoPose", [](const RobotServer::Request &request, Bytes &reply) {
-      reply = request.body;
-      return true;
-    });
+    server.onRequest("update",
+                     [this](const RobotServer::Request &, Bytes &reply)
+                     {
+                       reply = BodyWriter().u32(static_cast<uint32_t>(++updates));
+                       return true;
+                     });
+    server.onRequest("gotoPose",
+                     [](const RobotServer::Request &request, Bytes &reply)
+                     {
+                       reply = request.body;
+                       return true;
+                     });
     ASSERT_TRUE(server.start());
   }
 
   bool connect(KxClientBase &client, const char *password = "secret")
   {
-    return client.blockingConnect("127.0.0.1", server.port(), true, "operator",
-                                  password);
+    return client.blockingConnect("127.0.0.1", server.port(), true, "operator", password);
   }
 
   int onlyConnection()
@@ -166,8 +169,7 @@ TEST_F(KxClientBaseTest, DigestOfEmptyPasswordIsDigestOfChallenge)
   ASSERT_TRUE(connect(client, nullptr));
   auto logins = server.received(onlyConnection(), 2);
   ASSERT_EQ(logins.size(), 1u);
-  EXPECT_EQ(Bytes(logins[0].body.begin() + 2 + 9, logins[0].body.begin() + 2 + 9 + 16),
-            abc);
+  EXPECT_EQ(Bytes(logins[0].body.begin() + 2 + 9, logins[0].body.begin() + 2 + 9 + 16), abc);
 }
 
 TEST_F(KxClientBaseTest, RejectionsCarryReasonAndText)
@@ -180,7 +182,8 @@ TEST_F(KxClientBaseTest, RejectionsCarryReasonAndText)
   } cases[] = {
       {1, "no", "Server rejected connection because of bad user/password"},
       {2, "central.example", "since it is using the centralserver at central.example"},
-      {3, "odd", "Server rejected for bad reason (3 should be from client side... it reported 'odd')"},
+      {3, "odd",
+       "Server rejected for bad reason (3 should be from client side... it reported 'odd')"},
       {4, "old", "Server rejected client because client using wrong protocol version."},
       {9, "why", "Server rejected connection for unknown reason 9 'why'"},
   };
@@ -317,16 +320,25 @@ TEST_F(KxClientBaseTest, RequestBodiesOnTheWire)
   EXPECT_FALSE(client.requestStop("missing"));
   EXPECT_FALSE(client.requestOnceWithString("missing", "x"));
   // Drive the cycle on this thread until everything is out.
-  ASSERT_TRUE(fwtest::waitFor([&] {
-    client.loopOnce();
-    return server.received(conn, gotoCommand).size() == 1;
-  }));
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        client.loopOnce();
+        return server.received(conn, gotoCommand).size() == 1;
+      }));
 
   auto periodic = server.received(conn, 129);
   ASSERT_EQ(periodic.size(), 1u);
   Bytes expected = {static_cast<uint8_t>(updateCommand & 0xff),
-                    static_cast<uint8_t>(updateCommand >> 8), 0xF4, 0x01, 0x00, 0x00,
-                    0xEF, 0xBE, 'x', 0x00};
+                    static_cast<uint8_t>(updateCommand >> 8),
+                    0xF4,
+                    0x01,
+                    0x00,
+                    0x00,
+                    0xEF,
+                    0xBE,
+                    'x',
+                    0x00};
   EXPECT_EQ(periodic[0].body, expected);
   auto stop = server.received(conn, 130);
   ASSERT_EQ(stop.size(), 1u);
@@ -354,10 +366,12 @@ TEST_F(KxClientBaseTest, OversizedPacketIsRefused)
   EXPECT_FALSE(client.requestOnce("gotoPose", &tooBig));
   EXPECT_TRUE(log.contains("setupPacket packet for command gotoPose packet is bad at 32001"));
   int conn = onlyConnection();
-  ASSERT_TRUE(fwtest::waitFor([&] {
-    client.loopOnce();
-    return server.received(conn, gotoCommand).size() == 1;
-  }));
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        client.loopOnce();
+        return server.received(conn, gotoCommand).size() == 1;
+      }));
   EXPECT_EQ(server.received(conn, gotoCommand)[0].body.size(), body.size());
 }
 
@@ -519,8 +533,7 @@ TEST_F(KxClientBaseTest, UdpIntroductionIsTakenOnlyFromTheServersAddress)
 
   KxClientBase client;
   client.setConnectTimeoutTime(1);
-  ASSERT_EQ(client.startNonBlockingConnect("127.0.0.1", server.port(), true, "operator",
-                                           "secret"),
+  ASSERT_EQ(client.startNonBlockingConnect("127.0.0.1", server.port(), true, "operator", "secret"),
             KxClientBase::NON_BLOCKING_CONTINUE);
   bool forged = false;
   int state;
@@ -534,8 +547,8 @@ TEST_F(KxClientBaseTest, UdpIntroductionIsTakenOnlyFromTheServersAddress)
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     to.sin_port = htons(static_cast<uint16_t>(client.getOwnUdpPort()));
     ASSERT_EQ(static_cast<ssize_t>(intro.size()),
-              ::sendto(stranger, intro.data(), intro.size(), 0,
-                       reinterpret_cast<sockaddr *>(&to), sizeof(to)));
+              ::sendto(stranger, intro.data(), intro.size(), 0, reinterpret_cast<sockaddr *>(&to),
+                       sizeof(to)));
     forged = true;
   }
   ::close(stranger);
@@ -607,10 +620,12 @@ TEST_F(KxClientBaseTest, ShutdownNoticeReadBeforeAFailedSendIsAShutdown)
   ASSERT_TRUE(server.push(onlyConnection(), "update", BodyWriter().u32(7)));
   server.shutdownAll(true);
   ASSERT_TRUE(client.requestOnce("gotoPose"));
-  ASSERT_TRUE(fwtest::waitFor([&] {
-    client.loopOnce();
-    return shutdown.count + lost.count > 0;
-  }));
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        client.loopOnce();
+        return shutdown.count + lost.count > 0;
+      }));
   EXPECT_EQ(shutdown.count, 1);
   EXPECT_EQ(lost.count, 0);
   EXPECT_EQ(client.getState(), KxClientBase::STATE_LOST_CONNECTION);
@@ -659,28 +674,34 @@ TEST_F(KxClientBaseTest, FloodingPeerDoesNotStarveTheCycleOrAnotherConnection)
   const int floodConnection = onlyConnection();
   std::atomic<int> batches{0};
   std::atomic<bool> isFlooderDone{false};
-  std::thread flooder([&] {
-    while (isFlooding && server.sendRaw(floodConnection, batch))
-      ++batches;
-    isFlooderDone = true;
-  });
+  std::thread flooder(
+      [&]
+      {
+        while (isFlooding && server.sendRaw(floodConnection, batch))
+          ++batches;
+        isFlooderDone = true;
+      });
   // Several cycles' worth waits before the loop starts.
   ASSERT_TRUE(fwtest::waitFor([&] { return batches >= 8; }));
   ASSERT_TRUE(quietServer.push(quietServer.loggedInConnections().front(), "ping", Bytes()));
   // The ping waits on the quiet socket before the loop starts.
-  ASSERT_TRUE(fwtest::waitFor([&] {
-    pollfd ready{quiet.tcpFd(), POLLIN, 0};
-    return ::poll(&ready, 1, 0) > 0;
-  }));
+  ASSERT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        pollfd ready{quiet.tcpFd(), POLLIN, 0};
+        return ::poll(&ready, 1, 0) > 0;
+      }));
 
   int mostInOneCycle = 0;
-  const bool isServed = fwtest::waitFor([&] {
-    const int before = floods;
-    flooded.loopOnce();
-    mostInOneCycle = std::max(mostInOneCycle, floods - before);
-    quiet.loopOnce();
-    return pings > 0;
-  });
+  const bool isServed = fwtest::waitFor(
+      [&]
+      {
+        const int before = floods;
+        flooded.loopOnce();
+        mostInOneCycle = std::max(mostInOneCycle, floods - before);
+        quiet.loopOnce();
+        return pings > 0;
+      });
   const bool isStillFlooding = isFlooding;
   isFlooding = false;
   // The flooder may wait on a full socket: keep reading until it is done.
@@ -843,10 +864,12 @@ TEST_F(KxClientBaseTest, DisconnectSoonWithoutOwnThread)
   client.disconnectSoon();
   client.loopOnce();
   EXPECT_TRUE(server.waitForReceived(conn, 1));
-  EXPECT_TRUE(fwtest::waitFor([&] {
-    client.loopOnce();
-    return client.getState() == KxClientBase::STATE_NO_CONNECTION;
-  }));
+  EXPECT_TRUE(fwtest::waitFor(
+      [&]
+      {
+        client.loopOnce();
+        return client.getState() == KxClientBase::STATE_NO_CONNECTION;
+      }));
 }
 
 TEST_F(KxClientBaseTest, DestructorStopsAndJoinsItsThread)
@@ -878,10 +901,9 @@ TEST_F(KxClientBaseTest, DataListUpdatesAndUnknownCommands)
   EXPECT_EQ(client.findCommandFromName("gotoPose"), gotoCommand);
 
   // 131 with an unknown number stops there; entries before it keep theirs.
-  server.sendFrame(conn, 131, BodyWriter()
-                                  .u16(2)
-                                  .u16(updateCommand).str("a1").str("r1")
-                                  .u16(999).str("a2").str("r2"));
+  server.sendFrame(
+      conn, 131,
+      BodyWriter().u16(2).u16(updateCommand).str("a1").str("r1").u16(999).str("a2").str("r2"));
   ASSERT_TRUE(log.waitFor("buildList: Unknown command"));
 
   // A count larger than what is there is cut without reading past the end.
@@ -919,9 +941,8 @@ TEST_F(KxClientBaseTest, LongTextsOfTheIntroductionAndDataListArriveWhole)
     {
       if (data->getName() != name)
         return;
-      got = {data->getDescription(), data->getArgumentDescription(),
-             data->getReturnDescription(), data->getCommandGroup(),
-             data->getDataFlagsString()};
+      got = {data->getDescription(), data->getArgumentDescription(), data->getReturnDescription(),
+             data->getCommandGroup(), data->getDataFlagsString()};
     }
     std::string name;
     std::vector<std::string> got;
@@ -930,8 +951,7 @@ TEST_F(KxClientBaseTest, LongTextsOfTheIntroductionAndDataListArriveWhole)
   KxFunctor1C<Visit, KxClientData *> functor(&visit, &Visit::visit);
   client.forEachData(&functor);
   EXPECT_EQ(visit.got, (std::vector<std::string>{entry.description, entry.argDescription,
-                                                 entry.retDescription, entry.group,
-                                                 entry.flags}));
+                                                 entry.retDescription, entry.group, entry.flags}));
 }
 
 } // namespace

@@ -47,13 +47,20 @@ KxConfigArg::Type typeOf(char c)
 {
   switch (c)
   {
-  case 'I': return KxConfigArg::INT;
-  case 'D': return KxConfigArg::DOUBLE;
-  case 'S': return KxConfigArg::STRING;
-  case 'B': return KxConfigArg::BOOL;
-  case 'L': return KxConfigArg::LIST;
-  case '8': return KxConfigArg::LLONG;
-  default: return KxConfigArg::SEPARATOR;
+  case 'I':
+    return KxConfigArg::INT;
+  case 'D':
+    return KxConfigArg::DOUBLE;
+  case 'S':
+    return KxConfigArg::STRING;
+  case 'B':
+    return KxConfigArg::BOOL;
+  case 'L':
+    return KxConfigArg::LIST;
+  case '8':
+    return KxConfigArg::LLONG;
+  default:
+    return KxConfigArg::SEPARATOR;
   }
 }
 
@@ -77,10 +84,18 @@ void expectSame(const ConfigParam &p, const KxConfigArg &a)
     EXPECT_EQ(a.getMinInt(), p.imin);
     EXPECT_EQ(a.getMaxInt(), p.imax);
     break;
-  case '8': EXPECT_EQ(a.getLLong(), p.l); break;
-  case 'D': EXPECT_DOUBLE_EQ(a.getDouble(), std::strtod(p.d.c_str(), nullptr)); break;
-  case 'S': EXPECT_STREQ(a.getString(), p.s.c_str()); break;
-  case 'B': EXPECT_EQ(a.getBool(), p.b); break;
+  case '8':
+    EXPECT_EQ(a.getLLong(), p.l);
+    break;
+  case 'D':
+    EXPECT_DOUBLE_EQ(a.getDouble(), std::strtod(p.d.c_str(), nullptr));
+    break;
+  case 'S':
+    EXPECT_STREQ(a.getString(), p.s.c_str());
+    break;
+  case 'B':
+    EXPECT_EQ(a.getBool(), p.b);
+    break;
   case 'L':
   {
     std::list<KxConfigArg> children = a.getArgs();
@@ -90,7 +105,8 @@ void expectSame(const ConfigParam &p, const KxConfigArg &a)
       expectSame(c, *it++);
     break;
   }
-  default: break;
+  default:
+    break;
   }
 }
 
@@ -123,8 +139,8 @@ std::vector<ConfigSection> robotConfig()
   speed.hint = "SpinBox";
   speed.extra = "Top speed in mm/s";
   speed.restart = 2;
-  ConfigParam inner = ConfigParam::List("Inner", {ConfigParam::Text("X", "a b"),
-                                                  ConfigParam::Bool("Y", true)});
+  ConfigParam inner =
+      ConfigParam::List("Inner", {ConfigParam::Text("X", "a b"), ConfigParam::Bool("Y", true)});
   motion.params = {speed,
                    ConfigParam::Double("Accel", "300.5"),
                    ConfigParam::Separator(),
@@ -157,7 +173,10 @@ std::vector<ConfigSection> robotDefaults()
 class ConfigClientCounter
 {
 public:
-  ConfigClientCounter() : functor(this, &ConfigClientCounter::hit), textFunctor(this, &ConfigClientCounter::text) {}
+  ConfigClientCounter()
+      : functor(this, &ConfigClientCounter::hit), textFunctor(this, &ConfigClientCounter::text)
+  {
+  }
   void hit() { count++; }
   void text(const char *t)
   {
@@ -252,7 +271,8 @@ TEST(KxClientArgTest, FullFormBytesAndPriorityCeiling)
 TEST(KxClientArgTest, LettersHintsListsAndWidths)
 {
   // Lower-case letters only with display hints.
-  Bytes lowerD = BodyWriter().str("D").str("").u8(1).u8('d').str("1.5").str("0").str("2").str("hint");
+  Bytes lowerD =
+      BodyWriter().str("D").str("").u8(1).u8('d').str("1.5").str("0").str("2").str("hint");
   KxNetPacket in;
   loadBody(in, lowerD);
   KxConfigArg arg;
@@ -345,8 +365,16 @@ TEST(KxClientArgTest, TextFormOfAListPath)
   KxNetPacket out;
   ASSERT_TRUE(KxClientArg().addArgListToPacket({&a, &b, &x}, &out));
   EXPECT_EQ(bodyOf(out), (Bytes)BodyWriter()
-                             .str("_beginList").str("A").str("_beginList").str("B")
-                             .str("x").str("7").str("_endList").str("B").str("_endList").str("A"));
+                             .str("_beginList")
+                             .str("A")
+                             .str("_beginList")
+                             .str("B")
+                             .str("x")
+                             .str("7")
+                             .str("_endList")
+                             .str("B")
+                             .str("_endList")
+                             .str("A"));
   KxNetPacket sep;
   KxClientArg text;
   ASSERT_TRUE(text.argTextToBuf(x, &sep));
@@ -438,7 +466,8 @@ TEST_F(KxClientHandlerConfigTest, SaveSendsChangedValuesAndReportsRefusal)
     }
   }
   handler->unlock();
-  auto sendSave = [&] {
+  auto sendSave = [&]
+  {
     KxNetPacket section;
     section.byteToBuf('S');
     section.strToBuf("Motion");
@@ -458,8 +487,8 @@ TEST_F(KxClientHandlerConfigTest, SaveSendsChangedValuesAndReportsRefusal)
       KxNetPacket p;
       p.byteToBuf('P');
       unsigned children = 0;
-      ASSERT_TRUE(writer.createPacketByParam(*c.arg, &p, nullptr, &children, "Motion", c.list,
-                                             c.depth));
+      ASSERT_TRUE(
+          writer.createPacketByParam(*c.arg, &p, nullptr, &children, "Motion", c.list, c.depth));
       ASSERT_TRUE(client.requestOnce("setConfigByParamsV2", &p));
     }
     KxNetPacket end;
@@ -483,18 +512,22 @@ TEST_F(KxClientHandlerConfigTest, SaveSendsChangedValuesAndReportsRefusal)
 
 TEST_F(KxClientHandlerConfigTest, InconsistentRepliesFailWithALogLine)
 {
-  server.onRequest("getConfigSectionFlags", [](const RobotServer::Request &, Bytes &reply) {
-    reply = BodyWriter().i32(1000000).str("Motion").str("Bogus");
-    return true;
-  });
-  server.onRequest("getConfigBySectionsV6", [this](const RobotServer::Request &r, Bytes &reply) {
-    BodyWriter w;
-    w.u8('S').str("Motion").str("").str("Robot Operation").u16(1);
-    w.u8('P').str("Broken").str("").u8(1).u8('l').i32(5000);
-    server.sendFrame(r.connection, r.command, w);
-    reply.clear(); // end of the download
-    return true;
-  });
+  server.onRequest("getConfigSectionFlags",
+                   [](const RobotServer::Request &, Bytes &reply)
+                   {
+                     reply = BodyWriter().i32(1000000).str("Motion").str("Bogus");
+                     return true;
+                   });
+  server.onRequest("getConfigBySectionsV6",
+                   [this](const RobotServer::Request &r, Bytes &reply)
+                   {
+                     BodyWriter w;
+                     w.u8('S').str("Motion").str("").str("Robot Operation").u16(1);
+                     w.u8('P').str("Broken").str("").u8(1).u8('l').i32(5000);
+                     server.sendFrame(r.connection, r.command, w);
+                     reply.clear(); // end of the download
+                     return true;
+                   });
   connect();
   download("getConfigBySectionsV6");
   client.addHandler("getConfigSectionFlags", handler->getHandler("getConfigSectionFlags"));

@@ -37,18 +37,16 @@ void declare(KxConfig &c)
 {
   c.addSection(KxConfig::CATEGORY_ROBOT_OPERATION, "Motion", "How the robot moves");
   c.addSection(KxConfig::CATEGORY_ROBOT_INTERFACE, "Connection", "Where to connect");
-  c.addParam(KxConfigArg("This section sets speeds.", KxConfigArg::DESCRIPTION_HOLDER),
-             "Motion");
+  c.addParam(KxConfigArg("This section sets speeds.", KxConfigArg::DESCRIPTION_HOLDER), "Motion");
   c.addParam(KxConfigArg("MaxSpeed", 750, "Top speed in mm/s", 0, 2000), "Motion",
              KxPriority::BASIC, nullptr, KxConfigArg::RESTART_SOFTWARE);
   c.addParam(KxConfigArg("Accel", 0.5, "Acceleration", 0.0, 10.0, 3), "Motion",
              KxPriority::ADVANCED);
   c.addParam(KxConfigArg("Reverse", false, "Allow reverse"), "Motion");
   c.addParam(KxConfigArg(KxConfigArg::SEPARATOR), "Motion");
-  c.addParam(KxConfigArg("Serial", 4000000000u, "Serial number"), "Motion",
-             KxPriority::FACTORY);
-  c.addParam(KxConfigArg("Odometer", 9000000000LL, "Total mm"), "Motion",
-             KxPriority::EXPERT, nullptr, KxConfigArg::RESTART_HARDWARE);
+  c.addParam(KxConfigArg("Serial", 4000000000u, "Serial number"), "Motion", KxPriority::FACTORY);
+  c.addParam(KxConfigArg("Odometer", 9000000000LL, "Total mm"), "Motion", KxPriority::EXPERT,
+             nullptr, KxConfigArg::RESTART_HARDWARE);
   KxConfigArg zones(KxConfigArg::LIST, "Zones", "Speed zones");
   KxConfigArg zone(KxConfigArg::LIST, "Zone", "One zone");
   zone.addArg(KxConfigArg("Name", "dock area", "Zone name"));
@@ -90,7 +88,8 @@ TEST(KxConfigTest, SectionsParamsAndCategories)
   EXPECT_TRUE(c.addParam(KxConfigArg("max speed", 1), "Drive"));
   EXPECT_NE(c.findSection("DRIVE")->findParam("max_speed"), nullptr);
   EXPECT_TRUE(c.addParam(KxConfigArg("max_speed", 2), "Other"));
-  EXPECT_TRUE(log.contains("Parameter max_speed (type INT) name duplicated in section Drive and Other"));
+  EXPECT_TRUE(
+      log.contains("Parameter max_speed (type INT) name duplicated in section Drive and Other"));
   EXPECT_TRUE(c.hasDuplicateNames());
   EXPECT_TRUE(c.addParam(KxConfigArg("MAX_SPEED", 3), "Other"));
   EXPECT_TRUE(log.contains("already exists in section Other (placeholder = 0)"));
@@ -165,7 +164,8 @@ TEST(KxConfigTest, ProcessFileCallbacksRunByPriority)
   log.clear();
   EXPECT_FALSE(c.callProcessFileCallbacks(false, err, sizeof(err)));
   EXPECT_EQ(r.order, (std::vector<std::string>{"first50"}));
-  EXPECT_TRUE(log.contains("KxConfig: Failed, stopping because the 'first' process file callback failed"));
+  EXPECT_TRUE(
+      log.contains("KxConfig: Failed, stopping because the 'first' process file callback failed"));
   EXPECT_FALSE(log.contains("Processing with own processFile"));
 
   r.order.clear();
@@ -249,8 +249,8 @@ TEST(KxConfigTest, ReadAndWriteBackLineIdentical)
     declare(target);
     int restart = -1;
     char err[256];
-    ASSERT_TRUE(target.parseFile(fixture.c_str(), false, false, err, sizeof(err), nullptr,
-                                 0, 5, &restart))
+    ASSERT_TRUE(
+        target.parseFile(fixture.c_str(), false, false, err, sizeof(err), nullptr, 0, 5, &restart))
         << err;
     EXPECT_EQ(restart, KxConfigArg::RESTART_HARDWARE);
     EXPECT_STREQ(target.getFileVersion(), "2.0");
@@ -308,10 +308,10 @@ TEST(KxConfigTest, SectionAndListEdgeCases)
   c.addParam(KxConfigArg("Loose", 1), "");
   c.addSection("Debug", "Two  Words", "");
   c.addParam(KxConfigArg("w", 1), "Two  Words");
-  std::string path = dir.write(
-      "e.cfg", "Loose 5\nSECTION motion\nport 1\nsection Two  Words\nw 9\n"
-               "Section Motion\n_beginList Mystery\nx 1\n_endList Mystery\n"
-               "_beginList Empty\n_endList Empty\n_endList Zones\n");
+  std::string path =
+      dir.write("e.cfg", "Loose 5\nSECTION motion\nport 1\nsection Two  Words\nw 9\n"
+                         "Section Motion\n_beginList Mystery\nx 1\n_endList Mystery\n"
+                         "_beginList Empty\n_endList Empty\n_endList Zones\n");
   char err[128];
   EXPECT_FALSE(c.parseFile(path.c_str(), true, false, err, sizeof(err)));
   EXPECT_EQ(c.findSection("")->findParam("Loose")->getInt(), 5);
@@ -458,7 +458,8 @@ TEST(KxConfigTest, LongValuesAndBigListsRoundTrip)
   for (int i = 0; i < 600; ++i)
     longText += "w" + std::to_string(i) + (i % 7 == 0 ? ";" : "") + " ";
   longText.pop_back();
-  auto make = [&](KxConfig &c) {
+  auto make = [&](KxConfig &c)
+  {
     c.addParam(KxConfigArg("Text", "", ""), "S");
     KxConfigArg points(KxConfigArg::LIST, "Polygon", "");
     for (int i = 0; i < 3000; ++i)
@@ -489,7 +490,8 @@ TEST(KxConfigTest, LongValuesAndBigListsRoundTrip)
 TEST(KxConfigTest, FiveThousandParametersInFiftySectionsRoundTrip)
 {
   TempDir dir;
-  auto make = [](KxConfig &c) {
+  auto make = [](KxConfig &c)
+  {
     for (int s = 0; s < 50; ++s)
     {
       std::string section = "Section" + std::to_string(s);
@@ -555,9 +557,8 @@ TEST(KxConfigTest, FiveThousandParametersInFiftySectionsRoundTrip)
 // text form and are not kept.)
 TEST(KxConfigTest, AwkwardStringValuesRoundTrip)
 {
-  const char *values[] = {"a;b",        "#first",        ";",           "x # y ; z",
-                          "say \"hi\"", "\"",            "back\\slash", "\\;",
-                          "a\\#b",      "\"quoted; #\"", "mixed \"q\" ;#", ""};
+  const char *values[] = {"a;b",         "#first", ";",     "x # y ; z",     "say \"hi\"",     "\"",
+                          "back\\slash", "\\;",    "a\\#b", "\"quoted; #\"", "mixed \"q\" ;#", ""};
   TempDir temp;
   const fs::path dir = temp.path();
   std::string file = (dir / "s.cfg").string();
@@ -599,9 +600,19 @@ TEST(KxConfigTest, MutatedFilesNeverCrashTheParser)
     ASSERT_TRUE(c.writeFile(good.c_str()));
   }
   const std::string base = readFile(good);
-  static const char *const pieces[] = {"\"",        "\n",      " ",         "_beginList Zone\n",
-                                       "_endList ", "Section ", "99999999999999999999",
-                                       "-1",        "nan",     "\xff",      ";", "#", "\\"};
+  static const char *const pieces[] = {"\"",
+                                       "\n",
+                                       " ",
+                                       "_beginList Zone\n",
+                                       "_endList ",
+                                       "Section ",
+                                       "99999999999999999999",
+                                       "-1",
+                                       "nan",
+                                       "\xff",
+                                       ";",
+                                       "#",
+                                       "\\"};
   std::mt19937 gen(1214);
   for (int round = 0; round < 300; ++round)
   {
@@ -611,10 +622,18 @@ TEST(KxConfigTest, MutatedFilesNeverCrashTheParser)
       size_t pos = gen() % s.size();
       switch (gen() % 4)
       {
-      case 0: s.resize(pos); break;
-      case 1: s[pos] = static_cast<char>(gen() & 0xff); break;
-      case 2: s.insert(pos, pieces[gen() % (sizeof(pieces) / sizeof(pieces[0]))]); break;
-      default: s.insert(pos, 1, '\0'); break;
+      case 0:
+        s.resize(pos);
+        break;
+      case 1:
+        s[pos] = static_cast<char>(gen() & 0xff);
+        break;
+      case 2:
+        s.insert(pos, pieces[gen() % (sizeof(pieces) / sizeof(pieces[0]))]);
+        break;
+      default:
+        s.insert(pos, 1, '\0');
+        break;
       }
     }
     fwtest::writeAll(bad, s);
@@ -647,7 +666,8 @@ TEST(KxConfigTest, KeptListWithBlankInItsNameReadsBack)
   const std::string in = (dir / "in.cfg").string(), out = (dir / "out.cfg").string();
   std::ofstream(in) << "Section Motion\n_beginList Zones\nEnabled false\n"
                        "_beginList Extra Zone\nLimit 5\n_endList Extra Zone\n_endList Zones\n";
-  auto declare = [](KxConfig &c) {
+  auto declare = [](KxConfig &c)
+  {
     KxConfigArg zones(KxConfigArg::LIST, "Zones", "Speed zones");
     zones.addArg(KxConfigArg("Enabled", true, ""));
     c.addParam(zones, "Motion");
@@ -659,7 +679,7 @@ TEST(KxConfigTest, KeptListWithBlankInItsNameReadsBack)
   KxConfig second(nullptr, false, false, false, true);
   declare(second);
   char error[256] = "";
-  EXPECT_TRUE(second.parseFile(out.c_str(), false, false, error, sizeof(error)))
-      << error << "\n" << readFile(out);
+  EXPECT_TRUE(second.parseFile(out.c_str(), false, false, error, sizeof(error))) << error << "\n"
+                                                                                 << readFile(out);
   EXPECT_NE(readFile(out).find("_beginList Extra Zone"), std::string::npos) << readFile(out);
 }

@@ -49,9 +49,19 @@ struct Tag : KxCloneable
 
 TEST(KxConfigArgTest, EveryTypeIsMadeAndCopied)
 {
-  const char *names[] = {"INVALID", "INT", "DOUBLE", "STRING", "BOOL",
-                         "FUNCTOR", "DESCRIPTION_HOLDER", "STRING_HOLDER", "SEPARATOR",
-                         "CPPSTRING", "LIST", "LIST_HOLDER", "LLONG"};
+  const char *names[] = {"INVALID",
+                         "INT",
+                         "DOUBLE",
+                         "STRING",
+                         "BOOL",
+                         "FUNCTOR",
+                         "DESCRIPTION_HOLDER",
+                         "STRING_HOLDER",
+                         "SEPARATOR",
+                         "CPPSTRING",
+                         "LIST",
+                         "LIST_HOLDER",
+                         "LLONG"};
   for (int t = 0; t <= KxConfigArg::LAST_TYPE; ++t)
   {
     auto type = static_cast<KxConfigArg::Type>(t);
@@ -213,7 +223,8 @@ TEST(KxConfigArgTest, ListChildrenAndPlaceholders)
   EXPECT_EQ(list.findIndex("x"), -1);
   EXPECT_TRUE(list.addArg(KxConfigArg("Speed", 1)));
   EXPECT_FALSE(list.addArg(KxConfigArg("speed", 2)));
-  EXPECT_TRUE(log.contains("KxConfigArg::addArg() child speed not added to Robots, duplicate exists"));
+  EXPECT_TRUE(
+      log.contains("KxConfigArg::addArg() child speed not added to Robots, duplicate exists"));
 
   list.findArg("SPEED")->setSerializable(false);
   EXPECT_TRUE(list.addArg(KxConfigArg("speed", 5)));
@@ -318,8 +329,8 @@ TEST(KxConfigArgTest, WrittenLines)
   speed.setRestartLevel(KxConfigArg::RESTART_SOFTWARE);
   std::string pad(25, ' ');
   EXPECT_EQ(written(speed, true), "MaxSpeed 750             ; range [0, 2000],  word\n" + pad +
-                                      "; Priority: Intermediate\n" + pad +
-                                      "; DisplayHint: spin\n" + pad + "; RestartLevel: 3\n");
+                                      "; Priority: Intermediate\n" + pad + "; DisplayHint: spin\n" +
+                                      pad + "; RestartLevel: 3\n");
 
   KxConfigArg wide("AVeryLongParameterName", 123456789, "");
   EXPECT_EQ(written(wide), "AVeryLongParameterName 123456789 ;\n");
@@ -366,7 +377,8 @@ TEST(KxConfigArgTest, WrittenLines)
   hidden.addArg(KxConfigArg("c", 3));
   hidden.setSerializable(false);
   EXPECT_EQ(written(hidden), "");
-  EXPECT_TRUE(log.contains("KxConfigArg::writeArguments() skipping non-serializable parameter Hidden"));
+  EXPECT_TRUE(
+      log.contains("KxConfigArg::writeArguments() skipping non-serializable parameter Hidden"));
   EXPECT_EQ(written(KxConfigArg(KxConfigArg::SEPARATOR)), pad + ";\n");
   EXPECT_TRUE(log.contains("unhandled argument type SEPARATOR"));
 }
@@ -417,11 +429,15 @@ TEST(KxConfigArgTest, ParsedValues)
 
 TEST(KxConfigArgTest, EveryWrittenIntegerReadsBackEqual)
 {
-  std::vector<KxConfigArg> params = {
-      KxConfigArg("u", 4294967295u), KxConfigArg("u", 2147483648u), KxConfigArg("u", 0u),
-      KxConfigArg("i", INT_MIN),     KxConfigArg("i", INT_MAX),
-      KxConfigArg("ll", LLONG_MIN),  KxConfigArg("ll", LLONG_MAX),
-      KxConfigArg("ull", 18446744073709551615ULL), KxConfigArg("ull", 9223372036854775808ULL)};
+  std::vector<KxConfigArg> params = {KxConfigArg("u", 4294967295u),
+                                     KxConfigArg("u", 2147483648u),
+                                     KxConfigArg("u", 0u),
+                                     KxConfigArg("i", INT_MIN),
+                                     KxConfigArg("i", INT_MAX),
+                                     KxConfigArg("ll", LLONG_MIN),
+                                     KxConfigArg("ll", LLONG_MAX),
+                                     KxConfigArg("ull", 18446744073709551615ULL),
+                                     KxConfigArg("ull", 9223372036854775808ULL)};
   for (const KxConfigArg &p : params)
   {
     std::string line = written(p);

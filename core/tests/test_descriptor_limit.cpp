@@ -23,13 +23,13 @@ TEST_F(DescriptorLimitTest, SoftLimitRaisedToHard)
   const rlim_t hard = myStarted.rlim_max;
   struct Case
   {
-    const char* what;
+    const char *what;
     rlim_t soft;
   };
   const Case cases[] = {{"the usual 1,024", hard < 1024 ? hard : 1024},
                         {"a small one", hard < 64 ? hard : 64},
                         {"already the hard one", hard}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     rlimit lowered = myStarted;

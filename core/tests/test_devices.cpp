@@ -21,7 +21,8 @@
 #include "fwtesting/TestUtil.h"
 #include "net/KxBasePacket.h"
 
-namespace {
+namespace
+{
 
 // A listening socket on 127.0.0.1 with an ephemeral port.
 int listenLoopback(int *port)
@@ -49,22 +50,24 @@ public:
   explicit EchoServer(size_t stopAfter = SIZE_MAX)
   {
     myListen = listenLoopback(&myPort);
-    myThread = std::thread([this, stopAfter] {
-      int client = accept(myListen, nullptr, nullptr);
-      if (client < 0)
-        return;
-      size_t echoed = 0;
-      char buf[4096];
-      while (echoed < stopAfter)
-      {
-        ssize_t n = recv(client, buf, sizeof(buf), 0);
-        if (n <= 0)
-          break;
-        send(client, buf, (size_t)n, MSG_NOSIGNAL);
-        echoed += (size_t)n;
-      }
-      close(client);
-    });
+    myThread = std::thread(
+        [this, stopAfter]
+        {
+          int client = accept(myListen, nullptr, nullptr);
+          if (client < 0)
+            return;
+          size_t echoed = 0;
+          char buf[4096];
+          while (echoed < stopAfter)
+          {
+            ssize_t n = recv(client, buf, sizeof(buf), 0);
+            if (n <= 0)
+              break;
+            send(client, buf, (size_t)n, MSG_NOSIGNAL);
+            echoed += (size_t)n;
+          }
+          close(client);
+        });
   }
   ~EchoServer()
   {
@@ -100,8 +103,7 @@ std::string readFor(KxDeviceConnection &conn, size_t want, int msDeadline)
 
 TEST(KxDeviceConnectionTest, StatusTexts)
 {
-  const char *texts[] = {"never opened", "open", "open failed", "closed",
-                         "closed on error"};
+  const char *texts[] = {"never opened", "open", "open failed", "closed", "closed on error"};
   for (int i = 1; i <= 5; ++i)
     EXPECT_STREQ(KxDeviceConnection::getStatusText(i), texts[i - 1]);
   EXPECT_EQ(KxDeviceConnection::getStatusText(0), nullptr);
@@ -116,8 +118,7 @@ TEST(KxDeviceConnectionTest, StatusTexts)
   EXPECT_STREQ(tcp.getPortType(), "tcp");
   EXPECT_STREQ(serial.getPortName(), "Unknown port name");
   EXPECT_STREQ(serial.getDeviceType(), "Unknown device type");
-  EXPECT_STREQ(serial.getStatusMessage(3),
-               "Baud rate invalid, could not set baud on serial port.");
+  EXPECT_STREQ(serial.getStatusMessage(3), "Baud rate invalid, could not set baud on serial port.");
   EXPECT_STREQ(serial.getStatusMessage(6), "");
   EXPECT_STREQ(tcp.getStatusMessage(2), "Could not find host.");
   EXPECT_STREQ(tcp.getStatusMessage(5), "");
@@ -134,8 +135,7 @@ TEST(KxDeviceConnectionTest, TcpDeviceAgainstEchoServer)
   EchoServer server(8);
   KxTcpConnection conn;
   conn.setPort("127.0.0.1", server.port());
-  EXPECT_EQ(std::string(conn.getPortName()),
-            "127.0.0.1:" + std::to_string(server.port()));
+  EXPECT_EQ(std::string(conn.getPortName()), "127.0.0.1:" + std::to_string(server.port()));
   ASSERT_TRUE(conn.openSimple());
   EXPECT_EQ(conn.getStatus(), 2);
 
@@ -268,9 +268,8 @@ TEST(KxDeviceConnectionTest, Creators)
     const char *given;
     const char *port;
   };
-  for (const Case &c : {Case{"com3", "COM3"}, Case{"Com16", "COM16"},
-                        Case{"com17", "com17"}, Case{"/dev/ttyUSB0", "/dev/ttyUSB0"},
-                        Case{nullptr, ""}})
+  for (const Case &c : {Case{"com3", "COM3"}, Case{"Com16", "COM16"}, Case{"com17", "com17"},
+                        Case{"/dev/ttyUSB0", "/dev/ttyUSB0"}, Case{nullptr, ""}})
   {
     std::unique_ptr<KxDeviceConnection> conn(
         KxDeviceCreators::makeSerialConnection(c.given, "ignored", "test "));
@@ -284,8 +283,7 @@ TEST(KxDeviceConnectionTest, Creators)
       KxDeviceCreators::makeSerial422Connection("COM2", nullptr, ""));
   EXPECT_STREQ(rs422->getPortType(), "serial422");
   EXPECT_STREQ(rs422->getPortName(), "COM2");
-  std::unique_ptr<KxDeviceConnection> tcp(
-      KxDeviceCreators::makeTcpConnection("robot", "8101", ""));
+  std::unique_ptr<KxDeviceConnection> tcp(KxDeviceCreators::makeTcpConnection("robot", "8101", ""));
   EXPECT_STREQ(tcp->getPortName(), "robot:8101");
   EXPECT_EQ(tcp->getStatus(), 1);
 

@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 using fwtest::BodyReader;
 using fwtest::BodyWriter;
 using fwtest::Bytes;
-using fwtest::RobotFileService;
 using fwtest::Codes;
-using fwtest::RobotServer;
 using fwtest::randomBytes;
 using fwtest::readAll;
+using fwtest::RobotFileService;
+using fwtest::RobotServer;
 using fwtest::writeAll;
 
 namespace
@@ -103,9 +103,9 @@ TEST_F(KxClientFileListerTest, RefusesNamesThatLeaveTheFolder)
   {
     const char *name;
     bool safe;
-  } cases[] = {{"a.map", true},   {"sub\\b.map", true}, {"..x", true},   {"", false},
-               {"..", false},     {"../evil", false},   {"a\\..\\b", false},
-               {"/etc/passwd", false}, {"\\root", false}, {"C:\\x", false}};
+  } cases[] = {{"a.map", true},   {"sub\\b.map", true}, {"..x", true},       {"", false},
+               {"..", false},     {"../evil", false},   {"a\\..\\b", false}, {"/etc/passwd", false},
+               {"\\root", false}, {"C:\\x", false}};
   for (const Case &c : cases)
     EXPECT_EQ(KxClientFileLister::isSafeEntryName(c.name), c.safe) << c.name;
   EXPECT_FALSE(KxClientFileLister::isSafeEntryName(nullptr));
@@ -169,18 +169,36 @@ TEST_F(KxClientFileListerTest, UnsafeAndMalformedListingEntries)
   // a local folder are dropped; a count beyond the reply fails the listing.
   server.addData("getDirListing");
   std::atomic<int> mode{0};
-  server.onRequest("getDirListing", [&](const RobotServer::Request &r, Bytes &reply) {
-    std::string dir = BodyReader(r.body).str();
-    BodyWriter w;
-    w.u16(0).str(dir);
-    if (mode == 0)
-      w.u16(1).str("../up").u32(0).u32(0).u32(0).u16(3).str("ok.map").u32(1).u32(2).u32(3)
-          .str("/abs").u32(0).u32(0).u32(0).str("sub\\..\\..\\x").u32(0).u32(0).u32(0);
-    else
-      w.u16(0).u16(500).str("a").u32(0).u32(0).u32(0);
-    reply = w;
-    return true;
-  });
+  server.onRequest("getDirListing",
+                   [&](const RobotServer::Request &r, Bytes &reply)
+                   {
+                     std::string dir = BodyReader(r.body).str();
+                     BodyWriter w;
+                     w.u16(0).str(dir);
+                     if (mode == 0)
+                       w.u16(1)
+                           .str("../up")
+                           .u32(0)
+                           .u32(0)
+                           .u32(0)
+                           .u16(3)
+                           .str("ok.map")
+                           .u32(1)
+                           .u32(2)
+                           .u32(3)
+                           .str("/abs")
+                           .u32(0)
+                           .u32(0)
+                           .u32(0)
+                           .str("sub\\..\\..\\x")
+                           .u32(0)
+                           .u32(0)
+                           .u32(0);
+                     else
+                       w.u16(0).u16(500).str("a").u32(0).u32(0).u32(0);
+                     reply = w;
+                     return true;
+                   });
   ASSERT_TRUE(server.start());
   ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
   client.runAsync();
@@ -213,11 +231,14 @@ TEST_F(KxClientDeleteFileOnServerTest, DeleteUsesRobotSeparatorsAndReportsCodes)
   ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
   KxClientDeleteFileOnServer deleter(&client);
   Codes codes;
-  auto cycleUntilCount = [&](size_t count) {
-    return fwtest::waitFor([&] {
-      client.loopOnce();
-      return codes.get().size() >= count;
-    });
+  auto cycleUntilCount = [&](size_t count)
+  {
+    return fwtest::waitFor(
+        [&]
+        {
+          client.loopOnce();
+          return codes.get().size() >= count;
+        });
   };
   deleter.addUpdateCallback(&codes.functor, 2);
   ASSERT_TRUE(deleter.isAvailable());
@@ -226,8 +247,7 @@ TEST_F(KxClientDeleteFileOnServerTest, DeleteUsesRobotSeparatorsAndReportsCodes)
   ASSERT_TRUE(cycleUntilCount(1));
   EXPECT_EQ(codes.get()[0], 0);
   EXPECT_FALSE(fs::exists(dirs.robot / "maps" / "old" / "a" / "b.map"));
-  auto sent = server.received(server.loggedInConnections().back(),
-                              server.commandOf("deleteFile"));
+  auto sent = server.received(server.loggedInConnections().back(), server.commandOf("deleteFile"));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(BodyReader(sent[0].body).str(), "maps\\old\\a\\b.map");
 
@@ -288,10 +308,10 @@ TEST_F(KxClientFileToClientTest, FailedGetsKeepTheOldLocalFile)
     uint32_t announced;
     uint16_t errorAfterFirst;
     int expected;
-  } cases[] = {{"announced length beyond the chunk buffer", 40000, 0,
-                KxClientFileToClient::BAD_REPLY},
-               {"announced length beyond the packet", 31000, 0, KxClientFileToClient::BAD_REPLY},
-               {"server error after data", 0, 4, 4}};
+  } cases[] = {
+      {"announced length beyond the chunk buffer", 40000, 0, KxClientFileToClient::BAD_REPLY},
+      {"announced length beyond the packet", 31000, 0, KxClientFileToClient::BAD_REPLY},
+      {"server error after data", 0, 4, 4}};
   size_t n = 0;
   for (const Case &c : cases)
   {
@@ -388,11 +408,14 @@ TEST_F(KxClientFileFromClientTest, InterleavedPutWaitsForEachAcknowledgement)
   putter.addUpdateCallback(&codes.functor, 2);
   ASSERT_TRUE(putter.isInterleavedAvailable());
   std::atomic<bool> result{false};
-  std::thread sender([&] {
-    result = putter.putFileToDirectory("maps", "up.bin", (dirs.local / "up.bin").c_str(),
-                                       KxClientFileFromClient::SPEED_SLOW);
-  });
-  auto chunks = [&] {
+  std::thread sender(
+      [&]
+      {
+        result = putter.putFileToDirectory("maps", "up.bin", (dirs.local / "up.bin").c_str(),
+                                           KxClientFileFromClient::SPEED_SLOW);
+      });
+  auto chunks = [&]
+  {
     auto p = service->puts();
     return p.empty() ? size_t(0) : p[0].chunkLengths.size();
   };
@@ -432,13 +455,15 @@ TEST_F(KxClientFileFromClientTest, PlainPutsOfLargeAndEmptyFilesWithTime)
   // The send queue stays short: the file is never queued whole.
   std::atomic<bool> sending{true};
   std::atomic<int> mostQueued{0};
-  std::thread watcher([&] {
-    while (sending)
-    {
-      mostQueued = std::max(mostQueued.load(), client.getTcpQueuedCount());
-      std::this_thread::yield();
-    }
-  });
+  std::thread watcher(
+      [&]
+      {
+        while (sending)
+        {
+          mostQueued = std::max(mostQueued.load(), client.getTcpQueuedCount());
+          std::this_thread::yield();
+        }
+      });
   ASSERT_TRUE(putter.putFileToDirectory("", "big.bin", (dirs.local / "big.bin").c_str(),
                                         KxClientFileFromClient::SPEED_FAST, false));
   sending = false;
@@ -523,25 +548,32 @@ TEST_F(KxClientFileToClientTest, CancelInTheMiddleRemovesTheTemporaryAndIgnoresL
   std::atomic<int> connection{0};
   std::atomic<int> command{0};
   // "part.txt" gets one chunk and then nothing until the test sends more.
-  server.onRequest("getFile", [&](const RobotServer::Request &r, Bytes &) {
-    std::string path = BodyReader(r.body).str();
-    if (path == "part.txt")
-    {
-      connection = r.connection;
-      command = r.command;
-      server.sendFrame(r.connection, r.command,
-                       BodyWriter().u16(0).str(path).u32(5).bytes(Bytes{'h', 'e', 'l', 'l', 'o'}));
-    }
-    else
-    {
-      std::string data = readAll(dirs.robot / path);
-      server.sendFrame(r.connection, r.command,
-                       BodyWriter().u16(0).str(path).u32(static_cast<uint32_t>(data.size()))
-                           .bytes(Bytes(data.begin(), data.end())));
-      server.sendFrame(r.connection, r.command, BodyWriter().u16(0).str(path).u32(0));
-    }
-    return false;
-  });
+  server.onRequest(
+      "getFile",
+      [&](const RobotServer::Request &r, Bytes &)
+      {
+        std::string path = BodyReader(r.body).str();
+        if (path == "part.txt")
+        {
+          connection = r.connection;
+          command = r.command;
+          server.sendFrame(
+              r.connection, r.command,
+              BodyWriter().u16(0).str(path).u32(5).bytes(Bytes{'h', 'e', 'l', 'l', 'o'}));
+        }
+        else
+        {
+          std::string data = readAll(dirs.robot / path);
+          server.sendFrame(r.connection, r.command,
+                           BodyWriter()
+                               .u16(0)
+                               .str(path)
+                               .u32(static_cast<uint32_t>(data.size()))
+                               .bytes(Bytes(data.begin(), data.end())));
+          server.sendFrame(r.connection, r.command, BodyWriter().u16(0).str(path).u32(0));
+        }
+        return false;
+      });
   start();
   KxClientFileToClient getter(&client);
   Codes codes;
@@ -574,15 +606,18 @@ TEST_F(KxClientFileToClientTest, CancelInTheMiddleRemovesTheTemporaryAndIgnoresL
 TEST_F(KxClientFileListerTest, MultiPacketListingWithTooLargeCountFails)
 {
   serve();
-  server.onRequest("getDirListingMultiplePackets", [&](const RobotServer::Request &r, Bytes &) {
-    std::string dir = BodyReader(r.body).str();
-    // 500 entries announced, one present.
-    server.sendFrame(r.connection, r.command,
-                     BodyWriter().u16(0).str(dir).u16(500).u8(2).str("a.map").u32(0).u32(0)
-                         .u32(0));
-    server.sendFrame(r.connection, r.command, Bytes());
-    return false;
-  });
+  server.onRequest(
+      "getDirListingMultiplePackets",
+      [&](const RobotServer::Request &r, Bytes &)
+      {
+        std::string dir = BodyReader(r.body).str();
+        // 500 entries announced, one present.
+        server.sendFrame(
+            r.connection, r.command,
+            BodyWriter().u16(0).str(dir).u16(500).u8(2).str("a.map").u32(0).u32(0).u32(0));
+        server.sendFrame(r.connection, r.command, Bytes());
+        return false;
+      });
   start();
   KxClientFileLister lister(&client);
   Codes codes;
@@ -599,14 +634,16 @@ TEST_F(KxClientFileFromClientTest, InterleavedPutStopsOnAFinalCodeInsteadOfAnAck
   serve();
   writeAll(dirs.local / "up.bin", std::string(60000, 'u'));
   // Another user is uploading the same file: 7 comes where 10 was awaited.
-  server.onRequest("putFileInterleaved", [&](const RobotServer::Request &r, Bytes &reply) {
-    BodyReader in(r.body);
-    uint16_t code = in.u16();
-    if (code != 0)
-      return false;
-    reply = BodyWriter().u16(7).str(in.str());
-    return true;
-  });
+  server.onRequest("putFileInterleaved",
+                   [&](const RobotServer::Request &r, Bytes &reply)
+                   {
+                     BodyReader in(r.body);
+                     uint16_t code = in.u16();
+                     if (code != 0)
+                       return false;
+                     reply = BodyWriter().u16(7).str(in.str());
+                     return true;
+                   });
   start();
   KxClientFileFromClient putter(&client);
   Codes codes;
@@ -617,8 +654,8 @@ TEST_F(KxClientFileFromClientTest, InterleavedPutStopsOnAFinalCodeInsteadOfAnAck
   EXPECT_EQ(codes.get(), std::vector<int>{7});
   EXPECT_FALSE(putter.isWaitingForFile());
   EXPECT_TRUE(log.contains("Put was cancelled or failed."));
-  auto sent = server.received(server.loggedInConnections().back(),
-                              server.commandOf("putFileInterleaved"));
+  auto sent =
+      server.received(server.loggedInConnections().back(), server.commandOf("putFileInterleaved"));
   EXPECT_EQ(sent.size(), 1u); // the opening packet only
 }
 
@@ -638,31 +675,36 @@ TEST_F(KxClientFileListerTest, FailedMultiPacketListingIsNotFollowedBySuccess)
   serve();
   std::atomic<int> requests{0};
   server.addData("ping");
-  server.onRequest("ping", [](const RobotServer::Request &, Bytes &reply) {
-    reply = BodyWriter().u16(1);
-    return true;
-  });
-  server.onRequest("getDirListingMultiplePackets", [&](const RobotServer::Request &r, Bytes &) {
-    std::string dir = BodyReader(r.body).str();
-    if (requests++ == 0)
-    {
-      // Announces 500 entries with one present, then a good packet, then the end.
-      server.sendFrame(r.connection, r.command,
-                       BodyWriter().u16(0).str(dir).u16(500).u8(2).str("a.map").u32(0).u32(0)
-                           .u32(0));
-      server.sendFrame(r.connection, r.command,
-                       BodyWriter().u16(0).str(dir).u16(1).u8(2).str("partial.map").u32(0)
-                           .u32(0).u32(0));
-    }
-    else
-    {
-      server.sendFrame(r.connection, r.command,
-                       BodyWriter().u16(0).str(dir).u16(1).u8(2).str("whole.map").u32(0)
-                           .u32(0).u32(0));
-    }
-    server.sendFrame(r.connection, r.command, Bytes());
-    return false;
-  });
+  server.onRequest("ping",
+                   [](const RobotServer::Request &, Bytes &reply)
+                   {
+                     reply = BodyWriter().u16(1);
+                     return true;
+                   });
+  server.onRequest(
+      "getDirListingMultiplePackets",
+      [&](const RobotServer::Request &r, Bytes &)
+      {
+        std::string dir = BodyReader(r.body).str();
+        if (requests++ == 0)
+        {
+          // Announces 500 entries with one present, then a good packet, then the end.
+          server.sendFrame(
+              r.connection, r.command,
+              BodyWriter().u16(0).str(dir).u16(500).u8(2).str("a.map").u32(0).u32(0).u32(0));
+          server.sendFrame(
+              r.connection, r.command,
+              BodyWriter().u16(0).str(dir).u16(1).u8(2).str("partial.map").u32(0).u32(0).u32(0));
+        }
+        else
+        {
+          server.sendFrame(
+              r.connection, r.command,
+              BodyWriter().u16(0).str(dir).u16(1).u8(2).str("whole.map").u32(0).u32(0).u32(0));
+        }
+        server.sendFrame(r.connection, r.command, Bytes());
+        return false;
+      });
   start();
   Replies pings;
   ASSERT_TRUE(client.addHandler("ping", &pings.functor));
@@ -713,10 +755,12 @@ TEST_F(KxClientFileListerTest, EndlessListingFailsPastItsBound)
   writeAll(dirs.robot / "a.txt", "aa");
   serve();
   server.addData("ping");
-  server.onRequest("ping", [](const RobotServer::Request &, Bytes &reply) {
-    reply = BodyWriter().u16(1);
-    return true;
-  });
+  server.onRequest("ping",
+                   [](const RobotServer::Request &, Bytes &reply)
+                   {
+                     reply = BodyWriter().u16(1);
+                     return true;
+                   });
   start();
   Replies pings;
   ASSERT_TRUE(client.addHandler("ping", &pings.functor));
@@ -759,22 +803,47 @@ TEST_F(KxClientFileListerTest, LongNamesArriveWholeInBothLayouts)
     const bool multi = layout == "getDirListingMultiplePackets";
     RobotServer robot;
     robot.addData(layout);
-    robot.onRequest(layout, [&](const RobotServer::Request &r, Bytes &reply) {
-      std::string dir = BodyReader(r.body).str();
-      if (!dir.empty())
-        dir += "-and-more"; // another directory whose start is the one asked for
-      if (!multi)
-      {
-        reply = BodyWriter().u16(0).str(dir).u16(1).str(longDir).u32(1).u32(2).u32(3).u16(1)
-                    .str(longFile).u32(4).u32(5).u32(6);
-        return true;
-      }
-      robot.sendFrame(r.connection, r.command,
-                      BodyWriter().u16(0).str(dir).u16(2).u8(1).str(longDir).u32(1).u32(2)
-                          .u32(3).u8(2).str(longFile).u32(4).u32(5).u32(6));
-      reply.clear(); // the end of the listing
-      return true;
-    });
+    robot.onRequest(layout,
+                    [&](const RobotServer::Request &r, Bytes &reply)
+                    {
+                      std::string dir = BodyReader(r.body).str();
+                      if (!dir.empty())
+                        dir += "-and-more"; // another directory whose start is the one asked for
+                      if (!multi)
+                      {
+                        reply = BodyWriter()
+                                    .u16(0)
+                                    .str(dir)
+                                    .u16(1)
+                                    .str(longDir)
+                                    .u32(1)
+                                    .u32(2)
+                                    .u32(3)
+                                    .u16(1)
+                                    .str(longFile)
+                                    .u32(4)
+                                    .u32(5)
+                                    .u32(6);
+                        return true;
+                      }
+                      robot.sendFrame(r.connection, r.command,
+                                      BodyWriter()
+                                          .u16(0)
+                                          .str(dir)
+                                          .u16(2)
+                                          .u8(1)
+                                          .str(longDir)
+                                          .u32(1)
+                                          .u32(2)
+                                          .u32(3)
+                                          .u8(2)
+                                          .str(longFile)
+                                          .u32(4)
+                                          .u32(5)
+                                          .u32(6));
+                      reply.clear(); // the end of the listing
+                      return true;
+                    });
     KxClientBase robotClient;
     ASSERT_TRUE(fwtest::startSession(robot, robotClient));
     {

@@ -142,7 +142,8 @@ TEST(KxFileParserTest, UnknownKeywordsCommentsAndBlankLines)
   KxFileParser slashes;
   slashes.addHandler("a", &r.myPlain);
   slashes.setCommentDelimiters({"//", ""});
-  EXPECT_TRUE(log.contains("KxFileParser::setCommentDelimiters cannot set empty delimiter at position 1"));
+  EXPECT_TRUE(
+      log.contains("KxFileParser::setCommentDelimiters cannot set empty delimiter at position 1"));
   EXPECT_TRUE(parseText(slashes, "a 1 ;2 // 3"));
   EXPECT_EQ(r.calls.back().args, (std::vector<std::string>{"1", ";2"}));
 }
@@ -288,8 +289,7 @@ TEST(KxFileParserTest, LongLinesAreParsedWhole)
   EXPECT_EQ(r.calls[3].args, (std::vector<std::string>{"short"}));
 
   char err[32];
-  EXPECT_FALSE(p.parseFile(static_cast<FILE *>(nullptr), buf, sizeof(buf), true, err,
-                           sizeof(err)));
+  EXPECT_FALSE(p.parseFile(static_cast<FILE *>(nullptr), buf, sizeof(buf), true, err, sizeof(err)));
   EXPECT_STREQ(err, "parseFile: bad setup");
 }
 

@@ -114,8 +114,8 @@ TEST(KxCallbackListTest, PriorityOrderAndLogLines)
 {
   std::vector<std::string> order;
   OrderRecorder a{&order, "10a"}, b{&order, "50"}, c{&order, "10b"}, d{&order, "90"};
-  KxFunctorC<OrderRecorder> fa(&a, &OrderRecorder::call), fb(&b, &OrderRecorder::call), fc(&c, &OrderRecorder::call),
-      fd(&d, &OrderRecorder::call);
+  KxFunctorC<OrderRecorder> fa(&a, &OrderRecorder::call), fb(&b, &OrderRecorder::call),
+      fc(&c, &OrderRecorder::call), fd(&d, &OrderRecorder::call);
   fb.setName("writer");
   KxCallbackList list("L", KxLog::Normal, false);
   list.add(&fa, 10);
@@ -127,10 +127,12 @@ TEST(KxCallbackListTest, PriorityOrderAndLogLines)
   LogCapture capture(KxLog::Normal);
   list.invoke();
   EXPECT_EQ(order, (std::vector<std::string>{"90", "50", "10a", "10b"}));
-  std::vector<std::string> expected = {
-      "L: Starting calls",          "L: Calling unnamed functor at 90",
-      "L: Calling functor 'writer' at 50", "L: Calling unnamed functor at 10",
-      "L: Calling unnamed functor at 10",  "L: Ended calls"};
+  std::vector<std::string> expected = {"L: Starting calls",
+                                       "L: Calling unnamed functor at 90",
+                                       "L: Calling functor 'writer' at 50",
+                                       "L: Calling unnamed functor at 10",
+                                       "L: Calling unnamed functor at 10",
+                                       "L: Ended calls"};
   EXPECT_EQ(capture.take(), expected);
 }
 
@@ -155,9 +157,9 @@ TEST(KxCallbackListTest, RemoveAndSingleShot)
   once.invoke();
   EXPECT_EQ(once.size(), 0u);
   once.invoke();
-  std::vector<std::string> expected = {"S: Starting calls", "S: Calling unnamed functor at 1",
-                                       "S: Ended calls",    "S: Clearing callbacks",
-                                       "S: Starting calls", "S: Ended calls",
+  std::vector<std::string> expected = {"S: Starting calls",    "S: Calling unnamed functor at 1",
+                                       "S: Ended calls",       "S: Clearing callbacks",
+                                       "S: Starting calls",    "S: Ended calls",
                                        "S: Clearing callbacks"};
   EXPECT_EQ(capture.take(), expected);
 }
@@ -215,14 +217,16 @@ TEST(KxThreadedCallbackListTest, RunsRoundsAndStopsOnDestruction)
     EXPECT_EQ(threaded.getThreadName(), "KxThreadedCallbackList::Tester");
     threaded.add(&f, 50);
     // Other threads may change the list while rounds run.
-    std::thread changer([&] {
-      for (int i = 0; i < 200; ++i)
-      {
-        threaded.add(&f, i);
-        threaded.remove(&f);
-        threaded.add(&f, 50);
-      }
-    });
+    std::thread changer(
+        [&]
+        {
+          for (int i = 0; i < 200; ++i)
+          {
+            threaded.add(&f, i);
+            threaded.remove(&f);
+            threaded.add(&f, 50);
+          }
+        });
     changer.join();
     ASSERT_TRUE(waitFor([&] { return calls.load() >= 3; }));
     EXPECT_TRUE(threaded.getRunning());
@@ -326,7 +330,8 @@ TEST(KxFunctorListTest, CallbacksMayChangeTheListDuringARound)
   list.add(&a);
   list.add(&b);
   // a removes itself and adds c: this round still calls b, not c.
-  a.myAction = [&] {
+  a.myAction = [&]
+  {
     list.remove(&a);
     list.add(&c);
   };
@@ -349,7 +354,8 @@ TEST(KxFunctorListTest, LongListRoundAlsoWalksACopy)
     tagged.emplace_back(new Tagged(&order, std::string(1, char('a' + i))));
     list.add(tagged.back().get());
   }
-  tagged.front()->myAction = [&] {
+  tagged.front()->myAction = [&]
+  {
     for (size_t i = 1; i < tagged.size(); ++i)
       list.remove(tagged[i].get());
   };
@@ -373,12 +379,15 @@ TEST(KxFunctorListTest, RemovedOnAnotherThreadIsNotCalledOnceRemoveReturns)
   std::thread remover;
   // While the round is in slow, another thread removes victim: remove waits
   // for the round, which still calls victim, and no later round does.
-  slow.myAction = [&] {
+  slow.myAction = [&]
+  {
     inRound = true;
-    remover = std::thread([&] {
-      list.remove(&victim);
-      removed = true;
-    });
+    remover = std::thread(
+        [&]
+        {
+          list.remove(&victim);
+          removed = true;
+        });
     // The remover cannot finish while this round runs.
     EXPECT_FALSE(fwtest::waitFor([&] { return removed.load(); }, 50));
   };
@@ -399,11 +408,14 @@ TEST(KxFunctorListTest, AddOnAnotherThreadDoesNotWaitForTheRound)
   list.add(&slow);
   std::atomic<bool> added{false};
   std::thread adder;
-  slow.myAction = [&] {
-    adder = std::thread([&] {
-      list.add(&late);
-      added = true;
-    });
+  slow.myAction = [&]
+  {
+    adder = std::thread(
+        [&]
+        {
+          list.add(&late);
+          added = true;
+        });
     EXPECT_TRUE(fwtest::waitFor([&] { return added.load(); }, 5000));
   };
   list.invoke(1);

@@ -19,11 +19,9 @@ TEST(KxMathTest, WrapDegrees)
     double out;
   };
   const Case cases[] = {
-      {0, 0},          {180, 180},      {-180, 180},    {360, 0},
-      {-360, 0},       {720.25, 0.25},  {-190, 170},    {540, 180},
-      {725.5, 5.5},    {270, -90},      {-270, 90},     {179.5, 179.5},
-      {-179.5, -179.5}, {-720.5, -0.5}, {1e12, -80},    {-1e12, 80},
-      {3e9, 120},
+      {0, 0},           {180, 180},     {-180, 180},  {360, 0},    {-360, 0},  {720.25, 0.25},
+      {-190, 170},      {540, 180},     {725.5, 5.5}, {270, -90},  {-270, 90}, {179.5, 179.5},
+      {-179.5, -179.5}, {-720.5, -0.5}, {1e12, -80},  {-1e12, 80}, {3e9, 120},
   };
   for (const Case &c : cases)
   {
@@ -65,12 +63,9 @@ TEST(KxPoseTest, HeadingArithmeticAndComparison)
     bool less;
   };
   const Order orders[] = {
-      {KxPose(1, 9, 9), KxPose(2, 0, 0), true},
-      {KxPose(1, 1, 9), KxPose(1, 2, 0), true},
-      {KxPose(1, 1, 1), KxPose(1, 1, 2), true},
-      {KxPose(1, 1, 2), KxPose(1, 1, 1), false},
-      {KxPose(1, 1, 1), KxPose(1, 1, 1), false},
-      {KxPose(1 + 5e-9, 0, 0), KxPose(1, 1, 0), true},
+      {KxPose(1, 9, 9), KxPose(2, 0, 0), true},  {KxPose(1, 1, 9), KxPose(1, 2, 0), true},
+      {KxPose(1, 1, 1), KxPose(1, 1, 2), true},  {KxPose(1, 1, 2), KxPose(1, 1, 1), false},
+      {KxPose(1, 1, 1), KxPose(1, 1, 1), false}, {KxPose(1 + 5e-9, 0, 0), KxPose(1, 1, 0), true},
   };
   for (const Order &o : orders)
     EXPECT_EQ(o.lhs < o.rhs, o.less);
@@ -158,8 +153,7 @@ TEST(KxLineSegmentTest, DistancesAndSpan)
     else
     {
       EXPECT_NEAR(perp, c.perpendicular, 1e-9);
-      EXPECT_NEAR(c.seg.perpendicularSquaredDistance(c.p),
-                  c.perpendicular * c.perpendicular, 1e-6);
+      EXPECT_NEAR(c.seg.perpendicularSquaredDistance(c.p), c.perpendicular * c.perpendicular, 1e-6);
     }
     EXPECT_NEAR(c.seg.distanceTo(c.p), c.distance, 1e-9);
   }

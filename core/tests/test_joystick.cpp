@@ -6,7 +6,8 @@
 
 #include "devices/KxJoystickDevice.h"
 
-namespace {
+namespace
+{
 
 // Readings injected by the test; counts how often the device is read.
 class FakeSource : public KxJoystickSource
@@ -92,8 +93,8 @@ TEST(KxJoystickDeviceTest, ScalingToPlusMinus128)
   };
   // Range 65535: the centre reads -1 on X (127.998 truncated, minus 128)
   // and 0 on the others.
-  for (const Case &c : {Case{32767, -1, 0}, Case{0, -128, 128},
-                        Case{65535, 128, -128}, Case{49151, 63, -63}})
+  for (const Case &c :
+       {Case{32767, -1, 0}, Case{0, -128, 128}, Case{65535, 128, -128}, Case{49151, 63, -63}})
   {
     SCOPED_TRACE(c.raw);
     FakeSource src;

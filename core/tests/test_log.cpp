@@ -168,9 +168,9 @@ TEST_F(KxLogTest, FileDestination)
   EXPECT_EQ(KxLog::getFileName(), "");
 
   std::vector<std::string> lines = readLines(file);
-  std::vector<std::string> expected = {
-      "first", "KxLog::init: Continuing to log to the same file.",
-      "KxLog::init: Could not open file " + bad + " for logging.", "second"};
+  std::vector<std::string> expected = {"first", "KxLog::init: Continuing to log to the same file.",
+                                       "KxLog::init: Could not open file " + bad + " for logging.",
+                                       "second"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -192,8 +192,8 @@ TEST_F(KxLogTest, LogFileIsNeverOpenedThroughALink)
       dir.write("victim.txt", "precious\n");
     fs::create_symlink(victim, dir.file("log.txt"));
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(KxLog::init(KxLog::File, KxLog::Normal, dir.file("log.txt").c_str(), false,
-                             false, false));
+    EXPECT_FALSE(
+        KxLog::init(KxLog::File, KxLog::Normal, dir.file("log.txt").c_str(), false, false, false));
     testing::internal::GetCapturedStdout();
     KxLog::log(KxLog::Normal, "must not land in the victim");
     if (c.victimExists)
@@ -220,7 +220,8 @@ TEST_F(KxLogTest, InitInDirectory)
   EXPECT_EQ(lines[0].substr(20), "in the file");
   // Not daemonised: every line is also printed.
   EXPECT_NE(out.find("in the file\n"), std::string::npos);
-  EXPECT_NE(out.find("KxLog::init:  File(" + dir + "/log1.txt)\t Normal\t Logging Time\t Also "
+  EXPECT_NE(out.find("KxLog::init:  File(" + dir +
+                     "/log1.txt)\t Normal\t Logging Time\t Also "
                      "printing\n"),
             std::string::npos);
 
@@ -242,10 +243,12 @@ TEST_F(KxLogTest, LinesFromManyThreadsStayWhole)
   const std::string payload(500, 'p');
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
-    workers.emplace_back([&, t] {
-      for (int i = 0; i < perThread; ++i)
-        KxLog::log(KxLog::Normal, "T%d L%d %s end", t, i, payload.c_str());
-    });
+    workers.emplace_back(
+        [&, t]
+        {
+          for (int i = 0; i < perThread; ++i)
+            KxLog::log(KxLog::Normal, "T%d L%d %s end", t, i, payload.c_str());
+        });
   for (std::thread &w : workers)
     w.join();
   KxLog::close();

@@ -23,7 +23,8 @@ using fwtest::readAll;
 using fwtest::TempDir;
 using fwtest::waitFor;
 
-namespace {
+namespace
+{
 
 std::set<std::string> logFiles(const fs::path &dir)
 {
@@ -76,14 +77,17 @@ TEST_F(OxnLogHelperTest, FullFileStartsANewUniquelyNamedOneAndRelinks)
   for (int i = 0; i < 1100; ++i) // about 1.1 MB
     line->invoke(text.c_str());
   // The new file is named first, then linked.
-  auto linkTarget = [&] {
+  auto linkTarget = [&]
+  {
     std::error_code ec;
     return fs::read_symlink(myDir / "log.txt", ec).string();
   };
-  ASSERT_TRUE(waitFor([&] {
-    std::string now = helper.getLogFileName();
-    return now != first && linkTarget() == now;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        std::string now = helper.getLogFileName();
+        return now != first && linkTarget() == now;
+      }));
   std::string second = helper.getLogFileName();
   EXPECT_TRUE(isLogName(second)) << second;
 
@@ -98,7 +102,8 @@ TEST_F(OxnLogHelperTest, FullFileStartsANewUniquelyNamedOneAndRelinks)
   EXPECT_EQ(fs::read_symlink(myDir / "logPrev.txt").string(), first);
 
   line->invoke("after the switch");
-  ASSERT_TRUE(waitFor([&] { return readAll(myDir / second).find("after the switch") != std::string::npos; }));
+  ASSERT_TRUE(waitFor(
+      [&] { return readAll(myDir / second).find("after the switch") != std::string::npos; }));
   EXPECT_EQ(logFiles(myDir), (std::set<std::string>{first, second}));
   EXPECT_EQ(helper.getFinishedCount(), 0);
 }
@@ -158,10 +163,8 @@ TEST_F(OxnLogHelperTest, BadLimitsAreReplaced)
   OxnFileAutoRemover inDir("test", myDir.c_str(), "log", nullptr, nullptr, 0, 0);
   EXPECT_EQ(inDir.getDirectory(), dir());
   std::ofstream(myDir / "a_generic.txt") << "x";
-  EXPECT_EQ(inDir.makeFileName(myDir.c_str(), false, "a", true, false, ".txt"),
-            "a_generic_.txt");
-  EXPECT_EQ(inDir.makeFileName(myDir.c_str(), true, "b", false, false, ".log"),
-            dir() + "b.log");
+  EXPECT_EQ(inDir.makeFileName(myDir.c_str(), false, "a", true, false, ".txt"), "a_generic_.txt");
+  EXPECT_EQ(inDir.makeFileName(myDir.c_str(), true, "b", false, false, ".log"), dir() + "b.log");
   inDir.setCurrentFile("a_generic.txt", "cur.txt", false);
   EXPECT_EQ(inDir.getCurrentFileName(), "a_generic.txt");
   EXPECT_EQ(fs::read_symlink(myDir / "cur.txt").string(), "a_generic.txt");

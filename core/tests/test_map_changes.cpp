@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 using fwtest::BodyReader;
 using fwtest::BodyWriter;
 using fwtest::Bytes;
+using fwtest::readAll;
 using fwtest::RobotMapService;
 using fwtest::RobotServer;
-using fwtest::readAll;
 
 namespace
 {
@@ -74,9 +74,8 @@ std::string mapText()
   out += "MapInfo: ArgDesc \"Radius\" int 500\n";
   out += "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal1\"\n";
   out += "Cairn: Dock 300 400 0.000000 \"Dock 1\" ID=1 \"Dock1\"\n";
-  fwtest::appendMapLines(&out, "",
-                         {{-3000, -2000, 3000, -2000}, {-3000, 2000, 3000, 2000},
-                          {0, -2000, 0, 2000}});
+  fwtest::appendMapLines(
+      &out, "", {{-3000, -2000, 3000, -2000}, {-3000, 2000, 3000, 2000}, {0, -2000, 0, 2000}});
   fwtest::appendMapPoints(&out, "", points);
   return out;
 }
@@ -141,8 +140,17 @@ TEST_F(KxMapChangerTest, OneObjectLineGoesAsStartDataEndByteForByte)
   writeId(ids, "", "office.map", ORIG_SUM, 1234, -1); // source was the robot: stripped
   writeId(ids, "", "office.map", NEW_SUM, 1300, 1700000100);
   Bytes start = BodyWriter().u16(0).bytes(ids.data());
-  Bytes data = BodyWriter().u16(1).bytes(ids.data()).u8(4).u8(1).str("").i32(-1).i32(1).i32(0)
-                   .i32(7).str(line);
+  Bytes data = BodyWriter()
+                   .u16(1)
+                   .bytes(ids.data())
+                   .u8(4)
+                   .u8(1)
+                   .str("")
+                   .i32(-1)
+                   .i32(1)
+                   .i32(0)
+                   .i32(7)
+                   .str(line);
   Bytes end = BodyWriter().u16(2).bytes(ids.data());
   std::vector<Bytes> packets = service->packets();
   ASSERT_EQ(packets.size(), 3u);
@@ -173,12 +181,12 @@ TEST_F(KxMapChangerTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
   // A macro whose argument lines do not fit one packet.
   KxMapFileLineGroup macro(KxMapFileLine(1, "MacroInfo: Macro \"Big\" Nothing"));
   for (int i = 0; i < 40; i++)
-    macro.getChildLines().push_back(
-        KxMapFileLine(i + 1, "MacroInfo: ArgDesc \"A" + std::to_string(i) + "\" string " +
-                                 std::string(1000, 'x')));
+    macro.getChildLines().push_back(KxMapFileLine(i + 1, "MacroInfo: ArgDesc \"A" +
+                                                             std::to_string(i) + "\" string " +
+                                                             std::string(1000, 'x')));
   details.getChangedInfoLines("MacroInfo:", 1)->push_back(macro);
-  details.getChangedInfoLines("OtherInfo:", 1)->push_back(
-      KxMapFileLineGroup(KxMapFileLine(1, "OtherInfo: not in the list")));
+  details.getChangedInfoLines("OtherInfo:", 1)
+      ->push_back(KxMapFileLineGroup(KxMapFileLine(1, "OtherInfo: not in the list")));
 
   KxMapChanger changer(&client, infoNames);
   ASSERT_TRUE(changer.sendMapChanges(&details));
@@ -232,10 +240,12 @@ TEST_F(KxMapChangerTest, RepliesRefusalsAndTimeOuts)
     KxMapChanger changer(&client, {});
     changer.setTimeoutMsec(150);
     std::atomic<bool> done{false}, result{false};
-    std::thread sender([&] {
-      result = changer.sendMapChanges(&details);
-      done = true;
-    });
+    std::thread sender(
+        [&]
+        {
+          result = changer.sendMapChanges(&details);
+          done = true;
+        });
     ASSERT_TRUE(fwtest::waitFor([&] { return service->endPackets() == 2; }));
     ASSERT_TRUE(service->pushIdleProcessing(server.loggedInConnections().back(), true));
     ASSERT_TRUE(log.waitFor("idleProcessingPending = 1"));
@@ -343,8 +353,8 @@ TEST_F(KxMapChangerTest, UnknownDeletedObjectLeavesTheMapUnchanged)
   KxMapSimple map;
   ASSERT_TRUE(map.readFile(file.c_str()));
   KxMapChangeDetails details;
-  details.getChangedObjectLines(0)->push_back(KxMapFileLineGroup(
-      KxMapFileLine(1, "Cairn: Goal 9 9 0.000000 \"\" ICON \"Nowhere\"\n")));
+  details.getChangedObjectLines(0)->push_back(
+      KxMapFileLineGroup(KxMapFileLine(1, "Cairn: Goal 9 9 0.000000 \"\" ICON \"Nowhere\"\n")));
   KxMapChanger changer(&map, map.getInfoNames());
   EXPECT_FALSE(changer.applyMapChanges(&details));
   EXPECT_TRUE(log.contains("Could not find matching map object to delete"));
@@ -390,8 +400,8 @@ TEST_F(KxMapChangerTest, ChecksumMismatchLeavesMapAndFileUnchanged)
 
   // A checksum that no result of these changes can have.
   const unsigned char wrong[16] = {0xde, 0xad, 0xbe, 0xef};
-  details.setNewMapId(KxMapId("", good.getFileName(), wrong, 16, good.getSize(),
-                              good.getTimestamp()));
+  details.setNewMapId(
+      KxMapId("", good.getFileName(), wrong, 16, good.getSize(), good.getTimestamp()));
   KxMapChanger changer(&robotMap, robotMap.getInfoNames());
   EXPECT_FALSE(changer.applyMapChanges(&details));
   EXPECT_TRUE(log.contains("Map Checksums different after applying changes"));
@@ -418,8 +428,7 @@ TEST_F(KxMapChangerTest, LongChangeLinesAreAppliedWhole)
   map.setSourceFileName("", file.c_str());
   KxMapChangeDetails details;
   const std::string line = "OriginLatLongAlt: 45.5 7.25" + std::string(10000, ' ') + "123.5";
-  details.getChangedSupplementLines(1)->push_back(
-      KxMapFileLineGroup(KxMapFileLine(1, line)));
+  details.getChangedSupplementLines(1)->push_back(KxMapFileLineGroup(KxMapFileLine(1, line)));
   KxMapChanger changer(&map, map.getInfoNames());
   ASSERT_TRUE(changer.applyMapChanges(&details));
   EXPECT_TRUE(map.hasOriginLatLongAlt());

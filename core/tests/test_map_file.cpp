@@ -79,9 +79,10 @@ const char *const ourSample =
 std::string mutate(const std::string &base, std::mt19937 &gen)
 {
   std::string s = base;
-  static const char *const pieces[] = {"\"", "\n", " ", "-", "99999999999999999999", "0x",
-                                       "\0", "_DATA\n", "_LINES\n", "Cairn: ", "NumPoints: ",
-                                       "2147483647", "nan", "\xff\xfe", "\r\n", ";", "#"};
+  static const char *const pieces[] = {
+      "\"",      "\n",       " ",       "-",           "99999999999999999999", "0x",  "\0",
+      "_DATA\n", "_LINES\n", "Cairn: ", "NumPoints: ", "2147483647",           "nan", "\xff\xfe",
+      "\r\n",    ";",        "#"};
   int edits = 1 + static_cast<int>(gen() % 4);
   for (int e = 0; e < edits && !s.empty(); ++e)
   {
@@ -167,9 +168,10 @@ TEST_P(KxMapSimpleRoundTripTest, ReadsAndWritesBackTheSameBytesWithMatchingCheck
   unsigned char writeDigest[16];
   ASSERT_TRUE(map.writeFile(out.c_str(), false, writeDigest, sizeof(writeDigest)));
   std::string written = readBytes(out);
-  EXPECT_TRUE(written == text) << "first difference at byte "
-                               << std::mismatch(written.begin(), written.end(), text.begin(),
-                                                text.end()).first - written.begin();
+  EXPECT_TRUE(written == text)
+      << "first difference at byte "
+      << std::mismatch(written.begin(), written.end(), text.begin(), text.end()).first -
+             written.begin();
   EXPECT_EQ(md5OfBytes(written), hex(writeDigest));
 
   unsigned char calculated[16];
@@ -201,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MapRecipe{"2D-Map-Ex2", true, 2000, 0, 40, false, true},
                       MapRecipe{"2D-Map-Ex3", false, 2000, 200, 40, false, true},
                       MapRecipe{"2D-Map-Ex4", true, 2000, 200, 40, true, true}),
-    [](const ::testing::TestParamInfo<MapRecipe> &info) {
+    [](const ::testing::TestParamInfo<MapRecipe> &info)
+    {
       std::string name = info.param.category + "_" + std::to_string(info.index);
       for (char &c : name)
         if (!isalnum(static_cast<unsigned char>(c)))
@@ -318,8 +321,8 @@ TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
       {"info line of the longest length", longInfo, true, 200, longInfo, longInfo},
       {"last line begins a data keyword", keywordStart, true, 200, keywordStart, base},
       {"data keyword of no scan type", unknownTag, false, 100000, big + "DATA\n", ""},
-      {"refused header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false, 0,
-       "2D-Map\nMinPos: a b\n", ""},
+      {"refused header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false, 0, "2D-Map\nMinPos: a b\n",
+       ""},
   };
   for (const Case &c : cases)
   {
@@ -339,8 +342,7 @@ TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
     std::string written = readBytes(dir.file("out.map"));
     EXPECT_TRUE(c.written == written)
         << "first difference at byte "
-        << std::mismatch(written.begin(), written.end(), c.written.begin(), c.written.end())
-                   .first -
+        << std::mismatch(written.begin(), written.end(), c.written.begin(), c.written.end()).first -
                written.begin();
     EXPECT_EQ(md5OfBytes(c.written), hex(writeDigest));
     EXPECT_EQ(md5OfBytes(c.written), hex(calculated));
@@ -473,7 +475,7 @@ struct BadInput
   const char *name;
   std::string bytes;
   bool result;
-  const char *errorText;  // expected in the error buffer ("" = stays empty)
+  const char *errorText; // expected in the error buffer ("" = stays empty)
   const char *logText;
 };
 
@@ -490,17 +492,17 @@ TEST(KxMapSimpleTest, BadInputIsReportedWithoutCrashing)
       {"newer category", "2D-Map-Ex5\nDATA\n1 2\n", false,
        "is a '2D-Map-Ex5'. This software version supports up to '2D-Map-Ex4'.",
        "not a recognized map format"},
-      {"bad header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false, "not a valid map (Line 2: ",
-       "bad arguments, should be two integers x y"},
+      {"bad header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false,
+       "not a valid map (Line 2: ", "bad arguments, should be two integers x y"},
       {"no data section", "2D-Map\nNumPoints: 3\n", false, "", "cannot find scan for empty tag"},
       {"beyond 2 km", "2D-Map\nDATA\n0 0\n2000001 5\n", false,
        "Map invalid: x or y is more than 2 km in length", "Failed to load map"},
-      {"data tag of no scan type", "2D-Map-Ex\nSources: A\nA_DATA\n1 2\nDATA\n3 4\n", false,
-       "", "cannot find scan for data tag"},
+      {"data tag of no scan type", "2D-Map-Ex\nSources: A\nA_DATA\n1 2\nDATA\n3 4\n", false, "",
+       "cannot find scan for data tag"},
       {"non-numbers in DATA", "2D-Map\nDATA\n1 2\nabc def\n3 x\n4 5\n", true, "",
        "error parsing x"},
-      {"truncated data block", "2D-Map\nNumPoints: 3\nDATA\n1 2\n3", true,
-       "holds 1 of 3 points", "error parsing x"},
+      {"truncated data block", "2D-Map\nNumPoints: 3\nDATA\n1 2\n3", true, "holds 1 of 3 points",
+       "error parsing x"},
       {"corrupt point count", "2D-Map\nNumPoints: 2147483647\nNumLines: 2000000000\nDATA\n1 2\n",
        true, "holds 0 of 2000000000 lines, 1 of 2147483647 points", "its header announces"},
   };
@@ -583,7 +585,8 @@ TEST(KxMapSimpleTest, ReadFileKeepsWhatWasReadWhenTheDataIsOddButValid)
 TEST(KxMapSimpleTest, RereadingDoesNotDuplicateUnknownLines)
 {
   TempDir dir;
-  writeBytes(dir.file("a.map"), "2D-Map\nStrange: one\nCairnInfo: Params \"Goal\" a b\nDATA\n1 2\n");
+  writeBytes(dir.file("a.map"),
+             "2D-Map\nStrange: one\nCairnInfo: Params \"Goal\" a b\nDATA\n1 2\n");
   KxMapSimple map;
   ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
   ASSERT_NE(nullptr, map.findMapObjectParamInfo("Goal"));
@@ -616,11 +619,11 @@ TEST(KxMapSimpleTest, QuotedTextsWithQuotesReadBackEqual)
   TempDir dir;
   KxMapSimple map;
   std::list<KxMapObject *> objects;
-  const char *names[] = {"say \"hi\" now", "ends\"", "\"starts", "two\"  \"quotes",
-                         "back\\x22slash", "plain"};
+  const char *names[] = {"say \"hi\" now",  "ends\"",         "\"starts",
+                         "two\"  \"quotes", "back\\x22slash", "plain"};
   for (const char *name : names)
-    objects.push_back(new KxMapObject("Goal", KxPose(objects.size() * 100.0, 0, 0), name,
-                                      "ICON", name, false, KxPose(), KxPose()));
+    objects.push_back(new KxMapObject("Goal", KxPose(objects.size() * 100.0, 0, 0), name, "ICON",
+                                      name, false, KxPose(), KxPose()));
   map.setMapObjects(&objects);
   ASSERT_TRUE(map.writeFile(dir.file("q.map").c_str()));
   KxMapSimple back;
@@ -686,7 +689,7 @@ TEST(KxMapSimpleTest, WriteReplacesTheTargetAtomically)
   std::string lockedTarget = locked.file("keep.map");
   writeBytes(lockedTarget, "keep me\n");
   chmod(locked.path().c_str(), 0500);
-  if (access(locked.path().c_str(), W_OK) != 0)  // not when running as root
+  if (access(locked.path().c_str(), W_OK) != 0) // not when running as root
   {
     LogCapture log;
     EXPECT_FALSE(map.writeFile(lockedTarget.c_str()));
@@ -783,7 +786,7 @@ TEST(KxMapSimpleTest, DestructorWaitsForARunningRead)
     while (!started.flag && std::chrono::steady_clock::now() < deadline)
       std::this_thread::yield();
     ASSERT_TRUE(started.flag);
-    delete map;  // must not free the parts under the reader
+    delete map; // must not free the parts under the reader
     reader.join();
   }
 }
@@ -818,7 +821,8 @@ TEST(KxMapSimpleTest, MutatedFilesNeverCrashTheReader)
     KxMapSimple again;
     char error2[256] = "";
     EXPECT_TRUE(again.readFile(out.c_str(), error2, sizeof(error2)))
-        << "round " << round << ": " << error2 << "\n" << text;
+        << "round " << round << ": " << error2 << "\n"
+        << text;
   }
   EXPECT_GT(accepted, 0);
 }
@@ -829,7 +833,7 @@ TEST(KxMapSimpleTest, HugeCountsOfTwoScanTypesDoNotOverflowTheSummary)
   TempDir dir;
   const std::string file = dir.file("counts.map");
   writeBytes(file, "2D-Map-Ex\nSources: A B\nANumPoints: 2147483647\nBNumPoints: 2147483647\n"
-         "ANumLines: 2147483647\nBNumLines: 2000000000\nA_DATA\n1 1\nB_DATA\n2 2\n");
+                   "ANumLines: 2147483647\nBNumLines: 2000000000\nA_DATA\n1 1\nB_DATA\n2 2\n");
   KxMapSimple map;
   char error[256] = "";
   EXPECT_TRUE(map.readFile(file.c_str(), error, sizeof(error))) << error;

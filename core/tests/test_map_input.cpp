@@ -56,7 +56,8 @@ void countedFree(void *p) noexcept
 }
 
 /// The most memory held at once while f runs, beyond what was held before.
-template <class F> size_t peakDuring(F f)
+template <class F>
+size_t peakDuring(F f)
 {
   const size_t before = ourLive.load();
   ourPeak = before;
@@ -66,8 +67,14 @@ template <class F> size_t peakDuring(F f)
 } // namespace
 
 #if MAP_INPUT_COUNTS_NEW
-void *operator new(size_t size) { return countedAlloc(size); }
-void *operator new[](size_t size) { return countedAlloc(size); }
+void *operator new(size_t size)
+{
+  return countedAlloc(size);
+}
+void *operator new[](size_t size)
+{
+  return countedAlloc(size);
+}
 void *operator new(size_t size, const std::nothrow_t &) noexcept
 {
   try
@@ -83,10 +90,22 @@ void *operator new[](size_t size, const std::nothrow_t &t) noexcept
 {
   return operator new(size, t);
 }
-void operator delete(void *p) noexcept { countedFree(p); }
-void operator delete[](void *p) noexcept { countedFree(p); }
-void operator delete(void *p, size_t) noexcept { countedFree(p); }
-void operator delete[](void *p, size_t) noexcept { countedFree(p); }
+void operator delete(void *p) noexcept
+{
+  countedFree(p);
+}
+void operator delete[](void *p) noexcept
+{
+  countedFree(p);
+}
+void operator delete(void *p, size_t) noexcept
+{
+  countedFree(p);
+}
+void operator delete[](void *p, size_t) noexcept
+{
+  countedFree(p);
+}
 #endif
 
 using maptest::LogCapture;
@@ -125,8 +144,8 @@ TEST(KxMapSimpleInputTest, WhatTheHeaderAnnouncesAndTheFileLacksIsReported)
       {"points cut short", "2D-Map\nNumPoints: 2000\nDATA\n" + pointLines(549), 549, 0,
        "holds 549 of 2000 points"},
       {"lines cut short",
-       "2D-Map\nNumLines: 60\nNumPoints: 2\nLINES\n" + segmentLines(10) + "DATA\n1 2\n3 4\n", 2,
-       10, "holds 10 of 60 lines"},
+       "2D-Map\nNumLines: 60\nNumPoints: 2\nLINES\n" + segmentLines(10) + "DATA\n1 2\n3 4\n", 2, 10,
+       "holds 10 of 60 lines"},
       {"cut inside the line block",
        "2D-Map\nNumLines: 60\nNumPoints: 2\nLINES\n" + segmentLines(10), 0, 10,
        "holds 10 of 60 lines, 0 of 2 points"},
@@ -182,8 +201,7 @@ TEST(KxMapSimpleInputTest, OnlyRegularFilesAreRead)
     auto read = std::async(std::launch::async,
                            [&] { return map.readFile(path.c_str(), error, sizeof(error)); });
     const bool finished = fwtest::waitFor(
-        [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        5000);
+        [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000);
     if (!finished && path == fifo)
     {
       // A reader stuck in its open: a writer that comes and goes lets it
@@ -220,16 +238,19 @@ TEST(KxMapSimpleInputTest, AFileWithoutLineBreaksIsHeldAboutOnce)
   const std::vector<Case> cases = {
       {"zero bytes", std::string(size, '\0'), 1u << 20, notAMap},
       {"one word", std::string(size, 'x'), 1u << 20, notAMap},
-      {"words", [size] {
+      {"words",
+       [size]
+       {
          std::string text;
          while (text.size() < size)
            text += "word ";
          return text;
-       }(), 1u << 20, notAMap},
+       }(),
+       1u << 20, notAMap},
       {"a category line", "2D-Map " + std::string(size, 'x'), 1u << 20,
        "Map invalid, '|' is a '2D-Map " + std::string(KxMapSimple::MAX_LINE_LENGTH - 5, 'x')},
-      {"after the category line", "2D-Map\nCairn: Goal 0 0 0 \"\" ICON \"" +
-       std::string(size, 'g'), 1u << 20,
+      {"after the category line", "2D-Map\nCairn: Goal 0 0 0 \"\" ICON \"" + std::string(size, 'g'),
+       1u << 20,
        "Map invalid: '|' not a valid map (Line 2: longer than the 9999 characters a map line "
        "holds)"},
       {"in the data section", "2D-Map\nDATA\n" + std::string(size, '7'), 5 * size / 2, ""},
@@ -242,7 +263,8 @@ TEST(KxMapSimpleInputTest, AFileWithoutLineBreaksIsHeldAboutOnce)
     KxMapSimple map;
     char error[500] = "";
     bool read = true;
-    const size_t peak = peakDuring([&] { read = map.readFile(path.c_str(), error, sizeof(error)); });
+    const size_t peak =
+        peakDuring([&] { read = map.readFile(path.c_str(), error, sizeof(error)); });
     EXPECT_LT(peak, c.peakBelow) << peak / double(c.text.size()) << " times the file";
     if (c.error.empty())
       continue;
@@ -260,12 +282,9 @@ TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
 {
   const int most = KxMapSimple::MAX_LINE_LENGTH;
   const std::string goalStart = "Cairn: Goal 100 200 0.000000 \"\" ICON \"";
-  auto goal = [&](int lineLength) {
-    return goalStart + std::string(lineLength - goalStart.size() - 1, 'n') + "\"";
-  };
-  auto info = [&](int lineLength) {
-    return "MapInfo: " + std::string(lineLength - 9, 'i');
-  };
+  auto goal = [&](int lineLength)
+  { return goalStart + std::string(lineLength - goalStart.size() - 1, 'n') + "\""; };
+  auto info = [&](int lineLength) { return "MapInfo: " + std::string(lineLength - 9, 'i'); };
   struct Case
   {
     const char *name;
@@ -297,8 +316,7 @@ TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
       continue;
     }
     EXPECT_FALSE(read);
-    EXPECT_EQ("Map invalid: '" + path + "' not a valid map (Line " +
-                  std::to_string(c.refusedLine) +
+    EXPECT_EQ("Map invalid: '" + path + "' not a valid map (Line " + std::to_string(c.refusedLine) +
                   ": longer than the 9999 characters a map line holds)",
               std::string(error));
     EXPECT_TRUE(map.getMapObjects()->empty());
@@ -345,8 +363,8 @@ TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
   // header lines.
   KxMapSimple map;
   LogCapture log(KxLog::Terse);
-  for (std::string line : {std::string("2D-Map"), goal(most + 1), goal(most),
-                           std::string("DATA"), std::string(most + 1, '1')})
+  for (std::string line : {std::string("2D-Map"), goal(most + 1), goal(most), std::string("DATA"),
+                           std::string(most + 1, '1')})
   {
     std::vector<char> text(line.begin(), line.end());
     text.push_back('\0');

@@ -125,7 +125,8 @@ TEST(KxMapFileLineSetTest, CalculateChangesTable)
 
 TEST(KxMapFileLineSetTest, ChildrenMakeAGroupChange)
 {
-  auto macro = [](const char *secondChild, bool childInFront) {
+  auto macro = [](const char *secondChild, bool childInFront)
+  {
     KxMapFileLineSet lines;
     KxMapFileLineSetWriter writer(&lines);
     writer.invoke("MacroInfo: Macro m");
@@ -238,11 +239,16 @@ TEST(KxMapChangeDetailsTest, ChildTypesAreExact)
     const char *info;
     const char *arg;
     bool child;
-  } cases[] = {{"MapInfo:", "ArgDesc", true},     {"MacroInfo:", "ArgDesc", true},
-               {"RouteInfo:", "_goalAfter", true}, {"RouteInfo:", "MacroTask", true},
-               {"SchedInfo:", "SchedTask", true},  {"SchedInfo:", "ArgDesc", false},
-               {"MapInfo:", "argdesc", false},     {"CairnInfo:", "ArgDesc", false},
-               {"MetaInfo:", "Task", false},       {"", "ArgDesc", false},
+  } cases[] = {{"MapInfo:", "ArgDesc", true},
+               {"MacroInfo:", "ArgDesc", true},
+               {"RouteInfo:", "_goalAfter", true},
+               {"RouteInfo:", "MacroTask", true},
+               {"SchedInfo:", "SchedTask", true},
+               {"SchedInfo:", "ArgDesc", false},
+               {"MapInfo:", "argdesc", false},
+               {"CairnInfo:", "ArgDesc", false},
+               {"MetaInfo:", "Task", false},
+               {"", "ArgDesc", false},
                {"MapInfo:", "", false}};
   for (const Case &c : cases)
     EXPECT_EQ(c.child, details.isChildArg(c.info, c.arg)) << c.info << " " << c.arg;

@@ -119,8 +119,9 @@ TEST(KxMapObjectTest, LineFieldsAndText)
     int id;
   } ids[] = {{"ICON", 0}, {"ID=12", 12}, {"ID=", 0}, {"id=12", 0}, {"xID=12", 0}};
   for (const IdCase &c : ids)
-    EXPECT_EQ(c.id, KxMapObject("T", KxPose(), "", c.file, "", false, KxPose(), KxPose())
-                        .getIdFromFileName())
+    EXPECT_EQ(
+        c.id,
+        KxMapObject("T", KxPose(), "", c.file, "", false, KxPose(), KxPose()).getIdFromFileName())
         << c.file;
 
   struct Rejected
@@ -158,13 +159,12 @@ TEST(KxMapObjectTest, LineFieldsAndText)
 TEST(KxMapObjectsTest, SortFindAndStableOrder)
 {
   KxMapObjects objects("Cairn:");
-  KxArgumentBuilder lines[] = {KxArgumentBuilder(512, '\0', false, true),
-                               KxArgumentBuilder(512, '\0', false, true),
-                               KxArgumentBuilder(512, '\0', false, true),
-                               KxArgumentBuilder(512, '\0', false, true),
-                               KxArgumentBuilder(512, '\0', false, true)};
+  KxArgumentBuilder lines[] = {
+      KxArgumentBuilder(512, '\0', false, true), KxArgumentBuilder(512, '\0', false, true),
+      KxArgumentBuilder(512, '\0', false, true), KxArgumentBuilder(512, '\0', false, true),
+      KxArgumentBuilder(512, '\0', false, true)};
   lines[0].addPlain("Goal 5 5 0 \"\" ICON \"\"");
-  lines[1].addPlain("Goal 5 5 0 \"\" ICON \"\"");  // near-identical to the first
+  lines[1].addPlain("Goal 5 5 0 \"\" ICON \"\""); // near-identical to the first
   lines[2].addPlain("Area 5 5 0 \"\" ICON \"r\" 5 5 9 9");
   lines[3].addPlain("Dock 1 1 0 \"\" ID=1 \"d\"");
   lines[4].addPlain("GoalWithHeading 9 9 0 \"\" ICON \"Gw\"");
@@ -209,9 +209,8 @@ TEST(KxMapObjectsTest, SortFindAndStableOrder)
 
 TEST(KxMapObjectsTest, EditsRecordTheRightLineGroups)
 {
-  auto make = [](const char *name, double x) {
-    return new KxMapObject("Goal", KxPose(x, 0, 0), "", "ICON", name, false, KxPose(), KxPose());
-  };
+  auto make = [](const char *name, double x)
+  { return new KxMapObject("Goal", KxPose(x, 0, 0), "", "ICON", name, false, KxPose(), KxPose()); };
   KxMapObjects objects("Cairn:");
   std::list<KxMapObject *> start = {make("a", 1), make("b", 2), make("c", 3)};
   objects.setMapObjects(&start);
@@ -224,17 +223,25 @@ TEST(KxMapObjectsTest, EditsRecordTheRightLineGroups)
     std::vector<std::string> added;
   };
   std::vector<Case> cases;
-  cases.push_back({"add", {make("a", 1), make("b", 2), make("c", 3), make("d", 4)}, {},
+  cases.push_back({"add",
+                   {make("a", 1), make("b", 2), make("c", 3), make("d", 4)},
+                   {},
                    {"Cairn: Goal 4 0 0.000000 \"\" ICON \"d\"\n"}});
-  cases.push_back({"remove", {make("a", 1), make("c", 3), make("d", 4)},
-                   {"Cairn: Goal 2 0 0.000000 \"\" ICON \"b\"\n"}, {}});
-  cases.push_back({"edit", {make("a", 1), make("c", 30), make("d", 4)},
+  cases.push_back({"remove",
+                   {make("a", 1), make("c", 3), make("d", 4)},
+                   {"Cairn: Goal 2 0 0.000000 \"\" ICON \"b\"\n"},
+                   {}});
+  cases.push_back({"edit",
+                   {make("a", 1), make("c", 30), make("d", 4)},
                    {"Cairn: Goal 3 0 0.000000 \"\" ICON \"c\"\n"},
                    {"Cairn: Goal 30 0 0.000000 \"\" ICON \"c\"\n"}});
   cases.push_back({"unchanged, other order", {make("d", 4), make("c", 30), make("a", 1)}, {}, {}});
-  cases.push_back({"all removed", {}, {"Cairn: Goal 1 0 0.000000 \"\" ICON \"a\"\n",
-                                       "Cairn: Goal 4 0 0.000000 \"\" ICON \"d\"\n",
-                                       "Cairn: Goal 30 0 0.000000 \"\" ICON \"c\"\n"}, {}});
+  cases.push_back(
+      {"all removed",
+       {},
+       {"Cairn: Goal 1 0 0.000000 \"\" ICON \"a\"\n", "Cairn: Goal 4 0 0.000000 \"\" ICON \"d\"\n",
+        "Cairn: Goal 30 0 0.000000 \"\" ICON \"c\"\n"},
+       {}});
   for (Case &c : cases)
   {
     KxMapChangeDetails details;
@@ -260,10 +267,10 @@ TEST(KxMapObjectsTest, EditsRecordTheRightLineGroups)
 // and the given list is left empty.
 TEST(KxMapObjectsTest, AdoptedObjectsEqualCopiedOnes)
 {
-  auto make = [](const char *name, double x, const char *type = "Goal") {
-    return new KxMapObject(type, KxPose(x, 0, 0), "", "ICON", name, false, KxPose(), KxPose());
-  };
-  auto text = [](KxMapObjects &objects) {
+  auto make = [](const char *name, double x, const char *type = "Goal")
+  { return new KxMapObject(type, KxPose(x, 0, 0), "", "ICON", name, false, KxPose(), KxPose()); };
+  auto text = [](KxMapObjects &objects)
+  {
     MapPartsLines out;
     objects.writeObjectListToFunctor(&out, "\n");
     return out.text;
@@ -271,11 +278,17 @@ TEST(KxMapObjectsTest, AdoptedObjectsEqualCopiedOnes)
   KxMapObjects copied("Cairn:");
   KxMapObjects adopted("Cairn:");
   std::vector<std::function<std::list<KxMapObject *>()>> steps = {
-    [&] { return std::list<KxMapObject *>{make("b", 2), make("a", 1), nullptr, make("c", 3)}; },
-    [&] { return std::list<KxMapObject *>{make("a", 1), make("d", 4), make("c", 30)}; },
-    // Two objects alike but for being two: the order given holds.
-    [&] { return std::list<KxMapObject *>{make("t", 5), make("t", 5), make("s", 0, "Dock")}; },
-    [&] { return std::list<KxMapObject *>{}; }};
+      [&] {
+        return std::list<KxMapObject *>{make("b", 2), make("a", 1), nullptr, make("c", 3)};
+      },
+      [&] {
+        return std::list<KxMapObject *>{make("a", 1), make("d", 4), make("c", 30)};
+      },
+      // Two objects alike but for being two: the order given holds.
+      [&] {
+        return std::list<KxMapObject *>{make("t", 5), make("t", 5), make("s", 0, "Dock")};
+      },
+      [&] { return std::list<KxMapObject *>{}; }};
   for (size_t i = 0; i < steps.size(); ++i)
   {
     std::list<KxMapObject *> forCopy = steps[i]();
@@ -289,9 +302,11 @@ TEST(KxMapObjectsTest, AdoptedObjectsEqualCopiedOnes)
     EXPECT_EQ(text(copied), text(adopted)) << i;
     EXPECT_TRUE(adopted.isSorted()) << i;
     EXPECT_EQ(parentTexts(copyDetails.getChangedObjectLines(0)),
-              parentTexts(adoptDetails.getChangedObjectLines(0))) << i;
+              parentTexts(adoptDetails.getChangedObjectLines(0)))
+        << i;
     EXPECT_EQ(parentTexts(copyDetails.getChangedObjectLines(1)),
-              parentTexts(adoptDetails.getChangedObjectLines(1))) << i;
+              parentTexts(adoptDetails.getChangedObjectLines(1)))
+        << i;
     if (i == 2)
     {
       EXPECT_EQ(firstTwin, *std::next(adopted.getMapObjects()->begin())) << "ties keep their order";
@@ -324,9 +339,9 @@ TEST(KxMapScanTest, SummaryLinesAndDataReaders)
   {
     const char *text;
     bool ok;
-  } lines[] = {{"12 -34\n", true},   {"5 6 extra\n", true}, {" 1 2\n", false},
-               {"+1 2\n", false},    {"1\n", false},        {"1 \n", false},
-               {"x 2\n", false},     {"7 8", true},         {"", false}};
+  } lines[] = {{"12 -34\n", true}, {"5 6 extra\n", true}, {" 1 2\n", false},
+               {"+1 2\n", false},  {"1\n", false},        {"1 \n", false},
+               {"x 2\n", false},   {"7 8", true},         {"", false}};
   for (const Line &l : lines)
   {
     std::string copy = l.text;
@@ -475,20 +490,20 @@ TEST(KxMapScanTest, WholePointsShowWhatTheirPosesShow)
     Loaded loaded;
     bool staysWhole;
   } cases[] = {
-    {"whole", {{12, -34}, {5, 6}, {-7, 8}, {5, 6}, {5, -6}}, true},
-    {"32-bit limits", {{-2147483648.0, 2147483647.0}, {0, 0}}, true},
-    {"nothing", {}, true},
-    {"a fraction", {{1, 2}, {3.5, 4}, {-1, 0}}, false},
-    {"negative zero", {{1, 2}, {-0.0, 4}}, false},
-    {"beyond 32 bits", {{1, 2}, {2147483648.0, 0}}, false},
+      {"whole", {{12, -34}, {5, 6}, {-7, 8}, {5, 6}, {5, -6}}, true},
+      {"32-bit limits", {{-2147483648.0, 2147483647.0}, {0, 0}}, true},
+      {"nothing", {}, true},
+      {"a fraction", {{1, 2}, {3.5, 4}, {-1, 0}}, false},
+      {"negative zero", {{1, 2}, {-0.0, 4}}, false},
+      {"beyond 32 bits", {{1, 2}, {2147483648.0, 0}}, false},
   };
   typedef std::vector<KxMapScan::WholePoint> Whole;
   const Whole first = {{-5, 3}, {1, 2}, {1, 9}, {12, -34}};
   const Whole second = {{-5, 3}, {1, 9}, {4, 4}, {12, -34}, {20, 0}};
   // Null stands for the scan's own points, as a save of unchanged points
   // passes them.
-  const Whole *steps[] = {nullptr, &first, &second, nullptr, &first, &first, nullptr,
-                          &second, nullptr};
+  const Whole *steps[] = {nullptr, &first,  &second, nullptr, &first,
+                          &first,  nullptr, &second, nullptr};
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -588,19 +603,19 @@ TEST(KxMapScanTest, WholeLinesShowWhatTheirSegmentsShow)
     Loaded loaded;
     bool staysWhole;
   } cases[] = {
-    {"whole", {{5, 6, 7, 8}, {-1, 2, 3, -4}, {5, 6, 7, 8}, {5, 6, 0, 0}}, true},
-    {"32-bit limits", {{-2147483648.0, 0, 2147483647.0, 1}}, true},
-    {"nothing", {}, true},
-    {"a fraction", {{1, 2, 3, 4}, {0.5, 0, 1, 1}}, false},
-    {"negative zero", {{1, 2, 3, 4}, {0, 0, -0.0, 1}}, false},
-    {"beyond 32 bits", {{0, -2147483649.0, 1, 1}}, false},
+      {"whole", {{5, 6, 7, 8}, {-1, 2, 3, -4}, {5, 6, 7, 8}, {5, 6, 0, 0}}, true},
+      {"32-bit limits", {{-2147483648.0, 0, 2147483647.0, 1}}, true},
+      {"nothing", {}, true},
+      {"a fraction", {{1, 2, 3, 4}, {0.5, 0, 1, 1}}, false},
+      {"negative zero", {{1, 2, 3, 4}, {0, 0, -0.0, 1}}, false},
+      {"beyond 32 bits", {{0, -2147483649.0, 1, 1}}, false},
   };
   typedef std::vector<KxMapScan::WholeLine> Whole;
   const Whole first = {{-5, 3, 0, 0}, {1, 2, 3, 4}, {1, 2, 3, 9}, {12, -34, 0, 0}};
   const Whole second = {{-5, 3, 0, 0}, {1, 2, 3, 9}, {4, 4, -40, 4}, {12, -34, 0, 0}};
   // Null stands for the scan's own lines.
-  const Whole *steps[] = {nullptr, &first, &second, nullptr, &first, &first, nullptr,
-                          &second, nullptr};
+  const Whole *steps[] = {nullptr, &first,  &second, nullptr, &first,
+                          &first,  nullptr, &second, nullptr};
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -665,10 +680,12 @@ TEST(KxMapScanTest, PosesAndSegmentsAskedFromTwoThreadsAtOnceAreMadeOnce)
   std::vector<KxPose> *points[2] = {nullptr, nullptr};
   std::vector<KxLineSegment> *lines[2] = {nullptr, nullptr};
   size_t seenWhole = 0;
-  std::thread other([&] {
-    points[1] = scan.getPoints();
-    lines[1] = scan.getLines();
-  });
+  std::thread other(
+      [&]
+      {
+        points[1] = scan.getPoints();
+        lines[1] = scan.getLines();
+      });
   // A reader that took the whole points before keeps them while the poses
   // are made.
   for (const KxMapScan::WholePoint &p : *whole)
@@ -740,7 +757,8 @@ TEST(KxMapInfoTest, LinesKindsAndOrigin)
 TEST(KxMapInfoTest, SetInfoGroupsChildren)
 {
   KxMapInfo info(nullptr, 0, nullptr);
-  auto release = [](std::list<KxArgumentBuilder *> &list) {
+  auto release = [](std::list<KxArgumentBuilder *> &list)
+  {
     for (KxArgumentBuilder *b : list)
       delete b;
   };
@@ -786,7 +804,8 @@ TEST(KxMapInfoTest, SetInfoGroupsChildren)
 // caller.
 TEST(KxMapInfoTest, AdoptedLinesEqualCopiedOnes)
 {
-  auto text = [](KxMapSimple &map) {
+  auto text = [](KxMapSimple &map)
+  {
     MapPartsLines out;
     map.writeInfoToFunctor(&out, "\n");
     return out.text;
@@ -794,9 +813,9 @@ TEST(KxMapInfoTest, AdoptedLinesEqualCopiedOnes)
   KxMapSimple copied;
   KxMapSimple adopted;
   const std::vector<std::vector<const char *>> steps = {
-    {"Macro m1", "ArgDesc a", "ArgDesc b", "Macro m2"},
-    {"Macro m1", "ArgDesc a", "ArgDesc B", "Macro m3", "ArgDesc c"},
-    {}};
+      {"Macro m1", "ArgDesc a", "ArgDesc b", "Macro m2"},
+      {"Macro m1", "ArgDesc a", "ArgDesc B", "Macro m3", "ArgDesc c"},
+      {}};
   for (size_t i = 0; i < steps.size(); ++i)
   {
     std::list<KxArgumentBuilder *> forCopy;
@@ -929,9 +948,12 @@ TEST(KxMapSimpleTest, ScansCategoriesAndLookups)
   struct Path
   {
     const char *base, *file, *real;
-  } paths[] = {{"/maps", "a.map", "/maps/a.map"},   {"/maps/", "a.map", "/maps/a.map"},
-               {"/maps", "/abs/a.map", "/abs/a.map"}, {"/maps", "C:\\a.map", "C:\\a.map"},
-               {"/maps", "1:\\a.map", "/maps/1:\\a.map"}, {"", "a.map", "a.map"},
+  } paths[] = {{"/maps", "a.map", "/maps/a.map"},
+               {"/maps/", "a.map", "/maps/a.map"},
+               {"/maps", "/abs/a.map", "/abs/a.map"},
+               {"/maps", "C:\\a.map", "C:\\a.map"},
+               {"/maps", "1:\\a.map", "/maps/1:\\a.map"},
+               {"", "a.map", "a.map"},
                {"/m%d", "a.map", "/m%d/a.map"}};
   for (const Path &p : paths)
     EXPECT_EQ(p.real, KxMapInterface::buildRealFileName(p.base, p.file, false)) << p.file;
@@ -980,7 +1002,8 @@ TEST(KxMapSimpleTest, ObjectParamsAndCategoryRaising)
   ASSERT_TRUE(map.setMapObjectParams("Beta", &newParams, &details));
   const std::list<KxArgumentBuilder *> *cairnInfo = map.getInfo("CairnInfo:");
   ASSERT_EQ(3u, cairnInfo->size());
-  EXPECT_STREQ("Params \"Beta\" \"Width\" double", (*std::next(cairnInfo->begin()))->getFullString());
+  EXPECT_STREQ("Params \"Beta\" \"Width\" double",
+               (*std::next(cairnInfo->begin()))->getFullString());
   EXPECT_EQ((std::vector<std::string>{"CairnInfo: Params \"Beta\" \"Width\" double"}),
             parentTexts(details.getChangedInfoLines("CairnInfo:", 1)));
   ASSERT_TRUE(map.setMapObjectParams("Goal", nullptr));

@@ -111,20 +111,27 @@ TEST(KxMutexTest, RecursionAndTryLockFromAnotherThread)
   KxMutex mutex;
   mutex.setLogName("Test::myMutex");
   // A new mutex is free for any thread.
-  std::thread([&] {
-    EXPECT_EQ(mutex.lock(), 0);
-    EXPECT_EQ(mutex.unlock(), 0);
-  }).join();
+  std::thread(
+      [&]
+      {
+        EXPECT_EQ(mutex.lock(), 0);
+        EXPECT_EQ(mutex.unlock(), 0);
+      })
+      .join();
 
   ASSERT_EQ(mutex.lock(), 0);
   ASSERT_EQ(mutex.lock(), 0);
-  auto tryOther = [&] {
+  auto tryOther = [&]
+  {
     int result = -1;
-    std::thread([&] {
-      result = mutex.tryLock();
-      if (result == 0)
-        mutex.unlock();
-    }).join();
+    std::thread(
+        [&]
+        {
+          result = mutex.tryLock();
+          if (result == 0)
+            mutex.unlock();
+        })
+        .join();
     return result;
   };
   LogCapture capture(KxLog::Verbose);
@@ -148,12 +155,16 @@ TEST(KxMutexTest, RecursionAndTryLockFromAnotherThread)
 TEST(KxMutexTest, ScopedLocksHoldUntilTheScopeEnds)
 {
   KxMutex mutex;
-  auto takenByOther = [&] {
+  auto takenByOther = [&]
+  {
     bool taken = false;
-    std::thread([&] {
-      std::unique_lock<KxMutex> attempt(mutex, std::try_to_lock);
-      taken = attempt.owns_lock();
-    }).join();
+    std::thread(
+        [&]
+        {
+          std::unique_lock<KxMutex> attempt(mutex, std::try_to_lock);
+          taken = attempt.owns_lock();
+        })
+        .join();
     return taken;
   };
   {
@@ -212,11 +223,13 @@ TEST(KxMutexTest, TraceLinesAndLockTimeWarnings)
 
   std::atomic<bool> aboutToLock{false};
   mutex.lock();
-  std::thread waiter([&] {
-    aboutToLock = true;
-    mutex.lock();
-    mutex.unlock();
-  });
+  std::thread waiter(
+      [&]
+      {
+        aboutToLock = true;
+        mutex.lock();
+        mutex.unlock();
+      });
   ASSERT_TRUE(waitFor([&] { return aboutToLock.load(); }));
   spinFor(30);
   mutex.unlock();
@@ -239,10 +252,13 @@ TEST(KxMutexTest, LockLeftByEndedThreadIsRecovered)
   // Held once: one unlock frees it for others.
   EXPECT_EQ(mutex.unlock(), 0);
   int result = -1;
-  std::thread([&] {
-    result = mutex.tryLock();
-    mutex.unlock();
-  }).join();
+  std::thread(
+      [&]
+      {
+        result = mutex.tryLock();
+        mutex.unlock();
+      })
+      .join();
   EXPECT_EQ(result, 0);
 }
 
@@ -265,8 +281,8 @@ TEST(KxThreadTest, AsyncTaskIsNamedRegisteredAndIdle)
 
   // A second create while the thread runs is refused.
   EXPECT_EQ(worker.create(true, true), 1);
-  EXPECT_TRUE(capture.startsWith("KxThread::create: Thread [anonymous] (ID " +
-                                         std::to_string(id) + ") already created."));
+  EXPECT_TRUE(capture.startsWith("KxThread::create: Thread [anonymous] (ID " + std::to_string(id) +
+                                 ") already created."));
   // The functor form of create does nothing on a task.
   KxFunctorC<ThreadWorker> nothing;
   EXPECT_EQ(static_cast<KxThread &>(worker).create(&nothing, true, true), 0);
@@ -298,7 +314,7 @@ TEST(KxThreadTest, RunInThisThreadAndNames)
   EXPECT_EQ(KxThread::self(), &task);
   EXPECT_EQ(KxThread::getThisThreadName(), "Foo");
   EXPECT_TRUE(capture.startsWith("Running Foo thread with ID " +
-                                         std::to_string(KxThread::getThisThreadId())));
+                                 std::to_string(KxThread::getThisThreadId())));
 }
 
 // A task that ran in the starting thread took its map entry and left; init

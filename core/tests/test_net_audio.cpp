@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-using fwtest::Bytes;
 using fwtest::BodyWriter;
+using fwtest::Bytes;
 
 namespace
 {
@@ -45,10 +45,12 @@ struct AudioRobot
     std::vector<int> ids = server.loggedInConnections();
     return ids.empty() ? 0 : ids.back();
   }
-  template <class Pred> bool drive(Pred pred, int msec = 20000)
+  template <class Pred>
+  bool drive(Pred pred, int msec = 20000)
   {
     return fwtest::waitFor(
-        [&] {
+        [&]
+        {
           client.loopOnce();
           return pred();
         },
@@ -109,9 +111,13 @@ TEST(KxNetAudioClient, CodecFollowsTheServersRequests)
     const char *note;
   };
   const Row rows[] = {
-      {{"serveAudioNB", "clientAudioNB"}, KxNetAudioClient::CODEC_SPEEX_NB, "serveAudioNB",
+      {{"serveAudioNB", "clientAudioNB"},
+       KxNetAudioClient::CODEC_SPEEX_NB,
+       "serveAudioNB",
        "Using Speex Narrowband (NB) Codec."},
-      {{"clientAudioWB", "serveAudioNB"}, KxNetAudioClient::CODEC_SPEEX_WB, "serveAudioWB",
+      {{"clientAudioWB", "serveAudioNB"},
+       KxNetAudioClient::CODEC_SPEEX_WB,
+       "serveAudioWB",
        "Using Speex Wideband (WB) Codec"},
       {{"serveAudio"}, KxNetAudioClient::CODEC_UNSPECIFIED, "serveAudio", "deprecated"},
       {{}, KxNetAudioClient::CODEC_UNSPECIFIED, "serveAudio", "does not seem to support"},
@@ -189,7 +195,8 @@ TEST(KxNetAudioClient, RobotStreamFramesAreBounded)
     robot.client.loopOnce();
 
   const int connection = robot.connection();
-  auto frames = [](int sequence, int length, int sent) {
+  auto frames = [](int sequence, int length, int sent)
+  {
     BodyWriter w;
     w.u8(1).i32(length).bytes(std::vector<uint8_t>(size_t(sent), 7));
     if (sequence >= 0)
@@ -269,11 +276,12 @@ TEST(KxNetAudioClient, CapturedFramesGoOutTenAtATime)
 TEST(KxNetAudioClient, AuxiliaryLayers)
 {
   fwtest::LogCapture log;
-  AudioRobot robot({"serveAudioWB", "listAuxAudioLayersWB", "serveAudioWBAux1",
-                    "serveAudioWBAux2"});
-  robot.extras.change([](fwtest::SimulatedRobotExtras::State &s) {
-    s.audioLayers = {{2, "two"}, {1, "one"}};
-  });
+  AudioRobot robot(
+      {"serveAudioWB", "listAuxAudioLayersWB", "serveAudioWBAux1", "serveAudioWBAux2"});
+  robot.extras.change(
+      [](fwtest::SimulatedRobotExtras::State &s) {
+        s.audioLayers = {{2, "two"}, {1, "one"}};
+      });
   ASSERT_TRUE(robot.connect());
   TestAudioClient audio(&robot.client, nullptr);
   audio.init();
@@ -282,11 +290,11 @@ TEST(KxNetAudioClient, AuxiliaryLayers)
   KxNetAudioIO *io = audio.getAudioIO();
   // Each listed layer is asked for once, in the list's order; its frames
   // go to its own queue.
-  ASSERT_TRUE(robot.drive([&] {
-    return io->getAuxQueueCount(1) == 2 && io->getAuxQueueCount(2) == 2;
-  }));
+  ASSERT_TRUE(
+      robot.drive([&] { return io->getAuxQueueCount(1) == 2 && io->getAuxQueueCount(2) == 2; }));
   const std::vector<std::string> lines = log.lines();
-  auto at = [&](const std::string &text) {
+  auto at = [&](const std::string &text)
+  {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i].find(text) != std::string::npos)
         return int(i);
@@ -296,7 +304,8 @@ TEST(KxNetAudioClient, AuxiliaryLayers)
   EXPECT_LT(at("->Requesting layer 2."), at("->Requesting layer 1."));
   EXPECT_TRUE(audio.device->isOutput);
   const int connection = robot.connection();
-  robot.extras.push(connection, "listAuxAudioLayersWB", robot.extras.encode("listAuxAudioLayersWB"));
+  robot.extras.push(connection, "listAuxAudioLayersWB",
+                    robot.extras.encode("listAuxAudioLayersWB"));
   ASSERT_TRUE(robot.drive([&] { return log.count("Server has 2 auxilliary sound layers.") == 2; }));
   EXPECT_EQ(2u, log.count("->Requesting layer"));
 
@@ -308,8 +317,10 @@ TEST(KxNetAudioClient, AuxiliaryLayers)
   EXPECT_EQ(-1, io->getAuxQueueCount(40000));
 
   // Both layers idle while not listening: playback stops after its queue.
-  robot.server.push(connection, "serveAudioWBAux1", robot.extras.encodeAudio("serveAudioWBAux1", 0));
-  robot.server.push(connection, "serveAudioWBAux2", robot.extras.encodeAudio("serveAudioWBAux2", 0));
+  robot.server.push(connection, "serveAudioWBAux1",
+                    robot.extras.encodeAudio("serveAudioWBAux1", 0));
+  robot.server.push(connection, "serveAudioWBAux2",
+                    robot.extras.encodeAudio("serveAudioWBAux2", 0));
   ASSERT_TRUE(robot.drive([&] { return log.contains("all aux channels are now idle"); }));
   EXPECT_TRUE(audio.device->isDraining);
 }
@@ -333,12 +344,15 @@ TEST(KxNetAudioClient, PushToTalkSwitch)
   otherAudio.init();
   ASSERT_TRUE(otherAudio.initLocalAudio());
   otherAudio.startReceivingAudio();
-  auto driveBoth = [&](auto pred) {
-    return fwtest::waitFor([&] {
-      robot.client.loopOnce();
-      other.client.loopOnce();
-      return pred();
-    });
+  auto driveBoth = [&](auto pred)
+  {
+    return fwtest::waitFor(
+        [&]
+        {
+          robot.client.loopOnce();
+          other.client.loopOnce();
+          return pred();
+        });
   };
 
   audio.isPressedNow = true;

@@ -31,7 +31,10 @@ struct WireCase
   Bytes wire;
 };
 
-void PrintTo(const WireCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const WireCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
 
 class KxNetPacketWireTest : public ::testing::TestWithParam<WireCase>
 {
@@ -52,27 +55,29 @@ TEST_P(KxNetPacketWireTest, FinalisedBytesMatch)
 INSTANTIATE_TEST_SUITE_P(
     Vectors, KxNetPacketWireTest,
     ::testing::Values(
-        WireCase{"Empty", [](KxNetPacket &) {},
-                 {0x0F, 0x0C, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        WireCase{"CommandTwo", [](KxNetPacket &p) { p.setCommand(2); },
+        WireCase{"Empty", [](KxNetPacket &) {}, {0x0F, 0x0C, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        WireCase{"CommandTwo",
+                 [](KxNetPacket &p) { p.setCommand(2); },
                  {0x0F, 0x0C, 0x08, 0x00, 0x02, 0x00, 0x00, 0x02}},
-        WireCase{"IntegersLowByteFirst",
-                 [](KxNetPacket &p) {
-                   p.setCommand(129);
-                   p.uByte2ToBuf(5);
-                   p.byte4ToBuf(1000);
-                 },
-                 {0x0F, 0x0C, 0x0E, 0x00, 0x81, 0x00, 0x05, 0x00, 0xE8, 0x03, 0x00,
-                  0x00, 0x04, 0x6E}},
+        WireCase{
+            "IntegersLowByteFirst",
+            [](KxNetPacket &p)
+            {
+              p.setCommand(129);
+              p.uByte2ToBuf(5);
+              p.byte4ToBuf(1000);
+            },
+            {0x0F, 0x0C, 0x0E, 0x00, 0x81, 0x00, 0x05, 0x00, 0xE8, 0x03, 0x00, 0x00, 0x04, 0x6E}},
         WireCase{"Text",
-                 [](KxNetPacket &p) {
+                 [](KxNetPacket &p)
+                 {
                    p.setCommand(0x1234);
                    p.strToBuf("abc");
                  },
-                 {0x0F, 0x0C, 0x0C, 0x00, 0x34, 0x12, 0x61, 0x62, 0x63, 0x00, 0x74,
-                  0xF8}},
+                 {0x0F, 0x0C, 0x0C, 0x00, 0x34, 0x12, 0x61, 0x62, 0x63, 0x00, 0x74, 0xF8}},
         WireCase{"OddLength",
-                 [](KxNetPacket &p) {
+                 [](KxNetPacket &p)
+                 {
                    p.setCommand(7);
                    p.uByteToBuf(1);
                  },

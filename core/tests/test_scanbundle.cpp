@@ -25,7 +25,8 @@ using fwtest::readAll;
 using fwtest::TempDir;
 using fwtest::writeAll;
 
-namespace {
+namespace
+{
 
 // An archive holding one manifest member with the given text.
 void writeManifestArchive(const fs::path &archive, const std::string &manifest)
@@ -34,8 +35,8 @@ void writeManifestArchive(const fs::path &archive, const std::string &manifest)
   ASSERT_NE(zf, nullptr);
   zip_fileinfo zi;
   memset(&zi, 0, sizeof(zi));
-  ASSERT_EQ(zipOpenNewFileInZip(zf, "z2dManifest.txt", &zi, nullptr, 0, nullptr,
-                                0, nullptr, Z_DEFLATED, 1),
+  ASSERT_EQ(zipOpenNewFileInZip(zf, "z2dManifest.txt", &zi, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, 1),
             ZIP_OK);
   zipWriteInFileInZip(zf, manifest.data(), (unsigned)manifest.size());
   zipCloseFileInZip(zf);
@@ -67,8 +68,8 @@ TEST_F(KxZ2dFileTest, BundleWithTwoScansReopensWithBoth)
     }
     writeAll(myDir / "Z2DMANIFEST.TXT", "forged");
     // The manifest name is reserved, whatever its case.
-    EXPECT_FALSE(bundle.addFile("Z2DMANIFEST.TXT", false,
-                                (myDir / "Z2DMANIFEST.TXT").c_str(), nullptr, 0));
+    EXPECT_FALSE(
+        bundle.addFile("Z2DMANIFEST.TXT", false, (myDir / "Z2DMANIFEST.TXT").c_str(), nullptr, 0));
     bundle.close();
   }
   // The scratch manifest is gone once open returns.
@@ -143,11 +144,11 @@ TEST_F(KxZ2dFileTest, ManifestLines)
     std::vector<std::string> suffixes;
   };
   const Case cases[] = {
-      {"Suffixes: 3  _a _b\n", true, {"_a", "_b"}},    // fewer than counted
-      {"Suffixes: 0 \r\n", true, {}},                   // none, other line end
-      {"Suffixes: x _a\n", false, {}},                  // count not a number
+      {"Suffixes: 3  _a _b\n", true, {"_a", "_b"}}, // fewer than counted
+      {"Suffixes: 0 \r\n", true, {}},               // none, other line end
+      {"Suffixes: x _a\n", false, {}},              // count not a number
       {"; comment\nSuffixes:   1    _only\n", true, {"_only"}},
-      {"Suffixes:\n", true, {"_keep"}},                 // no arguments: unchanged
+      {"Suffixes:\n", true, {"_keep"}}, // no arguments: unchanged
   };
   int n = 0;
   for (const Case &c : cases)
@@ -207,7 +208,6 @@ TEST_F(KxZ2dFileTest, DefaultScratchIsPrivateAndManifestFailureIsReported)
   ASSERT_TRUE(reader.open(1));
   EXPECT_EQ(reader.getSuffixCount(), 1);
   reader.close();
-
 }
 
 TEST_F(KxZ2dFileTest, FailedOpenLeavesNothingOpen)

@@ -58,8 +58,9 @@ TEST(KxSignalHandlerTest, InvalidPositionAndOrder)
   KxSignalHandler::addHandler(&f1, 0);
   KxSignalHandler::addHandler(&f1, 3);
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"KxSignalHandler::addHandler: Invalid position.",
-                                                 "KxSignalHandler::addHandler: Invalid position."}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"KxSignalHandler::addHandler: Invalid position.",
+                                      "KxSignalHandler::addHandler: Invalid position."}));
   KxSignalHandler::deliver(10);
   EXPECT_EQ(first.count(), 0u);
 

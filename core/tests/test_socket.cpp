@@ -173,7 +173,9 @@ TEST(KxSocketTest, LostPeerIsAnErrorNotASignal)
   ::close(listener.accept());
   // With the default action a plain send would kill the process.
   struct sigaction old;
-  struct sigaction dfl{};
+  struct sigaction dfl
+  {
+  };
   dfl.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &dfl, &old);
   int ret = 1;
@@ -291,12 +293,14 @@ TEST(KxNetPacketSenderTcpTest, QueuesWhileTheSocketIsFullAndResumes)
   EXPECT_GT(sender.getQueuedCount(), 0);
 
   long received = 0;
-  std::thread reader([&] {
-    std::vector<char> buf(65536);
-    ssize_t n;
-    while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
-      received += n;
-  });
+  std::thread reader(
+      [&]
+      {
+        std::vector<char> buf(65536);
+        ssize_t n;
+        while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
+          received += n;
+      });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (sender.getQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
     ASSERT_TRUE(sender.sendData());
@@ -305,7 +309,8 @@ TEST(KxNetPacketSenderTcpTest, QueuesWhileTheSocketIsFullAndResumes)
   reader.join();
   ::close(peer);
   EXPECT_EQ(received, static_cast<long>(count) * 32000);
-  EXPECT_TRUE(log.contains("KxNetPacketSenderTcp: getLength for command 301 packet is bad at 32001"));
+  EXPECT_TRUE(
+      log.contains("KxNetPacketSenderTcp: getLength for command 301 packet is bad at 32001"));
 }
 
 TEST(KxNetPacketSenderTcpTest, WriteFailureEndsTheConnection)

@@ -60,8 +60,7 @@ protected:
   {
     command = server.addData("stream");
     ASSERT_TRUE(server.start());
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator",
-                                       "secret"));
+    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     conn = server.loggedInConnections().at(0);
     ASSERT_TRUE(client.addHandler("stream", &values.functor));
   }
@@ -69,11 +68,13 @@ protected:
 
   bool waitForValues(std::vector<uint32_t> expected, bool drive = false)
   {
-    bool ok = fwtest::waitFor([&] {
-      if (drive)
-        client.loopOnce();
-      return values.values().size() >= expected.size();
-    });
+    bool ok = fwtest::waitFor(
+        [&]
+        {
+          if (drive)
+            client.loopOnce();
+          return values.values().size() >= expected.size();
+        });
     EXPECT_EQ(values.values(), expected);
     return ok;
   }
@@ -111,12 +112,12 @@ TEST_F(KxNetPacketReceiverTcpTest, BadChecksumAndBadLengthsAreSkipped)
   badSum.back() ^= 0x55;
   Bytes tooShort = {0x0F, 0x0C, 0x07, 0x00};
   Bytes tooLong = {0x0F, 0x0C, 0x01, 0x7D}; // 32001
-  ASSERT_TRUE(server.sendRaw(
-      conn, join({badSum, frame(command, 11), tooShort, frame(command, 12), tooLong,
-                  frame(command, 13)})));
+  ASSERT_TRUE(server.sendRaw(conn, join({badSum, frame(command, 11), tooShort, frame(command, 12),
+                                         tooLong, frame(command, 13)})));
   EXPECT_TRUE(waitForValues({11, 12, 13}));
   EXPECT_TRUE(log.contains("bad checksum on packet"));
-  EXPECT_TRUE(log.contains("bad packet length, it is 7 which is more than max length of 32000 bytes or less than the minimum 8"));
+  EXPECT_TRUE(log.contains("bad packet length, it is 7 which is more than max length of 32000 "
+                           "bytes or less than the minimum 8"));
   EXPECT_TRUE(log.contains("bad packet length, it is 32001"));
   EXPECT_TRUE(client.isConnected());
 }
@@ -204,9 +205,9 @@ TEST_F(KxNetPacketReceiverUdpTest, DatagramFromAnotherAddressIsBogus)
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   to.sin_port = htons(static_cast<uint16_t>(client.getOwnUdpPort()));
   Bytes data = frame(command, 9);
-  ASSERT_EQ(::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr *>(&to),
-                     sizeof(to)),
-            static_cast<ssize_t>(data.size()));
+  ASSERT_EQ(
+      ::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof(to)),
+      static_cast<ssize_t>(data.size()));
   ::close(fd);
   EXPECT_TRUE(log.waitFor("Bogus UDP packet from 127.0.0.1"));
   EXPECT_TRUE(values.values().empty());

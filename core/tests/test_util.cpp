@@ -35,7 +35,10 @@ using fwtest::TempDir;
 namespace
 {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v)
+{
+  return (v > 0) - (v < 0);
+}
 
 } // namespace
 
@@ -62,8 +65,8 @@ TEST(KxUtilTest, CaseAndOrder)
     int text;
   };
   const Case cases[] = {
-      {"abc", "ABC", 0, 1},  {"abc", "abd", -1, -1}, {"ab", "abc", -1, -1},
-      {"Zeta", "alpha", 1, -1}, {"", "", 0, 0},      {"\xc3\x9c", "\xc3\xbc", -1, -1},
+      {"abc", "ABC", 0, 1},     {"abc", "abd", -1, -1}, {"ab", "abc", -1, -1},
+      {"Zeta", "alpha", 1, -1}, {"", "", 0, 0},         {"\xc3\x9c", "\xc3\xbc", -1, -1},
   };
   for (const Case &c : cases)
   {
@@ -87,9 +90,8 @@ TEST(KxUtilTest, NoCaseStringIgnoresOneQuotePair)
     int expected;
   };
   const Case cases[] = {
-      {"\"Abc\"", "abc", 0},   {"\"", "\"", 0},       {"\"", "", 1},
-      {"ab", "\"ABC\"", -1},   {"\"\"", "", 0},       {"abd", "ABC", 1},
-      {"\"a", "a", -1},
+      {"\"Abc\"", "abc", 0}, {"\"", "\"", 0},   {"\"", "", 1},    {"ab", "\"ABC\"", -1},
+      {"\"\"", "", 0},       {"abd", "ABC", 1}, {"\"a", "a", -1},
   };
   for (const Case &c : cases)
   {
@@ -161,9 +163,16 @@ TEST(KxUtilTest, RoundToInt)
     int out;
   };
   const Case cases[] = {
-      {2.6, 3},         {2.5, 2},        {-0.6, -1},     {0.51, 1},
-      {-2.5, -3},       {0.0, 0},        {3e9, INT_MAX}, {-3e9, INT_MIN},
-      {2147483646.6, 2147483647},        {-2147483648.0, INT_MIN},
+      {2.6, 3},
+      {2.5, 2},
+      {-0.6, -1},
+      {0.51, 1},
+      {-2.5, -3},
+      {0.0, 0},
+      {3e9, INT_MAX},
+      {-3e9, INT_MIN},
+      {2147483646.6, 2147483647},
+      {-2147483648.0, INT_MIN},
   };
   for (const Case &c : cases)
   {
@@ -175,8 +184,7 @@ TEST(KxUtilTest, RoundToInt)
 
 TEST(KxUtilTest, PriorityNames)
 {
-  const char *names[] = {"Basic",  "Intermediate", "Advanced",
-                         "Expert", "Factory",      "Calibration"};
+  const char *names[] = {"Basic", "Intermediate", "Advanced", "Expert", "Factory", "Calibration"};
   for (int i = 0; i < 6; ++i)
     EXPECT_STREQ(KxPriority::getPriorityName(i), names[i]);
   EXPECT_STREQ(KxPriority::getPriorityName(6), "Unknown");
@@ -221,9 +229,8 @@ TEST(KxUtilTest, PrintAndParse)
     double value;
   };
   const Case cases[] = {
-      {"1.5", true, 1.5}, {"-2e3", true, -2000}, {"1.5x", false, 0},
-      {"", false, 0},     {"1,5", false, 0},     {"abc", false, 0},
-      {"1.5 ", false, 0}, {" 7", true, 7},
+      {"1.5", true, 1.5}, {"-2e3", true, -2000}, {"1.5x", false, 0}, {"", false, 0},
+      {"1,5", false, 0},  {"abc", false, 0},     {"1.5 ", false, 0}, {" 7", true, 7},
   };
   for (const Case &c : cases)
   {
@@ -287,8 +294,7 @@ std::string setCommaLocale(const fs::path &dir)
     out << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\n"
            "END LC_NUMERIC\n";
   }
-  if (!runProgram({"/usr/bin/localedef", "-c", "-i", src.string(),
-                   (dir / "de_TEST").string()}))
+  if (!runProgram({"/usr/bin/localedef", "-c", "-i", src.string(), (dir / "de_TEST").string()}))
     return "";
   setenv("LOCPATH", dir.c_str(), 1);
   const char *set = setlocale(LC_NUMERIC, "de_TEST");
@@ -317,22 +323,24 @@ TEST(KxUtilTest, CLocaleWhileAnotherThreadSetGerman)
   std::vector<std::thread> workers;
   for (int t = 0; t < 3; ++t)
   {
-    workers.emplace_back([&failures, t] {
-      for (int i = 0; i < 2000; ++i)
-      {
-        double v = t * 1000 + i + 0.25;
-        char buf[64];
-        bool ok = false;
-        if (!KxUtil::printValue(buf, sizeof(buf), "%.2f", v))
-          ++failures;
-        double back = KxUtil::parseDouble(buf, &ok);
-        if (!ok || back != v || strchr(buf, ',') != nullptr)
-          ++failures;
-        KxUtil::parseDouble("1,5", &ok);
-        if (ok)
-          ++failures;
-      }
-    });
+    workers.emplace_back(
+        [&failures, t]
+        {
+          for (int i = 0; i < 2000; ++i)
+          {
+            double v = t * 1000 + i + 0.25;
+            char buf[64];
+            bool ok = false;
+            if (!KxUtil::printValue(buf, sizeof(buf), "%.2f", v))
+              ++failures;
+            double back = KxUtil::parseDouble(buf, &ok);
+            if (!ok || back != v || strchr(buf, ',') != nullptr)
+              ++failures;
+            KxUtil::parseDouble("1,5", &ok);
+            if (ok)
+              ++failures;
+          }
+        });
   }
   for (std::thread &w : workers)
     w.join();
@@ -427,7 +435,9 @@ TEST(KxUtilTest, DirectoryAndFileName)
 TEST(KxUtilTest, Utf8NamesSizesAndTimes)
 {
   TempDir dir;
-  std::string name = (dir.path() / "Gr\xc3\xbc\xc3\x9f""e \xe6\x97\xa5\xe6\x9c\xac.txt").string();
+  std::string name = (dir.path() / "Gr\xc3\xbc\xc3\x9f"
+                                   "e \xe6\x97\xa5\xe6\x9c\xac.txt")
+                         .string();
 
   EXPECT_FALSE(KxUtil::fileExists(name.c_str()));
   EXPECT_EQ(KxUtil::getFileSize(name.c_str()), -1);
@@ -476,8 +486,8 @@ TEST(KxUtilTest, WideConversions)
             std::wstring(L"Gr\u00fc\u00df\u65e5\U0001F600"));
   EXPECT_EQ(KxUtil::utf8ToWide(""), std::wstring());
   EXPECT_EQ(KxUtil::utf8ToWide(nullptr), std::wstring());
-  EXPECT_EQ(KxUtil::utf8ToWide("ab\xc3"), std::wstring());      // cut sequence
-  EXPECT_EQ(KxUtil::utf8ToWide("\xc0\xaf"), std::wstring());    // overlong
+  EXPECT_EQ(KxUtil::utf8ToWide("ab\xc3"), std::wstring());       // cut sequence
+  EXPECT_EQ(KxUtil::utf8ToWide("\xc0\xaf"), std::wstring());     // overlong
   EXPECT_EQ(KxUtil::utf8ToWide("\xed\xa0\x80"), std::wstring()); // surrogate
 
   EXPECT_EQ(KxUtil::wideToOem(L"Gr\u00fc\u00df"), "Gr\xc3\xbc\xc3\x9f");

@@ -33,7 +33,8 @@ using fwtest::readAll;
 using fwtest::TempDir;
 using fwtest::writeAll;
 
-namespace {
+namespace
+{
 
 const char *ZIP_TOOL = "/usr/bin/zip";
 const char *UNZIP_TOOL = "/usr/bin/unzip";
@@ -76,7 +77,10 @@ int runTool(const std::vector<std::string> &args, const std::string &cwd = "")
   return WEXITSTATUS(status);
 }
 
-bool haveTool(const char *path) { return access(path, X_OK) == 0; }
+bool haveTool(const char *path)
+{
+  return access(path, X_OK) == 0;
+}
 
 std::string pseudoRandom(size_t n, unsigned seed)
 {
@@ -133,12 +137,10 @@ void writeRawArchive(const fs::path &archive,
   {
     zip_fileinfo zi;
     memset(&zi, 0, sizeof(zi));
-    ASSERT_EQ(zipOpenNewFileInZip(zf, m.first.c_str(), &zi, nullptr, 0,
-                                  nullptr, 0, nullptr, Z_DEFLATED, 6),
+    ASSERT_EQ(zipOpenNewFileInZip(zf, m.first.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, 6),
               ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(zf, m.second.data(),
-                                  (unsigned)m.second.size()),
-              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zf, m.second.data(), (unsigned)m.second.size()), ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
   }
   ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
@@ -164,8 +166,7 @@ TEST_F(KxZipFileTest, WrittenArchivePassesUnzipAndKeepsMembers)
   ASSERT_TRUE(zip.addDirectory(src.c_str(), true, false, nullptr, 0));
   zip.setCompressionLevel(0);
   // A member in the archive's own directory is stored by its bare name.
-  ASSERT_TRUE(zip.addFile((myDir / "stored.bin").c_str(), false, nullptr,
-                          nullptr, 0));
+  ASSERT_TRUE(zip.addFile((myDir / "stored.bin").c_str(), false, nullptr, nullptr, 0));
   zip.close();
 
   EXPECT_EQ(runTool({UNZIP_TOOL, "-t", archive.string()}), 0);
@@ -207,12 +208,8 @@ TEST_F(KxZipFileTest, ExtractsArchiveMadeByZipByteIdentical)
   writeAll(src / "sub" / "deep.bin", pseudoRandom(70000, 3));
   writeAll(src / "raw.dat", pseudoRandom(3000, 4));
   fs::path archive = myDir / "made.zip";
-  ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-r", archive.string(), utf8Name, "sub"},
-                    src.string()),
-            0);
-  ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-0", archive.string(), "raw.dat"},
-                    src.string()),
-            0);
+  ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-r", archive.string(), utf8Name, "sub"}, src.string()), 0);
+  ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-0", archive.string(), "raw.dat"}, src.string()), 0);
 
   KxZipFile zip(archive.c_str());
   ASSERT_TRUE(zip.open(1));
@@ -229,8 +226,7 @@ TEST_F(KxZipFileTest, ExtractsArchiveMadeByZipByteIdentical)
   EXPECT_EQ(readAll(out / "sub" / "deep.bin"), readAll(src / "sub" / "deep.bin"));
   EXPECT_EQ(readAll(out / "raw.dat"), readAll(src / "raw.dat"));
   // The member keeps its time (DOS times have two-second steps).
-  auto diff = fs::last_write_time(out / "raw.dat") -
-              fs::last_write_time(src / "raw.dat");
+  auto diff = fs::last_write_time(out / "raw.dat") - fs::last_write_time(src / "raw.dat");
   EXPECT_LE(std::abs(std::chrono::duration_cast<std::chrono::seconds>(diff).count()), 2);
 
   // One member under another name; an existing file is kept unless
@@ -287,10 +283,8 @@ TEST_F(KxZipFileTest, UnsafeMemberNamesAreRefused)
   EXPECT_EQ(readAll(target / "ok.txt"), "fine");
   // A backslash between levels counts as a separator.
   EXPECT_EQ(readAll(target / "sub" / "x.txt"), "from another system");
-  for (const char *name : {"../escaped.txt", "/tmp/kxzip_abs_escape.txt",
-                           "sub\\..\\..\\win.txt"})
-    EXPECT_FALSE(zip.extractFile(name, target.c_str(), true, nullptr, nullptr))
-        << name;
+  for (const char *name : {"../escaped.txt", "/tmp/kxzip_abs_escape.txt", "sub\\..\\..\\win.txt"})
+    EXPECT_FALSE(zip.extractFile(name, target.c_str(), true, nullptr, nullptr)) << name;
   zip.close();
   EXPECT_EQ(topEntries(), (std::vector<std::string>{"evil.zip", "target"}));
   EXPECT_FALSE(fs::exists("/tmp/kxzip_abs_escape.txt"));
@@ -303,10 +297,14 @@ TEST_F(KxZipFileTest, UnsafeMemberNamesAreRefused)
   EXPECT_FALSE(writer.addFile("/etc/f.txt", false, (myDir / "f.txt").c_str(), nullptr, 0));
   writer.close();
 
-  struct Case { const char *name; bool safe; };
-  for (const Case &c : {Case{"a/b.txt", true}, Case{"..a/b", true},
-                        Case{"a/../b", false}, Case{"..", false},
-                        Case{"/a", false}, Case{"a\\..", false}, Case{"", false}})
+  struct Case
+  {
+    const char *name;
+    bool safe;
+  };
+  for (const Case &c :
+       {Case{"a/b.txt", true}, Case{"..a/b", true}, Case{"a/../b", false}, Case{"..", false},
+        Case{"/a", false}, Case{"a\\..", false}, Case{"", false}})
     EXPECT_EQ(KxZipFile::isSafeMemberName(c.name), c.safe) << c.name;
 }
 
@@ -317,8 +315,7 @@ TEST_F(KxZipFileTest, PasswordProtectedMember)
   fs::path archive = myDir / "locked.zip";
   KxZipFile zip(archive.c_str());
   ASSERT_TRUE(zip.open(0));
-  ASSERT_TRUE(zip.addFile("secret.txt", false, (myDir / "secret.txt").c_str(),
-                          "s3cret", 0));
+  ASSERT_TRUE(zip.addFile("secret.txt", false, (myDir / "secret.txt").c_str(), "s3cret", 0));
   zip.close();
 
   fs::path out = myDir / "out";
@@ -336,8 +333,7 @@ TEST_F(KxZipFileTest, PasswordProtectedMember)
   if (haveTool(ZIP_TOOL))
   {
     fs::path made = myDir / "made.zip";
-    ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-P", "pw2", made.string(), "secret.txt"},
-                      myDir.string()),
+    ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-P", "pw2", made.string(), "secret.txt"}, myDir.string()),
               0);
     fs::path out3 = myDir / "out3";
     fs::create_directories(out3);
@@ -352,8 +348,7 @@ TEST_F(KxZipFileTest, PasswordProtectedMember)
   {
     fs::path out2 = myDir / "out2";
     fs::create_directories(out2);
-    ASSERT_EQ(runTool({UNZIP_TOOL, "-q", "-P", "s3cret", archive.string(), "-d",
-                       out2.string()}),
+    ASSERT_EQ(runTool({UNZIP_TOOL, "-q", "-P", "s3cret", archive.string(), "-d", out2.string()}),
               0);
     EXPECT_EQ(readAll(out2 / "secret.txt"), secret);
   }
@@ -367,12 +362,14 @@ TEST_F(KxZipFileTest, DamagedArchivesFailCleanly)
   addOneFile(good, "payload.txt", myDir / "payload.txt");
   fs::remove(myDir / "payload.txt");
   const std::string bytes = readAll(good);
-  auto findSig = [&](uint32_t sig) {
-    char s[4] = {char(sig & 0xFF), char((sig >> 8) & 0xFF),
-                 char((sig >> 16) & 0xFF), char(sig >> 24)};
+  auto findSig = [&](uint32_t sig)
+  {
+    char s[4] = {char(sig & 0xFF), char((sig >> 8) & 0xFF), char((sig >> 16) & 0xFF),
+                 char(sig >> 24)};
     return bytes.find(std::string(s, 4));
   };
-  auto put32 = [](std::string &b, size_t at, uint32_t v) {
+  auto put32 = [](std::string &b, size_t at, uint32_t v)
+  {
     for (int i = 0; i < 4; ++i)
       b[at + i] = char((v >> (8 * i)) & 0xFF);
   };
@@ -388,16 +385,19 @@ TEST_F(KxZipFileTest, DamagedArchivesFailCleanly)
   std::string corruptCentral = bytes;
   for (size_t i = central; i < central + 40 && i < corruptCentral.size(); ++i)
     corruptCentral[i] = char(0xA5);
-  auto get16 = [&](size_t at) {
-    return size_t((unsigned char)bytes[at]) | (size_t((unsigned char)bytes[at + 1]) << 8);
-  };
+  auto get16 = [&](size_t at)
+  { return size_t((unsigned char)bytes[at]) | (size_t((unsigned char)bytes[at + 1]) << 8); };
   size_t dataStart = local + 30 + get16(local + 26) + get16(local + 28);
   ASSERT_LT(dataStart + 8, central);
   std::string corruptData = bytes;
   for (size_t i = dataStart + (central - dataStart) / 3; i < central - 4; ++i)
     corruptData[i] = char(i * 31);
 
-  struct Case { const char *name; std::string data; };
+  struct Case
+  {
+    const char *name;
+    std::string data;
+  };
   for (const Case &c : {Case{"truncated", truncated}, Case{"bomb", bomb},
                         Case{"central", corruptCentral}, Case{"data", corruptData}})
   {
@@ -416,9 +416,7 @@ TEST_F(KxZipFileTest, DamagedArchivesFailCleanly)
   }
   std::vector<std::string> top = topEntries();
   for (const std::string &n : top)
-    EXPECT_TRUE(n == "good.zip" || n.rfind(".zip") == n.size() - 4 ||
-                n.rfind("t_", 0) == 0)
-        << n;
+    EXPECT_TRUE(n == "good.zip" || n.rfind(".zip") == n.size() - 4 || n.rfind("t_", 0) == 0) << n;
 }
 
 TEST_F(KxZipFileTest, OperationsOfTheWrongModeFail)
@@ -460,7 +458,7 @@ TEST_F(KxZipFileTest, LinksInTheTargetAreNeverFollowed)
   {
     const char *name;
     std::vector<std::pair<std::string, std::string>> links; // in the target: name, leads to
-    std::vector<std::string> folders;                        // real folders in the target
+    std::vector<std::string> folders;                       // real folders in the target
     std::vector<std::pair<std::string, std::string>> members;
     bool extracted;
   };
@@ -625,14 +623,14 @@ TEST_F(KxZipFileTest, EntriesThatRunPastTheArchiveAreRefused)
   const size_t end = good.find(std::string("PK\x05\x06", 4));
   ASSERT_NE(entry, std::string::npos);
   ASSERT_NE(end, std::string::npos);
-  auto put16 = [](std::string s, size_t at, uint16_t v) {
+  auto put16 = [](std::string s, size_t at, uint16_t v)
+  {
     s[at] = char(v & 0xFF);
     s[at + 1] = char(v >> 8);
     return s;
   };
-  auto put32 = [&](std::string s, size_t at, uint32_t v) {
-    return put16(put16(s, at, uint16_t(v & 0xFFFF)), at + 2, uint16_t(v >> 16));
-  };
+  auto put32 = [&](std::string s, size_t at, uint32_t v)
+  { return put16(put16(s, at, uint16_t(v & 0xFFFF)), at + 2, uint16_t(v >> 16)); };
   struct Case
   {
     const char *what;
@@ -687,14 +685,14 @@ TEST_F(KxZipFileTest, DecompressionBombIsRefusedWhole)
     ASSERT_NE(zf, nullptr);
     zip_fileinfo zi;
     memset(&zi, 0, sizeof(zi));
-    ASSERT_EQ(zipOpenNewFileInZip(zf, "first.txt", &zi, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, 9),
-              ZIP_OK);
+    ASSERT_EQ(
+        zipOpenNewFileInZip(zf, "first.txt", &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
+        ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zf, "small", 5), ZIP_OK);
     ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-    ASSERT_EQ(zipOpenNewFileInZip(zf, "Map.map", &zi, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, 9),
-              ZIP_OK);
+    ASSERT_EQ(
+        zipOpenNewFileInZip(zf, "Map.map", &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9),
+        ZIP_OK);
     const std::string zeros(1 << 20, '\0');
     for (int i = 0; i < 64; ++i)
       ASSERT_EQ(zipWriteInFileInZip(zf, zeros.data(), unsigned(zeros.size())), ZIP_OK);

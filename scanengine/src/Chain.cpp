@@ -19,8 +19,8 @@ using sg::INF;
 const double DEG01 = 0.0017453292519943296;
 const uint8_t MARK_A = 1, MARK_B = 2;
 
-template <class T> bool growArray(T *&array, int32_t oldRoom, int32_t room, const T &fill,
-                                  const char *label)
+template <class T>
+bool growArray(T *&array, int32_t oldRoom, int32_t room, const T &fill, const char *label)
 {
   T *p = static_cast<T *>(Sgrealloc(array, static_cast<size_t>(room) * sizeof(T)));
   if (p == nullptr)
@@ -73,7 +73,8 @@ bool chooseActive(MapperHandle *m, int n, sg::Buffer<int32_t> &touched)
 {
   sg::activeClear(m);
   uint8_t *marks = m->marks;
-  auto mark = [&](int s, uint8_t bit) {
+  auto mark = [&](int s, uint8_t bit)
+  {
     if (marks[s] == 0)
       touched.push(s);
     marks[s] |= bit;
@@ -241,11 +242,12 @@ bool MapperGrow(MapperHandle *m)
   if (ok && (m->MainDirMod != 0 || m->mainDirs != nullptr))
   {
     int32_t from = m->mainDirs != nullptr && m->mainDirLengths != nullptr &&
-                       m->clusterMean != nullptr && m->clusterWeight != nullptr
-                     ? old
-                     : 0;
+                           m->clusterMean != nullptr && m->clusterWeight != nullptr
+                       ? old
+                       : 0;
     ok = growArray<double>(m->mainDirs, from, room, INF, "Sgrealloc main directions array") &&
-         growArray<double>(m->mainDirLengths, from, room, 0, "Sgrealloc main direction lengths array") &&
+         growArray<double>(m->mainDirLengths, from, room, 0,
+                           "Sgrealloc main direction lengths array") &&
          growArray<double>(m->clusterMean, 0, room, 0, "Sgrealloc cluster array") &&
          growArray<double>(m->clusterWeight, 0, room, 0, "Sgrealloc cluster array");
     m->clusterValid = 0;
@@ -273,9 +275,8 @@ bool MapperMainDirCorrect(MapperHandle *m, Scan *scan)
   ScanFree(copy);
   if (!std::isfinite(direction))
     length = 0;
-  m->mainDirs[n] = std::isfinite(direction)
-                     ? NormAngleMod(direction - scan->pose.pose.th, m->MainDirMod)
-                     : INF;
+  m->mainDirs[n] =
+      std::isfinite(direction) ? NormAngleMod(direction - scan->pose.pose.th, m->MainDirMod) : INF;
   m->mainDirLengths[n] = length;
   double S = m->mainDirLengthSum;
   m->mainDirLengthSum += length;
@@ -318,7 +319,8 @@ bool MapperAddChain(MapperHandle *m, const Scan *scan, bool *loopLinkOut)
   const Scan *prev = n > 0 ? m->scans[n - 1] : nullptr;
   const Pose prevBefore = prev != nullptr ? prev->pose.pose : PoseZero;
 
-  auto fail = [&]() {
+  auto fail = [&]()
+  {
     sg::placeUpdateActive(m);
     clearRow(m, n);
     ScanFree(m->scans[n]);

@@ -30,8 +30,8 @@ int64_t cellsFor(double extent, double cellSize)
 
 } // namespace
 
-CleanGrid *GridNew(double originX, double originY, double rotation, double cellSize,
-                   int columns, int rows)
+CleanGrid *GridNew(double originX, double originY, double rotation, double cellSize, int columns,
+                   int rows)
 {
   if (columns <= 0 || rows <= 0 || !(cellSize > 0) ||
       int64_t(columns) * rows > CLEAN_GRID_MAX_CELLS)
@@ -102,7 +102,8 @@ void GridTraceCells(CleanGrid *grid, int ca, int ra, int cb, int rb)
   int64_t dc = std::llabs(int64_t(cb) - ca), dr = std::llabs(int64_t(rb) - ra);
   int sc = cb >= ca ? 1 : -1, sr = rb >= ra ? 1 : -1;
   int64_t c = ca, r = ra, error = 0;
-  auto visit = [grid](int64_t col, int64_t row, bool last) {
+  auto visit = [grid](int64_t col, int64_t row, bool last)
+  {
     if (col < 0 || col >= grid->columns || row < 0 || row >= grid->rows)
       return;
     CleanCell &cell = grid->cells[col][row];

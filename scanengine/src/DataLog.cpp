@@ -18,8 +18,14 @@ const double DEG = M_PI / 180.0;
 const double SWEEP_TIME = 1.0 / 75.0;
 
 // White space as isspace() has it in the C locale, without a call per byte.
-inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isSpace(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline bool isDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
 const char *skipSpace(const char *p)
 {
@@ -241,8 +247,8 @@ void clearAllPending(DataLog *log)
 
 // A range ("lidar<n>:") or point ("scan<n>:") line of sensor n; `rest`
 // follows the colon in `line`. 1 to go on, 0 on an allocation failure.
-int parseData(DataLog *log, DataLogEntry *e, const char *line, size_t length, int n, const char *rest,
-              bool points, Scan **out)
+int parseData(DataLog *log, DataLogEntry *e, const char *line, size_t length, int n,
+              const char *rest, bool points, Scan **out)
 {
   if (!log->idGiven)
     ++log->scanId;
@@ -279,14 +285,13 @@ int parseData(DataLog *log, DataLogEntry *e, const char *line, size_t length, in
 
   Scan *scan = nullptr;
   if (read < beams)
-    fprintf(stderr, "Incomplete entry, line %ld: %d of %d readings. Ignored.\n",
-            log->lineNumber, read, beams);
+    fprintf(stderr, "Incomplete entry, line %ld: %d of %d readings. Ignored.\n", log->lineNumber,
+            read, beams);
   else if (log->laserMask & (1u << n))
   {
     const DataLogSensor &s = log->sensors[n];
     Pose mount = {s.x, s.y, s.th};
-    const uint16_t *refl =
-      log->pendingCount[n] >= beams ? log->pendingReflectances[n] : nullptr;
+    const uint16_t *refl = log->pendingCount[n] >= beams ? log->pendingReflectances[n] : nullptr;
     if (points)
       scan = ScanFromPoints(beams, pairs, refl, log->time, &log->robot, &mount, conf.startAngle,
                             conf.endAngle, conf.rangeLimit);
@@ -335,7 +340,8 @@ int parseReflector(DataLog *log, DataLogEntry *e, const char *line, size_t lengt
   int beams = log->conf[n].beams;
   if (beams < 1)
     return 1;
-  uint16_t *values = static_cast<uint16_t *>(Sgmalloc(static_cast<size_t>(beams) * sizeof(uint16_t)));
+  uint16_t *values =
+      static_cast<uint16_t *>(Sgmalloc(static_cast<size_t>(beams) * sizeof(uint16_t)));
   if (values == nullptr)
   {
     fprintf(stderr, "Unable to allocate %d beams: %s\n", beams, strerror(errno));
@@ -345,8 +351,8 @@ int parseReflector(DataLog *log, DataLogEntry *e, const char *line, size_t lengt
   int read = readValues(after, beams, values);
   if (read < beams)
   {
-    fprintf(stderr, "Incomplete entry, line %ld: %d of %d readings. Ignored.\n",
-            log->lineNumber, read, beams);
+    fprintf(stderr, "Incomplete entry, line %ld: %d of %d readings. Ignored.\n", log->lineNumber,
+            read, beams);
     Sgfree(values);
     return 1;
   }
@@ -384,8 +390,8 @@ int parseLoop(DataLog *log, DataLogEntry *e, const char *line, Scan **out)
   }
   else
   {
-    fprintf(stderr, "Loop is neither start nor stop, line %ld: '%s'. Ignored.\n",
-            log->lineNumber, shown(line).c_str());
+    fprintf(stderr, "Loop is neither start nor stop, line %ld: '%s'. Ignored.\n", log->lineNumber,
+            shown(line).c_str());
     return 1;
   }
   p = skipSpace(p);
@@ -446,8 +452,9 @@ bool parseConf(DataLog *log, int n, const char *rest)
   // the sensor is left unconfigured rather than read with a cut count.
   if (beams < 1 || beams > UINT16_MAX || (haveLimit && (limit < 0 || limit > UINT16_MAX)))
   {
-    fprintf(stderr, "Invalid sensor configuration, line %ld: %ld beams, range limit %ld. "
-                    "Sensor %d not configured.\n",
+    fprintf(stderr,
+            "Invalid sensor configuration, line %ld: %ld beams, range limit %ld. "
+            "Sensor %d not configured.\n",
             log->lineNumber, beams, haveLimit ? limit : static_cast<long>(conf.rangeLimit), n);
     conf.beams = 0;
     return true;
@@ -462,10 +469,10 @@ bool parseConf(DataLog *log, int n, const char *rest)
 }
 
 const char *const QUIET_PREFIXES[] = {
-  "cairn:",      "Cairn:",        "logTime:",     "loginfo:",        "LogInfo:",
-  "loginfostrip:", "LogInfoStrip:", "SurveyReadings:", "velocities:",  "robotLaser:",
-  "robotLight:", "robotGlobal:",  "lights1:",     "snapshot:",       "scan1name:",
-  "scan2name:",  "scan3name:",
+    "cairn:",        "Cairn:",        "logTime:",        "loginfo:",    "LogInfo:",
+    "loginfostrip:", "LogInfoStrip:", "SurveyReadings:", "velocities:", "robotLaser:",
+    "robotLight:",   "robotGlobal:",  "lights1:",        "snapshot:",   "scan1name:",
+    "scan2name:",    "scan3name:",
 };
 
 // One line of a "LaserOdometryLog": 1 to go on, 0 on a failure. A scan made

@@ -12,9 +12,15 @@ namespace
 
 using sg::RAD2DEG;
 
-DataLogEntry *entryOf(SgNode *node) { return reinterpret_cast<DataLogEntry *>(node); }
+DataLogEntry *entryOf(SgNode *node)
+{
+  return reinterpret_cast<DataLogEntry *>(node);
+}
 
-Pose poseOf(const DataLogEntry *e) { return Pose{e->robot.x, e->robot.y, e->robot.th}; }
+Pose poseOf(const DataLogEntry *e)
+{
+  return Pose{e->robot.x, e->robot.y, e->robot.th};
+}
 
 void setPose(DataLogEntry *e, const Pose &p)
 {
@@ -48,7 +54,8 @@ DataLogEntry *previous(DataLogEntry *e)
 }
 
 // Calls f on every robot entry from R's predecessor back to A (A included).
-template <class F> void walkBack(DataLogEntry *A, DataLogEntry *R, F f)
+template <class F>
+void walkBack(DataLogEntry *A, DataLogEntry *R, F f)
 {
   if (A == R)
     return;
@@ -77,26 +84,30 @@ void DataLogCorrectSegment(DataLogEntry *A, DataLogEntry *R, const Pose *Cprev, 
 
   double L = 1e-8;
   Pose last = r;
-  walkBack(A, R, [&](DataLogEntry *e) {
-    Pose p = poseOf(e);
-    L += hypot(p.x - last.x, p.y - last.y);
-    last = p;
-  });
+  walkBack(A, R,
+           [&](DataLogEntry *e)
+           {
+             Pose p = poseOf(e);
+             L += hypot(p.x - last.x, p.y - last.y);
+             last = p;
+           });
   double s = 0;
   last = r;
-  walkBack(A, R, [&](DataLogEntry *e) {
-    Pose logged = poseOf(e);
-    s += hypot(logged.x - last.x, logged.y - last.y);
-    last = logged;
-    Pose rel;
-    PoseDiff(&r, &logged, &rel);
-    double f = s / L;
-    Pose bent = {rel.x + f * (Dnew.x - Dold.x), rel.y + f * (Dnew.y - Dold.y),
-                 NormAngle(rel.th + f * (Dnew.th - Dold.th))};
-    Pose out;
-    PoseAdd(Cnew, &bent, &out);
-    setPose(e, out);
-  });
+  walkBack(A, R,
+           [&](DataLogEntry *e)
+           {
+             Pose logged = poseOf(e);
+             s += hypot(logged.x - last.x, logged.y - last.y);
+             last = logged;
+             Pose rel;
+             PoseDiff(&r, &logged, &rel);
+             double f = s / L;
+             Pose bent = {rel.x + f * (Dnew.x - Dold.x), rel.y + f * (Dnew.y - Dold.y),
+                          NormAngle(rel.th + f * (Dnew.th - Dold.th))};
+             Pose out;
+             PoseAdd(Cnew, &bent, &out);
+             setPose(e, out);
+           });
 }
 
 void DataLogCorrect(DataLog *log, Scan *const *scans, int n)
@@ -140,7 +151,8 @@ void DataLogCorrect(DataLog *log, Scan *const *scans, int n)
     A = R;
   }
   if (missing > 10)
-    fprintf(stderr, "DataLogCorrect: %ld scans in all are not among the registered scans\n", missing);
+    fprintf(stderr, "DataLogCorrect: %ld scans in all are not among the registered scans\n",
+            missing);
   if (A != nullptr && R != nullptr && haveC)
   {
     const Pose a = poseOf(A);

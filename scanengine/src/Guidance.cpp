@@ -16,17 +16,29 @@ namespace
 using sg::INF;
 const double DEG30 = M_PI / 6;
 const double COS5 = 0.9961946980917455;
-const double ALONG_VAR = 1e16;             // mm^2: free along the rail
-const double ACROSS_VAR = 2500;            // mm^2
+const double ALONG_VAR = 1e16;                   // mm^2: free along the rail
+const double ACROSS_VAR = 2500;                  // mm^2
 const double HEADING_VAR = 0.007615435494667714; // (5 degrees)^2
 
-Rail *railOf(SgNode *node) { return reinterpret_cast<Rail *>(node); }
+Rail *railOf(SgNode *node)
+{
+  return reinterpret_cast<Rail *>(node);
+}
 
-int positionOf(const Rail *rail) { return SgNodePosition(&rail->node); }
+int positionOf(const Rail *rail)
+{
+  return SgNodePosition(&rail->node);
+}
 
-double direction(const Rail *r) { return atan2(r->y2 - r->y1, r->x2 - r->x1); }
+double direction(const Rail *r)
+{
+  return atan2(r->y2 - r->y1, r->x2 - r->x1);
+}
 
-double railLength(const Rail *r) { return hypot(r->x2 - r->x1, r->y2 - r->y1); }
+double railLength(const Rail *r)
+{
+  return hypot(r->x2 - r->x1, r->y2 - r->y1);
+}
 
 // Distance of (x, y) from the rail's segment.
 double segmentDistance(const Rail *r, double x, double y)
@@ -328,14 +340,16 @@ void GuidanceUpdate(GuidanceHandle *handle, Scan **scans, int n)
       {
         Rail *S = railOf(sn);
         double lr = railLength(R), ls = railLength(S);
-        double cosine = lr > 0 && ls > 0
-                          ? ((R->x2 - R->x1) * (S->x2 - S->x1) + (R->y2 - R->y1) * (S->y2 - S->y1)) /
-                              (lr * ls)
-                          : 1;
+        double cosine =
+            lr > 0 && ls > 0
+                ? ((R->x2 - R->x1) * (S->x2 - S->x1) + (R->y2 - R->y1) * (S->y2 - S->y1)) /
+                      (lr * ls)
+                : 1;
         if (fabs(cosine) <= COS5)
           continue;
         double minDist = handle->GuidanceLineMinDist;
-        if (!(segmentDistance(R, S->x1, S->y1) < minDist || segmentDistance(R, S->x2, S->y2) < minDist))
+        if (!(segmentDistance(R, S->x1, S->y1) < minDist ||
+              segmentDistance(R, S->x2, S->y2) < minDist))
           continue;
         // S's scans move to R, the scans of later rails one place down.
         int rPos = positionOf(R), sPos = positionOf(S);

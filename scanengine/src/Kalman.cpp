@@ -85,7 +85,8 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
   const Pose P = scans[i - 1]->pose.pose;
   PoseGauss E = mapper->deadReckoning[i];
   sg::addDiagonal(E.cov, 1e-4, 1e-4, 1e-8);
-  auto gatedFuse = [&E](const PoseGauss &M) {
+  auto gatedFuse = [&E](const PoseGauss &M)
+  {
     if (PoseGaussMahalanobisSum(&E, &M) < 9)
     {
       PoseGauss old = E;
@@ -158,9 +159,11 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
   std::vector<Tried> tried;
   std::vector<std::pair<double, int32_t>> order;
   tried.reserve(others.size());
-  auto modeOf = [&](int o) { return (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary; };
+  auto modeOf = [&](int o)
+  { return (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary; };
   MatchAhead ahead(cache, scans);
-  auto tryMatch = [&](int o) {
+  auto tryMatch = [&](int o)
+  {
     tried.push_back(Tried{o, 0, PoseGaussZero});
     Tried &t = tried.back();
     t.code = ahead.answer(o, i, modeOf(o), &t.m);
@@ -192,7 +195,8 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
     matched += t.code == 0;
   // Nearest first, taken from a heap: a walk that ends early sorts no more
   // than it takes.
-  auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) { return b < a; };
+  auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b)
+  { return b < a; };
   std::make_heap(order.begin(), order.end(), nearer);
   // The walk cannot end within fewer tries than it lacks of either bound:
   // that many are popped and their matches computed ahead together.
@@ -203,7 +207,8 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
   {
     if (next == upcoming.size())
     {
-      const size_t sure = static_cast<size_t>(std::max(1, std::min(hits - matched, misses - failed)));
+      const size_t sure =
+          static_cast<size_t>(std::max(1, std::min(hits - matched, misses - failed)));
       upcoming.clear();
       queries.clear();
       next = 0;
@@ -226,7 +231,8 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
     else
       ++failed;
   }
-  std::sort(tried.begin(), tried.end(), [](const Tried &a, const Tried &b) { return a.other > b.other; });
+  std::sort(tried.begin(), tried.end(),
+            [](const Tried &a, const Tried &b) { return a.other > b.other; });
   for (const Tried &t : tried)
   {
     if (t.code != 0)
@@ -266,15 +272,18 @@ bool linkedToFrozen(const MapperHandle *m, int j)
 
 } // namespace
 
-bool KalmanRelaxScan(MapperHandle *mapper, int i) { return relaxScan(mapper, i, nullptr); }
+bool KalmanRelaxScan(MapperHandle *mapper, int i)
+{
+  return relaxScan(mapper, i, nullptr);
+}
 
 bool KalmanRelax(MapperHandle *mapper, int maxRounds, double maxDist, double maxHead)
 {
   if (mapper == nullptr)
     return false;
   MovingIndex index;
-  bool useIndex = mapper->matchCache != nullptr && mapper->matchCache->registration &&
-                  index.build(mapper);
+  bool useIndex =
+      mapper->matchCache != nullptr && mapper->matchCache->registration && index.build(mapper);
   sg::Buffer<int32_t> window;
   for (int round = 0; round < maxRounds; ++round)
   {

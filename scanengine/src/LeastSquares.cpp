@@ -104,7 +104,8 @@ ArcScan *ArcScanNew(const Scan *scan)
   if (scan == nullptr)
     return nullptr;
   int room = scan->count > 0 ? scan->count : 0;
-  ArcScan *as = static_cast<ArcScan *>(Sgcalloc(1, sizeof(ArcScan) + static_cast<size_t>(room) * sizeof(Arc)));
+  ArcScan *as = static_cast<ArcScan *>(
+      Sgcalloc(1, sizeof(ArcScan) + static_cast<size_t>(room) * sizeof(Arc)));
   if (as == nullptr)
   {
     perror("malloc");

@@ -41,7 +41,8 @@ public:
   /// Calls f(id) for every id listed in a cell the box touches and for every
   /// id listed everywhere; ids may come more than once, in no order. With a
   /// box that is not finite every listed id comes.
-  template <class F> void visit(double minX, double minY, double maxX, double maxY, F f) const
+  template <class F>
+  void visit(double minX, double minY, double maxX, double maxY, F f) const
   {
     for (int id : myEverywhere)
       f(id);
@@ -71,7 +72,8 @@ public:
   }
 
   /// Calls f(id) for the ids listed in cell (cx, cy) only.
-  template <class F> void visitCell(int64_t cx, int64_t cy, F f) const
+  template <class F>
+  void visitCell(int64_t cx, int64_t cy, F f) const
   {
     auto it = myCells.find(key(cx, cy));
     if (it != myCells.end())
@@ -80,10 +82,12 @@ public:
   }
 
   /// Drops from every cell the ids for which gone(id) holds.
-  template <class G> void prune(G gone)
+  template <class G>
+  void prune(G gone)
   {
     for (auto &cell : myCells)
-      cell.second.erase(std::remove_if(cell.second.begin(), cell.second.end(), gone), cell.second.end());
+      cell.second.erase(std::remove_if(cell.second.begin(), cell.second.end(), gone),
+                        cell.second.end());
     myEverywhere.erase(std::remove_if(myEverywhere.begin(), myEverywhere.end(), gone),
                        myEverywhere.end());
   }

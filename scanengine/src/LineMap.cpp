@@ -162,7 +162,7 @@ class Merger
 {
 public:
   Merger(LineScan *ls, Scan *scan, const LineKindParams &kind, int kindNo, ScanPoint *buffer)
-    : myLines(ls), myScan(scan), myKind(kind), myKindNo(kindNo), myBuffer(buffer)
+      : myLines(ls), myScan(scan), myKind(kind), myKindNo(kindNo), myBuffer(buffer)
   {
   }
 
@@ -209,7 +209,8 @@ public:
     ScanLine merged = mergedLine(P, Q.last, fit, myBuffer);
     memcpy(pts + merged.first, myBuffer, static_cast<size_t>(fit.k) * sizeof(ScanPoint));
     lines[u] = merged;
-    memmove(lines + v, lines + v + 1, static_cast<size_t>(myLines->count - v - 1) * sizeof(ScanLine));
+    memmove(lines + v, lines + v + 1,
+            static_cast<size_t>(myLines->count - v - 1) * sizeof(ScanLine));
     --myLines->count;
     return true;
   }
@@ -250,7 +251,8 @@ const double MERGE_CELL = 2000;
 // only with the later lines whose box comes within the split distance of
 // its own (a pair farther apart fails the distance test), in the same order
 // as the plain walk, so the result is the walk's. Needs tiled ranges.
-void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kindNo, ScanPoint *buffer)
+void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kindNo,
+                  ScanPoint *buffer)
 {
   const int n = ls->count;
   ScanLine *lines = LineScanLines(ls);
@@ -272,11 +274,14 @@ void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kind
   // The split distance and a margin for rounding.
   const double reach = kind.splitDist * (1 + 1e-9) + 1;
   std::vector<int> near;
-  auto gather = [&](int u, int after) {
+  auto gather = [&](int u, int after)
+  {
     near.clear();
     const ScanLine &U = rec[u];
     cells.visit(std::min(U.x1, U.x2) - reach, std::min(U.y1, U.y2) - reach,
-                std::max(U.x1, U.x2) + reach, std::max(U.y1, U.y2) + reach, [&](int id) {
+                std::max(U.x1, U.x2) + reach, std::max(U.y1, U.y2) + reach,
+                [&](int id)
+                {
                   if (id > after && alive[id])
                     near.push_back(id);
                 });
@@ -348,7 +353,7 @@ class NearestLine
 {
 public:
   NearestLine(const ScanLine *lines, int n)
-    : myLines(lines), myCount(n), myCells(NEAREST_CELL), mySeen(static_cast<size_t>(n), 0)
+      : myLines(lines), myCount(n), myCells(NEAREST_CELL), mySeen(static_cast<size_t>(n), 0)
   {
     myWalk = sg::lineWalk();
     for (int i = 0; i < n && !myWalk; ++i)
@@ -367,7 +372,8 @@ public:
     }
     int best = -1, seen = 0;
     double bestDist = INF;
-    auto look = [&](int id) {
+    auto look = [&](int id)
+    {
       if (mySeen[id] == myStamp)
         return;
       mySeen[id] = myStamp;
@@ -440,11 +446,20 @@ namespace
 thread_local bool walkLines = false;
 }
 
-bool sg::lineWalk() { return walkLines; }
+bool sg::lineWalk()
+{
+  return walkLines;
+}
 
-sg::LineWalkScope::LineWalkScope() : myBefore(walkLines) { walkLines = true; }
+sg::LineWalkScope::LineWalkScope() : myBefore(walkLines)
+{
+  walkLines = true;
+}
 
-sg::LineWalkScope::~LineWalkScope() { walkLines = myBefore; }
+sg::LineWalkScope::~LineWalkScope()
+{
+  walkLines = myBefore;
+}
 
 void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map)
 {
@@ -452,7 +467,7 @@ void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map)
   if (lineScan == nullptr || scan == nullptr || params == nullptr)
     return;
   ScanPoint *buffer = static_cast<ScanPoint *>(
-    Sgmalloc(static_cast<size_t>(std::max(scan->count, 1)) * sizeof(ScanPoint)));
+      Sgmalloc(static_cast<size_t>(std::max(scan->count, 1)) * sizeof(ScanPoint)));
   if (buffer == nullptr)
   {
     fprintf(stderr, "Unable to allocate buffer for %ld scan points.\nLineScanMergeLines failed.\n",
@@ -516,7 +531,8 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
     }
     // Kept until all are merged: only with room for the lines found.
     if (ls->room > ls->count)
-      if (void *fit = Sgrealloc(ls, sizeof(LineScan) + static_cast<size_t>(ls->count) * sizeof(ScanLine)))
+      if (void *fit =
+              Sgrealloc(ls, sizeof(LineScan) + static_cast<size_t>(ls->count) * sizeof(ScanLine)))
       {
         ls = static_cast<LineScan *>(fit);
         ls->room = ls->count;
@@ -580,7 +596,8 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
   freeAll(perScan.data(), perScan.size());
 
   // Merge, then point every input point at its merged line.
-  int *translation = N > 0 ? static_cast<int *>(Sgmalloc(static_cast<size_t>(N) * sizeof(int))) : nullptr;
+  int *translation =
+      N > 0 ? static_cast<int *>(Sgmalloc(static_cast<size_t>(N) * sizeof(int))) : nullptr;
   if (translation != nullptr)
   {
     std::fill(translation, translation + N, -1);
@@ -778,13 +795,15 @@ void joinPair(ScanLine *lines, int i, int best)
 
 // The later lines (after `after`) whose box comes within `reach` of the
 // box of (x1, y1)-(x2, y2), ascending.
-void gatherNear(const sg::LineCells &cells, double x1, double y1, double x2, double y2, double reach,
-                int after, std::vector<int> &out)
+void gatherNear(const sg::LineCells &cells, double x1, double y1, double x2, double y2,
+                double reach, int after, std::vector<int> &out)
 {
   out.clear();
   double r = reachAt(reach, x1, y1, x2, y2);
-  cells.visit(std::min(x1, x2) - r, std::min(y1, y2) - r, std::max(x1, x2) + r, std::max(y1, y2) + r,
-              [&](int id) {
+  cells.visit(std::min(x1, x2) - r, std::min(y1, y2) - r, std::max(x1, x2) + r,
+              std::max(y1, y2) + r,
+              [&](int id)
+              {
                 if (id > after)
                   out.push_back(id);
               });
@@ -827,9 +846,11 @@ void LineScanConnectCorners(LineScan *lineScan)
         for (int j : near)
         {
           after = j;
-          const double ends[8] = {I.x1, I.y1, I.x2, I.y2, lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2};
+          const double ends[8] = {I.x1,        I.y1,        I.x2,        I.y2,
+                                  lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2};
           cornerPair(lines, i, j);
-          const double now[8] = {I.x1, I.y1, I.x2, I.y2, lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2};
+          const double now[8] = {I.x1,        I.y1,        I.x2,        I.y2,
+                                 lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2};
           if (memcmp(ends, now, sizeof(ends)) != 0)
           {
             cells.add(i, lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);

@@ -12,7 +12,7 @@
 namespace
 {
 
-const double STOP_TURN = 0.0017453292519943296;     // 0.1 degree
+const double STOP_TURN = 0.0017453292519943296;      // 0.1 degree
 const double MAX_HEADING_VAR = 0.030461741978670857; // (10 degrees)^2
 const double MAX_XY_VAR = 1e8;
 const int MAX_ITERATIONS = 20;
@@ -131,8 +131,8 @@ int CoxSetup(CoxContext *c, Scan *model, LineScan *modelLines, Scan *data, LineS
   if (c->reduced->count < 6)
     return ScanMatchTooFewPoints;
   c->work = ScanNew(c->reduced->count);
-  c->pairs = static_cast<CoxPair *>(
-    Sgcalloc(static_cast<size_t>(c->reduced->count) + 1, sizeof(CoxPair)));
+  c->pairs =
+      static_cast<CoxPair *>(Sgcalloc(static_cast<size_t>(c->reduced->count) + 1, sizeof(CoxPair)));
   if (c->work == nullptr || c->pairs == nullptr)
     return ScanMatchNoMemory;
   return ScanMatchOk;
@@ -188,8 +188,7 @@ int CoxCorrespondences(CoxContext *c, const Scan *work)
   return n;
 }
 
-bool CoxSolveTranslation(double a, double b, double c, double r0, double r1, double *tx,
-                         double *ty)
+bool CoxSolveTranslation(double a, double b, double c, double r0, double r1, double *tx, double *ty)
 {
   double mean = (a + c) / 2, root = sqrt(sq((a - c) / 2) + b * b);
   double lambda[2] = {mean + root, mean - root};
@@ -262,7 +261,8 @@ int CoxStep(CoxContext *c, int iteration, double *dx, double *dy, double *dth)
   if (std::any_of(c->pairs, c->pairs + n, [](const CoxPair &p) { return std::isnan(p.dist); }))
     qsort(c->pairs, static_cast<size_t>(n), sizeof(CoxPair), comparePairs);
   else
-    std::stable_sort(c->pairs, c->pairs + n, [](const CoxPair &a, const CoxPair &b) { return a.dist < b.dist; });
+    std::stable_sort(c->pairs, c->pairs + n,
+                     [](const CoxPair &a, const CoxPair &b) { return a.dist < b.dist; });
   double limit = (500 >> std::min(iteration, 30)) + 100;
   int keep = static_cast<int>(floor(0.66 * n));
   while (keep < n && c->pairs[keep].dist <= limit)

@@ -12,12 +12,12 @@ namespace
 {
 
 const LineKindParams KINDS[LINE_KINDS] = {
-  {250, 500, 7, 150, 30, false},  // main direction of a scan
-  {250, 500, 7, 150, 30, false},  // scan matching
-  {400, 500, 10, 250, 30, false}, // no user
-  {200, 250, 15, 250, 40, false}, // no user
-  {150, 200, 12, 150, 15, true},  // map lines
-  {50, 200, 5, 200, 40, true},    // reflector lines
+    {250, 500, 7, 150, 30, false},  // main direction of a scan
+    {250, 500, 7, 150, 30, false},  // scan matching
+    {400, 500, 10, 250, 30, false}, // no user
+    {200, 250, 15, 250, 40, false}, // no user
+    {150, 200, 12, 150, 15, true},  // map lines
+    {50, 200, 5, 200, 40, true},    // reflector lines
 };
 
 double dist(const ScanPoint &p, const ScanPoint &q)
@@ -26,7 +26,10 @@ double dist(const ScanPoint &p, const ScanPoint &q)
   return sqrt(dx * dx + dy * dy);
 }
 
-double lineValue(const ScanPoint &p, double a, double b, double c) { return a * p.x + b * p.y + c; }
+double lineValue(const ScanPoint &p, double a, double b, double c)
+{
+  return a * p.x + b * p.y + c;
+}
 
 // Work of the split-and-fit, kept on an explicit stack so that a long run of
 // splits cannot exhaust the call stack: fit a run, or append a line found.
@@ -42,7 +45,7 @@ class SplitAndFit
 {
 public:
   SplitAndFit(LineScan *lines, ScanPoint *points, const LineKindParams &kind, int kindNo)
-    : myLines(lines), myPoints(points), myKind(kind), myKindNo(kindNo)
+      : myLines(lines), myPoints(points), myKind(kind), myKindNo(kindNo)
   {
   }
 
@@ -104,7 +107,8 @@ private:
       double a, b, c;
       LineFit(p + first, n, &a, &b, &c);
       double R = 0;
-      auto sq = [&](int i) {
+      auto sq = [&](int i)
+      {
         double d = lineValue(p[i], a, b, c);
         return d * d;
       };
@@ -206,7 +210,7 @@ LineScan *LineScanNew(const Scan *scan, int room)
   if (room < 0)
     room = 0;
   LineScan *ls = static_cast<LineScan *>(
-    Sgcalloc(1, sizeof(LineScan) + static_cast<size_t>(room) * sizeof(ScanLine)));
+      Sgcalloc(1, sizeof(LineScan) + static_cast<size_t>(room) * sizeof(ScanLine)));
   if (ls == nullptr)
   {
     perror("Out of memory!\n");
@@ -343,7 +347,8 @@ bool LineSideBias(const ScanPoint *points, int m, int k, double a, double b, dou
 {
   if (points == nullptr)
     return false;
-  auto biased = [&](int from, int to) {
+  auto biased = [&](int from, int to)
+  {
     int p = 0, q = 0;
     for (int i = std::max(from, 0); i < std::min(to, m); ++i)
     {

@@ -164,21 +164,22 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     int code;
     PoseGauss m;
   };
-  auto modeOf = [&](int j, int k) {
-    return cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary);
-  };
+  auto modeOf = [&](int j, int k)
+  { return cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary); };
   MatchAhead walk(mapper->matchCache, scans); // the bounded walk's, a scan at a time
   MatchAhead *ahead = &walk;
   // Once the caller wants the step given up, no pair is matched any more
   // and the links are not made.
   bool stopped = false;
-  auto match = [&](int j, int k, Tried &t) {
+  auto match = [&](int j, int k, Tried &t)
+  {
     t.code = -1;
     if (stopped || (mapIndex[j] == 0 && mapIndex[k] == 0))
       return;
     t.code = ahead->answer(j, k, modeOf(j, k), &t.m);
   };
-  auto addLink = [&](int j, int k, const Tried &t) {
+  auto addLink = [&](int j, int k, const Tried &t)
+  {
     if (t.code != 0)
       return true;
     const PoseGauss &m = t.m;
@@ -196,7 +197,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   };
   // Matches computed ahead a slice of queries at a time, the stop asked
   // between slices; false once it is wanted.
-  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked) {
+  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked)
+  {
     const size_t SLICE = 96;
     for (size_t q = 0; q < asked.size(); q += SLICE)
     {
@@ -211,7 +213,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   const size_t BATCH = 4096;
   std::vector<std::pair<int32_t, int32_t>> pairs;
   std::vector<MatchQuery> queries;
-  auto flush = [&]() {
+  auto flush = [&]()
+  {
     if (MapperStopWanted(mapper))
       return false;
     queries.clear();
@@ -233,7 +236,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     pairs.clear();
     return ok;
   };
-  auto matchPair = [&](int j, int k) {
+  auto matchPair = [&](int j, int k)
+  {
     pairs.emplace_back(j, k);
     return pairs.size() < BATCH || flush();
   };
@@ -257,7 +261,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
       std::vector<std::pair<double, int32_t>> nearest;
       sg::Buffer<double> distances;
-      auto guess = [&](size_t n, const std::vector<int32_t> &successes) {
+      auto guess = [&](size_t n, const std::vector<int32_t> &successes)
+      {
         // Asked at every scan: a pause or a stop waits for no more than one
         // scan's walk or one slice of a block's matches.
         if (stopped || (stopped = MapperStopWanted(mapper)) || n % BLOCK != 0)
@@ -275,26 +280,30 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
               nearest.emplace_back(distances[l], near[l]);
             else if (near[l] == j + 1 && (mapIndex[j] != 0 || mapIndex[j + 1] != 0))
               queries.push_back(MatchQuery{j, j + 1, modeOf(j, j + 1)});
-          const size_t take = std::min(nearest.size(), static_cast<size_t>(std::max(
-                                                         1, std::min(hits - successes[static_cast<size_t>(j)], misses))));
-          std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(take), nearest.end());
+          const size_t take = std::min(
+              nearest.size(), static_cast<size_t>(std::max(
+                                  1, std::min(hits - successes[static_cast<size_t>(j)], misses))));
+          std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(take),
+                            nearest.end());
           for (size_t l = 0; l < take; ++l)
             if (mapIndex[j] != 0 || mapIndex[nearest[l].second] != 0)
               queries.push_back(MatchQuery{j, nearest[l].second, modeOf(j, nearest[l].second)});
         }
         prepareInSlices(walk, queries);
       };
-      return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
-                                   [&](int j, int k, Tried &t) { match(j, k, t); },
-                                   [&](int j, int k, const Tried &t) { return !stopped && addLink(j, k, t); },
-                                   [&](int j, const int32_t *ks, size_t n) {
-                                     queries.clear();
-                                     for (size_t l = 0; l < n && !stopped; ++l)
-                                       if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
-                                         queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
-                                     walk.prepare(queries.data(), queries.size());
-                                   },
-                                   guess);
+      return sg::matchNearestFirst<Tried>(
+          mapper, index, active, mapper->matchHits, mapper->matchMisses,
+          [&](int j, int k, Tried &t) { match(j, k, t); },
+          [&](int j, int k, const Tried &t) { return !stopped && addLink(j, k, t); },
+          [&](int j, const int32_t *ks, size_t n)
+          {
+            queries.clear();
+            for (size_t l = 0; l < n && !stopped; ++l)
+              if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
+                queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
+            walk.prepare(queries.data(), queries.size());
+          },
+          guess);
     }
     for (size_t n = 0; n < active.size(); ++n)
     {
@@ -607,7 +616,8 @@ int mergeInto(LinkTable *table, int32_t *mapIndex, Pose *nodePoses, int32_t *mar
 
 // Numbers the nodes anew without the empty ones in `gone` (ascending):
 // every node and map index above a removed node moves down.
-void removeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, const sg::Buffer<int32_t> &gone)
+void removeNodes(LinkTable *table, int start, int end, int32_t *mapIndex,
+                 const sg::Buffer<int32_t> &gone)
 {
   if (gone.size() == 0)
     return;
@@ -678,7 +688,8 @@ void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, 
       double det = Matrix3Det(&lin.cov);
       if (det > 1e-9)
         continue;
-      printf("Fixing strong link (%ld %ld), det= %g\n", static_cast<long>(i), static_cast<long>(j), det);
+      printf("Fixing strong link (%ld %ld), det= %g\n", static_cast<long>(i), static_cast<long>(j),
+             det);
       merged = mergeInto(table, mapIndex, nodePoses, markers, i, j);
       if (merged < 0)
         return;

@@ -98,7 +98,8 @@ bool MapperSearchLoop(MapperHandle *m)
   }
   if (m->travelledSinceLoop < 10000)
     return false;
-  double d = hypot(newest->pose.pose.x - m->lastSearchPose.x, newest->pose.pose.y - m->lastSearchPose.y);
+  double d =
+      hypot(newest->pose.pose.x - m->lastSearchPose.x, newest->pose.pose.y - m->lastSearchPose.y);
   if (!(100 * d > m->travelledSinceLoop))
     return false;
   m->lastSearchPose = newest->pose.pose;
@@ -544,8 +545,7 @@ bool MapperExtendLinks(MapperHandle *m, int index, int below, int *nearest)
 }
 
 void MapperShortestPaths(Scan *const *scans, const NetRow *network, int count, int from,
-                         double *distances, int32_t *predecessors, double limit,
-                         ActiveSet *reached)
+                         double *distances, int32_t *predecessors, double limit, ActiveSet *reached)
 {
   if (scans == nullptr || network == nullptr || distances == nullptr || predecessors == nullptr)
     return;

@@ -61,8 +61,14 @@ bool finite(double a, double b, double c = 0, double d = 0)
 
 // A coordinate the map reader takes back as written ("%.0f"): a number
 // that fits, also rounded and 1 mm wider, the integers of the bounds lines.
-bool writable(double v) { return std::isfinite(v) && std::fabs(v) < INT_MAX - 2.0; }
-bool writable(const ScanPoint &p) { return writable(p.x) && writable(p.y); }
+bool writable(double v)
+{
+  return std::isfinite(v) && std::fabs(v) < INT_MAX - 2.0;
+}
+bool writable(const ScanPoint &p)
+{
+  return writable(p.x) && writable(p.y);
+}
 bool writable(const ScanLine &l)
 {
   return writable(l.x1) && writable(l.y1) && writable(l.x2) && writable(l.y2);
@@ -75,7 +81,10 @@ void reportLeftOut(const char *writer, long n, const char *what)
             what);
 }
 
-inline bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool blank(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The rest of a line after `prefix` and any white space, up to its newline,
 // as sscanf("prefix %[^\n]") finds it; false when the prefix does not match
@@ -100,7 +109,12 @@ bool restAfter(const char *line, const char *prefix, std::string &rest)
 // blank or the end.
 bool quotesClosed(const std::string &s)
 {
-  enum { None, Plain, Quoted } state = None;
+  enum
+  {
+    None,
+    Plain,
+    Quoted
+  } state = None;
   size_t start = 0;
   for (size_t i = 0; i < s.size(); ++i)
   {
@@ -181,9 +195,10 @@ bool safeToCopy(const std::string &line, HeaderCheck &check)
   splitKeyword(line, word, rest);
   if (word.empty() || word.back() != ':')
     return false;
-  static const char *const RESERVED[] = {"Sources:", "MinPos:", "MaxPos:", "NumPoints:",
-                                         "PointsAreSorted:", "LineMinPos:", "LineMaxPos:",
-                                         "NumLines:", "LinesAreSorted:", "Resolution:", "Display:"};
+  static const char *const RESERVED[] = {
+      "Sources:",         "MinPos:",     "MaxPos:",     "NumPoints:",
+      "PointsAreSorted:", "LineMinPos:", "LineMaxPos:", "NumLines:",
+      "LinesAreSorted:",  "Resolution:", "Display:"};
   for (const char *r : RESERVED)
     if (endsWithNoCase(word, r))
       return false;
@@ -254,7 +269,8 @@ bool fitsOneMap(Scan *const *scans, int n, const LineScan *lines)
     }
   if (total > INT_MAX)
   {
-    fprintf(stderr, "DataLogSaveMap: %lld points are more than a map holds; map not saved\n", total);
+    fprintf(stderr, "DataLogSaveMap: %lld points are more than a map holds; map not saved\n",
+            total);
     return false;
   }
   if (!b.empty() && (b.x1 - b.x0 > MAX_EXTENT || b.y1 - b.y0 > MAX_EXTENT))
@@ -283,7 +299,10 @@ MapFile *MapFileOpen(const char *path)
   return file;
 }
 
-FILE *MapFileStream(const MapFile *file) { return file != nullptr ? file->save.stream : nullptr; }
+FILE *MapFileStream(const MapFile *file)
+{
+  return file != nullptr ? file->save.stream : nullptr;
+}
 
 bool MapFileClose(MapFile *file)
 {
@@ -304,8 +323,8 @@ void MapFileAbort(MapFile *file)
 
 bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
 {
-  if (!present(stream, "NULL file, map meta data not saved.\n",
-               scans, "no scans, map meta data not saved.\n"))
+  if (!present(stream, "NULL file, map meta data not saved.\n", scans,
+               "no scans, map meta data not saved.\n"))
     return false;
   Bounds b;
   long total = 0;
@@ -394,7 +413,8 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
     {
       std::string type, tail;
       splitKeyword(rest, type, tail);
-      std::string object = format("Cairn: %s %.0f %.0f %.0f %s", type.c_str(), x, y, th, tail.c_str());
+      std::string object =
+          format("Cairn: %s %.0f %.0f %.0f %s", type.c_str(), x, y, th, tail.c_str());
       if (finite(x, y, th) && type.find('"') == std::string::npos && quotesClosed(tail) &&
           check.accepts(object))
         fprintf(stream, "%s\n", object.c_str());
@@ -419,12 +439,12 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
       std::string text = KxMapObject::encodeText(p);
       double t = th / RAD2DEG;
       double px = x + d * cos(t), py = y + d * sin(t);
-      std::string object =
-        format("Cairn: SurveyReadings %.0f %.0f %.0f \"Left %d Right %d\" ICON \"%s\" %.0f %.0f %.0f "
-               "%.0f",
-               px, py, th, left, right, text.c_str(), px + left * cos(t + M_PI / 2),
-               py + left * sin(t + M_PI / 2), px + right * cos(t - M_PI / 2),
-               py + right * sin(t - M_PI / 2));
+      std::string object = format(
+          "Cairn: SurveyReadings %.0f %.0f %.0f \"Left %d Right %d\" ICON \"%s\" %.0f %.0f %.0f "
+          "%.0f",
+          px, py, th, left, right, text.c_str(), px + left * cos(t + M_PI / 2),
+          py + left * sin(t + M_PI / 2), px + right * cos(t - M_PI / 2),
+          py + right * sin(t - M_PI / 2));
       if (finite(x, y, th) && check.accepts(object))
         fprintf(stream, "%s\n", object.c_str());
       else
@@ -436,8 +456,8 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
 
 bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream)
 {
-  if (!present(stream, "NULL file, SM info not saved.\n",
-               context, "NULL smc, SM info not saved.\n"))
+  if (!present(stream, "NULL file, SM info not saved.\n", context,
+               "NULL smc, SM info not saved.\n"))
     return false;
   fprintf(stream, "CustomInfo: ScanMatcher %d\n", context->match != nullptr ? 1 : 0);
   switch (context->MatchLasers)
@@ -460,8 +480,8 @@ bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream)
 
 bool GuidanceSaveInfo(const GuidanceHandle *guidance, FILE *stream)
 {
-  if (!present(stream, "NULL file, guidance info not saved.\n",
-               guidance, "NULL mapperHandle, guidance info not saved.\n"))
+  if (!present(stream, "NULL file, guidance info not saved.\n", guidance,
+               "NULL mapperHandle, guidance info not saved.\n"))
     return false;
   fprintf(stream,
           "CustomInfo: UseGuidanceLines 1 MergeGuidanceLines %d GuidanceLineMinDist %g "
@@ -473,8 +493,8 @@ bool GuidanceSaveInfo(const GuidanceHandle *guidance, FILE *stream)
 
 bool MapperSaveInfo(MapperHandle *mapper, FILE *stream)
 {
-  if (!present(stream, "NULL file, mapper info not saved.\n",
-               mapper, "NULL mapperHandle, mapper info not saved.\n"))
+  if (!present(stream, "NULL file, mapper info not saved.\n", mapper,
+               "NULL mapperHandle, mapper info not saved.\n"))
     return false;
   fprintf(stream, "CustomInfo: MainDirMod %g MinLoopProb %g MaxRange %g\n",
           mapper->MainDirMod * RAD2DEG, mapper->MinLoopProb, ScanGetMaxRange());
@@ -491,7 +511,8 @@ bool MapperSaveInfo(MapperHandle *mapper, FILE *stream)
   else
     fprintf(stream, "CustomInfo: UseGuidanceLines 0\n");
   fprintf(stream, "CustomInfo: UseReflectorPosts %d UseReflectorPostLoopClosing %d\n",
-          mapper->reflectors != nullptr ? 1 : 0, static_cast<int>(mapper->UseReflectorPostLoopClosing));
+          mapper->reflectors != nullptr ? 1 : 0,
+          static_cast<int>(mapper->UseReflectorPostLoopClosing));
   return true;
 }
 
@@ -519,8 +540,8 @@ bool GuidanceSaveCairns(const GuidanceHandle *guidance, FILE *stream)
 
 bool MapSaveReflectors(const LineScan *reflectorLines, FILE *stream)
 {
-  if (!present(stream, "NULL file, reflectors not saved.\n",
-               reflectorLines, "reflectors NULL, reflectors not saved.\n"))
+  if (!present(stream, "NULL file, reflectors not saved.\n", reflectorLines,
+               "reflectors NULL, reflectors not saved.\n"))
     return false;
   const ScanLine *l = LineScanLines(reflectorLines);
   long left = 0;
@@ -540,8 +561,8 @@ bool MapSaveReflectors(const LineScan *reflectorLines, FILE *stream)
 
 bool MapSaveLines(const LineScan *lineScan, FILE *stream)
 {
-  if (!present(stream, "NULL file, map lines not saved.\n",
-               lineScan, "lineScans NULL, map lines not saved.\n"))
+  if (!present(stream, "NULL file, map lines not saved.\n", lineScan,
+               "lineScans NULL, map lines not saved.\n"))
     return false;
   fprintf(stream, "LINES\n");
   const ScanLine *l = LineScanLines(lineScan);
@@ -561,8 +582,8 @@ bool MapSaveLines(const LineScan *lineScan, FILE *stream)
 
 bool MapSavePoints(Scan *const *scans, int n, FILE *stream)
 {
-  if (!present(stream, "NULL file, map points not saved.\n",
-               scans, "no scans, map points not saved.\n"))
+  if (!present(stream, "NULL file, map points not saved.\n", scans,
+               "no scans, map points not saved.\n"))
     return false;
   fprintf(stream, "DATA\n");
   long left = 0;

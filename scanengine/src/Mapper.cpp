@@ -33,7 +33,8 @@ bool makeMainDirArrays(MapperHandle *m)
     return true;
   for (double **array : {&m->mainDirs, &m->mainDirLengths, &m->clusterMean, &m->clusterWeight})
   {
-    double *p = static_cast<double *>(Sgrealloc(*array, static_cast<size_t>(m->capacity) * sizeof(double)));
+    double *p =
+        static_cast<double *>(Sgrealloc(*array, static_cast<size_t>(m->capacity) * sizeof(double)));
     if (p == nullptr)
     {
       perror("Sgrealloc main directions array");
@@ -241,7 +242,10 @@ bool MapperStopWanted(const MapperHandle *m)
   return m != nullptr && m->stopCheck != nullptr && m->stopCheck(m->stopUser);
 }
 
-GuidanceHandle *MapperGetGuidance(MapperHandle *m) { return m != nullptr ? m->guidance : nullptr; }
+GuidanceHandle *MapperGetGuidance(MapperHandle *m)
+{
+  return m != nullptr ? m->guidance : nullptr;
+}
 
 ReflectorHandle *MapperGetReflectors(MapperHandle *m)
 {
@@ -253,7 +257,8 @@ bool MapperAddScan(MapperHandle *m, const Scan *scan)
   if (m == nullptr || scan == nullptr || !MapperGrow(m))
     return false;
   int turned = 0;
-  if (m->MainDirMod != 0 && makeMainDirArrays(m) && MapperMainDirCorrect(m, const_cast<Scan *>(scan)))
+  if (m->MainDirMod != 0 && makeMainDirArrays(m) &&
+      MapperMainDirCorrect(m, const_cast<Scan *>(scan)))
   {
     sg::refreshLandmarks(m);
     turned = 1;

@@ -35,10 +35,10 @@ struct PendingOrder
 namespace sg
 {
 
-const double DEG1_VAR = 0.00030461741978670857;  // (1 degree)^2
-const double DEG5_VAR = 0.007615435494667714;    // (5 degrees)^2
-const double DEG10_VAR = 0.030461741978670857;   // (10 degrees)^2
-const double STRONG_XY_VAR = 10000;              // (100 mm)^2
+const double DEG1_VAR = 0.00030461741978670857; // (1 degree)^2
+const double DEG5_VAR = 0.007615435494667714;   // (5 degrees)^2
+const double DEG10_VAR = 0.030461741978670857;  // (10 degrees)^2
+const double STRONG_XY_VAR = 10000;             // (100 mm)^2
 
 /// Error model A (guidance scans) and B (all others) of the current pose and
 /// the loop search; by the scan's guidance flag, or by `guidance` without one.
@@ -170,8 +170,9 @@ struct NoAhead
   void operator()(size_t, const std::vector<int32_t> &) const {}
 };
 template <class Tried, class Match, class Add, class Prepare = NoPrepare, class Ahead = NoAhead>
-bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int32_t> &active, int hits,
-                       int misses, Match match, Add add, Prepare prepare = Prepare(), Ahead ahead = Ahead())
+bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int32_t> &active,
+                       int hits, int misses, Match match, Add add, Prepare prepare = Prepare(),
+                       Ahead ahead = Ahead())
 {
   struct Pair
   {
@@ -198,7 +199,8 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
       return false;
     const size_t from = tried.size();
     // 1 a match, 0 a failure, -1 a pair not to be matched (code -1).
-    auto tryPair = [&](int k) {
+    auto tryPair = [&](int k)
+    {
       tried.push_back(Pair{j, k, Tried()});
       Tried &t = tried.back().t;
       match(j, k, t);
@@ -218,7 +220,8 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
     }
     // Nearest first, taken from a heap: a walk that ends early sorts no
     // more than it takes.
-    auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) { return b < a; };
+    auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b)
+    { return b < a; };
     std::make_heap(order.begin(), order.end(), nearer);
     int failed = 0;
     upcoming.clear();
@@ -229,7 +232,8 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
     {
       if (next == upcoming.size())
       {
-        const size_t sure = static_cast<size_t>(std::max(1, std::min(hits - successes[j], misses - failed)));
+        const size_t sure =
+            static_cast<size_t>(std::max(1, std::min(hits - successes[j], misses - failed)));
         upcoming.clear();
         next = 0;
         while (!order.empty() && upcoming.size() < std::min<size_t>(sure, 256))
@@ -264,8 +268,9 @@ void netFreeRows(NetRow *rows, int n);
 /// NetSparseSolve asking `stopWanted` between pieces of its work; once the
 /// stop is wanted it ends, `*stopped` set, and moves no node. An order
 /// thread still running then is left in `pending` (joined at once without).
-bool sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
-                       bool *changed, const std::function<bool()> &stopWanted, bool *stopped,
+bool sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
+                       const LinkTable *linTable, bool *changed,
+                       const std::function<bool()> &stopWanted, bool *stopped,
                        PendingOrder *pending);
 
 } // namespace sg

@@ -84,7 +84,7 @@ bool MappingRun::addLog(const std::string &path, std::vector<double> *addTimes)
       fprintf(stderr, "AddScan failed!\n");
     if (addTimes != nullptr)
       addTimes->push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
     ScanFree(scan);
   }
   return true;

@@ -122,8 +122,8 @@ bool putSlot(MatchCache *cache, uint64_t key, MatchCacheEntry *e)
 bool growSlots(MatchCache *cache)
 {
   int64_t count = cache->byPairSize > 0 ? 2 * cache->byPairSize : 4096;
-  MatchCachePairSlot *table =
-    static_cast<MatchCachePairSlot *>(Sgcalloc(static_cast<size_t>(count), sizeof(MatchCachePairSlot)));
+  MatchCachePairSlot *table = static_cast<MatchCachePairSlot *>(
+      Sgcalloc(static_cast<size_t>(count), sizeof(MatchCachePairSlot)));
   if (table == nullptr)
     return false;
   MatchCachePairSlot *old = cache->byPair;
@@ -179,8 +179,8 @@ bool placesAlike(const Scan *source, const Scan *placed)
   const ScanPoint *p = ScanPoints(source), *q = ScanPoints(placed);
   const size_t from = offsetof(ScanPoint, bearing), size = sizeof(ScanPoint) - from;
   for (int i = 0; i < source->count; ++i)
-    if (memcmp(reinterpret_cast<const char *>(p + i) + from, reinterpret_cast<const char *>(q + i) + from,
-               size) != 0)
+    if (memcmp(reinterpret_cast<const char *>(p + i) + from,
+               reinterpret_cast<const char *>(q + i) + from, size) != 0)
       return false;
   return true;
 }
@@ -270,9 +270,9 @@ Scan *workCopy(Scan *&kept, int n)
 // placed at the guess and ca a copy of a0, each filtered as
 // ScanPairMatchOnce filters them. Scan a is copied only when its filter
 // lets the pair through. The filters stop as soon as a scan is too hidden.
-int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, sg::FilterShape &shapeA, Scan *ca, const Scan *b,
-                  Scan *cb, sg::FilterShape &shapeB, double minCoverage, const Pose *guess, PoseGauss *out,
-                  double *score)
+int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, sg::FilterShape &shapeA, Scan *ca,
+                  const Scan *b, Scan *cb, sg::FilterShape &shapeB, double minCoverage,
+                  const Pose *guess, PoseGauss *out, double *score)
 {
   ScanCopy(b, cb);
   PoseGauss at = PoseGaussZero;
@@ -283,16 +283,16 @@ int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, sg::FilterShape &shapeA, Sca
   if (!sg::filterShapeOf(cb, shapeB))
     return 1;
   bool applied = false;
-  double hiddenA = sg::projectionFilterShaped(a0, shapeA, view.x, view.y, cb, &shapeB, HIDDEN_LIMIT, ca,
-                                              &applied, true);
+  double hiddenA = sg::projectionFilterShaped(a0, shapeA, view.x, view.y, cb, &shapeB, HIDDEN_LIMIT,
+                                              ca, &applied, true);
   double hiddenB = 0;
   if (hiddenA <= HIDDEN_LIMIT)
   {
     if (!applied)
       ScanCopy(a0, ca);
     ScanScannerPose(ca, &view);
-    hiddenB = sg::projectionFilterShaped(cb, shapeB, view.x, view.y, a0, &shapeA, HIDDEN_LIMIT, cb, nullptr,
-                                         true);
+    hiddenB = sg::projectionFilterShaped(cb, shapeB, view.x, view.y, a0, &shapeA, HIDDEN_LIMIT, cb,
+                                         nullptr, true);
   }
   if (hiddenA >= HIDDEN_LIMIT || hiddenB >= HIDDEN_LIMIT)
     return MatchNoCoverage;
@@ -327,7 +327,8 @@ int pairMatch(PlacedStore *store, ScanMatchFunc fn, Scan *a, Scan *b, double min
     cb = looseB = ScanNew(std::max(b->room, b->count));
   }
   sg::FilterShape &shapeB = store != nullptr ? store->cbShape : looseShapeB;
-  auto release = [&]() {
+  auto release = [&]()
+  {
     if (owned)
       ScanFree(a0);
     ScanFree(looseA);
@@ -377,7 +378,10 @@ void compute(const MatchCache *cache, PlacedStore *store, const Scan *lo, const 
 // The threads of a context and a store of working copies for each.
 struct MatchWorkers
 {
-  explicit MatchWorkers(int threads) : pool(threads), stores(static_cast<size_t>(pool.participants())) {}
+  explicit MatchWorkers(int threads)
+      : pool(threads), stores(static_cast<size_t>(pool.participants()))
+  {
+  }
   sg::WorkerPool pool;
   std::vector<PlacedStore> stores;
 };
@@ -430,13 +434,16 @@ void takeResult(MatchCacheEntry *e, const MatchCacheEntry &from)
   e->forced = from.forced;
 }
 
-bool samePose(const Pose &a, const Pose &b) { return a.x == b.x && a.y == b.y && a.th == b.th; }
+bool samePose(const Pose &a, const Pose &b)
+{
+  return a.x == b.x && a.y == b.y && a.th == b.th;
+}
 
 // MatchCached; a match the lookup gives (may be empty) is taken instead of
 // computing it.
 template <class Lookup>
-int cachedMatch(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out, double *score,
-                Lookup lookup)
+int cachedMatch(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
+                double *score, Lookup lookup)
 {
   if (cache == nullptr || scans == nullptr || a < 0 || b < 0 || scans[a] == nullptr ||
       scans[b] == nullptr)
@@ -447,7 +454,8 @@ int cachedMatch(MatchCache *cache, Scan *const *scans, int a, int b, int mode, P
   if (cache->registration && !ScanSensorsOverlap(A, B))
     return MatchTooFar;
   const Scan *lo = a < b ? A : B, *hi = a < b ? B : A;
-  auto computeEntry = [&](MatchCacheEntry *e) {
+  auto computeEntry = [&](MatchCacheEntry *e)
+  {
     if (const ReadyMatch *r = lookup(std::min(a, b), std::max(a, b), mode, lo, hi))
     {
       takeResult(e, r->entry);
@@ -510,9 +518,15 @@ void sg::matchMessage(const char *format, ...)
   va_end(args);
 }
 
-sg::MatchMessages::MatchMessages(std::string &into) : myBefore(theMatchMessages) { theMatchMessages = &into; }
+sg::MatchMessages::MatchMessages(std::string &into) : myBefore(theMatchMessages)
+{
+  theMatchMessages = &into;
+}
 
-sg::MatchMessages::~MatchMessages() { theMatchMessages = myBefore; }
+sg::MatchMessages::~MatchMessages()
+{
+  theMatchMessages = myBefore;
+}
 
 MatchCache *MatchCacheNew()
 {
@@ -615,7 +629,8 @@ int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, P
                 double *score)
 {
   return cachedMatch(cache, scans, a, b, mode, out, score,
-                     [](int, int, int, const Scan *, const Scan *) -> const ReadyMatch * { return nullptr; });
+                     [](int, int, int, const Scan *, const Scan *) -> const ReadyMatch *
+                     { return nullptr; });
 }
 
 void MatchCacheSetThreads(MatchCache *cache, int threads)
@@ -630,11 +645,14 @@ int MatchCacheThreads(const MatchCache *cache)
 }
 
 MatchAhead::MatchAhead(MatchCache *cache, Scan *const *scans)
-  : myCache(cache), myScans(scans), myReady(nullptr)
+    : myCache(cache), myScans(scans), myReady(nullptr)
 {
 }
 
-MatchAhead::~MatchAhead() { clear(); }
+MatchAhead::~MatchAhead()
+{
+  clear();
+}
 
 void MatchAhead::clear()
 {
@@ -698,7 +716,8 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
     if (t == 0 || todo[t].lo != todo[t - 1].lo || t - starts.back() == RUN)
       starts.push_back(t);
   starts.push_back(n);
-  std::function<void(size_t, int)> task = [&](size_t k, int p) {
+  std::function<void(size_t, int)> task = [&](size_t k, int p)
+  {
     for (size_t t = starts[k]; t < starts[k + 1]; ++t)
     {
       ReadyMatch &r = todo[t];
@@ -716,19 +735,21 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
 int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)
 {
   const ReadyMatches *ready = static_cast<const ReadyMatches *>(myReady);
-  return cachedMatch(myCache, myScans, a, b, mode, out, score,
-                     [ready](int lo, int hi, int m, const Scan *loScan, const Scan *hiScan) -> const ReadyMatch * {
-                       if (ready == nullptr)
-                         return nullptr;
-                       auto it = ready->byPair.find(pairKey(lo, hi));
-                       if (it == ready->byPair.end())
-                         return nullptr;
-                       const ReadyMatch &r = ready->matches[it->second];
-                       if (r.mode != m || !samePose(r.loPose, loScan->pose.pose) ||
-                           !samePose(r.hiPose, hiScan->pose.pose))
-                         return nullptr;
-                       return &r;
-                     });
+  return cachedMatch(
+      myCache, myScans, a, b, mode, out, score,
+      [ready](int lo, int hi, int m, const Scan *loScan, const Scan *hiScan) -> const ReadyMatch *
+      {
+        if (ready == nullptr)
+          return nullptr;
+        auto it = ready->byPair.find(pairKey(lo, hi));
+        if (it == ready->byPair.end())
+          return nullptr;
+        const ReadyMatch &r = ready->matches[it->second];
+        if (r.mode != m || !samePose(r.loPose, loScan->pose.pose) ||
+            !samePose(r.hiPose, hiScan->pose.pose))
+          return nullptr;
+        return &r;
+      });
 }
 
 int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGauss *out,
@@ -737,8 +758,8 @@ int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGa
   return pairMatch(nullptr, fn, a, b, minCoverage, out, score);
 }
 
-int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
-                      const Pose *guess, PoseGauss *out, double *score)
+int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, const Pose *guess,
+                      PoseGauss *out, double *score)
 {
   if (a == nullptr || b == nullptr || guess == nullptr)
     return 2;

@@ -63,7 +63,8 @@ bool stopAt(int k, const std::function<bool()> &stopWanted)
   return k % ASK_EVERY == ASK_EVERY - 1 && stopWanted && stopWanted();
 }
 
-cs_di *buildMatrix(const LinkTable *lin, int N, const std::function<bool()> &stopWanted, bool *stopped)
+cs_di *buildMatrix(const LinkTable *lin, int N, const std::function<bool()> &stopWanted,
+                   bool *stopped)
 {
   const int n = 3 * (N - 1);
   long long nz = 9LL * (N - 1);
@@ -153,7 +154,8 @@ cs_di *buildMatrix(const LinkTable *lin, int N, const std::function<bool()> &sto
   return G;
 }
 
-double *buildRhs(const LinkTable *lin, int N, const std::function<bool()> &stopWanted, bool *stopped)
+double *buildRhs(const LinkTable *lin, int N, const std::function<bool()> &stopWanted,
+                 bool *stopped)
 {
   double *B = static_cast<double *>(Sgcalloc(static_cast<size_t>(3 * (N - 1)), sizeof(double)));
   if (B == nullptr)
@@ -234,7 +236,8 @@ struct Symbolic
   {
     const int n = A->n;
     return job != nullptr && job->S != nullptr && static_cast<int>(job->p.size()) == n + 1 &&
-           static_cast<int>(job->i.size()) == A->p[n] && std::equal(job->p.begin(), job->p.end(), A->p) &&
+           static_cast<int>(job->i.size()) == A->p[n] &&
+           std::equal(job->p.begin(), job->p.end(), A->p) &&
            std::equal(job->i.begin(), job->i.end(), A->i);
   }
   // The step for A: the one kept when A has its pattern, else made anew.
@@ -302,7 +305,8 @@ struct Symbolic
 // cs_di_symperm makes it with its values, the same to the bit; between
 // columns `stopWanted` is asked now and then. Null when memory runs out or
 // the stop was wanted (`*stopped`).
-cs_di *permuteUpper(const cs_di *A, const int *pinv, const std::function<bool()> &stopWanted, bool *stopped)
+cs_di *permuteUpper(const cs_di *A, const int *pinv, const std::function<bool()> &stopWanted,
+                    bool *stopped)
 {
   const int n = A->n;
   const int *Ap = A->p, *Ai = A->i;
@@ -370,9 +374,11 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   cs_din *N = static_cast<cs_din *>(cs_di_calloc(1, sizeof(cs_din)));
   std::vector<int> work(2 * static_cast<size_t>(n));
   std::vector<double> x(static_cast<size_t>(n));
-  cs_di *E = N != nullptr && S->pinv != nullptr ? permuteUpper(A, S->pinv, stopWanted, stopped) : nullptr;
+  cs_di *E =
+      N != nullptr && S->pinv != nullptr ? permuteUpper(A, S->pinv, stopWanted, stopped) : nullptr;
   const cs_di *C = S->pinv != nullptr ? E : A;
-  auto fail = [&]() -> cs_din * {
+  auto fail = [&]() -> cs_din *
+  {
     cs_di_spfree(E);
     cs_di_nfree(N);
     return nullptr;
@@ -431,8 +437,8 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
 // x = A \ b (b overwritten) for a symmetric positive definite A, as
 // cs_di_cholsol with AMD_ORDER computes it; false when it cannot be solved
 // or the stop was wanted (`*stopped`).
-bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic, const std::function<bool()> &stopWanted,
-                   bool *stopped)
+bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic,
+                   const std::function<bool()> &stopWanted, bool *stopped)
 {
   *stopped = false;
   if (A == nullptr || b == nullptr || A->nz != -1)
@@ -515,8 +521,9 @@ namespace
 {
 // NetLinearize, asking `stopWanted` every few nodes; false with `*stopped`
 // when the stop was wanted.
-bool linearize(const Pose *nodePoses, const LinkTable *table, int first, int end, const int32_t *mapIndex,
-               LinkTable *linTable, const std::function<bool()> &stopWanted, bool *stopped)
+bool linearize(const Pose *nodePoses, const LinkTable *table, int first, int end,
+               const int32_t *mapIndex, LinkTable *linTable,
+               const std::function<bool()> &stopWanted, bool *stopped)
 {
   *stopped = false;
   if (nodePoses == nullptr || table == nullptr || mapIndex == nullptr || linTable == nullptr)
@@ -574,9 +581,9 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
 
 namespace
 {
-bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
-                 bool *changed, Symbolic &symbolic, const std::function<bool()> &stopWanted = {},
-                 bool *stopped = nullptr)
+bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
+                 const LinkTable *linTable, bool *changed, Symbolic &symbolic,
+                 const std::function<bool()> &stopWanted = {}, bool *stopped = nullptr)
 {
   bool stop = false;
   bool moved = false;
@@ -630,15 +637,17 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
 }
 
 bool sg::sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
-                           const LinkTable *linTable, bool *changed, const std::function<bool()> &stopWanted,
-                           bool *stopped, PendingOrder *pending)
+                           const LinkTable *linTable, bool *changed,
+                           const std::function<bool()> &stopWanted, bool *stopped,
+                           PendingOrder *pending)
 {
   if (pending != nullptr)
     pending->join();
   Symbolic symbolic;
   symbolic.pending = pending;
   *stopped = false;
-  return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic, stopWanted, stopped);
+  return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic, stopWanted,
+                     stopped);
 }
 
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
@@ -702,7 +711,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     NetInitNodes(mapper->scans, first, end, w.mapIndex, w.nodePoses, w.markers);
     // Asked between the steps too: each takes long on a large graph.
     bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly);
-    ok = ok && !MapperStopWanted(mapper) && NetAddReflectorLinks(mapper, table, w.mapIndex, refresh);
+    ok =
+        ok && !MapperStopWanted(mapper) && NetAddReflectorLinks(mapper, table, w.mapIndex, refresh);
     ok = ok && !MapperStopWanted(mapper) && NetPruneLinks(mapper, table, N, w.mapIndex);
     for (int s = first + 1; s < end; ++s)
       if (w.mapIndex[s] == 0)
@@ -745,7 +755,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
         // the poses as they were.
         const std::function<bool()> stopWanted = [mapper] { return MapperStopWanted(mapper); };
         bool stopped = false;
-        if (!linearize(w.nodePoses, table, first, end, w.mapIndex, lin, stopWanted, &stopped) && !stopped)
+        if (!linearize(w.nodePoses, table, first, end, w.mapIndex, lin, stopWanted, &stopped) &&
+            !stopped)
           break;
         if (stopped || MapperStopWanted(mapper))
         {
@@ -754,7 +765,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
           return false;
         }
         bool moved = false;
-        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic, stopWanted, &stopped);
+        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic, stopWanted,
+                             &stopped);
         if (stopped)
         {
           LinkTableFree(lin, M);

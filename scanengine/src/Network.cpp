@@ -14,7 +14,8 @@ namespace
 {
 
 // Room for one more element of a sorted array held as (items, count, room).
-template <class T> bool grow(T *&items, int32_t count, int32_t &room)
+template <class T>
+bool grow(T *&items, int32_t count, int32_t &room)
 {
   if (count < room)
     return true;
@@ -28,7 +29,8 @@ template <class T> bool grow(T *&items, int32_t count, int32_t &room)
 }
 
 // Position of `other` in a sorted array (or where it belongs).
-template <class T> int32_t lowerBound(const T *items, int32_t count, int other)
+template <class T>
+int32_t lowerBound(const T *items, int32_t count, int other)
 {
   int32_t lo = 0, hi = count;
   while (lo < hi)
@@ -42,7 +44,8 @@ template <class T> int32_t lowerBound(const T *items, int32_t count, int other)
   return lo;
 }
 
-template <class T> bool insertAt(T *&items, int32_t &count, int32_t &room, int32_t at, const T &v)
+template <class T>
+bool insertAt(T *&items, int32_t &count, int32_t &room, int32_t at, const T &v)
 {
   if (!grow(items, count, room))
     return false;
@@ -52,18 +55,19 @@ template <class T> bool insertAt(T *&items, int32_t &count, int32_t &room, int32
   return true;
 }
 
-template <class T> void eraseAt(T *items, int32_t &count, int32_t at)
+template <class T>
+void eraseAt(T *items, int32_t &count, int32_t at)
 {
   memmove(items + at, items + at + 1, static_cast<size_t>(count - at - 1) * sizeof(T));
   --count;
 }
 
 const OdoErrorModel MODEL_A = {0.4, 0, 0, 0, 0, 1};
-const OdoErrorModel MODEL_B = {0.4, 0.1, 4.84813681109536e-05, 2.741556778080377e-08,
-                               2.741556778080377e-05, 1};
+const OdoErrorModel MODEL_B = {
+    0.4, 0.1, 4.84813681109536e-05, 2.741556778080377e-08, 2.741556778080377e-05, 1};
 
-OdoErrorModel theChainModel = {0.4, 0.4, 0.0001939254724438144, 3.046174197867086e-07,
-                               2.741556778080377e-05, 1};
+OdoErrorModel theChainModel = {
+    0.4, 0.4, 0.0001939254724438144, 3.046174197867086e-07, 2.741556778080377e-05, 1};
 
 } // namespace
 
@@ -90,7 +94,10 @@ const OdoErrorModel &errorModelFor(const Scan *scan, bool guidance)
   return a ? MODEL_A : MODEL_B;
 }
 
-const OdoErrorModel &chainErrorModel() { return theChainModel; }
+const OdoErrorModel &chainErrorModel()
+{
+  return theChainModel;
+}
 
 PoseGauss withDefaultCov(const Pose &pose)
 {
@@ -152,7 +159,8 @@ bool setPush(ActiveSet &set, int32_t i)
   if (set.count >= set.room)
   {
     int32_t bigger = set.room < 16 ? 16 : set.room * 2;
-    int32_t *p = static_cast<int32_t *>(Sgrealloc(set.items, static_cast<size_t>(bigger) * sizeof(int32_t)));
+    int32_t *p =
+        static_cast<int32_t *>(Sgrealloc(set.items, static_cast<size_t>(bigger) * sizeof(int32_t)));
     if (p == nullptr)
     {
       perror("Sgrealloc active set");
@@ -165,7 +173,10 @@ bool setPush(ActiveSet &set, int32_t i)
   return true;
 }
 
-void setSort(ActiveSet &set) { std::sort(set.items, set.items + set.count); }
+void setSort(ActiveSet &set)
+{
+  std::sort(set.items, set.items + set.count);
+}
 
 void setFree(ActiveSet &set)
 {
@@ -283,9 +294,9 @@ bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n, bool
       continue;
     myEntries.push(Entry{cellOf(p.x, p.y), members[k], p.x, p.y});
   }
-  std::sort(myEntries.data(), myEntries.data() + myEntries.size(), [](const Entry &a, const Entry &b) {
-    return a.cell != b.cell ? a.cell < b.cell : a.scan < b.scan;
-  });
+  std::sort(myEntries.data(), myEntries.data() + myEntries.size(),
+            [](const Entry &a, const Entry &b)
+            { return a.cell != b.cell ? a.cell < b.cell : a.scan < b.scan; });
   return true;
 }
 
@@ -312,7 +323,8 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
     {
       int64_t key = cellKey(x, y);
       const Entry *begin = myEntries.data(), *end = begin + myEntries.size();
-      const Entry *e = std::lower_bound(begin, end, key, [](const Entry &a, int64_t k) { return a.cell < k; });
+      const Entry *e =
+          std::lower_bound(begin, end, key, [](const Entry &a, int64_t k) { return a.cell < k; });
       for (; e < end && e->cell == key; ++e)
       {
         if (e->scan <= above || e->scan == i)
@@ -356,8 +368,8 @@ void netFreeRows(NetRow *rows, int n)
 
 uint8_t NetLinkState(const MapperHandle *mapper, int i, int j)
 {
-  if (mapper == nullptr || mapper->network == nullptr || i < 0 || j < 0 ||
-      i >= mapper->capacity || j >= mapper->capacity)
+  if (mapper == nullptr || mapper->network == nullptr || i < 0 || j < 0 || i >= mapper->capacity ||
+      j >= mapper->capacity)
     return NetNone;
   const NetLink *l = sg::netFind(mapper->network[i], j);
   return l != nullptr ? l->state : static_cast<uint8_t>(NetNone);
@@ -388,8 +400,8 @@ bool setHalf(NetRow &row, int other, uint8_t state)
 
 bool NetSetLink(MapperHandle *mapper, int i, int j, uint8_t state)
 {
-  if (mapper == nullptr || mapper->network == nullptr || i < 0 || j < 0 ||
-      i >= mapper->capacity || j >= mapper->capacity || i == j)
+  if (mapper == nullptr || mapper->network == nullptr || i < 0 || j < 0 || i >= mapper->capacity ||
+      j >= mapper->capacity || i == j)
     return false;
   if (!setHalf(mapper->network[i], j, state))
   {
@@ -496,7 +508,10 @@ bool LinkTablePut(LinkTable *table, int a, int b, PoseGauss *cell)
 namespace
 {
 
-void regularise(PoseGauss &pg) { sg::addDiagonal(pg.cov, 1e-4, 1e-4, 1e-8); }
+void regularise(PoseGauss &pg)
+{
+  sg::addDiagonal(pg.cov, 1e-4, 1e-4, 1e-8);
+}
 
 } // namespace
 

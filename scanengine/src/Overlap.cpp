@@ -120,9 +120,13 @@ struct Offset
   int32_t count;
 };
 
-bool byCell(const Offset &a, const Offset &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; }
+bool byCell(const Offset &a, const Offset &b)
+{
+  return a.row != b.row ? a.row < b.row : a.col < b.col;
+}
 
-void weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ, sg::Buffer<Offset> &offsets)
+void weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ,
+               sg::Buffer<Offset> &offsets)
 {
   int64_t bx = static_cast<int64_t>(floor((grid->minX - occ.originX) / occ.cellX + 0.5));
   int64_t by = static_cast<int64_t>(floor((grid->minY - occ.originY) / occ.cellY + 0.5));
@@ -145,7 +149,8 @@ void weighGrid(PoseGrid *grid, const Cloud &cloud, const Occupancy &occ, sg::Buf
     for (size_t i = 0; i < offsets.size();)
     {
       size_t j = i + 1;
-      while (j < offsets.size() && offsets[j].col == offsets[i].col && offsets[j].row == offsets[i].row)
+      while (j < offsets.size() && offsets[j].col == offsets[i].col &&
+             offsets[j].row == offsets[i].row)
         ++j;
       int32_t count = static_cast<int32_t>(j - i);
       if (count >= 2)
@@ -235,8 +240,8 @@ double MissPenalty(double f)
   return table[k];
 }
 
-int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int nPatch,
-                 double cellX, double cellY, PoseProb *hypotheses)
+int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int nPatch, double cellX,
+                 double cellY, PoseProb *hypotheses)
 {
   if (mapScans == nullptr || nMap <= 0 || patchScans == nullptr || nPatch <= 0 ||
       patchScans[nPatch - 1] == nullptr)

@@ -17,29 +17,31 @@ namespace
 // library's sort decides as before.
 void sortByDistance(PointPair *pairs, int n)
 {
-  auto d2 = [](const PointPair &p) {
-    return (p.x1 - p.x2) * (p.x1 - p.x2) + (p.y1 - p.y2) * (p.y1 - p.y2);
-  };
+  auto d2 = [](const PointPair &p)
+  { return (p.x1 - p.x2) * (p.x1 - p.x2) + (p.y1 - p.y2) * (p.y1 - p.y2); };
   for (int i = 0; i < n; ++i)
     if (std::isnan(d2(pairs[i])))
     {
       qsort(pairs, static_cast<size_t>(n), sizeof(PointPair), PointPairCompareDistance);
       return;
     }
-  std::stable_sort(pairs, pairs + n, [&d2](const PointPair &a, const PointPair &b) { return d2(a) < d2(b); });
+  std::stable_sort(pairs, pairs + n,
+                   [&d2](const PointPair &a, const PointPair &b) { return d2(a) < d2(b); });
 }
 
-
-const double WINDOW_START = 0.3490658503988659; // 20 degrees
-const double WINDOW_MARGIN = 0.03490658503988659; // 2 degrees
+const double WINDOW_START = 0.3490658503988659;       // 20 degrees
+const double WINDOW_MARGIN = 0.03490658503988659;     // 2 degrees
 const double POINT_STOP_TURN = 0.0008726646259971648; // 0.05 degree
-const double PARTNER_LIMIT = 4000000;             // (2000 mm)^2
-const double SEGMENT_LIMIT = 90000;               // (300 mm)^2
+const double PARTNER_LIMIT = 4000000;                 // (2000 mm)^2
+const double SEGMENT_LIMIT = 90000;                   // (300 mm)^2
 const int POINT_MAX_ITERATIONS = 40;
 
 using sg::sq;
 
-double pairDistance(const PointPair &p) { return hypot(p.x1 - p.x2, p.y1 - p.y2); }
+double pairDistance(const PointPair &p)
+{
+  return hypot(p.x1 - p.x2, p.y1 - p.y2);
+}
 
 // The model's bearings as one sorted circle seen three times over (one turn
 // below, as they are, one turn above), so that the window of offsets
@@ -49,10 +51,7 @@ class BearingCircle
 public:
   BearingCircle(const ScanPoint *p, int m) : myPoints(p), myCount(m) {}
 
-  double at(int j) const
-  {
-    return myPoints[j % myCount].bearing + 2 * M_PI * (j / myCount - 1);
-  }
+  double at(int j) const { return myPoints[j % myCount].bearing + 2 * M_PI * (j / myCount - 1); }
   // First index in [from, to) whose bearing is >= v (or > v when strict).
   int bound(int from, int to, double v, bool strict) const
   {
@@ -208,7 +207,8 @@ int PointMatchStep(Scan *model, Scan *work, PointPair *closePairs, PointPair *ra
     double bestClose = PARTNER_LIMIT, bestRange = PARTNER_LIMIT;
     double cx = 0, cy = 0, rx = 0, ry = 0;
     bool haveClose = false, haveRange = false;
-    auto tryClose = [&](double x, double y) {
+    auto tryClose = [&](double x, double y)
+    {
       double d2 = sq(x - P.x) + sq(y - P.y);
       if (d2 < bestClose)
       {
@@ -218,7 +218,8 @@ int PointMatchStep(Scan *model, Scan *work, PointPair *closePairs, PointPair *ra
         haveClose = true;
       }
     };
-    auto tryRange = [&](double x, double y, double range) {
+    auto tryRange = [&](double x, double y, double range)
+    {
       double d2 = sq(range - r);
       if (d2 < bestRange)
       {

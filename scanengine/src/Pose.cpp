@@ -53,7 +53,10 @@ Matrix3 sub(const Matrix3 &a, const Matrix3 &b)
   return out;
 }
 
-const Pose &orZero(const Pose *p) { return p != nullptr ? *p : PoseZero; }
+const Pose &orZero(const Pose *p)
+{
+  return p != nullptr ? *p : PoseZero;
+}
 
 } // namespace
 
@@ -244,8 +247,8 @@ void PoseGaussMoveTo(PoseGauss *pg, const Pose *from, const Pose *to, double tim
   PoseGaussMove(pg, &step, model);
 }
 
-bool PoseInverseKalmanFuse(const Pose *p1, const Matrix3 *M1, const Pose *p2,
-                           const Matrix3 *M2, PoseGauss *out)
+bool PoseInverseKalmanFuse(const Pose *p1, const Matrix3 *M1, const Pose *p2, const Matrix3 *M2,
+                           PoseGauss *out)
 {
   if (M1 == nullptr || p2 == nullptr || M2 == nullptr || out == nullptr)
     return false;
@@ -321,8 +324,8 @@ bool PoseGaussKalmanFuse(const PoseGauss *a, const PoseGauss *b, PoseGauss *out)
   return PoseInverseKalmanFuse(&pa, &ia, &pb, &ib, out);
 }
 
-void GetEllipseParams(double sxx, double sxy, double syx, double syy, double *major,
-                      double *minor, double *angle)
+void GetEllipseParams(double sxx, double sxy, double syx, double syy, double *major, double *minor,
+                      double *angle)
 {
   double disc = 0.25 * (sxx - syy) * (sxx - syy) + sxy * syx;
   double e = 0;
@@ -333,15 +336,13 @@ void GetEllipseParams(double sxx, double sxy, double syx, double syy, double *ma
   double l1 = 0.5 * (sxx + syy) + e;
   if (l1 < 0)
   {
-    fprintf(stderr, "GetEllipseParams(%g %g %g %g): lambda1 (%g) < 0!\n", sxx, sxy, syx, syy,
-            l1);
+    fprintf(stderr, "GetEllipseParams(%g %g %g %g): lambda1 (%g) < 0!\n", sxx, sxy, syx, syy, l1);
     l1 = 0;
   }
   double l2 = 0.5 * (sxx + syy) - e;
   if (l2 < 0)
   {
-    fprintf(stderr, "GetEllipseParams(%g %g %g %g): lambda2 (%g) < 0!\n", sxx, sxy, syx, syy,
-            l2);
+    fprintf(stderr, "GetEllipseParams(%g %g %g %g): lambda2 (%g) < 0!\n", sxx, sxy, syx, syy, l2);
     l2 = 0;
   }
   if (major != nullptr)

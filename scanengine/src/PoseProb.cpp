@@ -82,14 +82,14 @@ void PoseProbFree(PoseProb *handle)
 PoseGrid *PoseProbGetGrid(PoseProb *handle)
 {
   return handle != nullptr && handle->kind == PoseProbGrid ? static_cast<PoseGrid *>(handle->data)
-                                                            : nullptr;
+                                                           : nullptr;
 }
 
 PoseSample *PoseProbGetSamples(PoseProb *handle)
 {
   return handle != nullptr && handle->kind == PoseProbSamples
-           ? static_cast<PoseSample *>(handle->data)
-           : nullptr;
+             ? static_cast<PoseSample *>(handle->data)
+             : nullptr;
 }
 
 void PoseSearchBox(const PoseGauss *pose, double k, double *minX, double *minY, double *minTh,
@@ -303,10 +303,12 @@ double PoseGridEstimate(const PoseGrid *grid, PoseGauss *out, double *secondPeak
   int y0 = std::max(0, my - wy), y1 = std::min(grid->ny, my + wy);
   int t0 = std::max(0, mth - wth), t1 = std::min(grid->nth, mth + wth);
   double cx = grid->minX + mx * grid->cellX, cy = grid->minY + my * grid->cellY;
-  auto near = [&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < 250000; };
+  auto near = [&](double x, double y)
+  { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < 250000; };
 
   // Visits the cells of the window within 500 mm of the maximum.
-  auto forWindow = [&](auto visit) {
+  auto forWindow = [&](auto visit)
+  {
     for (int t = t0; t < t1; ++t)
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -317,24 +319,28 @@ double PoseGridEstimate(const PoseGrid *grid, PoseGauss *out, double *secondPeak
         }
   };
   double S = 0, sx = 0, sy = 0, sth = 0;
-  forWindow([&](double px, double py, double th, double w) {
-    S += w;
-    sx += w * px;
-    sy += w * py;
-    sth += w * th;
-  });
+  forWindow(
+      [&](double px, double py, double th, double w)
+      {
+        S += w;
+        sx += w * px;
+        sy += w * py;
+        sth += w * th;
+      });
   PoseGauss est = PoseGaussZero;
   Pose test = {cx, cy, grid->minTh + mth * grid->cellTh};
   if (S > 1e-8)
   {
     double ex = sx / S, ey = sy / S, eth = sth / S;
     double C[9] = {0};
-    forWindow([&](double px, double py, double th, double w) {
-      double d[3] = {px - ex, py - ey, th - eth};
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          C[i * 3 + j] += w * d[i] * d[j];
-    });
+    forWindow(
+        [&](double px, double py, double th, double w)
+        {
+          double d[3] = {px - ex, py - ey, th - eth};
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+              C[i * 3 + j] += w * d[i] * d[j];
+        });
     est.pose = Pose{ex, ey, eth};
     for (int i = 0; i < 9; ++i)
       est.cov.m[i] = C[i] / (20 * S);
@@ -374,8 +380,8 @@ double PoseGridEstimate(const PoseGrid *grid, PoseGauss *out, double *secondPeak
   return v;
 }
 
-void PoseSamplesBounds(const PoseSample *samples, int n, double *minX, double *minY,
-                       double *extX, double *extY)
+void PoseSamplesBounds(const PoseSample *samples, int n, double *minX, double *minY, double *extX,
+                       double *extY)
 {
   const double INF = std::numeric_limits<double>::infinity();
   double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
@@ -410,7 +416,8 @@ double PoseSamplesEstimate(const PoseSample *samples, int n, PoseGauss *out, dou
     fprintf(stderr, "PoseSamplesEstimate: samples spread too far (%g x %g mm)\n", extX, extY);
     return -1;
   }
-  double *hist = static_cast<double *>(Sgcalloc(static_cast<size_t>(bx * by * bth), sizeof(double)));
+  double *hist =
+      static_cast<double *>(Sgcalloc(static_cast<size_t>(bx * by * bth), sizeof(double)));
   if (hist == nullptr)
   {
     perror("Sgcalloc pose grid");
@@ -418,7 +425,8 @@ double PoseSamplesEstimate(const PoseSample *samples, int n, PoseGauss *out, dou
   }
   if (atBorder != nullptr)
     *atBorder = 0;
-  auto cellOf = [&](const PoseSample &s) {
+  auto cellOf = [&](const PoseSample &s)
+  {
     int64_t x = static_cast<int64_t>(floor((s.x - minX) / 1000 + 0.5));
     int64_t y = static_cast<int64_t>(floor((s.y - minY) / 1000 + 0.5));
     int64_t t = static_cast<int64_t>(floor((NormAngle(s.th) + M_PI) / DEG10 + 0.5));

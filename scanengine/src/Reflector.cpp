@@ -14,16 +14,20 @@ namespace
 {
 
 const int REFLECTIVE = 32;
-const double MIN_RADIUS = 270, MAX_RADIUS = 360;                   // mm
+const double MIN_RADIUS = 270, MAX_RADIUS = 360;                          // mm
 const double MIN_SPAN = 2.0943951023931953, MAX_SPAN = 3.490658503988659; // 120, 200 degrees
-const double MAX_VARIANCE = 25;                                    // mm^2
-const double SAME_POST = 9000000;                                  // (3000 mm)^2
-const int REPLACE_WITHIN = 10;                                     // scans
+const double MAX_VARIANCE = 25;                                           // mm^2
+const double SAME_POST = 9000000;                                         // (3000 mm)^2
+const int REPLACE_WITHIN = 10;                                            // scans
 
-ReflectorPost *postOf(SgNode *node) { return reinterpret_cast<ReflectorPost *>(node); }
+ReflectorPost *postOf(SgNode *node)
+{
+  return reinterpret_cast<ReflectorPost *>(node);
+}
 
 // Keeps, in order, the arcs that pass.
-template <class Keep> void keepArcs(ArcScan *as, Keep keep)
+template <class Keep>
+void keepArcs(ArcScan *as, Keep keep)
 {
   Arc *arcs = ArcScanArcs(as);
   int kept = 0;
@@ -97,7 +101,8 @@ ArcScan *ReflectorDetect(const Scan *scan)
   if (scan == nullptr)
     return nullptr;
   const ScanPoint *p = ScanPoints(scan);
-  if (std::none_of(p, p + scan->count, [](const ScanPoint &q) { return q.reflectance >= REFLECTIVE; }))
+  if (std::none_of(p, p + scan->count,
+                   [](const ScanPoint &q) { return q.reflectance >= REFLECTIVE; }))
     return nullptr;
   Scan *copy = ScanDup(scan);
   if (copy == nullptr)
@@ -236,7 +241,8 @@ bool ReflectorMatch(ReflectorHandle *handle, Scan *const *scans, int index, int 
     return false;
   }
   const Arc *arcs = ArcScanArcs(seen);
-  PointPair *pairs = static_cast<PointPair *>(Sgmalloc(static_cast<size_t>(seen->count) * sizeof(PointPair)));
+  PointPair *pairs =
+      static_cast<PointPair *>(Sgmalloc(static_cast<size_t>(seen->count) * sizeof(PointPair)));
   if (pairs == nullptr)
   {
     Sgfree(seen);

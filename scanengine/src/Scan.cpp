@@ -41,8 +41,8 @@ Scan *newBuiltScan(int &n, const void *readings, double time, const PoseGauss *r
   scan->id = sg::nextScanId();
   scan->time = time;
   scan->pose = robot != nullptr ? *robot : PoseGaussZero;
-  snprintf(scan->name, sizeof(scan->name), "Current robot pose: %.1f %.1f %.1f",
-           scan->pose.pose.x, scan->pose.pose.y, scan->pose.pose.th);
+  snprintf(scan->name, sizeof(scan->name), "Current robot pose: %.1f %.1f %.1f", scan->pose.pose.x,
+           scan->pose.pose.y, scan->pose.pose.th);
   scan->sensorPose = sensor != nullptr ? *sensor : PoseZero;
   scan->startAngle = start;
   scan->endAngle = end;
@@ -83,8 +83,8 @@ ScanPoint newPoint(double x, double y, double bearing, double range, int beam,
   p.range = static_cast<float>(range);
   // Reflectances are logged unsigned; the point holds a signed 16-bit value.
   p.reflectance = reflectances != nullptr
-                    ? static_cast<int16_t>(std::min<int>(reflectances[beam], INT16_MAX))
-                    : 0;
+                      ? static_cast<int16_t>(std::min<int>(reflectances[beam], INT16_MAX))
+                      : 0;
   p.beam = beam;
   p.weight = 1;
   p.line = -1;
@@ -93,18 +93,27 @@ ScanPoint newPoint(double x, double y, double bearing, double range, int beam,
 
 } // namespace
 
-uint32_t sg::nextScanId() { return theScanCounter.fetch_add(1); }
+uint32_t sg::nextScanId()
+{
+  return theScanCounter.fetch_add(1);
+}
 
-void ScanSetMaxRange(double range) { theMaxRange = range; }
+void ScanSetMaxRange(double range)
+{
+  theMaxRange = range;
+}
 
-double ScanGetMaxRange() { return theMaxRange.load(); }
+double ScanGetMaxRange()
+{
+  return theMaxRange.load();
+}
 
 Scan *ScanNew(int n)
 {
   if (n < 0)
     n = 0;
-  Scan *scan = static_cast<Scan *>(
-    Sgcalloc(1, sizeof(Scan) + static_cast<size_t>(n) * sizeof(ScanPoint)));
+  Scan *scan =
+      static_cast<Scan *>(Sgcalloc(1, sizeof(Scan) + static_cast<size_t>(n) * sizeof(ScanPoint)));
   if (scan == nullptr)
   {
     perror("Out of memory!\n");
@@ -116,7 +125,10 @@ Scan *ScanNew(int n)
   return scan;
 }
 
-void ScanFree(Scan *scan) { Sgfree(scan); }
+void ScanFree(Scan *scan)
+{
+  Sgfree(scan);
+}
 
 void ScanCopy(const Scan *src, Scan *dst)
 {
@@ -205,9 +217,9 @@ void ScanDropSmallClusters(Scan *scan)
 }
 
 Scan *ScanFromRanges(int n, int interlace, int deinterlace, const uint16_t *ranges,
-                     const uint16_t *reflectances, double time, const PoseGauss *robot,
-                     double v, double w, const Pose *sensor, double start, double end,
-                     uint16_t rangeLimit, double sweep)
+                     const uint16_t *reflectances, double time, const PoseGauss *robot, double v,
+                     double w, const Pose *sensor, double start, double end, uint16_t rangeLimit,
+                     double sweep)
 {
   int rmax;
   Pose S;
@@ -236,7 +248,8 @@ Scan *ScanFromRanges(int n, int interlace, int deinterlace, const uint16_t *rang
     if (still)
     {
       double a = S.th + phi;
-      pts[made++] = newPoint(S.x + r * cos(a), S.y + r * sin(a), NormAngle(phi), r, i, reflectances);
+      pts[made++] =
+          newPoint(S.x + r * cos(a), S.y + r * sin(a), NormAngle(phi), r, i, reflectances);
       continue;
     }
     // The robot pose when this reading was taken (before the scan time).
@@ -274,8 +287,8 @@ Scan *ScanFromPoints(int n, const int16_t *points, const uint16_t *reflectances,
     if (!(r < rmax))
       continue;
     double bearing = atan2(py, px);
-    pts[made++] = newPoint(S.x + r * cos(S.th + bearing), S.y + r * sin(S.th + bearing),
-                           bearing, r, i, reflectances);
+    pts[made++] = newPoint(S.x + r * cos(S.th + bearing), S.y + r * sin(S.th + bearing), bearing, r,
+                           i, reflectances);
   }
   finishBuilt(scan, made);
   return scan;
@@ -399,9 +412,8 @@ void ScanSortPoints(Scan *scan)
     return;
   ScanPoint *p = ScanPoints(scan);
   // NaN bearings go last, so the order stays a strict weak ordering.
-  auto before = [](const ScanPoint &a, const ScanPoint &b) {
-    return a.bearing < b.bearing || (!std::isnan(a.bearing) && std::isnan(b.bearing));
-  };
+  auto before = [](const ScanPoint &a, const ScanPoint &b)
+  { return a.bearing < b.bearing || (!std::isnan(a.bearing) && std::isnan(b.bearing)); };
   // Scans are mostly built in bearing order already.
   if (!std::is_sorted(p, p + scan->count, before))
     std::sort(p, p + scan->count, before);
@@ -426,7 +438,8 @@ void ScanRotateAbout(Scan *scan, double angle, double cx, double cy)
   if (scan == nullptr || angle == 0)
     return;
   double c = cos(angle), s = sin(angle);
-  auto turn = [c, s, cx, cy](double &x, double &y) {
+  auto turn = [c, s, cx, cy](double &x, double &y)
+  {
     double dx = x - cx, dy = y - cy;
     x = dx * c - dy * s + cx;
     y = dx * s + dy * c + cy;

@@ -106,8 +106,7 @@ Scan *ScanRead(FILE *stream, long *lineNumber)
     else if (startsWith(line, "NumPoints:"))
       announced = strtol(line + strlen("NumPoints:"), nullptr, 10);
     else
-      fprintf(stderr, "Unknown (line %ld): '%s' (ignored)\n", reader.number,
-              shown(line).c_str());
+      fprintf(stderr, "Unknown (line %ld): '%s' (ignored)\n", reader.number, shown(line).c_str());
   }
 
   // The announced count is only a hint: room grows with the points the file
@@ -201,7 +200,10 @@ bool poseIsNumber(const Scan *scan)
 }
 
 // A point line that is not two numbers would make the reader drop the scan.
-bool pointIsNumber(const ScanPoint &p) { return std::isfinite(p.bearing) && std::isfinite(p.range); }
+bool pointIsNumber(const ScanPoint &p)
+{
+  return std::isfinite(p.bearing) && std::isfinite(p.range);
+}
 
 } // namespace
 
@@ -221,8 +223,8 @@ bool ScanWrite(const Scan *scan, FILE *stream)
   fprintf(stream, "# Created by Zarvek's Scanforge\n");
   fprintf(stream, "2D-Scan\n");
   fprintf(stream, "RobotPos: %g %g %.6f\n", pg.pose.x, pg.pose.y, pg.pose.th);
-  fprintf(stream, "RobotSigma: %g %g %g %g %g %g %g %g %g\n", m[0], m[1], m[2], m[3], m[4],
-          m[5], m[6], m[7], m[8]);
+  fprintf(stream, "RobotSigma: %g %g %g %g %g %g %g %g %g\n", m[0], m[1], m[2], m[3], m[4], m[5],
+          m[6], m[7], m[8]);
   fprintf(stream, "ScannerRelPos: %g %g %g\n", scan->sensorPose.x, scan->sensorPose.y,
           scan->sensorPose.th);
   fprintf(stream, "NumPoints: %ld\n", kept);

@@ -12,7 +12,8 @@ namespace
 {
 
 // Keeps the points that pass, in their order.
-template <class Keep> void keepPoints(Scan *scan, Keep keep)
+template <class Keep>
+void keepPoints(Scan *scan, Keep keep)
 {
   if (scan == nullptr)
     return;
@@ -84,7 +85,10 @@ bool ScanSensorsOverlap(const Scan *a, const Scan *b)
   return d <= a->maxRange + b->maxRange && d <= 2 * (a->meanRange + b->meanRange);
 }
 
-int ScanPointBearingOrder(const void *p, const void *q) { return ScanPointCompareBearing(p, q); }
+int ScanPointBearingOrder(const void *p, const void *q)
+{
+  return ScanPointCompareBearing(p, q);
+}
 
 int PointPairCompareDistance(const void *p, const void *q)
 {
@@ -115,8 +119,8 @@ struct Segment
 {
   double x; // mean position
   double y;
-  double bearing; // of the mean, from the viewpoint
-  double distance; // from the viewpoint; below 0 until first asked (distanceOf)
+  double bearing;       // of the mean, from the viewpoint
+  double distance;      // from the viewpoint; below 0 until first asked (distanceOf)
   double roughDistance; // the same from the squared distance; below 0 until asked
   int mark;
   int first; // points
@@ -177,8 +181,9 @@ double byLowBearing(const std::vector<Span> &spans, std::vector<int> &order)
     {
       order.push_back(i);
       const Span &sp = spans[i];
-      widest = std::isfinite(sp.loWide) && std::isfinite(sp.hiWide) ? std::max(widest, sp.hiWide - sp.loWide)
-                                                                     : INFINITY;
+      widest = std::isfinite(sp.loWide) && std::isfinite(sp.hiWide)
+                   ? std::max(widest, sp.hiWide - sp.loWide)
+                   : INFINITY;
     }
   std::sort(order.begin(), order.end(),
             [&](int a, int b) { return spans[a].loWide < spans[b].loWide; });
@@ -293,14 +298,18 @@ void behindNeighbours(sg::FilterShape &shape)
     double q;
     int a, b; // b < 0: the distance from a to the next run
   };
-  auto gap = [&runs](int a, int b) {
+  auto gap = [&runs](int a, int b)
+  {
     const double dx = runs[a].x - runs[b].x, dy = runs[a].y - runs[b].y;
     return Gap{dx * dx + dy * dy, a, b};
   };
-  auto exact = [&shape, &runs](const Gap &g) {
-    return g.b < 0 ? toNextOf(shape, g.a) : hypot(runs[g.a].x - runs[g.b].x, runs[g.a].y - runs[g.b].y);
+  auto exact = [&shape, &runs](const Gap &g)
+  {
+    return g.b < 0 ? toNextOf(shape, g.a)
+                   : hypot(runs[g.a].x - runs[g.b].x, runs[g.a].y - runs[g.b].y);
   };
-  auto atLeast = [&exact](const Gap &g, double limit) {
+  auto atLeast = [&exact](const Gap &g, double limit)
+  {
     const double l2 = limit * limit;
     if (g.q > l2 * (1 + 1e-9))
       return true;
@@ -308,7 +317,8 @@ void behindNeighbours(sg::FilterShape &shape)
       return false;
     return exact(g) >= limit;
   };
-  auto atMost = [&exact](const Gap &g, double limit) {
+  auto atMost = [&exact](const Gap &g, double limit)
+  {
     const double l2 = limit * limit;
     if (g.q > l2 * (1 + 1e-9))
       return false;
@@ -368,7 +378,8 @@ int markFromBehind(Segments &segs, sg::FilterShape &shape)
     while (next >= s)
       next -= s;
     Segment &seg = segs[here];
-    int unmarked = (segs[j - 1].mark == Visible) + (seg.mark == Visible) + (segs[next].mark == Visible);
+    int unmarked =
+        (segs[j - 1].mark == Visible) + (seg.mark == Visible) + (segs[next].mark == Visible);
     seg.mark = unmarked <= 1 ? FromBehind : Visible;
   }
   int m = 0;
@@ -385,7 +396,8 @@ int formObjects(Segments &segs, sg::FilterShape &shape)
   if (s == 0)
     return 0;
   int objects = 0;
-  auto add = [&](int first, int last) {
+  auto add = [&](int first, int last)
+  {
     segs[objects].objFirst = first;
     segs[objects].objLast = last;
     ++objects;
@@ -415,8 +427,14 @@ int formObjects(Segments &segs, sg::FilterShape &shape)
   return objects;
 }
 
-int nextIn(int i, int s) { return (i + 1) % s; }
-int prevIn(int i, int s) { return (i - 1 + s) % s; }
+int nextIn(int i, int s)
+{
+  return (i + 1) % s;
+}
+int prevIn(int i, int s)
+{
+  return (i - 1 + s) % s;
+}
 
 // Whether an angle lies in the span from lo to hi (counter-clockwise).
 inline bool inSpan(double angle, double lo, double hi)
@@ -472,7 +490,8 @@ public:
   // Calls visit(f) for the spans whose low end may lie from `from` to
   // `from + length` (bearings within a turn of the spans') until one
   // returns true; whether one did. Spans of almost no width are not asked.
-  template <class Visit> bool anyLowIn(double from, double length, Visit visit) const
+  template <class Visit>
+  bool anyLowIn(double from, double length, Visit visit) const
   {
     const double lo = from - MARGIN, hi = from + length + MARGIN;
     auto it = std::lower_bound(myKeys.begin(), myKeys.end(), lo,
@@ -485,7 +504,8 @@ public:
 
   // Calls visit(f) for the spans whose arc may hold bearing a until one
   // returns true; whether one did.
-  template <class Visit> bool anyArcAt(double a, Visit visit) const
+  template <class Visit>
+  bool anyArcAt(double a, Visit visit) const
   {
     for (int f : myTiny)
       if (visit(f))
@@ -495,7 +515,8 @@ public:
 
   // Calls visit(f) for every span of almost no width until one returns
   // true; whether one did.
-  template <class Visit> bool anyTiny(Visit visit) const
+  template <class Visit>
+  bool anyTiny(Visit visit) const
   {
     for (int f : myTiny)
       if (visit(f))
@@ -536,16 +557,18 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
   // Each holds when some span passes its test, whatever the order they
   // are tried in: with the index only the spans that can pass are tried.
   const bool indexed = index.build(spans);
-  auto covers = [&spans](int f, double b1, double b2) {
+  auto covers = [&spans](int f, double b1, double b2)
+  {
     const FrameSpan &fs = spans[f];
     double m1 = normAngle(b1 - fs.lo), m2 = normAngle(fs.hi - b2);
     return fs.valid && m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
   };
-  auto holds = [&spans](int f, double b) { return spans[f].valid && inSpan(b, spans[f].lo, spans[f].hi); };
-  auto overlapsSpan = [&spans, &holds](int f, double b1, double b2) {
-    return holds(f, b1) || holds(f, b2) || (spans[f].valid && inSpan(spans[f].lo, b1, b2));
-  };
-  auto anySpan = [frameObjects](auto test) {
+  auto holds = [&spans](int f, double b)
+  { return spans[f].valid && inSpan(b, spans[f].lo, spans[f].hi); };
+  auto overlapsSpan = [&spans, &holds](int f, double b1, double b2)
+  { return holds(f, b1) || holds(f, b2) || (spans[f].valid && inSpan(spans[f].lo, b1, b2)); };
+  auto anySpan = [frameObjects](auto test)
+  {
     for (int f = 0; f < frameObjects; ++f)
       if (test(f))
         return true;
@@ -578,7 +601,8 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
           length = std::min(M_PI, L) - from;
         }
         auto test = [&](int f) { return overlapsSpan(f, b1, b2); };
-        overlaps = index.anyArcAt(b1, test) || index.anyArcAt(b2, test) || index.anyLowIn(b1 + from, length, test);
+        overlaps = index.anyArcAt(b1, test) || index.anyArcAt(b2, test) ||
+                   index.anyLowIn(b1 + from, length, test);
       }
     }
     else
@@ -594,7 +618,8 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
       {
         const double b = segs[k].bearing;
         auto test = [&](int f) { return holds(f, b); };
-        bool seen = overlaps && (indexed && std::isfinite(b) ? index.anyArcAt(b, test) : anySpan(test));
+        bool seen =
+            overlaps && (indexed && std::isfinite(b) ? index.anyArcAt(b, test) : anySpan(test));
         if (!seen)
         {
           segs[k].mark = OutsideFrame;
@@ -728,7 +753,8 @@ bool sg::filterShapeOf(const Scan *scan, FilterShape &shape)
       }
     }
     if (i > first)
-      shape.runs.push_back(FilterShape::Run{sx / (i - first), sy / (i - first), 0, -1, first, i - 1});
+      shape.runs.push_back(
+          FilterShape::Run{sx / (i - first), sy / (i - first), 0, -1, first, i - 1});
     if (i < scan->count)
     {
       first = i;
@@ -748,8 +774,8 @@ bool sg::filterShapeOf(const Scan *scan, FilterShape &shape)
 }
 
 double sg::projectionFilterShaped(const Scan *scan, FilterShape &shape, double vx, double vy,
-                                  const Scan *frame, FilterShape *frameShape, double maxRatio, Scan *out,
-                                  bool *applied, bool stopOver)
+                                  const Scan *frame, FilterShape *frameShape, double maxRatio,
+                                  Scan *out, bool *applied, bool stopOver)
 {
   if (applied != nullptr)
     *applied = false;
@@ -778,7 +804,8 @@ double sg::projectionFilterShaped(const Scan *scan, FilterShape &shape, double v
   int frameObjects = haveFrame ? formObjects(frameSegs, *frameShape) : 0;
   if (haveFrame)
   {
-    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView, work.frameIndex, m, budget);
+    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView, work.frameIndex,
+                          m, budget);
     if (m > s * maxRatio)
       return static_cast<double>(m) / s;
   }
@@ -794,8 +821,9 @@ double sg::projectionFilterShaped(const Scan *scan, FilterShape &shape, double v
   // An object overlaps si when its low end is at most si.hi and its high
   // end at least si.lo: the search starts where the low ends come within
   // the widest span (and a little more, for rounding) of si.lo.
-  auto overlapping = [&hits](const Span &si, const std::vector<Span> &with, const std::vector<int> &sorted,
-                             double wide, int self) {
+  auto overlapping = [&hits](const Span &si, const std::vector<Span> &with,
+                             const std::vector<int> &sorted, double wide, int self)
+  {
     hits.clear();
     auto from = sorted.begin();
     const double key = si.lo - wide - 1e-6;
@@ -857,7 +885,8 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
     haveFrame = false;
   }
   return projectionFilterShaped(scan, work.shape, vx, vy, haveFrame ? frame : nullptr,
-                                haveFrame ? &work.frameShape : nullptr, maxRatio, out, applied, false);
+                                haveFrame ? &work.frameShape : nullptr, maxRatio, out, applied,
+                                false);
 }
 
 double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio)

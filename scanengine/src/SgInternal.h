@@ -23,7 +23,8 @@ namespace sg
 {
 
 /// A growing array in engine memory; freed when it goes.
-template <class T> class Buffer
+template <class T>
+class Buffer
 {
 public:
   Buffer() = default;
@@ -180,8 +181,8 @@ bool filterShapeOf(const Scan *scan, FilterShape &shape);
 /// the marking stops once the scan cannot be filtered, and the fraction
 /// returned is then only known to be above maxRatio.
 double projectionFilterShaped(const Scan *scan, FilterShape &shape, double vx, double vy,
-                              const Scan *frame, FilterShape *frameShape, double maxRatio, Scan *out,
-                              bool *applied, bool stopOver);
+                              const Scan *frame, FilterShape *frameShape, double maxRatio,
+                              Scan *out, bool *applied, bool stopOver);
 
 /// The projection filter of `scan` (left as it is): the marked fraction, and
 /// when the filter removes what it marked, `out` (room enough; may be `scan`

@@ -132,8 +132,7 @@ int SgMutexCreate(SgMutex *handle)
 int SgMutexDestroy(SgMutex *handle)
 {
   theThreadSafe = 0;
-  if (handle == nullptr || *handle == nullptr ||
-      pthread_mutex_destroy(&(*handle)->mutex) != 0)
+  if (handle == nullptr || *handle == nullptr || pthread_mutex_destroy(&(*handle)->mutex) != 0)
   {
     fprintf(stderr, "SgMutexDestroy: Failed to destroy mutex\n");
     return 0;
@@ -256,9 +255,15 @@ double normWith(double a, double period, const char *name)
 
 } // namespace
 
-double NormAngle(double a) { return normWith(a, 2 * M_PI, "NormAngle"); }
+double NormAngle(double a)
+{
+  return normWith(a, 2 * M_PI, "NormAngle");
+}
 
-double NormAngleMod(double a, double m) { return normWith(a, m, "NormAngleMod"); }
+double NormAngleMod(double a, double m)
+{
+  return normWith(a, m, "NormAngleMod");
+}
 
 namespace sg
 {
@@ -309,8 +314,7 @@ int SgTimedPrintf(const char *format, ...)
   // A monotonic clock since start-up: the C library's processor clock is CPU
   // time here, not elapsed time.
   auto now = std::chrono::steady_clock::now();
-  int64_t msec =
-    std::chrono::duration_cast<std::chrono::milliseconds>(now - sg::theStart).count();
+  int64_t msec = std::chrono::duration_cast<std::chrono::milliseconds>(now - sg::theStart).count();
   std::string prefix = sg::timedPrefix(msec);
   fputs(prefix.c_str(), stdout);
   va_list args;

@@ -72,7 +72,8 @@ void WorkerPool::serve(int participant)
 void WorkerPool::run(size_t count, const std::function<void(size_t, int)> &task, size_t perThread)
 {
   const size_t wanted = std::max<size_t>(perThread, 1);
-  const int helpers = static_cast<int>(std::min(myThreads.size(), (count > 0 ? count - 1 : 0) / wanted));
+  const int helpers =
+      static_cast<int>(std::min(myThreads.size(), (count > 0 ? count - 1 : 0) / wanted));
   if (helpers == 0)
   {
     for (size_t t = 0; t < count; ++t)

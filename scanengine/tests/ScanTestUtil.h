@@ -49,7 +49,8 @@ struct Printed
   std::string err;
 };
 
-template <class F> Printed capture(F f)
+template <class F>
+Printed capture(F f)
 {
   fflush(stdout);
   testing::internal::CaptureStdout();
@@ -147,8 +148,8 @@ inline Scan *scanOf(const std::vector<std::pair<double, double>> &points,
 }
 
 /// Points every `step` mm along a segment, both ends included.
-inline void addSegment(std::vector<std::pair<double, double>> &out, double x1, double y1,
-                       double x2, double y2, double step)
+inline void addSegment(std::vector<std::pair<double, double>> &out, double x1, double y1, double x2,
+                       double y2, double step)
 {
   int n = std::max(1, static_cast<int>(lround(hypot(x2 - x1, y2 - y1) / step)));
   for (int i = 0; i <= n; ++i)
@@ -201,16 +202,18 @@ struct ReadLog
 inline ReadLog readLog(const std::string &path, uint32_t mask = 0)
 {
   ReadLog r;
-  r.printed = capture([&] {
-    r.log.reset(DataLogNew(path.c_str()));
-    if (!r.log)
-      return;
-    r.opened = true;
-    if (mask != 0)
-      DataLogSetLaserMask(r.log.get(), mask);
-    while (Scan *scan = DataLogReadScan(r.log.get()))
-      r.scans.emplace_back(scan);
-  });
+  r.printed = capture(
+      [&]
+      {
+        r.log.reset(DataLogNew(path.c_str()));
+        if (!r.log)
+          return;
+        r.opened = true;
+        if (mask != 0)
+          DataLogSetLaserMask(r.log.get(), mask);
+        while (Scan *scan = DataLogReadScan(r.log.get()))
+          r.scans.emplace_back(scan);
+      });
   return r;
 }
 

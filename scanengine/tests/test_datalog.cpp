@@ -11,7 +11,6 @@ using namespace scantest;
 namespace
 {
 
-
 ReadLog readLogText(const std::string &text, uint32_t mask = 0)
 {
   fwtest::TempDir dir;
@@ -153,8 +152,8 @@ TEST(DataLog, MaskAndIds)
   // With the default mask only sensor 1 makes scans; sensor 2's lines stay
   // text, as read.
   std::string sensor2 = rangeLine(2, 5, 1000);
-  ReadLog r = readLogText(logText({CONF1, CONF2, "robot: 1000 2000 90", rangeLine(1, 5, 1000), sensor2,
-                                rangeLine(1, 5, 1000)}));
+  ReadLog r = readLogText(logText({CONF1, CONF2, "robot: 1000 2000 90", rangeLine(1, 5, 1000),
+                                   sensor2, rangeLine(1, 5, 1000)}));
   ASSERT_EQ(r.scans.size(), 2u);
   EXPECT_EQ(r.scans[0]->id, 1u);
   EXPECT_EQ(r.scans[1]->id, 3u); // every data line takes an id
@@ -187,29 +186,48 @@ TEST(DataLog, EntryCases)
     size_t scans;
     const char *err; // a text the error output must hold ("" none at all)
   } cases[] = {
-    {"loop marks", {"robot: 100 200 0", "loop: start Hall", "loop stop  Hall 2 ", "loop: around"}, 2,
-     "Loop is neither start nor stop, line 5: 'loop: around'. Ignored.\n"},
-    {"time going backwards", {"time: 5", CONF1, "time: 3", rangeLine(1, 5, 1000)}, 1,
-     "At time 3.000000 log goes 2.000000 seconds backward in time, ignored!\n"},
-    {"deinterlace of sensor 1", {"lidar1deinterlace"}, 0, ""},
-    {"deinterlace of sensor 9", {"lidar9deinterlace"}, 0,
-     "Unknown entry, line 2: 'lidar9deinterlace'. Ignored.\n"},
-    {"quiet lines", {"LogInfo: a", "cairn: x", "snapshot: a.jpg", "gyro: 1", "version: 3", "// c", "  # c", ""},
-     0, ""},
-    {"unknown line", {"colour: blue\r"}, 0, "Unknown entry, line 2: 'colour: blue'. Ignored.\n"},
-    {"data before its configuration", {rangeLine(1, 5, 1000)}, 0, ""},
-    {"short range line", {CONF1, "lidar1: 1000 1000 1000"}, 0,
-     "Incomplete entry, line 3: 3 of 5 readings. Ignored.\n"},
-    {"range not a number", {CONF1, "lidar1: 1000 1000 x 1000 1000"}, 0, "Incomplete entry"},
-    {"range beyond 16 bits", {CONF1, "lidar1: 1000 1000 70000 1000 1000"}, 0, "Incomplete entry"},
-    {"beam count beyond 16 bits", {"lidar1conf: -90 90 70000", rangeLine(1, 5, 1000)}, 0,
-     "Invalid sensor configuration, line 2: 70000 beams"},
-    {"beam count 0", {"lidar1conf: -90 90 0", rangeLine(1, 5, 1000)}, 0, "Invalid sensor configuration"},
-    {"range limit beyond 16 bits", {"lidar1conf: -90 90 5 70000", rangeLine(1, 5, 1000)}, 0,
-     "Invalid sensor configuration"},
-    {"a valid configuration after an invalid one", {"lidar1conf: -90 90 -3", CONF1, rangeLine(1, 5, 1000)}, 1,
-     "Invalid sensor configuration"},
-    {"robot pose not a number", {"robot: 1 nan 3"}, 0, "Unknown entry, line 2: 'robot: 1 nan 3'"},
+      {"loop marks",
+       {"robot: 100 200 0", "loop: start Hall", "loop stop  Hall 2 ", "loop: around"},
+       2,
+       "Loop is neither start nor stop, line 5: 'loop: around'. Ignored.\n"},
+      {"time going backwards",
+       {"time: 5", CONF1, "time: 3", rangeLine(1, 5, 1000)},
+       1,
+       "At time 3.000000 log goes 2.000000 seconds backward in time, ignored!\n"},
+      {"deinterlace of sensor 1", {"lidar1deinterlace"}, 0, ""},
+      {"deinterlace of sensor 9",
+       {"lidar9deinterlace"},
+       0,
+       "Unknown entry, line 2: 'lidar9deinterlace'. Ignored.\n"},
+      {"quiet lines",
+       {"LogInfo: a", "cairn: x", "snapshot: a.jpg", "gyro: 1", "version: 3", "// c", "  # c", ""},
+       0,
+       ""},
+      {"unknown line", {"colour: blue\r"}, 0, "Unknown entry, line 2: 'colour: blue'. Ignored.\n"},
+      {"data before its configuration", {rangeLine(1, 5, 1000)}, 0, ""},
+      {"short range line",
+       {CONF1, "lidar1: 1000 1000 1000"},
+       0,
+       "Incomplete entry, line 3: 3 of 5 readings. Ignored.\n"},
+      {"range not a number", {CONF1, "lidar1: 1000 1000 x 1000 1000"}, 0, "Incomplete entry"},
+      {"range beyond 16 bits", {CONF1, "lidar1: 1000 1000 70000 1000 1000"}, 0, "Incomplete entry"},
+      {"beam count beyond 16 bits",
+       {"lidar1conf: -90 90 70000", rangeLine(1, 5, 1000)},
+       0,
+       "Invalid sensor configuration, line 2: 70000 beams"},
+      {"beam count 0",
+       {"lidar1conf: -90 90 0", rangeLine(1, 5, 1000)},
+       0,
+       "Invalid sensor configuration"},
+      {"range limit beyond 16 bits",
+       {"lidar1conf: -90 90 5 70000", rangeLine(1, 5, 1000)},
+       0,
+       "Invalid sensor configuration"},
+      {"a valid configuration after an invalid one",
+       {"lidar1conf: -90 90 -3", CONF1, rangeLine(1, 5, 1000)},
+       1,
+       "Invalid sensor configuration"},
+      {"robot pose not a number", {"robot: 1 nan 3"}, 0, "Unknown entry, line 2: 'robot: 1 nan 3'"},
   };
   for (const Case &c : cases)
   {
@@ -242,8 +260,8 @@ TEST(DataLog, LoopMarksAndSensorLines)
   EXPECT_EQ(es[1]->loop.start, 1);
 
   // Interlace follows the beam count; deinterlace per sensor.
-  r = readLogText(logText({"lidar1conf: -90 90 361", "lidar2conf: -90 90 721 30000", "scan3conf: -90 90 181",
-                        "lidar1deinterlace"}));
+  r = readLogText(logText({"lidar1conf: -90 90 361", "lidar2conf: -90 90 721 30000",
+                           "scan3conf: -90 90 181", "lidar1deinterlace"}));
   DataLog *log = r.log.get();
   EXPECT_EQ(log->conf[1].interlace, 2);
   EXPECT_EQ(log->conf[2].interlace, 4);
@@ -270,18 +288,19 @@ TEST(DataLog, LoopMarksAndSensorLines)
 TEST(DataLog, PointLinesReflectancesAndMounting)
 {
   ReadLog r = readLogText(logText({
-    "scan1pose: 100 50 300 90",
-    "scan1conf: -90 90 3",
-    "guidance: 1",
-    "robot: 1000 0 0",
-    "reflector1: 10 50 20",
-    "scan1: 0 0 1000 0 0 2000",
-    "robot: 1000 0 0",
-    "reflector1: 10 50 20",
-    "robot: 1000 0 0",
-    "lidar1conf: -90 90 3",
-    "lidar1: 1000 40000 -25536",
-  }), 255);
+                              "scan1pose: 100 50 300 90",
+                              "scan1conf: -90 90 3",
+                              "guidance: 1",
+                              "robot: 1000 0 0",
+                              "reflector1: 10 50 20",
+                              "scan1: 0 0 1000 0 0 2000",
+                              "robot: 1000 0 0",
+                              "reflector1: 10 50 20",
+                              "robot: 1000 0 0",
+                              "lidar1conf: -90 90 3",
+                              "lidar1: 1000 40000 -25536",
+                          }),
+                          255);
   ASSERT_EQ(r.scans.size(), 2u) << r.printed.err;
   const Scan *pts = r.scans[0].get();
   EXPECT_EQ(pts->guidance, 1);
@@ -315,7 +334,8 @@ TEST(DataLog, FileFormats)
 {
   fwtest::TempDir dir;
   // Not a scan log: read as a sequence of "2D-Scan" records.
-  std::string record = "2D-Scan\nRobotPos: 0 0 0\nNumPoints: 3\nDATA\n0 1000\n0.01 1000\n0.02 1000\n";
+  std::string record =
+      "2D-Scan\nRobotPos: 0 0 0\nNumPoints: 3\nDATA\n0 1000\n0.01 1000\n0.02 1000\n";
   ReadLog r = readLogText(record + record);
   EXPECT_EQ(r.log->format, 0);
   EXPECT_EQ(r.scans.size(), 2u);
@@ -325,12 +345,13 @@ TEST(DataLog, FileFormats)
   // Messages name the line of the file, blank lines before the first
   // record included, not the line of the record.
   r = readLogText("\n# two records\n" + record +
-               "2D-Scan\nColour: blue\nNumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
+                  "2D-Scan\nColour: blue\nNumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
   EXPECT_EQ(r.scans.size(), 1u);
   EXPECT_EQ(r.printed.err, "Unknown (line 11): 'Colour: blue' (ignored)\n"
                            "Invalid point (line 15): 'broken'\n");
 
-  r = readLogText("  \nLaserOdometryLog with more words\n" + CONF1 + "\n" + rangeLine(1, 5, 1000) + "\n");
+  r = readLogText("  \nLaserOdometryLog with more words\n" + CONF1 + "\n" + rangeLine(1, 5, 1000) +
+                  "\n");
   EXPECT_EQ(r.log->format, 1);
   EXPECT_EQ(r.scans.size(), 1u);
 
@@ -343,7 +364,8 @@ TEST(DataLog, FileFormats)
 
   r = readLog(dir.file("missing.2d"));
   EXPECT_FALSE(r.opened);
-  EXPECT_EQ(r.printed.err, "Unable to open '" + dir.file("missing.2d") + "': No such file or directory\n");
+  EXPECT_EQ(r.printed.err,
+            "Unable to open '" + dir.file("missing.2d") + "': No such file or directory\n");
 
   // A log without a file.
   LogPtr empty(DataLogNew(nullptr));
@@ -404,7 +426,6 @@ TEST(DataLog, BadInput)
   EXPECT_EQ(r.scans[0]->count, 30000);
 }
 
-
 // ---- the corrected log ----
 
 // The robot pose entries of a log, in order.
@@ -421,11 +442,11 @@ TEST(CorrectedLog, LinesComeBackAsReadWithValuesAboveTheSignedRange)
 {
   // Ranges and reflectances above 32767 (65535 is "no echo" in many logs)
   // must read back equal; the corrected flag says what the poses are.
-  const std::string text = logText({"# a comment", CONF1, "time: 1.5", "robot: 100 -200 45.50 300 -2.25",
-                                    "reflector1: 0 40000 65535 32768 7",
-                                    "lidar1: 65535 40000 32768 32767 1000", "SomethingElse: kept as it was",
-                                    "loop: start hall", "lidar1: 1000 1001 1002 1003 1004",
-                                    "loop: stop hall"});
+  const std::string text =
+      logText({"# a comment", CONF1, "time: 1.5", "robot: 100 -200 45.50 300 -2.25",
+               "reflector1: 0 40000 65535 32768 7", "lidar1: 65535 40000 32768 32767 1000",
+               "SomethingElse: kept as it was", "loop: start hall",
+               "lidar1: 1000 1001 1002 1003 1004", "loop: stop hall"});
   fwtest::TempDir dir;
   ReadLog r = readLog(dir.write("in.log", text), 255);
   ASSERT_TRUE(r.opened);
@@ -456,18 +477,20 @@ TEST(CorrectedLog, NumbersBeyondTheBeamCountAreKeptInPlace)
     std::string line; // read as a data line of a configured sensor
     std::string out;  // as the corrected log writes it
   } cases[] = {
-    {"range line", "lidar1: 1000 1001 1002 1003 1004 1005 1006", "lidar1: 1000 1001 1002 1003 1004 1005 1006"},
-    {"reflectances", "reflector1: 0 40000 7 7 7 99", "reflector1: 0 40000 7 7 7 99"},
-    {"point line", "scan2: 100 0 0 200 7 8 9", "scan2: 100 0 0 200 7 8 9"},
-    {"spelling of the kept part", "lidar1: -1 +5 1 1 1\t70000  -1.5e3 x ", "lidar1: 65535 5 1 1 1\t70000  -1.5e3 x "},
-    {"line end", "lidar1: 1 1 1 1 1 8\r", "lidar1: 1 1 1 1 1 8"},
-    {"nothing beyond", "lidar1: 1 1 1 1 1", "lidar1: 1 1 1 1 1"},
+      {"range line", "lidar1: 1000 1001 1002 1003 1004 1005 1006",
+       "lidar1: 1000 1001 1002 1003 1004 1005 1006"},
+      {"reflectances", "reflector1: 0 40000 7 7 7 99", "reflector1: 0 40000 7 7 7 99"},
+      {"point line", "scan2: 100 0 0 200 7 8 9", "scan2: 100 0 0 200 7 8 9"},
+      {"spelling of the kept part", "lidar1: -1 +5 1 1 1\t70000  -1.5e3 x ",
+       "lidar1: 65535 5 1 1 1\t70000  -1.5e3 x "},
+      {"line end", "lidar1: 1 1 1 1 1 8\r", "lidar1: 1 1 1 1 1 8"},
+      {"nothing beyond", "lidar1: 1 1 1 1 1", "lidar1: 1 1 1 1 1"},
   };
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
-    const std::string text = logText({CONF1, "scan2conf: -90 90 2", "robot: 100 -200 45", c.line, "robot: 150 -200 45",
-                                      rangeLine(1, 5, 1000) + " 17"});
+    const std::string text = logText({CONF1, "scan2conf: -90 90 2", "robot: 100 -200 45", c.line,
+                                      "robot: 150 -200 45", rangeLine(1, 5, 1000) + " 17"});
     fwtest::TempDir dir;
     ReadLog r = readLog(dir.write("in.log", text), 255);
     ASSERT_TRUE(r.opened);
@@ -503,7 +526,8 @@ TEST(CorrectedLog, PoseThatIsNotANumberFailsTheSave)
   // A registration gone wrong gives a pose that is not a number; the log
   // reader would skip such a robot line and read the scans after it at the
   // pose before.
-  const std::string text = logText({CONF1, "robot: 100 -200 45 300 -2", "lidar1: 1000 1001 1002 1003 1004"});
+  const std::string text =
+      logText({CONF1, "robot: 100 -200 45 300 -2", "lidar1: 1000 1001 1002 1003 1004"});
   fwtest::TempDir dir;
   ReadLog r = readLog(dir.write("in.log", text), 255);
   ASSERT_TRUE(r.opened);
@@ -517,7 +541,8 @@ TEST(CorrectedLog, PoseThatIsNotANumberFailsTheSave)
         e->robot.hasSpeeds = 1;
         (field == 0 ? e->robot.y : field == 1 ? e->robot.th : e->robot.turnRate) = NAN;
       }
-    Printed printed = capture([&] { EXPECT_FALSE(DataLogSave(r.log.get(), nullptr, 0, path.c_str())); });
+    Printed printed =
+        capture([&] { EXPECT_FALSE(DataLogSave(r.log.get(), nullptr, 0, path.c_str())); });
     EXPECT_NE(printed.err.find("not a number"), std::string::npos) << field;
     EXPECT_EQ(fwtest::readAll(path), "the old log\n");
   }
@@ -529,10 +554,10 @@ TEST(CorrectedLog, PosesBetweenScansFollowTheCorrectionAlongThePath)
   // second scan is registered 200 mm to the left: the halfway pose takes
   // half of that, the one after the last scan moves rigidly with it.
   fwtest::TempDir dir;
-  ReadLog r = readLog(dir.write("in.log", logText({CONF1, "robot: 0 0 0", rangeLine(1, 5, 1000),
-                                                   "robot: 500 0 0", "robot: 1000 0 0",
-                                                   rangeLine(1, 5, 1000), "robot: 1500 0 0"})),
-                      255);
+  ReadLog r = readLog(
+      dir.write("in.log", logText({CONF1, "robot: 0 0 0", rangeLine(1, 5, 1000), "robot: 500 0 0",
+                                   "robot: 1000 0 0", rangeLine(1, 5, 1000), "robot: 1500 0 0"})),
+      255);
   ASSERT_EQ(r.scans.size(), 2u);
   r.scans[1]->pose.pose = {1000, 200, 0};
   Scan *scans[] = {r.scans[0].get(), r.scans[1].get()};
@@ -565,7 +590,7 @@ TEST(CorrectedLog, ScanMissingFromTheRegisteredOnesLeavesTheLaterScansCorrected)
   Scan *kept[] = {r.scans[0].get(), r.scans[2].get(), r.scans[3].get()};
   Printed printed = capture([&] { DataLogCorrect(r.log.get(), kept, 3); });
   EXPECT_NE(printed.err.find("scan 2 is not among the registered scans"), std::string::npos)
-    << printed.err;
+      << printed.err;
   std::vector<Pose> p = robotPoses(r.log.get());
   ASSERT_EQ(p.size(), 4u);
   for (int i : {0, 2, 3})

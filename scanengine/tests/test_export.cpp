@@ -27,7 +27,8 @@ TEST(WorldFile, KnownLinesReadBack)
   // No lines: no rows.
   LinesPtr none(LineScanNew(nullptr, 0));
   ASSERT_TRUE(WorldFileSave(none.get(), path.c_str()));
-  EXPECT_EQ(fwtest::readAll(path), "# Created by Zarvek's Scanforge.\norigin 0 0\nwidth 0\nheight 0\n");
+  EXPECT_EQ(fwtest::readAll(path),
+            "# Created by Zarvek's Scanforge.\norigin 0 0\nwidth 0\nheight 0\n");
 
   // "-" is the standard output.
   Printed p = capture([&] { EXPECT_TRUE(WorldFileSave(none.get(), "-")); });
@@ -100,8 +101,8 @@ TEST(DxfFile, ReadBackInMetresFromTheLowerLeftPoint)
   Scan *scans[] = {a.get(), b.get()};
   // The first joins the second (1.5 m long): a connector; the second joins
   // the third (0.3 m): none.
-  LinesPtr ls = linesOf({lineOf(0, 0, 3000, 0, 1), lineOf(3100, 100, 3100, 1600, 2),
-                         lineOf(3000, 1700, 2700, 1700)});
+  LinesPtr ls = linesOf(
+      {lineOf(0, 0, 3000, 0, 1), lineOf(3100, 100, 3100, 1600, 2), lineOf(3000, 1700, 2700, 1700)});
   std::string path = dir.file("map.dxf");
   ASSERT_TRUE(DxfFileSave(scans, 2, ls.get(), path.c_str(), 1000));
   std::string text = fwtest::readAll(path);
@@ -113,8 +114,8 @@ TEST(DxfFile, ReadBackInMetresFromTheLowerLeftPoint)
 
   Drawing d = readDxf(path);
   ASSERT_TRUE(d.read);
-  const DxfLine expected[] = {{"1", 2, 1, 5, 1}, {"1", 5, 1, 5.1, 1.1}, {"1", 5.1, 1.1, 5.1, 2.6},
-                              {"1", 5, 2.7, 4.7, 2.7}};
+  const DxfLine expected[] = {
+      {"1", 2, 1, 5, 1}, {"1", 5, 1, 5.1, 1.1}, {"1", 5.1, 1.1, 5.1, 2.6}, {"1", 5, 2.7, 4.7, 2.7}};
   ASSERT_EQ(d.lines.size(), 4u);
   for (size_t i = 0; i < 4; ++i)
   {
@@ -154,7 +155,8 @@ TEST(DxfFile, ScaleThatIsNotPositiveIsRefused)
   std::string path = dir.write("map.dxf", "old drawing");
   for (double scale : {0.0, -1000.0, static_cast<double>(NAN)})
   {
-    Printed p = capture([&] { EXPECT_FALSE(DxfFileSave(scans, 1, ls.get(), path.c_str(), scale)); });
+    Printed p =
+        capture([&] { EXPECT_FALSE(DxfFileSave(scans, 1, ls.get(), path.c_str(), scale)); });
     EXPECT_NE(p.err.find("is not positive, file not saved."), std::string::npos) << p.err;
     EXPECT_EQ(fwtest::readAll(path), "old drawing");
   }
@@ -162,7 +164,6 @@ TEST(DxfFile, ScaleThatIsNotPositiveIsRefused)
 }
 
 // ---- grid cleaning ----
-
 
 Scan *roomScan(const Pose &at, const std::vector<Wall> &walls)
 {
@@ -174,14 +175,15 @@ Scan *roomScan(const Pose &at, const std::vector<Wall> &walls)
 
 TEST(GridCleaning, MovingObstacleGoesWallsStay)
 {
-  const std::vector<Wall> walls = {{0, 0, 7000, 0}, {7000, 0, 7000, 5000}, {7000, 5000, 0, 5000},
-                                   {0, 5000, 0, 0}};
+  const std::vector<Wall> walls = {
+      {0, 0, 7000, 0}, {7000, 0, 7000, 5000}, {7000, 5000, 0, 5000}, {0, 5000, 0, 0}};
   // A person (a 400 mm box at (3500, 2500)) in the first scan only.
   std::vector<Wall> withPerson = walls;
   for (int k = 0; k < 4; ++k)
   {
     double a0 = k * M_PI / 2 + M_PI / 4, a1 = a0 + M_PI / 2, r = 200 * sqrt(2.0);
-    withPerson.push_back({3500 + r * cos(a0), 2500 + r * sin(a0), 3500 + r * cos(a1), 2500 + r * sin(a1)});
+    withPerson.push_back(
+        {3500 + r * cos(a0), 2500 + r * sin(a0), 3500 + r * cos(a1), 2500 + r * sin(a1)});
   }
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
@@ -250,7 +252,8 @@ TEST(GridCleaning, HitsAgainstPasses)
   EXPECT_EQ(GridCell(grid.get(), 50, 1000), nullptr);
   EXPECT_EQ(GridCell(grid.get(), 999, 999), &grid->cells[9][9]);
   // A rotated grid: 90 degrees turns x into rows.
-  std::unique_ptr<CleanGrid, void (*)(CleanGrid *)> turned(GridNew(0, 0, M_PI / 2, 100, 10, 10), GridFree);
+  std::unique_ptr<CleanGrid, void (*)(CleanGrid *)> turned(GridNew(0, 0, M_PI / 2, 100, 10, 10),
+                                                           GridFree);
   EXPECT_EQ(GridCell(turned.get(), -50, 350), &turned->cells[3][0]);
 }
 
@@ -265,16 +268,20 @@ TEST(GridCleaning, SizeIsCheckedBeforeAllocating)
     scans.push_back(s.get());
   double removed = -1;
   Printed p = capture([&] { removed = ScansCleanGrid(scans.data(), 2, 50); });
-  EXPECT_NE(p.err.find("would need 100020001 cells, cleaning with cells of"), std::string::npos) << p.err;
+  EXPECT_NE(p.err.find("would need 100020001 cells, cleaning with cells of"), std::string::npos)
+      << p.err;
   EXPECT_EQ(removed, 0);
   EXPECT_EQ(scans[0]->count, 3);
 
-  p = capture([&] {
-    EXPECT_EQ(GridNew(0, 0, 0, 50, 10000, 10000), nullptr);
-    EXPECT_EQ(GridNew(0, 0, 0, 50, 0, 10), nullptr);
-    EXPECT_EQ(ScansCleanGrid(scans.data(), 2, 0), 0);
-  });
-  EXPECT_NE(p.err.find("GridNew: a grid of 10000 x 10000 cells of 50 mm is refused"), std::string::npos);
+  p = capture(
+      [&]
+      {
+        EXPECT_EQ(GridNew(0, 0, 0, 50, 10000, 10000), nullptr);
+        EXPECT_EQ(GridNew(0, 0, 0, 50, 0, 10), nullptr);
+        EXPECT_EQ(ScansCleanGrid(scans.data(), 2, 0), 0);
+      });
+  EXPECT_NE(p.err.find("GridNew: a grid of 10000 x 10000 cells of 50 mm is refused"),
+            std::string::npos);
   EXPECT_NE(p.err.find("cell size 0 is not positive"), std::string::npos);
 }
 

@@ -8,7 +8,6 @@ using namespace scantest;
 namespace
 {
 
-
 std::pair<double, double> polar(double range, double degrees)
 {
   return {range * cos(degrees * DEG), range * sin(degrees * DEG)};
@@ -43,7 +42,8 @@ TEST(ScanFilters, KeepAndReduce)
 
   // Radius 50: a group takes the points closer than 100 mm to its first.
   Pose pose = {0, 0, 0.5};
-  ScanPtr dense(scanOf({{0, 2000}, {30, 2000}, {60, 2000}, {99, 2000}, {100, 2000}, {300, 2000}}, pose));
+  ScanPtr dense(
+      scanOf({{0, 2000}, {30, 2000}, {60, 2000}, {99, 2000}, {100, 2000}, {300, 2000}}, pose));
   ScanPoints(dense.get())[0].line = 4;
   ScanReducePoints(dense.get(), 50);
   ASSERT_EQ(dense->count, 3);
@@ -92,7 +92,7 @@ TEST(ProjectionFilter, ThinWallSeenFromTheOtherSide)
   double ra = -1, rb = -1;
   ScanProjectionFilterPair(a.get(), b.get(), &ra, &rb, 2.0 / 3);
   EXPECT_GT(ra, 2.0 / 3);
-  EXPECT_EQ(rb, 0); // not run
+  EXPECT_EQ(rb, 0);        // not run
   EXPECT_EQ(a->count, 81); // too much marked: not filtered
   EXPECT_EQ(b->count, 81);
 
@@ -135,7 +135,8 @@ TEST(ProjectionFilter, HiddenBehindANearerObject)
 
 TEST(ProjectionFilter, AgainstAFrame)
 {
-  auto arc = [](double range, double from, double to, double step) {
+  auto arc = [](double range, double from, double to, double step)
+  {
     std::vector<std::pair<double, double>> out;
     for (double deg = from; deg <= to + 1e-9; deg += step)
       out.push_back(polar(range, deg));
@@ -186,7 +187,8 @@ TEST(ProjectionFilter, RandomScansKeepTheirWeight)
       pa.emplace_back(coord(rng), coord(rng));
     for (int i = 0; i < nb; ++i)
       pb.emplace_back(coord(rng), coord(rng));
-    ScanPtr a(scanOf(pa, Pose{coord(rng), coord(rng), 0})), b(scanOf(pb, Pose{coord(rng), coord(rng), 1}));
+    ScanPtr a(scanOf(pa, Pose{coord(rng), coord(rng), 0})),
+        b(scanOf(pb, Pose{coord(rng), coord(rng), 1}));
     ScanSortPoints(a.get());
     ScanSortPoints(b.get());
     double ra, rb;

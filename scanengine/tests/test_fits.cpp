@@ -8,7 +8,6 @@ using namespace scantest;
 namespace
 {
 
-
 struct Motion
 {
   double cx, cy, th, dx, dy;
@@ -49,11 +48,10 @@ std::vector<std::pair<double, double>> cloud(int n, unsigned seed)
 TEST(LeastSquare, RecoversRigidMotions)
 {
   const Motion cases[] = {
-    {0, 0, 0, 120, -40},           // pure shift
-    {2500, -800, 0, 120, -40},     // the same about another centre
-    {300, 400, M_PI / 2, 0, 0},    // a quarter turn about the centre
-    {-1000, 2000, 0.3, 55, 800},
-    {5000, 5000, -2.5, -300, 10},
+      {0, 0, 0, 120, -40},        // pure shift
+      {2500, -800, 0, 120, -40},  // the same about another centre
+      {300, 400, M_PI / 2, 0, 0}, // a quarter turn about the centre
+      {-1000, 2000, 0.3, 55, 800}, {5000, 5000, -2.5, -300, 10},
   };
   for (const Motion &m : cases)
   {
@@ -88,11 +86,13 @@ TEST(LeastSquare, DegenerateInputs)
 {
   PointPair one = {1, 2, 3, 4};
   std::vector<PointPair> same(5, PointPair{100, 100, 200, 300});
-  Printed p = capture([&] {
-    EXPECT_EQ(LeastSquare(&one, 1, 0, 0, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(LeastSquare(&one, 0, 0, 0, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(LeastSquare(nullptr, 5, 0, 0, nullptr, nullptr, nullptr), 0);
-  });
+  Printed p = capture(
+      [&]
+      {
+        EXPECT_EQ(LeastSquare(&one, 1, 0, 0, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(LeastSquare(&one, 0, 0, 0, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(LeastSquare(nullptr, 5, 0, 0, nullptr, nullptr, nullptr), 0);
+      });
   EXPECT_EQ(p.err, "");
   double dx = 7;
   p = capture([&] { EXPECT_EQ(LeastSquare(same.data(), 5, 0, 0, &dx, nullptr, nullptr), 0); });
@@ -161,7 +161,8 @@ TEST(ArcScan, RunsOfMoreThanTenPoints)
   // Three runs split at gaps over 100 mm: 10 points (too few), 11, and a
   // last run of 15 that ends at the last point.
   std::vector<std::pair<double, double>> pts;
-  auto ring = [&](double cx, double cy, int n) {
+  auto ring = [&](double cx, double cy, int n)
+  {
     for (int i = 0; i < n; ++i)
     {
       double a = (-60 + 120.0 * i / (n - 1)) * DEG;

@@ -5,7 +5,6 @@ using namespace scantest;
 namespace
 {
 
-
 // ---- guidance rails ----
 
 struct Track
@@ -100,10 +99,10 @@ TEST(Guidance, RailsStartOnTheSixthScan)
     int rail;
   };
   const Case cases[] = {
-    {1500, 600, 0, -1},         // 600 mm off: not on it
-    {1500, 400, 0, 0},          // 400 mm off, same heading: on it
-    {1800, -300, M_PI, 0},      // driven backwards
-    {1800, -300, 40 * DEG, -1}, // heading too far off
+      {1500, 600, 0, -1},         // 600 mm off: not on it
+      {1500, 400, 0, 0},          // 400 mm off, same heading: on it
+      {1800, -300, M_PI, 0},      // driven backwards
+      {1800, -300, 40 * DEG, -1}, // heading too far off
   };
   for (const Case &c : cases)
   {
@@ -163,9 +162,9 @@ TEST(Guidance, MainDirectionAndSnapping)
 {
   GuidancePtr h(GuidanceNew());
   Track t;
-  t.run(h.get(), 0, 0, 2 * DEG, 30);         // 8.7 m
-  t.run(h.get(), 0, 3000, 91 * DEG, 10);     // 2.7 m, within a tenth of 90 degrees
-  t.run(h.get(), 5000, 6000, 30 * DEG, 10);  // its own direction
+  t.run(h.get(), 0, 0, 2 * DEG, 30);        // 8.7 m
+  t.run(h.get(), 0, 3000, 91 * DEG, 10);    // 2.7 m, within a tenth of 90 degrees
+  t.run(h.get(), 5000, 6000, 30 * DEG, 10); // its own direction
   GuidanceSetMerge(h.get(), 0);
 
   // Without an increment each rail is its own group: the longest wins.
@@ -276,8 +275,10 @@ void castHall(const Pose &s, int n, const std::vector<Wall> &walls, const std::v
 Scan *hallScan(const Pose &at, const std::vector<Post> &posts, double face = M_PI,
                uint16_t reflectance = 100)
 {
-  const std::vector<Wall> walls = {{-3000, -5000, 17000, -5000}, {17000, -5000, 17000, 9000},
-                                   {17000, 9000, -3000, 9000}, {-3000, 9000, -3000, -5000}};
+  const std::vector<Wall> walls = {{-3000, -5000, 17000, -5000},
+                                   {17000, -5000, 17000, 9000},
+                                   {17000, 9000, -3000, 9000},
+                                   {-3000, 9000, -3000, -5000}};
   std::vector<uint16_t> ranges, refl;
   castHall(at, 1440, walls, posts, face, ranges, refl);
   for (uint16_t &r : refl)
@@ -285,8 +286,8 @@ Scan *hallScan(const Pose &at, const std::vector<Post> &posts, double face = M_P
       r = reflectance;
   PoseGauss robot = {at, Matrix3Zero};
   double end = M_PI - 2 * M_PI / 1440;
-  return ScanFromRanges(1440, 1, 0, ranges.data(), refl.data(), 0, &robot, 0, 0, nullptr, -M_PI, end,
-                        65535, SWEEP);
+  return ScanFromRanges(1440, 1, 0, ranges.data(), refl.data(), 0, &robot, 0, 0, nullptr, -M_PI,
+                        end, 65535, SWEEP);
 }
 
 struct ReflectorDeleter
@@ -344,7 +345,8 @@ TEST(Reflectors, PostsKeepTheClosestObservation)
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
   // Scan i sees the post from the given distance (or another post 4 m away).
-  auto add = [&](double distance, double postX = 5000) {
+  auto add = [&](double distance, double postX = 5000)
+  {
     owned.emplace_back(hallScan({postX - distance, 600, 0}, {{postX, 0, 300}}));
     scans.push_back(owned.back().get());
     return ReflectorAddScan(h.get(), scans.data(), static_cast<int>(scans.size()) - 1);
@@ -356,12 +358,12 @@ TEST(Reflectors, PostsKeepTheClosestObservation)
   EXPECT_EQ(scans[0]->post, 0);
   for (int i = 1; i < 4; ++i)
     ASSERT_TRUE(add(5200));
-  EXPECT_EQ(p->best, 0);    // farther: not kept
-  ASSERT_TRUE(add(3000));   // scan 4, within 10 scans: kept
+  EXPECT_EQ(p->best, 0);  // farther: not kept
+  ASSERT_TRUE(add(3000)); // scan 4, within 10 scans: kept
   EXPECT_EQ(p->best, 4);
   for (int i = 5; i < 16; ++i)
     ASSERT_TRUE(add(3500));
-  ASSERT_TRUE(add(1500));   // scan 16: 12 after the kept one
+  ASSERT_TRUE(add(1500)); // scan 16: 12 after the kept one
   EXPECT_EQ(p->best, 4);
   EXPECT_EQ(p->end, 17);
   EXPECT_EQ(GuidanceCount(h.get()), 1);
@@ -404,7 +406,8 @@ TEST(GuidanceAndReflectors, Hall)
   ReflectorPtr reflectors(ReflectorNew());
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
-  auto drive = [&](double x, double y, double th, bool guidance) {
+  auto drive = [&](double x, double y, double th, bool guidance)
+  {
     owned.emplace_back(hallScan({x, y, th}, posts));
     owned.back()->guidance = guidance ? 1 : 0;
     scans.push_back(owned.back().get());
@@ -448,16 +451,18 @@ TEST(GuidanceAndReflectors, NoneInTheOfficeLog)
   ReflectorPtr reflectors(ReflectorNew());
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
-  capture([&] {
-    while (Scan *s = DataLogReadScan(log.get()))
-    {
-      owned.emplace_back(s);
-      scans.push_back(s);
-      int i = static_cast<int>(scans.size()) - 1;
-      GuidanceAddScan(rails.get(), scans.data(), i);
-      ReflectorAddScan(reflectors.get(), scans.data(), i);
-    }
-  });
+  capture(
+      [&]
+      {
+        while (Scan *s = DataLogReadScan(log.get()))
+        {
+          owned.emplace_back(s);
+          scans.push_back(s);
+          int i = static_cast<int>(scans.size()) - 1;
+          GuidanceAddScan(rails.get(), scans.data(), i);
+          ReflectorAddScan(reflectors.get(), scans.data(), i);
+        }
+      });
   GuidanceUpdate(rails.get(), scans.data(), static_cast<int>(scans.size()));
   EXPECT_GT(scans.size(), 900u);
   EXPECT_EQ(GuidanceCount(rails.get()), 0);
@@ -474,7 +479,8 @@ TEST(Reflectors, MatchGivesThePoseInTheFrameOfTheKeptObservation)
   ReflectorPtr h(ReflectorNew());
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
-  auto add = [&](const Pose &truth, const std::vector<Post> &seen) {
+  auto add = [&](const Pose &truth, const std::vector<Post> &seen)
+  {
     owned.emplace_back(hallScan(truth, seen));
     scans.push_back(owned.back().get());
     return ReflectorAddScan(h.get(), scans.data(), static_cast<int>(scans.size()) - 1);

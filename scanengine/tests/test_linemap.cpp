@@ -9,8 +9,10 @@ using namespace scantest;
 namespace
 {
 
-
-double direction(const ScanLine &l) { return atan2(l.y2 - l.y1, l.x2 - l.x1); }
+double direction(const ScanLine &l)
+{
+  return atan2(l.y2 - l.y1, l.x2 - l.x1);
+}
 
 // A 360-degree scan of walls from a scanner pose.
 Scan *scanOfWalls(const Pose &at, const std::vector<Wall> &walls)
@@ -26,24 +28,44 @@ TEST(LineMap, MergingLinesOfTwoScans)
   struct Case
   {
     const char *name;
-    Pose a, b;          // the two scanners
-    Wall wa, wb;        // the wall each sees
-    int lines;          // merged lines
+    Pose a, b;   // the two scanners
+    Wall wa, wb; // the wall each sees
+    int lines;   // merged lines
   };
   const Case cases[] = {
-    {"overlapping parts of one wall", {1500, -1500, 0}, {3500, -1500, 0},
-     {0, 0, 3000, 0}, {2000, 0, 5000, 0}, 1},
-    {"one part inside the other", {2500, -1500, 0}, {2500, -1500, 0},
-     {0, 0, 5000, 0}, {1500, 0, 3000, 0}, 1},
-    // A gap is not bridged: a line must reach into the other's extent.
-    {"100 mm gap", {1500, -1500, 0}, {3500, -1500, 0}, {0, 0, 2450, 0}, {2550, 0, 5000, 0}, 2},
-    {"200 mm apart sideways", {1500, -1500, 0}, {3500, -1500, 0},
-     {0, 0, 3000, 0}, {2000, 200, 5000, 200}, 2},
-    {"35 degrees apart", {1500, -1500, 0}, {1500, -1500, 0},
-     {0, 0, 3000, 0}, {1500, 0, 1500 + 3000 * cos(35 * DEG), 3000 * sin(35 * DEG)}, 2},
-    // Seen from both sides: opposite normals.
-    {"both sides of one wall", {1500, -1500, 0}, {2500, 1500, 0},
-     {0, 0, 3000, 0}, {1000, 0, 4000, 0}, 2},
+      {"overlapping parts of one wall",
+       {1500, -1500, 0},
+       {3500, -1500, 0},
+       {0, 0, 3000, 0},
+       {2000, 0, 5000, 0},
+       1},
+      {"one part inside the other",
+       {2500, -1500, 0},
+       {2500, -1500, 0},
+       {0, 0, 5000, 0},
+       {1500, 0, 3000, 0},
+       1},
+      // A gap is not bridged: a line must reach into the other's extent.
+      {"100 mm gap", {1500, -1500, 0}, {3500, -1500, 0}, {0, 0, 2450, 0}, {2550, 0, 5000, 0}, 2},
+      {"200 mm apart sideways",
+       {1500, -1500, 0},
+       {3500, -1500, 0},
+       {0, 0, 3000, 0},
+       {2000, 200, 5000, 200},
+       2},
+      {"35 degrees apart",
+       {1500, -1500, 0},
+       {1500, -1500, 0},
+       {0, 0, 3000, 0},
+       {1500, 0, 1500 + 3000 * cos(35 * DEG), 3000 * sin(35 * DEG)},
+       2},
+      // Seen from both sides: opposite normals.
+      {"both sides of one wall",
+       {1500, -1500, 0},
+       {2500, 1500, 0},
+       {0, 0, 3000, 0},
+       {1000, 0, 4000, 0},
+       2},
   };
   for (const Case &c : cases)
   {
@@ -76,7 +98,9 @@ TEST(LineMap, MergingLinesOfTwoScans)
       {
         int line = ScanPoints(s)[i].line;
         ASSERT_TRUE(line >= 0 && line < lines->count);
-        EXPECT_LT(LineDistance(&LineScanLines(lines.get())[line], ScanPoints(s)[i].x, ScanPoints(s)[i].y), 5);
+        EXPECT_LT(
+            LineDistance(&LineScanLines(lines.get())[line], ScanPoints(s)[i].x, ScanPoints(s)[i].y),
+            5);
       }
     if (c.lines == 1)
     {
@@ -155,11 +179,13 @@ void expectSameLines(const MadeLines &a, const MadeLines &b)
 // walk's over every pair, to the bit, wherever the lines lie.
 TEST(LineMap, MergingByCellGivesTheWalksLines)
 {
-  auto box = [](double x, double y, double w, double h) {
-    return std::vector<Wall>{{x, y, x + w, y}, {x + w, y, x + w, y + h}, {x + w, y + h, x, y + h},
-                             {x, y + h, x, y}};
+  auto box = [](double x, double y, double w, double h)
+  {
+    return std::vector<Wall>{
+        {x, y, x + w, y}, {x + w, y, x + w, y + h}, {x + w, y + h, x, y + h}, {x, y + h, x, y}};
   };
-  auto with = [](std::vector<Wall> a, const std::vector<Wall> &b) {
+  auto with = [](std::vector<Wall> a, const std::vector<Wall> &b)
+  {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
@@ -176,19 +202,30 @@ TEST(LineMap, MergingByCellGivesTheWalksLines)
   for (int i = 0; i < 8; ++i)
     spread.push_back({-3000.0 + 900 * i, -1900.0 + 500 * (i % 3), 0.3 * i});
   const Case cases[] = {
-    // Walls just either side of the cell borders (every 2 m), in all four
-    // quadrants.
-    {"across cell borders", with(box(-4010, -2010, 8030, 4050), {{-1990, -1000, -1990, 1000}, {2010, -1000, 2010, 1000}}),
-     spread, {}},
-    // 40 m walls: the merged lines span twenty cells and more.
-    {"long corridor", {{0, 0, 40000, 0}, {40000, 2000, 0, 2000}, {0, 2000, 0, 0}}, corridor, {}},
-    {"diagonal walls", {{-5000, -5000, 5000, 5000}, {-5000, -3000, 3000, 5000}, {-4000, 2000, 4000, -6000}},
-     {{-2000, -500, 0}, {0, 500, 1}, {1500, -500, 2}, {-500, 0, 3}}, {}},
-    // Two copies of a room 100 m apart, and points on no line: close to
-    // cell corners, far from every line, and beyond the search's rings.
-    {"far apart copies and loose points", with(box(0, 0, 9000, 5000), box(100000, 0, 9000, 5000)),
-     {{2000, 2000, 0}, {7000, 3000, 1}, {102000, 2000, 0}, {107000, 3000, 1}},
-     {{4000, 2000}, {6000, -2000}, {50000, 2500}, {-80000, 90000}, {300000, -1}, {104000.5, 4000}}},
+      // Walls just either side of the cell borders (every 2 m), in all four
+      // quadrants.
+      {"across cell borders",
+       with(box(-4010, -2010, 8030, 4050),
+            {{-1990, -1000, -1990, 1000}, {2010, -1000, 2010, 1000}}),
+       spread,
+       {}},
+      // 40 m walls: the merged lines span twenty cells and more.
+      {"long corridor", {{0, 0, 40000, 0}, {40000, 2000, 0, 2000}, {0, 2000, 0, 0}}, corridor, {}},
+      {"diagonal walls",
+       {{-5000, -5000, 5000, 5000}, {-5000, -3000, 3000, 5000}, {-4000, 2000, 4000, -6000}},
+       {{-2000, -500, 0}, {0, 500, 1}, {1500, -500, 2}, {-500, 0, 3}},
+       {}},
+      // Two copies of a room 100 m apart, and points on no line: close to
+      // cell corners, far from every line, and beyond the search's rings.
+      {"far apart copies and loose points",
+       with(box(0, 0, 9000, 5000), box(100000, 0, 9000, 5000)),
+       {{2000, 2000, 0}, {7000, 3000, 1}, {102000, 2000, 0}, {107000, 3000, 1}},
+       {{4000, 2000},
+        {6000, -2000},
+        {50000, 2500},
+        {-80000, 90000},
+        {300000, -1},
+        {104000.5, 4000}}},
   };
   for (const Case &c : cases)
   {
@@ -220,9 +257,8 @@ TEST(LineMap, MergingByCellGivesTheWalksLines)
 TEST(LineMap, MainDirectionAndAlignment)
 {
   // 5 m at 0 degrees, 1 m at 4 degrees (joins its group), 1 m at 8 degrees.
-  auto at = [](double x, double y, double len, double deg) {
-    return lineOf(x, y, x + len * cos(deg * DEG), y + len * sin(deg * DEG));
-  };
+  auto at = [](double x, double y, double len, double deg)
+  { return lineOf(x, y, x + len * cos(deg * DEG), y + len * sin(deg * DEG)); };
   LinesPtr ls = linesOf({at(0, 0, 5000, 0), at(0, 2000, 1000, 4), at(0, 4000, 1000, 98)});
   double weight = 0;
   double mu = LineScanMainDir(ls.get(), M_PI / 2, 0.075 * M_PI / 2, &weight);
@@ -330,16 +366,18 @@ TEST(LineMap, OfficeLogAtTrueMap)
   std::vector<Pose> truth = readTruthFile(dataFile("intel.truth"));
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
-  capture([&] {
-    while (scans.size() < 100)
-    {
-      Scan *s = DataLogReadScan(log.get());
-      if (s == nullptr)
-        break;
-      owned.emplace_back(s);
-      scans.push_back(s);
-    }
-  });
+  capture(
+      [&]
+      {
+        while (scans.size() < 100)
+        {
+          Scan *s = DataLogReadScan(log.get());
+          if (s == nullptr)
+            break;
+          owned.emplace_back(s);
+          scans.push_back(s);
+        }
+      });
   ASSERT_EQ(scans.size(), 100u);
   for (size_t k = 0; k < scans.size(); ++k)
   {

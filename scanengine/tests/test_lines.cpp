@@ -5,7 +5,6 @@ using namespace scantest;
 namespace
 {
 
-
 // Angle between a fitted line's normal and a wall's direction, from a right angle.
 double angleToWall(const ScanLine &l, const Wall &w)
 {
@@ -41,7 +40,8 @@ TEST(LineExtraction, LShapedWall)
       // Which wall: the nearer to the line's middle.
       double mx = (l.x1 + l.x2) / 2, my = (l.y1 + l.y2) / 2;
       const Wall &w = distToInfiniteWall(mx, my, walls[0]) < distToInfiniteWall(mx, my, walls[1])
-                        ? walls[0] : walls[1];
+                          ? walls[0]
+                          : walls[1];
       EXPECT_LT(distToInfiniteWall(l.x1, l.y1, w), 5) << "kind " << kind << " line " << i;
       EXPECT_LT(distToInfiniteWall(l.x2, l.y2, w), 5) << "kind " << kind << " line " << i;
       EXPECT_LT(angleToWall(l, w), 0.5 * M_PI / 180) << "kind " << kind << " line " << i;
@@ -74,7 +74,9 @@ TEST(LineExtraction, StraightRunAndItsEnds)
   EXPECT_NEAR(l.length, hypot(l.x2 - l.x1, l.y2 - l.y1), 1e-9);
   EXPECT_NEAR(l.spacing, l.length / (l.last - l.first), 1e-9);
   // (-b, a) runs from the first towards the last point.
-  EXPECT_GT(-l.b * (pts.back().first - pts.front().first) + l.a * (pts.back().second - pts.front().second), 0);
+  EXPECT_GT(-l.b * (pts.back().first - pts.front().first) +
+                l.a * (pts.back().second - pts.front().second),
+            0);
   for (int i = 0; i < scan->count; ++i)
     EXPECT_EQ(ScanPoints(scan.get())[i].line, 0);
 
@@ -164,46 +166,48 @@ TEST(LineExtraction, IntelLinesFitTheirPoints)
   ASSERT_TRUE(log);
   int scans = 0, total = 0;
   double worst[LINE_KINDS] = {0};
-  capture([&] {
-    while (Scan *raw = DataLogReadScan(log.get()))
-    {
-      ScanPtr scan(raw);
-      ++scans;
-      for (int kind : {1, 4})
+  capture(
+      [&]
       {
-        const LineKindParams *k = LineKind(kind);
-        LinesPtr lines(LineScanExtract(scan.get(), kind));
-        ASSERT_TRUE(lines);
-        total += lines->count;
-        const ScanPoint *p = ScanPoints(scan.get());
-        for (int i = 0; i < lines->count; ++i)
+        while (Scan *raw = DataLogReadScan(log.get()))
         {
-          const ScanLine &l = LineScanLines(lines.get())[i];
-          ASSERT_GE(l.length, k->minLength);
-          ASSERT_LE(l.mse, k->fitDist * k->fitDist);
-          for (int j = l.first; j <= l.last; ++j)
+          ScanPtr scan(raw);
+          ++scans;
+          for (int kind : {1, 4})
           {
-            double d = fabs(l.a * p[j].x + l.b * p[j].y + l.c);
-            worst[kind] = std::max(worst[kind], d);
-            // No point of a line lies farther than 4 F from it (the
-            // outlier limit of the fit).
-            ASSERT_LE(d, 4 * k->fitDist) << "scan " << scans << " line " << i << " point " << j;
+            const LineKindParams *k = LineKind(kind);
+            LinesPtr lines(LineScanExtract(scan.get(), kind));
+            ASSERT_TRUE(lines);
+            total += lines->count;
+            const ScanPoint *p = ScanPoints(scan.get());
+            for (int i = 0; i < lines->count; ++i)
+            {
+              const ScanLine &l = LineScanLines(lines.get())[i];
+              ASSERT_GE(l.length, k->minLength);
+              ASSERT_LE(l.mse, k->fitDist * k->fitDist);
+              for (int j = l.first; j <= l.last; ++j)
+              {
+                double d = fabs(l.a * p[j].x + l.b * p[j].y + l.c);
+                worst[kind] = std::max(worst[kind], d);
+                // No point of a line lies farther than 4 F from it (the
+                // outlier limit of the fit).
+                ASSERT_LE(d, 4 * k->fitDist) << "scan " << scans << " line " << i << " point " << j;
+              }
+            }
+            // Every point marked with a line lies in that line's range.
+            for (int j = 0; j < scan->count; ++j)
+            {
+              int li = p[j].line;
+              ASSERT_LT(li, lines->count);
+              if (li >= 0)
+              {
+                ASSERT_GE(j, LineScanLines(lines.get())[li].first);
+                ASSERT_LE(j, LineScanLines(lines.get())[li].last);
+              }
+            }
           }
         }
-        // Every point marked with a line lies in that line's range.
-        for (int j = 0; j < scan->count; ++j)
-        {
-          int li = p[j].line;
-          ASSERT_LT(li, lines->count);
-          if (li >= 0)
-          {
-            ASSERT_GE(j, LineScanLines(lines.get())[li].first);
-            ASSERT_LE(j, LineScanLines(lines.get())[li].last);
-          }
-        }
-      }
-    }
-  });
+      });
   EXPECT_EQ(scans, 910);
   EXPECT_GT(total, 910 * 4); // an office: several walls in every scan
   RecordProperty("worst_distance_kind1", std::to_string(worst[1]));

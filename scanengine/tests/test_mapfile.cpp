@@ -53,10 +53,10 @@ struct MapperDeleter
 void setEngine()
 {
   OdoErrorModel model = {};
-  model.DistError = 0.4;                          // 20 mm per metre
+  model.DistError = 0.4; // 20 mm per metre
   model.ShiftError = 0.4;
   model.TurnError = pow(2 * M_PI / 180, 2) / (2 * M_PI); // 2 degrees per turn
-  model.DriftError = pow(M_PI / 180, 2) / 1000;   // 1 degree per metre
+  model.DriftError = pow(M_PI / 180, 2) / 1000;          // 1 degree per metre
   model.GyroError = pow(0.3 * M_PI / 180, 2);
   model.UseGyroErrorModel = 1;
   MapperSetErrorModel(&model);
@@ -80,28 +80,33 @@ TEST(MapFile, WrittenInOrderAndReadBackByTheMapModel)
   {
     SCOPED_TRACE(withLines ? "with lines" : "without lines");
     std::string path = dir.file(withLines ? "lines.map" : "plain.map");
-    Printed printed = capture([&] {
-      EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), withLines ? lines.get() : nullptr,
-                                 nullptr, MapperGetGuidance(mapper.get()), mapper.get()));
-    });
+    Printed printed = capture(
+        [&]
+        {
+          EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(),
+                                     withLines ? lines.get() : nullptr, nullptr,
+                                     MapperGetGuidance(mapper.get()), mapper.get()));
+        });
     EXPECT_EQ(countOf(printed.err, "not copied into the map"), 11u) << printed.err;
 
-    std::vector<std::string> want = {"# Created by Zarvek's Scanforge.", "2D-Map", "MinPos: -501 -201",
-                                     "MaxPos: 2601 4001", "NumPoints: 6"};
+    std::vector<std::string> want = {"# Created by Zarvek's Scanforge.", "2D-Map",
+                                     "MinPos: -501 -201", "MaxPos: 2601 4001", "NumPoints: 6"};
     if (withLines)
       want.insert(want.end(), {"LineMinPos: -401 -101", "LineMaxPos: 2401 3901", "NumLines: 2"});
-    want.insert(want.end(),
-                {"MapInfo: built by the night shift",
-                 "Cairn: ForbiddenLine 0 0 0 \"\" ICON \"\" 0 0 1000 1000",
-                 "Cairn: Goal 1000 2000 90 \"\" ICON \"g1\"",
-                 "Cairn: SurveyReadings 2000 0 0 \"Left 500 Right 700\" ICON \"door 3\" 2000 500 2000 -700",
-                 "CustomInfo: MainDirMod 90 MinLoopProb 0.8 MaxRange 8000",
-                 "CustomInfo: DistError 20 ShiftError 20 TurnError 2 DriftError 1",
-                 "CustomInfo: UseGyroErrorModel 1 GyroError 0.3", "CustomInfo: ScanMatcher 0",
-                 "CustomInfo: MatchLasers Never"});
+    want.insert(
+        want.end(),
+        {"MapInfo: built by the night shift",
+         "Cairn: ForbiddenLine 0 0 0 \"\" ICON \"\" 0 0 1000 1000",
+         "Cairn: Goal 1000 2000 90 \"\" ICON \"g1\"",
+         "Cairn: SurveyReadings 2000 0 0 \"Left 500 Right 700\" ICON \"door 3\" 2000 500 2000 -700",
+         "CustomInfo: MainDirMod 90 MinLoopProb 0.8 MaxRange 8000",
+         "CustomInfo: DistError 20 ShiftError 20 TurnError 2 DriftError 1",
+         "CustomInfo: UseGyroErrorModel 1 GyroError 0.3", "CustomInfo: ScanMatcher 0",
+         "CustomInfo: MatchLasers Never"});
     std::vector<std::string> got = linesOfText(fwtest::readAll(path));
     ASSERT_GT(got.size(), want.size() + 2);
-    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(want.size())), want);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(want.size())),
+              want);
     size_t at = want.size();
     EXPECT_EQ(got[at++].rfind("CustomInfo: UseGuidanceLines 1 MergeGuidanceLines ", 0), 0u);
     EXPECT_EQ(got[at++], "CustomInfo: UseReflectorPosts 1 UseReflectorPostLoopClosing 0");
@@ -109,7 +114,8 @@ TEST(MapFile, WrittenInOrderAndReadBackByTheMapModel)
     std::vector<std::string> tail;
     if (withLines)
       tail = {"LINES", "-400 0 2400 0", "0 -100 0 3900"};
-    tail.insert(tail.end(), {"DATA", "-500 100", "0 300", "400 250", "1500 -200", "2600 900", "2000 4000"});
+    tail.insert(tail.end(),
+                {"DATA", "-500 100", "0 300", "400 250", "1500 -200", "2600 900", "2000 4000"});
     EXPECT_EQ(rest, tail);
 
     KxMapSimple map;
@@ -165,34 +171,43 @@ TEST(MapFile, LogTagsTheReaderRefusesAreLeftOut)
     const char *kept; // the map line made of it, null when it must be left out
   };
   const Case cases[] = {
-    {"Cairn: Goal \"\" ICON \"Dock 1\"", "Cairn: Goal 1000 2000 90 \"\" ICON \"Dock 1\""},
-    {"Cairn: Goal \" ICON \"Dock 1\"", nullptr},
-    {"Cairn: Goal \"\" ICON \"Dock \"1\" 2\"", "Cairn: Goal 1000 2000 90 \"\" ICON \"Dock \"1\" 2\""},
-    {"Cairn: Goal \"a\" ICON \"Dock 1\" \"", nullptr},
-    {"Cairn: Goal \"\"\" ICON \"Dock\"", "Cairn: Goal 1000 2000 90 \"\"\" ICON \"Dock\""},
-    {"Cairn: ForbiddenLine \"\" ICON \"\" 0 0 1000 \"1000", nullptr},
-    {"Cairn: ForbiddenLine \"\" ICON \"\" 0 0 1000 1000", "Cairn: ForbiddenLine 1000 2000 90 \"\" ICON \"\" 0 0 1000 1000"},
-    {"LogInfoStrip: Cairn: Goal 0 0 0 \" ICON \"Dock 1\"", nullptr},
-    {"LogInfoStrip: Cairn: Goal 0 0 0 \"\" ICON \"Dock 1\"", "Cairn: Goal 0 0 0 \"\" ICON \"Dock 1\""},
-    {"LogInfoStrip: OriginLatLongAlt: 1 2 \"3", nullptr},
-    {"LogInfoStrip: OriginLatLongAlt: 1 2 x", nullptr},
-    {"LogInfo: \" ICON \"", "MapInfo: \" ICON \""},
-    {"LogInfo: a \"quoted\" word", "MapInfo: a \"quoted\" word"},
-    {"SurveyReadings: 2000 500 700 door \" 3", "Cairn: SurveyReadings 1000 4000 90 \"Left 500 Right 700\" ICON \"door \\x22 3\" 500 4000 1700 4000"},
+      {"Cairn: Goal \"\" ICON \"Dock 1\"", "Cairn: Goal 1000 2000 90 \"\" ICON \"Dock 1\""},
+      {"Cairn: Goal \" ICON \"Dock 1\"", nullptr},
+      {"Cairn: Goal \"\" ICON \"Dock \"1\" 2\"",
+       "Cairn: Goal 1000 2000 90 \"\" ICON \"Dock \"1\" 2\""},
+      {"Cairn: Goal \"a\" ICON \"Dock 1\" \"", nullptr},
+      {"Cairn: Goal \"\"\" ICON \"Dock\"", "Cairn: Goal 1000 2000 90 \"\"\" ICON \"Dock\""},
+      {"Cairn: ForbiddenLine \"\" ICON \"\" 0 0 1000 \"1000", nullptr},
+      {"Cairn: ForbiddenLine \"\" ICON \"\" 0 0 1000 1000",
+       "Cairn: ForbiddenLine 1000 2000 90 \"\" ICON \"\" 0 0 1000 1000"},
+      {"LogInfoStrip: Cairn: Goal 0 0 0 \" ICON \"Dock 1\"", nullptr},
+      {"LogInfoStrip: Cairn: Goal 0 0 0 \"\" ICON \"Dock 1\"",
+       "Cairn: Goal 0 0 0 \"\" ICON \"Dock 1\""},
+      {"LogInfoStrip: OriginLatLongAlt: 1 2 \"3", nullptr},
+      {"LogInfoStrip: OriginLatLongAlt: 1 2 x", nullptr},
+      {"LogInfo: \" ICON \"", "MapInfo: \" ICON \""},
+      {"LogInfo: a \"quoted\" word", "MapInfo: a \"quoted\" word"},
+      {"SurveyReadings: 2000 500 700 door \" 3",
+       "Cairn: SurveyReadings 1000 4000 90 \"Left 500 Right 700\" ICON \"door \\x22 3\" 500 4000 "
+       "1700 4000"},
   };
   fwtest::TempDir dir;
   Scans s;
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.line);
-    std::string log = std::string("LaserOdometryLog\nlidar1conf: -90 90 5 20000\nrobot: 1000 2000 90\n") +
-                      c.line + "\nlidar1: 1000 1000 1000 1000 1000\n";
+    std::string log =
+        std::string("LaserOdometryLog\nlidar1conf: -90 90 5 20000\nrobot: 1000 2000 90\n") +
+        c.line + "\nlidar1: 1000 1000 1000 1000 1000\n";
     ReadLog r = readLog(dir.write("in.log", log), 255);
     ASSERT_TRUE(r.opened);
     std::string path = dir.file("tags.map");
-    Printed printed = capture([&] {
-      EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), nullptr, nullptr, nullptr, nullptr));
-    });
+    Printed printed = capture(
+        [&]
+        {
+          EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), nullptr, nullptr,
+                                     nullptr, nullptr));
+        });
     std::vector<std::string> written = linesOfText(fwtest::readAll(path));
     bool left = printed.err.find("not copied into the map") != std::string::npos;
     EXPECT_EQ(left, c.kept == nullptr) << printed.err;
@@ -222,16 +237,21 @@ TEST(MapFile, PointsAndLinesTheReaderRefusesAreNotWritten)
   };
   const Points near = {{0, 0}, {1500, 300}};
   const Case cases[] = {
-    {"as made", near, {lineOf(0, 0, 1000, 0)}, true, 2, 1},
-    {"point not a number", {{0, 0}, {NAN, 5}, {100, 100}}, {}, true, 2, 0},
-    {"point infinite", {{0, 0}, {INFINITY, 0}, {5, -INFINITY}}, {}, true, 1, 0},
-    {"point beyond the integers", {{0, 0}, {3e9, 0}, {0, -3e9}}, {}, true, 1, 0},
-    {"line not a number", near, {lineOf(0, 0, 1000, 0), lineOf(NAN, 0, 1000, 0)}, true, 2, 1},
-    {"line infinite", near, {lineOf(0, 0, 0, INFINITY)}, true, 2, 0},
-    {"2 km across", {{-1000000, 0}, {1000000, 5}}, {lineOf(0, -1000000, 0, 1000000)}, true, 2, 1},
-    {"points over 2 km across", {{-1000000, 0}, {1000001, 5}}, {}, false, 0, 0},
-    {"points over 2 km high", {{0, -0.4}, {0, 2000000.6}}, {}, false, 0, 0},
-    {"lines over 2 km across", near, {lineOf(0, 0, 1000, 0), lineOf(-2000000, 0, 1000, 0)}, false, 0, 0},
+      {"as made", near, {lineOf(0, 0, 1000, 0)}, true, 2, 1},
+      {"point not a number", {{0, 0}, {NAN, 5}, {100, 100}}, {}, true, 2, 0},
+      {"point infinite", {{0, 0}, {INFINITY, 0}, {5, -INFINITY}}, {}, true, 1, 0},
+      {"point beyond the integers", {{0, 0}, {3e9, 0}, {0, -3e9}}, {}, true, 1, 0},
+      {"line not a number", near, {lineOf(0, 0, 1000, 0), lineOf(NAN, 0, 1000, 0)}, true, 2, 1},
+      {"line infinite", near, {lineOf(0, 0, 0, INFINITY)}, true, 2, 0},
+      {"2 km across", {{-1000000, 0}, {1000000, 5}}, {lineOf(0, -1000000, 0, 1000000)}, true, 2, 1},
+      {"points over 2 km across", {{-1000000, 0}, {1000001, 5}}, {}, false, 0, 0},
+      {"points over 2 km high", {{0, -0.4}, {0, 2000000.6}}, {}, false, 0, 0},
+      {"lines over 2 km across",
+       near,
+       {lineOf(0, 0, 1000, 0), lineOf(-2000000, 0, 1000, 0)},
+       false,
+       0,
+       0},
   };
   fwtest::TempDir dir;
   for (const Case &c : cases)
@@ -242,22 +262,26 @@ TEST(MapFile, PointsAndLinesTheReaderRefusesAreNotWritten)
     LinesPtr lines = linesOf(c.lines);
     std::string path = dir.write("spoilt.map", "the old map\n");
     bool saved = false;
-    Printed printed = capture([&] {
-      saved = DataLogSaveMap(nullptr, one, 1, path.c_str(), c.lines.empty() ? nullptr : lines.get(),
+    Printed printed = capture(
+        [&]
+        {
+          saved =
+              DataLogSaveMap(nullptr, one, 1, path.c_str(), c.lines.empty() ? nullptr : lines.get(),
                              nullptr, nullptr, nullptr);
-    });
+        });
     ASSERT_EQ(saved, c.saved) << printed.err;
     std::string text = fwtest::readAll(path);
     if (!saved)
     {
-      EXPECT_NE(printed.err.find("more than the 2000000 mm a map may span; map not saved"), std::string::npos)
-        << printed.err;
+      EXPECT_NE(printed.err.find("more than the 2000000 mm a map may span; map not saved"),
+                std::string::npos)
+          << printed.err;
       EXPECT_EQ(text, "the old map\n");
       continue;
     }
     EXPECT_EQ(printed.err.find("left out") != std::string::npos,
               c.pointsBack < c.points.size() || c.linesBack < c.lines.size())
-      << printed.err;
+        << printed.err;
     KxMapSimple map;
     std::string error;
     ASSERT_TRUE(readsBack(path, map, error)) << error << "\n" << text;
@@ -274,11 +298,12 @@ TEST(MapFile, PointsAndLinesTheReaderRefusesAreNotWritten)
 TEST(MapFile, ObjectsThatAreNotNumbersAreLeftOut)
 {
   fwtest::TempDir dir;
-  ReadLog r = readLog(dir.write("in.log", "LaserOdometryLog\nlidar1conf: -90 90 5 20000\nrobot: 0 0 0\n"
-                                          "Cairn: Goal \"\" ICON \"g1\"\n"
-                                          "SurveyReadings: 2000 500 700 door\n"
-                                          "lidar1: 1000 1000 1000 1000 1000\n"),
-                      255);
+  ReadLog r =
+      readLog(dir.write("in.log", "LaserOdometryLog\nlidar1conf: -90 90 5 20000\nrobot: 0 0 0\n"
+                                  "Cairn: Goal \"\" ICON \"g1\"\n"
+                                  "SurveyReadings: 2000 500 700 door\n"
+                                  "lidar1: 1000 1000 1000 1000 1000\n"),
+              255);
   ASSERT_TRUE(r.opened);
   for (DataLogEntry *e : entries(r.log.get()))
     if (e->kind == DataLogRobot)
@@ -286,10 +311,12 @@ TEST(MapFile, ObjectsThatAreNotNumbersAreLeftOut)
   Scans s;
   LinesPtr reflectors = linesOf({lineOf(0, 0, 100, 0), lineOf(0, NAN, 100, 0)});
   std::string path = dir.file("objects.map");
-  Printed printed = capture([&] {
-    EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), nullptr, reflectors.get(), nullptr,
-                               nullptr));
-  });
+  Printed printed = capture(
+      [&]
+      {
+        EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), nullptr, reflectors.get(),
+                                   nullptr, nullptr));
+      });
   EXPECT_EQ(countOf(printed.err, "not copied into the map"), 2u) << printed.err;
   EXPECT_NE(printed.err.find("MapSaveReflectors: 1 reflector lines left out"), std::string::npos);
   std::string text = fwtest::readAll(path);
@@ -305,7 +332,12 @@ TEST(MapFile, ChecksumFileHoldsTheDigestOfTheMap)
   fwtest::TempDir dir;
   Scans s;
   std::string path = dir.file("a.map"), sum = dir.file("a.map.md5");
-  capture([&] { ASSERT_TRUE(DataLogSaveMap(nullptr, s.array, 2, path.c_str(), nullptr, nullptr, nullptr, nullptr)); });
+  capture(
+      [&]
+      {
+        ASSERT_TRUE(
+            DataLogSaveMap(nullptr, s.array, 2, path.c_str(), nullptr, nullptr, nullptr, nullptr));
+      });
   ASSERT_TRUE(MapFileSaveChecksum(path.c_str(), sum.c_str()));
   std::string written = fwtest::readAll(sum);
   ASSERT_EQ(written.size(), 33u);
@@ -314,7 +346,8 @@ TEST(MapFile, ChecksumFileHoldsTheDigestOfTheMap)
   ASSERT_EQ(md5.status, 0);
   EXPECT_EQ(written.substr(0, 32), md5.out.substr(0, 32));
 
-  Printed printed = capture([&] { EXPECT_FALSE(MapFileSaveChecksum(dir.file("none.map").c_str(), sum.c_str())); });
+  Printed printed = capture(
+      [&] { EXPECT_FALSE(MapFileSaveChecksum(dir.file("none.map").c_str(), sum.c_str())); });
   EXPECT_NE(printed.err.find("Unable to open"), std::string::npos);
   EXPECT_EQ(fwtest::readAll(sum), written);
 }
@@ -324,13 +357,16 @@ TEST(MapFile, FailedSaveLeavesTheOldMap)
   fwtest::TempDir dir;
   std::string path = dir.write("a.map", "the old map\n");
   Scans s;
-  Printed printed = capture([&] {
-    // No scans: the points cannot be written.
-    EXPECT_FALSE(DataLogSaveMap(nullptr, nullptr, 0, path.c_str(), nullptr, nullptr, nullptr, nullptr));
-    // A folder that is not there.
-    EXPECT_FALSE(DataLogSaveMap(nullptr, s.array, 2, dir.file("no/such/a.map").c_str(), nullptr,
-                                nullptr, nullptr, nullptr));
-  });
+  Printed printed = capture(
+      [&]
+      {
+        // No scans: the points cannot be written.
+        EXPECT_FALSE(
+            DataLogSaveMap(nullptr, nullptr, 0, path.c_str(), nullptr, nullptr, nullptr, nullptr));
+        // A folder that is not there.
+        EXPECT_FALSE(DataLogSaveMap(nullptr, s.array, 2, dir.file("no/such/a.map").c_str(), nullptr,
+                                    nullptr, nullptr, nullptr));
+      });
   EXPECT_NE(printed.err.find("no scans, map meta data not saved."), std::string::npos);
   EXPECT_NE(printed.err.find("ifopen map file"), std::string::npos);
   EXPECT_EQ(fwtest::readAll(path), "the old map\n");
@@ -346,10 +382,10 @@ TEST(MapFile, ScanMatcherLines)
     const char *text;
   };
   const Case cases[] = {
-    {0, false, "CustomInfo: ScanMatcher 0\nCustomInfo: MatchLasers Never\n"},
-    {1, true, "CustomInfo: ScanMatcher 1\nCustomInfo: Matchlasers Always\n"},
-    {2, true, "CustomInfo: ScanMatcher 1\nCustomInfo: MatchLasers IfSameHeight\n"},
-    {7, false, "CustomInfo: ScanMatcher 0\nCustomInfo: MatchLasers Unknown\n"},
+      {0, false, "CustomInfo: ScanMatcher 0\nCustomInfo: MatchLasers Never\n"},
+      {1, true, "CustomInfo: ScanMatcher 1\nCustomInfo: Matchlasers Always\n"},
+      {2, true, "CustomInfo: ScanMatcher 1\nCustomInfo: MatchLasers IfSameHeight\n"},
+      {7, false, "CustomInfo: ScanMatcher 0\nCustomInfo: MatchLasers Unknown\n"},
   };
   MatchCache *cache = MatchCacheNew();
   for (const Case &c : cases)
@@ -359,10 +395,12 @@ TEST(MapFile, ScanMatcherLines)
     Printed printed = capture([&] { EXPECT_TRUE(ScanMatchSaveInfo(cache, stdout)); });
     EXPECT_EQ(printed.out, c.text);
   }
-  Printed printed = capture([&] {
-    EXPECT_FALSE(ScanMatchSaveInfo(nullptr, stdout));
-    EXPECT_FALSE(ScanMatchSaveInfo(cache, nullptr));
-  });
+  Printed printed = capture(
+      [&]
+      {
+        EXPECT_FALSE(ScanMatchSaveInfo(nullptr, stdout));
+        EXPECT_FALSE(ScanMatchSaveInfo(cache, nullptr));
+      });
   EXPECT_EQ(printed.err, "NULL smc, SM info not saved.\nNULL file, SM info not saved.\n");
   MatchCacheFree(cache);
 }

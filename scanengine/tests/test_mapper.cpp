@@ -13,7 +13,10 @@ namespace
 {
 
 int callbacks = 0;
-void countCallback(Scan **, int, const PoseGauss *, int) { ++callbacks; }
+void countCallback(Scan **, int, const PoseGauss *, int)
+{
+  ++callbacks;
+}
 
 // How far the pose of the last scan seen from the first is from the truth:
 // what a loop back to the start leaves open.
@@ -145,10 +148,12 @@ TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
   std::string in = dir.write("loop.log", g.text);
   MappingRun run;
   ASSERT_TRUE(run.ready());
-  Printed printed = capture([&] {
-    ASSERT_TRUE(run.addLog(in));
-    ASSERT_TRUE(run.registerScans());
-  });
+  Printed printed = capture(
+      [&]
+      {
+        ASSERT_TRUE(run.addLog(in));
+        ASSERT_TRUE(run.registerScans());
+      });
   ASSERT_EQ(run.scans.size(), 300u) << printed.err;
   EXPECT_EQ(printed.err.find("AddScan failed"), std::string::npos) << printed.err;
 
@@ -171,7 +176,8 @@ TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
   // registered pose (to the printed precision), every other line is as it
   // was read.
   std::string out = dir.file("loop.c2d");
-  ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
+  ASSERT_TRUE(
+      DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
   std::string text = fwtest::readAll(out);
   std::vector<Pose> logged = loggedPoses(text), registered = run.poses();
   ASSERT_EQ(logged.size(), registered.size());
@@ -197,7 +203,8 @@ using RoomPath = std::vector<std::pair<double, double>>;
 // turns, and the log's loop marks around it: "loop: start <start>" after
 // scan `after` (the first by default) and "loop: stop <stop>" at the end.
 GenLog roomLoopLog(const std::string &start, const std::string &stop, int after = 1,
-                   const RoomPath &path = {{2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}})
+                   const RoomPath &path = {
+                       {2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}})
 {
   std::vector<Wall> walls = room();
   addBox(walls, 4500, 2700, 5500, 3300);
@@ -225,13 +232,15 @@ TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
   // The corridor loop matches many pairs per window. The room's loop marks
   // close its loop, and the drive starts on the loop's last side: the
   // closing matches the last scans with the many before the start mark.
-  const RoomPath path = {{2000, 4500}, {2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}};
+  const RoomPath path = {{2000, 4500}, {2000, 1500}, {8000, 1500},
+                         {8000, 4500}, {2000, 4500}, {2000, 1500}};
   const struct
   {
     const char *name;
     GenLog log;
     bool closes;
-  } cases[] = {{"corridor", corridorLoop(300, o), false}, {"room", roomLoopLog("hall", "hall", 8, path), true}};
+  } cases[] = {{"corridor", corridorLoop(300, o), false},
+               {"room", roomLoopLog("hall", "hall", 8, path), true}};
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -242,24 +251,27 @@ TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
       std::string corrected, map, err, out;
       long counts[3];
     };
-    auto runOn = [&](int threads) {
+    auto runOn = [&](int threads)
+    {
       Result r;
       MappingRun run;
       EXPECT_TRUE(run.ready());
       MapperSetMatchThreads(run.mapper, threads);
       const std::string name = "t" + std::to_string(threads);
       std::string c2d = dir.file(name + ".c2d"), map = dir.file(name + ".map");
-      Printed printed = capture([&] {
-        EXPECT_TRUE(run.addLog(in));
-        EXPECT_TRUE(run.registerScans());
-        const int n = static_cast<int>(run.scans.size());
-        Scan *composite = nullptr;
-        LinesPtr lines(LineScanComposite(run.scans.data(), n, 4, &composite));
-        ScanPtr ownedComposite(composite);
-        EXPECT_TRUE(DataLogSave(run.log, run.scans.data(), n, c2d.c_str()));
-        EXPECT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
-                                   MapperGetGuidance(run.mapper), run.mapper));
-      });
+      Printed printed = capture(
+          [&]
+          {
+            EXPECT_TRUE(run.addLog(in));
+            EXPECT_TRUE(run.registerScans());
+            const int n = static_cast<int>(run.scans.size());
+            Scan *composite = nullptr;
+            LinesPtr lines(LineScanComposite(run.scans.data(), n, 4, &composite));
+            ScanPtr ownedComposite(composite);
+            EXPECT_TRUE(DataLogSave(run.log, run.scans.data(), n, c2d.c_str()));
+            EXPECT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(),
+                                       nullptr, MapperGetGuidance(run.mapper), run.mapper));
+          });
       r.err = printed.err;
       r.out = printed.out;
       r.corrected = fwtest::readAll(c2d);
@@ -281,7 +293,7 @@ TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
     EXPECT_EQ(many.err, one.err);
     EXPECT_EQ(countOf(many.out, "Closed loop\n"), countOf(one.out, "Closed loop\n"));
     EXPECT_EQ(memcmp(many.counts, one.counts, sizeof(one.counts)), 0)
-      << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
+        << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
   }
 }
 
@@ -300,14 +312,17 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
   EXPECT_GT(odometry, 2000);
 
   MappingRun run;
-  Printed printed = capture([&] {
-    ASSERT_TRUE(run.addLog(in));
-    ASSERT_TRUE(run.registerScans());
-  });
+  Printed printed = capture(
+      [&]
+      {
+        ASSERT_TRUE(run.addLog(in));
+        ASSERT_TRUE(run.registerScans());
+      });
   ASSERT_EQ(run.scans.size(), 300u) << printed.err;
   fwtest::TempDir dir;
   std::string out = dir.file("intel300.c2d");
-  ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
+  ASSERT_TRUE(
+      DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
   std::vector<Pose> corrected = loggedPoses(fwtest::readAll(out));
   ASSERT_EQ(corrected.size(), 300u);
   double ate = alignedError(corrected, truth);
@@ -324,10 +339,12 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
   LineScanAlignMainDir(lines.get(), composite, M_PI / 2);
   LineScanConnectCorners(lines.get());
   std::string map = dir.file("intel300.map"), sum = dir.file("intel300.map.md5");
-  capture([&] {
-    ASSERT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
-                               MapperGetGuidance(run.mapper), run.mapper));
-  });
+  capture(
+      [&]
+      {
+        ASSERT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
+                                   MapperGetGuidance(run.mapper), run.mapper));
+      });
   ASSERT_TRUE(MapFileSaveChecksum(map.c_str(), sum.c_str()));
   KxMapSimple back;
   char error[512] = "";
@@ -359,11 +376,14 @@ TEST(MappingRun, OfficeLogIsRepeatableAndAccurate)
     MappingRun run;
     MapperSetMatchThreads(run.mapper, 3);
     const std::string out = dir.file("intel" + std::to_string(k) + ".c2d");
-    capture([&] {
-      ASSERT_TRUE(run.addLog(testData("intel.log")));
-      ASSERT_TRUE(run.registerScans());
-      ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
-    });
+    capture(
+        [&]
+        {
+          ASSERT_TRUE(run.addLog(testData("intel.log")));
+          ASSERT_TRUE(run.registerScans());
+          ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()),
+                                  out.c_str()));
+        });
     corrected[k] = fwtest::readAll(out);
   }
   ASSERT_GT(corrected[0].size(), 100000u);
@@ -393,7 +413,8 @@ TEST(MappingRun, StopCheckEndsTheRegistration)
     long matchedAtStop = -1;
     MatchCache *cache = nullptr;
   };
-  auto stopCheck = [](void *user) {
+  auto stopCheck = [](void *user)
+  {
     Check *c = static_cast<Check *>(user);
     const int ask = c->asks++;
     if (c->stopAt < 0 || ask < c->stopAt)
@@ -409,7 +430,8 @@ TEST(MappingRun, StopCheckEndsTheRegistration)
     long matchedAfterAdding, matched;
     Check check;
   };
-  auto runWith = [&](int stopAt, bool withCheck) {
+  auto runWith = [&](int stopAt, bool withCheck)
+  {
     Result r;
     MappingRun run;
     r.check.stopAt = stopAt;
@@ -447,7 +469,7 @@ TEST(MappingRun, StopCheckEndsTheRegistration)
         ASSERT_TRUE(r.registeredPoses[i].x == plain.registeredPoses[i].x &&
                     r.registeredPoses[i].y == plain.registeredPoses[i].y &&
                     r.registeredPoses[i].th == plain.registeredPoses[i].th)
-          << i;
+            << i;
       continue;
     }
     EXPECT_FALSE(r.registered);
@@ -458,9 +480,10 @@ TEST(MappingRun, StopCheckEndsTheRegistration)
       EXPECT_EQ(r.matched, r.matchedAfterAdding);
       ASSERT_EQ(r.registeredPoses.size(), r.added.size());
       for (size_t i = 0; i < r.added.size(); ++i)
-        ASSERT_TRUE(r.registeredPoses[i].x == r.added[i].x && r.registeredPoses[i].y == r.added[i].y &&
+        ASSERT_TRUE(r.registeredPoses[i].x == r.added[i].x &&
+                    r.registeredPoses[i].y == r.added[i].y &&
                     r.registeredPoses[i].th == r.added[i].th)
-          << i;
+            << i;
     }
   }
   // Given up a few asks before the end: inside the last solve of the graph,

@@ -11,13 +11,12 @@ using namespace scantest;
 namespace
 {
 
-
 // An 8 m x 7 m room with a pillar and a slanted cupboard, so that both
 // directions and the heading are fixed by what a scanner sees.
 std::vector<Wall> furnishedRoom()
 {
-  return {{0, 0, 8000, 0},       {8000, 0, 8000, 7000},    {8000, 7000, 0, 7000},
-          {0, 7000, 0, 0},       {5000, 2000, 6000, 2000}, {6000, 2000, 6000, 3500},
+  return {{0, 0, 8000, 0},          {8000, 0, 8000, 7000},    {8000, 7000, 0, 7000},
+          {0, 7000, 0, 0},          {5000, 2000, 6000, 2000}, {6000, 2000, 6000, 3500},
           {6000, 3500, 5000, 3500}, {5000, 3500, 5000, 2000}, {1000, 5000, 2500, 5500}};
 }
 
@@ -37,22 +36,26 @@ struct Offset
 };
 
 const Offset OFFSETS[] = {
-  {"none", 0, 0, 0},
-  {"small", 20, -15, 1},
-  {"medium", 150, -100, 5},
-  // The point matcher's bearing window opens at 20 degrees.
-  {"largest", -500, 400, -18},
+    {"none", 0, 0, 0},
+    {"small", 20, -15, 1},
+    {"medium", 150, -100, 5},
+    // The point matcher's bearing window opens at 20 degrees.
+    {"largest", -500, 400, -18},
 };
 
 typedef int (*Matcher)(Scan *, Scan *, PoseGauss *, double *);
-int coxMatch(Scan *m, Scan *d, PoseGauss *r, double *s) { return ScanMatchCox(m, nullptr, d, nullptr, r, s); }
+int coxMatch(Scan *m, Scan *d, PoseGauss *r, double *s)
+{
+  return ScanMatchCox(m, nullptr, d, nullptr, r, s);
+}
 
 struct Named
 {
   const char *name;
   Matcher match;
 };
-const Named MATCHERS[] = {{"points", ScanMatchPoints}, {"lines", coxMatch}, {"auto", ScanMatchAuto}};
+const Named MATCHERS[] = {
+    {"points", ScanMatchPoints}, {"lines", coxMatch}, {"auto", ScanMatchAuto}};
 
 TEST(ScanMatch, RecoversKnownOffsetsInARoom)
 {
@@ -152,7 +155,7 @@ TEST(ScanMatch, PairsWithoutOverlapFail)
     ScanPtr model(scanAt(M, M, furnishedRoom())), data(scanAt(D, D, other));
     PoseGauss result = PoseGaussZero;
     EXPECT_EQ(matcher.match(model.get(), data.get(), &result, nullptr), ScanMatchTooFewPoints)
-      << matcher.name;
+        << matcher.name;
     EXPECT_EQ(result.pose.x, 0);
   }
 }
@@ -194,7 +197,8 @@ TEST(ScanMatch, EntryPicksTheMatcherByLines)
       for (int k = 0; k < 8; ++k)
       {
         double a0 = k * M_PI / 4, a1 = (k + 1) * M_PI / 4;
-        posts.push_back({cx + 150 * cos(a0), cy + 150 * sin(a0), cx + 150 * cos(a1), cy + 150 * sin(a1)});
+        posts.push_back(
+            {cx + 150 * cos(a0), cy + 150 * sin(a0), cx + 150 * cos(a1), cy + 150 * sin(a1)});
       }
     }
     ScanPtr model(scanAt(M, M, posts, 1081)), data(scanAt(D, guess, posts, 1081));
@@ -217,7 +221,8 @@ TEST(ScanMatch, PointCovarianceDividesBy2nMinus3)
   // Four pairs along the x axis whose x differences (+10, -10, -10, +10)
   // no motion explains: sigma^2 = 4 * 100 / (2 * 4 - 3) = 80, and the x
   // variance is 8 sigma^2 / n.
-  PointPair pairs[] = {{-1500, 0, -1510, 0}, {-500, 0, -490, 0}, {500, 0, 510, 0}, {1500, 0, 1490, 0}};
+  PointPair pairs[] = {
+      {-1500, 0, -1510, 0}, {-500, 0, -490, 0}, {500, 0, 510, 0}, {1500, 0, 1490, 0}};
   Matrix3 cov;
   double score = 0;
   ASSERT_EQ(PointMatchCovariance(pairs, 4, &cov, &score), ScanMatchOk);
@@ -303,21 +308,22 @@ TEST(ScanMatch, OfficeLogPairs)
   LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
   ASSERT_TRUE(log);
   std::vector<ScanPtr> scans;
-  capture([&] {
-    while (Scan *s = DataLogReadScan(log.get()))
-      if (scans.size() < 201)
-        scans.emplace_back(s);
-      else
-        ScanFree(s);
-  });
+  capture(
+      [&]
+      {
+        while (Scan *s = DataLogReadScan(log.get()))
+          if (scans.size() < 201)
+            scans.emplace_back(s);
+          else
+            ScanFree(s);
+      });
   std::vector<Pose> truth = readTruthFile(dataFile("intel.truth"));
   ASSERT_GE(scans.size(), 201u);
   ASSERT_GE(truth.size(), 201u);
 
   // Error of a relative pose: position, plus heading weighted by 1 m.
-  auto error = [](const Pose &p, const Pose &t) {
-    return hypot(p.x - t.x, p.y - t.y) + 1000 * fabs(NormAngle(p.th - t.th));
-  };
+  auto error = [](const Pose &p, const Pose &t)
+  { return hypot(p.x - t.x, p.y - t.y) + 1000 * fabs(NormAngle(p.th - t.th)); };
   std::vector<double> odoPos, odoTurn, matchPos, matchTurn, backPos, backTurn, fitMatch, fitTruth;
   int closer = 0, perturbedCloser = 0, failed = 0, fitsBetter = 0;
   for (int k = 0; k < 200; ++k)
@@ -339,7 +345,8 @@ TEST(ScanMatch, OfficeLogPairs)
     matchPos.push_back(hypot(est.x - t.x, est.y - t.y));
     matchTurn.push_back(fabs(NormAngle(est.th - t.th)));
     closer += error(est, t) < error(odo, t);
-    const auto modelPoints = pointsInScanFrame(model.get()), dataPoints = pointsInScanFrame(data.get());
+    const auto modelPoints = pointsInScanFrame(model.get()),
+               dataPoints = pointsInScanFrame(data.get());
     fitMatch.push_back(outlineResidual(modelPoints, dataPoints, est));
     fitTruth.push_back(outlineResidual(modelPoints, dataPoints, t));
     fitsBetter += fitMatch.back() <= fitTruth.back();

@@ -57,10 +57,7 @@ protected:
     scans.push_back(s);
     return static_cast<int>(scans.size()) - 1;
   }
-  void moveBy(int i, double dx)
-  {
-    ScanShift(scans[static_cast<size_t>(i)], dx, 0);
-  }
+  void moveBy(int i, double dx) { ScanShift(scans[static_cast<size_t>(i)], dx, 0); }
   int match(int a, int b, int mode = MatchOrdinary, PoseGauss *out = nullptr)
   {
     return MatchCached(cache, scans.data(), a, b, mode, out, nullptr);
@@ -81,7 +78,8 @@ protected:
 TEST(MatchCacheBucket, UnsignedArithmeticForLargeIds)
 {
   // 5431 * 400000 is beyond a signed 32-bit product.
-  const int32_t pairs[][2] = {{0, 0}, {1, 2}, {7, 395000}, {123456, 400000}, {2147483646, 2147483647}};
+  const int32_t pairs[][2] = {
+      {0, 0}, {1, 2}, {7, 395000}, {123456, 400000}, {2147483646, 2147483647}};
   for (const auto &p : pairs)
   {
     uint64_t want = (static_cast<uint64_t>(p[0]) + 5431ull * static_cast<uint64_t>(p[1])) % 20000;
@@ -242,8 +240,8 @@ TEST(MatchCacheIndex, EveryPairIsFoundAmongManyAndNoneAfterAClear)
     EXPECT_EQ(made[k]->lo, pairs[k].first);
     EXPECT_EQ(made[k]->hi, pairs[k].second);
   }
-  for (const auto &p : {std::make_pair(0, 3), std::make_pair(299, 300 + 20000), std::make_pair(5, 5),
-                        std::make_pair(100000, 200001)})
+  for (const auto &p : {std::make_pair(0, 3), std::make_pair(299, 300 + 20000),
+                        std::make_pair(5, 5), std::make_pair(100000, 200001)})
     EXPECT_EQ(MatchCacheFind(cache, p.first, p.second), nullptr) << p.first << " " << p.second;
 
   // A pair inserted again is found as its newer entry.
@@ -265,8 +263,8 @@ namespace
 
 // The iterated pair match as ScanPairMatchOnce makes it on fresh copies of
 // the pair, step after step: what every kept placement must give again.
-int plainPairMatch(ScanMatchFunc fn, const Scan *a, const Scan *b, double minCoverage, PoseGauss *out,
-                   double *score)
+int plainPairMatch(ScanMatchFunc fn, const Scan *a, const Scan *b, double minCoverage,
+                   PoseGauss *out, double *score)
 {
   Pose guess;
   PoseDiff(&a->pose.pose, &b->pose.pose, &guess);
@@ -291,8 +289,9 @@ int plainPairMatch(ScanMatchFunc fn, const Scan *a, const Scan *b, double minCov
 ::testing::AssertionResult sameBits(const PoseGauss &want, const PoseGauss &got)
 {
   if (memcmp(&want, &got, sizeof(PoseGauss)) != 0)
-    return ::testing::AssertionFailure() << "pose " << got.pose.x << " " << got.pose.y << " " << got.pose.th
-                                         << ", want " << want.pose.x << " " << want.pose.y << " " << want.pose.th;
+    return ::testing::AssertionFailure()
+           << "pose " << got.pose.x << " " << got.pose.y << " " << got.pose.th << ", want "
+           << want.pose.x << " " << want.pose.y << " " << want.pose.th;
   return ::testing::AssertionSuccess();
 }
 
@@ -315,15 +314,18 @@ TEST(MatchCachePlacement, PairsSharingAScanGiveThePlainMatchToTheBit)
     scans.push_back(s.get());
   const double coverage = M_PI / 3;
   int matched = 0, refused = 0;
-  auto check = [&](int a, int b) {
+  auto check = [&](int a, int b)
+  {
     PoseGauss want = PoseGaussZero, got = PoseGaussZero, bare = PoseGaussZero;
     double wantScore = 0, bareScore = 0, gotScore = 0;
     int wr = 0, br = 0, gr = 0;
-    capture([&] {
-      wr = plainPairMatch(ScanMatchAuto, scans[a], scans[b], coverage, &want, &wantScore);
-      br = ScanPairMatch(ScanMatchAuto, scans[a], scans[b], coverage, &bare, &bareScore);
-      gr = MatchCached(cache, scans.data(), a, b, MatchOrdinary, &got, &gotScore);
-    });
+    capture(
+        [&]
+        {
+          wr = plainPairMatch(ScanMatchAuto, scans[a], scans[b], coverage, &want, &wantScore);
+          br = ScanPairMatch(ScanMatchAuto, scans[a], scans[b], coverage, &bare, &bareScore);
+          gr = MatchCached(cache, scans.data(), a, b, MatchOrdinary, &got, &gotScore);
+        });
     std::string what = std::to_string(a) + "-" + std::to_string(b);
     EXPECT_EQ(br, wr) << what;
     EXPECT_EQ(memcmp(&bareScore, &wantScore, sizeof(double)), 0) << what;
@@ -383,7 +385,7 @@ TEST(MatchAhead, AnswersAreThoseOfMatchCachedOneAfterAnother)
   for (int a = 0; a < 100; a += 4)
     for (int step : {1, 2, 6, 30})
       asked.push_back(MatchQuery{a + step, a, step == 1 ? MatchConsecutive : MatchOrdinary});
-  asked.push_back(asked[3]);                                  // the same pair again
+  asked.push_back(asked[3]);                                          // the same pair again
   asked.push_back(MatchQuery{asked[5].b, asked[5].a, asked[5].mode}); // reversed
   asked.push_back(MatchQuery{3, 90, MatchCachedOnly});
   const size_t half = asked.size() / 2;
@@ -400,25 +402,31 @@ TEST(MatchAhead, AnswersAreThoseOfMatchCachedOneAfterAnother)
   EXPECT_EQ(preparing.err, "");
 
   int matched = 0;
-  auto answerBoth = [&](size_t from, size_t to) {
+  auto answerBoth = [&](size_t from, size_t to)
+  {
     std::vector<int> plainCodes, readyCodes;
     std::vector<PoseGauss> plainPoses, readyPoses;
-    Printed p = capture([&] {
-      for (size_t q = from; q < to; ++q)
-      {
-        PoseGauss m = PoseGaussZero;
-        plainCodes.push_back(MatchCached(plain, scans.data(), asked[q].a, asked[q].b, asked[q].mode, &m, nullptr));
-        plainPoses.push_back(m);
-      }
-    });
-    Printed r = capture([&] {
-      for (size_t q = from; q < to; ++q)
-      {
-        PoseGauss m = PoseGaussZero;
-        readyCodes.push_back(ahead.answer(asked[q].a, asked[q].b, asked[q].mode, &m));
-        readyPoses.push_back(m);
-      }
-    });
+    Printed p = capture(
+        [&]
+        {
+          for (size_t q = from; q < to; ++q)
+          {
+            PoseGauss m = PoseGaussZero;
+            plainCodes.push_back(MatchCached(plain, scans.data(), asked[q].a, asked[q].b,
+                                             asked[q].mode, &m, nullptr));
+            plainPoses.push_back(m);
+          }
+        });
+    Printed r = capture(
+        [&]
+        {
+          for (size_t q = from; q < to; ++q)
+          {
+            PoseGauss m = PoseGaussZero;
+            readyCodes.push_back(ahead.answer(asked[q].a, asked[q].b, asked[q].mode, &m));
+            readyPoses.push_back(m);
+          }
+        });
     EXPECT_EQ(r.err, p.err);
     for (size_t q = 0; q < plainCodes.size(); ++q)
     {

@@ -105,7 +105,8 @@ TEST(StrongLinks, MergedNodesGiveTheirLinksToTheEarlierScan)
   LinkAdd(t.get(), 2, 3, &exact);
   LinkAdd(t.get(), 3, 4, &step);
   int32_t mapIndex[n] = {0, 1, 2, 3, 4}, markers[n] = {-1, -1, -1, -1, -1};
-  Printed printed = capture([&] { NetFixStrongLinks(t.get(), 0, n, mapIndex, poses.data(), markers); });
+  Printed printed =
+      capture([&] { NetFixStrongLinks(t.get(), 0, n, mapIndex, poses.data(), markers); });
   EXPECT_EQ(countOf(printed.out, "Fixing strong link"), 2u);
   EXPECT_NE(printed.out.find("Fixing strong link (1 2), det= "), std::string::npos);
   EXPECT_NE(printed.out.find("Fixing strong link (1 3), det= "), std::string::npos);
@@ -160,7 +161,8 @@ TEST(StrongLinks, OnePassFindsWhatRestartingAfterEveryMergeFinds)
           m.cov.m[8] = v * 1e-6;
           links.push_back({a, b, m});
         }
-    auto build = [&](std::vector<Pose> &p, std::vector<int32_t> &idx, std::vector<int32_t> &mk) {
+    auto build = [&](std::vector<Pose> &p, std::vector<int32_t> &idx, std::vector<int32_t> &mk)
+    {
       LinkTable *t = LinkTableNew(n);
       for (const Link &l : links)
         LinkAdd(t, l.a, l.b, &l.m);
@@ -218,7 +220,8 @@ TEST(Pruning, OdometryCheckAndVote)
   const int N = 32;
   // Links that take part in votes but are not examined themselves (their
   // covariance is singular).
-  auto addUnexamined = [&](LinkTable *t, int a, int b, double x) {
+  auto addUnexamined = [&](LinkTable *t, int a, int b, double x)
+  {
     PoseGauss g = gauss(x, 0, 0, 100, 0);
     LinkAdd(t, a, b, &g);
     LinkTableGet(t, a, b)->cov.m[8] = 0;
@@ -226,18 +229,18 @@ TEST(Pruning, OdometryCheckAndVote)
   struct Case
   {
     const char *name;
-    int a, i;           // the link examined
-    double x;           // its measured length
+    int a, i;                // the link examined
+    double x;                // its measured length
     int support, contradict; // triangles through nodes above 20
     bool stays;
     const char *message;
   };
   const Case cases[] = {
-    {"odometry 19 apart", 1, 20, 20000, 0, 0, false, "Removed link (1 20), odo disagrees: "},
-    {"loop 30 apart", 1, 31, 31000, 0, 0, true, nullptr},
-    {"two of five agree", 10, 14, 4000, 2, 3, false, "Removed link (10 14), all: 5, agree: 2"},
-    {"three of six agree", 10, 14, 4000, 3, 3, true, nullptr},
-    {"consecutive", 10, 11, 1300, 0, 3, true, "Weakend link (10 11), all: 3, agree: 0"},
+      {"odometry 19 apart", 1, 20, 20000, 0, 0, false, "Removed link (1 20), odo disagrees: "},
+      {"loop 30 apart", 1, 31, 31000, 0, 0, true, nullptr},
+      {"two of five agree", 10, 14, 4000, 2, 3, false, "Removed link (10 14), all: 5, agree: 2"},
+      {"three of six agree", 10, 14, 4000, 3, 3, true, nullptr},
+      {"consecutive", 10, 11, 1300, 0, 3, true, "Weakend link (10 11), all: 3, agree: 0"},
   };
   for (const Case &c : cases)
   {
@@ -313,17 +316,22 @@ TEST(SparseSolve, LargeSystemsAreAnnounced)
         LinkAdd(t.get(), k - 1, k, &step);
     }
     bool changed;
-    Printed printed = capture([&] {
-      ASSERT_TRUE(NetLinearize(poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()));
-      ASSERT_TRUE(NetSparseSolve(poses.data(), 0, n, mapIndex.data(), lin.get(), &changed));
-    });
-    EXPECT_EQ(countOf(printed.out, "Solving large sparse system for 51 poses.\n"), n == 51 ? 1u : 0u);
+    Printed printed = capture(
+        [&]
+        {
+          ASSERT_TRUE(NetLinearize(poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()));
+          ASSERT_TRUE(NetSparseSolve(poses.data(), 0, n, mapIndex.data(), lin.get(), &changed));
+        });
+    EXPECT_EQ(countOf(printed.out, "Solving large sparse system for 51 poses.\n"),
+              n == 51 ? 1u : 0u);
     EXPECT_EQ(countOf(printed.out, "Solving large sparse system"), n == 51 ? 1u : 0u);
-    capture([&] {
-      for (int k = 0; k < 10; ++k)
-        if (NetLinearize(poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()))
-          NetSparseSolve(poses.data(), 0, n, mapIndex.data(), lin.get(), &changed);
-    });
+    capture(
+        [&]
+        {
+          for (int k = 0; k < 10; ++k)
+            if (NetLinearize(poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()))
+              NetSparseSolve(poses.data(), 0, n, mapIndex.data(), lin.get(), &changed);
+        });
     // The chain bends by 0.01 rad per step.
     Pose end = {0, 0, 0};
     for (int k = 1; k < n; ++k)
@@ -352,7 +360,8 @@ TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
   std::normal_distribution<double> noise(0, 30);
   // Laps of 100 nodes round a square, each node tied to the node a lap
   // before as well as to the next.
-  auto lapPose = [](int k) {
+  auto lapPose = [](int k)
+  {
     const double a = 2 * M_PI * (k % 100) / 100;
     return Pose{10000 * cos(a), 10000 * sin(a), NormAngle(a + M_PI / 2)};
   };
@@ -380,25 +389,29 @@ TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
   };
   // The owner of an order thread a stop leaves running.
   auto pending = std::make_unique<PendingOrder>();
-  auto solve = [&](int stopAt, bool withCheck) {
+  auto solve = [&](int stopAt, bool withCheck)
+  {
     Solved r;
     r.poses = start;
     std::unique_ptr<LinkTable, TableDeleter> lin(LinkTableNew(n), TableDeleter{n});
     EXPECT_TRUE(NetLinearize(r.poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()));
     std::function<bool()> check = [&] { return r.asks++ == stopAt; };
-    capture([&] {
-      if (withCheck)
-        r.ok = sg::sparseSolveAsking(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed, check,
-                                     &r.stopped, pending.get());
-      else
-        r.ok = NetSparseSolve(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed);
-    });
+    capture(
+        [&]
+        {
+          if (withCheck)
+            r.ok = sg::sparseSolveAsking(r.poses.data(), 0, n, mapIndex.data(), lin.get(),
+                                         &r.changed, check, &r.stopped, pending.get());
+          else
+            r.ok = NetSparseSolve(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed);
+        });
     return r;
   };
-  auto same = [](const std::vector<Pose> &a, const std::vector<Pose> &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Pose &p, const Pose &q) {
-             return p.x == q.x && p.y == q.y && p.th == q.th;
-           });
+  auto same = [](const std::vector<Pose> &a, const std::vector<Pose> &b)
+  {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](const Pose &p, const Pose &q)
+                                              { return p.x == q.x && p.y == q.y && p.th == q.th; });
   };
   const Solved plain = solve(-1, false);
   ASSERT_TRUE(plain.ok);

@@ -54,16 +54,18 @@ struct Row
     tried.clear();
     added.clear();
     ASSERT_TRUE(sg::matchNearestFirst<Tried>(
-      &mapper, index, active, hits, misses,
-      [&](int j, int k, Tried &t) {
-        tried.insert({j, k});
-        t.code = k - j <= 2 ? 0 : (k - j >= skipFrom && k - j <= skipTo ? -1 : 11);
-      },
-      [&](int j, int k, const Tried &t) {
-        if (t.code == 0)
-          added.push_back({j, k});
-        return true;
-      }));
+        &mapper, index, active, hits, misses,
+        [&](int j, int k, Tried &t)
+        {
+          tried.insert({j, k});
+          t.code = k - j <= 2 ? 0 : (k - j >= skipFrom && k - j <= skipTo ? -1 : 11);
+        },
+        [&](int j, int k, const Tried &t)
+        {
+          if (t.code == 0)
+            added.push_back({j, k});
+          return true;
+        }));
   }
 
   int skipFrom = 0, skipTo = -1;
@@ -141,7 +143,7 @@ TEST(MatchBounds, ScansStopAfterTheirMissesOrHits)
   EXPECT_LT(row.tried.size(), static_cast<size_t>(2 * n));
   for (auto p : row.tried)
     EXPECT_TRUE(p.second == p.first + 1 || p.first < 2 || p.second - p.first <= 2)
-      << p.first << " " << p.second;
+        << p.first << " " << p.second;
 }
 
 // On real scans: bounds that no scan reaches give exactly the poses of the
@@ -157,10 +159,12 @@ TEST(MatchBounds, IntelExcerptUnreachedBoundsChangeNoPose)
   {
     MappingRun run;
     MapperSetMatchBounds(run.mapper, bounds.first, bounds.second);
-    capture([&] {
-      ASSERT_TRUE(run.addLog(in));
-      ASSERT_TRUE(run.registerScans());
-    });
+    capture(
+        [&]
+        {
+          ASSERT_TRUE(run.addLog(in));
+          ASSERT_TRUE(run.registerScans());
+        });
     ASSERT_EQ(run.scans.size(), 300u);
     poses.push_back(pairbounds::posesOf(run));
     matched.push_back(run.mapper->matchCache->New + run.mapper->matchCache->Redone);

@@ -21,17 +21,20 @@ void expectMatrix(const Matrix3 &got, const Matrix3 &want, double tol)
     EXPECT_NEAR(got.m[i], want.m[i], tol) << "element " << i;
 }
 
-Matrix3 diag(double a, double b, double c) { return Matrix3{{a, 0, 0, 0, b, 0, 0, 0, c}}; }
+Matrix3 diag(double a, double b, double c)
+{
+  return Matrix3{{a, 0, 0, 0, b, 0, 0, 0, c}};
+}
 
 // Random poses and covariances (symmetric, positive definite).
 struct Random
 {
   std::mt19937 rng{20240611};
-  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
-  Pose pose()
+  double uniform(double lo, double hi)
   {
-    return Pose{uniform(-50000, 50000), uniform(-50000, 50000), uniform(-M_PI, M_PI)};
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
   }
+  Pose pose() { return Pose{uniform(-50000, 50000), uniform(-50000, 50000), uniform(-M_PI, M_PI)}; }
   Matrix3 cov()
   {
     Matrix3 a;
@@ -221,7 +224,8 @@ TEST(PoseAlgebra, KalmanFusion)
   // Information matrices that sum to a singular matrix: refused, out kept.
   Matrix3 zero = Matrix3Zero;
   PoseGauss kept = {{1, 2, 3}, diag(1, 1, 1)};
-  printed = capture([&] { EXPECT_FALSE(PoseInverseKalmanFuse(&a.pose, &zero, &b.pose, &zero, &kept)); });
+  printed =
+      capture([&] { EXPECT_FALSE(PoseInverseKalmanFuse(&a.pose, &zero, &b.pose, &zero, &kept)); });
   EXPECT_NE(printed.err.find("PoseInverseKalmanFuse: problem inverting m3!\n"), std::string::npos);
   expectPose(kept.pose, Pose{1, 2, 3}, 0);
   EXPECT_FALSE(PoseGaussKalmanFuse(&a, nullptr, &out));

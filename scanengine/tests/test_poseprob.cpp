@@ -28,12 +28,16 @@ ProbPtr gridOf(int nx, int ny, int nth)
 {
   ProbPtr p(PoseProbNew(PoseProbGrid, 200, 200, 0.03490658503988659, 0));
   PoseGrid *g = PoseProbGetGrid(p.get());
-  EXPECT_TRUE(PoseGridResize(g, 200.0 * (nx - 1), 200.0 * (ny - 1), 0.03490658503988659 * (nth - 1)));
+  EXPECT_TRUE(
+      PoseGridResize(g, 200.0 * (nx - 1), 200.0 * (ny - 1), 0.03490658503988659 * (nth - 1)));
   std::fill(g->cells, g->cells + nx * ny * nth, 0.0f);
   return p;
 }
 
-float &cell(PoseGrid *g, int x, int y, int t) { return g->cells[x + g->nx * (y + g->ny * t)]; }
+float &cell(PoseGrid *g, int x, int y, int t)
+{
+  return g->cells[x + g->nx * (y + g->ny * t)];
+}
 
 } // namespace
 

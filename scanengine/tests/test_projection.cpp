@@ -38,7 +38,10 @@ struct Segment
 
 typedef std::vector<Segment> Segments;
 
-double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y - b.y); }
+double segDist(const Segment &a, const Segment &b)
+{
+  return hypot(a.x - b.x, a.y - b.y);
+}
 
 // Runs of points within 200 mm of the run's first point, seen from (vx, vy).
 bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
@@ -123,7 +126,8 @@ int formObjects(Segments &segs)
   if (s == 0)
     return 0;
   int objects = 0;
-  auto add = [&](int first, int last) {
+  auto add = [&](int first, int last)
+  {
     segs[objects].objFirst = first;
     segs[objects].objLast = last;
     ++objects;
@@ -148,13 +152,20 @@ int formObjects(Segments &segs)
     }
   }
   // The last object wraps round to segment 0 when it continues it.
-  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segDist(segs[0], segs[s - 1]) <= 500;
+  bool wraps =
+      start > 0 && segs[start].mark == segs[0].mark && segDist(segs[0], segs[s - 1]) <= 500;
   add(start, wraps ? 0 : s - 1);
   return objects;
 }
 
-int nextIn(int i, int s) { return (i + 1) % s; }
-int prevIn(int i, int s) { return (i - 1 + s) % s; }
+int nextIn(int i, int s)
+{
+  return (i + 1) % s;
+}
+int prevIn(int i, int s)
+{
+  return (i - 1 + s) % s;
+}
 
 // Whether an angle lies in the span from lo to hi (counter-clockwise).
 bool inSpan(double angle, double lo, double hi)
@@ -382,8 +393,8 @@ uint32_t bitsOf(float v)
   for (int i = 0; i < want->count; ++i)
     if (bitsOf(p[i].x) != bitsOf(q[i].x) || bitsOf(p[i].y) != bitsOf(q[i].y) ||
         bitsOf(p[i].bearing) != bitsOf(q[i].bearing) || bitsOf(p[i].range) != bitsOf(q[i].range) ||
-        p[i].reflectance != q[i].reflectance || p[i].beam != q[i].beam || p[i].weight != q[i].weight ||
-        p[i].line != q[i].line)
+        p[i].reflectance != q[i].reflectance || p[i].beam != q[i].beam ||
+        p[i].weight != q[i].weight || p[i].line != q[i].line)
       return ::testing::AssertionFailure() << "point " << i << " differs";
   return ::testing::AssertionSuccess();
 }
@@ -449,7 +460,8 @@ TEST(ProjectionFilter, SameBitsAsThePlainFormOnClutter)
   std::uniform_real_distribution<double> coord(-4000, 4000), unit(0, 1);
   for (int round = 0; round < 300; ++round)
   {
-    auto make = [&](int n, bool ring) {
+    auto make = [&](int n, bool ring)
+    {
       std::vector<std::pair<double, double>> pts;
       double r0 = 500 + 3000 * unit(rng);
       for (int i = 0; i < n; ++i)
@@ -489,7 +501,8 @@ TEST(ProjectionFilter, SameBitsAsThePlainFormAtDistancesOnTheLimits)
     for (int turn = 0; turn < 8; ++turn)
     {
       const double c = cos(turn * M_PI / 4), s = sin(turn * M_PI / 4);
-      auto at = [&](double x, double y) { return std::make_pair(scale * (c * x - s * y), scale * (c * y + s * x)); };
+      auto at = [&](double x, double y)
+      { return std::make_pair(scale * (c * x - s * y), scale * (c * y + s * x)); };
       std::vector<std::pair<double, double>> far, near;
       for (int k = -6; k <= 6; ++k)
       {

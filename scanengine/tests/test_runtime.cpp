@@ -16,7 +16,8 @@ TEST(SgAlloc, SerialisedBetweenCreateAndDestroy)
 {
   ASSERT_EQ(SgMutexCreate(&SgAllocMutex), 1);
   // Two threads allocating and freeing at once.
-  auto churn = [] {
+  auto churn = []
+  {
     for (int i = 0; i < 2000; ++i)
     {
       void *p = Sgmalloc(64);
@@ -49,14 +50,16 @@ TEST(SgAlloc, StoppingAWorkerUnderTheAllocationMutexEnds)
 {
   ASSERT_EQ(SgMutexCreate(&SgAllocMutex), 1);
   std::atomic<bool> running{true}, ended{false};
-  std::thread worker([&] {
-    for (bool last = false; !last;)
-    {
-      last = !running;
-      Sgfree(Sgmalloc(32));
-    }
-    ended = true;
-  });
+  std::thread worker(
+      [&]
+      {
+        for (bool last = false; !last;)
+        {
+          last = !running;
+          Sgfree(Sgmalloc(32));
+        }
+        ended = true;
+      });
 
   ASSERT_EQ(SgMutexLock(&SgAllocMutex), 1);
   int stopped = SgStopWorker([&] { running = false; },
@@ -71,11 +74,14 @@ TEST(SgAlloc, StoppingAWorkerUnderTheAllocationMutexEnds)
   EXPECT_EQ(SgStopWorker([&] { asked = true; }, [&] { return asked.load(); }), 1);
   EXPECT_EQ(SgMutexDestroy(&SgAllocMutex), 1);
 
-  Printed printed = capture([&] {
-    EXPECT_EQ(SgStopWorker([] {}, [] { return false; }), 0);
-    EXPECT_EQ(SgStopWorker(nullptr, [] { return true; }), 0);
-  });
-  EXPECT_EQ(printed.err, "SgStopWorker: the thread did not end\nSgStopWorker: no stop or no join given\n");
+  Printed printed = capture(
+      [&]
+      {
+        EXPECT_EQ(SgStopWorker([] {}, [] { return false; }), 0);
+        EXPECT_EQ(SgStopWorker(nullptr, [] { return true; }), 0);
+      });
+  EXPECT_EQ(printed.err,
+            "SgStopWorker: the thread did not end\nSgStopWorker: no stop or no join given\n");
 }
 
 TEST(SgAlloc, FailedLockRefusesTheAllocation)
@@ -87,7 +93,8 @@ TEST(SgAlloc, FailedLockRefusesTheAllocation)
   void *p = reinterpret_cast<void *>(1);
   Printed printed = capture([&] { p = Sgmalloc(16); });
   EXPECT_EQ(p, nullptr);
-  EXPECT_NE(printed.err.find("SgMutexLock: Failed to lock due to unknown error"), std::string::npos);
+  EXPECT_NE(printed.err.find("SgMutexLock: Failed to lock due to unknown error"),
+            std::string::npos);
   EXPECT_EQ(SgMutexDestroy(&other), 1);
   // Switched off again: bare allocation.
   p = Sgmalloc(16);
@@ -98,12 +105,15 @@ TEST(SgAlloc, FailedLockRefusesTheAllocation)
 TEST(SgAlloc, MutexMisuseIsReported)
 {
   SgMutex none = nullptr;
-  Printed printed = capture([&] {
-    EXPECT_EQ(SgMutexLock(&none), 0);
-    EXPECT_EQ(SgMutexUnlock(&none), 0);
-    EXPECT_EQ(SgMutexDestroy(&none), 0);
-  });
-  EXPECT_NE(printed.err.find("SgMutexLock: Failed to lock due to unknown error"), std::string::npos);
+  Printed printed = capture(
+      [&]
+      {
+        EXPECT_EQ(SgMutexLock(&none), 0);
+        EXPECT_EQ(SgMutexUnlock(&none), 0);
+        EXPECT_EQ(SgMutexDestroy(&none), 0);
+      });
+  EXPECT_NE(printed.err.find("SgMutexLock: Failed to lock due to unknown error"),
+            std::string::npos);
   EXPECT_NE(printed.err.find("SgMutexUnlock: Failed to unlock for an unknown reason"),
             std::string::npos);
   EXPECT_NE(printed.err.find("SgMutexDestroy: Failed to destroy mutex"), std::string::npos);
@@ -122,10 +132,17 @@ TEST(NormAngle, Table)
   {
     double in, want;
   } cases[] = {
-    {M_PI, -M_PI},           {-M_PI, M_PI},           {3 * M_PI, M_PI},
-    {-3 * M_PI, -M_PI},      {7 * M_PI / 2, -M_PI / 2}, {-7 * M_PI / 2, M_PI / 2},
-    {0.5, 0.5},              {0, 0},                  {2 * M_PI, 0},
-    {100 * M_PI + 0.25, 0.25}, {-2 * M_PI + 0.1, 0.1},
+      {M_PI, -M_PI},
+      {-M_PI, M_PI},
+      {3 * M_PI, M_PI},
+      {-3 * M_PI, -M_PI},
+      {7 * M_PI / 2, -M_PI / 2},
+      {-7 * M_PI / 2, M_PI / 2},
+      {0.5, 0.5},
+      {0, 0},
+      {2 * M_PI, 0},
+      {100 * M_PI + 0.25, 0.25},
+      {-2 * M_PI + 0.1, 0.1},
   };
   for (const Case &c : cases)
     EXPECT_NEAR(NormAngle(c.in), c.want, 1e-9) << c.in;
@@ -150,14 +167,16 @@ TEST(NormAngle, StrangeAnglesAreReported)
 
 TEST(SgOpenStream, DashIsTheStandardStream)
 {
-  Printed printed = capture([] {
-    FILE *out = SgOpenStream("-", "w");
-    ASSERT_NE(out, nullptr);
-    fputs("through the dash\n", out);
-    fclose(out);
-    // The standard output is still open.
-    EXPECT_GE(printf("after\n"), 0);
-  });
+  Printed printed = capture(
+      []
+      {
+        FILE *out = SgOpenStream("-", "w");
+        ASSERT_NE(out, nullptr);
+        fputs("through the dash\n", out);
+        fclose(out);
+        // The standard output is still open.
+        EXPECT_GE(printf("after\n"), 0);
+      });
   EXPECT_EQ(printed.out, "through the dash\nafter\n");
 
   fwtest::TempDir dir;

@@ -10,7 +10,6 @@ using namespace scantest;
 namespace
 {
 
-
 struct Sensor
 {
   int n;
@@ -33,7 +32,7 @@ TEST(ScanFromRanges, PointsLieOnTheWalls)
   Pose mount = {200, 50, 0.1};
   Sensor sensor = {181, -M_PI / 2, M_PI / 2};
   std::vector<uint16_t> ranges =
-    castRanges(scannerAt(robot.pose, mount), sensor.n, sensor.start, sensor.end, walls);
+      castRanges(scannerAt(robot.pose, mount), sensor.n, sensor.start, sensor.end, walls);
 
   ScanPtr scan(ScanFromRanges(sensor.n, 1, 0, ranges.data(), nullptr, 12.5, &robot, 0, 0, &mount,
                               sensor.start, sensor.end, 65535, SWEEP));
@@ -100,7 +99,7 @@ TEST(ScanFromRanges, MotionCompensationPutsMovingReadingsOnTheWalls)
       PoseAdd(&robot.pose, &motion, &at);
       Pose s = scannerAt(at, mount);
       ranges[static_cast<size_t>(i)] =
-        static_cast<uint16_t>(lround(castRay(s.x, s.y, s.th + start + i * dphi, walls)));
+          static_cast<uint16_t>(lround(castRay(s.x, s.y, s.th + start + i * dphi, walls)));
     }
     ScanPtr moving(ScanFromRanges(n, interlace, 0, ranges.data(), nullptr, 0, &robot, v, w, &mount,
                                   start, end, 65535, SWEEP));
@@ -111,7 +110,8 @@ TEST(ScanFromRanges, MotionCompensationPutsMovingReadingsOnTheWalls)
     for (int i = 0; i < n; ++i)
     {
       const ScanPoint &p = ScanPoints(moving.get())[i];
-      EXPECT_LT(wallDistance(p.x, p.y, walls), 1.0) << "interlace " << interlace << " beam " << p.beam;
+      EXPECT_LT(wallDistance(p.x, p.y, walls), 1.0)
+          << "interlace " << interlace << " beam " << p.beam;
       const ScanPoint &q = ScanPoints(still.get())[i];
       worstStill = std::max(worstStill, hypot(p.x - q.x, p.y - q.y));
     }
@@ -133,13 +133,13 @@ TEST(ScanFromRanges, WhichReadingsAreUsed)
     int interlace, deinterlace;
     std::vector<int> beams;
   } cases[] = {
-    {"sensor limit: limit dropped, limit-1 kept", {999, 1000, 1001}, 1000, 8000, 1, 0, {0}},
-    {"global maximum, its whole millimetres", {999, 1000, 1001}, 65535, 1000.7, 1, 0, {0}},
-    {"at the global maximum", {7999, 8000, 8001}, 65535, 8000, 1, 0, {0}},
-    {"no echo (0) is no point", {0, 500, 0, 65535}, 65535, 70000, 1, 0, {1}},
-    {"deinterlace 2: even readings", {500, 510, 520, 530, 540}, 65535, 8000, 2, 1, {0, 2, 4}},
-    {"deinterlace with interlace 1: all", {500, 510, 520}, 65535, 8000, 1, 1, {0, 1, 2}},
-    {"unsigned ranges above 32767", {40000, 50000}, 65535, 60000, 1, 0, {0, 1}},
+      {"sensor limit: limit dropped, limit-1 kept", {999, 1000, 1001}, 1000, 8000, 1, 0, {0}},
+      {"global maximum, its whole millimetres", {999, 1000, 1001}, 65535, 1000.7, 1, 0, {0}},
+      {"at the global maximum", {7999, 8000, 8001}, 65535, 8000, 1, 0, {0}},
+      {"no echo (0) is no point", {0, 500, 0, 65535}, 65535, 70000, 1, 0, {1}},
+      {"deinterlace 2: even readings", {500, 510, 520, 530, 540}, 65535, 8000, 2, 1, {0, 2, 4}},
+      {"deinterlace with interlace 1: all", {500, 510, 520}, 65535, 8000, 1, 1, {0, 1, 2}},
+      {"unsigned ranges above 32767", {40000, 50000}, 65535, 60000, 1, 0, {0, 1}},
   };
   for (const Case &c : cases)
   {
@@ -162,7 +162,8 @@ TEST(ScanFromRanges, WhichReadingsAreUsed)
   ASSERT_EQ(single->count, 1);
   EXPECT_TRUE(std::isfinite(ScanPoints(single.get())[0].x));
   // No readings: an empty scan.
-  ScanPtr none(ScanFromRanges(0, 1, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, 0, 65535, SWEEP));
+  ScanPtr none(
+      ScanFromRanges(0, 1, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, 0, 65535, SWEEP));
   ASSERT_TRUE(none);
   EXPECT_EQ(none->count, 0);
 }
@@ -193,9 +194,10 @@ TEST(ScanFile, WriteAndReadBack)
   std::vector<Wall> walls = room();
   PoseGauss robot = {{3000.5, 2000.25, 0.3}, {{10, 1, 0.5, 1, 20, 0.25, 0.5, 0.25, 0.01}}};
   Pose mount = {200, 50, 0.1};
-  std::vector<uint16_t> ranges = castRanges(scannerAt(robot.pose, mount), 361, -M_PI / 2, M_PI / 2, walls);
-  ScanPtr scan(ScanFromRanges(361, 1, 0, ranges.data(), nullptr, 0, &robot, 0, 0, &mount,
-                              -M_PI / 2, M_PI / 2, 65535, SWEEP));
+  std::vector<uint16_t> ranges =
+      castRanges(scannerAt(robot.pose, mount), 361, -M_PI / 2, M_PI / 2, walls);
+  ScanPtr scan(ScanFromRanges(361, 1, 0, ranges.data(), nullptr, 0, &robot, 0, 0, &mount, -M_PI / 2,
+                              M_PI / 2, 65535, SWEEP));
   fwtest::TempDir dir;
   std::string path = dir.file("room.scan");
   Scan *both[] = {scan.get(), scan.get()};
@@ -239,7 +241,8 @@ TEST(ScanFile, WriteAndReadBack)
   Printed printed = capture([&] { EXPECT_TRUE(ScanArraySave(both, 1, "-")); });
   EXPECT_EQ(printed.out, fwtest::readAll(path));
   printed = capture([&] { EXPECT_FALSE(ScanArraySave(both, 1, dir.file("no/such/dir").c_str())); });
-  EXPECT_NE(printed.err.find("Unable to open '" + dir.file("no/such/dir") + "': No such file or directory"),
+  EXPECT_NE(printed.err.find("Unable to open '" + dir.file("no/such/dir") +
+                             "': No such file or directory"),
             std::string::npos);
   printed = capture([&] { EXPECT_FALSE(ScanArraySave(both, 1, nullptr)); });
   EXPECT_NE(printed.err.find("Unable to open"), std::string::npos);
@@ -301,7 +304,8 @@ TEST(ScanFile, ReaderCases)
   EXPECT_EQ(ScanRead(nullptr), nullptr);
 
   // Readings at or beyond the maximum range, and isolated pairs, go.
-  r = readScanText(head + "NumPoints: 6\nDATA\n0 8000\n0 1000\n0.01 1000\n0.02 1000\n1.5 1000\n1.51 1000\n");
+  r = readScanText(
+      head + "NumPoints: 6\nDATA\n0 8000\n0 1000\n0.01 1000\n0.02 1000\n1.5 1000\n1.51 1000\n");
   ASSERT_TRUE(r.scan);
   EXPECT_EQ(r.scan->count, 3);
 }
@@ -319,19 +323,20 @@ TEST(ScanFile, ValuesTheReaderRefusesAreNotWritten)
     int lost; // points left out
   };
   const Case cases[] = {
-    {"as made", [](Scan *) {}, true, 0},
-    {"bearing not a number", [](Scan *s) { ScanPoints(s)[4].bearing = NAN; }, true, 1},
-    {"infinite range", [](Scan *s) { ScanPoints(s)[5].range = INFINITY; }, true, 1},
-    {"infinite bearing and range",
-     [](Scan *s) {
-       ScanPoints(s)[2].bearing = -INFINITY;
-       ScanPoints(s)[7].range = NAN;
-     },
-     true, 2},
-    {"robot x not a number", [](Scan *s) { s->pose.pose.x = NAN; }, false, 0},
-    {"heading infinite", [](Scan *s) { s->pose.pose.th = INFINITY; }, false, 0},
-    {"covariance not a number", [](Scan *s) { s->pose.cov.m[4] = NAN; }, false, 0},
-    {"scanner pose infinite", [](Scan *s) { s->sensorPose.y = -INFINITY; }, false, 0},
+      {"as made", [](Scan *) {}, true, 0},
+      {"bearing not a number", [](Scan *s) { ScanPoints(s)[4].bearing = NAN; }, true, 1},
+      {"infinite range", [](Scan *s) { ScanPoints(s)[5].range = INFINITY; }, true, 1},
+      {"infinite bearing and range",
+       [](Scan *s)
+       {
+         ScanPoints(s)[2].bearing = -INFINITY;
+         ScanPoints(s)[7].range = NAN;
+       },
+       true, 2},
+      {"robot x not a number", [](Scan *s) { s->pose.pose.x = NAN; }, false, 0},
+      {"heading infinite", [](Scan *s) { s->pose.pose.th = INFINITY; }, false, 0},
+      {"covariance not a number", [](Scan *s) { s->pose.cov.m[4] = NAN; }, false, 0},
+      {"scanner pose infinite", [](Scan *s) { s->sensorPose.y = -INFINITY; }, false, 0},
   };
   fwtest::TempDir dir;
   for (const Case &c : cases)
@@ -432,9 +437,10 @@ TEST(ScanPlacement, ShiftRotateSetPose)
   std::vector<Wall> walls = room();
   PoseGauss robot = {{3000, 2000, 3.0}, Matrix3Zero};
   Pose mount = {200, 50, 0.1};
-  std::vector<uint16_t> ranges = castRanges(scannerAt(robot.pose, mount), 181, -M_PI / 2, M_PI / 2, walls);
-  ScanPtr scan(ScanFromRanges(181, 1, 0, ranges.data(), nullptr, 0, &robot, 0, 0, &mount,
-                              -M_PI / 2, M_PI / 2, 65535, SWEEP));
+  std::vector<uint16_t> ranges =
+      castRanges(scannerAt(robot.pose, mount), 181, -M_PI / 2, M_PI / 2, walls);
+  ScanPtr scan(ScanFromRanges(181, 1, 0, ranges.data(), nullptr, 0, &robot, 0, 0, &mount, -M_PI / 2,
+                              M_PI / 2, 65535, SWEEP));
   ScanPtr copy(ScanDup(scan.get()));
   size_t bytes = sizeof(Scan) + scan->count * sizeof(ScanPoint);
   ScanShift(scan.get(), 0, 0);
@@ -487,7 +493,8 @@ TEST(ScanCopies, RoomAndFilters)
 
   ScanPtr dup(ScanDup(big.get()));
   EXPECT_EQ(dup->count, big->count);
-  EXPECT_EQ(memcmp(ScanPoints(dup.get()), ScanPoints(big.get()), big->count * sizeof(ScanPoint)), 0);
+  EXPECT_EQ(memcmp(ScanPoints(dup.get()), ScanPoints(big.get()), big->count * sizeof(ScanPoint)),
+            0);
   // A filtered scan can be restored from its copy.
   ScanKeepReflectors(big.get());
   EXPECT_EQ(big->count, 2);

@@ -85,15 +85,33 @@ void fuzzReaders(const uint8_t *data, size_t size)
   {
     switch (data[i] % 9)
     {
-    case 0: packet.bufToByte(); break;
-    case 1: packet.bufToUByte2(); break;
-    case 2: packet.bufToByte4(); break;
-    case 3: packet.bufToUByte8(); break;
-    case 4: packet.bufToStr(small, sizeof(small)); break;
-    case 5: packet.bufToDouble(); break;
-    case 6: packet.bufToData(out, data[i] % 64); break;
-    case 7: packet.resetValid(); break;
-    case 8: packet.setReadIndex(data[i]); break;
+    case 0:
+      packet.bufToByte();
+      break;
+    case 1:
+      packet.bufToUByte2();
+      break;
+    case 2:
+      packet.bufToByte4();
+      break;
+    case 3:
+      packet.bufToUByte8();
+      break;
+    case 4:
+      packet.bufToStr(small, sizeof(small));
+      break;
+    case 5:
+      packet.bufToDouble();
+      break;
+    case 6:
+      packet.bufToData(out, data[i] % 64);
+      break;
+    case 7:
+      packet.resetValid();
+      break;
+    case 8:
+      packet.setReadIndex(data[i]);
+      break;
     }
   }
 }
@@ -130,8 +148,8 @@ void fuzzUdp(Loopback &net, const uint8_t *data, size_t size)
   receiver->setSocket(&net.udpSocket);
   receiver->setProcessPacketCB(&consumer.udp);
   sockaddr_in to = *net.udpSocket.getSockAddrIn();
-  ::sendto(net.udpPeer, data, size > 60000 ? 60000 : size, 0,
-           reinterpret_cast<sockaddr *>(&to), sizeof(to));
+  ::sendto(net.udpPeer, data, size > 60000 ? 60000 : size, 0, reinterpret_cast<sockaddr *>(&to),
+           sizeof(to));
   receiver->receivePacket();
 }
 } // namespace
@@ -143,9 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return 0;
   switch (data[0] % 3)
   {
-  case 0: fuzzReaders(data + 1, size - 1); break;
-  case 1: fuzzTcp(net, data + 1, size - 1); break;
-  case 2: fuzzUdp(net, data + 1, size - 1); break;
+  case 0:
+    fuzzReaders(data + 1, size - 1);
+    break;
+  case 1:
+    fuzzTcp(net, data + 1, size - 1);
+    break;
+  case 2:
+    fuzzUdp(net, data + 1, size - 1);
+    break;
   }
   return 0;
 }

@@ -45,7 +45,8 @@ double polynomial(const SceneCamera &cam, double rho)
 }
 } // namespace
 
-std::vector<SceneLight> CeilingLightScene::grid(int rows, int cols, double spacing, double cx, double cy, double z)
+std::vector<SceneLight> CeilingLightScene::grid(int rows, int cols, double spacing, double cx,
+                                                double cy, double z)
 {
   std::vector<SceneLight> out;
   for (int r = 0; r < rows; ++r)
@@ -60,7 +61,8 @@ std::vector<SceneLight> CeilingLightScene::grid(int rows, int cols, double spaci
   return out;
 }
 
-std::vector<ScenePose> CeilingLightScene::straightPath(double x0, double y0, double x1, double y1, int n)
+std::vector<ScenePose> CeilingLightScene::straightPath(double x0, double y0, double x1, double y1,
+                                                       int n)
 {
   std::vector<ScenePose> out;
   const double th = std::atan2(y1 - y0, x1 - x0) * 180 / PI;
@@ -72,7 +74,8 @@ std::vector<ScenePose> CeilingLightScene::straightPath(double x0, double y0, dou
   return out;
 }
 
-bool CeilingLightScene::project(const ScenePose &pose, const SceneLight &light, ProjectedLight *out) const
+bool CeilingLightScene::project(const ScenePose &pose, const SceneLight &light,
+                                ProjectedLight *out) const
 {
   // The camera in the map, and the light seen from it.
   const V3 offset = rotZ({double(camera.offsetX), double(camera.offsetY), 0}, pose.th);
@@ -161,9 +164,11 @@ std::vector<ProjectedLight> CeilingLightScene::visibleLights(const ScenePose &po
   return out;
 }
 
-std::vector<unsigned char> CeilingLightScene::renderRgb(const ScenePose &pose, std::vector<ProjectedLight> *drawn) const
+std::vector<unsigned char> CeilingLightScene::renderRgb(const ScenePose &pose,
+                                                        std::vector<ProjectedLight> *drawn) const
 {
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3, static_cast<unsigned char>(background));
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3,
+                                 static_cast<unsigned char>(background));
   const std::vector<ProjectedLight> seen = visibleLights(pose);
   for (const ProjectedLight &p : seen)
     for (int r = p.drawRow - halfHeight; r <= p.drawRow + halfHeight; ++r)
@@ -177,8 +182,8 @@ std::vector<unsigned char> CeilingLightScene::renderRgb(const ScenePose &pose, s
   return rgb;
 }
 
-std::string CeilingLightScene::encodeJpeg(const unsigned char *rgb, int width, int height, int components,
-                                          int quality)
+std::string CeilingLightScene::encodeJpeg(const unsigned char *rgb, int width, int height,
+                                          int components, int quality)
 {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
@@ -196,7 +201,8 @@ std::string CeilingLightScene::encodeJpeg(const unsigned char *rgb, int width, i
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height)
   {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * components);
+    JSAMPROW row =
+        const_cast<JSAMPROW>(rgb + static_cast<size_t>(info.next_scanline) * width * components);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -206,13 +212,15 @@ std::string CeilingLightScene::encodeJpeg(const unsigned char *rgb, int width, i
   return bytes;
 }
 
-std::string CeilingLightScene::renderJpeg(const ScenePose &pose, std::vector<ProjectedLight> *drawn, int quality) const
+std::string CeilingLightScene::renderJpeg(const ScenePose &pose, std::vector<ProjectedLight> *drawn,
+                                          int quality) const
 {
   const std::vector<unsigned char> rgb = renderRgb(pose, drawn);
   return encodeJpeg(rgb.data(), width, height, 3, quality);
 }
 
-std::string CeilingLightScene::writeCorrectedScan(const std::string &dir, const std::vector<ScenePose> &path,
+std::string CeilingLightScene::writeCorrectedScan(const std::string &dir,
+                                                  const std::vector<ScenePose> &path,
                                                   const std::string &snapshotDir) const
 {
   namespace fs = std::filesystem;
@@ -231,7 +239,8 @@ std::string CeilingLightScene::writeCorrectedScan(const std::string &dir, const 
     const ScenePose &pose = path[i];
     std::vector<ProjectedLight> drawn;
     const std::string jpeg = renderJpeg(pose, &drawn);
-    snprintf(buffer, sizeof(buffer), "snapshot_%lld.%03d.jpg", 1000LL + static_cast<long long>(i), 0);
+    snprintf(buffer, sizeof(buffer), "snapshot_%lld.%03d.jpg", 1000LL + static_cast<long long>(i),
+             0);
     const std::string name = buffer;
     std::ofstream snap(fs::path(dir) / snapshotDir / name, std::ios::binary);
     snap.write(jpeg.data(), static_cast<std::streamsize>(jpeg.size()));

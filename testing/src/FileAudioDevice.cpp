@@ -32,7 +32,8 @@ FileAudioDevice::FileAudioDevice(const std::string &folder, bool isKeepingHome)
   rc << "pcm.!default {\n  type plug\n  slave {\n    pcm \"fwfile\"\n    format S16_LE\n"
         "    channels 1\n  }\n}\n"
         "pcm.fwfile {\n  type file\n  slave.pcm \"null\"\n  file \""
-     << myFolder << "/played.raw\"\n  infile \"" << myFolder << "/tone.raw\"\n  format \"raw\"\n}\n";
+     << myFolder << "/played.raw\"\n  infile \"" << myFolder
+     << "/tone.raw\"\n  format \"raw\"\n}\n";
   rc.close();
   if (!isKeepingHome)
     setenv("HOME", myFolder.c_str(), 1);

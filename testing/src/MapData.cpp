@@ -50,61 +50,64 @@ const char *const TRAILING_LINES = "_MapInfo: GoalType \"OldGoal\" \"Retired\"\n
 
 // The client's own form: every kind it reads, as it writes them.
 const char *const CLIENT_INFO_LINES =
-  "CairnInfo: Params \"Goal0\" 250\n"
-  "CairnInfo: PolyPoints \"Zone1\" 3 0 0 1000 0 1000 1000\n"
-  "CustomInfo: ReadOnlyDataLines=false\n"
-  "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
-  "MacroInfo: MacroTemplateDesc \"Name=Shout\" \"Desc=Says loudly\" \"Class=Audio\"\n"
-  "MacroInfo: ArgDesc \"Name={PARAMS}\" \"Parent=Shout\" \"Type=list\" "
-  "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label={PARAMS}\"\n"
-  "MacroInfo: ArgDesc \"Name=ParameterCount\" \"Parent=Shout\" \"Type=int\" "
-  "\"Priority=Important\" \"Desc=Number of parameters required for the macro template.\" "
-  "\"ParentParam={PARAMS}\" \"Value=1\" \"Min=1\" \"Max=9\" "
-  "\"Display=SpinBox\" \"Label=ParameterCount\"\n"
-  "MacroInfo: ArgDesc \"Name=Parameter $1\" \"Parent=Shout\" \"Type=list\" "
-  "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam={PARAMS}\" \"Label=Parameter $1\"\n"
-  "MacroInfo: ArgDesc \"Name=Type\" \"Parent=Shout\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Type of data to be substituted for $1\" \"ParentParam={PARAMS}|Parameter $1\" \"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" "
-  "\"Label=Type\"\n"
-  "MacroInfo: ArgDesc \"Name=Description\" \"Parent=Shout\" \"Type=string\" "
-  "\"Priority=Important\" \"Desc=Description of the data at $1\" \"ParentParam={PARAMS}|Parameter $1\" \"Value=\" \"Label=Description\"\n"
-  "MapInfo: GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" "
-  "\"Color2=0x008080\"\n"
-  "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\" \"Color2=0x008080\"\n"
-  "MapInfo: ArgDesc \"Name=Speed\" \"Parent=Goal\" \"Type=int\" \"Priority=Normal\" "
-  "\"Desc=Top speed\" \"Value=300\" \"Label=Speed\"\n"
-  "MapInfo: PolyPointsType \"Name=Zone\" \"Label=Zone\"\n"
-  "MetaInfo: Scan \"File=run 1.2d\" \"LastModified=\" \"Size=0\" \"Processed=\" "
-  "\"Duration=0\" \"Mode=\"\n"
-  "MetaInfo: Rotation \"Value=-90.0\"\n"
-  "MetaInfo: Feature \"Name=changeprocessing\"\n"
-  "MetaInfo: Feature \"Name=templates\"\n"
-  "RouteInfo: EveryBefore \"_everyBefore\"\n"
-  "RouteInfo: Task \"say\" \"before\"\n"
-  "RouteInfo: EveryAfter \"_everyAfter\"\n"
-  "RouteInfo: Macro \"Greet\"\n"
-  "RouteInfo: Task \"say\" \"hi\"\n"
-  "RouteInfo: MacroTemplate \"Shout\"\n"
-  "RouteInfo: Task \"say\" \"$1\" 9\n"
-  "RouteInfo: Route \"Round trip\"\n"
-  "RouteInfo: GoalTask \"goto\" \"Goal0\"\n"
-  "RouteInfo: _goto \"Goal0\"\n"
-  "RouteInfo: MacroTask \"Greet\"\n"
-  "RouteInfo: MacroTask \"Shout\" \"loud\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
-  "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
-  "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=What\" \"Value=hello\" \"Label=text\"\n"
-  "TaskInfo: ArgDesc \"Name=volume\" \"Parent=say\" \"Type=int\" \"Priority=Normal\" "
-  "\"Desc=\" \"Value=5\" \"Min=0\" \"Max=10\" \"Label=volume\"\n";
+    "CairnInfo: Params \"Goal0\" 250\n"
+    "CairnInfo: PolyPoints \"Zone1\" 3 0 0 1000 0 1000 1000\n"
+    "CustomInfo: ReadOnlyDataLines=false\n"
+    "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
+    "MacroInfo: MacroTemplateDesc \"Name=Shout\" \"Desc=Says loudly\" \"Class=Audio\"\n"
+    "MacroInfo: ArgDesc \"Name={PARAMS}\" \"Parent=Shout\" \"Type=list\" "
+    "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label={PARAMS}\"\n"
+    "MacroInfo: ArgDesc \"Name=ParameterCount\" \"Parent=Shout\" \"Type=int\" "
+    "\"Priority=Important\" \"Desc=Number of parameters required for the macro template.\" "
+    "\"ParentParam={PARAMS}\" \"Value=1\" \"Min=1\" \"Max=9\" "
+    "\"Display=SpinBox\" \"Label=ParameterCount\"\n"
+    "MacroInfo: ArgDesc \"Name=Parameter $1\" \"Parent=Shout\" \"Type=list\" "
+    "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam={PARAMS}\" "
+    "\"Label=Parameter $1\"\n"
+    "MacroInfo: ArgDesc \"Name=Type\" \"Parent=Shout\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Type of data to be substituted for $1\" \"ParentParam={PARAMS}|Parameter $1\" "
+    "\"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" "
+    "\"Label=Type\"\n"
+    "MacroInfo: ArgDesc \"Name=Description\" \"Parent=Shout\" \"Type=string\" "
+    "\"Priority=Important\" \"Desc=Description of the data at $1\" "
+    "\"ParentParam={PARAMS}|Parameter $1\" \"Value=\" \"Label=Description\"\n"
+    "MapInfo: GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" "
+    "\"Color2=0x008080\"\n"
+    "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
+    "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\" \"Color2=0x008080\"\n"
+    "MapInfo: ArgDesc \"Name=Speed\" \"Parent=Goal\" \"Type=int\" \"Priority=Normal\" "
+    "\"Desc=Top speed\" \"Value=300\" \"Label=Speed\"\n"
+    "MapInfo: PolyPointsType \"Name=Zone\" \"Label=Zone\"\n"
+    "MetaInfo: Scan \"File=run 1.2d\" \"LastModified=\" \"Size=0\" \"Processed=\" "
+    "\"Duration=0\" \"Mode=\"\n"
+    "MetaInfo: Rotation \"Value=-90.0\"\n"
+    "MetaInfo: Feature \"Name=changeprocessing\"\n"
+    "MetaInfo: Feature \"Name=templates\"\n"
+    "RouteInfo: EveryBefore \"_everyBefore\"\n"
+    "RouteInfo: Task \"say\" \"before\"\n"
+    "RouteInfo: EveryAfter \"_everyAfter\"\n"
+    "RouteInfo: Macro \"Greet\"\n"
+    "RouteInfo: Task \"say\" \"hi\"\n"
+    "RouteInfo: MacroTemplate \"Shout\"\n"
+    "RouteInfo: Task \"say\" \"$1\" 9\n"
+    "RouteInfo: Route \"Round trip\"\n"
+    "RouteInfo: GoalTask \"goto\" \"Goal0\"\n"
+    "RouteInfo: _goto \"Goal0\"\n"
+    "RouteInfo: MacroTask \"Greet\"\n"
+    "RouteInfo: MacroTask \"Shout\" \"loud\"\n"
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
+    "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
+    "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=What\" \"Value=hello\" \"Label=text\"\n"
+    "TaskInfo: ArgDesc \"Name=volume\" \"Parent=say\" \"Type=int\" \"Priority=Normal\" "
+    "\"Desc=\" \"Value=5\" \"Min=0\" \"Max=10\" \"Label=volume\"\n";
 const char *const CLIENT_TRAILING_LINES =
-  "_MapInfo: GoalType \"Name=OldGoal\" \"Label=OldGoal\"\n"
-  "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
-  "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
-  "UnknownKeyword: kept as it was\n";
+    "_MapInfo: GoalType \"Name=OldGoal\" \"Label=OldGoal\"\n"
+    "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
+    "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
+    "UnknownKeyword: kept as it was\n";
 
 /// One object line and the object it stands for, to order the lines as the
 /// writer orders its objects.
@@ -181,8 +184,7 @@ std::string generateMap(const MapRecipe &recipe)
                         : std::array<int, 4>{x, y, x + rnd(41) - 20, y + length};
       }
       else
-        s = {rnd(180001) - 90000, rnd(120001) - 60000, rnd(180001) - 90000,
-             rnd(120001) - 60000};
+        s = {rnd(180001) - 90000, rnd(120001) - 60000, rnd(180001) - 90000, rnd(120001) - 60000};
       d.lines.push_back(s);
       d.lminX = std::min({d.lminX, s[0], s[2]});
       d.lmaxX = std::max({d.lmaxX, s[0], s[2]});
@@ -302,25 +304,25 @@ std::string generateMap(const MapRecipe &recipe)
     const int x = rnd(180001) - 90000, y = rnd(120001) - 60000;
     const int height = rnd(2000);
     const int width = rnd(2000);
-    snprintf(buf, sizeof(buf),
-             "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"F%d\" %d %d %d %d\n", i, x, y,
-             x + 500 + width, y + 500 + height);
+    snprintf(buf, sizeof(buf), "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"F%d\" %d %d %d %d\n",
+             i, x, y, x + 500 + width, y + 500 + height);
     out += buf;
   }
   if (recipe.infoAndObjects && recipe.clientForm)
   {
     const char *const fixed[] = {"Cairn: Charger 300 200 0.000000 \"\" ID=7 \"C1\"\n",
                                  "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone1\" 0 0 1000 1000\n"};
-    objectLines.push_back({std::unique_ptr<KxMapObject>(new KxMapObject(
-                             "Charger", KxPose(300, 200, 0), "", "ID=7", "C1", false, KxPose(),
-                             KxPose())),
-                           fixed[0]});
-    objectLines.push_back({std::unique_ptr<KxMapObject>(new KxMapObject(
-                             "Zone", KxPose(0, 0, 0), "", "ICON", "Zone1", true, KxPose(0, 0, 0),
-                             KxPose(1000, 1000, 0))),
+    objectLines.push_back(
+        {std::unique_ptr<KxMapObject>(new KxMapObject("Charger", KxPose(300, 200, 0), "", "ID=7",
+                                                      "C1", false, KxPose(), KxPose())),
+         fixed[0]});
+    objectLines.push_back({std::unique_ptr<KxMapObject>(
+                               new KxMapObject("Zone", KxPose(0, 0, 0), "", "ICON", "Zone1", true,
+                                               KxPose(0, 0, 0), KxPose(1000, 1000, 0))),
                            fixed[1]});
     std::stable_sort(objectLines.begin(), objectLines.end(),
-                     [](const ObjectLine &a, const ObjectLine &b) { return *a.object < *b.object; });
+                     [](const ObjectLine &a, const ObjectLine &b)
+                     { return *a.object < *b.object; });
     for (const ObjectLine &line : objectLines)
       out += line.text;
   }

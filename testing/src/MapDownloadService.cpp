@@ -86,12 +86,14 @@ MapDownloadService::MapDownloadService(RobotServer &server, const std::vector<st
 {
   using Req = RobotServer::Request;
   server.addData("getMapName", "map name");
-  server.onRequest("getMapName", [this](const Req &r, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    ++myRequests[r.name];
-    reply = textBody(myMapName);
-    return true;
-  });
+  server.onRequest("getMapName",
+                   [this](const Req &r, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     ++myRequests[r.name];
+                     reply = textBody(myMapName);
+                     return true;
+                   });
   server.addData("mapUpdated", "map changed");
   server.onRequest("mapUpdated", [](const Req &, Bytes &) { return false; });
   if (isCentralPush)
@@ -102,21 +104,23 @@ MapDownloadService::MapDownloadService(RobotServer &server, const std::vector<st
   for (const std::string &form : forms)
   {
     server.addData(form, "map download");
-    server.onRequest(form, [this](const Req &r, Bytes &) {
-      {
-        std::lock_guard<std::mutex> l(myMutex);
-        ++myRequests[r.name];
-        if (r.name == "getMapWithMaxCategory")
-          myExtendedBodies.push_back(r.body);
-        if (myIsHeld)
-        {
-          myPending.push_back(Pending{r.connection, r.name});
-          return false;
-        }
-      }
-      send(r.connection, r.name);
-      return false;
-    });
+    server.onRequest(form,
+                     [this](const Req &r, Bytes &)
+                     {
+                       {
+                         std::lock_guard<std::mutex> l(myMutex);
+                         ++myRequests[r.name];
+                         if (r.name == "getMapWithMaxCategory")
+                           myExtendedBodies.push_back(r.body);
+                         if (myIsHeld)
+                         {
+                           myPending.push_back(Pending{r.connection, r.name});
+                           return false;
+                         }
+                       }
+                       send(r.connection, r.name);
+                       return false;
+                     });
   }
 }
 

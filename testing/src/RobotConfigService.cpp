@@ -8,7 +8,10 @@ namespace fwtest
 {
 namespace
 {
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c)
+{
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 ConfigParam *findIn(std::vector<ConfigParam> &params, const std::string &list,
                     const std::string &name, const std::string &parent)
@@ -41,13 +44,26 @@ void writeHeadAndValue(BodyWriter &w, const ConfigParam &p)
   w.u8(static_cast<uint8_t>(p.type == '8' || p.type == '.' ? p.type : lower(p.type)));
   switch (p.type)
   {
-  case 'I': w.i32(p.i).i32(p.imin).i32(p.imax); break;
-  case '8': w.i64(p.l).i64(p.lmin).i64(p.lmax); break;
-  case 'D': w.str(p.d).str(p.dmin).str(p.dmax).i32(p.precision); break;
-  case 'S': w.str(p.s); break;
-  case 'B': w.u8(p.b ? 1 : 0); break;
-  case 'L': w.i32(static_cast<int32_t>(p.children.size())); break;
-  default: break;
+  case 'I':
+    w.i32(p.i).i32(p.imin).i32(p.imax);
+    break;
+  case '8':
+    w.i64(p.l).i64(p.lmin).i64(p.lmax);
+    break;
+  case 'D':
+    w.str(p.d).str(p.dmin).str(p.dmax).i32(p.precision);
+    break;
+  case 'S':
+    w.str(p.s);
+    break;
+  case 'B':
+    w.u8(p.b ? 1 : 0);
+    break;
+  case 'L':
+    w.i32(static_cast<int32_t>(p.children.size()));
+    break;
+  default:
+    break;
   }
 }
 } // namespace
@@ -164,13 +180,14 @@ std::vector<Bytes> RobotConfigService::encodeByParams(const std::vector<ConfigSe
 {
   std::vector<Bytes> bodies;
   std::function<void(const ConfigParam &, const std::string &, const std::string &, int)> add =
-      [&](const ConfigParam &p, const std::string &section, const std::string &list, int depth) {
-        BodyWriter w;
-        writeByParam(w, p, section, list, depth, version);
-        bodies.push_back(w);
-        for (const ConfigParam &c : p.children)
-          add(c, section, p.name, depth + 1);
-      };
+      [&](const ConfigParam &p, const std::string &section, const std::string &list, int depth)
+  {
+    BodyWriter w;
+    writeByParam(w, p, section, list, depth, version);
+    bodies.push_back(w);
+    for (const ConfigParam &c : p.children)
+      add(c, section, p.name, depth + 1);
+  };
   for (const ConfigSection &s : sections)
   {
     BodyWriter w;
@@ -186,15 +203,28 @@ std::vector<Bytes> RobotConfigService::encodeByParams(const std::vector<ConfigSe
 
 namespace
 {
-const char *const ALL_NAMES[] = {
-    "getConfig", "getConfigBySections", "getConfigBySectionsV2", "getConfigBySectionsV3",
-    "getConfigBySectionsV4", "getConfigBySectionsV5", "getConfigBySectionsV6", "getConfigByParams",
-    "getConfigByParamsV7", "getConfigDefaultsByParams", "getConfigDefaultsByParamsV7",
-    "getConfigSectionFlags", "getLastEditablePriority", "setConfig", "setConfigBySections",
-    "setConfigBySectionsV2", "setConfigByParamsV2", "configUpdated", "configDefaultsUpdated"};
-const char *const DEFAULT_NAMES[] = {"getConfigBySectionsV6", "getConfigByParamsV7",
+const char *const ALL_NAMES[] = {"getConfig",
+                                 "getConfigBySections",
+                                 "getConfigBySectionsV2",
+                                 "getConfigBySectionsV3",
+                                 "getConfigBySectionsV4",
+                                 "getConfigBySectionsV5",
+                                 "getConfigBySectionsV6",
+                                 "getConfigByParams",
+                                 "getConfigByParamsV7",
+                                 "getConfigDefaultsByParams",
+                                 "getConfigDefaultsByParamsV7",
+                                 "getConfigSectionFlags",
+                                 "getLastEditablePriority",
+                                 "setConfig",
+                                 "setConfigBySections",
+                                 "setConfigBySectionsV2",
+                                 "setConfigByParamsV2",
+                                 "configUpdated",
+                                 "configDefaultsUpdated"};
+const char *const DEFAULT_NAMES[] = {"getConfigBySectionsV6",       "getConfigByParamsV7",
                                      "getConfigDefaultsByParamsV7", "getConfigSectionFlags",
-                                     "getLastEditablePriority", "setConfigByParamsV2"};
+                                     "getLastEditablePriority",     "setConfigByParamsV2"};
 
 /// The last list named list at depth (a section's parameters are at 1).
 ConfigParam *findList(std::vector<ConfigParam> &params, const std::string &list, int depth,
@@ -219,12 +249,23 @@ void setFromText(ConfigParam &p, const std::string &text)
 {
   switch (p.type)
   {
-  case 'I': p.i = static_cast<int32_t>(std::stol(text)); break;
-  case '8': p.l = std::stoll(text); break;
-  case 'D': p.d = text; break;
-  case 'S': p.s = text; break;
-  case 'B': p.b = text == "true"; break;
-  default: break;
+  case 'I':
+    p.i = static_cast<int32_t>(std::stol(text));
+    break;
+  case '8':
+    p.l = std::stoll(text);
+    break;
+  case 'D':
+    p.d = text;
+    break;
+  case 'S':
+    p.s = text;
+    break;
+  case 'B':
+    p.b = text == "true";
+    break;
+  default:
+    break;
   }
 }
 
@@ -257,8 +298,7 @@ const std::vector<std::string> &RobotConfigService::allNames()
 
 const std::vector<std::string> &RobotConfigService::defaultNames()
 {
-  static const std::vector<std::string> names(std::begin(DEFAULT_NAMES),
-                                              std::end(DEFAULT_NAMES));
+  static const std::vector<std::string> names(std::begin(DEFAULT_NAMES), std::end(DEFAULT_NAMES));
   return names;
 }
 
@@ -287,26 +327,28 @@ void RobotConfigService::registerNames(const std::vector<std::string> &offered)
                                            "getConfigBySectionsV3", "getConfigBySectionsV4",
                                            "getConfigBySectionsV5", "getConfigBySectionsV6"};
   for (int version = 1; version <= 6; version++)
-    myServer.onRequest(bySections[version - 1], [this, version](const Req &r, Bytes &reply) {
-      return serveBySections(r, reply, version);
-    });
-  myServer.onRequest("getConfig", [this](const Req &, Bytes &reply) {
-    // One packet: each section announced by its comment, then its parameters.
-    std::lock_guard<std::mutex> l(myMutex);
-    BodyWriter w;
-    for (const ConfigSection &s : myConfig)
-    {
-      w.u8('S').str(s.name).str(s.comment);
-      for (const ConfigParam &p : s.params)
-      {
-        w.u8('P');
-        writeVersioned(w, p, 0);
-      }
-    }
-    reply = w;
-    return true;
-  });
-  auto byParams = [this](const Req &r, Bytes &reply, bool defaults, int version) {
+    myServer.onRequest(bySections[version - 1], [this, version](const Req &r, Bytes &reply)
+                       { return serveBySections(r, reply, version); });
+  myServer.onRequest("getConfig",
+                     [this](const Req &, Bytes &reply)
+                     {
+                       // One packet: each section announced by its comment, then its parameters.
+                       std::lock_guard<std::mutex> l(myMutex);
+                       BodyWriter w;
+                       for (const ConfigSection &s : myConfig)
+                       {
+                         w.u8('S').str(s.name).str(s.comment);
+                         for (const ConfigParam &p : s.params)
+                         {
+                           w.u8('P');
+                           writeVersioned(w, p, 0);
+                         }
+                       }
+                       reply = w;
+                       return true;
+                     });
+  auto byParams = [this](const Req &r, Bytes &reply, bool defaults, int version)
+  {
     std::lock_guard<std::mutex> l(myMutex);
     std::vector<ConfigSection> sections = defaults ? myDefaults : myConfig;
     // A section's name asks for that section's defaults alone.
@@ -325,50 +367,46 @@ void RobotConfigService::registerNames(const std::vector<std::string> &offered)
     reply.clear();
     return true;
   };
-  myServer.onRequest("getConfigByParamsV7", [byParams](const Req &r, Bytes &reply) {
-    return byParams(r, reply, false, 7);
-  });
-  myServer.onRequest("getConfigByParams", [byParams](const Req &r, Bytes &reply) {
-    return byParams(r, reply, false, 6);
-  });
-  myServer.onRequest("getConfigDefaultsByParamsV7", [byParams](const Req &r, Bytes &reply) {
-    return byParams(r, reply, true, 7);
-  });
-  myServer.onRequest("getConfigDefaultsByParams", [byParams](const Req &r, Bytes &reply) {
-    return byParams(r, reply, true, 6);
-  });
-  myServer.onRequest("getConfigSectionFlags", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    BodyWriter w;
-    w.i32(static_cast<int32_t>(myConfig.size()));
-    for (const ConfigSection &s : myConfig)
-      w.str(s.name).str(s.flags);
-    reply = w;
-    return true;
-  });
-  myServer.onRequest("getLastEditablePriority", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = BodyWriter().u8(static_cast<uint8_t>(myLastEditable));
-    return true;
-  });
+  myServer.onRequest("getConfigByParamsV7", [byParams](const Req &r, Bytes &reply)
+                     { return byParams(r, reply, false, 7); });
+  myServer.onRequest("getConfigByParams", [byParams](const Req &r, Bytes &reply)
+                     { return byParams(r, reply, false, 6); });
+  myServer.onRequest("getConfigDefaultsByParamsV7", [byParams](const Req &r, Bytes &reply)
+                     { return byParams(r, reply, true, 7); });
+  myServer.onRequest("getConfigDefaultsByParams", [byParams](const Req &r, Bytes &reply)
+                     { return byParams(r, reply, true, 6); });
+  myServer.onRequest("getConfigSectionFlags",
+                     [this](const Req &, Bytes &reply)
+                     {
+                       std::lock_guard<std::mutex> l(myMutex);
+                       BodyWriter w;
+                       w.i32(static_cast<int32_t>(myConfig.size()));
+                       for (const ConfigSection &s : myConfig)
+                         w.str(s.name).str(s.flags);
+                       reply = w;
+                       return true;
+                     });
+  myServer.onRequest("getLastEditablePriority",
+                     [this](const Req &, Bytes &reply)
+                     {
+                       std::lock_guard<std::mutex> l(myMutex);
+                       reply = BodyWriter().u8(static_cast<uint8_t>(myLastEditable));
+                       return true;
+                     });
   myServer.onRequest("setConfigByParamsV2",
                      [this](const Req &r, Bytes &reply) { return save(r, reply); });
-  myServer.onRequest("setConfigBySectionsV2", [this](const Req &r, Bytes &reply) {
-    return saveAsText(r, reply, true, true);
-  });
-  myServer.onRequest("setConfigBySections", [this](const Req &r, Bytes &reply) {
-    return saveAsText(r, reply, true, false);
-  });
-  myServer.onRequest("setConfig", [this](const Req &r, Bytes &reply) {
-    return saveAsText(r, reply, false, false);
-  });
+  myServer.onRequest("setConfigBySectionsV2", [this](const Req &r, Bytes &reply)
+                     { return saveAsText(r, reply, true, true); });
+  myServer.onRequest("setConfigBySections", [this](const Req &r, Bytes &reply)
+                     { return saveAsText(r, reply, true, false); });
+  myServer.onRequest("setConfig", [this](const Req &r, Bytes &reply)
+                     { return saveAsText(r, reply, false, false); });
   // Announcements carry nothing; asking for them only subscribes.
   for (const char *name : {"configUpdated", "configDefaultsUpdated"})
     myServer.onRequest(name, [](const Req &, Bytes &) { return false; });
 }
 
-bool RobotConfigService::serveBySections(const RobotServer::Request &r, Bytes &reply,
-                                         int version)
+bool RobotConfigService::serveBySections(const RobotServer::Request &r, Bytes &reply, int version)
 {
   std::lock_guard<std::mutex> l(myMutex);
   for (const ConfigSection &s : myConfig)
@@ -582,13 +620,33 @@ bool RobotConfigService::save(const RobotServer::Request &r, Bytes &reply)
       p.type = static_cast<char>(std::toupper(letter));
       switch (p.type)
       {
-      case 'I': p.i = in.i32(); p.imin = in.i32(); p.imax = in.i32(); break;
-      case '8': p.l = in.i64(); p.lmin = in.i64(); p.lmax = in.i64(); break;
-      case 'D': p.d = in.str(); p.dmin = in.str(); p.dmax = in.str(); p.precision = in.i32(); break;
-      case 'S': p.s = in.str(); break;
-      case 'B': p.b = in.u8() != 0; break;
-      case 'L': in.i32(); break;
-      default: break;
+      case 'I':
+        p.i = in.i32();
+        p.imin = in.i32();
+        p.imax = in.i32();
+        break;
+      case '8':
+        p.l = in.i64();
+        p.lmin = in.i64();
+        p.lmax = in.i64();
+        break;
+      case 'D':
+        p.d = in.str();
+        p.dmin = in.str();
+        p.dmax = in.str();
+        p.precision = in.i32();
+        break;
+      case 'S':
+        p.s = in.str();
+        break;
+      case 'B':
+        p.b = in.u8() != 0;
+        break;
+      case 'L':
+        in.i32();
+        break;
+      default:
+        break;
       }
       if (hasHint)
         p.hint = in.str();

@@ -35,8 +35,10 @@ RobotDigitalIOService::RobotDigitalIOService(RobotServer &server, std::vector<Po
   using Req = RobotServer::Request;
   for (const std::string &name : allNames())
     server.addData(name, "digital I/O");
-  auto serve = [this](bool isInputs, bool isNames) {
-    return [this, isInputs, isNames](const Req &, Bytes &reply) {
+  auto serve = [this](bool isInputs, bool isNames)
+  {
+    return [this, isInputs, isNames](const Req &, Bytes &reply)
+    {
       std::lock_guard<std::mutex> l(myMutex);
       const std::vector<Port> &ports = isInputs ? myInputs : myOutputs;
       reply = isNames ? encodeNames(ports) : encodeStates(ports);
@@ -50,7 +52,8 @@ RobotDigitalIOService::RobotDigitalIOService(RobotServer &server, std::vector<Po
   server.onRequest("IORestart", [](const Req &, Bytes &) { return false; });
   for (bool isOn : {true, false})
     server.onRequest(isOn ? "digitalOutputOn" : "digitalOutputOff",
-                     [this, isOn](const Req &r, Bytes &) {
+                     [this, isOn](const Req &r, Bytes &)
+                     {
                        BodyReader in(r.body);
                        const std::string name = in.str();
                        Bytes states;

@@ -48,9 +48,15 @@ std::vector<Entry> listDir(const std::string &path, bool *ok)
 
 std::vector<std::string> RobotFileService::allNames()
 {
-  return {"getDirListing", "getDirListingMultiplePackets", "deleteFile",
-          "getFile",       "getFileWithTimestamp",         "putFile",
-          "putFileInterleaved", "putFileWithTimestamp", "getDefaultUploadDownloadDir"};
+  return {"getDirListing",
+          "getDirListingMultiplePackets",
+          "deleteFile",
+          "getFile",
+          "getFileWithTimestamp",
+          "putFile",
+          "putFileInterleaved",
+          "putFileWithTimestamp",
+          "getDefaultUploadDownloadDir"};
 }
 
 RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
@@ -58,11 +64,11 @@ RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
     : myServer(server), myRoot(root)
 {
   std::vector<std::string> offered = names.empty() ? allNames() : names;
-  auto offers = [&](const char *n) {
-    return std::find(offered.begin(), offered.end(), n) != offered.end();
-  };
+  auto offers = [&](const char *n)
+  { return std::find(offered.begin(), offered.end(), n) != offered.end(); };
   using Req = RobotServer::Request;
-  auto offer = [&](const char *name, const char *description, RobotServer::Handler handler) {
+  auto offer = [&](const char *name, const char *description, RobotServer::Handler handler)
+  {
     if (!offers(name))
       return;
     server.addData(name, description);
@@ -75,7 +81,8 @@ RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
   offer("deleteFile", "deletes a file",
         [this](const Req &r, Bytes &reply) { return deleteFile(r, reply); });
   offer("getDefaultUploadDownloadDir", "the default upload/download directory",
-        [this](const Req &, Bytes &reply) {
+        [this](const Req &, Bytes &reply)
+        {
           std::lock_guard<std::mutex> l(myMutex);
           if (mySilent)
             return false;
@@ -93,9 +100,9 @@ RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
   for (PutName p : {PutName{"putFile", false, false}, PutName{"putFileInterleaved", false, true},
                     PutName{"putFileWithTimestamp", true, false},
                     PutName{"putFileWithTimestampInterleaved", true, true}})
-    offer(p.name, "puts a file", [this, p](const Req &r, Bytes &reply) {
-      return putFile(r, reply, p.time, p.interleaved);
-    });
+    offer(p.name, "puts a file",
+          [this, p](const Req &r, Bytes &reply)
+          { return putFile(r, reply, p.time, p.interleaved); });
 }
 
 void RobotFileService::setSilent(bool silent)
@@ -261,8 +268,8 @@ bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool
     w.u16(0).str(dir);
     for (bool dirs : {true, false})
     {
-      uint16_t n = static_cast<uint16_t>(
-          std::count_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.dir == dirs; }));
+      uint16_t n = static_cast<uint16_t>(std::count_if(
+          entries.begin(), entries.end(), [&](const Entry &e) { return e.dir == dirs; }));
       w.u16(n);
       for (const Entry &e : entries)
         if (e.dir == dirs)
@@ -277,8 +284,11 @@ bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool
     BodyWriter w;
     w.u16(0).str(dir).u16(static_cast<uint16_t>(n));
     for (size_t k = i; k < i + n; k++)
-      w.u8(entries[k].dir ? 1 : 2).str(entries[k].name).u32(entries[k].atime)
-          .u32(entries[k].mtime).u32(entries[k].size);
+      w.u8(entries[k].dir ? 1 : 2)
+          .str(entries[k].name)
+          .u32(entries[k].atime)
+          .u32(entries[k].mtime)
+          .u32(entries[k].size);
     myServer.sendFrame(r.connection, r.command, w);
   }
   if (endless > 0)
@@ -406,7 +416,8 @@ bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool
       rec = &*it;
       break;
     }
-  auto ack = [&]() {
+  auto ack = [&]()
+  {
     Bytes body = BodyWriter().u16(10).str(path);
     if (myHoldAcks)
       myPendingAcks.push_back({r.connection, r.command, body});

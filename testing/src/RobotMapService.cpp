@@ -34,16 +34,21 @@ RobotMapService::RobotMapService(RobotServer &server, KxMapInterface *map,
   server.addData("processMapChanges", "map changes");
   server.addData("mapChangesInProgress", "map changes running");
   server.addData("idleProcessingPending", "idle processing");
-  server.onRequest("processMapChanges", [this](const Req &r, Bytes &reply) { return handle(r, reply); });
-  server.onRequest("mapChangesInProgress", [](const Req &, Bytes &reply) {
-    reply = BodyWriter().u8(0);
-    return true;
-  });
-  server.onRequest("idleProcessingPending", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = BodyWriter().u8(myIdle ? 1 : 0);
-    return true;
-  });
+  server.onRequest("processMapChanges",
+                   [this](const Req &r, Bytes &reply) { return handle(r, reply); });
+  server.onRequest("mapChangesInProgress",
+                   [](const Req &, Bytes &reply)
+                   {
+                     reply = BodyWriter().u8(0);
+                     return true;
+                   });
+  server.onRequest("idleProcessingPending",
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = BodyWriter().u8(myIdle ? 1 : 0);
+                     return true;
+                   });
 }
 
 RobotMapService::~RobotMapService() {}
@@ -158,7 +163,9 @@ bool RobotMapService::decode(const Bytes &body, int *command)
     KxMapFileLineSet *set = nullptr;
     switch (type)
     {
-    case 1: set = myDetails->getChangedSummaryLines(change, scan.c_str()); break;
+    case 1:
+      set = myDetails->getChangedSummaryLines(change, scan.c_str());
+      break;
     case 2:
     {
       if (myStreamInfo < 0 || myStreamInfo >= static_cast<int>(myInfoNames.size()))
@@ -167,8 +174,12 @@ bool RobotMapService::decode(const Bytes &body, int *command)
                                            change);
       break;
     }
-    case 3: set = myDetails->getChangedSupplementLines(change); break;
-    default: set = myDetails->getChangedObjectLines(change); break;
+    case 3:
+      set = myDetails->getChangedSupplementLines(change);
+      break;
+    default:
+      set = myDetails->getChangedObjectLines(change);
+      break;
     }
     while (r.ok() && r.remaining() > 0)
     {

@@ -14,9 +14,8 @@ RobotPopupService::RobotPopupService(RobotServer &server, const std::vector<std:
     : myServer(server)
 {
   const std::vector<std::string> offered = names.empty() ? allNames() : names;
-  auto offers = [&](const char *n) {
-    return std::find(offered.begin(), offered.end(), n) != offered.end();
-  };
+  auto offers = [&](const char *n)
+  { return std::find(offered.begin(), offered.end(), n) != offered.end(); };
   using Req = RobotServer::Request;
   // Pushed only: asking for them subscribes, nothing is answered.
   for (const char *pushed : {"popupCreate", "popupClose", "MOTDUpdated"})
@@ -29,38 +28,44 @@ RobotPopupService::RobotPopupService(RobotServer &server, const std::vector<std:
   if (offers("popupClicked"))
   {
     server.addData("popupClicked", "a button of a popup was clicked");
-    server.onRequest("popupClicked", [this](const Req &r, Bytes &) {
-      std::lock_guard<std::mutex> l(myMutex);
-      myClicks.push_back(r.body);
-      return false;
-    });
+    server.onRequest("popupClicked",
+                     [this](const Req &r, Bytes &)
+                     {
+                       std::lock_guard<std::mutex> l(myMutex);
+                       myClicks.push_back(r.body);
+                       return false;
+                     });
   }
   if (offers("popupList"))
   {
     server.addData("popupList", "sends the open popups again");
-    server.onRequest("popupList", [this](const Req &r, Bytes &) {
-      std::vector<Bytes> open;
-      {
-        std::lock_guard<std::mutex> l(myMutex);
-        for (const auto &entry : myOpen)
-          open.push_back(encode(entry.second));
-      }
-      for (const Bytes &body : open)
-        myServer.push(r.connection, "popupCreate", body);
-      return false;
-    });
+    server.onRequest("popupList",
+                     [this](const Req &r, Bytes &)
+                     {
+                       std::vector<Bytes> open;
+                       {
+                         std::lock_guard<std::mutex> l(myMutex);
+                         for (const auto &entry : myOpen)
+                           open.push_back(encode(entry.second));
+                       }
+                       for (const Bytes &body : open)
+                         myServer.push(r.connection, "popupCreate", body);
+                       return false;
+                     });
   }
   if (offers("getMOTD"))
   {
     server.addData("getMOTD", "the message of the day");
-    server.onRequest("getMOTD", [this](const Req &, Bytes &reply) {
-      std::lock_guard<std::mutex> l(myMutex);
-      reply = BodyWriter()
-                  .str(myMessage)
-                  .u32(myLastUpdated)
-                  .u32(static_cast<uint32_t>(std::time(nullptr) + myClockOffset));
-      return true;
-    });
+    server.onRequest("getMOTD",
+                     [this](const Req &, Bytes &reply)
+                     {
+                       std::lock_guard<std::mutex> l(myMutex);
+                       reply = BodyWriter()
+                                   .str(myMessage)
+                                   .u32(myLastUpdated)
+                                   .u32(static_cast<uint32_t>(std::time(nullptr) + myClockOffset));
+                       return true;
+                     });
   }
 }
 

@@ -8,9 +8,8 @@ const char *const LOCAL_NAMES[] = {"queueQueryLocal", "queueUpdateLocal", "queue
                                    "queueShowDefaultPrioritiesLocal"};
 const char *const CENTRAL_NAMES[] = {"queueShowJobs", "queueUpdate", "queueIsActive",
                                      "queueShowDefaultPriorities"};
-const char *const COMMANDS[] = {"queueModify",        "queueCleanse",
-                                "queuePickup",        "queueDropoff",
-                                "queuePickupDropoff", "queueMultiGoalTwoArgPer",
+const char *const COMMANDS[] = {"queueModify",  "queueCleanse",       "queuePickup",
+                                "queueDropoff", "queuePickupDropoff", "queueMultiGoalTwoArgPer",
                                 "queueCancel"};
 } // namespace
 
@@ -33,74 +32,81 @@ RobotQueueService::RobotQueueService(RobotServer &server, Mode mode, bool hasAct
   for (const std::string &name : names(mode, hasActive))
     server.addData(name, "queue manager");
 
-  server.onRequest(jobListName(), [this](const Req &r, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    ++myJobListRequests;
-    std::vector<Bytes> packets = jobListLocked();
-    if (myIsHeld)
-    {
-      for (Bytes &packet : packets)
-        myHeld.emplace_back(r.connection, std::move(packet));
-      return false;
-    }
-    reply = packets.back();
-    packets.pop_back();
-    for (const Bytes &packet : packets)
-      myServer.push(r.connection, jobListName(), packet);
-    return true;
-  });
+  server.onRequest(jobListName(),
+                   [this](const Req &r, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     ++myJobListRequests;
+                     std::vector<Bytes> packets = jobListLocked();
+                     if (myIsHeld)
+                     {
+                       for (Bytes &packet : packets)
+                         myHeld.emplace_back(r.connection, std::move(packet));
+                       return false;
+                     }
+                     reply = packets.back();
+                     packets.pop_back();
+                     for (const Bytes &packet : packets)
+                       myServer.push(r.connection, jobListName(), packet);
+                     return true;
+                   });
   // Changes are pushed; a subscription itself gets nothing.
   server.onRequest(updateName(), [](const Req &, Bytes &) { return false; });
   server.onRequest("queueCleanse", [](const Req &, Bytes &) { return false; });
   if (hasActive)
     server.onRequest(activeName(), [](const Req &, Bytes &) { return true; });
-  server.onRequest(defaultPrioritiesName(), [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = BodyWriter().u32(myPickupPriority).u32(myDropoffPriority);
-    return true;
-  });
+  server.onRequest(defaultPrioritiesName(),
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = BodyWriter().u32(myPickupPriority).u32(myDropoffPriority);
+                     return true;
+                   });
 
-  server.onRequest("queueModify", [this](const Req &r, Bytes &reply) {
-    if (r.body.empty())
-      return false;
-    BodyReader in(r.body);
-    const std::string id = in.str();
-    const uint8_t type = in.u8();
-    Bytes update;
-    {
-      std::lock_guard<std::mutex> l(myMutex);
-      Segment *segment = findLocked(id);
-      if (segment == nullptr || !in.ok())
-      {
-        reply = modifyError(1, "unknown segment", id);
-        return true;
-      }
-      if (myModifyRefusal != 0)
-      {
-        reply = modifyError(myModifyRefusal, "refused", id);
-        return true;
-      }
-      if (type == 5)
-      {
-        segment->goal = in.str();
-        reply = modifyGoal(0, id, segment->goal);
-      }
-      else if (type == 6)
-      {
-        segment->priority = in.i32();
-        reply = modifyPriority(0, id, segment->priority);
-      }
-      else
-        reply = modifyOther(0, id, type);
-      update = encodeRecordLocked(*segment, false);
-    }
-    pushToSubscribers(updateName(), update);
-    return true;
-  });
+  server.onRequest("queueModify",
+                   [this](const Req &r, Bytes &reply)
+                   {
+                     if (r.body.empty())
+                       return false;
+                     BodyReader in(r.body);
+                     const std::string id = in.str();
+                     const uint8_t type = in.u8();
+                     Bytes update;
+                     {
+                       std::lock_guard<std::mutex> l(myMutex);
+                       Segment *segment = findLocked(id);
+                       if (segment == nullptr || !in.ok())
+                       {
+                         reply = modifyError(1, "unknown segment", id);
+                         return true;
+                       }
+                       if (myModifyRefusal != 0)
+                       {
+                         reply = modifyError(myModifyRefusal, "refused", id);
+                         return true;
+                       }
+                       if (type == 5)
+                       {
+                         segment->goal = in.str();
+                         reply = modifyGoal(0, id, segment->goal);
+                       }
+                       else if (type == 6)
+                       {
+                         segment->priority = in.i32();
+                         reply = modifyPriority(0, id, segment->priority);
+                       }
+                       else
+                         reply = modifyOther(0, id, type);
+                       update = encodeRecordLocked(*segment, false);
+                     }
+                     pushToSubscribers(updateName(), update);
+                     return true;
+                   });
 
   auto addJob = [this](const std::string &jobId,
                        const std::vector<std::pair<std::string, int>> &stops,
-                       const std::vector<int32_t> &priorities, uint8_t jobType) {
+                       const std::vector<int32_t> &priorities, uint8_t jobType)
+  {
     std::vector<Bytes> updates;
     {
       std::lock_guard<std::mutex> l(myMutex);
@@ -111,66 +117,72 @@ RobotQueueService::RobotQueueService(RobotServer &server, Mode mode, bool hasAct
   };
   for (bool isPickup : {true, false})
     server.onRequest(isPickup ? "queuePickup" : "queueDropoff",
-                     [addJob, isPickup](const Req &r, Bytes &) {
+                     [addJob, isPickup](const Req &r, Bytes &)
+                     {
                        BodyReader in(r.body);
                        const std::string goal = in.str();
                        in.u8();
                        const int32_t priority = in.i32();
                        const std::string jobId = in.str();
                        if (in.ok())
-                         addJob(jobId, {{goal, isPickup ? 1 : 2}}, {priority},
-                                isPickup ? 1 : 2);
+                         addJob(jobId, {{goal, isPickup ? 1 : 2}}, {priority}, isPickup ? 1 : 2);
                        return false;
                      });
-  server.onRequest("queuePickupDropoff", [addJob](const Req &r, Bytes &) {
-    BodyReader in(r.body);
-    const std::string pickup = in.str();
-    const std::string dropoff = in.str();
-    in.u8();
-    in.u8();
-    const int32_t p1 = in.i32();
-    const int32_t p2 = in.i32();
-    const std::string jobId = in.str();
-    if (in.ok())
-      addJob(jobId, {{pickup, 1}, {dropoff, 2}}, {p1, p2}, 3);
-    return false;
-  });
-  server.onRequest("queueMultiGoalTwoArgPer", [addJob](const Req &r, Bytes &) {
-    BodyReader in(r.body);
-    const int32_t count = in.i32();
-    in.u8();
-    const std::string jobId = in.str();
-    std::vector<std::pair<std::string, int>> stops;
-    std::vector<int32_t> priorities;
-    for (int32_t i = 0; i < count && in.ok(); i++)
-    {
-      const std::string goal = in.str();
-      const int type = in.u8();
-      priorities.push_back(in.i32());
-      stops.emplace_back(goal, type);
-    }
-    if (in.ok())
-      addJob(jobId, stops, priorities, 4);
-    return false;
-  });
-  server.onRequest("queueCancel", [this](const Req &r, Bytes &) {
-    BodyReader in(r.body);
-    const uint8_t type = in.u8();
-    const std::string value = in.str();
-    std::vector<Bytes> updates;
-    {
-      std::lock_guard<std::mutex> l(myMutex);
-      for (Segment &s : mySegments)
-        if ((type == 1 && s.id == value) || (type == 2 && s.jobId == value))
-        {
-          s.state = 5;
-          updates.push_back(encodeRecordLocked(s, false));
-        }
-    }
-    for (const Bytes &u : updates)
-      pushToSubscribers(updateName(), u);
-    return false;
-  });
+  server.onRequest("queuePickupDropoff",
+                   [addJob](const Req &r, Bytes &)
+                   {
+                     BodyReader in(r.body);
+                     const std::string pickup = in.str();
+                     const std::string dropoff = in.str();
+                     in.u8();
+                     in.u8();
+                     const int32_t p1 = in.i32();
+                     const int32_t p2 = in.i32();
+                     const std::string jobId = in.str();
+                     if (in.ok())
+                       addJob(jobId, {{pickup, 1}, {dropoff, 2}}, {p1, p2}, 3);
+                     return false;
+                   });
+  server.onRequest("queueMultiGoalTwoArgPer",
+                   [addJob](const Req &r, Bytes &)
+                   {
+                     BodyReader in(r.body);
+                     const int32_t count = in.i32();
+                     in.u8();
+                     const std::string jobId = in.str();
+                     std::vector<std::pair<std::string, int>> stops;
+                     std::vector<int32_t> priorities;
+                     for (int32_t i = 0; i < count && in.ok(); i++)
+                     {
+                       const std::string goal = in.str();
+                       const int type = in.u8();
+                       priorities.push_back(in.i32());
+                       stops.emplace_back(goal, type);
+                     }
+                     if (in.ok())
+                       addJob(jobId, stops, priorities, 4);
+                     return false;
+                   });
+  server.onRequest("queueCancel",
+                   [this](const Req &r, Bytes &)
+                   {
+                     BodyReader in(r.body);
+                     const uint8_t type = in.u8();
+                     const std::string value = in.str();
+                     std::vector<Bytes> updates;
+                     {
+                       std::lock_guard<std::mutex> l(myMutex);
+                       for (Segment &s : mySegments)
+                         if ((type == 1 && s.id == value) || (type == 2 && s.jobId == value))
+                         {
+                           s.state = 5;
+                           updates.push_back(encodeRecordLocked(s, false));
+                         }
+                     }
+                     for (const Bytes &u : updates)
+                       pushToSubscribers(updateName(), u);
+                     return false;
+                   });
 }
 
 const char *RobotQueueService::jobListName() const
@@ -193,9 +205,10 @@ const char *RobotQueueService::defaultPrioritiesName() const
   return (myMode == Mode::Local ? LOCAL_NAMES : CENTRAL_NAMES)[3];
 }
 
-std::vector<Bytes> RobotQueueService::addJobLocked(
-    std::string jobId, const std::vector<std::pair<std::string, int>> &stops,
-    const std::vector<int32_t> &priorities, uint8_t jobType)
+std::vector<Bytes>
+RobotQueueService::addJobLocked(std::string jobId,
+                                const std::vector<std::pair<std::string, int>> &stops,
+                                const std::vector<int32_t> &priorities, uint8_t jobType)
 {
   if (jobId.empty())
     jobId = "JOB" + std::to_string(myNextJob++);
@@ -257,7 +270,8 @@ Bytes RobotQueueService::encodeRecordLocked(const Segment &s, bool isJobList)
 
 std::vector<Bytes> RobotQueueService::jobListLocked()
 {
-  auto head = [this](uint32_t count) {
+  auto head = [this](uint32_t count)
+  {
     BodyWriter w;
     w.i8(myJobListStatus);
     if (myMode == Mode::Central)

@@ -55,7 +55,10 @@ int boundPort(int fd)
 
 RobotServer::RobotServer() = default;
 
-RobotServer::~RobotServer() { stop(); }
+RobotServer::~RobotServer()
+{
+  stop();
+}
 
 void RobotServer::setUdpMode(UdpMode mode)
 {
@@ -80,8 +83,7 @@ uint16_t RobotServer::addData(const DataEntry &entry)
   return copy.command;
 }
 
-uint16_t RobotServer::addData(const std::string &name,
-                              const std::string &description)
+uint16_t RobotServer::addData(const std::string &name, const std::string &description)
 {
   DataEntry entry;
   entry.name = name;
@@ -182,8 +184,7 @@ void RobotServer::run()
         {
           if (sub.interval <= 0)
             continue;
-          auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sub.due - now)
-                        .count();
+          auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sub.due - now).count();
           timeout = std::max<int>(0, std::min<int>(timeout, static_cast<int>(ms)));
         }
       }
@@ -222,8 +223,7 @@ void RobotServer::acceptOne()
 {
   sockaddr_in peer;
   socklen_t len = sizeof(peer);
-  int fd = ::accept4(myListenFd, reinterpret_cast<sockaddr *>(&peer), &len,
-                     SOCK_CLOEXEC);
+  int fd = ::accept4(myListenFd, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_CLOEXEC);
   if (fd < 0)
     return;
   // A client that stops reading must not stall the fixture for long.
@@ -274,8 +274,7 @@ void RobotServer::readUdp()
   {
     sockaddr_in from;
     socklen_t len = sizeof(from);
-    ssize_t n = ::recvfrom(myUdpFd, buf, sizeof(buf), 0,
-                           reinterpret_cast<sockaddr *>(&from), &len);
+    ssize_t n = ::recvfrom(myUdpFd, buf, sizeof(buf), 0, reinterpret_cast<sockaddr *>(&from), &len);
     if (n <= 0)
       break;
     Frame frame;
@@ -306,8 +305,7 @@ void RobotServer::readUdp()
     for (auto &entry : myConnections)
     {
       Connection &conn = *entry.second;
-      if (!conn.closed && conn.haveUdp &&
-          conn.udpAddr.sin_addr.s_addr == from.sin_addr.s_addr &&
+      if (!conn.closed && conn.haveUdp && conn.udpAddr.sin_addr.s_addr == from.sin_addr.s_addr &&
           conn.udpAddr.sin_port == from.sin_port)
         owner = &conn;
     }
@@ -352,10 +350,10 @@ void RobotServer::handleFrame(Connection &conn, const Frame &frame, bool udp)
     const DataEntry *entry = entryByCommand(command);
     if (entry == nullptr)
       return;
-    conn.subscriptions.erase(
-        std::remove_if(conn.subscriptions.begin(), conn.subscriptions.end(),
-                       [&](const Subscription &s) { return s.command == command; }),
-        conn.subscriptions.end());
+    conn.subscriptions.erase(std::remove_if(conn.subscriptions.begin(), conn.subscriptions.end(),
+                                            [&](const Subscription &s)
+                                            { return s.command == command; }),
+                             conn.subscriptions.end());
     Subscription sub;
     sub.command = command;
     sub.name = entry->name;
@@ -368,10 +366,10 @@ void RobotServer::handleFrame(Connection &conn, const Frame &frame, bool udp)
   case REQ_STOP:
   {
     uint16_t command = reader.u16();
-    conn.subscriptions.erase(
-        std::remove_if(conn.subscriptions.begin(), conn.subscriptions.end(),
-                       [&](const Subscription &s) { return s.command == command; }),
-        conn.subscriptions.end());
+    conn.subscriptions.erase(std::remove_if(conn.subscriptions.begin(), conn.subscriptions.end(),
+                                            [&](const Subscription &s)
+                                            { return s.command == command; }),
+                             conn.subscriptions.end());
     return;
   }
   default:
@@ -385,8 +383,7 @@ Bytes RobotServer::expectedDigest() const
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   KxMD5::State state;
   KxMD5::init(&state);
-  for (const std::string *part : {&myLogin.serverKey, &myLogin.challenge,
-                                  &myLogin.password})
+  for (const std::string *part : {&myLogin.serverKey, &myLogin.challenge, &myLogin.password})
     KxMD5::append(&state, reinterpret_cast<const unsigned char *>(part->data()),
                   static_cast<int>(part->size()));
   Bytes digest(16);
@@ -445,8 +442,8 @@ void RobotServer::handleLogin(Connection &conn, const Frame &frame)
   }
 }
 
-void RobotServer::handleRequest(Connection &conn, uint16_t command,
-                                const Bytes &body, bool udp, int interval)
+void RobotServer::handleRequest(Connection &conn, uint16_t command, const Bytes &body, bool udp,
+                                int interval)
 {
   const DataEntry *entry = entryByCommand(command);
   if (entry == nullptr)
@@ -465,8 +462,8 @@ void RobotServer::handleRequest(Connection &conn, uint16_t command,
   Bytes reply;
   if (!handler(request, reply) || conn.closed)
     return;
-  bool overUdp = (udp || (interval > 0 && myPushOverUdp)) && conn.haveUdp &&
-                 !conn.tcpOnly && myUdpMode == UdpMode::Normal;
+  bool overUdp = (udp || (interval > 0 && myPushOverUdp)) && conn.haveUdp && !conn.tcpOnly &&
+                 myUdpMode == UdpMode::Normal;
   if (overUdp)
     sendUdpLocked(conn, encodeFrame(command, reply));
   else
@@ -490,13 +487,11 @@ void RobotServer::runSubscriptions()
     {
       if (sub.due > now)
         continue;
-      handleRequest(*conn, sub.command, sub.args, false,
-                    sub.interval > 0 ? sub.interval : 0);
+      handleRequest(*conn, sub.command, sub.args, false, sub.interval > 0 ? sub.interval : 0);
       for (Subscription &live : conn->subscriptions)
         if (live.command == sub.command)
-          live.due = sub.interval > 0
-                         ? now + std::chrono::milliseconds(sub.interval)
-                         : std::chrono::steady_clock::time_point::max();
+          live.due = sub.interval > 0 ? now + std::chrono::milliseconds(sub.interval)
+                                      : std::chrono::steady_clock::time_point::max();
     }
   }
 }
@@ -532,8 +527,7 @@ bool RobotServer::sendAllLocked(Connection &conn, const Bytes &bytes)
   return true;
 }
 
-bool RobotServer::sendFrameLocked(Connection &conn, uint16_t command,
-                                  const Bytes &body)
+bool RobotServer::sendFrameLocked(Connection &conn, uint16_t command, const Bytes &body)
 {
   const bool isSent = sendAllLocked(conn, encodeFrame(command, body));
   if (isSent && myIsRecordingSends)
@@ -558,8 +552,7 @@ bool RobotServer::sendUdpLocked(Connection &conn, const Bytes &bytes)
   if (conn.closed)
     return false;
   ssize_t n = ::sendto(myUdpFd, bytes.data(), bytes.size(), MSG_NOSIGNAL,
-                       reinterpret_cast<const sockaddr *>(&conn.udpAddr),
-                       sizeof(conn.udpAddr));
+                       reinterpret_cast<const sockaddr *>(&conn.udpAddr), sizeof(conn.udpAddr));
   return n == static_cast<ssize_t>(bytes.size());
 }
 
@@ -603,8 +596,7 @@ bool RobotServer::sendUdpFrame(int connection, uint16_t command, const Bytes &bo
   return sendUdpRaw(connection, encodeFrame(command, body));
 }
 
-bool RobotServer::push(int connection, const std::string &name, const Bytes &body,
-                       bool udp)
+bool RobotServer::push(int connection, const std::string &name, const Bytes &body, bool udp)
 {
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   Connection *conn = find(connection);
@@ -649,8 +641,7 @@ std::vector<RobotServer::Received> RobotServer::received()
   return myReceived;
 }
 
-std::vector<RobotServer::Received> RobotServer::received(int connection,
-                                                          uint16_t command)
+std::vector<RobotServer::Received> RobotServer::received(int connection, uint16_t command)
 {
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   std::vector<Received> out;
@@ -746,10 +737,8 @@ bool RobotServer::waitForLogins(size_t count, int timeoutMs)
   return waitFor([&] { return loggedInConnections().size() >= count; }, timeoutMs);
 }
 
-bool RobotServer::waitForReceived(int connection, uint16_t command, size_t count,
-                                  int timeoutMs)
+bool RobotServer::waitForReceived(int connection, uint16_t command, size_t count, int timeoutMs)
 {
-  return waitFor([&] { return received(connection, command).size() >= count; },
-                 timeoutMs);
+  return waitFor([&] { return received(connection, command).size() >= count; }, timeoutMs);
 }
 } // namespace fwtest

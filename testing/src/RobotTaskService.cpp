@@ -11,13 +11,22 @@ const char *const TASK_LISTS[] = {"getRobotTaskListV7", "getRobotTaskList", "get
 
 const std::vector<std::string> &RobotTaskService::allNames()
 {
-  static const std::vector<std::string> names = {
-      "getRobotTaskListV7",      "getRobotTaskList",          "getTaskList",
-      "getRoutes",               "routesUpdated",             "patrolInProgress",
-      "gotoGoalInProgress",      "patrolResumable",           "traceTasks",
-      "debugReplayMetaData",     "debugReplayCurrentState",   "debugReplayCurrentTimeSecs",
-      "debugReplayRun",          "debugReplayPause",          "debugReplaySetTimeSecs",
-      "debugReplayAdjustTimeSecs"};
+  static const std::vector<std::string> names = {"getRobotTaskListV7",
+                                                 "getRobotTaskList",
+                                                 "getTaskList",
+                                                 "getRoutes",
+                                                 "routesUpdated",
+                                                 "patrolInProgress",
+                                                 "gotoGoalInProgress",
+                                                 "patrolResumable",
+                                                 "traceTasks",
+                                                 "debugReplayMetaData",
+                                                 "debugReplayCurrentState",
+                                                 "debugReplayCurrentTimeSecs",
+                                                 "debugReplayRun",
+                                                 "debugReplayPause",
+                                                 "debugReplaySetTimeSecs",
+                                                 "debugReplayAdjustTimeSecs"};
   return names;
 }
 
@@ -43,88 +52,106 @@ RobotTaskService::RobotTaskService(RobotServer &server, const std::vector<std::s
   using Req = RobotServer::Request;
   for (const std::string &name : offered)
     server.addData(name, "tasks");
-  auto isOffered = [&offered](const std::string &name) {
-    return std::find(offered.begin(), offered.end(), name) != offered.end();
-  };
+  auto isOffered = [&offered](const std::string &name)
+  { return std::find(offered.begin(), offered.end(), name) != offered.end(); };
 
   for (const char *list : TASK_LISTS)
   {
     const std::string name = list;
     if (!isOffered(name))
       continue;
-    server.onRequest(name, [this, name](const Req &r, Bytes &reply) {
-      std::vector<Task> tasks;
-      {
-        std::lock_guard<std::mutex> l(myMutex);
-        myTaskListRequests.emplace_back(name, r.connection);
-        tasks = myTasks;
-      }
-      for (const Task &t : tasks)
-        myServer.push(r.connection, name, encodeTask(t, name));
-      reply = BodyWriter().str("");
-      return true;
-    });
+    server.onRequest(name,
+                     [this, name](const Req &r, Bytes &reply)
+                     {
+                       std::vector<Task> tasks;
+                       {
+                         std::lock_guard<std::mutex> l(myMutex);
+                         myTaskListRequests.emplace_back(name, r.connection);
+                         tasks = myTasks;
+                       }
+                       for (const Task &t : tasks)
+                         myServer.push(r.connection, name, encodeTask(t, name));
+                       reply = BodyWriter().str("");
+                       return true;
+                     });
   }
   if (isOffered("getRoutes"))
-    server.onRequest("getRoutes", [this](const Req &r, Bytes &) {
-      {
-        std::lock_guard<std::mutex> l(myMutex);
-        ++myRoutesRequests;
-        if (myIsRoutesHeld)
-        {
-          myHeldRoutes.push_back(r.connection);
-          return false;
-        }
-      }
-      answerRoutes(r.connection);
-      return false;
-    });
+    server.onRequest("getRoutes",
+                     [this](const Req &r, Bytes &)
+                     {
+                       {
+                         std::lock_guard<std::mutex> l(myMutex);
+                         ++myRoutesRequests;
+                         if (myIsRoutesHeld)
+                         {
+                           myHeldRoutes.push_back(r.connection);
+                           return false;
+                         }
+                       }
+                       answerRoutes(r.connection);
+                       return false;
+                     });
   server.onRequest("routesUpdated", [](const Req &, Bytes &) { return false; });
-  server.onRequest("patrolInProgress", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = patrolLocked();
-    return true;
-  });
-  server.onRequest("gotoGoalInProgress", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = goalLocked();
-    return true;
-  });
-  server.onRequest("patrolResumable", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = resumableLocked();
-    return true;
-  });
+  server.onRequest("patrolInProgress",
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = patrolLocked();
+                     return true;
+                   });
+  server.onRequest("gotoGoalInProgress",
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = goalLocked();
+                     return true;
+                   });
+  server.onRequest("patrolResumable",
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = resumableLocked();
+                     return true;
+                   });
   server.onRequest("traceTasks", [](const Req &, Bytes &) { return false; });
 
-  server.onRequest("debugReplayMetaData", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    BodyWriter w;
-    w.u16(myReplay.duration).i64(int64_t(myReplay.startTime)).i64(0).i32(myReplay.value);
-    for (const std::string &t : myReplay.texts)
-      w.str(t);
-    reply = w;
-    return true;
-  });
-  server.onRequest("debugReplayCurrentState", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = BodyWriter().u8(myReplay.state);
-    return true;
-  });
-  server.onRequest("debugReplayCurrentTimeSecs", [this](const Req &, Bytes &reply) {
-    std::lock_guard<std::mutex> l(myMutex);
-    reply = BodyWriter().u32(myReplay.seconds).u32(myReplay.milliseconds);
-    return true;
-  });
+  server.onRequest(
+      "debugReplayMetaData",
+      [this](const Req &, Bytes &reply)
+      {
+        std::lock_guard<std::mutex> l(myMutex);
+        BodyWriter w;
+        w.u16(myReplay.duration).i64(int64_t(myReplay.startTime)).i64(0).i32(myReplay.value);
+        for (const std::string &t : myReplay.texts)
+          w.str(t);
+        reply = w;
+        return true;
+      });
+  server.onRequest("debugReplayCurrentState",
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = BodyWriter().u8(myReplay.state);
+                     return true;
+                   });
+  server.onRequest("debugReplayCurrentTimeSecs",
+                   [this](const Req &, Bytes &reply)
+                   {
+                     std::lock_guard<std::mutex> l(myMutex);
+                     reply = BodyWriter().u32(myReplay.seconds).u32(myReplay.milliseconds);
+                     return true;
+                   });
   for (uint8_t state : {uint8_t(2), uint8_t(3)})
     server.onRequest(state == 2 ? "debugReplayRun" : "debugReplayPause",
-                     [this, state](const Req &, Bytes &) {
+                     [this, state](const Req &, Bytes &)
+                     {
                        setReplayState(state);
                        return false;
                      });
   for (bool isAbsolute : {true, false})
     server.onRequest(isAbsolute ? "debugReplaySetTimeSecs" : "debugReplayAdjustTimeSecs",
-                     [this, isAbsolute](const Req &r, Bytes &) {
+                     [this, isAbsolute](const Req &r, Bytes &)
+                     {
                        BodyReader in(r.body);
                        const int16_t value = in.i16();
                        if (!in.ok())
@@ -204,9 +231,8 @@ int RobotTaskService::taskListRequests(const std::string &name)
 {
   std::lock_guard<std::mutex> l(myMutex);
   return int(std::count_if(myTaskListRequests.begin(), myTaskListRequests.end(),
-                           [&name](const std::pair<std::string, int> &r) {
-                             return r.first == name;
-                           }));
+                           [&name](const std::pair<std::string, int> &r)
+                           { return r.first == name; }));
 }
 
 void RobotTaskService::announceRoutesUpdated()

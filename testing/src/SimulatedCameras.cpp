@@ -94,7 +94,8 @@ void fillPattern(std::vector<uint8_t> &rgb, int width, int height, int frame)
       const int band = ((x + y + frame * 8) / 24) % 2 == 0 ? 60 : 0;
       const int grain = static_cast<int>(noise & 7);
       uint8_t *px = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      px[0] = static_cast<uint8_t>(std::min(255, (x * 255) / std::max(1, width) / 2 + band + grain));
+      px[0] =
+          static_cast<uint8_t>(std::min(255, (x * 255) / std::max(1, width) / 2 + band + grain));
       px[1] = static_cast<uint8_t>(std::min(255, (y * 255) / std::max(1, height) / 2 + grain));
       px[2] = static_cast<uint8_t>(std::min(255, ((x ^ y) + frame * 4) % 128 + band));
     }
@@ -109,8 +110,7 @@ SimulatedCameras::~SimulatedCameras()
   myServer.stop();
 }
 
-Bytes SimulatedCameras::encodeJpeg(int width, int height, int frame, int quality,
-                                   size_t maxBytes)
+Bytes SimulatedCameras::encodeJpeg(int width, int height, int frame, int quality, size_t maxBytes)
 {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   fillPattern(rgb, width, height, frame);
@@ -154,9 +154,8 @@ void SimulatedCameras::offerName(const std::string &name)
     myOffered.push_back(name);
   }
   myServer.addData(name, "simulated camera " + name);
-  myServer.onRequest(name, [this](const RobotServer::Request &request, Bytes &reply) {
-    return handle(request, reply);
-  });
+  myServer.onRequest(name, [this](const RobotServer::Request &request, Bytes &reply)
+                     { return handle(request, reply); });
 }
 
 void SimulatedCameras::offer(const std::vector<Camera> &cameras)
@@ -463,9 +462,9 @@ std::vector<SimulatedCameras::PictureRequest> SimulatedCameras::pictureRequests(
 size_t SimulatedCameras::pictureRequestCount(const std::string &request)
 {
   std::lock_guard<std::mutex> lock(myMutex);
-  return static_cast<size_t>(std::count_if(
-      myPictureRequests.begin(), myPictureRequests.end(),
-      [&](const PictureRequest &r) { return r.request == request; }));
+  return static_cast<size_t>(std::count_if(myPictureRequests.begin(), myPictureRequests.end(),
+                                           [&](const PictureRequest &r)
+                                           { return r.request == request; }));
 }
 
 std::vector<Bytes> SimulatedCameras::received(const std::string &request)

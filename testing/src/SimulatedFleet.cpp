@@ -13,26 +13,30 @@ SimulatedFleet::SimulatedFleet(const std::vector<std::string> &centralNames,
   myCentralRobot->offer(centralNames);
   using Req = RobotServer::Request;
   myCentral->addData("clientList", "the robots behind the server");
-  myCentral->onRequest("clientList", [this](const Req &request, Bytes &reply) {
-    std::lock_guard<std::mutex> lock(myMutex);
-    const size_t size = myListPacketSize > 0 ? size_t(myListPacketSize) : myList.size();
-    // Every packet but the last goes ahead of the answer, which is the last.
-    size_t first = 0;
-    do
-    {
-      const size_t end = std::min(myList.size(), first + std::max<size_t>(size, 1));
-      BodyWriter w;
-      w.u16(static_cast<uint16_t>(end - first));
-      for (size_t i = first; i < end; ++i)
-        w.bytes(encode(myList[i]));
-      if (end >= myList.size())
-        reply = w;
-      else
-        myCentral->push(request.connection, "clientList", w);
-      first = end;
-    } while (first < myList.size());
-    return true;
-  });
+  myCentral->onRequest("clientList",
+                       [this](const Req &request, Bytes &reply)
+                       {
+                         std::lock_guard<std::mutex> lock(myMutex);
+                         const size_t size =
+                             myListPacketSize > 0 ? size_t(myListPacketSize) : myList.size();
+                         // Every packet but the last goes ahead of the answer, which is the last.
+                         size_t first = 0;
+                         do
+                         {
+                           const size_t end =
+                               std::min(myList.size(), first + std::max<size_t>(size, 1));
+                           BodyWriter w;
+                           w.u16(static_cast<uint16_t>(end - first));
+                           for (size_t i = first; i < end; ++i)
+                             w.bytes(encode(myList[i]));
+                           if (end >= myList.size())
+                             reply = w;
+                           else
+                             myCentral->push(request.connection, "clientList", w);
+                           first = end;
+                         } while (first < myList.size());
+                         return true;
+                       });
   // Pushed only: asking subscribes.
   for (const char *pushed : {"clientAdded", "clientRemoved"})
   {
@@ -136,9 +140,8 @@ void SimulatedFleet::announceRemoved(const Entry &entry)
   {
     std::lock_guard<std::mutex> lock(myMutex);
     myList.erase(std::remove_if(myList.begin(), myList.end(),
-                                [&](const Entry &e) {
-                                  return e.port == entry.port && e.robotName == entry.robotName;
-                                }),
+                                [&](const Entry &e)
+                                { return e.port == entry.port && e.robotName == entry.robotName; }),
                  myList.end());
   }
   pushRaw("clientRemoved", encode(entry));

@@ -7,18 +7,53 @@ namespace fwtest
 {
 namespace
 {
-const char *const NAMES[] = {
-    "update", "updateNumbers", "updateStrings", "getIdentifier",
-    "getDominorManagerConnectionInfo", "physicalInfo", "batteryInfo", "temperatureInfo",
-    "vyqWirelessInfo", "getDebugLogInfo", "getSafeDrive", "waitTaskState", "pauseTaskState",
-    "pathPlannerStatus", "goalName", "queryMotors", "getLocState", "getAutoDock",
-    "simpleCallCompleted", "simpleCallState", "modeBusyChanged", "idleProcessingPending",
-    "mapChangesInProgress", "startupGetState", "configCausingRestart", "robotQMUpdateLite",
-    "safetyStatusEStop", "safetyStatusSafetyLaser", "dockInfo", "mappingStatus", "mappingStart",
-    "mappingEnd", "goalDistanceRemaining", "centralGoalDistanceRemaining",
-    "getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp",
-    "identGetConnectionID", "listCommands", "listStringCommands", "listDrawings",
-    "getDrawingList", "getMapCategoryList", "getModeDataList", "getModeInfo"};
+const char *const NAMES[] = {"update",
+                             "updateNumbers",
+                             "updateStrings",
+                             "getIdentifier",
+                             "getDominorManagerConnectionInfo",
+                             "physicalInfo",
+                             "batteryInfo",
+                             "temperatureInfo",
+                             "vyqWirelessInfo",
+                             "getDebugLogInfo",
+                             "getSafeDrive",
+                             "waitTaskState",
+                             "pauseTaskState",
+                             "pathPlannerStatus",
+                             "goalName",
+                             "queryMotors",
+                             "getLocState",
+                             "getAutoDock",
+                             "simpleCallCompleted",
+                             "simpleCallState",
+                             "modeBusyChanged",
+                             "idleProcessingPending",
+                             "mapChangesInProgress",
+                             "startupGetState",
+                             "configCausingRestart",
+                             "robotQMUpdateLite",
+                             "safetyStatusEStop",
+                             "safetyStatusSafetyLaser",
+                             "dockInfo",
+                             "mappingStatus",
+                             "mappingStart",
+                             "mappingEnd",
+                             "goalDistanceRemaining",
+                             "centralGoalDistanceRemaining",
+                             "getHeartbeatInterval",
+                             "heartbeatTcp",
+                             "heartbeatUdp",
+                             "ackCommTcp",
+                             "ackCommUdp",
+                             "identGetConnectionID",
+                             "listCommands",
+                             "listStringCommands",
+                             "listDrawings",
+                             "getDrawingList",
+                             "getMapCategoryList",
+                             "getModeDataList",
+                             "getModeInfo"};
 
 const char *const ROBOT_COMMANDS[] = {"stop",
                                       "home",
@@ -108,7 +143,12 @@ void writePairs(BodyWriter &w, const std::vector<SimulatedRobot::NamePair> &pair
 
 void writeDrawing(BodyWriter &w, const SimulatedRobot::Drawing &d)
 {
-  w.str(d.name).str(d.shape).i32(d.primaryColor).i32(d.size).i32(d.layer).i32(d.refresh)
+  w.str(d.name)
+      .str(d.shape)
+      .i32(d.primaryColor)
+      .i32(d.size)
+      .i32(d.layer)
+      .i32(d.refresh)
       .i32(d.secondaryColor);
 }
 
@@ -129,8 +169,13 @@ void writeSafety(BodyWriter &w, const SimulatedRobot::SafetySystem &s, bool isLa
 {
   w.u16(s.system).u16(s.state).str(s.model).u8(s.eStopButton);
   if (isLaser)
-    w.u8(s.driveMode).u8(s.eStopLaser).u8(s.steady).i32(s.speedZone).i32(s.currentSpeed)
-        .i32(s.maximumSpeed).i32(s.zoneDivider);
+    w.u8(s.driveMode)
+        .u8(s.eStopLaser)
+        .u8(s.steady)
+        .i32(s.speedZone)
+        .i32(s.currentSpeed)
+        .i32(s.maximumSpeed)
+        .i32(s.zoneDivider);
   w.u8(s.motors).str(s.serialNumber);
   if (s.hasMacAddress)
   {
@@ -188,33 +233,36 @@ void SimulatedRobot::offer(const std::vector<std::string> &names)
         continue;
     }
     myServer.addData(name, "simulated " + name);
-    myServer.onRequest(name, [this, name](const RobotServer::Request &request, Bytes &reply) {
-      // Heartbeats go out on their own clock, not as replies.
-      if (isHeartbeat(name))
-        return false;
-      if (isCommand(name))
-      {
-        const bool isAnswered = answerCommand(request, reply);
-        std::lock_guard<std::mutex> lock(myObserverMutex);
-        if (myCommandObserver)
-          myCommandObserver(Command{request.connection, request.name, request.body,
-                                    std::chrono::steady_clock::now()});
-        return isAnswered;
-      }
-      if (name == "getDrawingList")
-      {
-        pushDrawingList(request.connection);
-        return false;
-      }
-      {
-        std::lock_guard<std::mutex> lock(myMutex);
-        if (myIsVarying && request.interval > 0)
-          advanceLocked(name);
-        reply = encodeLocked(name);
-      }
-      countSent(name);
-      return true;
-    });
+    myServer.onRequest(name,
+                       [this, name](const RobotServer::Request &request, Bytes &reply)
+                       {
+                         // Heartbeats go out on their own clock, not as replies.
+                         if (isHeartbeat(name))
+                           return false;
+                         if (isCommand(name))
+                         {
+                           const bool isAnswered = answerCommand(request, reply);
+                           std::lock_guard<std::mutex> lock(myObserverMutex);
+                           if (myCommandObserver)
+                             myCommandObserver(Command{request.connection, request.name,
+                                                       request.body,
+                                                       std::chrono::steady_clock::now()});
+                           return isAnswered;
+                         }
+                         if (name == "getDrawingList")
+                         {
+                           pushDrawingList(request.connection);
+                           return false;
+                         }
+                         {
+                           std::lock_guard<std::mutex> lock(myMutex);
+                           if (myIsVarying && request.interval > 0)
+                             advanceLocked(name);
+                           reply = encodeLocked(name);
+                         }
+                         countSent(name);
+                         return true;
+                       });
   }
 }
 
@@ -258,10 +306,17 @@ Bytes SimulatedRobot::encodeLocked(const std::string &name)
   else if (name == "getIdentifier")
     w.str(s.identifier);
   else if (name == "getDominorManagerConnectionInfo")
-    w.u8(s.usingDM).u8(s.connectedToDM).str(s.dmAddress).u8(s.lastDMForConnection)
+    w.u8(s.usingDM)
+        .u8(s.connectedToDM)
+        .str(s.dmAddress)
+        .u8(s.lastDMForConnection)
         .str(s.lastDMMessage);
   else if (name == "physicalInfo")
-    w.str(s.robotType).str(s.robotSubType).i16(s.width).i16(s.lengthFront).i16(s.lengthRear)
+    w.str(s.robotType)
+        .str(s.robotSubType)
+        .i16(s.width)
+        .i16(s.lengthFront)
+        .i16(s.lengthRear)
         .i8(s.hasLateral);
   else if (name == "batteryInfo")
   {
@@ -367,7 +422,7 @@ bool SimulatedRobot::answerCommand(const RobotServer::Request &request, Bytes &r
 {
   std::lock_guard<std::mutex> lock(myMutex);
   myCommands.push_back(
-    {request.connection, request.name, request.body, std::chrono::steady_clock::now()});
+      {request.connection, request.name, request.body, std::chrono::steady_clock::now()});
   BodyWriter w;
   if (request.name == "setMOTD")
     w.u8(myState.motdResult);
@@ -503,12 +558,14 @@ void SimulatedRobot::setPath(const std::vector<Point> &path)
 
 void SimulatedRobot::step()
 {
-  change([this](State &s) {
-    if (myPath.empty())
-      return;
-    myPathIndex = (myPathIndex + 1) % myPath.size();
-    s.pose = myPath[myPathIndex];
-  });
+  change(
+      [this](State &s)
+      {
+        if (myPath.empty())
+          return;
+        myPathIndex = (myPathIndex + 1) % myPath.size();
+        s.pose = myPath[myPathIndex];
+      });
 }
 
 void SimulatedRobot::setVarying(bool isVarying)

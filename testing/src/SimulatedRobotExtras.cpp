@@ -128,39 +128,41 @@ void SimulatedRobotExtras::offer(const std::vector<std::string> &names)
         continue;
     }
     myServer.addData(name, "simulated " + name);
-    myServer.onRequest(name, [this, name](const RobotServer::Request &request, Bytes &reply) {
-      // The robot's own requests go out when the test makes them.
-      if (name == "beep" || name == "requestClientScreenshot")
-        return false;
-      if (name.compare(0, 10, "serveAudio") == 0)
-      {
-        const State now = state();
-        if (!now.isAudioServed)
-          return false;
-        reply = encodeAudio(name, now.audioFramesPerPacket);
-        countSent(name);
-        return true;
-      }
-      if (isRecorded(name))
-      {
-        int32_t level = 0;
-        {
-          std::lock_guard<std::mutex> lock(myMutex);
-          myReceived[name].push_back(request.body);
-        }
-        if (name == "setAudioVol" && readLevel(request.body, &level))
-          change([level](State &s) { s.volume = level; });
-        else if (name == "setAudioRecLev" && readLevel(request.body, &level))
-          change([level](State &s) { s.recordLevel = level; });
-        return false;
-      }
-      {
-        std::lock_guard<std::mutex> lock(myMutex);
-        reply = encodeLocked(name);
-      }
-      countSent(name);
-      return true;
-    });
+    myServer.onRequest(name,
+                       [this, name](const RobotServer::Request &request, Bytes &reply)
+                       {
+                         // The robot's own requests go out when the test makes them.
+                         if (name == "beep" || name == "requestClientScreenshot")
+                           return false;
+                         if (name.compare(0, 10, "serveAudio") == 0)
+                         {
+                           const State now = state();
+                           if (!now.isAudioServed)
+                             return false;
+                           reply = encodeAudio(name, now.audioFramesPerPacket);
+                           countSent(name);
+                           return true;
+                         }
+                         if (isRecorded(name))
+                         {
+                           int32_t level = 0;
+                           {
+                             std::lock_guard<std::mutex> lock(myMutex);
+                             myReceived[name].push_back(request.body);
+                           }
+                           if (name == "setAudioVol" && readLevel(request.body, &level))
+                             change([level](State &s) { s.volume = level; });
+                           else if (name == "setAudioRecLev" && readLevel(request.body, &level))
+                             change([level](State &s) { s.recordLevel = level; });
+                           return false;
+                         }
+                         {
+                           std::lock_guard<std::mutex> lock(myMutex);
+                           reply = encodeLocked(name);
+                         }
+                         countSent(name);
+                         return true;
+                       });
   }
 }
 

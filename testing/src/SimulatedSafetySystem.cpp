@@ -6,16 +6,15 @@ namespace fwtest
 {
 using Clock = std::chrono::steady_clock;
 
-SimulatedSafetySystem::SimulatedSafetySystem(SimulatedRobot &robot, int eStopState,
-                                             int laserState, const std::string &model,
-                                             int zoneDivider)
-  : myRobot(robot), myModel(model), myZoneDivider(zoneDivider)
+SimulatedSafetySystem::SimulatedSafetySystem(SimulatedRobot &robot, int eStopState, int laserState,
+                                             const std::string &model, int zoneDivider)
+    : myRobot(robot), myModel(model), myZoneDivider(zoneDivider)
 {
   myState[ESTOP] = eStopState;
   myState[SAFETY_LASER] = laserState;
   publish();
-  myRobot.setCommandObserver(
-    [this](const SimulatedRobot::Command &command) { handleCommand(command); });
+  myRobot.setCommandObserver([this](const SimulatedRobot::Command &command)
+                             { handleCommand(command); });
   myThread = std::thread(&SimulatedSafetySystem::run, this);
 }
 
@@ -182,8 +181,8 @@ void SimulatedSafetySystem::handleCommand(const SimulatedRobot::Command &command
       {
         ++myDriveOn;
         myLastDriveOn = now;
-        const bool canTurn = myState[SAFETY_LASER] == TEST && myIsDriveMode &&
-                             !myIsButtonPressed && !myIsLaserEStop && !myIsObjectsNear;
+        const bool canTurn = myState[SAFETY_LASER] == TEST && myIsDriveMode && !myIsButtonPressed &&
+                             !myIsLaserEStop && !myIsObjectsNear;
         if (canTurn && !myIsTurning)
         {
           myIsTurning = true;
@@ -223,8 +222,7 @@ void SimulatedSafetySystem::tickLocked(Clock::time_point now, bool isStep)
   }
   if (!myIsTurning)
     return;
-  const auto coast =
-    std::chrono::duration_cast<std::chrono::milliseconds>(now - myLastDriveOn);
+  const auto coast = std::chrono::duration_cast<std::chrono::milliseconds>(now - myLastDriveOn);
   if (coast.count() >= mySettings.deadManMs)
   {
     myLongestCoast = std::max(myLongestCoast, coast);
@@ -263,8 +261,8 @@ void SimulatedSafetySystem::run()
       if (myIsStartPending[system])
         due = std::min(due, myStartDue[system]);
     if (myIsTurning)
-      due = std::min({due, nextStep,
-                      myLastDriveOn + std::chrono::milliseconds(mySettings.deadManMs)});
+      due = std::min(
+          {due, nextStep, myLastDriveOn + std::chrono::milliseconds(mySettings.deadManMs)});
     if (due == Clock::time_point::max())
     {
       myWake.wait(lock);
@@ -307,18 +305,20 @@ void SimulatedSafetySystem::publish()
     laser.driveMode = myIsDriveMode ? 1 : 0;
     laser.eStopLaser = myIsLaserEStop || myIsObjectsNear ? 1 : 0;
     laser.steady = myIsSteady ? 1 : 0;
-    laser.speedZone = myIsTurning && myZoneIndex >= 0 ? mySettings.zonePath[myZoneIndex]
-                                                      : mySettings.idleZone;
+    laser.speedZone =
+        myIsTurning && myZoneIndex >= 0 ? mySettings.zonePath[myZoneIndex] : mySettings.idleZone;
     laser.currentSpeed = mySpeed;
     laser.maximumSpeed = myMaximumSpeed;
     laser.zoneDivider = myZoneDivider;
     // The motors state: E_STOP while the button is pressed, else enabled.
     motors = myIsButtonPressed ? 1 : 0;
   }
-  myRobot.change([&](SimulatedRobot::State &s) {
-    s.eStop = eStop;
-    s.safetyLaser = laser;
-    s.motors = motors;
-  });
+  myRobot.change(
+      [&](SimulatedRobot::State &s)
+      {
+        s.eStop = eStop;
+        s.safetyLaser = laser;
+        s.motors = motors;
+      });
 }
 } // namespace fwtest

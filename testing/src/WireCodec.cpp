@@ -74,9 +74,8 @@ bool FrameStream::next(Frame &frame)
   for (;;)
   {
     size_t start = 0;
-    while (start < myBuffer.size() &&
-           !(myBuffer[start] == SYNC1 &&
-             (start + 1 == myBuffer.size() || myBuffer[start + 1] == SYNC2)))
+    while (start < myBuffer.size() && !(myBuffer[start] == SYNC1 && (start + 1 == myBuffer.size() ||
+                                                                     myBuffer[start + 1] == SYNC2)))
       start++;
     myDropped += start;
     myBuffer.erase(myBuffer.begin(), myBuffer.begin() + static_cast<long>(start));
@@ -222,5 +221,8 @@ Bytes BodyReader::bytes(size_t size)
   return out;
 }
 
-Bytes BodyReader::rest() { return bytes(remaining()); }
+Bytes BodyReader::rest()
+{
+  return bytes(remaining());
+}
 } // namespace fwtest

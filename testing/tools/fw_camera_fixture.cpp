@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   if (argc != 6)
   {
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
   }
   cameras.offer(list);
   // Encoded before the clients ask: the first pictures cost no more.
-  for (const auto& camera : list)
+  for (const auto &camera : list)
     cameras.encodePicture(camera.name);
   if (!server.start())
   {
@@ -66,18 +66,17 @@ int main(int argc, char** argv)
   }
   server.stop();
   std::map<std::string, std::pair<long, long>> answered;
-  for (const auto& request : cameras.pictureRequests())
+  for (const auto &request : cameras.pictureRequests())
   {
-    auto& entry = answered[request.request];
+    auto &entry = answered[request.request];
     if (request.answered)
     {
       ++entry.first;
       entry.second += long(request.bytes);
     }
   }
-  for (const auto& entry : answered)
-    std::printf("SENT %s %ld %ld\n", entry.first.c_str(), entry.second.first,
-                entry.second.second);
+  for (const auto &entry : answered)
+    std::printf("SENT %s %ld %ld\n", entry.first.c_str(), entry.second.first, entry.second.second);
   std::printf("END\n");
   std::fflush(stdout);
   return 0;

@@ -30,7 +30,7 @@
 
 namespace
 {
-std::vector<std::string> split(const std::string& text)
+std::vector<std::string> split(const std::string &text)
 {
   std::vector<std::string> parts;
   std::stringstream stream(text);
@@ -42,7 +42,7 @@ std::vector<std::string> split(const std::string& text)
 }
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   if (argc < 5 || argc > 7)
   {
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
   {
     servers.emplace_back(new fwtest::RobotServer());
     fleet.emplace_back(new fwtest::SimulatedRobot(*servers.back()));
-    fwtest::SimulatedRobot& robot = *fleet.back();
+    fwtest::SimulatedRobot &robot = *fleet.back();
     robot.offer(offered);
     robot.setVarying(true);
     // Each robot goes round a square of its own, ten to a row 16 m apart.
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     }
     ports += " " + std::to_string(servers.back()->port());
   }
-  for (auto& robot : fleet)
+  for (auto &robot : fleet)
     robot->startMoving(pushed, period);
   std::printf("%s\n", ports.c_str());
   std::fflush(stdout);
@@ -95,30 +95,31 @@ int main(int argc, char** argv)
   {
   }
   // Nothing is served or pushed once the servers and movers have stopped.
-  for (auto& server : servers)
+  for (auto &server : servers)
     server->stop();
   std::map<std::string, long> sent;
-  for (auto& robot : fleet)
+  for (auto &robot : fleet)
   {
     robot->stopMoving();
-    for (const auto& entry : robot->sentCounts())
+    for (const auto &entry : robot->sentCounts())
       sent[entry.first] += entry.second;
   }
   if (!sendsFile.empty())
   {
     std::ofstream out(sendsFile, std::ios::binary | std::ios::trunc);
-    auto put = [&out](uint64_t value, int bytes) {
+    auto put = [&out](uint64_t value, int bytes)
+    {
       for (int i = 0; i < bytes; ++i)
         out.put(char((value >> (8 * i)) & 0xff));
     };
     for (size_t i = 0; i < servers.size(); ++i)
-      for (const fwtest::RobotServer::Sent& frame : servers[i]->sends())
+      for (const fwtest::RobotServer::Sent &frame : servers[i]->sends())
       {
         put(uint32_t(i), 4);
         put(frame.command, 2);
-        put(uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        frame.at.time_since_epoch())
-                        .count()),
+        put(uint64_t(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(frame.at.time_since_epoch())
+                    .count()),
             8);
       }
     if (!out.good())
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
   }
   fleet.clear();
   servers.clear();
-  for (const auto& entry : sent)
+  for (const auto &entry : sent)
     std::printf("SENT %s %ld\n", entry.first.c_str(), entry.second);
   std::printf("END\n");
   std::fflush(stdout);

@@ -53,15 +53,15 @@ QueueSegment makeSegment(int job, int part, int segments, int robots)
   return s;
 }
 
-int positive(const char* text)
+int positive(const char *text)
 {
-  char* end = nullptr;
+  char *end = nullptr;
   const long value = std::strtol(text, &end, 10);
   return end != text && *end == '\0' && value > 0 && value <= 10000000 ? int(value) : 0;
 }
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   if (argc != 4 || positive(argv[1]) == 0 || positive(argv[2]) == 0 || positive(argv[3]) == 0)
   {
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
   for (int i = 1; i <= robots; ++i)
   {
     const fwtest::SimulatedFleet::Entry entry =
-      fleet.startRobot("R" + std::to_string(i), {"identSetConnectionID", "stop"});
+        fleet.startRobot("R" + std::to_string(i), {"identSetConnectionID", "stop"});
     if (entry.port == 0)
     {
       std::fprintf(stderr, "robot %d did not start\n", i);
@@ -126,14 +126,16 @@ int main(int argc, char** argv)
       const size_t index = size_t(step >> 8) % segmentCount;
       const std::string id = "S" + std::to_string(index + 1);
       const unsigned turn = step >> 20;
-      if (queue.changeSegment(id, [&](QueueSegment& s) {
-            // An open job's segment moves between pending and in progress;
-            // a finished job keeps its state.
-            if (s.jobState == STATES[0] || s.jobState == STATES[1])
-              s.state = STATES[turn % 2];
-            s.robot = "R" + std::to_string(int(turn % unsigned(robots)) + 1);
-            s.priority = 10 + int(turn % 5) * 5;
-          }))
+      if (queue.changeSegment(id,
+                              [&](QueueSegment &s)
+                              {
+                                // An open job's segment moves between pending and in progress;
+                                // a finished job keeps its state.
+                                if (s.jobState == STATES[0] || s.jobState == STATES[1])
+                                  s.state = STATES[turn % 2];
+                                s.robot = "R" + std::to_string(int(turn % unsigned(robots)) + 1);
+                                s.priority = 10 + int(turn % 5) * 5;
+                              }))
         ++done;
       next += period;
       std::this_thread::sleep_until(next);

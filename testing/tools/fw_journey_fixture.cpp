@@ -54,7 +54,7 @@
 
 namespace
 {
-std::string hexOf(const fwtest::Bytes& bytes)
+std::string hexOf(const fwtest::Bytes &bytes)
 {
   static const char digits[] = "0123456789abcdef";
   std::string text;
@@ -68,9 +68,9 @@ std::string hexOf(const fwtest::Bytes& bytes)
 
 /// The answers go here; whatever else writes to the standard output (the
 /// core's log) goes to the standard error instead.
-FILE* answers = stdout;
+FILE *answers = stdout;
 
-void say(const std::string& line)
+void say(const std::string &line)
 {
   std::fprintf(answers, "%s\n", line.c_str());
 }
@@ -81,22 +81,34 @@ void end()
   std::fflush(answers);
 }
 
-void listCommands(fwtest::SimulatedRobot& robot)
+void listCommands(fwtest::SimulatedRobot &robot)
 {
-  for (const fwtest::SimulatedRobot::Command& c : robot.commands())
+  for (const fwtest::SimulatedRobot::Command &c : robot.commands())
     say("COMMAND " + c.name + " " + hexOf(c.body));
 }
 
 /// What a robot reports besides its pose: the status kinds, battery,
 /// temperature, docking and link health, as a real robot does.
-const std::vector<std::string> REPORTS = {
-  "update",        "batteryInfo",          "temperatureInfo",      "physicalInfo",
-  "getIdentifier", "getSafeDrive",         "goalName",             "pathPlannerStatus",
-  "getLocState",   "getAutoDock",          "modeBusyChanged",      "idleProcessingPending",
-  "dockInfo",      "goalDistanceRemaining", "mapChangesInProgress", "getHeartbeatInterval",
-  "heartbeatTcp",  "heartbeatUdp"};
+const std::vector<std::string> REPORTS = {"update",
+                                          "batteryInfo",
+                                          "temperatureInfo",
+                                          "physicalInfo",
+                                          "getIdentifier",
+                                          "getSafeDrive",
+                                          "goalName",
+                                          "pathPlannerStatus",
+                                          "getLocState",
+                                          "getAutoDock",
+                                          "modeBusyChanged",
+                                          "idleProcessingPending",
+                                          "dockInfo",
+                                          "goalDistanceRemaining",
+                                          "mapChangesInProgress",
+                                          "getHeartbeatInterval",
+                                          "heartbeatTcp",
+                                          "heartbeatUdp"};
 
-std::vector<std::string> reportsAnd(const std::vector<std::string>& commands)
+std::vector<std::string> reportsAnd(const std::vector<std::string> &commands)
 {
   std::vector<std::string> names = REPORTS;
   names.insert(names.end(), commands.begin(), commands.end());
@@ -110,12 +122,12 @@ std::vector<fwtest::SimulatedRobot::Point> square(int x, int y)
 }
 
 /// The queue commands; false when the command is none of them.
-bool answerQueue(fwtest::RobotQueueService& queue, const std::string& command,
-                 std::istringstream& words)
+bool answerQueue(fwtest::RobotQueueService &queue, const std::string &command,
+                 std::istringstream &words)
 {
   if (command == "QUEUE")
   {
-    for (const fwtest::RobotQueueService::Segment& s : queue.segments())
+    for (const fwtest::RobotQueueService::Segment &s : queue.segments())
       say("SEGMENT " + s.id + " " + s.jobId + " " + std::to_string(s.state) + " " + s.goal);
     return true;
   }
@@ -124,10 +136,12 @@ bool answerQueue(fwtest::RobotQueueService& queue, const std::string& command,
     std::string id;
     int state = 0;
     words >> id >> state;
-    queue.changeSegment(id, [state](fwtest::RobotQueueService::Segment& s) {
-      s.state = uint8_t(state);
-      s.jobState = uint8_t(state);
-    });
+    queue.changeSegment(id,
+                        [state](fwtest::RobotQueueService::Segment &s)
+                        {
+                          s.state = uint8_t(state);
+                          s.jobState = uint8_t(state);
+                        });
     return true;
   }
   return false;
@@ -151,7 +165,7 @@ std::vector<fwtest::ConfigSection> robotConfig(bool withGoals)
   fwtest::ConfigSection goals;
   goals.name = "Goals";
   goals.category = "Robot Operation";
-  for (const auto& named :
+  for (const auto &named :
        {std::make_pair("HomeGoal", "Shelf"), std::make_pair("ChargeGoal", "Packing")})
   {
     fwtest::ConfigParam goal = fwtest::ConfigParam::Text(named.first, named.second);
@@ -161,7 +175,7 @@ std::vector<fwtest::ConfigSection> robotConfig(bool withGoals)
   return {motion, files, goals};
 }
 
-std::string valueText(const fwtest::ConfigParam& p)
+std::string valueText(const fwtest::ConfigParam &p)
 {
   switch (p.type)
   {
@@ -181,11 +195,11 @@ std::string valueText(const fwtest::ConfigParam& p)
 /// The commands of the robot's buttons and menus besides those every
 /// journey robot takes.
 const std::vector<std::string> USER_COMMANDS = {
-  "home",      "follow", "wander", "tourGoals",      "undock",          "ratioDrive",
-  "gotoPose",  "stay",   "go",     "waitTaskCancel", "pauseTaskCancel", "identSetHereGoal",
-  "localizeToPose"};
+    "home",          "follow", "wander", "tourGoals",      "undock",          "ratioDrive",
+    "gotoPose",      "stay",   "go",     "waitTaskCancel", "pauseTaskCancel", "identSetHereGoal",
+    "localizeToPose"};
 
-int runRobot(const std::string& root, const std::string& user, const std::string& password,
+int runRobot(const std::string &root, const std::string &user, const std::string &password,
              bool hasQueue, bool hasUserCommands)
 {
   fwtest::RobotServer server;
@@ -232,15 +246,15 @@ int runRobot(const std::string& root, const std::string& user, const std::string
       listCommands(robot);
     else if (command == "CONFIG")
     {
-      for (const fwtest::ConfigSection& section : config.config())
-        for (const fwtest::ConfigParam& p : section.params)
+      for (const fwtest::ConfigSection &section : config.config())
+        for (const fwtest::ConfigParam &p : section.params)
           say("PARAM " + section.name + "/" + p.name + "=" + valueText(p));
-      for (const std::string& name : config.savedNames())
+      for (const std::string &name : config.savedNames())
         say("SAVED " + name);
     }
     else if (command == "PUTS")
     {
-      for (const fwtest::RobotFileService::PutRecord& put : files.puts())
+      for (const fwtest::RobotFileService::PutRecord &put : files.puts())
         say("PUT " + put.path + " " + std::to_string(put.ended) + " " +
             std::to_string(put.aborted));
     }
@@ -265,11 +279,13 @@ int runRobot(const std::string& root, const std::string& user, const std::string
       int secs = 0;
       words >> secs;
       robot.setVarying(false);
-      robot.change([secs](fwtest::SimulatedRobot::State& s) {
-        s.dockState = secs > 0 ? 1 : 0;
-        s.hasSecsToShutdown = true;
-        s.secsToShutdown = static_cast<uint16_t>(secs);
-      });
+      robot.change(
+          [secs](fwtest::SimulatedRobot::State &s)
+          {
+            s.dockState = secs > 0 ? 1 : 0;
+            s.hasSecsToShutdown = true;
+            s.secsToShutdown = static_cast<uint16_t>(secs);
+          });
     }
     end();
   }
@@ -278,7 +294,7 @@ int runRobot(const std::string& root, const std::string& user, const std::string
   return 0;
 }
 
-int runFleet(int count, const std::string& mapFile)
+int runFleet(int count, const std::string &mapFile)
 {
   fwtest::SimulatedFleet fleet({"identGetConnectionID"});
   fwtest::RobotQueueService queue(fleet.central(), fwtest::RobotQueueService::Mode::Central);
@@ -290,10 +306,10 @@ int runFleet(int count, const std::string& mapFile)
     const std::string name = (i < 9 ? "R0" : "R") + std::to_string(i + 1);
     names.push_back(name);
     fwtest::SimulatedFleet::Entry entry =
-      fleet.startRobot(name, reportsAnd({"identSetConnectionID", "stop", "gotoGoal"}));
+        fleet.startRobot(name, reportsAnd({"identSetConnectionID", "stop", "gotoGoal"}));
     if (entry.port == 0)
       return 1;
-    fwtest::SimulatedRobot& robot = fleet.robot(name);
+    fwtest::SimulatedRobot &robot = fleet.robot(name);
     // Five to a row, two metres apart.
     robot.setPath(square(1000 + (i % 5) * 2000, 1000 + (i / 5) * 2000));
     robot.setVarying(true);
@@ -323,7 +339,7 @@ int runFleet(int count, const std::string& mapFile)
       if (name.empty())
         listCommands(fleet.centralRobot());
       else
-        for (const std::string& known : names)
+        for (const std::string &known : names)
           if (known == name)
             listCommands(fleet.robot(name));
     }
@@ -333,7 +349,7 @@ int runFleet(int count, const std::string& mapFile)
     {
       std::string name;
       words >> name;
-      for (const fwtest::SimulatedFleet::Entry& entry : entries)
+      for (const fwtest::SimulatedFleet::Entry &entry : entries)
         if (entry.robotName == name)
           fleet.announceRemoved(entry);
     }
@@ -343,14 +359,14 @@ int runFleet(int count, const std::string& mapFile)
     end();
   }
   fleet.central().stop();
-  for (const std::string& name : names)
+  for (const std::string &name : names)
     fleet.server(name).stop();
   end();
   return 0;
 }
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   const int out = dup(1);
   if (out < 0 || dup2(2, 1) < 0 || (answers = fdopen(out, "w")) == nullptr)

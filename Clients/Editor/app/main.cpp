@@ -33,9 +33,9 @@
 
 namespace
 {
-const char* UNIT = "app/main";
+const char *UNIT = "app/main";
 
-QString executableDir(const char* argv0)
+QString executableDir(const char *argv0)
 {
   return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
 }
@@ -43,24 +43,26 @@ QString executableDir(const char* argv0)
 void logDiagnostics()
 {
   qDebug() << "FWEditorMain running on " + QSysInfo::productType() + ", version " +
-                QSysInfo::productVersion();
-  qDebug() << "FWEditorMain system locale is" << QLocale::languageToString(QLocale::system().language());
+                  QSysInfo::productVersion();
+  qDebug() << "FWEditorMain system locale is"
+           << QLocale::languageToString(QLocale::system().language());
   char buffer[100];
   std::snprintf(buffer, sizeof(buffer), "FWEditorMain snprintf float format: %g", 1.23);
   qDebug("%s", buffer);
   qDebug("%s", QStringLiteral("FWEEditorMain QString arg float format: %1")
-                 .arg(1.23, 0, 'f', 4)
-                 .toUtf8()
-                 .constData());
+                   .arg(1.23, 0, 'f', 4)
+                   .toUtf8()
+                   .constData());
   qDebug() << "FWEEditorMain QString number format:" << QString::number(1.23, 'f', 4);
   KxUtil::printValue(buffer, sizeof(buffer), "FWEEditorMain KxUtil::printValue float format: %g",
                      1.23);
   qDebug("%s", buffer);
-  qDebug() << "FWEEditorMain KxQ::toDoubleString float format:" << KxQ::toDoubleString(1.23, 'g', 6);
+  qDebug() << "FWEEditorMain KxQ::toDoubleString float format:"
+           << KxQ::toDoubleString(1.23, 'g', 6);
 }
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   // Before anything writes: a lost peer or a save past the file-size limit
   // fails and is reported, it does not end the application.
@@ -75,10 +77,9 @@ int main(int argc, char** argv)
     const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(arguments);
     if (line.isHelp || line.isVersion)
     {
-      const QString name =
-        FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
+      const QString name = FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
       const QString text =
-        line.isHelp ? FWEditorMain::usageText(name) : FWEditorMain::versionText(name);
+          line.isHelp ? FWEditorMain::usageText(name) : FWEditorMain::versionText(name);
       std::fputs(text.toLocal8Bit().constData(), stdout);
       return 0;
     }
@@ -100,8 +101,8 @@ int main(int argc, char** argv)
   std::setlocale(LC_ALL, "C");
 
   const QString appName =
-    FWEditorMain::applicationName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
-  KxQEnv* env = KxQEnv::getIt();
+      FWEditorMain::applicationName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
+  KxQEnv *env = KxQEnv::getIt();
   env->setOrganization(QString::fromLatin1(FWEditorMain::ORGANIZATION));
   env->setAppName(appName);
   env->setVersion(QString::fromLatin1(FWEditorMain::VERSION));
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
   QCoreApplication::setApplicationVersion(env->version());
 
   const FWEditorMain::CommandLine commandLine =
-    FWEditorMain::parseCommandLine(QCoreApplication::arguments());
+      FWEditorMain::parseCommandLine(QCoreApplication::arguments());
   env->initLog(false);
   FWEditorMain::reportCommandLine(commandLine, appName, stdout);
   // Before any robot connects; it makes the toolkit initializer too.
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
 
   // Crash reports go only to a folder of this user alone.
   const QString tempFolder = FWEditorMain::makeTempFolder(appName);
-  KxQLogUserPrefs* logPrefs = env->logUserPrefs(false);
+  KxQLogUserPrefs *logPrefs = env->logUserPrefs(false);
   KXQ_ASSERT_TEXT(logPrefs != NULL, "logUserPrefs != NULL", UNIT);
   const bool isAppendDateTime = logPrefs != nullptr && logPrefs->isAppendDateTime();
   if (tempFolder.isEmpty())
@@ -161,7 +162,7 @@ int main(int argc, char** argv)
   env->setCurrentRobotId(1, false);
 
   FWEWindowKinds::registerAll();
-  FWEMainWindow* mainBox = FWEMainWindow::getIt();
+  FWEMainWindow *mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
   // Held modifier keys switch the active map view's zoom and robot modes.
   FWEMapViewModeFilter modeFilter;
@@ -178,9 +179,9 @@ int main(int argc, char** argv)
   mainBox->raise();
   // Once the window is up, so that a box about the file comes over it.
   if (!fileToOpen.isEmpty())
-    QTimer::singleShot(0, mainBox, [mainBox, fileToOpen] {
-      mainBox->addEditWindow(fileToOpen, FWEEditWindow::ADD_ACTION_NONE);
-    });
+    QTimer::singleShot(0, mainBox,
+                       [mainBox, fileToOpen]
+                       { mainBox->addEditWindow(fileToOpen, FWEEditWindow::ADD_ACTION_NONE); });
   quitSignals.listen();
 
   const int result = app.exec();

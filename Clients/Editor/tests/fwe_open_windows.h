@@ -12,12 +12,13 @@
 namespace fwetest
 {
 /// The edit windows that are open and not closing, oldest first.
-inline QList<FWEEditWindow*> openEditWindows()
+inline QList<FWEEditWindow *> openEditWindows()
 {
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+  QList<FWEEditWindow *> windows;
+  for (QMdiSubWindow *sub :
+       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
   {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
+    auto *window = qobject_cast<FWEEditWindow *>(sub->widget());
     if (window != nullptr && !window->isClosing())
       windows.append(window);
   }

@@ -60,8 +60,8 @@ public:
     std::lock_guard<std::mutex> guard(lock());
     current() = nullptr;
   }
-  WarningTrap(const WarningTrap&) = delete;
-  WarningTrap& operator=(const WarningTrap&) = delete;
+  WarningTrap(const WarningTrap &) = delete;
+  WarningTrap &operator=(const WarningTrap &) = delete;
 
   /// The warnings so far, one a line.
   QString warnings() const
@@ -75,17 +75,17 @@ public:
     return myWarnings.isEmpty();
   }
   /// Whether any message so far, of any kind, held the text.
-  bool logged(const QString& text) const
+  bool logged(const QString &text) const
   {
     std::lock_guard<std::mutex> guard(lock());
-    for (const QString& line : myLines)
+    for (const QString &line : myLines)
       if (line.contains(text))
         return true;
     return false;
   }
   /// A warning known to come and reported elsewhere: kept apart and
   /// printed at the end instead of failing the journey.
-  void allow(const QString& text, const QString& reason)
+  void allow(const QString &text, const QString &reason)
   {
     std::lock_guard<std::mutex> guard(lock());
     myAllowed.append(qMakePair(text, reason));
@@ -107,59 +107,59 @@ public:
     return lines.join(QLatin1Char('\n'));
   }
   /// Names the part of the journey under way; warnings carry it.
-  void stage(const QString& name)
+  void stage(const QString &name)
   {
     std::lock_guard<std::mutex> guard(lock());
     myStage = name;
   }
   /// Debug lines that hold this text are kept for logged().
-  void watch(const QString& text)
+  void watch(const QString &text)
   {
     std::lock_guard<std::mutex> guard(lock());
     myWatched.append(text);
   }
 
 private:
-  static WarningTrap*& current()
+  static WarningTrap *&current()
   {
-    static WarningTrap* trap = nullptr;
+    static WarningTrap *trap = nullptr;
     return trap;
   }
-  static std::mutex& lock()
+  static std::mutex &lock()
   {
     static std::mutex mutex;
     return mutex;
   }
   /// What the offscreen platform says of itself, not of the application.
-  static bool isPlatformNote(const QString& message)
+  static bool isPlatformNote(const QString &message)
   {
     return QGuiApplication::platformName() == QLatin1String("offscreen") &&
            message.startsWith(QLatin1String("This plugin does not support "));
   }
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+  static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
   {
     QtMessageHandler previous = nullptr;
     {
       std::lock_guard<std::mutex> guard(lock());
-      WarningTrap* trap = current();
+      WarningTrap *trap = current();
       if (trap == nullptr)
         return;
       previous = trap->myPrevious;
-      const bool isWarning = type == QtWarningMsg || type == QtCriticalMsg ||
-                             type == QtFatalMsg || message.contains(QLatin1String("ASSERT"));
+      const bool isWarning = type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg ||
+                             message.contains(QLatin1String("ASSERT"));
       bool isKnown = false;
-      for (const auto& allowed : trap->myAllowed)
+      for (const auto &allowed : trap->myAllowed)
         if (isWarning && message.contains(allowed.first))
         {
           isKnown = true;
-          trap->myKnown.append(QStringLiteral("[%1] %2 (%3)")
-                                 .arg(trap->myStage, allowed.first, allowed.second));
+          trap->myKnown.append(
+              QStringLiteral("[%1] %2 (%3)").arg(trap->myStage, allowed.first, allowed.second));
         }
       if (isWarning && !isKnown && !isPlatformNote(message) &&
           !journeyexpected::isMeantAssertion(message))
         trap->myWarnings.append(QStringLiteral("[%1] %2").arg(trap->myStage, message));
       bool isWatched = isWarning;
-      for (const QString& text : trap->myWatched)
+      for (const QString &text : trap->myWatched)
         isWatched = isWatched || message.contains(text);
       if (isWatched)
         trap->myLines.append(message);
@@ -191,11 +191,11 @@ inline QString plainText(QString text)
 
 /// The entry of a menu of the main window's menu bar, opened as a user
 /// opens it (submenus too): the first whose text starts with entry.
-inline QAction* findEntry(QMenu* menu, const QString& entry)
+inline QAction *findEntry(QMenu *menu, const QString &entry)
 {
   emit menu->aboutToShow();
   for (bool isWhole : {true, false})
-    for (QAction* action : menu->actions())
+    for (QAction *action : menu->actions())
     {
       if (action->isSeparator())
         continue;
@@ -203,26 +203,26 @@ inline QAction* findEntry(QMenu* menu, const QString& entry)
       if (isWhole ? text == entry : text.startsWith(entry))
         return action;
     }
-  for (QAction* action : menu->actions())
+  for (QAction *action : menu->actions())
     if (action->menu() != nullptr && action->menu() != menu)
-      if (QAction* inner = findEntry(action->menu(), entry))
+      if (QAction *inner = findEntry(action->menu(), entry))
         return inner;
   return nullptr;
 }
 
-inline QAction* menuEntry(const QString& menuTitle, const QString& entry)
+inline QAction *menuEntry(const QString &menuTitle, const QString &entry)
 {
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  for (QAction* top : main->menuBar()->actions())
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  for (QAction *top : main->menuBar()->actions())
     if (top->menu() != nullptr && plainText(top->text()) == menuTitle)
       return findEntry(top->menu(), entry);
   return nullptr;
 }
 
 /// Picks a menu entry; false when it is missing or disabled.
-inline bool pick(const QString& menuTitle, const QString& entry)
+inline bool pick(const QString &menuTitle, const QString &entry)
 {
-  QAction* action = menuEntry(menuTitle, entry);
+  QAction *action = menuEntry(menuTitle, entry);
   if (action == nullptr || !action->isEnabled())
   {
     std::fprintf(stderr, "menu entry %s > %s is %s\n", qPrintable(menuTitle), qPrintable(entry),
@@ -235,37 +235,40 @@ inline bool pick(const QString& menuTitle, const QString& entry)
 
 /// Answers the next file dialog: the file typed in, the filter of the
 /// format chosen when given, then the dialog's own accept.
-inline void answerFileDialog(const QString& path, const QString& filter = QString())
+inline void answerFileDialog(const QString &path, const QString &filter = QString())
 {
-  kxqtest::whenModal<QFileDialog>([path, filter](QFileDialog* dialog) {
-    if (!filter.isEmpty())
-      dialog->selectNameFilter(filter);
-    kxqtest::chooseInFileDialog(dialog, path);
-    // Its Open or Save button, as a user clicks it.
-    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
-      for (QAbstractButton* button : buttons->buttons())
-        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
-        {
-          button->click();
-          return;
-        }
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  kxqtest::whenModal<QFileDialog>(
+      [path, filter](QFileDialog *dialog)
+      {
+        if (!filter.isEmpty())
+          dialog->selectNameFilter(filter);
+        kxqtest::chooseInFileDialog(dialog, path);
+        // Its Open or Save button, as a user clicks it.
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+          for (QAbstractButton *button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->isEnabled())
+            {
+              button->click();
+              return;
+            }
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
 }
 
 using fwetest::openEditWindows;
 
 /// The open window of a file, once it is there.
-template <class W> W* windowOf(const QString& path)
+template <class W>
+W *windowOf(const QString &path)
 {
-  for (FWEEditWindow* window : openEditWindows())
+  for (FWEEditWindow *window : openEditWindows())
     if (QDir::cleanPath(window->filePathName()) == QDir::cleanPath(path))
-      return qobject_cast<W*>(window);
+      return qobject_cast<W *>(window);
   return nullptr;
 }
 
 /// A map window whose file is read and whose items are made.
-inline bool isMapShown(FWEEditMapWindow* window)
+inline bool isMapShown(FWEEditMapWindow *window)
 {
   return window != nullptr && window->mapData() != nullptr &&
          window->mapData()->readState() != KxQMapData::READ_PENDING &&
@@ -278,9 +281,9 @@ inline bool isMapShown(FWEEditMapWindow* window)
 /// and no save or word of its own at the end.
 inline void quietScanner()
 {
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
+  for (const char *key : {"/scanStartOther", "/scanBusy"})
     KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
-  FWEMapScannerUserPrefs* prefs = FWEMapScanner::getIt()->userPrefs();
+  FWEMapScannerUserPrefs *prefs = FWEMapScanner::getIt()->userPrefs();
   prefs->setAutoStart(false);
   prefs->setAutoSave(false);
   prefs->setShowFileRename(false);
@@ -289,35 +292,41 @@ inline void quietScanner()
 
 /// A map opened from File > Open as a user does: its window once the map is
 /// shown, else null.
-inline FWEEditMapWindow* openMap(const QString& path, int msec = 60000)
+inline FWEEditMapWindow *openMap(const QString &path, int msec = 60000)
 {
   answerFileDialog(path);
   if (!pick(QStringLiteral("File"), QStringLiteral("Open...")))
     return nullptr;
-  FWEEditMapWindow* window = nullptr;
-  kxqtest::waitFor([&] {
-    window = windowOf<FWEEditMapWindow>(path);
-    return isMapShown(window);
-  }, msec);
+  FWEEditMapWindow *window = nullptr;
+  kxqtest::waitFor(
+      [&]
+      {
+        window = windowOf<FWEEditMapWindow>(path);
+        return isMapShown(window);
+      },
+      msec);
   return isMapShown(window) ? window : nullptr;
 }
 
 /// A scan log opened from File > Open as a user does: its window once its
 /// view is made, else null.
-inline FWEEditScanWindow* openScanLog(const QString& log)
+inline FWEEditScanWindow *openScanLog(const QString &log)
 {
   answerFileDialog(log);
   if (!pick(QStringLiteral("File"), QStringLiteral("Open...")))
     return nullptr;
-  FWEEditScanWindow* window = nullptr;
-  kxqtest::waitFor([&] {
-    window = windowOf<FWEEditScanWindow>(log);
-    return window != nullptr && window->mapView() != nullptr;
-  }, 60000);
+  FWEEditScanWindow *window = nullptr;
+  kxqtest::waitFor(
+      [&]
+      {
+        window = windowOf<FWEEditScanWindow>(log);
+        return window != nullptr && window->mapView() != nullptr;
+      },
+      60000);
   return window != nullptr && window->mapView() != nullptr ? window : nullptr;
 }
 
-inline void mouse(QWidget* view, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+inline void mouse(QWidget *view, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
                   Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
   QMouseEvent event(type, QPointF(at), view->mapToGlobal(at), button, buttons, modifiers);
@@ -325,7 +334,7 @@ inline void mouse(QWidget* view, QEvent::Type type, const QPoint& at, Qt::MouseB
 }
 
 /// A press, a move in steps of a few pixels and a release, as a hand drags.
-inline void drag(QWidget* view, const QPoint& from, const QPoint& to,
+inline void drag(QWidget *view, const QPoint &from, const QPoint &to,
                  Qt::MouseButton button = Qt::LeftButton)
 {
   mouse(view, QEvent::MouseButtonPress, from, button, button);
@@ -337,7 +346,7 @@ inline void drag(QWidget* view, const QPoint& from, const QPoint& to,
   kxqtest::flushEvents();
 }
 
-inline void click(QWidget* view, const QPoint& at)
+inline void click(QWidget *view, const QPoint &at)
 {
   mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
@@ -345,7 +354,7 @@ inline void click(QWidget* view, const QPoint& at)
 }
 
 /// One notch of the wheel: forward (positive) zooms in.
-inline void wheel(QWidget* view, const QPoint& at, int notches)
+inline void wheel(QWidget *view, const QPoint &at, int notches)
 {
   // The pointer over the view: its window active, the view with the focus.
   if (!view->hasFocus())
@@ -359,7 +368,7 @@ inline void wheel(QWidget* view, const QPoint& at, int notches)
   kxqtest::flushEvents();
 }
 
-inline QPoint pixelOf(KxQMapViewWidget* view, double x, double y)
+inline QPoint pixelOf(KxQMapViewWidget *view, double x, double y)
 {
   return view->mapPointToScreen(QPointF(x, y)).toPoint();
 }
@@ -374,7 +383,7 @@ inline QString artefactFolder()
 
 /// The main window as a user sees it, kept as <name>.png in the build
 /// folder; returns the path.
-inline QString keepShot(const QString& name)
+inline QString keepShot(const QString &name)
 {
   kxqtest::flushEvents();
   const QString path = artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -382,14 +391,14 @@ inline QString keepShot(const QString& name)
   return path;
 }
 
-inline QByteArray fileBytes(const QString& path)
+inline QByteArray fileBytes(const QString &path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// A whole number from the environment, or the fallback.
-inline int envNumber(const char* name, int fallback)
+inline int envNumber(const char *name, int fallback)
 {
   bool ok = false;
   const int value = qEnvironmentVariableIntValue(name, &ok);

@@ -70,13 +70,13 @@ class Fixture
 {
 public:
   Fixture() = default;
-  Fixture(const Fixture&) = delete;
-  Fixture& operator=(const Fixture&) = delete;
+  Fixture(const Fixture &) = delete;
+  Fixture &operator=(const Fixture &) = delete;
   ~Fixture() { stop(); }
 
   /// Starts the program with the arguments; its port once it listens (0
   /// when it did not start).
-  int start(const std::vector<std::string>& arguments)
+  int start(const std::vector<std::string> &arguments)
   {
     if (!fwtest::spawnPiped(FW_JOURNEY_FIXTURE, arguments, &myPid, &myInput, &myOutput))
       return 0;
@@ -92,7 +92,7 @@ public:
   QString server() const { return QStringLiteral("127.0.0.1:%1").arg(myPort); }
 
   /// Sends a command; the lines of its answer (without the "END").
-  std::vector<std::string> ask(const std::string& command)
+  std::vector<std::string> ask(const std::string &command)
   {
     std::vector<std::string> lines;
     const std::string line = command + "\n";
@@ -108,21 +108,21 @@ public:
   }
 
   /// The names of the commands the robot received, in order.
-  std::vector<std::string> commandNames(const std::string& robot = std::string())
+  std::vector<std::string> commandNames(const std::string &robot = std::string())
   {
     std::vector<std::string> names;
-    for (const std::string& line : ask(robot.empty() ? "COMMANDS" : "COMMANDS " + robot))
+    for (const std::string &line : ask(robot.empty() ? "COMMANDS" : "COMMANDS " + robot))
       if (line.compare(0, 8, "COMMAND ") == 0)
         names.push_back(line.substr(8, line.find(' ', 8) - 8));
     return names;
   }
 
   /// The bodies (hex) of one command the robot received, in order.
-  std::vector<std::string> commandBodies(const std::string& name)
+  std::vector<std::string> commandBodies(const std::string &name)
   {
     std::vector<std::string> bodies;
     const std::string prefix = "COMMAND " + name + " ";
-    for (const std::string& line : ask("COMMANDS"))
+    for (const std::string &line : ask("COMMANDS"))
       if (line.compare(0, prefix.size(), prefix) == 0)
         bodies.push_back(line.substr(prefix.size()));
     return bodies;
@@ -204,8 +204,8 @@ public:
     myPrevious = qInstallMessageHandler(&QuietGuard::handle);
   }
   ~QuietGuard() { qInstallMessageHandler(myPrevious); }
-  QuietGuard(const QuietGuard&) = delete;
-  QuietGuard& operator=(const QuietGuard&) = delete;
+  QuietGuard(const QuietGuard &) = delete;
+  QuietGuard &operator=(const QuietGuard &) = delete;
 
   /// Adds a failure per warning or assertion line so far.
   void check()
@@ -215,25 +215,25 @@ public:
       std::lock_guard<std::mutex> lock(mutex());
       seen.swap(messages());
     }
-    for (const std::string& message : seen)
+    for (const std::string &message : seen)
       ADD_FAILURE() << "Qt warning: " << message;
-    for (const std::string& line : myLog.take())
+    for (const std::string &line : myLog.take())
       if (line.find("ASSERT") != std::string::npos)
         ADD_FAILURE() << "log: " << line;
   }
 
 private:
-  static std::mutex& mutex()
+  static std::mutex &mutex()
   {
     static std::mutex m;
     return m;
   }
-  static std::vector<std::string>& messages()
+  static std::vector<std::string> &messages()
   {
     static std::vector<std::string> list;
     return list;
   }
-  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+  static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
   {
     // The offscreen platform's own notices about the top-level windows it
     // shows are no fault of the application's.
@@ -253,7 +253,7 @@ private:
 };
 
 /// Keeps a picture of the main window in the build folder's journeys/.
-inline QString keepShot(const QString& name)
+inline QString keepShot(const QString &name)
 {
   const QString dir = QStringLiteral(FW_JOURNEY_SHOTS);
   QDir().mkpath(dir);
@@ -267,8 +267,8 @@ using fwetest::openEditWindows;
 /// The text of a visible message box, or empty.
 inline QString visibleBoxText()
 {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget))
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
       if (box->isVisible())
         return box->text();
   return QString();
@@ -290,9 +290,9 @@ private:
   QTimer myTimer;
 };
 
-inline FWEToolBarRobotServer* connectBar()
+inline FWEToolBarRobotServer *connectBar()
 {
-  return qobject_cast<FWEToolBarRobotServer*>(FWEMainWindow::getIt()->toolBar(0));
+  return qobject_cast<FWEToolBarRobotServer *>(FWEMainWindow::getIt()->toolBar(0));
 }
 
 /// Ticks the connect tool bar's window check boxes: fleet, config, map.
@@ -300,28 +300,31 @@ inline void chooseWindows(bool fleet, bool config, bool map)
 {
   const bool states[FWEFileFormats::TARGET_COUNT] = {fleet, config, map, false, false, false};
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
-    if (KxQCheckToolButton* button = connectBar()->targetButton(target))
+    if (KxQCheckToolButton *button = connectBar()->targetButton(target))
       button->setOn(states[target]);
 }
 
 /// Types the server into the connect tool bar and clicks Connect; the login
 /// dialog that asks is answered with the user and password. The robot id,
 /// 0 when the connect failed.
-inline int connectAs(const QString& server, const QString& user, const QString& password)
+inline int connectAs(const QString &server, const QString &user, const QString &password)
 {
-  FWEToolBarRobotServer* bar = connectBar();
+  FWEToolBarRobotServer *bar = connectBar();
   bool isAnswered = false;
-  Poll login([&] {
-    FWERobotLoginDialog* dialog = bar->loginDialog();
-    if (isAnswered || dialog == nullptr || !dialog->isVisible() || !dialog->loginBox()->isEnabled())
-      return;
-    isAnswered = true;
-    KxQLoginInfoBox* box = dialog->loginBox();
-    box->userNameCombo()->setEditText(user);
-    box->passwordField()->clear();
-    QTest::keyClicks(box->passwordField(), password);
-    dialog->connectButton()->click();
-  });
+  Poll login(
+      [&]
+      {
+        FWERobotLoginDialog *dialog = bar->loginDialog();
+        if (isAnswered || dialog == nullptr || !dialog->isVisible() ||
+            !dialog->loginBox()->isEnabled())
+          return;
+        isAnswered = true;
+        KxQLoginInfoBox *box = dialog->loginBox();
+        box->userNameCombo()->setEditText(user);
+        box->passwordField()->clear();
+        QTest::keyClicks(box->passwordField(), password);
+        dialog->connectButton()->click();
+      });
   bar->serverComboBox()->setEditText(server);
   bar->connectButton()->click();
   kxqtest::waitFor([&] { return bar->currentRobotId() != 0; }, 60000);
@@ -330,28 +333,30 @@ inline int connectAs(const QString& server, const QString& user, const QString& 
 
 /// The Show Robot button of a map window's tool bar, once it is shown and
 /// enabled; null when it does not come.
-inline FWEButtonShowRobot* showRobotButton(FWEEditMapWindow* map)
+inline FWEButtonShowRobot *showRobotButton(FWEEditMapWindow *map)
 {
-  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
   if (pane == nullptr || pane->mapToolBar() == nullptr)
     return nullptr;
-  FWEButtonShowRobot* show = nullptr;
-  kxqtest::waitFor([&] {
-    for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
-      if (button->isVisible() && button->isEnabled())
-        show = button;
-    return show != nullptr;
-  });
+  FWEButtonShowRobot *show = nullptr;
+  kxqtest::waitFor(
+      [&]
+      {
+        for (FWEButtonShowRobot *button : pane->mapToolBar()->findChildren<FWEButtonShowRobot *>())
+          if (button->isVisible() && button->isEnabled())
+            show = button;
+        return show != nullptr;
+      });
   return show;
 }
 
 /// Shows the robot in its map window as a user does, with the Show Robot
 /// button; true once it is shown (at once when it is already).
-inline bool showRobot(FWEEditMapWindow* map, int robotId)
+inline bool showRobot(FWEEditMapWindow *map, int robotId)
 {
   if (map->robotIdOfMiniVigilux() == robotId)
     return true;
-  FWEButtonShowRobot* show = showRobotButton(map);
+  FWEButtonShowRobot *show = showRobotButton(map);
   if (show == nullptr)
     return false;
   show->click();
@@ -359,19 +364,22 @@ inline bool showRobot(FWEEditMapWindow* map, int robotId)
 }
 
 /// A robot's map window once its map is read; null when it does not come.
-inline FWEEditMapWindow* robotMapWindow(int robotId)
+inline FWEEditMapWindow *robotMapWindow(int robotId)
 {
-  FWEEditMapWindow* map = nullptr;
-  kxqtest::waitFor([&] {
-    map = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-    return map != nullptr && map->mapData() != nullptr &&
-           map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
-  }, 60000);
+  FWEEditMapWindow *map = nullptr;
+  kxqtest::waitFor(
+      [&]
+      {
+        map = qobject_cast<FWEEditMapWindow *>(
+            FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+        return map != nullptr && map->mapData() != nullptr &&
+               map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+      },
+      60000);
   return map != nullptr && map->mapData() != nullptr &&
-             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED
-           ? map
-           : nullptr;
+                 map->mapData()->readState() == KxQMapData::READ_SUCCEEDED
+             ? map
+             : nullptr;
 }
 
 /// A robot connected with its map and fleet windows; while this lives, the
@@ -379,51 +387,59 @@ inline FWEEditMapWindow* robotMapWindow(int robotId)
 struct RobotWindows
 {
   int robotId = 0;
-  FWEEditMapWindow* map = nullptr;
-  FWEEditFleetWindow* fleet = nullptr;
+  FWEEditMapWindow *map = nullptr;
+  FWEEditFleetWindow *fleet = nullptr;
   std::unique_ptr<Poll> answer;
 };
 
 /// Connects with the Fleet and Map windows chosen; the robot id is 0 when
 /// the connect failed, the windows null when they did not come.
-inline RobotWindows connectWithMapAndFleet(const QString& server, const QString& user,
-                                           const QString& password)
+inline RobotWindows connectWithMapAndFleet(const QString &server, const QString &user,
+                                           const QString &password)
 {
   RobotWindows windows;
   chooseWindows(true, false, true);
-  windows.answer.reset(new Poll([] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<KxQMessageBox*>(widget))
-        if (box->isVisible())
-          box->done(0);
-  }));
+  windows.answer.reset(new Poll(
+      []
+      {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+          if (auto *box = qobject_cast<KxQMessageBox *>(widget))
+            if (box->isVisible())
+              box->done(0);
+      }));
   windows.robotId = connectAs(server, user, password);
   if (windows.robotId == 0)
     return windows;
-  kxqtest::waitFor([&] {
-    auto* map = qobject_cast<FWEEditMapWindow*>(FWEMainWindow::getIt()->findRemoteEditWindow(
-      windows.robotId, FWEFileFormats::MAP_TARGET));
-    if (map != nullptr && map->mapData() != nullptr &&
-        map->mapData()->readState() != KxQMapData::READ_PENDING &&
-        map->mapViewWidget() != nullptr && map->mapViewWidget()->map() != nullptr &&
-        map->mapViewWidget()->map()->areMapItemsCreated())
-      windows.map = map;
-    return windows.map != nullptr;
-  }, 60000);
-  kxqtest::waitFor([&] {
-    for (FWEEditWindow* window : openEditWindows())
-      if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(window))
-        windows.fleet = fleet;
-    return windows.fleet != nullptr;
-  }, 60000);
+  kxqtest::waitFor(
+      [&]
+      {
+        auto *map = qobject_cast<FWEEditMapWindow *>(FWEMainWindow::getIt()->findRemoteEditWindow(
+            windows.robotId, FWEFileFormats::MAP_TARGET));
+        if (map != nullptr && map->mapData() != nullptr &&
+            map->mapData()->readState() != KxQMapData::READ_PENDING &&
+            map->mapViewWidget() != nullptr && map->mapViewWidget()->map() != nullptr &&
+            map->mapViewWidget()->map()->areMapItemsCreated())
+          windows.map = map;
+        return windows.map != nullptr;
+      },
+      60000);
+  kxqtest::waitFor(
+      [&]
+      {
+        for (FWEEditWindow *window : openEditWindows())
+          if (auto *fleet = qobject_cast<FWEEditFleetWindow *>(window))
+            windows.fleet = fleet;
+        return windows.fleet != nullptr;
+      },
+      60000);
   return windows;
 }
 
 /// Disconnects a robot through the connect tool bar as a user does (its
 /// server named, Disconnect pressed); true once every window has gone.
-inline bool disconnectRobot(const QString& server, int robotId)
+inline bool disconnectRobot(const QString &server, int robotId)
 {
-  FWEToolBarRobotServer* bar = connectBar();
+  FWEToolBarRobotServer *bar = connectBar();
   bar->serverComboBox()->setEditText(server);
   if (!kxqtest::waitFor([&] { return bar->currentRobotId() == robotId; }))
     return false;
@@ -432,10 +448,10 @@ inline bool disconnectRobot(const QString& server, int robotId)
 }
 
 /// The main window shown at a journey's size, with every window kind.
-inline FWEMainWindow* showMainWindow()
+inline FWEMainWindow *showMainWindow()
 {
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();
   kxqtest::flushEvents();

@@ -48,7 +48,7 @@ struct ShortcutEntry
 /// Whether a widget's shortcut with that context is reached while the
 /// active window is active and focus holds the focus (Qt's rule: visible and
 /// enabled; in an MDI sub-window only while the focus is inside it).
-inline bool isContextLive(Qt::ShortcutContext context, QWidget* w, QWidget* active, QWidget* focus)
+inline bool isContextLive(Qt::ShortcutContext context, QWidget *w, QWidget *active, QWidget *focus)
 {
   if (w == nullptr || !w->isVisible() || !w->isEnabled())
     return false;
@@ -60,7 +60,7 @@ inline bool isContextLive(Qt::ShortcutContext context, QWidget* w, QWidget* acti
     return w == focus;
   case Qt::WidgetWithChildrenShortcut:
   {
-    QWidget* f = focus;
+    QWidget *f = focus;
     while (f != nullptr && f != w &&
            (f->windowType() == Qt::Widget || f->windowType() == Qt::Popup ||
             f->windowType() == Qt::SubWindow))
@@ -70,12 +70,12 @@ inline bool isContextLive(Qt::ShortcutContext context, QWidget* w, QWidget* acti
   case Qt::WindowShortcut:
     break;
   }
-  QWidget* sub = w;
+  QWidget *sub = w;
   while (sub != nullptr && sub->windowType() != Qt::SubWindow && !sub->isWindow())
     sub = sub->parentWidget();
   if (sub != nullptr && sub->windowType() == Qt::SubWindow)
   {
-    for (QWidget* f = focus; f != nullptr; f = f->parentWidget())
+    for (QWidget *f = focus; f != nullptr; f = f->parentWidget())
       if (f == sub)
         return true;
     return false;
@@ -85,14 +85,14 @@ inline bool isContextLive(Qt::ShortcutContext context, QWidget* w, QWidget* acti
 
 /// An action's key is live through any of its widgets; an action in a menu
 /// counts where the menu's own entry is.
-inline bool isActionLive(QAction* action, Qt::ShortcutContext context, QWidget* active,
-                         QWidget* focus, int depth = 0)
+inline bool isActionLive(QAction *action, Qt::ShortcutContext context, QWidget *active,
+                         QWidget *focus, int depth = 0)
 {
   if (depth > 8)
     return false;
-  for (QWidget* w : action->associatedWidgets())
+  for (QWidget *w : action->associatedWidgets())
   {
-    if (auto* menu = qobject_cast<QMenu*>(w))
+    if (auto *menu = qobject_cast<QMenu *>(w))
     {
       if (menu->menuAction() != action &&
           isActionLive(menu->menuAction(), context, active, focus, depth + 1))
@@ -104,17 +104,18 @@ inline bool isActionLive(QAction* action, Qt::ShortcutContext context, QWidget* 
   return false;
 }
 
-inline bool isEntryLive(const ShortcutEntry& e, QWidget* active, QWidget* focus)
+inline bool isEntryLive(const ShortcutEntry &e, QWidget *active, QWidget *focus)
 {
   if (!e.action.isNull())
     return e.action->isEnabled() && e.action->isVisible() &&
            isActionLive(e.action, e.context, active, focus);
   if (!e.shortcut.isNull())
-    return e.shortcut->isEnabled() && isContextLive(e.context, e.shortcut->parentWidget(), active, focus);
+    return e.shortcut->isEnabled() &&
+           isContextLive(e.context, e.shortcut->parentWidget(), active, focus);
   return isContextLive(e.context, e.widget, active, focus);
 }
 
-inline QString describeWidget(const QWidget* w)
+inline QString describeWidget(const QWidget *w)
 {
   if (w == nullptr)
     return QStringLiteral("nothing");
@@ -124,13 +125,14 @@ inline QString describeWidget(const QWidget* w)
   return text;
 }
 
-inline QString describeAction(QAction* action)
+inline QString describeAction(QAction *action)
 {
-  QString text = QStringLiteral("action \"%1\"").arg(action->text().remove(QLatin1Char('&')).simplified());
+  QString text =
+      QStringLiteral("action \"%1\"").arg(action->text().remove(QLatin1Char('&')).simplified());
   if (!action->objectName().isEmpty())
     text += QStringLiteral(" (%1)").arg(action->objectName());
   QStringList where;
-  for (QWidget* w : action->associatedWidgets())
+  for (QWidget *w : action->associatedWidgets())
     where << describeWidget(w);
   return text + QStringLiteral(" in ") + where.join(QStringLiteral(", "));
 }
@@ -139,8 +141,9 @@ inline QString describeAction(QAction* action)
 inline std::vector<ShortcutEntry> shortcutEntries()
 {
   std::vector<ShortcutEntry> entries;
-  QSet<QAction*> seen;
-  auto addMnemonic = [&entries](QWidget* owner, const QString& text, const QString& what) {
+  QSet<QAction *> seen;
+  auto addMnemonic = [&entries](QWidget *owner, const QString &text, const QString &what)
+  {
     const QKeySequence key = QKeySequence::mnemonic(text);
     if (key.isEmpty())
       return;
@@ -148,17 +151,17 @@ inline std::vector<ShortcutEntry> shortcutEntries()
     e.key = key;
     e.widget = owner;
     e.label = QStringLiteral("mnemonic of %1 \"%2\" in %3")
-                .arg(what, QString(text).remove(QLatin1Char('&')), describeWidget(owner));
+                  .arg(what, QString(text).remove(QLatin1Char('&')), describeWidget(owner));
     entries.push_back(e);
   };
-  for (QWidget* w : QApplication::allWidgets())
+  for (QWidget *w : QApplication::allWidgets())
   {
-    for (QAction* action : w->actions())
+    for (QAction *action : w->actions())
     {
       if (seen.contains(action))
         continue;
       seen.insert(action);
-      for (const QKeySequence& key : action->shortcuts())
+      for (const QKeySequence &key : action->shortcuts())
       {
         if (key.isEmpty())
           continue;
@@ -170,7 +173,7 @@ inline std::vector<ShortcutEntry> shortcutEntries()
         entries.push_back(e);
       }
     }
-    for (QShortcut* shortcut : w->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QShortcut *shortcut : w->findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly))
       if (!shortcut->key().isEmpty())
       {
         ShortcutEntry e;
@@ -180,12 +183,12 @@ inline std::vector<ShortcutEntry> shortcutEntries()
         e.label = QStringLiteral("shortcut of %1").arg(describeWidget(w));
         entries.push_back(e);
       }
-    if (auto* bar = qobject_cast<QMenuBar*>(w))
+    if (auto *bar = qobject_cast<QMenuBar *>(w))
     {
-      for (QAction* action : bar->actions())
+      for (QAction *action : bar->actions())
         addMnemonic(bar, action->text(), QStringLiteral("menu"));
     }
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
     {
       if (!button->shortcut().isEmpty())
       {
@@ -193,18 +196,18 @@ inline std::vector<ShortcutEntry> shortcutEntries()
         e.key = button->shortcut();
         e.widget = button;
         e.label = QStringLiteral("key of button \"%1\" (%2)")
-                    .arg(button->text().remove(QLatin1Char('&')), describeWidget(button));
+                      .arg(button->text().remove(QLatin1Char('&')), describeWidget(button));
         entries.push_back(e);
       }
     }
-    else if (auto* label = qobject_cast<QLabel*>(w))
+    else if (auto *label = qobject_cast<QLabel *>(w))
     {
       if (label->buddy() != nullptr)
         addMnemonic(label, label->text(), QStringLiteral("label"));
     }
-    else if (auto* box = qobject_cast<QGroupBox*>(w))
+    else if (auto *box = qobject_cast<QGroupBox *>(w))
       addMnemonic(box, box->title(), QStringLiteral("group"));
-    else if (auto* tabs = qobject_cast<QTabBar*>(w))
+    else if (auto *tabs = qobject_cast<QTabBar *>(w))
     {
       for (int i = 0; i < tabs->count(); ++i)
         if (tabs->isTabEnabled(i) && tabs->isTabVisible(i))
@@ -216,10 +219,10 @@ inline std::vector<ShortcutEntry> shortcutEntries()
 
 /// The widgets that may hold the focus in a window: each candidate is
 /// tried, and the window itself for none of them.
-inline QList<QWidget*> focusCandidates(QWidget* window)
+inline QList<QWidget *> focusCandidates(QWidget *window)
 {
-  QList<QWidget*> candidates{window};
-  for (QWidget* w : window->findChildren<QWidget*>())
+  QList<QWidget *> candidates{window};
+  for (QWidget *w : window->findChildren<QWidget *>())
     if (w->window() == window && w->isVisible() && w->isEnabled() &&
         w->focusPolicy() != Qt::NoFocus)
       candidates.append(w);
@@ -229,14 +232,14 @@ inline QList<QWidget*> focusCandidates(QWidget* window)
 /// The keys that reach two entries at once, one of them an action or a
 /// QShortcut, with the focus on any widget of the window that can take it;
 /// one line per key and set of entries: the key, then the entries.
-inline QStringList shortcutClashes(QWidget* window)
+inline QStringList shortcutClashes(QWidget *window)
 {
   const std::vector<ShortcutEntry> entries = shortcutEntries();
   QMap<QString, QString> found;
-  for (QWidget* focus : focusCandidates(window))
+  for (QWidget *focus : focusCandidates(window))
   {
-    QMap<QString, QList<const ShortcutEntry*>> byKey;
-    for (const ShortcutEntry& e : entries)
+    QMap<QString, QList<const ShortcutEntry *>> byKey;
+    for (const ShortcutEntry &e : entries)
       if (isEntryLive(e, window, focus))
         byKey[e.key.toString(QKeySequence::PortableText)].append(&e);
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
@@ -245,7 +248,7 @@ inline QStringList shortcutClashes(QWidget* window)
         continue;
       bool hasCommand = false;
       QStringList labels;
-      for (const ShortcutEntry* e : it.value())
+      for (const ShortcutEntry *e : it.value())
       {
         hasCommand = hasCommand || e->isCommand();
         labels << e->label;

@@ -45,7 +45,7 @@ struct ActOpenRecord
   int addAction;
 };
 
-std::vector<ActOpenRecord>& actOpenRecords()
+std::vector<ActOpenRecord> &actOpenRecords()
 {
   static std::vector<ActOpenRecord> records;
   return records;
@@ -58,17 +58,17 @@ class ActWindow : public FWEEditWindow
   Q_OBJECT
 
 public:
-  ActWindow(const QString& path, bool isNew) : FWEEditWindow(path, nullptr, "ActWindow", isNew) {}
+  ActWindow(const QString &path, bool isNew) : FWEEditWindow(path, nullptr, "ActWindow", isNew) {}
 
   QString fileFormat() override { return ACT_FORMAT; }
   int remoteTargetType() override { return targetType; }
   bool isSearchable() override { return false; }
-  QWidget* searchOptions() override { return nullptr; }
-  QWidget* searchResults() override { return nullptr; }
+  QWidget *searchOptions() override { return nullptr; }
+  QWidget *searchResults() override { return nullptr; }
   bool canSave() override { return true; }
   QString fileFilter() override { return QStringLiteral("Act files (*.fwact)"); }
-  QString saveAsFilePathName(const QString& path, const QString& filter, bool clean,
-                             bool* changed) override
+  QString saveAsFilePathName(const QString &path, const QString &filter, bool clean,
+                             bool *changed) override
   {
     QString name = path;
     if (clean)
@@ -77,17 +77,14 @@ public:
       *changed = name != path;
     return FWEEditWindow::saveAsFilePathName(name, filter);
   }
-  int saveAs(const QString& path, const QString&, const QString&, const QString&, bool) override
+  int saveAs(const QString &path, const QString &, const QString &, const QString &, bool) override
   {
     savedAs.append(path);
     return saveAsResult;
   }
   void save() override { ++saves; }
 
-  void edit(const QString& text)
-  {
-    undoStack()->push(new FWECommand(text, FWECommand::MAP_DATA));
-  }
+  void edit(const QString &text) { undoStack()->push(new FWECommand(text, FWECommand::MAP_DATA)); }
 
   int targetType = FWEFileFormats::MAP_TARGET;
   int saveAsResult = 0;
@@ -95,26 +92,26 @@ public:
   QStringList savedAs;
 };
 
-FWEEditWindow* actMakeWindow(const QString& path, bool isNew, const QString&,
+FWEEditWindow *actMakeWindow(const QString &path, bool isNew, const QString &,
                              FWEEditWindow::EditWindowAddAction addAction)
 {
   actOpenRecords().push_back({QFileInfo(path).fileName(), int(addAction)});
   return new ActWindow(path, isNew);
 }
 
-FWEMainWindow* actMainWindow()
+FWEMainWindow *actMainWindow()
 {
   return FWEMainWindow::getIt();
 }
 
-FWEActionsFile* actFileActions()
+FWEActionsFile *actFileActions()
 {
-  return qobject_cast<FWEActionsFile*>(actMainWindow()->actionSet(0));
+  return qobject_cast<FWEActionsFile *>(actMainWindow()->actionSet(0));
 }
 
-FWEActionsEdit* actEditActions()
+FWEActionsEdit *actEditActions()
 {
-  return qobject_cast<FWEActionsEdit*>(actMainWindow()->actionSet(2));
+  return qobject_cast<FWEActionsEdit *>(actMainWindow()->actionSet(2));
 }
 
 /// Answers what comes up, in order: message boxes by button text, file
@@ -140,11 +137,11 @@ public:
 private:
   void poll()
   {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget *modal = QApplication::activeModalWidget();
     if (modal == nullptr || myAnswers.empty() || modal == myLast.data())
       return;
     const Answer answer = myAnswers.front();
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal))
     {
       if (dialog->objectName() != answer.dialogName)
         return;
@@ -154,13 +151,13 @@ private:
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;
     }
-    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto *box = qobject_cast<QMessageBox *>(modal);
     if (box == nullptr || !answer.dialogName.isEmpty())
       return;
     myAnswers.pop_front();
     myLast = box;
     texts.append(box->text());
-    for (QAbstractButton* button : box->buttons())
+    for (QAbstractButton *button : box->buttons())
     {
       if (button->text().remove(QLatin1Char('&')) == answer.value)
       {
@@ -197,19 +194,19 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
     ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(widget) != nullptr)
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox *>(widget) != nullptr)
         widget->deleteLater();
     flushEvents();
   }
 
-  QString makeFile(const QString& name)
+  QString makeFile(const QString &name)
   {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -218,10 +215,10 @@ protected:
     return path;
   }
 
-  ActWindow* open(const QString& name)
+  ActWindow *open(const QString &name)
   {
-    auto* window = qobject_cast<ActWindow*>(
-      actMainWindow()->addEditWindow(makeFile(name), FWEEditWindow::ADD_ACTION_NONE));
+    auto *window = qobject_cast<ActWindow *>(
+        actMainWindow()->addEditWindow(makeFile(name), FWEEditWindow::ADD_ACTION_NONE));
     flushEvents();
     return window;
   }
@@ -257,7 +254,7 @@ TEST_F(FWEActionsFileTest, OneFileChosenInTheOpenDialogOpensAlone)
 TEST_F(FWEActionsFileTest, SaveWithoutATargetRunsSaveAs)
 {
   // New documents are made only for maps: one of this kind is made by hand.
-  auto* window = new ActWindow(dir.filePath(QStringLiteral("Untitled.fwact")), true);
+  auto *window = new ActWindow(dir.filePath(QStringLiteral("Untitled.fwact")), true);
   actMainWindow()->finishEditWindow(window, window->filePathName());
   flushEvents();
   ASSERT_FALSE(window->hasFile());
@@ -270,12 +267,12 @@ TEST_F(FWEActionsFileTest, SaveWithoutATargetRunsSaveAs)
 
 TEST_F(FWEActionsFileTest, CleanedNameAsksBeforeReplacingAnExistingFile)
 {
-  ActWindow* window = open(QStringLiteral("first.fwact"));
+  ActWindow *window = open(QStringLiteral("first.fwact"));
   const QString existing = makeFile(QStringLiteral("other.fwact"));
   {
     ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
-                     {QString(), QStringLiteral("OK")},
-                     {QString(), QStringLiteral("No")}});
+                        {QString(), QStringLiteral("OK")},
+                        {QString(), QStringLiteral("No")}});
     EXPECT_FALSE(actFileActions()->handleSaveAs(window, nullptr, false, false));
     EXPECT_TRUE(answers.isDone());
     ASSERT_EQ(2, answers.texts.size());
@@ -286,8 +283,8 @@ TEST_F(FWEActionsFileTest, CleanedNameAsksBeforeReplacingAnExistingFile)
   }
   QString saved;
   ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
-                   {QString(), QStringLiteral("OK")},
-                   {QString(), QStringLiteral("Yes")}});
+                      {QString(), QStringLiteral("OK")},
+                      {QString(), QStringLiteral("Yes")}});
   EXPECT_TRUE(actFileActions()->handleSaveAs(window, &saved, false, false));
   EXPECT_EQ(QStringList{existing}, window->savedAs);
   EXPECT_EQ(existing, saved);
@@ -295,20 +292,22 @@ TEST_F(FWEActionsFileTest, CleanedNameAsksBeforeReplacingAnExistingFile)
 
 TEST_F(FWEActionsFileTest, FailedSaveAsShowsAModelessBoxAndGivesFalse)
 {
-  ActWindow* window = open(QStringLiteral("fails.fwact"));
+  ActWindow *window = open(QStringLiteral("fails.fwact"));
   window->saveAsResult = 2;
   QString saved = QStringLiteral("unchanged");
   ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("elsewhere.fwact")}});
   EXPECT_FALSE(actFileActions()->handleSaveAs(window, &saved, false, false));
   EXPECT_TRUE(saved.isNull());
-  QMessageBox* box = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->objectName() == QLatin1String("FWEActionsFileSaveAsErrorMsgBox") &&
-          widget->isVisible())
-        box = qobject_cast<QMessageBox*>(widget);
-    return box != nullptr;
-  }));
+  QMessageBox *box = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+          if (widget->objectName() == QLatin1String("FWEActionsFileSaveAsErrorMsgBox") &&
+              widget->isVisible())
+            box = qobject_cast<QMessageBox *>(widget);
+        return box != nullptr;
+      }));
   EXPECT_FALSE(box->isModal());
   EXPECT_TRUE(box->text().startsWith(QStringLiteral("An error occurred saving ")));
   box->close();
@@ -316,10 +315,10 @@ TEST_F(FWEActionsFileTest, FailedSaveAsShowsAModelessBoxAndGivesFalse)
 
 TEST_F(FWEActionsFileTest, NoToReplacingTheOwnFileSavesNothingAndGivesFalse)
 {
-  ActWindow* window = open(QStringLiteral("own.fwact"));
+  ActWindow *window = open(QStringLiteral("own.fwact"));
   ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("o#wn.fwact")},
-                   {QString(), QStringLiteral("OK")},
-                   {QString(), QStringLiteral("No")}});
+                      {QString(), QStringLiteral("OK")},
+                      {QString(), QStringLiteral("No")}});
   EXPECT_FALSE(actFileActions()->handleSaveAs(window, nullptr, false, false));
   ASSERT_EQ(2, answers.texts.size());
   EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("File \"")));
@@ -328,8 +327,9 @@ TEST_F(FWEActionsFileTest, NoToReplacingTheOwnFileSavesNothingAndGivesFalse)
 
 TEST_F(FWEActionsFileTest, SaveAsToTheOwnNameSavesInPlaceWithoutAQuestion)
 {
-  ActWindow* window = open(QStringLiteral("inplace.fwact"));
-  ActAnswers answers({{QStringLiteral("save_file_dialog"), window->filePathName()}, {QString(), "Yes"}});
+  ActWindow *window = open(QStringLiteral("inplace.fwact"));
+  ActAnswers answers(
+      {{QStringLiteral("save_file_dialog"), window->filePathName()}, {QString(), "Yes"}});
   EXPECT_TRUE(actFileActions()->handleSaveAs(window, nullptr, false, false));
   EXPECT_EQ(1, window->saves);
   EXPECT_TRUE(window->savedAs.isEmpty());
@@ -337,16 +337,16 @@ TEST_F(FWEActionsFileTest, SaveAsToTheOwnNameSavesInPlaceWithoutAQuestion)
 
 TEST_F(FWEActionsFileTest, ImportIsOfferedOnlyForConfigurationTargets)
 {
-  KxQAction* import = actFileActions()->importConfigAction();
-  ActWindow* map = open(QStringLiteral("map.fwact"));
-  ActWindow* config = open(QStringLiteral("config.fwact"));
+  KxQAction *import = actFileActions()->importConfigAction();
+  ActWindow *map = open(QStringLiteral("map.fwact"));
+  ActWindow *config = open(QStringLiteral("config.fwact"));
   config->targetType = FWEFileFormats::CONFIG_TARGET;
   const struct
   {
-    ActWindow* window;
+    ActWindow *window;
     bool isEnabled;
   } rows[] = {{map, false}, {config, true}, {map, false}};
-  for (const auto& row : rows)
+  for (const auto &row : rows)
   {
     actMainWindow()->activateEditWindow(row.window);
     flushEvents();
@@ -356,10 +356,10 @@ TEST_F(FWEActionsFileTest, ImportIsOfferedOnlyForConfigurationTargets)
 
 TEST_F(FWEActionsFileTest, ActionsFollowTheActiveWindowAfterARobotConnectionChange)
 {
-  KxQAction* close = actFileActions()->closeAction();
-  KxQAction* saveAs = actFileActions()->saveAsAction();
-  KxQAction* import = actFileActions()->importConfigAction();
-  ActWindow* window = open(QStringLiteral("follow.fwact"));
+  KxQAction *close = actFileActions()->closeAction();
+  KxQAction *saveAs = actFileActions()->saveAsAction();
+  KxQAction *import = actFileActions()->importConfigAction();
+  ActWindow *window = open(QStringLiteral("follow.fwact"));
   EXPECT_TRUE(close->isEnabled());
   EXPECT_TRUE(saveAs->isEnabled());
   EXPECT_FALSE(import->isEnabled());
@@ -373,15 +373,15 @@ TEST_F(FWEActionsFileTest, ActionsFollowTheActiveWindowAfterARobotConnectionChan
 
 TEST_F(FWEActionsFileTest, UndoTipsNameTheCommand)
 {
-  ActWindow* window = open(QStringLiteral("undo.fwact"));
-  KxQAction* undo = actEditActions()->undoAction();
+  ActWindow *window = open(QStringLiteral("undo.fwact"));
+  KxQAction *undo = actEditActions()->undoAction();
   const struct
   {
     QString command;
     QString tip;
   } rows[] = {{QStringLiteral("Move items"), QStringLiteral("Undo Move items")},
               {QStringLiteral("Undo twice"), QStringLiteral("Undo twice")}};
-  for (const auto& row : rows)
+  for (const auto &row : rows)
   {
     window->edit(row.command);
     EXPECT_EQ(row.tip, undo->toolTip());
@@ -397,7 +397,7 @@ TEST_F(FWEActionsFileTest, UndoTipsNameTheCommand)
 TEST_F(FWEActionsFileTest, SearchOpensClosesAndReopensOneDialog)
 {
   open(QStringLiteral("search.fwact"));
-  KxQAction* search = actEditActions()->searchAction();
+  KxQAction *search = actEditActions()->searchAction();
   actMainWindow()->notifyActiveWindowObservers();
   EXPECT_FALSE(search->isEnabled()) << "the window offers no search";
   actEditActions()->handleSearch();
@@ -415,15 +415,15 @@ TEST_F(FWEActionsFileTest, SearchOpensClosesAndReopensOneDialog)
 
 TEST_F(FWEActionsFileTest, EditToolBarHoldsUndoRedoAndSearch)
 {
-  auto* bar = qobject_cast<KxQToolBar*>(actMainWindow()->toolBar(1));
+  auto *bar = qobject_cast<KxQToolBar *>(actMainWindow()->toolBar(1));
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(QStringLiteral("EditTools"), bar->objectName());
   EXPECT_EQ(QStringLiteral("/ToolBar/Edit/"), bar->settingsGroup());
   QStringList names;
-  for (QAction* action : bar->actions())
+  for (QAction *action : bar->actions())
     names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
   EXPECT_EQ((QStringList{"Undo", "Redo", "-", "Search"}), names);
-  ActWindow* window = open(QStringLiteral("bar.fwact"));
+  ActWindow *window = open(QStringLiteral("bar.fwact"));
   EXPECT_FALSE(actEditActions()->undoAction()->isEnabled());
   window->edit(QStringLiteral("Edit"));
   EXPECT_TRUE(actEditActions()->undoAction()->isEnabled());

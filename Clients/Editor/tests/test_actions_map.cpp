@@ -76,7 +76,7 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* open : fwetest::openEditWindows())
+    for (FWEEditWindow *open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
@@ -85,23 +85,24 @@ protected:
     flushEvents();
   }
 
-  FWEEditMapWindow* openMap(const QString& name, int resolution = 100, bool hasPoints = true)
+  FWEEditMapWindow *openMap(const QString &name, int resolution = 100, bool hasPoints = true)
   {
     const QString file = dir.filePath(name);
     QFile out(file);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(mapActionsText(resolution, hasPoints));
     out.close();
-    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (opened.isNull())
       return nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      return opened.isNull() ||
-             (opened->mapData() != nullptr &&
-              opened->mapData()->readState() != KxQMapData::READ_PENDING &&
-              opened->mapViewWidget()->map()->areMapItemsCreated());
-    }));
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          return opened.isNull() || (opened->mapData() != nullptr &&
+                                     opened->mapData()->readState() != KxQMapData::READ_PENDING &&
+                                     opened->mapViewWidget()->map()->areMapItemsCreated());
+        }));
     FWEMainWindow::getIt()->activateEditWindow(opened.data());
     flushEvents();
     return opened.data();
@@ -112,14 +113,14 @@ protected:
 
 TEST_F(FWEActionsMapTest, SecondDrawButtonTakesOverWithoutLeavingAddMode)
 {
-  FWEEditMapWindow* window = openMap(QStringLiteral("draw.map"));
+  FWEEditMapWindow *window = openMap(QStringLiteral("draw.map"));
   ASSERT_NE(nullptr, window);
-  FWEActionsDraw* draw = window->drawActions();
+  FWEActionsDraw *draw = window->drawActions();
   ASSERT_NE(nullptr, draw);
-  auto* modes = qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager());
+  auto *modes = qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager());
   ASSERT_NE(nullptr, modes);
-  KxQAction* goal = draw->drawAction(QStringLiteral("Goal"));
-  KxQAction* dock = draw->drawAction(QStringLiteral("Dock"));
+  KxQAction *goal = draw->drawAction(QStringLiteral("Goal"));
+  KxQAction *dock = draw->drawAction(QStringLiteral("Dock"));
   ASSERT_TRUE(goal->isEnabled());
   QSignalSpy active(modes, &DrawModes::activeChanged);
 
@@ -133,9 +134,9 @@ TEST_F(FWEActionsMapTest, SecondDrawButtonTakesOverWithoutLeavingAddMode)
   EXPECT_FALSE(goal->isChecked());
   EXPECT_TRUE(modes->isActive(DrawModes::ADD_ITEM_MODE));
   EXPECT_EQ(QStringLiteral("Dock"), modes->activeType());
-  for (const QList<QVariant>& args : active)
+  for (const QList<QVariant> &args : active)
     EXPECT_FALSE(args.at(0).toInt() == DrawModes::ADD_ITEM_MODE && !args.at(1).toBool())
-      << "add mode passed through a deactivation";
+        << "add mode passed through a deactivation";
 
   dock->setChecked(false);
   EXPECT_FALSE(modes->isActive(DrawModes::ADD_ITEM_MODE));
@@ -144,7 +145,7 @@ TEST_F(FWEActionsMapTest, SecondDrawButtonTakesOverWithoutLeavingAddMode)
 
 TEST_F(FWEActionsMapTest, DrawActionOfAnUnknownTypeIsNamedAfterIt)
 {
-  FWEEditMapWindow* window = openMap(QStringLiteral("xyz.map"));
+  FWEEditMapWindow *window = openMap(QStringLiteral("xyz.map"));
   ASSERT_NE(nullptr, window);
   // An icon folder of the test holds draw/xyz.png only.
   QTemporaryDir icons;
@@ -152,10 +153,10 @@ TEST_F(FWEActionsMapTest, DrawActionOfAnUnknownTypeIsNamedAfterIt)
   QImage image(8, 8, QImage::Format_ARGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(icons.path() + QStringLiteral("/draw/xyz.png")));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString previous = env->iconPath();
   env->setDefaultIconPath(icons.path());
-  KxQAction* xyz = window->drawActions()->drawAction(QStringLiteral("Xyz"));
+  KxQAction *xyz = window->drawActions()->drawAction(QStringLiteral("Xyz"));
   env->setDefaultIconPath(previous);
   EXPECT_EQ(QStringLiteral("Xyz"), xyz->text());
   EXPECT_EQ(QStringLiteral("XyzDrawAction"), xyz->objectName());
@@ -167,11 +168,11 @@ TEST_F(FWEActionsMapTest, DrawActionOfAnUnknownTypeIsNamedAfterIt)
 
 TEST_F(FWEActionsMapTest, SaveAsDefaultPushesOneUndoableRotationAndResetsTheView)
 {
-  FWEEditMapWindow* window = openMap(QStringLiteral("rotate.map"));
+  FWEEditMapWindow *window = openMap(QStringLiteral("rotate.map"));
   ASSERT_NE(nullptr, window);
-  auto* actions = qobject_cast<FWEActionsMap*>(window->mapActions());
+  auto *actions = qobject_cast<FWEActionsMap *>(window->mapActions());
   ASSERT_NE(nullptr, actions);
-  KxQMapView* view = window->mapView();
+  KxQMapView *view = window->mapView();
   view->userPrefs()->setUserDegreesRotated(90.0);
   flushEvents();
   ASSERT_NEAR(90.0, std::fabs(view->rotation()), 1e-6);
@@ -189,22 +190,21 @@ TEST_F(FWEActionsMapTest, ThinningIsOfferedOnlyForMapsNeverThinned)
 {
   const struct
   {
-    const char* name;
+    const char *name;
     int resolution;
     bool hasPoints;
     bool isOffered;
-  } rows[] = {{"fine.map", 1, true, true},
-              {"empty.map", 1, false, true},
-              {"coarse.map", 20, true, false}};
-  for (const auto& row : rows)
+  } rows[] = {
+      {"fine.map", 1, true, true}, {"empty.map", 1, false, true}, {"coarse.map", 20, true, false}};
+  for (const auto &row : rows)
   {
-    FWEEditMapWindow* window = openMap(QString::fromLatin1(row.name), row.resolution,
-                                       row.hasPoints);
+    FWEEditMapWindow *window =
+        openMap(QString::fromLatin1(row.name), row.resolution, row.hasPoints);
     ASSERT_NE(nullptr, window) << row.name;
-    auto* actions = qobject_cast<FWEActionsMap*>(window->mapActions());
-    KxQAction* thin = actions->setResolutionAction();
+    auto *actions = qobject_cast<FWEActionsMap *>(window->mapActions());
+    KxQAction *thin = actions->setResolutionAction();
     EXPECT_EQ(row.isOffered, thin->isEnabled())
-      << row.name << " resolution " << window->mapData()->resolution();
+        << row.name << " resolution " << window->mapData()->resolution();
     if (row.isOffered && row.hasPoints)
     {
       thin->trigger();
@@ -220,13 +220,13 @@ TEST_F(FWEActionsMapTest, ThinningIsOfferedOnlyForMapsNeverThinned)
 TEST(FWEActionsDebugTest, MarkersMatchLightsUpToOneMetre)
 {
   auto map = std::make_unique<KxQMapData>(QStringLiteral("lights"), nullptr);
-  for (const char* type : {"LightMarker", "Light"})
+  for (const char *type : {"LightMarker", "Light"})
     map->prototypeMgr()->registerType(QString::fromLatin1(type), nullptr,
-                                      new KxQPoseData(0, 1, true), QString(), QString(),
-                                      QString(), KxQMapPrototypeMgr::DEFAULT_ON, false, true,
-                                      true);
-  auto add = [&](const char* type, int x, int y) {
-    auto* object = new KxQPoseData(0, 1, true);
+                                      new KxQPoseData(0, 1, true), QString(), QString(), QString(),
+                                      KxQMapPrototypeMgr::DEFAULT_ON, false, true, true);
+  auto add = [&](const char *type, int x, int y)
+  {
+    auto *object = new KxQPoseData(0, 1, true);
     object->setPoint(x, y);
     map->addObject(QString::fromLatin1(type), object, false, KxQMapData::ACTIVE_OBJECTS);
     return object;
@@ -246,9 +246,9 @@ TEST(FWEActionsDebugTest, MarkersMatchLightsUpToOneMetre)
   EXPECT_TRUE(std::isinf(high) && high < 0);
   EXPECT_TRUE(std::isinf(meanSq));
 
-  KxQPoseData* near = add("LightMarker", 0, 0);
-  KxQPoseData* far = add("LightMarker", 10000, 0);
-  KxQPoseData* light = add("Light", 1000, 0);
+  KxQPoseData *near = add("LightMarker", 0, 0);
+  KxQPoseData *far = add("LightMarker", 10000, 0);
+  KxQPoseData *light = add("Light", 1000, 0);
   add("Light", 11001, 0);
   debug.findNeighbors(map.get(), "LightMarker", "Light", &neighbors, 1000.0);
   EXPECT_EQ(light, neighbors.value(near));
@@ -266,8 +266,8 @@ TEST(FWEActionsDebugTest, MarkersMatchLightsUpToOneMetre)
   add("LightMarker", 1500, 0);
   add("LightMarker", 1000, 10);
   debug.findNeighbors(map.get(), "LightMarker", "Light", &neighbors, -1.0);
-  debug.evaluateNeighbors(map.get(), neighbors, &matched, &unmatched, &duplicates, nullptr,
-                          nullptr, nullptr);
+  debug.evaluateNeighbors(map.get(), neighbors, &matched, &unmatched, &duplicates, nullptr, nullptr,
+                          nullptr);
   EXPECT_EQ(4, matched);
   EXPECT_EQ(0, unmatched);
   EXPECT_EQ(2, duplicates);

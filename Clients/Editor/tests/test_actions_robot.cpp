@@ -62,7 +62,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QByteArray robFileMd5(const QString& path)
+QByteArray robFileMd5(const QString &path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -79,7 +79,7 @@ std::string robPlantMapText()
   return out;
 }
 
-std::vector<fwtest::ConfigSection> robFilesConfig(const std::string& map)
+std::vector<fwtest::ConfigSection> robFilesConfig(const std::string &map)
 {
   fwtest::ConfigSection files;
   files.name = "Files";
@@ -87,27 +87,28 @@ std::vector<fwtest::ConfigSection> robFilesConfig(const std::string& map)
   return {files};
 }
 
-FWEMainWindow* robMainWindow()
+FWEMainWindow *robMainWindow()
 {
   return FWEMainWindow::getIt();
 }
 
-FWEActionsRobotServer* robServerActions()
+FWEActionsRobotServer *robServerActions()
 {
-  return qobject_cast<FWEActionsRobotServer*>(robMainWindow()->actionSet(1));
+  return qobject_cast<FWEActionsRobotServer *>(robMainWindow()->actionSet(1));
 }
 
-FWEActionsFile* robFileActions()
+FWEActionsFile *robFileActions()
 {
-  return qobject_cast<FWEActionsFile*>(robMainWindow()->actionSet(0));
+  return qobject_cast<FWEActionsFile *>(robMainWindow()->actionSet(0));
 }
 
-template <class T> QList<T*> robVisibleTopLevels(const QString& objectName = QString())
+template <class T>
+QList<T *> robVisibleTopLevels(const QString &objectName = QString())
 {
-  QList<T*> found;
-  for (QWidget* widget : QApplication::topLevelWidgets())
+  QList<T *> found;
+  for (QWidget *widget : QApplication::topLevelWidgets())
   {
-    T* typed = qobject_cast<T*>(widget);
+    T *typed = qobject_cast<T *>(widget);
     if (typed != nullptr && typed->isVisible() &&
         (objectName.isEmpty() || typed->objectName() == objectName))
       found.append(typed);
@@ -120,22 +121,24 @@ template <class T> QList<T*> robVisibleTopLevels(const QString& objectName = QSt
 class RobModalAnswerer : public QObject
 {
 public:
-  explicit RobModalAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  explicit RobModalAnswerer(const QString &buttonText) : myButtonText(buttonText)
   {
-    connect(&myTimer, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || box == myLast.data())
-        return;
-      myLast = box;
-      texts.append(box->text());
-      for (QAbstractButton* button : box->buttons())
-        if (button->text().remove(QLatin1Char('&')) == myButtonText)
-        {
-          QTimer::singleShot(0, button, &QAbstractButton::click);
-          return;
-        }
-      QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
-    });
+    connect(&myTimer, &QTimer::timeout, this,
+            [this]
+            {
+              auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+              if (box == nullptr || box == myLast.data())
+                return;
+              myLast = box;
+              texts.append(box->text());
+              for (QAbstractButton *button : box->buttons())
+                if (button->text().remove(QLatin1Char('&')) == myButtonText)
+                {
+                  QTimer::singleShot(0, button, &QAbstractButton::click);
+                  return;
+                }
+              QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+            });
     myTimer.start(5);
   }
   QStringList texts;
@@ -169,26 +172,28 @@ protected:
     robot.offer({"update", "stop", "getSafeDrive", "reloadConfig"});
     ASSERT_TRUE(server.start());
     robotId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
     ASSERT_NE(0, robotId);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-      return toolkit != nullptr && toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+          return toolkit != nullptr && toolkit->isInit();
+        }));
     robotName = KxQEnv::getIt()->robotName(robotId);
     ASSERT_FALSE(robotName.isEmpty());
   }
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
     EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible() &&
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (qobject_cast<QDialog *>(widget) != nullptr && widget->isVisible() &&
           widget != robMainWindow())
         widget->close();
     flushEvents();
@@ -197,28 +202,30 @@ protected:
     server.stop();
   }
 
-  FWEEditMapWindow* openPlant()
+  FWEEditMapWindow *openPlant()
   {
-    FWEEditWindow* window = nullptr;
-    EXPECT_TRUE(
-      robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr));
-    auto* map = qobject_cast<FWEEditMapWindow*>(window);
+    FWEEditWindow *window = nullptr;
+    EXPECT_TRUE(robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true,
+                                                   nullptr));
+    auto *map = qobject_cast<FWEEditMapWindow *>(window);
     if (map == nullptr)
       return nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      return map->mapData() != nullptr && map->mapData()->readState() != KxQMapData::READ_PENDING;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return map->mapData() != nullptr &&
+                 map->mapData()->readState() != KxQMapData::READ_PENDING;
+        }));
     flushEvents();
     return map;
   }
 
-  static void edit(FWEEditMapWindow* window)
+  static void edit(FWEEditMapWindow *window)
   {
     window->undoStack()->push(
-      new FWECmdMapSetDefaultRotation(window->mapViewWidget()->map(), 90.0));
+        new FWECmdMapSetDefaultRotation(window->mapViewWidget()->map(), 90.0));
   }
 
-  QString robotPath(const QString& name) { return robotRoot + QLatin1Char('/') + name; }
+  QString robotPath(const QString &name) { return robotRoot + QLatin1Char('/') + name; }
 
   fwtest::TempDir dir{"fwe_actions_robot"};
   QString robotRoot;
@@ -235,49 +242,52 @@ TEST_F(FWEActionsRobotTest, OpenDialogListsTheRobotsFiles)
 {
   QStringList listed;
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<FWEOpenRemoteFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr)
-      return;
-    QComboBox* maps = dialog->comboBox(FWEFileFormats::MAP_TARGET);
-    for (int i = 0; maps != nullptr && i < maps->count(); ++i)
-      if (maps->itemText(i) == QLatin1String("plant.map"))
-      {
-        for (int j = 0; j < maps->count(); ++j)
-          listed << maps->itemText(j);
-        kxqtest::saveShot(dialog, QStringLiteral("open_on_robot_dialog"));
-        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        return;
-      }
-  });
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     auto *dialog =
+                         qobject_cast<FWEOpenRemoteFileDialog *>(QApplication::activeModalWidget());
+                     if (dialog == nullptr)
+                       return;
+                     QComboBox *maps = dialog->comboBox(FWEFileFormats::MAP_TARGET);
+                     for (int i = 0; maps != nullptr && i < maps->count(); ++i)
+                       if (maps->itemText(i) == QLatin1String("plant.map"))
+                       {
+                         for (int j = 0; j < maps->count(); ++j)
+                           listed << maps->itemText(j);
+                         kxqtest::saveShot(dialog, QStringLiteral("open_on_robot_dialog"));
+                         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                         return;
+                       }
+                   });
   poll.start(10);
   robServerActions()->handleOpenRemoteFile(robotName);
   EXPECT_TRUE(listed.contains(QStringLiteral("plant.map"))) << listed.join(",").toStdString();
-  EXPECT_NE(nullptr, robServerActions()->robotDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE,
-                                                  robotName));
+  EXPECT_NE(nullptr,
+            robServerActions()->robotDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE, robotName));
 }
 
 TEST_F(FWEActionsRobotTest, RobotMapOpensAsAPrivateCopyAndSavesBackWithTheConfigQuestion)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   const QString local = window->filePathName();
   EXPECT_TRUE(local.endsWith(QStringLiteral("_plant.map"))) << local.toStdString();
   EXPECT_TRUE(robMainWindow()->isInTransferTempPath(local));
   EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-              QFileDevice::WriteUser,
+                QFileDevice::WriteUser,
             QFile::permissions(local));
   EXPECT_EQ(QStringLiteral("plant.map"), robMainWindow()->remoteFilePathNameOf(local));
   EXPECT_EQ(robotName, robMainWindow()->remoteRobotNameOf(local));
   EXPECT_EQ(robFileMd5(robotPath("plant.map")), robFileMd5(local));
 
   // Opening it again raises the same window, without a transfer.
-  FWEEditWindow* again = nullptr;
+  FWEEditWindow *again = nullptr;
   EXPECT_TRUE(
-    robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &again, true, nullptr));
+      robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &again, true, nullptr));
   EXPECT_EQ(window, again);
 
-  FWEConfigChecker* checker = robServerActions()->getConfigChecker(robotName);
+  FWEConfigChecker *checker = robServerActions()->getConfigChecker(robotName);
   ASSERT_NE(nullptr, checker);
   ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("current.map"); }));
 
@@ -287,10 +297,12 @@ TEST_F(FWEActionsRobotTest, RobotMapOpensAsAPrivateCopyAndSavesBackWithTheConfig
   EXPECT_TRUE(robFileActions()->saveEditWindow(window));
   EXPECT_FALSE(window->isModified());
   EXPECT_EQ(robFileMd5(local), robFileMd5(robotPath("plant.map")));
-  ASSERT_TRUE(waitFor([&] {
-    const auto sections = config.config();
-    return !sections.empty() && sections[0].params[0].s == "plant.map";
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const auto sections = config.config();
+        return !sections.empty() && sections[0].params[0].s == "plant.map";
+      }));
   ASSERT_EQ(1, yes.texts.size()) << yes.texts.join("|").toStdString();
   EXPECT_TRUE(yes.texts[0].contains(QStringLiteral("Modify the configuration to use this")));
   EXPECT_TRUE(yes.texts[0].contains(QStringLiteral("current.map")));
@@ -298,7 +310,7 @@ TEST_F(FWEActionsRobotTest, RobotMapOpensAsAPrivateCopyAndSavesBackWithTheConfig
 
 TEST_F(FWEActionsRobotTest, RefusedUploadLeavesTheWindowModified)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   const QByteArray before = robFileMd5(robotPath("plant.map"));
   files.setPutResult(3);
@@ -312,7 +324,7 @@ TEST_F(FWEActionsRobotTest, RefusedUploadLeavesTheWindowModified)
 
 TEST_F(FWEActionsRobotTest, OpenWaitsForAnotherTransferWithTheWaitingText)
 {
-  KxQFileTransferMgr* mgr = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
+  KxQFileTransferMgr *mgr = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
   ASSERT_NE(nullptr, mgr);
   files.setHoldGets(true);
   const QString other = QString::fromStdString(dir.dir()) + QStringLiteral("/notes_copy.txt");
@@ -324,18 +336,21 @@ TEST_F(FWEActionsRobotTest, OpenWaitsForAnotherTransferWithTheWaitingText)
   // was shown.
   bool isWaitingShown = false;
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (auto* dialog : robVisibleTopLevels<FWEFileTransferProgressDialog>("OpenRemoteProgress"))
-      if (dialog->messageLabel()->text().startsWith(
-            QStringLiteral("Waiting for other file transfers to complete...")))
-        isWaitingShown = true;
-    if (isWaitingShown)
-      files.releaseGet();
-  });
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     for (auto *dialog :
+                          robVisibleTopLevels<FWEFileTransferProgressDialog>("OpenRemoteProgress"))
+                       if (dialog->messageLabel()->text().startsWith(
+                               QStringLiteral("Waiting for other file transfers to complete...")))
+                         isWaitingShown = true;
+                     if (isWaitingShown)
+                       files.releaseGet();
+                   });
   poll.start(10);
-  FWEEditWindow* window = nullptr;
+  FWEEditWindow *window = nullptr;
   EXPECT_TRUE(
-    robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr));
+      robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr));
   poll.stop();
   EXPECT_TRUE(isWaitingShown);
   ASSERT_NE(nullptr, window);
@@ -347,16 +362,16 @@ TEST_F(FWEActionsRobotTest, SameNamedRobotFilesGetCopiesOfTheirOwn)
 {
   const QString first = robServerActions()->tempLocalFilePathName(QStringLiteral("plant.map"));
   const QString second =
-    robServerActions()->tempLocalFilePathName(QStringLiteral("maps\\plant.map"));
+      robServerActions()->tempLocalFilePathName(QStringLiteral("maps\\plant.map"));
   ASSERT_FALSE(first.isEmpty());
   ASSERT_FALSE(second.isEmpty());
   EXPECT_NE(first, second);
-  for (const QString& path : {first, second})
+  for (const QString &path : {first, second})
   {
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(QFileInfo(path).fileName().endsWith(QStringLiteral("_plant.map")));
     EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                QFileDevice::WriteUser,
+                  QFileDevice::WriteUser,
               QFile::permissions(path));
     QFile::remove(path);
   }
@@ -375,7 +390,8 @@ TEST_F(FWEActionsRobotTest, UnconnectedRobotShowsTheLoginDialogAndGoesOnAfterCon
   const QString name = QStringLiteral("127.0.0.1:%1").arg(otherServer.port());
 
   robServerActions()->handleOpenRemoteFile(name);
-  FWERobotLoginDialog* login = robServerActions()->loginDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE);
+  FWERobotLoginDialog *login =
+      robServerActions()->loginDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE);
   ASSERT_NE(nullptr, login);
   EXPECT_TRUE(login->isVisible());
   EXPECT_EQ(QStringLiteral("%1 - Robot Login").arg(KxQEnv::getIt()->appName()),
@@ -384,13 +400,16 @@ TEST_F(FWEActionsRobotTest, UnconnectedRobotShowsTheLoginDialogAndGoesOnAfterCon
 
   bool isOpenDialogShown = false;
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<FWEOpenRemoteFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr)
-      return;
-    isOpenDialogShown = true;
-    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-  });
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     auto *dialog =
+                         qobject_cast<FWEOpenRemoteFileDialog *>(QApplication::activeModalWidget());
+                     if (dialog == nullptr)
+                       return;
+                     isOpenDialogShown = true;
+                     QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                   });
   poll.start(10);
   login->loginBox()->userNameCombo()->setEditText(QStringLiteral("operator"));
   login->loginBox()->passwordField()->setText(QStringLiteral("secret"));
@@ -406,26 +425,29 @@ TEST_F(FWEActionsRobotTest, UnconnectedRobotShowsTheLoginDialogAndGoesOnAfterCon
 
 TEST_F(FWEActionsRobotTest, LostRobotIsReportedOnceAndItsWindowsCloseAfterTheBox)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   QPointer<FWEEditMapWindow> guard = window;
   server.stop();
-  QMessageBox* box = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    box = robServerActions()->disconnectBox(robotName);
-    return box != nullptr && box->isVisible();
-  }));
+  QMessageBox *box = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        box = robServerActions()->disconnectBox(robotName);
+        return box != nullptr && box->isVisible();
+      }));
   EXPECT_EQ(QStringLiteral("%1 - Robot Disconnected").arg(KxQEnv::getIt()->appName()),
             box->windowTitle());
-  EXPECT_TRUE(box->text().contains(QStringLiteral("All of the windows for %1 will be closed.")
-                                     .arg(robotName)));
+  EXPECT_TRUE(box->text().contains(
+      QStringLiteral("All of the windows for %1 will be closed.").arg(robotName)));
   EXPECT_FALSE(box->isModal());
   kxqtest::saveShot(box, QStringLiteral("robot_disconnected_box"));
   // A second report of the same loss shows the same box.
   robServerActions()->handleRobotDisconnected(robotId, true);
   flushEvents();
   int boxes = 0;
-  for (QMessageBox* shown : robVisibleTopLevels<QMessageBox>("FWEActionsRobotServerDisconnectMsgBox"))
+  for (QMessageBox *shown :
+       robVisibleTopLevels<QMessageBox>("FWEActionsRobotServerDisconnectMsgBox"))
     if (shown->property("robotIdProp").toInt() == robotId)
       ++boxes;
   EXPECT_EQ(1, boxes);
@@ -436,7 +458,7 @@ TEST_F(FWEActionsRobotTest, LostRobotIsReportedOnceAndItsWindowsCloseAfterTheBox
 
 TEST_F(FWEActionsRobotTest, LostRobotUnderAModalDialogWaitsForIt)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   QPointer<FWEEditMapWindow> guard = window;
   QDialog modal(robMainWindow());
@@ -444,13 +466,15 @@ TEST_F(FWEActionsRobotTest, LostRobotUnderAModalDialogWaitsForIt)
   modal.show();
   ASSERT_EQ(&modal, QApplication::activeModalWidget());
   server.stop();
-  QMessageBox* box = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    box = robServerActions()->disconnectBox(robotName);
-    return box != nullptr;
-  }));
+  QMessageBox *box = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        box = robServerActions()->disconnectBox(robotName);
+        return box != nullptr;
+      }));
   EXPECT_TRUE(box->text().contains(
-    QStringLiteral("This will occur after you acknowledge the other messages.  ")));
+      QStringLiteral("This will occur after you acknowledge the other messages.  ")));
   box->button(QMessageBox::Ok)->click();
   // While the modal dialog is up, the windows stay.
   for (int i = 0; i < 5; ++i)
@@ -470,7 +494,7 @@ TEST_F(FWEActionsRobotTest, RestartingRobotIsReportedOnlyForUnfinishedTransfers)
   {
     bool hasTransfer;
   } rows[] = {{false}, {true}};
-  for (const auto& row : rows)
+  for (const auto &row : rows)
   {
     fwtest::TempDir otherDir{"fwe_actions_restart"};
     otherDir.write("robot/big.txt", "content\n");
@@ -482,18 +506,20 @@ TEST_F(FWEActionsRobotTest, RestartingRobotIsReportedOnlyForUnfinishedTransfers)
     fwtest::RobotFileService otherFiles(otherServer, otherDir.dir() + "/robot");
     ASSERT_TRUE(otherServer.start());
     const int otherId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", otherServer.port(), "Other"));
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", otherServer.port(), "Other"));
     ASSERT_NE(0, otherId);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(otherId);
-      return toolkit != nullptr && toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(otherId);
+          return toolkit != nullptr && toolkit->isInit();
+        }));
     const QString otherName = KxQEnv::getIt()->robotName(otherId);
     if (row.hasTransfer)
     {
       otherFiles.setHoldGets(true);
-      KxQFileTransferMgr* mgr = KxQRobotToolkit::getIt(otherId)->getFileTransferMgr();
+      KxQFileTransferMgr *mgr = KxQRobotToolkit::getIt(otherId)->getFileTransferMgr();
       ASSERT_GT(mgr->getFile(QStringLiteral("big.txt"),
                              QString::fromStdString(otherDir.dir()) + QStringLiteral("/copy")),
                 0);
@@ -502,7 +528,7 @@ TEST_F(FWEActionsRobotTest, RestartingRobotIsReportedOnlyForUnfinishedTransfers)
     // The report comes from the connection change itself, before the
     // restart manager's own handling moves on.
     robServerActions()->handleRobotDisconnected(otherId, false);
-    QMessageBox* box = robServerActions()->disconnectBox(otherName);
+    QMessageBox *box = robServerActions()->disconnectBox(otherName);
     if (!row.hasTransfer)
     {
       EXPECT_EQ(nullptr, box);
@@ -528,12 +554,12 @@ TEST_F(FWEActionsRobotTest, ConnectionReplacedByANewOneIsNotReconnected)
 {
   // Two servers under one name; the robots send no status, so each is taken
   // for one that may restart.
-  FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+  FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
   fwtest::RobotServer first;
   fwtest::RobotServer second;
   std::vector<std::unique_ptr<fwtest::SimulatedRobot>> robots;
   int ids[2] = {0, 0};
-  fwtest::RobotServer* servers[2] = {&first, &second};
+  fwtest::RobotServer *servers[2] = {&first, &second};
   for (int i = 0; i < 2; ++i)
   {
     servers[i]->login().protocolVersion = "4VYQ";
@@ -541,20 +567,22 @@ TEST_F(FWEActionsRobotTest, ConnectionReplacedByANewOneIsNotReconnected)
     robots.back()->offer({"update", "stop"});
     ASSERT_TRUE(servers[i]->start());
     ids[i] = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", servers[i]->port(), "Twin"));
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", servers[i]->port(), "Twin"));
     ASSERT_NE(0, ids[i]);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(ids[i]);
-      return toolkit != nullptr && toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(ids[i]);
+          return toolkit != nullptr && toolkit->isInit();
+        }));
   }
   // The first connection is replaced; whatever its shutdown posts has run
   // once its toolkit is gone.
   ASSERT_TRUE(waitFor([&] { return KxQRobotToolkit::getIt(ids[0]) == nullptr; }));
   flushEvents();
   EXPECT_EQ(ids[1], KxQEnv::getIt()->findRobotId(QStringLiteral("Twin"), false));
-  KxQRobotToolkit* current = KxQRobotToolkit::getIt(ids[1]);
+  KxQRobotToolkit *current = KxQRobotToolkit::getIt(ids[1]);
   ASSERT_NE(nullptr, current);
   EXPECT_TRUE(current->isConnected());
   EXPECT_FALSE(current->isShuttingDown());

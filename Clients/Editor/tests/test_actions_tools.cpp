@@ -27,9 +27,9 @@ namespace
 class ToolsFakeToolkit : public kxqtest::FakeToolkit
 {
 public:
-  ToolsFakeToolkit(int id, const QString& name, bool isCentral, int central, bool hasStore,
-               bool hasSubRobots, bool hasSafety)
-    : kxqtest::FakeToolkit(id, name, isCentral, central), myCentral(central)
+  ToolsFakeToolkit(int id, const QString &name, bool isCentral, int central, bool hasStore,
+                   bool hasSubRobots, bool hasSafety)
+      : kxqtest::FakeToolkit(id, name, isCentral, central), myCentral(central)
   {
     if (hasStore)
       myStore.reset(new KxQDataStoreData(id, nullptr, QStringLiteral("Data Store")));
@@ -38,10 +38,10 @@ public:
     if (hasSafety)
       mySafety.reset(new KxQSafetyStatusData(id, nullptr));
   }
-  KxQDataStoreData* getDataStoreData() override { return myStore.get(); }
-  KxQSubRobotListData* getSubRobotListData() override { return mySubRobots.get(); }
-  KxQSafetyStatusData* getSafetyStatusData() override { return mySafety.get(); }
-  KxQQueueData* getQueueData() override { return nullptr; }
+  KxQDataStoreData *getDataStoreData() override { return myStore.get(); }
+  KxQSubRobotListData *getSubRobotListData() override { return mySubRobots.get(); }
+  KxQSafetyStatusData *getSafetyStatusData() override { return mySafety.get(); }
+  KxQQueueData *getQueueData() override { return nullptr; }
   int centralServerId() override { return myCentral; }
 
 private:
@@ -55,12 +55,12 @@ private:
 class ToolsTestWindow : public KxQDialogWithRobotId
 {
 public:
-  explicit ToolsTestWindow(QWidget* parent) : KxQDialogWithRobotId(parent) {}
+  explicit ToolsTestWindow(QWidget *parent) : KxQDialogWithRobotId(parent) {}
 };
 
 int ourToolsMadeWindows = 0;
 
-QWidget* toolsMakeWindow(int, QWidget* parent)
+QWidget *toolsMakeWindow(int, QWidget *parent)
 {
   ++ourToolsMadeWindows;
   return new ToolsTestWindow(parent);
@@ -79,9 +79,11 @@ protected:
     FWEMainWindow::getIt();
     for (int dt = 0; dt < FWEActionsRobotTools::DIALOG_TYPE_COUNT; ++dt)
       saved[dt] = FWEActionsRobotTools::dialogCreator(dt);
-    KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_CENTRAL, "Fleet", true, 0, true, true, false));
+    KxQRobotToolkit::setIt(
+        new ToolsFakeToolkit(TOOLS_CENTRAL, "Fleet", true, 0, true, true, false));
     KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_PLAIN, "Plain", false, 0, true, false, true));
-    KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_SUB, "Sub", false, TOOLS_CENTRAL, true, false, false));
+    KxQRobotToolkit::setIt(
+        new ToolsFakeToolkit(TOOLS_SUB, "Sub", false, TOOLS_CENTRAL, true, false, false));
     ourToolsMadeWindows = 0;
   }
   void TearDown() override
@@ -93,7 +95,7 @@ protected:
     kxqtest::clearToolkits();
   }
 
-  FWEActionsRobotTools* makeSet(int robotId)
+  FWEActionsRobotTools *makeSet(int robotId)
   {
     sets.emplace_back(new FWEActionsRobotTools(0, &owner, false));
     sets.back()->setRobotId(robotId);
@@ -113,21 +115,21 @@ TEST_F(FWEActionsRobotToolsTest, AvailabilityFollowsTheRobotAndItsCentralServer)
     int robotId;
     bool details, centralDetails, debugTools, dashboard, safety;
   } rows[] = {
-    // A central server offers the central windows and the dashboard only.
-    {TOOLS_CENTRAL, false, true, false, true, false},
-    // A robot alone: its own windows, no central ones.
-    {TOOLS_PLAIN, true, false, true, false, true},
-    // A robot behind the central server: its own and the central ones.
-    {TOOLS_SUB, true, true, true, true, false},
+      // A central server offers the central windows and the dashboard only.
+      {TOOLS_CENTRAL, false, true, false, true, false},
+      // A robot alone: its own windows, no central ones.
+      {TOOLS_PLAIN, true, false, true, false, true},
+      // A robot behind the central server: its own and the central ones.
+      {TOOLS_SUB, true, true, true, true, false},
   };
   for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
     T::setDialogCreator(dt, toolsMakeWindow);
-  for (const auto& row : rows)
+  for (const auto &row : rows)
   {
-    T* set = makeSet(row.robotId);
+    T *set = makeSet(row.robotId);
     EXPECT_EQ(row.details, set->isDialogAvailable(T::DATA_STORE_DIALOG)) << row.robotId;
     EXPECT_EQ(row.centralDetails, set->isDialogAvailable(T::CENTRAL_DATA_STORE_DIALOG))
-      << row.robotId;
+        << row.robotId;
     EXPECT_EQ(row.debugTools, set->isDialogAvailable(T::DEBUG_TOOLS_DIALOG)) << row.robotId;
     EXPECT_EQ(row.dashboard, set->isDialogAvailable(T::DASHBOARD_DIALOG)) << row.robotId;
     EXPECT_EQ(row.safety, set->isSafetyCommissioningAvailable()) << row.robotId;
@@ -143,7 +145,7 @@ TEST_F(FWEActionsRobotToolsTest, ToolWindowsAreOfferedOnlyOnceTheirCreatorIsInst
   using T = FWEActionsRobotTools;
   for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
     T::setDialogCreator(dt, nullptr);
-  T* set = makeSet(TOOLS_PLAIN);
+  T *set = makeSet(TOOLS_PLAIN);
   for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
   {
     EXPECT_FALSE(set->dialogAction(dt)->isEnabled()) << dt;
@@ -157,7 +159,7 @@ TEST_F(FWEActionsRobotToolsTest, ToolWindowsAreOfferedOnlyOnceTheirCreatorIsInst
   EXPECT_FALSE(set->dataStoreAction()->isChecked());
 
   T::setDialogCreator(T::DATA_STORE_DIALOG, toolsMakeWindow);
-  T* later = makeSet(TOOLS_PLAIN);
+  T *later = makeSet(TOOLS_PLAIN);
   EXPECT_TRUE(later->dataStoreAction()->isEnabled());
   EXPECT_TRUE(later->isDialogAvailable(T::DATA_STORE_DIALOG));
 }
@@ -166,13 +168,13 @@ TEST_F(FWEActionsRobotToolsTest, ShowBindsAndChecksCloseUnchecksAnotherRobotReus
 {
   using T = FWEActionsRobotTools;
   T::setDialogCreator(T::DATA_STORE_DIALOG, toolsMakeWindow);
-  T* set = makeSet(TOOLS_PLAIN);
-  KxQAction* action = set->dataStoreAction();
+  T *set = makeSet(TOOLS_PLAIN);
+  KxQAction *action = set->dataStoreAction();
   action->setChecked(true);
   QPointer<QWidget> window = set->dialog(T::DATA_STORE_DIALOG);
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(TOOLS_PLAIN, dynamic_cast<KxQHasModifiableRobotId*>(window.data())->robotId());
+  EXPECT_EQ(TOOLS_PLAIN, dynamic_cast<KxQHasModifiableRobotId *>(window.data())->robotId());
   EXPECT_TRUE(action->isChecked());
 
   // Closed with its own close button: the check mark goes.
@@ -183,7 +185,7 @@ TEST_F(FWEActionsRobotToolsTest, ShowBindsAndChecksCloseUnchecksAnotherRobotReus
   action->setChecked(true);
   EXPECT_EQ(window.data(), set->dialog(T::DATA_STORE_DIALOG));
   EXPECT_EQ(1, ourToolsMadeWindows);
-  EXPECT_EQ(TOOLS_SUB, dynamic_cast<KxQHasModifiableRobotId*>(window.data())->robotId());
+  EXPECT_EQ(TOOLS_SUB, dynamic_cast<KxQHasModifiableRobotId *>(window.data())->robotId());
   EXPECT_TRUE(window->isVisible());
 
   // A central server's toolkit is not shown a robot's window.

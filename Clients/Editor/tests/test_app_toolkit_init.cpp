@@ -62,7 +62,7 @@ protected:
     init->setWaitTimeouts(FWEToolkitInitializer::DEFAULT_WAIT_TIMEOUT_MSEC,
                           FWEToolkitInitializer::MAP_DOWNLOAD_WAIT_TIMEOUT_MSEC);
     init->setPollInterval(10, 10);
-    EXPECT_EQ(&recorder, dynamic_cast<StatusRecorder*>(init->setInitStatusTarget(&recorder)));
+    EXPECT_EQ(&recorder, dynamic_cast<StatusRecorder *>(init->setInitStatusTarget(&recorder)));
   }
   void TearDown() override
   {
@@ -72,9 +72,9 @@ protected:
   }
 
   static KxQUserInfo login() { return KxQUserInfo("operator", "secret"); }
-  KxQRobotToolkit* toolkitOf(int id) { return KxQEnv::getIt()->getRobotToolkit(id); }
+  KxQRobotToolkit *toolkitOf(int id) { return KxQEnv::getIt()->getRobotToolkit(id); }
 
-  FWEToolkitInitializer* init = nullptr;
+  FWEToolkitInitializer *init = nullptr;
   StatusRecorder recorder;
 };
 } // namespace
@@ -90,19 +90,21 @@ TEST_F(InitializerTest, ConnectsAndWaitsWithTheEventLoopRunning)
   QSignalSpy connecting(init, SIGNAL(connectingToRobotId(int)));
   bool isTimerRun = false;
   QTimer::singleShot(0, [&] { isTimerRun = true; });
-  const int id = init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+  const int id =
+      init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   ASSERT_NE(0, id);
   EXPECT_TRUE(isTimerRun);
   ASSERT_EQ(1, connecting.count());
   EXPECT_EQ(id, connecting[0][0].toInt());
-  auto* toolkit = qobject_cast<FWEClientRobotToolkit*>(toolkitOf(id));
+  auto *toolkit = qobject_cast<FWEClientRobotToolkit *>(toolkitOf(id));
   ASSERT_NE(nullptr, toolkit);
   EXPECT_TRUE(toolkit->isInit());
   EXPECT_TRUE(toolkit->isConnected());
   EXPECT_TRUE(recorder.statuses.contains("R initialization complete."));
 
   // Asked again for the same robot: the initialised toolkit is replaced.
-  const int again = init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+  const int again =
+      init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   EXPECT_NE(0, again);
   EXPECT_NE(id, again);
 }
@@ -124,7 +126,8 @@ TEST_F(InitializerTest, TimersRunThroughEveryPauseOfTheWait)
   timer.start(10);
   QElapsedTimer waited;
   waited.start();
-  const int id = init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+  const int id =
+      init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   const qint64 elapsed = waited.elapsed();
   timer.stop();
   ASSERT_NE(0, id);
@@ -143,7 +146,7 @@ TEST_F(InitializerTest, RefusedLoginKeepsTheToolkitAndShowsTheText)
   QSignalSpy connecting(init, SIGNAL(connectingToRobotId(int)));
   EXPECT_EQ(0, init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R")));
   ASSERT_EQ(1, connecting.count());
-  KxQRobotToolkit* toolkit = toolkitOf(connecting[0][0].toInt());
+  KxQRobotToolkit *toolkit = toolkitOf(connecting[0][0].toInt());
   ASSERT_NE(nullptr, toolkit);
   EXPECT_EQ(1, toolkit->exitErrorCode());
   EXPECT_FALSE(toolkit->isShuttingDown());
@@ -162,7 +165,7 @@ public:
   ~EventlessWait() override = default;
 
 protected:
-  bool waitForInitialization(KxQRobotToolkit* toolkit, KxQRobotToolkit*) override
+  bool waitForInitialization(KxQRobotToolkit *toolkit, KxQRobotToolkit *) override
   {
     QElapsedTimer waited;
     waited.start();
@@ -185,14 +188,18 @@ TEST_F(InitializerTest, ARefusalSeenBeforeItsMessageIsDeliveredIsStillReported)
   wait.setInitStatusTarget(&recorder);
   QObject scope;
   QStringList delivered;
-  QObject::connect(&wait, &FWEToolkitInitializer::connectingToRobotId, &scope, [&](int id) {
-    QObject::connect(toolkitOf(id), qOverload<QString>(&KxQRobotToolkit::errorMessageChanged),
-                     &scope, [&](const QString& message) { delivered << message; });
-  });
+  QObject::connect(&wait, &FWEToolkitInitializer::connectingToRobotId, &scope,
+                   [&](int id)
+                   {
+                     QObject::connect(
+                         toolkitOf(id), qOverload<QString>(&KxQRobotToolkit::errorMessageChanged),
+                         &scope, [&](const QString &message) { delivered << message; });
+                   });
   EXPECT_EQ(0, wait.connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R")));
   flushEvents();
   ASSERT_EQ(1, delivered.size());
-  EXPECT_TRUE(delivered.first().contains("is not compatible with")) << qPrintable(delivered.first());
+  EXPECT_TRUE(delivered.first().contains("is not compatible with"))
+      << qPrintable(delivered.first());
 }
 
 TEST_F(InitializerTest, AbortEndsTheWaitAndCancelsEverything)
@@ -207,12 +214,13 @@ TEST_F(InitializerTest, AbortEndsTheWaitAndCancelsEverything)
   // later test's wait through a fixture already gone.
   QTimer abort;
   abort.setSingleShot(true);
-  FWEToolkitInitializer* initializer = init;
-  QObject::connect(&abort, &QTimer::timeout, initializer, [initializer] { initializer->abortWait(); });
+  FWEToolkitInitializer *initializer = init;
+  QObject::connect(&abort, &QTimer::timeout, initializer,
+                   [initializer] { initializer->abortWait(); });
   abort.start(50);
   EXPECT_EQ(0, init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", port, "Gone")));
   ASSERT_EQ(1, connecting.count());
-  KxQRobotToolkit* toolkit = toolkitOf(connecting[0][0].toInt());
+  KxQRobotToolkit *toolkit = toolkitOf(connecting[0][0].toInt());
   ASSERT_NE(nullptr, toolkit);
   EXPECT_TRUE(toolkit->isShuttingDown());
 
@@ -226,39 +234,44 @@ TEST_F(InitializerTest, CentralServerConnectsItsRobotsAndPostponesASlowOne)
 {
   SimulatedFleet fleet({"identGetConnectionID"});
   std::vector<SimulatedFleet::Entry> entries;
-  for (const char* name : {"S1", "S2", "S3"})
+  for (const char *name : {"S1", "S2", "S3"})
     entries.push_back(fleet.startRobot(name, {"identSetConnectionID"}));
   // The second robot never answers.
   fleet.server("S2").stop();
-  for (const SimulatedFleet::Entry& entry : entries)
+  for (const SimulatedFleet::Entry &entry : entries)
     fleet.list(entry);
   ASSERT_TRUE(fleet.startCentral());
 
   init->setWaitTimeouts(300, 1200);
   int waitTimeoutSeen = 0;
-  QObject::connect(init, &FWEToolkitInitializer::connectingToRobotId, [&](int id) {
-    // The first robot starts downloading its map while the list is waited for.
-    if (KxQEnv::getIt()->robotName(id) == "S1")
-      QTimer::singleShot(0, init, [&, id] {
-        QMetaObject::invokeMethod(init, "handleDownloadingMapData", Q_ARG(int, id));
-        waitTimeoutSeen = init->waitTimeoutMs();
-      });
-  });
-  const int centralId =
-    init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", fleet.central().port(), "Central"));
+  QObject::connect(init, &FWEToolkitInitializer::connectingToRobotId,
+                   [&](int id)
+                   {
+                     // The first robot starts downloading its map while the list is waited for.
+                     if (KxQEnv::getIt()->robotName(id) == "S1")
+                       QTimer::singleShot(0, init,
+                                          [&, id]
+                                          {
+                                            QMetaObject::invokeMethod(
+                                                init, "handleDownloadingMapData", Q_ARG(int, id));
+                                            waitTimeoutSeen = init->waitTimeoutMs();
+                                          });
+                   });
+  const int centralId = init->connectToServer(
+      login(), KxQRobotServerInfo("127.0.0.1", fleet.central().port(), "Central"));
   ASSERT_NE(0, centralId);
   EXPECT_EQ(1200, waitTimeoutSeen);
 
-  KxQEnv* env = KxQEnv::getIt();
-  for (const char* name : {"S1", "S3"})
+  KxQEnv *env = KxQEnv::getIt();
+  for (const char *name : {"S1", "S3"})
   {
-    auto* robot = qobject_cast<FWEClientSubRobotToolkit*>(
-      toolkitOf(env->subRobotId(name, centralId)));
+    auto *robot =
+        qobject_cast<FWEClientSubRobotToolkit *>(toolkitOf(env->subRobotId(name, centralId)));
     ASSERT_NE(nullptr, robot) << name;
     EXPECT_EQ(centralId, robot->parentRobotId());
     EXPECT_TRUE(waitFor([&] { return robot->isInit(); })) << name;
   }
-  KxQRobotToolkit* slow = toolkitOf(env->subRobotId("S2", centralId));
+  KxQRobotToolkit *slow = toolkitOf(env->subRobotId("S2", centralId));
   ASSERT_NE(nullptr, slow);
   EXPECT_FALSE(slow->isInit());
   EXPECT_TRUE(recorder.statuses.contains("Postponing initialization of robot S2."));

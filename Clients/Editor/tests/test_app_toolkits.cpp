@@ -47,19 +47,19 @@ class LocalGoalCommander : public FWEClientRobotCommander
 {
 public:
   using FWEClientRobotCommander::FWEClientRobotCommander;
-  KxQMapData* map = nullptr;
+  KxQMapData *map = nullptr;
   QStringList localOnly;
 
 protected:
-  KxQMapData* localOnlyGoalMap(const QString& goalName) override
+  KxQMapData *localOnlyGoalMap(const QString &goalName) override
   {
     return localOnly.contains(goalName) ? map : nullptr;
   }
 };
 
-KxQGoalData* goalAt(const QString& tag, double x, double y, bool hasHeading)
+KxQGoalData *goalAt(const QString &tag, double x, double y, bool hasHeading)
 {
-  auto* goal = new KxQGoalData(KxQPoseData::HEADING_OPTIONAL);
+  auto *goal = new KxQGoalData(KxQPoseData::HEADING_OPTIONAL);
   goal->setType(QStringLiteral("Goal"));
   goal->setTag(tag);
   goal->moveBy(x, y);
@@ -70,9 +70,9 @@ KxQGoalData* goalAt(const QString& tag, double x, double y, bool hasHeading)
 }
 
 /// A task with a description and a number of parameters.
-KxQTaskData* task(const QString& name, const QString& description, int params)
+KxQTaskData *task(const QString &name, const QString &description, int params)
 {
-  auto* made = new KxQTaskData(name, description, QStringLiteral("Cls"), nullptr);
+  auto *made = new KxQTaskData(name, description, QStringLiteral("Cls"), nullptr);
   for (int i = 0; i < params; ++i)
   {
     KxConfigArg arg(QString("p%1").arg(i).toUtf8().constData(), i, "");
@@ -96,29 +96,38 @@ protected:
 
 TEST_F(AppToolkitTest, CommanderReportsMovesTurnsAndGoalsWithTheRequestsSent)
 {
-  link.reset(new AppLink({"update", "stop", "driveJoystick", "ratioDrive", "gotoGoal", "gotoPose"}));
-  FWEClientRobotToolkit* toolkit = link->connect();
+  link.reset(
+      new AppLink({"update", "stop", "driveJoystick", "ratioDrive", "gotoGoal", "gotoPose"}));
+  FWEClientRobotToolkit *toolkit = link->connect();
   ASSERT_NE(nullptr, toolkit);
-  auto* commander = qobject_cast<FWEClientRobotCommander*>(toolkit->getRobotCommander());
+  auto *commander = qobject_cast<FWEClientRobotCommander *>(toolkit->getRobotCommander());
   ASSERT_NE(nullptr, commander);
 
   struct Case
   {
-    const char* what;
+    const char *what;
     std::function<bool()> send;
     int moves;
     int turns;
-    const char* request;
+    const char *request;
   };
   const Case cases[] = {
-    {"drive forward", [&] { return commander->sendCommand(Cmd::DRIVE, 0, 300); }, 1, 0, "driveJoystick"},
-    {"drive turning", [&] { return commander->sendCommand(Cmd::DRIVE, 20, 0); }, 0, 1, "driveJoystick"},
-    {"drive still", [&] { return commander->sendCommand(Cmd::DRIVE, 0, 0); }, 0, 0, "driveJoystick"},
-    {"ratio turning", [&] { return commander->sendCommand(Cmd::RATIO_DRIVE, 0.0, 50.0, 0.0, 0.0); }, 0, 1, "ratioDrive"},
-    {"ratio NaN moves", [&] { return commander->sendCommand(Cmd::RATIO_DRIVE, std::nan(""), 0.0, 0.0, 0.0); }, 1, 0, "ratioDrive"},
-    {"go to point", [&] { return commander->sendCommand(Cmd::GO_TO_POINT, 5, 6); }, 0, 0, "gotoPose"},
+      {"drive forward", [&] { return commander->sendCommand(Cmd::DRIVE, 0, 300); }, 1, 0,
+       "driveJoystick"},
+      {"drive turning", [&] { return commander->sendCommand(Cmd::DRIVE, 20, 0); }, 0, 1,
+       "driveJoystick"},
+      {"drive still", [&] { return commander->sendCommand(Cmd::DRIVE, 0, 0); }, 0, 0,
+       "driveJoystick"},
+      {"ratio turning",
+       [&] { return commander->sendCommand(Cmd::RATIO_DRIVE, 0.0, 50.0, 0.0, 0.0); }, 0, 1,
+       "ratioDrive"},
+      {"ratio NaN moves",
+       [&] { return commander->sendCommand(Cmd::RATIO_DRIVE, std::nan(""), 0.0, 0.0, 0.0); }, 1, 0,
+       "ratioDrive"},
+      {"go to point", [&] { return commander->sendCommand(Cmd::GO_TO_POINT, 5, 6); }, 0, 0,
+       "gotoPose"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     QSignalSpy moves(commander, SIGNAL(moveSent()));
     QSignalSpy turns(commander, SIGNAL(turnSent()));
@@ -154,7 +163,7 @@ TEST_F(AppToolkitTest, LocalOnlyGoalGoesOutAsItsPose)
                             KxQMapData::ACTIVE_OBJECTS));
   ASSERT_TRUE(map.addObject(QStringLiteral("Goal"), goalAt("Headed", -10.5, 20.2, true), false,
                             KxQMapData::ACTIVE_OBJECTS));
-  auto* commander = new LocalGoalCommander(1, "R", link->toolkit->clientBase(), nullptr);
+  auto *commander = new LocalGoalCommander(1, "R", link->toolkit->clientBase(), nullptr);
   commander->map = &map;
   commander->localOnly = QStringList({"Plain", "Headed", "Unknown"});
   QSignalSpy goals(commander, SIGNAL(goToGoalSent(QString)));
@@ -162,15 +171,15 @@ TEST_F(AppToolkitTest, LocalOnlyGoalGoesOutAsItsPose)
 
   struct Case
   {
-    const char* goal;
+    const char *goal;
     bool result;
     Bytes body;
   };
   const Case cases[] = {
-    {"Plain", true, BodyWriter().i32(1234).i32(-56).data()},
-    {"Headed", true, BodyWriter().i32(-10).i32(20).i32(45).data()},
+      {"Plain", true, BodyWriter().i32(1234).i32(-56).data()},
+      {"Headed", true, BodyWriter().i32(-10).i32(20).i32(45).data()},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     EXPECT_EQ(c.result, commander->sendCommand(Cmd::GO_TO_GOAL, QString(c.goal))) << c.goal;
     const std::vector<fwtest::SimulatedRobot::Command> sent = link->commandsUntilStop();
@@ -194,7 +203,7 @@ TEST_F(AppToolkitTest, LocalOnlyGoalGoesOutAsItsPose)
 TEST_F(AppToolkitTest, LostConnectionLeavesTheToolkitInitialised)
 {
   link.reset(new AppLink({"update", "stop"}));
-  FWEClientRobotToolkit* toolkit = link->connect();
+  FWEClientRobotToolkit *toolkit = link->connect();
   ASSERT_NE(nullptr, toolkit);
   ASSERT_TRUE(toolkit->isInit());
   EXPECT_FALSE(toolkit->isInitResetOnDisconnect());
@@ -207,7 +216,7 @@ TEST_F(AppToolkitTest, LostConnectionLeavesTheToolkitInitialised)
 TEST_F(AppToolkitTest, ToolkitsAreMadeOncePerRobotId)
 {
   const KxQRobotServerInfo info("127.0.0.1", 7272, "R");
-  FWEClientRobotToolkit* made = FWEClientRobotToolkit::create(41, KxQUserInfo("u", "p"), info);
+  FWEClientRobotToolkit *made = FWEClientRobotToolkit::create(41, KxQUserInfo("u", "p"), info);
   ASSERT_NE(nullptr, made);
   KxQRobotToolkit::setIt(made);
   EXPECT_EQ(made, FWEClientRobotToolkit::create(41, KxQUserInfo(), info));
@@ -225,31 +234,33 @@ protected:
   void SetUp() override
   {
     fleet.reset(new SimulatedFleet({"identGetConnectionID", "pauseScheduler"}));
-    for (const char* name : {"R1", "R2"})
+    for (const char *name : {"R1", "R2"})
     {
       SimulatedFleet::Entry entry = fleet->startRobot(name, {"identSetConnectionID", "stop"});
       fleet->list(entry);
       entries.push_back(entry);
     }
     ASSERT_TRUE(fleet->startCentral());
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     central = new FWEClientRobotToolkit(
-      env->nextRobotId(), KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+        env->nextRobotId(), KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
     KxQRobotToolkit::setIt(central);
     central->requestRestart();
     ASSERT_TRUE(waitFor([&] { return central->isInit(); }));
     ASSERT_TRUE(central->isCentralServer());
-    ASSERT_TRUE(waitFor([&] {
-      KxQSubRobotListData* list = central->getSubRobotListData();
-      return list != nullptr && list->robotServerInfoCount() == 2;
-    }));
-    for (const SimulatedFleet::Entry& entry : entries)
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQSubRobotListData *list = central->getSubRobotListData();
+          return list != nullptr && list->robotServerInfoCount() == 2;
+        }));
+    for (const SimulatedFleet::Entry &entry : entries)
     {
-      FWEClientSubRobotToolkit* robot = FWEClientSubRobotToolkit::create(
-        env->nextRobotId(), KxQUserInfo("operator", "secret"),
-        KxQRobotServerInfo("127.0.0.1", entry.port, QString::fromStdString(entry.robotName)),
-        central);
+      FWEClientSubRobotToolkit *robot = FWEClientSubRobotToolkit::create(
+          env->nextRobotId(), KxQUserInfo("operator", "secret"),
+          KxQRobotServerInfo("127.0.0.1", entry.port, QString::fromStdString(entry.robotName)),
+          central);
       KxQRobotToolkit::setIt(robot);
       robot->requestRestart();
       robots << robot;
@@ -269,7 +280,7 @@ protected:
   QList<QPointer<FWEClientSubRobotToolkit>> robots;
 };
 
-QStringList taskNames(KxQRobotTaskData* model)
+QStringList taskNames(KxQRobotTaskData *model)
 {
   QStringList names;
   for (int row = 0; row < model->rowCount(); ++row)
@@ -283,21 +294,21 @@ TEST_F(CentralTest, MergedTaskListsHoldEachSharedTaskOnceWithTheMostParameters)
   EXPECT_EQ(nullptr, central->getRobotTaskData());
   EXPECT_EQ(nullptr, central->getTaskListData());
 
-  KxQRobotTaskData* first = robots[0]->getRobotTaskData();
+  KxQRobotTaskData *first = robots[0]->getRobotTaskData();
   ASSERT_NE(nullptr, first);
   first->appendTask(task("Shared", "one param", 1));
   first->appendTask(task("OnlyR1", "r1", 0));
-  KxQRobotTaskData* merged = central->getRobotTaskData();
+  KxQRobotTaskData *merged = central->getRobotTaskData();
   ASSERT_NE(nullptr, merged);
   EXPECT_EQ(QStringList({"Shared", "OnlyR1"}), taskNames(merged));
 
-  KxQRobotTaskData* second = robots[1]->getRobotTaskData();
+  KxQRobotTaskData *second = robots[1]->getRobotTaskData();
   second->appendTask(task("Shared", "three params", 3));
   second->appendTask(task("OnlyR2", "r2", 2));
   // Asked again, the same model is refilled.
   EXPECT_EQ(merged, central->getRobotTaskData());
   EXPECT_EQ(QStringList({"Shared", "OnlyR1", "OnlyR2"}), taskNames(merged));
-  KxQTaskData* shared = merged->taskForIndex(merged->index(0, 0));
+  KxQTaskData *shared = merged->taskForIndex(merged->index(0, 0));
   EXPECT_EQ("three params", shared->description());
   EXPECT_EQ(3u, shared->params()->args().size());
   // The robots' own tasks are untouched.
@@ -307,7 +318,7 @@ TEST_F(CentralTest, MergedTaskListsHoldEachSharedTaskOnceWithTheMostParameters)
   robots[0]->getTaskListData()->append(task("Shared", "first", 2), false);
   robots[1]->getTaskListData()->append(task("Shared", "second", 2), false);
   robots[1]->getTaskListData()->append(task("More", "more", 0), false);
-  KxQTaskListData* list = central->getTaskListData();
+  KxQTaskListData *list = central->getTaskListData();
   ASSERT_NE(nullptr, list);
   EXPECT_EQ(QStringList({"Shared", "More"}), list->taskNames());
   EXPECT_EQ("first", list->findTask("Shared")->description());
@@ -321,11 +332,11 @@ TEST_F(CentralTest, MergedTaskListsHoldEachSharedTaskOnceWithTheMostParameters)
 
 TEST_F(CentralTest, RobotWithoutItsCentralServerBorrowsNothing)
 {
-  FWEClientSubRobotToolkit* robot = robots[0];
+  FWEClientSubRobotToolkit *robot = robots[0];
   EXPECT_EQ(central->robotId(), robot->parentRobotId());
   EXPECT_TRUE(robot->isSubRobot());
   EXPECT_EQ(central->getServerConfigData(), robot->getServerConfigData());
-  auto* commander = qobject_cast<FWEClientRobotCommander*>(robot->getRobotCommander());
+  auto *commander = qobject_cast<FWEClientRobotCommander *>(robot->getRobotCommander());
   ASSERT_NE(nullptr, commander);
   // Only the central server offers pausing the scheduler.
   EXPECT_TRUE(commander->isCommandAvailable(Cmd::PAUSE_SCHEDULER));
@@ -338,8 +349,8 @@ TEST_F(CentralTest, RobotWithoutItsCentralServerBorrowsNothing)
   EXPECT_EQ(nullptr, robot->getMapData());
 
   // A commander made now has no parent: only the robot's own commands.
-  KxQRobotCommander* later = robots[1]->getRobotCommander();
-  ASSERT_NE(nullptr, qobject_cast<FWEClientRobotCommander*>(later));
+  KxQRobotCommander *later = robots[1]->getRobotCommander();
+  ASSERT_NE(nullptr, qobject_cast<FWEClientRobotCommander *>(later));
   EXPECT_TRUE(later->isCommandAvailable(Cmd::STOP));
   EXPECT_FALSE(later->isCommandAvailable(Cmd::PAUSE_SCHEDULER));
 }

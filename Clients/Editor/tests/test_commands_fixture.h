@@ -118,7 +118,7 @@ inline std::string lineDiff(const std::string &a, const std::string &b)
   onlyB.sort();
   return ("- " + onlyA.mid(0, 8).join(QStringLiteral("\n- ")) + "\n+ " +
           onlyB.mid(0, 8).join(QStringLiteral("\n+ ")))
-    .toStdString();
+      .toStdString();
 }
 
 inline std::string md5(const std::string &bytes)

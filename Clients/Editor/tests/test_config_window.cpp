@@ -68,7 +68,8 @@ using kxqtest::waitFor;
 
 namespace
 {
-std::vector<fwtest::ConfigSection> cfgwinConfig(int maxSpeed = 500, const std::string& mode = "fast")
+std::vector<fwtest::ConfigSection> cfgwinConfig(int maxSpeed = 500,
+                                                const std::string &mode = "fast")
 {
   fwtest::ConfigSection motion;
   motion.name = "Motion";
@@ -88,19 +89,19 @@ std::vector<fwtest::ConfigSection> cfgwinConfig(int maxSpeed = 500, const std::s
   return {motion, files, sonar};
 }
 
-const fwtest::ConfigParam* cfgwinParam(const std::vector<fwtest::ConfigSection>& config,
-                                      const std::string& section, const std::string& name)
+const fwtest::ConfigParam *cfgwinParam(const std::vector<fwtest::ConfigSection> &config,
+                                       const std::string &section, const std::string &name)
 {
-  for (const fwtest::ConfigSection& s : config)
+  for (const fwtest::ConfigSection &s : config)
     if (s.name == section)
-      for (const fwtest::ConfigParam& p : s.params)
+      for (const fwtest::ConfigParam &p : s.params)
         if (p.name == name)
           return &p;
   return nullptr;
 }
 
 /// Keeps a picture of a widget in the folder FW_SCREENSHOT_DIR names.
-void cfgwinGrab(QWidget* widget, const QString& name)
+void cfgwinGrab(QWidget *widget, const QString &name)
 {
   const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (shots.isEmpty() || !QDir().mkpath(shots))
@@ -108,14 +109,14 @@ void cfgwinGrab(QWidget* widget, const QString& name)
   widget->grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
 
-FWEMainWindow* cfgwinMain()
+FWEMainWindow *cfgwinMain()
 {
   return FWEMainWindow::getIt();
 }
 
 /// The index in model of the row named name (column 0), searched depth first.
-QModelIndex cfgwinFindRow(const QAbstractItemModel* model, const QString& name,
-                          const QModelIndex& parent = QModelIndex())
+QModelIndex cfgwinFindRow(const QAbstractItemModel *model, const QString &name,
+                          const QModelIndex &parent = QModelIndex())
 {
   for (int row = 0; row < model->rowCount(parent); ++row)
   {
@@ -139,21 +140,23 @@ struct CfgwinBoxSeen
   bool isSeen = false;
 };
 
-void cfgwinAnswerNextBox(const QString& button, CfgwinBoxSeen* seen)
+void cfgwinAnswerNextBox(const QString &button, CfgwinBoxSeen *seen)
 {
-  kxqtest::whenModal<QMessageBox>([button, seen](QMessageBox* box) {
-    seen->text = box->text();
-    seen->informative = box->informativeText();
-    seen->detail = box->detailedText();
-    seen->isSeen = true;
-    for (QAbstractButton* b : box->buttons())
-      if (b->text().remove(QLatin1Char('&')) == button)
+  kxqtest::whenModal<QMessageBox>(
+      [button, seen](QMessageBox *box)
       {
-        QTimer::singleShot(0, b, &QAbstractButton::click);
-        return;
-      }
-    QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
-  });
+        seen->text = box->text();
+        seen->informative = box->informativeText();
+        seen->detail = box->detailedText();
+        seen->isSeen = true;
+        for (QAbstractButton *b : box->buttons())
+          if (b->text().remove(QLatin1Char('&')) == button)
+          {
+            QTimer::singleShot(0, b, &QAbstractButton::click);
+            return;
+          }
+        QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+      });
 }
 
 /// Answers every box with a button of that text, whether a QMessageBox or
@@ -161,37 +164,39 @@ void cfgwinAnswerNextBox(const QString& button, CfgwinBoxSeen* seen)
 class CfgwinAnyBoxAnswerer
 {
 public:
-  explicit CfgwinAnyBoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  explicit CfgwinAnyBoxAnswerer(const QString &buttonText) : myButtonText(buttonText)
   {
     myTimer.setInterval(5);
-    QObject::connect(&myTimer, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-      {
-        if (!widget->isVisible())
-          continue;
-        if (auto* box = qobject_cast<QMessageBox*>(widget))
-        {
-          for (QAbstractButton* button : box->buttons())
-            if (button->text().remove(QLatin1Char('&')) == myButtonText)
-            {
-              texts.append(box->text());
-              button->click();
-              return;
-            }
-        }
-        else if (auto* own = qobject_cast<KxQMessageBox*>(widget))
-        {
-          for (int i = 0; i < KxQMessageBox::MAX_BUTTON_COUNT; ++i)
-            if (own->button(i) != nullptr &&
-                own->button(i)->text().remove(QLatin1Char('&')) == myButtonText)
-            {
-              texts.append(own->text());
-              own->button(i)->click();
-              return;
-            }
-        }
-      }
-    });
+    QObject::connect(&myTimer, &QTimer::timeout,
+                     [this]
+                     {
+                       for (QWidget *widget : QApplication::topLevelWidgets())
+                       {
+                         if (!widget->isVisible())
+                           continue;
+                         if (auto *box = qobject_cast<QMessageBox *>(widget))
+                         {
+                           for (QAbstractButton *button : box->buttons())
+                             if (button->text().remove(QLatin1Char('&')) == myButtonText)
+                             {
+                               texts.append(box->text());
+                               button->click();
+                               return;
+                             }
+                         }
+                         else if (auto *own = qobject_cast<KxQMessageBox *>(widget))
+                         {
+                           for (int i = 0; i < KxQMessageBox::MAX_BUTTON_COUNT; ++i)
+                             if (own->button(i) != nullptr &&
+                                 own->button(i)->text().remove(QLatin1Char('&')) == myButtonText)
+                             {
+                               texts.append(own->text());
+                               own->button(i)->click();
+                               return;
+                             }
+                         }
+                       }
+                     });
     myTimer.start();
   }
 
@@ -202,11 +207,11 @@ private:
   QTimer myTimer;
 };
 
-QList<QMessageBox*> cfgwinVisibleBoxes()
+QList<QMessageBox *> cfgwinVisibleBoxes()
 {
-  QList<QMessageBox*> boxes;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget))
+  QList<QMessageBox *> boxes;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
       if (box->isVisible())
         boxes.append(box);
   return boxes;
@@ -231,14 +236,16 @@ protected:
     robot.offer({"update", "stop", "getSafeDrive", "reloadConfig"});
     ASSERT_TRUE(server.start());
     robotId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
     ASSERT_NE(0, robotId);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-      return toolkit != nullptr && toolkit->isInit() && toolkit->getConfigData() != nullptr &&
-             toolkit->getConfigData()->isInitialized() &&
-             !toolkit->getConfigData()->isModelEmpty();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+          return toolkit != nullptr && toolkit->isInit() && toolkit->getConfigData() != nullptr &&
+                 toolkit->getConfigData()->isInitialized() &&
+                 !toolkit->getConfigData()->isModelEmpty();
+        }));
     robotName = KxQEnv::getIt()->robotName(robotId);
     ASSERT_FALSE(robotName.isEmpty());
   }
@@ -247,12 +254,12 @@ protected:
   {
     config.setHoldSave(false);
     config.releaseSave();
-    for (QMessageBox* box : cfgwinVisibleBoxes())
+    for (QMessageBox *box : cfgwinVisibleBoxes())
       box->close();
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
-      auto* configWindow = qobject_cast<FWEEditConfigWindow*>(window);
+      auto *configWindow = qobject_cast<FWEEditConfigWindow *>(window);
       if (configWindow != nullptr && configWindow->isModified())
         window->setEditable(false);
       window->close();
@@ -264,11 +271,11 @@ protected:
     server.stop();
   }
 
-  FWEEditConfigWindow* open()
+  FWEEditConfigWindow *open()
   {
-    FWEEditWindow* window =
-      cfgwinMain()->addRemoteEditSpecialWindow(robotName, FWEFileFormats::CONFIG_FORMAT);
-    auto* configWindow = qobject_cast<FWEEditConfigWindow*>(window);
+    FWEEditWindow *window =
+        cfgwinMain()->addRemoteEditSpecialWindow(robotName, FWEFileFormats::CONFIG_FORMAT);
+    auto *configWindow = qobject_cast<FWEEditConfigWindow *>(window);
     if (configWindow == nullptr || configWindow->tabBox() == nullptr)
       return nullptr;
     flushEvents();
@@ -276,16 +283,16 @@ protected:
   }
 
   /// Edits a value as the window's own editor does: through the view's model.
-  static bool edit(FWEEditConfigWindow* window, const QString& category, const QString& section,
-                   const QString& name, const QVariant& value)
+  static bool edit(FWEEditConfigWindow *window, const QString &category, const QString &section,
+                   const QString &name, const QVariant &value)
   {
-    KxQConfigBox2* box = window->tabBox()->boxOf(category);
+    KxQConfigBox2 *box = window->tabBox()->boxOf(category);
     if (box == nullptr)
       return false;
     window->tabBox()->selectTabOfCategory(category);
     box->selectSection(section);
     flushEvents();
-    QAbstractItemModel* model = box->treeView()->model();
+    QAbstractItemModel *model = box->treeView()->model();
     const QModelIndex row = cfgwinFindRow(model, name);
     if (!row.isValid())
       return false;
@@ -293,14 +300,17 @@ protected:
     return model->setData(cell, value, Qt::EditRole);
   }
 
-  QString shownValue(const QString& name)
+  QString shownValue(const QString &name)
   {
-    KxQConfigData* data = KxQRobotToolkit::getIt(robotId)->getConfigData();
+    KxQConfigData *data = KxQRobotToolkit::getIt(robotId)->getConfigData();
     const QModelIndex row = cfgwinFindRow(data, name);
     return row.sibling(row.row(), KxQArgModel::VALUE_COLUMN).data().toString();
   }
 
-  FWEActionsFile* fileActions() { return qobject_cast<FWEActionsFile*>(cfgwinMain()->actionSet(0)); }
+  FWEActionsFile *fileActions()
+  {
+    return qobject_cast<FWEActionsFile *>(cfgwinMain()->actionSet(0));
+  }
 
   fwtest::TempDir dir{"fwe_config_window"};
   fwtest::RobotServer server;
@@ -314,7 +324,7 @@ protected:
 
 TEST_F(FWEConfigWindowTest, OpensOnceWithOneTabPerCategoryAndTheServerTitle)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(robotName + QStringLiteral(":Configuration"), window->windowTitle());
   EXPECT_EQ(FWEEditConfigWindow::configWindowTitle(robotName), window->filePathName());
@@ -325,8 +335,8 @@ TEST_F(FWEConfigWindowTest, OpensOnceWithOneTabPerCategoryAndTheServerTitle)
   EXPECT_TRUE(tabs.contains(QStringLiteral("Robot Operation"))) << tabs.join("|").toStdString();
   EXPECT_TRUE(tabs.contains(QStringLiteral("Robot Physical"))) << tabs.join("|").toStdString();
   // Asking again shows the same window.
-  EXPECT_EQ(window, cfgwinMain()->addRemoteEditSpecialWindow(robotName,
-                                                             FWEFileFormats::CONFIG_FORMAT));
+  EXPECT_EQ(window,
+            cfgwinMain()->addRemoteEditSpecialWindow(robotName, FWEFileFormats::CONFIG_FORMAT));
   EXPECT_EQ(1, fwetest::openEditWindows().size());
   ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
   cfgwinGrab(cfgwinMain(), QStringLiteral("config_window"));
@@ -337,7 +347,7 @@ TEST_F(FWEConfigWindowTest, OpensOnceWithOneTabPerCategoryAndTheServerTitle)
 
 TEST_F(FWEConfigWindowTest, EditsAreUndoneRedoneAndSavedToTheRobot)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   const QString title = window->windowTitle();
   ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "MaxSpeed", 750));
@@ -365,26 +375,26 @@ TEST_F(FWEConfigWindowTest, EditsAreUndoneRedoneAndSavedToTheRobot)
   EXPECT_EQ("slow", cfgwinParam(held, "Motion", "Mode")->s);
   EXPECT_EQ(300, cfgwinParam(held, "Motion", "Accel")->i);
   ASSERT_TRUE(waitFor([&] { return window->windowTitle() == title; }))
-    << window->windowTitle().toStdString();
+      << window->windowTitle().toStdString();
 }
 
 TEST_F(FWEConfigWindowTest, RefusalsAreNamedAndGatheredInOneBox)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "MaxSpeed", 800));
   config.setSaveError("X");
   EXPECT_FALSE(window->blockingSave());
-  QMessageBox* box = window->saveFailureBox();
+  QMessageBox *box = window->saveFailureBox();
   ASSERT_NE(nullptr, box);
   EXPECT_EQ(QStringLiteral("An error occurred while attempting to save the configuration."),
             box->text());
   EXPECT_TRUE(box->detailedText().contains(QStringLiteral("Parameter: X")))
-    << box->detailedText().toStdString();
+      << box->detailedText().toStdString();
   EXPECT_FALSE(box->isModal());
 
   // A second refusal while the box is open: the same box, both details.
-  KxQConfigData* data = window->configData();
+  KxQConfigData *data = window->configData();
   emit data->saveFailure(QStringLiteral("Y"), QStringLiteral("too fast"));
   emit data->saveFailure(QStringLiteral("Y"), QStringLiteral("too fast"));
   flushEvents();
@@ -393,25 +403,27 @@ TEST_F(FWEConfigWindowTest, RefusalsAreNamedAndGatheredInOneBox)
   const QString detail = box->detailedText();
   EXPECT_TRUE(detail.contains(QStringLiteral("Parameter: X"))) << detail.toStdString();
   EXPECT_TRUE(detail.contains(QStringLiteral("Parameter: Y\nAdditional Information: \"too fast\"")))
-    << detail.toStdString();
+      << detail.toStdString();
   EXPECT_EQ(1, detail.count(QStringLiteral("Parameter: Y")));
   EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
 }
 
 TEST_F(FWEConfigWindowTest, ADropDuringAHeldSaveIsAFailureWithoutDetails)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "Accel", 100));
   config.setHoldSave(true);
   QTimer drop;
-  QObject::connect(&drop, &QTimer::timeout, [&] {
-    if (!config.isSaveHeld())
-      return;
-    drop.stop();
-    for (int connection : server.loggedInConnections())
-      server.dropConnection(connection);
-  });
+  QObject::connect(&drop, &QTimer::timeout,
+                   [&]
+                   {
+                     if (!config.isSaveHeld())
+                       return;
+                     drop.stop();
+                     for (int connection : server.loggedInConnections())
+                       server.dropConnection(connection);
+                   });
   drop.start(5);
   EXPECT_FALSE(window->blockingSave());
   EXPECT_FALSE(window->isSaveInProgress());
@@ -421,7 +433,7 @@ TEST_F(FWEConfigWindowTest, ADropDuringAHeldSaveIsAFailureWithoutDetails)
 
 TEST_F(FWEConfigWindowTest, ClosingDuringAHeldSaveWaitsThenAsks)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "Accel", 120));
   config.setHoldSave(true);
@@ -446,17 +458,19 @@ TEST_F(FWEConfigWindowTest, ClosingDuringAHeldSaveWaitsThenAsks)
 
 TEST_F(FWEConfigWindowTest, ServerChangeWithoutEditsAsksNothing)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   QTimer watch;
   bool isAsked = false;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr)
-    {
-      isAsked = true;
-      QApplication::activeModalWidget()->close();
-    }
-  });
+  QObject::connect(&watch, &QTimer::timeout,
+                   [&]
+                   {
+                     if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr)
+                     {
+                       isAsked = true;
+                       QApplication::activeModalWidget()->close();
+                     }
+                   });
   watch.start(5);
   config.setConfig(cfgwinConfig(900));
   ASSERT_TRUE(waitFor([&] { return shownValue("MaxSpeed") == QLatin1String("900"); }));
@@ -467,43 +481,49 @@ TEST_F(FWEConfigWindowTest, ServerChangeWithoutEditsAsksNothing)
 
 TEST_F(FWEConfigWindowTest, ServerChangeWithEditsAsksAndSavesACopyToTheChosenFile)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "MaxSpeed", 1234));
   const QString folder = QString::fromStdString(dir.dir());
   const QString copy = folder + QStringLiteral("/copy.cfg");
   CfgwinBoxSeen seen;
   // Yes, then the file; the download goes on while the box is open.
-  kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-    seen.text = box->text();
-    seen.isSeen = true;
-    waitFor([&] { return shownValue("MaxSpeed") == QLatin1String("900"); }, 5000);
-    kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-      dialog->dirData()->setPath(folder);
-      dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
-      dialog->setFileName(QStringLiteral("copy.cfg"));
-      dialog->okButton()->click();
-    });
-    QTimer::singleShot(0, box->button(QMessageBox::Yes), &QAbstractButton::click);
-  });
+  kxqtest::whenModal<QMessageBox>(
+      [&](QMessageBox *box)
+      {
+        seen.text = box->text();
+        seen.isSeen = true;
+        waitFor([&] { return shownValue("MaxSpeed") == QLatin1String("900"); }, 5000);
+        kxqtest::whenModal<KxQDirDialog>(
+            [&](KxQDirDialog *dialog)
+            {
+              dialog->dirData()->setPath(folder);
+              dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
+              dialog->setFileName(QStringLiteral("copy.cfg"));
+              dialog->okButton()->click();
+            });
+        QTimer::singleShot(0, box->button(QMessageBox::Yes), &QAbstractButton::click);
+      });
   config.setConfig(cfgwinConfig(900));
   ASSERT_TRUE(waitFor([&] { return seen.isSeen; }));
   ASSERT_TRUE(waitFor([&] { return QFile::exists(copy); }));
   // The copy holds the user's value, though the download replaced it
   // before the question came.
   QString written;
-  ASSERT_TRUE(waitFor([&] {
-    QFile file(copy);
-    if (!file.open(QIODevice::ReadOnly))
-      return false;
-    for (const QByteArray& line : file.readAll().split('\n'))
-      if (line.simplified().startsWith("MaxSpeed "))
-        written = QString::fromUtf8(line.simplified()).section(QLatin1Char(' '), 1, 1);
-    return !written.isEmpty();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        QFile file(copy);
+        if (!file.open(QIODevice::ReadOnly))
+          return false;
+        for (const QByteArray &line : file.readAll().split('\n'))
+          if (line.simplified().startsWith("MaxSpeed "))
+            written = QString::fromUtf8(line.simplified()).section(QLatin1Char(' '), 1, 1);
+        return !written.isEmpty();
+      }));
   EXPECT_EQ(QStringLiteral("1234"), written);
   EXPECT_TRUE(seen.text.contains(QStringLiteral("has been modified on the server")))
-    << seen.text.toStdString();
+      << seen.text.toStdString();
   EXPECT_EQ(QStringLiteral("900"), shownValue("MaxSpeed"));
   EXPECT_TRUE(window->undoStack()->isClean());
   EXPECT_EQ(0, window->undoStack()->count());
@@ -511,7 +531,7 @@ TEST_F(FWEConfigWindowTest, ServerChangeWithEditsAsksAndSavesACopyToTheChosenFil
 
 TEST_F(FWEConfigWindowTest, ImportAsksFirstOffersTheFilesSectionsAndMarksTheWindow)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   cfgwinMain()->handleEditWindowActivated(window);
   ASSERT_TRUE(fileActions()->importConfigAction()->isEnabled());
@@ -529,39 +549,46 @@ TEST_F(FWEConfigWindowTest, ImportAsksFirstOffersTheFilesSectionsAndMarksTheWind
   window->undoStack()->undo();
 
   // An unusable file: the store dialog's error text.
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    dialog->dirData()->setPath(folder);
-    dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
-    dialog->setFileName(QStringLiteral("none.cfg"));
-    dialog->okButton()->click();
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        dialog->dirData()->setPath(folder);
+        dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
+        dialog->setFileName(QStringLiteral("none.cfg"));
+        dialog->okButton()->click();
+      });
   CfgwinBoxSeen error;
   cfgwinAnswerNextBox(QStringLiteral("OK"), &error);
   fileActions()->handleImportConfig();
   EXPECT_TRUE(error.text.startsWith(QStringLiteral("File none.cfg does not appear to be a valid")))
-    << error.text.toStdString();
+      << error.text.toStdString();
 
   // Two sections in the file: only those are offered.
   QStringList offered;
-  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
-    dialog->dirData()->setPath(folder);
-    dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
-    dialog->setFileName(QStringLiteral("two.cfg"));
-    dialog->okButton()->click();
-    kxqtest::whenModal<FWEStoreConfigDialog>([&](FWEStoreConfigDialog* store) {
-      QTreeWidget* tree = store->tree();
-      std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-        if (item->childCount() == 0)
-          offered << item->text(0);
-        for (int i = 0; i < item->childCount(); ++i)
-          walk(item->child(i));
-      };
-      for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-      tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
-      store->buttonBox()->buttons().first()->click();
-    });
-  });
+  kxqtest::whenModal<KxQDirDialog>(
+      [&](KxQDirDialog *dialog)
+      {
+        dialog->dirData()->setPath(folder);
+        dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
+        dialog->setFileName(QStringLiteral("two.cfg"));
+        dialog->okButton()->click();
+        kxqtest::whenModal<FWEStoreConfigDialog>(
+            [&](FWEStoreConfigDialog *store)
+            {
+              QTreeWidget *tree = store->tree();
+              std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item)
+              {
+                if (item->childCount() == 0)
+                  offered << item->text(0);
+                for (int i = 0; i < item->childCount(); ++i)
+                  walk(item->child(i));
+              };
+              for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                walk(tree->topLevelItem(i));
+              tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+              store->buttonBox()->buttons().first()->click();
+            });
+      });
   fileActions()->handleImportConfig();
   offered.sort();
   EXPECT_EQ((QStringList{"Files", "Motion"}), offered) << offered.join("|").toStdString();
@@ -579,7 +606,7 @@ TEST_F(FWEConfigWindowTest, ImportAsksFirstOffersTheFilesSectionsAndMarksTheWind
 
 TEST_F(FWEConfigWindowTest, StoreDialogListsSectionsByFileType)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
   dir.write("sonar.cfg", "Section sonar\nGain 3\n");
   KxQConfigUserPrefs prefs(QStringLiteral("/StoreDialogTest"), false);
@@ -597,7 +624,7 @@ TEST_F(FWEConfigWindowTest, StoreDialogListsSectionsByFileType)
   FWEStoreConfigDialog save(QStringLiteral("Save"), FWEStoreConfigDialog::MODE_SAVE, QString(),
                             window->configData(), &prefs);
   save.typeButton(0)->setChecked(true);
-  QTreeWidgetItem* all = save.tree()->topLevelItem(0);
+  QTreeWidgetItem *all = save.tree()->topLevelItem(0);
   ASSERT_NE(nullptr, all);
   all->setCheckState(0, Qt::Unchecked);
   save.handleOk();
@@ -616,24 +643,23 @@ TEST(FWEStoreConfigDialogFile, FindsSectionLinesWhole)
   const std::string longLine = std::string(600, 'x') + "Section Tail\n";
   const struct
   {
-    const char* name;
+    const char *name;
     std::string text;
     QStringList sections;
   } cases[] = {
-    {"plain.cfg", "Section A\nx 1\nSection  B \n", {"A", "B"}},
-    {"blank.cfg", " Section A\nSection C\n", {"C"}},
-    {"lower.cfg", "section A\nSection D\n", {"D"}},
-    {"long.cfg", longLine + "Section E", {"E"}},
-    {"none.cfg", "nothing\n", {}},
+      {"plain.cfg", "Section A\nx 1\nSection  B \n", {"A", "B"}},
+      {"blank.cfg", " Section A\nSection C\n", {"C"}},
+      {"lower.cfg", "section A\nSection D\n", {"D"}},
+      {"long.cfg", longLine + "Section E", {"E"}},
+      {"none.cfg", "nothing\n", {}},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     dir.write(c.name, c.text);
     bool isOk = false;
     QString error;
     const QString path = QString::fromStdString(dir.dir()) + QLatin1Char('/') + c.name;
-    EXPECT_EQ(c.sections, FWEStoreConfigDialog::findSectionsInFile(path, &isOk, &error))
-      << c.name;
+    EXPECT_EQ(c.sections, FWEStoreConfigDialog::findSectionsInFile(path, &isOk, &error)) << c.name;
     EXPECT_EQ(!c.sections.isEmpty(), isOk) << c.name;
     if (c.sections.isEmpty())
     {
@@ -645,20 +671,21 @@ TEST(FWEStoreConfigDialogFile, FindsSectionLinesWhole)
   bool isOk = true;
   QString error;
   EXPECT_TRUE(FWEStoreConfigDialog::findSectionsInFile(
-                QString::fromStdString(dir.dir()) + QStringLiteral("/missing.cfg"), &isOk, &error)
-                .isEmpty());
+                  QString::fromStdString(dir.dir()) + QStringLiteral("/missing.cfg"), &isOk, &error)
+                  .isEmpty());
   EXPECT_FALSE(isOk);
   EXPECT_EQ(QStringLiteral("File missing.cfg could not be opened."), error);
 }
 
 TEST_F(FWEConfigWindowTest, SearchCountsHitsAndStepsByRow)
 {
-  FWEEditConfigWindow* window = open();
+  FWEEditConfigWindow *window = open();
   ASSERT_NE(nullptr, window);
-  auto* results = qobject_cast<FWEEditConfigSearchResults*>(window->searchResults());
+  auto *results = qobject_cast<FWEEditConfigSearchResults *>(window->searchResults());
   ASSERT_NE(nullptr, results);
   EXPECT_EQ(results, window->searchResults());
-  const int values = FWEEditConfigSearchOptions::VALUE | FWEEditConfigSearchOptions::ALL_PARAMETERS |
+  const int values = FWEEditConfigSearchOptions::VALUE |
+                     FWEEditConfigSearchOptions::ALL_PARAMETERS |
                      FWEEditConfigSearchOptions::NORMAL_SEARCH;
   ASSERT_TRUE(edit(window, "Robot Operation", "Motion", "Mode", QStringLiteral("abcabcabc")));
   results->handleFindText(QStringLiteral("abc"), values | FWEEditConfigSearchOptions::STEP_ROWS);
@@ -675,41 +702,41 @@ TEST_F(FWEConfigWindowTest, SearchCountsHitsAndStepsByRow)
   results->handleGoToNext(rows);
   const int second = results->currentPosition();
   EXPECT_GT(second, first);
-  const KxQArgMatchedStringData* a = results->matches().at(first);
-  const KxQArgMatchedStringData* b = results->matches().at(second);
+  const KxQArgMatchedStringData *a = results->matches().at(first);
+  const KxQArgMatchedStringData *b = results->matches().at(second);
   EXPECT_FALSE(a->myParent == b->myParent && a->myRow == b->myRow);
   // The last parameter reached: no further row, though hits of this row may follow.
   EXPECT_FALSE(results->canGoToNext(rows));
   EXPECT_TRUE(results->canGoToPrevious(rows));
 
   // The options pane keeps its flags in the find dialog's preferences.
-  auto* options = qobject_cast<FWEEditConfigSearchOptions*>(window->searchOptions());
+  auto *options = qobject_cast<FWEEditConfigSearchOptions *>(window->searchOptions());
   ASSERT_NE(nullptr, options);
   FWEEditSearchDialogUserPrefs prefs(QStringLiteral("SearchTest"), false);
   prefs.setOptionsFlags(FWEEditConfigSearchOptions::STEP_ROWS |
                         FWEEditConfigSearchOptions::NON_DEFAULT_PARAMETERS |
                         FWEEditConfigSearchOptions::PARAMETER);
   options->setUserPrefs(&prefs);
-  EXPECT_TRUE(options->findChild<QRadioButton*>(QStringLiteral("radioButtonRows"))->isChecked());
+  EXPECT_TRUE(options->findChild<QRadioButton *>(QStringLiteral("radioButtonRows"))->isChecked());
   QSignalSpy cleared(options, &FWEEditSearchOptionsBase::setSearchText);
   QSignalSpy reset(options, &FWEEditSearchOptionsBase::resetNavButtons);
-  options->findChild<QCheckBox*>(QStringLiteral("checkBoxShowAllNonDefault"))->click();
+  options->findChild<QCheckBox *>(QStringLiteral("checkBoxShowAllNonDefault"))->click();
   EXPECT_EQ(1, cleared.count());
   EXPECT_GE(reset.count(), 1);
-  EXPECT_FALSE(options->findChild<QWidget*>(QStringLiteral("widgetMatch"))->isEnabled());
+  EXPECT_FALSE(options->findChild<QWidget *>(QStringLiteral("widgetMatch"))->isEnabled());
   EXPECT_EQ(FWEEditConfigSearchOptions::SHOW_ALL_NON_DEFAULT,
             prefs.optionsFlags() & FWEEditConfigSearchOptions::SHOW_ALL_NON_DEFAULT);
   options->handleSearchTextChanged(QStringLiteral("a"));
-  EXPECT_FALSE(options->findChild<QCheckBox*>(QStringLiteral("checkBoxShowAllNonDefault"))
-                 ->isChecked());
-  options->findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->click();
-  EXPECT_FALSE(options->findChild<QWidget*>(QStringLiteral("widgetShowAllNonDefault"))
-                 ->isEnabled());
+  EXPECT_FALSE(
+      options->findChild<QCheckBox *>(QStringLiteral("checkBoxShowAllNonDefault"))->isChecked());
+  options->findChild<QRadioButton *>(QStringLiteral("radioButtonAll"))->click();
+  EXPECT_FALSE(
+      options->findChild<QWidget *>(QStringLiteral("widgetShowAllNonDefault"))->isEnabled());
 }
 
 TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
 {
-  KxQConfigData* data = KxQRobotToolkit::getIt(robotId)->getConfigData();
+  KxQConfigData *data = KxQRobotToolkit::getIt(robotId)->getConfigData();
   {
     KxQConfigUserPrefs remembered(QStringLiteral("/configDialog"), true);
     remembered.setWidth(300);
@@ -718,10 +745,11 @@ TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
     remembered.setY(10);
     remembered.saveState();
   }
-  auto editDialog = [](FWEConfigDialog* dialog, const QString& name, const QVariant& value) {
+  auto editDialog = [](FWEConfigDialog *dialog, const QString &name, const QVariant &value)
+  {
     dialog->configBox()->selectSection(QStringLiteral("Motion"));
     flushEvents();
-    QAbstractItemModel* model = dialog->configBox()->treeView()->model();
+    QAbstractItemModel *model = dialog->configBox()->treeView()->model();
     const QModelIndex row = cfgwinFindRow(model, name);
     return row.isValid() &&
            model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
@@ -771,17 +799,19 @@ TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
     bool wasWaiting = false;
     QString text;
     // The wait message is the application's optional box, not a QMessageBox.
-    kxqtest::whenModal<KxQMessageBox>([&](KxQMessageBox* box) {
-      wasWaiting = dialog.isShowingWaitMessage();
-      text = box->text();
-      dialog.done(QDialog::Rejected);
-      dialog.close();
-      QTimer::singleShot(0, box->button(0), &QAbstractButton::click);
-    });
+    kxqtest::whenModal<KxQMessageBox>(
+        [&](KxQMessageBox *box)
+        {
+          wasWaiting = dialog.isShowingWaitMessage();
+          text = box->text();
+          dialog.done(QDialog::Rejected);
+          dialog.close();
+          QTimer::singleShot(0, box->button(0), &QAbstractButton::click);
+        });
     dialog.show();
     EXPECT_TRUE(wasWaiting);
     EXPECT_TRUE(text.contains(QStringLiteral("has not yet updated its configuration")))
-      << text.toStdString();
+        << text.toStdString();
     EXPECT_TRUE(dialog.isVisible());
     config.releaseSave();
   }
@@ -789,9 +819,9 @@ TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
 
 TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne)
 {
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(cfgwinMain()->actionSet(1));
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(cfgwinMain()->actionSet(1));
   ASSERT_NE(nullptr, serverActions);
-  FWEConfigChecker* checker = serverActions->getConfigChecker(robotName);
+  FWEConfigChecker *checker = serverActions->getConfigChecker(robotName);
   ASSERT_NE(nullptr, checker);
   ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("current.map"); }));
   QSignalSpy initialized(checker, &FWEConfigChecker::initialized);
@@ -799,11 +829,13 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
   EXPECT_TRUE(checker->isFilesSectionEditable());
 
   // The robot's separators and letter case do not matter.
-  config.setConfig([] {
-    auto sections = cfgwinConfig();
-    sections[1].params[0].s = "maps/plant.map";
-    return sections;
-  }());
+  config.setConfig(
+      []
+      {
+        auto sections = cfgwinConfig();
+        sections[1].params[0].s = "maps/plant.map";
+        return sections;
+      }());
   ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("maps/plant.map"); }));
   EXPECT_TRUE(checker->isConfigMap(QStringLiteral("\\maps\\Plant.map")));
   EXPECT_FALSE(checker->isConfigMap(QStringLiteral("maps/other.map")));
@@ -817,9 +849,9 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
     EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("maps/PLANT.map"), QString()));
     ASSERT_FALSE(ok.texts.isEmpty());
     EXPECT_TRUE(ok.texts.first().startsWith(
-      QStringLiteral("new.MAP does not end in a valid map file extension")))
-      << ok.texts.first().toStdString();
-    for (const QString& text : ok.texts)
+        QStringLiteral("new.MAP does not end in a valid map file extension")))
+        << ok.texts.first().toStdString();
+    for (const QString &text : ok.texts)
       EXPECT_FALSE(text.contains(QStringLiteral("Modify the configuration"))) << text.toStdString();
   }
   EXPECT_TRUE(config.savedRecords().empty());
@@ -829,8 +861,9 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
     CfgwinBoxSeen asked;
     cfgwinAnswerNextBox(QStringLiteral("No"), &asked);
     EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("plant.map"), QString()));
-    EXPECT_TRUE(asked.text.contains(QStringLiteral("Modify the configuration to use this\nmap (plant.map)")))
-      << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(
+        QStringLiteral("Modify the configuration to use this\nmap (plant.map)")))
+        << asked.text.toStdString();
     flushEvents();
     EXPECT_TRUE(config.savedRecords().empty());
   }
@@ -839,7 +872,8 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
     CfgwinBoxSeen asked;
     cfgwinAnswerNextBox(QStringLiteral("Yes"), &asked);
     EXPECT_TRUE(checker->checkChangeConfig(QStringLiteral("plant.map"), QString()));
-    ASSERT_TRUE(waitFor([&] { return cfgwinParam(config.config(), "Files", "Map")->s == "plant.map"; }));
+    ASSERT_TRUE(
+        waitFor([&] { return cfgwinParam(config.config(), "Files", "Map")->s == "plant.map"; }));
     const auto records = config.savedRecords();
     EXPECT_EQ(1, std::count(records.begin(), records.end(), std::string("E")));
     ASSERT_TRUE(waitFor([&] { return !checker->isSaveInProgress(); }));
@@ -848,16 +882,18 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
 
   // Uploading the configured map asks the robot to reload.
   robot.clearCommands();
-  KxQFileTransferMgr* transfers = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
+  KxQFileTransferMgr *transfers = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
   ASSERT_NE(nullptr, transfers);
   const QString local = QString::fromStdString(dir.write("upload.map", "2D-Map\nDATA\n"));
   ASSERT_GT(transfers->putFile(local, QStringLiteral("plant.map")), 0);
-  ASSERT_TRUE(waitFor([&] {
-    for (const auto& command : robot.commands())
-      if (command.name == "reloadConfig")
-        return true;
-    return false;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (const auto &command : robot.commands())
+          if (command.name == "reloadConfig")
+            return true;
+        return false;
+      }));
   // A failed save names the parameter.
   {
     config.setSaveError("Map bad file");
@@ -865,10 +901,11 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
     kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
     // The reload may still be downloading the configuration: the check
     // goes ahead once the map parameter is there again.
-    EXPECT_TRUE(waitFor([&] { return checker->checkChangeConfig(QStringLiteral("other.map"), QString()); }));
+    EXPECT_TRUE(waitFor(
+        [&] { return checker->checkChangeConfig(QStringLiteral("other.map"), QString()); }));
     ASSERT_TRUE(waitFor([&] { return !ok.texts.isEmpty(); }));
     EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("Parameter Map appeared to be in error.")))
-      << ok.texts.last().toStdString();
+        << ok.texts.last().toStdString();
     config.setSaveError("");
   }
   EXPECT_EQ(0, initialized.count());

@@ -68,14 +68,14 @@ namespace ctb
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
 
-FWEMainWindow* mainWindow()
+FWEMainWindow *mainWindow()
 {
   return FWEMainWindow::getIt();
 }
 
-FWEToolBarRobotServer* bar()
+FWEToolBarRobotServer *bar()
 {
-  return qobject_cast<FWEToolBarRobotServer*>(mainWindow()->toolBar(0));
+  return qobject_cast<FWEToolBarRobotServer *>(mainWindow()->toolBar(0));
 }
 
 /// Runs action once, on the GUI thread, as soon as cond holds (also while a
@@ -84,16 +84,18 @@ class When : public QObject
 {
 public:
   When(std::function<bool()> cond, std::function<void()> action)
-    : myCond(std::move(cond)), myAction(std::move(action))
+      : myCond(std::move(cond)), myAction(std::move(action))
   {
     myTimer.setInterval(10);
-    QObject::connect(&myTimer, &QTimer::timeout, this, [this] {
-      if (myIsDone || !myCond())
-        return;
-      myIsDone = true;
-      myTimer.stop();
-      myAction();
-    });
+    QObject::connect(&myTimer, &QTimer::timeout, this,
+                     [this]
+                     {
+                       if (myIsDone || !myCond())
+                         return;
+                       myIsDone = true;
+                       myTimer.stop();
+                       myAction();
+                     });
     myTimer.start();
   }
   bool isDone() const { return myIsDone; }
@@ -105,20 +107,20 @@ private:
   bool myIsDone = false;
 };
 
-QMessageBox* visibleBox(const QString& objectName = QString())
+QMessageBox *visibleBox(const QString &objectName = QString())
 {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget))
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
       if (box->isVisible() && (objectName.isEmpty() || box->objectName() == objectName))
         return box;
   return nullptr;
 }
 
-QList<QMessageBox*> visibleBoxes(const QString& objectName)
+QList<QMessageBox *> visibleBoxes(const QString &objectName)
 {
-  QList<QMessageBox*> boxes;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget))
+  QList<QMessageBox *> boxes;
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
       if (box->isVisible() && box->objectName() == objectName)
         boxes.append(box);
   return boxes;
@@ -131,19 +133,21 @@ public:
   InfoBoxes()
   {
     myTimer.setInterval(10);
-    QObject::connect(&myTimer, &QTimer::timeout, this, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal))
-      {
-        texts << box->text();
-        box->done(QMessageBox::Ok);
-      }
-      else if (auto* own = qobject_cast<KxQMessageBox*>(modal))
-      {
-        texts << own->text();
-        own->done(0);
-      }
-    });
+    QObject::connect(&myTimer, &QTimer::timeout, this,
+                     [this]
+                     {
+                       QWidget *modal = QApplication::activeModalWidget();
+                       if (auto *box = qobject_cast<QMessageBox *>(modal))
+                       {
+                         texts << box->text();
+                         box->done(QMessageBox::Ok);
+                       }
+                       else if (auto *own = qobject_cast<KxQMessageBox *>(modal))
+                       {
+                         texts << own->text();
+                         own->done(0);
+                       }
+                     });
     myTimer.start();
   }
   QStringList texts;
@@ -165,10 +169,10 @@ std::vector<fwtest::ConfigSection> robotConfig()
   return {motion, files};
 }
 
-QList<FWEEditWindow*> robotWindows(int robotId)
+QList<FWEEditWindow *> robotWindows(int robotId)
 {
-  QList<FWEEditWindow*> windows;
-  for (const QPointer<FWEEditWindow>& window : mainWindow()->findRemoteEditWindows(robotId))
+  QList<FWEEditWindow *> windows;
+  for (const QPointer<FWEEditWindow> &window : mainWindow()->findRemoteEditWindows(robotId))
     if (!window.isNull() && !window->isClosing())
       windows.append(window.data());
   return windows;
@@ -176,8 +180,8 @@ QList<FWEEditWindow*> robotWindows(int robotId)
 
 void closeAllEditWindows()
 {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(widget))
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
       if (box->isVisible())
         box->close();
   mainWindow()->mdiArea()->closeAllSubWindows();
@@ -204,8 +208,8 @@ public:
   // The toolkits end while the server still answers: a connection the
   // server drops is taken for a robot restarting, and reconnected.
   ~Robot() { kxqtest::clearToolkits(); }
-  Robot(const Robot&) = delete;
-  Robot& operator=(const Robot&) = delete;
+  Robot(const Robot &) = delete;
+  Robot &operator=(const Robot &) = delete;
 
   QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
 
@@ -221,13 +225,13 @@ void setChecks(bool fleet, bool config, bool map, bool portalis)
 {
   const bool states[FWEFileFormats::TARGET_COUNT] = {fleet, config, map, false, portalis, false};
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
-    if (KxQCheckToolButton* button = bar()->targetButton(target))
+    if (KxQCheckToolButton *button = bar()->targetButton(target))
       button->setOn(states[target]);
 }
 
 /// Types the text into the server box and clicks Connect; returns when the
 /// connect has ended.
-void connectTo(const QString& text)
+void connectTo(const QString &text)
 {
   bar()->serverComboBox()->setEditText(text);
   bar()->connectButton()->click();
@@ -266,7 +270,7 @@ using namespace ctb;
 
 TEST_F(FWEConnectToolBarTest, ToolBarSitsInTheMainWindowWithItsButtons)
 {
-  FWEToolBarRobotServer* tools = bar();
+  FWEToolBarRobotServer *tools = bar();
   EXPECT_EQ(QStringLiteral("ConnectTools"), tools->objectName());
   EXPECT_EQ(QStringLiteral("/ToolBar/RobotServer/"), tools->settingsGroup());
   EXPECT_EQ(QStringLiteral("Connect Tools"), tools->windowTitle());
@@ -274,12 +278,12 @@ TEST_F(FWEConnectToolBarTest, ToolBarSitsInTheMainWindowWithItsButtons)
   ASSERT_NE(nullptr, tools->serverComboBox());
   EXPECT_TRUE(tools->serverComboBox()->isEditable());
   EXPECT_EQ(255, tools->serverComboBox()->lineEdit()->maxLength());
-  const char* texts[FWEFileFormats::TARGET_COUNT] = {"Fleet", "Config", "Map", nullptr, "Portalis",
-                                                     nullptr};
+  const char *texts[FWEFileFormats::TARGET_COUNT] = {"Fleet", "Config",   "Map",
+                                                     nullptr, "Portalis", nullptr};
   int width = -1;
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
   {
-    KxQCheckToolButton* button = tools->targetButton(target);
+    KxQCheckToolButton *button = tools->targetButton(target);
     if (texts[target] == nullptr)
     {
       EXPECT_EQ(nullptr, button);
@@ -303,27 +307,27 @@ TEST_F(FWEConnectToolBarTest, BadServerTextsAreRefusedBeforeAnythingConnects)
 {
   struct Case
   {
-    const char* text;
-    const char* message;
+    const char *text;
+    const char *message;
   } cases[] = {
-    {"", "Please enter the name or IP address of your robot or"},
-    {"<Server>", "Please enter the name or IP address of your robot or"},
-    {"host:7x", "'7x' is not a valid server port."},
-    {"host:0", "'0' is not a valid server port."},
-    {"host:70000", "'70000' is not a valid server port."},
-    {"host:4294967298", "'4294967298' is not a valid server port."},
-    {"host:", "'' is not a valid server port."},
-    {"256.1.1.1", "'256.1.1.1' is not a valid IP address."},
+      {"", "Please enter the name or IP address of your robot or"},
+      {"<Server>", "Please enter the name or IP address of your robot or"},
+      {"host:7x", "'7x' is not a valid server port."},
+      {"host:0", "'0' is not a valid server port."},
+      {"host:70000", "'70000' is not a valid server port."},
+      {"host:4294967298", "'4294967298' is not a valid server port."},
+      {"host:", "'' is not a valid server port."},
+      {"256.1.1.1", "'256.1.1.1' is not a valid IP address."},
   };
   QSignalSpy connecting(FWEToolkitInitializer::getIt(), SIGNAL(connectingToRobotId(int)));
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.text);
     InfoBoxes boxes;
     connectTo(QString::fromLatin1(c.text));
     ASSERT_EQ(1, boxes.texts.size());
     EXPECT_TRUE(boxes.texts.first().startsWith(QString::fromLatin1(c.message)))
-      << qPrintable(boxes.texts.first());
+        << qPrintable(boxes.texts.first());
     EXPECT_TRUE(bar()->isEnabled());
   }
   EXPECT_EQ(0, connecting.count());
@@ -331,7 +335,7 @@ TEST_F(FWEConnectToolBarTest, BadServerTextsAreRefusedBeforeAnythingConnects)
 
   // Typed: characters outside a server text are refused as they come, and
   // a blank at either end vanishes.
-  QLineEdit* edit = bar()->serverComboBox()->lineEdit();
+  QLineEdit *edit = bar()->serverComboBox()->lineEdit();
   edit->clear();
   QTest::keyClicks(edit, QStringLiteral("bad_host!"));
   EXPECT_EQ(QStringLiteral("bad_host"), edit->text());
@@ -345,14 +349,14 @@ TEST(FWEConnectValidators, ServerTextAndInches)
   FWERegExpValidator server(QRegExp(QStringLiteral("^(\\s)*[\\w\\.\\-\\:]*(\\s)*$")));
   struct Case
   {
-    const char* text;
-    const char* tidied;
+    const char *text;
+    const char *tidied;
     QValidator::State state;
   } cases[] = {{"  host:7272 ", "host:7272", QValidator::Acceptable},
                {"ho st", "ho st", QValidator::Invalid},
                {"a\t\tb", "a b", QValidator::Invalid},
                {"robot-1.plant", "robot-1.plant", QValidator::Acceptable}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     QString text = QString::fromLatin1(c.text);
     int pos = text.size();
@@ -367,9 +371,9 @@ TEST(FWEConnectValidators, ServerTextAndInches)
     QStringList messages;
 
   protected:
-    void showInvalidInputMessage(const QString& message) const override
+    void showInvalidInputMessage(const QString &message) const override
     {
-      const_cast<Inches*>(this)->messages << message;
+      const_cast<Inches *>(this)->messages << message;
       FWEInchesValidator::showInvalidInputMessage(message);
     }
   };
@@ -377,24 +381,25 @@ TEST(FWEConnectValidators, ServerTextAndInches)
   Inches inches;
   struct Refusal
   {
-    const char* text;
-    const char* message;
+    const char *text;
+    const char *message;
   } refusals[] = {
-    {"2.5/8", "Either a decimal (.) or a fraction (/) may be entered, but not both."},
-    {"1.2-3-4", "Either a decimal (.) or a fraction (/) may be entered, but not both."},
-    {"11\" x", "Only digits and the following characters may be entered:\n\t'  \"  -  .  /"},
-    {"11\" 2", "The inch symbol (\") must be at the end."},
+      {"2.5/8", "Either a decimal (.) or a fraction (/) may be entered, but not both."},
+      {"1.2-3-4", "Either a decimal (.) or a fraction (/) may be entered, but not both."},
+      {"11\" x", "Only digits and the following characters may be entered:\n\t'  \"  -  .  /"},
+      {"11\" 2", "The inch symbol (\") must be at the end."},
   };
   int shown = 0;
   QString explanation;
-  When box([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-           [&] {
-             auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  When box([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; },
+           [&]
+           {
+             auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
              ++shown;
              explanation = modal->text();
              modal->done(QMessageBox::Ok);
            });
-  for (const Refusal& r : refusals)
+  for (const Refusal &r : refusals)
   {
     QString text = QString::fromLatin1(r.text);
     int pos = 0;
@@ -406,8 +411,8 @@ TEST(FWEConnectValidators, ServerTextAndInches)
   EXPECT_EQ(1, shown);
   EXPECT_TRUE(explanation.startsWith(QStringLiteral("The inch symbol (\") must be at the end.\n\n"
                                                     "Examples of valid input include:")))
-    << qPrintable(explanation);
-  for (const char* good : {"-2' 11-1/2\"", "2' 11.5\"", "2.5'", "11\""})
+      << qPrintable(explanation);
+  for (const char *good : {"-2' 11-1/2\"", "2' 11.5\"", "2.5'", "11\""})
   {
     QString text = QString::fromLatin1(good);
     int pos = 0;
@@ -419,7 +424,7 @@ TEST(FWEConnectValidators, ServerTextAndInches)
 TEST(FWEConnectStatusMonitor, RetryTextsTellThatEscCancels)
 {
   FWEToolkitInitStatusMonitor monitor(nullptr);
-  QStatusBar* status = mainWindow()->statusBar();
+  QStatusBar *status = mainWindow()->statusBar();
   monitor.handleErrorMessageChanged(QStringLiteral("Could not connect to robot R.\nRetrying..."));
   EXPECT_EQ(QStringLiteral("Could not connect to robot R.\nRetrying... ('Esc' to cancel.)"),
             status->currentMessage());
@@ -446,20 +451,25 @@ TEST_F(FWEConnectToolBarTest, ConnectOpensTheCheckedWindowsAndDisconnectClosesTh
   EXPECT_TRUE(bar()->isEnabled());
 
   // The configuration window at once, the map once the checker knows it.
-  ASSERT_TRUE(waitFor([&] {
-    return mainWindow()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET) != nullptr &&
-           mainWindow()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET) != nullptr;
-  }));
-  ASSERT_TRUE(waitFor([&] {
-    return bar()->hasTargetWindow(robotId, FWEFileFormats::CONFIG_TARGET) &&
-           bar()->hasTargetWindow(robotId, FWEFileFormats::MAP_TARGET);
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return mainWindow()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET) !=
+                   nullptr &&
+               mainWindow()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET) != nullptr;
+      }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return bar()->hasTargetWindow(robotId, FWEFileFormats::CONFIG_TARGET) &&
+               bar()->hasTargetWindow(robotId, FWEFileFormats::MAP_TARGET);
+      }));
   EXPECT_TRUE(bar()->targetButton(FWEFileFormats::CONFIG_TARGET)->isExtra());
   EXPECT_TRUE(bar()->targetButton(FWEFileFormats::CONFIG_TARGET)->isToolButtonEnabled());
   EXPECT_FALSE(bar()->targetButton(FWEFileFormats::PORTALIS_TARGET)->isExtra());
   EXPECT_EQ(nullptr, bar()->connectWindowBox() != nullptr && bar()->connectWindowBox()->isVisible()
-                       ? bar()->connectWindowBox()
-                       : nullptr);
+                         ? bar()->connectWindowBox()
+                         : nullptr);
   if (!qEnvironmentVariableIsEmpty("FW_SCREENSHOT_DIR"))
     kxqtest::saveShot(mainWindow(), "connect_toolbar_connected");
 
@@ -482,19 +492,21 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   ASSERT_NE(0, robotId);
   ASSERT_NE(nullptr, bar()->connectWindowBox());
   EXPECT_TRUE(bar()->connectWindowBox()->isVisible());
-  EXPECT_TRUE(bar()->connectWindowBox()->text().startsWith(QStringLiteral("<p>To edit the settings for ")));
+  EXPECT_TRUE(
+      bar()->connectWindowBox()->text().startsWith(QStringLiteral("<p>To edit the settings for ")));
   EXPECT_TRUE(robotWindows(robotId).isEmpty());
   bar()->connectWindowBox()->close();
 
   // A robot named in markup: its name is text in every box.
   Robot marked;
   const int markedId = FWEToolkitInitializer::getIt()->connectToServer(
-    KxQUserInfo(QString(), QString()),
-    KxQRobotServerInfo(QStringLiteral("127.0.0.1"), marked.server.port(), QStringLiteral("<b>R</b>")));
+      KxQUserInfo(QString(), QString()),
+      KxQRobotServerInfo(QStringLiteral("127.0.0.1"), marked.server.port(),
+                         QStringLiteral("<b>R</b>")));
   ASSERT_NE(0, markedId);
   bar()->showConnectWindowMessage(markedId);
   EXPECT_TRUE(bar()->connectWindowBox()->text().contains(QStringLiteral("&lt;b&gt;R&lt;/b&gt;")))
-    << qPrintable(bar()->connectWindowBox()->text());
+      << qPrintable(bar()->connectWindowBox()->text());
   bar()->connectWindowBox()->close();
 
   bar()->serverComboBox()->setEditText(QStringLiteral("<b>R</b>"));
@@ -502,7 +514,7 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   EXPECT_TRUE(bar()->targetButton(FWEFileFormats::MAP_TARGET)->isToolButtonEnabled());
 
   // Errors of that robot go into one box, as plain text; Cancel ends it.
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(markedId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(markedId);
   QObject::connect(toolkit, SIGNAL(errorMessageChanged(QString)), bar(),
                    SLOT(handleErrorMessageChanged(QString)));
   QMetaObject::invokeMethod(toolkit, "setErrorMessage", Qt::DirectConnection,
@@ -510,7 +522,7 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   QMetaObject::invokeMethod(toolkit, "setErrorMessage", Qt::DirectConnection,
                             Q_ARG(QString, QStringLiteral("Still lost <b>R</b>")));
   ASSERT_TRUE(waitFor([&] { return bar()->messageBox(QStringLiteral("<b>R</b>")) != nullptr; }));
-  QMessageBox* box = bar()->messageBox(QStringLiteral("<b>R</b>"));
+  QMessageBox *box = bar()->messageBox(QStringLiteral("<b>R</b>"));
   EXPECT_EQ(Qt::PlainText, box->textFormat());
   EXPECT_EQ(QStringLiteral("Still lost <b>R</b>"), box->text());
   EXPECT_EQ(1, visibleBoxes(QStringLiteral("connectMessageBox")).size());
@@ -526,8 +538,9 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   // that names the robot as text.
   Robot plain;
   const int plainId = FWEToolkitInitializer::getIt()->connectToServer(
-    KxQUserInfo(QString(), QString()),
-    KxQRobotServerInfo(QStringLiteral("127.0.0.1"), plain.server.port(), QStringLiteral("<i>F</i>")));
+      KxQUserInfo(QString(), QString()),
+      KxQRobotServerInfo(QStringLiteral("127.0.0.1"), plain.server.port(),
+                         QStringLiteral("<i>F</i>")));
   ASSERT_NE(0, plainId);
   bar()->serverComboBox()->setEditText(QStringLiteral("<i>F</i>"));
   ASSERT_EQ(plainId, bar()->currentRobotId());
@@ -536,8 +549,9 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   InfoBoxes boxes;
   bar()->checkShowFleet(plainId, false);
   ASSERT_TRUE(waitFor([&] { return !boxes.texts.isEmpty(); }));
-  EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("limited functionality for &lt;i&gt;F&lt;/i&gt;")))
-    << qPrintable(boxes.texts.first());
+  EXPECT_TRUE(boxes.texts.first().contains(
+      QStringLiteral("limited functionality for &lt;i&gt;F&lt;/i&gt;")))
+      << qPrintable(boxes.texts.first());
   EXPECT_TRUE(waitFor([&] { return robotWindows(plainId).size() == 1; }));
 }
 
@@ -552,9 +566,11 @@ TEST_F(FWEConnectToolBarTest, AClosedPortRetriesInABoxAndEscGivesUp)
   bool wasFiltering = false;
   bool wasDisabled = false;
   // While the connect waits: the retry text in the robot's box, then Esc.
-  When esc([&] { return bar()->messageBox(text) != nullptr && bar()->messageBox(text)->isVisible(); },
-           [&] {
-             QMessageBox* box = bar()->messageBox(text);
+  When esc([&]
+           { return bar()->messageBox(text) != nullptr && bar()->messageBox(text)->isVisible(); },
+           [&]
+           {
+             QMessageBox *box = bar()->messageBox(text);
              boxText = box->text();
              hadCancel = box->button(QMessageBox::Cancel) != nullptr;
              wasFiltering = bar()->isEscCancelEnabled() && bar()->escCancelFilter() != nullptr;
@@ -586,14 +602,16 @@ TEST_F(FWEConnectToolBarTest, ARefusedPasswordOpensTheLoginDialogForThatServer)
   setChecks(false, true, false, false);
   kxqtest::MessageCapture messages;
   fwtest::LogCapture log;
-  QSignalSpy displayed(FWEToolkitInitializer::getIt(), SIGNAL(loginDialogDisplayedChanged(QString)));
+  QSignalSpy displayed(FWEToolkitInitializer::getIt(),
+                       SIGNAL(loginDialogDisplayedChanged(QString)));
   QString serverShown;
   bool serverEnabled = true;
   bool noErrorBox = false;
   When login([] { return bar()->loginDialog() != nullptr && bar()->loginDialog()->isVisible(); },
-             [&] {
-               FWERobotLoginDialog* dialog = bar()->loginDialog();
-               KxQLoginInfoBox* box = dialog->loginBox();
+             [&]
+             {
+               FWERobotLoginDialog *dialog = bar()->loginDialog();
+               KxQLoginInfoBox *box = dialog->loginBox();
                serverShown = box->serverText();
                serverEnabled = box->serverCombo()->isEnabled();
                noErrorBox = bar()->messageBox(r.text()) == nullptr;
@@ -614,15 +632,17 @@ TEST_F(FWEConnectToolBarTest, ARefusedPasswordOpensTheLoginDialogForThatServer)
   const int robotId = bar()->currentRobotId();
   ASSERT_NE(0, robotId);
   EXPECT_EQ(QStringLiteral("Dis&connect"), bar()->connectButton()->text());
-  ASSERT_TRUE(waitFor([&] {
-    return mainWindow()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET) != nullptr;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return mainWindow()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET) !=
+               nullptr;
+      }));
 
   // The password is in no log line and in no settings file.
   KxQEnv::getIt()->robotServerUserPrefs()->saveState();
   KxQEnv::getIt()->userNameUserPrefs()->saveState();
   flushEvents();
-  for (const std::string& line : log.lines())
+  for (const std::string &line : log.lines())
     EXPECT_EQ(std::string::npos, line.find(password)) << line;
   EXPECT_EQ(0, messages.count(QString::fromStdString(password)));
   QDirIterator files(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::Files,
@@ -632,7 +652,7 @@ TEST_F(FWEConnectToolBarTest, ARefusedPasswordOpensTheLoginDialogForThatServer)
     QFile file(files.next());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(QByteArray::fromStdString(password)))
-      << qPrintable(file.fileName());
+        << qPrintable(file.fileName());
   }
 }
 
@@ -645,7 +665,7 @@ TEST_F(FWEConnectToolBarTest, AProtocolRefusalGivesAnOkBoxEachTime)
   {
     ~Closer()
     {
-      for (QMessageBox* box : visibleBoxes(QStringLiteral("versionMessageBox")))
+      for (QMessageBox *box : visibleBoxes(QStringLiteral("versionMessageBox")))
         box->close();
     }
   } closer;
@@ -653,11 +673,13 @@ TEST_F(FWEConnectToolBarTest, AProtocolRefusalGivesAnOkBoxEachTime)
   {
     connectTo(r.text());
     EXPECT_EQ(0, bar()->currentRobotId());
-    ASSERT_TRUE(waitFor([&] { return visibleBoxes(QStringLiteral("versionMessageBox")).size() == attempt; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return visibleBoxes(QStringLiteral("versionMessageBox")).size() == attempt; }));
     EXPECT_EQ(nullptr, bar()->messageBox(r.text()));
-    EXPECT_NE(nullptr, visibleBoxes(QStringLiteral("versionMessageBox")).first()->button(QMessageBox::Ok));
+    EXPECT_NE(nullptr,
+              visibleBoxes(QStringLiteral("versionMessageBox")).first()->button(QMessageBox::Ok));
   }
-  for (QMessageBox* box : visibleBoxes(QStringLiteral("versionMessageBox")))
+  for (QMessageBox *box : visibleBoxes(QStringLiteral("versionMessageBox")))
     box->close();
 }
 
@@ -669,9 +691,10 @@ TEST_F(FWEConnectToolBarTest, TheLastWindowOfARobotEndsItsConnection)
   const int robotId = bar()->currentRobotId();
   ASSERT_NE(0, robotId);
   const QString name = KxQEnv::getIt()->robotName(robotId);
-  ASSERT_TRUE(waitFor([&] { return bar()->hasTargetWindow(robotId, FWEFileFormats::CONFIG_TARGET); }));
-  FWEEditWindow* config = bar()->targetWindow(robotId, FWEFileFormats::CONFIG_TARGET);
-  FWEEditWindow* map = mainWindow()->addNewRemoteEditWindow(name, FWEFileFormats::MAP_FORMAT);
+  ASSERT_TRUE(
+      waitFor([&] { return bar()->hasTargetWindow(robotId, FWEFileFormats::CONFIG_TARGET); }));
+  FWEEditWindow *config = bar()->targetWindow(robotId, FWEFileFormats::CONFIG_TARGET);
+  FWEEditWindow *map = mainWindow()->addNewRemoteEditWindow(name, FWEFileFormats::MAP_FORMAT);
   ASSERT_NE(nullptr, map);
   ASSERT_TRUE(waitFor([&] { return bar()->countRobotWindows(robotId) == 2; }));
   EXPECT_TRUE(bar()->targetButton(FWEFileFormats::MAP_TARGET)->isExtra());
@@ -679,10 +702,10 @@ TEST_F(FWEConnectToolBarTest, TheLastWindowOfARobotEndsItsConnection)
   // A second robot's window made active makes that robot current.
   Robot other;
   const int otherId = FWEToolkitInitializer::getIt()->connectToServer(
-    KxQUserInfo(QString(), QString()), KxQRobotServerInfo(other.text()));
+      KxQUserInfo(QString(), QString()), KxQRobotServerInfo(other.text()));
   ASSERT_NE(0, otherId);
-  FWEEditWindow* otherMap =
-    mainWindow()->addNewRemoteEditWindow(other.text(), FWEFileFormats::MAP_FORMAT);
+  FWEEditWindow *otherMap =
+      mainWindow()->addNewRemoteEditWindow(other.text(), FWEFileFormats::MAP_FORMAT);
   ASSERT_NE(nullptr, otherMap);
   // (As the main window reports an activation.)
   bar()->handleEditWindowActivated(otherMap);
@@ -701,10 +724,12 @@ TEST_F(FWEConnectToolBarTest, TheLastWindowOfARobotEndsItsConnection)
   // Closing the last one ends the connection; the server sees it go.
   config->parentWidget()->close();
   ASSERT_TRUE(waitFor([&] { return r.server.loggedInConnections().empty(); }));
-  EXPECT_TRUE(waitFor([&] {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    return toolkit == nullptr || toolkit->isShuttingDown();
-  }));
+  EXPECT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+        return toolkit == nullptr || toolkit->isShuttingDown();
+      }));
   EXPECT_FALSE(other.server.loggedInConnections().empty());
 }
 
@@ -712,7 +737,7 @@ TEST_F(FWEConnectToolBarTest, NoMapOrFleetWindowInTheStartUpPhase)
 {
   Robot r(false);
   r.robot.offer({"startupGetState"});
-  r.robot.change([](fwtest::SimulatedRobot::State& s) { s.startupState = 0; });
+  r.robot.change([](fwtest::SimulatedRobot::State &s) { s.startupState = 0; });
   ASSERT_TRUE(r.server.start());
   setChecks(true, false, true, false);
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
@@ -720,11 +745,14 @@ TEST_F(FWEConnectToolBarTest, NoMapOrFleetWindowInTheStartUpPhase)
   connectTo(r.text());
   const int robotId = bar()->currentRobotId();
   ASSERT_NE(0, robotId);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  ASSERT_TRUE(waitFor([&] {
-    return toolkit->getRobotStatusData()->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE) &&
-           toolkit->getRobotStatusData()->startupState() == 0;
-  }));
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return toolkit->getRobotStatusData()->isStatusAvailable(
+                   KxQRobotStatusData::STARTUP_STATE) &&
+               toolkit->getRobotStatusData()->startupState() == 0;
+      }));
   bar()->checkShowMap(robotId, false);
   bar()->checkShowFleet(robotId, false);
   flushEvents();
@@ -747,7 +775,7 @@ TEST_F(FWEConnectToolBarTest, CheckBoxesPreferredTargetAndHistoryAreKept)
   EXPECT_EQ(FWEFileFormats::PORTALIS_TARGET, read.currentTarget());
 
   // A new tool bar shows the history sorted, the current text chosen.
-  KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs();
+  KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs();
   servers->setCurrent(QStringLiteral("zeta:7000"));
   servers->clearHistory();
   servers->setCurrent(QStringLiteral("alpha"));
@@ -755,11 +783,11 @@ TEST_F(FWEConnectToolBarTest, CheckBoxesPreferredTargetAndHistoryAreKept)
   servers->saveState();
   KxQRobotServerUserPrefs readServers;
   EXPECT_EQ(QStringLiteral("mid.plant"), readServers.getCurrent());
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow()->actionSet(1));
-  auto* fileActions = qobject_cast<FWEActionsFile*>(mainWindow()->actionSet(0));
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(mainWindow()->actionSet(1));
+  auto *fileActions = qobject_cast<FWEActionsFile *>(mainWindow()->actionSet(0));
   std::unique_ptr<FWEToolBarRobotServer> fresh(new FWEToolBarRobotServer(
-    serverActions, fileActions, KxQEnv::getIt()->userNameUserPrefs(), servers,
-    QStringLiteral("/ToolBar/RobotServerTest/"), mainWindow()));
+      serverActions, fileActions, KxQEnv::getIt()->userNameUserPrefs(), servers,
+      QStringLiteral("/ToolBar/RobotServerTest/"), mainWindow()));
   QStringList items;
   for (int i = 0; i < fresh->serverComboBox()->count(); ++i)
     items << fresh->serverComboBox()->itemText(i);
@@ -779,22 +807,22 @@ TEST_F(FWEConnectToolBarTest, ASubRobotsLastWindowTakesItsServerEntryOnly)
   fwtest::SimulatedFleet::Entry entry = fleet.startRobot("Sub1", {"identSetConnectionID", "stop"});
   fleet.list(entry);
   ASSERT_TRUE(fleet.startCentral());
-  KxQEnv* env = KxQEnv::getIt();
-  auto* central = new FWEClientRobotToolkit(
-    env->nextRobotId(), KxQUserInfo("operator", "secret"),
-    KxQRobotServerInfo("127.0.0.1", fleet.central().port(), "Central"));
+  KxQEnv *env = KxQEnv::getIt();
+  auto *central =
+      new FWEClientRobotToolkit(env->nextRobotId(), KxQUserInfo("operator", "secret"),
+                                KxQRobotServerInfo("127.0.0.1", fleet.central().port(), "Central"));
   KxQRobotToolkit::setIt(central);
   central->requestRestart();
   ASSERT_TRUE(waitFor([&] { return central->isInit() && central->isCentralServer(); }));
-  auto* sub = FWEClientSubRobotToolkit::create(
-    env->nextRobotId(), KxQUserInfo("operator", "secret"),
-    KxQRobotServerInfo("127.0.0.1", entry.port, QStringLiteral("Sub1")), central);
+  auto *sub = FWEClientSubRobotToolkit::create(
+      env->nextRobotId(), KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", entry.port, QStringLiteral("Sub1")), central);
   KxQRobotToolkit::setIt(sub);
   sub->requestRestart();
   ASSERT_TRUE(waitFor([&] { return sub->isInit() && sub->isConnected(); }));
 
-  FWEEditWindow* window = mainWindow()->addNewRemoteEditWindow(QStringLiteral("Sub1"),
-                                                               FWEFileFormats::MAP_FORMAT);
+  FWEEditWindow *window =
+      mainWindow()->addNewRemoteEditWindow(QStringLiteral("Sub1"), FWEFileFormats::MAP_FORMAT);
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(waitFor([&] { return bar()->countRobotWindows(sub->robotId()) == 1; }));
   // (As the main window reports an activation.)
@@ -805,7 +833,8 @@ TEST_F(FWEConnectToolBarTest, ASubRobotsLastWindowTakesItsServerEntryOnly)
   EXPECT_EQ(sub->robotId(), bar()->currentRobotId());
 
   window->parentWidget()->close();
-  ASSERT_TRUE(waitFor([&] { return bar()->serverComboBox()->findText(QStringLiteral("Sub1")) < 0; }));
+  ASSERT_TRUE(
+      waitFor([&] { return bar()->serverComboBox()->findText(QStringLiteral("Sub1")) < 0; }));
   flushEvents();
   EXPECT_FALSE(sub->isShuttingDown());
   EXPECT_FALSE(central->isShuttingDown());

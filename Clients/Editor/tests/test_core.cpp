@@ -25,7 +25,7 @@
 
 TEST(FWEFileFormatsTest, LookupsFollowTheTableExactly)
 {
-  FWEFileFormats* f = FWEFileFormats::getIt();
+  FWEFileFormats *f = FWEFileFormats::getIt();
   EXPECT_EQ(f, FWEFileFormats::getIt());
   EXPECT_EQ(".map", f->extension("Map"));
   EXPECT_EQ(".zmp", f->extension("Map Package"));
@@ -53,7 +53,7 @@ TEST(FWEFileFormatsTest, LookupsFollowTheTableExactly)
 
 TEST(FWEFileFormatsTest, FiltersAndExtensionsCombine)
 {
-  FWEFileFormats* f = FWEFileFormats::getIt();
+  FWEFileFormats *f = FWEFileFormats::getIt();
   EXPECT_EQ("Map (*.map)", f->joinFilters("Map (*.map)", QString()));
   EXPECT_EQ("Scan (*.2d);;Map (*.map)", f->joinFilters("Map (*.map)", "Scan (*.2d)"));
   EXPECT_EQ("Scan (*.2d)", f->joinFilters(QString(), "Scan (*.2d)"));
@@ -62,25 +62,25 @@ TEST(FWEFileFormatsTest, FiltersAndExtensionsCombine)
 
   struct Case
   {
-    const char* file;
-    const char* format; // null: cut the last extension
-    const char* expected;
+    const char *file;
+    const char *format; // null: cut the last extension
+    const char *expected;
   } cases[] = {{"a.b.map", "Map", "a.b"},
                {"a.b.map", nullptr, "a.b"},
                {"a.MAP", "Map", "a.MAP"},
                {"noext", nullptr, "noext"},
                {"a.map", "", "a.map"}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(c.expected,
               f->removeExtension(c.file, c.format ? QString::fromLatin1(c.format) : QString()))
-      << c.file;
+        << c.file;
   EXPECT_EQ("scan1.map", f->replaceExtension("scan1.2d", "Map (*.map)", "Scan"));
   EXPECT_EQ("x.map", f->replaceExtension("x.map", "Map (*.map)", "Scan"));
 }
 
 TEST(FWEFileFormatsTest, PackagesNeedTheMainWindowPreferences)
 {
-  FWEFileFormats* f = FWEFileFormats::getIt();
+  FWEFileFormats *f = FWEFileFormats::getIt();
   EXPECT_TRUE(f->isFileFormatSupported("Map"));
   EXPECT_TRUE(f->isFileFormatSupported("Scan"));
   EXPECT_FALSE(f->isFileFormatSupported("Map Package")) << "no main window in this program";
@@ -116,7 +116,7 @@ TEST_F(FWEFileHistoryTest, CurrentAndHistoryMostRecentFirstWithGroupsPerFile)
   EXPECT_EQ(emitted, spy.count()) << "the current file again changes nothing";
 
   QObject owner;
-  KxQUserPrefs* viewPrefs = new FWEFileHistoryUserPrefs(false, &owner);
+  KxQUserPrefs *viewPrefs = new FWEFileHistoryUserPrefs(false, &owner);
   history.setFilePrefs("/d/B.map", viewPrefs);
   EXPECT_EQ(viewPrefs, history.filePrefs("/d/B.map"));
   history.saveState();
@@ -147,7 +147,7 @@ TEST_F(FWEFileHistoryTest, ShrinkingListRemovesOldFileGroups)
 {
   {
     FWEFileHistoryUserPrefs history(false);
-    for (const char* f : {"/a", "/b", "/c", "/d"})
+    for (const char *f : {"/a", "/b", "/c", "/d"})
     {
       history.setCurrent(f);
       history.setFilePrefs(f, new FWEFileHistoryUserPrefs(false, &history));
@@ -196,14 +196,14 @@ TEST(FWEditorMainTest, ApplicationNameFromTheProgramPath)
 {
   struct Case
   {
-    const char* argv0;
-    const char* expected;
+    const char *argv0;
+    const char *expected;
   } cases[] = {{"/opt/x/X.exe", "X"},
                {"XDebug.exe", "X"},
                {"Debug.exe", "Gridsmith3"},
                {"/usr/bin/Floorwright", "Floorwright"},
                {"", "Gridsmith3"}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(c.expected, FWEditorMain::applicationName(c.argv0)) << c.argv0;
 }
 
@@ -212,26 +212,30 @@ TEST(FWEditorMainTest, CommandLine)
   struct Case
   {
     QStringList arguments;
-    const char* file; // null: no file argument
-    const char* language; // null: none given
+    const char *file;     // null: no file argument
+    const char *language; // null: none given
     bool isHelp;
     bool isVersion;
     QStringList unrecognized;
   } cases[] = {
-    {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, false, {}},
-    {{"app", "-language"}, nullptr, nullptr, false, false, {}},
-    // Only the first argument can be the file.
-    {{"app", "-debugDumpData", "plant.map", "-bogus"}, nullptr, nullptr, false, false,
-     {"plant.map", "-bogus"}},
-    {{"app", "-language", "-language", "ja", "-automatedMode"}, nullptr, "ja", false, false, {}},
-    {{"app", "--help"}, nullptr, nullptr, true, false, {}},
-    {{"app", "-h"}, nullptr, nullptr, true, false, {}},
-    {{"app", "--version"}, nullptr, nullptr, false, true, {}},
-    {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, false, {"-x"}},
-    // What follows "-language" is the language, whatever it is.
-    {{"app", "-language", "--help"}, nullptr, "--help", false, false, {}},
+      {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, false, {}},
+      {{"app", "-language"}, nullptr, nullptr, false, false, {}},
+      // Only the first argument can be the file.
+      {{"app", "-debugDumpData", "plant.map", "-bogus"},
+       nullptr,
+       nullptr,
+       false,
+       false,
+       {"plant.map", "-bogus"}},
+      {{"app", "-language", "-language", "ja", "-automatedMode"}, nullptr, "ja", false, false, {}},
+      {{"app", "--help"}, nullptr, nullptr, true, false, {}},
+      {{"app", "-h"}, nullptr, nullptr, true, false, {}},
+      {{"app", "--version"}, nullptr, nullptr, false, true, {}},
+      {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, false, {"-x"}},
+      // What follows "-language" is the language, whatever it is.
+      {{"app", "-language", "--help"}, nullptr, "--help", false, false, {}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     kxqtest::MessageCapture capture;
@@ -267,19 +271,19 @@ TEST(FWEditorMainTest, EachCommandLineErrorIsOneLineOnTheTerminalAndInTheLog)
     QStringList lines; // on the terminal, and each once in the log
     QString opened;
   } cases[] = {
-    {{"app", existing, "-bogus"}, {"app: unrecognized command line option -bogus"}, existing},
-    {{"app", missing}, {QString("app: the file %1 does not exist").arg(missing)}, QString()},
-    {{"app", "-language", "de", "-x", "-y"},
-     {"app: unrecognized command line option -x", "app: unrecognized command line option -y"},
-     QString()},
-    {{"app", "-language", "de"}, {}, QString()},
+      {{"app", existing, "-bogus"}, {"app: unrecognized command line option -bogus"}, existing},
+      {{"app", missing}, {QString("app: the file %1 does not exist").arg(missing)}, QString()},
+      {{"app", "-language", "de", "-x", "-y"},
+       {"app: unrecognized command line option -x", "app: unrecognized command line option -y"},
+       QString()},
+      {{"app", "-language", "de"}, {}, QString()},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
-    char* buffer = nullptr;
+    char *buffer = nullptr;
     size_t size = 0;
-    FILE* terminal = open_memstream(&buffer, &size);
+    FILE *terminal = open_memstream(&buffer, &size);
     ASSERT_NE(nullptr, terminal);
     kxqtest::MessageCapture capture;
     const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(c.arguments);
@@ -289,7 +293,7 @@ TEST(FWEditorMainTest, EachCommandLineErrorIsOneLineOnTheTerminalAndInTheLog)
     const QString printed = QString::fromLocal8Bit(buffer, int(size));
     std::free(buffer);
     EXPECT_EQ(c.lines.isEmpty() ? QString() : c.lines.join('\n') + '\n', printed);
-    for (const QString& text : c.lines)
+    for (const QString &text : c.lines)
       EXPECT_EQ(1, capture.count(text)) << text.toStdString();
     if (line.language == "de")
     {
@@ -306,10 +310,12 @@ TEST(FWEQuitSignalNotifierTest, TermAndIntAskToQuitOnTheGuiThread)
     FWEQuitSignalNotifier notifier;
     ASSERT_TRUE(notifier.isActive());
     QList<int> requests;
-    QObject::connect(&notifier, &FWEQuitSignalNotifier::quitRequested, [&](int sig) {
-      EXPECT_EQ(QCoreApplication::instance()->thread(), QThread::currentThread());
-      requests << sig;
-    });
+    QObject::connect(&notifier, &FWEQuitSignalNotifier::quitRequested,
+                     [&](int sig)
+                     {
+                       EXPECT_EQ(QCoreApplication::instance()->thread(), QThread::currentThread());
+                       requests << sig;
+                     });
     // A signal during the start-up waits until the notifier listens.
     ASSERT_EQ(0, ::raise(SIGTERM));
     kxqtest::flushEvents();
@@ -339,7 +345,7 @@ TEST(FWEditorMainTest, LanguageFallsBackToLocalThenEnglish)
   capture.messages.clear();
   EXPECT_EQ("en", FWEditorMain::chooseLanguage(QString(), QString()));
   EXPECT_TRUE(capture.messages.filter("invalid language code").isEmpty())
-    << "empty codes are refused quietly";
+      << "empty codes are refused quietly";
   EXPECT_TRUE(FWEditorMain::isSupportedLanguage("zh_TW"));
   EXPECT_FALSE(FWEditorMain::isSupportedLanguage("zh_tw"));
 }
@@ -354,7 +360,7 @@ TEST(FWEditorMainTest, TempFolderIsPrivateToTheUser)
   EXPECT_EQ(::geteuid(), st.st_uid);
   EXPECT_EQ(0700u, st.st_mode & 0777u);
   EXPECT_FALSE(folder.startsWith(QDir::tempPath() + "/FWEditorMainTest"))
-    << "not the shared, predictable folder";
+      << "not the shared, predictable folder";
   EXPECT_EQ(folder, FWEditorMain::makeTempFolder("FWEditorMainTest")) << "made once, reused";
 
   // A folder of that name that others can enter is refused.
@@ -370,7 +376,7 @@ TEST(FWEditorMainTest, CrashFileNames)
   EXPECT_EQ("/t/FloorwrightErrorDump_4_7_7.dmp",
             FWEditorMain::crashDumpFileName("/t", "Floorwright", "4.7.7", false));
   EXPECT_TRUE(QRegExp("/t/FloorwrightErrorDump_4_7_7_\\d{8}_\\d{6}\\.dmp")
-                .exactMatch(FWEditorMain::crashDumpFileName("/t", "Floorwright", "4.7.7", true)));
+                  .exactMatch(FWEditorMain::crashDumpFileName("/t", "Floorwright", "4.7.7", true)));
 }
 
 TEST(FWEditorMainTest, WindowTitleAndIconFolder)
@@ -381,7 +387,8 @@ TEST(FWEditorMainTest, WindowTitleAndIconFolder)
   ASSERT_TRUE(QDir(dir.path()).mkpath("bin/icons/default"));
   ASSERT_TRUE(QDir(dir.path()).mkpath("icons/default"));
   EXPECT_EQ(QDir::cleanPath(dir.path() + "/icons/default") + "/",
-            FWEditorMain::findIconFolder(dir.path() + "/bin")) << "../icons/default comes first";
+            FWEditorMain::findIconFolder(dir.path() + "/bin"))
+      << "../icons/default comes first";
   QTemporaryDir empty;
   EXPECT_TRUE(FWEditorMain::findIconFolder(empty.path()).isEmpty());
 }
@@ -392,12 +399,12 @@ protected:
   void SetUp() override { kxqtest::resetEnv(QStringLiteral("MigrationTest")); }
   void TearDown() override
   {
-    for (const QString& org : {QStringLiteral("Quorvane"), QStringLiteral("Brennic Technology"),
+    for (const QString &org : {QStringLiteral("Quorvane"), QStringLiteral("Brennic Technology"),
                                QStringLiteral("Zephyrtron"), QStringLiteral("Halvetic")})
       QSettings(org, "MigrationTest").clear();
     KxQUserPrefs::setImportOrganization(QString());
   }
-  static void seed(const QString& org)
+  static void seed(const QString &org)
   {
     QSettings s(org, "MigrationTest");
     s.setValue("/MainWindow/Dimensions/Width", 800);

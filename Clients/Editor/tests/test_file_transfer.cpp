@@ -66,7 +66,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QByteArray transferMd5(const QString& path)
+QByteArray transferMd5(const QString &path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -74,27 +74,26 @@ QByteArray transferMd5(const QString& path)
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
 }
 
-QStringList folderNames(const QString& path)
+QStringList folderNames(const QString &path)
 {
-  return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                              QDir::Name);
+  return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 /// The texts of a combo box, separators as "---".
-QStringList comboTexts(QComboBox* combo)
+QStringList comboTexts(QComboBox *combo)
 {
   QStringList texts;
   for (int i = 0; i < combo->count(); ++i)
   {
     const bool isSeparator =
-      combo->itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
+        combo->itemData(i, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
     texts.append(isSeparator ? QStringLiteral("---") : combo->itemText(i));
   }
   return texts;
 }
 
 /// Sets a file's modification time (seconds since the epoch).
-void setModified(const std::string& path, long seconds)
+void setModified(const std::string &path, long seconds)
 {
   struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
   ::utimes(path.c_str(), times);
@@ -115,12 +114,14 @@ protected:
     robot.offer({"update", "stop"});
     ASSERT_TRUE(server.start());
     robotId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
     ASSERT_NE(0, robotId);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-      return toolkit != nullptr && toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+          return toolkit != nullptr && toolkit->isInit();
+        }));
     toolkit = KxQRobotToolkit::getIt(robotId);
     mgr = toolkit->getFileTransferMgr();
     ASSERT_NE(nullptr, mgr);
@@ -137,18 +138,18 @@ protected:
     server.stop();
   }
 
-  static FWEFileTransferUserPrefs* prefs()
+  static FWEFileTransferUserPrefs *prefs()
   {
-    return qobject_cast<FWEFileTransferUserPrefs*>(FWEMainWindow::getIt()->userPrefsOfType(0));
+    return qobject_cast<FWEFileTransferUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(0));
   }
 
-  std::string robotFile(const std::string& name, const std::string& content)
+  std::string robotFile(const std::string &name, const std::string &content)
   {
     return dir.write("robot/" + name, content);
   }
 
   /// The transfer dialog with both listings read.
-  FWEFileTransferDialog* openDialog()
+  FWEFileTransferDialog *openDialog()
   {
     dialog = new FWEFileTransferDialog(QStringLiteral("Transfer"), robotId);
     dialog->show();
@@ -160,47 +161,54 @@ protected:
   void waitListed()
   {
     // Extra names the client's own listing may drop count as at most.
-    const int robotCount = QDir(robotRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-    const int localCount = QDir(localRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
-    EXPECT_TRUE(waitFor([&] {
-      const int robotRows = dialog->dirBox(0)->fileTable()->rowCount();
-      return (extraEntries == 0 ? robotRows == robotCount : robotRows > robotCount) &&
-             dialog->dirBox(1)->fileTable()->rowCount() == localCount &&
-             QDir(dialog->dirBox(1)->dirData()->path()) == QDir(localRoot);
-    })) << dialog->dirBox(0)->fileTable()->rowCount() << " "
+    const int robotCount =
+        QDir(robotRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    const int localCount =
+        QDir(localRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          const int robotRows = dialog->dirBox(0)->fileTable()->rowCount();
+          return (extraEntries == 0 ? robotRows == robotCount : robotRows > robotCount) &&
+                 dialog->dirBox(1)->fileTable()->rowCount() == localCount &&
+                 QDir(dialog->dirBox(1)->dirData()->path()) == QDir(localRoot);
+        }))
+        << dialog->dirBox(0)->fileTable()->rowCount() << " "
         << dialog->dirBox(1)->fileTable()->rowCount();
   }
 
-  static QStringList selectedNames(KxQDirBox* box)
+  static QStringList selectedNames(KxQDirBox *box)
   {
     QStringList names;
-    for (const QModelIndex& index : box->fileTable()->selectionModel()->selectedRows(0))
+    for (const QModelIndex &index : box->fileTable()->selectionModel()->selectedRows(0))
       names << index.data().toString();
     names.sort();
     return names;
   }
 
   /// Selects the named rows of a box, again if a late listing clears them.
-  static void select(KxQDirBox* box, QStringList names)
+  static void select(KxQDirBox *box, QStringList names)
   {
     names.sort();
-    EXPECT_TRUE(waitFor([&] {
-      if (selectedNames(box) != names)
-        selectRows(box, names);
-      return selectedNames(box) == names;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          if (selectedNames(box) != names)
+            selectRows(box, names);
+          return selectedNames(box) == names;
+        }));
   }
 
   /// Selects the named rows of a box.
-  static void selectRows(KxQDirBox* box, const QStringList& names)
+  static void selectRows(KxQDirBox *box, const QStringList &names)
   {
-    QTableWidget* table = box->fileTable();
+    QTableWidget *table = box->fileTable();
     table->clearSelection();
     const QAbstractItemView::SelectionMode mode = table->selectionMode();
     table->setSelectionMode(QAbstractItemView::MultiSelection);
     for (int row = 0; row < table->rowCount(); ++row)
     {
-      QTableWidgetItem* item = table->item(row, 0);
+      QTableWidgetItem *item = table->item(row, 0);
       if (item != nullptr && names.contains(item->text()))
         table->selectRow(row);
     }
@@ -211,15 +219,17 @@ protected:
   /// been announced (the announcement follows a loop turn later).
   bool waitQueueDone()
   {
-    return waitFor([&] {
-      for (int id : mgr->transferIds())
-      {
-        if (mgr->findRequest(id)->state() <= KxQFileTransferJob::STARTED ||
-            !announced.contains(id))
-          return false;
-      }
-      return true;
-    });
+    return waitFor(
+        [&]
+        {
+          for (int id : mgr->transferIds())
+          {
+            if (mgr->findRequest(id)->state() <= KxQFileTransferJob::STARTED ||
+                !announced.contains(id))
+              return false;
+          }
+          return true;
+        });
   }
 
   fwtest::TempDir dir{"fwe_transfer"};
@@ -230,10 +240,10 @@ protected:
   fwtest::RobotFileService files{server, dir.dir() + "/robot"};
   int robotId = 0;
   int extraEntries = 0;
-  KxQRobotToolkit* toolkit = nullptr;
-  KxQFileTransferMgr* mgr = nullptr;
+  KxQRobotToolkit *toolkit = nullptr;
+  KxQFileTransferMgr *mgr = nullptr;
   QSet<int> announced;
-  FWEFileTransferDialog* dialog = nullptr;
+  FWEFileTransferDialog *dialog = nullptr;
 };
 
 TEST_F(TransferRobotTest, MovesWholeFilesBothWaysAndRereadsOnlyTheChangedSide)
@@ -282,8 +292,8 @@ TEST_F(TransferRobotTest, MovesWholeFilesBothWaysAndRereadsOnlyTheChangedSide)
   files.setPutResult(3);
   waitListed();
   select(dialog->dirBox(1), {"big.bin"});
-  kxqtest::whenModal<FWEFileTransferConfirmDialog>(
-    [](FWEFileTransferConfirmDialog* confirm) { confirm->yesButton()->click(); });
+  kxqtest::whenModal<FWEFileTransferConfirmDialog>([](FWEFileTransferConfirmDialog *confirm)
+                                                   { confirm->yesButton()->click(); });
   dialog->transferButton(1)->click();
   ASSERT_TRUE(waitQueueDone());
   EXPECT_EQ(KxQFileTransferJob::FAILED, mgr->findRequest(mgr->transferIds().last())->state());
@@ -293,7 +303,7 @@ TEST_F(TransferRobotTest, MovesWholeFilesBothWaysAndRereadsOnlyTheChangedSide)
 
   // The log has the failed upload's details.
   dialog->viewLogButton()->click();
-  FWEFileTransferStatusLogDialog* log = dialog->logDialog();
+  FWEFileTransferStatusLogDialog *log = dialog->logDialog();
   ASSERT_NE(nullptr, log);
   EXPECT_TRUE(log->isVisible());
   const int row = log->findRequestRow(mgr->transferIds().last());
@@ -318,20 +328,26 @@ TEST_F(TransferRobotTest, HostileNamesFromTheRobotAreRefusedAndTheRestDownloads)
   // with Cancel and fails the test.
   QStringList asked;
   QTimer guard;
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    auto* confirm = qobject_cast<FWEFileTransferConfirmDialog*>(QApplication::activeModalWidget());
-    if (confirm == nullptr || !confirm->isVisible())
-      return;
-    asked << confirm->messageLabel()->text();
-    confirm->cancelButton()->click();
-  });
+  QObject::connect(&guard, &QTimer::timeout,
+                   [&]
+                   {
+                     auto *confirm = qobject_cast<FWEFileTransferConfirmDialog *>(
+                         QApplication::activeModalWidget());
+                     if (confirm == nullptr || !confirm->isVisible())
+                       return;
+                     asked << confirm->messageLabel()->text();
+                     confirm->cancelButton()->click();
+                   });
   guard.start(10);
   // Every row is a file; the hostile ones the client lists at all.
-  QTableWidget* table = dialog->dirBox(0)->fileTable();
-  ASSERT_TRUE(waitFor([&] {
-    dialog->selectAllButton(0)->click();
-    return table->rowCount() > 2 && table->selectionModel()->selectedRows().size() == table->rowCount();
-  }));
+  QTableWidget *table = dialog->dirBox(0)->fileTable();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        dialog->selectAllButton(0)->click();
+        return table->rowCount() > 2 &&
+               table->selectionModel()->selectedRows().size() == table->rowCount();
+      }));
   const int selected = table->rowCount();
   QStringList shown;
   for (int row = 0; row < dialog->dirBox(0)->fileTable()->rowCount(); ++row)
@@ -347,7 +363,7 @@ TEST_F(TransferRobotTest, HostileNamesFromTheRobotAreRefusedAndTheRestDownloads)
   EXPECT_EQ(QStringList({"good1.txt", "good2.txt"}), folderNames(localRoot));
   EXPECT_EQ(parentBefore, folderNames(parent));
   EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
-  FWEFileTransferStatusLogDialog* log = dialog->logDialog();
+  FWEFileTransferStatusLogDialog *log = dialog->logDialog();
   ASSERT_NE(nullptr, log);
   int refused = 0;
   for (int row = 0; row < log->table()->rowCount(); ++row)
@@ -374,9 +390,9 @@ TEST_F(TransferRobotTest, SelectionsConfirmationsAndDeletes)
   select(dialog->dirBox(0), {"folder", "a.txt"});
   EXPECT_TRUE(dialog->transferButton(0)->isEnabled());
   dialog->selectAllButton(0)->click();
-  QList<KxQFileData*> selected = dialog->dirBox(0)->selectedFiles();
+  QList<KxQFileData *> selected = dialog->dirBox(0)->selectedFiles();
   QStringList names;
-  for (KxQFileData* entry : selected)
+  for (KxQFileData *entry : selected)
     names << entry->fileName();
   qDeleteAll(selected);
   names.sort();
@@ -384,18 +400,21 @@ TEST_F(TransferRobotTest, SelectionsConfirmationsAndDeletes)
 
   // "A.TXT" here counts as "a.txt": Cancel transfers none of the three.
   QStringList asked;
-  kxqtest::whenModal<FWEFileTransferConfirmDialog>([&](FWEFileTransferConfirmDialog* confirm) {
-    asked << confirm->messageLabel()->text();
-    confirm->cancelButton()->click();
-  });
+  kxqtest::whenModal<FWEFileTransferConfirmDialog>(
+      [&](FWEFileTransferConfirmDialog *confirm)
+      {
+        asked << confirm->messageLabel()->text();
+        confirm->cancelButton()->click();
+      });
   dialog->transferButton(0)->click();
   flushEvents();
   ASSERT_EQ(1, asked.size());
-  EXPECT_TRUE(asked[0].startsWith("The file a.txt already exists in folder\n")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].startsWith("The file a.txt already exists in folder\n"))
+      << asked[0].toStdString();
   EXPECT_TRUE(mgr->transferIds().isEmpty());
 
-  kxqtest::whenModal<FWEFileTransferConfirmDialog>(
-    [](FWEFileTransferConfirmDialog* confirm) { confirm->yesButton()->click(); });
+  kxqtest::whenModal<FWEFileTransferConfirmDialog>([](FWEFileTransferConfirmDialog *confirm)
+                                                   { confirm->yesButton()->click(); });
   dialog->transferButton(0)->click();
   EXPECT_EQ(3, mgr->transferIds().size());
   ASSERT_TRUE(waitQueueDone());
@@ -404,10 +423,12 @@ TEST_F(TransferRobotTest, SelectionsConfirmationsAndDeletes)
   waitListed();
   select(dialog->dirBox(0), {"b.txt"});
   asked.clear();
-  kxqtest::whenModal<FWEFileTransferConfirmDialog>([&](FWEFileTransferConfirmDialog* confirm) {
-    asked << confirm->messageLabel()->text();
-    confirm->yesButton()->click();
-  });
+  kxqtest::whenModal<FWEFileTransferConfirmDialog>(
+      [&](FWEFileTransferConfirmDialog *confirm)
+      {
+        asked << confirm->messageLabel()->text();
+        confirm->yesButton()->click();
+      });
   dialog->dirBox(0)->deleteButton()->click();
   ASSERT_EQ(QStringList({"Are you sure you want to delete b.txt?\n"}), asked);
   ASSERT_TRUE(waitQueueDone());
@@ -435,10 +456,12 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   const int first = mgr->getFile("one.bin", localRoot + "/one.bin");
   mgr->getFile("two.bin", localRoot + "/two.bin");
   ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1; }));
-  ASSERT_TRUE(waitFor([&] {
-    return progress.isVisible() && progress.messageLabel()->text().startsWith("Downloading") &&
-           progress.pendingLabel()->text() == "\t1 file is pending.";
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return progress.isVisible() && progress.messageLabel()->text().startsWith("Downloading") &&
+               progress.pendingLabel()->text() == "\t1 file is pending.";
+      }));
   EXPECT_EQ(QStringLiteral("Downloading one.bin from R...\n"), progress.messageLabel()->text());
   EXPECT_GE(progress.progressLabel()->progressX(), 0);
   EXPECT_TRUE(progress.progressLabel()->isAscending());
@@ -449,8 +472,9 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   files.setHoldGets(false);
   ASSERT_TRUE(files.releaseGet());
   ASSERT_TRUE(waitQueueDone());
-  EXPECT_TRUE(waitFor([&] { return progress.messageLabel()->text() == QLatin1String("Download complete."); }))
-    << progress.messageLabel()->text().toStdString();
+  EXPECT_TRUE(waitFor(
+      [&] { return progress.messageLabel()->text() == QLatin1String("Download complete."); }))
+      << progress.messageLabel()->text().toStdString();
   EXPECT_TRUE(progress.messageLabel()->font().bold());
   EXPECT_EQ(-1, progress.progressLabel()->progressX());
   EXPECT_TRUE(progress.isVisible()) << "auto-close is off";
@@ -461,18 +485,18 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   const int bad = mgr->getFile("missing.bin", localRoot + "/missing.bin");
   ASSERT_TRUE(waitQueueDone());
   EXPECT_TRUE(waitFor(
-    [&] { return progress.messageLabel()->text() == QStringLiteral("Error downloading file."); }));
-  const QString managerText =
-    mgr->errorText(bad, mgr->findRequest(bad)->errorCode());
+      [&]
+      { return progress.messageLabel()->text() == QStringLiteral("Error downloading file."); }));
+  const QString managerText = mgr->errorText(bad, mgr->findRequest(bad)->errorCode());
   EXPECT_EQ(managerText.isEmpty() ? QStringLiteral(" ") : managerText,
             progress.detailsLabel()->text());
   mgr->getFile("missing2.bin", localRoot + "/missing2.bin");
   ASSERT_TRUE(waitQueueDone());
   // The dialog hears of the end through posted events, which may come later.
-  const QString summary = QStringLiteral(
-    "Multiple errors have occurred.  Please consult the log\nfor more details.");
+  const QString summary =
+      QStringLiteral("Multiple errors have occurred.  Please consult the log\nfor more details.");
   EXPECT_TRUE(waitFor([&] { return progress.detailsLabel()->text() == summary; }))
-    << progress.detailsLabel()->text().toStdString();
+      << progress.detailsLabel()->text().toStdString();
   mgr->getFile("one.bin", localRoot + "/again.bin");
   ASSERT_TRUE(waitQueueDone());
   EXPECT_TRUE(waitFor([&] { return progress.detailsLabel()->text().isEmpty(); }));
@@ -498,9 +522,10 @@ TEST_F(TransferRobotTest, ProgressClosesByItselfOnCancelAndOnALostConnection)
   FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, prefs());
   files.setHoldGets(true);
   mgr->getFile("one.bin", localRoot + "/held.bin");
-  ASSERT_TRUE(waitFor([&] {
-    return files.heldGets() == 1 && progress.messageLabel()->text().startsWith("Downloading");
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return files.heldGets() == 1 && progress.messageLabel()->text().startsWith("Downloading");
+      }));
   progress.cancelButton()->click();
   EXPECT_TRUE(progress.isCountdownStarted());
   EXPECT_EQ(QStringLiteral("Cancelling download of file one.bin..."),
@@ -513,9 +538,10 @@ TEST_F(TransferRobotTest, ProgressClosesByItselfOnCancelAndOnALostConnection)
   mgr->getFile("one.bin", localRoot + "/lost.bin");
   ASSERT_TRUE(waitFor([&] { return files.heldGets() == 2 && progress.isVisible(); }));
   server.stop();
-  ASSERT_TRUE(waitFor([&] {
-    return progress.messageLabel()->text() == QLatin1String("Lost connection to the robot.");
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return progress.messageLabel()->text() == QLatin1String("Lost connection to the robot.");
+      }));
   ASSERT_TRUE(waitFor([&] { return !progress.isVisible(); }));
 }
 
@@ -542,23 +568,27 @@ TEST_F(TransferRobotTest, LogRowsFollowTheirRequestsAfterASort)
   files.releaseGet();
   ASSERT_TRUE(waitQueueDone());
   // Each row takes its request's last state as the manager's signal arrives.
-  auto status = [&](int request) { return log.table()->item(log.findRequestRow(request), 5)->text(); };
-  EXPECT_TRUE(waitFor([&] { return status(a) == QLatin1String("Complete"); })) << status(a).toStdString();
-  EXPECT_TRUE(waitFor([&] { return status(b) == QLatin1String("Complete"); })) << status(b).toStdString();
-  EXPECT_TRUE(waitFor([&] { return status(d) == QLatin1String("Failed"); })) << status(d).toStdString();
+  auto status = [&](int request)
+  { return log.table()->item(log.findRequestRow(request), 5)->text(); };
+  EXPECT_TRUE(waitFor([&] { return status(a) == QLatin1String("Complete"); }))
+      << status(a).toStdString();
+  EXPECT_TRUE(waitFor([&] { return status(b) == QLatin1String("Complete"); }))
+      << status(b).toStdString();
+  EXPECT_TRUE(waitFor([&] { return status(d) == QLatin1String("Failed"); }))
+      << status(d).toStdString();
 }
 
 TEST(FWEFileTransferDialogBare, ARobotWithoutTransfersGetsTheMessageOnly)
 {
   kxqtest::resetEnv();
-  auto* bare = new kxqtest::FakeToolkit(41, QStringLiteral("Bare"));
+  auto *bare = new kxqtest::FakeToolkit(41, QStringLiteral("Bare"));
   KxQRobotToolkit::setIt(bare);
   struct Row
   {
     int robotId;
     QString text;
   };
-  for (const Row& row :
+  for (const Row &row :
        {Row{41, "Robot Bare does not support file operations for this user.\n\nPlease select "
                 "another robot server.\n"},
         Row{42, "An unknown error occurred.\n\nPlease select another robot."}})
@@ -566,7 +596,7 @@ TEST(FWEFileTransferDialogBare, ARobotWithoutTransfersGetsTheMessageOnly)
     FWEFileTransferDialog dialog(QStringLiteral("Transfer"), row.robotId);
     ASSERT_NE(nullptr, dialog.messageLabel());
     EXPECT_EQ(row.text, dialog.messageLabel()->text());
-    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
     ASSERT_EQ(1, buttons.size());
     EXPECT_EQ(QStringLiteral("OK"), buttons[0]->text());
     EXPECT_EQ(nullptr, dialog.dirBox(0));
@@ -580,18 +610,18 @@ class ConfirmTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
       dir.write(name, "x");
     data.setPath(QString::fromStdString(dir.dir()));
     std::lock_guard<QMutex> locker(*data.mutex());
-    for (KxQFileData* entry : data.fileList())
+    for (KxQFileData *entry : data.fileList())
       entries.append(entry->clone());
   }
   void TearDown() override { qDeleteAll(entries); }
 
   fwtest::TempDir dir{"fwe_confirm"};
   KxQLocalDirData data;
-  QList<KxQFileData*> entries;
+  QList<KxQFileData *> entries;
 };
 
 TEST_F(ConfirmTest, ListsTheMarkedAndHandsBackAllOrNone)
@@ -603,7 +633,7 @@ TEST_F(ConfirmTest, ListsTheMarkedAndHandsBackAllOrNone)
   EXPECT_EQ(QStringLiteral("a.txt"), yes.listBox()->item(0)->text());
   EXPECT_EQ(QStringLiteral("c.txt"), yes.listBox()->item(1)->text());
   EXPECT_EQ(QStringLiteral("The following files already exist in folder\n%1:\n")
-              .arg(QDir::toNativeSeparators(data.path())),
+                .arg(QDir::toNativeSeparators(data.path())),
             yes.messageLabel()->text());
   yes.show();
   kxqtest::saveShot(&yes, QStringLiteral("fwe_transfer_confirm"));
@@ -613,8 +643,7 @@ TEST_F(ConfirmTest, ListsTheMarkedAndHandsBackAllOrNone)
   // Cancel, Escape and Enter (Cancel is the default) hand back none.
   for (int how = 0; how < 3; ++how)
   {
-    FWEFileTransferConfirmDialog no(QStringLiteral("Confirm"), &data, entries,
-                                    {true, false, true},
+    FWEFileTransferConfirmDialog no(QStringLiteral("Confirm"), &data, entries, {true, false, true},
                                     FWEFileTransferConfirmDialog::DELETE_MODE);
     no.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&no));
@@ -677,8 +706,8 @@ protected:
     TransferRobotTest::SetUp();
     if (HasFatalFailure())
       return;
-    FWEOpenRemoteFileDialog::setConfigMapNameSource(
-      [this](const QString& name) { return name == "R" ? inUse : QString(); });
+    FWEOpenRemoteFileDialog::setConfigMapNameSource([this](const QString &name)
+                                                    { return name == "R" ? inUse : QString(); });
   }
   void TearDown() override
   {
@@ -697,15 +726,17 @@ protected:
   std::unique_ptr<FWEOpenRemoteFileDialog> openRemote()
   {
     // The robot's listing whole first: it comes in several packets.
-    KxQDirData* data = toolkit->getDirData();
+    KxQDirData *data = toolkit->getDirData();
     const int count = QDir(robotRoot).entryList(QDir::Files).size();
-    EXPECT_TRUE(waitFor([&] {
-      data->refresh();
-      std::lock_guard<QMutex> locker(*data->mutex());
-      return data->fileList().size() == count;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          data->refresh();
+          std::lock_guard<QMutex> locker(*data->mutex());
+          return data->fileList().size() == count;
+        }));
     std::unique_ptr<FWEOpenRemoteFileDialog> open(
-      new FWEOpenRemoteFileDialog(QStringLiteral("Open"), robotId));
+        new FWEOpenRemoteFileDialog(QStringLiteral("Open"), robotId));
     // Not shown: showing lists the folder again, and the client's directory
     // data can report a listing before its last packet.
     return open;
@@ -724,8 +755,8 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
   inUse = QStringLiteral("IN.map");
   setPackages(true);
   auto open = openRemote();
-  KxQComboBox* maps = open->comboBox(FWEFileFormats::MAP_TARGET);
-  KxQComboBox* scans = open->comboBox(FWEFileFormats::SCAN_TARGET);
+  KxQComboBox *maps = open->comboBox(FWEFileFormats::MAP_TARGET);
+  KxQComboBox *scans = open->comboBox(FWEFileFormats::SCAN_TARGET);
   ASSERT_TRUE(waitFor([&] { return maps->count() == 4 && scans->count() == 4; }));
   EXPECT_EQ(QStringList({"IN.map  (In Use)", "---", "other.map", "zz.map"}), comboTexts(maps));
   EXPECT_EQ(QStringList({"a.z2d  (Most Recent)", "a.2d", "---", "b.2d"}), comboTexts(scans));
@@ -740,7 +771,8 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
   open->okButton()->click();
   EXPECT_EQ(QDialog::Accepted, open->result());
   EXPECT_FALSE(open->userPrefs()->isSpecialSelected(FWEFileFormats::MAP_TARGET));
-  EXPECT_EQ(QStringLiteral("zz.map"), open->userPrefs()->targetFileName(FWEFileFormats::MAP_TARGET));
+  EXPECT_EQ(QStringLiteral("zz.map"),
+            open->userPrefs()->targetFileName(FWEFileFormats::MAP_TARGET));
   flushEvents();
   open.reset();
   flushEvents();
@@ -767,7 +799,7 @@ TEST(FWEPopupRobots, NumbersRecentServersCurrentFirst)
   KxQAction select(QStringLiteral("&Select Robot..."), QKeySequence(), nullptr);
   FWEPopupRobots menu(&select, &receiver, &history);
   emit menu.aboutToShow();
-  const QList<QAction*> actions = menu.actions();
+  const QList<QAction *> actions = menu.actions();
   ASSERT_EQ(12, actions.size()) << "ten names, a separator, the extra action";
   EXPECT_EQ(QStringLiteral("&1: s10"), actions[0]->text());
   EXPECT_EQ(QStringLiteral("&2: s9"), actions[1]->text());
@@ -789,16 +821,16 @@ public:
     list = new KxQSubRobotListData(id, nullptr);
   }
   ~CentralToolkit() override { delete list; }
-  KxQSubRobotListData* getSubRobotListData() override { return list; }
-  KxQSubRobotListData* list;
+  KxQSubRobotListData *getSubRobotListData() override { return list; }
+  KxQSubRobotListData *list;
 };
 
 /// A sub-robot that keeps its own map, or not.
 class SubToolkit : public kxqtest::FakeToolkit
 {
 public:
-  SubToolkit(int id, const QString& name, int parent, bool isOwnMap)
-    : kxqtest::FakeToolkit(id, name, false, parent), myIsOwnMap(isOwnMap)
+  SubToolkit(int id, const QString &name, int parent, bool isOwnMap)
+      : kxqtest::FakeToolkit(id, name, false, parent), myIsOwnMap(isOwnMap)
   {
   }
   bool isManagingOwnMapData() override { return myIsOwnMap; }
@@ -808,17 +840,17 @@ public:
 TEST(FWEPopupSubRobots, ChecksTheChosenSubRobotAndLetsGoOfIt)
 {
   kxqtest::resetEnv();
-  auto* central = new CentralToolkit(50);
+  auto *central = new CentralToolkit(50);
   KxQRobotToolkit::setIt(central);
   struct Sub
   {
     int id;
-    const char* name;
+    const char *name;
     bool isOwnMap;
   };
-  for (const Sub& sub : {Sub{51, "beta", false}, Sub{52, "Alpha", false}, Sub{53, "own", true}})
+  for (const Sub &sub : {Sub{51, "beta", false}, Sub{52, "Alpha", false}, Sub{53, "own", true}})
   {
-    auto* toolkit = new SubToolkit(sub.id, sub.name, 50, sub.isOwnMap);
+    auto *toolkit = new SubToolkit(sub.id, sub.name, 50, sub.isOwnMap);
     KxQRobotToolkit::setIt(toolkit);
     toolkit->setConnected(true);
     toolkit->setInit(true);
@@ -831,7 +863,7 @@ TEST(FWEPopupSubRobots, ChecksTheChosenSubRobotAndLetsGoOfIt)
   FWEPopupSubRobots menu(50, 0, nullptr, true);
   EXPECT_FALSE(menu.hasNoSelectableSubRobot());
   emit menu.aboutToShow();
-  QList<QAction*> actions = menu.actions();
+  QList<QAction *> actions = menu.actions();
   ASSERT_EQ(2, actions.size()) << "the robot with its own map is not offered";
   EXPECT_EQ(QStringLiteral("Alpha"), actions[0]->text());
   EXPECT_EQ(QStringLiteral("beta"), actions[1]->text());
@@ -850,13 +882,13 @@ TEST(FWEPopupSubRobots, ChecksTheChosenSubRobotAndLetsGoOfIt)
   // A chosen sub-robot that disconnects is no longer checked.
   actions[0]->trigger();
   EXPECT_EQ(52, menu.subRobotId());
-  KxQRobotToolkit* alpha = KxQRobotToolkit::getIt(52);
-  static_cast<SubToolkit*>(alpha)->setConnected(false);
+  KxQRobotToolkit *alpha = KxQRobotToolkit::getIt(52);
+  static_cast<SubToolkit *>(alpha)->setConnected(false);
   ASSERT_TRUE(waitFor([&] { return menu.subRobotId() == 0; }));
-  static_cast<SubToolkit*>(alpha)->setConnected(true);
+  static_cast<SubToolkit *>(alpha)->setConnected(true);
   flushEvents();
   emit menu.aboutToShow();
-  for (QAction* action : menu.actions())
+  for (QAction *action : menu.actions())
     EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
   kxqtest::clearToolkits();
 }

@@ -53,9 +53,9 @@ struct TreeModel
 {
   TreeModel()
   {
-    for (const char* text : {"Pending", "Completed", "Failed"})
+    for (const char *text : {"Pending", "Completed", "Failed"})
     {
-      auto* parent = new QStandardItem(QString::fromLatin1(text));
+      auto *parent = new QStandardItem(QString::fromLatin1(text));
       parent->appendRow(new QStandardItem(QString::fromLatin1(text)));
       model.appendRow(parent);
     }
@@ -119,15 +119,16 @@ TEST(FWEFleetPrefs, BothPreferenceKindsAnswerTheFilterInterfaceThroughQtsCast)
   FleetSettingsScope scope;
   FWEPaneJobsUserPrefs jobs(false);
   FWEPaneFleetUserPrefs fleet(false);
-  for (KxQUserPrefs* prefs : {static_cast<KxQUserPrefs*>(&jobs), static_cast<KxQUserPrefs*>(&fleet)})
+  for (KxQUserPrefs *prefs :
+       {static_cast<KxQUserPrefs *>(&jobs), static_cast<KxQUserPrefs *>(&fleet)})
   {
-    QObject* object = prefs;
+    QObject *object = prefs;
     EXPECT_TRUE(object->inherits("KxQHasSortFilterUserPrefs")) << prefs->metaObject()->className();
-    KxQHasSortFilterUserPrefs* part = qobject_cast<KxQHasSortFilterUserPrefs*>(object);
-    EXPECT_EQ(dynamic_cast<KxQHasSortFilterUserPrefs*>(prefs), part);
+    KxQHasSortFilterUserPrefs *part = qobject_cast<KxQHasSortFilterUserPrefs *>(object);
+    EXPECT_EQ(dynamic_cast<KxQHasSortFilterUserPrefs *>(prefs), part);
   }
   QObject plain;
-  EXPECT_EQ(nullptr, qobject_cast<KxQHasSortFilterUserPrefs*>(&plain));
+  EXPECT_EQ(nullptr, qobject_cast<KxQHasSortFilterUserPrefs *>(&plain));
 }
 
 TEST(FWEFleetPrefs, SplitterSizesRestoreOnlyWhenEveryPaneHasOne)
@@ -203,11 +204,11 @@ TEST(FWEFleetFilterEditors, ListTextAndLevelsStoreTheFilterTheControlsShow)
     QString pattern;
   };
   const ListCase cases[] = {
-    {{"Completed"}, false, KxQSortFilterProxyModel::RegExp, "Pending|Failed"},
-    {{"Completed"}, true, KxQSortFilterProxyModel::RegExp, "Pending|Failed|^$"},
-    {values, false, KxQSortFilterProxyModel::AcceptNone, QString()},
-    {{}, true, KxQSortFilterProxyModel::AcceptAll, QString()}};
-  for (const ListCase& row : cases)
+      {{"Completed"}, false, KxQSortFilterProxyModel::RegExp, "Pending|Failed"},
+      {{"Completed"}, true, KxQSortFilterProxyModel::RegExp, "Pending|Failed|^$"},
+      {values, false, KxQSortFilterProxyModel::AcceptNone, QString()},
+      {{}, true, KxQSortFilterProxyModel::AcceptAll, QString()}};
+  for (const ListCase &row : cases)
   {
     SCOPED_TRACE(row.unchecked.join(",").toStdString());
     proxy.setAcceptAllFilter(0);
@@ -215,7 +216,7 @@ TEST(FWEFleetFilterEditors, ListTextAndLevelsStoreTheFilterTheControlsShow)
     std::unique_ptr<QMenu> menu(editor.createMenu(nullptr));
     EXPECT_EQ(Qt::Checked, editor.allCheckBox()->checkState());
     EXPECT_FALSE(editor.resetButton()->isEnabled());
-    for (QCheckBox* box : editor.valueCheckBoxes())
+    for (QCheckBox *box : editor.valueCheckBoxes())
       if (row.unchecked.contains(box->text()))
         box->click();
     if (!row.includeEmpty)
@@ -257,14 +258,16 @@ TEST(FWEFleetFilterEditors, ListTextAndLevelsStoreTheFilterTheControlsShow)
   FWEListFilterEditor levels(&proxy, 0, "States To Display", values);
   std::unique_ptr<QMenu> levelMenu(levels.createMenu(nullptr));
   ASSERT_EQ(2, levels.levelCheckBoxes().size());
-  for (QCheckBox* box : levels.levelCheckBoxes())
+  for (QCheckBox *box : levels.levelCheckBoxes())
     box->click();
   levels.valueCheckBoxes()[0]->click();
   QStringList told;
-  kxqtest::whenModal<KxQOptionalMessageBox>([&](KxQOptionalMessageBox* box) {
-    told << box->text();
-    box->button(0)->click();
-  });
+  kxqtest::whenModal<KxQOptionalMessageBox>(
+      [&](KxQOptionalMessageBox *box)
+      {
+        told << box->text();
+        box->button(0)->click();
+      });
   levels.onAccepted();
   ASSERT_EQ(1, told.size());
   EXPECT_TRUE(told[0].contains("contains no selected values"));
@@ -295,7 +298,7 @@ TEST(FWEFleetFilterEditors, ValueAndTimeRangesKeepTheirEndsInOrder)
   time.stopEdit()->setTime(QTime(9, 0));
   EXPECT_EQ(QTime(9, 0), time.startEdit()->time());
   // "Now" before any server time leaves the start alone.
-  for (QPushButton* button : time.findChildren<QPushButton*>())
+  for (QPushButton *button : time.findChildren<QPushButton *>())
     if (button->toolTip().contains("start time"))
       button->click();
   EXPECT_EQ(QTime(9, 0), time.startEdit()->time());

@@ -79,9 +79,9 @@ namespace fwe_fleet_window_test
 {
 typedef RobotQueueService::Segment Segment;
 
-Segment fleetSegment(const std::string& id, const std::string& jobId, const std::string& goal,
-                     const std::string& robot, uint8_t state = 1, uint8_t type = 1,
-                     const std::string& linked = "None")
+Segment fleetSegment(const std::string &id, const std::string &jobId, const std::string &goal,
+                     const std::string &robot, uint8_t state = 1, uint8_t type = 1,
+                     const std::string &linked = "None")
 {
   Segment s;
   s.id = id;
@@ -98,17 +98,17 @@ Segment fleetSegment(const std::string& id, const std::string& jobId, const std:
 }
 
 /// The number of requests of a name the server received, and their bodies.
-std::vector<fwtest::Bytes> fleetBodies(fwtest::RobotServer& server, const std::string& name)
+std::vector<fwtest::Bytes> fleetBodies(fwtest::RobotServer &server, const std::string &name)
 {
   std::vector<fwtest::Bytes> bodies;
   const uint16_t command = server.commandOf(name);
-  for (const fwtest::RobotServer::Received& r : server.received())
+  for (const fwtest::RobotServer::Received &r : server.received())
     if (r.command == command)
       bodies.push_back(r.body);
   return bodies;
 }
 
-bool fleetBodyHas(const fwtest::Bytes& body, const std::string& text)
+bool fleetBodyHas(const fwtest::Bytes &body, const std::string &text)
 {
   return std::string(body.begin(), body.end()).find(text) != std::string::npos;
 }
@@ -128,24 +128,26 @@ protected:
     fleet.reset(new SimulatedFleet({"identGetConnectionID"}));
     queue.reset(new RobotQueueService(fleet->central(), RobotQueueService::Mode::Central));
     fwtest::ConfigParam completed = fwtest::ConfigParam::Int("Jobs Completed", 7, 0, 1000);
-    fwtest::ConfigParam clock = fwtest::ConfigParam::Text("DateAndTime", "Wed Dec 16 04:00:00 2026");
+    fwtest::ConfigParam clock =
+        fwtest::ConfigParam::Text("DateAndTime", "Wed Dec 16 04:00:00 2026");
     store.reset(new fwtest::RobotDataStoreService(
-      fleet->central(), {{"Counts", "Queue counts", "Queuing Statistics"}, {"Clock", "Clock", "Server"}},
-      {{completed, "Counts"}, {clock, "Clock"}}));
-    for (const char* name : {"R1", "R2", "R3"})
+        fleet->central(),
+        {{"Counts", "Queue counts", "Queuing Statistics"}, {"Clock", "Clock", "Server"}},
+        {{completed, "Counts"}, {clock, "Clock"}}));
+    for (const char *name : {"R1", "R2", "R3"})
     {
       SimulatedFleet::Entry entry =
-        fleet->startRobot(name, {"identSetConnectionID", "stop", "ratioDrive"});
+          fleet->startRobot(name, {"identSetConnectionID", "stop", "ratioDrive"});
       fleet->list(entry);
     }
   }
 
   void TearDown() override
   {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(widget))
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *box = qobject_cast<QMessageBox *>(widget))
         box->hide();
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
       window->close();
     EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
@@ -165,32 +167,35 @@ protected:
     if (!fleet->startCentral())
       return false;
     centralId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
     if (centralId == 0)
       return false;
-    return waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
-      if (toolkit == nullptr || !toolkit->isInit() || toolkit->getQueueData() == nullptr)
-        return false;
-      KxQSubRobotListData* list = toolkit->getSubRobotListData();
-      if (list == nullptr || list->rowCount() != 3)
-        return false;
-      for (const char* name : {"R1", "R2", "R3"})
-      {
-        KxQRobotToolkit* robot =
-          KxQRobotToolkit::getIt(KxQEnv::getIt()->subRobotId(name, centralId));
-        if (robot == nullptr || !robot->isInit())
-          return false;
-      }
-      return true;
-    });
+    return waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(centralId);
+          if (toolkit == nullptr || !toolkit->isInit() || toolkit->getQueueData() == nullptr)
+            return false;
+          KxQSubRobotListData *list = toolkit->getSubRobotListData();
+          if (list == nullptr || list->rowCount() != 3)
+            return false;
+          for (const char *name : {"R1", "R2", "R3"})
+          {
+            KxQRobotToolkit *robot =
+                KxQRobotToolkit::getIt(KxQEnv::getIt()->subRobotId(name, centralId));
+            if (robot == nullptr || !robot->isInit())
+              return false;
+          }
+          return true;
+        });
   }
 
-  FWEEditFleetWindow* openWindow()
+  FWEEditFleetWindow *openWindow()
   {
-    auto* window = qobject_cast<FWEEditFleetWindow*>(FWEMainWindow::getIt()->addRemoteEditSpecialWindow(
-      QStringLiteral("Central"), FWEFileFormats::FLEET_FORMAT));
+    auto *window =
+        qobject_cast<FWEEditFleetWindow *>(FWEMainWindow::getIt()->addRemoteEditSpecialWindow(
+            QStringLiteral("Central"), FWEFileFormats::FLEET_FORMAT));
     if (window != nullptr)
     {
       window->show();
@@ -202,10 +207,10 @@ protected:
   /// Puts robots on maps (made when missing). A robot that manages its own
   /// map may take itself off while its toolkit still starts: calling this
   /// again puts it back.
-  static void placeRobots(const std::vector<std::pair<int, QString>>& places)
+  static void placeRobots(const std::vector<std::pair<int, QString>> &places)
   {
-    KxQEnv* env = KxQEnv::getIt();
-    for (const auto& place : places)
+    KxQEnv *env = KxQEnv::getIt();
+    for (const auto &place : places)
     {
       if (env->findMapData(place.second) == nullptr)
         env->createMapData(place.second, nullptr);
@@ -214,15 +219,15 @@ protected:
     }
   }
 
-  FWEPaneJobsWidget* jobsOf(FWEEditFleetWindow* window)
+  FWEPaneJobsWidget *jobsOf(FWEEditFleetWindow *window)
   {
     return window->jobsPane() != nullptr ? window->jobsPane()->jobsWidget() : nullptr;
   }
 
   /// The table index of a segment (column 0) or invalid.
-  QModelIndex tableIndexOf(FWEPaneJobsWidget* jobs, const QString& segmentId, int column = 0)
+  QModelIndex tableIndexOf(FWEPaneJobsWidget *jobs, const QString &segmentId, int column = 0)
   {
-    KxQQueueData* data = jobs->queueData();
+    KxQQueueData *data = jobs->queueData();
     const QModelIndex source = data->jobSegmentIndex(segmentId);
     const QModelIndex proxied = jobs->proxyModel()->mapFromSource(source);
     return proxied.sibling(proxied.row(), column);
@@ -251,22 +256,25 @@ protected:
     queue->setSegments({});
     ASSERT_TRUE(fleet->startCentral());
     centralId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"),
-      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+        KxQUserInfo("operator", "secret"),
+        KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
     ASSERT_NE(0, centralId);
-    KxQSubRobotListData* list = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
-      list = toolkit != nullptr && toolkit->isInit() ? toolkit->getSubRobotListData() : nullptr;
-      return list != nullptr && !list->refusal().isEmpty() && list->rowCount() == 0;
-    }));
-    FWEEditFleetWindow* window = openWindow();
+    KxQSubRobotListData *list = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(centralId);
+          list = toolkit != nullptr && toolkit->isInit() ? toolkit->getSubRobotListData() : nullptr;
+          return list != nullptr && !list->refusal().isEmpty() && list->rowCount() == 0;
+        }));
+    FWEEditFleetWindow *window = openWindow();
     ASSERT_NE(nullptr, window);
-    FWEPaneFleet* fleetPane = window->fleetPane();
-    QLabel* message = fleetPane->listRefusedLabel();
+    FWEPaneFleet *fleetPane = window->fleetPane();
+    QLabel *message = fleetPane->listRefusedLabel();
     ASSERT_NE(nullptr, message);
     EXPECT_TRUE(message->isVisibleTo(window));
-    EXPECT_TRUE(message->text().contains(QString::number(bound + 1))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QString::number(bound + 1)))
+        << message->text().toStdString();
     EXPECT_TRUE(message->text().contains(QString::number(bound)));
     EXPECT_EQ("0", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
     EXPECT_EQ(0, fleetPane->robotGrid()->tileCount());
@@ -288,7 +296,7 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
                             fleetSegment("S3", "J2", "Dock7", "R2", 7, 1),
                             fleetSegment("S4", "J3", "Line3", "R3", 6, 1),
                             fleetSegment("S5", "J4", "Dock7", "R3", 3, 1)}));
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(window, openWindow()) << "one window per server";
   ASSERT_NE(nullptr, window->jobsPane());
@@ -298,9 +306,9 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   EXPECT_EQ(QStringLiteral("&Jobs"), window->tabWidget()->tabText(0));
   EXPECT_EQ(window->jobsPane(), window->tabWidget()->widget(window->tabWidget()->currentIndex()));
 
-  FWEPaneJobsWidget* jobs = jobsOf(window);
+  FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 4; }))
-    << jobs->queueData()->rowCount();
+      << jobs->queueData()->rowCount();
   kxqtest::MessageCapture capture(true);
   QAbstractItemModelTester tester(jobs->proxyModel(),
                                   QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -311,7 +319,7 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   EXPECT_EQ(0, capture.count("FAIL!"));
 
   // Failed and Cancelling count only in the total.
-  FWEJobsDashboardWidget* dashboard = window->jobsPane()->jobsDashboard();
+  FWEJobsDashboardWidget *dashboard = window->jobsPane()->jobsDashboard();
   ASSERT_TRUE(waitFor([&] { return dashboard->countLabel("totalJobs")->text() == "5"; }));
   EXPECT_EQ("2", dashboard->countLabel("pending")->text());
   EXPECT_EQ("1", dashboard->countLabel("interrupted")->text());
@@ -326,19 +334,21 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   EXPECT_EQ(passes + 1, dashboard->countPasses());
 
   // The statistics page shows the queue's section of the data store only.
-  FWEPaneStatisticsWidget* statistics = window->statisticsPane()->statisticsWidget();
-  ASSERT_TRUE(waitFor([&] {
-    QAbstractItemModel* model = statistics->treeView()->model();
-    return model != nullptr && model->rowCount() == 1 &&
-           model->index(0, 0).data().toString() == "Queuing Statistics";
-  }));
+  FWEPaneStatisticsWidget *statistics = window->statisticsPane()->statisticsWidget();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        QAbstractItemModel *model = statistics->treeView()->model();
+        return model != nullptr && model->rowCount() == 1 &&
+               model->index(0, 0).data().toString() == "Queuing Statistics";
+      }));
   // A new binding replaces the proxy: the old one is not left behind.
   window->statisticsPane()->setRobotId(centralId);
   flushEvents();
-  EXPECT_EQ(1, statistics->findChildren<KxQArgSearchProxyModel*>().size());
+  EXPECT_EQ(1, statistics->findChildren<KxQArgSearchProxyModel *>().size());
 
   // The fleet pane: the robots dashboard and one tile per robot.
-  FWEPaneFleet* fleetPane = window->fleetPane();
+  FWEPaneFleet *fleetPane = window->fleetPane();
   ASSERT_TRUE(waitFor([&] { return fleetPane->robotGrid()->tileCount() == 3; }));
   EXPECT_EQ("3", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
   EXPECT_TRUE(fleetPane->toolBar()->isVisibleTo(window));
@@ -346,10 +356,10 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   // The dashboard dialog of a robot of the fleet shows the fleet's two
   // dashboards.
   FWEActionsRobotTools::DialogCreator creator =
-    FWEActionsRobotTools::dialogCreator(FWEActionsRobotTools::DASHBOARD_DIALOG);
+      FWEActionsRobotTools::dialogCreator(FWEActionsRobotTools::DASHBOARD_DIALOG);
   ASSERT_NE(nullptr, creator);
   std::unique_ptr<QWidget> made(creator(FWEActionsRobotTools::DASHBOARD_DIALOG, nullptr));
-  auto* dialog = qobject_cast<FWEDashboardDialog*>(made.get());
+  auto *dialog = qobject_cast<FWEDashboardDialog *>(made.get());
   ASSERT_NE(nullptr, dialog);
   dialog->setRobotId(KxQEnv::getIt()->subRobotId("R1", centralId));
   ASSERT_NE(nullptr, dialog->jobsDashboard());
@@ -386,21 +396,21 @@ TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
   std::vector<Segment> segments = {fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
                                    fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1")};
   for (int i = 2; i <= 12; ++i)
-    segments.push_back(fleetSegment("T" + std::to_string(i), "J" + std::to_string(i), "Dock7",
-                                    "R2", 1, 1));
+    segments.push_back(
+        fleetSegment("T" + std::to_string(i), "J" + std::to_string(i), "Dock7", "R2", 1, 1));
   ASSERT_TRUE(connectFleet(segments));
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
-  FWEPaneJobsWidget* jobs = jobsOf(window);
+  FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 12; }));
   jobs->treeView()->expandAll();
   const QModelIndex s1 = tableIndexOf(jobs, "S1");
   ASSERT_TRUE(s1.isValid());
-  jobs->treeView()->selectionModel()->select(
-    s1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  jobs->treeView()->selectionModel()->select(s1, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
   ASSERT_TRUE(waitFor([&] { return jobs->cancelButton()->isEnabled(); }));
   EXPECT_EQ("Cancel Job J1", jobs->cancelJobsAction()->text());
-  const int boxesBefore = FWEMainWindow::getIt()->findChildren<QMessageBox*>().size();
+  const int boxesBefore = FWEMainWindow::getIt()->findChildren<QMessageBox *>().size();
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("No"));
     jobs->cancelSelectedJobs();
@@ -409,7 +419,7 @@ TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
   }
   flushEvents();
   // The question box goes once answered.
-  EXPECT_EQ(boxesBefore, FWEMainWindow::getIt()->findChildren<QMessageBox*>().size());
+  EXPECT_EQ(boxesBefore, FWEMainWindow::getIt()->findChildren<QMessageBox *>().size());
   EXPECT_TRUE(fleetBodies(fleet->central(), "queueCancel").empty());
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
@@ -436,20 +446,21 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
 {
   ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
                             fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1")}));
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
-  FWEPaneJobsWidget* jobs = jobsOf(window);
+  FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 1; }));
   jobs->treeView()->expandAll();
   const QModelIndex priority = tableIndexOf(jobs, "S1", KxQQueueData::PRIORITY_COLUMN);
   ASSERT_TRUE(priority.isValid());
-  FWEJobPriorityColumnDelegate* delegate = jobs->priorityDelegate();
+  FWEJobPriorityColumnDelegate *delegate = jobs->priorityDelegate();
   QStyleOptionViewItem option;
-  auto edit = [&](int value) {
+  auto edit = [&](int value)
+  {
     std::unique_ptr<QWidget> editor(
-      delegate->createEditor(jobs->treeView()->viewport(), option, priority));
+        delegate->createEditor(jobs->treeView()->viewport(), option, priority));
     delegate->setEditorData(editor.get(), priority);
-    auto* spin = qobject_cast<QSpinBox*>(editor.get());
+    auto *spin = qobject_cast<QSpinBox *>(editor.get());
     EXPECT_EQ(10, spin->value());
     spin->setValue(value);
     delegate->setModelData(editor.get(), jobs->proxyModel(), priority);
@@ -463,9 +474,7 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
     ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
     EXPECT_EQ("Change J1 > S1 priority from '10' to '15'?", answer.texts[0]);
   }
-  ASSERT_TRUE(waitFor([&] {
-    return jobs->queueData()->findJobSegment("S1")->priority() == 15;
-  }));
+  ASSERT_TRUE(waitFor([&] { return jobs->queueData()->findJobSegment("S1")->priority() == 15; }));
   // The server keeps the change on its own thread: waited for, not raced.
   EXPECT_TRUE(waitFor([&] { return queue->segments()[0].priority == 15; }));
 
@@ -481,14 +490,14 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
     std::unique_ptr<QWidget> editor(
-      delegate->createEditor(jobs->treeView()->viewport(), option, priority));
+        delegate->createEditor(jobs->treeView()->viewport(), option, priority));
     delegate->setEditorData(editor.get(), priority);
-    qobject_cast<QSpinBox*>(editor.get())->setValue(25);
+    qobject_cast<QSpinBox *>(editor.get())->setValue(25);
     delegate->setModelData(editor.get(), jobs->proxyModel(), priority);
     ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
   }
   const QModelIndex icon = tableIndexOf(jobs, "S1", KxQQueueData::ICON_COLUMN);
-  FWEJobIconColumnDelegate* icons = jobs->iconDelegate();
+  FWEJobIconColumnDelegate *icons = jobs->iconDelegate();
   ASSERT_TRUE(waitFor([&] { return icons->pictureFile(icon) == "box_failure.png"; }));
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
@@ -508,27 +517,28 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
 TEST_F(FWEFleetWindowTest, AddJobComposesSendsAndKeepsAHistory)
 {
   ASSERT_TRUE(connectFleet({}));
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
-  FWEPaneJobsWidget* jobs = jobsOf(window);
+  FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_NE(nullptr, jobs);
   // An empty queue: five "-" and a total of 0.
-  FWEJobsDashboardWidget* dashboard = window->jobsPane()->jobsDashboard();
-  for (const char* stem : {"interrupted", "cancelled", "inProgress", "pending", "completed"})
+  FWEJobsDashboardWidget *dashboard = window->jobsPane()->jobsDashboard();
+  for (const char *stem : {"interrupted", "cancelled", "inProgress", "pending", "completed"})
     EXPECT_EQ("-", dashboard->countLabel(stem)->text()) << stem;
   EXPECT_EQ("0", dashboard->countLabel("totalJobs")->text());
 
-  FWEPaneJobsAddDialog* dialog = jobs->addDialog();
+  FWEPaneJobsAddDialog *dialog = jobs->addDialog();
   ASSERT_NE(nullptr, dialog);
   KxQMapData goals(QStringLiteral("goals.map"), nullptr);
   dialog->setMapData(&goals);
   dialog->doNotCloseCheckBox()->setChecked(true);
   ASSERT_EQ(1, dialog->jobModel()->rowCount());
-  auto setGoal = [&](int row, const QString& name) {
+  auto setGoal = [&](int row, const QString &name)
+  {
     QComboBox combo;
     combo.addItem(name);
-    dialog->goalDelegate()->setModelData(&combo, dialog->jobModel(),
-                                         dialog->jobModel()->index(row, KxQQueueData::GOAL_NAME_COLUMN));
+    dialog->goalDelegate()->setModelData(
+        &combo, dialog->jobModel(), dialog->jobModel()->index(row, KxQQueueData::GOAL_NAME_COLUMN));
   };
   setGoal(0, "Dock7");
   dialog->addDropoff();
@@ -537,7 +547,8 @@ TEST_F(FWEFleetWindowTest, AddJobComposesSendsAndKeepsAHistory)
   EXPECT_EQ("queueMulti 2 2 Dock7 pickup 10 Line3 dropoff 20 J7", dialog->commandLabel()->text());
   ASSERT_TRUE(dialog->submitButton()->isEnabled());
   dialog->submitButton()->click();
-  ASSERT_TRUE(waitFor([&] { return !fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer").empty(); }));
+  ASSERT_TRUE(
+      waitFor([&] { return !fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer").empty(); }));
   const auto bodies = fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer");
   EXPECT_TRUE(fleetBodyHas(bodies[0], "Dock7") && fleetBodyHas(bodies[0], "Line3") &&
               fleetBodyHas(bodies[0], "J7"));
@@ -584,12 +595,13 @@ TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
 {
   ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
                             fleetSegment("S2", "J2", "Line3", "R2", 2, 1)}));
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
-  FWEPaneFleet* fleetPane = window->fleetPane();
-  FWEPaneFleetRobotGrid* grid = fleetPane->robotGrid();
-  FWEPaneJobsWidget* jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 3 && jobs->proxyModel()->rowCount() == 2; }));
+  FWEPaneFleet *fleetPane = window->fleetPane();
+  FWEPaneFleetRobotGrid *grid = fleetPane->robotGrid();
+  FWEPaneJobsWidget *jobs = jobsOf(window);
+  ASSERT_TRUE(
+      waitFor([&] { return grid->tileCount() == 3 && jobs->proxyModel()->rowCount() == 2; }));
   // Sorted by name.
   EXPECT_EQ("R1", grid->tileAt(0)->robotName());
   EXPECT_EQ("R3", grid->tileAt(2)->robotName());
@@ -627,8 +639,8 @@ TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
 
   // A robot that goes and comes back: the tiles of the others stay (R3's
   // moves up a row and back), each row shows its own robot.
-  FWEPaneFleetRobotWidget* r1Tile = grid->tileAt(0);
-  FWEPaneFleetRobotWidget* r3Tile = grid->tileAt(2);
+  FWEPaneFleetRobotWidget *r1Tile = grid->tileAt(0);
+  FWEPaneFleetRobotWidget *r3Tile = grid->tileAt(2);
   grid->proxyModel()->setRegExpFilter(1, QRegExp("R[13]"));
   flushEvents();
   ASSERT_EQ(2, grid->tileCount());
@@ -649,34 +661,39 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
 {
   ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
                             fleetSegment("S2", "J2", "Line3", "R3", 1, 1)}));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int r1 = env->subRobotId("R1", centralId);
   const int r2 = env->subRobotId("R2", centralId);
   const int r3 = env->subRobotId("R3", centralId);
   // The robots behind the server are up before the window opens.
-  ASSERT_TRUE(waitFor([&] {
-    for (int id : {r1, r2, r3})
-    {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
-      if (toolkit == nullptr || !toolkit->isInit())
-        return false;
-    }
-    return true;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (int id : {r1, r2, r3})
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
+          if (toolkit == nullptr || !toolkit->isInit())
+            return false;
+        }
+        return true;
+      }));
   // Two maps: R1 and R2 on the hall, R3 on the yard.
   const std::vector<std::pair<int, QString>> places = {
-    {r1, "hall.map"}, {r2, "hall.map"}, {r3, "yard.map"}};
+      {r1, "hall.map"}, {r2, "hall.map"}, {r3, "yard.map"}};
   placeRobots(places);
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
-  FWEPaneFleet* fleetPane = window->fleetPane();
+  FWEPaneFleet *fleetPane = window->fleetPane();
   // The pane follows the robots' maps as the environment reports them; a
   // map's scene and robot items are made when the map is first shown.
-  ASSERT_TRUE(waitFor([&] {
-    placeRobots(places);
-    return fleetPane->mapNames().size() == 2 && fleetPane->currentMapName() == "hall.map" &&
-           fleetPane->robotMapMgr("hall.map", r1) && fleetPane->robotMapMgr("hall.map", r2);
-  })) << fleetPane->mapNames().join(',').toStdString();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        placeRobots(places);
+        return fleetPane->mapNames().size() == 2 && fleetPane->currentMapName() == "hall.map" &&
+               fleetPane->robotMapMgr("hall.map", r1) && fleetPane->robotMapMgr("hall.map", r2);
+      }))
+      << fleetPane->mapNames().join(',').toStdString();
   EXPECT_EQ(nullptr, fleetPane->robotMapMgr("hall.map", r3));
 
   // Selecting a robot on the other map brings that map into the view; a
@@ -686,12 +703,12 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   EXPECT_EQ("yard.map", fleetPane->mapView()->mapData()->mapId());
   EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
   EXPECT_EQ(nullptr, fleetPane->robotMapMgr("yard.map", r1));
-  FWEPaneJobsWidget* jobs = jobsOf(window);
+  FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 2; }));
   const QModelIndex j1 = tableIndexOf(jobs, "S1");
   jobs->treeView()->expandAll();
-  jobs->treeView()->selectionModel()->select(
-    j1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  jobs->treeView()->selectionModel()->select(j1, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
   EXPECT_EQ("R1", fleetPane->selectedRobotName());
   EXPECT_EQ("hall.map", fleetPane->currentMapName());
 
@@ -722,29 +739,33 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
 TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons)
 {
   // Robots that report their state: the status boxes take input once it is in.
-  for (const char* name : {"R1", "R2"})
+  for (const char *name : {"R1", "R2"})
     fleet->robot(name).offer({"update"});
   ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1)}));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int r1 = env->subRobotId("R1", centralId);
   const int r2 = env->subRobotId("R2", centralId);
-  ASSERT_TRUE(waitFor([&] {
-    for (int id : {r1, r2})
-      if (KxQRobotToolkit::getIt(id) == nullptr || !KxQRobotToolkit::getIt(id)->isInit())
-        return false;
-    return true;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (int id : {r1, r2})
+          if (KxQRobotToolkit::getIt(id) == nullptr || !KxQRobotToolkit::getIt(id)->isInit())
+            return false;
+        return true;
+      }));
   const std::vector<std::pair<int, QString>> places = {{r1, "dock.map"}, {r2, "dock.map"}};
   placeRobots(places);
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEMainWindow::getIt()->activateEditWindow(window);
-  FWEPaneFleet* pane = window->fleetPane();
-  ASSERT_TRUE(waitFor([&] {
-    placeRobots(places);
-    return pane->robotMapMgr("dock.map", r1) != nullptr &&
-           pane->robotMapMgr("dock.map", r2) != nullptr;
-  }));
+  FWEPaneFleet *pane = window->fleetPane();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        placeRobots(places);
+        return pane->robotMapMgr("dock.map", r1) != nullptr &&
+               pane->robotMapMgr("dock.map", r2) != nullptr;
+      }));
   // The palettes float, hidden.
   ASSERT_NE(nullptr, pane->driveToolBar());
   ASSERT_NE(nullptr, pane->panPalette());
@@ -757,11 +778,14 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   // Selecting R1 shows its status boxes and data store table under the map,
   // the robot actions, and gives the drive tool bar the robot.
   pane->setSelectedRobot("R1");
-  KxQRobotToolkit* robot1 = KxQRobotToolkit::getIt(r1);
-  ASSERT_TRUE(waitFor([&] {
-    placeRobots(places);
-    return pane->robotBox(0) != nullptr && pane->robotBox(0)->robotData() == robot1->getRobotData();
-  }));
+  KxQRobotToolkit *robot1 = KxQRobotToolkit::getIt(r1);
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        placeRobots(places);
+        return pane->robotBox(0) != nullptr &&
+               pane->robotBox(0)->robotData() == robot1->getRobotData();
+      }));
   ASSERT_NE(nullptr, pane->statusContainer());
   EXPECT_TRUE(pane->statusContainer()->isVisibleTo(pane));
   EXPECT_EQ(robot1->getRobotData(), pane->robotBox(1)->robotData());
@@ -773,9 +797,9 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
 
   // The tool bar's pan button shows and hides the palette; closing the
   // palette releases the button.
-  QAction* pan = pane->toolBar()->panPaletteAction();
+  QAction *pan = pane->toolBar()->panPaletteAction();
   ASSERT_NE(nullptr, pan);
-  auto* panButton = qobject_cast<QAbstractButton*>(pane->toolBar()->widgetForAction(pan));
+  auto *panButton = qobject_cast<QAbstractButton *>(pane->toolBar()->widgetForAction(pan));
   ASSERT_NE(nullptr, panButton);
   panButton->click();
   flushEvents();
@@ -786,7 +810,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
 
   // The Drive button opens the drive tool bar while the window is active;
   // closing the tool bar releases the button.
-  QToolButton* drive = pane->toolBar()->driveButton();
+  QToolButton *drive = pane->toolBar()->driveButton();
   ASSERT_NE(nullptr, drive);
   drive->click();
   flushEvents();
@@ -808,7 +832,7 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   // The extended status button: on, off (the default sizes, fixed height),
   // on again restores the sizes the extended status had; the setting
   // follows.
-  KxQToolButton* extended = pane->robotBox(0)->extendedStatusButton();
+  KxQToolButton *extended = pane->robotBox(0)->extendedStatusButton();
   ASSERT_NE(nullptr, extended);
   ASSERT_TRUE(waitFor([&] { return extended->isEnabled(); }));
   const bool wasExtended = extended->isChecked();
@@ -843,10 +867,12 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   EXPECT_FALSE(pane->toolBar()->isRobotActionsVisible());
   // Selecting R2 shows its details in the same widgets.
   pane->setSelectedRobot("R2");
-  EXPECT_TRUE(waitFor([&] {
-    placeRobots(places);
-    return pane->robotBox(0)->robotData() == KxQRobotToolkit::getIt(r2)->getRobotData();
-  }));
+  EXPECT_TRUE(waitFor(
+      [&]
+      {
+        placeRobots(places);
+        return pane->robotBox(0)->robotData() == KxQRobotToolkit::getIt(r2)->getRobotData();
+      }));
   EXPECT_TRUE(pane->statusContainer()->isVisibleTo(pane));
   env->deleteMapData("dock.map");
   flushEvents();
@@ -860,12 +886,13 @@ TEST_F(FWEFleetWindowTest, AFilterKeepsTheExpandedJobsThatStayShown)
                             fleetSegment("S4", "J2", "Line3", "R2", 2, 2, "S3"),
                             fleetSegment("S5", "J3", "Dock7", "R3", 1, 1),
                             fleetSegment("S6", "J3", "Line3", "R3", 1, 2, "S5")}));
-  FWEEditFleetWindow* window = openWindow();
+  FWEEditFleetWindow *window = openWindow();
   ASSERT_NE(nullptr, window);
-  FWEPaneJobsWidget* jobs = jobsOf(window);
+  FWEPaneJobsWidget *jobs = jobsOf(window);
   ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 3; }));
-  QTreeView* tree = jobs->treeView();
-  auto jobRow = [&](const QString& segmentId) {
+  QTreeView *tree = jobs->treeView();
+  auto jobRow = [&](const QString &segmentId)
+  {
     const QModelIndex segment = tableIndexOf(jobs, segmentId);
     return segment.parent().isValid() ? segment.parent() : segment;
   };
@@ -873,8 +900,8 @@ TEST_F(FWEFleetWindowTest, AFilterKeepsTheExpandedJobsThatStayShown)
   tree->expand(jobRow("S3"));
   // Only pending jobs: J2 goes, J1 stays expanded, J3 stays collapsed.
   jobs->proxyModel()->setRegExpFilter(
-    KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
-    QRegExp(QStringLiteral("Pending"), Qt::CaseInsensitive, QRegExp::RegExp));
+      KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
+      QRegExp(QStringLiteral("Pending"), Qt::CaseInsensitive, QRegExp::RegExp));
   flushEvents();
   EXPECT_EQ(2, jobs->proxyModel()->rowCount());
   EXPECT_TRUE(tree->isExpanded(jobRow("S1")));
@@ -899,8 +926,8 @@ public:
     for (int i = 1; i <= robots; ++i)
       list.append(KxQRobotServerInfo("127.0.0.1", 20000 + i, QString("R%1").arg(i)));
   }
-  KxQSubRobotListData* getSubRobotListData() override { return &list; }
-  KxQQueueData* getQueueData() override { return nullptr; }
+  KxQSubRobotListData *getSubRobotListData() override { return &list; }
+  KxQQueueData *getQueueData() override { return nullptr; }
   KxQSubRobotListData list;
 };
 } // namespace fwe_fleet_window_test
@@ -914,14 +941,14 @@ TEST(FWEDashboardsTest, ARobotsDashboardSqueezedToItsLeastWidthShowsEveryCountWh
     KxQRobotToolkit::setIt(new fwe_fleet_window_test::ListingToolkit(61, robots));
     {
       QWidget window;
-      auto* layout = new QHBoxLayout(&window);
-      auto* dashboard = new FWERobotsDashboardWidget(nullptr, &window);
+      auto *layout = new QHBoxLayout(&window);
+      auto *dashboard = new FWERobotsDashboardWidget(nullptr, &window);
       layout->addWidget(dashboard);
       dashboard->setRobotId(61);
       window.show();
       window.resize(window.minimumSizeHint().width(), 60);
       flushEvents();
-      QLabel* total = dashboard->countLabel("totalRobots");
+      QLabel *total = dashboard->countLabel("totalRobots");
       EXPECT_EQ(QString::number(robots), total->text());
       EXPECT_GE(total->width(), total->sizeHint().width()) << robots;
       EXPECT_GE(total->width(), total->fontMetrics().horizontalAdvance(total->text())) << robots;

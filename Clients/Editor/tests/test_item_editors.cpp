@@ -65,67 +65,67 @@ using kxqtest::waitFor;
 
 namespace fwe_item_editors_test
 {
-const char* const EDITOR_MAP =
-  "2D-Map-Ex4\n"
-  "MinPos: 0 0\n"
-  "MaxPos: 20000 20000\n"
-  "NumPoints: 2\n"
-  "PointsAreSorted: false\n"
-  "Resolution: 100\n"
-  "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
-  "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"G3\"\n"
-  "Cairn: Goal 7000 1000 0.000000 \"\" ICON \"G4\"\n"
-  "Cairn: Goal 9000 1000 0.000000 \"\" ICON \"Lonely\"\n"
-  "Cairn: Dock 2000 3000 90.000000 \"\" ICON \"D1\"\n"
-  "Cairn: Marker 100 100 0.000000 \"\" ICON \"Mk1\"\n"
-  "Cairn: Sign 300 300 0.000000 \"Hello\" ICON \"S1\"\n"
-  "Cairn: Post 600 600 0.000000 \"\" ICON \"P1\"\n"
-  "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"A1\" 1000 2000 5000 4000\n"
-  "Cairn: ForbiddenArea 0 0 -180.000000 \"\" ICON \"A2\" 6000 2000 8000 4000\n"
-  "Cairn: Slow 0 0 0.000000 \"\" ICON \"Sl1\" 0 5000 1000 6000\n"
-  "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 500 500 2500 500\n"
-  "Cairn: Wall 0 0 0.000000 \"\" ICON \"W1\" 0 7000 1000 7000\n"
-  "Cairn: Fence 0 0 0.000000 \"\" ICON \"F1\" 0 8000 1000 8000\n"
-  "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone1\" 0 0 1000 1000\n"
-  "CairnInfo: PolyPoints \"Zone1\" 3 0 0 1000 0 1000 1000\n"
-  "MacroInfo: MacroDesc \"Name=M1\" \"Desc=Visits G1\" \"Class=Movement\"\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
-  "MapInfo: ArgDesc \"Name=Speed\" \"Parent=Goal\" \"Type=int\" \"Priority=Normal\" "
-  "\"Desc=Top speed\" \"Value=300\" \"Label=Speed\"\n"
-  "MapInfo: GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" \"Heading=Required\"\n"
-  "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
-  "MapInfo: LocationType \"Name=Marker\" \"Label=Marker\" \"IsData=1\"\n"
-  "MapInfo: LocationType \"Name=Spot\" \"Label=Spot\" \"IsData=1\"\n"
-  "MapInfo: LocationType \"Name=Sign\" \"Label=Sign\" \"Shape=RepeatableLabel\"\n"
-  "MapInfo: LocationType \"Name=Post\" \"Label=Post\"\n"
-  "MapInfo: ArgDesc \"Name=Near\" \"Parent=Post\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=The dock beside it\" \"Value=\" \"Display=MapItem:Dock|Parent|Required\" "
-  "\"Label=Near\"\n"
-  "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n"
-  "MapInfo: BoundaryType \"Name=Fence\" \"Label=Fence\" \"NameRequired=0\" "
-  "\"TaskListCount=1\" \"TaskListIds=OnCross\" \"TaskListLabels=On Cross\" "
-  "\"TaskClasses=Audio\"\n"
-  "MapInfo: SectorType \"Name=Slow\" \"Label=Slow\"\n"
-  "MapInfo: SectorType \"Name=Fast\" \"Label=Fast\"\n"
-  "MapInfo: PolyPointsType \"Name=Zone\" \"Label=Zone\"\n"
-  "MapInfo: CairnGroupType \"Name=Bay\" \"Label=Bay\"\n"
-  "RouteInfo: Macro \"M1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: Route \"R1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: Route \"R2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G3\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G4\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
-  "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
-  "DATA\n"
-  "0 0\n"
-  "20000 20000\n";
+const char *const EDITOR_MAP =
+    "2D-Map-Ex4\n"
+    "MinPos: 0 0\n"
+    "MaxPos: 20000 20000\n"
+    "NumPoints: 2\n"
+    "PointsAreSorted: false\n"
+    "Resolution: 100\n"
+    "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
+    "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
+    "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"G3\"\n"
+    "Cairn: Goal 7000 1000 0.000000 \"\" ICON \"G4\"\n"
+    "Cairn: Goal 9000 1000 0.000000 \"\" ICON \"Lonely\"\n"
+    "Cairn: Dock 2000 3000 90.000000 \"\" ICON \"D1\"\n"
+    "Cairn: Marker 100 100 0.000000 \"\" ICON \"Mk1\"\n"
+    "Cairn: Sign 300 300 0.000000 \"Hello\" ICON \"S1\"\n"
+    "Cairn: Post 600 600 0.000000 \"\" ICON \"P1\"\n"
+    "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"A1\" 1000 2000 5000 4000\n"
+    "Cairn: ForbiddenArea 0 0 -180.000000 \"\" ICON \"A2\" 6000 2000 8000 4000\n"
+    "Cairn: Slow 0 0 0.000000 \"\" ICON \"Sl1\" 0 5000 1000 6000\n"
+    "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 500 500 2500 500\n"
+    "Cairn: Wall 0 0 0.000000 \"\" ICON \"W1\" 0 7000 1000 7000\n"
+    "Cairn: Fence 0 0 0.000000 \"\" ICON \"F1\" 0 8000 1000 8000\n"
+    "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone1\" 0 0 1000 1000\n"
+    "CairnInfo: PolyPoints \"Zone1\" 3 0 0 1000 0 1000 1000\n"
+    "MacroInfo: MacroDesc \"Name=M1\" \"Desc=Visits G1\" \"Class=Movement\"\n"
+    "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
+    "MapInfo: ArgDesc \"Name=Speed\" \"Parent=Goal\" \"Type=int\" \"Priority=Normal\" "
+    "\"Desc=Top speed\" \"Value=300\" \"Label=Speed\"\n"
+    "MapInfo: GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" \"Heading=Required\"\n"
+    "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
+    "MapInfo: LocationType \"Name=Marker\" \"Label=Marker\" \"IsData=1\"\n"
+    "MapInfo: LocationType \"Name=Spot\" \"Label=Spot\" \"IsData=1\"\n"
+    "MapInfo: LocationType \"Name=Sign\" \"Label=Sign\" \"Shape=RepeatableLabel\"\n"
+    "MapInfo: LocationType \"Name=Post\" \"Label=Post\"\n"
+    "MapInfo: ArgDesc \"Name=Near\" \"Parent=Post\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=The dock beside it\" \"Value=\" \"Display=MapItem:Dock|Parent|Required\" "
+    "\"Label=Near\"\n"
+    "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n"
+    "MapInfo: BoundaryType \"Name=Fence\" \"Label=Fence\" \"NameRequired=0\" "
+    "\"TaskListCount=1\" \"TaskListIds=OnCross\" \"TaskListLabels=On Cross\" "
+    "\"TaskClasses=Audio\"\n"
+    "MapInfo: SectorType \"Name=Slow\" \"Label=Slow\"\n"
+    "MapInfo: SectorType \"Name=Fast\" \"Label=Fast\"\n"
+    "MapInfo: PolyPointsType \"Name=Zone\" \"Label=Zone\"\n"
+    "MapInfo: CairnGroupType \"Name=Bay\" \"Label=Bay\"\n"
+    "RouteInfo: Macro \"M1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: Route \"R1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: Route \"R2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G3\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G4\"\n"
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
+    "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
+    "DATA\n"
+    "0 0\n"
+    "20000 20000\n";
 
 /// Answers the message boxes that open while it lives: every box's title
 /// and text are kept; a box is answered by the button of the text next in
@@ -133,7 +133,7 @@ const char* const EDITOR_MAP =
 class Answerer
 {
 public:
-  explicit Answerer(const QStringList& answers) : myAnswers(answers)
+  explicit Answerer(const QStringList &answers) : myAnswers(answers)
   {
     myTimer.setInterval(5);
     QObject::connect(&myTimer, &QTimer::timeout, [this] { answer(); });
@@ -157,8 +157,8 @@ private:
 
   void answer()
   {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
     {
       if (!box->isVisible())
         return;
@@ -171,7 +171,7 @@ private:
         QTest::keyClick(box, Qt::Key_Escape);
         return;
       }
-      for (QAbstractButton* button : box->buttons())
+      for (QAbstractButton *button : box->buttons())
         if (button->text().remove('&') == wanted)
         {
           button->click();
@@ -181,7 +181,7 @@ private:
       box->reject();
       return;
     }
-    if (auto* box = qobject_cast<KxQMessageBox*>(modal))
+    if (auto *box = qobject_cast<KxQMessageBox *>(modal))
     {
       if (!box->isVisible())
         return;
@@ -237,15 +237,17 @@ protected:
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(EDITOR_MAP);
     out.close();
-    window = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    window = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     ASSERT_NE(nullptr, window.data());
-    ASSERT_TRUE(waitFor([this] {
-      return window->mapData() != nullptr &&
-             window->mapData()->readState() != KxQMapData::READ_PENDING &&
-             window->mapViewWidget() != nullptr &&
-             window->mapViewWidget()->map()->areMapItemsCreated();
-    }));
+    ASSERT_TRUE(waitFor(
+        [this]
+        {
+          return window->mapData() != nullptr &&
+                 window->mapData()->readState() != KxQMapData::READ_PENDING &&
+                 window->mapViewWidget() != nullptr &&
+                 window->mapViewWidget()->map()->areMapItemsCreated();
+        }));
     flushEvents();
     data = window->mapData();
     stack = window->undoStack();
@@ -276,38 +278,38 @@ protected:
   /// adds one.
   void addGroup()
   {
-    KxQMapPrototypeMgr* mgr = data->prototypeMgr();
-    auto* group = new KxQGroupData(0);
+    KxQMapPrototypeMgr *mgr = data->prototypeMgr();
+    auto *group = new KxQGroupData(0);
     group->setType(QStringLiteral("Bay"));
     group->setTag(QStringLiteral("Cell"));
-    for (const char* tag : {"Cm1", "Cm2", "Cm3"})
+    for (const char *tag : {"Cm1", "Cm2", "Cm3"})
     {
-      KxQCoordDataSubject* member = mgr->subjectPrototype(QStringLiteral("Goal"))->clone(tag);
+      KxQCoordDataSubject *member = mgr->subjectPrototype(QStringLiteral("Goal"))->clone(tag);
       member->setType(QStringLiteral("Goal"));
       member->setTag(QString::fromLatin1(tag));
       KxConfigArg arg(tag, tag, "");
       arg.setDisplayHint("ChildObject:Goal");
       ASSERT_TRUE(group->addChildObjectParam(&arg, member));
     }
-    for (KxQCoordDataSubject* child : group->childObjects())
+    for (KxQCoordDataSubject *child : group->childObjects())
       data->addObject(child->type(), child, true, KxQMapData::ACTIVE_OBJECTS);
     data->addObject(group->type(), group, true, KxQMapData::ACTIVE_OBJECTS);
     flushEvents();
   }
 
-  KxQCoordDataSubject* object(const char* tag)
+  KxQCoordDataSubject *object(const char *tag)
   {
-    KxQCoordDataSubject* found = data->findObject(QString::fromLatin1(tag));
+    KxQCoordDataSubject *found = data->findObject(QString::fromLatin1(tag));
     EXPECT_NE(nullptr, found) << tag;
     return found;
   }
 
-  FWEEditWidgetMapItem* widget() { return dialog->editWidget(); }
-  FWEEditBoxMapItem* box() { return widget()->currentBox(); }
+  FWEEditWidgetMapItem *widget() { return dialog->editWidget(); }
+  FWEEditBoxMapItem *box() { return widget()->currentBox(); }
 
   /// Types into a field as the user does: focus, select all, type, and
   /// leave it (the interim preview).
-  void typeInto(QLineEdit* edit, const QString& text)
+  void typeInto(QLineEdit *edit, const QString &text)
   {
     edit->setFocus();
     edit->selectAll();
@@ -331,7 +333,7 @@ protected:
   QTemporaryDir myDir;
   QPointer<FWEEditMapWindow> window;
   QPointer<KxQMapData> data;
-  FWEUndoStack* stack = nullptr;
+  FWEUndoStack *stack = nullptr;
   QPointer<FWEEditDialogMapItem> dialog;
 };
 
@@ -339,22 +341,22 @@ TEST_F(FWEItemEditorsTest, EachObjectGetsItsBoxAndTitle)
 {
   struct Case
   {
-    const char* tag;
+    const char *tag;
     int boxId;
-    const char* title;
+    const char *title;
   } cases[] = {
-    {"G1", FWEEditWidgetMapItem::BOX_POSE_TYPED, "Edit Goal"},
-    {"D1", FWEEditWidgetMapItem::BOX_POSE, "Edit Dock"},
-    {"Mk1", FWEEditWidgetMapItem::BOX_POSE, "Edit Marker"},
-    {"S1", FWEEditWidgetMapItem::BOX_REPEATABLE_LABEL, "Edit Sign"},
-    {"W1", FWEEditWidgetMapItem::BOX_LINE_TYPED, "Edit Advanced Line"},
-    {"L1", FWEEditWidgetMapItem::BOX_LINE, "Edit Forbidden Line"},
-    {"Sl1", FWEEditWidgetMapItem::BOX_RECT_TYPED, "Edit Advanced Area"},
-    {"A1", FWEEditWidgetMapItem::BOX_RECT, "Edit Forbidden Area"},
-    {"Zone1", FWEEditWidgetMapItem::BOX_ITEM, "Edit Poly Points"},
-    {"Cell", FWEEditWidgetMapItem::BOX_GROUP, "Edit Bay"},
+      {"G1", FWEEditWidgetMapItem::BOX_POSE_TYPED, "Edit Goal"},
+      {"D1", FWEEditWidgetMapItem::BOX_POSE, "Edit Dock"},
+      {"Mk1", FWEEditWidgetMapItem::BOX_POSE, "Edit Marker"},
+      {"S1", FWEEditWidgetMapItem::BOX_REPEATABLE_LABEL, "Edit Sign"},
+      {"W1", FWEEditWidgetMapItem::BOX_LINE_TYPED, "Edit Advanced Line"},
+      {"L1", FWEEditWidgetMapItem::BOX_LINE, "Edit Forbidden Line"},
+      {"Sl1", FWEEditWidgetMapItem::BOX_RECT_TYPED, "Edit Advanced Area"},
+      {"A1", FWEEditWidgetMapItem::BOX_RECT, "Edit Forbidden Area"},
+      {"Zone1", FWEEditWidgetMapItem::BOX_ITEM, "Edit Poly Points"},
+      {"Cell", FWEEditWidgetMapItem::BOX_GROUP, "Edit Bay"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.tag);
     dialog->editItem(object(c.tag), QPointF(1000, 1000), true);
@@ -366,21 +368,21 @@ TEST_F(FWEItemEditorsTest, EachObjectGetsItsBoxAndTitle)
   }
   // The group's own entry is edited in the group parent box.
   FWEEditWidgetMapItem member(object("Cell"), window, stack, window->mapViewWidget());
-  EXPECT_NE(nullptr, qobject_cast<FWEEditBoxMapGroupParent*>(member.currentBox()));
+  EXPECT_NE(nullptr, qobject_cast<FWEEditBoxMapGroupParent *>(member.currentBox()));
 
-  const QList<KxQCoordDataSubject*> goals = {object("G1"), object("G2"), object("G3")};
+  const QList<KxQCoordDataSubject *> goals = {object("G1"), object("G2"), object("G3")};
   struct Bulk
   {
     int field;
-    const char* param;
-    const char* title;
+    const char *param;
+    const char *title;
   } bulks[] = {
-    {FWEEditBoxMapItem::DESCRIPTION, "", "Change Selected Goals Description"},
-    {FWEEditBoxMapItem::PARAMS, "", "Change Selected Goals All Parameters"},
-    {FWEEditBoxMapItem::PARAMS, "Speed", "Change Selected Goals Speed"},
-    {FWEEditBoxMapItem::HEADING, "", "Change Selected Goals "},
+      {FWEEditBoxMapItem::DESCRIPTION, "", "Change Selected Goals Description"},
+      {FWEEditBoxMapItem::PARAMS, "", "Change Selected Goals All Parameters"},
+      {FWEEditBoxMapItem::PARAMS, "Speed", "Change Selected Goals Speed"},
+      {FWEEditBoxMapItem::HEADING, "", "Change Selected Goals "},
   };
-  for (const Bulk& b : bulks)
+  for (const Bulk &b : bulks)
   {
     SCOPED_TRACE(b.title);
     dialog->bulkEdit(goals.first(), goals, b.field, QString::fromLatin1(b.param),
@@ -397,9 +399,9 @@ TEST_F(FWEItemEditorsTest, EachObjectGetsItsBoxAndTitle)
 TEST_F(FWEItemEditorsTest, AnEditIsOneUndoStepOrNoneAndCancelTakesItAllBack)
 {
   // A rectangle's corners typed crosswise name the same rectangle.
-  KxQCoordDataSubject* area = object("A1");
+  KxQCoordDataSubject *area = object("A1");
   dialog->editItem(area, QPointF(1000, 1000), true);
-  auto* rectBox = qobject_cast<FWEEditBoxMapRect*>(box());
+  auto *rectBox = qobject_cast<FWEEditBoxMapRect *>(box());
   ASSERT_NE(nullptr, rectBox);
   rectBox->cornerXEdit()->setText(QStringLiteral("5000"));
   rectBox->oppositeXEdit()->setText(QStringLiteral("1000"));
@@ -409,7 +411,7 @@ TEST_F(FWEItemEditorsTest, AnEditIsOneUndoStepOrNoneAndCancelTakesItAllBack)
 
   // 180 degrees is the rectangle's -180.
   dialog->editItem(object("A2"), QPointF(1000, 1000), true);
-  rectBox = qobject_cast<FWEEditBoxMapRect*>(box());
+  rectBox = qobject_cast<FWEEditBoxMapRect *>(box());
   ASSERT_NE(nullptr, rectBox);
   rectBox->angleSpinBox()->setDegrees(180);
   clickOk();
@@ -421,9 +423,9 @@ TEST_F(FWEItemEditorsTest, AnEditIsOneUndoStepOrNoneAndCancelTakesItAllBack)
   EXPECT_EQ(0, stack->count());
 
   // Many previews, one entry.
-  auto* dock = qobject_cast<KxQPoseData*>(object("D1"));
+  auto *dock = qobject_cast<KxQPoseData *>(object("D1"));
   dialog->editItem(dock, QPointF(1000, 1000), true);
-  auto* poseBox = qobject_cast<FWEEditBoxMapPose*>(box());
+  auto *poseBox = qobject_cast<FWEEditBoxMapPose *>(box());
   ASSERT_NE(nullptr, poseBox);
   typeInto(poseBox->xEdit(), QStringLiteral("2100"));
   EXPECT_EQ(2100, dock->x()); // the preview is on the map
@@ -437,14 +439,14 @@ TEST_F(FWEItemEditorsTest, AnEditIsOneUndoStepOrNoneAndCancelTakesItAllBack)
   EXPECT_EQ(QPoint(2000, 3000), QPoint(dock->x(), dock->y()));
 
   // Cancel after a turned heading, a new name and a new type.
-  auto* goal = qobject_cast<KxQPoseData*>(object("G2"));
+  auto *goal = qobject_cast<KxQPoseData *>(object("G2"));
   const double heading = goal->heading();
   const int before = stack->count();
   QString params;
-  for (const KxConfigArg& arg : goal->params()->args())
+  for (const KxConfigArg &arg : goal->params()->args())
     params += QString::fromUtf8(arg.getName()) + '=' + QString::fromUtf8(arg.getString());
   dialog->editItem(goal, QPointF(1000, 1000), true);
-  poseBox = qobject_cast<FWEEditBoxMapPose*>(box());
+  poseBox = qobject_cast<FWEEditBoxMapPose *>(box());
   ASSERT_NE(nullptr, poseBox);
   poseBox->headingSpinBox()->setDegrees(heading + 45);
   EXPECT_DOUBLE_EQ(heading + 45, goal->heading());
@@ -452,7 +454,7 @@ TEST_F(FWEItemEditorsTest, AnEditIsOneUndoStepOrNoneAndCancelTakesItAllBack)
   EXPECT_EQ(QStringLiteral("Renamed"), goal->tag());
   {
     Answerer answer({QStringLiteral("Yes")});
-    KxQComboBox* types = poseBox->typeCombo();
+    KxQComboBox *types = poseBox->typeCombo();
     const int charger = types->findData(QStringLiteral("Charger"));
     ASSERT_GE(charger, 0);
     types->setCurrentIndex(charger);
@@ -468,7 +470,7 @@ TEST_F(FWEItemEditorsTest, AnEditIsOneUndoStepOrNoneAndCancelTakesItAllBack)
   EXPECT_DOUBLE_EQ(heading, goal->heading());
   EXPECT_EQ(QPoint(3000, 1000), QPoint(goal->x(), goal->y()));
   QString paramsAfter;
-  for (const KxConfigArg& arg : goal->params()->args())
+  for (const KxConfigArg &arg : goal->params()->args())
     paramsAfter += QString::fromUtf8(arg.getName()) + '=' + QString::fromUtf8(arg.getString());
   EXPECT_EQ(params, paramsAfter);
   EXPECT_EQ(before, stack->count());
@@ -486,10 +488,10 @@ TEST_F(FWEItemEditorsTest, NamesCoordinatesAndParametersAreChecked)
   // A name held elsewhere is refused with its holder; the own name is not.
   struct Case
   {
-    const char* name;
+    const char *name;
     bool isRefused;
   } cases[] = {{"G2", true}, {"R1", true}, {"Dock", true}, {"G1", false}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     Answerer answer({QStringLiteral("OK")});
@@ -503,10 +505,10 @@ TEST_F(FWEItemEditorsTest, NamesCoordinatesAndParametersAreChecked)
       ASSERT_EQ(1, answer.texts.size());
       // The holder follows the name in parentheses.
       EXPECT_TRUE(answer.texts.first().startsWith(QStringLiteral("\"%1\" (").arg(c.name)))
-        << answer.texts.first().toStdString();
+          << answer.texts.first().toStdString();
       EXPECT_EQ(Qt::PlainText, answer.formats.first());
-      EXPECT_TRUE(answer.texts.first().endsWith(QStringLiteral(
-        "already exists.\n\nPlease select another name.")));
+      EXPECT_TRUE(answer.texts.first().endsWith(
+          QStringLiteral("already exists.\n\nPlease select another name.")));
       dialog->reject();
     }
     else
@@ -514,7 +516,7 @@ TEST_F(FWEItemEditorsTest, NamesCoordinatesAndParametersAreChecked)
   }
 
   // A group without members takes no blanks in its name.
-  auto* empty = new KxQGroupData(0);
+  auto *empty = new KxQGroupData(0);
   empty->setType(QStringLiteral("Bay"));
   empty->setTag(QStringLiteral("Empty"));
   data->addObject(empty->type(), empty, true, KxQMapData::ACTIVE_OBJECTS);
@@ -526,16 +528,16 @@ TEST_F(FWEItemEditorsTest, NamesCoordinatesAndParametersAreChecked)
   {
     Answerer answer({QStringLiteral("OK")});
     dialog->editItem(object("D1"), QPointF(1000, 1000), true);
-    auto* poseBox = qobject_cast<FWEEditBoxMapPose*>(box());
+    auto *poseBox = qobject_cast<FWEEditBoxMapPose *>(box());
     ASSERT_NE(nullptr, poseBox);
     poseBox->yEdit()->setText(QStringLiteral("12x"));
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     flushEvents();
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_FALSE(answer.texts.isEmpty());
-    EXPECT_EQ(QStringLiteral(
-                "The Position Y text (12x) could not be converted to a valid coordinate."),
-              answer.texts.last());
+    EXPECT_EQ(
+        QStringLiteral("The Position Y text (12x) could not be converted to a valid coordinate."),
+        answer.texts.last());
     dialog->reject();
   }
 
@@ -554,14 +556,15 @@ TEST_F(FWEItemEditorsTest, NamesCoordinatesAndParametersAreChecked)
 
 TEST_F(FWEItemEditorsTest, ATypeChangeAsksOncePerEditAndNoTakesItBack)
 {
-  KxQCoordDataSubject* goal = object("G3");
+  KxQCoordDataSubject *goal = object("G3");
   dialog->editItem(goal, QPointF(1000, 1000), true);
-  KxQComboBox* types = box()->typeCombo();
+  KxQComboBox *types = box()->typeCombo();
   const int charger = types->findData(QStringLiteral("Charger"));
   const int plain = types->findData(QStringLiteral("Goal"));
   ASSERT_GE(charger, 0);
   ASSERT_GE(plain, 0);
-  auto choose = [types](int index) {
+  auto choose = [types](int index)
+  {
     types->setCurrentIndex(index);
     emit types->activated(index);
     flushEvents();
@@ -592,16 +595,16 @@ TEST_F(FWEItemEditorsTest, ATypeChangeAsksOncePerEditAndNoTakesItBack)
 
 TEST_F(FWEItemEditorsTest, ClearingANameWithTasksAsksAndEscapeKeepsThem)
 {
-  KxQCoordDataSubject* fence = object("F1");
-  KxQTaskModel* tasks = fence->taskModel();
+  KxQCoordDataSubject *fence = object("F1");
+  KxQTaskModel *tasks = fence->taskModel();
   ASSERT_NE(nullptr, tasks);
   const QModelIndex list = tasks->index(0, 0, QModelIndex());
   ASSERT_TRUE(list.isValid());
-  ASSERT_TRUE(tasks->appendTask(new KxQTaskData(QStringLiteral("say"), QString(),
-                                                QStringLiteral("Audio"), data),
-                                list));
-  auto taskCount = [fence] {
-    KxQTaskModel* model = fence->taskModel();
+  ASSERT_TRUE(tasks->appendTask(
+      new KxQTaskData(QStringLiteral("say"), QString(), QStringLiteral("Audio"), data), list));
+  auto taskCount = [fence]
+  {
+    KxQTaskModel *model = fence->taskModel();
     return model != nullptr ? model->rowCount(model->index(0, 0, QModelIndex())) : -1;
   };
   ASSERT_EQ(1, taskCount());
@@ -614,7 +617,7 @@ TEST_F(FWEItemEditorsTest, ClearingANameWithTasksAsksAndEscapeKeepsThem)
     clickOk();
     ASSERT_EQ(1, answer.texts.size());
     EXPECT_TRUE(answer.texts.first().startsWith(
-      QStringLiteral("There are currently tasks associated with this map object.")));
+        QStringLiteral("There are currently tasks associated with this map object.")));
   }
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(QStringLiteral("F1"), fence->tag());
@@ -639,7 +642,7 @@ TEST_F(FWEItemEditorsTest, ClearingANameWithTasksAsksAndEscapeKeepsThem)
 
 TEST_F(FWEItemEditorsTest, BulkEditsAreOneStepOfACommandPerObject)
 {
-  const QList<KxQCoordDataSubject*> goals = {object("G1"), object("G2"), object("G3")};
+  const QList<KxQCoordDataSubject *> goals = {object("G1"), object("G2"), object("G3")};
   dialog->bulkEdit(goals.first(), goals, FWEEditBoxMapItem::DESCRIPTION, QString(),
                    QPointF(1000, 1000), true);
   typeInto(box()->descEdit(), QStringLiteral("Shelf"));
@@ -647,26 +650,26 @@ TEST_F(FWEItemEditorsTest, BulkEditsAreOneStepOfACommandPerObject)
   ASSERT_EQ(1, stack->count());
   EXPECT_EQ(QStringLiteral("Change Selected Goals"), stack->undoText());
   EXPECT_EQ(3, stack->command(0)->childCount());
-  for (KxQCoordDataSubject* goal : goals)
+  for (KxQCoordDataSubject *goal : goals)
     EXPECT_EQ(QStringLiteral("Shelf"), goal->description());
 
   // One named parameter: the shown object's value goes to each.
-  for (KxQCoordDataSubject* goal : goals)
+  for (KxQCoordDataSubject *goal : goals)
     goal->createFullParams(data, true);
   dialog->bulkEdit(goals.first(), goals, FWEEditBoxMapItem::PARAMS, QStringLiteral("Speed"),
                    QPointF(1000, 1000), true);
-  KxQArgModel* params = goals.first()->params();
+  KxQArgModel *params = goals.first()->params();
   const QModelIndex speed = params->findIndex(QStringLiteral("Speed"));
   ASSERT_TRUE(speed.isValid());
   ASSERT_TRUE(params->setData(speed.sibling(speed.row(), KxQArgModel::VALUE_COLUMN), 450));
   clickOk();
   ASSERT_EQ(2, stack->count());
-  const QUndoCommand* bulk = stack->command(1);
+  const QUndoCommand *bulk = stack->command(1);
   ASSERT_EQ(3, bulk->childCount());
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(QStringLiteral("Edit %1 parameter Speed").arg(goals.at(i)->tag()),
               bulk->child(i)->text());
-  for (KxQCoordDataSubject* goal : goals)
+  for (KxQCoordDataSubject *goal : goals)
   {
     const QModelIndex index = goal->params()->findIndex(QStringLiteral("Speed"));
     EXPECT_EQ(450, index.sibling(index.row(), KxQArgModel::VALUE_COLUMN).data().toInt());
@@ -676,19 +679,20 @@ TEST_F(FWEItemEditorsTest, BulkEditsAreOneStepOfACommandPerObject)
 TEST_F(FWEItemEditorsTest, GroupBoxShowsMembersAndAFaultyMemberStopsTheEdit)
 {
   dialog->editItem(object("Cell"), QPointF(1000, 1000), true);
-  auto* groupBox = qobject_cast<FWEEditBoxMapGroup*>(box());
+  auto *groupBox = qobject_cast<FWEEditBoxMapGroup *>(box());
   ASSERT_NE(nullptr, groupBox);
-  QTreeWidget* tree = groupBox->treeWidget();
+  QTreeWidget *tree = groupBox->treeWidget();
   ASSERT_EQ(1, tree->topLevelItemCount());
   EXPECT_EQ(3, tree->topLevelItem(0)->childCount());
   EXPECT_EQ(QStringLiteral("Cell"), tree->currentItem()->text(0));
 
   // An invalid X in the second member.
   tree->setCurrentItem(tree->topLevelItem(0)->child(1));
-  auto* memberEditor = qobject_cast<FWEEditWidgetMapItem*>(groupBox->widgetStack()->currentWidget());
+  auto *memberEditor =
+      qobject_cast<FWEEditWidgetMapItem *>(groupBox->widgetStack()->currentWidget());
   ASSERT_NE(nullptr, memberEditor);
-  KxQCoordDataSubject* member = memberEditor->subject();
-  auto* memberBox = qobject_cast<FWEEditBoxMapPose*>(memberEditor->currentBox());
+  KxQCoordDataSubject *member = memberEditor->subject();
+  auto *memberBox = qobject_cast<FWEEditBoxMapPose *>(memberEditor->currentBox());
   ASSERT_NE(nullptr, memberBox);
   memberBox->xEdit()->setText(QStringLiteral("7y"));
   tree->setCurrentItem(tree->topLevelItem(0)->child(0));
@@ -698,9 +702,9 @@ TEST_F(FWEItemEditorsTest, GroupBoxShowsMembersAndAFaultyMemberStopsTheEdit)
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     flushEvents();
     ASSERT_FALSE(answer.texts.isEmpty());
-    EXPECT_EQ(QStringLiteral(
-                "The Position X text (7y) could not be converted to a valid coordinate."),
-              answer.texts.last());
+    EXPECT_EQ(
+        QStringLiteral("The Position X text (7y) could not be converted to a valid coordinate."),
+        answer.texts.last());
   }
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(memberEditor, groupBox->widgetStack()->currentWidget());
@@ -711,7 +715,7 @@ TEST_F(FWEItemEditorsTest, GroupBoxShowsMembersAndAFaultyMemberStopsTheEdit)
 
 TEST_F(FWEItemEditorsTest, TheDialogOpensBesideThePointInsideTheView)
 {
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   const QPoint origin = view->mapToGlobal(QPoint(0, 0));
   const QPoint end = view->mapToGlobal(QPoint(view->width(), view->height()));
 
@@ -723,8 +727,7 @@ TEST_F(FWEItemEditorsTest, TheDialogOpensBesideThePointInsideTheView)
 
   // Past the right and bottom edges: it ends there.
   dialog->editItem(object("L1"),
-                   view->screenPointToMap(QPointF(view->width() + 50, view->height() + 400)),
-                   true);
+                   view->screenPointToMap(QPointF(view->width() + 50, view->height() + 400)), true);
   const QRect frame = dialog->frameGeometry();
   EXPECT_EQ(end.x(), frame.left() + frame.width());
   EXPECT_EQ(end.y(), frame.top() + frame.height());
@@ -743,11 +746,12 @@ TEST_F(FWEItemEditorsTest, TheDialogOpensBesideThePointInsideTheView)
 
 TEST_F(FWEItemEditorsTest, DeletingAGoalTakesItsReferencesAndConfigurationWithIt)
 {
-  KxQTaskModel* model = data->taskModel();
+  KxQTaskModel *model = data->taskModel();
   const QModelIndex goals = model->indexForListType(KxQMapData::GOAL_LIST);
   const QModelIndex g1 = model->findTask(QStringLiteral("G1"), goals, false);
   ASSERT_TRUE(g1.isValid());
-  auto routeRows = [model] {
+  auto routeRows = [model]
+  {
     const QModelIndex routes = model->indexForListType(KxQMapData::ROUTE_LIST);
     int n = 0;
     for (int r = 0; r < model->rowCount(routes); ++r)
@@ -769,7 +773,8 @@ TEST_F(FWEItemEditorsTest, DeletingAGoalTakesItsReferencesAndConfigurationWithIt
   config.updateRefObjects();
   flushEvents();
   // The value of the parameter, wherever its section puts it.
-  std::function<QString(const QModelIndex&)> homeValue = [&](const QModelIndex& parent) {
+  std::function<QString(const QModelIndex &)> homeValue = [&](const QModelIndex &parent)
+  {
     for (int row = 0; row < config.rowCount(parent); ++row)
     {
       const QModelIndex index = config.index(row, 0, parent);
@@ -792,7 +797,7 @@ TEST_F(FWEItemEditorsTest, DeletingAGoalTakesItsReferencesAndConfigurationWithIt
     EXPECT_EQ(QStringLiteral("The goal \"G1\" will also be deleted\nfrom the following lists:\n"
                              "       M1\n       R1\n       R2\n       %1\n\n"
                              "Continue to delete \"G1\"?")
-                .arg(KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData"))),
+                  .arg(KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData"))),
               answer.texts.first());
   }
   EXPECT_EQ(0, stack->count());
@@ -822,9 +827,9 @@ TEST_F(FWEItemEditorsTest, DeletingAGoalTakesItsReferencesAndConfigurationWithIt
 
 TEST_F(FWEItemEditorsTest, ConfirmingADeleteCanCoverTheOtherObjectsOfTheType)
 {
-  const QList<KxQCoordDataSubject*> all = {object("G1"), object("G2"), object("G3"),
-                                           object("G4"), object("D1")};
-  QList<KxQCoordDataSubject*> decided;
+  const QList<KxQCoordDataSubject *> all = {object("G1"), object("G2"), object("G3"), object("G4"),
+                                            object("D1")};
+  QList<KxQCoordDataSubject *> decided;
   Answerer answer({QStringLiteral("Delete")});
   answer.isTicking = true;
   EXPECT_TRUE(window->confirmDeleteReferencedItems(all.first(), &all, &decided));
@@ -837,7 +842,7 @@ TEST_F(FWEItemEditorsTest, ConfirmingADeleteCanCoverTheOtherObjectsOfTheType)
   // Their route and macro entries are gone; the goals themselves stay.
   for (int i = 0; i < 4; ++i)
   {
-    QList<KxQTaskData*> left;
+    QList<KxQTaskData *> left;
     window->filterReferencingTasks(all.at(i)->referencingTasks(), &left, KxQMapData::GOAL_LIST);
     EXPECT_LE(left.size(), 1) << all.at(i)->tag().toStdString();
   }
@@ -846,7 +851,7 @@ TEST_F(FWEItemEditorsTest, ConfirmingADeleteCanCoverTheOtherObjectsOfTheType)
 
 TEST_F(FWEItemEditorsTest, NamesFromTheMapAreShownAsText)
 {
-  KxQCoordDataSubject* goal = object("G2");
+  KxQCoordDataSubject *goal = object("G2");
   goal->setTag(QStringLiteral("<b>G</b>"));
   flushEvents();
   Answerer answer({QStringLiteral("Cancel")});
@@ -892,11 +897,12 @@ TEST(FWEInchesValidator, TakesFeetAndInchesAndRefusesWhatCannotBeOne)
   FWEInchesValidator validator;
   struct Case
   {
-    const char* text;
+    const char *text;
     bool isInvalid;
-  } cases[] = {{"-2' 11-1/2\"", false}, {"2' 11.5\"", false}, {"2.5'", false}, {"11\"", false},
-               {"1x", true},           {"1.5/2", true},     {"3\" 4", true}};
-  for (const Case& c : cases)
+  } cases[] = {{"-2' 11-1/2\"", false}, {"2' 11.5\"", false}, {"2.5'", false},
+               {"11\"", false},         {"1x", true},         {"1.5/2", true},
+               {"3\" 4", true}};
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.text);
     QString text = QString::fromLatin1(c.text);

@@ -35,7 +35,7 @@ using kxqtest::waitFor;
 
 namespace journey_files
 {
-QByteArray md5Of(const QString& path)
+QByteArray md5Of(const QString &path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -47,19 +47,19 @@ QByteArray md5Of(const QString& path)
 /// a listing through opendir (as QDir lists) is no new descriptor to the
 /// thread checker, which then takes a number another thread closed just
 /// before for a race, and fails reporting it.
-QStringList namesIn(const QString& path)
+QStringList namesIn(const QString &path)
 {
   QStringList names;
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return names;
-  DIR* dir = ::fdopendir(fd);
+  DIR *dir = ::fdopendir(fd);
   if (dir == nullptr)
   {
     ::close(fd);
     return names;
   }
-  while (const dirent* entry = ::readdir(dir))
+  while (const dirent *entry = ::readdir(dir))
   {
     const QString name = QFile::decodeName(entry->d_name);
     if (name != QLatin1String(".") && name != QLatin1String(".."))
@@ -72,19 +72,22 @@ QStringList namesIn(const QString& path)
 
 /// Clicks the named rows of a file box as a user does (again if a late
 /// listing clears them).
-bool pick(KxQDirBox* box, const QString& name)
+bool pick(KxQDirBox *box, const QString &name)
 {
-  return waitFor([&] {
-    QTableWidget* table = box->fileTable();
-    for (const QModelIndex& index : table->selectionModel()->selectedRows(0))
-      if (index.data().toString() == name && table->selectionModel()->selectedRows(0).size() == 1)
-        return true;
-    table->clearSelection();
-    for (int row = 0; row < table->rowCount(); ++row)
-      if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == name)
-        table->selectRow(row);
-    return false;
-  });
+  return waitFor(
+      [&]
+      {
+        QTableWidget *table = box->fileTable();
+        for (const QModelIndex &index : table->selectionModel()->selectedRows(0))
+          if (index.data().toString() == name &&
+              table->selectionModel()->selectedRows(0).size() == 1)
+            return true;
+        table->clearSelection();
+        for (int row = 0; row < table->rowCount(); ++row)
+          if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == name)
+            table->selectRow(row);
+        return false;
+      });
 }
 
 /// Answers the transfer dialog's questions with Yes, keeping their texts.
@@ -92,13 +95,16 @@ class Confirmations
 {
 public:
   Confirmations()
-    : myPoll([this] {
-        auto* confirm = qobject_cast<FWEFileTransferConfirmDialog*>(QApplication::activeModalWidget());
-        if (confirm == nullptr || !confirm->isVisible())
-          return;
-        texts << confirm->messageLabel()->text();
-        confirm->yesButton()->click();
-      })
+      : myPoll(
+            [this]
+            {
+              auto *confirm =
+                  qobject_cast<FWEFileTransferConfirmDialog *>(QApplication::activeModalWidget());
+              if (confirm == nullptr || !confirm->isVisible())
+                return;
+              texts << confirm->messageLabel()->text();
+              confirm->yesButton()->click();
+            })
   {
   }
   QStringList texts;
@@ -112,7 +118,7 @@ using namespace journey_files;
 
 TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
 {
-  FWEMainWindow* main = journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir dir("fwe_journey_files");
   const QString robotRoot = QString::fromStdString(dir.dir()) + QStringLiteral("/robot");
@@ -130,52 +136,64 @@ TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
   // Connected without windows: the hint to tick one is not wanted here.
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(false, false, false);
-  const int robotId = journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId =
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  ASSERT_TRUE(waitFor([&] {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    return toolkit != nullptr && toolkit->isInit() && toolkit->getFileTransferMgr() != nullptr;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+        return toolkit != nullptr && toolkit->isInit() && toolkit->getFileTransferMgr() != nullptr;
+      }));
   const QString robotName = KxQEnv::getIt()->robotName(robotId);
-  KxQFileTransferMgr* mgr = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
+  KxQFileTransferMgr *mgr = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
 
   // The local side opens in the folder the user worked in last.
-  auto* prefs = qobject_cast<FWEFileTransferUserPrefs*>(main->userPrefsOfType(0));
+  auto *prefs = qobject_cast<FWEFileTransferUserPrefs *>(main->userPrefsOfType(0));
   ASSERT_NE(nullptr, prefs);
   prefs->setLocalPathName(localRoot);
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(main->actionSet(1));
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
   ASSERT_NE(nullptr, serverActions);
   serverActions->transferFilesRobotAction(robotName)->trigger();
-  FWEFileTransferDialog* dialog = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    dialog = main->findChild<FWEFileTransferDialog*>();
-    return dialog != nullptr && dialog->isVisible() &&
-           dialog->dirBox(0)->fileTable()->rowCount() == 4 &&
-           dialog->dirBox(1)->fileTable()->rowCount() == 1;
-  }, 30000));
-  auto transfersDone = [&] {
-    return waitFor([&] {
-      for (int id : mgr->transferIds())
-        if (mgr->findRequest(id)->state() <= KxQFileTransferJob::STARTED)
-          return false;
-      return true;
-    }, 60000);
+  FWEFileTransferDialog *dialog = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        dialog = main->findChild<FWEFileTransferDialog *>();
+        return dialog != nullptr && dialog->isVisible() &&
+               dialog->dirBox(0)->fileTable()->rowCount() == 4 &&
+               dialog->dirBox(1)->fileTable()->rowCount() == 1;
+      },
+      30000));
+  auto transfersDone = [&]
+  {
+    return waitFor(
+        [&]
+        {
+          for (int id : mgr->transferIds())
+            if (mgr->findRequest(id)->state() <= KxQFileTransferJob::STARTED)
+              return false;
+          return true;
+        },
+        60000);
   };
 
   // Download.
   ASSERT_TRUE(pick(dialog->dirBox(0), QStringLiteral("report.txt")));
   dialog->transferButton(0)->click();
   ASSERT_TRUE(transfersDone());
-  ASSERT_TRUE(waitFor([&] { return md5Of(localRoot + "/report.txt") == md5Of(robotRoot + "/report.txt"); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return md5Of(localRoot + "/report.txt") == md5Of(robotRoot + "/report.txt"); }));
 
   // Upload.
   ASSERT_TRUE(waitFor([&] { return dialog->dirBox(1)->fileTable()->rowCount() == 2; }));
   ASSERT_TRUE(pick(dialog->dirBox(1), QStringLiteral("upload.txt")));
   dialog->transferButton(1)->click();
   ASSERT_TRUE(transfersDone());
-  ASSERT_TRUE(waitFor([&] { return md5Of(robotRoot + "/upload.txt") == md5Of(localRoot + "/upload.txt"); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return md5Of(robotRoot + "/upload.txt") == md5Of(localRoot + "/upload.txt"); }));
   bool uploaded = false;
-  for (const std::string& line : fixture.ask("PUTS"))
+  for (const std::string &line : fixture.ask("PUTS"))
     uploaded = uploaded || (line.find("upload.txt") != std::string::npos &&
                             line.compare(line.size() - 4, 4, " 1 0") == 0);
   EXPECT_TRUE(uploaded);
@@ -199,17 +217,24 @@ TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
   ASSERT_TRUE(pick(dialog->dirBox(0), QStringLiteral("big.bin")));
   dialog->transferButton(0)->click();
   ASSERT_FALSE(mgr->transferIds().isEmpty());
-  FWEFileTransferProgressDialog* progress = dialog->progressDialog();
+  FWEFileTransferProgressDialog *progress = dialog->progressDialog();
   ASSERT_NE(nullptr, progress);
-  ASSERT_TRUE(waitFor([&] {
-    return progress->isVisible() && progress->messageLabel()->text().startsWith("Downloading");
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return progress->isVisible() && progress->messageLabel()->text().startsWith("Downloading");
+      }));
   fixture.ask("DROP");
   QString told;
-  ASSERT_TRUE(waitFor([&] {
-    told = progress->messageLabel()->text() + QLatin1Char('|') + progress->detailsLabel()->text();
-    return told.contains(QStringLiteral("Lost connection")) || told.contains(QStringLiteral("Error"));
-  }, 30000)) << told.toStdString();
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        told =
+            progress->messageLabel()->text() + QLatin1Char('|') + progress->detailsLabel()->text();
+        return told.contains(QStringLiteral("Lost connection")) ||
+               told.contains(QStringLiteral("Error"));
+      },
+      30000))
+      << told.toStdString();
   std::printf("journey 4: the interrupted download showed: %s\n", qPrintable(told));
   EXPECT_EQ(QStringList({"report.txt", "upload.txt"}), namesIn(localRoot));
   fixture.ask("HOLDGETS 0");

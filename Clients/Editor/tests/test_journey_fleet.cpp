@@ -33,10 +33,10 @@ namespace journey_fleet
 {
 const int ROBOTS = 20;
 
-FWEEditFleetWindow* fleetWindowOf(int centralId)
+FWEEditFleetWindow *fleetWindowOf(int centralId)
 {
-  for (FWEEditWindow* window : journey::openEditWindows())
-    if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(window))
+  for (FWEEditWindow *window : journey::openEditWindows())
+    if (auto *fleet = qobject_cast<FWEEditFleetWindow *>(window))
       if (fleet->isForRobot(centralId))
         return fleet;
   return nullptr;
@@ -45,15 +45,15 @@ FWEEditFleetWindow* fleetWindowOf(int centralId)
 /// Every robot behind the server has its toolkit up.
 bool fleetReady(int centralId, int count)
 {
-  KxQRobotToolkit* central = KxQRobotToolkit::getIt(centralId);
+  KxQRobotToolkit *central = KxQRobotToolkit::getIt(centralId);
   if (central == nullptr || !central->isInit() || central->getSubRobotListData() == nullptr ||
       central->getSubRobotListData()->rowCount() != count)
     return false;
   for (int i = 1; i <= count; ++i)
   {
-    const int id = KxQEnv::getIt()->subRobotId(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')),
-                                               centralId);
-    KxQRobotToolkit* robot = KxQRobotToolkit::getIt(id);
+    const int id = KxQEnv::getIt()->subRobotId(
+        QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), centralId);
+    KxQRobotToolkit *robot = KxQRobotToolkit::getIt(id);
     if (robot == nullptr || !robot->isInit())
       return false;
   }
@@ -70,7 +70,7 @@ QPoint robotPosition(int robotId)
 }
 
 /// The map point at the middle of a view.
-QPointF viewCentre(KxQMapViewWidget* view)
+QPointF viewCentre(KxQMapViewWidget *view)
 {
   return view->screenPointToMap(QPointF(view->width() / 2.0, view->height() / 2.0));
 }
@@ -90,7 +90,8 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   const QString serverText = fixture.server();
   kxqtest::StallSteps stalls;
   // The test's pictures are its own work, not the user's.
-  auto keepShot = [&](const QString& name) {
+  auto keepShot = [&](const QString &name)
+  {
     flushEvents();
     stalls.outside([&] { journey::keepShot(name); });
   };
@@ -99,15 +100,15 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   // Connect with the Fleet window chosen.
   journey::chooseWindows(true, false, false);
   const int centralId =
-    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, centralId);
   ASSERT_TRUE(waitFor([&] { return fleetReady(centralId, ROBOTS); }, 120000));
   stalls.step(QStringLiteral("fleet window lists"));
-  FWEEditFleetWindow* window = nullptr;
+  FWEEditFleetWindow *window = nullptr;
   ASSERT_TRUE(waitFor([&] { return (window = fleetWindowOf(centralId)) != nullptr; }, 30000));
-  FWEPaneFleet* pane = window->fleetPane();
+  FWEPaneFleet *pane = window->fleetPane();
   ASSERT_NE(nullptr, pane);
-  FWEPaneFleetRobotGrid* grid = pane->robotGrid();
+  FWEPaneFleetRobotGrid *grid = pane->robotGrid();
   ASSERT_TRUE(waitFor([&] { return grid->tileCount() == ROBOTS; }, 30000)) << grid->tileCount();
   EXPECT_EQ(QStringLiteral("R01"), grid->tileAt(0)->robotName());
   EXPECT_EQ(QStringLiteral("R20"), grid->tileAt(ROBOTS - 1)->robotName());
@@ -127,42 +128,51 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   const int r07 = KxQEnv::getIt()->subRobotId(QStringLiteral("R07"), centralId);
   ASSERT_NE(0, r07);
   EXPECT_EQ(r07, pane->selectedRobotId());
-  KxQMapViewWidget* view = pane->mapViewWidget();
-  ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(r07) != nullptr; }, 60000));
+  KxQMapViewWidget *view = pane->mapViewWidget();
+  ASSERT_TRUE(waitFor(
+      [&] { return view->map() != nullptr && view->map()->findRobotItem(r07) != nullptr; }, 60000));
   stalls.step(QStringLiteral("follow R07"));
   QTest::mouseDClick(grid->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-  ASSERT_TRUE(waitFor([&] {
-    return view->trackingRobot() != nullptr &&
-           view->trackingRobot()->realMapItem() == view->map()->findRobotItem(r07);
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return view->trackingRobot() != nullptr &&
+               view->trackingRobot()->realMapItem() == view->map()->findRobotItem(r07);
+      }));
   EXPECT_TRUE(pane->mapActions()->centerRobotAction()->isChecked());
   // The view keeps the robot in its middle as it moves.
   const QPoint from = robotPosition(r07);
   ASSERT_TRUE(waitFor([&] { return robotPosition(r07) != from; }));
-  ASSERT_TRUE(waitFor([&] {
-    const QPoint at = robotPosition(r07);
-    const QPointF middle = viewCentre(view);
-    return qAbs(middle.x() - at.x()) < 400 && qAbs(middle.y() - at.y()) < 400;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const QPoint at = robotPosition(r07);
+        const QPointF middle = viewCentre(view);
+        return qAbs(middle.x() - at.x()) < 400 && qAbs(middle.y() - at.y()) < 400;
+      }));
   keepShot(QStringLiteral("journey_fleet"));
 
   // Disconnect: the fleet window closes and the server sees the client go.
   stalls.step(QStringLiteral("disconnect"));
   ASSERT_TRUE(journey::disconnectRobot(serverText, centralId));
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<std::string> logins = fixture.ask("LOGINS");
-    return !logins.empty() && logins[0] == "LOGINS 0";
-  }, 30000));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const std::vector<std::string> logins = fixture.ask("LOGINS");
+        return !logins.empty() && logins[0] == "LOGINS 0";
+      },
+      30000));
 
   // And again: the window lists the fleet as the server has it now.
   stalls.step(QStringLiteral("reconnect"));
   const int againId =
-    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, againId);
   ASSERT_TRUE(waitFor([&] { return fleetReady(againId, ROBOTS - 1); }, 120000));
-  FWEEditFleetWindow* again = nullptr;
+  FWEEditFleetWindow *again = nullptr;
   ASSERT_TRUE(waitFor([&] { return (again = fleetWindowOf(againId)) != nullptr; }, 30000));
-  ASSERT_TRUE(waitFor([&] { return again->fleetPane()->robotGrid()->tileCount() == ROBOTS - 1; }, 30000));
+  ASSERT_TRUE(
+      waitFor([&] { return again->fleetPane()->robotGrid()->tileCount() == ROBOTS - 1; }, 30000));
   EXPECT_EQ(std::vector<std::string>({"LOGINS 1"}), fixture.ask("LOGINS"));
   keepShot(QStringLiteral("journey_fleet_again"));
 

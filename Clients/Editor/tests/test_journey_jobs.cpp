@@ -51,10 +51,10 @@ struct HeldSegment
 };
 
 /// The queue as the robot holds it.
-std::vector<HeldSegment> heldQueue(journey::Fixture& fixture)
+std::vector<HeldSegment> heldQueue(journey::Fixture &fixture)
 {
   std::vector<HeldSegment> segments;
-  for (const std::string& line : fixture.ask("QUEUE"))
+  for (const std::string &line : fixture.ask("QUEUE"))
   {
     std::istringstream words(line);
     std::string tag;
@@ -65,35 +65,35 @@ std::vector<HeldSegment> heldQueue(journey::Fixture& fixture)
   return segments;
 }
 
-std::string segmentOf(journey::Fixture& fixture, const std::string& job)
+std::string segmentOf(journey::Fixture &fixture, const std::string &job)
 {
-  for (const HeldSegment& s : heldQueue(fixture))
+  for (const HeldSegment &s : heldQueue(fixture))
     if (s.job == job)
       return s.id;
   return std::string();
 }
 
-int heldState(journey::Fixture& fixture, const std::string& job)
+int heldState(journey::Fixture &fixture, const std::string &job)
 {
-  for (const HeldSegment& s : heldQueue(fixture))
+  for (const HeldSegment &s : heldQueue(fixture))
     if (s.job == job)
       return s.state;
   return -100;
 }
 
 /// The state the queue window holds for a segment (-100: none).
-int shownState(FWEPaneJobsWidget* jobs, const std::string& segment)
+int shownState(FWEPaneJobsWidget *jobs, const std::string &segment)
 {
-  KxQQueueDataJobSegment* s = jobs->queueData()->findJobSegment(QString::fromStdString(segment));
+  KxQQueueDataJobSegment *s = jobs->queueData()->findJobSegment(QString::fromStdString(segment));
   return s != nullptr ? s->jobSegmentState() : -100;
 }
 
 /// The state column's text of a segment in the window's table.
-QString shownStateText(FWEPaneJobsWidget* jobs, const std::string& segment)
+QString shownStateText(FWEPaneJobsWidget *jobs, const std::string &segment)
 {
   const QModelIndex source = jobs->queueData()->jobSegmentIndex(QString::fromStdString(segment));
   const QModelIndex shown = jobs->proxyModel()->mapFromSource(
-    source.sibling(source.row(), KxQQueueData::JOB_SEGMENT_STATE_COLUMN));
+      source.sibling(source.row(), KxQQueueData::JOB_SEGMENT_STATE_COLUMN));
   return shown.data().toString();
 }
 /// The plant with a route "Round" to the shelf, and the goal task it uses.
@@ -115,7 +115,7 @@ std::string routeMap()
 }
 
 /// A row of a task view by its text, under a parent.
-QModelIndex taskRow(QAbstractItemView* view, const QModelIndex& parent, const QString& text)
+QModelIndex taskRow(QAbstractItemView *view, const QModelIndex &parent, const QString &text)
 {
   for (int r = 0; r < view->model()->rowCount(parent); ++r)
   {
@@ -126,7 +126,7 @@ QModelIndex taskRow(QAbstractItemView* view, const QModelIndex& parent, const QS
   return QModelIndex();
 }
 
-QStringList taskTexts(QAbstractItemView* view, const QModelIndex& parent)
+QStringList taskTexts(QAbstractItemView *view, const QModelIndex &parent)
 {
   QStringList texts;
   for (int r = 0; r < view->model()->rowCount(parent); ++r)
@@ -134,22 +134,23 @@ QStringList taskTexts(QAbstractItemView* view, const QModelIndex& parent)
   return texts;
 }
 
-void clickRow(QAbstractItemView* view, const QModelIndex& row)
+void clickRow(QAbstractItemView *view, const QModelIndex &row)
 {
   view->setFocus();
-  view->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->selectionModel()->select(row,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
 }
 
 /// The goal steps of a route in a map file.
-QStringList routeLines(const QString& path, const QString& route)
+QStringList routeLines(const QString &path, const QString &route)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return QStringList();
   QStringList lines;
   bool isIn = false;
-  for (const QByteArray& raw : file.readAll().split('\n'))
+  for (const QByteArray &raw : file.readAll().split('\n'))
   {
     const QString line = QString::fromUtf8(raw);
     if (line.startsWith(QStringLiteral("RouteInfo: Route ")))
@@ -181,41 +182,47 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
   journey::chooseWindows(true, false, false);
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/fleetWindowNoQM"), false);
   const int robotId =
-    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  FWEEditFleetWindow* window = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    for (FWEEditWindow* open : journey::openEditWindows())
-      if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(open))
-        if (fleet->isForRobot(robotId))
-          window = fleet;
-    return window != nullptr && window->jobsPane() != nullptr &&
-           window->jobsPane()->jobsWidget() != nullptr &&
-           window->jobsPane()->jobsWidget()->queueData() != nullptr;
-  }, 60000));
-  FWEPaneJobsWidget* jobs = window->jobsPane()->jobsWidget();
+  FWEEditFleetWindow *window = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (FWEEditWindow *open : journey::openEditWindows())
+          if (auto *fleet = qobject_cast<FWEEditFleetWindow *>(open))
+            if (fleet->isForRobot(robotId))
+              window = fleet;
+        return window != nullptr && window->jobsPane() != nullptr &&
+               window->jobsPane()->jobsWidget() != nullptr &&
+               window->jobsPane()->jobsWidget()->queueData() != nullptr;
+      },
+      60000));
+  FWEPaneJobsWidget *jobs = window->jobsPane()->jobsWidget();
 
   // Two jobs through the add-job dialog: a goal each, an id each.
   ASSERT_TRUE(waitFor([&] { return jobs->addButton()->isEnabled(); }));
   // The dialog is modal: the user works in it while it is up.
   bool isQueued = false;
-  kxqtest::whenModal<FWEPaneJobsAddDialog>([&](FWEPaneJobsAddDialog* add) {
-    add->doNotCloseCheckBox()->setChecked(true);
-    auto queueJob = [&](const QString& goal, const QString& id) {
-      QComboBox combo;
-      combo.addItem(goal);
-      // As the goal cell's editor commits the goal chosen.
-      add->goalDelegate()->setModelData(&combo, add->jobModel(),
-                                        add->jobModel()->index(0, KxQQueueData::GOAL_NAME_COLUMN));
-      add->jobIdEdit()->setText(id);
-      if (add->submitButton()->isEnabled())
-        add->submitButton()->click();
-    };
-    queueJob(QStringLiteral("Shelf"), QStringLiteral("J1"));
-    queueJob(QStringLiteral("Packing"), QStringLiteral("J2"));
-    isQueued = waitFor([&] { return heldQueue(fixture).size() == 2; }, 30000);
-    add->reject();
-  });
+  kxqtest::whenModal<FWEPaneJobsAddDialog>(
+      [&](FWEPaneJobsAddDialog *add)
+      {
+        add->doNotCloseCheckBox()->setChecked(true);
+        auto queueJob = [&](const QString &goal, const QString &id)
+        {
+          QComboBox combo;
+          combo.addItem(goal);
+          // As the goal cell's editor commits the goal chosen.
+          add->goalDelegate()->setModelData(
+              &combo, add->jobModel(), add->jobModel()->index(0, KxQQueueData::GOAL_NAME_COLUMN));
+          add->jobIdEdit()->setText(id);
+          if (add->submitButton()->isEnabled())
+            add->submitButton()->click();
+        };
+        queueJob(QStringLiteral("Shelf"), QStringLiteral("J1"));
+        queueJob(QStringLiteral("Packing"), QStringLiteral("J2"));
+        isQueued = waitFor([&] { return heldQueue(fixture).size() == 2; }, 30000);
+        add->reject();
+      });
   jobs->addButton()->click();
   ASSERT_TRUE(isQueued);
   ASSERT_EQ(2u, heldQueue(fixture).size());
@@ -241,8 +248,8 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
   const QModelIndex source = jobs->queueData()->jobSegmentIndex(QString::fromStdString(s2));
   const QModelIndex row = jobs->proxyModel()->mapFromSource(source);
   ASSERT_TRUE(row.isValid());
-  jobs->treeView()->selectionModel()->select(
-    row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  jobs->treeView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
   ASSERT_TRUE(waitFor([&] { return jobs->cancelButton()->isEnabled(); }));
   {
     kxqtest::BoxAnswerer yes(QStringLiteral("Yes"));
@@ -264,7 +271,7 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
 
 TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
 {
-  FWEMainWindow* main = journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir root("fwe_journey_route");
   const std::string robotMap = root.write("plant.map", routeMap());
@@ -276,17 +283,17 @@ TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
   // The robot's map opens on connecting; its task pane shows the routes.
   journey::chooseWindows(false, false, true);
   const int robotId =
-    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* window = journey::robotMapWindow(robotId);
+  FWEEditMapWindow *window = journey::robotMapWindow(robotId);
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(waitFor([&] { return window->isEditable(); }));
-  auto* pane = qobject_cast<FWEPaneTasks*>(window->pane(FWEEditMapWindow::ROUTE_PANE));
+  auto *pane = qobject_cast<FWEPaneTasks *>(window->pane(FWEEditMapWindow::ROUTE_PANE));
   ASSERT_NE(nullptr, pane);
   window->tabBox()->setCurrentIndex(window->tabBox()->indexOf(pane));
   flushEvents();
-  FWETaskTreeView* goals = pane->findView(true, KxQMapData::GOAL_LIST);
-  FWETaskTreeView* routes = pane->findView(false, KxQMapData::ROUTE_LIST);
+  FWETaskTreeView *goals = pane->findView(true, KxQMapData::GOAL_LIST);
+  FWETaskTreeView *routes = pane->findView(false, KxQMapData::ROUTE_LIST);
   ASSERT_NE(nullptr, goals);
   ASSERT_NE(nullptr, routes);
   pane->targetTab()->setCurrentWidget(routes);
@@ -300,44 +307,51 @@ TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
   flushEvents();
   ASSERT_TRUE(pane->arrowButton()->isEnabled());
   QTest::mouseClick(pane->arrowButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] {
-    return taskTexts(routes, taskRow(routes, routes->rootIndex(), "Round")) ==
-           QStringList({"Shelf", "Packing"});
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return taskTexts(routes, taskRow(routes, routes->rootIndex(), "Round")) ==
+               QStringList({"Shelf", "Packing"});
+      }));
   ASSERT_TRUE(window->isModified());
 
   // File > Save puts the map on the robot.
   main->activateEditWindow(window);
   flushEvents();
-  auto* fileActions = qobject_cast<FWEActionsFile*>(main->actionSet(0));
+  auto *fileActions = qobject_cast<FWEActionsFile *>(main->actionSet(0));
   ASSERT_NE(nullptr, fileActions);
   ASSERT_TRUE(fileActions->saveAction()->isEnabled());
   QStringList asked;
-  journey::Poll answer([&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible())
-      return;
-    asked << box->text();
-    for (const char* wanted : {"Yes", "Save", "OK"})
-      for (QAbstractButton* button : box->buttons())
-        if (button->text().remove(QLatin1Char('&')) == QLatin1String(wanted))
-        {
-          button->click();
+  journey::Poll answer(
+      [&]
+      {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
           return;
-        }
-  });
+        asked << box->text();
+        for (const char *wanted : {"Yes", "Save", "OK"})
+          for (QAbstractButton *button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String(wanted))
+            {
+              button->click();
+              return;
+            }
+      });
   fileActions->saveAction()->trigger();
   ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress() && !window->isModified(); }, 60000))
-    << asked.join(QLatin1Char('|')).toStdString();
-  std::printf("journey 3: saving the route asked: %s\n", qPrintable(asked.join(QStringLiteral(" | "))));
+      << asked.join(QLatin1Char('|')).toStdString();
+  std::printf("journey 3: saving the route asked: %s\n",
+              qPrintable(asked.join(QStringLiteral(" | "))));
   bool put = false;
-  for (const std::string& line : fixture.ask("PUTS"))
-    put = put || (line.find("plant.map") != std::string::npos && line.find(" 1 0") != std::string::npos);
+  for (const std::string &line : fixture.ask("PUTS"))
+    put = put ||
+          (line.find("plant.map") != std::string::npos && line.find(" 1 0") != std::string::npos);
   EXPECT_TRUE(put);
   // The robot's file reads back with the core reader and holds the route.
   KxMapSimple saved;
   EXPECT_TRUE(saved.readFile(robotMap.c_str(), nullptr, 0, nullptr, 0));
-  EXPECT_EQ(QStringList({"RouteInfo: GoalTask \"goto\" \"Shelf\"", "RouteInfo: GoalTask \"goto\" \"Packing\""}),
+  EXPECT_EQ(QStringList({"RouteInfo: GoalTask \"goto\" \"Shelf\"",
+                         "RouteInfo: GoalTask \"goto\" \"Packing\""}),
             routeLines(QString::fromStdString(robotMap), QStringLiteral("Round")));
   journey::keepShot(QStringLiteral("journey_route"));
 

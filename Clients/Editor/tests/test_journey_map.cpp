@@ -74,7 +74,7 @@ using kxqtest::waitFor;
 namespace journeymap
 {
 /// The first "<key> x y" of a map's header.
-QPointF headerPoint(const std::string& text, const std::string& key)
+QPointF headerPoint(const std::string &text, const std::string &key)
 {
   const size_t at = text.find("\n" + key + " ");
   if (at == std::string::npos)
@@ -86,35 +86,35 @@ QPointF headerPoint(const std::string& text, const std::string& key)
   return QPointF(x, y);
 }
 
-QString filterOf(const QString& format)
+QString filterOf(const QString &format)
 {
   return FWEFileFormats::getIt()->appendFilter(format, QString());
 }
 
 /// The stored goal of the core reader's map, or null.
-KxMapObject* storedObject(KxMapSimple* map, const char* name, const char* type)
+KxMapObject *storedObject(KxMapSimple *map, const char *name, const char *type)
 {
   return map->findMapObject(name, type);
 }
 
-int storedCount(KxMapSimple* map, const char* type)
+int storedCount(KxMapSimple *map, const char *type)
 {
   return int(map->findMapObjectsOfType(type).size());
 }
 
 /// The file's checksum file holds the MD5 of its bytes, as a checksum tool
 /// prints it.
-bool checksumFileMatches(const QString& path)
+bool checksumFileMatches(const QString &path)
 {
   QByteArray stored = journeyapp::fileBytes(path + QStringLiteral(".md5"));
   while (!stored.isEmpty() && (stored.endsWith('\0') || stored.endsWith('\n')))
     stored.chop(1);
   const QByteArray digest =
-    QCryptographicHash::hash(journeyapp::fileBytes(path), QCryptographicHash::Md5).toHex();
+      QCryptographicHash::hash(journeyapp::fileBytes(path), QCryptographicHash::Md5).toHex();
   return !stored.isEmpty() && stored == digest;
 }
 
-int svgElements(const QString& path)
+int svgElements(const QString &path)
 {
   QFile svg(path);
   if (!svg.open(QIODevice::ReadOnly))
@@ -138,10 +138,10 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                      QStringLiteral("Map Package|Scan Package"));
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   journeyapp::quietScanner();
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   main->resize(1280, 900);
   main->show();
   flushEvents();
@@ -163,12 +163,14 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
 
   // Each step names the stalls that fall in it.
   kxqtest::StallSteps stall;
-  auto step = [&](const QString& name) {
+  auto step = [&](const QString &name)
+  {
     trap.stage(name);
     stall.step(name);
   };
   // The test's pictures are its own work, not the user's.
-  auto keepShot = [&](const QString& name) {
+  auto keepShot = [&](const QString &name)
+  {
     flushEvents();
     stall.outside([&] { journeyapp::keepShot(name); });
   };
@@ -178,21 +180,22 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
 
   step(QStringLiteral("open"));
   // File > Open, the file typed into the dialog.
-  FWEEditMapWindow* window = journeyapp::openMap(plant, 600000);
+  FWEEditMapWindow *window = journeyapp::openMap(plant, 600000);
   ASSERT_NE(nullptr, window);
   const qint64 openMs = clock.elapsed();
   ASSERT_EQ(KxQMapData::READ_SUCCEEDED, window->mapData()->readState());
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
     sub->showMaximized();
   main->activateEditWindow(window);
   flushEvents();
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   ASSERT_NE(nullptr, view);
   ASSERT_GT(view->width(), 300);
   EXPECT_EQ(points, window->mapData()->pointCount(""));
 
   // Fitted: the whole map in view.
-  auto isFitted = [&] {
+  auto isFitted = [&]
+  {
     const KxQDoubleRect shown = view->visibleMapRect();
     return shown.minX <= minPos.x() && shown.minY <= minPos.y() && shown.maxX >= maxPos.x() &&
            shown.maxY >= maxPos.y();
@@ -228,7 +231,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_TRUE(waitFor(isFitted, 10000));
 
   // A goal, zoomed to with the wheel, dragged.
-  KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  KxQGoalData *goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
   ASSERT_NE(nullptr, goal);
   const QPointF goalAt(goal->x(), goal->y());
   step(QStringLiteral("zoom to the goal"));
@@ -240,19 +243,19 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   step(QStringLiteral("drag the goal"));
   // Pressed and dragged at once: a selected goal's middle is its heading
   // handle, a drag from there turns it.
-  KxQMap* scene = view->map();
-  FWEUndoStack* stack = window->undoStack();
+  KxQMap *scene = view->map();
+  FWEUndoStack *stack = window->undoStack();
   const int stepsBeforeMove = stack->count();
   const QPointF offset = view->screenPointToMap(QPointF(goalPixel + QPoint(80, 0))) -
-                        view->screenPointToMap(QPointF(goalPixel));
+                         view->screenPointToMap(QPointF(goalPixel));
   journeyapp::drag(view, goalPixel, goalPixel + QPoint(80, 0));
   EXPECT_EQ(stepsBeforeMove + 1, stack->count()) << "the drag is one step";
   ASSERT_EQ(1, scene->selectedSubjects().size());
   EXPECT_EQ(QStringLiteral("Goal0"), scene->selectedSubjects().first()->tag());
   const QPointF movedTo(goal->x(), goal->y());
   EXPECT_NEAR(goalAt.x() + offset.x(), movedTo.x(), 2 / view->zoom())
-    << "from " << goalAt.x() << "," << goalAt.y() << " by " << offset.x() << "," << offset.y()
-    << " to " << movedTo.x() << "," << movedTo.y() << "; turned " << view->rotation();
+      << "from " << goalAt.x() << "," << goalAt.y() << " by " << offset.x() << "," << offset.y()
+      << " to " << movedTo.x() << "," << movedTo.y() << "; turned " << view->rotation();
   EXPECT_NEAR(goalAt.y() + offset.y(), movedTo.y(), 2 / view->zoom());
   EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
 
@@ -260,7 +263,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   // A forbidden line drawn with the Draw tab's tool, beside the goal.
   const QString lineType = QStringLiteral("ForbiddenLine");
   const int lines = window->mapData()->objects(lineType, 0).size();
-  KxQAction* drawLine = window->drawActions()->drawAction(lineType);
+  KxQAction *drawLine = window->drawActions()->drawAction(lineType);
   ASSERT_NE(nullptr, drawLine);
   // Space lets the goal go, as a user does before drawing beside it.
   {
@@ -276,7 +279,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_TRUE(drawLine->isChecked());
   // Snapping off (the Draw tab's snap button): the racks' scan lines lie
   // near every point of the aisle.
-  KxQAction* snap = window->drawActions()->snapAction();
+  KxQAction *snap = window->drawActions()->snapAction();
   if (snap != nullptr && snap->isChecked() && !qEnvironmentVariableIsSet("FW_JOURNEY_SNAP"))
     snap->trigger();
   const QPoint lineFrom = journeyapp::pixelOf(view, movedTo.x(), movedTo.y()) + QPoint(40, 100);
@@ -284,8 +287,8 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   window->drawActions()->selectAction()->trigger();
   flushEvents();
   ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size())
-    << "steps " << stack->count() << " after " << stepsBeforeMove + 1 << "; "
-    << trap.warnings().toStdString();
+      << "steps " << stack->count() << " after " << stepsBeforeMove + 1 << "; "
+      << trap.warnings().toStdString();
   keepShot(QStringLiteral("journey_map_edited"));
 
   step(QStringLiteral("undo"));
@@ -314,9 +317,9 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
     KxMapSimple stored;
     ASSERT_TRUE(stored.readFile(plant.toUtf8().constData()));
     EXPECT_EQ(points, stored.getNumPoints(""));
-    KxMapObject* storedGoal = storedObject(&stored, "Goal0", "Goal");
+    KxMapObject *storedGoal = storedObject(&stored, "Goal0", "Goal");
     std::string names;
-    for (KxMapObject* object : *stored.getMapObjects())
+    for (KxMapObject *object : *stored.getMapObjects())
       names += std::string(object->getType()) + ":" + object->getName() + " ";
     ASSERT_NE(nullptr, storedGoal) << names;
     EXPECT_NEAR(movedTo.x(), storedGoal->getPose().getX(), 1.0);
@@ -328,10 +331,9 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
               fwtest::hexDigest(digest));
   }
   EXPECT_TRUE(checksumFileMatches(plant));
-  std::printf("journey 1 (%d points): opened in %lld ms, edited and saved after %lld ms\n",
-              points, static_cast<long long>(openMs), static_cast<long long>(editMs));
+  std::printf("journey 1 (%d points): opened in %lld ms, edited and saved after %lld ms\n", points,
+              static_cast<long long>(openMs), static_cast<long long>(editMs));
   std::fflush(stdout);
-
 
   // A scan package opens in a window of its own, showing its map.
   fwtest::MapRecipe small;
@@ -347,7 +349,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   {
     KxZipFile zip(package.toUtf8().constData());
     ASSERT_TRUE(zip.open(0));
-    for (const char* member : {"CorrectedScan.c2d", "OriginalMap.map"})
+    for (const char *member : {"CorrectedScan.c2d", "OriginalMap.map"})
       ASSERT_TRUE(zip.addFile(member, false, dir.file(member).c_str(), nullptr, 0));
     zip.close();
   }
@@ -355,16 +357,17 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   step(QStringLiteral("open the scan package"));
   journeyapp::answerFileDialog(package);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditZ2dWindow* survey = nullptr;
+  FWEEditZ2dWindow *survey = nullptr;
   ASSERT_TRUE(waitFor(
-    [&] {
-      survey = journeyapp::windowOf<FWEEditZ2dWindow>(package);
-      return survey != nullptr && survey->mapView() != nullptr &&
-             survey->mapView()->map() != nullptr &&
-             survey->mapView()->map()->mapData() != nullptr &&
-             survey->mapView()->map()->mapData()->numPoints() > 0;
-    },
-    60000));
+      [&]
+      {
+        survey = journeyapp::windowOf<FWEEditZ2dWindow>(package);
+        return survey != nullptr && survey->mapView() != nullptr &&
+               survey->mapView()->map() != nullptr &&
+               survey->mapView()->map()->mapData() != nullptr &&
+               survey->mapView()->map()->mapData()->numPoints() > 0;
+      },
+      60000));
   main->activateEditWindow(survey);
   flushEvents();
   keepShot(QStringLiteral("journey_map_scan_package"));
@@ -399,9 +402,9 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   if (!trap.known().isEmpty())
     std::printf("journey 1, known warnings:\n%s\n", qPrintable(trap.known()));
   scanner->closeScan();
-  for (FWEEditWindow* open : journeyapp::openEditWindows())
+  for (FWEEditWindow *open : journeyapp::openEditWindows())
   {
-    if (auto* z = qobject_cast<FWEEditZ2dWindow*>(open))
+    if (auto *z = qobject_cast<FWEEditZ2dWindow *>(open))
       z->setPackageModified(false);
     open->undoStack()->setClean();
     open->close();
@@ -419,7 +422,7 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyGoals"));
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();
   flushEvents();
@@ -430,39 +433,40 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
                            "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
   const std::string say = "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n";
   const std::string goTo =
-    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
+      "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+      "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+      "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
   struct Case
   {
-    const char* name;
+    const char *name;
     std::string taskInfo;
-    const char* listed;
-    const char* listedAfterDelete;
+    const char *listed;
+    const char *listedAfterDelete;
   };
   const Case cases[] = {
-    {"goto.map", say + goTo, "Packing,Shelf", "Packing"},
-    {"say.map", say, "", ""},
-    {"bare.map", "", "", ""},
+      {"goto.map", say + goTo, "Packing,Shelf", "Packing"},
+      {"say.map", say, "", ""},
+      {"bare.map", "", "", ""},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     trap.stage(QString::fromLatin1(c.name));
     std::string text = head + c.taskInfo;
     fwtest::appendMapPoints(&text, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
     const QString path = QString::fromStdString(dir.write(c.name, text));
-    FWEEditMapWindow* window = journeyapp::openMap(path);
+    FWEEditMapWindow *window = journeyapp::openMap(path);
     ASSERT_NE(nullptr, window);
     main->activateEditWindow(window);
     // The Build tab, as a user picks it.
-    auto* pane = qobject_cast<FWEPaneTasks*>(window->pane(FWEEditMapWindow::ROUTE_PANE));
+    auto *pane = qobject_cast<FWEPaneTasks *>(window->pane(FWEEditMapWindow::ROUTE_PANE));
     ASSERT_NE(nullptr, pane);
     window->tabBox()->setCurrentIndex(window->tabBox()->indexOf(pane));
     flushEvents();
-    auto listed = [&](bool isSource) {
+    auto listed = [&](bool isSource)
+    {
       QStringList names;
-      if (FWETaskTreeView* goals = pane->findView(isSource, KxQMapData::GOAL_LIST))
+      if (FWETaskTreeView *goals = pane->findView(isSource, KxQMapData::GOAL_LIST))
         for (int row = 0; row < goals->model()->rowCount(goals->rootIndex()); ++row)
           names << goals->model()->index(row, 0, goals->rootIndex()).data().toString();
       names.sort();
@@ -473,8 +477,8 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
     journeyapp::keepShot(QStringLiteral("journey_goals_%1").arg(QFileInfo(path).baseName()));
 
     // Shelf selected on the map and deleted; Edit > Undo.
-    KxQMapViewWidget* view = window->mapViewWidget();
-    KxQGoalData* shelf = window->mapData()->findGoal(QStringLiteral("Shelf"));
+    KxQMapViewWidget *view = window->mapViewWidget();
+    KxQGoalData *shelf = window->mapData()->findGoal(QStringLiteral("Shelf"));
     ASSERT_NE(nullptr, shelf);
     const QPoint at = journeyapp::pixelOf(view, shelf->x(), shelf->y());
     journeyapp::click(view, at);

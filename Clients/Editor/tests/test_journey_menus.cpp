@@ -95,7 +95,7 @@ const unsigned DOCS = MAP | INSERT | ROBOT | SCAN | FLEET;
 const unsigned ALL = NONE | DOCS;
 const State STATES[] = {NONE, MAP, INSERT, SCAN, ROBOT, FLEET};
 
-const char* stateName(unsigned state)
+const char *stateName(unsigned state)
 {
   switch (state)
   {
@@ -131,27 +131,27 @@ struct Row
   unsigned states;
   /// A menu path ("File", "Robot > Monitor") or a tool bar by object name
   /// ("@ConnectTools").
-  const char* place;
+  const char *place;
   /// The entry's text as the application gives it (line breaks as "\n").
-  const char* text;
+  const char *text;
   bool isEnabled;
   Effect effect;
   /// The class, command, probe or scheme the effect is checked by.
-  const char* check;
+  const char *check;
   /// The button that answers a message box on the way; the box's own
   /// escape otherwise.
-  const char* answer = nullptr;
+  const char *answer = nullptr;
   /// Picked after the state's other rows: it ends the state.
   bool isLast = false;
 };
 
-FWEMainWindow* mainWin()
+FWEMainWindow *mainWin()
 {
   return FWEMainWindow::getIt();
 }
 
 /// An entry's text without its shortcut.
-QString actionText(QAction* action)
+QString actionText(QAction *action)
 {
   const QString text = action->text();
   const int tab = text.indexOf(QLatin1Char('\t'));
@@ -162,65 +162,65 @@ QString actionText(QAction* action)
 /// clicks.
 struct Entry
 {
-  QAction* action = nullptr;
-  QAbstractButton* button = nullptr;
-  QWidget* widget = nullptr;
+  QAction *action = nullptr;
+  QAbstractButton *button = nullptr;
+  QWidget *widget = nullptr;
   QString text;
 };
 
 /// What a tool-bar entry shows: its action's text, or the text of the
 /// button or box that stands for it ("[tool tip]" for a box).
-Entry toolBarEntry(QAction* action, QToolBar* bar)
+Entry toolBarEntry(QAction *action, QToolBar *bar)
 {
   Entry entry;
   entry.action = action;
-  QWidget* widget = bar->widgetForAction(action);
-  if (auto* inner = qobject_cast<QWidgetAction*>(action))
+  QWidget *widget = bar->widgetForAction(action);
+  if (auto *inner = qobject_cast<QWidgetAction *>(action))
     if (inner->defaultWidget() != nullptr)
       widget = inner->defaultWidget();
   entry.widget = widget;
-  if (auto* check = qobject_cast<KxQCheckToolButton*>(widget))
+  if (auto *check = qobject_cast<KxQCheckToolButton *>(widget))
   {
-    entry.button = check->findChild<QAbstractButton*>();
+    entry.button = check->findChild<QAbstractButton *>();
     entry.text = check->text();
     return entry;
   }
   if (!action->text().isEmpty())
   {
     entry.text = actionText(action);
-    entry.button = qobject_cast<QAbstractButton*>(widget);
+    entry.button = qobject_cast<QAbstractButton *>(widget);
     return entry;
   }
-  if (qobject_cast<QComboBox*>(widget) != nullptr)
+  if (qobject_cast<QComboBox *>(widget) != nullptr)
   {
     entry.text = QStringLiteral("[server]");
     return entry;
   }
-  entry.button = qobject_cast<QAbstractButton*>(widget);
+  entry.button = qobject_cast<QAbstractButton *>(widget);
   if (entry.button == nullptr && widget != nullptr)
-    entry.button = widget->findChild<QAbstractButton*>();
+    entry.button = widget->findChild<QAbstractButton *>();
   if (entry.button != nullptr && !entry.button->text().isEmpty())
     entry.text = entry.button->text();
   else if (widget != nullptr)
-    entry.text = QStringLiteral("[%1]").arg(widget->toolTip().isEmpty()
-                                              ? QString::fromLatin1(widget->metaObject()->className())
-                                              : widget->toolTip());
+    entry.text = QStringLiteral("[%1]").arg(
+        widget->toolTip().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                    : widget->toolTip());
   return entry;
 }
 
 /// A bare widget that only keeps a tool bar's buttons apart.
-bool isSpacer(QAction* action, QToolBar* bar)
+bool isSpacer(QAction *action, QToolBar *bar)
 {
-  QWidget* widget = bar->widgetForAction(action);
+  QWidget *widget = bar->widgetForAction(action);
   return widget != nullptr && widget->metaObject() == &QWidget::staticMetaObject &&
          widget->children().isEmpty();
 }
 
 /// The visible tool bars, by object name.
-QMap<QString, QToolBar*> visibleToolBars()
+QMap<QString, QToolBar *> visibleToolBars()
 {
-  QMap<QString, QToolBar*> bars;
-  for (QToolBar* bar : mainWin()->findChildren<QToolBar*>())
+  QMap<QString, QToolBar *> bars;
+  for (QToolBar *bar : mainWin()->findChildren<QToolBar *>())
     if (bar->isVisible() && !bar->objectName().isEmpty())
       bars.insert(bar->objectName(), bar);
   return bars;
@@ -228,13 +228,13 @@ QMap<QString, QToolBar*> visibleToolBars()
 
 /// An entry of the menus (with the action's own text as the entry's
 /// text) or of a tool bar.
-Entry findEntry(const QString& place, const QString& text)
+Entry findEntry(const QString &place, const QString &text)
 {
   if (place.startsWith(QLatin1Char('@')))
   {
-    QToolBar* bar = visibleToolBars().value(place.mid(1));
+    QToolBar *bar = visibleToolBars().value(place.mid(1));
     if (bar != nullptr)
-      for (QAction* action : bar->actions())
+      for (QAction *action : bar->actions())
         if (action->isVisible() && !action->isSeparator() && !isSpacer(action, bar))
         {
           Entry entry = toolBarEntry(action, bar);
@@ -244,11 +244,11 @@ Entry findEntry(const QString& place, const QString& text)
     return Entry();
   }
   const QStringList path = place.split(QStringLiteral(" > "));
-  QList<QAction*> actions = mainWin()->menuBar()->actions();
-  for (const QString& title : path)
+  QList<QAction *> actions = mainWin()->menuBar()->actions();
+  for (const QString &title : path)
   {
-    QMenu* menu = nullptr;
-    for (QAction* action : actions)
+    QMenu *menu = nullptr;
+    for (QAction *action : actions)
       if (action->menu() != nullptr && journeyapp::plainText(action->text()) == title)
         menu = action->menu();
     if (menu == nullptr)
@@ -256,7 +256,7 @@ Entry findEntry(const QString& place, const QString& text)
     emit menu->aboutToShow();
     actions = menu->actions();
   }
-  for (QAction* action : actions)
+  for (QAction *action : actions)
     if (action->isVisible() && !action->isSeparator() && actionText(action) == text)
     {
       Entry entry;
@@ -269,7 +269,7 @@ Entry findEntry(const QString& place, const QString& text)
 
 /// Lists entries that stand for the user's own files and windows (the
 /// recent files, the open windows): they carry a number as their data.
-bool isListEntry(QAction* action)
+bool isListEntry(QAction *action)
 {
   bool isNumber = false;
   action->data().toInt(&isNumber);
@@ -277,32 +277,32 @@ bool isListEntry(QAction* action)
 }
 
 /// Every place's entries, in order, as the state shows them.
-void collectMenu(QMenu* menu, const QString& place, QMap<QString, QStringList>* entries)
+void collectMenu(QMenu *menu, const QString &place, QMap<QString, QStringList> *entries)
 {
   emit menu->aboutToShow();
-  QStringList& list = (*entries)[place];
-  for (QAction* action : menu->actions())
+  QStringList &list = (*entries)[place];
+  for (QAction *action : menu->actions())
   {
     if (!action->isVisible() || action->isSeparator() || isListEntry(action))
       continue;
     list.append(actionText(action));
     if (action->menu() != nullptr && action->menu() != menu)
-      collectMenu(action->menu(), place + QStringLiteral(" > ") + journeyapp::plainText(action->text()),
-                  entries);
+      collectMenu(action->menu(),
+                  place + QStringLiteral(" > ") + journeyapp::plainText(action->text()), entries);
   }
 }
 
 QMap<QString, QStringList> shownEntries()
 {
   QMap<QString, QStringList> entries;
-  for (QAction* top : mainWin()->menuBar()->actions())
+  for (QAction *top : mainWin()->menuBar()->actions())
     if (top->menu() != nullptr && top->isVisible())
       collectMenu(top->menu(), journeyapp::plainText(top->text()), &entries);
-  const QMap<QString, QToolBar*> bars = visibleToolBars();
+  const QMap<QString, QToolBar *> bars = visibleToolBars();
   for (auto it = bars.constBegin(); it != bars.constEnd(); ++it)
   {
-    QStringList& list = entries[QLatin1Char('@') + it.key()];
-    for (QAction* action : it.value()->actions())
+    QStringList &list = entries[QLatin1Char('@') + it.key()];
+    for (QAction *action : it.value()->actions())
       if (action->isVisible() && !action->isSeparator() && !isSpacer(action, it.value()))
         list.append(toolBarEntry(action, it.value()).text);
   }
@@ -310,12 +310,12 @@ QMap<QString, QStringList> shownEntries()
 }
 
 /// A row's text as the application shows it ("%app": its name).
-QString rowText(const Row& row)
+QString rowText(const Row &row)
 {
   return QString::fromUtf8(row.text).replace(QStringLiteral("%app"), KxQEnv::getIt()->appName());
 }
 
-QString quoted(const QString& text)
+QString quoted(const QString &text)
 {
   QString shown = text;
   shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
@@ -328,7 +328,7 @@ QString quoted(const QString& text)
 class ModalCloser
 {
 public:
-  explicit ModalCloser(const QString& answer) : myAnswer(answer)
+  explicit ModalCloser(const QString &answer) : myAnswer(answer)
   {
     myTimer.setInterval(5);
     QObject::connect(&myTimer, &QTimer::timeout, [this] { closeModal(); });
@@ -341,23 +341,23 @@ public:
 private:
   void closeModal()
   {
-    if (QWidget* popup = QApplication::activePopupWidget())
+    if (QWidget *popup = QApplication::activePopupWidget())
     {
       classes.append(QString::fromLatin1(popup->metaObject()->className()));
       popup->close();
       return;
     }
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget *modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible())
       return;
     classes.append(QString::fromLatin1(modal->metaObject()->className()));
-    for (const QMetaObject* meta = modal->metaObject()->superClass(); meta != nullptr;
+    for (const QMetaObject *meta = modal->metaObject()->superClass(); meta != nullptr;
          meta = meta->superClass())
       classes.append(QString::fromLatin1(meta->className()));
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
     {
       texts.append(box->text());
-      for (QAbstractButton* button : box->buttons())
+      for (QAbstractButton *button : box->buttons())
         if (!myAnswer.isEmpty() && button->text().remove(QLatin1Char('&')) == myAnswer)
         {
           button->click();
@@ -369,7 +369,7 @@ private:
         box->reject();
       return;
     }
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
       dialog->reject();
     else
       modal->close();
@@ -381,19 +381,19 @@ private:
 
 /// The windows a user sees on top: top-level windows and the main
 /// window's floating palettes.
-QList<QWidget*> shownWindows()
+QList<QWidget *> shownWindows()
 {
-  QList<QWidget*> shown;
-  for (QWidget* widget : QApplication::topLevelWidgets())
+  QList<QWidget *> shown;
+  for (QWidget *widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget != mainWin())
       shown.append(widget);
-  for (QDockWidget* dock : mainWin()->findChildren<QDockWidget*>())
+  for (QDockWidget *dock : mainWin()->findChildren<QDockWidget *>())
     if (dock->isVisible() && !shown.contains(dock))
       shown.append(dock);
   return shown;
 }
 
-bool inherits(QObject* object, const QString& className)
+bool inherits(QObject *object, const QString &className)
 {
   return object != nullptr && object->inherits(className.toLatin1().constData());
 }
@@ -408,7 +408,7 @@ public:
   QList<QUrl> urls;
 
 public slots:
-  void open(const QUrl& url) { urls.append(url); }
+  void open(const QUrl &url) { urls.append(url); }
 };
 
 namespace journeymenus
@@ -601,7 +601,7 @@ public:
   int count = 0;
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override
+  bool eventFilter(QObject *watched, QEvent *event) override
   {
     if (watched == mainWin() && event->type() == QEvent::Close)
     {
@@ -617,18 +617,18 @@ protected:
 class MenuWalk
 {
 public:
-  MenuWalk(const fwtest::TempDir& dir, journeyapp::WarningTrap* trap) : myDir(dir), myTrap(trap)
+  MenuWalk(const fwtest::TempDir &dir, journeyapp::WarningTrap *trap) : myDir(dir), myTrap(trap)
   {
     myPlant = QString::fromStdString(myDir.write("plant.map", plantWithLines()));
     myExtension = QString::fromStdString(myDir.write("annex.map", annexMap()));
     myLog = QString::fromStdString(myDir.write("office.2d", scantest::corridorLoop(20).text));
     myRobotRoot.write("plant.map", journey::plantMap());
-    for (const char* scheme : {"file", "http", "https"})
+    for (const char *scheme : {"file", "http", "https"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &myUrls, "open");
   }
   ~MenuWalk()
   {
-    for (const char* scheme : {"file", "http", "https"})
+    for (const char *scheme : {"file", "http", "https"})
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
   }
 
@@ -663,7 +663,7 @@ public:
       stopRobot();
     if (state != FLEET)
       stopFleet();
-    FWEEditWindow* keep = nullptr;
+    FWEEditWindow *keep = nullptr;
     switch (state)
     {
     case NONE:
@@ -688,7 +688,7 @@ public:
     myWindow = keep;
     if (keep != nullptr)
       activate();
-    if (auto* map = qobject_cast<FWEEditMapWindow*>(keep))
+    if (auto *map = qobject_cast<FWEEditMapWindow *>(keep))
     {
       const bool isInserting = map->isInsertInProgress();
       if (state == MAP && isInserting)
@@ -724,7 +724,7 @@ public:
 
   /// Picks a row's entry as the state shows it; empty when it does what
   /// the row says, else what went wrong.
-  QString pick(const Row& row)
+  QString pick(const Row &row)
   {
     activate();
     const Entry entry = findEntry(QString::fromUtf8(row.place), rowText(row));
@@ -734,7 +734,7 @@ public:
     if (isEnabled != row.isEnabled)
     {
       QString why;
-      for (QWidget* w = entry.widget != nullptr ? entry.widget : entry.button; w != nullptr;
+      for (QWidget *w = entry.widget != nullptr ? entry.widget : entry.button; w != nullptr;
            w = w->parentWidget())
         if (!w->isEnabled())
           why = QStringLiteral(" (%1 off)").arg(QString::fromLatin1(w->metaObject()->className()));
@@ -747,12 +747,12 @@ public:
       return QString();
     case Effect::Submenu:
     {
-      QMenu* menu = entry.action->menu();
+      QMenu *menu = entry.action->menu();
       if (menu == nullptr)
         return QStringLiteral("no submenu");
       emit menu->aboutToShow();
       bool hasEntry = false;
-      for (QAction* action : menu->actions())
+      for (QAction *action : menu->actions())
         hasEntry = hasEntry || !action->isSeparator();
       const bool isEmptyMeant = QLatin1String(row.check) == QLatin1String("empty");
       if (hasEntry == isEmptyMeant)
@@ -768,24 +768,24 @@ public:
     const std::function<QString()> probe = found.read;
     if (row.effect == Effect::Changes && !probe)
       return QStringLiteral("no probe %1").arg(probeName);
-    const QList<FWEEditWindow*> editAtStart = journeyapp::openEditWindows();
+    const QList<FWEEditWindow *> editAtStart = journeyapp::openEditWindows();
     const std::function<void()> prepare =
-      row.effect == Effect::Opens ? probes.value(check).prepare : found.prepare;
+        row.effect == Effect::Opens ? probes.value(check).prepare : found.prepare;
     if (prepare)
       prepare();
     flushEvents();
     const QString before = probe ? probe() : QString();
-    const QList<QWidget*> windowsBefore = shownWindows();
-    const QList<FWEEditWindow*> editBefore = journeyapp::openEditWindows();
-    FWEEditWindow* activeBefore = mainWin()->activeEditWindow();
+    const QList<QWidget *> windowsBefore = shownWindows();
+    const QList<FWEEditWindow *> editBefore = journeyapp::openEditWindows();
+    FWEEditWindow *activeBefore = mainWin()->activeEditWindow();
     const size_t wireBefore = row.effect == Effect::Wire ? wireCount(check) : 0;
     const int urlsBefore = myUrls.urls.size();
     QList<QPointer<QWidget>> activated;
-    QMetaObject::Connection watch = QObject::connect(
-      mainWin(), &FWEMainWindow::editWindowActivated, [&](QWidget* w) { activated.append(w); });
+    QMetaObject::Connection watch = QObject::connect(mainWin(), &FWEMainWindow::editWindowActivated,
+                                                     [&](QWidget *w) { activated.append(w); });
 
     // A box typed into gets its text back afterwards.
-    auto* combo = qobject_cast<QComboBox*>(entry.widget);
+    auto *combo = qobject_cast<QComboBox *>(entry.widget);
     const QString comboText = combo != nullptr ? combo->currentText() : QString();
     QStringList modals;
     QStringList boxTexts;
@@ -793,19 +793,20 @@ public:
     {
       ModalCloser closer(QString::fromUtf8(row.answer != nullptr ? row.answer : ""));
       pressEntry(entry);
-      auto isEffect = [&] {
+      auto isEffect = [&]
+      {
         switch (row.effect)
         {
         case Effect::Opens:
           if (closer.classes.contains(check))
             return true;
-          for (QWidget* shown : shownWindows())
+          for (QWidget *shown : shownWindows())
             if (!windowsBefore.contains(shown) && inherits(shown, check))
               return true;
-          for (FWEEditWindow* window : journeyapp::openEditWindows())
+          for (FWEEditWindow *window : journeyapp::openEditWindows())
             if (!editBefore.contains(window) && inherits(window, check))
               return true;
-          for (const QPointer<QWidget>& w : activated)
+          for (const QPointer<QWidget> &w : activated)
             if (!w.isNull() && w.data() != activeBefore && inherits(w.data(), check))
               return true;
           return false;
@@ -830,8 +831,8 @@ public:
     if (combo != nullptr)
       combo->setEditText(comboText);
     // A switch goes back as it was, so that the rows after it meet the state.
-    const bool isSwitch = entry.button != nullptr ? entry.button->isCheckable()
-                                                  : entry.action->isCheckable();
+    const bool isSwitch =
+        entry.button != nullptr ? entry.button->isCheckable() : entry.action->isCheckable();
     if (isSeen && isSwitch && !row.isLast && row.effect == Effect::Changes &&
         !check.contains(QLatin1Char('=')))
     {
@@ -841,28 +842,31 @@ public:
     }
     // What the pick opened goes again, as a user closes it (without saving).
     ModalCloser discard(QStringLiteral("No"));
-    for (QWidget* shown : shownWindows())
+    for (QWidget *shown : shownWindows())
       if (!windowsBefore.contains(shown))
         shown->close();
-    for (FWEEditWindow* window : journeyapp::openEditWindows())
+    for (FWEEditWindow *window : journeyapp::openEditWindows())
       if (!editAtStart.contains(window) && window != myWindow.data())
         closeWindow(window);
-    waitFor([&] {
-      for (FWEEditWindow* window : journeyapp::openEditWindows())
-        if (!editAtStart.contains(window) && window != myWindow.data())
-          return false;
-      return true;
-    });
+    waitFor(
+        [&]
+        {
+          for (FWEEditWindow *window : journeyapp::openEditWindows())
+            if (!editAtStart.contains(window) && window != myWindow.data())
+              return false;
+          return true;
+        });
     flushEvents();
     // The state's window, active again, is a window a user can work in.
     activate();
     if (!myWindow.isNull() && (!myWindow->isEnabled() || mainWin()->activeEditWindow() != myWindow))
-      return QStringLiteral("leaves %1 %2").arg(QString::fromLatin1(myWindow->metaObject()->className()),
-                                                myWindow->isEnabled() ? QStringLiteral("inactive")
-                                                                      : QStringLiteral("disabled"));
+      return QStringLiteral("leaves %1 %2")
+          .arg(QString::fromLatin1(myWindow->metaObject()->className()),
+               myWindow->isEnabled() ? QStringLiteral("inactive") : QStringLiteral("disabled"));
     if (isSeen)
       return QString();
-    QString seen = modals.isEmpty() ? QString() : QStringLiteral(" (modal: %1)").arg(modals.first());
+    QString seen =
+        modals.isEmpty() ? QString() : QStringLiteral(" (modal: %1)").arg(modals.first());
     if (!boxTexts.isEmpty())
       seen += QStringLiteral(" (box: %1)").arg(boxTexts.join(QStringLiteral(" | ")).simplified());
     if (probe)
@@ -871,17 +875,17 @@ public:
   }
 
   /// Presses a button, steps a box up, or triggers an action.
-  static void pressEntry(const Entry& entry)
+  static void pressEntry(const Entry &entry)
   {
-    if (auto* combo = qobject_cast<QComboBox*>(entry.widget))
+    if (auto *combo = qobject_cast<QComboBox *>(entry.widget))
     {
       static int typed = 0;
       combo->setEditText(QStringLiteral("plant-server-%1").arg(++typed));
       return;
     }
-    QAbstractSpinBox* box = qobject_cast<QAbstractSpinBox*>(entry.widget);
+    QAbstractSpinBox *box = qobject_cast<QAbstractSpinBox *>(entry.widget);
     if (box == nullptr && entry.widget != nullptr && entry.button == nullptr)
-      box = entry.widget->findChild<QAbstractSpinBox*>();
+      box = entry.widget->findChild<QAbstractSpinBox *>();
     if (box != nullptr)
       box->stepUp();
     else if (entry.button != nullptr)
@@ -891,9 +895,9 @@ public:
   }
 
   /// The robot's commands received so far of one name.
-  size_t wireCount(const QString& name)
+  size_t wireCount(const QString &name)
   {
-    journey::Fixture* fixture = myRobot ? myRobot.get() : myFleet.get();
+    journey::Fixture *fixture = myRobot ? myRobot.get() : myFleet.get();
     if (fixture == nullptr)
       return 0;
     const std::vector<std::string> names = fixture->commandNames();
@@ -903,18 +907,18 @@ public:
   /// The local plant in front of the state's window, as a user may have it.
   void openAside() { mainWin()->activateEditWindow(openFile<FWEEditMapWindow>(myPlant)); }
 
-  FWEEditWindow* window() const { return myWindow.data(); }
+  FWEEditWindow *window() const { return myWindow.data(); }
   State state() const { return myState; }
 
   QMap<QString, Probe> probes;
 
 private:
   /// A menu entry is reachable through enabled menus only.
-  static bool isReachable(const Row& row, const Entry& entry)
+  static bool isReachable(const Row &row, const Entry &entry)
   {
     if (entry.button != nullptr)
     {
-      if (auto* check = qobject_cast<KxQCheckToolButton*>(entry.widget))
+      if (auto *check = qobject_cast<KxQCheckToolButton *>(entry.widget))
         return check->isToolButtonEnabled() && entry.action->isEnabled();
       return entry.button->isEnabled() && entry.action->isEnabled();
     }
@@ -924,9 +928,9 @@ private:
       return false;
     if (row.place[0] == '@')
       return true;
-    QList<QAction*> actions = mainWin()->menuBar()->actions();
-    for (const QString& title : QString::fromUtf8(row.place).split(QStringLiteral(" > ")))
-      for (QAction* action : actions)
+    QList<QAction *> actions = mainWin()->menuBar()->actions();
+    for (const QString &title : QString::fromUtf8(row.place).split(QStringLiteral(" > ")))
+      for (QAction *action : actions)
         if (action->menu() != nullptr && journeyapp::plainText(action->text()) == title)
         {
           if (!action->isEnabled() || !action->menu()->isEnabled())
@@ -937,41 +941,48 @@ private:
     return true;
   }
 
-  template <class W> W* openFile(const QString& path)
+  template <class W>
+  W *openFile(const QString &path)
   {
-    if (W* open = journeyapp::windowOf<W>(path))
+    if (W *open = journeyapp::windowOf<W>(path))
       return open;
     journeyapp::answerFileDialog(path);
     if (!journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")))
       return nullptr;
-    W* window = nullptr;
-    waitFor([&] {
-      window = journeyapp::windowOf<W>(path);
-      if (window == nullptr || window->mapView() == nullptr)
-        return false;
-      // A scan has map data only once it has been processed.
-      KxQMapData* data = window->mapView()->mapData();
-      return data != nullptr ? data->readState() != KxQMapData::READ_PENDING
-                             : qobject_cast<FWEEditScanWindow*>(window) != nullptr;
-    }, 60000);
+    W *window = nullptr;
+    waitFor(
+        [&]
+        {
+          window = journeyapp::windowOf<W>(path);
+          if (window == nullptr || window->mapView() == nullptr)
+            return false;
+          // A scan has map data only once it has been processed.
+          KxQMapData *data = window->mapView()->mapData();
+          return data != nullptr ? data->readState() != KxQMapData::READ_PENDING
+                                 : qobject_cast<FWEEditScanWindow *>(window) != nullptr;
+        },
+        60000);
     return window;
   }
 
   /// File > Insert Map..., the annex chosen in the file dialog.
-  bool startInsert(FWEEditMapWindow* map)
+  bool startInsert(FWEEditMapWindow *map)
   {
     journeyapp::answerFileDialog(myExtension);
     if (!journeyapp::pick(QStringLiteral("File"), QStringLiteral("Insert Map...")))
       return false;
-    return waitFor([&] {
-      return map->isInsertInProgress() && map->mapInserter()->insertState() == 1 &&
-             mainWin()->insertToolBar()->isVisible();
-    }, 30000);
+    return waitFor(
+        [&]
+        {
+          return map->isInsertInProgress() && map->mapInserter()->insertState() == 1 &&
+                 mainWin()->insertToolBar()->isVisible();
+        },
+        30000);
   }
 
-  static void closeWindow(FWEEditWindow* window)
+  static void closeWindow(FWEEditWindow *window)
   {
-    if (auto* map = qobject_cast<FWEEditMapWindow*>(window))
+    if (auto *map = qobject_cast<FWEEditMapWindow *>(window))
       if (map->isInsertInProgress())
         map->mapInserter()->cancelInsert();
     if (window->undoStack() != nullptr)
@@ -979,25 +990,27 @@ private:
     window->close();
   }
 
-  void closeAllBut(FWEEditWindow* keep)
+  void closeAllBut(FWEEditWindow *keep)
   {
-    if (keep == nullptr || qobject_cast<FWEEditScanWindow*>(keep) == nullptr)
+    if (keep == nullptr || qobject_cast<FWEEditScanWindow *>(keep) == nullptr)
       FWEMapScanner::getIt()->closeScan();
     ModalCloser answer(QStringLiteral("No"));
-    for (FWEEditWindow* window : journeyapp::openEditWindows())
+    for (FWEEditWindow *window : journeyapp::openEditWindows())
       if (window != keep && (myRobotId == 0 || window->remoteRobotId() != myRobotId) &&
           (myCentralId == 0 || window->remoteRobotId() != myCentralId))
         closeWindow(window);
-    waitFor([&] {
-      for (FWEEditWindow* window : journeyapp::openEditWindows())
-        if (window != keep && (myRobotId == 0 || window->remoteRobotId() != myRobotId) &&
-            (myCentralId == 0 || window->remoteRobotId() != myCentralId))
-          return false;
-      return true;
-    });
+    waitFor(
+        [&]
+        {
+          for (FWEEditWindow *window : journeyapp::openEditWindows())
+            if (window != keep && (myRobotId == 0 || window->remoteRobotId() != myRobotId) &&
+                (myCentralId == 0 || window->remoteRobotId() != myCentralId))
+              return false;
+          return true;
+        });
   }
 
-  FWEEditWindow* robotMap()
+  FWEEditWindow *robotMap()
   {
     if (!myRobot)
     {
@@ -1007,36 +1020,46 @@ private:
         return nullptr;
       myRobotServer = myRobot->server();
     }
-    FWEMainWindow* main = mainWin();
+    FWEMainWindow *main = mainWin();
     // The robot's last window closed ends its connection: it goes first.
-    waitFor([&] {
-      const QList<QPointer<FWEEditWindow>> windows = main->findRemoteEditWindows(myRobotId);
-      return KxQRobotToolkit::getIt(myRobotId) == nullptr ||
-             std::any_of(windows.begin(), windows.end(),
-                         [](const QPointer<FWEEditWindow>& w) { return !w.isNull() && !w->isClosing(); });
-    });
+    waitFor(
+        [&]
+        {
+          const QList<QPointer<FWEEditWindow>> windows = main->findRemoteEditWindows(myRobotId);
+          return KxQRobotToolkit::getIt(myRobotId) == nullptr ||
+                 std::any_of(windows.begin(), windows.end(),
+                             [](const QPointer<FWEEditWindow> &w)
+                             { return !w.isNull() && !w->isClosing(); });
+        });
     if (myRobotId == 0 || KxQRobotToolkit::getIt(myRobotId) == nullptr)
     {
       journey::chooseWindows(false, false, true);
-      myRobotId = journey::connectAs(myRobotServer, QStringLiteral("operator"), QStringLiteral("secret"));
+      myRobotId =
+          journey::connectAs(myRobotServer, QStringLiteral("operator"), QStringLiteral("secret"));
       if (myRobotId == 0)
         return nullptr;
     }
     // A map window closed a moment ago goes first; then the Map button
     // brings the robot's map back.
-    waitFor([&] {
-      FWEEditWindow* old = main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET);
-      return old == nullptr || !old->isClosing();
-    });
+    waitFor(
+        [&]
+        {
+          FWEEditWindow *old = main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET);
+          return old == nullptr || !old->isClosing();
+        });
     if (main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET) == nullptr)
       journey::connectBar()->targetButton(FWEFileFormats::MAP_TARGET)->toolButton()->click();
-    FWEEditMapWindow* map = nullptr;
-    waitFor([&] {
-      map = qobject_cast<FWEEditMapWindow*>(main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET));
-      return map != nullptr && !map->isClosing() && map->mapData() != nullptr &&
-             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
-             map->robotActions() != nullptr && map->robotActions()->isDockAvailable();
-    }, 60000);
+    FWEEditMapWindow *map = nullptr;
+    waitFor(
+        [&]
+        {
+          map = qobject_cast<FWEEditMapWindow *>(
+              main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET));
+          return map != nullptr && !map->isClosing() && map->mapData() != nullptr &&
+                 map->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
+                 map->robotActions() != nullptr && map->robotActions()->isDockAvailable();
+        },
+        60000);
     if (map == nullptr)
     {
       std::printf("the robot's map window did not come (robot %d, toolkit %d)\n", myRobotId,
@@ -1053,7 +1076,7 @@ private:
     return map;
   }
 
-  FWEEditWindow* fleetWindow()
+  FWEEditWindow *fleetWindow()
   {
     if (!myFleet)
     {
@@ -1063,42 +1086,53 @@ private:
         return nullptr;
       myFleetServer = myFleet->server();
     }
-    waitFor([&] {
-      const QList<QPointer<FWEEditWindow>> windows = mainWin()->findRemoteEditWindows(myCentralId);
-      return KxQRobotToolkit::getIt(myCentralId) == nullptr ||
-             std::any_of(windows.begin(), windows.end(),
-                         [](const QPointer<FWEEditWindow>& w) { return !w.isNull() && !w->isClosing(); });
-    });
+    waitFor(
+        [&]
+        {
+          const QList<QPointer<FWEEditWindow>> windows =
+              mainWin()->findRemoteEditWindows(myCentralId);
+          return KxQRobotToolkit::getIt(myCentralId) == nullptr ||
+                 std::any_of(windows.begin(), windows.end(),
+                             [](const QPointer<FWEEditWindow> &w)
+                             { return !w.isNull() && !w->isClosing(); });
+        });
     if (myCentralId == 0 || KxQRobotToolkit::getIt(myCentralId) == nullptr)
     {
       journey::chooseWindows(true, false, false);
-      myCentralId = journey::connectAs(myFleetServer, QStringLiteral("operator"), QStringLiteral("secret"));
+      myCentralId =
+          journey::connectAs(myFleetServer, QStringLiteral("operator"), QStringLiteral("secret"));
       if (myCentralId == 0)
         return nullptr;
     }
-    FWEEditWindow* fleet = nullptr;
-    auto findFleet = [&] {
-      for (FWEEditWindow* window : journeyapp::openEditWindows())
-        if (auto* candidate = qobject_cast<FWEEditFleetWindow*>(window))
+    FWEEditWindow *fleet = nullptr;
+    auto findFleet = [&]
+    {
+      for (FWEEditWindow *window : journeyapp::openEditWindows())
+        if (auto *candidate = qobject_cast<FWEEditFleetWindow *>(window))
           if (candidate->isForRobot(myCentralId))
             return candidate;
-      return static_cast<FWEEditFleetWindow*>(nullptr);
+      return static_cast<FWEEditFleetWindow *>(nullptr);
     };
-    waitFor([&] {
-      for (FWEEditWindow* window : mainWin()->findRemoteEditWindows(myCentralId))
-        if (window != nullptr && window->isClosing())
-          return false;
-      return true;
-    });
+    waitFor(
+        [&]
+        {
+          for (FWEEditWindow *window : mainWin()->findRemoteEditWindows(myCentralId))
+            if (window != nullptr && window->isClosing())
+              return false;
+          return true;
+        });
     if (findFleet() == nullptr)
       journey::connectBar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->toolButton()->click();
-    waitFor([&] {
-      for (FWEEditWindow* window : journeyapp::openEditWindows())
-        if (auto* candidate = qobject_cast<FWEEditFleetWindow*>(window))
-          if (candidate->isForRobot(myCentralId))
-            fleet = candidate;
-      return fleet != nullptr;
-    }, 60000);
+    waitFor(
+        [&]
+        {
+          for (FWEEditWindow *window : journeyapp::openEditWindows())
+            if (auto *candidate = qobject_cast<FWEEditFleetWindow *>(window))
+              if (candidate->isForRobot(myCentralId))
+                fleet = candidate;
+          return fleet != nullptr;
+        },
+        60000);
     return fleet;
   }
 
@@ -1124,8 +1158,8 @@ private:
     myFleet.reset();
   }
 
-  const fwtest::TempDir& myDir;
-  journeyapp::WarningTrap* myTrap;
+  const fwtest::TempDir &myDir;
+  journeyapp::WarningTrap *myTrap;
   fwtest::TempDir myRobotRoot{"journey_menus_robot"};
   QString myPlant;
   QString myExtension;
@@ -1156,102 +1190,179 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyMenus"));
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = mainWin();
+  FWEMainWindow *main = mainWin();
   main->resize(1280, 900);
   main->show();
   journeyapp::quietScanner();
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   flushEvents();
 
   fwtest::TempDir dir("journey_menus");
   // The log the Help menu's folder entry opens the folder of.
-  KxQEnv::getIt()->logUserPrefs(false, true)->setFileName(QString::fromStdString(dir.file("journey.log")));
+  KxQEnv::getIt()
+      ->logUserPrefs(false, true)
+      ->setFileName(QString::fromStdString(dir.file("journey.log")));
   MenuWalk walk(dir, &trap);
   // What the picks change, read from the windows themselves.
   CloseCounter closes;
   main->installEventFilter(&closes);
-  auto view = [&]() -> KxQMapView* {
-    auto* holder = dynamic_cast<FWEHasMapView*>(walk.window());
+  auto view = [&]() -> KxQMapView *
+  {
+    auto *holder = dynamic_cast<FWEHasMapView *>(walk.window());
     return holder != nullptr ? holder->mapView() : nullptr;
   };
-  auto mapWindow = [&] { return qobject_cast<FWEEditMapWindow*>(walk.window()); };
+  auto mapWindow = [&] { return qobject_cast<FWEEditMapWindow *>(walk.window()); };
   auto flag = [](bool value) { return QString::number(int(value)); };
   walk.probes = {
-    {QStringLiteral("windows"), {[] { return QString::number(journeyapp::openEditWindows().size()); }, {}}},
-    {QStringLiteral("closes"), {[&] { return QString::number(closes.count); }, {}}},
-    {QStringLiteral("saved"), {[&] {
-       const QFileInfo file(walk.window() != nullptr ? walk.window()->filePathName() : QString());
-       return QString::number(file.lastModified().toMSecsSinceEpoch());
-     }, {}}},
-    {QStringLiteral("view"), {[&] {
-       KxQMapView* v = view();
-       return v == nullptr ? QString() : QStringLiteral("%1 %2 %3 %4").arg(v->zoom()).arg(v->center().x())
-                                              .arg(v->center().y()).arg(v->rotation());
-     }, [&] {
-       // Zoomed in off the middle, as a user's wheel leaves a view.
-       if (KxQMapView* v = view())
-         v->setZoomAndCenter(v->center() + QPointF(400, 300), v->zoom() * 1.5);
-     }}},
-    {QStringLiteral("grid"), {[&] { return view() != nullptr ? flag(view()->isLineTypeShown(3)) : QString(); }, {}}},
-    {QStringLiteral("origin"), {[&] { return view() != nullptr ? flag(view()->isLineTypeShown(0)) : QString(); }, {}}},
-    {QStringLiteral("points"), {[&] { return view() != nullptr ? flag(view()->userPrefs()->isShowPoints()) : QString(); }, {}}},
-    {QStringLiteral("lines"), {[&] { return view() != nullptr ? flag(view()->userPrefs()->isShowLines()) : QString(); }, {}}},
-    {QStringLiteral("fleetData"), {[&] {
-       auto* prefs = view() != nullptr ? qobject_cast<FWEEditFleetWindowUserPrefs*>(view()->userPrefs(false)) : nullptr;
-       return prefs != nullptr ? flag(prefs->isShowRobotItems()) : QString();
-     }, {}}},
-    {QStringLiteral("fleetLabels"), {[&] {
-       auto* prefs = view() != nullptr ? qobject_cast<FWEEditFleetWindowUserPrefs*>(view()->userPrefs(false)) : nullptr;
-       return prefs != nullptr ? flag(prefs->isShowRobotLabels()) : QString();
-     }, {}}},
-    {QStringLiteral("rotation"), {[&] {
-       return view() != nullptr ? QString::number((qRound(view()->userRotation()) % 360 + 360) % 360) : QString();
-     }, {}}},
-    {QStringLiteral("undo"), {[&] {
-       FWEUndoStack* stack = walk.window() != nullptr ? walk.window()->undoStack() : nullptr;
-       return stack != nullptr ? QStringLiteral("%1 %2 %3").arg(stack->count()).arg(int(stack->canUndo()))
-                                   .arg(int(stack->canRedo()))
-                               : QString();
-     }, {}}},
-    {QStringLiteral("units"), {[] { return QString::number(KxQ::coordDisplay()); }, {}}},
-    {QStringLiteral("labels"), {[&] { return QString::number(int(main->toolButtonStyle())); }, {}}},
-    {QStringLiteral("whatsThis"), {[&] { return flag(QWhatsThis::inWhatsThisMode()); }, {}}},
-    {QStringLiteral("arrangement"), {[&] {
-       QString text = QString::number(int(main->mdiArea()->viewMode()));
-       for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-         text += QStringLiteral(" %1,%2,%3,%4").arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height());
-       return text;
-     }, {}}},
-    {QStringLiteral("goalMode"), {[&] {
-       FWEEditMapWindow* map = mapWindow();
-       return map != nullptr ? flag(map->modeManager()->isActive(FWEMapViewModeManager::GO_TO_GOAL_MODE)) : QString();
-     }, {}}},
-    {QStringLiteral("tracking"), {[&] { return view() != nullptr ? flag(view()->trackingRobot() != nullptr) : QString(); }, {}}},
-    {QStringLiteral("shownRobot"), {[&] {
-       return mapWindow() != nullptr ? QString::number(mapWindow()->robotIdOfMiniVigilux()) : QString();
-     }, {}}},
-    {QStringLiteral("insert"), {[&] {
-       FWEMapInserter* inserter = mapWindow() != nullptr ? mapWindow()->mapInserter() : nullptr;
-       return inserter == nullptr ? QString()
-                                  : QStringLiteral("%1 %2 %3 %4").arg(inserter->insertState())
-                                      .arg(inserter->mapInsertRotation()).arg(int(inserter->isInsertLocked()))
-                                      .arg(int(inserter->isCreateRegion()));
-     }, {}}},
-    {QStringLiteral("inserted"), {[&] {
-       FWEEditMapWindow* map = mapWindow();
-       return map != nullptr && map->mapData() != nullptr ? QString::number(map->mapData()->pointCount(""))
-                                                          : QString();
-     }, {}}},
-    {QStringLiteral("scan"), {[&] {
-       return QStringLiteral("%1 %2 %3").arg(int(scanner->isScanning())).arg(scanner->highestDrawnIndex())
-         .arg(int(scanner->isPaused()));
-     }, {}}},
-    {QStringLiteral("connectTip"), {[] { return journey::connectBar()->connectButton()->toolTip(); }, {}}},
-    // Another window in front first, for the buttons that bring a window up.
-    {QStringLiteral("FWEEditMapWindow"), {{}, [&] { walk.openAside(); }}},
-    {QStringLiteral("FWEEditFleetWindow"), {{}, [&] { walk.openAside(); }}},
-    {QStringLiteral("autoFit"), {[&] { return flag(scanner->userPrefs()->isAutoFit()); }, {}}},
-    {QStringLiteral("autoTrack"), {[&] { return flag(scanner->userPrefs()->isAutoTrack()); }, {}}},
+      {QStringLiteral("windows"),
+       {[] { return QString::number(journeyapp::openEditWindows().size()); }, {}}},
+      {QStringLiteral("closes"), {[&] { return QString::number(closes.count); }, {}}},
+      {QStringLiteral("saved"),
+       {[&]
+        {
+          const QFileInfo file(walk.window() != nullptr ? walk.window()->filePathName()
+                                                        : QString());
+          return QString::number(file.lastModified().toMSecsSinceEpoch());
+        },
+        {}}},
+      {QStringLiteral("view"),
+       {[&]
+        {
+          KxQMapView *v = view();
+          return v == nullptr ? QString()
+                              : QStringLiteral("%1 %2 %3 %4")
+                                    .arg(v->zoom())
+                                    .arg(v->center().x())
+                                    .arg(v->center().y())
+                                    .arg(v->rotation());
+        },
+        [&]
+        {
+          // Zoomed in off the middle, as a user's wheel leaves a view.
+          if (KxQMapView *v = view())
+            v->setZoomAndCenter(v->center() + QPointF(400, 300), v->zoom() * 1.5);
+        }}},
+      {QStringLiteral("grid"),
+       {[&] { return view() != nullptr ? flag(view()->isLineTypeShown(3)) : QString(); }, {}}},
+      {QStringLiteral("origin"),
+       {[&] { return view() != nullptr ? flag(view()->isLineTypeShown(0)) : QString(); }, {}}},
+      {QStringLiteral("points"),
+       {[&] { return view() != nullptr ? flag(view()->userPrefs()->isShowPoints()) : QString(); },
+        {}}},
+      {QStringLiteral("lines"),
+       {[&] { return view() != nullptr ? flag(view()->userPrefs()->isShowLines()) : QString(); },
+        {}}},
+      {QStringLiteral("fleetData"),
+       {[&]
+        {
+          auto *prefs = view() != nullptr
+                            ? qobject_cast<FWEEditFleetWindowUserPrefs *>(view()->userPrefs(false))
+                            : nullptr;
+          return prefs != nullptr ? flag(prefs->isShowRobotItems()) : QString();
+        },
+        {}}},
+      {QStringLiteral("fleetLabels"),
+       {[&]
+        {
+          auto *prefs = view() != nullptr
+                            ? qobject_cast<FWEEditFleetWindowUserPrefs *>(view()->userPrefs(false))
+                            : nullptr;
+          return prefs != nullptr ? flag(prefs->isShowRobotLabels()) : QString();
+        },
+        {}}},
+      {QStringLiteral("rotation"),
+       {[&]
+        {
+          return view() != nullptr
+                     ? QString::number((qRound(view()->userRotation()) % 360 + 360) % 360)
+                     : QString();
+        },
+        {}}},
+      {QStringLiteral("undo"),
+       {[&]
+        {
+          FWEUndoStack *stack = walk.window() != nullptr ? walk.window()->undoStack() : nullptr;
+          return stack != nullptr ? QStringLiteral("%1 %2 %3")
+                                        .arg(stack->count())
+                                        .arg(int(stack->canUndo()))
+                                        .arg(int(stack->canRedo()))
+                                  : QString();
+        },
+        {}}},
+      {QStringLiteral("units"), {[] { return QString::number(KxQ::coordDisplay()); }, {}}},
+      {QStringLiteral("labels"),
+       {[&] { return QString::number(int(main->toolButtonStyle())); }, {}}},
+      {QStringLiteral("whatsThis"), {[&] { return flag(QWhatsThis::inWhatsThisMode()); }, {}}},
+      {QStringLiteral("arrangement"),
+       {[&]
+        {
+          QString text = QString::number(int(main->mdiArea()->viewMode()));
+          for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+            text += QStringLiteral(" %1,%2,%3,%4")
+                        .arg(sub->x())
+                        .arg(sub->y())
+                        .arg(sub->width())
+                        .arg(sub->height());
+          return text;
+        },
+        {}}},
+      {QStringLiteral("goalMode"),
+       {[&]
+        {
+          FWEEditMapWindow *map = mapWindow();
+          return map != nullptr
+                     ? flag(map->modeManager()->isActive(FWEMapViewModeManager::GO_TO_GOAL_MODE))
+                     : QString();
+        },
+        {}}},
+      {QStringLiteral("tracking"),
+       {[&] { return view() != nullptr ? flag(view()->trackingRobot() != nullptr) : QString(); },
+        {}}},
+      {QStringLiteral("shownRobot"),
+       {[&]
+        {
+          return mapWindow() != nullptr ? QString::number(mapWindow()->robotIdOfMiniVigilux())
+                                        : QString();
+        },
+        {}}},
+      {QStringLiteral("insert"),
+       {[&]
+        {
+          FWEMapInserter *inserter = mapWindow() != nullptr ? mapWindow()->mapInserter() : nullptr;
+          return inserter == nullptr ? QString()
+                                     : QStringLiteral("%1 %2 %3 %4")
+                                           .arg(inserter->insertState())
+                                           .arg(inserter->mapInsertRotation())
+                                           .arg(int(inserter->isInsertLocked()))
+                                           .arg(int(inserter->isCreateRegion()));
+        },
+        {}}},
+      {QStringLiteral("inserted"),
+       {[&]
+        {
+          FWEEditMapWindow *map = mapWindow();
+          return map != nullptr && map->mapData() != nullptr
+                     ? QString::number(map->mapData()->pointCount(""))
+                     : QString();
+        },
+        {}}},
+      {QStringLiteral("scan"),
+       {[&]
+        {
+          return QStringLiteral("%1 %2 %3")
+              .arg(int(scanner->isScanning()))
+              .arg(scanner->highestDrawnIndex())
+              .arg(int(scanner->isPaused()));
+        },
+        {}}},
+      {QStringLiteral("connectTip"),
+       {[] { return journey::connectBar()->connectButton()->toolTip(); }, {}}},
+      // Another window in front first, for the buttons that bring a window up.
+      {QStringLiteral("FWEEditMapWindow"), {{}, [&] { walk.openAside(); }}},
+      {QStringLiteral("FWEEditFleetWindow"), {{}, [&] { walk.openAside(); }}},
+      {QStringLiteral("autoFit"), {[&] { return flag(scanner->userPrefs()->isAutoFit()); }, {}}},
+      {QStringLiteral("autoTrack"),
+       {[&] { return flag(scanner->userPrefs()->isAutoTrack()); }, {}}},
   };
   int failures = 0;
   const QString only = qEnvironmentVariable("FW_JOURNEY_MENUS_ONLY");
@@ -1262,13 +1373,13 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     ASSERT_TRUE(walk.enter(state)) << stateName(state);
     // The entries shown, in order, against the table's.
     QMap<QString, QStringList> expected;
-    for (const Row& row : ROWS)
+    for (const Row &row : ROWS)
       if ((row.states & state) != 0)
         expected[QString::fromUtf8(row.place)].append(rowText(row));
     const QMap<QString, QStringList> shown = shownEntries();
     QStringList places = expected.keys() + shown.keys();
     places.removeDuplicates();
-    for (const QString& place : places)
+    for (const QString &place : places)
     {
       const QStringList want = expected.value(place);
       const QStringList have = shown.value(place);
@@ -1277,9 +1388,9 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
       ++failures;
       QStringList a;
       QStringList b;
-      for (const QString& t : want)
+      for (const QString &t : want)
         a.append(quoted(t));
-      for (const QString& t : have)
+      for (const QString &t : have)
         b.append(quoted(t));
       std::printf("[%s] %s: entries differ\n  table: %s\n  shown: %s\n", stateName(state),
                   qPrintable(place), qPrintable(a.join(QLatin1Char(' '))),
@@ -1287,7 +1398,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     }
     // Each row, the last ones after the others.
     for (bool isLastPass : {false, true})
-      for (const Row& row : ROWS)
+      for (const Row &row : ROWS)
       {
         if ((row.states & state) == 0 || row.isLast != isLastPass)
           continue;
@@ -1296,9 +1407,8 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
         const QString fault = walk.pick(row);
         std::printf("[%s] %5lld ms %-26s %-36s %-7s %s\n", stateName(state),
                     static_cast<long long>(clock.elapsed()), row.place,
-                    qPrintable(quoted(rowText(row))),
-                    row.isEnabled ? "on" : "off",
-                    !fault.isEmpty()                ? qPrintable(QStringLiteral("FAULT: ") + fault)
+                    qPrintable(quoted(rowText(row))), row.isEnabled ? "on" : "off",
+                    !fault.isEmpty()              ? qPrintable(QStringLiteral("FAULT: ") + fault)
                     : row.effect == Effect::Waits ? "ok (enabled; waits for what the fixture lacks)"
                                                   : "ok");
         std::fflush(stdout);

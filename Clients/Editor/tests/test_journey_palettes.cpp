@@ -43,7 +43,7 @@ using kxqtest::waitFor;
 
 namespace journey_palettes
 {
-QRect globalRect(const QWidget* w)
+QRect globalRect(const QWidget *w)
 {
   return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
@@ -51,7 +51,7 @@ QRect globalRect(const QWidget* w)
 /// What is wrong with where a palette opened, or empty: it lies inside the
 /// screen, clear of the main window's menu bar, and touches its window or
 /// lies within 40 pixels of it.
-QString placementFault(const QWidget* palette, const QWidget* window)
+QString placementFault(const QWidget *palette, const QWidget *window)
 {
   const QRect frame = palette->frameGeometry();
   const QRect screen = palette->screen()->availableGeometry();
@@ -67,19 +67,26 @@ QString placementFault(const QWidget* palette, const QWidget* window)
   if (faults.isEmpty())
     return QString();
   return QStringLiteral("%1 at %2,%3 %4x%5 (window %6,%7 %8x%9): %10")
-    .arg(palette->windowTitle().trimmed())
-    .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-    .arg(owner.x()).arg(owner.y()).arg(owner.width()).arg(owner.height())
-    .arg(faults.join(QStringLiteral(", ")));
+      .arg(palette->windowTitle().trimmed())
+      .arg(frame.x())
+      .arg(frame.y())
+      .arg(frame.width())
+      .arg(frame.height())
+      .arg(owner.x())
+      .arg(owner.y())
+      .arg(owner.width())
+      .arg(owner.height())
+      .arg(faults.join(QStringLiteral(", ")));
 }
 
 /// The whole screen, kept in the build folder.
-void keepScreen(const QString& name)
+void keepScreen(const QString &name)
 {
   flushEvents();
   const QString folder = QStringLiteral(FW_JOURNEY_SHOTS) + QStringLiteral("/../xvfb");
   QDir().mkpath(folder);
-  QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+  QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name +
+                                                       QStringLiteral(".png"));
 }
 } // namespace journey_palettes
 
@@ -93,7 +100,7 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   const QRect screen = main->screen()->availableGeometry();
   main->setGeometry(screen.adjusted(60, 40, -60, -40));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
@@ -113,23 +120,27 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   const QString local = QString::fromStdString(root.file("plant.map"));
   journeyapp::answerFileDialog(local);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* map = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    map = journeyapp::windowOf<FWEEditMapWindow>(local);
-    return journeyapp::isMapShown(map);
-  }, 60000));
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        map = journeyapp::windowOf<FWEEditMapWindow>(local);
+        return journeyapp::isMapShown(map);
+      },
+      60000));
   main->activateEditWindow(map);
-  QWidget* draw = map->pane(FWEEditMapWindow::DRAW_PANE);
+  QWidget *draw = map->pane(FWEEditMapWindow::DRAW_PANE);
   ASSERT_NE(nullptr, draw);
   map->tabBox()->setCurrentIndex(map->tabBox()->indexOf(draw));
   flushEvents();
   EXPECT_TRUE(globalRect(map).contains(globalRect(draw)));
-  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
-  QAction* pan = pane->mapToolBar()->panPaletteAction();
+  QAction *pan = pane->mapToolBar()->panPaletteAction();
   ASSERT_NE(nullptr, pan);
   pan->setChecked(true);
-  ASSERT_TRUE(waitFor([&] { return pane->panPalette() != nullptr && pane->panPalette()->isVisible(); }));
+  ASSERT_TRUE(
+      waitFor([&] { return pane->panPalette() != nullptr && pane->panPalette()->isVisible(); }));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->panPalette()));
   faults << placementFault(pane->panPalette(), map);
   keepScreen(QStringLiteral("palettes_pan"));
@@ -138,11 +149,12 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   // A scan log: the scan processing palette.
   trap.stage(QStringLiteral("scan"));
   journeyapp::quietScanner();
-  const QString log = QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
-  FWEEditScanWindow* scan = journeyapp::openScanLog(log);
+  const QString log =
+      QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
+  FWEEditScanWindow *scan = journeyapp::openScanLog(log);
   ASSERT_NE(nullptr, scan);
   main->activateEditWindow(scan);
-  QDockWidget* scanTools = main->scanToolBar();
+  QDockWidget *scanTools = main->scanToolBar();
   ASSERT_NE(nullptr, scanTools);
   ASSERT_TRUE(waitFor([&] { return scanTools->isVisible(); }));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(scanTools));
@@ -158,20 +170,22 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   const int port = fixture.start({"robot", root.dir(), "operator", "secret", "commands"});
   ASSERT_NE(0, port);
   const QString server = fixture.server();
-  journey::RobotWindows windows = journey::connectWithMapAndFleet(
-    server, QStringLiteral("operator"), QStringLiteral("secret"));
+  journey::RobotWindows windows =
+      journey::connectWithMapAndFleet(server, QStringLiteral("operator"), QStringLiteral("secret"));
   const int robotId = windows.robotId;
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* robotMap = windows.map;
+  FWEEditMapWindow *robotMap = windows.map;
   ASSERT_NE(nullptr, robotMap);
   main->activateEditWindow(robotMap);
-  auto* robotPane = qobject_cast<FWEPaneMap*>(robotMap->pane(FWEEditMapWindow::MAP_PANE));
+  auto *robotPane = qobject_cast<FWEPaneMap *>(robotMap->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, robotPane);
   ASSERT_TRUE(journey::showRobot(robotMap, robotId));
-  KxQAction* drive = robotMap->robotActions()->driveAction(false);
+  KxQAction *drive = robotMap->robotActions()->driveAction(false);
   ASSERT_TRUE(waitFor([&] { return drive->isEnabled(); }));
   drive->setChecked(true);
-  ASSERT_TRUE(waitFor([&] { return robotPane->drivePalette() != nullptr && robotPane->drivePalette()->isVisible(); }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      { return robotPane->drivePalette() != nullptr && robotPane->drivePalette()->isVisible(); }));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(robotPane->drivePalette()));
   faults << placementFault(robotPane->drivePalette(), robotMap);
   keepScreen(QStringLiteral("palettes_drive"));
@@ -179,14 +193,14 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
 
   // The fleet window's pan and drive palettes.
   trap.stage(QStringLiteral("fleet"));
-  FWEEditFleetWindow* fleet = windows.fleet;
+  FWEEditFleetWindow *fleet = windows.fleet;
   ASSERT_NE(nullptr, fleet);
-  ASSERT_TRUE(waitFor([&] {
-    return fleet->fleetPane() != nullptr && fleet->fleetPane()->toolBar() != nullptr;
-  }, 60000));
+  ASSERT_TRUE(waitFor(
+      [&] { return fleet->fleetPane() != nullptr && fleet->fleetPane()->toolBar() != nullptr; },
+      60000));
   main->activateEditWindow(fleet);
-  FWEPaneFleet* fleetPane = fleet->fleetPane();
-  QAction* fleetPan = fleetPane->toolBar()->panPaletteAction();
+  FWEPaneFleet *fleetPane = fleet->fleetPane();
+  QAction *fleetPan = fleetPane->toolBar()->panPaletteAction();
   ASSERT_NE(nullptr, fleetPan);
   fleetPan->setChecked(true);
   ASSERT_TRUE(waitFor([&] { return fleetPane->panPalette()->isVisible(); }));
@@ -195,7 +209,7 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   keepScreen(QStringLiteral("palettes_fleet_pan"));
   fleetPan->setChecked(false);
   fleetPane->setSelectedRobot(KxQEnv::getIt()->robotName(robotId));
-  KxQAction* fleetDrive = fleet->robotActions()->driveAction(false);
+  KxQAction *fleetDrive = fleet->robotActions()->driveAction(false);
   ASSERT_TRUE(waitFor([&] { return fleetDrive->isEnabled(); }));
   fleetDrive->setChecked(true);
   ASSERT_TRUE(waitFor([&] { return fleetPane->driveToolBar()->isVisible(); }));

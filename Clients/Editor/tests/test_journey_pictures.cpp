@@ -22,10 +22,10 @@ namespace journey_pictures
 {
 /// The buttons under a widget that a user can meet, each described as its
 /// place, name and text.
-QStringList faultyButtons(QWidget* under, const QString& place)
+QStringList faultyButtons(QWidget *under, const QString &place)
 {
   QStringList faults;
-  for (QToolButton* button : under->findChildren<QToolButton*>())
+  for (QToolButton *button : under->findChildren<QToolButton *>())
   {
     // Qt's own helpers (a tool bar's extension, a tab bar's scroll arrows)
     // and buttons the window hides on purpose.
@@ -36,10 +36,10 @@ QStringList faultyButtons(QWidget* under, const QString& place)
     const bool asksForPicture = !icon.isNull();
     const bool hasPicture = asksForPicture && !icon.availableSizes().isEmpty();
     const bool showsText =
-      button->toolButtonStyle() != Qt::ToolButtonIconOnly && !button->text().trimmed().isEmpty();
+        button->toolButtonStyle() != Qt::ToolButtonIconOnly && !button->text().trimmed().isEmpty();
     if ((asksForPicture && !hasPicture) || (!hasPicture && !showsText))
       faults << QStringLiteral("%1: %2 \"%3\"")
-                  .arg(place, button->objectName(), journeyapp::plainText(button->text()));
+                    .arg(place, button->objectName(), journeyapp::plainText(button->text()));
   }
   return faults;
 }
@@ -56,7 +56,7 @@ TEST(JourneyPictures, EveryButtonOfTheToolBarsDrawPaletteAndRouteBuilderShowsIts
   ASSERT_FALSE(icons.isEmpty());
   KxQEnv::getIt()->setDefaultIconPath(icons);
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1600, 1000);
   main->show();
   flushEvents();
@@ -67,22 +67,22 @@ TEST(JourneyPictures, EveryButtonOfTheToolBarsDrawPaletteAndRouteBuilderShowsIts
                           "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
                           "DATA\n0 0\n8000 0\n8000 6000\n0 6000\n";
   const QString plant = QString::fromStdString(dir.write("plant.map", map));
-  FWEEditMapWindow* window = journeyapp::openMap(plant);
+  FWEEditMapWindow *window = journeyapp::openMap(plant);
   ASSERT_NE(nullptr, window);
 
   QStringList faults;
-  for (QToolBar* bar : main->findChildren<QToolBar*>())
+  for (QToolBar *bar : main->findChildren<QToolBar *>())
     if (!bar->isHidden())
       faults << faultyButtons(bar, QStringLiteral("tool bar ") + bar->windowTitle());
   for (int pane : {int(FWEEditMapWindow::DRAW_PANE), int(FWEEditMapWindow::ROUTE_PANE)})
   {
-    QWidget* widget = window->pane(pane);
+    QWidget *widget = window->pane(pane);
     ASSERT_NE(nullptr, widget) << pane;
-    const QList<QToolButton*> buttons = widget->findChildren<QToolButton*>();
+    const QList<QToolButton *> buttons = widget->findChildren<QToolButton *>();
     EXPECT_FALSE(buttons.isEmpty()) << pane;
     faults << faultyButtons(widget, pane == FWEEditMapWindow::DRAW_PANE
-                                      ? QStringLiteral("Draw palette")
-                                      : QStringLiteral("Route Builder"));
+                                        ? QStringLiteral("Draw palette")
+                                        : QStringLiteral("Route Builder"));
   }
   EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();

@@ -73,26 +73,26 @@ namespace journeyquit
 std::string hallMapText()
 {
   std::vector<std::pair<int, int>> points;
-  std::vector<std::array<int, 4>> walls = {{0, 0, 20000, 0},          {20000, 0, 20000, 15000},
+  std::vector<std::array<int, 4>> walls = {{0, 0, 20000, 0},         {20000, 0, 20000, 15000},
                                            {20000, 15000, 0, 15000}, {0, 15000, 0, 0},
                                            {5000, 0, 5000, 9000},    {12000, 6000, 12000, 15000}};
-  for (const auto& w : walls)
+  for (const auto &w : walls)
   {
     const int steps = std::max(std::abs(w[2] - w[0]), std::abs(w[3] - w[1])) / 100;
     for (int i = 0; i <= steps; ++i)
       points.emplace_back(w[0] + (w[2] - w[0]) * i / steps, w[1] + (w[3] - w[1]) * i / steps);
   }
-  std::string out = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 20000 15000\nNumPoints: " +
-                    std::to_string(points.size()) +
-                    "\nPointsAreSorted: false\nResolution: 100\n"
-                    "LineMinPos: 0 0\nLineMaxPos: 20000 15000\nNumLines: " +
-                    std::to_string(walls.size()) +
-                    "\nLinesAreSorted: false\n"
-                    "Cairn: Goal 2500 2500 0.000000 \"\" ICON \"Loading\"\n"
-                    "Cairn: Goal 17000 12000 90.000000 \"\" ICON \"Packing\"\n"
-                    "Cairn: Goal 9000 11500 180.000000 \"\" ICON \"Inspection\"\n"
-                    "Cairn: Dock 1500 13000 0.000000 \"\" ID=1 \"Dock1\"\n"
-                    "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"Press\" 7000 2000 10000 4500\n";
+  std::string out =
+      "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 20000 15000\nNumPoints: " + std::to_string(points.size()) +
+      "\nPointsAreSorted: false\nResolution: 100\n"
+      "LineMinPos: 0 0\nLineMaxPos: 20000 15000\nNumLines: " +
+      std::to_string(walls.size()) +
+      "\nLinesAreSorted: false\n"
+      "Cairn: Goal 2500 2500 0.000000 \"\" ICON \"Loading\"\n"
+      "Cairn: Goal 17000 12000 90.000000 \"\" ICON \"Packing\"\n"
+      "Cairn: Goal 9000 11500 180.000000 \"\" ICON \"Inspection\"\n"
+      "Cairn: Dock 1500 13000 0.000000 \"\" ID=1 \"Dock1\"\n"
+      "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"Press\" 7000 2000 10000 4500\n";
   fwtest::appendMapLines(&out, "", walls);
   fwtest::appendMapPoints(&out, "", points);
   return out;
@@ -143,35 +143,35 @@ public:
   using FWEMainWindow::init;
 };
 
-FWEToolBarRobotServer* connectBar()
+FWEToolBarRobotServer *connectBar()
 {
-  return qobject_cast<FWEToolBarRobotServer*>(FWEMainWindow::getIt()->toolBar(0));
+  return qobject_cast<FWEToolBarRobotServer *>(FWEMainWindow::getIt()->toolBar(0));
 }
 
 /// The configuration and map windows checked on the connect tool bar.
 void checkConfigAndMap()
 {
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
-    if (KxQCheckToolButton* button = connectBar()->targetButton(target))
+    if (KxQCheckToolButton *button = connectBar()->targetButton(target))
       button->setOn(target == FWEFileFormats::MAP_TARGET ||
                     target == FWEFileFormats::CONFIG_TARGET);
 }
 
 /// The robot's item on its map window, once there.
-KxQMapCoordItem* robotItemOf(FWEEditMapWindow* window, int robotId)
+KxQMapCoordItem *robotItemOf(FWEEditMapWindow *window, int robotId)
 {
-  auto* pane = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
-  KxQRobotMapMgr* manager = pane != nullptr ? pane->robotMapMgr(robotId) : nullptr;
+  auto *pane = qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE));
+  KxQRobotMapMgr *manager = pane != nullptr ? pane->robotMapMgr(robotId) : nullptr;
   return manager != nullptr ? manager->robotItem() : nullptr;
 }
 
 /// Drags a map file's goal by dx pixels; returns where it went.
-QPointF dragGoal(FWEEditMapWindow* window, const QString& name, int dx)
+QPointF dragGoal(FWEEditMapWindow *window, const QString &name, int dx)
 {
-  KxQGoalData* goal = window->mapData()->findGoal(name);
+  KxQGoalData *goal = window->mapData()->findGoal(name);
   if (goal == nullptr)
     return QPointF();
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
   journeyapp::drag(view, at, at + QPoint(dx, 0));
   return QPointF(goal->x(), goal->y());
@@ -191,7 +191,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuit"));
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1180, 820);
   main->show();
   flushEvents();
@@ -203,10 +203,10 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   std::vector<std::unique_ptr<QuitRobot>> robots;
   for (int i = 0; i < 5; ++i)
     robots.emplace_back(new QuitRobot);
-  robots[0]->robot.change([](fwtest::SimulatedRobot::State& s) { s.pose = {6500, 5500, 30}; });
-  robots[1]->robot.change([](fwtest::SimulatedRobot::State& s) { s.pose = {15000, 9000, 180}; });
+  robots[0]->robot.change([](fwtest::SimulatedRobot::State &s) { s.pose = {6500, 5500, 30}; });
+  robots[1]->robot.change([](fwtest::SimulatedRobot::State &s) { s.pose = {15000, 9000, 180}; });
   std::vector<int> robotIds;
-  std::vector<FWEEditMapWindow*> robotMaps;
+  std::vector<FWEEditMapWindow *> robotMaps;
   checkConfigAndMap();
   for (int i = 0; i < 2; ++i)
   {
@@ -215,34 +215,37 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
     ASSERT_TRUE(waitFor([&] { return connectBar()->currentRobotId() != 0; }, 60000));
     const int robotId = connectBar()->currentRobotId();
     robotIds.push_back(robotId);
-    FWEEditMapWindow* map = nullptr;
+    FWEEditMapWindow *map = nullptr;
     ASSERT_TRUE(waitFor(
-      [&] {
-        map = qobject_cast<FWEEditMapWindow*>(
-          main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-        return journeyapp::isMapShown(map);
-      },
-      120000));
+        [&]
+        {
+          map = qobject_cast<FWEEditMapWindow *>(
+              main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+          return journeyapp::isMapShown(map);
+        },
+        120000));
     // The robot shown in its map window, as the window's show-robot
     // button does.
     main->activateEditWindow(map);
     flushEvents();
-    auto* route = qobject_cast<FWEActionsRoute*>(main->actionSet(5));
+    auto *route = qobject_cast<FWEActionsRoute *>(main->actionSet(5));
     ASSERT_NE(nullptr, route);
     route->handleShowMiniVigilux(true);
     ASSERT_TRUE(waitFor([&] { return robotItemOf(map, robotId) != nullptr; }, 60000))
-      << "robot " << i << ": map window " << (map != nullptr) << ", shown "
-      << journeyapp::isMapShown(map) << "; " << trap.warnings().toStdString();
+        << "robot " << i << ": map window " << (map != nullptr) << ", shown "
+        << journeyapp::isMapShown(map) << "; " << trap.warnings().toStdString();
     robotMaps.push_back(map);
   }
   // The first robot drives a little; its item follows.
-  robots[0]->robot.change([](fwtest::SimulatedRobot::State& s) { s.pose = {7000, 6000, 45}; });
-  ASSERT_TRUE(waitFor([&] {
-    auto* pose = qobject_cast<KxQPoseData*>(robotItemOf(robotMaps[0], robotIds[0])->subject());
-    return pose != nullptr && pose->x() == 7000;
-  }));
+  robots[0]->robot.change([](fwtest::SimulatedRobot::State &s) { s.pose = {7000, 6000, 45}; });
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        auto *pose = qobject_cast<KxQPoseData *>(robotItemOf(robotMaps[0], robotIds[0])->subject());
+        return pose != nullptr && pose->x() == 7000;
+      }));
   main->activateEditWindow(robotMaps[0]);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(robotMaps[0]->parentWidget()))
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(robotMaps[0]->parentWidget()))
     sub->showMaximized();
   flushEvents();
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Fit in Window")));
@@ -252,16 +255,19 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   for (int i = 2; i < 5; ++i)
   {
     const int id = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo(QString(), QString()), KxQRobotServerInfo(robots[i]->text()));
+        KxQUserInfo(QString(), QString()), KxQRobotServerInfo(robots[i]->text()));
     ASSERT_NE(0, id);
     robotIds.push_back(id);
   }
-  ASSERT_TRUE(waitFor([&] {
-    for (const auto& robot : robots)
-      if (robot->server.loggedInConnections().empty())
-        return false;
-    return true;
-  }, 60000));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (const auto &robot : robots)
+          if (robot->server.loggedInConnections().empty())
+            return false;
+        return true;
+      },
+      60000));
 
   trap.stage(QStringLiteral("maps edited"));
   // Two map files, each edited and left unsaved.
@@ -269,13 +275,13 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   const QString kept = QString::fromStdString(dir.write("kept.map", hallMapText()));
   const QString dropped = QString::fromStdString(dir.write("dropped.map", hallMapText()));
   const QByteArray droppedBytes = journeyapp::fileBytes(dropped);
-  std::vector<FWEEditMapWindow*> files;
+  std::vector<FWEEditMapWindow *> files;
   QPointF keptGoal;
-  for (const QString& path : {dropped, kept})
+  for (const QString &path : {dropped, kept})
   {
-    FWEEditMapWindow* window = journeyapp::openMap(path);
+    FWEEditMapWindow *window = journeyapp::openMap(path);
     ASSERT_NE(nullptr, window);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
       sub->showMaximized();
     main->activateEditWindow(window);
     flushEvents();
@@ -289,7 +295,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   // The layout: another size, the Edit tools hidden from the tool bars'
   // own menu entry.
   main->resize(1230, 860);
-  QToolBar* editTools = main->findChild<QToolBar*>(QStringLiteral("EditTools"));
+  QToolBar *editTools = main->findChild<QToolBar *>(QStringLiteral("EditTools"));
   ASSERT_NE(nullptr, editTools);
   editTools->toggleViewAction()->trigger();
   ASSERT_TRUE(editTools->isHidden());
@@ -310,7 +316,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   ASSERT_FALSE(keptWindow.isNull());
   ASSERT_FALSE(droppedWindow.isNull());
   EXPECT_TRUE(keptWindow->windowTitle().endsWith(QLatin1Char('*')));
-  for (const auto& robot : robots)
+  for (const auto &robot : robots)
     EXPECT_FALSE(robot->server.loggedInConnections().empty()) << "still connected";
 
   trap.stage(QStringLiteral("quit"));
@@ -322,24 +328,25 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   qint64 windowsGoneMs = -1;
   main->close();
   ASSERT_TRUE(waitFor(
-    [&] {
-      if (windowsGoneMs < 0 && journeyapp::openEditWindows().isEmpty())
-        windowsGoneMs = clock.elapsed();
-      return !main->isVisible();
-    },
-    60000));
+      [&]
+      {
+        if (windowsGoneMs < 0 && journeyapp::openEditWindows().isEmpty())
+          windowsGoneMs = clock.elapsed();
+        return !main->isVisible();
+      },
+      60000));
   const qint64 quitMs = clock.elapsed();
   EXPECT_EQ(2, answer.texts.size()) << answer.texts.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(keptWindow.isNull() && droppedWindow.isNull());
   EXPECT_TRUE(trap.logged(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()")));
   EXPECT_FALSE(trap.logged(QStringLiteral("FWEMainWindow::handleShutdownTimeout()")))
-    << "the robots ended before the shutdown's limit";
+      << "the robots ended before the shutdown's limit";
   EXPECT_LE(quitMs - windowsGoneMs, qint64(main->shutdownTimeoutMs()));
-  for (const auto& robot : robots)
+  for (const auto &robot : robots)
     EXPECT_TRUE(waitFor([&] { return robot->server.loggedInConnections().empty(); }, 5000));
   for (int id : robotIds)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
     EXPECT_TRUE(toolkit == nullptr || toolkit->isShuttingDown()) << id;
   }
   std::printf("journey 7: %zu robots connected; quit took %lld ms, the robots' part %lld ms "
@@ -353,7 +360,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   {
     KxMapSimple stored;
     ASSERT_TRUE(stored.readFile(kept.toUtf8().constData()));
-    KxMapObject* goal = stored.findMapObject("Packing", "Goal");
+    KxMapObject *goal = stored.findMapObject("Packing", "Goal");
     ASSERT_NE(nullptr, goal);
     EXPECT_NEAR(keptGoal.x(), goal->getPose().getX(), 1.0);
     EXPECT_LT(goal->getPose().getX(), 17000 - 100);
@@ -367,9 +374,9 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   // The next start: the size and the hidden tool bar come back.
   {
     NextStartMainWindow next;
-    QToolBar* probe = nullptr;
+    QToolBar *probe = nullptr;
     next.init();
-    probe = next.findChild<QToolBar*>(QStringLiteral("EditTools"));
+    probe = next.findChild<QToolBar *>(QStringLiteral("EditTools"));
     ASSERT_NE(nullptr, probe);
     EXPECT_TRUE(probe->isHidden());
     // The size as it was left (a window opens no larger than the screen,
@@ -379,7 +386,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
                        settings->value("/MainWindow/Dimensions/height").toInt());
     const QSize screen = QApplication::desktop()->size();
     EXPECT_EQ(std::min(layoutSize.width(), screen.width() - 20), stored.width())
-      << layoutSize.width() << " on a screen " << screen.width() << " wide";
+        << layoutSize.width() << " on a screen " << screen.width() << " wide";
     EXPECT_EQ(stored, next.size());
   }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();

@@ -46,11 +46,11 @@ struct Seen
 };
 
 /// The main window as the application shows it, with its quit signals.
-FWEMainWindow* showMainWindow()
+FWEMainWindow *showMainWindow()
 {
   kxqtest::resetEnv(QStringLiteral("JourneyQuitBox"));
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1100, 800);
   main->show();
   kxqtest::flushEvents();
@@ -69,7 +69,7 @@ void endSession(Ending ending)
 /// Runs the application's event loop, as the program does, until the
 /// session ends; start runs once the loop turns. A session that does not
 /// end within the limit ends the loop with 99.
-int runApplication(const std::function<void()>& start)
+int runApplication(const std::function<void()> &start)
 {
   FWEQuitSignalNotifier quitSignals;
   QObject::connect(&quitSignals, &FWEQuitSignalNotifier::quitRequested,
@@ -87,18 +87,22 @@ int runApplication(const std::function<void()>& start)
 /// error box, and the session ends under it.
 Seen quitUnderMapErrorBox(Ending ending)
 {
-  FWEMainWindow* main = showMainWindow();
+  FWEMainWindow *main = showMainWindow();
   fwtest::TempDir dir("journey_quit_box");
   const QString refused = QString::fromStdString(dir.write("refused.map", ""));
   Seen seen;
-  kxqtest::whenModal<QMessageBox>([&seen, ending](QMessageBox* box) {
-    seen.modal = box->text();
-    endSession(ending);
-  });
-  seen.exitCode = runApplication([refused] {
-    journeyapp::answerFileDialog(refused);
-    journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open..."));
-  });
+  kxqtest::whenModal<QMessageBox>(
+      [&seen, ending](QMessageBox *box)
+      {
+        seen.modal = box->text();
+        endSession(ending);
+      });
+  seen.exitCode = runApplication(
+      [refused]
+      {
+        journeyapp::answerFileDialog(refused);
+        journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open..."));
+      });
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(journeyapp::openEditWindows().isEmpty());
   return seen;
@@ -108,31 +112,35 @@ Seen quitUnderMapErrorBox(Ending ending)
 /// the session ends under it.
 Seen quitUnderEditItemDialog(Ending ending)
 {
-  FWEMainWindow* main = showMainWindow();
+  FWEMainWindow *main = showMainWindow();
   fwtest::TempDir dir("journey_quit_dialog");
   const QString plant = QString::fromStdString(
-    dir.write("plant.map", "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 0\n"
-                           "PointsAreSorted: false\nResolution: 100\n"
-                           "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
-                           "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\nDATA\n"));
+      dir.write("plant.map", "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 0\n"
+                             "PointsAreSorted: false\nResolution: 100\n"
+                             "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
+                             "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\nDATA\n"));
   Seen seen;
-  kxqtest::whenModal<FWEEditDialogMapItem>([&seen, ending](FWEEditDialogMapItem* dialog) {
-    seen.modal = dialog->windowTitle();
-    endSession(ending);
-  });
-  seen.exitCode = runApplication([plant] {
-    FWEEditMapWindow* window = journeyapp::openMap(plant);
-    if (window == nullptr)
-      return;
-    KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Shelf"));
-    if (goal == nullptr)
-      return;
-    KxQMapViewWidget* view = window->mapViewWidget();
-    const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
-    journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    journeyapp::click(view, at);
-    QTest::keyClick(view, Qt::Key_Return);
-  });
+  kxqtest::whenModal<FWEEditDialogMapItem>(
+      [&seen, ending](FWEEditDialogMapItem *dialog)
+      {
+        seen.modal = dialog->windowTitle();
+        endSession(ending);
+      });
+  seen.exitCode = runApplication(
+      [plant]
+      {
+        FWEEditMapWindow *window = journeyapp::openMap(plant);
+        if (window == nullptr)
+          return;
+        KxQGoalData *goal = window->mapData()->findGoal(QStringLiteral("Shelf"));
+        if (goal == nullptr)
+          return;
+        KxQMapViewWidget *view = window->mapViewWidget();
+        const QPoint at = journeyapp::pixelOf(view, goal->x(), goal->y());
+        journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        journeyapp::click(view, at);
+        QTest::keyClick(view, Qt::Key_Return);
+      });
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(journeyapp::openEditWindows().isEmpty());
   return seen;
@@ -146,8 +154,9 @@ TEST(JourneyQuitBoxSignal, SigtermWithTheMapErrorBoxUpEndsInOrder)
   journeyapp::WarningTrap trap;
   const Seen seen = quitUnderMapErrorBox(Ending::QUIT_SIGNAL);
   EXPECT_EQ(0, seen.exitCode);
-  EXPECT_TRUE(seen.modal.startsWith(QStringLiteral("An error occurred while opening \"refused.map\"")))
-    << seen.modal.toStdString();
+  EXPECT_TRUE(
+      seen.modal.startsWith(QStringLiteral("An error occurred while opening \"refused.map\"")))
+      << seen.modal.toStdString();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 
@@ -156,8 +165,9 @@ TEST(JourneyQuitBoxClose, MainWindowCloseWithTheMapErrorBoxUpEndsInOrder)
   journeyapp::WarningTrap trap;
   const Seen seen = quitUnderMapErrorBox(Ending::MAIN_WINDOW_CLOSE);
   EXPECT_EQ(0, seen.exitCode);
-  EXPECT_TRUE(seen.modal.startsWith(QStringLiteral("An error occurred while opening \"refused.map\"")))
-    << seen.modal.toStdString();
+  EXPECT_TRUE(
+      seen.modal.startsWith(QStringLiteral("An error occurred while opening \"refused.map\"")))
+      << seen.modal.toStdString();
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }
 

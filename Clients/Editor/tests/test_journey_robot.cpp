@@ -67,19 +67,19 @@ using kxqtest::waitFor;
 
 namespace journey_robot
 {
-FWEMainWindow* mainWin()
+FWEMainWindow *mainWin()
 {
   return FWEMainWindow::getIt();
 }
 
-bool has(const std::vector<std::string>& names, const std::string& name)
+bool has(const std::vector<std::string> &names, const std::string &name)
 {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 /// The row of a name in a model, searched depth first.
-QModelIndex rowNamed(const QAbstractItemModel* model, const QString& name,
-                     const QModelIndex& parent = QModelIndex())
+QModelIndex rowNamed(const QAbstractItemModel *model, const QString &name,
+                     const QModelIndex &parent = QModelIndex())
 {
   for (int row = 0; row < model->rowCount(parent); ++row)
   {
@@ -109,10 +109,10 @@ std::string plantWithGoalTask()
 }
 
 /// The parameters the robot holds, "section/name=value".
-std::vector<std::string> heldParams(journey::Fixture& fixture)
+std::vector<std::string> heldParams(journey::Fixture &fixture)
 {
   std::vector<std::string> params;
-  for (const std::string& line : fixture.ask("CONFIG"))
+  for (const std::string &line : fixture.ask("CONFIG"))
     if (line.compare(0, 6, "PARAM ") == 0)
       params.push_back(line.substr(6));
   return params;
@@ -137,7 +137,8 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   const QString serverText = fixture.server();
   kxqtest::StallSteps stalls;
   // The test's pictures are its own work, not the user's.
-  auto keepShot = [&](const QString& name) {
+  auto keepShot = [&](const QString &name)
+  {
     flushEvents();
     stalls.outside([&] { journey::keepShot(name); });
   };
@@ -145,46 +146,49 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 
   // Connect with the Map window chosen; the server asks for a login: a
   // wrong password first, then the right one.
-  FWEToolBarRobotServer* bar = journey::connectBar();
+  FWEToolBarRobotServer *bar = journey::connectBar();
   ASSERT_NE(nullptr, bar);
   journey::chooseWindows(false, false, true);
   int attempts = 0;
   QStringList shown;
   {
-    journey::Poll login([&] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget))
-          if (box->isVisible())
-          {
-            shown << box->text();
-            box->done(QMessageBox::Ok);
+    journey::Poll login(
+        [&]
+        {
+          for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget))
+              if (box->isVisible())
+              {
+                shown << box->text();
+                box->done(QMessageBox::Ok);
+                return;
+              }
+          FWERobotLoginDialog *dialog = bar->loginDialog();
+          // A login under way keeps the dialog's fields off.
+          if (dialog == nullptr || !dialog->isVisible() || !dialog->loginBox()->isEnabled())
             return;
-          }
-      FWERobotLoginDialog* dialog = bar->loginDialog();
-      // A login under way keeps the dialog's fields off.
-      if (dialog == nullptr || !dialog->isVisible() || !dialog->loginBox()->isEnabled())
-        return;
-      const QString status = dialog->statusLabel() != nullptr ? dialog->statusLabel()->text() : QString();
-      if (!status.isEmpty() && !shown.contains(status))
-        shown << status;
-      // The second try waits until the user has been told about the first.
-      const QString told = shown.join(QLatin1Char('\n'));
-      const bool isToldWrong = told.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
-                               told.contains(QStringLiteral("nvalid"));
-      if (attempts >= 2 || (attempts == 1 && !isToldWrong))
-        return;
-      KxQLoginInfoBox* box = dialog->loginBox();
-      box->userNameCombo()->setEditText(QStringLiteral("operator"));
-      box->passwordField()->clear();
-      QTest::keyClicks(box->passwordField(),
-                       attempts == 0 ? QStringLiteral("not-the-password") : QString::fromStdString(password));
-      ++attempts;
-      dialog->connectButton()->click();
-    });
+          const QString status =
+              dialog->statusLabel() != nullptr ? dialog->statusLabel()->text() : QString();
+          if (!status.isEmpty() && !shown.contains(status))
+            shown << status;
+          // The second try waits until the user has been told about the first.
+          const QString told = shown.join(QLatin1Char('\n'));
+          const bool isToldWrong = told.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
+                                   told.contains(QStringLiteral("nvalid"));
+          if (attempts >= 2 || (attempts == 1 && !isToldWrong))
+            return;
+          KxQLoginInfoBox *box = dialog->loginBox();
+          box->userNameCombo()->setEditText(QStringLiteral("operator"));
+          box->passwordField()->clear();
+          QTest::keyClicks(box->passwordField(), attempts == 0 ? QStringLiteral("not-the-password")
+                                                               : QString::fromStdString(password));
+          ++attempts;
+          dialog->connectButton()->click();
+        });
     bar->serverComboBox()->setEditText(serverText);
     bar->connectButton()->click();
     ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() != 0 && attempts == 2; }, 60000))
-      << attempts << " " << shown.join(QLatin1Char('|')).toStdString();
+        << attempts << " " << shown.join(QLatin1Char('|')).toStdString();
   }
   const int robotId = bar->currentRobotId();
   // What the user was told about the wrong password.
@@ -192,25 +196,27 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
               qPrintable(shown.join(QStringLiteral(" | "))));
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_TRUE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Invalid user/password")))
-    << shown.join(QLatin1Char('|')).toStdString();
+      << shown.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(QStringLiteral("Dis&connect"), bar->connectButton()->text());
 
   // The robot's map opens and shows the robot, which moves.
   stalls.step(QStringLiteral("map opens"));
-  FWEEditMapWindow* map = journey::robotMapWindow(robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
   ASSERT_NE(nullptr, map);
-  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
-  FWEToolBarEditableMap* mapTools = pane->mapToolBar();
+  FWEToolBarEditableMap *mapTools = pane->mapToolBar();
   ASSERT_NE(nullptr, mapTools);
   // The Show Robot button of the map's tool bar.
   ASSERT_TRUE(journey::showRobot(map, robotId));
   stalls.step(QStringLiteral("robot moves"));
-  KxQMapViewWidget* view = map->mapViewWidget();
-  ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(robotId) != nullptr; }));
-  KxQRobotData* robotData = KxQRobotToolkit::getIt(robotId)->getRobotData();
+  KxQMapViewWidget *view = map->mapViewWidget();
+  ASSERT_TRUE(waitFor(
+      [&] { return view->map() != nullptr && view->map()->findRobotItem(robotId) != nullptr; }));
+  KxQRobotData *robotData = KxQRobotToolkit::getIt(robotId)->getRobotData();
   ASSERT_TRUE(waitFor([&] { return robotData->isInitialized(); }));
-  auto position = [&] {
+  auto position = [&]
+  {
     int x = 0;
     int y = 0;
     double th = 0;
@@ -222,7 +228,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 
   // The status bar reads the robot's battery, and the reading changes.
   stalls.step(QStringLiteral("status bar"));
-  FWEStatusRobotVoltage* volts = mainWin()->statusWidgets().voltage;
+  FWEStatusRobotVoltage *volts = mainWin()->statusWidgets().voltage;
   ASSERT_NE(nullptr, volts);
   ASSERT_TRUE(waitFor([&] { return volts->isVisible() && volts->displayedVoltage() > 0; }));
   const double firstVolts = volts->displayedVoltage();
@@ -230,10 +236,10 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 
   // Send to goal: the tool bar's toggle, then a double click on the goal.
   stalls.step(QStringLiteral("send to goal"));
-  QAction* sendToGoal = mapTools->sendToGoalAction();
+  QAction *sendToGoal = mapTools->sendToGoalAction();
   ASSERT_TRUE(waitFor([&] { return sendToGoal->isVisible() && sendToGoal->isEnabled(); }));
   sendToGoal->trigger();
-  KxQGoalData* shelf = map->mapData()->findGoal(QStringLiteral("Shelf"));
+  KxQGoalData *shelf = map->mapData()->findGoal(QStringLiteral("Shelf"));
   ASSERT_NE(nullptr, shelf);
   const QPointF at = view->mapPointToScreen(QPointF(shelf->x(), shelf->y()));
   const QPoint pixel(qRound(at.x()), qRound(at.y()));
@@ -255,14 +261,14 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 
   // Dock from the Robot menu.
   stalls.step(QStringLiteral("dock"));
-  auto* robotMenu = mainWin()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
+  auto *robotMenu = mainWin()->findChild<FWEMenuRobot *>(QStringLiteral("robotMenu"));
   ASSERT_NE(nullptr, robotMenu);
   ASSERT_TRUE(waitFor([&] { return map->robotActions()->isDockAvailable(); }));
   mainWin()->notifyActiveWindowObservers();
   ASSERT_TRUE(robotMenu->isEnabled());
   emit robotMenu->aboutToShow();
-  QAction* dock = nullptr;
-  for (QAction* action : robotMenu->actions())
+  QAction *dock = nullptr;
+  for (QAction *action : robotMenu->actions())
     if (action->text() == map->robotActions()->plainDockAction()->text())
       dock = action;
   ASSERT_NE(nullptr, dock);
@@ -273,7 +279,8 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   }
   std::vector<std::string> sent = fixture.commandNames();
   sent.erase(std::remove_if(sent.begin(), sent.end(),
-                            [](const std::string& n) { return n != "gotoGoal" && n != "stop" && n != "dock"; }),
+                            [](const std::string &n)
+                            { return n != "gotoGoal" && n != "stop" && n != "dock"; }),
              sent.end());
   EXPECT_EQ(std::vector<std::string>({"gotoGoal", "stop", "dock"}), sent);
   keepShot(QStringLiteral("journey_robot_map"));
@@ -282,22 +289,25 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   stalls.step(QStringLiteral("open the configuration"));
   std::vector<std::string> before = heldParams(fixture);
   ASSERT_FALSE(before.empty());
-  KxQCheckToolButton* configButton = bar->targetButton(FWEFileFormats::CONFIG_TARGET);
+  KxQCheckToolButton *configButton = bar->targetButton(FWEFileFormats::CONFIG_TARGET);
   ASSERT_TRUE(waitFor([&] { return configButton->isToolButtonEnabled(); }));
   configButton->toolButton()->click();
-  FWEEditConfigWindow* config = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    config = qobject_cast<FWEEditConfigWindow*>(
-      mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-    return config != nullptr && config->tabBox() != nullptr &&
-           config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
-  }, 30000));
+  FWEEditConfigWindow *config = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
+      },
+      30000));
   stalls.step(QStringLiteral("change a value"));
   config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
-  KxQConfigBox2* box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
+  KxQConfigBox2 *box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
   box->selectSection(QStringLiteral("Motion"));
   flushEvents();
-  QAbstractItemModel* model = box->treeView()->model();
+  QAbstractItemModel *model = box->treeView()->model();
   const QModelIndex row = rowNamed(model, QStringLiteral("MaxSpeed"));
   ASSERT_TRUE(row.isValid());
   const QModelIndex cell = row.sibling(row.row(), KxQArgModel::VALUE_COLUMN);
@@ -307,7 +317,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   mainWin()->activateEditWindow(config);
   flushEvents();
   stalls.step(QStringLiteral("send the configuration"));
-  auto* fileActions = qobject_cast<FWEActionsFile*>(mainWin()->actionSet(0));
+  auto *fileActions = qobject_cast<FWEActionsFile *>(mainWin()->actionSet(0));
   ASSERT_NE(nullptr, fileActions);
   ASSERT_TRUE(fileActions->saveAction()->isEnabled());
   fileActions->saveAction()->trigger();
@@ -327,10 +337,12 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   // Disconnect: the robot's windows close and the robot sees the client go.
   stalls.step(QStringLiteral("disconnect"));
   ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
-  ASSERT_TRUE(waitFor([&] {
-    const std::vector<std::string> logins = fixture.ask("LOGINS");
-    return !logins.empty() && logins[0] == "LOGINS 0";
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const std::vector<std::string> logins = fixture.ask("LOGINS");
+        return !logins.empty() && logins[0] == "LOGINS 0";
+      }));
   stalls.stop();
   stalls.print("journey 2 (robot)");
   fixture.stop();
@@ -344,7 +356,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 // the map window's Edit > Undo that takes the configuration's mark back too.
 TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
 {
-  FWEMainWindow* main = journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir root("fwe_journey_refs");
   root.write("plant.map", plantWithGoalTask());
@@ -356,51 +368,52 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   // tool bar's Config button.
   journey::chooseWindows(false, false, true);
   const int robotId =
-    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* map = journey::robotMapWindow(robotId);
+  FWEEditMapWindow *map = journey::robotMapWindow(robotId);
   ASSERT_NE(nullptr, map);
-  KxQCheckToolButton* configButton =
-    journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
+  KxQCheckToolButton *configButton =
+      journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
   ASSERT_TRUE(waitFor([&] { return configButton->isToolButtonEnabled(); }));
   configButton->toolButton()->click();
-  FWEEditConfigWindow* config = nullptr;
+  FWEEditConfigWindow *config = nullptr;
   ASSERT_TRUE(waitFor(
-    [&] {
-      config = qobject_cast<FWEEditConfigWindow*>(
-        main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-      return config != nullptr && config->tabBox() != nullptr &&
-             config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
-    },
-    30000));
-  KxQConfigData* configData = config->configData();
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
+      },
+      30000));
+  KxQConfigData *configData = config->configData();
   ASSERT_NE(nullptr, configData);
   // The goal parameters bind to the map's goals once the map is read.
-  ASSERT_TRUE(waitFor([&] {
-    return configData->isObjectReferenced(QStringLiteral("Shelf"),
-                                          KxQConfigData::REFERENCE_MAP_ITEM) &&
-           configData->isObjectReferenced(QStringLiteral("Packing"),
-                                          KxQConfigData::REFERENCE_MAP_ITEM);
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return configData->isObjectReferenced(QStringLiteral("Shelf"),
+                                              KxQConfigData::REFERENCE_MAP_ITEM) &&
+               configData->isObjectReferenced(QStringLiteral("Packing"),
+                                              KxQConfigData::REFERENCE_MAP_ITEM);
+      }));
   config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
-  KxQConfigBox2* box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
+  KxQConfigBox2 *box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
   box->selectSection(QStringLiteral("Goals"));
   flushEvents();
   // A goal parameter's value as the configuration window shows it.
-  auto shownValue = [&](const char* name) {
-    QAbstractItemModel* model = box->treeView()->model();
+  auto shownValue = [&](const char *name)
+  {
+    QAbstractItemModel *model = box->treeView()->model();
     const QModelIndex row = rowNamed(model, QString::fromLatin1(name));
     return row.sibling(row.row(), KxQArgModel::VALUE_COLUMN).data().toString();
   };
   ASSERT_EQ(QStringLiteral("Shelf"), shownValue("HomeGoal"));
   ASSERT_EQ(QStringLiteral("Packing"), shownValue("ChargeGoal"));
-  auto isConfigMarked = [&] {
-    return config->windowTitle().endsWith(QLatin1Char('*')) && !config->undoStack()->isClean();
-  };
+  auto isConfigMarked = [&]
+  { return config->windowTitle().endsWith(QLatin1Char('*')) && !config->undoStack()->isClean(); };
   // What the configuration window's Edit > Undo would take back.
-  auto configUndoText = [&] {
-    return config->undoStack()->qUndoStack()->undoText().toStdString();
-  };
+  auto configUndoText = [&] { return config->undoStack()->qUndoStack()->undoText().toStdString(); };
   EXPECT_FALSE(isConfigMarked());
 
   // The map is edited with the robot hidden.
@@ -408,18 +421,18 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   flushEvents();
   if (map->robotIdOfMiniVigilux() != 0)
   {
-    FWEButtonShowRobot* show = journey::showRobotButton(map);
+    FWEButtonShowRobot *show = journey::showRobotButton(map);
     ASSERT_NE(nullptr, show);
     show->click();
   }
   ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == 0 && map->canDraw(); }));
-  KxQMapViewWidget* view = map->mapViewWidget();
-  auto hasGoal = [&](const char* name) {
-    return map->mapData()->findGoal(QString::fromLatin1(name)) != nullptr;
-  };
+  KxQMapViewWidget *view = map->mapViewWidget();
+  auto hasGoal = [&](const char *name)
+  { return map->mapData()->findGoal(QString::fromLatin1(name)) != nullptr; };
   // A goal's pixel, offset by dy millimetres on the map.
-  auto goalPixel = [&](const QString& name, double dy) {
-    KxQGoalData* goal = map->mapData()->findGoal(name);
+  auto goalPixel = [&](const QString &name, double dy)
+  {
+    KxQGoalData *goal = map->mapData()->findGoal(name);
     return goal != nullptr ? journeyapp::pixelOf(view, goal->x(), goal->y() + dy) : QPoint();
   };
 
@@ -428,23 +441,25 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   const QPoint shelf = goalPixel(QStringLiteral("Shelf"), -200);
   ASSERT_FALSE(shelf.isNull());
   bool isRenamed = false;
-  kxqtest::whenModal<FWEEditDialogMapItem>([&](FWEEditDialogMapItem* dialog) {
-    FWEEditBoxMapItem* itemBox = dialog->editWidget()->currentBox();
-    if (itemBox == nullptr || itemBox->nameEdit() == nullptr)
-    {
-      dialog->reject();
-      return;
-    }
-    itemBox->nameEdit()->selectAll();
-    QTest::keyClicks(itemBox->nameEdit(), QStringLiteral("Top Shelf"));
-    dialog->okButton()->click();
-    isRenamed = true;
-  });
+  kxqtest::whenModal<FWEEditDialogMapItem>(
+      [&](FWEEditDialogMapItem *dialog)
+      {
+        FWEEditBoxMapItem *itemBox = dialog->editWidget()->currentBox();
+        if (itemBox == nullptr || itemBox->nameEdit() == nullptr)
+        {
+          dialog->reject();
+          return;
+        }
+        itemBox->nameEdit()->selectAll();
+        QTest::keyClicks(itemBox->nameEdit(), QStringLiteral("Top Shelf"));
+        dialog->okButton()->click();
+        isRenamed = true;
+      });
   QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, shelf);
   ASSERT_TRUE(waitFor([&] { return isRenamed; }));
   ASSERT_TRUE(waitFor([&] { return hasGoal("Top Shelf"); }));
   EXPECT_TRUE(waitFor([&] { return shownValue("HomeGoal") == QStringLiteral("Top Shelf"); }))
-    << shownValue("HomeGoal").toStdString();
+      << shownValue("HomeGoal").toStdString();
   EXPECT_TRUE(waitFor(isConfigMarked)) << config->windowTitle().toStdString();
   EXPECT_EQ("Rename Shelf", configUndoText());
 
@@ -458,18 +473,19 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
     ASSERT_TRUE(waitFor([&] { return !hasGoal("Packing"); }));
     ASSERT_EQ(1, yes.texts.size());
     EXPECT_TRUE(yes.texts[0].contains(
-      KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData"))))
-      << yes.texts[0].toStdString();
+        KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData"))))
+        << yes.texts[0].toStdString();
   }
   EXPECT_TRUE(waitFor([&] { return shownValue("ChargeGoal").isEmpty(); }))
-    << shownValue("ChargeGoal").toStdString();
+      << shownValue("ChargeGoal").toStdString();
   EXPECT_EQ("Delete Packing from map", configUndoText());
   // The Build pane's goal lists follow.
-  auto* routeBuilder = qobject_cast<FWEPaneTasks*>(map->pane(FWEEditMapWindow::ROUTE_PANE));
+  auto *routeBuilder = qobject_cast<FWEPaneTasks *>(map->pane(FWEEditMapWindow::ROUTE_PANE));
   ASSERT_NE(nullptr, routeBuilder);
-  auto goalRows = [&](bool isSource) {
+  auto goalRows = [&](bool isSource)
+  {
     QStringList names;
-    if (FWETaskTreeView* goals = routeBuilder->findView(isSource, KxQMapData::GOAL_LIST))
+    if (FWETaskTreeView *goals = routeBuilder->findView(isSource, KxQMapData::GOAL_LIST))
       for (int row = 0; row < goals->model()->rowCount(goals->rootIndex()); ++row)
         names << goals->model()->index(row, 0, goals->rootIndex()).data().toString();
     names.sort();

@@ -28,25 +28,26 @@ using kxqtest::waitFor;
 
 namespace journeysaves
 {
-QString filterOf(const QString& format)
+QString filterOf(const QString &format)
 {
   return FWEFileFormats::getIt()->appendFilter(format, QString());
 }
 
 /// The entries of a folder whose names start with a dot (a save's
 /// temporary files).
-QStringList hiddenEntries(const QString& folder)
+QStringList hiddenEntries(const QString &folder)
 {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-    .filter(QRegularExpression(QStringLiteral("^\\.")));
+  return QDir(folder)
+      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+      .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
 /// The main window shown, the map kinds registered.
-FWEMainWindow* showMain(const QString& appName)
+FWEMainWindow *showMain(const QString &appName)
 {
   kxqtest::resetEnv(appName);
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   main->resize(1280, 900);
   main->show();
@@ -56,7 +57,7 @@ FWEMainWindow* showMain(const QString& appName)
 
 void closeAll()
 {
-  for (FWEEditWindow* open : journeyapp::openEditWindows())
+  for (FWEEditWindow *open : journeyapp::openEditWindows())
   {
     open->undoStack()->setClean();
     open->close();
@@ -86,24 +87,24 @@ TEST(JourneySaves, AFailedSaveAsKeepsTheFileReplacedAndNamesItWithTheReason)
   recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
   const QString plant = QString::fromStdString(dir.write("big.map", fwtest::generateMap(recipe)));
   trap.stage(QStringLiteral("open"));
-  FWEEditMapWindow* window = journeyapp::openMap(plant, 120000);
+  FWEEditMapWindow *window = journeyapp::openMap(plant, 120000);
   ASSERT_NE(nullptr, window);
 
   const QString full = QString::fromLocal8Bit(std::strerror(EFBIG));
   const struct
   {
-    const char* name;
-    const char* file;
+    const char *name;
+    const char *file;
     QString format;
     QString message;
   } cases[] = {
-    {"map to another name", "big2.map", FWEFileFormats::MAP_FORMAT,
-     QStringLiteral("An error occurred while attempting to save big2.map.\n\n") + full},
-    {"drawing", "big.svg", FWEFileFormats::SVG_FORMAT,
-     QStringLiteral("An error occurred while attempting to save big.svg.\n\nThe file could not "
-                    "be written.")},
+      {"map to another name", "big2.map", FWEFileFormats::MAP_FORMAT,
+       QStringLiteral("An error occurred while attempting to save big2.map.\n\n") + full},
+      {"drawing", "big.svg", FWEFileFormats::SVG_FORMAT,
+       QStringLiteral("An error occurred while attempting to save big.svg.\n\nThe file could not "
+                      "be written.")},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
     trap.stage(QString::fromLatin1(c.name));
@@ -116,13 +117,13 @@ TEST(JourneySaves, AFailedSaveAsKeepsTheFileReplacedAndNamesItWithTheReason)
       journeyapp::answerFileDialog(target, filterOf(c.format));
       ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
       EXPECT_TRUE(waitFor([&] { return told.texts.contains(c.message); }, 60000))
-        << told.texts.join(QStringLiteral(" | ")).toStdString();
+          << told.texts.join(QStringLiteral(" | ")).toStdString();
       ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 60000));
     }
     EXPECT_EQ(QByteArray("old contents\n"), journeyapp::fileBytes(target));
     EXPECT_EQ(plant, window->filePathName());
     EXPECT_TRUE(hiddenEntries(QString::fromStdString(dir.dir())).isEmpty())
-      << hiddenEntries(QString::fromStdString(dir.dir())).join(QLatin1Char(' ')).toStdString();
+        << hiddenEntries(QString::fromStdString(dir.dir())).join(QLatin1Char(' ')).toStdString();
   }
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
   closeAll();

@@ -46,9 +46,9 @@ using kxqtest::waitFor;
 namespace journeyscan
 {
 /// The scan number the status bar shows ("Scan #: 12"), or -1.
-int shownScanNumber(FWEMainWindow* main)
+int shownScanNumber(FWEMainWindow *main)
 {
-  FWEStatusMapScanId* label = main->statusWidgets().mapScanId;
+  FWEStatusMapScanId *label = main->statusWidgets().mapScanId;
   if (label == nullptr || !label->isVisible())
     return -1;
   const QString text = label->text();
@@ -79,12 +79,12 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
                             "prototype of"));
   kxqtest::resetEnv(QStringLiteral("JourneyScan"));
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1280, 900);
   main->show();
   // The user starts it; no box at the end, no dialog about the name.
   journeyapp::quietScanner();
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   scanner->userPrefs()->setBatchMode(false);
   flushEvents();
 
@@ -97,9 +97,9 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   QElapsedTimer clock;
   clock.start();
   trap.stage(QStringLiteral("opened"));
-  FWEEditScanWindow* window = journeyapp::openScanLog(log);
+  FWEEditScanWindow *window = journeyapp::openScanLog(log);
   ASSERT_NE(nullptr, window);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
     sub->showMaximized();
   main->activateEditWindow(window);
   flushEvents();
@@ -109,13 +109,13 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
 
   trap.stage(QStringLiteral("started"));
   // The scan tool bar's Start; the status bar counts the scans.
-  auto* tools = qobject_cast<FWEActionsMapScan*>(main->actionSet(4));
+  auto *tools = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
   ASSERT_NE(nullptr, tools);
   ASSERT_EQ(window, tools->scanWindow());
   ASSERT_TRUE(tools->startAction()->isEnabled());
   tools->startAction()->trigger();
   ASSERT_TRUE(waitFor([&] { return shownScanNumber(main) >= 60; }, 300000))
-    << "shown: " << shownScanNumber(main);
+      << "shown: " << shownScanNumber(main);
   journeyapp::keepShot(QStringLiteral("journey_scan_running"));
 
   trap.stage(QStringLiteral("paused and stepped"));
@@ -125,17 +125,20 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   ASSERT_TRUE(waitFor([&] { return scanner->isPaused(); }, 30000));
   EXPECT_EQ(QStringLiteral("Resume"), journeyapp::plainText(tools->pauseAction()->text()));
   // Once paused the worker finishes the scan in hand at most.
-  ASSERT_TRUE(waitFor([&] {
-    const int seen = scans.count();
-    flushEvents();
-    return !scanner->isAddingScans() || scans.count() == seen;
-  }, 30000));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        const int seen = scans.count();
+        flushEvents();
+        return !scanner->isAddingScans() || scans.count() == seen;
+      },
+      30000));
   scans.clear();
   const int pausedAt = scanner->highestDrawnIndex();
   ASSERT_TRUE(tools->stepAction()->isEnabled());
   tools->stepAction()->trigger();
   ASSERT_TRUE(waitFor([&] { return scanner->highestDrawnIndex() > pausedAt; }, 60000))
-    << "a step moves on from scan index " << pausedAt;
+      << "a step moves on from scan index " << pausedAt;
   EXPECT_TRUE(scanner->isPaused()) << "a step leaves the scan paused";
   EXPECT_EQ(0, registered.count());
   journeyapp::keepShot(QStringLiteral("journey_scan_paused"));
@@ -153,9 +156,8 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   trap.stage(QStringLiteral("saved"));
   // File > Save As "Map".
   const QString mapFile = QString::fromStdString(dir.file("office.map"));
-  journeyapp::answerFileDialog(mapFile,
-                               FWEFileFormats::getIt()->appendFilter(FWEFileFormats::MAP_FORMAT,
-                                                                     QString()));
+  journeyapp::answerFileDialog(
+      mapFile, FWEFileFormats::getIt()->appendFilter(FWEFileFormats::MAP_FORMAT, QString()));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(mapFile); }, 120000));
   KxMapSimple stored;
@@ -171,17 +173,18 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   // File > Open: the map in a map window of its own.
   journeyapp::answerFileDialog(mapFile);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* mapWindow = nullptr;
+  FWEEditMapWindow *mapWindow = nullptr;
   ASSERT_TRUE(waitFor(
-    [&] {
-      mapWindow = journeyapp::windowOf<FWEEditMapWindow>(mapFile);
-      return journeyapp::isMapShown(mapWindow);
-    },
-    120000));
-  EXPECT_EQ(nullptr, qobject_cast<FWEEditScanWindow*>(mapWindow));
+      [&]
+      {
+        mapWindow = journeyapp::windowOf<FWEEditMapWindow>(mapFile);
+        return journeyapp::isMapShown(mapWindow);
+      },
+      120000));
+  EXPECT_EQ(nullptr, qobject_cast<FWEEditScanWindow *>(mapWindow));
   EXPECT_EQ(KxQMapData::READ_SUCCEEDED, mapWindow->mapData()->readState());
   EXPECT_EQ(points, mapWindow->mapData()->pointCount(""));
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(mapWindow->parentWidget()))
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(mapWindow->parentWidget()))
     sub->showMaximized();
   main->activateEditWindow(mapWindow);
   journeyapp::keepShot(QStringLiteral("journey_scan"));
@@ -196,7 +199,7 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   if (!trap.known().isEmpty())
     std::printf("journey 6, known warnings:\n%s\n", qPrintable(trap.known()));
   scanner->closeScan();
-  for (FWEEditWindow* open : journeyapp::openEditWindows())
+  for (FWEEditWindow *open : journeyapp::openEditWindows())
   {
     open->undoStack()->setClean();
     open->close();

@@ -42,30 +42,30 @@ using kxqtest::waitFor;
 
 namespace journey_shortcuts
 {
-FWEMainWindow* mainWin()
+FWEMainWindow *mainWin()
 {
   return FWEMainWindow::getIt();
 }
 
 /// The clashes of the main window as it stands, each line with the state.
-QStringList clashesIn(const QString& state)
+QStringList clashesIn(const QString &state)
 {
   flushEvents();
   QApplication::setActiveWindow(mainWin());
   QStringList lines;
-  for (const QString& line : fwetest::shortcutClashes(mainWin()))
+  for (const QString &line : fwetest::shortcutClashes(mainWin()))
     lines << QStringLiteral("[%1] %2").arg(state, line);
   return lines;
 }
 
 /// The clashes of a map window with each of its tabs shown in turn.
-QStringList clashesOfMapWindow(FWEEditMapWindow* window, const QString& state)
+QStringList clashesOfMapWindow(FWEEditMapWindow *window, const QString &state)
 {
   mainWin()->activateEditWindow(window);
   if (window->mapViewWidget() != nullptr)
     window->mapViewWidget()->setFocus(Qt::OtherFocusReason);
   QStringList lines;
-  KxQPseudoTabWidget* tabs = window->tabBox();
+  KxQPseudoTabWidget *tabs = window->tabBox();
   if (tabs == nullptr)
     return clashesIn(state);
   const int current = tabs->currentIndex();
@@ -74,13 +74,14 @@ QStringList clashesOfMapWindow(FWEEditMapWindow* window, const QString& state)
     if (!tabs->isTabVisible(i))
       continue;
     tabs->setCurrentIndex(i);
-    lines << clashesIn(QStringLiteral("%1, tab %2").arg(state, journeyapp::plainText(tabs->tabText(i))));
+    lines << clashesIn(
+        QStringLiteral("%1, tab %2").arg(state, journeyapp::plainText(tabs->tabText(i))));
   }
   tabs->setCurrentIndex(current);
   return lines;
 }
 
-bool has(const std::vector<std::string>& names, const std::string& name)
+bool has(const std::vector<std::string> &names, const std::string &name)
 {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -106,17 +107,20 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   const QString local = QString::fromStdString(root.file("plant.map"));
   journeyapp::answerFileDialog(local);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* localMap = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    localMap = journeyapp::windowOf<FWEEditMapWindow>(local);
-    return journeyapp::isMapShown(localMap);
-  }, 60000));
+  FWEEditMapWindow *localMap = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        localMap = journeyapp::windowOf<FWEEditMapWindow>(local);
+        return journeyapp::isMapShown(localMap);
+      },
+      60000));
   trap.stage(QStringLiteral("a map window"));
   clashes << clashesOfMapWindow(localMap, QStringLiteral("a map window"));
   // Select's own key, on the map with the Draw tab shown.
-  KxQAction* select = localMap->drawActions()->selectAction();
+  KxQAction *select = localMap->drawActions()->selectAction();
   localMap->tabBox()->setCurrentIndex(
-    localMap->tabBox()->indexOf(localMap->pane(FWEEditMapWindow::DRAW_PANE)));
+      localMap->tabBox()->indexOf(localMap->pane(FWEEditMapWindow::DRAW_PANE)));
   localMap->mapViewWidget()->setFocus(Qt::OtherFocusReason);
   flushEvents();
   // The eraser takes over; Select's key takes it back.
@@ -131,8 +135,8 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   trap.stage(QStringLiteral("a scan window"));
   journeyapp::quietScanner();
   const QString log =
-    QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
-  FWEEditScanWindow* scan = journeyapp::openScanLog(log);
+      QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
+  FWEEditScanWindow *scan = journeyapp::openScanLog(log);
   ASSERT_NE(nullptr, scan);
   mainWin()->activateEditWindow(scan);
   clashes << clashesIn(QStringLiteral("a scan window"));
@@ -147,15 +151,15 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   const int port = fixture.start({"robot", root.dir(), "operator", "secret", "commands"});
   ASSERT_NE(0, port);
   const QString server = fixture.server();
-  journey::RobotWindows windows = journey::connectWithMapAndFleet(
-    server, QStringLiteral("operator"), QStringLiteral("secret"));
+  journey::RobotWindows windows =
+      journey::connectWithMapAndFleet(server, QStringLiteral("operator"), QStringLiteral("secret"));
   const int robotId = windows.robotId;
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* map = windows.map;
+  FWEEditMapWindow *map = windows.map;
   ASSERT_NE(nullptr, map);
-  FWEEditFleetWindow* fleet = windows.fleet;
+  FWEEditFleetWindow *fleet = windows.fleet;
   ASSERT_NE(nullptr, fleet);
-  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(map->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
   ASSERT_TRUE(waitFor([&] { return map->robotActions()->isStopAvailable(); }));
   // The robot's map, still to be drawn on, before its robot is shown.
@@ -166,7 +170,7 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   mainWin()->activateEditWindow(fleet);
   clashes << clashesIn(QStringLiteral("the fleet window"));
 
-  for (const QString& line : clashes)
+  for (const QString &line : clashes)
     std::printf("clash: %s\n", qPrintable(line));
   EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
 

@@ -15,7 +15,7 @@ using kxqtest::waitFor;
 
 TEST(JourneyShutdownBox, PendingShutdownBoxGoesWithTheConnection)
 {
-  FWEMainWindow* main = journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   journeyapp::WarningTrap trap;
   fwtest::TempDir root("fwe_journey_shutdown");
   root.write("plant.map", journey::plantMap());
@@ -24,23 +24,32 @@ TEST(JourneyShutdownBox, PendingShutdownBoxGoesWithTheConnection)
   ASSERT_NE(0, port);
   const QString server = fixture.server();
   journey::chooseWindows(false, false, true);
-  const int robotId = journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId =
+      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* map = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    map = qobject_cast<FWEEditMapWindow*>(main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-    return journeyapp::isMapShown(map);
-  }, 60000));
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        map = qobject_cast<FWEEditMapWindow *>(
+            main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+        return journeyapp::isMapShown(map);
+      },
+      60000));
   main->activateEditWindow(map);
 
   // Two minutes and five seconds to go.
   trap.stage(QStringLiteral("pending"));
   fixture.ask("SHUTDOWN 125");
-  KxQRobotDockingStatusDialog* box = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    box = main->findChild<KxQRobotDockingStatusDialog*>();
-    return box != nullptr && box->isVisible() && box->countdownLabel()->text().contains(QStringLiteral("2 minutes"));
-  }, 30000));
+  KxQRobotDockingStatusDialog *box = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        box = main->findChild<KxQRobotDockingStatusDialog *>();
+        return box != nullptr && box->isVisible() &&
+               box->countdownLabel()->text().contains(QStringLiteral("2 minutes"));
+      },
+      30000));
   EXPECT_TRUE(box->messageLabel()->text().contains(QStringLiteral("Pending Robot Shutdown")));
   EXPECT_FALSE(box->okButton()->isEnabled());
   journey::keepShot(QStringLiteral("journey_shutdown_box"));

@@ -39,7 +39,7 @@ using kxqtest::waitFor;
 
 namespace journey_texts
 {
-FWEMainWindow* mainWin()
+FWEMainWindow *mainWin()
 {
   return FWEMainWindow::getIt();
 }
@@ -47,10 +47,10 @@ FWEMainWindow* mainWin()
 /// Every tab text of a tab bar as it shows: "text", or "text (hidden)"
 /// when the tab's text is cut short or the tab lies beyond the bar's visible part (the
 /// part left of its scroll buttons).
-QStringList tabReadings(QTabBar* bar)
+QStringList tabReadings(QTabBar *bar)
 {
   int right = bar->width();
-  for (QToolButton* scroll : bar->findChildren<QToolButton*>())
+  for (QToolButton *scroll : bar->findChildren<QToolButton *>())
     if (scroll->isVisible())
       right = qMin(right, scroll->x());
   // A tab is its text and the style's room around it.
@@ -73,7 +73,7 @@ using namespace journey_texts;
 TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
 {
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = mainWin();
+  FWEMainWindow *main = mainWin();
   main->resize(1600, 1000);
   main->show();
   flushEvents();
@@ -87,16 +87,19 @@ TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
   const QString server = fixture.server();
   journey::chooseWindows(true, true, true);
   QStringList told;
-  journey::Poll answer([&] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<KxQMessageBox*>(widget))
-        if (box->isVisible())
-        {
-          told << box->text();
-          box->done(0);
-        }
-  });
-  const int robotId = journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  journey::Poll answer(
+      [&]
+      {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+          if (auto *box = qobject_cast<KxQMessageBox *>(widget))
+            if (box->isVisible())
+            {
+              told << box->text();
+              box->done(0);
+            }
+      });
+  const int robotId =
+      journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
 
   // The fleet window's word.
@@ -104,20 +107,24 @@ TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
   ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }, 60000));
   const QString fleetWord = told.join(QLatin1Char('\n'));
   const QString manager = KxQEnv::getIt()->centralServerName();
-  EXPECT_TRUE(fleetWord.contains(QStringLiteral("you must connect to a %1 or to a single robot").arg(manager)))
-    << fleetWord.toStdString();
+  EXPECT_TRUE(fleetWord.contains(
+      QStringLiteral("you must connect to a %1 or to a single robot").arg(manager)))
+      << fleetWord.toStdString();
 
   // The configuration window's tabs: each has its text.
   trap.stage(QStringLiteral("configuration"));
-  FWEEditConfigWindow* config = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    config = qobject_cast<FWEEditConfigWindow*>(
-      main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-    return config != nullptr && config->tabBox() != nullptr &&
-           config->tabBox()->tabWidget()->count() >= 2;
-  }, 60000));
+  FWEEditConfigWindow *config = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        config = qobject_cast<FWEEditConfigWindow *>(
+            main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+        return config != nullptr && config->tabBox() != nullptr &&
+               config->tabBox()->tabWidget()->count() >= 2;
+      },
+      60000));
   main->activateEditWindow(config);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(config->parentWidget()))
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(config->parentWidget()))
     sub->showMaximized();
   QStringList configTabs;
   for (int i = 0; i < config->tabBox()->tabWidget()->count(); ++i)
@@ -127,63 +134,71 @@ TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
 
   // The Route Builder's list tabs.
   trap.stage(QStringLiteral("route builder"));
-  FWEEditMapWindow* map = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    map = qobject_cast<FWEEditMapWindow*>(
-      main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-    return journeyapp::isMapShown(map);
-  }, 60000));
+  FWEEditMapWindow *map = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        map = qobject_cast<FWEEditMapWindow *>(
+            main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+        return journeyapp::isMapShown(map);
+      },
+      60000));
   main->activateEditWindow(map);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(map->parentWidget()))
+  if (auto *sub = qobject_cast<QMdiSubWindow *>(map->parentWidget()))
     sub->showMaximized();
-  KxQPseudoTabWidget* tabs = map->tabBox();
-  auto* builder = qobject_cast<FWEPaneTasks*>(map->pane(FWEEditMapWindow::ROUTE_PANE));
+  KxQPseudoTabWidget *tabs = map->tabBox();
+  auto *builder = qobject_cast<FWEPaneTasks *>(map->pane(FWEEditMapWindow::ROUTE_PANE));
   ASSERT_NE(nullptr, builder);
   tabs->setCurrentIndex(tabs->indexOf(builder));
   flushEvents();
   QStringList readings;
-  for (QTabWidget* lists : builder->findChildren<QTabWidget*>())
+  for (QTabWidget *lists : builder->findChildren<QTabWidget *>())
     readings << tabReadings(lists->tabBar());
   std::printf("route builder tabs: %s\n", qPrintable(readings.join(QStringLiteral(" | "))));
-  EXPECT_EQ(QStringList({QStringLiteral("Robot Tasks"), QStringLiteral("Goals"), QStringLiteral("Macros"),
-                         QStringLiteral("Routes"), QStringLiteral("Goals"), QStringLiteral("Macros"),
-                         QStringLiteral("Special")}),
-            readings);
+  EXPECT_EQ(
+      QStringList({QStringLiteral("Robot Tasks"), QStringLiteral("Goals"), QStringLiteral("Macros"),
+                   QStringLiteral("Routes"), QStringLiteral("Goals"), QStringLiteral("Macros"),
+                   QStringLiteral("Special")}),
+      readings);
   journey::keepShot(QStringLiteral("journey_texts_route_builder"));
 
   // The Edit Goal box: a goal clicked, then Return.
   trap.stage(QStringLiteral("edit goal"));
   tabs->setCurrentIndex(tabs->indexOf(map->pane(FWEEditMapWindow::DRAW_PANE)));
   flushEvents();
-  KxQMapViewWidget* view = map->mapViewWidget();
-  KxQGoalData* shelf = map->mapData()->findGoal(QStringLiteral("Shelf"));
+  KxQMapViewWidget *view = map->mapViewWidget();
+  KxQGoalData *shelf = map->mapData()->findGoal(QStringLiteral("Shelf"));
   ASSERT_NE(nullptr, shelf);
   const QPoint at = journeyapp::pixelOf(view, shelf->x(), shelf->y());
   QRect boxGeometry;
   QString boxTitle;
   int emptyBand = -1;
-  kxqtest::whenModal<FWEEditDialogMapItem>([&](FWEEditDialogMapItem* dialog) {
-    flushEvents();
-    boxGeometry = dialog->geometry();
-    boxTitle = dialog->windowTitle();
-    // The empty band between the last field and the buttons.
-    int fieldsBottom = 0;
-    int buttonsTop = dialog->height();
-    for (QWidget* w : dialog->findChildren<QWidget*>())
-    {
-      if (!w->isVisible())
-        continue;
-      const QRect r(w->mapTo(dialog, QPoint(0, 0)), w->size());
-      if (qobject_cast<QPushButton*>(w) != nullptr)
-        buttonsTop = qMin(buttonsTop, r.top());
-      else if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QAbstractSpinBox*>(w) != nullptr ||
-               qobject_cast<QCheckBox*>(w) != nullptr)
-        fieldsBottom = qMax(fieldsBottom, r.bottom());
-    }
-    emptyBand = buttonsTop - fieldsBottom;
-    dialog->grab().save(journeyapp::artefactFolder() + QStringLiteral("/journey_texts_edit_goal.png"));
-    dialog->reject();
-  });
+  kxqtest::whenModal<FWEEditDialogMapItem>(
+      [&](FWEEditDialogMapItem *dialog)
+      {
+        flushEvents();
+        boxGeometry = dialog->geometry();
+        boxTitle = dialog->windowTitle();
+        // The empty band between the last field and the buttons.
+        int fieldsBottom = 0;
+        int buttonsTop = dialog->height();
+        for (QWidget *w : dialog->findChildren<QWidget *>())
+        {
+          if (!w->isVisible())
+            continue;
+          const QRect r(w->mapTo(dialog, QPoint(0, 0)), w->size());
+          if (qobject_cast<QPushButton *>(w) != nullptr)
+            buttonsTop = qMin(buttonsTop, r.top());
+          else if (qobject_cast<QLineEdit *>(w) != nullptr ||
+                   qobject_cast<QAbstractSpinBox *>(w) != nullptr ||
+                   qobject_cast<QCheckBox *>(w) != nullptr)
+            fieldsBottom = qMax(fieldsBottom, r.bottom());
+        }
+        emptyBand = buttonsTop - fieldsBottom;
+        dialog->grab().save(journeyapp::artefactFolder() +
+                            QStringLiteral("/journey_texts_edit_goal.png"));
+        dialog->reject();
+      });
   journeyapp::mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
   journeyapp::click(view, at);
   ASSERT_EQ(1, view->map()->selectedCount());

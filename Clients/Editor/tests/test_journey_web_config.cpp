@@ -24,7 +24,7 @@ namespace journey_web_config
 class EnvSetting
 {
 public:
-  EnvSetting(const char* name, const char* value) : myName(name)
+  EnvSetting(const char *name, const char *value) : myName(name)
   {
     myIsSet = qEnvironmentVariableIsSet(name);
     myValue = qgetenv(name);
@@ -40,11 +40,11 @@ public:
     else
       qunsetenv(myName);
   }
-  EnvSetting(const EnvSetting&) = delete;
-  EnvSetting& operator=(const EnvSetting&) = delete;
+  EnvSetting(const EnvSetting &) = delete;
+  EnvSetting &operator=(const EnvSetting &) = delete;
 
 private:
-  const char* myName;
+  const char *myName;
   bool myIsSet = false;
   QByteArray myValue;
 };
@@ -59,7 +59,7 @@ TEST(JourneyWebConfig, AsRootTheWindowIsRefusedWithAMessageAndTheApplicationGoes
   // The browser as a user has it: its sandbox not switched off.
   EnvSetting sandbox("QTWEBENGINE_DISABLE_SANDBOX", nullptr);
   EnvSetting flags("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  FWEMainWindow* main = journey::showMainWindow();
+  FWEMainWindow *main = journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir dir("fwe_journey_web_config");
   dir.write("plant.map", journey::plantMap());
@@ -70,12 +70,12 @@ TEST(JourneyWebConfig, AsRootTheWindowIsRefusedWithAMessageAndTheApplicationGoes
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(false, false, false);
   const int robotId =
-    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+      journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
 
   // The Portalis button of the connect tool bar, twice: each time a box
   // says why, and no window opens.
-  KxQCheckToolButton* web = journey::connectBar()->targetButton(FWEFileFormats::PORTALIS_TARGET);
+  KxQCheckToolButton *web = journey::connectBar()->targetButton(FWEFileFormats::PORTALIS_TARGET);
   ASSERT_NE(nullptr, web);
   ASSERT_TRUE(waitFor([&] { return web->isToolButtonEnabled(); }));
   for (int attempt = 0; attempt < 2; ++attempt)
@@ -83,33 +83,35 @@ TEST(JourneyWebConfig, AsRootTheWindowIsRefusedWithAMessageAndTheApplicationGoes
     SCOPED_TRACE(attempt);
     QStringList shown;
     {
-      journey::Poll answer([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-          if (auto* box = qobject_cast<QMessageBox*>(widget))
-            if (box->isVisible())
-            {
-              shown << box->text();
-              box->done(QMessageBox::Ok);
-            }
-      });
+      journey::Poll answer(
+          [&]
+          {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+              if (auto *box = qobject_cast<QMessageBox *>(widget))
+                if (box->isVisible())
+                {
+                  shown << box->text();
+                  box->done(QMessageBox::Ok);
+                }
+          });
       web->toolButton()->click();
       ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
     }
     ASSERT_EQ(1, shown.size());
     EXPECT_TRUE(shown.first().contains(QStringLiteral("runs as the root user")))
-      << shown.first().toStdString();
+        << shown.first().toStdString();
     EXPECT_TRUE(shown.first().contains(QStringLiteral("as a normal user")));
     EXPECT_EQ(nullptr, main->findRemoteEditWindow(robotId, FWEFileFormats::PORTALIS_TARGET));
   }
 
   // Still connected, and the robot's other windows open as before.
   EXPECT_EQ(robotId, journey::connectBar()->currentRobotId());
-  KxQCheckToolButton* config = journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
+  KxQCheckToolButton *config = journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
   ASSERT_TRUE(waitFor([&] { return config->isToolButtonEnabled(); }));
   config->toolButton()->click();
-  EXPECT_TRUE(waitFor([&] {
-    return main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET) != nullptr;
-  }, 30000));
+  EXPECT_TRUE(waitFor(
+      [&] { return main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET) != nullptr; },
+      30000));
   journey::keepShot(QStringLiteral("journey_web_config_refused"));
   EXPECT_TRUE(journey::disconnectRobot(serverText, robotId));
   quiet.check();

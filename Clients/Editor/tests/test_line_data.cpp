@@ -29,7 +29,7 @@ TEST(FWELineData, ExactPointsKeepTheirValueAndTruncateTheIntegerOnes)
   // A copy has the exact points, not their truncated values.
   line.setExactPoints(QPointF(1.5, 2.5), QPointF(-3.25, 4.75));
   std::unique_ptr<KxQCoordDataSubject> copy(line.clone(nullptr));
-  auto* copied = qobject_cast<FWELineData*>(copy.get());
+  auto *copied = qobject_cast<FWELineData *>(copy.get());
   ASSERT_NE(nullptr, copied);
   EXPECT_EQ(QPointF(1.5, 2.5), copied->exactStartPoint());
   EXPECT_EQ(QPointF(-3.25, 4.75), copied->exactEndPoint());
@@ -55,12 +55,12 @@ TEST(FWELineData, ClipToRect)
     QPointF clippedStart;
     QPointF clippedEnd;
   } cases[] = {
-    {{1.5, 1.5}, {8.5, 2.5}, 2, {1.5, 1.5}, {8.5, 2.5}},
-    {{-5.5, 20}, {-1, 30}, 0, {-5.5, 20}, {-1, 30}},
-    {{-5, 5.5}, {5, 5.5}, 1, {0, 5.5}, {5, 5.5}},
-    {{5.5, -10}, {5.5, 20}, 1, {5.5, 0}, {5.5, 10}},
+      {{1.5, 1.5}, {8.5, 2.5}, 2, {1.5, 1.5}, {8.5, 2.5}},
+      {{-5.5, 20}, {-1, 30}, 0, {-5.5, 20}, {-1, 30}},
+      {{-5, 5.5}, {5, 5.5}, 1, {0, 5.5}, {5, 5.5}},
+      {{5.5, -10}, {5.5, 20}, 1, {5.5, 0}, {5.5, 10}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     FWELineData line(0, false);
     line.setExactPoints(c.start, c.end);

@@ -31,9 +31,9 @@ TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
   const QString icons = shots.isEmpty() ? QString() : kxqtest::projectIconFolder();
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
-  FWEMainWindow* window = FWEMainWindow::getIt();
-  EXPECT_NE(nullptr, qobject_cast<KxQActionsView*>(window->actionSet(6)));
-  KxQToolBarRobotCommand* bar = window->commandToolBar();
+  FWEMainWindow *window = FWEMainWindow::getIt();
+  EXPECT_NE(nullptr, qobject_cast<KxQActionsView *>(window->actionSet(6)));
+  KxQToolBarRobotCommand *bar = window->commandToolBar();
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(QString("CommandTools"), bar->objectName());
   EXPECT_EQ(QString("/ToolBar/Commands"), bar->settingsGroup());
@@ -46,10 +46,12 @@ TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
   if (shots.isEmpty())
     return;
   kxqtest::ToolkitLink link({"update", "stop", "listCommands", "listStringCommands"}, 1, "R7");
-  link.robot.change([](fwtest::SimulatedRobot::State& s) {
-    s.commands = {{"beep", "Beeps once <b>loudly</b>"}, {"reboot", "Restarts the robot"}};
-    s.stringCommands = {{"say2", "Says the parameter"}};
-  });
+  link.robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        s.commands = {{"beep", "Beeps once <b>loudly</b>"}, {"reboot", "Restarts the robot"}};
+        s.stringCommands = {{"say2", "Says the parameter"}};
+      });
   link.server.addData("beep");
   link.server.addData("say2");
   link.server.addData("reboot");
@@ -65,22 +67,25 @@ TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
   bar->grab().save(shots + "/commands_toolbar.png");
 
   int listed = -1;
-  QTimer::singleShot(300, [&] {
-    auto* dialog = qobject_cast<KxQCustomizeToolBarDialog*>(QApplication::activeModalWidget());
-    if (dialog != nullptr)
-    {
-      listed = dialog->listBox()->count(0) + dialog->listBox()->count(1);
-      dialog->grab().save(shots + "/customize_dialog.png");
-      QMetaObject::invokeMethod(dialog, "reject");
-    }
-  });
+  QTimer::singleShot(300,
+                     [&]
+                     {
+                       auto *dialog = qobject_cast<KxQCustomizeToolBarDialog *>(
+                           QApplication::activeModalWidget());
+                       if (dialog != nullptr)
+                       {
+                         listed = dialog->listBox()->count(0) + dialog->listBox()->count(1);
+                         dialog->grab().save(shots + "/customize_dialog.png");
+                         QMetaObject::invokeMethod(dialog, "reject");
+                       }
+                     });
   window->customize();
   // Only the edit tool bar is offered, and the window has none yet.
   EXPECT_EQ(0, listed);
 
   KxQActionsRobotTools tools(1, window, nullptr, false);
   tools.customCommandsAction()->trigger();
-  KxQRobotCommandDialog* dialog = tools.customCommandsDialog();
+  KxQRobotCommandDialog *dialog = tools.customCommandsDialog();
   ASSERT_NE(nullptr, dialog);
   dialog->controls()->commandCombo()->setCurrentIndex(2);
   dialog->controls()->paramCombo()->setEditText("hello");

@@ -47,8 +47,8 @@ class TestDocWindow : public FWEEditWindow
   Q_OBJECT
 
 public:
-  TestDocWindow(const QString& path, bool isNew, const QString& format)
-    : FWEEditWindow(path, nullptr, "TestDocWindow", isNew), myFormat(format)
+  TestDocWindow(const QString &path, bool isNew, const QString &format)
+      : FWEEditWindow(path, nullptr, "TestDocWindow", isNew), myFormat(format)
   {
     QFile file(path);
     if (!isNew && file.open(QIODevice::ReadOnly) && file.readAll().startsWith("invalid"))
@@ -58,20 +58,23 @@ public:
   QString fileFormat() override { return myFormat; }
   int remoteTargetType() override { return FWEFileFormats::MAP_TARGET; }
   bool isSearchable() override { return false; }
-  QWidget* searchOptions() override { return nullptr; }
-  QWidget* searchResults() override { return nullptr; }
+  QWidget *searchOptions() override { return nullptr; }
+  QWidget *searchResults() override { return nullptr; }
   bool canSave() override { return true; }
 
   void edit() { undoStack()->push(new FWECommand(QStringLiteral("Edit"), FWECommand::MAP_DATA)); }
 
   void save() override
   {
-    QTimer::singleShot(0, this, [this] {
-      undoStack()->setClean();
-      ++saves;
-      if (isCloseRequested())
-        QCoreApplication::postEvent(this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
-    });
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                         undoStack()->setClean();
+                         ++saves;
+                         if (isCloseRequested())
+                           QCoreApplication::postEvent(
+                               this, new KxQCustomEvent(CLOSE_REQUEST_EVENT_TYPE));
+                       });
   }
   void discardChanges() override { ++allDiscards; }
 
@@ -84,7 +87,7 @@ private:
 
 int TestDocWindow::allDiscards = 0;
 
-FWEEditWindow* makeTestWindow(const QString& path, bool isNew, const QString& format,
+FWEEditWindow *makeTestWindow(const QString &path, bool isNew, const QString &format,
                               FWEEditWindow::EditWindowAddAction)
 {
   return new TestDocWindow(path, isNew, format);
@@ -106,19 +109,19 @@ public:
 private:
   void poll()
   {
-    QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box == nullptr || myAnswers.empty())
       return;
     texts.append(box->text());
     const QString answer = myAnswers.front();
     myAnswers.pop_front();
-    QAbstractButton* button = nullptr;
+    QAbstractButton *button = nullptr;
     if (answer == QLatin1String("Cancel"))
       button = box->button(QMessageBox::Cancel);
     else if (answer == QLatin1String("OK"))
       button = box->buttons().value(0);
     else
-      button = box->findChild<QAbstractButton*>(answer);
+      button = box->findChild<QAbstractButton *>(answer);
     if (button != nullptr)
       button->click();
     else
@@ -132,7 +135,7 @@ private:
 class CountingPane : public FWEMainSplitterPane
 {
 public:
-  explicit CountingPane(QWidget* owner) : FWEMainSplitterPane(owner, nullptr, "CountingPane") {}
+  explicit CountingPane(QWidget *owner) : FWEMainSplitterPane(owner, nullptr, "CountingPane") {}
   void replaceRobotId(int oldRobotId, int newRobotId) override
   {
     ++replacements;
@@ -153,7 +156,7 @@ public:
   using FWEMainWindow::init;
 };
 
-FWEMainWindow* mainWindow()
+FWEMainWindow *mainWindow()
 {
   return FWEMainWindow::getIt();
 }
@@ -167,8 +170,8 @@ protected:
   {
     FWEMainWindow::registerEditWindowKind(FWEFileFormats::MAP_FORMAT, QStringLiteral(".map"),
                                           makeTestWindow);
-    FWEMainWindow::registerEditWindowKind(FWEFileFormats::ZIPPED_MAP_FORMAT,
-                                          QStringLiteral(".zmp"), makeTestWindow);
+    FWEMainWindow::registerEditWindowKind(FWEFileFormats::ZIPPED_MAP_FORMAT, QStringLiteral(".zmp"),
+                                          makeTestWindow);
     FWEMainWindow::registerEditWindowKind(TEST_FORMAT, TEST_EXTENSION, makeTestWindow);
     mainWindow()->show();
     kxqtest::flushEvents();
@@ -177,7 +180,7 @@ protected:
   void TearDown() override
   {
     // Every window goes, without questions.
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
@@ -187,7 +190,7 @@ protected:
     kxqtest::clearToolkits();
   }
 
-  QString makeFile(const QString& name, const QByteArray& contents = "map")
+  QString makeFile(const QString &name, const QByteArray &contents = "map")
   {
     const QString path = myDir.filePath(name);
     QFile file(path);
@@ -196,10 +199,9 @@ protected:
     return path;
   }
 
-  kxqtest::FakeToolkit* addRobot(const QString& name)
+  kxqtest::FakeToolkit *addRobot(const QString &name)
   {
-    kxqtest::FakeToolkit* toolkit =
-      new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), name);
+    kxqtest::FakeToolkit *toolkit = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), name);
     KxQRobotToolkit::setIt(toolkit);
     return toolkit;
   }
@@ -209,7 +211,7 @@ protected:
 
 TEST_F(FWEMainWindowTest, NewMapsAreNumberedAndTitledWithOneStarWhileModified)
 {
-  FWEEditWindow* first = mainWindow()->addNewEditWindow();
+  FWEEditWindow *first = mainWindow()->addNewEditWindow();
   ASSERT_NE(nullptr, first);
   const QRegularExpression pattern(QStringLiteral("^Map(\\d+)__\\d+\\.map$"));
   const QRegularExpressionMatch match = pattern.match(first->filePathName());
@@ -218,7 +220,7 @@ TEST_F(FWEMainWindowTest, NewMapsAreNumberedAndTitledWithOneStarWhileModified)
   EXPECT_EQ(base, first->windowTitle());
   EXPECT_TRUE(mainWindow()->hasEditWindow(first->filePathName()));
 
-  TestDocWindow* doc = static_cast<TestDocWindow*>(first);
+  TestDocWindow *doc = static_cast<TestDocWindow *>(first);
   doc->edit();
   EXPECT_EQ(base + "*", doc->windowTitle());
   doc->edit();
@@ -227,7 +229,7 @@ TEST_F(FWEMainWindowTest, NewMapsAreNumberedAndTitledWithOneStarWhileModified)
   doc->undoStack()->undo();
   EXPECT_EQ(base, doc->windowTitle());
 
-  FWEEditWindow* second = mainWindow()->addNewEditWindow();
+  FWEEditWindow *second = mainWindow()->addNewEditWindow();
   ASSERT_NE(nullptr, second);
   EXPECT_EQ(QStringLiteral("Map%1").arg(match.captured(1).toInt() + 1), second->windowTitle());
 
@@ -239,7 +241,7 @@ TEST_F(FWEMainWindowTest, NewMapsAreNumberedAndTitledWithOneStarWhileModified)
 
 TEST_F(FWEMainWindowTest, NewRobotMapShowsTheRobotAndNoMap)
 {
-  FWEEditWindow* window = mainWindow()->addNewRemoteEditWindow(QStringLiteral("robotA"));
+  FWEEditWindow *window = mainWindow()->addNewRemoteEditWindow(QStringLiteral("robotA"));
   ASSERT_NE(nullptr, window);
   EXPECT_EQ("robotA:(No Map)", window->windowTitle());
   EXPECT_TRUE(window->isRemoteFile());
@@ -251,7 +253,7 @@ TEST_F(FWEMainWindowTest, AnOpenFileReturnsItsWindowEvenWhenDeleted)
 {
   const QString path = makeFile("plant.fwtest");
   QSignalSpy added(mainWindow(), &FWEMainWindow::editWindowAdded);
-  FWEEditWindow* window = mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE);
+  FWEEditWindow *window = mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE);
   ASSERT_NE(nullptr, window);
   EXPECT_EQ("plant.fwtest", window->windowTitle());
   EXPECT_EQ(window, mainWindow()->activeEditWindow());
@@ -264,7 +266,7 @@ TEST_F(FWEMainWindowTest, AnOpenFileReturnsItsWindowEvenWhenDeleted)
 TEST_F(FWEMainWindowTest, RenamedWindowMovesInTheBookkeepingAndHistory)
 {
   const QString path = makeFile("before.fwtest");
-  FWEEditWindow* window = mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE);
+  FWEEditWindow *window = mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE);
   ASSERT_NE(nullptr, window);
   const QString renamed = myDir.filePath("after.fwtest");
   window->rename(renamed);
@@ -277,38 +279,38 @@ TEST_F(FWEMainWindowTest, RenamedWindowMovesInTheBookkeepingAndHistory)
 
 TEST_F(FWEMainWindowTest, MissingUnsupportedAndInvalidFilesAreToldAndLeaveHistory)
 {
-  FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
+  FWEFileHistoryUserPrefs *history = FWEFileHistoryUserPrefs::getIt();
   const QString missing = myDir.filePath("gone.fwtest");
   const QString upper = makeFile("upper.MAP");
   const QString package = makeFile("pack.zmp");
   const QString invalid = makeFile("bad.fwtest", "invalid contents");
-  for (const QString& path : {missing, upper, package, invalid})
+  for (const QString &path : {missing, upper, package, invalid})
     history->setCurrent(path);
   history->setCurrent(QStringLiteral("/elsewhere.map"));
 
   BoxAnswerer answerer({"OK", "OK", "OK", "OK"});
-  for (const QString& path : {missing, upper, package, invalid})
+  for (const QString &path : {missing, upper, package, invalid})
     EXPECT_EQ(nullptr, mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE))
-      << path.toStdString();
+        << path.toStdString();
   ASSERT_EQ(4, answerer.texts.size());
   EXPECT_EQ(QStringLiteral("The file %1 does not exist.").arg(missing), answerer.texts[0]);
   // One line: the box wraps it to its own width.
   EXPECT_EQ(QStringLiteral("The file %1 is not one of the file types supported by %2.")
-              .arg(upper, KxQEnv::getIt()->appName()),
+                .arg(upper, KxQEnv::getIt()->appName()),
             answerer.texts[1])
-    << "case-sensitive";
+      << "case-sensitive";
   EXPECT_TRUE(answerer.texts[2].contains("is not one of the file types"))
-    << "packages only when the preferences list them";
+      << "packages only when the preferences list them";
   EXPECT_TRUE(answerer.texts[3].startsWith(QStringLiteral("An error occurred while opening")));
   EXPECT_TRUE(answerer.texts[3].contains("The file contents are not valid."));
-  for (const QString& path : {missing, upper, package, invalid})
+  for (const QString &path : {missing, upper, package, invalid})
     EXPECT_FALSE(history->getHistory().contains(path)) << path.toStdString();
   EXPECT_TRUE(fwetest::openEditWindows().isEmpty());
 }
 
 TEST_F(FWEMainWindowTest, SizeHintIsThreeQuartersOfASmallArea)
 {
-  FWEEditWindow* window = mainWindow()->addNewEditWindow();
+  FWEEditWindow *window = mainWindow()->addNewEditWindow();
   ASSERT_NE(nullptr, window);
   mainWindow()->mdiArea()->resize(800, 600);
   EXPECT_EQ(QSize(600, 450), window->minimumSizeHint());
@@ -320,16 +322,16 @@ TEST_F(FWEMainWindowTest, SizeHintIsThreeQuartersOfASmallArea)
 // application's window while it lives, nothing once a registered one is gone.
 TEST_F(FWEMainWindowTest, ServicesReachTheRegisteredWindowAndForgetAGoneOne)
 {
-  FWEMainWindowServices* main = mainWindow();
+  FWEMainWindowServices *main = mainWindow();
   EXPECT_EQ(main, FWEMainWindowServices::existingIt());
   EXPECT_EQ(main, FWEMainWindowServices::getIt());
-  EXPECT_EQ(static_cast<QMainWindow*>(mainWindow()), FWEMainWindowServices::existingWindow());
+  EXPECT_EQ(static_cast<QMainWindow *>(mainWindow()), FWEMainWindowServices::existingWindow());
   {
     TestMainWindow unregistered;
   }
   EXPECT_EQ(main, FWEMainWindowServices::existingIt()) << "only the registered window clears it";
 
-  auto* gone = new TestMainWindow;
+  auto *gone = new TestMainWindow;
   FWEMainWindowServices::setExisting(gone);
   delete gone;
   EXPECT_EQ(nullptr, FWEMainWindowServices::existingIt());
@@ -341,20 +343,22 @@ TEST_F(FWEMainWindowTest, ServicesReachTheRegisteredWindowAndForgetAGoneOne)
 // the window with it) is left alone once the question's loop returns.
 TEST_F(FWEMainWindowTest, WindowGoneUnderItsCloseQuestionIsLeftAlone)
 {
-  TestDocWindow* doc = static_cast<TestDocWindow*>(
-    mainWindow()->addEditWindow(makeFile("gone.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
+  TestDocWindow *doc = static_cast<TestDocWindow *>(
+      mainWindow()->addEditWindow(makeFile("gone.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
   ASSERT_NE(nullptr, doc);
   QPointer<TestDocWindow> guard(doc);
   QSignalSpy cancelling(doc, &FWEEditWindow::cancellingClose);
   doc->edit();
   // Its frame in the work area goes, as a closed window's does.
   QPointer<QWidget> frame = doc->parentWidget();
-  ASSERT_NE(nullptr, qobject_cast<QMdiSubWindow*>(frame.data()));
+  ASSERT_NE(nullptr, qobject_cast<QMdiSubWindow *>(frame.data()));
   QString text;
-  kxqtest::whenModal<QMessageBox>([&text, frame](QMessageBox* box) {
-    text = box->text();
-    frame->deleteLater();
-  });
+  kxqtest::whenModal<QMessageBox>(
+      [&text, frame](QMessageBox *box)
+      {
+        text = box->text();
+        frame->deleteLater();
+      });
   doc->close();
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(QStringLiteral("Save changes to gone.fwtest?"), text);
@@ -364,8 +368,8 @@ TEST_F(FWEMainWindowTest, WindowGoneUnderItsCloseQuestionIsLeftAlone)
 
 TEST_F(FWEMainWindowTest, CloseQuestionYesNoCancel)
 {
-  TestDocWindow* doc = static_cast<TestDocWindow*>(
-    mainWindow()->addEditWindow(makeFile("doc.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
+  TestDocWindow *doc = static_cast<TestDocWindow *>(
+      mainWindow()->addEditWindow(makeFile("doc.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
   ASSERT_NE(nullptr, doc);
   QPointer<TestDocWindow> guard(doc);
   QSignalSpy cancelling(doc, &FWEEditWindow::cancellingClose);
@@ -388,8 +392,8 @@ TEST_F(FWEMainWindowTest, CloseQuestionYesNoCancel)
   ASSERT_TRUE(kxqtest::waitFor([&] { return guard.isNull(); }));
   ASSERT_TRUE(kxqtest::waitFor([&] { return closed.count() == 1; }));
 
-  TestDocWindow* other = static_cast<TestDocWindow*>(
-    mainWindow()->addEditWindow(makeFile("other.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
+  TestDocWindow *other = static_cast<TestDocWindow *>(
+      mainWindow()->addEditWindow(makeFile("other.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
   QPointer<TestDocWindow> otherGuard(other);
   other->edit();
   const int discardsBefore = TestDocWindow::allDiscards;
@@ -404,15 +408,15 @@ TEST_F(FWEMainWindowTest, CloseQuestionYesNoCancel)
 
 TEST_F(FWEMainWindowTest, ModifiedWindowOfAGoneRobotStillAsks)
 {
-  kxqtest::FakeToolkit* robot = addRobot("lostRobot");
+  kxqtest::FakeToolkit *robot = addRobot("lostRobot");
   robot->setConnected(false);
   const QString local = makeFile("robot.fwtest");
-  FWEEditWindow* window =
-    mainWindow()->addRemoteEditWindow(QStringLiteral("lostRobot"), "maps/robot.map", local);
+  FWEEditWindow *window =
+      mainWindow()->addRemoteEditWindow(QStringLiteral("lostRobot"), "maps/robot.map", local);
   ASSERT_NE(nullptr, window);
   ASSERT_EQ(robot->robotId(), window->findRemoteRobotId(true)) << "bound to a robot";
   ASSERT_FALSE(robot->isConnected());
-  static_cast<TestDocWindow*>(window)->edit();
+  static_cast<TestDocWindow *>(window)->edit();
   BoxAnswerer answerer({"Cancel"});
   EXPECT_FALSE(window->close()) << "unsaved changes are never dropped without a question";
   EXPECT_EQ(1, answerer.texts.size());
@@ -420,8 +424,8 @@ TEST_F(FWEMainWindowTest, ModifiedWindowOfAGoneRobotStillAsks)
 
 TEST_F(FWEMainWindowTest, RemoteBookkeepingDeletesOnlyTransferCopies)
 {
-  FWEFileTransferUserPrefs* transfer =
-    qobject_cast<FWEFileTransferUserPrefs*>(mainWindow()->userPrefsOfType(0));
+  FWEFileTransferUserPrefs *transfer =
+      qobject_cast<FWEFileTransferUserPrefs *>(mainWindow()->userPrefsOfType(0));
   ASSERT_NE(nullptr, transfer);
   QTemporaryDir transferDir;
   const QString oldTemp = transfer->tempPathName();
@@ -440,15 +444,15 @@ TEST_F(FWEMainWindowTest, RemoteBookkeepingDeletesOnlyTransferCopies)
   EXPECT_TRUE(QFile::exists(own)) << "a file outside the transfer folder is the user's own";
   EXPECT_FALSE(mainWindow()->isRemoteFile(own));
 
-  kxqtest::FakeToolkit* robot = addRobot("robotA");
-  FWEEditWindow* window = mainWindow()->addEditWindow(copy, FWEEditWindow::ADD_ACTION_NONE);
+  kxqtest::FakeToolkit *robot = addRobot("robotA");
+  FWEEditWindow *window = mainWindow()->addEditWindow(copy, FWEEditWindow::ADD_ACTION_NONE);
   ASSERT_NE(nullptr, window);
   EXPECT_EQ("robotA:plant.map", window->windowTitle());
   EXPECT_EQ(robot->robotId(), window->findRemoteRobotId(true));
-  EXPECT_EQ(window, mainWindow()->findRemoteEditWindow(robot->robotId(),
-                                                       FWEFileFormats::MAP_TARGET));
-  EXPECT_EQ(nullptr, mainWindow()->findRemoteEditWindow(robot->robotId(),
-                                                        FWEFileFormats::CONFIG_TARGET));
+  EXPECT_EQ(window,
+            mainWindow()->findRemoteEditWindow(robot->robotId(), FWEFileFormats::MAP_TARGET));
+  EXPECT_EQ(nullptr,
+            mainWindow()->findRemoteEditWindow(robot->robotId(), FWEFileFormats::CONFIG_TARGET));
   EXPECT_EQ(1, mainWindow()->findRemoteEditWindows(robot->robotId()).size());
   EXPECT_EQ(1, mainWindow()->findRobotEditWindows("robotA").size());
   {
@@ -467,8 +471,8 @@ TEST_F(FWEMainWindowTest, RemoteBookkeepingDeletesOnlyTransferCopies)
 
 TEST_F(FWEMainWindowTest, CapabilitySignalsFollowTheActiveWindowOnly)
 {
-  FWEEditWindow* first = mainWindow()->addNewEditWindow();
-  FWEEditWindow* second = mainWindow()->addNewEditWindow();
+  FWEEditWindow *first = mainWindow()->addNewEditWindow();
+  FWEEditWindow *second = mainWindow()->addNewEditWindow();
   ASSERT_TRUE(first && second);
   kxqtest::flushEvents(); // the deferred show
   QSignalSpy activated(mainWindow(), &FWEMainWindow::editWindowActivated);
@@ -490,12 +494,12 @@ TEST_F(FWEMainWindowTest, CapabilitySignalsFollowTheActiveWindowOnly)
 
 TEST_F(FWEMainWindowTest, EveryActivationTakesTheEscFilterOff)
 {
-  FWEEditWindow* first = mainWindow()->addNewEditWindow();
-  FWEEditWindow* second = mainWindow()->addNewEditWindow();
+  FWEEditWindow *first = mainWindow()->addNewEditWindow();
+  FWEEditWindow *second = mainWindow()->addNewEditWindow();
   ASSERT_TRUE(first && second);
   kxqtest::flushEvents();
   mainWindow()->activateEditWindow(first);
-  KxQEscStopRobotFilter* filter = KxQEscStopRobotFilter::getIt();
+  KxQEscStopRobotFilter *filter = KxQEscStopRobotFilter::getIt();
   filter->install();
   mainWindow()->activateEditWindow(second);
   ASSERT_EQ(second, mainWindow()->activeEditWindow());
@@ -515,28 +519,25 @@ public:
 class ToolkitWithMessages : public kxqtest::FakeToolkit
 {
 public:
-  ToolkitWithMessages(int id, const QString& name)
-    : kxqtest::FakeToolkit(id, name), messages(id)
-  {
-  }
-  KxQMessageMgr* getMessageMgr() override { return &messages; }
+  ToolkitWithMessages(int id, const QString &name) : kxqtest::FakeToolkit(id, name), messages(id) {}
+  KxQMessageMgr *getMessageMgr() override { return &messages; }
   QuietMessageMgr messages;
 };
 } // namespace
 
 TEST_F(FWEMainWindowTest, RobotMessagesShowWhileTheRobotIsCurrent)
 {
-  ToolkitWithMessages* robot =
-    new ToolkitWithMessages(KxQEnv::getIt()->nextRobotId(), QStringLiteral("robotS"));
+  ToolkitWithMessages *robot =
+      new ToolkitWithMessages(KxQEnv::getIt()->nextRobotId(), QStringLiteral("robotS"));
   KxQRobotToolkit::setIt(robot);
   robot->messages.setShowImmediately(false);
-  FWEEditWindow* robotWindow =
-    mainWindow()->addRemoteEditWindow("robotS", "s.map", makeFile("s.fwtest"));
+  FWEEditWindow *robotWindow =
+      mainWindow()->addRemoteEditWindow("robotS", "s.map", makeFile("s.fwtest"));
   ASSERT_NE(nullptr, robotWindow);
   EXPECT_EQ(robot->robotId(), mainWindow()->currentRobotId());
   EXPECT_TRUE(robot->messages.isShowImmediately());
 
-  FWEEditWindow* local = mainWindow()->addNewEditWindow();
+  FWEEditWindow *local = mainWindow()->addNewEditWindow();
   ASSERT_NE(nullptr, local);
   EXPECT_EQ(0, mainWindow()->currentRobotId());
   EXPECT_FALSE(robot->messages.isShowImmediately()) << "the robot is no longer shown";
@@ -544,9 +545,9 @@ TEST_F(FWEMainWindowTest, RobotMessagesShowWhileTheRobotIsCurrent)
 
 TEST_F(FWEMainWindowTest, RobotIdReplacementReachesPanesAndWindows)
 {
-  kxqtest::FakeToolkit* robot = addRobot("robotR");
+  kxqtest::FakeToolkit *robot = addRobot("robotR");
   const QString local = makeFile("r.fwtest");
-  FWEEditWindow* window = mainWindow()->addRemoteEditWindow("robotR", "r.map", local);
+  FWEEditWindow *window = mainWindow()->addRemoteEditWindow("robotR", "r.map", local);
   ASSERT_NE(nullptr, window);
   const int oldId = robot->robotId();
   ASSERT_EQ(oldId, window->findRemoteRobotId(true));
@@ -570,7 +571,7 @@ TEST_F(FWEMainWindowTest, PopupMenusFollowTheCurrentRobot)
 {
   FWEMainPopupMenu menu(mainWindow(), "robotMenu");
   FWEMainPopupMenu other(mainWindow(), "otherMenu");
-  kxqtest::FakeToolkit* robot = addRobot("robotM");
+  kxqtest::FakeToolkit *robot = addRobot("robotM");
   KxQEnv::getIt()->setCurrentRobotId(robot->robotId());
   ASSERT_TRUE(kxqtest::waitFor([&] { return menu.robotId() == robot->robotId(); }));
   EXPECT_EQ(robot->robotId(), other.robotId());
@@ -616,7 +617,7 @@ TEST_F(FWEMainWindowUserPrefsTest, AdvancedListsKeepEmptyPartsAndPackagesNeedMap
     prefs.saveState();
   }
   EXPECT_FALSE(settings()->contains("/MainWindow/Advanced/Zmp/isIncludesZ2d"))
-    << "not written without Map Package";
+      << "not written without Map Package";
 
   settings()->setValue("/MainWindow/Advanced/supportedFileFormats", "Map Package|Scan Package");
   FWEMainWindowUserPrefs prefs(true);
@@ -667,14 +668,14 @@ TEST_F(FWEMainWindowUserPrefsTest, WindowStateIsRestoredAtTheNextStart)
   {
     TestMainWindow first;
     first.init();
-    QToolBar* bar = first.addToolBar(QStringLiteral("Probe"));
+    QToolBar *bar = first.addToolBar(QStringLiteral("Probe"));
     bar->setObjectName(QStringLiteral("probeBar"));
     bar->hide();
     first.saveMainWindowState();
   }
   EXPECT_TRUE(settings()->contains("/MainWindow/windowState"));
   TestMainWindow second;
-  QToolBar* bar = second.addToolBar(QStringLiteral("Probe"));
+  QToolBar *bar = second.addToolBar(QStringLiteral("Probe"));
   bar->setObjectName(QStringLiteral("probeBar"));
   ASSERT_FALSE(bar->isHidden());
   second.init();
@@ -686,9 +687,9 @@ TEST_F(FWEMainWindowUserPrefsTest, WindowStateIsRestoredAtTheNextStart)
 // Runs last: the application's main window closes for good.
 TEST_F(FWEMainWindowTest, ZzQuitClosesWindowsOneByOneWithCancelThenShutsDown)
 {
-  TestDocWindow* a = static_cast<TestDocWindow*>(mainWindow()->addNewEditWindow());
-  TestDocWindow* b = static_cast<TestDocWindow*>(mainWindow()->addNewEditWindow());
-  TestDocWindow* c = static_cast<TestDocWindow*>(mainWindow()->addNewEditWindow());
+  TestDocWindow *a = static_cast<TestDocWindow *>(mainWindow()->addNewEditWindow());
+  TestDocWindow *b = static_cast<TestDocWindow *>(mainWindow()->addNewEditWindow());
+  TestDocWindow *c = static_cast<TestDocWindow *>(mainWindow()->addNewEditWindow());
   ASSERT_TRUE(a && b && c);
   QPointer<TestDocWindow> ga(a), gb(b), gc(c);
   b->edit();
@@ -734,7 +735,7 @@ TEST(FWEMainWindowShutdownTest, TimerEndsTheWaitWhenTheToolkitsNeverReport)
   ASSERT_TRUE(kxqtest::waitFor([&] { return !window.isVisible(); }));
   EXPECT_TRUE(capture.contains("FWEMainWindow::handleShutdownTimeout()"));
   EXPECT_EQ(QStringLiteral("shutdownTimer"),
-            window.findChild<QTimer*>(QStringLiteral("shutdownTimer"))->objectName());
+            window.findChild<QTimer *>(QStringLiteral("shutdownTimer"))->objectName());
   kxqtest::resetEnv();
 }
 

@@ -237,10 +237,8 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
              new FWECmdMapRectSetPoints(d.scene, objAs<KxQRectData>(d, "Area6"), 100, 50, 20, 80));
        }},
       {"rect rotation",
-       [](MapDoc &d)
-       {
-         d.stack->push(
-             new FWECmdMapRectSetRotation(d.scene, objAs<KxQRectData>(d, "Area2"), 33.3));
+       [](MapDoc &d) {
+         d.stack->push(new FWECmdMapRectSetRotation(d.scene, objAs<KxQRectData>(d, "Area2"), 33.3));
        }},
       {"add feature",
        [](MapDoc &d) { d.stack->push(new FWECmdMapAddFeature(d.scene, QStringLiteral("Extra"))); }},

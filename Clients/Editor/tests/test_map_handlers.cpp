@@ -83,33 +83,33 @@ typedef FWEMapViewModeManager Modes;
 
 namespace fwe_map_handlers_test
 {
-const char* const HANDLERS_MAP_HEAD =
-  "2D-Map-Ex4\n"
-  "MinPos: 0 0\n"
-  "MaxPos: 20000 20000\n"
-  "NumPoints: 2\n"
-  "PointsAreSorted: false\n"
-  "Resolution: 100\n"
-  "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: Goal 2000 1000 0.000000 \"\" ICON \"G2\"\n"
-  "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G3\"\n"
-  "Cairn: Dock 5000 1000 90.000000 \"\" ICON \"Dock1\"\n"
-  "Cairn: Dock 3500 3000 90.000000 \"\" ICON \"Dock1_Copy\"\n"
-  "Cairn: Dock 3500 5000 90.000000 \"\" ICON \"Dock1_Copy_0\"\n"
-  "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 500 500 2500 500\n"
-  "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"A1\" 3000 2000 4000 3000\n"
-  "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"R1\" 8000 2000 8400 2400\n"
-  "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"R2\" 9000 2000 9400 2400\n"
-  "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"R3\" 10000 2000 10400 2400\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
-  "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
-  "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
+const char *const HANDLERS_MAP_HEAD =
+    "2D-Map-Ex4\n"
+    "MinPos: 0 0\n"
+    "MaxPos: 20000 20000\n"
+    "NumPoints: 2\n"
+    "PointsAreSorted: false\n"
+    "Resolution: 100\n"
+    "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
+    "Cairn: Goal 2000 1000 0.000000 \"\" ICON \"G2\"\n"
+    "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G3\"\n"
+    "Cairn: Dock 5000 1000 90.000000 \"\" ICON \"Dock1\"\n"
+    "Cairn: Dock 3500 3000 90.000000 \"\" ICON \"Dock1_Copy\"\n"
+    "Cairn: Dock 3500 5000 90.000000 \"\" ICON \"Dock1_Copy_0\"\n"
+    "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 500 500 2500 500\n"
+    "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"A1\" 3000 2000 4000 3000\n"
+    "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"R1\" 8000 2000 8400 2400\n"
+    "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"R2\" 9000 2000 9400 2400\n"
+    "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"R3\" 10000 2000 10400 2400\n"
+    "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
+    "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
+    "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n"
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
 
 /// The fixture map, with data lines when given.
-QByteArray handlersMapText(const std::vector<std::array<int, 4>>& lines = {})
+QByteArray handlersMapText(const std::vector<std::array<int, 4>> &lines = {})
 {
   std::string out = HANDLERS_MAP_HEAD;
   if (!lines.empty())
@@ -118,7 +118,7 @@ QByteArray handlersMapText(const std::vector<std::array<int, 4>>& lines = {})
     const std::string after = "Resolution: 100\n";
     out.insert(out.find(after) + after.size(),
                "LineMinPos: 0 0\nLineMaxPos: 20000 20000\nLinesAreSorted: false\nNumLines: " +
-                 std::to_string(lines.size()) + "\n");
+                   std::to_string(lines.size()) + "\n");
   }
   fwtest::appendMapPoints(&out, "", {{0, 0}, {20000, 20000}});
   if (!lines.empty())
@@ -126,8 +126,8 @@ QByteArray handlersMapText(const std::vector<std::array<int, 4>>& lines = {})
   return QByteArray::fromStdString(out);
 }
 
-void handlersSendMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void handlersSendMouse(QWidget *view, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
   QMouseEvent event(type, QPointF(pos), view->mapToGlobal(pos), button, buttons, modifiers);
   QApplication::sendEvent(view, &event);
@@ -138,7 +138,7 @@ void handlersSendMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::
 class ModalAnswerer
 {
 public:
-  explicit ModalAnswerer(const QString& answer) : myAnswer(answer)
+  explicit ModalAnswerer(const QString &answer) : myAnswer(answer)
   {
     myTimer.setInterval(5);
     QObject::connect(&myTimer, &QTimer::timeout, [this] { this->answer(); });
@@ -153,23 +153,24 @@ public:
 private:
   void answer()
   {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget *modal = QApplication::activeModalWidget();
     // A box is answered once: an Escape's click takes a moment.
     if (modal == nullptr || !modal->isVisible() || modal == myAnswered.data())
       return;
     myAnswered = modal;
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
     {
       texts << box->text();
       informativeTexts << box->informativeText();
       detailedTexts << box->detailedText();
-      defaultButtons << (box->defaultButton() != nullptr ? box->defaultButton()->text() : QString());
+      defaultButtons << (box->defaultButton() != nullptr ? box->defaultButton()->text()
+                                                         : QString());
       if (myAnswer.isEmpty())
       {
         QTest::keyClick(box, Qt::Key_Escape);
         return;
       }
-      for (QAbstractButton* button : box->buttons())
+      for (QAbstractButton *button : box->buttons())
         if (button->text().remove('&') == myAnswer)
         {
           button->click();
@@ -178,7 +179,7 @@ private:
       box->reject();
       return;
     }
-    if (auto* box = qobject_cast<KxQMessageBox*>(modal))
+    if (auto *box = qobject_cast<KxQMessageBox *>(modal))
     {
       texts << box->text();
       defaultButtons << box->buttonText(box->defaultButton());
@@ -229,7 +230,7 @@ protected:
   void TearDown() override
   {
     ModalAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* open : fwetest::openEditWindows())
+    for (FWEEditWindow *open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
@@ -239,7 +240,7 @@ protected:
     flushEvents();
   }
 
-  void setAdvancedPrefs(const QMap<QString, QVariant>& values)
+  void setAdvancedPrefs(const QMap<QString, QVariant> &values)
   {
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
     settings->setValue("/MainWindow/Advanced/isEasyEditDataItems", false);
@@ -254,69 +255,71 @@ protected:
   }
 
   /// Opens a map file of the text and waits until its items are made.
-  void openMap(const QByteArray& text)
+  void openMap(const QByteArray &text)
   {
     const QString file = myDir.filePath(QStringLiteral("handlers.map"));
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text);
     out.close();
-    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     ASSERT_FALSE(opened.isNull());
-    ASSERT_TRUE(waitFor([&] {
-      return opened.isNull() ||
-             (opened->mapData() != nullptr &&
-              opened->mapData()->readState() != KxQMapData::READ_PENDING &&
-              opened->mapViewWidget()->map()->areMapItemsCreated());
-    }, 60000));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return opened.isNull() || (opened->mapData() != nullptr &&
+                                     opened->mapData()->readState() != KxQMapData::READ_PENDING &&
+                                     opened->mapViewWidget()->map()->areMapItemsCreated());
+        },
+        60000));
     ASSERT_FALSE(opened.isNull());
     window = opened.data();
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
       sub->showMaximized();
     FWEMainWindow::getIt()->activateEditWindow(window);
     flushEvents();
-    view = qobject_cast<FWEMapView*>(window->mapViewWidget());
+    view = qobject_cast<FWEMapView *>(window->mapViewWidget());
     ASSERT_NE(nullptr, view);
     scene = view->map();
-    modes = qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager());
+    modes = qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager());
     ASSERT_NE(nullptr, modes);
     stack = window->undoStack();
     ASSERT_NE(nullptr, stack);
     ASSERT_GT(view->width(), 300);
   }
 
-  KxQCoordDataSubject* object(const QString& tag) { return window->mapData()->findObject(tag); }
-  KxQMapCoordItem* item(const QString& tag)
+  KxQCoordDataSubject *object(const QString &tag) { return window->mapData()->findObject(tag); }
+  KxQMapCoordItem *item(const QString &tag)
   {
-    KxQCoordDataSubject* subject = object(tag);
+    KxQCoordDataSubject *subject = object(tag);
     return subject != nullptr ? scene->findItemByTag(subject->tag(), subject->type(), 0, -100)
                               : nullptr;
   }
   QPoint pixel(double x, double y) { return view->mapPointToScreen(QPointF(x, y)).toPoint(); }
-  QPointF mapAt(const QPoint& p) { return view->screenPointToMap(QPointF(p)); }
+  QPointF mapAt(const QPoint &p) { return view->screenPointToMap(QPointF(p)); }
   void look(double x, double y, double zoom)
   {
     view->setZoomAndCenter(QPointF(x, y), zoom);
     flushEvents();
   }
-  void press(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier,
+  void press(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton)
   {
     handlersSendMouse(view, QEvent::MouseButtonPress, at, button, button, mods);
   }
-  void moveTo(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier,
+  void moveTo(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier,
               Qt::MouseButtons buttons = Qt::LeftButton)
   {
     handlersSendMouse(view, QEvent::MouseMove, at, Qt::NoButton, buttons, mods);
   }
-  void release(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier,
+  void release(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier,
                Qt::MouseButton button = Qt::LeftButton)
   {
     handlersSendMouse(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton, mods);
   }
   /// One-pixel steps from a point by an offset, x first.
-  QPoint drag(const QPoint& from, int dx, int dy, Qt::KeyboardModifiers mods = Qt::NoModifier)
+  QPoint drag(const QPoint &from, int dx, int dy, Qt::KeyboardModifiers mods = Qt::NoModifier)
   {
     QPoint at = from;
     for (int i = 0; i < std::abs(dx); ++i)
@@ -329,17 +332,17 @@ protected:
   QStringList selectedTags()
   {
     QStringList tags;
-    for (KxQCoordDataSubject* subject : scene->selectedSubjects())
+    for (KxQCoordDataSubject *subject : scene->selectedSubjects())
       tags << subject->tag();
     return tags;
   }
-  FWEMapViewMouseSelectHandler* selectA() { return modes->selectHandler(); }
-  FWEMapViewMousePopupHandler* popup()
+  FWEMapViewMouseSelectHandler *selectA() { return modes->selectHandler(); }
+  FWEMapViewMousePopupHandler *popup()
   {
-    return qobject_cast<FWEMapViewMousePopupHandler*>(
-      modes->handler(FWEMapViewEditableModeManager::POPUP));
+    return qobject_cast<FWEMapViewMousePopupHandler *>(
+        modes->handler(FWEMapViewEditableModeManager::POPUP));
   }
-  void rightClick(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier, int slide = 0)
+  void rightClick(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier, int slide = 0)
   {
     press(at, mods, Qt::RightButton);
     if (slide != 0)
@@ -350,40 +353,40 @@ protected:
   int dataLineCount()
   {
     return window->mapData()
-      ->objects(window->mapData()->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS)
-      .size();
+        ->objects(window->mapData()->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS)
+        .size();
   }
   /// The data lines, as text, in a stable order.
   QStringList dataLines()
   {
     QStringList lines;
-    for (KxQCoordDataSubject* o :
-         window->mapData()->objects(window->mapData()->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS))
+    for (KxQCoordDataSubject *o : window->mapData()->objects(window->mapData()->getDataLineType(""),
+                                                             KxQMapData::ACTIVE_OBJECTS))
     {
-      auto* line = qobject_cast<KxQLineData*>(o);
+      auto *line = qobject_cast<KxQLineData *>(o);
       lines << QStringLiteral("%1 %2 %3 %4")
-                 .arg(line->startPoint().x())
-                 .arg(line->startPoint().y())
-                 .arg(line->endPoint().x())
-                 .arg(line->endPoint().y());
+                   .arg(line->startPoint().x())
+                   .arg(line->startPoint().y())
+                   .arg(line->endPoint().x())
+                   .arg(line->endPoint().y());
     }
     lines.sort();
     return lines;
   }
-  int visiblePointsIn(const KxQDoubleRect& rect)
+  int visiblePointsIn(const KxQDoubleRect &rect)
   {
     int count = 0;
-    for (KxQMapTile* tile : scene->tilesInRect(rect, nullptr))
+    for (KxQMapTile *tile : scene->tilesInRect(rect, nullptr))
       count += tile->pointsInRect(rect, true).size();
     return count;
   }
 
   QTemporaryDir myDir;
-  FWEEditMapWindow* window = nullptr;
-  FWEMapView* view = nullptr;
-  KxQMap* scene = nullptr;
-  FWEMapViewEditableModeManager* modes = nullptr;
-  FWEUndoStack* stack = nullptr;
+  FWEEditMapWindow *window = nullptr;
+  FWEMapView *view = nullptr;
+  KxQMap *scene = nullptr;
+  FWEMapViewEditableModeManager *modes = nullptr;
+  FWEUndoStack *stack = nullptr;
 };
 
 // ---------------------------------------------------------------- handles and rubber band
@@ -392,7 +395,7 @@ TEST_F(FWEMapHandlersTest, HandleDragsAreOneStepAndLineEndsSnapWithCtrlHeld)
 {
   openMap(handlersMapText());
   look(3500, 2500, 0.1);
-  auto* rect = qobject_cast<KxQRectData*>(object("A1"));
+  auto *rect = qobject_cast<KxQRectData *>(object("A1"));
   ASSERT_NE(nullptr, rect);
   scene->selectOnly(item("A1"), true);
   flushEvents();
@@ -412,8 +415,8 @@ TEST_F(FWEMapHandlersTest, HandleDragsAreOneStepAndLineEndsSnapWithCtrlHeld)
   look(1500, 500, 0.1);
   scene->selectOnly(item("L1"), true);
   flushEvents();
-  auto* line = qobject_cast<KxQLineData*>(object("L1"));
-  auto* resize = qobject_cast<FWEMapViewMouseItemResizeHandler*>(selectA()->resizeHandler());
+  auto *line = qobject_cast<KxQLineData *>(object("L1"));
+  auto *resize = qobject_cast<FWEMapViewMouseItemResizeHandler *>(selectA()->resizeHandler());
   ASSERT_NE(nullptr, resize);
   FWEMapViewModeFilter filter;
   const QPoint end = pixel(2500, 500);
@@ -463,8 +466,7 @@ TEST_F(FWEMapHandlersTest, TheRubberBandSelectsAsItGrowsAndShrinks)
 {
   openMap(handlersMapText());
   look(9200, 2200, 0.2);
-  auto* marquee =
-    qobject_cast<FWEMapViewMouseMarquisSelectHandler*>(selectA()->marqueeHandler());
+  auto *marquee = qobject_cast<FWEMapViewMouseMarquisSelectHandler *>(selectA()->marqueeHandler());
   ASSERT_NE(nullptr, marquee);
   QSignalSpy done(marquee, &KxQMapViewMouseSetItemHandler::markCompleted);
   // An object is taken when the band holds all of it.
@@ -502,7 +504,7 @@ TEST_F(FWEMapHandlersTest, APlacedGoalIsOneStepAndARejectedOneLeavesNoStepAtAll)
   const int entries = steps();
   const int count = stack->count();
 
-  kxqtest::whenModal<FWEEditDialogMapItem>([](FWEEditDialogMapItem* dialog) { dialog->reject(); });
+  kxqtest::whenModal<FWEEditDialogMapItem>([](FWEEditDialogMapItem *dialog) { dialog->reject(); });
   press(pixel(6000, 6000));
   release(pixel(6000, 6000));
   flushEvents();
@@ -512,13 +514,12 @@ TEST_F(FWEMapHandlersTest, APlacedGoalIsOneStepAndARejectedOneLeavesNoStepAtAll)
   EXPECT_FALSE(stack->canRedo()) << "no redo step for a goal never added";
   EXPECT_EQ(0, scene->selectedCount());
 
-  kxqtest::whenModal<FWEEditDialogMapItem>(
-    [](FWEEditDialogMapItem* dialog) { dialog->okButton()->click(); });
+  kxqtest::whenModal<FWEEditDialogMapItem>([](FWEEditDialogMapItem *dialog)
+                                           { dialog->okButton()->click(); });
   press(pixel(7000, 6000));
   release(pixel(7000, 6000));
   flushEvents();
-  const QList<KxQCoordDataSubject*> after =
-    window->mapData()->objects(QStringLiteral("Goal"), 0);
+  const QList<KxQCoordDataSubject *> after = window->mapData()->objects(QStringLiteral("Goal"), 0);
   ASSERT_EQ(goals + 1, after.size());
   EXPECT_EQ(entries + 1, steps());
   EXPECT_FALSE(after.last()->tag().isEmpty()) << "a fresh name";
@@ -535,7 +536,7 @@ TEST_F(FWEMapHandlersTest, ATinyLineAsksAndLinesStartAtThePreviousEndNearby)
   ASSERT_TRUE(modes->activate(Modes::ADD_ITEM_MODE, QStringLiteral("ForbiddenLine")));
   const QString type = QStringLiteral("ForbiddenLine");
   const int lines = window->mapData()->objects(type, 0).size();
-  for (const char* answer : {"No", ""})
+  for (const char *answer : {"No", ""})
   {
     SCOPED_TRACE(answer);
     ModalAnswerer answerer(QString::fromLatin1(answer));
@@ -556,26 +557,27 @@ TEST_F(FWEMapHandlersTest, ATinyLineAsksAndLinesStartAtThePreviousEndNearby)
   }
 
   // A line whose press lies 4 pixels from the last line's end starts there.
-  auto newLine = [&](const QList<KxQCoordDataSubject*>& before) -> KxQLineData* {
-    for (KxQCoordDataSubject* o : window->mapData()->objects(type, 0))
+  auto newLine = [&](const QList<KxQCoordDataSubject *> &before) -> KxQLineData *
+  {
+    for (KxQCoordDataSubject *o : window->mapData()->objects(type, 0))
       if (!before.contains(o))
-        return qobject_cast<KxQLineData*>(o);
+        return qobject_cast<KxQLineData *>(o);
     return nullptr;
   };
-  QList<KxQCoordDataSubject*> before = window->mapData()->objects(type, 0);
+  QList<KxQCoordDataSubject *> before = window->mapData()->objects(type, 0);
   const QPoint a = pixel(6000, 7000);
   press(a);
   const QPoint b = drag(a, 60, 0);
   release(b);
   flushEvents();
-  KxQLineData* first = newLine(before);
+  KxQLineData *first = newLine(before);
   ASSERT_NE(nullptr, first);
   struct Case
   {
     int offset;
     bool isJoined;
   };
-  for (const Case& c : {Case{4, true}, Case{6, false}})
+  for (const Case &c : {Case{4, true}, Case{6, false}})
   {
     SCOPED_TRACE(c.offset);
     before = window->mapData()->objects(type, 0);
@@ -585,11 +587,11 @@ TEST_F(FWEMapHandlersTest, ATinyLineAsksAndLinesStartAtThePreviousEndNearby)
     press(start);
     release(drag(start, 0, 50));
     flushEvents();
-    KxQLineData* next = newLine(before);
+    KxQLineData *next = newLine(before);
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(c.isJoined, next->startPoint() == first->endPoint())
-      << next->startPoint().x() << "," << next->startPoint().y() << " / "
-      << first->endPoint().x() << "," << first->endPoint().y();
+        << next->startPoint().x() << "," << next->startPoint().y() << " / " << first->endPoint().x()
+        << "," << first->endPoint().y();
     stack->undo();
     flushEvents();
   }
@@ -640,8 +642,8 @@ TEST_F(FWEMapHandlersTest, StrokesCutShortenAndRemoveDataLines)
                            {5000, 5000, 6000, 5000}}));
   look(2000, 11500, 0.05);
   ASSERT_TRUE(modes->activate(Modes::ERASE_POINTS_MODE));
-  auto* eraser = qobject_cast<FWEMapViewMouseEraseHandler*>(
-    modes->handler(FWEMapViewEditableModeManager::ERASE));
+  auto *eraser = qobject_cast<FWEMapViewMouseEraseHandler *>(
+      modes->handler(FWEMapViewEditableModeManager::ERASE));
   ASSERT_NE(nullptr, eraser);
   EXPECT_TRUE(eraser->eraser()->isVisible());
 
@@ -669,10 +671,10 @@ TEST_F(FWEMapHandlersTest, StrokesCutShortenAndRemoveDataLines)
                                {2250, 10000, 3000, 10000},
                                {1000, 12000, 1750, 12000},
                                {5000, 5000, 6000, 5000}};
-  for (const Expected& e : expected)
+  for (const Expected &e : expected)
   {
     bool isFound = false;
-    for (const QString& text : lines)
+    for (const QString &text : lines)
     {
       const QStringList v = text.split(' ');
       if (std::abs(v[0].toInt() - e.x1) <= 5 && std::abs(v[1].toInt() - e.y1) <= 5 &&
@@ -695,10 +697,10 @@ TEST_F(FWEMapHandlersTest, HoverCursorsFollowWhatAPressWouldDo)
 {
   openMap(handlersMapText());
   look(3500, 2500, 0.1);
-  auto* focus = qobject_cast<FWEMapViewMouseItemFocusHandler*>(
-    modes->handler(FWEMapViewEditableModeManager::ITEM_FOCUS_B));
+  auto *focus = qobject_cast<FWEMapViewMouseItemFocusHandler *>(
+      modes->handler(FWEMapViewEditableModeManager::ITEM_FOCUS_B));
   ASSERT_NE(nullptr, focus);
-  auto* rect = qobject_cast<KxQRectData*>(object("A1"));
+  auto *rect = qobject_cast<KxQRectData *>(object("A1"));
   scene->selectOnly(item("A1"), true);
   flushEvents();
   const QPoint corner = pixel(rect->corner(2).x(), rect->corner(2).y());
@@ -753,8 +755,8 @@ TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
 
   // The window shows its Route Builder from the load on; hidden, its tab
   // goes too, and the drag never starts.
-  auto* drag = qobject_cast<FWEMapViewMouseGoalDragHandler*>(
-    modes->handler(FWEMapViewEditableModeManager::GOAL_DRAG));
+  auto *drag = qobject_cast<FWEMapViewMouseGoalDragHandler *>(
+      modes->handler(FWEMapViewEditableModeManager::GOAL_DRAG));
   ASSERT_NE(nullptr, drag);
   const int routePane = FWEMapViewMouseGoalDragHandler::ROUTE_PANE_ID;
   ASSERT_TRUE(window->isPaneVisible(routePane));
@@ -778,13 +780,13 @@ TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
   // The payload: the goal's task of the map's "Goals" list, as the task
   // views read it.
   std::unique_ptr<KxQTaskDraggable> made(
-    drag->createDrag(qobject_cast<KxQGoalData*>(object("G2"))));
+      drag->createDrag(qobject_cast<KxQGoalData *>(object("G2"))));
   ASSERT_NE(nullptr, made);
   QString text;
   int kind = 0;
   ASSERT_TRUE(KxQTaskDraggable::readMimeData(made->mimeData(), &text, &kind));
   EXPECT_EQ(KxQTaskDraggable::GOAL_DRAG_KIND, kind);
-  QList<KxQTaskData*> decoded = KxQTaskDraggable::decodeTaskInfos(text, window->mapData());
+  QList<KxQTaskData *> decoded = KxQTaskDraggable::decodeTaskInfos(text, window->mapData());
   ASSERT_EQ(1, decoded.size());
   EXPECT_EQ(QStringLiteral("G2"), decoded.first()->className());
   qDeleteAll(decoded);
@@ -797,17 +799,17 @@ TEST_F(FWEMapHandlersTest, AGroupsCornersResizeNothingAndItsArrowTurnsIt)
   const QByteArray wallType = "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n";
   text.replace(wallType, wallType + "MapInfo: CairnGroupType \"Name=Bay\" \"Label=Bay\"\n");
   openMap(text);
-  KxQMapData* data = window->mapData();
+  KxQMapData *data = window->mapData();
   // A custom group of three goals, initialised as read from a file.
-  auto* group = new KxQGroupData(0);
+  auto *group = new KxQGroupData(0);
   group->setType(QStringLiteral("Bay"));
   group->setTag(QStringLiteral("Cell"));
   const QPoint places[] = {{6000, 6000}, {8000, 6000}, {7000, 7500}};
   int n = 0;
-  for (const char* tag : {"Cm1", "Cm2", "Cm3"})
+  for (const char *tag : {"Cm1", "Cm2", "Cm3"})
   {
-    KxQCoordDataSubject* member =
-      data->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"))->clone(tag);
+    KxQCoordDataSubject *member =
+        data->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"))->clone(tag);
     member->setType(QStringLiteral("Goal"));
     member->setTag(QString::fromLatin1(tag));
     const QPoint at = member->point(0);
@@ -819,21 +821,21 @@ TEST_F(FWEMapHandlersTest, AGroupsCornersResizeNothingAndItsArrowTurnsIt)
     member->setInitialized(true);
   }
   group->setInitialized(true);
-  for (KxQCoordDataSubject* child : group->childObjects())
+  for (KxQCoordDataSubject *child : group->childObjects())
     data->addObject(child->type(), child, true, KxQMapData::ACTIVE_OBJECTS);
   data->addObject(group->type(), group, true, KxQMapData::ACTIVE_OBJECTS);
   flushEvents();
-  KxQMapCoordItem* groupItem = item(QStringLiteral("Cell"));
+  KxQMapCoordItem *groupItem = item(QStringLiteral("Cell"));
   ASSERT_NE(nullptr, groupItem);
   look(7000, 6750, 0.1);
   scene->selectOnly(groupItem, true);
   flushEvents();
   // The arrow's place is worked out as the decorator is drawn.
   view->grab();
-  FWEMapGroupDecorator* decorator = nullptr;
-  for (FWEMapCoordItemDecorator* shown : view->decorators())
-    if (shown->isVisible() && qobject_cast<FWEMapGroupDecorator*>(shown) != nullptr)
-      decorator = qobject_cast<FWEMapGroupDecorator*>(shown);
+  FWEMapGroupDecorator *decorator = nullptr;
+  for (FWEMapCoordItemDecorator *shown : view->decorators())
+    if (shown->isVisible() && qobject_cast<FWEMapGroupDecorator *>(shown) != nullptr)
+      decorator = qobject_cast<FWEMapGroupDecorator *>(shown);
   ASSERT_NE(nullptr, decorator);
   const KxQDoubleRect box = group->boundingRect();
   const double rotation = group->rotation();
@@ -867,7 +869,7 @@ TEST_F(FWEMapHandlersTest, AGroupsCornersResizeNothingAndItsArrowTurnsIt)
 TEST_F(FWEMapHandlersTest, TheSelectMenuListsTheObjectsUnderTheClickAndSelectsOne)
 {
   openMap(handlersMapText());
-  FWEMapViewMousePopupHandler* menu = popup();
+  FWEMapViewMousePopupHandler *menu = popup();
   // Dock1_Copy stands on the edge of the area A1.
   look(3500, 3000, 0.2);
   scene->clearSelection(true);
@@ -876,11 +878,11 @@ TEST_F(FWEMapHandlersTest, TheSelectMenuListsTheObjectsUnderTheClickAndSelectsOn
   ASSERT_TRUE(menu->selectUnderMenuAction()->isEnabled());
   menu->selectUnderMenu()->popup(QPoint(0, 0));
   QStringList entryTexts;
-  for (QAction* entry : menu->selectUnderMenu()->actions())
+  for (QAction *entry : menu->selectUnderMenu()->actions())
     entryTexts << entry->text();
   entryTexts.sort();
   EXPECT_EQ(QStringList({"A1", "Dock1_Copy"}), entryTexts);
-  for (QAction* entry : menu->selectUnderMenu()->actions())
+  for (QAction *entry : menu->selectUnderMenu()->actions())
     if (entry->text() == QStringLiteral("A1"))
       entry->trigger();
   EXPECT_EQ(QStringList({"A1"}), selectedTags());
@@ -894,11 +896,11 @@ TEST_F(FWEMapHandlersTest, TheSelectMenuListsTheObjectsUnderTheClickAndSelectsOn
 TEST_F(FWEMapHandlersTest, TheContextMenuOpensWithTheEntriesOfTheClickedKind)
 {
   openMap(handlersMapText({{8000, 8000, 9000, 8000}}));
-  FWEMapViewMousePopupHandler* menu = popup();
+  FWEMapViewMousePopupHandler *menu = popup();
   ASSERT_NE(nullptr, menu);
   struct Case
   {
-    const char* name;
+    const char *name;
     QPointF at;
     Qt::KeyboardModifiers modifiers;
     bool isShown;
@@ -907,13 +909,13 @@ TEST_F(FWEMapHandlersTest, TheContextMenuOpensWithTheEntriesOfTheClickedKind)
   object("G1")->setDescription(QStringLiteral("at the door"));
   flushEvents();
   const Case cases[] = {
-    {"goal", {1000, 1000}, Qt::NoModifier, true, true},
-    {"goal with Shift", {1000, 1000}, Qt::ShiftModifier, false, false},
-    {"data line", {8500, 8000}, Qt::NoModifier, false, false},
-    {"data line with Ctrl", {8500, 8000}, Qt::ControlModifier, true, false},
-    {"empty map", {12000, 3000}, Qt::NoModifier, false, false},
+      {"goal", {1000, 1000}, Qt::NoModifier, true, true},
+      {"goal with Shift", {1000, 1000}, Qt::ShiftModifier, false, false},
+      {"data line", {8500, 8000}, Qt::NoModifier, false, false},
+      {"data line with Ctrl", {8500, 8000}, Qt::ControlModifier, true, false},
+      {"empty map", {12000, 3000}, Qt::NoModifier, false, false},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     look(c.at.x(), c.at.y(), 0.2);
@@ -943,7 +945,7 @@ TEST_F(FWEMapHandlersTest, TheContextMenuOpensWithTheEntriesOfTheClickedKind)
 TEST_F(FWEMapHandlersTest, DuplicatesTakeFreeNamesAndBulkEditsKeepOneType)
 {
   openMap(handlersMapText());
-  FWEMapViewMousePopupHandler* menu = popup();
+  FWEMapViewMousePopupHandler *menu = popup();
   look(5000, 1000, 0.2);
   rightClick(pixel(5000, 1000));
   ASSERT_TRUE(menu->popupMenu()->isVisible());
@@ -951,7 +953,7 @@ TEST_F(FWEMapHandlersTest, DuplicatesTakeFreeNamesAndBulkEditsKeepOneType)
   menu->duplicateAction()->trigger();
   flushEvents();
   EXPECT_EQ(entries + 1, steps());
-  KxQCoordDataSubject* copy = object(QStringLiteral("Dock1_Copy_1"));
+  KxQCoordDataSubject *copy = object(QStringLiteral("Dock1_Copy_1"));
   ASSERT_NE(nullptr, copy);
   const KxQDoubleRect b = copy->boundingRect();
   const QPointF centre((b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2);
@@ -986,7 +988,7 @@ TEST_F(FWEMapHandlersTest, DuplicatesTakeFreeNamesAndBulkEditsKeepOneType)
   scene->selectItem(item("L1"), true, nullptr, true);
   rightClick(pixel(1000, 1000));
   ASSERT_TRUE(menu->popupMenu()->isVisible());
-  kxqtest::whenModal<FWEEditDialogMapItem>([](FWEEditDialogMapItem* dialog) { dialog->reject(); });
+  kxqtest::whenModal<FWEEditDialogMapItem>([](FWEEditDialogMapItem *dialog) { dialog->reject(); });
   menu->doBulkEdit(FWEEditDialogMapItem::BULK_DESCRIPTION);
   flushEvents();
   EXPECT_EQ(QStringList({"G1", "G2"}), selectedTags());
@@ -995,13 +997,13 @@ TEST_F(FWEMapHandlersTest, DuplicatesTakeFreeNamesAndBulkEditsKeepOneType)
 TEST_F(FWEMapHandlersTest, CustomGroupsRefuseGroupsAndDataLinesAndMatchesHideByKey)
 {
   openMap(handlersMapText({{8000, 8000, 9000, 8000}}));
-  FWEMapViewMousePopupHandler* menu = popup();
-  KxQCoordDataSubject* dataLine =
-    window->mapData()->objects(window->mapData()->getDataLineType(""), 0).value(0);
+  FWEMapViewMousePopupHandler *menu = popup();
+  KxQCoordDataSubject *dataLine =
+      window->mapData()->objects(window->mapData()->getDataLineType(""), 0).value(0);
   ASSERT_NE(nullptr, dataLine);
   KxQGroupData group(0);
   {
-    QList<KxQCoordDataSubject*> children = {&group, object("G1"), dataLine};
+    QList<KxQCoordDataSubject *> children = {&group, object("G1"), dataLine};
     ModalAnswerer answerer(QStringLiteral("No"));
     EXPECT_FALSE(menu->validateGroupChildren(&children));
     ASSERT_EQ(1, answerer.texts.size());
@@ -1012,7 +1014,7 @@ TEST_F(FWEMapHandlersTest, CustomGroupsRefuseGroupsAndDataLinesAndMatchesHideByK
     const QString details = answerer.detailedTexts.first();
     EXPECT_EQ(2, details.count(QStringLiteral("\n    "))) << details.toStdString();
     EXPECT_EQ(QStringLiteral("No"), QString(answerer.defaultButtons.first()).remove('&'));
-    EXPECT_EQ(QList<KxQCoordDataSubject*>({object("G1")}), children);
+    EXPECT_EQ(QList<KxQCoordDataSubject *>({object("G1")}), children);
   }
 
   // Match keys: a match right after "(" is passed over; an empty match moves on.
@@ -1049,29 +1051,28 @@ TEST_F(FWEMapHandlersTest, CustomGroupsRefuseGroupsAndDataLinesAndMatchesHideByK
 class FWEMapWallSnapperTest : public FWEMapHandlersTest
 {
 protected:
-  KxQLineData* addWall(const QString& tag, const QPoint& a, const QPoint& b)
+  KxQLineData *addWall(const QString &tag, const QPoint &a, const QPoint &b)
   {
-    KxQCoordDataSubject* prototype =
-      window->mapData()->prototypeMgr()->subjectPrototype(QStringLiteral("Wall"));
-    auto* wall = qobject_cast<KxQLineData*>(prototype->clone(tag.toUtf8().constData()));
+    KxQCoordDataSubject *prototype =
+        window->mapData()->prototypeMgr()->subjectPrototype(QStringLiteral("Wall"));
+    auto *wall = qobject_cast<KxQLineData *>(prototype->clone(tag.toUtf8().constData()));
     wall->setPoints(a, b);
     stack->push(new FWECmdMapItemAdd(scene, wall));
     flushEvents();
-    return qobject_cast<KxQLineData*>(object(tag));
+    return qobject_cast<KxQLineData *>(object(tag));
   }
 };
 
 TEST_F(FWEMapWallSnapperTest, WallsSnapOntoNearDataLinesAndJoinAtCorners)
 {
-  openMap(handlersMapText({{0, 5000, 20000, 5000},
-                           {8000, 8000, 8300, 8000},
-                           {8000, 9000, 8299, 9000}}));
+  openMap(handlersMapText(
+      {{0, 5000, 20000, 5000}, {8000, 8000, 8300, 8000}, {8000, 9000, 8299, 9000}}));
   ASSERT_NE(nullptr, window->wallSnapper());
   EXPECT_TRUE(window->wallSnapper()->hasIndex());
   look(10000, 10000, 0.1);
 
   // Two pixels beside a long data line: onto it, one step.
-  KxQLineData* w1 = addWall(QStringLiteral("W1"), {8000, 5020}, {10000, 5020});
+  KxQLineData *w1 = addWall(QStringLiteral("W1"), {8000, 5020}, {10000, 5020});
   ASSERT_NE(nullptr, w1);
   EXPECT_EQ(QPoint(8000, 5000), w1->startPoint());
   EXPECT_EQ(QPoint(10000, 5000), w1->endPoint());
@@ -1081,19 +1082,19 @@ TEST_F(FWEMapWallSnapperTest, WallsSnapOntoNearDataLinesAndJoinAtCorners)
   EXPECT_EQ(QPoint(8000, 5020), w1->startPoint());
 
   // 300 mm lines count, 299 mm ones not.
-  KxQLineData* w2 = addWall(QStringLiteral("W2"), {8000, 8050}, {8300, 8050});
+  KxQLineData *w2 = addWall(QStringLiteral("W2"), {8000, 8050}, {8300, 8050});
   EXPECT_EQ(8000, w2->startPoint().y());
-  KxQLineData* w3 = addWall(QStringLiteral("W3"), {8000, 9050}, {8300, 9050});
+  KxQLineData *w3 = addWall(QStringLiteral("W3"), {8000, 9050}, {8300, 9050});
   EXPECT_EQ(9050, w3->startPoint().y());
 
   // Ten pixels short of a right-angle corner: both end at it; twenty: not.
-  KxQLineData* w4 = addWall(QStringLiteral("W4"), {12000, 12000}, {14900, 12000});
-  KxQLineData* w5 = addWall(QStringLiteral("W5"), {15000, 12100}, {15000, 15000});
+  KxQLineData *w4 = addWall(QStringLiteral("W4"), {12000, 12000}, {14900, 12000});
+  KxQLineData *w5 = addWall(QStringLiteral("W5"), {15000, 12100}, {15000, 15000});
   EXPECT_EQ(QPoint(15000, 12000), w4->endPoint());
   EXPECT_EQ(QPoint(15000, 12000), w5->startPoint());
   EXPECT_EQ(QStringLiteral("Join W5 and W4"), stack->undoText());
-  KxQLineData* w6 = addWall(QStringLiteral("W6"), {12000, 16000}, {14800, 16000});
-  KxQLineData* w7 = addWall(QStringLiteral("W7"), {15000, 16200}, {15000, 19000});
+  KxQLineData *w6 = addWall(QStringLiteral("W6"), {12000, 16000}, {14800, 16000});
+  KxQLineData *w7 = addWall(QStringLiteral("W7"), {15000, 16200}, {15000, 19000});
   EXPECT_EQ(QPoint(14800, 16000), w6->endPoint());
   EXPECT_EQ(QPoint(15000, 16200), w7->startPoint());
 }
@@ -1103,14 +1104,14 @@ TEST_F(FWEMapWallSnapperTest, TheIndexIsFilledWhereASnapNeedsItAndFindsLinesFrom
   // A long line that starts four cells away from the wall, and a short one
   // far from it.
   openMap(handlersMapText({{0, 12000, 19000, 12000}, {0, 0, 1000, 0}}));
-  FWEMapWallSnapper* snapper = window->wallSnapper();
+  FWEMapWallSnapper *snapper = window->wallSnapper();
   ASSERT_NE(nullptr, snapper);
   EXPECT_TRUE(snapper->hasIndex());
   EXPECT_EQ(0, snapper->filledCellCount()) << "nothing filed at load";
   EXPECT_EQ(0, snapper->indexedLineCount());
   look(10000, 10000, 0.1);
 
-  KxQLineData* w1 = addWall(QStringLiteral("W1"), {15000, 12020}, {18000, 12020});
+  KxQLineData *w1 = addWall(QStringLiteral("W1"), {15000, 12020}, {18000, 12020});
   ASSERT_NE(nullptr, w1);
   EXPECT_EQ(QPoint(15000, 12000), w1->startPoint());
   EXPECT_EQ(QPoint(18000, 12000), w1->endPoint());
@@ -1119,9 +1120,9 @@ TEST_F(FWEMapWallSnapperTest, TheIndexIsFilledWhereASnapNeedsItAndFindsLinesFrom
   EXPECT_EQ(1, snapper->indexedLineCount()) << "the far short line is not filed";
 
   // A second wall in cells filled before, and one reaching new cells.
-  KxQLineData* w2 = addWall(QStringLiteral("W2"), {16000, 11980}, {17000, 11980});
+  KxQLineData *w2 = addWall(QStringLiteral("W2"), {16000, 11980}, {17000, 11980});
   EXPECT_EQ(12000, w2->startPoint().y());
-  KxQLineData* w3 = addWall(QStringLiteral("W3"), {1000, 11970}, {4000, 11970});
+  KxQLineData *w3 = addWall(QStringLiteral("W3"), {1000, 11970}, {4000, 11970});
   EXPECT_EQ(12000, w3->startPoint().y());
 }
 
@@ -1133,19 +1134,19 @@ TEST_F(FWEMapWallSnapperTest, SlopesMatchWithinAFifthEitherWay)
     bool isClose;
   };
   const Case cases[] = {
-    {{0, 0}, {1000, 1000}, {0, 0}, {1000, 1190}, true},   // 1.0 / 1.19
-    {{0, 0}, {1000, 1200}, {0, 0}, {1000, 1000}, false},  // 1.2 / 1.0
-    {{0, 0}, {1000, 1000}, {0, 0}, {1000, 1200}, true},   // 1.0 / 1.2
-    {{0, 0}, {1000, -1000}, {0, 0}, {1000, 1000}, false}, // -1 / 1
-    {{0, 0}, {1000, 400}, {0, 0}, {1000, 0}, true},       // near horizontal
-    {{0, 0}, {1000, 500}, {0, 0}, {1000, 0}, false},      // 0.5 is not
+      {{0, 0}, {1000, 1000}, {0, 0}, {1000, 1190}, true},   // 1.0 / 1.19
+      {{0, 0}, {1000, 1200}, {0, 0}, {1000, 1000}, false},  // 1.2 / 1.0
+      {{0, 0}, {1000, 1000}, {0, 0}, {1000, 1200}, true},   // 1.0 / 1.2
+      {{0, 0}, {1000, -1000}, {0, 0}, {1000, 1000}, false}, // -1 / 1
+      {{0, 0}, {1000, 400}, {0, 0}, {1000, 0}, true},       // near horizontal
+      {{0, 0}, {1000, 500}, {0, 0}, {1000, 0}, false},      // 0.5 is not
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     KxQLineData l1(c.a1, c.b1);
     KxQLineData l2(c.a2, c.b2);
     EXPECT_EQ(c.isClose, FWEMapWallSnapper::isCloseSlopes(&l1, &l2))
-      << c.b1.y() << " / " << c.b2.y();
+        << c.b1.y() << " / " << c.b2.y();
   }
 }
 
@@ -1165,14 +1166,14 @@ TEST_F(FWEMapWallSnapperTest, AWallDrawnAfterItsDataLinesWereErasedReadsNoGoneLi
   flushEvents();
   modes->activate(Modes::SELECT_MODE);
   EXPECT_EQ(1, dataLineCount());
-  KxQLineData* wall = addWall(QStringLiteral("W1"), {9000, 5020}, {9800, 5020});
+  KxQLineData *wall = addWall(QStringLiteral("W1"), {9000, 5020}, {9800, 5020});
   ASSERT_NE(nullptr, wall);
-  QList<KxQLineData*> close;
+  QList<KxQLineData *> close;
   window->wallSnapper()->findCloseLines(wall, &close);
   EXPECT_EQ(5000, wall->startPoint().y())
-    << window->wallSnapper()->indexedLineCount() << " indexed, " << close.size() << " close, "
-    << view->zoom() << " zoom, " << dataLines().join(";").toStdString();
-  KxQLineData* other = addWall(QStringLiteral("W2"), {10100, 5020}, {10600, 5020});
+      << window->wallSnapper()->indexedLineCount() << " indexed, " << close.size() << " close, "
+      << view->zoom() << " zoom, " << dataLines().join(";").toStdString();
+  KxQLineData *other = addWall(QStringLiteral("W2"), {10100, 5020}, {10600, 5020});
   EXPECT_EQ(5000, other->startPoint().y());
 }
 
@@ -1183,10 +1184,9 @@ TEST(FWEMapViewMouseItemAddHandlerTest, WithoutAViewSmallMeansAtMostTwentyFiveMi
     QRect bounds;
     bool isSmall;
   };
-  const Case cases[] = {{QRect(0, 0, 25, 25), true},
-                        {QRect(0, 0, 26, 25), false},
-                        {QRect(0, 0, 25, 26), false}};
-  for (const Case& c : cases)
+  const Case cases[] = {
+      {QRect(0, 0, 25, 25), true}, {QRect(0, 0, 26, 25), false}, {QRect(0, 0, 25, 26), false}};
+  for (const Case &c : cases)
     EXPECT_EQ(c.isSmall, FWEMapViewMouseItemAddHandler::isSmallObject(nullptr, c.bounds))
-      << c.bounds.width() << " x " << c.bounds.height();
+        << c.bounds.width() << " x " << c.bounds.height();
 }

@@ -83,11 +83,11 @@ int snapTo(int v, int resolution)
   return int(w - (w % resolution));
 }
 
-PointSet pointsOf(KxMapSimple& map, const char* scanType)
+PointSet pointsOf(KxMapSimple &map, const char *scanType)
 {
   PointSet out;
-  if (std::vector<KxPose>* points = map.getPoints(scanType))
-    for (const KxPose& p : *points)
+  if (std::vector<KxPose> *points = map.getPoints(scanType))
+    for (const KxPose &p : *points)
       out.insert({int(std::lround(p.getX())), int(std::lround(p.getY()))});
   return out;
 }
@@ -112,7 +112,7 @@ protected:
     openFile = writeMap(QStringLiteral("open.map"), fwtest::generateMap(open));
     window = openWindow(openFile);
     ASSERT_NE(nullptr, window);
-    view = qobject_cast<FWEMapView*>(window->mapViewWidget());
+    view = qobject_cast<FWEMapView *>(window->mapViewWidget());
     ASSERT_NE(nullptr, view);
     scene = view->map();
     inserter = window->mapInserter();
@@ -124,7 +124,7 @@ protected:
     if (inserter != nullptr && inserter->insertState() != 0)
       inserter->cancelInsert();
     kxqtest::BoxAnswerer answer(QStringLiteral("No"));
-    for (FWEEditWindow* open : fwetest::openEditWindows())
+    for (FWEEditWindow *open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
@@ -133,7 +133,7 @@ protected:
     flushEvents();
   }
 
-  QString writeMap(const QString& name, const std::string& text)
+  QString writeMap(const QString &name, const std::string &text)
   {
     const QString file = myDir.filePath(name);
     QFile out(file);
@@ -143,21 +143,22 @@ protected:
     return file;
   }
 
-  FWEEditMapWindow* openWindow(const QString& file)
+  FWEEditMapWindow *openWindow(const QString &file)
   {
-    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (opened.isNull())
       return nullptr;
-    const bool isRead = waitFor([&] {
-      return opened.isNull() ||
-             (opened->mapData() != nullptr &&
-              opened->mapData()->readState() != KxQMapData::READ_PENDING &&
-              opened->mapViewWidget()->map()->areMapItemsCreated());
-    });
+    const bool isRead = waitFor(
+        [&]
+        {
+          return opened.isNull() || (opened->mapData() != nullptr &&
+                                     opened->mapData()->readState() != KxQMapData::READ_PENDING &&
+                                     opened->mapViewWidget()->map()->areMapItemsCreated());
+        });
     if (!isRead || opened.isNull())
       return nullptr;
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget()))
+    if (QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(opened->parentWidget()))
       sub->showMaximized();
     FWEMainWindow::getIt()->activateEditWindow(opened.data());
     flushEvents();
@@ -177,7 +178,7 @@ protected:
                     fwtest::generateMap(recipe));
   }
 
-  bool startAndWait(const QString& file)
+  bool startAndWait(const QString &file)
   {
     FWEMainWindow::getIt()->activateEditWindow(window);
     inserter->startInsert(file);
@@ -185,9 +186,9 @@ protected:
   }
 
   /// A region rectangle drawn into the open map, as the add mode does.
-  KxQRectData* drawRegionRect(const QPoint& a, const QPoint& b)
+  KxQRectData *drawRegionRect(const QPoint &a, const QPoint &b)
   {
-    auto* rect = new KxQRectData(0, false);
+    auto *rect = new KxQRectData(0, false);
     rect->setType(QLatin1String(FWEMapInserter::REGION_TYPE));
     rect->setCornerPoints(a, b);
     rect->setInitialized(true);
@@ -196,12 +197,12 @@ protected:
     return rect;
   }
 
-  bool saveCopy(const QString& file)
+  bool saveCopy(const QString &file)
   {
     window->mapData()->setEdited(true);
-    const int result = window->saveAs(file, QString(), QString(),
-                                      FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
-                                      true);
+    const int result =
+        window->saveAs(file, QString(), QString(),
+                       FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT), true);
     if (result != FWEEditMapWindow::SAVE_DONE)
       return false;
     const bool done = waitFor([this] { return !window->isSaveInProgress(); }, 60000);
@@ -211,10 +212,10 @@ protected:
 
   QTemporaryDir myDir;
   QString openFile;
-  FWEEditMapWindow* window = nullptr;
-  FWEMapView* view = nullptr;
-  KxQMap* scene = nullptr;
-  FWEMapInserter* inserter = nullptr;
+  FWEEditMapWindow *window = nullptr;
+  FWEMapView *view = nullptr;
+  KxQMap *scene = nullptr;
+  FWEMapInserter *inserter = nullptr;
   int myInsertCount = 0;
 };
 
@@ -271,7 +272,7 @@ TEST(FWEMapInsertViewPrefsTest, BasicAnswersAreFixedAdvancedFollowTheStoredFlags
 TEST_F(FWEMapInsertTest, PlacementTurnsMovesAndKeepsTheCentre)
 {
   ASSERT_TRUE(startAndWait(insertFile()));
-  FWEMapInsertData* data = inserter->insertData();
+  FWEMapInsertData *data = inserter->insertData();
   ASSERT_NE(nullptr, data->mapData());
   const QPointF centre = FWEMapInsertData::centerOf(data->mapData()->boundingRect(nullptr));
   const QPointF placed = data->insertMatrix().map(centre);
@@ -307,23 +308,23 @@ TEST_F(FWEMapInsertTest, PlacementTurnsMovesAndKeepsTheCentre)
 TEST_F(FWEMapInsertTest, PreviewColoursComeBackOnceTheItemsExist)
 {
   ASSERT_TRUE(startAndWait(insertFile()));
-  FWEMapInsertData* data = inserter->insertData();
-  KxQMapPrototypeMgr* mgr = data->mapData()->prototypeMgr();
+  FWEMapInsertData *data = inserter->insertData();
+  KxQMapPrototypeMgr *mgr = data->mapData()->prototypeMgr();
   QMap<QString, QColor> before;
-  for (const QString& type : mgr->registeredTypes())
-    if (auto* item = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(type)))
+  for (const QString &type : mgr->registeredTypes())
+    if (auto *item = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(type)))
       if (item->prefs() != nullptr)
         before.insert(type, item->prefs()->color(0));
   ASSERT_FALSE(before.isEmpty());
   data->handleAboutToCreateImportMapItems();
   for (auto it = before.constBegin(); it != before.constEnd(); ++it)
     EXPECT_EQ(QColor(Qt::blue),
-              qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(it.key()))->prefs()->color(0));
+              qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(it.key()))->prefs()->color(0));
   data->handleImportMapItemsCreated();
   for (auto it = before.constBegin(); it != before.constEnd(); ++it)
     EXPECT_EQ(it.value(),
-              qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(it.key()))->prefs()->color(0))
-      << it.key().toStdString();
+              qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(it.key()))->prefs()->color(0))
+        << it.key().toStdString();
 }
 
 // ---------------------------------------------------------------- items
@@ -331,7 +332,7 @@ TEST_F(FWEMapInsertTest, PreviewColoursComeBackOnceTheItemsExist)
 TEST_F(FWEMapInsertTest, ItemsPaintInsideTheTurnedBoundsAndADragIsOneUndoStep)
 {
   ASSERT_TRUE(startAndWait(insertFile()));
-  FWEMapInsertData* data = inserter->insertData();
+  FWEMapInsertData *data = inserter->insertData();
   const KxQDoubleRect bounds = data->mapData()->boundingRect(nullptr);
   data->setInsertMatrix(QTransform(), 0);
   data->rotateBy(30);
@@ -346,7 +347,7 @@ TEST_F(FWEMapInsertTest, ItemsPaintInsideTheTurnedBoundsAndADragIsOneUndoStep)
   EXPECT_EQ(line, KxQMapDataLine::dataLineColor());
 
   // A region rectangle reaching past the turned bounds paints only inside.
-  FWEMapInsertRegion* region = inserter->regionItem();
+  FWEMapInsertRegion *region = inserter->regionItem();
   ASSERT_NE(nullptr, region);
   const QPolygon placed = data->points();
   const QRect around = placed.boundingRect().adjusted(-20000, -20000, 20000, 20000);
@@ -364,12 +365,11 @@ TEST_F(FWEMapInsertTest, ItemsPaintInsideTheTurnedBoundsAndADragIsOneUndoStep)
   }
   region->removeRect(&big);
   const double scale = 400.0 / around.width();
-  auto pixelOf = [&](const QPointF& p) {
-    return QPoint(int((p.x() - around.left()) * scale), int((p.y() - around.top()) * scale));
-  };
+  auto pixelOf = [&](const QPointF &p)
+  { return QPoint(int((p.x() - around.left()) * scale), int((p.y() - around.top()) * scale)); };
   // Outside: the corners of the big rectangle; inside: the insert's centre.
-  for (const QPoint& corner : {around.topLeft() + QPoint(2000, 2000),
-                               around.bottomRight() - QPoint(2000, 2000)})
+  for (const QPoint &corner :
+       {around.topLeft() + QPoint(2000, 2000), around.bottomRight() - QPoint(2000, 2000)})
     EXPECT_EQ(qRgb(255, 255, 255), image.pixel(pixelOf(corner)));
   const QPointF middle = data->insertMatrix().map(FWEMapInsertData::centerOf(bounds));
   EXPECT_NE(qRgb(255, 255, 255), image.pixel(pixelOf(middle)));
@@ -409,7 +409,7 @@ TEST_F(FWEMapInsertTest, RegionRectanglesLeaveTheSceneAndTheStateFollows)
   EXPECT_TRUE(inserter->isInsertLocked());
   const QPolygon placed = inserter->insertData()->points();
   const QPoint c = placed.boundingRect().center();
-  KxQRectData* rect = drawRegionRect(c - QPoint(3000, 2000), c + QPoint(3000, 2000));
+  KxQRectData *rect = drawRegionRect(c - QPoint(3000, 2000), c + QPoint(3000, 2000));
   EXPECT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
   EXPECT_EQ(nullptr, scene->findItemById(rect->objectId()));
   ASSERT_EQ(1, inserter->regionItem()->rects().size());
@@ -430,9 +430,9 @@ TEST_F(FWEMapInsertTest, RegionRectanglesLeaveTheSceneAndTheStateFollows)
 TEST_F(FWEMapInsertTest, AFileAnotherWindowHoldsIsReusedAndKept)
 {
   const QString file = insertFile();
-  FWEEditMapWindow* other = openWindow(file);
+  FWEEditMapWindow *other = openWindow(file);
   ASSERT_NE(nullptr, other);
-  KxQMapData* held = other->mapData();
+  KxQMapData *held = other->mapData();
   ASSERT_TRUE(startAndWait(file));
   EXPECT_EQ(held, inserter->insertData()->mapData());
   inserter->cancelInsert();
@@ -448,8 +448,8 @@ TEST_F(FWEMapInsertTest, AnUnreadableFileShowsTheErrorAndCancels)
   inserter->startInsert(myDir.filePath(QStringLiteral("missing.map")));
   ASSERT_TRUE(waitFor([&] { return cancelled.count() == 1; }, 30000));
   ASSERT_EQ(1, answer.texts.size());
-  EXPECT_TRUE(answer.texts.first().startsWith(
-    QStringLiteral("An error occurred while loading the map.")));
+  EXPECT_TRUE(
+      answer.texts.first().startsWith(QStringLiteral("An error occurred while loading the map.")));
   EXPECT_EQ(0, inserter->insertState());
 }
 
@@ -461,17 +461,19 @@ TEST_F(FWEMapInsertTest, ClippingKeepsOuterPiecesJoinsInsertedPiecesAndTakesWhol
   inserter->setWholeInsert(false);
   const QVector<QRect> rects = {QRect(0, 0, 1000, 1000), QRect(1000, 0, 1000, 1000)};
   QRegion region;
-  for (const QRect& r : rects)
+  for (const QRect &r : rects)
     region += r;
-  auto lineOf = [](int x1, int y1, int x2, int y2, int id) {
-    auto* line = new KxQLineData(QPoint(x1, y1), QPoint(x2, y2));
+  auto lineOf = [](int x1, int y1, int x2, int y2, int id)
+  {
+    auto *line = new KxQLineData(QPoint(x1, y1), QPoint(x2, y2));
     line->setType(QStringLiteral("ForbiddenLine"));
     line->setObjectId(id);
     line->setInitialized(true);
     return line;
   };
-  auto poseOf = [](int x, int y, int id) {
-    auto* pose = new KxQPoseData(0, 0, false);
+  auto poseOf = [](int x, int y, int id)
+  {
+    auto *pose = new KxQPoseData(0, 0, false);
     pose->setType(QStringLiteral("Goal"));
     pose->setPoint(x, y);
     pose->setObjectId(id);
@@ -484,7 +486,7 @@ TEST_F(FWEMapInsertTest, ClippingKeepsOuterPiecesJoinsInsertedPiecesAndTakesWhol
   const QVector<QRect> merged = {region.boundingRect()};
   struct Case
   {
-    const char* what;
+    const char *what;
     bool isSplit;
     FWEMapInserter::ObjectList map;
     FWEMapInserter::ObjectList insert;
@@ -492,24 +494,26 @@ TEST_F(FWEMapInsertTest, ClippingKeepsOuterPiecesJoinsInsertedPiecesAndTakesWhol
     int removed;
   };
   std::vector<Case> cases;
-  cases.push_back({"a map line through the region keeps its outer pieces", false,
+  cases.push_back({"a map line through the region keeps its outer pieces",
+                   false,
                    {lineOf(-500, 500, 2500, 500, 1)},
                    {},
                    {QPolygon(QVector<QPoint>{QPoint(-500, 500), QPoint(0, 500)}),
                     QPolygon(QVector<QPoint>{QPoint(1999, 500), QPoint(2500, 500)})},
                    1});
-  cases.push_back({"an inserted line across two rectangles comes out whole", true,
+  cases.push_back({"an inserted line across two rectangles comes out whole",
+                   true,
                    {},
                    {lineOf(-500, 300, 2500, 300, 2)},
                    {QPolygon(QVector<QPoint>{QPoint(0, 300), QPoint(1999, 300)})},
                    0});
   cases.push_back({"a map pose on the border goes", false, {poseOf(1999, 999, 3)}, {}, {}, 1});
-  for (Case& c : cases)
+  for (Case &c : cases)
   {
     FWEMapInserter::ObjectList added;
     FWEMapInserter::ObjectList removed;
-    inserter->findObjectChanges(c.map, c.insert, region, c.isSplit ? rects : merged,
-                                QTransform(), QTransform(), &added, &removed);
+    inserter->findObjectChanges(c.map, c.insert, region, c.isSplit ? rects : merged, QTransform(),
+                                QTransform(), &added, &removed);
     EXPECT_EQ(c.removed, removed.size()) << c.what;
     ASSERT_EQ(c.added.size(), added.size()) << c.what;
     for (int i = 0; i < added.size(); ++i)
@@ -518,10 +522,10 @@ TEST_F(FWEMapInsertTest, ClippingKeepsOuterPiecesJoinsInsertedPiecesAndTakesWhol
 
   // Polygons: one partly inside stays, one inside the union of two
   // rectangles goes.
-  auto* partly = new KxQRectData(0, false);
+  auto *partly = new KxQRectData(0, false);
   partly->setType(QStringLiteral("ForbiddenArea"));
   partly->setCornerPoints(QPoint(500, 200), QPoint(2500, 800));
-  auto* inside = new KxQRectData(0, false);
+  auto *inside = new KxQRectData(0, false);
   inside->setType(QStringLiteral("ForbiddenArea"));
   inside->setCornerPoints(QPoint(500, 200), QPoint(1500, 800));
   EXPECT_FALSE(inserter->isPolygonInRegion(partly, rects));
@@ -532,8 +536,8 @@ TEST_F(FWEMapInsertTest, ClippingKeepsOuterPiecesJoinsInsertedPiecesAndTakesWhol
   inserter->setInsertMode(1);
   FWEMapInserter::ObjectList added;
   FWEMapInserter::ObjectList removed;
-  inserter->findObjectChanges({lineOf(-500, 500, 2500, 500, 4), poseOf(500, 500, 5)}, {},
-                              region, rects, QTransform(), QTransform(), &added, &removed);
+  inserter->findObjectChanges({lineOf(-500, 500, 2500, 500, 4), poseOf(500, 500, 5)}, {}, region,
+                              rects, QTransform(), QTransform(), &added, &removed);
   EXPECT_TRUE(removed.isEmpty());
   inserter->setInsertMode(0);
   inserter->insertViewPrefs(1)->setRemoveOverlapping(true);
@@ -552,7 +556,7 @@ TEST_F(FWEMapInsertTest, PointsInRegionAnswerAsTheRegionDoes)
       points.append(QPoint(x, y));
   const QPolygon got = inserter->pointsInRegion(points, points, region);
   QPolygon expected;
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     if (region.contains(p))
       expected.append(p);
   EXPECT_EQ(expected, got);
@@ -564,12 +568,12 @@ TEST_F(FWEMapInsertTest, PointsInRegionAnswerAsTheRegionDoes)
 TEST_F(FWEMapInsertTest, TasksAskOnceAddOnceAndClashingMacrosAreRenamed)
 {
   // The open map has its own "Loop", and "Loop_1" too.
-  KxQMapData* open = window->mapData();
-  KxQTaskListData* macros = open->taskList(KxQMapData::MACRO_TASK_LIST);
+  KxQMapData *open = window->mapData();
+  KxQTaskListData *macros = open->taskList(KxQMapData::MACRO_TASK_LIST);
   ASSERT_NE(nullptr, macros);
-  for (const char* name : {"Loop", "Loop_1"})
+  for (const char *name : {"Loop", "Loop_1"})
   {
-    auto* macro = new KxQMacroTaskData(QLatin1String(name), QStringLiteral("Other"), open);
+    auto *macro = new KxQMacroTaskData(QLatin1String(name), QStringLiteral("Other"), open);
     ASSERT_TRUE(macros->append(macro, true));
   }
   ASSERT_TRUE(startAndWait(insertFile(10)));
@@ -577,33 +581,37 @@ TEST_F(FWEMapInsertTest, TasksAskOnceAddOnceAndClashingMacrosAreRenamed)
   QStringList texts;
   QTimer answer;
   answer.setInterval(5);
-  QObject::connect(&answer, &QTimer::timeout, [&texts] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-    {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (box == nullptr || !box->isVisible())
-        continue;
-      texts.append(box->text());
-      const bool isNo = box->text().contains(QStringLiteral("refer to macros that have changed"));
-      QAbstractButton* button = box->button(isNo ? QMessageBox::No : QMessageBox::Yes);
-      if (button == nullptr)
-        button = box->button(QMessageBox::Ok);
-      if (button != nullptr)
-        button->click();
-      return;
-    }
-  });
+  QObject::connect(&answer, &QTimer::timeout,
+                   [&texts]
+                   {
+                     for (QWidget *w : QApplication::topLevelWidgets())
+                     {
+                       auto *box = qobject_cast<QMessageBox *>(w);
+                       if (box == nullptr || !box->isVisible())
+                         continue;
+                       texts.append(box->text());
+                       const bool isNo = box->text().contains(
+                           QStringLiteral("refer to macros that have changed"));
+                       QAbstractButton *button =
+                           box->button(isNo ? QMessageBox::No : QMessageBox::Yes);
+                       if (button == nullptr)
+                         button = box->button(QMessageBox::Ok);
+                       if (button != nullptr)
+                         button->click();
+                       return;
+                     }
+                   });
   answer.start();
   QSignalSpy complete(inserter, SIGNAL(insertComplete()));
   inserter->mergeInsert();
   ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }, 60000));
   answer.stop();
   int robotTaskQuestions = 0;
-  for (const QString& text : texts)
+  for (const QString &text : texts)
     if (text.contains(QStringLiteral("refer to robot tasks that do not exist")))
       ++robotTaskQuestions;
   EXPECT_EQ(1, robotTaskQuestions);
-  KxQTaskListData* robotTasks = open->taskList(KxQMapData::ROBOT_TASK_LIST);
+  KxQTaskListData *robotTasks = open->taskList(KxQMapData::ROBOT_TASK_LIST);
   int beeps = 0;
   for (int i = 0; i < robotTasks->taskCount(); ++i)
     if (robotTasks->taskAt(i)->taskName() == QLatin1String("beep"))
@@ -629,18 +637,18 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
   KxMapSimple insertMap;
   ASSERT_TRUE(openMap.readFile(openFile.toUtf8().constData()));
   ASSERT_TRUE(insertMap.readFile(file.toUtf8().constData()));
-  const char* scanTypes[] = {"Laser_1", "Sonar"};
+  const char *scanTypes[] = {"Laser_1", "Sonar"};
   const int resolutions[] = {100, 20};
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/mapInsertMangledNames"), false);
   kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
   int caseNumber = 0;
-  for (const MergeCase& c : {MergeCase{0, false}, MergeCase{90, false}, MergeCase{30, false},
+  for (const MergeCase &c : {MergeCase{0, false}, MergeCase{90, false}, MergeCase{30, false},
                              MergeCase{0, true}, MergeCase{90, true}, MergeCase{30, true}})
   {
     SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " region " << c.isRegion);
     const int steps = window->undoStack()->qUndoStack()->index();
     ASSERT_TRUE(startAndWait(file));
-    FWEMapInsertData* data = inserter->insertData();
+    FWEMapInsertData *data = inserter->insertData();
     data->setInsertMatrix(QTransform(), 0);
     data->moveBy(3217, -1511);
     data->setInsertRotation(c.rotation);
@@ -653,10 +661,10 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
       inserter->setCreateRegion(true);
       const QPointF centre = m.map(QPointF(b.center()));
       const QList<QRect> drawn = {
-        QRect((centre + QPointF(-60011, -30007)).toPoint(), QSize(40003, 50009)),
-        QRect((centre + QPointF(-25008, -15003)).toPoint(), QSize(40011, 30007)),
-        QRect((centre + QPointF(20003, 5001)).toPoint(), QSize(25013, 30011))};
-      for (const QRect& r : drawn)
+          QRect((centre + QPointF(-60011, -30007)).toPoint(), QSize(40003, 50009)),
+          QRect((centre + QPointF(-25008, -15003)).toPoint(), QSize(40011, 30007)),
+          QRect((centre + QPointF(20003, 5001)).toPoint(), QSize(25013, 30011))};
+      for (const QRect &r : drawn)
       {
         drawRegionRect(r.topLeft(), r.bottomRight());
         rects.append(QRectF(r.topLeft(), QSizeF(r.width() - 1, r.height() - 1)));
@@ -666,31 +674,35 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
     }
     // Worked out here: in the region, the insert replaces the open map's
     // points; a point within 2 mm of a border is left out of the check.
-    auto distanceToBorder = [&](const QPointF& p) {
+    auto distanceToBorder = [&](const QPointF &p)
+    {
       double best = 1e18;
-      auto edges = [&](const QPolygonF& poly) {
+      auto edges = [&](const QPolygonF &poly)
+      {
         for (int i = 0; i < poly.size(); ++i)
         {
           const QLineF edge(poly.at(i), poly.at((i + 1) % poly.size()));
           const QPointF d = edge.p2() - edge.p1();
           const double len2 = d.x() * d.x() + d.y() * d.y();
-          double t = len2 > 0 ? ((p - edge.p1()).x() * d.x() + (p - edge.p1()).y() * d.y()) / len2 : 0;
+          double t =
+              len2 > 0 ? ((p - edge.p1()).x() * d.x() + (p - edge.p1()).y() * d.y()) / len2 : 0;
           t = std::max(0.0, std::min(1.0, t));
           const QPointF q = edge.p1() + t * d;
           best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
         }
       };
       edges(area);
-      for (const QRectF& r : rects)
+      for (const QRectF &r : rects)
         edges(QPolygonF(r));
       return best;
     };
-    auto isInside = [&](const QPointF& p) {
+    auto isInside = [&](const QPointF &p)
+    {
       if (!area.containsPoint(p, Qt::OddEvenFill))
         return false;
       if (!c.isRegion)
         return true;
-      for (const QRectF& r : rects)
+      for (const QRectF &r : rects)
         if (r.contains(p))
           return true;
       return false;
@@ -699,7 +711,7 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
     std::map<std::string, PointSet> unsure;
     for (int s = 0; s < 2; ++s)
     {
-      for (const auto& p : pointsOf(openMap, scanTypes[s]))
+      for (const auto &p : pointsOf(openMap, scanTypes[s]))
       {
         const QPointF q(p.first, p.second);
         if (distanceToBorder(q) < 2)
@@ -707,7 +719,7 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
         else if (!isInside(q))
           expected[scanTypes[s]].insert(p);
       }
-      for (const auto& p : pointsOf(insertMap, scanTypes[s]))
+      for (const auto &p : pointsOf(insertMap, scanTypes[s]))
       {
         const QPointF q = m.map(QPointF(p.first, p.second));
         const QPoint r(snapTo(int(std::lround(q.x())), resolutions[s]),
@@ -739,14 +751,14 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
     for (int s = 0; s < 2; ++s)
     {
       PointSet got = pointsOf(merged, scanTypes[s]);
-      for (const auto& p : unsure[scanTypes[s]])
+      for (const auto &p : unsure[scanTypes[s]])
         got.erase(p);
       EXPECT_EQ(expected[scanTypes[s]].size(), got.size()) << scanTypes[s];
       EXPECT_TRUE(expected[scanTypes[s]] == got) << scanTypes[s];
     }
     // The task goals are a new type, at their placed positions.
     bool isGoalFound = false;
-    for (KxMapObject* object : *merged.getMapObjects())
+    for (KxMapObject *object : *merged.getMapObjects())
       if (std::string(object->getName()) == "TG0")
       {
         isGoalFound = true;
@@ -756,8 +768,8 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
       }
     const bool isGoalInside = isInside(m.map(QPointF(-20000, 10000)));
     EXPECT_EQ(isGoalInside, isGoalFound);
-    EXPECT_TRUE(window->mapData()->prototypeMgr()->registeredTypes().contains(
-      QStringLiteral("TaskGoal")));
+    EXPECT_TRUE(
+        window->mapData()->prototypeMgr()->registeredTypes().contains(QStringLiteral("TaskGoal")));
 
     window->undoStack()->undo();
     flushEvents();
@@ -766,8 +778,7 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
     KxMapSimple back;
     ASSERT_TRUE(back.readFile(undone.toUtf8().constData()));
     for (int s = 0; s < 2; ++s)
-      EXPECT_TRUE(pointsOf(openMap, scanTypes[s]) == pointsOf(back, scanTypes[s]))
-        << scanTypes[s];
+      EXPECT_TRUE(pointsOf(openMap, scanTypes[s]) == pointsOf(back, scanTypes[s])) << scanTypes[s];
     EXPECT_EQ(openMap.getMapObjects()->size(), back.getMapObjects()->size());
   }
 }
@@ -787,8 +798,8 @@ TEST_F(FWEMapInsertTest, ARegionMissingTheMapEndsTheInsertAndChangesNothing)
   ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }));
   EXPECT_EQ(steps, window->undoStack()->qUndoStack()->count());
   EXPECT_EQ(points, window->mapData()->points("Laser_1"));
-  EXPECT_FALSE(window->mapData()->prototypeMgr()->registeredTypes().contains(
-    QStringLiteral("TaskGoal")));
+  EXPECT_FALSE(
+      window->mapData()->prototypeMgr()->registeredTypes().contains(QStringLiteral("TaskGoal")));
 }
 
 // ---------------------------------------------------------------- chooser
@@ -800,18 +811,18 @@ TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
   FWEMapItemTypesDialog dialog(QStringLiteral("Advanced Insert"), FWEMainWindow::getIt());
   dialog.show();
   flushEvents();
-  FWEMapItemTypesBox* box = dialog.legendBox();
+  FWEMapItemTypesBox *box = dialog.legendBox();
   ASSERT_EQ(inserter, box->mapInserter());
   ASSERT_NE(nullptr, box->rootItem());
   // Two scan types: a parent row with one row each.
   ASSERT_EQ(2, box->scanItems().size());
-  QTreeWidgetItem* scanParent = box->scanItems().first()->parent();
+  QTreeWidgetItem *scanParent = box->scanItems().first()->parent();
   ASSERT_NE(nullptr, scanParent);
   EXPECT_EQ(QStringLiteral("Data Points/Lines"), scanParent->text(0));
   EXPECT_EQ(int(FWEMapItemTypesBox::FWEScanParentItem::ROW_TYPE), scanParent->type());
   // User types are hidden and unchecked until included.
-  FWEMapItemTypesBox::FWETypeCheckListItem* user = nullptr;
-  for (auto* row : box->typeItems())
+  FWEMapItemTypesBox::FWETypeCheckListItem *user = nullptr;
+  for (auto *row : box->typeItems())
     if (!row->isMapDataItem())
       user = row;
   ASSERT_NE(nullptr, user);
@@ -825,7 +836,7 @@ TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
   EXPECT_FALSE(inserter->insertViewPrefs(1)->isRemoveOverlapping());
   box->keepOverlappingCheckBox()->setChecked(false);
   box->includeUserCheckBox()->setChecked(false);
-  for (auto* row : box->scanItems())
+  for (auto *row : box->scanItems())
     EXPECT_EQ(Qt::Checked, row->checkState(0)) << row->text(0).toStdString();
 
   EXPECT_TRUE(dialog.insertButton()->isEnabled());
@@ -883,8 +894,8 @@ namespace fwe_map_insert_test
 class InsertDialogAnswerer : public QObject
 {
 public:
-  InsertDialogAnswerer(const QString& dialogName, const QString& file)
-    : myDialogName(dialogName), myFile(file)
+  InsertDialogAnswerer(const QString &dialogName, const QString &file)
+      : myDialogName(dialogName), myFile(file)
   {
     connect(&myTimer, &QTimer::timeout, this, &InsertDialogAnswerer::poll);
     myTimer.start(5);
@@ -895,11 +906,11 @@ public:
 private:
   void poll()
   {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget *modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == myLast.data())
       return;
     myLast = modal;
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+    if (auto *dialog = qobject_cast<QFileDialog *>(modal))
     {
       if (dialog->objectName() != myDialogName || isFilePicked)
         return;
@@ -908,7 +919,7 @@ private:
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;
     }
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
     {
       boxTexts.append(box->text());
       QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
@@ -926,7 +937,7 @@ struct InsertActionRow
   bool lockChecked, regionChecked;
 };
 
-InsertActionRow insertActionRow(FWEActionsMapInsert* a)
+InsertActionRow insertActionRow(FWEActionsMapInsert *a)
 {
   return {a->insertMapAction()->isEnabled(),   a->commitAction()->isEnabled(),
           a->cancelAction()->isEnabled(),      a->helpAction()->isEnabled(),
@@ -935,7 +946,7 @@ InsertActionRow insertActionRow(FWEActionsMapInsert* a)
           a->lockAction()->isChecked(),        a->createRegionAction()->isChecked()};
 }
 
-std::string describeInsertRow(const InsertActionRow& r)
+std::string describeInsertRow(const InsertActionRow &r)
 {
   std::string out;
   for (bool b : {r.insertMap, r.commit, r.cancel, r.help, r.lock, r.region, r.clear, r.rotate,
@@ -946,11 +957,11 @@ std::string describeInsertRow(const InsertActionRow& r)
 
 TEST_F(FWEMapInsertTest, InsertActionsFollowTheInsertersStateLockAndRegion)
 {
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  auto* actions = qobject_cast<FWEActionsMapInsert*>(main->actionSet(3));
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  auto *actions = qobject_cast<FWEActionsMapInsert *>(main->actionSet(3));
   ASSERT_NE(nullptr, actions);
   actions->handleEditWindowActivated(window);
-  QDockWidget* bar = main->insertToolBar();
+  QDockWidget *bar = main->insertToolBar();
   ASSERT_NE(nullptr, bar);
   EXPECT_FALSE(bar->isVisible()) << "no insertion: no tool bar";
 
@@ -972,13 +983,13 @@ TEST_F(FWEMapInsertTest, InsertActionsFollowTheInsertersStateLockAndRegion)
   ASSERT_EQ(2, inserter->insertState());
   const std::string regionLock = inserter->isInsertLocked() ? "0" : "1";
   EXPECT_EQ("0011010" + regionLock + (inserter->isInsertLocked() ? "1" : "0") + "1", row())
-    << "state 2: no commit, no reset, no lock";
+      << "state 2: no commit, no reset, no lock";
   const QPoint c = inserter->insertData()->points().boundingRect().center();
   drawRegionRect(c - QPoint(2000, 1500), c + QPoint(2000, 1500));
   ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
   flushEvents();
   EXPECT_EQ("0111011" + regionLock + (inserter->isInsertLocked() ? "1" : "0") + "1", row())
-    << "state 3";
+      << "state 3";
   actions->clearRegionAction()->trigger();
   ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 2; }));
 
@@ -987,16 +998,18 @@ TEST_F(FWEMapInsertTest, InsertActionsFollowTheInsertersStateLockAndRegion)
   ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
   std::vector<std::string> merging;
   QObject context;
-  QObject::connect(inserter, &FWEMapInserter::interactionChanged, &context, [&] {
-    if (inserter->insertState() == 4)
-      merging.push_back(row().substr(0, 8) + (window->canDraw() ? "1" : "0"));
-  });
+  QObject::connect(inserter, &FWEMapInserter::interactionChanged, &context,
+                   [&]
+                   {
+                     if (inserter->insertState() == 4)
+                       merging.push_back(row().substr(0, 8) + (window->canDraw() ? "1" : "0"));
+                   });
   QSignalSpy progress(actions, &FWEActionsMapInsert::inProgressChanged);
   actions->commitAction()->trigger();
   ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 0; }, 60000));
   flushEvents();
   ASSERT_FALSE(merging.empty());
-  for (const std::string& r : merging)
+  for (const std::string &r : merging)
     EXPECT_EQ(r.substr(8, 1) + "0000000", r.substr(0, 8)) << "insert map follows canDraw";
   EXPECT_FALSE(bar->isVisible()) << "the finished insert hides the tool bar";
   ASSERT_FALSE(progress.isEmpty());
@@ -1006,7 +1019,7 @@ TEST_F(FWEMapInsertTest, InsertActionsFollowTheInsertersStateLockAndRegion)
 
 TEST_F(FWEMapInsertTest, InsertActionsTurnAndSetTheDegreesAsTheInserterHasThem)
 {
-  auto* actions = qobject_cast<FWEActionsMapInsert*>(FWEMainWindow::getIt()->actionSet(3));
+  auto *actions = qobject_cast<FWEActionsMapInsert *>(FWEMainWindow::getIt()->actionSet(3));
   ASSERT_NE(nullptr, actions);
   ASSERT_TRUE(startAndWait(insertFile()));
   actions->handleEditWindowActivated(window);
@@ -1020,7 +1033,7 @@ TEST_F(FWEMapInsertTest, InsertActionsTurnAndSetTheDegreesAsTheInserterHasThem)
   actions->rotateRightAction()->trigger();
   flushEvents();
   EXPECT_NEAR(0.0, std::fmod(inserter->mapInsertRotation() + 360.0, 360.0), 1e-6)
-    << "Right asks 270, back to the start";
+      << "Right asks 270, back to the start";
 
   // 450 in the Degrees box is 90; the same value again does nothing.
   actions->rotateMapInsertTo(450.0, true);
@@ -1044,14 +1057,14 @@ TEST_F(FWEMapInsertTest, InsertActionsTurnAndSetTheDegreesAsTheInserterHasThem)
 
   // Help: four steps and the advanced insert, one window kept.
   actions->helpAction()->trigger();
-  QDialog* help = actions->helpDialog();
+  QDialog *help = actions->helpDialog();
   ASSERT_NE(nullptr, help);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(KxQEnv::getIt()->appName() + " - Insert Map Help", help->windowTitle());
-  auto* text = help->findChild<QTextEdit*>();
+  auto *text = help->findChild<QTextEdit *>();
   ASSERT_NE(nullptr, text);
   const QString plain = text->toPlainText();
-  for (const char* step : {"Step 1:", "Step 2:", "Step 3:", "Step 4:", "Advanced Features"})
+  for (const char *step : {"Step 1:", "Step 2:", "Step 3:", "Step 4:", "Advanced Features"})
     EXPECT_TRUE(plain.contains(QLatin1String(step))) << step;
   EXPECT_TRUE(plain.contains(QStringLiteral("90\u00B0 Left and 90\u00B0 Right")));
   help->close();
@@ -1062,7 +1075,7 @@ TEST_F(FWEMapInsertTest, InsertActionsTurnAndSetTheDegreesAsTheInserterHasThem)
 
 TEST_F(FWEMapInsertTest, InsertMapRefusesAMapNamedLikeTheOpenOneAndStartsAnother)
 {
-  auto* actions = qobject_cast<FWEActionsMapInsert*>(FWEMainWindow::getIt()->actionSet(3));
+  auto *actions = qobject_cast<FWEActionsMapInsert *>(FWEMainWindow::getIt()->actionSet(3));
   ASSERT_NE(nullptr, actions);
   actions->handleEditWindowActivated(window);
   ASSERT_TRUE(actions->insertMapAction()->isEnabled());

@@ -85,19 +85,19 @@ public:
     flushEvents();
     delete scene;
   }
-  KxQMapView* mapView() override { return view; }
-  QObject* editableModeManager() override { return manager; }
-  QWidget* mapViewQWidget() override { return view; }
+  KxQMapView *mapView() override { return view; }
+  QObject *editableModeManager() override { return manager; }
+  QWidget *mapViewQWidget() override { return view; }
   int selectedRobotId() override { return 0; }
   QString selectedRobotName() override { return QString(); }
-  KxQActionsMap* mapActions() override { return nullptr; }
+  KxQActionsMap *mapActions() override { return nullptr; }
   bool canDraw() override { return false; }
   bool canSelect() override { return false; }
-  KxQMapViewWidget* mapViewWidget() override { return view; }
+  KxQMapViewWidget *mapViewWidget() override { return view; }
 
-  KxQMap* scene;
-  KxQMapViewWidget* view;
-  Modes* manager = nullptr;
+  KxQMap *scene;
+  KxQMapViewWidget *view;
+  Modes *manager = nullptr;
 };
 
 /// A map of 6 x 4 m: three goals in a row, a line, a rectangle, two
@@ -120,21 +120,21 @@ QByteArray modesMapText()
   return QByteArray::fromStdString(out);
 }
 
-void sendMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+void sendMouse(QWidget *view, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
                Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
   QMouseEvent event(type, QPointF(pos), view->mapToGlobal(pos), button, buttons, modifiers);
   QApplication::sendEvent(view, &event);
 }
 
-void sendKey(QObject* target, QEvent::Type type, int key,
+void sendKey(QObject *target, QEvent::Type type, int key,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool isAutoRepeat = false)
 {
   QKeyEvent event(type, key, modifiers, QString(), isAutoRepeat);
   QApplication::sendEvent(target, &event);
 }
 
-bool sendFilterKey(FWEMapViewModeFilter* filter, QEvent::Type type, int key,
+bool sendFilterKey(FWEMapViewModeFilter *filter, QEvent::Type type, int key,
                    bool isAutoRepeat = false)
 {
   QKeyEvent event(type, key, Qt::NoModifier, QString(), isAutoRepeat);
@@ -144,7 +144,7 @@ bool sendFilterKey(FWEMapViewModeFilter* filter, QEvent::Type type, int key,
 /// The requests a robot offers, for the robot mode table.
 struct RobotCase
 {
-  const char* name;
+  const char *name;
   std::vector<std::string> requests;
   bool goToGoal;
   bool goToPoint;
@@ -174,7 +174,7 @@ protected:
   }
 
   /// A robot (id 5) offering the requests, connected.
-  bool connectRobot(const std::vector<std::string>& requests)
+  bool connectRobot(const std::vector<std::string> &requests)
   {
     std::vector<std::string> names = {"update", "stop"};
     names.insert(names.end(), requests.begin(), requests.end());
@@ -190,18 +190,16 @@ TEST_F(FWEMapViewModeManagerTest, SelectWhileGoingToAPointSignalsInOrder)
   ASSERT_TRUE(connectRobot({"gotoPose"}));
   ViewOwner owner;
   owner.manager = new Modes(&owner, true);
-  Modes* modes = owner.manager;
+  Modes *modes = owner.manager;
   modes->setRobotId(5);
   ASSERT_TRUE(modes->activate(Modes::GO_TO_POINT_MODE));
   ASSERT_TRUE(modes->isActive(Modes::GO_TO_POINT_MODE));
 
   QList<QString> order;
-  QObject::connect(modes, &Modes::activeChanged, [&](int m, bool on) {
-    order << QString("active %1 %2").arg(m).arg(on);
-  });
-  QObject::connect(modes, &Modes::robotModeChanged, [&](int m, bool on) {
-    order << QString("robot %1 %2").arg(m).arg(on);
-  });
+  QObject::connect(modes, &Modes::activeChanged,
+                   [&](int m, bool on) { order << QString("active %1 %2").arg(m).arg(on); });
+  QObject::connect(modes, &Modes::robotModeChanged,
+                   [&](int m, bool on) { order << QString("robot %1 %2").arg(m).arg(on); });
   QObject::connect(modes, &Modes::selectModeChanged,
                    [&](bool on) { order << QString("select %1").arg(on); });
   ASSERT_TRUE(modes->activate(Modes::SELECT_MODE));
@@ -222,17 +220,17 @@ TEST_F(FWEMapViewModeManagerTest, SelectWhileGoingToAPointSignalsInOrder)
 TEST_F(FWEMapViewModeManagerTest, RobotModesFollowTheCommandsTheRobotOffers)
 {
   const RobotCase cases[] = {
-    {"drive only", {"driveJoystick"}, false, false, false, true},
-    {"go to a point", {"gotoPose"}, false, true, false, true},
-    {"goals and localizing", {"gotoGoal", "localizeToPose"}, true, false, true, false},
+      {"drive only", {"driveJoystick"}, false, false, false, true},
+      {"go to a point", {"gotoPose"}, false, true, false, true},
+      {"goals and localizing", {"gotoGoal", "localizeToPose"}, true, false, true, false},
   };
-  for (const RobotCase& c : cases)
+  for (const RobotCase &c : cases)
   {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(connectRobot(c.requests));
     ViewOwner owner;
     owner.manager = new Modes(&owner, true);
-    Modes* modes = owner.manager;
+    Modes *modes = owner.manager;
     for (int m = Modes::GO_TO_GOAL_MODE; m <= Modes::ROBOT_CONTROL_MODE; ++m)
       EXPECT_FALSE(modes->activate(Modes::ModeType(m))) << "no robot, mode " << m;
     modes->setRobotId(5);
@@ -258,11 +256,11 @@ TEST_F(FWEMapViewModeManagerTest, ARobotChangeKeepsTheModesAndArrowKeysFollowDri
   ASSERT_TRUE(connectRobot({"gotoPose", "driveJoystick"}));
   ViewOwner owner;
   KxQMapViewWidget driveWidget(nullptr, nullptr, "drive widget");
-  KxQArrowKeys* arrows = KxQArrowKeys::getIt();
+  KxQArrowKeys *arrows = KxQArrowKeys::getIt();
   ASSERT_TRUE(arrows->addArrowKeyWidget(1, &driveWidget));
   ASSERT_TRUE(arrows->addArrowKeyWidget(3, owner.view));
   owner.manager = new Modes(&owner, true);
-  Modes* modes = owner.manager;
+  Modes *modes = owner.manager;
   modes->setRobotId(5);
   ASSERT_TRUE(modes->activate(Modes::GO_TO_POINT_MODE));
   ASSERT_TRUE(modes->activate(Modes::ZOOM_MODE));
@@ -295,7 +293,7 @@ TEST_F(FWEMapViewModeManagerTest, FleetMapPicksRobotsWithOneConnectionToThePane)
 {
   ViewOwner owner;
   QWidget window;
-  auto* pane = new FWEPaneFleet(&window);
+  auto *pane = new FWEPaneFleet(&window);
   FWEMapViewFleetModeManager modes(&window, pane, &owner);
   ASSERT_NE(nullptr, modes.pickRobotHandler());
   EXPECT_TRUE(modes.isActive(Modes::NORMAL_MODE));
@@ -335,25 +333,26 @@ protected:
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(modesMapText());
     out.close();
-    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     ASSERT_FALSE(opened.isNull());
-    ASSERT_TRUE(waitFor([&] {
-      return opened.isNull() ||
-             (opened->mapData() != nullptr &&
-              opened->mapData()->readState() != KxQMapData::READ_PENDING &&
-              opened->mapViewWidget()->map()->areMapItemsCreated());
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return opened.isNull() || (opened->mapData() != nullptr &&
+                                     opened->mapData()->readState() != KxQMapData::READ_PENDING &&
+                                     opened->mapViewWidget()->map()->areMapItemsCreated());
+        }));
     ASSERT_FALSE(opened.isNull());
     window = opened.data();
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    if (QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
       sub->showMaximized();
     FWEMainWindow::getIt()->activateEditWindow(window);
     flushEvents();
-    view = qobject_cast<FWEMapView*>(window->mapViewWidget());
+    view = qobject_cast<FWEMapView *>(window->mapViewWidget());
     ASSERT_NE(nullptr, view);
     scene = view->map();
-    modes = qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager());
+    modes = qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager());
     ASSERT_NE(nullptr, modes);
     stack = window->undoStack();
     ASSERT_NE(nullptr, stack);
@@ -366,7 +365,7 @@ protected:
     link.reset();
     forgetRobot();
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* open : fwetest::openEditWindows())
+    for (FWEEditWindow *open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
@@ -385,18 +384,18 @@ protected:
     FWEMainWindow::getIt()->userPrefs()->readState();
   }
 
-  KxQCoordDataSubject* object(const char* tag)
+  KxQCoordDataSubject *object(const char *tag)
   {
     return window->mapData()->findObject(QString::fromLatin1(tag));
   }
-  KxQMapCoordItem* item(const char* tag)
+  KxQMapCoordItem *item(const char *tag)
   {
-    KxQCoordDataSubject* subject = object(tag);
+    KxQCoordDataSubject *subject = object(tag);
     return subject != nullptr ? scene->findItemByTag(subject->tag(), subject->type(), 0, -100)
                               : nullptr;
   }
   QPoint pixel(double x, double y) { return view->mapPointToScreen(QPointF(x, y)).toPoint(); }
-  QPoint pixelOf(const char* tag)
+  QPoint pixelOf(const char *tag)
   {
     const QPolygon points = object(tag)->points();
     return pixel(points.at(0).x(), points.at(0).y());
@@ -406,20 +405,20 @@ protected:
     view->setZoomAndCenter(QPointF(x, y), zoom);
     flushEvents();
   }
-  void press(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+  void press(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier)
   {
     sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
   }
-  void moveTo(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+  void moveTo(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier)
   {
     sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, mods);
   }
-  void release(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+  void release(const QPoint &at, Qt::KeyboardModifiers mods = Qt::NoModifier)
   {
     sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
   }
   /// Drags in one-pixel steps, right then down.
-  void drag(const QPoint& from, int dx, int dy)
+  void drag(const QPoint &from, int dx, int dy)
   {
     QPoint at = from;
     for (int i = 0; i < std::abs(dx); ++i)
@@ -432,17 +431,17 @@ protected:
   QStringList selectedTags()
   {
     QStringList tags;
-    for (KxQCoordDataSubject* subject : scene->selectedSubjects())
+    for (KxQCoordDataSubject *subject : scene->selectedSubjects())
       tags << subject->tag();
     return tags;
   }
 
   QTemporaryDir myDir;
-  FWEEditMapWindow* window = nullptr;
-  FWEMapView* view = nullptr;
-  KxQMap* scene = nullptr;
-  FWEMapViewEditableModeManager* modes = nullptr;
-  FWEUndoStack* stack = nullptr;
+  FWEEditMapWindow *window = nullptr;
+  FWEMapView *view = nullptr;
+  KxQMap *scene = nullptr;
+  FWEMapViewEditableModeManager *modes = nullptr;
+  FWEUndoStack *stack = nullptr;
   std::unique_ptr<kxqtest::ToolkitLink> link;
 };
 
@@ -490,7 +489,7 @@ TEST_F(FWEMapModesTest, HeldKeysSwitchModesAndToggleSnapping)
   sendFilterKey(&filter, QEvent::KeyPress, Qt::Key_Control, true);
   sendFilterKey(&filter, QEvent::KeyPress, Qt::Key_Control, true);
   int switchedOn = 0;
-  for (const QList<QVariant>& change : active)
+  for (const QList<QVariant> &change : active)
     if (change.at(0).toInt() == Modes::ROBOT_CONTROL_MODE && change.at(1).toBool())
       ++switchedOn;
   EXPECT_EQ(1, switchedOn) << "auto-repeats are ignored";
@@ -518,10 +517,10 @@ TEST_F(FWEMapModesTest, HeldKeysSwitchModesAndToggleSnapping)
   EXPECT_EQ(2, snapped.count()) << "an equal value says nothing";
 
   // Another kind of window active: the keys pass untouched.
-  auto* other = new QWidget;
+  auto *other = new QWidget;
   FWEMainWindow::getIt()->mdiArea()->addSubWindow(other)->show();
   FWEMainWindow::getIt()->mdiArea()->setActiveSubWindow(
-    qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+      qobject_cast<QMdiSubWindow *>(other->parentWidget()));
   flushEvents();
   if (FWEMainWindow::getIt()->activeEditWindow() == nullptr)
   {
@@ -538,8 +537,8 @@ TEST_F(FWEMapModesTest, HeldKeysSwitchModesAndToggleSnapping)
 
 TEST_F(FWEMapModesTest, DeleteSpaceAndReturnActOnTheSelection)
 {
-  KxQMapCoordItem* g1 = item("D1");
-  KxQMapCoordItem* g2 = item("A1");
+  KxQMapCoordItem *g1 = item("D1");
+  KxQMapCoordItem *g2 = item("A1");
   ASSERT_NE(nullptr, g1);
   ASSERT_NE(nullptr, g2);
   scene->selectOnly(g1, true);
@@ -547,7 +546,7 @@ TEST_F(FWEMapModesTest, DeleteSpaceAndReturnActOnTheSelection)
 
   // Return edits the first of the two, in the window's dialog (made
   // modeless here so the key returns).
-  FWEEditDialogMapItem* dialog = window->editItemDialog();
+  FWEEditDialogMapItem *dialog = window->editItemDialog();
   ASSERT_NE(nullptr, dialog);
   dialog->setModal(false);
   sendKey(view, QEvent::KeyPress, Qt::Key_Return);
@@ -606,7 +605,7 @@ TEST_F(FWEMapModesTest, AClickOnTheSelectedOfTwoStackedObjectsSelectsTheLower)
 {
   look(1500, 2750, 0.1);
   const QPoint at = pixel(1500, 2750);
-  auto* topItem = qobject_cast<KxQMapCoordItem*>(view->findItemAt(at, 2, true, nullptr));
+  auto *topItem = qobject_cast<KxQMapCoordItem *>(view->findItemAt(at, 2, true, nullptr));
   ASSERT_NE(nullptr, topItem);
   scene->selectOnly(topItem, true);
   const QString top = selectedTags().first();
@@ -623,7 +622,7 @@ TEST_F(FWEMapModesTest, AClickOnTheSelectedOfTwoStackedObjectsSelectsTheLower)
 TEST_F(FWEMapModesTest, DataObjectsFollowTheAdvancedPreferences)
 {
   look(4750, 750, 0.2);
-  KxQCoordDataSubject* bump = object("B1");
+  KxQCoordDataSubject *bump = object("B1");
   ASSERT_NE(nullptr, bump);
   const QPoint at = pixel(4750, 750);
   struct Case
@@ -635,18 +634,18 @@ TEST_F(FWEMapModesTest, DataObjectsFollowTheAdvancedPreferences)
     bool isMoved;
   };
   const Case cases[] = {
-    {false, false, Qt::NoModifier, false, false},
-    {false, false, Qt::ControlModifier, true, true},
-    {true, false, Qt::NoModifier, true, false},
-    {true, true, Qt::NoModifier, true, true},
+      {false, false, Qt::NoModifier, false, false},
+      {false, false, Qt::ControlModifier, true, true},
+      {true, false, Qt::NoModifier, true, false},
+      {true, true, Qt::NoModifier, true, true},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(QString("easy %1 move %2 ctrl %3")
-                   .arg(c.isEasyEdit)
-                   .arg(c.isMove)
-                   .arg(c.modifiers == Qt::ControlModifier)
-                   .toStdString());
+                     .arg(c.isEasyEdit)
+                     .arg(c.isMove)
+                     .arg(c.modifiers == Qt::ControlModifier)
+                     .toStdString());
     setDataItemPrefs(c.isEasyEdit, c.isMove);
     scene->clearSelection(true);
     const QPoint before = bump->point(0);
@@ -670,7 +669,7 @@ TEST_F(FWEMapModesTest, DragsMoveTheSelectionByThePointersOffsetInOneStep)
     SCOPED_TRACE(zoom);
     look(1500, 1000, zoom);
     QList<QPoint> before;
-    for (const char* tag : {"G1", "G2", "G3"})
+    for (const char *tag : {"G1", "G2", "G3"})
       before << object(tag)->point(0);
     scene->selectOnly(item("G1"), true);
     scene->selectItem(item("G2"), true, nullptr, true);
@@ -736,10 +735,11 @@ TEST_F(FWEMapModesTest, CtrlMidDragEndsTheDragSoTheNextEditIsItsOwnStep)
 
 TEST_F(FWEMapModesTest, DecoratorsFollowTheSelection)
 {
-  QList<FWEMapCoordItemDecorator*> all = view->decorators();
-  auto visible = [&] {
+  QList<FWEMapCoordItemDecorator *> all = view->decorators();
+  auto visible = [&]
+  {
     QStringList shown;
-    for (FWEMapCoordItemDecorator* d : all)
+    for (FWEMapCoordItemDecorator *d : all)
       if (d->isVisible())
         shown << d->metaObject()->className();
     return shown;
@@ -799,8 +799,9 @@ TEST(FWEMapCoordItemDecoratorTest, HandlesKeepFourPixelsAndFillOnlyWhenSmall)
     int maxWidth;
     bool isCentreFilled;
   };
-  const Case cases[] = {{0.3, 0, 0, false}, {2, 4, 6, true}, {10, 10, 12, true}, {25, 25, 30, false}};
-  for (const Case& c : cases)
+  const Case cases[] = {
+      {0.3, 0, 0, false}, {2, 4, 6, true}, {10, 10, 12, true}, {25, 25, 30, false}};
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.pixels);
     ZoomedView view(c.pixels / 200);
@@ -837,7 +838,7 @@ TEST(FWEMapCoordItemDecoratorTest, HandlesKeepFourPixelsAndFillOnlyWhenSmall)
 TEST_F(FWEMapModesTest, HandleDragsAreOneUndoStepEach)
 {
   const double zoom = 0.1;
-  auto* rect = qobject_cast<KxQRectData*>(object("A1"));
+  auto *rect = qobject_cast<KxQRectData *>(object("A1"));
   ASSERT_NE(nullptr, rect);
   const QPoint corner = rect->corner(2);
 
@@ -884,8 +885,8 @@ TEST_F(FWEMapModesTest, HandleDragsAreOneUndoStepEach)
 
   modes->setSnap(true);
   rotator.beginUpdate(QPointF(4000, 2500), zoom);
-  for (const QPointF& to : {QPointF(4000, 2700), QPointF(3900, 2900), QPointF(3600, 3100),
-                            QPointF(3100, 2800)})
+  for (const QPointF &to :
+       {QPointF(4000, 2700), QPointF(3900, 2900), QPointF(3600, 3100), QPointF(3100, 2800)})
   {
     rotator.continueUpdate(to, zoom);
     const double angle = rect->rotation();
@@ -901,7 +902,7 @@ TEST_F(FWEMapModesTest, HandleDragsAreOneUndoStepEach)
 TEST_F(FWEMapModesTest, AnOptionalHeadingDraggedOntoItsPoseGoes)
 {
   const double zoom = 0.1;
-  auto* pose = qobject_cast<KxQPoseData*>(object("G1"));
+  auto *pose = qobject_cast<KxQPoseData *>(object("G1"));
   ASSERT_NE(nullptr, pose);
   pose->setHeadingMode(KxQPoseData::HEADING_OPTIONAL);
   pose->setHasHeading(true);
@@ -932,15 +933,15 @@ TEST_F(FWEMapModesTest, AddItemCursorsNeverLeaveTheCursorFolder)
   ASSERT_TRUE(QDir(icons.path()).mkpath(QStringLiteral("cursors/insert_..")));
   QImage bits(32, 32, QImage::Format_Mono);
   bits.fill(0);
-  for (const char* name : {"cursors/insert_item.bmp", "cursors/insert_item_mask.bmp",
-                           "cursors/insert_goal.bmp", "cursors/insert_goal_mask.bmp",
-                           "cursors/insert_../x.bmp", "cursors/insert_../x_mask.bmp"})
+  for (const char *name :
+       {"cursors/insert_item.bmp", "cursors/insert_item_mask.bmp", "cursors/insert_goal.bmp",
+        "cursors/insert_goal_mask.bmp", "cursors/insert_../x.bmp", "cursors/insert_../x_mask.bmp"})
     ASSERT_TRUE(bits.save(icons.filePath(QString::fromLatin1(name)), "BMP")) << name;
   KxQEnv::getIt()->setIconPath(icons.path() + QLatin1Char('/'));
 
   struct Case
   {
-    const char* type;
+    const char *type;
     QPoint hotSpot;
   };
   const Case cases[] = {{"Goal", QPoint(6, 6)},
@@ -948,9 +949,9 @@ TEST_F(FWEMapModesTest, AddItemCursorsNeverLeaveTheCursorFolder)
                         {"a/b", QPoint(6, 25)},
                         {"a\\b", QPoint(6, 25)},
                         {"NoPicture", QPoint(6, 25)}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
-    QCursor* cursor = modes->addItemCursor(QString::fromLatin1(c.type));
+    QCursor *cursor = modes->addItemCursor(QString::fromLatin1(c.type));
     ASSERT_NE(nullptr, cursor) << c.type;
     EXPECT_EQ(c.hotSpot, cursor->hotSpot()) << c.type;
   }
@@ -965,7 +966,8 @@ TEST(FWEMapViewModeManagerCursorTest, CursorsAreTheirFilesReadOncePerProcessAndO
   ASSERT_TRUE(QDir(icons.path()).mkpath(QStringLiteral("cursors")));
   const QString image = icons.filePath(QStringLiteral("cursors/c.bmp"));
   const QString mask = icons.filePath(QStringLiteral("cursors/c_mask.bmp"));
-  auto writeFiles = [&](QRgb colour) {
+  auto writeFiles = [&](QRgb colour)
+  {
     QImage picture(24, 24, QImage::Format_RGB32);
     picture.fill(colour);
     picture.setPixel(3, 5, qRgb(0, 0, 255));
@@ -976,12 +978,14 @@ TEST(FWEMapViewModeManagerCursorTest, CursorsAreTheirFilesReadOncePerProcessAndO
     return picture.save(image, "BMP") && bits.save(mask, "BMP");
   };
   // The cursor a map window showed when it read the files itself.
-  auto fromFiles = [&](int hotX, int hotY) {
+  auto fromFiles = [&](int hotX, int hotY)
+  {
     QPixmap pixmap(image);
     pixmap.setMask(QBitmap(mask));
     return QCursor(pixmap, hotX, hotY);
   };
-  auto expectSame = [](const QCursor& expected, const QCursor* got, const char* what) {
+  auto expectSame = [](const QCursor &expected, const QCursor *got, const char *what)
+  {
     ASSERT_NE(nullptr, got) << what;
     EXPECT_EQ(expected.hotSpot(), got->hotSpot()) << what;
     EXPECT_EQ(expected.pixmap().toImage(), got->pixmap().toImage()) << what;
@@ -1002,7 +1006,7 @@ TEST(FWEMapViewModeManagerCursorTest, CursorsAreTheirFilesReadOncePerProcessAndO
   // New pictures under the same names are read again.
   ASSERT_TRUE(writeFiles(qRgb(0, 255, 0)));
   const QDateTime later = QDateTime::currentDateTime().addSecs(5);
-  for (const QString& path : {image, mask})
+  for (const QString &path : {image, mask})
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

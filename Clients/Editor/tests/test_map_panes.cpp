@@ -67,7 +67,7 @@ namespace fwe_map_panes_test
 /// A map of 6 x 4 m; with types, sub-types of several families: Goal
 /// sub-types in two categories and none, two of one label, one always off,
 /// a sector and a group. Data lines editable unless readOnly.
-QByteArray panesMapText(bool withTypes, const char* readOnly)
+QByteArray panesMapText(bool withTypes, const char *readOnly)
 {
   std::string out = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 6000 4000\nNumPoints: 2\n"
                     "PointsAreSorted: false\nResolution: 100\n";
@@ -90,16 +90,16 @@ QByteArray panesMapText(bool withTypes, const char* readOnly)
 }
 
 /// The texts of a menu's entries, separators as "-".
-QStringList panesMenuTexts(QMenu* menu)
+QStringList panesMenuTexts(QMenu *menu)
 {
   QStringList texts;
-  for (QAction* action : menu->actions())
+  for (QAction *action : menu->actions())
     texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
   return texts;
 }
 
 /// The palette's grid, row by row, as the buttons' object names.
-QStringList gridNames(FWEPaneDrawPalette* palette, QGridLayout* grid)
+QStringList gridNames(FWEPaneDrawPalette *palette, QGridLayout *grid)
 {
   QStringList rows;
   for (int r = 0; r < grid->rowCount(); ++r)
@@ -107,11 +107,13 @@ QStringList gridNames(FWEPaneDrawPalette* palette, QGridLayout* grid)
     QStringList cells;
     for (int c = 0; c < grid->columnCount(); ++c)
     {
-      QLayoutItem* item = grid->itemAtPosition(r, c);
+      QLayoutItem *item = grid->itemAtPosition(r, c);
       if (item != nullptr && item->widget() != nullptr)
-        cells << item->widget()->objectName().remove(QStringLiteral("DrawAction"))
-                   .remove(QStringLiteral("ItemAction"))
-                   .remove(QStringLiteral("Action"));
+        cells << item->widget()
+                     ->objectName()
+                     .remove(QStringLiteral("DrawAction"))
+                     .remove(QStringLiteral("ItemAction"))
+                     .remove(QStringLiteral("Action"));
     }
     if (!cells.isEmpty())
       rows << cells.join(QStringLiteral(" | "));
@@ -121,7 +123,7 @@ QStringList gridNames(FWEPaneDrawPalette* palette, QGridLayout* grid)
 }
 
 /// How a tool tip reads on the screen.
-QString shownTip(const QString& tip)
+QString shownTip(const QString &tip)
 {
   if (!Qt::mightBeRichText(tip))
     return tip;
@@ -138,15 +140,15 @@ public:
     list = new KxQSubRobotListData(id, nullptr);
   }
   ~PanesCentralToolkit() override { delete list; }
-  KxQSubRobotListData* getSubRobotListData() override { return list; }
-  KxQSubRobotListData* list;
+  KxQSubRobotListData *getSubRobotListData() override { return list; }
+  KxQSubRobotListData *list;
 };
 
 class PanesSubToolkit : public kxqtest::FakeToolkit
 {
 public:
-  PanesSubToolkit(int id, const QString& name, int parent, bool isOwnMap)
-    : kxqtest::FakeToolkit(id, name, false, parent), myIsOwnMap(isOwnMap)
+  PanesSubToolkit(int id, const QString &name, int parent, bool isOwnMap)
+      : kxqtest::FakeToolkit(id, name, false, parent), myIsOwnMap(isOwnMap)
   {
   }
   bool isManagingOwnMapData() override { return myIsOwnMap; }
@@ -155,14 +157,14 @@ public:
 
 /// A fleet server 50 with sub-robots; those keeping their own maps are not
 /// offered for showing.
-PanesCentralToolkit* makeFleet(const QList<QPair<QString, bool>>& subs)
+PanesCentralToolkit *makeFleet(const QList<QPair<QString, bool>> &subs)
 {
-  auto* central = new PanesCentralToolkit(50);
+  auto *central = new PanesCentralToolkit(50);
   KxQRobotToolkit::setIt(central);
   int id = 51;
-  for (const auto& sub : subs)
+  for (const auto &sub : subs)
   {
-    auto* toolkit = new PanesSubToolkit(id, sub.first, 50, sub.second);
+    auto *toolkit = new PanesSubToolkit(id, sub.first, 50, sub.second);
     KxQRobotToolkit::setIt(toolkit);
     toolkit->setConnected(true);
     toolkit->setInit(true);
@@ -176,12 +178,13 @@ PanesCentralToolkit* makeFleet(const QList<QPair<QString, bool>>& subs)
 }
 
 /// A camera of the simulated robot.
-fwtest::SimulatedCameras::Camera panesCamera(const std::string& name)
+fwtest::SimulatedCameras::Camera panesCamera(const std::string &name)
 {
   fwtest::SimulatedCameras::Camera cam;
   cam.name = name;
   cam.displayName = name;
-  cam.commands = {{"getPicture", name + "Picture", 100}, {"getCameraData", name + "Data", 100},
+  cam.commands = {{"getPicture", name + "Picture", 100},
+                  {"getCameraData", name + "Data", 100},
                   {"getCameraInfo", name + "Info", -1}};
   return cam;
 }
@@ -210,7 +213,7 @@ protected:
   void TearDown() override
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
@@ -222,37 +225,39 @@ protected:
     flushEvents();
   }
 
-  FWEEditMapWindow* open(const QString& name, bool withTypes, const char* readOnly = nullptr)
+  FWEEditMapWindow *open(const QString &name, bool withTypes, const char *readOnly = nullptr)
   {
     const QString file = myDir.filePath(name);
     QFile out(file);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(panesMapText(withTypes, readOnly));
     out.close();
-    QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (window.isNull())
       return nullptr;
-    waitFor([&] {
-      return window.isNull() ||
-             (window->mapData() != nullptr &&
-              window->mapData()->readState() != KxQMapData::READ_PENDING &&
-              window->mapViewWidget() != nullptr && window->mapViewWidget()->map() != nullptr &&
-              window->mapViewWidget()->map()->areMapItemsCreated());
-    });
+    waitFor(
+        [&]
+        {
+          return window.isNull() ||
+                 (window->mapData() != nullptr &&
+                  window->mapData()->readState() != KxQMapData::READ_PENDING &&
+                  window->mapViewWidget() != nullptr && window->mapViewWidget()->map() != nullptr &&
+                  window->mapViewWidget()->map()->areMapItemsCreated());
+        });
     flushEvents();
     return window.data();
   }
 
-  static FWEPaneDrawPalette* paletteOf(FWEEditMapWindow* window)
+  static FWEPaneDrawPalette *paletteOf(FWEEditMapWindow *window)
   {
-    return qobject_cast<FWEPaneDrawPalette*>(window->pane(FWEEditMapWindow::DRAW_PANE));
+    return qobject_cast<FWEPaneDrawPalette *>(window->pane(FWEEditMapWindow::DRAW_PANE));
   }
 
-  static QGridLayout* gridOf(FWEPaneDrawPalette* palette)
+  static QGridLayout *gridOf(FWEPaneDrawPalette *palette)
   {
-    QWidget* buttons = palette->findChild<QWidget*>(QStringLiteral("DrawPaletteButtons"));
-    return buttons != nullptr ? qobject_cast<QGridLayout*>(buttons->layout()) : nullptr;
+    QWidget *buttons = palette->findChild<QWidget *>(QStringLiteral("DrawPaletteButtons"));
+    return buttons != nullptr ? qobject_cast<QGridLayout *>(buttons->layout()) : nullptr;
   }
 
   QTemporaryDir myDir;
@@ -263,17 +268,17 @@ protected:
 
 TEST_F(FWEMapPanesTest, ANewPaletteShowsEightButtonsAndKeepsUserHiddenButtonsHidden)
 {
-  FWEEditMapWindow* window = open(QStringLiteral("plain.map"), false, "true");
+  FWEEditMapWindow *window = open(QStringLiteral("plain.map"), false, "true");
   ASSERT_NE(nullptr, window);
-  FWEPaneDrawPalette* palette = paletteOf(window);
+  FWEPaneDrawPalette *palette = paletteOf(window);
   ASSERT_NE(nullptr, palette);
   EXPECT_EQ(QStringLiteral("Dr&aw"), window->tabBox()->tabText(window->tabBox()->indexOf(palette)));
   ASSERT_EQ(12, palette->buttonCount());
-  QGridLayout* grid = gridOf(palette);
+  QGridLayout *grid = gridOf(palette);
   ASSERT_NE(nullptr, grid);
   // Read-only data lines and no families of the last four: four rows.
-  EXPECT_EQ(QStringList({"Select | /snap", "Eraser | Cut", "Goal | Dock",
-                         "ForbiddenLine | ForbiddenArea"}),
+  EXPECT_EQ(QStringList(
+                {"Select | /snap", "Eraser | Cut", "Goal | Dock", "ForbiddenLine | ForbiddenArea"}),
             gridNames(palette, grid));
   for (int i = 8; i < 12; ++i)
   {
@@ -283,10 +288,10 @@ TEST_F(FWEMapPanesTest, ANewPaletteShowsEightButtonsAndKeepsUserHiddenButtonsHid
   // One Goal sub-type: no arrow.
   EXPECT_EQ(nullptr, palette->popupButton(2)->menu());
 
-  QMenu* eraser = palette->popup(0);
+  QMenu *eraser = palette->popup(0);
   ASSERT_NE(nullptr, eraser);
   QStringList checked;
-  for (QAction* action : eraser->actions())
+  for (QAction *action : eraser->actions())
     if (action->isChecked())
       checked << action->text();
   EXPECT_EQ(6, eraser->actions().size());
@@ -299,8 +304,7 @@ TEST_F(FWEMapPanesTest, ANewPaletteShowsEightButtonsAndKeepsUserHiddenButtonsHid
   palette->setButtonHiddenByApp(1, false);
   EXPECT_FALSE(palette->isButtonVisible(1));
   palette->layoutButtons(palette->columnCount());
-  EXPECT_EQ(QStringList({"Select | Eraser", "Cut | Goal", "Dock | ForbiddenLine",
-                         "ForbiddenArea"}),
+  EXPECT_EQ(QStringList({"Select | Eraser", "Cut | Goal", "Dock | ForbiddenLine", "ForbiddenArea"}),
             gridNames(palette, grid));
   palette->setButtonHiddenByUser(1, false);
   palette->layoutButtons(palette->columnCount());
@@ -315,42 +319,42 @@ TEST_F(FWEMapPanesTest, ANewPaletteShowsEightButtonsAndKeepsUserHiddenButtonsHid
 
 TEST_F(FWEMapPanesTest, TypePopupsGroupKeyBySubTypeAndDriveTheModes)
 {
-  FWEEditMapWindow* window = open(QStringLiteral("types.map"), true, "false");
+  FWEEditMapWindow *window = open(QStringLiteral("types.map"), true, "false");
   ASSERT_NE(nullptr, window);
-  FWEPaneDrawPalette* palette = paletteOf(window);
+  FWEPaneDrawPalette *palette = paletteOf(window);
   ASSERT_NE(nullptr, palette);
   palette->updateButtonPopups();
-  QGridLayout* grid = gridOf(palette);
+  QGridLayout *grid = gridOf(palette);
   // Editable data lines show Boundary; the sector and group types show
   // theirs; Location has nothing and stays hidden without leaving a gap.
   EXPECT_EQ(QStringList({"Select | /snap", "Eraser | Cut", "Goal | Dock",
                          "ForbiddenLine | ForbiddenArea", "Boundary | Sector", "CairnGroup"}),
             gridNames(palette, grid));
 
-  QMenu* goals = palette->popup(2);
+  QMenu *goals = palette->popup(2);
   ASSERT_NE(nullptr, goals);
   EXPECT_EQ(goals, palette->popupButton(2)->menu()) << "several Goal sub-types: an arrow";
   // Categories in order, uncategorised last after a separator; the always
   // off type has no entry; two entries of one label.
   EXPECT_EQ(QStringList({"Gate", "Gate", "-", "Charger", "-", "Goal", "Pickup"}),
             panesMenuTexts(goals));
-  auto* manager = qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager());
+  auto *manager = qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager());
   ASSERT_NE(nullptr, manager);
   EXPECT_EQ(QStringLiteral("Goal"), manager->activeSubType(QStringLiteral("Goal")))
-    << "the type Goal is the default";
-  for (QAction* action : goals->actions())
+      << "the type Goal is the default";
+  for (QAction *action : goals->actions())
   {
     if (!action->isSeparator())
     {
       EXPECT_EQ(action->text() == QStringLiteral("Goal"), action->isChecked())
-        << action->text().toStdString();
+          << action->text().toStdString();
     }
   }
 
   // Each of the two same-label entries chooses its own sub-type, and a
   // choice switches the view to adding that family.
   QStringList chosen;
-  for (QAction* action : goals->actions())
+  for (QAction *action : goals->actions())
     if (action->text() == QStringLiteral("Gate"))
     {
       action->trigger();
@@ -362,11 +366,11 @@ TEST_F(FWEMapPanesTest, TypePopupsGroupKeyBySubTypeAndDriveTheModes)
   EXPECT_EQ(QStringList({"GateA", "GateB"}), chosen);
 
   // Boundary: the data line entry last, after a separator.
-  QMenu* boundaries = palette->popup(5);
+  QMenu *boundaries = palette->popup(5);
   ASSERT_NE(nullptr, boundaries);
   ASSERT_FALSE(boundaries->actions().isEmpty());
   EXPECT_TRUE(boundaries->actions().at(boundaries->actions().size() - 2)->isSeparator());
-  auto* dataLine = qobject_cast<KxQActionPlusString*>(boundaries->actions().last());
+  auto *dataLine = qobject_cast<KxQActionPlusString *>(boundaries->actions().last());
   ASSERT_NE(nullptr, dataLine);
   EXPECT_EQ(QStringLiteral("DataLine"), dataLine->param());
 
@@ -376,7 +380,7 @@ TEST_F(FWEMapPanesTest, TypePopupsGroupKeyBySubTypeAndDriveTheModes)
   palette->updateButtonPopups();
   EXPECT_TRUE(manager->isActive(FWEMapViewModeManager::SELECT_MODE));
   EXPECT_TRUE(manager->activeSubType(QStringLiteral("Goal")).isEmpty());
-  for (QAction* action : palette->popup(2)->actions())
+  for (QAction *action : palette->popup(2)->actions())
     EXPECT_FALSE(action->isChecked()) << panesMenuTexts(palette->popup(2)).join(",").toStdString()
                                       << " " << action->text().toStdString();
 }
@@ -397,16 +401,18 @@ TEST_F(FWEMapPanesTest, ShowRobotButtonNamesChoosesAndLetsGoOfSubRobots)
   QSignalSpy toggled(&button, &FWEButtonShowRobot::toggled);
 
   // Checked with none chosen: the menu opens; a choice checks the button.
-  QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(waitFor([&] { return button.subRobotsPopup()->isVisible(); }));
-    for (QAction* action : button.subRobotsPopup()->actions())
-      if (action->text() == QStringLiteral("TwelveCharsX"))
-      {
-        button.subRobotsPopup()->hide();
-        action->trigger();
-        return;
-      }
-  });
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       ASSERT_TRUE(waitFor([&] { return button.subRobotsPopup()->isVisible(); }));
+                       for (QAction *action : button.subRobotsPopup()->actions())
+                         if (action->text() == QStringLiteral("TwelveCharsX"))
+                         {
+                           button.subRobotsPopup()->hide();
+                           action->trigger();
+                           return;
+                         }
+                     });
   button.setChecked(true);
   flushEvents();
   EXPECT_TRUE(button.isChecked());
@@ -422,7 +428,7 @@ TEST_F(FWEMapPanesTest, ShowRobotButtonNamesChoosesAndLetsGoOfSubRobots)
             shownTip(button.toolTip()));
 
   // The chosen sub-robot disconnects: unchecked, back to "Show\nRobot".
-  static_cast<PanesSubToolkit*>(KxQRobotToolkit::getIt(53))->setConnected(false);
+  static_cast<PanesSubToolkit *>(KxQRobotToolkit::getIt(53))->setConnected(false);
   ASSERT_TRUE(waitFor([&] { return !button.isChecked(); }));
   EXPECT_EQ(0, button.subRobotId());
   EXPECT_EQ(QStringLiteral("Show\nRobot"), button.text());
@@ -439,7 +445,7 @@ TEST_F(FWEMapPanesTest, ShowRobotButtonOfAServerWithoutChoosableRobotsIsDisabled
   kxqtest::clearToolkits();
 
   // A plain robot named like markup: its tool tip reads literally.
-  auto* plain = new kxqtest::FakeToolkit(60, QStringLiteral("<b>R</b>"));
+  auto *plain = new kxqtest::FakeToolkit(60, QStringLiteral("<b>R</b>"));
   KxQRobotToolkit::setIt(plain);
   plain->setConnected(true);
   plain->setInit(true);
@@ -452,7 +458,7 @@ TEST_F(FWEMapPanesTest, ShowRobotButtonOfAServerWithoutChoosableRobotsIsDisabled
   ASSERT_EQ(1, toggled.count());
   EXPECT_EQ(60, toggled.last()[1].toInt());
   // Replaced under a new id while shown: off and on again for the new id.
-  auto* again = new kxqtest::FakeToolkit(61, QStringLiteral("<b>R</b>"));
+  auto *again = new kxqtest::FakeToolkit(61, QStringLiteral("<b>R</b>"));
   KxQRobotToolkit::setIt(again);
   again->setConnected(true);
   again->setInit(true);
@@ -474,14 +480,14 @@ TEST_F(FWEMapPanesTest, MiniMonitorBuildsWhatItsOptionsAskAndShrinksTheLastVideo
   fwtest::SimulatedRobotExtras extras(link->server);
   extras.offer({"AudioVol", "setAudioVol", "AudioRecLev", "setAudioRecLev"});
   ASSERT_NE(nullptr, link->connect());
-  auto* prefs = qobject_cast<FWERobotMonitorDialogUserPrefs*>(
-    FWEMainWindow::getIt()->userPrefsOfType(6));
+  auto *prefs =
+      qobject_cast<FWERobotMonitorDialogUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(6));
   ASSERT_NE(nullptr, prefs);
 
   {
     FWEMiniVigilux bare(1, nullptr, prefs, nullptr, 0);
     EXPECT_EQ(0, bare.splitter()->count());
-    EXPECT_NE(nullptr, bare.findChild<QWidget*>(QStringLiteral("MiniVigiluxFiller")));
+    EXPECT_NE(nullptr, bare.findChild<QWidget *>(QStringLiteral("MiniVigiluxFiller")));
     EXPECT_EQ(nullptr, bare.taskMonitorBox());
     EXPECT_EQ(nullptr, bare.audioBox());
   }
@@ -504,7 +510,7 @@ TEST_F(FWEMapPanesTest, MiniMonitorBuildsWhatItsOptionsAskAndShrinksTheLastVideo
   const QList<int> tall = full.computedSplitterSizes();
   int lastVideo = -1;
   int index = 0;
-  for (KxQVideoControls* controls : full.videoControls())
+  for (KxQVideoControls *controls : full.videoControls())
   {
     if (controls->getVideoWidget() != nullptr)
       lastVideo = index++;
@@ -530,8 +536,8 @@ TEST_F(FWEMapPanesTest, MiniMonitorWithoutSayHasTheAudioBoxAlone)
   fwtest::SimulatedRobotExtras extras(link->server);
   extras.offer({"AudioVol", "setAudioVol"});
   ASSERT_NE(nullptr, link->connect());
-  auto* prefs = qobject_cast<FWERobotMonitorDialogUserPrefs*>(
-    FWEMainWindow::getIt()->userPrefsOfType(5));
+  auto *prefs =
+      qobject_cast<FWERobotMonitorDialogUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(5));
   FWEMiniVigilux audio(1, nullptr, prefs, nullptr, 1);
   EXPECT_NE(nullptr, audio.audioBox());
   EXPECT_EQ(nullptr, audio.sayTool());
@@ -543,10 +549,10 @@ TEST_F(FWEMapPanesTest, MonitorWindowFollowsItsRobotAndSizesToItsCameras)
   fwtest::SimulatedCameras cameras(link->server);
   cameras.offer({panesCamera("front"), panesCamera("rear")});
   ASSERT_NE(nullptr, link->connect());
-  auto* other = new kxqtest::FakeToolkit(2, QStringLiteral("Other"));
+  auto *other = new kxqtest::FakeToolkit(2, QStringLiteral("Other"));
   KxQRobotToolkit::setIt(other);
-  auto* prefs = qobject_cast<FWERobotMonitorDialogUserPrefs*>(
-    FWEMainWindow::getIt()->userPrefsOfType(6));
+  auto *prefs =
+      qobject_cast<FWERobotMonitorDialogUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(6));
   ASSERT_NE(nullptr, prefs);
 
   QPointer<FWERobotMonitorDialog> dialog = new FWERobotMonitorDialog(QString(), nullptr, prefs, 2);
@@ -554,14 +560,15 @@ TEST_F(FWEMapPanesTest, MonitorWindowFollowsItsRobotAndSizesToItsCameras)
   dialog->setRobotId(1);
   EXPECT_EQ(QStringLiteral("%1 - %2").arg(app, KxQEnv::getIt()->robotName(1)),
             dialog->windowTitle());
-  QPointer<FWEMiniVigilux> first = qobject_cast<FWEMiniVigilux*>(dialog->widgetStack()->currentWidget());
+  QPointer<FWEMiniVigilux> first =
+      qobject_cast<FWEMiniVigilux *>(dialog->widgetStack()->currentWidget());
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(1, first->robotId());
   EXPECT_EQ(400, dialog->height()) << "two camera views";
 
   dialog->setRobotId(2);
   ASSERT_TRUE(waitFor([&] { return first.isNull(); })) << "robot 1's page goes";
-  auto* second = qobject_cast<FWEMiniVigilux*>(dialog->widgetStack()->currentWidget());
+  auto *second = qobject_cast<FWEMiniVigilux *>(dialog->widgetStack()->currentWidget());
   ASSERT_NE(nullptr, second);
   EXPECT_EQ(2, second->robotId());
   EXPECT_EQ(1, dialog->widgetStack()->count());
@@ -577,11 +584,11 @@ TEST_F(FWEMapPanesTest, MonitorWindowFollowsItsRobotAndSizesToItsCameras)
 
 TEST_F(FWEMapPanesTest, MapPaneMakesOneManagerPerRobotAndLetsThemGo)
 {
-  FWEEditMapWindow* window = open(QStringLiteral("pane.map"), false, "true");
+  FWEEditMapWindow *window = open(QStringLiteral("pane.map"), false, "true");
   ASSERT_NE(nullptr, window);
-  auto* pane = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   // Read-only data lines: after an initialisation the read-only layers
   // show, the editable ones not.
   ASSERT_TRUE(window->mapData()->isDataLinesReadOnly());
@@ -625,11 +632,11 @@ TEST_F(FWEMapPanesTest, MapPaneMakesOneManagerPerRobotAndLetsThemGo)
 
 TEST_F(FWEMapPanesTest, MapPaneEditableLinesFitOnceAndAnEmptyRobotPane)
 {
-  FWEEditMapWindow* window = open(QStringLiteral("edit.map"), false, "false");
+  FWEEditMapWindow *window = open(QStringLiteral("edit.map"), false, "false");
   ASSERT_NE(nullptr, window);
-  auto* pane = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   ASSERT_FALSE(window->mapData()->isDataLinesReadOnly());
   ASSERT_TRUE(QMetaObject::invokeMethod(pane, "handleMapDataInit"));
   EXPECT_TRUE(view->isLayerVisible(-40));
@@ -645,33 +652,33 @@ TEST_F(FWEMapPanesTest, MapPaneEditableLinesFitOnceAndAnEmptyRobotPane)
   // The robot pane is an empty placeholder: robot 0, nothing inside.
   kxqtest::MessageCapture log(true);
   FWEPaneRobot robotPane(0, window, window->mapData(), nullptr, nullptr);
-  EXPECT_EQ(0, static_cast<FWEMainSplitterPane&>(robotPane).robotId());
+  EXPECT_EQ(0, static_cast<FWEMainSplitterPane &>(robotPane).robotId());
   EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join("\n").toStdString();
   EXPECT_TRUE(robotPane.children().isEmpty());
 }
 
 TEST_F(FWEMapPanesTest, AMapWindowShowsAMovingRobotWithItsStatusStrip)
 {
-  FWEEditMapWindow* window = open(QStringLiteral("moving.map"), true, "false");
+  FWEEditMapWindow *window = open(QStringLiteral("moving.map"), true, "false");
   ASSERT_NE(nullptr, window);
   if (window->parentWidget() != nullptr)
     window->parentWidget()->resize(1200, 760);
-  auto* pane = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+  auto *pane = qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
   link.reset(new kxqtest::ToolkitLink({"update", "stop"}, 77));
-  link->robot.change([](fwtest::SimulatedRobot::State& s) { s.pose = {1000, 2000, 0}; });
+  link->robot.change([](fwtest::SimulatedRobot::State &s) { s.pose = {1000, 2000, 0}; });
   ASSERT_NE(nullptr, link->connect());
 
   pane->setRobotItemsVisible(77, true);
-  KxQRobotMapMgr* manager = pane->robotMapMgr(77);
+  KxQRobotMapMgr *manager = pane->robotMapMgr(77);
   ASSERT_NE(nullptr, manager);
   ASSERT_TRUE(waitFor([&] { return manager->robotItem() != nullptr; }));
   EXPECT_TRUE(pane->statusArea()->isVisibleTo(pane));
   EXPECT_TRUE(pane->robotBox()->robotData() != nullptr);
   // The robot drives across the map; its item follows.
   for (int x = 1250; x <= 2500; x += 250)
-    link->robot.change([x](fwtest::SimulatedRobot::State& s) { s.pose = {x, 2000, 30}; });
-  auto* pose = qobject_cast<KxQPoseData*>(manager->robotItem()->subject());
+    link->robot.change([x](fwtest::SimulatedRobot::State &s) { s.pose = {x, 2000, 30}; });
+  auto *pose = qobject_cast<KxQPoseData *>(manager->robotItem()->subject());
   ASSERT_NE(nullptr, pose);
   ASSERT_TRUE(waitFor([&] { return pose->x() == 2500; }));
   EXPECT_TRUE(manager->robotItem()->isVisible(window->mapViewWidget()));

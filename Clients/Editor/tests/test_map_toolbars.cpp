@@ -79,28 +79,28 @@ QByteArray toolbarMapText()
   return QByteArray::fromStdString(out);
 }
 
-bool isShown(QToolBar* bar, QAction* action)
+bool isShown(QToolBar *bar, QAction *action)
 {
   return action != nullptr && action->isVisible() && bar->widgetForAction(action) != nullptr;
 }
 
-QToolButton* buttonOf(QToolBar* bar, QAction* action)
+QToolButton *buttonOf(QToolBar *bar, QAction *action)
 {
-  return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+  return qobject_cast<QToolButton *>(bar->widgetForAction(action));
 }
 
 /// The texts of a menu's entries, separators as "-".
-QStringList menuTexts(QMenu* menu)
+QStringList menuTexts(QMenu *menu)
 {
   QStringList texts;
-  for (QAction* action : menu->actions())
+  for (QAction *action : menu->actions())
     texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
   return texts;
 }
 
-QAction* menuEntry(QMenu* menu, const QString& text)
+QAction *menuEntry(QMenu *menu, const QString &text)
 {
-  for (QAction* action : menu->actions())
+  for (QAction *action : menu->actions())
     if (action->text() == text)
       return action;
   return nullptr;
@@ -110,25 +110,27 @@ QAction* menuEntry(QMenu* menu, const QString& text)
 class ToolbarBoxAnswerer
 {
 public:
-  explicit ToolbarBoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  explicit ToolbarBoxAnswerer(const QString &buttonText) : myButtonText(buttonText)
   {
     myTimer.setInterval(5);
-    QObject::connect(&myTimer, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-      {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible())
-          continue;
-        for (QAbstractButton* button : box->buttons())
-          if (button->text().remove('&') == myButtonText)
-          {
-            texts.append(box->text());
-            formats.append(box->textFormat());
-            button->click();
-            return;
-          }
-      }
-    });
+    QObject::connect(&myTimer, &QTimer::timeout,
+                     [this]
+                     {
+                       for (QWidget *widget : QApplication::topLevelWidgets())
+                       {
+                         auto *box = qobject_cast<QMessageBox *>(widget);
+                         if (box == nullptr || !box->isVisible())
+                           continue;
+                         for (QAbstractButton *button : box->buttons())
+                           if (button->text().remove('&') == myButtonText)
+                           {
+                             texts.append(box->text());
+                             formats.append(box->textFormat());
+                             button->click();
+                             return;
+                           }
+                       }
+                     });
     myTimer.start();
   }
   QStringList texts;
@@ -143,9 +145,9 @@ private:
 class PoseToolkit : public kxqtest::FakeClientToolkit
 {
 public:
-  PoseToolkit(int id, const QString& name) : kxqtest::FakeClientToolkit(id, name) {}
+  PoseToolkit(int id, const QString &name) : kxqtest::FakeClientToolkit(id, name) {}
   ~PoseToolkit() override { delete myRobotData; }
-  KxQRobotData* getRobotData() override
+  KxQRobotData *getRobotData() override
   {
     if (myRobotData == nullptr)
       myRobotData = new KxQRobotData(robotId(), nullptr);
@@ -153,7 +155,7 @@ public:
   }
 
 private:
-  KxQRobotData* myRobotData = nullptr;
+  KxQRobotData *myRobotData = nullptr;
 };
 
 /// A pane of the fleet window's kind: a real view and mode manager, the
@@ -162,7 +164,7 @@ class ToolbarTestPane : public FWEHasMapView
 {
 public:
   ToolbarTestPane()
-    : scene(new KxQMap()), view(new KxQMapViewWidget(scene, nullptr, "fleet test view"))
+      : scene(new KxQMap()), view(new KxQMapViewWidget(scene, nullptr, "fleet test view"))
   {
     view->resize(300, 200);
     manager = new FWEMapViewModeManager(this, true);
@@ -176,20 +178,20 @@ public:
     flushEvents();
     delete scene;
   }
-  KxQMapView* mapView() override { return view; }
-  QObject* editableModeManager() override { return manager; }
-  QWidget* mapViewQWidget() override { return view; }
+  KxQMapView *mapView() override { return view; }
+  QObject *editableModeManager() override { return manager; }
+  QWidget *mapViewQWidget() override { return view; }
   int selectedRobotId() override { return 0; }
   QString selectedRobotName() override { return robotName; }
-  KxQActionsMap* mapActions() override { return actions; }
+  KxQActionsMap *mapActions() override { return actions; }
   bool canDraw() override { return false; }
   bool canSelect() override { return false; }
-  KxQMapViewWidget* mapViewWidget() override { return view; }
+  KxQMapViewWidget *mapViewWidget() override { return view; }
 
-  KxQMap* scene;
-  KxQMapViewWidget* view;
-  FWEMapViewModeManager* manager = nullptr;
-  KxQActionsMap* actions = nullptr;
+  KxQMap *scene;
+  KxQMapViewWidget *view;
+  FWEMapViewModeManager *manager = nullptr;
+  KxQActionsMap *actions = nullptr;
   QString robotName;
 };
 } // namespace fwe_map_toolbars_test
@@ -215,7 +217,7 @@ protected:
   {
     FWEMainWindow::getIt()->setAcceptingMapScreenshots(false);
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
@@ -228,7 +230,7 @@ protected:
     flushEvents();
   }
 
-  QString writeMap(const QString& name)
+  QString writeMap(const QString &name)
   {
     const QString file = myDir.filePath(name);
     QFile out(file);
@@ -237,31 +239,33 @@ protected:
     return file;
   }
 
-  FWEEditMapWindow* open(const QString& file)
+  FWEEditMapWindow *open(const QString &file)
   {
-    QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (window.isNull())
       return nullptr;
-    waitFor([&] {
-      return window.isNull() ||
-             (window->mapData() != nullptr &&
-              window->mapData()->readState() != KxQMapData::READ_PENDING &&
-              window->mapViewWidget() != nullptr && window->mapViewWidget()->map() != nullptr &&
-              window->mapViewWidget()->map()->areMapItemsCreated());
-    });
+    waitFor(
+        [&]
+        {
+          return window.isNull() ||
+                 (window->mapData() != nullptr &&
+                  window->mapData()->readState() != KxQMapData::READ_PENDING &&
+                  window->mapViewWidget() != nullptr && window->mapViewWidget()->map() != nullptr &&
+                  window->mapViewWidget()->map()->areMapItemsCreated());
+        });
     flushEvents();
     return window.data();
   }
 
-  static FWEToolBarEditableMap* toolBarOf(FWEEditMapWindow* window)
+  static FWEToolBarEditableMap *toolBarOf(FWEEditMapWindow *window)
   {
-    auto* pane = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+    auto *pane = qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE));
     return pane != nullptr ? pane->mapToolBar() : nullptr;
   }
 
   /// A robot on the fixture's server offering the requests, connected.
-  bool connectRobot(int robotId, const std::vector<std::string>& requests)
+  bool connectRobot(int robotId, const std::vector<std::string> &requests)
   {
     std::vector<std::string> names = {"update", "stop"};
     names.insert(names.end(), requests.begin(), requests.end());
@@ -271,40 +275,40 @@ protected:
 
   QTemporaryDir myDir;
   std::unique_ptr<kxqtest::ToolkitLink> link;
-  kxqtest::FakeClientToolkit* fakeToolkit = nullptr;
+  kxqtest::FakeClientToolkit *fakeToolkit = nullptr;
 };
 
 // ---------------------------------------------------------------- map pane
 
 TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
 {
-  FWEEditMapWindow* window = open(writeMap("case.map"));
+  FWEEditMapWindow *window = open(writeMap("case.map"));
   ASSERT_NE(nullptr, window);
-  FWEToolBarEditableMap* bar = toolBarOf(window);
+  FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(QStringLiteral("FWEToolBarEditableMap"), bar->objectName());
   EXPECT_EQ(QStringLiteral("Fleet Tools"), bar->windowTitle());
 
   // No robot: the four pan buttons and no Pan toggle, no robot actions; a
   // local file has no Show Robot and no Monitor.
-  const QList<QAction*> pans = bar->panActions();
+  const QList<QAction *> pans = bar->panActions();
   ASSERT_EQ(4, pans.size());
   QStringList panTexts;
-  for (QAction* pan : pans)
+  for (QAction *pan : pans)
   {
     EXPECT_TRUE(isShown(bar, pan));
     panTexts << pan->text();
   }
   EXPECT_EQ(QStringList({"Pan\nUp", "Pan\nDown", "Pan\nLeft", "Pan\nRight"}), panTexts);
   EXPECT_FALSE(bar->panPaletteAction()->isVisible());
-  for (QAction* action : bar->robotActionList())
+  for (QAction *action : bar->robotActionList())
     EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
   EXPECT_FALSE(bar->itemAtRobotAction()->isVisible());
   ASSERT_NE(nullptr, bar->showRobotAction());
   EXPECT_FALSE(bar->showRobotAction()->isVisible());
   EXPECT_FALSE(bar->monitorAction()->isVisible());
   // Pan buttons stand in their order just before the Pan toggle.
-  const QList<QAction*> all = bar->actions();
+  const QList<QAction *> all = bar->actions();
   const int panIndex = all.indexOf(bar->panPaletteAction());
   EXPECT_EQ(pans, all.mid(panIndex - 4, 4));
 
@@ -314,10 +318,10 @@ TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
   EXPECT_TRUE(bar->sendToGoalAction()->isVisible());
   EXPECT_TRUE(bar->itemAtRobotAction()->isVisible());
   EXPECT_TRUE(bar->panPaletteAction()->isVisible());
-  for (QAction* pan : pans)
+  for (QAction *pan : pans)
     EXPECT_FALSE(pan->isVisible());
   QStringList robotNames;
-  for (QAction* action : bar->robotActionList())
+  for (QAction *action : bar->robotActionList())
     robotNames << action->objectName();
   EXPECT_TRUE(robotNames.contains(QStringLiteral("StopAction")));
   EXPECT_TRUE(robotNames.contains(QStringLiteral("LocalizeToPointAction")));
@@ -331,7 +335,7 @@ TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
   bar->setRobotId(0);
   EXPECT_FALSE(bar->panPaletteAction()->isChecked());
   EXPECT_FALSE(bar->panPaletteAction()->isVisible());
-  for (QAction* pan : pans)
+  for (QAction *pan : pans)
     EXPECT_TRUE(pan->isVisible());
   EXPECT_FALSE(bar->sendToPointAction()->isVisible());
   // Robot actions never reach the customise dialog.
@@ -346,18 +350,18 @@ TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
 
 TEST_F(FWEMapToolBarsTest, ZoomStepsPanStepsAndTrackingDisableTheUncheckedPanToggle)
 {
-  FWEEditMapWindow* window = open(writeMap("zoom.map"));
+  FWEEditMapWindow *window = open(writeMap("zoom.map"));
   ASSERT_NE(nullptr, window);
-  FWEToolBarEditableMap* bar = toolBarOf(window);
+  FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   view->resize(600, 400);
   view->updateScreenRect(view->size());
   flushEvents();
 
   const double first = view->zoom();
-  QToolButton* zoomIn = buttonOf(bar, bar->zoomInAction());
-  QToolButton* zoomOut = buttonOf(bar, bar->zoomOutAction());
+  QToolButton *zoomIn = buttonOf(bar, bar->zoomInAction());
+  QToolButton *zoomOut = buttonOf(bar, bar->zoomOutAction());
   ASSERT_NE(nullptr, zoomIn);
   ASSERT_NE(nullptr, zoomOut);
   zoomIn->click();
@@ -376,15 +380,15 @@ TEST_F(FWEMapToolBarsTest, ZoomStepsPanStepsAndTrackingDisableTheUncheckedPanTog
 
   // A view that tracks an item disables the unchecked Pan toggle and puts
   // the manager into the tracking mode; a checked toggle stays usable.
-  FWEMapViewModeManager* modes = window->modeManager();
+  FWEMapViewModeManager *modes = window->modeManager();
   ASSERT_NE(nullptr, modes);
-  KxQCoordDataSubject* goalData = window->mapData()->findObject(QStringLiteral("Goal1"));
+  KxQCoordDataSubject *goalData = window->mapData()->findObject(QStringLiteral("Goal1"));
   ASSERT_NE(nullptr, goalData);
-  KxQMapCoordItem* goal = view->map()->findItemById(goalData->objectId());
+  KxQMapCoordItem *goal = view->map()->findItemById(goalData->objectId());
   ASSERT_NE(nullptr, goal);
   // The Pan toggle stands in the bar while a robot is shown.
   bar->setRobotId(7);
-  QAction* pan = bar->panPaletteAction();
+  QAction *pan = bar->panPaletteAction();
   ASSERT_TRUE(pan->isVisible());
   EXPECT_TRUE(pan->isEnabled());
   view->setTrackingRobot(goal, 0);
@@ -405,37 +409,39 @@ TEST_F(FWEMapToolBarsTest, SendToPointPicksAPointAndFollowsTheModeManager)
   // Ids come from the environment, as a connection's would.
   const int robotId = KxQEnv::getIt()->nextRobotId();
   ASSERT_TRUE(connectRobot(robotId, {"gotoPose", "gotoGoal", "localizeToPose"}));
-  FWEEditMapWindow* window = open(writeMap("send.map"));
+  FWEEditMapWindow *window = open(writeMap("send.map"));
   ASSERT_NE(nullptr, window);
-  FWEToolBarEditableMap* bar = toolBarOf(window);
+  FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
   window->showRobot(robotId);
   EXPECT_EQ(robotId, window->shownRobotId());
   EXPECT_EQ(robotId, window->robotIdOfMiniVigilux());
   EXPECT_EQ(robotId, KxQEnv::getIt()->currentRobotId());
-  FWEMapViewModeManager* modes = window->modeManager();
+  FWEMapViewModeManager *modes = window->modeManager();
   ASSERT_NE(nullptr, modes);
   ASSERT_TRUE(bar->sendToPointAction()->isVisible());
   ASSERT_TRUE(waitFor([&] { return bar->sendToPointAction()->isEnabled(); }));
 
   QSignalSpy changes(modes, SIGNAL(activeChanged(int, bool)));
-  QToolButton* point = buttonOf(bar, bar->sendToPointAction());
+  QToolButton *point = buttonOf(bar, bar->sendToPointAction());
   ASSERT_NE(nullptr, point);
   point->click();
   EXPECT_TRUE(modes->isActive(ToolbarModes::GO_TO_POINT_MODE));
   EXPECT_EQ(QStringLiteral("Cancel robot to point"), bar->sendToPointAction()->toolTip());
 
   // A click in the view sends the robot there.
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   const QPoint at(view->width() / 2, view->height() / 2);
   emit view->mousePressed(at, 0, Qt::LeftButton);
   emit view->mouseReleased(at, 0, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] {
-    for (const fwtest::SimulatedRobot::Command& c : link->robot.commands())
-      if (c.name == "gotoPose")
-        return true;
-    return false;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        for (const fwtest::SimulatedRobot::Command &c : link->robot.commands())
+          if (c.name == "gotoPose")
+            return true;
+        return false;
+      }));
 
   // The manager ending the mode unchecks the toggle; nothing deactivates it
   // a second time.
@@ -446,13 +452,13 @@ TEST_F(FWEMapToolBarsTest, SendToPointPicksAPointAndFollowsTheModeManager)
   }
   EXPECT_FALSE(bar->sendToPointAction()->isChecked());
   int endings = 0;
-  for (const QList<QVariant>& change : changes)
+  for (const QList<QVariant> &change : changes)
     if (change.at(0).toInt() == ToolbarModes::GO_TO_POINT_MODE && !change.at(1).toBool())
       ++endings;
   EXPECT_EQ(1, endings);
 
   // Localize: on activates mode 13; ended elsewhere the action turns off.
-  QAction* localize = window->robotMapTools()->localizeAction();
+  QAction *localize = window->robotMapTools()->localizeAction();
   ASSERT_TRUE(waitFor([&] { return localize->isEnabled(); }));
   localize->trigger();
   EXPECT_TRUE(modes->isActive(ToolbarModes::LOC_TO_POINT_EXTENDED_MODE));
@@ -460,9 +466,8 @@ TEST_F(FWEMapToolBarsTest, SendToPointPicksAPointAndFollowsTheModeManager)
   modes->deactivate(ToolbarModes::LOC_TO_POINT_EXTENDED_MODE);
   EXPECT_FALSE(localize->isChecked());
   endings = 0;
-  for (const QList<QVariant>& change : changes)
-    if (change.at(0).toInt() == ToolbarModes::LOC_TO_POINT_EXTENDED_MODE &&
-        !change.at(1).toBool())
+  for (const QList<QVariant> &change : changes)
+    if (change.at(0).toInt() == ToolbarModes::LOC_TO_POINT_EXTENDED_MODE && !change.at(1).toBool())
       ++endings;
   EXPECT_EQ(1, endings);
 
@@ -488,12 +493,12 @@ TEST_F(FWEMapToolBarsTest, SendToPointPicksAPointAndFollowsTheModeManager)
 
 TEST_F(FWEMapToolBarsTest, AcceptingScreenshotsIsOneFlagForEveryWindow)
 {
-  FWEEditMapWindow* first = open(writeMap("shots1.map"));
-  FWEEditMapWindow* second = open(writeMap("shots2.map"));
+  FWEEditMapWindow *first = open(writeMap("shots1.map"));
+  FWEEditMapWindow *second = open(writeMap("shots2.map"));
   ASSERT_NE(nullptr, first);
   ASSERT_NE(nullptr, second);
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  QAction* one = first->robotMapTools()->acceptScreenshotsAction();
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  QAction *one = first->robotMapTools()->acceptScreenshotsAction();
   EXPECT_EQ(QStringLiteral("AcceptMapScreenshotsAction"), one->objectName());
   EXPECT_FALSE(main->isAcceptingMapScreenshots());
   one->trigger();
@@ -501,7 +506,7 @@ TEST_F(FWEMapToolBarsTest, AcceptingScreenshotsIsOneFlagForEveryWindow)
   EXPECT_EQ(QStringLiteral("Stop accepting screenshot requests"), one->toolTip());
   // A set asked later shows the shared state; turning it off there turns it
   // off everywhere.
-  QAction* two = second->robotMapTools()->acceptScreenshotsAction();
+  QAction *two = second->robotMapTools()->acceptScreenshotsAction();
   EXPECT_TRUE(two->isChecked());
   two->trigger();
   EXPECT_FALSE(main->isAcceptingMapScreenshots());
@@ -510,11 +515,11 @@ TEST_F(FWEMapToolBarsTest, AcceptingScreenshotsIsOneFlagForEveryWindow)
 
 TEST_F(FWEMapToolBarsTest, ThePaneToolBarKeepsItsWindowLinksWhenAnotherWindowIsActive)
 {
-  FWEEditMapWindow* first = open(writeMap("links1.map"));
+  FWEEditMapWindow *first = open(writeMap("links1.map"));
   ASSERT_NE(nullptr, first);
-  FWEToolBarEditableMap* bar = toolBarOf(first);
+  FWEToolBarEditableMap *bar = toolBarOf(first);
   ASSERT_NE(nullptr, bar);
-  FWEEditMapWindow* second = open(writeMap("links2.map"));
+  FWEEditMapWindow *second = open(writeMap("links2.map"));
   ASSERT_NE(nullptr, second);
   FWEMainWindow::getIt()->activateEditWindow(second);
   flushEvents();
@@ -562,7 +567,7 @@ TEST_F(FWEMapToolBarsTest, FleetToolBarDisablesButKeepsRobotActionsAndConnectsOn
 
   // Robot 0 disables every robot action but Drive and hides none.
   bar.setRobotId(0);
-  for (QAction* action : bar.robotActionList())
+  for (QAction *action : bar.robotActionList())
   {
     EXPECT_TRUE(action->isVisible()) << action->objectName().toStdString();
     if (bar.widgetForAction(action) != bar.driveButton())
@@ -590,34 +595,35 @@ TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
   const int robotId = KxQEnv::getIt()->nextRobotId();
   fakeToolkit = new PoseToolkit(robotId, QStringLiteral("Rob"));
   KxQRobotToolkit::setIt(fakeToolkit);
-  KxQRobotData* robot = fakeToolkit->getRobotData();
+  KxQRobotData *robot = fakeToolkit->getRobotData();
   ASSERT_NE(nullptr, robot);
   robot->setPose(1234.7, -50.2, 90.0);
 
-  FWEEditMapWindow* window = open(writeMap("item.map"));
+  FWEEditMapWindow *window = open(writeMap("item.map"));
   ASSERT_NE(nullptr, window);
-  FWEToolBarEditableMap* bar = toolBarOf(window);
+  FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
-  FWEWidgetActionItemAtRobot* item = bar->itemAtRobotAction();
+  FWEWidgetActionItemAtRobot *item = bar->itemAtRobotAction();
   ASSERT_NE(nullptr, item);
-  QToolButton* button = buttonOf(bar, item);
+  QToolButton *button = buttonOf(bar, item);
   ASSERT_NE(nullptr, button);
   EXPECT_EQ(QStringLiteral("Item at\nRobot"), button->text());
-  QMenu* menu = item->itemAtRobotMenu();
+  QMenu *menu = item->itemAtRobotMenu();
   ASSERT_NE(nullptr, menu);
   EXPECT_EQ(QStringLiteral("ItemAtRobotMenu"), menu->objectName());
 
   // Group types of parent Goal come first, then Dock, then the rest; inside
   // one parent, types without a category first, each category after a
   // separator.
-  KxQMapPrototypeMgr* types = window->mapData()->prototypeMgr();
+  KxQMapPrototypeMgr *types = window->mapData()->prototypeMgr();
   ASSERT_NE(nullptr, types);
-  auto addGroupType = [&](const char* type, const char* display, const char* parent,
-                          const char* category) {
-    ASSERT_TRUE(types->registerType(
-      QString::fromLatin1(type), nullptr, new KxQGroupData(0), QString::fromLatin1(display),
-      QString::fromLatin1(parent), QString(), KxQMapPrototypeMgr::DEFAULT_ON, false, true, false,
-      true, QString(), QString::fromLatin1(category)));
+  auto addGroupType =
+      [&](const char *type, const char *display, const char *parent, const char *category)
+  {
+    ASSERT_TRUE(types->registerType(QString::fromLatin1(type), nullptr, new KxQGroupData(0),
+                                    QString::fromLatin1(display), QString::fromLatin1(parent),
+                                    QString(), KxQMapPrototypeMgr::DEFAULT_ON, false, true, false,
+                                    true, QString(), QString::fromLatin1(category)));
   };
   addGroupType("ZedGoal", "Zed", "Goal", "");
   addGroupType("AltGoal", "Alt", "Goal", "");
@@ -626,14 +632,14 @@ TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
   emit menu->aboutToShow();
   const QStringList texts = menuTexts(menu);
   ASSERT_GE(texts.size(), 8);
-  EXPECT_EQ(QStringList({"Create Goal", "-", "Create Alt", "Create Zed", "-", "Create Cat",
-                         "Create Pair"}),
+  EXPECT_EQ(QStringList(
+                {"Create Goal", "-", "Create Alt", "Create Zed", "-", "Create Cat", "Create Pair"}),
             texts.mid(0, 7));
   EXPECT_TRUE(texts.contains(QStringLiteral("Create Bay")));
   EXPECT_EQ(QStringLiteral("Goal"), item->dataSubjectType());
 
   // Without a robot in the robot pane nothing is made.
-  FWEUndoStack* stack = window->undoStack();
+  FWEUndoStack *stack = window->undoStack();
   const int stepsBefore = stack->qUndoStack()->count();
   menuEntry(menu, QStringLiteral("Create Goal"))->trigger();
   EXPECT_EQ(stepsBefore, stack->qUndoStack()->count());
@@ -645,8 +651,7 @@ TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
   ASSERT_EQ(stepsBefore + 1, stack->qUndoStack()->count());
   EXPECT_EQ(QStringLiteral("Add Goal3 to map"),
             stack->qUndoStack()->text(stack->qUndoStack()->count() - 1));
-  auto* goal = qobject_cast<KxQPoseData*>(
-    window->mapData()->findObject(QStringLiteral("Goal3")));
+  auto *goal = qobject_cast<KxQPoseData *>(window->mapData()->findObject(QStringLiteral("Goal3")));
   ASSERT_NE(nullptr, goal);
   EXPECT_EQ(1234, goal->x());
   EXPECT_EQ(-50, goal->y());
@@ -657,23 +662,25 @@ TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
 
   // A type with parameters to fill in opens the item dialog; Cancel leaves
   // the map and the undo stack as they were.
-  QList<KxQCoordDataSubject*> bays;
+  QList<KxQCoordDataSubject *> bays;
   window->mapData()->objects(QStringLiteral("Bay"), &bays);
   const int objectsBefore = bays.size();
   emit menu->aboutToShow();
-  QAction* bay = menuEntry(menu, QStringLiteral("Create Bay"));
+  QAction *bay = menuEntry(menu, QStringLiteral("Create Bay"));
   ASSERT_NE(nullptr, bay);
   bool wasShown = false;
   QTimer cancel;
   cancel.setInterval(5);
-  QObject::connect(&cancel, &QTimer::timeout, [&] {
-    FWEEditDialogMapItem* dialog = window->editItemDialog();
-    if (dialog != nullptr && dialog->isVisible())
-    {
-      wasShown = true;
-      dialog->reject();
-    }
-  });
+  QObject::connect(&cancel, &QTimer::timeout,
+                   [&]
+                   {
+                     FWEEditDialogMapItem *dialog = window->editItemDialog();
+                     if (dialog != nullptr && dialog->isVisible())
+                     {
+                       wasShown = true;
+                       dialog->reject();
+                     }
+                   });
   cancel.start();
   bay->trigger();
   cancel.stop();
@@ -697,13 +704,13 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
 {
   const QString robotName = QStringLiteral("<b>R</b>");
   const QString local = writeMap("show.map");
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->addRemoteFile(robotName, QStringLiteral("maps/site.map"), local);
-  FWEEditMapWindow* window = open(local);
+  FWEEditMapWindow *window = open(local);
   ASSERT_NE(nullptr, window);
-  FWEToolBarEditableMap* bar = toolBarOf(window);
+  FWEToolBarEditableMap *bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
-  FWEWidgetActionShowRobot* show = bar->showRobotAction();
+  FWEWidgetActionShowRobot *show = bar->showRobotAction();
   ASSERT_NE(nullptr, show);
   const int robotId = KxQEnv::getIt()->nextRobotId();
 
@@ -724,8 +731,7 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
   fakeToolkit->setConnected(true);
   KxQRobotToolkit::setIt(fakeToolkit);
   ASSERT_EQ(robotId, KxQEnv::getIt()->findRobotId(robotName));
-  KxQCoordDataSubject* goal =
-    window->mapData()->findObject(QStringLiteral("Goal1"));
+  KxQCoordDataSubject *goal = window->mapData()->findObject(QStringLiteral("Goal1"));
   ASSERT_NE(nullptr, goal);
   window->undoStack()->push(new FWECmdMapItemMove(window->mapViewWidget()->map(), goal, 10, 0));
   ASSERT_FALSE(window->undoStack()->isMapDataClean());
@@ -734,7 +740,7 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
     show->handleToggled(true, robotId);
     ASSERT_EQ(1, answer.texts.size());
     EXPECT_TRUE(answer.texts.at(0).startsWith(
-      QStringLiteral("The local copy of site.map has been modified.")));
+        QStringLiteral("The local copy of site.map has been modified.")));
     EXPECT_TRUE(answer.texts.at(0).contains(QStringLiteral("Save map on robot <b>R</b>?")));
     EXPECT_EQ(Qt::PlainText, answer.formats.at(0));
   }
@@ -749,47 +755,49 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
 
 TEST_F(FWEMapToolBarsTest, TheInsertPaletteFollowsTheInsertAndMovesInOneStep)
 {
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  auto* palette = qobject_cast<FWEToolBarMapInsert*>(main->insertToolBar());
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  auto *palette = qobject_cast<FWEToolBarMapInsert *>(main->insertToolBar());
   ASSERT_NE(nullptr, palette);
-  auto* actions = qobject_cast<FWEActionsMapInsert*>(main->actionSet(3));
+  auto *actions = qobject_cast<FWEActionsMapInsert *>(main->actionSet(3));
   ASSERT_NE(nullptr, actions);
   EXPECT_EQ(QStringLiteral("Insert Map Tools"), palette->windowTitle());
   EXPECT_FALSE(palette->isVisible());
   EXPECT_TRUE(palette->isFloating());
   EXPECT_EQ(QStringList({"Normal", "Advanced..."}), menuTexts(palette->insertMenu()));
-  for (QToolButton* button : palette->moveButtons())
+  for (QToolButton *button : palette->moveButtons())
     EXPECT_FALSE(button->isEnabled());
   EXPECT_FALSE(palette->degreesBox()->isEnabled());
 
   const QString target = writeMap("target.map");
   const QString inserted = writeMap("f.map");
-  FWEEditMapWindow* window = open(target);
+  FWEEditMapWindow *window = open(target);
   ASSERT_NE(nullptr, window);
-  FWEMapInserter* inserter = window->mapInserter();
+  FWEMapInserter *inserter = window->mapInserter();
   ASSERT_NE(nullptr, inserter);
   inserter->startInsert(inserted);
-  ASSERT_TRUE(waitFor([&] {
-    return inserter->insertState() == FWEMapInserter::STATE_PREVIEW &&
-           inserter->insertData() != nullptr && inserter->insertData()->mapData() != nullptr &&
-           inserter->insertData()->pointCount() > 0;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return inserter->insertState() == FWEMapInserter::STATE_PREVIEW &&
+               inserter->insertData() != nullptr && inserter->insertData()->mapData() != nullptr &&
+               inserter->insertData()->pointCount() > 0;
+      }));
   main->activateEditWindow(window);
   actions->handleEditWindowActivated(window);
   palette->handleEditWindowActivated(window);
   flushEvents();
   EXPECT_EQ(QStringLiteral("Insert Map Tools - [f.map]"), palette->windowTitle());
   ASSERT_TRUE(actions->isInProgress());
-  for (QToolButton* button : palette->moveButtons())
+  for (QToolButton *button : palette->moveButtons())
     EXPECT_TRUE(button->isEnabled());
   EXPECT_TRUE(palette->degreesBox()->isEnabled());
 
   // One click, one undo entry.
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   ASSERT_NE(nullptr, stack);
   const int before = stack->qUndoStack()->count();
   const QPolygon start = inserter->insertData()->points();
-  QToolButton* right = palette->moveButtons().at(3);
+  QToolButton *right = palette->moveButtons().at(3);
   right->click();
   ASSERT_EQ(before + 1, stack->qUndoStack()->count());
   EXPECT_EQ(QStringLiteral("Move map insert"), stack->qUndoStack()->text(before));
@@ -808,7 +816,7 @@ TEST_F(FWEMapToolBarsTest, TheInsertPaletteFollowsTheInsertAndMovesInOneStep)
   // A locked insert disables moving and turning.
   actions->lockAction()->trigger();
   EXPECT_TRUE(inserter->isInsertLocked());
-  for (QToolButton* button : palette->moveButtons())
+  for (QToolButton *button : palette->moveButtons())
     EXPECT_FALSE(button->isEnabled());
   EXPECT_FALSE(palette->degreesBox()->isEnabled());
   EXPECT_FALSE(actions->rotateLeftAction()->isEnabled());
@@ -831,32 +839,31 @@ TEST_F(FWEMapToolBarsTest, TheInsertPaletteFollowsTheInsertAndMovesInOneStep)
   ASSERT_TRUE(waitFor([&] { return inserter->insertState() == FWEMapInserter::STATE_IDLE; }));
   flushEvents();
   EXPECT_FALSE(actions->isInProgress());
-  for (QToolButton* button : palette->moveButtons())
+  for (QToolButton *button : palette->moveButtons())
     EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(FWEMapToolBarsTest, TheScanPaletteOpensDisabledWithoutAScanWindow)
 {
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  auto* palette = qobject_cast<FWEToolBarMapScan*>(main->scanToolBar());
+  FWEMainWindow *main = FWEMainWindow::getIt();
+  auto *palette = qobject_cast<FWEToolBarMapScan *>(main->scanToolBar());
   ASSERT_NE(nullptr, palette);
-  auto* actions = qobject_cast<FWEActionsMapScan*>(main->actionSet(4));
+  auto *actions = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
   ASSERT_NE(nullptr, actions);
   EXPECT_TRUE(palette->windowTitle().startsWith(QStringLiteral("Scan Processing Tools")));
   EXPECT_FALSE(palette->isVisible());
   EXPECT_EQ(QStringList({"Normal Processing", "Raw Processing"}), menuTexts(palette->startMenu()));
-  EXPECT_EQ(QStringList({"All Processing", "Extra Processing"}),
-            menuTexts(palette->restartMenu()));
+  EXPECT_EQ(QStringList({"All Processing", "Extra Processing"}), menuTexts(palette->restartMenu()));
   EXPECT_EQ(QStringList({"Change Clean Settings..."}), menuTexts(palette->cleanMenu()));
   palette->handleEditWindowActivated(nullptr);
-  for (QAction* action : {actions->startAction(), actions->pauseAction(), actions->stepAction(),
-                          actions->rewindAction(), actions->cleanAction(),
-                          actions->uncleanAction(), actions->closeAction()})
+  for (QAction *action : {actions->startAction(), actions->pauseAction(), actions->stepAction(),
+                          actions->rewindAction(), actions->cleanAction(), actions->uncleanAction(),
+                          actions->closeAction()})
   {
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
     EXPECT_NE(nullptr, palette->innerToolBar()->widgetForAction(action));
   }
   // Stand-alone without a window: the stand-alone actions are shown.
-  for (QAction* action : palette->standAloneActions())
+  for (QAction *action : palette->standAloneActions())
     EXPECT_TRUE(action->isVisible());
 }

@@ -81,7 +81,7 @@ using kxqtest::waitFor;
 
 namespace fwe_map_window_test
 {
-FWEMainWindow* mapMainWindow()
+FWEMainWindow *mapMainWindow()
 {
   return FWEMainWindow::getIt();
 }
@@ -97,13 +97,13 @@ std::string siteMapText()
   return fwtest::generateMap(recipe);
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(const QString &path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -127,18 +127,18 @@ QByteArray boxMapText(int width, int height, bool withObjects = true)
 }
 
 /// The names of an archive's members, by the system's own zip tool.
-QStringList zipMembers(const QString& path)
+QStringList zipMembers(const QString &path)
 {
   QProcess unzip;
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
   unzip.waitForFinished(30000);
   QStringList names =
-    QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   names.sort();
   return names;
 }
 
-bool zipTestPasses(const QString& path)
+bool zipTestPasses(const QString &path)
 {
   QProcess unzip;
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
@@ -146,7 +146,7 @@ bool zipTestPasses(const QString& path)
   return unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
 }
 
-quint32 crc32Of(const QByteArray& data)
+quint32 crc32Of(const QByteArray &data)
 {
   quint32 crc = 0xFFFFFFFFu;
   for (char c : data)
@@ -160,19 +160,21 @@ quint32 crc32Of(const QByteArray& data)
 
 /// A zip archive of stored members written byte by byte, so that member
 /// names the archive class itself refuses can be tried.
-QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& members)
+QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>> &members)
 {
   QByteArray out;
   QByteArray central;
-  auto u16 = [](QByteArray& b, int v) {
+  auto u16 = [](QByteArray &b, int v)
+  {
     b.append(char(v & 0xff));
     b.append(char((v >> 8) & 0xff));
   };
-  auto u32 = [](QByteArray& b, quint32 v) {
+  auto u32 = [](QByteArray &b, quint32 v)
+  {
     for (int i = 0; i < 4; ++i)
       b.append(char((v >> (8 * i)) & 0xff));
   };
-  for (const auto& member : members)
+  for (const auto &member : members)
   {
     const quint32 offset = quint32(out.size());
     const quint32 crc = crc32Of(member.second);
@@ -222,22 +224,22 @@ QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& members)
 }
 
 /// Object names of a map data model, sorted.
-QStringList objectNames(KxQMapData* data)
+QStringList objectNames(KxQMapData *data)
 {
   QStringList names;
-  QList<KxQCoordDataSubject*> all;
-  for (const QString& type : {QStringLiteral("Goal"), QStringLiteral("GoalWithHeading"),
+  QList<KxQCoordDataSubject *> all;
+  for (const QString &type : {QStringLiteral("Goal"), QStringLiteral("GoalWithHeading"),
                               QStringLiteral("Dock"), QStringLiteral("ForbiddenArea")})
-    for (KxQCoordDataSubject* subject : data->objects(type, 0))
+    for (KxQCoordDataSubject *subject : data->objects(type, 0))
       names << subject->tag();
   names.sort();
   return names;
 }
 
-void setSettings(const QList<QPair<QString, QVariant>>& values)
+void setSettings(const QList<QPair<QString, QVariant>> &values)
 {
   std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
-  for (const auto& value : values)
+  for (const auto &value : values)
     settings->setValue(value.first, value.second);
   settings->sync();
 }
@@ -264,7 +266,7 @@ protected:
   void TearDown() override
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
@@ -273,9 +275,9 @@ protected:
     flushEvents();
   }
 
-  QString path(const QString& name) { return myDir.filePath(name); }
+  QString path(const QString &name) { return myDir.filePath(name); }
 
-  QString writeMap(const QString& name, const QByteArray& text)
+  QString writeMap(const QString &name, const QByteArray &text)
   {
     const QString file = path(name);
     EXPECT_TRUE(writeFile(file, text));
@@ -283,24 +285,25 @@ protected:
   }
 
   /// Opens a file through the main window and waits for the end of its read.
-  FWEEditMapWindow* open(const QString& file)
+  FWEEditMapWindow *open(const QString &file)
   {
-    QPointer<FWEEditMapWindow> window =
-      qobject_cast<FWEEditMapWindow*>(mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow *>(
+        mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (window.isNull())
       return nullptr;
-    waitFor([&] {
-      return window.isNull() ||
-             (window->mapData() != nullptr &&
-              window->mapData()->readState() != KxQMapData::READ_PENDING &&
-              window->mapViewWidget()->map()->areMapItemsCreated());
-    });
+    waitFor(
+        [&]
+        {
+          return window.isNull() || (window->mapData() != nullptr &&
+                                     window->mapData()->readState() != KxQMapData::READ_PENDING &&
+                                     window->mapViewWidget()->map()->areMapItemsCreated());
+        });
     flushEvents();
     return window.data();
   }
 
   /// Closes a window and waits until it is gone.
-  static bool closeAndWait(FWEEditMapWindow* window)
+  static bool closeAndWait(FWEEditMapWindow *window)
   {
     QPointer<FWEEditMapWindow> guard(window);
     window->undoStack()->setClean();
@@ -311,7 +314,7 @@ protected:
   }
 
   /// Zips the folder's files into a package at the path; whether it did.
-  static bool zipFolder(const QString& folder, const QString& package)
+  static bool zipFolder(const QString &folder, const QString &package)
   {
     KxZipFile zip(package.toUtf8().constData());
     if (!zip.open(0))
@@ -321,7 +324,7 @@ protected:
     return added;
   }
 
-  bool waitSaved(FWEEditMapWindow* window)
+  bool waitSaved(FWEEditMapWindow *window)
   {
     const bool done = waitFor([window] { return !window->isSaveInProgress(); }, 60000);
     flushEvents();
@@ -349,13 +352,13 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
 {
   const QByteArray text = QByteArray::fromStdString(siteMapText());
   const QString file = writeMap(QStringLiteral("site.map"), text);
-  FWEEditMapWindow* window = open(file);
+  FWEEditMapWindow *window = open(file);
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(QStringLiteral("site.map"), window->windowTitle());
   EXPECT_EQ(FWEFileFormats::MAP_FORMAT, window->fileFormat());
   ASSERT_NE(nullptr, window->mapData());
   EXPECT_EQ(KxQMapData::READ_SUCCEEDED, window->mapData()->readState());
-  auto* paneMap = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+  auto *paneMap = qobject_cast<FWEPaneMap *>(window->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, paneMap);
   EXPECT_TRUE(window->isPaneVisible(FWEEditMapWindow::MAP_PANE));
   EXPECT_EQ(paneMap->mapViewWidget(), window->mapViewWidget());
@@ -379,7 +382,7 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
   EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
 
   // A moved goal: only its line changes.
-  KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  KxQGoalData *goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
   ASSERT_NE(nullptr, goal);
   goal->setPoint(goal->x() + 1234, goal->y());
   window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
@@ -403,19 +406,21 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
 // with its map, and the map opened again loads whole.
 TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
 {
-  const QString file = writeMap(QStringLiteral("sliced.map"), QByteArray::fromStdString(siteMapText()));
+  const QString file =
+      writeMap(QStringLiteral("sliced.map"), QByteArray::fromStdString(siteMapText()));
   struct OneObjectSlices
   {
     OneObjectSlices() { KxQKestrixMapFromFileProducer::setLoadSliceMsec(0); }
     ~OneObjectSlices() { KxQKestrixMapFromFileProducer::setLoadSliceMsec(15); }
   } slices;
-  QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow*>(
-    mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+  QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow *>(
+      mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
   ASSERT_FALSE(window.isNull());
-  auto loadingProducer = [&]() -> KxQKestrixMapProducer* {
-    KxQMapData* data = window.isNull() ? nullptr : window->mapData();
-    auto* producer =
-      data != nullptr ? qobject_cast<KxQKestrixMapProducer*>(data->mapProducer()) : nullptr;
+  auto loadingProducer = [&]() -> KxQKestrixMapProducer *
+  {
+    KxQMapData *data = window.isNull() ? nullptr : window->mapData();
+    auto *producer =
+        data != nullptr ? qobject_cast<KxQKestrixMapProducer *>(data->mapProducer()) : nullptr;
     return producer != nullptr && producer->isLoading() ? producer : nullptr;
   };
   ASSERT_TRUE(waitFor([&] { return loadingProducer() != nullptr; }));
@@ -425,7 +430,7 @@ TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
 
   // The half-made map data, left under the file by no robot, is not taken
   // again.
-  FWEEditMapWindow* again = open(file);
+  FWEEditMapWindow *again = open(file);
   ASSERT_NE(nullptr, again);
   EXPECT_TRUE(waitFor([&] { return data.isNull(); }));
   EXPECT_EQ(KxQMapData::READ_SUCCEEDED, again->mapData()->readState());
@@ -439,15 +444,15 @@ TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)
                      "Cairn: Dock 2000 1000 0.000000 \"\" ICON \"D1\"\n";
   fwtest::appendMapPoints(&text, "", {{0, 0}, {5000, 3000}});
   const QString file = writeMap(QStringLiteral("dock.map"), QByteArray::fromStdString(text));
-  FWEEditMapWindow* window = open(file);
+  FWEEditMapWindow *window = open(file);
   ASSERT_NE(nullptr, window);
   ASSERT_NE(nullptr, window->taskUndoProxyModel());
   ASSERT_NE(nullptr, window->undoProxyModel());
-  KxQMapData* data = window->mapData();
-  KxQMap* scene = window->mapViewWidget()->map();
-  KxQCoordDataSubject* dock = data->findObject(QStringLiteral("D1"));
+  KxQMapData *data = window->mapData();
+  KxQMap *scene = window->mapViewWidget()->map();
+  KxQCoordDataSubject *dock = data->findObject(QStringLiteral("D1"));
   ASSERT_NE(nullptr, dock);
-  KxQMapCoordItem* item = scene->findItemById(dock->objectId());
+  KxQMapCoordItem *item = scene->findItemById(dock->objectId());
   ASSERT_NE(nullptr, item);
   scene->selectOnly(item, true);
   mapMainWindow()->activateEditWindow(window);
@@ -467,18 +472,20 @@ TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)
 
 TEST_F(FWEMapWindowTest, ReloadsTakeNewRobotIdsAndFreeTheOldData)
 {
-  FWEEditMapWindow* window =
-    open(writeMap(QStringLiteral("reload.map"), QByteArray::fromStdString(siteMapText())));
+  FWEEditMapWindow *window =
+      open(writeMap(QStringLiteral("reload.map"), QByteArray::fromStdString(siteMapText())));
   ASSERT_NE(nullptr, window);
   QList<int> ids{window->localRobotId()};
   for (int i = 0; i < 3; ++i)
   {
     QPointer<KxQMapData> old = window->mapData();
     window->reload(false);
-    ASSERT_TRUE(waitFor([&] {
-      return window->mapData() != nullptr && window->mapData() != old &&
-             window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return window->mapData() != nullptr && window->mapData() != old &&
+                 window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+        }));
     ASSERT_TRUE(waitFor([&] { return old.isNull(); })) << "reload " << i;
     EXPECT_FALSE(ids.contains(window->localRobotId()));
     ids << window->localRobotId();
@@ -494,25 +501,28 @@ TEST_F(FWEMapWindowTest, AFailedReadTellsClosesAndLeavesTheHistory)
   const QString file = path(QStringLiteral("broken.map"));
   ASSERT_TRUE(QDir().mkpath(file));
   kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-  QPointer<FWEEditWindow> window = mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
+  QPointer<FWEEditWindow> window =
+      mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
   ASSERT_FALSE(window.isNull());
   ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
   ASSERT_FALSE(answer.texts.isEmpty());
-  EXPECT_TRUE(answer.texts.last().startsWith(QStringLiteral("An error occurred while opening \"broken.map\".")))
-    << answer.texts.last().toStdString();
-  EXPECT_FALSE(FWEFileHistoryUserPrefs::getIt()->getHistory().contains(QDir::toNativeSeparators(file)));
+  EXPECT_TRUE(answer.texts.last().startsWith(
+      QStringLiteral("An error occurred while opening \"broken.map\".")))
+      << answer.texts.last().toStdString();
+  EXPECT_FALSE(
+      FWEFileHistoryUserPrefs::getIt()->getHistory().contains(QDir::toNativeSeparators(file)));
 }
 
 TEST_F(FWEMapWindowTest, UnrecognisedDataOpensTheErrorDialogWithTheNameEscaped)
 {
   QByteArray text = boxMapText(1000, 1000);
   text.insert(text.indexOf("DATA"), "UnknownKeyword: kept as it was\n");
-  FWEEditMapWindow* window = open(writeMap(QStringLiteral("<b>bold.map"), text));
+  FWEEditMapWindow *window = open(writeMap(QStringLiteral("<b>bold.map"), text));
   ASSERT_NE(nullptr, window);
-  FWEMapErrorDialog* dialog = window->findChild<FWEMapErrorDialog*>();
+  FWEMapErrorDialog *dialog = window->findChild<FWEMapErrorDialog *>();
   ASSERT_NE(nullptr, dialog);
   QString message;
-  for (QLabel* label : dialog->findChildren<QLabel*>())
+  for (QLabel *label : dialog->findChildren<QLabel *>())
     message += label->text();
   EXPECT_TRUE(message.contains(QStringLiteral("&lt;b&gt;bold.map"))) << message.toStdString();
   EXPECT_FALSE(message.contains(QStringLiteral("<b>bold.map")));
@@ -529,8 +539,8 @@ namespace fwe_map_window_test
 class UnparsedProducer : public KxQKestrixMapProducer
 {
 public:
-  explicit UnparsedProducer(const QStringList& lines)
-    : KxQKestrixMapProducer(QString(), QString(), true), myLines(lines)
+  explicit UnparsedProducer(const QStringList &lines)
+      : KxQKestrixMapProducer(QString(), QString(), true), myLines(lines)
   {
   }
   void startProduction() override {}
@@ -548,7 +558,7 @@ TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
   for (int i = 0; i < 10; ++i)
     unparsed << QStringLiteral("Cairn: broken %1").arg(i);
   UnparsedProducer producer(unparsed);
-  KxQMapData* data = KxQEnv::getIt()->createMapData(QStringLiteral("errors.map"), &producer);
+  KxQMapData *data = KxQEnv::getIt()->createMapData(QStringLiteral("errors.map"), &producer);
   ASSERT_NE(nullptr, data);
   data->setMapProducer(&producer);
   data->addRemainderLine("<b>x</b>");
@@ -583,16 +593,16 @@ TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
 TEST_F(FWEMapWindowTest, PaneSizesComeBackAndBadSizesStopTheList)
 {
   const QString file =
-    writeMap(QStringLiteral("layout.map"), QByteArray::fromStdString(siteMapText()));
-  FWEEditMapWindow* window = open(file);
+      writeMap(QStringLiteral("layout.map"), QByteArray::fromStdString(siteMapText()));
+  FWEEditMapWindow *window = open(file);
   ASSERT_NE(nullptr, window);
   const int total = window->splitter()->sizes().value(0) + window->splitter()->sizes().value(1);
   ASSERT_GT(total, 100);
   window->splitter()->setSizes({total - 60, 60});
   const QList<int> chosen = window->splitter()->sizes();
   ASSERT_TRUE(closeAndWait(window));
-  auto* prefs =
-    qobject_cast<FWEEditMapWindowUserPrefs*>(FWEFileHistoryUserPrefs::getIt()->filePrefs(file));
+  auto *prefs =
+      qobject_cast<FWEEditMapWindowUserPrefs *>(FWEFileHistoryUserPrefs::getIt()->filePrefs(file));
   ASSERT_NE(nullptr, prefs);
   EXPECT_EQ(chosen, prefs->paneSizes());
   window = open(file);
@@ -634,7 +644,7 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
     ASSERT_TRUE(writeFile(source + QStringLiteral("/ScanPackage.z2d"), scanPackage));
     ASSERT_TRUE(zipFolder(source, path(QStringLiteral("plant.zmp"))));
   }
-  FWEEditMapWindow* window = open(path(QStringLiteral("plant.zmp")));
+  FWEEditMapWindow *window = open(path(QStringLiteral("plant.zmp")));
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(FWEFileFormats::ZIPPED_MAP_FORMAT, window->fileFormat());
   ASSERT_NE(nullptr, window->mapData());
@@ -646,10 +656,12 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
   // that differs from the kept one only in case is another file here.
   EXPECT_TRUE(window->saveZ2dFile(path(QStringLiteral("ScanPackage.z2d")).toUtf8().constData()));
   EXPECT_EQ(scanPackage, readFile(path(QStringLiteral("ScanPackage.z2d"))));
-  EXPECT_FALSE(window->saveZ2dFile(
-    path(QStringLiteral("missing/ScanPackage.z2d")).toUtf8().constData()));
-  EXPECT_FALSE(window->saveZ2dFile(
-    (window->tempPathName().toUpper() + QStringLiteral("/ScanPackage.z2d")).toUtf8().constData()));
+  EXPECT_FALSE(
+      window->saveZ2dFile(path(QStringLiteral("missing/ScanPackage.z2d")).toUtf8().constData()));
+  EXPECT_FALSE(
+      window->saveZ2dFile((window->tempPathName().toUpper() + QStringLiteral("/ScanPackage.z2d"))
+                              .toUtf8()
+                              .constData()));
 
   const QString saved = path(QStringLiteral("saved.zmp"));
   QSignalSpy stages(window->mapData(), SIGNAL(saveComplete(bool, QString)));
@@ -728,7 +740,7 @@ TEST_F(FWEMapWindowTest, APackageSavedAsAMapWritesItsMapAlone)
   ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), boxMapText(1000, 1000)));
   const QString file = path(QStringLiteral("packed.zmp"));
   ASSERT_TRUE(zipFolder(source, file));
-  FWEEditMapWindow* window = open(file);
+  FWEEditMapWindow *window = open(file);
   ASSERT_NE(nullptr, window);
   ASSERT_NE(nullptr, window->mapData());
   const QString plain = path(QStringLiteral("plain.map"));
@@ -759,7 +771,7 @@ TEST_F(FWEMapWindowTest, ThePackageIsZippedWhileTheGuiThreadTurns)
   ASSERT_TRUE(writeFile(source + QStringLiteral("/ScanPackage.z2d"), scanPackage));
   const QString file = path(QStringLiteral("big.zmp"));
   ASSERT_TRUE(zipFolder(source, file));
-  FWEEditMapWindow* window = open(file);
+  FWEEditMapWindow *window = open(file);
   ASSERT_NE(nullptr, window);
   window->mapData()->setEdited(true);
   window->undoStack()->changeClean(false, true);
@@ -770,11 +782,11 @@ TEST_F(FWEMapWindowTest, ThePackageIsZippedWhileTheGuiThreadTurns)
   bool isTickWhileZipping = false;
   QObject context;
   QObject::connect(window->mapData(), &KxQMapData::saveComplete, &context,
-                   [&](bool isSuccess, const QString&) {
+                   [&](bool isSuccess, const QString &)
+                   {
                      isInProgressAfterMap = isSuccess && window->isSaveInProgress();
-                     QTimer::singleShot(0, &context, [&] {
-                       isTickWhileZipping = window->isSaveInProgress();
-                     });
+                     QTimer::singleShot(0, &context,
+                                        [&] { isTickWhileZipping = window->isSaveInProgress(); });
                    });
   window->save();
   ASSERT_TRUE(waitSaved(window));
@@ -796,20 +808,19 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
   // Test programs running beside this one use the folder too: only this
   // process's folders (named with its id) count.
   const QString own = QStringLiteral("_%1_").arg(QCoreApplication::applicationPid());
-  auto ownEntries = [&] {
-    return privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(own);
-  };
+  auto ownEntries = [&]
+  { return privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(own); };
   const QStringList before = ownEntries();
-  for (const QByteArray& member : {QByteArray("../x"), QByteArray("/tmp/fwe_abs_x")})
+  for (const QByteArray &member : {QByteArray("../x"), QByteArray("/tmp/fwe_abs_x")})
   {
     const QString file = path(QStringLiteral("hostile.zmp"));
-    ASSERT_TRUE(writeFile(file, storedZip({{"Map.map", mapText},
-                                           {"Snapshots/deep/a.txt", "a"},
-                                           {member, "planted"}})));
+    ASSERT_TRUE(writeFile(
+        file,
+        storedZip({{"Map.map", mapText}, {"Snapshots/deep/a.txt", "a"}, {member, "planted"}})));
     QFile::remove(path(QStringLiteral("x")));
     QFile::remove(QStringLiteral("/tmp/fwe_abs_x"));
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    FWEEditWindow* window = mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
+    FWEEditWindow *window = mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
     EXPECT_EQ(nullptr, window) << member.constData();
     flushEvents();
     EXPECT_FALSE(answer.texts.isEmpty()) << member.constData();
@@ -822,10 +833,10 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
 TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
 {
   // Scan points only: the map is exactly 10 m by 5 m.
-  FWEEditMapWindow* window =
-    open(writeMap(QStringLiteral("box.map"), boxMapText(10000, 5000, false)));
+  FWEEditMapWindow *window =
+      open(writeMap(QStringLiteral("box.map"), boxMapText(10000, 5000, false)));
   ASSERT_NE(nullptr, window);
-  FWEImageUserPrefs* prefs = FWEEditMapWindow::imageUserPrefs();
+  FWEImageUserPrefs *prefs = FWEEditMapWindow::imageUserPrefs();
   prefs->setJpegResolution(50);
   prefs->setRotated(false);
   const QString pngFilter = FWEFileFormats::getIt()->filter(FWEFileFormats::PNG_FORMAT);
@@ -834,14 +845,15 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
     bool scaleInName;
     int width;
     int height;
-    const char* suffix;
+    const char *suffix;
   } cases[] = {{false, 221, 121, ""}, {true, 201, 101, "_10050_000000"}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     prefs->setIncludeScaleInName(c.scaleInName);
     const QString name = window->saveAsFilePathName(path(QStringLiteral("box.png")), pngFilter);
     EXPECT_EQ(path(QStringLiteral("box%1.png").arg(c.suffix)), name);
-    ASSERT_EQ(FWEEditMapWindow::SAVE_DONE, window->saveAs(name, QString(), QString(), pngFilter, false));
+    ASSERT_EQ(FWEEditMapWindow::SAVE_DONE,
+              window->saveAs(name, QString(), QString(), pngFilter, false));
     QImageReader reader(name);
     const QSize size = reader.size();
     EXPECT_EQ(QSize(c.width, c.height), size) << c.suffix;
@@ -855,7 +867,8 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
     const QImage image(path(QStringLiteral("box.png")));
     ASSERT_FALSE(image.isNull());
     const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
-    auto marked = [&](int y0, int y1) {
+    auto marked = [&](int y0, int y1)
+    {
       for (int y = y0; y < y1; ++y)
         for (int x = 0; x < image.width(); ++x)
           if (image.pixel(x, y) != background)
@@ -874,11 +887,13 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    QTimer::singleShot(0, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<QProgressDialog*>(w))
-          progress->cancel();
-    });
+    QTimer::singleShot(0,
+                       []
+                       {
+                         for (QWidget *w : QApplication::topLevelWidgets())
+                           if (auto *progress = qobject_cast<QProgressDialog *>(w))
+                             progress->cancel();
+                       });
     EXPECT_EQ(FWEEditMapWindow::SAVE_FAILED, window->saveImage(target, "png"));
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -910,7 +925,8 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
   ASSERT_TRUE(closeAndWait(window));
   window = open(writeMap(QStringLiteral("drawn.map"), boxMapText(10000, 5000)));
   ASSERT_NE(nullptr, window);
-  auto elementCount = [](const QString& file) {
+  auto elementCount = [](const QString &file)
+  {
     QFile svg(file);
     if (!svg.open(QIODevice::ReadOnly))
       return -1;
@@ -965,7 +981,7 @@ TEST_F(FWEMapWindowTest, FileNamesAndFilters)
   ASSERT_FALSE(temp.isEmpty());
   EXPECT_TRUE(KxQ::pathFileName(temp).startsWith(QStringLiteral("site.plan_zmp_")));
   EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-              QFile::WriteUser | QFile::ExeUser,
+                QFile::WriteUser | QFile::ExeUser,
             QFileInfo(temp).permissions());
   ASSERT_TRUE(writeFile(temp + QStringLiteral("/a"), "a"));
   FWEEditMapWindow::destroyTempDir(temp);
@@ -975,18 +991,19 @@ TEST_F(FWEMapWindowTest, FileNamesAndFilters)
 
 TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRobot)
 {
-  FWEEditMapWindow* window =
-    open(writeMap(QStringLiteral("site.map"), QByteArray::fromStdString(siteMapText())));
+  FWEEditMapWindow *window =
+      open(writeMap(QStringLiteral("site.map"), QByteArray::fromStdString(siteMapText())));
   ASSERT_NE(nullptr, window);
-  KxQMapData* data = window->mapData();
+  KxQMapData *data = window->mapData();
   ASSERT_NE(nullptr, data);
   EXPECT_TRUE(window->confirmSave(0));
 
   // A task marked invalid is validated again, with notice, before the
   // question; one still invalid leads to it.
-  KxQTaskData* task = nullptr;
-  for (int list = KxQMapData::SPECIAL_TASK_LIST; task == nullptr && list < KxQMapData::TASK_LIST_COUNT; ++list)
-    if (KxQTaskListData* tasks = data->taskList(list))
+  KxQTaskData *task = nullptr;
+  for (int list = KxQMapData::SPECIAL_TASK_LIST;
+       task == nullptr && list < KxQMapData::TASK_LIST_COUNT; ++list)
+    if (KxQTaskListData *tasks = data->taskList(list))
       if (tasks->taskCount() > 0)
         task = tasks->taskAt(0);
   ASSERT_NE(nullptr, task);
@@ -997,7 +1014,8 @@ TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRob
     kxqtest::BoxAnswerer answer(QStringLiteral("Cancel"));
     EXPECT_FALSE(window->confirmSave(0));
     ASSERT_EQ(1, answer.texts.size());
-    EXPECT_TRUE(answer.texts[0].startsWith(QStringLiteral("The map still contains invalid tasks.")));
+    EXPECT_TRUE(
+        answer.texts[0].startsWith(QStringLiteral("The map still contains invalid tasks.")));
   }
   EXPECT_EQ(1, validated.count());
   task->setValid(true);
@@ -1010,8 +1028,8 @@ TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRob
     std::vector<std::string> requests;
     bool isSaveable;
   };
-  for (const Robot& row : {Robot{{"update", "stop"}, false},
-                           Robot{{"update", "stop", "executeMacroTemplate"}, true}})
+  for (const Robot &row :
+       {Robot{{"update", "stop"}, false}, Robot{{"update", "stop", "executeMacroTemplate"}, true}})
   {
     fwtest::RobotServer server;
     server.login().protocolVersion = "4VYQ";
@@ -1019,12 +1037,14 @@ TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRob
     robot.offer(row.requests);
     ASSERT_TRUE(server.start());
     const int robotId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
     ASSERT_NE(0, robotId);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-      return toolkit != nullptr && toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+          return toolkit != nullptr && toolkit->isInit();
+        }));
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
     EXPECT_EQ(row.isSaveable, window->confirmSave(robotId)) << row.requests.size();
     EXPECT_EQ(row.isSaveable ? 0 : 1, answer.texts.size());
@@ -1070,47 +1090,51 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
                                            fwtest::RobotConfigService::allNames());
   ASSERT_TRUE(server.start());
   const QString serverName = QStringLiteral("R");
-  FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
+  FWEToolkitInitializer *init = FWEToolkitInitializer::getIt();
   const int robotId = init->connectToServer(KxQUserInfo("operator", "secret"),
                                             KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   ASSERT_NE(0, robotId);
-  ASSERT_TRUE(waitFor([&] {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    return toolkit != nullptr && toolkit->isInit();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+        return toolkit != nullptr && toolkit->isInit();
+      }));
 
-  auto* window = qobject_cast<FWEEditMapWindow*>(mapMainWindow()->addRemoteEditWindow(
-    serverName, QString::fromStdString(robotFile), QString::fromStdString(localFile)));
+  auto *window = qobject_cast<FWEEditMapWindow *>(mapMainWindow()->addRemoteEditWindow(
+      serverName, QString::fromStdString(robotFile), QString::fromStdString(localFile)));
   ASSERT_NE(nullptr, window);
-  ASSERT_TRUE(waitFor([&] {
-    return window->mapData() != nullptr &&
-           window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return window->mapData() != nullptr &&
+               window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+      }));
   flushEvents();
   ASSERT_TRUE(window->mapData()->isFeatureSupported(QStringLiteral("ChangeProcessing")));
   // The robot's configuration knows which local robot id holds its map.
-  KxQClientConfigData* config = KxQRobotToolkit::getIt(robotId)->getConfigData();
+  KxQClientConfigData *config = KxQRobotToolkit::getIt(robotId)->getConfigData();
   ASSERT_NE(nullptr, config);
   EXPECT_EQ(window->localRobotId(),
             config->data(QModelIndex(), KxQArgModel::ROBOT_ID_ROLE).toInt());
   // The robot takes no uploads, so Save is not offered for its copy.
   EXPECT_FALSE(window->canSave());
-  auto* producer = qobject_cast<FWEKestrixMapFromFileProducer*>(
-    KxQRobotToolkit::getIt(window->localRobotId())->getMapProducer());
+  auto *producer = qobject_cast<FWEKestrixMapFromFileProducer *>(
+      KxQRobotToolkit::getIt(window->localRobotId())->getMapProducer());
   ASSERT_NE(nullptr, producer);
 
   // A local-only goal goes to the robot as a pose.
   mapMainWindow()->activateEditWindow(window);
   flushEvents();
   window->addGoalAtRobotLocation(QStringLiteral("Goal0"));
-  KxQRobotCommander* commander = KxQRobotToolkit::getIt(robotId)->getRobotCommander();
+  KxQRobotCommander *commander = KxQRobotToolkit::getIt(robotId)->getRobotCommander();
   ASSERT_NE(nullptr, commander);
   EXPECT_TRUE(commander->sendCommand(KxQRobotCommands::GO_TO_GOAL, QStringLiteral("Goal0")));
   ASSERT_TRUE(waitFor([&] { return !robot.commands().empty(); }));
   EXPECT_EQ("gotoPose", robot.commands().back().name);
 
   // Back to the same robot and path: sent as changes.
-  KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  KxQGoalData *goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
   ASSERT_NE(nullptr, goal);
   goal->setPoint(goal->x() + 500, goal->y() - 500);
   window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
@@ -1121,7 +1145,8 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   EXPECT_TRUE(service.lastApplyResult());
   KxMapId robotId1;
   ASSERT_TRUE(robotMap.getMapId(&robotId1));
-  const std::string saved = fwtest::md5OfBytes(readFile(QString::fromStdString(localFile)).toStdString());
+  const std::string saved =
+      fwtest::md5OfBytes(readFile(QString::fromStdString(localFile)).toStdString());
   EXPECT_EQ(saved, robotId1.getDisplayChecksum());
   // The saved goal is no local-only goal any more.
   EXPECT_FALSE(window->isLocalOnlyGoal(QStringLiteral("Goal0")));

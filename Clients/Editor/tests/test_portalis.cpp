@@ -54,12 +54,12 @@ void prepareWebEngine()
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-QString sha256Of(const QSslCertificate& certificate)
+QString sha256Of(const QSslCertificate &certificate)
 {
   return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
 }
 
-void trustCertificate(const QString& host, const QSslCertificate& certificate)
+void trustCertificate(const QString &host, const QSslCertificate &certificate)
 {
   std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
   settings->setValue(QStringLiteral("/PortalisCertificates/") + host, sha256Of(certificate));
@@ -71,7 +71,7 @@ QString allSettingsText()
   std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
   settings->sync();
   QString text;
-  for (const QString& key : settings->allKeys())
+  for (const QString &key : settings->allKeys())
     text += key + QLatin1Char('=') + settings->value(key).toStringList().join(QLatin1Char(',')) +
             settings->value(key).toString() + QLatin1Char('\n');
   return text;
@@ -83,22 +83,22 @@ protected:
   void SetUp() override
   {
     prepareWebEngine();
-    FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+    FWEMainWindow *mainWindow = FWEMainWindow::getIt();
     mainWindow->userPrefs()->readState();
     ASSERT_TRUE(server.start());
     host = server.hostText();
   }
   void TearDown() override
   {
-    for (QPointer<FWEEditPortalisWindow>& window : windows)
+    for (QPointer<FWEEditPortalisWindow> &window : windows)
       delete window.data();
     kxqtest::flushEvents();
   }
 
-  FWEEditPortalisWindow* open()
+  FWEEditPortalisWindow *open()
   {
-    FWEEditPortalisWindow* window =
-      new FWEEditPortalisWindow(host, nullptr, "portalis", QStringLiteral("status"));
+    FWEEditPortalisWindow *window =
+        new FWEEditPortalisWindow(host, nullptr, "portalis", QStringLiteral("status"));
     window->resize(640, 480);
     window->show();
     windows.append(window);
@@ -106,27 +106,30 @@ protected:
   }
 
   // Waits until the window's page finished loading the start page.
-  bool waitLoaded(FWEEditPortalisWindow* window, QSignalSpy& finished)
+  bool waitLoaded(FWEEditPortalisWindow *window, QSignalSpy &finished)
   {
     return kxqtest::waitFor(
-      [&] {
-        for (const QList<QVariant>& call : finished)
-          if (call.value(0).toBool())
-            return true;
-        return false;
-      },
-      30000) &&
+               [&]
+               {
+                 for (const QList<QVariant> &call : finished)
+                   if (call.value(0).toBool())
+                     return true;
+                 return false;
+               },
+               30000) &&
            window->webPage()->url().toString() == window->startUrl();
   }
 
-  static QString pageText(FWEEditPortalisWindow* window)
+  static QString pageText(FWEEditPortalisWindow *window)
   {
     QString text;
     bool isDone = false;
-    window->webPage()->toPlainText([&](const QString& result) {
-      text = result;
-      isDone = true;
-    });
+    window->webPage()->toPlainText(
+        [&](const QString &result)
+        {
+          text = result;
+          isDone = true;
+        });
     kxqtest::waitFor([&] { return isDone; }, 10000);
     return text;
   }
@@ -138,13 +141,13 @@ protected:
 
 TEST_F(PortalisTest, CertificatesAreAskedOnceKeptByHostAndAskedAgainWhenChanged)
 {
-  FWEEditPortalisWindow* window = open();
+  FWEEditPortalisWindow *window = open();
   EXPECT_EQ(host + ":Portalis", window->windowTitle());
   EXPECT_EQ(QString("https://%1/?s=0&ss=0").arg(host), window->startUrl());
   QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
-  ASSERT_TRUE(kxqtest::waitFor([&] { return window->webPage()->certificateBox() != nullptr; },
-                               30000));
-  QMessageBox* box = window->webPage()->certificateBox();
+  ASSERT_TRUE(
+      kxqtest::waitFor([&] { return window->webPage()->certificateBox() != nullptr; }, 30000));
+  QMessageBox *box = window->webPage()->certificateBox();
   EXPECT_TRUE(box->text().contains(sha256Of(server.identity().certificate).left(2)));
   EXPECT_TRUE(box->text().contains("robot.test")) << qPrintable(box->text());
   EXPECT_TRUE(finished.isEmpty()) << "nothing loads before the decision";
@@ -156,7 +159,7 @@ TEST_F(PortalisTest, CertificatesAreAskedOnceKeptByHostAndAskedAgainWhenChanged)
   kxqtest::saveShot(window, "portalis_status");
 
   // A second window loads without a question.
-  FWEEditPortalisWindow* second = open();
+  FWEEditPortalisWindow *second = open();
   QSignalSpy secondFinished(second->webPage(), &QWebEnginePage::loadFinished);
   ASSERT_TRUE(waitLoaded(second, secondFinished));
   EXPECT_EQ(nullptr, second->webPage()->certificateBox());
@@ -165,8 +168,8 @@ TEST_F(PortalisTest, CertificatesAreAskedOnceKeptByHostAndAskedAgainWhenChanged)
   // fails, the window says so and closes once the box is gone.
   server.setIdentity(HttpsTestServer::makeIdentity(QStringLiteral("other.test")));
   QPointer<FWEEditPortalisWindow> third = open();
-  ASSERT_TRUE(kxqtest::waitFor([&] { return third->webPage()->certificateBox() != nullptr; },
-                               30000));
+  ASSERT_TRUE(
+      kxqtest::waitFor([&] { return third->webPage()->certificateBox() != nullptr; }, 30000));
   EXPECT_TRUE(third->webPage()->certificateBox()->text().contains("has changed"));
   third->webPage()->certificateBox()->button(QMessageBox::No)->click();
   ASSERT_TRUE(kxqtest::waitFor([&] { return third->errorBox() != nullptr; }, 30000));
@@ -174,18 +177,17 @@ TEST_F(PortalisTest, CertificatesAreAskedOnceKeptByHostAndAskedAgainWhenChanged)
   third->errorBox()->button(QMessageBox::Ok)->click();
   ASSERT_TRUE(kxqtest::waitFor([&] { return third.isNull(); }, 10000));
   // The refused certificate replaced nothing.
-  EXPECT_EQ(sha256Of(server.identity().certificate) != FWEWebPage::acceptedFingerprint(host),
-            true);
+  EXPECT_EQ(sha256Of(server.identity().certificate) != FWEWebPage::acceptedFingerprint(host), true);
 }
 
 TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
 {
   trustCertificate(host, server.identity().certificate);
   server.setCredentials(QStringLiteral("admin"), QStringLiteral("s3cret.pw"));
-  FWEEditPortalisWindow* window = open();
+  FWEEditPortalisWindow *window = open();
   QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
   ASSERT_TRUE(kxqtest::waitFor([&] { return window->loginDialog() != nullptr; }, 30000));
-  FWEPortalisLoginDialog* dialog = window->loginDialog();
+  FWEPortalisLoginDialog *dialog = window->loginDialog();
   // Another request while the dialog is up asks nothing more and is
   // cancelled (a null authenticator).
   QAuthenticator again;
@@ -195,8 +197,8 @@ TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
   EXPECT_TRUE(again.isNull());
   EXPECT_EQ(dialog, window->loginDialog());
   int dialogs = 0;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (qobject_cast<FWEPortalisLoginDialog*>(widget) != nullptr && widget->isVisible())
+  for (QWidget *widget : QApplication::topLevelWidgets())
+    if (qobject_cast<FWEPortalisLoginDialog *>(widget) != nullptr && widget->isVisible())
       ++dialogs;
   EXPECT_EQ(1, dialogs);
   EXPECT_FALSE(dialog->okButton()->isEnabled()) << "no user name yet";
@@ -206,7 +208,7 @@ TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
   kxqtest::saveShot(dialog, "portalis_login");
   dialog->okButton()->click();
   ASSERT_TRUE(waitLoaded(window, finished))
-    << qPrintable(server.requests().join(", ") + " | " + server.authorizations().join(", "));
+      << qPrintable(server.requests().join(", ") + " | " + server.authorizations().join(", "));
   EXPECT_TRUE(server.authorizations().contains("admin:s3cret.pw"));
   EXPECT_TRUE(pageText(window).contains("Ready"));
   EXPECT_EQ(QString("admin"), window->userPrefs()->getCurrent());
@@ -235,7 +237,7 @@ TEST_F(PortalisTest, AStalledPageIsStoppedAndLoadedAgainAfterTheTimeOut)
   const int timeout = FWEMainWindow::getIt()->userPrefs()->portalisTimeout();
   trustCertificate(host, server.identity().certificate);
   server.setStalling(true);
-  FWEEditPortalisWindow* window = open();
+  FWEEditPortalisWindow *window = open();
   EXPECT_EQ(1000 * timeout, window->loadTimeout());
   if (timeout != 1)
     GTEST_SKIP() << "the time-out setting lives under another key";
@@ -262,7 +264,7 @@ TEST_F(PortalisTest, DownloadsShowTheirProgressAndEndWithTheFileSaved)
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
     settings->setValue(QStringLiteral("/FileTransfers/downloadPath"), downloads.path());
   }
-  qobject_cast<KxQUserPrefs*>(FWEMainWindow::getIt()->userPrefsOfType(0))->readState();
+  qobject_cast<KxQUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(0))->readState();
   trustCertificate(host, server.identity().certificate);
   QByteArray body(3 * 524288, '\0');
   for (int i = 0; i < body.size(); ++i)
@@ -272,29 +274,30 @@ TEST_F(PortalisTest, DownloadsShowTheirProgressAndEndWithTheFileSaved)
     bool isLengthSent;
     QString text;
   };
-  for (const Case& c : {Case{true, "Download complete (1.5/1.5 MB)..."},
-                        Case{false, "Download complete (1.5 MB)"}})
+  for (const Case &c :
+       {Case{true, "Download complete (1.5/1.5 MB)..."}, Case{false, "Download complete (1.5 MB)"}})
   {
     SCOPED_TRACE(c.text.toStdString());
     server.setDownload(body, c.isLengthSent);
-    FWEEditPortalisWindow* window = open();
+    FWEEditPortalisWindow *window = open();
     QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
     ASSERT_TRUE(waitLoaded(window, finished));
     QFile::remove(downloads.filePath("debugInfo.tgz"));
     window->webPage()->setUrl(QUrl(QString("https://%1/debugInfo.cgi").arg(host)));
     ASSERT_TRUE(kxqtest::waitFor([&] { return window->isDebugInfoDownloading(); }, 10000));
-    FWEPortalisFileDownloadDialog* dialog = nullptr;
+    FWEPortalisFileDownloadDialog *dialog = nullptr;
     ASSERT_TRUE(kxqtest::waitFor(
-      [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
+        [&]
         {
-          auto* candidate = qobject_cast<FWEPortalisFileDownloadDialog*>(widget);
-          if (candidate != nullptr && candidate->parentWidget() == window)
-            dialog = candidate;
-        }
-        return dialog != nullptr && dialog->closeButton()->isEnabled();
-      },
-      30000));
+          for (QWidget *widget : QApplication::topLevelWidgets())
+          {
+            auto *candidate = qobject_cast<FWEPortalisFileDownloadDialog *>(widget);
+            if (candidate != nullptr && candidate->parentWidget() == window)
+              dialog = candidate;
+          }
+          return dialog != nullptr && dialog->closeButton()->isEnabled();
+        },
+        30000));
     EXPECT_EQ(c.text, dialog->statusLabel()->text());
     EXPECT_TRUE(dialog->openFolderButton()->isEnabled());
     EXPECT_EQ(downloads.filePath("debugInfo.tgz"), dialog->downloadFileName());
@@ -317,16 +320,18 @@ TEST_F(PortalisTest, ClosingDuringADebugDownloadAsksAndNoKeepsTheWindow)
   // The page announces the download; the question comes before closing.
   window->onDebugInfoRequested();
   QString question;
-  kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-    question = box->text();
-    box->button(QMessageBox::No)->click();
-  });
+  kxqtest::whenModal<QMessageBox>(
+      [&](QMessageBox *box)
+      {
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+      });
   window->close();
   kxqtest::flushEvents();
   EXPECT_TRUE(question.startsWith("A DebugInfo download is currently in progress."));
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(window->isVisible());
-  kxqtest::whenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  kxqtest::whenModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
   window->close();
   ASSERT_TRUE(kxqtest::waitFor([&] { return window.isNull(); }, 10000));
 }
@@ -334,12 +339,13 @@ TEST_F(PortalisTest, ClosingDuringADebugDownloadAsksAndNoKeepsTheWindow)
 TEST_F(PortalisTest, TheViewOffersNoMenuWithoutASelectionAndCopiesWithCtrlC)
 {
   trustCertificate(host, server.identity().certificate);
-  FWEEditPortalisWindow* window = open();
+  FWEEditPortalisWindow *window = open();
   QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
   ASSERT_TRUE(waitLoaded(window, finished));
-  FWEWebView* view = window->webView();
+  FWEWebView *view = window->webView();
   QApplication::clipboard()->setText("before");
-  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                              view->mapToGlobal(QPoint(10, 10)));
   QApplication::sendEvent(view, &menuEvent);
   EXPECT_EQ(nullptr, QApplication::activePopupWidget());
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
@@ -377,22 +383,22 @@ TEST(FWEEditPortalisWindow, OnlyAClearSwitchCountsAsTheSandboxOff)
 {
   struct Case
   {
-    const char* disableSandbox;
-    const char* chromiumFlags;
+    const char *disableSandbox;
+    const char *chromiumFlags;
     bool isOff;
   } cases[] = {
-    {"", "", false},
-    {"0", "", false},
-    {"1", "", true},
-    {"yes", "--disable-gpu", true},
-    {"", "--disable-gpu --no-sandbox", true},
-    {"", "  --no-sandbox\t", true},
-    {"", "--no-sandboxes --disable-gpu", false},
-    {"", "--disable-gpu", false},
+      {"", "", false},
+      {"0", "", false},
+      {"1", "", true},
+      {"yes", "--disable-gpu", true},
+      {"", "--disable-gpu --no-sandbox", true},
+      {"", "  --no-sandbox\t", true},
+      {"", "--no-sandboxes --disable-gpu", false},
+      {"", "--disable-gpu", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.isOff, FWEEditPortalisWindow::isSandboxSwitchedOff(c.disableSandbox,
-                                                                   c.chromiumFlags))
-      << "QTWEBENGINE_DISABLE_SANDBOX=" << c.disableSandbox
-      << " QTWEBENGINE_CHROMIUM_FLAGS=" << c.chromiumFlags;
+  for (const Case &c : cases)
+    EXPECT_EQ(c.isOff,
+              FWEEditPortalisWindow::isSandboxSwitchedOff(c.disableSandbox, c.chromiumFlags))
+        << "QTWEBENGINE_DISABLE_SANDBOX=" << c.disableSandbox
+        << " QTWEBENGINE_CHROMIUM_FLAGS=" << c.chromiumFlags;
 }

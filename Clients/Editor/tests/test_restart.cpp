@@ -49,7 +49,7 @@ public:
 };
 
 /// A robot on the fixture's server: user "planner", password "pw-7".
-void serve(fwtest::RobotServer& server, fwtest::SimulatedRobot& robot)
+void serve(fwtest::RobotServer &server, fwtest::SimulatedRobot &robot)
 {
   server.login().protocolVersion = "4VYQ";
   server.login().user = "planner";
@@ -75,9 +75,9 @@ protected:
     flushEvents();
   }
 
-  FWEMainWindow* window = nullptr;
-  FWERobotRestartManager* manager = nullptr;
-  FWEToolkitInitializer* init = nullptr;
+  FWEMainWindow *window = nullptr;
+  FWERobotRestartManager *manager = nullptr;
+  FWEToolkitInitializer *init = nullptr;
 };
 } // namespace
 
@@ -89,8 +89,8 @@ TEST_F(RestartTest, RestartingRobotReconnectsOnceUnderANewId)
   ASSERT_TRUE(server.start());
   const QString serverName = QString("127.0.0.1:%1").arg(server.port());
 
-  const int firstId = init->connectToServer(KxQUserInfo("planner", "pw-7"),
-                                            KxQRobotServerInfo(serverName));
+  const int firstId =
+      init->connectToServer(KxQUserInfo("planner", "pw-7"), KxQRobotServerInfo(serverName));
   ASSERT_NE(0, firstId);
   // A robot without status data is expected to restart once initialised.
   ASSERT_TRUE(waitFor([&] { return manager->findRestartingRobotId(serverName) == firstId; }));
@@ -108,8 +108,8 @@ TEST_F(RestartTest, RestartingRobotReconnectsOnceUnderANewId)
   EXPECT_EQ(newId, connecting[0][0].toInt());
   // One new login, with the stored user.
   EXPECT_EQ(1u, server.loggedInConnections().size());
-  KxQClientRobotToolkit* toolkit =
-    qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(newId));
+  KxQClientRobotToolkit *toolkit =
+      qobject_cast<KxQClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(newId));
   ASSERT_NE(nullptr, toolkit);
   EXPECT_EQ("planner", toolkit->userInfo().userName());
   EXPECT_TRUE(toolkit->isInit());
@@ -136,7 +136,7 @@ TEST_F(RestartTest, RobotConnectedUnderANameReconnectsToItsHostAndPort)
 
   // Known by its robot name: the name alone says nothing of where it is.
   const int firstId = init->connectToServer(
-    KxQUserInfo("planner", "pw-7"), KxQRobotServerInfo("127.0.0.1", server.port(), "Alpha"));
+      KxQUserInfo("planner", "pw-7"), KxQRobotServerInfo("127.0.0.1", server.port(), "Alpha"));
   ASSERT_NE(0, firstId);
   ASSERT_TRUE(waitFor([&] { return manager->findRestartingRobotId("Alpha") == firstId; }));
 
@@ -147,7 +147,7 @@ TEST_F(RestartTest, RobotConnectedUnderANameReconnectsToItsHostAndPort)
   const int newId = replaced[0][1].toInt();
   EXPECT_EQ(firstId, replaced[0][0].toInt());
   EXPECT_EQ(1u, server.loggedInConnections().size());
-  auto* toolkit = qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(newId));
+  auto *toolkit = qobject_cast<KxQClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(newId));
   ASSERT_NE(nullptr, toolkit);
   EXPECT_EQ("Alpha", toolkit->robotName()) << "the same name in every window";
   EXPECT_EQ("127.0.0.1", toolkit->serverHostName());
@@ -165,7 +165,7 @@ TEST_F(RestartTest, RecordWithoutHostReadsTheServerNameAsHostAndPort)
   const QString serverName = QString("127.0.0.1:%1").arg(server.port());
 
   // A toolkit that knows no host of its own gives a record of the name only.
-  auto* old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), serverName);
+  auto *old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), serverName);
   KxQRobotToolkit::setIt(old);
   ASSERT_TRUE(manager->addRestartingRobot(old->robotId(), serverName,
                                           KxQUserInfo("planner", "pw-7"), 2, nullptr, nullptr));
@@ -173,16 +173,18 @@ TEST_F(RestartTest, RecordWithoutHostReadsTheServerNameAsHostAndPort)
   KxQEnv::getIt()->clearRobotToolkit(old->robotId());
   delete old;
   QSignalSpy connecting(init, SIGNAL(connectingToRobotId(int)));
-  QCoreApplication::postEvent(manager, new KxQEmitSignalEvent(
-                                         FWERobotRestartManager::RECONNECT_SIGNAL_ID,
-                                         new QVariant(serverName), new QVariant("planner"),
-                                         new QVariant("pw-7")));
+  QCoreApplication::postEvent(
+      manager,
+      new KxQEmitSignalEvent(FWERobotRestartManager::RECONNECT_SIGNAL_ID, new QVariant(serverName),
+                             new QVariant("planner"), new QVariant("pw-7")));
   ASSERT_TRUE(waitFor([&] { return connecting.count() == 1; }));
   const int newId = connecting[0][0].toInt();
-  ASSERT_TRUE(waitFor([&] {
-    KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(newId);
-    return toolkit != nullptr && toolkit->isInit();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(newId);
+        return toolkit != nullptr && toolkit->isInit();
+      }));
   EXPECT_EQ(1u, server.loggedInConnections().size());
   ASSERT_TRUE(waitFor([&] { return manager->findRestartingRobotId(serverName) == newId; }));
   manager->removeRestartingRobot(serverName);
@@ -203,8 +205,8 @@ TEST_F(RestartTest, BookkeepingAndBadInput)
 
   // Recording a robot again replaces its record; the server names the
   // latest id.
-  auto* a = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "A");
-  auto* b = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "B");
+  auto *a = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "A");
+  auto *b = new kxqtest::FakeToolkit(KxQEnv::getIt()->nextRobotId(), "B");
   KxQRobotToolkit::setIt(a);
   KxQRobotToolkit::setIt(b);
   QSignalSpy about(manager, SIGNAL(robotAboutToRestart(int, QString)));
@@ -222,11 +224,11 @@ TEST_F(RestartTest, BookkeepingAndBadInput)
   manager->noteConfigRestart(a->robotId(), 0);
   EXPECT_FALSE(manager->isRobotRestarting(a->robotId()));
 
-  auto* c = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "C");
+  auto *c = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "C");
   KxQRobotToolkit::setIt(c);
   manager->noteConfigRestart(c->robotId(), 1);
   EXPECT_EQ(QString("%1 is about to restart due to a configuration change.")
-              .arg(KxQEnv::getIt()->robotName(c->robotId())),
+                .arg(KxQEnv::getIt()->robotName(c->robotId())),
             window->statusBar()->currentMessage());
   EXPECT_EQ(c->robotId(), manager->findRestartingRobotId("C"));
   manager->removeRestartingRobot("C");
@@ -234,27 +236,28 @@ TEST_F(RestartTest, BookkeepingAndBadInput)
 
 TEST_F(RestartTest, StartupStatesOnTheStatusBar)
 {
-  auto* c = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Robo");
+  auto *c = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Robo");
   KxQRobotToolkit::setIt(c);
   KxQRobotStatusData status(c->robotId(), nullptr);
   struct Case
   {
     int state;
-    const char* info;
+    const char *info;
     int secs;
-    const char* text;
+    const char *text;
   } cases[] = {
-    {KxQRobotStatusData::STARTING, "", 0, "Robo is starting."},
-    {KxQRobotStatusData::STARTING, "maps", 0, "Robo is starting.  (maps)"},
-    {KxQRobotStatusData::FAILED_TO_START, "", 30, "Robo failed to start.  Will restart in 30 seconds..."},
-    {KxQRobotStatusData::FAILED_TO_START, "x", 0, "Robo failed to start.  (x)"},
-    {KxQRobotStatusData::ABOUT_TO_RESTART, "", 0, "Robo is about to restart."},
-    {KxQRobotStatusData::ABOUT_TO_RUN, "", 0, "Robo is initialized."},
-    {KxQRobotStatusData::RUNNING, "", 0, "Robo is running."},
-    {KxQRobotStatusData::UNKNOWN_STARTUP_STATE, "x", 0, "Robo's state is not yet known"},
-    {17, "", 0, ""},
+      {KxQRobotStatusData::STARTING, "", 0, "Robo is starting."},
+      {KxQRobotStatusData::STARTING, "maps", 0, "Robo is starting.  (maps)"},
+      {KxQRobotStatusData::FAILED_TO_START, "", 30,
+       "Robo failed to start.  Will restart in 30 seconds..."},
+      {KxQRobotStatusData::FAILED_TO_START, "x", 0, "Robo failed to start.  (x)"},
+      {KxQRobotStatusData::ABOUT_TO_RESTART, "", 0, "Robo is about to restart."},
+      {KxQRobotStatusData::ABOUT_TO_RUN, "", 0, "Robo is initialized."},
+      {KxQRobotStatusData::RUNNING, "", 0, "Robo is running."},
+      {KxQRobotStatusData::UNKNOWN_STARTUP_STATE, "x", 0, "Robo's state is not yet known"},
+      {17, "", 0, ""},
   };
-  for (const Case& row : cases)
+  for (const Case &row : cases)
   {
     window->statusBar()->showMessage("before");
     manager->showStartupState(&status, row.state, row.info, row.secs);
@@ -265,8 +268,8 @@ TEST_F(RestartTest, StartupStatesOnTheStatusBar)
 TEST_F(RestartTest, UninitialisedReconnectionsAreRetriedOnceOldEnough)
 {
   TimedManager timed;
-  auto* old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Old");
-  auto* young = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Young");
+  auto *old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Old");
+  auto *young = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Young");
   KxQRobotToolkit::setIt(old);
   KxQRobotToolkit::setIt(young);
   const int goneId = KxQEnv::getIt()->nextRobotId();
@@ -289,7 +292,7 @@ TEST_F(RestartTest, UninitialisedReconnectionsAreRetriedOnceOldEnough)
 
   timed.expire();
   EXPECT_EQ(QString("Client intitialization failed for %1. Retrying...")
-              .arg(KxQEnv::getIt()->robotName(old->robotId())),
+                .arg(KxQEnv::getIt()->robotName(old->robotId())),
             window->statusBar()->currentMessage());
   EXPECT_TRUE(timed.isRobotRestarting(old->robotId()));
   EXPECT_FALSE(timed.isRobotRestarting(young->robotId()));

@@ -35,14 +35,17 @@ namespace
 class RobotMapWindow : public FWEEditWindow
 {
 public:
-  RobotMapWindow(const QString& path, bool isNew) : FWEEditWindow(path, nullptr, "RobotMapWindow", isNew) {}
+  RobotMapWindow(const QString &path, bool isNew)
+      : FWEEditWindow(path, nullptr, "RobotMapWindow", isNew)
+  {
+  }
   int remoteTargetType() override { return FWEFileFormats::MAP_TARGET; }
   bool isSearchable() override { return false; }
-  QWidget* searchOptions() override { return nullptr; }
-  QWidget* searchResults() override { return nullptr; }
+  QWidget *searchOptions() override { return nullptr; }
+  QWidget *searchResults() override { return nullptr; }
 };
 
-FWEEditWindow* makeMapWindow(const QString& path, bool isNew, const QString&,
+FWEEditWindow *makeMapWindow(const QString &path, bool isNew, const QString &,
                              FWEEditWindow::EditWindowAddAction)
 {
   return new RobotMapWindow(path, isNew);
@@ -57,13 +60,13 @@ public:
   QByteArray robotChecksum = "0123456789abcdef0123456789abcdef";
   int mapRequests = 0;
 
-  KxQMapData* robotMapData(KxQRobotToolkit* toolkit, QObject* receiver, const char* slot) override
+  KxQMapData *robotMapData(KxQRobotToolkit *toolkit, QObject *receiver, const char *slot) override
   {
     if (toolkit == nullptr)
       return nullptr;
     if (receiver != nullptr && slot != nullptr)
       ++mapRequests;
-    std::unique_ptr<KxQMapData>& map = myMaps[toolkit->robotId()];
+    std::unique_ptr<KxQMapData> &map = myMaps[toolkit->robotId()];
     if (map == nullptr)
     {
       map.reset(new KxQMapData(QStringLiteral("robot.map"), nullptr));
@@ -82,14 +85,14 @@ private:
 TEST(RestartMapCheck, ChangedChecksumIsReportedOnce)
 {
   // Made first, so it is the application's manager.
-  auto* manager = new MapCheckManager();
+  auto *manager = new MapCheckManager();
   ASSERT_EQ(manager, FWERobotRestartManager::getIt());
-  FWEMainWindow* window = FWEMainWindow::getIt();
+  FWEMainWindow *window = FWEMainWindow::getIt();
   // Plain robots here: no fleet view opens on connecting.
-  if (auto* connectBar = qobject_cast<FWEToolBarRobotServer*>(window->toolBar(0)))
-    if (KxQCheckToolButton* fleetButton = connectBar->targetButton(FWEFileFormats::UNKNOWN_TARGET))
+  if (auto *connectBar = qobject_cast<FWEToolBarRobotServer *>(window->toolBar(0)))
+    if (KxQCheckToolButton *fleetButton = connectBar->targetButton(FWEFileFormats::UNKNOWN_TARGET))
       fleetButton->setOn(false);
-  FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
+  FWEToolkitInitializer *init = FWEToolkitInitializer::getIt();
   init->setPollInterval(10, 10);
   FWEMainWindow::registerEditWindowKind(FWEFileFormats::MAP_FORMAT, QStringLiteral(".map"),
                                         makeMapWindow);
@@ -98,12 +101,12 @@ TEST(RestartMapCheck, ChangedChecksumIsReportedOnce)
   fwtest::SimulatedRobot robot(server);
   server.login().protocolVersion = "4VYQ";
   robot.offer({"update", "stop", "configCausingRestart"});
-  robot.change([](fwtest::SimulatedRobot::State& s) { s.configCausingRestart = 0; });
+  robot.change([](fwtest::SimulatedRobot::State &s) { s.configCausingRestart = 0; });
   ASSERT_TRUE(server.start());
   const QString serverName = QString("127.0.0.1:%1").arg(server.port());
 
   const int firstId =
-    init->connectToServer(KxQUserInfo("operator", "secret"), KxQRobotServerInfo(serverName));
+      init->connectToServer(KxQUserInfo("operator", "secret"), KxQRobotServerInfo(serverName));
   ASSERT_NE(0, firstId);
   // The robot's map is open.
   ASSERT_NE(nullptr, window->addNewRemoteEditWindow(serverName));
@@ -114,18 +117,20 @@ TEST(RestartMapCheck, ChangedChecksumIsReportedOnce)
   QSignalSpy mapChanged(manager, SIGNAL(robotMapChanged(int, QString, bool)));
   // The robot announces a restart for its new configuration, and comes
   // back with another checksum of the same map.
-  auto restart = [&](const QByteArray& checksum) {
-    robot.change([](fwtest::SimulatedRobot::State& s) { s.configCausingRestart = 1; });
+  auto restart = [&](const QByteArray &checksum)
+  {
+    robot.change([](fwtest::SimulatedRobot::State &s) { s.configCausingRestart = 1; });
     const int id = replaced.isEmpty() ? firstId : replaced.last()[1].toInt();
     if (!waitFor([&] { return manager->isRobotRestarting(id); }))
       return false;
     manager->robotChecksum = checksum;
-    robot.change([](fwtest::SimulatedRobot::State& s) { s.configCausingRestart = 0; });
+    robot.change([](fwtest::SimulatedRobot::State &s) { s.configCausingRestart = 0; });
     const int requests = manager->mapRequests;
     const int replacements = replaced.count();
-    return server.restart() && waitFor([&] {
-             return replaced.count() == replacements + 1 && manager->mapRequests > requests;
-           });
+    return server.restart() &&
+           waitFor(
+               [&]
+               { return replaced.count() == replacements + 1 && manager->mapRequests > requests; });
   };
 
   ASSERT_TRUE(restart("fedcba9876543210fedcba9876543210"));

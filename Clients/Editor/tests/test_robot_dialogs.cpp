@@ -83,7 +83,7 @@ namespace
 using AppLink = kxqtest::ToolkitLinkOf<FWEClientRobotToolkit>;
 
 /// The text of an item name, as a string request body: zero-terminated.
-Bytes textBody(const std::string& text)
+Bytes textBody(const std::string &text)
 {
   Bytes b(text.begin(), text.end());
   b.push_back(0);
@@ -91,15 +91,15 @@ Bytes textBody(const std::string& text)
 }
 
 /// The requests of one name the robot received, their bodies in order.
-std::vector<Bytes> requestBodies(AppLink& link, const std::string& name)
+std::vector<Bytes> requestBodies(AppLink &link, const std::string &name)
 {
   std::vector<Bytes> bodies;
-  for (const auto& frame : link.server.received(link.connection(), link.server.commandOf(name)))
+  for (const auto &frame : link.server.received(link.connection(), link.server.commandOf(name)))
     bodies.push_back(frame.body);
   return bodies;
 }
 
-int16_t firstI16(const Bytes& body)
+int16_t firstI16(const Bytes &body)
 {
   fwtest::BodyReader reader(body);
   return reader.i16();
@@ -110,7 +110,7 @@ std::vector<DataStoreGroup> storeGroups()
   return {{"Counters", "Counters of the robot", "Server"}};
 }
 
-std::vector<DataStoreItem> storeItems(const std::string& prefix)
+std::vector<DataStoreItem> storeItems(const std::string &prefix)
 {
   std::vector<DataStoreItem> items;
   for (int i = 1; i <= 5; ++i)
@@ -119,26 +119,28 @@ std::vector<DataStoreItem> storeItems(const std::string& prefix)
 }
 
 /// Waits until a modal box opens and hands it to act.
-void whenBoxOpens(const std::function<void(QMessageBox*)>& act, int* seen = nullptr)
+void whenBoxOpens(const std::function<void(QMessageBox *)> &act, int *seen = nullptr)
 {
-  auto* timer = new QTimer(qApp);
+  auto *timer = new QTimer(qApp);
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr)
-    {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMessageBox*>(w) != nullptr && w->isVisible())
-          box = qobject_cast<QMessageBox*>(w);
-    }
-    if (box == nullptr)
-      return;
-    timer->stop();
-    timer->deleteLater();
-    if (seen != nullptr)
-      ++*seen;
-    act(box);
-  });
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, act, seen]
+                   {
+                     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                     if (box == nullptr)
+                     {
+                       for (QWidget *w : QApplication::topLevelWidgets())
+                         if (qobject_cast<QMessageBox *>(w) != nullptr && w->isVisible())
+                           box = qobject_cast<QMessageBox *>(w);
+                     }
+                     if (box == nullptr)
+                       return;
+                     timer->stop();
+                     timer->deleteLater();
+                     if (seen != nullptr)
+                       ++*seen;
+                     act(box);
+                   });
   timer->start();
 }
 
@@ -161,10 +163,10 @@ protected:
     flushEvents();
   }
 
-  FWEMainWindow* mainWindow() { return FWEMainWindow::getIt(); }
-  FWERobotDataStoreUserPrefs* marks(int type)
+  FWEMainWindow *mainWindow() { return FWEMainWindow::getIt(); }
+  FWERobotDataStoreUserPrefs *marks(int type)
   {
-    return qobject_cast<FWERobotDataStoreUserPrefs*>(mainWindow()->userPrefsOfType(type));
+    return qobject_cast<FWERobotDataStoreUserPrefs *>(mainWindow()->userPrefsOfType(type));
   }
   /// Unmarks everything of both marks objects.
   void clearMarks()
@@ -212,18 +214,18 @@ TEST_F(RobotDialogsTest, DataStoreDialogShowsTheTreeAndMarksAMixedSelectionAtOnc
   link.reset(new AppLink({"update"}, 1, "R1"));
   store.reset(new RobotDataStoreService(link->server, storeGroups(), storeItems("Item")));
   ASSERT_NE(nullptr, link->connect());
-  KxQDataStoreData* data = link->toolkit->getDataStoreData();
+  KxQDataStoreData *data = link->toolkit->getDataStoreData();
   ASSERT_NE(nullptr, data);
   ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
 
-  auto* dialog = new FWERobotDataStoreDialog(mainWindow(), true);
+  auto *dialog = new FWERobotDataStoreDialog(mainWindow(), true);
   QPointer<FWERobotDataStoreDialog> guard(dialog);
   dialog->setRobotId(1);
   dialog->show();
   flushEvents();
   EXPECT_EQ("Robot Details", dialog->titleLabel()->text());
   EXPECT_TRUE(dialog->windowTitle().endsWith(" - R1"));
-  KxQArgTreeView* tree = dialog->treeView();
+  KxQArgTreeView *tree = dialog->treeView();
   ASSERT_NE(nullptr, tree->model());
   ASSERT_EQ(1, tree->model()->rowCount());
   const QModelIndex category = tree->model()->index(0, 0);
@@ -237,7 +239,7 @@ TEST_F(RobotDialogsTest, DataStoreDialogShowsTheTreeAndMarksAMixedSelectionAtOnc
   // Items 2 and 4 are marked already: a selection of 1 to 4 offers "Show".
   marks(11)->setShowDataItems({"Item2", "Item4"}, true);
   QSignalSpy changed(marks(11), &KxQUserPrefs::prefsChanged);
-  QItemSelectionModel* selection = tree->selectionModel();
+  QItemSelectionModel *selection = tree->selectionModel();
   for (int row = 0; row < 4; ++row)
     selection->select(tree->model()->index(row, 0, group),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -271,12 +273,12 @@ TEST_F(RobotDialogsTest, CentralDataStoreDialogKeepsItsOwnMarks)
   store.reset(new RobotDataStoreService(link->server, storeGroups(), storeItems("Item")));
   ASSERT_NE(nullptr, link->connect());
   // A robot that is no central server leaves the central dialog empty.
-  auto* central = new FWECentralDataStoreDialog(mainWindow(), true);
+  auto *central = new FWECentralDataStoreDialog(mainWindow(), true);
   central->setRobotId(1);
   EXPECT_EQ(KxQEnv::getIt()->appName(), central->windowTitle());
   EXPECT_EQ(nullptr, central->treeView()->model() != nullptr
-                       ? central->treeView()->model()->index(0, 0).internalPointer()
-                       : nullptr);
+                         ? central->treeView()->model()->index(0, 0).internalPointer()
+                         : nullptr);
   EXPECT_EQ(marks(12), central->dataStoreUserPrefs());
   delete central;
 }
@@ -287,21 +289,21 @@ namespace
 class StoreToolkit : public kxqtest::FakeToolkit
 {
 public:
-  StoreToolkit(int id, const QString& name, KxQDataStoreData* data, bool isCentral, int central)
-    : kxqtest::FakeToolkit(id, name, isCentral, central), myData(data), myCentral(central)
+  StoreToolkit(int id, const QString &name, KxQDataStoreData *data, bool isCentral, int central)
+      : kxqtest::FakeToolkit(id, name, isCentral, central), myData(data), myCentral(central)
   {
   }
-  KxQDataStoreData* getDataStoreData() override { return myData; }
+  KxQDataStoreData *getDataStoreData() override { return myData; }
   int centralServerId() override { return myCentral; }
-  KxQDataStoreData* myData;
+  KxQDataStoreData *myData;
   int myCentral;
 };
 
 /// A data store filled from the fixture through its own connection.
 struct FixtureStore
 {
-  FixtureStore(const std::string& prefix, int linkId, int dataRobotId)
-    : link({}, linkId), myDataRobotId(dataRobotId)
+  FixtureStore(const std::string &prefix, int linkId, int dataRobotId)
+      : link({}, linkId), myDataRobotId(dataRobotId)
   {
     // The link's own toolkit is the link's to delete.
     KxQEnv::getIt()->clearRobotToolkit(linkId);
@@ -334,10 +336,10 @@ struct FixtureStore
   int myDataRobotId;
 };
 
-QStringList names(const QList<KxQFlatDataItem>& items)
+QStringList names(const QList<KxQFlatDataItem> &items)
 {
   QStringList result;
-  for (const KxQFlatDataItem& item : items)
+  for (const KxQFlatDataItem &item : items)
     result << (item.notCentral ? "" : "C:") + item.text;
   return result;
 }
@@ -348,7 +350,7 @@ TEST_F(RobotDialogsTest, DetailsTablesDealMarkedItemsInStoreOrder)
   clearMarks();
   FixtureStore store("Item", 51, 61);
   ASSERT_TRUE(store.start());
-  auto* toolkit = new StoreToolkit(61, "R61", store.data.get(), false, 0);
+  auto *toolkit = new StoreToolkit(61, "R61", store.data.get(), false, 0);
   KxQRobotToolkit::setIt(toolkit);
   mainWindow()->userPrefs()->setCustomDetailsColumnCount(2);
 
@@ -370,7 +372,7 @@ TEST_F(RobotDialogsTest, DetailsTablesDealMarkedItemsInStoreOrder)
   kxqtest::saveShot(&tables, "details_tables");
 
   // The context menu hides the clicked row's item.
-  KxQArgTreeView* first = tables.table(0);
+  KxQArgTreeView *first = tables.table(0);
   const QRect rowRect = first->visualRect(first->model()->index(0, 1));
   std::unique_ptr<QMenu> menu(tables.createContextMenu(first, rowRect.center()));
   ASSERT_NE(nullptr, menu);
@@ -419,12 +421,13 @@ TEST_F(RobotDialogsTest, DetailsTablesOfASubRobotShowItsAndTheCentralMarksInOneS
 
 namespace
 {
-FWERobotDigitalOutputWidget* outputWidget(FWERobotDigitalIODialog* dialog, int row)
+FWERobotDigitalOutputWidget *outputWidget(FWERobotDigitalIODialog *dialog, int row)
 {
-  QListView* list = dialog->outputListView();
+  QListView *list = dialog->outputListView();
   if (list->model() == nullptr)
     return nullptr;
-  return qobject_cast<FWERobotDigitalOutputWidget*>(list->indexWidget(list->model()->index(row, 0)));
+  return qobject_cast<FWERobotDigitalOutputWidget *>(
+      list->indexWidget(list->model()->index(row, 0)));
 }
 } // namespace
 
@@ -439,18 +442,18 @@ TEST_F(RobotDialogsTest, DigitalOutputsSwitchOnAClickOfTheirIconAndStayPendingUn
   ASSERT_NE(nullptr, link->toolkit->getDigitalOutputData());
   ASSERT_TRUE(waitFor([&] { return link->toolkit->getDigitalOutputData()->rowCount() == 3; }));
 
-  auto* dialog = new FWERobotDigitalIODialog(mainWindow());
+  auto *dialog = new FWERobotDigitalIODialog(mainWindow());
   dialog->setRobotId(1);
   dialog->show();
   ASSERT_TRUE(waitFor([&] { return outputWidget(dialog, 2) != nullptr; }));
   flushEvents();
   EXPECT_FALSE(dialog->inputContainer()->isHidden());
   EXPECT_FALSE(dialog->outputContainer()->isHidden());
-  FWERobotDigitalOutputWidget* lamp = outputWidget(dialog, 0);
+  FWERobotDigitalOutputWidget *lamp = outputWidget(dialog, 0);
   ASSERT_NE(nullptr, lamp);
   EXPECT_EQ("Lamp", lamp->ioName());
   EXPECT_EQ(int(FWERobotDigitalIOWidget::STATE_OFF), lamp->ioState());
-  FWERobotDigitalOutputWidget* beacon = outputWidget(dialog, 2);
+  FWERobotDigitalOutputWidget *beacon = outputWidget(dialog, 2);
   EXPECT_EQ("Beacon with a long name", beacon->nameLabel()->toolTip());
   EXPECT_NE(beacon->ioName(), beacon->nameLabel()->text());
   kxqtest::saveShot(dialog, "digital_io_dialog");
@@ -481,8 +484,8 @@ TEST_F(RobotDialogsTest, DigitalOutputsSwitchOnAClickOfTheirIconAndStayPendingUn
   ASSERT_TRUE(waitFor([&] { return link->toolkit->getDigitalOutputData()->rowCount() == 1; }));
   flushEvents();
   int widgets = 0;
-  for (QObject* child : dialog->outputListView()->viewport()->children())
-    if (qobject_cast<FWERobotDigitalOutputWidget*>(child) != nullptr)
+  for (QObject *child : dialog->outputListView()->viewport()->children())
+    if (qobject_cast<FWERobotDigitalOutputWidget *>(child) != nullptr)
       ++widgets;
   EXPECT_EQ(1, widgets);
   dialog->close();
@@ -509,11 +512,12 @@ TEST_F(RobotDialogsTest, ReplayTransportSendsItsJumpsAndWaitsForTheReplayToSettl
   r.seconds = 3;
   replay.setReplay(r);
   ASSERT_NE(nullptr, link->connect());
-  KxQDebugReplayData* data = link->toolkit->getDebugReplayData();
+  KxQDebugReplayData *data = link->toolkit->getDebugReplayData();
   ASSERT_NE(nullptr, data);
-  ASSERT_TRUE(waitFor([&] { return data->replayDuration() == 100 && data->currentTimeSecs() == 3; }));
+  ASSERT_TRUE(
+      waitFor([&] { return data->replayDuration() == 100 && data->currentTimeSecs() == 3; }));
 
-  auto* dialog = new FWEDebugReplayDialog(mainWindow());
+  auto *dialog = new FWEDebugReplayDialog(mainWindow());
   dialog->setSettleMs(50, 20);
   dialog->setRobotId(1);
   dialog->show();
@@ -537,14 +541,16 @@ TEST_F(RobotDialogsTest, ReplayTransportSendsItsJumpsAndWaitsForTheReplayToSettl
   // -10 typed into the skip field with Return: back 10 s, "10s" shown.
   r.seconds = 50;
   replay.setReplay(r);
-  ASSERT_TRUE(waitFor([&] {
-    return dialog->lineEditReadOnlyCurrentTime->text() == "00:00:50" && !dialog->isWaiting();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return dialog->lineEditReadOnlyCurrentTime->text() == "00:00:50" && !dialog->isWaiting();
+      }));
   QTest::mouseClick(dialog->lineEditJump, Qt::LeftButton);
   EXPECT_EQ(int(FWEDebugReplayDialog::ENTER_EDIT_RELATIVE_JUMP_STATE), dialog->transition());
   dialog->lineEditJump->setText("-10");
   QTest::keyClick(dialog->lineEditJump, Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return requestBodies(*link, "debugReplayAdjustTimeSecs").size() == 1; }));
+  ASSERT_TRUE(
+      waitFor([&] { return requestBodies(*link, "debugReplayAdjustTimeSecs").size() == 1; }));
   EXPECT_EQ(-10, firstI16(requestBodies(*link, "debugReplayAdjustTimeSecs").back()));
   EXPECT_EQ("10s", dialog->lineEditJump->text());
   ASSERT_TRUE(waitFor([&] { return !dialog->isWaiting(); }));
@@ -552,9 +558,10 @@ TEST_F(RobotDialogsTest, ReplayTransportSendsItsJumpsAndWaitsForTheReplayToSettl
   // Skip forward past the end: the duration, and the end controls.
   r.seconds = 98;
   replay.setReplay(r);
-  ASSERT_TRUE(waitFor([&] {
-    return dialog->lineEditReadOnlyCurrentTime->text() == "00:01:38" && !dialog->isWaiting();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return dialog->lineEditReadOnlyCurrentTime->text() == "00:01:38" && !dialog->isWaiting();
+      }));
   QTest::mouseClick(dialog->toolButtonSkipForward, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return requestBodies(*link, "debugReplaySetTimeSecs").size() == 2; }));
   EXPECT_EQ(100, firstI16(requestBodies(*link, "debugReplaySetTimeSecs").back()));
@@ -564,9 +571,10 @@ TEST_F(RobotDialogsTest, ReplayTransportSendsItsJumpsAndWaitsForTheReplayToSettl
   // Escape while editing the time jumps nowhere.
   r.seconds = 20;
   replay.setReplay(r);
-  ASSERT_TRUE(waitFor([&] {
-    return dialog->lineEditReadOnlyCurrentTime->text() == "00:00:20" && !dialog->isWaiting();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return dialog->lineEditReadOnlyCurrentTime->text() == "00:00:20" && !dialog->isWaiting();
+      }));
   QTest::mouseClick(dialog->lineEditReadOnlyCurrentTime, Qt::LeftButton);
   ASSERT_FALSE(dialog->timeEditJumpAbsolute->isHidden());
   dialog->timeEditJumpAbsolute->setTime(QTime(0, 0, 40));
@@ -585,10 +593,10 @@ TEST_F(RobotDialogsTest, ReplayTimesAndSkipToolTips)
   struct Case
   {
     int seconds;
-    const char* text;
+    const char *text;
   };
-  for (const Case& c : {Case{0, "00:00:00"}, Case{3661, "01:01:01"}, Case{86399, "23:59:59"},
-                        Case{86400, ""}})
+  for (const Case &c :
+       {Case{0, "00:00:00"}, Case{3661, "01:01:01"}, Case{86399, "23:59:59"}, Case{86400, ""}})
   {
     QString shown;
     QMetaObject::invokeMethod(&dialog, "formatTimeString", Q_RETURN_ARG(QString, shown),
@@ -610,7 +618,11 @@ class FakeModeManager : public QObject
 {
   Q_OBJECT
 public:
-  enum ModeType { NORMAL_MODE = 1, LOC_TO_POINT_EXTENDED_MODE = 13 };
+  enum ModeType
+  {
+    NORMAL_MODE = 1,
+    LOC_TO_POINT_EXTENDED_MODE = 13
+  };
   Q_ENUM(ModeType)
   QSet<int> active;
 public slots:
@@ -637,15 +649,15 @@ class FakeMapViewOwner : public FWEHasMapView
 {
 public:
   FakeModeManager modes;
-  QObject* editableModeManager() override { return &modes; }
-  QWidget* mapViewQWidget() override { return nullptr; }
+  QObject *editableModeManager() override { return &modes; }
+  QWidget *mapViewQWidget() override { return nullptr; }
   int selectedRobotId() override { return 0; }
   QString selectedRobotName() override { return QString(); }
-  KxQActionsMap* mapActions() override { return nullptr; }
+  KxQActionsMap *mapActions() override { return nullptr; }
   bool canDraw() override { return false; }
   bool canSelect() override { return false; }
-  KxQMapViewWidget* mapViewWidget() override { return nullptr; }
-  KxQMapView* mapView() override { return nullptr; }
+  KxQMapViewWidget *mapViewWidget() override { return nullptr; }
+  KxQMapView *mapView() override { return nullptr; }
 };
 } // namespace
 
@@ -653,26 +665,29 @@ TEST_F(RobotDialogsTest, LostRobotShowsTheDialogFollowsTheScoreAndLocalizesToAPo
 {
   link.reset(new AppLink({"update", "getLocState", "localizeToPose", "stop"}, 1, "<b>R</b>"));
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
   ASSERT_NE(nullptr, status);
-  ASSERT_TRUE(waitFor([&] {
-    return status->isStatusAvailable(KxQRobotStatusData::LOCALIZATION_STATE);
-  }));
+  ASSERT_TRUE(
+      waitFor([&] { return status->isStatusAvailable(KxQRobotStatusData::LOCALIZATION_STATE); }));
 
   FakeMapViewOwner owner;
-  auto* dialog = new FWERobotLostStatusDialog("Floorwright", 1, &owner, mainWindow());
+  auto *dialog = new FWERobotLostStatusDialog("Floorwright", 1, &owner, mainWindow());
   QPointer<FWERobotLostStatusDialog> guard(dialog);
   EXPECT_FALSE(dialog->isVisible());
-  link->robot.change([](fwtest::SimulatedRobot::State& s) {
-    s.locState = 2;
-    s.locScore = 800;
-  });
+  link->robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        s.locState = 2;
+        s.locScore = 800;
+      });
   ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }));
   // The robot's name is text, not markup.
   EXPECT_TRUE(dialog->stateLabel()->text().contains("Robot &lt;b&gt;R&lt;/b&gt; is lost."));
-  ASSERT_TRUE(waitFor([&] { return dialog->locScoreLabel()->text() == "Localization score:  80.00%"; }));
-  link->robot.change([](fwtest::SimulatedRobot::State& s) { s.locScore = 50; });
-  ASSERT_TRUE(waitFor([&] { return dialog->locScoreLabel()->text() == "Localization score:   5.00%"; }));
+  ASSERT_TRUE(
+      waitFor([&] { return dialog->locScoreLabel()->text() == "Localization score:  80.00%"; }));
+  link->robot.change([](fwtest::SimulatedRobot::State &s) { s.locScore = 50; });
+  ASSERT_TRUE(
+      waitFor([&] { return dialog->locScoreLabel()->text() == "Localization score:   5.00%"; }));
   kxqtest::saveShot(dialog, "robot_lost_dialog");
 
   ASSERT_NE(nullptr, dialog->localizeButton());
@@ -698,16 +713,16 @@ namespace
 class ModifiedWindow : public FWEEditWindow
 {
 public:
-  explicit ModifiedWindow(const QString& name)
-    : FWEEditWindow(name, nullptr, nullptr, false), myName(name)
+  explicit ModifiedWindow(const QString &name)
+      : FWEEditWindow(name, nullptr, nullptr, false), myName(name)
   {
   }
   QString editWindowName() override { return myName; }
   bool isModified() override { return true; }
   int remoteTargetType() override { return 0; }
   bool isSearchable() override { return false; }
-  QWidget* searchOptions() override { return nullptr; }
-  QWidget* searchResults() override { return nullptr; }
+  QWidget *searchOptions() override { return nullptr; }
+  QWidget *searchResults() override { return nullptr; }
   QString myName;
 };
 
@@ -718,7 +733,7 @@ class FileActions : public QObject
 public:
   QStringList saved;
 public slots:
-  bool saveEditWindow(FWEEditWindow* w)
+  bool saveEditWindow(FWEEditWindow *w)
   {
     saved << w->editWindowName();
     return true;
@@ -736,7 +751,7 @@ public:
   bool confirm(int id) { return confirmRestartNow(id); }
 
 protected:
-  QObject* fileActions() override { return &actions; }
+  QObject *fileActions() override { return &actions; }
   QList<QPointer<FWEEditWindow>> robotEditWindows(int) override { return windows; }
 };
 } // namespace
@@ -744,10 +759,12 @@ protected:
 TEST_F(RobotDialogsTest, RestartNowAsksToSaveEachModifiedWindowFirst)
 {
   link.reset(new AppLink({"update", "startupGetState", "startupSetRestartDelay", "stop"}, 1, "R1"));
-  link->robot.change([](fwtest::SimulatedRobot::State& s) {
-    s.startupState = 1;
-    s.startupSecs = 120;
-  });
+  link->robot.change(
+      [](fwtest::SimulatedRobot::State &s)
+      {
+        s.startupState = 1;
+        s.startupSecs = 120;
+      });
   ASSERT_NE(nullptr, link->connect());
   StartupDialog dialog("Floorwright", 1, mainWindow());
   ModifiedWindow map1("Map <b>one</b>"), map2("Map two");
@@ -764,29 +781,33 @@ TEST_F(RobotDialogsTest, RestartNowAsksToSaveEachModifiedWindowFirst)
   int asked = 0;
   QString question;
   whenBoxOpens(
-    [&](QMessageBox* box) {
-      question = box->text();
-      box->button(QMessageBox::Cancel)->click();
-    },
-    &asked);
+      [&](QMessageBox *box)
+      {
+        question = box->text();
+        box->button(QMessageBox::Cancel)->click();
+      },
+      &asked);
   dialog.restart();
   EXPECT_EQ(1, asked);
   // The window name is text in the rich-text question.
   EXPECT_TRUE(question.startsWith("Changes have been made to Map &lt;b&gt;one&lt;/b&gt;."))
-    << qPrintable(question);
+      << qPrintable(question);
 
   // Yes, then No: one save, and the restart goes out after the last window.
-  whenBoxOpens([&](QMessageBox* box) {
-    whenBoxOpens([&](QMessageBox* second) { second->button(QMessageBox::No)->click(); }, &asked);
-    box->button(QMessageBox::Yes)->click();
-  });
+  whenBoxOpens(
+      [&](QMessageBox *box)
+      {
+        whenBoxOpens([&](QMessageBox *second) { second->button(QMessageBox::No)->click(); },
+                     &asked);
+        box->button(QMessageBox::Yes)->click();
+      });
   dialog.restart();
   EXPECT_EQ(2, asked);
   EXPECT_EQ(QStringList({"Map <b>one</b>"}), dialog.actions.saved);
   ASSERT_TRUE(waitFor([&] { return requestBodies(*link, "startupSetRestartDelay").size() == 2; }));
 
   // The countdown ends while the question is open: it goes, nothing is sent.
-  whenBoxOpens([&](QMessageBox*) { dialog.update(1, 0); });
+  whenBoxOpens([&](QMessageBox *) { dialog.update(1, 0); });
   dialog.restart();
   EXPECT_EQ(nullptr, dialog.unsavedChangesBox());
   link->commandsUntilStop();
@@ -795,7 +816,7 @@ TEST_F(RobotDialogsTest, RestartNowAsksToSaveEachModifiedWindowFirst)
 
 TEST_F(RobotDialogsTest, TheSaveQuestionWaitsWithoutSpinning)
 {
-  kxqtest::FakeToolkit* toolkit = new kxqtest::FakeToolkit(5, "R5");
+  kxqtest::FakeToolkit *toolkit = new kxqtest::FakeToolkit(5, "R5");
   KxQRobotToolkit::setIt(toolkit);
   StartupDialog dialog("Floorwright", 5, mainWindow());
   ModifiedWindow map("Map");
@@ -804,10 +825,9 @@ TEST_F(RobotDialogsTest, TheSaveQuestionWaitsWithoutSpinning)
   // wakes for the timers only, not in a loop of its own.
   int wakes = 0;
   QMetaObject::Connection counting = QObject::connect(
-    QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakes; });
-  whenBoxOpens([&](QMessageBox* box) {
-    QTimer::singleShot(200, box, [box] { box->button(QMessageBox::No)->click(); });
-  });
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+  whenBoxOpens([&](QMessageBox *box)
+               { QTimer::singleShot(200, box, [box] { box->button(QMessageBox::No)->click(); }); });
   EXPECT_TRUE(dialog.confirm(5));
   QObject::disconnect(counting);
   EXPECT_LT(wakes, 200);
@@ -822,18 +842,17 @@ struct LoginFixture
   LoginFixture() : link({"update", "stop"}, 1, "R1") {}
   bool start() { return link.server.start(); }
   QString server() const { return QString("127.0.0.1:%1").arg(link.server.port()); }
-  FWERobotLoginDialog* makeDialog(QWidget* parent)
+  FWERobotLoginDialog *makeDialog(QWidget *parent)
   {
-    KxQEnv* env = KxQEnv::getIt();
-    auto* dialog = new FWERobotLoginDialog("Floorwright - Robot Login",
-                                           FWERobotLoginDialog::FILE_OPERATIONS_FEATURE, nullptr,
-                                           env->userNameUserPrefs(), env->robotServerUserPrefs(),
-                                           parent, "loginDlg", false);
+    KxQEnv *env = KxQEnv::getIt();
+    auto *dialog = new FWERobotLoginDialog(
+        "Floorwright - Robot Login", FWERobotLoginDialog::FILE_OPERATIONS_FEATURE, nullptr,
+        env->userNameUserPrefs(), env->robotServerUserPrefs(), parent, "loginDlg", false);
     dialog->show();
     dialog->setSelectedRobotServer(server());
     return dialog;
   }
-  void enter(FWERobotLoginDialog* dialog, const QString& user, const QString& password)
+  void enter(FWERobotLoginDialog *dialog, const QString &user, const QString &password)
   {
     dialog->loginBox()->userNameCombo()->setEditText(user);
     dialog->loginBox()->passwordField()->setText(password);
@@ -848,10 +867,10 @@ TEST_F(RobotDialogsTest, LoginConnectsChecksTheFeatureAndKeepsTheHistoriesForSuc
 {
   LoginFixture fixture;
   ASSERT_TRUE(fixture.start());
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString serverBefore = env->robotServerUserPrefs()->getCurrent();
   const QString userBefore = env->userNameUserPrefs()->getCurrent();
-  FWERobotLoginDialog* dialog = fixture.makeDialog(mainWindow());
+  FWERobotLoginDialog *dialog = fixture.makeDialog(mainWindow());
   kxqtest::saveShot(dialog, "login_dialog");
 
   // A wrong password: the error stays in the status line; no history changes.
@@ -872,14 +891,16 @@ TEST_F(RobotDialogsTest, LoginConnectsChecksTheFeatureAndKeepsTheHistoriesForSuc
   // The right one: connected, but the robot has no file operations.
   fixture.enter(dialog, "operator", "secret");
   QString told;
-  whenBoxOpens([&](QMessageBox* box) {
-    told = box->text();
-    box->buttons().first()->click();
-  });
+  whenBoxOpens(
+      [&](QMessageBox *box)
+      {
+        told = box->text();
+        box->buttons().first()->click();
+      });
   QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
   EXPECT_TRUE(told.endsWith(" does not support file operations for this user.\n\nPlease "
                             "select another robot server.\n"))
-    << qPrintable(told);
+      << qPrintable(told);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->statusLabel()->text().startsWith("Please enter"));
   const int robotId = env->robotIds(false).value(0);
@@ -891,7 +912,7 @@ TEST_F(RobotDialogsTest, LoginConnectsChecksTheFeatureAndKeepsTheHistoriesForSuc
   const size_t logins = fixture.link.server.loggedInConnections().size();
 
   // The same user again: no new connection.
-  whenBoxOpens([](QMessageBox* box) { box->buttons().first()->click(); });
+  whenBoxOpens([](QMessageBox *box) { box->buttons().first()->click(); });
   QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
   flushEvents();
   EXPECT_EQ(logins, fixture.link.server.loggedInConnections().size());
@@ -900,14 +921,17 @@ TEST_F(RobotDialogsTest, LoginConnectsChecksTheFeatureAndKeepsTheHistoriesForSuc
   // Another user: the old connection is shut down before the new login.
   fixture.link.server.login().user = "guest";
   fixture.enter(dialog, "guest", "secret");
-  whenBoxOpens([](QMessageBox* box) { box->buttons().first()->click(); });
+  whenBoxOpens([](QMessageBox *box) { box->buttons().first()->click(); });
   QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return first.isNull() || first->isShuttingDown(); }));
-  ASSERT_TRUE(waitFor([&] {
-    KxQRobotToolkit* now = KxQRobotToolkit::getIt(env->robotIds(false).value(0));
-    auto* client = qobject_cast<KxQClientRobotToolkit*>(now);
-    return client != nullptr && client->userInfo().userName() == "guest" && client->isConnected();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotToolkit *now = KxQRobotToolkit::getIt(env->robotIds(false).value(0));
+        auto *client = qobject_cast<KxQClientRobotToolkit *>(now);
+        return client != nullptr && client->userInfo().userName() == "guest" &&
+               client->isConnected();
+      }));
   EXPECT_EQ("guest", env->userNameUserPrefs()->getCurrent());
   delete dialog;
 }
@@ -916,20 +940,23 @@ TEST_F(RobotDialogsTest, CancelWhileConnectingLeavesNoToolkit)
 {
   LoginFixture fixture;
   ASSERT_TRUE(fixture.start());
-  KxQEnv* env = KxQEnv::getIt();
-  FWERobotLoginDialog* dialog = fixture.makeDialog(mainWindow());
+  KxQEnv *env = KxQEnv::getIt();
+  FWERobotLoginDialog *dialog = fixture.makeDialog(mainWindow());
   fixture.enter(dialog, "operator", "secret");
   EXPECT_EQ(nullptr, FWERobotLoginDialog::findConnectingDialog("127.0.0.1"));
   bool wasRegistered = false;
   QTimer poll;
   poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!dialog->isConnecting() || !dialog->isVisible())
-      return;
-    wasRegistered = FWERobotLoginDialog::findConnectingDialog("127.0.0.1") == dialog;
-    poll.stop();
-    QMetaObject::invokeMethod(dialog, "reject");
-  });
+  QObject::connect(&poll, &QTimer::timeout,
+                   [&]
+                   {
+                     if (!dialog->isConnecting() || !dialog->isVisible())
+                       return;
+                     wasRegistered =
+                         FWERobotLoginDialog::findConnectingDialog("127.0.0.1") == dialog;
+                     poll.stop();
+                     QMetaObject::invokeMethod(dialog, "reject");
+                   });
   poll.start();
   QTest::mouseClick(dialog->connectButton(), Qt::LeftButton);
   EXPECT_TRUE(wasRegistered);
@@ -948,8 +975,8 @@ namespace
 class SubToolkit : public kxqtest::FakeToolkit
 {
 public:
-  SubToolkit(int id, const QString& name, int central, bool isOwnMap)
-    : kxqtest::FakeToolkit(id, name, false, central), myIsOwnMap(isOwnMap)
+  SubToolkit(int id, const QString &name, int central, bool isOwnMap)
+      : kxqtest::FakeToolkit(id, name, false, central), myIsOwnMap(isOwnMap)
   {
   }
   bool isManagingOwnMapData() override { return myIsOwnMap; }
@@ -961,16 +988,16 @@ public:
 class CentralToolkit : public kxqtest::FakeToolkit
 {
 public:
-  CentralToolkit(int id, const QString& name) : kxqtest::FakeToolkit(id, name, true, 0)
+  CentralToolkit(int id, const QString &name) : kxqtest::FakeToolkit(id, name, true, 0)
   {
     list = new KxQSubRobotListData(id, nullptr);
   }
   ~CentralToolkit() override { delete list; }
-  KxQSubRobotListData* getSubRobotListData() override { return list; }
-  KxQSubRobotListData* list;
+  KxQSubRobotListData *getSubRobotListData() override { return list; }
+  KxQSubRobotListData *list;
 };
 
-QStringList listed(FWESubRobotListDialog& dialog)
+QStringList listed(FWESubRobotListDialog &dialog)
 {
   QStringList names;
   for (int i = 0; i < dialog.listBox()->count(); ++i)
@@ -981,17 +1008,17 @@ QStringList listed(FWESubRobotListDialog& dialog)
 
 TEST_F(RobotDialogsTest, SubRobotListOffersTheRobotsOnTheCentralMapSorted)
 {
-  auto* central = new CentralToolkit(20, "Hub");
+  auto *central = new CentralToolkit(20, "Hub");
   KxQRobotToolkit::setIt(central);
   const struct
   {
     int id;
-    const char* name;
+    const char *name;
     bool isOwnMap;
   } robots[] = {{21, "Zeta", false}, {22, "Alpha", false}, {23, "Own", true}};
-  for (const auto& r : robots)
+  for (const auto &r : robots)
   {
-    auto* sub = new SubToolkit(r.id, r.name, 20, r.isOwnMap);
+    auto *sub = new SubToolkit(r.id, r.name, 20, r.isOwnMap);
     KxQRobotToolkit::setIt(sub);
     central->list->append(KxQRobotServerInfo("127.0.0.1", 7000 + r.id, r.name));
   }
@@ -1014,12 +1041,12 @@ TEST_F(RobotDialogsTest, SubRobotListOffersTheRobotsOnTheCentralMapSorted)
   EXPECT_EQ(QStringList({"Alpha", "Mid", "Zeta"}), listed(dialog));
 
   // The listed robots leave: the message changes and OK goes off.
-  for (const char* name : {"Alpha", "Mid", "Zeta"})
+  for (const char *name : {"Alpha", "Mid", "Zeta"})
     central->list->remove(central->list->robotServerInfo(central->list->findIndex(QString(name))));
   ASSERT_TRUE(waitFor([&] { return dialog.listBox()->count() == 0; }));
   EXPECT_EQ(QString("None of the connected robots are using %1's map (floor.map).\n\nPlease "
                     "connect a robot and then try again.")
-              .arg(central->robotDisplayName(true)),
+                .arg(central->robotDisplayName(true)),
             dialog.messageLabel()->text());
   EXPECT_FALSE(dialog.okButton()->isEnabled());
   dialog.close();
@@ -1027,7 +1054,7 @@ TEST_F(RobotDialogsTest, SubRobotListOffersTheRobotsOnTheCentralMapSorted)
 
 TEST_F(RobotDialogsTest, SubRobotListNamesAreTextAndARobotWithAToolkitClosesTheDialog)
 {
-  auto* central = new CentralToolkit(30, "<i>Hub</i>");
+  auto *central = new CentralToolkit(30, "<i>Hub</i>");
   KxQRobotToolkit::setIt(central);
   KxQRobotToolkit::setIt(new SubToolkit(31, "<b>R</b>", 30, false));
   central->list->append(KxQRobotServerInfo("127.0.0.1", 7031, "<b>R</b>"));

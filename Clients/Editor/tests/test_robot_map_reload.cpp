@@ -61,7 +61,7 @@ using kxqtest::waitFor;
 
 namespace fwe_robot_map_reload_test
 {
-std::string reloadMapText(const std::string& goal)
+std::string reloadMapText(const std::string &goal)
 {
   std::string out = "2D-Map\nMinPos: 0 0\nMaxPos: 4000 3000\nNumPoints: 2\n"
                     "PointsAreSorted: false\nResolution: 100\n"
@@ -71,7 +71,7 @@ std::string reloadMapText(const std::string& goal)
   return out;
 }
 
-std::vector<fwtest::ConfigSection> reloadFilesConfig(const std::string& map)
+std::vector<fwtest::ConfigSection> reloadFilesConfig(const std::string &map)
 {
   fwtest::ConfigSection files;
   files.name = "Files";
@@ -79,7 +79,7 @@ std::vector<fwtest::ConfigSection> reloadFilesConfig(const std::string& map)
   return {files};
 }
 
-FWEMainWindow* reloadMain()
+FWEMainWindow *reloadMain()
 {
   return FWEMainWindow::getIt();
 }
@@ -101,32 +101,35 @@ public:
 private:
   void poll()
   {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget *modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == myLast.data() || mySteps.isEmpty())
       return;
-    if (auto* files = qobject_cast<QFileDialog*>(modal))
+    if (auto *files = qobject_cast<QFileDialog *>(modal))
     {
       myLast = modal;
       const QString path = mySteps.takeFirst();
-      QTimer::singleShot(0, files, [files, path] {
-        // The name field has the focus: it takes the path as typed.
-        if (QLineEdit* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-          name->setText(path);
-        QMetaObject::invokeMethod(files, "accept");
-      });
+      QTimer::singleShot(0, files,
+                         [files, path]
+                         {
+                           // The name field has the focus: it takes the path as typed.
+                           if (QLineEdit *name =
+                                   files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                             name->setText(path);
+                           QMetaObject::invokeMethod(files, "accept");
+                         });
       return;
     }
-    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto *box = qobject_cast<QMessageBox *>(modal);
     if (box == nullptr)
       return;
     myLast = modal;
-    if (qobject_cast<FWEMapReloadDialog*>(box) != nullptr)
+    if (qobject_cast<FWEMapReloadDialog *>(box) != nullptr)
       ++reloadDialogs;
     questions.append(box->text() + box->informativeText());
     const QString answer = mySteps.takeFirst();
-    QAbstractButton* button = box->findChild<QAbstractButton*>(answer);
+    QAbstractButton *button = box->findChild<QAbstractButton *>(answer);
     if (button == nullptr)
-      for (QAbstractButton* candidate : box->buttons())
+      for (QAbstractButton *candidate : box->buttons())
         if (candidate->text().remove(QLatin1Char('&')) == answer)
           button = candidate;
     if (button != nullptr)
@@ -148,8 +151,9 @@ protected:
   {
     reloadMain()->show();
     // Plain robots here: no fleet view opens on connecting.
-    if (auto* connectBar = qobject_cast<FWEToolBarRobotServer*>(reloadMain()->toolBar(0)))
-      if (KxQCheckToolButton* fleetButton = connectBar->targetButton(FWEFileFormats::UNKNOWN_TARGET))
+    if (auto *connectBar = qobject_cast<FWEToolBarRobotServer *>(reloadMain()->toolBar(0)))
+      if (KxQCheckToolButton *fleetButton =
+              connectBar->targetButton(FWEFileFormats::UNKNOWN_TARGET))
         fleetButton->setOn(false);
     flushEvents();
   }
@@ -166,18 +170,20 @@ protected:
     extras.offer({"requestClientScreenshot"});
     ASSERT_TRUE(server.start());
     robotId = FWEToolkitInitializer::getIt()->connectToServer(
-      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+        KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
     ASSERT_NE(0, robotId);
-    ASSERT_TRUE(waitFor([&] {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-      return toolkit != nullptr && toolkit->isInit();
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+          return toolkit != nullptr && toolkit->isInit();
+        }));
     robotName = KxQEnv::getIt()->robotName(robotId);
   }
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : fwetest::openEditWindows())
+    for (FWEEditWindow *window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
@@ -193,53 +199,55 @@ protected:
   }
 
   /// Closes every window but one (a robot may open its own on connecting).
-  static void closeOthers(FWEEditWindow* keep)
+  static void closeOthers(FWEEditWindow *keep)
   {
-    for (FWEEditWindow* other : fwetest::openEditWindows())
+    for (FWEEditWindow *other : fwetest::openEditWindows())
       if (other != keep)
       {
         other->undoStack()->setClean();
         other->close();
       }
-    waitFor([keep] { return fwetest::openEditWindows() == QList<FWEEditWindow*>({keep}); });
+    waitFor([keep] { return fwetest::openEditWindows() == QList<FWEEditWindow *>({keep}); });
     reloadMain()->activateEditWindow(keep);
     flushEvents();
   }
 
-  FWEEditMapWindow* openPlant(const QString& name = QStringLiteral("plant.map"))
+  FWEEditMapWindow *openPlant(const QString &name = QStringLiteral("plant.map"))
   {
-    auto* serverActions = qobject_cast<FWEActionsRobotServer*>(reloadMain()->actionSet(1));
-    FWEEditWindow* window = nullptr;
-    EXPECT_TRUE(
-      serverActions->openRemoteFile(robotId, robotName, name, &window, true, nullptr));
-    auto* map = qobject_cast<FWEEditMapWindow*>(window);
+    auto *serverActions = qobject_cast<FWEActionsRobotServer *>(reloadMain()->actionSet(1));
+    FWEEditWindow *window = nullptr;
+    EXPECT_TRUE(serverActions->openRemoteFile(robotId, robotName, name, &window, true, nullptr));
+    auto *map = qobject_cast<FWEEditMapWindow *>(window);
     if (map == nullptr)
       return nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      return map->mapData() != nullptr && map->mapData()->readState() != KxQMapData::READ_PENDING;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return map->mapData() != nullptr &&
+                 map->mapData()->readState() != KxQMapData::READ_PENDING;
+        }));
     // The robot's own map data has loaded and the configuration is known.
-    EXPECT_TRUE(waitFor([&] {
-      KxQMapData* robotMap = KxQRobotToolkit::getIt(robotId)->getMapData();
-      return robotMap != nullptr && robotMap->isInitialized() &&
-             (map->isRobotsCurrentMap() || name != QLatin1String("plant.map"));
-    }));
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          KxQMapData *robotMap = KxQRobotToolkit::getIt(robotId)->getMapData();
+          return robotMap != nullptr && robotMap->isInitialized() &&
+                 (map->isRobotsCurrentMap() || name != QLatin1String("plant.map"));
+        }));
     flushEvents();
     return map;
   }
 
   /// Changes the robot's map: the file it serves and the map it reports.
-  void changeRobotMap(const std::string& goal)
+  void changeRobotMap(const std::string &goal)
   {
     dir.write("robot/plant.map", reloadMapText(goal));
     ASSERT_TRUE(maps.swapMap("plant.map", dir.write("second.map", reloadMapText(goal))));
   }
 
-  static bool hasGoal(FWEEditMapWindow* window, const QString& name)
+  static bool hasGoal(FWEEditMapWindow *window, const QString &name)
   {
-    KxQMapData* data = window->mapData();
-    return data != nullptr && data->isInitialized() &&
-           data->findObject(name) != nullptr;
+    KxQMapData *data = window->mapData();
+    return data != nullptr && data->isInitialized() && data->findObject(name) != nullptr;
   }
 
   fwtest::TempDir dir{"fwe_robot_map_reload"};
@@ -247,8 +255,8 @@ protected:
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot{server};
   fwtest::RobotFileService files{server, dir.dir() + "/robot"};
-  fwtest::RobotConfigService config{server, reloadFilesConfig("plant.map"),
-                                    reloadFilesConfig(""), fwtest::RobotConfigService::allNames()};
+  fwtest::RobotConfigService config{server, reloadFilesConfig("plant.map"), reloadFilesConfig(""),
+                                    fwtest::RobotConfigService::allNames()};
   fwtest::MapDownloadService maps{server, {"getMapBinary"}};
   fwtest::SimulatedRobotExtras extras{server};
   int robotId = 0;
@@ -257,7 +265,7 @@ protected:
 
 TEST_F(FWERobotMapReloadTest, AChangedRobotMapIsReloadedIntoTheWindowAfterOneQuestion)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   closeOthers(window);
   ASSERT_TRUE(hasGoal(window, "G1"));
@@ -267,8 +275,8 @@ TEST_F(FWERobotMapReloadTest, AChangedRobotMapIsReloadedIntoTheWindowAfterOneQue
   ASSERT_TRUE(waitFor([&] { return hasGoal(window, "G2"); }, 20000));
   EXPECT_EQ(1, answer.reloadDialogs);
   ASSERT_FALSE(answer.questions.isEmpty());
-  EXPECT_TRUE(answer.questions.first().contains(QStringLiteral("The map on %1 has been modified")
-                                                  .arg(robotName.toHtmlEscaped())));
+  EXPECT_TRUE(answer.questions.first().contains(
+      QStringLiteral("The map on %1 has been modified").arg(robotName.toHtmlEscaped())));
   EXPECT_TRUE(answer.questions.first().contains(QStringLiteral("plant.map")));
   EXPECT_TRUE(window->isEditable());
   EXPECT_EQ(nullptr, window->reloadDialog());
@@ -278,7 +286,7 @@ TEST_F(FWERobotMapReloadTest, AChangedRobotMapIsReloadedIntoTheWindowAfterOneQue
 
 TEST_F(FWERobotMapReloadTest, SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   closeOthers(window);
   window->undoStack()->push(new FWECmdMapSetDefaultRotation(window->mapViewWidget()->map(), 90.0));
@@ -290,7 +298,7 @@ TEST_F(FWERobotMapReloadTest, SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
   ASSERT_TRUE(waitFor([&] { return hasGoal(window, "G3"); }, 20000));
   ASSERT_TRUE(waitFor([&] { return fwetest::openEditWindows().size() == 2; }));
   EXPECT_EQ(1, answer.reloadDialogs);
-  FWEEditWindow* copy = fwetest::openEditWindows().at(1);
+  FWEEditWindow *copy = fwetest::openEditWindows().at(1);
   ASSERT_NE(window, copy);
   EXPECT_FALSE(copy->isRemoteFile());
   EXPECT_EQ(copyPath, copy->filePathName());
@@ -301,11 +309,11 @@ TEST_F(FWERobotMapReloadTest, SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
 
 TEST_F(FWERobotMapReloadTest, TheWindowsOwnSaveRaisesNoQuestionButTheNextChangeDoes)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   window->undoStack()->push(new FWECmdMapSetDefaultRotation(window->mapViewWidget()->map(), 90.0));
   kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
-  auto* fileActions = qobject_cast<FWEActionsFile*>(reloadMain()->actionSet(0));
+  auto *fileActions = qobject_cast<FWEActionsFile *>(reloadMain()->actionSet(0));
   ASSERT_TRUE(fileActions->saveEditWindow(window));
   ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }));
   flushEvents();
@@ -315,7 +323,8 @@ TEST_F(FWERobotMapReloadTest, TheWindowsOwnSaveRaisesNoQuestionButTheNextChangeD
   flushEvents();
   EXPECT_EQ(0, answer.reloadDialogs);
   window->handleRemoteMapDataLoaded(QStringLiteral("plant.map"), false);
-  ASSERT_TRUE(waitFor([&] { return answer.reloadDialogs == 1 && window->reloadDialog() == nullptr; }));
+  ASSERT_TRUE(
+      waitFor([&] { return answer.reloadDialogs == 1 && window->reloadDialog() == nullptr; }));
   // A change of another file of the robot asks nothing.
   window->handleRemoteMapDataLoaded(QStringLiteral("other.map"), false);
   flushEvents();
@@ -324,10 +333,10 @@ TEST_F(FWERobotMapReloadTest, TheWindowsOwnSaveRaisesNoQuestionButTheNextChangeD
 
 TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsProducer)
 {
-  FWEEditMapWindow* window = openPlant();
+  FWEEditMapWindow *window = openPlant();
   ASSERT_NE(nullptr, window);
   closeOthers(window);
-  KxQMap* map = window->mapViewWidget()->map();
+  KxQMap *map = window->mapViewWidget()->map();
   ASSERT_NE(nullptr, map);
   ASSERT_TRUE(waitFor([&] { return map->areMapItemsCreated(); }));
   QPointer<QObject> firstProducer = window->mapData()->mapProducer();
@@ -337,7 +346,8 @@ TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsPro
   // the window downloads, binds and draws the new map; each report is
   // handled on the spot, as a turn of the event loop there would.
   int notices = 0;
-  auto notify = [&] {
+  auto notify = [&]
+  {
     if (answer.reloadDialogs == 0)
       return;
     ++notices;
@@ -347,16 +357,19 @@ TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsPro
   };
   const QMetaObject::Connection onSet = QObject::connect(map, &KxQMap::mapDataSet, notify);
   const QMetaObject::Connection onItems =
-    QObject::connect(map, &KxQMap::aboutToCreateMapItems, notify);
+      QObject::connect(map, &KxQMap::aboutToCreateMapItems, notify);
   QTimer duringDownload;
-  QObject::connect(&duringDownload, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->objectName() == QLatin1String("OpenRemoteProgress") && widget->isVisible())
-      {
-        notify();
-        return;
-      }
-  });
+  QObject::connect(&duringDownload, &QTimer::timeout,
+                   [&]
+                   {
+                     for (QWidget *widget : QApplication::topLevelWidgets())
+                       if (widget->objectName() == QLatin1String("OpenRemoteProgress") &&
+                           widget->isVisible())
+                       {
+                         notify();
+                         return;
+                       }
+                   });
   duringDownload.start(5);
   changeRobotMap("G2");
   ASSERT_TRUE(waitFor([&] { return hasGoal(window, "G2") && map->areMapItemsCreated(); }, 20000));
@@ -366,18 +379,18 @@ TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsPro
   flushEvents();
   EXPECT_GT(notices, 0);
   EXPECT_EQ(1, answer.reloadDialogs) << "one question for one change";
-  KxQMapData* data = window->mapData();
+  KxQMapData *data = window->mapData();
   ASSERT_NE(nullptr, data);
   // The retired toolkit goes with its producer; the window's map data keeps
   // the producer of the window's own toolkit, and a save works.
   ASSERT_TRUE(waitFor([&] { return firstProducer.isNull(); }, 10000));
-  KxQRobotToolkit* local = KxQRobotToolkit::getIt(window->localRobotId());
+  KxQRobotToolkit *local = KxQRobotToolkit::getIt(window->localRobotId());
   ASSERT_NE(nullptr, local);
   EXPECT_NE(nullptr, data->mapProducer());
-  EXPECT_EQ(static_cast<QObject*>(local->getMapProducer()), data->mapProducer());
+  EXPECT_EQ(static_cast<QObject *>(local->getMapProducer()), data->mapProducer());
   window->undoStack()->push(new FWECmdMapSetDefaultRotation(map, 90.0));
   kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
-  auto* fileActions = qobject_cast<FWEActionsFile*>(reloadMain()->actionSet(0));
+  auto *fileActions = qobject_cast<FWEActionsFile *>(reloadMain()->actionSet(0));
   ASSERT_TRUE(fileActions->saveEditWindow(window));
   ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }));
   EXPECT_FALSE(window->isModified());
@@ -387,25 +400,25 @@ TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsPro
 TEST_F(FWERobotMapReloadTest, ShowRobotAsksForAnotherMapAndTheEscFilterFollowsTheShownRobot)
 {
   dir.write("robot/other.map", reloadMapText("O1"));
-  FWEEditMapWindow* other = openPlant(QStringLiteral("other.map"));
+  FWEEditMapWindow *other = openPlant(QStringLiteral("other.map"));
   ASSERT_NE(nullptr, other);
-  auto* route = qobject_cast<FWEActionsRoute*>(reloadMain()->actionSet(5));
+  auto *route = qobject_cast<FWEActionsRoute *>(reloadMain()->actionSet(5));
   ASSERT_NE(nullptr, route);
   ASSERT_EQ(other, route->mapWindow());
-  KxQEscStopRobotFilter* esc = KxQEscStopRobotFilter::getIt();
+  KxQEscStopRobotFilter *esc = KxQEscStopRobotFilter::getIt();
   {
     ReloadAnswerer answer({"No"});
     route->handleShowMiniVigilux(true);
     ASSERT_EQ(1, answer.questions.size());
     EXPECT_TRUE(answer.questions.first().startsWith(
-      QStringLiteral("The robot may be shown only in the robot's current map.\n")));
+        QStringLiteral("The robot may be shown only in the robot's current map.\n")));
   }
   EXPECT_FALSE(other->isPaneVisible(FWEEditMapWindow::ROBOT_PANE));
   EXPECT_EQ(0, other->robotIdOfMiniVigilux());
   EXPECT_EQ(-1, other->remoteTargetType()) << "not the robot's current map";
   EXPECT_FALSE(esc->isInstalled());
 
-  FWEEditMapWindow* plant = openPlant();
+  FWEEditMapWindow *plant = openPlant();
   ASSERT_NE(nullptr, plant);
   ASSERT_EQ(plant, route->mapWindow());
   route->handleShowMiniVigilux(true);
@@ -426,11 +439,11 @@ TEST_F(FWERobotMapReloadTest, ShowRobotAsksForAnotherMapAndTheEscFilterFollowsTh
 
 TEST_F(FWERobotMapReloadTest, AShownRobotGoesWhenItsConfigurationDropsTheMapOrItsLinkIsLost)
 {
-  FWEEditMapWindow* plant = openPlant();
+  FWEEditMapWindow *plant = openPlant();
   ASSERT_NE(nullptr, plant);
   closeOthers(plant);
   EXPECT_EQ(FWEFileFormats::MAP_TARGET, plant->remoteTargetType());
-  auto* route = qobject_cast<FWEActionsRoute*>(reloadMain()->actionSet(5));
+  auto *route = qobject_cast<FWEActionsRoute *>(reloadMain()->actionSet(5));
   ASSERT_NE(nullptr, route);
   route->handleShowMiniVigilux(true);
   ASSERT_EQ(robotId, plant->robotIdOfMiniVigilux());
@@ -442,10 +455,9 @@ TEST_F(FWERobotMapReloadTest, AShownRobotGoesWhenItsConfigurationDropsTheMapOrIt
     config.announce();
     ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 10000));
     ASSERT_EQ(1, ok.texts.size());
-    EXPECT_TRUE(ok.texts.first().contains(
-      QStringLiteral("It is no longer using this map (%1)")
-        .arg(KxQ::pathFileName(plant->remoteFilePathName()))))
-      << ok.texts.first().toStdString();
+    EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("It is no longer using this map (%1)")
+                                              .arg(KxQ::pathFileName(plant->remoteFilePathName()))))
+        << ok.texts.first().toStdString();
     EXPECT_TRUE(ok.texts.first().contains(robotName.toHtmlEscaped()));
   }
   EXPECT_FALSE(plant->isPaneVisible(FWEEditMapWindow::ROBOT_PANE));
@@ -472,21 +484,22 @@ TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolde
   // The robot's current map: only that window is the robot's map target.
   config.setConfig(reloadFilesConfig("small.map"));
   config.announce();
-  FWEEditMapWindow* map = openPlant(QStringLiteral("small.map"));
+  FWEEditMapWindow *map = openPlant(QStringLiteral("small.map"));
   ASSERT_NE(nullptr, map);
   closeOthers(map);
   ASSERT_TRUE(waitFor([&] { return map->isRobotsCurrentMap(); }, 10000));
   ASSERT_EQ(robotId, reloadMain()->currentRobotId());
-  KxQImageUserPrefs* prefs = reloadMain()->imageUserPrefs();
+  KxQImageUserPrefs *prefs = reloadMain()->imageUserPrefs();
   prefs->setJpegResolution(50);
   prefs->setIncludeScaleInName(false);
   const QString folderPath = KxQScreenshotSaver::folder();
   ASSERT_FALSE(folderPath.isEmpty());
   QDir folder(folderPath);
-  for (const QString& old : folder.entryList({"reloadshot*"}, QDir::Files))
+  for (const QString &old : folder.entryList({"reloadshot*"}, QDir::Files))
     folder.remove(old);
   const int connection = server.loggedInConnections().back();
-  auto request = [&](const std::string& name) {
+  auto request = [&](const std::string &name)
+  {
     const QString before = reloadMain()->lastScreenshotPath();
     extras.requestScreenshot(connection, name, 0);
     return waitFor([&] { return reloadMain()->lastScreenshotPath() != before; }, 3000);
@@ -534,23 +547,23 @@ TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolde
                             Q_ARG(QString, QStringLiteral("reloadshot_nofolder")), Q_ARG(int, 0));
   QFile::remove(folderPath);
   ASSERT_TRUE(QDir().rename(aside, folderPath));
-  const FWEMainWindow::MessageInfo* notice =
-    reloadMain()->messageInfo(robotId, FWEMainWindow::SCREENSHOT_ERROR_MESSAGE);
+  const FWEMainWindow::MessageInfo *notice =
+      reloadMain()->messageInfo(robotId, FWEMainWindow::SCREENSHOT_ERROR_MESSAGE);
   ASSERT_NE(nullptr, notice);
   EXPECT_TRUE(notice->text.contains(QStringLiteral("reloadshot_nofolder.jpg could not be written")))
-    << notice->text.toStdString();
+      << notice->text.toStdString();
   if (!notice->box.isNull())
     notice->box->hide();
   reloadMain()->setAcceptingMapScreenshots(false);
-  for (const QString& old : folder.entryList({"reloadshot*"}, QDir::Files))
+  for (const QString &old : folder.entryList({"reloadshot*"}, QDir::Files))
     folder.remove(old);
 }
 
 TEST_F(FWERobotMapReloadTest, RobotMenuOffersTheCommandsOfTheActiveWindowsRobot)
 {
-  auto* menu = reloadMain()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
+  auto *menu = reloadMain()->findChild<FWEMenuRobot *>(QStringLiteral("robotMenu"));
   ASSERT_NE(nullptr, menu);
-  FWEEditMapWindow* plant = openPlant();
+  FWEEditMapWindow *plant = openPlant();
   ASSERT_NE(nullptr, plant);
   plant->robotActions()->setRobotId(robotId);
   ASSERT_TRUE(waitFor([&] { return plant->robotActions()->isDockAvailable(); }));
@@ -559,9 +572,9 @@ TEST_F(FWERobotMapReloadTest, RobotMenuOffersTheCommandsOfTheActiveWindowsRobot)
   EXPECT_EQ(robotId, menu->robotId());
   emit menu->aboutToShow();
   QStringList entries;
-  for (QAction* action : menu->actions())
+  for (QAction *action : menu->actions())
     entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-  KxQActionsRobot* commands = plant->robotActions();
+  KxQActionsRobot *commands = plant->robotActions();
   // What the robot offers, in the menu's order; nothing it does not offer.
   const int stop = entries.indexOf(commands->stopAction(true)->text());
   const int dock = entries.indexOf(commands->plainDockAction()->text());
@@ -590,23 +603,23 @@ protected:
     robot.offer({"resetToHome", "reloadConfig", "setSafeDrive", "getSafeDrive", "setAutoDock",
                  "getAutoDock", "shutdownRobot", "mappingStart", "mappingEnd", "mappingStatus",
                  "setMOTD", "listCommands"});
-    robot.change([](fwtest::SimulatedRobot::State& s) { s.commands = {{"beep", "Beeps"}}; });
+    robot.change([](fwtest::SimulatedRobot::State &s) { s.commands = {{"beep", "Beeps"}}; });
   }
 
-  static QStringList menuEntries(QMenu* menu)
+  static QStringList menuEntries(QMenu *menu)
   {
     QStringList entries;
     if (menu == nullptr)
       return entries;
     emit menu->aboutToShow();
-    for (QAction* action : menu->actions())
+    for (QAction *action : menu->actions())
       entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     return entries;
   }
 
-  static QMenu* submenu(QMenu* menu, const QString& title)
+  static QMenu *submenu(QMenu *menu, const QString &title)
   {
-    for (QAction* action : menu->actions())
+    for (QAction *action : menu->actions())
       if (action->text() == title)
         return action->menu();
     return nullptr;
@@ -615,12 +628,12 @@ protected:
 
 TEST_F(FWERobotMenuToolsTest, RobotMenuOffersTheRobotsToolsScansMessagesAndCustomCommands)
 {
-  auto* menu = reloadMain()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
+  auto *menu = reloadMain()->findChild<FWEMenuRobot *>(QStringLiteral("robotMenu"));
   ASSERT_NE(nullptr, menu);
-  FWEEditMapWindow* plant = openPlant();
+  FWEEditMapWindow *plant = openPlant();
   ASSERT_NE(nullptr, plant);
   closeOthers(plant);
-  FWEActionsRobotTools* tools = plant->robotToolsActions();
+  FWEActionsRobotTools *tools = plant->robotToolsActions();
   ASSERT_NE(nullptr, tools);
   tools->setRobotId(robotId);
   ASSERT_TRUE(waitFor([&] { return tools->canSendCustomCommands() && tools->canResetToHome(); }));
@@ -638,12 +651,12 @@ TEST_F(FWERobotMenuToolsTest, RobotMenuOffersTheRobotsToolsScansMessagesAndCusto
             menuEntries(submenu(menu, QStringLiteral("&Map Creation"))));
   EXPECT_EQ(QStringList({"Robot Message of the Day"}),
             menuEntries(submenu(menu, QStringLiteral("Messa&ges"))))
-    << "no central server: only the robot's message";
-  QMenu* robotTools = submenu(menu, QStringLiteral("&Robot Tools"));
+      << "no central server: only the robot's message";
+  QMenu *robotTools = submenu(menu, QStringLiteral("&Robot Tools"));
   EXPECT_EQ(QStringList({"Reset to &Home", "&Reload Configuration", "Sa&fe Drive", "Auto &Dock",
                          "-", "&Shutdown Robot"}),
             menuEntries(robotTools))
-    << "no central server: neither shutdown all nor stop all";
+      << "no central server: neither shutdown all nor stop all";
 
   // The entries act: a confirmed reset reaches the robot, custom commands
   // open their window.
@@ -651,18 +664,20 @@ TEST_F(FWERobotMenuToolsTest, RobotMenuOffersTheRobotsToolsScansMessagesAndCusto
   int asked = 0;
   {
     QTimer yes;
-    QObject::connect(&yes, &QTimer::timeout, [&asked] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr)
-        return;
-      for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
-        if (button->text().remove(QLatin1Char('&')) == QLatin1String("Yes"))
-        {
-          ++asked;
-          button->click();
-          return;
-        }
-    });
+    QObject::connect(&yes, &QTimer::timeout,
+                     [&asked]
+                     {
+                       QWidget *modal = QApplication::activeModalWidget();
+                       if (modal == nullptr)
+                         return;
+                       for (QAbstractButton *button : modal->findChildren<QAbstractButton *>())
+                         if (button->text().remove(QLatin1Char('&')) == QLatin1String("Yes"))
+                         {
+                           ++asked;
+                           button->click();
+                           return;
+                         }
+                     });
     yes.start(5);
     tools->resetToHomeAction()->activate(QAction::Trigger);
   }
@@ -684,28 +699,28 @@ TEST(FWEMapReloadDialogTest, ChoicesFollowTheWindowsChangesAndTextsTheCause)
     bool isMapNameChanged;
     bool isConfigChange;
     QStringList buttons;
-    const char* cause;
+    const char *cause;
   } cases[] = {
-    {false, false, false, {"Reload"}, "Another user may have edited"},
-    {true, false, false, {"DiscardAndReload", "SaveCopyAndReload"}, "save a copy"},
-    {false, true, true, {"Reload"}, "as a result of a configuration change"},
-    {false, true, false, {"Reload"}, "A new map file name has been specified"},
+      {false, false, false, {"Reload"}, "Another user may have edited"},
+      {true, false, false, {"DiscardAndReload", "SaveCopyAndReload"}, "save a copy"},
+      {false, true, true, {"Reload"}, "as a result of a configuration change"},
+      {false, true, false, {"Reload"}, "A new map file name has been specified"},
   };
   QPointer<FWEEditWindow> window = FWEMainWindow::getIt()->addNewEditWindow();
-  auto* map = qobject_cast<FWEEditMapWindow*>(window.data());
+  auto *map = qobject_cast<FWEEditMapWindow *>(window.data());
   ASSERT_NE(nullptr, map);
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     FWEMapReloadDialog dialog(map, c.isModified, c.isMapNameChanged, c.isConfigChange);
     QStringList names;
-    for (QAbstractButton* button : dialog.buttons())
+    for (QAbstractButton *button : dialog.buttons())
       names.append(button->objectName());
     names.sort();
     QStringList expected = c.buttons;
     expected.sort();
     EXPECT_EQ(expected, names);
     EXPECT_TRUE(dialog.informativeText().contains(QLatin1String(c.cause)))
-      << dialog.informativeText().toStdString();
+        << dialog.informativeText().toStdString();
     EXPECT_EQ(int(FWEMapReloadDialog::NO_CHOICE), dialog.clickedReloadChoice());
   }
   window->undoStack()->setClean();

@@ -86,7 +86,7 @@ namespace
 using ToolsLink = kxqtest::ToolkitLinkOf<FWEClientRobotToolkit>;
 
 /// Keeps a picture of a window when the run asks for them.
-void toolsPhotograph(QWidget* widget, const QString& name)
+void toolsPhotograph(QWidget *widget, const QString &name)
 {
   const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (dir.isEmpty() || widget == nullptr)
@@ -110,13 +110,13 @@ QString toolsIconFolder()
 class ConsoleEventRecorder : public QObject
 {
 public:
-  bool event(QEvent* e) override
+  bool event(QEvent *e) override
   {
     const int type = int(e->type());
     if (type >= 1000 && type <= 1003)
     {
       events << QStringLiteral("%1:%2").arg(type).arg(
-                  QString::fromUtf8(static_cast<FWETeskTelnetModelEvent*>(e)->myText));
+          QString::fromUtf8(static_cast<FWETeskTelnetModelEvent *>(e)->myText));
       return true;
     }
     return QObject::event(e);
@@ -124,26 +124,26 @@ public:
   QStringList events;
 };
 
-QByteArray toolsFileBytes(const QString& path)
+QByteArray toolsFileBytes(const QString &path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void toolsWriteLines(const QString& path, const QStringList& lines)
+void toolsWriteLines(const QString &path, const QStringList &lines)
 {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  for (const QString& line : lines)
+  for (const QString &line : lines)
     file.write(line.toUtf8() + "\n");
 }
 
 /// The log line of one piece as the console writes it.
-QByteArray toolsLogLine(const QString& time, const QString& source, const QString& piece)
+QByteArray toolsLogLine(const QString &time, const QString &source, const QString &piece)
 {
   return (QStringLiteral("%1").arg(time, 20) + QStringLiteral("%1").arg(source, 15) +
           QStringLiteral("     ") + QStringLiteral("%1").arg(piece, 5) + QStringLiteral("    \n"))
-    .toUtf8();
+      .toUtf8();
 }
 
 std::vector<fwtest::ConfigSection> toolsTeskConfig(int port, bool isOpen)
@@ -156,7 +156,7 @@ std::vector<fwtest::ConfigSection> toolsTeskConfig(int port, bool isOpen)
   return {tesk};
 }
 
-QStringList toolsTableMessages(QTreeWidget* table)
+QStringList toolsTableMessages(QTreeWidget *table)
 {
   QStringList messages;
   for (int i = 0; i < table->topLevelItemCount(); ++i)
@@ -164,7 +164,7 @@ QStringList toolsTableMessages(QTreeWidget* table)
   return messages;
 }
 
-QStringList toolsListTexts(QListWidget* list)
+QStringList toolsListTexts(QListWidget *list)
 {
   QStringList texts;
   for (int i = 0; i < list->count(); ++i)
@@ -182,7 +182,7 @@ protected:
     flushEvents();
     lines.stop();
   }
-  FWETeskTelnetModel* connectModel(const QString& host = QStringLiteral("127.0.0.1"))
+  FWETeskTelnetModel *connectModel(const QString &host = QStringLiteral("127.0.0.1"))
   {
     model.reset(new FWETeskTelnetModel(host, &recorder, lines.port()));
     EXPECT_TRUE(waitFor([&] { return model->isConnected() && lines.received() == "\r\n"; }));
@@ -263,8 +263,8 @@ TEST_F(TeskConsoleModelTest, OneReadIsOneEntryAndTheLogSplitsItIntoLines)
   // The two-character piece, spelled out: a space, the time, the host
   // right-aligned in 15, five spaces, three of padding, the text, four
   // spaces and the line end.
-  const QByteArray last = " " + entries[2].timeText().toUtf8() + "      127.0.0.1" + "     " +
-                          "   ab" + "    \n";
+  const QByteArray last =
+      " " + entries[2].timeText().toUtf8() + "      127.0.0.1" + "     " + "   ab" + "    \n";
   EXPECT_TRUE(log.endsWith(last)) << log.toStdString();
   // The empty last piece of a chunk ending in CR LF is five spaces of text.
   EXPECT_TRUE(log.contains("127.0.0.1" + QByteArray(10, ' ') + "    \n"));
@@ -276,14 +276,16 @@ TEST_F(TeskConsoleModelTest, TheRecordIsCappedOldestFirst)
   connectModel();
   kxqtest::MessageCapture log(true);
   model->setMaxEntries(3);
-  for (const char* text : {"1\r\n", "2\r\n", "3\r\n", "4\r\n"})
+  for (const char *text : {"1\r\n", "2\r\n", "3\r\n", "4\r\n"})
   {
     const int before = model->entries().isEmpty() ? 0 : int(model->entries().last().text[0]);
     ASSERT_TRUE(lines.send(text));
-    ASSERT_TRUE(waitFor([&] {
-      const QList<FWETeskTelnetEntry> now = model->entries();
-      return !now.isEmpty() && int(now.last().text[0]) != before;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          const QList<FWETeskTelnetEntry> now = model->entries();
+          return !now.isEmpty() && int(now.last().text[0]) != before;
+        }));
   }
   const QList<FWETeskTelnetEntry> entries = model->entries();
   ASSERT_EQ(3, entries.size());
@@ -312,7 +314,7 @@ TEST_F(TeskConsoleModelTest, AReconnectKeepsTheOldHostOnOldLines)
   EXPECT_TRUE(log.contains(toolsLogLine(entries[4].timeText(), "localhost", "second")));
   EXPECT_TRUE(log.contains("# Machine: localhost\n"));
   QStringList connections;
-  for (const QString& e : recorder.events)
+  for (const QString &e : recorder.events)
     if (e.startsWith(QStringLiteral("1002")) || e.startsWith(QStringLiteral("1003")))
       connections << e;
   EXPECT_EQ((QStringList{"1002:", "1003:", "1002:"}), connections);
@@ -354,7 +356,7 @@ protected:
                                                 toolsTeskConfig(lines.port(), true),
                                                 fwtest::RobotConfigService::allNames()));
     ASSERT_NE(nullptr, link.connect());
-    KxQClientConfigData* data = link.toolkit->getConfigData();
+    KxQClientConfigData *data = link.toolkit->getConfigData();
     ASSERT_NE(nullptr, data);
     ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
   }
@@ -368,15 +370,17 @@ protected:
     link.server.stop();
     lines.stop();
   }
-  FWETeskTelnetDialog* openConsole()
+  FWETeskTelnetDialog *openConsole()
   {
     dialog = new FWETeskTelnetDialog(FWEMainWindow::getIt());
     dialog->setRobotId(1);
     dialog->show();
-    EXPECT_TRUE(waitFor([&] {
-      return dialog->model() != nullptr && dialog->model()->isConnected() &&
-             lines.received() == "\r\n";
-    }));
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          return dialog->model() != nullptr && dialog->model()->isConnected() &&
+                 lines.received() == "\r\n";
+        }));
     return dialog;
   }
   bool waitRows(int count)
@@ -393,7 +397,7 @@ protected:
 
 TEST_F(TeskConsoleDialogTest, TalksToTheRobotsTextServer)
 {
-  KxQRobotToolkit* toolkit = link.toolkit.data();
+  KxQRobotToolkit *toolkit = link.toolkit.data();
   EXPECT_EQ(lines.port(), FWETeskTelnetDialog::getPortNumber(toolkit));
   EXPECT_TRUE(FWETeskTelnetDialog::isTextServerOpen(toolkit));
   openConsole();
@@ -405,7 +409,7 @@ TEST_F(TeskConsoleDialogTest, TalksToTheRobotsTextServer)
   ASSERT_TRUE(lines.send("A\r\nB\r\n"));
   ASSERT_TRUE(waitRows(3));
   EXPECT_EQ((QStringList{"   A", "   B", "   "}), toolsTableMessages(dialog->table()));
-  QTreeWidgetItem* first = dialog->table()->topLevelItem(0);
+  QTreeWidgetItem *first = dialog->table()->topLevelItem(0);
   EXPECT_EQ(1000, first->data(FWETeskTelnetDialog::LINE_COLUMN, Qt::UserRole).toInt());
   EXPECT_EQ(QStringLiteral("1"), first->text(FWETeskTelnetDialog::LINE_COLUMN));
 
@@ -420,7 +424,7 @@ TEST_F(TeskConsoleDialogTest, TalksToTheRobotsTextServer)
   }
   ASSERT_TRUE(waitFor([&] { return lines.received() == "status\r\nstatus\r\n"; }));
   ASSERT_TRUE(waitRows(5));
-  QTreeWidgetItem* sent = dialog->table()->topLevelItem(3);
+  QTreeWidgetItem *sent = dialog->table()->topLevelItem(3);
   EXPECT_EQ(QStringLiteral("> status"), sent->text(FWETeskTelnetDialog::MESSAGE_COLUMN));
   EXPECT_EQ(1001, sent->data(FWETeskTelnetDialog::LINE_COLUMN, Qt::UserRole).toInt());
   EXPECT_EQ(4, sent->font(FWETeskTelnetDialog::MESSAGE_COLUMN).weight());
@@ -430,12 +434,12 @@ TEST_F(TeskConsoleDialogTest, TalksToTheRobotsTextServer)
   ASSERT_TRUE(lines.send("go home now\r\n"));
   ASSERT_TRUE(waitRows(7));
   QMetaObject::invokeMethod(dialog, "on_treeHistory_itemClicked",
-                            Q_ARG(QTreeWidgetItem*, dialog->table()->topLevelItem(5)),
+                            Q_ARG(QTreeWidgetItem *, dialog->table()->topLevelItem(5)),
                             Q_ARG(int, 2));
   EXPECT_EQ(QStringLiteral("go"), dialog->lineEdit()->text());
   // "Previous Message" from nothing selected takes the last sent row.
   dialog->table()->clearSelection();
-  QTest::mouseClick(dialog->findChild<QToolButton*>("tbPrior"), Qt::LeftButton);
+  QTest::mouseClick(dialog->findChild<QToolButton *>("tbPrior"), Qt::LeftButton);
   EXPECT_EQ(dialog->table()->topLevelItem(4), dialog->table()->currentItem());
   EXPECT_EQ(QStringLiteral("status"), dialog->lineEdit()->text());
   dialog->lineEdit()->clear();
@@ -485,18 +489,20 @@ TEST_F(TeskConsoleDialogTest, RowsAreCappedAndTheFavouritesShowingIsKept)
   ASSERT_TRUE(lines.send("1\r\n2\r\n3\r\n"));
   ASSERT_TRUE(waitRows(4));
   ASSERT_TRUE(lines.send("4\r\n"));
-  ASSERT_TRUE(waitFor([&] {
-    return dialog->table()->topLevelItem(3)->text(FWETeskTelnetDialog::LINE_COLUMN) ==
-           QStringLiteral("6");
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return dialog->table()->topLevelItem(3)->text(FWETeskTelnetDialog::LINE_COLUMN) ==
+               QStringLiteral("6");
+      }));
   EXPECT_EQ(4, dialog->table()->topLevelItemCount());
   EXPECT_EQ((QStringList{"   3", "   ", "   4", "   "}), toolsTableMessages(dialog->table()));
 
   dialog->favoritesExpander()->setChecked(true);
   EXPECT_TRUE(dialog->favorites()->isVisible());
   delete dialog.data();
-  auto* prefs = qobject_cast<FWETeskTelnetDialogUserPrefs*>(
-    FWEMainWindow::getIt()->userPrefsOfType(21));
+  auto *prefs =
+      qobject_cast<FWETeskTelnetDialogUserPrefs *>(FWEMainWindow::getIt()->userPrefsOfType(21));
   ASSERT_NE(nullptr, prefs);
   EXPECT_TRUE(prefs->isFavoritesVisible());
   std::unique_ptr<QSettings> store(KxQEnv::getIt()->createSettings());
@@ -513,37 +519,45 @@ TEST_F(TeskConsoleDialogTest, AFailedSaveKeepsTheOldFileAndTellsTheUser)
   QTest::keyClicks(dialog->lineEdit(), QStringLiteral("status of the whole fleet"));
   QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
   ASSERT_TRUE(waitRows(1));
-  for (const char* button : {"tbSaveAs", "btnSaveFavorites"})
+  for (const char *button : {"tbSaveAs", "btnSaveFavorites"})
   {
     SCOPED_TRACE(button);
     const QString path = QString::fromStdString(dir.write(std::string(button) + ".txt", "old\n"));
-    kxqtest::whenModal<QFileDialog>([path](QFileDialog* files) {
-      kxqtest::chooseInFileDialog(files, path);
-      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-    });
+    kxqtest::whenModal<QFileDialog>(
+        [path](QFileDialog *files)
+        {
+          kxqtest::chooseInFileDialog(files, path);
+          QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        });
     // The file dialog's question about replacing the file.
     kxqtest::BoxAnswerer replace(QStringLiteral("Yes"));
-    QMessageBox* shown = nullptr;
+    QMessageBox *shown = nullptr;
     {
       fwtest::FileSizeLimit limit(16);
-      QTest::mouseClick(dialog->findChild<QAbstractButton*>(button), Qt::LeftButton);
-      ASSERT_TRUE(waitFor([&] {
-        shown = dialog->findChild<QMessageBox*>(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"));
-        return shown != nullptr && shown->isVisible();
-      }));
+      QTest::mouseClick(dialog->findChild<QAbstractButton *>(button), Qt::LeftButton);
+      ASSERT_TRUE(waitFor(
+          [&]
+          {
+            shown =
+                dialog->findChild<QMessageBox *>(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"));
+            return shown != nullptr && shown->isVisible();
+          }));
     }
     EXPECT_EQ(QByteArray("old\n"), toolsFileBytes(path));
     EXPECT_EQ(QStringLiteral("An error occurred while attempting to save %1.\n\n%2")
-                .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(EFBIG))),
+                  .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(EFBIG))),
               shown->text());
     EXPECT_EQ(Qt::PlainText, shown->textFormat());
     shown->buttons().first()->click();
-    EXPECT_TRUE(waitFor([&] {
-      return dialog->findChild<QMessageBox*>(QStringLiteral("FWETeskTelnetDialogSaveErrorBox")) ==
-             nullptr;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+          return dialog->findChild<QMessageBox *>(
+                     QStringLiteral("FWETeskTelnetDialogSaveErrorBox")) == nullptr;
+        }));
     QDir folder(QString::fromStdString(dir.dir()));
-    EXPECT_TRUE(folder.entryList({QStringLiteral(".*.txt.*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        folder.entryList({QStringLiteral(".*.txt.*")}, QDir::Files | QDir::Hidden).isEmpty());
   }
 }
 
@@ -551,11 +565,12 @@ TEST_F(TeskConsoleDialogTest, AFailedSaveKeepsTheOldFileAndTellsTheUser)
 // file's tail is never read (the process's count of bytes read says so).
 TEST_F(TeskConsoleDialogTest, ScriptsAndFavouritesAreReadNoFurtherThanTheirLimits)
 {
-  auto bytesRead = [] {
+  auto bytesRead = []
+  {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
       return qint64(-1);
-    for (const QByteArray& line : io.readAll().split('\n'))
+    for (const QByteArray &line : io.readAll().split('\n'))
       if (line.startsWith("rchar:"))
         return line.mid(6).trimmed().toLongLong();
     return qint64(-1);
@@ -565,15 +580,15 @@ TEST_F(TeskConsoleDialogTest, ScriptsAndFavouritesAreReadNoFurtherThanTheirLimit
   const qint64 tail = 64 << 20;
   const struct
   {
-    const char* name;
+    const char *name;
     int lines;
-    std::function<void(const QString&)> load;
+    std::function<void(const QString &)> load;
     int favourites;
   } cases[] = {
-    {"script of 11 lines", 11, [&](const QString& path) { dialog->executeScriptFile(path); }, 0},
-    {"favourites", 100, [&](const QString& path) { dialog->loadFavoritesFile(path); }, 100},
+      {"script of 11 lines", 11, [&](const QString &path) { dialog->executeScriptFile(path); }, 0},
+      {"favourites", 100, [&](const QString &path) { dialog->loadFavoritesFile(path); }, 100},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
     const QString path = QString::fromStdString(dir.file(std::string(c.name) + ".txt"));
@@ -600,8 +615,8 @@ TEST_F(TeskConsoleDialogTest, ScriptsAndFavouritesAreReadNoFurtherThanTheirLimit
 TEST(TeskConsoleRobots, ARobotsConsoleNeverBecomesACentralServersAndIdZeroKeepsIt)
 {
   FWEMainWindow::getIt();
-  auto* plain = new kxqtest::FakeToolkit(41, QStringLiteral("Plain"));
-  auto* central = new kxqtest::FakeToolkit(42, QStringLiteral("Central"), true);
+  auto *plain = new kxqtest::FakeToolkit(41, QStringLiteral("Plain"));
+  auto *central = new kxqtest::FakeToolkit(42, QStringLiteral("Central"), true);
   KxQRobotToolkit::setIt(plain);
   KxQRobotToolkit::setIt(central);
   QPointer<FWETeskTelnetDialog> console = new FWETeskTelnetDialog;
@@ -623,12 +638,16 @@ TEST(DebugTools, TheLabelCountsMinutesThenSeconds)
   const struct
   {
     int seconds;
-    const char* text;
-  } cases[] = {{150, "Departs in 2 minutes"}, {119, "Departs in 1 minute"},
-               {59, "Departs in 59 seconds"}, {1, "Departs in 1 second"}, {0, ""}, {-3, ""}};
-  for (const auto& c : cases)
+    const char *text;
+  } cases[] = {{150, "Departs in 2 minutes"},
+               {119, "Departs in 1 minute"},
+               {59, "Departs in 59 seconds"},
+               {1, "Departs in 1 second"},
+               {0, ""},
+               {-3, ""}};
+  for (const auto &c : cases)
     EXPECT_EQ(QString::fromLatin1(c.text), FWEDebugToolsDialog::departureText(c.seconds))
-      << c.seconds;
+        << c.seconds;
 }
 
 TEST(DebugTools, StayAndGoReachTheRobotAndTheButtonsFollowItsCommander)
@@ -636,7 +655,7 @@ TEST(DebugTools, StayAndGoReachTheRobotAndTheButtonsFollowItsCommander)
   FWEMainWindow::getIt();
   ToolsLink link({"stay", "go", "stop", "update"});
   ASSERT_NE(nullptr, link.connect());
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(1);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(1);
   ASSERT_NE(nullptr, commander);
   ASSERT_TRUE(waitFor([&] { return commander->isCommandEnabled(KxQRobotCommands::STAY); }));
   QPointer<FWEDebugToolsDialog> tools = new FWEDebugToolsDialog(FWEMainWindow::getIt());
@@ -649,7 +668,7 @@ TEST(DebugTools, StayAndGoReachTheRobotAndTheButtonsFollowItsCommander)
   QTest::mouseClick(tools->stayButton(), Qt::LeftButton);
   QTest::mouseClick(tools->goButton(), Qt::LeftButton);
   std::vector<std::string> names;
-  for (const auto& c : link.commandsUntilStop())
+  for (const auto &c : link.commandsUntilStop())
     names.push_back(c.name);
   EXPECT_EQ((std::vector<std::string>{"stay", "go"}), names);
 
@@ -662,7 +681,7 @@ TEST(DebugTools, StayAndGoReachTheRobotAndTheButtonsFollowItsCommander)
   EXPECT_TRUE(tools->goButton()->isEnabled());
 
   // The countdown follows the status data.
-  KxQRobotStatusData* status = link.toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = link.toolkit->getRobotStatusData();
   if (status != nullptr)
   {
     emit status->waitRemainingChanged(150);
@@ -693,12 +712,12 @@ public:
 class MonitoredToolkit : public kxqtest::FakeToolkit
 {
 public:
-  MonitoredToolkit(int id, KxQCommMonitorData* data)
-    : kxqtest::FakeToolkit(id, QStringLiteral("M%1").arg(id)), myData(data)
+  MonitoredToolkit(int id, KxQCommMonitorData *data)
+      : kxqtest::FakeToolkit(id, QStringLiteral("M%1").arg(id)), myData(data)
   {
   }
-  KxQCommMonitorData* getCommMonitorData() override { return myData; }
-  KxQCommMonitorData* myData;
+  KxQCommMonitorData *getCommMonitorData() override { return myData; }
+  KxQCommMonitorData *myData;
 };
 
 TEST(LinkIndicator, ShowsTheWorstRatingAndListsTheAvailableProtocols)
@@ -709,8 +728,8 @@ TEST(LinkIndicator, ShowsTheWorstRatingAndListsTheAvailableProtocols)
     KxQEnv::getIt()->setIconPath(icons);
   ScriptedCommMonitor monitor(51);
   monitor.setInitialized(true);
-  auto* plain = new MonitoredToolkit(50, nullptr);
-  auto* watched = new MonitoredToolkit(51, &monitor);
+  auto *plain = new MonitoredToolkit(50, nullptr);
+  auto *watched = new MonitoredToolkit(51, &monitor);
   KxQRobotToolkit::setIt(plain);
   KxQRobotToolkit::setIt(watched);
 
@@ -729,12 +748,13 @@ TEST(LinkIndicator, ShowsTheWorstRatingAndListsTheAvailableProtocols)
   emit monitor.subjectChanged();
   EXPECT_EQ(D::STATUS_DEGRADED, indicator.shownRating());
   const QPixmap degraded =
-    KxQEnv::getIt()->pixmap(QStringLiteral("degraded.png"), QStringLiteral("comm/"));
+      KxQEnv::getIt()->pixmap(QStringLiteral("degraded.png"), QStringLiteral("comm/"));
   EXPECT_FALSE(degraded.isNull());
   EXPECT_EQ(degraded.toImage(), indicator.iconLabel()->pixmap(Qt::ReturnByValue).toImage());
-  EXPECT_EQ(QStringLiteral("TCP: Heartbeat - %1\n         Cmd/Rsp  - %2\n")
-              .arg(D::channelStatusText(D::STATUS_GOOD), D::channelStatusText(D::STATUS_DEGRADED)),
-            indicator.toolTip());
+  EXPECT_EQ(
+      QStringLiteral("TCP: Heartbeat - %1\n         Cmd/Rsp  - %2\n")
+          .arg(D::channelStatusText(D::STATUS_GOOD), D::channelStatusText(D::STATUS_DEGRADED)),
+      indicator.toolTip());
 
   // Unavailable on an available protocol's command channel: the unknown icon.
   monitor.ratings[D::TCP][D::COMMAND_RESPONSE] = D::STATUS_UNAVAILABLE;
@@ -755,16 +775,18 @@ TEST(LinkIndicator, ShowsTheWorstRatingAndListsTheAvailableProtocols)
 
 TEST(LinkIndicator, RatingsReachItFromALiveConnection)
 {
-  ToolsLink link({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp",
-                  "ackCommUdp"});
+  ToolsLink link(
+      {"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});
   ASSERT_NE(nullptr, link.connect());
   FWERobotStatusComm indicator(1);
   EXPECT_TRUE(indicator.isEnabled());
-  ASSERT_TRUE(waitFor([&] {
-    return indicator.toolTip().contains(
-      QStringLiteral("TCP: Heartbeat - %1")
-        .arg(KxQCommMonitorData::channelStatusText(KxQCommMonitorData::STATUS_GOOD)));
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return indicator.toolTip().contains(
+            QStringLiteral("TCP: Heartbeat - %1")
+                .arg(KxQCommMonitorData::channelStatusText(KxQCommMonitorData::STATUS_GOOD)));
+      }));
   EXPECT_GE(indicator.shownRating(), int(KxQCommMonitorData::STATUS_GOOD));
   toolsPhotograph(&indicator, QStringLiteral("link_indicator"));
   link.drop();
@@ -779,9 +801,9 @@ TEST(DeveloperTreeView, EditsAreUndoableAndResetClearsTheMarks)
   view->buildContents();
   view->show();
   ASSERT_NE(nullptr, view->treeView());
-  QAbstractItemModel* shown = view->treeView()->model();
+  QAbstractItemModel *shown = view->treeView()->model();
   ASSERT_EQ(2, shown->rowCount());
-  QUndoStack* undo = FWEUndoStack::getIt()->qUndoStack();
+  QUndoStack *undo = FWEUndoStack::getIt()->qUndoStack();
   const int before = undo->count();
   QModelIndex anInt;
   for (int row = 0; row < shown->rowCount(); ++row)
@@ -790,17 +812,18 @@ TEST(DeveloperTreeView, EditsAreUndoableAndResetClearsTheMarks)
   ASSERT_TRUE(anInt.isValid());
   ASSERT_TRUE(shown->setData(anInt, 7, Qt::EditRole));
   EXPECT_EQ(before + 1, undo->count());
-  KxQArgModel* args = view->argModel();
-  auto modifiedCount = [&] {
+  KxQArgModel *args = view->argModel();
+  auto modifiedCount = [&]
+  {
     int n = 0;
     for (int row = 0; row < args->rowCount(); ++row)
       n += args->index(row, 0).data(KxQArgModel::MODIFIED_ROLE).toBool() ? 1 : 0;
     return n;
   };
-  ASSERT_TRUE(shown->setData(shown->index(1 - anInt.row(), KxQArgModel::VALUE_COLUMN), 3,
-                             Qt::EditRole));
+  ASSERT_TRUE(
+      shown->setData(shown->index(1 - anInt.row(), KxQArgModel::VALUE_COLUMN), 3, Qt::EditRole));
   EXPECT_EQ(2, modifiedCount());
-  QPushButton* reset = view->findChild<QPushButton*>();
+  QPushButton *reset = view->findChild<QPushButton *>();
   ASSERT_NE(nullptr, reset);
   EXPECT_EQ(QStringLiteral("Reset Modified Via Visitor"), reset->text());
   QTest::mouseClick(reset, Qt::LeftButton);
@@ -830,17 +853,16 @@ TEST(AboutBoxes, VersionNoticeAndOneEntryPerLicence)
   const QStringList files = QDir(QStringLiteral(":/deploy/Licenses")).entryList(QDir::Files);
   ASSERT_GE(files.size(), 8);
   EXPECT_EQ(files.size(), libraries->licenseList()->count());
-  for (const QString& file : files)
+  for (const QString &file : files)
     EXPECT_TRUE(file.endsWith(QStringLiteral("_License.txt"))) << file.toStdString();
   QStringList names = toolsListTexts(libraries->licenseList());
-  for (const char* name : {"OpenCV", "csparse", "Speex", "PortAudio", "OpenSSL", "zlib"})
+  for (const char *name : {"OpenCV", "csparse", "Speex", "PortAudio", "OpenSSL", "zlib"})
     EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
   // The first library is chosen and its text shown from the top.
   EXPECT_EQ(0, libraries->licenseList()->currentRow());
   QFile first(QStringLiteral(":/deploy/Licenses/") + names.first() + "_License.txt");
   ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(first.readAll()) + "\n",
-            libraries->licenseTextEdit()->toPlainText());
+  EXPECT_EQ(QString::fromUtf8(first.readAll()) + "\n", libraries->licenseTextEdit()->toPlainText());
   EXPECT_EQ(0, libraries->licenseTextEdit()->textCursor().position());
   EXPECT_TRUE(libraries->licenseTextEdit()->isReadOnly());
   toolsPhotograph(libraries, QStringLiteral("about_libraries"));
@@ -874,7 +896,7 @@ TEST(DialogPreferences, AStoredWidthBeyondTheDesktopComesBackFitted)
   EXPECT_EQ(300, unread.getWidth());
   // Copies stay inside the family; clones keep the geometry, not the group.
   std::unique_ptr<KxQUserPrefs> clone(console.clone());
-  auto* cloned = qobject_cast<FWETeskTelnetDialogUserPrefs*>(clone.get());
+  auto *cloned = qobject_cast<FWETeskTelnetDialogUserPrefs *>(clone.get());
   ASSERT_NE(nullptr, cloned);
   EXPECT_EQ(desktopWidth - 20, cloned->getWidth());
   EXPECT_TRUE(cloned->isFavoritesVisible());
@@ -883,15 +905,14 @@ TEST(DialogPreferences, AStoredWidthBeyondTheDesktopComesBackFitted)
   EXPECT_EQ(240, tools.getWidth());
   KxQDialogUserPrefs foreign(QStringLiteral("Foreign"), 1, 1, false);
   EXPECT_FALSE(wide.setPrefs(&foreign));
-
 }
 
 /// The box over a map of a fixed extent (millimetres, from 0).
 class ExtentImageBox : public FWEImagePrefsBox
 {
 public:
-  ExtentImageBox(FWEImageUserPrefs* prefs, QObject* map, double width, double height)
-    : FWEImagePrefsBox(prefs, map), myWidth(width), myHeight(height)
+  ExtentImageBox(FWEImageUserPrefs *prefs, QObject *map, double width, double height)
+      : FWEImagePrefsBox(prefs, map), myWidth(width), myHeight(height)
   {
     // Bound again now that the extent above is this box's.
     setImageUserPrefs(prefs);
@@ -963,7 +984,7 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
     EXPECT_EQ(QStringLiteral("FWEImagePrefsDialog"), dialog.objectName());
     EXPECT_TRUE(dialog.isModal());
     dialog.show();
-    FWEImagePrefsBox* box = dialog.box();
+    FWEImagePrefsBox *box = dialog.box();
     // The controls sit in the box's layout, so the dialog is sized to them.
     EXPECT_GE(dialog.height(), box->qualityBox()->height() * 4);
     if (!isOk)
@@ -977,7 +998,7 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
     box->scaleInNameBox()->setChecked(true);
     EXPECT_EQ(90, live.jpegQuality());
     const QString button = isOk ? QStringLiteral("&OK") : QStringLiteral("&Cancel");
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
       if (b->text() == button)
         QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(isOk ? 40 : 90, live.jpegQuality());
@@ -988,7 +1009,7 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
 }
 TEST(ImageExportBox, AJpegExportAsksForTheSizeOfTheActiveMap)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::getIt();
   mainWindow->show();
   FWEWindowKinds::registerAll();
   fwtest::TempDir folder("fwe_jpeg_box");
@@ -996,28 +1017,32 @@ TEST(ImageExportBox, AJpegExportAsksForTheSizeOfTheActiveMap)
                      "PointsAreSorted: false\nResolution: 100\n";
   fwtest::appendMapPoints(&text, "", {{0, 0}, {20000, 10000}});
   const QString file = QString::fromStdString(folder.write("wide.map", text));
-  QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow*>(
-    mainWindow->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+  QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow *>(
+      mainWindow->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
   ASSERT_FALSE(window.isNull());
-  ASSERT_TRUE(waitFor([&] {
-    return window->mapData() != nullptr &&
-           window->mapData()->readState() != KxQMapData::READ_PENDING &&
-           window->mapViewWidget()->map()->areMapItemsCreated();
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return window->mapData() != nullptr &&
+               window->mapData()->readState() != KxQMapData::READ_PENDING &&
+               window->mapViewWidget()->map()->areMapItemsCreated();
+      }));
   flushEvents();
   ASSERT_EQ(window.data(), mainWindow->activeEditWindow());
-  FWEImageUserPrefs* prefs = FWEEditMapWindow::imageUserPrefs();
+  FWEImageUserPrefs *prefs = FWEEditMapWindow::imageUserPrefs();
   const int oldQuality = prefs->jpegQuality();
   prefs->setJpegResolution(50);
   const QString jpeg = FWEFileFormats::getIt()->filter(FWEFileFormats::JPEG_FORMAT);
   for (bool isOk : {false, true})
   {
     double shownWidth = 0;
-    kxqtest::whenModal<FWEImagePrefsDialog>([&](FWEImagePrefsDialog* dialog) {
-      shownWidth = dialog->box()->widthBox()->value();
-      dialog->box()->qualityBox()->setValue(oldQuality == 70 ? 60 : 70);
-      QMetaObject::invokeMethod(dialog, isOk ? "accept" : "reject", Qt::QueuedConnection);
-    });
+    kxqtest::whenModal<FWEImagePrefsDialog>(
+        [&](FWEImagePrefsDialog *dialog)
+        {
+          shownWidth = dialog->box()->widthBox()->value();
+          dialog->box()->qualityBox()->setValue(oldQuality == 70 ? 60 : 70);
+          QMetaObject::invokeMethod(dialog, isOk ? "accept" : "reject", Qt::QueuedConnection);
+        });
     EXPECT_EQ(isOk, window->doPreSave(QString::fromStdString(folder.file("wide.jpg")), jpeg));
     EXPECT_DOUBLE_EQ(4.0, shownWidth);
     EXPECT_EQ(isOk ? (oldQuality == 70 ? 60 : 70) : oldQuality, prefs->jpegQuality());

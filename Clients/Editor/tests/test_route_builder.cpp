@@ -76,80 +76,80 @@ namespace fwe_route_builder_test
 {
 typedef KxQTaskModelInterface Roles;
 
-const char* const ROUTE_MAP =
-  "2D-Map-Ex4\n"
-  "MinPos: 0 0\n"
-  "MaxPos: 20000 20000\n"
-  "NumPoints: 2\n"
-  "PointsAreSorted: false\n"
-  "Resolution: 100\n"
-  "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
-  "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"G3\"\n"
-  "Cairn: Goal 7000 1000 0.000000 \"\" ICON \"G4\"\n"
-  "Cairn: Hidden 9000 1000 0.000000 \"\" ICON \"H1\"\n"
-  "Cairn: Fence 0 0 0.000000 \"\" ICON \"F1\" 0 8000 1000 8000\n"
-  "MacroInfo: MacroDesc \"Name=M1\" \"Desc=Visits G1\" \"Class=Movement\"\n"
-  "MacroInfo: MacroDesc \"Name=M2\" \"Desc=Visits G2\" \"Class=Movement\"\n"
-  "MacroInfo: MacroDesc \"Name=Macro1\" \"Desc=One\" \"Class=Audio\"\n"
-  "MacroInfo: MacroDesc \"Name=Macro3\" \"Desc=Three\" \"Class=Audio\"\n"
-  "MacroInfo: MacroTemplateDesc \"Name=Shout\" \"Desc=Says loudly\" \"Class=Audio\"\n"
-  "MacroInfo: ArgDesc \"Name={PARAMS}\" \"Parent=Shout\" \"Type=list\" "
-  "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label={PARAMS}\"\n"
-  "MacroInfo: ArgDesc \"Name=ParameterCount\" \"Parent=Shout\" \"Type=int\" "
-  "\"Priority=Important\" \"Desc=Number of parameters required for the macro template.\" "
-  "\"ParentParam={PARAMS}\" \"Value=1\" \"Min=1\" \"Max=9\" "
-  "\"Display=SpinBox\" \"Label=ParameterCount\"\n"
-  "MacroInfo: ArgDesc \"Name=Parameter $1\" \"Parent=Shout\" \"Type=list\" "
-  "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam={PARAMS}\" "
-  "\"Label=Parameter $1\"\n"
-  "MacroInfo: ArgDesc \"Name=Type\" \"Parent=Shout\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Type of data to be substituted for $1\" \"ParentParam={PARAMS}|Parameter $1\" "
-  "\"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" \"Label=Type\"\n"
-  "MacroInfo: ArgDesc \"Name=Description\" \"Parent=Shout\" \"Type=string\" "
-  "\"Priority=Important\" \"Desc=Description of the data at $1\" "
-  "\"ParentParam={PARAMS}|Parameter $1\" \"Value=\" \"Label=Description\"\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
-  "MapInfo: GoalType \"Name=Hidden\" \"Label=Hidden\" \"NameRequired=1\" \"Vis=AlwaysOff\"\n"
-  "MapInfo: BoundaryType \"Name=Fence\" \"Label=Fence\" \"NameRequired=0\" "
-  "\"TaskListCount=1\" \"TaskListIds=OnCross\" \"TaskListLabels=On Cross\" "
-  "\"TaskClasses=Audio\"\n"
-  "MetaInfo: Feature \"Name=templates\"\n"
-  "RouteInfo: Macro \"M1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: Macro \"M2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: MacroTask \"M1\"\n"
-  "RouteInfo: Macro \"Macro1\"\n"
-  "RouteInfo: Task \"say\" \"one\"\n"
-  "RouteInfo: Macro \"Macro3\"\n"
-  "RouteInfo: Task \"say\" \"three\"\n"
-  "RouteInfo: MacroTemplate \"Shout\"\n"
-  "RouteInfo: Task \"say\" \"$1\"\n"
-  "RouteInfo: Route \"R1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: MacroTask \"M1\"\n"
-  "RouteInfo: Route \"R2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G3\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G4\"\n"
-  "RouteInfo: Route \"Copy of R2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
-  "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
-  "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=What\" \"Value=\" \"Label=text\"\n"
-  "DATA\n"
-  "0 0\n"
-  "20000 20000\n";
+const char *const ROUTE_MAP =
+    "2D-Map-Ex4\n"
+    "MinPos: 0 0\n"
+    "MaxPos: 20000 20000\n"
+    "NumPoints: 2\n"
+    "PointsAreSorted: false\n"
+    "Resolution: 100\n"
+    "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
+    "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
+    "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"G3\"\n"
+    "Cairn: Goal 7000 1000 0.000000 \"\" ICON \"G4\"\n"
+    "Cairn: Hidden 9000 1000 0.000000 \"\" ICON \"H1\"\n"
+    "Cairn: Fence 0 0 0.000000 \"\" ICON \"F1\" 0 8000 1000 8000\n"
+    "MacroInfo: MacroDesc \"Name=M1\" \"Desc=Visits G1\" \"Class=Movement\"\n"
+    "MacroInfo: MacroDesc \"Name=M2\" \"Desc=Visits G2\" \"Class=Movement\"\n"
+    "MacroInfo: MacroDesc \"Name=Macro1\" \"Desc=One\" \"Class=Audio\"\n"
+    "MacroInfo: MacroDesc \"Name=Macro3\" \"Desc=Three\" \"Class=Audio\"\n"
+    "MacroInfo: MacroTemplateDesc \"Name=Shout\" \"Desc=Says loudly\" \"Class=Audio\"\n"
+    "MacroInfo: ArgDesc \"Name={PARAMS}\" \"Parent=Shout\" \"Type=list\" "
+    "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label={PARAMS}\"\n"
+    "MacroInfo: ArgDesc \"Name=ParameterCount\" \"Parent=Shout\" \"Type=int\" "
+    "\"Priority=Important\" \"Desc=Number of parameters required for the macro template.\" "
+    "\"ParentParam={PARAMS}\" \"Value=1\" \"Min=1\" \"Max=9\" "
+    "\"Display=SpinBox\" \"Label=ParameterCount\"\n"
+    "MacroInfo: ArgDesc \"Name=Parameter $1\" \"Parent=Shout\" \"Type=list\" "
+    "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam={PARAMS}\" "
+    "\"Label=Parameter $1\"\n"
+    "MacroInfo: ArgDesc \"Name=Type\" \"Parent=Shout\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Type of data to be substituted for $1\" \"ParentParam={PARAMS}|Parameter $1\" "
+    "\"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" \"Label=Type\"\n"
+    "MacroInfo: ArgDesc \"Name=Description\" \"Parent=Shout\" \"Type=string\" "
+    "\"Priority=Important\" \"Desc=Description of the data at $1\" "
+    "\"ParentParam={PARAMS}|Parameter $1\" \"Value=\" \"Label=Description\"\n"
+    "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
+    "MapInfo: GoalType \"Name=Hidden\" \"Label=Hidden\" \"NameRequired=1\" \"Vis=AlwaysOff\"\n"
+    "MapInfo: BoundaryType \"Name=Fence\" \"Label=Fence\" \"NameRequired=0\" "
+    "\"TaskListCount=1\" \"TaskListIds=OnCross\" \"TaskListLabels=On Cross\" "
+    "\"TaskClasses=Audio\"\n"
+    "MetaInfo: Feature \"Name=templates\"\n"
+    "RouteInfo: Macro \"M1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: Macro \"M2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: MacroTask \"M1\"\n"
+    "RouteInfo: Macro \"Macro1\"\n"
+    "RouteInfo: Task \"say\" \"one\"\n"
+    "RouteInfo: Macro \"Macro3\"\n"
+    "RouteInfo: Task \"say\" \"three\"\n"
+    "RouteInfo: MacroTemplate \"Shout\"\n"
+    "RouteInfo: Task \"say\" \"$1\"\n"
+    "RouteInfo: Route \"R1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: MacroTask \"M1\"\n"
+    "RouteInfo: Route \"R2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G3\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G4\"\n"
+    "RouteInfo: Route \"Copy of R2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
+    "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
+    "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=What\" \"Value=\" \"Label=text\"\n"
+    "DATA\n"
+    "0 0\n"
+    "20000 20000\n";
 
 using Answerer = kxqtest::ModalAnswerer;
 
 /// The display texts of a row's children.
-QStringList childTexts(QAbstractItemView* view, const QModelIndex& parent)
+QStringList childTexts(QAbstractItemView *view, const QModelIndex &parent)
 {
   QStringList texts;
   for (int r = 0; r < view->model()->rowCount(parent); ++r)
@@ -158,7 +158,7 @@ QStringList childTexts(QAbstractItemView* view, const QModelIndex& parent)
 }
 
 /// A row under a parent by its display text.
-QModelIndex childRow(QAbstractItemView* view, const QModelIndex& parent, const QString& text)
+QModelIndex childRow(QAbstractItemView *view, const QModelIndex &parent, const QString &text)
 {
   for (int r = 0; r < view->model()->rowCount(parent); ++r)
   {
@@ -170,10 +170,10 @@ QModelIndex childRow(QAbstractItemView* view, const QModelIndex& parent, const Q
 }
 
 /// A row by the display texts on the way down from the view's root.
-QModelIndex rowAt(FWETaskTreeView* view, const QStringList& path)
+QModelIndex rowAt(FWETaskTreeView *view, const QStringList &path)
 {
   QModelIndex row = view->rootIndex();
-  for (const QString& text : path)
+  for (const QString &text : path)
   {
     row = childRow(view, row, text);
     if (!row.isValid())
@@ -182,28 +182,28 @@ QModelIndex rowAt(FWETaskTreeView* view, const QStringList& path)
   return row;
 }
 
-KxQTaskData* taskAt(const QModelIndex& index)
+KxQTaskData *taskAt(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(index.data(Roles::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(index.data(Roles::TASK_POINTER_ROLE).value<void *>());
 }
 
-void select(FWETaskTreeView* view, const QModelIndex& row)
+void select(FWETaskTreeView *view, const QModelIndex &row)
 {
   view->setFocus();
-  view->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
-                                        QItemSelectionModel::Rows);
+  view->selectionModel()->select(row,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
 }
 
 /// The MIME data a drag of these tasks carries.
-QMimeData* payloadOf(int kind, const QList<KxQTaskData*>& tasks, QObject* source)
+QMimeData *payloadOf(int kind, const QList<KxQTaskData *> &tasks, QObject *source)
 {
   KxQTaskDraggable drag(kind, tasks, source);
   return drag.createMimeData();
 }
 
 /// Drops MIME data on a view's row as the platform delivers a drop.
-void dropOn(FWETaskTreeView* view, const QPoint& pos, QMimeData* mime)
+void dropOn(FWETaskTreeView *view, const QPoint &pos, QMimeData *mime)
 {
   QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view->viewport(), &enter);
@@ -214,7 +214,7 @@ void dropOn(FWETaskTreeView* view, const QPoint& pos, QMimeData* mime)
   flushEvents();
 }
 
-QPoint centerOf(FWETaskTreeView* view, const QModelIndex& row)
+QPoint centerOf(FWETaskTreeView *view, const QModelIndex &row)
 {
   view->scrollTo(row);
   return view->visualRect(row).center();
@@ -235,7 +235,7 @@ protected:
 
   void SetUp() override { openMap(ROUTE_MAP); }
 
-  void openMap(const char* text)
+  void openMap(const char *text)
   {
     FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
@@ -243,20 +243,23 @@ protected:
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     // The template's parameter list goes by the name the library gives it.
-    out.write(QByteArray(text).replace("{PARAMS}", KxQMacroTemplateTaskData::paramListName().toUtf8()));
+    out.write(
+        QByteArray(text).replace("{PARAMS}", KxQMacroTemplateTaskData::paramListName().toUtf8()));
     out.close();
-    window = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    window = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     ASSERT_NE(nullptr, window.data());
-    ASSERT_TRUE(waitFor([this] {
-      return window->mapData() != nullptr &&
-             window->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
-             window->mapViewWidget() != nullptr &&
-             window->mapViewWidget()->map()->areMapItemsCreated();
-    }));
+    ASSERT_TRUE(waitFor(
+        [this]
+        {
+          return window->mapData() != nullptr &&
+                 window->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
+                 window->mapViewWidget() != nullptr &&
+                 window->mapViewWidget()->map()->areMapItemsCreated();
+        }));
     flushEvents();
     window->setPaneVisible(FWEEditMapWindow::ROUTE_PANE, true);
-    pane = qobject_cast<FWEPaneTasks*>(window->pane(FWEEditMapWindow::ROUTE_PANE));
+    pane = qobject_cast<FWEPaneTasks *>(window->pane(FWEEditMapWindow::ROUTE_PANE));
     ASSERT_NE(nullptr, pane.data());
     window->resize(1200, 800);
     window->tabBox()->setCurrentIndex(window->tabBox()->indexOf(pane));
@@ -270,7 +273,7 @@ protected:
   void TearDown() override
   {
     Answerer answer({QStringLiteral("OK"), QStringLiteral("No")},
-                    [](QDialog* dialog) { dialog->reject(); });
+                    [](QDialog *dialog) { dialog->reject(); });
     if (!window.isNull())
     {
       window->undoStack()->clear();
@@ -281,27 +284,27 @@ protected:
     flushEvents();
   }
 
-  FWETaskTreeView* source(int type) { return pane->findView(true, type); }
-  FWETaskTreeView* editable(int type)
+  FWETaskTreeView *source(int type) { return pane->findView(true, type); }
+  FWETaskTreeView *editable(int type)
   {
-    FWETaskTreeView* view = pane->findView(false, type);
+    FWETaskTreeView *view = pane->findView(false, type);
     if (view != nullptr)
       pane->targetTab()->setCurrentWidget(view);
     return view;
   }
-  FWETaskTreeView* routes() { return editable(KxQMapData::ROUTE_LIST); }
-  FWETaskTreeView* macros() { return editable(KxQMapData::MACRO_TASK_LIST); }
-  FWETaskTreeView* goals() { return editable(KxQMapData::GOAL_LIST); }
+  FWETaskTreeView *routes() { return editable(KxQMapData::ROUTE_LIST); }
+  FWETaskTreeView *macros() { return editable(KxQMapData::MACRO_TASK_LIST); }
+  FWETaskTreeView *goals() { return editable(KxQMapData::GOAL_LIST); }
 
   /// A task of the map's lists by name.
-  KxQTaskData* mapTask(int list, const QString& name)
+  KxQTaskData *mapTask(int list, const QString &name)
   {
-    KxQTaskListData* tasks = data->taskList(list);
+    KxQTaskListData *tasks = data->taskList(list);
     // Goal tasks are named by their goals, as their class.
     return tasks != nullptr ? tasks->findTask(name, list == KxQMapData::GOAL_LIST) : nullptr;
   }
 
-  QStringList stepsOf(FWETaskTreeView* view, const QString& name)
+  QStringList stepsOf(FWETaskTreeView *view, const QString &name)
   {
     return childTexts(view, rowAt(view, {name}));
   }
@@ -311,7 +314,7 @@ protected:
   QPointer<FWEEditMapWindow> window;
   QPointer<FWEPaneTasks> pane;
   QPointer<KxQMapData> data;
-  FWEUndoStack* stack = nullptr;
+  FWEUndoStack *stack = nullptr;
 };
 
 // --- the pane -----------------------------------------------------------------
@@ -326,7 +329,7 @@ TEST_F(FWERouteBuilderTest, OpensWithTheMapsListsAndKeepsEveryModelChainSound)
                                   KxQMapData::MACRO_TASK_LIST, KxQMapData::SPECIAL_TASK_LIST};
   for (int i = 0; i < 3; ++i)
   {
-    auto* view = qobject_cast<FWETaskTreeView*>(pane->sourceTab()->widget(i));
+    auto *view = qobject_cast<FWETaskTreeView *>(pane->sourceTab()->widget(i));
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(sourceTypes.at(i), view->listType());
     EXPECT_TRUE(view->isSourceTree());
@@ -334,7 +337,7 @@ TEST_F(FWERouteBuilderTest, OpensWithTheMapsListsAndKeepsEveryModelChainSound)
   }
   for (int i = 0; i < 4; ++i)
   {
-    auto* view = qobject_cast<FWETaskTreeView*>(pane->targetTab()->widget(i));
+    auto *view = qobject_cast<FWETaskTreeView *>(pane->targetTab()->widget(i));
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(targetTypes.at(i), view->listType());
     EXPECT_TRUE(view->isListEditable());
@@ -342,26 +345,27 @@ TEST_F(FWERouteBuilderTest, OpensWithTheMapsListsAndKeepsEveryModelChainSound)
   }
   // The goals are the current source; the lists show what the map holds.
   EXPECT_EQ(1, pane->sourceTab()->currentIndex());
-  EXPECT_EQ((QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("Copy of R2")}).size(),
+  EXPECT_EQ((QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("Copy of R2")})
+                .size(),
             childTexts(routes(), routes()->rootIndex()).size());
   EXPECT_EQ((QStringList{"G1", "G2", "M1"}), stepsOf(routes(), QStringLiteral("R1")));
   EXPECT_TRUE(childTexts(source(KxQMapData::GOAL_LIST), source(KxQMapData::GOAL_LIST)->rootIndex())
-                .contains(QStringLiteral("G3")));
+                  .contains(QStringLiteral("G3")));
   EXPECT_TRUE(childTexts(source(KxQMapData::MACRO_TASK_LIST),
                          source(KxQMapData::MACRO_TASK_LIST)->rootIndex())
-                .contains(QStringLiteral("Shout")));
+                  .contains(QStringLiteral("Shout")));
   // Every tab's chain stays sound while lists change and change back.
   MessageCapture capture(true);
   std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
-  for (FWETabWidget* tabs : {pane->sourceTab(), pane->targetTab()})
+  for (FWETabWidget *tabs : {pane->sourceTab(), pane->targetTab()})
     for (int i = 0; i < tabs->count(); ++i)
-      testers.emplace_back(new QAbstractItemModelTester(
-        qobject_cast<QAbstractItemView*>(tabs->widget(i))->model(),
-        QAbstractItemModelTester::FailureReportingMode::Warning));
-  FWETaskTreeView* goalSource = source(KxQMapData::GOAL_LIST);
+      testers.emplace_back(
+          new QAbstractItemModelTester(qobject_cast<QAbstractItemView *>(tabs->widget(i))->model(),
+                                       QAbstractItemModelTester::FailureReportingMode::Warning));
+  FWETaskTreeView *goalSource = source(KxQMapData::GOAL_LIST);
   pane->sourceTab()->setCurrentWidget(goalSource);
   select(goalSource, rowAt(goalSource, {QStringLiteral("G4")}));
-  FWETaskTreeView* target = routes();
+  FWETaskTreeView *target = routes();
   select(target, rowAt(target, {QStringLiteral("R1")}));
   flushEvents();
   ASSERT_TRUE(pane->arrowButton()->isEnabled());
@@ -379,7 +383,7 @@ TEST_F(FWERouteBuilderTest, OpensWithTheMapsListsAndKeepsEveryModelChainSound)
   stack->redo();
   flushEvents();
   EXPECT_EQ(0, capture.count(QStringLiteral("FAIL!")))
-    << capture.messages.filter(QStringLiteral("FAIL!")).join('\n').toStdString();
+      << capture.messages.filter(QStringLiteral("FAIL!")).join('\n').toStdString();
   kxqtest::saveShot(window, QStringLiteral("route_builder"));
 }
 
@@ -413,7 +417,7 @@ TEST_F(FWERouteBuilderTest, ButtonsFollowTheEditableTab)
   flushEvents();
   EXPECT_TRUE(pane->sourceTab()->isTabEnabled(goalsTab));
   // With nothing selected in the editable list the arrow stays off.
-  FWETaskTreeView* goalSource = source(KxQMapData::GOAL_LIST);
+  FWETaskTreeView *goalSource = source(KxQMapData::GOAL_LIST);
   pane->sourceTab()->setCurrentWidget(goalSource);
   select(goalSource, rowAt(goalSource, {QStringLiteral("G2")}));
   routes()->selectionModel()->clearSelection();
@@ -425,30 +429,40 @@ TEST_F(FWERouteBuilderTest, ButtonsFollowTheEditableTab)
 
 TEST_F(FWERouteBuilderTest, TasksLandWhereTheTargetPutsThem)
 {
-  FWETaskTreeView* view = routes();
-  KxQTaskData* g3 = mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G3"));
-  KxQTaskData* m1 = mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("M1"));
+  FWETaskTreeView *view = routes();
+  KxQTaskData *g3 = mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G3"));
+  KxQTaskData *m1 = mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("M1"));
   ASSERT_NE(nullptr, g3);
   ASSERT_NE(nullptr, m1);
   struct Case
   {
-    const char* what;
+    const char *what;
     QStringList target;
     bool isExpanded;
-    KxQTaskData* task;
+    KxQTaskData *task;
     QString route;
     QStringList after;
     QString undoText;
   };
   const QList<Case> cases = {
-    {"collapsed route appends", {"R1"}, false, g3, "R1", {"G1", "G2", "M1", "G3"}, "Add G3"},
-    {"expanded route inserts at the top", {"R1"}, true, g3, "R1", {"G3", "G1", "G2", "M1"},
-     "Add G3"},
-    {"onto a task inserts after it", {"R2", "G1"}, false, g3, "R2", {"G1", "G3", "G3", "G4"},
-     "Add G3"},
-    {"a macro adds a reference", {"R2"}, false, m1, "R2", {"G1", "G3", "G4", "M1"}, "Add M1"},
+      {"collapsed route appends", {"R1"}, false, g3, "R1", {"G1", "G2", "M1", "G3"}, "Add G3"},
+      {"expanded route inserts at the top",
+       {"R1"},
+       true,
+       g3,
+       "R1",
+       {"G3", "G1", "G2", "M1"},
+       "Add G3"},
+      {"onto a task inserts after it",
+       {"R2", "G1"},
+       false,
+       g3,
+       "R2",
+       {"G1", "G3", "G3", "G4"},
+       "Add G3"},
+      {"a macro adds a reference", {"R2"}, false, m1, "R2", {"G1", "G3", "G4", "M1"}, "Add M1"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     const QModelIndex target = rowAt(view, c.target);
@@ -466,15 +480,15 @@ TEST_F(FWERouteBuilderTest, TasksLandWhereTheTargetPutsThem)
   // The macro went in as a reference to M1, not as a copy of it.
   view->addTasksToTarget({m1}, rowAt(view, {QStringLiteral("R2")}), QString(), false);
   flushEvents();
-  auto* reference =
-    qobject_cast<KxQMacroRefTaskData*>(taskAt(rowAt(view, {QStringLiteral("R2"), QStringLiteral("M1")})));
+  auto *reference = qobject_cast<KxQMacroRefTaskData *>(
+      taskAt(rowAt(view, {QStringLiteral("R2"), QStringLiteral("M1")})));
   ASSERT_NE(nullptr, reference);
-  EXPECT_EQ(static_cast<void*>(m1), static_cast<void*>(reference->macroTask()));
+  EXPECT_EQ(static_cast<void *>(m1), static_cast<void *>(reference->macroTask()));
 }
 
 TEST_F(FWERouteBuilderTest, AGoalTakesTasksAfterItWhenClosedAndBeforeItWhenOpen)
 {
-  FWETaskTreeView* view = goals();
+  FWETaskTreeView *view = goals();
   const QString before = KxQGoalData::taskListDisplayName(0);
   const QString after = KxQGoalData::taskListDisplayName(1);
   // Closed: after the goal (its lists show from then on).
@@ -489,8 +503,9 @@ TEST_F(FWERouteBuilderTest, AGoalTakesTasksAfterItWhenClosedAndBeforeItWhenOpen)
   EXPECT_EQ(QStringLiteral("Add M1"), stack->undoText());
   // Open: before it.
   view->setExpanded(rowAt(view, {QStringLiteral("G2")}), true);
-  ASSERT_TRUE(view->addTasksToTarget({mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Macro1"))},
-                                     rowAt(view, {QStringLiteral("G2")}), QString(), false));
+  ASSERT_TRUE(
+      view->addTasksToTarget({mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Macro1"))},
+                             rowAt(view, {QStringLiteral("G2")}), QString(), false));
   flushEvents();
   EXPECT_EQ(QStringList{QStringLiteral("Macro1")},
             childTexts(view, rowAt(view, QStringList{QStringLiteral("G2"), before})));
@@ -500,11 +515,11 @@ TEST_F(FWERouteBuilderTest, AGoalTakesTasksAfterItWhenClosedAndBeforeItWhenOpen)
 
 TEST_F(FWERouteBuilderTest, MovingATaskOntoItselfOrTheOneBeforeChangesNothing)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   const QModelIndex r2 = rowAt(view, {QStringLiteral("R2")});
   view->expand(r2);
   flushEvents();
-  for (const char* target : {"G3", "G1"})
+  for (const char *target : {"G3", "G1"})
   {
     SCOPED_TRACE(target);
     const QModelIndex g3 = rowAt(view, {QStringLiteral("R2"), QStringLiteral("G3")});
@@ -513,7 +528,8 @@ TEST_F(FWERouteBuilderTest, MovingATaskOntoItselfOrTheOneBeforeChangesNothing)
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, centerOf(view, g3));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, centerOf(view, g3));
     const int before = stack->count();
-    view->addTasksToTarget({taskAt(g3)}, rowAt(view, {QStringLiteral("R2"), QString::fromLatin1(target)}),
+    view->addTasksToTarget({taskAt(g3)},
+                           rowAt(view, {QStringLiteral("R2"), QString::fromLatin1(target)}),
                            QString(), true);
     flushEvents();
     EXPECT_EQ((QStringList{"G1", "G3", "G4"}), stepsOf(view, QStringLiteral("R2")));
@@ -531,23 +547,23 @@ TEST(FWETaskTreeViewText, NamesClassesAsASentence)
     QString text;
   };
   const QList<Case> cases = {
-    {{}, QString()},
-    {{"A"}, "class A"},
-    {{"A", "B"}, "classes A and B"},
-    {{"A", "B", "C"}, "classes A, B and C"},
-    {{"A", "B", "C", "D"}, "classes A, B, C and D"},
+      {{}, QString()},
+      {{"A"}, "class A"},
+      {{"A", "B"}, "classes A and B"},
+      {{"A", "B", "C"}, "classes A, B and C"},
+      {{"A", "B", "C", "D"}, "classes A, B, C and D"},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(c.text, FWETaskTreeView::classListText(c.classes));
 }
 
 TEST_F(FWERouteBuilderTest, ATaskWithTemplatePlaceholdersGoesOnlyIntoTemplates)
 {
-  FWETaskTreeView* view = macros();
+  FWETaskTreeView *view = macros();
   // The step of the template that says "$1".
-  KxQTaskData* shout = mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Shout"));
+  KxQTaskData *shout = mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Shout"));
   ASSERT_NE(nullptr, shout);
-  KxQTaskData* placeholderStep = shout->taskList(0)->taskAt(0);
+  KxQTaskData *placeholderStep = shout->taskList(0)->taskAt(0);
   ASSERT_NE(nullptr, placeholderStep);
 
   const QStringList before = stepsOf(view, QStringLiteral("Macro1"));
@@ -567,7 +583,7 @@ TEST_F(FWERouteBuilderTest, ATaskWithTemplatePlaceholdersGoesOnlyIntoTemplates)
 
 TEST_F(FWERouteBuilderTest, ACopyThatClosesALoopTakesTheWholeAddBack)
 {
-  FWETaskTreeView* view = macros();
+  FWETaskTreeView *view = macros();
   const QStringList m2Before = stepsOf(view, QStringLiteral("M2"));
   const QModelIndex m2 = rowAt(view, {QStringLiteral("M2")});
   const int beeps = FWEGui::beepCount();
@@ -589,11 +605,11 @@ TEST_F(FWERouteBuilderTest, ACopyThatClosesALoopTakesTheWholeAddBack)
 
 TEST_F(FWERouteBuilderTest, CancellingTheParametersOfTheSecondOfThreeAddsNothing)
 {
-  FWETaskTreeView* view = routes();
-  KxQTaskData* say = mapTask(KxQMapData::ROBOT_TASK_LIST, QStringLiteral("say"));
+  FWETaskTreeView *view = routes();
+  KxQTaskData *say = mapTask(KxQMapData::ROBOT_TASK_LIST, QStringLiteral("say"));
   ASSERT_NE(nullptr, say);
   const QStringList r1 = stepsOf(view, QStringLiteral("R1"));
-  Answerer answer({QStringLiteral("OK")}, [](QDialog* dialog) { dialog->reject(); });
+  Answerer answer({QStringLiteral("OK")}, [](QDialog *dialog) { dialog->reject(); });
   EXPECT_FALSE(view->addTasksToTarget({mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G3")), say,
                                        mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G4"))},
                                       rowAt(view, {QStringLiteral("R1")}), QString(), false));
@@ -607,39 +623,39 @@ TEST_F(FWERouteBuilderTest, CancellingTheParametersOfTheSecondOfThreeAddsNothing
 
 TEST_F(FWERouteBuilderTest, DropsCopyFromSourcesAndBetweenListsAndRefuseGarbage)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   view->resize(400, 600);
-  FWETaskTreeView* goalSource = source(KxQMapData::GOAL_LIST);
+  FWETaskTreeView *goalSource = source(KxQMapData::GOAL_LIST);
   const QModelIndex r1 = rowAt(view, {QStringLiteral("R1")});
 
   // From a source list: a copy.
-  QScopedPointer<QMimeData> fromSource(payloadOf(
-    FWETaskTreeView::SOURCE_DRAG_KIND, {mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G4"))},
-    goalSource));
+  QScopedPointer<QMimeData> fromSource(
+      payloadOf(FWETaskTreeView::SOURCE_DRAG_KIND,
+                {mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G4"))}, goalSource));
   dropOn(view, centerOf(view, r1), fromSource.data());
   EXPECT_EQ((QStringList{"G1", "G2", "M1", "G4"}), stepsOf(view, QStringLiteral("R1")));
   EXPECT_EQ(QStringLiteral("Add G4"), stack->undoText());
 
   // From another editable list (the macros): a copy, the macro stays.
-  FWETaskTreeView* macroView = pane->findView(false, KxQMapData::MACRO_TASK_LIST);
+  FWETaskTreeView *macroView = pane->findView(false, KxQMapData::MACRO_TASK_LIST);
   QScopedPointer<QMimeData> fromMacros(
-    payloadOf(FWETaskTreeView::EDITABLE_DRAG_KIND,
-              {mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Macro1"))}, macroView));
+      payloadOf(FWETaskTreeView::EDITABLE_DRAG_KIND,
+                {mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Macro1"))}, macroView));
   dropOn(view, centerOf(view, rowAt(view, {QStringLiteral("R2")})), fromMacros.data());
   EXPECT_EQ((QStringList{"G1", "G3", "G4", "Macro1"}), stepsOf(view, QStringLiteral("R2")));
   EXPECT_NE(nullptr, mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Macro1")));
 
   // A goal dragged from the map, as the map's goal drag sends it.
   QScopedPointer<QMimeData> fromMap(
-    payloadOf(KxQTaskDraggable::GOAL_DRAG_KIND,
-              {mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G2"))}, window.data()));
+      payloadOf(KxQTaskDraggable::GOAL_DRAG_KIND,
+                {mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G2"))}, window.data()));
   dropOn(view, centerOf(view, rowAt(view, {QStringLiteral("Copy of R2")})), fromMap.data());
   EXPECT_EQ((QStringList{"G1", "G2"}), stepsOf(view, QStringLiteral("Copy of R2")));
 
   // Garbage: cut short, or text that makes no task: a beep, nothing added.
   const int steps = stack->count();
-  for (const QByteArray& bytes :
-       {QByteArray("\x00\x00\x00", 3), KxQTaskDraggable::payload(QStringLiteral("Nonsense \"x\";"), 1)})
+  for (const QByteArray &bytes : {QByteArray("\x00\x00\x00", 3),
+                                  KxQTaskDraggable::payload(QStringLiteral("Nonsense \"x\";"), 1)})
   {
     QMimeData garbled;
     garbled.setData(KxQTaskDraggable::mimeFormat(), bytes);
@@ -652,7 +668,7 @@ TEST_F(FWERouteBuilderTest, DropsCopyFromSourcesAndBetweenListsAndRefuseGarbage)
 
 TEST_F(FWERouteBuilderTest, ADragWithinAnEditableListMovesTheTask)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   view->resize(400, 600);
   const QModelIndex r2 = rowAt(view, {QStringLiteral("R2")});
   view->expand(r2);
@@ -678,7 +694,7 @@ TEST_F(FWERouteBuilderTest, ADragWithinAnEditableListMovesTheTask)
 
 namespace fwe_route_builder_test
 {
-void routeMapMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+void routeMapMouse(QWidget *view, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
                    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
   QMouseEvent event(type, QPointF(pos), view->mapToGlobal(pos), button, buttons, modifiers);
@@ -690,44 +706,44 @@ void routeMapMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::Mous
 class PlayedGoalDrag : public FWEMapViewMouseGoalDragHandler
 {
 public:
-  PlayedGoalDrag(FWEEditMapWindow* window, KxQMapViewWidget* view,
-                 std::function<void(const QMimeData*)> drop)
-    : FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, int(Qt::ControlModifier)),
-      myDrop(std::move(drop))
+  PlayedGoalDrag(FWEEditMapWindow *window, KxQMapViewWidget *view,
+                 std::function<void(const QMimeData *)> drop)
+      : FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, int(Qt::ControlModifier)),
+        myDrop(std::move(drop))
   {
   }
 
   int drags = 0;
 
 protected:
-  void execDrag(QDrag* drag) override
+  void execDrag(QDrag *drag) override
   {
     ++drags;
     myDrop(drag->mimeData());
   }
 
 private:
-  std::function<void(const QMimeData*)> myDrop;
+  std::function<void(const QMimeData *)> myDrop;
 };
 } // namespace fwe_route_builder_test
 
 TEST_F(FWERouteBuilderTest, PickedGoalsJoinTheSelectedRoute)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   select(view, rowAt(view, {QStringLiteral("R1")}));
   flushEvents();
-  auto* pick = pane->findChild<QToolButton*>(QStringLiteral("QuickPickButton"));
+  auto *pick = pane->findChild<QToolButton *>(QStringLiteral("QuickPickButton"));
   ASSERT_NE(nullptr, pick);
   ASSERT_TRUE(pick->isEnabled());
-  FWEMapViewModeManager* modes = window->modeManager();
+  FWEMapViewModeManager *modes = window->modeManager();
   QTest::mouseClick(pick, Qt::LeftButton);
   ASSERT_TRUE(modes->isActive(FWEMapViewModeManager::GOAL_PICK_MODE));
 
   // Goals clicked on the map join the route, one step each.
-  KxQMapViewWidget* map = window->mapViewWidget();
+  KxQMapViewWidget *map = window->mapViewWidget();
   map->setZoomAndCenter(QPointF(4000, 1000), 0.1);
   flushEvents();
-  for (const QPointF& goal : {QPointF(5000, 1000), QPointF(7000, 1000)})
+  for (const QPointF &goal : {QPointF(5000, 1000), QPointF(7000, 1000)})
   {
     const QPoint at = map->mapPointToScreen(goal).toPoint();
     routeMapMouse(map, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -757,20 +773,23 @@ TEST_F(FWERouteBuilderTest, PickedGoalsJoinTheSelectedRoute)
 
 TEST_F(FWERouteBuilderTest, AGoalCtrlDraggedFromTheMapJoinsTheRouteItIsDroppedOn)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   view->resize(400, 600);
-  KxQMapViewWidget* map = window->mapViewWidget();
+  KxQMapViewWidget *map = window->mapViewWidget();
   map->setZoomAndCenter(QPointF(4000, 1000), 0.1);
   flushEvents();
   QString text;
   int kind = 0;
-  fwe_route_builder_test::PlayedGoalDrag drag(window.data(), map, [&](const QMimeData* mime) {
-    ASSERT_TRUE(KxQTaskDraggable::readMimeData(mime, &text, &kind));
-    dropOn(view, centerOf(view, rowAt(view, {QStringLiteral("R1")})),
-           const_cast<QMimeData*>(mime));
-  });
+  fwe_route_builder_test::PlayedGoalDrag drag(
+      window.data(), map,
+      [&](const QMimeData *mime)
+      {
+        ASSERT_TRUE(KxQTaskDraggable::readMimeData(mime, &text, &kind));
+        dropOn(view, centerOf(view, rowAt(view, {QStringLiteral("R1")})),
+               const_cast<QMimeData *>(mime));
+      });
   drag.setConnectedToView(map, true);
-  KxQCoordDataSubject* g3 = data->findObject(QStringLiteral("G3"));
+  KxQCoordDataSubject *g3 = data->findObject(QStringLiteral("G3"));
   ASSERT_NE(nullptr, g3);
   const QPoint where = g3->point(0);
 
@@ -792,7 +811,7 @@ TEST_F(FWERouteBuilderTest, AGoalCtrlDraggedFromTheMapJoinsTheRouteItIsDroppedOn
   EXPECT_GE((at - from).manhattanLength(), QApplication::startDragDistance());
   // The payload: one goal task of the dragged goal, as a map drag marks it.
   EXPECT_EQ(KxQTaskDraggable::GOAL_DRAG_KIND, kind);
-  QList<KxQTaskData*> decoded = KxQTaskDraggable::decodeTaskInfos(text, data);
+  QList<KxQTaskData *> decoded = KxQTaskDraggable::decodeTaskInfos(text, data);
   ASSERT_EQ(1, decoded.size());
   EXPECT_EQ(QStringLiteral("G3"), decoded.first()->className());
   qDeleteAll(decoded);
@@ -804,10 +823,10 @@ TEST_F(FWERouteBuilderTest, AGoalCtrlDraggedFromTheMapJoinsTheRouteItIsDroppedOn
 
 TEST_F(FWERouteBuilderTest, ADropOnAnEmptyRoutesListMakesARoute)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   // Empty the routes list first (nothing refers to the routes).
   Answerer answer({QStringLiteral("Continue")});
-  for (const QString& name : childTexts(view, view->rootIndex()))
+  for (const QString &name : childTexts(view, view->rootIndex()))
   {
     select(view, rowAt(view, {name}));
     view->taskActions()->handleCut();
@@ -815,8 +834,8 @@ TEST_F(FWERouteBuilderTest, ADropOnAnEmptyRoutesListMakesARoute)
   }
   ASSERT_EQ(0, view->model()->rowCount(view->rootIndex()));
   QScopedPointer<QMimeData> fromSource(payloadOf(
-    FWETaskTreeView::SOURCE_DRAG_KIND, {mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G4"))},
-    source(KxQMapData::GOAL_LIST)));
+      FWETaskTreeView::SOURCE_DRAG_KIND, {mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G4"))},
+      source(KxQMapData::GOAL_LIST)));
   dropOn(view, QPoint(20, 20), fromSource.data());
   flushEvents();
   ASSERT_EQ(1, view->model()->rowCount(view->rootIndex()));
@@ -829,9 +848,9 @@ TEST_F(FWERouteBuilderTest, ADropOnAnEmptyRoutesListMakesARoute)
 
 TEST_F(FWERouteBuilderTest, NewNamesSkipTakenNamesAndCountOn)
 {
-  FWETaskTreeView* view = macros();
-  KxQTaskListData* list = data->taskList(KxQMapData::MACRO_TASK_LIST);
-  for (const char* expected : {"Macro2", "Macro4"})
+  FWETaskTreeView *view = macros();
+  KxQTaskListData *list = data->taskList(KxQMapData::MACRO_TASK_LIST);
+  for (const char *expected : {"Macro2", "Macro4"})
   {
     const int before = stack->count();
     pane->handleNewClicked(false);
@@ -842,7 +861,7 @@ TEST_F(FWERouteBuilderTest, NewNamesSkipTakenNamesAndCountOn)
     EXPECT_EQ(QStringLiteral("Add %1").arg(QString::fromLatin1(expected)), stack->undoText());
     EXPECT_EQ(QString::fromLatin1(expected),
               view->selectionModel()->selectedRows(0).value(0).data().toString());
-    if (QWidget* editor = QApplication::focusWidget())
+    if (QWidget *editor = QApplication::focusWidget())
       QTest::keyClick(editor, Qt::Key_Escape);
     flushEvents();
   }
@@ -861,7 +880,7 @@ TEST_F(FWERouteBuilderTest, ANewWhoseRowNeverShowsStillEndsItsStep)
   ASSERT_EQ(1, stack->count());
   EXPECT_EQ(QStringLiteral("Add Route1"), stack->undoText());
   // Later edits are steps of their own.
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   view->addTasksToTarget({mapTask(KxQMapData::GOAL_LIST, QStringLiteral("G3"))},
                          rowAt(view, {QStringLiteral("R1")}), QString(), false);
   flushEvents();
@@ -870,12 +889,12 @@ TEST_F(FWERouteBuilderTest, ANewWhoseRowNeverShowsStillEndsItsStep)
 
 TEST_F(FWERouteBuilderTest, DuplicatingARouteFindsAFreeCopyName)
 {
-  FWETaskTreeView* view = routes();
+  FWETaskTreeView *view = routes();
   select(view, rowAt(view, {QStringLiteral("R2")}));
   view->taskActions()->handleDuplicate();
   flushEvents();
   EXPECT_TRUE(rowAt(view, {QStringLiteral("Copy (1) of R2")}).isValid())
-    << childTexts(view, view->rootIndex()).join(",").toStdString();
+      << childTexts(view, view->rootIndex()).join(",").toStdString();
   EXPECT_EQ((QStringList{"G1", "G3", "G4"}), stepsOf(view, QStringLiteral("Copy (1) of R2")));
   EXPECT_EQ(QStringLiteral("Duplicate tasks"), stack->undoText());
 }
@@ -883,15 +902,15 @@ TEST_F(FWERouteBuilderTest, DuplicatingARouteFindsAFreeCopyName)
 TEST_F(FWERouteBuilderTest, DeletingAMacroNamesItsUsersOnceAndTakesThemAlong)
 {
   // M1 is used by R1 and M2; a goal's list uses it too.
-  FWETaskTreeView* goalView = goals();
+  FWETaskTreeView *goalView = goals();
   const QModelIndex g4 = rowAt(goalView, {QStringLiteral("G4")});
   goalView->setExpanded(g4, true);
-  ASSERT_TRUE(goalView->addTasksToTarget({mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("M1"))},
-                                         g4, QString(), false));
+  ASSERT_TRUE(goalView->addTasksToTarget(
+      {mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("M1"))}, g4, QString(), false));
   flushEvents();
   stack->clear();
-  FWETaskTreeView* routeView = pane->findView(false, KxQMapData::ROUTE_LIST);
-  FWETaskTreeView* view = macros();
+  FWETaskTreeView *routeView = pane->findView(false, KxQMapData::ROUTE_LIST);
+  FWETaskTreeView *view = macros();
   select(view, rowAt(view, {QStringLiteral("M1")}));
   {
     Answerer answer({QStringLiteral("Cancel")});
@@ -899,7 +918,7 @@ TEST_F(FWERouteBuilderTest, DeletingAMacroNamesItsUsersOnceAndTakesThemAlong)
     flushEvents();
     ASSERT_EQ(1, answer.texts.size());
     const QString text = answer.texts.first();
-    for (const char* user : {"       R1\n", "       M2\n", "       G4\n"})
+    for (const char *user : {"       R1\n", "       M2\n", "       G4\n"})
       EXPECT_EQ(1, text.count(QString::fromLatin1(user))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("Continue to delete \"M1\"?")));
   }
@@ -920,9 +939,10 @@ TEST_F(FWERouteBuilderTest, DeletingAMacroNamesItsUsersOnceAndTakesThemAlong)
   EXPECT_NE(nullptr, mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("M1")));
   EXPECT_EQ((QStringList{"G1", "G2", "M1"}), stepsOf(routeView, QStringLiteral("R1")));
   EXPECT_EQ((QStringList{"G2", "M1"}), stepsOf(view, QStringLiteral("M2")));
-  EXPECT_EQ(QStringList{QStringLiteral("M1")},
-            childTexts(goalView, rowAt(goalView, QStringList{QStringLiteral("G4"),
-                                                             KxQGoalData::taskListDisplayName(1)})));
+  EXPECT_EQ(
+      QStringList{QStringLiteral("M1")},
+      childTexts(goalView, rowAt(goalView, QStringList{QStringLiteral("G4"),
+                                                       KxQGoalData::taskListDisplayName(1)})));
 }
 
 // --- the robot ----------------------------------------------------------------
@@ -936,12 +956,19 @@ const int ROBOT_ID = 41;
 /// Everything the route builder can ask of a robot.
 std::vector<std::string> routeRobotNames()
 {
-  return {"update",        "stop",          "gotoGoal",         "executeMacro",
-          "executeMacroTemplate", "patrolRouteCount", "switchToRoute", "patrol",
-          "patrolRouteFromIndex", "gotoIndexedRouteGoal"};
+  return {"update",
+          "stop",
+          "gotoGoal",
+          "executeMacro",
+          "executeMacroTemplate",
+          "patrolRouteCount",
+          "switchToRoute",
+          "patrol",
+          "patrolRouteFromIndex",
+          "gotoIndexedRouteGoal"};
 }
 
-std::vector<std::string> stringsOf(const fwtest::Bytes& body)
+std::vector<std::string> stringsOf(const fwtest::Bytes &body)
 {
   std::vector<std::string> texts;
   fwtest::BodyReader reader(body);
@@ -954,7 +981,7 @@ std::vector<std::string> stringsOf(const fwtest::Bytes& body)
 class FWERouteBuilderRobotTest : public FWERouteBuilderTest
 {
 protected:
-  void connectRobot(const std::vector<std::string>& names)
+  void connectRobot(const std::vector<std::string> &names)
   {
     link.reset(new AppLink(names, ROBOT_ID));
     ASSERT_NE(nullptr, link->connect());
@@ -972,14 +999,14 @@ protected:
   }
 
   /// The names of the context menu's entries for a row, separators left out.
-  QStringList menuFor(FWETaskTreeView* view, const QModelIndex& row)
+  QStringList menuFor(FWETaskTreeView *view, const QModelIndex &row)
   {
     select(view, row);
     view->handleContextMenuRequested(centerOf(view, row));
     QStringList names;
     if (view->contextMenu() != nullptr)
     {
-      for (QAction* action : view->contextMenu()->actions())
+      for (QAction *action : view->contextMenu()->actions())
         if (!action->isSeparator())
           names.append(action->objectName() + (action->isEnabled() ? "" : "(off)"));
       view->contextMenu()->hide();
@@ -990,7 +1017,7 @@ protected:
   std::vector<std::string> sent()
   {
     std::vector<std::string> names;
-    for (const auto& command : link->robot.commands())
+    for (const auto &command : link->robot.commands())
       names.push_back(command.name);
     return names;
   }
@@ -1003,7 +1030,7 @@ TEST_F(FWERouteBuilderRobotTest, TheMenuOffersWhatTheRowTheListAndTheRobotAllow)
   connectRobot(routeRobotNames());
   struct Case
   {
-    const char* what;
+    const char *what;
     int list;
     QStringList row;
     bool isSaved;
@@ -1011,41 +1038,64 @@ TEST_F(FWERouteBuilderRobotTest, TheMenuOffersWhatTheRowTheListAndTheRobotAllow)
     QStringList hasNot;
   };
   const QList<Case> cases = {
-    {"a saved route", KxQMapData::ROUTE_LIST, {"R1"}, true,
-     {"PatrolOnceAction", "PatrolLoopAction", "RenameAction", "DuplicateAction", "CutAction"},
-     {"ExecuteAction", "GoToAction"}},
-    {"an unsaved route", KxQMapData::ROUTE_LIST, {"R1"}, false, {"RenameAction", "CutAction"},
-     {"PatrolOnceAction", "PatrolLoopAction"}},
-    {"a goal in a route", KxQMapData::ROUTE_LIST, {"R2", "G3"}, true,
-     {"GoToAction", "PatrolOnceFromHereAction", "PatrolLoopFromHereAction", "FindOnMapAction",
-      "PropertiesAction", "CutAction"},
-     {"PatrolOnceAction"}},
-    {"a saved macro", KxQMapData::MACRO_TASK_LIST, {"M1"}, true, {"ExecuteAction"}, {}},
-    {"an unsaved macro", KxQMapData::MACRO_TASK_LIST, {"M1"}, false, {"RenameAction"},
-     {"ExecuteAction"}},
-    {"a goal", KxQMapData::GOAL_LIST, {"G2"}, true, {"GoToAction", "FindOnMapAction", "PropertiesAction"},
-     {"PatrolOnceFromHereAction"}},
-    {"a goal never shown on the map", KxQMapData::GOAL_LIST, {"H1"}, true, {},
-     {"GoToAction", "FindOnMapAction", "PropertiesAction"}},
+      {"a saved route",
+       KxQMapData::ROUTE_LIST,
+       {"R1"},
+       true,
+       {"PatrolOnceAction", "PatrolLoopAction", "RenameAction", "DuplicateAction", "CutAction"},
+       {"ExecuteAction", "GoToAction"}},
+      {"an unsaved route",
+       KxQMapData::ROUTE_LIST,
+       {"R1"},
+       false,
+       {"RenameAction", "CutAction"},
+       {"PatrolOnceAction", "PatrolLoopAction"}},
+      {"a goal in a route",
+       KxQMapData::ROUTE_LIST,
+       {"R2", "G3"},
+       true,
+       {"GoToAction", "PatrolOnceFromHereAction", "PatrolLoopFromHereAction", "FindOnMapAction",
+        "PropertiesAction", "CutAction"},
+       {"PatrolOnceAction"}},
+      {"a saved macro", KxQMapData::MACRO_TASK_LIST, {"M1"}, true, {"ExecuteAction"}, {}},
+      {"an unsaved macro",
+       KxQMapData::MACRO_TASK_LIST,
+       {"M1"},
+       false,
+       {"RenameAction"},
+       {"ExecuteAction"}},
+      {"a goal",
+       KxQMapData::GOAL_LIST,
+       {"G2"},
+       true,
+       {"GoToAction", "FindOnMapAction", "PropertiesAction"},
+       {"PatrolOnceFromHereAction"}},
+      {"a goal never shown on the map",
+       KxQMapData::GOAL_LIST,
+       {"H1"},
+       true,
+       {},
+       {"GoToAction", "FindOnMapAction", "PropertiesAction"}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
-    FWETaskTreeView* view = editable(c.list);
+    FWETaskTreeView *view = editable(c.list);
     if (c.row.size() > 1)
       view->expand(rowAt(view, {c.row.first()}));
     const QModelIndex row = rowAt(view, c.row);
     ASSERT_TRUE(row.isValid());
     stack->changeClean(c.isSaved, c.isSaved);
     const QStringList menu = menuFor(view, row);
-    for (const QString& name : c.has)
-      {
-      EXPECT_TRUE(menu.contains(name)) << name.toStdString() << " in " << menu.join(",").toStdString();
+    for (const QString &name : c.has)
+    {
+      EXPECT_TRUE(menu.contains(name))
+          << name.toStdString() << " in " << menu.join(",").toStdString();
     }
-    for (const QString& name : c.hasNot)
+    for (const QString &name : c.hasNot)
     {
       EXPECT_FALSE(menu.contains(name) || menu.contains(name + "(off)"))
-        << name.toStdString() << " in " << menu.join(",").toStdString();
+          << name.toStdString() << " in " << menu.join(",").toStdString();
     }
     // Running entries come first.
     if (c.has.contains(QStringLiteral("ExecuteAction")) ||
@@ -1062,35 +1112,54 @@ TEST_F(FWERouteBuilderRobotTest, RobotActionsSendTheirCommands)
 {
   connectRobot(routeRobotNames());
   stack->changeClean(true, true);
-  FWETaskTreeView* routeView = routes();
-  FWEActionsRobotTasks* actions = routeView->robotTaskActions();
+  FWETaskTreeView *routeView = routes();
+  FWEActionsRobotTasks *actions = routeView->robotTaskActions();
   struct Case
   {
-    const char* what;
+    const char *what;
     int list;
     QStringList row;
-    std::function<void(FWEActionsRobotTasks*)> act;
+    std::function<void(FWEActionsRobotTasks *)> act;
     std::vector<std::string> names;
     std::vector<std::string> firstStrings;
   };
   const QList<Case> cases = {
-    {"execute a macro", KxQMapData::MACRO_TASK_LIST, {"M1"},
-     [](FWEActionsRobotTasks* a) { a->handleExecute(); }, {"executeMacro"}, {"M1"}},
-    {"patrol once", KxQMapData::ROUTE_LIST, {"R1"},
-     [](FWEActionsRobotTasks* a) { a->handlePatrolOnce(); }, {"patrolRouteCount"}, {"R1"}},
-    {"patrol in a loop", KxQMapData::ROUTE_LIST, {"R1"},
-     [](FWEActionsRobotTasks* a) { a->handlePatrolLoop(); }, {"switchToRoute", "patrol"}, {"R1"}},
-    {"go to in a route", KxQMapData::ROUTE_LIST, {"R2", "G4"},
-     [](FWEActionsRobotTasks* a) { a->handleGoTo(); }, {"switchToRoute", "gotoIndexedRouteGoal"},
-     {"R2"}},
-    {"go to a goal", KxQMapData::GOAL_LIST, {"G3"},
-     [](FWEActionsRobotTasks* a) { a->handleGoTo(); }, {"gotoGoal"}, {"G3"}},
+      {"execute a macro",
+       KxQMapData::MACRO_TASK_LIST,
+       {"M1"},
+       [](FWEActionsRobotTasks *a) { a->handleExecute(); },
+       {"executeMacro"},
+       {"M1"}},
+      {"patrol once",
+       KxQMapData::ROUTE_LIST,
+       {"R1"},
+       [](FWEActionsRobotTasks *a) { a->handlePatrolOnce(); },
+       {"patrolRouteCount"},
+       {"R1"}},
+      {"patrol in a loop",
+       KxQMapData::ROUTE_LIST,
+       {"R1"},
+       [](FWEActionsRobotTasks *a) { a->handlePatrolLoop(); },
+       {"switchToRoute", "patrol"},
+       {"R1"}},
+      {"go to in a route",
+       KxQMapData::ROUTE_LIST,
+       {"R2", "G4"},
+       [](FWEActionsRobotTasks *a) { a->handleGoTo(); },
+       {"switchToRoute", "gotoIndexedRouteGoal"},
+       {"R2"}},
+      {"go to a goal",
+       KxQMapData::GOAL_LIST,
+       {"G3"},
+       [](FWEActionsRobotTasks *a) { a->handleGoTo(); },
+       {"gotoGoal"},
+       {"G3"}},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     link->robot.clearCommands();
-    FWETaskTreeView* view = editable(c.list);
+    FWETaskTreeView *view = editable(c.list);
     if (c.row.size() > 1)
       view->expand(rowAt(view, {c.row.first()}));
     select(view, rowAt(view, c.row));
@@ -1126,11 +1195,11 @@ TEST_F(FWERouteBuilderRobotTest, RobotActionsSendTheirCommands)
     EXPECT_EQ(1, from.i16());
   }
   // Find on map: a one-point goal comes into the middle, selected.
-  FWETaskTreeView* goalView = goals();
+  FWETaskTreeView *goalView = goals();
   select(goalView, rowAt(goalView, {QStringLiteral("G3")}));
   goalView->robotTaskActions()->handleFindOnMap();
   flushEvents();
-  KxQMapViewWidget* mapView = window->mapViewWidget();
+  KxQMapViewWidget *mapView = window->mapViewWidget();
   EXPECT_NEAR(5000, mapView->center().x(), 1);
   EXPECT_NEAR(1000, mapView->center().y(), 1);
   ASSERT_EQ(1, mapView->map()->selectedItems().size());
@@ -1143,13 +1212,14 @@ TEST_F(FWERouteBuilderRobotTest, ARobotThatPausesItsSchedulerGetsNoLoopingPatrol
   names.push_back("pauseScheduler");
   connectRobot(names);
   stack->changeClean(true, true);
-  FWETaskTreeView* view = routes();
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(ROBOT_ID);
+  FWETaskTreeView *view = routes();
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(ROBOT_ID);
   ASSERT_NE(nullptr, commander);
   EXPECT_TRUE(commander->isCommandEnabled(KxQRobotCommands::PATROL_ROUTE));
   EXPECT_FALSE(view->robotTaskActions()->isPatrolLoopAvailable(commander));
   const QStringList menu = menuFor(view, rowAt(view, {QStringLiteral("R1")}));
-  EXPECT_TRUE(menu.contains(QStringLiteral("PatrolLoopAction(off)"))) << menu.join(",").toStdString();
+  EXPECT_TRUE(menu.contains(QStringLiteral("PatrolLoopAction(off)")))
+      << menu.join(",").toStdString();
   EXPECT_TRUE(menu.contains(QStringLiteral("PatrolOnceAction")));
 }
 
@@ -1157,8 +1227,8 @@ TEST_F(FWERouteBuilderRobotTest, ARobotThatPausesItsSchedulerGetsNoLoopingPatrol
 
 TEST_F(FWERouteBuilderTest, TheEditDialogRenamesOnceTrimmedAndCancelTakesEverythingBack)
 {
-  FWETaskTreeView* view = routes();
-  KxQTaskData* r1 = mapTask(KxQMapData::ROUTE_LIST, QStringLiteral("R1"));
+  FWETaskTreeView *view = routes();
+  KxQTaskData *r1 = mapTask(KxQMapData::ROUTE_LIST, QStringLiteral("R1"));
   ASSERT_NE(nullptr, r1);
   r1->setDescription(QStringLiteral("First"));
   const QModelIndex r1Index = view->mapToTaskModel(rowAt(view, {QStringLiteral("R1")}));
@@ -1166,19 +1236,21 @@ TEST_F(FWERouteBuilderTest, TheEditDialogRenamesOnceTrimmedAndCancelTakesEveryth
   // OK with a trimmed name: one rename inside one step.
   int turns = 0;
   {
-    Answerer answer({QStringLiteral("OK")}, [&](QDialog* dialog) {
-      auto* edit = qobject_cast<FWETaskParamsEditDialog*>(dialog);
-      if (edit == nullptr || turns++ > 0)
-        return;
-      FWETaskParamsEditBox* box = edit->paramsBox();
-      EXPECT_EQ(QStringLiteral("R1"), box->nameEdit()->text());
-      EXPECT_EQ(QStringLiteral("First"), box->descriptionEdit()->toPlainText());
-      EXPECT_TRUE(box->nameRow()->isVisible());
-      box->nameEdit()->setText(QStringLiteral("  Loop A  "));
-      emit box->nameEdit()->editingFinished();
-      EXPECT_EQ(QStringLiteral("Loop A"), box->nameEdit()->text());
-      QTest::mouseClick(edit->okButton(), Qt::LeftButton);
-    });
+    Answerer answer({QStringLiteral("OK")},
+                    [&](QDialog *dialog)
+                    {
+                      auto *edit = qobject_cast<FWETaskParamsEditDialog *>(dialog);
+                      if (edit == nullptr || turns++ > 0)
+                        return;
+                      FWETaskParamsEditBox *box = edit->paramsBox();
+                      EXPECT_EQ(QStringLiteral("R1"), box->nameEdit()->text());
+                      EXPECT_EQ(QStringLiteral("First"), box->descriptionEdit()->toPlainText());
+                      EXPECT_TRUE(box->nameRow()->isVisible());
+                      box->nameEdit()->setText(QStringLiteral("  Loop A  "));
+                      emit box->nameEdit()->editingFinished();
+                      EXPECT_EQ(QStringLiteral("Loop A"), box->nameEdit()->text());
+                      QTest::mouseClick(edit->okButton(), Qt::LeftButton);
+                    });
     EXPECT_EQ(QDialog::Accepted, view->taskActions()->openEditDialog(r1Index, true, QModelIndex()));
   }
   EXPECT_EQ(QStringLiteral("Loop A"), r1->taskName());
@@ -1188,20 +1260,22 @@ TEST_F(FWERouteBuilderTest, TheEditDialogRenamesOnceTrimmedAndCancelTakesEveryth
   // Five keys in the description and a rename, then Cancel: all back.
   turns = 0;
   {
-    Answerer answer({QStringLiteral("OK")}, [&](QDialog* dialog) {
-      auto* edit = qobject_cast<FWETaskParamsEditDialog*>(dialog);
-      if (edit == nullptr || turns++ > 0)
-        return;
-      FWETaskParamsEditBox* box = edit->paramsBox();
-      box->nameEdit()->setText(QStringLiteral("Other"));
-      emit box->nameEdit()->editingFinished();
-      box->descriptionEdit()->setFocus();
-      box->descriptionEdit()->moveCursor(QTextCursor::End);
-      QTest::keyClicks(box->descriptionEdit(), QStringLiteral("abcde"));
-      EXPECT_EQ(QStringLiteral("Firstabcde"), r1->description());
-      EXPECT_EQ(QStringLiteral("Other"), r1->taskName());
-      QTest::mouseClick(edit->cancelButton(), Qt::LeftButton);
-    });
+    Answerer answer({QStringLiteral("OK")},
+                    [&](QDialog *dialog)
+                    {
+                      auto *edit = qobject_cast<FWETaskParamsEditDialog *>(dialog);
+                      if (edit == nullptr || turns++ > 0)
+                        return;
+                      FWETaskParamsEditBox *box = edit->paramsBox();
+                      box->nameEdit()->setText(QStringLiteral("Other"));
+                      emit box->nameEdit()->editingFinished();
+                      box->descriptionEdit()->setFocus();
+                      box->descriptionEdit()->moveCursor(QTextCursor::End);
+                      QTest::keyClicks(box->descriptionEdit(), QStringLiteral("abcde"));
+                      EXPECT_EQ(QStringLiteral("Firstabcde"), r1->description());
+                      EXPECT_EQ(QStringLiteral("Other"), r1->taskName());
+                      QTest::mouseClick(edit->cancelButton(), Qt::LeftButton);
+                    });
     EXPECT_EQ(QDialog::Rejected, view->taskActions()->openEditDialog(r1Index, true, QModelIndex()));
   }
   EXPECT_EQ(QStringLiteral("Loop A"), r1->taskName());
@@ -1213,23 +1287,25 @@ TEST_F(FWERouteBuilderTest, TheEditDialogRenamesOnceTrimmedAndCancelTakesEveryth
   QStringList boxTexts;
   bool wasOpenAfter = false;
   {
-    Answerer answer({QStringLiteral("OK")}, [&](QDialog* dialog) {
-      auto* edit = qobject_cast<FWETaskParamsEditDialog*>(dialog);
-      if (edit == nullptr)
-        return;
-      if (turns++ == 0)
-      {
-        edit->paramsBox()->nameEdit()->setText(QStringLiteral("R2"));
-        emit edit->paramsBox()->nameEdit()->editingFinished();
-        QTimer::singleShot(0, edit->okButton(), &QPushButton::click);
-        return;
-      }
-      if (turns > 3)
-      {
-        wasOpenAfter = edit->isVisible();
-        QTest::mouseClick(edit->cancelButton(), Qt::LeftButton);
-      }
-    });
+    Answerer answer({QStringLiteral("OK")},
+                    [&](QDialog *dialog)
+                    {
+                      auto *edit = qobject_cast<FWETaskParamsEditDialog *>(dialog);
+                      if (edit == nullptr)
+                        return;
+                      if (turns++ == 0)
+                      {
+                        edit->paramsBox()->nameEdit()->setText(QStringLiteral("R2"));
+                        emit edit->paramsBox()->nameEdit()->editingFinished();
+                        QTimer::singleShot(0, edit->okButton(), &QPushButton::click);
+                        return;
+                      }
+                      if (turns > 3)
+                      {
+                        wasOpenAfter = edit->isVisible();
+                        QTest::mouseClick(edit->cancelButton(), Qt::LeftButton);
+                      }
+                    });
     view->taskActions()->openEditDialog(r1Index, true, QModelIndex());
     boxTexts = answer.texts;
   }
@@ -1243,23 +1319,24 @@ TEST_F(FWERouteBuilderTest, TheEditDialogRenamesOnceTrimmedAndCancelTakesEveryth
 class FWERouteBuilderTemplateTest : public FWERouteBuilderRobotTest
 {
 protected:
-  FWETaskParamsExecuteTemplateDialog* openShout()
+  FWETaskParamsExecuteTemplateDialog *openShout()
   {
     stack->changeClean(true, true);
-    FWETaskTreeView* view = macros();
+    FWETaskTreeView *view = macros();
     select(view, rowAt(view, {QStringLiteral("Shout")}));
     view->robotTaskActions()->handleExecute();
     flushEvents();
-    FWETaskParamsExecuteTemplateDialog* dialog = view->robotTaskActions()->executeTemplateDialog();
+    FWETaskParamsExecuteTemplateDialog *dialog = view->robotTaskActions()->executeTemplateDialog();
     EXPECT_NE(nullptr, dialog);
     return dialog;
   }
 
   /// The value cell of the reference's first parameter without children.
-  QModelIndex firstValue(FWETaskParamsExecuteTemplateDialog* dialog)
+  QModelIndex firstValue(FWETaskParamsExecuteTemplateDialog *dialog)
   {
-    KxQArgModel* params = dialog->macroRefTask()->params();
-    std::function<QModelIndex(const QModelIndex&)> leaf = [&](const QModelIndex& parent) {
+    KxQArgModel *params = dialog->macroRefTask()->params();
+    std::function<QModelIndex(const QModelIndex &)> leaf = [&](const QModelIndex &parent)
+    {
       for (int r = 0; r < params->rowCount(parent); ++r)
       {
         const QModelIndex row = params->index(r, 0, parent);
@@ -1280,7 +1357,7 @@ TEST_F(FWERouteBuilderTemplateTest, ExecuteIsOffWhileTheRobotDoesNotRunTemplates
   std::vector<std::string> names = routeRobotNames();
   names.erase(std::find(names.begin(), names.end(), "executeMacroTemplate"));
   connectRobot(names);
-  FWETaskParamsExecuteTemplateDialog* dialog = openShout();
+  FWETaskParamsExecuteTemplateDialog *dialog = openShout();
   ASSERT_NE(nullptr, dialog);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(QStringLiteral("Execute"), dialog->okButton()->text());
@@ -1291,23 +1368,24 @@ TEST_F(FWERouteBuilderTemplateTest, ExecuteIsOffWhileTheRobotDoesNotRunTemplates
 TEST_F(FWERouteBuilderTemplateTest, ExecuteSendsTheValuesAndLeavesTheTemplateAlone)
 {
   connectRobot(routeRobotNames());
-  KxQTaskData* shout = mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Shout"));
+  KxQTaskData *shout = mapTask(KxQMapData::MACRO_TASK_LIST, QStringLiteral("Shout"));
   const QString templateValues =
-    shout->params()->data(QModelIndex(), KxQArgModel::QUOTED_VALUES_ROLE).toString();
-  FWETaskParamsExecuteTemplateDialog* dialog = openShout();
+      shout->params()->data(QModelIndex(), KxQArgModel::QUOTED_VALUES_ROLE).toString();
+  FWETaskParamsExecuteTemplateDialog *dialog = openShout();
   ASSERT_NE(nullptr, dialog);
   ASSERT_TRUE(dialog->okButton()->isEnabled());
   EXPECT_EQ(QStringLiteral("Shout"), dialog->task()->taskName());
   const QModelIndex value = firstValue(dialog);
   ASSERT_TRUE(value.isValid());
-  KxQArgModel* params = dialog->macroRefTask()->params();
-  for (const char* text : {"loud", "louder"})
+  KxQArgModel *params = dialog->macroRefTask()->params();
+  for (const char *text : {"loud", "louder"})
   {
     params->setData(value, QString::fromLatin1(text), Qt::EditRole);
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     flushEvents();
   }
-  ASSERT_TRUE(waitFor([&] { return link->robot.commandBodies("executeMacroTemplate").size() == 2; }));
+  ASSERT_TRUE(
+      waitFor([&] { return link->robot.commandBodies("executeMacroTemplate").size() == 2; }));
   const std::vector<fwtest::Bytes> bodies = link->robot.commandBodies("executeMacroTemplate");
   EXPECT_EQ("Shout", stringsOf(bodies.at(0)).at(0));
   EXPECT_NE(std::string::npos, stringsOf(bodies.at(0)).at(1).find("\"loud\""));

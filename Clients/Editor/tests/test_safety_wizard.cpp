@@ -76,9 +76,9 @@ class StopFailingToolkit : public KxQClientRobotToolkit
 {
 public:
   using KxQClientRobotToolkit::KxQClientRobotToolkit;
-  KxQRobotCommander* getRobotCommander() override
+  KxQRobotCommander *getRobotCommander() override
   {
-    KxQRobotCommander* commander = myRobotCommander.load();
+    KxQRobotCommander *commander = myRobotCommander.load();
     if (commander != nullptr)
       return commander;
     return adoptCommander(new StopFailingCommander(myRobotId, robotName(), clientBase()));
@@ -86,15 +86,16 @@ public:
 };
 
 const std::vector<std::string> SAFETY_NAMES = {
-  "safetyStatusEStop", "safetyStatusSafetyLaser", "queryMotors",        "safetyTestStart",
-  "safetyTestFinish",  "safetyLaserTestDrive",    "stop"};
+    "safetyStatusEStop", "safetyStatusSafetyLaser", "queryMotors", "safetyTestStart",
+    "safetyTestFinish",  "safetyLaserTestDrive",    "stop"};
 
 /// A robot with safety systems, connected, and its wizard (made by open()).
-template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
+template <class Toolkit = KxQClientRobotToolkit>
+struct SafetyRigOf
 {
-  SafetyRigOf(const QString& name, int eStopState = Sim::UNKNOWN,
-              int laserState = Sim::UNKNOWN, const std::string& model = "HX")
-    : link(SAFETY_NAMES, 1, name), safety(link.robot, eStopState, laserState, model)
+  SafetyRigOf(const QString &name, int eStopState = Sim::UNKNOWN, int laserState = Sim::UNKNOWN,
+              const std::string &model = "HX")
+      : link(SAFETY_NAMES, 1, name), safety(link.robot, eStopState, laserState, model)
   {
   }
   ~SafetyRigOf()
@@ -108,17 +109,19 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
   {
     if (link.connect() == nullptr)
       return false;
-    KxQRobotStatusData* status = link.toolkit->getRobotStatusData();
-    Safety* data = link.toolkit->getSafetyStatusData();
-    return status != nullptr && data != nullptr && waitFor([&] {
-             return data->isInitialized() &&
-                    status->isStatusAvailable(KxQRobotStatusData::MOTORS);
-           });
+    KxQRobotStatusData *status = link.toolkit->getRobotStatusData();
+    Safety *data = link.toolkit->getSafetyStatusData();
+    return status != nullptr && data != nullptr &&
+           waitFor(
+               [&] {
+                 return data->isInitialized() &&
+                        status->isStatusAvailable(KxQRobotStatusData::MOTORS);
+               });
   }
 
   /// The robot's answers are waited for as long as the application does,
   /// unless a test times them out itself.
-  FWESafetyWizard* open(int waitMs = FWESafetyWizard::ROBOT_WAIT_MS)
+  FWESafetyWizard *open(int waitMs = FWESafetyWizard::ROBOT_WAIT_MS)
   {
     if (!qEnvironmentVariable("FW_SCREENSHOT_DIR").isEmpty())
       KxQEnv::getIt()->setIconPath(kxqtest::projectIconFolder());
@@ -128,7 +131,7 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
     return wizard;
   }
 
-  Safety* data() { return link.toolkit->getSafetyStatusData(); }
+  Safety *data() { return link.toolkit->getSafetyStatusData(); }
 
   void click(QWizard::WizardButton which) { wizard->button(which)->click(); }
   bool waitPage(int id, int timeoutMs = 10000)
@@ -142,10 +145,10 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
   }
 
   /// The requests of a command name that reached the robot, as numbers.
-  std::vector<std::vector<int>> requests(const std::string& name)
+  std::vector<std::vector<int>> requests(const std::string &name)
   {
     std::vector<std::vector<int>> out;
-    for (const fwtest::Bytes& body : link.robot.commandBodies(name))
+    for (const fwtest::Bytes &body : link.robot.commandBodies(name))
     {
       fwtest::BodyReader reader(body);
       std::vector<int> values;
@@ -161,7 +164,7 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
     }
     return out;
   }
-  bool waitRequests(const std::string& name, size_t count)
+  bool waitRequests(const std::string &name, size_t count)
   {
     return waitFor([&] { return requests(name).size() >= count; });
   }
@@ -169,18 +172,18 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
   std::vector<std::string> commandNames()
   {
     std::vector<std::string> names;
-    for (const fwtest::SimulatedRobot::Command& command : link.robot.commands())
+    for (const fwtest::SimulatedRobot::Command &command : link.robot.commands())
       names.push_back(command.name);
     return names;
   }
 
   kxqtest::ToolkitLinkOf<Toolkit> link;
   Sim safety;
-  FWESafetyWizard* wizard = nullptr;
+  FWESafetyWizard *wizard = nullptr;
 };
 using SafetyRig = SafetyRigOf<>;
 
-void shoot(QWidget* widget, const QString& name)
+void shoot(QWidget *widget, const QString &name)
 {
   if (qEnvironmentVariable("FW_SCREENSHOT_DIR").isEmpty())
     return;
@@ -188,16 +191,17 @@ void shoot(QWidget* widget, const QString& name)
   kxqtest::saveShot(widget, name);
 }
 
-QString labelTexts(QWidget* page)
+QString labelTexts(QWidget *page)
 {
   QString all;
-  for (QLabel* label : page->findChildren<QLabel*>())
+  for (QLabel *label : page->findChildren<QLabel *>())
     all += label->text() + "\n";
   return all;
 }
 
 /// Holds the page's Drive button until cond holds, then releases it.
-template <class Page> bool holdDrive(Page* page, const std::function<bool()>& cond)
+template <class Page>
+bool holdDrive(Page *page, const std::function<bool()> &cond)
 {
   QTest::mousePress(page->driveButton(), Qt::LeftButton);
   const bool isMet = waitFor(cond, 10000);
@@ -207,23 +211,25 @@ template <class Page> bool holdDrive(Page* page, const std::function<bool()>& co
 
 /// Answers the next save dialog with a path typed in full; keeps the path
 /// the dialog proposed.
-void answerSaveDialog(const QString& path, QString* proposed = nullptr)
+void answerSaveDialog(const QString &path, QString *proposed = nullptr)
 {
-  kxqtest::whenModal<QFileDialog>([path, proposed](QFileDialog* dialog) {
-    if (proposed != nullptr)
-      *proposed = dialog->selectedFiles().value(0);
-    QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    if (name != nullptr)
-      name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  kxqtest::whenModal<QFileDialog>(
+      [path, proposed](QFileDialog *dialog)
+      {
+        if (proposed != nullptr)
+          *proposed = dialog->selectedFiles().value(0);
+        QLineEdit *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        if (name != nullptr)
+          name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+      });
 }
 
 /// Runs an ESTOP test to the brakes page.
-void runEStopToBrakes(SafetyRig& rig)
+void runEStopToBrakes(SafetyRig &rig)
 {
   ASSERT_TRUE(rig.connect());
-  FWESafetyWizard* wizard = rig.open();
+  FWESafetyWizard *wizard = rig.open();
   ASSERT_EQ(FWESafetyWizard::INTRO_PAGE, wizard->currentId());
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::ESTOP_SETUP_PAGE, wizard->currentId());
@@ -239,11 +245,11 @@ TEST(FWESafetyWizardTest, OpensOnTheIntroductionAndShowsTheRobotsNameLiterally)
 {
   SafetyRig rig("<b>R</b>", Sim::COMMISSIONED, Sim::UNKNOWN);
   ASSERT_TRUE(rig.connect());
-  FWESafetyWizard* wizard = rig.open();
+  FWESafetyWizard *wizard = rig.open();
   EXPECT_EQ(QString("<b>R</b> Safety Commissioning"), wizard->windowTitle());
   EXPECT_EQ(FWESafetyWizard::INTRO_PAGE, wizard->currentId());
   EXPECT_EQ(Qt::PlainText, wizard->subTitleFormat());
-  auto* intro = qobject_cast<FWESafetyWizardIntroPage*>(wizard->currentPage());
+  auto *intro = qobject_cast<FWESafetyWizardIntroPage *>(wizard->currentPage());
   ASSERT_NE(nullptr, intro);
   // The laser is not commissioned: it is the default choice.
   EXPECT_TRUE(intro->radioButton(Safety::SAFETY_LASER)->isChecked());
@@ -255,7 +261,7 @@ TEST(FWESafetyWizardTest, OpensOnTheIntroductionAndShowsTheRobotsNameLiterally)
   {
     const QString texts = labelTexts(wizard->page(id));
     EXPECT_FALSE(texts.contains("<b>R</b>")) << "page " << id;
-    for (QLabel* label : wizard->page(id)->findChildren<QLabel*>())
+    for (QLabel *label : wizard->page(id)->findChildren<QLabel *>())
     {
       if (label->text().contains("&lt;b&gt;"))
       {
@@ -264,16 +270,16 @@ TEST(FWESafetyWizardTest, OpensOnTheIntroductionAndShowsTheRobotsNameLiterally)
     }
   }
   EXPECT_TRUE(labelTexts(wizard->page(FWESafetyWizard::ESTOP_PENDING_RELEASE_PAGE))
-                .contains("robot &lt;b&gt;R&lt;/b&gt;"));
+                  .contains("robot &lt;b&gt;R&lt;/b&gt;"));
 }
 
 TEST(FWESafetyWizardTest, AnEStopRunPassesAndTheCertificateIsWrittenEscaped)
 {
   fwtest::TempDir dir;
-  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::getIt();
   SafetyRig rig(QString::fromUtf8("Ro{b}\\ot \xc3\xbc"));
   runEStopToBrakes(rig);
-  FWESafetyWizard* wizard = rig.wizard;
+  FWESafetyWizard *wizard = rig.wizard;
   EXPECT_TRUE(mainWindow->isCommissioningRobot(1));
   EXPECT_EQ((std::vector<std::vector<int>>{{0}}), rig.requests("safetyTestStart"));
   EXPECT_TRUE(wizard->isConfirmQueryVisible());
@@ -282,7 +288,7 @@ TEST(FWESafetyWizardTest, AnEStopRunPassesAndTheCertificateIsWrittenEscaped)
   ASSERT_EQ(FWESafetyWizard::ESTOP_FINISH_PAGE, wizard->currentId());
   ASSERT_TRUE(rig.waitRequests("safetyTestFinish", 1));
   EXPECT_EQ((std::vector<std::vector<int>>{{0, 1}}), rig.requests("safetyTestFinish"));
-  auto* finish = qobject_cast<FWESafetyWizardFinishPage*>(wizard->currentPage());
+  auto *finish = qobject_cast<FWESafetyWizardFinishPage *>(wizard->currentPage());
   ASSERT_NE(nullptr, finish);
   ASSERT_TRUE(waitFor([&] { return finish->certificateButton()->isVisible(); }));
   EXPECT_EQ(QString("Test Complete"), finish->subTitle());
@@ -319,7 +325,7 @@ TEST(FWESafetyWizardTest, AnEStopRunPassesAndTheCertificateIsWrittenEscaped)
   EXPECT_FALSE(rtf.contains("^date"));
 
   // The folder is remembered, also for the other system, and saved.
-  FWESafetyWizardUserPrefs* prefs = wizard->userPrefs();
+  FWESafetyWizardUserPrefs *prefs = wizard->userPrefs();
   ASSERT_NE(nullptr, prefs);
   EXPECT_EQ(QString("cert.rtf"), prefs->certificateFileName(Safety::ESTOP));
   const QString folder = QString::fromStdString(dir.dir()) + "/";
@@ -345,14 +351,14 @@ TEST(FWESafetyWizardTest, AnEStopRunPassesAndTheCertificateIsWrittenEscaped)
     EXPECT_TRUE(answerer.texts[0].contains("cannot be written"));
   }
   EXPECT_EQ(QDir::cleanPath(folder + "cert.rtf"), QDir::cleanPath(proposedAgain))
-    << "the last folder and name are proposed";
+      << "the last folder and name are proposed";
   EXPECT_TRUE(QDir(blocked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
   // A folder as target (the dialog would open it): the rename fails.
   QString error;
   EXPECT_FALSE(finish->writeCertificate(blocked, &error));
   EXPECT_TRUE(error.contains("cannot be written"));
   EXPECT_TRUE(QDir(blocked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-    << "no temporary file is left beside a target that is a folder";
+      << "no temporary file is left beside a target that is a folder";
 
   rig.click(QWizard::FinishButton);
   EXPECT_FALSE(mainWindow->isCommissioningRobot(1));
@@ -394,7 +400,7 @@ TEST(FWESafetyWizardTest, EStopFailuresAreToldToTheRobot)
     ASSERT_TRUE(rig.waitRequests("safetyTestFinish", 1));
     EXPECT_EQ((std::vector<std::vector<int>>{{0, 0}}), rig.requests("safetyTestFinish"));
     EXPECT_EQ(KxQ::TRI_STATE_FAILED, rig.wizard->testStatus(Safety::ESTOP));
-    auto* finish = qobject_cast<FWESafetyWizardFinishPage*>(rig.wizard->currentPage());
+    auto *finish = qobject_cast<FWESafetyWizardFinishPage *>(rig.wizard->currentPage());
     ASSERT_NE(nullptr, finish);
     ASSERT_TRUE(waitFor([&] { return finish->subTitle() == "Test Failed"; }));
     EXPECT_FALSE(finish->certificateButton()->isVisible());
@@ -410,7 +416,7 @@ TEST(FWESafetyWizardTest, AnEStopPressedAtTheStartIsReleasedFirst)
   SafetyRig rig("R");
   rig.safety.pressEStopButton(true);
   ASSERT_TRUE(rig.connect());
-  FWESafetyWizard* wizard = rig.open();
+  FWESafetyWizard *wizard = rig.open();
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::ESTOP_PENDING_RELEASE_PAGE, wizard->currentId());
   EXPECT_TRUE(wizard->isConfirmQueryVisible());
@@ -418,10 +424,12 @@ TEST(FWESafetyWizardTest, AnEStopPressedAtTheStartIsReleasedFirst)
   ASSERT_EQ(FWESafetyWizard::ESTOP_REQUEST_RELEASE_PAGE, wizard->currentId());
   rig.safety.pressEStopButton(false);
   ASSERT_TRUE(waitFor([&] { return !rig.data()->isEStopButtonPressed(); }));
-  ASSERT_TRUE(waitFor([&] {
-    KxQRobotStatusData* status = rig.link.toolkit->getRobotStatusData();
-    return status->motorsState() == KxQRobotStatusData::ENABLED;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        KxQRobotStatusData *status = rig.link.toolkit->getRobotStatusData();
+        return status->motorsState() == KxQRobotStatusData::ENABLED;
+      }));
   rig.click(QWizard::NextButton);
   EXPECT_EQ(FWESafetyWizard::ESTOP_SETUP_PAGE, wizard->currentId());
   EXPECT_TRUE(rig.waitRequests("safetyTestStart", 1));
@@ -431,14 +439,14 @@ TEST(FWESafetyWizardTest, ALaserRunDrivesTheWheelsOnlyWhileDriveIsHeld)
 {
   SafetyRig rig("R", Sim::COMMISSIONED, Sim::UNKNOWN);
   ASSERT_TRUE(rig.connect());
-  FWESafetyWizard* wizard = rig.open();
+  FWESafetyWizard *wizard = rig.open();
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::LASER_SETUP_PAGE, wizard->currentId());
   ASSERT_TRUE(waitFor([&] { return wizard->button(QWizard::NextButton)->isEnabled(); }));
   shoot(wizard, "safety_laser_setup");
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::LASER_CONFIRM_ZONES_PAGE, wizard->currentId());
-  auto* zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage*>(wizard->currentPage());
+  auto *zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage *>(wizard->currentPage());
   ASSERT_NE(nullptr, zones);
   ASSERT_TRUE(zones->driveButton()->isEnabled());
   EXPECT_FALSE(wizard->isConfirmQueryEnabled()) << "Yes and No wait for a drive";
@@ -467,14 +475,12 @@ TEST(FWESafetyWizardTest, ALaserRunDrivesTheWheelsOnlyWhileDriveIsHeld)
   ASSERT_EQ(FWESafetyWizard::LASER_SETUP_ESTOP_PAGE, wizard->currentId());
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::LASER_CONFIRM_ESTOP_PAGE, wizard->currentId());
-  auto* confirm =
-    qobject_cast<FWESafetyWizardSafetyLaserConfirmEStopPage*>(wizard->currentPage());
+  auto *confirm = qobject_cast<FWESafetyWizardSafetyLaserConfirmEStopPage *>(wizard->currentPage());
   ASSERT_NE(nullptr, confirm);
   EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
 
   rig.safety.placeObstacle(true);
-  ASSERT_TRUE(
-    holdDrive(confirm, [&] { return confirm->triggeredState()->isTriggered(); }));
+  ASSERT_TRUE(holdDrive(confirm, [&] { return confirm->triggeredState()->isTriggered(); }));
   EXPECT_TRUE(rig.safety.isLaserEStop());
   EXPECT_FALSE(rig.safety.isWheelsTurning());
   ASSERT_TRUE(waitFor([&] { return !confirm->isDriving(); }));
@@ -483,7 +489,7 @@ TEST(FWESafetyWizardTest, ALaserRunDrivesTheWheelsOnlyWhileDriveIsHeld)
   ASSERT_EQ(FWESafetyWizard::LASER_FINISH_PAGE, wizard->currentId());
   ASSERT_TRUE(rig.waitRequests("safetyTestFinish", 1));
   EXPECT_EQ((std::vector<std::vector<int>>{{1, 1}}), rig.requests("safetyTestFinish"));
-  auto* finish = qobject_cast<FWESafetyWizardFinishPage*>(wizard->currentPage());
+  auto *finish = qobject_cast<FWESafetyWizardFinishPage *>(wizard->currentPage());
   ASSERT_TRUE(waitFor([&] { return finish->certificateButton()->isVisible(); }));
   EXPECT_EQ(QString("Test Complete"), finish->subTitle());
 }
@@ -492,10 +498,10 @@ TEST(FWESafetyWizardTest, LaserObjectsNearAndAPressedEStopRestartTheRun)
 {
   SafetyRig rig("R");
   ASSERT_TRUE(rig.connect());
-  FWESafetyWizard* wizard = rig.open();
-  qobject_cast<FWESafetyWizardIntroPage*>(wizard->currentPage())
-    ->radioButton(Safety::SAFETY_LASER)
-    ->click();
+  FWESafetyWizard *wizard = rig.open();
+  qobject_cast<FWESafetyWizardIntroPage *>(wizard->currentPage())
+      ->radioButton(Safety::SAFETY_LASER)
+      ->click();
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::LASER_SETUP_PAGE, wizard->currentId());
   ASSERT_TRUE(waitFor([&] { return wizard->button(QWizard::NextButton)->isEnabled(); }));
@@ -506,7 +512,7 @@ TEST(FWESafetyWizardTest, LaserObjectsNearAndAPressedEStopRestartTheRun)
   shoot(wizard, "safety_laser_clear_area");
   rig.click(QWizard::NextButton);
   ASSERT_EQ(FWESafetyWizard::LASER_CONFIRM_ZONES_PAGE, wizard->currentId());
-  auto* zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage*>(wizard->currentPage());
+  auto *zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage *>(wizard->currentPage());
   // Drive while the laser still sees objects: back to the clear-area page.
   zones->driveButton()->click();
   ASSERT_EQ(FWESafetyWizard::LASER_CLEAR_AREA_PAGE, wizard->currentId());
@@ -534,12 +540,11 @@ TEST(FWESafetyWizardTest, BrokenZonesAskFirstAndAFailedLaserCanBeOverridden)
     settings.idleZone = 2;
     rig.safety.setSettings(settings);
     ASSERT_TRUE(rig.connect());
-    FWESafetyWizard* wizard = rig.open();
+    FWESafetyWizard *wizard = rig.open();
     rig.click(QWizard::NextButton);
     ASSERT_TRUE(waitFor([&] { return wizard->button(QWizard::NextButton)->isEnabled(); }));
     rig.click(QWizard::NextButton);
-    auto* zones =
-      qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage*>(wizard->currentPage());
+    auto *zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage *>(wizard->currentPage());
     ASSERT_NE(nullptr, zones);
     ASSERT_TRUE(holdDrive(zones, [&] { return rig.data()->isSteady(); }));
     ASSERT_TRUE(waitFor([&] { return wizard->isConfirmQueryEnabled(); }));
@@ -547,17 +552,19 @@ TEST(FWESafetyWizardTest, BrokenZonesAskFirstAndAFailedLaserCanBeOverridden)
     EXPECT_TRUE(waitFor([&] { return zones->speedZonesDisplay()->isZoneTriggered(5); }));
     EXPECT_FALSE(zones->speedZonesDisplay()->isZoneTriggered(4));
     QString question;
-    kxqtest::whenModal<KxQOptionalMessageBox>([&](KxQOptionalMessageBox* box) {
-      question = box->text();
-      box->button(1)->click(); // No
-    });
+    kxqtest::whenModal<KxQOptionalMessageBox>(
+        [&](KxQOptionalMessageBox *box)
+        {
+          question = box->text();
+          box->button(1)->click(); // No
+        });
     rig.click(QWizard::CustomButton2);
     EXPECT_TRUE(question.contains("continuous series of speed zones"));
     EXPECT_EQ(FWESafetyWizard::LASER_CONFIRM_ZONES_PAGE, wizard->currentId());
     // The operator says the zones were wrong: the error page.
     rig.click(QWizard::CustomButton3);
     ASSERT_EQ(FWESafetyWizard::LASER_ERROR_PAGE, wizard->currentId());
-    auto* error = qobject_cast<FWESafetyWizardSafetyLaserErrorPage*>(wizard->currentPage());
+    auto *error = qobject_cast<FWESafetyWizardSafetyLaserErrorPage *>(wizard->currentPage());
     EXPECT_TRUE(error->reasonLabel()->text().contains("did not correctly report the speed"));
     EXPECT_FALSE(error->reasonLabel()->text().contains("contact your robot provider"));
     EXPECT_TRUE(rig.requests("safetyTestFinish").empty()) << "the error page decides";
@@ -567,11 +574,13 @@ TEST(FWESafetyWizardTest, BrokenZonesAskFirstAndAFailedLaserCanBeOverridden)
     ASSERT_TRUE(rig.waitRequests("safetyTestFinish", 1));
     EXPECT_EQ((std::vector<std::vector<int>>{{1, isOverride ? 1 : 0}}),
               rig.requests("safetyTestFinish"));
-    auto* finish = qobject_cast<FWESafetyWizardFinishPage*>(wizard->currentPage());
-    ASSERT_TRUE(waitFor([&] {
-      return finish->subTitle() == (isOverride ? "Manual Override" : "Test Failed") &&
-             !finish->resultLabel()->text().contains("One moment");
-    }));
+    auto *finish = qobject_cast<FWESafetyWizardFinishPage *>(wizard->currentPage());
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          return finish->subTitle() == (isOverride ? "Manual Override" : "Test Failed") &&
+                 !finish->resultLabel()->text().contains("One moment");
+        }));
     EXPECT_FALSE(finish->certificateButton()->isVisible());
     if (isOverride)
       EXPECT_TRUE(finish->resultLabel()->text().contains("manual override"));
@@ -587,15 +596,14 @@ TEST(FWESafetyWizardTest, ACancelStopsTheHeldDriveAndADroppedClientStopsTheWheel
     SCOPED_TRACE(isDropped);
     SafetyRig rig("R", Sim::COMMISSIONED, Sim::COMMISSIONED);
     ASSERT_TRUE(rig.connect());
-    FWESafetyWizard* wizard = rig.open();
-    qobject_cast<FWESafetyWizardIntroPage*>(wizard->currentPage())
-      ->radioButton(Safety::SAFETY_LASER)
-      ->click();
+    FWESafetyWizard *wizard = rig.open();
+    qobject_cast<FWESafetyWizardIntroPage *>(wizard->currentPage())
+        ->radioButton(Safety::SAFETY_LASER)
+        ->click();
     rig.click(QWizard::NextButton);
     ASSERT_TRUE(waitFor([&] { return wizard->button(QWizard::NextButton)->isEnabled(); }));
     rig.click(QWizard::NextButton);
-    auto* zones =
-      qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage*>(wizard->currentPage());
+    auto *zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage *>(wizard->currentPage());
     ASSERT_NE(nullptr, zones);
     QTest::mousePress(zones->driveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return rig.safety.isWheelsTurning(); }));
@@ -618,7 +626,7 @@ TEST(FWESafetyWizardTest, ACancelStopsTheHeldDriveAndADroppedClientStopsTheWheel
     EXPECT_EQ("safetyLaserTestDrive", names[names.size() - 2]);
     EXPECT_EQ(std::vector<int>{0}, rig.requests("safetyLaserTestDrive").back());
     EXPECT_EQ((std::vector<std::vector<int>>{{1, 1}}), rig.requests("safetyTestFinish"))
-      << "commissioned before: it stays so";
+        << "commissioned before: it stays so";
     const int ons = rig.safety.driveOnCount();
     QTest::mouseRelease(zones->driveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !rig.safety.isWheelsTurning(); }));
@@ -632,13 +640,13 @@ TEST(FWESafetyWizardTest, AStopThatCannotBeSentIsToldAndSentAgain)
 {
   SafetyRigOf<StopFailingToolkit> rig("R", Sim::COMMISSIONED, Sim::UNKNOWN);
   ASSERT_TRUE(rig.connect());
-  FWESafetyWizard* wizard = rig.open();
+  FWESafetyWizard *wizard = rig.open();
   rig.click(QWizard::NextButton);
   ASSERT_TRUE(waitFor([&] { return wizard->button(QWizard::NextButton)->isEnabled(); }));
   rig.click(QWizard::NextButton);
-  auto* zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage*>(wizard->currentPage());
+  auto *zones = qobject_cast<FWESafetyWizardSafetyLaserConfirmZonesPage *>(wizard->currentPage());
   ASSERT_NE(nullptr, zones);
-  auto* commander = dynamic_cast<StopFailingCommander*>(rig.link.toolkit->getRobotCommander());
+  auto *commander = dynamic_cast<StopFailingCommander *>(rig.link.toolkit->getRobotCommander());
   ASSERT_NE(nullptr, commander);
   commander->stopsToFail = 2;
   ASSERT_TRUE(holdDrive(zones, [&] { return rig.safety.isWheelsTurning(); }));
@@ -663,11 +671,11 @@ TEST(FWESafetyWizardTest, CancelEndsOnlyATestThatRunsUnjudged)
     int expectedPassed; // -1: nothing sent
   };
   const Row rows[] = {
-    {Sim::COMMISSIONED, true, false, 1}, {Sim::UNKNOWN, true, false, 0},
-    {Sim::FAILED, true, false, 0},       {Sim::COMMISSIONED, false, false, -1},
-    {Sim::UNKNOWN, true, true, -1},      {Sim::DISABLED, true, false, -1},
+      {Sim::COMMISSIONED, true, false, 1}, {Sim::UNKNOWN, true, false, 0},
+      {Sim::FAILED, true, false, 0},       {Sim::COMMISSIONED, false, false, -1},
+      {Sim::UNKNOWN, true, true, -1},      {Sim::DISABLED, true, false, -1},
   };
-  for (const Row& row : rows)
+  for (const Row &row : rows)
   {
     SCOPED_TRACE(row.initial * 100 + row.isStarted * 10 + row.isJudged);
     SafetyRig rig("R", row.initial, Sim::UNKNOWN);
@@ -676,7 +684,7 @@ TEST(FWESafetyWizardTest, CancelEndsOnlyATestThatRunsUnjudged)
     rig.safety.setSettings(settings);
     ASSERT_TRUE(rig.connect());
     // A short wait only where the robot never answers.
-    FWESafetyWizard* wizard = rig.open(row.isStarted ? 5000 : 300);
+    FWESafetyWizard *wizard = rig.open(row.isStarted ? 5000 : 300);
     QSignalSpy canceled(wizard, &FWESafetyWizard::testCanceled);
     // The ESTOP set-up page directly: also for a disabled system.
     wizard->restartTest(Safety::ESTOP);
@@ -713,10 +721,10 @@ TEST(FWESafetyWizardTest, TheFinishPageFollowsTheRobotsFinalWord)
     rig.wizard->setRobotWaitMs(rule == Sim::FinishRule::StayInTest ? 300 : 5000);
     rig.click(QWizard::CustomButton2); // brakes heard: passed
     ASSERT_EQ(FWESafetyWizard::ESTOP_FINISH_PAGE, rig.wizard->currentId());
-    auto* finish = qobject_cast<FWESafetyWizardFinishPage*>(rig.wizard->currentPage());
+    auto *finish = qobject_cast<FWESafetyWizardFinishPage *>(rig.wizard->currentPage());
     ASSERT_TRUE(waitFor([&] { return finish->subTitle() == "Test Failed"; }));
     EXPECT_FALSE(finish->certificateButton()->isVisible())
-      << "no certificate for what the robot did not confirm";
+        << "no certificate for what the robot did not confirm";
     if (rule == Sim::FinishRule::StayInTest)
       EXPECT_TRUE(finish->resultLabel()->text().contains("has not reported that the ESTOP"));
     else
@@ -729,12 +737,12 @@ TEST(FWESafetyWizardTest, TheFinishPageFollowsTheRobotsFinalWord)
 
 TEST(FWESafetyWizardTest, TheMotorsDialogDoesNotFollowARobotUnderTest)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::getIt();
   SafetyRig rig("R");
   ASSERT_TRUE(rig.connect());
   KxQEnv::getIt()->setCurrentRobotId(1);
   EXPECT_FALSE(mainWindow->isCommissioningRobot(1));
-  FWESafetyWizard* wizard = rig.open();
+  FWESafetyWizard *wizard = rig.open();
   EXPECT_TRUE(mainWindow->isCommissioningRobot(1));
   rig.click(QWizard::CancelButton);
   EXPECT_FALSE(mainWindow->isCommissioningRobot(1));

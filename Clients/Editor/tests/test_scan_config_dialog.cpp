@@ -58,19 +58,19 @@ class ConfigToolkit : public kxqtest::FakeClientToolkit
 {
 public:
   using FakeClientToolkit::FakeClientToolkit;
-  KxQClientConfigData* getConfigData() override { return myData; }
-  KxQClientConfigData* myData = nullptr;
+  KxQClientConfigData *getConfigData() override { return myData; }
+  KxQClientConfigData *myData = nullptr;
 };
 
 /// One simulated robot with its configuration downloaded.
 struct ConfigRobot
 {
-  ConfigRobot(int id, const QString& name, bool hasPosition) : link({}, id)
+  ConfigRobot(int id, const QString &name, bool hasPosition) : link({}, id)
   {
     service.reset(new RobotConfigService(
-      link.server, lightRobotConfig(hasPosition), lightRobotConfig(hasPosition),
-      {"getConfigByParamsV7", "getConfigDefaultsByParamsV7", "getConfigSectionFlags",
-       "setConfigByParamsV2", "getConfig", "configUpdated", "configDefaultsUpdated"}));
+        link.server, lightRobotConfig(hasPosition), lightRobotConfig(hasPosition),
+        {"getConfigByParamsV7", "getConfigDefaultsByParamsV7", "getConfigSectionFlags",
+         "setConfigByParamsV2", "getConfig", "configUpdated", "configDefaultsUpdated"}));
     KxQEnv::getIt()->clearRobotToolkit(id);
     toolkit.reset(new ConfigToolkit(id, name));
     KxQRobotToolkit::setIt(toolkit.get());
@@ -194,7 +194,7 @@ TEST_F(ScanConfigDialogTest, ChoosingAnotherRobot)
 TEST_F(ScanConfigDialogTest, RememberedFileTheManagerRefusesIsDroppedQuietly)
 {
   fwtest::TempDir dir("fw_scanconfig");
-  FWEMapScannerUserPrefs* prefs = FWEMapScanner::getIt()->userPrefs();
+  FWEMapScannerUserPrefs *prefs = FWEMapScanner::getIt()->userPrefs();
   prefs->setConfigDataType(2);
   prefs->setConfigFileName(QString::fromStdString(dir.file("gone.txt")));
   BoxAnswerer ok("OK");
@@ -225,5 +225,5 @@ TEST_F(ScanConfigDialogTest, ScanFileNameReadsLiterally)
   QTextDocument shown;
   shown.setHtml(dialog.explanationText());
   EXPECT_TRUE(shown.toPlainText().contains("The scan file <b>x</b>.2d contains"))
-    << shown.toPlainText().toStdString();
+      << shown.toPlainText().toStdString();
 }

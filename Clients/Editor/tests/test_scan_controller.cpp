@@ -48,7 +48,7 @@ struct Window
     mapData->setInitialized(true);
     map.reset(new KxQMap(mapData.get()));
     widget.reset(new QWidget());
-    auto* layout = new QVBoxLayout(widget.get());
+    auto *layout = new QVBoxLayout(widget.get());
     layout->addWidget(new KxQMapViewWidget(map.get(), widget.get(), "scan view"));
   }
   std::unique_ptr<KxQMapData> mapData;
@@ -73,7 +73,7 @@ protected:
     kxqtest::flushEvents();
   }
   // Waits for the next requestComplete; its arguments.
-  QList<QVariant> waitComplete(QSignalSpy& spy, int count = 1)
+  QList<QVariant> waitComplete(QSignalSpy &spy, int count = 1)
   {
     EXPECT_TRUE(kxqtest::waitFor([&] { return spy.count() >= count; }, 120000));
     return spy.isEmpty() ? QList<QVariant>() : spy.last();
@@ -81,7 +81,7 @@ protected:
   static int ourRun;
   TempDir dir;
   QString log;
-  FWEMapScanner* scanner = nullptr;
+  FWEMapScanner *scanner = nullptr;
 };
 int ScanControllerTest::ourRun = 0;
 
@@ -112,7 +112,7 @@ TEST_F(ScanControllerTest, RefusedRequestsNameTheirReason)
   } saves[] = {{QString(), 2, "No file name was specified"},
                {"x", -1, "Invalid file format was specified"},
                {"x", 6, "Invalid file format was specified"}};
-  for (const auto& s : saves)
+  for (const auto &s : saves)
   {
     int before = done.count();
     scanner->saveAs(s.name, s.format);
@@ -128,7 +128,8 @@ TEST_F(ScanControllerTest, RefusedRequestsNameTheirReason)
     QString target = QString::fromStdString(dir.file("never.out"));
     scanner->saveAs(target, format);
     auto args = waitComplete(done, before + 1);
-    EXPECT_EQ(args.at(2).toString(), QStringLiteral("An error occurred while saving %1").arg(target));
+    EXPECT_EQ(args.at(2).toString(),
+              QStringLiteral("An error occurred while saving %1").arg(target));
     EXPECT_FALSE(QFileInfo::exists(target));
   }
 
@@ -155,9 +156,8 @@ TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
   QObject::connect(scanner, &FWEMapScanner::registerScansComplete, &context,
                    [&] { order << "registered"; });
   QObject::connect(scanner, &FWEMapScanner::requestComplete, &context,
-                   [&](int r, bool ok, const QString&) {
-                     order << QStringLiteral("complete%1%2").arg(r).arg(ok ? "ok" : "failed");
-                   });
+                   [&](int r, bool ok, const QString &)
+                   { order << QStringLiteral("complete%1%2").arg(r).arg(ok ? "ok" : "failed"); });
   QSignalSpy progress(scanner, &FWEMapScanner::requestInProgressChanged);
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
   ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
@@ -173,7 +173,7 @@ TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
   auto args = waitComplete(done, 2);
   EXPECT_EQ(args.at(0).toInt(), 3);
   EXPECT_TRUE(args.at(1).toBool());
-  for (const auto& p : progress)
+  for (const auto &p : progress)
     EXPECT_EQ(p.at(0).toInt(), 3);
 
   QString target = QString::fromStdString(dir.file("Karte-\xe2\x82\xac.map"));
@@ -188,10 +188,10 @@ TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   const QRegularExpressionMatch record =
-    QRegularExpression(QStringLiteral("Scan \"File=([^\"]*)\" \"LastModified=[^\"]*\" "
-                                      "\"Size=(\\d+)\" \"Processed=[^\"]*\" "
-                                      "\"Duration=([^\"]*)\" \"Mode=([^\"]*)\""))
-      .match(QString::fromUtf8(saved.readAll()));
+      QRegularExpression(QStringLiteral("Scan \"File=([^\"]*)\" \"LastModified=[^\"]*\" "
+                                        "\"Size=(\\d+)\" \"Processed=[^\"]*\" "
+                                        "\"Duration=([^\"]*)\" \"Mode=([^\"]*)\""))
+          .match(QString::fromUtf8(saved.readAll()));
   ASSERT_TRUE(record.hasMatch());
   EXPECT_EQ(record.captured(1), QDir::toNativeSeparators(log));
   EXPECT_EQ(record.captured(2).toLongLong(), QFileInfo(log).size());
@@ -224,13 +224,15 @@ TEST_F(ScanControllerTest, PauseHoldsTheWorkerStepLetsOneScanThroughPlayGoesOnLi
   Window w;
   QObject context;
   bool pausedOnce = false;
-  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context, [&](int id) {
-    if (id >= 3 && !pausedOnce)
-    {
-      pausedOnce = true;
-      scanner->setPaused(true);
-    }
-  });
+  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context,
+                   [&](int id)
+                   {
+                     if (id >= 3 && !pausedOnce)
+                     {
+                       pausedOnce = true;
+                       scanner->setPaused(true);
+                     }
+                   });
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
   ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
   scanner->makeMap();
@@ -291,7 +293,8 @@ TEST_F(ScanControllerTest, PauseHoldsTheWorkerSoonAndAPausedRunEndsAsAnUninterru
   log = QString::fromStdString(dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text));
   qint64 longestAnswerMs = 0;
   int pauses = 0;
-  auto run = [&](const std::vector<int>& pauseAt, const QString& name) {
+  auto run = [&](const std::vector<int> &pauseAt, const QString &name)
+  {
     Window w;
     QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
     EXPECT_TRUE(scanner->initScan(log, w.widget.get()));
@@ -375,7 +378,8 @@ TEST_F(ScanControllerTest, PauseAndStepHoldTheRegistrationAndTheRunEndsAsAnUnint
   log = QString::fromStdString(dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text));
   // The corrected log of one make-map run, paused at the registration's
   // pause point waitAt (none: -1).
-  auto run = [&](int waitAt, const QString& name) {
+  auto run = [&](int waitAt, const QString &name)
+  {
     RegistrationPausePoints controller;
     controller.waitAt = waitAt;
     Window w;
@@ -395,7 +399,8 @@ TEST_F(ScanControllerTest, PauseAndStepHoldTheRegistrationAndTheRunEndsAsAnUnint
       for (int i = 1; i <= 2; ++i)
       {
         controller.step();
-        EXPECT_TRUE(kxqtest::waitFor([&] { return controller.pointsSoFar() >= waitAt + i; }, 30000));
+        EXPECT_TRUE(
+            kxqtest::waitFor([&] { return controller.pointsSoFar() >= waitAt + i; }, 30000));
         EXPECT_TRUE(kxqtest::waitFor([&] { return controller.isWorkerHeld(); }, 10000));
         kxqtest::flushEvents();
         EXPECT_EQ(controller.pointsSoFar(), waitAt + i) << "one piece per step";
@@ -467,7 +472,7 @@ TEST_F(ScanControllerTest, AMapWithoutAWorkerIsAnInternalErrorForEveryRequest)
               {4, [&] { lone.doPostProcessing(); }},
               {5, [&] { lone.saveAs(QStringLiteral("x.map"), 2); }},
               {5, [&] { lone.saveAs(QString(), 7); }}};
-  for (const auto& row : rows)
+  for (const auto &row : rows)
   {
     const int before = refused.count();
     row.ask();
@@ -476,7 +481,7 @@ TEST_F(ScanControllerTest, AMapWithoutAWorkerIsAnInternalErrorForEveryRequest)
     EXPECT_FALSE(refused.last().at(1).toBool());
     EXPECT_EQ(refused.last().at(2).toString(),
               QStringLiteral("The map scanner has an internal error."))
-      << "the worker is checked before busy, the name and the format";
+        << "the worker is checked before busy, the name and the format";
   }
   EXPECT_FALSE(lone.isRequestInProgress());
   lone.closeScan();
@@ -487,7 +492,7 @@ TEST_F(ScanControllerTest, AMapWithoutAWorkerIsAnInternalErrorForEveryRequest)
 /// it lives.
 struct ScanFeatures
 {
-  explicit ScanFeatures(const QString& features)
+  explicit ScanFeatures(const QString &features)
   {
     main = FWEMainWindow::getIt();
     saved.setPrefs(main->userPrefs());
@@ -498,7 +503,7 @@ struct ScanFeatures
     main->userPrefs()->setPrefs(&read);
   }
   ~ScanFeatures() { main->userPrefs()->setPrefs(&saved); }
-  FWEMainWindow* main = nullptr;
+  FWEMainWindow *main = nullptr;
   FWEMainWindowUserPrefs saved{false};
 };
 
@@ -506,7 +511,7 @@ TEST_F(ScanControllerTest, GuidanceLinesReachTheWorkerOnlyWhenTheFeatureIsListed
 {
   const struct
   {
-    const char* features;
+    const char *features;
     bool isUse;
     bool expected;
   } rows[] = {{"MultipleLasers|GuidanceLines", true, true},
@@ -514,7 +519,7 @@ TEST_F(ScanControllerTest, GuidanceLinesReachTheWorkerOnlyWhenTheFeatureIsListed
               {"MultipleLasers|Reflectors", true, false},
               {"guidancelines", true, false},
               {"", true, false}};
-  for (const auto& row : rows)
+  for (const auto &row : rows)
   {
     SCOPED_TRACE(row.features);
     ScanFeatures features(QString::fromLatin1(row.features));
@@ -533,11 +538,11 @@ TEST_F(ScanControllerTest, GuidanceLinesReachTheWorkerOnlyWhenTheFeatureIsListed
 
 /// A redraw callback that holds the worker inside it until the controller
 /// has warned that the worker did not stop in time.
-class ScanHeldRedraw : public KxFunctor1<ScanforgeRedrawObject*>
+class ScanHeldRedraw : public KxFunctor1<ScanforgeRedrawObject *>
 {
 public:
   void invoke() override {}
-  void invoke(ScanforgeRedrawObject*) override
+  void invoke(ScanforgeRedrawObject *) override
   {
     std::unique_lock<std::mutex> lock(mutex);
     isEntered = true;
@@ -562,12 +567,12 @@ public:
     return isReturned;
   }
 
-  static ScanHeldRedraw* ourHeld;
+  static ScanHeldRedraw *ourHeld;
   static QtMessageHandler ourPrevious;
   static int ourWarnings;
   /// Lets the worker go once the warning is given.
-  static void handleMessage(QtMsgType type, const QMessageLogContext& context,
-                            const QString& message)
+  static void handleMessage(QtMsgType type, const QMessageLogContext &context,
+                            const QString &message)
   {
     if (message.contains(QLatin1String("wrapper has not finished")) && ourHeld != nullptr)
     {
@@ -585,7 +590,7 @@ private:
   bool isReleased = false;
   bool isReturned = false;
 };
-ScanHeldRedraw* ScanHeldRedraw::ourHeld = nullptr;
+ScanHeldRedraw *ScanHeldRedraw::ourHeld = nullptr;
 QtMessageHandler ScanHeldRedraw::ourPrevious = nullptr;
 int ScanHeldRedraw::ourWarnings = 0;
 

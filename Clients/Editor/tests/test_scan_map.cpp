@@ -34,13 +34,13 @@ protected:
     for (int r = 0; r < map->tileRowCount(); ++r)
       for (int c = 0; c < map->tileColCount(); ++c)
       {
-        KxQMapTile* tile = map->tileAt(r, c);
+        KxQMapTile *tile = map->tileAt(r, c);
         if (tile == nullptr)
           continue;
         const KxQDoubleRect cell = tile->cellRect();
         ASSERT_EQ(cell.minX, grid.minX + 300.0 * r) << r << "," << c;
         ASSERT_EQ(cell.minY, grid.minY + 500.0 * c) << r << "," << c;
-        for (const QPoint& p : tile->points())
+        for (const QPoint &p : tile->points())
         {
           ASSERT_GE(p.x(), cell.minX);
           ASSERT_LT(p.x(), cell.maxX);
@@ -86,8 +86,7 @@ TEST_F(ScanMapTest, RandomPointsGrowTheGridOnAllSidesEachInItsTile)
     y += step(rng) / (i % 70 == 0 ? 1 : 10);
     const KxQDoubleRect before = map->dataBounds();
     const bool inside = map->addPoint(QPoint(x, y));
-    EXPECT_EQ(inside, before.minX <= x && x <= before.maxX && before.minY <= y &&
-                        y <= before.maxY);
+    EXPECT_EQ(inside, before.minX <= x && x <= before.maxX && before.minY <= y && y <= before.maxY);
     outside += inside ? 0 : 1;
     all << QPoint(x, y);
   }
@@ -110,7 +109,7 @@ TEST_F(ScanMapTest, RandomPointsGrowTheGridOnAllSidesEachInItsTile)
   int stored = 0;
   for (int r = 0; r < map->tileRowCount(); ++r)
     for (int c = 0; c < map->tileColCount(); ++c)
-      if (KxQMapTile* tile = map->tileAt(r, c))
+      if (KxQMapTile *tile = map->tileAt(r, c))
         stored += tile->points().size();
   EXPECT_EQ(stored, all.size()) << "no point is lost in a growth";
   EXPECT_EQ(map->tileCount(), int(map->layerItems(FWEMap::SCAN_TILE_LAYER).size()));
@@ -135,26 +134,27 @@ TEST_F(ScanMapTest, ScansAddedWholeLandAsTheirPointsOneByOne)
       scan << QPoint(x + spread(rng), y + spread(rng));
     scans << scan;
   }
-  const auto feed = [&](int from, int to) {
+  const auto feed = [&](int from, int to)
+  {
     for (int i = from; i < to; ++i)
     {
       bool inside = true;
-      for (const QPoint& p : scans.at(i))
+      for (const QPoint &p : scans.at(i))
         inside = single->addPoint(p) && inside;
       ASSERT_EQ(map->addPoints(scans.at(i)), inside) << "scan " << i;
     }
   };
   const QRect first = scans.first().boundingRect();
-  for (FWEMap* m : {map.get(), single.get()})
+  for (FWEMap *m : {map.get(), single.get()})
     ASSERT_TRUE(m->setTileGridBounds(first.left(), first.top(), first.right(), first.bottom()));
   feed(0, 40);
   // A copy of a tile's points taken before the clearing keeps them, while
   // the tile takes new ones.
   const QPoint again = scans.at(20).first();
-  KxQMapTile* held = nullptr;
-  for (KxQMapItem* item : map->layerItems(FWEMap::SCAN_TILE_LAYER))
-    if (static_cast<KxQMapTile*>(item)->cellRect().contains(QPointF(again)))
-      held = static_cast<KxQMapTile*>(item);
+  KxQMapTile *held = nullptr;
+  for (KxQMapItem *item : map->layerItems(FWEMap::SCAN_TILE_LAYER))
+    if (static_cast<KxQMapTile *>(item)->cellRect().contains(QPointF(again)))
+      held = static_cast<KxQMapTile *>(item);
   ASSERT_NE(held, nullptr);
   const QPolygon before = held->points();
   QPolygon beforeCopy = before;
@@ -181,8 +181,8 @@ TEST_F(ScanMapTest, ScansAddedWholeLandAsTheirPointsOneByOne)
   for (int r = 0; r < map->tileRowCount(); ++r)
     for (int c = 0; c < map->tileColCount(); ++c)
     {
-      KxQMapTile* a = map->tileAt(r, c);
-      KxQMapTile* b = single->tileAt(r, c);
+      KxQMapTile *a = map->tileAt(r, c);
+      KxQMapTile *b = single->tileAt(r, c);
       ASSERT_EQ(a == nullptr, b == nullptr) << r << "," << c;
       if (a == nullptr)
         continue;
@@ -216,18 +216,18 @@ TEST_F(ScanMapTest, TileBoundsClearingAndDisplayModes)
   const KxQDoubleRect data = map->dataBounds();
   EXPECT_EQ(map->tileBounds(), data) << "mode 0: the extent of the points";
   map->clearTilePoints();
-  for (KxQMapItem* item : map->layerItems(FWEMap::SCAN_TILE_LAYER))
-    EXPECT_TRUE(static_cast<KxQMapTile*>(item)->sketch().isCleared) << "nothing is drawn";
+  for (KxQMapItem *item : map->layerItems(FWEMap::SCAN_TILE_LAYER))
+    EXPECT_TRUE(static_cast<KxQMapTile *>(item)->sketch().isCleared) << "nothing is drawn";
   map->addPoint(QPoint(100, 100));
-  EXPECT_EQ(static_cast<KxQMapTile*>(map->layerItems(FWEMap::SCAN_TILE_LAYER).first())->pointCount(),
-            1)
-    << "a cleared tile takes new points";
+  EXPECT_EQ(
+      static_cast<KxQMapTile *>(map->layerItems(FWEMap::SCAN_TILE_LAYER).first())->pointCount(), 1)
+      << "a cleared tile takes new points";
 
-  auto* prefs = new KxQMapItemUserPrefs(QString(), Qt::red, Qt::black, 500, false, map.get());
-  auto* trailData = new FWERobotWithTrailData();
+  auto *prefs = new KxQMapItemUserPrefs(QString(), Qt::red, Qt::black, 500, false, map.get());
+  auto *trailData = new FWERobotWithTrailData();
   trailData->setParent(map.get());
   QPointer<FWEMapRobotWithTrail> robot = new FWEMapRobotWithTrail(trailData, prefs);
-  auto* dotsData = new KxQPolyData(0, map.get());
+  auto *dotsData = new KxQPolyData(0, map.get());
   QPointer<KxQMapPolyDots> dots = new KxQMapPolyDots(dotsData, prefs, nullptr, -10);
   map->addItem(robot, 50);
   map->addItem(dots, -10);

@@ -52,9 +52,9 @@ void freshScanStore()
 }
 
 /// The controller's settings back at their defaults.
-FWEMapScannerUserPrefs* resetControllerPrefs()
+FWEMapScannerUserPrefs *resetControllerPrefs()
 {
-  FWEMapScannerUserPrefs* prefs = FWEMapScanner::getIt()->userPrefs();
+  FWEMapScannerUserPrefs *prefs = FWEMapScanner::getIt()->userPrefs();
   FWEMapScannerUserPrefs defaults(false);
   prefs->setPrefs(&defaults);
   FWEMapScanner::getIt()->closeScan();
@@ -67,11 +67,10 @@ FWEMapScannerUserPrefs* resetControllerPrefs()
 class LegacyDoubleSettings : public DerivedSettings
 {
 public:
-  explicit LegacyDoubleSettings(const QString& file)
-    : DerivedSettings(file, QSettings::IniFormat)
+  explicit LegacyDoubleSettings(const QString &file) : DerivedSettings(file, QSettings::IniFormat)
   {
   }
-  double readLegacyDouble(const QString& key, double defaultValue, bool* ok) override
+  double readLegacyDouble(const QString &key, double defaultValue, bool *ok) override
   {
     bool isOk = false;
     const double v = value(key).toDouble(&isOk);
@@ -131,35 +130,37 @@ TEST(ScanUserPrefs, StoredValuesAreReadWithTheirRules)
 {
   struct Case
   {
-    const char* name;
-    std::function<void(QSettings*)> store;
-    std::function<void(FWEMapScannerUserPrefs&)> check;
+    const char *name;
+    std::function<void(QSettings *)> store;
+    std::function<void(FWEMapScannerUserPrefs &)> check;
   };
   const std::vector<Case> cases = {
-    {"probability above 1 turns loop closing off",
-     [](QSettings* s) {
-       s->setValue("2dScans/minLoopProb2", 1.5);
-       s->setValue("2dScans/isUseLoop", true);
-     },
-     [](FWEMapScannerUserPrefs& p) {
-       EXPECT_FALSE(p.isUseLoopClosing());
-       EXPECT_DOUBLE_EQ(1.5, p.getMinLoopProbability());
-     }},
-    {"scan mode 2 reads 0", [](QSettings* s) { s->setValue("2dScans/scanMode", 2); },
-     [](FWEMapScannerUserPrefs& p) { EXPECT_EQ(0, p.getScanMode()); }},
-    {"scan mode 1 reads 1", [](QSettings* s) { s->setValue("2dScans/scanMode", 1); },
-     [](FWEMapScannerUserPrefs& p) { EXPECT_EQ(1, p.getScanMode()); }},
-    {"config type 3 reads -1", [](QSettings* s) { s->setValue("2dScans/configDataType", 3); },
-     [](FWEMapScannerUserPrefs& p) { EXPECT_EQ(-1, p.getConfigDataType()); }},
-    {"config type -5 reads -1", [](QSettings* s) { s->setValue("2dScans/configDataType", -5); },
-     [](FWEMapScannerUserPrefs& p) { EXPECT_EQ(-1, p.getConfigDataType()); }},
-    {"config type 2 kept", [](QSettings* s) { s->setValue("2dScans/configDataType", 2); },
-     [](FWEMapScannerUserPrefs& p) { EXPECT_EQ(2, p.getConfigDataType()); }},
-    {"image settings from the Jpeg group",
-     [](QSettings* s) { s->setValue("2dScans/Jpeg/jpegQuality", 70); },
-     [](FWEMapScannerUserPrefs& p) { EXPECT_EQ(70, p.getImagePrefs()->jpegQuality()); }},
+      {"probability above 1 turns loop closing off",
+       [](QSettings *s)
+       {
+         s->setValue("2dScans/minLoopProb2", 1.5);
+         s->setValue("2dScans/isUseLoop", true);
+       },
+       [](FWEMapScannerUserPrefs &p)
+       {
+         EXPECT_FALSE(p.isUseLoopClosing());
+         EXPECT_DOUBLE_EQ(1.5, p.getMinLoopProbability());
+       }},
+      {"scan mode 2 reads 0", [](QSettings *s) { s->setValue("2dScans/scanMode", 2); },
+       [](FWEMapScannerUserPrefs &p) { EXPECT_EQ(0, p.getScanMode()); }},
+      {"scan mode 1 reads 1", [](QSettings *s) { s->setValue("2dScans/scanMode", 1); },
+       [](FWEMapScannerUserPrefs &p) { EXPECT_EQ(1, p.getScanMode()); }},
+      {"config type 3 reads -1", [](QSettings *s) { s->setValue("2dScans/configDataType", 3); },
+       [](FWEMapScannerUserPrefs &p) { EXPECT_EQ(-1, p.getConfigDataType()); }},
+      {"config type -5 reads -1", [](QSettings *s) { s->setValue("2dScans/configDataType", -5); },
+       [](FWEMapScannerUserPrefs &p) { EXPECT_EQ(-1, p.getConfigDataType()); }},
+      {"config type 2 kept", [](QSettings *s) { s->setValue("2dScans/configDataType", 2); },
+       [](FWEMapScannerUserPrefs &p) { EXPECT_EQ(2, p.getConfigDataType()); }},
+      {"image settings from the Jpeg group",
+       [](QSettings *s) { s->setValue("2dScans/Jpeg/jpegQuality", 70); },
+       [](FWEMapScannerUserPrefs &p) { EXPECT_EQ(70, p.getImagePrefs()->jpegQuality()); }},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     freshScanStore();
@@ -183,9 +184,9 @@ TEST(ScanUserPrefs, SavingWritesOnlyTheNewKeysAndLoopClosingOff)
   auto s = settingsStore();
   EXPECT_FALSE(s->value("2dScans/isUseLoop").toBool());
   EXPECT_DOUBLE_EQ(12000, s->value("2dScans/maxRange2").toDouble());
-  for (const char* legacy : {"2dScans/maxRange", "2dScans/minLoopProb", "2dScans/rangeError",
-                             "2dScans/shiftError", "2dScans/angleError", "2dScans/driftError",
-                             "2dScans/dxfDivisor"})
+  for (const char *legacy :
+       {"2dScans/maxRange", "2dScans/minLoopProb", "2dScans/rangeError", "2dScans/shiftError",
+        "2dScans/angleError", "2dScans/driftError", "2dScans/dxfDivisor"})
     EXPECT_FALSE(s->contains(legacy)) << legacy;
   EXPECT_EQ(50, s->value("2dScans/Jpeg/jpegResolution").toInt());
   EXPECT_TRUE(s->contains("2dScans/isAddScanModeStartMode"));
@@ -238,22 +239,22 @@ TEST(ScanFileHeader, ReadsTheMarkerAndLocationTypes)
   fwtest::TempDir dir("fw_scanhead");
   struct Case
   {
-    const char* name;
-    const char* text;
+    const char *name;
+    const char *text;
     bool isLog;
     bool hasLight;
     bool hasGps;
   };
   const Case cases[] = {
-    {"marker without types", "LaserOdometryLog\nversion: 1\ntime: 0.1\n", true, false, false},
-    {"types named", "LaserOdometryLog\nlocationTypes: robotLight robotGPS\nrobot: 0 0 0\n", true,
-     true, true},
-    {"types after the first data line",
-     "LaserOdometryLog\nrobot: 0 0 0\nlocationTypes: robotLight\n", true, false, false},
-    {"empty file", "", false, false, false},
-    {"no marker", "version: 1\nlocationTypes: robotLight\n", false, true, false},
+      {"marker without types", "LaserOdometryLog\nversion: 1\ntime: 0.1\n", true, false, false},
+      {"types named", "LaserOdometryLog\nlocationTypes: robotLight robotGPS\nrobot: 0 0 0\n", true,
+       true, true},
+      {"types after the first data line",
+       "LaserOdometryLog\nrobot: 0 0 0\nlocationTypes: robotLight\n", true, false, false},
+      {"empty file", "", false, false, false},
+      {"no marker", "version: 1\nlocationTypes: robotLight\n", false, true, false},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     const std::string path = dir.write(std::string(c.name) + ".2d", c.text);
@@ -277,12 +278,12 @@ TEST(ScanFileHeader, ReadsTheMarkerAndLocationTypes)
 TEST(ScanPrefsPages, CleanDxfAndMapPagesEditTheirCopy)
 {
   freshScanStore();
-  FWEMapScannerUserPrefs* active = resetControllerPrefs();
+  FWEMapScannerUserPrefs *active = resetControllerPrefs();
   FWEMapScannerUserPrefs working(false);
   working.setPrefs(active);
 
   FWEMapScanCleanPrefsBox clean(&working);
-  auto* maxRange = clean.findChild<KxQSpinBox*>("cleanMaxRangeSB");
+  auto *maxRange = clean.findChild<KxQSpinBox *>("cleanMaxRangeSB");
   ASSERT_NE(nullptr, maxRange);
   EXPECT_EQ(8000, maxRange->value());
   for (int expected : {16000, 24000, 32000, 32000})
@@ -290,22 +291,22 @@ TEST(ScanPrefsPages, CleanDxfAndMapPagesEditTheirCopy)
     maxRange->stepUp();
     EXPECT_EQ(expected, maxRange->value());
   }
-  maxRange->findChild<QLineEdit*>()->selectAll();
-  QTest::keyClicks(maxRange->findChild<QLineEdit*>(), "12345");
+  maxRange->findChild<QLineEdit *>()->selectAll();
+  QTest::keyClicks(maxRange->findChild<QLineEdit *>(), "12345");
   maxRange->interpretText();
   EXPECT_EQ(12345, working.getCleanMaxRange());
   EXPECT_FALSE(clean.isRestartRequired()) << "the max range does not count";
-  clean.findChild<KxQSpinBox*>("gridSizeSB")->setValue(60);
+  clean.findChild<KxQSpinBox *>("gridSizeSB")->setValue(60);
   EXPECT_EQ(60, working.getCleanGridSize());
   EXPECT_TRUE(clean.isRestartRequired());
 
   FWEMapScanMapPrefsBox map(&working);
-  map.findChild<KxQSpinBox*>("mapResolutionSB")->setValue(30);
+  map.findChild<KxQSpinBox *>("mapResolutionSB")->setValue(30);
   EXPECT_EQ(30, working.getMapResolution());
   EXPECT_TRUE(map.isRestartRequired());
 
   FWEMapScanDxfPrefsBox dxf(&working);
-  auto* divisor = dxf.findChild<KxQDoubleSpinBox*>("dxfDivisorSB");
+  auto *divisor = dxf.findChild<KxQDoubleSpinBox *>("dxfDivisorSB");
   ASSERT_NE(nullptr, divisor);
   divisor->setDoubleValue(2.5);
   EXPECT_DOUBLE_EQ(2.5, working.getDxfDivisor());
@@ -324,7 +325,7 @@ TEST(ScanPrefsPages, CleanDxfAndMapPagesEditTheirCopy)
 TEST(ScanPrefsPages, ScanPageShowsAndStoresTheLoopProbability)
 {
   freshScanStore();
-  FWEMapScannerUserPrefs* active = resetControllerPrefs();
+  FWEMapScannerUserPrefs *active = resetControllerPrefs();
   active->setMinLoopProbability(0.804);
   FWEMapScannerUserPrefs working(false);
   working.setPrefs(active);
@@ -337,12 +338,12 @@ TEST(ScanPrefsPages, ScanPageShowsAndStoresTheLoopProbability)
   EXPECT_TRUE(page.isRestartRequired());
 
   // The max range steps by its arrows but takes any typed value.
-  KxQSpinBox* range = page.maxRangeSpinBox();
+  KxQSpinBox *range = page.maxRangeSpinBox();
   range->setValue(16000);
   range->stepUp();
   EXPECT_EQ(20000, range->value());
-  range->findChild<QLineEdit*>()->selectAll();
-  QTest::keyClicks(range->findChild<QLineEdit*>(), "12345");
+  range->findChild<QLineEdit *>()->selectAll();
+  QTest::keyClicks(range->findChild<QLineEdit *>(), "12345");
   range->interpretText();
   EXPECT_DOUBLE_EQ(12345, working.getMaxRange());
 
@@ -361,14 +362,14 @@ TEST(ScanPrefsPages, WithoutFeaturesTheModesFollowTheGyroBlock)
   page.resize(500, 800);
   EXPECT_TRUE(page.isEnabled());
   QStringList boxes;
-  for (QCheckBox* box : page.content()->findChildren<QCheckBox*>())
+  for (QCheckBox *box : page.content()->findChildren<QCheckBox *>())
     boxes << box->text();
   EXPECT_FALSE(boxes.contains("Match Lasers On Same Height"));
   EXPECT_FALSE(boxes.contains("Use Guidance Lines"));
   EXPECT_FALSE(boxes.contains("Use Reflector Posts"));
   EXPECT_TRUE(boxes.contains("Use Gyro Error Model"));
   // The row below the gyro block's spacer holds the modes.
-  auto* grid = qobject_cast<QGridLayout*>(page.content()->layout());
+  auto *grid = qobject_cast<QGridLayout *>(page.content()->layout());
   ASSERT_NE(nullptr, grid);
   int gyroRow = -1;
   int modesRow = -1;
@@ -376,11 +377,11 @@ TEST(ScanPrefsPages, WithoutFeaturesTheModesFollowTheGyroBlock)
   {
     int row, column, rowSpan, columnSpan;
     grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-    QLayoutItem* item = grid->itemAt(i);
-    if (auto* box = qobject_cast<QCheckBox*>(item->widget()))
+    QLayoutItem *item = grid->itemAt(i);
+    if (auto *box = qobject_cast<QCheckBox *>(item->widget()))
       if (box->text() == "Use Gyro Error Model")
         gyroRow = row;
-    if (QLayout* inner = item->layout())
+    if (QLayout *inner = item->layout())
       if (inner->indexOf(page.scanMatchingModeComboBox()) >= 0)
         modesRow = row;
   }
@@ -415,7 +416,7 @@ public slots:
 TEST(ScanPrefsDialog, OpensWithItsPagesAndValues)
 {
   freshScanStore();
-  FWEMapScannerUserPrefs* active = resetControllerPrefs();
+  FWEMapScannerUserPrefs *active = resetControllerPrefs();
   active->setCleanGridSize(70);
   FWEMapScannerPrefsDialog dialog("Floorwright - Scan Settings", nullptr);
   QStringList tabs;
@@ -424,7 +425,7 @@ TEST(ScanPrefsDialog, OpensWithItsPagesAndValues)
   EXPECT_EQ(QStringList({"&Processing", "&Scan", "&Clean", "&Map"}), tabs);
   EXPECT_EQ(1, dialog.tabWidget()->currentIndex());
   EXPECT_GE(dialog.width(), 600) << "600, or wider where a page needs it";
-  EXPECT_EQ(70, dialog.cleanPage()->findChild<KxQSpinBox*>("gridSizeSB")->value());
+  EXPECT_EQ(70, dialog.cleanPage()->findChild<KxQSpinBox *>("gridSizeSB")->value());
   dialog.show();
   flushEvents();
   EXPECT_TRUE(dialog.grab().save(QDir::tempPath() + "/fw_scan_dialog.png"));
@@ -445,24 +446,24 @@ TEST(ScanPrefsDialog, RestartTableOverTheController)
   struct Case
   {
     Change change;
-    const char* answer;
+    const char *answer;
     bool isScanning;
     int restarts;
     bool isAsked;
   };
   const Case cases[] = {
-    {SCAN, "Yes", true, 1, true},        {SCAN, "No", true, 0, true},
-    {GRID, "Yes", true, 1, true},        {GRID, "No", true, 0, true},
-    {RESOLUTION, "Yes", true, 0, false}, {RESOLUTION, "No", true, 0, false},
-    {SCAN, "Yes", false, 0, false},
+      {SCAN, "Yes", true, 1, true},        {SCAN, "No", true, 0, true},
+      {GRID, "Yes", true, 1, true},        {GRID, "No", true, 0, true},
+      {RESOLUTION, "Yes", true, 0, false}, {RESOLUTION, "No", true, 0, false},
+      {SCAN, "Yes", false, 0, false},
   };
   QWidget scanWindow;
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(std::to_string(c.change) + c.answer + (c.isScanning ? " scanning" : ""));
     freshScanStore();
-    FWEMapScannerUserPrefs* active = resetControllerPrefs();
-    FWEMapScanner* scanner = FWEMapScanner::getIt();
+    FWEMapScannerUserPrefs *active = resetControllerPrefs();
+    FWEMapScanner *scanner = FWEMapScanner::getIt();
     if (c.isScanning)
     {
       ASSERT_TRUE(scanner->initScan("scan.2d", &scanWindow));
@@ -470,7 +471,7 @@ TEST(ScanPrefsDialog, RestartTableOverTheController)
     ScanRestartActions actions;
     FWEMapScannerPrefsDialog dialog("Scan Settings", nullptr);
     dialog.setScanActions(&actions);
-    FWEMapScannerUserPrefs* working = dialog.scanPage()->scanPrefs();
+    FWEMapScannerUserPrefs *working = dialog.scanPage()->scanPrefs();
     if (c.change == SCAN)
       working->setMaxRange(24000);
     else if (c.change == GRID)
@@ -500,7 +501,7 @@ TEST(ScanPrefsDialog, RestartWithoutActionsWarns)
   freshScanStore();
   resetControllerPrefs();
   QWidget scanWindow;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   ASSERT_TRUE(scanner->initScan("scan.2d", &scanWindow));
   FWEMapScannerPrefsDialog dialog("Scan Settings", nullptr);
   // A set that cannot restart, whether or not a main window offers one.
@@ -522,16 +523,16 @@ TEST(ScanPrefsDialog, RestartWithoutActionsWarns)
 TEST(ScanPrefsDialog, CancelAndResetLeaveTheControllerAlone)
 {
   freshScanStore();
-  FWEMapScannerUserPrefs* active = resetControllerPrefs();
+  FWEMapScannerUserPrefs *active = resetControllerPrefs();
   active->setCleanGridSize(80);
   FWEMapScannerPrefsDialog dialog("Scan Settings", nullptr);
-  FWEMapScannerUserPrefs* working = dialog.scanPage()->scanPrefs();
+  FWEMapScannerUserPrefs *working = dialog.scanPage()->scanPrefs();
   working->setCleanGridSize(120);
   working->setMaxRange(8000);
   dialog.reject();
   EXPECT_EQ(80, active->getCleanGridSize());
   EXPECT_EQ(80, working->getCleanGridSize()) << "shown again with the saved values";
-  EXPECT_EQ(80, dialog.cleanPage()->findChild<KxQSpinBox*>("gridSizeSB")->value());
+  EXPECT_EQ(80, dialog.cleanPage()->findChild<KxQSpinBox *>("gridSizeSB")->value());
 
   {
     BoxAnswerer yes("Yes");
@@ -549,22 +550,22 @@ TEST(ScanSinglePrefsDialog, CleanKindAsksAndRestarts)
 {
   struct Case
   {
-    const char* answer;
+    const char *answer;
     bool isRestarted;
   };
   QWidget scanWindow;
-  for (const Case& c : {Case{"Yes", true}, Case{"No", false}})
+  for (const Case &c : {Case{"Yes", true}, Case{"No", false}})
   {
     SCOPED_TRACE(c.answer);
     freshScanStore();
-    FWEMapScannerUserPrefs* active = resetControllerPrefs();
-    FWEMapScanner* scanner = FWEMapScanner::getIt();
+    FWEMapScannerUserPrefs *active = resetControllerPrefs();
+    FWEMapScanner *scanner = FWEMapScanner::getIt();
     ASSERT_TRUE(scanner->initScan("scan.2d", &scanWindow));
     QSignalSpy requests(scanner, &FWEMapScanner::requestComplete);
     FWEMapScanSinglePrefsDialog dialog(1, "Floorwright - Clean Settings", nullptr);
     ASSERT_NE(nullptr, dialog.page());
     EXPECT_EQ("FWEMapScanSinglePrefsDialog", dialog.objectName());
-    dialog.page()->findChild<KxQSpinBox*>("gridSizeSB")->setValue(30);
+    dialog.page()->findChild<KxQSpinBox *>("gridSizeSB")->setValue(30);
     BoxAnswerer answer(c.answer);
     dialog.accept();
     EXPECT_EQ(1, answer.texts.size());

@@ -50,7 +50,7 @@ double scanRealLogThreadCpuMs()
 /// something happens (a loop that asks for events over and over would take
 /// a processor from the scan's own threads); the condition is looked at
 /// every 20 ms.
-bool scanRealLogWait(const std::function<bool()>& cond, int timeoutMs)
+bool scanRealLogWait(const std::function<bool()> &cond, int timeoutMs)
 {
   if (cond())
     return true;
@@ -59,10 +59,12 @@ bool scanRealLogWait(const std::function<bool()>& cond, int timeoutMs)
   QEventLoop loop;
   QTimer poll;
   poll.setInterval(20);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (cond() || clock.elapsed() > timeoutMs)
-      loop.quit();
-  });
+  QObject::connect(&poll, &QTimer::timeout, &loop,
+                   [&]
+                   {
+                     if (cond() || clock.elapsed() > timeoutMs)
+                       loop.quit();
+                   });
   poll.start();
   loop.exec();
   return cond();
@@ -87,16 +89,16 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
   FWEWindowKinds::registerAll();
-  FWEMainWindow* main = FWEMainWindow::getIt();
+  FWEMainWindow *main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();
   // The log is opened in a program that is up: the main window's first
   // showing is not part of the measure.
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   kxqtest::flushEvents();
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
+  for (const char *key : {"/scanStartOther", "/scanBusy"})
     KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   scanner->userPrefs()->setAutoStart(true);
   scanner->userPrefs()->setShowFileRename(false);
   scanner->userPrefs()->setAutoSave(false);
@@ -111,8 +113,8 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   QElapsedTimer clock;
   clock.start();
   const double cpuAtStart = scanRealLogThreadCpuMs();
-  auto* w = qobject_cast<FWEEditScanWindow*>(
-    main->addEditWindow(log, FWEEditWindow::ADD_ACTION_NONE));
+  auto *w =
+      qobject_cast<FWEEditScanWindow *>(main->addEditWindow(log, FWEEditWindow::ADD_ACTION_NONE));
   ASSERT_NE(w, nullptr);
   const qint64 openedMs = clock.elapsed();
   const double openCpuMs = scanRealLogThreadCpuMs() - cpuAtStart;
@@ -122,18 +124,20 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   QObject context;
   QObject::connect(scanner, &FWEMapScanner::addScansComplete, &context,
                    [&] { addedMs = clock.elapsed(); });
-  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context, [&](int id) {
-    if (firstScanMs < 0)
-      firstScanMs = clock.elapsed();
-    if (id >= 450 && !halfShot && !shots.isEmpty())
-    {
-      halfShot = true;
-      // The picture is the test's own work, not a gap of the window's.
-      stall.pause();
-      main->grab().save(shots + QStringLiteral("/scan_growing.png"));
-      stall.resume();
-    }
-  });
+  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context,
+                   [&](int id)
+                   {
+                     if (firstScanMs < 0)
+                       firstScanMs = clock.elapsed();
+                     if (id >= 450 && !halfShot && !shots.isEmpty())
+                     {
+                       halfShot = true;
+                       // The picture is the test's own work, not a gap of the window's.
+                       stall.pause();
+                       main->grab().save(shots + QStringLiteral("/scan_growing.png"));
+                       stall.resume();
+                     }
+                   });
   ASSERT_TRUE(scanRealLogWait([&] { return registered.count() > 0; }, 900000));
   const qint64 registerMs = clock.elapsed();
   ASSERT_TRUE(scanRealLogWait([&] { return processed.count() > 0; }, 300000));
@@ -159,7 +163,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   ASSERT_TRUE(simple.calculateChecksum(digest, sizeof(digest)));
   QFile file(mapFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(digest), 16),
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(digest), 16),
             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
 
   std::printf("office log: registered after %lld ms, previewed after %lld ms; longest GUI gap "
@@ -172,7 +176,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
               "stalls (ms, the GUI thread's busy ms, ending at ms since the window's open):",
               static_cast<long long>(openedMs), openCpuMs, static_cast<long long>(firstScanMs),
               static_cast<long long>(addedMs), guiCpuMs, static_cast<long long>(previewMs));
-  for (const kxqtest::StallMonitor::Stall& s : stall.longestStalls(8))
+  for (const kxqtest::StallMonitor::Stall &s : stall.longestStalls(8))
     std::printf(" %.0f ms (cpu %.0f) at %.0f;", s.gapMs, s.cpuMs, s.endMs);
   std::printf("\n");
   std::fflush(stdout);

@@ -57,9 +57,9 @@ protected:
     flushEvents();
   }
   /// Poses given to the data, then taken by the item.
-  void add(const std::vector<std::array<int, 3>>& poses)
+  void add(const std::vector<std::array<int, 3>> &poses)
   {
-    for (const auto& p : poses)
+    for (const auto &p : poses)
       data->addTrailPose(p[0], p[1], p[2], 0, false);
     flushEvents();
   }
@@ -74,7 +74,7 @@ protected:
     painter.end();
     return image;
   }
-  static int pixelsOf(const QImage& image, QRgb rgb)
+  static int pixelsOf(const QImage &image, QRgb rgb)
   {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -87,8 +87,8 @@ protected:
   std::unique_ptr<KxQMapData> mapData;
   std::unique_ptr<KxQMap> scene;
   std::unique_ptr<KxQMapViewWidget> view;
-  KxQMapItemUserPrefs* prefs = nullptr;
-  FWERobotWithTrailData* data = nullptr;
+  KxQMapItemUserPrefs *prefs = nullptr;
+  FWERobotWithTrailData *data = nullptr;
   std::unique_ptr<FWEMapRobotWithTrail> item;
   static int ourRun;
 };
@@ -156,7 +156,8 @@ TEST_F(ScanTrailTest, ALongTrailRendersInMoreThanOneColour)
 {
   std::vector<std::array<int, 3>> poses;
   for (int i = 0; i < 1000; ++i)
-    poses.push_back({i, 1000 + int(800 * std::cos(i * 0.01)), 1000 + int(800 * std::sin(i * 0.013))});
+    poses.push_back(
+        {i, 1000 + int(800 * std::cos(i * 0.01)), 1000 + int(800 * std::sin(i * 0.013))});
   add(poses);
   const QImage image = render();
   QSet<QRgb> colours;
@@ -184,7 +185,7 @@ TEST(ScanTrailData, TrailRulesAndCopy)
 {
   FWERobotWithTrailData data;
   data.addTrailPose(-1, 10, 20, 30, false);
-  QList<KxPose*> poses;
+  QList<KxPose *> poses;
   QList<int> ids;
   data.takeTrail(&poses, &ids, false);
   EXPECT_TRUE(poses.isEmpty()) << "a negative id moves the robot only";
@@ -197,7 +198,7 @@ TEST(ScanTrailData, TrailRulesAndCopy)
   EXPECT_EQ(ids, QList<int>{4});
 
   std::unique_ptr<KxQRobotData> copy(data.clone());
-  auto* trailCopy = qobject_cast<FWERobotWithTrailData*>(copy.get());
+  auto *trailCopy = qobject_cast<FWERobotWithTrailData *>(copy.get());
   ASSERT_NE(trailCopy, nullptr);
   EXPECT_EQ(trailCopy->scanId(), 4);
   trailCopy->takeTrail(&poses, &ids, false);

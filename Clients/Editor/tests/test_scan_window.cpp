@@ -68,12 +68,12 @@ namespace
 {
 using fwtest::TempDir;
 
-QString filterOf(const QString& format)
+QString filterOf(const QString &format)
 {
   return FWEFileFormats::getIt()->appendFilter(format, QString());
 }
 
-QByteArray fileBytes(const QString& path)
+QByteArray fileBytes(const QString &path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -90,7 +90,7 @@ protected:
     main->resize(1000, 750);
     scanner = FWEMapScanner::getIt();
     scanner->closeScan();
-    for (const char* key : {"/scanStartOther", "/scanBusy"})
+    for (const char *key : {"/scanStartOther", "/scanBusy"})
       KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
     prefs()->setAutoStart(false);
     prefs()->setBatchMode(false);
@@ -103,31 +103,31 @@ protected:
   void TearDown() override
   {
     scanner->closeScan();
-    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-      if (auto* w = qobject_cast<FWEEditWindow*>(sub->widget()))
+    for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+      if (auto *w = qobject_cast<FWEEditWindow *>(sub->widget()))
         w->close();
     flushEvents();
     while (scanner->isBatchInProgress())
       scanner->removeBatchFile(QString());
   }
-  FWEMapScannerUserPrefs* prefs() { return scanner->userPrefs(); }
-  QString writeLog(const QString& name, int scans)
+  FWEMapScannerUserPrefs *prefs() { return scanner->userPrefs(); }
+  QString writeLog(const QString &name, int scans)
   {
     return QString::fromStdString(
-      dir.write(name.toStdString(), scantest::corridorLoop(scans).text));
+        dir.write(name.toStdString(), scantest::corridorLoop(scans).text));
   }
-  FWEEditScanWindow* open(const QString& path, int kind)
+  FWEEditScanWindow *open(const QString &path, int kind)
   {
-    auto* w = qobject_cast<FWEEditScanWindow*>(
-      main->addEditWindow(path, FWEEditWindow::EditWindowAddAction(kind)));
+    auto *w = qobject_cast<FWEEditScanWindow *>(
+        main->addEditWindow(path, FWEEditWindow::EditWindowAddAction(kind)));
     if (w != nullptr)
       waitFor([w] { return w->mapView() != nullptr; }, 5000);
     return w;
   }
   static int ourRun;
   TempDir dir;
-  FWEMainWindow* main = nullptr;
-  FWEMapScanner* scanner = nullptr;
+  FWEMainWindow *main = nullptr;
+  FWEMapScanner *scanner = nullptr;
 };
 int ScanWindowTest::ourRun = 0;
 
@@ -143,24 +143,24 @@ TEST_F(ScanWindowTest, OpenTimerStartsOrWaitsByKindBusyBatchAndAutoStart)
     bool busy, batch, autoStart;
     bool started, busyShown, startOtherShown, polling;
   } cases[] = {
-    // kind busy   batch  auto    started busyMsg otherMsg polling
-    {0, false, false, false, false, false, false, false},
-    {0, false, false, true, true, false, false, false},
-    {0, true, false, true, false, true, false, true},
-    {0, true, true, true, false, true, false, true},
-    {1, false, false, false, false, false, true, false},
-    {1, false, false, true, true, false, true, false},
-    {1, false, true, true, true, false, false, false},
-    {1, true, false, true, false, true, false, true},
-    {1, true, true, false, false, true, false, true},
-    {2, false, false, true, false, false, false, false},
-    {2, true, false, true, false, false, false, false},
-    {2, false, true, false, false, false, false, false},
-    {2, false, true, true, true, false, false, false},
-    {2, true, true, true, false, false, false, true},
+      // kind busy   batch  auto    started busyMsg otherMsg polling
+      {0, false, false, false, false, false, false, false},
+      {0, false, false, true, true, false, false, false},
+      {0, true, false, true, false, true, false, true},
+      {0, true, true, true, false, true, false, true},
+      {1, false, false, false, false, false, true, false},
+      {1, false, false, true, true, false, true, false},
+      {1, false, true, true, true, false, false, false},
+      {1, true, false, true, false, true, false, true},
+      {1, true, true, false, false, true, false, true},
+      {2, false, false, true, false, false, false, false},
+      {2, true, false, true, false, false, false, false},
+      {2, false, true, false, false, false, false, false},
+      {2, false, true, true, true, false, false, false},
+      {2, true, true, true, false, false, false, true},
   };
   int n = 0;
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " busy " << c.busy << " batch "
                                     << c.batch << " auto " << c.autoStart);
@@ -177,8 +177,8 @@ TEST_F(ScanWindowTest, OpenTimerStartsOrWaitsByKindBusyBatchAndAutoStart)
       ASSERT_TRUE(scanner->initScan(otherLog, &other));
     }
     const QString log = writeLog(QStringLiteral("case%1.2d").arg(++n), 20);
-    auto* w = qobject_cast<FWEEditScanWindow*>(
-      main->addEditWindow(log, FWEEditWindow::EditWindowAddAction(c.kind)));
+    auto *w = qobject_cast<FWEEditScanWindow *>(
+        main->addEditWindow(log, FWEEditWindow::EditWindowAddAction(c.kind)));
     ASSERT_NE(w, nullptr);
     // The timer's own firing is muted: the case runs it once, here.
     w->openTimer()->blockSignals(true);
@@ -214,13 +214,16 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   QObject context;
   QObject::connect(scanner, &FWEMapScanner::mapBoundsChanged, &context, [&] { ++boundsSignals; });
   QPointer<FWEEditScanWindow> w;
-  QObject::connect(scanner, &FWEMapScanner::addScansComplete, &context, [&] {
-    if (w && w->scanMap() != nullptr)
-    {
-      tilesWhileScanning = w->scanMap()->tileCount();
-      w->grab().save(QDir::temp().filePath(QStringLiteral("fw_scan_window_scanning.png")));
-    }
-  });
+  QObject::connect(scanner, &FWEMapScanner::addScansComplete, &context,
+                   [&]
+                   {
+                     if (w && w->scanMap() != nullptr)
+                     {
+                       tilesWhileScanning = w->scanMap()->tileCount();
+                       w->grab().save(
+                           QDir::temp().filePath(QStringLiteral("fw_scan_window_scanning.png")));
+                     }
+                   });
   w = open(log, 0);
   ASSERT_NE(w, nullptr);
   QSignalSpy processed(w.data(), &FWEEditScanWindow::postProcessingComplete);
@@ -231,8 +234,8 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   EXPECT_EQ(w->displayMode(), int(FWEEditScanWindow::PREVIEWING_MAP));
   EXPECT_TRUE(w->canSelect());
   EXPECT_FALSE(w->canSave()) << "a scan is saved with Save As";
-  ASSERT_TRUE(waitFor([&] { return w->mapData() != nullptr && w->mapData()->isInitialized(); },
-                      30000));
+  ASSERT_TRUE(
+      waitFor([&] { return w->mapData() != nullptr && w->mapData()->isInitialized(); }, 30000));
   EXPECT_GT(w->mapData()->pointCount(""), 1000);
   w->grab().save(QDir::temp().filePath(QStringLiteral("fw_scan_window_preview.png")));
 
@@ -252,7 +255,8 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   ASSERT_TRUE(waitFor([&] { return !scanner->isRequestInProgress(); }, 30000));
   flushEvents();
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
-  auto saveCompletion = [&](int before) -> QList<QVariant> {
+  auto saveCompletion = [&](int before) -> QList<QVariant>
+  {
     for (int i = before; i < done.count(); ++i)
       if (done.at(i).at(0).toInt() == FWEMapScanner::SAVE_REQUEST)
         return done.at(i);
@@ -264,14 +268,14 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   } formats[] = {{FWEFileFormats::CORRECTED_SCAN_FORMAT, "out.c2d"},
                  {FWEFileFormats::DXF_FORMAT, "out.dxf"},
                  {FWEFileFormats::WORLD_FORMAT, "out.wld"}};
-  for (const auto& f : formats)
+  for (const auto &f : formats)
   {
     const QString target = QString::fromStdString(dir.file(f.name.toStdString()));
     const int before = done.count();
     ASSERT_EQ(w->saveAs(target, QString(), QString(), filterOf(f.format), false),
               int(FWEEditMapWindow::SAVE_DONE));
     ASSERT_TRUE(waitFor([&] { return !saveCompletion(before).isEmpty(); }, 60000))
-      << f.name.toStdString();
+        << f.name.toStdString();
     EXPECT_TRUE(saveCompletion(before).at(1).toBool()) << f.name.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 0) << f.name.toStdString();
   }
@@ -280,16 +284,18 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   {
     const QString target = QString::fromStdString(dir.file("missing/out.wld"));
     QString boxText;
-    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-      boxText = box->text();
-      box->accept();
-    });
+    kxqtest::whenModal<QMessageBox>(
+        [&](QMessageBox *box)
+        {
+          boxText = box->text();
+          box->accept();
+        });
     const int before = done.count();
-    ASSERT_EQ(w->saveAs(target, QString(), QString(), filterOf(FWEFileFormats::WORLD_FORMAT),
-                        false),
-              int(FWEEditMapWindow::SAVE_DONE));
-    ASSERT_TRUE(waitFor([&] { return !saveCompletion(before).isEmpty() && !boxText.isEmpty(); },
-                        60000));
+    ASSERT_EQ(
+        w->saveAs(target, QString(), QString(), filterOf(FWEFileFormats::WORLD_FORMAT), false),
+        int(FWEEditMapWindow::SAVE_DONE));
+    ASSERT_TRUE(
+        waitFor([&] { return !saveCompletion(before).isEmpty() && !boxText.isEmpty(); }, 60000));
     EXPECT_FALSE(saveCompletion(before).at(1).toBool());
     EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(target));
     EXPECT_FALSE(QFileInfo::exists(target));
@@ -300,8 +306,8 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   const QString z2d = QString::fromStdString(dir.file("out.z2d"));
   ASSERT_TRUE(QFile(z2d).open(QIODevice::WriteOnly)) << "an older file is replaced whole";
   ASSERT_EQ(
-    w->saveAs(z2d, QString(), QString(), filterOf(FWEFileFormats::ZIPPED_SCAN_FORMAT), false),
-    int(FWEEditMapWindow::SAVE_DONE));
+      w->saveAs(z2d, QString(), QString(), filterOf(FWEFileFormats::ZIPPED_SCAN_FORMAT), false),
+      int(FWEEditMapWindow::SAVE_DONE));
   {
     KxZ2dFile package(z2d.toUtf8().constData(), QDir::tempPath().toUtf8().constData());
     ASSERT_TRUE(package.open(1));
@@ -311,10 +317,11 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
     EXPECT_TRUE(package.contains(package.getScannerSettingsFileName().c_str()));
     package.close();
   }
-  EXPECT_TRUE(QDir(QString::fromStdString(dir.dir()))
-                .entryList(QStringList() << QStringLiteral(".out.z2d.*"), QDir::Hidden | QDir::Files)
-                .isEmpty())
-    << "no scratch file is left beside it";
+  EXPECT_TRUE(
+      QDir(QString::fromStdString(dir.dir()))
+          .entryList(QStringList() << QStringLiteral(".out.z2d.*"), QDir::Hidden | QDir::Files)
+          .isEmpty())
+      << "no scratch file is left beside it";
 
   // A copy that fails keeps the old map and says so.
   const QString kept = QString::fromStdString(dir.write("kept.map", "old contents\n"));
@@ -322,10 +329,12 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   ASSERT_TRUE(QFile::remove(w->inMapFileName()));
   ASSERT_TRUE(QDir().mkdir(w->inMapFileName()));
   QString boxText;
-  kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-    boxText = box->text();
-    box->accept();
-  });
+  kxqtest::whenModal<QMessageBox>(
+      [&](QMessageBox *box)
+      {
+        boxText = box->text();
+        box->accept();
+      });
   EXPECT_EQ(w->saveAs(kept, QString(), QString(), filterOf(FWEFileFormats::MAP_FORMAT), false),
             int(FWEEditMapWindow::SAVE_FAILED));
   EXPECT_EQ(fileBytes(kept), QByteArray("old contents\n"));
@@ -341,14 +350,14 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   // The controller and its settings outlive the test: the mode goes back.
   struct ModeBack
   {
-    FWEMapScannerUserPrefs* prefs;
+    FWEMapScannerUserPrefs *prefs;
     int mode;
     ~ModeBack() { prefs->setScanMode(mode); }
   } modeBack{prefs(), prefs()->getScanMode()};
   prefs()->setScanMode(FWEMapScanner::SCAN_MODE_RAW);
   prefs()->setAutoStart(true);
   const QString log =
-    QString::fromStdString(dir.write("building.2d", scantest::building(scans).text));
+      QString::fromStdString(dir.write("building.2d", scantest::building(scans).text));
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
   QPointer<FWEEditScanWindow> w = open(log, 0);
   ASSERT_NE(w, nullptr);
@@ -364,9 +373,10 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   ASSERT_NE(w->scanMap(), nullptr);
   EXPECT_GT(w->scanMap()->tileCount(), 20) << "every scan went into the tile grid";
   EXPECT_FALSE(scanner->drawnScanPoints(scans - 1).isEmpty());
-  std::printf("%d raw scans: longest GUI stall %.1f ms, %d over %d ms, longest redraw slice %d ms\n",
-              scans, stall.longestGapMs(), stall.stallCount(),
-              int(kxqtest::StallMonitor::STALL_MSEC), scanner->maxRedrawMs());
+  std::printf(
+      "%d raw scans: longest GUI stall %.1f ms, %d over %d ms, longest redraw slice %d ms\n", scans,
+      stall.longestGapMs(), stall.stallCount(), int(kxqtest::StallMonitor::STALL_MSEC),
+      scanner->maxRedrawMs());
   stall.printStalls();
   // Only the GUI thread's own busy time counts (a loaded machine adds
   // waits for the processor). Drawn in one go, a full redraw of this log
@@ -375,9 +385,8 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   // other work (its boxes, its painting) stays well under the bound.
   const double bound = 5.0 * kxqtest::StallMonitor::STALL_MSEC;
   EXPECT_LT(scanner->maxRedrawMs(), bound);
-  for (const kxqtest::StallMonitor::Stall& s : stall.stalls())
-    EXPECT_LT(s.cpuMs, bound)
-      << "a " << s.gapMs << " ms stall ending at " << s.endMs << " ms";
+  for (const kxqtest::StallMonitor::Stall &s : stall.stalls())
+    EXPECT_LT(s.cpuMs, bound) << "a " << s.gapMs << " ms stall ending at " << s.endMs << " ms";
 }
 
 TEST_F(ScanWindowTest, ScanBoxesNameTheFileLiterally)
@@ -385,25 +394,26 @@ TEST_F(ScanWindowTest, ScanBoxesNameTheFileLiterally)
   // The boxes are rich text: a file name holding markup is shown as typed.
   const struct
   {
-    const char* content;
-    const char* words;
+    const char *content;
+    const char *words;
   } cases[] = {{"not a scan log\n", "is not a valid scan file."},
-               {"LaserOdometryLog\nlocationTypes: robotGPS\nrobot: 0 0 0\n",
-                "The scan file "}};
-  for (const auto& c : cases)
+               {"LaserOdometryLog\nlocationTypes: robotGPS\nrobot: 0 0 0\n", "The scan file "}};
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.content);
     const QString path = QString::fromStdString(dir.write("<b>odd.2d", c.content));
-    FWEEditScanWindow* w = open(path, 0);
+    FWEEditScanWindow *w = open(path, 0);
     ASSERT_NE(w, nullptr);
     w->openTimer()->stop();
     QString text;
     Qt::TextFormat format = Qt::AutoText;
-    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-      text = box->text();
-      format = box->textFormat();
-      box->reject();
-    });
+    kxqtest::whenModal<QMessageBox>(
+        [&](QMessageBox *box)
+        {
+          text = box->text();
+          format = box->textFormat();
+          box->reject();
+        });
     EXPECT_FALSE(scanner->initScan(path, w));
     EXPECT_TRUE(text.contains(QString::fromLatin1(c.words))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("&lt;b&gt;odd.2d"))) << text.toStdString();
@@ -417,25 +427,26 @@ TEST_F(ScanWindowTest, ScanBoxesNameTheFileLiterally)
 
 TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
 {
-  FWEEditScanWindow* w = open(writeLog(QStringLiteral("popup.2d"), 20), 0);
+  FWEEditScanWindow *w = open(writeLog(QStringLiteral("popup.2d"), 20), 0);
   ASSERT_NE(w, nullptr);
   w->openTimer()->stop();
   main->show();
   main->activateEditWindow(w);
   ASSERT_TRUE(waitFor([&] { return w->mapViewWidget()->isVisible(); }, 5000));
-  FWEMap* map = w->scanMap();
+  FWEMap *map = w->scanMap();
   ASSERT_NE(map, nullptr);
-  auto* trail = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem());
+  auto *trail = qobject_cast<FWEMapRobotWithTrail *>(map->robotItem());
   ASSERT_NE(trail, nullptr);
   for (int id = 1; id <= 5; ++id)
     trail->trailData()->addTrailPose(id, id * 1000, 0, 0, false);
   flushEvents();
-  KxQMapViewWidget* view = w->mapViewWidget();
+  KxQMapViewWidget *view = w->mapViewWidget();
   view->setZoomAndCenter(QPointF(3000, 0), 0.05); // 20 mm per pixel
   flushEvents();
-  FWEMapScanMousePopupHandler* handler = w->popupHandler();
+  FWEMapScanMousePopupHandler *handler = w->popupHandler();
   ASSERT_NE(handler, nullptr);
-  auto click = [&](const QPointF& mapPoint, const QPoint& drag = QPoint()) {
+  auto click = [&](const QPointF &mapPoint, const QPoint &drag = QPoint())
+  {
     handler->hidePopup();
     handler->popupMenu()->clear();
     const QPoint pixel = view->mapPointToScreen(mapPoint).toPoint();
@@ -444,7 +455,7 @@ TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
       handler->handleMouseMoved(pixel + drag, 0, Qt::RightButton);
     handler->handleMouseReleased(pixel + drag, 0, Qt::RightButton);
     QStringList texts;
-    for (QAction* a : handler->popupMenu()->actions())
+    for (QAction *a : handler->popupMenu()->actions())
       texts << a->text();
     return texts;
   };
@@ -454,13 +465,13 @@ TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
     QPoint drag;
     QStringList entries;
   } cases[] = {
-    {QPointF(3000, 0), QPoint(), {QStringLiteral("Rewind to scan #3")}},
-    {QPointF(5000, 0), QPoint(), {QStringLiteral("Fast-forward to scan #5")}},
-    {QPointF(2000, 100), QPoint(), {QStringLiteral("Rewind to scan #2")}},   // 5 px off
-    {QPointF(3000, 300), QPoint(), {}},                                        // 15 px off
-    {QPointF(3000, 0), QPoint(3, 0), {}},                                      // a drag
+      {QPointF(3000, 0), QPoint(), {QStringLiteral("Rewind to scan #3")}},
+      {QPointF(5000, 0), QPoint(), {QStringLiteral("Fast-forward to scan #5")}},
+      {QPointF(2000, 100), QPoint(), {QStringLiteral("Rewind to scan #2")}}, // 5 px off
+      {QPointF(3000, 300), QPoint(), {}},                                    // 15 px off
+      {QPointF(3000, 0), QPoint(3, 0), {}},                                  // a drag
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     const QStringList entries = click(c.at, c.drag);
     EXPECT_EQ(entries, c.entries) << c.at.x() << "," << c.at.y();
@@ -471,7 +482,7 @@ TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
 TEST_F(ScanWindowTest, SnapshotDialogShowsBothImagesFromTheSnapshotFolder)
 {
   const QString log = writeLog(QStringLiteral("lights.2d"), 20);
-  FWEEditScanWindow* w = open(log, 0);
+  FWEEditScanWindow *w = open(log, 0);
   ASSERT_NE(w, nullptr);
   w->openTimer()->stop();
   QImage raw(64, 48, QImage::Format_RGB32);
@@ -492,7 +503,7 @@ TEST_F(ScanWindowTest, SnapshotDialogShowsBothImagesFromTheSnapshotFolder)
   EXPECT_EQ(dialog.captionLabel()->text(),
             QStringLiteral("mPruvReadings0000012 : snapshot_12_1.000.jpg"));
   EXPECT_EQ(dialog.imagePath(1), KxQ::joinPath(folder, QStringLiteral("analyzed_12_1.000.jpg")))
-    << "the analysed image comes from the snapshot folder, not the working folder";
+      << "the analysed image comes from the snapshot folder, not the working folder";
   for (int kind = 0; kind < 2; ++kind)
   {
     const QPixmap pixmap = dialog.pixmapLabel(kind)->pixmap(Qt::ReturnByValue);
@@ -519,20 +530,22 @@ TEST_F(ScanWindowTest, ReplayRewindsToADrawnScanWithTheRobotThereThenPlaysBackTo
   const QString log = writeLog(QStringLiteral("replay.2d"), 150);
   QObject context;
   bool paused = false;
-  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context, [&](int id) {
-    if (id >= 40 && !paused)
-    {
-      paused = true;
-      scanner->setPaused(true);
-    }
-  });
+  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context,
+                   [&](int id)
+                   {
+                     if (id >= 40 && !paused)
+                     {
+                       paused = true;
+                       scanner->setPaused(true);
+                     }
+                   });
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
-  FWEEditScanWindow* w = open(log, 0);
+  FWEEditScanWindow *w = open(log, 0);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(waitFor([&] { return scanner->isPaused(); }, 120000));
-  FWEMap* map = w->scanMap();
+  FWEMap *map = w->scanMap();
   ASSERT_NE(map, nullptr);
-  auto* trail = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem());
+  auto *trail = qobject_cast<FWEMapRobotWithTrail *>(map->robotItem());
   ASSERT_NE(trail, nullptr);
   const int highest = scanner->highestDrawnIndex();
   ASSERT_GE(highest, 39);
@@ -580,18 +593,18 @@ fwtesting::CeilingLightScene loopLights()
 /// block in its middle and pillars along the walls), with a header naming
 /// ceiling lights and, after every robot line, the readings of the lights
 /// in view from the robot's true pose.
-std::string lightLogText(const fwtesting::CeilingLightScene& scene)
+std::string lightLogText(const fwtesting::CeilingLightScene &scene)
 {
   std::vector<scantest::Wall> walls;
   scantest::addBox(walls, -1500, -1500, 7500, 4500);
   scantest::addBox(walls, 1200, 1200, 4800, 1800);
   const double pillars[][2] = {{2000, -1300}, {5200, -1300}, {7300, 1500},
                                {4000, 4300},  {800, 4300},   {-1300, 2200}};
-  for (const auto& p : pillars)
+  for (const auto &p : pillars)
     scantest::addBox(walls, p[0] - 200, p[1] - 200, p[0] + 200, p[1] + 200);
   const scantest::GenLog gen = scantest::makeLog(
-    walls,
-    scantest::pathThrough({{300, 0}, {6000, 0}, {6000, 3000}, {0, 3000}, {0, 0}, {300, 0}}, 300));
+      walls,
+      scantest::pathThrough({{300, 0}, {6000, 0}, {6000, 3000}, {0, 3000}, {0, 0}, {300, 0}}, 300));
   std::istringstream in(gen.text);
   std::string out;
   std::string line;
@@ -604,11 +617,11 @@ std::string lightLogText(const fwtesting::CeilingLightScene& scene)
       out += "locationTypes: robotLight\n";
     if (line.rfind("robot:", 0) != 0 || pose >= gen.truth.size())
       continue;
-    const Pose& truth = gen.truth[pose++];
+    const Pose &truth = gen.truth[pose++];
     const fwtesting::ScenePose at{truth.x, truth.y, truth.th * 180 / M_PI};
     const std::vector<fwtesting::ProjectedLight> seen = scene.visibleLights(at);
     out += "lights1: " + std::to_string(seen.size());
-    for (const fwtesting::ProjectedLight& light : seen)
+    for (const fwtesting::ProjectedLight &light : seen)
     {
       std::snprintf(number, sizeof(number), " %.3f %.3f", light.th, light.phi);
       out += number;
@@ -627,10 +640,10 @@ std::string lightLogText(const fwtesting::CeilingLightScene& scene)
 /// mounting, as the scan configuration dialog would give it.
 struct LightCameraConfig
 {
-  explicit LightCameraConfig(const fwtesting::SceneCamera& camera)
+  explicit LightCameraConfig(const fwtesting::SceneCamera &camera)
   {
     calibration.reset(
-      new KxCameraCalibration("Skylume", "Skylume Camera Calibration", "", &source));
+        new KxCameraCalibration("Skylume", "Skylume Camera Calibration", "", &source));
     position.reset(new KxCameraPosition("Skylume", "Skylume Camera Position", "", &source));
     calibration->setCenter(camera.centerX, camera.centerY);
     calibration->setPolynomial(camera.order, camera.poly);
@@ -672,7 +685,7 @@ protected:
   void SetUp() override
   {
     ScanWindowTest::SetUp();
-    for (const char* key : {"/extraProcessingInProgressMsg", "/showPostProcessingComplete"})
+    for (const char *key : {"/extraProcessingInProgressMsg", "/showPostProcessingComplete"})
       KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
     scene = fwe_scan_light_test::loopLights();
     config.reset(new fwe_scan_light_test::LightCameraConfig(scene.camera));
@@ -686,12 +699,12 @@ protected:
   }
   /// A scan window over a generated light scan, with its robot
   /// configuration chosen, not started yet.
-  FWEEditScanWindow* openLightScan(const QString& name)
+  FWEEditScanWindow *openLightScan(const QString &name)
   {
     const QString log = QString::fromStdString(
-      dir.write(name.toStdString(), fwe_scan_light_test::lightLogText(scene)));
+        dir.write(name.toStdString(), fwe_scan_light_test::lightLogText(scene)));
     EXPECT_EQ(scanner->determineScanProcessingType(log), int(FWEMapScanner::LIGHT_PROCESSING));
-    FWEEditScanWindow* w = open(log, 0);
+    FWEEditScanWindow *w = open(log, 0);
     if (w == nullptr)
       return nullptr;
     w->openTimer()->stop();
@@ -700,9 +713,9 @@ protected:
     return w;
   }
   /// The Start button of the scan tools.
-  void start(FWEEditScanWindow* w)
+  void start(FWEEditScanWindow *w)
   {
-    auto* actions = qobject_cast<FWEActionsMapScan*>(main->actionSet(4));
+    auto *actions = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
     ASSERT_NE(actions, nullptr);
     main->activateEditWindow(w);
     actions->handleEditWindowActivated(w);
@@ -716,7 +729,7 @@ protected:
 
 TEST_F(ScanLightWindowTest, ALightScanIsPostProcessedIntoAPreviewWithItsLights)
 {
-  FWEEditScanWindow* w = openLightScan(QStringLiteral("lights.2d"));
+  FWEEditScanWindow *w = openLightScan(QStringLiteral("lights.2d"));
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->extraProcessor(), nullptr) << "the configuration makes the light processor";
   QSignalSpy processed(w, &FWEEditScanWindow::postProcessingComplete);
@@ -725,15 +738,15 @@ TEST_F(ScanLightWindowTest, ALightScanIsPostProcessedIntoAPreviewWithItsLights)
   ASSERT_TRUE(waitFor([&] { return processed.count() > 0; }, 240000));
   EXPECT_EQ(processed.last().at(0).toInt(), int(FWEEditScanWindow::POST_PROCESSING_SUCCEEDED));
   EXPECT_EQ(w->displayMode(), int(FWEEditScanWindow::PREVIEWING_MAP));
-  ASSERT_TRUE(waitFor([&] { return w->mapData() != nullptr && w->mapData()->isInitialized(); },
-                      30000));
-  QList<KxQCoordDataSubject*> lights;
+  ASSERT_TRUE(
+      waitFor([&] { return w->mapData() != nullptr && w->mapData()->isInitialized(); }, 30000));
+  QList<KxQCoordDataSubject *> lights;
   w->mapData()->objects(QStringLiteral("Light"), &lights);
   EXPECT_EQ(lights.size(), int(scene.lights.size())) << "one light object per ceiling light";
   EXPECT_GT(w->mapData()->pointCount(""), 1000) << "with the registered map";
   ASSERT_TRUE(waitFor([&] { return !scanner->isRequestInProgress(); }, 30000));
   bool extraOk = false;
-  for (const QList<QVariant>& args : done)
+  for (const QList<QVariant> &args : done)
     if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
       extraOk = args.at(1).toBool();
   EXPECT_TRUE(extraOk);
@@ -742,9 +755,9 @@ TEST_F(ScanLightWindowTest, ALightScanIsPostProcessedIntoAPreviewWithItsLights)
 
 TEST_F(ScanLightWindowTest, ALightProcessorThatCannotStartEndsTheExtraStepAsFailed)
 {
-  FWEEditScanWindow* w = openLightScan(QStringLiteral("stuck.2d"));
+  FWEEditScanWindow *w = openLightScan(QStringLiteral("stuck.2d"));
   ASSERT_NE(w, nullptr);
-  KxC2dLightProcessor3d* processor = w->extraProcessor();
+  KxC2dLightProcessor3d *processor = w->extraProcessor();
   ASSERT_NE(processor, nullptr);
   // An earlier thread still holds the task: its own start cannot happen.
   ASSERT_EQ(processor->KxThread::create(&blocker.functor, true, false), 0);
@@ -758,14 +771,15 @@ TEST_F(ScanLightWindowTest, ALightProcessorThatCannotStartEndsTheExtraStepAsFail
   EXPECT_EQ(processed.last().at(0).toInt(), int(FWEEditScanWindow::POST_PROCESSING_FAILED));
   EXPECT_EQ(w->postProcessingStatus(), int(FWEEditScanWindow::POST_PROCESSING_FAILED));
   ASSERT_TRUE(waitFor(
-    [&] {
-      for (const QList<QVariant>& args : done)
-        if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
-          return true;
-      return false;
-    },
-    30000));
-  for (const QList<QVariant>& args : done)
+      [&]
+      {
+        for (const QList<QVariant> &args : done)
+          if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
+            return true;
+        return false;
+      },
+      30000));
+  for (const QList<QVariant> &args : done)
   {
     if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
     {

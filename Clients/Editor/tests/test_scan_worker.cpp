@@ -33,7 +33,7 @@ struct Recorder
   std::atomic<int> lastScanCount{0};
   std::atomic<bool> slow{false};
 
-  void add(const std::string& e)
+  void add(const std::string &e)
   {
     std::lock_guard<std::mutex> g(mutex);
     events.push_back(e);
@@ -43,10 +43,10 @@ struct Recorder
     std::lock_guard<std::mutex> g(mutex);
     return events;
   }
-  bool has(const std::string& e)
+  bool has(const std::string &e)
   {
     std::lock_guard<std::mutex> g(mutex);
-    for (const auto& x : events)
+    for (const auto &x : events)
       if (x == e)
         return true;
     return false;
@@ -56,9 +56,9 @@ struct Recorder
   void processed() { add("processed"); }
   void registered() { add("registered"); }
   void cleaned() { add("cleaned"); }
-  void saveOk(const char*, int format) { add("saved" + std::to_string(format)); }
+  void saveOk(const char *, int format) { add("saved" + std::to_string(format)); }
   void saveFail(int format) { add("saveFailed" + std::to_string(format)); }
-  void redraw(ScanforgeRedrawObject* r)
+  void redraw(ScanforgeRedrawObject *r)
   {
     ++redraws;
     lastScanCount = r->myNumScans;
@@ -70,16 +70,16 @@ struct Recorder
 // Installs the recorder's functors for one test and removes them after.
 struct Hooks
 {
-  explicit Hooks(Recorder& r)
-    : open(r, &Recorder::openOk), openFail(r, &Recorder::openFail),
-      processed(r, &Recorder::processed), registered(r, &Recorder::registered),
-      cleaned(r, &Recorder::cleaned), redraw(r, &Recorder::redraw)
+  explicit Hooks(Recorder &r)
+      : open(r, &Recorder::openOk), openFail(r, &Recorder::openFail),
+        processed(r, &Recorder::processed), registered(r, &Recorder::registered),
+        cleaned(r, &Recorder::cleaned), redraw(r, &Recorder::redraw)
   {
     for (int f = 0; f < 4; ++f)
     {
       // Formats as the controller numbers them: map 2, DXF 5, world 3, c2d 1.
       static const int formats[4] = {2, 5, 3, 1};
-      ok[f] = KxFunctor2C<Recorder, const char*, int>(r, &Recorder::saveOk, "", formats[f]);
+      ok[f] = KxFunctor2C<Recorder, const char *, int>(r, &Recorder::saveOk, "", formats[f]);
       fail[f] = KxFunctor1C<Recorder, int>(r, &Recorder::saveFail, formats[f]);
     }
     ScanforgeWrapper::setOpenSuccessCallback(&open);
@@ -115,19 +115,19 @@ struct Hooks
     ScanforgeWrapper::setRedrawCallback(nullptr);
   }
   KxFunctorC<Recorder> open, openFail, processed, registered, cleaned;
-  KxFunctor1C<Recorder, ScanforgeRedrawObject*> redraw;
-  KxFunctor2C<Recorder, const char*, int> ok[4];
+  KxFunctor1C<Recorder, ScanforgeRedrawObject *> redraw;
+  KxFunctor2C<Recorder, const char *, int> ok[4];
   KxFunctor1C<Recorder, int> fail[4];
 };
 
 std::unique_ptr<ScanforgeWrapper> makeWorker(bool raw, int gridSize = 100)
 {
-  return std::make_unique<ScanforgeWrapper>(true, 0.8, 16000, 20, 20, 2, 1, false, 0.3, 0,
-                                            gridSize, raw, 0, false, true, true, 1000, true, 90,
-                                            true, true, false, false);
+  return std::make_unique<ScanforgeWrapper>(true, 0.8, 16000, 20, 20, 2, 1, false, 0.3, 0, gridSize,
+                                            raw, 0, false, true, true, 1000, true, 90, true, true,
+                                            false, false);
 }
 
-std::string writeLog(const TempDir& dir, int scans)
+std::string writeLog(const TempDir &dir, int scans)
 {
   return dir.write("run.2d", scantest::corridorLoop(scans).text);
 }
@@ -152,23 +152,32 @@ TEST(ScanWorker, MakesMapCleansAndSavesEveryFormatInOrder)
 
   const struct
   {
-    const char* name;
+    const char *name;
     int format;
   } saves[] = {{"out.map", 2}, {"out.dxf", 5}, {"out.world", 3}, {"out.c2d", 1}};
-  for (const auto& s : saves)
+  for (const auto &s : saves)
   {
     std::string path = dir.file(s.name);
     bool accepted = false;
     switch (s.format)
     {
-    case 2: accepted = worker->saveMap(path.c_str()); break;
-    case 5: accepted = worker->saveDxf(path.c_str(), 1000); break;
-    case 3: accepted = worker->saveWorld(path.c_str()); break;
-    case 1: accepted = worker->saveC2d(path.c_str()); break;
+    case 2:
+      accepted = worker->saveMap(path.c_str());
+      break;
+    case 5:
+      accepted = worker->saveDxf(path.c_str(), 1000);
+      break;
+    case 3:
+      accepted = worker->saveWorld(path.c_str());
+      break;
+    case 1:
+      accepted = worker->saveC2d(path.c_str());
+      break;
     }
     ASSERT_TRUE(accepted) << s.name;
     std::string done = "saved" + std::to_string(s.format);
-    ASSERT_TRUE(fwtest::waitFor([&] { return rec.has(done) || rec.has("saveFailed" + std::to_string(s.format)); }, 60000));
+    ASSERT_TRUE(fwtest::waitFor(
+        [&] { return rec.has(done) || rec.has("saveFailed" + std::to_string(s.format)); }, 60000));
     EXPECT_TRUE(rec.has(done)) << s.name;
     EXPECT_GT(std::filesystem::file_size(path), 0u) << s.name;
   }
@@ -276,7 +285,7 @@ struct PauseGate
   }
 };
 
-std::string readBytes(const std::string& path)
+std::string readBytes(const std::string &path)
 {
   std::ifstream in(path, std::ios::binary);
   std::stringstream all;
@@ -286,8 +295,8 @@ std::string readBytes(const std::string& path)
 
 // One make-map run through the worker with the gate at its pause points;
 // the corrected log it saves.
-std::string correctedLogOf(const TempDir& dir, const std::string& log, PauseGate& gate,
-                           const std::string& name)
+std::string correctedLogOf(const TempDir &dir, const std::string &log, PauseGate &gate,
+                           const std::string &name)
 {
   Recorder rec;
   Hooks hooks(rec);
@@ -296,8 +305,8 @@ std::string correctedLogOf(const TempDir& dir, const std::string& log, PauseGate
   // The pause points asked until the scans are added.
   struct Added
   {
-    Recorder* rec;
-    PauseGate* gate;
+    Recorder *rec;
+    PauseGate *gate;
     void call()
     {
       {
@@ -326,7 +335,8 @@ std::string correctedLogOf(const TempDir& dir, const std::string& log, PauseGate
     EXPECT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 180000));
     const std::string path = dir.file(name);
     EXPECT_TRUE(worker->saveC2d(path.c_str()));
-    EXPECT_TRUE(fwtest::waitFor([&] { return rec.has("saved1") || rec.has("saveFailed1"); }, 60000));
+    EXPECT_TRUE(
+        fwtest::waitFor([&] { return rec.has("saved1") || rec.has("saveFailed1"); }, 60000));
     bytes = readBytes(path);
   }
   ScanforgeWrapper::setPausePointCallback(nullptr);
@@ -336,8 +346,7 @@ std::string correctedLogOf(const TempDir& dir, const std::string& log, PauseGate
 TEST(ScanWorker, APauseHeldBetweenPiecesOfTheWorkLeavesTheCorrectedLogAsAnUnheldRun)
 {
   TempDir dir;
-  const std::string log =
-    dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text);
+  const std::string log = dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text);
   PauseGate free;
   const std::string plain = correctedLogOf(dir, log, free, "plain.c2d");
   ASSERT_FALSE(plain.empty());

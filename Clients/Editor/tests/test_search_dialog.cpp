@@ -51,9 +51,9 @@ public:
     connect(box, &QCheckBox::toggled, this, [this] { handleOptionsChanged(); });
   }
   int searchFlags() override { return (box->isChecked() ? SRCH_FLAG_CASE : 0) | myOther; }
-  void handleSearchTextChanged(const QString&) override {}
+  void handleSearchTextChanged(const QString &) override {}
 
-  QCheckBox* box = nullptr;
+  QCheckBox *box = nullptr;
 
 protected:
   void loadOptions() override
@@ -94,13 +94,13 @@ public:
   SrchResults() : label(new QLabel(this)) { (new QVBoxLayout(this))->addWidget(label); }
 
   using FWEEditSearchResultsBase::handleFindText;
-  void handleFindText(const QString& subString, int flags, bool) override
+  void handleFindText(const QString &subString, int flags, bool) override
   {
     calls.push_back({subString, flags, clock.isValid() ? clock.elapsed() : -1});
     hits.clear();
     if (!subString.isEmpty())
-      for (const QString& word : {QStringLiteral("alpha"), QStringLiteral("beta"),
-                                  QStringLiteral("gamma")})
+      for (const QString &word :
+           {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")})
         if (word.contains(subString))
           hits << word;
     current = -1;
@@ -121,7 +121,7 @@ public:
   QStringList hits;
   int current = -1;
   QElapsedTimer clock;
-  QLabel* label;
+  QLabel *label;
 };
 
 /// A searchable window; `hasOptions` false leaves out the options pane.
@@ -130,14 +130,11 @@ class SrchWindow : public FWEEditWindow
   Q_OBJECT
 
 public:
-  SrchWindow(const QString& path, bool isNew)
-    : FWEEditWindow(path, nullptr, "SrchWindow", isNew)
-  {
-  }
+  SrchWindow(const QString &path, bool isNew) : FWEEditWindow(path, nullptr, "SrchWindow", isNew) {}
 
   int remoteTargetType() override { return -1; }
   bool isSearchable() override { return true; }
-  QWidget* searchOptions() override
+  QWidget *searchOptions() override
   {
     if (!hasOptions)
       return nullptr;
@@ -145,14 +142,14 @@ public:
       myOptions = new SrchOptions;
     return myOptions;
   }
-  QWidget* searchResults() override
+  QWidget *searchResults() override
   {
     if (myResults.isNull())
       myResults = new SrchResults;
     return myResults;
   }
-  SrchOptions* options() { return static_cast<SrchOptions*>(searchOptions()); }
-  SrchResults* results() { return static_cast<SrchResults*>(searchResults()); }
+  SrchOptions *options() { return static_cast<SrchOptions *>(searchOptions()); }
+  SrchResults *results() { return static_cast<SrchResults *>(searchResults()); }
 
   bool hasOptions = true;
 
@@ -161,19 +158,19 @@ private:
   QPointer<SrchResults> myResults;
 };
 
-FWEEditWindow* srchMakeWindow(const QString& path, bool isNew, const QString&,
+FWEEditWindow *srchMakeWindow(const QString &path, bool isNew, const QString &,
                               FWEEditWindow::EditWindowAddAction)
 {
   return new SrchWindow(path, isNew);
 }
 
-FWEMainWindow* srchMainWindow()
+FWEMainWindow *srchMainWindow()
 {
   return FWEMainWindow::getIt();
 }
 
 /// Keeps a picture of a window when the run asks for them.
-void srchPhotograph(QWidget* widget, const QString& name)
+void srchPhotograph(QWidget *widget, const QString &name)
 {
   const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (dir.isEmpty() || widget == nullptr)
@@ -182,9 +179,9 @@ void srchPhotograph(QWidget* widget, const QString& name)
   widget->grab().save(dir + "/" + name + ".png");
 }
 
-FWEEditSearchDialogUserPrefs* srchPrefs()
+FWEEditSearchDialogUserPrefs *srchPrefs()
 {
-  return qobject_cast<FWEEditSearchDialogUserPrefs*>(srchMainWindow()->userPrefsOfType(8));
+  return qobject_cast<FWEEditSearchDialogUserPrefs *>(srchMainWindow()->userPrefsOfType(8));
 }
 } // namespace
 
@@ -210,33 +207,35 @@ protected:
   {
     // The panes are pages of the dialog: it goes first.
     dialog.reset();
-    for (QMdiSubWindow* sub : srchMainWindow()->mdiArea()->subWindowList())
-      if (auto* window = qobject_cast<SrchWindow*>(sub->widget()))
+    for (QMdiSubWindow *sub : srchMainWindow()->mdiArea()->subWindowList())
+      if (auto *window = qobject_cast<SrchWindow *>(sub->widget()))
         window->close();
-    ASSERT_TRUE(kxqtest::waitFor([] {
-      for (QMdiSubWindow* sub : srchMainWindow()->mdiArea()->subWindowList())
-        if (qobject_cast<SrchWindow*>(sub->widget()) != nullptr)
-          return false;
-      return true;
-    }));
+    ASSERT_TRUE(kxqtest::waitFor(
+        []
+        {
+          for (QMdiSubWindow *sub : srchMainWindow()->mdiArea()->subWindowList())
+            if (qobject_cast<SrchWindow *>(sub->widget()) != nullptr)
+              return false;
+          return true;
+        }));
   }
 
-  SrchWindow* open(const QString& name, bool hasOptions = true)
+  SrchWindow *open(const QString &name, bool hasOptions = true)
   {
     const QString path = dir.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("srch");
     file.close();
-    auto* window = qobject_cast<SrchWindow*>(
-      srchMainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
+    auto *window = qobject_cast<SrchWindow *>(
+        srchMainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
     if (window != nullptr)
       window->hasOptions = hasOptions;
     kxqtest::flushEvents();
     return window;
   }
 
-  FWEEditSearchDialog* showDialog()
+  FWEEditSearchDialog *showDialog()
   {
     dialog.reset(new FWEEditSearchDialog(srchMainWindow()));
     dialog->show();
@@ -250,11 +249,11 @@ protected:
 
 TEST_F(FWEEditSearchDialogTest, OneCharacterWaitsThreeTimesTheDelayAndTwoTheDelay)
 {
-  SrchWindow* window = open(QStringLiteral("delay.fwsrch"));
+  SrchWindow *window = open(QStringLiteral("delay.fwsrch"));
   ASSERT_NE(nullptr, window);
   showDialog();
-  SrchResults* results = window->results();
-  ASSERT_EQ(results, dialog->findChild<QStackedWidget*>("stackedWidgetResults")->currentWidget());
+  SrchResults *results = window->results();
+  ASSERT_EQ(results, dialog->findChild<QStackedWidget *>("stackedWidgetResults")->currentWidget());
   ASSERT_FALSE(results->calls.empty()) << "showing searches at once";
   EXPECT_EQ(QString(), results->calls.back().text);
 
@@ -263,7 +262,7 @@ TEST_F(FWEEditSearchDialogTest, OneCharacterWaitsThreeTimesTheDelayAndTwoTheDela
     QString keys;
     int wait;
   } cases[] = {{QStringLiteral("a"), 1500}, {QStringLiteral("lp"), 500}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     dialog->findEdit()->clear();
     kxqtest::flushEvents();
@@ -299,21 +298,21 @@ TEST_F(FWEEditSearchDialogTest, OneCharacterWaitsThreeTimesTheDelayAndTwoTheDela
 TEST_F(FWEEditSearchDialogTest, ThePanesFlagsTravelWithTheSearchAndAChangeWaitsToo)
 {
   srchPrefs()->setOptionsFlags(0x4CF);
-  SrchWindow* window = open(QStringLiteral("flags.fwsrch"));
+  SrchWindow *window = open(QStringLiteral("flags.fwsrch"));
   ASSERT_NE(nullptr, window);
   showDialog();
-  SrchResults* results = window->results();
+  SrchResults *results = window->results();
   ASSERT_FALSE(results->calls.empty());
   EXPECT_EQ(0x4CF, results->calls.back().flags) << "the pane shows the stored flags";
 
   dialog->setSearchText(QStringLiteral("ta"));
   ASSERT_TRUE(kxqtest::waitFor([&] { return results->calls.back().text == "ta"; }, 10000));
   results->calls.clear();
-  QTest::mouseClick(dialog->findChild<QPushButton*>("pushButtonBasicAdvanced"), Qt::LeftButton);
+  QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonBasicAdvanced"), Qt::LeftButton);
   kxqtest::flushEvents();
   ASSERT_TRUE(window->options()->isVisible());
   // On the box's indicator: a check box takes clicks there and on its text.
-  SrchOptions* options = window->options();
+  SrchOptions *options = window->options();
   QTest::mouseClick(options->box, Qt::LeftButton, Qt::NoModifier,
                     QPoint(6, options->box->height() / 2));
   ASSERT_TRUE(window->options()->box->isChecked());
@@ -337,14 +336,15 @@ TEST_F(FWEEditSearchDialogTest, ThePanesFlagsTravelWithTheSearchAndAChangeWaitsT
 
 TEST_F(FWEEditSearchDialogTest, EscapeClearsTextAndResultsCloseKeepsBoth)
 {
-  SrchWindow* window = open(QStringLiteral("close.fwsrch"));
+  SrchWindow *window = open(QStringLiteral("close.fwsrch"));
   ASSERT_NE(nullptr, window);
   showDialog();
-  SrchResults* results = window->results();
-  auto searchFor = [&](const QString& text) {
+  SrchResults *results = window->results();
+  auto searchFor = [&](const QString &text)
+  {
     dialog->setSearchText(text);
-    return kxqtest::waitFor([&] { return !results->calls.empty() &&
-                                         results->calls.back().text == text; }, 10000);
+    return kxqtest::waitFor(
+        [&] { return !results->calls.empty() && results->calls.back().text == text; }, 10000);
   };
 
   ASSERT_TRUE(searchFor(QStringLiteral("mm")));
@@ -361,7 +361,7 @@ TEST_F(FWEEditSearchDialogTest, EscapeClearsTextAndResultsCloseKeepsBoth)
   ASSERT_TRUE(searchFor(QStringLiteral("et")));
   ASSERT_EQ((QStringList{"beta"}), results->hits);
   const size_t searches = results->calls.size();
-  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
   ASSERT_NE(nullptr, buttons);
   QTest::mouseClick(buttons->button(QDialogButtonBox::Close), Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
@@ -375,12 +375,12 @@ TEST_F(FWEEditSearchDialogTest, AWindowWithoutOptionsHidesTheAdvancedArea)
   srchPrefs()->setAdvancedShown(true);
   open(QStringLiteral("plain.fwsrch"), false);
   showDialog();
-  auto* advancedButton = dialog->findChild<QPushButton*>("pushButtonBasicAdvanced");
+  auto *advancedButton = dialog->findChild<QPushButton *>("pushButtonBasicAdvanced");
   ASSERT_NE(nullptr, advancedButton);
   EXPECT_FALSE(advancedButton->isVisible());
-  EXPECT_FALSE(dialog->findChild<QWidget*>("advancedContainer")->isVisible());
+  EXPECT_FALSE(dialog->findChild<QWidget *>("advancedContainer")->isVisible());
   EXPECT_FALSE(dialog->isAdvancedShown());
-  EXPECT_TRUE(dialog->findChild<QWidget*>("resultsContainer")->isVisible());
+  EXPECT_TRUE(dialog->findChild<QWidget *>("resultsContainer")->isVisible());
 }
 
 TEST_F(FWEEditSearchDialogTest, WithoutACurrentRobotActivatingAWindowDisablesTheDialog)
@@ -388,12 +388,12 @@ TEST_F(FWEEditSearchDialogTest, WithoutACurrentRobotActivatingAWindowDisablesThe
   open(QStringLiteral("norobot.fwsrch"));
   showDialog();
   ASSERT_EQ(0, KxQEnv::getIt()->currentRobotId());
-  auto* basic = dialog->findChild<QWidget*>("basicContainer");
+  auto *basic = dialog->findChild<QWidget *>("basicContainer");
   ASSERT_TRUE(basic->isEnabled());
   dialog->resize(390, 260);
   emit srchMainWindow()->editWindowActivated(srchMainWindow()->activeEditWindow());
-  for (const char* name : {"basicContainer", "advancedContainer", "resultsContainer"})
-    EXPECT_FALSE(dialog->findChild<QWidget*>(name)->isEnabled()) << name;
+  for (const char *name : {"basicContainer", "advancedContainer", "resultsContainer"})
+    EXPECT_FALSE(dialog->findChild<QWidget *>(name)->isEnabled()) << name;
   EXPECT_EQ(390, srchPrefs()->getWidth()) << "disabling saves the dialog's state";
 }
 
@@ -404,7 +404,7 @@ TEST(FWEEditSearchPrefs, StoredFlagsAreRepairedGroupByGroup)
     int stored;
     int read;
   } cases[] = {{0, 1231}, {0x800, 0x888}, {0x510, 0x510}, {0x1, 0x489}};
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     {
       std::unique_ptr<QSettings> store(KxQEnv::getIt()->createSettings());

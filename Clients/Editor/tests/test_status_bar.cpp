@@ -66,7 +66,7 @@ namespace fwe_status_bar_test
 using StatusLink = kxqtest::ToolkitLinkOf<FWEClientRobotToolkit>;
 using StatusRobotState = fwtest::SimulatedRobot::State;
 
-FWEMainWindow* statusMainWindow()
+FWEMainWindow *statusMainWindow()
 {
   return FWEMainWindow::getIt();
 }
@@ -84,7 +84,7 @@ QString statusIconFolder()
 }
 
 /// Saves a picture of a widget when the run asks for them.
-void statusPhotograph(QWidget* widget, const QString& name)
+void statusPhotograph(QWidget *widget, const QString &name)
 {
   const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (dir.isEmpty() || widget == nullptr)
@@ -94,7 +94,7 @@ void statusPhotograph(QWidget* widget, const QString& name)
 }
 
 /// A tool tip as the user reads it: rich text when Qt takes it for such.
-QString statusShownText(const QString& tip)
+QString statusShownText(const QString &tip)
 {
   if (!Qt::mightBeRichText(tip))
     return tip;
@@ -108,14 +108,14 @@ QString statusShownText(const QString& tip)
 class StatusRobotWindow : public FWEEditWindow
 {
 public:
-  explicit StatusRobotWindow(const QString& path)
-    : FWEEditWindow(path, nullptr, "StatusRobotWindow", false)
+  explicit StatusRobotWindow(const QString &path)
+      : FWEEditWindow(path, nullptr, "StatusRobotWindow", false)
   {
   }
   int remoteTargetType() override { return FWEFileFormats::CONFIG_TARGET; }
   bool isSearchable() override { return false; }
-  QWidget* searchOptions() override { return nullptr; }
-  QWidget* searchResults() override { return nullptr; }
+  QWidget *searchOptions() override { return nullptr; }
+  QWidget *searchResults() override { return nullptr; }
 };
 
 /// The line readout with its angle formatting in reach.
@@ -130,11 +130,11 @@ public:
   }
 };
 
-const char* const STATUS_MAP_OBJECTS =
-  "Cairn: Goal 1234 500 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 0 0 3 4\n"
-  "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L2\" 0 0 30000 40000\n"
-  "Cairn: ForbiddenArea 0 0 30.000000 \"\" ICON \"A1\" 0 0 2000 500\n";
+const char *const STATUS_MAP_OBJECTS =
+    "Cairn: Goal 1234 500 0.000000 \"\" ICON \"G1\"\n"
+    "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 0 0 3 4\n"
+    "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L2\" 0 0 30000 40000\n"
+    "Cairn: ForbiddenArea 0 0 30.000000 \"\" ICON \"A1\" 0 0 2000 500\n";
 
 class StatusBarTest : public ::testing::Test
 {
@@ -171,10 +171,10 @@ protected:
     flushEvents();
   }
 
-  const FWEMainWindow::StatusWidgets& widgets() { return statusMainWindow()->statusWidgets(); }
+  const FWEMainWindow::StatusWidgets &widgets() { return statusMainWindow()->statusWidgets(); }
 
   /// Opens a map of the objects above and makes it the active window.
-  FWEEditMapWindow* openMap()
+  FWEEditMapWindow *openMap()
   {
     std::string text = "2D-Map-Ex4\nMinPos: -20000 -20000\nMaxPos: 40000 50000\nNumPoints: 2\n"
                        "PointsAreSorted: false\nResolution: 100\n";
@@ -185,34 +185,36 @@ protected:
     if (!out.open(QIODevice::WriteOnly) || out.write(text.c_str()) != qint64(text.size()))
       return nullptr;
     out.close();
-    myWindow = qobject_cast<FWEEditMapWindow*>(
-      statusMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    myWindow = qobject_cast<FWEEditMapWindow *>(
+        statusMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     if (myWindow.isNull())
       return nullptr;
-    waitFor([&] {
-      return myWindow.isNull() ||
-             (myWindow->mapData() != nullptr &&
-              myWindow->mapData()->readState() != KxQMapData::READ_PENDING &&
-              myWindow->mapViewWidget()->map()->areMapItemsCreated());
-    });
+    waitFor(
+        [&]
+        {
+          return myWindow.isNull() ||
+                 (myWindow->mapData() != nullptr &&
+                  myWindow->mapData()->readState() != KxQMapData::READ_PENDING &&
+                  myWindow->mapViewWidget()->map()->areMapItemsCreated());
+        });
     statusMainWindow()->activateEditWindow(myWindow);
     flushEvents();
     return myWindow.data();
   }
 
-  KxQCoordDataSubject* object(const char* tag)
+  KxQCoordDataSubject *object(const char *tag)
   {
     return myWindow->mapData()->findObject(QLatin1String(tag));
   }
 
   /// Selects the objects of these tags only.
-  void select(std::initializer_list<const char*> tags)
+  void select(std::initializer_list<const char *> tags)
   {
-    KxQMap* scene = myWindow->mapViewWidget()->map();
+    KxQMap *scene = myWindow->mapViewWidget()->map();
     bool first = true;
-    for (const char* tag : tags)
+    for (const char *tag : tags)
     {
-      KxQMapCoordItem* item = scene->findItemByTag(QLatin1String(tag), QString(),
+      KxQMapCoordItem *item = scene->findItemByTag(QLatin1String(tag), QString(),
                                                    object(tag)->robotId(), KxQ::NULL_LAYER_ID);
       ASSERT_NE(nullptr, item) << tag;
       ASSERT_EQ(object(tag), item->subject()) << tag;
@@ -235,17 +237,17 @@ using namespace fwe_status_bar_test;
 
 TEST_F(StatusBarTest, TheStatusBarHoldsItsWidgetsInOrderHiddenUntilTheyShowSomething)
 {
-  const FWEMainWindow::StatusWidgets& w = widgets();
-  const QList<QWidget*> expected = {w.mapping,   w.idleProcessing, w.mapScanId, w.mapScan,
-                                    w.temperature, w.voltage,      w.connection, w.mapLine,
-                                    w.mapPose,   w.mapRect,        w.cursorPosition, w.replay};
-  QList<QWidget*> made;
-  for (QObject* child : statusMainWindow()->statusBar()->children())
-    if (expected.contains(qobject_cast<QWidget*>(child)))
-      made.append(static_cast<QWidget*>(child));
+  const FWEMainWindow::StatusWidgets &w = widgets();
+  const QList<QWidget *> expected = {w.mapping,     w.idleProcessing, w.mapScanId,      w.mapScan,
+                                     w.temperature, w.voltage,        w.connection,     w.mapLine,
+                                     w.mapPose,     w.mapRect,        w.cursorPosition, w.replay};
+  QList<QWidget *> made;
+  for (QObject *child : statusMainWindow()->statusBar()->children())
+    if (expected.contains(qobject_cast<QWidget *>(child)))
+      made.append(static_cast<QWidget *>(child));
   EXPECT_EQ(expected, made);
   // The map readouts stand left, under a temporary message; the rest right.
-  for (QWidget* widget : expected)
+  for (QWidget *widget : expected)
   {
     SCOPED_TRACE(widget->metaObject()->className());
     EXPECT_FALSE(widget->isVisible());
@@ -260,10 +262,10 @@ TEST_F(StatusBarTest, TheStatusBarHoldsItsWidgetsInOrderHiddenUntilTheyShowSomet
 TEST_F(StatusBarTest, ReadoutsShowTheSelectedObjectInTheUsersUnits)
 {
   ASSERT_NE(nullptr, openMap());
-  const FWEMainWindow::StatusWidgets& w = widgets();
-  FWEStatusMapLine* line = w.mapLine;
-  FWEStatusMapPose* pose = w.mapPose;
-  FWEStatusMapRect* rect = w.mapRect;
+  const FWEMainWindow::StatusWidgets &w = widgets();
+  FWEStatusMapLine *line = w.mapLine;
+  FWEStatusMapPose *pose = w.mapPose;
+  FWEStatusMapRect *rect = w.mapRect;
   EXPECT_TRUE(w.cursorPosition->isVisible());
 
   select({"L1"});
@@ -276,17 +278,16 @@ TEST_F(StatusBarTest, ReadoutsShowTheSelectedObjectInTheUsersUnits)
   EXPECT_EQ(QStringLiteral("FORBIDDEN LINE L1:"), line->titleText());
 
   // The line's end moved: the readout follows its data.
-  auto* l1 = dynamic_cast<KxQLineData*>(object("L1"));
+  auto *l1 = dynamic_cast<KxQLineData *>(object("L1"));
   ASSERT_NE(nullptr, l1);
   const struct
   {
     QPoint end;
-    const char* angle;
-    const char* length;
-  } ends[] = {{{-10, 0}, "180.0\u00B0", "10"},
-              {{0, -10}, "-90.0\u00B0", "10"},
-              {{0, 0}, "0.0\u00B0", "0"}};
-  for (const auto& c : ends)
+    const char *angle;
+    const char *length;
+  } ends[] = {
+      {{-10, 0}, "180.0\u00B0", "10"}, {{0, -10}, "-90.0\u00B0", "10"}, {{0, 0}, "0.0\u00B0", "0"}};
+  for (const auto &c : ends)
   {
     l1->setEndPoint(c.end);
     flushEvents();
@@ -349,18 +350,21 @@ TEST_F(StatusBarTest, AnglesWrapIntoTheHalfOpenCircle)
   const struct
   {
     double degrees;
-    const char* shown;
-  } cases[] = {{180, "180.0\u00B0"}, {-180, "180.0\u00B0"}, {540, "180.0\u00B0"},
-               {-90.5, "-90.5\u00B0"}, {90, "90.0\u00B0"}};
-  for (const auto& c : cases)
+    const char *shown;
+  } cases[] = {{180, "180.0\u00B0"},
+               {-180, "180.0\u00B0"},
+               {540, "180.0\u00B0"},
+               {-90.5, "-90.5\u00B0"},
+               {90, "90.0\u00B0"}};
+  for (const auto &c : cases)
     EXPECT_EQ(QString::fromUtf8(c.shown), probe.angle(c.degrees)) << c.degrees;
 }
 
 TEST_F(StatusBarTest, CursorReadoutCutsTowardZeroAndBlanksWhenTheMouseLeaves)
 {
   ASSERT_NE(nullptr, openMap());
-  FWEStatusCursorPosition* cursor = widgets().cursorPosition;
-  KxQMapViewWidget* view = myWindow->mapViewWidget();
+  FWEStatusCursorPosition *cursor = widgets().cursorPosition;
+  KxQMapViewWidget *view = myWindow->mapViewWidget();
   ASSERT_TRUE(view->setZoomAndCenter(QPointF(0, 0), 10.0));
   const QPointF aimed = view->mapPointToScreen(QPointF(-0.7, 12.9));
   const QPoint pixel(qRound(aimed.x()), qRound(aimed.y()));
@@ -391,17 +395,19 @@ TEST_F(StatusBarTest, CursorReadoutCutsTowardZeroAndBlanksWhenTheMouseLeaves)
 TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
 {
   link.reset(new StatusLink({"update", "temperatureInfo", "batteryInfo", "stop"}, 1, "R"));
-  link->robot.change([](StatusRobotState& s) {
-    s.highTemperature = 50;
-    s.disabledMotorsTemperature = 70;
-    s.temperature = 40;
-  });
+  link->robot.change(
+      [](StatusRobotState &s)
+      {
+        s.highTemperature = 50;
+        s.disabledMotorsTemperature = 70;
+        s.temperature = 40;
+      });
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotData* data = link->toolkit->getRobotData();
+  KxQRobotData *data = link->toolkit->getRobotData();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->temperature() == 40; }));
-  FWEMainWindow* main = statusMainWindow();
+  FWEMainWindow *main = statusMainWindow();
   main->setStatusRobotId(1);
-  FWEStatusRobotTemperature* temp = widgets().temperature;
+  FWEStatusRobotTemperature *temp = widgets().temperature;
   ASSERT_TRUE(temp->isVisible());
   // The test steps the blinking by hand: the timer itself never fires here.
   temp->blinkTimer()->setInterval(24 * 3600 * 1000);
@@ -409,8 +415,9 @@ TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
   EXPECT_EQ(QStringLiteral(" 40\u00B0C"), temp->detailsLabel()->text());
   QSignalSpy pending(main, &FWEMainWindow::messagePending);
 
-  auto setTemperature = [&](int t) {
-    link->robot.change([t](StatusRobotState& s) { s.temperature = int8_t(t); });
+  auto setTemperature = [&](int t)
+  {
+    link->robot.change([t](StatusRobotState &s) { s.temperature = int8_t(t); });
     return waitFor([&] { return temp->displayedTemperature() == t; });
   };
   ASSERT_TRUE(setTemperature(59));
@@ -422,12 +429,13 @@ TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
   EXPECT_EQ(3, temp->level());
   EXPECT_TRUE(temp->blinkTimer()->isActive());
   ASSERT_EQ(1, pending.count());
-  const FWEMainWindow::MessageInfo* high = main->messageInfo(1, FWEMainWindow::HIGH_TEMPERATURE_MESSAGE);
+  const FWEMainWindow::MessageInfo *high =
+      main->messageInfo(1, FWEMainWindow::HIGH_TEMPERATURE_MESSAGE);
   ASSERT_NE(nullptr, high);
   EXPECT_TRUE(high->isPending);
   EXPECT_TRUE(high->text.contains(QStringLiteral("If the temperature reaches 70\u00B0")));
   // The same values again: no second notice.
-  link->robot.change([](StatusRobotState& s) { s.pose.x = 77; });
+  link->robot.change([](StatusRobotState &s) { s.pose.x = 77; });
   ASSERT_TRUE(waitFor([&] { return data->x() == 77; }));
   flushEvents();
   EXPECT_EQ(1, pending.count());
@@ -449,7 +457,8 @@ TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
   temp->handleTimeout();
   EXPECT_FALSE(temp->blinkTimer()->isActive());
   EXPECT_EQ(QStringLiteral("temp_high.png"), temp->iconName());
-  const FWEMainWindow::MessageInfo* over = main->messageInfo(1, FWEMainWindow::OVER_TEMPERATURE_MESSAGE);
+  const FWEMainWindow::MessageInfo *over =
+      main->messageInfo(1, FWEMainWindow::OVER_TEMPERATURE_MESSAGE);
   ASSERT_NE(nullptr, over);
   EXPECT_TRUE(over->isPending);
   EXPECT_TRUE(over->text.contains(QStringLiteral("have been disabled")));
@@ -471,17 +480,19 @@ TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
 TEST_F(StatusBarTest, BatteryLevelsAndTheLowBatteryNotice)
 {
   link.reset(new StatusLink({"update", "batteryInfo", "stop"}, 1, "R"));
-  link->robot.change([](StatusRobotState& s) {
-    s.lowVoltage = 23.0;
-    s.shutdownVoltage = 21.0;
-    s.battery = 240;
-  });
+  link->robot.change(
+      [](StatusRobotState &s)
+      {
+        s.lowVoltage = 23.0;
+        s.shutdownVoltage = 21.0;
+        s.battery = 240;
+      });
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotData* data = link->toolkit->getRobotData();
+  KxQRobotData *data = link->toolkit->getRobotData();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->voltage() == 24.0; }));
-  FWEMainWindow* main = statusMainWindow();
+  FWEMainWindow *main = statusMainWindow();
   main->setStatusRobotId(1);
-  FWEStatusRobotVoltage* volts = widgets().voltage;
+  FWEStatusRobotVoltage *volts = widgets().voltage;
   ASSERT_TRUE(volts->isVisible());
   volts->blinkTimer()->setInterval(24 * 3600 * 1000);
   EXPECT_EQ(1, volts->level());
@@ -491,18 +502,18 @@ TEST_F(StatusBarTest, BatteryLevelsAndTheLowBatteryNotice)
   {
     int16_t tenths;
     int level;
-    const char* icon;
+    const char *icon;
   } steps[] = {{225, 2, "battery_medium.png"}, {220, 3, "battery_low.png"}};
-  for (const auto& step : steps)
+  for (const auto &step : steps)
   {
-    link->robot.change([&](StatusRobotState& s) { s.battery = step.tenths; });
+    link->robot.change([&](StatusRobotState &s) { s.battery = step.tenths; });
     ASSERT_TRUE(waitFor([&] { return volts->displayedVoltage() == step.tenths / 10.0; }));
     EXPECT_EQ(step.level, volts->level()) << step.tenths;
     EXPECT_EQ(QLatin1String(step.icon), volts->iconName());
   }
   EXPECT_TRUE(volts->blinkTimer()->isActive());
   ASSERT_EQ(1, pending.count());
-  const FWEMainWindow::MessageInfo* low = main->messageInfo(1, FWEMainWindow::LOW_VOLTAGE_MESSAGE);
+  const FWEMainWindow::MessageInfo *low = main->messageInfo(1, FWEMainWindow::LOW_VOLTAGE_MESSAGE);
   ASSERT_NE(nullptr, low);
   EXPECT_TRUE(low->text.contains(QStringLiteral("falls to 21.0V,")));
   for (int i = 0; i < 31; ++i)
@@ -510,7 +521,7 @@ TEST_F(StatusBarTest, BatteryLevelsAndTheLowBatteryNotice)
   EXPECT_FALSE(volts->blinkTimer()->isActive());
   EXPECT_EQ(QStringLiteral("battery_low.png"), volts->iconName());
 
-  link->robot.change([](StatusRobotState& s) { s.battery = 250; });
+  link->robot.change([](StatusRobotState &s) { s.battery = 250; });
   ASSERT_TRUE(waitFor([&] { return volts->level() == 1; }));
   EXPECT_FALSE(main->isMessagePending(1));
 }
@@ -518,23 +529,25 @@ TEST_F(StatusBarTest, BatteryLevelsAndTheLowBatteryNotice)
 TEST_F(StatusBarTest, StateOfChargeNoticeNamesItsShutdownLevel)
 {
   link.reset(new StatusLink({"update", "batteryInfo", "stop"}, 1, "R"));
-  link->robot.change([](StatusRobotState& s) {
-    s.lowVoltage = 20;
-    s.shutdownVoltage = 5;
-    s.stateOfChargeFlag = 1;
-    s.battery = 120;
-  });
+  link->robot.change(
+      [](StatusRobotState &s)
+      {
+        s.lowVoltage = 20;
+        s.shutdownVoltage = 5;
+        s.stateOfChargeFlag = 1;
+        s.battery = 120;
+      });
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotData* data = link->toolkit->getRobotData();
+  KxQRobotData *data = link->toolkit->getRobotData();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->stateOfCharge() == 12.0; }));
   // The robot sends no thresholds of its charge: they are the data's own.
   data->setStateOfChargeThresholds(20, 5);
   statusMainWindow()->setStatusRobotId(1);
-  FWEStatusRobotVoltage* volts = widgets().voltage;
+  FWEStatusRobotVoltage *volts = widgets().voltage;
   ASSERT_TRUE(waitFor([&] { return volts->level() == 3; }));
   EXPECT_EQ(QStringLiteral(" 12.0% "), volts->detailsLabel()->text());
-  const FWEMainWindow::MessageInfo* low =
-    statusMainWindow()->messageInfo(1, FWEMainWindow::LOW_VOLTAGE_MESSAGE);
+  const FWEMainWindow::MessageInfo *low =
+      statusMainWindow()->messageInfo(1, FWEMainWindow::LOW_VOLTAGE_MESSAGE);
   ASSERT_NE(nullptr, low);
   EXPECT_TRUE(low->text.contains(QStringLiteral("falls to  5.0%,"))) << low->text.toStdString();
 }
@@ -543,9 +556,9 @@ TEST_F(StatusBarTest, NoticesShowForTheirRobotAndEscapeItsName)
 {
   link.reset(new StatusLink({"update", "stop"}, 1, "<b>R</b>"));
   ASSERT_NE(nullptr, link->connect());
-  FWEMainWindow* main = statusMainWindow();
+  FWEMainWindow *main = statusMainWindow();
   main->showLowVoltageMessage(1, KxQRobotData::VOLTAGE_TYPE_VOLTS, 21.0);
-  const FWEMainWindow::MessageInfo* low = main->messageInfo(1, FWEMainWindow::LOW_VOLTAGE_MESSAGE);
+  const FWEMainWindow::MessageInfo *low = main->messageInfo(1, FWEMainWindow::LOW_VOLTAGE_MESSAGE);
   ASSERT_NE(nullptr, low);
   EXPECT_TRUE(low->isPending);
   EXPECT_TRUE(low->text.contains(QStringLiteral("Robot &lt;b&gt;R&lt;/b&gt;'s battery is low.")));
@@ -564,7 +577,7 @@ TEST_F(StatusBarTest, NoticesShowForTheirRobotAndEscapeItsName)
 
 TEST_F(StatusBarTest, ConnectionIconListsTheConnectedRobots)
 {
-  FWEStatusRobotConnection* icon = widgets().connection;
+  FWEStatusRobotConnection *icon = widgets().connection;
   // The toolkits of earlier tests went without the environment's signals.
   icon->updateConnections();
   EXPECT_FALSE(icon->isVisible());
@@ -581,16 +594,15 @@ TEST_F(StatusBarTest, IdleProcessingShowsWhileAnUpdateIsPending)
 {
   link.reset(new StatusLink({"update", "idleProcessingPending", "stop"}, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
-  ASSERT_TRUE(waitFor([&] {
-    return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING);
-  }));
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
+  ASSERT_TRUE(waitFor(
+      [&] { return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING); }));
   statusMainWindow()->setStatusRobotId(1);
-  FWEStatusIdleProcessing* idle = widgets().idleProcessing;
+  FWEStatusIdleProcessing *idle = widgets().idleProcessing;
   EXPECT_FALSE(idle->isVisible());
   EXPECT_EQ(QStringLiteral("Robot R will update when idle"), idle->toolTip());
 
-  link->robot.change([](StatusRobotState& s) { s.idleProcessingPending = 1; });
+  link->robot.change([](StatusRobotState &s) { s.idleProcessingPending = 1; });
   ASSERT_TRUE(waitFor([&] { return idle->isVisible(); }));
   EXPECT_EQ(QStringLiteral("Update Pending"), idle->textLabel()->text());
   // The main window's widget loops: more than five cycles go on.
@@ -599,7 +611,7 @@ TEST_F(StatusBarTest, IdleProcessingShowsWhileAnUpdateIsPending)
     idle->animate();
   EXPECT_EQ((frame + 1) % 12, idle->frameIndex());
 
-  link->robot.change([](StatusRobotState& s) { s.idleProcessingPending = 0; });
+  link->robot.change([](StatusRobotState &s) { s.idleProcessingPending = 0; });
   ASSERT_TRUE(waitFor([&] { return !idle->isVisible(); }));
   EXPECT_TRUE(idle->textLabel()->text().isEmpty());
 
@@ -625,26 +637,27 @@ TEST_F(StatusBarTest, IdleProcessingStaysAwayForARobotWithoutTheStatus)
 
 TEST_F(StatusBarTest, MappingShowsTheMapAndOneBoxPerStartError)
 {
-  link.reset(new StatusLink({"update", "mappingStatus", "mappingStart", "mappingEnd", "stop"}, 1,
-                            "R"));
-  link->robot.change([](StatusRobotState& s) { s.mapFileName = "m1"; });
+  link.reset(
+      new StatusLink({"update", "mappingStatus", "mappingStart", "mappingEnd", "stop"}, 1, "R"));
+  link->robot.change([](StatusRobotState &s) { s.mapFileName = "m1"; });
   ASSERT_NE(nullptr, link->connect());
-  FWEStatusMapping* mapping = widgets().mapping;
+  FWEStatusMapping *mapping = widgets().mapping;
   KxQEnv::getIt()->setCurrentRobotId(1, true);
   auto back = qScopeGuard([] { KxQEnv::getIt()->setCurrentRobotId(0, true); });
   ASSERT_TRUE(waitFor([&] { return mapping->robotId() == 1 && mapping->isVisible(); }));
   EXPECT_EQ(QStringLiteral(" Creating Map: m1 "), mapping->textLabel()->text());
   EXPECT_EQ(Qt::PlainText, mapping->textLabel()->textFormat());
 
-  auto boxes = [] {
+  auto boxes = []
+  {
     int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w) != nullptr && w->isVisible() &&
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox *>(w) != nullptr && w->isVisible() &&
           w->windowTitle() == QStringLiteral("Start Mapping Error"))
         ++count;
     return count;
   };
-  QStatusBar* bar = statusMainWindow()->statusBar();
+  QStatusBar *bar = statusMainWindow()->statusBar();
   fwtest::BodyWriter startRefused;
   startRefused.i8(1);
   ASSERT_TRUE(link->server.push(link->connection(), "mappingStart", startRefused.data()));
@@ -654,10 +667,11 @@ TEST_F(StatusBarTest, MappingShowsTheMapAndOneBoxPerStartError)
   // The data changes again and again: the message stays, one box only.
   for (int x : {1, 2, 3})
   {
-    link->robot.change([x](StatusRobotState& s) { s.mapFileName = "m" + std::to_string(x + 1); });
-    ASSERT_TRUE(waitFor([&] {
-      return mapping->textLabel()->text() == QStringLiteral(" Creating Map: m%1 ").arg(x + 1);
-    }));
+    link->robot.change([x](StatusRobotState &s) { s.mapFileName = "m" + std::to_string(x + 1); });
+    ASSERT_TRUE(waitFor(
+        [&] {
+          return mapping->textLabel()->text() == QStringLiteral(" Creating Map: m%1 ").arg(x + 1);
+        }));
   }
   EXPECT_EQ(1, boxes());
   EXPECT_EQ(QStringLiteral("Start Mapping Error: A mapping operation is already in progress."),
@@ -674,21 +688,23 @@ TEST_F(StatusBarTest, MappingShowsTheMapAndOneBoxPerStartError)
   fwtest::BodyWriter stopRefused;
   stopRefused.i8(1);
   link->server.push(link->connection(), "mappingEnd", stopRefused.data());
-  ASSERT_TRUE(waitFor([&] {
-    return bar->currentMessage() ==
-           QStringLiteral("Stop Mapping Error: No mapping operation is in progress.");
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return bar->currentMessage() ==
+               QStringLiteral("Stop Mapping Error: No mapping operation is in progress.");
+      }));
   EXPECT_EQ(0, boxes());
 
-  link->robot.change([](StatusRobotState& s) { s.mapFileName.clear(); });
+  link->robot.change([](StatusRobotState &s) { s.mapFileName.clear(); });
   ASSERT_TRUE(waitFor([&] { return !mapping->isVisible(); }));
 }
 
 TEST_F(StatusBarTest, ScanIconsFollowTheScannersSignals)
 {
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  FWEStatusMapScan* icon = widgets().mapScan;
-  FWEStatusMapScanId* number = widgets().mapScanId;
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEStatusMapScan *icon = widgets().mapScan;
+  FWEStatusMapScanId *number = widgets().mapScanId;
   emit scanner->scanningChanged(true);
   EXPECT_EQ(int(FWEStatusMapScan::PIXMAP_ACTIVE), icon->shownPixmap());
   emit scanner->requestInProgressChanged(FWEMapScanner::POST_PROCESSING_REQUEST, true);
@@ -744,18 +760,17 @@ TEST_F(StatusBarTest, ScanIconsFollowTheScannersSignals)
 TEST_F(StatusBarTest, ReplayIndicatorListsARobotWhoseReplayStateComesAfterItsToolkit)
 {
   link.reset(new StatusLink({"update", "stop"}, 1, "R"));
-  fwtest::RobotTaskService replay(link->server,
-                                  {"debugReplayMetaData", "debugReplayCurrentState",
-                                   "debugReplayCurrentTimeSecs"});
+  fwtest::RobotTaskService replay(link->server, {"debugReplayMetaData", "debugReplayCurrentState",
+                                                 "debugReplayCurrentTimeSecs"});
   auto linkFirst = qScopeGuard([&] { link.reset(); });
-  FWEStatusDominorReplay* indicator = widgets().replay;
+  FWEStatusDominorReplay *indicator = widgets().replay;
   ASSERT_NE(nullptr, link->make());
   link->toolkit->requestRestart();
   ASSERT_TRUE(link->waitReady());
   flushEvents();
   EXPECT_FALSE(indicator->replayingRobots().contains(1));
   // The state arrives once the toolkit is up, as it may from a busy robot.
-  KxQDebugReplayData* data = link->toolkit->getDebugReplayData();
+  KxQDebugReplayData *data = link->toolkit->getDebugReplayData();
   ASSERT_NE(nullptr, data);
   data->setReplayState(KxQDebugReplayData::ReplayState::RUNNING);
   EXPECT_TRUE(waitFor([&] { return indicator->replayingRobots().contains(1); }));
@@ -764,9 +779,8 @@ TEST_F(StatusBarTest, ReplayIndicatorListsARobotWhoseReplayStateComesAfterItsToo
 TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
 {
   link.reset(new StatusLink({"update", "idleProcessingPending", "stop"}, 1, "<b>R</b>"));
-  fwtest::RobotTaskService replay(link->server,
-                                  {"debugReplayMetaData", "debugReplayCurrentState",
-                                   "debugReplayCurrentTimeSecs"});
+  fwtest::RobotTaskService replay(link->server, {"debugReplayMetaData", "debugReplayCurrentState",
+                                                 "debugReplayCurrentTimeSecs"});
   auto linkFirst = qScopeGuard([&] { link.reset(); });
   fwtest::RobotTaskService::Replay r;
   r.duration = 100;
@@ -775,7 +789,7 @@ TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
   r.texts[5] = "<i>run</i>.log";
   r.state = 2;
   replay.setReplay(r);
-  FWEStatusDominorReplay* indicator = widgets().replay;
+  FWEStatusDominorReplay *indicator = widgets().replay;
   ASSERT_NE(nullptr, link->make());
   // Replaying once the toolkit is up: listed.
   link->toolkit->requestRestart();
@@ -791,10 +805,9 @@ TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
   // The robot's name is read as it is wherever it is shown.
   EXPECT_EQ(QStringLiteral("Connected to\n  <b>R</b>\n"),
             statusShownText(widgets().connection->toolTip()));
-  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
-  ASSERT_TRUE(waitFor([&] {
-    return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING);
-  }));
+  KxQRobotStatusData *status = link->toolkit->getRobotStatusData();
+  ASSERT_TRUE(waitFor(
+      [&] { return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING); }));
   statusMainWindow()->setStatusRobotId(1);
   EXPECT_EQ(QStringLiteral("Robot <b>R</b> will update when idle"),
             statusShownText(widgets().idleProcessing->toolTip()));

@@ -90,57 +90,56 @@ typedef FWETaskListDownloadDialog::TaskList TaskList;
 const int TASKS_ROBOT_ID = 57;
 
 /// The map's copy of the robot's tasks and lists that use them.
-const char* const TASKS_MAP =
-  "2D-Map-Ex4\n"
-  "MinPos: 0 0\n"
-  "MaxPos: 20000 20000\n"
-  "NumPoints: 2\n"
-  "PointsAreSorted: false\n"
-  "Resolution: 100\n"
-  "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
-  "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"Goal3\"\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
-  "@TASKS@"
-  "DATA\n"
-  "0 0\n"
-  "20000 20000\n";
+const char *const TASKS_MAP = "2D-Map-Ex4\n"
+                              "MinPos: 0 0\n"
+                              "MaxPos: 20000 20000\n"
+                              "NumPoints: 2\n"
+                              "PointsAreSorted: false\n"
+                              "Resolution: 100\n"
+                              "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
+                              "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
+                              "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"Goal3\"\n"
+                              "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
+                              "@TASKS@"
+                              "DATA\n"
+                              "0 0\n"
+                              "20000 20000\n";
 
 /// The lists that use the robot's tasks, with the tasks themselves.
-const char* const TASK_INFO =
-  "MacroInfo: MacroDesc \"Name=Macro1\" \"Desc=One\" \"Class=Audio\"\n"
-  "MacroInfo: MacroDesc \"Name=Macro2\" \"Desc=Two\" \"Class=Movement\"\n"
-  "RouteInfo: Macro \"Macro1\"\n"
-  "RouteInfo: Task \"say\" \"one\"\n"
-  "RouteInfo: Macro \"Macro2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: Route \"R1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: Route \"R2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"Goal3\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
-  "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
-  "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=What\" \"Value=\" \"Label=text\"\n"
-  "TaskInfo: TaskDesc \"Name=wait\" \"Desc=Waits\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=secs\" \"Parent=wait\" \"Type=int\" \"Priority=Important\" "
-  "\"Desc=Seconds\" \"Value=1\" \"Min=0\" \"Max=10\" \"Label=secs\"\n"
-  "TaskInfo: TaskDesc \"Name=setHeading\" \"Desc=Turns\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=heading\" \"Parent=setHeading\" \"Type=int\" "
-  "\"Priority=Important\" \"Desc=Heading\" \"Value=0\" \"Min=-180\" \"Max=180\" "
-  "\"Label=heading\"\n"
-  "TaskInfo: TaskDesc \"Name=stop\" \"Desc=Stops\" \"Class=Movement\"\n";
+const char *const TASK_INFO =
+    "MacroInfo: MacroDesc \"Name=Macro1\" \"Desc=One\" \"Class=Audio\"\n"
+    "MacroInfo: MacroDesc \"Name=Macro2\" \"Desc=Two\" \"Class=Movement\"\n"
+    "RouteInfo: Macro \"Macro1\"\n"
+    "RouteInfo: Task \"say\" \"one\"\n"
+    "RouteInfo: Macro \"Macro2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: Route \"R1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: Route \"R2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"Goal3\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
+    "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
+    "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=What\" \"Value=\" \"Label=text\"\n"
+    "TaskInfo: TaskDesc \"Name=wait\" \"Desc=Waits\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=secs\" \"Parent=wait\" \"Type=int\" \"Priority=Important\" "
+    "\"Desc=Seconds\" \"Value=1\" \"Min=0\" \"Max=10\" \"Label=secs\"\n"
+    "TaskInfo: TaskDesc \"Name=setHeading\" \"Desc=Turns\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=heading\" \"Parent=setHeading\" \"Type=int\" "
+    "\"Priority=Important\" \"Desc=Heading\" \"Value=0\" \"Min=-180\" \"Max=180\" "
+    "\"Label=heading\"\n"
+    "TaskInfo: TaskDesc \"Name=stop\" \"Desc=Stops\" \"Class=Movement\"\n";
 
 QByteArray tasksMapText(bool hasTasks)
 {
   return QByteArray(TASKS_MAP).replace("@TASKS@", hasTasks ? QByteArray(TASK_INFO) : QByteArray());
 }
 
-ConfigParam taskDialogsParam(ConfigParam p, const std::string& description)
+ConfigParam taskDialogsParam(ConfigParam p, const std::string &description)
 {
   p.description = description;
   return p;
@@ -151,43 +150,62 @@ ConfigParam taskDialogsParam(ConfigParam p, const std::string& description)
 std::vector<FixtureTask> changedRobotTasks()
 {
   return {
-    {"goto", "Drives to a goal, carefully", "Movement",
-     {taskDialogsParam(ConfigParam::Text("goal", "", 0), "Goal")}, false, "", 0},
-    {"speak", "Says a text", "Audio",
-     {taskDialogsParam(ConfigParam::Text("text", "", 0), "What")}, false, "", 0},
-    {"wait", "Waits", "Movement",
-     {taskDialogsParam(ConfigParam::Int("secs", 1, 0, 20, 0), "Seconds")}, false, "", 0},
-    {"setHeading", "Turns", "Movement",
-     {taskDialogsParam(ConfigParam::Int("heading", 0, -180, 180, 0), "Heading")}, false, "", 0},
-    {"stop", "Stops", "Movement", {}, false, "", 0},
+      {"goto",
+       "Drives to a goal, carefully",
+       "Movement",
+       {taskDialogsParam(ConfigParam::Text("goal", "", 0), "Goal")},
+       false,
+       "",
+       0},
+      {"speak",
+       "Says a text",
+       "Audio",
+       {taskDialogsParam(ConfigParam::Text("text", "", 0), "What")},
+       false,
+       "",
+       0},
+      {"wait",
+       "Waits",
+       "Movement",
+       {taskDialogsParam(ConfigParam::Int("secs", 1, 0, 20, 0), "Seconds")},
+       false,
+       "",
+       0},
+      {"setHeading",
+       "Turns",
+       "Movement",
+       {taskDialogsParam(ConfigParam::Int("heading", 0, -180, 180, 0), "Heading")},
+       false,
+       "",
+       0},
+      {"stop", "Stops", "Movement", {}, false, "", 0},
   };
 }
 
-QStringList taskNamesOf(KxQTaskListData* list)
+QStringList taskNamesOf(KxQTaskListData *list)
 {
   return list != nullptr ? list->taskNames() : QStringList();
 }
 
-QStringList namesOf(const TaskList& tasks)
+QStringList namesOf(const TaskList &tasks)
 {
   QStringList names;
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
     names.append(task != nullptr ? task->taskName() : QString("<null>"));
   return names;
 }
 
 using TaskDialogsAnswerer = kxqtest::ModalAnswerer;
 
-KxQTaskData* plainTask(const QString& name, const QString& description,
-                       const QStringList& classes)
+KxQTaskData *plainTask(const QString &name, const QString &description, const QStringList &classes)
 {
-  auto* task = new KxQTaskData(name, description, QString(), nullptr);
+  auto *task = new KxQTaskData(name, description, QString(), nullptr);
   task->setTaskClassList(classes);
   return task;
 }
 
 /// Saves a picture of a widget for a look, when the run asks for them.
-void taskDialogsPhotograph(QWidget* widget, const QString& name)
+void taskDialogsPhotograph(QWidget *widget, const QString &name)
 {
   const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (!dir.isEmpty() && widget != nullptr)
@@ -197,7 +215,7 @@ void taskDialogsPhotograph(QWidget* widget, const QString& name)
   }
 }
 
-std::vector<std::string> stringsOfBody(const fwtest::Bytes& body)
+std::vector<std::string> stringsOfBody(const fwtest::Bytes &body)
 {
   std::vector<std::string> texts;
   fwtest::BodyReader reader(body);
@@ -215,75 +233,82 @@ TEST(FWETaskListCompare, FieldsThatMakeAChangeAndThoseThatDoNot)
 {
   struct Case
   {
-    const char* what;
-    std::function<void(KxQTaskData* map, KxQTaskData* robot)> edit;
+    const char *what;
+    std::function<void(KxQTaskData *map, KxQTaskData *robot)> edit;
     bool isParams;
     bool isClasses;
     bool isDescription;
   };
   const QList<Case> cases = {
-    {"alike", [](KxQTaskData*, KxQTaskData*) {}, false, false, false},
-    {"an upper bound alone",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->addParam(new KxConfigArg("n", 1, "count", 0, 10));
-       r->addParam(new KxConfigArg("n", 1, "count", 0, 11));
-     },
-     true, false, false},
-    {"a double bound beyond %g",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.0000001));
-       r->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.0000002));
-     },
-     false, false, false},
-    {"a double bound within %g",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.5));
-       r->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.6));
-     },
-     true, false, false},
-    {"a parameter's description",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->addParam(new KxConfigArg("n", 1, "count"));
-       r->addParam(new KxConfigArg("n", 1, "Count"));
-     },
-     true, false, false},
-    {"one more parameter",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->addParam(new KxConfigArg("n", 1, "count"));
-       r->addParam(new KxConfigArg("n", 1, "count"));
-       r->addParam(new KxConfigArg("k", 1, "count"));
-     },
-     true, false, false},
-    {"description case",
-     [](KxQTaskData*, KxQTaskData* r) { r->setDescription(QStringLiteral("drives")); }, false,
-     false, true},
-    {"classes in another order",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->setTaskClassList({"A", "B"});
-       r->setTaskClassList({"B", "A"});
-     },
-     false, false, false},
-    {"a duplicated class",
-     [](KxQTaskData* m, KxQTaskData* r) {
-       m->setTaskClassList({"A", "B"});
-       r->setTaskClassList({"A", "B", "B"});
-     },
-     false, true, false},
+      {"alike", [](KxQTaskData *, KxQTaskData *) {}, false, false, false},
+      {"an upper bound alone",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->addParam(new KxConfigArg("n", 1, "count", 0, 10));
+         r->addParam(new KxConfigArg("n", 1, "count", 0, 11));
+       },
+       true, false, false},
+      {"a double bound beyond %g",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.0000001));
+         r->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.0000002));
+       },
+       false, false, false},
+      {"a double bound within %g",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.5));
+         r->addParam(new KxConfigArg("d", 1.0, "x", 0.0, 2.6));
+       },
+       true, false, false},
+      {"a parameter's description",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->addParam(new KxConfigArg("n", 1, "count"));
+         r->addParam(new KxConfigArg("n", 1, "Count"));
+       },
+       true, false, false},
+      {"one more parameter",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->addParam(new KxConfigArg("n", 1, "count"));
+         r->addParam(new KxConfigArg("n", 1, "count"));
+         r->addParam(new KxConfigArg("k", 1, "count"));
+       },
+       true, false, false},
+      {"description case",
+       [](KxQTaskData *, KxQTaskData *r) { r->setDescription(QStringLiteral("drives")); }, false,
+       false, true},
+      {"classes in another order",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->setTaskClassList({"A", "B"});
+         r->setTaskClassList({"B", "A"});
+       },
+       false, false, false},
+      {"a duplicated class",
+       [](KxQTaskData *m, KxQTaskData *r)
+       {
+         m->setTaskClassList({"A", "B"});
+         r->setTaskClassList({"A", "B", "B"});
+       },
+       false, true, false},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
   {
     SCOPED_TRACE(c.what);
     KxQRobotTaskData robot(TASKS_ROBOT_ID, nullptr);
     KxQTaskListData map(1);
-    KxQTaskData* m = plainTask("t", "Drives", {"A"});
-    KxQTaskData* r = plainTask("t", "Drives", {"A"});
+    KxQTaskData *m = plainTask("t", "Drives", {"A"});
+    KxQTaskData *r = plainTask("t", "Drives", {"A"});
     c.edit(m, r);
     map.append(m, false);
     ASSERT_TRUE(robot.appendTask(r));
     FWETaskListDownloadDialog::Changes changes;
     bool isClassesChanged = false;
     const bool isChanged =
-      FWETaskListDownloadDialog::findTaskChanges(&robot, &map, &changes, &isClassesChanged);
+        FWETaskListDownloadDialog::findTaskChanges(&robot, &map, &changes, &isClassesChanged);
     EXPECT_EQ(c.isParams || c.isClasses || c.isDescription, isChanged);
     EXPECT_EQ(c.isParams, !changes.mapParams.isEmpty());
     EXPECT_EQ(c.isClasses, !changes.mapClasses.isEmpty());
@@ -293,8 +318,8 @@ TEST(FWETaskListCompare, FieldsThatMakeAChangeAndThoseThatDoNot)
     EXPECT_TRUE(changes.newTasks.isEmpty());
     map.clear(false, true);
   }
-  EXPECT_EQ(QString("     A\n     B\n"),
-            FWETaskListDownloadDialog::formatTaskList({plainTask("A", "", {}), plainTask("B", "", {})}));
+  EXPECT_EQ(QString("     A\n     B\n"), FWETaskListDownloadDialog::formatTaskList(
+                                             {plainTask("A", "", {}), plainTask("B", "", {})}));
 }
 
 // --- the download into a map window ----------------------------------------------
@@ -308,7 +333,7 @@ protected:
     flushEvents();
   }
 
-  void connectRobot(const std::vector<FixtureTask>& tasks,
+  void connectRobot(const std::vector<FixtureTask> &tasks,
                     std::vector<std::string> names = {"update", "stop"})
   {
     link.reset(new AppLink(names, TASKS_ROBOT_ID, "Tasker"));
@@ -329,15 +354,17 @@ protected:
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(tasksMapText(hasTasks));
     out.close();
-    window = qobject_cast<FWEEditMapWindow*>(
-      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    window = qobject_cast<FWEEditMapWindow *>(
+        FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
     ASSERT_NE(nullptr, window.data());
-    ASSERT_TRUE(waitFor([this] {
-      return window->mapData() != nullptr &&
-             window->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
-             window->mapViewWidget() != nullptr &&
-             window->mapViewWidget()->map()->areMapItemsCreated();
-    }));
+    ASSERT_TRUE(waitFor(
+        [this]
+        {
+          return window->mapData() != nullptr &&
+                 window->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
+                 window->mapViewWidget() != nullptr &&
+                 window->mapViewWidget()->map()->areMapItemsCreated();
+        }));
     flushEvents();
     data = window->mapData();
     stack = window->undoStack();
@@ -348,7 +375,7 @@ protected:
   void TearDown() override
   {
     TaskDialogsAnswerer answer({QStringLiteral("OK"), QStringLiteral("No")},
-                               [](QDialog* dialog) { dialog->reject(); });
+                               [](QDialog *dialog) { dialog->reject(); });
     if (!window.isNull())
     {
       window->undoStack()->clear();
@@ -363,26 +390,25 @@ protected:
     flushEvents();
   }
 
-  FWETaskListDownloadDialog* makeDialog(bool isAutomatic = false)
+  FWETaskListDownloadDialog *makeDialog(bool isAutomatic = false)
   {
-    auto* dialog = new FWETaskListDownloadDialog(QStringLiteral("Robot Tasks"), TASKS_ROBOT_ID,
-                                                 robotTasks.data(), window.data(),
-                                                 FWEMainWindow::getIt(), nullptr, false,
-                                                 Qt::WindowFlags(), isAutomatic);
+    auto *dialog = new FWETaskListDownloadDialog(
+        QStringLiteral("Robot Tasks"), TASKS_ROBOT_ID, robotTasks.data(), window.data(),
+        FWEMainWindow::getIt(), nullptr, false, Qt::WindowFlags(), isAutomatic);
     dialogs.emplace_back(dialog);
     return dialog;
   }
 
-  KxQTaskListData* master() { return data->taskList(KxQMapData::ROBOT_TASK_LIST); }
-  KxQTaskData* macro(const QString& name)
+  KxQTaskListData *master() { return data->taskList(KxQMapData::ROBOT_TASK_LIST); }
+  KxQTaskData *macro(const QString &name)
   {
     return data->taskList(KxQMapData::MACRO_TASK_LIST)->findTask(name);
   }
-  QStringList childNames(KxQTaskData* container)
+  QStringList childNames(KxQTaskData *container)
   {
     return container != nullptr && container->taskListCount() > 0
-             ? container->taskList(0)->taskNames()
-             : QStringList();
+               ? container->taskList(0)->taskNames()
+               : QStringList();
   }
 
   QTemporaryDir myDir;
@@ -392,7 +418,7 @@ protected:
   QPointer<KxQRobotTaskData> robotTasks;
   QPointer<FWEEditMapWindow> window;
   QPointer<KxQMapData> data;
-  FWEUndoStack* stack = nullptr;
+  FWEUndoStack *stack = nullptr;
   std::vector<QPointer<FWETaskListDownloadDialog>> dialogs;
 };
 
@@ -404,7 +430,7 @@ TEST_F(FWETaskDownloadTest, AMapWithoutRobotTasksTakesTheRobotsListSilently)
   ASSERT_EQ(0, master()->taskCount());
   const bool wasTaskClean = stack->isTaskDataClean();
   TaskDialogsAnswerer answer({QStringLiteral("OK")});
-  FWETaskListDownloadDialog* dialog = makeDialog();
+  FWETaskListDownloadDialog *dialog = makeDialog();
   dialog->showUnlessDone();
   flushEvents();
   EXPECT_TRUE(dialog->isDone());
@@ -433,7 +459,7 @@ TEST_F(FWETaskDownloadTest, TheComparisonFindsTheRenameTheBoundAndTheDescription
   EXPECT_EQ(QStringList{"goto"}, namesOf(changes.mapDescriptions));
 
   // The interactive dialog offers the two choices.
-  FWETaskListDownloadDialog* dialog = makeDialog();
+  FWETaskListDownloadDialog *dialog = makeDialog();
   EXPECT_EQ(int(FWETaskListDownloadDialog::CHANGES), dialog->classifyChanges());
   ASSERT_FALSE(dialog->isDone());
   ASSERT_NE(nullptr, dialog->buttonGroup());
@@ -452,21 +478,23 @@ TEST_F(FWETaskDownloadTest, AddAllKeepsTheOldNameAndAppendsTheNew)
   // The notification is not the subject here.
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/notifyTaskListUpdate"), false);
   auto restore = qScopeGuard(
-    [] { KxQOptionalMessageBox::setShowMessage(QStringLiteral("/notifyTaskListUpdate"), true); });
-  FWETaskListDownloadDialog* dialog = makeDialog();
+      [] { KxQOptionalMessageBox::setShowMessage(QStringLiteral("/notifyTaskListUpdate"), true); });
+  FWETaskListDownloadDialog *dialog = makeDialog();
   dialog->show();
   dialog->buttonGroup()->button(0)->setChecked(true);
-  QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+  QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
   flushEvents();
   // Every robot task is replaced and so moves to the end; "say" stays.
   EXPECT_EQ((QStringList{"say", "goto", "speak", "wait", "setHeading", "stop"}),
             taskNamesOf(master()));
-  EXPECT_EQ(QStringLiteral("Drives to a goal, carefully"), master()->findTask("goto")->description());
+  EXPECT_EQ(QStringLiteral("Drives to a goal, carefully"),
+            master()->findTask("goto")->description());
   // The routes' goto references took the new description.
-  KxQTaskData* r1 = data->taskList(KxQMapData::ROUTE_LIST)->findTask("R1");
+  KxQTaskData *r1 = data->taskList(KxQMapData::ROUTE_LIST)->findTask("R1");
   ASSERT_NE(nullptr, r1);
   ASSERT_GT(r1->taskList(0)->taskCount(), 0);
-  EXPECT_EQ(QStringLiteral("Drives to a goal, carefully"), r1->taskList(0)->taskAt(0)->description());
+  EXPECT_EQ(QStringLiteral("Drives to a goal, carefully"),
+            r1->taskList(0)->taskAt(0)->description());
   ASSERT_EQ(1, stack->count());
   stack->undo();
   flushEvents();
@@ -484,7 +512,7 @@ TEST_F(FWETaskDownloadTest, ReplaceAllAsksWhileAMacroUsesTheOldTask)
   // Cancel changes nothing.
   {
     TaskDialogsAnswerer answer({QStringLiteral("Cancel"), QStringLiteral("OK")});
-    FWETaskListDownloadDialog* dialog = makeDialog();
+    FWETaskListDownloadDialog *dialog = makeDialog();
     EXPECT_FALSE(dialog->applyDownload(true, true));
     ASSERT_GE(answer.texts.size(), 1);
     EXPECT_TRUE(answer.texts.first().contains("Continue to replace all tasks?"));
@@ -496,7 +524,7 @@ TEST_F(FWETaskDownloadTest, ReplaceAllAsksWhileAMacroUsesTheOldTask)
   // Continue removes the reference, then the task.
   {
     TaskDialogsAnswerer answer({QStringLiteral("Continue"), QStringLiteral("OK")});
-    FWETaskListDownloadDialog* dialog = makeDialog();
+    FWETaskListDownloadDialog *dialog = makeDialog();
     EXPECT_TRUE(dialog->applyDownload(true, true));
     flushEvents();
     EXPECT_EQ((QStringList{"goto", "speak", "wait", "setHeading", "stop"}), taskNamesOf(master()));
@@ -515,9 +543,9 @@ TEST_F(FWETaskDownloadTest, OutcomesOfTheAutomaticMode)
 {
   connectRobot(changedRobotTasks());
   openMap(true);
-  KxQTaskModel* model = data->taskModel();
+  KxQTaskModel *model = data->taskModel();
   // A list that changed: the automatic dialog adds all and is done unseen.
-  FWETaskListDownloadDialog* first = makeDialog(true);
+  FWETaskListDownloadDialog *first = makeDialog(true);
   EXPECT_TRUE(first->isDone());
   EXPECT_EQ((QStringList{"say", "goto", "speak", "wait", "setHeading", "stop"}),
             taskNamesOf(master()));
@@ -534,12 +562,12 @@ TEST_F(FWETaskDownloadTest, OutcomesOfTheAutomaticMode)
   first->replaceAllRobotTasks();
   EXPECT_EQ(int(FWETaskListDownloadDialog::NO_CHANGES), first->classifyChanges());
   // A map task that the robot lacks changes nothing in automatic mode.
-  auto* extra = plainTask("extra", "Extra", {"Movement"});
+  auto *extra = plainTask("extra", "Extra", {"Movement"});
   extra->setOwner(data);
   stack->push(
-    new FWECmdTaskListAppend(model->indexForListType(KxQMapData::ROBOT_TASK_LIST), extra));
+      new FWECmdTaskListAppend(model->indexForListType(KxQMapData::ROBOT_TASK_LIST), extra));
   const int steps = stack->count();
-  FWETaskListDownloadDialog* automatic = makeDialog(true);
+  FWETaskListDownloadDialog *automatic = makeDialog(true);
   EXPECT_EQ(int(FWETaskListDownloadDialog::ONLY_NOT_ON_ROBOT), automatic->classifyChanges());
   EXPECT_EQ(steps, stack->count());
   EXPECT_TRUE(automatic->isDone());
@@ -549,21 +577,24 @@ TEST_F(FWETaskDownloadTest, GoalReferencesKeepTheirParametersAndTakeClassesAndDe
 {
   connectRobot(changedRobotTasks());
   openMap(true);
-  KxQTaskData* mapGoto = master()->findTask("goto");
+  KxQTaskData *mapGoto = master()->findTask("goto");
   ASSERT_NE(nullptr, mapGoto);
-  FWETaskListDownloadDialog* dialog = makeDialog();
+  FWETaskListDownloadDialog *dialog = makeDialog();
   TaskList containers;
   TaskList referred;
   dialog->findTaskReferences({mapGoto}, &containers, &referred);
-  EXPECT_EQ((QStringList{"Macro2", "R1", "R2"}), [&] {
-    QStringList names = namesOf(containers);
-    names.sort();
-    return names;
-  }());
+  EXPECT_EQ((QStringList{"Macro2", "R1", "R2"}),
+            [&]
+            {
+              QStringList names = namesOf(containers);
+              names.sort();
+              return names;
+            }());
   EXPECT_EQ(QStringList{"goto"}, namesOf(referred));
   std::unique_ptr<KxQTaskData> robotGoto(plainTask("goto", "Drives anew", {"Driving"}));
   robotGoto->addParam(new KxConfigArg("speed", 1, "Speed"));
-  KxQTaskData* reference = data->taskList(KxQMapData::ROUTE_LIST)->findTask("R1")->taskList(0)->taskAt(0);
+  KxQTaskData *reference =
+      data->taskList(KxQMapData::ROUTE_LIST)->findTask("R1")->taskList(0)->taskAt(0);
   const int paramCount = reference->params()->rowCount();
   stack->beginMacro("refs");
   dialog->updateTaskReferences(containers, referred, {robotGoto.get()}, {robotGoto.get()},
@@ -586,7 +617,7 @@ TEST_F(FWETaskDownloadTest, RemovingATaskNoModelHoldsEnds)
   loose.taskList(0)->append(plainTask("say", "", {"Audio"}), false);
   std::unique_ptr<KxQTaskData> say(plainTask("say", "", {"Audio"}));
   MessageCapture capture(true);
-  FWETaskListDownloadDialog* dialog = makeDialog();
+  FWETaskListDownloadDialog *dialog = makeDialog();
   dialog->removeTaskReferences({&loose}, {say.get()});
   EXPECT_TRUE(capture.contains("could not remove say"));
   EXPECT_EQ(QStringList{"say"}, loose.taskList(0)->taskNames());
@@ -596,41 +627,41 @@ TEST_F(FWETaskDownloadTest, RemovingATaskNoModelHoldsEnds)
 
 namespace fwe_task_dialogs_test
 {
-const char* const ROBOT_MAP =
-  "2D-Map-Ex4\n"
-  "MinPos: 0 0\n"
-  "MaxPos: 20000 20000\n"
-  "NumPoints: 2\n"
-  "PointsAreSorted: false\n"
-  "Resolution: 100\n"
-  "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
-  "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"G3\"\n"
-  "MacroInfo: MacroDesc \"Name=M1\" \"Desc=Visits G1\" \"Class=Movement\"\n"
-  "MacroInfo: MacroDesc \"Name=M2\" \"Desc=Visits G2\" \"Class=Movement\"\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
-  "RouteInfo: Macro \"M1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: Macro \"M2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: Route \"R1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G2\"\n"
-  "RouteInfo: Route \"R2\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "RouteInfo: GoalTask \"goto\" \"G3\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
-  "DATA\n"
-  "0 0\n"
-  "20000 20000\n";
+const char *const ROBOT_MAP =
+    "2D-Map-Ex4\n"
+    "MinPos: 0 0\n"
+    "MaxPos: 20000 20000\n"
+    "NumPoints: 2\n"
+    "PointsAreSorted: false\n"
+    "Resolution: 100\n"
+    "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
+    "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
+    "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"G3\"\n"
+    "MacroInfo: MacroDesc \"Name=M1\" \"Desc=Visits G1\" \"Class=Movement\"\n"
+    "MacroInfo: MacroDesc \"Name=M2\" \"Desc=Visits G2\" \"Class=Movement\"\n"
+    "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
+    "RouteInfo: Macro \"M1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: Macro \"M2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: Route \"R1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G2\"\n"
+    "RouteInfo: Route \"R2\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G1\"\n"
+    "RouteInfo: GoalTask \"goto\" \"G3\"\n"
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
+    "DATA\n"
+    "0 0\n"
+    "20000 20000\n";
 
 std::vector<std::string> dialogRobotNames(bool isIndexed, bool isPausing)
 {
-  std::vector<std::string> names = {"update",          "stop",         "gotoGoal",
-                                    "executeMacro",    "patrolRouteCount", "switchToRoute",
-                                    "patrol",          "gotoRouteGoal", "resumePatrolRoute"};
+  std::vector<std::string> names = {
+      "update",        "stop",   "gotoGoal",      "executeMacro",     "patrolRouteCount",
+      "switchToRoute", "patrol", "gotoRouteGoal", "resumePatrolRoute"};
   if (isIndexed)
     names.push_back("gotoIndexedRouteGoal");
   if (isPausing)
@@ -656,16 +687,18 @@ protected:
     link.reset(new AppLink(dialogRobotNames(isIndexed, isPausing), TASKS_ROBOT_ID, "Patroller"));
     maps.reset(new fwtest::MapDownloadService(link->server, {"getMapBinary"}));
     service.reset(new RobotTaskService(
-      link->server, {"getRoutes", "patrolInProgress", "patrolResumable", "traceTasks"}));
+        link->server, {"getRoutes", "patrolInProgress", "patrolResumable", "traceTasks"}));
     service->setRoutes({{"R1", {"G1", "G2"}}, {"R2", {"G1", "G3"}}});
     ASSERT_TRUE(maps->setMap("site.map", dir.write("site.map", ROBOT_MAP)));
     ASSERT_NE(nullptr, link->connect());
-    ASSERT_TRUE(waitFor([&] {
-      KxQMapData* map = link->toolkit->getMapData();
-      return map != nullptr && map->isInitialized() &&
-             map->taskList(KxQMapData::ROUTE_LIST) != nullptr &&
-             map->taskList(KxQMapData::ROUTE_LIST)->taskCount() == 2;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+          KxQMapData *map = link->toolkit->getMapData();
+          return map != nullptr && map->isInitialized() &&
+                 map->taskList(KxQMapData::ROUTE_LIST) != nullptr &&
+                 map->taskList(KxQMapData::ROUTE_LIST)->taskCount() == 2;
+        }));
     ASSERT_TRUE(waitFor([&] { return link->toolkit->getRouteListData() != nullptr; }));
     actions.reset(new FWEActionsRobotTools(0, &owner, false));
     actions->setRobotId(TASKS_ROBOT_ID);
@@ -688,40 +721,40 @@ protected:
       KxQEnv::getIt()->setIconPath(mySavedIconPath);
   }
 
-  FWETasksDialog* openDialog(int dialogType)
+  FWETasksDialog *openDialog(int dialogType)
   {
-    KxQAction* action = actions->dialogAction(dialogType);
+    KxQAction *action = actions->dialogAction(dialogType);
     if (action == nullptr || !action->isEnabled())
       return nullptr;
     action->setChecked(true);
     flushEvents();
-    return dynamic_cast<FWETasksDialog*>(actions->dialog(dialogType));
+    return dynamic_cast<FWETasksDialog *>(actions->dialog(dialogType));
   }
 
   /// The list box row of a text.
-  void selectEntry(FWETasksGoalsBox* box, const QString& text)
+  void selectEntry(FWETasksGoalsBox *box, const QString &text)
   {
-    KxQListBox* list = box->taskListBox()->listBox();
-    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    KxQListBox *list = box->taskListBox()->listBox();
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
     ASSERT_EQ(1, found.size()) << text.toStdString();
     list->setCurrentItem(found.first());
     flushEvents();
   }
 
-  QStringList listEntries(FWETasksGoalsBox* box)
+  QStringList listEntries(FWETasksGoalsBox *box)
   {
     QStringList texts;
-    KxQListBox* list = box->taskListBox()->listBox();
+    KxQListBox *list = box->taskListBox()->listBox();
     for (int i = 0; i < list->count(); ++i)
       texts.append(list->item(i)->text());
     return texts;
   }
 
-  QStringList goalRows(FWETasksGoalsBox* box)
+  QStringList goalRows(FWETasksGoalsBox *box)
   {
-    FWETaskTreeView* view = box->taskTreeView();
+    FWETaskTreeView *view = box->taskTreeView();
     QStringList texts;
-    QAbstractItemModel* model = view->model();
+    QAbstractItemModel *model = view->model();
     const QModelIndex root = view->rootIndex();
     for (int r = 0; r < model->rowCount(root); ++r)
     {
@@ -734,10 +767,7 @@ protected:
   }
 
   /// The command requests the robot received until a stop, by name.
-  std::vector<fwtest::SimulatedRobot::Command> sentUntilStop()
-  {
-    return link->commandsUntilStop();
-  }
+  std::vector<fwtest::SimulatedRobot::Command> sentUntilStop() { return link->commandsUntilStop(); }
 
   fwtest::TempDir dir;
   QWidget owner;
@@ -751,12 +781,12 @@ protected:
 TEST_F(FWETaskDialogsRobotTest, MacrosDialogListsTheMacrosAndExecutesOne)
 {
   connectRobot(true, false);
-  FWETasksDialog* dialog = openDialog(FWEActionsRobotTools::MACROS_DIALOG);
+  FWETasksDialog *dialog = openDialog(FWEActionsRobotTools::MACROS_DIALOG);
   ASSERT_NE(nullptr, dialog);
   EXPECT_EQ(QStringLiteral("FWEMacrosDialog"), dialog->objectName());
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->windowTitle().endsWith(" - Patroller"));
-  FWETasksGoalsBox* box = dialog->goalsBox();
+  FWETasksGoalsBox *box = dialog->goalsBox();
   ASSERT_NE(nullptr, box);
   ASSERT_TRUE(waitFor([&] { return listEntries(box).size() == 3; }));
   EXPECT_EQ((QStringList{"< All >", "M1", "M2"}), listEntries(box));
@@ -784,9 +814,9 @@ TEST_F(FWETaskDialogsRobotTest, MacrosDialogListsTheMacrosAndExecutesOne)
 TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoal)
 {
   connectRobot(true, false);
-  FWETasksDialog* dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
+  FWETasksDialog *dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
   ASSERT_NE(nullptr, dialog);
-  FWETasksGoalsBox* box = dialog->goalsBox();
+  FWETasksGoalsBox *box = dialog->goalsBox();
   ASSERT_NE(nullptr, box);
   ASSERT_TRUE(waitFor([&] { return listEntries(box).size() == 3; }));
   EXPECT_EQ((QStringList{"< All >", "R1", "R2"}), listEntries(box));
@@ -804,7 +834,7 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
 
   // "Once" from the popup sends one counted patrol at once.
   link->robot.clearCommands();
-  QAction* once = box->patrolMenu()->actions().at(0);
+  QAction *once = box->patrolMenu()->actions().at(0);
   ASSERT_EQ(QStringLiteral("Once"), once->text());
   once->trigger();
   EXPECT_EQ(QStringLiteral("&Patrol (Once)  "), box->patrolButton()->text());
@@ -818,7 +848,7 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
     EXPECT_EQ(1, reader.i32());
   }
   // "Continuous Loop" patrols the route.
-  QAction* loop = box->patrolMenu()->actions().at(1);
+  QAction *loop = box->patrolMenu()->actions().at(1);
   loop->trigger();
   EXPECT_EQ(QStringLiteral("&Patrol (Loop)  "), box->patrolButton()->text());
   ASSERT_TRUE(waitFor([&] { return !link->robot.commandBodies("patrol").empty(); }));
@@ -829,11 +859,12 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
     EXPECT_EQ("patrol", sent[1].name);
   }
   // Go To a goal of the route sends its row.
-  FWETaskTreeView* view = box->taskTreeView();
+  FWETaskTreeView *view = box->taskTreeView();
   const QModelIndex r2 = view->model()->index(0, 0, view->rootIndex());
   const QModelIndex g3 = view->model()->index(1, 0, r2);
   ASSERT_EQ(QStringLiteral("G3"), g3.data().toString());
-  view->selectionModel()->select(g3, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->selectionModel()->select(g3,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   flushEvents();
   EXPECT_TRUE(box->goToButton()->isEnabled());
   QTest::mouseClick(box->goToButton(), Qt::LeftButton);
@@ -852,7 +883,7 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
   EXPECT_TRUE(box->goToButton()->isEnabled());
 
   // The route in progress carries the icon; an unknown one marks nothing.
-  FWETaskListBox* list = box->taskListBox();
+  FWETaskListBox *list = box->taskListBox();
   service->setPatrol("R1", 0, true);
   ASSERT_TRUE(waitFor([&] { return list->inProgressRow() == 1; }));
   EXPECT_FALSE(list->listBox()->item(1)->icon().isNull());
@@ -874,16 +905,17 @@ TEST(FWETaskListBoxIcon, ScalesByAWholeFactorOnlyForALargeFont)
 TEST_F(FWETaskDialogsRobotTest, ARobotWithoutIndexedGoalsGetsTheRouteGoalByName)
 {
   connectRobot(false, false);
-  FWETasksDialog* dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
+  FWETasksDialog *dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
   ASSERT_NE(nullptr, dialog);
-  FWETasksGoalsBox* box = dialog->goalsBox();
+  FWETasksGoalsBox *box = dialog->goalsBox();
   ASSERT_TRUE(waitFor([&] { return listEntries(box).size() == 3; }));
   selectEntry(box, "R1");
-  FWETaskTreeView* view = box->taskTreeView();
+  FWETaskTreeView *view = box->taskTreeView();
   const QModelIndex r1 = view->model()->index(0, 0, view->rootIndex());
   const QModelIndex g2 = view->model()->index(1, 0, r1);
   ASSERT_EQ(QStringLiteral("G2"), g2.data().toString());
-  view->selectionModel()->select(g2, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->selectionModel()->select(g2,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   link->robot.clearCommands();
   box->handleGoToClicked();
   const auto sent = sentUntilStop();
@@ -895,9 +927,9 @@ TEST_F(FWETaskDialogsRobotTest, ARobotWithoutIndexedGoalsGetsTheRouteGoalByName)
 TEST_F(FWETaskDialogsRobotTest, APausingRobotNeverLoopsAndResumeFollowsTheRoute)
 {
   connectRobot(true, true);
-  FWETasksDialog* dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
+  FWETasksDialog *dialog = openDialog(FWEActionsRobotTools::ROUTES_DIALOG);
   ASSERT_NE(nullptr, dialog);
-  FWETasksGoalsBox* box = dialog->goalsBox();
+  FWETasksGoalsBox *box = dialog->goalsBox();
   ASSERT_TRUE(waitFor([&] { return listEntries(box).size() == 3; }));
   EXPECT_FALSE(box->patrolMenu()->actions().at(1)->isEnabled());
   EXPECT_TRUE(box->patrolMenu()->actions().at(0)->isEnabled());
@@ -907,7 +939,7 @@ TEST_F(FWETaskDialogsRobotTest, APausingRobotNeverLoopsAndResumeFollowsTheRoute)
   link->robot.clearCommands();
   QTest::mouseClick(box->patrolButton(), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return !link->robot.commandBodies("patrolRouteCount").empty(); }));
-  for (const auto& command : sentUntilStop())
+  for (const auto &command : sentUntilStop())
     EXPECT_NE("patrol", command.name);
 
   // Resume only while the selected route is resumable.
@@ -930,14 +962,14 @@ TEST_F(FWETaskDialogsRobotTest, APausingRobotNeverLoopsAndResumeFollowsTheRoute)
   ASSERT_TRUE(waitFor([&] { return !box->resumeButton()->isEnabled(); }));
 
   // The list's own menu: a loop is the counted patrol with -1.
-  FWETaskListBox* list = box->taskListBox();
-  const QList<QListWidgetItem*> items = list->listBox()->findItems("R2", Qt::MatchExactly);
+  FWETaskListBox *list = box->taskListBox();
+  const QList<QListWidgetItem *> items = list->listBox()->findItems("R2", Qt::MatchExactly);
   ASSERT_EQ(1, items.size());
   const QPoint at = list->listBox()->visualItemRect(items.first()).center();
   list->handleContextMenuRequested(at);
   ASSERT_NE(nullptr, list->contextMenu());
   QStringList entries;
-  for (QAction* action : list->contextMenu()->actions())
+  for (QAction *action : list->contextMenu()->actions())
     entries.append(action->text() + (action->isEnabled() ? "" : "(off)"));
   list->contextMenu()->hide();
   EXPECT_EQ((QStringList{"Patrol (Once)", "Patrol (Loop)(off)"}), entries);
@@ -964,8 +996,8 @@ TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
     settings->remove(QStringLiteral("/Dialog/Macros"));
   }
-  KxQUserPrefs* shared = FWEMainWindow::getIt()->userPrefsOfType(17);
-  ASSERT_NE(nullptr, qobject_cast<FWEMacrosDialogUserPrefs*>(shared));
+  KxQUserPrefs *shared = FWEMainWindow::getIt()->userPrefsOfType(17);
+  ASSERT_NE(nullptr, qobject_cast<FWEMacrosDialogUserPrefs *>(shared));
   {
     FWEMacrosDialogUserPrefs fresh(QStringLiteral("Macros"), true);
     EXPECT_EQ(280, fresh.getWidth());
@@ -985,7 +1017,7 @@ TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
   {
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
     EXPECT_EQ(333, settings->value(QStringLiteral("/Dialog/Macros/Dimensions/width")).toInt())
-      << settings->allKeys().join(",").toStdString();
+        << settings->allKeys().join(",").toStdString();
   }
   // Each class copies only its own kind.
   FWERoutesDialogUserPrefs routes(QStringLiteral("Routes"), false);
@@ -1019,7 +1051,7 @@ TEST_F(FWETaskMonitorTest, ShowsTheGoalTheRobotWasSentToUntilAStopOrTheGoalGoes)
   makeBox();
   ASSERT_NE(nullptr, monitor->goToGoalTask());
   ASSERT_NE(nullptr, monitor->setHeadingTask());
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(TASKS_ROBOT_ID);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(TASKS_ROBOT_ID);
   ASSERT_NE(nullptr, commander);
   commander->sendCommand(KxQRobotCommands::GO_TO_GOAL, QStringLiteral("Goal3"));
   flushEvents();
@@ -1043,7 +1075,7 @@ TEST_F(FWETaskMonitorTest, ShowsTheGoalTheRobotWasSentToUntilAStopOrTheGoalGoes)
   commander->sendCommand(KxQRobotCommands::GO_TO_GOAL, QStringLiteral("Goal3"));
   flushEvents();
   ASSERT_NE(nullptr, monitor->task());
-  KxQCoordDataSubject* goal = data->findGoal("Goal3");
+  KxQCoordDataSubject *goal = data->findGoal("Goal3");
   ASSERT_NE(nullptr, goal);
   stack->push(new FWECmdMapItemDelete(window->mapViewWidget()->map(), {goal}));
   ASSERT_TRUE(waitFor([&] { return monitor->task() == nullptr; }));
@@ -1053,23 +1085,25 @@ TEST_F(FWETaskMonitorTest, NewGoalAtRobotAddsOneStepOrNothing)
 {
   connectRobot(changedRobotTasks(), {"update", "stop"});
   // The robot's own updates and the pose set here differ only in fractions.
-  link->robot.change([](fwtest::SimulatedRobot::State& state) { state.pose = {1234, -50, 90}; });
+  link->robot.change([](fwtest::SimulatedRobot::State &state) { state.pose = {1234, -50, 90}; });
   openMap(true);
   makeBox();
-  KxQRobotData* robotData = link->toolkit->getRobotData();
+  KxQRobotData *robotData = link->toolkit->getRobotData();
   ASSERT_NE(nullptr, robotData);
-  ASSERT_TRUE(waitFor([&] {
-    int x = 0;
-    robotData->getPosition(&x, nullptr, nullptr);
-    return x == 1234;
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        int x = 0;
+        robotData->getPosition(&x, nullptr, nullptr);
+        return x == 1234;
+      }));
   robotData->setPose(1234.7, -50.2, 90);
   flushEvents();
   const int goalsBefore = data->taskList(KxQMapData::GOAL_LIST)->taskCount();
 
   // Rejected: the map, the undo and the redo steps stay as they were.
   {
-    TaskDialogsAnswerer answer({QStringLiteral("OK")}, [](QDialog* dialog) { dialog->reject(); });
+    TaskDialogsAnswerer answer({QStringLiteral("OK")}, [](QDialog *dialog) { dialog->reject(); });
     QTest::mouseClick(box->makeGoalButton(), Qt::LeftButton);
     EXPECT_EQ(1, answer.dialogs);
   }
@@ -1080,16 +1114,16 @@ TEST_F(FWETaskMonitorTest, NewGoalAtRobotAddsOneStepOrNothing)
 
   // Accepted: a goal at the robot's whole millimetres, with its heading.
   {
-    TaskDialogsAnswerer answer({QStringLiteral("OK")}, [](QDialog* dialog) { dialog->accept(); });
+    TaskDialogsAnswerer answer({QStringLiteral("OK")}, [](QDialog *dialog) { dialog->accept(); });
     QTest::mouseClick(box->makeGoalButton(), Qt::LeftButton);
     EXPECT_EQ(1, answer.dialogs);
   }
   flushEvents();
   ASSERT_EQ(1, stack->count());
   ASSERT_NE(nullptr, monitor->task());
-  auto* goalTask = qobject_cast<KxQGoalTaskData*>(monitor->task());
+  auto *goalTask = qobject_cast<KxQGoalTaskData *>(monitor->task());
   ASSERT_NE(nullptr, goalTask);
-  KxQGoalData* goal = goalTask->goal();
+  KxQGoalData *goal = goalTask->goal();
   ASSERT_NE(nullptr, goal);
   EXPECT_EQ(1234, goal->x());
   EXPECT_EQ(-50, goal->y());
@@ -1105,19 +1139,19 @@ TEST_F(FWETaskMonitorTest, NewGoalAtRobotAddsOneStepOrNothing)
 TEST_F(FWETaskDialogsRobotTest, TraceDialogListsTheRobotsTasksColouredByResult)
 {
   connectRobot(false, false);
-  ASSERT_TRUE(waitFor([&] {
-    return actions->dialogAction(FWEActionsRobotTools::TRACE_TASKS_DIALOG) != nullptr &&
-           actions->isDialogAvailable(FWEActionsRobotTools::TRACE_TASKS_DIALOG);
-  }));
+  ASSERT_TRUE(waitFor(
+      [&]
+      {
+        return actions->dialogAction(FWEActionsRobotTools::TRACE_TASKS_DIALOG) != nullptr &&
+               actions->isDialogAvailable(FWEActionsRobotTools::TRACE_TASKS_DIALOG);
+      }));
   actions->dialogAction(FWEActionsRobotTools::TRACE_TASKS_DIALOG)->setChecked(true);
   flushEvents();
-  auto* dialog =
-    qobject_cast<FWETraceTasksDialog*>(actions->dialog(FWEActionsRobotTools::TRACE_TASKS_DIALOG));
+  auto *dialog = qobject_cast<FWETraceTasksDialog *>(
+      actions->dialog(FWEActionsRobotTools::TRACE_TASKS_DIALOG));
   ASSERT_NE(nullptr, dialog);
   EXPECT_TRUE(dialog->windowTitle().endsWith(" - Patroller"));
-  ASSERT_TRUE(waitFor([&] {
-    return link->server.subscribers("traceTasks").size() > 0;
-  }));
+  ASSERT_TRUE(waitFor([&] { return link->server.subscribers("traceTasks").size() > 0; }));
   const QDateTime at(QDate(2026, 3, 1), QTime(9, 15, 2));
   const uint64_t secs = uint64_t(at.toSecsSinceEpoch());
   service->pushTrace(RobotTaskService::traceRecord(secs, true, 0, "goto", "Goal1", true, 1, ""));
@@ -1125,7 +1159,7 @@ TEST_F(FWETaskDialogsRobotTest, TraceDialogListsTheRobotsTasksColouredByResult)
   service->pushTrace(RobotTaskService::traceRecord(secs, true, 3, "say", "hi", false, -1, "info"));
   service->pushTrace(RobotTaskService::traceRecord(secs, true, 0, "goto", "Goal1", false, 1, ""));
   service->pushTrace(RobotTaskService::traceRecord(secs, true, 0, "wait", "", false, 7, ""));
-  QPlainTextEdit* text = dialog->textView();
+  QPlainTextEdit *text = dialog->textView();
   ASSERT_TRUE(waitFor([&] { return text->document()->blockCount() >= 5; }));
   const QStringList lines = text->toPlainText().split('\n');
   ASSERT_EQ(5, lines.size());
@@ -1134,8 +1168,15 @@ TEST_F(FWETaskDialogsRobotTest, TraceDialogListsTheRobotsTasksColouredByResult)
   EXPECT_EQ(QStringLiteral("09:15:02      say(hi) END FAILED [info]"), lines[2]);
   EXPECT_EQ(QStringLiteral("09:15:02goto(Goal1) END SUCCEEDED"), lines[3]);
   EXPECT_EQ(QStringLiteral("09:15:02wait() END UNKNOWN"), lines[4]);
-  auto colourOf = [&](int line) {
-    return text->document()->findBlockByNumber(line).begin().fragment().charFormat().foreground().color();
+  auto colourOf = [&](int line)
+  {
+    return text->document()
+        ->findBlockByNumber(line)
+        .begin()
+        .fragment()
+        .charFormat()
+        .foreground()
+        .color();
   };
   EXPECT_EQ(QColor(Qt::black), colourOf(0));
   EXPECT_EQ(QColor("#ed1c24"), colourOf(2));
@@ -1157,7 +1198,7 @@ TEST(FWETraceTasksDialogLines, IndentIsCappedAndTheOldestLineGoes)
   for (int i = 0; i < FWETraceTasksDialog::MAX_LINES + 1; ++i)
     dialog.onTaskTrace(at, true, 0, QString("t%1").arg(i), "", true,
                        KxQRobotTraceTasksData::SUCCEEDED, "");
-  QTextDocument* doc = dialog.textView()->document();
+  QTextDocument *doc = dialog.textView()->document();
   EXPECT_EQ(FWETraceTasksDialog::MAX_LINES, doc->blockCount());
   EXPECT_EQ(QStringLiteral("09:15:02t1() BEGIN"), doc->firstBlock().text());
   EXPECT_EQ(QStringLiteral("09:15:02t10000() BEGIN"), doc->lastBlock().text());

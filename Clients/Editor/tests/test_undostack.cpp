@@ -23,14 +23,14 @@ struct Counts
 class MoveCmd : public FWECommand
 {
 public:
-  MoveCmd(int* value, int offset, Counts* counts, const QString& text = QStringLiteral("Move"))
-    : FWECommand(text, MAP_DATA), myValue(value), myOffset(offset), myCounts(counts)
+  MoveCmd(int *value, int offset, Counts *counts, const QString &text = QStringLiteral("Move"))
+      : FWECommand(text, MAP_DATA), myValue(value), myOffset(offset), myCounts(counts)
   {
   }
   int id() const override { return 3091300; }
-  bool mergeWith(const QUndoCommand* other) override
+  bool mergeWith(const QUndoCommand *other) override
   {
-    const MoveCmd* move = dynamic_cast<const MoveCmd*>(other);
+    const MoveCmd *move = dynamic_cast<const MoveCmd *>(other);
     if (move == nullptr || move->myValue != myValue)
       return false;
     myOffset += move->myOffset;
@@ -48,9 +48,9 @@ public:
   }
 
 private:
-  int* myValue;
+  int *myValue;
   int myOffset;
-  Counts* myCounts;
+  Counts *myCounts;
 };
 
 /// Sets a value from a function of the current one and restores it on undo,
@@ -58,10 +58,10 @@ private:
 class ComputeCmd : public FWECommand
 {
 public:
-  ComputeCmd(int* value, std::function<int(int)> f, int dataKind = OTHER_DATA,
+  ComputeCmd(int *value, std::function<int(int)> f, int dataKind = OTHER_DATA,
              std::function<void()> onUndo = nullptr)
-    : FWECommand(QStringLiteral("Compute"), dataKind), myValue(value), myF(std::move(f)),
-      myOld(0), myOnUndo(std::move(onUndo))
+      : FWECommand(QStringLiteral("Compute"), dataKind), myValue(value), myF(std::move(f)),
+        myOld(0), myOnUndo(std::move(onUndo))
   {
   }
   void execute() override
@@ -77,7 +77,7 @@ public:
   }
 
 private:
-  int* myValue;
+  int *myValue;
   std::function<int(int)> myF;
   int myOld;
   std::function<void()> myOnUndo;
@@ -136,7 +136,7 @@ TEST(FWEUndoStackTest, NestedMacroIsOneEntryAndNotRunAgain)
   EXPECT_EQ(0, stack.count());
   stack.endMacro();
   ASSERT_EQ(1, stack.count());
-  const QUndoCommand* outer = stack.command(0);
+  const QUndoCommand *outer = stack.command(0);
   ASSERT_EQ(2, outer->childCount());
   EXPECT_EQ(2, outer->child(1)->childCount()) << "the inner macro is a nested entry";
   EXPECT_EQ(2, counts.executed);
@@ -151,17 +151,16 @@ TEST(FWEUndoStackTest, PushDuringUndoIsRefused)
   FWEUndoStack stack(nullptr, nullptr);
   int value = 1;
   int other = 0;
-  stack.push(new ComputeCmd(&value, [](int v) { return v + 1; }, FWECommand::OTHER_DATA,
-                            [&stack, &other] {
-                              stack.push(new ComputeCmd(&other, [](int) { return 99; }));
-                            }));
+  stack.push(new ComputeCmd(
+      &value, [](int v) { return v + 1; }, FWECommand::OTHER_DATA,
+      [&stack, &other] { stack.push(new ComputeCmd(&other, [](int) { return 99; })); }));
   kxqtest::MessageCapture capture(true);
   stack.undo();
   EXPECT_EQ(1, value);
   EXPECT_EQ(0, other) << "the refused command never ran";
   EXPECT_EQ(1, stack.count());
   EXPECT_TRUE(capture.contains(
-    QStringLiteral("FWEUndoStack::push() cannot push command (Compute) while undo in progress")));
+      QStringLiteral("FWEUndoStack::push() cannot push command (Compute) while undo in progress")));
 }
 
 TEST(FWEUndoStackTest, CancelMacroOfDependentCommandsRestoresTheStartState)
@@ -199,7 +198,8 @@ TEST(FWEUndoStackTest, CleanFlagsFollowDataKindsUndoAndClear)
   stack.undo();
   EXPECT_TRUE(stack.isClean()) << "back at the clean index makes every flag clean";
 
-  stack.push(new ComputeCmd(&value, [](int) { return 2; }, FWECommand::TASK_DATA));
+  stack.push(new ComputeCmd(
+      &value, [](int) { return 2; }, FWECommand::TASK_DATA));
   EXPECT_FALSE(stack.isTaskDataClean());
   spy.clear();
   stack.clear();
@@ -248,14 +248,14 @@ TEST(FWEUndoStackTest, CommandsKnowTheStackOwner)
   FWEUndoStack stack(&owner, nullptr);
   int value = 0;
   Counts counts;
-  MoveCmd* command = new MoveCmd(&value, 1, &counts);
+  MoveCmd *command = new MoveCmd(&value, 1, &counts);
   stack.push(command);
-  EXPECT_EQ(&owner, static_cast<const FWECommand*>(stack.command(0))->object());
+  EXPECT_EQ(&owner, static_cast<const FWECommand *>(stack.command(0))->object());
 }
 
 TEST(FWEUndoStackTest, WithoutActiveWindowGetItIsOneProcessStack)
 {
-  FWEUndoStack* first = FWEUndoStack::getIt();
+  FWEUndoStack *first = FWEUndoStack::getIt();
   ASSERT_NE(nullptr, first);
   EXPECT_EQ(first, FWEUndoStack::getIt());
 }

@@ -59,7 +59,7 @@ namespace z2dwindowtest
 {
 using Members = std::vector<std::pair<std::string, std::string>>;
 
-uint32_t crcOf(const std::string& bytes)
+uint32_t crcOf(const std::string &bytes)
 {
   uint32_t crc = 0xFFFFFFFFu;
   for (unsigned char c : bytes)
@@ -71,13 +71,13 @@ uint32_t crcOf(const std::string& bytes)
   return ~crc;
 }
 
-void put16(std::string* out, uint32_t v)
+void put16(std::string *out, uint32_t v)
 {
   out->push_back(char(v & 0xFF));
   out->push_back(char((v >> 8) & 0xFF));
 }
 
-void put32(std::string* out, uint32_t v)
+void put32(std::string *out, uint32_t v)
 {
   put16(out, v & 0xFFFF);
   put16(out, v >> 16);
@@ -85,15 +85,16 @@ void put32(std::string* out, uint32_t v)
 
 /// A zip archive of stored members written byte by byte, so that it may
 /// hold names no archive class of ours would add.
-void writeStoredZip(const std::string& path, const Members& members)
+void writeStoredZip(const std::string &path, const Members &members)
 {
   std::string out;
   std::string central;
-  for (const auto& m : members)
+  for (const auto &m : members)
   {
     const uint32_t offset = uint32_t(out.size());
     const uint32_t crc = crcOf(m.second);
-    auto header = [&](std::string* s, bool isCentral) {
+    auto header = [&](std::string *s, bool isCentral)
+    {
       put32(s, isCentral ? 0x02014b50u : 0x04034b50u);
       if (isCentral)
         put16(s, 20);
@@ -136,14 +137,14 @@ void writeStoredZip(const std::string& path, const Members& members)
   ASSERT_EQ(file.write(out.data(), qint64(out.size())), qint64(out.size()));
 }
 
-QByteArray z2dFileBytes(const QString& path)
+QByteArray z2dFileBytes(const QString &path)
 {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// Member name -> bytes of an archive.
-std::map<std::string, std::string> z2dMembersOf(const QString& archive)
+std::map<std::string, std::string> z2dMembersOf(const QString &archive)
 {
   std::map<std::string, std::string> result;
   fwtest::TempDir out("z2d_members");
@@ -154,7 +155,7 @@ std::map<std::string, std::string> z2dMembersOf(const QString& archive)
   zip.getMemberList(&list);
   zip.extractAll(out.dir().c_str(), true, nullptr);
   zip.close();
-  for (const KxZipMemberInfo& info : list)
+  for (const KxZipMemberInfo &info : list)
   {
     const std::string name = info.name;
     result[name] = z2dFileBytes(QString::fromStdString(out.file(name))).toStdString();
@@ -190,7 +191,7 @@ protected:
     main->resize(1000, 750);
     scanner = FWEMapScanner::getIt();
     scanner->closeScan();
-    for (const char* key : {"/scanStartOther", "/scanBusy"})
+    for (const char *key : {"/scanStartOther", "/scanBusy"})
       KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
     scanner->userPrefs()->setAutoStart(false);
     scanner->userPrefs()->setBatchMode(false);
@@ -202,10 +203,10 @@ protected:
   void TearDown() override
   {
     scanner->closeScan();
-    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
-      if (auto* w = qobject_cast<FWEEditWindow*>(sub->widget()))
+    for (QMdiSubWindow *sub : main->mdiArea()->subWindowList())
+      if (auto *w = qobject_cast<FWEEditWindow *>(sub->widget()))
       {
-        if (auto* z = qobject_cast<FWEEditZ2dWindow*>(w))
+        if (auto *z = qobject_cast<FWEEditZ2dWindow *>(w))
           z->setPackageModified(false);
         w->close();
       }
@@ -215,7 +216,7 @@ protected:
     kxqtest::settingsStore()->remove(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"));
     main->userPrefs()->readState();
   }
-  QString package(const std::string& name, const Members& members)
+  QString package(const std::string &name, const Members &members)
   {
     const std::string path = dir.file(name);
     writeStoredZip(path, members);
@@ -229,25 +230,25 @@ protected:
       m.push_back({"Map.map", smallMapText(500)});
     return m;
   }
-  FWEEditZ2dWindow* open(const QString& path, int kind = 0)
+  FWEEditZ2dWindow *open(const QString &path, int kind = 0)
   {
-    auto* w = qobject_cast<FWEEditZ2dWindow*>(
-      main->addEditWindow(path, FWEEditWindow::EditWindowAddAction(kind)));
+    auto *w = qobject_cast<FWEEditZ2dWindow *>(
+        main->addEditWindow(path, FWEEditWindow::EditWindowAddAction(kind)));
     if (w != nullptr)
       waitFor([w] { return w->mapView() != nullptr; }, 5000);
     return w;
   }
-  int pointsShown(FWEEditZ2dWindow* w)
+  int pointsShown(FWEEditZ2dWindow *w)
   {
-    KxQMapData* data = w->mapView() != nullptr && w->mapView()->map() != nullptr
-                         ? w->mapView()->map()->mapData()
-                         : nullptr;
+    KxQMapData *data = w->mapView() != nullptr && w->mapView()->map() != nullptr
+                           ? w->mapView()->map()->mapData()
+                           : nullptr;
     return data != nullptr ? data->numPoints() : -1;
   }
   static int ourRun;
   fwtest::TempDir dir{"z2d_window"};
-  FWEMainWindow* main = nullptr;
-  FWEMapScanner* scanner = nullptr;
+  FWEMainWindow *main = nullptr;
+  FWEMapScanner *scanner = nullptr;
 };
 int Z2dWindowTest::ourRun = 0;
 
@@ -255,24 +256,32 @@ TEST_F(Z2dWindowTest, MembersDecideHowItOpensAndUnsafeOrIncompletePackagesAreRef
 {
   const struct
   {
-    const char* name;
+    const char *name;
     Members members;
     bool valid;
     int mode;
     bool needsScanProcessing;
   } cases[] = {
-    {"scan.z2d", {{"OriginalScan.2d", scanLogText(10)}}, true, FWEEditScanWindow::SHOWING_SCAN, true},
-    {"done.z2d", completedMembers(false), true, FWEEditScanWindow::SHOWING_COMPLETED_SCAN, false},
-    {"preview.z2d", completedMembers(true), true, FWEEditScanWindow::PREVIEWING_MAP, false},
-    {"emptyout.z2d",
-     {{"CorrectedScan.c2d", "x"}, {"OriginalMap.map", smallMapText(10)}, {"Map.map", ""}},
-     true,
-     FWEEditScanWindow::SHOWING_COMPLETED_SCAN,
-     false},
-    {"c2donly.z2d", {{"CorrectedScan.c2d", scanLogText(5)}}, false, -1, false},
-    {"evil.z2d", {{"OriginalScan.2d", scanLogText(5)}, {"../evil", "escaped\n"}}, false, -1, false},
+      {"scan.z2d",
+       {{"OriginalScan.2d", scanLogText(10)}},
+       true,
+       FWEEditScanWindow::SHOWING_SCAN,
+       true},
+      {"done.z2d", completedMembers(false), true, FWEEditScanWindow::SHOWING_COMPLETED_SCAN, false},
+      {"preview.z2d", completedMembers(true), true, FWEEditScanWindow::PREVIEWING_MAP, false},
+      {"emptyout.z2d",
+       {{"CorrectedScan.c2d", "x"}, {"OriginalMap.map", smallMapText(10)}, {"Map.map", ""}},
+       true,
+       FWEEditScanWindow::SHOWING_COMPLETED_SCAN,
+       false},
+      {"c2donly.z2d", {{"CorrectedScan.c2d", scanLogText(5)}}, false, -1, false},
+      {"evil.z2d",
+       {{"OriginalScan.2d", scanLogText(5)}, {"../evil", "escaped\n"}},
+       false,
+       -1,
+       false},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
     const QString path = package(c.name, c.members);
@@ -293,12 +302,12 @@ TEST_F(Z2dWindowTest, MembersDecideHowItOpensAndUnsafeOrIncompletePackagesAreRef
 TEST_F(Z2dWindowTest, OpensInTheMainWindowShowingItsMapUnderItsNameOrTheMapWindowsScan)
 {
   const QString path = package("site.z2d", completedMembers(false));
-  FWEEditZ2dWindow* w = open(path);
+  FWEEditZ2dWindow *w = open(path);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->fileFormat(), FWEFileFormats::ZIPPED_SCAN_FORMAT);
-  ASSERT_TRUE(waitFor([&] { return pointsShown(w) > 0 && w->filePathNameOpened() == w->inMapFileName(); },
-                      10000))
-    << pointsShown(w);
+  ASSERT_TRUE(waitFor(
+      [&] { return pointsShown(w) > 0 && w->filePathNameOpened() == w->inMapFileName(); }, 10000))
+      << pointsShown(w);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("site.z2d"));
   EXPECT_EQ(w->filePathNameToOpen(), w->inMapFileName());
   EXPECT_FALSE(w->canSave()) << "nothing to Save before promotion";
@@ -307,14 +316,14 @@ TEST_F(Z2dWindowTest, OpensInTheMainWindowShowingItsMapUnderItsNameOrTheMapWindo
   // The scan tools follow the active package: one that still needs its
   // scan registered can be started, one that skips registration starts by
   // itself only.
-  auto* actions = qobject_cast<FWEActionsMapScan*>(main->actionSet(4));
+  auto *actions = qobject_cast<FWEActionsMapScan *>(main->actionSet(4));
   ASSERT_NE(actions, nullptr);
   main->activateEditWindow(w);
   flushEvents();
   EXPECT_EQ(actions->scanWindow(), w);
   EXPECT_FALSE(actions->startAction()->isEnabled());
   EXPECT_TRUE(actions->closeAction()->isEnabled());
-  FWEEditZ2dWindow* raw = open(package("raw.z2d", {{"OriginalScan.2d", scanLogText(10)}}));
+  FWEEditZ2dWindow *raw = open(package("raw.z2d", {{"OriginalScan.2d", scanLogText(10)}}));
   ASSERT_NE(raw, nullptr);
   main->activateEditWindow(raw);
   flushEvents();
@@ -334,7 +343,8 @@ TEST_F(Z2dWindowTest, OpensInTheMainWindowShowingItsMapUnderItsNameOrTheMapWindo
   // Adopted by a map window: that window's map is the input, and the name
   // says whose scan it is.
   const QString mapPath = QString::fromStdString(dir.write("hall.map", smallMapText(200)));
-  auto* top = qobject_cast<FWEEditMapWindow*>(main->addEditWindow(mapPath, FWEEditWindow::EditWindowAddAction(0)));
+  auto *top = qobject_cast<FWEEditMapWindow *>(
+      main->addEditWindow(mapPath, FWEEditWindow::EditWindowAddAction(0)));
   ASSERT_NE(top, nullptr);
   ASSERT_TRUE(waitFor([&] { return !top->filePathNameOpened().isEmpty(); }, 10000));
   w->setTopLevelEditWindow(top);
@@ -356,7 +366,7 @@ TEST_F(Z2dWindowTest, PreviewsWithoutRegisteringWhenItHasAConfigurationElseShows
       members.push_back({"KestrixConfig.txt", "Section Motion\nMaxSpeed 750\n"});
     const QString path = package(withConfig ? "cfg.z2d" : "nocfg.z2d", members);
     QSignalSpy requests(scanner, &FWEMapScanner::requestInProgressChanged);
-    FWEEditZ2dWindow* w = open(path);
+    FWEEditZ2dWindow *w = open(path);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->displayMode(), int(FWEEditScanWindow::PREVIEWING_MAP));
     EXPECT_EQ(w->filePathNameToOpen(), w->outMapPath()) << "Map.map is shown";
@@ -367,16 +377,16 @@ TEST_F(Z2dWindowTest, PreviewsWithoutRegisteringWhenItHasAConfigurationElseShows
       EXPECT_EQ(w->displayMode(), int(FWEEditScanWindow::PREVIEWING_MAP));
       EXPECT_FALSE(w->isNeedsRegistering());
       EXPECT_TRUE(waitFor(
-        [&] { return pointsShown(w) > 0 && w->filePathNameOpened() == w->outMapPath(); }, 10000));
+          [&] { return pointsShown(w) > 0 && w->filePathNameOpened() == w->outMapPath(); }, 10000));
     }
     else
     {
       ASSERT_TRUE(waitFor(
-        [&] { return w->displayMode() == int(FWEEditScanWindow::SHOWING_COMPLETED_SCAN); },
-        10000));
+          [&] { return w->displayMode() == int(FWEEditScanWindow::SHOWING_COMPLETED_SCAN); },
+          10000));
       EXPECT_NE(scanner->scanWindow(), w);
     }
-    for (const QList<QVariant>& r : requests)
+    for (const QList<QVariant> &r : requests)
       EXPECT_NE(r.at(0).toInt(), int(FWEMapScanner::MAKE_MAP_REQUEST)) << "nothing registered";
     scanner->closeScan();
     w->close();
@@ -388,7 +398,8 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
 {
   // Snapshots as the camera stored them, in their own small archive.
   const std::string snapshotsZip = dir.file("snapshots_src.zip");
-  writeStoredZip(snapshotsZip, {{"snapshot_1.000.jpg", "jpegbytes1"}, {"snapshot_2.000.jpg", "jpeg2"}});
+  writeStoredZip(snapshotsZip,
+                 {{"snapshot_1.000.jpg", "jpegbytes1"}, {"snapshot_2.000.jpg", "jpeg2"}});
   const QByteArray snapshots = z2dFileBytes(QString::fromStdString(snapshotsZip));
   const Members members = {{"z2dManifest.txt", "Suffixes: 2 _a _b\n"},
                            {"OriginalScan.2d", scanLogText(10)},
@@ -396,7 +407,7 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
                            {"notes.txt", "kept as it is\n"},
                            {"snapshots.zip", snapshots.toStdString()}};
   const QString path = package("keep.z2d", members);
-  FWEEditZ2dWindow* w = open(path);
+  FWEEditZ2dWindow *w = open(path);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->suffixes(), (std::vector<std::string>{"_a", "_b"}));
   EXPECT_TRUE(w->hasConfiguration());
@@ -411,7 +422,7 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
   w->save();
   EXPECT_FALSE(w->isPackageModified());
   auto saved = z2dMembersOf(path);
-  for (const auto& m : members)
+  for (const auto &m : members)
   {
     if (m.first != "z2dManifest.txt")
     {
@@ -422,10 +433,10 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
   EXPECT_NE(saved["ScannerSettings.ini"].find("isAutoStart"), std::string::npos);
   EXPECT_EQ(saved.count("snapshots/snapshot_1.000.jpg"), 0u);
   EXPECT_EQ(saved["z2dManifest.txt"].find("Suffixes: 2"), 0u);
-  EXPECT_TRUE(QDir(QString::fromStdString(dir.dir()))
-                .entryList(QStringList() << QStringLiteral(".keep.z2d.*"),
-                           QDir::Hidden | QDir::Files)
-                .isEmpty());
+  EXPECT_TRUE(
+      QDir(QString::fromStdString(dir.dir()))
+          .entryList(QStringList() << QStringLiteral(".keep.z2d.*"), QDir::Hidden | QDir::Files)
+          .isEmpty());
 
   // An analysed snapshot makes a new snapshot archive with it.
   w->unpackSnapshots();
@@ -456,15 +467,17 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
   ASSERT_TRUE(QDir().mkpath(lockedDir));
   const QString locked = lockedDir + "/locked.z2d";
   ASSERT_TRUE(QFile::copy(path, locked));
-  FWEEditZ2dWindow* lw = open(locked);
+  FWEEditZ2dWindow *lw = open(locked);
   ASSERT_NE(lw, nullptr);
   const QByteArray before = z2dFileBytes(locked);
   ASSERT_EQ(::chmod(lockedDir.toUtf8().constData(), 0555), 0);
   QString boxText;
-  kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
-    boxText = box->text();
-    box->accept();
-  });
+  kxqtest::whenModal<QMessageBox>(
+      [&](QMessageBox *box)
+      {
+        boxText = box->text();
+        box->accept();
+      });
   lw->setPackageModified(true);
   {
     fwtest::Unprivileged user;
@@ -479,17 +492,18 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
 
 TEST_F(Z2dWindowTest, ScanSettingsChangedWhileItIsProcessedGoIntoThePackageOnly)
 {
-  FWEEditZ2dWindow* w = open(package("prefs.z2d", {{"OriginalScan.2d", scanLogText(10)}}));
+  FWEEditZ2dWindow *w = open(package("prefs.z2d", {{"OriginalScan.2d", scanLogText(10)}}));
   ASSERT_NE(w, nullptr);
   // The first open timeout ends the window's own settings push.
   w->openTimer()->stop();
   w->handleOpenTimeout();
   flushEvents();
-  auto storedMaxRange = [&] {
+  auto storedMaxRange = [&]
+  {
     QSettings s(w->settingsPath(), QSettings::IniFormat);
     return s.value(QStringLiteral("maxRange2")).toDouble();
   };
-  FWEMapScannerUserPrefs* prefs = scanner->userPrefs();
+  FWEMapScannerUserPrefs *prefs = scanner->userPrefs();
   const double start = prefs->getMaxRange();
 
   // Another window is processed: nothing changes in the package.
@@ -524,37 +538,38 @@ TEST_F(Z2dWindowTest, ScanSettingsChangedWhileItIsProcessedGoIntoThePackageOnly)
 TEST_F(Z2dWindowTest, NestedPromotionReplacesTheMapWindowsFileKeepingItOnFailure)
 {
   const QString mapPath = QString::fromStdString(dir.write("outer.map", smallMapText(200)));
-  auto* top = qobject_cast<FWEEditMapWindow*>(
-    main->addEditWindow(mapPath, FWEEditWindow::EditWindowAddAction(0)));
+  auto *top = qobject_cast<FWEEditMapWindow *>(
+      main->addEditWindow(mapPath, FWEEditWindow::EditWindowAddAction(0)));
   ASSERT_NE(top, nullptr);
   ASSERT_TRUE(waitFor([&] { return !top->filePathNameOpened().isEmpty(); }, 10000));
   const QString target = top->filePathNameOpened();
   const QString backup = target + QStringLiteral(".bak");
   const QByteArray original = z2dFileBytes(target);
-  FWEEditZ2dWindow* w =
-    FWEEditZ2dWindow::createNested(package("nested.z2d", completedMembers(true)), top);
+  FWEEditZ2dWindow *w =
+      FWEEditZ2dWindow::createNested(package("nested.z2d", completedMembers(true)), top);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->inMapFileName(), target);
   const QString result = QString::fromStdString(dir.write("result.map", smallMapText(400)));
   const QByteArray promoted = z2dFileBytes(result);
-  auto failed = [&](int error) {
+  auto failed = [&](int error)
+  {
     return QStringLiteral("An error occurred while attempting to save %1.\n\n%2")
-      .arg(QFileInfo(target).fileName(), QString::fromLocal8Bit(std::strerror(error)));
+        .arg(QFileInfo(target).fileName(), QString::fromLocal8Bit(std::strerror(error)));
   };
 
   const struct
   {
-    const char* name;
+    const char *name;
     bool targetExists, sourceExists, fillDisk;
     QByteArray expected;
     QString message;
   } cases[] = {
-    {"the source is missing", true, false, false, original, failed(ENOENT)},
-    {"the disk fills up", true, true, true, original, failed(EFBIG)},
-    {"promoted", true, true, false, promoted, QString()},
-    {"no target yet", false, true, false, promoted, QString()},
+      {"the source is missing", true, false, false, original, failed(ENOENT)},
+      {"the disk fills up", true, true, true, original, failed(EFBIG)},
+      {"promoted", true, true, false, promoted, QString()},
+      {"no target yet", false, true, false, promoted, QString()},
   };
-  for (const auto& c : cases)
+  for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
     QFile::remove(target);
@@ -585,8 +600,8 @@ TEST_F(Z2dWindowTest, NestedPromotionReplacesTheMapWindowsFileKeepingItOnFailure
     EXPECT_EQ(z2dFileBytes(target), c.expected);
     EXPECT_EQ(QByteArray("the user's own\n"), z2dFileBytes(backup));
     EXPECT_TRUE(QDir(QFileInfo(target).path())
-                  .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
-                  .isEmpty());
+                    .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
   }
   delete w;
 }
@@ -610,13 +625,15 @@ TEST_F(Z2dWindowTest, OpenTimerWithoutBatchStopsAndTheBusyMessageShowsOnce)
   ASSERT_TRUE(waiting.isValid());
   int boxes = 0;
   QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-    {
-      ++boxes;
-      box->accept();
-    }
-  });
+  QObject::connect(&closer, &QTimer::timeout,
+                   [&]
+                   {
+                     if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                     {
+                       ++boxes;
+                       box->accept();
+                     }
+                   });
   closer.start(10);
   for (int i = 0; i < 3; ++i)
   {

@@ -10,11 +10,11 @@
 class KxQArgChangeParamRefValuesVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  KxQArgChangeParamRefValuesVisitor(const QString& oldName, const QString& newName,
+  KxQArgChangeParamRefValuesVisitor(const QString &oldName, const QString &newName,
                                     int specialArgType);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
 private:
   QString myOldName;

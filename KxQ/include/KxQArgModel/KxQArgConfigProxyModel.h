@@ -11,9 +11,9 @@ class KxQArgConfigProxyModel : public QSortFilterProxyModel
   Q_OBJECT
 
 public:
-  explicit KxQArgConfigProxyModel(QObject* parent = nullptr);
+  explicit KxQArgConfigProxyModel(QObject *parent = nullptr);
 
-  void setCategoryFilter(const QStringList& names, bool hideAll);
+  void setCategoryFilter(const QStringList &names, bool hideAll);
   QStringList categoryFilter() const { return myCategoryNames; }
   /// Takes effect at the next re-filter.
   void setHideEmptySections(bool hide) { myIsHideEmptySections = hide; }
@@ -26,8 +26,8 @@ protected slots:
   virtual void onSearchResultsSelectedChanged(QModelIndex index, QString searchString);
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-  bool isCategoryShown(const QModelIndex& sourceIndex) const;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+  bool isCategoryShown(const QModelIndex &sourceIndex) const;
 
   bool myIsHideAll;
   bool myIsHideEmptySections;

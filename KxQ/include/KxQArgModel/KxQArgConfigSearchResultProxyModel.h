@@ -13,11 +13,11 @@ class KxQArgConfigSearchResultProxyModel : public QSortFilterProxyModel, public 
   Q_INTERFACES(KxQArgSearchBase)
 
 public:
-  explicit KxQArgConfigSearchResultProxyModel(QObject* parent = nullptr);
+  explicit KxQArgConfigSearchResultProxyModel(QObject *parent = nullptr);
 
   /// Searches the source; options 0 keeps the previous results.
-  void findText(const QString& text, int options, bool expert);
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  void findText(const QString &text, int options, bool expert);
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
   void setDataFromDialog(QModelIndex index, QVariant value, int role);
@@ -26,7 +26,7 @@ protected slots:
   void resetInternalData();
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
   bool myIsExpert;

@@ -8,7 +8,7 @@ class KxQArgDeleteMatchedStringDataVisitor : public KxQArgModelAbstractVisitor
 {
 public:
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 };
 
 #endif // KXQARGDELETEMATCHEDSTRINGDATAVISITOR_H

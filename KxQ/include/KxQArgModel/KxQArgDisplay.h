@@ -13,13 +13,13 @@ class KxQArgDisplay : public QObject
   Q_OBJECT
 
 public:
-  static KxQArgDisplay* getIt();
+  static KxQArgDisplay *getIt();
   ~KxQArgDisplay() override;
 
   /// The type whose text equals text; 0 when none does.
-  virtual int typeFromText(const QString& text);
+  virtual int typeFromText(const QString &text);
   /// The priority whose text equals text; 5 when none does.
-  virtual int priorityFromText(const QString& text);
+  virtual int priorityFromText(const QString &text);
   /// Empty for a level without text.
   virtual QString priorityText(int priority);
   /// Empty for a type without text.

@@ -10,9 +10,9 @@ class KxQArgFindMatchedStringDataVisitor : public KxQArgModelAbstractVisitor
 {
 public:
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
-  virtual KxQArgModelInterface::KxQMatchedStringCollection& getMatchedStringDataList();
+  virtual KxQArgModelInterface::KxQMatchedStringCollection &getMatchedStringDataList();
   /// Number of parameters with at least one hit.
   virtual int getMatchedArgCount();
 

@@ -11,19 +11,19 @@
 class KxQArgFindParamNameVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  explicit KxQArgFindParamNameVisitor(const QString& name);
+  explicit KxQArgFindParamNameVisitor(const QString &name);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
   /// Only parameters of this core type match.
   virtual void setTypeFilter(int type);
 
-  KxConfigArg* getFoundArg() const;
+  KxConfigArg *getFoundArg() const;
   QModelIndex getFoundIndex() const;
 
 private:
   QString myName;
-  KxConfigArg* myFoundArg = nullptr;
+  KxConfigArg *myFoundArg = nullptr;
   QPersistentModelIndex myFoundIndex;
   int myTypeFilter = 0;
   bool myIsTypeFiltered = false;

@@ -10,16 +10,16 @@
 class KxQArgFindRefObjectVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  explicit KxQArgFindRefObjectVisitor(QObject* object);
+  explicit KxQArgFindRefObjectVisitor(QObject *object);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
-  KxConfigArg* getFoundArg() const;
+  KxConfigArg *getFoundArg() const;
 
 private:
   QPointer<QObject> myObject;
-  KxConfigArg* myFoundArg = nullptr;
+  KxConfigArg *myFoundArg = nullptr;
 };
 
 #endif // KXQARGFINDREFOBJECTVISITOR_H

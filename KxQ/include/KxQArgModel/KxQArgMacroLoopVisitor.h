@@ -22,24 +22,24 @@ class KxQArgMacroLoopVisitor : public QObject, public KxQArgModelAbstractVisitor
 
 public:
   /// macroName must outlive the walk.
-  KxQArgMacroLoopVisitor(KxQTaskListData* macroList, const QString* macroName);
+  KxQArgMacroLoopVisitor(KxQTaskListData *macroList, const QString *macroName);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
   virtual QString errorText();
   virtual bool hasError();
 
 private:
-  bool checkMacro(const QString& name, KxQMacroTaskData* macro);
-  bool checkSubTaskParams(const QString& name, KxQTaskData* task);
-  KxQMacroTaskData* findMacro(const QString& name);
-  QString loopMessage(const QString& value) const;
+  bool checkMacro(const QString &name, KxQMacroTaskData *macro);
+  bool checkSubTaskParams(const QString &name, KxQTaskData *task);
+  KxQMacroTaskData *findMacro(const QString &name);
+  QString loopMessage(const QString &value) const;
 
-  const QString* myMacroName;
+  const QString *myMacroName;
   QPointer<KxQTaskListData> myMacroListPtr;
   QString myErrorText;
-  QSet<KxQMacroTaskData*> mySearched;
+  QSet<KxQMacroTaskData *> mySearched;
 };
 
 #endif // KXQARGMACROLOOPVISITOR_H

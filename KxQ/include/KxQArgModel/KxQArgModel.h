@@ -141,121 +141,120 @@ public:
 
   /// An empty model. mapDataCategory is the map data category a value edit
   /// marks edited (negative: none).
-  KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory, QObject* parent = nullptr);
+  KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory, QObject *parent = nullptr);
   /// A model holding copies of the given parameters.
   KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory,
-              const std::list<KxConfigArg>& args, QObject* parent = nullptr);
+              const std::list<KxConfigArg> &args, QObject *parent = nullptr);
   ~KxQArgModel() override;
 
   // Item model
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& child) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex &child) const override;
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
-  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                      int role = Qt::EditRole) override;
-  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+  bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
   // KxQArgModelInterface
-  QAbstractItemModel* model() override;
-  const QAbstractItemModel* model() const override;
-  QModelIndex findIndexByPath(const QString& name, const QString& path) const override;
-  QModelIndex findIndex(const QString& name,
-                        const QModelIndex& parent = QModelIndex()) const override;
-  void updateRefObjects(bool* isOk = nullptr) override;
-  bool visit(KxQArgModelAbstractVisitor* visitor,
-             const QModelIndex& parent = QModelIndex()) override;
-  void addListener(QObject* listener, const QModelIndex& index) override;
-  void removeListener(QObject* listener, const QModelIndex& index) override;
+  QAbstractItemModel *model() override;
+  const QAbstractItemModel *model() const override;
+  QModelIndex findIndexByPath(const QString &name, const QString &path) const override;
+  QModelIndex findIndex(const QString &name,
+                        const QModelIndex &parent = QModelIndex()) const override;
+  void updateRefObjects(bool *isOk = nullptr) override;
+  bool visit(KxQArgModelAbstractVisitor *visitor,
+             const QModelIndex &parent = QModelIndex()) override;
+  void addListener(QObject *listener, const QModelIndex &index) override;
+  void removeListener(QObject *listener, const QModelIndex &index) override;
 
   /// The parameter behind an index of this model; null for the root.
-  KxConfigArg* argForIndex(const QModelIndex& index) const;
+  KxConfigArg *argForIndex(const QModelIndex &index) const;
   /// An index of this model at row and column holding arg, for models that
   /// wrap this one and keep its rows, columns and parameters.
-  QModelIndex indexForArg(int row, int column, KxConfigArg* arg) const
+  QModelIndex indexForArg(int row, int column, KxConfigArg *arg) const
   {
     return createIndex(row, column, arg);
   }
 
-  virtual KxQTaskModel* argTaskModel();
-  virtual bool removeRow(int row, const QModelIndex& parent = QModelIndex());
+  virtual KxQTaskModel *argTaskModel();
+  virtual bool removeRow(int row, const QModelIndex &parent = QModelIndex());
   /// The rows to show for a search from start (Part of the configuration
   /// search): text hits are recorded in the rows' user data (role 276).
-  virtual QModelIndexList findMatchesFrom(const QModelIndex& start, const QString& text,
-                                          int flags);
+  virtual QModelIndexList findMatchesFrom(const QModelIndex &start, const QString &text, int flags);
   /// The top-level parameters.
-  virtual const std::list<KxConfigArg>& args() const;
+  virtual const std::list<KxConfigArg> &args() const;
   /// The first top-level row of the type whose name equals name ignoring
   /// case; copied into out when given.
-  virtual bool findArgByName(const QString& name, int type, KxConfigArg* out);
+  virtual bool findArgByName(const QString &name, int type, KxConfigArg *out);
   /// The top-level row named names[0], then each child by the next name.
-  virtual KxConfigArg* findArg(const QStringList& names);
+  virtual KxConfigArg *findArg(const QStringList &names);
   /// A new model (no Qt parent) with copies of the rows; owned by the caller.
-  virtual KxQArgModel* clone();
+  virtual KxQArgModel *clone();
   /// Copies of the rows without their user data (what a save sends): a
   /// list another thread may walk and free.
   std::list<KxConfigArg> copyArgValues() const;
   virtual void setArgTaskModelInitialized(bool isInitialized);
-  virtual void copyFrom(const KxQArgModel& other);
+  virtual void copyFrom(const KxQArgModel &other);
   virtual void clear();
-  virtual void setArgs(const std::list<KxConfigArg>& args);
+  virtual void setArgs(const std::list<KxConfigArg> &args);
   /// Adds a parameter row at the top level (root parent) or under a LIST
   /// parameter, where a child of the same name takes the new value instead.
-  virtual bool addRow(KxConfigArg* arg, const QModelIndex& parent);
+  virtual bool addRow(KxConfigArg *arg, const QModelIndex &parent);
   /// addRow for each parameter in order under one LIST parameter, with one
   /// insertion per run of new rows. True when every row was added.
-  bool addRows(const std::vector<const KxConfigArg*>& args, const QModelIndex& parent);
+  bool addRows(const std::vector<const KxConfigArg *> &args, const QModelIndex &parent);
   /// Puts arg in place of the row of the same name at the index's level.
-  virtual bool replaceRow(KxConfigArg* arg, const QModelIndex& index);
-  virtual bool isEqual(const KxQArgModel& other, bool compareValues);
-  virtual void log(const QString& title);
+  virtual bool replaceRow(KxConfigArg *arg, const QModelIndex &index);
+  virtual bool isEqual(const KxQArgModel &other, bool compareValues);
+  virtual void log(const QString &title);
   virtual void emitAllDataChanged();
   /// Replaces each section holding a single parameter of the section's own
   /// name by that parameter; returns the number of top-level rows.
   virtual int collapseSingleParamSections();
-  virtual bool hasSameParamNames(const KxQArgModel& other);
+  virtual bool hasSameParamNames(const KxQArgModel &other);
   /// Releases every reference object.
   virtual void clearRefObjects();
   /// Whether some top-level parameter has that special argument type.
   virtual bool hasSpecialArgType(int type);
   /// Renames references: every top-level value of that type equal to an old
   /// name becomes the new name at the same position. Returns the count.
-  virtual int setSpecialArgValues(int type, const QStringList& oldNames,
-                                  const QStringList& newNames);
+  virtual int setSpecialArgValues(int type, const QStringList &oldNames,
+                                  const QStringList &newNames);
   /// Sets the top-level values from the builder's arguments, in order.
-  virtual bool copyArgsToValues(KxArgumentBuilder* builder);
+  virtual bool copyArgsToValues(KxArgumentBuilder *builder);
   virtual void setRobotId(int robotId);
 
-  void addRefObjectTask(KxQTaskData* task);
-  void removeRefObjectTask(KxQTaskData* task);
+  void addRefObjectTask(KxQTaskData *task);
+  void removeRefObjectTask(KxQTaskData *task);
   int refObjectTaskCount();
   /// Sets the Qt parent, then the reference-task model's owner kind.
-  void setParent(QObject* parent);
+  void setParent(QObject *parent);
 
   /// First part of a display hint that is neither a "Visible:" nor an
   /// "Editable:" condition; false when there is none.
-  static bool valueDisplayHint(const KxConfigArg* arg, QString* hint);
+  static bool valueDisplayHint(const KxConfigArg *arg, QString *hint);
   /// The text after "Visible:" (which 0) or "Editable:" (which 1).
-  static bool conditionFromHint(const KxConfigArg* arg, QString* condition, int which);
-  static int specialArgType(const KxConfigArg* arg);
+  static bool conditionFromHint(const KxConfigArg *arg, QString *condition, int which);
+  static int specialArgType(const KxConfigArg *arg);
 
   /// Whether the row's value differs from its default (always, without check).
-  bool isNonDefault(const QModelIndex& index, bool check) const;
+  bool isNonDefault(const QModelIndex &index, bool check) const;
   /// Records one search hit of the row; a hit of the same column and offset
   /// is kept once.
-  void setMatchedStringData(const QModelIndex& index, int offset, int length);
+  void setMatchedStringData(const QModelIndex &index, int offset, int length);
   /// Appends the index, unless present, followed by its ancestors.
-  static void addMatchIndex(QModelIndexList* list, const QModelIndex& index);
+  static void addMatchIndex(QModelIndexList *list, const QModelIndex &index);
   /// Whether a display condition holds for the parameter at index.
-  bool evaluateCondition(const QModelIndex& index, KxConfigArg* arg,
-                         const QString& condition) const;
+  bool evaluateCondition(const QModelIndex &index, KxConfigArg *arg,
+                         const QString &condition) const;
   /// Asks views to show again the parameters whose conditions watch arg.
-  void notifyObservers(KxConfigArg* arg, const QModelIndex& parent);
+  void notifyObservers(KxConfigArg *arg, const QModelIndex &parent);
 
 signals:
   void listenersChanged(QModelIndex index);
@@ -271,17 +270,17 @@ public slots:
   void onRefObjectCoordDataDestroyed();
 
 protected:
-  virtual QVariant displayData(const KxConfigArg* arg, int column) const;
-  virtual QVariant rawValueData(const KxConfigArg* arg, int column) const;
-  virtual QVariant decorationData(const KxConfigArg* arg, int column) const;
-  virtual QVariant toolTipData(const KxConfigArg* arg, int column) const;
-  virtual QVariant sizeHintData(const KxConfigArg* arg, int column) const;
-  virtual QVariant editData(const KxConfigArg* arg, int column) const;
-  virtual QVariant specialArgTypeData(const KxConfigArg* arg, int column) const;
-  virtual QVariant macroParamsData(const KxConfigArg* arg, int column) const;
-  virtual QVariant nameValueData(const QModelIndex& index) const;
-  virtual QVariant precisionData(const KxConfigArg* arg, int column) const;
-  virtual QVariant valueDisplayHintData(const KxConfigArg* arg, int column) const;
+  virtual QVariant displayData(const KxConfigArg *arg, int column) const;
+  virtual QVariant rawValueData(const KxConfigArg *arg, int column) const;
+  virtual QVariant decorationData(const KxConfigArg *arg, int column) const;
+  virtual QVariant toolTipData(const KxConfigArg *arg, int column) const;
+  virtual QVariant sizeHintData(const KxConfigArg *arg, int column) const;
+  virtual QVariant editData(const KxConfigArg *arg, int column) const;
+  virtual QVariant specialArgTypeData(const KxConfigArg *arg, int column) const;
+  virtual QVariant macroParamsData(const KxConfigArg *arg, int column) const;
+  virtual QVariant nameValueData(const QModelIndex &index) const;
+  virtual QVariant precisionData(const KxConfigArg *arg, int column) const;
+  virtual QVariant valueDisplayHintData(const KxConfigArg *arg, int column) const;
   virtual QVariant quotedValuesData() const;
   virtual QVariant summaryData() const;
   virtual QVariant ownerRobotIdData() const;
@@ -289,30 +288,30 @@ protected:
   virtual QVariant canRequestDefaultsData() const;
   virtual QVariant listenerTrackingData() const;
   virtual QVariant editableData() const;
-  virtual QVariant modifiedData(const KxConfigArg* arg, int column) const;
-  virtual QVariant hasListenersData(const KxConfigArg* arg, int column) const;
-  virtual QVariant matchedStringsData(const KxConfigArg* arg, int column) const;
-  virtual QVariant visibleData(const QModelIndex& index) const;
-  virtual QVariant valueEditableData(const QModelIndex& index) const;
-  virtual QVariant hasExtraExplanationData(const KxConfigArg* arg, int column) const;
-  virtual QVariant whatsThisData(const KxConfigArg* arg, int column) const;
-  virtual QVariant parentPathData(const KxConfigArg* arg, int column) const;
-  virtual QVariant isBeginnerData(const KxConfigArg* arg, int column) const;
-  virtual QVariant userTextData(const KxConfigArg* arg, int column) const;
-  virtual QVariant priorityData(const KxConfigArg* arg, int column) const;
-  virtual int substituteTextKind(const KxConfigArg* arg) const;
-  virtual QString substituteText(const KxConfigArg* arg) const;
-  virtual QVariant editorKind(const KxConfigArg* arg, int column) const;
-  virtual QVariant textEditorKind(const KxConfigArg* arg) const;
-  virtual QVariant intEditorKind(const KxConfigArg* arg) const;
-  virtual QVariant boolEditorKind(const KxConfigArg* arg) const;
-  virtual QVariant doubleEditorKind(const KxConfigArg* arg) const;
-  virtual QVariant llongEditorKind(const KxConfigArg* arg) const;
-  virtual QVariant listEditorKind(const KxConfigArg* arg) const;
-  virtual QVariant separatorEditorKind(const KxConfigArg* arg) const;
+  virtual QVariant modifiedData(const KxConfigArg *arg, int column) const;
+  virtual QVariant hasListenersData(const KxConfigArg *arg, int column) const;
+  virtual QVariant matchedStringsData(const KxConfigArg *arg, int column) const;
+  virtual QVariant visibleData(const QModelIndex &index) const;
+  virtual QVariant valueEditableData(const QModelIndex &index) const;
+  virtual QVariant hasExtraExplanationData(const KxConfigArg *arg, int column) const;
+  virtual QVariant whatsThisData(const KxConfigArg *arg, int column) const;
+  virtual QVariant parentPathData(const KxConfigArg *arg, int column) const;
+  virtual QVariant isBeginnerData(const KxConfigArg *arg, int column) const;
+  virtual QVariant userTextData(const KxConfigArg *arg, int column) const;
+  virtual QVariant priorityData(const KxConfigArg *arg, int column) const;
+  virtual int substituteTextKind(const KxConfigArg *arg) const;
+  virtual QString substituteText(const KxConfigArg *arg) const;
+  virtual QVariant editorKind(const KxConfigArg *arg, int column) const;
+  virtual QVariant textEditorKind(const KxConfigArg *arg) const;
+  virtual QVariant intEditorKind(const KxConfigArg *arg) const;
+  virtual QVariant boolEditorKind(const KxConfigArg *arg) const;
+  virtual QVariant doubleEditorKind(const KxConfigArg *arg) const;
+  virtual QVariant llongEditorKind(const KxConfigArg *arg) const;
+  virtual QVariant listEditorKind(const KxConfigArg *arg) const;
+  virtual QVariant separatorEditorKind(const KxConfigArg *arg) const;
   /// Walks any item model (a proxy too) depth first with the visitor.
-  virtual bool visit(QAbstractItemModel* model, KxQArgModelAbstractVisitor* visitor,
-                     const QModelIndex& parent);
+  virtual bool visit(QAbstractItemModel *model, KxQArgModelAbstractVisitor *visitor,
+                     const QModelIndex &parent);
 
 private:
   void init(int ownerRobotId, int robotId, int mapDataCategory, bool combinedIcons);
@@ -321,21 +320,21 @@ private:
   void computeAlignment();
   /// Grows the column's record so that n fits; true when it grew.
   bool growAlignment(int column, qint64 n);
-  QString valueText(const KxConfigArg* arg) const;
-  QVariant defaultText(const KxConfigArg* arg) const;
-  QString boundText(const KxConfigArg* arg, bool isMax) const;
-  QVariant boundValue(const KxConfigArg* arg, bool isMax) const;
-  QVariant alignmentData(const KxConfigArg* arg, int column) const;
-  int rowOf(const KxConfigArg* arg) const;
+  QString valueText(const KxConfigArg *arg) const;
+  QVariant defaultText(const KxConfigArg *arg) const;
+  QString boundText(const KxConfigArg *arg, bool isMax) const;
+  QVariant boundValue(const KxConfigArg *arg, bool isMax) const;
+  QVariant alignmentData(const KxConfigArg *arg, int column) const;
+  int rowOf(const KxConfigArg *arg) const;
   void initArgTaskModelOwner();
   /// Releases the reference objects of the rows first..last under parent,
   /// so their tasks leave the reference-task model with it knowing.
-  void releaseRowReferences(const QModelIndex& parent, int first, int last);
-  bool setModelWideData(const QModelIndex& index, const QVariant& value, int role, bool* done);
-  bool setValueData(const QModelIndex& index, KxConfigArg* arg, const QVariant& value);
-  void blankReference(KxQTaskData* task);
+  void releaseRowReferences(const QModelIndex &parent, int first, int last);
+  bool setModelWideData(const QModelIndex &index, const QVariant &value, int role, bool *done);
+  bool setValueData(const QModelIndex &index, KxConfigArg *arg, const QVariant &value);
+  void blankReference(KxQTaskData *task);
   /// The reference-task model as an untyped pointer (role 289).
-  void* argTaskModelPointer() const;
+  void *argTaskModelPointer() const;
   enum ArgTaskModelField
   {
     ARG_TASK_OWNER_ROBOT_ID,
@@ -344,22 +343,22 @@ private:
   /// Passes the owner robot id or the robot id on to the reference-task model.
   void setArgTaskModelData(int value, int field);
   /// Lets the reference object of the edited row follow its new value.
-  void updateRefObject(const QModelIndex& index);
+  void updateRefObject(const QModelIndex &index);
   /// The value as the signed 32-bit number alignment records grow with.
-  static bool alignmentNumber(const KxConfigArg* arg, qint64* n);
+  static bool alignmentNumber(const KxConfigArg *arg, qint64 *n);
 
   // Searching
   struct SearchState;
-  void searchRows(const QModelIndex& start, const QString& text, int flags, SearchState* state);
-  void searchSections(const QString& text, int flags, SearchState* state);
-  void appendNonDefaultDescendants(const QModelIndex& parent, bool check, SearchState* state);
+  void searchRows(const QModelIndex &start, const QString &text, int flags, SearchState *state);
+  void searchSections(const QString &text, int flags, SearchState *state);
+  void appendNonDefaultDescendants(const QModelIndex &parent, bool check, SearchState *state);
   /// Scans one cell; firstOnly stops at the first hit and reports it.
-  bool scanCell(const QModelIndex& index, const QString& text, bool nonDefaultMode, bool check,
-                bool firstOnly, SearchState* state);
-  static void addMatchIndex(SearchState* state, const QModelIndex& index);
-  int depthOf(const QModelIndex& index) const;
+  bool scanCell(const QModelIndex &index, const QString &text, bool nonDefaultMode, bool check,
+                bool firstOnly, SearchState *state);
+  static void addMatchIndex(SearchState *state, const QModelIndex &index);
+  int depthOf(const QModelIndex &index) const;
   /// The index of the same row in column 0, which holds the children.
-  static QModelIndex firstColumn(const QModelIndex& index);
+  static QModelIndex firstColumn(const QModelIndex &index);
 
   bool myIsDefaultsRequestable;
   bool myIsListenerTracking;
@@ -371,8 +370,8 @@ private:
   QPointer<KxQMapData> myMapData;
   NumericAlignmentType myAlignment[COLUMN_COUNT];
   std::list<KxConfigArg> myArgs;
-  KxQTaskModel* myArgTaskModel;
-  QList<QObject*> myListeners;
+  KxQTaskModel *myArgTaskModel;
+  QList<QObject *> myListeners;
   bool myHasCombinedIcons;
   /// Made on the first decoration request: a model is made for every task,
   /// most never shown.

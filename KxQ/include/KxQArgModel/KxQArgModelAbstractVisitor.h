@@ -17,15 +17,15 @@ public:
   virtual ~KxQArgModelAbstractVisitor() = default;
   /// True when the walk changed the model, which then refreshes its views.
   virtual bool isModelChanged() = 0;
-  virtual bool isVisitable(const QModelIndex&) { return true; }
-  virtual bool visitArgData(const QModelIndex& index) = 0;
-  virtual void afterVisit(const QModelIndex&) {}
+  virtual bool isVisitable(const QModelIndex &) { return true; }
+  virtual bool visitArgData(const QModelIndex &index) = 0;
+  virtual void afterVisit(const QModelIndex &) {}
   /// The parameter an index holds; null for an invalid index.
-  virtual KxConfigArg* argForIndex(const QModelIndex& index)
+  virtual KxConfigArg *argForIndex(const QModelIndex &index)
   {
     if (!KXQ_ASSERT(index.isValid(), "KxQArgModel/KxQArgModelAbstractVisitor"))
       return nullptr;
-    return static_cast<KxConfigArg*>(index.internalPointer());
+    return static_cast<KxConfigArg *>(index.internalPointer());
   }
 };
 

@@ -10,13 +10,13 @@ class KxQArgModelInterface;
 class KxQArgModelCopyValueVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  explicit KxQArgModelCopyValueVisitor(KxQArgModelInterface* sourceArgModel);
+  explicit KxQArgModelCopyValueVisitor(KxQArgModelInterface *sourceArgModel);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
 private:
-  KxQArgModelInterface* mySourceArgModel;
+  KxQArgModelInterface *mySourceArgModel;
   bool myIsChanged = false;
 };
 

@@ -11,7 +11,7 @@ public:
   KxQArgParamPriorityInRangeVisitor(int minPriority, int maxPriority);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
   virtual bool isFound();
 
 private:

@@ -9,13 +9,13 @@ class QObject;
 class KxQArgRemoveListenerVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  explicit KxQArgRemoveListenerVisitor(QObject* listener);
+  explicit KxQArgRemoveListenerVisitor(QObject *listener);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
 private:
-  QObject* myListener;
+  QObject *myListener;
 };
 
 #endif // KXQARGREMOVELISTENERVISITOR_H

@@ -8,7 +8,7 @@ class KxQArgResetModifiedVisitor : public KxQArgModelAbstractVisitor
 {
 public:
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
 private:
   bool myIsChanged = false;

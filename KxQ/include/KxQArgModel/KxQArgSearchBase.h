@@ -30,16 +30,16 @@ public:
   /// Drops the matched indexes and accepted rows; text, flags and count stay.
   void clearSearchResults();
   /// The search text when the flags search the index's column at its depth.
-  QString searchStringForIndex(const QModelIndex& index) const;
+  QString searchStringForIndex(const QModelIndex &index) const;
 
-  const QList<QPersistentModelIndex>& matchedIndexes() const { return myMatchedIndexes; }
+  const QList<QPersistentModelIndex> &matchedIndexes() const { return myMatchedIndexes; }
   int matchedParamCount() const { return myMatchedParamCount; }
   int searchOptions() const { return mySearchOptions; }
   QString searchText() const { return mySearchText; }
 
 protected:
-  bool isRowAccepted(const QModelIndex& parent, int row) const;
-  void acceptRow(const QModelIndex& parent, int row);
+  bool isRowAccepted(const QModelIndex &parent, int row) const;
+  void acceptRow(const QModelIndex &parent, int row);
 
   QList<QPersistentModelIndex> myMatchedIndexes;
   QMultiMap<QPersistentModelIndex, int> myAcceptedRows;

@@ -11,16 +11,16 @@ class KxQArgSearchProxyModel : public KxQArgConfigProxyModel, public KxQArgSearc
   Q_INTERFACES(KxQArgSearchBase)
 
 public:
-  explicit KxQArgSearchProxyModel(QObject* parent = nullptr);
+  explicit KxQArgSearchProxyModel(QObject *parent = nullptr);
 
-  void findText(const QString& text, int options);
-  void setSearchText(const QString& text);
+  void findText(const QString &text, int options);
+  void setSearchText(const QString &text);
 
 protected slots:
   void resetInternalData();
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 };
 
 #endif // KXQARGSEARCHPROXYMODEL_H

@@ -18,20 +18,20 @@ class KxQArgUpdateRefObjectVisitor : public KxQArgModelAbstractVisitor
 public:
   /// source: the map data the names are looked up in; model: the parameter
   /// model that keeps the reference tasks.
-  KxQArgUpdateRefObjectVisitor(QObject* source, QObject* model, QObject* ignored = nullptr);
+  KxQArgUpdateRefObjectVisitor(QObject *source, QObject *model, QObject *ignored = nullptr);
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
   /// False once a reference could not be resolved.
   virtual bool isUpdateOk();
 
   /// Releases the parameter's reference task (none) or binds it to task.
-  static void attachRefObject(KxConfigArg* arg, KxQArgModel* model, KxQTaskData* task);
+  static void attachRefObject(KxConfigArg *arg, KxQArgModel *model, KxQTaskData *task);
 
 private:
-  bool refObjectMatches(KxConfigArg* arg, const QString& name);
-  KxQTaskData* createMapObjectRef(const QString& name);
-  KxQTaskData* createTaskRef(int type, const QString& name, const QModelIndex& valueIndex);
+  bool refObjectMatches(KxConfigArg *arg, const QString &name);
+  KxQTaskData *createMapObjectRef(const QString &name);
+  KxQTaskData *createTaskRef(int type, const QString &name, const QModelIndex &valueIndex);
 
   QPointer<QObject> mySource;
   QPointer<KxQArgModel> myModel;

@@ -21,14 +21,14 @@ class KxQArgValidateParamsVisitor : public QObject, public KxQArgModelAbstractVi
 
 public:
   /// Checks placeholders against specification (a macro template, or null).
-  KxQArgValidateParamsVisitor(KxQArgModel* model, QObject* specification,
-                              const QString& specificationName);
+  KxQArgValidateParamsVisitor(KxQArgModel *model, QObject *specification,
+                              const QString &specificationName);
   /// Checks texts for a robot, whose map names object types.
   explicit KxQArgValidateParamsVisitor(int robotId);
   ~KxQArgValidateParamsVisitor() override;
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
   virtual bool hasError();
   QString errorText() const;
@@ -36,8 +36,8 @@ public:
   void setRequireImportant(bool isRequired);
 
 private:
-  bool checkPlaceholder(KxConfigArg* arg, const QString& placeholder, int expectedType);
-  bool checkTextValue(KxConfigArg* arg);
+  bool checkPlaceholder(KxConfigArg *arg, const QString &placeholder, int expectedType);
+  bool checkTextValue(KxConfigArg *arg);
 
   bool myIsModified;
   QString myErrorText;

@@ -16,13 +16,13 @@ public:
     ROLE_SHOW_SEPARATORS = 291
   };
 
-  explicit KxQFilterPriorityProxyModel(QObject* parent = nullptr);
+  explicit KxQFilterPriorityProxyModel(QObject *parent = nullptr);
 
   void setPriorityLevel(int level);
   int priorityLevel() const { return myPriorityLevel; }
   bool isShowSeparators() const { return myIsShowSeparators; }
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  void setSourceModel(QAbstractItemModel* model) override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+  void setSourceModel(QAbstractItemModel *model) override;
 
 signals:
   void searchResultsSelectedChanged(QModelIndex index, QString searchString);
@@ -32,7 +32,7 @@ protected slots:
   virtual void onDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
   enum RowKind
@@ -42,7 +42,7 @@ private:
     ROW_SEPARATOR
   };
   /// How a row counts among its siblings, without separator neighbours.
-  RowKind rowKind(int sourceRow, const QModelIndex& sourceParent) const;
+  RowKind rowKind(int sourceRow, const QModelIndex &sourceParent) const;
 
   int myPriorityLevel;
   bool myIsShowSeparators;

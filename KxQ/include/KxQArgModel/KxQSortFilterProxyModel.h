@@ -29,12 +29,12 @@ public:
   };
   Q_ENUM(FilterType)
 
-  KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs* prefs, QObject* parent = nullptr);
-  KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs* prefs, const QStringList& rowLevelNames,
-                          QObject* parent = nullptr);
+  KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs *prefs, QObject *parent = nullptr);
+  KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs *prefs, const QStringList &rowLevelNames,
+                          QObject *parent = nullptr);
   ~KxQSortFilterProxyModel() override;
 
-  void setSourceModel(QAbstractItemModel* model) override;
+  void setSourceModel(QAbstractItemModel *model) override;
 
   virtual bool isColumnFiltered(int column) const;
   virtual bool isFilterActive() const;
@@ -45,17 +45,17 @@ public:
   virtual void setAcceptAllFilter(int column);
   virtual void setAcceptNoneFilter(int column);
   virtual QRegExp regExp(int column) const;
-  virtual void setRegExpFilter(int column, const QRegExp& regExp);
-  virtual void setMultiRegExpFilter(int column, const QRegExp& regExp);
+  virtual void setRegExpFilter(int column, const QRegExp &regExp);
+  virtual void setMultiRegExpFilter(int column, const QRegExp &regExp);
   virtual QStringList textHistory(int column) const;
-  virtual void setTextHistory(int column, const QStringList& history);
+  virtual void setTextHistory(int column, const QStringList &history);
   virtual int minValue(int column) const;
   virtual int maxValue(int column) const;
   virtual void setValueFilter(int column, int minimum, int maximum);
   virtual QDateTime minTime(int column) const;
   virtual QDateTime maxTime(int column) const;
   virtual bool isIncludeEmptyTime(int column) const;
-  virtual void setTimeFilter(int column, const QDateTime& minimum, const QDateTime& maximum,
+  virtual void setTimeFilter(int column, const QDateTime &minimum, const QDateTime &maximum,
                              bool includeEmpty);
   virtual bool isIgnoreFilterForRowLevel(int column, int level) const;
   virtual void setIgnoreFilterForRowLevel(int column, int level, bool ignore);
@@ -73,19 +73,19 @@ public slots:
   virtual void onFilterChanged();
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
-  virtual bool acceptsRegExp(int column, int sourceRow, const QModelIndex& sourceParent) const;
-  virtual bool acceptsMultiRegExp(int column, int sourceRow, const QModelIndex& sourceParent) const;
-  virtual bool acceptsValue(int column, int sourceRow, const QModelIndex& sourceParent) const;
-  virtual bool acceptsTime(int column, int sourceRow, const QModelIndex& sourceParent) const;
+  virtual bool acceptsRegExp(int column, int sourceRow, const QModelIndex &sourceParent) const;
+  virtual bool acceptsMultiRegExp(int column, int sourceRow, const QModelIndex &sourceParent) const;
+  virtual bool acceptsValue(int column, int sourceRow, const QModelIndex &sourceParent) const;
+  virtual bool acceptsTime(int column, int sourceRow, const QModelIndex &sourceParent) const;
 
 private:
   /// The display data of a cell; false (the cell passes) when there is none.
-  bool cellData(int column, int sourceRow, const QModelIndex& sourceParent, QVariant* value) const;
+  bool cellData(int column, int sourceRow, const QModelIndex &sourceParent, QVariant *value) const;
   void setFilterKind(int column, int kind);
 
-  KxQHasSortFilterUserPrefs* myUserPrefsPtr;
+  KxQHasSortFilterUserPrefs *myUserPrefsPtr;
   QHash<int, int> myFilterTypePerColumn;
   QHash<int, QRegExp> myRegExpPerColumn;
   QHash<int, QStringList> myTextHistoryPerColumn;

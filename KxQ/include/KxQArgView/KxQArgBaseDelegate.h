@@ -14,37 +14,36 @@ class KxQArgBaseDelegate : public QStyledItemDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgBaseDelegate(QObject* parent = nullptr);
+  explicit KxQArgBaseDelegate(QObject *parent = nullptr);
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-  virtual void drawBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const;
-  virtual void alignNumber(QStyleOptionViewItem* option, const QModelIndex& index,
-                           const QVariant& alignment) const;
-  virtual QStyleOptionViewItem styleOption(const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const;
-  virtual QStyle::State editorFlagsForIndex(QStyle::State state, const QModelIndex& index) const;
-  virtual KxQArgTreeView* argTreeView(QWidget* widget) const;
-  virtual void paintRichText(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const;
-  virtual QString richText(const QModelIndex& index, const QStyleOptionViewItem& option,
-                           int* lineCount) const;
-  virtual void textLayoutSize(const QString& text, const QFont& font,
-                              const QStyleOptionViewItem& option, int* lineCount,
-                              int* width) const;
+  virtual void drawBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const;
+  virtual void alignNumber(QStyleOptionViewItem *option, const QModelIndex &index,
+                           const QVariant &alignment) const;
+  virtual QStyleOptionViewItem styleOption(const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const;
+  virtual QStyle::State editorFlagsForIndex(QStyle::State state, const QModelIndex &index) const;
+  virtual KxQArgTreeView *argTreeView(QWidget *widget) const;
+  virtual void paintRichText(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const;
+  virtual QString richText(const QModelIndex &index, const QStyleOptionViewItem &option,
+                           int *lineCount) const;
+  virtual void textLayoutSize(const QString &text, const QFont &font,
+                              const QStyleOptionViewItem &option, int *lineCount, int *width) const;
   virtual bool isWordWrap() const;
   /// The text to show, as plain text.
-  virtual QString cellText(const QModelIndex& index) const;
+  virtual QString cellText(const QModelIndex &index) const;
   /// Markup appended to the escaped cell text.
-  virtual QString cellMarkup(const QModelIndex& index) const;
+  virtual QString cellMarkup(const QModelIndex &index) const;
 
 protected slots:
   void onValueChanged(int value);
   void onValueChanged(double value);
-  void onValueChanged(const QString& value);
+  void onValueChanged(const QString &value);
 
 private:
   void commitSender();

@@ -9,10 +9,9 @@ class KxQArgChoicesListDelegate : public KxQArgComboBoxBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgChoicesListDelegate(QObject* parent = nullptr);
+  explicit KxQArgChoicesListDelegate(QObject *parent = nullptr);
 
-  void fillComboBox(QComboBox* comboBox, const QModelIndex& index) const override;
-
+  void fillComboBox(QComboBox *comboBox, const QModelIndex &index) const override;
 };
 
 #endif // KXQARGCHOICESLISTDELEGATE_H

@@ -15,25 +15,25 @@ class KxQArgComboBoxBaseDelegate : public KxQArgBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgComboBoxBaseDelegate(QObject* parent = nullptr);
+  explicit KxQArgComboBoxBaseDelegate(QObject *parent = nullptr);
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
 
-  virtual QString valueText(const QModelIndex& index) const;
-  virtual void fillComboBox(QComboBox* comboBox, const QModelIndex& index) const = 0;
+  virtual QString valueText(const QModelIndex &index) const;
+  virtual void fillComboBox(QComboBox *comboBox, const QModelIndex &index) const = 0;
   virtual void setEditable(bool isEditable) { myIsEditable = isEditable; }
   virtual void setMissingValueIconEnabled(bool isEnabled);
-  virtual void addSpecialItems(QComboBox* comboBox, const QModelIndex& index) const;
+  virtual void addSpecialItems(QComboBox *comboBox, const QModelIndex &index) const;
 
 protected:
   /// Adds each choice as text and item data.
-  static void addChoices(QComboBox* comboBox, const QStringList& choices);
+  static void addChoices(QComboBox *comboBox, const QStringList &choices);
 
   bool myIsEditable;
   QPixmap myMissingValuePixmap;

@@ -9,10 +9,10 @@ class KxQArgDigitalIOListDelegate : public KxQArgComboBoxBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgDigitalIOListDelegate(QObject* parent = nullptr);
+  explicit KxQArgDigitalIOListDelegate(QObject *parent = nullptr);
 
-  void fillComboBox(QComboBox* comboBox, const QModelIndex& index) const override;
-  QStringList choices(const QModelIndex& index) const;
+  void fillComboBox(QComboBox *comboBox, const QModelIndex &index) const override;
+  QStringList choices(const QModelIndex &index) const;
   static bool wantsInputs(int flags) { return (flags & 3) != 0; }
   static bool wantsOutputs(int flags) { return (flags & 4) != 0; }
 };

@@ -11,16 +11,16 @@ class KxQArgDisplayProxyDelegate : public KxQArgBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgDisplayProxyDelegate(QObject* parent = nullptr);
+  explicit KxQArgDisplayProxyDelegate(QObject *parent = nullptr);
   ~KxQArgDisplayProxyDelegate() override;
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QStyledItemDelegate* delegateForIndex(const QModelIndex& index) const;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  QStyledItemDelegate *delegateForIndex(const QModelIndex &index) const;
 
 private:
-  mutable QMap<int, QStyledItemDelegate*> myDelegates;
+  mutable QMap<int, QStyledItemDelegate *> myDelegates;
 };
 
 #endif // KXQARGDISPLAYPROXYDELEGATE_H

@@ -9,13 +9,13 @@ class KxQArgDoubleDelegate : public KxQArgBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgDoubleDelegate(QObject* parent = nullptr);
+  explicit KxQArgDoubleDelegate(QObject *parent = nullptr);
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
 };
 
 #endif // KXQARGDOUBLEDELEGATE_H

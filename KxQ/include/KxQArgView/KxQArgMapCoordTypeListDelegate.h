@@ -9,10 +9,10 @@ class KxQArgMapCoordTypeListDelegate : public KxQArgComboBoxBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgMapCoordTypeListDelegate(QObject* parent = nullptr);
+  explicit KxQArgMapCoordTypeListDelegate(QObject *parent = nullptr);
 
-  void fillComboBox(QComboBox* comboBox, const QModelIndex& index) const override;
-  QStringList choices(const QModelIndex& index) const;
+  void fillComboBox(QComboBox *comboBox, const QModelIndex &index) const override;
+  QStringList choices(const QModelIndex &index) const;
 };
 
 #endif // KXQARGMAPCOORDTYPELISTDELEGATE_H

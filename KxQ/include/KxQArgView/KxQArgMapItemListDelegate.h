@@ -9,10 +9,10 @@ class KxQArgMapItemListDelegate : public KxQArgComboBoxBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgMapItemListDelegate(QObject* parent = nullptr);
+  explicit KxQArgMapItemListDelegate(QObject *parent = nullptr);
 
-  void fillComboBox(QComboBox* comboBox, const QModelIndex& index) const override;
-  QStringList choices(const QModelIndex& index) const;
+  void fillComboBox(QComboBox *comboBox, const QModelIndex &index) const override;
+  QStringList choices(const QModelIndex &index) const;
 };
 
 #endif // KXQARGMAPITEMLISTDELEGATE_H

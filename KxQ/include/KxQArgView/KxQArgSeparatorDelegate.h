@@ -9,11 +9,11 @@ class KxQArgSeparatorDelegate : public KxQArgBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgSeparatorDelegate(QObject* parent = nullptr);
+  explicit KxQArgSeparatorDelegate(QObject *parent = nullptr);
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 #endif // KXQARGSEPARATORDELEGATE_H

@@ -11,12 +11,11 @@ class KxQArgTaskListDelegate : public KxQArgComboBoxBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgTaskListDelegate(QObject* parent = nullptr);
+  explicit KxQArgTaskListDelegate(QObject *parent = nullptr);
 
-  void fillComboBox(QComboBox* comboBox, const QModelIndex& index) const override;
-  QStringList choices(const QModelIndex& index) const;
-  static bool taskMatches(KxQTaskData* task, const QStringList& categories,
-                          bool includeTemplates);
+  void fillComboBox(QComboBox *comboBox, const QModelIndex &index) const override;
+  QStringList choices(const QModelIndex &index) const;
+  static bool taskMatches(KxQTaskData *task, const QStringList &categories, bool includeTemplates);
 };
 
 #endif // KXQARGTASKLISTDELEGATE_H

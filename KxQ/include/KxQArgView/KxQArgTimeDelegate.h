@@ -9,13 +9,13 @@ class KxQArgTimeDelegate : public KxQArgBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQArgTimeDelegate(QObject* parent = nullptr);
+  explicit KxQArgTimeDelegate(QObject *parent = nullptr);
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
 };
 
 #endif // KXQARGTIMEDELEGATE_H

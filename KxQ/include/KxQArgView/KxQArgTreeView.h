@@ -26,21 +26,21 @@ public:
   /// Description widths up to this many pixels are not wrapped.
   static const int DESC_WRAP_THRESHOLD = 150;
 
-  explicit KxQArgTreeView(QWidget* parent = nullptr);
+  explicit KxQArgTreeView(QWidget *parent = nullptr);
   ~KxQArgTreeView() override;
 
-  void setModel(QAbstractItemModel* model) override;
-  virtual KxQArgModelInterface* argModel();
-  virtual KxQArgTreeViewEditorEventFilter* editorEventFilter();
+  void setModel(QAbstractItemModel *model) override;
+  virtual KxQArgModelInterface *argModel();
+  virtual KxQArgTreeViewEditorEventFilter *editorEventFilter();
   virtual void collapseCurrentItem();
   virtual void expandCurrentItem();
   virtual void refreshListeners();
-  virtual void visitRows(KxQArgModelAbstractVisitor* visitor, const QModelIndex& parent,
-                         int first, int last);
+  virtual void visitRows(KxQArgModelAbstractVisitor *visitor, const QModelIndex &parent, int first,
+                         int last);
 
-  QModelIndex mapFromArgModel(const QModelIndex& argIndex);
-  QModelIndex mapToArgModel(const QModelIndex& viewIndex);
-  void setSortState(int column, int order, const QList<int>& sortableColumns);
+  QModelIndex mapFromArgModel(const QModelIndex &argIndex);
+  QModelIndex mapToArgModel(const QModelIndex &viewIndex);
+  void setSortState(int column, int order, const QList<int> &sortableColumns);
   void resizeColumnsToContents();
   /// The same for a range of columns (columns 4 to 7 go together); leaves
   /// the updates as it found them.
@@ -52,7 +52,7 @@ public:
   /// Where the left button was last pressed; resets it to (0, 0).
   QPoint takeLastPressPos();
   bool isListenerTracking() const { return myIsListenerTracking; }
-  KxQArgDescProxyDelegate* descDelegate() const { return myArgDescProxyDelegate; }
+  KxQArgDescProxyDelegate *descDelegate() const { return myArgDescProxyDelegate; }
   int sortColumn() const { return mySortColumn; }
   int currentSortOrder() const { return myCurrentSortOrder; }
 
@@ -65,8 +65,8 @@ public slots:
   void onScrollTo(QModelIndex index);
 
 protected slots:
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
   void onExpanded(QModelIndex index);
   void onCollapsed(QModelIndex index);
   void onRowsInserted(QModelIndex parent, int start, int end);
@@ -76,22 +76,22 @@ protected slots:
   void onSectionClicked(int logicalIndex);
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   /// Registers (or unregisters) the view for the children of a row.
-  void setChildListeners(const QModelIndex& index, bool isListening);
+  void setChildListeners(const QModelIndex &index, bool isListening);
   void removeAllListeners();
   void refreshAllListeners();
 
   bool myIsListenerTracking;
-  KxQArgDescProxyDelegate* myArgDescProxyDelegate;
-  KxQArgTreeViewEditorEventFilter* myEditorEventFilter;
-  QList<QAbstractProxyModel*> myProxyChain;
-  KxQArgModelInterface* myArgModel;
+  KxQArgDescProxyDelegate *myArgDescProxyDelegate;
+  KxQArgTreeViewEditorEventFilter *myEditorEventFilter;
+  QList<QAbstractProxyModel *> myProxyChain;
+  KxQArgModelInterface *myArgModel;
   QPointer<QObject> myArgModelObject;
   QPoint myLastPressPos;
   int myInitialSortOrder;

@@ -12,8 +12,8 @@ class KxQArgTreeViewEditorEventFilter : public KxQTaskTreeViewEditorEventFilter
   Q_OBJECT
 
 public:
-  explicit KxQArgTreeViewEditorEventFilter(QObject* parent = nullptr)
-    : KxQTaskTreeViewEditorEventFilter(parent)
+  explicit KxQArgTreeViewEditorEventFilter(QObject *parent = nullptr)
+      : KxQTaskTreeViewEditorEventFilter(parent)
   {
   }
 

@@ -13,10 +13,10 @@ class KxQArgTreeView;
 class KxQArgTreeViewRowHiddenVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  explicit KxQArgTreeViewRowHiddenVisitor(KxQArgTreeView* view);
+  explicit KxQArgTreeViewRowHiddenVisitor(KxQArgTreeView *view);
 
   bool isModelChanged() override { return false; }
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
 private:
   QPointer<KxQArgTreeView> myArgTreeViewPtr;

@@ -32,48 +32,48 @@ class KxQConfigBox2 : public QWidget
   Q_OBJECT
 
 public:
-  KxQConfigBox2(const QString& categoryName, int extraPriority, bool allSections,
-                KxQConfigData* configData, KxQConfigUserPrefs* prefs, QObject* undoProxyModel,
-                QWidget* parent = nullptr, const char* name = nullptr);
+  KxQConfigBox2(const QString &categoryName, int extraPriority, bool allSections,
+                KxQConfigData *configData, KxQConfigUserPrefs *prefs, QObject *undoProxyModel,
+                QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQConfigBox2() override;
 
   virtual QString categoryName() const { return myCategoryName; }
   virtual int maxShownPriority() const { return myMaxShownPriority; }
   virtual int extraPriority() const { return myExtraPriority; }
   virtual bool isExtraPrioritySelected() const { return myIsExtraPrioritySelected; }
-  virtual KxQConfigData* configData() const;
-  virtual void setConfigData(KxQConfigData* data);
+  virtual KxQConfigData *configData() const;
+  virtual void setConfigData(KxQConfigData *data);
   /// Whether the configuration is large enough that boxes build their views
   /// a loop turn each (KxQWidgetTurns) instead of all at once.
-  static bool isBuiltInTurns(KxQConfigData* data);
+  static bool isBuiltInTurns(KxQConfigData *data);
   virtual QString currentSectionName() const { return myCurrentSectionName; }
   virtual QString currentParamName() const;
-  virtual void findText(const QString& subString, int flags);
-  virtual void selectParameter(const QString& name, const QString& userText,
-                               const QString& paramPathText);
+  virtual void findText(const QString &subString, int flags);
+  virtual void selectParameter(const QString &name, const QString &userText,
+                               const QString &paramPathText);
 
-  void selectSection(const QString& sectionName);
-  void selectIndex(const QModelIndex& configIndex, const QString& sectionName);
-  bool setDataAtIndex(const QModelIndex& configIndex, const QVariant& value, int role);
+  void selectSection(const QString &sectionName);
+  void selectIndex(const QModelIndex &configIndex, const QString &sectionName);
+  bool setDataAtIndex(const QModelIndex &configIndex, const QVariant &value, int role);
   void setActive(bool active);
   void refreshSearchResults();
   void checkParamDescColumnWidth();
   void restoreSectionFromPrefs();
-  void showSelectedOrFirstParam(const QModelIndex& sectionIndex);
+  void showSelectedOrFirstParam(const QModelIndex &sectionIndex);
   int sectionListWidth() const;
   void setSectionListMinimumWidth(int width);
   QList<int> splitterSizes() const;
-  void setSplitterSizes(const QList<int>& sizes);
+  void setSplitterSizes(const QList<int> &sizes);
 
-  KxQCheckBox* priorityCheckBox() const { return myPriorityCheckBox; }
-  KxQListBox* sectionListBox() const { return mySectionListBox; }
-  KxQArgTreeView* treeView() const { return myTreeView; }
-  QSplitter* mainSplitter() const { return myMainSplitter; }
-  QLabel* nameLabel() const { return myNameLabel; }
-  KxQScrollLabel* descriptionLabel() const { return myDescLabel; }
-  KxQFilterPriorityProxyModel* priorityFilter() const { return myPriorityFilter; }
-  KxQArgConfigProxyModel* categoryFilter() const { return myArgConfigProxyModelFilterCategory; }
-  KxQAbstractIdentityProxyModel* undoProxyModel() const { return myUndoProxyModel; }
+  KxQCheckBox *priorityCheckBox() const { return myPriorityCheckBox; }
+  KxQListBox *sectionListBox() const { return mySectionListBox; }
+  KxQArgTreeView *treeView() const { return myTreeView; }
+  QSplitter *mainSplitter() const { return myMainSplitter; }
+  QLabel *nameLabel() const { return myNameLabel; }
+  KxQScrollLabel *descriptionLabel() const { return myDescLabel; }
+  KxQFilterPriorityProxyModel *priorityFilter() const { return myPriorityFilter; }
+  KxQArgConfigProxyModel *categoryFilter() const { return myArgConfigProxyModelFilterCategory; }
+  KxQAbstractIdentityProxyModel *undoProxyModel() const { return myUndoProxyModel; }
   bool isRowsInserting() const { return myIsRowsInserting; }
 
 signals:
@@ -86,13 +86,13 @@ public slots:
   virtual void onParamDescColumnWidthChanged(int newWidth);
   virtual void setEditable(bool isEditable);
   virtual void handleInitialized();
-  virtual void handleMapDataLoaded(const QString& mapName, bool isReload);
+  virtual void handleMapDataLoaded(const QString &mapName, bool isReload);
   virtual void handleMapDataInit();
   virtual void handleSaveFailure(QString paramName, QString extraInfo);
   virtual void handlePriorityCheckBoxToggled(bool isOn);
 
 protected slots:
-  virtual void onItemClicked(QListWidgetItem* item);
+  virtual void onItemClicked(QListWidgetItem *item);
   virtual void onItemSelectionChanged();
   virtual void onSearchResultsSelectedChanged(QModelIndex index, QString searchString);
   virtual void onDialogSelectionChanged(QItemSelection selected, QItemSelection deselected);
@@ -107,11 +107,11 @@ protected slots:
   void onRowTimerExpired();
 
 protected:
-  virtual QModelIndex mapFromConfigData(const QModelIndex& index);
-  virtual void showSearchResult(const QModelIndex& viewIndex, const QString& searchString);
+  virtual QModelIndex mapFromConfigData(const QModelIndex &index);
+  virtual void showSearchResult(const QModelIndex &viewIndex, const QString &searchString);
   virtual void fillSectionList();
   virtual void fillCategoryList();
-  virtual void setCurrentSection(const QString& sectionName);
+  virtual void setCurrentSection(const QString &sectionName);
   virtual void showCurrentSection(int row);
 
 private:
@@ -119,10 +119,10 @@ private:
   void attachView();
   /// The steps after the sizing of the columns.
   void finishAttachView();
-  void giveFocus(QWidget* widget);
-  QListWidgetItem* findItem(const QString& text) const;
+  void giveFocus(QWidget *widget);
+  QListWidgetItem *findItem(const QString &text) const;
   /// Makes the item current, shows its section and names it current.
-  void showSectionItem(QListWidgetItem* item, const QString& sectionName);
+  void showSectionItem(QListWidgetItem *item, const QString &sectionName);
   void showFirstSection();
 
   QString myCategoryName;
@@ -139,22 +139,22 @@ private:
   QStringList myCategoryList;
   QMap<QString, int> mySectionPositions;
   bool myIsRowsInserting;
-  QTimer* myRowInsertedTimer;
+  QTimer *myRowInsertedTimer;
   bool myIsDescPaneOpened;
-  KxQAbstractIdentityProxyModel* myUndoProxyModel;
+  KxQAbstractIdentityProxyModel *myUndoProxyModel;
 
-  QGridLayout* myLayout;
-  KxQCheckBox* myPriorityCheckBox;
-  KxQListBox* mySectionListBox;
-  QLabel* myParamsLabel;
-  KxQArgTreeView* myTreeView;
-  KxQFilterPriorityProxyModel* myPriorityFilter;
-  KxQArgConfigProxyModel* myArgConfigProxyModelFilterCategory;
-  QSplitter* myMainSplitter;
-  QSplitter* mySecondarySplitter;
-  QFrame* myDescFrame;
-  QLabel* myNameLabel;
-  KxQScrollLabel* myDescLabel;
+  QGridLayout *myLayout;
+  KxQCheckBox *myPriorityCheckBox;
+  KxQListBox *mySectionListBox;
+  QLabel *myParamsLabel;
+  KxQArgTreeView *myTreeView;
+  KxQFilterPriorityProxyModel *myPriorityFilter;
+  KxQArgConfigProxyModel *myArgConfigProxyModelFilterCategory;
+  QSplitter *myMainSplitter;
+  QSplitter *mySecondarySplitter;
+  QFrame *myDescFrame;
+  QLabel *myNameLabel;
+  KxQScrollLabel *myDescLabel;
 };
 
 #endif // KXQCONFIGBOX2_H

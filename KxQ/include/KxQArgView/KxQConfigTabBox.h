@@ -22,29 +22,29 @@ class KxQConfigTabBox : public QWidget
   Q_OBJECT
 
 public:
-  KxQConfigTabBox(int priorityLevel, KxQConfigData* configData, KxQConfigUserPrefs* prefs,
-                  KxQAbstractIdentityProxyModel* undoProxyModel, QWidget* parent = nullptr);
+  KxQConfigTabBox(int priorityLevel, KxQConfigData *configData, KxQConfigUserPrefs *prefs,
+                  KxQAbstractIdentityProxyModel *undoProxyModel, QWidget *parent = nullptr);
   ~KxQConfigTabBox() override;
 
   virtual int defaultMaxPriority() const { return qMax(0, myPriorityLevel - 1); }
   virtual int extraPriority() const { return myPriorityLevel; }
   virtual bool isExtraPrioritySelected() const { return myIsExtraPrioritySelected; }
-  virtual void findText(const QString& subString, int flags);
-  virtual void selectParameter(const QString& name, const QString& userText,
-                               const QString& paramPathText);
-  virtual int maxShownPriorityOf(const QString& categoryName) const;
+  virtual void findText(const QString &subString, int flags);
+  virtual void selectParameter(const QString &name, const QString &userText,
+                               const QString &paramPathText);
+  virtual int maxShownPriorityOf(const QString &categoryName) const;
 
-  void setConfigData(KxQConfigData* data);
+  void setConfigData(KxQConfigData *data);
   /// Whether a box applied the edit.
-  bool setDataAtIndex(const QModelIndex& index, const QVariant& value, int role);
+  bool setDataAtIndex(const QModelIndex &index, const QVariant &value, int role);
   void refreshSearchResults();
-  void selectTabOfCategory(const QString& categoryName);
-  void activateBox(int tabIndex, KxQConfigBox2* box);
+  void selectTabOfCategory(const QString &categoryName);
+  void activateBox(int tabIndex, KxQConfigBox2 *box);
 
-  KxQTabWidget* tabWidget() const { return myTabWidget; }
-  KxQCheckBox* priorityCheckBox() const { return myPriorityCheckBox; }
-  KxQConfigBox2* boxOf(const QString& categoryName) const;
-  KxQConfigBox2* currentBox() const { return myCurrentConfigBox2; }
+  KxQTabWidget *tabWidget() const { return myTabWidget; }
+  KxQCheckBox *priorityCheckBox() const { return myPriorityCheckBox; }
+  KxQConfigBox2 *boxOf(const QString &categoryName) const;
+  KxQConfigBox2 *currentBox() const { return myCurrentConfigBox2; }
   int currentTabIndex() const { return myCurrentTabIndex; }
 
 signals:
@@ -70,21 +70,21 @@ protected:
 
 private:
   void setCurrentTabIcon(int tabIndex);
-  KxQAbstractIdentityProxyModel* newUndoProxyModel();
+  KxQAbstractIdentityProxyModel *newUndoProxyModel();
 
   int myPriorityLevel;
   QPointer<KxQConfigData> myConfigDataPtr;
   QPointer<KxQConfigUserPrefs> myPrefs;
-  KxQTabWidget* myTabWidget;
-  KxQCheckBox* myPriorityCheckBox;
+  KxQTabWidget *myTabWidget;
+  KxQCheckBox *myPriorityCheckBox;
   bool myIsExtraPrioritySelected;
-  QMap<QString, KxQConfigBox2*> myCategoryToConfigBoxMap;
+  QMap<QString, KxQConfigBox2 *> myCategoryToConfigBoxMap;
   QString myRememberedTabTitle;
   int myCurrentTabIndex;
   QIcon myEmptyIcon;
   QIcon myCurrentTabIcon;
   QPointer<KxQAbstractIdentityProxyModel> myUndoProxyModel;
-  KxQConfigBox2* myCurrentConfigBox2;
+  KxQConfigBox2 *myCurrentConfigBox2;
 };
 
 #endif // KXQCONFIGTABBOX_H

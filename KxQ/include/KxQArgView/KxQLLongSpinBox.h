@@ -12,7 +12,7 @@ class KxQLLongSpinBox : public QAbstractSpinBox
   Q_PROPERTY(qlonglong value READ value WRITE setValue NOTIFY valueChanged USER true)
 
 public:
-  explicit KxQLLongSpinBox(QWidget* parent = nullptr);
+  explicit KxQLLongSpinBox(QWidget *parent = nullptr);
 
   qlonglong minimum() const { return myMinimum; }
   qlonglong maximum() const { return myMaximum; }
@@ -20,9 +20,9 @@ public:
   void setMinimum(qlonglong v) { myMinimum = v; }
   void setMaximum(qlonglong v) { myMaximum = v; }
 
-  QValidator::State validate(QString& input, int& pos) const override;
+  QValidator::State validate(QString &input, int &pos) const override;
   void stepBy(int steps) override;
-  virtual qlonglong valueFromText(const QString& text) const;
+  virtual qlonglong valueFromText(const QString &text) const;
   virtual QString textFromValue(qlonglong value) const;
 
 signals:

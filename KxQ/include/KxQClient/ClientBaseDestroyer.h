@@ -28,13 +28,13 @@ public:
   };
 
   /// Owns the connection and the thread (either may be null).
-  ClientBaseDestroyer(KxClientBase* client, const QString& name,
-                      KxQClientConnectThread* connectThread = nullptr, int waitMsecs = 0);
+  ClientBaseDestroyer(KxClientBase *client, const QString &name,
+                      KxQClientConnectThread *connectThread = nullptr, int waitMsecs = 0);
   ~ClientBaseDestroyer() override;
 
   /// The connection is not deleted while holder (null: nothing) exists;
   /// called before control returns to the event loop.
-  void waitFor(QObject* holder);
+  void waitFor(QObject *holder);
   /// The connection is still served and its disconnect was asked for: the
   /// destroyer waits (without blocking the thread) until it is no longer
   /// connected, so that the server hears of the end, then takes it off the
@@ -45,7 +45,7 @@ public:
   void windDownNow();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   void giveUp();
@@ -55,8 +55,8 @@ private:
   /// False while the connection is still winding down (a look is due).
   bool isWoundDown();
 
-  KxClientBase* myClient;
-  KxQClientConnectThread* myConnectThread;
+  KxClientBase *myClient;
+  KxQClientConnectThread *myConnectThread;
   int myWaitMsecs;
   int myHolderCount = 0;
   bool myIsDue = false;

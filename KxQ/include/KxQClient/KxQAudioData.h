@@ -13,11 +13,11 @@ class KxQAudioData : public KxQDataSubject
   Q_OBJECT
 
 public:
-  explicit KxQAudioData(int robotId, QObject* parent = nullptr);
+  explicit KxQAudioData(int robotId, QObject *parent = nullptr);
   ~KxQAudioData() override;
 
   int robotId() const override;
-  QMutex* mutex() override;
+  QMutex *mutex() override;
 
   virtual bool isListening();
   virtual bool canListen();

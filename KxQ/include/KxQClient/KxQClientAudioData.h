@@ -25,7 +25,7 @@ public:
   };
 
   /// serialPortName: the microphone button's port, or empty for none.
-  KxQClientAudioData(int robotId, KxClientBase* client, const QString& serialPortName);
+  KxQClientAudioData(int robotId, KxClientBase *client, const QString &serialPortName);
   ~KxQClientAudioData() override;
 
   bool canListen() override;
@@ -60,7 +60,7 @@ public:
   /// The button was pressed (talk) or released; called on the connection's
   /// thread.
   virtual void handleMicrophoneButton(bool isPressed);
-  KxNetAudioClient* audioClient();
+  KxNetAudioClient *audioClient();
   /// The server takes audio, serves audio or lists auxiliary layers.
   bool hasServerAudio();
 
@@ -69,7 +69,7 @@ signals:
   void openedLocalMixer();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   void handleLevel(float level);

@@ -54,7 +54,7 @@ public:
   };
 
   /// The process-wide manager; the first call starts its thread.
-  static KxQClientBaseManager* getIt();
+  static KxQClientBaseManager *getIt();
   /// Lets the loop end after its current pass (nothing when never made).
   static void stopIt();
   /// Stops the loop and waits for its thread to end.
@@ -65,24 +65,24 @@ public:
   KxQClientBaseManager();
   ~KxQClientBaseManager() override;
 
-  void* runThread(void* arg) override;
+  void *runThread(void *arg) override;
 
   /// Registers a robot's connection; false (and no change) when it is
   /// already registered. Never waits for a turn: the thread takes the
   /// connection on before its next one.
-  virtual bool addClientBase(int robotId, KxClientBase* client);
+  virtual bool addClientBase(int robotId, KxClientBase *client);
   /// Unregisters a connection: when it returns the thread no longer uses
   /// the connection, though it may watch its sockets until between turns
   /// (isLetGo). Waits only while that connection's own turn is under way,
   /// never for the turns of others.
-  virtual bool remClientBase(KxClientBase* client);
+  virtual bool remClientBase(KxClientBase *client);
 
   /// Whether the thread has let go of a connection's sockets, so that they
   /// may be closed: the connection is neither registered nor waiting for
   /// its removal to be taken on (between turns), or the thread does not run.
-  bool isLetGo(KxClientBase* client);
+  bool isLetGo(KxClientBase *client);
   /// The same of the process-wide manager (true when there is none).
-  static bool isLetGoByAll(KxClientBase* client);
+  static bool isLetGoByAll(KxClientBase *client);
 
   int clientBaseCount();
   /// Slow-connection checks made so far (for tests and measurements).
@@ -93,9 +93,9 @@ public:
 private:
   struct Record
   {
-    Record(int robotId, KxClientBase* client);
+    Record(int robotId, KxClientBase *client);
     int myRobotId;
-    KxClientBase* myClient;
+    KxClientBase *myClient;
     KxMovingAverage myLoopTime;
     int mySlowCount;
     KxTime myLastSlowTime;
@@ -116,14 +116,14 @@ private:
   /// client and goes at the next pass.
   void applyChanges();
   /// Before a connection's turn: false when it is no longer registered.
-  bool beginTurn(Record* record);
+  bool beginTurn(Record *record);
   /// After the turn: false when the connection was removed meanwhile (from
   /// its own turn), so that it is not used any more.
-  bool endTurn(Record* record);
+  bool endTurn(Record *record);
   /// Drops the records of removed connections (between passes).
   void dropRemoved();
   /// A connection's turn in a pass.
-  void serveInPass(Record* record, bool isWatched);
+  void serveInPass(Record *record, bool isWatched);
   void findCurrentRecord();
   void checkSlowConnections();
   /// Serves ready connections in rounds until the next pass is due.
@@ -137,13 +137,13 @@ private:
   void noteReady(int count);
   void serveReady();
   /// One turn of a connection, reading what its sockets hold.
-  void serve(Record* record);
+  void serve(Record *record);
   /// Watches the sockets the connection has now (none when it stops).
-  void watch(Record* record, const KxClientBase::WaitSet& now);
+  void watch(Record *record, const KxClientBase::WaitSet &now);
   /// False when the socket cannot be watched (it is read every turn).
-  bool watchFd(Record* record, int fd, bool isSending, bool isWatched = false);
+  bool watchFd(Record *record, int fd, bool isSending, bool isWatched = false);
   /// Forgets a socket; takes it off the watch set unless it is closed.
-  void unwatchFd(Record* record, int fd, bool isClosed);
+  void unwatchFd(Record *record, int fd, bool isClosed);
 
   /// Guards what other threads ask of the network thread (the members up
   /// to myServing). It is never held during a turn, so registering or
@@ -152,18 +152,18 @@ private:
   std::mutex myChangeMutex;
   std::condition_variable myTurnEnded;
   /// The registered connections, as callers see them.
-  std::unordered_set<KxClientBase*> myRegistered;
+  std::unordered_set<KxClientBase *> myRegistered;
   /// Registered, and not yet taken on by the thread.
-  std::vector<std::pair<int, KxClientBase*>> myAdded;
+  std::vector<std::pair<int, KxClientBase *>> myAdded;
   /// Unregistered, and not yet taken off by the thread.
-  std::vector<KxClientBase*> myRemoved;
+  std::vector<KxClientBase *> myRemoved;
   /// The connection whose turn is under way.
-  KxClientBase* myServing;
+  KxClientBase *myServing;
 
   /// The thread's own from here on.
   std::list<std::unique_ptr<Record>> myRecords;
   int myRecordCount;
-  Record* myCurrentRecord;
+  Record *myCurrentRecord;
   int myExtraTurnCounter;
   int myPassCounter;
   std::atomic<int> mySlowCheckCount;
@@ -175,9 +175,9 @@ private:
   /// costs what is ready, not what is registered.
   int myWatchFd;
   /// Which connection each watched socket is of.
-  std::unordered_map<int, Record*> myFdOwners;
+  std::unordered_map<int, Record *> myFdOwners;
   /// Connections found ready by the last wait (the thread's own).
-  std::vector<Record*> myReadyRecords;
+  std::vector<Record *> myReadyRecords;
   std::vector<epoll_event> myEvents;
 };
 

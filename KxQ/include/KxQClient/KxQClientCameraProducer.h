@@ -22,8 +22,8 @@ class KxQClientCameraProducer : public KxQCameraProducer
   Q_OBJECT
 
 public:
-  KxQClientCameraProducer(const QString& cameraName, KxQCameraCollectionData* collection,
-                          KxClientBase* client);
+  KxQClientCameraProducer(const QString &cameraName, KxQCameraCollectionData *collection,
+                          KxClientBase *client);
   ~KxQClientCameraProducer() override;
 
   bool classFlag() override;
@@ -32,37 +32,37 @@ public:
   void resumeProduction() override;
   void stopProduction() override;
   bool isPaused() override;
-  void startProduction(KxQCameraData* cameraData) override;
+  void startProduction(KxQCameraData *cameraData) override;
 
-  virtual void handleDataPacket(KxNetPacket* packet);
-  virtual void handleInfoPacket(KxNetPacket* packet);
-  virtual void handleIntDataPacket(KxNetPacket* packet);
-  virtual void handleIntInfoPacket(KxNetPacket* packet);
-  virtual void handleModeListPacket(KxNetPacket* packet);
-  virtual void handleModeUpdatedPacket(KxNetPacket* packet);
+  virtual void handleDataPacket(KxNetPacket *packet);
+  virtual void handleInfoPacket(KxNetPacket *packet);
+  virtual void handleIntDataPacket(KxNetPacket *packet);
+  virtual void handleIntInfoPacket(KxNetPacket *packet);
+  virtual void handleModeListPacket(KxNetPacket *packet);
+  virtual void handleModeUpdatedPacket(KxNetPacket *packet);
 
 private:
-  typedef KxFunctor1C<KxQClientCameraProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientCameraProducer, KxNetPacket *> Handler;
 
   /// Both data replies: values in hundredths or whole.
-  void readData(KxNetPacket* packet, double scale, const char* handlerName);
-  void readInfo(KxNetPacket* packet, double scale, const char* handlerName);
+  void readData(KxNetPacket *packet, double scale, const char *handlerName);
+  void readInfo(KxNetPacket *packet, double scale, const char *handlerName);
   /// Whether an optional request is made: the camera lists it and the
   /// server offers it.
-  bool hasOptional(const QByteArray& name, Handler* handler);
-  void startOptional(const QByteArray& name, Handler* handler, bool isBroadcast);
+  bool hasOptional(const QByteArray &name, Handler *handler);
+  void startOptional(const QByteArray &name, Handler *handler, bool isBroadcast);
   /// The guards of a handler (lock held): started (when isInitNeeded), a
   /// packet and camera data.
-  bool isReady(KxNetPacket* packet, const char* handlerName, bool isInitNeeded);
+  bool isReady(KxNetPacket *packet, const char *handlerName, bool isInitNeeded);
   /// A packet read past its end: dropped with a warning.
-  bool isShort(KxNetPacket* packet, const char* handlerName);
+  bool isShort(KxNetPacket *packet, const char *handlerName);
   void checkInit();
   int lookUpInterval();
 
   bool myIsPaused;
   QByteArray myCameraName;
-  KxQCameraCollectionData* myCameraCollection;
-  KxClientBase* myClient;
+  KxQCameraCollectionData *myCameraCollection;
+  KxClientBase *myClient;
   QByteArray myDataCommand;
   QByteArray myDataPacketName;
   QByteArray myInfoPacketName;
@@ -80,7 +80,7 @@ private:
   bool myIsInfoReceived;
   bool myIsModeListReceived;
   bool myIsModeReceived;
-  KxQRobotData* myRobotData;
+  KxQRobotData *myRobotData;
   bool myIsStopped;
 };
 

@@ -17,20 +17,20 @@ class KxQClientClientActionProducer : public KxQClientActionProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientClientActionProducer(KxClientBase* client);
+  explicit KxQClientClientActionProducer(KxClientBase *client);
   ~KxQClientClientActionProducer() override;
 
-  void startProduction(KxQClientActionData* clientActionData) override;
+  void startProduction(KxQClientActionData *clientActionData) override;
   void stopProduction() override;
-  virtual void handleBeepPacket(KxNetPacket* packet);
+  virtual void handleBeepPacket(KxNetPacket *packet);
   /// A file name that is no plain file name is refused.
-  virtual void handleScreenshotPacket(KxNetPacket* packet);
+  virtual void handleScreenshotPacket(KxNetPacket *packet);
 
 private:
-  KxClientBase* myClient;
-  std::atomic<KxQClientActionData*> myClientActionData;
-  KxFunctor1C<KxQClientClientActionProducer, KxNetPacket*> myBeepHandler;
-  KxFunctor1C<KxQClientClientActionProducer, KxNetPacket*> myScreenshotHandler;
+  KxClientBase *myClient;
+  std::atomic<KxQClientActionData *> myClientActionData;
+  KxFunctor1C<KxQClientClientActionProducer, KxNetPacket *> myBeepHandler;
+  KxFunctor1C<KxQClientClientActionProducer, KxNetPacket *> myScreenshotHandler;
 };
 
 #endif // KXQCLIENTCLIENTACTIONPRODUCER_H

@@ -27,7 +27,7 @@ public:
     SIGNAL_PAUSED_CHANGED = 79405
   };
 
-  explicit KxQClientCommMonitorProducer(KxClientBase* client);
+  explicit KxQClientCommMonitorProducer(KxClientBase *client);
   ~KxQClientCommMonitorProducer() override;
 
   bool classFlag() override;
@@ -36,7 +36,7 @@ public:
   void resumeProduction() override;
   void stopProduction() override;
   bool isPaused() override;
-  void startProduction(KxQCommMonitorData* commMonitorData) override;
+  void startProduction(KxQCommMonitorData *commMonitorData) override;
 
   /// The ack interval in force (ms).
   int ackInterval();
@@ -45,18 +45,18 @@ public slots:
   virtual void handlePrefsChanged();
 
 public:
-  virtual void handleHeartbeatIntervalPacket(KxNetPacket* packet);
-  virtual void handleHeartbeatTcpPacket(KxNetPacket* packet);
-  virtual void handleHeartbeatUdpPacket(KxNetPacket* packet);
-  virtual void handleAckTcpPacket(KxNetPacket* packet);
-  virtual void handleAckUdpPacket(KxNetPacket* packet);
+  virtual void handleHeartbeatIntervalPacket(KxNetPacket *packet);
+  virtual void handleHeartbeatTcpPacket(KxNetPacket *packet);
+  virtual void handleHeartbeatUdpPacket(KxNetPacket *packet);
+  virtual void handleAckTcpPacket(KxNetPacket *packet);
+  virtual void handleAckUdpPacket(KxNetPacket *packet);
   virtual void cycleCallback();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
-  typedef KxFunctor1C<KxQClientCommMonitorProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientCommMonitorProducer, KxNetPacket *> Handler;
 
   bool isMonitoringOff();
   void requestHeartbeats();
@@ -64,14 +64,14 @@ private:
   void postPausedChanged();
   QByteArray robotName();
 
-  KxClientBase* myClient;
-  KxQClientRobotUserPrefs* myClientPrefs;
-  Handler* myHeartbeatIntervalFunctor;
-  Handler* myHeartbeatTcpFunctor;
-  Handler* myHeartbeatUdpFunctor;
-  Handler* myAckTcpFunctor;
-  Handler* myAckUdpFunctor;
-  KxFunctorC<KxQClientCommMonitorProducer>* myCycleFunctor;
+  KxClientBase *myClient;
+  KxQClientRobotUserPrefs *myClientPrefs;
+  Handler *myHeartbeatIntervalFunctor;
+  Handler *myHeartbeatTcpFunctor;
+  Handler *myHeartbeatUdpFunctor;
+  Handler *myAckTcpFunctor;
+  Handler *myAckUdpFunctor;
+  KxFunctorC<KxQClientCommMonitorProducer> *myCycleFunctor;
   KxTime myLastAckTime;
   int myAckInterval;
   bool myIsPaused;

@@ -34,49 +34,49 @@ public:
     REQUEST_DELAY_MSEC = 500
   };
 
-  KxQClientConfigData(int robotId, KxClientBase* client);
+  KxQClientConfigData(int robotId, KxClientBase *client);
   ~KxQClientConfigData() override;
 
   void startInit() override;
   bool save() override;
-  bool resetToDefault(const QString& sectionName) override;
+  bool resetToDefault(const QString &sectionName) override;
   bool resetToCurrent() override;
-  void setProducer(QObject* producer) override;
+  void setProducer(QObject *producer) override;
   void destroyLater() override;
 
   virtual void setConfigModified(bool isModified, bool isAlreadyLocked);
   /// Whether the model is empty; during a download the previous answer. On
   /// the GUI thread, which owns the model.
   virtual bool isEmpty();
-  virtual void lockConfig(const char* caller);
-  virtual void unlockConfig(const char* caller);
+  virtual void lockConfig(const char *caller);
+  virtual void unlockConfig(const char *caller);
   /// Replaces the configuration client; a null client leaves none.
-  virtual void setClient(KxClientBase* client);
+  virtual void setClient(KxClientBase *client);
   virtual bool hasClientHandler();
   /// The configuration client (null without one).
-  KxQClientHandlerConfig* clientHandler();
+  KxQClientHandlerConfig *clientHandler();
 
   // Called by the configuration client and the connection (their thread)
   virtual void handleConfigDataReceived();
   virtual void handleDefaultConfigDataReceived();
   virtual void handleConfigResetToDefault();
   virtual void handleConfigSaveSucceeded();
-  virtual void handleConfigSaveFailed(const char* text);
-  virtual void handleConfigUpdatePacket(KxNetPacket* packet);
-  virtual void handleDefaultConfigUpdatePacket(KxNetPacket* packet);
-  virtual void notifyDownloadInfo(const QString& title, const QString& message, int infoType);
-  virtual void postDownloadInfo(int robotId, const QString& text, int infoType);
+  virtual void handleConfigSaveFailed(const char *text);
+  virtual void handleConfigUpdatePacket(KxNetPacket *packet);
+  virtual void handleDefaultConfigUpdatePacket(KxNetPacket *packet);
+  virtual void notifyDownloadInfo(const QString &title, const QString &message, int infoType);
+  virtual void postDownloadInfo(int robotId, const QString &text, int infoType);
   virtual void checkConfigComplete();
 
   /// How a refusal text splits into the parameter it names and the
   /// explanation.
-  static void splitSaveError(const QString& text, QString* paramName, QString* extraInfo);
+  static void splitSaveError(const QString &text, QString *paramName, QString *extraInfo);
 
 public slots:
   virtual void handleRequestConfigTimeout();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   void makeHandler();
@@ -85,8 +85,8 @@ private:
   /// connection.
   void detachClient();
 
-  KxClientBase* myClient;
-  KxQClientHandlerConfig* myClientHandler;
+  KxClientBase *myClient;
+  KxQClientHandlerConfig *myClientHandler;
   bool myIsGotConfig;
   bool myIsGotDefaults;
   int myPendingUpdateNotices;
@@ -97,13 +97,13 @@ private:
   KxFunctorC<KxQClientConfigData> myGotDefaultsCB;
   KxFunctorC<KxQClientConfigData> myResetCB;
   KxFunctorC<KxQClientConfigData> mySaveSucceededCB;
-  KxFunctor1C<KxQClientConfigData, const char*> mySaveFailedCB;
-  KxFunctor1C<KxQClientConfigData, KxNetPacket*> myUpdateCB;
-  KxFunctor1C<KxQClientConfigData, KxNetPacket*> myDefaultUpdateCB;
+  KxFunctor1C<KxQClientConfigData, const char *> mySaveFailedCB;
+  KxFunctor1C<KxQClientConfigData, KxNetPacket *> myUpdateCB;
+  KxFunctor1C<KxQClientConfigData, KxNetPacket *> myDefaultUpdateCB;
   bool myIsDownloadInProgress;
   bool myIsUpdateDuringDownload;
   bool myIsCachedEmpty;
-  QTimer* myRequestTimer;
+  QTimer *myRequestTimer;
   QElapsedTimer myAge;
 };
 

@@ -18,40 +18,43 @@ class KxNetPacket;
 class KxQClientConfigDataSendVisitorBase : public KxQArgModelAbstractVisitor
 {
 public:
-  enum { PACKET_SIZE = 32005 };
+  enum
+  {
+    PACKET_SIZE = 32005
+  };
 
-  KxQClientConfigDataSendVisitorBase(KxClientBase* client, int version, const char* requestName);
+  KxQClientConfigDataSendVisitorBase(KxClientBase *client, int version, const char *requestName);
   ~KxQClientConfigDataSendVisitorBase() override;
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
   /// The same for a parameter walked without a model.
-  bool visitArg(KxConfigArg* arg);
+  bool visitArg(KxConfigArg *arg);
 
   /// Sends what closes the save.
   virtual void finalize();
-  virtual bool startSendSection(KxConfigArg* section) = 0;
+  virtual bool startSendSection(KxConfigArg *section) = 0;
   virtual void endSendSection() = 0;
-  virtual bool visitParamArg(KxConfigArg* arg) = 0;
-  virtual bool writeParam(KxConfigArg* arg) = 0;
+  virtual bool visitParamArg(KxConfigArg *arg) = 0;
+  virtual bool writeParam(KxConfigArg *arg) = 0;
   virtual bool sendPacket();
 
   bool isSuccess() const { return myIsSuccess; }
-  const char* requestName() const { return myRequestName.constData(); }
+  const char *requestName() const { return myRequestName.constData(); }
 
 protected:
   /// Ancestors above the parameter's parent, at most 10: 1 for a parameter
   /// of a section, 2 for a member of its list.
-  static int depthOf(const KxConfigArg* arg);
+  static int depthOf(const KxConfigArg *arg);
   /// Before a parameter is written: false (success cleared) without a
   /// parameter or a writer; isSendable false for types that do not travel.
-  bool checkWritable(KxConfigArg* arg, bool* isSendable);
+  bool checkWritable(KxConfigArg *arg, bool *isSendable);
 
   QByteArray mySectionName;
   QByteArray myCurrentCategory;
-  KxClientArg* myClientArg;
-  KxClientBase* myClient;
-  KxNetPacket* myNetPacket;
+  KxClientArg *myClientArg;
+  KxClientBase *myClient;
+  KxNetPacket *myNetPacket;
   int myVersion;
   QByteArray myRequestName;
   bool myIsSuccess;

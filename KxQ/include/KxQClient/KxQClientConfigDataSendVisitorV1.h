@@ -9,14 +9,14 @@
 class KxQClientConfigDataSendVisitorV1 : public KxQClientConfigDataSendVisitorBase
 {
 public:
-  explicit KxQClientConfigDataSendVisitorV1(KxClientBase* client);
+  explicit KxQClientConfigDataSendVisitorV1(KxClientBase *client);
   ~KxQClientConfigDataSendVisitorV1() override;
 
   void finalize() override;
-  bool startSendSection(KxConfigArg* section) override;
+  bool startSendSection(KxConfigArg *section) override;
   void endSendSection() override;
-  bool visitParamArg(KxConfigArg* arg) override;
-  bool writeParam(KxConfigArg* arg) override;
+  bool visitParamArg(KxConfigArg *arg) override;
+  bool writeParam(KxConfigArg *arg) override;
 
 private:
   bool myIsSendBySection;

@@ -8,13 +8,13 @@
 class KxQClientConfigDataSendVisitorV2 : public KxQClientConfigDataSendVisitorBase
 {
 public:
-  explicit KxQClientConfigDataSendVisitorV2(KxClientBase* client);
+  explicit KxQClientConfigDataSendVisitorV2(KxClientBase *client);
   ~KxQClientConfigDataSendVisitorV2() override;
 
-  bool startSendSection(KxConfigArg* section) override;
+  bool startSendSection(KxConfigArg *section) override;
   void endSendSection() override;
-  bool visitParamArg(KxConfigArg* arg) override;
-  bool writeParam(KxConfigArg* arg) override;
+  bool visitParamArg(KxConfigArg *arg) override;
+  bool writeParam(KxConfigArg *arg) override;
 };
 
 #endif // KXQCLIENTCONFIGDATASENDVISITORV2_H

@@ -39,13 +39,13 @@ public:
     POOL_THREADS = 8
   };
 
-  KxQClientConnectThread(KxQClientRobotToolkit* toolkit, KxClientBase* client, bool retry,
+  KxQClientConnectThread(KxQClientRobotToolkit *toolkit, KxClientBase *client, bool retry,
                          int retryPause);
   /// Ends the attempts, waiting for one that runs.
   ~KxQClientConnectThread() override;
 
   /// The connection the attempts are made on.
-  KxClientBase* client() const { return myClient; }
+  KxClientBase *client() const { return myClient; }
   /// Lets go of the toolkit: after this returns, the attempts neither call
   /// nor post to it.
   void forgetToolkit();
@@ -67,10 +67,10 @@ signals:
 
 public slots:
   void handleQuit();
-  void handleRobotToolkitShutdown(int robotId, const QString& robotName);
+  void handleRobotToolkitShutdown(int robotId, const QString &robotName);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   friend class KxQClientConnectPool;
@@ -91,13 +91,13 @@ private:
   /// when the attempts end.
   int attempt();
   /// The message and exit code of a rejection reason.
-  QString rejectionMessage(int reason, const QString& robotName, const QString& text,
-                           int* exitCode);
+  QString rejectionMessage(int reason, const QString &robotName, const QString &text,
+                           int *exitCode);
 
   std::mutex myMutex;
-  KxQClientRobotToolkit* myToolkit;
+  KxQClientRobotToolkit *myToolkit;
   int myRobotId;
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   bool myIsRetry;
   int myRetryPause;
   QString myAppName;

@@ -15,18 +15,18 @@ class KxQDataStoreData;
 class KxQClientDataStoreListenerVisitor : public KxQArgModelAbstractVisitor
 {
 public:
-  KxQClientDataStoreListenerVisitor(const QString& logPrefix, KxQDataStoreData* data,
-                                    KxQClientDataStoreProducer* producer, KxClientBase* client);
+  KxQClientDataStoreListenerVisitor(const QString &logPrefix, KxQDataStoreData *data,
+                                    KxQClientDataStoreProducer *producer, KxClientBase *client);
   ~KxQClientDataStoreListenerVisitor() override;
 
   bool isModelChanged() override;
-  bool visitArgData(const QModelIndex& index) override;
+  bool visitArgData(const QModelIndex &index) override;
 
 private:
   QString myLogPrefix;
   QPointer<KxQDataStoreData> myDataStoreDataPtr;
-  KxQClientDataStoreProducer* myDataStoreProducer;
-  KxClientBase* myClientBase;
+  KxQClientDataStoreProducer *myDataStoreProducer;
+  KxClientBase *myClientBase;
 };
 
 #endif // KXQCLIENTDATASTORELISTENERVISITOR_H

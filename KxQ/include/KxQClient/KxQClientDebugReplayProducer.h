@@ -20,15 +20,15 @@ public:
     POSITION_INTERVAL = 200
   };
 
-  explicit KxQClientDebugReplayProducer(KxClientBase* client);
+  explicit KxQClientDebugReplayProducer(KxClientBase *client);
   ~KxQClientDebugReplayProducer() override;
 
-  static const char* requestName();
+  static const char *requestName();
 
-  void startProduction(KxQDebugReplayData* debugReplayData) override;
-  virtual void handleMetaDataPacket(KxNetPacket* packet);
-  virtual void handleCurrentTimePacket(KxNetPacket* packet);
-  virtual void handleCurrentStatePacket(KxNetPacket* packet);
+  void startProduction(KxQDebugReplayData *debugReplayData) override;
+  virtual void handleMetaDataPacket(KxNetPacket *packet);
+  virtual void handleCurrentTimePacket(KxNetPacket *packet);
+  virtual void handleCurrentStatePacket(KxNetPacket *packet);
 
   void restartProduction() override;
   void pauseProduction() override;
@@ -36,16 +36,16 @@ public:
   void stopProduction() override;
 
 private:
-  typedef KxFunctor1C<KxQClientDebugReplayProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientDebugReplayProducer, KxNetPacket *> Handler;
 
   /// The replay data when client and data are both set (assertion
   /// otherwise), else null.
-  KxQDebugReplayData* boundData();
-  KxQDebugReplayData* currentData();
+  KxQDebugReplayData *boundData();
+  KxQDebugReplayData *currentData();
   void removeHandlers();
 
-  KxClientBase* myClient;
-  KxQDebugReplayData* myDebugReplayData;
+  KxClientBase *myClient;
+  KxQDebugReplayData *myDebugReplayData;
   int myPositionInterval;
   Handler myMetaDataHandler;
   Handler myPositionHandler;

@@ -18,18 +18,18 @@ class KxQClientDigitalIOProducer : public KxQDigitalIOProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientDigitalIOProducer(KxClientBase* client);
+  explicit KxQClientDigitalIOProducer(KxClientBase *client);
   ~KxQClientDigitalIOProducer() override;
 
-  void startProduction(KxQDigitalIOData* data) override;
-  virtual void handleInfoPacket(KxNetPacket* packet);
-  virtual void handleValuesPacket(KxNetPacket* packet);
-  virtual void handleIORestartPacket(KxNetPacket* packet);
+  void startProduction(KxQDigitalIOData *data) override;
+  virtual void handleInfoPacket(KxNetPacket *packet);
+  virtual void handleValuesPacket(KxNetPacket *packet);
+  virtual void handleIORestartPacket(KxNetPacket *packet);
   virtual void requestDataFromServer(bool isAddHandlers);
   virtual void stopDataFromServer(bool isRemoveHandlers);
-  virtual const char* infoRequestName() = 0;
-  virtual const char* valuesRequestName() = 0;
-  virtual const char* restartRequestName();
+  virtual const char *infoRequestName() = 0;
+  virtual const char *valuesRequestName() = 0;
+  virtual const char *restartRequestName();
 
   void restartProduction() override;
   void pauseProduction() override;
@@ -39,14 +39,14 @@ public:
 private:
   /// The data being produced, null (with the assertion) without it or a
   /// connection.
-  KxQDigitalIOData* productionData();
+  KxQDigitalIOData *productionData();
 
-  KxQDigitalIOData* myDigitalIOData;
-  KxClientBase* myClient;
+  KxQDigitalIOData *myDigitalIOData;
+  KxClientBase *myClient;
   QString myLogPrefix;
-  KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket*> myInfoFunctor;
-  KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket*> myValuesFunctor;
-  KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket*> myRestartFunctor;
+  KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket *> myInfoFunctor;
+  KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket *> myValuesFunctor;
+  KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket *> myRestartFunctor;
 };
 
 #endif // KXQCLIENTDIGITALIOPRODUCER_H

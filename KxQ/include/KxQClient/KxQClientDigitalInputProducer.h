@@ -9,11 +9,11 @@ class KxQClientDigitalInputProducer : public KxQClientDigitalIOProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientDigitalInputProducer(KxClientBase* client);
+  explicit KxQClientDigitalInputProducer(KxClientBase *client);
   ~KxQClientDigitalInputProducer() override;
 
-  const char* infoRequestName() override;
-  const char* valuesRequestName() override;
+  const char *infoRequestName() override;
+  const char *valuesRequestName() override;
 };
 
 #endif // KXQCLIENTDIGITALINPUTPRODUCER_H

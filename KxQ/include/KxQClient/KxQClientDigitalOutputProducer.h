@@ -9,11 +9,11 @@ class KxQClientDigitalOutputProducer : public KxQClientDigitalIOProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientDigitalOutputProducer(KxClientBase* client);
+  explicit KxQClientDigitalOutputProducer(KxClientBase *client);
   ~KxQClientDigitalOutputProducer() override;
 
-  const char* infoRequestName() override;
-  const char* valuesRequestName() override;
+  const char *infoRequestName() override;
+  const char *valuesRequestName() override;
 };
 
 #endif // KXQCLIENTDIGITALOUTPUTPRODUCER_H

@@ -19,28 +19,28 @@ class KxQClientDistanceRemainingProducer : public KxQDistanceRemainingProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientDistanceRemainingProducer(KxClientBase* client);
+  explicit KxQClientDistanceRemainingProducer(KxClientBase *client);
   ~KxQClientDistanceRemainingProducer() override;
 
-  virtual void handleGoalDistancePacket(KxNetPacket* packet);
-  virtual void handleCentralGoalDistancePacket(KxNetPacket* packet);
-  void startProduction(KxQClientDistanceRemainingData* data) override;
+  virtual void handleGoalDistancePacket(KxNetPacket *packet);
+  virtual void handleCentralGoalDistancePacket(KxNetPacket *packet);
+  void startProduction(KxQClientDistanceRemainingData *data) override;
   void restartProduction() override;
   void stopProduction() override;
 
 private:
-  typedef KxFunctor1C<KxQClientDistanceRemainingProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientDistanceRemainingProducer, KxNetPacket *> Handler;
 
   /// The request and handler for the data's robot; false without toolkit.
-  bool chooseRequest(QByteArray* name, Handler** functor);
+  bool chooseRequest(QByteArray *name, Handler **functor);
 
-  KxQClientDistanceRemainingData* myDistanceRemainingData;
-  KxClientBase* myClient;
+  KxQClientDistanceRemainingData *myDistanceRemainingData;
+  KxClientBase *myClient;
   Handler myLocalFunctor;
   Handler myCentralFunctor;
   /// The request whose handler is registered (empty when none).
   QByteArray myRegisteredName;
-  Handler* myRegisteredFunctor;
+  Handler *myRegisteredFunctor;
   KxQPacketText myRobotName;
   KxQPacketText myGoal;
 };

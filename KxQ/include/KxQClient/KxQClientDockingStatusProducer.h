@@ -14,20 +14,20 @@ class KxQClientDockingStatusProducer : public KxQDockingStatusProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientDockingStatusProducer(KxClientBase* client);
+  explicit KxQClientDockingStatusProducer(KxClientBase *client);
   ~KxQClientDockingStatusProducer() override;
 
-  static const char* requestName();
+  static const char *requestName();
 
-  void startProduction(KxQDockingStatusData* dockingStatusData) override;
+  void startProduction(KxQDockingStatusData *dockingStatusData) override;
   void restartProduction() override;
   void stopProduction() override;
-  virtual void handleUpdatePacket(KxNetPacket* packet);
+  virtual void handleUpdatePacket(KxNetPacket *packet);
 
 private:
-  KxQDockingStatusData* myDockingStatusData;
-  KxClientBase* myClient;
-  KxFunctor1C<KxQClientDockingStatusProducer, KxNetPacket*> myFunctor;
+  KxQDockingStatusData *myDockingStatusData;
+  KxClientBase *myClient;
+  KxFunctor1C<KxQClientDockingStatusProducer, KxNetPacket *> myFunctor;
 };
 
 #endif // KXQCLIENTDOCKINGSTATUSPRODUCER_H

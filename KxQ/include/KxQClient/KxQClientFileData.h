@@ -13,15 +13,15 @@ class KxQClientFileData : public KxQFileData
   Q_OBJECT
 
 public:
-  KxQClientFileData(int robotId, QObject* parent = nullptr, const char* objectName = nullptr);
+  KxQClientFileData(int robotId, QObject *parent = nullptr, const char *objectName = nullptr);
   ~KxQClientFileData() override;
 
   /// The separator a robot path uses: its last slash or backslash; the
   /// robot's own backslash when it has none.
-  static QChar robotSeparator(const QString& robotPath);
+  static QChar robotSeparator(const QString &robotPath);
   /// A robot directory and a name in it, joined with the directory's
   /// separator (the robot's convention, not the local one).
-  static QString joinRobotPath(const QString& dir, const QString& name);
+  static QString joinRobotPath(const QString &dir, const QString &name);
 
   int robotId() const override;
 
@@ -33,13 +33,13 @@ public:
   QDateTime lastModified() override;
   QDateTime lastRead() override;
   qint64 size() override;
-  KxQFileData* clone() override;
+  KxQFileData *clone() override;
 
-  virtual void setFileInfo(const QString& path, bool isDir, const QDateTime& lastModified,
-                           const QDateTime& lastRead, qint64 size);
+  virtual void setFileInfo(const QString &path, bool isDir, const QDateTime &lastModified,
+                           const QDateTime &lastRead, qint64 size);
 
 public slots:
-  void setFile(const QString& filePathName) override;
+  void setFile(const QString &filePathName) override;
   void refresh() override;
 
 private:

@@ -19,7 +19,7 @@ class KxQClientFileTransferMgr : public KxQFileTransferMgr
   Q_OBJECT
 
 public:
-  KxQClientFileTransferMgr(int robotId, KxClientBase* client);
+  KxQClientFileTransferMgr(int robotId, KxClientBase *client);
   ~KxQClientFileTransferMgr() override;
 
   bool isTransferTypeAvailable(int kind) override;
@@ -35,9 +35,9 @@ public:
   virtual void handleFileDeleted(int result);
 
 protected:
-  bool doGetFileFromRobot(const QString& robotPath, const QString& localPath) override;
-  bool doPutFileOnRobot(const QString& localPath, const QString& robotPath) override;
-  bool doDeleteFileOnRobot(const QString& robotPath) override;
+  bool doGetFileFromRobot(const QString &robotPath, const QString &localPath) override;
+  bool doPutFileOnRobot(const QString &localPath, const QString &robotPath) override;
+  bool doDeleteFileOnRobot(const QString &robotPath) override;
 
 private:
   /// Ends the current job as cancelled, stops its transfer in its file
@@ -45,15 +45,15 @@ private:
   /// The job ends before the robot is told, so the robot's own report of the
   /// stopped transfer is not a second completion.
   void cancelCurrentJob(bool isAll);
-  void cancelOnRobot(KxQFileTransferJob* job);
+  void cancelOnRobot(KxQFileTransferJob *job);
   /// Ends every transfer, stops the thread and lets go of the file clients.
   void releaseClients();
   /// Splits a robot path into its directory (without the trailing
   /// separator) and its file name.
-  void splitRobotPath(const QString& robotPath, QByteArray* dir, QByteArray* fileName);
-  QString robotFileText(const QString& robotPath);
+  void splitRobotPath(const QString &robotPath, QByteArray *dir, QByteArray *fileName);
+  QString robotFileText(const QString &robotPath);
 
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   std::unique_ptr<KxClientFileToClient> myGetClient;
   std::unique_ptr<KxClientFileFromClient> myPutClient;
   std::unique_ptr<KxClientDeleteFileOnServer> myDeleteClient;

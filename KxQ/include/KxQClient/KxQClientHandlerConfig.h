@@ -17,16 +17,16 @@ class KxQConfigData;
 class KxQClientHandlerConfig : public KxClientHandlerConfig
 {
 public:
-  KxQClientHandlerConfig(KxClientBase* client, KxQConfigData* configData);
+  KxQClientHandlerConfig(KxClientBase *client, KxQConfigData *configData);
   ~KxQClientHandlerConfig() override;
 
-  bool addSectionToConfig(KxConfigInterface* config, const char* categoryName,
-                          const char* sectionName, const char* comment, const char* displayName,
-                          const char* extraText) override;
-  bool addParamToConfig(KxConfigInterface* config, const KxConfigArg& arg,
-                        const char* sectionName) override;
-  bool addArgToList(KxConfigInterface* config, KxConfigArg* listArg,
-                    const KxConfigArg& member) override;
+  bool addSectionToConfig(KxConfigInterface *config, const char *categoryName,
+                          const char *sectionName, const char *comment, const char *displayName,
+                          const char *extraText) override;
+  bool addParamToConfig(KxConfigInterface *config, const KxConfigArg &arg,
+                        const char *sectionName) override;
+  bool addArgToList(KxConfigInterface *config, KxConfigArg *listArg,
+                    const KxConfigArg &member) override;
 
   /// Builds and sends every packet of a save; false when something could
   /// not be sent (the save then has no end and no reply).
@@ -39,31 +39,31 @@ public:
   /// when nothing could be handed over.
   virtual bool saveConfigToServerLater(std::function<void(bool isSent)> done);
   virtual void requestConfigFromServer();
-  virtual void postDefaultArg(const KxConfigArg& arg, const char* name, const char* parentPath);
+  virtual void postDefaultArg(const KxConfigArg &arg, const char *name, const char *parentPath);
 
   /// The download and save requests chosen by the last download request.
-  const char* downloadRequestName() const { return myDownloadRequest; }
-  const char* saveRequestName() const { return mySaveRequest; }
+  const char *downloadRequestName() const { return myDownloadRequest; }
+  const char *saveRequestName() const { return mySaveRequest; }
 
 private:
   /// The configuration data (null when the interface is not one).
-  KxQConfigData* configData() const;
+  KxQConfigData *configData() const;
   /// Removes and adds again the base's handler of a reply.
-  void reRegister(const char* name);
+  void reRegister(const char *name);
 
   class SaveThread;
 
   /// Prepares a save: the copy of the model to walk and whether the
   /// by-parameter request is used; a null copy when there is none.
-  std::unique_ptr<KxQArgModel> copyForSave(bool* isByParam);
+  std::unique_ptr<KxQArgModel> copyForSave(bool *isByParam);
   /// Walks the copy with the visitor of the request and sends the packets.
-  static bool send(KxClientBase* client, KxQArgModel* copy, bool isByParam);
-  static bool send(KxClientBase* client, std::list<KxConfigArg>* copy, bool isByParam);
+  static bool send(KxClientBase *client, KxQArgModel *copy, bool isByParam);
+  static bool send(KxClientBase *client, std::list<KxConfigArg> *copy, bool isByParam);
 
   std::unique_ptr<SaveThread> mySaveThread;
-  KxQConfigData* myDefaultHolder;
-  const char* myDownloadRequest;
-  const char* mySaveRequest;
+  KxQConfigData *myDefaultHolder;
+  const char *myDownloadRequest;
+  const char *mySaveRequest;
 };
 
 #endif // KXQCLIENTHANDLERCONFIG_H

@@ -37,13 +37,13 @@ public:
     DOWNLOAD_INFO_EVENT_TYPE = 14832
   };
 
-  KxQClientMapProducer(int robotId, KxClientBase* client, bool isMapEditable);
+  KxQClientMapProducer(int robotId, KxClientBase *client, bool isMapEditable);
   ~KxQClientMapProducer() override;
 
   /// The request whose presence means the robot has map data.
-  static const char* mapRequestName();
+  static const char *mapRequestName();
   /// The environment's key of a map of a server: identity plus map name.
-  static QString mapKey(const QString& serverIdentity, const QString& mapName);
+  static QString mapKey(const QString &serverIdentity, const QString &mapName);
 
   void stopProduction() override;
   void startProduction() override;
@@ -52,23 +52,22 @@ public:
 
   virtual int robotId();
   virtual void updateMap();
-  virtual void updateMapName(const QString& mapId);
-  virtual void handleMapNamePacket(KxNetPacket* packet);
-  virtual void handleMapDataPacket(KxNetPacket* packet);
-  virtual void forwardBinaryPacket(KxNetPacket* packet);
-  virtual void handleMapDataMultiScansPacket(KxNetPacket* packet);
-  virtual void doHandleExtendedMap(KxNetPacket* packet);
-  virtual void handleMapUpdatePacket(KxNetPacket* packet);
-  virtual void handleMapDataBinaryPacket(KxNetPacket* packet);
-  virtual void handleExtendedMapPacket(KxNetPacket* packet, const char* handlerName);
+  virtual void updateMapName(const QString &mapId);
+  virtual void handleMapNamePacket(KxNetPacket *packet);
+  virtual void handleMapDataPacket(KxNetPacket *packet);
+  virtual void forwardBinaryPacket(KxNetPacket *packet);
+  virtual void handleMapDataMultiScansPacket(KxNetPacket *packet);
+  virtual void doHandleExtendedMap(KxNetPacket *packet);
+  virtual void handleMapUpdatePacket(KxNetPacket *packet);
+  virtual void handleMapDataBinaryPacket(KxNetPacket *packet);
+  virtual void handleExtendedMapPacket(KxNetPacket *packet, const char *handlerName);
   virtual void finishDownloadNotice(bool isSuccess);
-  virtual void postDownloadInfoToAll(const QString& ownText, const QString& subRobotText,
-                                     int kind);
-  virtual void postDownloadInfo(int robotId, const QString& text, int kind);
-  virtual void clearAndUpdateRobotMaps(const QList<int>& robotIds, KxQMapData* mapData,
+  virtual void postDownloadInfoToAll(const QString &ownText, const QString &subRobotText, int kind);
+  virtual void postDownloadInfo(int robotId, const QString &text, int kind);
+  virtual void clearAndUpdateRobotMaps(const QList<int> &robotIds, KxQMapData *mapData,
                                        int skipRobotId);
-  virtual void lockState(const char* label);
-  virtual void unlockState(const char* label);
+  virtual void lockState(const char *label);
+  virtual void unlockState(const char *label);
 
   void updateSubRobotMapNames();
   void requestSubRobotMapNames();
@@ -97,28 +96,28 @@ protected slots:
   void handleMapDataDestroyed();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
-  typedef KxFunctor1C<KxQClientMapProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientMapProducer, KxNetPacket *> Handler;
 
-  void handleCreateMap(const QString& mapId, bool isCreatable);
+  void handleCreateMap(const QString &mapId, bool isCreatable);
   void handleProcessMap();
   void handleMapUpdated();
   void requestDownload();
-  void postCreateMap(const QString& mapId, bool isCreatable);
+  void postCreateMap(const QString &mapId, bool isCreatable);
   /// Reads the next text of a packet whole into the line buffer (empty
   /// when the body is used up); false (logged) when the text does not end
   /// inside its packet.
-  bool readText(KxNetPacket* packet);
+  bool readText(KxNetPacket *packet);
   /// readText for a line of the map; a line without its end fails the
   /// download (state lock held).
-  bool readMapLine(KxNetPacket* packet);
+  bool readMapLine(KxNetPacket *packet);
   /// Applies a block of points or lines; false (download failed) when the
   /// count does not fit the bytes present.
-  bool readBlock(KxNetPacket* packet, bool isPoints, const char* handlerName, int* count);
+  bool readBlock(KxNetPacket *packet, bool isPoints, const char *handlerName, int *count);
   /// Ends the current download with an error (state lock held).
-  void failDownloadLocked(const QString& reason);
+  void failDownloadLocked(const QString &reason);
   std::string robotPrefix();
 
   QMutex myStateMutex;
@@ -126,13 +125,13 @@ private:
   int myDmRobotId;
   std::string myRobotDisplayName;
   bool myIsFirstPacket;
-  KxClientBase* myClient;
-  Handler* myMapNameHandler;
-  Handler* myMapDataHandler;
-  Handler* myBinaryHandler;
-  Handler* myMultiScansHandler;
-  Handler* myExtendedHandler;
-  Handler* myMapUpdatedHandler;
+  KxClientBase *myClient;
+  Handler *myMapNameHandler;
+  Handler *myMapDataHandler;
+  Handler *myBinaryHandler;
+  Handler *myMultiScansHandler;
+  Handler *myExtendedHandler;
+  Handler *myMapUpdatedHandler;
   int myPointCount;
   bool myIsPointsDone;
   bool myIsLinesDone;
@@ -143,12 +142,12 @@ private:
   bool myIsUpdateInProgress;
   bool myIsUpdatePending;
   bool myIsCSUpdate;
-  QTimer* myRetryCreateMapTimer;
+  QTimer *myRetryCreateMapTimer;
   bool myIsRetryPending;
   QString myRetryMapId;
   bool myRetryIsCreatable;
   int myPostponeCount;
-  QTimer* myPendingMapUpdateTimer;
+  QTimer *myPendingMapUpdateTimer;
   /// Set when a download fails; the rest of its packets are dropped.
   bool myIsDownloadFailed;
   QString myDownloadError;

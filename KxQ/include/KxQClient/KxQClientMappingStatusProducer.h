@@ -16,26 +16,26 @@ class KxQClientMappingStatusProducer : public KxQMappingStatusProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientMappingStatusProducer(KxClientBase* client);
+  explicit KxQClientMappingStatusProducer(KxClientBase *client);
   ~KxQClientMappingStatusProducer() override;
 
-  static const char* requestName();
+  static const char *requestName();
 
-  void startProduction(KxQMappingStatusData* mappingData) override;
+  void startProduction(KxQMappingStatusData *mappingData) override;
   void restartProduction() override;
   void stopProduction() override;
-  virtual void handleMappingStatusPacket(KxNetPacket* packet);
-  virtual void handleMappingStartPacket(KxNetPacket* packet);
-  virtual void handleMappingEndPacket(KxNetPacket* packet);
+  virtual void handleMappingStatusPacket(KxNetPacket *packet);
+  virtual void handleMappingStartPacket(KxNetPacket *packet);
+  virtual void handleMappingEndPacket(KxNetPacket *packet);
 
 private:
-  typedef KxFunctor1C<KxQClientMappingStatusProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientMappingStatusProducer, KxNetPacket *> Handler;
 
   /// Reads a command result; -1 for a packet without one.
-  bool readResult(KxNetPacket* packet, int* result);
+  bool readResult(KxNetPacket *packet, int *result);
 
-  KxQMappingStatusData* myMappingStatusData;
-  KxClientBase* myClient;
+  KxQMappingStatusData *myMappingStatusData;
+  KxClientBase *myClient;
   Handler myStatusFunctor;
   Handler myStartFunctor;
   Handler myEndFunctor;

@@ -17,19 +17,19 @@ class KxQClientMessageMgr : public KxQMessageMgr
 
 public:
   /// Whether the connection offers popups or a message of the day.
-  static bool isSupportedBy(KxClientBase* client);
+  static bool isSupportedBy(KxClientBase *client);
 
-  KxQClientMessageMgr(int robotId, KxClientBase* client, bool isAlwaysShow);
+  KxQClientMessageMgr(int robotId, KxClientBase *client, bool isAlwaysShow);
   ~KxQClientMessageMgr() override;
 
   bool hasMessageOfTheDay() override;
   void destroyLater() override;
 
   // Handlers of the robot's packets (network thread).
-  virtual void handlePopupCreate(KxNetPacket* packet);
-  virtual void handlePopupClose(KxNetPacket* packet);
-  virtual void handleMOTD(KxNetPacket* packet);
-  virtual void handleMOTDUpdated(KxNetPacket* packet);
+  virtual void handlePopupCreate(KxNetPacket *packet);
+  virtual void handlePopupClose(KxNetPacket *packet);
+  virtual void handleMOTD(KxNetPacket *packet);
+  virtual void handleMOTDUpdated(KxNetPacket *packet);
 
 public slots:
   virtual void handleMainWidgetSet();
@@ -43,9 +43,9 @@ protected:
   void disconnectHandlers();
 
 private:
-  typedef KxFunctor1C<KxQClientMessageMgr, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientMessageMgr, KxNetPacket *> Handler;
 
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   bool myIsHandlersConnected;
   Handler myPopupCreateHandler;
   Handler myPopupCloseHandler;

@@ -15,24 +15,24 @@ class KxQClientPayloadProducer : public KxQPayloadProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientPayloadProducer(KxClientBase* client);
+  explicit KxQClientPayloadProducer(KxClientBase *client);
   ~KxQClientPayloadProducer() override;
 
-  void startProduction(KxQPayloadData* payloadData) override;
+  void startProduction(KxQPayloadData *payloadData) override;
   void restartProduction() override;
   /// The server stops sending; the handler stays.
   void pauseProduction() override;
   void resumeProduction() override;
   void stopProduction() override;
-  virtual void handlePayloadPacket(KxNetPacket* packet);
+  virtual void handlePayloadPacket(KxNetPacket *packet);
 
 private:
   /// Client and data are set (the assertion otherwise).
   bool isBound();
 
-  KxClientBase* myClient;
-  KxQPayloadData* myPayloadData;
-  KxFunctor1C<KxQClientPayloadProducer, KxNetPacket*> myHandler;
+  KxClientBase *myClient;
+  KxQPayloadData *myPayloadData;
+  KxFunctor1C<KxQClientPayloadProducer, KxNetPacket *> myHandler;
 };
 
 #endif // KXQCLIENTPAYLOADPRODUCER_H

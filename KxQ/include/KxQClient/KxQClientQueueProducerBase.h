@@ -25,30 +25,30 @@ class KxQClientQueueProducerBase : public KxQQueueProducer
   Q_OBJECT
 
 public:
-  KxQClientQueueProducerBase(KxClientBase* client, bool isLocal);
+  KxQClientQueueProducerBase(KxClientBase *client, bool isLocal);
   ~KxQClientQueueProducerBase() override;
 
   /// The modify answer's name; both kinds of queue manager list it.
-  static const char* modifyRequestName();
-  static const char* cleanseRequestName();
+  static const char *modifyRequestName();
+  static const char *cleanseRequestName();
 
-  void startProduction(KxQQueueData* queueData) override;
+  void startProduction(KxQQueueData *queueData) override;
   void restartProduction() override;
   void pauseProduction() override;
   void resumeProduction() override;
   void stopProduction() override;
 
-  virtual const char* createRequestName() const = 0;
-  virtual const char* updateRequestName() const = 0;
-  virtual const char* activeRequestName() const = 0;
-  virtual const char* defaultPrioritiesRequestName() const = 0;
+  virtual const char *createRequestName() const = 0;
+  virtual const char *updateRequestName() const = 0;
+  virtual const char *activeRequestName() const = 0;
+  virtual const char *defaultPrioritiesRequestName() const = 0;
 
-  virtual void handleQueueCreatePacket(KxNetPacket* packet);
-  virtual void handleQueueUpdateLocalPacket(KxNetPacket* packet);
-  virtual void handleQueueModifyPacket(KxNetPacket* packet);
-  virtual void handleQueueCleansePacket(KxNetPacket* packet);
-  virtual void handleQueueActivePacket(KxNetPacket* packet);
-  virtual void handleQueueDefaultPrioritiesPacket(KxNetPacket* packet);
+  virtual void handleQueueCreatePacket(KxNetPacket *packet);
+  virtual void handleQueueUpdateLocalPacket(KxNetPacket *packet);
+  virtual void handleQueueModifyPacket(KxNetPacket *packet);
+  virtual void handleQueueCleansePacket(KxNetPacket *packet);
+  virtual void handleQueueActivePacket(KxNetPacket *packet);
+  virtual void handleQueueDefaultPrioritiesPacket(KxNetPacket *packet);
 
   bool isLocal() const { return myIsLocal; }
   /// Whether the server's queue manager is known to be active.
@@ -63,21 +63,21 @@ protected:
   virtual void stopCreateQueueDataFromServer(bool removeHandlers);
 
 private:
-  typedef KxFunctor1C<KxQClientQueueProducerBase, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientQueueProducerBase, KxNetPacket *> Handler;
 
   /// One job-segment record; false (record dropped) when the packet ends
   /// inside it.
   /// Times already converted are taken from times. The texts are read
   /// through text, one buffer for all the records of a packet.
-  bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record,
-                  QHash<quint32, QDateTime>* times, KxQPacketText* text);
+  bool readRecord(KxNetPacket *packet, bool isJobList, KxQQueueJobSegmentRecord *record,
+                  QHash<quint32, QDateTime> *times, KxQPacketText *text);
   /// Empties the model; the job lists asked for before it are dropped.
   void clearModelLocked();
   QByteArray prefix() const;
 
-  KxQQueueData* myQueueData;
+  KxQQueueData *myQueueData;
   bool myIsLocal;
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   QString myLogPrefix;
   Handler myCreateHandler;
   Handler myUpdateHandler;

@@ -37,8 +37,8 @@ public:
   };
 
   /// isShortCount: point counts of 16 bits (else 32).
-  KxQClientRobotAuxPolyProducer(KxClientBase* client, const QString& dataName,
-                                int defaultInterval, bool isShortCount);
+  KxQClientRobotAuxPolyProducer(KxClientBase *client, const QString &dataName, int defaultInterval,
+                                bool isShortCount);
   ~KxQClientRobotAuxPolyProducer() override;
 
   bool classFlag() override;
@@ -47,26 +47,26 @@ public:
   void pauseProduction() override;
   void resumeProduction() override;
   void stopProduction() override;
-  void startProduction(KxQRobotAuxPolyData* polyData) override;
+  void startProduction(KxQRobotAuxPolyData *polyData) override;
 
   /// The polygon data's robot id (0 without data).
   virtual int robotId();
   virtual QString dataName();
   /// Network thread: hands the packet to the GUI thread.
-  virtual void handleUpdatePacket(KxNetPacket* packet);
+  virtual void handleUpdatePacket(KxNetPacket *packet);
 
 private:
   /// The interval of the polygon's type, or the default (lock held).
   int lookUpInterval();
 
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   QByteArray myDataName;
   int myDefaultInterval;
   bool myIsShortCount;
-  KxQRobotAuxPolyData* myPolyData;
+  KxQRobotAuxPolyData *myPolyData;
   bool myIsPaused;
-  KxFunctor1C<KxQClientRobotAuxPolyProducer, KxNetPacket*> myHandler;
-  KxQClientRobotAuxPolyProducerPrivate* myReceiver;
+  KxFunctor1C<KxQClientRobotAuxPolyProducer, KxNetPacket *> myHandler;
+  KxQClientRobotAuxPolyProducerPrivate *myReceiver;
 };
 
 /// Decodes the point packets of one producer on the GUI thread.
@@ -75,24 +75,23 @@ class KxQClientRobotAuxPolyProducerPrivate : public QObject
   Q_OBJECT
 
 public:
-  KxQClientRobotAuxPolyProducerPrivate(KxQClientRobotAuxPolyProducer* producer,
-                                       bool isShortCount);
+  KxQClientRobotAuxPolyProducerPrivate(KxQClientRobotAuxPolyProducer *producer, bool isShortCount);
   ~KxQClientRobotAuxPolyProducerPrivate() override;
 
   /// Called by the producer before it goes.
   void detachProducer();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   friend class KxQClientRobotAuxPolyProducer;
 
   /// Reads the points into the buffer; false (points kept) for a count out
   /// of range or a packet shorter than its count.
-  bool decode(KxNetPacket* packet, KxQRobotAuxPolyData* polyData);
+  bool decode(KxNetPacket *packet, KxQRobotAuxPolyData *polyData);
 
-  KxQClientRobotAuxPolyProducer* myProducer;
+  KxQClientRobotAuxPolyProducer *myProducer;
   bool myIsShortCount;
   QVector<QPoint> myPoints;
   int myLastCount;

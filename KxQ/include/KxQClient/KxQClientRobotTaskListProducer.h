@@ -31,42 +31,42 @@ public:
 
   /// An empty request name lets the producer choose from what the server
   /// offers.
-  KxQClientRobotTaskListProducer(int robotId, KxClientBase* client,
-                                 const QByteArray& requestName = QByteArray());
+  KxQClientRobotTaskListProducer(int robotId, KxClientBase *client,
+                                 const QByteArray &requestName = QByteArray());
   ~KxQClientRobotTaskListProducer() override;
 
-  void startProduction(KxQRobotTaskData* taskListModel) override;
-  void startProduction(KxQTaskListData* taskListData) override;
+  void startProduction(KxQRobotTaskData *taskListModel) override;
+  void startProduction(KxQTaskListData *taskListData) override;
   int robotId() override;
   void stopProduction() override;
 
   QByteArray requestName() const { return myRequestName; }
   bool hasCategories() const { return myHasCategories; }
 
-  virtual void handleTaskListV7Packet(KxNetPacket* packet);
-  virtual void handleTaskListPacket(KxNetPacket* packet);
-  virtual void queuePacket(KxNetPacket* packet, int eventType);
-  virtual void handlePacket(KxNetPacket* packet, int eventType);
+  virtual void handleTaskListV7Packet(KxNetPacket *packet);
+  virtual void handleTaskListPacket(KxNetPacket *packet);
+  virtual void queuePacket(KxNetPacket *packet, int eventType);
+  virtual void handlePacket(KxNetPacket *packet, int eventType);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
-  typedef KxFunctor1C<KxQClientRobotTaskListProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientRobotTaskListProducer, KxNetPacket *> Handler;
 
   /// Registers the handler and asks once (GUI thread).
   void request();
 
   int myRobotId;
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   QByteArray myRequestName;
   bool myHasCategories;
   Handler myPlainHandler;
   Handler myV7Handler;
-  Handler* myHandler;
+  Handler *myHandler;
   bool myIsModelMode;
-  KxQRobotTaskData* myRobotTaskListModel;
-  KxQTaskListData* myTaskListData;
+  KxQRobotTaskData *myRobotTaskListModel;
+  KxQTaskListData *myTaskListData;
   std::deque<std::unique_ptr<KxNetPacket>> myPacketQueue;
   std::recursive_mutex myQueueMutex;
 };

@@ -80,21 +80,21 @@ public:
 
   /// The toolkit registered for the id when it is a client toolkit (null
   /// when it is of another class), else a new one.
-  static KxQClientRobotToolkit* create(int robotId, const KxQUserInfo& userInfo,
-                                       const KxQRobotServerInfo& serverInfo,
-                                       const QStringList& excludedDataNames = QStringList());
+  static KxQClientRobotToolkit *create(int robotId, const KxQUserInfo &userInfo,
+                                       const KxQRobotServerInfo &serverInfo,
+                                       const QStringList &excludedDataNames = QStringList());
 
-  KxQClientRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                        const KxQRobotServerInfo& serverInfo,
-                        const QStringList& excludedDataNames = QStringList());
+  KxQClientRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                        const KxQRobotServerInfo &serverInfo,
+                        const QStringList &excludedDataNames = QStringList());
   ~KxQClientRobotToolkit() override;
 
   // Request intervals (static: the producers ask them)
   /// The preferred interval of a data kind, unscaled (-1 when none is set).
-  static int getRequestInterval(const QString& dataTypeName);
+  static int getRequestInterval(const QString &dataTypeName);
   /// The same, scaled to the fleet size when the robot's toolkit is a client
   /// toolkit.
-  static int getRequestInterval(const QString& dataTypeName, int robotId);
+  static int getRequestInterval(const QString &dataTypeName, int robotId);
   /// The class of the fleet of initialised robots.
   static int getFleetSize();
   static QString fleetSizeName(int fleetSize);
@@ -104,7 +104,7 @@ public:
 
   // Set-up
   void setManagesSubRobots(bool isManaging);
-  bool updateServerInfo(const KxQRobotServerInfo& serverInfo);
+  bool updateServerInfo(const KxQRobotServerInfo &serverInfo);
   void requestRestart() override;
   void init() override;
   void setConnectionTimeout(int milliseconds) override;
@@ -118,16 +118,16 @@ public:
   bool isCentralQueueAvailable() override;
   bool isConnectThreadFinished() override;
   bool isManagingOwnMapData() override;
-  bool isMapCategorySupported(const QString& category) override;
+  bool isMapCategorySupported(const QString &category) override;
   virtual KxQUserInfo userInfo();
-  virtual void setUserInfo(const KxQUserInfo& userInfo);
+  virtual void setUserInfo(const KxQUserInfo &userInfo);
   virtual QString serverHostName();
   virtual int serverPort();
   virtual bool isRestartPending();
   virtual bool isSuspended();
   virtual int dataProductionFlags();
   /// The connection (null while there is none).
-  KxClientBase* clientBase();
+  KxClientBase *clientBase();
 
   // Ending a connection
   virtual void cancelConnection();
@@ -140,89 +140,89 @@ public:
   void deleteProducers() override;
 
   // Data
-  bool isDataAvailable(const QString& dataTypeName) override;
+  bool isDataAvailable(const QString &dataTypeName) override;
   QStringList auxDataNames() override;
-  KxQMainStatus* getMainStatus() override;
-  KxQRobotCommander* getRobotCommander() override;
-  KxQRobotProducer* getRobotProducer() override;
-  KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() override;
-  KxQCommMonitorProducer* getCommMonitorProducer() override;
-  KxQDockingStatusProducer* getDockingStatusProducer() override;
-  KxQMappingStatusProducer* getMappingStatusProducer() override;
-  KxQRobotStatusProducer* getRobotStatusProducer() override;
-  KxQSafetyStatusProducer* getSafetyStatusProducer() override;
-  KxQClientConfigData* getConfigData() override;
-  KxQClientConfigData* getServerConfigData() override;
-  KxQDataStoreProducer* getDataStoreProducer() override;
-  KxQDigitalIOProducer* getDigitalInputProducer() override;
-  KxQDigitalIOProducer* getDigitalOutputProducer() override;
+  KxQMainStatus *getMainStatus() override;
+  KxQRobotCommander *getRobotCommander() override;
+  KxQRobotProducer *getRobotProducer() override;
+  KxQClientDistanceRemainingProducer *getClientDistanceRemainingProducer() override;
+  KxQCommMonitorProducer *getCommMonitorProducer() override;
+  KxQDockingStatusProducer *getDockingStatusProducer() override;
+  KxQMappingStatusProducer *getMappingStatusProducer() override;
+  KxQRobotStatusProducer *getRobotStatusProducer() override;
+  KxQSafetyStatusProducer *getSafetyStatusProducer() override;
+  KxQClientConfigData *getConfigData() override;
+  KxQClientConfigData *getServerConfigData() override;
+  KxQDataStoreProducer *getDataStoreProducer() override;
+  KxQDigitalIOProducer *getDigitalInputProducer() override;
+  KxQDigitalIOProducer *getDigitalOutputProducer() override;
   // Job queue (local or central), task trace and debug replay
-  KxQQueueProducer* getQueueProducer() override;
-  KxQRobotTraceTasksProducer* getRobotTraceTasksProducer() override;
-  KxQDebugReplayProducer* getDebugReplayProducer() override;
-  KxQRouteListProducer* getRouteListProducer() override;
-  KxQRobotTaskListProducer* getTaskListProducer() override;
-  KxQSubRobotListProducer* getSubRobotListProducer() override;
+  KxQQueueProducer *getQueueProducer() override;
+  KxQRobotTraceTasksProducer *getRobotTraceTasksProducer() override;
+  KxQDebugReplayProducer *getDebugReplayProducer() override;
+  KxQRouteListProducer *getRouteListProducer() override;
+  KxQRobotTaskListProducer *getTaskListProducer() override;
+  KxQSubRobotListProducer *getSubRobotListProducer() override;
   /// The robot map producer, made on first use on the current connection.
-  KxQMapProducer* getMapProducer() override;
+  KxQMapProducer *getMapProducer() override;
   /// Directories (when "dirData" is offered), file transfers (with "getFile"
   /// or "putFile") and messages (popups or a message of the day), each made
   /// on first use on the current connection.
-  KxQDirData* getDirData() override;
-  KxQFileTransferMgr* getFileTransferMgr() override;
-  KxQMessageMgr* getMessageMgr() override;
+  KxQDirData *getDirData() override;
+  KxQFileTransferMgr *getFileTransferMgr() override;
+  KxQMessageMgr *getMessageMgr() override;
   void logAwaitedData() override;
 
   // Cameras
   /// The server's camera list, or else the one fixed camera of a server
   /// with the older camera requests.
-  KxQCameraCollectionData* getCameraCollectionData() override;
-  KxQCameraCollectionProducer* getCameraCollectionProducer() override;
-  KxQFaultProducer* getFaultProducer() override;
-  KxQBlockDrivingProducer* getBlockDrivingProducer() override;
-  KxQClientActionProducer* getClientActionProducer() override;
-  KxQPayloadProducer* getPayloadProducer() override;
-  KxQRobotAuxPolyData* getAuxData(const QString& name) override;
-  KxQRobotAuxPolyProducer* getPathProducer() override;
-  KxQRobotAuxPolyProducer* getLocalizationProducer() override;
-  KxQRobotAuxPolyProducer* getAuxDataProducer(const QString& name) override;
+  KxQCameraCollectionData *getCameraCollectionData() override;
+  KxQCameraCollectionProducer *getCameraCollectionProducer() override;
+  KxQFaultProducer *getFaultProducer() override;
+  KxQBlockDrivingProducer *getBlockDrivingProducer() override;
+  KxQClientActionProducer *getClientActionProducer() override;
+  KxQPayloadProducer *getPayloadProducer() override;
+  KxQRobotAuxPolyData *getAuxData(const QString &name) override;
+  KxQRobotAuxPolyProducer *getPathProducer() override;
+  KxQRobotAuxPolyProducer *getLocalizationProducer() override;
+  KxQRobotAuxPolyProducer *getAuxDataProducer(const QString &name) override;
   /// The interval of a camera command; stores the camera's data-kind
   /// intervals in the connection preferences where none are held.
-  virtual int getCameraRequestInterval(const QString& cameraName, const QString& command,
+  virtual int getCameraRequestInterval(const QString &cameraName, const QString &command,
                                        int interval);
-  virtual KxQCameraProducer* getCameraProducer(const QString& cameraName);
-  virtual KxQVideoProducer* getVideoProducer(const QString& cameraName);
+  virtual KxQCameraProducer *getCameraProducer(const QString &cameraName);
+  virtual KxQVideoProducer *getVideoProducer(const QString &cameraName);
   virtual void createVideoProducers();
 
   // Audio
-  KxQAudioData* getAudioData() override;
-  KxQClientVolumeData* getVolumeData() override;
+  KxQAudioData *getAudioData() override;
+  KxQClientVolumeData *getVolumeData() override;
   /// The serial port of a push-to-talk button for audio made from now on
   /// (empty: none).
-  void setMicrophonePort(const QString& port);
+  void setMicrophonePort(const QString &port);
 
   /// The connection preferences, with their interval changes reaching this
   /// toolkit.
-  virtual KxQClientRobotUserPrefs* connectRequestIntervalPrefs();
+  virtual KxQClientRobotUserPrefs *connectRequestIntervalPrefs();
 
   // Data requests and initialisation
   virtual void checkDataExists();
   virtual void requestData(bool isMapData, bool isRouteList, bool isDrawings, bool isCameras,
                            bool isPath, bool isTaskList);
   virtual void requestData();
-  virtual void requestDataObject(KxQDataSubject* subject, bool isAwaited);
-  virtual bool requestList(const char* requestName, const char* dataName,
-                           KxFunctor1<KxNetPacket*>* handler);
-  virtual void remDataFromInitList(const QString& dataName);
-  void addDataToInitList(const QString& dataName);
+  virtual void requestDataObject(KxQDataSubject *subject, bool isAwaited);
+  virtual bool requestList(const char *requestName, const char *dataName,
+                           KxFunctor1<KxNetPacket *> *handler);
+  virtual void remDataFromInitList(const QString &dataName);
+  void addDataToInitList(const QString &dataName);
   /// With only the queue data outstanding and a server whose queue manager
   /// never says it is active, the queue is taken as complete.
   virtual void checkWaitingForQueueData();
-  virtual bool isDataRequired(const QString& dataTypeName);
+  virtual bool isDataRequired(const QString &dataTypeName);
   /// Checks a custom drawing's size and layer, resolves its layer and
   /// display name, and registers it as a map item type.
-  virtual bool registerAuxDataPrototype(const QString& name, const QString& shape,
-                                        const QColor& primaryColor, const QColor& secondaryColor,
+  virtual bool registerAuxDataPrototype(const QString &name, const QString &shape,
+                                        const QColor &primaryColor, const QColor &secondaryColor,
                                         int size, int layer, int visibility);
   virtual void setLocationInfo(bool isPrefsChange);
   void setStartupComplete() override;
@@ -232,22 +232,22 @@ public:
   virtual void resetDataState();
 
   // Handlers of the network thread (they only post or take the lock)
-  virtual void handleConnectionId(KxNetPacket* packet);
-  virtual void handleListDrawingsPacket(KxNetPacket* packet);
-  virtual void handleDrawingListPacket(KxNetPacket* packet);
-  virtual void handleListCommandsPacket(KxNetPacket* packet);
-  virtual void handleListStringCommandsPacket(KxNetPacket* packet);
-  virtual void handleMapCategoryListPacket(KxNetPacket* packet);
+  virtual void handleConnectionId(KxNetPacket *packet);
+  virtual void handleListDrawingsPacket(KxNetPacket *packet);
+  virtual void handleDrawingListPacket(KxNetPacket *packet);
+  virtual void handleListCommandsPacket(KxNetPacket *packet);
+  virtual void handleListStringCommandsPacket(KxNetPacket *packet);
+  virtual void handleMapCategoryListPacket(KxNetPacket *packet);
 
   // Readers of the list replies (GUI thread)
-  virtual void handleCommandList(KxNetPacket* packet, bool isStringCommands);
+  virtual void handleCommandList(KxNetPacket *packet, bool isStringCommands);
   /// The "listDrawings" reply: every drawing in one packet.
-  virtual void handleAuxDataList(KxNetPacket* packet);
+  virtual void handleAuxDataList(KxNetPacket *packet);
   /// One "getDrawingList" reply: one drawing, or the empty end of the list.
-  virtual void handleAuxDataListItem(KxNetPacket* packet);
-  virtual void processCommandList(KxNetPacket* packet);
-  virtual void processStringCommandList(KxNetPacket* packet);
-  virtual void unpackMapCategoryList(KxNetPacket* packet);
+  virtual void handleAuxDataListItem(KxNetPacket *packet);
+  virtual void processCommandList(KxNetPacket *packet);
+  virtual void processStringCommandList(KxNetPacket *packet);
+  virtual void unpackMapCategoryList(KxNetPacket *packet);
 
 signals:
   void beginShutdown();
@@ -255,16 +255,16 @@ signals:
   void beginCancelConnection();
 
 public slots:
-  virtual void handleMapDataLoaded(const QString& mapId, bool isReload);
+  virtual void handleMapDataLoaded(const QString &mapId, bool isReload);
   /// Pictures come slowly while the robot's audio is on.
   virtual void handleListening();
   virtual void handleAboutToQuit();
   virtual void handleServerShutdown();
   virtual void handleServerDisconnectOnError();
   virtual void handleDataInitialized();
-  virtual void handleDataInitialized(const QString& dataName);
+  virtual void handleDataInitialized(const QString &dataName);
   virtual void handleLogPrefsChanged();
-  virtual void handleDataRequestIntervalChanged(const QString& type, int interval);
+  virtual void handleDataRequestIntervalChanged(const QString &type, int interval);
   virtual void setDataProductionFlags(int flags);
   void doSuspendConnection() override;
 
@@ -292,7 +292,7 @@ protected:
   /// A toolkit without server or login (tests and local stand-ins).
   explicit KxQClientRobotToolkit(int robotId);
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
   /// Ends the other threads' calls into this toolkit: the connection
   /// attempts' (stopConnectAttempts) and the connection's callbacks and
@@ -303,7 +303,7 @@ protected:
   /// does nothing more.
   void stopConnectAttempts();
 
-  virtual void initInternal(KxClientBase* client);
+  virtual void initInternal(KxClientBase *client);
   virtual void connectLogPrefs();
   virtual void startShutdownClient();
   /// True when the connection may be deleted.
@@ -316,7 +316,7 @@ protected:
   /// its destroyer (destroyClientBase).
   void handOverShutdownClient();
   /// Takes this toolkit's callbacks and handlers off the connection.
-  void removeClientCallbacks(KxClientBase* client);
+  void removeClientCallbacks(KxClientBase *client);
   /// The connected event: the data requests in the GUI thread.
   virtual void handleConnected();
   /// A lost connection initialises the toolkit (its waiters stop waiting)
@@ -327,19 +327,19 @@ protected:
   /// available (an empty gate: always) or there is no connection; made
   /// once and registered in the producer table under its name.
   template <class Producer, class Made, class... Args>
-  Producer* producerOf(DataKind kind, const char* gate, const char* tableName, Args... args);
+  Producer *producerOf(DataKind kind, const char *gate, const char *tableName, Args... args);
 
   /// Keeps a commander made outside the lock as the toolkit's, unless
   /// another came first (which is returned); turns on its tracing as the
   /// log preferences ask.
-  KxQRobotCommander* adoptCommander(KxQClientRobotCommander* made);
+  KxQRobotCommander *adoptCommander(KxQClientRobotCommander *made);
 
   /// Keeps a service made outside the lock in its member, unless another
   /// came first; the one kept.
   template <class Service, class Made>
-  Service* adoptService(QPointer<Service>& member, Made* made);
+  Service *adoptService(QPointer<Service> &member, Made *made);
 
-  typedef KxFunctor1C<KxQClientRobotToolkit, KxNetPacket*> PacketHandler;
+  typedef KxFunctor1C<KxQClientRobotToolkit, KxNetPacket *> PacketHandler;
 
   /// The drawings the auxiliary producers serve, by drawing name.
   QMap<QString, QPointer<KxQDataProducer>> myAuxProducers;
@@ -349,16 +349,16 @@ protected:
 private:
   void construct();
   /// Posts a list reply to the GUI thread.
-  void postPacket(int code, KxNetPacket* packet);
+  void postPacket(int code, KxNetPacket *packet);
   /// The configuration subject of the robot (isServer false) or of the
   /// fleet server (true); null for the other kind of toolkit.
-  KxQClientConfigData* configDataOf(bool isServer);
+  KxQClientConfigData *configDataOf(bool isServer);
   /// Reads one drawing; false when the packet ends before a text.
-  bool readDrawing(KxNetPacket* packet, bool hasVisibility);
+  bool readDrawing(KxNetPacket *packet, bool hasVisibility);
   void resetDataStateLocked();
   /// Restarts one producer so it reads its interval again, keeping it
   /// paused when it was.
-  void restartKeepingPause(KxQDataProducer* producer, bool isResumeFirst);
+  void restartKeepingPause(KxQDataProducer *producer, bool isResumeFirst);
   /// The number of names still awaited (lock held).
   void checkInitComplete();
   /// The central server's robots are connected as sub-robot toolkits.
@@ -374,7 +374,7 @@ private:
   /// deferred deletion.
   void releaseConnectionData();
   /// The fixed camera of a server with the older camera requests.
-  KxQCameraCollectionData* makeFixedCameraCollection(KxClientBase* client);
+  KxQCameraCollectionData *makeFixedCameraCollection(KxClientBase *client);
 
   QPointer<KxQClientConnectThread> myConnectThread;
   int myConnectionTimeout;
@@ -384,7 +384,7 @@ private:
   KxQUserInfo myUserInfo;
   bool myHasPassword;
   int myConnectionId;
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   bool myIsUsingClientBaseManager;
   int myAddedCount;
   int myReceivedCount;
@@ -419,7 +419,7 @@ private:
   /// The drawing list: name and default refresh interval.
   QList<QPair<QByteArray, int>> myDrawingList;
   bool myIsAboutToQuitConnected;
-  std::atomic<KxQMainStatus*> myMainStatus{nullptr};
+  std::atomic<KxQMainStatus *> myMainStatus{nullptr};
   QPointer<KxQClientDirData> myDirData;
   QPointer<KxQFileTransferMgr> myFileTransferMgr;
   QPointer<KxQMessageMgr> myMessageMgr;

@@ -15,16 +15,16 @@ class KxQClientRobotTraceTasksProducer : public KxQRobotTraceTasksProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientRobotTraceTasksProducer(KxClientBase* client);
+  explicit KxQClientRobotTraceTasksProducer(KxClientBase *client);
   ~KxQClientRobotTraceTasksProducer() override;
 
-  static const char* requestName();
+  static const char *requestName();
 
-  void startProduction(KxQRobotTraceTasksData* traceData) override;
+  void startProduction(KxQRobotTraceTasksData *traceData) override;
   bool hasTraceTasks() override;
   virtual void requestTraceTasks(bool isRegister);
   virtual void stopTraceTasks(bool isUnregister);
-  virtual void handleTraceTasksPacket(KxNetPacket* packet);
+  virtual void handleTraceTasksPacket(KxNetPacket *packet);
 
   void restartProduction() override;
   void pauseProduction() override;
@@ -35,10 +35,10 @@ private:
   /// Client and trace data both set (assertion otherwise).
   bool isBound();
 
-  KxClientBase* myClient;
-  KxQRobotTraceTasksData* myRobotTraceTasksData;
+  KxClientBase *myClient;
+  KxQRobotTraceTasksData *myRobotTraceTasksData;
   int myRobotId;
-  KxFunctor1C<KxQClientRobotTraceTasksProducer, KxNetPacket*> myTraceHandler;
+  KxFunctor1C<KxQClientRobotTraceTasksProducer, KxNetPacket *> myTraceHandler;
 };
 
 #endif // KXQCLIENTROBOTTRACETASKSPRODUCER_H

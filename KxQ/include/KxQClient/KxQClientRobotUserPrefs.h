@@ -26,23 +26,23 @@ public:
     SIGNAL_REQUEST_INTERVAL_CHANGED = 87012
   };
 
-  explicit KxQClientRobotUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                   const char* name = nullptr);
+  explicit KxQClientRobotUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                   const char *name = nullptr);
   ~KxQClientRobotUserPrefs() override;
 
   /// The process-wide preferences, read from the settings on first use.
-  static KxQClientRobotUserPrefs* getIt();
+  static KxQClientRobotUserPrefs *getIt();
   /// The built-in interval of a data kind; -1 when it has none.
-  static int builtInRequestInterval(const QString& type);
+  static int builtInRequestInterval(const QString &type);
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
-  virtual int getRequestInterval(const QString& type);
+  virtual int getRequestInterval(const QString &type);
   virtual bool isTcpOnly();
   virtual int getConnectTimeout();
   virtual QStringList getRequestIntervalTypes();
@@ -59,8 +59,8 @@ public:
   virtual float getLargeFleetTimingMod();
 
 public slots:
-  virtual void setRequestInterval(const QString& type, int interval);
-  virtual void setDefaultRequestInterval(const QString& type, int interval);
+  virtual void setRequestInterval(const QString &type, int interval);
+  virtual void setDefaultRequestInterval(const QString &type, int interval);
   virtual void setTcpOnly(bool isTcpOnly);
   virtual void setConnectTimeout(int secs);
   virtual bool isCommMonitoring();
@@ -73,13 +73,13 @@ public slots:
   virtual void setBackupTimeout(int min);
 
 public:
-  virtual void readIntervals(const QStringList& types, QSettings* settings);
+  virtual void readIntervals(const QStringList &types, QSettings *settings);
 
 signals:
-  void requestIntervalChanged(const QString& type, int interval);
+  void requestIntervalChanged(const QString &type, int interval);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   struct Record
@@ -103,9 +103,11 @@ private:
   };
 
   /// Stores a scalar and emits prefsChanged when it differs.
-  template <typename T> void setScalar(T Record::*field, T value);
-  template <typename T> T getScalar(T Record::*field);
-  void postIntervalChanged(const QByteArray& type, int interval);
+  template <typename T>
+  void setScalar(T Record::*field, T value);
+  template <typename T>
+  T getScalar(T Record::*field);
+  void postIntervalChanged(const QByteArray &type, int interval);
 
   // The producers read the preferences from the network thread too.
   std::recursive_mutex myMutex;

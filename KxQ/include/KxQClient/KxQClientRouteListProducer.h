@@ -31,31 +31,31 @@ public:
     SIGNAL_ROUTES_ENDED = 89857
   };
 
-  KxQClientRouteListProducer(int robotId, KxClientBase* client);
+  KxQClientRouteListProducer(int robotId, KxClientBase *client);
   ~KxQClientRouteListProducer() override;
 
-  static const char* requestName();
+  static const char *requestName();
 
-  void startProduction(KxQRouteListData* routeListData) override;
+  void startProduction(KxQRouteListData *routeListData) override;
   int robotId() override;
   bool classFlag() override;
   void pauseProduction() override;
   void resumeProduction() override;
   void stopProduction() override;
 
-  virtual void handleRoutesPacket(KxNetPacket* packet);
-  virtual void handleRoutesUpdated(KxNetPacket* packet = nullptr);
-  virtual void handlePatrolInProgressPacket(KxNetPacket* packet);
-  virtual void handleGotoGoalInProgressPacket(KxNetPacket* packet);
-  virtual void handlePatrolResumablePacket(KxNetPacket* packet);
-  virtual void notifyDownloadInfo(const QString& title, const QString& message, int type);
-  virtual void postDownloadInfo(int robotId, const QString& text, int type);
+  virtual void handleRoutesPacket(KxNetPacket *packet);
+  virtual void handleRoutesUpdated(KxNetPacket *packet = nullptr);
+  virtual void handlePatrolInProgressPacket(KxNetPacket *packet);
+  virtual void handleGotoGoalInProgressPacket(KxNetPacket *packet);
+  virtual void handlePatrolResumablePacket(KxNetPacket *packet);
+  virtual void notifyDownloadInfo(const QString &title, const QString &message, int type);
+  virtual void postDownloadInfo(int robotId, const QString &text, int type);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
-  typedef KxFunctor1C<KxQClientRouteListProducer, KxNetPacket*> Handler;
+  typedef KxFunctor1C<KxQClientRouteListProducer, KxNetPacket *> Handler;
   enum Slot
   {
     ROUTES_SLOT,
@@ -68,7 +68,7 @@ private:
   /// The progress requests with their handlers (made on first need).
   struct Progress
   {
-    const char* name;
+    const char *name;
     std::unique_ptr<Handler> handler;
   };
 
@@ -78,13 +78,13 @@ private:
   /// A progress packet: its name text, then what read takes from it; the
   /// value is stored only when the packet held it all.
   template <class Read>
-  void handleProgress(KxNetPacket* packet, int slot, const char* caller, const Read& read);
-  void addRoute(const QString& name, const QStringList& goalNames);
+  void handleProgress(KxNetPacket *packet, int slot, const char *caller, const Read &read);
+  void addRoute(const QString &name, const QStringList &goalNames);
   void routesEnded();
 
   int myRobotId;
-  KxClientBase* myClient;
-  KxQRouteListData* myRouteListData;
+  KxClientBase *myClient;
+  KxQRouteListData *myRouteListData;
   bool myIsProgressPaused;
   Handler myRoutesHandler;
   Handler myUpdateHandler;

@@ -40,45 +40,45 @@ public:
   /// fewer when the descriptor limit has no room for their sockets.
   static int maxSubRobots();
 
-  KxQClientSubRobotListProducer(const QString& centralHost, KxClientBase* client);
+  KxQClientSubRobotListProducer(const QString &centralHost, KxClientBase *client);
   ~KxQClientSubRobotListProducer() override;
 
-  static const char* requestName();
+  static const char *requestName();
 
-  void startProduction(KxQSubRobotListData* data) override;
+  void startProduction(KxQSubRobotListData *data) override;
   void stopProduction() override;
   void restartProduction() override;
   void pauseProduction() override;
   void resumeProduction() override;
   bool isPaused() override;
 
-  virtual void handleRobotListPacket(KxNetPacket* packet);
-  virtual void handleRobotAddedPacket(KxNetPacket* packet);
-  virtual void handleRobotRemovedPacket(KxNetPacket* packet);
+  virtual void handleRobotListPacket(KxNetPacket *packet);
+  virtual void handleRobotAddedPacket(KxNetPacket *packet);
+  virtual void handleRobotRemovedPacket(KxNetPacket *packet);
   /// Reads one robot record; false (and the packet left as it is) when the
   /// record is cut short.
-  virtual bool parseRobotInfo(KxNetPacket* packet, const char* callerName,
-                              KxQRobotServerInfo* info);
+  virtual bool parseRobotInfo(KxNetPacket *packet, const char *callerName,
+                              KxQRobotServerInfo *info);
 
 private:
   /// Whether a packet may be handled (lock held).
-  bool isReady(KxNetPacket* packet);
-  const char* prefix();
+  bool isReady(KxNetPacket *packet);
+  const char *prefix();
   /// Drops every robot the list brought and tells the user (lock held).
   void refuseList(int announced, int bound);
 
   QByteArray myCentralHost;
-  KxClientBase* myClient;
-  KxQSubRobotListData* mySubRobotListData;
+  KxClientBase *myClient;
+  KxQSubRobotListData *mySubRobotListData;
   bool myIsExpected;
   bool myIsReceived;
   /// Once refused, the list takes no robot until production starts again.
   bool myIsRefused;
   /// The robots taken, by display name: the list's count across packets.
   QHash<QString, KxQRobotServerInfo> myListed;
-  KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket*> myListHandler;
-  KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket*> myAddedHandler;
-  KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket*> myRemovedHandler;
+  KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket *> myListHandler;
+  KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket *> myAddedHandler;
+  KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket *> myRemovedHandler;
 };
 
 #endif // KXQCLIENTSUBROBOTLISTPRODUCER_H

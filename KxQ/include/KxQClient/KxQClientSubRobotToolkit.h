@@ -18,20 +18,20 @@ class KxQClientSubRobotToolkit : public KxQClientRobotToolkit
 public:
   /// The sub-robot toolkit registered for the id, null when the id has a
   /// toolkit of another class; else a new one.
-  static KxQClientSubRobotToolkit* create(int robotId, const KxQUserInfo& userInfo,
-                                          const KxQRobotServerInfo& serverInfo,
-                                          KxQRobotToolkit* parent,
-                                          const QStringList& excludedDataNames = QStringList());
+  static KxQClientSubRobotToolkit *create(int robotId, const KxQUserInfo &userInfo,
+                                          const KxQRobotServerInfo &serverInfo,
+                                          KxQRobotToolkit *parent,
+                                          const QStringList &excludedDataNames = QStringList());
 
-  KxQClientSubRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                           const KxQRobotServerInfo& serverInfo, KxQRobotToolkit* parent,
-                           const QStringList& excludedDataNames = QStringList());
+  KxQClientSubRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                           const KxQRobotServerInfo &serverInfo, KxQRobotToolkit *parent,
+                           const QStringList &excludedDataNames = QStringList());
   ~KxQClientSubRobotToolkit() override;
 
   int parentRobotId() override;
   int connectionId() override;
   bool isSubRobot() override;
-  KxQRobotCommander* getRobotCommander() override;
+  KxQRobotCommander *getRobotCommander() override;
 
 protected slots:
   virtual void handleParentAboutToShutdown();

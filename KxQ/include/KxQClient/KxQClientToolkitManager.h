@@ -20,16 +20,16 @@ class KxQClientToolkitManager : public QObject
 
 public:
   /// The process-wide manager, made on first use.
-  static KxQClientToolkitManager* getIt();
+  static KxQClientToolkitManager *getIt();
 
   /// The toolkit registered for a robot id, or null.
-  static KxQRobotToolkit* getToolkit(int robotId);
+  static KxQRobotToolkit *getToolkit(int robotId);
 
   /// The toolkit of the robot at that server: an existing one (restarted
   /// when disconnected) or a new one.
-  virtual KxQRobotToolkit* connectToRobot(const KxQUserInfo& userInfo,
-                                          const KxQRobotServerInfo& serverInfo,
-                                          KxQRobotToolkit* parent = nullptr);
+  virtual KxQRobotToolkit *connectToRobot(const KxQUserInfo &userInfo,
+                                          const KxQRobotServerInfo &serverInfo,
+                                          KxQRobotToolkit *parent = nullptr);
   /// Starts the shutdown of a robot's toolkit; false when there is none.
   virtual bool shutdownToolkit(int robotId);
 

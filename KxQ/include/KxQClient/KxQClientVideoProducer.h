@@ -33,8 +33,8 @@ public:
     DEFAULT_MISSED_LIMIT = 6
   };
 
-  KxQClientVideoProducer(const QString& cameraName, KxQCameraCollectionData* collection,
-                         KxClientBase* client);
+  KxQClientVideoProducer(const QString &cameraName, KxQCameraCollectionData *collection,
+                         KxClientBase *client);
   ~KxQClientVideoProducer() override;
 
   bool classFlag() override;
@@ -43,12 +43,12 @@ public:
   void resumeProduction() override;
   void stopProduction() override;
   bool isPaused() override;
-  void startProduction(KxQVideoData* videoData) override;
+  void startProduction(KxQVideoData *videoData) override;
   void requestImage() override;
   /// The slow interval (while two-way audio runs) or the normal one.
   virtual void setSlowVideo(bool isSlow);
 
-  virtual void handleVideoPacket(KxNetPacket* packet);
+  virtual void handleVideoPacket(KxNetPacket *packet);
   /// The connection's cycle callback.
   virtual void requestVideoPacket();
 
@@ -61,13 +61,13 @@ public:
   KxTime lastImageTime();
 
 protected slots:
-  virtual void handleCameraCommandSent(int command, const QString& cameraName);
+  virtual void handleCameraCommandSent(int command, const QString &cameraName);
 
 private:
   QByteArray myCameraName;
   int myRobotId;
-  KxQCameraCollectionData* myCameraCollection;
-  KxClientBase* myClient;
+  KxQCameraCollectionData *myCameraCollection;
+  KxClientBase *myClient;
   QByteArray myCommand;
   QByteArray myPacketName;
   QByteArray myDataKindName;
@@ -82,7 +82,7 @@ private:
   bool myIsPaused;
   int myOutstandingRequests;
   bool myIsImageReceived;
-  KxFunctor1C<KxQClientVideoProducer, KxNetPacket*> myVideoHandler;
+  KxFunctor1C<KxQClientVideoProducer, KxNetPacket *> myVideoHandler;
   KxFunctorC<KxQClientVideoProducer> myCycleCallback;
   bool myIsCycleCallbackRegistered;
   bool myIsRequestNow;

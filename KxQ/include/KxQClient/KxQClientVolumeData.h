@@ -22,7 +22,7 @@ public:
   };
 
   /// Hears "AudioVol" only when made on a connection that is complete.
-  KxQClientVolumeData(int robotId, KxClientBase* client, QObject* parent = nullptr);
+  KxQClientVolumeData(int robotId, KxClientBase *client, QObject *parent = nullptr);
   ~KxQClientVolumeData() override;
 
   int robotId() const override;
@@ -34,18 +34,18 @@ public:
   /// Sent as percent, cut toward zero.
   virtual void setServerVolume(float volume);
 
-  void handleVolumePacket(KxNetPacket* packet);
+  void handleVolumePacket(KxNetPacket *packet);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myRobotId;
-  KxClientBase* myClient;
+  KxClientBase *myClient;
   std::atomic<float> myVolume;
   std::atomic<bool> myIsRequested;
   bool myIsHandlerAdded;
-  KxFunctor1C<KxQClientVolumeData, KxNetPacket*> myVolumeHandler;
+  KxFunctor1C<KxQClientVolumeData, KxNetPacket *> myVolumeHandler;
 };
 
 #endif // KXQCLIENTVOLUMEDATA_H

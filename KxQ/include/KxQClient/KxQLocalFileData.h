@@ -11,7 +11,7 @@ class KxQLocalFileData : public KxQFileData
   Q_OBJECT
 
 public:
-  explicit KxQLocalFileData(QObject* parent = nullptr, const char* objectName = nullptr);
+  explicit KxQLocalFileData(QObject *parent = nullptr, const char *objectName = nullptr);
   ~KxQLocalFileData() override;
 
   int robotId() const override;
@@ -25,10 +25,10 @@ public:
   QDateTime lastRead() override;
   /// Bytes, whole (files of 2 GiB and more included).
   qint64 size() override;
-  KxQFileData* clone() override;
+  KxQFileData *clone() override;
 
 public slots:
-  void setFile(const QString& filePathName) override;
+  void setFile(const QString &filePathName) override;
   void refresh() override;
 
 private:

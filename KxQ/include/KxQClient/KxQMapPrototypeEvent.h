@@ -16,8 +16,8 @@ public:
     EVENT_TYPE = 2301
   };
 
-  KxQMapPrototypeEvent(const QString& name, const QString& shape, const QColor& primaryColor,
-                       const QColor& secondaryColor, int size, int layer, int visibility);
+  KxQMapPrototypeEvent(const QString &name, const QString &shape, const QColor &primaryColor,
+                       const QColor &secondaryColor, int size, int layer, int visibility);
   ~KxQMapPrototypeEvent() override;
 
   QString myName;

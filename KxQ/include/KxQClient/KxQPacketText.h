@@ -15,8 +15,8 @@ public:
 
   /// Reads the next zero-terminated text of the packet; a text without its
   /// terminator leaves the packet invalid.
-  const char* read(KxNetPacket* packet);
-  const char* text() const { return myBuffer.data(); }
+  const char *read(KxNetPacket *packet);
+  const char *text() const { return myBuffer.data(); }
   void clear();
 
 private:

@@ -12,7 +12,7 @@ class KxQAppLifeCycleController : public QObject
   Q_OBJECT
   Q_PROPERTY(bool appReady READ isAppReady WRITE setAppReady NOTIFY appReadyChanged)
   Q_PROPERTY(int currentAppState READ currentAppState WRITE setCurrentAppState NOTIFY
-               currentAppStateChanged)
+                 currentAppStateChanged)
 
 public:
   /// Application states as Qt numbers them.
@@ -24,9 +24,9 @@ public:
     STATE_ACTIVE = 4
   };
 
-  static KxQAppLifeCycleController* getIt();
+  static KxQAppLifeCycleController *getIt();
 
-  explicit KxQAppLifeCycleController(QObject* parent = nullptr);
+  explicit KxQAppLifeCycleController(QObject *parent = nullptr);
   ~KxQAppLifeCycleController() override;
 
   bool isAppReady() const;

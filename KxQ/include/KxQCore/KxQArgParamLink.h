@@ -21,7 +21,7 @@ public:
   };
 
   int myKind = OBSERVER;
-  KxConfigArg* myArg = nullptr;
+  KxConfigArg *myArg = nullptr;
   /// 0 greater than, 1 not equal, 2 equal; -1 in an observer link.
   int myOperator = -1;
   QVariant myValue;

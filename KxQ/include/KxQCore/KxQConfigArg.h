@@ -38,33 +38,33 @@ enum PlaceholderKind
 QString typeToString(int type, bool withArticle, bool translate);
 /// The type of a plain (or translated) type name, letter case ignored;
 /// 0 (INVALID) for anything else.
-int typeFromString(const QString& text, bool translated);
+int typeFromString(const QString &text, bool translated);
 QString boolToString(bool value);
 /// "$n".
 QString paramPlaceholder(int n);
 /// "$" followed by exactly one digit.
-bool isParamPlaceholder(const QString& text);
-int paramPlaceholderNumber(const QString& text);
-int placeholderKind(const QString& text);
-bool hintStartsWith(const QString& hint, const QString& prefix);
+bool isParamPlaceholder(const QString &text);
+int paramPlaceholderNumber(const QString &text);
+int placeholderKind(const QString &text);
+bool hintStartsWith(const QString &hint, const QString &prefix);
 /// The type after "ChildObject" and one separator character; null when the
 /// hint has another prefix or nothing after the separator.
-QString childObjectTypeFromHint(const QString& hint);
+QString childObjectTypeFromHint(const QString &hint);
 /// The ";;"-separated values of the first "|" field after a six-character
 /// prefix ("Macro:", "Route:"); empty when there are none.
-QStringList macroParamsFromHint(const QString& hint);
+QStringList macroParamsFromHint(const QString &hint);
 /// The user data attached to the parameter, or null.
-KxQConfigArgUserData* getUserData(KxConfigArg* arg);
+KxQConfigArgUserData *getUserData(KxConfigArg *arg);
 /// The user data attached to the parameter, attached first when missing.
-KxQConfigArgUserData* getOrCreateUserData(KxConfigArg* arg);
+KxQConfigArgUserData *getOrCreateUserData(KxConfigArg *arg);
 /// The value as a variant by the parameter's type; invalid for types
 /// without a plain value.
-QVariant valueToVariant(const KxConfigArg* arg);
+QVariant valueToVariant(const KxConfigArg *arg);
 /// Sets the value from a variant; false (value unchanged) when it does not
 /// convert to the parameter's type or the parameter refuses it (bounds).
 /// In template mode a placeholder, or a text the type cannot take, is kept
 /// as the user data's text instead and the call succeeds.
-bool setValueFromVariant(KxConfigArg* arg, const QVariant& value, bool templateMode = false);
+bool setValueFromVariant(KxConfigArg *arg, const QVariant &value, bool templateMode = false);
 } // namespace KxQConfigArg
 
 #endif // KXQCONFIGARG_H

@@ -45,11 +45,11 @@ public:
 
   /// The last argument is the data subject's production-on-demand flag,
   /// passed on unchanged.
-  KxQCoordDataSubject(int pointCount, int robotId, bool tagRequired, QObject* parent = nullptr,
-                      const char* objectName = nullptr, QObject* producer = nullptr,
+  KxQCoordDataSubject(int pointCount, int robotId, bool tagRequired, QObject *parent = nullptr,
+                      const char *objectName = nullptr, QObject *producer = nullptr,
                       bool productionOnDemand = false);
-  KxQCoordDataSubject(int robotId, bool tagRequired, QObject* parent = nullptr,
-                      const char* objectName = nullptr, QObject* producer = nullptr,
+  KxQCoordDataSubject(int robotId, bool tagRequired, QObject *parent = nullptr,
+                      const char *objectName = nullptr, QObject *producer = nullptr,
                       bool productionOnDemand = false);
   ~KxQCoordDataSubject() override;
 
@@ -62,87 +62,87 @@ public:
 
   // Identity and geometry
   virtual int objectId() const;
-  virtual KxQMapData* mapData();
+  virtual KxQMapData *mapData();
   virtual QString type();
   virtual QString tag();
   virtual bool isTagRequired();
   /// Whether the tag is name; without caseSensitive both are compared
   /// without regard to case.
-  virtual bool isTag(const QString& name, bool caseSensitive);
+  virtual bool isTag(const QString &name, bool caseSensitive);
   virtual int objectNumber();
   virtual QString description();
   virtual bool isDescriptionAllowed();
   virtual QString toolTipText(bool refresh = false);
   virtual QPolygon points();
-  virtual void points(QPolygon* out);
+  virtual void points(QPolygon *out);
   virtual int pointCount();
   virtual QPoint point(int index);
   virtual bool isPoly();
   virtual bool isGroup();
   virtual QString name();
-  virtual void setTag(const QString& tag);
-  virtual bool generateTag(const QString& nameHint);
-  virtual void setDescription(const QString& text);
+  virtual void setTag(const QString &tag);
+  virtual bool generateTag(const QString &nameHint);
+  virtual void setDescription(const QString &text);
   virtual void moveBy(double dx, double dy);
   virtual void moveByUnlocked(double dx, double dy);
-  virtual void transform(const QTransform& matrix, bool notify);
+  virtual void transform(const QTransform &matrix, bool notify);
   virtual KxQDoubleRect boundingRect();
   virtual void setObjectId(int id);
-  virtual void setMapData(KxQMapData* mapData, bool force);
+  virtual void setMapData(KxQMapData *mapData, bool force);
   virtual void setTagRequired(bool required);
   /// A new object of the same kind holding this one's data; owned by the
   /// caller.
-  virtual KxQCoordDataSubject* clone(const char* newTag) = 0;
+  virtual KxQCoordDataSubject *clone(const char *newTag) = 0;
 
   // Parameters, parent and child objects
   virtual bool hasParams();
   virtual bool hasChildObjectParams();
   virtual bool hasMapItemParams();
-  virtual bool setParams(KxQArgModel* source);
-  virtual bool createFullParams(KxQMapData* altMapData, bool createMissing);
+  virtual bool setParams(KxQArgModel *source);
+  virtual bool createFullParams(KxQMapData *altMapData, bool createMissing);
   virtual void logParams();
-  virtual QStringList childObjectTypes(KxQMapData* altMapData, bool expand);
-  virtual QList<KxQCoordDataSubject*> childObjects();
-  virtual KxQCoordDataSubject* parentObject();
-  virtual KxQCoordDataSubject* rootObject();
+  virtual QStringList childObjectTypes(KxQMapData *altMapData, bool expand);
+  virtual QList<KxQCoordDataSubject *> childObjects();
+  virtual KxQCoordDataSubject *parentObject();
+  virtual KxQCoordDataSubject *rootObject();
   virtual bool isNameable();
   virtual bool isGroupMember();
 
-  virtual QString makeCopyTag(const QString& tag, KxQMapData* mapData);
-  virtual void copyDataTo(KxQCoordDataSubject* target, const char* newTag);
-  virtual void copyParamsTo(KxQCoordDataSubject* target, const char* newTag);
+  virtual QString makeCopyTag(const QString &tag, KxQMapData *mapData);
+  virtual void copyDataTo(KxQCoordDataSubject *target, const char *newTag);
+  virtual void copyParamsTo(KxQCoordDataSubject *target, const char *newTag);
   virtual bool childObjectsAreMembers();
   virtual void setObjectNumber(int number);
   virtual void postParamsChanged();
-  virtual bool removeChildObject(KxQCoordDataSubject* child);
-  virtual bool addChildObject(const QString& paramName, KxQCoordDataSubject* child);
-  virtual KxQCoordDataSubject* createChildObject(const QString& paramName, const QString& valueHint,
-                                                 const QString& nameHint, KxQMapData* altMapData);
-  virtual bool onChildObjectAdded(const QString& paramName, KxQCoordDataSubject* child);
+  virtual bool removeChildObject(KxQCoordDataSubject *child);
+  virtual bool addChildObject(const QString &paramName, KxQCoordDataSubject *child);
+  virtual KxQCoordDataSubject *createChildObject(const QString &paramName, const QString &valueHint,
+                                                 const QString &nameHint, KxQMapData *altMapData);
+  virtual bool onChildObjectAdded(const QString &paramName, KxQCoordDataSubject *child);
 
   /// Not virtual: the map sets the type when it files the object.
-  void setType(const QString& text);
+  void setType(const QString &text);
   /// Moves every point without lock or notification.
   void translatePoints(double dx, double dy);
 
-  KxQCoordDataSubject* findChildObjectByTag(const QString& tag);
-  QString childObjectTag(const QString& paramName);
-  KxQCoordDataSubject* findChildObject(const QString& paramName);
+  KxQCoordDataSubject *findChildObjectByTag(const QString &tag);
+  QString childObjectTag(const QString &paramName);
+  KxQCoordDataSubject *findChildObject(const QString &paramName);
   QString parentObjectTag();
   QString parentParamName();
-  void setParentObjectTags(const QString& parentTag, const QString& paramName);
-  bool setParentObject(KxQCoordDataSubject* parent);
+  void setParentObjectTags(const QString &parentTag, const QString &paramName);
+  bool setParentObject(KxQCoordDataSubject *parent);
   /// Counts the changes of every subject's parent object, so that parents
   /// read earlier are known to hold still.
   static quint64 parentChangeCount();
-  bool replaceMapItemRefs(const QStringList& oldNames, const QStringList& newNames);
+  bool replaceMapItemRefs(const QStringList &oldNames, const QStringList &newNames);
 
   // KxQHasParams
-  KxQArgModel* params() override;
+  KxQArgModel *params() override;
   bool isParamsValid() override;
   void paramsChanged(bool isValid) override;
   void validateParams(bool isValid) override;
-  bool addParam(KxConfigArg* arg) override;
+  bool addParam(KxConfigArg *arg) override;
 
   void setInitialized(bool value) override;
 
@@ -150,32 +150,32 @@ public:
   // the tasks that refer to the object.
   /// Defines count lists with their ids, names and allowed task classes;
   /// false (nothing changed) when the lists do not match count.
-  virtual bool setTaskListInfo(int count, const QStringList& ids, const QStringList& names,
-                               const QStringList& allowedTaskClasses);
-  virtual void addReferencingTask(KxQTaskData* task);
-  virtual void removeReferencingTask(KxQTaskData* task);
+  virtual bool setTaskListInfo(int count, const QStringList &ids, const QStringList &names,
+                               const QStringList &allowedTaskClasses);
+  virtual void addReferencingTask(KxQTaskData *task);
+  virtual void removeReferencingTask(KxQTaskData *task);
   QStringList taskListIds();
   QStringList taskListNames();
   QString taskListId(int index);
-  int taskListIndex(const QString& id);
-  bool setAllowedTaskClasses(const QStringList& classes);
+  int taskListIndex(const QString &id);
+  bool setAllowedTaskClasses(const QStringList &classes);
   /// The task that stands for the object in the map's lists; null when
   /// none was set or it was deleted.
-  KxQTaskData* objectTask();
+  KxQTaskData *objectTask();
   /// Refused while another live task is set.
-  bool setObjectTask(KxQTaskData* task);
+  bool setObjectTask(KxQTaskData *task);
   /// Set by the map while the object's task is one it makes when the object
   /// is first asked about its tasks (see KxQMapData::makeDueObjectTask).
   void setObjectTaskDue(bool due);
 
   int taskListCount() override;
-  KxQTaskListData* taskList(int index) override;
+  KxQTaskListData *taskList(int index) override;
   bool isTaskListEmpty(int index) override;
-  bool canContain(KxQTaskData* task) override;
+  bool canContain(KxQTaskData *task) override;
   QStringList allowedTaskClasses() override;
-  KxQTaskData* findInvalidTask() override;
-  KxQTaskModel* taskModel() override;
-  QList<KxQTaskData*> referencingTasks() override;
+  KxQTaskData *findInvalidTask() override;
+  KxQTaskModel *taskModel() override;
+  QList<KxQTaskData *> referencingTasks() override;
   /// The task model (and so every list) is not made yet: the lists are
   /// empty, and the tasks that reference this object are given them when
   /// they are made.
@@ -198,19 +198,19 @@ protected:
   struct ParentInfo;
   struct TaskInfo;
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
   /// Fills a new object of the same kind as a clone: signals blocked while
   /// this object's data is copied in, then marked initialised.
-  KxQCoordDataSubject* fillClone(KxQCoordDataSubject* copy, const char* newTag);
+  KxQCoordDataSubject *fillClone(KxQCoordDataSubject *copy, const char *newTag);
 
   /// Deletes the record's children when there is a map, unlinks the rest
   /// and empties the record (rows and children).
   void clearParamInfo(bool deleteChildren);
-  void unlinkChild(KxQCoordDataSubject* child);
+  void unlinkChild(KxQCoordDataSubject *child);
   /// After references changed: the map's parameter data (and, for a
   /// rename, its routes) marked edited, paramsChanged posted.
-  void finishReferenceChange(KxQMapData* map, bool isRename);
+  void finishReferenceChange(KxQMapData *map, bool isRename);
 
   int myObjectId;
   int myRobotId;
@@ -222,27 +222,28 @@ protected:
   QString myToolTipText;
   std::vector<QPointF> myPoints;
   int myMaxToolTipParamCount;
-  KxQMapData* myMapData;
-  ParamInfo* myParamInfo;
-  ParentInfo* myParentInfo;
-  TaskInfo* myTaskInfo;
-  KxQTaskModel* myTaskModel;
+  KxQMapData *myMapData;
+  ParamInfo *myParamInfo;
+  ParentInfo *myParentInfo;
+  TaskInfo *myTaskInfo;
+  KxQTaskModel *myTaskModel;
   QPointer<KxQTaskData> myObjectTask;
   std::atomic<bool> myIsObjectTaskDue{false};
 
 private:
-  void init(int pointCount, QObject* parent);
+  void init(int pointCount, QObject *parent);
   /// Has the map make the object's due task; before this object's lock.
   void makeDueObjectTask();
   /// Resolves the list of an index from the task model (under the lock).
-  KxQTaskListData* resolveTaskList(int index);
+  KxQTaskListData *resolveTaskList(int index);
   /// The resolved lists, in index order (nulls where not resolved).
-  QList<KxQTaskListData*> resolvedTaskLists();
+  QList<KxQTaskListData *> resolvedTaskLists();
   /// The same lists appended to any list (under the lock).
-  template <class Lists> void appendResolvedTaskLists(Lists* lists);
+  template <class Lists>
+  void appendResolvedTaskLists(Lists *lists);
   /// Adds the containers of indexes first..last to the task model.
-  void appendContainers(KxQTaskModel* model, int first, int last);
-  void copyTaskListsTo(KxQCoordDataSubject* target);
+  void appendContainers(KxQTaskModel *model, int first, int last);
+  void copyTaskListsTo(KxQCoordDataSubject *target);
   /// Announces the new lists of an initialised object; true.
   bool finishTaskListInfo();
 

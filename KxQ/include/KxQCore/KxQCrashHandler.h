@@ -13,11 +13,11 @@ void restoreCrashHandler();
 /// with the start-up's date and time when appendDateTime is set. A null
 /// argument keeps the earlier text. The folder must be private to the user
 /// (it is created with mode 0700 when missing); otherwise no report is set up.
-void setCrashDumpFileNames(const char* prefix, const char* version, const char* folder,
+void setCrashDumpFileNames(const char *prefix, const char *version, const char *folder,
                            bool appendDateTime);
 void setCrashReportFlag(int flag);
 /// The prepared report path; empty while none is set.
-const char* crashDumpFileName();
+const char *crashDumpFileName();
 } // namespace KxQ
 
 #endif // KXQCRASHHANDLER_H

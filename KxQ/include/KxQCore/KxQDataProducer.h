@@ -25,7 +25,7 @@ class KxQDataProducer : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQDataProducer(QObject* parent = nullptr);
+  explicit KxQDataProducer(QObject *parent = nullptr);
   ~KxQDataProducer() override;
 
   virtual bool classFlag();
@@ -42,10 +42,10 @@ public:
   static bool isRequestInterval(int interval);
   /// "<robot name>[<robot id>]: <className>::", the robot name empty when
   /// the connection has none.
-  static QString makeLogPrefix(KxClientBase* client, int robotId, const char* className);
+  static QString makeLogPrefix(KxClientBase *client, int robotId, const char *className);
 
   /// The producer lock, for std::lock_guard.
-  QMutex& producerMutex() { return myMutex; }
+  QMutex &producerMutex() { return myMutex; }
 
   /// Whether the handlers take packets: set by startProduction before it
   /// asks for anything, cleared by producers that can start again.

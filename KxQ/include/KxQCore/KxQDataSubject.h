@@ -45,19 +45,19 @@ public:
     FLAG_WAIT_FOR_INITIALIZED = 0x100
   };
 
-  KxQDataSubject(QObject* parent = nullptr, const char* objectName = nullptr,
-                 QObject* producer = nullptr, bool productionOnDemand = false);
+  KxQDataSubject(QObject *parent = nullptr, const char *objectName = nullptr,
+                 QObject *producer = nullptr, bool productionOnDemand = false);
   ~KxQDataSubject() override;
 
   // Empty item model; subclasses that show tables override these.
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& child) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex &child) const override;
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-  virtual bool connectInitialized(QObject* receiver, const char* initializedSlot,
-                                  const char* destroyedSlot);
+  virtual bool connectInitialized(QObject *receiver, const char *initializedSlot,
+                                  const char *destroyedSlot);
   virtual bool isInitialized();
   virtual void setInitialized(bool value);
   /// setInitialized on the subject's own thread, after the changes posted
@@ -68,15 +68,15 @@ public:
   virtual bool isDataCurrent();
   virtual void lock();
   virtual void unlock();
-  virtual void connectSubjectChanged(QObject* receiver, const char* slotName);
+  virtual void connectSubjectChanged(QObject *receiver, const char *slotName);
   virtual void notifySubjectChanged();
   virtual void recursiveBlockSignals(bool block);
-  virtual QObject* producer();
+  virtual QObject *producer();
   virtual void clearProducer();
   virtual bool canPauseProduction();
-  virtual void setProducer(QObject* producer);
+  virtual void setProducer(QObject *producer);
   virtual void postSubjectChanged();
-  virtual QMutex* mutex();
+  virtual QMutex *mutex();
   /// Whether the calling thread holds the lock shared by the subjects
   /// (taken through lock()); the lock-order checks ask it.
   static bool isSharedLockHeld();
@@ -102,8 +102,8 @@ protected slots:
   void handleConnectNotify();
 
 protected:
-  void addWatchedSignal(const char* signature);
-  void postEvent(QEvent* event);
+  void addWatchedSignal(const char *signature);
+  void postEvent(QEvent *event);
   void setSignalsOnDemand(bool isOnDemand);
   void setProductionOnDemand(bool isOnDemand);
   void setFlags(int mask);
@@ -112,32 +112,32 @@ protected:
 
   /// Hands the events held on a thread without an event loop on as the
   /// subject moves to another thread.
-  bool event(QEvent* event) override;
-  void customEvent(QEvent* event) override;
-  void connectNotify(const QMetaMethod& signal) override;
-  void disconnectNotify(const QMetaMethod& signal) override;
+  bool event(QEvent *event) override;
+  void customEvent(QEvent *event) override;
+  void connectNotify(const QMetaMethod &signal) override;
+  void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
   void clearFlags(int mask);
   bool countListeners(bool skipEmpty);
   /// Posts an event of the subject's own, guarded or plain, unless it is
   /// held.
-  void postOwn(QEvent* event, bool isGuarded);
+  void postOwn(QEvent *event, bool isGuarded);
   /// Keeps the event while the subject lives on a thread without an event
   /// loop (a worker that makes objects for another thread): posted there,
   /// it would wait in that thread's queue, and Qt searches that queue each
   /// time an object moves out of it. Held events are handed on in order
   /// when the subject moves (event()). Takes the event when it keeps it.
-  bool holdEvent(QEvent* event);
+  bool holdEvent(QEvent *event);
   void handOverHeldEvents();
 
-  QObject* myProducer;
+  QObject *myProducer;
   int myFlags;
   int myBlockCount;
-  QStringList* myWatchedSignals;
+  QStringList *myWatchedSignals;
   // Held events and the thread a handover left, under their own lock.
-  std::vector<QEvent*>* myHeldEvents;
-  QThread* myHandoverFrom;
+  std::vector<QEvent *> *myHeldEvents;
+  QThread *myHandoverFrom;
   // Either of the two is set.
   std::atomic<bool> myIsHolding;
 };

@@ -11,21 +11,24 @@
 class KxQEmitSignalEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 1578 };
+  enum
+  {
+    EVENT_TYPE = 1578
+  };
 
-  KxQEmitSignalEvent(int signalCode, QVariant* arg1 = nullptr, QVariant* arg2 = nullptr,
-                     QVariant* arg3 = nullptr);
+  KxQEmitSignalEvent(int signalCode, QVariant *arg1 = nullptr, QVariant *arg2 = nullptr,
+                     QVariant *arg3 = nullptr);
   ~KxQEmitSignalEvent() override;
 
-  KxQEmitSignalEvent(const KxQEmitSignalEvent&) = delete;
-  KxQEmitSignalEvent& operator=(const KxQEmitSignalEvent&) = delete;
+  KxQEmitSignalEvent(const KxQEmitSignalEvent &) = delete;
+  KxQEmitSignalEvent &operator=(const KxQEmitSignalEvent &) = delete;
 
   int mySignalCode;
-  QVariant* myArg1;
-  QVariant* myArg2;
-  QVariant* myArg3;
+  QVariant *myArg1;
+  QVariant *myArg2;
+  QVariant *myArg3;
   /// Further arguments, for senders that need more than three; owned.
-  QList<QVariant>* myArgs;
+  QList<QVariant> *myArgs;
 };
 
 /// A signal event that holds its two arguments itself: one allocation
@@ -33,8 +36,8 @@ public:
 class KxQHeldArgsSignalEvent : public KxQEmitSignalEvent
 {
 public:
-  KxQHeldArgsSignalEvent(int signalCode, const QVariant& first, const QVariant& second)
-    : KxQEmitSignalEvent(signalCode), myFirst(first), mySecond(second)
+  KxQHeldArgsSignalEvent(int signalCode, const QVariant &first, const QVariant &second)
+      : KxQEmitSignalEvent(signalCode), myFirst(first), mySecond(second)
   {
     myArg1 = first.isValid() ? &myFirst : nullptr;
     myArg2 = second.isValid() ? &mySecond : nullptr;
@@ -45,8 +48,8 @@ public:
     myArg1 = nullptr;
     myArg2 = nullptr;
   }
-  KxQHeldArgsSignalEvent(const KxQHeldArgsSignalEvent&) = delete;
-  KxQHeldArgsSignalEvent& operator=(const KxQHeldArgsSignalEvent&) = delete;
+  KxQHeldArgsSignalEvent(const KxQHeldArgsSignalEvent &) = delete;
+  KxQHeldArgsSignalEvent &operator=(const KxQHeldArgsSignalEvent &) = delete;
 
 private:
   QVariant myFirst;

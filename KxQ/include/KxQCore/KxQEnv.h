@@ -38,7 +38,7 @@ public:
     SIGNAL_DELETE_MAP_DATA = 98713
   };
 
-  static KxQEnv* getIt();
+  static KxQEnv *getIt();
   /// Schedules the singleton's deletion; the next getIt() makes a new one.
   static void deleteIt();
 
@@ -46,31 +46,31 @@ public:
   void deleteToolkits();
 
   // Identity
-  virtual void setOrganization(const QString& organization);
+  virtual void setOrganization(const QString &organization);
   virtual QString organization();
-  virtual void setAppName(const QString& appName);
+  virtual void setAppName(const QString &appName);
   virtual QString appName();
-  virtual void setVersion(const QString& version);
+  virtual void setVersion(const QString &version);
   virtual QString version();
 
   // Settings
-  virtual DerivedSettings* createSettings(QSettings::Format format, QSettings::Scope scope,
-                                          const QString& organization);
-  virtual QSettings* createSettings();
+  virtual DerivedSettings *createSettings(QSettings::Format format, QSettings::Scope scope,
+                                          const QString &organization);
+  virtual QSettings *createSettings();
   virtual int settingsFormat();
   virtual void setSettingsFormat(int format);
   virtual int settingsScope();
   virtual void setSettingsScope(int scope);
 
-  virtual void setMainWindowUserPrefs(KxQMainWindowUserPrefs* prefs);
-  virtual KxQMainWindowUserPrefs* mainWindowUserPrefs();
+  virtual void setMainWindowUserPrefs(KxQMainWindowUserPrefs *prefs);
+  virtual KxQMainWindowUserPrefs *mainWindowUserPrefs();
   /// The preferences whose prefsChanged follows a change of the coordinate
   /// display mode (the main window's); may be null.
-  virtual void setCoordDisplayPrefs(KxQUserPrefs* prefs);
-  virtual KxQUserPrefs* coordDisplayPrefs();
-  virtual KxQLogUserPrefs* logUserPrefs(bool initLogWhenCreated = true, bool readSettings = true);
-  virtual KxQLocationUserPrefs* locationUserPrefs();
-  virtual KxQRobotServerUserPrefs* robotServerUserPrefs();
+  virtual void setCoordDisplayPrefs(KxQUserPrefs *prefs);
+  virtual KxQUserPrefs *coordDisplayPrefs();
+  virtual KxQLogUserPrefs *logUserPrefs(bool initLogWhenCreated = true, bool readSettings = true);
+  virtual KxQLocationUserPrefs *locationUserPrefs();
+  virtual KxQRobotServerUserPrefs *robotServerUserPrefs();
   virtual QString logFileName();
   virtual bool hasLogFileError();
 
@@ -81,14 +81,13 @@ public:
   static int sharedCurrentRobotId();
   virtual void setCurrentRobotId(int robotId, bool force = false);
   virtual bool isMultiRobot();
-  virtual int findRobotId(const QString& name, bool matchReportedName = true);
-  virtual int subRobotId(const QString& robotName, int centralServerId);
+  virtual int findRobotId(const QString &name, bool matchReportedName = true);
+  virtual int subRobotId(const QString &robotName, int centralServerId);
   virtual int findCentralServerId(int robotId, bool selfIfNone);
-  virtual QString findCentralServerName(const QString& robotName, bool fallBackToName);
+  virtual QString findCentralServerName(const QString &robotName, bool fallBackToName);
   virtual QString robotName(int robotId);
   virtual QString robotDisplayName(int robotId);
-  virtual QList<int> robotIdsWithName(const QString& name, bool onlyInitialized,
-                                      bool topLevelOnly);
+  virtual QList<int> robotIdsWithName(const QString &name, bool onlyInitialized, bool topLevelOnly);
   virtual QList<int> robotIds(bool onlyInitialized);
   /// How many robotIds would list, without making the list.
   int robotCount(bool onlyInitialized);
@@ -98,61 +97,61 @@ public:
   virtual void setToolkitManagerMode(int mode);
   virtual int toolkitManagerMode();
   virtual bool isRobotIdCleared(int robotId);
-  virtual void addRobotIdListener(QObject* listener, const char* slot = nullptr);
-  virtual void removeRobotIdListener(QObject* listener);
+  virtual void addRobotIdListener(QObject *listener, const char *slot = nullptr);
+  virtual void removeRobotIdListener(QObject *listener);
   virtual QString centralServerName();
   virtual QString centralServerShortName();
   virtual void dumpToolkits();
-  virtual KxQUserNameUserPrefs* userNameUserPrefs();
+  virtual KxQUserNameUserPrefs *userNameUserPrefs();
   /// The keyboard preferences the map and video windows read; made on
   /// first use with the defaults, not read from the settings.
-  virtual KxQKeyboardUserPrefs* keyboardPrefs();
-  virtual KxQRobotToolkit* getRobotToolkit(int robotId);
+  virtual KxQKeyboardUserPrefs *keyboardPrefs();
+  virtual KxQRobotToolkit *getRobotToolkit(int robotId);
 
   // Map data by map name, shared by the robots on one map. A null name and
   // the empty name are two names.
-  virtual KxQMapData* findMapData(const QString& mapName);
-  virtual KxQMapData* mapDataOfRobot(int robotId);
+  virtual KxQMapData *findMapData(const QString &mapName);
+  virtual KxQMapData *mapDataOfRobot(int robotId);
   /// Makes and registers the map data of a name; an existing one is kept
   /// and returned.
-  virtual KxQMapData* createMapData(const QString& mapName, QObject* producer);
+  virtual KxQMapData *createMapData(const QString &mapName, QObject *producer);
   /// Unregisters the map data and posts its deletion, which is announced by
   /// aboutToDeleteMapData first; false when there is none of that name.
-  virtual bool deleteMapData(const QString& mapName);
+  virtual bool deleteMapData(const QString &mapName);
   virtual bool isProcessingEvents();
   virtual void setAutoDeleteMapData(bool isAutoDelete);
   virtual bool isAutoDeleteMapData();
   /// The map the robot uses; null when none.
   virtual QString robotMapName(int robotId);
-  virtual void setRobotMap(int robotId, const QString& mapName);
+  virtual void setRobotMap(int robotId, const QString &mapName);
   /// The robot leaves its map (a central server's robots on the same map
   /// with it); the last robot to leave deletes the map data when
   /// auto-deletion is on.
   virtual void clearRobotMap(int robotId);
 
   // Icons
-  virtual QPixmap pixmap(const QString& fileName, const QString& relPathName,
-                         QObject* receiver = nullptr, const char* slot = nullptr);
-  virtual QIcon icon(const QString& fileName, const QString& subDir, bool hasOnState = false,
-                     QObject* receiver = nullptr, const char* slot = nullptr);
+  virtual QPixmap pixmap(const QString &fileName, const QString &relPathName,
+                         QObject *receiver = nullptr, const char *slot = nullptr);
+  virtual QIcon icon(const QString &fileName, const QString &subDir, bool hasOnState = false,
+                     QObject *receiver = nullptr, const char *slot = nullptr);
   virtual QString iconPath();
-  virtual void setDefaultIconPath(const QString& path);
-  virtual void setIconPath(const QString& path);
+  virtual void setDefaultIconPath(const QString &path);
+  virtual void setIconPath(const QString &path);
 
   virtual void lock();
   virtual void unlock();
 
   // Identity, language and log (non-virtual)
-  void setHelpFileName(const QString& fileName);
+  void setHelpFileName(const QString &fileName);
   QString helpFileName();
   QString language();
   QString localeName();
-  void setLanguage(const QString& code);
+  void setLanguage(const QString &code);
   void initLog(bool reinit);
-  static void deleteOldLogFiles(const QString& logFileName, const QDateTime& olderThan);
+  static void deleteOldLogFiles(const QString &logFileName, const QDateTime &olderThan);
 
 public slots:
-  virtual void renameMap(const QString& newMapName, const QString& oldMapName);
+  virtual void renameMap(const QString &newMapName, const QString &oldMapName);
   virtual void shutdown();
   virtual void freeMemory();
 
@@ -166,7 +165,7 @@ protected slots:
   virtual void handleToolkitShutdown(int robotId);
 
 public:
-  virtual void emitToolkitInitialized(KxQRobotToolkit* toolkit);
+  virtual void emitToolkitInitialized(KxQRobotToolkit *toolkit);
 
 protected slots:
   virtual void handleToolkitInitialized();
@@ -178,7 +177,7 @@ protected slots:
 
 public:
   virtual void clearRobotToolkit(int robotId);
-  virtual bool setRobotToolkit(KxQRobotToolkit* toolkit);
+  virtual bool setRobotToolkit(KxQRobotToolkit *toolkit);
 
 signals:
   void currentRobotIdChanged(int robotId);
@@ -193,26 +192,26 @@ signals:
 protected:
   KxQEnv();
   ~KxQEnv() override;
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   static void deleteAtExit();
   /// Announces and schedules the deletion of map data that deleteMapData
   /// took out of use.
-  void finishDeleteMapData(const QString& mapName);
+  void finishDeleteMapData(const QString &mapName);
 
   /// Taken before a toolkit's lock, never after: the environment asks its
   /// toolkits under it, a toolkit never enters the environment under its own.
   std::recursive_mutex myMutex;
-  KxQEnvPrivate* myImpl;
+  KxQEnvPrivate *myImpl;
   int myCurrentRobotId;
   int myRobotIdCounter;
   bool myIsShuttingDown;
   bool myIsChangingRobot;
   bool myIsRobotChangePending;
   int myPendingRobotId;
-  QTimer* myPendingRobotTimer;
-  KxQRobotToolkit* myNullToolkit;
+  QTimer *myPendingRobotTimer;
+  KxQRobotToolkit *myNullToolkit;
 
   QString myLanguage;
   QString myLocaleName;
@@ -226,11 +225,11 @@ private:
   std::string myDefaultIconPath;
   QString myCentralServerName;
   QString myCentralServerShortName;
-  KxQMainWindowUserPrefs* myMainWindowUserPrefs;
-  KxQUserPrefs* myCoordDisplayPrefs = nullptr;
-  KxQLogUserPrefs* myLogUserPrefs;
-  KxQLogUserPrefs* myPrevLogUserPrefs;
-  KxQUserNameUserPrefs* myUserNameUserPrefs;
+  KxQMainWindowUserPrefs *myMainWindowUserPrefs;
+  KxQUserPrefs *myCoordDisplayPrefs = nullptr;
+  KxQLogUserPrefs *myLogUserPrefs;
+  KxQLogUserPrefs *myPrevLogUserPrefs;
+  KxQUserNameUserPrefs *myUserNameUserPrefs;
   bool myHasLogFileError;
   std::string myLogFileName;
   bool myIsAutoDeleteMapData;

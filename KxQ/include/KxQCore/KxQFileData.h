@@ -12,7 +12,7 @@ class KxQFileData : public KxQDataSubject
   Q_OBJECT
 
 public:
-  explicit KxQFileData(QObject* parent = nullptr, const char* objectName = nullptr);
+  explicit KxQFileData(QObject *parent = nullptr, const char *objectName = nullptr);
   ~KxQFileData() override;
 
   virtual QString filePathName() = 0;
@@ -23,10 +23,10 @@ public:
   virtual QDateTime lastModified() = 0;
   virtual QDateTime lastRead() = 0;
   virtual qint64 size() = 0;
-  virtual KxQFileData* clone() = 0;
+  virtual KxQFileData *clone() = 0;
 
 public slots:
-  virtual void setFile(const QString& filePathName) = 0;
+  virtual void setFile(const QString &filePathName) = 0;
   virtual void refresh() = 0;
 };
 

@@ -17,11 +17,11 @@ public:
 
   explicit KxQGoalData(int headingMode);
 
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual QString goalName();
-  virtual void setGoalName(const QString& name);
+  virtual void setGoalName(const QString &name);
 
   /// "GoalBefore", "GoalAfter".
   static QString taskListId(int index);

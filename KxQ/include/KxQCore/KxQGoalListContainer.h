@@ -14,12 +14,12 @@ class KxQGoalListContainer
 {
 public:
   virtual ~KxQGoalListContainer() = default;
-  virtual bool connectInitialized(QObject* receiver, const char* initializedSlot,
-                                  const char* destroyedSlot) = 0;
+  virtual bool connectInitialized(QObject *receiver, const char *initializedSlot,
+                                  const char *destroyedSlot) = 0;
   virtual bool isInitialized() = 0;
   virtual int goalCount() = 0;
-  virtual QList<KxQCoordDataSubject*> goals() = 0;
-  virtual KxQGoalData* findGoal(const QString& name) = 0;
+  virtual QList<KxQCoordDataSubject *> goals() = 0;
+  virtual KxQGoalData *findGoal(const QString &name) = 0;
   /// True for a route, false for a map.
   virtual bool isRouteGoalList() = 0;
 };

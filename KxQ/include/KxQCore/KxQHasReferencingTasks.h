@@ -11,7 +11,7 @@ class KxQHasReferencingTasks
 {
 public:
   virtual ~KxQHasReferencingTasks() = default;
-  virtual QList<KxQTaskData*> referencingTasks() = 0;
+  virtual QList<KxQTaskData *> referencingTasks() = 0;
 };
 
 Q_DECLARE_INTERFACE(KxQHasReferencingTasks, "KxQHasReferencingTasks")

@@ -13,11 +13,11 @@ class KxQHasTaskList
 public:
   virtual ~KxQHasTaskList() = default;
   virtual int taskListCount() = 0;
-  virtual KxQTaskListData* taskList(int index) = 0;
+  virtual KxQTaskListData *taskList(int index) = 0;
   virtual bool isTaskListEmpty(int index) = 0;
-  virtual bool canContain(KxQTaskData* task) = 0;
+  virtual bool canContain(KxQTaskData *task) = 0;
   virtual QStringList allowedTaskClasses() = 0;
-  virtual KxQTaskData* findInvalidTask() = 0;
+  virtual KxQTaskData *findInvalidTask() = 0;
 };
 
 Q_DECLARE_INTERFACE(KxQHasTaskList, "KxQHasTaskList")

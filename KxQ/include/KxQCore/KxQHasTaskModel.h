@@ -10,7 +10,7 @@ class KxQHasTaskModel
 {
 public:
   virtual ~KxQHasTaskModel() = default;
-  virtual KxQTaskModel* taskModel() = 0;
+  virtual KxQTaskModel *taskModel() = 0;
 };
 
 Q_DECLARE_INTERFACE(KxQHasTaskModel, "KxQHasTaskModel")

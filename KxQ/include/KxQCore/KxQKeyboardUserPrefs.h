@@ -11,16 +11,16 @@ class KxQKeyboardUserPrefs : public KxQUserPrefs
 
 public:
   /// With isReadingState the state is read at once and saved on quit.
-  explicit KxQKeyboardUserPrefs(bool isReadingState, QObject* parent = nullptr,
-                                const char* name = nullptr);
+  explicit KxQKeyboardUserPrefs(bool isReadingState, QObject *parent = nullptr,
+                                const char *name = nullptr);
   ~KxQKeyboardUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual int zoomState();
   virtual int robotControlState();

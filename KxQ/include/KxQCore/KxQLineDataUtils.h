@@ -15,34 +15,34 @@ public:
   class KxQLineDataCellFinder : public KxQMatrixCellFinder<KxQLineData>
   {
   public:
-    KxQLineDataCellFinder(int cellSize, const KxPose& minPose, const KxPose& maxPose);
-    KxQLineDataCellFinder(const KxQLineDataCellFinder& other) = default;
+    KxQLineDataCellFinder(int cellSize, const KxPose &minPose, const KxPose &maxPose);
+    KxQLineDataCellFinder(const KxQLineDataCellFinder &other) = default;
 
-    int row(const KxQLineData* data) override;
-    int col(const KxQLineData* data) override;
-    CellList cells(const KxQLineData* data) override;
+    int row(const KxQLineData *data) override;
+    int col(const KxQLineData *data) override;
+    CellList cells(const KxQLineData *data) override;
 
   private:
-    void walk(const QPointF& a, const QPointF& b, const Cell& home, CellList* cells);
+    void walk(const QPointF &a, const QPointF &b, const Cell &home, CellList *cells);
     int cellOf(double value, double minimum) const;
-    int firstPointCell(const KxQLineData* data, bool isRow);
+    int firstPointCell(const KxQLineData *data, bool isRow);
   };
 
   /// The index of line objects.
   class KxQLineDataMatrix : public KxQDataInMapMatrix<KxQLineData, KxQLineDataCellFinder>
   {
   public:
-    explicit KxQLineDataMatrix(KxQLineDataCellFinder* finder)
-      : KxQDataInMapMatrix<KxQLineData, KxQLineDataCellFinder>(finder)
+    explicit KxQLineDataMatrix(KxQLineDataCellFinder *finder)
+        : KxQDataInMapMatrix<KxQLineData, KxQLineDataCellFinder>(finder)
     {
     }
   };
 
-  explicit KxQLineDataUtils(const KxQLineData* lineData);
-  KxQLineDataUtils(const KxQLineDataUtils& other) = default;
-  KxQLineDataUtils& operator=(const KxQLineDataUtils& other) = default;
+  explicit KxQLineDataUtils(const KxQLineData *lineData);
+  KxQLineDataUtils(const KxQLineDataUtils &other) = default;
+  KxQLineDataUtils &operator=(const KxQLineDataUtils &other) = default;
 
-  const KxQLineData* lineData() const { return myLineData; }
+  const KxQLineData *lineData() const { return myLineData; }
   double length() const { return myLength; }
   double slope() const { return mySlope; }
   bool isVertical() const { return myIsVertical; }
@@ -51,7 +51,7 @@ public:
   bool isNearVertical() const;
 
 private:
-  const KxQLineData* myLineData;
+  const KxQLineData *myLineData;
   double myLength;
   double mySlope;
   bool myIsVertical;

@@ -12,16 +12,16 @@ class KxQLocationUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  explicit KxQLocationUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                const char* name = nullptr);
+  explicit KxQLocationUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                const char *name = nullptr);
   ~KxQLocationUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual bool isUserPrompted();
   virtual QString getComputerName();
@@ -29,8 +29,8 @@ public:
 
 public slots:
   virtual void setUserPrompted(bool isPrompted);
-  virtual void setComputerName(const QString& name);
-  virtual void setNearestGoalName(const QString& name);
+  virtual void setComputerName(const QString &name);
+  virtual void setNearestGoalName(const QString &name);
 
 private:
   bool myIsUserPrompted;

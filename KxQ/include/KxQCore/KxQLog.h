@@ -10,17 +10,17 @@
 class KxQLog
 {
 public:
-  static KxQLog* getIt();
+  static KxQLog *getIt();
   virtual ~KxQLog();
 
   /// Functor that hands core-log lines to Qt's debug output; owned here.
-  KxFunctor1<const char*>* getLogFunctor();
+  KxFunctor1<const char *> *getLogFunctor();
 
   /// Qt message handler writing Qt messages into the core log.
-  static void handleQtMessage(QtMsgType type, const QMessageLogContext& context,
-                              const QString& message);
+  static void handleQtMessage(QtMsgType type, const QMessageLogContext &context,
+                              const QString &message);
 
-  void logCallback(const char* text);
+  void logCallback(const char *text);
 
   /// Until the log is set up: the core log's lines and Qt's messages (but
   /// fatal ones) are kept in memory instead of reaching the terminal. For a
@@ -36,7 +36,7 @@ public:
 private:
   KxQLog();
 
-  KxFunctor1C<KxQLog, const char*>* myFunctor;
+  KxFunctor1C<KxQLog, const char *> *myFunctor;
   static thread_local bool ourIsWritingQDebugToKxLog;
 };
 

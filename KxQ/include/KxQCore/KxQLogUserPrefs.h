@@ -11,13 +11,13 @@ class KxQLogUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  explicit KxQLogUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                           const char* name = nullptr);
+  explicit KxQLogUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                           const char *name = nullptr);
   ~KxQLogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
 
   virtual bool isLogInit();
@@ -40,10 +40,10 @@ public:
 public slots:
   virtual void setType(int type);
   virtual void setLevel(int level);
-  virtual void setFileName(const QString& fileName);
+  virtual void setFileName(const QString &fileName);
   virtual void setAutoRotateLogFiles(bool isRotate, int maxFileSize = 10, int totalMaxSize = 40,
                                      int maxFileCount = 6);
-  virtual void setAltFileName(const QString& fileName);
+  virtual void setAltFileName(const QString &fileName);
   virtual void setAppendDateTime(bool isAppend);
   virtual void setDaysToSaveAppended(int days);
   virtual void setSaveBackup(bool isSave);
@@ -53,8 +53,8 @@ public slots:
   virtual void setLogInit(bool isInit);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   int myType;

@@ -15,22 +15,22 @@ class KxQPoly3dData : public KxQPolyData
   Q_OBJECT
 
 public:
-  KxQPoly3dData(int robotId = 0, QObject* parent = nullptr, const char* objectName = nullptr,
-                QObject* producer = nullptr, bool productionOnDemand = false);
+  KxQPoly3dData(int robotId = 0, QObject *parent = nullptr, const char *objectName = nullptr,
+                QObject *producer = nullptr, bool productionOnDemand = false);
 
   /// New points get height 0; the others keep theirs.
-  void appendPoints(const QVector<QPoint>& points) override;
+  void appendPoints(const QVector<QPoint> &points) override;
   /// With as many points as before every point keeps its height; otherwise
   /// all heights are 0.
-  void setPoints(const QVector<QPoint>& points) override;
+  void setPoints(const QVector<QPoint> &points) override;
   void moveBy(double dx, double dy) override;
   void moveByUnlocked(double dx, double dy) override;
-  void transform(const QTransform& matrix, bool notify) override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  void transform(const QTransform &matrix, bool notify) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual std::vector<QVector3D> points3d();
-  virtual void setPoints3d(const std::vector<QVector3D>& points);
+  virtual void setPoints3d(const std::vector<QVector3D> &points);
 
 protected:
   /// Both without the lock.

@@ -11,14 +11,14 @@ class KxQPolyData : public KxQCoordDataSubject
   Q_OBJECT
 
 public:
-  KxQPolyData(int robotId = 0, QObject* parent = nullptr, const char* objectName = nullptr,
-              QObject* producer = nullptr, bool productionOnDemand = false);
+  KxQPolyData(int robotId = 0, QObject *parent = nullptr, const char *objectName = nullptr,
+              QObject *producer = nullptr, bool productionOnDemand = false);
 
   bool isPoly() override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
 
-  virtual void appendPoints(const QVector<QPoint>& points);
-  virtual void setPoints(const QVector<QPoint>& points);
+  virtual void appendPoints(const QVector<QPoint> &points);
+  virtual void setPoints(const QVector<QPoint> &points);
 };
 
 #endif // KXQPOLYDATA_H

@@ -11,19 +11,19 @@ class KxQPolyPlusPoseData : public KxQPolyData
   Q_OBJECT
 
 public:
-  KxQPolyPlusPoseData(int robotId = 0, QObject* parent = nullptr, const char* objectName = nullptr,
-                      QObject* producer = nullptr, bool productionOnDemand = false);
+  KxQPolyPlusPoseData(int robotId = 0, QObject *parent = nullptr, const char *objectName = nullptr,
+                      QObject *producer = nullptr, bool productionOnDemand = false);
 
   void moveBy(double dx, double dy) override;
   void moveByUnlocked(double dx, double dy) override;
-  void transform(const QTransform& matrix, bool notify) override;
+  void transform(const QTransform &matrix, bool notify) override;
   /// The points' box, always holding the pose's position.
   KxQDoubleRect boundingRect() override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual KxPose pose();
-  virtual void setPose(const KxPose& pose);
+  virtual void setPose(const KxPose &pose);
 
 protected:
   KxPose myPose;
@@ -36,12 +36,11 @@ class KxQPolyPlusPoseZData : public KxQPolyPlusPoseData
   Q_OBJECT
 
 public:
-  KxQPolyPlusPoseZData(int robotId = 0, QObject* parent = nullptr,
-                       const char* objectName = nullptr, QObject* producer = nullptr,
-                       bool productionOnDemand = false);
+  KxQPolyPlusPoseZData(int robotId = 0, QObject *parent = nullptr, const char *objectName = nullptr,
+                       QObject *producer = nullptr, bool productionOnDemand = false);
 
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual double z();
   /// Stores the height; the points stay where they are.

@@ -9,11 +9,11 @@ class KxQPose3dData : public KxQPoseData
   Q_OBJECT
 
 public:
-  KxQPose3dData(int robotId, int headingMode, bool tagRequired, QObject* parent = nullptr,
-                const char* objectName = nullptr, QObject* producer = nullptr,
+  KxQPose3dData(int robotId, int headingMode, bool tagRequired, QObject *parent = nullptr,
+                const char *objectName = nullptr, QObject *producer = nullptr,
                 bool productionOnDemand = false);
 
-  KxQCoordDataSubject* clone(const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
 
   /// The height cut to a whole number.
   virtual int z();
@@ -21,7 +21,7 @@ public:
   /// Notifies only when something changed.
   virtual void setPose3d(int x, int y, int z, double th);
   /// The pose and the height.
-  void copy3dDataTo(KxQPose3dData* target, const char* newTag = nullptr);
+  void copy3dDataTo(KxQPose3dData *target, const char *newTag = nullptr);
 
 protected:
   double myZ;

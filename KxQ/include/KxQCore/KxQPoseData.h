@@ -20,15 +20,15 @@ public:
     HEADING_NEVER = 2
   };
 
-  KxQPoseData(int robotId, int headingMode, bool tagRequired, QObject* parent = nullptr,
-              const char* objectName = nullptr, QObject* producer = nullptr,
+  KxQPoseData(int robotId, int headingMode, bool tagRequired, QObject *parent = nullptr,
+              const char *objectName = nullptr, QObject *producer = nullptr,
               bool productionOnDemand = false);
 
   int pointCount() override;
   QString name() override;
-  void transform(const QTransform& matrix, bool notify) override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  void transform(const QTransform &matrix, bool notify) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   /// Coordinates truncated toward zero.
   virtual int x();
@@ -53,7 +53,7 @@ protected:
   int headingProperty() { return int(heading()); }
   /// The new position with the given heading (null: the current one);
   /// notifies when it changed.
-  void changePose(int x, int y, const double* degrees);
+  void changePose(int x, int y, const double *degrees);
 
   int myHeadingMode;
   bool myHasHeading;

@@ -36,7 +36,7 @@ public:
   {
   public:
     explicit Scope(bool isWanted = true, bool isTakingHandedOver = false)
-      : myIsOwn(isWanted && !isOpen())
+        : myIsOwn(isWanted && !isOpen())
     {
       if (myIsOwn)
         begin(isTakingHandedOver);
@@ -46,29 +46,29 @@ public:
       if (myIsOwn)
         end();
     }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
 
   private:
     const bool myIsOwn;
   };
   /// Takes the event into the calling thread's batch, or posts it when the
   /// thread has none. The event is owned from here on.
-  static void post(QObject* receiver, QEvent* event);
+  static void post(QObject *receiver, QEvent *event);
   /// As post, but for a receiver of the GUI thread the queue holds the
   /// event for it, not the event itself: deleting the receiver then costs
   /// no search of the thread's queue (Qt searches it for every deleted
   /// object with events of its own queued, which makes deleting many
   /// quadratic), and an event whose receiver has gone is dropped. The
   /// order of all posted events is kept.
-  static void postGuarded(QObject* receiver, QEvent* event);
+  static void postGuarded(QObject *receiver, QEvent *event);
   /// Events one receiver gathered while it lived on a thread without an
   /// event loop, handed on as it moves to another thread. They reach the
   /// GUI thread together, in order: sent there when the receiver lives
   /// there by then, else posted to its thread in the same order; dropped
   /// if it has gone. The events are owned from here on. A batch opened
   /// to take them takes them instead.
-  static void postHandedOver(QObject* receiver, std::vector<QEvent*>&& events);
+  static void postHandedOver(QObject *receiver, std::vector<QEvent *> &&events);
 };
 
 #endif // KXQPOSTBATCH_H

@@ -15,7 +15,7 @@ class KxQRankedMutex : public QMutex
 {
 public:
   /// unit names the owner in the assertion text.
-  explicit KxQRankedMutex(const char* unit);
+  explicit KxQRankedMutex(const char *unit);
 
   void lock();
   void unlock();
@@ -23,7 +23,7 @@ public:
   bool isHeldByThisThread() const;
 
 private:
-  const char* myUnit;
+  const char *myUnit;
   std::atomic<Qt::HANDLE> myOwner;
   int myDepth;
 };

@@ -13,15 +13,18 @@ class KxQStringHistoryUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  enum { MAX_HISTORY_COUNT_MAX = 100 };
+  enum
+  {
+    MAX_HISTORY_COUNT_MAX = 100
+  };
 
-  KxQStringHistoryUserPrefs(const QString& group, bool isRead = true, QObject* parent = nullptr,
-                            const char* name = nullptr);
+  KxQStringHistoryUserPrefs(const QString &group, bool isRead = true, QObject *parent = nullptr,
+                            const char *name = nullptr);
   ~KxQStringHistoryUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
 
   virtual QString getCurrent();
@@ -30,18 +33,18 @@ public:
   virtual void clearHistory();
 
 public slots:
-  virtual void setCurrent(const QString& str);
+  virtual void setCurrent(const QString &str);
   virtual void setMaxHistoryCount(int maxCount);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
   /// Takes the first equal entry out of the history; false when absent.
-  bool removeHistoryEntry(const QString& str);
+  bool removeHistoryEntry(const QString &str);
   /// Puts an entry at the front of the history unless it is there already.
-  void prependHistoryEntry(const QString& str);
+  void prependHistoryEntry(const QString &str);
   /// Sets the current string without touching the history or emitting.
-  void setCurrentQuietly(const QString& str);
+  void setCurrentQuietly(const QString &str);
 
 private:
   QByteArray myGroup;

@@ -13,15 +13,15 @@ class KxQTaskDataVisitor
 {
 public:
   virtual ~KxQTaskDataVisitor() = default;
-  virtual void visitCoordTask(KxQCoordTaskData*) {}
-  virtual void visitGoalTask(KxQGoalTaskData*) {}
+  virtual void visitCoordTask(KxQCoordTaskData *) {}
+  virtual void visitGoalTask(KxQGoalTaskData *) {}
   /// Macros, macro templates and routes.
-  virtual void visitMacroTask(KxQMacroTaskData*) {}
-  virtual void visitMacroRefTask(KxQMacroRefTaskData*) {}
+  virtual void visitMacroTask(KxQMacroTaskData *) {}
+  virtual void visitMacroRefTask(KxQMacroRefTaskData *) {}
   /// No task kind calls it.
-  virtual void visitOtherTask(KxQTaskData*) {}
+  virtual void visitOtherTask(KxQTaskData *) {}
   /// Plain tasks and task containers.
-  virtual void visitTask(KxQTaskData*) {}
+  virtual void visitTask(KxQTaskData *) {}
 };
 
 #endif // KXQTASKDATAVISITOR_H

@@ -12,7 +12,7 @@ class KxQThread : public QThread
   Q_OBJECT
 
 public:
-  explicit KxQThread(QObject* parent = nullptr);
+  explicit KxQThread(QObject *parent = nullptr);
   ~KxQThread() override;
 
   virtual bool isQuitting();

@@ -9,8 +9,8 @@ class KxQUserNameUserPrefs : public KxQStringHistoryUserPrefs
   Q_OBJECT
 
 public:
-  explicit KxQUserNameUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                const char* name = nullptr);
+  explicit KxQUserNameUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                const char *name = nullptr);
   ~KxQUserNameUserPrefs() override;
 };
 

@@ -20,12 +20,12 @@ class KxQUserPrefs : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQUserPrefs(QObject* parent = nullptr, const char* name = nullptr);
+  explicit KxQUserPrefs(QObject *parent = nullptr, const char *name = nullptr);
   ~KxQUserPrefs() override;
 
-  virtual bool setPrefs(const KxQUserPrefs* other) = 0;
-  virtual KxQUserPrefs* clone() = 0;
-  virtual KxQUserPrefs* createDefault() = 0;
+  virtual bool setPrefs(const KxQUserPrefs *other) = 0;
+  virtual KxQUserPrefs *clone() = 0;
+  virtual KxQUserPrefs *createDefault() = 0;
 
 public slots:
   virtual void saveState();
@@ -34,31 +34,31 @@ public slots:
 
 public:
   virtual QString settingsGroup() = 0;
-  virtual void doSaveState(QSettings* settings) = 0;
-  virtual void doReadState(QSettings* settings) = 0;
-  virtual bool containsState(QSettings* settings);
+  virtual void doSaveState(QSettings *settings) = 0;
+  virtual void doReadState(QSettings *settings) = 0;
+  virtual bool containsState(QSettings *settings);
   virtual QString legacyGroupName();
-  virtual void doReadLegacyState(QSettings* settings);
-  virtual QColor readColor(QSettings* settings, const QString& key);
-  virtual void writeColor(QSettings* settings, const QString& key, const QColor& color);
-  virtual QFont readFont(QSettings* settings, const QString& key, const QFont& defaultFont);
-  virtual void writeFont(QSettings* settings, const QString& key, const QFont& font);
-  virtual int getComboBoxItems(QComboBox* box, QStringList* items);
-  virtual int setComboBoxItems(const QStringList& items, QComboBox* box);
+  virtual void doReadLegacyState(QSettings *settings);
+  virtual QColor readColor(QSettings *settings, const QString &key);
+  virtual void writeColor(QSettings *settings, const QString &key, const QColor &color);
+  virtual QFont readFont(QSettings *settings, const QString &key, const QFont &defaultFont);
+  virtual void writeFont(QSettings *settings, const QString &key, const QFont &font);
+  virtual int getComboBoxItems(QComboBox *box, QStringList *items);
+  virtual int setComboBoxItems(const QStringList &items, QComboBox *box);
 
 public:
-  static void setImportOrganization(const QString& organization);
+  static void setImportOrganization(const QString &organization);
   static bool isImportingSettings();
   /// The earlier organisation read while importing; empty otherwise.
   static QString importOrganization();
-  static void copyStringList(const QStringList& from, QStringList* to);
-  static void copyIndexHash(const QHash<int, int>& from, QHash<int, int>* to);
-  static void saveSplitterSizes(QSplitter* splitter, QHash<int, int>* sizes);
-  static void restoreSplitterSizes(const QHash<int, int>& sizes, QSplitter* splitter);
-  static int saveTableColumnWidths(QTableView* view, QHash<int, int>* widths);
-  static int saveTreeColumnWidths(QTreeView* view, QHash<int, int>* widths);
-  static int restoreTableColumnWidths(const QHash<int, int>& widths, QTableView* view);
-  static int restoreTreeColumnWidths(const QHash<int, int>& widths, QTreeView* view);
+  static void copyStringList(const QStringList &from, QStringList *to);
+  static void copyIndexHash(const QHash<int, int> &from, QHash<int, int> *to);
+  static void saveSplitterSizes(QSplitter *splitter, QHash<int, int> *sizes);
+  static void restoreSplitterSizes(const QHash<int, int> &sizes, QSplitter *splitter);
+  static int saveTableColumnWidths(QTableView *view, QHash<int, int> *widths);
+  static int saveTreeColumnWidths(QTreeView *view, QHash<int, int> *widths);
+  static int restoreTableColumnWidths(const QHash<int, int> &widths, QTableView *view);
+  static int restoreTreeColumnWidths(const QHash<int, int> &widths, QTreeView *view);
 
 signals:
   void prefsChanged();

@@ -15,19 +15,19 @@ class KxQWraptor : public QObject
   Q_OBJECT
 
 public:
-  KxQWraptor(QObject* owner, KxFunctor* functor);
+  KxQWraptor(QObject *owner, KxFunctor *functor);
   ~KxQWraptor() override;
 
-  KxFunctor* functor() const;
+  KxFunctor *functor() const;
   /// Gives the functor back to the caller; the wraptor no longer deletes it.
-  KxFunctor* detachFunctor();
+  KxFunctor *detachFunctor();
 
 public slots:
   virtual void invoke();
 
 protected:
-  QObject* myOwner;
-  KxFunctor* myFunctor;
+  QObject *myOwner;
+  KxFunctor *myFunctor;
 };
 
 class KxQBoolWraptor : public KxQWraptor
@@ -35,8 +35,8 @@ class KxQBoolWraptor : public KxQWraptor
   Q_OBJECT
 
 public:
-  using KxQWraptor::KxQWraptor;
   using KxQWraptor::invoke;
+  using KxQWraptor::KxQWraptor;
 
 public slots:
   void invoke(bool b);
@@ -47,8 +47,8 @@ class KxQIntWraptor : public KxQWraptor
   Q_OBJECT
 
 public:
-  using KxQWraptor::KxQWraptor;
   using KxQWraptor::invoke;
+  using KxQWraptor::KxQWraptor;
 
 public slots:
   void invoke(int i);
@@ -59,8 +59,8 @@ class KxQStringWraptor : public KxQWraptor
   Q_OBJECT
 
 public:
-  using KxQWraptor::KxQWraptor;
   using KxQWraptor::invoke;
+  using KxQWraptor::KxQWraptor;
 
 public slots:
   void invoke(QString s);

@@ -21,7 +21,7 @@ public:
     SourceReading() = default;
     SourceReading(int readingNumber, int index) : myReadingNumber(readingNumber), myIndex(index) {}
     bool isSet() const { return myReadingNumber != -1 && myIndex != -1; }
-    bool operator==(const SourceReading& other) const
+    bool operator==(const SourceReading &other) const
     {
       return myReadingNumber == other.myReadingNumber && myIndex == other.myIndex;
     }
@@ -30,20 +30,20 @@ public:
 
   KxQmPruvIntersectionSetData();
 
-  void appendPoints(const QVector<QPoint>& points) override;
-  void setPoints(const QVector<QPoint>& points) override;
-  void setPoints3d(const std::vector<QVector3D>& points) override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  void appendPoints(const QVector<QPoint> &points) override;
+  void setPoints(const QVector<QPoint> &points) override;
+  void setPoints3d(const std::vector<QVector3D> &points) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual int number();
   virtual void setNumber(int number);
   virtual int count();
   /// One source per point in readings1, and in readings2 as many or none;
   /// otherwise false and nothing changes. Posts no notification.
-  virtual bool setPoints3d(const std::vector<QVector3D>& points, const SourceReadings& readings1);
-  virtual bool setPoints3d(const std::vector<QVector3D>& points, const SourceReadings& readings1,
-                           const SourceReadings& readings2);
+  virtual bool setPoints3d(const std::vector<QVector3D> &points, const SourceReadings &readings1);
+  virtual bool setPoints3d(const std::vector<QVector3D> &points, const SourceReadings &readings1,
+                           const SourceReadings &readings2);
 
   SourceReading sourceReading1(int index);
   SourceReading sourceReading2(int index);

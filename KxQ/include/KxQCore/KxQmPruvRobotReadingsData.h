@@ -13,9 +13,9 @@ public:
   KxQmPruvRobotReadingsData(int readingNumber = -1, bool excluded = false);
 
   /// Also reads the reading number from the tag.
-  void setTag(const QString& tag) override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  void setTag(const QString &tag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual bool isExcluded();
   virtual int readingNumber();

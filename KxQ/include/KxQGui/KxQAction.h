@@ -17,17 +17,17 @@ class KxQAction : public QAction, public KxQRobotCommandBindable
   Q_OBJECT
 
 public:
-  KxQAction(const QIcon& icon, const QString& text, const QKeySequence& shortcut,
-            QObject* parent, const char* name = nullptr);
-  KxQAction(const QString& text, const QKeySequence& shortcut, QObject* parent,
-            const char* name = nullptr);
-  KxQAction(QObject* parent, const char* name = nullptr);
+  KxQAction(const QIcon &icon, const QString &text, const QKeySequence &shortcut, QObject *parent,
+            const char *name = nullptr);
+  KxQAction(const QString &text, const QKeySequence &shortcut, QObject *parent,
+            const char *name = nullptr);
+  KxQAction(QObject *parent, const char *name = nullptr);
   ~KxQAction() override;
 
   virtual void setToggleAction(bool isToggle);
-  virtual bool addTo(QWidget* w);
-  virtual bool removeFrom(QWidget* w);
-  virtual QWidget* currentButton();
+  virtual bool addTo(QWidget *w);
+  virtual bool removeFrom(QWidget *w);
+  virtual QWidget *currentButton();
   virtual bool isCommandEnabled();
 
   QString key() const { return myKey; }
@@ -35,11 +35,11 @@ public:
 public slots:
   virtual void setEnabled(bool isEnabled);
   virtual void setOn(bool isOn);
-  virtual void setTextLabel(const QString& text);
-  virtual void setMenuTextLabel(const QString& text);
-  virtual void setToolTipLabel(const QString& text);
-  virtual void setKey(const QString& key);
-  virtual void setToggleToolTips(const QString& onToolTip, const QString& offToolTip);
+  virtual void setTextLabel(const QString &text);
+  virtual void setMenuTextLabel(const QString &text);
+  virtual void setToolTipLabel(const QString &text);
+  virtual void setKey(const QString &key);
+  virtual void setToggleToolTips(const QString &onToolTip, const QString &offToolTip);
   virtual QString onToggleToolTip();
   virtual QString offToggleToolTip();
   virtual void handleToggleToolTips(bool isOn);
@@ -68,8 +68,8 @@ protected:
   /// Tool buttons that mirror the action's enabled and checked state; owners
   /// register them, the action does not own them.
   QList<QPointer<KxQToolButton>> myButtons;
-  QList<ButtonRecord*> myButtonRecords;
-  ButtonRecord* myCurrentRecord;
+  QList<ButtonRecord *> myButtonRecords;
+  ButtonRecord *myCurrentRecord;
 };
 
 #endif // KXQACTION_H

@@ -9,8 +9,8 @@ class KxQActionPlusInt : public KxQAction
   Q_OBJECT
 
 public:
-  KxQActionPlusInt(int param, const QIcon& icon, const QString& text,
-                   const QKeySequence& shortcut, QObject* parent, const char* name = nullptr);
+  KxQActionPlusInt(int param, const QIcon &icon, const QString &text, const QKeySequence &shortcut,
+                   QObject *parent, const char *name = nullptr);
   ~KxQActionPlusInt() override;
 
   int param() const { return myParam; }

@@ -9,10 +9,10 @@ class KxQActionPlusString : public KxQAction
   Q_OBJECT
 
 public:
-  KxQActionPlusString(const QString& param, const QString& text, const QKeySequence& shortcut,
-                      QObject* parent, const char* name = nullptr);
-  KxQActionPlusString(const QString& param, const QIcon& icon, const QString& text,
-                      const QKeySequence& shortcut, QObject* parent, const char* name = nullptr);
+  KxQActionPlusString(const QString &param, const QString &text, const QKeySequence &shortcut,
+                      QObject *parent, const char *name = nullptr);
+  KxQActionPlusString(const QString &param, const QIcon &icon, const QString &text,
+                      const QKeySequence &shortcut, QObject *parent, const char *name = nullptr);
   ~KxQActionPlusString() override;
 
   QString param() const { return myParam; }

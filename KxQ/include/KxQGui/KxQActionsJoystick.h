@@ -27,15 +27,15 @@ public:
     LATERAL_RATIO_DRIVE_MODE_ID = 5
   };
 
-  KxQActionsJoystick(int robotId, QWidget* parent, bool isFollowingCurrentRobot);
+  KxQActionsJoystick(int robotId, QWidget *parent, bool isFollowingCurrentRobot);
   ~KxQActionsJoystick() override;
 
   int robotId() const override;
-  virtual KxQAction* robotJoystickAction();
-  virtual KxQAction* cameraJoystickAction(const QString& cameraName);
+  virtual KxQAction *robotJoystickAction();
+  virtual KxQAction *cameraJoystickAction(const QString &cameraName);
   virtual bool isRobotDriveAvailable();
-  virtual bool isCameraDriveAvailable(const QString& cameraName);
-  virtual QActionGroup* actionGroup();
+  virtual bool isCameraDriveAvailable(const QString &cameraName);
+  virtual QActionGroup *actionGroup();
 
   /// RATIO_DRIVE, DRIVE or -1.
   int driveCommand() const { return myDriveCommand; }
@@ -44,20 +44,20 @@ public:
 
 public slots:
   virtual void handleDriveRobot(bool isOn);
-  virtual void handleDriveCamera(bool isOn, const QString& cameraName);
+  virtual void handleDriveCamera(bool isOn, const QString &cameraName);
   virtual void handleJoystickConnectionChanged(bool isConnected);
   virtual void handleJoystickModeChanged(int modeId);
   void setRobotId(int robotId) override;
 
 protected:
   void updateRobotDriveMode();
-  QString cameraDisplayName(const QString& cameraName);
+  QString cameraDisplayName(const QString &cameraName);
 
 private:
   int myRobotId;
   int myDriveCommand;
   int myRobotModeId;
-  QActionGroup* myGroup;
+  QActionGroup *myGroup;
   QPointer<KxQAction> myRobotAction;
   QMap<QString, QPointer<KxQAction>> myCameraActions;
 };

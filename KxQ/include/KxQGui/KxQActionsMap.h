@@ -39,63 +39,63 @@ public:
     FIT_IN_WINDOW_EVENT_CODE = 85390
   };
 
-  KxQActionsMap(int robotId, KxQHasMapView* owner, QObject* parent, bool isApplyingDataPrefs,
+  KxQActionsMap(int robotId, KxQHasMapView *owner, QObject *parent, bool isApplyingDataPrefs,
                 bool isRobotIdListener);
   ~KxQActionsMap() override;
 
   int robotId() const override;
-  KxQMapView* mapView() override;
+  KxQMapView *mapView() override;
 
   virtual bool isShowScanDataWhileMapping();
   virtual void setShowScanDataWhileMapping(bool isShow);
-  virtual void updateScanTypeLayers(const QString& scanType);
+  virtual void updateScanTypeLayers(const QString &scanType);
 
-  virtual KxQAction* fitInWindowAction();
-  virtual KxQAction* centerRobotAction();
+  virtual KxQAction *fitInWindowAction();
+  virtual KxQAction *centerRobotAction();
   /// Null without a robot or without its prototype manager.
-  virtual KxQAction* robotItemShowAction(const QString& type, bool isNumbered);
+  virtual KxQAction *robotItemShowAction(const QString &type, bool isNumbered);
   /// Null without a central server above the robot.
-  virtual KxQAction* centralServerItemShowAction(const QString& type, bool isNumbered);
-  virtual KxQAction* showGridAction();
-  virtual KxQAction* showOriginAction();
+  virtual KxQAction *centralServerItemShowAction(const QString &type, bool isNumbered);
+  virtual KxQAction *showGridAction();
+  virtual KxQAction *showOriginAction();
   /// Null without a view with map data.
-  virtual KxQAction* scanTypeShowAction(const QString& scanType);
-  virtual KxQAction* showDataAction(int type);
+  virtual KxQAction *scanTypeShowAction(const QString &scanType);
+  virtual KxQAction *showDataAction(int type);
   /// Null without a view with map data.
-  virtual KxQAction* dataItemShowAction(const QString& type);
-  virtual KxQAction* rotateRightAction();
-  virtual KxQAction* rotateLeftAction();
-  virtual KxQAction* rotate180Action();
-  virtual KxQAction* resetRotationAction();
-  virtual KxQAction* noRotationAction();
-  virtual KxQAction* rotateAroundRobotAction();
-  virtual KxQAction* showLegendAction();
+  virtual KxQAction *dataItemShowAction(const QString &type);
+  virtual KxQAction *rotateRightAction();
+  virtual KxQAction *rotateLeftAction();
+  virtual KxQAction *rotate180Action();
+  virtual KxQAction *resetRotationAction();
+  virtual KxQAction *noRotationAction();
+  virtual KxQAction *rotateAroundRobotAction();
+  virtual KxQAction *showLegendAction();
 
   /// Whether the robot offers data of an item kind.
-  virtual bool hasRobotItemData(const QString& type);
-  virtual bool hasCentralServerItemData(const QString& type);
+  virtual bool hasRobotItemData(const QString &type);
+  virtual bool hasCentralServerItemData(const QString &type);
 
   /// Whether the robot offers data of an item kind (the name dialogs use).
-  bool isDataAvailable(const QString& kind) { return hasRobotItemData(kind); }
+  bool isDataAvailable(const QString &kind) { return hasRobotItemData(kind); }
   /// The show action of a robot item kind; with create false none is made.
-  KxQAction* showDataAction(const QString& kind, bool create);
+  KxQAction *showDataAction(const QString &kind, bool create);
 
   /// The layers of a scan type as the preferences and the mapping state say.
-  static void showScanTypeLayers(const QString& scanType, KxQHasMapLayerInfo* mapLayerInfo,
-                                 KxQMap* map, KxQMapViewUserPrefs* mapViewUserPrefs,
-                                 bool isMapping, bool isShowScanDataWhileMapping);
+  static void showScanTypeLayers(const QString &scanType, KxQHasMapLayerInfo *mapLayerInfo,
+                                 KxQMap *map, KxQMapViewUserPrefs *mapViewUserPrefs, bool isMapping,
+                                 bool isShowScanDataWhileMapping);
 
 public slots:
-  virtual void setUnsafeDriveColor(const QColor& color);
+  virtual void setUnsafeDriveColor(const QColor &color);
   virtual void handleFitInWindow();
   virtual void handleCenterRobot(bool isOn);
-  virtual void handleShowRobotItem(bool isOn, const QString& type);
-  virtual void handleShowCentralServerItem(bool isOn, const QString& type);
+  virtual void handleShowRobotItem(bool isOn, const QString &type);
+  virtual void handleShowCentralServerItem(bool isOn, const QString &type);
   virtual void handleShowGrid(bool isOn);
   virtual void handleShowOrigin(bool isOn);
-  virtual void handleShowScanType(bool isOn, const QString& scanType);
+  virtual void handleShowScanType(bool isOn, const QString &scanType);
   virtual void handleShowData(bool isOn, int mapDataType);
-  virtual void handleShowDataItem(bool isOn, const QString& type);
+  virtual void handleShowDataItem(bool isOn, const QString &type);
   virtual void handleRotateRight();
   virtual void handleRotateLeft();
   virtual void handleRotate180();
@@ -115,7 +115,7 @@ signals:
 protected slots:
   virtual void updateActionsEnabled();
   virtual void updateActionsFromPrefs();
-  virtual void updateShowScanTypeActionFromPrefs(const QString& scanType);
+  virtual void updateShowScanTypeActionFromPrefs(const QString &scanType);
   virtual void updateShowDataActionFromPrefs(int type);
   virtual void handleMappingStatusSubjectChanged();
   virtual void handleRobotStatusSubjectChanged();
@@ -123,29 +123,29 @@ protected slots:
   virtual void handleMapDataSet();
 
 protected:
-  virtual void setRobotItemShown(bool isOn, const QString& type, bool updatePrefs);
-  virtual void setCentralServerItemShown(bool isOn, const QString& type, bool updatePrefs);
-  virtual void showRobotItem(int robotId, bool isOn, const QString& type, bool updatePrefs);
+  virtual void setRobotItemShown(bool isOn, const QString &type, bool updatePrefs);
+  virtual void setCentralServerItemShown(bool isOn, const QString &type, bool updatePrefs);
+  virtual void showRobotItem(int robotId, bool isOn, const QString &type, bool updatePrefs);
   virtual void rotateBy(int degrees);
   virtual void updateRotationActions();
   virtual void updateLayersFromPrefs(bool usePrefs);
-  virtual KxQHasMapView* mapViewOwner();
+  virtual KxQHasMapView *mapViewOwner();
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// Brings a robot item action's checked, enabled and visible state up to
   /// date and shows the items accordingly.
-  void updateRobotItemAction(KxQAction* action, const QString& type);
+  void updateRobotItemAction(KxQAction *action, const QString &type);
   /// An item kind is offered while there is data of it and the user may
   /// switch it; kinds that are always off are not shown at all.
-  void updateItemActionOffered(KxQAction* action, KxQMapPrototypeMgr* mgr, const QString& type,
+  void updateItemActionOffered(KxQAction *action, KxQMapPrototypeMgr *mgr, const QString &type,
                                bool hasData);
-  void setItemActionTips(KxQAction* action, const QString& display, const QString& whatsThis);
+  void setItemActionTips(KxQAction *action, const QString &display, const QString &whatsThis);
   /// The toolkit of the central server above the robot, or null.
-  KxQRobotToolkit* centralServerToolkit();
+  KxQRobotToolkit *centralServerToolkit();
 
-  KxQActionsMapPrivate* d;
+  KxQActionsMapPrivate *d;
 };
 
 #endif // KXQACTIONSMAP_H

@@ -22,30 +22,30 @@ class KxQActionsRobot : public KxQActionSet, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  KxQActionsRobot(int robotId, QMainWindow* mainWindow, QObject* parent,
+  KxQActionsRobot(int robotId, QMainWindow *mainWindow, QObject *parent,
                   bool isRobotIdListener = false);
   ~KxQActionsRobot() override;
 
   int robotId() const override;
 
-  virtual KxQAction* cancelWaitAction();
-  virtual KxQAction* comeHereAction();
-  virtual KxQAction* plainDockAction();
-  virtual KxQAction* undockAction();
-  virtual KxQAction* dockAction();
-  virtual KxQAction* followAction();
-  virtual KxQAction* goAction();
-  virtual KxQAction* identifyAction();
-  virtual KxQAction* listenAction();
-  virtual KxQAction* sendAction();
-  virtual KxQAction* homeAction();
-  virtual KxQAction* stayAction();
-  virtual KxQAction* stopAction(bool isFirst = true);
-  virtual KxQAction* stopAllAction();
-  virtual KxQAction* tourGoalsAction();
-  virtual KxQAction* wanderAction();
-  virtual KxQAction* driveAction(bool isFirst = true);
-  virtual QWidget* speedWidget(QMainWindow* mainWindow);
+  virtual KxQAction *cancelWaitAction();
+  virtual KxQAction *comeHereAction();
+  virtual KxQAction *plainDockAction();
+  virtual KxQAction *undockAction();
+  virtual KxQAction *dockAction();
+  virtual KxQAction *followAction();
+  virtual KxQAction *goAction();
+  virtual KxQAction *identifyAction();
+  virtual KxQAction *listenAction();
+  virtual KxQAction *sendAction();
+  virtual KxQAction *homeAction();
+  virtual KxQAction *stayAction();
+  virtual KxQAction *stopAction(bool isFirst = true);
+  virtual KxQAction *stopAllAction();
+  virtual KxQAction *tourGoalsAction();
+  virtual KxQAction *wanderAction();
+  virtual KxQAction *driveAction(bool isFirst = true);
+  virtual QWidget *speedWidget(QMainWindow *mainWindow);
 
   virtual bool isCancelWaitAvailable();
   virtual bool isComeHereAvailable();
@@ -64,7 +64,7 @@ public:
   virtual bool isDriveAvailable();
 
   /// The pause box, once made.
-  QWidget* pauseBox() const;
+  QWidget *pauseBox() const;
 
 signals:
   void driveToggled(bool isOn);
@@ -84,7 +84,7 @@ public slots:
   virtual void handleSendRobotHome();
   virtual void handleSend();
   virtual void handleSendRobotToPoint(int x, int y);
-  virtual void handleSendRobotToGoal(QString& goalName);
+  virtual void handleSendRobotToGoal(QString &goalName);
   virtual void handleStay();
   virtual void handleStopRobot();
   virtual void handleStopAllRobots();
@@ -104,25 +104,25 @@ protected slots:
   virtual void handleCommandEnabledChanged(int robotId, int commandId, bool isEnabled);
 
 protected:
-  virtual void bindActionToCommand(KxQAction* action, int commandId);
+  virtual void bindActionToCommand(KxQAction *action, int commandId);
   virtual bool isCommandAvailable(int commandId);
   /// robotId 0 means the set's robot.
   virtual void sendSimpleCommand(int commandId, int robotId = 0);
-  virtual void sendSayCommand(int commandId, int robotId, const QString& text);
+  virtual void sendSayCommand(int commandId, int robotId, const QString &text);
   virtual void showPauseBox();
   virtual void hidePauseBox();
   virtual void updateDriveCommand();
 
 private:
   void setDriveActionsEnabled(bool isEnabled);
-  KxQAction* makeAction(const QString& key, const char* icon, const QString& text,
-                        const QString& toolTip, const char* slot, const QString& shortcut,
-                        const char* objectName, const QString& whatsThis);
-  KxQAction* makeToggle(const QString& key, const char* icon, const QString& text,
-                        const QString& onTip, const QString& offTip, const char* slot,
-                        const QString& whatsThis);
+  KxQAction *makeAction(const QString &key, const char *icon, const QString &text,
+                        const QString &toolTip, const char *slot, const QString &shortcut,
+                        const char *objectName, const QString &whatsThis);
+  KxQAction *makeToggle(const QString &key, const char *icon, const QString &text,
+                        const QString &onTip, const QString &offTip, const char *slot,
+                        const QString &whatsThis);
 
-  KxQActionsRobotPrivate* d;
+  KxQActionsRobotPrivate *d;
 };
 
 #endif // KXQACTIONSROBOT_H

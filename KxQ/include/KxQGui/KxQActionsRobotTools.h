@@ -23,27 +23,26 @@ class KxQActionsRobotTools : public KxQActionSet, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  KxQActionsRobotTools(int robotId, QWidget* dialogParent, QObject* parent,
-                       bool isRobotIdListener);
+  KxQActionsRobotTools(int robotId, QWidget *dialogParent, QObject *parent, bool isRobotIdListener);
   ~KxQActionsRobotTools() override;
 
   int robotId() const override;
 
-  virtual KxQAction* resetToHomeAction();
-  virtual KxQAction* reloadConfigAction();
-  virtual KxQAction* safeDriveAction();
-  virtual KxQAction* autoDockAction();
-  virtual KxQAction* shutdownRobotAction();
-  virtual KxQAction* shutdownAllRobotsAction();
-  virtual KxQAction* editMessageOfTheDayAction();
-  virtual KxQAction* editServerMessageOfTheDayAction();
-  virtual KxQAction* showTasksListAction();
-  virtual KxQAction* customCommandsAction();
+  virtual KxQAction *resetToHomeAction();
+  virtual KxQAction *reloadConfigAction();
+  virtual KxQAction *safeDriveAction();
+  virtual KxQAction *autoDockAction();
+  virtual KxQAction *shutdownRobotAction();
+  virtual KxQAction *shutdownAllRobotsAction();
+  virtual KxQAction *editMessageOfTheDayAction();
+  virtual KxQAction *editServerMessageOfTheDayAction();
+  virtual KxQAction *showTasksListAction();
+  virtual KxQAction *customCommandsAction();
   /// The custom commands window, once made.
-  KxQRobotCommandDialog* customCommandsDialog();
-  virtual KxQAction* localizeToPointAction();
-  virtual KxQAction* startMappingAction();
-  virtual KxQAction* stopMappingAction();
+  KxQRobotCommandDialog *customCommandsDialog();
+  virtual KxQAction *localizeToPointAction();
+  virtual KxQAction *startMappingAction();
+  virtual KxQAction *stopMappingAction();
 
   virtual bool canResetToHome();
   virtual bool canReloadConfig();
@@ -80,33 +79,32 @@ public slots:
 protected:
   /// Asks (unless the user chose not to be asked again under messageKey)
   /// and sends; 0 when sent, else the answer, 1 without a commander.
-  virtual int confirmAndSendCommand(const QString& messageKey, int commandId,
-                                    const QString& title, const QString& message, int value,
-                                    bool hasValue);
+  virtual int confirmAndSendCommand(const QString &messageKey, int commandId, const QString &title,
+                                    const QString &message, int value, bool hasValue);
   /// The same, asking as the command preferences say.
-  virtual int confirmAndSendCommand(int commandId, const QString& title, const QString& message,
+  virtual int confirmAndSendCommand(int commandId, const QString &title, const QString &message,
                                     int value, bool hasValue);
-  virtual QWidget* dialogParent();
-  virtual KxQMappingStatusData* mappingStatusData();
+  virtual QWidget *dialogParent();
+  virtual KxQMappingStatusData *mappingStatusData();
   virtual bool isCommandAvailable(int commandId);
   /// robotId 0 means the set's robot.
   virtual void sendCommand(int commandId, int robotId);
   virtual QString robotName();
 
   /// Asks Yes or No in a plain warning box over the main widget; true for Yes.
-  virtual bool askYesNo(const QString& title, const QString& message);
+  virtual bool askYesNo(const QString &title, const QString &message);
 
 private:
   /// Sends a command, after the question when it turns the mode off;
   /// a declined switch-off checks the action again.
-  void switchPlusStatus(KxQAction* action, int commandId, bool isOn, const QString& title,
-                        const QString& message);
+  void switchPlusStatus(KxQAction *action, int commandId, bool isOn, const QString &title,
+                        const QString &message);
   /// Runs the confirmation box and reports the button chosen.
-  int confirm(const QString& messageKey, bool* showFlag, const QString& title,
-              const QString& message);
+  int confirm(const QString &messageKey, bool *showFlag, const QString &title,
+              const QString &message);
   int sendAfterConfirm(int commandId, int value, bool hasValue);
 
-  KxQActionsRobotToolsPrivate* d;
+  KxQActionsRobotToolsPrivate *d;
 };
 
 #endif // KXQACTIONSROBOTTOOLS_H

@@ -17,11 +17,11 @@ class KxQActionsView : public KxQActionSet
   Q_OBJECT
 
 public:
-  explicit KxQActionsView(QMainWindow* parent);
+  explicit KxQActionsView(QMainWindow *parent);
   ~KxQActionsView() override;
 
-  QAction* createCoordDisplayActions(int coordDisplay);
-  QAction* createToolbarLabelsAction();
+  QAction *createCoordDisplayActions(int coordDisplay);
+  QAction *createToolbarLabelsAction();
 
 public slots:
   virtual void handleShowLabelsToggled(bool isOn);
@@ -31,10 +31,10 @@ protected slots:
   virtual void handleToolButtonStyleChanged(Qt::ToolButtonStyle toolButtonStyle);
 
 private:
-  QMainWindow* myMainWindow;
-  KxQAction* myLabelsAction;
-  QActionGroup* myActionGroup;
-  QMap<int, QAction*> myCoordActions;
+  QMainWindow *myMainWindow;
+  KxQAction *myLabelsAction;
+  QActionGroup *myActionGroup;
+  QMap<int, QAction *> myCoordActions;
 };
 
 #endif // KXQACTIONSVIEW_H

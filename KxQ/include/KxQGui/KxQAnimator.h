@@ -15,12 +15,12 @@ class KxQAnimator : public QObject
   Q_OBJECT
 
 public:
-  static KxQAnimator* getIt();
+  static KxQAnimator *getIt();
 
   virtual void setAnimationTimeout(int ms);
-  virtual void addAnimation(KxQHasAnimation* animation);
+  virtual void addAnimation(KxQHasAnimation *animation);
   /// An animation must remove itself before it is destroyed.
-  virtual void removeAnimation(KxQHasAnimation* animation);
+  virtual void removeAnimation(KxQHasAnimation *animation);
 
   int animationTimeout() const { return myAnimationTimeout; }
   bool isTimerActive() const;
@@ -33,9 +33,9 @@ private:
   ~KxQAnimator() override;
   void makeTimer();
 
-  QTimer* myTimer;
+  QTimer *myTimer;
   int myAnimationTimeout;
-  QList<KxQHasAnimation*> myAnimations;
+  QList<KxQHasAnimation *> myAnimations;
 };
 
 #endif // KXQANIMATOR_H

@@ -12,22 +12,22 @@ class KxQApplication : public QApplication
   Q_OBJECT
 
 public:
-  KxQApplication(int& argc, char** argv);
+  KxQApplication(int &argc, char **argv);
   ~KxQApplication() override;
 
   /// The running application when it is a KxQApplication, else null.
-  static KxQApplication* getIt();
+  static KxQApplication *getIt();
   /// The main widget of getIt(), or null.
-  static QWidget* getMainWidget();
+  static QWidget *getMainWidget();
 
-  virtual QWidget* mainWidget();
-  virtual void setMainWidget(QWidget* widget);
-  virtual QWidget* documentArea();
-  virtual void setDocumentArea(QWidget* area);
+  virtual QWidget *mainWidget();
+  virtual void setMainWidget(QWidget *widget);
+  virtual QWidget *documentArea();
+  virtual void setDocumentArea(QWidget *area);
 
   /// Logs and swallows an exception thrown by an event handler; the event
   /// then counts as not handled.
-  bool notify(QObject* receiver, QEvent* event) override;
+  bool notify(QObject *receiver, QEvent *event) override;
 
 signals:
   void mainWidgetSet();

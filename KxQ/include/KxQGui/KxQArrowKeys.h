@@ -27,7 +27,7 @@ public:
   };
 
   /// The single registry, made on first use.
-  static KxQArrowKeys* getIt();
+  static KxQArrowKeys *getIt();
 
   KxQArrowKeys();
   ~KxQArrowKeys() override;
@@ -36,9 +36,9 @@ public:
 
   virtual int currentMode();
   /// The widget registered for a mode, or null.
-  virtual QWidget* arrowKeyWidget(int modeId);
+  virtual QWidget *arrowKeyWidget(int modeId);
   /// False when the widget is no QWidget or the mode is taken.
-  virtual bool addArrowKeyWidget(int modeId, KxQSystemEventFunctorImpl* widget);
+  virtual bool addArrowKeyWidget(int modeId, KxQSystemEventFunctorImpl *widget);
   virtual bool removeArrowKeyWidget(int modeId);
 
 signals:

@@ -18,20 +18,20 @@ class KxQAudioBox : public KxQFeedbackSliderBox
   Q_OBJECT
 
 public:
-  KxQAudioBox(KxQAudioData* audioData, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQAudioBox(KxQAudioData *audioData, QWidget *parent = nullptr, const char *name = nullptr,
               Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQAudioBox() override;
 
-  virtual void setAudioData(KxQAudioData* audioData);
-  bool isSliderFollowingValue(KxQFeedbackSlider* slider, int value) override;
+  virtual void setAudioData(KxQAudioData *audioData);
+  bool isSliderFollowingValue(KxQFeedbackSlider *slider, int value) override;
 
   /// Slider rows, -1 when not built.
   int robotRecordLevelIndex() const { return myRobotRecordLevelIndex; }
   int localVolumeIndex() const { return myLocalVolumeIndex; }
   int localRecordLevelIndex() const { return myLocalRecordLevelIndex; }
   int robotVolumeIndex() const { return myRobotVolumeIndex; }
-  KxQCheckBox* listenLevelBoostCheck() const { return myListenLevelBoostCheck; }
-  KxQCheckBox* talkLevelBoostCheck() const { return myTalkLevelBoostCheck; }
+  KxQCheckBox *listenLevelBoostCheck() const { return myListenLevelBoostCheck; }
+  KxQCheckBox *talkLevelBoostCheck() const { return myTalkLevelBoostCheck; }
 
 public slots:
   virtual void resetWidgets();
@@ -47,13 +47,13 @@ public slots:
   void handleTalkLevelBoostChecked(bool val);
 
 private:
-  void createWidgets(KxQAudioData* audioData);
-  int addAudioSlider(const QString& label, const char* minIcon, const char* maxIcon,
-                     const char* slot);
+  void createWidgets(KxQAudioData *audioData);
+  int addAudioSlider(const QString &label, const char *minIcon, const char *maxIcon,
+                     const char *slot);
   void showLevel(int index, float level);
   void sendLevel(int index, int value, void (KxQAudioData::*setter)(float));
-  bool isIncomingMixerRow(KxQAudioData* data);
-  bool isOutgoingMixerRow(KxQAudioData* data);
+  bool isIncomingMixerRow(KxQAudioData *data);
+  bool isOutgoingMixerRow(KxQAudioData *data);
 
   int myRobotRecordLevelIndex;
   int myLocalVolumeIndex;
@@ -63,12 +63,12 @@ private:
   bool myIsRobotVolumePending;
   bool myIsRobotRecordLevelPending;
   bool myIsUpdating;
-  KxQLabel* myIncomingTitleLabel;
-  KxQLabel* myOutgoingTitleLabel;
-  KxQLabel* myListenLevelBoostLabel;
-  KxQCheckBox* myListenLevelBoostCheck;
-  KxQLabel* myTalkLevelBoostLabel;
-  KxQCheckBox* myTalkLevelBoostCheck;
+  KxQLabel *myIncomingTitleLabel;
+  KxQLabel *myOutgoingTitleLabel;
+  KxQLabel *myListenLevelBoostLabel;
+  KxQCheckBox *myListenLevelBoostCheck;
+  KxQLabel *myTalkLevelBoostLabel;
+  KxQCheckBox *myTalkLevelBoostCheck;
   QPointer<KxQAudioData> myAudioData;
 };
 

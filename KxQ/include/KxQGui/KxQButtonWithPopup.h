@@ -10,7 +10,7 @@ class KxQButtonWithPopup : public KxQToolButton
   Q_OBJECT
 
 public:
-  explicit KxQButtonWithPopup(QWidget* parent = nullptr, const char* name = nullptr);
+  explicit KxQButtonWithPopup(QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQButtonWithPopup() override;
 
   void setPushButtonLook(bool isPushButtonLook);
@@ -24,8 +24,8 @@ public slots:
   virtual void handlePopupActivated(int id);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   bool myIsPopupOpen;

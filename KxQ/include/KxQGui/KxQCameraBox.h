@@ -14,17 +14,17 @@ class KxQCameraBox : public QWidget
   Q_OBJECT
 
 public:
-  KxQCameraBox(KxQCameraData* cameraData, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQCameraBox(KxQCameraData *cameraData, QWidget *parent = nullptr, const char *name = nullptr,
                Qt::WindowFlags flags = Qt::WindowFlags(),
                Qt::Orientation orientation = Qt::Vertical);
   ~KxQCameraBox() override;
 
-  virtual KxQCameraData* cameraData();
-  virtual void setCameraData(KxQCameraData* cameraData);
+  virtual KxQCameraData *cameraData();
+  virtual void setCameraData(KxQCameraData *cameraData);
 
-  KxQLineEdit* panEdit() const { return myPanEdit; }
-  KxQLineEdit* tiltEdit() const { return myTiltEdit; }
-  KxQLineEdit* zoomEdit() const { return myZoomEdit; }
+  KxQLineEdit *panEdit() const { return myPanEdit; }
+  KxQLineEdit *tiltEdit() const { return myTiltEdit; }
+  KxQLineEdit *zoomEdit() const { return myZoomEdit; }
 
 public slots:
   virtual void handleInitialized();
@@ -33,16 +33,16 @@ public slots:
   virtual void clear();
 
 protected:
-  virtual void buildLayout(KxQCameraData* cameraData);
+  virtual void buildLayout(KxQCameraData *cameraData);
 
 private:
   /// Not owned; cleared by handleDataDestroyed.
-  KxQCameraData* myCameraData;
-  KxQDataVisibleEventFilter* myVisibleFilter;
+  KxQCameraData *myCameraData;
+  KxQDataVisibleEventFilter *myVisibleFilter;
   Qt::Orientation myOrientation;
-  KxQLineEdit* myPanEdit;
-  KxQLineEdit* myTiltEdit;
-  KxQLineEdit* myZoomEdit;
+  KxQLineEdit *myPanEdit;
+  KxQLineEdit *myTiltEdit;
+  KxQLineEdit *myZoomEdit;
 };
 
 #endif // KXQCAMERABOX_H

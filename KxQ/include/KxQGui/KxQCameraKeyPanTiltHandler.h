@@ -16,7 +16,7 @@ public:
   ~KxQCameraKeyPanTiltHandler() override;
 
 public slots:
-  virtual void handleKeyPressed(const QString& text, int state, int key);
+  virtual void handleKeyPressed(const QString &text, int state, int key);
 
 private:
   int myUpKey;

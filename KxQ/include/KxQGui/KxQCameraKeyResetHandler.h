@@ -14,7 +14,7 @@ public:
   ~KxQCameraKeyResetHandler() override;
 
 public slots:
-  virtual void handleKeyPressed(const QString& text, int state, int key);
+  virtual void handleKeyPressed(const QString &text, int state, int key);
 
 private:
   int myKey;

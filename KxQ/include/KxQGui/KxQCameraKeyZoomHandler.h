@@ -15,7 +15,7 @@ public:
   ~KxQCameraKeyZoomHandler() override;
 
 public slots:
-  virtual void handleKeyPressed(const QString& text, int state, int key);
+  virtual void handleKeyPressed(const QString &text, int state, int key);
 
 private:
   int myInKey;

@@ -17,14 +17,14 @@ public:
   /// Qt's keyboard modifier mask.
   static const int MODIFIER_MASK = int(0xFE000000);
 
-  KxQCameraMouseHandler(KxQVideoWindow* videoWindow, int button, int modifiers,
+  KxQCameraMouseHandler(KxQVideoWindow *videoWindow, int button, int modifiers,
                         bool isFollowingMoves);
   ~KxQCameraMouseHandler() override;
 
   // For core-library functors: the source, then the event's values.
-  virtual void forwardMousePressed(QObject* source, QPoint pt, int state, int button);
-  virtual void forwardMouseReleased(QObject* source, QPoint pt, int state, int button);
-  virtual void forwardMouseMoved(QObject* source, QPoint pt, int state, int buttons);
+  virtual void forwardMousePressed(QObject *source, QPoint pt, int state, int button);
+  virtual void forwardMouseReleased(QObject *source, QPoint pt, int state, int button);
+  virtual void forwardMouseMoved(QObject *source, QPoint pt, int state, int buttons);
 
 public slots:
   virtual void handleMousePressed(QPoint pt, int state, int button) = 0;

@@ -16,7 +16,7 @@ public:
     THRESHOLD = 5
   };
 
-  KxQCameraMousePanTiltHandler(KxQVideoWindow* videoWindow, int button, int modifiers);
+  KxQCameraMousePanTiltHandler(KxQVideoWindow *videoWindow, int button, int modifiers);
   ~KxQCameraMousePanTiltHandler() override;
 
 public slots:

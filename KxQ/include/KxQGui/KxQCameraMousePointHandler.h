@@ -10,7 +10,7 @@ class KxQCameraMousePointHandler : public KxQCameraMouseHandler
   Q_OBJECT
 
 public:
-  KxQCameraMousePointHandler(KxQVideoWindow* videoWindow, int button, int modifiers);
+  KxQCameraMousePointHandler(KxQVideoWindow *videoWindow, int button, int modifiers);
   ~KxQCameraMousePointHandler() override;
 
   virtual bool isEnabled();

@@ -22,20 +22,20 @@ public:
     ZOOM_SLIDER = 2
   };
 
-  KxQCameraSliderBox(KxQCameraData* cameraData, QWidget* parent = nullptr,
-                     const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  KxQCameraSliderBox(KxQCameraData *cameraData, QWidget *parent = nullptr,
+                     const char *name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQCameraSliderBox() override;
 
-  bool isSliderFollowingValue(KxQFeedbackSlider* slider, int value) override;
+  bool isSliderFollowingValue(KxQFeedbackSlider *slider, int value) override;
 
-  virtual KxQCameraData* cameraData();
-  virtual void setCameraData(KxQCameraData* cameraData);
+  virtual KxQCameraData *cameraData();
+  virtual void setCameraData(KxQCameraData *cameraData);
   virtual bool isDetailsVisible();
 
   bool isFollowingCamera() const { return myIsFollowingCamera; }
-  KxQLineEdit* panEdit() const { return myPanEdit; }
-  KxQLineEdit* tiltEdit() const { return myTiltEdit; }
-  KxQLineEdit* zoomEdit() const { return myZoomEdit; }
+  KxQLineEdit *panEdit() const { return myPanEdit; }
+  KxQLineEdit *tiltEdit() const { return myTiltEdit; }
+  KxQLineEdit *zoomEdit() const { return myZoomEdit; }
 
 public slots:
   virtual void clear();
@@ -47,10 +47,10 @@ protected slots:
   virtual void handleDataDestroyed();
   virtual void handleSliderValueChanged(int v);
   virtual void handleZoomSliderValueChanged(int v);
-  virtual void handleCameraCommandSent(int commandId, const QString& cameraName);
+  virtual void handleCameraCommandSent(int commandId, const QString &cameraName);
 
 private:
-  KxQLineEdit* addValueEdit(const char* name);
+  KxQLineEdit *addValueEdit(const char *name);
   void sendAbsolute();
 
   bool myIsDetailsVisible;
@@ -58,11 +58,11 @@ private:
   bool myIsUpdatingFromData;
   int myRobotId;
   /// Not owned; cleared by handleDataDestroyed.
-  KxQCameraData* myCameraData;
-  KxQDataVisibleEventFilter* myVisibleFilter;
-  KxQLineEdit* myPanEdit;
-  KxQLineEdit* myTiltEdit;
-  KxQLineEdit* myZoomEdit;
+  KxQCameraData *myCameraData;
+  KxQDataVisibleEventFilter *myVisibleFilter;
+  KxQLineEdit *myPanEdit;
+  KxQLineEdit *myTiltEdit;
+  KxQLineEdit *myZoomEdit;
   double myStepZoom;
   double myLastSentZoom;
   bool myIsCommandPending;

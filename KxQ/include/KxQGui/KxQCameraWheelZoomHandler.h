@@ -23,7 +23,7 @@ public:
   };
 
   /// A child of the window.
-  KxQCameraWheelZoomHandler(KxQVideoWindow* videoWindow, int modifiers);
+  KxQCameraWheelZoomHandler(KxQVideoWindow *videoWindow, int modifiers);
   ~KxQCameraWheelZoomHandler() override;
 
   int totalDelta() const { return myTotalDelta; }
@@ -35,7 +35,7 @@ public slots:
 private:
   QPointer<KxQVideoWindow> myVideoWindowPtr;
   int myModifiers;
-  QTimer* myTimer;
+  QTimer *myTimer;
   int myTotalDelta;
 };
 

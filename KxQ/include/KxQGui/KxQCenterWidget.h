@@ -11,18 +11,18 @@ class KxQCenterWidget : public QWidget
   Q_OBJECT
 
 public:
-  explicit KxQCenterWidget(QWidget* parent = nullptr, const char* name = nullptr);
+  explicit KxQCenterWidget(QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQCenterWidget() override;
 
   /// Resizes this widget itself.
   virtual void setCenterSize(int w, int h);
   virtual void centerChild(int w, int h);
 
-  QWidget* centeredChild() const { return myChild; }
+  QWidget *centeredChild() const { return myChild; }
 
 protected:
-  void childEvent(QChildEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void childEvent(QChildEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   QPointer<QWidget> myChild;

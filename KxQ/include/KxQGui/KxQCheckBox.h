@@ -14,9 +14,9 @@ class KxQCheckBox : public QCheckBox
   Q_OBJECT
 
 public:
-  KxQCheckBox(const QString& text, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQCheckBox(const QString &text, QWidget *parent = nullptr, const char *name = nullptr,
               bool isPassArrowKeys = false);
-  explicit KxQCheckBox(QWidget* parent = nullptr, const char* name = nullptr,
+  explicit KxQCheckBox(QWidget *parent = nullptr, const char *name = nullptr,
                        bool isPassArrowKeys = false);
   ~KxQCheckBox() override;
 
@@ -26,10 +26,10 @@ public slots:
   virtual void refreshPixmaps();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  void init(const char* name, bool isPassArrowKeys);
+  void init(const char *name, bool isPassArrowKeys);
 
   std::unique_ptr<KxQRefreshablePixmapInfo> myPixmapInfo;
   bool myIsPassArrowKeys;

@@ -11,7 +11,7 @@ class KxQCheckColorBox : public KxQCheckBox
   Q_OBJECT
 
 public:
-  KxQCheckColorBox(const QColor& color, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQCheckColorBox(const QColor &color, QWidget *parent = nullptr, const char *name = nullptr,
                    bool isPassArrowKeys = false);
   ~KxQCheckColorBox() override;
 
@@ -21,7 +21,7 @@ public slots:
   virtual void setCheckColor(QColor color);
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   QColor myCheckColor;

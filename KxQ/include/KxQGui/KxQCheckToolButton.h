@@ -17,49 +17,49 @@ class KxQCheckToolButton : public QWidget, public KxQTool
   Q_OBJECT
 
 public:
-  explicit KxQCheckToolButton(const QString& text, QWidget* parent = nullptr);
+  explicit KxQCheckToolButton(const QString &text, QWidget *parent = nullptr);
   ~KxQCheckToolButton() override;
 
   QSize sizeHint() const override;
   QString text() override;
   QPixmap pixmap() override;
 
-  virtual void setIcon(const QIcon& icon);
-  virtual void setIcon(const QIcon& icon, int index);
+  virtual void setIcon(const QIcon &icon);
+  virtual void setIcon(const QIcon &icon, int index);
   virtual bool isOn();
   virtual bool isExtra();
   virtual bool isToolButtonEnabled();
   virtual bool isCheckBoxEnabled();
   virtual bool isAutoCheckOnClick();
 
-  KxQToolButton* toolButton() const { return myToolButton; }
-  KxQCheckColorBox* checkBox() const { return myCheckBox; }
+  KxQToolButton *toolButton() const { return myToolButton; }
+  KxQCheckColorBox *checkBox() const { return myCheckBox; }
 
 signals:
   void clicked();
   void toggled(bool isOn);
-  void customContextMenuRequested(const QPoint& pos);
+  void customContextMenuRequested(const QPoint &pos);
 
 public slots:
   virtual void setAutoCheckOnClick(bool b);
-  virtual void setText(const QString& textLabel);
+  virtual void setText(const QString &textLabel);
   virtual void setOn(bool b);
   virtual void setExtra(bool b);
   virtual void setToolButtonEnabled(bool b);
   virtual void setCheckBoxEnabled(bool b);
-  virtual void setToolButtonToolTip(const QString& tip);
-  virtual void setCheckBoxToolTip(const QString& tip);
+  virtual void setToolButtonToolTip(const QString &tip);
+  virtual void setCheckBoxToolTip(const QString &tip);
 
 protected slots:
   virtual void updateIcon();
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   QIcon myIcons[4];
-  KxQToolButton* myToolButton;
-  KxQCheckColorBox* myCheckBox;
+  KxQToolButton *myToolButton;
+  KxQCheckColorBox *myCheckBox;
   bool myIsExtra;
   bool myIsToolButtonEnabled;
   bool myIsCheckBoxEnabled;

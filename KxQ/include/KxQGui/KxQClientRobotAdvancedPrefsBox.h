@@ -25,23 +25,23 @@ public:
     MAX_INTERVAL = 9999
   };
 
-  KxQClientRobotAdvancedPrefsBox(KxQClientRobotUserPrefs* prefs, QWidget* parent = nullptr,
-                                 const char* name = nullptr);
+  KxQClientRobotAdvancedPrefsBox(KxQClientRobotUserPrefs *prefs, QWidget *parent = nullptr,
+                                 const char *name = nullptr);
   ~KxQClientRobotAdvancedPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setClientRobotPrefs(KxQClientRobotUserPrefs* prefs);
-  virtual KxQClientRobotUserPrefs* clientRobotPrefs();
-  virtual void addIntervalRow(int row, const QString& requestName, const QString& displayName,
-                              KxQClientRobotUserPrefs* prefs);
+  void setUserPrefs(KxQUserPrefs *prefs) override;
+  KxQUserPrefs *targetPrefs() override;
+  virtual void setClientRobotPrefs(KxQClientRobotUserPrefs *prefs);
+  virtual KxQClientRobotUserPrefs *clientRobotPrefs();
+  virtual void addIntervalRow(int row, const QString &requestName, const QString &displayName,
+                              KxQClientRobotUserPrefs *prefs);
 
   using KxQUserPrefsBox::verifyInput;
-  QTableWidget* table() const { return myTable; }
+  QTableWidget *table() const { return myTable; }
   /// The interval a cell's text stands for; -1 (the default) when it is
   /// empty, no number or out of range.
-  static int intervalOfText(const QString& text, bool* isValid);
+  static int intervalOfText(const QString &text, bool *isValid);
 
 public slots:
   void savePrefs() override;
@@ -50,10 +50,10 @@ public slots:
 
 protected:
   /// Shows the collected invalid rows.
-  virtual void showInvalidIntervals(const QString& text);
+  virtual void showInvalidIntervals(const QString &text);
 
 private:
-  QTableWidget* myTable;
+  QTableWidget *myTable;
 };
 
 /// Edits an interval cell with a line edit that takes 0 and the valid range.
@@ -62,9 +62,9 @@ class MyIntDelegate : public QStyledItemDelegate
   Q_OBJECT
 
 public:
-  MyIntDelegate(int bottom, int top, QObject* parent = nullptr);
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
+  MyIntDelegate(int bottom, int top, QObject *parent = nullptr);
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
 
 private:
   int myBottom;
@@ -77,8 +77,8 @@ class MyIntValidator : public QIntValidator
   Q_OBJECT
 
 public:
-  MyIntValidator(int bottom, int top, QObject* parent = nullptr);
-  QValidator::State validate(QString& input, int& pos) const override;
+  MyIntValidator(int bottom, int top, QObject *parent = nullptr);
+  QValidator::State validate(QString &input, int &pos) const override;
 };
 
 #endif // KXQCLIENTROBOTADVANCEDPREFSBOX_H

@@ -22,29 +22,29 @@ class KxQClientRobotPrefsBox : public KxQUserPrefsBox
   Q_PROPERTY(int maxHistoryValue READ maxHistoryValue)
 
 public:
-  KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs, bool isShowAdvanced,
-                         QWidget* parent = nullptr, const char* name = nullptr);
+  KxQClientRobotPrefsBox(KxQClientRobotUserPrefs *prefs, bool isShowAdvanced,
+                         QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQClientRobotPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
+  void setUserPrefs(KxQUserPrefs *prefs) override;
   void prepareToShow() override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setClientRobotPrefs(KxQClientRobotUserPrefs* prefs);
-  virtual KxQClientRobotUserPrefs* clientRobotPrefs();
+  KxQUserPrefs *targetPrefs() override;
+  virtual void setClientRobotPrefs(KxQClientRobotUserPrefs *prefs);
+  virtual KxQClientRobotUserPrefs *clientRobotPrefs();
   virtual void updateRestartNote();
   int maxHistoryValue() const;
 
-  KxQLoginInfoBox* loginBox() const { return myLoginBox; }
-  KxQSpinBox* historySizeBox() const { return myHistorySizeBox; }
-  KxQPushButton* clearHistoryButton() const { return myClearHistoryButton; }
-  KxQCheckBox* tcpOnlyBox() const { return myTcpOnlyBox; }
-  KxQCheckBox* reuseLoginBox() const { return myReuseLoginBox; }
-  KxQLabel* restartNote() const { return myRestartNote; }
-  KxQPushButton* advancedButton() const { return myAdvancedButton; }
-  QLabel* connectionCountLabel() const { return myConnectionCountLabel; }
-  KxQClientRobotAdvancedPrefsBox* advancedPage() const { return myAdvancedPage; }
-  KxQUserPrefsSingleDialog* advancedDialog() const { return myAdvancedDialog; }
+  KxQLoginInfoBox *loginBox() const { return myLoginBox; }
+  KxQSpinBox *historySizeBox() const { return myHistorySizeBox; }
+  KxQPushButton *clearHistoryButton() const { return myClearHistoryButton; }
+  KxQCheckBox *tcpOnlyBox() const { return myTcpOnlyBox; }
+  KxQCheckBox *reuseLoginBox() const { return myReuseLoginBox; }
+  KxQLabel *restartNote() const { return myRestartNote; }
+  KxQPushButton *advancedButton() const { return myAdvancedButton; }
+  QLabel *connectionCountLabel() const { return myConnectionCountLabel; }
+  KxQClientRobotAdvancedPrefsBox *advancedPage() const { return myAdvancedPage; }
+  KxQUserPrefsSingleDialog *advancedDialog() const { return myAdvancedDialog; }
   bool isClearPending() const { return myIsClearPending; }
 
 public slots:
@@ -61,19 +61,19 @@ protected:
   virtual bool confirmClearHistory();
 
 private:
-  KxQClientRobotUserPrefs* mySnapshot;
-  KxQLoginInfoBox* myLoginBox;
-  KxQSpinBox* myHistorySizeBox;
-  KxQPushButton* myClearHistoryButton;
-  KxQCheckBox* myTcpOnlyBox;
-  KxQCheckBox* myReuseLoginBox;
-  KxQLabel* myRestartNote;
+  KxQClientRobotUserPrefs *mySnapshot;
+  KxQLoginInfoBox *myLoginBox;
+  KxQSpinBox *myHistorySizeBox;
+  KxQPushButton *myClearHistoryButton;
+  KxQCheckBox *myTcpOnlyBox;
+  KxQCheckBox *myReuseLoginBox;
+  KxQLabel *myRestartNote;
   bool myIsShowAdvanced;
   bool myIsClearPending;
-  KxQPushButton* myAdvancedButton;
-  KxQClientRobotAdvancedPrefsBox* myAdvancedPage;
-  KxQUserPrefsSingleDialog* myAdvancedDialog;
-  QLabel* myConnectionCountLabel;
+  KxQPushButton *myAdvancedButton;
+  KxQClientRobotAdvancedPrefsBox *myAdvancedPage;
+  KxQUserPrefsSingleDialog *myAdvancedDialog;
+  QLabel *myConnectionCountLabel;
 };
 
 #endif // KXQCLIENTROBOTPREFSBOX_H

@@ -14,7 +14,7 @@ public:
     EVENT_TYPE = 1313
   };
 
-  KxQCloseMessageEvent(int id, const QString& reason);
+  KxQCloseMessageEvent(int id, const QString &reason);
   ~KxQCloseMessageEvent() override;
 
   int myId;

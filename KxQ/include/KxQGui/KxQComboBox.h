@@ -19,15 +19,15 @@ public:
     PIXMAP_TEXT_ROLE
   };
 
-  explicit KxQComboBox(QWidget* parent = nullptr, const char* name = nullptr);
-  KxQComboBox(bool editable, QWidget* parent = nullptr, const char* name = nullptr);
+  explicit KxQComboBox(QWidget *parent = nullptr, const char *name = nullptr);
+  KxQComboBox(bool editable, QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQComboBox() override;
 
-  virtual void insertPixmapItem(const QString& pixmapName, const QString& pixmapRelativePath,
-                                bool hasText, const QString& text);
-  virtual void insertPixmapItem(const QString& pixmapName, const QString& pixmapRelativePath,
-                                const QString& text);
-  virtual void insertPixmapItem(const QString& pixmapName, const QString& pixmapRelativePath);
+  virtual void insertPixmapItem(const QString &pixmapName, const QString &pixmapRelativePath,
+                                bool hasText, const QString &text);
+  virtual void insertPixmapItem(const QString &pixmapName, const QString &pixmapRelativePath,
+                                const QString &text);
+  virtual void insertPixmapItem(const QString &pixmapName, const QString &pixmapRelativePath);
 
 signals:
   void returnPressed();
@@ -36,10 +36,10 @@ public slots:
   virtual void refreshPixmaps();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  void init(const char* name);
+  void init(const char *name);
 
   bool myIsRefreshConnected;
 };

@@ -29,19 +29,19 @@ public:
     RESULT_CANCELLED = 2
   };
 
-  KxQConfigSectionDialog(const QString& title, const QString& fileName, bool readFile,
-                         const QString& label, const QString& question, KxQConfigData* configData,
-                         KxQConfigUserPrefs* prefs, const QString& settingsKey,
-                         const QStringList& sectionNames, const QStringList& separatorSections,
-                         QWidget* parent = nullptr);
+  KxQConfigSectionDialog(const QString &title, const QString &fileName, bool readFile,
+                         const QString &label, const QString &question, KxQConfigData *configData,
+                         KxQConfigUserPrefs *prefs, const QString &settingsKey,
+                         const QStringList &sectionNames, const QStringList &separatorSections,
+                         QWidget *parent = nullptr);
   ~KxQConfigSectionDialog() override;
 
   virtual QStringList selectedSections();
   /// The button that accepts (OK of the list, "Yes" or the "OK" of a
   /// message); null before the layout is made.
-  QPushButton* okButton() const;
+  QPushButton *okButton() const;
   /// The check boxes, in the order shown.
-  QList<QCheckBox*> sectionBoxes() const;
+  QList<QCheckBox *> sectionBoxes() const;
   /// The message shown instead of a section list (empty with a list).
   QString message() const;
 
@@ -62,8 +62,8 @@ private:
   QPointer<KxQConfigData> myConfigDataPtr;
   QPointer<KxQConfigUserPrefs> myPrefs;
   QString mySettingsKey;
-  QList<QCheckBox*> mySectionBoxes;
-  QPushButton* myOkButton;
+  QList<QCheckBox *> mySectionBoxes;
+  QPushButton *myOkButton;
   QStringList myShownSections;
   QStringList mySelectedSections;
   bool myIsBulkChange;

@@ -43,25 +43,25 @@ public:
     CATEGORY_CHECKED = 2
   };
 
-  KxQConfigUserPrefs(const QString& settingsGroup, bool readState = true,
-                     QObject* parent = nullptr, const char* name = nullptr);
+  KxQConfigUserPrefs(const QString &settingsGroup, bool readState = true, QObject *parent = nullptr,
+                     const char *name = nullptr);
   ~KxQConfigUserPrefs() override;
 
   static int minPriorityOfFileType(ConfigFileType fileType);
   static int maxPriorityOfFileType(ConfigFileType fileType);
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   /// The group given, "/ConfigData" when none was.
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual QString getCategory();
-  virtual bool isExtraPrioritySelected(const QString& category);
+  virtual bool isExtraPrioritySelected(const QString &category);
   virtual QString getSection();
-  virtual QString getSection(const QString& category);
+  virtual QString getSection(const QString &category);
   virtual QString getPathName();
   virtual bool isShowLoadFileComplete();
   virtual bool isShowResetComplete();
@@ -74,25 +74,25 @@ public:
   virtual int getY();
   virtual KxPriority::Priority getPriority();
   virtual QString getParameter();
-  virtual QStringList getCategories(const QString& settingsKey);
-  virtual QStringList getSections(const QString& settingsKey);
+  virtual QStringList getCategories(const QString &settingsKey);
+  virtual QStringList getSections(const QString &settingsKey);
   virtual int getCategoryState(StoreConfigMode mode, ConfigFileType fileType,
-                               const QString& categoryName);
+                               const QString &categoryName);
   virtual bool isCategoryExpanded(StoreConfigMode mode, ConfigFileType fileType,
-                                  const QString& categoryName);
+                                  const QString &categoryName);
   virtual bool isSectionSelected(StoreConfigMode mode, ConfigFileType fileType,
-                                 const QString& sectionName);
+                                 const QString &sectionName);
   virtual ConfigFileType getCurrentFileType(StoreConfigMode mode);
   virtual QStringList getCurrentSections(StoreConfigMode mode);
   virtual QSize getDialogDimensions(StoreConfigMode mode);
   virtual QPoint getDialogPosition(StoreConfigMode mode);
 
 public slots:
-  virtual void setCategory(const QString& cat);
-  virtual void setExtraPrioritySelected(const QString& category, bool b);
-  virtual void setSection(const QString& section);
-  virtual void setSection(const QString& category, const QString& section);
-  virtual void setPathName(const QString& pathName);
+  virtual void setCategory(const QString &cat);
+  virtual void setExtraPrioritySelected(const QString &category, bool b);
+  virtual void setSection(const QString &section);
+  virtual void setSection(const QString &category, const QString &section);
+  virtual void setPathName(const QString &pathName);
   virtual void setShowLoadFileComplete(bool isShow);
   virtual void setShowResetComplete(bool isShow);
   virtual void setRestoreDialogSettings(bool isRestore);
@@ -102,19 +102,19 @@ public slots:
   virtual void setX(int x);
   virtual void setY(int y);
   virtual void setPriority(KxPriority::Priority priority);
-  virtual void setParameter(const QString& param);
+  virtual void setParameter(const QString &param);
   virtual void setCategoryState(StoreConfigMode mode, ConfigFileType fileType,
-                                const QString& categoryName, CategoryState state);
+                                const QString &categoryName, CategoryState state);
   virtual void setCategoryExpanded(StoreConfigMode mode, ConfigFileType fileType,
-                                   const QString& categoryName, bool isExpanded);
+                                   const QString &categoryName, bool isExpanded);
   virtual void setSectionSelected(StoreConfigMode mode, ConfigFileType fileType,
-                                  const QString& sectionName, bool isSelected);
+                                  const QString &sectionName, bool isSelected);
   virtual void setCurrentFileType(StoreConfigMode mode, ConfigFileType fileType);
-  virtual void setCurrentSections(StoreConfigMode mode, const QStringList& sections);
-  virtual void setDialogDimensions(StoreConfigMode mode, const QSize& size);
-  virtual void setDialogPosition(StoreConfigMode mode, const QPoint& pos);
-  virtual void setCategories(const QString& settingsKey, const QStringList& categories);
-  virtual void setSections(const QString& settingsKey, const QStringList& sections);
+  virtual void setCurrentSections(StoreConfigMode mode, const QStringList &sections);
+  virtual void setDialogDimensions(StoreConfigMode mode, const QSize &size);
+  virtual void setDialogPosition(StoreConfigMode mode, const QPoint &pos);
+  virtual void setCategories(const QString &settingsKey, const QStringList &categories);
+  virtual void setSections(const QString &settingsKey, const QStringList &sections);
 
 private:
   struct FileTypeRecord

@@ -16,18 +16,18 @@ class KxQContextMenuEventFilter : public QObject
 
 public:
   /// A null widget: every object the filter is installed on.
-  KxQContextMenuEventFilter(QMenu* menu, QWidget* widget, QObject* parent = nullptr);
+  KxQContextMenuEventFilter(QMenu *menu, QWidget *widget, QObject *parent = nullptr);
   ~KxQContextMenuEventFilter() override;
 
   virtual void setLogEvents(bool isLogEvents);
   /// The object whose release opened the menu that is open now; else null.
-  virtual QObject* menuSource();
+  virtual QObject *menuSource();
 
   void setMouseButton(Qt::MouseButton button) { myMouseButton = button; }
   /// Opens the menu at a fixed position of the watched widget.
-  void setFixedPosition(const QPoint& position);
+  void setFixedPosition(const QPoint &position);
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   bool myIsFixedPosition;
@@ -37,7 +37,7 @@ private:
   QPointer<QWidget> myWidget;
   bool myIsWatchingAll;
   bool myIsLogEvents;
-  QObject* myMenuSource;
+  QObject *myMenuSource;
 };
 
 #endif // KXQCONTEXTMENUEVENTFILTER_H

@@ -14,13 +14,13 @@ class QMainWindow;
 class KxQListBoxToolButton2 : public QListWidgetItem
 {
 public:
-  KxQListBoxToolButton2(KxQHasToolButtons* toolBar, int index);
+  KxQListBoxToolButton2(KxQHasToolButtons *toolBar, int index);
 
-  KxQHasToolButtons* toolBar() const { return myToolBar; }
+  KxQHasToolButtons *toolBar() const { return myToolBar; }
   int index() const { return myIndex; }
 
 private:
-  KxQHasToolButtons* myToolBar;
+  KxQHasToolButtons *myToolBar;
   int myIndex;
 };
 
@@ -33,15 +33,15 @@ class KxQCustomizeToolBarDialog : public QDialog
   Q_OBJECT
 
 public:
-  KxQCustomizeToolBarDialog(const QString& title, const QList<KxQHasToolButtons*>& toolBars,
-                            QWidget* parent = nullptr, const char* name = nullptr,
+  KxQCustomizeToolBarDialog(const QString &title, const QList<KxQHasToolButtons *> &toolBars,
+                            QWidget *parent = nullptr, const char *name = nullptr,
                             bool isLabelsOption = true);
   ~KxQCustomizeToolBarDialog() override;
 
   virtual void fillLists();
 
-  KxQListDefnBox* listBox() const { return myListBox; }
-  QAbstractButton* labelsCheckBox() const { return myLabelsCheckBox; }
+  KxQListDefnBox *listBox() const { return myListBox; }
+  QAbstractButton *labelsCheckBox() const { return myLabelsCheckBox; }
 
 protected slots:
   virtual void handleToolButtonStyleChanged(Qt::ToolButtonStyle style);
@@ -49,18 +49,18 @@ protected slots:
   void reject() override;
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   /// The application's main widget as a main window, or the main window
   /// that holds it; null when there is none.
-  static QMainWindow* mainWindow();
+  static QMainWindow *mainWindow();
 
   QString myTitle;
-  QList<KxQHasToolButtons*> myToolBars;
+  QList<KxQHasToolButtons *> myToolBars;
   bool myIsLabelsOption;
-  KxQListDefnBox* myListBox;
-  QAbstractButton* myLabelsCheckBox;
+  KxQListDefnBox *myListBox;
+  QAbstractButton *myLabelsCheckBox;
 };
 
 #endif // KXQCUSTOMIZETOOLBARDIALOG_H

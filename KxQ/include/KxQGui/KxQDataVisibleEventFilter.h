@@ -15,15 +15,15 @@ class KxQDataVisibleEventFilter : public QObject
 
 public:
   /// slot is the parent's slot in Qt's coded form ("1handleSubjectChanged()").
-  KxQDataVisibleEventFilter(QObject* parent, QObject* dataSubject, const char* slot,
+  KxQDataVisibleEventFilter(QObject *parent, QObject *dataSubject, const char *slot,
                             bool isVisible);
   ~KxQDataVisibleEventFilter() override;
 
-  void setDataSubject(QObject* dataSubject, const char* slot);
+  void setDataSubject(QObject *dataSubject, const char *slot);
   void connectDataSubject();
-  QObject* dataSubject() const { return myDataSubjectPtr; }
+  QObject *dataSubject() const { return myDataSubjectPtr; }
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void disconnectDataSubject();

@@ -10,17 +10,17 @@ class KxQDegreesSpinBox : public QDoubleSpinBox
   Q_OBJECT
 
 public:
-  explicit KxQDegreesSpinBox(QWidget* parent = nullptr, const char* name = nullptr,
+  explicit KxQDegreesSpinBox(QWidget *parent = nullptr, const char *name = nullptr,
                              int decimals = 1);
   ~KxQDegreesSpinBox() override;
 
   virtual double degrees();
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  QValidator::State validate(QString& text, int& pos) const override;
-  void fixup(QString& text) const override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  QValidator::State validate(QString &text, int &pos) const override;
+  void fixup(QString &text) const override;
   void stepBy(int steps) override;
-  double valueFromText(const QString& text) const override;
+  double valueFromText(const QString &text) const override;
   QString textFromValue(double value) const override;
 
 public slots:
@@ -33,7 +33,7 @@ protected slots:
   virtual void handleValueChanged(double value);
 
 private:
-  QString withoutAffixes(const QString& text) const;
+  QString withoutAffixes(const QString &text) const;
 
   double myDegrees;
   bool myIsUserEdit;

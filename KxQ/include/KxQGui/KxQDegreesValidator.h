@@ -10,13 +10,13 @@ class KxQDegreesSpinBox;
 class KxQDegreesValidator : public QDoubleValidator
 {
 public:
-  KxQDegreesValidator(double bottom, double top, int decimals, KxQDegreesSpinBox* spinBox);
+  KxQDegreesValidator(double bottom, double top, int decimals, KxQDegreesSpinBox *spinBox);
   ~KxQDegreesValidator() override;
 
-  State validate(QString& text, int& pos) const override;
+  State validate(QString &text, int &pos) const override;
 
 private:
-  KxQDegreesSpinBox* mySpinBox;
+  KxQDegreesSpinBox *mySpinBox;
 };
 
 #endif // KXQDEGREESVALIDATOR_H

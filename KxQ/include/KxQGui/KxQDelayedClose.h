@@ -12,21 +12,21 @@ class KxQDelayedClose
 {
 public:
   /// The timer's timeout goes to the dialog's slot.
-  KxQDelayedClose(QObject* dialog, const QString& timerName, const char* timeoutSlot, int msecs);
+  KxQDelayedClose(QObject *dialog, const QString &timerName, const char *timeoutSlot, int msecs);
 
   /// Marks the close requested and (re)starts the timer.
   void start();
   /// Clears the mark and stops the timer, so a cancelled close never fires.
   void stop();
   bool isRequested() const { return myIsRequested; }
-  QTimer* timer() const { return myTimer; }
+  QTimer *timer() const { return myTimer; }
 
 private:
-  QObject* myDialog;
+  QObject *myDialog;
   QString myTimerName;
-  const char* myTimeoutSlot;
+  const char *myTimeoutSlot;
   int myMsecs;
-  QTimer* myTimer;
+  QTimer *myTimer;
   bool myIsRequested;
 };
 

@@ -12,7 +12,7 @@ class KxQDialogWithRobotId : public QDialog, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  explicit KxQDialogWithRobotId(QWidget* parent = nullptr);
+  explicit KxQDialogWithRobotId(QWidget *parent = nullptr);
   ~KxQDialogWithRobotId() override;
 
   int robotId() const override;

@@ -38,12 +38,12 @@ public:
     PART_DELETE_BUTTON = 32
   };
 
-  KxQDirBox(KxQDirData* dirData, bool multiSelect, int parts, QWidget* parent = nullptr,
-            const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  KxQDirBox(KxQDirData *dirData, bool multiSelect, int parts, QWidget *parent = nullptr,
+            const char *name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQDirBox() override;
 
-  virtual KxQDirData* dirData();
-  virtual void setDirData(KxQDirData* dirData, bool refresh);
+  virtual KxQDirData *dirData();
+  virtual void setDirData(KxQDirData *dirData, bool refresh);
   virtual int selectEditedFileMode();
   virtual void setSelectEditedFileMode(int mode);
   /// Selected cells.
@@ -51,41 +51,41 @@ public:
   virtual bool isFileSelected();
   virtual bool isDirSelected();
   /// Copies of the selected rows' entries, owned by the caller.
-  virtual QList<KxQFileData*> selectedFiles();
+  virtual QList<KxQFileData *> selectedFiles();
   virtual QString editedFileName();
 
   /// Root name of a path: "C:\" for a path with a drive, else the separator.
-  virtual QString rootName(const QString& path);
+  virtual QString rootName(const QString &path);
   /// The separator of the shown file system: a robot's is "\".
   QChar separator() const;
   /// A name joined to a path of the shown file system.
-  QString joinPath(const QString& path, const QString& name) const;
+  QString joinPath(const QString &path, const QString &name) const;
 
   // The parts, for owners and tests; null when not made.
-  KxQComboBox* lookInComboBox() const { return myLookInCombo; }
-  QListWidget* dirListBox() const { return myDirListBox; }
-  QToolButton* upButton() const { return myUpButton; }
-  QToolButton* deleteButton() const { return myDeleteButton; }
-  QTableWidget* fileTable() const { return myFileTable; }
-  KxQLineEdit* fileNameEdit() const { return myFileNameEdit; }
-  KxQComboBox* fileTypeComboBox() const { return myFileTypeCombo; }
+  KxQComboBox *lookInComboBox() const { return myLookInCombo; }
+  QListWidget *dirListBox() const { return myDirListBox; }
+  QToolButton *upButton() const { return myUpButton; }
+  QToolButton *deleteButton() const { return myDeleteButton; }
+  QTableWidget *fileTable() const { return myFileTable; }
+  KxQLineEdit *fileNameEdit() const { return myFileNameEdit; }
+  KxQComboBox *fileTypeComboBox() const { return myFileTypeCombo; }
   /// Folders from the root down to the shown one.
   QStringList pathList() const { return myPathList; }
 
 signals:
   void selectionChanged();
-  void editedFileNameChanged(const QString& name);
-  void fileSelected(const QString& filePathName);
+  void editedFileNameChanged(const QString &name);
+  void fileSelected(const QString &filePathName);
   void deleteButtonClicked();
 
 public slots:
   virtual void clear();
-  virtual void setFilters(const QString& filters, const QString& strippedFilters);
-  virtual void setSelectedFilter(const QString& filter);
-  virtual void setLookInLabel(const QString& text);
-  virtual void setFileNameLabel(const QString& text);
+  virtual void setFilters(const QString &filters, const QString &strippedFilters);
+  virtual void setSelectedFilter(const QString &filter);
+  virtual void setLookInLabel(const QString &text);
+  virtual void setFileNameLabel(const QString &text);
   virtual void activateTableRow(int row);
-  virtual void setFileNameEdit(const QString& fileName);
+  virtual void setFileNameEdit(const QString &fileName);
   virtual void setAllSelected(bool isSelected, bool isIncludeDirs = false);
 
 protected slots:
@@ -108,16 +108,16 @@ protected:
   virtual void updatePathList();
   virtual void clearDirList();
   virtual void fillDirList();
-  virtual void changeDir(const QString& dirName);
-  virtual bool isFileShown(KxQFileData* fileData);
+  virtual void changeDir(const QString &dirName);
+  virtual bool isFileShown(KxQFileData *fileData);
 
-  bool event(QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  bool event(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void setWaitCursor(bool isWaiting);
   /// The selected rows' entries, still the directory data's.
-  QList<KxQFileData*> selectedEntries();
+  QList<KxQFileData *> selectedEntries();
 
   QString myShownPath;
   QStringList myRoots;
@@ -127,17 +127,17 @@ private:
   QStringList myFilterList;
   QStringList myStrippedFilterList;
   QPointer<KxQDirData> myDirData;
-  QGridLayout* myLayout;
-  KxQLabel* myLookInLabel;
-  KxQComboBox* myLookInCombo;
-  QListWidget* myDirListBox;
-  QToolButton* myUpButton;
-  QToolButton* myDeleteButton;
-  QTableWidget* myFileTable;
-  KxQLabel* myFileNameLabel;
-  KxQLineEdit* myFileNameEdit;
-  KxQLabel* myFileTypeLabel;
-  KxQComboBox* myFileTypeCombo;
+  QGridLayout *myLayout;
+  KxQLabel *myLookInLabel;
+  KxQComboBox *myLookInCombo;
+  QListWidget *myDirListBox;
+  QToolButton *myUpButton;
+  QToolButton *myDeleteButton;
+  QTableWidget *myFileTable;
+  KxQLabel *myFileNameLabel;
+  KxQLineEdit *myFileNameEdit;
+  KxQLabel *myFileTypeLabel;
+  KxQComboBox *myFileTypeCombo;
   bool myIsFirstShow;
   int mySelectEditedFile;
   QString myChangeTarget;

@@ -13,14 +13,14 @@ class KxQDirBoxTableEventFilter : public QObject
   Q_OBJECT
 
 public:
-  KxQDirBoxTableEventFilter(KxQDirBox* box, QTableWidget* table);
+  KxQDirBoxTableEventFilter(KxQDirBox *box, QTableWidget *table);
   ~KxQDirBoxTableEventFilter() override;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  KxQDirBox* myBox;
-  QTableWidget* myTable;
+  KxQDirBox *myBox;
+  QTableWidget *myTable;
 };
 
 #endif // KXQDIRBOXTABLEEVENTFILTER_H

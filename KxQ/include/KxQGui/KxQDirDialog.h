@@ -29,35 +29,35 @@ public:
     MODE_EXISTING_NAME = 1
   };
 
-  KxQDirDialog(const QString& title, int robotId, const QString& okText,
-               const QString& specialText, const QString* unused = nullptr,
-               QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
+  KxQDirDialog(const QString &title, int robotId, const QString &okText, const QString &specialText,
+               const QString *unused = nullptr, QWidget *parent = nullptr,
+               const char *name = nullptr, bool modal = false,
                Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQDirDialog() override;
 
   virtual QString selectedFilePathName();
-  virtual KxQDirData* dirData();
+  virtual KxQDirData *dirData();
   virtual void setMode(int mode);
   virtual int mode();
-  virtual void setFileName(const QString& fileName);
+  virtual void setFileName(const QString &fileName);
 
   static int defaultWidth();
   static int defaultHeight();
 
   // The parts, for owners and tests.
-  KxQDirBox* dirBox() const { return myDirBox; }
-  KxQLabel* headerLabel() const { return myHeaderLabel; }
-  KxQPushButton* specialButton() const { return mySpecialButton; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
+  KxQDirBox *dirBox() const { return myDirBox; }
+  KxQLabel *headerLabel() const { return myHeaderLabel; }
+  KxQPushButton *specialButton() const { return mySpecialButton; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
 
 public slots:
-  virtual void setFilters(const QString& filters, const QString& strippedFilters);
-  virtual void setSelectedFilter(const QString& filter);
-  virtual void setHeaderText(const QString& text);
+  virtual void setFilters(const QString &filters, const QString &strippedFilters);
+  virtual void setSelectedFilter(const QString &filter);
+  virtual void setHeaderText(const QString &text);
 
 protected slots:
-  virtual void handleFileSelected(const QString& filePathName);
+  virtual void handleFileSelected(const QString &filePathName);
   void accept() override;
   void reject() override;
   virtual void handleSpecial();
@@ -70,11 +70,11 @@ private:
   int myMode;
   int myRobotId;
   QString mySelectedFilePathName;
-  KxQLabel* myHeaderLabel;
-  KxQDirBox* myDirBox;
-  KxQPushButton* mySpecialButton;
-  KxQPushButton* myOkButton;
-  KxQPushButton* myCancelButton;
+  KxQLabel *myHeaderLabel;
+  KxQDirBox *myDirBox;
+  KxQPushButton *mySpecialButton;
+  KxQPushButton *myOkButton;
+  KxQPushButton *myCancelButton;
   QPointer<KxQLocalDirData> myLocalDirData;
 };
 

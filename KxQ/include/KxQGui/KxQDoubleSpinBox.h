@@ -12,9 +12,9 @@ class KxQDoubleSpinBox : public QDoubleSpinBox
 
 public:
   KxQDoubleSpinBox(int precision, double minimum, double maximum, double singleStep,
-                   QWidget* parent = nullptr);
+                   QWidget *parent = nullptr);
   KxQDoubleSpinBox(int precision, double minimum, double maximum, double singleStep,
-                   bool paramPlaceholderAllowed, QWidget* parent = nullptr);
+                   bool paramPlaceholderAllowed, QWidget *parent = nullptr);
   ~KxQDoubleSpinBox() override;
 
   virtual double doubleValue();
@@ -25,11 +25,11 @@ public:
   QString placeholderText() const { return myPlaceholderText; }
   /// Whether a key event ends an edit the user made (Tab, Backtab, Return,
   /// Enter): the value then counts as a user edit.
-  static bool isEditEndKey(QEvent* event);
+  static bool isEditEndKey(QEvent *event);
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  QValidator::State validate(QString& text, int& pos) const override;
-  double valueFromText(const QString& text) const override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  QValidator::State validate(QString &text, int &pos) const override;
+  double valueFromText(const QString &text) const override;
   QString textFromValue(double value) const override;
 
 public slots:
@@ -40,7 +40,7 @@ signals:
 
 protected slots:
   virtual void onValueChanged(double value);
-  virtual void onTextChanged(const QString& text);
+  virtual void onTextChanged(const QString &text);
 
 private:
   QString myPlaceholderText;

@@ -13,21 +13,21 @@ class QDoubleSpinBox;
 class KxQDoubleSpinBoxValidator : public KxQDoubleValidator
 {
 public:
-  KxQDoubleSpinBoxValidator(double bottom, double top, int decimals,
-                            bool paramPlaceholderAllowed, KxQDoubleSpinBox* spinBox);
+  KxQDoubleSpinBoxValidator(double bottom, double top, int decimals, bool paramPlaceholderAllowed,
+                            KxQDoubleSpinBox *spinBox);
   ~KxQDoubleSpinBoxValidator() override;
 
-  State validate(QString& text, int& pos) const override;
+  State validate(QString &text, int &pos) const override;
 
-  using NumberValidator = std::function<QValidator::State(QString&, int&)>;
+  using NumberValidator = std::function<QValidator::State(QString &, int &)>;
   /// Validates the number in front of the box's suffix (whole or trimmed);
   /// without a suffix at the end, a text that starts the box's special value
   /// text is Intermediate, and the whole special value text Acceptable.
-  static State validateBeforeSuffix(const QDoubleSpinBox* spinBox, QString& text, int& pos,
-                                    const NumberValidator& validateNumber);
+  static State validateBeforeSuffix(const QDoubleSpinBox *spinBox, QString &text, int &pos,
+                                    const NumberValidator &validateNumber);
 
 private:
-  KxQDoubleSpinBox* mySpinBox;
+  KxQDoubleSpinBox *mySpinBox;
 };
 
 #endif // KXQDOUBLESPINBOXVALIDATOR_H

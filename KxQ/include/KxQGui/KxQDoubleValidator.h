@@ -14,11 +14,11 @@ class KxQDoubleValidator : public KxQValidator
 
 public:
   KxQDoubleValidator(double bottom, double top, int decimals, bool paramPlaceholderAllowed,
-                     QObject* parent = nullptr);
+                     QObject *parent = nullptr);
   ~KxQDoubleValidator() override;
 
-  State validate(QString& text, int& pos) const override;
-  void fixup(QString& text) const override;
+  State validate(QString &text, int &pos) const override;
+  void fixup(QString &text) const override;
   virtual void setRange(double bottom, double top, int decimals);
 
 private:

@@ -26,26 +26,26 @@ public:
     MAX_DETAIL_LINES = 100
   };
 
-  KxQDownloadStatusDialog(int robotId, const QString& caption, QMainWindow* mainWindow,
-                          const char* name = nullptr, bool isModal = false,
+  KxQDownloadStatusDialog(int robotId, const QString &caption, QMainWindow *mainWindow,
+                          const char *name = nullptr, bool isModal = false,
                           Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQDownloadStatusDialog() override;
 
   int robotId() const override;
 
-  KxQLabel* statusLabel() const { return myStatusLabel; }
-  KxQCheckBox* doNotShowCheckBox() const { return myDoNotShowCheckBox; }
-  QTextEdit* details() const { return myDetails; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* detailsButton() const { return myDetailsButton; }
+  KxQLabel *statusLabel() const { return myStatusLabel; }
+  KxQCheckBox *doNotShowCheckBox() const { return myDoNotShowCheckBox; }
+  QTextEdit *details() const { return myDetails; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *detailsButton() const { return myDetailsButton; }
   bool isOverrideCursorSet() const { return myIsOverrideCursorSet; }
 
-  static const char* const SHOW_KEY;
+  static const char *const SHOW_KEY;
 
 public slots:
   void setRobotId(int robotId) override;
   virtual void handleSubjectChanged();
-  virtual void handleDownloadInfoAdded(const QString& info, int type);
+  virtual void handleDownloadInfoAdded(const QString &info, int type);
 
 protected slots:
   void accept() override;
@@ -53,20 +53,20 @@ protected slots:
 
 protected:
   virtual void updateDisplay();
-  void hideEvent(QHideEvent* event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
-  void showStatusBarMessage(const QString& text);
+  void showStatusBarMessage(const QString &text);
 
   int myRobotId;
   QString myRobotName;
-  QMainWindow* myMainWindow;
+  QMainWindow *myMainWindow;
   QPointer<KxQDownloadStatusData> myDownloadDataPtr;
-  KxQLabel* myStatusLabel;
-  KxQCheckBox* myDoNotShowCheckBox;
-  QTextEdit* myDetails;
-  KxQPushButton* myDetailsButton;
-  KxQPushButton* myOkButton;
+  KxQLabel *myStatusLabel;
+  KxQCheckBox *myDoNotShowCheckBox;
+  QTextEdit *myDetails;
+  KxQPushButton *myDetailsButton;
+  KxQPushButton *myOkButton;
   bool myIsLastInProgress;
   bool myIsOverrideCursorSet;
 };

@@ -20,12 +20,12 @@ public:
   };
 
   /// The single filter, made on first use.
-  static KxQEscStopRobotFilter* getIt();
+  static KxQEscStopRobotFilter *getIt();
 
   KxQEscStopRobotFilter();
   ~KxQEscStopRobotFilter() override;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   /// True while one of the drive keys is held.
   bool isAnyDriveKeyDown();
 
@@ -36,7 +36,7 @@ public:
   void remove();
   bool isInstalled() const { return myIsInstalled; }
   /// The robot command actions, once the first Esc made them.
-  KxQActionsRobot* robotActions() const;
+  KxQActionsRobot *robotActions() const;
 
 private slots:
   void handleApplicationStateChanged(Qt::ApplicationState state);

@@ -10,8 +10,8 @@ class KxQFeedbackSlider : public KxQSlider
   Q_OBJECT
 
 public:
-  KxQFeedbackSlider(int minimum, int maximum, int pageStep, int value,
-                    QWidget* parent = nullptr, const char* name = nullptr);
+  KxQFeedbackSlider(int minimum, int maximum, int pageStep, int value, QWidget *parent = nullptr,
+                    const char *name = nullptr);
   ~KxQFeedbackSlider() override;
 
   QSize sizeHint() const override;
@@ -23,9 +23,9 @@ public slots:
 
 protected:
   virtual void updateFeedbackPos();
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   int myFeedbackValue;

@@ -23,30 +23,30 @@ public:
 
   /// dialogType: 0 an open dialog, 1 a save dialog, else neither (its
   /// button reads "Save").
-  KxQFileEditBox(const QString& filePathName, const QString& defaultPath, const QString& filters,
-                 int dialogType, const QString& caption, QWidget* parent = nullptr,
-                 const char* name = nullptr, int charWidth = 0, bool isReportAtOnce = true);
+  KxQFileEditBox(const QString &filePathName, const QString &defaultPath, const QString &filters,
+                 int dialogType, const QString &caption, QWidget *parent = nullptr,
+                 const char *name = nullptr, int charWidth = 0, bool isReportAtOnce = true);
   ~KxQFileEditBox() override;
 
   virtual QString filePathName();
 
-  KxQLineEdit* lineEdit() const { return myLineEdit; }
-  KxQPushButton* chooseButton() const { return myChooseButton; }
+  KxQLineEdit *lineEdit() const { return myLineEdit; }
+  KxQPushButton *chooseButton() const { return myChooseButton; }
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
-  void filePathNameChanged(const QString& name);
+  void filePathNameChanged(const QString &name);
 
 public slots:
-  virtual void setFilePathName(const QString& name);
+  virtual void setFilePathName(const QString &name);
   virtual void handleChooseButtonClicked();
 
 protected slots:
-  virtual void handleTextChanged(const QString& text);
+  virtual void handleTextChanged(const QString &text);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
   /// The local chooser of the choose button.
   void chooseLocalFile();
 
@@ -54,8 +54,8 @@ protected:
   QString myFilters;
   int myDialogType;
   QString myCaption;
-  KxQLineEdit* myLineEdit;
-  KxQPushButton* myChooseButton;
+  KxQLineEdit *myLineEdit;
+  KxQPushButton *myChooseButton;
   bool myIsModified;
 };
 

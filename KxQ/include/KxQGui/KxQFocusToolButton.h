@@ -11,7 +11,7 @@ class KxQFocusToolButton : public KxQToolButton
   Q_OBJECT
 
 public:
-  KxQFocusToolButton(const QString& text, QWidget* parent = nullptr);
+  KxQFocusToolButton(const QString &text, QWidget *parent = nullptr);
   ~KxQFocusToolButton() override;
 
   virtual void setHighlighted(bool on);
@@ -26,10 +26,10 @@ public slots:
   void setIconSet(QIcon iconSet) override;
 
 protected:
-  void enterEvent(QEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  void enterEvent(QEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
 private:
   void showHighlight(bool on);

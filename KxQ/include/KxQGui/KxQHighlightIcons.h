@@ -13,15 +13,15 @@ class KxQHighlightIcons
 {
 public:
   /// Remembers the icon unless one was remembered before.
-  void remember(const QIcon& icon, int pixmapSize);
+  void remember(const QIcon &icon, int pixmapSize);
   bool isSet() const { return !myNormalIcon.isNull(); }
   QIcon normal() const { return myNormalIcon; }
   QIcon highlighted() const { return myHighlightedIcon; }
   /// Shows the highlighted or the normal icon on the button, once one is set.
-  void show(QAbstractButton* button, bool isHighlighted) const;
+  void show(QAbstractButton *button, bool isHighlighted) const;
 
   /// Fills the widget's background role with the colour in all groups.
-  static void setBackground(QWidget* widget, const QColor& color);
+  static void setBackground(QWidget *widget, const QColor &color);
 
 private:
   QIcon myNormalIcon;

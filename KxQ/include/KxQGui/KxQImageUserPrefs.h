@@ -10,13 +10,13 @@ class KxQImageUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  explicit KxQImageUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                             const char* name = nullptr);
+  explicit KxQImageUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                             const char *name = nullptr);
   ~KxQImageUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
 
   virtual bool isLandscape() const;
@@ -33,8 +33,8 @@ public slots:
   virtual void setIncludeScaleInName(bool isInclude);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   bool myIsLandscape;

@@ -15,32 +15,31 @@ class KxQInputTextDialog : public QDialog
   Q_OBJECT
 
 public:
-  KxQInputTextDialog(const QString& caption, const QString& label,
-                     QLineEdit::EchoMode mode = QLineEdit::Normal,
-                     const QString& text = QString(), bool isSideBySide = true,
-                     bool isTextRequired = false, int maxLength = 0, QWidget* parent = nullptr,
-                     const char* name = nullptr);
+  KxQInputTextDialog(const QString &caption, const QString &label,
+                     QLineEdit::EchoMode mode = QLineEdit::Normal, const QString &text = QString(),
+                     bool isSideBySide = true, bool isTextRequired = false, int maxLength = 0,
+                     QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQInputTextDialog() override;
 
   /// Runs a dialog modally: the text when accepted, a null string otherwise.
-  static QString getText(const QString& caption, const QString& label, bool* ok = nullptr,
-                         QWidget* parent = nullptr, const char* name = nullptr,
+  static QString getText(const QString &caption, const QString &label, bool *ok = nullptr,
+                         QWidget *parent = nullptr, const char *name = nullptr,
                          QLineEdit::EchoMode mode = QLineEdit::Normal,
-                         const QString& text = QString(), bool isSideBySide = true,
+                         const QString &text = QString(), bool isSideBySide = true,
                          bool isTextRequired = false, int maxLength = 0);
 
-  KxQLineEdit* lineEdit() const { return myLineEdit; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
+  KxQLineEdit *lineEdit() const { return myLineEdit; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
 
 public slots:
-  virtual void handleTextChanged(const QString& text);
+  virtual void handleTextChanged(const QString &text);
 
 private:
-  KxQLabel* myLabel;
-  KxQLineEdit* myLineEdit;
-  KxQPushButton* myOkButton;
-  KxQPushButton* myCancelButton;
+  KxQLabel *myLabel;
+  KxQLineEdit *myLineEdit;
+  KxQPushButton *myOkButton;
+  KxQPushButton *myCancelButton;
 };
 
 #endif // KXQINPUTTEXTDIALOG_H

@@ -12,15 +12,15 @@ class KxQIntValidator : public KxQValidator
   Q_OBJECT
 
 public:
-  KxQIntValidator(int bottom, int top, bool paramPlaceholderAllowed, QObject* parent = nullptr);
+  KxQIntValidator(int bottom, int top, bool paramPlaceholderAllowed, QObject *parent = nullptr);
   ~KxQIntValidator() override;
 
-  State validate(QString& text, int& pos) const override;
-  void fixup(QString& text) const override;
+  State validate(QString &text, int &pos) const override;
+  void fixup(QString &text) const override;
   virtual void setRange(int bottom, int top);
 
 private:
-  QIntValidator* myValidator;
+  QIntValidator *myValidator;
 };
 
 #endif // KXQINTVALIDATOR_H

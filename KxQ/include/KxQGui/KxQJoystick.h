@@ -31,28 +31,28 @@ public:
   };
 
   /// The manager, made on first use (following the current robot).
-  static KxQJoystick* getIt();
+  static KxQJoystick *getIt();
   /// Makes getIt return this manager (tests); null goes back to the
   /// process's own.
-  static void setIt(KxQJoystick* joystick);
+  static void setIt(KxQJoystick *joystick);
 
   /// source: where readings come from; null reads the system's joysticks.
   /// A given source is not owned.
-  explicit KxQJoystick(bool isFollowingCurrentRobot, KxJoystickSource* source = nullptr);
+  explicit KxQJoystick(bool isFollowingCurrentRobot, KxJoystickSource *source = nullptr);
   ~KxQJoystick() override;
 
   int robotId() const override;
-  virtual KxQJoystickUserPrefs* getUserPrefs(bool isReadingState);
+  virtual KxQJoystickUserPrefs *getUserPrefs(bool isReadingState);
   virtual bool isConnected();
   virtual int currentModeId();
   virtual QList<int> modeIds();
-  virtual KxQModalJoystick* findMode(int modeId);
-  virtual void addMode(KxQModalJoystick* mode);
+  virtual KxQModalJoystick *findMode(int modeId);
+  virtual void addMode(KxQModalJoystick *mode);
   virtual bool removeMode(int modeId, bool isDeleting);
   virtual void removeAllModes(bool isDeleting);
 
-  KxJoystickDevice* device() const { return myDevice; }
-  QTimer* pollTimer() const { return myTimer; }
+  KxJoystickDevice *device() const { return myDevice; }
+  QTimer *pollTimer() const { return myTimer; }
 
 signals:
   void connectionChanged(bool isConnected);
@@ -66,10 +66,10 @@ public slots:
 private:
   int indexOfMode(int modeId) const;
 
-  KxJoystickDevice* myDevice;
+  KxJoystickDevice *myDevice;
   bool myIsConnected;
-  QTimer* myTimer;
-  QList<KxQModalJoystick*> myModes;
+  QTimer *myTimer;
+  QList<KxQModalJoystick *> myModes;
   int myCurrentIndex;
   bool myHasDriven;
   bool myIsStopped;

@@ -14,21 +14,21 @@ class KxQJoystickPrefsBox : public KxQUserPrefsBox
   Q_OBJECT
 
 public:
-  KxQJoystickPrefsBox(KxQJoystickUserPrefs* prefs, QWidget* parent = nullptr,
-                      const char* name = nullptr);
+  KxQJoystickPrefsBox(KxQJoystickUserPrefs *prefs, QWidget *parent = nullptr,
+                      const char *name = nullptr);
   ~KxQJoystickPrefsBox() override;
 
   QString title() override;
-  KxQUserPrefs* targetPrefs() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  virtual void setPrefs(KxQUserPrefs* prefs);
-  virtual void bindPrefs(KxQJoystickUserPrefs* prefs);
-  virtual KxQJoystickUserPrefs* joystickPrefs();
+  KxQUserPrefs *targetPrefs() override;
+  void setUserPrefs(KxQUserPrefs *prefs) override;
+  virtual void setPrefs(KxQUserPrefs *prefs);
+  virtual void bindPrefs(KxQJoystickUserPrefs *prefs);
+  virtual KxQJoystickUserPrefs *joystickPrefs();
 
-  KxQCheckBox* flipCheckBox() const { return myFlipCheck; }
+  KxQCheckBox *flipCheckBox() const { return myFlipCheck; }
 
 private:
-  KxQCheckBox* myFlipCheck;
+  KxQCheckBox *myFlipCheck;
   QPointer<KxQJoystickUserPrefs> myBoundPrefs;
 };
 

@@ -10,16 +10,16 @@ class KxQJoystickUserPrefs : public KxQUserPrefs
 
 public:
   /// With isReadingState the state is read at once and saved on quit.
-  explicit KxQJoystickUserPrefs(bool isReadingState, QObject* parent = nullptr,
-                                const char* name = nullptr);
+  explicit KxQJoystickUserPrefs(bool isReadingState, QObject *parent = nullptr,
+                                const char *name = nullptr);
   ~KxQJoystickUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual bool isCameraFlip();
   virtual int mode();

@@ -14,15 +14,15 @@ class KxQLabel : public QLabel
   Q_OBJECT
 
 public:
-  KxQLabel(const QString& text, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQLabel(const QString &text, QWidget *parent = nullptr, const char *name = nullptr,
            Qt::WindowFlags flags = Qt::WindowFlags());
-  explicit KxQLabel(QWidget* parent = nullptr, const char* name = nullptr,
+  explicit KxQLabel(QWidget *parent = nullptr, const char *name = nullptr,
                     Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQLabel() override;
 
 public slots:
   virtual void setPixmap(QString pixmapName, QString pixmapRelativePathName);
-  virtual void setPixmap(const QPixmap& pixmap);
+  virtual void setPixmap(const QPixmap &pixmap);
   virtual void refreshPixmaps();
 
 private:

@@ -15,17 +15,17 @@ class KxQLabelSlider : public QWidget
 public:
   /// The orientation is not used: the slider is always horizontal.
   KxQLabelSlider(int minimum, int maximum, int pageStep, int value, Qt::Orientation orientation,
-                 QWidget* parent = nullptr, const char* name = nullptr);
+                 QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQLabelSlider() override;
 
-  KxQSlider* slider() const { return mySlider; }
-  KxQLabel* currentLabel() const { return myCurrentLabel; }
+  KxQSlider *slider() const { return mySlider; }
+  KxQLabel *currentLabel() const { return myCurrentLabel; }
 
   virtual QString minLabelText();
   virtual QString maxLabelText();
   virtual bool isCurrentShown();
   virtual bool isMinMaxShown();
-  virtual void setMinMaxText(const QString& minText, const QString& maxText);
+  virtual void setMinMaxText(const QString &minText, const QString &maxText);
   virtual void setMinMaxVisible(bool visible);
   virtual void setCurrentVisible(bool visible);
 
@@ -33,16 +33,16 @@ protected slots:
   virtual void handleValueChanged(int v);
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void placeCurrentLabel();
 
-  KxQSlider* mySlider;
-  KxQLabel* myMinLabel;
-  KxQLabel* myMaxLabel;
-  KxQLabel* myCurrentLabel;
+  KxQSlider *mySlider;
+  KxQLabel *myMinLabel;
+  KxQLabel *myMaxLabel;
+  KxQLabel *myCurrentLabel;
   bool myIsMinMaxShown;
   bool myIsCurrentShown;
 };

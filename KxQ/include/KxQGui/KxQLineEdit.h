@@ -13,26 +13,26 @@ class KxQLineEdit : public QLineEdit
   Q_OBJECT
 
 public:
-  KxQLineEdit(const QString& text, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQLineEdit(const QString &text, QWidget *parent = nullptr, const char *name = nullptr,
               int charWidth = 0);
-  explicit KxQLineEdit(QWidget* parent = nullptr, const char* name = nullptr, int charWidth = 0);
+  explicit KxQLineEdit(QWidget *parent = nullptr, const char *name = nullptr, int charWidth = 0);
   ~KxQLineEdit() override;
 
-  virtual void setFont(const QFont& font);
+  virtual void setFont(const QFont &font);
   virtual void updateWidth();
   virtual void setMargin(int margin);
   virtual void refreshWidth();
   virtual void removePopupMenu();
-  virtual void setPopupMenu(KxQPopupMenu* menu);
-  virtual KxQPopupMenu* popupMenu();
+  virtual void setPopupMenu(KxQPopupMenu *menu);
+  virtual KxQPopupMenu *popupMenu();
 
   int charWidth() const { return myCharWidth; }
 
 protected:
-  void contextMenuEvent(QContextMenuEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-  void init(const char* name, int charWidth);
+  void init(const char *name, int charWidth);
 
   int myCharWidth;
   QPointer<KxQPopupMenu> myPopupMenu;

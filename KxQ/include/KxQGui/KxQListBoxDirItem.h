@@ -12,7 +12,7 @@ class KxQListBoxDirItem : public QListWidgetItem
 public:
   /// separator: the one of the path's file system (a robot's may differ
   /// from ours).
-  KxQListBoxDirItem(const QString& path, int index, QListWidget* list = nullptr,
+  KxQListBoxDirItem(const QString &path, int index, QListWidget *list = nullptr,
                     int type = QListWidgetItem::UserType, QChar separator = QDir::separator());
   ~KxQListBoxDirItem() override;
 

@@ -8,8 +8,8 @@
 class KxQListBoxRefreshablePixmap : public QListWidgetItem
 {
 public:
-  KxQListBoxRefreshablePixmap(const QPixmap& pixmap, const QString& pixmapName,
-                              const QString& pixmapRelativePath);
+  KxQListBoxRefreshablePixmap(const QPixmap &pixmap, const QString &pixmapName,
+                              const QString &pixmapRelativePath);
   ~KxQListBoxRefreshablePixmap() override;
 
   virtual QString pixmapName() const;

@@ -19,29 +19,29 @@ class KxQListDefnBox : public QWidget
   Q_OBJECT
 
 public:
-  KxQListDefnBox(const QString& fromLabelText, const QString& toLabelText,
-                 QWidget* parent = nullptr, const char* name = nullptr,
+  KxQListDefnBox(const QString &fromLabelText, const QString &toLabelText,
+                 QWidget *parent = nullptr, const char *name = nullptr,
                  Qt::WindowFlags flags = Qt::WindowFlags(), bool ordered = false);
   ~KxQListDefnBox() override;
 
-  virtual void insertItem(int list, const QPixmap& pixmap, const QString& text, int index);
-  virtual void insertItem(int list, const QPixmap& pixmap, int index);
-  virtual void insertItem(int list, const QString& text, int index);
+  virtual void insertItem(int list, const QPixmap &pixmap, const QString &text, int index);
+  virtual void insertItem(int list, const QPixmap &pixmap, int index);
+  virtual void insertItem(int list, const QString &text, int index);
   /// The box takes the item.
-  virtual void insertItem(int list, QListWidgetItem* item, int index);
-  virtual void insertPixmapItem(int list, const QString& pixmapName,
-                                const QString& pixmapRelativePath, int ignored, int index);
-  virtual void insertPixmapItem(int list, const QString& pixmapName,
-                                const QString& pixmapRelativePath, int index);
+  virtual void insertItem(int list, QListWidgetItem *item, int index);
+  virtual void insertPixmapItem(int list, const QString &pixmapName,
+                                const QString &pixmapRelativePath, int ignored, int index);
+  virtual void insertPixmapItem(int list, const QString &pixmapName,
+                                const QString &pixmapRelativePath, int index);
   virtual int count(int list);
-  virtual QListWidgetItem* item(int list, int row);
+  virtual QListWidgetItem *item(int list, int row);
   virtual void clear();
-  virtual KxQLabel* fromLabel();
-  virtual KxQListBox* fromList();
-  virtual KxQLabel* toLabel();
-  virtual KxQListBox* toList();
-  virtual KxQPushButton* addButton();
-  virtual KxQPushButton* removeButton();
+  virtual KxQLabel *fromLabel();
+  virtual KxQListBox *fromList();
+  virtual KxQLabel *toLabel();
+  virtual KxQListBox *toList();
+  virtual KxQPushButton *addButton();
+  virtual KxQPushButton *removeButton();
 
 signals:
   void itemAdded(int toListIndex);
@@ -57,23 +57,23 @@ protected slots:
   virtual void toSelectionChanged();
 
 public:
-  virtual QListWidget* list(int index);
+  virtual QListWidget *list(int index);
   virtual int selectedCount(int list);
   virtual void moveSelected(int source, int destination);
-  virtual int orderedRow(int list, QListWidgetItem* item);
+  virtual int orderedRow(int list, QListWidgetItem *item);
   virtual void connectRefresh();
 
 private:
   bool myIsOrdered;
-  QList<QListWidgetItem*> myOrder;
+  QList<QListWidgetItem *> myOrder;
   QString myFromLabelText;
   QString myToLabelText;
-  KxQLabel* myFromLabel;
-  KxQLabel* myToLabel;
-  KxQListBox* myFromList;
-  KxQListBox* myToList;
-  KxQPushButton* myAddButton;
-  KxQPushButton* myRemoveButton;
+  KxQLabel *myFromLabel;
+  KxQLabel *myToLabel;
+  KxQListBox *myFromList;
+  KxQListBox *myToList;
+  KxQPushButton *myAddButton;
+  KxQPushButton *myRemoveButton;
   bool myIsRefreshConnected;
 };
 

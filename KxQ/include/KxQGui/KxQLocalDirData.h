@@ -15,20 +15,20 @@ class KxQLocalDirData : public KxQDirData
   Q_OBJECT
 
 public:
-  explicit KxQLocalDirData(QObject* parent = nullptr, const char* objectName = nullptr);
+  explicit KxQLocalDirData(QObject *parent = nullptr, const char *objectName = nullptr);
   ~KxQLocalDirData() override;
 
   int robotId() const override;
 
   QString path() override;
-  QList<KxQFileData*> fileList() override;
-  bool exists(const QString& name, Qt::CaseSensitivity cs) override;
-  bool isRoot(const QString& dirName = QString()) override;
-  QList<KxQFileData*> drives() override;
+  QList<KxQFileData *> fileList() override;
+  bool exists(const QString &name, Qt::CaseSensitivity cs) override;
+  bool isRoot(const QString &dirName = QString()) override;
+  QList<KxQFileData *> drives() override;
 
 public slots:
-  void setPath(const QString& path) override;
-  void cd(const QString& dirName) override;
+  void setPath(const QString &path) override;
+  void cd(const QString &dirName) override;
   void cdUp() override;
   void refresh() override;
 
@@ -39,8 +39,8 @@ private:
 
   QDir myDir;
   bool myIsListingValid;
-  QList<KxQFileData*> myEntries;
-  QList<KxQFileData*> myDrives;
+  QList<KxQFileData *> myEntries;
+  QList<KxQFileData *> myDrives;
 };
 
 #endif // KXQLOCALDIRDATA_H

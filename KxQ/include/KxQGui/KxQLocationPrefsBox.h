@@ -15,31 +15,31 @@ class KxQLocationPrefsBox : public KxQUserPrefsBox
   Q_OBJECT
 
 public:
-  KxQLocationPrefsBox(KxQLocationUserPrefs* prefs, QWidget* parent = nullptr,
-                      const char* name = nullptr);
+  KxQLocationPrefsBox(KxQLocationUserPrefs *prefs, QWidget *parent = nullptr,
+                      const char *name = nullptr);
   ~KxQLocationPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setLocationPrefs(KxQLocationUserPrefs* prefs);
-  virtual KxQLocationUserPrefs* locationPrefs();
+  void setUserPrefs(KxQUserPrefs *prefs) override;
+  KxQUserPrefs *targetPrefs() override;
+  virtual void setLocationPrefs(KxQLocationUserPrefs *prefs);
+  virtual KxQLocationUserPrefs *locationPrefs();
   virtual void fillGoalNames();
 
-  KxQLabel* introduction() const { return myIntroduction; }
-  KxQLineEdit* computerNameField() const { return myComputerNameField; }
-  KxQComboBox* nearestGoalBox() const { return myNearestGoalBox; }
+  KxQLabel *introduction() const { return myIntroduction; }
+  KxQLineEdit *computerNameField() const { return myComputerNameField; }
+  KxQComboBox *nearestGoalBox() const { return myNearestGoalBox; }
 
 public slots:
   void savePrefs() override;
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
-  KxQLabel* myIntroduction;
-  KxQLineEdit* myComputerNameField;
-  KxQComboBox* myNearestGoalBox;
+  KxQLabel *myIntroduction;
+  KxQLineEdit *myComputerNameField;
+  KxQComboBox *myNearestGoalBox;
 };
 
 #endif // KXQLOCATIONPREFSBOX_H

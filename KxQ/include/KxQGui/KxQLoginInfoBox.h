@@ -29,8 +29,8 @@ public:
     CONNECT_BUTTON = 16
   };
 
-  KxQLoginInfoBox(KxQUserNameUserPrefs* userNames, KxQRobotServerUserPrefs* servers,
-                  QWidget* parent, const char* name, Qt::WindowFlags flags,
+  KxQLoginInfoBox(KxQUserNameUserPrefs *userNames, KxQRobotServerUserPrefs *servers,
+                  QWidget *parent, const char *name, Qt::WindowFlags flags,
                   Qt::Alignment captionAlignment, int fieldFlags, bool isSingleServer);
   ~KxQLoginInfoBox() override;
 
@@ -43,47 +43,47 @@ public:
   virtual bool isPasswordVerified();
   virtual bool isConnectable();
 
-  virtual void fillUserNames(KxQStringHistoryUserPrefs* history);
-  virtual void fillServers(KxQStringHistoryUserPrefs* history);
-  virtual void setServerText(const QString& text);
-  virtual void setUserInfo(const KxQUserInfo* info);
+  virtual void fillUserNames(KxQStringHistoryUserPrefs *history);
+  virtual void fillServers(KxQStringHistoryUserPrefs *history);
+  virtual void setServerText(const QString &text);
+  virtual void setUserInfo(const KxQUserInfo *info);
   virtual void setInitialFocus();
-  virtual void adjustComboWidth(QWidget* widget);
+  virtual void adjustComboWidth(QWidget *widget);
   virtual void setConnectable(bool isConnectable);
 
-  KxQComboBox* userNameCombo() const { return myUserNameCombo; }
-  KxQLineEdit* passwordField() const { return myPasswordField; }
-  KxQLineEdit* verifyPasswordField() const { return myVerifyPasswordField; }
-  KxQComboBox* serverCombo() const { return myServerCombo; }
-  KxQPushButton* connectButton() const { return myConnectButton; }
+  KxQComboBox *userNameCombo() const { return myUserNameCombo; }
+  KxQLineEdit *passwordField() const { return myPasswordField; }
+  KxQLineEdit *verifyPasswordField() const { return myVerifyPasswordField; }
+  KxQComboBox *serverCombo() const { return myServerCombo; }
+  KxQPushButton *connectButton() const { return myConnectButton; }
 
 signals:
-  void userNameChanged(const QString& userName);
+  void userNameChanged(const QString &userName);
   void connectButtonClicked();
   void connectableChanged(bool isConnectable);
 
 public slots:
-  virtual void handleEditTextChanged(const QString& t);
+  virtual void handleEditTextChanged(const QString &t);
   virtual void clear();
   virtual void clearPassword();
   virtual void setFocusOnShow(bool b);
   virtual void setRobotServerEnabled(bool isEnabled);
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
-  KxQLineEdit* makePasswordField();
+  KxQLineEdit *makePasswordField();
   /// The comma list item, or a null string outside the list.
-  QString serverEntry(int index, bool* isValid);
+  QString serverEntry(int index, bool *isValid);
 
   QPointer<KxQUserNameUserPrefs> myUserNames;
   QPointer<KxQRobotServerUserPrefs> myServers;
-  KxQComboBox* myUserNameCombo;
-  KxQLineEdit* myPasswordField;
-  KxQLineEdit* myVerifyPasswordField;
-  KxQComboBox* myServerCombo;
-  KxQPushButton* myConnectButton;
+  KxQComboBox *myUserNameCombo;
+  KxQLineEdit *myPasswordField;
+  KxQLineEdit *myVerifyPasswordField;
+  KxQComboBox *myServerCombo;
+  KxQPushButton *myConnectButton;
   bool myIsConnectable;
   bool myIsSingleServer;
   bool myIsFocusOnShow;

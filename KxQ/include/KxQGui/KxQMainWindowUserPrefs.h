@@ -11,13 +11,13 @@ class KxQMainWindowUserPrefs : public KxQWidgetUserPrefs
   Q_OBJECT
 
 public:
-  explicit KxQMainWindowUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                  const char* name = nullptr);
+  explicit KxQMainWindowUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                  const char *name = nullptr);
   ~KxQMainWindowUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
   virtual QString settingsFileName();
   virtual bool isMaximized();
@@ -30,7 +30,7 @@ public:
   virtual int animationTimeout();
 
 public slots:
-  virtual void setSettingsFileName(const QString& name);
+  virtual void setSettingsFileName(const QString &name);
   virtual void setMaximized(bool isMaximized);
   virtual void setShowToolBarLabels(bool isShowLabels);
   virtual void setShowLargeIcons(bool isShowLargeIcons);
@@ -42,10 +42,10 @@ public slots:
   QString settingsGroup() override;
 
 protected:
-  virtual void doSaveLookAndFeel(QSettings* settings);
-  virtual void doReadLookAndFeel(QSettings* settings);
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  virtual void doSaveLookAndFeel(QSettings *settings);
+  virtual void doReadLookAndFeel(QSettings *settings);
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   QString mySettingsFileName;

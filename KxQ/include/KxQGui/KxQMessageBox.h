@@ -25,9 +25,9 @@ public:
     MAX_BUTTON_COUNT = 3
   };
 
-  KxQMessageBox(bool hasCheckBox, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQMessageBox(bool hasCheckBox, QWidget *parent = nullptr, const char *name = nullptr,
                 Qt::WindowFlags flags = Qt::WindowFlags());
-  explicit KxQMessageBox(QWidget* parent = nullptr, const char* name = nullptr,
+  explicit KxQMessageBox(QWidget *parent = nullptr, const char *name = nullptr,
                          Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQMessageBox() override;
 
@@ -40,25 +40,25 @@ public:
   virtual bool isAutoClose();
   virtual void setAutoClose(bool isAutoClose);
   virtual QString text();
-  virtual void setText(const QString& text);
+  virtual void setText(const QString &text);
   virtual void setTextFormat(Qt::TextFormat format);
   /// A QMessageBox::Icon value: 1 information, 2 warning, 4 question.
   virtual int icon();
   virtual void setIcon(int icon);
-  virtual void setIconPixmap(const QPixmap& pixmap);
+  virtual void setIconPixmap(const QPixmap &pixmap);
   virtual void setDefaultButton(int button);
   virtual void setEscapeButton(int button);
   virtual QString buttonText(int button);
   /// Creates the buttons up to this one as needed; an empty text does nothing.
-  virtual void setButtonText(int button, const QString& text);
+  virtual void setButtonText(int button, const QString &text);
   virtual void setButtonsEnabled(bool isEnabled);
-  virtual void setDoNotShowText(const QString& text);
+  virtual void setDoNotShowText(const QString &text);
   /// Puts the message on the clipboard; beeps when there is none.
   virtual void copyTextToClipboard();
 
   /// The button of a number, null when it does not exist.
-  KxQPushButton* button(int button) const;
-  KxQCheckBox* doNotShowCheckBox() const { return myDoNotShowCheckBox; }
+  KxQPushButton *button(int button) const;
+  KxQCheckBox *doNotShowCheckBox() const { return myDoNotShowCheckBox; }
   int escapeButton() const { return myEscapeButton; }
   int defaultButton() const { return myDefaultButton; }
 
@@ -78,26 +78,26 @@ protected slots:
   virtual void handleCloseTimeout();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
-  KxQCheckBox* myDoNotShowCheckBox;
+  KxQCheckBox *myDoNotShowCheckBox;
 
 private:
   void init(bool hasCheckBox);
 
-  KxQLabel* myLabel;
-  KxQLabel* myIconLabel;
+  KxQLabel *myLabel;
+  KxQLabel *myIconLabel;
   int myIcon;
   QPixmap myIconPixmap;
-  KxQPushButtonBar* myButtonBar;
-  KxQPushButton* myButtons[MAX_BUTTON_COUNT];
+  KxQPushButtonBar *myButtonBar;
+  KxQPushButton *myButtons[MAX_BUTTON_COUNT];
   int myDefaultButton;
   int myEscapeButton;
   bool myIsAutoClose;
   bool myIsCloseRequested;
-  QTimer* myCloseTimer;
+  QTimer *myCloseTimer;
 };
 
 #endif // KXQMESSAGEBOX_H

@@ -16,9 +16,9 @@ class KxQMessageBox;
 /// and shown as non-modal boxes on the main window, and its message of the
 /// day (id -1) with a last-updated text that a one-minute timer keeps
 /// current. At most MAX_OPEN_POPUPS popup boxes live at once: the oldest
-/// make way for new ones, with a log line each. Show and close requests may come from any thread; the boxes are
-/// made and changed in the manager's own (GUI) thread. Robot texts are shown
-/// escaped, never as markup.
+/// make way for new ones, with a log line each. Show and close requests may come from any thread;
+/// the boxes are made and changed in the manager's own (GUI) thread. Robot texts are shown escaped,
+/// never as markup.
 class KxQMessageMgr : public QObject, public KxQDestroyable, public KxQHasRobotId
 {
   Q_OBJECT
@@ -45,7 +45,7 @@ public:
   void destroyLater() override;
 
   /// A robot text as markup that shows it as it is, line feeds as breaks.
-  static QString toRichText(const QString& robotText);
+  static QString toRichText(const QString &robotText);
 
   virtual bool isShowImmediately();
   virtual void setShowImmediately(bool isShowImmediately);
@@ -54,20 +54,20 @@ public:
   virtual void hideMessages();
   /// Live popup boxes, and the message of the day while it waits to be seen.
   virtual int messageCount();
-  virtual void postShowMessage(int id, const QString& title, const QString& message, int icon,
-                               const QString& button0, const QString& button1,
-                               const QString& button2, int defaultButton, int escapeButton,
-                               const QString& showAgainKey);
-  virtual void postCloseMessage(int id, const QString& reason);
+  virtual void postShowMessage(int id, const QString &title, const QString &message, int icon,
+                               const QString &button0, const QString &button1,
+                               const QString &button2, int defaultButton, int escapeButton,
+                               const QString &showAgainKey);
+  virtual void postCloseMessage(int id, const QString &reason);
   /// The live box of a popup id (-1: of the message of the day), or null.
-  virtual KxQMessageBox* messageBox(int id);
+  virtual KxQMessageBox *messageBox(int id);
   virtual bool hasMessageOfTheDay();
   virtual QString messageOfTheDay();
   virtual QString messageOfTheDayLastUpdated();
   virtual void showMessageOfTheDay();
   /// A new text and the time it was last updated, on the client's clock.
-  virtual void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated);
-  virtual void setMessageOfTheDay(const QString& text);
+  virtual void setMessageOfTheDay(const QString &text, const QDateTime &lastUpdated);
+  virtual void setMessageOfTheDay(const QString &text);
 
 signals:
   void messagePending(int robotId, int messageId);
@@ -84,13 +84,13 @@ public slots:
 protected:
   /// Tells the robot which button of a popup the user pressed.
   virtual void sendButtonClicked(int id, int button) = 0;
-  virtual bool showMessage(int id, const QString& title, const QString& message,
-                           const QDateTime& time, int icon, const QString& button0,
-                           const QString& button1, const QString& button2, int defaultButton,
-                           int escapeButton, const QString& showAgainKey);
-  virtual bool doCloseMessage(int id, const QString& reason);
-  virtual void removeMessage(KxQMessageBox* box);
-  virtual int messageId(KxQMessageBox* box);
+  virtual bool showMessage(int id, const QString &title, const QString &message,
+                           const QDateTime &time, int icon, const QString &button0,
+                           const QString &button1, const QString &button2, int defaultButton,
+                           int escapeButton, const QString &showAgainKey);
+  virtual bool doCloseMessage(int id, const QString &reason);
+  virtual void removeMessage(KxQMessageBox *box);
+  virtual int messageId(KxQMessageBox *box);
   virtual void lock();
   virtual void unlock();
   virtual QString messageOfTheDayText();
@@ -98,11 +98,11 @@ protected:
   /// did.
   virtual bool updateLastUpdated();
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// The robot-name prefix of the log lines.
-  const char* prefix() const;
+  const char *prefix() const;
   /// Asks for attention in the task bar, unless other robots may be meant.
   void flashWhenSingleRobot();
   /// Closes the oldest popup boxes until one more fits under the bound.

@@ -28,20 +28,20 @@ public:
     ANSWER_CANCEL = 2
   };
 
-  KxQMessageOfTheDayDialog(int robotId, const QString& caption, QWidget* parent = nullptr,
-                           const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
+  KxQMessageOfTheDayDialog(int robotId, const QString &caption, QWidget *parent = nullptr,
+                           const char *name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
                            bool isFollowCurrentRobot = false);
   ~KxQMessageOfTheDayDialog() override;
 
   int robotId() const override;
 
-  QTextEdit* editor() const { return myEditor; }
-  KxQLabel* titleLabel() const { return myTitleLabel; }
-  KxQLabel* lastUpdatedLabel() const { return myLastUpdatedLabel; }
-  KxQLabel* statusLabel() const { return myStatusLabel; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
-  KxQPushButton* applyButton() const { return myApplyButton; }
+  QTextEdit *editor() const { return myEditor; }
+  KxQLabel *titleLabel() const { return myTitleLabel; }
+  KxQLabel *lastUpdatedLabel() const { return myLastUpdatedLabel; }
+  KxQLabel *statusLabel() const { return myStatusLabel; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
+  KxQPushButton *applyButton() const { return myApplyButton; }
   bool isModified() const { return myIsModified; }
   bool isSaveInProgress() const { return myIsSaveInProgress; }
 
@@ -55,23 +55,23 @@ protected slots:
   void done(int r) override;
   virtual void handleCommandComplete(int commandId, bool isSuccess);
   virtual void handleTextChanged();
-  virtual void handleMessageOfTheDayChanged(const QString& msg);
+  virtual void handleMessageOfTheDayChanged(const QString &msg);
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
-  virtual void handleRobotToolkitShutdown(int robotId, const QString& robotName);
+  virtual void handleRobotToolkitShutdown(int robotId, const QString &robotName);
 
 protected:
   /// Whether a save started.
   bool saveMessage(bool isCloseAfter);
   void updateButtons();
   /// A warning box on the main widget.
-  virtual void showError(const QString& text);
+  virtual void showError(const QString &text);
   /// A question about unsaved changes; Cancel is offered when asked for.
-  virtual int askQuestion(const QString& text, bool isWithCancel);
+  virtual int askQuestion(const QString &text, bool isWithCancel);
 
-  void customEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void customEvent(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   void disconnectRobot();
@@ -79,13 +79,13 @@ private:
 
   int myRobotId;
   bool myIsFollowCurrentRobot;
-  KxQLabel* myTitleLabel;
-  QTextEdit* myEditor;
-  KxQLabel* myLastUpdatedLabel;
-  KxQLabel* myStatusLabel;
-  KxQPushButton* myOkButton;
-  KxQPushButton* myCancelButton;
-  KxQPushButton* myApplyButton;
+  KxQLabel *myTitleLabel;
+  QTextEdit *myEditor;
+  KxQLabel *myLastUpdatedLabel;
+  KxQLabel *myStatusLabel;
+  KxQPushButton *myOkButton;
+  KxQPushButton *myCancelButton;
+  KxQPushButton *myApplyButton;
   bool myIsEditable;
   bool myIsModified;
   bool myIsCloseAfterSave;

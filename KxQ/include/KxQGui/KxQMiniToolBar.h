@@ -18,8 +18,8 @@ class KxQMiniToolBar : public QWidget, public KxQHasToolButtons
   Q_OBJECT
 
 public:
-  KxQMiniToolBar(const QString& settingsGroup, Qt::Orientation orientation,
-                 QWidget* parent = nullptr, const char* name = nullptr);
+  KxQMiniToolBar(const QString &settingsGroup, Qt::Orientation orientation,
+                 QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQMiniToolBar() override;
 
   virtual Qt::Orientation orientation();
@@ -27,19 +27,19 @@ public:
   virtual void addSeparator();
   virtual bool isPrefsVisible();
   virtual bool isButtonEnabled(int index);
-  virtual int indexOfButton(const QWidget* button);
-  virtual void addButton(QWidget* btn);
-  virtual KxQToolButton* addToolButton(const QString& iconName, const QString& iconRelativePath,
-                                       const QString& name, const QString& toolTip,
-                                       QObject* receiver, const char* member);
-  virtual KxQToolButton* addToggleToolButton(const QString& iconName,
-                                             const QString& iconRelativePath,
-                                             const QString& name, const QString& toolTip,
-                                             QObject* receiver, const char* member);
-  virtual void addTool(KxQTool* tool);
+  virtual int indexOfButton(const QWidget *button);
+  virtual void addButton(QWidget *btn);
+  virtual KxQToolButton *addToolButton(const QString &iconName, const QString &iconRelativePath,
+                                       const QString &name, const QString &toolTip,
+                                       QObject *receiver, const char *member);
+  virtual KxQToolButton *addToggleToolButton(const QString &iconName,
+                                             const QString &iconRelativePath, const QString &name,
+                                             const QString &toolTip, QObject *receiver,
+                                             const char *member);
+  virtual void addTool(KxQTool *tool);
   virtual QString settingsGroup();
 
-  KxQToolBarUserPrefs* userPrefs() const { return myUserPrefs; }
+  KxQToolBarUserPrefs *userPrefs() const { return myUserPrefs; }
 
   int buttonCount() override;
   QPixmap buttonPixmap(int index) override;
@@ -66,15 +66,15 @@ public slots:
 private:
   bool isValidIndex(int index);
   /// The button of a valid index; null (after the warning) otherwise.
-  QWidget* buttonAt(int index);
-  KxQToolButton* makeToolButton(const QString& iconName, const QString& iconRelativePath,
-                                const QString& name, const QString& toolTip, bool isToggle,
-                                QObject* receiver, const char* member);
+  QWidget *buttonAt(int index);
+  KxQToolButton *makeToolButton(const QString &iconName, const QString &iconRelativePath,
+                                const QString &name, const QString &toolTip, bool isToggle,
+                                QObject *receiver, const char *member);
   void showOrHide(int index);
 
   Qt::Orientation myOrientation;
   QString mySettingsGroup;
-  KxQToolBarUserPrefs* myUserPrefs;
+  KxQToolBarUserPrefs *myUserPrefs;
   // Guarded: a button deleted by its owner reads as null.
   QList<QPointer<QWidget>> myButtons;
   QList<bool> myIsHiddenByUser;

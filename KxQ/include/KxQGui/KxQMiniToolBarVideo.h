@@ -33,20 +33,20 @@ public:
     BUTTON_COUNT = 6
   };
 
-  KxQMiniToolBarVideo(int robotId, const QString& cameraName, Qt::Orientation orientation,
-                      QWidget* parent = nullptr, const char* name = nullptr,
+  KxQMiniToolBarVideo(int robotId, const QString &cameraName, Qt::Orientation orientation,
+                      QWidget *parent = nullptr, const char *name = nullptr,
                       bool isFollowingCurrentRobot = true);
   ~KxQMiniToolBarVideo() override;
 
   int robotId() const override;
-  virtual void setActionSets(KxQActionsCamera* cameraActions, KxQActionsJoystick* joystickActions);
+  virtual void setActionSets(KxQActionsCamera *cameraActions, KxQActionsJoystick *joystickActions);
   virtual void setShowControlsChecked(bool isChecked);
   virtual bool isShowControlsChecked();
   /// Whether the camera offers what the button needs, now.
   virtual bool isButtonAvailable(int index);
 
   /// The button of an index, null when it was not made.
-  KxQToolButton* button(int index) const;
+  KxQToolButton *button(int index) const;
 
 signals:
   void showControlsToggled(bool isShow);
@@ -68,14 +68,14 @@ public slots:
 
 private:
   bool isCameraCommandAvailable(int commandId);
-  KxQAction* driveCameraAction();
+  KxQAction *driveCameraAction();
 
   int myRobotId;
   int myCameraIndex;
   QString myCameraName;
-  KxQActionsCamera* myCameraActions;
-  KxQActionsJoystick* myJoystickActions;
-  KxQToolButton* myButtons[BUTTON_COUNT];
+  KxQActionsCamera *myCameraActions;
+  KxQActionsJoystick *myJoystickActions;
+  KxQToolButton *myButtons[BUTTON_COUNT];
   QPointer<KxQCameraCollectionData> myCameraCollection;
   QPointer<KxQCameraData> myCameraData;
   QString myLastCameraMode;

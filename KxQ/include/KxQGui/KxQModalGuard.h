@@ -29,23 +29,23 @@ class KxQModalGuard
 {
 public:
   /// Watches the objects from here on; null ones are left out.
-  explicit KxQModalGuard(const QObject* owner);
-  KxQModalGuard(std::initializer_list<const QObject*> watched);
+  explicit KxQModalGuard(const QObject *owner);
+  KxQModalGuard(std::initializer_list<const QObject *> watched);
 
   /// Whether every watched object is still there.
   bool isAlive() const;
 
   /// Runs the box's exec() (result, when given, gets what it returns);
   /// true when every watched object outlived it.
-  bool exec(QDialog& box, int* result = nullptr) const;
-  bool exec(QDialog* dialog, int* result = nullptr) const;
+  bool exec(QDialog &box, int *result = nullptr) const;
+  bool exec(QDialog *dialog, int *result = nullptr) const;
 
   /// The one-owner forms.
-  static bool exec(QDialog& box, const QObject* owner, int* result = nullptr);
-  static bool exec(QDialog* dialog, const QObject* owner, int* result = nullptr);
+  static bool exec(QDialog &box, const QObject *owner, int *result = nullptr);
+  static bool exec(QDialog *dialog, const QObject *owner, int *result = nullptr);
 
 private:
-  bool run(QDialog* dialog, bool isOnStack, int* result) const;
+  bool run(QDialog *dialog, bool isOnStack, int *result) const;
 
   QList<QPointer<QObject>> myWatched;
 };

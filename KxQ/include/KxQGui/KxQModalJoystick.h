@@ -20,13 +20,13 @@ public:
   virtual bool isActiveForRobot(int robotId) = 0;
   virtual int modeId() = 0;
   /// Every poll while one of the buttons 1 to 6 is down.
-  virtual void doDrive(KxJoystickDevice* device, KxQRobotCommander* commander) = 0;
-  virtual void doEnter(KxJoystickDevice* device, KxQRobotCommander* commander) = 0;
-  virtual void doLeave(KxJoystickDevice* device, KxQRobotCommander* commander) = 0;
+  virtual void doDrive(KxJoystickDevice *device, KxQRobotCommander *commander) = 0;
+  virtual void doEnter(KxJoystickDevice *device, KxQRobotCommander *commander) = 0;
+  virtual void doLeave(KxJoystickDevice *device, KxQRobotCommander *commander) = 0;
   /// Once when all buttons are released after a drive.
-  virtual void doStop(KxJoystickDevice* device, KxQRobotCommander* commander) = 0;
+  virtual void doStop(KxJoystickDevice *device, KxQRobotCommander *commander) = 0;
   /// Before a drive that follows a stop.
-  virtual void doStart(KxJoystickDevice* device, KxQRobotCommander* commander) = 0;
+  virtual void doStart(KxJoystickDevice *device, KxQRobotCommander *commander) = 0;
   /// True asks for doStart before the coming drive even without a stop.
   virtual bool isStartNeeded() = 0;
 };

@@ -19,8 +19,8 @@ class KxQMotorsStatusDialog : public QDialog, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  KxQMotorsStatusDialog(const QString& caption, int robotId, QWidget* parent = nullptr,
-                        const char* name = nullptr, bool isModal = false,
+  KxQMotorsStatusDialog(const QString &caption, int robotId, QWidget *parent = nullptr,
+                        const char *name = nullptr, bool isModal = false,
                         Qt::WindowFlags flags = Qt::WindowFlags(),
                         bool isFollowCurrentRobot = false);
   ~KxQMotorsStatusDialog() override;
@@ -29,8 +29,8 @@ public:
   virtual void setCloseDelay(int msecs);
   int closeDelay() const { return myCloseDelay; }
 
-  KxQLabel* messageLabel() const { return myMessageLabel; }
-  KxQPushButton* button() const { return myButton; }
+  KxQLabel *messageLabel() const { return myMessageLabel; }
+  KxQPushButton *button() const { return myButton; }
   bool isClosing() const { return myIsClosing; }
 
 public slots:
@@ -47,7 +47,7 @@ protected slots:
 
 protected:
   virtual void startClose();
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void buildStateTexts();
@@ -56,9 +56,9 @@ private:
   QPointer<KxQRobotStatusData> myStatusData;
   QString myStateTexts[4];
   bool myIsCanEnable;
-  KxQLabel* myMessageLabel;
-  KxQPushButton* myButton;
-  QTimer* myCloseTimer;
+  KxQLabel *myMessageLabel;
+  KxQPushButton *myButton;
+  QTimer *myCloseTimer;
   bool myIsClosing;
   bool myIsClosed;
   int myCloseDelay;

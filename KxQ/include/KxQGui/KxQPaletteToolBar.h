@@ -20,57 +20,56 @@ class KxQPaletteToolBar : public QDockWidget, public KxQSystemEventFunctorImpl
   Q_OBJECT
 
 public:
-  KxQPaletteToolBar(const QString& name, QMainWindow* mainWindow, QWidget* parent);
+  KxQPaletteToolBar(const QString &name, QMainWindow *mainWindow, QWidget *parent);
   ~KxQPaletteToolBar() override;
 
   bool isAutoRepeat() override;
   /// The name given at construction (for the owner).
   QString name() const { return myName; }
   /// Every button added, in the order added.
-  QList<QToolButton*> toolButtons() const;
+  QList<QToolButton *> toolButtons() const;
   /// Whether the button of that index was hidden when it was added.
   bool isAddedHidden(int index) const;
 
-  virtual void addToolButton(QToolButton* button);
-  virtual KxQToolButton* createToolButton(const QString& iconFileName,
-                                          const QString& iconDirectory, const QString& text,
-                                          const QString& toolTip, QObject* receiver,
-                                          const char* member);
-  virtual KxQToolButton* createToggleButton(const QString& iconFileName,
-                                            const QString& iconDirectory, const QString& text,
-                                            const QString& toolTip, QObject* receiver,
-                                            const char* member);
-  virtual KxQToolButton* createAutoRepeatButton(const QString& iconFileName,
-                                                const QString& iconDirectory,
-                                                const QString& text, const QString& toolTip,
-                                                QObject* receiver, const char* member);
+  virtual void addToolButton(QToolButton *button);
+  virtual KxQToolButton *createToolButton(const QString &iconFileName, const QString &iconDirectory,
+                                          const QString &text, const QString &toolTip,
+                                          QObject *receiver, const char *member);
+  virtual KxQToolButton *createToggleButton(const QString &iconFileName,
+                                            const QString &iconDirectory, const QString &text,
+                                            const QString &toolTip, QObject *receiver,
+                                            const char *member);
+  virtual KxQToolButton *createAutoRepeatButton(const QString &iconFileName,
+                                                const QString &iconDirectory, const QString &text,
+                                                const QString &toolTip, QObject *receiver,
+                                                const char *member);
   /// The window whose tool button style the buttons follow; may be null.
-  QMainWindow* mainWindow() const { return myMainWindow.data(); }
+  QMainWindow *mainWindow() const { return myMainWindow.data(); }
   /// The child that holds the keyboard focus for the palette; none here.
-  virtual QWidget* keyFocusWidget();
+  virtual QWidget *keyFocusWidget();
   /// Shows the palette. The first time, and whenever it lies on no screen,
   /// it opens beside the window it belongs to: right of the window's top
   /// right corner, or just inside it where the screen ends, and always
   /// inside the screen.
-  void openBeside(QWidget* window);
+  void openBeside(QWidget *window);
 
 public slots:
   virtual void dock();
 
 signals:
-  void keyPressed(const QString& text, int state, int key);
-  void keyReleased(const QString& text, int state, int key);
+  void keyPressed(const QString &text, int state, int key);
+  void keyReleased(const QString &text, int state, int key);
   void focusChanged(bool hasFocus);
 
 protected:
-  bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   struct ButtonEntry
@@ -81,9 +80,9 @@ private:
     bool third = true;
   };
 
-  KxQToolButton* makeButton(const QString& iconFileName, const QString& iconDirectory,
-                            const QString& text, const QString& toolTip, QObject* receiver,
-                            const char* member, bool isToggle);
+  KxQToolButton *makeButton(const QString &iconFileName, const QString &iconDirectory,
+                            const QString &text, const QString &toolTip, QObject *receiver,
+                            const char *member, bool isToggle);
 
   bool myIsAutoRepeat;
   bool myIsPlaced = false;

@@ -12,7 +12,7 @@ namespace KxQ
 /// Space and Select (not repeated) show the press at once: pressed, or with
 /// isToggle the opposite of the pressed state. Any other key is marked
 /// ignored for the parent; the button's own handling may take it again.
-bool passArrowKey(QAbstractButton* button, QKeyEvent* event, bool isToggle);
+bool passArrowKey(QAbstractButton *button, QKeyEvent *event, bool isToggle);
 } // namespace KxQ
 
 #endif // KXQPASSARROWKEYS_H

@@ -9,11 +9,11 @@ class KxQPixmapSlider : public KxQSlider
   Q_OBJECT
 
 public:
-  explicit KxQPixmapSlider(QWidget* parent = nullptr, const char* name = nullptr);
+  explicit KxQPixmapSlider(QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQPixmapSlider() override;
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent *event) override;
 };
 
 #endif // KXQPIXMAPSLIDER_H

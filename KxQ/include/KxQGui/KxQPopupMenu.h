@@ -12,11 +12,11 @@ class KxQPopupMenu : public QMenu
 
 public:
   /// A null name gives the object name "KxQPopupMenu".
-  explicit KxQPopupMenu(QWidget* parent = nullptr, const char* name = nullptr);
+  explicit KxQPopupMenu(QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQPopupMenu() override;
 
-  virtual QWidget* ownerWidget();
-  virtual void setOwnerWidget(QWidget* widget);
+  virtual QWidget *ownerWidget();
+  virtual void setOwnerWidget(QWidget *widget);
 
 public slots:
   virtual void refreshPixmaps();

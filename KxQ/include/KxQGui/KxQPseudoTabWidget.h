@@ -13,15 +13,15 @@ class KxQPseudoTabWidget : public QWidget
   Q_OBJECT
 
 public:
-  explicit KxQPseudoTabWidget(QWidget* parent = nullptr);
+  explicit KxQPseudoTabWidget(QWidget *parent = nullptr);
   ~KxQPseudoTabWidget() override;
 
   /// The page index, or -1.
-  virtual int addTab(QWidget* w, const QString& tabName, const QString& toolTip = QString());
-  virtual int indexOf(QWidget* w);
-  virtual QWidget* widget(int index);
+  virtual int addTab(QWidget *w, const QString &tabName, const QString &toolTip = QString());
+  virtual int indexOf(QWidget *w);
+  virtual QWidget *widget(int index);
   virtual void setCurrentIndex(int index);
-  virtual void setCurrentTab(const QString& tabName);
+  virtual void setCurrentTab(const QString &tabName);
   virtual int currentIndex();
   virtual QString tabText(int index);
   /// Shows a tab, which becomes the current one, or hides it and its page;
@@ -39,9 +39,9 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
-  QWidget* myButtonBox;
-  QButtonGroup* myButtonGroup;
-  QStackedWidget* myWidgetStack;
+  QWidget *myButtonBox;
+  QButtonGroup *myButtonGroup;
+  QStackedWidget *myWidgetStack;
 };
 
 #endif // KXQPSEUDOTABWIDGET_H

@@ -17,16 +17,16 @@ class KxQPushButton : public QPushButton, public KxQRobotCommandBindable
   Q_OBJECT
 
 public:
-  KxQPushButton(const QIcon& icon, const QString& text, QWidget* parent = nullptr,
-                const char* name = nullptr, bool isPassArrowKeys = false);
-  KxQPushButton(const QString& text, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQPushButton(const QIcon &icon, const QString &text, QWidget *parent = nullptr,
+                const char *name = nullptr, bool isPassArrowKeys = false);
+  KxQPushButton(const QString &text, QWidget *parent = nullptr, const char *name = nullptr,
                 bool isPassArrowKeys = false);
-  explicit KxQPushButton(QWidget* parent = nullptr, const char* name = nullptr,
+  explicit KxQPushButton(QWidget *parent = nullptr, const char *name = nullptr,
                          bool isPassArrowKeys = false);
   ~KxQPushButton() override;
 
   /// Makes a pixmap the button's icon.
-  void setPixmapIcon(const QPixmap& pixmap) { setPixmap(pixmap); }
+  void setPixmapIcon(const QPixmap &pixmap) { setPixmap(pixmap); }
 
 public slots:
   virtual void setEnabled(bool b);
@@ -44,11 +44,11 @@ signals:
   void enabledChanged(bool enabled);
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void applyEnabled() override;
 
 private:
-  void init(const char* name, bool isPassArrowKeys, QWidget* givenParent);
+  void init(const char *name, bool isPassArrowKeys, QWidget *givenParent);
 
   std::unique_ptr<KxQRefreshableIconInfo> myPixmapInfo;
   bool myIsPassArrowKeys;

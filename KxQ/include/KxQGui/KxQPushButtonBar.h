@@ -19,23 +19,23 @@ public:
     MARGIN = 6
   };
 
-  KxQPushButtonBar(QWidget* parent = nullptr, const char* name = nullptr, bool horizontal = true,
+  KxQPushButtonBar(QWidget *parent = nullptr, const char *name = nullptr, bool horizontal = true,
                    bool isEndAligned = false);
   ~KxQPushButtonBar() override;
 
   /// The inner widget whose layout holds the buttons.
-  virtual QWidget* buttonBar();
+  virtual QWidget *buttonBar();
   virtual void addSpacing(int size);
-  virtual void handleChildAdded(QChildEvent* event);
-  virtual void handleShow(QShowEvent* event);
+  virtual void handleChildAdded(QChildEvent *event);
+  virtual void handleShow(QShowEvent *event);
   virtual void sizeButtons();
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   bool myIsHorizontal;
   bool myIsEndAligned;
-  QWidget* myBar;
+  QWidget *myBar;
 };
 
 #endif // KXQPUSHBUTTONBAR_H

@@ -14,7 +14,7 @@ class KxQRadioButton : public QRadioButton
   Q_OBJECT
 
 public:
-  KxQRadioButton(const QString& text, QWidget* parent = nullptr, const char* name = nullptr);
+  KxQRadioButton(const QString &text, QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQRadioButton() override;
 
 public slots:

@@ -12,7 +12,7 @@ class KxQRectButton : public KxQToolButton
   Q_OBJECT
 
 public:
-  KxQRectButton(int width, int height, QWidget* parent = nullptr, const char* name = nullptr);
+  KxQRectButton(int width, int height, QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQRectButton() override;
 
   QColor pressedColor() const { return myPressedColor; }
@@ -26,10 +26,10 @@ public slots:
   void setIconSet(QIcon iconSet) override;
 
 protected:
-  bool hitButton(const QPoint& pos) const override;
-  void resizeEvent(QResizeEvent* event) override;
-  void enterEvent(QEvent* event) override;
-  void leaveEvent(QEvent* event) override;
+  bool hitButton(const QPoint &pos) const override;
+  void resizeEvent(QResizeEvent *event) override;
+  void enterEvent(QEvent *event) override;
+  void leaveEvent(QEvent *event) override;
 
 private:
   KxQHighlightIcons myIcons;

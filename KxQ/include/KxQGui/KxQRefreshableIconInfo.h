@@ -10,10 +10,10 @@ class KxQRefreshableIconInfo : public KxQRefreshablePixmapInfo
 {
 public:
   KxQRefreshableIconInfo();
-  KxQRefreshableIconInfo(const QString& iconName, const QString& iconRelativePath,
+  KxQRefreshableIconInfo(const QString &iconName, const QString &iconRelativePath,
                          bool hasOnPixmap);
 
-  void setIconInfo(const QString& iconName, const QString& iconRelativePath, bool hasOnPixmap);
+  void setIconInfo(const QString &iconName, const QString &iconRelativePath, bool hasOnPixmap);
   bool isIconSet() const { return myIsIconSet; }
   bool hasOnPixmap() const { return myHasOnPixmap; }
   QString iconName() const { return myIconName; }
@@ -30,8 +30,8 @@ namespace KxQ
 {
 /// Loads an icon with its "active/", "disabled/" and "on/" variants by name
 /// for a widget, as loadRefreshablePixmap does for a pixmap.
-QIcon loadRefreshableIcon(std::unique_ptr<KxQRefreshableIconInfo>& info, QObject* widget,
-                          const QString& iconName, const QString& iconRelativePath,
+QIcon loadRefreshableIcon(std::unique_ptr<KxQRefreshableIconInfo> &info, QObject *widget,
+                          const QString &iconName, const QString &iconRelativePath,
                           bool hasOnPixmap);
 } // namespace KxQ
 

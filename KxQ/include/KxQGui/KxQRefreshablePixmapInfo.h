@@ -16,7 +16,7 @@ public:
   KxQRefreshablePixmapInfo();
   virtual ~KxQRefreshablePixmapInfo();
 
-  void setPixmapInfo(const QString& pixmapName, const QString& pixmapRelativePath);
+  void setPixmapInfo(const QString &pixmapName, const QString &pixmapRelativePath);
   bool isPixmapSet() const { return myIsPixmapSet; }
   QString pixmapName() const { return myPixmapName; }
   QString pixmapRelativePath() const { return myPixmapRelativePath; }
@@ -34,10 +34,10 @@ namespace KxQ
 /// widget's refreshPixmaps(); later loads only update it, so the widget holds
 /// one connection however often it loads.
 template <class Info>
-QPixmap loadRefreshablePixmap(std::unique_ptr<Info>& info, QObject* widget,
-                              const QString& pixmapName, const QString& pixmapRelativePath)
+QPixmap loadRefreshablePixmap(std::unique_ptr<Info> &info, QObject *widget,
+                              const QString &pixmapName, const QString &pixmapRelativePath)
 {
-  QObject* receiver = nullptr;
+  QObject *receiver = nullptr;
   if (!info)
   {
     info.reset(new Info());

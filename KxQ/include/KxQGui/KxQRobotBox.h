@@ -34,27 +34,27 @@ public:
     EXTENDED_STATUS_SHOWN = 8
   };
 
-  KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* name,
-              Qt::WindowFlags flags, int displayFlags, int optionFlags,
-              const QString& statusCaption = QString(), int margin = 0);
+  KxQRobotBox(KxQRobotData *robotData, QWidget *parent, const char *name, Qt::WindowFlags flags,
+              int displayFlags, int optionFlags, const QString &statusCaption = QString(),
+              int margin = 0);
   ~KxQRobotBox() override;
 
-  virtual KxQRobotData* robotData();
-  virtual void setRobotData(KxQRobotData* data);
+  virtual KxQRobotData *robotData();
+  virtual void setRobotData(KxQRobotData *data);
 
   /// The countdown form of a status text for the seconds left.
-  static QString withWaitTime(const QString& text, int seconds);
+  static QString withWaitTime(const QString &text, int seconds);
 
-  KxQLineEdit* statusField() const { return myStatusField; }
-  KxQTextEdit* extendedStatusField() const { return myExtendedStatusField; }
-  KxQLineEdit* modeField() const { return myModeField; }
-  KxQLineEdit* xField() const { return myXField; }
-  KxQLineEdit* yField() const { return myYField; }
-  KxQLineEdit* headingField() const { return myHeadingField; }
-  KxQLineEdit* velocityField() const { return myVelocityField; }
-  KxQLineEdit* voltageField() const { return myVoltageField; }
-  KxQToolButton* extendedStatusButton() const { return myShowExtendedStatusButton; }
-  KxQPopupMenu* popupMenu() const { return myPopupMenu; }
+  KxQLineEdit *statusField() const { return myStatusField; }
+  KxQTextEdit *extendedStatusField() const { return myExtendedStatusField; }
+  KxQLineEdit *modeField() const { return myModeField; }
+  KxQLineEdit *xField() const { return myXField; }
+  KxQLineEdit *yField() const { return myYField; }
+  KxQLineEdit *headingField() const { return myHeadingField; }
+  KxQLineEdit *velocityField() const { return myVelocityField; }
+  KxQLineEdit *voltageField() const { return myVoltageField; }
+  KxQToolButton *extendedStatusButton() const { return myShowExtendedStatusButton; }
+  KxQPopupMenu *popupMenu() const { return myPopupMenu; }
   int waitSeconds() const { return myWaitSeconds; }
 
 signals:
@@ -81,26 +81,26 @@ protected:
   virtual void updateStatusFields();
 
 private:
-  KxQLineEdit* makeField(int charWidth = 0);
+  KxQLineEdit *makeField(int charWidth = 0);
 
   QPointer<KxQRobotData> myRobotData;
   QPointer<KxQRobotStatusData> myStatusData;
   int myWaitSeconds;
   int myDisplayFlags;
   int myOptionFlags;
-  KxQToolButton* myShowExtendedStatusButton;
+  KxQToolButton *myShowExtendedStatusButton;
   QString myStatusCaption;
-  KxQLineEdit* myStatusField;
-  KxQTextEdit* myExtendedStatusField;
-  KxQLineEdit* myModeField;
-  KxQLineEdit* myXField;
-  KxQLineEdit* myYField;
-  KxQLineEdit* myHeadingField;
-  KxQLineEdit* myVelocityField;
-  KxQLineEdit* myVoltageField;
+  KxQLineEdit *myStatusField;
+  KxQTextEdit *myExtendedStatusField;
+  KxQLineEdit *myModeField;
+  KxQLineEdit *myXField;
+  KxQLineEdit *myYField;
+  KxQLineEdit *myHeadingField;
+  KxQLineEdit *myVelocityField;
+  KxQLineEdit *myVoltageField;
   QString myLastStatus;
   QString myLastMode;
-  KxQPopupMenu* myPopupMenu;
+  KxQPopupMenu *myPopupMenu;
 };
 
 #endif // KXQROBOTBOX_H

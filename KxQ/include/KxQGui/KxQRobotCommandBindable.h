@@ -16,8 +16,7 @@ public:
   virtual ~KxQRobotCommandBindable();
 
   virtual void bindRobotCommand(int robotId, int commandId) = 0;
-  virtual void handleCommandEnabledChanged(int robotId, int commandId,
-                                           bool isCommandEnabled) = 0;
+  virtual void handleCommandEnabledChanged(int robotId, int commandId, bool isCommandEnabled) = 0;
 
   int boundRobotId() const { return myBoundRobotId; }
   int boundCommandId() const { return myBoundCommandId; }
@@ -28,8 +27,7 @@ protected:
   /// answer for the command. Without a commander (robot 0 included) the
   /// command counts as disabled, or, with isKeptWithoutCommander, keeps the
   /// state it had.
-  void bind(QObject* self, int robotId, int commandId, bool isUnique,
-            bool isKeptWithoutCommander);
+  void bind(QObject *self, int robotId, int commandId, bool isUnique, bool isKeptWithoutCommander);
   /// Stores the user's own enabling and applies the effective state.
   void setUserEnabled(bool isEnabled);
   /// Takes a report of the bound command's state; others are ignored.

@@ -28,21 +28,21 @@ public:
   };
 
   /// pixmaps: the plain command's and the command with a parameter's.
-  KxQRobotCommandControls(QObject* parent, const QPixmap* pixmaps, bool hasEmptyEntry,
-                          const char* name = nullptr);
+  KxQRobotCommandControls(QObject *parent, const QPixmap *pixmaps, bool hasEmptyEntry,
+                          const char *name = nullptr);
   ~KxQRobotCommandControls() override;
 
   int robotId() const override;
 
-  virtual KxQComboBox* commandCombo();
-  virtual KxQComboBox* paramCombo();
+  virtual KxQComboBox *commandCombo();
+  virtual KxQComboBox *paramCombo();
   virtual bool isSendEnabled();
-  virtual QWidget* parentWidget();
+  virtual QWidget *parentWidget();
 
   QStringList paramHistory() const { return myParamHistory; }
 
 signals:
-  void descriptionChanged(const QString& description);
+  void descriptionChanged(const QString &description);
   void isSendEnabledChanged(bool isEnabled);
   void returnPressed();
 
@@ -56,13 +56,13 @@ protected:
   virtual void setSendEnabled(bool isEnabled);
 
 private:
-  void connectCombo(KxQComboBox* combo);
+  void connectCombo(KxQComboBox *combo);
 
   int myRobotId;
   bool myHasEmptyEntry;
   QIcon myCommandIcons[2];
-  KxQComboBox* myCommandCombo;
-  KxQComboBox* myParamCombo;
+  KxQComboBox *myCommandCombo;
+  KxQComboBox *myParamCombo;
   bool myIsSendEnabled;
   QString myCommand;
   QString myLastParam;

@@ -18,26 +18,26 @@ class KxQRobotCommandDialog : public QDialog, public KxQHasModifiableRobotId
 
 public:
   /// pixmaps: the plain command's and the command with a parameter's.
-  KxQRobotCommandDialog(int robotId, const QIcon& sendIcon, const QPixmap* pixmaps,
-                        const QString& title, QWidget* parent = nullptr,
-                        const char* name = nullptr, bool isModal = false,
-                        Qt::WindowFlags flags = Qt::WindowFlags(), bool isRobotIdListener = false);
+  KxQRobotCommandDialog(int robotId, const QIcon &sendIcon, const QPixmap *pixmaps,
+                        const QString &title, QWidget *parent = nullptr, const char *name = nullptr,
+                        bool isModal = false, Qt::WindowFlags flags = Qt::WindowFlags(),
+                        bool isRobotIdListener = false);
   ~KxQRobotCommandDialog() override;
 
   int robotId() const override;
 
-  KxQRobotCommandControls* controls() const { return myControls; }
-  QLabel* descriptionLabel() const { return myDescriptionLabel; }
-  KxQPushButton* sendButton() const { return mySendButton; }
+  KxQRobotCommandControls *controls() const { return myControls; }
+  QLabel *descriptionLabel() const { return myDescriptionLabel; }
+  KxQPushButton *sendButton() const { return mySendButton; }
 
 public slots:
   void setRobotId(int robotId) override;
-  virtual void setDescription(const QString& desc);
+  virtual void setDescription(const QString &desc);
 
 private:
-  KxQRobotCommandControls* myControls;
-  QLabel* myDescriptionLabel;
-  KxQPushButton* mySendButton;
+  KxQRobotCommandControls *myControls;
+  QLabel *myDescriptionLabel;
+  KxQPushButton *mySendButton;
 };
 
 #endif // KXQROBOTCOMMANDDIALOG_H

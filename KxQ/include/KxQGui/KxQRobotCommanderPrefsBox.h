@@ -17,27 +17,27 @@ class KxQRobotCommanderPrefsBox : public KxQUserPrefsBox
   Q_OBJECT
 
 public:
-  KxQRobotCommanderPrefsBox(KxQRobotCommanderUserPrefs* prefs, QWidget* parent = nullptr,
-                            const char* name = nullptr);
+  KxQRobotCommanderPrefsBox(KxQRobotCommanderUserPrefs *prefs, QWidget *parent = nullptr,
+                            const char *name = nullptr);
   ~KxQRobotCommanderPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
+  void setUserPrefs(KxQUserPrefs *prefs) override;
+  KxQUserPrefs *targetPrefs() override;
 
-  virtual void bindPrefs(KxQRobotCommanderUserPrefs* prefs);
-  virtual KxQRobotCommanderUserPrefs* commanderPrefs();
+  virtual void bindPrefs(KxQRobotCommanderUserPrefs *prefs);
+  virtual KxQRobotCommanderUserPrefs *commanderPrefs();
 
-  KxQLabelSlider* forwardSlider() const { return myForwardSlider; }
-  KxQLabelSlider* reverseSlider() const { return myReverseSlider; }
-  KxQLabelSlider* turnSlider() const { return myTurnSlider; }
-  KxQLabelSlider* throttleSlider() const { return myThrottleSlider; }
+  KxQLabelSlider *forwardSlider() const { return myForwardSlider; }
+  KxQLabelSlider *reverseSlider() const { return myReverseSlider; }
+  KxQLabelSlider *turnSlider() const { return myTurnSlider; }
+  KxQLabelSlider *throttleSlider() const { return myThrottleSlider; }
 
 private:
-  KxQLabelSlider* myForwardSlider;
-  KxQLabelSlider* myReverseSlider;
-  KxQLabelSlider* myTurnSlider;
-  KxQLabelSlider* myThrottleSlider;
+  KxQLabelSlider *myForwardSlider;
+  KxQLabelSlider *myReverseSlider;
+  KxQLabelSlider *myTurnSlider;
+  KxQLabelSlider *myThrottleSlider;
   QPointer<KxQRobotCommanderUserPrefs> myBoundPrefs;
 };
 

@@ -26,16 +26,16 @@ public:
     CLOSE_MSECS = 5000
   };
 
-  KxQRobotDockingStatusDialog(const QString& caption, int robotId, QWidget* parent = nullptr,
-                              const char* name = nullptr, bool isModal = false,
+  KxQRobotDockingStatusDialog(const QString &caption, int robotId, QWidget *parent = nullptr,
+                              const char *name = nullptr, bool isModal = false,
                               Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQRobotDockingStatusDialog() override;
 
   int robotId() const override;
 
-  KxQLabel* messageLabel() const { return myMessageLabel; }
-  KxQLabel* countdownLabel() const { return myCountdownLabel; }
-  KxQPushButton* okButton() const { return myOkButton; }
+  KxQLabel *messageLabel() const { return myMessageLabel; }
+  KxQLabel *countdownLabel() const { return myCountdownLabel; }
+  KxQPushButton *okButton() const { return myOkButton; }
   int messageIndex() const { return myMessageIndex; }
   bool isWarningShown() const { return myIsWarningShown; }
   QString message(int index) const;
@@ -55,16 +55,16 @@ protected slots:
 protected:
   virtual void setMessageIndex(int index);
   virtual void updateCountdown();
-  void closeEvent(QCloseEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
   int myRobotId;
   QPointer<KxQDockingStatusData> myDockingStatusPtr;
-  KxQLabel* myIconLabel;
-  KxQLabel* myMessageLabel;
-  KxQLabel* myCountdownLabel;
-  QWidget* myButtonRow;
-  KxQPushButton* myOkButton;
+  KxQLabel *myIconLabel;
+  KxQLabel *myMessageLabel;
+  KxQLabel *myCountdownLabel;
+  QWidget *myButtonRow;
+  KxQPushButton *myOkButton;
   bool myIsWarningShown;
   int myMessageIndex;
   bool myIsHideAfterBinding;

@@ -14,14 +14,14 @@ class KxQRobotFileEditBox : public KxQFileEditBox
   Q_OBJECT
 
 public:
-  KxQRobotFileEditBox(int robotId, const QString& filePathName, const QString& defaultPath,
-                      const QString& filters, const QString& strippedFilters, int dialogType,
-                      const QString& caption, QWidget* parent = nullptr,
-                      const char* name = nullptr, int charWidth = 0);
+  KxQRobotFileEditBox(int robotId, const QString &filePathName, const QString &defaultPath,
+                      const QString &filters, const QString &strippedFilters, int dialogType,
+                      const QString &caption, QWidget *parent = nullptr, const char *name = nullptr,
+                      int charWidth = 0);
   ~KxQRobotFileEditBox() override;
 
   /// The robot's file dialog once made, else null.
-  KxQDirDialog* fileDialog() const { return myFileDialog.data(); }
+  KxQDirDialog *fileDialog() const { return myFileDialog.data(); }
 
 public slots:
   void handleChooseButtonClicked() override;

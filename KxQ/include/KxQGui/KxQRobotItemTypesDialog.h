@@ -18,19 +18,19 @@ class KxQRobotItemTypesDialog : public QDialog
   Q_OBJECT
 
 public:
-  KxQRobotItemTypesDialog(const QString& caption, int robotId, KxQActionsMap* mapActions,
-                          QWidget* parent = nullptr);
+  KxQRobotItemTypesDialog(const QString &caption, int robotId, KxQActionsMap *mapActions,
+                          QWidget *parent = nullptr);
   ~KxQRobotItemTypesDialog() override;
 
-  virtual void setMapActions(KxQActionsMap* mapActions);
+  virtual void setMapActions(KxQActionsMap *mapActions);
 
   int robotId() const { return myRobotId; }
-  QLabel* titleLabel() const { return myTitleLabel; }
-  QScrollArea* scrollArea() const { return myScrollArea; }
+  QLabel *titleLabel() const { return myTitleLabel; }
+  QScrollArea *scrollArea() const { return myScrollArea; }
 
   /// Takes out of the list the standard kinds and the cumulative partner of
   /// every current-reading kind.
-  static void removeStandardTypes(QStringList* typeList, KxQMapRobotPrototypeMgr* protoMgr);
+  static void removeStandardTypes(QStringList *typeList, KxQMapRobotPrototypeMgr *protoMgr);
 
 public slots:
   virtual void setRobotId(int robotId);
@@ -38,8 +38,8 @@ public slots:
 private:
   QPointer<KxQActionsMap> myMapActions;
   int myRobotId;
-  QLabel* myTitleLabel;
-  QScrollArea* myScrollArea;
+  QLabel *myTitleLabel;
+  QScrollArea *myScrollArea;
 };
 
 #endif // KXQROBOTITEMTYPESDIALOG_H

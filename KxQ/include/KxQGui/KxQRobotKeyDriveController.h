@@ -23,8 +23,7 @@ public:
     AUTO_REPEAT_INTERVAL = 50
   };
 
-  KxQRobotKeyDriveController(int robotId, bool isCreatingHandlers,
-                             bool isFollowingCurrentRobot);
+  KxQRobotKeyDriveController(int robotId, bool isCreatingHandlers, bool isFollowingCurrentRobot);
   ~KxQRobotKeyDriveController() override;
 
   void cancelKeyDrive() override;
@@ -33,8 +32,8 @@ public:
   int keyModifiers(int direction) override;
   void setModifierMask(int mask) override;
   int modifierMask() override;
-  void invokeKeyPressed(QObject* src, QString text, int state, int key) override;
-  void invokeKeyReleased(QObject* src, QString text, int state, int key) override;
+  void invokeKeyPressed(QObject *src, QString text, int state, int key) override;
+  void invokeKeyReleased(QObject *src, QString text, int state, int key) override;
   void invokeFocusChanged(bool hasFocus) override;
   /// True exactly while a handler fits the robot.
   bool isDriveAvailable() override;
@@ -42,29 +41,29 @@ public:
   /// Requires the modifier chord on all six direction keys of every handler.
   virtual void setKeyModifiers(int modifiers);
 
-  KxQRobotKeyDriveHandler* currentHandler() const { return myCurrentHandler; }
-  QList<KxQRobotKeyDriveHandler*> handlers() const { return myHandlers; }
-  QTimer* autoRepeatTimer() const { return myTimer; }
+  KxQRobotKeyDriveHandler *currentHandler() const { return myCurrentHandler; }
+  QList<KxQRobotKeyDriveHandler *> handlers() const { return myHandlers; }
+  QTimer *autoRepeatTimer() const { return myTimer; }
   /// The key codes waiting for the auto-repeat, in order.
   QList<int> autoRepeatKeys();
 
 public slots:
   void handleRobotCommandSent(int command) override;
-  void handleKeyPressed(const QString& text, int state, int key) override;
-  void handleKeyReleased(const QString& text, int state, int key) override;
+  void handleKeyPressed(const QString &text, int state, int key) override;
+  void handleKeyReleased(const QString &text, int state, int key) override;
   void handleFocusChanged(bool hasFocus) override;
   void setRobotId(int robotId) override;
   virtual void handleAutoRepeatTimeout();
   virtual void clearAutoRepeat();
 
 private:
-  QList<KxQRobotKeyDriveHandler*> myHandlers;
-  KxQRobotKeyDriveHandler* myCurrentHandler;
+  QList<KxQRobotKeyDriveHandler *> myHandlers;
+  KxQRobotKeyDriveHandler *myCurrentHandler;
   KxMutex myMutex;
   QStringList myRepeatTexts;
   QList<int> myRepeatStates;
   QList<int> myRepeatKeys;
-  QTimer* myTimer;
+  QTimer *myTimer;
 };
 
 #endif // KXQROBOTKEYDRIVECONTROLLER_H

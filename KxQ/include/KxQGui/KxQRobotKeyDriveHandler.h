@@ -40,8 +40,8 @@ public:
   virtual void setModifierMask(int mask);
   virtual int modifierMask();
   // Entry points for core functors.
-  virtual void invokeKeyPressed(QObject* src, QString text, int state, int key);
-  virtual void invokeKeyReleased(QObject* src, QString text, int state, int key);
+  virtual void invokeKeyPressed(QObject *src, QString text, int state, int key);
+  virtual void invokeKeyReleased(QObject *src, QString text, int state, int key);
   virtual void invokeFocusChanged(bool hasFocus);
   /// Whether this handler fits the robot.
   virtual bool isDriveAvailable();
@@ -54,11 +54,11 @@ signals:
 
 public slots:
   virtual void handleRobotCommandSent(int command);
-  virtual void handleKeyPressed(const QString& text, int state, int key);
-  virtual void handleKeyReleased(const QString& text, int state, int key);
+  virtual void handleKeyPressed(const QString &text, int state, int key);
+  virtual void handleKeyReleased(const QString &text, int state, int key);
   virtual void handleFocusChanged(bool hasFocus);
-  virtual void doKeyPressed(const QObject* src, const QString& text, int state, int key);
-  virtual void doKeyReleased(const QObject* src, const QString& text, int state, int key);
+  virtual void doKeyPressed(const QObject *src, const QString &text, int state, int key);
+  virtual void doKeyReleased(const QObject *src, const QString &text, int state, int key);
   void setRobotId(int robotId) override;
 
 protected:
@@ -70,14 +70,14 @@ protected:
   virtual int findDirection(int key, int state, bool isIgnoringModifiers);
   virtual void driveRobot();
   virtual void stopRobot();
-  virtual bool isKeyEventAccepted(int eventType, const QObject* src, const QString& text,
-                                  int state, int key);
+  virtual bool isKeyEventAccepted(int eventType, const QObject *src, const QString &text, int state,
+                                  int key);
 
   /// Binds to the robot's commander and stores the id.
   void takeRobotId(int robotId);
-  KxQRobotCommander* commander() const;
+  KxQRobotCommander *commander() const;
   /// The commander's preferences; null without a commander.
-  KxQRobotCommanderUserPrefs* prefs() const;
+  KxQRobotCommanderUserPrefs *prefs() const;
   /// Whether the commander offers both drive commands, and the lateral flag.
   bool isOffered(int commandId) const;
   bool hasLateralTrans() const;

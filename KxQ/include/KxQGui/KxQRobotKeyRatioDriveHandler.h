@@ -26,7 +26,7 @@ public:
 
 public slots:
   void handleRobotCommandSent(int command) override;
-  void doKeyPressed(const QObject* src, const QString& text, int state, int key) override;
+  void doKeyPressed(const QObject *src, const QString &text, int state, int key) override;
 
 protected:
   void driveRobot() override;

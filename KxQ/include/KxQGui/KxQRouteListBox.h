@@ -19,31 +19,31 @@ class KxQRouteListBox : public QWidget
   Q_OBJECT
 
 public:
-  KxQRouteListBox(const QString& labelText, int robotId, int listKind,
-                  KxQTaskListData* routeListData, QWidget* parent = nullptr,
-                  const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
+  KxQRouteListBox(const QString &labelText, int robotId, int listKind,
+                  KxQTaskListData *routeListData, QWidget *parent = nullptr,
+                  const char *name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
                   bool showAll = false);
   ~KxQRouteListBox() override;
 
   virtual QString currentRouteName();
-  virtual KxQTaskListData* routeListData();
+  virtual KxQTaskListData *routeListData();
   /// The task of the current row; null for none and for the all entry.
-  virtual KxQTaskData* currentRoute();
+  virtual KxQTaskData *currentRoute();
   virtual bool isAllSelected();
   virtual bool isShowAll();
-  virtual bool setAllDisplayText(const QString& text);
+  virtual bool setAllDisplayText(const QString &text);
   virtual QString allDisplayText();
-  virtual KxQListBox* listBox();
-  virtual KxQLabel* label();
-  virtual void setLabelText(const QString& text);
-  virtual void setRouteListData(KxQTaskListData* data);
+  virtual KxQListBox *listBox();
+  virtual KxQLabel *label();
+  virtual void setLabelText(const QString &text);
+  virtual void setRouteListData(KxQTaskListData *data);
   /// Makes the task's row current (true when it is listed); null picks the
   /// all entry when shown, else no row, and is always true.
-  virtual bool setCurrentRoute(KxQTaskData* task);
+  virtual bool setCurrentRoute(KxQTaskData *task);
   virtual void setShowAll(bool show);
 
   /// The task of that class name in the list, or null.
-  KxQTaskData* findRoute(const QString& name);
+  KxQTaskData *findRoute(const QString &name);
 
   int robotId() const { return myRobotId; }
   int listKind() const { return myListKind; }
@@ -58,8 +58,8 @@ public slots:
   virtual void clear();
 
 protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
 
 private:
   void connectData();
@@ -71,9 +71,9 @@ private:
   QString myLabelText;
   bool myIsShowAll;
   QString myAllDisplayText;
-  QVBoxLayout* myLayout;
-  KxQLabel* myLabel;
-  KxQListBox* myListBox;
+  QVBoxLayout *myLayout;
+  KxQLabel *myLabel;
+  KxQListBox *myListBox;
 };
 
 #endif // KXQROUTELISTBOX_H

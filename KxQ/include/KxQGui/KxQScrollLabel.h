@@ -11,11 +11,11 @@ class KxQScrollLabel : public QTextEdit
 
 public:
   /// With a fixed height, the height of three lines.
-  KxQScrollLabel(QWidget* parent = nullptr, bool isFixedHeight = false);
+  KxQScrollLabel(QWidget *parent = nullptr, bool isFixedHeight = false);
   ~KxQScrollLabel() override;
 
   /// The widget's palette with the parent's window colour as background.
-  static QPalette parentPalette(QWidget* widget);
+  static QPalette parentPalette(QWidget *widget);
 };
 
 #endif // KXQSCROLLLABEL_H

@@ -11,23 +11,23 @@ class KxQScrollView : public QScrollArea
   Q_OBJECT
 
 public:
-  KxQScrollView(QWidget* parent = nullptr, const char* name = nullptr,
+  KxQScrollView(QWidget *parent = nullptr, const char *name = nullptr,
                 Qt::WindowFlags flags = Qt::WindowFlags(), bool noMinimumSize = false);
   ~KxQScrollView() override;
 
   QSize minimumSizeHint() const override;
   virtual void resizeView(int width, int height);
-  virtual void setViewWidget(QWidget* widget);
+  virtual void setViewWidget(QWidget *widget);
   /// Takes the scroll area's widget out; the caller owns it.
-  virtual QWidget* takeViewWidget(QObject* widget);
+  virtual QWidget *takeViewWidget(QObject *widget);
 
-  QWidget* viewWidget() const { return myViewWidget; }
+  QWidget *viewWidget() const { return myViewWidget; }
 
 signals:
   void collapsed();
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   bool myIsNoMinimumSize;

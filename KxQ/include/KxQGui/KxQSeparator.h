@@ -10,7 +10,7 @@ class KxQSeparator : public QWidget
   Q_OBJECT
 
 public:
-  KxQSeparator(QWidget* parent = nullptr, const char* name = nullptr,
+  KxQSeparator(QWidget *parent = nullptr, const char *name = nullptr,
                Qt::WindowFlags flags = Qt::WindowFlags(), int thickness = 3);
   ~KxQSeparator() override;
 
@@ -23,7 +23,7 @@ public slots:
   virtual void setOrientation(Qt::Orientation o);
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   Qt::Orientation myOrientation;

@@ -16,10 +16,10 @@ public:
     EVENT_TYPE = 2913
   };
 
-  KxQShowMessageEvent(int id, const QString& title, const QString& message,
-                      const QDateTime& time, int icon, const QString& button0,
-                      const QString& button1, const QString& button2, int defaultButton,
-                      int escapeButton, const QString& showAgainKey);
+  KxQShowMessageEvent(int id, const QString &title, const QString &message, const QDateTime &time,
+                      int icon, const QString &button0, const QString &button1,
+                      const QString &button2, int defaultButton, int escapeButton,
+                      const QString &showAgainKey);
   ~KxQShowMessageEvent() override;
 
   int myId;

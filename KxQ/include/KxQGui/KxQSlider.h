@@ -11,8 +11,8 @@ class KxQSlider : public QSlider
 
 public:
   KxQSlider(int minimum, int maximum, int pageStep, int value, Qt::Orientation orientation,
-            QWidget* parent = nullptr, const char* name = nullptr);
-  explicit KxQSlider(QWidget* parent = nullptr, const char* name = nullptr);
+            QWidget *parent = nullptr, const char *name = nullptr);
+  explicit KxQSlider(QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQSlider() override;
 
 public slots:

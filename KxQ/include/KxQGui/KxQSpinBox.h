@@ -12,11 +12,11 @@ class KxQSpinBox : public QSpinBox
 
 public:
   /// Keeps the Qt line edit's validator, frame and no wrapping.
-  KxQSpinBox(int minimum, int maximum, int singleStep, QWidget* parent, const char* name,
+  KxQSpinBox(int minimum, int maximum, int singleStep, QWidget *parent, const char *name,
              bool option);
   /// No frame; wraps when maximum is below the largest int.
   KxQSpinBox(int minimum, int maximum, int singleStep, bool paramPlaceholderAllowed,
-             QWidget* parent = nullptr, const char* name = nullptr);
+             QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQSpinBox() override;
 
   virtual void moveCursorToEnd();
@@ -32,22 +32,22 @@ public:
   QString placeholderText() const { return myPlaceholderText; }
   bool isParamPlaceholderAllowed() const { return myIsParamPlaceholderAllowed; }
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void stepBy(int steps) override;
 
 protected slots:
   virtual void onValueChanged(int value);
-  virtual void onTextChanged(const QString& text);
+  virtual void onTextChanged(const QString &text);
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
   StepEnabled stepEnabled() const override;
   QString textFromValue(int value) const override;
-  int valueFromText(const QString& text) const override;
+  int valueFromText(const QString &text) const override;
 
 private:
-  void init(int minimum, int maximum, int singleStep, const char* name);
+  void init(int minimum, int maximum, int singleStep, const char *name);
 
   QString myPlaceholderText;
   bool myOption;

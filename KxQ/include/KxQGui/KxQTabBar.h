@@ -10,7 +10,7 @@ class KxQTabBar : public QTabBar
   Q_OBJECT
 
 public:
-  explicit KxQTabBar(QWidget* parent = nullptr);
+  explicit KxQTabBar(QWidget *parent = nullptr);
 
 private:
   QFont myNormalFont;

@@ -9,11 +9,11 @@ class KxQTabWidget : public QTabWidget
   Q_OBJECT
 
 public:
-  KxQTabWidget(QWidget* parent = nullptr, const char* name = nullptr,
+  KxQTabWidget(QWidget *parent = nullptr, const char *name = nullptr,
                Qt::WindowFlags flags = Qt::WindowFlags());
 
-  virtual void setTabTextColor(int index, const QColor& color);
-  virtual void setTabIcon(int index, const QIcon& icon);
+  virtual void setTabTextColor(int index, const QColor &color);
+  virtual void setTabIcon(int index, const QIcon &icon);
 };
 
 #endif // KXQTABWIDGET_H

@@ -8,12 +8,12 @@
 class KxQTableDateTimeItem : public QTableWidgetItem
 {
 public:
-  KxQTableDateTimeItem(const QDateTime& dateTime, int type = QTableWidgetItem::UserType);
+  KxQTableDateTimeItem(const QDateTime &dateTime, int type = QTableWidgetItem::UserType);
   ~KxQTableDateTimeItem() override;
 
   virtual QDateTime dateTime() const;
   virtual QString sortText() const;
-  bool operator<(const QTableWidgetItem& other) const override;
+  bool operator<(const QTableWidgetItem &other) const override;
 
 private:
   QDateTime myDateTime;

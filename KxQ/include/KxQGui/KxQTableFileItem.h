@@ -11,14 +11,14 @@ class KxQFileData;
 class KxQTableFileItem : public QTableWidgetItem
 {
 public:
-  KxQTableFileItem(KxQFileData* fileData, int type = QTableWidgetItem::UserType);
+  KxQTableFileItem(KxQFileData *fileData, int type = QTableWidgetItem::UserType);
   ~KxQTableFileItem() override;
 
   /// The row's entry; null once the directory data dropped it.
-  virtual KxQFileData* fileData() const;
+  virtual KxQFileData *fileData() const;
   /// "0" and the name for a folder, "1" and the name for a file.
   virtual QString sortText() const;
-  bool operator<(const QTableWidgetItem& other) const override;
+  bool operator<(const QTableWidgetItem &other) const override;
 
 private:
   QPointer<KxQFileData> myFileData;

@@ -10,12 +10,12 @@ class KxQFileData;
 class KxQTableFileSizeItem : public QTableWidgetItem
 {
 public:
-  KxQTableFileSizeItem(KxQFileData* fileData, int type = QTableWidgetItem::UserType);
+  KxQTableFileSizeItem(KxQFileData *fileData, int type = QTableWidgetItem::UserType);
   ~KxQTableFileSizeItem() override;
 
   virtual quint64 size() const;
   virtual QString sortText() const;
-  bool operator<(const QTableWidgetItem& other) const override;
+  bool operator<(const QTableWidgetItem &other) const override;
 
 private:
   quint64 mySize;

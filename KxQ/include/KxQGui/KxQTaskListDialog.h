@@ -13,10 +13,11 @@ class KxQTaskListDialog : public QDialog
   Q_OBJECT
 
 public:
-  KxQTaskListDialog(const QString& title, KxQRobotTaskData* robotTaskData, QWidget* parent = nullptr,
-                    int unused1 = 0, int unused2 = 0, Qt::WindowFlags flags = Qt::WindowFlags());
+  KxQTaskListDialog(const QString &title, KxQRobotTaskData *robotTaskData,
+                    QWidget *parent = nullptr, int unused1 = 0, int unused2 = 0,
+                    Qt::WindowFlags flags = Qt::WindowFlags());
 
-  KxQRobotTaskData* robotTaskData() const;
+  KxQRobotTaskData *robotTaskData() const;
 
 private:
   QPointer<KxQRobotTaskData> myRobotTaskData;

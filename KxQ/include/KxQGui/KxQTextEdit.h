@@ -9,7 +9,7 @@ class KxQTextEdit : public QTextEdit
   Q_OBJECT
 
 public:
-  explicit KxQTextEdit(QWidget* parent = nullptr);
+  explicit KxQTextEdit(QWidget *parent = nullptr);
   ~KxQTextEdit() override;
 
   QSize minimumSizeHint() const override;

@@ -25,8 +25,8 @@ class KxQToolBar : public QToolBar, public KxQHasToolButtons
   Q_OBJECT
 
 public:
-  KxQToolBar(const QString& settingsGroup, QMainWindow* mainWindow, QWidget* parent);
-  KxQToolBar(const QString& settingsGroup, QMainWindow* mainWindow, const char* name);
+  KxQToolBar(const QString &settingsGroup, QMainWindow *mainWindow, QWidget *parent);
+  KxQToolBar(const QString &settingsGroup, QMainWindow *mainWindow, const char *name);
   ~KxQToolBar() override;
 
   int buttonCount() override;
@@ -41,38 +41,35 @@ public:
 
   virtual bool isVisibleInPrefs();
   virtual bool isButtonEnabled(int index);
-  virtual int indexOfButton(QWidget* button);
-  virtual void addToolButton(QAbstractButton* button);
-  virtual QAbstractButton* createAndAddToolButton(const QString& iconFile,
-                                                  const QString& iconSubDir, const QString& text,
-                                                  const QString& toolTip, QObject* receiver,
-                                                  const char* member);
-  virtual QAbstractButton* createAndAddToggleToolButton(const QString& iconFile,
-                                                        const QString& iconSubDir,
-                                                        const QString& text,
-                                                        const QString& toolTip,
-                                                        QObject* receiver, const char* member);
-  virtual QAbstractButton* createAndAddAutoRepeatToolButton(const QString& iconFile,
-                                                            const QString& iconSubDir,
-                                                            const QString& text,
-                                                            const QString& toolTip,
-                                                            QObject* receiver,
-                                                            const char* member);
-  virtual void addTool(KxQTool* tool);
-  virtual void appendButton(QWidget* widget, QAction* action);
+  virtual int indexOfButton(QWidget *button);
+  virtual void addToolButton(QAbstractButton *button);
+  virtual QAbstractButton *createAndAddToolButton(const QString &iconFile,
+                                                  const QString &iconSubDir, const QString &text,
+                                                  const QString &toolTip, QObject *receiver,
+                                                  const char *member);
+  virtual QAbstractButton *createAndAddToggleToolButton(const QString &iconFile,
+                                                        const QString &iconSubDir,
+                                                        const QString &text, const QString &toolTip,
+                                                        QObject *receiver, const char *member);
+  virtual QAbstractButton *createAndAddAutoRepeatToolButton(const QString &iconFile,
+                                                            const QString &iconSubDir,
+                                                            const QString &text,
+                                                            const QString &toolTip,
+                                                            QObject *receiver, const char *member);
+  virtual void addTool(KxQTool *tool);
+  virtual void appendButton(QWidget *widget, QAction *action);
   virtual QString settingsGroup();
-  virtual QAction* nextShownAction(int index);
-  virtual int indexOfAction(QAction* action);
-  virtual QAbstractButton* createToolButton(const QString& iconFile, const QString& iconSubDir,
-                                            const QString& text, const QString& toolTip,
-                                            QObject* receiver, const char* member);
-  virtual QAbstractButton* createAutoRepeatToolButton(const QString& iconFile,
-                                                      const QString& iconSubDir,
-                                                      const QString& text,
-                                                      const QString& toolTip, QObject* receiver,
-                                                      const char* member);
+  virtual QAction *nextShownAction(int index);
+  virtual int indexOfAction(QAction *action);
+  virtual QAbstractButton *createToolButton(const QString &iconFile, const QString &iconSubDir,
+                                            const QString &text, const QString &toolTip,
+                                            QObject *receiver, const char *member);
+  virtual QAbstractButton *createAutoRepeatToolButton(const QString &iconFile,
+                                                      const QString &iconSubDir,
+                                                      const QString &text, const QString &toolTip,
+                                                      QObject *receiver, const char *member);
 
-  KxQToolBarUserPrefs* userPrefs() const { return myUserPrefs; }
+  KxQToolBarUserPrefs *userPrefs() const { return myUserPrefs; }
 
 public slots:
   void setButtonVisible(int index, bool isVisible) override;
@@ -83,21 +80,21 @@ public slots:
   void readState() override;
 
 protected:
-  void actionEvent(QActionEvent* event) override;
-  void childEvent(QChildEvent* event) override;
-  bool event(QEvent* event) override;
+  void actionEvent(QActionEvent *event) override;
+  void childEvent(QChildEvent *event) override;
+  bool event(QEvent *event) override;
 
 private:
   void init();
   bool isValidIndex(int index);
   /// The button follows the main window's tool button style.
-  void followStyle(QAbstractButton* button);
-  void showEntry(int index, QAction* before);
+  void followStyle(QAbstractButton *button);
+  void showEntry(int index, QAction *before);
   void hideEntry(int index);
 
-  QMainWindow* myMainWindow;
+  QMainWindow *myMainWindow;
   QString mySettingsGroup;
-  KxQToolBarUserPrefs* myUserPrefs;
+  KxQToolBarUserPrefs *myUserPrefs;
   std::vector<QPointer<QWidget>> myButtons;
   std::vector<QPointer<QAction>> myActions;
   std::vector<QPixmap> myButtonPixmaps;

@@ -18,19 +18,19 @@ class KxQToolBarMapPan : public KxQPaletteToolBar, public KxQHasMapView
   Q_OBJECT
 
 public:
-  KxQToolBarMapPan(KxQActionsMap* mapActions, const QString& name, QMainWindow* mainWindow,
-                   QWidget* parent);
+  KxQToolBarMapPan(KxQActionsMap *mapActions, const QString &name, QMainWindow *mainWindow,
+                   QWidget *parent);
   ~KxQToolBarMapPan() override;
 
-  KxQMapView* mapView() override;
-  QWidget* keyFocusWidget() override;
-  virtual void setMapView(KxQMapView* view);
+  KxQMapView *mapView() override;
+  QWidget *keyFocusWidget() override;
+  virtual void setMapView(KxQMapView *view);
 
-  KxQTriangleButtonBox* buttonBox() const { return myButtonBox; }
-  KxQMapViewKeyPanHandler* keyPanHandler() const;
+  KxQTriangleButtonBox *buttonBox() const { return myButtonBox; }
+  KxQMapViewKeyPanHandler *keyPanHandler() const;
 
 public slots:
-  virtual void handleWindowActivated(QWidget* w);
+  virtual void handleWindowActivated(QWidget *w);
   virtual void handlePanUp();
   virtual void handlePanDown();
   virtual void handlePanLeft();
@@ -46,10 +46,10 @@ protected:
   void pan(int direction);
   void setButtonsEnabled(bool isEnabled);
   /// The button of a pan direction (0 right, 1 up, 2 left, 3 down).
-  QWidget* buttonOfDirection(int direction) const;
+  QWidget *buttonOfDirection(int direction) const;
 
   QPointer<QWidget> myMapView;
-  KxQTriangleButtonBox* myButtonBox;
+  KxQTriangleButtonBox *myButtonBox;
   QPointer<KxQMapViewKeyPanHandler> myKeyPanHandler;
 };
 

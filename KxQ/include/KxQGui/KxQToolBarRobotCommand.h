@@ -17,22 +17,22 @@ class KxQToolBarRobotCommand : public KxQToolBar, public KxQHasModifiableRobotId
 
 public:
   /// pixmaps: the plain command's and the command with a parameter's.
-  KxQToolBarRobotCommand(int robotId, const QIcon& sendIcon, const QPixmap* pixmaps,
-                         const QString& settingsGroup, QMainWindow* mainWindow,
-                         const char* name = nullptr, bool isRobotIdListener = false);
+  KxQToolBarRobotCommand(int robotId, const QIcon &sendIcon, const QPixmap *pixmaps,
+                         const QString &settingsGroup, QMainWindow *mainWindow,
+                         const char *name = nullptr, bool isRobotIdListener = false);
   ~KxQToolBarRobotCommand() override;
 
   int robotId() const override;
 
-  KxQRobotCommandControls* controls() const { return myControls; }
-  QToolButton* sendButton() const { return mySendButton; }
+  KxQRobotCommandControls *controls() const { return myControls; }
+  QToolButton *sendButton() const { return mySendButton; }
 
 public slots:
   void setRobotId(int robotId) override;
 
 private:
-  KxQRobotCommandControls* myControls;
-  QToolButton* mySendButton;
+  KxQRobotCommandControls *myControls;
+  QToolButton *mySendButton;
   QString myShortcutText;
 };
 

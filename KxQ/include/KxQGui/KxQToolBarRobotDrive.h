@@ -26,26 +26,26 @@ class KxQToolBarRobotDrive : public KxQPaletteToolBar, public KxQHasModifiableRo
   Q_OBJECT
 
 public:
-  KxQToolBarRobotDrive(int robotId, KxQActionsRobot* robotActions, const QString& name,
-                       QMainWindow* mainWindow, QWidget* parent,
-                       const char* objectName = nullptr, bool isFollowingCurrentRobot = false);
+  KxQToolBarRobotDrive(int robotId, KxQActionsRobot *robotActions, const QString &name,
+                       QMainWindow *mainWindow, QWidget *parent, const char *objectName = nullptr,
+                       bool isFollowingCurrentRobot = false);
   ~KxQToolBarRobotDrive() override;
 
   int robotId() const override;
-  QWidget* keyFocusWidget() override;
+  QWidget *keyFocusWidget() override;
   /// Whether the robot offers a drive command.
   virtual bool isDriveAvailable();
 
   /// RATIO_DRIVE, DRIVE or -1.
   int driveMode() const { return myDriveMode; }
-  KxQTriangleButtonBox* buttonBox() const { return myButtonBox; }
-  KxQRectButton* lateralLeftButton() const { return myLateralLeftButton; }
-  KxQRectButton* lateralRightButton() const { return myLateralRightButton; }
+  KxQTriangleButtonBox *buttonBox() const { return myButtonBox; }
+  KxQRectButton *lateralLeftButton() const { return myLateralLeftButton; }
+  KxQRectButton *lateralRightButton() const { return myLateralRightButton; }
   /// The Speed tool while it is shown, else null.
-  QWidget* speedTool() const { return mySpeedTool.data(); }
-  KxQRobotKeyDriveController* keyDriveController() const;
+  QWidget *speedTool() const { return mySpeedTool.data(); }
+  KxQRobotKeyDriveController *keyDriveController() const;
   /// The button drive's repeat timer, once made.
-  QTimer* repeatTimer() const { return myRepeatTimer; }
+  QTimer *repeatTimer() const { return myRepeatTimer; }
   bool isDriving() const { return myIsDriving; }
 
 public slots:
@@ -72,29 +72,29 @@ protected:
   void updateDriveMode();
   /// Sets every pressed button up, then stops the drive.
   void stopFromTimeout();
-  KxQRectButton* createLateralButton(const QString& iconFileName, const QString& iconDirectory,
-                                     const QString& toolTip, QGridLayout* grid, int column,
-                                     int spacingColumn, QObject* receiver,
-                                     const char* pressedSlot, const char* releasedSlot);
+  KxQRectButton *createLateralButton(const QString &iconFileName, const QString &iconDirectory,
+                                     const QString &toolTip, QGridLayout *grid, int column,
+                                     int spacingColumn, QObject *receiver, const char *pressedSlot,
+                                     const char *releasedSlot);
   /// The button that shows a key drive direction; null for none.
-  KxQToolButton* buttonOfDirection(int direction) const;
+  KxQToolButton *buttonOfDirection(int direction) const;
 
   int myRobotId;
   int myDriveMode;
   QPointer<KxQActionsRobot> myRobotActions;
-  QWidget* myContent;
-  QVBoxLayout* myContentLayout;
-  KxQTriangleButtonBox* myButtonBox;
-  QGridLayout* myBoxGrid;
-  QWidget* myLateralRow;
-  KxQRectButton* myLateralLeftButton;
-  KxQRectButton* myLateralRightButton;
+  QWidget *myContent;
+  QVBoxLayout *myContentLayout;
+  KxQTriangleButtonBox *myButtonBox;
+  QGridLayout *myBoxGrid;
+  QWidget *myLateralRow;
+  KxQRectButton *myLateralLeftButton;
+  KxQRectButton *myLateralRightButton;
   QPointer<QWidget> mySpeedTool;
   QPointer<KxQRobotKeyDriveController> myController;
   int myRotation;
   int myTranslation;
   int myLateral;
-  QTimer* myRepeatTimer;
+  QTimer *myRepeatTimer;
   KxTime myLastSendTime;
   bool myIsDriving;
 };

@@ -15,24 +15,24 @@ class KxQToolBarUserPrefs : public KxQUserPrefs
 
 public:
   /// Reads nothing: the tool bar decides when to read and save.
-  KxQToolBarUserPrefs(const QString& settingsGroup, QWidget* parent = nullptr,
-                      const char* name = nullptr);
+  KxQToolBarUserPrefs(const QString &settingsGroup, QWidget *parent = nullptr,
+                      const char *name = nullptr);
   ~KxQToolBarUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
 
   virtual bool isVisible() const;
   virtual QStringList hiddenButtons() const;
   /// Both setters signal prefsChanged, also when nothing changed.
   virtual void setVisible(bool isVisible);
-  virtual void setHiddenButtons(const QStringList& names);
+  virtual void setHiddenButtons(const QStringList &names);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   QString mySettingsGroup;

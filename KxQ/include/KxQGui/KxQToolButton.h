@@ -15,13 +15,12 @@ class KxQToolButton : public QToolButton, public KxQRobotCommandBindable
   Q_OBJECT
 
 public:
-  KxQToolButton(const QIcon& icon, const QString& text, const QString& statusTip,
-                QObject* receiver, const char* member, QWidget* parent,
-                const char* name = nullptr);
-  explicit KxQToolButton(QWidget* parent = nullptr, const char* name = nullptr);
+  KxQToolButton(const QIcon &icon, const QString &text, const QString &statusTip, QObject *receiver,
+                const char *member, QWidget *parent, const char *name = nullptr);
+  explicit KxQToolButton(QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQToolButton() override;
 
-  virtual void setFixedIconSize(bool isFixed, const QSize& size);
+  virtual void setFixedIconSize(bool isFixed, const QSize &size);
   QSize sizeHint() const override;
 
 public slots:

@@ -23,28 +23,28 @@ public:
     MAX_HISTORY = 20
   };
 
-  KxQToolRobotSay(int robotId, QMainWindow* mainWindow, QToolBar* toolBar,
-                  const char* name = nullptr, bool isRobotIdListener = false);
+  KxQToolRobotSay(int robotId, QMainWindow *mainWindow, QToolBar *toolBar,
+                  const char *name = nullptr, bool isRobotIdListener = false);
   ~KxQToolRobotSay() override;
 
   int robotId() const override;
   QString text() override;
   QPixmap pixmap() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
-  KxQComboBox* textField() const { return myTextField; }
-  KxQToolButton* sayButton() const { return mySayButton; }
+  KxQComboBox *textField() const { return myTextField; }
+  KxQToolButton *sayButton() const { return mySayButton; }
 
 public slots:
   void setRobotId(int robotId) override;
-  virtual void handleSayTextChanged(const QString& text);
+  virtual void handleSayTextChanged(const QString &text);
   virtual void handleSayButtonClicked();
-  virtual void handleSayActivated(const QString& text);
+  virtual void handleSayActivated(const QString &text);
 
 private:
   int myRobotId;
-  KxQComboBox* myTextField;
-  KxQToolButton* mySayButton;
+  KxQComboBox *myTextField;
+  KxQToolButton *mySayButton;
   bool myIsSayAvailable;
 };
 

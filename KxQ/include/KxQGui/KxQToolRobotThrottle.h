@@ -21,17 +21,17 @@ class KxQToolRobotThrottle : public QWidget, public KxQTool, public KxQHasModifi
   Q_OBJECT
 
 public:
-  KxQToolRobotThrottle(int robotId, const QString& text, const QIcon& icon,
-                       QMainWindow* mainWindow, QWidget* parent = nullptr,
-                       const char* name = nullptr, bool isRobotIdListener = false);
+  KxQToolRobotThrottle(int robotId, const QString &text, const QIcon &icon, QMainWindow *mainWindow,
+                       QWidget *parent = nullptr, const char *name = nullptr,
+                       bool isRobotIdListener = false);
   ~KxQToolRobotThrottle() override;
 
   int robotId() const override;
   QString text() override;
   QPixmap pixmap() override;
 
-  KxQPixmapSlider* slider() const { return mySlider; }
-  KxQLabel* label() const { return myLabel; }
+  KxQPixmapSlider *slider() const { return mySlider; }
+  KxQLabel *label() const { return myLabel; }
 
 public slots:
   void setRobotId(int robotId) override;
@@ -44,8 +44,8 @@ private:
   QPointer<KxQRobotCommanderUserPrefs> myCmdPrefsPtr;
   QString myText;
   QIcon myIcon;
-  KxQPixmapSlider* mySlider;
-  KxQLabel* myLabel;
+  KxQPixmapSlider *mySlider;
+  KxQLabel *myLabel;
   bool myIsUpdatingFromPrefs;
   int myLabelHeight;
 };

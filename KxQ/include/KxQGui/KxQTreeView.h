@@ -20,26 +20,26 @@ public:
     MAX_EXPANDED_ROWS = 100000
   };
 
-  explicit KxQTreeView(QWidget* parent = nullptr);
+  explicit KxQTreeView(QWidget *parent = nullptr);
 
   /// A robot's or a file's text as markup that shows it as it is.
-  static QString plainTextToHtml(const QString& text);
+  static QString plainTextToHtml(const QString &text);
 
 public slots:
   /// Expands every row below the root once.
   void expandAll();
   /// Expands index and its rows down to depth levels (-1: all).
-  void expandRecursively(const QModelIndex& index, int depth = -1);
+  void expandRecursively(const QModelIndex &index, int depth = -1);
 
 protected:
   /// What makes a row the same as another one; null when nothing is known.
-  virtual const void* rowIdentity(const QModelIndex& index) const;
+  virtual const void *rowIdentity(const QModelIndex &index) const;
 
-  void keyPressEvent(QKeyEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
 
 private:
-  void expandBelow(const QModelIndex& top, int depth);
+  void expandBelow(const QModelIndex &top, int depth);
 };
 
 #endif // KXQTREEVIEW_H

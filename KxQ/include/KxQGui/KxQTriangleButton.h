@@ -15,8 +15,8 @@ class KxQTriangleButton : public KxQToolButton
   Q_OBJECT
 
 public:
-  KxQTriangleButton(int direction, int depth, int innerWidth, QWidget* parent = nullptr,
-                    const char* name = nullptr);
+  KxQTriangleButton(int direction, int depth, int innerWidth, QWidget *parent = nullptr,
+                    const char *name = nullptr);
   ~KxQTriangleButton() override;
 
   QPolygon shape() const { return myPolygon; }
@@ -31,11 +31,11 @@ public slots:
   void setIconSet(QIcon iconSet) override;
 
 protected:
-  bool hitButton(const QPoint& pos) const override;
-  void resizeEvent(QResizeEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEvent* event) override;
-  void leaveEvent(QEvent* event) override;
+  bool hitButton(const QPoint &pos) const override;
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void enterEvent(QEvent *event) override;
+  void leaveEvent(QEvent *event) override;
 
 private:
   KxQHighlightIcons myIcons;

@@ -21,24 +21,24 @@ public:
     INNER_WIDTH = 12
   };
 
-  KxQTriangleButtonBox(const KxQTriangleButtonInfo& button0, const KxQTriangleButtonInfo& button1,
-                       const KxQTriangleButtonInfo& button2, const KxQTriangleButtonInfo& button3,
-                       QWidget* parent = nullptr);
+  KxQTriangleButtonBox(const KxQTriangleButtonInfo &button0, const KxQTriangleButtonInfo &button1,
+                       const KxQTriangleButtonInfo &button2, const KxQTriangleButtonInfo &button3,
+                       QWidget *parent = nullptr);
   ~KxQTriangleButtonBox() override;
 
   /// The button of index 0 to 3, else null.
-  KxQTriangleButton* button(int index) const;
+  KxQTriangleButton *button(int index) const;
 
 signals:
   void focusChanged(bool hasFocus);
 
 protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
-  KxQTriangleButton* myButtons[BUTTON_COUNT];
+  KxQTriangleButton *myButtons[BUTTON_COUNT];
 };
 
 #endif // KXQTRIANGLEBUTTONBOX_H

@@ -11,7 +11,7 @@ struct KxQTriangleButtonInfo
   QString iconName;
   QString iconRelativePath;
   QString toolTip;
-  QObject* receiver = nullptr;
+  QObject *receiver = nullptr;
   /// Slot signatures of the receiver, such as "1handleUp()"; empty for none.
   QString pressedSlot;
   QString releasedSlot;

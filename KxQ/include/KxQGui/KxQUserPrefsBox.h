@@ -13,22 +13,22 @@ class KxQUserPrefsBox : public QWidget
   Q_OBJECT
 
 public:
-  KxQUserPrefsBox(KxQUserPrefs* prefs, QWidget* parent = nullptr, const char* name = nullptr);
+  KxQUserPrefsBox(KxQUserPrefs *prefs, QWidget *parent = nullptr, const char *name = nullptr);
   ~KxQUserPrefsBox() override;
 
   /// The tab text, with a mnemonic.
   virtual QString title() = 0;
-  virtual KxQUserPrefs* userPrefs();
-  virtual void setUserPrefs(KxQUserPrefs* prefs);
+  virtual KxQUserPrefs *userPrefs();
+  virtual void setUserPrefs(KxQUserPrefs *prefs);
   /// Called just before the page's dialog becomes visible.
   virtual void prepareToShow();
   /// The application-wide object the page saves into.
-  virtual KxQUserPrefs* targetPrefs() = 0;
+  virtual KxQUserPrefs *targetPrefs() = 0;
 
-  virtual void setLineEditInt(QLineEdit* lineEdit, int value);
-  virtual int lineEditInt(QLineEdit* lineEdit);
-  virtual void setLineEditDouble(QLineEdit* lineEdit, double value);
-  virtual double lineEditDouble(QLineEdit* lineEdit);
+  virtual void setLineEditInt(QLineEdit *lineEdit, int value);
+  virtual int lineEditInt(QLineEdit *lineEdit);
+  virtual void setLineEditDouble(QLineEdit *lineEdit, double value);
+  virtual double lineEditDouble(QLineEdit *lineEdit);
 
 public slots:
   virtual void savePrefs();
@@ -37,7 +37,7 @@ public slots:
   bool verifyInput();
 
 private:
-  KxQUserPrefs* myUserPrefs;
+  KxQUserPrefs *myUserPrefs;
 };
 
 #endif // KXQUSERPREFSBOX_H

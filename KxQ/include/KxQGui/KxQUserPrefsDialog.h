@@ -23,23 +23,22 @@ public:
     LOCATION_PAGE = 16
   };
 
-  KxQUserPrefsDialog(const QString& caption, QWidget* parent = nullptr,
-                     const char* name = nullptr, bool isModal = false,
-                     Qt::WindowFlags flags = Qt::WindowFlags(), int pageFlags = 0,
-                     bool isAdjustWidth = true, bool isShowAdvanced = false);
+  KxQUserPrefsDialog(const QString &caption, QWidget *parent = nullptr, const char *name = nullptr,
+                     bool isModal = false, Qt::WindowFlags flags = Qt::WindowFlags(),
+                     int pageFlags = 0, bool isAdjustWidth = true, bool isShowAdvanced = false);
   ~KxQUserPrefsDialog() override;
 
-  virtual int addPrefsBox(KxQUserPrefsBox* box);
+  virtual int addPrefsBox(KxQUserPrefsBox *box);
   virtual bool isReadOnly();
   virtual void setReadOnly(bool isReadOnly);
   void setVisible(bool visible) override;
 
-  QTabWidget* tabWidget() const { return myTabWidget; }
-  QList<KxQUserPrefsBox*> pages() const { return myPages; }
-  KxQUserPrefsBox* currentPage() const { return myCurrentPage; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* resetButton() const { return myResetButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
+  QTabWidget *tabWidget() const { return myTabWidget; }
+  QList<KxQUserPrefsBox *> pages() const { return myPages; }
+  KxQUserPrefsBox *currentPage() const { return myCurrentPage; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *resetButton() const { return myResetButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
 
 protected slots:
   void accept() override;
@@ -57,12 +56,12 @@ protected:
 private:
   bool myHasClientPages;
   bool myIsReadOnly;
-  QTabWidget* myTabWidget;
-  KxQPushButton* myOkButton;
-  KxQPushButton* myResetButton;
-  KxQPushButton* myCancelButton;
-  QList<KxQUserPrefsBox*> myPages;
-  KxQUserPrefsBox* myCurrentPage;
+  QTabWidget *myTabWidget;
+  KxQPushButton *myOkButton;
+  KxQPushButton *myResetButton;
+  KxQPushButton *myCancelButton;
+  QList<KxQUserPrefsBox *> myPages;
+  KxQUserPrefsBox *myCurrentPage;
   bool myIsShowAdvanced;
 };
 

@@ -53,31 +53,31 @@ public:
   };
 
   /// initialWidth 0 gives 100; a null name "VideoControls".
-  KxQVideoControls(int robotId, const QString& cameraName, KxQMainWindowUserPrefs* prefs,
-                   QWidget* parent, const char* name = nullptr, int initialWidth = 0);
+  KxQVideoControls(int robotId, const QString &cameraName, KxQMainWindowUserPrefs *prefs,
+                   QWidget *parent, const char *name = nullptr, int initialWidth = 0);
   ~KxQVideoControls() override;
 
   int robotId() const override;
   QString cameraName() override;
 
-  virtual void setActionSets(KxQActionsCamera* cameraActions, KxQActionsJoystick* joystickActions);
-  virtual QWidget* getVideoWidget();
-  virtual QWidget* getControlsWidget();
-  virtual KxQVideoWindow* getVideoWindow();
-  virtual KxQMiniToolBarVideo* getToolBar();
+  virtual void setActionSets(KxQActionsCamera *cameraActions, KxQActionsJoystick *joystickActions);
+  virtual QWidget *getVideoWidget();
+  virtual QWidget *getControlsWidget();
+  virtual KxQVideoWindow *getVideoWindow();
+  virtual KxQMiniToolBarVideo *getToolBar();
   virtual int videoHeightForWidth(int w);
   virtual int controlsHeightHint();
   virtual bool isControlsVisible();
 
   int buttonLayout() const { return myButtonLayout; }
-  KxQVideoStatusLabel* statusLabel() const { return myStatusLabel; }
-  QLabel* titleLabel() const { return myTitleLabel; }
-  KxQCameraSliderBox* sliderBox() const { return mySliderBox; }
-  KxQCameraBox* cameraBox() const { return myCameraBox; }
-  KxQPopupMenu* videoPopup() const { return myVideoPopup; }
-  KxQPopupMenu* buttonsPopup() const { return myButtonsPopup; }
-  KxQCustomizeToolBarDialog* customizeDialog() const { return myCustomizeDialog; }
-  KxQCameraMousePointHandler* mousePointHandler() const { return myMousePointHandler; }
+  KxQVideoStatusLabel *statusLabel() const { return myStatusLabel; }
+  QLabel *titleLabel() const { return myTitleLabel; }
+  KxQCameraSliderBox *sliderBox() const { return mySliderBox; }
+  KxQCameraBox *cameraBox() const { return myCameraBox; }
+  KxQPopupMenu *videoPopup() const { return myVideoPopup; }
+  KxQPopupMenu *buttonsPopup() const { return myButtonsPopup; }
+  KxQCustomizeToolBarDialog *customizeDialog() const { return myCustomizeDialog; }
+  KxQCameraMousePointHandler *mousePointHandler() const { return myMousePointHandler; }
 
 signals:
   void controlsVisibleChanged(QString cameraName, bool isVisible);
@@ -89,8 +89,8 @@ public slots:
   virtual void setControlsVisible(bool isVisible);
   virtual void handleControlsCollapsed();
   virtual void handleVideoPopupAboutToShow();
-  virtual void handleVideoPopupTriggered(QAction* action);
-  virtual void handleButtonsPopupTriggered(QAction* action);
+  virtual void handleVideoPopupTriggered(QAction *action);
+  virtual void handleButtonsPopupTriggered(QAction *action);
   virtual void handleMainWindowPrefsChanged();
   virtual void handleToolBarLayoutChanged();
   virtual void handleShowControlsToggled(bool isOn);
@@ -112,30 +112,30 @@ private:
   QString myCameraName;
   QString myDisplayName;
   QPointer<KxQMainWindowUserPrefs> myMainWindowPrefs;
-  QWidget* myParentWidget;
+  QWidget *myParentWidget;
   int myInitialWidth;
   int myButtonLayout;
   QPointer<QWidget> myVideoPanel;
-  QGridLayout* myVideoGridLayout;
-  QLabel* myTitleLabel;
-  KxQMiniToolBarVideo* myToolBar;
-  KxQVideoStatusLabel* myStatusLabel;
-  QWidget* myVideoArea;
-  KxQCenterWidget* myCenterWidget;
+  QGridLayout *myVideoGridLayout;
+  QLabel *myTitleLabel;
+  KxQMiniToolBarVideo *myToolBar;
+  KxQVideoStatusLabel *myStatusLabel;
+  QWidget *myVideoArea;
+  KxQCenterWidget *myCenterWidget;
   QPointer<KxQPopupMenu> myVideoPopup;
-  KxQPopupMenu* myButtonsPopup;
+  KxQPopupMenu *myButtonsPopup;
   QPointer<KxQVideoWindow> myVideoWindow;
-  KxQCameraKeyZoomHandler* myKeyZoomHandler;
-  KxQCameraKeyPanTiltHandler* myKeyPanTiltHandler;
-  KxQCameraKeyResetHandler* myKeyResetHandler;
-  KxQCameraMousePointHandler* myCtrlPointHandler;
-  KxQCameraMousePointHandler* myMousePointHandler;
-  KxQCameraMousePanTiltHandler* myMousePanTiltHandler;
-  KxQVideoWindowModeFilter* myModeFilter;
+  KxQCameraKeyZoomHandler *myKeyZoomHandler;
+  KxQCameraKeyPanTiltHandler *myKeyPanTiltHandler;
+  KxQCameraKeyResetHandler *myKeyResetHandler;
+  KxQCameraMousePointHandler *myCtrlPointHandler;
+  KxQCameraMousePointHandler *myMousePointHandler;
+  KxQCameraMousePanTiltHandler *myMousePanTiltHandler;
+  KxQVideoWindowModeFilter *myModeFilter;
   QPointer<KxQScrollView> myControlsContainer;
-  KxQCameraSliderBox* mySliderBox;
-  KxQCameraBox* myCameraBox;
-  KxQCustomizeToolBarDialog* myCustomizeDialog;
+  KxQCameraSliderBox *mySliderBox;
+  KxQCameraBox *myCameraBox;
+  KxQCustomizeToolBarDialog *myCustomizeDialog;
   QPointer<QAction> myLayoutMenuAction;
 };
 

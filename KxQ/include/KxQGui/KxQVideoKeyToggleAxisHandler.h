@@ -14,11 +14,11 @@ class KxQVideoKeyToggleAxisHandler : public QObject
 
 public:
   /// A child of the window.
-  KxQVideoKeyToggleAxisHandler(KxQVideoWindow* videoWindow, int key, int state, int stateMask);
+  KxQVideoKeyToggleAxisHandler(KxQVideoWindow *videoWindow, int key, int state, int stateMask);
   ~KxQVideoKeyToggleAxisHandler() override;
 
 public slots:
-  virtual void handleKeyPressed(const QString& text, int state, int key);
+  virtual void handleKeyPressed(const QString &text, int state, int key);
 
 private:
   QPointer<KxQVideoWindow> myVideoWindowPtr;

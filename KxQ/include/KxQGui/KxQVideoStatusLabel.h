@@ -27,28 +27,28 @@ public:
   };
 
   /// An alert delay of 0 or less switches the alarm off.
-  KxQVideoStatusLabel(KxQVideoData* videoData, int alertDelay, QWidget* parent = nullptr);
+  KxQVideoStatusLabel(KxQVideoData *videoData, int alertDelay, QWidget *parent = nullptr);
   ~KxQVideoStatusLabel() override;
 
   /// "59 seconds", "1 minute", "2 minutes".
   static QString durationText(int msecs);
 
-  virtual KxQVideoData* videoData();
+  virtual KxQVideoData *videoData();
   virtual int videoState();
-  virtual void setVideoWindow(QWidget* videoWindow);
-  void setVideoData(KxQVideoData* videoData);
+  virtual void setVideoWindow(QWidget *videoWindow);
+  void setVideoData(KxQVideoData *videoData);
 
   /// The alert box, null before the first alarm.
-  KxQOptionalMessageBox* alertBox() const { return myAlertBox; }
+  KxQOptionalMessageBox *alertBox() const { return myAlertBox; }
 
 protected slots:
   virtual void handleTimeout();
   virtual void handleConnectionChanged(bool isConnected);
 
 protected:
-  bool event(QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  bool event(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   void setVideoWindowAlarm(bool isAlarm);
@@ -56,12 +56,12 @@ private:
   QPointer<KxQVideoWindow> myVideoWindow;
   QPointer<KxQVideoData> myVideoData;
   int myAlertDelay;
-  QTimer* myTimer;
+  QTimer *myTimer;
   QPixmap myBlankIcon;
   QPixmap myCriticalIcon;
   int myState;
   bool myIsShowAlert;
-  KxQOptionalMessageBox* myAlertBox;
+  KxQOptionalMessageBox *myAlertBox;
   bool myIsAlertShown;
   QString myCameraDisplayName;
 };

@@ -46,7 +46,7 @@ public:
     SIGNAL_INSUFFICIENT_RESOURCES = 76945
   };
 
-  KxQVideoWindow(KxQVideoData* videoData, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQVideoWindow(KxQVideoData *videoData, QWidget *parent = nullptr, const char *name = nullptr,
                  Qt::WindowFlags flags = Qt::WindowFlags(), VideoSize size = SIZE_320_240,
                  int initialWidth = 0, bool isResizable = false);
   ~KxQVideoWindow() override;
@@ -58,8 +58,8 @@ public:
   QString cameraName() override;
   bool isAutoRepeat() override;
 
-  virtual KxQVideoData* videoData();
-  virtual void setVideoData(KxQVideoData* videoData);
+  virtual KxQVideoData *videoData();
+  virtual void setVideoData(KxQVideoData *videoData);
   virtual VideoSize videoSize();
   virtual bool isFocusFrameShown();
   virtual void setFocusFrameShown(bool isShown);
@@ -67,7 +67,7 @@ public:
   virtual void setAxesShown(bool isShown);
   virtual bool isBorderShown();
   virtual void setBorderShown(bool isShown);
-  virtual void setBorderColor(const QColor& color);
+  virtual void setBorderColor(const QColor &color);
   virtual QSizePolicy videoSizePolicy();
   virtual void resizeVideo(int width, int height);
 
@@ -76,7 +76,7 @@ public:
   int heightForWidth(int w) const override;
 
   /// The last picture decoded; null before the first.
-  const QPixmap& framePixmap() const { return myFramePixmap; }
+  const QPixmap &framePixmap() const { return myFramePixmap; }
 
 signals:
   void mousePressed(QPoint pt, int state, int button);
@@ -84,8 +84,8 @@ signals:
   void mouseDoubleClicked(QPoint pt, int state, int button);
   void mouseMoved(QPoint pt, int state, int button);
   void wheeled(QPoint pt, int state, int delta);
-  void keyPressed(const QString& text, int state, int key);
-  void keyReleased(const QString& text, int state, int key);
+  void keyPressed(const QString &text, int state, int key);
+  void keyReleased(const QString &text, int state, int key);
   void mouseEntered();
   void mouseLeft();
   void shown();
@@ -100,27 +100,27 @@ protected slots:
   virtual void updateResizable();
 
 protected:
-  void customEvent(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void enterEvent(QEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void customEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void enterEvent(QEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   /// Decodes the frame bytes into the picture; false (the picture kept)
   /// when they are no picture or declare one larger than a frame holds.
-  bool decodeFrame(const QByteArray& format);
+  bool decodeFrame(const QByteArray &format);
   /// A new picture of the data's frame size, black until a frame comes.
   void makeFramePixmap(int width, int height);
   bool hasVideoSource();
@@ -130,8 +130,8 @@ private:
   QPixmap myFramePixmap;
   /// The bytes of the frame being decoded, copied under the data's lock.
   QByteArray myFrameBytes;
-  QTimer* myRefreshTimer;
-  QTimer* mySizeTimer;
+  QTimer *myRefreshTimer;
+  QTimer *mySizeTimer;
   QSizePolicy myVideoSizePolicy;
   bool myIsResizable;
   bool myIsFocusFrameShown;

@@ -14,12 +14,12 @@ class KxQVideoWindowModeFilter : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQVideoWindowModeFilter(KxQVideoWindow* videoWindow);
+  explicit KxQVideoWindowModeFilter(KxQVideoWindow *videoWindow);
   ~KxQVideoWindowModeFilter() override;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
-  const QCursor& pointCursor() const { return myPointCursor; }
+  const QCursor &pointCursor() const { return myPointCursor; }
 
 public slots:
   virtual void handleKeyboardPrefsChanged();

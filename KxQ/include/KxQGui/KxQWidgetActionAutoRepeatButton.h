@@ -11,16 +11,16 @@ class KxQWidgetActionAutoRepeatButton : public QWidgetAction
   Q_OBJECT
 
 public:
-  KxQWidgetActionAutoRepeatButton(const QString& iconFileName, const QString& iconFolder,
-                                  const QString& text, const QString& toolTip, QObject* parent);
+  KxQWidgetActionAutoRepeatButton(const QString &iconFileName, const QString &iconFolder,
+                                  const QString &text, const QString &toolTip, QObject *parent);
   ~KxQWidgetActionAutoRepeatButton() override;
 
 public slots:
   virtual void handleChanged();
 
 protected:
-  QWidget* createWidget(QWidget* parent) override;
-  void deleteWidget(QWidget* widget) override;
+  QWidget *createWidget(QWidget *parent) override;
+  void deleteWidget(QWidget *widget) override;
 
 private:
   QString myIconFileName;

@@ -15,8 +15,8 @@ class KxQWidgetActionToggleButton : public QWidgetAction
   Q_OBJECT
 
 public:
-  KxQWidgetActionToggleButton(const QString& iconFileName, const QString& iconFolder,
-                              const QString& text, const QString& toolTip, QObject* parent);
+  KxQWidgetActionToggleButton(const QString &iconFileName, const QString &iconFolder,
+                              const QString &text, const QString &toolTip, QObject *parent);
   ~KxQWidgetActionToggleButton() override;
 
 public slots:
@@ -28,8 +28,8 @@ protected slots:
   virtual void handleCommandEnabledChanged(int robotId, int commandId, bool isCommandEnabled);
 
 protected:
-  QWidget* createWidget(QWidget* parent) override;
-  void deleteWidget(QWidget* widget) override;
+  QWidget *createWidget(QWidget *parent) override;
+  void deleteWidget(QWidget *widget) override;
 
 private:
   QString myIconFileName;

@@ -12,7 +12,7 @@ class QObject;
 class KxQWidgetTurns
 {
 public:
-  static void add(QObject* owner, std::function<void()> piece);
+  static void add(QObject *owner, std::function<void()> piece);
   /// Pieces still waiting.
   static int pending();
 };

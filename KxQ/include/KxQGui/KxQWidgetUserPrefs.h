@@ -19,22 +19,22 @@ public:
     MIN_STORED_SIZE = 20
   };
 
-  KxQWidgetUserPrefs(const QString& subGroup, int width, int height, bool isRead = true,
-                     QObject* parent = nullptr, const char* name = nullptr);
-  KxQWidgetUserPrefs(const QString& subGroup, bool isRead = true, QObject* parent = nullptr,
-                     const char* name = nullptr);
+  KxQWidgetUserPrefs(const QString &subGroup, int width, int height, bool isRead = true,
+                     QObject *parent = nullptr, const char *name = nullptr);
+  KxQWidgetUserPrefs(const QString &subGroup, bool isRead = true, QObject *parent = nullptr,
+                     const char *name = nullptr);
   ~KxQWidgetUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
   virtual int getX();
   virtual int getY();
   virtual int getWidth();
   virtual int getHeight();
-  virtual void savePosition(QWidget* widget);
-  virtual void saveSize(QWidget* widget);
+  virtual void savePosition(QWidget *widget);
+  virtual void saveSize(QWidget *widget);
 
 public slots:
   QString settingsGroup() override;
@@ -42,17 +42,17 @@ public slots:
   virtual void setY(int y);
   virtual void setWidth(int w);
   virtual void setHeight(int h);
-  virtual void setPosition(QWidget* widget);
-  virtual void setSize(QWidget* widget);
+  virtual void setPosition(QWidget *widget);
+  virtual void setSize(QWidget *widget);
 
 public:
   virtual void fitToDesktop();
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
   /// Copies the geometry of another object of the same kind.
-  bool copyGeometry(const KxQWidgetUserPrefs* other);
+  bool copyGeometry(const KxQWidgetUserPrefs *other);
 
   QString mySettingsSubGroup;
   int myX;
@@ -70,15 +70,15 @@ class KxQDialogUserPrefs : public KxQWidgetUserPrefs
   Q_OBJECT
 
 public:
-  KxQDialogUserPrefs(const QString& subGroup, int width, int height, bool isRead = true,
-                     QObject* parent = nullptr, const char* name = nullptr);
-  KxQDialogUserPrefs(const QString& subGroup, bool isRead = true, QObject* parent = nullptr,
-                     const char* name = nullptr);
+  KxQDialogUserPrefs(const QString &subGroup, int width, int height, bool isRead = true,
+                     QObject *parent = nullptr, const char *name = nullptr);
+  KxQDialogUserPrefs(const QString &subGroup, bool isRead = true, QObject *parent = nullptr,
+                     const char *name = nullptr);
   ~KxQDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
 public slots:
   QString settingsGroup() override;

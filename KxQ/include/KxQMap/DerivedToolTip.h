@@ -16,9 +16,9 @@ class DerivedToolTip
 public:
   /// Shows, updates or (with an empty text) hides the tip after the delay.
   /// rect is the area of widget in which the tip stays; null for none.
-  static void showTip(const QPoint& globalPos, const QString& text, QWidget* widget,
-                      const QRect& rect);
-  static void showTip(const QPoint& globalPos, const QString& text, QWidget* widget);
+  static void showTip(const QPoint &globalPos, const QString &text, QWidget *widget,
+                      const QRect &rect);
+  static void showTip(const QPoint &globalPos, const QString &text, QWidget *widget);
   /// Takes 1 to 999 ms; other values are refused.
   static void setHideDelay(int delay);
   static int hideDelay();

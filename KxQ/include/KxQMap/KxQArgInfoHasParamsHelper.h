@@ -16,14 +16,14 @@ public:
 
   /// Arguments from startIndex on go to the parameters in order; the first
   /// that does not fit stops the parse with false.
-  virtual bool parseParams(KxQHasParams* paramObject, const QString& objectName,
-                           KxArgumentBuilder* args, int startIndex);
-  virtual bool paramsParsed(KxQHasParams* paramObject);
-  virtual bool setArgFromBuilder(KxConfigArg* param, KxArgumentBuilder* args, int index);
+  virtual bool parseParams(KxQHasParams *paramObject, const QString &objectName,
+                           KxArgumentBuilder *args, int startIndex);
+  virtual bool paramsParsed(KxQHasParams *paramObject);
+  virtual bool setArgFromBuilder(KxConfigArg *param, KxArgumentBuilder *args, int index);
   /// Appends the values up to and including lastParam (null: all).
-  virtual bool addParamsToBuilder(KxQHasParams* paramObject, KxConfigArg* lastParam,
-                                  KxArgumentBuilder* args);
-  virtual bool addArgToBuilder(KxConfigArg* param, KxArgumentBuilder* args);
+  virtual bool addParamsToBuilder(KxQHasParams *paramObject, KxConfigArg *lastParam,
+                                  KxArgumentBuilder *args);
+  virtual bool addArgToBuilder(KxConfigArg *param, KxArgumentBuilder *args);
 };
 
 #endif // KXQARGINFOHASPARAMSHELPER_H

@@ -16,7 +16,7 @@ class KxQTaskListData;
 class KxQArgTaskBuilder
 {
 public:
-  typedef std::list<KxArgumentBuilder*> Lines;
+  typedef std::list<KxArgumentBuilder *> Lines;
 
   enum Result
   {
@@ -27,10 +27,10 @@ public:
 
   virtual ~KxQArgTaskBuilder() {}
   /// lines owns what is appended to it.
-  virtual int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                            KxConfigArg* taskParam) = 0;
-  virtual KxQMapData* mapData() = 0;
-  virtual void setMapData(KxQMapData* mapData) = 0;
+  virtual int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                            KxConfigArg *taskParam) = 0;
+  virtual KxQMapData *mapData() = 0;
+  virtual void setMapData(KxQMapData *mapData) = 0;
 };
 
 #endif // KXQARGTASKBUILDER_H

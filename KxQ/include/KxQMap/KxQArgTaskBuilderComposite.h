@@ -13,16 +13,16 @@ public:
   KxQArgTaskBuilderComposite();
   ~KxQArgTaskBuilderComposite() override;
 
-  KxQMapData* mapData() override;
+  KxQMapData *mapData() override;
   /// Stores the map data and gives it to every member.
-  void setMapData(KxQMapData* mapData) override;
+  void setMapData(KxQMapData *mapData) override;
   /// Appends a member; it gets the composite's map data, or a composite
   /// without one adopts the member's.
-  virtual void addTaskBuilder(KxQArgTaskBuilder* builder);
+  virtual void addTaskBuilder(KxQArgTaskBuilder *builder);
 
 protected:
-  KxQMapData* myMapData;
-  QList<KxQArgTaskBuilder*> myMembers;
+  KxQMapData *myMapData;
+  QList<KxQArgTaskBuilder *> myMembers;
 };
 
 #endif // KXQARGTASKBUILDERCOMPOSITE_H

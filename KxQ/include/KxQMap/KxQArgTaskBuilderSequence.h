@@ -8,8 +8,8 @@
 class KxQArgTaskBuilderSequence : public KxQArgTaskBuilderComposite
 {
 public:
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
 };
 
 #endif // KXQARGTASKBUILDERSEQUENCE_H

@@ -8,14 +8,14 @@ class KxQArgTaskBuilderSwitch : public KxQArgTaskBuilderComposite
 {
 public:
   /// The default (not owned) may be null; the switch takes its map data.
-  explicit KxQArgTaskBuilderSwitch(KxQArgTaskBuilder* defaultBuilder);
+  explicit KxQArgTaskBuilderSwitch(KxQArgTaskBuilder *defaultBuilder);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  void setMapData(KxQMapData* mapData) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  void setMapData(KxQMapData *mapData) override;
 
 private:
-  KxQArgTaskBuilder* myDefault;
+  KxQArgTaskBuilder *myDefault;
 };
 
 #endif // KXQARGTASKBUILDERSWITCH_H

@@ -8,11 +8,11 @@
 class KxQCairnInfoGroupMember : public KxQCairnInfo
 {
 public:
-  KxQCairnInfoGroupMember(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQCairnInfoGroupMember(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int process(KxArgumentBuilder* args) override;
+  int process(KxArgumentBuilder *args) override;
   using KxQCairnInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject) override;
+  int addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject) override;
 };
 
 #endif // KXQCAIRNINFOGROUPMEMBER_H

@@ -8,11 +8,11 @@
 class KxQCairnInfoParams : public KxQCairnInfo
 {
 public:
-  KxQCairnInfoParams(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQCairnInfoParams(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int process(KxArgumentBuilder* args) override;
+  int process(KxArgumentBuilder *args) override;
   using KxQCairnInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject) override;
+  int addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject) override;
 
 protected:
   KxQArgInfoHasParamsHelper myHelper;

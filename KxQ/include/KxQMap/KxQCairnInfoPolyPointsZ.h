@@ -7,11 +7,11 @@
 class KxQCairnInfoPolyPointsZ : public KxQCairnInfoPolyPoints
 {
 public:
-  KxQCairnInfoPolyPointsZ(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQCairnInfoPolyPointsZ(KxQMapData *mapData, const char *keyword, const char *infoType);
 
   int pointCountIndex() override;
-  bool readExtraArgs(KxArgumentBuilder* args, KxQPolyData* polyData) override;
-  bool writeExtraArgs(KxArgumentBuilder* builder, KxQPolyData* polyData) override;
+  bool readExtraArgs(KxArgumentBuilder *args, KxQPolyData *polyData) override;
+  bool writeExtraArgs(KxArgumentBuilder *builder, KxQPolyData *polyData) override;
 };
 
 #endif // KXQCAIRNINFOPOLYPOINTSZ_H

@@ -11,17 +11,17 @@
 class KxQCairnInfoPolyPoses : public KxQCairnInfo
 {
 public:
-  KxQCairnInfoPolyPoses(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQCairnInfoPolyPoses(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int process(KxArgumentBuilder* args) override;
-  int copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
-               KxArgumentBuilder* argsOut) override;
+  int process(KxArgumentBuilder *args) override;
+  int copyArgs(const QTransform &transform, KxArgumentBuilder *argsIn,
+               KxArgumentBuilder *argsOut) override;
   using KxQCairnInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject) override;
+  int addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject) override;
 
 private:
   /// The count at argument 2, then the poses; false when one fails.
-  static bool readPoses(KxArgumentBuilder* args, bool isIntPosition, std::vector<KxPose>* out);
+  static bool readPoses(KxArgumentBuilder *args, bool isIntPosition, std::vector<KxPose> *out);
 };
 
 #endif // KXQCAIRNINFOPOLYPOSES_H

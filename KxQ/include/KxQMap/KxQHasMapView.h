@@ -11,7 +11,7 @@ public:
   virtual ~KxQHasMapView() = default;
 
   /// The current map view, or null when there is none.
-  virtual KxQMapView* mapView() = 0;
+  virtual KxQMapView *mapView() = 0;
 };
 
 #endif // KXQHASMAPVIEW_H

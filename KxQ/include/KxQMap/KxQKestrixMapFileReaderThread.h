@@ -11,13 +11,13 @@ class KxQKestrixMapFileReaderThread : public KxQThread
   Q_OBJECT
 
 public:
-  explicit KxQKestrixMapFileReaderThread(KxQKestrixMapFromFileProducer* producer);
+  explicit KxQKestrixMapFileReaderThread(KxQKestrixMapFromFileProducer *producer);
 
 protected:
   void run() override;
 
 private:
-  KxQKestrixMapFromFileProducer* myProducer;
+  KxQKestrixMapFromFileProducer *myProducer;
 };
 
 #endif // KXQKESTRIXMAPFILEREADERTHREAD_H

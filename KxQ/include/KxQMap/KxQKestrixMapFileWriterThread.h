@@ -19,14 +19,14 @@ class KxQKestrixMapFileWriterThread : public KxQThread
   Q_OBJECT
 
 public:
-  explicit KxQKestrixMapFileWriterThread(KxQKestrixMapProducer* producer);
+  explicit KxQKestrixMapFileWriterThread(KxQKestrixMapProducer *producer);
   ~KxQKestrixMapFileWriterThread() override;
 
   /// GUI thread, before start: stores the write; the run copies the map
   /// data into the core map, then writes. False (nothing stored) without
   /// map data.
-  virtual bool prepareWrite(const QString& fileName, const QString& sourceName,
-                            const QString& sourceFileName, KxQMapData* mapData, bool startFlag,
+  virtual bool prepareWrite(const QString &fileName, const QString &sourceName,
+                            const QString &sourceFileName, KxQMapData *mapData, bool startFlag,
                             bool keepMapId);
 
   /// Whether the run has told the map data its result: what is left of
@@ -43,12 +43,12 @@ protected slots:
 
 private:
   QMutex myMutex;
-  KxQKestrixMapProducer* myProducer;
+  KxQKestrixMapProducer *myProducer;
   std::string myFileName;
   std::string mySourceName;
   std::string mySourceFileName;
   /// Cleared under the mutex when the map data is destroyed.
-  KxQMapData* myMapData;
+  KxQMapData *myMapData;
   bool myStartFlag;
   bool myKeepMapId;
   bool myIsMapUpdated;

@@ -19,9 +19,9 @@ public:
     SIGNAL_READ_FAILED = 89762
   };
 
-  KxQKestrixMapFromFileProducer(int robotId, const QString& fileName, const QString& sourceName,
-                                const QString& sourceFileName, bool isMapEditable,
-                                QObject* parent = nullptr);
+  KxQKestrixMapFromFileProducer(int robotId, const QString &fileName, const QString &sourceName,
+                                const QString &sourceFileName, bool isMapEditable,
+                                QObject *parent = nullptr);
   /// Waits for a read under way.
   ~KxQKestrixMapFromFileProducer() override;
 
@@ -39,7 +39,7 @@ public:
   static void setLoadSliceMsec(int msec);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 protected slots:
   virtual void handleMapIdChanged(QString mapName);
@@ -52,7 +52,7 @@ private:
   /// The read's warning, told with the load's result.
   QString myReadWarning;
   std::string myFileName;
-  KxQKestrixMapFileReaderThread* myReaderThread;
+  KxQKestrixMapFileReaderThread *myReaderThread;
 };
 
 #endif // KXQKESTRIXMAPFROMFILEPRODUCER_H

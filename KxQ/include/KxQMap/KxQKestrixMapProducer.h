@@ -35,40 +35,40 @@ class KxQKestrixMapProducer : public KxQMapProducer
   Q_OBJECT
 
 public:
-  typedef std::list<KxArgumentBuilder*> Lines;
+  typedef std::list<KxArgumentBuilder *> Lines;
 
-  KxQKestrixMapProducer(const QString& sourceName, const QString& sourceFileName,
-                        bool isMapEditable, QObject* parent = nullptr);
+  KxQKestrixMapProducer(const QString &sourceName, const QString &sourceFileName,
+                        bool isMapEditable, QObject *parent = nullptr);
   /// Waits for a write under way.
   ~KxQKestrixMapProducer() override;
 
   // KxQDataProducer / KxQMapProducer
   void stopProduction() override;
-  void setChecksumFileName(const QString& fileName) override;
+  void setChecksumFileName(const QString &fileName) override;
   QString checksumFileName() override;
-  void saveAs(const QString& fileName, const QString& sourceName, const QString& sourceFileName,
+  void saveAs(const QString &fileName, const QString &sourceName, const QString &sourceFileName,
               bool keepMapId) override;
-  void saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,
-                     const QString& fileName, const QString& sourceName,
-                     const QString& sourceFileName, bool keepMapId) override;
+  void saveExtractAs(const QStringList &scanTypes, const QStringList &objectTypes,
+                     const QString &fileName, const QString &sourceName,
+                     const QString &sourceFileName, bool keepMapId) override;
 
   virtual bool isMapEditable();
   /// The lines and objects of the last load that did not turn into map data.
   virtual QStringList unparsedLines();
-  virtual KxQArgInfo* findInfoParser(const QString& infoType, const QString& keyword);
+  virtual KxQArgInfo *findInfoParser(const QString &infoType, const QString &keyword);
   /// Replaces the core map object by an empty one.
   virtual void createKestrixMap();
   /// Deletes the descriptors of one info type, or of all for an empty one.
-  virtual void clearInfoParsers(const QString& infoType);
-  virtual void addMapInfoParsers(KxQMapData* mapData, const QString& infoType);
+  virtual void clearInfoParsers(const QString &infoType);
+  virtual void addMapInfoParsers(KxQMapData *mapData, const QString &infoType);
   /// Registers a descriptor under its info type and keyword; takes it.
-  virtual void addInfoParser(KxQArgInfo* info);
-  virtual KxQArgTaskBuilder* findTaskBuilder(const QString& infoType, const QString& keyword);
+  virtual void addInfoParser(KxQArgInfo *info);
+  virtual KxQArgTaskBuilder *findTaskBuilder(const QString &infoType, const QString &keyword);
 
   // Loading
   /// Turns the core map into the map data; errorText receives one text per
   /// kind of failed line. GUI thread.
-  virtual bool processMap(QString& errorText);
+  virtual bool processMap(QString &errorText);
   /// Starts turning the core map into the map data a slice at a time (the
   /// locks are held for a slice only; a write asked for meanwhile waits for
   /// the end); false, and nothing started, when there is nothing to turn.
@@ -76,7 +76,7 @@ public:
   /// Applies the load begun for about msec (negative: to its end); true
   /// once it is over, with processMap's result in ok and errorText. A load
   /// whose map data went meanwhile ends unfinished. GUI thread.
-  bool applyLoadSlice(int msec, bool* ok, QString& errorText);
+  bool applyLoadSlice(int msec, bool *ok, QString &errorText);
   /// Whether a load begun is not over yet.
   bool isLoading() const;
   /// Computes the core map's checksum for the next processMap, which then
@@ -89,58 +89,58 @@ public:
   /// Likewise sorts the core map's object lists (a list sorts when first
   /// asked for), so that the load only walks them.
   void prepareLoadObjects();
-  virtual bool processMapScanData(const char* scanType);
-  virtual bool processMapObject(KxMapObject* object, bool& isGroup, bool& isUnknownShape);
-  virtual bool processPoseObject(KxMapObject* object);
-  virtual bool processLineObject(KxMapObject* object);
-  virtual bool processRectObject(KxMapObject* object);
-  virtual bool processPolyObject(KxMapObject* object);
-  virtual bool processGroupObject(KxMapObject* object);
-  virtual bool processRobotHome(KxMapObject* object);
-  virtual bool processInfoLines(const QString& infoType,
-                                const std::list<KxArgumentBuilder*>* lines);
-  virtual bool checkCustomInfo(const std::list<KxArgumentBuilder*>* lines);
+  virtual bool processMapScanData(const char *scanType);
+  virtual bool processMapObject(KxMapObject *object, bool &isGroup, bool &isUnknownShape);
+  virtual bool processPoseObject(KxMapObject *object);
+  virtual bool processLineObject(KxMapObject *object);
+  virtual bool processRectObject(KxMapObject *object);
+  virtual bool processPolyObject(KxMapObject *object);
+  virtual bool processGroupObject(KxMapObject *object);
+  virtual bool processRobotHome(KxMapObject *object);
+  virtual bool processInfoLines(const QString &infoType,
+                                const std::list<KxArgumentBuilder *> *lines);
+  virtual bool checkCustomInfo(const std::list<KxArgumentBuilder *> *lines);
 
   // Saving: map data to core map (writer thread, both locks held)
   virtual bool updateKestrixMap();
-  virtual bool createMapObjects(KxQMapData* mapData, int objectSet);
-  virtual bool createScanPoints(KxQMapData* mapData);
-  virtual bool createScanLines(KxQMapData* mapData);
-  virtual QString mapObjectFileName(KxQCoordDataSubject* subject);
-  virtual bool createMapInfo(KxQMapData* mapData);
-  virtual bool createTaskInfo(KxQMapData* mapData);
-  virtual bool createMacroInfo(KxQMapData* mapData);
-  virtual bool createRouteInfo(KxQMapData* mapData);
-  virtual bool createMetaInfo(KxQMapData* mapData);
-  virtual bool createCairnInfo(KxQMapData* mapData);
-  virtual bool processTaskList(KxQTaskListData* taskList, KxQArgTaskBuilder* listBuilder,
-                               KxQArgTaskBuilder* taskBuilder, KxQArgTaskBuilder* argBuilder,
-                               Lines* lines, bool skipMacros);
-  virtual bool writeTaskParams(KxQArgTaskBuilder* argBuilder, Lines* lines,
-                               KxQTaskListData* taskList, KxQTaskData* task, KxConfigArg* param);
-  virtual bool isScanTypeIncluded(const QString& type);
-  virtual bool isObjectTypeIncluded(const QString& type);
+  virtual bool createMapObjects(KxQMapData *mapData, int objectSet);
+  virtual bool createScanPoints(KxQMapData *mapData);
+  virtual bool createScanLines(KxQMapData *mapData);
+  virtual QString mapObjectFileName(KxQCoordDataSubject *subject);
+  virtual bool createMapInfo(KxQMapData *mapData);
+  virtual bool createTaskInfo(KxQMapData *mapData);
+  virtual bool createMacroInfo(KxQMapData *mapData);
+  virtual bool createRouteInfo(KxQMapData *mapData);
+  virtual bool createMetaInfo(KxQMapData *mapData);
+  virtual bool createCairnInfo(KxQMapData *mapData);
+  virtual bool processTaskList(KxQTaskListData *taskList, KxQArgTaskBuilder *listBuilder,
+                               KxQArgTaskBuilder *taskBuilder, KxQArgTaskBuilder *argBuilder,
+                               Lines *lines, bool skipMacros);
+  virtual bool writeTaskParams(KxQArgTaskBuilder *argBuilder, Lines *lines,
+                               KxQTaskListData *taskList, KxQTaskData *task, KxConfigArg *param);
+  virtual bool isScanTypeIncluded(const QString &type);
+  virtual bool isObjectTypeIncluded(const QString &type);
   virtual bool hasTypeFilter();
 
   // Writing
   /// Copies the map data into the core map and starts the writer thread;
   /// false (reported to the map data when it lives) when refused.
-  virtual bool startWrite(const QString& fileName, const QString& sourceName,
-                          const QString& sourceFileName, bool startFlag,
-                          const QStringList* scanTypes, const QStringList* objectTypes,
+  virtual bool startWrite(const QString &fileName, const QString &sourceName,
+                          const QString &sourceFileName, bool startFlag,
+                          const QStringList *scanTypes, const QStringList *objectTypes,
                           bool keepMapId);
   /// Writer thread: writes and posts the result to the map data.
-  virtual void reportWriteResult(const QString& fileName, KxQMapData* mapData, bool keepMapId);
+  virtual void reportWriteResult(const QString &fileName, KxQMapData *mapData, bool keepMapId);
   /// Writer thread: the file, then the checksum file; errorText names what
   /// failed.
-  virtual bool writeFile(const QString& fileName, KxQMapData* mapData, bool keepMapId,
-                         QString* errorText);
-  virtual bool writeChecksumFile(const QString& checksumFileName, const char* text,
+  virtual bool writeFile(const QString &fileName, KxQMapData *mapData, bool keepMapId,
+                         QString *errorText);
+  virtual bool writeChecksumFile(const QString &checksumFileName, const char *text,
                                  size_t textLength);
   /// The change record of a write; none here.
-  virtual KxMapChangeDetails* changeDetails();
+  virtual KxMapChangeDetails *changeDetails();
 
-  KxMapSimple* kestrixMap() { return myKestrixMap; }
+  KxMapSimple *kestrixMap() { return myKestrixMap; }
   QString logPrefix() const;
 
 signals:
@@ -154,15 +154,15 @@ protected:
   /// this first in its own destructor.
   void endWriting();
   /// Writes one line list into the core map under the keyword.
-  void setInfoLines(const char* keyword, Lines* lines);
+  void setInfoLines(const char *keyword, Lines *lines);
   /// The tasks of a list in writing order.
-  QList<KxQTaskData*> sortedTasks(KxQTaskListData* taskList);
+  QList<KxQTaskData *> sortedTasks(KxQTaskListData *taskList);
 
   std::string mySourceName;
   std::string mySourceFileName;
   std::string myLogPrefix;
-  KxMapSimple* myKestrixMap;
-  KxQKestrixMapProducerImpl* myImpl;
+  KxMapSimple *myKestrixMap;
+  KxQKestrixMapProducerImpl *myImpl;
 
 private:
   /// The core map's checksum into the load fields; core map locked.
@@ -173,9 +173,9 @@ private:
   void endLoad();
   /// One step of the load: a phase, or the next object of its list; both
   /// locks held.
-  void runLoadStep(KxQMapData* map);
-  bool writeObjectsOfType(KxQMapData* mapData, const QString& type, int objectSet,
-                          std::vector<KxMapObject*>* objects);
+  void runLoadStep(KxQMapData *map);
+  bool writeObjectsOfType(KxQMapData *mapData, const QString &type, int objectSet,
+                          std::vector<KxMapObject *> *objects);
   /// On the GUI thread: unlocks the map data, processes events other than
   /// user input, locks again; false when the map data went meanwhile (left
   /// unlocked). On another thread: nothing, true.

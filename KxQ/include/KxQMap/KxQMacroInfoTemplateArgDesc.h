@@ -8,12 +8,12 @@
 class KxQMacroInfoTemplateArgDesc : public KxQTaskInfoArgDesc
 {
 public:
-  KxQMacroInfoTemplateArgDesc(KxQMapData* mapData, const char* keyword, const char* infoType,
+  KxQMacroInfoTemplateArgDesc(KxQMapData *mapData, const char *keyword, const char *infoType,
                               int taskListIndex);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  bool addParamToTask(KxQTaskData* task, KxConfigArg* param, const QString& parentPath) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  bool addParamToTask(KxQTaskData *task, KxConfigArg *param, const QString &parentPath) override;
 };
 
 #endif // KXQMACROINFOTEMPLATEARGDESC_H

@@ -58,10 +58,10 @@ public:
     UPDATE_EVENT_CODE = 89346
   };
 
-  typedef QMap<QString, QList<KxQMapTile*>*> TileListMap;
+  typedef QMap<QString, QList<KxQMapTile *> *> TileListMap;
 
-  explicit KxQMap(KxQMapData* mapData = nullptr, QObject* parent = nullptr,
-                  const char* name = nullptr, bool freePointsAfterTiles = false,
+  explicit KxQMap(KxQMapData *mapData = nullptr, QObject *parent = nullptr,
+                  const char *name = nullptr, bool freePointsAfterTiles = false,
                   ObjectCreation createType = CREATE_ALL);
   ~KxQMap() override;
 
@@ -78,91 +78,91 @@ public:
   void destroyLater() override { destroy(); }
 
   virtual bool isAwake();
-  virtual KxQMapData* mapData();
+  virtual KxQMapData *mapData();
   /// Drops the items of the old data and builds those of the new.
-  virtual void setMapData(KxQMapData* mapData, ObjectCreation createType);
-  virtual void setMapDataLater(KxQMapData* mapData);
-  virtual KxQMapUserPrefs* userPrefs(bool readState);
+  virtual void setMapData(KxQMapData *mapData, ObjectCreation createType);
+  virtual void setMapDataLater(KxQMapData *mapData);
+  virtual KxQMapUserPrefs *userPrefs(bool readState);
 
   /// Refused (false) for a null item, an item of a scene, or layer <= -100.
-  virtual bool addItem(KxQMapItem* item, int layerId);
+  virtual bool addItem(KxQMapItem *item, int layerId);
   /// Whether the item was in this scene and has been taken out (and
   /// deleted later with deleteItem).
-  virtual bool removeItem(KxQMapItem* item, bool deleteItem);
-  virtual bool deleteItem(KxQMapItem* item);
-  virtual bool takeItem(KxQMapItem* item);
-  virtual bool addUpdater(KxQMapCoordItemUpdater* updater);
-  virtual bool removeUpdater(KxQMapCoordItemUpdater* updater);
+  virtual bool removeItem(KxQMapItem *item, bool deleteItem);
+  virtual bool deleteItem(KxQMapItem *item);
+  virtual bool takeItem(KxQMapItem *item);
+  virtual bool addUpdater(KxQMapCoordItemUpdater *updater);
+  virtual bool removeUpdater(KxQMapCoordItemUpdater *updater);
   virtual void lock();
   virtual void unlock();
   /// Every item of the layer (of every layer for -100), in drawing order.
-  virtual void visitItems(KxQMapItemVisitor* visitor, int layerId);
+  virtual void visitItems(KxQMapItemVisitor *visitor, int layerId);
 
   // Selection, marking and finding
-  virtual KxQMapCoordItem* selectOnly(KxQMapItem* item, bool emitSignal);
-  virtual KxQMapCoordItem* selectItem(KxQMapItem* item, bool emitSignal,
-                                      KxQMapCoordItem* afterItem = nullptr, bool append = true);
-  virtual bool deselectItem(KxQMapItem* item, bool emitSignal);
+  virtual KxQMapCoordItem *selectOnly(KxQMapItem *item, bool emitSignal);
+  virtual KxQMapCoordItem *selectItem(KxQMapItem *item, bool emitSignal,
+                                      KxQMapCoordItem *afterItem = nullptr, bool append = true);
+  virtual bool deselectItem(KxQMapItem *item, bool emitSignal);
   virtual void clearSelection(bool emitSignal);
   virtual int selectedCount();
-  virtual QList<KxQMapCoordItem*> selectedItems();
-  virtual QList<KxQCoordDataSubject*> selectedSubjects();
+  virtual QList<KxQMapCoordItem *> selectedItems();
+  virtual QList<KxQCoordDataSubject *> selectedSubjects();
   /// Rubber band: the pickable items inside rect become the selection.
-  virtual int selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect,
-                                bool requireEditable, bool includeMapDataItems);
-  virtual KxQMapItem* markItem(KxQMapItem* item);
+  virtual int selectItemsInRect(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
+                                bool includeMapDataItems);
+  virtual KxQMapItem *markItem(KxQMapItem *item);
   virtual void clearMarked();
   /// The topmost pickable item meeting rect; with afterItem, the next one
   /// below it.
-  virtual KxQMapItem* findItem(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
-                               bool includeTileLayers, KxQMapItem* afterItem, bool requireTag);
+  virtual KxQMapItem *findItem(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
+                               bool includeTileLayers, KxQMapItem *afterItem, bool requireTag);
   /// A negative maxItemCount means no limit.
-  virtual QList<KxQMapCoordItem*> findAllIntersectingItems(KxQMapView* view,
-                                                           const KxQDoubleRect& rect,
-                                                           bool requireEditable,
-                                                           KxQMapItem* afterItem, bool requireTag,
-                                                           bool includeSelected, int maxItemCount);
-  virtual KxQMapCoordItem* findItemById(int objectId);
-  virtual KxQMapCoordItem* findItemByTag(const QString& tag, const QString& type, int robotId,
+  virtual QList<KxQMapCoordItem *> findAllIntersectingItems(KxQMapView *view,
+                                                            const KxQDoubleRect &rect,
+                                                            bool requireEditable,
+                                                            KxQMapItem *afterItem, bool requireTag,
+                                                            bool includeSelected, int maxItemCount);
+  virtual KxQMapCoordItem *findItemById(int objectId);
+  virtual KxQMapCoordItem *findItemByTag(const QString &tag, const QString &type, int robotId,
                                          int layerId);
   /// The robot item of a robot (behind its proxies), on any layer; null
   /// when the scene has none.
-  virtual KxQMapRobot* findRobotItem(int robotId);
-  virtual QList<KxQMapTile*> tilesInRect(const KxQDoubleRect& rect, void* exclude);
-  virtual QList<KxQMapCoordItem*> itemsOfType(const QString& type);
+  virtual KxQMapRobot *findRobotItem(int robotId);
+  virtual QList<KxQMapTile *> tilesInRect(const KxQDoubleRect &rect, void *exclude);
+  virtual QList<KxQMapCoordItem *> itemsOfType(const QString &type);
   virtual bool removeRobotItems(int robotId);
-  virtual bool isItemPickable(KxQMapItem* item, KxQMapView* view, bool requireEditable,
+  virtual bool isItemPickable(KxQMapItem *item, KxQMapView *view, bool requireEditable,
                               bool requireTag);
 
-  virtual bool addMapView(KxQMapView* view);
-  virtual bool removeMapView(KxQMapView* view);
-  virtual QList<KxQMapView*> mapViews();
+  virtual bool addMapView(KxQMapView *view);
+  virtual bool removeMapView(KxQMapView *view);
+  virtual QList<KxQMapView *> mapViews();
   virtual bool isShownInAnyView();
   virtual QList<int> layerIds();
   virtual bool hasPoints();
   virtual QString scanTypeOfLayer(int layerId);
   /// The items of a layer (empty for a missing one).
-  QList<KxQMapItem*> layerItems(int layerId) const;
+  QList<KxQMapItem *> layerItems(int layerId) const;
 
   // Drawing and repaints
-  virtual void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
-                    KxQHasMapLayerInfo* layerInfo, bool includeHidden);
-  virtual void drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
-                              const KxQDoubleRect& extraRect, bool useExtraRect,
-                              QPainter* painter, int level, KxQHasMapLayerInfo* layerInfo);
-  virtual void drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                              int level, KxQHasMapLayerInfo* layerInfo);
-  virtual void updateViews(const KxQDoubleRect& rect);
+  virtual void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
+                    KxQHasMapLayerInfo *layerInfo, bool includeHidden);
+  virtual void drawBackground(KxQMapView *view, const KxQDoubleRect &rect,
+                              const KxQDoubleRect &extraRect, bool useExtraRect, QPainter *painter,
+                              int level, KxQHasMapLayerInfo *layerInfo);
+  virtual void drawForeground(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                              int level, KxQHasMapLayerInfo *layerInfo);
+  virtual void updateViews(const KxQDoubleRect &rect);
   /// Requests within 100 ms give one update of their union.
-  virtual void scheduleUpdate(const KxQDoubleRect& rect);
-  virtual void repaintViews(const KxQDoubleRect& rect);
+  virtual void scheduleUpdate(const KxQDoubleRect &rect);
+  virtual void repaintViews(const KxQDoubleRect &rect);
   virtual void setUpdatesEnabled(bool enabled, bool flush);
   virtual void repaintAllViews();
   virtual void setBoundsDirty(bool isDirty);
   virtual bool isBoundsDirty();
   /// The union of the items' bounds from a layer up; for every layer and no
   /// view it also becomes the map's bounds.
-  virtual KxQDoubleRect itemsBoundingRect(int fromLayerId, KxQMapView* view);
+  virtual KxQDoubleRect itemsBoundingRect(int fromLayerId, KxQMapView *view);
   /// Refused (false) for counts below 3 or thresholds below 1.
   virtual bool setTileParameters(int mainTileRowCount, int mainTileColCount,
                                  int mainTileSubdivideThreshold, int subTileRowCount,
@@ -175,12 +175,12 @@ public:
   /// Whether the view draws the editable data lines from pictures of their
   /// tiles instead of one item each: at coarse zoom, with the tiles current.
   /// Selected, highlighted and disabled lines are still drawn as items.
-  bool drawsDataLinesFromTiles(KxQMapView* view, int level);
+  bool drawsDataLinesFromTiles(KxQMapView *view, int level);
   /// The editable data lines changed: their tiles follow on a later loop
   /// turn (meanwhile the items are drawn).
   void setDataLineTilesDirty();
   /// The tiles the editable data lines are drawn from at coarse zoom.
-  QList<KxQMapTile*> dataLineTiles() const;
+  QList<KxQMapTile *> dataLineTiles() const;
   /// Millimetres a pixel must span at least for the data lines to be drawn
   /// from their tiles.
   static double dataLineTileMinScale();
@@ -189,8 +189,8 @@ public slots:
   virtual void createMapItems();
   virtual void setMapTiles(KxQMap::ObjectCreation createType);
   void setMapTiles() { setMapTiles(CREATE_ALL); }
-  virtual void handleDataObjectAdded(const QString& type, int id);
-  virtual void handleDataObjectRemoved(const QString& type, int id);
+  virtual void handleDataObjectAdded(const QString &type, int id);
+  virtual void handleDataObjectRemoved(const QString &type, int id);
   virtual void handleDataPointsChanged(int changeType);
   /// Hands the points erased in the tiles back to the map data.
   virtual void processChanges();
@@ -206,26 +206,26 @@ public:
   virtual void stopTileCreator();
   virtual bool isMapDataLayer(int layerId) { return layerId >= -99 && layerId <= 20; }
   /// The point tiles of one scan type.
-  virtual bool createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, int layerId);
+  virtual bool createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType, int layerId);
   /// The point tiles of every scan type, layer -70 upward.
-  virtual bool createMapTiles(TileListMap* tileLists);
-  virtual bool createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char* scanType,
+  virtual bool createMapTiles(TileListMap *tileLists);
+  virtual bool createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const char *scanType,
                                           int layerId);
   virtual void createDataLineItems();
   virtual void createMapItemsForTypes(bool mapDataItems);
-  virtual void createMapItemsForType(const QString& type);
+  virtual void createMapItemsForType(const QString &type);
   /// Replaces a layer's list (the scene owns its items).
-  virtual void setLayerItems(int layerId, QList<KxQMapItem*>* items);
-  virtual void polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int tileWidth,
-                           int tileHeight, QList<KxQMapTile*>* tileList);
-  virtual KxQMapTile*** newTileGrid(int rowCount);
-  virtual void deleteTileGrid(KxQMapTile*** grid, int rowCount);
+  virtual void setLayerItems(int layerId, QList<KxQMapItem *> *items);
+  virtual void polishTiles(KxQMapTile ***grid, int rowCount, int colCount, int tileWidth,
+                           int tileHeight, QList<KxQMapTile *> *tileList);
+  virtual KxQMapTile ***newTileGrid(int rowCount);
+  virtual void deleteTileGrid(KxQMapTile ***grid, int rowCount);
 
   void stopUpdateTimer();
-  void drawLayer(int layerId, KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                 int level, KxQHasMapLayerInfo* layerInfo);
-  void drawItemList(const QList<KxQMapItem*>& list, KxQMapView* view, const KxQDoubleRect& rect,
-                    QPainter* painter, int level);
+  void drawLayer(int layerId, KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                 int level, KxQHasMapLayerInfo *layerInfo);
+  void drawItemList(const QList<KxQMapItem *> &list, KxQMapView *view, const KxQDoubleRect &rect,
+                    QPainter *painter, int level);
   bool isInEventUpdate() const { return myIsInEventUpdate; }
   KxQDoubleRect dirtyRect() const { return myDirtyRect; }
 
@@ -238,33 +238,31 @@ signals:
   void layerAdded(int layerId);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// Whether a drawing loop takes the item.
-  bool takesPart(KxQMapItem* item, KxQMapView* view, const KxQDoubleRect& rect,
-                 bool includeHidden);
-  void paintTileLayer(const QList<KxQMapItem*>& list, KxQMapView* view,
-                      const KxQDoubleRect& rect, QPainter* painter, int level, bool zeroWidth,
-                      const KxQDoubleRect* extraRect);
-  QRect widgetRect(KxQMapView* view, const KxQDoubleRect& rect);
+  bool takesPart(KxQMapItem *item, KxQMapView *view, const KxQDoubleRect &rect, bool includeHidden);
+  void paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view, const KxQDoubleRect &rect,
+                      QPainter *painter, int level, bool zeroWidth, const KxQDoubleRect *extraRect);
+  QRect widgetRect(KxQMapView *view, const KxQDoubleRect &rect);
   void showWaitCursor();
   void restoreWaitCursor();
   /// Whether a yielding build must stop.
   bool isBuildStopped();
   /// Lets the event loop run with the map data unlocked; false (logged)
   /// when the scene is to be deleted.
-  bool yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* deletedMessage);
-  void connectMapData(KxQMapData* mapData);
+  bool yieldBuild(std::unique_lock<KxQMapData> *dataLock, const char *deletedMessage);
+  void connectMapData(KxQMapData *mapData);
   void disconnectMapData();
   /// Forgets (and deletes) the per-type prefs copies.
   void forgetItemPrefs();
   /// The item of an object made from its type's prototype (not added).
-  KxQMapCoordItem* cloneItemFor(KxQCoordDataSubject* object, KxQMapCoordItem* prototype);
-  void trackObjectItem(KxQMapCoordItem* item);
-  void untrackObjectItem(KxQMapItem* item);
-  void untrackSubject(KxQCoordDataSubject* subject);
-  bool hasObjectItem(KxQCoordDataSubject* object);
+  KxQMapCoordItem *cloneItemFor(KxQCoordDataSubject *object, KxQMapCoordItem *prototype);
+  void trackObjectItem(KxQMapCoordItem *item);
+  void untrackObjectItem(KxQMapItem *item);
+  void untrackSubject(KxQCoordDataSubject *subject);
+  bool hasObjectItem(KxQCoordDataSubject *object);
   void deleteTileLayers(int fromLayer, int toLayer);
   /// Cuts the editable data lines of every scan type along a coarse grid
   /// into tiles; tiles whose lines did not change are kept (their pictures
@@ -280,34 +278,34 @@ private:
   void makeItemSlice(quint64 serial);
   /// Connects the data's changes, shows the items and tells that they are
   /// made.
-  void finishMapItems(std::unique_lock<KxQMapData>* dataLock);
-  void connectDataChanges(KxQMapData* data);
+  void finishMapItems(std::unique_lock<KxQMapData> *dataLock);
+  void connectDataChanges(KxQMapData *data);
   /// The data-line tiles in place of the unselected line items.
-  void paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
-                          const KxQDoubleRect* extraRect, QPainter* painter, int level,
+  void paintDataLineTiles(KxQMapView *view, const KxQDoubleRect &rect,
+                          const KxQDoubleRect *extraRect, QPainter *painter, int level,
                           bool zeroWidth);
 
-  KxQMapPrivate* myPrivate;
+  KxQMapPrivate *myPrivate;
   QPointer<KxQMapData> myMapDataPtr;
   QPointer<KxQMapData> myPendingMapDataPtr;
-  KxQMapUserPrefs* myUserPrefs;
-  QList<KxQMapView*> myMapViews;
+  KxQMapUserPrefs *myUserPrefs;
+  QList<KxQMapView *> myMapViews;
   int myMainTileRowCount;
   int myMainTileColCount;
   int myMainTileSubdivideThreshold;
   int mySubTileRowCount;
   int mySubTileColCount;
   int mySubTileSubdivideThreshold;
-  KxQMapTileCreatorHelper* myHelper;
+  KxQMapTileCreatorHelper *myHelper;
   bool myIsFreePointsAfterTiles;
   ObjectCreation myCreateType;
   bool myIsDataChangePending;
-  QList<KxQMapCoordItem*> mySelectedItems;
-  QList<KxQCoordDataSubject*> mySelectedSubjects;
-  QList<KxQMapItem*> myMarkedItems;
+  QList<KxQMapCoordItem *> mySelectedItems;
+  QList<KxQCoordDataSubject *> mySelectedSubjects;
+  QList<KxQMapItem *> myMarkedItems;
   bool myIsUpdatesEnabled;
   KxQDoubleRect myUpdateRect;
-  QTimer* myUpdateTimer;
+  QTimer *myUpdateTimer;
   bool myIsBoundsDirty;
   KxQDoubleRect myDirtyRect;
   bool myIsWaitCursorShown;

@@ -16,21 +16,21 @@ class KxQMapCamera : public KxQMapCoordItem
   Q_OBJECT
 
 public:
-  KxQMapCamera(KxQCoordDataSubject* cameraData, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapCamera(KxQCoordDataSubject *cameraData, KxQMapItemUserPrefs *prefs, KxQMap *map,
                int layerId);
   ~KxQMapCamera() override;
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
 
-  virtual KxQCameraData* cameraData();
+  virtual KxQCameraData *cameraData();
   /// The robot item of the camera's robot in the item's map, looked up
   /// again whenever the one found last has gone.
-  KxQMapRobot* robotItem();
+  KxQMapRobot *robotItem();
   double pan() const { return myPan; }
 
 private:

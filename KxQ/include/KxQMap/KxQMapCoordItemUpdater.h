@@ -14,23 +14,23 @@ class QObject;
 class KxQMapCoordItemUpdater
 {
 public:
-  explicit KxQMapCoordItemUpdater(KxQMap* map);
+  explicit KxQMapCoordItemUpdater(KxQMap *map);
   virtual ~KxQMapCoordItemUpdater();
 
-  KxQMapCoordItemUpdater(const KxQMapCoordItemUpdater&) = delete;
-  KxQMapCoordItemUpdater& operator=(const KxQMapCoordItemUpdater&) = delete;
+  KxQMapCoordItemUpdater(const KxQMapCoordItemUpdater &) = delete;
+  KxQMapCoordItemUpdater &operator=(const KxQMapCoordItemUpdater &) = delete;
 
   /// On mouse press; scale is pixels per map unit.
-  virtual void beginUpdate(const QPointF& point, double scale) = 0;
+  virtual void beginUpdate(const QPointF &point, double scale) = 0;
   /// On every mouse move.
-  virtual void continueUpdate(const QPointF& point, double scale) = 0;
+  virtual void continueUpdate(const QPointF &point, double scale) = 0;
   virtual void endUpdate();
-  virtual void setItem(QObject* item);
-  virtual QObject* item();
-  virtual KxQMapCoordItem* realMapItem();
+  virtual void setItem(QObject *item);
+  virtual QObject *item();
+  virtual KxQMapCoordItem *realMapItem();
   /// The look of the item per edit state, for the handler that drives this.
-  virtual void setEditorPrefs(KxQMapItemEditorUserPrefs* prefs);
-  virtual KxQMapItemEditorUserPrefs* editorPrefs();
+  virtual void setEditorPrefs(KxQMapItemEditorUserPrefs *prefs);
+  virtual KxQMapItemEditorUserPrefs *editorPrefs();
   /// Pixels the pointer must move before a drag counts.
   virtual int dragThreshold();
   /// A negative threshold is stored as 0.
@@ -51,18 +51,18 @@ protected:
 class KxQMapCoordItemSnapUpdater : public KxQMapCoordItemUpdater
 {
 public:
-  explicit KxQMapCoordItemSnapUpdater(KxQMap* map);
+  explicit KxQMapCoordItemSnapUpdater(KxQMap *map);
 
   static bool isSnapOn();
   static void setSnapOn(bool isOn);
 
-  void beginUpdate(const QPointF& point, double scale) override;
-  void continueUpdate(const QPointF& point, double scale) override;
+  void beginUpdate(const QPointF &point, double scale) override;
+  void continueUpdate(const QPointF &point, double scale) override;
 
   virtual QPointF referencePoint() = 0;
-  virtual void startAt(const QPointF& point, double scale) = 0;
-  virtual void moveTo(const QPointF& point, double scale) = 0;
-  virtual QPointF snapPoint(const QPointF& ref, const QPointF& point, double dx, double dy,
+  virtual void startAt(const QPointF &point, double scale) = 0;
+  virtual void moveTo(const QPointF &point, double scale) = 0;
+  virtual QPointF snapPoint(const QPointF &ref, const QPointF &point, double dx, double dy,
                             double distance);
 
 protected:

@@ -110,15 +110,15 @@ public:
   };
 
   /// Feature names the program asks for.
-  static const char* const TEMPLATES_FEATURE;
-  static const char* const CHANGE_PROCESSING_FEATURE;
+  static const char *const TEMPLATES_FEATURE;
+  static const char *const CHANGE_PROCESSING_FEATURE;
 
   /// A null mapId stands for a map without a name; such a map gets its
   /// default prototypes on first use of its prototype manager only.
-  KxQMapData(const QString& mapId, QObject* producer);
+  KxQMapData(const QString &mapId, QObject *producer);
   ~KxQMapData() override;
 
-  QMutex* mutex() override;
+  QMutex *mutex() override;
   /// Takes the map's own lock; warns when the calling thread holds a
   /// subject's lock and not yet this map's (the order is map, then subject).
   void lock() override;
@@ -132,139 +132,139 @@ public:
   virtual void setMapToolkitId(int id);
   /// Marks the map for deletion and posts its destruction.
   virtual void destroyMapDataLater();
-  virtual void setMapProducer(QObject* producer);
+  virtual void setMapProducer(QObject *producer);
   /// The producer while it is alive, else null.
-  QObject* mapProducer();
+  QObject *mapProducer();
   virtual QString mapId();
-  virtual void setMapId(const QString& mapId);
+  virtual void setMapId(const QString &mapId);
   virtual int readState();
 
   // Scan types and scans (a null scan type is the summary over all types,
   // the empty text the first type).
-  virtual bool addScanType(const QString& name);
-  virtual bool removeScanType(const QString& name);
-  virtual bool setScanTypes(const std::list<std::string>& names);
-  virtual bool hasScanType(const QString& name);
+  virtual bool addScanType(const QString &name);
+  virtual bool removeScanType(const QString &name);
+  virtual bool setScanTypes(const std::list<std::string> &names);
+  virtual bool hasScanType(const QString &name);
   virtual QStringList scanTypeList();
-  virtual QString toScanTypeDisplay(const char* scanType);
-  virtual void setScanTypeDisplay(const char* scanType, const char* display);
-  virtual bool isDataLineType(const QString& type);
-  virtual QString getDataLineType(const char* scanType);
-  virtual QString scanTypeOfDataLineType(const QString& dataLineType);
-  bool adjustDataLineCount(const QString& dataLineType, int delta);
+  virtual QString toScanTypeDisplay(const char *scanType);
+  virtual void setScanTypeDisplay(const char *scanType, const char *display);
+  virtual bool isDataLineType(const QString &type);
+  virtual QString getDataLineType(const char *scanType);
+  virtual QString scanTypeOfDataLineType(const QString &dataLineType);
+  bool adjustDataLineCount(const QString &dataLineType, int delta);
   /// The scan record; stays valid while the map lock is held.
-  KxQMapScan* getMapScan(const char* scanType);
-  virtual QPoint minPos(const char* scanType = "");
-  virtual QPoint maxPos(const char* scanType = "");
-  virtual KxQDoubleRect boundingRect(const char* scanType = "");
-  virtual int numPoints(const char* scanType = "");
-  virtual int resolution(const char* scanType = "");
+  KxQMapScan *getMapScan(const char *scanType);
+  virtual QPoint minPos(const char *scanType = "");
+  virtual QPoint maxPos(const char *scanType = "");
+  virtual KxQDoubleRect boundingRect(const char *scanType = "");
+  virtual int numPoints(const char *scanType = "");
+  virtual int resolution(const char *scanType = "");
   /// The stored points of a type; the declared count of the summary.
-  virtual int pointCount(const char* scanType = "");
-  virtual int lineCount(const char* scanType = "");
-  virtual QPolygon points(const char* scanType = "");
-  virtual QPoint pointAt(int index, const char* scanType = "");
-  virtual void setMinPos(const QPoint& pos, const char* scanType = "");
-  virtual void setMaxPos(const QPoint& pos, const char* scanType = "");
-  virtual void setNumPoints(int count, const char* scanType = "");
-  virtual void setResolution(int resolution, const char* scanType = "");
+  virtual int pointCount(const char *scanType = "");
+  virtual int lineCount(const char *scanType = "");
+  virtual QPolygon points(const char *scanType = "");
+  virtual QPoint pointAt(int index, const char *scanType = "");
+  virtual void setMinPos(const QPoint &pos, const char *scanType = "");
+  virtual void setMaxPos(const QPoint &pos, const char *scanType = "");
+  virtual void setNumPoints(int count, const char *scanType = "");
+  virtual void setResolution(int resolution, const char *scanType = "");
   /// Stores the next point of a load (after setNumPoints).
-  bool addNextPoint(const QPoint& point, const char* scanType = "");
+  bool addNextPoint(const QPoint &point, const char *scanType = "");
   /// Stores the next points of a load at once; false when they exceed the
   /// declared count (then none is stored).
-  bool addNextPoints(const QPoint* points, int count, const char* scanType = "");
+  bool addNextPoints(const QPoint *points, int count, const char *scanType = "");
   /// The same for points made ready elsewhere: when none is stored yet the
   /// array itself becomes the stored points, without a copy.
-  bool addNextPoints(std::vector<QPoint>&& points, const char* scanType = "");
-  virtual void addPoint(const QPoint& point, const char* scanType = "");
-  virtual bool addPoints(const QPolygon& points, const char* scanType = "");
-  virtual bool removePoints(QVector<QPoint> removed, const char* scanType = "");
-  virtual bool changePoints(const QPolygon& added, QVector<QPoint> removed,
-                            const char* scanType = "", bool notify = true);
+  bool addNextPoints(std::vector<QPoint> &&points, const char *scanType = "");
+  virtual void addPoint(const QPoint &point, const char *scanType = "");
+  virtual bool addPoints(const QPolygon &points, const char *scanType = "");
+  virtual bool removePoints(QVector<QPoint> removed, const char *scanType = "");
+  virtual bool changePoints(const QPolygon &added, QVector<QPoint> removed,
+                            const char *scanType = "", bool notify = true);
   /// Snaps the points to a grid of the given resolution (each point once,
   /// ordered by x, then y); false when they are as coarse already.
-  virtual bool reducePoints(int resolution, const char* scanType = "");
+  virtual bool reducePoints(int resolution, const char *scanType = "");
   /// The same snapping on a polygon; false for a resolution up to 1.
-  static bool reducePoints(const QPolygon& points, int resolution, QVector<QPoint>* out);
+  static bool reducePoints(const QPolygon &points, int resolution, QVector<QPoint> *out);
   virtual void freePoints();
   virtual void updateSummaryScan();
   /// Maps every point and object; marks nothing edited.
-  virtual void transform(const QTransform& matrix);
+  virtual void transform(const QTransform &matrix);
 
   // Objects
   /// Files an object (taking it as a Qt child); refuses an object filed
   /// already.
-  virtual bool addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set);
+  virtual bool addObject(const QString &type, KxQCoordDataSubject *object, bool flag, int set);
   /// Takes the object out of the set; the caller owns it again.
-  virtual bool takeObject(KxQCoordDataSubject* object, bool flag, int set);
+  virtual bool takeObject(KxQCoordDataSubject *object, bool flag, int set);
   /// Moves an active object to another type's list (the caller re-types it).
-  virtual bool changeObject(const QString& newType, const QString& oldType,
-                            KxQCoordDataSubject* object, bool flag);
+  virtual bool changeObject(const QString &newType, const QString &oldType,
+                            KxQCoordDataSubject *object, bool flag);
   /// Files the lines of a load as active objects of a data-line type, as
   /// addObject would; their objects are made when the type's objects are
   /// first asked for.
-  void addDataLines(const QString& lineType, QVector<QLine> lines);
+  void addDataLines(const QString &lineType, QVector<QLine> lines);
   /// The active lines of a data-line type, as segments of whole points,
   /// without making objects of lines not yet made.
-  QVector<QLine> dataLineSegments(const QString& lineType);
+  QVector<QLine> dataLineSegments(const QString &lineType);
   /// As above; of lines made into objects, also every object read
   /// (*objectsRead, the type's list itself) and those of them that have a
   /// parent object (*withParent), in one pass.
-  QVector<QLine> dataLineSegments(const QString& lineType,
-                                  QList<KxQCoordDataSubject*>* objectsRead,
-                                  QList<KxQCoordDataSubject*>* withParent);
+  QVector<QLine> dataLineSegments(const QString &lineType,
+                                  QList<KxQCoordDataSubject *> *objectsRead,
+                                  QList<KxQCoordDataSubject *> *withParent);
   /// As above, into *lines (its storage kept for a caller that asks again).
-  void dataLineSegments(const QString& lineType, QVector<QLine>* lines,
-                        QList<KxQCoordDataSubject*>* objectsRead,
-                        QList<KxQCoordDataSubject*>* withParent);
+  void dataLineSegments(const QString &lineType, QVector<QLine> *lines,
+                        QList<KxQCoordDataSubject *> *objectsRead,
+                        QList<KxQCoordDataSubject *> *withParent);
   /// Whether the lines filed by addDataLines all still wait to be made into
   /// objects of the type (such lines have no parameters, parent or task
   /// lists); false once some are made.
-  bool hasUnmadeDataLines(const QString& lineType);
+  bool hasUnmadeDataLines(const QString &lineType);
   /// Makes at most maxCount of those lines into objects, the first filed
   /// first; answers how many still wait.
-  int makeDataLines(const QString& lineType, int maxCount);
-  virtual QList<KxQCoordDataSubject*> objects(const QString& type, int set);
-  virtual int objects(const QString& type, QList<KxQCoordDataSubject*>* out);
-  virtual KxQCoordDataSubject* findObject(const QString& name, int set, bool caseSensitive,
-                                          const QString& type);
-  virtual KxQCoordDataSubject* findObject(const QString& name, bool caseSensitive = true,
-                                          const QString& type = QString());
-  virtual KxQCoordDataSubject* findObject(int objectId, const QString& type);
+  int makeDataLines(const QString &lineType, int maxCount);
+  virtual QList<KxQCoordDataSubject *> objects(const QString &type, int set);
+  virtual int objects(const QString &type, QList<KxQCoordDataSubject *> *out);
+  virtual KxQCoordDataSubject *findObject(const QString &name, int set, bool caseSensitive,
+                                          const QString &type);
+  virtual KxQCoordDataSubject *findObject(const QString &name, bool caseSensitive = true,
+                                          const QString &type = QString());
+  virtual KxQCoordDataSubject *findObject(int objectId, const QString &type);
   /// Whether the name is used in the map by any object other than
   /// excludedObject (letter case ignored, every set), by a task or by a
   /// type; conflict receives what uses it.
-  virtual bool isNameExists(const QString& name, QString* conflict,
-                            KxQCoordDataSubject* excludedObject, KxQTaskData* excludedTask);
+  virtual bool isNameExists(const QString &name, QString *conflict,
+                            KxQCoordDataSubject *excludedObject, KxQTaskData *excludedTask);
   /// A free tag for an object of the type: its display prefix and a number;
   /// null when none is found.
-  virtual QString autoGenerateObjectName(const QString& type, const QString& currentName);
-  virtual void addObjectName(const QString& name, const QString& type);
+  virtual QString autoGenerateObjectName(const QString &type, const QString &currentName);
+  virtual void addObjectName(const QString &name, const QString &type);
   /// Re-keys the tag index after an object filed here changed its tag.
-  virtual void renameObject(const QString& oldTag, const QString& newTag,
-                            KxQCoordDataSubject* object);
+  virtual void renameObject(const QString &oldTag, const QString &newTag,
+                            KxQCoordDataSubject *object);
 
   // Edited state
-  virtual bool isTypeEdited(const QString& type);
+  virtual bool isTypeEdited(const QString &type);
   virtual bool isEdited(int category);
   virtual void setEdited(bool edited);
-  virtual void setEdited(const QString& type, bool edited);
+  virtual void setEdited(const QString &type, bool edited);
   virtual void setEdited(int category, bool edited);
   virtual void resetEdited();
   virtual bool isDataLinesReadOnly();
   virtual void setDataLinesReadOnly(bool readOnly);
 
   // Saving, through the producer
-  virtual void setChecksumFileName(const QString& fileName);
+  virtual void setChecksumFileName(const QString &fileName);
   QString checksumFileName();
   virtual void save();
   /// Ends a save that could not start as failed (saveComplete, later).
   void refuseSave();
-  virtual void saveAs(const QString& fileName, const QString& sourceName,
-                      const QString& sourceFileName, bool flag);
-  virtual void saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,
-                             const QString& fileName, const QString& sourceName,
-                             const QString& sourceFileName, bool flag);
+  virtual void saveAs(const QString &fileName, const QString &sourceName,
+                      const QString &sourceFileName, bool flag);
+  virtual void saveExtractAs(const QStringList &scanTypes, const QStringList &objectTypes,
+                             const QString &fileName, const QString &sourceName,
+                             const QString &sourceFileName, bool flag);
 
   // Robots
   virtual QList<int> robotIds();
@@ -274,68 +274,68 @@ public:
 
   // Features, rotation, scan file, checksum, remainder lines
   virtual QStringList featureList();
-  virtual bool isFeatureSupported(const QString& featureName);
-  virtual void addSupportedFeature(const QString& featureName);
-  virtual void removeSupportedFeature(const QString& featureName);
+  virtual bool isFeatureSupported(const QString &featureName);
+  virtual void addSupportedFeature(const QString &featureName);
+  virtual void removeSupportedFeature(const QString &featureName);
   virtual double defaultRotation();
   virtual void setDefaultRotation(double rotation);
   virtual bool hasScanFileInfo();
-  virtual bool scanFileInfo(KxQMapScanFileInfo* out);
-  virtual void setScanFileInfo(const KxQMapScanFileInfo& info);
+  virtual bool scanFileInfo(KxQMapScanFileInfo *out);
+  virtual void setScanFileInfo(const KxQMapScanFileInfo &info);
   virtual void clearScanFileInfo();
-  virtual const char* checksum();
-  virtual bool setChecksum(const char* buf, int bufLen);
+  virtual const char *checksum();
+  virtual bool setChecksum(const char *buf, int bufLen);
   virtual bool hasRemainderLines();
   virtual QStringList remainderLines();
-  virtual void addRemainderLine(const char* text);
+  virtual void addRemainderLine(const char *text);
 
   // Producers report from any thread.
-  virtual void postSaveComplete(bool isSuccess, const QString& errorMsg);
-  virtual void postReadComplete(bool isSuccess, const QString& errorMsg);
+  virtual void postSaveComplete(bool isSuccess, const QString &errorMsg);
+  virtual void postReadComplete(bool isSuccess, const QString &errorMsg);
 
   /// The map's prototype manager, made on first use.
-  KxQMapPrototypeMgr* prototypeMgr();
-  KxQObjectAutoNumMgr* autoNumMgr();
+  KxQMapPrototypeMgr *prototypeMgr();
+  KxQObjectAutoNumMgr *autoNumMgr();
 
   // Task lists
   /// The task list of a kind, made on first use; the special list comes
   /// with the macros run before and after every goal.
-  virtual KxQTaskListData* taskList(int list);
+  virtual KxQTaskListData *taskList(int list);
   /// The first invalid task of the special, goal, macro and route lists.
-  virtual KxQTaskData* findInvalidTask();
+  virtual KxQTaskData *findInvalidTask();
   /// Once the robot's "goto" task is known, every goal gets a copy of it:
   /// made when the goal is first asked about its tasks, or when the goal
   /// list or the task model is asked for.
   virtual void updateMasterGoalTask();
   /// Makes an object's due copy of the master goal task (any thread; the
   /// caller holds no object's lock).
-  void makeDueObjectTask(KxQCoordDataSubject* object);
-  virtual void addObjectTask(const QString& type, const QString& parentType,
-                             KxQCoordDataSubject* object, bool flag, bool unused);
-  virtual void removeObjectTask(const QString& type, const QString& parentType,
-                                KxQCoordDataSubject* object, bool flag);
-  void updateObjectTaskLists(KxQCoordDataSubject* object, bool flag, bool typeChanged);
+  void makeDueObjectTask(KxQCoordDataSubject *object);
+  virtual void addObjectTask(const QString &type, const QString &parentType,
+                             KxQCoordDataSubject *object, bool flag, bool unused);
+  virtual void removeObjectTask(const QString &type, const QString &parentType,
+                                KxQCoordDataSubject *object, bool flag);
+  void updateObjectTaskLists(KxQCoordDataSubject *object, bool flag, bool typeChanged);
   /// The index of the task that stands for the object; invalid when none.
-  QModelIndex findObjectTaskIndex(KxQCoordDataSubject* object);
+  QModelIndex findObjectTaskIndex(KxQCoordDataSubject *object);
   /// "_everyBefore" (0) and "_everyAfter" (1); empty for other indexes.
   static QString everyTaskListName(int index);
   static QString everyTaskListDescription(int index);
   static QString everyTaskListShortText(int index);
 
   // KxQGoalListContainer
-  bool connectInitialized(QObject* receiver, const char* initializedSlot,
-                          const char* destroyedSlot) override;
+  bool connectInitialized(QObject *receiver, const char *initializedSlot,
+                          const char *destroyedSlot) override;
   bool isInitialized() override;
   /// Objects of the type "Goal" itself.
   int goalCount() override;
   /// The goals of every goal type.
-  QList<KxQCoordDataSubject*> goals() override;
+  QList<KxQCoordDataSubject *> goals() override;
   /// The goal of that name, letter case ignored.
-  KxQGoalData* findGoal(const QString& name) override;
+  KxQGoalData *findGoal(const QString &name) override;
   bool isRouteGoalList() override;
 
   // KxQHasTaskModel: the model of the map's task lists, made on first use.
-  KxQTaskModel* taskModel() override;
+  KxQTaskModel *taskModel() override;
 
 signals:
   void robotAdded(QString mapId, int robotId);
@@ -354,38 +354,38 @@ protected slots:
   void handleMasterListSubjectChanged();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
   /// A filed object that stops being the map's child (deleted, or given
   /// another parent, without being taken) leaves every index.
-  void childEvent(QChildEvent* event) override;
+  void childEvent(QChildEvent *event) override;
 
 private:
-  void postSignal(int code, const QVariant& first, const QVariant& second = QVariant());
-  void postObjectSignal(int code, const QString& type, int objectId);
+  void postSignal(int code, const QVariant &first, const QVariant &second = QVariant());
+  void postObjectSignal(int code, const QString &type, int objectId);
   /// Takes a filed object out of the lists and indexes by its recorded
   /// place, asking the object nothing; posts objectRemoved.
-  void forgetObject(const QObject* child);
+  void forgetObject(const QObject *child);
   /// The goal types: "Goal" and its sub-types.
   QStringList goalTypes();
-  void makeEveryGoalMacros(KxQTaskListData* specialList);
+  void makeEveryGoalMacros(KxQTaskListData *specialList);
   /// The task model and the lists as they stand, due goal tasks not made.
-  KxQTaskModel* ownTaskModel();
-  KxQTaskListData* ownTaskList(int list);
+  KxQTaskModel *ownTaskModel();
+  KxQTaskListData *ownTaskList(int list);
   /// Makes every due goal task, in the goal list's order.
   void makeDueGoalTasks();
   /// Makes the due goal task of an entry (locked).
   void makeDueGoalTask(size_t entry);
   /// The object's due goal task is not made: it is dropped (locked).
-  void dropDueGoalTask(const QObject* object);
-  bool isGoalType(const QString& type, const QString& parentType);
+  void dropDueGoalTask(const QObject *object);
+  bool isGoalType(const QString &type, const QString &parentType);
   /// The new default scan type's record and data-line prototype.
-  void addDefaultScanType(KxQMapScan* record);
-  bool removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed);
-  bool addPointsLocked(KxQMapScan* scan, const QPolygon& points, const char* scanType);
+  void addDefaultScanType(KxQMapScan *record);
+  bool removePointsLocked(KxQMapScan *scan, QVector<QPoint> removed);
+  bool addPointsLocked(KxQMapScan *scan, const QPolygon &points, const char *scanType);
   /// Makes the objects of a type's lines filed by addDataLines (locked).
-  void makeDataLineObjects(const std::string& typeKey, int maxCount = -1);
+  void makeDataLineObjects(const std::string &typeKey, int maxCount = -1);
   /// Calls an operation of the live producer; false without one.
-  bool callProducer(const char* method, QGenericArgument a0 = QGenericArgument(),
+  bool callProducer(const char *method, QGenericArgument a0 = QGenericArgument(),
                     QGenericArgument a1 = QGenericArgument(),
                     QGenericArgument a2 = QGenericArgument(),
                     QGenericArgument a3 = QGenericArgument(),
@@ -393,12 +393,12 @@ private:
                     QGenericArgument a5 = QGenericArgument());
 
   KxQRankedMutex myMutex;
-  KxQMapDataImpl* myImpl;
+  KxQMapDataImpl *myImpl;
   /// Read by the tasks of the map while other locks are held: no lock.
   std::atomic<int> myMapToolkitId;
-  KxQTaskModel* myTaskModel;
-  KxQMapPrototypeMgr* myPrototypeMgr;
-  KxQObjectAutoNumMgr* myAutoNumMgr;
+  KxQTaskModel *myTaskModel;
+  KxQMapPrototypeMgr *myPrototypeMgr;
+  KxQObjectAutoNumMgr *myAutoNumMgr;
 };
 
 #endif // KXQMAPDATA_H

@@ -10,16 +10,16 @@ class KxQMapDataLine : public KxQMapLine
   Q_OBJECT
 
 public:
-  KxQMapDataLine(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapDataLine(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                  int layerId);
   ~KxQMapDataLine() override;
 
   static QColor dataLineColor();
-  static void setDataLineColor(const QColor& color);
+  static void setDataLineColor(const QColor &color);
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
 };
 
 #endif // KXQMAPDATALINE_H

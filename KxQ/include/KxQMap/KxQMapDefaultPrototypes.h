@@ -11,9 +11,9 @@ class KxQMapDefaultPrototypes : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQMapDefaultPrototypes(QObject* parent = nullptr) : QObject(parent) {}
+  explicit KxQMapDefaultPrototypes(QObject *parent = nullptr) : QObject(parent) {}
 
-  virtual void registerDefaults(KxQMapPrototypeMgr* prototypeMgr) = 0;
+  virtual void registerDefaults(KxQMapPrototypeMgr *prototypeMgr) = 0;
 };
 
 #endif // KXQMAPDEFAULTPROTOTYPES_H

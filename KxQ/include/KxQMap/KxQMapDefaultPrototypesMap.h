@@ -13,17 +13,17 @@ class KxQMapDefaultPrototypesMap : public KxQMapDefaultPrototypes
   Q_OBJECT
 
 public:
-  explicit KxQMapDefaultPrototypesMap(QObject* parent = nullptr);
+  explicit KxQMapDefaultPrototypesMap(QObject *parent = nullptr);
 
   /// The process-wide registrar.
-  static KxQMapDefaultPrototypesMap* getIt();
+  static KxQMapDefaultPrototypesMap *getIt();
 
-  void registerDefaults(KxQMapPrototypeMgr* prototypeMgr) override;
+  void registerDefaults(KxQMapPrototypeMgr *prototypeMgr) override;
   /// A null parentType and displayName give the display "Map Data Line".
-  virtual bool registerDataLineType(const char* type, int layerId, KxQMapPrototypeMgr* prototypeMgr,
-                                    const QString& parentType, const QString& displayName);
-  virtual bool registerGoalType(KxQMapPrototypeMgr* prototypeMgr, const QString& parentType,
-                                const QString& displayName);
+  virtual bool registerDataLineType(const char *type, int layerId, KxQMapPrototypeMgr *prototypeMgr,
+                                    const QString &parentType, const QString &displayName);
+  virtual bool registerGoalType(KxQMapPrototypeMgr *prototypeMgr, const QString &parentType,
+                                const QString &displayName);
 };
 
 #endif // KXQMAPDEFAULTPROTOTYPESMAP_H

@@ -13,7 +13,7 @@ public:
   KxQMapDefaultPrototypesRobot();
   ~KxQMapDefaultPrototypesRobot() override;
 
-  void registerDefaults(KxQMapPrototypeMgr* prototypeMgr) override;
+  void registerDefaults(KxQMapPrototypeMgr *prototypeMgr) override;
 };
 
 #endif // KXQMAPDEFAULTPROTOTYPESROBOT_H

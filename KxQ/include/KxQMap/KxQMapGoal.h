@@ -15,36 +15,36 @@ class KxQMapGoal : public KxQMapPose
 public:
   /// Takes the draw item (deleted later with the goal); the prefs are the
   /// draw item's.
-  KxQMapGoal(KxQCoordDataSubject* subject, KxQMapPose* drawItem, KxQMap* map, int layerId);
+  KxQMapGoal(KxQCoordDataSubject *subject, KxQMapPose *drawItem, KxQMap *map, int layerId);
   ~KxQMapGoal() override;
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
   void calcBoundingRect() override;
   using KxQMapPose::boundingRect;
-  KxQDoubleRect boundingRect(KxQMapView* view) override;
+  KxQDoubleRect boundingRect(KxQMapView *view) override;
   using KxQMapPose::intersects;
-  bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false) override;
-  bool isInside(const KxQDoubleRect& rect) override;
+  bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  bool isInside(const KxQDoubleRect &rect) override;
   void setVisible(bool isVisible) override;
   void setSelected(bool isSelected, bool redraw) override;
   void setHighlighted(bool isHighlighted, bool redraw) override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
   QString toolTipText() override;
-  void setPrefs(KxQMapItemUserPrefs* prefs) override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  void setPrefs(KxQMapItemUserPrefs *prefs) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   void updateFromSubject() override;
   bool isNameShown() override;
   void setNameShown(bool isShown) override;
   bool isLabelDrawn() override;
   QFont labelFont() override;
 
-  virtual KxQGoalData* goalData();
-  KxQMapPose* drawItem() const { return myDrawItem; }
+  virtual KxQGoalData *goalData();
+  KxQMapPose *drawItem() const { return myDrawItem; }
 
 private:
-  KxQMapPose* myDrawItem;
+  KxQMapPose *myDrawItem;
 };
 
 #endif // KXQMAPGOAL_H

@@ -14,22 +14,22 @@ class KxQMapGoalQueueStatusProxy : public KxQMapItemProxy
   Q_OBJECT
 
 public:
-  KxQMapGoalQueueStatusProxy(KxQCoordDataSubject* goalData, KxQMapCoordItem* prototype,
-                             KxQMap* map, int layerId);
+  KxQMapGoalQueueStatusProxy(KxQCoordDataSubject *goalData, KxQMapCoordItem *prototype, KxQMap *map,
+                             int layerId);
   ~KxQMapGoalQueueStatusProxy() override;
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  void paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                              int level) override;
   void setMarked(bool isMarked, bool redraw) override;
-  bool isDecoratedInView(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter) override;
+  bool isDecoratedInView(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter) override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
   /// The segments of the goal in the view's fleet queue.
-  virtual QString toolTipText(const QPointF& position, KxQMapView* view);
+  virtual QString toolTipText(const QPointF &position, KxQMapView *view);
   using KxQMapItemProxy::toolTipText;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
 
   bool isStatusColors() const { return myIsStatusColors; }
   QColor statusColor(int index) const { return myStatusColors[index]; }

@@ -10,12 +10,12 @@ class KxQGroupData;
 class KxQMapGroupUpdater : public KxQMapCoordItemUpdater
 {
 public:
-  explicit KxQMapGroupUpdater(KxQMap* map);
+  explicit KxQMapGroupUpdater(KxQMap *map);
 
-  void beginUpdate(const QPointF& point, double scale) override;
-  void continueUpdate(const QPointF& point, double scale) override;
-  virtual KxQMapGroup* updatedItem();
-  virtual KxQGroupData* updatedData();
+  void beginUpdate(const QPointF &point, double scale) override;
+  void continueUpdate(const QPointF &point, double scale) override;
+  virtual KxQMapGroup *updatedItem();
+  virtual KxQGroupData *updatedData();
 
 private:
   QPointF myLastOffset;

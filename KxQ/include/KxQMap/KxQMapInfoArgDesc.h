@@ -9,12 +9,12 @@
 class KxQMapInfoArgDesc : public KxQArgInfoParamDescHelper
 {
 public:
-  KxQMapInfoArgDesc(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoArgDesc(KxQMapData *mapData, const char *keyword, const char *infoType);
 
   bool processParams() override;
   using KxQArgInfoParamDescHelper::addArgBuilder;
   /// The lines of every parameter of the type's prototype, in model order.
-  virtual int addArgBuilder(Lines* lines, const QString& type);
+  virtual int addArgBuilder(Lines *lines, const QString &type);
 };
 
 #endif // KXQMAPINFOARGDESC_H

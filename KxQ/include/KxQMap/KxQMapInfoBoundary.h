@@ -7,9 +7,9 @@
 class KxQMapInfoBoundary : public KxQMapInfoLine
 {
 public:
-  KxQMapInfoBoundary(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoBoundary(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOBOUNDARY_H

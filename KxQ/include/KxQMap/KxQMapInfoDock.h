@@ -8,9 +8,9 @@
 class KxQMapInfoDock : public KxQMapInfoPose
 {
 public:
-  KxQMapInfoDock(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoDock(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFODOCK_H

@@ -8,13 +8,13 @@
 class KxQMapInfoFeedbackType : public KxQArgInfo
 {
 public:
-  KxQMapInfoFeedbackType(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoFeedbackType(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int process(KxArgumentBuilder* args) override;
+  int process(KxArgumentBuilder *args) override;
   /// Not used: process keeps the line whole.
   bool processParams() override;
   using KxQArgInfo::addArgBuilder;
-  virtual int addArgBuilder(Lines* lines);
+  virtual int addArgBuilder(Lines *lines);
 };
 
 #endif // KXQMAPINFOFEEDBACKTYPE_H

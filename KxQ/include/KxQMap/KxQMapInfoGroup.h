@@ -7,12 +7,12 @@
 class KxQMapInfoGroup : public KxQMapInfo
 {
 public:
-  KxQMapInfoGroup(const char* parentType, KxQMapData* mapData, const char* keyword,
-                  const char* infoType);
+  KxQMapInfoGroup(const char *parentType, KxQMapData *mapData, const char *keyword,
+                  const char *infoType);
 
   bool processParams() override;
   using KxQMapInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, const QString& type) override;
+  int addArgBuilder(Lines *lines, const QString &type) override;
 
 protected:
   QStringList usedKeys() override;

@@ -7,12 +7,12 @@
 class KxQMapInfoLocation : public KxQMapInfoPose
 {
 public:
-  KxQMapInfoLocation(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoLocation(KxQMapData *mapData, const char *keyword, const char *infoType);
   /// For descriptors that file their types under another parent type.
-  KxQMapInfoLocation(const char* parentType, KxQMapData* mapData, const char* keyword,
-                     const char* infoType);
+  KxQMapInfoLocation(const char *parentType, KxQMapData *mapData, const char *keyword,
+                     const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 
 private:
   void setLocationDefaults();

@@ -7,11 +7,11 @@
 class KxQMapInfoLocation3d : public KxQMapInfoLocation
 {
 public:
-  KxQMapInfoLocation3d(KxQMapData* mapData, const char* keyword, const char* infoType);
-  KxQMapInfoLocation3d(const char* parentType, KxQMapData* mapData, const char* keyword,
-                       const char* infoType);
+  KxQMapInfoLocation3d(KxQMapData *mapData, const char *keyword, const char *infoType);
+  KxQMapInfoLocation3d(const char *parentType, KxQMapData *mapData, const char *keyword,
+                       const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOLOCATION3D_H

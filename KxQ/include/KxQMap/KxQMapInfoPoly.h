@@ -8,20 +8,20 @@
 class KxQMapInfoPoly : public KxQMapInfoShaped
 {
 public:
-  KxQMapInfoPoly(const char* parentType, KxQMapData* mapData, const char* keyword,
-                 const char* infoType);
+  KxQMapInfoPoly(const char *parentType, KxQMapData *mapData, const char *keyword,
+                 const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
-  void addShapeParams(KxArgumentBuilder* builder, const QString& type,
-                      KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
-                      KxQCoordDataSubject* subject) override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
+  void addShapeParams(KxArgumentBuilder *builder, const QString &type,
+                      KxQMapPrototypeMgr *prototypeMgr, KxQMapItem *item,
+                      KxQCoordDataSubject *subject) override;
 
 protected:
   /// Tags a new subject of the family with the type name and gives it the
   /// line's task lists.
-  KxQCoordDataSubject* finishSubject(KxQCoordDataSubject* subject);
-  KxQMapItemUserPrefs* createTypePrefs(const QString& shape) override;
-  KxQMapCoordItem* createDefaultItem(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
+  KxQCoordDataSubject *finishSubject(KxQCoordDataSubject *subject);
+  KxQMapItemUserPrefs *createTypePrefs(const QString &shape) override;
+  KxQMapCoordItem *createDefaultItem(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
                                      int layer) override;
   QStringList familyKeys() override;
 };

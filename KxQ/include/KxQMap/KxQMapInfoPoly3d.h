@@ -7,9 +7,10 @@
 class KxQMapInfoPoly3d : public KxQMapInfoPoly
 {
 public:
-  KxQMapInfoPoly3d(const char* parentType, KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoPoly3d(const char *parentType, KxQMapData *mapData, const char *keyword,
+                   const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOPOLY3D_H

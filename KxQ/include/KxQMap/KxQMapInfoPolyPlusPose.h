@@ -7,9 +7,10 @@
 class KxQMapInfoPolyPlusPose : public KxQMapInfoPoly
 {
 public:
-  KxQMapInfoPolyPlusPose(const char* parentType, KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoPolyPlusPose(const char *parentType, KxQMapData *mapData, const char *keyword,
+                         const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOPOLYPLUSPOSE_H

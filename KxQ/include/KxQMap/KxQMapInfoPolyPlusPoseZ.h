@@ -7,9 +7,10 @@
 class KxQMapInfoPolyPlusPoseZ : public KxQMapInfoPoly
 {
 public:
-  KxQMapInfoPolyPlusPoseZ(const char* parentType, KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoPolyPlusPoseZ(const char *parentType, KxQMapData *mapData, const char *keyword,
+                          const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOPOLYPLUSPOSEZ_H

@@ -8,9 +8,10 @@
 class KxQMapInfoPolyPoses : public KxQMapInfoPoly
 {
 public:
-  KxQMapInfoPolyPoses(const char* parentType, KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoPolyPoses(const char *parentType, KxQMapData *mapData, const char *keyword,
+                      const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOPOLYPOSES_H

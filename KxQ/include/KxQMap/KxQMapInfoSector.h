@@ -7,9 +7,9 @@
 class KxQMapInfoSector : public KxQMapInfoRect
 {
 public:
-  KxQMapInfoSector(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMapInfoSector(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMAPINFOSECTOR_H

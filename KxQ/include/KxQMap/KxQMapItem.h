@@ -31,44 +31,44 @@ class KxQMapItem : public QObject
 public:
   /// Without a scene the layer is kept when it is a valid one (above -100),
   /// else it is 0.
-  KxQMapItem(KxQMap* map, int layerId);
+  KxQMapItem(KxQMap *map, int layerId);
   ~KxQMapItem() override;
 
   /// Number of live items.
   static int itemCount();
 
   /// Paints with the state colours and boxes around draw().
-  virtual void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                               int level);
-  virtual void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level);
-  virtual void paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                     QPainter* painter, int level);
-  virtual void drawOutline(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level);
+  virtual void paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                                     int level);
+  virtual void drawOutline(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                            int level);
   virtual QString type();
   virtual QString tag();
   virtual void calcBoundingRect() = 0;
   virtual bool isViewDependent();
-  virtual KxQDoubleRect boundingRect(KxQMapView* view);
+  virtual KxQDoubleRect boundingRect(KxQMapView *view);
   virtual KxQDoubleRect boundingRect();
-  virtual bool intersects(const KxQDoubleRect& rect);
-  virtual bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false);
+  virtual bool intersects(const KxQDoubleRect &rect);
+  virtual bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false);
   /// Whether intersects() is false wherever the bounding rectangle misses
   /// rect, and the rectangle changes only by assignment; the scene then
   /// looks the item up by its bounds. False here: a class that says true
   /// must keep it so in any override of intersects().
   virtual bool isHitWithinBounds();
   /// All four bounds within rect, inclusive.
-  virtual bool isInside(const KxQDoubleRect& rect);
+  virtual bool isInside(const KxQDoubleRect &rect);
   /// Asks the views to repaint the pending dirty area and the item.
   virtual bool update();
   /// The same through the scene's update timer.
   virtual bool scheduleRedraw();
-  virtual KxQMap* map();
+  virtual KxQMap *map();
   virtual int layerId();
   virtual bool isVisible();
   /// Whether the item shows in view; the base ignores the view.
-  virtual bool isVisible(KxQMapView* view);
+  virtual bool isVisible(KxQMapView *view);
   virtual QColor color() = 0;
   virtual void setVisible(bool isVisible);
   virtual void setColor(QColor color) = 0;
@@ -82,25 +82,25 @@ public:
   virtual bool isDrawnRaised();
   virtual bool isTagIndexed();
   /// Whether a proxy's decoration applies in the view; true here.
-  virtual bool isDecoratedInView(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter);
+  virtual bool isDecoratedInView(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter);
   /// Hands the item to the visitor's operation for its kind.
-  virtual void accept(KxQMapItemVisitor* visitor);
-  virtual void setGroupItem(QObject* item);
+  virtual void accept(KxQMapItemVisitor *visitor);
+  virtual void setGroupItem(QObject *item);
   /// Groups take the item out of their members; 0 here.
-  virtual int removeMember(KxQMapItem* item);
+  virtual int removeMember(KxQMapItem *item);
   /// With a view-dependent item, its bounds in every view of the scene.
   virtual KxQDoubleRect fullBoundingRect();
   virtual QColor selectionColor();
   virtual QColor highlightBoxColor();
   /// The colour made lighter, the more the darker it is; dark grey for black.
-  virtual QColor highlightColor(const QColor& color);
+  virtual QColor highlightColor(const QColor &color);
   /// The hue with saturation 70 and value 150.
-  virtual QColor disabledColor(const QColor& color);
+  virtual QColor disabledColor(const QColor &color);
   /// A box round the bounding rectangle.
-  virtual void drawBox(QPainter* painter, const QColor& color);
+  virtual void drawBox(QPainter *painter, const QColor &color);
   /// The pending dirty area becomes rect, or grows by it.
-  virtual void addDirtyRect(const KxQDoubleRect& rect);
-  virtual void setMap(KxQMap* map);
+  virtual void addDirtyRect(const KxQDoubleRect &rect);
+  virtual void setMap(KxQMap *map);
   virtual void setLayerId(int layerId);
 
   bool isHighlighted() const { return myIsHighlighted; }
@@ -111,8 +111,8 @@ public:
   KxQDoubleRect dirtyRect() const { return myDirtyRect; }
   /// Fills rect with color when active, then draws text upright at its
   /// lower left corner.
-  void drawLabelText(QPainter* painter, const KxQDoubleRect& rect, const QString& text,
-                     const QColor& color);
+  void drawLabelText(QPainter *painter, const KxQDoubleRect &rect, const QString &text,
+                     const QColor &color);
 
 signals:
   void selectedChanged(bool isSelected);
@@ -122,20 +122,23 @@ protected:
   class Bounds : public KxQDoubleRect
   {
   public:
-    explicit Bounds(KxQMapItem* item) : myItem(item) {}
-    Bounds(const Bounds&) = delete;
-    Bounds& operator=(const Bounds& rect) { return *this = static_cast<const KxQDoubleRect&>(rect); }
-    Bounds& operator=(const KxQDoubleRect& rect);
+    explicit Bounds(KxQMapItem *item) : myItem(item) {}
+    Bounds(const Bounds &) = delete;
+    Bounds &operator=(const Bounds &rect)
+    {
+      return *this = static_cast<const KxQDoubleRect &>(rect);
+    }
+    Bounds &operator=(const KxQDoubleRect &rect);
 
   private:
-    KxQMapItem* myItem;
+    KxQMapItem *myItem;
   };
 
   /// State colours and boxes around draw() or drawOutline().
-  void paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
+  void paintStated(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
                    bool isOutline);
 
-  KxQMap* myMap;
+  KxQMap *myMap;
   int myLayerId;
   Bounds myBoundingRect;
   KxQDoubleRect myDirtyRect;
@@ -150,7 +153,7 @@ private:
   friend class KxQMap;
   friend class KxQMapBoundsIndex;
   /// The index that holds the item by its bounds, if any.
-  KxQMapBoundsIndex* myBoundsIndex = nullptr;
+  KxQMapBoundsIndex *myBoundsIndex = nullptr;
   /// Where the scene last knew the item among its children (or a place
   /// after it): the scene lets it go without a search.
   int mySceneChildSlot = -1;

@@ -15,16 +15,16 @@ public:
   static const int STATE_COUNT = 3;
 
   /// Each state starts as a copy of normalPrefs.
-  KxQMapItemEditorUserPrefs(KxQMapItemUserPrefs* normalPrefs, bool isReadState,
-                            QObject* parent = nullptr);
+  KxQMapItemEditorUserPrefs(KxQMapItemUserPrefs *normalPrefs, bool isReadState,
+                            QObject *parent = nullptr);
   ~KxQMapItemEditorUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   QColor color(int colorId) override;
   int brushStyle() override;
@@ -34,7 +34,7 @@ public:
   virtual int currentState();
   virtual void setCurrentState(int state);
   /// The preferences of a state, for the owner to give it its own look.
-  virtual KxQMapItemUserPrefs* itemPrefs(int state);
+  virtual KxQMapItemUserPrefs *itemPrefs(int state);
 
 public slots:
   void setColor(int colorId, QColor color) override;
@@ -44,9 +44,9 @@ public slots:
 
 private:
   /// The current state's prefs; null (with the assertion) when missing.
-  KxQMapItemUserPrefs* current();
+  KxQMapItemUserPrefs *current();
 
-  KxQMapItemUserPrefs* myItemPrefsArray[STATE_COUNT];
+  KxQMapItemUserPrefs *myItemPrefsArray[STATE_COUNT];
   int myCurrentState;
 };
 

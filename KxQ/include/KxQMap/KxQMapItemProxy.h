@@ -13,23 +13,23 @@ class KxQMapItemProxy : public KxQMapCoordItem
   Q_OBJECT
 
 public:
-  KxQMapItemProxy(KxQCoordDataSubject* subject, KxQMapCoordItem* prototype, KxQMap* map,
+  KxQMapItemProxy(KxQCoordDataSubject *subject, KxQMapCoordItem *prototype, KxQMap *map,
                   int layerId, bool applyPrefs);
   ~KxQMapItemProxy() override;
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  void paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                              int level) override;
   QString type() override;
   QString tag() override;
   void calcBoundingRect() override;
   bool isViewDependent() override;
-  KxQDoubleRect boundingRect(KxQMapView* view) override;
+  KxQDoubleRect boundingRect(KxQMapView *view) override;
   KxQDoubleRect boundingRect() override;
-  bool intersects(const KxQDoubleRect& rect) override;
-  bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false) override;
-  bool isInside(const KxQDoubleRect& rect) override;
+  bool intersects(const KxQDoubleRect &rect) override;
+  bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  bool isInside(const KxQDoubleRect &rect) override;
   int layerId() override;
   void setVisible(bool isVisible) override;
   void setColor(QColor color) override;
@@ -38,27 +38,27 @@ public:
   void setEnabled(bool isEnabled, bool redraw) override;
   void setMarked(bool isMarked, bool redraw) override;
   bool isRaisedWhenActive() override;
-  void setMap(KxQMap* map) override;
+  void setMap(KxQMap *map) override;
   void setLayerId(int layerId) override;
   QString shapeId() override;
   /// The innermost item behind every proxy.
-  KxQMapCoordItem* realMapItem() override;
+  KxQMapCoordItem *realMapItem() override;
   void setColors(QColor color, QColor secondaryColor, QColor tertiaryColor) override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
   QString toolTipText() override;
-  void setPrefs(KxQMapItemUserPrefs* prefs) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  void setPrefs(KxQMapItemUserPrefs *prefs) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   bool isPerViewVisible() override;
   void setPerViewVisible(bool isPerViewVisible) override;
-  bool setVisibleInView(KxQMapView* view, bool isVisible) override;
+  bool setVisibleInView(KxQMapView *view, bool isVisible) override;
   void updateFromSubject() override;
 
   /// Replaces the real item by a clone of item for the proxy's subject.
-  virtual bool setRealItem(KxQMapCoordItem* item);
+  virtual bool setRealItem(KxQMapCoordItem *item);
   /// The wrapped item (not looked through further proxies).
-  KxQMapCoordItem* wrappedItem() const { return myRealItem; }
+  KxQMapCoordItem *wrappedItem() const { return myRealItem; }
 
 public slots:
   void handleSubjectChanged() override;
@@ -67,14 +67,15 @@ public slots:
 protected:
   /// Builds the clone of a proxy: subject (a copy of ours when none is
   /// given), then make(subject, real item), which clones the real item for it.
-  template <class Make> KxQMapCoordItem* cloneProxy(KxQCoordDataSubject* subject, Make make)
+  template <class Make>
+  KxQMapCoordItem *cloneProxy(KxQCoordDataSubject *subject, Make make)
   {
     if (myRealItem == nullptr)
       return nullptr;
     // The copy clones the real item for its own subject: no item is made
     // in between.
-    KxQCoordDataSubject* bound = cloneSubject(subject);
-    KxQMapCoordItem* copy = make(bound, myRealItem);
+    KxQCoordDataSubject *bound = cloneSubject(subject);
+    KxQMapCoordItem *copy = make(bound, myRealItem);
     if (copy == nullptr)
     {
       dropClonedSubject(bound, subject);
@@ -84,15 +85,15 @@ protected:
     return copy;
   }
   /// A subject copied for a clone goes with the clone.
-  static void adoptClonedSubject(KxQCoordDataSubject* bound, KxQCoordDataSubject* given,
-                                 QObject* copy);
+  static void adoptClonedSubject(KxQCoordDataSubject *bound, KxQCoordDataSubject *given,
+                                 QObject *copy);
   /// The coordinate item's own colour handling for the proxy.
   void applyOwnPrefs();
   /// Runs paint with the real item wearing the given colours for that
   /// call only; it gets its own colours back afterwards.
   template <class Paint>
-  void paintInColors(const QColor& color, const QColor& secondaryColor,
-                     const QColor& tertiaryColor, Paint paint)
+  void paintInColors(const QColor &color, const QColor &secondaryColor, const QColor &tertiaryColor,
+                     Paint paint)
   {
     if (myRealItem == nullptr)
     {
@@ -108,8 +109,8 @@ protected:
   /// Runs paint in the proxy's own colours where the view is decorated,
   /// else in the real item's.
   template <class Paint>
-  void paintInOwnColorsIfDecorated(KxQMapView* view, const KxQDoubleRect& rect,
-                                   QPainter* painter, Paint paint)
+  void paintInOwnColorsIfDecorated(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                                   Paint paint)
   {
     if (isDecoratedInView(view, rect, painter))
       paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
@@ -117,7 +118,7 @@ protected:
       paint();
   }
 
-  KxQMapCoordItem* myRealItem;
+  KxQMapCoordItem *myRealItem;
 };
 
 #endif // KXQMAPITEMPROXY_H

@@ -10,13 +10,13 @@ class KxQMapItemTypeProxy : public KxQMapItemProxy
   Q_OBJECT
 
 public:
-  KxQMapItemTypeProxy(KxQCoordDataSubject* subject, KxQMapCoordItem* prototype, KxQMap* map,
+  KxQMapItemTypeProxy(KxQCoordDataSubject *subject, KxQMapCoordItem *prototype, KxQMap *map,
                       int layerId, bool applyPrefs);
   ~KxQMapItemTypeProxy() override;
 
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   void updateFromSubject() override;
-  bool setRealItem(KxQMapCoordItem* item) override;
+  bool setRealItem(KxQMapCoordItem *item) override;
 
   QString typeName() const { return myTypeName; }
 

@@ -26,13 +26,13 @@ public:
   /// Point size of the default scalable label font.
   static const int defaultFontSize = 300;
 
-  KxQMapItemUserPrefs(const QString& name, const QColor& color, const QColor& secondaryColor,
-                      int dimension, bool saveOnQuit, QObject* parent = nullptr);
-  KxQMapItemUserPrefs(const QString& name, const QColor& color, int dimension, bool saveOnQuit,
-                      QObject* parent = nullptr);
-  KxQMapItemUserPrefs(const QString& name, const QColor colors[3], int dimension, bool saveOnQuit,
-                      QObject* parent = nullptr);
-  KxQMapItemUserPrefs(const QString& name, bool readAndSave, QObject* parent = nullptr);
+  KxQMapItemUserPrefs(const QString &name, const QColor &color, const QColor &secondaryColor,
+                      int dimension, bool saveOnQuit, QObject *parent = nullptr);
+  KxQMapItemUserPrefs(const QString &name, const QColor &color, int dimension, bool saveOnQuit,
+                      QObject *parent = nullptr);
+  KxQMapItemUserPrefs(const QString &name, const QColor colors[3], int dimension, bool saveOnQuit,
+                      QObject *parent = nullptr);
+  KxQMapItemUserPrefs(const QString &name, bool readAndSave, QObject *parent = nullptr);
   ~KxQMapItemUserPrefs() override;
 
   /// Whether scalable fonts are usable (settled with the default font).
@@ -40,12 +40,12 @@ public:
   /// The default label font, settled on the first call.
   static QFont defaultFont();
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual QColor color(int colorId);
   virtual int brushStyle();
@@ -70,7 +70,7 @@ public slots:
   void setFont(QFont font, bool isScalable, bool isNotify = false);
 
 private:
-  void init(const QString& name, const QColor& c0, const QColor& c1, const QColor& c2,
+  void init(const QString &name, const QColor &c0, const QColor &c1, const QColor &c2,
             int dimension, bool saveOnQuit);
 
   QString myName;

@@ -10,8 +10,8 @@ class KxQMapItemVisitor
 {
 public:
   virtual ~KxQMapItemVisitor() = default;
-  virtual void visit(KxQMapItem*) {}
-  virtual void visitTile(KxQMapTile*) {}
+  virtual void visit(KxQMapItem *) {}
+  virtual void visitTile(KxQMapTile *) {}
 };
 
 #endif // KXQMAPITEMVISITOR_H

@@ -22,37 +22,37 @@ class KxQMapLegendBox : public QWidget, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  KxQMapLegendBox(KxQMapView* mapView, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQMapLegendBox(KxQMapView *mapView, QWidget *parent = nullptr, const char *name = nullptr,
                   Qt::WindowFlags flags = Qt::WindowFlags(), bool isFollowCurrentRobot = true);
   ~KxQMapLegendBox() override;
 
   int robotId() const override;
-  QTreeWidget* treeView() const { return myTreeView; }
+  QTreeWidget *treeView() const { return myTreeView; }
 
 public slots:
   /// Follows the activated window when it is a map view widget.
-  virtual void handleWindowActivated(QWidget* widget);
+  virtual void handleWindowActivated(QWidget *widget);
   virtual void handleMapSet();
   virtual void handleMapDataSet();
   virtual void handleMapDataInitialized();
   virtual void handleRegisteredTypeChange();
-  virtual void setMapView(KxQMapView* mapView);
+  virtual void setMapView(KxQMapView *mapView);
   void setRobotId(int robotId) override;
 
 private:
   void rebuildMapSection();
   void rebuildRobotSection();
-  void addTypeRows(KxQMapPrototypeMgr* protoMgr, QTreeWidgetItem* parentItem);
-  void removeSection(QTreeWidgetItem** section);
+  void addTypeRows(KxQMapPrototypeMgr *protoMgr, QTreeWidgetItem *parentItem);
+  void removeSection(QTreeWidgetItem **section);
 
   int myRobotId;
-  KxQMapView* myMapView;
+  KxQMapView *myMapView;
   QPointer<QObject> myMapViewObject;
   QPointer<KxQMap> myMapPtr;
-  QTreeWidget* myTreeView;
-  QTreeWidgetItem* myMapSection;
-  QTreeWidgetItem* myRobotSection;
-  QTreeWidgetItem* myServerSection;
+  QTreeWidget *myTreeView;
+  QTreeWidgetItem *myMapSection;
+  QTreeWidgetItem *myRobotSection;
+  QTreeWidgetItem *myServerSection;
 };
 
 #endif // KXQMAPLEGENDBOX_H

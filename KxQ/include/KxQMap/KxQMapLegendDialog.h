@@ -15,30 +15,30 @@ class KxQMapLegendDialog : public QDialog
   Q_OBJECT
 
 public:
-  KxQMapLegendDialog(const QString& title, KxQMapView* mapView, QWidget* parent = nullptr,
-                     const char* name = nullptr, bool isModal = false,
+  KxQMapLegendDialog(const QString &title, KxQMapView *mapView, QWidget *parent = nullptr,
+                     const char *name = nullptr, bool isModal = false,
                      Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQMapLegendDialog() override;
 
-  KxQMapLegendBox* legendBox() const { return myLegendBox; }
+  KxQMapLegendBox *legendBox() const { return myLegendBox; }
 
   /// The view followed; null when none or gone.
-  KxQMapView* mapView();
+  KxQMapView *mapView();
 
 public slots:
   /// Follows the activated window when it is a map view widget and gives
   /// the OK button the focus.
-  virtual void handleWindowActivated(QWidget* widget);
+  virtual void handleWindowActivated(QWidget *widget);
   virtual void handleMapDataSet();
   virtual void handleMapDataInitialized();
-  virtual void setMapView(KxQMapView* mapView);
+  virtual void setMapView(KxQMapView *mapView);
 
 private:
-  KxQMapView* myMapView;
+  KxQMapView *myMapView;
   QPointer<QObject> myMapViewPtr;
-  QLabel* myCaptionLabel;
-  KxQMapLegendBox* myLegendBox;
-  QPushButton* myOkButton;
+  QLabel *myCaptionLabel;
+  KxQMapLegendBox *myLegendBox;
+  QPushButton *myOkButton;
 };
 
 #endif // KXQMAPLEGENDDIALOG_H

@@ -12,25 +12,25 @@ class KxQMapLineMeasure : public KxQMapLine
   Q_OBJECT
 
 public:
-  KxQMapLineMeasure(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapLineMeasure(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                     int layerId);
   ~KxQMapLineMeasure() override;
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   bool isViewDependent() override;
   using KxQMapLine::boundingRect;
-  KxQDoubleRect boundingRect(KxQMapView* view) override;
+  KxQDoubleRect boundingRect(KxQMapView *view) override;
   QString shapeId() override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
   QString toolTipText() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   void updateFromSubject() override;
 
   virtual QString text();
-  virtual void drawLineWithGap(QPainter* painter, const QPoint& start, const QPoint& end,
-                               const QPoint& gapStart, const QPoint& gapEnd);
+  virtual void drawLineWithGap(QPainter *painter, const QPoint &start, const QPoint &end,
+                               const QPoint &gapStart, const QPoint &gapEnd);
   bool isTextShown() const { return myIsTextShown; }
 
 public slots:
@@ -39,7 +39,7 @@ public slots:
 
 private:
   /// The text box in pixels about the text centre; d gets the scale.
-  QRectF textBox(KxQMapView* view, int level, double* d, int* textHeight);
+  QRectF textBox(KxQMapView *view, int level, double *d, int *textHeight);
 
   int myLength;
   QString myText;

@@ -10,13 +10,13 @@ class KxQMapLine;
 class KxQMapLineUpdater : public KxQMapCoordItemSnapUpdater
 {
 public:
-  explicit KxQMapLineUpdater(KxQMap* map);
+  explicit KxQMapLineUpdater(KxQMap *map);
 
-  virtual KxQMapLine* mapLine();
-  virtual KxQLineData* lineData();
+  virtual KxQMapLine *mapLine();
+  virtual KxQLineData *lineData();
   QPointF referencePoint() override;
-  void startAt(const QPointF& point, double scale) override;
-  void moveTo(const QPointF& point, double scale) override;
+  void startAt(const QPointF &point, double scale) override;
+  void moveTo(const QPointF &point, double scale) override;
 };
 
 #endif // KXQMAPLINEUPDATER_H

@@ -12,12 +12,12 @@ class KxQPolyData;
 class KxQMapPolyItemUpdater : public KxQMapCoordItemUpdater
 {
 public:
-  explicit KxQMapPolyItemUpdater(KxQMap* map);
+  explicit KxQMapPolyItemUpdater(KxQMap *map);
 
-  void beginUpdate(const QPointF& point, double scale) override;
-  void continueUpdate(const QPointF& point, double scale) override;
-  virtual KxQMapPolyItem* updatedItem();
-  virtual KxQPolyData* updatedData();
+  void beginUpdate(const QPointF &point, double scale) override;
+  void continueUpdate(const QPointF &point, double scale) override;
+  virtual KxQMapPolyItem *updatedItem();
+  virtual KxQPolyData *updatedData();
 
 private:
   QPolygon myPoints;

@@ -10,15 +10,15 @@ class KxQMapPolyLine : public KxQMapPolyItem
   Q_OBJECT
 
 public:
-  KxQMapPolyLine(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
-                 int layerId, bool isLazySubjectUpdate = true);
+  KxQMapPolyLine(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId,
+                 bool isLazySubjectUpdate = true);
   ~KxQMapPolyLine() override;
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   virtual bool isStartAtRobot();
   /// Does not repaint.

@@ -9,12 +9,12 @@ class KxQMapPolySpokes : public KxQMapPolyLine
   Q_OBJECT
 
 public:
-  KxQMapPolySpokes(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapPolySpokes(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                    int layerId, bool isLazySubjectUpdate = true);
   ~KxQMapPolySpokes() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
 };
 
 #endif // KXQMAPPOLYSPOKES_H

@@ -12,29 +12,29 @@ class KxQMapPolySpokesPlusPose : public KxQMapPolyItem
   Q_OBJECT
 
 public:
-  KxQMapPolySpokesPlusPose(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapPolySpokesPlusPose(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                            int layerId);
   ~KxQMapPolySpokesPlusPose() override;
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   using KxQMapPolyItem::intersects;
-  bool intersects(const KxQDoubleRect& rect) override;
+  bool intersects(const KxQDoubleRect &rect) override;
   QString shapeId() override;
   QString toolTipText() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
 
   virtual bool isIndexVisible(int index);
   virtual void setIndexVisible(int index, bool isVisible);
   virtual void setAllIndexesVisible(bool isVisible);
-  virtual void drawPoseGlyph(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual void drawPoseGlyph(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                              int level);
-  virtual void drawHeading(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual void drawHeading(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                            int level);
 
   KxQDoubleRect glyphRect() const { return myGlyphRect; }

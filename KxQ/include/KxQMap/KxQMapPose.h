@@ -18,32 +18,31 @@ class KxQMapPose : public KxQMapCoordItem
   Q_OBJECT
 
 public:
-  KxQMapPose(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
+  KxQMapPose(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId,
              bool isLazySubjectUpdate = false);
   ~KxQMapPose() override;
 
   static int poseCount();
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   bool isViewDependent() override;
   using KxQMapCoordItem::boundingRect;
-  KxQDoubleRect boundingRect(KxQMapView* view) override;
+  KxQDoubleRect boundingRect(KxQMapView *view) override;
   using KxQMapCoordItem::intersects;
-  bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false) override;
-  bool isInside(const KxQDoubleRect& rect) override;
+  bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  bool isInside(const KxQDoubleRect &rect) override;
   bool isRaisedWhenActive() override;
   QString shapeId() override;
   bool isToolTipShown() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
 
-  virtual void drawGlyph(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                         int level);
+  virtual void drawGlyph(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level);
   virtual bool isNameShown();
   virtual void setNameShown(bool isShown);
   virtual bool isLabelDrawn();
@@ -51,20 +50,18 @@ public:
   virtual void computeBoundingRect();
   virtual void addLabelToBoundingRect();
   /// Glyph plus, when asked, label, in map units.
-  virtual KxQDoubleRect fullRect(KxQMapView* view, bool withLabel);
-  virtual KxQPoseData* poseData();
-  virtual void drawHeading(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual KxQDoubleRect fullRect(KxQMapView *view, bool withLabel);
+  virtual KxQPoseData *poseData();
+  virtual void drawHeading(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                            int level);
   virtual void updateLabel();
-  virtual void drawLabel(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                         int level);
-  virtual void drawScaledLabel(KxQMapView* view, const QPointF& point, QPainter* painter,
-                               int level, bool fillWhenSelected, bool fillOnly,
-                               const QColor& fillColor, int margin);
-  virtual void drawFixedLabel(KxQMapView* view, const QPointF& point, QPainter* painter,
-                              int level);
-  virtual void computeLabelScreenRect(KxQMapView* view);
-  virtual void drawSelectionBox(KxQMapView* view, QPainter* painter, const QColor& color);
+  virtual void drawLabel(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level);
+  virtual void drawScaledLabel(KxQMapView *view, const QPointF &point, QPainter *painter, int level,
+                               bool fillWhenSelected, bool fillOnly, const QColor &fillColor,
+                               int margin);
+  virtual void drawFixedLabel(KxQMapView *view, const QPointF &point, QPainter *painter, int level);
+  virtual void computeLabelScreenRect(KxQMapView *view);
+  virtual void drawSelectionBox(KxQMapView *view, QPainter *painter, const QColor &color);
   /// At or below this width in pixels the glyph shapes draw simplified.
   virtual int glyphDetailPixels();
   virtual QColor outlineColor();
@@ -91,7 +88,7 @@ protected:
   double labelHeight() const;
   void dropTextLayout();
   /// The label laid out once for anti-aliased drawing.
-  QTextLayout* textLayout();
+  QTextLayout *textLayout();
 
   double myX;
   double myY;
@@ -112,7 +109,7 @@ protected:
   int myMinLabelPixels;
   QFont myLabelFont;
   bool myIsScalable;
-  QTextLayout* myTextLayout;
+  QTextLayout *myTextLayout;
   // The label's measure, kept while its text and font stay.
   QString myMeasuredLabel;
   QFont myMeasuredLabelFont;

@@ -9,13 +9,16 @@ class KxQMapPoseCart : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseCart(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapPoseCart(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                 int layerId);
   ~KxQMapPoseCart() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawGlyph(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
-  virtual void drawOrientedGlyph(KxQMapView* view, const QPointF& center, double size, int pixelSize, QPainter* painter, int level, int renderHint);
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawGlyph(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                 int level) override;
+  virtual void drawOrientedGlyph(KxQMapView *view, const QPointF &center, double size,
+                                 int pixelSize, QPainter *painter, int level, int renderHint);
 
 public slots:
   void handlePrefsChanged() override;

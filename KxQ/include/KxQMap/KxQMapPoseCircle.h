@@ -9,12 +9,13 @@ class KxQMapPoseCircle : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseCircle(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapPoseCircle(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                   int layerId);
   ~KxQMapPoseCircle() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   int glyphDetailPixels() override;
   virtual QColor circleColor();

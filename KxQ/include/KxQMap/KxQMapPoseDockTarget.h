@@ -9,14 +9,18 @@ class KxQMapPoseDockTarget : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseDockTarget(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapPoseDockTarget(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                       int layerId);
   ~KxQMapPoseDockTarget() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawGlyph(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
-  void drawHeading(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
-  virtual void drawOrientedGlyph(KxQMapView* view, const QPointF& center, double size, int pixelSize, QPainter* painter, int level, int renderHint);
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawGlyph(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                 int level) override;
+  void drawHeading(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                   int level) override;
+  virtual void drawOrientedGlyph(KxQMapView *view, const QPointF &center, double size,
+                                 int pixelSize, QPainter *painter, int level, int renderHint);
 
 public slots:
   void handlePrefsChanged() override;

@@ -9,12 +9,13 @@ class KxQMapPoseHBars : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseHBars(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapPoseHBars(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                  int layerId);
   ~KxQMapPoseHBars() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
 };
 

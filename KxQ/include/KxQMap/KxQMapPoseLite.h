@@ -10,20 +10,20 @@ class KxQMapPoseLite : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseLite(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
-                 int layerId, bool isLazySubjectUpdate = false);
+  KxQMapPoseLite(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId,
+                 bool isLazySubjectUpdate = false);
   ~KxQMapPoseLite() override;
 
   bool isRaisedWhenActive() override;
   QString shapeId() override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   bool isNameShown() override;
   /// Showing the name is not supported.
   void setNameShown(bool isShown) override;
   bool isLabelDrawn() override;
-  void drawLabel(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void drawLabel(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                  int level) override;
 };
 

@@ -10,15 +10,15 @@ class KxQMapPoseRepeatableLabel : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseRepeatableLabel(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                            KxQMap* map, int layerId, bool isLazySubjectUpdate = false);
+  KxQMapPoseRepeatableLabel(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                            int layerId, bool isLazySubjectUpdate = false);
   ~KxQMapPoseRepeatableLabel() override;
 
   QString shapeId() override;
   /// The subject's description; null without subject.
   QString toolTipText() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawGlyph(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawGlyph(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                  int level) override;
   void updateLabel() override;
 };

@@ -9,12 +9,13 @@ class KxQMapPoseTriangle : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseTriangle(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapPoseTriangle(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                     int layerId);
   ~KxQMapPoseTriangle() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
 
 public slots:

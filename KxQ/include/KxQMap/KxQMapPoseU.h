@@ -9,12 +9,12 @@ class KxQMapPoseU : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapPoseU(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapPoseU(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId);
   ~KxQMapPoseU() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
 
 public slots:

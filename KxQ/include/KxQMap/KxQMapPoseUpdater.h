@@ -10,14 +10,14 @@ class KxQPoseData;
 class KxQMapPoseUpdater : public KxQMapCoordItemUpdater
 {
 public:
-  explicit KxQMapPoseUpdater(KxQMap* map);
+  explicit KxQMapPoseUpdater(KxQMap *map);
 
-  void beginUpdate(const QPointF& point, double scale) override;
-  void continueUpdate(const QPointF& point, double scale) override;
+  void beginUpdate(const QPointF &point, double scale) override;
+  void continueUpdate(const QPointF &point, double scale) override;
   void endUpdate() override;
 
 private:
-  KxQPoseData* poseData();
+  KxQPoseData *poseData();
 };
 
 #endif // KXQMAPPOSEUPDATER_H

@@ -12,19 +12,19 @@ class KxQMapRect : public KxQMapCoordItem
   Q_OBJECT
 
 public:
-  KxQMapRect(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
+  KxQMapRect(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId,
              bool isLazySubjectUpdate = false);
   ~KxQMapRect() override;
 
   /// The fill follows the view's render hint unless the brush is solid.
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
-  void drawOutline(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
+  void drawOutline(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                    int level) override;
   void calcBoundingRect() override;
   bool isHitWithinBounds() override;
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
 

@@ -9,14 +9,14 @@ class KxQMapRectCircle : public KxQMapRectPolyPattern
   Q_OBJECT
 
 public:
-  KxQMapRectCircle(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-         bool isFilled, bool init = true);
+  KxQMapRectCircle(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                   int layerId, bool isFilled, bool init = true);
   ~KxQMapRectCircle() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  QPolygonF pattern(const KxQDoubleRect& localRect) override;
-  void addPattern(QPainterPath* path, const QPolygonF& polygon) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  QPolygonF pattern(const KxQDoubleRect &localRect) override;
+  void addPattern(QPainterPath *path, const QPolygonF &polygon) override;
 };
 
 #endif // KXQMAPRECTCIRCLE_H

@@ -9,13 +9,13 @@ class KxQMapRectDiamond : public KxQMapRectPolyPattern
   Q_OBJECT
 
 public:
-  KxQMapRectDiamond(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-         bool isFilled, bool init = true);
+  KxQMapRectDiamond(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                    int layerId, bool isFilled, bool init = true);
   ~KxQMapRectDiamond() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  QPolygonF pattern(const KxQDoubleRect& localRect) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  QPolygonF pattern(const KxQDoubleRect &localRect) override;
 };
 
 #endif // KXQMAPRECTDIAMOND_H

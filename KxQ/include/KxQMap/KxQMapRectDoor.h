@@ -9,15 +9,16 @@ class KxQMapRectDoor : public KxQMapRectPainterPath
   Q_OBJECT
 
 public:
-  KxQMapRectDoor(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapRectDoor(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                 int layerId);
   ~KxQMapRectDoor() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   bool isPathVisible(int index, int pixelSize, double scale) override;
-  QPen createPathPen(KxQMapView* view, int level, int index, int pixelSize, double scale) override;
+  QPen createPathPen(KxQMapView *view, int level, int index, int pixelSize, double scale) override;
   QBrush pathBrush(int index, int pixelSize, double scale) override;
-  QList<QPainterPath> createPaths(const KxQDoubleRect& localRect) override;
+  QList<QPainterPath> createPaths(const KxQDoubleRect &localRect) override;
 };
 
 #endif // KXQMAPRECTDOOR_H

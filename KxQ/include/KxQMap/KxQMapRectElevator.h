@@ -9,15 +9,16 @@ class KxQMapRectElevator : public KxQMapRectPainterPath
   Q_OBJECT
 
 public:
-  KxQMapRectElevator(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId);
+  KxQMapRectElevator(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                     int layerId);
   ~KxQMapRectElevator() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   bool isPathVisible(int index, int pixelSize, double scale) override;
-  QPen createPathPen(KxQMapView* view, int level, int index, int pixelSize, double scale) override;
+  QPen createPathPen(KxQMapView *view, int level, int index, int pixelSize, double scale) override;
   QBrush pathBrush(int index, int pixelSize, double scale) override;
-  QList<QPainterPath> createPaths(const KxQDoubleRect& localRect) override;
+  QList<QPainterPath> createPaths(const KxQDoubleRect &localRect) override;
 };
 
 #endif // KXQMAPRECTELEVATOR_H

@@ -9,13 +9,13 @@ class KxQMapRectOctagon : public KxQMapRectPolyPattern
   Q_OBJECT
 
 public:
-  KxQMapRectOctagon(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-         bool isFilled, bool init = true);
+  KxQMapRectOctagon(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                    int layerId, bool isFilled, bool init = true);
   ~KxQMapRectOctagon() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  QPolygonF pattern(const KxQDoubleRect& localRect) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  QPolygonF pattern(const KxQDoubleRect &localRect) override;
 };
 
 #endif // KXQMAPRECTOCTAGON_H

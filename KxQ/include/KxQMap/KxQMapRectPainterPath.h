@@ -16,25 +16,25 @@ class KxQMapRectPainterPath : public KxQMapRect
   Q_OBJECT
 
 public:
-  KxQMapRectPainterPath(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapRectPainterPath(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                         int layerId);
   ~KxQMapRectPainterPath() override;
 
-  void drawOutline(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void drawOutline(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                    int level) override;
   QString shapeId() override = 0;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
 
   virtual bool isPathVisible(int index, int pixelSize, double scale);
-  virtual QPen pathPen(int index, int pixelSize, KxQMapView* view);
-  virtual QPen createPathPen(KxQMapView* view, int level, int index, int pixelSize, double scale);
+  virtual QPen pathPen(int index, int pixelSize, KxQMapView *view);
+  virtual QPen createPathPen(KxQMapView *view, int level, int index, int pixelSize, double scale);
   virtual QBrush pathBrush(int index, int pixelSize, double scale);
-  virtual QBrush pathBrushInView(int index, int pixelSize, KxQMapView* view);
+  virtual QBrush pathBrushInView(int index, int pixelSize, KxQMapView *view);
   /// The symbol's paths for a local rectangle.
-  virtual QList<QPainterPath> createPaths(const KxQDoubleRect& localRect) = 0;
-  virtual QColor pathColor(KxQMapView* view, int level);
+  virtual QList<QPainterPath> createPaths(const KxQDoubleRect &localRect) = 0;
+  virtual QColor pathColor(KxQMapView *view, int level);
 
   KxQDoubleRect cachedLocalRect() const { return myCachedLocalRect; }
   QList<QPainterPath> localPaths() const { return myLocalPaths; }

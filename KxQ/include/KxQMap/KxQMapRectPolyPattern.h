@@ -12,19 +12,19 @@ class KxQMapRectPolyPattern : public KxQMapRectPainterPath
   Q_OBJECT
 
 public:
-  KxQMapRectPolyPattern(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapRectPolyPattern(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                         int layerId, int fillMode);
   ~KxQMapRectPolyPattern() override;
 
   bool isPathVisible(int index, int pixelSize, double scale) override;
-  QPen createPathPen(KxQMapView* view, int level, int index, int pixelSize, double scale) override;
+  QPen createPathPen(KxQMapView *view, int level, int index, int pixelSize, double scale) override;
   QBrush pathBrush(int index, int pixelSize, double scale) override;
-  QList<QPainterPath> createPaths(const KxQDoubleRect& localRect) override;
+  QList<QPainterPath> createPaths(const KxQDoubleRect &localRect) override;
 
   virtual bool isFilled();
   /// One copy of the pattern for a local rectangle, anywhere.
-  virtual QPolygonF pattern(const KxQDoubleRect& localRect) = 0;
-  virtual void addPattern(QPainterPath* path, const QPolygonF& polygon);
+  virtual QPolygonF pattern(const KxQDoubleRect &localRect) = 0;
+  virtual void addPattern(QPainterPath *path, const QPolygonF &polygon);
 
   int fillMode() const { return myFillMode; }
 

@@ -10,18 +10,18 @@ class KxQMapRectPrefWay : public KxQMapRectArrow
   Q_OBJECT
 
 public:
-  KxQMapRectPrefWay(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  KxQMapRectPrefWay(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                     int layerId, int fillMode, bool driveOnRight, bool init = true);
   ~KxQMapRectPrefWay() override;
 
   QString shapeId() override;
   bool isPathColorAtLowY(int index) override;
-  KxQDoubleRect arrowBand(const KxQDoubleRect& localRect) override;
+  KxQDoubleRect arrowBand(const KxQDoubleRect &localRect) override;
 
   bool isDriveOnRight() const { return myDriveOnRight; }
 
 protected:
-  KxQMapRectArrow* cloneWith(KxQCoordDataSubject* subject) override;
+  KxQMapRectArrow *cloneWith(KxQCoordDataSubject *subject) override;
 
   bool myDriveOnRight;
 };

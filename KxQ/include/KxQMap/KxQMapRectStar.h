@@ -9,13 +9,13 @@ class KxQMapRectStar : public KxQMapRectPolyPattern
   Q_OBJECT
 
 public:
-  KxQMapRectStar(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-         bool isFilled, bool init = true);
+  KxQMapRectStar(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId,
+                 bool isFilled, bool init = true);
   ~KxQMapRectStar() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  QPolygonF pattern(const KxQDoubleRect& localRect) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  QPolygonF pattern(const KxQDoubleRect &localRect) override;
 };
 
 #endif // KXQMAPRECTSTAR_H

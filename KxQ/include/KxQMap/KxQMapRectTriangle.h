@@ -9,13 +9,13 @@ class KxQMapRectTriangle : public KxQMapRectPolyPattern
   Q_OBJECT
 
 public:
-  KxQMapRectTriangle(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-         bool isFilled, bool init = true);
+  KxQMapRectTriangle(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                     int layerId, bool isFilled, bool init = true);
   ~KxQMapRectTriangle() override;
 
   QString shapeId() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  QPolygonF pattern(const KxQDoubleRect& localRect) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  QPolygonF pattern(const KxQDoubleRect &localRect) override;
 };
 
 #endif // KXQMAPRECTTRIANGLE_H

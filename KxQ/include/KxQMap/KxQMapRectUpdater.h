@@ -6,16 +6,17 @@
 class KxQMapRect;
 class KxQRectData;
 
-/// Spans a rectangle from the pressed point; its orientation follows the drag until the drag passes 50 pixels.
+/// Spans a rectangle from the pressed point; its orientation follows the drag until the drag passes
+/// 50 pixels.
 class KxQMapRectUpdater : public KxQMapCoordItemUpdater
 {
 public:
-  explicit KxQMapRectUpdater(KxQMap* map);
+  explicit KxQMapRectUpdater(KxQMap *map);
 
-  void beginUpdate(const QPointF& point, double scale) override;
-  void continueUpdate(const QPointF& point, double scale) override;
-  virtual KxQMapRect* updatedItem();
-  virtual KxQRectData* updatedData();
+  void beginUpdate(const QPointF &point, double scale) override;
+  void continueUpdate(const QPointF &point, double scale) override;
+  virtual KxQMapRect *updatedItem();
+  virtual KxQRectData *updatedData();
 
 private:
   QPointF myAnchor;

@@ -17,11 +17,10 @@ class KxQMapRobot : public KxQMapPose
   Q_OBJECT
 
 public:
-  KxQMapRobot(KxQCoordDataSubject* robotData, KxQMapItemUserPrefs* prefs, KxQMap* map,
-              int layerId);
+  KxQMapRobot(KxQCoordDataSubject *robotData, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId);
   ~KxQMapRobot() override;
 
-  virtual KxQRobotData* robotData();
+  virtual KxQRobotData *robotData();
   virtual double robotWidth();
   virtual double robotLength();
   virtual double robotLengthFront();
@@ -33,18 +32,18 @@ public:
   virtual void setRobotWidth(double w);
   virtual void setRobotLength(double len);
   virtual void setBodyShape(int shape);
-  virtual void drawHalo(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter);
-  virtual void drawGlow(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter);
-  virtual void drawBody(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level);
-  virtual void renderLabelPixmap(KxQMapView* view, const QRect& box, int level);
+  virtual void drawHalo(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter);
+  virtual void drawGlow(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter);
+  virtual void drawBody(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level);
+  virtual void renderLabelPixmap(KxQMapView *view, const QRect &box, int level);
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   using KxQMapPose::intersects;
   /// The glyph rectangle only.
-  bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false) override;
+  bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
   bool isRaisedWhenActive() override;
   void setVisible(bool isVisible) override;
   void setEnabled(bool isEnabled, bool redraw) override;
@@ -52,8 +51,8 @@ public:
   bool hasToolTipText() override;
   bool isToolTipShown() override;
   QString toolTipText() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  void drawShape(const QPointF &center, double width, int pixelWidth, QPainter *painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
   void computeBoundingRect() override;
@@ -61,7 +60,7 @@ public:
   int labelMargin() override;
 
   QColor haloColor() const { return myHaloColor; }
-  const QPixmap& labelPixmap() const { return myLabelPixmap; }
+  const QPixmap &labelPixmap() const { return myLabelPixmap; }
   /// How often the label pixmap was rendered.
   int labelRenderCount() const { return myLabelRenderCount; }
 

@@ -15,23 +15,23 @@ class KxQMapRobotMainStatusProxy : public KxQMapItemProxy
   Q_OBJECT
 
 public:
-  KxQMapRobotMainStatusProxy(KxQCoordDataSubject* robotData, KxQMapCoordItem* prototype,
-                             KxQMap* map, int layerId);
+  KxQMapRobotMainStatusProxy(KxQCoordDataSubject *robotData, KxQMapCoordItem *prototype,
+                             KxQMap *map, int layerId);
   ~KxQMapRobotMainStatusProxy() override;
 
-  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                       int level) override;
-  void paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                              int level) override;
-  bool isDecoratedInView(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter) override;
+  bool isDecoratedInView(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter) override;
   /// Outer callers cannot overwrite the status colours.
   void setColors(QColor color, QColor secondaryColor, QColor tertiaryColor) override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
-  virtual QString toolTipText(const QPointF& position, KxQMapView* view);
+  virtual QString toolTipText(const QPointF &position, KxQMapView *view);
   using KxQMapItemProxy::toolTipText;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
-  bool setRealItem(KxQMapCoordItem* item) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
+  bool setRealItem(KxQMapCoordItem *item) override;
 
 public slots:
   void handlePrefsChanged() override;
@@ -39,7 +39,6 @@ public slots:
   virtual void handleInProgressSegmentIdChanged();
 
 private:
-
   QPointer<KxQMainStatus> myMainStatus;
   QPointer<KxQQueueData> myQueueData;
   QString myToolTipText;

@@ -17,17 +17,17 @@ public:
 
   int robotId() const override;
   /// Menu category and override parent type are not kept for robot types.
-  bool registerType(const QString& type, KxQMapItem* item, KxQCoordDataSubject* subject,
-                    const QString& displayName = QString(), const QString& parentType = QString(),
-                    const QString& description = QString(), int visibility = DEFAULT_ON,
+  bool registerType(const QString &type, KxQMapItem *item, KxQCoordDataSubject *subject,
+                    const QString &displayName = QString(), const QString &parentType = QString(),
+                    const QString &description = QString(), int visibility = DEFAULT_ON,
                     bool isMapDataItem = false, bool isActive = true, bool isAutoNum = false,
-                    bool isUseProxy = true, const QString& overrideParentType = QString(),
-                    const QString& menuCategory = QString()) override;
+                    bool isUseProxy = true, const QString &overrideParentType = QString(),
+                    const QString &menuCategory = QString()) override;
 
   /// Whether the type ends in "Current" (letter case counts).
-  virtual bool isCurrentType(const QString& type);
+  virtual bool isCurrentType(const QString &type);
   /// "<sensor>Current" gives "<sensor>Cumulative"; other types nothing.
-  virtual QString cumulativeType(const QString& type);
+  virtual QString cumulativeType(const QString &type);
 
 private:
   int myRobotId;

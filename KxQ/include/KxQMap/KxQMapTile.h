@@ -38,26 +38,25 @@ class KxQMapTile : public KxQMapItem
 
 public:
   /// A resolution below -1 is reported; -1 and below become 0.
-  KxQMapTile(const KxQDoubleRect& cellRect, int resolution, int layerId, const QString& name);
+  KxQMapTile(const KxQDoubleRect &cellRect, int resolution, int layerId, const QString &name);
   ~KxQMapTile() override;
 
   static int tileCount();
   /// Number of drawPoints calls.
   static int paintCount();
   static QColor defaultColor();
-  static void setDefaultColor(const QColor& color);
+  static void setDefaultColor(const QColor &color);
 
   /// From the view's tile cache when it holds this tile's picture for the
   /// painter's state, else drawn directly.
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   /// Draws the tile itself, never from a cache.
-  virtual void drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual void drawUncached(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                             int level);
   /// What drawUncached would draw, as data.
   virtual KxQMapTileSketch sketch();
   /// Draws a sketch as drawUncached draws its tile at the given zoom.
-  static void drawSketch(const KxQMapTileSketch& sketch, QPainter* painter, int level,
-                         double zoom);
+  static void drawSketch(const KxQMapTileSketch &sketch, QPainter *painter, int level, double zoom);
   /// Grows with every change of what the tile draws.
   virtual quint64 revision();
   /// Unique among the tiles made in this process.
@@ -66,28 +65,28 @@ public:
   void calcBoundingRect() override;
   QColor color() override;
   void setColor(QColor color) override;
-  void accept(KxQMapItemVisitor* visitor) override;
+  void accept(KxQMapItemVisitor *visitor) override;
 
   virtual void finishPoints();
   virtual int pointCount();
-  virtual bool addPoint(const QPoint& point, bool updateBounds);
-  virtual bool addLine(const QPoint& start, const QPoint& end, bool updateBounds);
+  virtual bool addPoint(const QPoint &point, bool updateBounds);
+  virtual bool addLine(const QPoint &start, const QPoint &end, bool updateBounds);
   virtual KxQDoubleRect cellRect();
   virtual QPolygon points();
   virtual QPolygon erasedPoints();
-  virtual QPolygon pointsInRect(const KxQDoubleRect& rect, bool visibleOnly);
-  virtual int hidePoints(const QPolygon& points);
+  virtual QPolygon pointsInRect(const KxQDoubleRect &rect, bool visibleOnly);
+  virtual int hidePoints(const QPolygon &points);
   virtual void hideAllPoints();
   virtual void clearHiddenPoints();
-  virtual int restorePoints(const QPolygon& points);
+  virtual int restorePoints(const QPolygon &points);
   virtual void restoreAllPoints();
   virtual int clear();
-  virtual bool nearestPoint(QPoint* point, double* distance, const QPointF& position,
+  virtual bool nearestPoint(QPoint *point, double *distance, const QPointF &position,
                             bool includeErased, bool manhattan);
   virtual bool isSplittable();
-  virtual void drawPoints(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                          int level, bool skipTiny);
-  virtual int transferPoints(const QPolygon& points, QPolygon& from, QPolygon& to);
+  virtual void drawPoints(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
+                          bool skipTiny);
+  virtual int transferPoints(const QPolygon &points, QPolygon &from, QPolygon &to);
 
   QString name() const { return myName; }
   int resolution() const { return myResolution; }
@@ -96,10 +95,10 @@ public:
 protected:
   /// The points at a level; scaledExtent is the extent in pixels (read at
   /// levels 4 and 5 only).
-  static void paintPoints(const QPolygon& points, const QRect& box, int resolution,
-                          QPainter* painter, int level, double scaledExtent, bool skipTiny);
+  static void paintPoints(const QPolygon &points, const QRect &box, int resolution,
+                          QPainter *painter, int level, double scaledExtent, bool skipTiny);
   void calcExtent();
-  void growBounds(const QPoint& point);
+  void growBounds(const QPoint &point);
 
   QString myName;
   QPolygon myPoints;

@@ -35,7 +35,7 @@ class KxQMapTileCache : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQMapTileCache(QObject* parent = nullptr);
+  explicit KxQMapTileCache(QObject *parent = nullptr);
   /// Pictures still being made are dropped when they are done.
   ~KxQMapTileCache() override;
 
@@ -50,7 +50,7 @@ public:
 
   /// Draws the tile's picture if it is current for the painter's state
   /// and returns true; otherwise asks for the picture and returns false.
-  bool drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* painter, int level);
+  bool drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level);
 
   /// Current pictures held.
   int readyCount() const;
@@ -76,7 +76,7 @@ public:
   struct Requests;
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// What the pictures depend on besides the tile.
@@ -131,7 +131,7 @@ private:
   /// The painter state the key was last made from.
   struct LastState
   {
-    const QPainter* painter = nullptr;
+    const QPainter *painter = nullptr;
     QTransform transform;
     QPen pen;
     QBrush brush;
@@ -141,26 +141,26 @@ private:
     bool isUsable = false;
   };
 
-  static bool makeKey(QPainter* painter, KxQMapView* view, int level, Key* key);
-  bool isSameKey(const Key& key) const;
+  static bool makeKey(QPainter *painter, KxQMapView *view, int level, Key *key);
+  bool isSameKey(const Key &key) const;
   /// Whether pictures made for the current key may be drawn scaled for key:
   /// the same ink, no rotation.
-  bool isScalableTo(const Key& key) const;
+  bool isScalableTo(const Key &key) const;
   /// Keeps the current pictures as stale ones before the key changes.
   void keepStale();
   /// Draws the tile's stale picture, if it has one of its revision.
-  bool drawStale(KxQMapTile* tile, quint64 revision, QPainter* painter);
+  bool drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter);
   /// Whether the painter can draw pictures, the key made anew only when
   /// its state changed.
-  bool takeState(QPainter* painter, KxQMapView* view, int level);
+  bool takeState(QPainter *painter, KxQMapView *view, int level);
   void reset();
   /// The tile's entry, made when missing; the passes draw the tiles in the
   /// same order, so the next entry is tried first.
-  Entry& entryOf(quint64 serial, bool* isNew);
-  void request(Entry& entry, KxQMapTile* tile, quint64 revision);
+  Entry &entryOf(quint64 serial, bool *isNew);
+  void request(Entry &entry, KxQMapTile *tile, quint64 revision);
   /// For a tile without a picture to draw: true when the pass leaves it to
   /// its picture, false when the tile is to be drawn directly.
-  bool leaveOut(Entry& entry, KxQMapTile* tile);
+  bool leaveOut(Entry &entry, KxQMapTile *tile);
   void markShown(quint64 serial);
   qint64 heldPixels() const;
 

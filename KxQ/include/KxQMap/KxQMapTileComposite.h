@@ -14,10 +14,10 @@ class KxQMapTileComposite : public KxQMapTile
 public:
   /// Takes over the source's cell, resolution, layer, scan type and points;
   /// rowCount divides along x, colCount along y.
-  KxQMapTileComposite(KxQMapTile* source, int rowCount, int colCount, int threshold);
+  KxQMapTileComposite(KxQMapTile *source, int rowCount, int colCount, int threshold);
   ~KxQMapTileComposite() override;
 
-  void drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  void drawUncached(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                     int level) override;
   KxQMapTileSketch sketch() override;
   /// Counts the changes made through the composite, the only way its
@@ -29,28 +29,28 @@ public:
   /// The source's count at construction.
   int pointCount() override;
   QPolygon erasedPoints() override;
-  QPolygon pointsInRect(const KxQDoubleRect& rect, bool visibleOnly) override;
-  int hidePoints(const QPolygon& points) override;
+  QPolygon pointsInRect(const KxQDoubleRect &rect, bool visibleOnly) override;
+  int hidePoints(const QPolygon &points) override;
   void hideAllPoints() override;
   void clearHiddenPoints() override;
-  int restorePoints(const QPolygon& points) override;
+  int restorePoints(const QPolygon &points) override;
   void restoreAllPoints() override;
   int clear() override;
-  bool nearestPoint(QPoint* point, double* distance, const QPointF& position, bool includeErased,
+  bool nearestPoint(QPoint *point, double *distance, const QPointF &position, bool includeErased,
                     bool manhattan) override;
 
-  virtual void split(KxQMapTile* source, int rowCount, int colCount, int threshold);
-  virtual void drawSubTiles(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+  virtual void split(KxQMapTile *source, int rowCount, int colCount, int threshold);
+  virtual void drawSubTiles(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                             int level);
-  QList<KxQMapTile*> subTiles() const { return mySubTiles; }
+  QList<KxQMapTile *> subTiles() const { return mySubTiles; }
 
 private:
   /// Larger side of the bounds plus 1.
   double size() const;
   /// The points that lie in the sub-tile's bounds.
-  static QPolygon pointsOf(KxQMapTile* tile, const QPolygon& points);
+  static QPolygon pointsOf(KxQMapTile *tile, const QPolygon &points);
 
-  QList<KxQMapTile*> mySubTiles;
+  QList<KxQMapTile *> mySubTiles;
   int myPointCount;
   bool myHasErasedPoints;
 };

@@ -17,16 +17,16 @@ class KxQMapTileCreatorHelper : public QObject
   Q_OBJECT
 
 public:
-  typedef QMap<QString, QList<KxQMapTile*>*> TileListMap;
+  typedef QMap<QString, QList<KxQMapTile *> *> TileListMap;
 
-  explicit KxQMapTileCreatorHelper(KxQMap* map);
+  explicit KxQMapTileCreatorHelper(KxQMap *map);
   /// Lists the scene did not take are deleted with their tiles.
   ~KxQMapTileCreatorHelper() override;
 
   /// Runs once; ends by sending the tiles-ready event to the scene.
   virtual void run();
   /// Hands the lists over to the caller.
-  virtual TileListMap* takeTileLists();
+  virtual TileListMap *takeTileLists();
 
   /// Deletes the helper once run() has returned (at once, later, when it
   /// is not running): a nested event loop inside run() must not delete it.

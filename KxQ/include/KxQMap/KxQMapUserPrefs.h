@@ -15,15 +15,15 @@ class KxQMapUserPrefs : public KxQUserPrefs
 public:
   /// An empty group becomes "/MapPrefs"; with readState the state is read at
   /// once and saved when the application quits.
-  KxQMapUserPrefs(const QString& group, bool readState, QObject* parent = nullptr);
+  KxQMapUserPrefs(const QString &group, bool readState, QObject *parent = nullptr);
   ~KxQMapUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual QColor backgroundColor();
   virtual QColor gridColor();

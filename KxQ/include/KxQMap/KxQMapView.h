@@ -45,8 +45,8 @@ public:
     LINE_TYPE_COUNT = 5
   };
 
-  KxQMapView(KxQMap* map, bool isDoubleBuffered, int viewType);
-  KxQMapView(KxQMap* map, KxQMapViewUserPrefs* prefs, bool isDoubleBuffered, int viewType);
+  KxQMapView(KxQMap *map, bool isDoubleBuffered, int viewType);
+  KxQMapView(KxQMap *map, KxQMapViewUserPrefs *prefs, bool isDoubleBuffered, int viewType);
   ~KxQMapView() override;
 
   int robotId() const override { return myRobotId; }
@@ -54,33 +54,33 @@ public:
 
   bool isLayerVisible(int layerId) override;
   void setLayerVisible(int layerId, bool isVisible) override;
-  virtual QWidget* toQWidget() = 0;
-  virtual QObject* toQObject() = 0;
+  virtual QWidget *toQWidget() = 0;
+  virtual QObject *toQObject() = 0;
   virtual bool isLayerPickable(int layerId);
   /// Records the previous state for the next paint and recomputes the
   /// matrices and the visible area.
   virtual void updateView(double previousZoom);
-  virtual void setMap(KxQMap* map) = 0;
-  virtual KxQMap* map();
-  virtual KxQMapData* mapData();
+  virtual void setMap(KxQMap *map) = 0;
+  virtual KxQMap *map();
+  virtual KxQMapData *mapData();
   /// Created on first request (default group, the widget as parent).
-  virtual KxQMapViewUserPrefs* userPrefs(bool isReadSettings = true);
+  virtual KxQMapViewUserPrefs *userPrefs(bool isReadSettings = true);
   int viewType() const { return myViewType; }
   /// The followed item (a robot's), null when none or gone.
-  virtual KxQMapCoordItem* trackingRobot();
+  virtual KxQMapCoordItem *trackingRobot();
   virtual bool isDirectional();
   virtual void setDirectional(bool isDirectional);
   virtual double directionalRotation();
   virtual double rotation();
   virtual double userRotation();
   virtual void setLayerPickable(int layerId, bool isPickable);
-  virtual void setTrackingRobot(KxQMapCoordItem* item, double minPixelSize);
-  virtual void centerOnItem(KxQMapCoordItem* item, double minPixelSize);
+  virtual void setTrackingRobot(KxQMapCoordItem *item, double minPixelSize);
+  virtual void centerOnItem(KxQMapCoordItem *item, double minPixelSize);
   virtual QPointF center();
   virtual double zoom();
   virtual KxQDoubleRect visibleMapRect();
-  virtual const KxQDoubleRect& screenRect();
-  virtual const KxQWMatrix& screenToMapMatrix();
+  virtual const KxQDoubleRect &screenRect();
+  virtual const KxQWMatrix &screenToMapMatrix();
   virtual double minZoom();
   virtual double maxZoom();
   /// Accepted from 1e-7 to 0.1.
@@ -88,35 +88,35 @@ public:
   /// Accepted from 0.1 to 1000.
   virtual bool setMaxZoom(double zoom);
   virtual double scaleByInverseZoom(double pixels);
-  virtual KxQDoubleRect screenRectToMap(const KxQDoubleRect& rect);
-  virtual QPointF screenPointToMap(const QPointF& point);
+  virtual KxQDoubleRect screenRectToMap(const KxQDoubleRect &rect);
+  virtual QPointF screenPointToMap(const QPointF &point);
   virtual double scaleByZoom(double mm);
-  virtual KxQDoubleRect mapRectToScreen(const KxQDoubleRect& rect);
-  virtual QPointF mapPointToScreen(const QPointF& point);
-  virtual void update(const QRect& rect) = 0;
+  virtual KxQDoubleRect mapRectToScreen(const KxQDoubleRect &rect);
+  virtual QPointF mapPointToScreen(const QPointF &point);
+  virtual void update(const QRect &rect) = 0;
   virtual void update() = 0;
-  virtual void repaint(const QRect& rect) = 0;
+  virtual void repaint(const QRect &rect) = 0;
   virtual void repaint() = 0;
   /// Zooms by factor keeping the map point p under the same pixel.
-  virtual void zoomAtPoint(const QPointF& p, double factor);
+  virtual void zoomAtPoint(const QPointF &p, double factor);
   /// Direction 0 screen right, 1 up, 2 left, 3 down; fraction of the
   /// visible extent.
   virtual void pan(int direction, double fraction);
-  virtual void setCenter(const QPointF& point);
+  virtual void setCenter(const QPointF &point);
   /// Zooms to fit rect times ratio.
-  virtual void moveAround(const KxQDoubleRect& rect, double ratio);
+  virtual void moveAround(const KxQDoubleRect &rect, double ratio);
   virtual void setLineTypeShown(int type, bool isShown);
-  virtual void setLineTypeColor(int type, const QColor& color);
+  virtual void setLineTypeColor(int type, const QColor &color);
   virtual bool setGridSize(int mm);
   /// The topmost item around the pixel; remembers the coordinate item found.
-  virtual KxQMapItem* findItemAt(const QPoint& pixel, int tolerancePixels, bool requireEditable,
-                                 KxQMapItem* after);
-  virtual KxQMapItem* focusItem();
-  virtual void setFocusItem(KxQMapItem* item);
-  virtual void setShowItemType(const QString& type, bool isShown);
+  virtual KxQMapItem *findItemAt(const QPoint &pixel, int tolerancePixels, bool requireEditable,
+                                 KxQMapItem *after);
+  virtual KxQMapItem *focusItem();
+  virtual void setFocusItem(KxQMapItem *item);
+  virtual void setShowItemType(const QString &type, bool isShown);
   virtual void setShowAllItemTypes(bool isShown);
   /// True for an empty type or when no flag is stored.
-  virtual bool isShowItemType(const QString& type);
+  virtual bool isShowItemType(const QString &type);
   virtual bool isShowAllItemTypes();
   virtual bool isLineTypeShown(int type);
   virtual QColor lineTypeColor(int type);
@@ -124,34 +124,34 @@ public:
   virtual bool isShowFocusFrame();
   virtual void setShowFocusFrame(bool isShown);
   virtual bool isShowBorder();
-  virtual void setBorderColor(const QColor& color);
+  virtual void setBorderColor(const QColor &color);
   virtual void setShowBorder(bool isShown);
   virtual QPalette palette() = 0;
-  virtual void setPalette(const QPalette&) {}
+  virtual void setPalette(const QPalette &) {}
   virtual QPalette::ColorRole backgroundRole() { return QPalette::Window; }
   virtual bool hasFocus() { return false; }
-  virtual void setExtraTransform(const KxQWMatrix& matrix);
+  virtual void setExtraTransform(const KxQWMatrix &matrix);
   virtual void clearExtraTransform();
-  virtual const KxQWMatrix& extraTransform();
+  virtual const KxQWMatrix &extraTransform();
   virtual bool hasExtraTransform();
   virtual void setUpdatesEnabled(bool) {}
   virtual bool isVisible() = 0;
   virtual void applyUserPrefs();
   virtual void updateRotation();
   /// Refused for a non-positive zoom or one outside the limits.
-  virtual bool setZoomAndCenter(const QPointF& center, double zoom);
+  virtual bool setZoomAndCenter(const QPointF &center, double zoom);
   /// The widget's size in pixels; the back buffers follow it.
-  virtual void updateScreenRect(const QSize& size);
+  virtual void updateScreenRect(const QSize &size);
   void updateScreenRect(int width, int height) { updateScreenRect(QSize(width, height)); }
-  virtual void drawBackgroundLines(QPainter* painter);
-  virtual void drawOriginAxes(QPainter* painter);
+  virtual void drawBackgroundLines(QPainter *painter);
+  virtual void drawOriginAxes(QPainter *painter);
   virtual void setUserRotation(double degrees);
   virtual void setDirectionalRotation(double degrees);
 
   /// The pictures of the scene's tiles this view keeps; made on first use.
-  KxQMapTileCache* tileCache();
+  KxQMapTileCache *tileCache();
   /// The cache while the view paints through it, else null.
-  KxQMapTileCache* activeTileCache() const;
+  KxQMapTileCache *activeTileCache() const;
 
   /// The map to pixel transform that items draw through.
   QTransform mapToPixel() const { return myMapToPixel; }
@@ -167,7 +167,7 @@ public:
   void setDirty(bool isDirty) { myIsDirty = isDirty; }
   bool isViewChanged() const { return myIsViewChanged; }
   QPoint lastHoverPoint() const { return myLastHoverPoint; }
-  KxQMapCoordItem* hoverItem() const;
+  KxQMapCoordItem *hoverItem() const;
   bool isScrollPending() const;
   /// The map areas the next scroll paint draws anew.
   KxQDoubleRect scrollStrip(int index) const;
@@ -203,9 +203,9 @@ protected:
   /// Remembers a setting the view is told while it has no prefs yet.
   void noteTold(int setting);
   /// The widget's resolution level for the zoom.
-  static KxQDoubleRect mapRectThrough(const QTransform& matrix, const KxQDoubleRect& rect);
+  static KxQDoubleRect mapRectThrough(const QTransform &matrix, const KxQDoubleRect &rect);
 
-  KxQMap* myMap;
+  KxQMap *myMap;
   int myRobotId;
   double myMinZoom;
   double myMaxZoom;
@@ -225,7 +225,7 @@ protected:
   bool myIsViewChanged;
   QPoint myLastHoverPoint;
   bool myIsDirectional;
-  KxQMapViewUserPrefs* myUserPrefs;
+  KxQMapViewUserPrefs *myUserPrefs;
   bool myIsPrefsOwned;
   bool myLineTypeShown[LINE_TYPE_COUNT];
   QColor myLineTypeColor[LINE_TYPE_COUNT];
@@ -251,11 +251,11 @@ protected:
   int myViewType;
   int myRenderHint;
   bool myHasRenderHint = false;
-  ScrollRecord* myScroll;
+  ScrollRecord *myScroll;
   /// The settings the view was told before it had prefs (TOLD_ bits of
   /// the implementation): prefs made on demand take them over.
   int myToldBeforePrefs = 0;
-  KxQMapTileCache* myTileCache = nullptr;
+  KxQMapTileCache *myTileCache = nullptr;
 };
 
 #endif // KXQMAPVIEW_H

@@ -11,7 +11,7 @@ class KxQMapViewHandler : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQMapViewHandler(QObject* parent = nullptr, const char* name = nullptr);
+  explicit KxQMapViewHandler(QObject *parent = nullptr, const char *name = nullptr);
   ~KxQMapViewHandler() override;
 };
 

@@ -12,16 +12,16 @@ class KxQMapViewKeyHandler : public KxQMapViewHandler
   Q_OBJECT
 
 public:
-  explicit KxQMapViewKeyHandler(QObject* parent = nullptr, const char* name = nullptr);
+  explicit KxQMapViewKeyHandler(QObject *parent = nullptr, const char *name = nullptr);
   ~KxQMapViewKeyHandler() override;
 
-  virtual void setConnectedToView(KxQMapView* view, bool isConnected);
-  virtual void connectToView(KxQMapView* view);
-  virtual void disconnectFromView(KxQMapView* view);
+  virtual void setConnectedToView(KxQMapView *view, bool isConnected);
+  virtual void connectToView(KxQMapView *view);
+  virtual void disconnectFromView(KxQMapView *view);
 
 public slots:
-  virtual void handleKeyPressed(const QString& text, int state, int key);
-  virtual void handleKeyReleased(const QString& text, int state, int key);
+  virtual void handleKeyPressed(const QString &text, int state, int key);
+  virtual void handleKeyReleased(const QString &text, int state, int key);
 };
 
 #endif // KXQMAPVIEWKEYHANDLER_H

@@ -9,17 +9,17 @@ class KxQMapViewKeyZoomHandler : public KxQMapViewKeyHandler
   Q_OBJECT
 
 public:
-  KxQMapViewKeyZoomHandler(KxQMapView* view, int zoomInKey, int zoomInModifiers, int zoomOutKey,
+  KxQMapViewKeyZoomHandler(KxQMapView *view, int zoomInKey, int zoomInModifiers, int zoomOutKey,
                            int zoomOutModifiers, int modifierMask);
   ~KxQMapViewKeyZoomHandler() override;
 
-  virtual void handleKeyPressed(QObject* src, const QString& text, int state, int key);
+  virtual void handleKeyPressed(QObject *src, const QString &text, int state, int key);
 
 public slots:
-  void handleKeyPressed(const QString& text, int state, int key) override;
+  void handleKeyPressed(const QString &text, int state, int key) override;
 
 private:
-  KxQMapView* myView;
+  KxQMapView *myView;
   int myModifierMask;
   int myZoomInKey;
   int myZoomInModifiers;

@@ -14,19 +14,19 @@ class KxQMapViewMouseHandler : public KxQMapViewHandler
   Q_OBJECT
 
 public:
-  explicit KxQMapViewMouseHandler(QObject* parent = nullptr, const char* name = nullptr);
+  explicit KxQMapViewMouseHandler(QObject *parent = nullptr, const char *name = nullptr);
   ~KxQMapViewMouseHandler() override;
 
-  virtual void setConnectedToView(KxQMapView* view, bool isConnected);
-  virtual void connectToView(KxQMapView* view);
-  virtual void disconnectFromView(KxQMapView* view);
+  virtual void setConnectedToView(KxQMapView *view, bool isConnected);
+  virtual void connectToView(KxQMapView *view);
+  virtual void disconnectFromView(KxQMapView *view);
 
 public slots:
-  virtual void handleMousePressed(const QPoint& pt, int state, int button);
-  virtual void handleMouseReleased(const QPoint& pt, int state, int button);
-  virtual void handleMouseMoved(const QPoint& pt, int state, int buttons);
-  virtual void handleMouseClicked(const QPoint& pt, int state, int button);
-  virtual void handleMouseDoubleClicked(const QPoint& pt, int state, int button);
+  virtual void handleMousePressed(const QPoint &pt, int state, int button);
+  virtual void handleMouseReleased(const QPoint &pt, int state, int button);
+  virtual void handleMouseMoved(const QPoint &pt, int state, int buttons);
+  virtual void handleMouseClicked(const QPoint &pt, int state, int button);
+  virtual void handleMouseDoubleClicked(const QPoint &pt, int state, int button);
   virtual void handleMouseLeft();
   virtual void handleMouseEntered();
 };

@@ -9,15 +9,15 @@ class KxQMapViewMouseItemFocusHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  KxQMapViewMouseItemFocusHandler(KxQMapView* view, QObject* parent = nullptr,
-                                  const char* name = nullptr);
+  KxQMapViewMouseItemFocusHandler(KxQMapView *view, QObject *parent = nullptr,
+                                  const char *name = nullptr);
   ~KxQMapViewMouseItemFocusHandler() override;
 
 public slots:
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
 
 private:
-  KxQMapView* myView;
+  KxQMapView *myView;
 };
 
 #endif // KXQMAPVIEWMOUSEITEMFOCUSHANDLER_H

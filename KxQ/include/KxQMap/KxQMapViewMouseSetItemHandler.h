@@ -18,22 +18,22 @@ class KxQMapViewMouseSetItemHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  KxQMapViewMouseSetItemHandler(KxQMapView* view, int button, int modifiers,
-                                QObject* parent = nullptr, const char* name = nullptr);
+  KxQMapViewMouseSetItemHandler(KxQMapView *view, int button, int modifiers,
+                                QObject *parent = nullptr, const char *name = nullptr);
   ~KxQMapViewMouseSetItemHandler() override;
 
   /// The derived class's action on a release inside the view.
-  virtual bool completeMark(KxQMapItem* item) = 0;
+  virtual bool completeMark(KxQMapItem *item) = 0;
   /// Hides the mark.
-  virtual bool cancelMark(KxQMapItem* item);
+  virtual bool cancelMark(KxQMapItem *item);
   virtual bool acceptsButton(int state, int button);
   /// Not owned.
-  virtual void setUpdater(KxQMapCoordItemUpdater* updater);
-  virtual void updateMark(const QPoint& pt, int state, int button, bool isRelease);
+  virtual void setUpdater(KxQMapCoordItemUpdater *updater);
+  virtual void updateMark(const QPoint &pt, int state, int button, bool isRelease);
   virtual void clearMapSelection(int button, bool isClearFocus);
-  virtual KxQMapView* mapView();
-  virtual QPointF pressPointToMap(const QPoint& pt);
-  virtual QPointF releasePointToMap(const QPoint& pt);
+  virtual KxQMapView *mapView();
+  virtual QPointF pressPointToMap(const QPoint &pt);
+  virtual QPointF releasePointToMap(const QPoint &pt);
 
   bool isPlacing() const { return myIsPlacing; }
   bool hasLeft() const { return myHasLeft; }
@@ -42,17 +42,17 @@ signals:
   void markCompleted(bool isSuccess);
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
-  void handleMouseClicked(const QPoint& pt, int state, int button) override;
-  void handleMouseDoubleClicked(const QPoint& pt, int state, int button) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
+  void handleMouseClicked(const QPoint &pt, int state, int button) override;
+  void handleMouseDoubleClicked(const QPoint &pt, int state, int button) override;
   void handleMouseLeft() override;
 
 protected:
   /// Gives the mark the look of an edit state.
-  void setMarkState(KxQMapItem* item, int state);
-  KxQMapItem* markItem();
+  void setMarkState(KxQMapItem *item, int state);
+  KxQMapItem *markItem();
 
   QPointer<QObject> myMapViewObjectPtr;
   int myButton;
@@ -61,7 +61,7 @@ protected:
   bool myHasLeft;
   QPoint myPressPixel;
   QPointF myPressPoint;
-  KxQMapCoordItemUpdater* myUpdater;
+  KxQMapCoordItemUpdater *myUpdater;
 };
 
 #endif // KXQMAPVIEWMOUSESETITEMHANDLER_H

@@ -10,20 +10,20 @@ class KxQMapViewMouseZoomHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  KxQMapViewMouseZoomHandler(KxQMapView* view, bool isZoomAtCursor, int zoomInButton,
-                             int zoomOutButton, QObject* parent = nullptr,
-                             const char* name = nullptr);
+  KxQMapViewMouseZoomHandler(KxQMapView *view, bool isZoomAtCursor, int zoomInButton,
+                             int zoomOutButton, QObject *parent = nullptr,
+                             const char *name = nullptr);
   ~KxQMapViewMouseZoomHandler() override;
 
-  virtual void handleMousePressed(QObject* src, const QPoint& pt, int state, int button);
-  virtual void handleMouseReleased(QObject* src, const QPoint& pt, int state, int button);
+  virtual void handleMousePressed(QObject *src, const QPoint &pt, int state, int button);
+  virtual void handleMouseReleased(QObject *src, const QPoint &pt, int state, int button);
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
 
 private:
-  KxQMapView* myView;
+  KxQMapView *myView;
   bool myIsZoomAtCursor;
   int myZoomInButton;
   int myZoomOutButton;

@@ -13,17 +13,17 @@ class KxQMapViewShowInitialHandler : public KxQMapViewHandler
   Q_OBJECT
 
 public:
-  KxQMapViewShowInitialHandler(KxQMapView* view, const KxQDoubleRect& initialRect, double ratio);
+  KxQMapViewShowInitialHandler(KxQMapView *view, const KxQDoubleRect &initialRect, double ratio);
   ~KxQMapViewShowInitialHandler() override;
 
-  virtual void handleShown(QObject* src);
+  virtual void handleShown(QObject *src);
   bool isDone() const { return myIsDone; }
 
 public slots:
   virtual void handleShown();
 
 private:
-  KxQMapView* myView;
+  KxQMapView *myView;
   KxQDoubleRect myInitialRect;
   double myRatio;
   bool myIsDone;

@@ -18,29 +18,29 @@ class KxQMapViewUserPrefs : public KxQUserPrefs
 public:
   /// An empty group becomes "/MapViewPrefs"; with isReadAndSave the state is
   /// read at once and saved when the application quits.
-  KxQMapViewUserPrefs(const QString& settingsGroup, bool isReadAndSave, QObject* parent = nullptr,
-                      const char* name = nullptr);
+  KxQMapViewUserPrefs(const QString &settingsGroup, bool isReadAndSave, QObject *parent = nullptr,
+                      const char *name = nullptr);
   ~KxQMapViewUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual bool isCenterRobot();
   virtual bool isShowGrid();
   virtual bool isShowOrigin();
   /// False for a null name; true when no flag is stored.
-  virtual bool isShowScanType(const QString& scanType);
+  virtual bool isShowScanType(const QString &scanType);
   virtual bool isShowPoints();
   virtual bool isShowLines();
   virtual bool isShowGoalNameOverride();
   virtual bool isShowMapLayer(int layerId);
   /// The type's visibility class decides first (AlwaysOn, AlwaysOff), then
   /// the stored flag, then DefaultOn / DefaultOff.
-  virtual bool isShowMapItem(const QString& type, KxQMapPrototypeMgr* mgr = nullptr);
+  virtual bool isShowMapItem(const QString &type, KxQMapPrototypeMgr *mgr = nullptr);
   virtual bool isDirectional();
   virtual double userDegreesRotated();
   virtual double directionalDegreesRotated();
@@ -49,18 +49,18 @@ public:
   virtual int gridSize();
   virtual int renderHint();
   virtual bool isShowRobotLabels();
-  virtual void setShowMapItem(const QString& type, bool isVisible,
-                              KxQMapPrototypeMgr* mgr = nullptr);
+  virtual void setShowMapItem(const QString &type, bool isVisible,
+                              KxQMapPrototypeMgr *mgr = nullptr);
   /// The object types with a stored flag, in name order.
   virtual QStringList showMapItemTypes();
-  virtual bool hasShowScanType(const QString& scanType, bool* isVisible);
-  virtual bool hasShowMapItem(const QString& type, bool* isVisible);
+  virtual bool hasShowScanType(const QString &scanType, bool *isVisible);
+  virtual bool hasShowMapItem(const QString &type, bool *isVisible);
 
 public slots:
   virtual void setCenterRobot(bool isCentered);
   virtual void setShowGrid(bool isVisible);
   virtual void setShowOrigin(bool isVisible);
-  virtual void setShowScanType(const QString& scanType, bool isVisible);
+  virtual void setShowScanType(const QString &scanType, bool isVisible);
   virtual void setShowPoints(bool isVisible);
   virtual void setShowLines(bool isVisible);
   virtual void setShowGoalNameOverride(bool override);
@@ -80,7 +80,7 @@ signals:
 private:
   struct Flags;
   /// Sets a flag and signals both changes when it differs.
-  void setFlag(bool* flag, bool value);
+  void setFlag(bool *flag, bool value);
 
   QString myGroup;
   bool myIsCenterRobot;
@@ -96,7 +96,7 @@ private:
   double myMaxZoom;
   int myGridSize;
   int myRenderHint;
-  Flags* myFlags;
+  Flags *myFlags;
 };
 
 #endif // KXQMAPVIEWUSERPREFS_H

@@ -14,16 +14,16 @@ class KxQMapViewWheelZoomHandler : public KxQMapViewHandler
   Q_OBJECT
 
 public:
-  KxQMapViewWheelZoomHandler(KxQMapView* view, bool isZoomAtCursor, int modifiers);
+  KxQMapViewWheelZoomHandler(KxQMapView *view, bool isZoomAtCursor, int modifiers);
   ~KxQMapViewWheelZoomHandler() override;
 
-  virtual void handleWheeled(QObject* src, const QPoint& pt, int state, int delta);
+  virtual void handleWheeled(QObject *src, const QPoint &pt, int state, int delta);
 
 public slots:
-  virtual void handleWheeled(const QPoint& pt, int state, int delta);
+  virtual void handleWheeled(const QPoint &pt, int state, int delta);
 
 private:
-  KxQMapView* myView;
+  KxQMapView *myView;
   bool myIsZoomAtCursor;
   int myModifiers;
   int myPendingDelta;

@@ -17,22 +17,22 @@ class KxQMapViewWidget : public QWidget, public KxQMapView, public KxQSystemEven
   Q_OBJECT
 
 public:
-  KxQMapViewWidget(KxQMap* map, KxQMapViewUserPrefs* prefs, QWidget* parent = nullptr,
-                   const char* name = nullptr, bool isDoubleBuffered = false, int viewType = 0);
-  KxQMapViewWidget(KxQMap* map, QWidget* parent = nullptr, const char* name = nullptr,
+  KxQMapViewWidget(KxQMap *map, KxQMapViewUserPrefs *prefs, QWidget *parent = nullptr,
+                   const char *name = nullptr, bool isDoubleBuffered = false, int viewType = 0);
+  KxQMapViewWidget(KxQMap *map, QWidget *parent = nullptr, const char *name = nullptr,
                    bool isDoubleBuffered = false, int viewType = 0);
   ~KxQMapViewWidget() override;
 
   // The view's widget operations.
-  QWidget* toQWidget() override;
-  QObject* toQObject() override;
-  void setMap(KxQMap* map) override;
-  void update(const QRect& rect) override;
+  QWidget *toQWidget() override;
+  QObject *toQObject() override;
+  void setMap(KxQMap *map) override;
+  void update(const QRect &rect) override;
   void update() override;
-  void repaint(const QRect& rect) override;
+  void repaint(const QRect &rect) override;
   void repaint() override;
   QPalette palette() override;
-  void setPalette(const QPalette& palette) override;
+  void setPalette(const QPalette &palette) override;
   QPalette::ColorRole backgroundRole() override;
   bool hasFocus() override;
   void setUpdatesEnabled(bool isEnabled) override;
@@ -42,12 +42,12 @@ public:
 
   void setLayerVisible(int layerId, bool isVisible) override;
   void updateView(double previousZoom) override;
-  void centerOnItem(KxQMapCoordItem* item, double minPixelSize) override;
-  void setTrackingRobot(KxQMapCoordItem* item, double minPixelSize) override;
-  bool setZoomAndCenter(const QPointF& center, double zoom) override;
+  void centerOnItem(KxQMapCoordItem *item, double minPixelSize) override;
+  void setTrackingRobot(KxQMapCoordItem *item, double minPixelSize) override;
+  bool setZoomAndCenter(const QPointF &center, double zoom) override;
   using KxQMapView::updateScreenRect;
-  void updateScreenRect(const QSize& size) override;
-  KxQMapViewUserPrefs* userPrefs(bool isReadSettings = true) override;
+  void updateScreenRect(const QSize &size) override;
+  KxQMapViewUserPrefs *userPrefs(bool isReadSettings = true) override;
 
   virtual int viewWidth();
   virtual int viewHeight();
@@ -72,14 +72,14 @@ signals:
   void rotationChanged(double degreesRotated);
   void mapSet();
   void trackingRobotChanged();
-  void mousePressed(const QPoint& pt, int modifiers, int button);
-  void mouseReleased(const QPoint& pt, int modifiers, int button);
-  void mouseMoved(const QPoint& pt, int modifiers, int buttons);
-  void mouseClicked(const QPoint& pt, int modifiers, int button);
-  void mouseDoubleClicked(const QPoint& pt, int modifiers, int button);
-  void wheeled(const QPoint& pt, int modifiers, int delta);
-  void keyPressed(const QString& text, int modifiers, int key);
-  void keyReleased(const QString& text, int modifiers, int key);
+  void mousePressed(const QPoint &pt, int modifiers, int button);
+  void mouseReleased(const QPoint &pt, int modifiers, int button);
+  void mouseMoved(const QPoint &pt, int modifiers, int buttons);
+  void mouseClicked(const QPoint &pt, int modifiers, int button);
+  void mouseDoubleClicked(const QPoint &pt, int modifiers, int button);
+  void wheeled(const QPoint &pt, int modifiers, int delta);
+  void keyPressed(const QString &text, int modifiers, int key);
+  void keyReleased(const QString &text, int modifiers, int key);
   void mouseEntered();
   void mouseLeft();
   void shown();
@@ -99,26 +99,26 @@ protected slots:
   virtual void handleDoubleClickTimerElapsed();
 
 protected:
-  bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void enterEvent(QEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void enterEvent(QEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
-  void init(KxQMap* map);
+  void init(KxQMap *map);
   /// Shows the tool tip of the first item under the mouse that has one.
-  void showItemToolTip(const QPoint& pos, const QPoint& globalPos);
+  void showItemToolTip(const QPoint &pos, const QPoint &globalPos);
   bool isScreenLargerThan(int pixels) const;
 
   double myHighResStartZoom;

@@ -7,11 +7,11 @@
 class KxQMetaInfoFeature : public KxQMetaInfo
 {
 public:
-  KxQMetaInfoFeature(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMetaInfoFeature(KxQMapData *mapData, const char *keyword, const char *infoType);
 
   bool processParams() override;
   using KxQMetaInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, const QString& data) override;
+  int addArgBuilder(Lines *lines, const QString &data) override;
 };
 
 #endif // KXQMETAINFOFEATURE_H

@@ -7,11 +7,11 @@
 class KxQMetaInfoRotation : public KxQMetaInfo
 {
 public:
-  KxQMetaInfoRotation(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMetaInfoRotation(KxQMapData *mapData, const char *keyword, const char *infoType);
 
   bool processParams() override;
   using KxQMetaInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, const QString& data) override;
+  int addArgBuilder(Lines *lines, const QString &data) override;
 };
 
 #endif // KXQMETAINFOROTATION_H

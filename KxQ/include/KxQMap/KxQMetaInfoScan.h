@@ -9,11 +9,11 @@ struct KxQMapScanFileInfo;
 class KxQMetaInfoScan : public KxQMetaInfo
 {
 public:
-  KxQMetaInfoScan(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQMetaInfoScan(KxQMapData *mapData, const char *keyword, const char *infoType);
 
   bool processParams() override;
   using KxQMetaInfo::addArgBuilder;
-  virtual int addArgBuilder(Lines* lines, const KxQMapScanFileInfo& record);
+  virtual int addArgBuilder(Lines *lines, const KxQMapScanFileInfo &record);
 };
 
 #endif // KXQMETAINFOSCAN_H

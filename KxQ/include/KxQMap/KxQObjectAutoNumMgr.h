@@ -30,24 +30,24 @@ public:
   class WriterThread : public KxASyncTask
   {
   public:
-    WriterThread(const QString& outputFileName, KxQObjectAutoNumMgr* mgr);
+    WriterThread(const QString &outputFileName, KxQObjectAutoNumMgr *mgr);
     /// Stops and joins a running write.
     ~WriterThread() override;
 
-    virtual void addWriteSucceededCB(KxFunctor* functor, int priority);
-    virtual void remWriteSucceededCB(KxFunctor* functor);
-    virtual void addWriteFailedCB(KxFunctor* functor, int priority);
-    virtual void remWriteFailedCB(KxFunctor* functor);
-    virtual void addWriteInterruptedCB(KxFunctor* functor, int priority);
-    virtual void remWriteInterruptedCB(KxFunctor* functor);
-    void* runThread(void* arg) override;
+    virtual void addWriteSucceededCB(KxFunctor *functor, int priority);
+    virtual void remWriteSucceededCB(KxFunctor *functor);
+    virtual void addWriteFailedCB(KxFunctor *functor, int priority);
+    virtual void remWriteFailedCB(KxFunctor *functor);
+    virtual void addWriteInterruptedCB(KxFunctor *functor, int priority);
+    virtual void remWriteInterruptedCB(KxFunctor *functor);
+    void *runThread(void *arg) override;
 
     /// Whether the file could be written: a temporary file is made beside
     /// it and removed; an existing file is left as it is.
     bool checkFile();
     /// Hands the lines to functor in ascending number order, each whole.
     /// false without a manager.
-    bool writeToFunctor(KxFunctor1<const std::string&>* functor, const char* endOfLine);
+    bool writeToFunctor(KxFunctor1<const std::string &> *functor, const char *endOfLine);
     QString outputFileName() const { return myOutputFileName; }
 
   private:
@@ -55,22 +55,22 @@ public:
     KxCallbackList mySucceededCBs;
     KxCallbackList myFailedCBs;
     KxCallbackList myInterruptedCBs;
-    KxQObjectAutoNumMgr* myObjectAutoNumMgr;
+    KxQObjectAutoNumMgr *myObjectAutoNumMgr;
   };
 
-  explicit KxQObjectAutoNumMgr(KxQMapData* mapData);
+  explicit KxQObjectAutoNumMgr(KxQMapData *mapData);
   /// A running writer is stopped and joined first.
   ~KxQObjectAutoNumMgr() override;
 
   virtual void disconnectFromMapData();
-  virtual bool checkFile(const QString& outputFileName);
-  virtual bool startWriteFile(const QString& outputFileName);
-  virtual void addWriteSucceededCB(KxFunctor* functor, int priority);
-  virtual void remWriteSucceededCB(KxFunctor* functor);
-  virtual void addWriteFailedCB(KxFunctor* functor, int priority);
-  virtual void remWriteFailedCB(KxFunctor* functor);
-  virtual void addWriteInterruptedCB(KxFunctor* functor, int priority);
-  virtual void remWriteInterruptedCB(KxFunctor* functor);
+  virtual bool checkFile(const QString &outputFileName);
+  virtual bool startWriteFile(const QString &outputFileName);
+  virtual void addWriteSucceededCB(KxFunctor *functor, int priority);
+  virtual void remWriteSucceededCB(KxFunctor *functor);
+  virtual void addWriteFailedCB(KxFunctor *functor, int priority);
+  virtual void remWriteFailedCB(KxFunctor *functor);
+  virtual void addWriteInterruptedCB(KxFunctor *functor, int priority);
+  virtual void remWriteInterruptedCB(KxFunctor *functor);
   /// Called on the writer's thread.
   virtual void notifyWriteSucceeded();
   virtual void notifyWriteFailed();
@@ -86,24 +86,24 @@ public:
 
 public slots:
   void handleMapDataInit();
-  void handleObjectAdded(const QString& type, int objectId);
-  void handleObjectRemoved(const QString& type, int objectId);
-  void handleObjectRenamed(const QString& type, int objectId);
+  void handleObjectAdded(const QString &type, int objectId);
+  void handleObjectRemoved(const QString &type, int objectId);
+  void handleObjectRenamed(const QString &type, int objectId);
 
 private:
   int takeNumber();
-  bool isNumberedType(const QString& type);
-  class KxQCoordDataSubject* findSubject(const QString& type, int objectId);
+  bool isNumberedType(const QString &type);
+  class KxQCoordDataSubject *findSubject(const QString &type, int objectId);
   /// Lets a running writer finish and deletes it.
   void deleteWriter();
 
   QMutex myMutex;
-  KxQMapData* myMapData;
+  KxQMapData *myMapData;
   int myCurrentMax;
   std::list<int> myReuseList;
   std::map<int, std::string> myNumToObjectNameMap;
   std::map<int, int> myObjectIdToNumMap;
-  WriterThread* myWriter;
+  WriterThread *myWriter;
   KxFunctorC<KxQObjectAutoNumMgr> myWriteSucceededFunctor;
   KxFunctorC<KxQObjectAutoNumMgr> myWriteFailedFunctor;
   KxFunctorC<KxQObjectAutoNumMgr> myWriteInterruptedFunctor;

@@ -10,9 +10,9 @@
 class KxQRouteInfoCoordTaskList : public KxQRouteInfoList
 {
 public:
-  KxQRouteInfoCoordTaskList(KxQMapData* mapData, const char* taskListId, const char* infoType);
+  KxQRouteInfoCoordTaskList(KxQMapData *mapData, const char *taskListId, const char *infoType);
 
-  KxQTaskListData* findOrCreateTaskList(const QString& name, KxArgumentBuilder* args) override;
+  KxQTaskListData *findOrCreateTaskList(const QString &name, KxArgumentBuilder *args) override;
 
 private:
   std::string myTaskListId;

@@ -8,11 +8,11 @@
 class KxQRouteInfoDefault : public KxQRouteInfo
 {
 public:
-  KxQRouteInfoDefault(KxQMapData* mapData, const char* infoType);
+  KxQRouteInfoDefault(KxQMapData *mapData, const char *infoType);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  int process(KxArgumentBuilder* args) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  int process(KxArgumentBuilder *args) override;
 };
 
 #endif // KXQROUTEINFODEFAULT_H

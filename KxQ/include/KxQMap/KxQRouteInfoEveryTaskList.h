@@ -8,11 +8,11 @@
 class KxQRouteInfoEveryTaskList : public KxQRouteInfoList
 {
 public:
-  KxQRouteInfoEveryTaskList(KxQMapData* mapData, int index, const char* infoType);
+  KxQRouteInfoEveryTaskList(KxQMapData *mapData, int index, const char *infoType);
 
-  KxQTaskListData* findOrCreateTaskList(const QString& name, KxArgumentBuilder* args) override;
+  KxQTaskListData *findOrCreateTaskList(const QString &name, KxArgumentBuilder *args) override;
   /// "EveryBefore", "EveryAfter"; empty for other indexes.
-  static const char* everyTaskListKeyword(int index);
+  static const char *everyTaskListKeyword(int index);
 
 private:
   int myIndex;

@@ -8,13 +8,13 @@
 class KxQRouteInfoGoalAttr : public KxQRouteInfoTask
 {
 public:
-  KxQRouteInfoGoalAttr(KxQMapData* mapData, int taskListType, const char* infoType);
+  KxQRouteInfoGoalAttr(KxQMapData *mapData, int taskListType, const char *infoType);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  int process(KxArgumentBuilder* args) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  int process(KxArgumentBuilder *args) override;
 
-  static const char* keywordForTaskListType(int type);
+  static const char *keywordForTaskListType(int type);
 
 private:
   int myTaskListType;

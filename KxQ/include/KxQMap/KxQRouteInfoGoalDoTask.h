@@ -7,11 +7,11 @@
 class KxQRouteInfoGoalDoTask : public KxQRouteInfoTask
 {
 public:
-  KxQRouteInfoGoalDoTask(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQRouteInfoGoalDoTask(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  int process(KxArgumentBuilder* args) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  int process(KxArgumentBuilder *args) override;
 };
 
 #endif // KXQROUTEINFOGOALDOTASK_H

@@ -7,12 +7,12 @@
 class KxQRouteInfoGoalTask : public KxQRouteInfoTask
 {
 public:
-  KxQRouteInfoGoalTask(KxQMapData* mapData, const char* keyword, const char* infoType,
+  KxQRouteInfoGoalTask(KxQMapData *mapData, const char *keyword, const char *infoType,
                        bool searchInactive);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  bool polishTask(KxQTaskData* task) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  bool polishTask(KxQTaskData *task) override;
 
 private:
   bool mySearchInactive;

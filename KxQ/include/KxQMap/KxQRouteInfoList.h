@@ -8,13 +8,13 @@
 class KxQRouteInfoList : public KxQRouteInfo
 {
 public:
-  KxQRouteInfoList(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQRouteInfoList(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  int process(KxArgumentBuilder* args) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  int process(KxArgumentBuilder *args) override;
   /// The list named by a list line; null when there is none to be had.
-  virtual KxQTaskListData* findOrCreateTaskList(const QString& name, KxArgumentBuilder* args) = 0;
+  virtual KxQTaskListData *findOrCreateTaskList(const QString &name, KxArgumentBuilder *args) = 0;
 };
 
 #endif // KXQROUTEINFOLIST_H

@@ -7,13 +7,13 @@
 class KxQRouteInfoMacroTaskList : public KxQRouteInfoList
 {
 public:
-  KxQRouteInfoMacroTaskList(KxQMapData* mapData, const char* keyword, const char* infoType,
+  KxQRouteInfoMacroTaskList(KxQMapData *mapData, const char *keyword, const char *infoType,
                             bool isTemplate);
 
   /// 2 for the list of a macro of the other kind.
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  KxQTaskListData* findOrCreateTaskList(const QString& name, KxArgumentBuilder* args) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  KxQTaskListData *findOrCreateTaskList(const QString &name, KxArgumentBuilder *args) override;
 
 private:
   bool myIsTemplate;

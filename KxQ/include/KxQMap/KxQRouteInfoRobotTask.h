@@ -8,11 +8,11 @@
 class KxQRouteInfoRobotTask : public KxQRouteInfoTask
 {
 public:
-  KxQRouteInfoRobotTask(KxQMapData* mapData, const char* keyword, const char* infoType,
+  KxQRouteInfoRobotTask(KxQMapData *mapData, const char *keyword, const char *infoType,
                         bool validate);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
 };
 
 #endif // KXQROUTEINFOROBOTTASK_H

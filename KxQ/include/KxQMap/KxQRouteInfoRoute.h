@@ -7,9 +7,9 @@
 class KxQRouteInfoRoute : public KxQRouteInfoList
 {
 public:
-  KxQRouteInfoRoute(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQRouteInfoRoute(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  KxQTaskListData* findOrCreateTaskList(const QString& name, KxArgumentBuilder* args) override;
+  KxQTaskListData *findOrCreateTaskList(const QString &name, KxArgumentBuilder *args) override;
 };
 
 #endif // KXQROUTEINFOROUTE_H

@@ -7,11 +7,11 @@
 class KxQRouteInfoRouteTask : public KxQRouteInfoMacroTask
 {
 public:
-  KxQRouteInfoRouteTask(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQRouteInfoRouteTask(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData* task,
-                    KxConfigArg* taskParam) override;
-  KxQTaskData* createTask(const QString& name, bool hasArgs) override;
+  int addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *task,
+                    KxConfigArg *taskParam) override;
+  KxQTaskData *createTask(const QString &name, bool hasArgs) override;
 };
 
 #endif // KXQROUTEINFOROUTETASK_H

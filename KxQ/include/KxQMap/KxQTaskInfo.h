@@ -10,12 +10,12 @@ class KxQTaskListData;
 class KxQTaskInfo : public KxQArgInfo
 {
 public:
-  KxQTaskInfo(KxQMapData* mapData, const char* keyword, const char* infoType, int taskListIndex);
+  KxQTaskInfo(KxQMapData *mapData, const char *keyword, const char *infoType, int taskListIndex);
 
 protected:
   /// The descriptor's task list; null (with the assertion warning) when the
   /// map data or the list is missing.
-  KxQTaskListData* workList();
+  KxQTaskListData *workList();
 
   int myTaskListIndex;
 };

@@ -8,11 +8,11 @@
 class KxQmPruvCairnInfoCluster : public KxQCairnInfo
 {
 public:
-  KxQmPruvCairnInfoCluster(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQmPruvCairnInfoCluster(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int process(KxArgumentBuilder* args) override;
+  int process(KxArgumentBuilder *args) override;
   using KxQCairnInfo::addArgBuilder;
-  int addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject) override;
+  int addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject) override;
 };
 
 #endif // KXQMPRUVCAIRNINFOCLUSTER_H

@@ -8,14 +8,13 @@
 class KxQmPruvCairnInfoIntersectionSet : public KxQCairnInfoPolyPoints3d
 {
 public:
-  KxQmPruvCairnInfoIntersectionSet(KxQMapData* mapData, const char* keyword,
-                                   const char* infoType);
+  KxQmPruvCairnInfoIntersectionSet(KxQMapData *mapData, const char *keyword, const char *infoType);
 
-  int process(KxArgumentBuilder* args) override;
-  int copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
-               KxArgumentBuilder* argsOut) override;
+  int process(KxArgumentBuilder *args) override;
+  int copyArgs(const QTransform &transform, KxArgumentBuilder *argsIn,
+               KxArgumentBuilder *argsOut) override;
   using KxQCairnInfoPolyPoints3d::addArgBuilder;
-  int addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject) override;
+  int addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject) override;
 };
 
 #endif // KXQMPRUVCAIRNINFOINTERSECTIONSET_H

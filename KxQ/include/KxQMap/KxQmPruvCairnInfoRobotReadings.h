@@ -7,7 +7,7 @@
 class KxQmPruvCairnInfoRobotReadings : public KxQCairnInfoPolyPointsZ
 {
 public:
-  KxQmPruvCairnInfoRobotReadings(KxQMapData* mapData, const char* keyword, const char* infoType);
+  KxQmPruvCairnInfoRobotReadings(KxQMapData *mapData, const char *keyword, const char *infoType);
 };
 
 #endif // KXQMPRUVCAIRNINFOROBOTREADINGS_H

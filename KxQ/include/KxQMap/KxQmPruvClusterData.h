@@ -14,8 +14,8 @@ class KxQmPruvClusterData : public KxQPose3dData
 public:
   KxQmPruvClusterData();
 
-  KxQCoordDataSubject* clone(const char* newTag) override;
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   /// Tag, height and density, with the point count of its intersection sets
   /// when the map holds them.
@@ -26,8 +26,8 @@ public:
   virtual std::vector<int> intersectionSets();
   virtual void setClusterId(int id);
   virtual void setDensity(double density);
-  virtual void setSourceReadings(const std::vector<int>& sources);
-  virtual void setIntersectionSets(const std::vector<int>& sets);
+  virtual void setSourceReadings(const std::vector<int> &sources);
+  virtual void setIntersectionSets(const std::vector<int> &sets);
 
 private:
   int myClusterId;

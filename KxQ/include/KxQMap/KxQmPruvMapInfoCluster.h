@@ -7,10 +7,10 @@
 class KxQmPruvMapInfoCluster : public KxQMapInfoLocation3d
 {
 public:
-  KxQmPruvMapInfoCluster(const char* parentType, KxQMapData* mapData, const char* keyword,
-                         const char* infoType);
+  KxQmPruvMapInfoCluster(const char *parentType, KxQMapData *mapData, const char *keyword,
+                         const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMPRUVMAPINFOCLUSTER_H

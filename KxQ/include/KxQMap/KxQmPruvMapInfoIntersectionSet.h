@@ -7,10 +7,10 @@
 class KxQmPruvMapInfoIntersectionSet : public KxQMapInfoPoly3d
 {
 public:
-  KxQmPruvMapInfoIntersectionSet(const char* parentType, KxQMapData* mapData, const char* keyword,
-                                 const char* infoType);
+  KxQmPruvMapInfoIntersectionSet(const char *parentType, KxQMapData *mapData, const char *keyword,
+                                 const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMPRUVMAPINFOINTERSECTIONSET_H

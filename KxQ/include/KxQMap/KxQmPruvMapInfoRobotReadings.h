@@ -7,10 +7,10 @@
 class KxQmPruvMapInfoRobotReadings : public KxQMapInfoPolyPlusPoseZ
 {
 public:
-  KxQmPruvMapInfoRobotReadings(const char* parentType, KxQMapData* mapData, const char* keyword,
-                               const char* infoType);
+  KxQmPruvMapInfoRobotReadings(const char *parentType, KxQMapData *mapData, const char *keyword,
+                               const char *infoType);
 
-  KxQCoordDataSubject* createSubjectPrototype() override;
+  KxQCoordDataSubject *createSubjectPrototype() override;
 };
 
 #endif // KXQMPRUVMAPINFOROBOTREADINGS_H

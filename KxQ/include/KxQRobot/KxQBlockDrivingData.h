@@ -20,12 +20,12 @@ public:
   };
   Q_ENUM(Roles)
 
-  KxQBlockDrivingData(int robotId, QObject* producer);
+  KxQBlockDrivingData(int robotId, QObject *producer);
   ~KxQBlockDrivingData() override;
 
   /// The name and descriptions; the flags roles answer nothing, the flags
   /// having no meaning in the client.
-  Q_INVOKABLE QVariant data(const QModelIndex& index, int role = 0) const override;
+  Q_INVOKABLE QVariant data(const QModelIndex &index, int role = 0) const override;
 };
 
 #endif // KXQBLOCKDRIVINGDATA_H

@@ -11,10 +11,10 @@ class KxQBlockDrivingProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQBlockDrivingProducer(QObject* parent = nullptr);
+  explicit KxQBlockDrivingProducer(QObject *parent = nullptr);
   ~KxQBlockDrivingProducer() override;
 
-  virtual void startProduction(KxQBlockDrivingData* blockDrivingData) = 0;
+  virtual void startProduction(KxQBlockDrivingData *blockDrivingData) = 0;
 };
 
 #endif // KXQBLOCKDRIVINGPRODUCER_H

@@ -19,28 +19,28 @@ class KxQCameraCollectionProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQCameraCollectionProducer(QObject* parent = nullptr);
+  explicit KxQCameraCollectionProducer(QObject *parent = nullptr);
   ~KxQCameraCollectionProducer() override;
 
-  virtual void startProduction(KxQCameraCollectionData* data) = 0;
+  virtual void startProduction(KxQCameraCollectionData *data) = 0;
   /// A new, unstarted producer of the camera's data, or null.
-  virtual KxQCameraProducer* createCameraProducer(const QString& cameraName) = 0;
+  virtual KxQCameraProducer *createCameraProducer(const QString &cameraName) = 0;
   /// A new, unstarted producer of the camera's pictures, or null.
-  virtual KxQVideoProducer* createVideoProducer(const QString& cameraName) = 0;
-  virtual bool addCamera(const QString& cameraName, const QString& type,
-                         const QString& displayName, const QString& displayType);
-  virtual bool addCommand(const QString& cameraName, const QString& command,
-                          const QString& packetName, int interval);
-  virtual bool addParam(const QString& cameraName, const KxConfigArg& arg);
+  virtual KxQVideoProducer *createVideoProducer(const QString &cameraName) = 0;
+  virtual bool addCamera(const QString &cameraName, const QString &type, const QString &displayName,
+                         const QString &displayType);
+  virtual bool addCommand(const QString &cameraName, const QString &command,
+                          const QString &packetName, int interval);
+  virtual bool addParam(const QString &cameraName, const KxConfigArg &arg);
   virtual bool clearCameras();
 
 protected:
   /// The attached collection. Atomic: the collection asks for its camera
   /// producers while it holds its own lock, so the producer lock is not
   /// taken to read it.
-  KxQCameraCollectionData* collection() const { return myCameraCollectionData.load(); }
+  KxQCameraCollectionData *collection() const { return myCameraCollectionData.load(); }
 
-  std::atomic<KxQCameraCollectionData*> myCameraCollectionData;
+  std::atomic<KxQCameraCollectionData *> myCameraCollectionData;
 };
 
 #endif // KXQCAMERACOLLECTIONPRODUCER_H

@@ -19,15 +19,15 @@ class KxQCameraData : public KxQPoseData, public KxQHasCameraName
   Q_OBJECT
 
 public:
-  KxQCameraData(int robotId, const QString& cameraName, QObject* producer);
+  KxQCameraData(int robotId, const QString &cameraName, QObject *producer);
   ~KxQCameraData() override;
 
-  QMutex* mutex() override;
+  QMutex *mutex() override;
   QString cameraName() override;
-  KxQCoordDataSubject* clone(const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
   /// Pose, pan, tilt, zoom, limits and the zoom flag; not the modes, the
   /// limits-known flag or the name.
-  void copyDataTo(KxQCoordDataSubject* target, const char* newTag) override;
+  void copyDataTo(KxQCoordDataSubject *target, const char *newTag) override;
 
   virtual double getPan();
   virtual double getTilt();
@@ -40,11 +40,11 @@ public:
   virtual double getMinZoom();
   virtual double getMaxZoom();
   virtual bool isZoomAvailable();
-  virtual bool hasCameraMode(const QString& mode);
+  virtual bool hasCameraMode(const QString &mode);
   virtual bool hasCameraModes();
   virtual QString getCameraMode();
   /// New copies, owned by the caller.
-  virtual QList<QVariant*> getCameraModeInfo();
+  virtual QList<QVariant *> getCameraModeInfo();
   virtual QStringList getCameraModeList();
   /// Each posts a change, also for an unchanged value.
   virtual void setPan(double pan);
@@ -57,16 +57,16 @@ public:
                          double minZoom, double maxZoom, bool flag);
   /// The mode with its information (copies of the non-null entries); a mode
   /// not in the mode list is refused.
-  virtual void setCameraMode(const QString& mode, const QList<QVariant*>& info);
+  virtual void setCameraMode(const QString &mode, const QList<QVariant *> &info);
   /// A new mode of the mode list, its information dropped.
-  virtual void setCameraMode(const QString& mode);
-  virtual void setCameraModeList(const QStringList& modes);
+  virtual void setCameraMode(const QString &mode);
+  virtual void setCameraModeList(const QStringList &modes);
 
 private:
-  bool hasModeLocked(const QByteArray& mode);
+  bool hasModeLocked(const QByteArray &mode);
   void clearModeInfo();
   /// Reads one value under the camera lock.
-  double readLocked(const double& value);
+  double readLocked(const double &value);
 
   QByteArray myCameraName;
   double myPan;
@@ -83,7 +83,7 @@ private:
   bool myHasModes;
   QList<QByteArray> myModeList;
   QByteArray myCameraMode;
-  QList<QVariant*> myModeInfo;
+  QList<QVariant *> myModeInfo;
   QMutex myCameraMutex;
 };
 

@@ -11,13 +11,13 @@ class KxQCameraProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQCameraProducer(QObject* parent = nullptr);
+  explicit KxQCameraProducer(QObject *parent = nullptr);
   ~KxQCameraProducer() override;
 
-  virtual void startProduction(KxQCameraData* cameraData) = 0;
+  virtual void startProduction(KxQCameraData *cameraData) = 0;
 
 protected:
-  KxQCameraData* myCameraData;
+  KxQCameraData *myCameraData;
 };
 
 #endif // KXQCAMERAPRODUCER_H

@@ -18,7 +18,7 @@ public:
   };
 
   /// The producer, when given, is the one that binds this data.
-  explicit KxQClientActionData(int robotId, QObject* producer = nullptr);
+  explicit KxQClientActionData(int robotId, QObject *producer = nullptr);
   ~KxQClientActionData() override;
 
   int robotId() const override;
@@ -27,14 +27,14 @@ public:
   virtual void beep();
   virtual bool isScreenshotSupported();
   /// Any thread; fileName is a plain file name (KxQScreenshotSaver).
-  virtual void requestScreenshot(const QString& fileName, int screenshotId);
+  virtual void requestScreenshot(const QString &fileName, int screenshotId);
   virtual void setScreenshotSupported(bool isSupported);
 
 signals:
   void screenshotRequested(QString fileName, int screenshotId);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
   /// The system beep.
   virtual void soundBeep();
 

@@ -12,10 +12,10 @@ class KxQClientActionProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQClientActionProducer(QObject* parent = nullptr);
+  explicit KxQClientActionProducer(QObject *parent = nullptr);
   ~KxQClientActionProducer() override;
 
-  virtual void startProduction(KxQClientActionData* clientActionData) = 0;
+  virtual void startProduction(KxQClientActionData *clientActionData) = 0;
 };
 
 #endif // KXQCLIENTACTIONPRODUCER_H

@@ -15,16 +15,16 @@ class KxQClientDataTypes : public QObject
   Q_OBJECT
 
 public:
-  static KxQClientDataTypes* getIt();
+  static KxQClientDataTypes *getIt();
 
   /// The listed names in table order (the two audio kinds are not listed).
   virtual QStringList dataTypeNames();
   /// Display text of a kind; the name itself when unknown, null when empty.
-  virtual QString displayName(const QString& name);
+  virtual QString displayName(const QString &name);
   /// The kind's flag: true for an empty name, false for an unknown one.
-  virtual bool dataTypeFlag(const QString& name);
+  virtual bool dataTypeFlag(const QString &name);
   /// True for a non-empty name that is not in the ordered list.
-  virtual bool isUnlistedName(const QString& name);
+  virtual bool isUnlistedName(const QString &name);
 
 private:
   KxQClientDataTypes();

@@ -15,23 +15,23 @@ class KxQClientDistanceRemainingData : public KxQDataSubject
   Q_OBJECT
 
 public:
-  KxQClientDistanceRemainingData(int robotId, QObject* producer);
+  KxQClientDistanceRemainingData(int robotId, QObject *producer);
   ~KxQClientDistanceRemainingData() override;
 
   int robotId() const override;
-  QMutex* mutex() override;
+  QMutex *mutex() override;
 
   /// The goal text of a robot (or the only one); false and unchanged when
   /// there is none.
-  virtual bool getGoalText(QString* goalText, const QString& robotName);
-  virtual bool getDistance(int* distance, const QString& robotName);
-  virtual void setDistance(const QString& goalText, int distance);
-  virtual void setDistances(const QStringList& robotNames, const QStringList& goalTexts,
-                            const QList<int>& distances);
+  virtual bool getGoalText(QString *goalText, const QString &robotName);
+  virtual bool getDistance(int *distance, const QString &robotName);
+  virtual void setDistance(const QString &goalText, int distance);
+  virtual void setDistances(const QStringList &robotNames, const QStringList &goalTexts,
+                            const QList<int> &distances);
 
 private:
   /// Index of a robot's entry; -1 for none. Lock held.
-  int indexOf(const QString& robotName, int listSize);
+  int indexOf(const QString &robotName, int listSize);
   void markAndPost();
 
   QMutex myMutex;

@@ -50,18 +50,18 @@ public:
     RATIO_MIN_REQUESTS = 10
   };
 
-  KxQCommMonitorData(int robotId, QObject* producer);
+  KxQCommMonitorData(int robotId, QObject *producer);
   ~KxQCommMonitorData() override;
 
   int robotId() const override;
-  QMutex* mutex() override;
-  void setProducer(QObject* producer) override;
+  QMutex *mutex() override;
+  void setProducer(QObject *producer) override;
 
   static QString protocolText(int protocol);
   static QString channelKindText(int kind);
   static QString channelStatusText(int status);
 
-  virtual KxQCommMonitorProducer* commMonitorProducer();
+  virtual KxQCommMonitorProducer *commMonitorProducer();
   virtual int channelStatus(int protocol, int kind);
   virtual int msecsSinceReceived(int protocol, int kind);
   virtual bool isPaused();
@@ -86,7 +86,7 @@ public:
 
   /// The millisecond clock the arrivals are timed with (a monotonic one
   /// unless replaced, e.g. by a test); an empty function restores it.
-  void setClock(const std::function<int64_t()>& clock);
+  void setClock(const std::function<int64_t()> &clock);
 
   /// Requests sent and responses received over a protocol since the last reset.
   int requestCount(int protocol);
@@ -105,7 +105,7 @@ private:
   /// Starts the rating timer unless paused or started; GUI thread.
   void startRating();
   /// Rates one channel; true when its status changed. Lock held.
-  bool rateChannel(int protocol, int kind, const KxTime& now);
+  bool rateChannel(int protocol, int kind, const KxTime &now);
   /// Now, by the clock (lock held).
   KxTime now() const;
 
@@ -116,7 +116,7 @@ private:
   int myFailedThreshold[PROTOCOL_COUNT][CHANNEL_KIND_COUNT];
   int myOtherInterval;
   int myHeartbeatInterval;
-  QTimer* myTimer;
+  QTimer *myTimer;
   bool myIsPaused;
   /// An arrival was recorded: the rating was started or is on its way.
   bool myIsSampled;

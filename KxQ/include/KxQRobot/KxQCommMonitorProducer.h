@@ -11,16 +11,16 @@ class KxQCommMonitorProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQCommMonitorProducer(QObject* parent = nullptr);
+  explicit KxQCommMonitorProducer(QObject *parent = nullptr);
   ~KxQCommMonitorProducer() override;
 
-  virtual void startProduction(KxQCommMonitorData* commMonitorData) = 0;
+  virtual void startProduction(KxQCommMonitorData *commMonitorData) = 0;
 
 signals:
   void pausedChanged(bool isPaused);
 
 protected:
-  KxQCommMonitorData* myCommMonitorData;
+  KxQCommMonitorData *myCommMonitorData;
 };
 
 #endif // KXQCOMMMONITORPRODUCER_H

@@ -14,16 +14,19 @@
 class KxQConfigArgEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 1682 };
+  enum
+  {
+    EVENT_TYPE = 1682
+  };
 
   /// path: a section name, a '|' path or a column number, by the code.
   /// The code and the value are owned (the value may be null).
-  KxQConfigArgEvent(const KxConfigArg& arg, const QString& path, QVariant* code,
-                    QVariant* value = nullptr);
+  KxQConfigArgEvent(const KxConfigArg &arg, const QString &path, QVariant *code,
+                    QVariant *value = nullptr);
   ~KxQConfigArgEvent() override;
 
-  KxQConfigArgEvent(const KxQConfigArgEvent&) = delete;
-  KxQConfigArgEvent& operator=(const KxQConfigArgEvent&) = delete;
+  KxQConfigArgEvent(const KxQConfigArgEvent &) = delete;
+  KxQConfigArgEvent &operator=(const KxQConfigArgEvent &) = delete;
 
   QString getPath() const;
   /// The operation code; -1 when the event carries none.
@@ -31,8 +34,8 @@ public:
 
   KxConfigArg myArg;
   QString myPath;
-  QVariant* myCode;
-  QVariant* myValue;
+  QVariant *myCode;
+  QVariant *myValue;
 };
 
 #endif // KXQCONFIGARGEVENT_H

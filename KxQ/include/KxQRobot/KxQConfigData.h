@@ -61,78 +61,78 @@ public:
   void destroyLater() override;
   /// A lock of its own: a file action holds it throughout, which must not
   /// stall every other data subject.
-  QMutex* mutex() override;
+  QMutex *mutex() override;
 
-  virtual KxQConfigData* clone();
+  virtual KxQConfigData *clone();
   virtual void startInit();
   virtual bool isActionAvailable(int action);
   virtual bool isModelEmpty();
   virtual bool isSaveInProgress(bool isAlreadyLocked = false);
   virtual bool save();
-  virtual bool saveToFile(const QString& fileName, const QStringList* sections, int firstPriority,
+  virtual bool saveToFile(const QString &fileName, const QStringList *sections, int firstPriority,
                           int lastPriority);
-  virtual bool saveToFile(const QString& fileName);
-  virtual bool loadFromFile(const QString& fileName, const QStringList* sections,
-                            int firstPriority, int lastPriority);
-  virtual bool loadFromFile(const QString& fileName);
+  virtual bool saveToFile(const QString &fileName);
+  virtual bool loadFromFile(const QString &fileName, const QStringList *sections, int firstPriority,
+                            int lastPriority);
+  virtual bool loadFromFile(const QString &fileName);
   /// Posts the configuration's content into this data (any thread); false
   /// when it has no section.
-  virtual bool copyFromConfig(KxConfig* config, bool clearFirst);
+  virtual bool copyFromConfig(KxConfig *config, bool clearFirst);
   /// Adds this data's sections and parameters to the configuration; the
   /// number of categories.
-  virtual int copyToConfig(KxConfig* config, bool clearFirst);
-  virtual bool resetToDefault(const QString& sectionName);
+  virtual int copyToConfig(KxConfig *config, bool clearFirst);
+  virtual bool resetToDefault(const QString &sectionName);
   virtual bool resetToCurrent();
-  virtual bool isSectionEditable(const QString& sectionName);
+  virtual bool isSectionEditable(const QString &sectionName);
   /// isSectionEditable of each name, answered with one walk of the model
   /// in place of one search per name.
-  virtual QHash<QString, bool> areSectionsEditable(const QStringList& sectionNames);
+  virtual QHash<QString, bool> areSectionsEditable(const QStringList &sectionNames);
   virtual bool hasEditableSection();
   /// The value index of parameter "Map" of section "Files".
   virtual QModelIndex mapFileIndex();
   virtual void setCanRequestDefaults(bool isCanRequest);
   virtual bool canRequestDefaults();
-  virtual QString categoryNameForIndex(const QModelIndex& index);
-  virtual QString sectionNameForIndex(const QModelIndex& index);
+  virtual QString categoryNameForIndex(const QModelIndex &index);
+  virtual QString sectionNameForIndex(const QModelIndex &index);
   virtual QStringList categoryNames();
-  virtual QModelIndexList sectionIndexes(const QString& categoryName);
+  virtual QModelIndexList sectionIndexes(const QString &categoryName);
   /// The section names of a category; of every category for an empty name.
-  virtual QStringList sectionNames(const QString& categoryName);
-  virtual bool hasParamInPriorityRange(const QString& sectionName, int firstPriority,
+  virtual QStringList sectionNames(const QString &categoryName);
+  virtual bool hasParamInPriorityRange(const QString &sectionName, int firstPriority,
                                        int lastPriority);
-  virtual bool isObjectReferenced(const QString& targetName, int referenceType);
+  virtual bool isObjectReferenced(const QString &targetName, int referenceType);
   virtual void setEditable(bool isEditable);
-  virtual void postSectionFlags(const QString& sectionName, const QString& flags);
+  virtual void postSectionFlags(const QString &sectionName, const QString &flags);
 
-  bool setSectionFlags(const QString& sectionName, const QString& flags);
+  bool setSectionFlags(const QString &sectionName, const QString &flags);
   /// "<Unknown>" for an empty name; the display name, else the name.
-  QString sectionDisplayNameOf(const QString& sectionName);
+  QString sectionDisplayNameOf(const QString &sectionName);
   /// The name of the section shown as displayName; null for an empty name
   /// or "<Unknown>", empty when there is none.
-  QString sectionNameOf(const QString& displayName);
+  QString sectionNameOf(const QString &displayName);
 
   // KxConfigInterface
   using KxQAbstractConfigArgData::addSection;
   using KxQAbstractConfigArgData::log;
-  bool addSection(const char* categoryName, const char* sectionName, const char* comment,
-                  const char* displayName = nullptr) override;
-  bool addParam(const KxConfigArg& arg, const char* sectionName = "",
+  bool addSection(const char *categoryName, const char *sectionName, const char *comment,
+                  const char *displayName = nullptr) override;
+  bool addParam(const KxConfigArg &arg, const char *sectionName = "",
                 KxPriority::Priority priority = KxPriority::INTERMEDIATE,
-                const char* displayHint = nullptr,
+                const char *displayHint = nullptr,
                 KxConfigArg::RestartLevel restart = KxConfigArg::NO_RESTART) override;
-  bool addParamAsIs(const KxConfigArg& arg, const char* sectionName = "") override;
+  bool addParamAsIs(const KxConfigArg &arg, const char *sectionName = "") override;
   void clearSections() override;
-  void setSectionComment(const char* sectionName, const char* comment) override;
-  bool addSectionFlags(const char* sectionName, const char* flags) override;
-  void log(bool isSummary = true, std::list<std::string>* sectionNameList = nullptr,
-           const char* logPrefix = "") override;
-  void setConfigName(const char* configName, const char* robotName = nullptr) override;
+  void setSectionComment(const char *sectionName, const char *comment) override;
+  bool addSectionFlags(const char *sectionName, const char *flags) override;
+  void log(bool isSummary = true, std::list<std::string> *sectionNameList = nullptr,
+           const char *logPrefix = "") override;
+  void setConfigName(const char *configName, const char *robotName = nullptr) override;
   void setQuiet(bool isQuiet) override;
-  std::list<KxConfigSection*>* getSections() override;
+  std::list<KxConfigSection *> *getSections() override;
   /// A new section built from the model; the caller owns it.
-  KxConfigSection* findSection(const char* sectionName) const override;
-  bool parseArgument(KxArgumentBuilder* arg, char* errorBuffer, size_t errorBufferLen) override;
-  bool parseSection(KxArgumentBuilder* arg, char* errorBuffer, size_t errorBufferLen) override;
+  KxConfigSection *findSection(const char *sectionName) const override;
+  bool parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen) override;
+  bool parseSection(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen) override;
   void clearAllValueSet() override;
   void removeAllUnsetValues() override;
 
@@ -155,7 +155,7 @@ signals:
   void resetToDefaultComplete(bool isSuccess, QString extraInfo);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
   bool myIsActionAvailable[ACTION_COUNT];
   bool myIsInitStarted;
@@ -167,11 +167,11 @@ private:
   friend class KxQConfigFileReaderThread;
 
   /// The sections of a load that this data lets the user edit.
-  QStringList editableSections(const QStringList& sections);
+  QStringList editableSections(const QStringList &sections);
 
   QMutex myMutex;
-  KxQConfigFileReaderThread* myReaderThread;
-  KxQConfigFileWriterThread* myWriterThread;
+  KxQConfigFileReaderThread *myReaderThread;
+  KxQConfigFileWriterThread *myWriterThread;
   std::string myRobotName;
   std::string myConfigName;
   std::string myLogPrefix;

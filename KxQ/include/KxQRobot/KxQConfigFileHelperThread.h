@@ -19,15 +19,18 @@ class KxQConfigFileHelperThread : public KxQThread
   Q_OBJECT
 
 public:
-  enum { ERROR_BUFFER_SIZE = 256 };
+  enum
+  {
+    ERROR_BUFFER_SIZE = 256
+  };
 
-  KxQConfigFileHelperThread(KxQConfigData* configData, int eventCode);
+  KxQConfigFileHelperThread(KxQConfigData *configData, int eventCode);
   /// Stops and joins the thread.
   ~KxQConfigFileHelperThread() override;
 
   /// GUI thread: takes the snapshot and the action's arguments. False when
   /// the previous action is still running.
-  virtual bool prepare(const QString& fileName, const QStringList* sections, int firstPriority,
+  virtual bool prepare(const QString &fileName, const QStringList *sections, int firstPriority,
                        int lastPriority);
   virtual bool doFileAction();
   /// True when the thread is still busy after milliseconds.
@@ -36,10 +39,10 @@ public:
 protected:
   void run() override;
   /// Writes a translated text into the error buffer.
-  void setError(const QString& text);
+  void setError(const QString &text);
 
-  KxQConfigData* myConfigData;
-  KxQConfigData* myCloneConfigData;
+  KxQConfigData *myConfigData;
+  KxQConfigData *myCloneConfigData;
   int myEventCode;
   QByteArray myFileName;
   QList<QByteArray> mySections;

@@ -10,7 +10,7 @@ class KxQConfigFileReaderThread : public KxQConfigFileHelperThread
   Q_OBJECT
 
 public:
-  explicit KxQConfigFileReaderThread(KxQConfigData* configData);
+  explicit KxQConfigFileReaderThread(KxQConfigData *configData);
   ~KxQConfigFileReaderThread() override;
 
   bool doFileAction() override;

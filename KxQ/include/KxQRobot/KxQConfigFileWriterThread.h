@@ -10,7 +10,7 @@ class KxQConfigFileWriterThread : public KxQConfigFileHelperThread
   Q_OBJECT
 
 public:
-  explicit KxQConfigFileWriterThread(KxQConfigData* configData);
+  explicit KxQConfigFileWriterThread(KxQConfigData *configData);
   ~KxQConfigFileWriterThread() override;
 
   bool doFileAction() override;

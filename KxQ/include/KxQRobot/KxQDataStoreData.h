@@ -11,18 +11,18 @@ class KxQDataStoreData : public KxQAbstractConfigArgData
   Q_OBJECT
 
 public:
-  KxQDataStoreData(int robotId, QObject* producer, const QString& objectName);
+  KxQDataStoreData(int robotId, QObject *producer, const QString &objectName);
   ~KxQDataStoreData() override;
 
   /// The first initialisation shows a group of one item as that item.
   void setInitialized(bool value) override;
-  bool updateExisting(const KxConfigArg& arg) override;
+  bool updateExisting(const KxConfigArg &arg) override;
 
   /// Updates the item of the same name and type; false when there is none.
-  virtual bool updateExistingArg(const KxConfigArg& arg);
+  virtual bool updateExistingArg(const KxConfigArg &arg);
   virtual void logServerInfo();
   /// The text of a text item; "None" when there is none.
-  virtual QString itemText(const QString& itemName);
+  virtual QString itemText(const QString &itemName);
 };
 
 #endif // KXQDATASTOREDATA_H

@@ -11,10 +11,10 @@ class KxQDataStoreProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQDataStoreProducer(QObject* parent = nullptr);
+  explicit KxQDataStoreProducer(QObject *parent = nullptr);
   ~KxQDataStoreProducer() override;
 
-  virtual void startProduction(KxQDataStoreData* data) = 0;
+  virtual void startProduction(KxQDataStoreData *data) = 0;
 };
 
 #endif // KXQDATASTOREPRODUCER_H

@@ -12,8 +12,7 @@
 class KxQDebugReplayData : public KxQDataSubject
 {
   Q_OBJECT
-  Q_PROPERTY(KxQDebugReplayData::ReplayState replayState READ replayState NOTIFY
-               replayStateChanged)
+  Q_PROPERTY(KxQDebugReplayData::ReplayState replayState READ replayState NOTIFY replayStateChanged)
   Q_PROPERTY(double replayDuration READ replayDurationValue NOTIFY replayMetaDataChanged)
   Q_PROPERTY(double replayPosition READ replayPositionValue NOTIFY replayPositionChanged)
 
@@ -36,7 +35,7 @@ public:
     SIGNAL_REPLAY_POSITION = 80192
   };
 
-  KxQDebugReplayData(int robotId, QObject* producer);
+  KxQDebugReplayData(int robotId, QObject *producer);
   ~KxQDebugReplayData() override;
 
   int robotId() const override;
@@ -44,7 +43,7 @@ public:
   void clearProducer() override;
 
   /// Copies the meta data out; true when the start time is valid.
-  virtual bool metaData(KxQDebugReplayMetaData& out);
+  virtual bool metaData(KxQDebugReplayMetaData &out);
 
   int replayDuration();
   /// The position rounded to whole seconds; 0 before the robot reports one.
@@ -57,7 +56,7 @@ public:
   ReplayState replayState();
 
   // Fed by the producer (any thread)
-  void setMetaData(const KxQDebugReplayMetaData& metaData);
+  void setMetaData(const KxQDebugReplayMetaData &metaData);
   void setReplayState(ReplayState state);
   /// Refused (warning) outside 0 .. duration.
   void setCurrentTime(double seconds);
@@ -75,7 +74,7 @@ signals:
   void replayPositionChanged();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   double replayDurationValue();

@@ -11,10 +11,10 @@ class KxQDebugReplayProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQDebugReplayProducer(QObject* parent = nullptr);
+  explicit KxQDebugReplayProducer(QObject *parent = nullptr);
   ~KxQDebugReplayProducer() override;
 
-  virtual void startProduction(KxQDebugReplayData* debugReplayData) = 0;
+  virtual void startProduction(KxQDebugReplayData *debugReplayData) = 0;
 };
 
 #endif // KXQDEBUGREPLAYPRODUCER_H

@@ -17,10 +17,10 @@ public:
     EVENT_TYPE = 16055
   };
 
-  explicit KxQDescriptiveItemUpdateEvent(const QList<KxQDescriptiveItem*>& items);
+  explicit KxQDescriptiveItemUpdateEvent(const QList<KxQDescriptiveItem *> &items);
   ~KxQDescriptiveItemUpdateEvent() override;
 
-  QList<KxQDescriptiveItem*> myItems;
+  QList<KxQDescriptiveItem *> myItems;
 };
 
 /// A flat list model of descriptive items, replaced as a whole: a new list
@@ -39,25 +39,25 @@ public:
   int robotId() const override;
 
   Q_INVOKABLE QModelIndex index(int row, int column,
-                                const QModelIndex& parent = QModelIndex()) const override;
-  Q_INVOKABLE QModelIndex parent(const QModelIndex& child) const override;
-  Q_INVOKABLE int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  Q_INVOKABLE int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+                                const QModelIndex &parent = QModelIndex()) const override;
+  Q_INVOKABLE QModelIndex parent(const QModelIndex &child) const override;
+  Q_INVOKABLE int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  Q_INVOKABLE int columnCount(const QModelIndex &parent = QModelIndex()) const override;
 
   /// Any thread: posts copies of the items; the caller keeps its own.
-  virtual void postItems(const QList<KxQDescriptiveItem*>& items);
+  virtual void postItems(const QList<KxQDescriptiveItem *> &items);
   /// Model thread: merges the list in (items are only read).
-  virtual bool updateItems(const QList<KxQDescriptiveItem*>& items);
+  virtual bool updateItems(const QList<KxQDescriptiveItem *> &items);
   virtual void clearItems();
-  virtual KxQDescriptiveItem* findItem(const QString& itemName) const;
-  virtual QModelIndex indexOfItem(KxQDescriptiveItem* item) const;
-  KxQDescriptiveItem* itemAt(int row) const;
+  virtual KxQDescriptiveItem *findItem(const QString &itemName) const;
+  virtual QModelIndex indexOfItem(KxQDescriptiveItem *item) const;
+  KxQDescriptiveItem *itemAt(int row) const;
   void clearProducer() override;
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
-  QList<KxQDescriptiveItem*> myItems;
+  QList<KxQDescriptiveItem *> myItems;
 
 private:
   int myRobotId;

@@ -15,8 +15,8 @@ class KxQDescriptiveItem : public QObject
   Q_PROPERTY(QString longDescription READ longDescription)
 
 public:
-  KxQDescriptiveItem(const QString& itemName, const QString& shortDescription,
-                     const QString& longDescription, QObject* parent = nullptr);
+  KxQDescriptiveItem(const QString &itemName, const QString &shortDescription,
+                     const QString &longDescription, QObject *parent = nullptr);
   ~KxQDescriptiveItem() override;
 
   virtual QString itemName() const;
@@ -24,14 +24,14 @@ public:
   virtual QString shortDescription() const;
   virtual QString longDescription() const;
   /// A new unparented copy of the same class.
-  virtual KxQDescriptiveItem* clone() const = 0;
+  virtual KxQDescriptiveItem *clone() const = 0;
   /// The three texts are equal, letter case counting.
-  virtual bool isEqual(const KxQDescriptiveItem* other) const;
+  virtual bool isEqual(const KxQDescriptiveItem *other) const;
   /// Everything the item carries is equal (texts with case, and what a
   /// subclass adds).
-  virtual bool isSameAs(const KxQDescriptiveItem* other) const;
+  virtual bool isSameAs(const KxQDescriptiveItem *other) const;
   /// Takes over the descriptions and what a subclass adds; the name stays.
-  virtual void takeValuesOf(const KxQDescriptiveItem* other);
+  virtual void takeValuesOf(const KxQDescriptiveItem *other);
 
 protected:
   QString myItemName;

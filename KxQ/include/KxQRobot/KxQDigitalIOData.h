@@ -24,39 +24,39 @@ public:
   };
   Q_ENUM(Roles)
 
-  KxQDigitalIOData(int robotId, QObject* producer);
+  KxQDigitalIOData(int robotId, QObject *producer);
   ~KxQDigitalIOData() override;
 
   int robotId() const override;
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& child) const override;
-  Q_INVOKABLE int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  Q_INVOKABLE QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex &child) const override;
+  Q_INVOKABLE int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  Q_INVOKABLE QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   void clearProducer() override;
 
-  Q_INVOKABLE bool isOn(const QString& name);
+  Q_INVOKABLE bool isOn(const QString &name);
   Q_INVOKABLE virtual QModelIndex modelIndex(int listIndex);
-  Q_INVOKABLE virtual int listIndex(const QModelIndex& modelIndex);
+  Q_INVOKABLE virtual int listIndex(const QModelIndex &modelIndex);
   /// Any thread.
-  virtual void postNameList(const QStringList& names);
+  virtual void postNameList(const QStringList &names);
   /// Any thread.
-  virtual void postOnList(const QList<bool>& states);
+  virtual void postOnList(const QList<bool> &states);
   /// Replaces every row; all states start off.
-  virtual bool setNameList(const QStringList& names);
+  virtual bool setNameList(const QStringList &names);
   /// Refused (false, nothing changes) unless there is one state per row.
-  virtual bool setOnList(const QList<bool>& states);
+  virtual bool setOnList(const QList<bool> &states);
   virtual void clearItems();
-  virtual KxQDigitalIOItem* findItem(const QString& name);
+  virtual KxQDigitalIOItem *findItem(const QString &name);
   virtual void setNamesHidden(bool isHidden);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myRobotId;
-  QList<KxQDigitalIOItem*> myItemList;
+  QList<KxQDigitalIOItem *> myItemList;
   bool myIsNamesHidden;
 };
 

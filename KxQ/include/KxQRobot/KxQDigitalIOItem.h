@@ -12,7 +12,7 @@ class KxQDigitalIOItem : public QObject
   Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY isOnChanged)
 
 public:
-  explicit KxQDigitalIOItem(const QString& name, QObject* parent = nullptr);
+  explicit KxQDigitalIOItem(const QString &name, QObject *parent = nullptr);
   ~KxQDigitalIOItem() override;
 
   virtual QString name() const;

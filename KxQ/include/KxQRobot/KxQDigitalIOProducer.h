@@ -11,10 +11,10 @@ class KxQDigitalIOProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQDigitalIOProducer(QObject* parent = nullptr);
+  explicit KxQDigitalIOProducer(QObject *parent = nullptr);
   ~KxQDigitalIOProducer() override;
 
-  virtual void startProduction(KxQDigitalIOData* data) = 0;
+  virtual void startProduction(KxQDigitalIOData *data) = 0;
 };
 
 #endif // KXQDIGITALIOPRODUCER_H

@@ -9,7 +9,7 @@ class KxQDigitalInputData : public KxQDigitalIOData
   Q_OBJECT
 
 public:
-  KxQDigitalInputData(int robotId, QObject* producer);
+  KxQDigitalInputData(int robotId, QObject *producer);
   ~KxQDigitalInputData() override;
 };
 

@@ -9,7 +9,7 @@ class KxQDigitalOutputData : public KxQDigitalIOData
   Q_OBJECT
 
 public:
-  KxQDigitalOutputData(int robotId, QObject* producer);
+  KxQDigitalOutputData(int robotId, QObject *producer);
   ~KxQDigitalOutputData() override;
 };
 

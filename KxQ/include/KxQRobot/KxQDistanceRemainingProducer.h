@@ -12,10 +12,10 @@ class KxQDistanceRemainingProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQDistanceRemainingProducer(QObject* parent = nullptr) : KxQDataProducer(parent) {}
+  explicit KxQDistanceRemainingProducer(QObject *parent = nullptr) : KxQDataProducer(parent) {}
   ~KxQDistanceRemainingProducer() override = default;
 
-  virtual void startProduction(KxQClientDistanceRemainingData* data) = 0;
+  virtual void startProduction(KxQClientDistanceRemainingData *data) = 0;
 };
 
 #endif // KXQDISTANCEREMAININGPRODUCER_H

@@ -17,11 +17,11 @@ public:
     STATE_COUNT = 4
   };
 
-  KxQDockingStatusData(int robotId, QObject* producer);
+  KxQDockingStatusData(int robotId, QObject *producer);
   ~KxQDockingStatusData() override;
 
   int robotId() const override;
-  QMutex* mutex() override;
+  QMutex *mutex() override;
 
   virtual int dockingState();
   virtual bool isLowBatteryDock();

@@ -11,10 +11,10 @@ class KxQDockingStatusProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQDockingStatusProducer(QObject* parent = nullptr);
+  explicit KxQDockingStatusProducer(QObject *parent = nullptr);
   ~KxQDockingStatusProducer() override;
 
-  virtual void startProduction(KxQDockingStatusData* data) = 0;
+  virtual void startProduction(KxQDockingStatusData *data) = 0;
 };
 
 #endif // KXQDOCKINGSTATUSPRODUCER_H

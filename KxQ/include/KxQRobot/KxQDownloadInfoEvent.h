@@ -10,9 +10,12 @@
 class KxQDownloadInfoEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 14832 };
+  enum
+  {
+    EVENT_TYPE = 14832
+  };
 
-  KxQDownloadInfoEvent(int robotId, const QString& text, int infoType);
+  KxQDownloadInfoEvent(int robotId, const QString &text, int infoType);
   ~KxQDownloadInfoEvent() override;
 
   int myRobotId;

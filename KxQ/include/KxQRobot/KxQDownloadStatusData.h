@@ -23,7 +23,11 @@ public:
     ADD_TYPE_COMPLETE = 2,
     ADD_TYPE_INFO = 3
   };
-  enum { SIGNAL_DOWNLOAD_INFO = 79592, DEFAULT_MAX_HISTORY = 500 };
+  enum
+  {
+    SIGNAL_DOWNLOAD_INFO = 79592,
+    DEFAULT_MAX_HISTORY = 500
+  };
 
   explicit KxQDownloadStatusData(int robotId);
   ~KxQDownloadStatusData() override;
@@ -38,7 +42,7 @@ public:
 
 public slots:
   /// Any thread: the notice takes effect on the data's thread.
-  virtual void addDownloadInfo(const QString& info, int addType = ADD_TYPE_INFO);
+  virtual void addDownloadInfo(const QString &info, int addType = ADD_TYPE_INFO);
   virtual void clear();
   virtual void setKeepHistory(bool isKeep, int maxCount = DEFAULT_MAX_HISTORY);
   virtual void setAcked(bool isAcked);
@@ -47,10 +51,10 @@ signals:
   void downloadInfoAdded(QString info, int addType);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
-  void handleDownloadInfo(const QString& info, int addType);
+  void handleDownloadInfo(const QString &info, int addType);
 
   int myRobotId;
   int myInProgressCount;

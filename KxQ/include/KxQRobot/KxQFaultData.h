@@ -24,20 +24,20 @@ public:
   };
   Q_ENUM(Roles)
 
-  KxQFaultData(int robotId, QObject* producer);
+  KxQFaultData(int robotId, QObject *producer);
   ~KxQFaultData() override;
 
-  Q_INVOKABLE QVariant data(const QModelIndex& index, int role = 0) const override;
-  bool updateItems(const QList<KxQDescriptiveItem*>& items) override;
+  Q_INVOKABLE QVariant data(const QModelIndex &index, int role = 0) const override;
+  bool updateItems(const QList<KxQDescriptiveItem *> &items) override;
   void clearItems() override;
   void clearProducer() override;
 
   virtual int importantFaultCount() const;
-  Q_INVOKABLE virtual KxQFaultItem* faultAt(int row) const;
-  Q_INVOKABLE virtual KxQFaultItem* findFault(const QString& faultName) const;
+  Q_INVOKABLE virtual KxQFaultItem *faultAt(int row) const;
+  Q_INVOKABLE virtual KxQFaultItem *findFault(const QString &faultName) const;
   /// The first driving fault, else the first critical, else the first
   /// application fault; null without one.
-  Q_INVOKABLE virtual KxQFaultItem* findImportantFault() const;
+  Q_INVOKABLE virtual KxQFaultItem *findImportantFault() const;
   Q_INVOKABLE virtual int importantFaultRow() const;
   Q_INVOKABLE virtual QVariant importantFaultData(int role = 0) const;
 

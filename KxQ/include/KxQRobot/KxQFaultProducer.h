@@ -11,10 +11,10 @@ class KxQFaultProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQFaultProducer(QObject* parent = nullptr);
+  explicit KxQFaultProducer(QObject *parent = nullptr);
   ~KxQFaultProducer() override;
 
-  virtual void startProduction(KxQFaultData* faultData) = 0;
+  virtual void startProduction(KxQFaultData *faultData) = 0;
 };
 
 #endif // KXQFAULTPRODUCER_H

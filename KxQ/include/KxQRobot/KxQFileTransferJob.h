@@ -35,10 +35,10 @@ public:
     MAX_ID = 999999
   };
 
-  KxQFileTransferJob(int kind, const QString& robotPath, const QString& localPath);
+  KxQFileTransferJob(int kind, const QString &robotPath, const QString &localPath);
   ~KxQFileTransferJob();
-  KxQFileTransferJob(const KxQFileTransferJob&) = delete;
-  KxQFileTransferJob& operator=(const KxQFileTransferJob&) = delete;
+  KxQFileTransferJob(const KxQFileTransferJob &) = delete;
+  KxQFileTransferJob &operator=(const KxQFileTransferJob &) = delete;
 
   /// Takes the next id of the counter (when the one drawn is still in use).
   void renumber();

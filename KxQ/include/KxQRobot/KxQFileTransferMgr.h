@@ -25,10 +25,10 @@ class KxQFileTransferThread : public KxQThread
   Q_OBJECT
 
 public:
-  explicit KxQFileTransferThread(KxQFileTransferMgr* manager);
+  explicit KxQFileTransferThread(KxQFileTransferMgr *manager);
   ~KxQFileTransferThread() override;
 
-  void addJob(KxQFileTransferJob* job);
+  void addJob(KxQFileTransferJob *job);
   /// Cancels the current job (-101), and with isAll every queued one too.
   void cancel(bool isAll);
   /// Ends the current job when it is the one of that id.
@@ -36,7 +36,7 @@ public:
   int currentId();
   int queuedCount();
   /// Whether the job is queued or current.
-  bool isHolding(const KxQFileTransferJob* job);
+  bool isHolding(const KxQFileTransferJob *job);
 
 public slots:
   void handleQuit() override;
@@ -48,12 +48,12 @@ private:
   /// Posts a completion to the manager (lock held).
   void postComplete(int transferId, int status);
 
-  KxQFileTransferMgr* myManager;
+  KxQFileTransferMgr *myManager;
   /// Not recursive: the thread waits on it.
   QMutex myMutex;
   QWaitCondition myWake;
-  QList<KxQFileTransferJob*> myQueue;
-  KxQFileTransferJob* myCurrent;
+  QList<KxQFileTransferJob *> myQueue;
+  KxQFileTransferJob *myCurrent;
 };
 
 /// The file transfers of one robot: gets, puts and deletes are queued and
@@ -92,16 +92,16 @@ public:
 
   virtual bool isTransferTypeAvailable(int kind) = 0;
   /// Each queues a request and returns its id.
-  virtual int getFile(const QString& robotFilePath, const QString& localFilePath);
-  virtual int putFile(const QString& localFilePath, const QString& robotFilePath);
-  virtual int deleteFile(const QString& robotFilePath);
+  virtual int getFile(const QString &robotFilePath, const QString &localFilePath);
+  virtual int putFile(const QString &localFilePath, const QString &robotFilePath);
+  virtual int deleteFile(const QString &robotFilePath);
   virtual void cancelCurrent();
   virtual void cancelAll();
   virtual bool isTransferInProgress();
   virtual bool hasPendingTransfers();
   virtual int pendingTransferCount();
   /// The job of an id (it stays the manager's), or null.
-  virtual KxQFileTransferJob* findRequest(int transferId);
+  virtual KxQFileTransferJob *findRequest(int transferId);
   /// The user's text of a status, empty when there is none.
   virtual QString errorText(int transferId, int status);
   virtual QList<int> transferIds();
@@ -117,12 +117,12 @@ public slots:
 
 protected:
   /// Each starts one request on the robot; true when it was sent.
-  virtual bool doGetFileFromRobot(const QString& robotPath, const QString& localPath) = 0;
-  virtual bool doPutFileOnRobot(const QString& localPath, const QString& robotPath) = 0;
-  virtual bool doDeleteFileOnRobot(const QString& robotPath) = 0;
+  virtual bool doGetFileFromRobot(const QString &robotPath, const QString &localPath) = 0;
+  virtual bool doPutFileOnRobot(const QString &localPath, const QString &robotPath) = 0;
+  virtual bool doDeleteFileOnRobot(const QString &robotPath) = 0;
   /// The current job's id, -1 when there is none.
   virtual int currentTransferId();
-  virtual int addRequest(int kind, const QString& robotPath, const QString& localPath);
+  virtual int addRequest(int kind, const QString &robotPath, const QString &localPath);
   virtual void lock();
   virtual void unlock();
   /// Files the result of the current job and posts its completion; any
@@ -133,12 +133,12 @@ protected:
   /// Tells the thread to quit; with isJoining waits for it and deletes it.
   void stopThread(bool isJoining);
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myRobotId;
   QMutex myMutex;
-  KxQFileTransferThread* myThread;
+  KxQFileTransferThread *myThread;
   std::map<int, std::unique_ptr<KxQFileTransferJob>> myJobs;
 };
 

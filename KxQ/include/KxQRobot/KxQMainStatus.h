@@ -67,7 +67,7 @@ public:
     LAST_SUB_STATUS = 11
   };
 
-  KxQMainStatus(int robotId, QObject* parent = nullptr);
+  KxQMainStatus(int robotId, QObject *parent = nullptr);
   ~KxQMainStatus() override;
 
   int robotId() const override;
@@ -122,7 +122,7 @@ private:
   /// Store and signal when the value differs.
   void setStatus(int status);
   void setSubStatus(int subStatus);
-  void log(const char* text, const QString& more = QString());
+  void log(const char *text, const QString &more = QString());
 
   int myRobotId;
   QString myLogPrefix;

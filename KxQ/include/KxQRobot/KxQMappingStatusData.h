@@ -18,7 +18,7 @@ public:
     NO_RESULT = 3
   };
 
-  KxQMappingStatusData(int robotId, QObject* producer);
+  KxQMappingStatusData(int robotId, QObject *producer);
   ~KxQMappingStatusData() override;
 
   int robotId() const override;
@@ -30,13 +30,14 @@ public:
   virtual void setMapping(bool isMapping);
   virtual void setStartResult(int result);
   virtual void setEndResult(int result);
-  virtual void setMapFileName(const char* fileName);
+  virtual void setMapFileName(const char *fileName);
   /// Stores all four and posts, changed or not.
-  virtual void setMappingStatus(bool isMapping, const char* fileName, int startResult,
+  virtual void setMappingStatus(bool isMapping, const char *fileName, int startResult,
                                 int endResult);
 
 private:
-  template <typename T> void storeIfChanged(T* field, const T& value);
+  template <typename T>
+  void storeIfChanged(T *field, const T &value);
 
   int myRobotId;
   bool myIsMapping;

@@ -11,10 +11,10 @@ class KxQMappingStatusProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQMappingStatusProducer(QObject* parent = nullptr);
+  explicit KxQMappingStatusProducer(QObject *parent = nullptr);
   ~KxQMappingStatusProducer() override;
 
-  virtual void startProduction(KxQMappingStatusData* data) = 0;
+  virtual void startProduction(KxQMappingStatusData *data) = 0;
 };
 
 #endif // KXQMAPPINGSTATUSPRODUCER_H

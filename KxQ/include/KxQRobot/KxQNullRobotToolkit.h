@@ -14,17 +14,17 @@ public:
 
   void requestRestart() override;
   void init() override;
-  KxQMainStatus* getMainStatus() override;
-  KxQRobotCommander* getRobotCommander() override;
-  bool isDataAvailable(const QString& dataTypeName) override;
+  KxQMainStatus *getMainStatus() override;
+  KxQRobotCommander *getRobotCommander() override;
+  bool isDataAvailable(const QString &dataTypeName) override;
   QStringList auxDataNames() override;
-  KxQRobotProducer* getRobotProducer() override;
-  KxQDistanceRemainingProducer* getClientDistanceRemainingProducer() override;
-  KxQCommMonitorProducer* getCommMonitorProducer() override;
-  KxQDockingStatusProducer* getDockingStatusProducer() override;
-  KxQMappingStatusProducer* getMappingStatusProducer() override;
-  KxQRobotStatusProducer* getRobotStatusProducer() override;
-  KxQSafetyStatusProducer* getSafetyStatusProducer() override;
+  KxQRobotProducer *getRobotProducer() override;
+  KxQDistanceRemainingProducer *getClientDistanceRemainingProducer() override;
+  KxQCommMonitorProducer *getCommMonitorProducer() override;
+  KxQDockingStatusProducer *getDockingStatusProducer() override;
+  KxQMappingStatusProducer *getMappingStatusProducer() override;
+  KxQRobotStatusProducer *getRobotStatusProducer() override;
+  KxQSafetyStatusProducer *getSafetyStatusProducer() override;
 };
 
 #endif // KXQNULLROBOTTOOLKIT_H

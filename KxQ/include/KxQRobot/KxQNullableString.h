@@ -11,15 +11,15 @@ class KxQNullableString
 {
 public:
   KxQNullableString();
-  explicit KxQNullableString(const QString& text);
+  explicit KxQNullableString(const QString &text);
 
   bool isNull() const { return myIsNull; }
-  const std::string& text() const { return myText; }
+  const std::string &text() const { return myText; }
   /// The QString again: null when made from a null one.
   QString toQString() const;
 
-  bool operator<(const KxQNullableString& other) const;
-  bool operator==(const KxQNullableString& other) const;
+  bool operator<(const KxQNullableString &other) const;
+  bool operator==(const KxQNullableString &other) const;
 
 private:
   std::string myText;

@@ -10,33 +10,39 @@ class KxNetPacket;
 class KxQPacketEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 2634 };
+  enum
+  {
+    EVENT_TYPE = 2634
+  };
 
-  KxQPacketEvent(int eventId, const KxNetPacket* packet);
+  KxQPacketEvent(int eventId, const KxNetPacket *packet);
   ~KxQPacketEvent() override;
 
-  KxQPacketEvent(const KxQPacketEvent&) = delete;
-  KxQPacketEvent& operator=(const KxQPacketEvent&) = delete;
+  KxQPacketEvent(const KxQPacketEvent &) = delete;
+  KxQPacketEvent &operator=(const KxQPacketEvent &) = delete;
 
   int eventId() const;
   /// The copy, owned by the event; null when made without a packet.
-  KxNetPacket* packet() const;
+  KxNetPacket *packet() const;
 
 protected:
-  KxQPacketEvent(int type, int eventId, const KxNetPacket* packet);
+  KxQPacketEvent(int type, int eventId, const KxNetPacket *packet);
 
 private:
   int myEventId;
-  KxNetPacket* myPacket;
+  KxNetPacket *myPacket;
 };
 
 /// The same contents under its own event type, for item packets.
 class KxQItemPacketEvent : public KxQPacketEvent
 {
 public:
-  enum { EVENT_TYPE = 2901 };
+  enum
+  {
+    EVENT_TYPE = 2901
+  };
 
-  KxQItemPacketEvent(int eventId, const KxNetPacket* packet);
+  KxQItemPacketEvent(int eventId, const KxNetPacket *packet);
   ~KxQItemPacketEvent() override;
 };
 

@@ -26,14 +26,13 @@ public:
 class KxQPayloadData : public KxQDataSubject
 {
   Q_OBJECT
-  Q_PROPERTY(int detectedPayloadCount READ detectedPayloadCount NOTIFY
-               detectedPayloadCountChanged)
-  Q_PROPERTY(int configuredPayloadCount READ configuredPayloadCount NOTIFY
-               configuredPayloadCountChanged)
+  Q_PROPERTY(int detectedPayloadCount READ detectedPayloadCount NOTIFY detectedPayloadCountChanged)
+  Q_PROPERTY(
+      int configuredPayloadCount READ configuredPayloadCount NOTIFY configuredPayloadCountChanged)
   Q_PROPERTY(int maximumPayloadCount READ maximumPayloadCount NOTIFY maximumPayloadCountChanged)
 
 public:
-  KxQPayloadData(int robotId, QObject* producer);
+  KxQPayloadData(int robotId, QObject *producer);
   ~KxQPayloadData() override;
 
   int robotId() const override;
@@ -54,7 +53,7 @@ signals:
   void maximumPayloadCountChanged();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myRobotId;

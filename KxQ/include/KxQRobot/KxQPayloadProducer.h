@@ -11,10 +11,10 @@ class KxQPayloadProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQPayloadProducer(QObject* parent = nullptr);
+  explicit KxQPayloadProducer(QObject *parent = nullptr);
   ~KxQPayloadProducer() override;
 
-  virtual void startProduction(KxQPayloadData* payloadData) = 0;
+  virtual void startProduction(KxQPayloadData *payloadData) = 0;
 };
 
 #endif // KXQPAYLOADPRODUCER_H

@@ -39,7 +39,7 @@ class KxQQueueData : public KxQDataSubject
 {
   Q_OBJECT
   Q_PROPERTY(QString inProgressSegmentId READ inProgressSegmentId WRITE setInProgressSegmentId
-               NOTIFY inProgressSegmentIdChanged)
+                 NOTIFY inProgressSegmentIdChanged)
 
 public:
   enum Roles
@@ -110,7 +110,7 @@ public:
     MERGED_RANGES_PER_SLICE = 4096
   };
 
-  KxQQueueData(int robotId, QObject* producer, bool isCentral = false);
+  KxQQueueData(int robotId, QObject *producer, bool isCentral = false);
   ~KxQQueueData() override;
 
   // Texts of the numeric states
@@ -125,115 +125,114 @@ public:
   static int settingsIndexToColumn(int index);
 
   int robotId() const override;
-  QMutex* mutex() override;
+  QMutex *mutex() override;
   /// Forgets the producer and empties the queue.
   void clearProducer() override;
   void destroyLater() override;
 
   // The item model (GUI thread, no lock)
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  Q_INVOKABLE QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex &index) const override;
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  Q_INVOKABLE QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
   using KxQDataSubject::flags;
 
-  virtual QList<KxQQueueDataJob*> jobList() const;
+  virtual QList<KxQQueueDataJob *> jobList() const;
   virtual bool isTreeMode() const;
   /// Chooses the row shape; set while the model is empty.
   virtual void setTreeMode(bool isTreeMode);
   virtual int defaultPickupPriority();
   virtual int defaultDropoffPriority();
-  virtual bool hasJob(const QString& jobId);
-  virtual bool hasJobSegment(const QString& segmentId);
-  virtual KxQQueueProducer* queueProducer();
+  virtual bool hasJob(const QString &jobId);
+  virtual bool hasJobSegment(const QString &segmentId);
+  virtual KxQQueueProducer *queueProducer();
 
   // Posted from any thread, applied on the GUI thread
-  virtual void postJobUpdate(const KxQQueueJobSegmentRecord& record);
+  virtual void postJobUpdate(const KxQQueueJobSegmentRecord &record);
   /// The records of one answer, in order, as one event; when asked, the
   /// model is marked initialized after them.
-  virtual void postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
-                              bool isInitializedAfter);
+  virtual void postJobUpdates(QVector<KxQQueueJobSegmentRecord> records, bool isInitializedAfter);
   /// Texts in UTF-8, times in seconds since 1970.
-  void postJobUpdate(const char* segmentId, const char* jobId, int priority, int segmentState,
-                     const char* subStateText, const char* goalName, const char* robotName,
+  void postJobUpdate(const char *segmentId, const char *jobId, int priority, int segmentState,
+                     const char *subStateText, const char *goalName, const char *robotName,
                      unsigned int timeQueued, unsigned int timeCompleted, int failCount,
-                     int subState, const char* linkedSegmentId, int jobType,
-                     const char* swappedJobId, int jobState, int segmentType);
-  virtual void postJobCleanse(const KxQQueueJobSegmentRecord& record);
-  void postJobCleanse(const char* segmentId, const char* jobId, int priority, int segmentState,
-                      const char* subStateText, const char* goalName, const char* robotName,
+                     int subState, const char *linkedSegmentId, int jobType,
+                     const char *swappedJobId, int jobState, int segmentType);
+  virtual void postJobCleanse(const KxQQueueJobSegmentRecord &record);
+  void postJobCleanse(const char *segmentId, const char *jobId, int priority, int segmentState,
+                      const char *subStateText, const char *goalName, const char *robotName,
                       unsigned int timeQueued, unsigned int timeCompleted, int failCount,
                       int subState);
-  virtual void postJobModify(const KxQQueueJobModifyRecord& record);
-  void postJobModify(const char* segmentId, int modifyType, const char* goalName, int priority,
-                     int failureReason, const char* errorText);
+  virtual void postJobModify(const KxQQueueJobModifyRecord &record);
+  void postJobModify(const char *segmentId, int modifyType, const char *goalName, int priority,
+                     int failureReason, const char *errorText);
   virtual void postDefaultPriorities(int pickupPriority, int dropoffPriority);
   virtual void postClear();
 
-  virtual bool applyJobUpdateFlat(const KxQQueueJobSegmentRecord& record);
-  virtual bool applyJobUpdateTree(const KxQQueueJobSegmentRecord& record);
-  virtual bool createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record);
-  virtual bool updateJobSegment(const KxQQueueJobSegmentRecord& record);
-  virtual bool removeJobSegment(const QString& segmentId);
-  virtual bool moveJobSegment(const QString& segmentId, int row);
-  virtual bool modify(const KxQQueueJobModifyRecord& record);
-  virtual bool cleanseJobSegment(const KxQQueueJobSegmentRecord& record);
+  virtual bool applyJobUpdateFlat(const KxQQueueJobSegmentRecord &record);
+  virtual bool applyJobUpdateTree(const KxQQueueJobSegmentRecord &record);
+  virtual bool createSegmentAndUpdate(const KxQQueueJobSegmentRecord &record);
+  virtual bool updateJobSegment(const KxQQueueJobSegmentRecord &record);
+  virtual bool removeJobSegment(const QString &segmentId);
+  virtual bool moveJobSegment(const QString &segmentId, int row);
+  virtual bool modify(const KxQQueueJobModifyRecord &record);
+  virtual bool cleanseJobSegment(const KxQQueueJobSegmentRecord &record);
   virtual bool setDefaultPriorities(int pickupPriority, int dropoffPriority);
   virtual void clear();
   /// Adds the job of a queue command text; goals the list does not know
   /// become empty.
-  virtual void addJobFromCommand(const QString& command, KxQGoalListContainer* goals,
+  virtual void addJobFromCommand(const QString &command, KxQGoalListContainer *goals,
                                  int segmentState);
-  virtual QStringList jobSegmentIdsForGoal(const QString& goalName, int segmentType = -1);
+  virtual QStringList jobSegmentIdsForGoal(const QString &goalName, int segmentType = -1);
 
   // Local edits and the commands they send (GUI thread)
   /// Sends the job to the queue manager; false when its type lacks the
   /// segments it needs, there is no commander or the command is refused.
-  virtual bool submitJob(KxQQueueDataJob* job);
-  virtual void modifyPriority(KxQQueueDataJobSegment* jobSegment, int priority);
-  virtual void modifyGoal(KxQQueueDataJobSegment* jobSegment, const QString& goalName);
-  virtual void clearJobSegmentFailure(KxQQueueDataJobSegment* jobSegment);
-  virtual void cancelJobSegment(KxQQueueDataJobSegment* jobSegment, const QString& reason);
-  virtual void cancelJob(KxQQueueDataJob* job, const QString& reason);
+  virtual bool submitJob(KxQQueueDataJob *job);
+  virtual void modifyPriority(KxQQueueDataJobSegment *jobSegment, int priority);
+  virtual void modifyGoal(KxQQueueDataJobSegment *jobSegment, const QString &goalName);
+  virtual void clearJobSegmentFailure(KxQQueueDataJobSegment *jobSegment);
+  virtual void cancelJobSegment(KxQQueueDataJobSegment *jobSegment, const QString &reason);
+  virtual void cancelJob(KxQQueueDataJob *job, const QString &reason);
 
   // Lookups
   virtual QString roleName(int role) const;
-  virtual KxQQueueDataJob* findJob(const QString& jobId);
-  virtual KxQQueueDataJob* findJobByLastSegment(const QString& jobId, const QString& segmentId);
-  virtual KxQQueueDataJobSegment* lastJobSegment(KxQQueueDataJob* job) const;
-  virtual KxQQueueDataJobSegment* jobSegmentForIndex(const QModelIndex& index);
-  Q_INVOKABLE virtual KxQQueueDataJobSegment* findJobSegment(const QString& segmentId);
-  virtual KxQQueueDataItemBase* itemForIndex(const QModelIndex& index);
-  virtual bool isJobSegmentBefore(KxQQueueDataJobSegment* left, KxQQueueDataJobSegment* right,
+  virtual KxQQueueDataJob *findJob(const QString &jobId);
+  virtual KxQQueueDataJob *findJobByLastSegment(const QString &jobId, const QString &segmentId);
+  virtual KxQQueueDataJobSegment *lastJobSegment(KxQQueueDataJob *job) const;
+  virtual KxQQueueDataJobSegment *jobSegmentForIndex(const QModelIndex &index);
+  Q_INVOKABLE virtual KxQQueueDataJobSegment *findJobSegment(const QString &segmentId);
+  virtual KxQQueueDataItemBase *itemForIndex(const QModelIndex &index);
+  virtual bool isJobSegmentBefore(KxQQueueDataJobSegment *left, KxQQueueDataJobSegment *right,
                                   bool isDescending);
   virtual int jobCount(int state);
-  virtual bool jobCounts(int& completed, int& pending, int& inProgress, int& cancelled,
-                         int& interrupted, int& failed, int& other);
+  virtual bool jobCounts(int &completed, int &pending, int &inProgress, int &cancelled,
+                         int &interrupted, int &failed, int &other);
   virtual void dump();
-  virtual bool startsNewJob(const QString& jobId, const QString& linkedSegmentId);
-  virtual QVariant displayData(KxQQueueDataItemBase* item, const QModelIndex& index) const;
-  virtual QVariant fontData(KxQQueueDataItemBase* item, const QModelIndex& index) const;
-  virtual QVariant foregroundData(KxQQueueDataItemBase* item, const QModelIndex& index) const;
-  virtual QVariant alignmentData(KxQQueueDataItemBase* item, const QModelIndex& index) const;
-  virtual QVariant iconFileName(KxQQueueDataItemBase* item, const QModelIndex& index) const;
+  virtual bool startsNewJob(const QString &jobId, const QString &linkedSegmentId);
+  virtual QVariant displayData(KxQQueueDataItemBase *item, const QModelIndex &index) const;
+  virtual QVariant fontData(KxQQueueDataItemBase *item, const QModelIndex &index) const;
+  virtual QVariant foregroundData(KxQQueueDataItemBase *item, const QModelIndex &index) const;
+  virtual QVariant alignmentData(KxQQueueDataItemBase *item, const QModelIndex &index) const;
+  virtual QVariant iconFileName(KxQQueueDataItemBase *item, const QModelIndex &index) const;
   /// Notes cells whose values changed: at once in flat mode, in the tree
   /// together with the job row's cells after UPDATE_INTERVAL.
-  virtual void noteChangedRange(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+  virtual void noteChangedRange(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
-  Q_INVOKABLE QModelIndex jobSegmentIndex(const QString& segmentId);
+  Q_INVOKABLE QModelIndex jobSegmentIndex(const QString &segmentId);
   Q_INVOKABLE QString inProgressSegmentId();
-  Q_INVOKABLE QString inProgressSegmentId(const QString& robotName);
+  Q_INVOKABLE QString inProgressSegmentId(const QString &robotName);
   Q_INVOKABLE QString findInProgress();
-  Q_INVOKABLE QString findInProgress(const QString& robotName);
+  Q_INVOKABLE QString findInProgress(const QString &robotName);
   Q_INVOKABLE QString findPending();
   /// The top-level index of the first job of that id that is neither
   /// completed nor cancelled.
-  QModelIndex openJobIndex(const QString& jobId);
-  QModelIndex jobSegmentIndexInJob(const QModelIndex& jobIndex, const QString& segmentId);
+  QModelIndex openJobIndex(const QString &jobId);
+  QModelIndex jobSegmentIndexInJob(const QModelIndex &jobIndex, const QString &segmentId);
   /// "[Null Robot]", or the robot's name and id, at the start of log lines.
   QString robotLabel();
   /// Segments waiting for the segment they follow.
@@ -243,34 +242,33 @@ signals:
   void inProgressSegmentIdChanged();
 
 public slots:
-  void setInProgressSegmentId(const QString& segmentId);
-  void setInProgressSegmentId(const QString& robotName, const QString& segmentId);
+  void setInProgressSegmentId(const QString &segmentId);
+  void setInProgressSegmentId(const QString &robotName, const QString &segmentId);
   void onUpdateTimer();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
-  Q_INVOKABLE QString findState(int state, const QString& robotName);
+  Q_INVOKABLE QString findState(int state, const QString &robotName);
   Q_INVOKABLE QString findState(int state);
 
-  bool updateJobSegmentAt(const QModelIndex& index, const KxQQueueJobSegmentRecord& record);
-  KxQQueueDataJob* createJob(const QString& jobId);
-  KxQQueueDataJobSegment* createJobSegment(const KxQQueueJobSegmentRecord& record,
-                                           KxQQueueDataJob* job);
-  KxQQueueDataJobSegment* createUnallocatedJobSegment(const KxQQueueJobSegmentRecord& record);
-  bool applyJobSegmentFields(KxQQueueDataJobSegment* jobSegment,
-                             const KxQQueueJobSegmentRecord& record);
-  bool applyModification(KxQQueueDataJobSegment* jobSegment,
-                         const KxQQueueJobModifyRecord& record);
+  bool updateJobSegmentAt(const QModelIndex &index, const KxQQueueJobSegmentRecord &record);
+  KxQQueueDataJob *createJob(const QString &jobId);
+  KxQQueueDataJobSegment *createJobSegment(const KxQQueueJobSegmentRecord &record,
+                                           KxQQueueDataJob *job);
+  KxQQueueDataJobSegment *createUnallocatedJobSegment(const KxQQueueJobSegmentRecord &record);
+  bool applyJobSegmentFields(KxQQueueDataJobSegment *jobSegment,
+                             const KxQQueueJobSegmentRecord &record);
+  bool applyModification(KxQQueueDataJobSegment *jobSegment, const KxQQueueJobModifyRecord &record);
   /// The end of an update: the found segment updated, or a new one made;
   /// finished ones leave a central queue.
-  bool finishJobUpdate(const KxQQueueJobSegmentRecord& record, bool isFound,
-                       const std::function<bool()>& update);
+  bool finishJobUpdate(const KxQQueueJobSegmentRecord &record, bool isFound,
+                       const std::function<bool()> &update);
   /// A goal or priority edit: asked of the robot (and pending until it
   /// answers), or made at once in a model without a robot.
-  bool editJobSegment(KxQQueueDataJobSegment* jobSegment, int column,
-                      const std::function<bool(KxQRobotCommander*)>& ask,
-                      const std::function<void()>& change);
+  bool editJobSegment(KxQQueueDataJobSegment *jobSegment, int column,
+                      const std::function<bool(KxQRobotCommander *)> &ask,
+                      const std::function<void()> &change);
 
 private slots:
   void handleJobIdChanged();
@@ -297,70 +295,70 @@ private:
   };
 
   /// Applies one queued change; a failure is logged as the event's would be.
-  void applyChange(const PendingChange& change);
+  void applyChange(const PendingChange &change);
   /// Applies waiting changes until the slice of time is used; the rest
   /// waits for a later turn.
-  void applyPending(const QElapsedTimer& clock);
+  void applyPending(const QElapsedTimer &clock);
   void postContinue();
   /// Frees, on the posting thread, the emptied lists of applied answers.
   void freeSpentRecords();
   /// Emits the cell-change signals that wait, for a slice of time.
-  void emitFlushRanges(const QElapsedTimer& clock);
+  void emitFlushRanges(const QElapsedTimer &clock);
   /// Turns noted ranges, up to a count, into signals to emit: one range
   /// of rows for each run of neighbouring rows with the same columns under
   /// one parent.
   void mergeChangedRanges(int count);
 
-  static KxQQueueJobSegmentRecord recordOf(const KxQQueueDataJobSegment* jobSegment);
-  static int positionInJob(const KxQQueueDataJob* job, const KxQQueueDataJobSegment* jobSegment);
+  static KxQQueueJobSegmentRecord recordOf(const KxQQueueDataJobSegment *jobSegment);
+  static int positionInJob(const KxQQueueDataJob *job, const KxQQueueDataJobSegment *jobSegment);
   /// Whether an index of the tree names a job row (compared, not read).
-  bool isJobIndex(const QModelIndex& index) const;
+  bool isJobIndex(const QModelIndex &index) const;
   /// The job's row, -1 when it is not in the model.
-  int jobRow(const KxQQueueDataJob* job) const;
+  int jobRow(const KxQQueueDataJob *job) const;
   /// The segment's row in the flat table, -1 when it is not in the model.
-  int flatRow(const KxQQueueDataJobSegment* jobSegment) const;
+  int flatRow(const KxQQueueDataJobSegment *jobSegment) const;
   /// The segment at a row of the flat table.
-  KxQQueueDataJobSegment* flatSegmentAt(int row) const;
+  KxQQueueDataJobSegment *flatSegmentAt(int row) const;
   /// The cell of an item in the model now; invalid when it left the model.
-  QModelIndex indexOfItem(KxQQueueDataItemBase* item, int column) const;
-  void recordRange(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+  QModelIndex indexOfItem(KxQQueueDataItemBase *item, int column) const;
+  void recordRange(const QModelIndex &topLeft, const QModelIndex &bottomRight);
   /// Notes a whole row (from a column to the last one).
-  void noteRow(const QModelIndex& index, int firstColumn);
+  void noteRow(const QModelIndex &index, int firstColumn);
   /// Takes in the waiting segments that follow the job's last segment.
-  bool takeInWaitingSegments(KxQQueueDataJob* job);
+  bool takeInWaitingSegments(KxQQueueDataJob *job);
   /// Inserts a segment made from the record as the job's last row; false if
   /// none was made. The new row's index (invalid if not found) is returned
   /// through segmentIndex.
-  bool appendJobSegment(KxQQueueDataJob* job, const KxQQueueJobSegmentRecord& record,
-                        QModelIndex* segmentIndex);
+  bool appendJobSegment(KxQQueueDataJob *job, const KxQQueueJobSegmentRecord &record,
+                        QModelIndex *segmentIndex);
   /// Removes a segment's row, and its job's row when it was the last.
-  bool removeSegmentRows(KxQQueueDataJobSegment* jobSegment);
-  void addSegmentToIndex(KxQQueueDataJobSegment* jobSegment);
-  void removeSegmentFromIndex(KxQQueueDataJobSegment* jobSegment);
+  bool removeSegmentRows(KxQQueueDataJobSegment *jobSegment);
+  void addSegmentToIndex(KxQQueueDataJobSegment *jobSegment);
+  void removeSegmentFromIndex(KxQQueueDataJobSegment *jobSegment);
   void rebuildJobIndex();
-  KxQQueueDataJobSegment* findJobSegmentLocked(const QString& segmentId,
-                                                Qt::CaseSensitivity sensitivity) const;
-  void logError(const char* text);
+  KxQQueueDataJobSegment *findJobSegmentLocked(const QString &segmentId,
+                                               Qt::CaseSensitivity sensitivity) const;
+  void logError(const char *text);
 
   int myRobotId;
   QMutex myMutex;
-  QList<KxQQueueDataJob*> myJobs;
-  QList<KxQQueueDataJobSegment*> myUnallocatedSegments;
+  QList<KxQQueueDataJob *> myJobs;
+  QList<KxQQueueDataJobSegment *> myUnallocatedSegments;
   QMap<QString, QString> myInProgressSegmentIds;
   bool myIsCentral;
   bool myIsTreeMode;
   int myDefaultPickupPriority;
   int myDefaultDropoffPriority;
   QList<ChangedRange> myChangedRanges;
-  QTimer* myUpdateTimer;
+  QTimer *myUpdateTimer;
   bool myIsInProgressSignalPending;
 
   // Indexes over the lists, so that a large queue is not walked on every
   // update: jobs by id, segments by case-folded id, and the rows of jobs
   // (rebuilt after a job leaves).
-  QHash<QString, QVector<KxQQueueDataJob*>> myJobsById;
-  QHash<QString, QVector<KxQQueueDataJobSegment*>> mySegmentsById;
-  mutable QHash<const KxQQueueDataJob*, int> myJobRows;
+  QHash<QString, QVector<KxQQueueDataJob *>> myJobsById;
+  QHash<QString, QVector<KxQQueueDataJobSegment *>> mySegmentsById;
+  mutable QHash<const KxQQueueDataJob *, int> myJobRows;
   mutable bool myIsJobRowsDirty;
   /// The noted ranges, by the addresses and columns of their corners.
   QSet<QByteArray> myChangedRangeKeys;

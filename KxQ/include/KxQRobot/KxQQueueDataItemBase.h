@@ -12,7 +12,7 @@ class KxQQueueDataItemBase : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQQueueDataItemBase(const QString& id, QObject* parent = nullptr);
+  explicit KxQQueueDataItemBase(const QString &id, QObject *parent = nullptr);
   ~KxQQueueDataItemBase() override;
 
   /// The segment id of a segment, the job id of a job.
@@ -34,28 +34,28 @@ public:
   virtual QString swappedJobId() const = 0;
   virtual int jobState() const = 0;
 
-  virtual void setId(const QString& id) = 0;
+  virtual void setId(const QString &id) = 0;
   virtual void setPriority(int priority) = 0;
   virtual void setJobSegmentState(int state) = 0;
-  virtual void setJobSegmentSubStateString(const QString& text) = 0;
-  virtual void setGoalName(const QString& goalName) = 0;
-  virtual void setRobotName(const QString& robotName) = 0;
-  virtual void setTimeQueued(const QDateTime& time) = 0;
-  virtual void setTimeCompleted(const QDateTime& time) = 0;
+  virtual void setJobSegmentSubStateString(const QString &text) = 0;
+  virtual void setGoalName(const QString &goalName) = 0;
+  virtual void setRobotName(const QString &robotName) = 0;
+  virtual void setTimeQueued(const QDateTime &time) = 0;
+  virtual void setTimeCompleted(const QDateTime &time) = 0;
   virtual void setFailCount(int count) = 0;
   virtual void setJobSegmentSubState(int subState) = 0;
-  virtual void setLinkedSegmentId(const QString& id) = 0;
+  virtual void setLinkedSegmentId(const QString &id) = 0;
   virtual void setJobSegmentType(int type) = 0;
   virtual void setFailureReason(int reason) = 0;
-  virtual void setErrString(const QString& text) = 0;
+  virtual void setErrString(const QString &text) = 0;
   virtual void setJobType(int type) = 0;
-  virtual void setSwappedJobId(const QString& id) = 0;
+  virtual void setSwappedJobId(const QString &id) = 0;
   virtual void setJobState(int state) = 0;
 
   /// A goal or priority change asked of the server and not yet confirmed
   /// hides the server's value until the answer arrives.
   virtual bool isGoalModifiable() const = 0;
-  virtual void setModifiedGoalName(const QString& goalName) = 0;
+  virtual void setModifiedGoalName(const QString &goalName) = 0;
   virtual bool isGoalNameModified() const = 0;
   virtual bool isPriorityModifiable() const = 0;
   virtual void setModifiedPriority(int priority) = 0;
@@ -64,7 +64,7 @@ public:
   /// No failure reason, no error text, no pending change.
   virtual void clearFailure() = 0;
   virtual bool isCancellable() const = 0;
-  virtual void dump(const QString& caller) const;
+  virtual void dump(const QString &caller) const;
 
 signals:
   void idChanged();

@@ -24,13 +24,12 @@ class KxQQueueDataJobSegment : public KxQQueueDataItemBase
 
 public:
   /// A segment type of -1 is taken from the id ("PICKUP<n>" 1, "DROPOFF<n>" 2).
-  KxQQueueDataJobSegment(const QString& id, KxQQueueDataJob* job, int priority, int state,
-                         const QString& subStateText, const QString& goalName,
-                         const QString& robotName, const QDateTime& timeQueued,
-                         const QDateTime& timeCompleted, int failCount, int subState,
-                         const QString& linkedSegmentId, int jobType,
-                         const QString& swappedJobId, int jobState, int segmentType,
-                         QObject* parent = nullptr);
+  KxQQueueDataJobSegment(const QString &id, KxQQueueDataJob *job, int priority, int state,
+                         const QString &subStateText, const QString &goalName,
+                         const QString &robotName, const QDateTime &timeQueued,
+                         const QDateTime &timeCompleted, int failCount, int subState,
+                         const QString &linkedSegmentId, int jobType, const QString &swappedJobId,
+                         int jobState, int segmentType, QObject *parent = nullptr);
   ~KxQQueueDataJobSegment() override;
 
   int priority() const override;
@@ -51,28 +50,28 @@ public:
   int jobState() const override;
 
   /// Refuses to change the id (logs the attempt).
-  void setId(const QString& id) override;
+  void setId(const QString &id) override;
   void setPriority(int priority) override;
   void setJobSegmentState(int state) override;
-  void setJobSegmentSubStateString(const QString& text) override;
-  void setGoalName(const QString& goalName) override;
-  void setRobotName(const QString& robotName) override;
-  void setTimeQueued(const QDateTime& time) override;
-  void setTimeCompleted(const QDateTime& time) override;
+  void setJobSegmentSubStateString(const QString &text) override;
+  void setGoalName(const QString &goalName) override;
+  void setRobotName(const QString &robotName) override;
+  void setTimeQueued(const QDateTime &time) override;
+  void setTimeCompleted(const QDateTime &time) override;
   void setFailCount(int count) override;
   void setJobSegmentSubState(int subState) override;
-  void setLinkedSegmentId(const QString& id) override;
+  void setLinkedSegmentId(const QString &id) override;
   void setJobSegmentType(int type) override;
   void setFailureReason(int reason) override;
-  void setErrString(const QString& text) override;
+  void setErrString(const QString &text) override;
   /// Sets the job's type first.
   void setJobType(int type) override;
-  void setSwappedJobId(const QString& id) override;
+  void setSwappedJobId(const QString &id) override;
   /// Sets the job's state first.
   void setJobState(int state) override;
 
   bool isGoalModifiable() const override;
-  void setModifiedGoalName(const QString& goalName) override;
+  void setModifiedGoalName(const QString &goalName) override;
   bool isGoalNameModified() const override;
   bool isPriorityModifiable() const override;
   void setModifiedPriority(int priority) override;
@@ -80,16 +79,16 @@ public:
   void clearModified() override;
   void clearFailure() override;
   bool isCancellable() const override;
-  void dump(const QString& caller) const override;
+  void dump(const QString &caller) const override;
 
   /// Whether the record's values are those the segment holds already, so
   /// that applying them (all but the segment type, the failure and the
   /// pending edits) would change nothing, its job's type and state included.
-  bool holdsValues(const KxQQueueJobSegmentRecord& record) const;
+  bool holdsValues(const KxQQueueJobSegmentRecord &record) const;
 
-  KxQQueueDataJob* job() const;
+  KxQQueueDataJob *job() const;
   QString jobId() const;
-  void setJob(KxQQueueDataJob* job);
+  void setJob(KxQQueueDataJob *job);
 
 signals:
   void jobChanged();
@@ -111,7 +110,7 @@ signals:
   void jobStateChanged();
 
 private:
-  KxQQueueDataJob* myJob;
+  KxQQueueDataJob *myJob;
   int myPriority;
   int myModifiedPriority;
   bool myIsPriorityModified;

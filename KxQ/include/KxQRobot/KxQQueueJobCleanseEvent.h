@@ -8,10 +8,13 @@
 class KxQQueueJobCleanseEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 18000 };
+  enum
+  {
+    EVENT_TYPE = 18000
+  };
 
-  explicit KxQQueueJobCleanseEvent(const KxQQueueJobSegmentRecord& record)
-    : KxQCustomEvent(EVENT_TYPE), myRecord(record)
+  explicit KxQQueueJobCleanseEvent(const KxQQueueJobSegmentRecord &record)
+      : KxQCustomEvent(EVENT_TYPE), myRecord(record)
   {
   }
   ~KxQQueueJobCleanseEvent() override = default;

@@ -7,11 +7,14 @@
 class KxQQueueJobDefaultPrioritiesEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 20000 };
+  enum
+  {
+    EVENT_TYPE = 20000
+  };
 
   KxQQueueJobDefaultPrioritiesEvent(int pickupPriority, int dropoffPriority)
-    : KxQCustomEvent(EVENT_TYPE), myPickupPriority(pickupPriority),
-      myDropoffPriority(dropoffPriority)
+      : KxQCustomEvent(EVENT_TYPE), myPickupPriority(pickupPriority),
+        myDropoffPriority(dropoffPriority)
   {
   }
   ~KxQQueueJobDefaultPrioritiesEvent() override = default;

@@ -8,10 +8,13 @@
 class KxQQueueJobModifyEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 19000 };
+  enum
+  {
+    EVENT_TYPE = 19000
+  };
 
-  explicit KxQQueueJobModifyEvent(const KxQQueueJobModifyRecord& record)
-    : KxQCustomEvent(EVENT_TYPE), myRecord(record)
+  explicit KxQQueueJobModifyEvent(const KxQQueueJobModifyRecord &record)
+      : KxQCustomEvent(EVENT_TYPE), myRecord(record)
   {
   }
   ~KxQQueueJobModifyEvent() override = default;

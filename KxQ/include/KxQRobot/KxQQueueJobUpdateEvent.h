@@ -8,10 +8,13 @@
 class KxQQueueJobUpdateEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 17000 };
+  enum
+  {
+    EVENT_TYPE = 17000
+  };
 
-  explicit KxQQueueJobUpdateEvent(const KxQQueueJobSegmentRecord& record)
-    : KxQCustomEvent(EVENT_TYPE), myRecord(record)
+  explicit KxQQueueJobUpdateEvent(const KxQQueueJobSegmentRecord &record)
+      : KxQCustomEvent(EVENT_TYPE), myRecord(record)
   {
   }
   ~KxQQueueJobUpdateEvent() override = default;

@@ -13,11 +13,14 @@
 class KxQQueueJobUpdatesEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 17001 };
+  enum
+  {
+    EVENT_TYPE = 17001
+  };
 
   KxQQueueJobUpdatesEvent(QVector<KxQQueueJobSegmentRecord> records, bool isInitializedAfter)
-    : KxQCustomEvent(EVENT_TYPE), myRecords(std::move(records)),
-      myIsInitializedAfter(isInitializedAfter)
+      : KxQCustomEvent(EVENT_TYPE), myRecords(std::move(records)),
+        myIsInitializedAfter(isInitializedAfter)
   {
   }
   ~KxQQueueJobUpdatesEvent() override = default;

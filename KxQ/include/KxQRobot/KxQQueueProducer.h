@@ -11,10 +11,10 @@ class KxQQueueProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQQueueProducer(QObject* parent = nullptr);
+  explicit KxQQueueProducer(QObject *parent = nullptr);
   ~KxQQueueProducer() override;
 
-  virtual void startProduction(KxQQueueData* queueData) = 0;
+  virtual void startProduction(KxQQueueData *queueData) = 0;
 };
 
 #endif // KXQQUEUEPRODUCER_H

@@ -14,12 +14,12 @@ class KxQRobotAuxPolyData : public KxQPolyData
   Q_OBJECT
 
 public:
-  KxQRobotAuxPolyData(int robotId, QObject* producer);
+  KxQRobotAuxPolyData(int robotId, QObject *producer);
   ~KxQRobotAuxPolyData() override;
 
-  QMutex* mutex() override;
+  QMutex *mutex() override;
   /// Same robot, points and type; no producer; initialised.
-  KxQCoordDataSubject* clone(const char* newTag) override;
+  KxQCoordDataSubject *clone(const char *newTag) override;
 
 private:
   QMutex myPolyMutex;

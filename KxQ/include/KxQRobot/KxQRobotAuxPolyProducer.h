@@ -11,10 +11,10 @@ class KxQRobotAuxPolyProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQRobotAuxPolyProducer(QObject* parent = nullptr);
+  explicit KxQRobotAuxPolyProducer(QObject *parent = nullptr);
   ~KxQRobotAuxPolyProducer() override;
 
-  virtual void startProduction(KxQRobotAuxPolyData* polyData) = 0;
+  virtual void startProduction(KxQRobotAuxPolyData *polyData) = 0;
 };
 
 #endif // KXQROBOTAUXPOLYPRODUCER_H

@@ -40,7 +40,7 @@ public:
   ~KxQRobotCommander() override;
 
   /// The commander of a robot's toolkit; null without a toolkit or commander.
-  static KxQRobotCommander* getIt(int robotId);
+  static KxQRobotCommander *getIt(int robotId);
   /// The key of a command id ("STOP" for 0); "<unknown>" beyond the table.
   static QString commandName(int commandId);
 
@@ -55,9 +55,9 @@ public:
   // Commands the server defines by name
   virtual QStringList customCommands();
   virtual int customCommandCount();
-  virtual bool isCommandValid(const QString& name);
-  virtual bool isParamRequired(const QString& name);
-  virtual QString commandDescription(const QString& name);
+  virtual bool isCommandValid(const QString &name);
+  virtual bool isParamRequired(const QString &name);
+  virtual QString commandDescription(const QString &name);
 
   /// True for the robot commands, ids 0 to 61.
   virtual bool isRobotCommand(int commandId);
@@ -65,14 +65,14 @@ public:
 
   virtual void postCommandEnabledChanged(int commandId, bool isEnabled);
   virtual void postRobotCommandSent(int commandId);
-  virtual void postCameraCommandSent(int commandId, const QString& cameraName);
+  virtual void postCameraCommandSent(int commandId, const QString &cameraName);
   virtual void noteCommandSent(int commandId);
-  virtual bool addCustomCommand(const QString& name, const QString& description,
+  virtual bool addCustomCommand(const QString &name, const QString &description,
                                 bool isParamRequired);
 
   /// The commander mutex (recursive); the text names the caller.
-  virtual void lock(const char* text);
-  virtual void unlock(const char* text);
+  virtual void lock(const char *text);
+  virtual void unlock(const char *text);
 
   // ---- Sending commands --------------------------------------------------
   // Commands by id, one operation per argument shape; true when the request
@@ -82,40 +82,40 @@ public:
   // argument text; PATROL_ROUTE_WITH_COUNT the route and the count;
   // PATROL_ROUTE_FROM_INDEX the route, the goal, its index and the count
   // (-1 endless).
-  virtual bool isCameraCommandAvailable(int commandId, const QString& cameraName);
+  virtual bool isCameraCommandAvailable(int commandId, const QString &cameraName);
   /// A command the server defines by name, with its text argument.
-  virtual bool sendCommand(const QString& requestName, const QString& argument);
-  virtual bool sendCommand(const QString& requestName);
+  virtual bool sendCommand(const QString &requestName, const QString &argument);
+  virtual bool sendCommand(const QString &requestName);
   virtual bool sendCommand(int commandId, double a, double b, double c, double d);
   virtual bool sendCommand(int commandId, int a, int b, int c);
   virtual bool sendCommand(int commandId, int a, int b);
   virtual bool sendCommand(int commandId, int value);
-  virtual bool sendCommand(int commandId, const QString& text, int a, int b);
-  virtual bool sendCommand(int commandId, const QString& text, int a, const QString& text2);
-  virtual bool sendCommand(int commandId, const QString& text, int n);
-  virtual bool sendCommand(int commandId, const QString& jobId, bool hasPriorities,
-                           const QStringList& goals, const QList<int>& types,
-                           const QList<int>& priorities);
-  virtual bool sendCommand(int commandId, const QString& pickup, const QString& dropoff,
-                           const QString& jobId, bool hasPickupPriority, bool hasDropoffPriority,
+  virtual bool sendCommand(int commandId, const QString &text, int a, int b);
+  virtual bool sendCommand(int commandId, const QString &text, int a, const QString &text2);
+  virtual bool sendCommand(int commandId, const QString &text, int n);
+  virtual bool sendCommand(int commandId, const QString &jobId, bool hasPriorities,
+                           const QStringList &goals, const QList<int> &types,
+                           const QList<int> &priorities);
+  virtual bool sendCommand(int commandId, const QString &pickup, const QString &dropoff,
+                           const QString &jobId, bool hasPickupPriority, bool hasDropoffPriority,
                            int pickupPriority, int dropoffPriority);
-  virtual bool sendCommand(int commandId, const QString& s1, const QString& s2, int a, int b);
-  virtual bool sendCommand(int commandId, const QString& s1, const QString& s2, int a);
-  virtual bool sendCommand(int commandId, int type, const QString& value, const QString& text2,
-                           const QString& text3, int code);
-  virtual bool sendCommand(int commandId, int type, const QString& value, const QString& text2,
-                           const QString& text3);
-  virtual bool sendCommand(int commandId, const QString& s1, const QString& s2);
-  virtual bool sendCommand(int commandId, const QString& text);
+  virtual bool sendCommand(int commandId, const QString &s1, const QString &s2, int a, int b);
+  virtual bool sendCommand(int commandId, const QString &s1, const QString &s2, int a);
+  virtual bool sendCommand(int commandId, int type, const QString &value, const QString &text2,
+                           const QString &text3, int code);
+  virtual bool sendCommand(int commandId, int type, const QString &value, const QString &text2,
+                           const QString &text3);
+  virtual bool sendCommand(int commandId, const QString &s1, const QString &s2);
+  virtual bool sendCommand(int commandId, const QString &text);
   virtual bool sendCommand(int commandId);
-  virtual bool sendCameraCommand(int commandId, const QString& cameraName, double pan,
-                                 double tilt, double zoom);
+  virtual bool sendCameraCommand(int commandId, const QString &cameraName, double pan, double tilt,
+                                 double zoom);
   /// Takes ownership of x and y.
-  virtual bool sendCameraCommand(int commandId, const QString& cameraName, const QString& mode,
-                                 QVariant* x, QVariant* y);
-  virtual bool sendCameraCommand(int commandId, const QString& cameraName);
+  virtual bool sendCameraCommand(int commandId, const QString &cameraName, const QString &mode,
+                                 QVariant *x, QVariant *y);
+  virtual bool sendCameraCommand(int commandId, const QString &cameraName);
   /// The process-wide command preferences, made on first use.
-  virtual KxQRobotCommanderUserPrefs* userPrefs(bool readState);
+  virtual KxQRobotCommanderUserPrefs *userPrefs(bool readState);
   // ---- End of sending commands -------------------------------------------
 
 signals:
@@ -125,7 +125,7 @@ signals:
   void commandComplete(int command, bool isSuccess);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
   struct CustomCommand
   {
@@ -133,7 +133,7 @@ protected:
     std::string description;
     bool isParamRequired;
   };
-  const CustomCommand* findCustomCommand(const QString& name);
+  const CustomCommand *findCustomCommand(const QString &name);
 
   int myRobotId;
   int myLastCommand;

@@ -20,20 +20,20 @@ public:
     MAX_THROTTLE_RATIO = 100
   };
 
-  explicit KxQRobotCommanderUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                      const char* name = nullptr);
+  explicit KxQRobotCommanderUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                      const char *name = nullptr);
   ~KxQRobotCommanderUserPrefs() override;
 
   /// The settings key of a command's confirmation flag; null for an id
   /// without a key.
-  static const char* settingsKeyOfCommand(int commandId);
+  static const char *settingsKeyOfCommand(int commandId);
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual int forwardKeyVelocity();
   virtual int reverseKeyVelocity();
@@ -53,7 +53,7 @@ public slots:
   virtual void setKeyDriveSendInterval(int interval);
 
 private:
-  void setVelocity(int* field, int vel);
+  void setVelocity(int *field, int vel);
 
   int myForwardKeyVelocity;
   int myReverseKeyVelocity;

@@ -46,10 +46,10 @@ public:
   /// Temperature value meaning "none".
   static constexpr int NO_TEMPERATURE = -128;
 
-  KxQRobotData(int robotId, QObject* producer);
+  KxQRobotData(int robotId, QObject *producer);
   ~KxQRobotData() override;
 
-  QMutex* mutex() override;
+  QMutex *mutex() override;
 
   using KxQPoseData::setPose;
   /// Stores the pose when a part differs by more than the epsilon; then
@@ -61,15 +61,15 @@ public:
   /// A copy for the same robot without a producer, already initialized;
   /// identity, fleet-server, wireless and debug-log information are not
   /// copied.
-  virtual KxQRobotData* clone();
-  virtual void copyDataTo(KxQDataSubject* target);
+  virtual KxQRobotData *clone();
+  virtual void copyDataTo(KxQDataSubject *target);
 
   Q_INVOKABLE virtual QString identifierDisplayText();
   Q_INVOKABLE virtual QString status();
   Q_INVOKABLE virtual QString mode();
   Q_INVOKABLE virtual bool isExtendedStatusAvailable();
   Q_INVOKABLE virtual QString extendedStatus();
-  Q_INVOKABLE virtual void getPosition(int* x, int* y, double* th);
+  Q_INVOKABLE virtual void getPosition(int *x, int *y, double *th);
   Q_INVOKABLE virtual KxQRobotData::VoltageType voltageType();
   Q_INVOKABLE virtual double voltage();
   Q_INVOKABLE virtual double stateOfCharge();
@@ -108,28 +108,28 @@ public:
   virtual void postWirelessInfoChanged();
   virtual void postDebugLogInfoChanged();
 
-  virtual void setIdentifierDisplayText(const QString& text);
-  virtual void setDMConnectionInfo(bool isUsingDM, bool isConnectedToDM, const QString& address,
-                                   bool wasLastMessageForConnection, const QString& lastMessage);
-  virtual void setWirelessInfo(const QString& ipAddress, bool hasLink, int linkQuality);
-  virtual void setDebugLogInfo(int state, double seconds, const QString& finalName);
-  virtual void setStatus(const QString& status);
-  virtual void setMode(const char* mode);
-  virtual void setExtendedStatus(bool isAvailable, const char* extendedStatus);
+  virtual void setIdentifierDisplayText(const QString &text);
+  virtual void setDMConnectionInfo(bool isUsingDM, bool isConnectedToDM, const QString &address,
+                                   bool wasLastMessageForConnection, const QString &lastMessage);
+  virtual void setWirelessInfo(const QString &ipAddress, bool hasLink, int linkQuality);
+  virtual void setDebugLogInfo(int state, double seconds, const QString &finalName);
+  virtual void setStatus(const QString &status);
+  virtual void setMode(const char *mode);
+  virtual void setExtendedStatus(bool isAvailable, const char *extendedStatus);
   virtual void setVoltage(double voltage);
   virtual void setStateOfCharge(double stateOfCharge);
   virtual void setVelocity(int velocity);
   virtual void setRotationalVelocity(int velocity);
   virtual void setLateralVelocity(int velocity);
-  virtual void setUpdateStrings(const char* status, const char* mode, bool isExtendedAvailable,
-                                const char* extendedStatus);
+  virtual void setUpdateStrings(const char *status, const char *mode, bool isExtendedAvailable,
+                                const char *extendedStatus);
   virtual void setUpdateNumbers(int x, int y, double th, double voltage, double stateOfCharge,
                                 int velocity, int rotationalVelocity, int lateralVelocity,
                                 int temperature);
-  virtual void setUpdate(const char* status, const char* mode, int x, int y, double th,
-                         double voltage, double stateOfCharge, int velocity,
-                         int rotationalVelocity, int lateralVelocity, int temperature);
-  virtual void setPhysicalInfo(const char* robotType, const char* robotSubType, int width,
+  virtual void setUpdate(const char *status, const char *mode, int x, int y, double th,
+                         double voltage, double stateOfCharge, int velocity, int rotationalVelocity,
+                         int lateralVelocity, int temperature);
+  virtual void setPhysicalInfo(const char *robotType, const char *robotSubType, int width,
                                int lengthFront, int lengthRear, bool hasLateralTrans);
   virtual void setVoltageThresholds(double lowVoltage, double shutdownVoltage);
   virtual void setStateOfChargeThresholds(double lowStateOfCharge, double shutdownStateOfCharge);
@@ -143,16 +143,17 @@ signals:
   void debugLogInfoChanged();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// Stores and posts one change notification, every time.
-  template <typename F> void storeAndPost(F store);
+  template <typename F>
+  void storeAndPost(F store);
   /// Steps shared by setUpdate and setUpdateNumbers, under the lock.
   bool storeNumbersLocked(int x, int y, double th, double voltage, double stateOfCharge,
                           int velocity, int rotationalVelocity, int lateralVelocity,
                           int temperature);
-  static bool storeText(QByteArray* stored, const char* text);
+  static bool storeText(QByteArray *stored, const char *text);
 
   QMutex myMutex;
   QString myIdentifierDisplayText;

@@ -11,15 +11,15 @@ class KxQRobotProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQRobotProducer(QObject* parent = nullptr);
+  explicit KxQRobotProducer(QObject *parent = nullptr);
   ~KxQRobotProducer() override;
 
-  virtual void startProduction(KxQRobotData* robotData) = 0;
+  virtual void startProduction(KxQRobotData *robotData) = 0;
   /// Whether the server offers the robot's debug-log information.
   virtual bool hasDebugLogInfo() = 0;
 
 protected:
-  KxQRobotData* myRobotData;
+  KxQRobotData *myRobotData;
 };
 
 #endif // KXQROBOTPRODUCER_H

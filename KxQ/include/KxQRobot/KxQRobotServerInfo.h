@@ -16,16 +16,16 @@ public:
 
   KxQRobotServerInfo();
   /// From the text form: host, then an optional colon and port.
-  explicit KxQRobotServerInfo(const QString& fullHostName);
-  KxQRobotServerInfo(const QString& host, int port, const QString& robotName);
-  KxQRobotServerInfo(const KxQRobotServerInfo& other);
-  KxQRobotServerInfo& operator=(const KxQRobotServerInfo& other);
+  explicit KxQRobotServerInfo(const QString &fullHostName);
+  KxQRobotServerInfo(const QString &host, int port, const QString &robotName);
+  KxQRobotServerInfo(const KxQRobotServerInfo &other);
+  KxQRobotServerInfo &operator=(const KxQRobotServerInfo &other);
   virtual ~KxQRobotServerInfo();
 
-  virtual void set(const QString& host, int port, const QString& robotName);
-  virtual void setServerHostName(const QString& host);
+  virtual void set(const QString &host, int port, const QString &robotName);
+  virtual void setServerHostName(const QString &host);
   virtual void setServerPort(int port);
-  virtual void setRobotName(const QString& robotName);
+  virtual void setRobotName(const QString &robotName);
 
   QString serverHostName() const;
   int serverPort() const;
@@ -36,9 +36,9 @@ public:
   QString displayName() const;
 
   /// The host part of a text form ("" for a null text).
-  static QString hostOfFullName(const QString& fullHostName);
+  static QString hostOfFullName(const QString &fullHostName);
   /// The port of a text form; 7272 when it names none or no number.
-  static int portOfFullName(const QString& fullHostName);
+  static int portOfFullName(const QString &fullHostName);
 
 private:
   std::string myServerHostName;
@@ -51,9 +51,9 @@ private:
 namespace KxQ
 {
 /// A QString from 8-bit (UTF-8) text, up to its first NUL character.
-QString fromStdString(const std::string& text);
+QString fromStdString(const std::string &text);
 /// The non-empty, trimmed parts of a comma-separated list, in order.
-QStringList splitCommaList(const QString& text);
+QStringList splitCommaList(const QString &text);
 } // namespace KxQ
 
 #endif // KXQROBOTSERVERINFO_H

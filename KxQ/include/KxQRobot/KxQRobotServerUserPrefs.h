@@ -16,22 +16,22 @@ public:
   /// The robot server's default port: a host text without a port means it.
   static constexpr int DEFAULT_PORT = KxQRobotServerInfo::DEFAULT_PORT;
 
-  explicit KxQRobotServerUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                   const char* name = nullptr);
+  explicit KxQRobotServerUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                   const char *name = nullptr);
   ~KxQRobotServerUserPrefs() override;
 
   /// "host" for the default port, else "host:port" (the server's full
   /// host name).
-  static QString hostText(const QString& host, int port);
+  static QString hostText(const QString &host, int port);
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
-  bool containsState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
+  bool containsState(QSettings *settings) override;
   QString legacyGroupName() override;
-  void doReadLegacyState(QSettings* settings) override;
+  void doReadLegacyState(QSettings *settings) override;
 
   virtual bool isAutoConnect();
   virtual int getNormalConnTimeout();

@@ -130,12 +130,12 @@ public:
     SIGNAL_ROBOT_STATE = 79370
   };
 
-  KxQRobotStatusData(int robotId, QObject* producer);
+  KxQRobotStatusData(int robotId, QObject *producer);
   ~KxQRobotStatusData() override;
 
   int robotId() const override;
-  QMutex* mutex() override;
-  void setProducer(QObject* producer) override;
+  QMutex *mutex() override;
+  void setProducer(QObject *producer) override;
 
   Q_INVOKABLE static QString toString(KxQRobotStatusData::StatusType type);
   Q_INVOKABLE static QString toString(KxQRobotStatusData::WaitType type);
@@ -179,20 +179,20 @@ public:
   virtual void setStatusAvailable(KxQRobotStatusData::StatusType type, bool isAvailable);
   virtual void setSafeDriveEnabled(bool isEnabled);
   virtual void setWaitState(KxQRobotStatusData::WaitType type, int state);
-  virtual void setPathPlannerStatus(const char* status);
-  virtual void setGoalName(const char* goalName);
+  virtual void setPathPlannerStatus(const char *status);
+  virtual void setGoalName(const char *goalName);
   virtual void setMotorsState(int state);
   virtual void setLocalizationState(int state);
   virtual void setLocalizationScore(double score);
-  virtual void setDeliveryState(bool flag, int state, const char* firstText,
-                                const char* secondText);
+  virtual void setDeliveryState(bool flag, int state, const char *firstText,
+                                const char *secondText);
   virtual void postDeliveryRequestStatus(int command, int status);
   virtual void postDeliveryComplete(bool isSuccess);
   virtual void setAutoDockEnabled(bool isEnabled);
   virtual void setBusy(bool isBusy);
   virtual void setIdleProcessingPending(bool isPending);
   virtual void setMapChangeInProgress(bool isInProgress);
-  virtual void setStartupState(int state, const QString& subStateInfo, int secsToRestart);
+  virtual void setStartupState(int state, const QString &subStateInfo, int secsToRestart);
   virtual void setConfigCausingRestart(bool isRestarting, int restartType);
   virtual void setRobotState(int state, int substate, int extra);
 
@@ -220,24 +220,25 @@ signals:
   void robotStateChanged();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// Compares and stores under the lock; on a change posts the events (in
   /// the given order) and the subject change.
-  template <typename T> bool store(T* field, const T& value);
+  template <typename T>
+  bool store(T *field, const T &value);
   void resetStatus();
   /// Starts the countdown of a wait that has just begun (GUI thread).
   void startCountdown(int type, int duration);
-  void post(int code, const QVariant& a = QVariant(), const QVariant& b = QVariant(),
-            const QVariant& c = QVariant());
+  void post(int code, const QVariant &a = QVariant(), const QVariant &b = QVariant(),
+            const QVariant &c = QVariant());
 
   QMutex myMutex;
   int myRobotId;
   bool myIsAvailable[STATUS_TYPE_COUNT];
   bool myIsSafeDriveEnabled;
   int myWaitStates[2];
-  QTimer* myCountdownTimer;
+  QTimer *myCountdownTimer;
   int myWaitRemaining;
   QByteArray myPathPlannerStatus;
   QByteArray myGoalName;

@@ -11,10 +11,10 @@ class KxQRobotStatusProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQRobotStatusProducer(QObject* parent = nullptr);
+  explicit KxQRobotStatusProducer(QObject *parent = nullptr);
   ~KxQRobotStatusProducer() override;
 
-  virtual void startProduction(KxQRobotStatusData* statusData) = 0;
+  virtual void startProduction(KxQRobotStatusData *statusData) = 0;
 };
 
 #endif // KXQROBOTSTATUSPRODUCER_H

@@ -13,11 +13,11 @@ class KxQRobotTaskListProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQRobotTaskListProducer(QObject* parent = nullptr) : KxQDataProducer(parent) {}
+  explicit KxQRobotTaskListProducer(QObject *parent = nullptr) : KxQDataProducer(parent) {}
   ~KxQRobotTaskListProducer() override = default;
 
-  virtual void startProduction(KxQRobotTaskData* taskListModel) = 0;
-  virtual void startProduction(KxQTaskListData* taskListData) = 0;
+  virtual void startProduction(KxQRobotTaskData *taskListModel) = 0;
+  virtual void startProduction(KxQTaskListData *taskListData) = 0;
   virtual int robotId() = 0;
 };
 

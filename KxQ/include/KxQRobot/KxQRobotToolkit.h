@@ -109,9 +109,9 @@ public:
   ~KxQRobotToolkit() override;
 
   /// The toolkit of a robot, or null; getIt(0) is the null toolkit.
-  static KxQRobotToolkit* getIt(int robotId);
+  static KxQRobotToolkit *getIt(int robotId);
   /// Registers a toolkit with the environment.
-  static void setIt(KxQRobotToolkit* it);
+  static void setIt(KxQRobotToolkit *it);
 
   int robotId() const override;
   void destroyLater() override;
@@ -131,8 +131,8 @@ public:
   virtual void doSuspendConnection();
   virtual void setStartupComplete();
   virtual void init() = 0;
-  virtual bool connectInitialized(QObject* receiver, const char* initializedSlot,
-                                  const char* destroyedSlot);
+  virtual bool connectInitialized(QObject *receiver, const char *initializedSlot,
+                                  const char *destroyedSlot);
   virtual bool isInit();
   virtual void logAwaitedData();
   virtual void setConnectionTimeout(int milliseconds);
@@ -149,111 +149,111 @@ public:
   virtual void startNonBlockingShutdown();
   virtual void finishNonBlockingShutdown();
   virtual bool isConnectThreadFinished();
-  virtual KxQMainStatus* getMainStatus() = 0;
-  virtual KxQRobotCommander* getRobotCommander() = 0;
-  virtual bool isDataAvailable(const QString& dataTypeName) = 0;
+  virtual KxQMainStatus *getMainStatus() = 0;
+  virtual KxQRobotCommander *getRobotCommander() = 0;
+  virtual bool isDataAvailable(const QString &dataTypeName) = 0;
 
   // Data of the robot: one subject per kind, made on first use together
   // with its producer; null while the kind cannot be served.
-  virtual KxQRobotData* getRobotData();
-  virtual KxQClientDistanceRemainingData* getClientDistanceRemainingData();
-  virtual KxQCommMonitorData* getCommMonitorData();
-  virtual KxQDockingStatusData* getDockingStatusData();
+  virtual KxQRobotData *getRobotData();
+  virtual KxQClientDistanceRemainingData *getClientDistanceRemainingData();
+  virtual KxQCommMonitorData *getCommMonitorData();
+  virtual KxQDockingStatusData *getDockingStatusData();
   /// The map data of the robot's current map, or null. A receiver's slot
   /// hears mapDataLoaded.
-  virtual KxQMapData* getMapData(QObject* receiver = nullptr, const char* slot = nullptr);
+  virtual KxQMapData *getMapData(QObject *receiver = nullptr, const char *slot = nullptr);
   /// The producer of the robot's map data; none in the base.
-  virtual KxQMapProducer* getMapProducer();
+  virtual KxQMapProducer *getMapProducer();
   /// The item types that show this robot's live data, made on first use
   /// (with the built-in kinds unless the toolkit serves a fleet server).
-  virtual KxQMapRobotPrototypeMgr* getPrototypeMgr();
+  virtual KxQMapRobotPrototypeMgr *getPrototypeMgr();
   /// The robot whose job queue holds this robot's jobs: the fleet server
   /// for a robot reached through one, else the robot itself.
   virtual int queueRobotId();
   virtual bool isManagingOwnMapData();
-  virtual bool isMapCategorySupported(const QString& category);
+  virtual bool isMapCategorySupported(const QString &category);
   virtual bool isMapDataAvailable();
-  virtual KxQMappingStatusData* getMappingStatusData();
-  virtual KxQRobotStatusData* getRobotStatusData();
-  virtual KxQSafetyStatusData* getSafetyStatusData();
+  virtual KxQMappingStatusData *getMappingStatusData();
+  virtual KxQRobotStatusData *getRobotStatusData();
+  virtual KxQSafetyStatusData *getSafetyStatusData();
   /// The names of the robot's custom drawings.
   virtual QStringList auxDataNames() = 0;
   // Job queue (tree shaped), debug replay, task trace and, on a fleet
   // server, the robots behind it; null in a toolkit without their producers.
-  virtual KxQQueueData* getQueueData();
-  virtual KxQDebugReplayData* getDebugReplayData();
-  virtual KxQRobotTraceTasksData* getRobotTraceTasksData();
-  virtual KxQSubRobotListData* getSubRobotListData();
-  virtual KxQQueueProducer* getQueueProducer();
-  virtual KxQDebugReplayProducer* getDebugReplayProducer();
-  virtual KxQRobotTraceTasksProducer* getRobotTraceTasksProducer();
-  virtual KxQSubRobotListProducer* getSubRobotListProducer();
+  virtual KxQQueueData *getQueueData();
+  virtual KxQDebugReplayData *getDebugReplayData();
+  virtual KxQRobotTraceTasksData *getRobotTraceTasksData();
+  virtual KxQSubRobotListData *getSubRobotListData();
+  virtual KxQQueueProducer *getQueueProducer();
+  virtual KxQDebugReplayProducer *getDebugReplayProducer();
+  virtual KxQRobotTraceTasksProducer *getRobotTraceTasksProducer();
+  virtual KxQSubRobotListProducer *getSubRobotListProducer();
   // The queue per goal (once both queue and map data exist), the robot's
   // routes and the task classes it offers (as task model or task list).
-  virtual KxQQueueGoalsStatus* getQueueGoalsStatus();
-  virtual KxQRouteListData* getRouteListData();
-  virtual KxQRobotTaskData* getRobotTaskData();
-  virtual KxQTaskListData* getTaskListData();
-  virtual KxQRouteListProducer* getRouteListProducer();
-  virtual KxQRobotTaskListProducer* getTaskListProducer();
+  virtual KxQQueueGoalsStatus *getQueueGoalsStatus();
+  virtual KxQRouteListData *getRouteListData();
+  virtual KxQRobotTaskData *getRobotTaskData();
+  virtual KxQTaskListData *getTaskListData();
+  virtual KxQRouteListProducer *getRouteListProducer();
+  virtual KxQRobotTaskListProducer *getTaskListProducer();
 
   // Configuration, data store, digital I/O and download notices. The
   // configuration is the robot's ("Config Data") or, on a fleet server, the
   // server's ("Server Config Data"); a toolkit without a connection has none.
-  virtual KxQClientConfigData* getConfigData();
-  virtual KxQClientConfigData* getServerConfigData();
-  virtual KxQDataStoreData* getDataStoreData();
-  virtual KxQDigitalInputData* getDigitalInputData();
-  virtual KxQDigitalOutputData* getDigitalOutputData();
+  virtual KxQClientConfigData *getConfigData();
+  virtual KxQClientConfigData *getServerConfigData();
+  virtual KxQDataStoreData *getDataStoreData();
+  virtual KxQDigitalInputData *getDigitalInputData();
+  virtual KxQDigitalOutputData *getDigitalOutputData();
   /// Made on first use, without a producer, and initialised at once.
-  virtual KxQDownloadStatusData* getDownloadStatusData();
-  virtual KxQDataStoreProducer* getDataStoreProducer();
-  virtual KxQDigitalIOProducer* getDigitalInputProducer();
-  virtual KxQDigitalIOProducer* getDigitalOutputProducer();
+  virtual KxQDownloadStatusData *getDownloadStatusData();
+  virtual KxQDataStoreProducer *getDataStoreProducer();
+  virtual KxQDigitalIOProducer *getDigitalInputProducer();
+  virtual KxQDigitalIOProducer *getDigitalOutputProducer();
   /// The robot's directories, file transfers and messages (null here).
-  virtual KxQDirData* getDirData();
-  virtual KxQFileTransferMgr* getFileTransferMgr();
-  virtual KxQMessageMgr* getMessageMgr();
+  virtual KxQDirData *getDirData();
+  virtual KxQFileTransferMgr *getFileTransferMgr();
+  virtual KxQMessageMgr *getMessageMgr();
 
   // Cameras: the collection, and one camera's data and pictures (null
   // without a collection or for a camera it does not hold).
-  virtual KxQCameraCollectionData* getCameraCollectionData();
-  virtual KxQCameraData* getCameraData(const QString& cameraName);
-  virtual KxQVideoData* getVideoData(const QString& cameraName);
+  virtual KxQCameraCollectionData *getCameraCollectionData();
+  virtual KxQCameraData *getCameraData(const QString &cameraName);
+  virtual KxQVideoData *getVideoData(const QString &cameraName);
   /// Null here; a client toolkit makes it when the server lists cameras.
-  virtual KxQCameraCollectionProducer* getCameraCollectionProducer();
+  virtual KxQCameraCollectionProducer *getCameraCollectionProducer();
   /// Two-way audio and the robot's loudspeaker volume: a client toolkit's.
-  virtual KxQAudioData* getAudioData();
-  virtual KxQClientVolumeData* getVolumeData();
+  virtual KxQAudioData *getAudioData();
+  virtual KxQClientVolumeData *getVolumeData();
   // Faults and the causes that block driving; their producers are null
   // here, a client toolkit makes them.
-  virtual KxQFaultData* getFaultData();
-  virtual KxQBlockDrivingData* getBlockDrivingData();
-  virtual KxQFaultProducer* getFaultProducer();
-  virtual KxQBlockDrivingProducer* getBlockDrivingProducer();
+  virtual KxQFaultData *getFaultData();
+  virtual KxQBlockDrivingData *getBlockDrivingData();
+  virtual KxQFaultProducer *getFaultProducer();
+  virtual KxQBlockDrivingProducer *getBlockDrivingProducer();
   /// What the robot's server asks of the client (beep, screenshot).
-  virtual KxQClientActionData* getClientActionData();
-  virtual KxQClientActionProducer* getClientActionProducer();
+  virtual KxQClientActionData *getClientActionData();
+  virtual KxQClientActionProducer *getClientActionProducer();
   /// The robot's payload counts.
-  virtual KxQPayloadData* getPayloadData();
-  virtual KxQPayloadProducer* getPayloadProducer();
+  virtual KxQPayloadData *getPayloadData();
+  virtual KxQPayloadProducer *getPayloadProducer();
   /// The robot's planned path, its localisation points and its further
   /// point lists by name (those of the drawing list).
-  virtual KxQRobotAuxPolyData* getPathData();
-  virtual KxQRobotAuxPolyData* getLocalizationData();
-  virtual KxQRobotAuxPolyData* getAuxData(const QString& name);
-  virtual KxQRobotAuxPolyProducer* getPathProducer();
-  virtual KxQRobotAuxPolyProducer* getLocalizationProducer();
-  virtual KxQRobotAuxPolyProducer* getAuxDataProducer(const QString& name);
+  virtual KxQRobotAuxPolyData *getPathData();
+  virtual KxQRobotAuxPolyData *getLocalizationData();
+  virtual KxQRobotAuxPolyData *getAuxData(const QString &name);
+  virtual KxQRobotAuxPolyProducer *getPathProducer();
+  virtual KxQRobotAuxPolyProducer *getLocalizationProducer();
+  virtual KxQRobotAuxPolyProducer *getAuxDataProducer(const QString &name);
 
   // Producers of the data kinds
-  virtual KxQRobotProducer* getRobotProducer() = 0;
-  virtual KxQDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
-  virtual KxQCommMonitorProducer* getCommMonitorProducer() = 0;
-  virtual KxQDockingStatusProducer* getDockingStatusProducer() = 0;
-  virtual KxQMappingStatusProducer* getMappingStatusProducer() = 0;
-  virtual KxQRobotStatusProducer* getRobotStatusProducer() = 0;
-  virtual KxQSafetyStatusProducer* getSafetyStatusProducer() = 0;
+  virtual KxQRobotProducer *getRobotProducer() = 0;
+  virtual KxQDistanceRemainingProducer *getClientDistanceRemainingProducer() = 0;
+  virtual KxQCommMonitorProducer *getCommMonitorProducer() = 0;
+  virtual KxQDockingStatusProducer *getDockingStatusProducer() = 0;
+  virtual KxQMappingStatusProducer *getMappingStatusProducer() = 0;
+  virtual KxQRobotStatusProducer *getRobotStatusProducer() = 0;
+  virtual KxQSafetyStatusProducer *getSafetyStatusProducer() = 0;
   /// "queueDataCentral" when the central queue is available, else
   /// "queueDataLocal".
   virtual QString queueDataName();
@@ -262,8 +262,8 @@ public:
   /// Detaches every data subject from its producer and deletes the
   /// producers and the commander; the subjects stay.
   virtual void deleteProducers();
-  virtual void lock(const char* tag);
-  virtual void unlock(const char* tag);
+  virtual void lock(const char *tag);
+  virtual void unlock(const char *tag);
   virtual void setConnectionState(KxQRobotToolkit::ConnectionState state);
   virtual void finishInit();
 
@@ -289,7 +289,7 @@ signals:
   void errorMessageChanged(int robotId, QString msg);
   void subRobotInitialized(int toolkitId, int subRobotId);
   void allSubRobotsInitialized(int toolkitId);
-  void mapDataLoaded(const QString& mapId, bool isReload);
+  void mapDataLoaded(const QString &mapId, bool isReload);
   void downloadingMapData(int robotId);
   void downloadMapDataComplete(int robotId);
 
@@ -302,12 +302,12 @@ protected slots:
   virtual void setErrorMessage(QString msg);
   virtual void setStatusMessage(QString msg);
   virtual void setMapDataLoaded(bool isReload);
-  virtual void handleSubRobotListRowsInserted(const QModelIndex& parent, int first, int last);
+  virtual void handleSubRobotListRowsInserted(const QModelIndex &parent, int first, int last);
   virtual void handleConfigAboutToRestart(int);
   virtual void handleStartupStateChanged(int state, QString subStateInfo, int secsToRestart);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
   /// The data kinds whose subject and producer the toolkit holds, in the
   /// order they are released. A new kind adds a row here and its getters.
@@ -346,19 +346,19 @@ protected:
   /// producer on first use; a subject that lost its producer gets a new one
   /// (on the toolkit's thread, while connected unless anyThread).
   template <class Data, class Producer>
-  Data* dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread,
-               void (*setUp)(Data*) = nullptr);
+  Data *dataOf(DataKind kind, Producer *(KxQRobotToolkit::*producerOf)(), bool anyThread,
+               void (*setUp)(Data *) = nullptr);
   /// The same, with the subject made by make (robot id and producer given).
   template <class Data, class Producer, class Make>
-  Data* dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread,
-                   const Make& make);
+  Data *dataMadeBy(DataKind kind, Producer *(KxQRobotToolkit::*producerOf)(), bool anyThread,
+                   const Make &make);
 
   /// Taken after the environment's lock, never before: nothing that enters
   /// the environment (KxQEnv, getIt) is called while it is held.
   std::recursive_mutex myMutex;
   /// The map producer, made on demand by getMapData.
   QPointer<KxQMapProducer> myMapProducerPtr;
-  std::atomic<KxQMapRobotPrototypeMgr*> myPrototypeMgr{nullptr};
+  std::atomic<KxQMapRobotPrototypeMgr *> myPrototypeMgr{nullptr};
   ConnectionState myConnectionState;
   bool myIsInit;
   bool myIsConnected;
@@ -369,9 +369,9 @@ protected:
   int myRobotId;
   std::string myLogPrefix;
   bool myIsUserDisconnectPending;
-  std::atomic<KxQRobotCommander*> myRobotCommander;
-  std::atomic<KxQDataSubject*> myData[DATA_KIND_COUNT];
-  std::atomic<KxQDataProducer*> myProducers[DATA_KIND_COUNT];
+  std::atomic<KxQRobotCommander *> myRobotCommander;
+  std::atomic<KxQDataSubject *> myData[DATA_KIND_COUNT];
+  std::atomic<KxQDataProducer *> myProducers[DATA_KIND_COUNT];
   QPointer<KxQQueueGoalsStatus> myQueueGoalsStatus;
 };
 

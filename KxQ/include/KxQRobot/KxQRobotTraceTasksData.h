@@ -24,7 +24,7 @@ public:
   };
   Q_ENUM(ZormTaskReturnType)
 
-  KxQRobotTraceTasksData(int robotId, QObject* producer);
+  KxQRobotTraceTasksData(int robotId, QObject *producer);
   ~KxQRobotTraceTasksData() override;
 
   /// "SUCCEEDED", "INTERRUPTED", "FAILED", else "UNKNOWN" (translated).
@@ -35,13 +35,13 @@ public:
   /// Whether the robot offers its "traceTasks" data.
   virtual bool isTraceAvailable();
   /// A record from the robot (network thread); texts may be null.
-  virtual void postTrace(uint timeT, bool isTaskExecution, int taskDepth,
-                         const char* taskItemName, const char* taskItemDetails, bool isStarted,
-                         int taskStatus, const char* executionInfo);
+  virtual void postTrace(uint timeT, bool isTaskExecution, int taskDepth, const char *taskItemName,
+                         const char *taskItemDetails, bool isStarted, int taskStatus,
+                         const char *executionInfo);
   /// Keeps the record as the last one and signals it (GUI thread).
-  virtual bool updateTrace(const QDateTime& timeStamp, bool isTaskExecution, int taskDepth,
-                           const QString& taskItemName, const QString& taskItemDetails,
-                           bool isStarted, int taskStatus, const QString& executionInfo);
+  virtual bool updateTrace(const QDateTime &timeStamp, bool isTaskExecution, int taskDepth,
+                           const QString &taskItemName, const QString &taskItemDetails,
+                           bool isStarted, int taskStatus, const QString &executionInfo);
 
   /// The last record.
   QDateTime lastTimeStamp();
@@ -54,7 +54,7 @@ signals:
                  KxQRobotTraceTasksData::ZormTaskReturnType taskStatus, QString executionInfo);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myRobotId;

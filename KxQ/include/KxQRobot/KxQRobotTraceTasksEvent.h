@@ -10,14 +10,17 @@
 class KxQRobotTraceTasksEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 20000 };
+  enum
+  {
+    EVENT_TYPE = 20000
+  };
 
-  KxQRobotTraceTasksEvent(const QDateTime& timeStamp, bool isTaskExecution, int taskDepth,
-                          const QString& taskItemName, const QString& taskItemDetails,
-                          bool isStarted, int taskStatus, const QString& executionInfo)
-    : KxQCustomEvent(EVENT_TYPE), myTimeStamp(timeStamp), myIsTaskExecution(isTaskExecution),
-      myTaskDepth(taskDepth), myTaskItemName(taskItemName), myTaskItemDetails(taskItemDetails),
-      myIsStarted(isStarted), myTaskStatus(taskStatus), myExecutionInfo(executionInfo)
+  KxQRobotTraceTasksEvent(const QDateTime &timeStamp, bool isTaskExecution, int taskDepth,
+                          const QString &taskItemName, const QString &taskItemDetails,
+                          bool isStarted, int taskStatus, const QString &executionInfo)
+      : KxQCustomEvent(EVENT_TYPE), myTimeStamp(timeStamp), myIsTaskExecution(isTaskExecution),
+        myTaskDepth(taskDepth), myTaskItemName(taskItemName), myTaskItemDetails(taskItemDetails),
+        myIsStarted(isStarted), myTaskStatus(taskStatus), myExecutionInfo(executionInfo)
   {
   }
   ~KxQRobotTraceTasksEvent() override = default;

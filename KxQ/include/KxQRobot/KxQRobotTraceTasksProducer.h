@@ -11,10 +11,10 @@ class KxQRobotTraceTasksProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQRobotTraceTasksProducer(QObject* parent = nullptr);
+  explicit KxQRobotTraceTasksProducer(QObject *parent = nullptr);
   ~KxQRobotTraceTasksProducer() override;
 
-  virtual void startProduction(KxQRobotTraceTasksData* traceData) = 0;
+  virtual void startProduction(KxQRobotTraceTasksData *traceData) = 0;
   /// Whether the robot offers its "traceTasks" data.
   virtual bool hasTraceTasks() = 0;
 };

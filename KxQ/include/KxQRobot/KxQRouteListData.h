@@ -25,25 +25,25 @@ public:
   };
 
   /// A robot's routes.
-  KxQRouteListData(int robotId, QObject* producer);
+  KxQRouteListData(int robotId, QObject *producer);
   /// A map's routes.
-  KxQRouteListData(QObject* owner, QObject* parent, const char* objectName);
+  KxQRouteListData(QObject *owner, QObject *parent, const char *objectName);
   ~KxQRouteListData() override;
 
   virtual int constructorRobotId();
-  virtual KxQRouteListProducer* routeListProducer();
-  virtual QList<KxQRouteData*> routes();
+  virtual KxQRouteListProducer *routeListProducer();
+  virtual QList<KxQRouteData *> routes();
   virtual QStringList routeNames();
-  virtual KxQRouteData* findRoute(const QString& name);
+  virtual KxQRouteData *findRoute(const QString &name);
   virtual QString routeInProgress();
   virtual int taskIndexInProgress();
   virtual QString goalInProgress();
-  virtual bool isRouteResumable(const QString& name);
-  virtual bool isRouteInProgress(const QString& name);
+  virtual bool isRouteResumable(const QString &name);
+  virtual bool isRouteInProgress(const QString &name);
   virtual QString resumableRoute();
-  virtual void setGoalInProgress(const QString& name);
-  virtual void setRouteInProgress(const QString& name, int taskIndex, bool isInProgress);
-  virtual void setRouteResumable(const QString& name, bool isResumable);
+  virtual void setGoalInProgress(const QString &name);
+  virtual void setRouteInProgress(const QString &name, int taskIndex, bool isInProgress);
+  virtual void setRouteResumable(const QString &name, bool isResumable);
 
   void clear(bool emitSignals, bool deleteTasks) override;
   void destroyLater() override;
@@ -54,7 +54,7 @@ signals:
   void routeResumableChanged(QString routeName, bool isResumable);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   bool isRobotList() const;

@@ -11,10 +11,10 @@ class KxQRouteListProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQRouteListProducer(QObject* parent = nullptr) : KxQDataProducer(parent) {}
+  explicit KxQRouteListProducer(QObject *parent = nullptr) : KxQDataProducer(parent) {}
   ~KxQRouteListProducer() override = default;
 
-  virtual void startProduction(KxQRouteListData* routeListData) = 0;
+  virtual void startProduction(KxQRouteListData *routeListData) = 0;
   virtual int robotId() = 0;
 };
 

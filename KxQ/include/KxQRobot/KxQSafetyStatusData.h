@@ -36,7 +36,7 @@ public:
     SAFETY_LASER_SPEED_ZONE_COUNT = 8
   };
 
-  KxQSafetyStatusData(int robotId, QObject* producer);
+  KxQSafetyStatusData(int robotId, QObject *producer);
   ~KxQSafetyStatusData() override;
 
   int robotId() const override;
@@ -66,12 +66,12 @@ public:
   virtual bool areTriggeredZonesContinuous();
   virtual bool isAnySafetySystemEnabled();
   virtual void clearSpeedZones();
-  virtual void setRobotInfo(const QString& model, const QString& serialNumber,
-                            const QString& macAddress, const QString& extraInfo);
+  virtual void setRobotInfo(const QString &model, const QString &serialNumber,
+                            const QString &macAddress, const QString &extraInfo);
   /// Whether the robot information equals these UTF-8 texts (null counts
   /// as empty): a report that repeats it needs no texts made to be set.
-  bool isRobotInfo(const char* model, const char* serialNumber, const char* macAddress,
-                   const char* extraInfo);
+  bool isRobotInfo(const char *model, const char *serialNumber, const char *macAddress,
+                   const char *extraInfo);
   virtual void setEStopSafetyStatus(int system, int state, bool isEStopButtonPressed,
                                     bool areMotorsEnabled);
   virtual void setSafetyLaserStatus(int system, int state, bool isEStopButtonPressed,

@@ -11,10 +11,10 @@ class KxQSafetyStatusProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQSafetyStatusProducer(QObject* parent = nullptr);
+  explicit KxQSafetyStatusProducer(QObject *parent = nullptr);
   ~KxQSafetyStatusProducer() override;
 
-  virtual void startProduction(KxQSafetyStatusData* statusData) = 0;
+  virtual void startProduction(KxQSafetyStatusData *statusData) = 0;
 };
 
 #endif // KXQSAFETYSTATUSPRODUCER_H

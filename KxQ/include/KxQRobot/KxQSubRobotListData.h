@@ -42,7 +42,7 @@ public:
     COLUMN_COUNT = 4
   };
 
-  KxQSubRobotListData(int centralServerId, QObject* producer);
+  KxQSubRobotListData(int centralServerId, QObject *producer);
   ~KxQSubRobotListData() override;
 
   /// The same column number for 0..3, -1 otherwise.
@@ -50,14 +50,14 @@ public:
   static int fromSettingsColumn(int column);
 
   int robotId() const override;
-  void setProducer(QObject* producer) override;
+  void setProducer(QObject *producer) override;
   void destroyLater() override;
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& index) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex &index) const override;
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
@@ -65,13 +65,13 @@ public:
   KxQRobotServerInfo robotServerInfo(int index) override;
 
   virtual void setFirstColumnEmpty(bool isEmpty);
-  virtual int findIndex(const QString& host, int port);
-  virtual int findIndex(const QString& robotName);
-  virtual int findIndex(const KxQRobotServerInfo& info);
+  virtual int findIndex(const QString &host, int port);
+  virtual int findIndex(const QString &robotName);
+  virtual int findIndex(const KxQRobotServerInfo &info);
   /// A robot joins (any thread).
-  virtual void append(const KxQRobotServerInfo& info);
+  virtual void append(const KxQRobotServerInfo &info);
   /// A robot leaves (any thread).
-  virtual void remove(const KxQRobotServerInfo& info);
+  virtual void remove(const KxQRobotServerInfo &info);
   /// Keeps later joins and leaves back until releaseHeldEvents.
   virtual void holdEvents();
   virtual void releaseHeldEvents();
@@ -79,7 +79,7 @@ public:
   virtual int statusCount(int status);
   /// The producer refused the server's list (any thread): text tells the
   /// user why; listRefused follows on the list's own thread.
-  virtual void setRefusal(const QString& text);
+  virtual void setRefusal(const QString &text);
   /// Why the server's list was refused, empty when it was not.
   QString refusal();
 
@@ -94,28 +94,28 @@ public slots:
   virtual void onMainSubStatusChanged();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
-  virtual void doRemoveRobot(const QString& fullServerHostName, const QString& robotName);
+  virtual void doRemoveRobot(const QString &fullServerHostName, const QString &robotName);
   virtual void log();
-  virtual void postOrHoldEvent(QEvent* event);
-  virtual QVariant displayData(const KxQRobotServerInfo& info, const QModelIndex& index) const;
+  virtual void postOrHoldEvent(QEvent *event);
+  virtual QVariant displayData(const KxQRobotServerInfo &info, const QModelIndex &index) const;
   /// robotId: the robot's toolkit when known, else it is looked up by name.
-  virtual void attachMainStatus(const QString& robotName, int robotId = KxQ::NULL_ROBOT_ID);
-  virtual void detachMainStatus(const QString& robotName);
-  virtual void updateMainStatusRow(KxQMainStatus* mainStatus);
+  virtual void attachMainStatus(const QString &robotName, int robotId = KxQ::NULL_ROBOT_ID);
+  virtual void detachMainStatus(const QString &robotName);
+  virtual void updateMainStatusRow(KxQMainStatus *mainStatus);
 
 private:
   /// Drops the held events, the main statuses and every row (GUI thread).
   void emptyRows();
-  int findIndexLocked(const QString& robotName) const;
+  int findIndexLocked(const QString &robotName) const;
   QString prefix() const;
 
   int myCentralServerId;
   std::vector<KxQRobotServerInfo> mySubRobotList;
   bool myIsFirstColumnEmpty;
   bool myIsHoldEvents;
-  QList<QEvent*> myHeldEvents;
+  QList<QEvent *> myHeldEvents;
   QString myRefusal;
   QHash<QString, QPointer<KxQMainStatus>> myMainStatuses;
 };

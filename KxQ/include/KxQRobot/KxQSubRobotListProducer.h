@@ -11,10 +11,10 @@ class KxQSubRobotListProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQSubRobotListProducer(QObject* parent = nullptr);
+  explicit KxQSubRobotListProducer(QObject *parent = nullptr);
   ~KxQSubRobotListProducer() override;
 
-  virtual void startProduction(KxQSubRobotListData* subRobotListData) = 0;
+  virtual void startProduction(KxQSubRobotListData *subRobotListData) = 0;
 };
 
 #endif // KXQSUBROBOTLISTPRODUCER_H

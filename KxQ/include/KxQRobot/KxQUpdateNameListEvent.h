@@ -9,9 +9,12 @@
 class KxQUpdateNameListEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 17740 };
+  enum
+  {
+    EVENT_TYPE = 17740
+  };
 
-  explicit KxQUpdateNameListEvent(const QStringList& names);
+  explicit KxQUpdateNameListEvent(const QStringList &names);
   ~KxQUpdateNameListEvent() override;
 
   QStringList myNames;

@@ -9,9 +9,12 @@
 class KxQUpdateOnListEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 17741 };
+  enum
+  {
+    EVENT_TYPE = 17741
+  };
 
-  explicit KxQUpdateOnListEvent(const QList<bool>& states);
+  explicit KxQUpdateOnListEvent(const QList<bool> &states);
   ~KxQUpdateOnListEvent() override;
 
   QList<bool> myStates;

@@ -12,15 +12,15 @@ class KxQUserInfo
 {
 public:
   KxQUserInfo();
-  KxQUserInfo(const QString& userName, const QString& password);
-  KxQUserInfo(const KxQUserInfo& other);
-  KxQUserInfo& operator=(const KxQUserInfo& other);
+  KxQUserInfo(const QString &userName, const QString &password);
+  KxQUserInfo(const KxQUserInfo &other);
+  KxQUserInfo &operator=(const KxQUserInfo &other);
   virtual ~KxQUserInfo();
 
   QString userName() const;
   QString password() const;
   /// The password's bytes, for the login call only.
-  const std::string& passwordBytes() const { return myPassword; }
+  const std::string &passwordBytes() const { return myPassword; }
   /// A password that is neither null nor empty.
   bool hasPassword() const { return !myPassword.empty(); }
 

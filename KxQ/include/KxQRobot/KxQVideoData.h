@@ -26,32 +26,32 @@ public:
   /// The largest picture a frame holds, in bytes.
   static constexpr int MAX_FRAME_LENGTH = 3686400;
 
-  KxQVideoData(int robotId, const QString& cameraName, QObject* producer);
+  KxQVideoData(int robotId, const QString &cameraName, QObject *producer);
   ~KxQVideoData() override;
 
   int robotId() const override;
   QString cameraName() override;
   /// The producer as a video producer, or null.
-  KxQVideoProducer* getSource();
+  KxQVideoProducer *getSource();
 
   virtual void lockForWrite();
   /// Marks the frame ready; a picture with bytes sets has-image.
   virtual void unlockForWrite(qint64 bytes);
-  virtual void setFormat(const char* format);
+  virtual void setFormat(const char *format);
   virtual void setSize(int width, int height);
   /// 0..MAX_FRAME_LENGTH is stored; any other length empties the frame
   /// (length 0) and gives false.
   virtual bool setBufferLength(int length);
-  virtual uchar* getWriteBuffer();
+  virtual uchar *getWriteBuffer();
   virtual void lockForRead();
   virtual void unlockForRead();
   /// "JPEG" when none was set.
-  virtual const char* getFormat();
+  virtual const char *getFormat();
   virtual int getWidth();
   virtual int getHeight();
-  virtual void getSize(int* width, int* height);
+  virtual void getSize(int *width, int *height);
   virtual int getLength();
-  virtual const uchar* getData();
+  virtual const uchar *getData();
   virtual int getMSecsSinceFrame();
   virtual bool isPaused();
   virtual void pause();
@@ -65,7 +65,7 @@ public:
 private:
   struct Frame
   {
-    const char* format = nullptr;
+    const char *format = nullptr;
     int height = 0;
     int width = 0;
     int length = 0;
@@ -76,8 +76,8 @@ private:
   QByteArray myCameraName;
   QMutex myFrameMutex;
   Frame myFrame;
-  Frame& myWriteFrame;
-  Frame& myReadFrame;
+  Frame &myWriteFrame;
+  Frame &myReadFrame;
   std::atomic<bool> myHasImage;
   std::atomic<bool> myIsFrameReady;
   QElapsedTimer myFrameClock;

@@ -11,7 +11,7 @@ class KxQVideoProducer : public KxQDataProducer
   Q_OBJECT
 
 public:
-  explicit KxQVideoProducer(QObject* parent = nullptr);
+  explicit KxQVideoProducer(QObject *parent = nullptr);
   ~KxQVideoProducer() override;
 
   void restartProduction() override = 0;
@@ -19,12 +19,12 @@ public:
   void resumeProduction() override = 0;
   void stopProduction() override = 0;
   bool isPaused() override = 0;
-  virtual void startProduction(KxQVideoData* videoData) = 0;
+  virtual void startProduction(KxQVideoData *videoData) = 0;
   /// Asks for the next picture at the next chance.
   virtual void requestImage() = 0;
 
 protected:
-  KxQVideoData* myVideoData;
+  KxQVideoData *myVideoData;
 };
 
 #endif // KXQVIDEOPRODUCER_H

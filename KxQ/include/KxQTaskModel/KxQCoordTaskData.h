@@ -14,43 +14,43 @@ class KxQCoordTaskData : public KxQTaskData
   Q_OBJECT
 
 public:
-  KxQCoordTaskData(const QString& name, const QString& description, const QString& categories,
-                   QObject* mapData, QObject* parent = nullptr, const char* objectName = nullptr,
+  KxQCoordTaskData(const QString &name, const QString &description, const QString &categories,
+                   QObject *mapData, QObject *parent = nullptr, const char *objectName = nullptr,
                    bool visible = true);
-  KxQCoordTaskData(KxQCoordDataSubject* object, QObject* mapData, QObject* parent = nullptr,
-                   const char* objectName = nullptr, bool visible = true);
+  KxQCoordTaskData(KxQCoordDataSubject *object, QObject *mapData, QObject *parent = nullptr,
+                   const char *objectName = nullptr, bool visible = true);
   ~KxQCoordTaskData() override;
 
   QString className() override;
   int childTaskCount() override;
-  KxQTaskData* childTask(int index) override;
-  int childTaskIndex(KxQTaskData* task) override;
-  bool appendChildTask(KxQTaskData* task) override;
+  KxQTaskData *childTask(int index) override;
+  int childTaskIndex(KxQTaskData *task) override;
+  bool appendChildTask(KxQTaskData *task) override;
   bool isCoordTask() override;
   bool isNameEditable() override;
   bool isValid() override;
-  void accept(KxQTaskDataVisitor* visitor) override;
+  void accept(KxQTaskDataVisitor *visitor) override;
   /// Renames the object; the task follows when its name may change.
-  bool rename(const QString& newName, bool emitSignals) override;
-  KxQTaskData* clone() override;
+  bool rename(const QString &newName, bool emitSignals) override;
+  KxQTaskData *clone() override;
   void initAfterLoad() override;
-  void copyDataTo(KxQTaskData* target) override;
+  void copyDataTo(KxQTaskData *target) override;
 
   int taskListCount() override;
-  KxQTaskListData* taskList(int index) override;
+  KxQTaskListData *taskList(int index) override;
   bool isTaskListEmpty(int index) override;
-  bool canContain(KxQTaskData* task) override;
+  bool canContain(KxQTaskData *task) override;
   QStringList allowedTaskClasses() override;
-  KxQTaskData* findInvalidTask() override;
+  KxQTaskData *findInvalidTask() override;
 
-  virtual KxQCoordDataSubject* coordData();
-  virtual KxQTaskModel* coordTaskModel();
+  virtual KxQCoordDataSubject *coordData();
+  virtual KxQTaskModel *coordTaskModel();
   /// The position of list among the object's lists; -1 when it is none.
-  virtual int taskListIndex(KxQTaskListData* list);
-  void setCoordData(KxQCoordDataSubject* object);
+  virtual int taskListIndex(KxQTaskListData *list);
+  void setCoordData(KxQCoordDataSubject *object);
   bool isTaskListDue(int index) override;
   /// Follows the tasks added to and removed from the object's lists.
-  void connectTaskLists(const QList<KxQTaskListData*>& lists);
+  void connectTaskLists(const QList<KxQTaskListData *> &lists);
 
 signals:
   void coordDataDestroyed();

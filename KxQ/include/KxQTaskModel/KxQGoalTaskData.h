@@ -22,38 +22,38 @@ public:
   };
 
   /// An unbound goto task; categories default to "Movement".
-  KxQGoalTaskData(const QString& name, const QString& description, const QString& categories,
-                  QObject* mapData, QObject* parent = nullptr, const char* objectName = nullptr);
-  explicit KxQGoalTaskData(KxQGoalData* goal, QObject* parent = nullptr,
-                           const char* objectName = nullptr);
+  KxQGoalTaskData(const QString &name, const QString &description, const QString &categories,
+                  QObject *mapData, QObject *parent = nullptr, const char *objectName = nullptr);
+  explicit KxQGoalTaskData(KxQGoalData *goal, QObject *parent = nullptr,
+                           const char *objectName = nullptr);
   ~KxQGoalTaskData() override;
 
   QString className() override;
   int childTaskCount() override;
-  KxQTaskData* childTask(int index) override;
-  int childTaskIndex(KxQTaskData* task) override;
+  KxQTaskData *childTask(int index) override;
+  int childTaskIndex(KxQTaskData *task) override;
   bool isCoordTask() override;
   bool isGoalTask() override;
-  void accept(KxQTaskDataVisitor* visitor) override;
+  void accept(KxQTaskDataVisitor *visitor) override;
   /// Renames the goal; the goto task keeps its own name.
-  bool rename(const QString& newName, bool emitSignals) override;
-  bool setClassName(const QString& text) override;
-  KxQTaskData* clone() override;
-  void setOwner(QObject* owner) override;
-  void copyDataTo(KxQTaskData* target) override;
+  bool rename(const QString &newName, bool emitSignals) override;
+  bool setClassName(const QString &text) override;
+  KxQTaskData *clone() override;
+  void setOwner(QObject *owner) override;
+  void copyDataTo(KxQTaskData *target) override;
   void paramsChanged(bool emitSignal) override;
 
   int taskListCount() override;
-  KxQTaskListData* taskList(int index) override;
+  KxQTaskListData *taskList(int index) override;
   bool isTaskListEmpty(int index) override;
   bool isTaskListDue(int index) override;
 
-  virtual KxQGoalData* goal();
-  virtual void setGoal(KxQGoalData* goal);
+  virtual KxQGoalData *goal();
+  virtual void setGoal(KxQGoalData *goal);
   virtual bool isTaskListEnabled(int listIndex);
   virtual void setTaskListEnabled(int listIndex, bool isEnabled, bool emitSignal);
   /// The plain task that stands for the drive itself; null before a goal.
-  KxQTaskData* displayTask();
+  KxQTaskData *displayTask();
 
 signals:
   void taskListEnabledChanged(int listIndex, bool isEnabled);
@@ -75,17 +75,17 @@ protected slots:
   void handleTaskParamsChanged();
 
 private:
-  void init(QObject* listMapData);
+  void init(QObject *listMapData);
   /// The map's special macro (0 before, 1 after every goal) or null.
-  KxQTaskData* everyMacro(int which);
+  KxQTaskData *everyMacro(int which);
   QString goalParamText();
 
   bool myListEnabled[LIST_COUNT];
-  KxQTaskData* myDisplayTask;
-  KxQTaskListData* myDisplayList;
-  KxQTaskListData* myEveryList;
-  KxQMacroRefTaskData* myEveryBeforeRef;
-  KxQMacroRefTaskData* myEveryAfterRef;
+  KxQTaskData *myDisplayTask;
+  KxQTaskListData *myDisplayList;
+  KxQTaskListData *myEveryList;
+  KxQMacroRefTaskData *myEveryBeforeRef;
+  KxQMacroRefTaskData *myEveryAfterRef;
   QPointer<QObject> myEveryMapData;
 };
 

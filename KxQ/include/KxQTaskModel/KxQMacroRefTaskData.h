@@ -21,8 +21,8 @@ class KxQMacroRefTaskData : public KxQTaskData
   Q_OBJECT
 
 public:
-  explicit KxQMacroRefTaskData(KxQMacroTaskData* macro, QObject* parent = nullptr,
-                               const char* objectName = nullptr);
+  explicit KxQMacroRefTaskData(KxQMacroTaskData *macro, QObject *parent = nullptr,
+                               const char *objectName = nullptr);
   ~KxQMacroRefTaskData() override;
 
   QString taskName() override;
@@ -30,30 +30,30 @@ public:
   QString description() override;
   QStringList taskClassList() override;
   bool executesMacro() override;
-  void accept(KxQTaskDataVisitor* visitor) override;
+  void accept(KxQTaskDataVisitor *visitor) override;
   /// Null for an unresolved reference.
-  KxQTaskData* clone() override;
-  bool hasLoop(QString* loopTaskName) override;
-  void copyDataTo(KxQTaskData* target) override;
+  KxQTaskData *clone() override;
+  bool hasLoop(QString *loopTaskName) override;
+  void copyDataTo(KxQTaskData *target) override;
 
   int taskListCount() override;
-  KxQTaskListData* taskList(int index) override;
+  KxQTaskListData *taskList(int index) override;
   bool isTaskListEmpty(int index) override;
-  bool canContain(KxQTaskData* task) override;
+  bool canContain(KxQTaskData *task) override;
   QStringList allowedTaskClasses() override;
-  KxQTaskData* findInvalidTask() override;
+  KxQTaskData *findInvalidTask() override;
 
-  virtual KxQMacroTaskData* macroTask();
+  virtual KxQMacroTaskData *macroTask();
   virtual int templateParamCount();
   /// Narrows the classes the macro may hold at this place.
-  virtual bool restrictTaskClasses(const QStringList& classes);
+  virtual bool restrictTaskClasses(const QStringList &classes);
 
-  void setMacroTask(KxQMacroTaskData* macro);
+  void setMacroTask(KxQMacroTaskData *macro);
   /// Keeps a copy of the argument values for a template and applies them.
-  void setParamsBuilder(const KxArgumentBuilder* builder);
+  void setParamsBuilder(const KxArgumentBuilder *builder);
   bool applyParamsBuilder();
   /// Sets the parameter values, in order, from texts.
-  void setParamValues(const QStringList& values);
+  void setParamValues(const QStringList &values);
 
 protected slots:
   void handleTaskNameChanged(QString taskName);

@@ -18,8 +18,8 @@ public:
     TEMPLATE_PARAM_TYPE_INDEX = 0
   };
 
-  KxQMacroTemplateTaskData(const QString& name, const QString& description, QObject* owner,
-                           QObject* parent = nullptr, const char* objectName = nullptr);
+  KxQMacroTemplateTaskData(const QString &name, const QString &description, QObject *owner,
+                           QObject *parent = nullptr, const char *objectName = nullptr);
   ~KxQMacroTemplateTaskData() override;
 
   /// The name of the list that holds a template's parameters, as map files
@@ -29,29 +29,29 @@ public:
   bool isMacroTemplate() override;
   bool hasParams() override;
   /// The parameter specification.
-  KxQArgModel* params() override;
-  KxQArgModel* userParams() override;
+  KxQArgModel *params() override;
+  KxQArgModel *userParams() override;
   int paramSpecRowCount() override;
-  bool addParam(KxConfigArg* param) override;
+  bool addParam(KxConfigArg *param) override;
   void paramsChanged(bool emitSignal) override;
   void initAfterLoad() override;
   /// Sends EXECUTE_MACRO_TEMPLATE with the name and the argument text.
-  void execute(int robotId, bool repeat, const QString& args) override;
-  void copyDataTo(KxQTaskData* target) override;
-  KxQTaskData* clone() override;
+  void execute(int robotId, bool repeat, const QString &args) override;
+  void copyDataTo(KxQTaskData *target) override;
+  KxQTaskData *clone() override;
 
   /// The ParameterCount value of the specification; 0 when it is malformed.
   virtual int parameterCount();
   /// N - 1 for the list "Parameter $N"; -1 for anything else.
-  virtual int paramSpecIndex(const KxConfigArg* arg);
+  virtual int paramSpecIndex(const KxConfigArg *arg);
   /// The type the specification gives "$N"; 0 (INVALID) when none.
-  virtual int paramType(const QString& paramName);
+  virtual int paramType(const QString &paramName);
 
   /// Rebuilds the user parameters from the specification.
   void createUserParamsFromSpec();
 
 private:
-  KxQArgModel* myParamSpecList;
+  KxQArgModel *myParamSpecList;
 };
 
 #endif // KXQMACROTEMPLATETASKDATA_H

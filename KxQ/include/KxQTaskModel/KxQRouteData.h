@@ -11,21 +11,21 @@ class KxQRouteData : public KxQMacroTaskData, public KxQGoalListContainer
   Q_INTERFACES(KxQGoalListContainer)
 
 public:
-  KxQRouteData(const QString& name, QObject* owner, QObject* parent = nullptr,
-               const char* objectName = nullptr);
+  KxQRouteData(const QString &name, QObject *owner, QObject *parent = nullptr,
+               const char *objectName = nullptr);
 
-  KxQTaskData* clone() override;
+  KxQTaskData *clone() override;
   /// Patrols the route: endlessly with repeat, else once.
-  void execute(int robotId, bool repeat, const QString& args) override;
+  void execute(int robotId, bool repeat, const QString &args) override;
   /// Patrols from one of the route's goals: endlessly with repeat, else once.
-  virtual void patrolFromGoal(int robotId, const QString& goalName, int goalIndex, bool repeat);
+  virtual void patrolFromGoal(int robotId, const QString &goalName, int goalIndex, bool repeat);
 
-  bool connectInitialized(QObject* receiver, const char* initializedSlot,
-                          const char* destroyedSlot) override;
+  bool connectInitialized(QObject *receiver, const char *initializedSlot,
+                          const char *destroyedSlot) override;
   bool isInitialized() override;
   int goalCount() override;
-  QList<KxQCoordDataSubject*> goals() override;
-  KxQGoalData* findGoal(const QString& goalName) override;
+  QList<KxQCoordDataSubject *> goals() override;
+  KxQGoalData *findGoal(const QString &goalName) override;
   bool isRouteGoalList() override;
 };
 

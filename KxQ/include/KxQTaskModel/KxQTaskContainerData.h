@@ -10,33 +10,33 @@ class KxQTaskContainerData : public KxQTaskData
   Q_OBJECT
 
 public:
-  KxQTaskContainerData(const QString& name, const QString& description, QObject* mapData,
-                       int listFlags, int listType, QObject* parent = nullptr,
-                       const char* objectName = nullptr);
+  KxQTaskContainerData(const QString &name, const QString &description, QObject *mapData,
+                       int listFlags, int listType, QObject *parent = nullptr,
+                       const char *objectName = nullptr);
   ~KxQTaskContainerData() override;
 
   void setInitialized(bool value) override;
-  KxQTaskData* clone() override;
-  void copyDataTo(KxQTaskData* target) override;
+  KxQTaskData *clone() override;
+  void copyDataTo(KxQTaskData *target) override;
 
   int taskListCount() override;
-  KxQTaskListData* taskList(int index) override;
+  KxQTaskListData *taskList(int index) override;
   bool isTaskListEmpty(int index) override;
-  bool canContain(KxQTaskData* task) override;
+  bool canContain(KxQTaskData *task) override;
   QStringList allowedTaskClasses() override;
-  KxQTaskData* findInvalidTask() override;
+  KxQTaskData *findInvalidTask() override;
 
   /// Installs a list in place of the container's own (deleted later).
-  virtual bool setTaskList(KxQTaskListData* list);
+  virtual bool setTaskList(KxQTaskListData *list);
 
 protected slots:
   void handleTaskListDestroyed();
-  void handleTaskSubjectChanged(QObject* task);
+  void handleTaskSubjectChanged(QObject *task);
 
 private:
-  void attachList(KxQTaskListData* list);
+  void attachList(KxQTaskListData *list);
 
-  KxQTaskListData* myContainedList;
+  KxQTaskListData *myContainedList;
   int myListFlags;
   int myListType;
 };

@@ -46,8 +46,8 @@ public:
   };
 
   /// taskClasses: the task classes separated by "|".
-  KxQTaskData(const QString& name, const QString& description, const QString& taskClasses,
-              QObject* owner, QObject* parent = nullptr, const char* objectName = nullptr,
+  KxQTaskData(const QString &name, const QString &description, const QString &taskClasses,
+              QObject *owner, QObject *parent = nullptr, const char *objectName = nullptr,
               bool visible = true);
   ~KxQTaskData() override;
 
@@ -63,21 +63,21 @@ public:
   virtual QString detailedDisplay();
   virtual QStringList taskClassList();
   virtual int childTaskCount();
-  virtual KxQTaskData* childTask(int index);
-  virtual int childTaskIndex(KxQTaskData* task);
-  virtual bool appendChildTask(KxQTaskData* task);
-  virtual KxQTaskData* parentTask();
+  virtual KxQTaskData *childTask(int index);
+  virtual int childTaskIndex(KxQTaskData *task);
+  virtual bool appendChildTask(KxQTaskData *task);
+  virtual KxQTaskData *parentTask();
   virtual bool isCoordTask();
   virtual bool isGoalTask();
   /// Macros, macro templates, routes and macro references.
   virtual bool executesMacro();
   virtual bool isMacroTemplate();
   virtual bool hasChildren();
-  virtual KxQTaskListData* parentTaskList();
-  virtual KxQTaskListData* topLevelTaskList();
-  virtual KxQTaskData* topLevelTask();
+  virtual KxQTaskListData *parentTaskList();
+  virtual KxQTaskListData *topLevelTaskList();
+  virtual KxQTaskData *topLevelTask();
   /// The owner of the tree (the map data), or null when it died.
-  virtual QObject* owner();
+  virtual QObject *owner();
   virtual int userValue();
   virtual bool isNameEditable();
   virtual bool isAddable();
@@ -88,16 +88,16 @@ public:
   /// Whether the row of the task is shown active (a goal's own drive is not).
   virtual bool isActive();
   virtual bool isDescriptionEditable();
-  virtual void accept(KxQTaskDataVisitor* visitor);
-  virtual bool rename(const QString& newName, bool emitSignals);
-  virtual void setDescription(const QString& text);
-  virtual void setTaskClassList(const QStringList& classes);
-  virtual bool setClassName(const QString& text);
+  virtual void accept(KxQTaskDataVisitor *visitor);
+  virtual bool rename(const QString &newName, bool emitSignals);
+  virtual void setDescription(const QString &text);
+  virtual void setTaskClassList(const QStringList &classes);
+  virtual bool setClassName(const QString &text);
   virtual void setUserValue(int value);
   virtual void setAddable(bool isAddable);
   /// A copy in no list, owned by the caller.
-  virtual KxQTaskData* clone();
-  virtual void setOwner(QObject* owner);
+  virtual KxQTaskData *clone();
+  virtual void setOwner(QObject *owner);
   virtual void setValid(bool isValid);
   virtual void setEditable(bool isEditable);
   virtual void setVisible(bool isVisible);
@@ -109,46 +109,46 @@ public:
   virtual void setRobotId(int robotId);
   /// Takes new parameters, keeping the values of those whose names remain;
   /// true when a new parameter of priority 0 came in.
-  virtual bool setParams(const std::list<KxConfigArg>* args);
-  virtual void addTaskClass(const QString& taskClass);
+  virtual bool setParams(const std::list<KxConfigArg> *args);
+  virtual void addTaskClass(const QString &taskClass);
   /// Whether walking the task's lists and parameter sub-tasks comes back to
   /// a task being walked; the first one met twice is named.
-  virtual bool hasLoop(QString* loopTaskName);
-  virtual TaskNameStatus checkTaskName(const QString& name, KxQTaskListData* taskList,
-                                       KxQMapData* mapData, QString* errorText);
+  virtual bool hasLoop(QString *loopTaskName);
+  virtual TaskNameStatus checkTaskName(const QString &name, KxQTaskListData *taskList,
+                                       KxQMapData *mapData, QString *errorText);
   /// Once, after a whole tree was built: the lists' tasks, then the
   /// parameters are validated.
   virtual void initAfterLoad();
   /// Sends the task to a robot; only the macro kinds have a command.
-  virtual void execute(int robotId, bool repeat, const QString& args);
+  virtual void execute(int robotId, bool repeat, const QString &args);
   virtual void debugDump();
-  virtual void copyDataTo(KxQTaskData* target);
+  virtual void copyDataTo(KxQTaskData *target);
 
   // KxQHasParams
-  KxQArgModel* params() override;
+  KxQArgModel *params() override;
   bool isParamsValid() override;
   void paramsChanged(bool emitSignal) override;
   void validateParams(bool parentValid) override;
-  bool addParam(KxConfigArg* arg) override;
+  bool addParam(KxConfigArg *arg) override;
 
   // KxQHasTaskList: a plain task has no lists.
   int taskListCount() override;
-  KxQTaskListData* taskList(int index) override;
+  KxQTaskListData *taskList(int index) override;
   bool isTaskListEmpty(int index) override;
   /// The list is not made yet (it holds nothing): readers that only want
   /// its tasks skip it rather than have it made.
   virtual bool isTaskListDue(int index);
-  bool canContain(KxQTaskData* task) override;
+  bool canContain(KxQTaskData *task) override;
   QStringList allowedTaskClasses() override;
-  KxQTaskData* findInvalidTask() override;
+  KxQTaskData *findInvalidTask() override;
 
   /// Called by the task list that takes the task.
-  void setParentTaskList(KxQTaskListData* list);
+  void setParentTaskList(KxQTaskListData *list);
   /// Called by the task model that shows the task.
-  void setTaskModel(KxQTaskModel* model);
-  KxQTaskModel* taskModel();
+  void setTaskModel(KxQTaskModel *model);
+  KxQTaskModel *taskModel();
   /// The first living task model met walking up from task.
-  static KxQTaskModel* findTaskModel(KxQTaskData* task);
+  static KxQTaskModel *findTaskModel(KxQTaskData *task);
   /// Where the task is, for messages: its list's name, else its own name.
   QString locationText();
   void clearParams();
@@ -156,8 +156,8 @@ public:
   /// may hold task: a task with lists when all its tasks may be held,
   /// another when it shares a class. A task reached again through its own
   /// lists counts as acceptable.
-  static bool isAcceptable(KxQHasTaskList* container, const QStringList& allowed,
-                           KxQTaskData* task);
+  static bool isAcceptable(KxQHasTaskList *container, const QStringList &allowed,
+                           KxQTaskData *task);
   static void logObjectCount();
   static int objectCount();
 
@@ -167,8 +167,7 @@ signals:
   void taskParamsChanged();
   void aboutToBeRemoved(QString taskListName);
   void taskAdded(QString taskListName, int taskListIndex, QString taskName, int taskIndex);
-  void aboutToRemoveTask(QString taskListName, int taskListIndex, QString taskName,
-                         int taskIndex);
+  void aboutToRemoveTask(QString taskListName, int taskListIndex, QString taskName, int taskIndex);
 
 public slots:
   void handleAboutToRemoveArgSubTask(QString taskListName, QString taskName, int taskIndex);
@@ -176,32 +175,32 @@ public slots:
   virtual void onParamsDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
   /// The parameter model field: the one made by the constructor, or a
   /// template's user parameters.
-  KxQArgModel* paramModelField();
-  void setParamModelField(KxQArgModel* model);
+  KxQArgModel *paramModelField();
+  void setParamModelField(KxQArgModel *model);
   /// Copies the fields of this task into target (both locked).
-  void copyTaskFields(KxQTaskData* target);
+  void copyTaskFields(KxQTaskData *target);
   /// Fills a new task of the same kind as a copy of this one, its signals
   /// blocked meanwhile; marked initialised unless asked not to.
-  KxQTaskData* fillClone(KxQTaskData* copy, bool markInitialized = true);
+  KxQTaskData *fillClone(KxQTaskData *copy, bool markInitialized = true);
   /// Lets go of a task list this task owns: its tasks are deleted later,
   /// the list itself too.
-  void releaseOwnedList(KxQTaskListData* list);
+  void releaseOwnedList(KxQTaskListData *list);
   /// Every task of every list of this task, in order.
-  QList<KxQTaskData*> listTasks();
+  QList<KxQTaskData *> listTasks();
   /// The toolkit id of an owner that is map data, else 0; read before the
   /// subject lock is taken.
-  static int ownerToolkitId(QObject* owner);
+  static int ownerToolkitId(QObject *owner);
 
-  KxQTaskListData* myParentTaskList;
+  KxQTaskListData *myParentTaskList;
   QPointer<QObject> myOwner;
   QString myName;
   QString myClassName;
   QString myDescription;
   std::list<std::string> myTaskClassList;
-  KxQArgModel* myParams;
+  KxQArgModel *myParams;
   bool myParamsValid;
   QPointer<KxQTaskModel> myTaskModel;
   bool myLoopCheckActive;

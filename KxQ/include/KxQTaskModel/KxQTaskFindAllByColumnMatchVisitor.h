@@ -9,10 +9,10 @@
 class KxQTaskFindAllByColumnMatchVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
-  KxQTaskFindAllByColumnMatchVisitor(const QString& matchText, int column);
+  KxQTaskFindAllByColumnMatchVisitor(const QString &matchText, int column);
 
   bool isModelChanged() override;
-  bool visitTask(const QModelIndex& index) override;
+  bool visitTask(const QModelIndex &index) override;
   QModelIndexList getMatches() const;
 
 private:

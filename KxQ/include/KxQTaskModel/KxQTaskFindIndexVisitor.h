@@ -10,10 +10,10 @@
 class KxQTaskFindIndexVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
-  explicit KxQTaskFindIndexVisitor(QObject* task);
+  explicit KxQTaskFindIndexVisitor(QObject *task);
 
   bool isModelChanged() override;
-  bool visitTask(const QModelIndex& index) override;
+  bool visitTask(const QModelIndex &index) override;
   /// Invalid when the task was not found.
   QModelIndex foundIndex() const;
 

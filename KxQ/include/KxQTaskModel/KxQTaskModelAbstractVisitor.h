@@ -19,16 +19,16 @@ public:
   virtual bool isModelChanged() = 0;
   virtual bool isLoopFound();
   /// False for a row whose task is already being visited (or has none).
-  virtual bool enterTask(const QModelIndex& index);
-  virtual bool visitTask(const QModelIndex& index) = 0;
-  virtual void leaveTask(const QModelIndex& index);
+  virtual bool enterTask(const QModelIndex &index);
+  virtual bool visitTask(const QModelIndex &index) = 0;
+  virtual void leaveTask(const QModelIndex &index);
   virtual void setSuppressRefresh(bool suppress);
   virtual bool isSuppressRefresh();
   /// The task of an index by its task pointer role; null for an invalid one.
-  virtual KxQTaskData* taskForIndex(const QModelIndex& index);
+  virtual KxQTaskData *taskForIndex(const QModelIndex &index);
 
 private:
-  KxQTaskData* walkedTask(const QModelIndex& index);
+  KxQTaskData *walkedTask(const QModelIndex &index);
 
   QList<QPointer<KxQTaskData>> myVisitedPtrList;
   bool myIsLoopFound;

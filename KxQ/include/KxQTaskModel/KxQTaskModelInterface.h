@@ -74,15 +74,15 @@ public:
 
   /// Walks the rows below parent depth first; a proxy walks its source
   /// model from the root with onSourceModel. False when the visitor stopped.
-  virtual bool visit(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent,
+  virtual bool visit(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parent,
                      bool onSourceModel) = 0;
   /// The task behind an index of this model; null for an invalid index.
-  virtual KxQTaskData* taskForIndex(const QModelIndex& index) const = 0;
+  virtual KxQTaskData *taskForIndex(const QModelIndex &index) const = 0;
   /// The root row whose task's first own list has the type.
   virtual QModelIndex indexForListType(int type) const = 0;
-  virtual bool appendTask(KxQTaskData* task, const QModelIndex& parent) = 0;
-  virtual bool insertTask(KxQTaskData* task, int row, const QModelIndex& parent) = 0;
-  virtual bool replaceTask(KxQTaskData* task, int row, const QModelIndex& parent) = 0;
+  virtual bool appendTask(KxQTaskData *task, const QModelIndex &parent) = 0;
+  virtual bool insertTask(KxQTaskData *task, int row, const QModelIndex &parent) = 0;
+  virtual bool replaceTask(KxQTaskData *task, int row, const QModelIndex &parent) = 0;
   virtual void clearTasks() = 0;
 };
 

@@ -11,10 +11,10 @@
 class KxQTaskModelValidNameVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
-  explicit KxQTaskModelValidNameVisitor(const QString& name);
+  explicit KxQTaskModelValidNameVisitor(const QString &name);
 
   bool isModelChanged() override;
-  bool visitTask(const QModelIndex& index) override;
+  bool visitTask(const QModelIndex &index) override;
   KxQTaskData::TaskNameStatus status() const;
   QString taskLocation() const;
 

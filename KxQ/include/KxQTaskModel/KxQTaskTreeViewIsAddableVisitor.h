@@ -11,10 +11,10 @@ class KxQTaskData;
 class KxQTaskTreeViewIsAddableVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
-  KxQTaskTreeViewIsAddableVisitor(const QModelIndex& target, bool suppressRefresh);
+  KxQTaskTreeViewIsAddableVisitor(const QModelIndex &target, bool suppressRefresh);
 
   bool isModelChanged() override;
-  bool visitTask(const QModelIndex& index) override;
+  bool visitTask(const QModelIndex &index) override;
 
 private:
   bool myIsChanged;

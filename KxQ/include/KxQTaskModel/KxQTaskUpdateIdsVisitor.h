@@ -10,14 +10,14 @@ class KxQTaskUpdateIdsVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
   explicit KxQTaskUpdateIdsVisitor(int robotId);
-  explicit KxQTaskUpdateIdsVisitor(QObject* mapData);
+  explicit KxQTaskUpdateIdsVisitor(QObject *mapData);
 
   bool isModelChanged() override;
-  bool visitTask(const QModelIndex& index) override;
+  bool visitTask(const QModelIndex &index) override;
 
 private:
   bool myIsChanged;
-  QObject* myMapData;
+  QObject *myMapData;
   int myRobotId;
 };
 

@@ -9,8 +9,8 @@ class KxQIneditableProxyFilter : public QIdentityProxyModel
   Q_OBJECT
 
 public:
-  explicit KxQIneditableProxyFilter(QObject* parent = nullptr);
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  explicit KxQIneditableProxyFilter(QObject *parent = nullptr);
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
 };
 
 #endif // KXQINEDITABLEPROXYFILTER_H

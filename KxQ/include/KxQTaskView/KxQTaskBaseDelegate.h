@@ -16,27 +16,27 @@ class KxQTaskBaseDelegate : public QStyledItemDelegate
   Q_OBJECT
 
 public:
-  explicit KxQTaskBaseDelegate(QObject* parent = nullptr);
+  explicit KxQTaskBaseDelegate(QObject *parent = nullptr);
   ~KxQTaskBaseDelegate() override;
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
 
-  virtual void paintBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const;
-  virtual void setTreeInfo(bool isSourceTree, QTreeView* view);
-  virtual QStyleOptionViewItem prepareOption(const QStyleOptionViewItem& option,
-                                             const QModelIndex& index) const;
-  virtual int editableState(int state, const QModelIndex& index) const;
-  virtual KxQTaskTreeView* findTaskTreeView(QWidget* widget) const;
-  virtual void paintTaskText(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const;
-  virtual QString taskDisplayText(const QModelIndex& index) const;
+  virtual void paintBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const;
+  virtual void setTreeInfo(bool isSourceTree, QTreeView *view);
+  virtual QStyleOptionViewItem prepareOption(const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const;
+  virtual int editableState(int state, const QModelIndex &index) const;
+  virtual KxQTaskTreeView *findTaskTreeView(QWidget *widget) const;
+  virtual void paintTaskText(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const;
+  virtual QString taskDisplayText(const QModelIndex &index) const;
 
   /// The rich text drawTaskText paints for a row (its markup).
-  QString taskHtml(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  QString taskHtml(const QStyleOptionViewItem &option, const QModelIndex &index) const;
   bool isSourceTree() const;
-  QTreeView* treeView() const;
+  QTreeView *treeView() const;
 
 signals:
   void taskNamed(KxQTaskData::TaskNameStatus status, QString taskName, QString taskLocation);
@@ -45,17 +45,17 @@ signals:
 public slots:
   void onValueChanged(int value);
   void onValueChanged(double value);
-  void onValueChanged(const QString& value);
+  void onValueChanged(const QString &value);
 
 protected:
-  void drawTaskText(QPainter* painter, const QModelIndex& index, const QStyleOptionViewItem& option,
+  void drawTaskText(QPainter *painter, const QModelIndex &index, const QStyleOptionViewItem &option,
                     int leftOffset) const;
-  bool isInGoalsList(const QModelIndex& index) const;
-  bool isGreyedGoalSubTask(const QModelIndex& index) const;
+  bool isInGoalsList(const QModelIndex &index) const;
+  bool isGreyedGoalSubTask(const QModelIndex &index) const;
   void commitSender();
 
   bool myIsSourceTree;
-  QTreeView* myTreeView;
+  QTreeView *myTreeView;
 };
 
 #endif // KXQTASKBASEDELEGATE_H

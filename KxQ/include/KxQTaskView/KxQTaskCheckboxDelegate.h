@@ -20,24 +20,24 @@ public:
     CLICK_DELAY_MS = 199
   };
 
-  explicit KxQTaskCheckboxDelegate(QObject* parent = nullptr);
+  explicit KxQTaskCheckboxDelegate(QObject *parent = nullptr);
 
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  void paintTaskText(QPainter* painter, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) const override;
+  bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+  void paintTaskText(QPainter *painter, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) const override;
 
   /// The list a row stands for (0-3), -1 for a row of no list.
-  static int listOfRow(const QModelIndex& index);
-  QTimer* clickTimer() const;
+  static int listOfRow(const QModelIndex &index);
+  QTimer *clickTimer() const;
 
 public slots:
   virtual void onTimeout();
 
 private:
-  QTimer* myTimer;
+  QTimer *myTimer;
   QPersistentModelIndex myClickedIndex;
-  QAbstractItemModel* myClickedModel;
+  QAbstractItemModel *myClickedModel;
 };
 
 #endif // KXQTASKCHECKBOXDELEGATE_H

@@ -13,26 +13,26 @@ class KxQTaskDisplayProxyDelegate : public KxQTaskBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQTaskDisplayProxyDelegate(QObject* view);
+  explicit KxQTaskDisplayProxyDelegate(QObject *view);
   ~KxQTaskDisplayProxyDelegate() override;
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+  bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
   /// The working delegate of a row, made on first need; null for none.
-  KxQTaskBaseDelegate* delegateForIndex(const QModelIndex& index) const;
+  KxQTaskBaseDelegate *delegateForIndex(const QModelIndex &index) const;
 
 private:
-  mutable QMap<int, KxQTaskBaseDelegate*> myDelegates;
-  QObject* myView;
+  mutable QMap<int, KxQTaskBaseDelegate *> myDelegates;
+  QObject *myView;
 };
 
 #endif // KXQTASKDISPLAYPROXYDELEGATE_H

@@ -10,12 +10,12 @@ class KxQTaskInProgressDelegate : public KxQTaskBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQTaskInProgressDelegate(QObject* parent = nullptr);
+  explicit KxQTaskInProgressDelegate(QObject *parent = nullptr);
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  void paintTaskText(QPainter* painter, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) const override;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  void paintTaskText(QPainter *painter, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) const override;
 };
 
 #endif // KXQTASKINPROGRESSDELEGATE_H

@@ -24,13 +24,13 @@ public:
     ROUTE_LIST_ROW = 4
   };
 
-  KxQTaskInProgressProxyFilter(int robotId, QObject* parent = nullptr);
+  KxQTaskInProgressProxyFilter(int robotId, QObject *parent = nullptr);
   ~KxQTaskInProgressProxyFilter() override;
 
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
   virtual int robotId() const;
-  virtual bool isInProgress(const QModelIndex& index) const;
+  virtual bool isInProgress(const QModelIndex &index) const;
 
 public slots:
   virtual void setRobotId(int robotId);
@@ -39,7 +39,7 @@ public slots:
 protected:
   /// The route the robot runs and the index of its step; false when the
   /// robot reports no route progress.
-  virtual bool routeProgress(QString* routeName, int* taskIndex) const;
+  virtual bool routeProgress(QString *routeName, int *taskIndex) const;
   /// Follows the route progress of the robot now chosen.
   virtual void connectRouteProgress();
   virtual void disconnectRouteProgress();

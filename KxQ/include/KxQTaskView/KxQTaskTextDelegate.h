@@ -10,16 +10,16 @@ class KxQTaskTextDelegate : public KxQTaskBaseDelegate
   Q_OBJECT
 
 public:
-  explicit KxQTaskTextDelegate(QObject* parent = nullptr);
+  explicit KxQTaskTextDelegate(QObject *parent = nullptr);
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
 
-  bool isNameUnique(const QString& name, QAbstractItemModel* model) const;
-  bool isNameFree(const QString& name, const QModelIndex& index) const;
+  bool isNameUnique(const QString &name, QAbstractItemModel *model) const;
+  bool isNameFree(const QString &name, const QModelIndex &index) const;
 };
 
 #endif // KXQTASKTEXTDELEGATE_H

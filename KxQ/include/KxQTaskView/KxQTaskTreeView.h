@@ -26,13 +26,13 @@ class KxQTaskTreeView : public KxQTreeView
   Q_OBJECT
 
 public:
-  KxQTaskTreeView(bool isSourceTree, QWidget* parent = nullptr);
+  KxQTaskTreeView(bool isSourceTree, QWidget *parent = nullptr);
   ~KxQTaskTreeView() override;
 
-  void setModel(QAbstractItemModel* model) override;
+  void setModel(QAbstractItemModel *model) override;
 
-  virtual KxQTaskModelInterface* taskModel();
-  virtual KxQTaskTreeViewEditorEventFilter* editorEventFilter();
+  virtual KxQTaskModelInterface *taskModel();
+  virtual KxQTaskTreeViewEditorEventFilter *editorEventFilter();
   virtual QModelIndex moveCursorLeft();
   virtual QModelIndex moveCursorRight();
   virtual int taskListType();
@@ -40,32 +40,33 @@ public:
   virtual void setEditableDepth(int depth);
   virtual void setParamsEditable(bool isEditable);
   virtual bool isParamsEditable();
-  virtual void setTaskModelSource(KxQHasTaskModel* holder);
-  virtual void visitRows(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent, int first,
+  virtual void setTaskModelSource(KxQHasTaskModel *holder);
+  virtual void visitRows(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parent, int first,
                          int last);
 
   bool isSourceTree() const;
-  QModelIndex mapFromTaskModel(const QModelIndex& taskIndex);
-  QModelIndex mapToTaskModel(const QModelIndex& viewIndex);
+  QModelIndex mapFromTaskModel(const QModelIndex &taskIndex);
+  QModelIndex mapToTaskModel(const QModelIndex &viewIndex);
   /// Expands and collapses everything once, with updates off; bounded like
   /// every expansion of the view (a task on the path above stays closed).
   void resetExpansion();
-  KxQTaskDisplayProxyDelegate* displayDelegate() const;
+  KxQTaskDisplayProxyDelegate *displayDelegate() const;
 
 signals:
   void taskNameError(QString errorMessage);
 
 public slots:
   virtual void onSectionResized(int logicalIndex, int oldSize, int newSize);
-  virtual void onExpanded(const QModelIndex& index);
-  virtual void onCollapsed(const QModelIndex& index);
-  virtual void onRowsInserted(const QModelIndex& parent, int start, int end);
-  virtual void onRowsAboutToBeRemoved(const QModelIndex& parent, int start, int end);
+  virtual void onExpanded(const QModelIndex &index);
+  virtual void onCollapsed(const QModelIndex &index);
+  virtual void onRowsInserted(const QModelIndex &parent, int start, int end);
+  virtual void onRowsAboutToBeRemoved(const QModelIndex &parent, int start, int end);
   virtual void onModelAboutToBeReset();
   virtual void onModelReset();
-  virtual void onTaskNamed(KxQTaskData::TaskNameStatus status, QString taskName, QString taskLocation);
+  virtual void onTaskNamed(KxQTaskData::TaskNameStatus status, QString taskName,
+                           QString taskLocation);
   virtual void onNewDropIndicatorLine(int x1, int y1, int x2, int y2);
-  virtual void handleTaskModelDestroyed(QObject* object);
+  virtual void handleTaskModelDestroyed(QObject *object);
 
 private slots:
   /// A visibility filter below is about to hide rows under many parents:
@@ -75,36 +76,37 @@ private slots:
   void putOpenRowsBack();
 
 protected slots:
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
   /// Row by row: the rows shown between two changed rows of one parent
   /// (their expanded children) keep their sizes.
-  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                   const QVector<int>& roles = QVector<int>()) override;
+  void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                   const QVector<int> &roles = QVector<int>()) override;
 
 protected:
-  const void* rowIdentity(const QModelIndex& index) const override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  const void *rowIdentity(const QModelIndex &index) const override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   /// Follows the visibility filters of the model's proxy chain.
   void connectVisibilityFilters();
   /// The proxies between this view and filter, top first; false when the
   /// chain holds no such filter.
-  bool proxiesAbove(KxQTaskVisibilityProxyFilter* filter, QList<QAbstractProxyModel*>* proxies) const;
+  bool proxiesAbove(KxQTaskVisibilityProxyFilter *filter,
+                    QList<QAbstractProxyModel *> *proxies) const;
 
   bool myIsSourceTree;
   bool myIsRowHidingEnabled;
-  KxQTaskTreeViewEditorEventFilter* myEditorEventFilter;
+  KxQTaskTreeViewEditorEventFilter *myEditorEventFilter;
   int myEditableDepth;
   bool myIsParamsEditable;
-  QList<QAbstractProxyModel*> myProxyModels;
-  KxQTaskGraftedTreeProxyModel* myGraftedProxyModel;
-  KxQTaskModelInterface* myTaskModel;
+  QList<QAbstractProxyModel *> myProxyModels;
+  KxQTaskGraftedTreeProxyModel *myGraftedProxyModel;
+  KxQTaskModelInterface *myTaskModel;
   /// The task model as an object, to know it when it is destroyed.
-  QObject* myTaskModelObject;
-  KxQTaskDisplayProxyDelegate* myDisplayDelegate;
+  QObject *myTaskModelObject;
+  KxQTaskDisplayProxyDelegate *myDisplayDelegate;
   QList<QPointer<KxQTaskVisibilityProxyFilter>> myVisibilityFilters;
   /// An open row set aside, as a row of the filter's source model, with
   /// the place of its parent row in the list (-1: the root).

@@ -15,18 +15,18 @@ class KxQTaskTreeViewEditorEventFilter : public QObject
   Q_OBJECT
 
 public:
-  explicit KxQTaskTreeViewEditorEventFilter(QObject* parent = nullptr);
+  explicit KxQTaskTreeViewEditorEventFilter(QObject *parent = nullptr);
 
   virtual void setEditingActive(bool isActive);
   bool isEditingActive() const;
-  bool eventFilter(QObject* object, QEvent* event) override;
+  bool eventFilter(QObject *object, QEvent *event) override;
 
 public slots:
-  virtual void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+  virtual void onCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
 
 protected:
-  virtual bool handleKeyEvent(QObject* editor, QKeyEvent* event);
-  virtual bool handleShowEvent(QObject* editor, QShowEvent* event);
+  virtual bool handleKeyEvent(QObject *editor, QKeyEvent *event);
+  virtual bool handleShowEvent(QObject *editor, QShowEvent *event);
 
 private:
   bool myIsEditingActive;

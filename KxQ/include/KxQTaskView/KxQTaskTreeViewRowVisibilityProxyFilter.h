@@ -11,13 +11,13 @@ class KxQTaskTreeViewRowVisibilityProxyFilter : public QSortFilterProxyModel
   Q_OBJECT
 
 public:
-  KxQTaskTreeViewRowVisibilityProxyFilter(QObject* parent, const QString& text, int depth);
+  KxQTaskTreeViewRowVisibilityProxyFilter(QObject *parent, const QString &text, int depth);
 
-  virtual void setRowFilter(const QString& text, int depth);
+  virtual void setRowFilter(const QString &text, int depth);
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
   QString myText;

@@ -33,15 +33,15 @@ public:
     MACRO_FLAGS = 0x15
   };
 
-  KxQTaskVisibilityProxyFilter(QObject* parent, int defaultFlags);
+  KxQTaskVisibilityProxyFilter(QObject *parent, int defaultFlags);
   ~KxQTaskVisibilityProxyFilter() override;
 
-  void setSourceModel(QAbstractItemModel* model) override;
+  void setSourceModel(QAbstractItemModel *model) override;
   using QSortFilterProxyModel::parent;
-  QModelIndex parent(const QModelIndex& child) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QModelIndex parent(const QModelIndex &child) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 signals:
   /// A re-filter that may hide rows under many parents is about to run:
@@ -51,8 +51,8 @@ signals:
   void broadRefilterFinished();
 
 public slots:
-  void doInvalidateFilter(const QModelIndex& index, int start, int end);
-  void handleDataChanged(const QModelIndex& left, const QModelIndex& right);
+  void doInvalidateFilter(const QModelIndex &index, int start, int end);
+  void handleDataChanged(const QModelIndex &left, const QModelIndex &right);
 
 protected slots:
   void resetInternalData();
@@ -65,27 +65,27 @@ private slots:
   void forgetParents();
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
   /// The kept parents go on every change of the model's structure (and,
   /// when asked, also as its rows are about to come or go).
-  void forgetParentsOnChangesOf(QAbstractItemModel* model, bool isRowsAboutToChange);
+  void forgetParentsOnChangesOf(QAbstractItemModel *model, bool isRowsAboutToChange);
   /// What the rows under one parent are filtered by, found once per parent
   /// while a re-filter runs.
   struct ParentFacts
   {
-    const QAbstractItemModel* model = nullptr;
-    void* pointer = nullptr;
+    const QAbstractItemModel *model = nullptr;
+    void *pointer = nullptr;
     int row = -1;
     int column = -1;
-    KxQTaskData* task = nullptr;
+    KxQTaskData *task = nullptr;
     bool isGoal = false;
     int flags = 0;
     /// The goto task's five rows, as asked for, and whether each has
     /// tasks (-1: not asked).
-    KxQTaskData* children[5] = {};
+    KxQTaskData *children[5] = {};
     bool isChildKnown[5] = {};
     int hasTasks[5] = {-1, -1, -1, -1, -1};
   };
@@ -95,21 +95,21 @@ private:
   /// Whether a row shown under the flags from may be hidden under the
   /// flags to: each rule shows more rows with more flags.
   static bool mayHideRows(int from, int to);
-  int flagsOf(KxQTaskData* task) const;
-  const ParentFacts& parentFacts(const QModelIndex& sourceParent) const;
-  static KxQTaskData* childAt(ParentFacts& facts, int position);
-  static bool childHasTasks(ParentFacts& facts, int position);
+  int flagsOf(KxQTaskData *task) const;
+  const ParentFacts &parentFacts(const QModelIndex &sourceParent) const;
+  static KxQTaskData *childAt(ParentFacts &facts, int position);
+  static bool childHasTasks(ParentFacts &facts, int position);
 
   /// The task of a source row, asked of the source's task interface where
   /// it has one.
-  KxQTaskData* sourceTaskOf(const QModelIndex& sourceIndex) const;
+  KxQTaskData *sourceTaskOf(const QModelIndex &sourceIndex) const;
 
-  KxQTaskModelInterface* mySourceTasks = nullptr;
+  KxQTaskModelInterface *mySourceTasks = nullptr;
   int myDefaultFlags;
   /// The default flags of the last re-filter.
   int myRefilteredDefaultFlags;
   int myMacroFlags;
-  QMap<KxQTaskData*, int> myFlagsPerTask;
+  QMap<KxQTaskData *, int> myFlagsPerTask;
   bool myIsFilterSuspended;
   bool myIsRefilterPending;
   /// Set while this filter re-filters its rows: no row changes under it
@@ -121,7 +121,7 @@ private:
   /// saved rows are checked up to the top at every one of them.
   struct KeptParent
   {
-    const void* pointer = nullptr;
+    const void *pointer = nullptr;
     QModelIndex parent;
   };
   enum
@@ -133,7 +133,7 @@ private:
   /// adds rows, kept until this model's rows change again.
   struct KeptText
   {
-    const void* pointer = nullptr;
+    const void *pointer = nullptr;
     int row = -1;
     int column = -1;
     QVariant text;

@@ -10,10 +10,10 @@ class KxQAbstractIdentityProxyModel : public QIdentityProxyModel
   Q_OBJECT
 
 public:
-  explicit KxQAbstractIdentityProxyModel(QObject* parent = nullptr) : QIdentityProxyModel(parent) {}
+  explicit KxQAbstractIdentityProxyModel(QObject *parent = nullptr) : QIdentityProxyModel(parent) {}
 
   /// A new proxy of the same kind without parent; null in the base.
-  virtual KxQAbstractIdentityProxyModel* clone() { return nullptr; }
+  virtual KxQAbstractIdentityProxyModel *clone() { return nullptr; }
 
 signals:
   void scrollTo(QModelIndex index);

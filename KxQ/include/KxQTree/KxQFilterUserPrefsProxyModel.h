@@ -16,24 +16,24 @@ class KxQFilterUserPrefsProxyModel : public QSortFilterProxyModel
   Q_OBJECT
 
 public:
-  explicit KxQFilterUserPrefsProxyModel(QObject* parent = nullptr);
+  explicit KxQFilterUserPrefsProxyModel(QObject *parent = nullptr);
   ~KxQFilterUserPrefsProxyModel() override;
 
-  void setSourceModel(QAbstractItemModel* model) override;
-  void setAcceptedItems(const QList<KxQFlatDataItem>& items);
+  void setSourceModel(QAbstractItemModel *model) override;
+  void setAcceptedItems(const QList<KxQFlatDataItem> &items);
 
   /// The items in the order of their flat rows; items no longer present first.
-  virtual QList<KxQFlatDataItem> orderedItems(const QList<KxQFlatDataItem>& items) const;
+  virtual QList<KxQFlatDataItem> orderedItems(const QList<KxQFlatDataItem> &items) const;
   virtual QList<KxQFlatDataItem> acceptedItems() const;
 
-  KxQFlatDataProxyModel* flatModel() const;
+  KxQFlatDataProxyModel *flatModel() const;
 
 protected:
-  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
   QList<KxQFlatDataItem> myAcceptedItems;
-  KxQFlatDataProxyModel* myFlatModel;
+  KxQFlatDataProxyModel *myFlatModel;
 };
 
 #endif // KXQFILTERUSERPREFSPROXYMODEL_H

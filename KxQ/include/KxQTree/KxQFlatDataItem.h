@@ -11,15 +11,15 @@ struct KxQFlatDataItem
   bool notCentral = true;
 
   KxQFlatDataItem() = default;
-  KxQFlatDataItem(const QString& itemText, bool isNotCentral)
-    : text(itemText), notCentral(isNotCentral)
+  KxQFlatDataItem(const QString &itemText, bool isNotCentral)
+      : text(itemText), notCentral(isNotCentral)
   {
   }
-  bool operator==(const KxQFlatDataItem& other) const
+  bool operator==(const KxQFlatDataItem &other) const
   {
     return notCentral == other.notCentral && text.compare(other.text, Qt::CaseSensitive) == 0;
   }
-  bool operator!=(const KxQFlatDataItem& other) const { return !(*this == other); }
+  bool operator!=(const KxQFlatDataItem &other) const { return !(*this == other); }
 };
 
 #endif // KXQFLATDATAITEM_H

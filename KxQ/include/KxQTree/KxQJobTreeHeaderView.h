@@ -12,14 +12,14 @@ class KxQJobTreeHeaderView : public QHeaderView
   Q_OBJECT
 
 public:
-  KxQJobTreeHeaderView(QObject* proxyModel, Qt::Orientation orientation, QWidget* parent = nullptr);
+  KxQJobTreeHeaderView(QObject *proxyModel, Qt::Orientation orientation, QWidget *parent = nullptr);
   ~KxQJobTreeHeaderView() override;
 
 public slots:
   virtual void onProxyModelFilterChanged();
 
 protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
   QPointer<KxQSortFilterProxyModel> myProxyModelPtr;

@@ -14,24 +14,24 @@ class KxQJobTreeProxyModel : public KxQSortFilterProxyModel
   Q_OBJECT
 
 public:
-  KxQJobTreeProxyModel(KxQHasSortFilterUserPrefs* prefs, const QStringList& rowLevelNames,
-                       QObject* parent = nullptr);
+  KxQJobTreeProxyModel(KxQHasSortFilterUserPrefs *prefs, const QStringList &rowLevelNames,
+                       QObject *parent = nullptr);
   ~KxQJobTreeProxyModel() override;
 
-  void setSourceModel(QAbstractItemModel* model) override;
+  void setSourceModel(QAbstractItemModel *model) override;
 
-  virtual bool isNaturalLess(const QString& a, const QString& b) const;
-  virtual bool lessThanJobIdColumn(const QModelIndex& left, const QModelIndex& right) const;
-  virtual bool lessThanSegmentId(const QModelIndex& left, const QModelIndex& right) const;
-  virtual bool lessThanIdColumn(const QModelIndex& left, const QModelIndex& right) const;
+  virtual bool isNaturalLess(const QString &a, const QString &b) const;
+  virtual bool lessThanJobIdColumn(const QModelIndex &left, const QModelIndex &right) const;
+  virtual bool lessThanSegmentId(const QModelIndex &left, const QModelIndex &right) const;
+  virtual bool lessThanIdColumn(const QModelIndex &left, const QModelIndex &right) const;
 
 protected:
-  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-  bool lessThanJobColumn(int column, const QModelIndex& left, const QModelIndex& right) const;
+  bool lessThanJobColumn(int column, const QModelIndex &left, const QModelIndex &right) const;
   /// The common checks; false when the base comparison decides.
-  bool checkPair(const QModelIndex& left, const QModelIndex& right) const;
+  bool checkPair(const QModelIndex &left, const QModelIndex &right) const;
 
   QPointer<KxQQueueData> myQueueDataPtr;
 };

@@ -5,10 +5,10 @@
 #include <QAbstractItemModel>
 #include <QtDebug>
 
-KxQArgChangeParamRefValuesVisitor::KxQArgChangeParamRefValuesVisitor(const QString& oldName,
-                                                                     const QString& newName,
+KxQArgChangeParamRefValuesVisitor::KxQArgChangeParamRefValuesVisitor(const QString &oldName,
+                                                                     const QString &newName,
                                                                      int specialArgType)
-  : myOldName(oldName), myNewName(newName), mySpecialArgType(specialArgType)
+    : myOldName(oldName), myNewName(newName), mySpecialArgType(specialArgType)
 {
 }
 
@@ -17,7 +17,7 @@ bool KxQArgChangeParamRefValuesVisitor::isModelChanged()
   return myIsChanged;
 }
 
-bool KxQArgChangeParamRefValuesVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgChangeParamRefValuesVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT(index.isValid(), "KxQArgModel/KxQArgChangeParamRefValuesVisitor"))
     return false;
@@ -26,7 +26,8 @@ bool KxQArgChangeParamRefValuesVisitor::visitArgData(const QModelIndex& index)
     return true;
   if (valueIndex.data(Qt::DisplayRole).toString() == myOldName)
   {
-    const_cast<QAbstractItemModel*>(valueIndex.model())->setData(valueIndex, myNewName, Qt::EditRole);
+    const_cast<QAbstractItemModel *>(valueIndex.model())
+        ->setData(valueIndex, myNewName, Qt::EditRole);
     myIsChanged = true;
   }
   else

@@ -4,34 +4,32 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgModel/KxQArgConfigProxyModel";
+const char *const UNIT = "KxQArgModel/KxQArgConfigProxyModel";
 }
 
-KxQArgConfigProxyModel::KxQArgConfigProxyModel(QObject* parent)
-  : QSortFilterProxyModel(parent), myIsHideAll(false), myIsHideEmptySections(false)
+KxQArgConfigProxyModel::KxQArgConfigProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent), myIsHideAll(false), myIsHideEmptySections(false)
 {
 }
 
-void KxQArgConfigProxyModel::setCategoryFilter(const QStringList& names, bool hideAll)
+void KxQArgConfigProxyModel::setCategoryFilter(const QStringList &names, bool hideAll)
 {
   myCategoryNames = names;
   myIsHideAll = hideAll;
   invalidateFilter();
 }
 
-void KxQArgConfigProxyModel::onSearchResultsSelectedChanged(QModelIndex index,
-                                                            QString searchString)
+void KxQArgConfigProxyModel::onSearchResultsSelectedChanged(QModelIndex index, QString searchString)
 {
   emit searchResultsSelectedChanged(mapFromSource(index), searchString);
 }
 
-bool KxQArgConfigProxyModel::isCategoryShown(const QModelIndex& sourceIndex) const
+bool KxQArgConfigProxyModel::isCategoryShown(const QModelIndex &sourceIndex) const
 {
-  return myCategoryNames.contains(sourceIndex.data(Qt::DisplayRole).toString(),
-                                  Qt::CaseSensitive);
+  return myCategoryNames.contains(sourceIndex.data(Qt::DisplayRole).toString(), Qt::CaseSensitive);
 }
 
-bool KxQArgConfigProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool KxQArgConfigProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
   if (!KXQ_ASSERT(sourceModel() != NULL, UNIT))
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);

@@ -4,14 +4,13 @@
 #include "KxQCore/KxQArgModelInterface.h"
 #include "KxQCore/KxQGlobal.h"
 
-
 namespace
 {
-const char* const UNIT = "KxQArgModel/KxQArgConfigSearchResultProxyModel";
+const char *const UNIT = "KxQArgModel/KxQArgConfigSearchResultProxyModel";
 }
 
-KxQArgConfigSearchResultProxyModel::KxQArgConfigSearchResultProxyModel(QObject* parent)
-  : QSortFilterProxyModel(parent), KxQArgSearchBase(0x47), myIsExpert(false)
+KxQArgConfigSearchResultProxyModel::KxQArgConfigSearchResultProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent), KxQArgSearchBase(0x47), myIsExpert(false)
 {
   connect(this, &QAbstractItemModel::modelAboutToBeReset, this,
           &KxQArgConfigSearchResultProxyModel::resetInternalData);
@@ -22,7 +21,7 @@ void KxQArgConfigSearchResultProxyModel::resetInternalData()
   clearSearchResults();
 }
 
-void KxQArgConfigSearchResultProxyModel::findText(const QString& text, int options, bool expert)
+void KxQArgConfigSearchResultProxyModel::findText(const QString &text, int options, bool expert)
 {
   if (options != 0)
   {
@@ -31,11 +30,11 @@ void KxQArgConfigSearchResultProxyModel::findText(const QString& text, int optio
     myAcceptedRows.clear();
     myMatchedParamCount = 0;
     mySearchText = text;
-    QAbstractItemModel* source = sourceModel();
+    QAbstractItemModel *source = sourceModel();
     if (source != nullptr && (!text.isEmpty() || (options & SEARCH_NON_DEFAULT) != 0))
     {
       const QModelIndex first = source->index(0, 0);
-      KxQArgModelInterface* argModel = dynamic_cast<KxQArgModelInterface*>(source);
+      KxQArgModelInterface *argModel = dynamic_cast<KxQArgModelInterface *>(source);
       if (first.isValid() && argModel != nullptr)
       {
         int flags = options | SEARCH_RESULTS_MODE;
@@ -43,9 +42,9 @@ void KxQArgConfigSearchResultProxyModel::findText(const QString& text, int optio
           flags |= SEARCH_EXPERT;
         const QModelIndexList found = argModel->findMatches(first, text, flags);
         myMatchedIndexes.clear();
-        for (const QModelIndex& index : found)
+        for (const QModelIndex &index : found)
           myMatchedIndexes.append(QPersistentModelIndex(index));
-        for (const QModelIndex& index : found)
+        for (const QModelIndex &index : found)
         {
           if (source->flags(index) == Qt::NoItemFlags)
             continue;
@@ -64,14 +63,14 @@ void KxQArgConfigSearchResultProxyModel::findText(const QString& text, int optio
 }
 
 bool KxQArgConfigSearchResultProxyModel::filterAcceptsRow(int sourceRow,
-                                                          const QModelIndex& sourceParent) const
+                                                          const QModelIndex &sourceParent) const
 {
   if (!KXQ_ASSERT(sourceModel() != NULL, UNIT))
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
   return isRowAccepted(sourceParent, sourceRow);
 }
 
-bool KxQArgConfigSearchResultProxyModel::setData(const QModelIndex& index, const QVariant& value,
+bool KxQArgConfigSearchResultProxyModel::setData(const QModelIndex &index, const QVariant &value,
                                                  int role)
 {
   if (!KXQ_ASSERT(sourceModel() != NULL, UNIT))

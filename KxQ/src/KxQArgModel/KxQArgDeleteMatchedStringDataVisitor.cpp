@@ -8,12 +8,12 @@ bool KxQArgDeleteMatchedStringDataVisitor::isModelChanged()
   return false;
 }
 
-bool KxQArgDeleteMatchedStringDataVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgDeleteMatchedStringDataVisitor::visitArgData(const QModelIndex &index)
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, "KxQArgModel/KxQArgDeleteMatchedStringDataVisitor"))
     return false;
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   if (userData == nullptr)
     return true;
   qDeleteAll(userData->matchedStringData());

@@ -2,9 +2,9 @@
 
 #include <QtDebug>
 
-KxQArgDisplay* KxQArgDisplay::getIt()
+KxQArgDisplay *KxQArgDisplay::getIt()
 {
-  static KxQArgDisplay* ourInstance = new KxQArgDisplay();
+  static KxQArgDisplay *ourInstance = new KxQArgDisplay();
   return ourInstance;
 }
 
@@ -34,7 +34,7 @@ KxQArgDisplay::~KxQArgDisplay()
 
 namespace
 {
-int keyOf(const QMap<qint32, QString>& map, const QString& text, int fallback)
+int keyOf(const QMap<qint32, QString> &map, const QString &text, int fallback)
 {
   if (text.isEmpty())
     return fallback;
@@ -45,12 +45,12 @@ int keyOf(const QMap<qint32, QString>& map, const QString& text, int fallback)
 }
 } // namespace
 
-int KxQArgDisplay::typeFromText(const QString& text)
+int KxQArgDisplay::typeFromText(const QString &text)
 {
   return keyOf(myTypeTexts, text, 0);
 }
 
-int KxQArgDisplay::priorityFromText(const QString& text)
+int KxQArgDisplay::priorityFromText(const QString &text)
 {
   return keyOf(myPriorityTexts, text, 5);
 }

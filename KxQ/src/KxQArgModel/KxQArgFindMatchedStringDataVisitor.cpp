@@ -8,12 +8,12 @@ bool KxQArgFindMatchedStringDataVisitor::isModelChanged()
   return false;
 }
 
-bool KxQArgFindMatchedStringDataVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgFindMatchedStringDataVisitor::visitArgData(const QModelIndex &index)
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, "KxQArgModel/KxQArgFindMatchedStringDataVisitor"))
     return false;
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   if (userData == nullptr || userData->matchedStringData().isEmpty())
     return true;
   ++myMatchedArgCount;
@@ -21,7 +21,7 @@ bool KxQArgFindMatchedStringDataVisitor::visitArgData(const QModelIndex& index)
   return true;
 }
 
-KxQArgModelInterface::KxQMatchedStringCollection&
+KxQArgModelInterface::KxQMatchedStringCollection &
 KxQArgFindMatchedStringDataVisitor::getMatchedStringDataList()
 {
   return myMatches;

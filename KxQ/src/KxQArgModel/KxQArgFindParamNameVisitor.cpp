@@ -2,7 +2,7 @@
 
 #include "config/KxConfigArg.h"
 
-KxQArgFindParamNameVisitor::KxQArgFindParamNameVisitor(const QString& name) : myName(name) {}
+KxQArgFindParamNameVisitor::KxQArgFindParamNameVisitor(const QString &name) : myName(name) {}
 
 bool KxQArgFindParamNameVisitor::isModelChanged()
 {
@@ -15,9 +15,9 @@ void KxQArgFindParamNameVisitor::setTypeFilter(int type)
   myIsTypeFiltered = true;
 }
 
-bool KxQArgFindParamNameVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgFindParamNameVisitor::visitArgData(const QModelIndex &index)
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, "KxQArgModel/KxQArgFindParamNameVisitor"))
     return false;
   if (QString::fromUtf8(arg->getName()) == myName &&
@@ -29,7 +29,7 @@ bool KxQArgFindParamNameVisitor::visitArgData(const QModelIndex& index)
   return myFoundArg == nullptr;
 }
 
-KxConfigArg* KxQArgFindParamNameVisitor::getFoundArg() const
+KxConfigArg *KxQArgFindParamNameVisitor::getFoundArg() const
 {
   return myFoundArg;
 }

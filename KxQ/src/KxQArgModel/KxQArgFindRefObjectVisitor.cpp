@@ -3,19 +3,19 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 
-KxQArgFindRefObjectVisitor::KxQArgFindRefObjectVisitor(QObject* object) : myObject(object) {}
+KxQArgFindRefObjectVisitor::KxQArgFindRefObjectVisitor(QObject *object) : myObject(object) {}
 
 bool KxQArgFindRefObjectVisitor::isModelChanged()
 {
   return false;
 }
 
-bool KxQArgFindRefObjectVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgFindRefObjectVisitor::visitArgData(const QModelIndex &index)
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, "KxQArgModel/KxQArgFindRefObjectVisitor"))
     return true;
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   if (userData == nullptr)
     return true;
   if (myObject != nullptr && userData->refObject() == myObject.data())
@@ -26,7 +26,7 @@ bool KxQArgFindRefObjectVisitor::visitArgData(const QModelIndex& index)
   return true;
 }
 
-KxConfigArg* KxQArgFindRefObjectVisitor::getFoundArg() const
+KxConfigArg *KxQArgFindRefObjectVisitor::getFoundArg() const
 {
   return myFoundArg;
 }

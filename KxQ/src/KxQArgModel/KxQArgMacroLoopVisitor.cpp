@@ -8,11 +8,11 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgMacroLoopVisitor";
+const char *UNIT = "KxQArgModel/KxQArgMacroLoopVisitor";
 } // namespace
 
-KxQArgMacroLoopVisitor::KxQArgMacroLoopVisitor(KxQTaskListData* macroList, const QString* macroName)
-  : QObject(nullptr), myMacroName(macroName), myMacroListPtr(macroList)
+KxQArgMacroLoopVisitor::KxQArgMacroLoopVisitor(KxQTaskListData *macroList, const QString *macroName)
+    : QObject(nullptr), myMacroName(macroName), myMacroListPtr(macroList)
 {
 }
 
@@ -31,23 +31,23 @@ bool KxQArgMacroLoopVisitor::hasError()
   return !myErrorText.isEmpty();
 }
 
-QString KxQArgMacroLoopVisitor::loopMessage(const QString& value) const
+QString KxQArgMacroLoopVisitor::loopMessage(const QString &value) const
 {
   return tr("%1 cannot be added to %2 because it would\ncreate a loop in the robot's execution.")
-    .arg(*myMacroName, value);
+      .arg(*myMacroName, value);
 }
 
-KxQMacroTaskData* KxQArgMacroLoopVisitor::findMacro(const QString& name)
+KxQMacroTaskData *KxQArgMacroLoopVisitor::findMacro(const QString &name)
 {
-  KxQTaskListData* list = myMacroListPtr.data();
-  return list != nullptr ? qobject_cast<KxQMacroTaskData*>(list->findTask(name, false)) : nullptr;
+  KxQTaskListData *list = myMacroListPtr.data();
+  return list != nullptr ? qobject_cast<KxQMacroTaskData *>(list->findTask(name, false)) : nullptr;
 }
 
-bool KxQArgMacroLoopVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgMacroLoopVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(index.model() != nullptr, "index.model() != NULL", UNIT))
     return false;
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return false;
   if (!KXQ_ASSERT_TEXT(myMacroListPtr != nullptr && myMacroName != nullptr, "myMacroListPtr", UNIT))
@@ -59,12 +59,12 @@ bool KxQArgMacroLoopVisitor::visitArgData(const QModelIndex& index)
     myErrorText = loopMessage(value);
     loop = true;
   }
-  else if (KxQMacroTaskData* macro = findMacro(value))
+  else if (KxQMacroTaskData *macro = findMacro(value))
     loop = checkMacro(value, macro);
   return !loop;
 }
 
-bool KxQArgMacroLoopVisitor::checkMacro(const QString& name, KxQMacroTaskData* macro)
+bool KxQArgMacroLoopVisitor::checkMacro(const QString &name, KxQMacroTaskData *macro)
 {
   // A macro searched once leads nowhere new: macros naming each other end.
   if (macro == nullptr || mySearched.contains(macro))
@@ -73,12 +73,12 @@ bool KxQArgMacroLoopVisitor::checkMacro(const QString& name, KxQMacroTaskData* m
   bool loop = false;
   for (int i = 0; i < macro->taskListCount() && !loop; ++i)
   {
-    KxQTaskListData* curList = macro->taskList(i);
+    KxQTaskListData *curList = macro->taskList(i);
     if (!KXQ_ASSERT(curList != NULL, UNIT))
       continue;
     for (int j = 0; j < curList->taskCount() && !loop; ++j)
     {
-      KxQTaskData* curSubTask = curList->taskAt(j);
+      KxQTaskData *curSubTask = curList->taskAt(j);
       if (!KXQ_ASSERT(curSubTask != NULL, UNIT))
         continue;
       if (curSubTask->params() != nullptr)
@@ -88,9 +88,9 @@ bool KxQArgMacroLoopVisitor::checkMacro(const QString& name, KxQMacroTaskData* m
   return loop;
 }
 
-bool KxQArgMacroLoopVisitor::checkSubTaskParams(const QString& name, KxQTaskData* task)
+bool KxQArgMacroLoopVisitor::checkSubTaskParams(const QString &name, KxQTaskData *task)
 {
-  KxQArgModel* model = task->params();
+  KxQArgModel *model = task->params();
   bool loop = false;
   for (int row = 0; row < model->rowCount() && !loop; ++row)
   {

@@ -17,57 +17,59 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgModel";
+const char *UNIT = "KxQArgModel/KxQArgModel";
 
-const char* const PRIORITY_ICONS[] = {"important.png", "normal.png",  "detailed.png",
+const char *const PRIORITY_ICONS[] = {"important.png", "normal.png",  "detailed.png",
                                       "expert.png",    "factory.png", "calibration.png"};
-const char* const RESTART_ICONS[] = {nullptr, "restart_client.png", "restart_io.png",
+const char *const RESTART_ICONS[] = {nullptr, "restart_client.png", "restart_io.png",
                                      "restart_software.png", "restart_hardware.png"};
 
-const char* const PRIORITY_TIPS[] = {
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "The %1 parameter is for beginner users.                   <br>       "
-                    "            It will probably need to be changed for a given installation."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "The %1 parameter is for intermediate users.                   <br>   "
-                    "                It may need to be changed, but shouldn't have side effects "
-                    "(or else very obvious side effects that are explained)."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "The %1 parameter is for advanced users.                   <br>       "
-                    "            It might be changed, but not often, and any side effects are "
-                    "obvious and explained."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "The %1 parameter is for expert users.                   <br>         "
-                    "          It is likely to have side effects, which may be subtle."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "The %1 parameter is a factory parameter.                   <br>      "
-                    "             It is generally only set at the factory or by integrators."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "The %1 parameter is a calibration parameter.                   <br>  "
-                    "                 It is specific to one robot, and will likely only be set "
-                    "once.")};
+const char *const PRIORITY_TIPS[] = {
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "The %1 parameter is for beginner users.                   <br>       "
+                      "            It will probably need to be changed for a given installation."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "The %1 parameter is for intermediate users.                   <br>   "
+                      "                It may need to be changed, but shouldn't have side effects "
+                      "(or else very obvious side effects that are explained)."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "The %1 parameter is for advanced users.                   <br>       "
+                      "            It might be changed, but not often, and any side effects are "
+                      "obvious and explained."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "The %1 parameter is for expert users.                   <br>         "
+                      "          It is likely to have side effects, which may be subtle."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "The %1 parameter is a factory parameter.                   <br>      "
+                      "             It is generally only set at the factory or by integrators."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "The %1 parameter is a calibration parameter.                   <br>  "
+                      "                 It is specific to one robot, and will likely only be set "
+                      "once.")};
 
-const char* const RESTART_TIPS[] = {
-  QT_TRANSLATE_NOOP("KxQArgModel", "When changed, the %1 parameter does not require any restart."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "When changed, the %1 parameter requires a restart of the client software."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "When changed, the %1 parameter requires a restart of the server I/O."),
-  QT_TRANSLATE_NOOP("KxQArgModel",
-                    "When changed, the %1 parameter requires a restart of the server software."),
-  QT_TRANSLATE_NOOP("KxQArgModel", "When changed, the %1 parameter requires a restart of the robot.")};
+const char *const RESTART_TIPS[] = {
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "When changed, the %1 parameter does not require any restart."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "When changed, the %1 parameter requires a restart of the client software."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "When changed, the %1 parameter requires a restart of the server I/O."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "When changed, the %1 parameter requires a restart of the server software."),
+    QT_TRANSLATE_NOOP("KxQArgModel",
+                      "When changed, the %1 parameter requires a restart of the robot.")};
 
-QString argName(const KxConfigArg* arg)
+QString argName(const KxConfigArg *arg)
 {
   return QString::fromUtf8(arg->getName());
 }
 
-QString displayHintOf(const KxConfigArg* arg)
+QString displayHintOf(const KxConfigArg *arg)
 {
   return QString::fromUtf8(arg->getDisplayHint());
 }
 
-bool isHolderOrList(const KxConfigArg* arg)
+bool isHolderOrList(const KxConfigArg *arg)
 {
   const int type = arg->getType();
   return type == KxConfigArg::LIST || type == KxConfigArg::LIST_HOLDER ||
@@ -76,8 +78,8 @@ bool isHolderOrList(const KxConfigArg* arg)
 
 } // namespace
 
-KxQArgModel::KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory, QObject* parent)
-  : QAbstractItemModel(parent)
+KxQArgModel::KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory, QObject *parent)
+    : QAbstractItemModel(parent)
 {
   init(ownerRobotId, robotId, mapDataCategory, true);
   initAlignment();
@@ -85,10 +87,10 @@ KxQArgModel::KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory, QOb
 }
 
 KxQArgModel::KxQArgModel(int ownerRobotId, int robotId, int mapDataCategory,
-                         const std::list<KxConfigArg>& args, QObject* parent)
-  : QAbstractItemModel(parent)
+                         const std::list<KxConfigArg> &args, QObject *parent)
+    : QAbstractItemModel(parent)
 {
-  for (const KxConfigArg& arg : args)
+  for (const KxConfigArg &arg : args)
   {
     myArgs.emplace_back();
     myArgs.back().copyAndDetach(arg);
@@ -132,21 +134,21 @@ void KxQArgModel::loadIcons() const
   myIcons.reset(new Icons);
   QPixmap(&priorityIcons)[6] = myIcons->priority;
   QPixmap(&restartIcons)[5] = myIcons->restart;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   for (int p = 0; p < 6; ++p)
-    priorityIcons[p] = env->pixmap(QString::fromLatin1(PRIORITY_ICONS[p]),
-                                     QStringLiteral("priority/"));
+    priorityIcons[p] =
+        env->pixmap(QString::fromLatin1(PRIORITY_ICONS[p]), QStringLiteral("priority/"));
   for (int r = 1; r < 5; ++r)
     restartIcons[r] = env->pixmap(QString::fromLatin1(RESTART_ICONS[r]), QStringLiteral("config/"));
   if (!myHasCombinedIcons)
     return;
   int rw = 0, rh = 0, pw = 0, ph = 0;
-  for (const QPixmap& icon : restartIcons)
+  for (const QPixmap &icon : restartIcons)
   {
     rw = qMax(rw, icon.width());
     rh = qMax(rh, icon.height());
   }
-  for (const QPixmap& icon : priorityIcons)
+  for (const QPixmap &icon : priorityIcons)
   {
     pw = qMax(pw, icon.width());
     ph = qMax(ph, icon.height());
@@ -181,7 +183,7 @@ void KxQArgModel::computeAlignment()
 {
   for (int c = VALUE_COLUMN; c <= MAX_COLUMN; ++c)
   {
-    for (const KxConfigArg& arg : myArgs)
+    for (const KxConfigArg &arg : myArgs)
     {
       if (isHolderOrList(&arg))
         continue;
@@ -202,7 +204,7 @@ void KxQArgModel::computeAlignment()
   }
 }
 
-bool KxQArgModel::alignmentNumber(const KxConfigArg* arg, qint64* n)
+bool KxQArgModel::alignmentNumber(const KxConfigArg *arg, qint64 *n)
 {
   switch (arg->getType())
   {
@@ -224,7 +226,7 @@ bool KxQArgModel::growAlignment(int column, qint64 n)
 {
   if (column < 0 || column >= COLUMN_COUNT)
     return false;
-  NumericAlignmentType& record = myAlignment[column];
+  NumericAlignmentType &record = myAlignment[column];
   if (n <= record.maxValue)
     return false;
   // In 64 bits, capped: every 32-bit value fits below the cap.
@@ -246,7 +248,7 @@ bool KxQArgModel::growAlignment(int column, qint64 n)
 // ---------------------------------------------------------------------------
 // Structure
 
-QModelIndex KxQArgModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQArgModel::index(int row, int column, const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT(!parent.isValid() || (parent.model() == this), UNIT))
     return QModelIndex();
@@ -256,39 +258,39 @@ QModelIndex KxQArgModel::index(int row, int column, const QModelIndex& parent) c
   {
     auto it = myArgs.begin();
     std::advance(it, row);
-    return createIndex(row, column, const_cast<KxConfigArg*>(&*it));
+    return createIndex(row, column, const_cast<KxConfigArg *>(&*it));
   }
-  KxConfigArg* parentArg = argForIndex(parent);
+  KxConfigArg *parentArg = argForIndex(parent);
   if (parentArg == nullptr)
     return QModelIndex();
-  KxConfigArg* child = parentArg->getArg(size_t(row));
+  KxConfigArg *child = parentArg->getArg(size_t(row));
   return child != nullptr ? createIndex(row, column, child) : QModelIndex();
 }
 
-QModelIndex KxQArgModel::parent(const QModelIndex& child) const
+QModelIndex KxQArgModel::parent(const QModelIndex &child) const
 {
   if (!child.isValid())
     return QModelIndex();
   if (!KXQ_ASSERT(child.model() == this, UNIT))
     return QModelIndex();
-  const KxConfigArg* arg = argForIndex(child);
-  const KxConfigArg* parentArg = arg != nullptr ? arg->getParent() : nullptr;
+  const KxConfigArg *arg = argForIndex(child);
+  const KxConfigArg *parentArg = arg != nullptr ? arg->getParent() : nullptr;
   if (parentArg == nullptr)
     return QModelIndex();
   const int row = rowOf(parentArg);
   if (row < 0)
     return QModelIndex();
-  return createIndex(row, 0, const_cast<KxConfigArg*>(parentArg));
+  return createIndex(row, 0, const_cast<KxConfigArg *>(parentArg));
 }
 
-int KxQArgModel::rowOf(const KxConfigArg* arg) const
+int KxQArgModel::rowOf(const KxConfigArg *arg) const
 {
   // By identity: two rows may share a display name.
-  const KxConfigArg* parentArg = arg->getParent();
+  const KxConfigArg *parentArg = arg->getParent();
   int row = 0;
   if (parentArg == nullptr)
   {
-    for (const KxConfigArg& top : myArgs)
+    for (const KxConfigArg &top : myArgs)
     {
       if (&top == arg)
         return row;
@@ -296,10 +298,10 @@ int KxQArgModel::rowOf(const KxConfigArg* arg) const
     }
     return -1;
   }
-  const std::list<KxConfigArg>* children = parentArg->getArgList();
+  const std::list<KxConfigArg> *children = parentArg->getArgList();
   if (children == nullptr)
     return -1;
-  for (const KxConfigArg& child : *children)
+  for (const KxConfigArg &child : *children)
   {
     if (&child == arg)
       return row;
@@ -308,44 +310,44 @@ int KxQArgModel::rowOf(const KxConfigArg* arg) const
   return -1;
 }
 
-int KxQArgModel::rowCount(const QModelIndex& parent) const
+int KxQArgModel::rowCount(const QModelIndex &parent) const
 {
   if (!parent.isValid())
     return int(myArgs.size());
   // Only the first column holds the children, as views expect.
   if (parent.model() != this || parent.column() != 0)
     return 0;
-  const KxConfigArg* arg = argForIndex(parent);
+  const KxConfigArg *arg = argForIndex(parent);
   if (arg == nullptr)
     return 0;
   return int(arg->getArgCount());
 }
 
-int KxQArgModel::columnCount(const QModelIndex&) const
+int KxQArgModel::columnCount(const QModelIndex &) const
 {
   return COLUMN_COUNT;
 }
 
-KxConfigArg* KxQArgModel::argForIndex(const QModelIndex& index) const
+KxConfigArg *KxQArgModel::argForIndex(const QModelIndex &index) const
 {
   if (!index.isValid())
     return nullptr;
   if (!KXQ_ASSERT(index.model() == this, UNIT))
     return nullptr;
-  return static_cast<KxConfigArg*>(index.internalPointer());
+  return static_cast<KxConfigArg *>(index.internalPointer());
 }
 
-QAbstractItemModel* KxQArgModel::model()
+QAbstractItemModel *KxQArgModel::model()
 {
   return this;
 }
 
-const QAbstractItemModel* KxQArgModel::model() const
+const QAbstractItemModel *KxQArgModel::model() const
 {
   return this;
 }
 
-const std::list<KxConfigArg>& KxQArgModel::args() const
+const std::list<KxConfigArg> &KxQArgModel::args() const
 {
   return myArgs;
 }
@@ -353,7 +355,7 @@ const std::list<KxConfigArg>& KxQArgModel::args() const
 // ---------------------------------------------------------------------------
 // Data
 
-QVariant KxQArgModel::data(const QModelIndex& index, int role) const
+QVariant KxQArgModel::data(const QModelIndex &index, int role) const
 {
   if (!KXQ_ASSERT(!index.isValid() || index.model() == this, UNIT))
     return QVariant();
@@ -376,13 +378,13 @@ QVariant KxQArgModel::data(const QModelIndex& index, int role) const
   case LISTENER_TRACKING_ROLE:
     return listenerTrackingData();
   case ARG_TASK_MODEL_ROLE:
-    return QVariant::fromValue<void*>(argTaskModelPointer());
+    return QVariant::fromValue<void *>(argTaskModelPointer());
   default:
     break;
   }
   if (!index.isValid())
     return QVariant();
-  const KxConfigArg* arg = argForIndex(index);
+  const KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return QVariant();
   const int column = index.column();
@@ -445,7 +447,7 @@ QVariant KxQArgModel::data(const QModelIndex& index, int role) const
   }
 }
 
-QString KxQArgModel::valueText(const KxConfigArg* arg) const
+QString KxQArgModel::valueText(const KxConfigArg *arg) const
 {
   if (substituteTextKind(arg) != 0)
     return substituteText(arg);
@@ -472,9 +474,9 @@ QString KxQArgModel::valueText(const KxConfigArg* arg) const
   return QString::fromUtf8(arg->toString().c_str());
 }
 
-QVariant KxQArgModel::defaultText(const KxConfigArg* arg) const
+QVariant KxQArgModel::defaultText(const KxConfigArg *arg) const
 {
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   if (userData == nullptr)
     return QVariant();
   const QVariant stored = userData->getDefaultValue();
@@ -494,18 +496,18 @@ QVariant KxQArgModel::defaultText(const KxConfigArg* arg) const
   return text;
 }
 
-QString KxQArgModel::boundText(const KxConfigArg* arg, bool isMax) const
+QString KxQArgModel::boundText(const KxConfigArg *arg, bool isMax) const
 {
   if (isMax ? !arg->hasMaxBound() : !arg->hasMinBound())
     return QString(QLatin1String(""));
-  const QString text = QString::fromUtf8(isMax ? arg->maxToString().c_str()
-                                               : arg->minToString().c_str());
+  const QString text =
+      QString::fromUtf8(isMax ? arg->maxToString().c_str() : arg->minToString().c_str());
   if (text == (isMax ? QLatin1String("inf") : QLatin1String("-inf")))
     return QString(QLatin1String(""));
   return text;
 }
 
-QVariant KxQArgModel::boundValue(const KxConfigArg* arg, bool isMax) const
+QVariant KxQArgModel::boundValue(const KxConfigArg *arg, bool isMax) const
 {
   const bool isSet = isMax ? arg->hasMaxBound() : arg->hasMinBound();
   switch (arg->getType())
@@ -548,7 +550,7 @@ QVariant KxQArgModel::boundValue(const KxConfigArg* arg, bool isMax) const
   }
 }
 
-QVariant KxQArgModel::displayData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::displayData(const KxConfigArg *arg, int column) const
 {
   switch (column)
   {
@@ -575,7 +577,7 @@ QVariant KxQArgModel::displayData(const KxConfigArg* arg, int column) const
   }
 }
 
-QVariant KxQArgModel::editData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::editData(const KxConfigArg *arg, int column) const
 {
   switch (column)
   {
@@ -587,7 +589,7 @@ QVariant KxQArgModel::editData(const KxConfigArg* arg, int column) const
     return KxQConfigArg::valueToVariant(arg);
   case DEFAULT_COLUMN:
   {
-    auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+    auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
     return userData != nullptr ? userData->getDefaultValue() : QVariant();
   }
   case MIN_COLUMN:
@@ -601,7 +603,7 @@ QVariant KxQArgModel::editData(const KxConfigArg* arg, int column) const
   }
 }
 
-QVariant KxQArgModel::rawValueData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::rawValueData(const KxConfigArg *arg, int column) const
 {
   if (arg->getType() != KxConfigArg::INT)
     return QVariant();
@@ -609,14 +611,14 @@ QVariant KxQArgModel::rawValueData(const KxConfigArg* arg, int column) const
     return QString::fromUtf8(arg->toString().c_str());
   if (column == DEFAULT_COLUMN)
   {
-    auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+    auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
     if (userData != nullptr)
       return userData->getDefaultValue();
   }
   return QVariant();
 }
 
-QVariant KxQArgModel::decorationData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::decorationData(const KxConfigArg *arg, int column) const
 {
   if (column != DISPLAY_NAME_COLUMN || arg->getType() == KxConfigArg::SEPARATOR)
     return QVariant();
@@ -628,7 +630,7 @@ QVariant KxQArgModel::decorationData(const KxConfigArg* arg, int column) const
   return myIcons->combined[restart * 6 + priority];
 }
 
-QVariant KxQArgModel::toolTipData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::toolTipData(const KxConfigArg *arg, int column) const
 {
   QString text;
   const QString displayName = QString::fromUtf8(arg->getDisplayName());
@@ -650,12 +652,12 @@ QVariant KxQArgModel::toolTipData(const KxConfigArg* arg, int column) const
   return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-QVariant KxQArgModel::whatsThisData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::whatsThisData(const KxConfigArg *arg, int) const
 {
   return QString::fromUtf8(arg->getExtraExplanation());
 }
 
-QVariant KxQArgModel::sizeHintData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::sizeHintData(const KxConfigArg *arg, int column) const
 {
   if (arg->getType() == KxConfigArg::SEPARATOR)
     return QSize(13, 13);
@@ -664,12 +666,12 @@ QVariant KxQArgModel::sizeHintData(const KxConfigArg* arg, int column) const
   return QVariant();
 }
 
-QVariant KxQArgModel::specialArgTypeData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::specialArgTypeData(const KxConfigArg *arg, int) const
 {
   return specialArgType(arg);
 }
 
-QVariant KxQArgModel::macroParamsData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::macroParamsData(const KxConfigArg *arg, int) const
 {
   QString hint;
   if (!valueDisplayHint(arg, &hint) || hint.isEmpty())
@@ -677,7 +679,7 @@ QVariant KxQArgModel::macroParamsData(const KxConfigArg* arg, int) const
   return KxQConfigArg::macroParamsFromHint(hint);
 }
 
-QVariant KxQArgModel::nameValueData(const QModelIndex& index) const
+QVariant KxQArgModel::nameValueData(const QModelIndex &index) const
 {
   if (index.column() != NAME_COLUMN && index.column() != VALUE_COLUMN)
     return QVariant();
@@ -687,14 +689,14 @@ QVariant KxQArgModel::nameValueData(const QModelIndex& index) const
                            valueIndex.data(Qt::DisplayRole).toString());
 }
 
-QVariant KxQArgModel::precisionData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::precisionData(const KxConfigArg *arg, int) const
 {
   if (arg->getType() != KxConfigArg::DOUBLE)
     return QVariant();
   return arg->getDoublePrecision();
 }
 
-QVariant KxQArgModel::valueDisplayHintData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::valueDisplayHintData(const KxConfigArg *arg, int) const
 {
   QString hint;
   return valueDisplayHint(arg, &hint) ? QVariant(hint) : QVariant();
@@ -703,11 +705,11 @@ QVariant KxQArgModel::valueDisplayHintData(const KxConfigArg* arg, int) const
 QVariant KxQArgModel::quotedValuesData() const
 {
   QString text;
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
   {
     const QString value = substituteTextKind(&arg) == KxQConfigArg::PLACEHOLDER_COMPLETE
-                            ? substituteText(&arg)
-                            : QString::fromUtf8(arg.toString().c_str());
+                              ? substituteText(&arg)
+                              : QString::fromUtf8(arg.toString().c_str());
     text += QLatin1Char('"') + value + QLatin1Char('"') + QLatin1Char(' ');
   }
   return text;
@@ -720,7 +722,7 @@ QVariant KxQArgModel::summaryData() const
   bool inRun = false;
   const int count = int(myArgs.size());
   int row = 0;
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
   {
     const bool isLast = (row == count - 1);
     ++row;
@@ -795,61 +797,61 @@ QVariant KxQArgModel::editableData() const
   return myIsEditable;
 }
 
-QVariant KxQArgModel::modifiedData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::modifiedData(const KxConfigArg *arg, int) const
 {
   return arg->isModified();
 }
 
-QVariant KxQArgModel::hasListenersData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::hasListenersData(const KxConfigArg *arg, int) const
 {
   if (!myListeners.isEmpty())
     return true;
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   return userData != nullptr && userData->hasListeners();
 }
 
-QVariant KxQArgModel::matchedStringsData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::matchedStringsData(const KxConfigArg *arg, int) const
 {
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   if (userData == nullptr)
     return QVariant();
   return QVariant::fromValue(userData->matchedStringData());
 }
 
-QVariant KxQArgModel::hasExtraExplanationData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::hasExtraExplanationData(const KxConfigArg *arg, int) const
 {
   return qstrlen(arg->getExtraExplanation()) > 0;
 }
 
-QVariant KxQArgModel::parentPathData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::parentPathData(const KxConfigArg *arg, int) const
 {
   return QString::fromUtf8(arg->getParentPathName('|').c_str());
 }
 
-QVariant KxQArgModel::isBeginnerData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::isBeginnerData(const KxConfigArg *arg, int) const
 {
   return arg->getConfigPriority() == 0;
 }
 
-QVariant KxQArgModel::userTextData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::userTextData(const KxConfigArg *arg, int) const
 {
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   if (userData == nullptr)
     return QVariant();
   return userData->getUserText();
 }
 
-QVariant KxQArgModel::priorityData(const KxConfigArg* arg, int) const
+QVariant KxQArgModel::priorityData(const KxConfigArg *arg, int) const
 {
   return arg->getConfigPriority();
 }
 
-QVariant KxQArgModel::alignmentData(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::alignmentData(const KxConfigArg *arg, int column) const
 {
   if (column < VALUE_COLUMN || column > MAX_COLUMN)
     return QVariant();
   const int type = arg->getType();
-  const NumericAlignmentType& record = myAlignment[column];
+  const NumericAlignmentType &record = myAlignment[column];
   if (type == KxConfigArg::LLONG)
   {
     const qint64 v = arg->getLLong();
@@ -861,26 +863,26 @@ QVariant KxQArgModel::alignmentData(const KxConfigArg* arg, int column) const
   return QVariant::fromValue(record);
 }
 
-int KxQArgModel::substituteTextKind(const KxConfigArg* arg) const
+int KxQArgModel::substituteTextKind(const KxConfigArg *arg) const
 {
   if (!myIsTemplateMode)
     return 0;
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   return userData != nullptr ? userData->getTextKind() : 0;
 }
 
-QString KxQArgModel::substituteText(const KxConfigArg* arg) const
+QString KxQArgModel::substituteText(const KxConfigArg *arg) const
 {
   if (!myIsTemplateMode)
     return QString();
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   return userData != nullptr ? userData->getText() : QString();
 }
 
 // ---------------------------------------------------------------------------
 // Editor kinds
 
-QVariant KxQArgModel::editorKind(const KxConfigArg* arg, int column) const
+QVariant KxQArgModel::editorKind(const KxConfigArg *arg, int column) const
 {
   const int type = arg->getType();
   if (column == DESCRIPTION_COLUMN && type != KxConfigArg::SEPARATOR)
@@ -906,11 +908,11 @@ QVariant KxQArgModel::editorKind(const KxConfigArg* arg, int column) const
   }
 }
 
-QVariant KxQArgModel::textEditorKind(const KxConfigArg* arg) const
+QVariant KxQArgModel::textEditorKind(const KxConfigArg *arg) const
 {
   static const struct
   {
-    const QString* prefix;
+    const QString *prefix;
     int kind;
   } prefixes[] = {{&KxQConfigArg::DISPLAY_HINT_CHOICES, EDITOR_CHOICES_LIST},
                   {&KxQConfigArg::DISPLAY_HINT_ROBOT_FILE, EDITOR_ROBOT_FILE_ITEM},
@@ -922,48 +924,47 @@ QVariant KxQArgModel::textEditorKind(const KxConfigArg* arg) const
                   {&KxQConfigArg::DISPLAY_HINT_TIME, EDITOR_TIME}};
   QString hint;
   valueDisplayHint(arg, &hint);
-  for (const auto& entry : prefixes)
+  for (const auto &entry : prefixes)
     if (hint.startsWith(*entry.prefix))
       return entry.kind;
   return EDITOR_TEXT;
 }
 
-QVariant KxQArgModel::intEditorKind(const KxConfigArg* arg) const
+QVariant KxQArgModel::intEditorKind(const KxConfigArg *arg) const
 {
   QString hint;
   valueDisplayHint(arg, &hint);
   return hint.startsWith(KxQConfigArg::DISPLAY_HINT_COLOR) ? EDITOR_COLOR : EDITOR_INT;
 }
 
-QVariant KxQArgModel::boolEditorKind(const KxConfigArg* arg) const
+QVariant KxQArgModel::boolEditorKind(const KxConfigArg *arg) const
 {
   QString hint;
   valueDisplayHint(arg, &hint);
-  return hint.startsWith(KxQConfigArg::DISPLAY_HINT_CHECKBOX) ? EDITOR_CHECK_BOX
-                                                              : EDITOR_BOOL_LIST;
+  return hint.startsWith(KxQConfigArg::DISPLAY_HINT_CHECKBOX) ? EDITOR_CHECK_BOX : EDITOR_BOOL_LIST;
 }
 
-QVariant KxQArgModel::doubleEditorKind(const KxConfigArg*) const
+QVariant KxQArgModel::doubleEditorKind(const KxConfigArg *) const
 {
   return EDITOR_DOUBLE;
 }
 
-QVariant KxQArgModel::llongEditorKind(const KxConfigArg*) const
+QVariant KxQArgModel::llongEditorKind(const KxConfigArg *) const
 {
   return EDITOR_LLONG;
 }
 
-QVariant KxQArgModel::listEditorKind(const KxConfigArg*) const
+QVariant KxQArgModel::listEditorKind(const KxConfigArg *) const
 {
   return EDITOR_NULL;
 }
 
-QVariant KxQArgModel::separatorEditorKind(const KxConfigArg*) const
+QVariant KxQArgModel::separatorEditorKind(const KxConfigArg *) const
 {
   return EDITOR_SEPARATOR;
 }
 
-int KxQArgModel::specialArgType(const KxConfigArg* arg)
+int KxQArgModel::specialArgType(const KxConfigArg *arg)
 {
   if (arg == nullptr || arg->getType() != KxConfigArg::STRING)
     return NONE;
@@ -984,11 +985,11 @@ int KxQArgModel::specialArgType(const KxConfigArg* arg)
 // ---------------------------------------------------------------------------
 // Flags and header
 
-Qt::ItemFlags KxQArgModel::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQArgModel::flags(const QModelIndex &index) const
 {
   if (!index.isValid())
     return Qt::NoItemFlags;
-  const KxConfigArg* arg = argForIndex(index);
+  const KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, UNIT) || arg->getType() == KxConfigArg::SEPARATOR)
     return Qt::NoItemFlags;
   Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
@@ -1023,7 +1024,7 @@ QVariant KxQArgModel::headerData(int section, Qt::Orientation orientation, int r
   }
 }
 
-bool KxQArgModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+bool KxQArgModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                                 int)
 {
   if (section != DISPLAY_NAME_COLUMN || orientation != Qt::Horizontal)
@@ -1043,7 +1044,7 @@ void KxQArgModel::emitAllDataChanged()
   emit dataChanged(index(0, 0), index(int(myArgs.size()) - 1, COLUMN_COUNT - 1), QVector<int>());
 }
 
-bool KxQArgModel::visit(KxQArgModelAbstractVisitor* visitor, const QModelIndex& parent)
+bool KxQArgModel::visit(KxQArgModelAbstractVisitor *visitor, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(visitor != nullptr, "visitor != nullptr", UNIT))
     return false;
@@ -1053,8 +1054,8 @@ bool KxQArgModel::visit(KxQArgModelAbstractVisitor* visitor, const QModelIndex& 
   return result;
 }
 
-bool KxQArgModel::visit(QAbstractItemModel* model, KxQArgModelAbstractVisitor* visitor,
-                        const QModelIndex& parent)
+bool KxQArgModel::visit(QAbstractItemModel *model, KxQArgModelAbstractVisitor *visitor,
+                        const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT((model != nullptr) && (visitor != nullptr),
                        "(model != NULL) && (visitorFunc != NULL)", UNIT))
@@ -1079,26 +1080,26 @@ bool KxQArgModel::visit(QAbstractItemModel* model, KxQArgModelAbstractVisitor* v
   return true;
 }
 
-QModelIndex KxQArgModel::firstColumn(const QModelIndex& index)
+QModelIndex KxQArgModel::firstColumn(const QModelIndex &index)
 {
   return index.isValid() && index.column() != 0 ? index.sibling(index.row(), 0) : index;
 }
 
-QModelIndex KxQArgModel::findIndex(const QString& name, const QModelIndex& valueParent) const
+QModelIndex KxQArgModel::findIndex(const QString &name, const QModelIndex &valueParent) const
 {
   const QModelIndex parent = firstColumn(valueParent);
   const int rows = rowCount(parent);
   for (int i = 0; i < rows; ++i)
   {
     const QModelIndex nameIndex = index(i, NAME_COLUMN, parent);
-    const KxConfigArg* arg = argForIndex(nameIndex);
+    const KxConfigArg *arg = argForIndex(nameIndex);
     if (arg != nullptr && argName(arg) == name)
       return index(i, VALUE_COLUMN, parent);
   }
   return QModelIndex();
 }
 
-QModelIndex KxQArgModel::findIndexByPath(const QString& name, const QString& path) const
+QModelIndex KxQArgModel::findIndexByPath(const QString &name, const QString &path) const
 {
   if (path.isEmpty())
     return findIndex(name, QModelIndex());
@@ -1106,7 +1107,7 @@ QModelIndex KxQArgModel::findIndexByPath(const QString& name, const QString& pat
   if (!KXQ_ASSERT_TEXT(parts.length() > 0, "pathList.length() > 0", UNIT))
     return QModelIndex();
   QModelIndex current;
-  for (const QString& part : parts)
+  for (const QString &part : parts)
   {
     current = findIndex(part, current);
     if (!current.isValid())

@@ -15,12 +15,12 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgModel";
+const char *UNIT = "KxQArgModel/KxQArgModel";
 
 const QString VISIBLE_PREFIX = QStringLiteral("Visible:");
 const QString EDITABLE_PREFIX = QStringLiteral("Editable:");
 const QString HINT_SEPARATOR = QStringLiteral("&&");
-const char* const OPERATORS[] = {">", "!=", "="};
+const char *const OPERATORS[] = {">", "!=", "="};
 
 enum Operator
 {
@@ -30,7 +30,7 @@ enum Operator
 };
 
 /// The comparison value of a condition, converted for the watched type.
-void convertComparison(KxQArgParamLink* link, int type, const QString& text)
+void convertComparison(KxQArgParamLink *link, int type, const QString &text)
 {
   bool ok = false;
   link->myValueType = 0;
@@ -69,10 +69,10 @@ void convertComparison(KxQArgParamLink* link, int type, const QString& text)
 }
 
 /// Whether a condition link holds for the watched parameter's value.
-bool testLink(const KxQArgParamLink* link, const KxConfigArg* watched)
+bool testLink(const KxQArgParamLink *link, const KxConfigArg *watched)
 {
   const double eps = KxUtil::epsilon();
-  const QVariant& c = link->myValue;
+  const QVariant &c = link->myValue;
   switch (watched->getType())
   {
   case KxConfigArg::INT:
@@ -96,12 +96,14 @@ bool testLink(const KxQArgParamLink* link, const KxConfigArg* watched)
     const double v = watched->getType() == KxConfigArg::DOUBLE ? watched->getDouble()
                                                                : double(watched->getLLong());
     const bool equal = std::fabs(v - w) <= eps;
-    return link->myOperator == EQUAL ? equal : link->myOperator == NOT_EQUAL ? !equal : (equal || v > w);
+    return link->myOperator == EQUAL       ? equal
+           : link->myOperator == NOT_EQUAL ? !equal
+                                           : (equal || v > w);
   }
   case KxConfigArg::STRING:
   {
     const bool equal =
-      KxUtil::compareNoCase(watched->getString(), c.toString().toUtf8().constData()) == 0;
+        KxUtil::compareNoCase(watched->getString(), c.toString().toUtf8().constData()) == 0;
     return link->myOperator == EQUAL ? equal : link->myOperator == NOT_EQUAL ? !equal : true;
   }
   case KxConfigArg::BOOL:
@@ -115,14 +117,14 @@ bool testLink(const KxQArgParamLink* link, const KxConfigArg* watched)
 }
 } // namespace
 
-bool KxQArgModel::valueDisplayHint(const KxConfigArg* arg, QString* hint)
+bool KxQArgModel::valueDisplayHint(const KxConfigArg *arg, QString *hint)
 {
   if (!KXQ_ASSERT_TEXT(hint != nullptr, "(valueDisplayHint != NULL)", UNIT) || arg == nullptr)
     return false;
   const QString text = QString::fromUtf8(arg->getDisplayHint());
   if (text.isEmpty())
     return false;
-  for (const QString& part : text.split(HINT_SEPARATOR))
+  for (const QString &part : text.split(HINT_SEPARATOR))
   {
     if (!part.startsWith(VISIBLE_PREFIX) && !part.startsWith(EDITABLE_PREFIX))
     {
@@ -133,15 +135,15 @@ bool KxQArgModel::valueDisplayHint(const KxConfigArg* arg, QString* hint)
   return false;
 }
 
-bool KxQArgModel::conditionFromHint(const KxConfigArg* arg, QString* condition, int which)
+bool KxQArgModel::conditionFromHint(const KxConfigArg *arg, QString *condition, int which)
 {
   if (arg == nullptr || condition == nullptr)
     return false;
   const QString text = QString::fromUtf8(arg->getDisplayHint());
   if (text.isEmpty())
     return false;
-  const QString& wanted = which == 0 ? VISIBLE_PREFIX : EDITABLE_PREFIX;
-  for (const QString& part : text.split(HINT_SEPARATOR))
+  const QString &wanted = which == 0 ? VISIBLE_PREFIX : EDITABLE_PREFIX;
+  for (const QString &part : text.split(HINT_SEPARATOR))
   {
     if (part.startsWith(wanted))
     {
@@ -152,9 +154,9 @@ bool KxQArgModel::conditionFromHint(const KxConfigArg* arg, QString* condition, 
   return false;
 }
 
-QVariant KxQArgModel::visibleData(const QModelIndex& index) const
+QVariant KxQArgModel::visibleData(const QModelIndex &index) const
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "mutableArg != NULL", UNIT))
     return true;
   switch (arg->getType())
@@ -173,11 +175,11 @@ QVariant KxQArgModel::visibleData(const QModelIndex& index) const
   return evaluateCondition(index, arg, condition);
 }
 
-QVariant KxQArgModel::valueEditableData(const QModelIndex& index) const
+QVariant KxQArgModel::valueEditableData(const QModelIndex &index) const
 {
   if (!myIsEditable)
     return false;
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "mutableArg != NULL", UNIT))
     return true;
   QString condition;
@@ -186,12 +188,12 @@ QVariant KxQArgModel::valueEditableData(const QModelIndex& index) const
   return evaluateCondition(index, arg, condition);
 }
 
-bool KxQArgModel::evaluateCondition(const QModelIndex& index, KxConfigArg* arg,
-                                    const QString& condition) const
+bool KxQArgModel::evaluateCondition(const QModelIndex &index, KxConfigArg *arg,
+                                    const QString &condition) const
 {
   if (condition.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
     return false;
-  KxQConfigArgUserData* observerUserData = KxQConfigArg::getOrCreateUserData(arg);
+  KxQConfigArgUserData *observerUserData = KxQConfigArg::getOrCreateUserData(arg);
   if (!KXQ_ASSERT_TEXT(observerUserData != nullptr, "observerUserData != nullptr", UNIT))
     return true;
   int op = -1;
@@ -213,12 +215,12 @@ bool KxQArgModel::evaluateCondition(const QModelIndex& index, KxConfigArg* arg,
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(paramName) && !KxQ::isStringEmpty(paramValue),
                        "!KxQ::isStringEmpty(paramName) && !KxQ::isStringEmpty(paramValue)", UNIT))
     return true;
-  KxConfigArg* watched = argForIndex(findIndex(paramName, index.parent()));
+  KxConfigArg *watched = argForIndex(findIndex(paramName, index.parent()));
   if (watched == nullptr || watched == arg)
     return true;
 
-  KxQArgParamLink* link = KxQConfigArgUserData::findConditionLink(
-    observerUserData->conditionLinks(), watched, paramValue, op);
+  KxQArgParamLink *link = KxQConfigArgUserData::findConditionLink(
+      observerUserData->conditionLinks(), watched, paramValue, op);
   if (link == nullptr)
   {
     link = new KxQArgParamLink();
@@ -227,7 +229,7 @@ bool KxQArgModel::evaluateCondition(const QModelIndex& index, KxConfigArg* arg,
     link->myOperator = op;
     link->myValueText = paramValue;
     convertComparison(link, watched->getType(), paramValue);
-    KxQConfigArgUserData* subjectUserData = KxQConfigArg::getOrCreateUserData(watched);
+    KxQConfigArgUserData *subjectUserData = KxQConfigArg::getOrCreateUserData(watched);
     if (!KXQ_ASSERT_TEXT(subjectUserData != nullptr, "subjectUserData != NULL", UNIT))
     {
       delete link;
@@ -236,7 +238,7 @@ bool KxQArgModel::evaluateCondition(const QModelIndex& index, KxConfigArg* arg,
     observerUserData->conditionLinks().append(link);
     if (KxQConfigArgUserData::findObserverLink(subjectUserData->observerLinks(), arg) == nullptr)
     {
-      auto* observer = new KxQArgParamLink();
+      auto *observer = new KxQArgParamLink();
       observer->myKind = KxQArgParamLink::OBSERVER;
       observer->myArg = arg;
       subjectUserData->observerLinks().append(observer);
@@ -245,15 +247,15 @@ bool KxQArgModel::evaluateCondition(const QModelIndex& index, KxConfigArg* arg,
   return testLink(link, watched);
 }
 
-void KxQArgModel::notifyObservers(KxConfigArg* arg, const QModelIndex& parent)
+void KxQArgModel::notifyObservers(KxConfigArg *arg, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return;
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   if (userData == nullptr)
     return;
   const KxQConfigArgUserData::LinkList links = userData->observerLinks();
-  for (const KxQArgParamLink* link : links)
+  for (const KxQArgParamLink *link : links)
   {
     if (link->myArg == nullptr)
       continue;

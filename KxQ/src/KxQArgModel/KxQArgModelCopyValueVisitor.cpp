@@ -7,11 +7,11 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgModelCopyValueVisitor";
+const char *UNIT = "KxQArgModel/KxQArgModelCopyValueVisitor";
 } // namespace
 
-KxQArgModelCopyValueVisitor::KxQArgModelCopyValueVisitor(KxQArgModelInterface* sourceArgModel)
-  : mySourceArgModel(sourceArgModel)
+KxQArgModelCopyValueVisitor::KxQArgModelCopyValueVisitor(KxQArgModelInterface *sourceArgModel)
+    : mySourceArgModel(sourceArgModel)
 {
   KXQ_ASSERT_TEXT(sourceArgModel != nullptr, "sourceArgModel != NULL", UNIT);
 }
@@ -21,7 +21,7 @@ bool KxQArgModelCopyValueVisitor::isModelChanged()
   return myIsChanged;
 }
 
-bool KxQArgModelCopyValueVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgModelCopyValueVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(mySourceArgModel != nullptr, "mySourceArgModel != NULL", UNIT))
     return false;
@@ -34,12 +34,12 @@ bool KxQArgModelCopyValueVisitor::visitArgData(const QModelIndex& index)
   if (sourceIndex.isValid())
   {
     const QModelIndex valueIndex = index.sibling(index.row(), KxQArgModel::VALUE_COLUMN);
-    const_cast<QAbstractItemModel*>(valueIndex.model())
-      ->setData(valueIndex, sourceIndex.data(Qt::EditRole), Qt::EditRole);
+    const_cast<QAbstractItemModel *>(valueIndex.model())
+        ->setData(valueIndex, sourceIndex.data(Qt::EditRole), Qt::EditRole);
     myIsChanged = true;
   }
   else
-    qDebug() << "KxQArgModelCopyValueVisitor::visitArgData() did not find source value for"
-             << path << ":" << name;
+    qDebug() << "KxQArgModelCopyValueVisitor::visitArgData() did not find source value for" << path
+             << ":" << name;
   return true;
 }

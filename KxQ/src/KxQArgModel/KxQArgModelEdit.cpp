@@ -19,24 +19,24 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgModel";
+const char *UNIT = "KxQArgModel/KxQArgModel";
 
-QString editArgName(const KxConfigArg* arg)
+QString editArgName(const KxConfigArg *arg)
 {
   return QString::fromUtf8(arg->getName());
 }
 
 /// A name as the parameter lists compare them: without regard to case.
-std::string lowerArgName(const char* name)
+std::string lowerArgName(const char *name)
 {
   std::string lower(name);
-  for (char& c : lower)
+  for (char &c : lower)
     c = char(std::tolower(static_cast<unsigned char>(c)));
   return lower;
 }
 } // namespace
 
-bool KxQArgModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool KxQArgModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
   if (role == SEARCH_SELECTED_ROLE)
     emit searchResultsSelectedChanged(QModelIndex(), value.toString());
@@ -70,11 +70,11 @@ bool KxQArgModel::setData(const QModelIndex& index, const QVariant& value, int r
   const QVariant current = data(index, role);
   if (current.type() == value.type() && current == value)
     return false;
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (arg == nullptr)
   {
-    qDebug() << "KxQArgModel::setData() cannot find arg at index" << index << "curValue = "
-             << current << "value = " << value;
+    qDebug() << "KxQArgModel::setData() cannot find arg at index" << index
+             << "curValue = " << current << "value = " << value;
     return false;
   }
   switch (role)
@@ -82,7 +82,7 @@ bool KxQArgModel::setData(const QModelIndex& index, const QVariant& value, int r
   case Qt::EditRole:
     return setValueData(index, arg, value);
   case USER_TEXT_ROLE:
-    if (KxQConfigArgUserData* userData = KxQConfigArg::getOrCreateUserData(arg))
+    if (KxQConfigArgUserData *userData = KxQConfigArg::getOrCreateUserData(arg))
     {
       userData->setUserText(value.toString());
       return true;
@@ -100,8 +100,8 @@ bool KxQArgModel::setData(const QModelIndex& index, const QVariant& value, int r
   }
 }
 
-bool KxQArgModel::setModelWideData(const QModelIndex& index, const QVariant& value, int role,
-                                   bool* done)
+bool KxQArgModel::setModelWideData(const QModelIndex &index, const QVariant &value, int role,
+                                   bool *done)
 {
   *done = true;
   bool ok = false;
@@ -131,7 +131,7 @@ bool KxQArgModel::setModelWideData(const QModelIndex& index, const QVariant& val
   case CAN_REQUEST_DEFAULTS_ROLE:
   case LISTENER_TRACKING_ROLE:
   {
-    bool& flag = role == EDITABLE_ROLE ? myIsEditable
+    bool &flag = role == EDITABLE_ROLE               ? myIsEditable
                  : role == CAN_REQUEST_DEFAULTS_ROLE ? myIsDefaultsRequestable
                                                      : myIsListenerTracking;
     if (flag != value.toBool())
@@ -167,12 +167,12 @@ bool KxQArgModel::setModelWideData(const QModelIndex& index, const QVariant& val
   return false;
 }
 
-bool KxQArgModel::setValueData(const QModelIndex& index, KxConfigArg* arg, const QVariant& value)
+bool KxQArgModel::setValueData(const QModelIndex &index, KxConfigArg *arg, const QVariant &value)
 {
   const int column = index.column();
   if (column == DEFAULT_COLUMN)
   {
-    KxQConfigArgUserData* userData = KxQConfigArg::getOrCreateUserData(arg);
+    KxQConfigArgUserData *userData = KxQConfigArg::getOrCreateUserData(arg);
     if (userData == nullptr)
       return false;
     userData->setDefaultValue(value);
@@ -196,7 +196,7 @@ bool KxQArgModel::setValueData(const QModelIndex& index, KxConfigArg* arg, const
 // ---------------------------------------------------------------------------
 // Rows
 
-bool KxQArgModel::addRow(KxConfigArg* arg, const QModelIndex& anyParent)
+bool KxQArgModel::addRow(KxConfigArg *arg, const QModelIndex &anyParent)
 {
   const QModelIndex parent = firstColumn(anyParent);
   if (arg == nullptr)
@@ -210,7 +210,7 @@ bool KxQArgModel::addRow(KxConfigArg* arg, const QModelIndex& anyParent)
     endInsertRows();
     return true;
   }
-  KxConfigArg* parentArg = argForIndex(parent);
+  KxConfigArg *parentArg = argForIndex(parent);
   if (!KXQ_ASSERT((parentArg != NULL) && (parentArg->getType() == KxConfigArg::LIST), UNIT))
   {
     qDebug() << "KxQArgModel::addRow() failed to insert child row due to parent issues; parentArg="
@@ -220,7 +220,7 @@ bool KxQArgModel::addRow(KxConfigArg* arg, const QModelIndex& anyParent)
              << " index=" << parent << " arg=" << arg->getName();
     return false;
   }
-  if (KxConfigArg* existing = parentArg->findArg(arg->getName()))
+  if (KxConfigArg *existing = parentArg->findArg(arg->getName()))
   {
     qDebug() << "KxQArgModel::addRow() updating child row because duplicate exists; parentArg="
              << parentArg->getName() << " type=" << int(parentArg->getType())
@@ -242,17 +242,17 @@ bool KxQArgModel::addRow(KxConfigArg* arg, const QModelIndex& anyParent)
   return success;
 }
 
-bool KxQArgModel::addRows(const std::vector<const KxConfigArg*>& args,
-                          const QModelIndex& anyParent)
+bool KxQArgModel::addRows(const std::vector<const KxConfigArg *> &args,
+                          const QModelIndex &anyParent)
 {
   const QModelIndex parent = firstColumn(anyParent);
-  KxConfigArg* parentArg = parent.isValid() ? argForIndex(parent) : nullptr;
+  KxConfigArg *parentArg = parent.isValid() ? argForIndex(parent) : nullptr;
   if (parentArg == nullptr || parentArg->getType() != KxConfigArg::LIST)
   {
     // addRow reports or handles these one by one.
     bool isAllAdded = true;
-    for (const KxConfigArg* arg : args)
-      isAllAdded = addRow(const_cast<KxConfigArg*>(arg), anyParent) && isAllAdded;
+    for (const KxConfigArg *arg : args)
+      isAllAdded = addRow(const_cast<KxConfigArg *>(arg), anyParent) && isAllAdded;
     return isAllAdded;
   }
   bool isAllAdded = true;
@@ -265,7 +265,7 @@ bool KxQArgModel::addRows(const std::vector<const KxConfigArg*>& args,
     size_t end = next;
     for (; end < args.size(); ++end)
     {
-      const KxConfigArg* arg = args[end];
+      const KxConfigArg *arg = args[end];
       if (arg == nullptr || parentArg->findArg(arg->getName()) != nullptr)
         break;
       if (arg->getName()[0] != '\0' && !runNames.insert(lowerArgName(arg->getName())).second)
@@ -273,7 +273,7 @@ bool KxQArgModel::addRows(const std::vector<const KxConfigArg*>& args,
     }
     if (end == next)
     {
-      isAllAdded = addRow(const_cast<KxConfigArg*>(args[next]), parent) && isAllAdded;
+      isAllAdded = addRow(const_cast<KxConfigArg *>(args[next]), parent) && isAllAdded;
       ++next;
       continue;
     }
@@ -292,11 +292,11 @@ bool KxQArgModel::addRows(const std::vector<const KxConfigArg*>& args,
   return isAllAdded;
 }
 
-bool KxQArgModel::replaceRow(KxConfigArg* arg, const QModelIndex& argIndex)
+bool KxQArgModel::replaceRow(KxConfigArg *arg, const QModelIndex &argIndex)
 {
   if (!KXQ_ASSERT(argIndex.isValid(), UNIT))
     return false;
-  KxConfigArg* currentArg = argForIndex(argIndex);
+  KxConfigArg *currentArg = argForIndex(argIndex);
   if (!KXQ_ASSERT(currentArg != NULL, UNIT) || arg == nullptr)
     return false;
   // arg may lie inside the row it replaces: take it out first.
@@ -304,8 +304,8 @@ bool KxQArgModel::replaceRow(KxConfigArg* arg, const QModelIndex& argIndex)
   replacement.copyAndDetach(*arg);
 
   const QModelIndex parent = argIndex.parent();
-  KxConfigArg* parentArg = currentArg->getParent();
-  KxConfigArg* target = currentArg;
+  KxConfigArg *parentArg = currentArg->getParent();
+  KxConfigArg *target = currentArg;
   if (parentArg != nullptr)
     target = parentArg->findArg(replacement.getName());
   if (target == nullptr)
@@ -344,7 +344,7 @@ bool KxQArgModel::replaceRow(KxConfigArg* arg, const QModelIndex& argIndex)
   return true;
 }
 
-bool KxQArgModel::removeRow(int row, const QModelIndex& anyParent)
+bool KxQArgModel::removeRow(int row, const QModelIndex &anyParent)
 {
   const QModelIndex parent = firstColumn(anyParent);
   if (!KXQ_ASSERT(!parent.isValid() || (parent.model() == this), UNIT))
@@ -356,8 +356,8 @@ bool KxQArgModel::removeRow(int row, const QModelIndex& anyParent)
   beginRemoveRows(parent, row, row);
   if (parent.isValid())
   {
-    KxConfigArg* parentArg = argForIndex(parent);
-    KxConfigArg* child = parentArg != nullptr ? parentArg->getArg(size_t(row)) : nullptr;
+    KxConfigArg *parentArg = argForIndex(parent);
+    KxConfigArg *child = parentArg != nullptr ? parentArg->getArg(size_t(row)) : nullptr;
     result = child != nullptr && parentArg->removeArg(*child);
   }
   else
@@ -370,7 +370,7 @@ bool KxQArgModel::removeRow(int row, const QModelIndex& anyParent)
   return result;
 }
 
-bool KxQArgModel::removeRows(int row, int count, const QModelIndex& anyIndex)
+bool KxQArgModel::removeRows(int row, int count, const QModelIndex &anyIndex)
 {
   const QModelIndex index = firstColumn(anyIndex);
   if (!KXQ_ASSERT(!index.isValid() || (index.model() == this), UNIT))
@@ -385,10 +385,10 @@ bool KxQArgModel::removeRows(int row, int count, const QModelIndex& anyIndex)
   beginRemoveRows(index, row, last);
   if (index.isValid())
   {
-    KxConfigArg* parentArg = argForIndex(index);
+    KxConfigArg *parentArg = argForIndex(index);
     for (int i = last; i >= row && parentArg != nullptr; --i)
     {
-      KxConfigArg* child = parentArg->getArg(size_t(i));
+      KxConfigArg *child = parentArg->getArg(size_t(i));
       result = child != nullptr && parentArg->removeArg(*child);
     }
   }
@@ -414,13 +414,13 @@ void KxQArgModel::clear()
   endResetModel();
 }
 
-void KxQArgModel::setArgs(const std::list<KxConfigArg>& args)
+void KxQArgModel::setArgs(const std::list<KxConfigArg> &args)
 {
   clear();
   if (!args.empty())
   {
     beginInsertRows(QModelIndex(), 0, int(args.size()) - 1);
-    for (const KxConfigArg& arg : args)
+    for (const KxConfigArg &arg : args)
     {
       myArgs.emplace_back();
       myArgs.back().copyAndDetach(arg);
@@ -430,7 +430,7 @@ void KxQArgModel::setArgs(const std::list<KxConfigArg>& args)
   computeAlignment();
 }
 
-void KxQArgModel::copyFrom(const KxQArgModel& other)
+void KxQArgModel::copyFrom(const KxQArgModel &other)
 {
   if (&other == this)
     return;
@@ -440,7 +440,7 @@ void KxQArgModel::copyFrom(const KxQArgModel& other)
   if (!other.myArgs.empty())
   {
     beginInsertRows(QModelIndex(), 0, int(other.myArgs.size()) - 1);
-    for (const KxConfigArg& arg : other.myArgs)
+    for (const KxConfigArg &arg : other.myArgs)
     {
       myArgs.emplace_back();
       myArgs.back().copyAndDetach(arg);
@@ -450,9 +450,9 @@ void KxQArgModel::copyFrom(const KxQArgModel& other)
   computeAlignment();
 }
 
-KxQArgModel* KxQArgModel::clone()
+KxQArgModel *KxQArgModel::clone()
 {
-  KxQArgModel* copy = new KxQArgModel(myOwnerRobotId, myRobotId, myMapDataCategory, myArgs);
+  KxQArgModel *copy = new KxQArgModel(myOwnerRobotId, myRobotId, myMapDataCategory, myArgs);
   copy->myIsDefaultsRequestable = myIsDefaultsRequestable;
   copy->myIsTemplateMode = myIsTemplateMode;
   return copy;
@@ -461,7 +461,7 @@ KxQArgModel* KxQArgModel::clone()
 std::list<KxConfigArg> KxQArgModel::copyArgValues() const
 {
   std::list<KxConfigArg> copy;
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
   {
     copy.emplace_back();
     copy.back().copyValuesAndDetach(arg);
@@ -469,12 +469,12 @@ std::list<KxConfigArg> KxQArgModel::copyArgValues() const
   return copy;
 }
 
-KxConfigArg* KxQArgModel::findArg(const QStringList& names)
+KxConfigArg *KxQArgModel::findArg(const QStringList &names)
 {
   if (names.isEmpty() || myArgs.empty() || names.first().isEmpty())
     return nullptr;
-  KxConfigArg* found = nullptr;
-  for (KxConfigArg& arg : myArgs)
+  KxConfigArg *found = nullptr;
+  for (KxConfigArg &arg : myArgs)
   {
     if (editArgName(&arg) == names.first())
     {
@@ -487,10 +487,10 @@ KxConfigArg* KxQArgModel::findArg(const QStringList& names)
   return found;
 }
 
-bool KxQArgModel::findArgByName(const QString& name, int type, KxConfigArg* out)
+bool KxQArgModel::findArgByName(const QString &name, int type, KxConfigArg *out)
 {
   const QByteArray key = name.toUtf8();
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
   {
     if (int(arg.getType()) == type && KxUtil::compareNoCase(arg.getName(), key.constData()) == 0)
     {
@@ -502,14 +502,14 @@ bool KxQArgModel::findArgByName(const QString& name, int type, KxConfigArg* out)
   return false;
 }
 
-bool KxQArgModel::isEqual(const KxQArgModel& other, bool compareValues)
+bool KxQArgModel::isEqual(const KxQArgModel &other, bool compareValues)
 {
   if (myArgs.size() != other.myArgs.size())
     return false;
   auto it = other.myArgs.begin();
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
   {
-    const KxConfigArg& o = *it++;
+    const KxConfigArg &o = *it++;
     if (arg.getType() != o.getType() || arg.getName() == nullptr || o.getName() == nullptr ||
         KxUtil::compareNoCase(arg.getName(), o.getName()) != 0)
       return false;
@@ -519,12 +519,12 @@ bool KxQArgModel::isEqual(const KxQArgModel& other, bool compareValues)
   return true;
 }
 
-bool KxQArgModel::hasSameParamNames(const KxQArgModel& other)
+bool KxQArgModel::hasSameParamNames(const KxQArgModel &other)
 {
   if (myArgs.size() != other.myArgs.size())
     return false;
   auto it = other.myArgs.begin();
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
     if (KxUtil::compareNoCase(arg.getName(), (it++)->getName()) != 0)
       return false;
   return true;
@@ -545,8 +545,8 @@ int KxQArgModel::collapseSingleParamSections()
       const QModelIndex paramIndex = index(0, 0, sectionIndex);
       if (!KXQ_ASSERT(paramIndex.isValid(), UNIT))
         continue;
-      KxConfigArg* sectionArg = argForIndex(sectionIndex);
-      KxConfigArg* paramArg = argForIndex(paramIndex);
+      KxConfigArg *sectionArg = argForIndex(sectionIndex);
+      KxConfigArg *paramArg = argForIndex(paramIndex);
       if (!KXQ_ASSERT((sectionArg != NULL) && (paramArg != NULL), UNIT))
         continue;
       // Only a section of its parameter's own name is replaced; decided here
@@ -559,7 +559,7 @@ int KxQArgModel::collapseSingleParamSections()
   return rowCount();
 }
 
-bool KxQArgModel::copyArgsToValues(KxArgumentBuilder* builder)
+bool KxQArgModel::copyArgsToValues(KxArgumentBuilder *builder)
 {
   if (builder == nullptr || myArgs.empty())
     return false;
@@ -573,8 +573,7 @@ bool KxQArgModel::copyArgsToValues(KxArgumentBuilder* builder)
     KxConfigArg copy;
     copy.copyAndDetach(*it);
     std::string text = builder->getArg(size_t(i)) != nullptr ? builder->getArg(size_t(i)) : "";
-    qDebug() << "KxQArgModel::copyArgsToValues()" << it->getName() << "setValue ="
-             << text.c_str();
+    qDebug() << "KxQArgModel::copyArgsToValues()" << it->getName() << "setValue =" << text.c_str();
     KxUtil::stripQuotes(&text);
     if (text.empty() || KxConfigArg::isNone(text.c_str()))
       continue;
@@ -596,14 +595,14 @@ bool KxQArgModel::copyArgsToValues(KxArgumentBuilder* builder)
 
 bool KxQArgModel::hasSpecialArgType(int type)
 {
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
     if (specialArgType(&arg) == type)
       return true;
   return false;
 }
 
-int KxQArgModel::setSpecialArgValues(int type, const QStringList& oldNames,
-                                     const QStringList& newNames)
+int KxQArgModel::setSpecialArgValues(int type, const QStringList &oldNames,
+                                     const QStringList &newNames)
 {
   if (!KXQ_ASSERT_TEXT(type != NONE, "specialArgType != NONE", UNIT))
     return 0;
@@ -624,10 +623,10 @@ int KxQArgModel::setSpecialArgValues(int type, const QStringList& oldNames,
   return count;
 }
 
-void KxQArgModel::log(const QString& title)
+void KxQArgModel::log(const QString &title)
 {
   qDebug() << "KxQArgModel::log()" << title << "params:";
-  for (const KxConfigArg& arg : myArgs)
+  for (const KxConfigArg &arg : myArgs)
     arg.log();
 }
 
@@ -642,7 +641,7 @@ void KxQArgModel::setRobotId(int robotId)
   myRobotId = robotId;
   myMapData.clear();
   if (robotId != KxQ::NULL_ROBOT_ID)
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
       myMapData = toolkit->getMapData();
   if (myArgTaskModel != nullptr)
     setArgTaskModelData(robotId, ARG_TASK_ROBOT_ID);
@@ -653,16 +652,16 @@ void KxQArgModel::setRobotId(int robotId)
 // ---------------------------------------------------------------------------
 // Listeners
 
-void KxQArgModel::addListener(QObject* listener, const QModelIndex& index)
+void KxQArgModel::addListener(QObject *listener, const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(listener != nullptr, "listener != NULL", UNIT))
     return;
   if (index.isValid())
   {
-    KxConfigArg* arg = argForIndex(index);
+    KxConfigArg *arg = argForIndex(index);
     if (!KXQ_ASSERT(arg != NULL, UNIT))
       return;
-    KxQConfigArgUserData* userData = KxQConfigArg::getOrCreateUserData(arg);
+    KxQConfigArgUserData *userData = KxQConfigArg::getOrCreateUserData(arg);
     if (!KXQ_ASSERT(userData != NULL, UNIT))
       return;
     const bool hadListeners = userData->hasListeners();
@@ -677,7 +676,7 @@ void KxQArgModel::addListener(QObject* listener, const QModelIndex& index)
     emit listenersChanged(index);
 }
 
-void KxQArgModel::removeListener(QObject* listener, const QModelIndex& index)
+void KxQArgModel::removeListener(QObject *listener, const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(listener != nullptr, "listener != NULL", UNIT))
     return;
@@ -687,10 +686,10 @@ void KxQArgModel::removeListener(QObject* listener, const QModelIndex& index)
       emit listenersChanged(index);
     return;
   }
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return;
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   if (userData != nullptr && userData->removeListener(listener) && !userData->hasListeners())
     emit listenersChanged(index);
 }

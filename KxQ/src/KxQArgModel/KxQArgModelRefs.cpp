@@ -18,20 +18,20 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgModel";
+const char *UNIT = "KxQArgModel/KxQArgModel";
 } // namespace
 
-KxQTaskModel* KxQArgModel::argTaskModel()
+KxQTaskModel *KxQArgModel::argTaskModel()
 {
   return myArgTaskModel;
 }
 
-void* KxQArgModel::argTaskModelPointer() const
+void *KxQArgModel::argTaskModelPointer() const
 {
-  return static_cast<QAbstractItemModel*>(myArgTaskModel);
+  return static_cast<QAbstractItemModel *>(myArgTaskModel);
 }
 
-void KxQArgModel::updateRefObjects(bool* isOk)
+void KxQArgModel::updateRefObjects(bool *isOk)
 {
   if (isOk != nullptr)
     *isOk = false;
@@ -49,13 +49,13 @@ void KxQArgModel::clearRefObjects()
   visit(&visitor);
 }
 
-void KxQArgModel::updateRefObject(const QModelIndex& index)
+void KxQArgModel::updateRefObject(const QModelIndex &index)
 {
   KxQArgUpdateRefObjectVisitor visitor(myMapData.data(), this);
   visitor.visitArgData(index.sibling(index.row(), 0));
 }
 
-void KxQArgModel::releaseRowReferences(const QModelIndex& parent, int first, int last)
+void KxQArgModel::releaseRowReferences(const QModelIndex &parent, int first, int last)
 {
   // Bindings live in this model's reference-task model only when it has one.
   if (myArgTaskModel == nullptr)
@@ -80,7 +80,7 @@ void KxQArgModel::setArgTaskModelData(int value, int field)
                                                            : KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
 }
 
-void KxQArgModel::addRefObjectTask(KxQTaskData* task)
+void KxQArgModel::addRefObjectTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "taskData != NULL", UNIT))
     return;
@@ -93,7 +93,7 @@ void KxQArgModel::addRefObjectTask(KxQTaskData* task)
     qDebug("KxQArgModel::addRefObjectTask() error adding task to arg references");
 }
 
-void KxQArgModel::removeRefObjectTask(KxQTaskData* task)
+void KxQArgModel::removeRefObjectTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "taskData != NULL", UNIT))
     return;
@@ -119,7 +119,7 @@ void KxQArgModel::setArgTaskModelInitialized(bool isInitialized)
     myArgTaskModel->setInitialized(isInitialized);
 }
 
-void KxQArgModel::setParent(QObject* parent)
+void KxQArgModel::setParent(QObject *parent)
 {
   QObject::setParent(parent);
   initArgTaskModelOwner();
@@ -128,13 +128,14 @@ void KxQArgModel::setParent(QObject* parent)
 void KxQArgModel::initArgTaskModelOwner()
 {
   if (myArgTaskModel == nullptr ||
-      myArgTaskModel->data(QModelIndex(), KxQTaskModel::TASK_PARENTLIST_LIST_TYPE_ROLE).toInt() != -1)
+      myArgTaskModel->data(QModelIndex(), KxQTaskModel::TASK_PARENTLIST_LIST_TYPE_ROLE).toInt() !=
+          -1)
     return;
-  QObject* owner = QObject::parent();
+  QObject *owner = QObject::parent();
   int kind = -1;
-  if (qobject_cast<KxQTaskData*>(owner) != nullptr)
+  if (qobject_cast<KxQTaskData *>(owner) != nullptr)
     kind = -2;
-  else if (qobject_cast<KxQCoordDataSubject*>(owner) != nullptr)
+  else if (qobject_cast<KxQCoordDataSubject *>(owner) != nullptr)
     kind = -3;
   if (kind != -1)
     myArgTaskModel->setData(QModelIndex(), kind, KxQTaskModel::TASK_PARENTLIST_LIST_TYPE_ROLE);
@@ -144,12 +145,12 @@ void KxQArgModel::onRefObjectTaskNameChanged(QString newName, QString oldName)
 {
   if (newName == oldName)
     return;
-  auto* task = qobject_cast<KxQTaskData*>(sender());
+  auto *task = qobject_cast<KxQTaskData *>(sender());
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
   KxQArgFindRefObjectVisitor finder(task);
   visit(&finder);
-  KxConfigArg* arg = finder.getFoundArg();
+  KxConfigArg *arg = finder.getFoundArg();
   if (arg == nullptr)
     return;
   if (!KXQ_ASSERT(arg->getType() == KxConfigArg::STRING, UNIT))
@@ -157,8 +158,8 @@ void KxQArgModel::onRefObjectTaskNameChanged(QString newName, QString oldName)
   if (QString::fromUtf8(arg->getString()) != oldName)
     return;
   arg->setString(newName.toUtf8().constData());
-  const QModelIndex valueIndex = findIndexByPath(QString::fromUtf8(arg->getName()),
-                                                 QString::fromUtf8(arg->getParentPathName('|').c_str()));
+  const QModelIndex valueIndex = findIndexByPath(
+      QString::fromUtf8(arg->getName()), QString::fromUtf8(arg->getParentPathName('|').c_str()));
   if (!valueIndex.isValid())
     return;
   emit dataChanged(valueIndex.sibling(valueIndex.row(), 0),
@@ -168,7 +169,7 @@ void KxQArgModel::onRefObjectTaskNameChanged(QString newName, QString oldName)
 
 void KxQArgModel::onRefObjectTaskAboutToBeRemoved(QString)
 {
-  auto* task = qobject_cast<KxQTaskData*>(sender());
+  auto *task = qobject_cast<KxQTaskData *>(sender());
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
   blankReference(task);
@@ -176,25 +177,25 @@ void KxQArgModel::onRefObjectTaskAboutToBeRemoved(QString)
 
 void KxQArgModel::onRefObjectCoordDataDestroyed()
 {
-  auto* task = qobject_cast<KxQTaskData*>(sender());
+  auto *task = qobject_cast<KxQTaskData *>(sender());
   if (task == nullptr)
     return;
   KxQArgFindRefObjectVisitor finder(task);
   visit(&finder);
   blankReference(task);
   // The task stands for nothing now: the parameter lets it go.
-  if (KxConfigArg* arg = finder.getFoundArg())
+  if (KxConfigArg *arg = finder.getFoundArg())
     KxQArgUpdateRefObjectVisitor::attachRefObject(arg, this, nullptr);
 }
 
-void KxQArgModel::blankReference(KxQTaskData* task)
+void KxQArgModel::blankReference(KxQTaskData *task)
 {
   KxQArgFindRefObjectVisitor finder(task);
   visit(&finder);
-  KxConfigArg* arg = finder.getFoundArg();
+  KxConfigArg *arg = finder.getFoundArg();
   if (arg == nullptr)
     return;
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   if (!KXQ_ASSERT_TEXT((userData != nullptr) && (userData->refObject() == task),
                        "(userData != nullptr) && (userData->refObject() == task)", UNIT))
     return;
@@ -202,8 +203,8 @@ void KxQArgModel::blankReference(KxQTaskData* task)
     return;
   if (myIsEditable && myMapDataCategory >= 0)
     arg->setString("");
-  const QModelIndex valueIndex = findIndexByPath(QString::fromUtf8(arg->getName()),
-                                                 QString::fromUtf8(arg->getParentPathName('|').c_str()));
+  const QModelIndex valueIndex = findIndexByPath(
+      QString::fromUtf8(arg->getName()), QString::fromUtf8(arg->getParentPathName('|').c_str()));
   if (valueIndex.isValid())
     emit dataChanged(valueIndex, valueIndex);
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgModel";
+const char *UNIT = "KxQArgModel/KxQArgModel";
 
 const int EXPERT_PRIORITY = 3;
 } // namespace
@@ -26,21 +26,21 @@ struct KxQArgModel::SearchState
   QModelIndexList list;
   QSet<QModelIndex> seen;
 
-  void append(const QModelIndex& index)
+  void append(const QModelIndex &index)
   {
     if (seen.contains(index))
       return;
     list.append(index);
     seen.insert(index);
   }
-  void append(const QModelIndexList& other)
+  void append(const QModelIndexList &other)
   {
-    for (const QModelIndex& index : other)
+    for (const QModelIndex &index : other)
       append(index);
   }
 };
 
-int KxQArgModel::depthOf(const QModelIndex& index) const
+int KxQArgModel::depthOf(const QModelIndex &index) const
 {
   int depth = 0;
   for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
@@ -48,7 +48,7 @@ int KxQArgModel::depthOf(const QModelIndex& index) const
   return depth;
 }
 
-bool KxQArgModel::isNonDefault(const QModelIndex& index, bool check) const
+bool KxQArgModel::isNonDefault(const QModelIndex &index, bool check) const
 {
   if (!check)
     return true;
@@ -58,13 +58,14 @@ bool KxQArgModel::isNonDefault(const QModelIndex& index, bool check) const
     return false;
   if (depthOf(index) == 1)
     return true;
-  const KxConfigArg* arg = argForIndex(index);
+  const KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return false;
-  const int role =
-    defaultIndex.data(VALUE_DISPLAY_HINT_ROLE).toString().contains(KxQConfigArg::DISPLAY_HINT_COLOR)
-      ? int(RAW_VALUE_ROLE)
-      : int(Qt::DisplayRole);
+  const int role = defaultIndex.data(VALUE_DISPLAY_HINT_ROLE)
+                           .toString()
+                           .contains(KxQConfigArg::DISPLAY_HINT_COLOR)
+                       ? int(RAW_VALUE_ROLE)
+                       : int(Qt::DisplayRole);
   const QVariant defaultValue = defaultIndex.data(role);
   if (!defaultValue.isValid())
     return false;
@@ -94,19 +95,19 @@ bool KxQArgModel::isNonDefault(const QModelIndex& index, bool check) const
   }
 }
 
-void KxQArgModel::setMatchedStringData(const QModelIndex& idx, int offset, int length)
+void KxQArgModel::setMatchedStringData(const QModelIndex &idx, int offset, int length)
 {
-  KxConfigArg* subjectArg = argForIndex(idx);
+  KxConfigArg *subjectArg = argForIndex(idx);
   if (!KXQ_ASSERT(subjectArg != NULL, UNIT))
     return;
-  KxQConfigArgUserData* subjectUserData = KxQConfigArg::getOrCreateUserData(subjectArg);
+  KxQConfigArgUserData *subjectUserData = KxQConfigArg::getOrCreateUserData(subjectArg);
   if (!KXQ_ASSERT(subjectUserData != NULL, UNIT))
     return;
-  KxQArgModelInterface::KxQMatchedStringCollection& hits = subjectUserData->matchedStringData();
-  for (const KxQArgMatchedStringData* hit : hits)
+  KxQArgModelInterface::KxQMatchedStringCollection &hits = subjectUserData->matchedStringData();
+  for (const KxQArgMatchedStringData *hit : hits)
     if (hit->myColumn == idx.column() && hit->myOffset == offset)
       return;
-  auto* hit = new KxQArgMatchedStringData();
+  auto *hit = new KxQArgMatchedStringData();
   hit->myOffset = offset;
   hit->myLength = length;
   if (KXQ_ASSERT(idx.isValid(), UNIT))
@@ -125,7 +126,7 @@ void KxQArgModel::setMatchedStringData(const QModelIndex& idx, int offset, int l
   hits.append(hit);
 }
 
-void KxQArgModel::addMatchIndex(QModelIndexList* list, const QModelIndex& index)
+void KxQArgModel::addMatchIndex(QModelIndexList *list, const QModelIndex &index)
 {
   if (list == nullptr || list->contains(index))
     return;
@@ -133,7 +134,7 @@ void KxQArgModel::addMatchIndex(QModelIndexList* list, const QModelIndex& index)
     list->append(i);
 }
 
-void KxQArgModel::addMatchIndex(SearchState* state, const QModelIndex& index)
+void KxQArgModel::addMatchIndex(SearchState *state, const QModelIndex &index)
 {
   if (state->seen.contains(index))
     return;
@@ -141,8 +142,8 @@ void KxQArgModel::addMatchIndex(SearchState* state, const QModelIndex& index)
     state->append(i);
 }
 
-bool KxQArgModel::scanCell(const QModelIndex& index, const QString& text, bool nonDefaultMode,
-                           bool check, bool firstOnly, SearchState* state)
+bool KxQArgModel::scanCell(const QModelIndex &index, const QString &text, bool nonDefaultMode,
+                           bool check, bool firstOnly, SearchState *state)
 {
   if (nonDefaultMode)
   {
@@ -167,7 +168,7 @@ bool KxQArgModel::scanCell(const QModelIndex& index, const QString& text, bool n
   return firstOnly && found;
 }
 
-QModelIndexList KxQArgModel::findMatchesFrom(const QModelIndex& start, const QString& text,
+QModelIndexList KxQArgModel::findMatchesFrom(const QModelIndex &start, const QString &text,
                                              int flags)
 {
   SearchState state;
@@ -178,8 +179,8 @@ QModelIndexList KxQArgModel::findMatchesFrom(const QModelIndex& start, const QSt
   return state.list;
 }
 
-void KxQArgModel::searchRows(const QModelIndex& start, const QString& text, int flags,
-                             SearchState* state)
+void KxQArgModel::searchRows(const QModelIndex &start, const QString &text, int flags,
+                             SearchState *state)
 {
   QList<int> columns;
   if ((flags & SEARCH_NON_DEFAULT) != 0)
@@ -228,7 +229,7 @@ void KxQArgModel::searchRows(const QModelIndex& start, const QString& text, int 
   }
 }
 
-void KxQArgModel::searchSections(const QString& text, int flags, SearchState* state)
+void KxQArgModel::searchSections(const QString &text, int flags, SearchState *state)
 {
   const bool check = (flags & (SEARCH_NON_DEFAULT | SEARCH_ONLY_NON_DEFAULT)) != 0;
   const bool bySection = (flags & SEARCH_SECTION_NAMES) != 0;
@@ -264,8 +265,8 @@ void KxQArgModel::searchSections(const QString& text, int flags, SearchState* st
   }
 }
 
-void KxQArgModel::appendNonDefaultDescendants(const QModelIndex& parent, bool check,
-                                              SearchState* state)
+void KxQArgModel::appendNonDefaultDescendants(const QModelIndex &parent, bool check,
+                                              SearchState *state)
 {
   for (int i = 0; i < rowCount(parent); ++i)
   {

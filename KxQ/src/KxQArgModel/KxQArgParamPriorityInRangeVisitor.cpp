@@ -4,7 +4,7 @@
 
 KxQArgParamPriorityInRangeVisitor::KxQArgParamPriorityInRangeVisitor(int minPriority,
                                                                      int maxPriority)
-  : myMinPriority(minPriority), myMaxPriority(maxPriority)
+    : myMinPriority(minPriority), myMaxPriority(maxPriority)
 {
 }
 
@@ -13,11 +13,12 @@ bool KxQArgParamPriorityInRangeVisitor::isModelChanged()
   return false;
 }
 
-bool KxQArgParamPriorityInRangeVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgParamPriorityInRangeVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT(index.isValid(), "KxQArgModel/KxQArgParamPriorityInRangeVisitor"))
     return false;
-  const int type = index.sibling(index.row(), KxQArgModel::TYPE_COLUMN).data(Qt::DisplayRole).toInt();
+  const int type =
+      index.sibling(index.row(), KxQArgModel::TYPE_COLUMN).data(Qt::DisplayRole).toInt();
   if (type == KxConfigArg::SEPARATOR || type == KxConfigArg::LIST)
     return true;
   const int priority = index.data(KxQArgModel::PRIORITY_ROLE).toInt();

@@ -6,10 +6,10 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgRemoveListenerVisitor";
+const char *UNIT = "KxQArgModel/KxQArgRemoveListenerVisitor";
 } // namespace
 
-KxQArgRemoveListenerVisitor::KxQArgRemoveListenerVisitor(QObject* listener) : myListener(listener)
+KxQArgRemoveListenerVisitor::KxQArgRemoveListenerVisitor(QObject *listener) : myListener(listener)
 {
 }
 
@@ -18,13 +18,14 @@ bool KxQArgRemoveListenerVisitor::isModelChanged()
   return false;
 }
 
-bool KxQArgRemoveListenerVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgRemoveListenerVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(myListener != nullptr, "myListener != NULL", UNIT))
     return false;
   if (!KXQ_ASSERT(index.isValid(), UNIT))
     return false;
-  auto* argModel = dynamic_cast<KxQArgModelInterface*>(const_cast<QAbstractItemModel*>(index.model()));
+  auto *argModel =
+      dynamic_cast<KxQArgModelInterface *>(const_cast<QAbstractItemModel *>(index.model()));
   if (!KXQ_ASSERT(argModel != NULL, UNIT))
     return false;
   argModel->removeListener(myListener, index);

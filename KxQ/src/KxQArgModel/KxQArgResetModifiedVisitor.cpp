@@ -7,9 +7,9 @@ bool KxQArgResetModifiedVisitor::isModelChanged()
   return myIsChanged;
 }
 
-bool KxQArgResetModifiedVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgResetModifiedVisitor::visitArgData(const QModelIndex &index)
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (!KXQ_ASSERT(arg != NULL, "KxQArgModel/KxQArgResetModifiedVisitor"))
     return false;
   if (arg->isModified())

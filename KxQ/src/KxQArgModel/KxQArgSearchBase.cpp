@@ -1,7 +1,6 @@
 #include "KxQArgModel/KxQArgSearchBase.h"
 
-KxQArgSearchBase::KxQArgSearchBase(int options)
-  : mySearchOptions(options), myMatchedParamCount(0)
+KxQArgSearchBase::KxQArgSearchBase(int options) : mySearchOptions(options), myMatchedParamCount(0)
 {
 }
 
@@ -13,7 +12,7 @@ void KxQArgSearchBase::clearSearchResults()
   myAcceptedRows.clear();
 }
 
-QString KxQArgSearchBase::searchStringForIndex(const QModelIndex& index) const
+QString KxQArgSearchBase::searchStringForIndex(const QModelIndex &index) const
 {
   if (!index.isValid() || !index.parent().isValid())
     return QString();
@@ -37,12 +36,12 @@ QString KxQArgSearchBase::searchStringForIndex(const QModelIndex& index) const
   return isSearched ? mySearchText : QString();
 }
 
-bool KxQArgSearchBase::isRowAccepted(const QModelIndex& parent, int row) const
+bool KxQArgSearchBase::isRowAccepted(const QModelIndex &parent, int row) const
 {
   return myAcceptedRows.contains(QPersistentModelIndex(parent), row);
 }
 
-void KxQArgSearchBase::acceptRow(const QModelIndex& parent, int row)
+void KxQArgSearchBase::acceptRow(const QModelIndex &parent, int row)
 {
   const QPersistentModelIndex key(parent);
   if (!myAcceptedRows.contains(key, row))

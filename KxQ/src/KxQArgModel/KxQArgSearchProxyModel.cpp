@@ -2,9 +2,8 @@
 
 #include "KxQCore/KxQArgModelInterface.h"
 
-
-KxQArgSearchProxyModel::KxQArgSearchProxyModel(QObject* parent)
-  : KxQArgConfigProxyModel(parent), KxQArgSearchBase(0x8F)
+KxQArgSearchProxyModel::KxQArgSearchProxyModel(QObject *parent)
+    : KxQArgConfigProxyModel(parent), KxQArgSearchBase(0x8F)
 {
   connect(this, &QAbstractItemModel::modelAboutToBeReset, this,
           &KxQArgSearchProxyModel::resetInternalData);
@@ -15,15 +14,15 @@ void KxQArgSearchProxyModel::resetInternalData()
   clearSearchResults();
 }
 
-void KxQArgSearchProxyModel::findText(const QString& text, int options)
+void KxQArgSearchProxyModel::findText(const QString &text, int options)
 {
   mySearchOptions = options;
   setSearchText(text);
 }
 
-void KxQArgSearchProxyModel::setSearchText(const QString& text)
+void KxQArgSearchProxyModel::setSearchText(const QString &text)
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (source == nullptr)
     return;
   mySearchText = text.trimmed();
@@ -35,12 +34,12 @@ void KxQArgSearchProxyModel::setSearchText(const QString& text)
   {
     myAcceptedRows.clear();
     const QModelIndex first = source->index(0, 0);
-    KxQArgModelInterface* argModel = dynamic_cast<KxQArgModelInterface*>(source);
+    KxQArgModelInterface *argModel = dynamic_cast<KxQArgModelInterface *>(source);
     if (first.isValid() && argModel != nullptr)
     {
       const QModelIndexList found = argModel->findMatches(first, text, mySearchOptions);
       myMatchedIndexes.clear();
-      for (const QModelIndex& index : found)
+      for (const QModelIndex &index : found)
       {
         myMatchedIndexes.append(QPersistentModelIndex(index));
         acceptRow(index.parent(), index.row());
@@ -50,7 +49,7 @@ void KxQArgSearchProxyModel::setSearchText(const QString& text)
   invalidateFilter();
 }
 
-bool KxQArgSearchProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool KxQArgSearchProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
   if (sourceModel() != nullptr && (!myMatchedIndexes.isEmpty() || !mySearchText.isEmpty()))
   {

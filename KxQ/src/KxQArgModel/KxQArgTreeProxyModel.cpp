@@ -5,21 +5,21 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgModel/KxQArgTreeProxyModel";
+const char *const UNIT = "KxQArgModel/KxQArgTreeProxyModel";
 }
 
-KxQArgTreeProxyModel::KxQArgTreeProxyModel(KxQHasSortFilterUserPrefs* prefs,
-                                           const QStringList& rowLevelNames, QObject* parent)
-  : KxQSortFilterProxyModel(prefs, rowLevelNames, parent), myFilterLevel(-1)
+KxQArgTreeProxyModel::KxQArgTreeProxyModel(KxQHasSortFilterUserPrefs *prefs,
+                                           const QStringList &rowLevelNames, QObject *parent)
+    : KxQSortFilterProxyModel(prefs, rowLevelNames, parent), myFilterLevel(-1)
 {
 }
 
-KxQArgTreeProxyModel::KxQArgTreeProxyModel(KxQHasSortFilterUserPrefs* prefs, QObject* parent)
-  : KxQSortFilterProxyModel(prefs, QStringList() << tr("Parameters"), parent), myFilterLevel(-1)
+KxQArgTreeProxyModel::KxQArgTreeProxyModel(KxQHasSortFilterUserPrefs *prefs, QObject *parent)
+    : KxQSortFilterProxyModel(prefs, QStringList() << tr("Parameters"), parent), myFilterLevel(-1)
 {
 }
 
-void KxQArgTreeProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQArgTreeProxyModel::setSourceModel(QAbstractItemModel *model)
 {
   KxQSortFilterProxyModel::setSourceModel(model);
 }
@@ -33,7 +33,7 @@ void KxQArgTreeProxyModel::setFilterLevel(int order)
   emit filterChanged();
 }
 
-bool KxQArgTreeProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool KxQArgTreeProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
   if (!KXQ_ASSERT(sourceModel() != NULL, UNIT))
     return KxQSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
@@ -49,7 +49,7 @@ bool KxQArgTreeProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& so
   return KxQSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
-bool KxQArgTreeProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+bool KxQArgTreeProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
   if (!KXQ_ASSERT(left.isValid() == true, UNIT) || !KXQ_ASSERT(right.isValid() == true, UNIT) ||
       !KXQ_ASSERT(left.column() == right.column(), UNIT))

@@ -13,12 +13,12 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgUpdateRefObjectVisitor";
+const char *UNIT = "KxQArgModel/KxQArgUpdateRefObjectVisitor";
 } // namespace
 
-KxQArgUpdateRefObjectVisitor::KxQArgUpdateRefObjectVisitor(QObject* source, QObject* model,
-                                                           QObject*)
-  : mySource(source), myModel(qobject_cast<KxQArgModel*>(model)), myIsFailed(false)
+KxQArgUpdateRefObjectVisitor::KxQArgUpdateRefObjectVisitor(QObject *source, QObject *model,
+                                                           QObject *)
+    : mySource(source), myModel(qobject_cast<KxQArgModel *>(model)), myIsFailed(false)
 {
 }
 
@@ -32,16 +32,16 @@ bool KxQArgUpdateRefObjectVisitor::isUpdateOk()
   return !myIsFailed;
 }
 
-bool KxQArgUpdateRefObjectVisitor::refObjectMatches(KxConfigArg* arg, const QString& name)
+bool KxQArgUpdateRefObjectVisitor::refObjectMatches(KxConfigArg *arg, const QString &name)
 {
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
-  auto* task = userData != nullptr ? qobject_cast<KxQTaskData*>(userData->refObject()) : nullptr;
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
+  auto *task = userData != nullptr ? qobject_cast<KxQTaskData *>(userData->refObject()) : nullptr;
   if (task != nullptr)
     return task->className() == name;
   return name.isEmpty();
 }
 
-bool KxQArgUpdateRefObjectVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgUpdateRefObjectVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT(index.isValid(), UNIT))
   {
@@ -56,7 +56,7 @@ bool KxQArgUpdateRefObjectVisitor::visitArgData(const QModelIndex& index)
   if (!KXQ_ASSERT(valueIndex.isValid(), UNIT))
     return true;
   const QString name = valueIndex.data(Qt::EditRole).toString();
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (arg == nullptr)
     return true;
   if (mySource != nullptr && refObjectMatches(arg, name))
@@ -64,7 +64,7 @@ bool KxQArgUpdateRefObjectVisitor::visitArgData(const QModelIndex& index)
   attachRefObject(arg, myModel.data(), nullptr);
   if (mySource == nullptr || name.isEmpty())
     return true;
-  KxQTaskData* task = nullptr;
+  KxQTaskData *task = nullptr;
   switch (specialType)
   {
   case KxQArgModel::CHILD_OBJECT:
@@ -87,39 +87,39 @@ bool KxQArgUpdateRefObjectVisitor::visitArgData(const QModelIndex& index)
   return true;
 }
 
-KxQTaskData* KxQArgUpdateRefObjectVisitor::createMapObjectRef(const QString& name)
+KxQTaskData *KxQArgUpdateRefObjectVisitor::createMapObjectRef(const QString &name)
 {
-  auto* map = qobject_cast<KxQMapData*>(mySource.data());
-  KxQCoordDataSubject* object = map != nullptr ? map->findObject(name, false, QString()) : nullptr;
+  auto *map = qobject_cast<KxQMapData *>(mySource.data());
+  KxQCoordDataSubject *object = map != nullptr ? map->findObject(name, false, QString()) : nullptr;
   return object != nullptr ? new KxQCoordTaskData(object, map) : nullptr;
 }
 
-KxQTaskData* KxQArgUpdateRefObjectVisitor::createTaskRef(int type, const QString& name,
-                                                         const QModelIndex& valueIndex)
+KxQTaskData *KxQArgUpdateRefObjectVisitor::createTaskRef(int type, const QString &name,
+                                                         const QModelIndex &valueIndex)
 {
-  auto* map = qobject_cast<KxQMapData*>(mySource.data());
-  KxQTaskListData* taskList =
-    map != nullptr ? map->taskList(type == KxQArgModel::MACRO ? KxQMapData::MACRO_TASK_LIST
-                                                              : KxQMapData::ROUTE_LIST)
-                   : nullptr;
+  auto *map = qobject_cast<KxQMapData *>(mySource.data());
+  KxQTaskListData *taskList =
+      map != nullptr ? map->taskList(type == KxQArgModel::MACRO ? KxQMapData::MACRO_TASK_LIST
+                                                                : KxQMapData::ROUTE_LIST)
+                     : nullptr;
   if (!KXQ_ASSERT(taskList != NULL, UNIT))
     return nullptr;
-  auto* macro = qobject_cast<KxQMacroTaskData*>(taskList->findTask(name));
+  auto *macro = qobject_cast<KxQMacroTaskData *>(taskList->findTask(name));
   if (macro == nullptr)
     return nullptr;
-  auto* ref = new KxQMacroRefTaskData(macro);
+  auto *ref = new KxQMacroRefTaskData(macro);
   const QVariant values = valueIndex.data(KxQArgModel::MACRO_PARAMS_ROLE);
   if (values.isValid())
     ref->setParamValues(values.toStringList());
   return ref;
 }
 
-void KxQArgUpdateRefObjectVisitor::attachRefObject(KxConfigArg* arg, KxQArgModel* model,
-                                                   KxQTaskData* task)
+void KxQArgUpdateRefObjectVisitor::attachRefObject(KxConfigArg *arg, KxQArgModel *model,
+                                                   KxQTaskData *task)
 {
-  if (KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg))
+  if (KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg))
   {
-    auto* old = qobject_cast<KxQTaskData*>(userData->refObject());
+    auto *old = qobject_cast<KxQTaskData *>(userData->refObject());
     if (old != nullptr && model != nullptr)
     {
       model->removeRefObjectTask(old);
@@ -131,7 +131,7 @@ void KxQArgUpdateRefObjectVisitor::attachRefObject(KxConfigArg* arg, KxQArgModel
     return;
   if (!KXQ_ASSERT(arg != NULL, UNIT))
     return;
-  KxQConfigArgUserData* userData = KxQConfigArg::getOrCreateUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getOrCreateUserData(arg);
   if (!KXQ_ASSERT(userData != NULL, UNIT))
     return;
   if (model != nullptr)
@@ -141,7 +141,7 @@ void KxQArgUpdateRefObjectVisitor::attachRefObject(KxConfigArg* arg, KxQArgModel
                      SLOT(onRefObjectTaskNameChanged(QString, QString)));
     QObject::connect(task, SIGNAL(aboutToBeRemoved(QString)), model,
                      SLOT(onRefObjectTaskAboutToBeRemoved(QString)));
-    if (qobject_cast<KxQCoordTaskData*>(task) != nullptr)
+    if (qobject_cast<KxQCoordTaskData *>(task) != nullptr)
       QObject::connect(task, SIGNAL(coordDataDestroyed()), model,
                        SLOT(onRefObjectCoordDataDestroyed()));
   }

@@ -14,20 +14,20 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQArgValidateParamsVisitor";
+const char *UNIT = "KxQArgModel/KxQArgValidateParamsVisitor";
 } // namespace
 
-KxQArgValidateParamsVisitor::KxQArgValidateParamsVisitor(KxQArgModel*, QObject* specification,
-                                                         const QString& specificationName)
-  : QObject(nullptr), myIsModified(false), myIsRequireImportant(false), myRobotId(0),
-    mySpecification(qobject_cast<KxQMacroTemplateTaskData*>(specification)),
-    myHasSpecification(true), mySpecificationName(specificationName)
+KxQArgValidateParamsVisitor::KxQArgValidateParamsVisitor(KxQArgModel *, QObject *specification,
+                                                         const QString &specificationName)
+    : QObject(nullptr), myIsModified(false), myIsRequireImportant(false), myRobotId(0),
+      mySpecification(qobject_cast<KxQMacroTemplateTaskData *>(specification)),
+      myHasSpecification(true), mySpecificationName(specificationName)
 {
 }
 
 KxQArgValidateParamsVisitor::KxQArgValidateParamsVisitor(int robotId)
-  : QObject(nullptr), myIsModified(false), myIsRequireImportant(false), myRobotId(robotId),
-    myHasSpecification(false)
+    : QObject(nullptr), myIsModified(false), myIsRequireImportant(false), myRobotId(robotId),
+      myHasSpecification(false)
 {
 }
 
@@ -53,12 +53,12 @@ void KxQArgValidateParamsVisitor::setRequireImportant(bool isRequired)
   myIsRequireImportant = isRequired;
 }
 
-bool KxQArgValidateParamsVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgValidateParamsVisitor::visitArgData(const QModelIndex &index)
 {
-  KxConfigArg* arg = argForIndex(index);
+  KxConfigArg *arg = argForIndex(index);
   if (arg == nullptr)
     return checkPlaceholder(arg, QString(), 0);
-  KxQConfigArgUserData* userData = KxQConfigArg::getUserData(arg);
+  KxQConfigArgUserData *userData = KxQConfigArg::getUserData(arg);
   const QString placeholder = userData != nullptr ? userData->getText() : QString();
   const int type = arg->getType();
   switch (type)
@@ -79,7 +79,7 @@ bool KxQArgValidateParamsVisitor::visitArgData(const QModelIndex& index)
   }
 }
 
-bool KxQArgValidateParamsVisitor::checkPlaceholder(KxConfigArg* arg, const QString& placeholder,
+bool KxQArgValidateParamsVisitor::checkPlaceholder(KxConfigArg *arg, const QString &placeholder,
                                                    int expectedType)
 {
   if (!KXQ_ASSERT(arg != NULL, UNIT))
@@ -87,28 +87,29 @@ bool KxQArgValidateParamsVisitor::checkPlaceholder(KxConfigArg* arg, const QStri
   // Without a specification there is nothing to check the placeholder with.
   if (!myHasSpecification)
     return true;
-  KxQMacroTemplateTaskData* specification = mySpecification.data();
+  KxQMacroTemplateTaskData *specification = mySpecification.data();
   const int defined = specification != nullptr ? specification->paramType(placeholder) : 0;
   if (defined == expectedType)
     return true;
   if (defined != 0)
     myErrorText = tr("The parameters are not compatible.  \"%1\" is expected to be %2.  %3 is "
                      "defined as %4 in the Parameter Specification of \"%5\".")
-                    .arg(QString::fromUtf8(arg->getName()),
-                         KxQConfigArg::typeToString(expectedType, true, true), placeholder,
-                         KxQConfigArg::typeToString(defined, true, true), mySpecificationName);
+                      .arg(QString::fromUtf8(arg->getName()),
+                           KxQConfigArg::typeToString(expectedType, true, true), placeholder,
+                           KxQConfigArg::typeToString(defined, true, true), mySpecificationName);
   else
     myErrorText = tr("%1 is not defined in the Parameter Specification of \"%2\".")
-                    .arg(placeholder, mySpecificationName);
+                      .arg(placeholder, mySpecificationName);
   return false;
 }
 
-bool KxQArgValidateParamsVisitor::checkTextValue(KxConfigArg* arg)
+bool KxQArgValidateParamsVisitor::checkTextValue(KxConfigArg *arg)
 {
   const QString hint = QString::fromUtf8(arg->getDisplayHint());
   bool blankAllowed = !(myIsRequireImportant && arg->getConfigPriority() == 0);
   bool isOptional = true;
-  if (!hint.isEmpty() && KxQMapPrototypeMgr::parseTypeSpec(hint, nullptr, nullptr, &isOptional, nullptr))
+  if (!hint.isEmpty() &&
+      KxQMapPrototypeMgr::parseTypeSpec(hint, nullptr, nullptr, &isOptional, nullptr))
     blankAllowed = isOptional;
   QString value = QString::fromUtf8(arg->getString());
   if (value.isEmpty() && !blankAllowed)
@@ -122,9 +123,10 @@ bool KxQArgValidateParamsVisitor::checkTextValue(KxConfigArg* arg)
   }
   if (hint.startsWith(KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT))
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
-    KxQMapData* map = toolkit != nullptr ? toolkit->getMapData() : nullptr;
-    if (KXQ_ASSERT_TEXT(map != nullptr, "(toolkit != NULL) && (toolkit->getMapData() != NULL)", UNIT))
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
+    KxQMapData *map = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+    if (KXQ_ASSERT_TEXT(map != nullptr, "(toolkit != NULL) && (toolkit->getMapData() != NULL)",
+                        UNIT))
     {
       std::lock_guard<KxQDataSubject> guard(*map);
       value = map->prototypeMgr()->toType(value);

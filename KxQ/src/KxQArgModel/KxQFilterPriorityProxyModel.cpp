@@ -5,11 +5,11 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgModel/KxQFilterPriorityProxyModel";
+const char *const UNIT = "KxQArgModel/KxQFilterPriorityProxyModel";
 }
 
-KxQFilterPriorityProxyModel::KxQFilterPriorityProxyModel(QObject* parent)
-  : QSortFilterProxyModel(parent), myPriorityLevel(2), myIsShowSeparators(true)
+KxQFilterPriorityProxyModel::KxQFilterPriorityProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent), myPriorityLevel(2), myIsShowSeparators(true)
 {
 }
 
@@ -21,7 +21,7 @@ void KxQFilterPriorityProxyModel::setPriorityLevel(int level)
   invalidate();
 }
 
-void KxQFilterPriorityProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQFilterPriorityProxyModel::setSourceModel(QAbstractItemModel *model)
 {
   if (model == sourceModel() && model == mySource)
     return;
@@ -35,8 +35,9 @@ void KxQFilterPriorityProxyModel::setSourceModel(QAbstractItemModel* model)
           SLOT(onDataChanged(QModelIndex, QModelIndex)));
   // Qt filters only the inserted or remaining rows; a separator after them
   // may change with them, so such a parent is filtered again whole.
-  auto refilterIfSeparatorFollows = [this](const QModelIndex& parent, int first) {
-    QAbstractItemModel* source = sourceModel();
+  auto refilterIfSeparatorFollows = [this](const QModelIndex &parent, int first)
+  {
+    QAbstractItemModel *source = sourceModel();
     if (source == nullptr)
       return;
     const int count = source->rowCount(parent);
@@ -50,13 +51,11 @@ void KxQFilterPriorityProxyModel::setSourceModel(QAbstractItemModel* model)
     }
   };
   connect(model, &QAbstractItemModel::rowsInserted, this,
-          [refilterIfSeparatorFollows](const QModelIndex& parent, int, int last) {
-            refilterIfSeparatorFollows(parent, last + 1);
-          });
+          [refilterIfSeparatorFollows](const QModelIndex &parent, int, int last)
+          { refilterIfSeparatorFollows(parent, last + 1); });
   connect(model, &QAbstractItemModel::rowsRemoved, this,
-          [refilterIfSeparatorFollows](const QModelIndex& parent, int first, int) {
-            refilterIfSeparatorFollows(parent, first);
-          });
+          [refilterIfSeparatorFollows](const QModelIndex &parent, int first, int)
+          { refilterIfSeparatorFollows(parent, first); });
 }
 
 void KxQFilterPriorityProxyModel::onSearchResultsSelectedChanged(QModelIndex index,
@@ -70,8 +69,7 @@ void KxQFilterPriorityProxyModel::onDataChanged(QModelIndex, QModelIndex)
   invalidateFilter();
 }
 
-bool KxQFilterPriorityProxyModel::setData(const QModelIndex& index, const QVariant& value,
-                                          int role)
+bool KxQFilterPriorityProxyModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
   if (role == ROLE_SHOW_SEPARATORS)
   {
@@ -90,7 +88,7 @@ bool KxQFilterPriorityProxyModel::setData(const QModelIndex& index, const QVaria
 }
 
 KxQFilterPriorityProxyModel::RowKind
-KxQFilterPriorityProxyModel::rowKind(int sourceRow, const QModelIndex& sourceParent) const
+KxQFilterPriorityProxyModel::rowKind(int sourceRow, const QModelIndex &sourceParent) const
 {
   const QModelIndex sourceIndex = sourceModel()->index(sourceRow, 0, sourceParent);
   const QVariant visible = sourceIndex.data(KxQArgModel::VISIBLE_ROLE);
@@ -104,7 +102,7 @@ KxQFilterPriorityProxyModel::rowKind(int sourceRow, const QModelIndex& sourcePar
 }
 
 bool KxQFilterPriorityProxyModel::filterAcceptsRow(int sourceRow,
-                                                   const QModelIndex& sourceParent) const
+                                                   const QModelIndex &sourceParent) const
 {
   if (!KXQ_ASSERT(sourceModel() != NULL, UNIT))
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);

@@ -9,18 +9,18 @@
 
 namespace
 {
-const char* UNIT = "KxQArgModel/KxQSortFilterProxyModel";
-const char* const SORT_SOURCE_CHECK = "sourceModel() != NULL";
+const char *UNIT = "KxQArgModel/KxQSortFilterProxyModel";
+const char *const SORT_SOURCE_CHECK = "sourceModel() != NULL";
 } // namespace
 
-KxQSortFilterProxyModel::KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs* prefs, QObject* parent)
-  : QSortFilterProxyModel(parent), myUserPrefsPtr(prefs)
+KxQSortFilterProxyModel::KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs *prefs, QObject *parent)
+    : QSortFilterProxyModel(parent), myUserPrefsPtr(prefs)
 {
 }
 
-KxQSortFilterProxyModel::KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs* prefs,
-                                                 const QStringList& rowLevelNames, QObject* parent)
-  : QSortFilterProxyModel(parent), myUserPrefsPtr(prefs), myRowLevelNames(rowLevelNames)
+KxQSortFilterProxyModel::KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs *prefs,
+                                                 const QStringList &rowLevelNames, QObject *parent)
+    : QSortFilterProxyModel(parent), myUserPrefsPtr(prefs), myRowLevelNames(rowLevelNames)
 {
   connect(this, &KxQSortFilterProxyModel::filterChanged, this,
           &KxQSortFilterProxyModel::onFilterChanged);
@@ -28,7 +28,7 @@ KxQSortFilterProxyModel::KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs* pref
 
 KxQSortFilterProxyModel::~KxQSortFilterProxyModel() = default;
 
-void KxQSortFilterProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQSortFilterProxyModel::setSourceModel(QAbstractItemModel *model)
 {
   QSortFilterProxyModel::setSourceModel(model);
   if (model != nullptr)
@@ -53,9 +53,9 @@ void KxQSortFilterProxyModel::setSourceModel(QAbstractItemModel* model)
 // ---------------------------------------------------------------------------
 // Filtering
 
-bool KxQSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool KxQSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
   int level = 0;
@@ -100,10 +100,10 @@ bool KxQSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex&
   return accepted;
 }
 
-bool KxQSortFilterProxyModel::cellData(int column, int sourceRow, const QModelIndex& sourceParent,
-                                       QVariant* value) const
+bool KxQSortFilterProxyModel::cellData(int column, int sourceRow, const QModelIndex &sourceParent,
+                                       QVariant *value) const
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return false;
   const QModelIndex sourceIndex = source->index(sourceRow, column, sourceParent);
@@ -114,7 +114,7 @@ bool KxQSortFilterProxyModel::cellData(int column, int sourceRow, const QModelIn
 }
 
 bool KxQSortFilterProxyModel::acceptsRegExp(int column, int sourceRow,
-                                            const QModelIndex& sourceParent) const
+                                            const QModelIndex &sourceParent) const
 {
   QVariant value;
   if (!cellData(column, sourceRow, sourceParent, &value))
@@ -124,16 +124,16 @@ bool KxQSortFilterProxyModel::acceptsRegExp(int column, int sourceRow,
 }
 
 bool KxQSortFilterProxyModel::acceptsMultiRegExp(int column, int sourceRow,
-                                                 const QModelIndex& sourceParent) const
+                                                 const QModelIndex &sourceParent) const
 {
   QVariant value;
   if (!cellData(column, sourceRow, sourceParent, &value))
     return true;
   const QRegExp stored = myRegExpPerColumn.value(column);
   const QString text = value.toString();
-  const QStringList parts = stored.pattern().split(QLatin1Char(','), Qt::KeepEmptyParts,
-                                                   Qt::CaseSensitive);
-  for (const QString& part : parts)
+  const QStringList parts =
+      stored.pattern().split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
+  for (const QString &part : parts)
   {
     QRegExp expression(part, stored.caseSensitivity(), stored.patternSyntax());
     if (expression.exactMatch(text))
@@ -143,7 +143,7 @@ bool KxQSortFilterProxyModel::acceptsMultiRegExp(int column, int sourceRow,
 }
 
 bool KxQSortFilterProxyModel::acceptsValue(int column, int sourceRow,
-                                           const QModelIndex& sourceParent) const
+                                           const QModelIndex &sourceParent) const
 {
   QVariant value;
   if (!cellData(column, sourceRow, sourceParent, &value))
@@ -153,7 +153,7 @@ bool KxQSortFilterProxyModel::acceptsValue(int column, int sourceRow,
 }
 
 bool KxQSortFilterProxyModel::acceptsTime(int column, int sourceRow,
-                                          const QModelIndex& sourceParent) const
+                                          const QModelIndex &sourceParent) const
 {
   QVariant value;
   if (!cellData(column, sourceRow, sourceParent, &value))
@@ -162,7 +162,7 @@ bool KxQSortFilterProxyModel::acceptsTime(int column, int sourceRow,
   if (text.isEmpty())
     return myIncludeEmptyTimePerColumn.value(column, false);
   // An invalid time orders before every valid one.
-  auto order = [](const QTime& t) { return t.isValid() ? t.msecsSinceStartOfDay() : -1; };
+  auto order = [](const QTime &t) { return t.isValid() ? t.msecsSinceStartOfDay() : -1; };
   const int t = order(QTime::fromString(text, Qt::TextDate));
   return t >= order(myMinTimePerColumn.value(column).time()) &&
          t <= order(myMaxTimePerColumn.value(column).time());
@@ -178,7 +178,7 @@ bool KxQSortFilterProxyModel::isColumnFiltered(int column) const
 
 bool KxQSortFilterProxyModel::isFilterActive() const
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return false;
   for (int c = 0; c < source->columnCount(QModelIndex()); ++c)
@@ -189,7 +189,7 @@ bool KxQSortFilterProxyModel::isFilterActive() const
 
 QString KxQSortFilterProxyModel::columnFilterDescription(int column) const
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return QString();
   if (!myFilterTypePerColumn.contains(column))
@@ -209,14 +209,15 @@ QString KxQSortFilterProxyModel::columnFilterDescription(int column) const
     break;
   case Value:
     text = tr("'%1' between '%2' and '%3'")
-             .arg(name)
-             .arg(myMinValuePerColumn.value(column, 0))
-             .arg(myMaxValuePerColumn.value(column, 0));
+               .arg(name)
+               .arg(myMinValuePerColumn.value(column, 0))
+               .arg(myMaxValuePerColumn.value(column, 0));
     break;
   case Time:
-    text = tr("'%1' between '%2' and '%3'")
-             .arg(name, myMinTimePerColumn.value(column).time().toString(QStringLiteral("hh:mm:ss")),
-                  myMaxTimePerColumn.value(column).time().toString(QStringLiteral("hh:mm:ss")));
+    text =
+        tr("'%1' between '%2' and '%3'")
+            .arg(name, myMinTimePerColumn.value(column).time().toString(QStringLiteral("hh:mm:ss")),
+                 myMaxTimePerColumn.value(column).time().toString(QStringLiteral("hh:mm:ss")));
     break;
   default:
     KXQ_ASSERT_TEXT(false, "false", UNIT);
@@ -233,8 +234,9 @@ QString KxQSortFilterProxyModel::columnFilterDescription(int column) const
     if (levels.value(level))
       continue;
     // A level without a name is shown by its number.
-    const QString levelName =
-      level >= 0 && level < myRowLevelNames.size() ? myRowLevelNames.at(level) : QString::number(level);
+    const QString levelName = level >= 0 && level < myRowLevelNames.size()
+                                  ? myRowLevelNames.at(level)
+                                  : QString::number(level);
     list = appended == 0 ? tr("%1").arg(levelName) : tr("%1, %2").arg(list, levelName);
     ++appended;
   }
@@ -247,7 +249,7 @@ QString KxQSortFilterProxyModel::filterDescription() const
 {
   if (!isFilterActive())
     return tr("No Active Filter");
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return QString();
   QString text;
@@ -265,7 +267,7 @@ QString KxQSortFilterProxyModel::filterDescription() const
 
 void KxQSortFilterProxyModel::clearAllFilters()
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return;
   emit filterAboutToChange();
@@ -306,13 +308,13 @@ QRegExp KxQSortFilterProxyModel::regExp(int column) const
   return myRegExpPerColumn.value(column);
 }
 
-void KxQSortFilterProxyModel::setRegExpFilter(int column, const QRegExp& regExp)
+void KxQSortFilterProxyModel::setRegExpFilter(int column, const QRegExp &regExp)
 {
   myRegExpPerColumn[column] = regExp;
   setFilterKind(column, RegExp);
 }
 
-void KxQSortFilterProxyModel::setMultiRegExpFilter(int column, const QRegExp& regExp)
+void KxQSortFilterProxyModel::setMultiRegExpFilter(int column, const QRegExp &regExp)
 {
   myRegExpPerColumn[column] = regExp;
   setFilterKind(column, MultiRegExp);
@@ -323,7 +325,7 @@ QStringList KxQSortFilterProxyModel::textHistory(int column) const
   return myTextHistoryPerColumn.value(column);
 }
 
-void KxQSortFilterProxyModel::setTextHistory(int column, const QStringList& history)
+void KxQSortFilterProxyModel::setTextHistory(int column, const QStringList &history)
 {
   myTextHistoryPerColumn[column] = history;
 }
@@ -360,8 +362,8 @@ bool KxQSortFilterProxyModel::isIncludeEmptyTime(int column) const
   return myIncludeEmptyTimePerColumn.value(column, false);
 }
 
-void KxQSortFilterProxyModel::setTimeFilter(int column, const QDateTime& minimum,
-                                            const QDateTime& maximum, bool includeEmpty)
+void KxQSortFilterProxyModel::setTimeFilter(int column, const QDateTime &minimum,
+                                            const QDateTime &maximum, bool includeEmpty)
 {
   myMinTimePerColumn[column] = minimum;
   myMaxTimePerColumn[column] = maximum;

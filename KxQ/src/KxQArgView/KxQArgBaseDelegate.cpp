@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QTextDocument>
 
-KxQArgBaseDelegate::KxQArgBaseDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+KxQArgBaseDelegate::KxQArgBaseDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-void KxQArgBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void KxQArgBaseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
   QStyleOptionViewItem styled = styleOption(option, index);
   styled.state &= ~QStyle::State_HasFocus;
@@ -26,19 +26,18 @@ void KxQArgBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     paintRichText(painter, styled, index);
 }
 
-void KxQArgBaseDelegate::drawBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) const
+void KxQArgBaseDelegate::drawBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
 {
   const bool isSelected = (option.state & QStyle::State_Selected) != 0;
   if (isSelected || index.data(272).isValid())
   {
     painter->fillRect(option.rect, option.palette.brush(QPalette::Current, QPalette::Highlight));
   }
-  else if (index.column() == KxQArgModel::VALUE_COLUMN &&
-           (index.flags() & Qt::ItemIsEditable) != 0)
+  else if (index.column() == KxQArgModel::VALUE_COLUMN && (index.flags() & Qt::ItemIsEditable) != 0)
   {
     const int type =
-      index.sibling(index.row(), KxQArgModel::TYPE_COLUMN).data(Qt::DisplayRole).toInt();
+        index.sibling(index.row(), KxQArgModel::TYPE_COLUMN).data(Qt::DisplayRole).toInt();
     if (type != 8 && type != 10)
       painter->fillRect(option.rect, QColor(0xffffe6));
   }
@@ -50,8 +49,8 @@ void KxQArgBaseDelegate::drawBackground(QPainter* painter, const QStyleOptionVie
   painter->restore();
 }
 
-void KxQArgBaseDelegate::alignNumber(QStyleOptionViewItem* option, const QModelIndex& index,
-                                     const QVariant& alignment) const
+void KxQArgBaseDelegate::alignNumber(QStyleOptionViewItem *option, const QModelIndex &index,
+                                     const QVariant &alignment) const
 {
   if (!alignment.canConvert<KxQArgModel::NumericAlignmentType>())
     return;
@@ -69,8 +68,8 @@ void KxQArgBaseDelegate::alignNumber(QStyleOptionViewItem* option, const QModelI
     option->rect.setLeft(left);
 }
 
-QStyleOptionViewItem KxQArgBaseDelegate::styleOption(const QStyleOptionViewItem& option,
-                                                     const QModelIndex& index) const
+QStyleOptionViewItem KxQArgBaseDelegate::styleOption(const QStyleOptionViewItem &option,
+                                                     const QModelIndex &index) const
 {
   QStyleOptionViewItem styled(option);
   if (index.data(KxQArgModel::MODIFIED_ROLE).toBool() &&
@@ -82,18 +81,18 @@ QStyleOptionViewItem KxQArgBaseDelegate::styleOption(const QStyleOptionViewItem&
 }
 
 QStyle::State KxQArgBaseDelegate::editorFlagsForIndex(QStyle::State state,
-                                                      const QModelIndex& index) const
+                                                      const QModelIndex &index) const
 {
   if ((index.flags() & Qt::ItemIsEditable) != 0)
     return state | QStyle::State_Enabled;
   return state & ~QStyle::State_Enabled;
 }
 
-KxQArgTreeView* KxQArgBaseDelegate::argTreeView(QWidget* widget) const
+KxQArgTreeView *KxQArgBaseDelegate::argTreeView(QWidget *widget) const
 {
-  for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+  for (QWidget *w = widget; w != nullptr; w = w->parentWidget())
   {
-    if (KxQArgTreeView* view = qobject_cast<KxQArgTreeView*>(w))
+    if (KxQArgTreeView *view = qobject_cast<KxQArgTreeView *>(w))
       return view;
   }
   return nullptr;
@@ -104,8 +103,9 @@ bool KxQArgBaseDelegate::isWordWrap() const
   return false;
 }
 
-void KxQArgBaseDelegate::textLayoutSize(const QString&, const QFont&, const QStyleOptionViewItem&,
-                                        int* lineCount, int* width) const
+void KxQArgBaseDelegate::textLayoutSize(const QString &, const QFont &,
+                                        const QStyleOptionViewItem &, int *lineCount,
+                                        int *width) const
 {
   if (lineCount != nullptr)
     *lineCount = 1;
@@ -113,22 +113,21 @@ void KxQArgBaseDelegate::textLayoutSize(const QString&, const QFont&, const QSty
     *width = 0;
 }
 
-QString KxQArgBaseDelegate::cellText(const QModelIndex& index) const
+QString KxQArgBaseDelegate::cellText(const QModelIndex &index) const
 {
   return index.data(Qt::DisplayRole).toString();
 }
 
-QString KxQArgBaseDelegate::cellMarkup(const QModelIndex& index) const
+QString KxQArgBaseDelegate::cellMarkup(const QModelIndex &index) const
 {
   if (index.column() == KxQArgModel::DESCRIPTION_COLUMN &&
-      index.data(KxQArgModel::HAS_EXTRA_EXPLANATION_ROLE).toBool() &&
-      !cellText(index).isEmpty())
+      index.data(KxQArgModel::HAS_EXTRA_EXPLANATION_ROLE).toBool() && !cellText(index).isEmpty())
     return QStringLiteral("<b>[?, for more]</b>");
   return QString();
 }
 
-QString KxQArgBaseDelegate::richText(const QModelIndex& index, const QStyleOptionViewItem& option,
-                                     int* lineCount) const
+QString KxQArgBaseDelegate::richText(const QModelIndex &index, const QStyleOptionViewItem &option,
+                                     int *lineCount) const
 {
   const QString italicOn = option.font.style() != QFont::StyleNormal ? "<i>" : "";
   const QString italicOff = italicOn.isEmpty() ? "" : "</i>";
@@ -148,10 +147,10 @@ QString KxQArgBaseDelegate::richText(const QModelIndex& index, const QStyleOptio
 
   QString pattern;
   const QString searchText = index.data(274).toString();
-  const KxQArgSearchBase* searchBase = nullptr;
+  const KxQArgSearchBase *searchBase = nullptr;
   if (index.model() != nullptr)
-    searchBase = reinterpret_cast<const KxQArgSearchBase*>(
-      const_cast<QAbstractItemModel*>(index.model())->qt_metacast("KxQArgSearchBase"));
+    searchBase = reinterpret_cast<const KxQArgSearchBase *>(
+        const_cast<QAbstractItemModel *>(index.model())->qt_metacast("KxQArgSearchBase"));
   if (searchBase != nullptr)
     pattern = searchBase->searchStringForIndex(index);
   else if (!searchText.isEmpty())
@@ -173,9 +172,9 @@ QString KxQArgBaseDelegate::richText(const QModelIndex& index, const QStyleOptio
     if (hitsValue.canConvert<KxQArgModelInterface::KxQMatchedStringCollection>())
     {
       const KxQArgModelInterface::KxQMatchedStringCollection hits =
-        hitsValue.value<KxQArgModelInterface::KxQMatchedStringCollection>();
+          hitsValue.value<KxQArgModelInterface::KxQMatchedStringCollection>();
       int ordinal = 0;
-      for (const KxQArgMatchedStringData* hit : hits)
+      for (const KxQArgMatchedStringData *hit : hits)
       {
         if (hit == nullptr || hit->myColumn != index.column())
           continue;
@@ -220,8 +219,8 @@ QString KxQArgBaseDelegate::richText(const QModelIndex& index, const QStyleOptio
   return boldOn + italicOn + wrapped + italicOff + boldOff;
 }
 
-void KxQArgBaseDelegate::paintRichText(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
+void KxQArgBaseDelegate::paintRichText(QPainter *painter, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
 {
   painter->save();
   drawBackground(painter, option, index);
@@ -241,19 +240,19 @@ void KxQArgBaseDelegate::paintRichText(QPainter* painter, const QStyleOptionView
   document.setDefaultTextOption(textOption);
   document.setTextWidth(completed.rect.width());
 
-  const bool isReadOnly = index.column() == KxQArgModel::VALUE_COLUMN &&
-                          (index.flags() & Qt::ItemIsEditable) == 0;
+  const bool isReadOnly =
+      index.column() == KxQArgModel::VALUE_COLUMN && (index.flags() & Qt::ItemIsEditable) == 0;
   QString body;
   if ((styled.state & QStyle::State_Selected) != 0 || index.data(272).isValid())
   {
     body = QStringLiteral("<span style=\"font-family: %1; font-size: %3pt; color:white\">%2</span>")
-             .arg(family.toHtmlEscaped(), html, QString::number(size));
+               .arg(family.toHtmlEscaped(), html, QString::number(size));
   }
   else if (index.data(KxQArgModel::EDITABLE_ROLE).toBool() &&
            ((index.column() >= 5 && index.column() <= 7) || isReadOnly))
   {
     body = QStringLiteral("<span style=\"font-family: %1; font-size: %3pt; color:gray\">%2</span>")
-             .arg(family.toHtmlEscaped(), html, QString::number(size));
+               .arg(family.toHtmlEscaped(), html, QString::number(size));
   }
   else
   {
@@ -264,17 +263,17 @@ void KxQArgBaseDelegate::paintRichText(QPainter* painter, const QStyleOptionView
     else if (colourValue.canConvert<QColor>() && colourValue.value<QColor>().isValid())
       colour = colourValue.value<QColor>();
     body = QStringLiteral("<span style=\"font-family: %1; font-size: %3pt; color:%4\">%2</span>")
-             .arg(family.toHtmlEscaped(), html, QString::number(size), colour.name());
+               .arg(family.toHtmlEscaped(), html, QString::number(size), colour.name());
   }
   document.setHtml(body);
 
   QStyleOptionViewItem plain(completed);
   plain.text.clear();
-  QStyle* style = completed.widget != nullptr ? completed.widget->style() : QApplication::style();
+  QStyle *style = completed.widget != nullptr ? completed.widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, completed.widget);
   const int decorationWidth = (completed.features & QStyleOptionViewItem::HasDecoration) != 0
-                                ? completed.decorationSize.width()
-                                : 0;
+                                  ? completed.decorationSize.width()
+                                  : 0;
   int offset = 0;
   if (lineCount == 1)
   {
@@ -286,14 +285,14 @@ void KxQArgBaseDelegate::paintRichText(QPainter* painter, const QStyleOptionView
   if (completed.rect.width() > 0)
   {
     painter->translate(completed.rect.left() + decorationWidth, completed.rect.top() + offset);
-    document.drawContents(painter, QRectF(0, 0, completed.rect.width() - decorationWidth,
-                                          completed.rect.height()));
+    document.drawContents(
+        painter, QRectF(0, 0, completed.rect.width() - decorationWidth, completed.rect.height()));
   }
   painter->restore();
 }
 
-QSize KxQArgBaseDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+QSize KxQArgBaseDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   size.setHeight(qMax(size.height(), 32));
@@ -317,17 +316,17 @@ void KxQArgBaseDelegate::onValueChanged(double)
   commitSender();
 }
 
-void KxQArgBaseDelegate::onValueChanged(const QString&)
+void KxQArgBaseDelegate::onValueChanged(const QString &)
 {
   commitSender();
 }
 
 void KxQArgBaseDelegate::commitSender()
 {
-  QWidget* editor = qobject_cast<QWidget*>(sender());
+  QWidget *editor = qobject_cast<QWidget *>(sender());
   if (editor == nullptr)
     return;
-  KxQArgTreeView* view = argTreeView(editor);
+  KxQArgTreeView *view = argTreeView(editor);
   if (view == nullptr)
   {
     emit commitData(editor);
@@ -337,7 +336,7 @@ void KxQArgBaseDelegate::commitSender()
   // view's viewport's child.
   while (editor->parentWidget() != nullptr && editor->parentWidget() != view->viewport())
     editor = editor->parentWidget();
-  connect(this, SIGNAL(commitData(QWidget*)), view, SLOT(commitData(QWidget*)));
+  connect(this, SIGNAL(commitData(QWidget *)), view, SLOT(commitData(QWidget *)));
   emit commitData(editor);
   disconnect(this, nullptr, view, nullptr);
 }

@@ -5,13 +5,12 @@
 
 #include <QComboBox>
 
-KxQArgBoolListDelegate::KxQArgBoolListDelegate(QObject* parent)
-  : KxQArgComboBoxBaseDelegate(parent)
+KxQArgBoolListDelegate::KxQArgBoolListDelegate(QObject *parent) : KxQArgComboBoxBaseDelegate(parent)
 {
   setMissingValueIconEnabled(false);
 }
 
-QString KxQArgBoolListDelegate::normalizedBoolText(const QString& text)
+QString KxQArgBoolListDelegate::normalizedBoolText(const QString &text)
 {
   if (text.startsWith(QLatin1Char('t'), Qt::CaseInsensitive))
     return QStringLiteral("True");
@@ -20,17 +19,17 @@ QString KxQArgBoolListDelegate::normalizedBoolText(const QString& text)
   return text;
 }
 
-QString KxQArgBoolListDelegate::cellText(const QModelIndex& index) const
+QString KxQArgBoolListDelegate::cellText(const QModelIndex &index) const
 {
   return normalizedBoolText(KxQArgComboBoxBaseDelegate::cellText(index));
 }
 
-QString KxQArgBoolListDelegate::valueText(const QModelIndex& index) const
+QString KxQArgBoolListDelegate::valueText(const QModelIndex &index) const
 {
   return normalizedBoolText(KxQArgComboBoxBaseDelegate::valueText(index));
 }
 
-void KxQArgBoolListDelegate::fillComboBox(QComboBox* comboBox, const QModelIndex&) const
+void KxQArgBoolListDelegate::fillComboBox(QComboBox *comboBox, const QModelIndex &) const
 {
   comboBox->insertItem(comboBox->count(), KxQConfigArg::boolToString(false), false);
   comboBox->insertItem(comboBox->count(), KxQConfigArg::boolToString(true), true);

@@ -9,18 +9,18 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgChoicesListDelegate";
+const char *const UNIT = "KxQArgView/KxQArgChoicesListDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgChoicesListDelegate::KxQArgChoicesListDelegate(QObject* parent)
-  : KxQArgComboBoxBaseDelegate(parent)
+KxQArgChoicesListDelegate::KxQArgChoicesListDelegate(QObject *parent)
+    : KxQArgComboBoxBaseDelegate(parent)
 {
   setMissingValueIconEnabled(false);
 }
 
-void KxQArgChoicesListDelegate::fillComboBox(QComboBox* comboBox, const QModelIndex& index) const
+void KxQArgChoicesListDelegate::fillComboBox(QComboBox *comboBox, const QModelIndex &index) const
 {
   QString hint = hintOf(index);
   if (!KXQ_ASSERT(hint.startsWith(KxQConfigArg::DISPLAY_HINT_CHOICES) == true, UNIT))

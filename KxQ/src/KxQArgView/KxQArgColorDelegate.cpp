@@ -8,32 +8,32 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgColorDelegate";
+const char *const UNIT = "KxQArgView/KxQArgColorDelegate";
 
-QColor colorOf(const QModelIndex& index)
+QColor colorOf(const QModelIndex &index)
 {
   return QColor(static_cast<QRgb>(index.data(Qt::EditRole).toInt()));
 }
 } // namespace
 
-KxQArgColorDelegate::KxQArgColorDelegate(QObject* parent)
-  : KxQArgBaseDelegate(parent), myColor(Qt::black)
+KxQArgColorDelegate::KxQArgColorDelegate(QObject *parent)
+    : KxQArgBaseDelegate(parent), myColor(Qt::black)
 {
 }
 
-QWidget* KxQArgColorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                           const QModelIndex& index) const
+QWidget *KxQArgColorDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                           const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return nullptr;
-  KxQColorEditBox* box = new KxQColorEditBox(myColor, parent, nullptr, Qt::WindowFlags(), true);
+  KxQColorEditBox *box = new KxQColorEditBox(myColor, parent, nullptr, Qt::WindowFlags(), true);
   myColorEditBox = box;
   myEditIndex = index;
   box->adjustSize();
   return box;
 }
 
-void KxQArgColorDelegate::setEditorData(QWidget*, const QModelIndex& index) const
+void KxQArgColorDelegate::setEditorData(QWidget *, const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) ||
       !KXQ_ASSERT_TEXT(myColorEditBox != nullptr, "myColorEditBoxPtr", UNIT))
@@ -45,7 +45,7 @@ void KxQArgColorDelegate::setEditorData(QWidget*, const QModelIndex& index) cons
           Qt::UniqueConnection);
 }
 
-bool KxQArgColorDelegate::changedColor(uint* rgb) const
+bool KxQArgColorDelegate::changedColor(uint *rgb) const
 {
   if (myColorEditBox == nullptr)
     return false;
@@ -65,20 +65,20 @@ void KxQArgColorDelegate::onColorChanged()
   uint rgb = 0;
   if (!changedColor(&rgb) || myEditIndex.model() == nullptr)
     return;
-  const_cast<QAbstractItemModel*>(myEditIndex.model())->setData(myEditIndex, rgb, Qt::EditRole);
+  const_cast<QAbstractItemModel *>(myEditIndex.model())->setData(myEditIndex, rgb, Qt::EditRole);
   myColorText = myColorEditBox->text();
 }
 
-void KxQArgColorDelegate::setModelData(QWidget*, QAbstractItemModel* model,
-                                       const QModelIndex& index) const
+void KxQArgColorDelegate::setModelData(QWidget *, QAbstractItemModel *model,
+                                       const QModelIndex &index) const
 {
   uint rgb = 0;
   if (changedColor(&rgb))
     model->setData(index, rgb, Qt::EditRole);
 }
 
-void KxQArgColorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const
+void KxQArgColorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return;
@@ -102,7 +102,7 @@ void KxQArgColorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->restore();
 }
 
-QSize KxQArgColorDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize KxQArgColorDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
   return QSize(140, 24);
 }

@@ -11,13 +11,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgComboBoxBaseDelegate";
+const char *const UNIT = "KxQArgView/KxQArgComboBoxBaseDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgComboBoxBaseDelegate::KxQArgComboBoxBaseDelegate(QObject* parent)
-  : KxQArgBaseDelegate(parent), myIsEditable(false)
+KxQArgComboBoxBaseDelegate::KxQArgComboBoxBaseDelegate(QObject *parent)
+    : KxQArgBaseDelegate(parent), myIsEditable(false)
 {
   setMissingValueIconEnabled(true);
 }
@@ -29,21 +29,21 @@ void KxQArgComboBoxBaseDelegate::setMissingValueIconEnabled(bool isEnabled)
                                    : QPixmap();
 }
 
-QString KxQArgComboBoxBaseDelegate::valueText(const QModelIndex& index) const
+QString KxQArgComboBoxBaseDelegate::valueText(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return QString();
   return index.data(Qt::DisplayRole).toString();
 }
 
-void KxQArgComboBoxBaseDelegate::addChoices(QComboBox* comboBox, const QStringList& choices)
+void KxQArgComboBoxBaseDelegate::addChoices(QComboBox *comboBox, const QStringList &choices)
 {
-  for (const QString& choice : choices)
+  for (const QString &choice : choices)
     comboBox->insertItem(comboBox->count(), choice, choice);
 }
 
-void KxQArgComboBoxBaseDelegate::addSpecialItems(QComboBox* comboBox,
-                                                 const QModelIndex& index) const
+void KxQArgComboBoxBaseDelegate::addSpecialItems(QComboBox *comboBox,
+                                                 const QModelIndex &index) const
 {
   const QString value = valueText(index);
   if (KxQConfigArg::isParamPlaceholder(value) && comboBox->findText(value, Qt::MatchExactly) < 0)
@@ -57,14 +57,13 @@ void KxQArgComboBoxBaseDelegate::addSpecialItems(QComboBox* comboBox,
   }
 }
 
-QWidget* KxQArgComboBoxBaseDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                                  const QModelIndex& index) const
+QWidget *KxQArgComboBoxBaseDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                                  const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return nullptr;
-  const bool isEditable =
-    index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool() || myIsEditable;
-  QComboBox* comboBox = new QComboBox(parent);
+  const bool isEditable = index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool() || myIsEditable;
+  QComboBox *comboBox = new QComboBox(parent);
   comboBox->setFrame(false);
   if (isEditable)
   {
@@ -81,9 +80,9 @@ QWidget* KxQArgComboBoxBaseDelegate::createEditor(QWidget* parent, const QStyleO
   return comboBox;
 }
 
-void KxQArgComboBoxBaseDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void KxQArgComboBoxBaseDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-  QComboBox* comboBox = qobject_cast<QComboBox*>(editor);
+  QComboBox *comboBox = qobject_cast<QComboBox *>(editor);
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) || !KXQ_ASSERT(comboBox != NULL, UNIT))
     return;
   const QString value = valueText(index);
@@ -99,10 +98,10 @@ void KxQArgComboBoxBaseDelegate::setEditorData(QWidget* editor, const QModelInde
     comboBox->setCurrentIndex(at);
 }
 
-void KxQArgComboBoxBaseDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                              const QModelIndex& index) const
+void KxQArgComboBoxBaseDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                              const QModelIndex &index) const
 {
-  QComboBox* comboBox = qobject_cast<QComboBox*>(editor);
+  QComboBox *comboBox = qobject_cast<QComboBox *>(editor);
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) || !KXQ_ASSERT(comboBox != NULL, UNIT))
     return;
   QVariant value;
@@ -120,8 +119,8 @@ void KxQArgComboBoxBaseDelegate::setModelData(QWidget* editor, QAbstractItemMode
     model->setData(index, value, Qt::EditRole);
 }
 
-void KxQArgComboBoxBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
+void KxQArgComboBoxBaseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
 {
   if (index.column() == KxQArgModel::VALUE_COLUMN &&
       index.data(Qt::DisplayRole).toString().isEmpty() &&
@@ -132,7 +131,8 @@ void KxQArgComboBoxBaseDelegate::paint(QPainter* painter, const QStyleOptionView
     {
       const QRect cell = option.rect;
       const QRect pix = myMissingValuePixmap.rect();
-      const int x = (cell.center().x() - pix.center().x()) + (pix.width() / 2 - cell.width() / 2) + 2;
+      const int x =
+          (cell.center().x() - pix.center().x()) + (pix.width() / 2 - cell.width() / 2) + 2;
       const int y = cell.center().y() - pix.center().y();
       painter->drawPixmap(x, y, myMissingValuePixmap);
     }

@@ -18,13 +18,13 @@
 
 namespace KxQArgDelegateUtil
 {
-inline QString hintOf(const QModelIndex& index)
+inline QString hintOf(const QModelIndex &index)
 {
   return index.data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString();
 }
 
 /// The hint with every keyword removed and one leading ":" dropped.
-inline QString hintRest(const QModelIndex& index, const QString& keyword)
+inline QString hintRest(const QModelIndex &index, const QString &keyword)
 {
   QString hint = hintOf(index);
   hint.remove(keyword);
@@ -35,8 +35,8 @@ inline QString hintRest(const QModelIndex& index, const QString& keyword)
 
 /// Splits the text after "keyword:" at "|": the ";;" list of part 1 and the
 /// requirement of part 2. False when nothing follows the keyword.
-inline bool splitListHint(const QString& hint, int keywordLength, QStringList* list,
-                          bool* isOptional)
+inline bool splitListHint(const QString &hint, int keywordLength, QStringList *list,
+                          bool *isOptional)
 {
   *isOptional = true;
   if (hint.length() <= keywordLength + 1)
@@ -58,42 +58,41 @@ struct TypeHint
 
 /// The parsed type of a hint that must begin with keyword; false (after the
 /// assertions) when it does not or cannot be parsed.
-inline bool typeSpecOf(const QModelIndex& index, const QString& keyword, const char* assertion,
-                       const char* unit, TypeHint* typeHint)
+inline bool typeSpecOf(const QModelIndex &index, const QString &keyword, const char *assertion,
+                       const char *unit, TypeHint *typeHint)
 {
   if (!KXQ_ASSERT(index.isValid() == true, unit))
     return false;
   const QString hint = hintOf(index);
   if (!KXQ_ASSERT_TEXT(hint.startsWith(keyword), assertion, unit))
     return false;
-  const bool isSuccess = KxQMapPrototypeMgr::parseTypeSpec(hint, &typeHint->type, &typeHint->mode,
-                                                           &typeHint->isOptional, &typeHint->heading);
+  const bool isSuccess = KxQMapPrototypeMgr::parseTypeSpec(
+      hint, &typeHint->type, &typeHint->mode, &typeHint->isOptional, &typeHint->heading);
   return KXQ_ASSERT(isSuccess == true, unit);
 }
 
 /// The map data of the model's robot (role 267), or null.
-inline KxQMapData* mapDataOf(const QModelIndex& index)
+inline KxQMapData *mapDataOf(const QModelIndex &index)
 {
-  KxQRobotToolkit* toolkit =
-    KxQRobotToolkit::getIt(index.data(KxQArgModel::ROBOT_ID_ROLE).toInt());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(index.data(KxQArgModel::ROBOT_ID_ROLE).toInt());
   return toolkit != nullptr ? toolkit->getMapData() : nullptr;
 }
 
-inline bool hasModel(const QModelIndex& index, const char* unit)
+inline bool hasModel(const QModelIndex &index, const char *unit)
 {
   return KXQ_ASSERT_TEXT(index.isValid() && (index.model() != nullptr),
                          "index.isValid() && (index.model() != NULL)", unit);
 }
 
 /// The edit value of another column of the row (the bounds: 6 and 7).
-inline QVariant boundOf(const QModelIndex& index, int column)
+inline QVariant boundOf(const QModelIndex &index, int column)
 {
   return index.sibling(index.row(), column).data(Qt::EditRole);
 }
 
 /// The row's editor kind; -1 for rows whose type has none, which are
 /// painted and edited by the proxies' own defaults.
-inline int kindOf(const QModelIndex& index)
+inline int kindOf(const QModelIndex &index)
 {
   const QVariant kind = index.data(KxQArgModel::EDITOR_KIND_ROLE);
   return kind.isValid() ? kind.toInt() : -1;
@@ -101,12 +100,12 @@ inline int kindOf(const QModelIndex& index)
 
 /// The cached delegate of a kind, made by make on a miss (null: none).
 template <class Make>
-QStyledItemDelegate* cached(QMap<int, QStyledItemDelegate*>* cache, int kind, Make make)
+QStyledItemDelegate *cached(QMap<int, QStyledItemDelegate *> *cache, int kind, Make make)
 {
   auto it = cache->constFind(kind);
   if (it != cache->constEnd())
     return it.value();
-  QStyledItemDelegate* delegate = make(kind);
+  QStyledItemDelegate *delegate = make(kind);
   if (delegate != nullptr)
     cache->insert(kind, delegate);
   return delegate;
@@ -115,43 +114,43 @@ QStyledItemDelegate* cached(QMap<int, QStyledItemDelegate*>* cache, int kind, Ma
 
 // The editing operations of a column proxy: to the delegate of the row's
 // kind, else to the defaults.
-#define FORWARDING_PROXY(Class)                                                                \
-  void Class::paint(QPainter* painter, const QStyleOptionViewItem& option,                     \
-                    const QModelIndex& index) const                                            \
-  {                                                                                            \
-    if (QStyledItemDelegate* delegate = delegateForIndex(index))                               \
-      delegate->paint(painter, option, index);                                                 \
-    else                                                                                       \
-      KxQArgBaseDelegate::paint(painter, option, index);                                       \
-  }                                                                                            \
-  QSize Class::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const    \
-  {                                                                                            \
-    if (QStyledItemDelegate* delegate = delegateForIndex(index))                               \
-      return delegate->sizeHint(option, index);                                                \
-    return KxQArgBaseDelegate::sizeHint(option, index);                                        \
-  }                                                                                            \
-  void Class::setEditorData(QWidget* editor, const QModelIndex& index) const                   \
-  {                                                                                            \
-    if (QStyledItemDelegate* delegate = delegateForIndex(index))                               \
-      delegate->setEditorData(editor, index);                                                  \
-    else                                                                                       \
-      QStyledItemDelegate::setEditorData(editor, index);                                       \
-  }                                                                                            \
-  void Class::setModelData(QWidget* editor, QAbstractItemModel* model,                         \
-                           const QModelIndex& index) const                                     \
-  {                                                                                            \
-    if (QStyledItemDelegate* delegate = delegateForIndex(index))                               \
-      delegate->setModelData(editor, model, index);                                            \
-    else                                                                                       \
-      QStyledItemDelegate::setModelData(editor, model, index);                                 \
-  }                                                                                            \
-  void Class::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,        \
-                                   const QModelIndex& index) const                             \
-  {                                                                                            \
-    if (QStyledItemDelegate* delegate = delegateForIndex(index))                               \
-      delegate->updateEditorGeometry(editor, option, index);                                   \
-    else                                                                                       \
-      QStyledItemDelegate::updateEditorGeometry(editor, option, index);                        \
+#define FORWARDING_PROXY(Class)                                                                    \
+  void Class::paint(QPainter *painter, const QStyleOptionViewItem &option,                         \
+                    const QModelIndex &index) const                                                \
+  {                                                                                                \
+    if (QStyledItemDelegate *delegate = delegateForIndex(index))                                   \
+      delegate->paint(painter, option, index);                                                     \
+    else                                                                                           \
+      KxQArgBaseDelegate::paint(painter, option, index);                                           \
+  }                                                                                                \
+  QSize Class::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const        \
+  {                                                                                                \
+    if (QStyledItemDelegate *delegate = delegateForIndex(index))                                   \
+      return delegate->sizeHint(option, index);                                                    \
+    return KxQArgBaseDelegate::sizeHint(option, index);                                            \
+  }                                                                                                \
+  void Class::setEditorData(QWidget *editor, const QModelIndex &index) const                       \
+  {                                                                                                \
+    if (QStyledItemDelegate *delegate = delegateForIndex(index))                                   \
+      delegate->setEditorData(editor, index);                                                      \
+    else                                                                                           \
+      QStyledItemDelegate::setEditorData(editor, index);                                           \
+  }                                                                                                \
+  void Class::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index)   \
+      const                                                                                        \
+  {                                                                                                \
+    if (QStyledItemDelegate *delegate = delegateForIndex(index))                                   \
+      delegate->setModelData(editor, model, index);                                                \
+    else                                                                                           \
+      QStyledItemDelegate::setModelData(editor, model, index);                                     \
+  }                                                                                                \
+  void Class::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,            \
+                                   const QModelIndex &index) const                                 \
+  {                                                                                                \
+    if (QStyledItemDelegate *delegate = delegateForIndex(index))                                   \
+      delegate->updateEditorGeometry(editor, option, index);                                       \
+    else                                                                                           \
+      QStyledItemDelegate::updateEditorGeometry(editor, option, index);                            \
   }
 
 #endif // KXQARGDELEGATEUTIL_H

@@ -8,13 +8,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgDescProxyDelegate";
+const char *const UNIT = "KxQArgView/KxQArgDescProxyDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgDescProxyDelegate::KxQArgDescProxyDelegate(QObject* parent)
-  : QStyledItemDelegate(parent), myWrapWidth(-1)
+KxQArgDescProxyDelegate::KxQArgDescProxyDelegate(QObject *parent)
+    : QStyledItemDelegate(parent), myWrapWidth(-1)
 {
 }
 
@@ -23,39 +23,41 @@ KxQArgDescProxyDelegate::~KxQArgDescProxyDelegate()
   qDeleteAll(myDelegates);
 }
 
-QStyledItemDelegate* KxQArgDescProxyDelegate::delegateForIndex(const QModelIndex& index) const
+QStyledItemDelegate *KxQArgDescProxyDelegate::delegateForIndex(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.model() != NULL, UNIT))
     return nullptr;
-  return cached(&myDelegates, kindOf(index), [](int kind) -> QStyledItemDelegate* {
-    switch (kind)
-    {
-    case KxQArgModel::EDITOR_SEPARATOR:
-      return new KxQArgSeparatorDelegate();
-    case KxQArgModel::EDITOR_DESCRIPTION:
-      return new KxQArgWordWrapDelegate();
-    default:
-      return nullptr;
-    }
-  });
+  return cached(&myDelegates, kindOf(index),
+                [](int kind) -> QStyledItemDelegate *
+                {
+                  switch (kind)
+                  {
+                  case KxQArgModel::EDITOR_SEPARATOR:
+                    return new KxQArgSeparatorDelegate();
+                  case KxQArgModel::EDITOR_DESCRIPTION:
+                    return new KxQArgWordWrapDelegate();
+                  default:
+                    return nullptr;
+                  }
+                });
 }
 
-void KxQArgDescProxyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+void KxQArgDescProxyDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
-  if (QStyledItemDelegate* delegate = delegateForIndex(index))
+  if (QStyledItemDelegate *delegate = delegateForIndex(index))
     delegate->paint(painter, option, index);
   else
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-QSize KxQArgDescProxyDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) const
+QSize KxQArgDescProxyDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
 {
-  QStyledItemDelegate* delegate = delegateForIndex(index);
+  QStyledItemDelegate *delegate = delegateForIndex(index);
   if (delegate == nullptr)
     return QStyledItemDelegate::sizeHint(option, index);
-  if (KxQArgWordWrapDelegate* wrap = qobject_cast<KxQArgWordWrapDelegate*>(delegate))
+  if (KxQArgWordWrapDelegate *wrap = qobject_cast<KxQArgWordWrapDelegate *>(delegate))
     wrap->setWrapWidth(myWrapWidth);
   return delegate->sizeHint(option, index);
 }

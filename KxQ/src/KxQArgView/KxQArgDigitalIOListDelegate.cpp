@@ -16,24 +16,23 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgDigitalIOListDelegate";
+const char *const UNIT = "KxQArgView/KxQArgDigitalIOListDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgDigitalIOListDelegate::KxQArgDigitalIOListDelegate(QObject* parent)
-  : KxQArgComboBoxBaseDelegate(parent)
+KxQArgDigitalIOListDelegate::KxQArgDigitalIOListDelegate(QObject *parent)
+    : KxQArgComboBoxBaseDelegate(parent)
 {
   myIsEditable = true;
 }
 
-void KxQArgDigitalIOListDelegate::fillComboBox(QComboBox* comboBox,
-                                               const QModelIndex& index) const
+void KxQArgDigitalIOListDelegate::fillComboBox(QComboBox *comboBox, const QModelIndex &index) const
 {
   addChoices(comboBox, choices(index));
 }
 
-QStringList KxQArgDigitalIOListDelegate::choices(const QModelIndex& index) const
+QStringList KxQArgDigitalIOListDelegate::choices(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return QStringList();
@@ -43,11 +42,10 @@ QStringList KxQArgDigitalIOListDelegate::choices(const QModelIndex& index) const
   int flags = 255;
   bool isOptional = true;
   QStringList categories;
-  if (splitListHint(hint, KxQConfigArg::DISPLAY_HINT_DIGITAL_IO.length(), &categories,
-                    &isOptional))
+  if (splitListHint(hint, KxQConfigArg::DISPLAY_HINT_DIGITAL_IO.length(), &categories, &isOptional))
   {
     flags = 0;
-    for (const QString& category : categories)
+    for (const QString &category : categories)
     {
       if (category == QLatin1String("customInputs"))
         flags |= 1;
@@ -60,17 +58,18 @@ QStringList KxQArgDigitalIOListDelegate::choices(const QModelIndex& index) const
   QStringList fallback;
   if (!valueText(index).isEmpty())
     fallback << valueText(index);
-  KxQRobotToolkit* toolkit =
-    KxQRobotToolkit::getIt(index.data(KxQArgModel::OWNER_ROBOT_ID_ROLE).toInt());
+  KxQRobotToolkit *toolkit =
+      KxQRobotToolkit::getIt(index.data(KxQArgModel::OWNER_ROBOT_ID_ROLE).toInt());
   if (!KXQ_ASSERT(toolkit != NULL, UNIT))
     return fallback;
-  KxQDigitalIOData* inputs = wantsInputs(flags) ? toolkit->getDigitalInputData() : nullptr;
-  KxQDigitalIOData* outputs = wantsOutputs(flags) ? toolkit->getDigitalOutputData() : nullptr;
+  KxQDigitalIOData *inputs = wantsInputs(flags) ? toolkit->getDigitalInputData() : nullptr;
+  KxQDigitalIOData *outputs = wantsOutputs(flags) ? toolkit->getDigitalOutputData() : nullptr;
   const bool isInputsOk = !wantsInputs(flags) || inputs != nullptr;
   const bool isOutputsOk = !wantsOutputs(flags) || outputs != nullptr;
   if (!KXQ_ASSERT(isInputsOk && isOutputsOk, UNIT))
     return fallback;
-  auto namesOf = [](KxQDigitalIOData* data) {
+  auto namesOf = [](KxQDigitalIOData *data)
+  {
     QStringList names;
     std::lock_guard<KxQDataSubject> lock(*data);
     for (int row = 0; row < data->rowCount(); ++row)
@@ -87,7 +86,7 @@ QStringList KxQArgDigitalIOListDelegate::choices(const QModelIndex& index) const
   if (inputs != nullptr)
   {
     const QStringList names = namesOf(inputs);
-    for (const QString& name : names)
+    for (const QString &name : names)
     {
       if ((flags & 1) != 0)
         inputNames << name;

@@ -10,15 +10,15 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgDoubleDelegate";
+const char *const UNIT = "KxQArgView/KxQArgDoubleDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgDoubleDelegate::KxQArgDoubleDelegate(QObject* parent) : KxQArgBaseDelegate(parent) {}
+KxQArgDoubleDelegate::KxQArgDoubleDelegate(QObject *parent) : KxQArgBaseDelegate(parent) {}
 
-QWidget* KxQArgDoubleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                            const QModelIndex& index) const
+QWidget *KxQArgDoubleDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                            const QModelIndex &index) const
 {
   if (!hasModel(index, UNIT))
     return nullptr;
@@ -40,17 +40,17 @@ QWidget* KxQArgDoubleDelegate::createEditor(QWidget* parent, const QStyleOptionV
   double maximum = boundOf(index, KxQArgModel::MAX_COLUMN).toDouble(&isOk);
   if (!isOk)
     maximum = std::numeric_limits<double>::infinity();
-  KxQDoubleSpinBox* spinBox =
-    new KxQDoubleSpinBox(decimals, minimum, maximum, step,
-                         index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool(), parent);
+  KxQDoubleSpinBox *spinBox =
+      new KxQDoubleSpinBox(decimals, minimum, maximum, step,
+                           index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool(), parent);
   connect(spinBox, SIGNAL(valueChanged(double)), this, SLOT(onValueChanged(double)));
   connect(spinBox, SIGNAL(valueChanged(QString)), this, SLOT(onValueChanged(QString)));
   return spinBox;
 }
 
-void KxQArgDoubleDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void KxQArgDoubleDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-  KxQDoubleSpinBox* spinBox = qobject_cast<KxQDoubleSpinBox*>(editor);
+  KxQDoubleSpinBox *spinBox = qobject_cast<KxQDoubleSpinBox *>(editor);
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) ||
       !KXQ_ASSERT_TEXT(spinBox != nullptr, "spinBoxEditor != NULL", UNIT))
     return;
@@ -73,10 +73,10 @@ void KxQArgDoubleDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
   }
 }
 
-void KxQArgDoubleDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                        const QModelIndex& index) const
+void KxQArgDoubleDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                        const QModelIndex &index) const
 {
-  KxQDoubleSpinBox* spinBox = qobject_cast<KxQDoubleSpinBox*>(editor);
+  KxQDoubleSpinBox *spinBox = qobject_cast<KxQDoubleSpinBox *>(editor);
   if (!KXQ_ASSERT_TEXT(spinBox != nullptr, "spinBoxEditor != NULL", UNIT))
     return;
   QVariant value = spinBox->value();

@@ -12,15 +12,15 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgIntDelegate";
+const char *const UNIT = "KxQArgView/KxQArgIntDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgIntDelegate::KxQArgIntDelegate(QObject* parent) : KxQArgBaseDelegate(parent) {}
+KxQArgIntDelegate::KxQArgIntDelegate(QObject *parent) : KxQArgBaseDelegate(parent) {}
 
-QWidget* KxQArgIntDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                         const QModelIndex& index) const
+QWidget *KxQArgIntDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                         const QModelIndex &index) const
 {
   if (!hasModel(index, UNIT))
     return nullptr;
@@ -31,18 +31,17 @@ QWidget* KxQArgIntDelegate::createEditor(QWidget* parent, const QStyleOptionView
   int maximum = boundOf(index, KxQArgModel::MAX_COLUMN).toInt(&isOk);
   if (!isOk)
     maximum = std::numeric_limits<int>::max();
-  KxQSpinBox* spinBox = new KxQSpinBox(minimum, maximum, 1,
-                                       index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool(),
-                                       parent);
+  KxQSpinBox *spinBox = new KxQSpinBox(
+      minimum, maximum, 1, index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool(), parent);
   connect(spinBox, SIGNAL(valueChanged(int)), this, SLOT(onValueChanged(int)));
-  connect(spinBox->findChild<QLineEdit*>(), SIGNAL(textChanged(QString)), this,
+  connect(spinBox->findChild<QLineEdit *>(), SIGNAL(textChanged(QString)), this,
           SLOT(onValueChanged(QString)));
   return spinBox;
 }
 
-void KxQArgIntDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void KxQArgIntDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-  KxQSpinBox* spinBox = qobject_cast<KxQSpinBox*>(editor);
+  KxQSpinBox *spinBox = qobject_cast<KxQSpinBox *>(editor);
   if (!hasModel(index, UNIT) || !KXQ_ASSERT_TEXT(spinBox != nullptr, "spinBoxEditor != NULL", UNIT))
     return;
   const QVariant value = index.data(Qt::EditRole);
@@ -64,10 +63,10 @@ void KxQArgIntDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
   }
 }
 
-void KxQArgIntDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                     const QModelIndex& index) const
+void KxQArgIntDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                     const QModelIndex &index) const
 {
-  KxQSpinBox* spinBox = qobject_cast<KxQSpinBox*>(editor);
+  KxQSpinBox *spinBox = qobject_cast<KxQSpinBox *>(editor);
   if (!KXQ_ASSERT_TEXT(spinBox != nullptr, "spinBoxEditor != NULL", UNIT))
     return;
   QVariant value = spinBox->value();

@@ -7,13 +7,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgListDelegate";
+const char *const UNIT = "KxQArgView/KxQArgListDelegate";
 } // namespace
 
-KxQArgListDelegate::KxQArgListDelegate(QObject* parent) : KxQArgBaseDelegate(parent) {}
+KxQArgListDelegate::KxQArgListDelegate(QObject *parent) : KxQArgBaseDelegate(parent) {}
 
-void KxQArgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void KxQArgListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return;
@@ -27,8 +27,8 @@ void KxQArgListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->restore();
 }
 
-QSize KxQArgListDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+QSize KxQArgListDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   if (index.column() == 0)

@@ -13,38 +13,39 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgMapCoordTypeListDelegate";
+const char *const UNIT = "KxQArgView/KxQArgMapCoordTypeListDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgMapCoordTypeListDelegate::KxQArgMapCoordTypeListDelegate(QObject* parent)
-  : KxQArgComboBoxBaseDelegate(parent)
+KxQArgMapCoordTypeListDelegate::KxQArgMapCoordTypeListDelegate(QObject *parent)
+    : KxQArgComboBoxBaseDelegate(parent)
 {
 }
 
-void KxQArgMapCoordTypeListDelegate::fillComboBox(QComboBox* comboBox,
-                                                  const QModelIndex& index) const
+void KxQArgMapCoordTypeListDelegate::fillComboBox(QComboBox *comboBox,
+                                                  const QModelIndex &index) const
 {
   addChoices(comboBox, choices(index));
 }
 
-QStringList KxQArgMapCoordTypeListDelegate::choices(const QModelIndex& index) const
+QStringList KxQArgMapCoordTypeListDelegate::choices(const QModelIndex &index) const
 {
   TypeHint typeHint;
   if (!typeSpecOf(index, KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT,
-                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT) == true", UNIT, &typeHint))
+                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT) == true", UNIT,
+                  &typeHint))
     return QStringList();
-  KxQMapData* mapData = mapDataOf(index);
-  if (!KXQ_ASSERT_TEXT(mapData != nullptr,
-                       "(toolkit != NULL) && (toolkit->getMapData() != NULL)", UNIT))
+  KxQMapData *mapData = mapDataOf(index);
+  if (!KXQ_ASSERT_TEXT(mapData != nullptr, "(toolkit != NULL) && (toolkit->getMapData() != NULL)",
+                       UNIT))
     return QStringList();
   QStringList result;
   {
     std::lock_guard<KxQDataSubject> lock(*mapData);
-    KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = mapData->prototypeMgr();
     const QStringList types = mgr->findTypeList(typeHint.type, typeHint.mode);
-    for (const QString& t : types)
+    for (const QString &t : types)
     {
       if (!KXQ_ASSERT(!KxQ::isStringEmpty(t), UNIT))
         continue;

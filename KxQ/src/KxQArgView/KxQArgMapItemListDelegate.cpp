@@ -15,31 +15,32 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgMapItemListDelegate";
+const char *const UNIT = "KxQArgView/KxQArgMapItemListDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgMapItemListDelegate::KxQArgMapItemListDelegate(QObject* parent)
-  : KxQArgComboBoxBaseDelegate(parent)
+KxQArgMapItemListDelegate::KxQArgMapItemListDelegate(QObject *parent)
+    : KxQArgComboBoxBaseDelegate(parent)
 {
 }
 
-void KxQArgMapItemListDelegate::fillComboBox(QComboBox* comboBox, const QModelIndex& index) const
+void KxQArgMapItemListDelegate::fillComboBox(QComboBox *comboBox, const QModelIndex &index) const
 {
   addChoices(comboBox, choices(index));
 }
 
-QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
+QStringList KxQArgMapItemListDelegate::choices(const QModelIndex &index) const
 {
   TypeHint typeHint;
   if (!typeSpecOf(index, KxQConfigArg::DISPLAY_HINT_MAP_ITEM,
-                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_MAP_ITEM) == true", UNIT, &typeHint))
+                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_MAP_ITEM) == true", UNIT,
+                  &typeHint))
     return QStringList();
   QStringList result;
-  KxQMapData* mapData = mapDataOf(index);
-  if (!KXQ_ASSERT_TEXT(mapData != nullptr,
-                       "(toolkit != NULL) && (toolkit->getMapData() != NULL)", UNIT))
+  KxQMapData *mapData = mapDataOf(index);
+  if (!KXQ_ASSERT_TEXT(mapData != nullptr, "(toolkit != NULL) && (toolkit->getMapData() != NULL)",
+                       UNIT))
   {
     if (!valueText(index).isEmpty())
       result << valueText(index);
@@ -54,17 +55,18 @@ QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
       return result;
     }
     const QStringList types = mapData->prototypeMgr()->findTypeList(typeHint.type, typeHint.mode);
-    for (const QString& typeName : types)
+    for (const QString &typeName : types)
     {
-      QList<KxQCoordDataSubject*> objects;
+      QList<KxQCoordDataSubject *> objects;
       mapData->objects(typeName, &objects);
-      for (KxQCoordDataSubject* obj : objects)
+      for (KxQCoordDataSubject *obj : objects)
       {
         if (!KXQ_ASSERT(obj != NULL, UNIT))
           continue;
-        if (KxQPoseData* pose = qobject_cast<KxQPoseData*>(obj))
+        if (KxQPoseData *pose = qobject_cast<KxQPoseData *>(obj))
         {
-          const bool passes = typeHint.heading == 1 || (typeHint.heading == 0 && pose->hasHeading()) ||
+          const bool passes = typeHint.heading == 1 ||
+                              (typeHint.heading == 0 && pose->hasHeading()) ||
                               (typeHint.heading == 2 && !pose->hasHeading());
           if (!passes)
             continue;

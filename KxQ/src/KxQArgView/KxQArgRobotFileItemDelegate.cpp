@@ -9,18 +9,18 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgRobotFileItemDelegate";
+const char *const UNIT = "KxQArgView/KxQArgRobotFileItemDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgRobotFileItemDelegate::KxQArgRobotFileItemDelegate(QObject* parent)
-  : KxQArgBaseDelegate(parent), myCursorPosition(-1)
+KxQArgRobotFileItemDelegate::KxQArgRobotFileItemDelegate(QObject *parent)
+    : KxQArgBaseDelegate(parent), myCursorPosition(-1)
 {
 }
 
-QWidget* KxQArgRobotFileItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                                   const QModelIndex& index) const
+QWidget *KxQArgRobotFileItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                                   const QModelIndex &index) const
 {
   if (!hasModel(index, UNIT))
     return nullptr;
@@ -42,7 +42,7 @@ QWidget* KxQArgRobotFileItemDelegate::createEditor(QWidget* parent, const QStyle
     robotId = KxQEnv::getIt()->currentRobotId();
   if (robotId == 0)
     return nullptr;
-  KxQRobotFileEditBox* box = new KxQRobotFileEditBox(robotId, QString(), QString(), filters,
+  KxQRobotFileEditBox *box = new KxQRobotFileEditBox(robotId, QString(), QString(), filters,
                                                      strippedFilters, 0, QString(), parent);
   box->adjustSize();
   box->lineEdit()->setFocus(Qt::OtherFocusReason);
@@ -50,9 +50,9 @@ QWidget* KxQArgRobotFileItemDelegate::createEditor(QWidget* parent, const QStyle
   return box;
 }
 
-void KxQArgRobotFileItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void KxQArgRobotFileItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-  KxQRobotFileEditBox* box = qobject_cast<KxQRobotFileEditBox*>(editor);
+  KxQRobotFileEditBox *box = qobject_cast<KxQRobotFileEditBox *>(editor);
   if (!hasModel(index, UNIT) || box == nullptr)
     return;
   const QString text = index.data(Qt::EditRole).toString();
@@ -65,10 +65,10 @@ void KxQArgRobotFileItemDelegate::setEditorData(QWidget* editor, const QModelInd
   box->lineEdit()->setCursorPosition(myCursorPosition);
 }
 
-void KxQArgRobotFileItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                               const QModelIndex& index) const
+void KxQArgRobotFileItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                               const QModelIndex &index) const
 {
-  KxQRobotFileEditBox* box = qobject_cast<KxQRobotFileEditBox*>(editor);
+  KxQRobotFileEditBox *box = qobject_cast<KxQRobotFileEditBox *>(editor);
   if (box == nullptr)
     return;
   const QString text = box->lineEdit()->text();
@@ -77,9 +77,9 @@ void KxQArgRobotFileItemDelegate::setModelData(QWidget* editor, QAbstractItemMod
     model->setData(index, text, Qt::EditRole);
 }
 
-void KxQArgRobotFileItemDelegate::updateEditorGeometry(QWidget* editor,
-                                                       const QStyleOptionViewItem& option,
-                                                       const QModelIndex& index) const
+void KxQArgRobotFileItemDelegate::updateEditorGeometry(QWidget *editor,
+                                                       const QStyleOptionViewItem &option,
+                                                       const QModelIndex &index) const
 {
   editor->updateGeometry();
   QStyledItemDelegate::updateEditorGeometry(editor, option, index);

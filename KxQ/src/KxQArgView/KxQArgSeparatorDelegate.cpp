@@ -7,13 +7,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgSeparatorDelegate";
+const char *const UNIT = "KxQArgView/KxQArgSeparatorDelegate";
 } // namespace
 
-KxQArgSeparatorDelegate::KxQArgSeparatorDelegate(QObject* parent) : KxQArgBaseDelegate(parent) {}
+KxQArgSeparatorDelegate::KxQArgSeparatorDelegate(QObject *parent) : KxQArgBaseDelegate(parent) {}
 
-void KxQArgSeparatorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+void KxQArgSeparatorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return;
@@ -31,8 +31,8 @@ void KxQArgSeparatorDelegate::paint(QPainter* painter, const QStyleOptionViewIte
   painter->restore();
 }
 
-QSize KxQArgSeparatorDelegate::sizeHint(const QStyleOptionViewItem&,
-                                        const QModelIndex& index) const
+QSize KxQArgSeparatorDelegate::sizeHint(const QStyleOptionViewItem &,
+                                        const QModelIndex &index) const
 {
   return index.data(Qt::SizeHintRole).toSize();
 }

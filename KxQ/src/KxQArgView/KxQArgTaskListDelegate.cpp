@@ -15,22 +15,21 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgTaskListDelegate";
+const char *const UNIT = "KxQArgView/KxQArgTaskListDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgTaskListDelegate::KxQArgTaskListDelegate(QObject* parent)
-  : KxQArgComboBoxBaseDelegate(parent)
+KxQArgTaskListDelegate::KxQArgTaskListDelegate(QObject *parent) : KxQArgComboBoxBaseDelegate(parent)
 {
 }
 
-void KxQArgTaskListDelegate::fillComboBox(QComboBox* comboBox, const QModelIndex& index) const
+void KxQArgTaskListDelegate::fillComboBox(QComboBox *comboBox, const QModelIndex &index) const
 {
   addChoices(comboBox, choices(index));
 }
 
-QStringList KxQArgTaskListDelegate::choices(const QModelIndex& index) const
+QStringList KxQArgTaskListDelegate::choices(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.isValid() == true, UNIT))
     return QStringList();
@@ -47,12 +46,12 @@ QStringList KxQArgTaskListDelegate::choices(const QModelIndex& index) const
   bool isOptional = true;
   splitListHint(hint, keywordLength, &categories, &isOptional);
   categories.removeAll(QString());
-  KxQMapData* mapData = mapDataOf(index);
-  if (!KXQ_ASSERT_TEXT(mapData != nullptr,
-                       "(toolkit != NULL) && (toolkit->getMapData() != NULL)", UNIT))
+  KxQMapData *mapData = mapDataOf(index);
+  if (!KXQ_ASSERT_TEXT(mapData != nullptr, "(toolkit != NULL) && (toolkit->getMapData() != NULL)",
+                       UNIT))
     return QStringList();
-  KxQTaskListData* taskList =
-    mapData->taskList(isMacro ? KxQMapData::MACRO_TASK_LIST : KxQMapData::ROUTE_LIST);
+  KxQTaskListData *taskList =
+      mapData->taskList(isMacro ? KxQMapData::MACRO_TASK_LIST : KxQMapData::ROUTE_LIST);
   if (!KXQ_ASSERT(taskList != NULL, UNIT))
     return QStringList();
   QStringList result;
@@ -61,7 +60,7 @@ QStringList KxQArgTaskListDelegate::choices(const QModelIndex& index) const
     const int count = taskList->taskCount();
     for (int i = 0; i < count; ++i)
     {
-      KxQTaskData* task = taskList->taskAt(i);
+      KxQTaskData *task = taskList->taskAt(i);
       if (!KXQ_ASSERT(task != NULL, UNIT))
         continue;
       if (taskMatches(task, categories, false))
@@ -73,7 +72,7 @@ QStringList KxQArgTaskListDelegate::choices(const QModelIndex& index) const
   return result;
 }
 
-bool KxQArgTaskListDelegate::taskMatches(KxQTaskData* task, const QStringList& categories,
+bool KxQArgTaskListDelegate::taskMatches(KxQTaskData *task, const QStringList &categories,
                                          bool includeTemplates)
 {
   if (task == nullptr || (task->isMacroTemplate() && !includeTemplates))
@@ -82,21 +81,21 @@ bool KxQArgTaskListDelegate::taskMatches(KxQTaskData* task, const QStringList& c
     return true;
   const QStringList own = task->taskClassList();
   bool isOwnMatch = false;
-  for (const QString& category : own)
+  for (const QString &category : own)
     isOwnMatch = isOwnMatch || categories.contains(category, Qt::CaseSensitive);
-  KxQHasTaskList* hasLists = dynamic_cast<KxQHasTaskList*>(task);
+  KxQHasTaskList *hasLists = dynamic_cast<KxQHasTaskList *>(task);
   if (hasLists == nullptr)
     return isOwnMatch;
   if (!own.isEmpty() && !isOwnMatch)
     return false;
   for (int l = 0; l < hasLists->taskListCount(); ++l)
   {
-    KxQTaskListData* childList = hasLists->taskList(l);
+    KxQTaskListData *childList = hasLists->taskList(l);
     if (!KXQ_ASSERT(childList != NULL, UNIT))
       continue;
     for (int i = 0; i < childList->taskCount(); ++i)
     {
-      KxQTaskData* child = childList->taskAt(i);
+      KxQTaskData *child = childList->taskAt(i);
       if (!KXQ_ASSERT(child != NULL, UNIT))
         continue;
       if (!taskMatches(child, categories, includeTemplates))

@@ -9,38 +9,38 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgTextDelegate";
+const char *const UNIT = "KxQArgView/KxQArgTextDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgTextDelegate::KxQArgTextDelegate(QObject* parent)
-  : KxQArgBaseDelegate(parent), myCursorPosition(-1)
+KxQArgTextDelegate::KxQArgTextDelegate(QObject *parent)
+    : KxQArgBaseDelegate(parent), myCursorPosition(-1)
 {
 }
 
-QWidget* KxQArgTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                          const QModelIndex& index) const
+QWidget *KxQArgTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &index) const
 {
   if (!hasModel(index, UNIT))
     return nullptr;
   myCursorPosition = index.data(Qt::EditRole).toString().length();
-  KxQLineEdit* lineEdit = new KxQLineEdit(QString(), parent);
+  KxQLineEdit *lineEdit = new KxQLineEdit(QString(), parent);
   lineEdit->adjustSize();
   const QString pattern = hintRest(index, QStringLiteral("RegExp"));
   if (!pattern.isEmpty())
   {
     // Owned by the editor, so there is one per open editor, not one per edit.
     lineEdit->setValidator(
-      new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), lineEdit));
+        new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), lineEdit));
   }
   connect(lineEdit, SIGNAL(textChanged(QString)), this, SLOT(onValueChanged(QString)));
   return lineEdit;
 }
 
-void KxQArgTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void KxQArgTextDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-  QLineEdit* lineEdit = qobject_cast<QLineEdit*>(editor);
+  QLineEdit *lineEdit = qobject_cast<QLineEdit *>(editor);
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) || lineEdit == nullptr)
     return;
   const QString text = index.data(Qt::EditRole).toString();
@@ -53,10 +53,10 @@ void KxQArgTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index
   lineEdit->setCursorPosition(myCursorPosition);
 }
 
-void KxQArgTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                      const QModelIndex& index) const
+void KxQArgTextDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
 {
-  QLineEdit* lineEdit = qobject_cast<QLineEdit*>(editor);
+  QLineEdit *lineEdit = qobject_cast<QLineEdit *>(editor);
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) ||
       !KXQ_ASSERT_TEXT(lineEdit != nullptr, "editBox != NULL", UNIT))
     return;
@@ -65,8 +65,8 @@ void KxQArgTextDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     model->setData(index, lineEdit->text(), Qt::EditRole);
 }
 
-QSize KxQArgTextDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+QSize KxQArgTextDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
   QSize size = KxQArgBaseDelegate::sizeHint(option, index);
   size.setWidth(qMin(size.width(), 150));

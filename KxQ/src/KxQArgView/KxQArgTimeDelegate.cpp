@@ -8,18 +8,18 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgTimeDelegate";
+const char *const UNIT = "KxQArgView/KxQArgTimeDelegate";
 
 /// Set on an editor once the user changed its time.
-const char* const TIME_CHANGED = "kxqTimeChanged";
+const char *const TIME_CHANGED = "kxqTimeChanged";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
-KxQArgTimeDelegate::KxQArgTimeDelegate(QObject* parent) : KxQArgBaseDelegate(parent) {}
+KxQArgTimeDelegate::KxQArgTimeDelegate(QObject *parent) : KxQArgBaseDelegate(parent) {}
 
-QWidget* KxQArgTimeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                          const QModelIndex& index) const
+QWidget *KxQArgTimeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &index) const
 {
   if (!hasModel(index, UNIT))
     return nullptr;
@@ -31,16 +31,16 @@ QWidget* KxQArgTimeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     if (!rest.isEmpty())
       format = rest;
   }
-  QTimeEdit* timeEdit = new QTimeEdit(parent);
+  QTimeEdit *timeEdit = new QTimeEdit(parent);
   timeEdit->setDisplayFormat(format);
   connect(timeEdit, &QTimeEdit::timeChanged, timeEdit,
           [timeEdit]() { timeEdit->setProperty(TIME_CHANGED, true); });
   return timeEdit;
 }
 
-void KxQArgTimeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void KxQArgTimeDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-  QTimeEdit* timeEdit = qobject_cast<QTimeEdit*>(editor);
+  QTimeEdit *timeEdit = qobject_cast<QTimeEdit *>(editor);
   if (!KXQ_ASSERT(index.isValid() == true, UNIT) || timeEdit == nullptr)
     return;
   const QString text = index.data(Qt::EditRole).toString();
@@ -54,10 +54,10 @@ void KxQArgTimeDelegate::setEditorData(QWidget* editor, const QModelIndex& index
   timeEdit->blockSignals(wasBlocked);
 }
 
-void KxQArgTimeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                      const QModelIndex& index) const
+void KxQArgTimeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
 {
-  QTimeEdit* timeEdit = qobject_cast<QTimeEdit*>(editor);
+  QTimeEdit *timeEdit = qobject_cast<QTimeEdit *>(editor);
   if (timeEdit == nullptr)
     return;
   timeEdit->interpretText();

@@ -19,8 +19,8 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgTreeView";
-const char* const ARG_TREE_STYLE_SHEET = ":/stylesheets/qss/KxQTreeView.qss";
+const char *const UNIT = "KxQArgView/KxQArgTreeView";
+const char *const ARG_TREE_STYLE_SHEET = ":/stylesheets/qss/KxQTreeView.qss";
 } // namespace
 
 static void initArgTreeResources()
@@ -30,16 +30,16 @@ static void initArgTreeResources()
   Q_INIT_RESOURCE(KxQTreeView);
 }
 
-KxQArgTreeView::KxQArgTreeView(QWidget* parent)
-  : KxQTreeView(parent), myIsListenerTracking(false), myArgDescProxyDelegate(nullptr),
-    myEditorEventFilter(nullptr), myArgModel(nullptr), myInitialSortOrder(Qt::AscendingOrder),
-    myCurrentSortOrder(-1), mySortColumn(-1)
+KxQArgTreeView::KxQArgTreeView(QWidget *parent)
+    : KxQTreeView(parent), myIsListenerTracking(false), myArgDescProxyDelegate(nullptr),
+      myEditorEventFilter(nullptr), myArgModel(nullptr), myInitialSortOrder(Qt::AscendingOrder),
+      myCurrentSortOrder(-1), mySortColumn(-1)
 {
   setEditTriggers(QAbstractItemView::EditTriggers(23));
   setAlternatingRowColors(true);
   setAnimated(true);
   setItemDelegateForColumn(0, new KxQArgDisplayProxyDelegate(this));
-  KxQArgGeneralProxyDelegate* general = new KxQArgGeneralProxyDelegate(this);
+  KxQArgGeneralProxyDelegate *general = new KxQArgGeneralProxyDelegate(this);
   for (int column : {1, 3, 6, 7})
     setItemDelegateForColumn(column, general);
   setItemDelegateForColumn(4, new KxQArgValueProxyDelegate(this));
@@ -71,7 +71,7 @@ KxQArgTreeView::~KxQArgTreeView()
 
 // --- the parameter model behind the proxies -------------------------------------
 
-KxQArgModelInterface* KxQArgTreeView::argModel()
+KxQArgModelInterface *KxQArgTreeView::argModel()
 {
   if (myArgModel != nullptr)
   {
@@ -80,33 +80,33 @@ KxQArgModelInterface* KxQArgTreeView::argModel()
     myArgModel = nullptr;
     myProxyChain.clear();
   }
-  QAbstractItemModel* current = model();
+  QAbstractItemModel *current = model();
   if (current == nullptr)
     return nullptr;
-  KxQArgModelInterface* found = dynamic_cast<KxQArgModelInterface*>(current);
+  KxQArgModelInterface *found = dynamic_cast<KxQArgModelInterface *>(current);
   myProxyChain.clear();
   while (found == nullptr)
   {
-    QAbstractProxyModel* proxy = qobject_cast<QAbstractProxyModel*>(current);
+    QAbstractProxyModel *proxy = qobject_cast<QAbstractProxyModel *>(current);
     if (proxy == nullptr)
       break;
     myProxyChain.prepend(proxy);
     current = proxy->sourceModel();
     if (current == nullptr)
       break;
-    found = dynamic_cast<KxQArgModelInterface*>(current);
+    found = dynamic_cast<KxQArgModelInterface *>(current);
   }
   myArgModel = found;
   myArgModelObject = found != nullptr ? current : nullptr;
   return myArgModel;
 }
 
-QModelIndex KxQArgTreeView::mapFromArgModel(const QModelIndex& argIndex)
+QModelIndex KxQArgTreeView::mapFromArgModel(const QModelIndex &argIndex)
 {
   if (!KXQ_ASSERT(argModel() != NULL, UNIT))
     return QModelIndex();
   QModelIndex index = argIndex;
-  for (QAbstractProxyModel* proxy : myProxyChain)
+  for (QAbstractProxyModel *proxy : myProxyChain)
   {
     if (!KXQ_ASSERT(proxy != NULL, UNIT))
       return QModelIndex();
@@ -115,14 +115,14 @@ QModelIndex KxQArgTreeView::mapFromArgModel(const QModelIndex& argIndex)
   return index;
 }
 
-QModelIndex KxQArgTreeView::mapToArgModel(const QModelIndex& viewIndex)
+QModelIndex KxQArgTreeView::mapToArgModel(const QModelIndex &viewIndex)
 {
   if (!KXQ_ASSERT(argModel() != NULL, UNIT))
     return QModelIndex();
   QModelIndex index = viewIndex;
   for (int i = myProxyChain.size() - 1; i >= 0; --i)
   {
-    QAbstractProxyModel* proxy = myProxyChain.at(i);
+    QAbstractProxyModel *proxy = myProxyChain.at(i);
     if (!KXQ_ASSERT(proxy != NULL, UNIT))
       return QModelIndex();
     index = proxy->mapToSource(index);
@@ -134,7 +134,7 @@ QModelIndex KxQArgTreeView::mapToArgModel(const QModelIndex& viewIndex)
 
 void KxQArgTreeView::removeAllListeners()
 {
-  if (KxQArgModelInterface* args = argModel())
+  if (KxQArgModelInterface *args = argModel())
   {
     if (myIsListenerTracking)
     {
@@ -146,7 +146,7 @@ void KxQArgTreeView::removeAllListeners()
 
 void KxQArgTreeView::refreshAllListeners()
 {
-  if (KxQArgModelInterface* args = argModel())
+  if (KxQArgModelInterface *args = argModel())
   {
     if (myIsListenerTracking)
     {
@@ -156,9 +156,9 @@ void KxQArgTreeView::refreshAllListeners()
   }
 }
 
-void KxQArgTreeView::setModel(QAbstractItemModel* newModel)
+void KxQArgTreeView::setModel(QAbstractItemModel *newModel)
 {
-  QAbstractItemModel* old = model();
+  QAbstractItemModel *old = model();
   if (old != nullptr)
   {
     removeAllListeners();
@@ -171,7 +171,8 @@ void KxQArgTreeView::setModel(QAbstractItemModel* newModel)
   KxQTreeView::setModel(newModel);
   if (newModel == nullptr)
     return;
-  myIsListenerTracking = newModel->data(QModelIndex(), KxQArgModel::LISTENER_TRACKING_ROLE).toBool();
+  myIsListenerTracking =
+      newModel->data(QModelIndex(), KxQArgModel::LISTENER_TRACKING_ROLE).toBool();
   connect(newModel, &QAbstractItemModel::rowsInserted, this, &KxQArgTreeView::onRowsInserted);
   connect(newModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
           &KxQArgTreeView::onRowsAboutToBeRemoved);
@@ -186,12 +187,12 @@ void KxQArgTreeView::refreshListeners()
   refreshAllListeners();
 }
 
-void KxQArgTreeView::visitRows(KxQArgModelAbstractVisitor* visitor, const QModelIndex& parent,
+void KxQArgTreeView::visitRows(KxQArgModelAbstractVisitor *visitor, const QModelIndex &parent,
                                int first, int last)
 {
   if (!KXQ_ASSERT(visitor != NULL, UNIT))
     return;
-  const QAbstractItemModel* viewModel = parent.isValid() ? parent.model() : model();
+  const QAbstractItemModel *viewModel = parent.isValid() ? parent.model() : model();
   const int column = parent.isValid() ? parent.column() : 1;
   if (viewModel == nullptr)
     return;
@@ -214,11 +215,11 @@ void KxQArgTreeView::onCollapsed(QModelIndex index)
   setChildListeners(index, false);
 }
 
-void KxQArgTreeView::setChildListeners(const QModelIndex& index, bool isListening)
+void KxQArgTreeView::setChildListeners(const QModelIndex &index, bool isListening)
 {
   if (!KXQ_ASSERT(index.isValid() && index.model() != NULL, UNIT))
     return;
-  KxQArgModelInterface* tempArgModel = argModel();
+  KxQArgModelInterface *tempArgModel = argModel();
   if (!KXQ_ASSERT(tempArgModel != NULL, UNIT))
     return;
   const int count = index.model()->rowCount(index);
@@ -277,7 +278,7 @@ void KxQArgTreeView::onModelReset()
   }
 }
 
-void KxQArgTreeView::showEvent(QShowEvent* event)
+void KxQArgTreeView::showEvent(QShowEvent *event)
 {
   KxQTreeView::showEvent(event);
   refreshAllListeners();
@@ -285,13 +286,13 @@ void KxQArgTreeView::showEvent(QShowEvent* event)
     emit paramDescColumnWidthChanged(DESC_WRAP_THRESHOLD - 1);
 }
 
-void KxQArgTreeView::hideEvent(QHideEvent* event)
+void KxQArgTreeView::hideEvent(QHideEvent *event)
 {
   removeAllListeners();
   KxQTreeView::hideEvent(event);
 }
 
-void KxQArgTreeView::closeEvent(QCloseEvent* event)
+void KxQArgTreeView::closeEvent(QCloseEvent *event)
 {
   removeAllListeners();
   KxQTreeView::closeEvent(event);
@@ -344,7 +345,7 @@ void KxQArgTreeView::onSectionClicked(int logicalIndex)
                      KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS);
 }
 
-void KxQArgTreeView::setSortState(int column, int order, const QList<int>& sortableColumns)
+void KxQArgTreeView::setSortState(int column, int order, const QList<int> &sortableColumns)
 {
   if (!sortableColumns.isEmpty())
     mySortableColumns = sortableColumns;
@@ -417,7 +418,7 @@ void KxQArgTreeView::endColumnSizing()
   setUpdatesEnabled(wasEnabled);
 }
 
-KxQArgTreeViewEditorEventFilter* KxQArgTreeView::editorEventFilter()
+KxQArgTreeViewEditorEventFilter *KxQArgTreeView::editorEventFilter()
 {
   if (myEditorEventFilter == nullptr)
   {
@@ -429,21 +430,21 @@ KxQArgTreeViewEditorEventFilter* KxQArgTreeView::editorEventFilter()
   return myEditorEventFilter;
 }
 
-void KxQArgTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void KxQArgTreeView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
   if (myEditorEventFilter != nullptr)
     myEditorEventFilter->setSpaceEditing(false);
   KxQTreeView::closeEditor(editor, hint);
 }
 
-void KxQArgTreeView::selectionChanged(const QItemSelection& selected,
-                                      const QItemSelection& deselected)
+void KxQArgTreeView::selectionChanged(const QItemSelection &selected,
+                                      const QItemSelection &deselected)
 {
   KxQTreeView::selectionChanged(selected, deselected);
   emit dialogSelectionChanged(selected, deselected);
 }
 
-void KxQArgTreeView::mousePressEvent(QMouseEvent* event)
+void KxQArgTreeView::mousePressEvent(QMouseEvent *event)
 {
   myLastPressPos = (event->buttons() & Qt::LeftButton) != 0 ? event->pos() : QPoint(0, 0);
   KxQTreeView::mousePressEvent(event);

@@ -6,15 +6,15 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgTreeViewRowHiddenVisitor";
+const char *const UNIT = "KxQArgView/KxQArgTreeViewRowHiddenVisitor";
 } // namespace
 
-KxQArgTreeViewRowHiddenVisitor::KxQArgTreeViewRowHiddenVisitor(KxQArgTreeView* view)
-  : myArgTreeViewPtr(view)
+KxQArgTreeViewRowHiddenVisitor::KxQArgTreeViewRowHiddenVisitor(KxQArgTreeView *view)
+    : myArgTreeViewPtr(view)
 {
 }
 
-bool KxQArgTreeViewRowHiddenVisitor::visitArgData(const QModelIndex& index)
+bool KxQArgTreeViewRowHiddenVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT((myArgTreeViewPtr) && (myArgTreeViewPtr->argModel() != NULL), UNIT))
     return false;
@@ -26,7 +26,7 @@ bool KxQArgTreeViewRowHiddenVisitor::visitArgData(const QModelIndex& index)
   const QModelIndex viewParent = viewIndex.parent();
   const bool isHidden = (viewParent.isValid() && !myArgTreeViewPtr->isExpanded(viewParent)) ||
                         myArgTreeViewPtr->isRowHidden(viewIndex.row(), viewParent);
-  KxQArgModelInterface* args = myArgTreeViewPtr->argModel();
+  KxQArgModelInterface *args = myArgTreeViewPtr->argModel();
   if (isHidden)
     args->removeListener(myArgTreeViewPtr, index);
   else

@@ -26,78 +26,79 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQArgValueProxyDelegate";
+const char *const UNIT = "KxQArgView/KxQArgValueProxyDelegate";
 } // namespace
 
 using namespace KxQArgDelegateUtil;
 
 FORWARDING_PROXY(KxQArgValueProxyDelegate)
 
-KxQArgValueProxyDelegate::KxQArgValueProxyDelegate(QObject* parent) : KxQArgBaseDelegate(parent) {}
+KxQArgValueProxyDelegate::KxQArgValueProxyDelegate(QObject *parent) : KxQArgBaseDelegate(parent) {}
 
-QStyledItemDelegate* KxQArgValueProxyDelegate::delegateForIndex(const QModelIndex& index) const
+QStyledItemDelegate *KxQArgValueProxyDelegate::delegateForIndex(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT(index.model() != NULL, UNIT))
     return nullptr;
-  QObject* owner = parent();
-  return cached(&myDelegates, kindOf(index), [owner](int kind) -> QStyledItemDelegate* {
-    switch (kind)
-    {
-    case KxQArgModel::EDITOR_BOOL_LIST:
-      return new KxQArgBoolListDelegate(owner);
-    case KxQArgModel::EDITOR_CHOICES_LIST:
-      return new KxQArgChoicesListDelegate(owner);
-    case KxQArgModel::EDITOR_DIGITAL_IO_LIST:
-      return new KxQArgDigitalIOListDelegate(owner);
-    case KxQArgModel::EDITOR_MAP_ITEM_LIST:
-      return new KxQArgMapItemListDelegate(owner);
-    case KxQArgModel::EDITOR_MAP_COORD_TYPE_LIST:
-      return new KxQArgMapCoordTypeListDelegate(owner);
-    case KxQArgModel::EDITOR_TASK_LIST:
-      return new KxQArgTaskListDelegate(owner);
-    case KxQArgModel::EDITOR_INT:
-      return new KxQArgIntDelegate(owner);
-    case KxQArgModel::EDITOR_DOUBLE:
-      return new KxQArgDoubleDelegate(owner);
-    case KxQArgModel::EDITOR_LLONG:
-      return new KxQArgLLongDelegate(owner);
-    case KxQArgModel::EDITOR_TEXT:
-      return new KxQArgTextDelegate(owner);
-    case KxQArgModel::EDITOR_CHECK_BOX:
-      return new KxQArgCheckBoxDelegate(owner);
-    case KxQArgModel::EDITOR_COLOR:
-      return new KxQArgColorDelegate(owner);
-    case KxQArgModel::EDITOR_ROBOT_FILE_ITEM:
-      return new KxQArgRobotFileItemDelegate(owner);
-    case KxQArgModel::EDITOR_TIME:
-      return new KxQArgTimeDelegate(owner);
-    case KxQArgModel::EDITOR_NULL:
-      return new KxQArgNullDelegate(owner);
-    case KxQArgModel::EDITOR_SEPARATOR:
-      return new KxQArgSeparatorDelegate(owner);
-    default:
-      if (kind != -1)
-        KXQ_ASSERT(false, UNIT);
-      return nullptr;
-    }
-  });
+  QObject *owner = parent();
+  return cached(&myDelegates, kindOf(index),
+                [owner](int kind) -> QStyledItemDelegate *
+                {
+                  switch (kind)
+                  {
+                  case KxQArgModel::EDITOR_BOOL_LIST:
+                    return new KxQArgBoolListDelegate(owner);
+                  case KxQArgModel::EDITOR_CHOICES_LIST:
+                    return new KxQArgChoicesListDelegate(owner);
+                  case KxQArgModel::EDITOR_DIGITAL_IO_LIST:
+                    return new KxQArgDigitalIOListDelegate(owner);
+                  case KxQArgModel::EDITOR_MAP_ITEM_LIST:
+                    return new KxQArgMapItemListDelegate(owner);
+                  case KxQArgModel::EDITOR_MAP_COORD_TYPE_LIST:
+                    return new KxQArgMapCoordTypeListDelegate(owner);
+                  case KxQArgModel::EDITOR_TASK_LIST:
+                    return new KxQArgTaskListDelegate(owner);
+                  case KxQArgModel::EDITOR_INT:
+                    return new KxQArgIntDelegate(owner);
+                  case KxQArgModel::EDITOR_DOUBLE:
+                    return new KxQArgDoubleDelegate(owner);
+                  case KxQArgModel::EDITOR_LLONG:
+                    return new KxQArgLLongDelegate(owner);
+                  case KxQArgModel::EDITOR_TEXT:
+                    return new KxQArgTextDelegate(owner);
+                  case KxQArgModel::EDITOR_CHECK_BOX:
+                    return new KxQArgCheckBoxDelegate(owner);
+                  case KxQArgModel::EDITOR_COLOR:
+                    return new KxQArgColorDelegate(owner);
+                  case KxQArgModel::EDITOR_ROBOT_FILE_ITEM:
+                    return new KxQArgRobotFileItemDelegate(owner);
+                  case KxQArgModel::EDITOR_TIME:
+                    return new KxQArgTimeDelegate(owner);
+                  case KxQArgModel::EDITOR_NULL:
+                    return new KxQArgNullDelegate(owner);
+                  case KxQArgModel::EDITOR_SEPARATOR:
+                    return new KxQArgSeparatorDelegate(owner);
+                  default:
+                    if (kind != -1)
+                      KXQ_ASSERT(false, UNIT);
+                    return nullptr;
+                  }
+                });
 }
 
-QWidget* KxQArgValueProxyDelegate::createEditor(QWidget* parent,
-                                                const QStyleOptionViewItem& option,
-                                                const QModelIndex& index) const
+QWidget *KxQArgValueProxyDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                                const QModelIndex &index) const
 {
-  QStyledItemDelegate* delegate = delegateForIndex(index);
-  QWidget* editor = delegate != nullptr ? delegate->createEditor(parent, option, index)
+  QStyledItemDelegate *delegate = delegateForIndex(index);
+  QWidget *editor = delegate != nullptr ? delegate->createEditor(parent, option, index)
                                         : QStyledItemDelegate::createEditor(parent, option, index);
   if (editor == nullptr)
     return nullptr;
-  if (QLineEdit* lineEdit = qobject_cast<QLineEdit*>(editor))
+  if (QLineEdit *lineEdit = qobject_cast<QLineEdit *>(editor))
   {
     lineEdit->deselect();
     lineEdit->end(false);
   }
-  if (KxQArgTreeView* view = argTreeView(parent))
+  if (KxQArgTreeView *view = argTreeView(parent))
     editor->installEventFilter(view->editorEventFilter());
   return editor;
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTextLayout>
 
-KxQArgWordWrapDelegate::KxQArgWordWrapDelegate(QObject* parent)
-  : KxQArgBaseDelegate(parent), myWrapWidth(-1)
+KxQArgWordWrapDelegate::KxQArgWordWrapDelegate(QObject *parent)
+    : KxQArgBaseDelegate(parent), myWrapWidth(-1)
 {
 }
 
@@ -13,9 +13,9 @@ bool KxQArgWordWrapDelegate::isWordWrap() const
   return myWrapWidth > 0;
 }
 
-void KxQArgWordWrapDelegate::textLayoutSize(const QString& text, const QFont& font,
-                                            const QStyleOptionViewItem& option, int* lineCount,
-                                            int* width) const
+void KxQArgWordWrapDelegate::textLayoutSize(const QString &text, const QFont &font,
+                                            const QStyleOptionViewItem &option, int *lineCount,
+                                            int *width) const
 {
   QTextLayout layout(text, font);
   int lines = 0;
@@ -38,8 +38,8 @@ void KxQArgWordWrapDelegate::textLayoutSize(const QString& text, const QFont& fo
     *width = w;
 }
 
-QSize KxQArgWordWrapDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
+QSize KxQArgWordWrapDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                       const QModelIndex &index) const
 {
   const QSize base = QStyledItemDelegate::sizeHint(option, index);
   if (myWrapWidth < 0)
@@ -53,8 +53,8 @@ QSize KxQArgWordWrapDelegate::sizeHint(const QStyleOptionViewItem& option,
   return QSize(myWrapWidth, base.height() * lines);
 }
 
-void KxQArgWordWrapDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+void KxQArgWordWrapDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
   KxQArgBaseDelegate::paint(painter, option, index);
 }

@@ -34,19 +34,22 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQConfigBox2";
-
+const char *const UNIT = "KxQArgView/KxQConfigBox2";
 
 QStringList knownCategories()
 {
-  return QStringList() << "Debug" << "Dominor" << "Robot Interface" << "Robot Operation"
-                       << "Robot Physical" << "Security";
+  return QStringList() << "Debug"
+                       << "Dominor"
+                       << "Robot Interface"
+                       << "Robot Operation"
+                       << "Robot Physical"
+                       << "Security";
 }
 
 /// Shows names from robots and files: plain text, never markup.
-QLabel* boldLabel(const QString& text, QWidget* parent)
+QLabel *boldLabel(const QString &text, QWidget *parent)
 {
-  QLabel* label = new QLabel(text, parent);
+  QLabel *label = new QLabel(text, parent);
   KxQ::showAsPlainText(label);
   QFont font = label->font();
   font.setWeight(75);
@@ -54,7 +57,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent)
   return label;
 }
 
-QModelIndex topLevelOf(const QModelIndex& index)
+QModelIndex topLevelOf(const QModelIndex &index)
 {
   QModelIndex top = index;
   while (top.parent().isValid())
@@ -67,15 +70,15 @@ QModelIndex topLevelOf(const QModelIndex& index)
 const int MANY_ROWS = 2000;
 } // namespace
 
-KxQConfigBox2::KxQConfigBox2(const QString& categoryName, int extraPriority, bool allSections,
-                             KxQConfigData*, KxQConfigUserPrefs* prefs, QObject* undoProxyModel,
-                             QWidget* parent, const char* name)
-  : QWidget(parent), myCategoryName(categoryName), myExtraPriority(extraPriority),
-    myIsAllSections(allSections), myPrefs(prefs), myIsExtraPrioritySelected(false),
-    myMaxShownPriority(qMax(0, extraPriority - 1)), myCurrentSectionRow(0),
-    myIsRowsInserting(false), myRowInsertedTimer(new QTimer(this)), myIsDescPaneOpened(false),
-    myUndoProxyModel(qobject_cast<KxQAbstractIdentityProxyModel*>(undoProxyModel)),
-    myPriorityFilter(nullptr), myArgConfigProxyModelFilterCategory(nullptr)
+KxQConfigBox2::KxQConfigBox2(const QString &categoryName, int extraPriority, bool allSections,
+                             KxQConfigData *, KxQConfigUserPrefs *prefs, QObject *undoProxyModel,
+                             QWidget *parent, const char *name)
+    : QWidget(parent), myCategoryName(categoryName), myExtraPriority(extraPriority),
+      myIsAllSections(allSections), myPrefs(prefs), myIsExtraPrioritySelected(false),
+      myMaxShownPriority(qMax(0, extraPriority - 1)), myCurrentSectionRow(0),
+      myIsRowsInserting(false), myRowInsertedTimer(new QTimer(this)), myIsDescPaneOpened(false),
+      myUndoProxyModel(qobject_cast<KxQAbstractIdentityProxyModel *>(undoProxyModel)),
+      myPriorityFilter(nullptr), myArgConfigProxyModelFilterCategory(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -100,7 +103,7 @@ KxQConfigBox2::KxQConfigBox2(const QString& categoryName, int extraPriority, boo
   myDescFrame = new QFrame(myMainSplitter);
   myDescFrame->setFrameShape(QFrame::Box);
   myDescFrame->setFrameShadow(QFrame::Sunken);
-  QVBoxLayout* descLayout = new QVBoxLayout(myDescFrame);
+  QVBoxLayout *descLayout = new QVBoxLayout(myDescFrame);
   descLayout->setContentsMargins(8, 4, 8, 4);
   descLayout->setSpacing(8);
   myNameLabel = boldLabel(QString(), myDescFrame);
@@ -115,9 +118,9 @@ KxQConfigBox2::KxQConfigBox2(const QString& categoryName, int extraPriority, boo
 
   mySecondarySplitter = new QSplitter(Qt::Vertical, this);
   mySecondarySplitter->setContentsMargins(0, 0, 0, 0);
-  QWidget* panel = new QWidget(mySecondarySplitter);
-  QVBoxLayout* panelLayout = new QVBoxLayout(panel);
-  QHBoxLayout* checkRow = new QHBoxLayout();
+  QWidget *panel = new QWidget(mySecondarySplitter);
+  QVBoxLayout *panelLayout = new QVBoxLayout(panel);
+  QHBoxLayout *checkRow = new QHBoxLayout();
   const QString level = KxQArgDisplay::getIt()->priorityText(extraPriority) +
                         (extraPriority < 5 ? QStringLiteral("+") : QString());
   myPriorityCheckBox = new KxQCheckBox(tr("Show %1 Parameters").arg(level), panel);
@@ -157,15 +160,15 @@ KxQConfigBox2::~KxQConfigBox2()
 {
   // The children outlive this part of the box; their last signals must not
   // reach it.
-  for (QObject* sender : std::initializer_list<QObject*>{
-         mySectionListBox, myTreeView, myTreeView->header(), myMainSplitter, mySecondarySplitter,
-         myPriorityCheckBox, myRowInsertedTimer})
+  for (QObject *sender : std::initializer_list<QObject *>{
+           mySectionListBox, myTreeView, myTreeView->header(), myMainSplitter, mySecondarySplitter,
+           myPriorityCheckBox, myRowInsertedTimer})
     disconnect(sender, nullptr, this, nullptr);
   if (myPriorityFilter != nullptr)
     myPriorityFilter->setSourceModel(nullptr);
 }
 
-KxQConfigData* KxQConfigBox2::configData() const
+KxQConfigData *KxQConfigBox2::configData() const
 {
   return myConfigDataPtr.data();
 }
@@ -181,14 +184,14 @@ QString KxQConfigBox2::currentParamName() const
   return current.sibling(current.row(), 1).data(Qt::DisplayRole).toString();
 }
 
-void KxQConfigBox2::findText(const QString&, int)
+void KxQConfigBox2::findText(const QString &, int)
 {
   qWarning() << "KxQConfigBox2::findText() not yet implemented";
 }
 
 // --- attaching data ------------------------------------------------------------
 
-void KxQConfigBox2::setConfigData(KxQConfigData* data)
+void KxQConfigBox2::setConfigData(KxQConfigData *data)
 {
   if (data == myConfigDataPtr.data())
     return;
@@ -218,7 +221,7 @@ void KxQConfigBox2::setConfigData(KxQConfigData* data)
   myIsExtraPrioritySelected = wasSelected;
 }
 
-bool KxQConfigBox2::isBuiltInTurns(KxQConfigData* data)
+bool KxQConfigBox2::isBuiltInTurns(KxQConfigData *data)
 {
   if (data == nullptr)
     return false;
@@ -243,10 +246,12 @@ void KxQConfigBox2::handleInitialized()
   // configuration that is initialised again take a loop turn each.
   if (myTreeView->model() != nullptr && isBuiltInTurns(myConfigDataPtr))
   {
-    KxQWidgetTurns::add(this, [this] {
-      if (myConfigDataPtr != nullptr && myConfigDataPtr->isInitialized())
-        attachView();
-    });
+    KxQWidgetTurns::add(this,
+                        [this]
+                        {
+                          if (myConfigDataPtr != nullptr && myConfigDataPtr->isInitialized())
+                            attachView();
+                        });
     return;
   }
   attachView();
@@ -256,7 +261,7 @@ void KxQConfigBox2::attachView()
 {
   if (!KXQ_ASSERT(myConfigDataPtr, UNIT) || !KXQ_ASSERT(myTreeView, UNIT))
     return;
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   if (myTreeView->model() != nullptr)
     myTreeView->setModel(nullptr);
   // A sizing left unfinished by an earlier attachment ends here.
@@ -265,7 +270,7 @@ void KxQConfigBox2::attachView()
           Qt::UniqueConnection);
   if (data->robotId() != 0)
   {
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(data->robotId()))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(data->robotId()))
       connect(toolkit, &KxQRobotToolkit::mapDataLoaded, this, &KxQConfigBox2::handleMapDataLoaded,
               Qt::UniqueConnection);
   }
@@ -296,28 +301,32 @@ void KxQConfigBox2::attachView()
   myTreeView->beginColumnSizing();
   myTreeView->resizeColumnsToContents(0, 0);
   static const int ranges[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 7}, {8, 8}, {9, 9}};
-  for (const auto& range : ranges)
+  for (const auto &range : ranges)
   {
     const int first = range[0];
     const int last = range[1];
-    KxQWidgetTurns::add(this, [this, attachment, first, last] {
-      if (attachment == myAttachCount && myTreeView != nullptr)
-        myTreeView->resizeColumnsToContents(first, last);
-    });
+    KxQWidgetTurns::add(this,
+                        [this, attachment, first, last]
+                        {
+                          if (attachment == myAttachCount && myTreeView != nullptr)
+                            myTreeView->resizeColumnsToContents(first, last);
+                        });
   }
-  KxQWidgetTurns::add(this, [this, attachment] {
-    if (attachment != myAttachCount || myTreeView == nullptr)
-      return;
-    myTreeView->endColumnSizing();
-    if (myConfigDataPtr != nullptr)
-      finishAttachView();
-    myTreeView->setUpdatesEnabled(true);
-  });
+  KxQWidgetTurns::add(this,
+                      [this, attachment]
+                      {
+                        if (attachment != myAttachCount || myTreeView == nullptr)
+                          return;
+                        myTreeView->endColumnSizing();
+                        if (myConfigDataPtr != nullptr)
+                          finishAttachView();
+                        myTreeView->setUpdatesEnabled(true);
+                      });
 }
 
 void KxQConfigBox2::finishAttachView()
 {
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   if (myPrefs != nullptr && !myCategoryName.isEmpty() && myCategoryName != myPrefs->getCategory())
     setActive(false);
   if (myPriorityFilter == nullptr)
@@ -335,7 +344,7 @@ void KxQConfigBox2::finishAttachView()
     myTreeView->setModel(myPriorityFilter);
   }
   showCurrentSection(myCurrentSectionRow);
-  QHeaderView* header = myTreeView->header();
+  QHeaderView *header = myTreeView->header();
   if (header->count() > 0)
   {
     myTreeView->setColumnHidden(2, true);
@@ -369,7 +378,7 @@ void KxQConfigBox2::fillCategoryList()
 void KxQConfigBox2::fillSectionList()
 {
   mySectionListBox->clear();
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   if (data == nullptr)
     return;
   std::lock_guard<KxQDataSubject> guard(*data);
@@ -393,24 +402,26 @@ void KxQConfigBox2::fillSectionList()
     }
   }
   QStringList candidates;
-  for (const QString& sectionName : names)
+  for (const QString &sectionName : names)
   {
     if (!KXQ_ASSERT(!KxQ::isStringEmpty(sectionName), UNIT))
       continue;
     const QModelIndex section = sections.value(sectionName);
     if (!section.isValid() || data->rowCount(section.sibling(section.row(), 0)) == 0)
       continue;
-    const bool isInCategory =
-      myCategoryName.isEmpty()
-        ? myIsAllSections
-        : section.parent().sibling(section.parent().row(), 0).data().toString().compare(
-            myCategoryName, Qt::CaseInsensitive) == 0;
+    const bool isInCategory = myCategoryName.isEmpty()
+                                  ? myIsAllSections
+                                  : section.parent()
+                                            .sibling(section.parent().row(), 0)
+                                            .data()
+                                            .toString()
+                                            .compare(myCategoryName, Qt::CaseInsensitive) == 0;
     if (isInCategory)
       candidates << sectionName;
   }
   const QHash<QString, bool> editable = data->areSectionsEditable(candidates);
   QStringList listed;
-  for (const QString& sectionName : candidates)
+  for (const QString &sectionName : candidates)
     if (editable.value(sectionName, false))
       listed << sectionName;
   mySectionPositions.clear();
@@ -418,31 +429,31 @@ void KxQConfigBox2::fillSectionList()
     mySectionPositions.insert(listed.at(i), i);
   QStringList sorted = listed;
   std::sort(sorted.begin(), sorted.end());
-  for (const QString& sectionName : sorted)
+  for (const QString &sectionName : sorted)
   {
     const QModelIndex section = sections.value(sectionName);
     const QString display =
-      section.sibling(section.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
+        section.sibling(section.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
     mySectionListBox->addItem(display.isEmpty() ? sectionName : display);
   }
 }
 
-QListWidgetItem* KxQConfigBox2::findItem(const QString& text) const
+QListWidgetItem *KxQConfigBox2::findItem(const QString &text) const
 {
-  const QList<QListWidgetItem*> items = mySectionListBox->findItems(text, Qt::MatchExactly);
+  const QList<QListWidgetItem *> items = mySectionListBox->findItems(text, Qt::MatchExactly);
   return items.isEmpty() ? nullptr : items.first();
 }
 
 // --- sections -------------------------------------------------------------------
 
-void KxQConfigBox2::onItemClicked(QListWidgetItem* item)
+void KxQConfigBox2::onItemClicked(QListWidgetItem *item)
 {
   if (!KXQ_ASSERT(mySectionListBox != NULL, UNIT))
     return;
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   if (!KXQ_ASSERT(myConfigDataPtr, UNIT))
   {
-    if (QListWidgetItem* current = findItem(myCurrentSectionName))
+    if (QListWidgetItem *current = findItem(myCurrentSectionName))
       mySectionListBox->setCurrentItem(current);
     mySectionListBox->setEnabled(false);
     return;
@@ -472,17 +483,17 @@ void KxQConfigBox2::onItemClicked(QListWidgetItem* item)
 
 void KxQConfigBox2::onItemSelectionChanged()
 {
-  const QList<QListWidgetItem*> selected = mySectionListBox->selectedItems();
+  const QList<QListWidgetItem *> selected = mySectionListBox->selectedItems();
   onItemClicked(selected.isEmpty() ? nullptr : selected.first());
 }
 
-void KxQConfigBox2::giveFocus(QWidget* widget)
+void KxQConfigBox2::giveFocus(QWidget *widget)
 {
   if (isVisible() && QApplication::focusWidget() != nullptr)
     widget->setFocus(Qt::OtherFocusReason);
 }
 
-void KxQConfigBox2::setCurrentSection(const QString& sectionName)
+void KxQConfigBox2::setCurrentSection(const QString &sectionName)
 {
   myCurrentSectionName = sectionName;
   if (sectionName.isEmpty())
@@ -491,7 +502,7 @@ void KxQConfigBox2::setCurrentSection(const QString& sectionName)
     return;
   }
   const QString display =
-    myConfigDataPtr != nullptr ? myConfigDataPtr->sectionDisplayNameOf(sectionName) : sectionName;
+      myConfigDataPtr != nullptr ? myConfigDataPtr->sectionDisplayNameOf(sectionName) : sectionName;
   myParamsLabel->setText(tr("Parameters for '%1':").arg(display));
 }
 
@@ -499,7 +510,7 @@ void KxQConfigBox2::showCurrentSection(int row)
 {
   if (!KXQ_ASSERT(myConfigDataPtr && (myTreeView != NULL), UNIT))
     return;
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   QModelIndex categoryRow;
   if (!myCategoryName.isEmpty())
     categoryRow = data->findChildIndex(myCategoryName, QModelIndex());
@@ -512,7 +523,7 @@ void KxQConfigBox2::showCurrentSection(int row)
     categoryView = myTreeView->mapFromArgModel(categoryRow);
     if (!myCurrentSectionName.isEmpty())
       sectionView = myTreeView->mapFromArgModel(
-        data->findChildIndex(myCurrentSectionName, categoryRow.sibling(categoryRow.row(), 0)));
+          data->findChildIndex(myCurrentSectionName, categoryRow.sibling(categoryRow.row(), 0)));
     else if (categoryView.isValid())
       sectionView = myTreeView->model()->index(row, 0, categoryView.sibling(categoryView.row(), 0));
   }
@@ -524,14 +535,14 @@ void KxQConfigBox2::showCurrentSection(int row)
                                                  : sectionView);
 }
 
-void KxQConfigBox2::showSelectedOrFirstParam(const QModelIndex& sectionIndex)
+void KxQConfigBox2::showSelectedOrFirstParam(const QModelIndex &sectionIndex)
 {
   if (myTreeView->model() == nullptr)
     return;
   QModelIndex target;
-  const QModelIndexList selected =
-    myTreeView->selectionModel() != nullptr ? myTreeView->selectionModel()->selectedIndexes()
-                                            : QModelIndexList();
+  const QModelIndexList selected = myTreeView->selectionModel() != nullptr
+                                       ? myTreeView->selectionModel()->selectedIndexes()
+                                       : QModelIndexList();
   if (!selected.isEmpty() && selected.first().parent() == sectionIndex)
     target = selected.first().sibling(selected.first().row(), 0);
   else
@@ -548,11 +559,11 @@ bool KxQConfigBox2::onClicked(QModelIndex clickedIndex)
     return false;
   }
   const QString name =
-    clickedIndex.sibling(clickedIndex.row(), 1).data(Qt::DisplayRole).toString().trimmed();
+      clickedIndex.sibling(clickedIndex.row(), 1).data(Qt::DisplayRole).toString().trimmed();
   myNameLabel->setText(name);
   // Descriptions come from robots and files: shown as plain text.
   myDescLabel->setPlainText(
-    clickedIndex.sibling(clickedIndex.row(), 8).data(Qt::DisplayRole).toString());
+      clickedIndex.sibling(clickedIndex.row(), 8).data(Qt::DisplayRole).toString());
   return !name.isEmpty();
 }
 
@@ -676,8 +687,8 @@ void KxQConfigBox2::setActive(bool active)
   {
     showCurrentSection(0);
   }
-  else if (QListWidgetItem* item =
-             findItem(myConfigDataPtr->sectionDisplayNameOf(myCurrentSectionName)))
+  else if (QListWidgetItem *item =
+               findItem(myConfigDataPtr->sectionDisplayNameOf(myCurrentSectionName)))
   {
     myCurrentSectionName.clear();
     onItemClicked(item);
@@ -692,7 +703,7 @@ void KxQConfigBox2::setActive(bool active)
 
 void KxQConfigBox2::restoreSectionFromPrefs()
 {
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   if (data == nullptr || myPrefs == nullptr || !data->isInitialized())
     return;
   myIsExtraPrioritySelected = myPrefs->isExtraPrioritySelected(myCategoryName);
@@ -711,7 +722,7 @@ void KxQConfigBox2::restoreSectionFromPrefs()
   if (!myCategoryName.isEmpty() &&
       parent.sibling(parent.row(), 0).data().toString() != myCategoryName)
     return;
-  QListWidgetItem* item = findItem(data->sectionDisplayNameOf(section));
+  QListWidgetItem *item = findItem(data->sectionDisplayNameOf(section));
   if (item != nullptr)
     mySectionListBox->setCurrentItem(item);
   onItemClicked(item);
@@ -744,18 +755,21 @@ void KxQConfigBox2::onRowTimerExpired()
 {
   // The boxes of a tab box end their bursts together: each rebuilds in a
   // loop turn of its own.
-  KxQWidgetTurns::add(this, [this] {
-    fillSectionList();
-    restoreSectionFromPrefs();
-    fillCategoryList();
-    if (myArgConfigProxyModelFilterCategory != nullptr)
-    {
-      myArgConfigProxyModelFilterCategory->setHideEmptySections(true);
-      myArgConfigProxyModelFilterCategory->setCategoryFilter(myCategoryList, false);
-    }
-    showCurrentSection(myCurrentSectionRow);
-    myIsRowsInserting = false;
-  });
+  KxQWidgetTurns::add(this,
+                      [this]
+                      {
+                        fillSectionList();
+                        restoreSectionFromPrefs();
+                        fillCategoryList();
+                        if (myArgConfigProxyModelFilterCategory != nullptr)
+                        {
+                          myArgConfigProxyModelFilterCategory->setHideEmptySections(true);
+                          myArgConfigProxyModelFilterCategory->setCategoryFilter(myCategoryList,
+                                                                                 false);
+                        }
+                        showCurrentSection(myCurrentSectionRow);
+                        myIsRowsInserting = false;
+                      });
 }
 
 // --- search results, selection, save failures ------------------------------------
@@ -774,9 +788,8 @@ void KxQConfigBox2::onSearchResultsSelectedChanged(QModelIndex index, QString se
   QModelIndex second = index;
   while (second.parent().isValid() && second.parent().parent().isValid())
     second = second.parent();
-  const QString section = second.parent().isValid()
-                            ? second.sibling(second.row(), 0).data().toString()
-                            : QString();
+  const QString section =
+      second.parent().isValid() ? second.sibling(second.row(), 0).data().toString() : QString();
   if (!myCategoryName.isEmpty() && myCategoryName == category)
     emit searchResultsSelectedChanged(index, category, section);
   const QModelIndex viewIndex = mapFromConfigData(index);
@@ -784,7 +797,7 @@ void KxQConfigBox2::onSearchResultsSelectedChanged(QModelIndex index, QString se
     showSearchResult(viewIndex, searchString);
 }
 
-void KxQConfigBox2::showSearchResult(const QModelIndex& viewIndex, const QString& searchString)
+void KxQConfigBox2::showSearchResult(const QModelIndex &viewIndex, const QString &searchString)
 {
   if (myTreeView->model() == nullptr)
     return;
@@ -793,7 +806,7 @@ void KxQConfigBox2::showSearchResult(const QModelIndex& viewIndex, const QString
   myTreeView->model()->setData(viewIndex, searchString, 272);
 }
 
-QModelIndex KxQConfigBox2::mapFromConfigData(const QModelIndex& index)
+QModelIndex KxQConfigBox2::mapFromConfigData(const QModelIndex &index)
 {
   if (myArgConfigProxyModelFilterCategory == nullptr || myPriorityFilter == nullptr)
     return QModelIndex();
@@ -811,7 +824,7 @@ QModelIndex KxQConfigBox2::mapFromConfigData(const QModelIndex& index)
   return undoIndex;
 }
 
-void KxQConfigBox2::showSectionItem(QListWidgetItem* item, const QString& sectionName)
+void KxQConfigBox2::showSectionItem(QListWidgetItem *item, const QString &sectionName)
 {
   setCurrentSection(QString());
   mySectionListBox->setCurrentItem(item);
@@ -827,18 +840,18 @@ void KxQConfigBox2::showFirstSection()
     setCurrentSection(QString());
     return;
   }
-  QListWidgetItem* first = mySectionListBox->item(0);
+  QListWidgetItem *first = mySectionListBox->item(0);
   mySectionListBox->setCurrentItem(first);
   onItemClicked(first);
   if (myConfigDataPtr != nullptr)
     setCurrentSection(myConfigDataPtr->sectionNameOf(first->text()));
 }
 
-void KxQConfigBox2::selectIndex(const QModelIndex& configIndex, const QString& sectionName)
+void KxQConfigBox2::selectIndex(const QModelIndex &configIndex, const QString &sectionName)
 {
   if (!KXQ_ASSERT(myConfigDataPtr != nullptr, UNIT) || mySectionListBox == nullptr)
     return;
-  QListWidgetItem* item = findItem(myConfigDataPtr->sectionDisplayNameOf(sectionName));
+  QListWidgetItem *item = findItem(myConfigDataPtr->sectionDisplayNameOf(sectionName));
   if (item == nullptr)
   {
     showFirstSection();
@@ -849,11 +862,11 @@ void KxQConfigBox2::selectIndex(const QModelIndex& configIndex, const QString& s
   const QModelIndex viewIndex = myTreeView->mapFromArgModel(configIndex);
   if (myTreeView->selectionModel() != nullptr)
     myTreeView->selectionModel()->select(viewIndex, QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
+                                                        QItemSelectionModel::Rows);
   myTreeView->scrollTo(viewIndex, QAbstractItemView::PositionAtCenter);
 }
 
-void KxQConfigBox2::selectSection(const QString& sectionName)
+void KxQConfigBox2::selectSection(const QString &sectionName)
 {
   if (myConfigDataPtr == nullptr)
     return;
@@ -862,14 +875,14 @@ void KxQConfigBox2::selectSection(const QString& sectionName)
     selectIndex(configIndex, sectionName);
 }
 
-void KxQConfigBox2::selectParameter(const QString& name, const QString& userText,
-                                    const QString& paramPathText)
+void KxQConfigBox2::selectParameter(const QString &name, const QString &userText,
+                                    const QString &paramPathText)
 {
   if (mySectionListBox == nullptr || myTreeView == nullptr || myConfigDataPtr == nullptr)
     return;
   if (!KXQ_ASSERT((myTreeView->model() != NULL) && (myTreeView->selectionModel() != NULL), UNIT))
     return;
-  if (QListWidgetItem* item = findItem(myConfigDataPtr->sectionDisplayNameOf(userText)))
+  if (QListWidgetItem *item = findItem(myConfigDataPtr->sectionDisplayNameOf(userText)))
     mySectionListBox->setCurrentItem(item);
   const QModelIndex argIndex = myConfigDataPtr->findArgIndex(name, paramPathText);
   myTreeView->selectionModel()->setCurrentIndex(myTreeView->mapFromArgModel(argIndex),
@@ -880,10 +893,10 @@ void KxQConfigBox2::handleSaveFailure(QString paramName, QString extraInfo)
 {
   qDebug() << "KxQConfigBox2::handleSaveFailure()" << paramName << "extraInfo =" << extraInfo;
   if (!KXQ_ASSERT((myTreeView != NULL) && (myConfigDataPtr) && (myTreeView->model() != NULL) &&
-                    (myTreeView->selectionModel() != NULL),
+                      (myTreeView->selectionModel() != NULL),
                   UNIT))
     return;
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   const QString lookup = extraInfo == QLatin1String("Error processing") ? QString() : paramName;
   QModelIndex argIndex;
   QString section;
@@ -907,24 +920,24 @@ void KxQConfigBox2::handleSaveFailure(QString paramName, QString extraInfo)
   }
   if (mySectionListBox != nullptr)
   {
-    if (QListWidgetItem* item = findItem(data->sectionDisplayNameOf(section)))
+    if (QListWidgetItem *item = findItem(data->sectionDisplayNameOf(section)))
       showSectionItem(item, section);
     else
       showFirstSection();
   }
   myTreeView->selectionModel()->setCurrentIndex(
-    argIndex.isValid() ? myTreeView->mapFromArgModel(argIndex) : QModelIndex(),
-    QItemSelectionModel::SelectCurrent);
+      argIndex.isValid() ? myTreeView->mapFromArgModel(argIndex) : QModelIndex(),
+      QItemSelectionModel::SelectCurrent);
 }
 
 // --- map data, editing, sizes ------------------------------------------------------
 
-void KxQConfigBox2::handleMapDataLoaded(const QString&, bool)
+void KxQConfigBox2::handleMapDataLoaded(const QString &, bool)
 {
   if (myConfigDataPtr == nullptr || myConfigDataPtr->robotId() == 0)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId());
-  KxQMapData* mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId());
+  KxQMapData *mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (mapData != nullptr && mapData->connectInitialized(this, SLOT(handleMapDataInit()), nullptr))
     handleMapDataInit();
 }
@@ -940,7 +953,7 @@ void KxQConfigBox2::handleMapDataInit()
   myTreeView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::SelectCurrent);
 }
 
-bool KxQConfigBox2::setDataAtIndex(const QModelIndex& configIndex, const QVariant& value, int role)
+bool KxQConfigBox2::setDataAtIndex(const QModelIndex &configIndex, const QVariant &value, int role)
 {
   if (!KXQ_ASSERT(myUndoProxyModel != NULL, UNIT))
     return false;
@@ -981,7 +994,7 @@ QList<int> KxQConfigBox2::splitterSizes() const
   return mySecondarySplitter->sizes();
 }
 
-void KxQConfigBox2::setSplitterSizes(const QList<int>& sizes)
+void KxQConfigBox2::setSplitterSizes(const QList<int> &sizes)
 {
   mySecondarySplitter->setSizes(sizes);
 }

@@ -22,30 +22,31 @@
 
 namespace
 {
-const char* const UNIT = "KxQArgView/KxQConfigTabBox";
+const char *const UNIT = "KxQArgView/KxQConfigTabBox";
 const QString DEBUG_CATEGORY = QStringLiteral("Debug");
 
-
-KxQRobotStatusData* statusDataOf(KxQConfigData* data)
+KxQRobotStatusData *statusDataOf(KxQConfigData *data)
 {
   if (data == nullptr || data->robotId() == 0)
     return nullptr;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(data->robotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(data->robotId());
   return toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
 }
 } // namespace
 
-KxQConfigTabBox::KxQConfigTabBox(int priorityLevel, KxQConfigData* configData,
-                                 KxQConfigUserPrefs* prefs,
-                                 KxQAbstractIdentityProxyModel* undoProxyModel, QWidget* parent)
-  : QWidget(parent), myPriorityLevel(priorityLevel), myPrefs(prefs), myIsExtraPrioritySelected(false),
-    myCurrentTabIndex(-1), myUndoProxyModel(undoProxyModel), myCurrentConfigBox2(nullptr)
+KxQConfigTabBox::KxQConfigTabBox(int priorityLevel, KxQConfigData *configData,
+                                 KxQConfigUserPrefs *prefs,
+                                 KxQAbstractIdentityProxyModel *undoProxyModel, QWidget *parent)
+    : QWidget(parent), myPriorityLevel(priorityLevel), myPrefs(prefs),
+      myIsExtraPrioritySelected(false), myCurrentTabIndex(-1), myUndoProxyModel(undoProxyModel),
+      myCurrentConfigBox2(nullptr)
 {
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setSpacing(10);
   myTabWidget = new KxQTabWidget(this, nullptr, Qt::WindowFlags());
   layout->addWidget(myTabWidget);
-  connect(myTabWidget, &QTabWidget::currentChanged, this, &KxQConfigTabBox::handleCurrentTabChanged);
+  connect(myTabWidget, &QTabWidget::currentChanged, this,
+          &KxQConfigTabBox::handleCurrentTabChanged);
 
   const QString level = KxQArgDisplay::getIt()->priorityText(priorityLevel) +
                         (priorityLevel < 5 ? QStringLiteral("+") : QString());
@@ -53,17 +54,17 @@ KxQConfigTabBox::KxQConfigTabBox(int priorityLevel, KxQConfigData* configData,
   myPriorityCheckBox->setObjectName(QStringLiteral("PriorityCheckBox"));
   connect(myPriorityCheckBox, &QCheckBox::toggled, this,
           &KxQConfigTabBox::handlePriorityCheckBoxToggled);
-  QVBoxLayout* overlay = new QVBoxLayout(myTabWidget);
+  QVBoxLayout *overlay = new QVBoxLayout(myTabWidget);
   overlay->setContentsMargins(2, 2, 2, 2);
-  QHBoxLayout* row = new QHBoxLayout();
+  QHBoxLayout *row = new QHBoxLayout();
   row->setContentsMargins(2, 2, 2, 2);
   row->addStretch();
   row->addWidget(myPriorityCheckBox);
   overlay->addLayout(row);
   overlay->addStretch();
 
-  myCurrentTabIcon = QIcon(KxQEnv::getIt()->pixmap(QStringLiteral("currentTab.png"),
-                                                    QStringLiteral("config/")));
+  myCurrentTabIcon =
+      QIcon(KxQEnv::getIt()->pixmap(QStringLiteral("currentTab.png"), QStringLiteral("config/")));
   setConfigData(configData);
 }
 
@@ -71,45 +72,45 @@ KxQConfigTabBox::~KxQConfigTabBox()
 {
   // The tab widget outlives this part of the tab box.
   disconnect(myTabWidget, nullptr, this, nullptr);
-  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+  for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
     disconnect(box, nullptr, this, nullptr);
 }
 
-KxQConfigBox2* KxQConfigTabBox::boxOf(const QString& categoryName) const
+KxQConfigBox2 *KxQConfigTabBox::boxOf(const QString &categoryName) const
 {
   return myCategoryToConfigBoxMap.value(categoryName, nullptr);
 }
 
-void KxQConfigTabBox::findText(const QString& subString, int flags)
+void KxQConfigTabBox::findText(const QString &subString, int flags)
 {
-  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+  for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
     box->findText(subString, flags);
 }
 
-int KxQConfigTabBox::maxShownPriorityOf(const QString& categoryName) const
+int KxQConfigTabBox::maxShownPriorityOf(const QString &categoryName) const
 {
-  KxQConfigBox2* box = boxOf(categoryName.isEmpty() ? DEBUG_CATEGORY : categoryName);
+  KxQConfigBox2 *box = boxOf(categoryName.isEmpty() ? DEBUG_CATEGORY : categoryName);
   return box != nullptr ? box->maxShownPriority() : -1;
 }
 
-KxQAbstractIdentityProxyModel* KxQConfigTabBox::newUndoProxyModel()
+KxQAbstractIdentityProxyModel *KxQConfigTabBox::newUndoProxyModel()
 {
   if (myUndoProxyModel == nullptr)
     return nullptr;
-  KxQAbstractIdentityProxyModel* copy = myUndoProxyModel->clone();
+  KxQAbstractIdentityProxyModel *copy = myUndoProxyModel->clone();
   if (copy != nullptr)
     copy->setParent(myTabWidget);
   return copy;
 }
 
-void KxQConfigTabBox::setConfigData(KxQConfigData* data)
+void KxQConfigTabBox::setConfigData(KxQConfigData *data)
 {
   if (data == myConfigDataPtr.data())
     return;
   if (myConfigDataPtr != nullptr)
   {
     disconnect(myConfigDataPtr, nullptr, this, nullptr);
-    if (KxQRobotStatusData* status = statusDataOf(myConfigDataPtr))
+    if (KxQRobotStatusData *status = statusDataOf(myConfigDataPtr))
       disconnect(status, nullptr, this, nullptr);
   }
   myConfigDataPtr = data;
@@ -118,7 +119,7 @@ void KxQConfigTabBox::setConfigData(KxQConfigData* data)
   {
     if (data->connectInitialized(this, SLOT(handleInitialized()), nullptr))
       handleInitialized();
-    if (KxQRobotStatusData* status = statusDataOf(data))
+    if (KxQRobotStatusData *status = statusDataOf(data))
     {
       disconnect(status, nullptr, this, nullptr);
       connect(status, &KxQRobotStatusData::configAboutToRestart, this,
@@ -128,13 +129,13 @@ void KxQConfigTabBox::setConfigData(KxQConfigData* data)
     }
   }
   int widest = 0;
-  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+  for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
   {
     box->setConfigData(data);
     widest = qMax(widest, box->sectionListWidth());
   }
   if (widest > 0)
-    for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+    for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
       box->setSectionListMinimumWidth(widest);
   myPriorityCheckBox->setChecked(wasSelected);
   myIsExtraPrioritySelected = wasSelected;
@@ -144,7 +145,7 @@ void KxQConfigTabBox::handleInitialized()
 {
   if (!KXQ_ASSERT((myConfigDataPtr) && (myTabWidget != NULL), UNIT))
     return;
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   connect(data, &KxQConfigData::configChanged, this, &KxQConfigTabBox::handleConfigChanged,
           Qt::UniqueConnection);
   QStringList tabNames;
@@ -158,34 +159,37 @@ void KxQConfigTabBox::handleInitialized()
     {
       if (category.isEmpty())
         category = DEBUG_CATEGORY;
-      if (KxQConfigBox2* box = boxOf(category))
+      if (KxQConfigBox2 *box = boxOf(category))
       {
         box->setConfigData(data);
         continue;
       }
-      KxQConfigBox2* box = new KxQConfigBox2(category, 3, false, data, myPrefs, newUndoProxyModel(),
+      KxQConfigBox2 *box = new KxQConfigBox2(category, 3, false, data, myPrefs, newUndoProxyModel(),
                                              myTabWidget, nullptr);
       myCategoryToConfigBoxMap.insert(category, box);
       box->setConfigData(data);
       if (isInTurns)
       {
         QPointer<KxQConfigData> guarded(data);
-        KxQWidgetTurns::add(this, [this, guarded] {
-          if (guarded != nullptr && guarded == myConfigDataPtr && guarded->isInitialized())
-            handleInitialized();
-        });
+        KxQWidgetTurns::add(this,
+                            [this, guarded]
+                            {
+                              if (guarded != nullptr && guarded == myConfigDataPtr &&
+                                  guarded->isInitialized())
+                                handleInitialized();
+                            });
         return;
       }
     }
     if (!myCategoryToConfigBoxMap.isEmpty())
     {
-      if (KxQConfigBox2* all = boxOf(QString()))
+      if (KxQConfigBox2 *all = boxOf(QString()))
         all->setConfigData(data);
     }
     else
     {
-      KxQConfigBox2* all =
-        new KxQConfigBox2(QString(), 3, true, data, myPrefs, nullptr, myTabWidget, nullptr);
+      KxQConfigBox2 *all =
+          new KxQConfigBox2(QString(), 3, true, data, myPrefs, nullptr, myTabWidget, nullptr);
       myCategoryToConfigBoxMap.insert(QString(), all);
       all->setConfigData(data);
     }
@@ -195,16 +199,16 @@ void KxQConfigTabBox::handleInitialized()
   }
   const bool wasBlocked = myTabWidget->blockSignals(true);
   KxQ::sortNatural(tabNames);
-  static const char* const known[] = {
-    QT_TR_NOOP("Robot Interface"), QT_TR_NOOP("Robot Operation"), QT_TR_NOOP("Robot Physical"),
-    QT_TR_NOOP("Dominor"),         QT_TR_NOOP("Security"),        QT_TR_NOOP("Debug")};
-  for (const QString& name : tabNames)
+  static const char *const known[] = {QT_TR_NOOP("Robot Interface"), QT_TR_NOOP("Robot Operation"),
+                                      QT_TR_NOOP("Robot Physical"),  QT_TR_NOOP("Dominor"),
+                                      QT_TR_NOOP("Security"),        QT_TR_NOOP("Debug")};
+  for (const QString &name : tabNames)
   {
-    KxQConfigBox2* box = boxOf(name);
+    KxQConfigBox2 *box = boxOf(name);
     if (box == nullptr)
       continue;
     QString title;
-    for (const char* k : known)
+    for (const char *k : known)
       if (name == QLatin1String(k))
         title = tr(k);
     if (title.isEmpty())
@@ -222,10 +226,10 @@ void KxQConfigTabBox::handleInitialized()
   }
   if (myTabWidget->count() == 0)
   {
-    if (KxQConfigBox2* all = boxOf(QString()))
+    if (KxQConfigBox2 *all = boxOf(QString()))
       myTabWidget->addTab(all, tr("All"));
   }
-  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+  for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
   {
     connect(box, &KxQConfigBox2::splitterMoved, this, &KxQConfigTabBox::handleSplitterMoved,
             Qt::UniqueConnection);
@@ -245,7 +249,7 @@ void KxQConfigTabBox::handleInitialized()
       {
         selectTabOfCategory(QStringLiteral("Robot Interface"));
       }
-      else if (KxQConfigBox2* box = boxOf(category))
+      else if (KxQConfigBox2 *box = boxOf(category))
       {
         const int i = myTabWidget->indexOf(box);
         if (i >= 0)
@@ -262,7 +266,7 @@ void KxQConfigTabBox::handleInitialized()
   }
   else
   {
-    KxQConfigBox2* box = boxOf(myRememberedTabTitle);
+    KxQConfigBox2 *box = boxOf(myRememberedTabTitle);
     const int i = box != nullptr ? myTabWidget->indexOf(box) : -1;
     if (box == nullptr)
       qDebug() << "KxQConfigTabBox::setConfigData() cannot find tab for" << myRememberedTabTitle;
@@ -293,9 +297,9 @@ void KxQConfigTabBox::setCurrentTabIcon(int tabIndex)
   myTabWidget->setTabIcon(tabIndex, myCurrentTabIcon);
 }
 
-void KxQConfigTabBox::selectTabOfCategory(const QString& categoryName)
+void KxQConfigTabBox::selectTabOfCategory(const QString &categoryName)
 {
-  KxQConfigBox2* box = boxOf(categoryName);
+  KxQConfigBox2 *box = boxOf(categoryName);
   if (box == nullptr && !myCategoryToConfigBoxMap.isEmpty())
     box = myCategoryToConfigBoxMap.first();
   if (box == nullptr)
@@ -306,7 +310,7 @@ void KxQConfigTabBox::selectTabOfCategory(const QString& categoryName)
   myCurrentConfigBox2 = box;
 }
 
-void KxQConfigTabBox::activateBox(int tabIndex, KxQConfigBox2* box)
+void KxQConfigTabBox::activateBox(int tabIndex, KxQConfigBox2 *box)
 {
   box->setActive(true);
   setCurrentTabIcon(tabIndex);
@@ -320,12 +324,12 @@ void KxQConfigTabBox::handleCurrentTabChanged(int index)
   if (myCurrentTabIndex >= 0 && myCurrentTabIndex < myTabWidget->count())
     myTabWidget->setTabIcon(myCurrentTabIndex, myEmptyIcon);
   myCurrentTabIndex = -1;
-  KxQConfigBox2* configBox = qobject_cast<KxQConfigBox2*>(myTabWidget->widget(index));
+  KxQConfigBox2 *configBox = qobject_cast<KxQConfigBox2 *>(myTabWidget->widget(index));
   if (!KXQ_ASSERT(configBox != NULL, UNIT))
   {
     qDebug() << "KxQConfigTabBox::handleCurrentTabChanged()"
-             << "null box for index =" << index << "robot ="
-             << (myConfigDataPtr != nullptr ? myConfigDataPtr->robotId() : 0);
+             << "null box for index =" << index
+             << "robot =" << (myConfigDataPtr != nullptr ? myConfigDataPtr->robotId() : 0);
     return;
   }
   if (myPrefs != nullptr)
@@ -335,7 +339,7 @@ void KxQConfigTabBox::handleCurrentTabChanged(int index)
 
 void KxQConfigTabBox::handlePriorityCheckBoxToggled(bool isOn)
 {
-  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+  for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
   {
     const bool wasBlocked = box->priorityCheckBox()->blockSignals(true);
     box->priorityCheckBox()->setChecked(isOn);
@@ -353,11 +357,11 @@ void KxQConfigTabBox::handlePriorityChanged(bool isOn)
 
 void KxQConfigTabBox::handleSplitterMoved(int, int)
 {
-  KxQConfigBox2* source = qobject_cast<KxQConfigBox2*>(sender());
+  KxQConfigBox2 *source = qobject_cast<KxQConfigBox2 *>(sender());
   if (source == nullptr)
     return;
   const QList<int> sizes = source->splitterSizes();
-  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+  for (KxQConfigBox2 *box : myCategoryToConfigBoxMap)
   {
     if (box == source)
       continue;
@@ -374,7 +378,7 @@ void KxQConfigTabBox::onParameterErrorHighlighted(QString categoryName)
   auto iter = myCategoryToConfigBoxMap.find(categoryName);
   if (!KXQ_ASSERT(iter != myCategoryToConfigBoxMap.end(), UNIT))
     return;
-  KxQConfigBox2* configBox = iter.value();
+  KxQConfigBox2 *configBox = iter.value();
   if (!KXQ_ASSERT(configBox != NULL, UNIT))
     return;
   myTabWidget->setCurrentWidget(configBox);
@@ -385,7 +389,7 @@ void KxQConfigTabBox::onSearchResultsSelectedChanged(QModelIndex index, QString 
 {
   if (categoryName.isEmpty())
     return;
-  KxQConfigBox2* box = boxOf(categoryName);
+  KxQConfigBox2 *box = boxOf(categoryName);
   const int i = box != nullptr ? myTabWidget->indexOf(box) : -1;
   if (i < 0)
     return;
@@ -394,10 +398,10 @@ void KxQConfigTabBox::onSearchResultsSelectedChanged(QModelIndex index, QString 
   box->selectIndex(index, sectionName);
 }
 
-void KxQConfigTabBox::selectParameter(const QString& name, const QString& userText,
-                                      const QString& paramPathText)
+void KxQConfigTabBox::selectParameter(const QString &name, const QString &userText,
+                                      const QString &paramPathText)
 {
-  KxQConfigData* data = myConfigDataPtr;
+  KxQConfigData *data = myConfigDataPtr;
   if (data == nullptr || myTabWidget == nullptr)
     return;
   QString category;
@@ -413,14 +417,14 @@ void KxQConfigTabBox::selectParameter(const QString& name, const QString& userTe
       return;
     category = first.sibling(first.row(), 0).data().toString();
   }
-  if (KxQConfigBox2* box = boxOf(category))
+  if (KxQConfigBox2 *box = boxOf(category))
   {
     myTabWidget->setCurrentWidget(box);
     box->selectParameter(name, userText, paramPathText);
   }
 }
 
-bool KxQConfigTabBox::setDataAtIndex(const QModelIndex& index, const QVariant& value, int role)
+bool KxQConfigTabBox::setDataAtIndex(const QModelIndex &index, const QVariant &value, int role)
 {
   QModelIndex top = index;
   while (top.parent().isValid())
@@ -460,7 +464,7 @@ void KxQConfigTabBox::rememberCurrentTab()
   const int index = myTabWidget->currentIndex();
   if (!KXQ_ASSERT(index >= 0, UNIT))
     return;
-  KxQConfigBox2* configBox = qobject_cast<KxQConfigBox2*>(myTabWidget->widget(index));
+  KxQConfigBox2 *configBox = qobject_cast<KxQConfigBox2 *>(myTabWidget->widget(index));
   if (!KXQ_ASSERT(configBox != NULL, UNIT))
     return;
   // The box's category, not the (translated) tab title, is what the next

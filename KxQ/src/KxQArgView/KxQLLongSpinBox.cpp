@@ -4,9 +4,9 @@
 
 #include <limits>
 
-KxQLLongSpinBox::KxQLLongSpinBox(QWidget* parent)
-  : QAbstractSpinBox(parent), myMinimum(std::numeric_limits<qlonglong>::min()),
-    myMaximum(std::numeric_limits<qlonglong>::max()), myValue(0)
+KxQLLongSpinBox::KxQLLongSpinBox(QWidget *parent)
+    : QAbstractSpinBox(parent), myMinimum(std::numeric_limits<qlonglong>::min()),
+      myMaximum(std::numeric_limits<qlonglong>::max()), myValue(0)
 {
   setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
   lineEdit()->setText(textFromValue(myValue));
@@ -18,12 +18,12 @@ QString KxQLLongSpinBox::textFromValue(qlonglong value) const
   return QString::number(value);
 }
 
-qlonglong KxQLLongSpinBox::valueFromText(const QString& text) const
+qlonglong KxQLLongSpinBox::valueFromText(const QString &text) const
 {
   return text.toLongLong();
 }
 
-QValidator::State KxQLLongSpinBox::validate(QString& input, int&) const
+QValidator::State KxQLLongSpinBox::validate(QString &input, int &) const
 {
   bool isOk = false;
   const qlonglong v = input.toLongLong(&isOk);
@@ -39,8 +39,8 @@ void KxQLLongSpinBox::stepBy(int steps)
 {
   qlonglong next = 0;
   if (__builtin_add_overflow(myValue, static_cast<qlonglong>(steps), &next))
-    next = steps > 0 ? std::numeric_limits<qlonglong>::max()
-                     : std::numeric_limits<qlonglong>::min();
+    next =
+        steps > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
   lineEdit()->setText(textFromValue(next));
   setValue(next);
 }

@@ -18,9 +18,9 @@ namespace
 {
 /// The destroyers still waiting, with the connection each owns (GUI thread
 /// only).
-std::map<ClientBaseDestroyer*, KxClientBase*>& waitingDestroyers()
+std::map<ClientBaseDestroyer *, KxClientBase *> &waitingDestroyers()
 {
-  static std::map<ClientBaseDestroyer*, KxClientBase*> destroyers;
+  static std::map<ClientBaseDestroyer *, KxClientBase *> destroyers;
   return destroyers;
 }
 
@@ -29,14 +29,14 @@ std::map<ClientBaseDestroyer*, KxClientBase*>& waitingDestroyers()
 /// connection's thread; one the network thread still serves stays.
 void finishWaitingAtExit()
 {
-  std::map<ClientBaseDestroyer*, KxClientBase*> waiting;
+  std::map<ClientBaseDestroyer *, KxClientBase *> waiting;
   waiting.swap(waitingDestroyers());
   // Their start events are dropped in one pass over the queue: deleted with
   // its event still posted, each destroyer looked through the whole queue
   // (a thousand robots took seconds). None is delivered any more at exit.
   if (!waiting.empty())
     QCoreApplication::removePostedEvents(nullptr, ClientBaseDestroyer::DESTROY_EVENT);
-  for (const auto& entry : waiting)
+  for (const auto &entry : waiting)
   {
     entry.first->windDownNow();
     if (entry.second == nullptr || KxQClientBaseManager::isLetGoByAll(entry.second))
@@ -48,9 +48,9 @@ void finishWaitingAtExit()
 }
 } // namespace
 
-ClientBaseDestroyer::ClientBaseDestroyer(KxClientBase* client, const QString& name,
-                                         KxQClientConnectThread* connectThread, int waitMsecs)
-  : QObject(nullptr), myClient(client), myConnectThread(connectThread), myWaitMsecs(waitMsecs)
+ClientBaseDestroyer::ClientBaseDestroyer(KxClientBase *client, const QString &name,
+                                         KxQClientConnectThread *connectThread, int waitMsecs)
+    : QObject(nullptr), myClient(client), myConnectThread(connectThread), myWaitMsecs(waitMsecs)
 {
   setObjectName(name);
   // Added again each time: one made while the application goes (by another
@@ -66,14 +66,14 @@ ClientBaseDestroyer::~ClientBaseDestroyer()
   waitingDestroyers().erase(this);
   const QByteArray name = objectName().toUtf8();
   KxLog::log(KxLog::Normal, "ClientBaseDestroyer begin dtor for %s Client %p", name.constData(),
-             static_cast<void*>(myClient));
+             static_cast<void *>(myClient));
   delete myConnectThread;
   delete myClient;
   KxLog::log(KxLog::Normal, "ClientBaseDestroyer end dtor for %s Client %p", name.constData(),
-             static_cast<void*>(myClient));
+             static_cast<void *>(myClient));
 }
 
-void ClientBaseDestroyer::waitFor(QObject* holder)
+void ClientBaseDestroyer::waitFor(QObject *holder)
 {
   if (holder == nullptr)
     return;
@@ -85,7 +85,7 @@ void ClientBaseDestroyer::waitFor(QObject* holder)
   }
   // A child goes at the end of the holder's deletion, after its own
   // destructors (a data subject announces destroyed() before it is deleted).
-  QObject* guard = new QObject(holder);
+  QObject *guard = new QObject(holder);
   ++myHolderCount;
   connect(guard, &QObject::destroyed, this, &ClientBaseDestroyer::handleHolderGone);
 }
@@ -101,10 +101,9 @@ void ClientBaseDestroyer::windDown(bool isOnNetworkThread)
   // waited for, the shutdown's send and the close.
   myDisconnectTries = DISCONNECT_TRIES;
   if (isOnNetworkThread)
-    myDisconnectTries =
-      std::max<int>(DISCONNECT_TRIES, 2 * (KxQClientBaseManager::getIt()->clientBaseCount() + 1) /
-                                          DISCONNECT_POLL_MSEC +
-                                        2);
+    myDisconnectTries = std::max<int>(
+        DISCONNECT_TRIES,
+        2 * (KxQClientBaseManager::getIt()->clientBaseCount() + 1) / DISCONNECT_POLL_MSEC + 2);
 }
 
 void ClientBaseDestroyer::windDownNow()
@@ -127,10 +126,12 @@ bool ClientBaseDestroyer::isWoundDown()
     ++myDisconnectLooks;
     myClient->disconnectSoon();
     myIsLookDue = true;
-    QTimer::singleShot(DISCONNECT_POLL_MSEC, this, [this] {
-      myIsLookDue = false;
-      finish();
-    });
+    QTimer::singleShot(DISCONNECT_POLL_MSEC, this,
+                       [this]
+                       {
+                         myIsLookDue = false;
+                         finish();
+                       });
     return false;
   }
   myIsWindingDown = false;
@@ -168,7 +169,7 @@ void ClientBaseDestroyer::finish()
   deleteLater();
 }
 
-void ClientBaseDestroyer::customEvent(QEvent* event)
+void ClientBaseDestroyer::customEvent(QEvent *event)
 {
   if (event == nullptr || event->type() != QEvent::Type(DESTROY_EVENT))
     return;

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-KxQAudioData::KxQAudioData(int robotId, QObject* parent)
-  : KxQDataSubject(parent, "Audio Data"), myRobotId(robotId), myAudioMutex(QMutex::Recursive),
-    myIsListening(false), myIsTalking(false), myWasListening(false), myWasTalking(false)
+KxQAudioData::KxQAudioData(int robotId, QObject *parent)
+    : KxQDataSubject(parent, "Audio Data"), myRobotId(robotId), myAudioMutex(QMutex::Recursive),
+      myIsListening(false), myIsTalking(false), myWasListening(false), myWasTalking(false)
 {
 }
 
@@ -15,7 +15,7 @@ int KxQAudioData::robotId() const
   return myRobotId;
 }
 
-QMutex* KxQAudioData::mutex()
+QMutex *KxQAudioData::mutex()
 {
   return &myAudioMutex;
 }
@@ -147,26 +147,14 @@ float KxQAudioData::robotRecordLevel()
   return -1;
 }
 
-void KxQAudioData::setLocalVolume(float)
-{
-}
+void KxQAudioData::setLocalVolume(float) {}
 
-void KxQAudioData::setLocalRecordLevel(float)
-{
-}
+void KxQAudioData::setLocalRecordLevel(float) {}
 
-void KxQAudioData::setRobotVolume(float)
-{
-}
+void KxQAudioData::setRobotVolume(float) {}
 
-void KxQAudioData::setRobotRecordLevel(float)
-{
-}
+void KxQAudioData::setRobotRecordLevel(float) {}
 
-void KxQAudioData::setInputMultiplier(unsigned int)
-{
-}
+void KxQAudioData::setInputMultiplier(unsigned int) {}
 
-void KxQAudioData::setOutputMultiplier(unsigned int)
-{
-}
+void KxQAudioData::setOutputMultiplier(unsigned int) {}

@@ -15,14 +15,14 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientAudioData";
+const char *UNIT = "KxQClient/KxQClientAudioData";
 }
 
-KxQClientAudioData::KxQClientAudioData(int robotId, KxClientBase* client,
-                                       const QString& serialPortName)
-  : KxQAudioData(robotId), myIsMicrophoneButtonUsed(false),
-    myTalkCallback(this, &KxQClientAudioData::handleMicrophoneButton),
-    myLevelCallback(this, &KxQClientAudioData::handleLevel)
+KxQClientAudioData::KxQClientAudioData(int robotId, KxClientBase *client,
+                                       const QString &serialPortName)
+    : KxQAudioData(robotId), myIsMicrophoneButtonUsed(false),
+      myTalkCallback(this, &KxQClientAudioData::handleMicrophoneButton),
+      myLevelCallback(this, &KxQClientAudioData::handleLevel)
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "clientBase", UNIT))
     return;
@@ -64,7 +64,7 @@ KxQClientAudioData::~KxQClientAudioData()
   mySerial.reset();
 }
 
-KxNetAudioClient* KxQClientAudioData::audioClient()
+KxNetAudioClient *KxQClientAudioData::audioClient()
 {
   return myAudioClient.get();
 }
@@ -227,14 +227,14 @@ void KxQClientAudioData::setTalking(bool isTalking)
 float KxQClientAudioData::localVolume()
 {
   return myAudioClient != nullptr && isLocalAudioInitialized() ? myAudioClient->getLocalVolume()
-                                                                : -1;
+                                                               : -1;
 }
 
 float KxQClientAudioData::localRecordLevel()
 {
   return myAudioClient != nullptr && isLocalAudioInitialized()
-           ? myAudioClient->getLocalRecordLevel()
-           : -1;
+             ? myAudioClient->getLocalRecordLevel()
+             : -1;
 }
 
 float KxQClientAudioData::robotVolume()
@@ -287,7 +287,7 @@ void KxQClientAudioData::handleMicrophoneButton(bool isPressed)
 {
   setTalking(isPressed);
   QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(SIGNAL_TALK_MODE_CHANGED, new QVariant(isPressed)));
+      this, new KxQEmitSignalEvent(SIGNAL_TALK_MODE_CHANGED, new QVariant(isPressed)));
 }
 
 void KxQClientAudioData::handleLevel(float)
@@ -296,17 +296,17 @@ void KxQClientAudioData::handleLevel(float)
   postSubjectChanged();
 }
 
-void KxQClientAudioData::customEvent(QEvent* event)
+void KxQClientAudioData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
     if (signalEvent->mySignalCode == SIGNAL_TALK_MODE_CHANGED)
     {
-      if (KXQ_ASSERT_TEXT(signalEvent->myArg1 != nullptr,
-                          "signalEvent->getSignalParam() != NULL", UNIT))
+      if (KXQ_ASSERT_TEXT(signalEvent->myArg1 != nullptr, "signalEvent->getSignalParam() != NULL",
+                          UNIT))
         emit talkModeChanged(signalEvent->myArg1->toBool());
       return;
     }

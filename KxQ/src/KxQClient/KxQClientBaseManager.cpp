@@ -23,9 +23,9 @@
 
 namespace
 {
-std::atomic<KxQClientBaseManager*> ourInstance{nullptr};
+std::atomic<KxQClientBaseManager *> ourInstance{nullptr};
 
-std::mutex& instanceMutex()
+std::mutex &instanceMutex()
 {
   static std::mutex mutex;
   return mutex;
@@ -39,20 +39,20 @@ void joinAtExit()
 }
 } // namespace
 
-KxQClientBaseManager::Record::Record(int robotId, KxClientBase* client)
-  : myRobotId(robotId), myClient(client), myLoopTime(LOOP_TIME_WINDOW), mySlowCount(0),
-    myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false), myIsRemoved(false)
+KxQClientBaseManager::Record::Record(int robotId, KxClientBase *client)
+    : myRobotId(robotId), myClient(client), myLoopTime(LOOP_TIME_WINDOW), mySlowCount(0),
+      myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false), myIsRemoved(false)
 {
 }
 
-KxQClientBaseManager* KxQClientBaseManager::getIt()
+KxQClientBaseManager *KxQClientBaseManager::getIt()
 {
   if (ourInstance.load() == nullptr)
   {
     std::lock_guard<std::mutex> locker(instanceMutex());
     if (ourInstance.load() == nullptr)
     {
-      KxQClientBaseManager* manager = new KxQClientBaseManager();
+      KxQClientBaseManager *manager = new KxQClientBaseManager();
       manager->runAsync();
       ourInstance.store(manager);
       if (QCoreApplication::instance() != nullptr)
@@ -65,27 +65,29 @@ KxQClientBaseManager* KxQClientBaseManager::getIt()
 
 void KxQClientBaseManager::stopIt()
 {
-  KxQClientBaseManager* manager = ourInstance.load();
+  KxQClientBaseManager *manager = ourInstance.load();
   if (manager != nullptr)
     manager->stopRunning();
 }
 
 void KxQClientBaseManager::joinIt()
 {
-  KxQClientBaseManager* manager = ourInstance.load();
+  KxQClientBaseManager *manager = ourInstance.load();
   if (manager != nullptr)
     manager->stopAndJoin("KxQClientBaseManager::joinIt");
 }
 
 KxQClientBaseManager::KxQClientBaseManager()
-  : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
-    mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
-    myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
+    : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0),
+      myPassCounter(0), mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
+      myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
 {
   setThreadName("KxQClientBaseManager");
   if (myWatchFd < 0)
-    KxLog::log(KxLog::Terse, "KxQClientBaseManager: cannot watch sockets (error %d), every "
-                             "connection is read every pass", errno);
+    KxLog::log(KxLog::Terse,
+               "KxQClientBaseManager: cannot watch sockets (error %d), every "
+               "connection is read every pass",
+               errno);
 }
 
 KxQClientBaseManager::~KxQClientBaseManager()
@@ -95,7 +97,7 @@ KxQClientBaseManager::~KxQClientBaseManager()
     ::close(myWatchFd);
 }
 
-bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
+bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase *client)
 {
   std::lock_guard<std::mutex> locker(myChangeMutex);
   if (!myRegistered.insert(client).second)
@@ -107,9 +109,9 @@ bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
   return true;
 }
 
-bool KxQClientBaseManager::remClientBase(KxClientBase* client)
+bool KxQClientBaseManager::remClientBase(KxClientBase *client)
 {
-  const char* name = client != nullptr ? client->getRobotName() : "";
+  const char *name = client != nullptr ? client->getRobotName() : "";
   qDebug("KxQClientBaseManager::remClientBase() %s", name);
   // From its own turn nothing waits.
   const bool isOwnThread = KxThread::self() == this;
@@ -121,9 +123,8 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
     if (isFound)
     {
       auto added = std::find_if(myAdded.begin(), myAdded.end(),
-                                [client](const std::pair<int, KxClientBase*>& entry) {
-                                  return entry.second == client;
-                                });
+                                [client](const std::pair<int, KxClientBase *> &entry)
+                                { return entry.second == client; });
       if (added != myAdded.end())
         myAdded.erase(added);
       else
@@ -137,7 +138,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
   return isFound;
 }
 
-bool KxQClientBaseManager::isLetGo(KxClientBase* client)
+bool KxQClientBaseManager::isLetGo(KxClientBase *client)
 {
   if (!isThreadStarted() || isThreadFinished())
     return true;
@@ -146,9 +147,9 @@ bool KxQClientBaseManager::isLetGo(KxClientBase* client)
          std::find(myRemoved.begin(), myRemoved.end(), client) == myRemoved.end();
 }
 
-bool KxQClientBaseManager::isLetGoByAll(KxClientBase* client)
+bool KxQClientBaseManager::isLetGoByAll(KxClientBase *client)
 {
-  KxQClientBaseManager* manager = ourInstance.load();
+  KxQClientBaseManager *manager = ourInstance.load();
   return manager == nullptr || manager->isLetGo(client);
 }
 
@@ -160,9 +161,9 @@ int KxQClientBaseManager::clientBaseCount()
 
 void KxQClientBaseManager::applyChanges()
 {
-  for (KxClientBase* client : myRemoved)
+  for (KxClientBase *client : myRemoved)
   {
-    for (const std::unique_ptr<Record>& record : myRecords)
+    for (const std::unique_ptr<Record> &record : myRecords)
     {
       if (record->myClient != client || record->myIsRemoved)
         continue;
@@ -172,13 +173,13 @@ void KxQClientBaseManager::applyChanges()
     }
   }
   myRemoved.clear();
-  for (const std::pair<int, KxClientBase*>& added : myAdded)
+  for (const std::pair<int, KxClientBase *> &added : myAdded)
     myRecords.push_back(std::make_unique<Record>(added.first, added.second));
   myAdded.clear();
   myRecordCount = int(myRegistered.size());
 }
 
-bool KxQClientBaseManager::beginTurn(Record* record)
+bool KxQClientBaseManager::beginTurn(Record *record)
 {
   std::lock_guard<std::mutex> locker(myChangeMutex);
   applyChanges();
@@ -188,7 +189,7 @@ bool KxQClientBaseManager::beginTurn(Record* record)
   return true;
 }
 
-bool KxQClientBaseManager::endTurn(Record* record)
+bool KxQClientBaseManager::endTurn(Record *record)
 {
   {
     std::lock_guard<std::mutex> locker(myChangeMutex);
@@ -207,7 +208,7 @@ void KxQClientBaseManager::dropRemoved()
   }
   for (auto it = myRecords.begin(); it != myRecords.end();)
   {
-    Record* record = it->get();
+    Record *record = it->get();
     if (!record->myIsRemoved)
     {
       ++it;
@@ -224,7 +225,7 @@ void KxQClientBaseManager::dropRemoved()
   }
 }
 
-void* KxQClientBaseManager::runThread(void*)
+void *KxQClientBaseManager::runThread(void *)
 {
   threadStarted();
   // What a robot's turn changes reaches the GUI thread together.
@@ -251,7 +252,7 @@ void KxQClientBaseManager::findCurrentRecord()
   if (myCurrentRecord != nullptr && myCurrentRecord->myRobotId == currentId)
     return;
   myCurrentRecord = nullptr;
-  for (const std::unique_ptr<Record>& record : myRecords)
+  for (const std::unique_ptr<Record> &record : myRecords)
   {
     if (record->myRobotId == currentId)
     {
@@ -268,7 +269,7 @@ void KxQClientBaseManager::runPass()
   const int count = waitReady(0);
   const bool isWatched = count >= 0;
   noteReady(std::max(0, count));
-  for (Record* record : myReadyRecords)
+  for (Record *record : myReadyRecords)
     record->myIsListed = false;
   myReadyRecords.clear();
   findCurrentRecord();
@@ -276,7 +277,7 @@ void KxQClientBaseManager::runPass()
   KxTime sinceFlush;
   while (myPassNext != myRecords.end())
   {
-    Record* record = myPassNext->get();
+    Record *record = myPassNext->get();
     ++myPassNext;
     serveInPass(record, isWatched);
     // A long pass hands over what it has so far.
@@ -299,11 +300,11 @@ void KxQClientBaseManager::runPass()
   }
 }
 
-void KxQClientBaseManager::serveInPass(Record* record, bool isWatched)
+void KxQClientBaseManager::serveInPass(Record *record, bool isWatched)
 {
   if (!beginTurn(record))
     return;
-  KxClientBase* client = record->myClient;
+  KxClientBase *client = record->myClient;
   if (client == nullptr || client->isStopRequested())
   {
     watch(record, KxClientBase::WaitSet());
@@ -327,7 +328,7 @@ void KxQClientBaseManager::serveInPass(Record* record, bool isWatched)
     {
       if (beginTurn(myCurrentRecord))
       {
-        KxClientBase* current = myCurrentRecord->myClient;
+        KxClientBase *current = myCurrentRecord->myClient;
         if (current != nullptr && !current->isStopRequested())
         {
           current->loopOnceOnReady(KxClientBase::READY_ALL);
@@ -418,7 +419,7 @@ void KxQClientBaseManager::noteReady(int count)
       ::epoll_ctl(myWatchFd, EPOLL_CTL_DEL, fd, nullptr);
       continue;
     }
-    Record* record = owner->second;
+    Record *record = owner->second;
     if (!record->myIsListed)
     {
       record->myIsListed = true;
@@ -440,11 +441,11 @@ void KxQClientBaseManager::serveReady()
   // stays as it is until the next pass.
   for (; served < myReadyRecords.size(); ++served)
   {
-    Record* record = myReadyRecords[served];
+    Record *record = myReadyRecords[served];
     record->myIsListed = false;
     if (!beginTurn(record))
       continue;
-    KxClientBase* client = record->myClient;
+    KxClientBase *client = record->myClient;
     if (client == nullptr || client->isStopRequested())
     {
       record->myReady = 0;
@@ -468,11 +469,11 @@ void KxQClientBaseManager::serveReady()
   KxQPostBatch::flush();
 }
 
-void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& now)
+void KxQClientBaseManager::watch(Record *record, const KxClientBase::WaitSet &now)
 {
   if (myWatchFd < 0)
     return;
-  KxClientBase::WaitSet& old = record->myWatched;
+  KxClientBase::WaitSet &old = record->myWatched;
   KxClientBase::WaitSet watched = now;
   // Another state may mean other sockets under the same numbers.
   const bool isRenewed = now.stateSerial != old.stateSerial;
@@ -499,7 +500,7 @@ void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& no
   old = watched;
 }
 
-bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending, bool isWatched)
+bool KxQClientBaseManager::watchFd(Record *record, int fd, bool isSending, bool isWatched)
 {
   if (fd < 0)
     return true;
@@ -519,7 +520,7 @@ bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending, bool 
     record->myReady = KxClientBase::READY_ALL;
     return false;
   }
-  Record*& owner = myFdOwners[fd];
+  Record *&owner = myFdOwners[fd];
   // The number was closed and reused by another connection: the old
   // owner no longer has it.
   if (owner != nullptr && owner != record)
@@ -533,7 +534,7 @@ bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending, bool 
   return true;
 }
 
-void KxQClientBaseManager::unwatchFd(Record* record, int fd, bool isClosed)
+void KxQClientBaseManager::unwatchFd(Record *record, int fd, bool isClosed)
 {
   if (fd < 0)
     return;
@@ -549,9 +550,9 @@ void KxQClientBaseManager::unwatchFd(Record* record, int fd, bool isClosed)
 void KxQClientBaseManager::checkSlowConnections()
 {
   ++mySlowCheckCount;
-  Record* slowest = nullptr;
+  Record *slowest = nullptr;
   double slowestAverage = -std::numeric_limits<double>::infinity();
-  for (const std::unique_ptr<Record>& record : myRecords)
+  for (const std::unique_ptr<Record> &record : myRecords)
   {
     if (record->myIsRemoved)
       continue;
@@ -563,7 +564,7 @@ void KxQClientBaseManager::checkSlowConnections()
     }
   }
   const double currentAverage =
-    myCurrentRecord != nullptr ? myCurrentRecord->myLoopTime.getAverage() : 0;
+      myCurrentRecord != nullptr ? myCurrentRecord->myLoopTime.getAverage() : 0;
   if (slowest == nullptr || myCurrentRecord == nullptr || slowest == myCurrentRecord ||
       slowestAverage <= 2 * currentAverage)
     return;

@@ -10,11 +10,11 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientBlockDrivingProducer";
-const char* REQUEST = "getBlockDriving";
+const char *UNIT = "KxQClient/KxQClientBlockDrivingProducer";
+const char *REQUEST = "getBlockDriving";
 
 /// Count, then per cause a name, two descriptions and a 16-bit flags word.
-bool decodeCauses(KxNetPacket* packet, const QString& prefix, QList<KxQDescriptiveItem*>* items)
+bool decodeCauses(KxNetPacket *packet, const QString &prefix, QList<KxQDescriptiveItem *> *items)
 {
   const QByteArray start = prefix.toUtf8();
   const int count = packet->bufToUByte2();
@@ -36,22 +36,22 @@ bool decodeCauses(KxNetPacket* packet, const QString& prefix, QList<KxQDescripti
 }
 } // namespace
 
-KxQClientBlockDrivingProducer::KxQClientBlockDrivingProducer(KxClientBase* client)
-  : myHandler(this, &KxQClientBlockDrivingProducer::handleBlockDrivingPacket),
-    myRequest(new KxQDescriptiveListRequest<KxQBlockDrivingData>(
-      this, client, REQUEST, "KxQClientBlockDrivingProducer", &myHandler, "blockDrivingData",
-      "myBlockDrivingData"))
+KxQClientBlockDrivingProducer::KxQClientBlockDrivingProducer(KxClientBase *client)
+    : myHandler(this, &KxQClientBlockDrivingProducer::handleBlockDrivingPacket),
+      myRequest(new KxQDescriptiveListRequest<KxQBlockDrivingData>(
+          this, client, REQUEST, "KxQClientBlockDrivingProducer", &myHandler, "blockDrivingData",
+          "myBlockDrivingData"))
 {
 }
 
 KxQClientBlockDrivingProducer::~KxQClientBlockDrivingProducer() = default;
 
-const char* KxQClientBlockDrivingProducer::requestName()
+const char *KxQClientBlockDrivingProducer::requestName()
 {
   return REQUEST;
 }
 
-void KxQClientBlockDrivingProducer::startProduction(KxQBlockDrivingData* blockDrivingData)
+void KxQClientBlockDrivingProducer::startProduction(KxQBlockDrivingData *blockDrivingData)
 {
   myRequest->start(blockDrivingData, UNIT);
 }
@@ -76,7 +76,7 @@ void KxQClientBlockDrivingProducer::stopProduction()
   myRequest->stop(UNIT);
 }
 
-void KxQClientBlockDrivingProducer::handleBlockDrivingPacket(KxNetPacket* packet)
+void KxQClientBlockDrivingProducer::handleBlockDrivingPacket(KxNetPacket *packet)
 {
   myRequest->handle(packet, &decodeCauses);
 }

@@ -17,11 +17,11 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientCameraCollectionProducer";
-const char* LIST_REQUEST = "getCameraList";
-const char* LIST_UPDATED_REQUEST = "cameraListUpdated";
-const char* PARAM_UPDATED_REQUEST = "cameraParamUpdated";
-const char* SET_PARAMS_REQUEST = "setCameraParams";
+const char *UNIT = "KxQClient/KxQClientCameraCollectionProducer";
+const char *LIST_REQUEST = "getCameraList";
+const char *LIST_UPDATED_REQUEST = "cameraListUpdated";
+const char *PARAM_UPDATED_REQUEST = "cameraParamUpdated";
+const char *SET_PARAMS_REQUEST = "setCameraParams";
 
 /// The converter the camera requests use for parameters.
 KxClientArg makeConverter()
@@ -30,13 +30,13 @@ KxClientArg makeConverter()
 }
 } // namespace
 
-KxQClientCameraCollectionProducer::KxQClientCameraCollectionProducer(KxClientBase* client)
-  : myClient(client),
-    myCollectionHandler(this, &KxQClientCameraCollectionProducer::handleCollectionDataPacket),
-    myListUpdatedHandler(this, &KxQClientCameraCollectionProducer::handleCameraListUpdatedPacket),
-    myParamUpdatedHandler(this,
-                          &KxQClientCameraCollectionProducer::handleCameraParamUpdatedPacket),
-    mySetParamsHandler(this, &KxQClientCameraCollectionProducer::handleSetCameraParamsPacket)
+KxQClientCameraCollectionProducer::KxQClientCameraCollectionProducer(KxClientBase *client)
+    : myClient(client),
+      myCollectionHandler(this, &KxQClientCameraCollectionProducer::handleCollectionDataPacket),
+      myListUpdatedHandler(this, &KxQClientCameraCollectionProducer::handleCameraListUpdatedPacket),
+      myParamUpdatedHandler(this,
+                            &KxQClientCameraCollectionProducer::handleCameraParamUpdatedPacket),
+      mySetParamsHandler(this, &KxQClientCameraCollectionProducer::handleSetCameraParamsPacket)
 {
   KXQ_ASSERT(client != NULL, UNIT);
 }
@@ -59,26 +59,26 @@ bool KxQClientCameraCollectionProducer::isPaused()
   return false;
 }
 
-void KxQClientCameraCollectionProducer::setCameraCollectionData(KxQCameraCollectionData* data)
+void KxQClientCameraCollectionProducer::setCameraCollectionData(KxQCameraCollectionData *data)
 {
   if (!KXQ_ASSERT_TEXT(data != nullptr, "cameraCollectionData != NULL", UNIT))
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!KXQ_ASSERT_TEXT(myCameraCollectionData.load() == nullptr,
-                       "myCameraCollectionData == NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(myCameraCollectionData.load() == nullptr, "myCameraCollectionData == NULL",
+                       UNIT))
     return;
   myCameraCollectionData = data;
 }
 
-void KxQClientCameraCollectionProducer::startProduction(KxQCameraCollectionData* data)
+void KxQClientCameraCollectionProducer::startProduction(KxQCameraCollectionData *data)
 {
   if (!KXQ_ASSERT(myClient != NULL, UNIT) ||
       !KXQ_ASSERT_TEXT(data != nullptr, "cameraCollectionData != NULL", UNIT))
     return;
   {
     std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT(myCameraCollectionData.load() == nullptr,
-                         "myCameraCollectionData == NULL", UNIT))
+    if (!KXQ_ASSERT_TEXT(myCameraCollectionData.load() == nullptr, "myCameraCollectionData == NULL",
+                         UNIT))
       return;
     myCameraCollectionData = data;
     markInitialized();
@@ -91,8 +91,8 @@ void KxQClientCameraCollectionProducer::startProduction(KxQCameraCollectionData*
   myClient->request(LIST_UPDATED_REQUEST, -1);
   myClient->request(PARAM_UPDATED_REQUEST, -1);
   std::lock_guard<QMutex> locker(producerMutex());
-  connect(data, SIGNAL(paramChanged(const QString&, const QString&)), this,
-          SLOT(handleParamChanged(const QString&, const QString&)), Qt::UniqueConnection);
+  connect(data, SIGNAL(paramChanged(const QString &, const QString &)), this,
+          SLOT(handleParamChanged(const QString &, const QString &)), Qt::UniqueConnection);
 }
 
 void KxQClientCameraCollectionProducer::stopProduction()
@@ -103,7 +103,7 @@ void KxQClientCameraCollectionProducer::stopProduction()
   myClient->remHandler(LIST_UPDATED_REQUEST, &myListUpdatedHandler);
   myClient->remHandler(PARAM_UPDATED_REQUEST, &myParamUpdatedHandler);
   myClient->remHandler(SET_PARAMS_REQUEST, &mySetParamsHandler);
-  KxQCameraCollectionData* data = myCameraCollectionData.exchange(nullptr);
+  KxQCameraCollectionData *data = myCameraCollectionData.exchange(nullptr);
   if (data != nullptr)
   {
     disconnect(data, nullptr, this, nullptr);
@@ -111,13 +111,12 @@ void KxQClientCameraCollectionProducer::stopProduction()
   }
 }
 
-QString KxQClientCameraCollectionProducer::servingRequest(const QString& cameraName,
-                                                          const char* command,
-                                                          const char* fallback)
+QString KxQClientCameraCollectionProducer::servingRequest(const QString &cameraName,
+                                                          const char *command, const char *fallback)
 {
   // No producer lock: the collection asks with its own lock held, and the
   // parameter handler takes the two the other way round.
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
     return QString();
   const QString packetName = data->getPacketName(cameraName, QString::fromLatin1(command));
@@ -125,30 +124,30 @@ QString KxQClientCameraCollectionProducer::servingRequest(const QString& cameraN
                               : packetName;
 }
 
-KxQCameraProducer* KxQClientCameraCollectionProducer::createCameraProducer(
-  const QString& cameraName)
+KxQCameraProducer *
+KxQClientCameraCollectionProducer::createCameraProducer(const QString &cameraName)
 {
   if (servingRequest(cameraName, "getCameraData", "getCameraDataInt").isEmpty())
     return nullptr;
   return new KxQClientCameraProducer(cameraName, collection(), myClient);
 }
 
-KxQVideoProducer* KxQClientCameraCollectionProducer::createVideoProducer(const QString& cameraName)
+KxQVideoProducer *KxQClientCameraCollectionProducer::createVideoProducer(const QString &cameraName)
 {
   if (servingRequest(cameraName, "getPicture", "getVideo").isEmpty())
     return nullptr;
   return new KxQClientVideoProducer(cameraName, collection(), myClient);
 }
 
-void KxQClientCameraCollectionProducer::handleCollectionDataPacket(KxNetPacket* packet)
+void KxQClientCameraCollectionProducer::handleCollectionDataPacket(KxNetPacket *packet)
 {
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT((packet != nullptr) && (data != nullptr),
                        "(packet != NULL) && (myCameraCollectionData != NULL)", UNIT))
     return;
-  const char* prefix = KxQ::robotName(data->robotId());
-  KxQClientRobotToolkit* toolkit =
-    qobject_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(data->robotId()));
+  const char *prefix = KxQ::robotName(data->robotId());
+  KxQClientRobotToolkit *toolkit =
+      qobject_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(data->robotId()));
   if (toolkit != nullptr)
     toolkit->connectRequestIntervalPrefs();
   clearCameras();
@@ -165,9 +164,9 @@ void KxQClientCameraCollectionProducer::handleCollectionDataPacket(KxNetPacket* 
   data->setInitialized(true);
 }
 
-bool KxQClientCameraCollectionProducer::readCamera(KxNetPacket* packet,
-                                                   KxQClientRobotToolkit* toolkit,
-                                                   const char* prefix)
+bool KxQClientCameraCollectionProducer::readCamera(KxNetPacket *packet,
+                                                   KxQClientRobotToolkit *toolkit,
+                                                   const char *prefix)
 {
   KxQPacketText text;
   const QString camera = QString::fromUtf8(text.read(packet));
@@ -229,30 +228,30 @@ bool KxQClientCameraCollectionProducer::readCamera(KxNetPacket* packet,
   return packet->isValid();
 }
 
-void KxQClientCameraCollectionProducer::handleCameraListUpdatedPacket(KxNetPacket*)
+void KxQClientCameraCollectionProducer::handleCameraListUpdatedPacket(KxNetPacket *)
 {
   myClient->requestOnce(LIST_REQUEST);
 }
 
-void KxQClientCameraCollectionProducer::handleCameraParamUpdatedPacket(KxNetPacket* packet)
+void KxQClientCameraCollectionProducer::handleCameraParamUpdatedPacket(KxNetPacket *packet)
 {
   handleParamsUpdatedPacket(packet, false);
 }
 
-void KxQClientCameraCollectionProducer::handleSetCameraParamsPacket(KxNetPacket* packet)
+void KxQClientCameraCollectionProducer::handleSetCameraParamsPacket(KxNetPacket *packet)
 {
   handleParamsUpdatedPacket(packet, true);
 }
 
-void KxQClientCameraCollectionProducer::handleParamsUpdatedPacket(KxNetPacket* packet,
+void KxQClientCameraCollectionProducer::handleParamsUpdatedPacket(KxNetPacket *packet,
                                                                   bool isSetReply)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT((packet != nullptr) && (data != nullptr),
                        "(packet != NULL) && (myCameraCollectionData != NULL)", UNIT))
     return;
-  const char* prefix = KxQ::robotName(data->robotId());
+  const char *prefix = KxQ::robotName(data->robotId());
   KxQPacketText text;
   const QString camera = QString::fromUtf8(text.read(packet));
   const QByteArray cameraBytes = camera.toUtf8();
@@ -288,18 +287,18 @@ void KxQClientCameraCollectionProducer::handleParamsUpdatedPacket(KxNetPacket* p
              "%s not set",
              prefix, cameraBytes.constData(), paramBytes.constData());
   }
-  KxQVideoProducer* video = data->getVideoProducer(camera);
+  KxQVideoProducer *video = data->getVideoProducer(camera);
   if (video != nullptr)
     video->requestImage();
 }
 
-void KxQClientCameraCollectionProducer::handleParamChanged(const QString& cameraName,
-                                                           const QString& paramName)
+void KxQClientCameraCollectionProducer::handleParamChanged(const QString &cameraName,
+                                                           const QString &paramName)
 {
   KxNetPacket packet;
   {
     std::lock_guard<QMutex> locker(producerMutex());
-    KxQCameraCollectionData* data = collection();
+    KxQCameraCollectionData *data = collection();
     if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
       return;
     KxConfigArg arg;

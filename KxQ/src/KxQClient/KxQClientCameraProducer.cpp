@@ -17,23 +17,21 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientCameraProducer";
+const char *UNIT = "KxQClient/KxQClientCameraProducer";
 typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
-KxQClientCameraProducer::KxQClientCameraProducer(const QString& cameraName,
-                                                 KxQCameraCollectionData* collection,
-                                                 KxClientBase* client)
-  : myIsPaused(false), myCameraName(cameraName.toUtf8()),
-    myCameraCollection(collection), myClient(client), myRequestInterval(-1),
-    myIsInfoRequested(false), myIsModeListRequested(false), myIsModeRequested(false),
-    myIsInfoReceived(false), myIsModeListReceived(false), myIsModeReceived(false),
-    myRobotData(nullptr), myIsStopped(false)
+KxQClientCameraProducer::KxQClientCameraProducer(const QString &cameraName,
+                                                 KxQCameraCollectionData *collection,
+                                                 KxClientBase *client)
+    : myIsPaused(false), myCameraName(cameraName.toUtf8()), myCameraCollection(collection),
+      myClient(client), myRequestInterval(-1), myIsInfoRequested(false),
+      myIsModeListRequested(false), myIsModeRequested(false), myIsInfoReceived(false),
+      myIsModeListReceived(false), myIsModeReceived(false), myRobotData(nullptr), myIsStopped(false)
 {
-  KXQ_ASSERT_TEXT((myClient != nullptr) && !myCameraName.isEmpty() &&
-                    (myCameraCollection != nullptr),
-                  "(myClient != NULL) && !myCameraName.empty() && (myCameraCollection != NULL)",
-                  UNIT);
+  KXQ_ASSERT_TEXT(
+      (myClient != nullptr) && !myCameraName.isEmpty() && (myCameraCollection != nullptr),
+      "(myClient != NULL) && !myCameraName.empty() && (myCameraCollection != NULL)", UNIT);
   if (myCameraCollection == nullptr)
     return;
   QString name = collection->getPacketName(cameraName, QStringLiteral("getCameraData"));
@@ -54,9 +52,8 @@ KxQClientCameraProducer::KxQClientCameraProducer(const QString& cameraName,
   myDataPacketName = name.toUtf8();
   if (!myDataCommand.isEmpty())
   {
-    myDataKindName = collection
-                       ->getDataKindName(cameraName, QString::fromUtf8(myDataCommand), false)
-                       .toUtf8();
+    myDataKindName =
+        collection->getDataKindName(cameraName, QString::fromUtf8(myDataCommand), false).toUtf8();
     myRequestInterval = lookUpInterval();
   }
   name = collection->getPacketName(cameraName, QStringLiteral("getCameraInfo"));
@@ -70,11 +67,11 @@ KxQClientCameraProducer::KxQClientCameraProducer(const QString& cameraName,
   }
   myInfoPacketName = name.toUtf8();
   myModeListPacketName =
-    collection->getPacketName(cameraName, QStringLiteral("getCameraModeList")).toUtf8();
+      collection->getPacketName(cameraName, QStringLiteral("getCameraModeList")).toUtf8();
   if (!myModeListPacketName.isEmpty())
     myModeListHandler.reset(new Handler(this, &KxQClientCameraProducer::handleModeListPacket));
   myModePacketName =
-    collection->getPacketName(cameraName, QStringLiteral("cameraModeUpdated")).toUtf8();
+      collection->getPacketName(cameraName, QStringLiteral("cameraModeUpdated")).toUtf8();
   if (!myModePacketName.isEmpty())
     myModeHandler.reset(new Handler(this, &KxQClientCameraProducer::handleModeUpdatedPacket));
 }
@@ -92,14 +89,14 @@ int KxQClientCameraProducer::lookUpInterval()
                                                    myCameraCollection->robotId());
 }
 
-void KxQClientCameraProducer::startProduction(KxQCameraData* cameraData)
+void KxQClientCameraProducer::startProduction(KxQCameraData *cameraData)
 {
   // The robot's pose source is looked up before the lock: the toolkit may
   // make it, which calls into the connection.
-  KxQRobotData* robotData = nullptr;
+  KxQRobotData *robotData = nullptr;
   if (cameraData != nullptr && cameraData->robotId() != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(cameraData->robotId());
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(cameraData->robotId());
     if (toolkit != nullptr)
       robotData = toolkit->getRobotData();
   }
@@ -140,12 +137,12 @@ void KxQClientCameraProducer::startProduction(KxQCameraData* cameraData)
     startOptional(myModePacketName, myModeHandler.get(), true);
 }
 
-bool KxQClientCameraProducer::hasOptional(const QByteArray& name, Handler* handler)
+bool KxQClientCameraProducer::hasOptional(const QByteArray &name, Handler *handler)
 {
   return handler != nullptr && !name.isEmpty() && myClient->dataExists(name.constData());
 }
 
-void KxQClientCameraProducer::startOptional(const QByteArray& name, Handler* handler,
+void KxQClientCameraProducer::startOptional(const QByteArray &name, Handler *handler,
                                             bool isBroadcast)
 {
   myClient->addHandler(name.constData(), handler);
@@ -224,12 +221,12 @@ void KxQClientCameraProducer::stopProduction()
   // Stopped once, the connection (which may go first) is not touched again.
   if (!isActive)
     return;
-  const std::pair<const QByteArray*, Handler*> handlers[] = {
-    {&myDataPacketName, myDataHandler.get()},
-    {&myInfoPacketName, myInfoHandler.get()},
-    {&myModeListPacketName, myModeListHandler.get()},
-    {&myModePacketName, myModeHandler.get()}};
-  for (const auto& handler : handlers)
+  const std::pair<const QByteArray *, Handler *> handlers[] = {
+      {&myDataPacketName, myDataHandler.get()},
+      {&myInfoPacketName, myInfoHandler.get()},
+      {&myModeListPacketName, myModeListHandler.get()},
+      {&myModePacketName, myModeHandler.get()}};
+  for (const auto &handler : handlers)
   {
     if (handler.second != nullptr && !handler.first->isEmpty())
       myClient->remHandler(handler.first->constData(), handler.second);
@@ -242,18 +239,17 @@ void KxQClientCameraProducer::stopProduction()
   }
 }
 
-void KxQClientCameraProducer::handleDataPacket(KxNetPacket* packet)
+void KxQClientCameraProducer::handleDataPacket(KxNetPacket *packet)
 {
   readData(packet, 100.0, "handleDataPacket");
 }
 
-void KxQClientCameraProducer::handleIntDataPacket(KxNetPacket* packet)
+void KxQClientCameraProducer::handleIntDataPacket(KxNetPacket *packet)
 {
   readData(packet, 1.0, "handleIntDataPacket");
 }
 
-void KxQClientCameraProducer::readData(KxNetPacket* packet, double scale,
-                                       const char* handlerName)
+void KxQClientCameraProducer::readData(KxNetPacket *packet, double scale, const char *handlerName)
 {
   MutexGuard guard(producerMutex());
   if (!isReady(packet, handlerName, true))
@@ -275,20 +271,19 @@ void KxQClientCameraProducer::readData(KxNetPacket* packet, double scale,
   checkInit();
 }
 
-bool KxQClientCameraProducer::isReady(KxNetPacket* packet, const char* handlerName,
+bool KxQClientCameraProducer::isReady(KxNetPacket *packet, const char *handlerName,
                                       bool isInitNeeded)
 {
   if (isInitNeeded && !isInitialized())
   {
-    KxLog::log(KxLog::Terse, "KxQClientCameraProducer: %s called before initialized",
-               handlerName);
+    KxLog::log(KxLog::Terse, "KxQClientCameraProducer: %s called before initialized", handlerName);
     return false;
   }
   return KXQ_ASSERT_TEXT((packet != nullptr) && (myCameraData != nullptr),
                          "(packet != NULL) && (myCameraData != NULL)", UNIT);
 }
 
-bool KxQClientCameraProducer::isShort(KxNetPacket* packet, const char* handlerName)
+bool KxQClientCameraProducer::isShort(KxNetPacket *packet, const char *handlerName)
 {
   if (packet->isValid())
     return false;
@@ -313,24 +308,23 @@ void KxQClientCameraProducer::checkInit()
   myCameraData->setInitialized(true);
 }
 
-void KxQClientCameraProducer::handleInfoPacket(KxNetPacket* packet)
+void KxQClientCameraProducer::handleInfoPacket(KxNetPacket *packet)
 {
   readInfo(packet, 100.0, "handleInfoPacket");
 }
 
-void KxQClientCameraProducer::handleIntInfoPacket(KxNetPacket* packet)
+void KxQClientCameraProducer::handleIntInfoPacket(KxNetPacket *packet)
 {
   readInfo(packet, 1.0, "handleIntInfoPacket");
 }
 
-void KxQClientCameraProducer::readInfo(KxNetPacket* packet, double scale,
-                                       const char* handlerName)
+void KxQClientCameraProducer::readInfo(KxNetPacket *packet, double scale, const char *handlerName)
 {
   MutexGuard guard(producerMutex());
   if (!isReady(packet, handlerName, true))
     return;
   double limits[6];
-  for (double& limit : limits)
+  for (double &limit : limits)
     limit = packet->bufToByte2() / scale;
   const bool flag = packet->bufToByte() != 0;
   if (isShort(packet, handlerName))
@@ -339,7 +333,7 @@ void KxQClientCameraProducer::readInfo(KxNetPacket* packet, double scale,
   myIsInfoReceived = true;
 }
 
-void KxQClientCameraProducer::handleModeListPacket(KxNetPacket* packet)
+void KxQClientCameraProducer::handleModeListPacket(KxNetPacket *packet)
 {
   MutexGuard guard(producerMutex());
   if (!isReady(packet, "handleModeListPacket", false))
@@ -365,7 +359,7 @@ void KxQClientCameraProducer::handleModeListPacket(KxNetPacket* packet)
   myIsModeListReceived = true;
 }
 
-void KxQClientCameraProducer::handleModeUpdatedPacket(KxNetPacket* packet)
+void KxQClientCameraProducer::handleModeUpdatedPacket(KxNetPacket *packet)
 {
   MutexGuard guard(producerMutex());
   if (!isReady(packet, "handleModeUpdatedPacket", false))
@@ -380,7 +374,7 @@ void KxQClientCameraProducer::handleModeUpdatedPacket(KxNetPacket* packet)
     {
       QVariant vx(x);
       QVariant vy(y);
-      myCameraData->setCameraMode(mode, QList<QVariant*>() << &vx << &vy);
+      myCameraData->setCameraMode(mode, QList<QVariant *>() << &vx << &vy);
     }
   }
   else if (packet->isValid())

@@ -1,33 +1,33 @@
 #include "KxQClient/KxQClientCentralQueueProducer.h"
 
-KxQClientCentralQueueProducer::KxQClientCentralQueueProducer(KxClientBase* client)
-  : KxQClientQueueProducerBase(client, false)
+KxQClientCentralQueueProducer::KxQClientCentralQueueProducer(KxClientBase *client)
+    : KxQClientQueueProducerBase(client, false)
 {
 }
 
 KxQClientCentralQueueProducer::~KxQClientCentralQueueProducer() = default;
 
-const char* KxQClientCentralQueueProducer::jobListRequestName()
+const char *KxQClientCentralQueueProducer::jobListRequestName()
 {
   return "queueShowJobs";
 }
 
-const char* KxQClientCentralQueueProducer::createRequestName() const
+const char *KxQClientCentralQueueProducer::createRequestName() const
 {
   return jobListRequestName();
 }
 
-const char* KxQClientCentralQueueProducer::updateRequestName() const
+const char *KxQClientCentralQueueProducer::updateRequestName() const
 {
   return "queueUpdate";
 }
 
-const char* KxQClientCentralQueueProducer::activeRequestName() const
+const char *KxQClientCentralQueueProducer::activeRequestName() const
 {
   return "queueIsActive";
 }
 
-const char* KxQClientCentralQueueProducer::defaultPrioritiesRequestName() const
+const char *KxQClientCentralQueueProducer::defaultPrioritiesRequestName() const
 {
   return "queueShowDefaultPriorities";
 }

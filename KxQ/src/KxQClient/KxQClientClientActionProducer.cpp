@@ -11,22 +11,22 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientClientActionProducer";
-const char* BEEP = "beep";
-const char* SCREENSHOT = "requestClientScreenshot";
+const char *UNIT = "KxQClient/KxQClientClientActionProducer";
+const char *BEEP = "beep";
+const char *SCREENSHOT = "requestClientScreenshot";
 } // namespace
 
-KxQClientClientActionProducer::KxQClientClientActionProducer(KxClientBase* client)
-  : myClient(client), myClientActionData(nullptr),
-    myBeepHandler(this, &KxQClientClientActionProducer::handleBeepPacket),
-    myScreenshotHandler(this, &KxQClientClientActionProducer::handleScreenshotPacket)
+KxQClientClientActionProducer::KxQClientClientActionProducer(KxClientBase *client)
+    : myClient(client), myClientActionData(nullptr),
+      myBeepHandler(this, &KxQClientClientActionProducer::handleBeepPacket),
+      myScreenshotHandler(this, &KxQClientClientActionProducer::handleScreenshotPacket)
 {
   KXQ_ASSERT_TEXT(client != nullptr, "myClient != NULL", UNIT);
 }
 
 KxQClientClientActionProducer::~KxQClientClientActionProducer() = default;
 
-void KxQClientClientActionProducer::startProduction(KxQClientActionData* clientActionData)
+void KxQClientClientActionProducer::startProduction(KxQClientActionData *clientActionData)
 {
   if (!KXQ_ASSERT(clientActionData != NULL, UNIT) ||
       !KXQ_ASSERT_TEXT(myClientActionData.load() == nullptr, "myClientActionData == NULL", UNIT) ||
@@ -57,23 +57,23 @@ void KxQClientClientActionProducer::stopProduction()
     myClient->remHandler(BEEP, &myBeepHandler);
   if (myClient->dataExists(SCREENSHOT))
     myClient->remHandler(SCREENSHOT, &myScreenshotHandler);
-  KxQClientActionData* data = myClientActionData.exchange(nullptr);
+  KxQClientActionData *data = myClientActionData.exchange(nullptr);
   if (data != nullptr)
     data->clearProducer();
 }
 
-void KxQClientClientActionProducer::handleBeepPacket(KxNetPacket*)
+void KxQClientClientActionProducer::handleBeepPacket(KxNetPacket *)
 {
-  KxQClientActionData* data = myClientActionData;
+  KxQClientActionData *data = myClientActionData;
   if (data == nullptr)
     return;
   KxLog::log(KxLog::Verbose, "%sBeep", KxQ::robotName(data->robotId()));
   data->beep();
 }
 
-void KxQClientClientActionProducer::handleScreenshotPacket(KxNetPacket* packet)
+void KxQClientClientActionProducer::handleScreenshotPacket(KxNetPacket *packet)
 {
-  KxQClientActionData* data = myClientActionData;
+  KxQClientActionData *data = myClientActionData;
   if (data == nullptr || packet == nullptr)
     return;
   KxQPacketText text;

@@ -18,32 +18,33 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientCommMonitorProducer";
-const char* DATA_TYPE = "commMonitorData";
-const char* HEARTBEAT_INTERVAL = "getHeartbeatInterval";
-const char* HEARTBEAT_TCP = "heartbeatTcp";
-const char* HEARTBEAT_UDP = "heartbeatUdp";
-const char* ACK_TCP = "ackCommTcp";
-const char* ACK_UDP = "ackCommUdp";
+const char *UNIT = "KxQClient/KxQClientCommMonitorProducer";
+const char *DATA_TYPE = "commMonitorData";
+const char *HEARTBEAT_INTERVAL = "getHeartbeatInterval";
+const char *HEARTBEAT_TCP = "heartbeatTcp";
+const char *HEARTBEAT_UDP = "heartbeatUdp";
+const char *ACK_TCP = "ackCommTcp";
+const char *ACK_UDP = "ackCommUdp";
 typedef KxQCommMonitorData Monitor;
 } // namespace
 
-KxQClientCommMonitorProducer::KxQClientCommMonitorProducer(KxClientBase* client)
-  : myClient(client), myClientPrefs(nullptr),
-    myHeartbeatIntervalFunctor(nullptr), myHeartbeatTcpFunctor(nullptr),
-    myHeartbeatUdpFunctor(nullptr), myAckTcpFunctor(nullptr), myAckUdpFunctor(nullptr),
-    myCycleFunctor(nullptr), myAckInterval(0), myIsPaused(false)
+KxQClientCommMonitorProducer::KxQClientCommMonitorProducer(KxClientBase *client)
+    : myClient(client), myClientPrefs(nullptr), myHeartbeatIntervalFunctor(nullptr),
+      myHeartbeatTcpFunctor(nullptr), myHeartbeatUdpFunctor(nullptr), myAckTcpFunctor(nullptr),
+      myAckUdpFunctor(nullptr), myCycleFunctor(nullptr), myAckInterval(0), myIsPaused(false)
 {
   if (!KXQ_ASSERT(client != NULL, UNIT))
     return;
   myHeartbeatIntervalFunctor =
-    new Handler(this, &KxQClientCommMonitorProducer::handleHeartbeatIntervalPacket);
-  myHeartbeatTcpFunctor = new Handler(this, &KxQClientCommMonitorProducer::handleHeartbeatTcpPacket);
-  myHeartbeatUdpFunctor = new Handler(this, &KxQClientCommMonitorProducer::handleHeartbeatUdpPacket);
+      new Handler(this, &KxQClientCommMonitorProducer::handleHeartbeatIntervalPacket);
+  myHeartbeatTcpFunctor =
+      new Handler(this, &KxQClientCommMonitorProducer::handleHeartbeatTcpPacket);
+  myHeartbeatUdpFunctor =
+      new Handler(this, &KxQClientCommMonitorProducer::handleHeartbeatUdpPacket);
   myAckTcpFunctor = new Handler(this, &KxQClientCommMonitorProducer::handleAckTcpPacket);
   myAckUdpFunctor = new Handler(this, &KxQClientCommMonitorProducer::handleAckUdpPacket);
   myCycleFunctor = new KxFunctorC<KxQClientCommMonitorProducer>(
-    this, &KxQClientCommMonitorProducer::cycleCallback);
+      this, &KxQClientCommMonitorProducer::cycleCallback);
 }
 
 KxQClientCommMonitorProducer::~KxQClientCommMonitorProducer()
@@ -64,7 +65,7 @@ bool KxQClientCommMonitorProducer::classFlag()
 QByteArray KxQClientCommMonitorProducer::robotName()
 {
   return QByteArray(
-    KxQ::robotName(myCommMonitorData != nullptr ? myCommMonitorData->robotId() : 0));
+      KxQ::robotName(myCommMonitorData != nullptr ? myCommMonitorData->robotId() : 0));
 }
 
 bool KxQClientCommMonitorProducer::isMonitoringOff()
@@ -78,7 +79,7 @@ int KxQClientCommMonitorProducer::ackInterval()
   return myAckInterval;
 }
 
-void KxQClientCommMonitorProducer::startProduction(KxQCommMonitorData* commMonitorData)
+void KxQClientCommMonitorProducer::startProduction(KxQCommMonitorData *commMonitorData)
 {
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -93,9 +94,9 @@ void KxQClientCommMonitorProducer::startProduction(KxQCommMonitorData* commMonit
     }
     myCommMonitorData = commMonitorData;
     myAckInterval =
-      KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, commMonitorData->robotId());
-    KxQClientRobotToolkit* toolkit = qobject_cast<KxQClientRobotToolkit*>(
-      KxQEnv::getIt()->getRobotToolkit(commMonitorData->robotId()));
+        KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, commMonitorData->robotId());
+    KxQClientRobotToolkit *toolkit = qobject_cast<KxQClientRobotToolkit *>(
+        KxQEnv::getIt()->getRobotToolkit(commMonitorData->robotId()));
     if (toolkit != nullptr)
       myClientPrefs = toolkit->connectRequestIntervalPrefs();
     if (myClientPrefs != nullptr)
@@ -196,7 +197,7 @@ void KxQClientCommMonitorProducer::handlePrefsChanged()
   myCommMonitorData->setResponseRatioThreshold(myClientPrefs->getUdpAckRatio());
 }
 
-void KxQClientCommMonitorProducer::handleHeartbeatIntervalPacket(KxNetPacket* packet)
+void KxQClientCommMonitorProducer::handleHeartbeatIntervalPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!KXQ_ASSERT((packet != NULL) && (myCommMonitorData != NULL), UNIT))
@@ -216,28 +217,28 @@ void KxQClientCommMonitorProducer::handleHeartbeatIntervalPacket(KxNetPacket* pa
   myCommMonitorData->setInitialized(true);
 }
 
-void KxQClientCommMonitorProducer::handleHeartbeatTcpPacket(KxNetPacket* packet)
+void KxQClientCommMonitorProducer::handleHeartbeatTcpPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (KXQ_ASSERT((packet != NULL) && (myCommMonitorData != NULL), UNIT))
     myCommMonitorData->noteHeartbeatReceived(Monitor::TCP);
 }
 
-void KxQClientCommMonitorProducer::handleHeartbeatUdpPacket(KxNetPacket* packet)
+void KxQClientCommMonitorProducer::handleHeartbeatUdpPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (KXQ_ASSERT((packet != NULL) && (myCommMonitorData != NULL), UNIT))
     myCommMonitorData->noteHeartbeatReceived(Monitor::UDP);
 }
 
-void KxQClientCommMonitorProducer::handleAckTcpPacket(KxNetPacket* packet)
+void KxQClientCommMonitorProducer::handleAckTcpPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (KXQ_ASSERT((packet != NULL) && (myCommMonitorData != NULL), UNIT))
     myCommMonitorData->noteResponseReceived(Monitor::TCP);
 }
 
-void KxQClientCommMonitorProducer::handleAckUdpPacket(KxNetPacket* packet)
+void KxQClientCommMonitorProducer::handleAckUdpPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (KXQ_ASSERT((packet != NULL) && (myCommMonitorData != NULL), UNIT))
@@ -248,8 +249,8 @@ void KxQClientCommMonitorProducer::postPausedChanged()
 {
   // The state travels with the event: a pause and a resume before the GUI
   // thread's next turn still give true, then false.
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_PAUSED_CHANGED, new QVariant(isPaused())));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_PAUSED_CHANGED, new QVariant(isPaused())));
 }
 
 void KxQClientCommMonitorProducer::pauseProduction()
@@ -309,7 +310,7 @@ void KxQClientCommMonitorProducer::restartProduction()
       return;
     }
     myAckInterval =
-      KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, myCommMonitorData->robotId());
+        KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, myCommMonitorData->robotId());
     interval = myAckInterval;
   }
   stopHeartbeats();
@@ -344,14 +345,14 @@ bool KxQClientCommMonitorProducer::isPaused()
   return myIsPaused;
 }
 
-void KxQClientCommMonitorProducer::customEvent(QEvent* event)
+void KxQClientCommMonitorProducer::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE) &&
-      static_cast<KxQEmitSignalEvent*>(event)->mySignalCode == SIGNAL_PAUSED_CHANGED)
+      static_cast<KxQEmitSignalEvent *>(event)->mySignalCode == SIGNAL_PAUSED_CHANGED)
   {
-    const QVariant* state = static_cast<KxQEmitSignalEvent*>(event)->myArg1;
+    const QVariant *state = static_cast<KxQEmitSignalEvent *>(event)->myArg1;
     emit pausedChanged(state != nullptr ? state->toBool() : isPaused());
     return;
   }

@@ -20,22 +20,22 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientConfigData";
-const char* CONFIG_UPDATED = "configUpdated";
-const char* DEFAULTS_UPDATED = "configDefaultsUpdated";
+const char *UNIT = "KxQClient/KxQClientConfigData";
+const char *CONFIG_UPDATED = "configUpdated";
+const char *DEFAULTS_UPDATED = "configDefaultsUpdated";
 
 /// The configuration's lock (the client's data mutex, then the data's own)
 /// for std::unique_lock.
 class ConfigLock
 {
 public:
-  ConfigLock(KxQClientConfigData* data, const char* caller) : myData(data), myCaller(caller) {}
+  ConfigLock(KxQClientConfigData *data, const char *caller) : myData(data), myCaller(caller) {}
   void lock() { myData->lockConfig(myCaller); }
   void unlock() { myData->unlockConfig(myCaller); }
 
 private:
-  KxQClientConfigData* myData;
-  const char* myCaller;
+  KxQClientConfigData *myData;
+  const char *myCaller;
 };
 
 /// What the user reads when a save could not be sent whole.
@@ -46,19 +46,19 @@ QString notSentText()
 }
 } // namespace
 
-KxQClientConfigData::KxQClientConfigData(int robotId, KxClientBase* client)
-  : KxQConfigData(robotId), myClient(client), myClientHandler(nullptr), myIsGotConfig(false),
-    myIsGotDefaults(false), myPendingUpdateNotices(0), myPendingDefaultNotices(0),
-    myIsResetToCurrentPending(false), myIsDefaultsRequested(false),
-    myGotConfigCB(this, &KxQClientConfigData::handleConfigDataReceived),
-    myGotDefaultsCB(this, &KxQClientConfigData::handleDefaultConfigDataReceived),
-    myResetCB(this, &KxQClientConfigData::handleConfigResetToDefault),
-    mySaveSucceededCB(this, &KxQClientConfigData::handleConfigSaveSucceeded),
-    mySaveFailedCB(this, &KxQClientConfigData::handleConfigSaveFailed),
-    myUpdateCB(this, &KxQClientConfigData::handleConfigUpdatePacket),
-    myDefaultUpdateCB(this, &KxQClientConfigData::handleDefaultConfigUpdatePacket),
-    myIsDownloadInProgress(false), myIsUpdateDuringDownload(false), myIsCachedEmpty(true),
-    myRequestTimer(nullptr)
+KxQClientConfigData::KxQClientConfigData(int robotId, KxClientBase *client)
+    : KxQConfigData(robotId), myClient(client), myClientHandler(nullptr), myIsGotConfig(false),
+      myIsGotDefaults(false), myPendingUpdateNotices(0), myPendingDefaultNotices(0),
+      myIsResetToCurrentPending(false), myIsDefaultsRequested(false),
+      myGotConfigCB(this, &KxQClientConfigData::handleConfigDataReceived),
+      myGotDefaultsCB(this, &KxQClientConfigData::handleDefaultConfigDataReceived),
+      myResetCB(this, &KxQClientConfigData::handleConfigResetToDefault),
+      mySaveSucceededCB(this, &KxQClientConfigData::handleConfigSaveSucceeded),
+      mySaveFailedCB(this, &KxQClientConfigData::handleConfigSaveFailed),
+      myUpdateCB(this, &KxQClientConfigData::handleConfigUpdatePacket),
+      myDefaultUpdateCB(this, &KxQClientConfigData::handleDefaultConfigUpdatePacket),
+      myIsDownloadInProgress(false), myIsUpdateDuringDownload(false), myIsCachedEmpty(true),
+      myRequestTimer(nullptr)
 {
   myAge.start();
   qDebug("%sKxQClientConfigData::ctor()", KxQ::robotName(robotId));
@@ -104,7 +104,7 @@ void KxQClientConfigData::removeCallbacks()
   myClientHandler->remSaveConfigFailedCB(&mySaveFailedCB);
 }
 
-KxQClientHandlerConfig* KxQClientConfigData::clientHandler()
+KxQClientHandlerConfig *KxQClientConfigData::clientHandler()
 {
   return myClientHandler;
 }
@@ -114,7 +114,7 @@ bool KxQClientConfigData::hasClientHandler()
   return myClientHandler != nullptr;
 }
 
-void KxQClientConfigData::setClient(KxClientBase* client)
+void KxQClientConfigData::setClient(KxClientBase *client)
 {
   detachClient();
   myClient = client;
@@ -122,7 +122,7 @@ void KxQClientConfigData::setClient(KxClientBase* client)
     makeHandler();
 }
 
-void KxQClientConfigData::setProducer(QObject* producer)
+void KxQClientConfigData::setProducer(QObject *producer)
 {
   // The toolkit lets go of its connection: nothing may reach it any more.
   if (producer == nullptr)
@@ -149,14 +149,14 @@ void KxQClientConfigData::destroyLater()
   KxQConfigData::destroyLater();
 }
 
-void KxQClientConfigData::lockConfig(const char*)
+void KxQClientConfigData::lockConfig(const char *)
 {
   if (myClientHandler != nullptr)
     myClientHandler->lock();
   lock();
 }
 
-void KxQClientConfigData::unlockConfig(const char*)
+void KxQClientConfigData::unlockConfig(const char *)
 {
   unlock();
   if (myClientHandler != nullptr)
@@ -198,7 +198,7 @@ void KxQClientConfigData::startInit()
 
 void KxQClientConfigData::handleConfigDataReceived()
 {
-  KxQClientHandlerConfig* handler = myClientHandler;
+  KxQClientHandlerConfig *handler = myClientHandler;
   if (handler == nullptr)
     return;
   qDebug("%sKxQClientConfigData::handleConfigDataReceived() gotConfigs[%d,%d]",
@@ -260,10 +260,10 @@ void KxQClientConfigData::handleDefaultConfigDataReceived()
     }
   }
   if (isNotice)
-    notifyDownloadInfo(tr("Default configuration received"),
-                       tr("%1 default configuration received")
-                         .arg(KxQEnv::getIt()->centralServerName()),
-                       KxQDownloadStatusData::ADD_TYPE_COMPLETE);
+    notifyDownloadInfo(
+        tr("Default configuration received"),
+        tr("%1 default configuration received").arg(KxQEnv::getIt()->centralServerName()),
+        KxQDownloadStatusData::ADD_TYPE_COMPLETE);
 }
 
 void KxQClientConfigData::handleConfigResetToDefault()
@@ -308,7 +308,7 @@ bool KxQClientConfigData::isEmpty()
   return myIsCachedEmpty;
 }
 
-void KxQClientConfigData::handleConfigUpdatePacket(KxNetPacket*)
+void KxQClientConfigData::handleConfigUpdatePacket(KxNetPacket *)
 {
   qDebug("%sKxQClientConfigData::handleConfigUpdatePacket()", KxQ::robotName(robotId()));
   bool isPost = false;
@@ -327,7 +327,7 @@ void KxQClientConfigData::handleConfigUpdatePacket(KxNetPacket*)
     postRequest(new KxQCustomEvent(CONFIG_UPDATED_EVENT));
 }
 
-void KxQClientConfigData::handleDefaultConfigUpdatePacket(KxNetPacket*)
+void KxQClientConfigData::handleDefaultConfigUpdatePacket(KxNetPacket *)
 {
   qDebug("%sKxQClientConfigData::handleDefaultConfigUpdatePacket()", KxQ::robotName(robotId()));
   postRequest(new KxQCustomEvent(DEFAULTS_UPDATED_EVENT));
@@ -337,8 +337,8 @@ void KxQClientConfigData::handleRequestConfigTimeout()
 {
   if (robotId() != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
-    KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+    KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+    KxQRobotStatusData *status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
     if (status != nullptr && status->isConfigCausingRestart())
     {
       qDebug("%sKxQClientConfigData::handleRequestConfigTimeout() skipping update because about "
@@ -361,28 +361,28 @@ void KxQClientConfigData::handleRequestConfigTimeout()
 // ---------------------------------------------------------------------------
 // Download notices
 
-void KxQClientConfigData::postDownloadInfo(int robotId, const QString& text, int infoType)
+void KxQClientConfigData::postDownloadInfo(int robotId, const QString &text, int infoType)
 {
   postRequest(new KxQDownloadInfoEvent(robotId, text, infoType));
 }
 
-void KxQClientConfigData::notifyDownloadInfo(const QString& title, const QString& message,
+void KxQClientConfigData::notifyDownloadInfo(const QString &title, const QString &message,
                                              int infoType)
 {
   postDownloadInfo(robotId(), title, infoType);
-  KxQEnv* env = KxQEnv::getIt();
-  KxQRobotToolkit* toolkit = env->getRobotToolkit(robotId());
+  KxQEnv *env = KxQEnv::getIt();
+  KxQRobotToolkit *toolkit = env->getRobotToolkit(robotId());
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   if (!toolkit->isCentralServer())
     return;
   // The robots behind this fleet server see the message that names it.
-  const int related =
-    infoType == KxQDownloadStatusData::ADD_TYPE_NOTICE ? KxQDownloadStatusData::ADD_TYPE_RELATED_NOTICE
-                                                       : infoType;
+  const int related = infoType == KxQDownloadStatusData::ADD_TYPE_NOTICE
+                          ? KxQDownloadStatusData::ADD_TYPE_RELATED_NOTICE
+                          : infoType;
   for (int id : env->robotIds(false))
   {
-    KxQRobotToolkit* subRobot = env->getRobotToolkit(id);
+    KxQRobotToolkit *subRobot = env->getRobotToolkit(id);
     if (id == robotId() || subRobot == nullptr || subRobot->parentRobotId() != robotId())
       continue;
     const int subRobotId = env->subRobotId(subRobot->robotName(), robotId());
@@ -409,10 +409,12 @@ bool KxQClientConfigData::save()
     // The packets are built and sent on the client's save thread. A save
     // that could not be sent whole has no end and gets no reply: its
     // failure comes back here as an event.
-    isHandedOver = myClientHandler->saveConfigToServerLater([this](bool isSent) {
-      if (!isSent)
-        postRequest(new KxQEmitSignalEvent(SAVE_NOT_SENT_CODE));
-    });
+    isHandedOver = myClientHandler->saveConfigToServerLater(
+        [this](bool isSent)
+        {
+          if (!isSent)
+            postRequest(new KxQEmitSignalEvent(SAVE_NOT_SENT_CODE));
+        });
     if (isHandedOver)
       ++mySavesInProgress;
   }
@@ -424,14 +426,15 @@ bool KxQClientConfigData::save()
   return true;
 }
 
-bool KxQClientConfigData::resetToDefault(const QString& sectionName)
+bool KxQClientConfigData::resetToDefault(const QString &sectionName)
 {
   if (!KXQ_ASSERT_TEXT(myClientHandler != nullptr, "myClientHandler != NULL", UNIT))
     return false;
   emit aboutToResetToDefault();
   if (sectionName.isEmpty())
   {
-    KxLog::log(KxLog::Normal, "%sKxQClientConfigData::resetToDefault() about to requestConfigDefaults",
+    KxLog::log(KxLog::Normal,
+               "%sKxQClientConfigData::resetToDefault() about to requestConfigDefaults",
                KxQ::robotName(robotId()));
     myClientHandler->requestConfigDefaults();
   }
@@ -474,14 +477,14 @@ void KxQClientConfigData::handleConfigSaveSucceeded()
   postRequest(new KxQEmitSignalEvent(SAVE_SUCCEEDED_CODE));
 }
 
-void KxQClientConfigData::handleConfigSaveFailed(const char* text)
+void KxQClientConfigData::handleConfigSaveFailed(const char *text)
 {
   postRequest(new KxQEmitSignalEvent(SAVE_FAILED_CODE,
                                      new QVariant(QString::fromUtf8(text != nullptr ? text : ""))));
 }
 
-void KxQClientConfigData::splitSaveError(const QString& text, QString* paramName,
-                                         QString* extraInfo)
+void KxQClientConfigData::splitSaveError(const QString &text, QString *paramName,
+                                         QString *extraInfo)
 {
   *paramName = QString();
   *extraInfo = QString();
@@ -501,14 +504,14 @@ void KxQClientConfigData::splitSaveError(const QString& text, QString* paramName
 // ---------------------------------------------------------------------------
 // Events
 
-void KxQClientConfigData::customEvent(QEvent* event)
+void KxQClientConfigData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
   const int type = int(event->type());
   if (type == KxQEmitSignalEvent::EVENT_TYPE)
   {
-    KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
     const int code = signalEvent != nullptr ? signalEvent->mySignalCode : 0;
     if (code == SAVE_NOT_SENT_CODE)
     {
@@ -550,7 +553,7 @@ void KxQClientConfigData::customEvent(QEvent* event)
         emit saveFailure(paramName, extraInfo);
       return;
     }
-    KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+    KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
     if (code == CONFIG_CHANGED_CODE && toolkit != nullptr && toolkit->isConnected())
     {
       emit configChanged();
@@ -596,10 +599,10 @@ void KxQClientConfigData::customEvent(QEvent* event)
                  KxQ::robotName(robotId()));
       return;
     }
-    notifyDownloadInfo(tr("Default configuration updated"),
-                       tr("%1 default configuration updated")
-                         .arg(KxQEnv::getIt()->centralServerName()),
-                       KxQDownloadStatusData::ADD_TYPE_NOTICE);
+    notifyDownloadInfo(
+        tr("Default configuration updated"),
+        tr("%1 default configuration updated").arg(KxQEnv::getIt()->centralServerName()),
+        KxQDownloadStatusData::ADD_TYPE_NOTICE);
     ConfigLock configLock(this, "KxQClientConfigData::customEvent()");
     std::lock_guard<ConfigLock> locker(configLock);
     myIsDefaultsRequested = true;
@@ -608,10 +611,10 @@ void KxQClientConfigData::customEvent(QEvent* event)
   }
   if (type == KxQDownloadInfoEvent::EVENT_TYPE)
   {
-    KxQDownloadInfoEvent* infoEvent = dynamic_cast<KxQDownloadInfoEvent*>(event);
-    KxQRobotToolkit* toolkit =
-      infoEvent != nullptr ? KxQEnv::getIt()->getRobotToolkit(infoEvent->myRobotId) : nullptr;
-    KxQDownloadStatusData* status = toolkit != nullptr ? toolkit->getDownloadStatusData() : nullptr;
+    KxQDownloadInfoEvent *infoEvent = dynamic_cast<KxQDownloadInfoEvent *>(event);
+    KxQRobotToolkit *toolkit =
+        infoEvent != nullptr ? KxQEnv::getIt()->getRobotToolkit(infoEvent->myRobotId) : nullptr;
+    KxQDownloadStatusData *status = toolkit != nullptr ? toolkit->getDownloadStatusData() : nullptr;
     if (status != nullptr)
       status->addDownloadInfo(infoEvent->myText, infoEvent->myInfoType);
   }

@@ -17,18 +17,18 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientConfigDataSendVisitor";
+const char *UNIT = "KxQClient/KxQClientConfigDataSendVisitor";
 const int MAX_DEPTH = 10;
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Common walk
 
-KxQClientConfigDataSendVisitorBase::KxQClientConfigDataSendVisitorBase(KxClientBase* client,
+KxQClientConfigDataSendVisitorBase::KxQClientConfigDataSendVisitorBase(KxClientBase *client,
                                                                        int version,
-                                                                       const char* requestName)
-  : myClientArg(nullptr), myClient(client), myNetPacket(new KxNetPacket(PACKET_SIZE)),
-    myVersion(version), myRequestName(requestName), myIsSuccess(true)
+                                                                       const char *requestName)
+    : myClientArg(nullptr), myClient(client), myNetPacket(new KxNetPacket(PACKET_SIZE)),
+      myVersion(version), myRequestName(requestName), myIsSuccess(true)
 {
   myLogPrefix = (client != nullptr ? QByteArray::fromStdString(client->getHost()) : QByteArray()) +
                 "[SetConfig]";
@@ -48,10 +48,10 @@ bool KxQClientConfigDataSendVisitorBase::isModelChanged()
   return false;
 }
 
-int KxQClientConfigDataSendVisitorBase::depthOf(const KxConfigArg* arg)
+int KxQClientConfigDataSendVisitorBase::depthOf(const KxConfigArg *arg)
 {
   int depth = 0;
-  const KxConfigArg* above = arg->getParent();
+  const KxConfigArg *above = arg->getParent();
   while (above != nullptr && above->getParent() != nullptr && depth < MAX_DEPTH)
   {
     ++depth;
@@ -60,19 +60,19 @@ int KxQClientConfigDataSendVisitorBase::depthOf(const KxConfigArg* arg)
   return depth;
 }
 
-bool KxQClientConfigDataSendVisitorBase::visitArgData(const QModelIndex& index)
+bool KxQClientConfigDataSendVisitorBase::visitArgData(const QModelIndex &index)
 {
-  return visitArg(static_cast<KxConfigArg*>(index.internalPointer()));
+  return visitArg(static_cast<KxConfigArg *>(index.internalPointer()));
 }
 
-bool KxQClientConfigDataSendVisitorBase::visitArg(KxConfigArg* arg)
+bool KxQClientConfigDataSendVisitorBase::visitArg(KxConfigArg *arg)
 {
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", UNIT))
   {
     myIsSuccess = false;
     return false;
   }
-  const KxConfigArg* parent = arg->getParent();
+  const KxConfigArg *parent = arg->getParent();
   if (parent == nullptr)
     myCurrentCategory = arg->getName();
   else if (parent->getParent() == nullptr)
@@ -89,7 +89,7 @@ bool KxQClientConfigDataSendVisitorBase::visitArg(KxConfigArg* arg)
   return true;
 }
 
-bool KxQClientConfigDataSendVisitorBase::checkWritable(KxConfigArg* arg, bool* isSendable)
+bool KxQClientConfigDataSendVisitorBase::checkWritable(KxConfigArg *arg, bool *isSendable)
 {
   *isSendable = false;
   if (!KXQ_ASSERT_TEXT(arg != nullptr && myClientArg != nullptr,
@@ -125,14 +125,14 @@ void KxQClientConfigDataSendVisitorBase::finalize()
 // ---------------------------------------------------------------------------
 // By parameter
 
-KxQClientConfigDataSendVisitorV2::KxQClientConfigDataSendVisitorV2(KxClientBase* client)
-  : KxQClientConfigDataSendVisitorBase(client, 6, "setConfigByParamsV2")
+KxQClientConfigDataSendVisitorV2::KxQClientConfigDataSendVisitorV2(KxClientBase *client)
+    : KxQClientConfigDataSendVisitorBase(client, 6, "setConfigByParamsV2")
 {
 }
 
 KxQClientConfigDataSendVisitorV2::~KxQClientConfigDataSendVisitorV2() = default;
 
-bool KxQClientConfigDataSendVisitorV2::startSendSection(KxConfigArg* section)
+bool KxQClientConfigDataSendVisitorV2::startSendSection(KxConfigArg *section)
 {
   if (!KXQ_ASSERT_TEXT(section != nullptr && !myCurrentCategory.isEmpty(),
                        "(myNetPacket != NULL) && (section != NULL) && (myCurrentCategory != NULL)",
@@ -159,11 +159,9 @@ bool KxQClientConfigDataSendVisitorV2::startSendSection(KxConfigArg* section)
   return true;
 }
 
-void KxQClientConfigDataSendVisitorV2::endSendSection()
-{
-}
+void KxQClientConfigDataSendVisitorV2::endSendSection() {}
 
-bool KxQClientConfigDataSendVisitorV2::visitParamArg(KxConfigArg* arg)
+bool KxQClientConfigDataSendVisitorV2::visitParamArg(KxConfigArg *arg)
 {
   const int depth = depthOf(arg);
   if (depth == 1)
@@ -181,7 +179,7 @@ bool KxQClientConfigDataSendVisitorV2::visitParamArg(KxConfigArg* arg)
   return true;
 }
 
-bool KxQClientConfigDataSendVisitorV2::writeParam(KxConfigArg* arg)
+bool KxQClientConfigDataSendVisitorV2::writeParam(KxConfigArg *arg)
 {
   bool isSendable = false;
   if (!checkWritable(arg, &isSendable))
@@ -199,9 +197,9 @@ bool KxQClientConfigDataSendVisitorV2::writeParam(KxConfigArg* arg)
   }
   const std::string listName = depth > 1 ? std::string(arg->getParent()->getName()) : "";
   unsigned int childCount = 0;
-  const bool isWritten = myClientArg->createPacketByParam(
-    *arg, myNetPacket, nullptr, &childCount, mySectionName.toStdString(), listName,
-    static_cast<unsigned int>(depth));
+  const bool isWritten = myClientArg->createPacketByParam(*arg, myNetPacket, nullptr, &childCount,
+                                                          mySectionName.toStdString(), listName,
+                                                          static_cast<unsigned int>(depth));
   KxLog::log(KxLog::Normal, "%s::Writing Param %s Depth %d", myLogPrefix.constData(),
              arg->getDisplayName(), depth);
   // A parameter that does not fit or does not reach the robot is not
@@ -220,7 +218,7 @@ bool KxQClientConfigDataSendVisitorV2::writeParam(KxConfigArg* arg)
 
 namespace
 {
-const char* v1Request(KxClientBase* client, int* version)
+const char *v1Request(KxClientBase *client, int *version)
 {
   if (client != nullptr && client->dataExists("setConfigBySectionsV2"))
   {
@@ -236,30 +234,30 @@ const char* v1Request(KxClientBase* client, int* version)
   return "setConfig";
 }
 
-int v1Version(KxClientBase* client)
+int v1Version(KxClientBase *client)
 {
   int version = 0;
   v1Request(client, &version);
   return version;
 }
 
-const char* v1Name(KxClientBase* client)
+const char *v1Name(KxClientBase *client)
 {
   int version = 0;
   return v1Request(client, &version);
 }
 } // namespace
 
-KxQClientConfigDataSendVisitorV1::KxQClientConfigDataSendVisitorV1(KxClientBase* client)
-  : KxQClientConfigDataSendVisitorBase(client, v1Version(client), v1Name(client)),
-    myIsSendBySection(myVersion != 0), myIsSectionOpen(false)
+KxQClientConfigDataSendVisitorV1::KxQClientConfigDataSendVisitorV1(KxClientBase *client)
+    : KxQClientConfigDataSendVisitorBase(client, v1Version(client), v1Name(client)),
+      myIsSendBySection(myVersion != 0), myIsSectionOpen(false)
 {
   myClientArg = new KxClientArg(true, 5, myVersion, false);
 }
 
 KxQClientConfigDataSendVisitorV1::~KxQClientConfigDataSendVisitorV1() = default;
 
-bool KxQClientConfigDataSendVisitorV1::startSendSection(KxConfigArg* section)
+bool KxQClientConfigDataSendVisitorV1::startSendSection(KxConfigArg *section)
 {
   if (!KXQ_ASSERT_TEXT(section != nullptr, "(myNetPacket != NULL) && (section != NULL)", UNIT))
   {
@@ -287,7 +285,7 @@ void KxQClientConfigDataSendVisitorV1::endSendSection()
   myIsSectionOpen = false;
 }
 
-bool KxQClientConfigDataSendVisitorV1::visitParamArg(KxConfigArg* arg)
+bool KxQClientConfigDataSendVisitorV1::visitParamArg(KxConfigArg *arg)
 {
   // A list is written with its members; the member rows that follow are
   // not written a second time.
@@ -296,7 +294,7 @@ bool KxQClientConfigDataSendVisitorV1::visitParamArg(KxConfigArg* arg)
   return writeParam(arg);
 }
 
-bool KxQClientConfigDataSendVisitorV1::writeParam(KxConfigArg* arg)
+bool KxQClientConfigDataSendVisitorV1::writeParam(KxConfigArg *arg)
 {
   bool isSendable = false;
   if (!checkWritable(arg, &isSendable))

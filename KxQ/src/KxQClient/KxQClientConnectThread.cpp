@@ -25,7 +25,7 @@ class KxQClientConnectPool
 public:
   typedef std::chrono::steady_clock Clock;
 
-  static KxQClientConnectPool& get()
+  static KxQClientConnectPool &get()
   {
     static KxQClientConnectPool pool;
     return pool;
@@ -40,11 +40,11 @@ public:
       threads.swap(myThreads);
     }
     myWake.notify_all();
-    for (std::thread& thread : threads)
+    for (std::thread &thread : threads)
       thread.join();
   }
 
-  void schedule(KxQClientConnectThread* job, int delayMsec)
+  void schedule(KxQClientConnectThread *job, int delayMsec)
   {
     {
       std::lock_guard<std::mutex> locker(myMutex);
@@ -65,7 +65,7 @@ public:
   }
 
   /// Ends a job that waits for its turn; one in an attempt ends after it.
-  void endWaiting(KxQClientConnectThread* job)
+  void endWaiting(KxQClientConnectThread *job)
   {
     std::lock_guard<std::mutex> locker(myMutex);
     if (job->myPoolState != KxQClientConnectThread::POOL_QUEUED)
@@ -75,28 +75,29 @@ public:
   }
 
   /// Waits until the job is neither queued nor in an attempt.
-  void wait(KxQClientConnectThread* job)
+  void wait(KxQClientConnectThread *job)
   {
     std::unique_lock<std::mutex> locker(myMutex);
-    myAttemptEnded.wait(locker, [job] {
-      return job->myPoolState != KxQClientConnectThread::POOL_QUEUED &&
-             job->myPoolState != KxQClientConnectThread::POOL_ATTEMPTING;
-    });
+    myAttemptEnded.wait(locker,
+                        [job]
+                        {
+                          return job->myPoolState != KxQClientConnectThread::POOL_QUEUED &&
+                                 job->myPoolState != KxQClientConnectThread::POOL_ATTEMPTING;
+                        });
   }
 
   /// Takes the job out for good (its destructor): no thread touches it
   /// after this returns.
-  void withdraw(KxQClientConnectThread* job)
+  void withdraw(KxQClientConnectThread *job)
   {
     std::unique_lock<std::mutex> locker(myMutex);
     myQueue.erase(std::remove(myQueue.begin(), myQueue.end(), job), myQueue.end());
-    myAttemptEnded.wait(locker, [job] {
-      return job->myPoolState != KxQClientConnectThread::POOL_ATTEMPTING;
-    });
+    myAttemptEnded.wait(locker, [job]
+                        { return job->myPoolState != KxQClientConnectThread::POOL_ATTEMPTING; });
     job->myPoolState = KxQClientConnectThread::POOL_FINISHED;
   }
 
-  bool isRunning(const KxQClientConnectThread* job)
+  bool isRunning(const KxQClientConnectThread *job)
   {
     std::lock_guard<std::mutex> locker(myMutex);
     return job->myPoolState == KxQClientConnectThread::POOL_QUEUED ||
@@ -112,7 +113,7 @@ public:
 private:
   KxQClientConnectPool() = default;
 
-  void finishLocked(KxQClientConnectThread* job)
+  void finishLocked(KxQClientConnectThread *job)
   {
     job->myPoolState = KxQClientConnectThread::POOL_FINISHED;
     // Posted under the pool lock: the job's destructor takes it first, so
@@ -129,15 +130,16 @@ private:
     ++myIdleCount;
     while (!myIsStopping)
     {
-      auto next = std::min_element(myQueue.begin(), myQueue.end(),
-                                   [](const KxQClientConnectThread* a,
-                                      const KxQClientConnectThread* b) { return a->myDue < b->myDue; });
+      auto next =
+          std::min_element(myQueue.begin(), myQueue.end(),
+                           [](const KxQClientConnectThread *a, const KxQClientConnectThread *b)
+                           { return a->myDue < b->myDue; });
       if (next == myQueue.end())
       {
         myWake.wait(locker);
         continue;
       }
-      KxQClientConnectThread* job = *next;
+      KxQClientConnectThread *job = *next;
       if (job->myDue > Clock::now())
       {
         // A copy: the job may go while this thread waits.
@@ -168,27 +170,27 @@ private:
   std::mutex myMutex;
   std::condition_variable myWake;
   std::condition_variable myAttemptEnded;
-  std::vector<KxQClientConnectThread*> myQueue;
+  std::vector<KxQClientConnectThread *> myQueue;
   std::vector<std::thread> myThreads;
   int myIdleCount = 0;
   bool myIsStopping = false;
 };
 
-KxQClientConnectThread::KxQClientConnectThread(KxQClientRobotToolkit* toolkit,
-                                               KxClientBase* client, bool retry, int retryPause)
-  : myToolkit(toolkit), myRobotId(toolkit != nullptr ? toolkit->robotId() : 0), myClient(client),
-    myIsRetry(retry), myRetryPause(retryPause), myIsQuitting(false), myDots(0),
-    myLogCountdown(0), myIsLog(true), myPoolState(POOL_IDLE)
+KxQClientConnectThread::KxQClientConnectThread(KxQClientRobotToolkit *toolkit, KxClientBase *client,
+                                               bool retry, int retryPause)
+    : myToolkit(toolkit), myRobotId(toolkit != nullptr ? toolkit->robotId() : 0), myClient(client),
+      myIsRetry(retry), myRetryPause(retryPause), myIsQuitting(false), myDots(0), myLogCountdown(0),
+      myIsLog(true), myPoolState(POOL_IDLE)
 {
   setObjectName("ClientConnectThread");
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   // Read here, on the GUI thread, for the messages of a rejection.
   myAppName = env->appName();
   myCentralServerName = env->centralServerName();
-  KxQRobotServerUserPrefs* serverPrefs = env->robotServerUserPrefs();
+  KxQRobotServerUserPrefs *serverPrefs = env->robotServerUserPrefs();
   myIsShowUserDetails = serverPrefs != nullptr && serverPrefs->isShowAndLogPassword();
   connect(env, SIGNAL(robotToolkitShutdown(int, QString)), this,
-          SLOT(handleRobotToolkitShutdown(int, const QString&)));
+          SLOT(handleRobotToolkitShutdown(int, const QString &)));
   if (QCoreApplication::instance() != nullptr)
     connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(handleQuit()));
 }
@@ -231,7 +233,7 @@ void KxQClientConnectThread::handleQuit()
   KxQClientConnectPool::get().endWaiting(this);
 }
 
-void KxQClientConnectThread::customEvent(QEvent* event)
+void KxQClientConnectThread::customEvent(QEvent *event)
 {
   if (event != nullptr && int(event->type()) == FINISHED_EVENT)
   {
@@ -252,7 +254,7 @@ void KxQClientConnectThread::forgetToolkit()
   KxQClientConnectPool::get().endWaiting(this);
 }
 
-void KxQClientConnectThread::handleRobotToolkitShutdown(int robotId, const QString&)
+void KxQClientConnectThread::handleRobotToolkitShutdown(int robotId, const QString &)
 {
   if (isQuitting())
     return;
@@ -266,8 +268,8 @@ void KxQClientConnectThread::handleRobotToolkitShutdown(int robotId, const QStri
   KxQClientConnectPool::get().endWaiting(this);
 }
 
-QString KxQClientConnectThread::rejectionMessage(int reason, const QString& robotName,
-                                                 const QString& text, int* exitCode)
+QString KxQClientConnectThread::rejectionMessage(int reason, const QString &robotName,
+                                                 const QString &text, int *exitCode)
 {
   const QString advice = tr("\n\nPlease consult your robot administrator for assistance.");
   switch (reason)
@@ -278,15 +280,15 @@ QString KxQClientConnectThread::rejectionMessage(int reason, const QString& robo
   case 2:
     *exitCode = 3;
     return tr("Robot %1 does not allow direct connections. Use the %2 (%3) instead.")
-      .arg(robotName, myCentralServerName, text);
+        .arg(robotName, myCentralServerName, text);
   case 3:
     *exitCode = 4;
     return tr("This version of %1 is not compatible with %2.  %3%4")
-      .arg(myAppName, robotName, tr("(%1 has rejected the server.)").arg(myAppName), advice);
+        .arg(myAppName, robotName, tr("(%1 has rejected the server.)").arg(myAppName), advice);
   case 4:
     *exitCode = 4;
     return tr("This version of %1 is not compatible with %2.  %3%4")
-      .arg(myAppName, robotName, tr("(The server has rejected %1.)").arg(myAppName), advice);
+        .arg(myAppName, robotName, tr("(The server has rejected %1.)").arg(myAppName), advice);
   default:
     *exitCode = 5;
     if (robotName.isEmpty())
@@ -294,7 +296,7 @@ QString KxQClientConnectThread::rejectionMessage(int reason, const QString& robo
                 "administrator.");
     return tr("The connection to %1 was rejected for unknown reasons.  Please consult your "
               "robot administrator.")
-      .arg(robotName);
+        .arg(robotName);
   }
 }
 
@@ -326,13 +328,12 @@ int KxQClientConnectThread::attempt()
   // The toolkit is not locked meanwhile: it can go (forgetToolkit) while the
   // attempt runs on the connection, which it never deletes before the
   // attempts have ended.
-  const bool isSuccess = myClient->blockingConnect(host.constData(), port, myIsLog,
-                                                   user.constData(),
-                                                   userInfo.passwordBytes().c_str(), nullptr);
+  const bool isSuccess = myClient->blockingConnect(
+      host.constData(), port, myIsLog, user.constData(), userInfo.passwordBytes().c_str(), nullptr);
   if (isSuccess)
   {
-    KxLog::log(KxLog::Normal, "%sblockingConnect success (%s:%i) for user \"%s\"",
-               prefix.c_str(), host.constData(), port, user.constData());
+    KxLog::log(KxLog::Normal, "%sblockingConnect success (%s:%i) for user \"%s\"", prefix.c_str(),
+               host.constData(), port, user.constData());
     std::lock_guard<std::mutex> locker(myMutex);
     if (!isQuitting() && myToolkit != nullptr && !myToolkit->isShuttingDown())
       QCoreApplication::postEvent(myToolkit, new QEvent(QEvent::Type(CONNECTED_EVENT)));
@@ -343,7 +344,7 @@ int KxQClientConnectThread::attempt()
     const int reason = myClient->getRejected();
     int exitCode = 0;
     const QString rejection = rejectionMessage(
-      reason, robotName, QString::fromUtf8(myClient->getRejectedString()), &exitCode);
+        reason, robotName, QString::fromUtf8(myClient->getRejectedString()), &exitCode);
     if (!rejection.isEmpty())
       KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::blockingConnect() error: %s",
                  rejection.toUtf8().constData());

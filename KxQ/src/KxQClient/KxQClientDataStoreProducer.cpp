@@ -17,25 +17,25 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientDataStoreProducer";
-const char* GROUPS = "getDataStoreGroups";
-const char* ITEMS_V7 = "getDataLogItemsV7";
-const char* ITEMS_V1 = "getDataLogItems";
+const char *UNIT = "KxQClient/KxQClientDataStoreProducer";
+const char *GROUPS = "getDataStoreGroups";
+const char *ITEMS_V7 = "getDataLogItemsV7";
+const char *ITEMS_V1 = "getDataLogItems";
 } // namespace
 
-KxQClientDataStoreProducer::KxQClientDataStoreProducer(KxClientBase* client)
-  : myDataStoreData(nullptr), myClient(client),
-    myGroupsFunctor(this, &KxQClientDataStoreProducer::handleGroupsPacket),
-    myItemsFunctorV1(this, &KxQClientDataStoreProducer::handleItemsPacketV1),
-    myItemsFunctorV7(this, &KxQClientDataStoreProducer::handleItemsPacketV7),
-    myValueFunctor(this, &KxQClientDataStoreProducer::handleItemValuePacket),
-    myItemsFunctor(nullptr)
+KxQClientDataStoreProducer::KxQClientDataStoreProducer(KxClientBase *client)
+    : myDataStoreData(nullptr), myClient(client),
+      myGroupsFunctor(this, &KxQClientDataStoreProducer::handleGroupsPacket),
+      myItemsFunctorV1(this, &KxQClientDataStoreProducer::handleItemsPacketV1),
+      myItemsFunctorV7(this, &KxQClientDataStoreProducer::handleItemsPacketV7),
+      myValueFunctor(this, &KxQClientDataStoreProducer::handleItemValuePacket),
+      myItemsFunctor(nullptr)
 {
 }
 
 KxQClientDataStoreProducer::~KxQClientDataStoreProducer() = default;
 
-QString KxQClientDataStoreProducer::packetNameOf(const QString& dataName)
+QString KxQClientDataStoreProducer::packetNameOf(const QString &dataName)
 {
   if (!KXQ_ASSERT_TEXT(!dataName.isEmpty(), "!KxQ::isStringEmpty(dataName)", UNIT))
     return QString();
@@ -48,7 +48,7 @@ QString KxQClientDataStoreProducer::itemsRequestName()
   return QString::fromLatin1(myItemsRequestName);
 }
 
-void KxQClientDataStoreProducer::startProduction(KxQDataStoreData* data)
+void KxQClientDataStoreProducer::startProduction(KxQDataStoreData *data)
 {
   if (!KXQ_ASSERT_TEXT(data != nullptr, "dataStoreData != NULL", UNIT))
     return;
@@ -71,7 +71,7 @@ void KxQClientDataStoreProducer::requestDataFromServer(bool isAddHandlers)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
   QByteArray items;
-  KxFunctor1<KxNetPacket*>* itemsFunctor = nullptr;
+  KxFunctor1<KxNetPacket *> *itemsFunctor = nullptr;
   bool isNoItems = false;
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -114,7 +114,7 @@ void KxQClientDataStoreProducer::stopDataFromServer(bool isRemoveHandlers)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
   QByteArray items;
-  KxFunctor1<KxNetPacket*>* itemsFunctor = nullptr;
+  KxFunctor1<KxNetPacket *> *itemsFunctor = nullptr;
   QStringList valueRequests;
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -131,7 +131,7 @@ void KxQClientDataStoreProducer::stopDataFromServer(bool isRemoveHandlers)
     if (!items.isEmpty())
       myClient->remHandler(items.constData(), itemsFunctor);
   }
-  for (const QString& request : valueRequests)
+  for (const QString &request : valueRequests)
   {
     const QByteArray name = request.toUtf8();
     if (myClient->dataExists(name.constData()))
@@ -139,7 +139,7 @@ void KxQClientDataStoreProducer::stopDataFromServer(bool isRemoveHandlers)
   }
 }
 
-void KxQClientDataStoreProducer::handleGroupsPacket(KxNetPacket* packet)
+void KxQClientDataStoreProducer::handleGroupsPacket(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -167,17 +167,17 @@ void KxQClientDataStoreProducer::handleGroupsPacket(KxNetPacket* packet)
                                   QString::fromUtf8(category.text()), QString());
 }
 
-void KxQClientDataStoreProducer::handleItemsPacketV1(KxNetPacket* packet)
+void KxQClientDataStoreProducer::handleItemsPacketV1(KxNetPacket *packet)
 {
   handleItemsPacket(packet, 1);
 }
 
-void KxQClientDataStoreProducer::handleItemsPacketV7(KxNetPacket* packet)
+void KxQClientDataStoreProducer::handleItemsPacketV7(KxNetPacket *packet)
 {
   handleItemsPacket(packet, 7);
 }
 
-void KxQClientDataStoreProducer::handleItemsPacket(KxNetPacket* packet, int version)
+void KxQClientDataStoreProducer::handleItemsPacket(KxNetPacket *packet, int version)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -188,7 +188,7 @@ void KxQClientDataStoreProducer::handleItemsPacket(KxNetPacket* packet, int vers
     return;
   if (packet->getDataLength() == 0)
   {
-    KxQDataStoreData* data = myDataStoreData;
+    KxQDataStoreData *data = myDataStoreData;
     locker.unlock();
     data->postSetInitialized(true);
     return;
@@ -231,7 +231,7 @@ void KxQClientDataStoreProducer::handleItemsPacket(KxNetPacket* packet, int vers
   }
 }
 
-void KxQClientDataStoreProducer::handleItemValuePacket(KxNetPacket* packet)
+void KxQClientDataStoreProducer::handleItemValuePacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized())
@@ -239,9 +239,8 @@ void KxQClientDataStoreProducer::handleItemValuePacket(KxNetPacket* packet)
   if (!KXQ_ASSERT_TEXT(myDataStoreData != nullptr, "myDataStoreData != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
     return;
-  const char* name = myClient->getName(packet);
-  if (!KXQ_ASSERT_TEXT(name != nullptr && name[0] != '\0', "!KxUtil::isStrEmpty(packetName)",
-                       UNIT))
+  const char *name = myClient->getName(packet);
+  if (!KXQ_ASSERT_TEXT(name != nullptr && name[0] != '\0', "!KxUtil::isStrEmpty(packetName)", UNIT))
     return;
   auto it = myPacketNameToDataNameMap.constFind(QString::fromUtf8(name));
   if (!KXQ_ASSERT_TEXT(it != myPacketNameToDataNameMap.constEnd(),
@@ -255,9 +254,9 @@ void KxQClientDataStoreProducer::handleItemValuePacket(KxNetPacket* packet)
     myDataStoreData->postUpdate(item, QString());
 }
 
-void KxQClientDataStoreProducer::onListenersChanged(const QModelIndex& index)
+void KxQClientDataStoreProducer::onListenersChanged(const QModelIndex &index)
 {
-  KxQDataStoreData* data = nullptr;
+  KxQDataStoreData *data = nullptr;
   QString prefix;
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -274,7 +273,7 @@ void KxQClientDataStoreProducer::onListenersChanged(const QModelIndex& index)
     data->visit(&visitor);
 }
 
-KxQDataStoreData* KxQClientDataStoreProducer::productionData()
+KxQDataStoreData *KxQClientDataStoreProducer::productionData()
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDataStoreData != nullptr),
@@ -285,7 +284,7 @@ KxQDataStoreData* KxQClientDataStoreProducer::productionData()
 
 void KxQClientDataStoreProducer::restartProduction()
 {
-  KxQDataStoreData* data = productionData();
+  KxQDataStoreData *data = productionData();
   if (data == nullptr)
     return;
   stopDataFromServer(false);
@@ -328,10 +327,10 @@ void KxQClientDataStoreProducer::stopProduction()
 // ---------------------------------------------------------------------------
 
 KxQClientDataStoreListenerVisitor::KxQClientDataStoreListenerVisitor(
-  const QString& logPrefix, KxQDataStoreData* data, KxQClientDataStoreProducer* producer,
-  KxClientBase* client)
-  : myLogPrefix(logPrefix), myDataStoreDataPtr(data), myDataStoreProducer(producer),
-    myClientBase(client)
+    const QString &logPrefix, KxQDataStoreData *data, KxQClientDataStoreProducer *producer,
+    KxClientBase *client)
+    : myLogPrefix(logPrefix), myDataStoreDataPtr(data), myDataStoreProducer(producer),
+      myClientBase(client)
 {
 }
 
@@ -342,15 +341,15 @@ bool KxQClientDataStoreListenerVisitor::isModelChanged()
   return false;
 }
 
-bool KxQClientDataStoreListenerVisitor::visitArgData(const QModelIndex& index)
+bool KxQClientDataStoreListenerVisitor::visitArgData(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(!myDataStoreDataPtr.isNull() && (myDataStoreProducer != nullptr) &&
-                         (myClientBase != nullptr),
+                           (myClientBase != nullptr),
                        "(myDataStoreDataPtr) && (myDataStoreProducer != NULL) && (myClientBase "
                        "!= NULL)",
                        UNIT))
     return false;
-  KxConfigArg* arg = static_cast<KxConfigArg*>(index.internalPointer());
+  KxConfigArg *arg = static_cast<KxConfigArg *>(index.internalPointer());
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", UNIT))
     return false;
   const QString name = QString::fromUtf8(arg->getName());
@@ -361,7 +360,7 @@ bool KxQClientDataStoreListenerVisitor::visitArgData(const QModelIndex& index)
   if (!myClientBase->dataExists(request.constData()))
     return true;
   const bool isListened = myDataStoreDataPtr->hasListeners(
-    name, QString::fromUtf8(arg->getParentPathName('|').c_str()));
+      name, QString::fromUtf8(arg->getParentPathName('|').c_str()));
   if (isListened)
   {
     qDebug("%sonListenersChanged() request %s", myLogPrefix.toUtf8().constData(),
@@ -369,13 +368,12 @@ bool KxQClientDataStoreListenerVisitor::visitArgData(const QModelIndex& index)
     myClientBase->requestOnce(request.constData());
     myClientBase->request(request.constData(),
                           arg->getType() == KxConfigArg::STRING
-                            ? KxQClientDataStoreProducer::STRING_VALUE_INTERVAL_MSEC
-                            : KxQClientDataStoreProducer::VALUE_INTERVAL_MSEC);
+                              ? KxQClientDataStoreProducer::STRING_VALUE_INTERVAL_MSEC
+                              : KxQClientDataStoreProducer::VALUE_INTERVAL_MSEC);
   }
   else
   {
-    qDebug("%sonListenersChanged() stop %s", myLogPrefix.toUtf8().constData(),
-           request.constData());
+    qDebug("%sonListenersChanged() stop %s", myLogPrefix.toUtf8().constData(), request.constData());
     myClientBase->requestStop(request.constData());
   }
   return true;

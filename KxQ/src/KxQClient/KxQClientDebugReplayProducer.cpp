@@ -13,28 +13,28 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQClient/KxQClientDebugReplayProducer";
-const char* META_DATA = "debugReplayMetaData";
-const char* STATE = "debugReplayCurrentState";
-const char* POSITION = "debugReplayCurrentTimeSecs";
+const char *UNIT = "KxQ/src/KxQClient/KxQClientDebugReplayProducer";
+const char *META_DATA = "debugReplayMetaData";
+const char *STATE = "debugReplayCurrentState";
+const char *POSITION = "debugReplayCurrentTimeSecs";
 } // namespace
 
-KxQClientDebugReplayProducer::KxQClientDebugReplayProducer(KxClientBase* client)
-  : myClient(client), myDebugReplayData(nullptr), myPositionInterval(POSITION_INTERVAL),
-    myMetaDataHandler(this, &KxQClientDebugReplayProducer::handleMetaDataPacket),
-    myPositionHandler(this, &KxQClientDebugReplayProducer::handleCurrentTimePacket),
-    myStateHandler(this, &KxQClientDebugReplayProducer::handleCurrentStatePacket)
+KxQClientDebugReplayProducer::KxQClientDebugReplayProducer(KxClientBase *client)
+    : myClient(client), myDebugReplayData(nullptr), myPositionInterval(POSITION_INTERVAL),
+      myMetaDataHandler(this, &KxQClientDebugReplayProducer::handleMetaDataPacket),
+      myPositionHandler(this, &KxQClientDebugReplayProducer::handleCurrentTimePacket),
+      myStateHandler(this, &KxQClientDebugReplayProducer::handleCurrentStatePacket)
 {
 }
 
 KxQClientDebugReplayProducer::~KxQClientDebugReplayProducer() = default;
 
-const char* KxQClientDebugReplayProducer::requestName()
+const char *KxQClientDebugReplayProducer::requestName()
 {
   return META_DATA;
 }
 
-void KxQClientDebugReplayProducer::startProduction(KxQDebugReplayData* debugReplayData)
+void KxQClientDebugReplayProducer::startProduction(KxQDebugReplayData *debugReplayData)
 {
   if (!KXQ_ASSERT_TEXT(debugReplayData != nullptr, "debugReplayData != NULL", UNIT))
     return;
@@ -50,7 +50,7 @@ void KxQClientDebugReplayProducer::startProduction(KxQDebugReplayData* debugRepl
   resumeProduction();
 }
 
-KxQDebugReplayData* KxQClientDebugReplayProducer::boundData()
+KxQDebugReplayData *KxQClientDebugReplayProducer::boundData()
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!KXQ_ASSERT_TEXT(myClient != nullptr && myDebugReplayData != nullptr,
@@ -59,7 +59,7 @@ KxQDebugReplayData* KxQClientDebugReplayProducer::boundData()
   return myDebugReplayData;
 }
 
-KxQDebugReplayData* KxQClientDebugReplayProducer::currentData()
+KxQDebugReplayData *KxQClientDebugReplayProducer::currentData()
 {
   std::lock_guard<QMutex> locker(producerMutex());
   return myDebugReplayData;
@@ -67,7 +67,7 @@ KxQDebugReplayData* KxQClientDebugReplayProducer::currentData()
 
 void KxQClientDebugReplayProducer::resumeProduction()
 {
-  KxQDebugReplayData* data = boundData();
+  KxQDebugReplayData *data = boundData();
   if (data == nullptr)
     return;
   if (myClient->dataExists(META_DATA))
@@ -113,7 +113,7 @@ void KxQClientDebugReplayProducer::pauseProduction()
 
 void KxQClientDebugReplayProducer::restartProduction()
 {
-  KxQDebugReplayData* data = boundData();
+  KxQDebugReplayData *data = boundData();
   if (data == nullptr)
     return;
   stopProduction();
@@ -125,7 +125,7 @@ void KxQClientDebugReplayProducer::stopProduction()
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
-  KxQDebugReplayData* data = nullptr;
+  KxQDebugReplayData *data = nullptr;
   {
     std::lock_guard<QMutex> locker(producerMutex());
     data = myDebugReplayData;
@@ -137,7 +137,7 @@ void KxQClientDebugReplayProducer::stopProduction()
   removeHandlers();
 }
 
-void KxQClientDebugReplayProducer::handleMetaDataPacket(KxNetPacket* packet)
+void KxQClientDebugReplayProducer::handleMetaDataPacket(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
     return;
@@ -147,21 +147,21 @@ void KxQClientDebugReplayProducer::handleMetaDataPacket(KxNetPacket* packet)
   record.startTime = uint(packet->bufToUByte8() & 0xffffffffu);
   packet->bufToUByte8();
   record.number = packet->bufToByte4();
-  QString* texts[] = {&record.text1, &record.text2, &record.text3,
+  QString *texts[] = {&record.text1, &record.text2, &record.text3,
                       &record.text4, &record.text5, &record.text6};
-  for (QString* field : texts)
+  for (QString *field : texts)
     *field = QString::fromUtf8(text.read(packet));
   if (!packet->isValid())
   {
     qWarning("KxQClientDebugReplayProducer::handleMetaDataPacket() short packet dropped");
     return;
   }
-  KxQDebugReplayData* data = currentData();
+  KxQDebugReplayData *data = currentData();
   if (data != nullptr)
     data->setMetaData(record);
 }
 
-void KxQClientDebugReplayProducer::handleCurrentTimePacket(KxNetPacket* packet)
+void KxQClientDebugReplayProducer::handleCurrentTimePacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -169,12 +169,12 @@ void KxQClientDebugReplayProducer::handleCurrentTimePacket(KxNetPacket* packet)
   const int milliseconds = int(packet->bufToUByte4());
   if (!packet->isValid())
     return;
-  KxQDebugReplayData* data = currentData();
+  KxQDebugReplayData *data = currentData();
   if (data != nullptr)
     data->setCurrentTime(seconds + milliseconds / 1000.0);
 }
 
-void KxQClientDebugReplayProducer::handleCurrentStatePacket(KxNetPacket* packet)
+void KxQClientDebugReplayProducer::handleCurrentStatePacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -184,7 +184,7 @@ void KxQClientDebugReplayProducer::handleCurrentStatePacket(KxNetPacket* packet)
   if (!KXQ_ASSERT_TEXT(state <= int(KxQDebugReplayData::ReplayState::MAX_VALUE),
                        "state <= (int)KxQDebugReplayData::ReplayState::MAX_VALUE", UNIT))
     return;
-  KxQDebugReplayData* data = currentData();
+  KxQDebugReplayData *data = currentData();
   if (data != nullptr)
     data->setReplayState(KxQDebugReplayData::ReplayState(state));
 }

@@ -14,36 +14,34 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientDigitalIOProducer";
+const char *UNIT = "KxQClient/KxQClientDigitalIOProducer";
 
-int remainingBytes(KxNetPacket* packet)
+int remainingBytes(KxNetPacket *packet)
 {
   return int(packet->getDataLength()) - int(packet->getDataReadLength());
 }
 } // namespace
 
-KxQDigitalIOProducer::KxQDigitalIOProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQDigitalIOProducer::KxQDigitalIOProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQDigitalIOProducer::~KxQDigitalIOProducer() = default;
 
-KxQClientDigitalIOProducer::KxQClientDigitalIOProducer(KxClientBase* client)
-  : myDigitalIOData(nullptr), myClient(client),
-    myInfoFunctor(this, &KxQClientDigitalIOProducer::handleInfoPacket),
-    myValuesFunctor(this, &KxQClientDigitalIOProducer::handleValuesPacket),
-    myRestartFunctor(this, &KxQClientDigitalIOProducer::handleIORestartPacket)
+KxQClientDigitalIOProducer::KxQClientDigitalIOProducer(KxClientBase *client)
+    : myDigitalIOData(nullptr), myClient(client),
+      myInfoFunctor(this, &KxQClientDigitalIOProducer::handleInfoPacket),
+      myValuesFunctor(this, &KxQClientDigitalIOProducer::handleValuesPacket),
+      myRestartFunctor(this, &KxQClientDigitalIOProducer::handleIORestartPacket)
 {
 }
 
 KxQClientDigitalIOProducer::~KxQClientDigitalIOProducer() = default;
 
-const char* KxQClientDigitalIOProducer::restartRequestName()
+const char *KxQClientDigitalIOProducer::restartRequestName()
 {
   return "IORestart";
 }
 
-void KxQClientDigitalIOProducer::startProduction(KxQDigitalIOData* data)
+void KxQClientDigitalIOProducer::startProduction(KxQDigitalIOData *data)
 {
   if (!KXQ_ASSERT_TEXT(data != nullptr, "digitalIOData != NULL", UNIT))
     return;
@@ -90,7 +88,7 @@ void KxQClientDigitalIOProducer::stopDataFromServer(bool isRemoveHandlers)
   }
 }
 
-void KxQClientDigitalIOProducer::handleInfoPacket(KxNetPacket* packet)
+void KxQClientDigitalIOProducer::handleInfoPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || packet == nullptr)
@@ -121,7 +119,7 @@ void KxQClientDigitalIOProducer::handleInfoPacket(KxNetPacket* packet)
   myDigitalIOData->postNameList(names);
 }
 
-void KxQClientDigitalIOProducer::handleValuesPacket(KxNetPacket* packet)
+void KxQClientDigitalIOProducer::handleValuesPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || packet == nullptr)
@@ -144,7 +142,7 @@ void KxQClientDigitalIOProducer::handleValuesPacket(KxNetPacket* packet)
     myDigitalIOData->postSetInitialized(true);
 }
 
-void KxQClientDigitalIOProducer::handleIORestartPacket(KxNetPacket* packet)
+void KxQClientDigitalIOProducer::handleIORestartPacket(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
@@ -165,7 +163,7 @@ void KxQClientDigitalIOProducer::handleIORestartPacket(KxNetPacket* packet)
     requestDataFromServer(false);
 }
 
-KxQDigitalIOData* KxQClientDigitalIOProducer::productionData()
+KxQDigitalIOData *KxQClientDigitalIOProducer::productionData()
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDigitalIOData != nullptr),
@@ -176,7 +174,7 @@ KxQDigitalIOData* KxQClientDigitalIOProducer::productionData()
 
 void KxQClientDigitalIOProducer::restartProduction()
 {
-  KxQDigitalIOData* data = productionData();
+  KxQDigitalIOData *data = productionData();
   if (data == nullptr)
     return;
   stopDataFromServer(false);
@@ -192,7 +190,7 @@ void KxQClientDigitalIOProducer::pauseProduction()
 
 void KxQClientDigitalIOProducer::resumeProduction()
 {
-  KxQDigitalIOData* data = productionData();
+  KxQDigitalIOData *data = productionData();
   if (data == nullptr)
     return;
   data->clearItems();
@@ -218,36 +216,36 @@ void KxQClientDigitalIOProducer::stopProduction()
 
 // ---------------------------------------------------------------------------
 
-KxQClientDigitalInputProducer::KxQClientDigitalInputProducer(KxClientBase* client)
-  : KxQClientDigitalIOProducer(client)
+KxQClientDigitalInputProducer::KxQClientDigitalInputProducer(KxClientBase *client)
+    : KxQClientDigitalIOProducer(client)
 {
 }
 
 KxQClientDigitalInputProducer::~KxQClientDigitalInputProducer() = default;
 
-const char* KxQClientDigitalInputProducer::infoRequestName()
+const char *KxQClientDigitalInputProducer::infoRequestName()
 {
   return "digitalInputsInfo";
 }
 
-const char* KxQClientDigitalInputProducer::valuesRequestName()
+const char *KxQClientDigitalInputProducer::valuesRequestName()
 {
   return "digitalInputs";
 }
 
-KxQClientDigitalOutputProducer::KxQClientDigitalOutputProducer(KxClientBase* client)
-  : KxQClientDigitalIOProducer(client)
+KxQClientDigitalOutputProducer::KxQClientDigitalOutputProducer(KxClientBase *client)
+    : KxQClientDigitalIOProducer(client)
 {
 }
 
 KxQClientDigitalOutputProducer::~KxQClientDigitalOutputProducer() = default;
 
-const char* KxQClientDigitalOutputProducer::infoRequestName()
+const char *KxQClientDigitalOutputProducer::infoRequestName()
 {
   return "digitalOutputsInfo";
 }
 
-const char* KxQClientDigitalOutputProducer::valuesRequestName()
+const char *KxQClientDigitalOutputProducer::valuesRequestName()
 {
   return "digitalOutputs";
 }

@@ -19,33 +19,33 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientDirData";
-const char* DEFAULT_DIR_REQUEST = "getDefaultUploadDownloadDir";
+const char *UNIT = "KxQClient/KxQClientDirData";
+const char *DEFAULT_DIR_REQUEST = "getDefaultUploadDownloadDir";
 
-QString fromRobot(const char* text)
+QString fromRobot(const char *text)
 {
   return QString::fromUtf8(text != nullptr ? text : "");
 }
 
-QString fromRobot(const std::string& text)
+QString fromRobot(const std::string &text)
 {
   return QString::fromStdString(text);
 }
 } // namespace
 
-KxQClientDirData::KxQClientDirData(int robotId, KxClientBase* client, QObject* parent,
-                                   const char* objectName)
-  : KxQDirData(parent, objectName), myRobotId(robotId), myClient(nullptr),
-    myListerCB(this, &KxQClientDirData::handleUpdated),
-    myDefaultDirHandler(this, &KxQClientDirData::handleDefaultDirPacket),
-    myIsDefaultDirHandlerAdded(false), myIsEntriesBuilt(false), myDefaultDir("."),
-    myIsRefreshPending(false), myIsListingReceived(false), myIsDefaultDirReceived(false)
+KxQClientDirData::KxQClientDirData(int robotId, KxClientBase *client, QObject *parent,
+                                   const char *objectName)
+    : KxQDirData(parent, objectName), myRobotId(robotId), myClient(nullptr),
+      myListerCB(this, &KxQClientDirData::handleUpdated),
+      myDefaultDirHandler(this, &KxQClientDirData::handleDefaultDirPacket),
+      myIsDefaultDirHandlerAdded(false), myIsEntriesBuilt(false), myDefaultDir("."),
+      myIsRefreshPending(false), myIsListingReceived(false), myIsDefaultDirReceived(false)
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "myClientBase != NULL", UNIT))
     return;
   if (objectName == nullptr)
     setObjectName(QStringLiteral("Robot Directory Data"));
-  KxQClientFileData* drive = new KxQClientFileData(robotId, this);
+  KxQClientFileData *drive = new KxQClientFileData(robotId, this);
   drive->setFile(QStringLiteral("/"));
   myDrives.append(drive);
   setClientBase(client);
@@ -66,13 +66,13 @@ int KxQClientDirData::robotId() const
   return myRobotId;
 }
 
-KxClientBase* KxQClientDirData::clientBase()
+KxClientBase *KxQClientDirData::clientBase()
 {
   std::lock_guard<QMutex> locker(*mutex());
   return myClient;
 }
 
-KxClientFileLister* KxQClientDirData::lister()
+KxClientFileLister *KxQClientDirData::lister()
 {
   std::lock_guard<QMutex> locker(*mutex());
   return myLister.get();
@@ -84,11 +84,11 @@ QString KxQClientDirData::defaultDir()
   return fromRobot(myDefaultDir.constData());
 }
 
-void KxQClientDirData::setClientBase(KxClientBase* client)
+void KxQClientDirData::setClientBase(KxClientBase *client)
 {
   // Nothing here runs under the subject lock: the network thread takes it
   // inside the connection's handlers, which removing them waits for.
-  KxClientBase* oldClient = nullptr;
+  KxClientBase *oldClient = nullptr;
   std::unique_ptr<KxClientFileLister> oldLister;
   bool wasHandlerAdded = false;
   {
@@ -116,7 +116,7 @@ void KxQClientDirData::setClientBase(KxClientBase* client)
   }
   if (client == nullptr)
     return;
-  KxClientFileLister* made = new KxClientFileLister(client);
+  KxClientFileLister *made = new KxClientFileLister(client);
   made->addUpdateCallback(&myListerCB, 2);
   const bool hasDefaultDir = client->dataExists(DEFAULT_DIR_REQUEST);
   {
@@ -146,7 +146,7 @@ QString KxQClientDirData::path()
   return QDir::toNativeSeparators(fromRobot(myLister->getCurrentDir()));
 }
 
-QList<KxQFileData*> KxQClientDirData::fileList()
+QList<KxQFileData *> KxQClientDirData::fileList()
 {
   std::lock_guard<QMutex> locker(*mutex());
   if (!myIsEntriesBuilt)
@@ -163,13 +163,13 @@ QList<KxQFileData*> KxQClientDirData::fileList()
   return myEntries;
 }
 
-void KxQClientDirData::addEntries(const std::list<KxClientFileListerItem>& items, bool isDir)
+void KxQClientDirData::addEntries(const std::list<KxClientFileListerItem> &items, bool isDir)
 {
   std::lock_guard<QMutex> locker(*mutex());
   const QString dir = myLister != nullptr ? fromRobot(myLister->getCurrentDir()) : QString();
-  for (const KxClientFileListerItem& item : items)
+  for (const KxClientFileListerItem &item : items)
   {
-    KxQClientFileData* entry = new KxQClientFileData(myRobotId);
+    KxQClientFileData *entry = new KxQClientFileData(myRobotId);
     entry->setFileInfo(KxQClientFileData::joinRobotPath(dir, fromRobot(item.getName())), isDir,
                        QDateTime::fromSecsSinceEpoch(item.getLastModifiedTime()),
                        QDateTime::fromSecsSinceEpoch(item.getLastAccessedTime()), item.getSize());
@@ -185,10 +185,10 @@ void KxQClientDirData::clearEntries()
   myIsEntriesBuilt = false;
 }
 
-bool KxQClientDirData::exists(const QString& name, Qt::CaseSensitivity cs)
+bool KxQClientDirData::exists(const QString &name, Qt::CaseSensitivity cs)
 {
   std::lock_guard<QMutex> locker(*mutex());
-  for (KxQFileData* entry : fileList())
+  for (KxQFileData *entry : fileList())
   {
     if (entry->fileName().compare(name, cs) == 0)
       return true;
@@ -196,7 +196,7 @@ bool KxQClientDirData::exists(const QString& name, Qt::CaseSensitivity cs)
   return false;
 }
 
-bool KxQClientDirData::isRoot(const QString& dirName)
+bool KxQClientDirData::isRoot(const QString &dirName)
 {
   std::lock_guard<QMutex> locker(*mutex());
   if (myLister == nullptr)
@@ -214,16 +214,16 @@ bool KxQClientDirData::isRoot(const QString& dirName)
   return chosen.isEmpty();
 }
 
-QList<KxQFileData*> KxQClientDirData::drives()
+QList<KxQFileData *> KxQClientDirData::drives()
 {
   std::lock_guard<QMutex> locker(*mutex());
   return myDrives;
 }
 
-void KxQClientDirData::setPath(const QString& path)
+void KxQClientDirData::setPath(const QString &path)
 {
   clearEntries();
-  KxClientFileLister* current = lister();
+  KxClientFileLister *current = lister();
   if (current == nullptr)
     return;
   // The separator alone, ours or the robot's, is the robot's top directory.
@@ -233,10 +233,10 @@ void KxQClientDirData::setPath(const QString& path)
     current->changeToAbsoluteDir(path.toUtf8().constData());
 }
 
-void KxQClientDirData::cd(const QString& dirName)
+void KxQClientDirData::cd(const QString &dirName)
 {
   clearEntries();
-  KxClientFileLister* current = lister();
+  KxClientFileLister *current = lister();
   if (current != nullptr)
     current->changeToRelativeDir(dirName.toUtf8().constData());
 }
@@ -244,7 +244,7 @@ void KxQClientDirData::cd(const QString& dirName)
 void KxQClientDirData::cdUp()
 {
   clearEntries();
-  KxClientFileLister* current = lister();
+  KxClientFileLister *current = lister();
   if (current != nullptr)
     current->upOneDir();
 }
@@ -252,7 +252,7 @@ void KxQClientDirData::cdUp()
 void KxQClientDirData::refresh()
 {
   QByteArray again;
-  KxClientFileLister* current = nullptr;
+  KxClientFileLister *current = nullptr;
   {
     std::lock_guard<QMutex> locker(*mutex());
     clearEntries();
@@ -295,12 +295,12 @@ void KxQClientDirData::handleUpdated(int result)
                                      new QVariant(result)));
 }
 
-void KxQClientDirData::handleDefaultDirPacket(KxNetPacket* packet)
+void KxQClientDirData::handleDefaultDirPacket(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
   QByteArray dir;
-  KxClientFileLister* current = nullptr;
+  KxClientFileLister *current = nullptr;
   bool isNowInitialized = false;
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -308,8 +308,9 @@ void KxQClientDirData::handleDefaultDirPacket(KxNetPacket* packet)
     text.read(packet);
     if (!packet->isValid())
     {
-      KxLog::log(KxLog::Normal, "%sKxQClientDirData::handleDefaultDirPacket() reply without "
-                                "its directory, ignored",
+      KxLog::log(KxLog::Normal,
+                 "%sKxQClientDirData::handleDefaultDirPacket() reply without "
+                 "its directory, ignored",
                  KxQ::robotName(myRobotId));
       return;
     }
@@ -331,13 +332,13 @@ void KxQClientDirData::handleDefaultDirPacket(KxNetPacket* packet)
     setInitialized(true);
 }
 
-void KxQClientDirData::customEvent(QEvent* event)
+void KxQClientDirData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (!KXQ_ASSERT_TEXT(signalEvent != nullptr, "sigEvt != NULL", UNIT))
       return;
     if (signalEvent->mySignalCode == SIGNAL_CD_COMPLETE)
@@ -356,7 +357,7 @@ void KxQClientDirData::customEvent(QEvent* event)
   KxQDirData::customEvent(event);
 }
 
-void KxQClientDirData::setProducer(QObject* producer)
+void KxQClientDirData::setProducer(QObject *producer)
 {
   if (producer == nullptr)
     setClientBase(nullptr);

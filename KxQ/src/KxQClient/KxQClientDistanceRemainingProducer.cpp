@@ -13,26 +13,26 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientDistanceRemainingProducer";
-const char* DISTANCE_DATA_TYPE = "distRemaining";
-const char* LOCAL = "goalDistanceRemaining";
-const char* CENTRAL = "centralGoalDistanceRemaining";
+const char *UNIT = "KxQClient/KxQClientDistanceRemainingProducer";
+const char *DISTANCE_DATA_TYPE = "distRemaining";
+const char *LOCAL = "goalDistanceRemaining";
+const char *CENTRAL = "centralGoalDistanceRemaining";
 } // namespace
 
-KxQClientDistanceRemainingProducer::KxQClientDistanceRemainingProducer(KxClientBase* client)
-  : myDistanceRemainingData(nullptr), myClient(client),
-    myLocalFunctor(this, &KxQClientDistanceRemainingProducer::handleGoalDistancePacket),
-    myCentralFunctor(this, &KxQClientDistanceRemainingProducer::handleCentralGoalDistancePacket),
-    myRegisteredFunctor(nullptr)
+KxQClientDistanceRemainingProducer::KxQClientDistanceRemainingProducer(KxClientBase *client)
+    : myDistanceRemainingData(nullptr), myClient(client),
+      myLocalFunctor(this, &KxQClientDistanceRemainingProducer::handleGoalDistancePacket),
+      myCentralFunctor(this, &KxQClientDistanceRemainingProducer::handleCentralGoalDistancePacket),
+      myRegisteredFunctor(nullptr)
 {
   KXQ_ASSERT(client != NULL, UNIT);
 }
 
 KxQClientDistanceRemainingProducer::~KxQClientDistanceRemainingProducer() = default;
 
-bool KxQClientDistanceRemainingProducer::chooseRequest(QByteArray* name, Handler** functor)
+bool KxQClientDistanceRemainingProducer::chooseRequest(QByteArray *name, Handler **functor)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myDistanceRemainingData->robotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myDistanceRemainingData->robotId());
   if (!KXQ_ASSERT(toolkit != NULL, UNIT))
     return false;
   const bool isCentral = toolkit->isCentralServer();
@@ -41,17 +41,16 @@ bool KxQClientDistanceRemainingProducer::chooseRequest(QByteArray* name, Handler
   return true;
 }
 
-void KxQClientDistanceRemainingProducer::startProduction(KxQClientDistanceRemainingData* data)
+void KxQClientDistanceRemainingProducer::startProduction(KxQClientDistanceRemainingData *data)
 {
   if (!KXQ_ASSERT(data != NULL, UNIT))
     return;
   QByteArray name;
-  Handler* functor = nullptr;
+  Handler *functor = nullptr;
   int interval = 0;
   {
     std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT(myClient != NULL, UNIT) ||
-        !KXQ_ASSERT(myDistanceRemainingData == NULL, UNIT))
+    if (!KXQ_ASSERT(myClient != NULL, UNIT) || !KXQ_ASSERT(myDistanceRemainingData == NULL, UNIT))
       return;
     myDistanceRemainingData = data;
     if (!chooseRequest(&name, &functor))
@@ -71,7 +70,7 @@ void KxQClientDistanceRemainingProducer::startProduction(KxQClientDistanceRemain
 void KxQClientDistanceRemainingProducer::restartProduction()
 {
   QByteArray name;
-  Handler* functor = nullptr;
+  Handler *functor = nullptr;
   int interval = 0;
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -90,7 +89,7 @@ void KxQClientDistanceRemainingProducer::stopProduction()
   if (myClient == nullptr)
     return;
   QByteArray name;
-  Handler* functor = nullptr;
+  Handler *functor = nullptr;
   {
     std::lock_guard<QMutex> locker(producerMutex());
     if (myDistanceRemainingData == nullptr)
@@ -114,7 +113,7 @@ void KxQClientDistanceRemainingProducer::stopProduction()
   }
 }
 
-void KxQClientDistanceRemainingProducer::handleGoalDistancePacket(KxNetPacket* packet)
+void KxQClientDistanceRemainingProducer::handleGoalDistancePacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || myDistanceRemainingData == nullptr || packet == nullptr)
@@ -131,7 +130,7 @@ void KxQClientDistanceRemainingProducer::handleGoalDistancePacket(KxNetPacket* p
   myDistanceRemainingData->setDistance(goal, distance);
 }
 
-void KxQClientDistanceRemainingProducer::handleCentralGoalDistancePacket(KxNetPacket* packet)
+void KxQClientDistanceRemainingProducer::handleCentralGoalDistancePacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || myDistanceRemainingData == nullptr || packet == nullptr)

@@ -13,26 +13,26 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientDockingStatusProducer";
-const char* DOCKING_DATA_TYPE = "dockData";
-const char* DOCKING_REQUEST = "dockInfo";
+const char *UNIT = "KxQClient/KxQClientDockingStatusProducer";
+const char *DOCKING_DATA_TYPE = "dockData";
+const char *DOCKING_REQUEST = "dockInfo";
 } // namespace
 
-KxQClientDockingStatusProducer::KxQClientDockingStatusProducer(KxClientBase* client)
-  : myDockingStatusData(nullptr), myClient(client),
-    myFunctor(this, &KxQClientDockingStatusProducer::handleUpdatePacket)
+KxQClientDockingStatusProducer::KxQClientDockingStatusProducer(KxClientBase *client)
+    : myDockingStatusData(nullptr), myClient(client),
+      myFunctor(this, &KxQClientDockingStatusProducer::handleUpdatePacket)
 {
   KXQ_ASSERT(client != NULL, UNIT);
 }
 
 KxQClientDockingStatusProducer::~KxQClientDockingStatusProducer() = default;
 
-const char* KxQClientDockingStatusProducer::requestName()
+const char *KxQClientDockingStatusProducer::requestName()
 {
   return DOCKING_REQUEST;
 }
 
-void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData* dockingStatusData)
+void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData *dockingStatusData)
 {
   if (!KXQ_ASSERT(dockingStatusData != NULL, UNIT))
     return;
@@ -84,7 +84,7 @@ void KxQClientDockingStatusProducer::stopProduction()
   }
 }
 
-void KxQClientDockingStatusProducer::handleUpdatePacket(KxNetPacket* packet)
+void KxQClientDockingStatusProducer::handleUpdatePacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || myDockingStatusData == nullptr || packet == nullptr)

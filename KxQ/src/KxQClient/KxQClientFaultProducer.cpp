@@ -8,12 +8,12 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientFaultProducer";
-const char* FAULT_REQUEST = "getFaultsWithFlags";
+const char *UNIT = "KxQClient/KxQClientFaultProducer";
+const char *FAULT_REQUEST = "getFaultsWithFlags";
 
 /// Count, flag count, then per fault a kind (not used), name, two
 /// descriptions and one byte per flag: byte j set sets bit j (mod 32).
-bool decodeFaults(KxNetPacket* packet, const QString&, QList<KxQDescriptiveItem*>* items)
+bool decodeFaults(KxNetPacket *packet, const QString &, QList<KxQDescriptiveItem *> *items)
 {
   const int count = packet->bufToUByte2();
   const int flagCount = packet->bufToUByte2();
@@ -37,7 +37,7 @@ bool decodeFaults(KxNetPacket* packet, const QString&, QList<KxQDescriptiveItem*
 }
 } // namespace
 
-KxQClientFaultProducer::KxQClientFaultProducer(KxClientBase* client)
+KxQClientFaultProducer::KxQClientFaultProducer(KxClientBase *client)
     : myHandler(this, &KxQClientFaultProducer::handleFaultPacket),
       myRequest(new KxQDescriptiveListRequest<KxQFaultData>(this, client, FAULT_REQUEST,
                                                             "KxQClientFaultProducer", &myHandler,
@@ -47,12 +47,12 @@ KxQClientFaultProducer::KxQClientFaultProducer(KxClientBase* client)
 
 KxQClientFaultProducer::~KxQClientFaultProducer() = default;
 
-const char* KxQClientFaultProducer::requestName()
+const char *KxQClientFaultProducer::requestName()
 {
   return FAULT_REQUEST;
 }
 
-void KxQClientFaultProducer::startProduction(KxQFaultData* faultData)
+void KxQClientFaultProducer::startProduction(KxQFaultData *faultData)
 {
   myRequest->start(faultData, UNIT);
 }
@@ -77,7 +77,7 @@ void KxQClientFaultProducer::stopProduction()
   myRequest->stop(UNIT);
 }
 
-void KxQClientFaultProducer::handleFaultPacket(KxNetPacket* packet)
+void KxQClientFaultProducer::handleFaultPacket(KxNetPacket *packet)
 {
   myRequest->handle(packet, &decodeFaults);
 }

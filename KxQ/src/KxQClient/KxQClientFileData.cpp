@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <mutex>
 
-KxQClientFileData::KxQClientFileData(int robotId, QObject* parent, const char* objectName)
-  : KxQFileData(parent, objectName), myRobotId(robotId), myIsDir(false), mySize(0)
+KxQClientFileData::KxQClientFileData(int robotId, QObject *parent, const char *objectName)
+    : KxQFileData(parent, objectName), myRobotId(robotId), myIsDir(false), mySize(0)
 {
 }
 
 KxQClientFileData::~KxQClientFileData() = default;
 
-QChar KxQClientFileData::robotSeparator(const QString& robotPath)
+QChar KxQClientFileData::robotSeparator(const QString &robotPath)
 {
   const int slash = robotPath.lastIndexOf(QLatin1Char('/'));
   const int backslash = robotPath.lastIndexOf(QLatin1Char('\\'));
   return slash > backslash ? QLatin1Char('/') : QLatin1Char('\\');
 }
 
-QString KxQClientFileData::joinRobotPath(const QString& dir, const QString& name)
+QString KxQClientFileData::joinRobotPath(const QString &dir, const QString &name)
 {
   if (dir.isEmpty())
     return name;
@@ -80,7 +80,7 @@ qint64 KxQClientFileData::size()
   return mySize;
 }
 
-void KxQClientFileData::setFile(const QString& filePathName)
+void KxQClientFileData::setFile(const QString &filePathName)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -94,9 +94,8 @@ void KxQClientFileData::setFile(const QString& filePathName)
   postSubjectChanged();
 }
 
-void KxQClientFileData::setFileInfo(const QString& path, bool isDir,
-                                    const QDateTime& lastModified, const QDateTime& lastRead,
-                                    qint64 size)
+void KxQClientFileData::setFileInfo(const QString &path, bool isDir, const QDateTime &lastModified,
+                                    const QDateTime &lastRead, qint64 size)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -110,15 +109,13 @@ void KxQClientFileData::setFileInfo(const QString& path, bool isDir,
   postSubjectChanged();
 }
 
-KxQFileData* KxQClientFileData::clone()
+KxQFileData *KxQClientFileData::clone()
 {
-  KxQClientFileData* copy = new KxQClientFileData(myRobotId);
+  KxQClientFileData *copy = new KxQClientFileData(myRobotId);
   copy->blockSignals(true);
   std::lock_guard<QMutex> locker(*mutex());
   copy->setFileInfo(myFilePathName, myIsDir, myLastModified, myLastRead, mySize);
   return copy;
 }
 
-void KxQClientFileData::refresh()
-{
-}
+void KxQClientFileData::refresh() {}

@@ -16,15 +16,15 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientFileTransferMgr";
+const char *UNIT = "KxQClient/KxQClientFileTransferMgr";
 } // namespace
 
-KxQClientFileTransferMgr::KxQClientFileTransferMgr(int robotId, KxClientBase* client)
-  : KxQFileTransferMgr(robotId), myClient(client),
-    myGetCB(this, &KxQClientFileTransferMgr::handleFileReceived),
-    myPutCB(this, &KxQClientFileTransferMgr::handleFileSent),
-    myDeleteCB(this, &KxQClientFileTransferMgr::handleFileDeleted), myIsGetAvailable(false),
-    myIsPutAvailable(false), myIsDeleteAvailable(false)
+KxQClientFileTransferMgr::KxQClientFileTransferMgr(int robotId, KxClientBase *client)
+    : KxQFileTransferMgr(robotId), myClient(client),
+      myGetCB(this, &KxQClientFileTransferMgr::handleFileReceived),
+      myPutCB(this, &KxQClientFileTransferMgr::handleFileSent),
+      myDeleteCB(this, &KxQClientFileTransferMgr::handleFileDeleted), myIsGetAvailable(false),
+      myIsPutAvailable(false), myIsDeleteAvailable(false)
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "myClientBase != NULL", UNIT))
     return;
@@ -86,8 +86,8 @@ bool KxQClientFileTransferMgr::isTransferTypeAvailable(int kind)
   }
 }
 
-void KxQClientFileTransferMgr::splitRobotPath(const QString& robotPath, QByteArray* dir,
-                                              QByteArray* fileName)
+void KxQClientFileTransferMgr::splitRobotPath(const QString &robotPath, QByteArray *dir,
+                                              QByteArray *fileName)
 {
   // A temporary of the transfer thread, which has no event loop: it posts
   // nothing and goes with the call.
@@ -101,8 +101,8 @@ void KxQClientFileTransferMgr::splitRobotPath(const QString& robotPath, QByteArr
   *fileName = file.fileName().toUtf8();
 }
 
-bool KxQClientFileTransferMgr::doGetFileFromRobot(const QString& robotPath,
-                                                  const QString& localPath)
+bool KxQClientFileTransferMgr::doGetFileFromRobot(const QString &robotPath,
+                                                  const QString &localPath)
 {
   if (myGetClient == nullptr)
     return false;
@@ -117,8 +117,7 @@ bool KxQClientFileTransferMgr::doGetFileFromRobot(const QString& robotPath,
                                            fileName.constData(), local.constData(), false);
 }
 
-bool KxQClientFileTransferMgr::doPutFileOnRobot(const QString& localPath,
-                                                const QString& robotPath)
+bool KxQClientFileTransferMgr::doPutFileOnRobot(const QString &localPath, const QString &robotPath)
 {
   if (myPutClient == nullptr)
     return false;
@@ -131,11 +130,11 @@ bool KxQClientFileTransferMgr::doPutFileOnRobot(const QString& localPath,
          KxQ::robotName(robotId()), dir.constData(), fileName.constData(), local.constData());
   const int speed = myPutClient->isInterleavedAvailable() ? KxClientFileFromClient::SPEED_SLOW
                                                           : KxClientFileFromClient::SPEED_AUTO;
-  return myPutClient->putFileToDirectory(dir.constData(), fileName.constData(),
-                                         local.constData(), speed, false);
+  return myPutClient->putFileToDirectory(dir.constData(), fileName.constData(), local.constData(),
+                                         speed, false);
 }
 
-bool KxQClientFileTransferMgr::doDeleteFileOnRobot(const QString& robotPath)
+bool KxQClientFileTransferMgr::doDeleteFileOnRobot(const QString &robotPath)
 {
   if (myDeleteClient == nullptr)
     return false;
@@ -188,7 +187,7 @@ void KxQClientFileTransferMgr::cancelAll()
 void KxQClientFileTransferMgr::cancelCurrentJob(bool isAll)
 {
   const int transferId = currentTransferId();
-  KxQFileTransferJob* job = transferId != -1 ? findRequest(transferId) : nullptr;
+  KxQFileTransferJob *job = transferId != -1 ? findRequest(transferId) : nullptr;
   if (transferId == -1)
     qDebug("%sKxQClientFileTransferMgr::cancelCurrent() no request to cancel",
            KxQ::robotName(robotId()));
@@ -203,7 +202,7 @@ void KxQClientFileTransferMgr::cancelCurrentJob(bool isAll)
     postTransferComplete(transferId, CANCELLED);
 }
 
-void KxQClientFileTransferMgr::cancelOnRobot(KxQFileTransferJob* job)
+void KxQClientFileTransferMgr::cancelOnRobot(KxQFileTransferJob *job)
 {
   if (!KXQ_ASSERT_TEXT(job != nullptr, "transferRequest != NULL", UNIT))
   {
@@ -248,7 +247,7 @@ bool KxQClientFileTransferMgr::isTransferInProgress()
   return isBase || isBusy;
 }
 
-QString KxQClientFileTransferMgr::robotFileText(const QString& robotPath)
+QString KxQClientFileTransferMgr::robotFileText(const QString &robotPath)
 {
   return KxQ::joinPath(KxQ::pathDirName(robotPath), KxQ::pathFileName(robotPath));
 }
@@ -257,7 +256,7 @@ QString KxQClientFileTransferMgr::errorText(int transferId, int status)
 {
   if (status == 0)
     return QString("");
-  KxQFileTransferJob* job = findRequest(transferId);
+  KxQFileTransferJob *job = findRequest(transferId);
   QString robotPath;
   QString localPath;
   int kind = KxQFileTransferJob::GET_FILE;
@@ -268,7 +267,7 @@ QString KxQClientFileTransferMgr::errorText(int transferId, int status)
     kind = job->kind();
   }
   QString robot;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
   if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     robot = toolkit->robotName();
   const QString folder = KxQ::pathDirName(robotPath);
@@ -309,12 +308,12 @@ QString KxQClientFileTransferMgr::errorText(int transferId, int status)
     return tr("The file name (%1) was invalid.").arg(robotFile);
   case 5:
     return tr("An error occurred while writing the temp file for %1\non robot %2.")
-      .arg(robotFile, robot);
+        .arg(robotFile, robot);
   case 6:
     return tr("An error occurred while saving the file\n%1 on robot %2.").arg(robotFile, robot);
   case 7:
     return tr("Another user is currently uploading the file\n%1 to robot %2.")
-      .arg(robotFile, robot);
+        .arg(robotFile, robot);
   case 8:
     return tr("The request timed out and was cancelled because\nanother user is waiting.");
   case 9:

@@ -22,17 +22,17 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientHandlerConfig";
+const char *UNIT = "KxQClient/KxQClientHandlerConfig";
 
-const char* const DOWNLOAD_REQUESTS[] = {
-  "getConfigByParamsV7",   "getConfigByParams",     "getConfigBySectionsV6",
-  "getConfigBySectionsV5", "getConfigBySectionsV4", "getConfigBySectionsV3",
-  "getConfigBySectionsV2", "getConfigBySections"};
-const char* const SAVE_REQUESTS[] = {"setConfigByParamsV2", "setConfigBySectionsV2",
+const char *const DOWNLOAD_REQUESTS[] = {"getConfigByParamsV7",   "getConfigByParams",
+                                         "getConfigBySectionsV6", "getConfigBySectionsV5",
+                                         "getConfigBySectionsV4", "getConfigBySectionsV3",
+                                         "getConfigBySectionsV2", "getConfigBySections"};
+const char *const SAVE_REQUESTS[] = {"setConfigByParamsV2", "setConfigBySectionsV2",
                                      "setConfigBySections"};
 
 /// The holder of default values: made before the base sees it.
-KxQConfigData* makeHolder()
+KxQConfigData *makeHolder()
 {
   return new KxQConfigData(0);
 }
@@ -90,11 +90,11 @@ private:
   std::thread myThread;
 };
 
-KxQClientHandlerConfig::KxQClientHandlerConfig(KxClientBase* client, KxQConfigData* configData)
-  : KxClientHandlerConfig(client, configData, makeHolder()), myDefaultHolder(nullptr),
-    myDownloadRequest("getConfig"), mySaveRequest("setConfig")
+KxQClientHandlerConfig::KxQClientHandlerConfig(KxClientBase *client, KxQConfigData *configData)
+    : KxClientHandlerConfig(client, configData, makeHolder()), myDefaultHolder(nullptr),
+      myDownloadRequest("getConfig"), mySaveRequest("setConfig")
 {
-  myDefaultHolder = static_cast<KxQConfigData*>(myDefaultConfig);
+  myDefaultHolder = static_cast<KxQConfigData *>(myDefaultConfig);
 }
 
 KxQClientHandlerConfig::~KxQClientHandlerConfig()
@@ -106,15 +106,14 @@ KxQClientHandlerConfig::~KxQClientHandlerConfig()
   myDefaultConfig = nullptr;
 }
 
-KxQConfigData* KxQClientHandlerConfig::configData() const
+KxQConfigData *KxQClientHandlerConfig::configData() const
 {
-  return dynamic_cast<KxQConfigData*>(myConfig);
+  return dynamic_cast<KxQConfigData *>(myConfig);
 }
 
-bool KxQClientHandlerConfig::addSectionToConfig(KxConfigInterface* config,
-                                                const char* categoryName, const char* sectionName,
-                                                const char* comment, const char* displayName,
-                                                const char* extraText)
+bool KxQClientHandlerConfig::addSectionToConfig(KxConfigInterface *config, const char *categoryName,
+                                                const char *sectionName, const char *comment,
+                                                const char *displayName, const char *extraText)
 {
   if (config == myDefaultConfig)
     return KXQ_ASSERT_TEXT(configData() != nullptr, "configData()", UNIT);
@@ -122,8 +121,8 @@ bool KxQClientHandlerConfig::addSectionToConfig(KxConfigInterface* config,
                                                    displayName, extraText);
 }
 
-bool KxQClientHandlerConfig::addParamToConfig(KxConfigInterface* config, const KxConfigArg& arg,
-                                              const char* sectionName)
+bool KxQClientHandlerConfig::addParamToConfig(KxConfigInterface *config, const KxConfigArg &arg,
+                                              const char *sectionName)
 {
   if (config != myDefaultConfig)
     return KxClientHandlerConfig::addParamToConfig(config, arg, sectionName);
@@ -135,8 +134,8 @@ bool KxQClientHandlerConfig::addParamToConfig(KxConfigInterface* config, const K
   return true;
 }
 
-bool KxQClientHandlerConfig::addArgToList(KxConfigInterface* config, KxConfigArg* listArg,
-                                          const KxConfigArg& member)
+bool KxQClientHandlerConfig::addArgToList(KxConfigInterface *config, KxConfigArg *listArg,
+                                          const KxConfigArg &member)
 {
   if (config != myDefaultConfig)
     return KxClientHandlerConfig::addArgToList(config, listArg, member);
@@ -149,10 +148,10 @@ bool KxQClientHandlerConfig::addArgToList(KxConfigInterface* config, KxConfigArg
   return true;
 }
 
-void KxQClientHandlerConfig::postDefaultArg(const KxConfigArg& arg, const char* name,
-                                            const char* parentPath)
+void KxQClientHandlerConfig::postDefaultArg(const KxConfigArg &arg, const char *name,
+                                            const char *parentPath)
 {
-  KxQConfigData* data = configData();
+  KxQConfigData *data = configData();
   if (data == nullptr)
     return;
   std::string path = parentPath != nullptr ? parentPath : "";
@@ -163,16 +162,15 @@ void KxQClientHandlerConfig::postDefaultArg(const KxConfigArg& arg, const char* 
   // Only the name travels: the data finds the parameter and sets its
   // default column.
   KxConfigArg holder(arg.getName(), KxConfigArg::DESCRIPTION_HOLDER);
-  data->postUpdateDefault(holder, QString::fromStdString(path),
-                          KxQConfigArg::valueToVariant(&arg));
+  data->postUpdateDefault(holder, QString::fromStdString(path), KxQConfigArg::valueToVariant(&arg));
   for (size_t i = 0; i < arg.getArgCount(); ++i)
-    if (const KxConfigArg* member = arg.getArg(i))
+    if (const KxConfigArg *member = arg.getArg(i))
       postDefaultArg(*member, arg.getName(), path.c_str());
 }
 
-void KxQClientHandlerConfig::reRegister(const char* name)
+void KxQClientHandlerConfig::reRegister(const char *name)
 {
-  KxFunctor1<KxNetPacket*>* handler = getHandler(name);
+  KxFunctor1<KxNetPacket *> *handler = getHandler(name);
   if (handler == nullptr || myClient == nullptr)
     return;
   myClient->remHandler(name, handler);
@@ -186,16 +184,16 @@ void KxQClientHandlerConfig::requestConfigFromServer()
     KxLog::log(KxLog::Normal, "requestConfigFromServer:: no config interface");
     return;
   }
-  const char* prefix = myLogPrefix.c_str();
+  const char *prefix = myLogPrefix.c_str();
   myDownloadRequest = "getConfig";
-  for (const char* name : DOWNLOAD_REQUESTS)
+  for (const char *name : DOWNLOAD_REQUESTS)
     if (myClient->dataExists(name))
     {
       myDownloadRequest = name;
       break;
     }
   mySaveRequest = "setConfig";
-  for (const char* name : SAVE_REQUESTS)
+  for (const char *name : SAVE_REQUESTS)
     if (myClient->dataExists(name))
     {
       mySaveRequest = name;
@@ -237,8 +235,8 @@ void KxQClientHandlerConfig::requestConfigFromServer()
     if (isEditableKnown)
     {
       const int editable = getLastEditablePriority();
-      KxLog::log(KxLog::Verbose, "%sRequesting that config has last editable priority %s",
-                 prefix, KxPriority::getPriorityName(editable));
+      KxLog::log(KxLog::Verbose, "%sRequesting that config has last editable priority %s", prefix,
+                 KxPriority::getPriorityName(editable));
       packet.uByteToBuf(uint8_t(editable));
     }
     myClient->requestOnce(myDownloadRequest, &packet);
@@ -251,9 +249,9 @@ void KxQClientHandlerConfig::requestConfigFromServer()
   setGotConfig(false);
 }
 
-std::unique_ptr<KxQArgModel> KxQClientHandlerConfig::copyForSave(bool* isByParam)
+std::unique_ptr<KxQArgModel> KxQClientHandlerConfig::copyForSave(bool *isByParam)
 {
-  KxQConfigData* data = configData();
+  KxQConfigData *data = configData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "theData", UNIT))
   {
     qDebug() << "KxQClientHandlerConfig::saveConfigToServer()"
@@ -271,7 +269,7 @@ std::unique_ptr<KxQArgModel> KxQClientHandlerConfig::copyForSave(bool* isByParam
   return clone;
 }
 
-bool KxQClientHandlerConfig::send(KxClientBase* client, KxQArgModel* copy, bool isByParam)
+bool KxQClientHandlerConfig::send(KxClientBase *client, KxQArgModel *copy, bool isByParam)
 {
   std::unique_ptr<KxQClientConfigDataSendVisitorBase> visitor;
   if (isByParam)
@@ -292,7 +290,7 @@ bool KxQClientHandlerConfig::saveConfigToServer()
 
 bool KxQClientHandlerConfig::saveConfigToServerLater(std::function<void(bool isSent)> done)
 {
-  KxQConfigData* data = configData();
+  KxQConfigData *data = configData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "theData", UNIT))
   {
     qDebug() << "KxQClientHandlerConfig::saveConfigToServer()"
@@ -306,12 +304,14 @@ bool KxQClientHandlerConfig::saveConfigToServerLater(std::function<void(bool isS
   const bool isByParam = myClient->dataExists("setConfigByParamsV2");
   if (mySaveThread == nullptr)
     mySaveThread.reset(new SaveThread());
-  KxClientBase* client = myClient;
-  mySaveThread->add([client, copy, isByParam, done] {
-    const bool isSent = send(client, copy.get(), isByParam);
-    if (done)
-      done(isSent);
-  });
+  KxClientBase *client = myClient;
+  mySaveThread->add(
+      [client, copy, isByParam, done]
+      {
+        const bool isSent = send(client, copy.get(), isByParam);
+        if (done)
+          done(isSent);
+      });
   return true;
 }
 
@@ -319,9 +319,9 @@ namespace
 {
 /// Visits the parameters depth first, each before its children, as
 /// `KxQArgModel::visit` walks the rows; false when the visitor stopped.
-bool visitArgs(std::list<KxConfigArg>* args, KxQClientConfigDataSendVisitorBase* visitor)
+bool visitArgs(std::list<KxConfigArg> *args, KxQClientConfigDataSendVisitorBase *visitor)
 {
-  for (KxConfigArg& arg : *args)
+  for (KxConfigArg &arg : *args)
   {
     if (!visitor->visitArg(&arg))
       return false;
@@ -333,7 +333,7 @@ bool visitArgs(std::list<KxConfigArg>* args, KxQClientConfigDataSendVisitorBase*
 }
 } // namespace
 
-bool KxQClientHandlerConfig::send(KxClientBase* client, std::list<KxConfigArg>* copy,
+bool KxQClientHandlerConfig::send(KxClientBase *client, std::list<KxConfigArg> *copy,
                                   bool isByParam)
 {
   std::unique_ptr<KxQClientConfigDataSendVisitorBase> visitor;

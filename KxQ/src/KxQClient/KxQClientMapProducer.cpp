@@ -31,9 +31,9 @@
 
 namespace
 {
-const char* const UNIT = "KxQClient/KxQClientMapProducer";
+const char *const UNIT = "KxQClient/KxQClientMapProducer";
 /// The highest map file category this client reads.
-const char* const MAX_CATEGORY = "2D-Map-Ex2";
+const char *const MAX_CATEGORY = "2D-Map-Ex2";
 /// Role of a configuration model's root: the robot whose map data its map
 /// item editors use.
 const int MAP_ROBOT_ID_ROLE = 267;
@@ -42,8 +42,8 @@ const int MAP_ROBOT_ID_ROLE = 267;
 class StateGuard
 {
 public:
-  StateGuard(KxQClientMapProducer* producer, const char* label)
-    : myProducer(producer), myLabel(label), myIsLocked(true)
+  StateGuard(KxQClientMapProducer *producer, const char *label)
+      : myProducer(producer), myLabel(label), myIsLocked(true)
   {
     myProducer->lockState(myLabel);
   }
@@ -54,12 +54,12 @@ public:
       myProducer->unlockState(myLabel);
     myIsLocked = false;
   }
-  StateGuard(const StateGuard&) = delete;
-  StateGuard& operator=(const StateGuard&) = delete;
+  StateGuard(const StateGuard &) = delete;
+  StateGuard &operator=(const StateGuard &) = delete;
 
 private:
-  KxQClientMapProducer* myProducer;
-  const char* myLabel;
+  KxQClientMapProducer *myProducer;
+  const char *myLabel;
   bool myIsLocked;
 };
 
@@ -70,20 +70,19 @@ bool isGuiThread()
 }
 } // namespace
 
-KxQClientMapProducer::KxQClientMapProducer(int robotId, KxClientBase* client, bool isMapEditable)
-  : KxQKestrixMapProducer(QString(), QString(), isMapEditable), myRobotId(robotId),
-    myDmRobotId(KxQ::NULL_ROBOT_ID), myIsFirstPacket(true),
-    myClient(client), myMapNameHandler(nullptr), myMapDataHandler(nullptr),
-    myBinaryHandler(nullptr), myMultiScansHandler(nullptr), myExtendedHandler(nullptr),
-    myMapUpdatedHandler(nullptr), myPointCount(0), myIsPointsDone(false), myIsLinesDone(false),
-    myPendingNoticeCount(0), myIsUpdateInProgress(false), myIsUpdatePending(false),
-    myIsCSUpdate(false), myRetryCreateMapTimer(nullptr), myIsRetryPending(false),
-    myRetryIsCreatable(false), myPostponeCount(0), myPendingMapUpdateTimer(nullptr),
-    myIsDownloadFailed(false)
+KxQClientMapProducer::KxQClientMapProducer(int robotId, KxClientBase *client, bool isMapEditable)
+    : KxQKestrixMapProducer(QString(), QString(), isMapEditable), myRobotId(robotId),
+      myDmRobotId(KxQ::NULL_ROBOT_ID), myIsFirstPacket(true), myClient(client),
+      myMapNameHandler(nullptr), myMapDataHandler(nullptr), myBinaryHandler(nullptr),
+      myMultiScansHandler(nullptr), myExtendedHandler(nullptr), myMapUpdatedHandler(nullptr),
+      myPointCount(0), myIsPointsDone(false), myIsLinesDone(false), myPendingNoticeCount(0),
+      myIsUpdateInProgress(false), myIsUpdatePending(false), myIsCSUpdate(false),
+      myRetryCreateMapTimer(nullptr), myIsRetryPending(false), myRetryIsCreatable(false),
+      myPostponeCount(0), myPendingMapUpdateTimer(nullptr), myIsDownloadFailed(false)
 {
   myLineBuffer.assign(1, '\0');
   KXQ_ASSERT_TEXT(client != nullptr, "client != NULL", UNIT);
-  if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+  if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
   {
     myRobotDisplayName = toolkit->robotName().toUtf8().constData();
     myDmRobotId = dmIdOfRobot(robotId);
@@ -108,12 +107,12 @@ KxQClientMapProducer::~KxQClientMapProducer()
   delete myMapUpdatedHandler;
 }
 
-const char* KxQClientMapProducer::mapRequestName()
+const char *KxQClientMapProducer::mapRequestName()
 {
   return "getMapWithMaxCategory";
 }
 
-QString KxQClientMapProducer::mapKey(const QString& serverIdentity, const QString& mapName)
+QString KxQClientMapProducer::mapKey(const QString &serverIdentity, const QString &mapName)
 {
   return serverIdentity + QLatin1Char('/') + mapName;
 }
@@ -142,12 +141,12 @@ int KxQClientMapProducer::robotId()
   return myRobotId;
 }
 
-void KxQClientMapProducer::lockState(const char*)
+void KxQClientMapProducer::lockState(const char *)
 {
   myStateMutex.lock();
 }
 
-void KxQClientMapProducer::unlockState(const char*)
+void KxQClientMapProducer::unlockState(const char *)
 {
   myStateMutex.unlock();
 }
@@ -220,7 +219,7 @@ void KxQClientMapProducer::handleMapDataDestroyed()
 // Network thread
 // ---------------------------------------------------------------------------
 
-bool KxQClientMapProducer::readText(KxNetPacket* packet)
+bool KxQClientMapProducer::readText(KxNetPacket *packet)
 {
   // A packet holds at most a few ten thousand bytes: the buffer takes the
   // rest of the body, so the text arrives whole however long it is.
@@ -236,7 +235,7 @@ bool KxQClientMapProducer::readText(KxNetPacket* packet)
   return false;
 }
 
-bool KxQClientMapProducer::readMapLine(KxNetPacket* packet)
+bool KxQClientMapProducer::readMapLine(KxNetPacket *packet)
 {
   if (readText(packet))
     return true;
@@ -246,7 +245,7 @@ bool KxQClientMapProducer::readMapLine(KxNetPacket* packet)
   return false;
 }
 
-void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
+void KxQClientMapProducer::handleMapNamePacket(KxNetPacket *packet)
 {
   QString mapId;
   int dmRobotId;
@@ -254,7 +253,8 @@ void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
     StateGuard guard(this, "KxQClientMapProducer::handleMapNamePacket");
     if (!isInitialized())
     {
-      KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapNamePacket called before initialized");
+      KxLog::log(KxLog::Terse,
+                 "KxQClientMapProducer::handleMapNamePacket called before initialized");
       return;
     }
     if (!readText(packet))
@@ -264,7 +264,7 @@ void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
       myIsUpdateInProgress = false;
       return;
     }
-    const char* name = myLineBuffer.data();
+    const char *name = myLineBuffer.data();
     qDebug("%sKxQClientMapProducer::handleMapNamePacket() MapFile: %s\n", robotPrefix().c_str(),
            name);
     myMapFileName = name;
@@ -289,14 +289,15 @@ void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
   requestSubRobotMapNames();
 }
 
-void KxQClientMapProducer::handleMapDataPacket(KxNetPacket* packet)
+void KxQClientMapProducer::handleMapDataPacket(KxNetPacket *packet)
 {
   bool report = false;
   {
     StateGuard guard(this, "KxQClientMapProducer::handleMapDataPacket");
     if (!isInitialized())
     {
-      KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapDataPacket called before initialized");
+      KxLog::log(KxLog::Terse,
+                 "KxQClientMapProducer::handleMapDataPacket called before initialized");
       return;
     }
     if (myKestrixMap == nullptr || myIsDownloadFailed)
@@ -305,10 +306,12 @@ void KxQClientMapProducer::handleMapDataPacket(KxNetPacket* packet)
       return;
     if (myLineBuffer[0] == '\0')
     {
-      KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapDataPacket() %s end map packet received",
+      KxLog::log(KxLog::Terse,
+                 "KxQClientMapProducer::handleMapDataPacket() %s end map packet received",
                  myRobotDisplayName.c_str());
       myIsPointsDone = true;
-      KxLog::log(KxLog::Normal, "%sKxQClientMapProducer::handleMapDataPacket pointCount = %i, endPacketRcvd = %i",
+      KxLog::log(KxLog::Normal,
+                 "%sKxQClientMapProducer::handleMapDataPacket pointCount = %i, endPacketRcvd = %i",
                  robotPrefix().c_str(), myPointCount, 1);
       myKestrixMap->mapChangedLocked();
       QCoreApplication::postEvent(this, new KxQCustomEvent(PROCESS_MAP_EVENT_TYPE));
@@ -330,22 +333,22 @@ void KxQClientMapProducer::handleMapDataPacket(KxNetPacket* packet)
     emit statusMessageChanged(tr("Downloading map..."));
 }
 
-void KxQClientMapProducer::forwardBinaryPacket(KxNetPacket* packet)
+void KxQClientMapProducer::forwardBinaryPacket(KxNetPacket *packet)
 {
   QCoreApplication::postEvent(this, new KxQPacketEvent(1, packet));
 }
 
-void KxQClientMapProducer::handleMapDataMultiScansPacket(KxNetPacket* packet)
+void KxQClientMapProducer::handleMapDataMultiScansPacket(KxNetPacket *packet)
 {
   handleExtendedMapPacket(packet, "KxQClientMapProducer::handleMapDataMultiScansPacket");
 }
 
-void KxQClientMapProducer::doHandleExtendedMap(KxNetPacket* packet)
+void KxQClientMapProducer::doHandleExtendedMap(KxNetPacket *packet)
 {
   handleExtendedMapPacket(packet, "KxQClientMapProducer::doHandleExtendedMap");
 }
 
-void KxQClientMapProducer::failDownloadLocked(const QString& reason)
+void KxQClientMapProducer::failDownloadLocked(const QString &reason)
 {
   myIsDownloadFailed = true;
   myDownloadError = reason;
@@ -356,8 +359,8 @@ void KxQClientMapProducer::failDownloadLocked(const QString& reason)
   QCoreApplication::postEvent(this, new KxQCustomEvent(PROCESS_MAP_EVENT_TYPE));
 }
 
-bool KxQClientMapProducer::readBlock(KxNetPacket* packet, bool isPoints, const char* handlerName,
-                                     int* count)
+bool KxQClientMapProducer::readBlock(KxNetPacket *packet, bool isPoints, const char *handlerName,
+                                     int *count)
 {
   const int remaining = int(packet->getDataLength()) - int(packet->getDataReadLength());
   if (remaining < 4)
@@ -374,10 +377,11 @@ bool KxQClientMapProducer::readBlock(KxNetPacket* packet, bool isPoints, const c
   {
     KxLog::log(KxLog::Terse, "%s%s block of %i %s does not fit its packet of %i bytes",
                robotPrefix().c_str(), handlerName, n, isPoints ? "points" : "lines", remaining);
-    failDownloadLocked(tr("The map download ended with a broken %1 block (%2 announced, room for %3)")
-                         .arg(isPoints ? tr("points") : tr("lines"))
-                         .arg(n)
-                         .arg((remaining - 4) / width));
+    failDownloadLocked(
+        tr("The map download ended with a broken %1 block (%2 announced, room for %3)")
+            .arg(isPoints ? tr("points") : tr("lines"))
+            .arg(n)
+            .arg((remaining - 4) / width));
     return false;
   }
   for (int i = 0; i < n; ++i)
@@ -402,14 +406,15 @@ bool KxQClientMapProducer::readBlock(KxNetPacket* packet, bool isPoints, const c
   return true;
 }
 
-void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket* packet)
+void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket *packet)
 {
   bool report = false;
   {
     StateGuard guard(this, "KxQClientMapProducer::handleMapDataBinaryPacket");
     if (!isInitialized())
     {
-      KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapDataBinaryPacket called before initialized");
+      KxLog::log(KxLog::Terse,
+                 "KxQClientMapProducer::handleMapDataBinaryPacket called before initialized");
       return;
     }
     if (myKestrixMap == nullptr)
@@ -440,10 +445,13 @@ void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket* packet)
       if (readBlock(packet, true, "KxQClientMapProducer::handleMapDataBinaryPacket", &n) && n <= 0)
       {
         myIsPointsDone = true;
-        KxLog::log(KxLog::Terse, "%sKxQClientMapProducer::handleMapDataPacketBinary end map packet received",
+        KxLog::log(KxLog::Terse,
+                   "%sKxQClientMapProducer::handleMapDataPacketBinary end map packet received",
                    robotPrefix().c_str());
-        KxLog::log(KxLog::Normal, "%sKxQClientMapProducer::handleMapDataPacketBinary pointCount = %i, endPacketRcvd = %i",
-                   robotPrefix().c_str(), myPointCount, 1);
+        KxLog::log(
+            KxLog::Normal,
+            "%sKxQClientMapProducer::handleMapDataPacketBinary pointCount = %i, endPacketRcvd = %i",
+            robotPrefix().c_str(), myPointCount, 1);
         myKestrixMap->mapChangedLocked();
         QCoreApplication::postEvent(this, new KxQCustomEvent(PROCESS_MAP_EVENT_TYPE));
       }
@@ -463,7 +471,7 @@ void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket* packet)
     emit statusMessageChanged(tr("Downloading map..."));
 }
 
-void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket* packet, const char* handlerName)
+void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket *packet, const char *handlerName)
 {
   bool report = false;
   {
@@ -503,8 +511,7 @@ void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket* packet, const ch
       myIsLinesDone = true;
       QCoreApplication::postEvent(this, new KxQCustomEvent(PROCESS_MAP_EVENT_TYPE));
     }
-    else if (!myKestrixMap->isLoadingDataStarted() &&
-             !myKestrixMap->isLoadingLinesAndDataStarted())
+    else if (!myKestrixMap->isLoadingDataStarted() && !myKestrixMap->isLoadingLinesAndDataStarted())
     {
       if (readMapLine(packet))
         myKestrixMap->parseLine(myLineBuffer.data());
@@ -535,12 +542,12 @@ void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket* packet, const ch
     emit statusMessageChanged(tr("Downloading map..."));
 }
 
-void KxQClientMapProducer::handleMapUpdatePacket(KxNetPacket*)
+void KxQClientMapProducer::handleMapUpdatePacket(KxNetPacket *)
 {
   bool post = false;
   {
     StateGuard guard(this, "KxQClientMapProducer::handleMapUpdatePacket");
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
     if (toolkit != nullptr && toolkit->isSubRobot() && isCentralServerPushMap())
     {
       qDebug("%sKxQClientMapProducer::handleMapUpdatePacket() ignoring mapUpdate, since central "
@@ -584,7 +591,7 @@ void KxQClientMapProducer::updateMap()
     QCoreApplication::postEvent(this, new KxQCustomEvent(MAP_UPDATED_EVENT_TYPE));
 }
 
-void KxQClientMapProducer::updateMapName(const QString& mapId)
+void KxQClientMapProducer::updateMapName(const QString &mapId)
 {
   StateGuard guard(this, "KxQClientMapProducer::updateMapName");
   if (myDmRobotId != KxQ::NULL_ROBOT_ID && isCentralServerPushMap())
@@ -599,25 +606,25 @@ void KxQClientMapProducer::updateMapName(const QString& mapId)
            << "is not using central map";
 }
 
-void KxQClientMapProducer::postCreateMap(const QString& mapId, bool isCreatable)
+void KxQClientMapProducer::postCreateMap(const QString &mapId, bool isCreatable)
 {
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(CREATE_MAP_SIGNAL_ID,
-                                                           new QVariant(mapId),
-                                                           new QVariant(isCreatable)));
+  QCoreApplication::postEvent(
+      this,
+      new KxQEmitSignalEvent(CREATE_MAP_SIGNAL_ID, new QVariant(mapId), new QVariant(isCreatable)));
 }
 
 // ---------------------------------------------------------------------------
 // GUI thread
 // ---------------------------------------------------------------------------
 
-void KxQClientMapProducer::customEvent(QEvent* event)
+void KxQClientMapProducer::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   const int type = int(event->type());
   if (type == KxQEmitSignalEvent::EVENT_TYPE)
   {
-    KxQEmitSignalEvent* sigEvt = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *sigEvt = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (!KXQ_ASSERT_TEXT(sigEvt != nullptr, "sigEvt != NULL", UNIT))
       return;
     if (sigEvt->mySignalCode != CREATE_MAP_SIGNAL_ID)
@@ -645,7 +652,7 @@ void KxQClientMapProducer::customEvent(QEvent* event)
   }
   if (type == KxQPacketEvent::EVENT_TYPE)
   {
-    KxQPacketEvent* packetEvt = dynamic_cast<KxQPacketEvent*>(event);
+    KxQPacketEvent *packetEvt = dynamic_cast<KxQPacketEvent *>(event);
     if (!KXQ_ASSERT_TEXT(packetEvt != nullptr, "packetEvt != NULL", UNIT))
       return;
     if (packetEvt->packet() != nullptr)
@@ -654,11 +661,11 @@ void KxQClientMapProducer::customEvent(QEvent* event)
   }
   if (type == DOWNLOAD_INFO_EVENT_TYPE)
   {
-    KxQDownloadInfoEvent* info = dynamic_cast<KxQDownloadInfoEvent*>(event);
+    KxQDownloadInfoEvent *info = dynamic_cast<KxQDownloadInfoEvent *>(event);
     if (info == nullptr)
       return;
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(info->myRobotId);
-    KxQDownloadStatusData* status = toolkit != nullptr ? toolkit->getDownloadStatusData() : nullptr;
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(info->myRobotId);
+    KxQDownloadStatusData *status = toolkit != nullptr ? toolkit->getDownloadStatusData() : nullptr;
     if (status != nullptr)
       status->addDownloadInfo(info->myText, info->myInfoType);
     return;
@@ -666,9 +673,9 @@ void KxQClientMapProducer::customEvent(QEvent* event)
   QObject::customEvent(event);
 }
 
-void KxQClientMapProducer::handleCreateMap(const QString& mapIdText, bool isCreatable)
+void KxQClientMapProducer::handleCreateMap(const QString &mapIdText, bool isCreatable)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString mapId = mapIdText;
   StateGuard guard(this, "KxQClientMapProducer::customEvent(CREATE_MAP_SIGNAL_ID)");
   if (!myMapDataPtr.isNull())
@@ -685,10 +692,10 @@ void KxQClientMapProducer::handleCreateMap(const QString& mapIdText, bool isCrea
              robotPrefix().c_str(), mapId.toUtf8().constData());
       myMapDataPtr = env->createMapData(mapId, this);
       myMapDataPtr->setMapToolkitId(myRobotId);
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+      KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
       if (toolkit != nullptr)
       {
-        if (KxQClientConfigData* config = toolkit->getConfigData())
+        if (KxQClientConfigData *config = toolkit->getConfigData())
           config->setData(QModelIndex(), myRobotId, MAP_ROBOT_ID_ROLE);
       }
       else
@@ -713,7 +720,7 @@ void KxQClientMapProducer::handleCreateMap(const QString& mapIdText, bool isCrea
       {
         qDebug("%sKxQClientMapProducer::customEvent() create map %s, about to delete Kestrix map",
                robotPrefix().c_str(), mapId.toUtf8().constData());
-        KxMapSimple* old = myKestrixMap;
+        KxMapSimple *old = myKestrixMap;
         old->lock();
         myKestrixMap = nullptr;
         old->unlock();
@@ -721,8 +728,8 @@ void KxQClientMapProducer::handleCreateMap(const QString& mapIdText, bool isCrea
         qDebug("%sKxQClientMapProducer::customEvent() create map %s, done deleting Kestrix map",
                robotPrefix().c_str(), mapId.toUtf8().constData());
       }
-      qDebug("%sKxQClientMapProducer::customEvent() creating Kestrix map %s",
-             robotPrefix().c_str(), mapId.toUtf8().constData());
+      qDebug("%sKxQClientMapProducer::customEvent() creating Kestrix map %s", robotPrefix().c_str(),
+             mapId.toUtf8().constData());
       myKestrixMap = new KxMapSimple("./");
       myKestrixMap->setQuiet(true);
       myKestrixMap->setSourceFileName(KxQEnv::getIt()->robotName(myRobotId).toUtf8().constData(),
@@ -754,7 +761,7 @@ void KxQClientMapProducer::handleCreateMap(const QString& mapIdText, bool isCrea
   }
   if (isCreatable)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit == nullptr || !toolkit->isConnected())
     qDebug("%sKxQClientMapProducer::customEvent() CREATE_MAP_SIGNAL_ID robot is not connected",
            robotPrefix().c_str());
@@ -821,7 +828,7 @@ void KxQClientMapProducer::requestDownload()
 
 void KxQClientMapProducer::handleProcessMap()
 {
-  KxQMapData* mapData = myMapDataPtr.data();
+  KxQMapData *mapData = myMapDataPtr.data();
   bool success = false;
   bool skip = false;
   bool isPartial = false;
@@ -900,7 +907,7 @@ void KxQClientMapProducer::handleProcessMap()
 
 void KxQClientMapProducer::handleMapUpdated()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   StateGuard guard(this, "KxQClientMapProducer::MAP_UPDATED_EVENT_TYPE - 1");
   if (env->isProcessingEvents() && myPostponeCount < 10)
   {
@@ -928,24 +935,24 @@ void KxQClientMapProducer::handleMapUpdated()
   guard.unlock();
 
   bool deleteMapData = true;
-  KxQClientMapProducer* centralProducer = nullptr;
+  KxQClientMapProducer *centralProducer = nullptr;
   const int dmId = dmIdOfRobot(myRobotId);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (dmId != KxQ::NULL_ROBOT_ID)
   {
     if (pushed)
       deleteMapData = false;
     else
     {
-      KxQRobotToolkit* dmToolkit = KxQRobotToolkit::getIt(dmId);
-      KxQMapData* own = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+      KxQRobotToolkit *dmToolkit = KxQRobotToolkit::getIt(dmId);
+      KxQMapData *own = toolkit != nullptr ? toolkit->getMapData() : nullptr;
       if (dmToolkit != nullptr && own != nullptr && !own->mapId().isNull() &&
           dmToolkit->getMapData() == own)
       {
         qWarning("%sKxQClientMapProducer::MAP_UPDATED_EVENT_TYPE() sub robot using same map as "
                  "CS, but not pushed",
                  robotPrefix().c_str());
-        centralProducer = qobject_cast<KxQClientMapProducer*>(dmToolkit->getMapProducer());
+        centralProducer = qobject_cast<KxQClientMapProducer *>(dmToolkit->getMapProducer());
       }
     }
   }
@@ -997,12 +1004,12 @@ bool KxQClientMapProducer::isCentralServerPushMap()
 
 int KxQClientMapProducer::dmIdOfRobot(int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr)
     return KxQ::NULL_ROBOT_ID;
   if (toolkit->isSubRobot())
     return toolkit->parentRobotId();
-  KxQRobotData* robotData = toolkit->getRobotData();
+  KxQRobotData *robotData = toolkit->getRobotData();
   const QString host = robotData != nullptr ? robotData->dmAddress() : QString();
   if (host.isEmpty())
     return KxQ::NULL_ROBOT_ID;
@@ -1013,9 +1020,9 @@ int KxQClientMapProducer::dmIdOfRobot(int robotId)
     return id;
   // The reported host alone proves nothing: the fleet server must list the
   // robot among its clients.
-  KxQRobotToolkit* dmToolkit = KxQRobotToolkit::getIt(id);
-  KxQSubRobotListData* list = dmToolkit != nullptr ? dmToolkit->getSubRobotListData() : nullptr;
-  KxQClientRobotToolkit* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  KxQRobotToolkit *dmToolkit = KxQRobotToolkit::getIt(id);
+  KxQSubRobotListData *list = dmToolkit != nullptr ? dmToolkit->getSubRobotListData() : nullptr;
+  KxQClientRobotToolkit *client = qobject_cast<KxQClientRobotToolkit *>(toolkit);
   bool isListed = false;
   if (list != nullptr)
   {
@@ -1044,13 +1051,13 @@ int KxQClientMapProducer::dmIdOfRobot(int robotId)
 QList<int> KxQClientMapProducer::subRobotIds()
 {
   QList<int> ids;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return ids;
-  KxQSubRobotListData* list = toolkit->getSubRobotListData();
+  KxQSubRobotListData *list = toolkit->getSubRobotListData();
   if (list == nullptr)
     return ids;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   list->lock();
   for (int i = 0; i < list->robotServerInfoCount(); ++i)
   {
@@ -1068,10 +1075,10 @@ QList<int> KxQClientMapProducer::subRobotIds()
   return ids;
 }
 
-void KxQClientMapProducer::clearAndUpdateRobotMaps(const QList<int>& robotIds, KxQMapData* mapData,
+void KxQClientMapProducer::clearAndUpdateRobotMaps(const QList<int> &robotIds, KxQMapData *mapData,
                                                    int skipRobotId)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QList<int> work = robotIds;
   QList<int> cleared;
   for (int pass = 0; pass < 2; ++pass)
@@ -1083,8 +1090,8 @@ void KxQClientMapProducer::clearAndUpdateRobotMaps(const QList<int>& robotIds, K
       if (id == skipRobotId)
         continue;
       cleared.append(id);
-      qDebug("%sKxQClientMapProducer::clearAndUpdateRobotMaps, clearing %i",
-             robotPrefix().c_str(), id);
+      qDebug("%sKxQClientMapProducer::clearAndUpdateRobotMaps, clearing %i", robotPrefix().c_str(),
+             id);
       env->clearRobotMap(id);
     }
     if (mapData == nullptr)
@@ -1104,9 +1111,10 @@ void KxQClientMapProducer::clearAndUpdateRobotMaps(const QList<int>& robotIds, K
       continue;
     if (id == skipRobotId)
       continue;
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
-    KxQClientMapProducer* producer =
-      toolkit != nullptr ? qobject_cast<KxQClientMapProducer*>(toolkit->getMapProducer()) : nullptr;
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
+    KxQClientMapProducer *producer =
+        toolkit != nullptr ? qobject_cast<KxQClientMapProducer *>(toolkit->getMapProducer())
+                           : nullptr;
     if (producer != nullptr)
       producer->updateMap();
   }
@@ -1114,7 +1122,7 @@ void KxQClientMapProducer::clearAndUpdateRobotMaps(const QList<int>& robotIds, K
 
 void KxQClientMapProducer::clearAndUpdateSubRobotMaps()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit == nullptr)
     return;
   const QList<int> ids = subRobotIds();
@@ -1141,14 +1149,15 @@ void KxQClientMapProducer::updateSubRobotMapNames()
     return;
   for (int id : subRobotIds())
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
     if (toolkit == nullptr)
     {
       qDebug() << robotPrefix().c_str() << "KxQClientMapProducer::updateSubRobotMapNames()"
                << "null toolkit for sub-robot id" << id;
       continue;
     }
-    KxQClientMapProducer* producer = qobject_cast<KxQClientMapProducer*>(toolkit->getMapProducer());
+    KxQClientMapProducer *producer =
+        qobject_cast<KxQClientMapProducer *>(toolkit->getMapProducer());
     if (producer == nullptr)
     {
       qDebug() << robotPrefix().c_str() << "KxQClientMapProducer::updateSubRobotMapNames()"
@@ -1163,13 +1172,13 @@ void KxQClientMapProducer::updateSubRobotMapNames()
 // Download notices
 // ---------------------------------------------------------------------------
 
-void KxQClientMapProducer::postDownloadInfo(int robotId, const QString& text, int kind)
+void KxQClientMapProducer::postDownloadInfo(int robotId, const QString &text, int kind)
 {
   QCoreApplication::postEvent(this, new KxQDownloadInfoEvent(robotId, text, kind));
 }
 
-void KxQClientMapProducer::postDownloadInfoToAll(const QString& ownText,
-                                                 const QString& subRobotText, int kind)
+void KxQClientMapProducer::postDownloadInfoToAll(const QString &ownText,
+                                                 const QString &subRobotText, int kind)
 {
   postDownloadInfo(myRobotId, ownText, kind);
   for (int id : subRobotIds())

@@ -13,30 +13,30 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientMappingStatusProducer";
-const char* MAPPING_DATA_TYPE = "mappingData";
-const char* STATUS = "mappingStatus";
-const char* START = "mappingStart";
-const char* END = "mappingEnd";
+const char *UNIT = "KxQClient/KxQClientMappingStatusProducer";
+const char *MAPPING_DATA_TYPE = "mappingData";
+const char *STATUS = "mappingStatus";
+const char *START = "mappingStart";
+const char *END = "mappingEnd";
 } // namespace
 
-KxQClientMappingStatusProducer::KxQClientMappingStatusProducer(KxClientBase* client)
-  : myMappingStatusData(nullptr), myClient(client),
-    myStatusFunctor(this, &KxQClientMappingStatusProducer::handleMappingStatusPacket),
-    myStartFunctor(this, &KxQClientMappingStatusProducer::handleMappingStartPacket),
-    myEndFunctor(this, &KxQClientMappingStatusProducer::handleMappingEndPacket)
+KxQClientMappingStatusProducer::KxQClientMappingStatusProducer(KxClientBase *client)
+    : myMappingStatusData(nullptr), myClient(client),
+      myStatusFunctor(this, &KxQClientMappingStatusProducer::handleMappingStatusPacket),
+      myStartFunctor(this, &KxQClientMappingStatusProducer::handleMappingStartPacket),
+      myEndFunctor(this, &KxQClientMappingStatusProducer::handleMappingEndPacket)
 {
   KXQ_ASSERT(client != NULL, UNIT);
 }
 
 KxQClientMappingStatusProducer::~KxQClientMappingStatusProducer() = default;
 
-const char* KxQClientMappingStatusProducer::requestName()
+const char *KxQClientMappingStatusProducer::requestName()
 {
   return STATUS;
 }
 
-void KxQClientMappingStatusProducer::startProduction(KxQMappingStatusData* mappingData)
+void KxQClientMappingStatusProducer::startProduction(KxQMappingStatusData *mappingData)
 {
   if (!KXQ_ASSERT(myClient != NULL, UNIT))
     return;
@@ -85,7 +85,7 @@ void KxQClientMappingStatusProducer::stopProduction()
   }
 }
 
-void KxQClientMappingStatusProducer::handleMappingStatusPacket(KxNetPacket* packet)
+void KxQClientMappingStatusProducer::handleMappingStatusPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
@@ -103,13 +103,13 @@ void KxQClientMappingStatusProducer::handleMappingStatusPacket(KxNetPacket* pack
   myMappingStatusData->setInitialized(true);
 }
 
-bool KxQClientMappingStatusProducer::readResult(KxNetPacket* packet, int* result)
+bool KxQClientMappingStatusProducer::readResult(KxNetPacket *packet, int *result)
 {
   *result = packet->bufToByte();
   return packet->isValid() && *result >= 0 && *result <= 2;
 }
 
-void KxQClientMappingStatusProducer::handleMappingStartPacket(KxNetPacket* packet)
+void KxQClientMappingStatusProducer::handleMappingStartPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
@@ -119,7 +119,7 @@ void KxQClientMappingStatusProducer::handleMappingStartPacket(KxNetPacket* packe
     myMappingStatusData->setStartResult(result);
 }
 
-void KxQClientMappingStatusProducer::handleMappingEndPacket(KxNetPacket* packet)
+void KxQClientMappingStatusProducer::handleMappingEndPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isInitialized() || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))

@@ -12,15 +12,15 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientMessageMgr";
+const char *UNIT = "KxQClient/KxQClientMessageMgr";
 
-QString messageFromRobot(const KxQPacketText& text)
+QString messageFromRobot(const KxQPacketText &text)
 {
   return QString::fromUtf8(text.text());
 }
 } // namespace
 
-bool KxQClientMessageMgr::isSupportedBy(KxClientBase* client)
+bool KxQClientMessageMgr::isSupportedBy(KxClientBase *client)
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "clientBase != NULL", UNIT))
     return false;
@@ -29,12 +29,12 @@ bool KxQClientMessageMgr::isSupportedBy(KxClientBase* client)
          client->dataExists("getMOTD");
 }
 
-KxQClientMessageMgr::KxQClientMessageMgr(int robotId, KxClientBase* client, bool isAlwaysShow)
-  : KxQMessageMgr(robotId, isAlwaysShow), myClient(client), myIsHandlersConnected(false),
-    myPopupCreateHandler(this, &KxQClientMessageMgr::handlePopupCreate),
-    myPopupCloseHandler(this, &KxQClientMessageMgr::handlePopupClose),
-    myMOTDHandler(this, &KxQClientMessageMgr::handleMOTD),
-    myMOTDUpdatedHandler(this, &KxQClientMessageMgr::handleMOTDUpdated)
+KxQClientMessageMgr::KxQClientMessageMgr(int robotId, KxClientBase *client, bool isAlwaysShow)
+    : KxQMessageMgr(robotId, isAlwaysShow), myClient(client), myIsHandlersConnected(false),
+      myPopupCreateHandler(this, &KxQClientMessageMgr::handlePopupCreate),
+      myPopupCloseHandler(this, &KxQClientMessageMgr::handlePopupClose),
+      myMOTDHandler(this, &KxQClientMessageMgr::handleMOTD),
+      myMOTDUpdatedHandler(this, &KxQClientMessageMgr::handleMOTDUpdated)
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "myClientBase != NULL", UNIT))
     return;
@@ -119,7 +119,7 @@ bool KxQClientMessageMgr::hasMessageOfTheDay()
   return myClient != nullptr && myClient->dataExists("getMOTD");
 }
 
-void KxQClientMessageMgr::handlePopupCreate(KxNetPacket* packet)
+void KxQClientMessageMgr::handlePopupCreate(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -132,7 +132,7 @@ void KxQClientMessageMgr::handlePopupCreate(KxNetPacket* packet)
   title.read(packet);
   message.read(packet);
   const int icon = packet->bufToByte();
-  for (KxQPacketText& button : buttons)
+  for (KxQPacketText &button : buttons)
     button.read(packet);
   const int defaultButton = packet->bufToByte();
   const int escapeButton = packet->bufToByte();
@@ -150,7 +150,7 @@ void KxQClientMessageMgr::handlePopupCreate(KxNetPacket* packet)
                   messageFromRobot(buttons[2]), defaultButton, escapeButton, showAgainKey);
 }
 
-void KxQClientMessageMgr::handlePopupClose(KxNetPacket* packet)
+void KxQClientMessageMgr::handlePopupClose(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -166,7 +166,7 @@ void KxQClientMessageMgr::handlePopupClose(KxNetPacket* packet)
   postCloseMessage(int(id), messageFromRobot(reason));
 }
 
-void KxQClientMessageMgr::handleMOTD(KxNetPacket* packet)
+void KxQClientMessageMgr::handleMOTD(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -181,15 +181,15 @@ void KxQClientMessageMgr::handleMOTD(KxNetPacket* packet)
     return;
   }
   // The robot's clock may differ from ours: only its difference counts.
-  const QDateTime lastUpdated = QDateTime::fromSecsSinceEpoch(
-    QDateTime::currentSecsSinceEpoch() + robotLastUpdated - robotNow);
+  const QDateTime lastUpdated = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() +
+                                                              robotLastUpdated - robotNow);
   QString message = messageFromRobot(text);
   if (message.trimmed().isEmpty())
     message = QString("");
   setMessageOfTheDay(message, lastUpdated);
 }
 
-void KxQClientMessageMgr::handleMOTDUpdated(KxNetPacket*)
+void KxQClientMessageMgr::handleMOTDUpdated(KxNetPacket *)
 {
   if (myClient != nullptr)
     myClient->requestOnce("getMOTD");

@@ -12,20 +12,20 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientPayloadProducer";
-const char* PAYLOAD_REQUEST = "payloadPresentCount";
+const char *UNIT = "KxQClient/KxQClientPayloadProducer";
+const char *PAYLOAD_REQUEST = "payloadPresentCount";
 typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
-KxQClientPayloadProducer::KxQClientPayloadProducer(KxClientBase* client)
-  : myClient(client), myPayloadData(nullptr),
-    myHandler(this, &KxQClientPayloadProducer::handlePayloadPacket)
+KxQClientPayloadProducer::KxQClientPayloadProducer(KxClientBase *client)
+    : myClient(client), myPayloadData(nullptr),
+      myHandler(this, &KxQClientPayloadProducer::handlePayloadPacket)
 {
 }
 
 KxQClientPayloadProducer::~KxQClientPayloadProducer() = default;
 
-void KxQClientPayloadProducer::startProduction(KxQPayloadData* payloadData)
+void KxQClientPayloadProducer::startProduction(KxQPayloadData *payloadData)
 {
   if (!KXQ_ASSERT(payloadData != NULL, UNIT))
     return;
@@ -43,7 +43,7 @@ void KxQClientPayloadProducer::startProduction(KxQPayloadData* payloadData)
 
 bool KxQClientPayloadProducer::isBound()
 {
-  KxQPayloadData* data = nullptr;
+  KxQPayloadData *data = nullptr;
   {
     MutexGuard guard(producerMutex());
     data = myPayloadData;
@@ -85,7 +85,7 @@ void KxQClientPayloadProducer::stopProduction()
   clearInitialized();
 }
 
-void KxQClientPayloadProducer::handlePayloadPacket(KxNetPacket* packet)
+void KxQClientPayloadProducer::handlePayloadPacket(KxNetPacket *packet)
 {
   MutexGuard guard(producerMutex());
   if (!isInitialized() || myPayloadData == nullptr || packet == nullptr)

@@ -1,33 +1,33 @@
 #include "KxQClient/KxQClientQueueProducer.h"
 
-KxQClientQueueProducer::KxQClientQueueProducer(KxClientBase* client)
-  : KxQClientQueueProducerBase(client, true)
+KxQClientQueueProducer::KxQClientQueueProducer(KxClientBase *client)
+    : KxQClientQueueProducerBase(client, true)
 {
 }
 
 KxQClientQueueProducer::~KxQClientQueueProducer() = default;
 
-const char* KxQClientQueueProducer::jobListRequestName()
+const char *KxQClientQueueProducer::jobListRequestName()
 {
   return "queueQueryLocal";
 }
 
-const char* KxQClientQueueProducer::createRequestName() const
+const char *KxQClientQueueProducer::createRequestName() const
 {
   return jobListRequestName();
 }
 
-const char* KxQClientQueueProducer::updateRequestName() const
+const char *KxQClientQueueProducer::updateRequestName() const
 {
   return "queueUpdateLocal";
 }
 
-const char* KxQClientQueueProducer::activeRequestName() const
+const char *KxQClientQueueProducer::activeRequestName() const
 {
   return "queueIsActiveLocal";
 }
 
-const char* KxQClientQueueProducer::defaultPrioritiesRequestName() const
+const char *KxQClientQueueProducer::defaultPrioritiesRequestName() const
 {
   return "queueShowDefaultPrioritiesLocal";
 }

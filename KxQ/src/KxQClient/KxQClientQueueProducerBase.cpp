@@ -19,16 +19,15 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQClient/KxQClientQueueProducerBase";
-const char* MODIFY = "queueModify";
-const char* CLEANSE = "queueCleanse";
+const char *UNIT = "KxQ/src/KxQClient/KxQClientQueueProducerBase";
+const char *MODIFY = "queueModify";
+const char *CLEANSE = "queueCleanse";
 
 /// Reads a text whole; one pair of enclosing double quotes removed when asked.
-QString readText(KxNetPacket* packet, KxQPacketText* buffer, bool isStripQuotes = false)
+QString readText(KxNetPacket *packet, KxQPacketText *buffer, bool isStripQuotes = false)
 {
   QString text = QString::fromUtf8(buffer->read(packet));
-  if (isStripQuotes && text.size() >= 2 && text.startsWith(QChar('"')) &&
-      text.endsWith(QChar('"')))
+  if (isStripQuotes && text.size() >= 2 && text.startsWith(QChar('"')) && text.endsWith(QChar('"')))
     text = text.mid(1, text.size() - 2);
   return text;
 }
@@ -40,7 +39,7 @@ typedef QHash<quint32, QDateTime> TimeCache;
 /// Beyond this many the times met are forgotten.
 const int MAX_CACHED_TIMES = 100000;
 
-QDateTime timeOf(quint64 seconds, TimeCache* cache)
+QDateTime timeOf(quint64 seconds, TimeCache *cache)
 {
   // The model keeps the low 32 bits: seconds since 1970 as unsigned.
   const quint32 low = quint32(seconds & 0xffffffffu);
@@ -56,14 +55,14 @@ QDateTime timeOf(quint64 seconds, TimeCache* cache)
   return time;
 }
 
-bool hasMore(KxNetPacket* packet)
+bool hasMore(KxNetPacket *packet)
 {
   return packet->getDataReadLength() < packet->getDataLength();
 }
 
 /// Fields 1 to 9 of a segment, shared by records and cleanse packets.
-void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmentRecord* record,
-                     TimeCache* times)
+void readSegmentHead(KxNetPacket *packet, KxQPacketText *text, KxQQueueJobSegmentRecord *record,
+                     TimeCache *times)
 {
   record->segmentId = readText(packet, text);
   record->jobId = readText(packet, text);
@@ -77,27 +76,28 @@ void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmen
 }
 } // namespace
 
-KxQClientQueueProducerBase::KxQClientQueueProducerBase(KxClientBase* client, bool isLocal)
-  : myQueueData(nullptr), myIsLocal(isLocal), myClient(client),
-    myCreateHandler(this, &KxQClientQueueProducerBase::handleQueueCreatePacket),
-    myUpdateHandler(this, &KxQClientQueueProducerBase::handleQueueUpdateLocalPacket),
-    myModifyHandler(this, &KxQClientQueueProducerBase::handleQueueModifyPacket),
-    myCleanseHandler(this, &KxQClientQueueProducerBase::handleQueueCleansePacket),
-    myActiveHandler(this, &KxQClientQueueProducerBase::handleQueueActivePacket),
-    myDefaultPrioritiesHandler(this, &KxQClientQueueProducerBase::handleQueueDefaultPrioritiesPacket),
-    myIsJobsReceived(false), myIsActive(false), myIsCreateLogPending(true),
-    myJobListsPending(0), myStaleJobLists(0)
+KxQClientQueueProducerBase::KxQClientQueueProducerBase(KxClientBase *client, bool isLocal)
+    : myQueueData(nullptr), myIsLocal(isLocal), myClient(client),
+      myCreateHandler(this, &KxQClientQueueProducerBase::handleQueueCreatePacket),
+      myUpdateHandler(this, &KxQClientQueueProducerBase::handleQueueUpdateLocalPacket),
+      myModifyHandler(this, &KxQClientQueueProducerBase::handleQueueModifyPacket),
+      myCleanseHandler(this, &KxQClientQueueProducerBase::handleQueueCleansePacket),
+      myActiveHandler(this, &KxQClientQueueProducerBase::handleQueueActivePacket),
+      myDefaultPrioritiesHandler(this,
+                                 &KxQClientQueueProducerBase::handleQueueDefaultPrioritiesPacket),
+      myIsJobsReceived(false), myIsActive(false), myIsCreateLogPending(true), myJobListsPending(0),
+      myStaleJobLists(0)
 {
 }
 
 KxQClientQueueProducerBase::~KxQClientQueueProducerBase() = default;
 
-const char* KxQClientQueueProducerBase::modifyRequestName()
+const char *KxQClientQueueProducerBase::modifyRequestName()
 {
   return MODIFY;
 }
 
-const char* KxQClientQueueProducerBase::cleanseRequestName()
+const char *KxQClientQueueProducerBase::cleanseRequestName()
 {
   return CLEANSE;
 }
@@ -117,7 +117,7 @@ bool KxQClientQueueProducerBase::isActive()
 // Life cycle
 // ---------------------------------------------------------------------------
 
-void KxQClientQueueProducerBase::startProduction(KxQQueueData* queueData)
+void KxQClientQueueProducerBase::startProduction(KxQQueueData *queueData)
 {
   if (!KXQ_ASSERT_TEXT(queueData != nullptr, "queueData != NULL", UNIT))
     return;
@@ -127,10 +127,10 @@ void KxQClientQueueProducerBase::startProduction(KxQQueueData* queueData)
                          "(myClient != NULL) && (myQueueData == NULL)", UNIT))
       return;
     myQueueData = queueData;
-    const char* name = myClient->getRobotName();
+    const char *name = myClient->getRobotName();
     myLogPrefix = QStringLiteral("%1[%2]: KxQClientQueueProducerBase::")
-                    .arg(QString::fromUtf8(name != nullptr ? name : ""))
-                    .arg(queueData->robotId());
+                      .arg(QString::fromUtf8(name != nullptr ? name : ""))
+                      .arg(queueData->robotId());
     markInitialized();
   }
   requestInitialDataFromServer(true);
@@ -178,7 +178,7 @@ void KxQClientQueueProducerBase::restartProduction()
 
 void KxQClientQueueProducerBase::stopProduction()
 {
-  KxQQueueData* queueData = nullptr;
+  KxQQueueData *queueData = nullptr;
   {
     std::lock_guard<QMutex> locker(producerMutex());
     if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
@@ -214,7 +214,7 @@ void KxQClientQueueProducerBase::requestInitialDataFromServer(bool addHandlers)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
-  const char* active = activeRequestName();
+  const char *active = activeRequestName();
   if (myClient->dataExists(active))
   {
     if (addHandlers)
@@ -235,10 +235,10 @@ void KxQClientQueueProducerBase::requestDataFromServer(bool addHandlers)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
-  const char* names[] = {updateRequestName(), MODIFY, CLEANSE, defaultPrioritiesRequestName()};
-  Handler* handlers[] = {&myUpdateHandler, &myModifyHandler, &myCleanseHandler,
+  const char *names[] = {updateRequestName(), MODIFY, CLEANSE, defaultPrioritiesRequestName()};
+  Handler *handlers[] = {&myUpdateHandler, &myModifyHandler, &myCleanseHandler,
                          &myDefaultPrioritiesHandler};
-  for (const char* name : names)
+  for (const char *name : names)
     if (!myClient->dataExists(name))
       qDebug() << prefix().constData() << "requestDataFromServer"
                << "expected data not available" << name;
@@ -246,10 +246,9 @@ void KxQClientQueueProducerBase::requestDataFromServer(bool addHandlers)
   {
     for (int i = 0; i < 4; ++i)
       myClient->addHandler(names[i], handlers[i]);
-    qDebug() << prefix().constData() << "requestDataFromServer added handler for "
-             << names[0];
+    qDebug() << prefix().constData() << "requestDataFromServer added handler for " << names[0];
   }
-  for (const char* name : names)
+  for (const char *name : names)
     myClient->request(name, -1);
   qDebug() << prefix().constData() << "requestDataFromServer request for " << names[0];
   requestCreateQueueDataFromServer(addHandlers);
@@ -259,7 +258,7 @@ void KxQClientQueueProducerBase::requestCreateQueueDataFromServer(bool addHandle
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
-  const char* name = createRequestName();
+  const char *name = createRequestName();
   if (!myClient->dataExists(name))
     qDebug() << prefix().constData() << "requestCreateQueueDataFromServer"
              << "expected data not available" << name;
@@ -288,15 +287,14 @@ void KxQClientQueueProducerBase::requestCreateQueueDataFromServer(bool addHandle
       --myJobListsPending;
     myStaleJobLists = std::min(myStaleJobLists, myJobListsPending);
   }
-  qDebug() << prefix().constData() << "requestCreateQueueDataFromServer requestOnce for "
-           << name;
+  qDebug() << prefix().constData() << "requestCreateQueueDataFromServer requestOnce for " << name;
 }
 
 void KxQClientQueueProducerBase::stopInitialDataFromServer(bool removeHandlers)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
-  const char* active = activeRequestName();
+  const char *active = activeRequestName();
   if (myClient->dataExists(active))
   {
     myClient->requestStop(active);
@@ -313,10 +311,10 @@ void KxQClientQueueProducerBase::stopDataFromServer(bool removeHandlers)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
   stopCreateQueueDataFromServer(removeHandlers);
-  const char* names[] = {updateRequestName(), MODIFY, CLEANSE, defaultPrioritiesRequestName()};
-  Handler* handlers[] = {&myUpdateHandler, &myModifyHandler, &myCleanseHandler,
+  const char *names[] = {updateRequestName(), MODIFY, CLEANSE, defaultPrioritiesRequestName()};
+  Handler *handlers[] = {&myUpdateHandler, &myModifyHandler, &myCleanseHandler,
                          &myDefaultPrioritiesHandler};
-  for (const char* name : names)
+  for (const char *name : names)
     myClient->requestStop(name);
   qDebug() << prefix().constData() << "stopDataFromServer requestStop for " << names[0];
   if (removeHandlers)
@@ -331,7 +329,7 @@ void KxQClientQueueProducerBase::stopCreateQueueDataFromServer(bool removeHandle
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
-  const char* name = createRequestName();
+  const char *name = createRequestName();
   myClient->requestStop(name);
   qDebug() << prefix().constData() << "stopDataFromServer requestStop for " << name;
   if (removeHandlers)
@@ -345,9 +343,9 @@ void KxQClientQueueProducerBase::stopCreateQueueDataFromServer(bool removeHandle
 // Packets (the connection's thread)
 // ---------------------------------------------------------------------------
 
-bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
-                                            KxQQueueJobSegmentRecord* record, TimeCache* times,
-                                            KxQPacketText* text)
+bool KxQClientQueueProducerBase::readRecord(KxNetPacket *packet, bool isJobList,
+                                            KxQQueueJobSegmentRecord *record, TimeCache *times,
+                                            KxQPacketText *text)
 {
   readSegmentHead(packet, text, record, times);
   if (isJobList && myIsLocal)
@@ -375,7 +373,7 @@ bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
   return packet->isValid();
 }
 
-void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
+void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket *packet)
 {
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -433,8 +431,7 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
       if (myEarlyUpdateIds.contains(record.segmentId))
       {
         qDebug() << prefix().constData() << "handleQueueQueryLocalPacket() "
-                 << "received previous update packet for " << record.segmentId
-                 << record.goalName;
+                 << "received previous update packet for " << record.segmentId << record.goalName;
         continue;
       }
       records.append(record);
@@ -446,7 +443,7 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
   myQueueData->postJobUpdates(std::move(records), myIsJobsReceived);
 }
 
-void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packet)
+void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
     return;
@@ -465,13 +462,13 @@ void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packe
   {
     myEarlyUpdateIds.insert(record.segmentId);
     qDebug() << prefix().constData() << "handleQueueUpdateLocalPacket() "
-             << "received modify packet for " << record.segmentId << "goalName ="
-             << record.goalName;
+             << "received modify packet for " << record.segmentId
+             << "goalName =" << record.goalName;
   }
   myQueueData->postJobUpdate(record);
 }
 
-void KxQClientQueueProducerBase::handleQueueModifyPacket(KxNetPacket* packet)
+void KxQClientQueueProducerBase::handleQueueModifyPacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -506,20 +503,22 @@ void KxQClientQueueProducerBase::handleQueueModifyPacket(KxNetPacket* packet)
   }
   if (!packet->isValid())
   {
-    qWarning() << prefix().constData() << "handleQueueModifyPacket()" << "short packet dropped";
+    qWarning() << prefix().constData() << "handleQueueModifyPacket()"
+               << "short packet dropped";
     return;
   }
   if (!myIsJobsReceived)
   {
     myEarlyUpdateIds.insert(record.segmentId);
     qDebug() << prefix().constData() << "handleQueueModifyPacket() "
-             << "received modify packet for " << "segmentId =" << record.segmentId
-             << "goalName =" << record.goalName << "status =" << status;
+             << "received modify packet for "
+             << "segmentId =" << record.segmentId << "goalName =" << record.goalName
+             << "status =" << status;
   }
   myQueueData->postJobModify(record);
 }
 
-void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket* packet)
+void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -533,13 +532,14 @@ void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket* packet)
   record.subState = packet->bufToUByte();
   if (!packet->isValid())
   {
-    qWarning() << prefix().constData() << "handleQueueCleansePacket()" << "short packet dropped";
+    qWarning() << prefix().constData() << "handleQueueCleansePacket()"
+               << "short packet dropped";
     return;
   }
   myQueueData->postJobCleanse(record);
 }
 
-void KxQClientQueueProducerBase::handleQueueActivePacket(KxNetPacket*)
+void KxQClientQueueProducerBase::handleQueueActivePacket(KxNetPacket *)
 {
   qDebug() << prefix().constData() << "handleQueueActivePacket";
   bool isRequest = false;
@@ -561,7 +561,7 @@ void KxQClientQueueProducerBase::handleQueueActivePacket(KxNetPacket*)
     requestCreateQueueDataFromServer(false);
 }
 
-void KxQClientQueueProducerBase::handleQueueDefaultPrioritiesPacket(KxNetPacket* packet)
+void KxQClientQueueProducerBase::handleQueueDefaultPrioritiesPacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;

@@ -15,18 +15,17 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotAuxPolyProducer";
+const char *UNIT = "KxQClient/KxQClientRobotAuxPolyProducer";
 typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
-KxQClientRobotAuxPolyProducer::KxQClientRobotAuxPolyProducer(KxClientBase* client,
-                                                             const QString& dataName,
-                                                             int defaultInterval,
-                                                             bool isShortCount)
-  : myClient(client), myDataName(dataName.toUtf8()), myDefaultInterval(defaultInterval),
-    myIsShortCount(isShortCount), myPolyData(nullptr), myIsPaused(false),
-    myHandler(this, &KxQClientRobotAuxPolyProducer::handleUpdatePacket),
-    myReceiver(new KxQClientRobotAuxPolyProducerPrivate(this, isShortCount))
+KxQClientRobotAuxPolyProducer::KxQClientRobotAuxPolyProducer(KxClientBase *client,
+                                                             const QString &dataName,
+                                                             int defaultInterval, bool isShortCount)
+    : myClient(client), myDataName(dataName.toUtf8()), myDefaultInterval(defaultInterval),
+      myIsShortCount(isShortCount), myPolyData(nullptr), myIsPaused(false),
+      myHandler(this, &KxQClientRobotAuxPolyProducer::handleUpdatePacket),
+      myReceiver(new KxQClientRobotAuxPolyProducerPrivate(this, isShortCount))
 {
   KXQ_ASSERT(client != NULL, UNIT);
   // A child, so that it moves with the producer to the producer's thread.
@@ -68,11 +67,11 @@ bool KxQClientRobotAuxPolyProducer::isPaused()
 int KxQClientRobotAuxPolyProducer::lookUpInterval()
 {
   const int interval =
-    KxQClientRobotToolkit::getRequestInterval(myPolyData->type(), myPolyData->robotId());
+      KxQClientRobotToolkit::getRequestInterval(myPolyData->type(), myPolyData->robotId());
   return interval < 0 ? myDefaultInterval : interval;
 }
 
-void KxQClientRobotAuxPolyProducer::startProduction(KxQRobotAuxPolyData* polyData)
+void KxQClientRobotAuxPolyProducer::startProduction(KxQRobotAuxPolyData *polyData)
 {
   if (!KXQ_ASSERT(polyData != NULL, UNIT) || myClient == nullptr)
     return;
@@ -162,12 +161,12 @@ void KxQClientRobotAuxPolyProducer::stopProduction()
   }
 }
 
-void KxQClientRobotAuxPolyProducer::handleUpdatePacket(KxNetPacket* packet)
+void KxQClientRobotAuxPolyProducer::handleUpdatePacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
   std::unique_lock<QMutex> locker(producerMutex());
-  KxQClientRobotAuxPolyProducerPrivate* receiver = myReceiver;
+  KxQClientRobotAuxPolyProducerPrivate *receiver = myReceiver;
   if (receiver->myInFlight < MAX_IN_FLIGHT)
   {
     ++receiver->myInFlight;
@@ -189,9 +188,9 @@ void KxQClientRobotAuxPolyProducer::handleUpdatePacket(KxNetPacket* packet)
 }
 
 KxQClientRobotAuxPolyProducerPrivate::KxQClientRobotAuxPolyProducerPrivate(
-  KxQClientRobotAuxPolyProducer* producer, bool isShortCount)
-  : QObject(nullptr), myProducer(producer), myIsShortCount(isShortCount), myLastCount(0),
-    myInFlight(0)
+    KxQClientRobotAuxPolyProducer *producer, bool isShortCount)
+    : QObject(nullptr), myProducer(producer), myIsShortCount(isShortCount), myLastCount(0),
+      myInFlight(0)
 {
 }
 
@@ -202,15 +201,14 @@ void KxQClientRobotAuxPolyProducerPrivate::detachProducer()
   myProducer = nullptr;
 }
 
-bool KxQClientRobotAuxPolyProducerPrivate::decode(KxNetPacket* packet,
-                                                  KxQRobotAuxPolyData* polyData)
+bool KxQClientRobotAuxPolyProducerPrivate::decode(KxNetPacket *packet,
+                                                  KxQRobotAuxPolyData *polyData)
 {
   const int count = myIsShortCount ? packet->bufToByte2() : packet->bufToByte4();
-  const char* prefix = KxQ::robotName(polyData->robotId());
+  const char *prefix = KxQ::robotName(polyData->robotId());
   const QByteArray name = polyData->objectName().toUtf8();
   if (!packet->isValid() ||
-      !KXQ_ASSERT_TEXT((count >= 0) &&
-                         (count < KxQClientRobotAuxPolyProducer::MAX_POINTS),
+      !KXQ_ASSERT_TEXT((count >= 0) && (count < KxQClientRobotAuxPolyProducer::MAX_POINTS),
                        "(num >= 0) && (num < 4000)", UNIT))
   {
     qDebug("%sKxQClientRobotAuxPolyProducer %s invalid point count %i", prefix, name.constData(),
@@ -239,7 +237,7 @@ bool KxQClientRobotAuxPolyProducerPrivate::decode(KxNetPacket* packet,
   return packet->isValid();
 }
 
-void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent* event)
+void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -250,10 +248,10 @@ void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  KxQItemPacketEvent* packetEvt = dynamic_cast<KxQItemPacketEvent*>(event);
+  KxQItemPacketEvent *packetEvt = dynamic_cast<KxQItemPacketEvent *>(event);
   if (!KXQ_ASSERT(packetEvt != NULL, UNIT))
     return;
-  KxQRobotAuxPolyData* polyData = nullptr;
+  KxQRobotAuxPolyData *polyData = nullptr;
   {
     MutexGuard guard(myProducer->producerMutex());
     polyData = myProducer->myPolyData;
@@ -270,7 +268,7 @@ void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent* event)
     if (myProducer->myPolyData == polyData)
       polyData->setInitialized(true);
   }
-  KxQItemPacketEvent* waiting = nullptr;
+  KxQItemPacketEvent *waiting = nullptr;
   {
     MutexGuard guard(myProducer->producerMutex());
     if (myInFlight > 0)

@@ -19,104 +19,103 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
-
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotCommander";
+const char *UNIT = "KxQClient/KxQClientRobotCommander";
 
 /// Request names of the commands: first name, second name.
 struct CommandRow
 {
   int id;
-  const char* name;
-  const char* second;
+  const char *name;
+  const char *second;
 };
 
 const CommandRow COMMANDS[] = {
-  {KxQRobotCommands::STOP, "stop", nullptr},
-  {KxQRobotCommands::HOME, "home", nullptr},
-  {KxQRobotCommands::FOLLOW, "follow", nullptr},
-  {KxQRobotCommands::WANDER, "wander", nullptr},
-  {KxQRobotCommands::TOUR_GOALS, "tourGoals", nullptr},
-  {KxQRobotCommands::DOCK, "dock", nullptr},
-  {KxQRobotCommands::UNDOCK, "undock", nullptr},
-  {KxQRobotCommands::DRIVE, "driveJoystick", nullptr},
-  {KxQRobotCommands::RATIO_DRIVE, "ratioDrive", nullptr},
-  {KxQRobotCommands::GO_TO_POINT, "gotoPose", nullptr},
-  {KxQRobotCommands::GO_TO_GOAL, "gotoGoal", nullptr},
-  {KxQRobotCommands::EXECUTE_MACRO, "executeMacro", nullptr},
-  {KxQRobotCommands::EXECUTE_MACRO_TEMPLATE, "executeMacroTemplate", nullptr},
-  {KxQRobotCommands::PATROL_ROUTE, "switchToRoute", "patrol"},
-  {KxQRobotCommands::PATROL_ROUTE_WITH_COUNT, "patrolRouteCount", nullptr},
-  {KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, "patrolRouteFromIndex", nullptr},
-  {KxQRobotCommands::RESUME_PATROL_ROUTE, "resumePatrolRoute", nullptr},
-  {KxQRobotCommands::GO_TO_ROUTE_GOAL, "switchToRoute", "gotoRouteGoal"},
-  {KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL, "switchToRoute", "gotoIndexedRouteGoal"},
-  {KxQRobotCommands::STAY, "stay", nullptr},
-  {KxQRobotCommands::GO, "go", nullptr},
-  {KxQRobotCommands::CALL_TO_DELIVER, "simpleCall", "simpleCallState"},
-  {KxQRobotCommands::CHANGE_DELIVERY, "simpleCallChange", "simpleCallState"},
-  {KxQRobotCommands::CANCEL_DELIVERY, "simpleCallCancel", "simpleCallState"},
-  {KxQRobotCommands::PAUSE_SCHEDULER, "pauseScheduler", nullptr},
-  {KxQRobotCommands::RESUME_SCHEDULER, "resumeScheduler", nullptr},
-  {KxQRobotCommands::STARTUP_RESTART_NOW, "startupSetRestartDelay", nullptr},
-  {KxQRobotCommands::STARTUP_POSTPONE_RESTART, "startupSetRestartDelay", nullptr},
-  {KxQRobotCommands::SET_SAFE_DRIVE, "setSafeDrive", "getSafeDrive"},
-  {KxQRobotCommands::RESET_TO_HOME, "resetToHome", nullptr},
-  {KxQRobotCommands::RELOAD_CONFIG, "reloadConfig", nullptr},
-  {KxQRobotCommands::LOCALIZE_TO_POINT, "localizeToPose", nullptr},
-  {KxQRobotCommands::CANCEL_WAIT, "waitTaskCancel", nullptr},
-  {KxQRobotCommands::CANCEL_PAUSE, "pauseTaskCancel", nullptr},
-  {KxQRobotCommands::ENABLE_MOTORS, "enableMotors", nullptr},
-  {KxQRobotCommands::SET_AUTO_DOCK, "setAutoDock", "getAutoDock"},
-  {KxQRobotCommands::SHUTDOWN, "shutdownRobot", nullptr},
-  {KxQRobotCommands::QUEUE_PICKUP, "queuePickup", nullptr},
-  {KxQRobotCommands::QUEUE_DROPOFF, "queueDropoff", nullptr},
-  {KxQRobotCommands::QUEUE_PICKUPDROPOFF, "queuePickupDropoff", nullptr},
-  {KxQRobotCommands::QUEUE_MULTI, "queueMultiGoalTwoArgPer", nullptr},
-  {KxQRobotCommands::QUEUE_CANCEL, "queueCancel", nullptr},
-  {KxQRobotCommands::QUEUE_CANCEL_LOCAL, "queueCancelLocal", nullptr},
-  {KxQRobotCommands::QUEUE_MODIFY, "queueModify", nullptr},
-  {KxQRobotCommands::START_MAPPING, "mappingStart", nullptr},
-  {KxQRobotCommands::STOP_MAPPING, "mappingEnd", nullptr},
-  {KxQRobotCommands::START_SAFETY_TEST, "safetyTestStart", nullptr},
-  {KxQRobotCommands::STOP_SAFETY_TEST, "safetyTestFinish", nullptr},
-  {KxQRobotCommands::SAFETY_LASER_TEST_DRIVE, "safetyLaserTestDrive", nullptr},
-  {KxQRobotCommands::SET_MESSAGE_OF_THE_DAY, "setMOTD", nullptr},
-  {KxQRobotCommands::WRITE_TO_ROBOT_LOG, "log", nullptr},
-  {KxQRobotCommands::ACKNOWLEDGE_FAULT, "acknowledgeFault", nullptr},
-  {KxQRobotCommands::SET_SELF_ID, "identSetSelfIdentifier", nullptr},
-  {KxQRobotCommands::SET_NEAREST_GOAL, "identSetHereGoal", nullptr},
-  {KxQRobotCommands::TESK, "teskCommand", nullptr},
-  {KxQRobotCommands::DEBUG_LOG_START, "DebugLogStart", nullptr},
-  {KxQRobotCommands::DEBUG_LOG_RESTART, "DebugLogRestart", nullptr},
-  {KxQRobotCommands::DEBUG_LOG_STOP, "DebugLogStop", nullptr},
-  {KxQRobotCommands::SET_DIGITAL_OUTPUT, "digitalOutputOff", "digitalOutputOn"},
-  {KxQRobotCommands::AUDIO_SAY, "netSay", nullptr},
-  {KxQRobotCommands::DOMINOR_DEBUGREPLAY_RUN, "debugReplayRun", nullptr},
-  {KxQRobotCommands::DOMINOR_DEBUGREPLAY_PAUSE, "debugReplayPause", nullptr},
-  {KxQRobotCommands::DOMINOR_DEBUGREPLAY_SETABS_TIMESECS, "debugReplaySetTimeSecs", nullptr},
-  {KxQRobotCommands::DOMINOR_DEBUGREPLAY_SETREL_TIMESECS, "debugReplayAdjustTimeSecs", nullptr},
+    {KxQRobotCommands::STOP, "stop", nullptr},
+    {KxQRobotCommands::HOME, "home", nullptr},
+    {KxQRobotCommands::FOLLOW, "follow", nullptr},
+    {KxQRobotCommands::WANDER, "wander", nullptr},
+    {KxQRobotCommands::TOUR_GOALS, "tourGoals", nullptr},
+    {KxQRobotCommands::DOCK, "dock", nullptr},
+    {KxQRobotCommands::UNDOCK, "undock", nullptr},
+    {KxQRobotCommands::DRIVE, "driveJoystick", nullptr},
+    {KxQRobotCommands::RATIO_DRIVE, "ratioDrive", nullptr},
+    {KxQRobotCommands::GO_TO_POINT, "gotoPose", nullptr},
+    {KxQRobotCommands::GO_TO_GOAL, "gotoGoal", nullptr},
+    {KxQRobotCommands::EXECUTE_MACRO, "executeMacro", nullptr},
+    {KxQRobotCommands::EXECUTE_MACRO_TEMPLATE, "executeMacroTemplate", nullptr},
+    {KxQRobotCommands::PATROL_ROUTE, "switchToRoute", "patrol"},
+    {KxQRobotCommands::PATROL_ROUTE_WITH_COUNT, "patrolRouteCount", nullptr},
+    {KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, "patrolRouteFromIndex", nullptr},
+    {KxQRobotCommands::RESUME_PATROL_ROUTE, "resumePatrolRoute", nullptr},
+    {KxQRobotCommands::GO_TO_ROUTE_GOAL, "switchToRoute", "gotoRouteGoal"},
+    {KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL, "switchToRoute", "gotoIndexedRouteGoal"},
+    {KxQRobotCommands::STAY, "stay", nullptr},
+    {KxQRobotCommands::GO, "go", nullptr},
+    {KxQRobotCommands::CALL_TO_DELIVER, "simpleCall", "simpleCallState"},
+    {KxQRobotCommands::CHANGE_DELIVERY, "simpleCallChange", "simpleCallState"},
+    {KxQRobotCommands::CANCEL_DELIVERY, "simpleCallCancel", "simpleCallState"},
+    {KxQRobotCommands::PAUSE_SCHEDULER, "pauseScheduler", nullptr},
+    {KxQRobotCommands::RESUME_SCHEDULER, "resumeScheduler", nullptr},
+    {KxQRobotCommands::STARTUP_RESTART_NOW, "startupSetRestartDelay", nullptr},
+    {KxQRobotCommands::STARTUP_POSTPONE_RESTART, "startupSetRestartDelay", nullptr},
+    {KxQRobotCommands::SET_SAFE_DRIVE, "setSafeDrive", "getSafeDrive"},
+    {KxQRobotCommands::RESET_TO_HOME, "resetToHome", nullptr},
+    {KxQRobotCommands::RELOAD_CONFIG, "reloadConfig", nullptr},
+    {KxQRobotCommands::LOCALIZE_TO_POINT, "localizeToPose", nullptr},
+    {KxQRobotCommands::CANCEL_WAIT, "waitTaskCancel", nullptr},
+    {KxQRobotCommands::CANCEL_PAUSE, "pauseTaskCancel", nullptr},
+    {KxQRobotCommands::ENABLE_MOTORS, "enableMotors", nullptr},
+    {KxQRobotCommands::SET_AUTO_DOCK, "setAutoDock", "getAutoDock"},
+    {KxQRobotCommands::SHUTDOWN, "shutdownRobot", nullptr},
+    {KxQRobotCommands::QUEUE_PICKUP, "queuePickup", nullptr},
+    {KxQRobotCommands::QUEUE_DROPOFF, "queueDropoff", nullptr},
+    {KxQRobotCommands::QUEUE_PICKUPDROPOFF, "queuePickupDropoff", nullptr},
+    {KxQRobotCommands::QUEUE_MULTI, "queueMultiGoalTwoArgPer", nullptr},
+    {KxQRobotCommands::QUEUE_CANCEL, "queueCancel", nullptr},
+    {KxQRobotCommands::QUEUE_CANCEL_LOCAL, "queueCancelLocal", nullptr},
+    {KxQRobotCommands::QUEUE_MODIFY, "queueModify", nullptr},
+    {KxQRobotCommands::START_MAPPING, "mappingStart", nullptr},
+    {KxQRobotCommands::STOP_MAPPING, "mappingEnd", nullptr},
+    {KxQRobotCommands::START_SAFETY_TEST, "safetyTestStart", nullptr},
+    {KxQRobotCommands::STOP_SAFETY_TEST, "safetyTestFinish", nullptr},
+    {KxQRobotCommands::SAFETY_LASER_TEST_DRIVE, "safetyLaserTestDrive", nullptr},
+    {KxQRobotCommands::SET_MESSAGE_OF_THE_DAY, "setMOTD", nullptr},
+    {KxQRobotCommands::WRITE_TO_ROBOT_LOG, "log", nullptr},
+    {KxQRobotCommands::ACKNOWLEDGE_FAULT, "acknowledgeFault", nullptr},
+    {KxQRobotCommands::SET_SELF_ID, "identSetSelfIdentifier", nullptr},
+    {KxQRobotCommands::SET_NEAREST_GOAL, "identSetHereGoal", nullptr},
+    {KxQRobotCommands::TESK, "teskCommand", nullptr},
+    {KxQRobotCommands::DEBUG_LOG_START, "DebugLogStart", nullptr},
+    {KxQRobotCommands::DEBUG_LOG_RESTART, "DebugLogRestart", nullptr},
+    {KxQRobotCommands::DEBUG_LOG_STOP, "DebugLogStop", nullptr},
+    {KxQRobotCommands::SET_DIGITAL_OUTPUT, "digitalOutputOff", "digitalOutputOn"},
+    {KxQRobotCommands::AUDIO_SAY, "netSay", nullptr},
+    {KxQRobotCommands::DOMINOR_DEBUGREPLAY_RUN, "debugReplayRun", nullptr},
+    {KxQRobotCommands::DOMINOR_DEBUGREPLAY_PAUSE, "debugReplayPause", nullptr},
+    {KxQRobotCommands::DOMINOR_DEBUGREPLAY_SETABS_TIMESECS, "debugReplaySetTimeSecs", nullptr},
+    {KxQRobotCommands::DOMINOR_DEBUGREPLAY_SETREL_TIMESECS, "debugReplayAdjustTimeSecs", nullptr},
 };
 
-const char* MODE_LIST = "getModeDataList";
-const char* MODE_INFO = "getModeInfo";
+const char *MODE_LIST = "getModeDataList";
+const char *MODE_INFO = "getModeInfo";
 
-std::string nameOf(const std::map<int, std::string>& table, int commandId)
+std::string nameOf(const std::map<int, std::string> &table, int commandId)
 {
   auto it = table.find(commandId);
   return it != table.end() ? it->second : std::string();
 }
 } // namespace
 
-KxQClientRobotCommander::KxQClientRobotCommander(int robotId, const QString& name,
-                                                 KxClientBase* client)
-  : KxQRobotCommander(robotId), myName(name.isNull() ? QString("") : name), myClient(nullptr),
-    myPendingClient(client), myModeListHandler(nullptr), myModeInfoHandler(nullptr),
-    mySetMOTDHandler(nullptr), myRestartDelayHandler(nullptr), myIsPolling(false),
-    myIsPermanentPolling(false), myPendingModeInfo(0), mySkippedModeInfo(nullptr)
+KxQClientRobotCommander::KxQClientRobotCommander(int robotId, const QString &name,
+                                                 KxClientBase *client)
+    : KxQRobotCommander(robotId), myName(name.isNull() ? QString("") : name), myClient(nullptr),
+      myPendingClient(client), myModeListHandler(nullptr), myModeInfoHandler(nullptr),
+      mySetMOTDHandler(nullptr), myRestartDelayHandler(nullptr), myIsPolling(false),
+      myIsPermanentPolling(false), myPendingModeInfo(0), mySkippedModeInfo(nullptr)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (toolkit != nullptr)
   {
     connect(toolkit, SIGNAL(initialized(int)), this, SLOT(handleToolkitInit(int)),
@@ -131,7 +130,7 @@ KxQClientRobotCommander::KxQClientRobotCommander(int robotId, const QString& nam
 
 KxQClientRobotCommander::~KxQClientRobotCommander()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     client = myClient;
@@ -149,7 +148,7 @@ KxQClientRobotCommander::~KxQClientRobotCommander()
 void KxQClientRobotCommander::destroyLater()
 {
   disconnect(KxQEnv::getIt(), SIGNAL(currentRobotIdChanged(int)), this, nullptr);
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     client = myClient;
@@ -161,7 +160,7 @@ void KxQClientRobotCommander::destroyLater()
   KxQRobotCommander::destroyLater();
 }
 
-void KxQClientRobotCommander::removeHandlers(KxClientBase* client)
+void KxQClientRobotCommander::removeHandlers(KxClientBase *client)
 {
   // Waits for a reply being handled: afterwards none reaches this object.
   if (mySetMOTDHandler != nullptr)
@@ -174,7 +173,7 @@ void KxQClientRobotCommander::removeHandlers(KxClientBase* client)
     client->remHandler("startupSetRestartDelay", myRestartDelayHandler);
 }
 
-KxClientBase* KxQClientRobotCommander::clientBase()
+KxClientBase *KxQClientRobotCommander::clientBase()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myClient;
@@ -184,10 +183,10 @@ void KxQClientRobotCommander::handleToolkitInit(int robotId)
 {
   if (robotId != myRobotId)
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   disconnect(env, SIGNAL(robotToolkitInitialized(int, QString)), this,
              SLOT(handleToolkitInit(int)));
-  KxClientBase* pending = nullptr;
+  KxClientBase *pending = nullptr;
   bool isBound = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -201,10 +200,10 @@ void KxQClientRobotCommander::handleToolkitInit(int robotId)
   handleCurrentRobotIdChanged(env->currentRobotId());
 }
 
-void KxQClientRobotCommander::setClientBase(KxClientBase* client)
+void KxQClientRobotCommander::setClientBase(KxClientBase *client)
 {
   // Asked before the commander is locked.
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   const bool isCentral = toolkit != nullptr && toolkit->isCentralServer();
 
   std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -228,7 +227,7 @@ void KxQClientRobotCommander::setClientBase(KxClientBase* client)
   client->getCommandKey(myImpl->myKey);
   // That a key arrived is logged, never the key.
   qDebug("KxQClientRobotCommander::setClientBase(%s) got cmd key", myName.toUtf8().constData());
-  for (const CommandRow& row : COMMANDS)
+  for (const CommandRow &row : COMMANDS)
   {
     myImpl->myNames[row.id] = row.name;
     if (row.second != nullptr)
@@ -247,10 +246,9 @@ void KxQClientRobotCommander::setClientBase(KxClientBase* client)
   startModeProtocol(isCentral);
   if (myRestartDelayHandler == nullptr)
     myRestartDelayHandler =
-      new Handler(this, &KxQClientRobotCommander::handleStartupSetRestartDelay);
-  client->addHandler(
-    nameOf(myImpl->myNames, KxQRobotCommands::STARTUP_RESTART_NOW).c_str(),
-    myRestartDelayHandler);
+        new Handler(this, &KxQClientRobotCommander::handleStartupSetRestartDelay);
+  client->addHandler(nameOf(myImpl->myNames, KxQRobotCommands::STARTUP_RESTART_NOW).c_str(),
+                     myRestartDelayHandler);
 }
 
 QString KxQClientRobotCommander::getPacketName(int commandId)
@@ -265,29 +263,29 @@ QString KxQClientRobotCommander::getSecondPacketName(int commandId)
   return myImpl ? QString::fromStdString(nameOf(myImpl->mySecondNames, commandId)) : QString("");
 }
 
-void KxQClientRobotCommander::setPacketName(int commandId, const char* name)
+void KxQClientRobotCommander::setPacketName(int commandId, const char *name)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myImpl)
     myImpl->myNames[commandId] = name != nullptr ? name : "";
 }
 
-void KxQClientRobotCommander::setSecondPacketName(int commandId, const char* name)
+void KxQClientRobotCommander::setSecondPacketName(int commandId, const char *name)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myImpl)
     myImpl->mySecondNames[commandId] = name != nullptr ? name : "";
 }
 
-int KxQClientRobotCommander::findCommandId(const QString& requestName)
+int KxQClientRobotCommander::findCommandId(const QString &requestName)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!myImpl)
     return -1;
   const std::string name = requestName.toStdString();
-  for (const auto* table : {&myImpl->myNames, &myImpl->mySecondNames})
+  for (const auto *table : {&myImpl->myNames, &myImpl->mySecondNames})
   {
-    for (const auto& entry : *table)
+    for (const auto &entry : *table)
     {
       if (entry.second == name)
         return entry.first;
@@ -377,12 +375,12 @@ void KxQClientRobotCommander::handleCurrentRobotIdChanged(int robotId)
   }
 }
 
-void KxQClientRobotCommander::handleModeDataListPacket(KxNetPacket* packet)
+void KxQClientRobotCommander::handleModeDataListPacket(KxNetPacket *packet)
 {
   QCoreApplication::postEvent(this, new KxQPacketEvent(MODE_LIST_EVENT, packet));
 }
 
-void KxQClientRobotCommander::handleModeInfoPacket(KxNetPacket* packet)
+void KxQClientRobotCommander::handleModeInfoPacket(KxNetPacket *packet)
 {
   KxTime started;
   int pending = 0;
@@ -416,7 +414,7 @@ void KxQClientRobotCommander::handleModeInfoPacket(KxNetPacket* packet)
            KxQ::robotName(myRobotId), elapsed, pending);
 }
 
-void KxQClientRobotCommander::customEvent(QEvent* event)
+void KxQClientRobotCommander::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -425,7 +423,7 @@ void KxQClientRobotCommander::customEvent(QEvent* event)
     KxQRobotCommander::customEvent(event);
     return;
   }
-  KxQPacketEvent* packetEvent = dynamic_cast<KxQPacketEvent*>(event);
+  KxQPacketEvent *packetEvent = dynamic_cast<KxQPacketEvent *>(event);
   if (!KXQ_ASSERT_TEXT(packetEvent != nullptr, "packetEvt != NULL", UNIT))
     return;
   if (packetEvent->eventId() == MODE_LIST_EVENT)
@@ -433,7 +431,7 @@ void KxQClientRobotCommander::customEvent(QEvent* event)
   else if (packetEvent->eventId() == MODE_INFO_EVENT)
   {
     unpackModeInfoPacket(packetEvent->packet());
-    KxQPacketEvent* newest = nullptr;
+    KxQPacketEvent *newest = nullptr;
     {
       std::lock_guard<std::mutex> locker(myModeMutex);
       if (myPendingModeInfo > 0)
@@ -456,7 +454,7 @@ void KxQClientRobotCommander::customEvent(QEvent* event)
   }
 }
 
-void KxQClientRobotCommander::unpackModeDataListPacket(KxNetPacket* packet)
+void KxQClientRobotCommander::unpackModeDataListPacket(KxNetPacket *packet)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (packet == nullptr || !myImpl)
@@ -487,7 +485,7 @@ void KxQClientRobotCommander::unpackModeDataListPacket(KxNetPacket* packet)
   }
 }
 
-void KxQClientRobotCommander::unpackModeInfoPacket(KxNetPacket* packet)
+void KxQClientRobotCommander::unpackModeInfoPacket(KxNetPacket *packet)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (packet == nullptr || !myImpl)
@@ -506,7 +504,7 @@ void KxQClientRobotCommander::unpackModeInfoPacket(KxNetPacket* packet)
   myImpl->myIsLocked = isLocked;
   myImpl->myIsWillUnlock = isWillUnlock;
   const bool isRestricted = !myImpl->myActiveMode.empty() && isLocked && !isWillUnlock;
-  for (const auto& entry : myImpl->myModes)
+  for (const auto &entry : myImpl->myModes)
   {
     const int id = entry.first;
     if (!isCommandAvailable(id))
@@ -523,12 +521,12 @@ void KxQClientRobotCommander::unpackModeInfoPacket(KxNetPacket* packet)
 // Other replies
 // ---------------------------------------------------------------------------
 
-void KxQClientRobotCommander::handleSetMOTDPacket(KxNetPacket* packet)
+void KxQClientRobotCommander::handleSetMOTDPacket(KxNetPacket *packet)
 {
   postCommandComplete(KxQRobotCommands::SET_MESSAGE_OF_THE_DAY, packet);
 }
 
-void KxQClientRobotCommander::postCommandComplete(int commandId, KxNetPacket* packet)
+void KxQClientRobotCommander::postCommandComplete(int commandId, KxNetPacket *packet)
 {
   const bool isSuccess = packet != nullptr && packet->bufToByte() == 0 && packet->isValid();
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_COMMAND_COMPLETE,
@@ -536,7 +534,7 @@ void KxQClientRobotCommander::postCommandComplete(int commandId, KxNetPacket* pa
                                                            new QVariant(isSuccess)));
 }
 
-void KxQClientRobotCommander::handleStartupSetRestartDelay(KxNetPacket* packet)
+void KxQClientRobotCommander::handleStartupSetRestartDelay(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -560,33 +558,33 @@ void KxQClientRobotCommander::handleStartupSetRestartDelay(KxNetPacket* packet)
 
 bool KxQClientRobotCommander::hasCameraCollection()
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
   return toolkit != nullptr && toolkit->getCameraCollectionData() != nullptr;
 }
 
-QString KxQClientRobotCommander::cameraCommandName(const QString& cameraName,
-                                                   const QString& command)
+QString KxQClientRobotCommander::cameraCommandName(const QString &cameraName,
+                                                   const QString &command)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
-  KxQCameraCollectionData* cameras =
-    toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+  KxQCameraCollectionData *cameras =
+      toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
   return cameras != nullptr ? cameras->getPacketName(cameraName, command) : QString("");
 }
 
-bool KxQClientRobotCommander::isCameraCommandAvailable(int commandId, const QString& cameraName)
+bool KxQClientRobotCommander::isCameraCommandAvailable(int commandId, const QString &cameraName)
 {
   return !findCameraPacketName(commandId, cameraName, nullptr).isEmpty();
 }
 
-QString KxQClientRobotCommander::findCameraPacketName(int commandId, const QString& cameraName,
-                                                      bool* hundredths)
+QString KxQClientRobotCommander::findCameraPacketName(int commandId, const QString &cameraName,
+                                                      bool *hundredths)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!KXQ_ASSERT_TEXT(hasCameraCollection(), "myImpl->myCameraCollection != NULL", UNIT))
     return QString("");
   if (hundredths != nullptr)
     *hundredths = true;
-  auto lookUp = [&](const char* command) { return cameraCommandName(cameraName, command); };
+  auto lookUp = [&](const char *command) { return cameraCommandName(cameraName, command); };
   QString name;
   switch (commandId)
   {

@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotCommander";
+const char *UNIT = "KxQClient/KxQClientRobotCommander";
 typedef KxQRobotCommands Cmd;
 
 std::unique_ptr<KxNetPacket> newPacket()
@@ -38,7 +38,7 @@ QString priorityText(bool hasPriority, int priority)
 }
 } // namespace
 
-bool KxQClientRobotCommander::prepare(int commandId, QByteArray* name, bool isWarnEmpty)
+bool KxQClientRobotCommander::prepare(int commandId, QByteArray *name, bool isWarnEmpty)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr && myImpl, "myClient != NULL", UNIT))
     return false;
@@ -56,19 +56,19 @@ bool KxQClientRobotCommander::prepare(int commandId, QByteArray* name, bool isWa
 QByteArray KxQClientRobotCommander::requiredSecondName(int commandId)
 {
   auto it = myImpl->mySecondNames.find(commandId);
-  const QByteArray second = it != myImpl->mySecondNames.end() ? QByteArray(it->second.c_str())
-                                                               : QByteArray();
+  const QByteArray second =
+      it != myImpl->mySecondNames.end() ? QByteArray(it->second.c_str()) : QByteArray();
   if (second.isEmpty())
     KxQ::assertWarning("!KxQ::isStringEmpty(secondPacketName)", UNIT, __LINE__);
   return second;
 }
 
-void KxQClientRobotCommander::request(const QByteArray& name, KxNetPacket* packet, bool isQuiet)
+void KxQClientRobotCommander::request(const QByteArray &name, KxNetPacket *packet, bool isQuiet)
 {
   myClient->requestOnce(name.constData(), packet, isQuiet);
 }
 
-void KxQClientRobotCommander::trace(const char* format, ...)
+void KxQClientRobotCommander::trace(const char *format, ...)
 {
   if (!myImpl || !myImpl->myIsTrace)
     return;
@@ -80,7 +80,7 @@ void KxQClientRobotCommander::trace(const char* format, ...)
   qDebug("KxQClientRobotCommander::sendCommand (%s): %s", myName.toUtf8().constData(), buffer);
 }
 
-void KxQClientRobotCommander::message(const QString& text)
+void KxQClientRobotCommander::message(const QString &text)
 {
   KxLog::log(KxLog::Normal, "%s", text.toUtf8().constData());
 }
@@ -96,7 +96,7 @@ void KxQClientRobotCommander::sendSecond(int commandId)
 // By request name (commands the server defines)
 // ---------------------------------------------------------------------------
 
-bool KxQClientRobotCommander::sendCommand(const QString& requestName, const QString& argument)
+bool KxQClientRobotCommander::sendCommand(const QString &requestName, const QString &argument)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
@@ -117,7 +117,7 @@ bool KxQClientRobotCommander::sendCommand(const QString& requestName, const QStr
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(const QString& requestName)
+bool KxQClientRobotCommander::sendCommand(const QString &requestName)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
@@ -262,7 +262,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, int value)
 // Texts and numbers
 // ---------------------------------------------------------------------------
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, int a, int b)
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &text, int a, int b)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -282,8 +282,8 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, int a,
-                                          const QString& text2)
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &text, int a,
+                                          const QString &text2)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -304,7 +304,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, int n)
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &text, int n)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -342,9 +342,9 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& jobId, bool hasPriorities,
-                                          const QStringList& goals, const QList<int>& types,
-                                          const QList<int>& priorities)
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &jobId, bool hasPriorities,
+                                          const QStringList &goals, const QList<int> &types,
+                                          const QList<int> &priorities)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -362,11 +362,11 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& jobId, b
   {
     const QString priority = priorityText(hasPriorities, priorities.at(i));
     if (types.at(i) == 1)
-      messageText += QStringLiteral(" pick-up at ") + goals.at(i) + QStringLiteral(" priority = ") +
-                     priority;
+      messageText +=
+          QStringLiteral(" pick-up at ") + goals.at(i) + QStringLiteral(" priority = ") + priority;
     else if (types.at(i) == 2)
-      messageText += QStringLiteral(" drop-off at ") + goals.at(i) +
-                     QStringLiteral(" priority = ") + priority;
+      messageText +=
+          QStringLiteral(" drop-off at ") + goals.at(i) + QStringLiteral(" priority = ") + priority;
     packet->strToBuf(goals.at(i).toUtf8().constData());
     packet->byteToBuf(int8_t(types.at(i)));
     packet->byte4ToBuf(priorities.at(i));
@@ -380,8 +380,8 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& jobId, b
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& pickup,
-                                          const QString& dropoff, const QString& jobId,
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &pickup,
+                                          const QString &dropoff, const QString &jobId,
                                           bool hasPickupPriority, bool hasDropoffPriority,
                                           int pickupPriority, int dropoffPriority)
 {
@@ -410,7 +410,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& pickup,
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, const QString& s2,
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &s1, const QString &s2,
                                           int a, int b)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -453,7 +453,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   }
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, const QString& s2,
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &s1, const QString &s2,
                                           int a)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -473,13 +473,13 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   request(second, packet.get());
   trace("%s(%s, %i)", second.constData(), s2.toUtf8().constData(), a);
   noteCommandSent(commandId);
-  message(QStringLiteral("Going to goal ") + s2 + QStringLiteral(" (index #") +
-          QString::number(a) + QStringLiteral(") in route ") + s1);
+  message(QStringLiteral("Going to goal ") + s2 + QStringLiteral(" (index #") + QString::number(a) +
+          QStringLiteral(") in route ") + s1);
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString& value,
-                                          const QString& text2, const QString& text3, int code)
+bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString &value,
+                                          const QString &text2, const QString &text3, int code)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -502,8 +502,8 @@ bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString& value,
-                                          const QString& text2, const QString& text3)
+bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString &value,
+                                          const QString &text2, const QString &text3)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -524,7 +524,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString
   return true;
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, const QString& s2)
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &s1, const QString &s2)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -582,7 +582,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   }
 }
 
-bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text)
+bool KxQClientRobotCommander::sendCommand(int commandId, const QString &text)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QByteArray name;
@@ -716,7 +716,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId)
 // Cameras
 // ---------------------------------------------------------------------------
 
-bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& cameraName,
+bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString &cameraName,
                                                 double pan, double tilt, double zoom)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -743,8 +743,8 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   return true;
 }
 
-bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& cameraName,
-                                                const QString& mode, QVariant* x, QVariant* y)
+bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString &cameraName,
+                                                const QString &mode, QVariant *x, QVariant *y)
 {
   std::unique_ptr<QVariant> xOwned(x);
   std::unique_ptr<QVariant> yOwned(y);
@@ -784,7 +784,7 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   return true;
 }
 
-bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& cameraName)
+bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString &cameraName)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!KXQ_ASSERT_TEXT(hasCameraCollection(), "myImpl->myCameraCollection != NULL", UNIT) ||

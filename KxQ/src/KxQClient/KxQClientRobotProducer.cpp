@@ -12,30 +12,30 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotProducer";
-const char* ROBOT_DATA_TYPE = "robotData";
-const char* UPDATE = "update";
+const char *UNIT = "KxQClient/KxQClientRobotProducer";
+const char *ROBOT_DATA_TYPE = "robotData";
+const char *UPDATE = "update";
 
-const char* const REQUEST_NAMES[KxQClientRobotProducer::KIND_COUNT] = {
-  "updateNumbers",   "updateStrings",   "getIdentifier",   "getDominorManagerConnectionInfo",
-  "physicalInfo",    "batteryInfo",     "temperatureInfo", "vyqWirelessInfo",
-  "getDebugLogInfo"};
+const char *const REQUEST_NAMES[KxQClientRobotProducer::KIND_COUNT] = {
+    "updateNumbers",  "updateStrings", "getIdentifier",   "getDominorManagerConnectionInfo",
+    "physicalInfo",   "batteryInfo",   "temperatureInfo", "vyqWirelessInfo",
+    "getDebugLogInfo"};
 
 // The optional kinds in the order in which their handlers are added.
 const int OPTIONAL_ORDER[] = {
-  KxQClientRobotProducer::IDENTIFIER,       KxQClientRobotProducer::DM_CONNECTION_INFO,
-  KxQClientRobotProducer::PHYSICAL_INFO,    KxQClientRobotProducer::BATTERY_INFO,
-  KxQClientRobotProducer::TEMPERATURE_INFO, KxQClientRobotProducer::DEBUG_LOG_INFO,
-  KxQClientRobotProducer::WIRELESS_INFO};
+    KxQClientRobotProducer::IDENTIFIER,       KxQClientRobotProducer::DM_CONNECTION_INFO,
+    KxQClientRobotProducer::PHYSICAL_INFO,    KxQClientRobotProducer::BATTERY_INFO,
+    KxQClientRobotProducer::TEMPERATURE_INFO, KxQClientRobotProducer::DEBUG_LOG_INFO,
+    KxQClientRobotProducer::WIRELESS_INFO};
 
-std::unique_lock<QMutex> lockOf(KxQDataProducer* producer)
+std::unique_lock<QMutex> lockOf(KxQDataProducer *producer)
 {
   return std::unique_lock<QMutex>(producer->producerMutex());
 }
 } // namespace
 
-KxQClientRobotProducer::KxQClientRobotProducer(KxClientBase* client)
-  : myIsPaused(false), myClient(client), myUpdateFunctor(nullptr)
+KxQClientRobotProducer::KxQClientRobotProducer(KxClientBase *client)
+    : myIsPaused(false), myClient(client), myUpdateFunctor(nullptr)
 {
   KXQ_ASSERT(client != NULL, UNIT);
   for (int i = 0; i < KIND_COUNT; ++i)
@@ -50,11 +50,11 @@ KxQClientRobotProducer::~KxQClientRobotProducer()
 {
   KXQ_ASSERT(myClient != NULL, UNIT);
   delete myUpdateFunctor;
-  for (Handler* functor : myFunctors)
+  for (Handler *functor : myFunctors)
     delete functor;
 }
 
-const char* KxQClientRobotProducer::requestName(int kind)
+const char *KxQClientRobotProducer::requestName(int kind)
 {
   return kind >= 0 && kind < KIND_COUNT ? REQUEST_NAMES[kind] : "";
 }
@@ -102,7 +102,7 @@ int KxQClientRobotProducer::currentInterval(bool isScaled)
              : KxQClientRobotToolkit::getRequestInterval(ROBOT_DATA_TYPE);
 }
 
-void KxQClientRobotProducer::startProduction(KxQRobotData* robotData)
+void KxQClientRobotProducer::startProduction(KxQRobotData *robotData)
 {
   auto locker = lockOf(this);
   if (!KXQ_ASSERT(myClient != NULL, UNIT) || !KXQ_ASSERT(robotData != NULL, UNIT) ||
@@ -181,7 +181,7 @@ void KxQClientRobotProducer::requestOptionalData(bool isStopFirst)
 {
   for (int kind = IDENTIFIER; kind < KIND_COUNT; ++kind)
   {
-    const char* name = REQUEST_NAMES[kind];
+    const char *name = REQUEST_NAMES[kind];
     const bool exists = myClient->dataExists(name);
     {
       auto locker = lockOf(this);
@@ -315,7 +315,7 @@ void KxQClientRobotProducer::checkInitialized()
   myRobotData->setInitialized(isComplete);
 }
 
-bool KxQClientRobotProducer::isReady(KxNetPacket* packet, const char* notReadyText)
+bool KxQClientRobotProducer::isReady(KxNetPacket *packet, const char *notReadyText)
 {
   if (!isInitialized())
   {
@@ -325,14 +325,14 @@ bool KxQClientRobotProducer::isReady(KxNetPacket* packet, const char* notReadyTe
   return KXQ_ASSERT((myRobotData != NULL) && (packet != NULL), UNIT);
 }
 
-void KxQClientRobotProducer::readNumbers(KxNetPacket* packet, int* x, int* y, double* th,
-                                         double* voltage, double* stateOfCharge, int* velocity,
-                                         int* rotationalVelocity, int* lateralVelocity,
-                                         int* temperature)
+void KxQClientRobotProducer::readNumbers(KxNetPacket *packet, int *x, int *y, double *th,
+                                         double *voltage, double *stateOfCharge, int *velocity,
+                                         int *rotationalVelocity, int *lateralVelocity,
+                                         int *temperature)
 {
   const double battery = packet->bufToByte2() / 10.0;
   const bool isStateOfCharge =
-    myRobotData->voltageType() == KxQRobotData::VOLTAGE_TYPE_STATE_OF_CHARGE;
+      myRobotData->voltageType() == KxQRobotData::VOLTAGE_TYPE_STATE_OF_CHARGE;
   *voltage = isStateOfCharge ? 0 : battery;
   *stateOfCharge = isStateOfCharge ? battery : 0;
   *x = packet->bufToByte4();
@@ -344,7 +344,7 @@ void KxQClientRobotProducer::readNumbers(KxNetPacket* packet, int* x, int* y, do
   *temperature = myRobotData->hasTemperature() ? packet->bufToByte() : KxQRobotData::NO_TEMPERATURE;
 }
 
-void KxQClientRobotProducer::handleUpdatePacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleUpdatePacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet, "KxQClientRobotProducer: handleUpdatePacket called before initialized"))
@@ -362,13 +362,12 @@ void KxQClientRobotProducer::handleUpdatePacket(KxNetPacket* packet)
     return;
   }
   myRobotData->setUpdate(myStatusBuffer.text(), myModeBuffer.text(), x, y, th, voltage,
-                         stateOfCharge, velocity, rotationalVelocity, lateralVelocity,
-                         temperature);
+                         stateOfCharge, velocity, rotationalVelocity, lateralVelocity, temperature);
   markReceived(UPDATE_NUMBERS);
   markReceived(UPDATE_STRINGS);
 }
 
-void KxQClientRobotProducer::handleUpdateNumbersPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleUpdateNumbersPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet, "KxQClientRobotProducer: handleUpdatePacket called before initialized"))
@@ -388,7 +387,7 @@ void KxQClientRobotProducer::handleUpdateNumbersPacket(KxNetPacket* packet)
   markReceived(UPDATE_NUMBERS);
 }
 
-void KxQClientRobotProducer::handleUpdateStringsPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleUpdateStringsPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet,
@@ -411,7 +410,7 @@ void KxQClientRobotProducer::handleUpdateStringsPacket(KxNetPacket* packet)
   markReceived(UPDATE_STRINGS);
 }
 
-void KxQClientRobotProducer::handleRobotIdentifierPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleRobotIdentifierPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet,
@@ -427,7 +426,7 @@ void KxQClientRobotProducer::handleRobotIdentifierPacket(KxNetPacket* packet)
   markReceived(IDENTIFIER);
 }
 
-void KxQClientRobotProducer::handleDMConnectionInfoPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleDMConnectionInfoPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet,
@@ -447,7 +446,7 @@ void KxQClientRobotProducer::handleDMConnectionInfoPacket(KxNetPacket* packet)
   markReceived(DM_CONNECTION_INFO);
 }
 
-void KxQClientRobotProducer::handlePhysicalInfoPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handlePhysicalInfoPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet,
@@ -470,7 +469,7 @@ void KxQClientRobotProducer::handlePhysicalInfoPacket(KxNetPacket* packet)
   markReceived(PHYSICAL_INFO);
 }
 
-void KxQClientRobotProducer::handleBatteryInfoPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleBatteryInfoPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet, "KxQClientRobotProducer: handleBatteryInfoPacket called before initialized"))
@@ -487,7 +486,7 @@ void KxQClientRobotProducer::handleBatteryInfoPacket(KxNetPacket* packet)
   markReceived(BATTERY_INFO);
 }
 
-void KxQClientRobotProducer::handleTemperatureInfoPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleTemperatureInfoPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
   if (!isReady(packet,
@@ -502,10 +501,11 @@ void KxQClientRobotProducer::handleTemperatureInfoPacket(KxNetPacket* packet)
   markReceived(TEMPERATURE_INFO);
 }
 
-void KxQClientRobotProducer::handleWirelessInfoPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleWirelessInfoPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
-  if (!isReady(packet, "KxQClientRobotProducer: handleWirelessInfoPacket called before initialized"))
+  if (!isReady(packet,
+               "KxQClientRobotProducer: handleWirelessInfoPacket called before initialized"))
     return;
   const QString address = QString::fromUtf8(myTextBuffer.read(packet));
   const int link = packet->bufToByte4();
@@ -516,10 +516,11 @@ void KxQClientRobotProducer::handleWirelessInfoPacket(KxNetPacket* packet)
   markReceived(WIRELESS_INFO);
 }
 
-void KxQClientRobotProducer::handleDebugLogInfoPacket(KxNetPacket* packet)
+void KxQClientRobotProducer::handleDebugLogInfoPacket(KxNetPacket *packet)
 {
   auto locker = lockOf(this);
-  if (!isReady(packet, "KxQClientRobotProducer: handleDebugLogInfoPacket called before initialized"))
+  if (!isReady(packet,
+               "KxQClientRobotProducer: handleDebugLogInfoPacket called before initialized"))
     return;
   const int state = packet->bufToByte();
   const double seconds = packet->bufToDouble();

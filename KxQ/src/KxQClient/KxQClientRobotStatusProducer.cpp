@@ -14,10 +14,10 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotStatusProducer";
+const char *UNIT = "KxQClient/KxQClientRobotStatusProducer";
 
 typedef KxQRobotStatusData Status;
-typedef void (KxQClientRobotStatusProducer::*HandlerMethod)(KxNetPacket*);
+typedef void (KxQClientRobotStatusProducer::*HandlerMethod)(KxNetPacket *);
 
 enum Mode
 {
@@ -28,8 +28,8 @@ enum Mode
 struct KindRow
 {
   Status::StatusType kind;
-  const char* dataTypeName;
-  const char* requestName;
+  const char *dataTypeName;
+  const char *requestName;
   Mode mode;
   bool isOnce;
   HandlerMethod handler;
@@ -37,64 +37,65 @@ struct KindRow
 
 // The status kinds in the order in which they are started.
 const KindRow KINDS[] = {
-  {Status::SAFE_DRIVE, "statusSafeDriveData", "getSafeDrive", PERIODIC, false,
-   &KxQClientRobotStatusProducer::handleSafeDrivePacket},
-  {Status::WAIT_STATE, "waitState", "waitTaskState", BROADCAST, false,
-   &KxQClientRobotStatusProducer::handleWaitStatePacket},
-  {Status::PAUSE_STATE, "pauseState", "pauseTaskState", BROADCAST, false,
-   &KxQClientRobotStatusProducer::handlePauseStatePacket},
-  {Status::PATH_PLANNER_STATUS, "pathPlannerStatus", "pathPlannerStatus", PERIODIC, false,
-   &KxQClientRobotStatusProducer::handlePathPlannerStatusPacket},
-  {Status::GOAL_NAME, "goalName", "goalName", PERIODIC, false,
-   &KxQClientRobotStatusProducer::handleGoalNamePacket},
-  {Status::MOTORS, "queryMotors", "queryMotors", BROADCAST, false,
-   &KxQClientRobotStatusProducer::handleMotorsStatePacket},
-  {Status::LOCALIZATION_STATE, "locState", "getLocState", PERIODIC, false,
-   &KxQClientRobotStatusProducer::handleRobotLocStatePacket},
-  {Status::AUTO_DOCK, "autoDockInfo", "getAutoDock", PERIODIC, false,
-   &KxQClientRobotStatusProducer::handleAutoDockPacket},
-  {Status::DELIVERY_STATE, "DeliveryCompleteNotice", "simpleCallCompleted", BROADCAST, false,
-   &KxQClientRobotStatusProducer::handleDeliveryCompletePacket},
-  {Status::DELIVERY_STATE, "deliveryState", "simpleCallState", PERIODIC, false,
-   &KxQClientRobotStatusProducer::handleDeliveryStatePacket},
-  {Status::BUSY_STATE, "modeBusyChanged", "modeBusyChanged", BROADCAST, true,
-   &KxQClientRobotStatusProducer::handleBusyChangedPacket},
-  {Status::IDLE_PROCESSING_PENDING, "idleProcessingPending", "idleProcessingPending", BROADCAST,
-   true, &KxQClientRobotStatusProducer::handleIdleProcessingPendingPacket},
-  {Status::MAP_CHANGE_IN_PROGRESS, "mapChangeInProgress", "mapChangesInProgress", BROADCAST, true,
-   &KxQClientRobotStatusProducer::handleMapChangeInProgressPacket},
-  {Status::STARTUP_STATE, "startupGetState", "startupGetState", BROADCAST, true,
-   &KxQClientRobotStatusProducer::handleStartupStatePacket},
-  {Status::CONFIG_ABOUT_TO_RESTART, "configCausingRestart", "configCausingRestart", BROADCAST, true,
-   &KxQClientRobotStatusProducer::handleConfigCausingRestartPacket},
-  {Status::QM_STATE, "robotQMLUpdateLite", "robotQMUpdateLite", BROADCAST, true,
-   &KxQClientRobotStatusProducer::handleRobotStateLitePacket},
+    {Status::SAFE_DRIVE, "statusSafeDriveData", "getSafeDrive", PERIODIC, false,
+     &KxQClientRobotStatusProducer::handleSafeDrivePacket},
+    {Status::WAIT_STATE, "waitState", "waitTaskState", BROADCAST, false,
+     &KxQClientRobotStatusProducer::handleWaitStatePacket},
+    {Status::PAUSE_STATE, "pauseState", "pauseTaskState", BROADCAST, false,
+     &KxQClientRobotStatusProducer::handlePauseStatePacket},
+    {Status::PATH_PLANNER_STATUS, "pathPlannerStatus", "pathPlannerStatus", PERIODIC, false,
+     &KxQClientRobotStatusProducer::handlePathPlannerStatusPacket},
+    {Status::GOAL_NAME, "goalName", "goalName", PERIODIC, false,
+     &KxQClientRobotStatusProducer::handleGoalNamePacket},
+    {Status::MOTORS, "queryMotors", "queryMotors", BROADCAST, false,
+     &KxQClientRobotStatusProducer::handleMotorsStatePacket},
+    {Status::LOCALIZATION_STATE, "locState", "getLocState", PERIODIC, false,
+     &KxQClientRobotStatusProducer::handleRobotLocStatePacket},
+    {Status::AUTO_DOCK, "autoDockInfo", "getAutoDock", PERIODIC, false,
+     &KxQClientRobotStatusProducer::handleAutoDockPacket},
+    {Status::DELIVERY_STATE, "DeliveryCompleteNotice", "simpleCallCompleted", BROADCAST, false,
+     &KxQClientRobotStatusProducer::handleDeliveryCompletePacket},
+    {Status::DELIVERY_STATE, "deliveryState", "simpleCallState", PERIODIC, false,
+     &KxQClientRobotStatusProducer::handleDeliveryStatePacket},
+    {Status::BUSY_STATE, "modeBusyChanged", "modeBusyChanged", BROADCAST, true,
+     &KxQClientRobotStatusProducer::handleBusyChangedPacket},
+    {Status::IDLE_PROCESSING_PENDING, "idleProcessingPending", "idleProcessingPending", BROADCAST,
+     true, &KxQClientRobotStatusProducer::handleIdleProcessingPendingPacket},
+    {Status::MAP_CHANGE_IN_PROGRESS, "mapChangeInProgress", "mapChangesInProgress", BROADCAST, true,
+     &KxQClientRobotStatusProducer::handleMapChangeInProgressPacket},
+    {Status::STARTUP_STATE, "startupGetState", "startupGetState", BROADCAST, true,
+     &KxQClientRobotStatusProducer::handleStartupStatePacket},
+    {Status::CONFIG_ABOUT_TO_RESTART, "configCausingRestart", "configCausingRestart", BROADCAST,
+     true, &KxQClientRobotStatusProducer::handleConfigCausingRestartPacket},
+    {Status::QM_STATE, "robotQMLUpdateLite", "robotQMUpdateLite", BROADCAST, true,
+     &KxQClientRobotStatusProducer::handleRobotStateLitePacket},
 };
 
 // Kinds whose mark is set when production starts: their broadcasts report
 // changes only.
 const Status::StatusType MARKED_AT_START[] = {Status::BUSY_STATE, Status::IDLE_PROCESSING_PENDING,
-                                              Status::MAP_CHANGE_IN_PROGRESS,
-                                              Status::STARTUP_STATE,
+                                              Status::MAP_CHANGE_IN_PROGRESS, Status::STARTUP_STATE,
                                               Status::CONFIG_ABOUT_TO_RESTART};
 } // namespace
 
-KxQClientRobotStatusProducer::KxQClientRobotStatusProducer(KxClientBase* client)
-  : myStatusData(nullptr), myRobotId(0), myClient(client),
-    myTypeToCBMap(new QMap<QByteArray, Handler*>()), myCmdToCBMap(new QMap<int, Handler*>()),
-    myCmdToPacketNameMap(new QMap<int, QByteArray>())
+KxQClientRobotStatusProducer::KxQClientRobotStatusProducer(KxClientBase *client)
+    : myStatusData(nullptr), myRobotId(0), myClient(client),
+      myTypeToCBMap(new QMap<QByteArray, Handler *>()), myCmdToCBMap(new QMap<int, Handler *>()),
+      myCmdToPacketNameMap(new QMap<int, QByteArray>())
 {
   KXQ_ASSERT(myClient != NULL, UNIT);
-  for (bool& isReceived : myIsReceived)
+  for (bool &isReceived : myIsReceived)
     isReceived = false;
-  for (const KindRow& row : KINDS)
+  for (const KindRow &row : KINDS)
     myTypeToCBMap->insert(QByteArray(row.dataTypeName), new Handler(this, row.handler));
   myCmdToCBMap->insert(CALL_TO_DELIVER,
                        new Handler(this, &KxQClientRobotStatusProducer::handleCallToDeliverPacket));
-  myCmdToCBMap->insert(CHANGE_DELIVERY,
-                       new Handler(this, &KxQClientRobotStatusProducer::handleChangeDeliveryPacket));
-  myCmdToCBMap->insert(CANCEL_DELIVERY,
-                       new Handler(this, &KxQClientRobotStatusProducer::handleCancelDeliveryPacket));
+  myCmdToCBMap->insert(
+      CHANGE_DELIVERY,
+      new Handler(this, &KxQClientRobotStatusProducer::handleChangeDeliveryPacket));
+  myCmdToCBMap->insert(
+      CANCEL_DELIVERY,
+      new Handler(this, &KxQClientRobotStatusProducer::handleCancelDeliveryPacket));
 }
 
 KxQClientRobotStatusProducer::~KxQClientRobotStatusProducer()
@@ -108,15 +109,15 @@ KxQClientRobotStatusProducer::~KxQClientRobotStatusProducer()
   delete myCmdToPacketNameMap;
 }
 
-QByteArray KxQClientRobotStatusProducer::requestNameOfType(const QByteArray& dataTypeName)
+QByteArray KxQClientRobotStatusProducer::requestNameOfType(const QByteArray &dataTypeName)
 {
   static std::mutex mutex;
-  static QMap<QByteArray, QByteArray>* table = nullptr;
+  static QMap<QByteArray, QByteArray> *table = nullptr;
   std::lock_guard<std::mutex> locker(mutex);
   if (table == nullptr)
   {
     table = new QMap<QByteArray, QByteArray>();
-    for (const KindRow& row : KINDS)
+    for (const KindRow &row : KINDS)
       table->insert(QByteArray(row.dataTypeName), QByteArray(row.requestName));
   }
   return table->value(dataTypeName);
@@ -125,7 +126,7 @@ QByteArray KxQClientRobotStatusProducer::requestNameOfType(const QByteArray& dat
 QList<QByteArray> KxQClientRobotStatusProducer::dataTypeNames()
 {
   QList<QByteArray> names;
-  for (const KindRow& row : KINDS)
+  for (const KindRow &row : KINDS)
     if (!names.contains(row.dataTypeName))
       names.append(QByteArray(row.dataTypeName));
   return names;
@@ -136,7 +137,7 @@ QByteArray KxQClientRobotStatusProducer::prefix()
   return myLogPrefix.toUtf8();
 }
 
-void KxQClientRobotStatusProducer::startProduction(KxQRobotStatusData* statusData)
+void KxQClientRobotStatusProducer::startProduction(KxQRobotStatusData *statusData)
 {
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -186,7 +187,7 @@ void KxQClientRobotStatusProducer::stopProduction()
 
 void KxQClientRobotStatusProducer::startAllProduction(bool isRestart)
 {
-  for (const KindRow& row : KINDS)
+  for (const KindRow &row : KINDS)
   {
     if (row.mode == PERIODIC)
       startPeriodicProduction(row.kind, row.dataTypeName, isRestart);
@@ -211,11 +212,11 @@ void KxQClientRobotStatusProducer::startAllProduction(bool isRestart)
   }
 }
 
-KxQClientRobotStatusProducer::Handler* KxQClientRobotStatusProducer::kindHandler(
-  std::unique_lock<QMutex>& locker, KxQRobotStatusData::StatusType kind, const char* dataTypeName,
-  bool isRestart, bool isBroadcast, QByteArray* requestName)
+KxQClientRobotStatusProducer::Handler *KxQClientRobotStatusProducer::kindHandler(
+    std::unique_lock<QMutex> &locker, KxQRobotStatusData::StatusType kind, const char *dataTypeName,
+    bool isRestart, bool isBroadcast, QByteArray *requestName)
 {
-  const char* caller = isBroadcast ? "startBroadcastProduction" : "startPeriodicProduction";
+  const char *caller = isBroadcast ? "startBroadcastProduction" : "startPeriodicProduction";
   if (!KXQ_ASSERT((myClient != NULL) && (myStatusData != NULL) && (myTypeToCBMap != NULL), UNIT))
     return nullptr;
   *requestName = requestNameOfType(dataTypeName);
@@ -232,20 +233,18 @@ KxQClientRobotStatusProducer::Handler* KxQClientRobotStatusProducer::kindHandler
              requestName->constData(), int(exists));
     return nullptr;
   }
-  Handler* functor = myTypeToCBMap->value(QByteArray(dataTypeName), nullptr);
+  Handler *functor = myTypeToCBMap->value(QByteArray(dataTypeName), nullptr);
   if (functor == nullptr)
     qDebug("%s%s() cannot find handler for %s", prefix().constData(), caller, dataTypeName);
   return functor;
 }
 
 void KxQClientRobotStatusProducer::startPeriodicProduction(KxQRobotStatusData::StatusType kind,
-                                                           const char* dataTypeName,
-                                                           bool isRestart)
+                                                           const char *dataTypeName, bool isRestart)
 {
   std::unique_lock<QMutex> locker(producerMutex());
   QByteArray requestName;
-  Handler* functor =
-    kindHandler(locker, kind, dataTypeName, isRestart, false, &requestName);
+  Handler *functor = kindHandler(locker, kind, dataTypeName, isRestart, false, &requestName);
   if (functor == nullptr)
     return;
   const int interval = KxQClientRobotToolkit::getRequestInterval(dataTypeName, myRobotId);
@@ -269,13 +268,12 @@ void KxQClientRobotStatusProducer::startPeriodicProduction(KxQRobotStatusData::S
 }
 
 void KxQClientRobotStatusProducer::startBroadcastProduction(KxQRobotStatusData::StatusType kind,
-                                                            const char* dataTypeName,
+                                                            const char *dataTypeName,
                                                             bool isRestart, bool isRequestOnce)
 {
   std::unique_lock<QMutex> locker(producerMutex());
   QByteArray requestName;
-  Handler* functor =
-    kindHandler(locker, kind, dataTypeName, isRestart, true, &requestName);
+  Handler *functor = kindHandler(locker, kind, dataTypeName, isRestart, true, &requestName);
   if (functor == nullptr)
     return;
   locker.unlock();
@@ -311,8 +309,8 @@ void KxQClientRobotStatusProducer::markReceived(KxQRobotStatusData::StatusType k
 
 bool KxQClientRobotStatusProducer::addCommandHandler(int command)
 {
-  KxQClientRobotCommander* commander =
-    qobject_cast<KxQClientRobotCommander*>(KxQRobotCommander::getIt(myRobotId));
+  KxQClientRobotCommander *commander =
+      qobject_cast<KxQClientRobotCommander *>(KxQRobotCommander::getIt(myRobotId));
   if (!KXQ_ASSERT_TEXT((commander != nullptr) && (myClient != nullptr),
                        "(robotCommander != NULL) && (myClient != NULL)", UNIT))
     return false;
@@ -324,9 +322,9 @@ bool KxQClientRobotStatusProducer::addCommandHandler(int command)
   return addCommandHandler(command, requestName);
 }
 
-bool KxQClientRobotStatusProducer::addCommandHandler(int command, const QByteArray& requestName)
+bool KxQClientRobotStatusProducer::addCommandHandler(int command, const QByteArray &requestName)
 {
-  Handler* functor = nullptr;
+  Handler *functor = nullptr;
   {
     std::lock_guard<QMutex> locker(producerMutex());
     functor = myCmdToCBMap->value(command, nullptr);
@@ -341,7 +339,7 @@ bool KxQClientRobotStatusProducer::addCommandHandler(int command, const QByteArr
 }
 
 template <typename Read, typename Apply>
-void KxQClientRobotStatusProducer::handlePacket(KxNetPacket* packet, const char* handlerName,
+void KxQClientRobotStatusProducer::handlePacket(KxNetPacket *packet, const char *handlerName,
                                                 Read read, Apply apply)
 {
   std::lock_guard<QMutex> locker(producerMutex());
@@ -356,262 +354,279 @@ void KxQClientRobotStatusProducer::handlePacket(KxNetPacket* packet, const char*
   apply();
 }
 
-void KxQClientRobotStatusProducer::handleSafeDrivePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleSafeDrivePacket(KxNetPacket *packet)
 {
   bool isOn = false;
   handlePacket(
-    packet, "handleSafeDrivePacket", [&](KxNetPacket* p) { isOn = p->bufToUByte() != 0; },
-    [&] {
-      myStatusData->setSafeDriveEnabled(isOn);
-      markReceived(Status::SAFE_DRIVE);
-    });
+      packet, "handleSafeDrivePacket", [&](KxNetPacket *p) { isOn = p->bufToUByte() != 0; },
+      [&]
+      {
+        myStatusData->setSafeDriveEnabled(isOn);
+        markReceived(Status::SAFE_DRIVE);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleWait(KxNetPacket* packet, int waitType,
-                                              const char* handlerName)
+void KxQClientRobotStatusProducer::handleWait(KxNetPacket *packet, int waitType,
+                                              const char *handlerName)
 {
   int value = 0;
   handlePacket(
-    packet, handlerName, [&](KxNetPacket* p) { value = p->bufToByte4(); },
-    [&] {
-      myStatusData->setWaitState(Status::WaitType(waitType), value);
-      markReceived(waitType == Status::WAIT ? Status::WAIT_STATE : Status::PAUSE_STATE);
-    });
+      packet, handlerName, [&](KxNetPacket *p) { value = p->bufToByte4(); },
+      [&]
+      {
+        myStatusData->setWaitState(Status::WaitType(waitType), value);
+        markReceived(waitType == Status::WAIT ? Status::WAIT_STATE : Status::PAUSE_STATE);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleWaitStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleWaitStatePacket(KxNetPacket *packet)
 {
   handleWait(packet, Status::WAIT, "handleWaitStatePacket");
 }
 
-void KxQClientRobotStatusProducer::handlePauseStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handlePauseStatePacket(KxNetPacket *packet)
 {
   handleWait(packet, Status::PAUSE, "handlePauseStatePacket");
 }
 
-void KxQClientRobotStatusProducer::handleText(KxNetPacket* packet, int kind,
-                                              const char* handlerName)
+void KxQClientRobotStatusProducer::handleText(KxNetPacket *packet, int kind,
+                                              const char *handlerName)
 {
   handlePacket(
-    packet, handlerName, [&](KxNetPacket* p) { myText.read(p); },
-    [&] {
-      if (kind == Status::GOAL_NAME)
-        myStatusData->setGoalName(myText.text());
-      else
-        myStatusData->setPathPlannerStatus(myText.text());
-      markReceived(Status::StatusType(kind));
-    });
+      packet, handlerName, [&](KxNetPacket *p) { myText.read(p); },
+      [&]
+      {
+        if (kind == Status::GOAL_NAME)
+          myStatusData->setGoalName(myText.text());
+        else
+          myStatusData->setPathPlannerStatus(myText.text());
+        markReceived(Status::StatusType(kind));
+      });
 }
 
-void KxQClientRobotStatusProducer::handlePathPlannerStatusPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handlePathPlannerStatusPacket(KxNetPacket *packet)
 {
   handleText(packet, Status::PATH_PLANNER_STATUS, "handlePathPlannerStatusPacket");
 }
 
-void KxQClientRobotStatusProducer::handleGoalNamePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleGoalNamePacket(KxNetPacket *packet)
 {
   handleText(packet, Status::GOAL_NAME, "handleGoalNamePacket");
 }
 
-void KxQClientRobotStatusProducer::handleMotorsStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleMotorsStatePacket(KxNetPacket *packet)
 {
   int s = 0;
   handlePacket(
-    packet, "handleMotorsStatePacket", [&](KxNetPacket* p) { s = p->bufToUByte(); },
-    [&] {
-      if (!KXQ_ASSERT_TEXT((s >= 0) && (s < Status::MOTORS_STATE_COUNT),
-                           "(s >= 0) && (s < KxQRobotStatusData::MOTORS_STATE_COUNT)", UNIT))
-        return;
-      myStatusData->setMotorsState(s);
-      markReceived(Status::MOTORS);
-    });
+      packet, "handleMotorsStatePacket", [&](KxNetPacket *p) { s = p->bufToUByte(); },
+      [&]
+      {
+        if (!KXQ_ASSERT_TEXT((s >= 0) && (s < Status::MOTORS_STATE_COUNT),
+                             "(s >= 0) && (s < KxQRobotStatusData::MOTORS_STATE_COUNT)", UNIT))
+          return;
+        myStatusData->setMotorsState(s);
+        markReceived(Status::MOTORS);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleRobotLocStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleRobotLocStatePacket(KxNetPacket *packet)
 {
   int state = 0;
   int tempScore = 0;
   handlePacket(
-    packet, "handleRobotLocStatePacket",
-    [&](KxNetPacket* p) {
-      state = p->bufToUByte();
-      tempScore = p->bufToUByte2();
-    },
-    [&] {
-      if (!KXQ_ASSERT_TEXT(
-            (state >= 0) && (state < Status::LOCALIZATION_STATE_COUNT) && (tempScore >= 0) &&
-              (tempScore <= 1000),
-            "(state >= 0) && (state < KxQRobotStatusData::LOCALIZATION_STATE_COUNT) && "
-            "(tempScore >= 0) && (tempScore <= 1000)",
-            UNIT))
+      packet, "handleRobotLocStatePacket",
+      [&](KxNetPacket *p)
       {
-        qWarning("%shandleRobotLocStatePacket() invalid localization state = %i score = %i",
-                 prefix().constData(), state, tempScore);
-        state = Status::INVALID_LOCALIZATION;
-      }
-      myStatusData->setLocalizationState(state);
-      myStatusData->setLocalizationScore(tempScore / 1000.0);
-      markReceived(Status::LOCALIZATION_STATE);
-    });
+        state = p->bufToUByte();
+        tempScore = p->bufToUByte2();
+      },
+      [&]
+      {
+        if (!KXQ_ASSERT_TEXT(
+                (state >= 0) && (state < Status::LOCALIZATION_STATE_COUNT) && (tempScore >= 0) &&
+                    (tempScore <= 1000),
+                "(state >= 0) && (state < KxQRobotStatusData::LOCALIZATION_STATE_COUNT) && "
+                "(tempScore >= 0) && (tempScore <= 1000)",
+                UNIT))
+        {
+          qWarning("%shandleRobotLocStatePacket() invalid localization state = %i score = %i",
+                   prefix().constData(), state, tempScore);
+          state = Status::INVALID_LOCALIZATION;
+        }
+        myStatusData->setLocalizationState(state);
+        myStatusData->setLocalizationScore(tempScore / 1000.0);
+        markReceived(Status::LOCALIZATION_STATE);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleAutoDockPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleAutoDockPacket(KxNetPacket *packet)
 {
   bool isOn = false;
   handlePacket(
-    packet, "handleAutoDockPacket", [&](KxNetPacket* p) { isOn = p->bufToUByte() != 0; },
-    [&] {
-      myStatusData->setAutoDockEnabled(isOn);
-      markReceived(Status::AUTO_DOCK);
-    });
+      packet, "handleAutoDockPacket", [&](KxNetPacket *p) { isOn = p->bufToUByte() != 0; },
+      [&]
+      {
+        myStatusData->setAutoDockEnabled(isOn);
+        markReceived(Status::AUTO_DOCK);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleDeliveryStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleDeliveryStatePacket(KxNetPacket *packet)
 {
   int state = 0;
   bool flag = false;
   handlePacket(
-    packet, "handleDeliveryStatePacket",
-    [&](KxNetPacket* p) {
-      state = p->bufToUByte();
-      // The texts follow only a state in range.
-      if (state < Status::DELIVERY_STATE_COUNT)
+      packet, "handleDeliveryStatePacket",
+      [&](KxNetPacket *p)
       {
-        myText.read(p);
-        mySecondText.read(p);
-        flag = p->bufToUByte() != 0;
-      }
-    },
-    [&] {
-      if (!KXQ_ASSERT_TEXT((state >= 0) && (state < Status::DELIVERY_STATE_COUNT),
-                           "(state >= 0) && (state < KxQRobotStatusData::DELIVERY_STATE_COUNT)",
-                           UNIT))
-        return;
-      myStatusData->setDeliveryState(flag, state, myText.text(), mySecondText.text());
-      markReceived(Status::DELIVERY_STATE);
-    });
+        state = p->bufToUByte();
+        // The texts follow only a state in range.
+        if (state < Status::DELIVERY_STATE_COUNT)
+        {
+          myText.read(p);
+          mySecondText.read(p);
+          flag = p->bufToUByte() != 0;
+        }
+      },
+      [&]
+      {
+        if (!KXQ_ASSERT_TEXT((state >= 0) && (state < Status::DELIVERY_STATE_COUNT),
+                             "(state >= 0) && (state < KxQRobotStatusData::DELIVERY_STATE_COUNT)",
+                             UNIT))
+          return;
+        myStatusData->setDeliveryState(flag, state, myText.text(), mySecondText.text());
+        markReceived(Status::DELIVERY_STATE);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleDeliveryCompletePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleDeliveryCompletePacket(KxNetPacket *packet)
 {
   bool isSuccess = false;
   handlePacket(
-    packet, "handleDeliveryCompletePacket",
-    [&](KxNetPacket* p) { isSuccess = p->bufToUByte() != 0; },
-    [&] { myStatusData->postDeliveryComplete(isSuccess); });
+      packet, "handleDeliveryCompletePacket",
+      [&](KxNetPacket *p) { isSuccess = p->bufToUByte() != 0; },
+      [&] { myStatusData->postDeliveryComplete(isSuccess); });
 }
 
-void KxQClientRobotStatusProducer::handleDeliveryRequestStatus(int command, KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleDeliveryRequestStatus(int command, KxNetPacket *packet)
 {
   int status = 0;
   handlePacket(
-    packet, "handleDeliveryRequestStatus", [&](KxNetPacket* p) { status = p->bufToUByte(); },
-    [&] {
-      if (!KXQ_ASSERT_TEXT(
-            (status >= 0) && (status < Status::DELIVERY_REQUEST_STATUS_COUNT),
-            "(status >= 0) && (status < KxQRobotStatusData::DELIVERY_REQUEST_STATUS_COUNT)", UNIT))
-        return;
-      myStatusData->postDeliveryRequestStatus(command, status);
-    });
+      packet, "handleDeliveryRequestStatus", [&](KxNetPacket *p) { status = p->bufToUByte(); },
+      [&]
+      {
+        if (!KXQ_ASSERT_TEXT(
+                (status >= 0) && (status < Status::DELIVERY_REQUEST_STATUS_COUNT),
+                "(status >= 0) && (status < KxQRobotStatusData::DELIVERY_REQUEST_STATUS_COUNT)",
+                UNIT))
+          return;
+        myStatusData->postDeliveryRequestStatus(command, status);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleCallToDeliverPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleCallToDeliverPacket(KxNetPacket *packet)
 {
   handleDeliveryRequestStatus(CALL_TO_DELIVER, packet);
 }
 
-void KxQClientRobotStatusProducer::handleChangeDeliveryPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleChangeDeliveryPacket(KxNetPacket *packet)
 {
   handleDeliveryRequestStatus(CHANGE_DELIVERY, packet);
 }
 
-void KxQClientRobotStatusProducer::handleCancelDeliveryPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleCancelDeliveryPacket(KxNetPacket *packet)
 {
   handleDeliveryRequestStatus(CANCEL_DELIVERY, packet);
 }
 
-void KxQClientRobotStatusProducer::handleBusyChangedPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleBusyChangedPacket(KxNetPacket *packet)
 {
   bool isBusy = false;
   handlePacket(
-    packet, "handleBusyChangedPacket", [&](KxNetPacket* p) { isBusy = p->bufToByte() != 0; },
-    [&] { myStatusData->setBusy(isBusy); });
+      packet, "handleBusyChangedPacket", [&](KxNetPacket *p) { isBusy = p->bufToByte() != 0; },
+      [&] { myStatusData->setBusy(isBusy); });
 }
 
-void KxQClientRobotStatusProducer::handleIdleProcessingPendingPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleIdleProcessingPendingPacket(KxNetPacket *packet)
 {
   bool isPending = false;
   handlePacket(
-    packet, "handleIdleProcessingPendingPacket",
-    [&](KxNetPacket* p) { isPending = p->bufToByte() != 0; },
-    [&] { myStatusData->setIdleProcessingPending(isPending); });
+      packet, "handleIdleProcessingPendingPacket",
+      [&](KxNetPacket *p) { isPending = p->bufToByte() != 0; },
+      [&] { myStatusData->setIdleProcessingPending(isPending); });
 }
 
-void KxQClientRobotStatusProducer::handleMapChangeInProgressPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleMapChangeInProgressPacket(KxNetPacket *packet)
 {
   int value = 0;
   handlePacket(
-    packet, "handleMapChangeInProgressPacket", [&](KxNetPacket* p) { value = p->bufToByte(); },
-    [&] {
-      qDebug("%shandleMapChangeInProgressPacket() in-progress = %i", prefix().constData(), value);
-      myStatusData->setMapChangeInProgress(value != 0);
-    });
+      packet, "handleMapChangeInProgressPacket", [&](KxNetPacket *p) { value = p->bufToByte(); },
+      [&]
+      {
+        qDebug("%shandleMapChangeInProgressPacket() in-progress = %i", prefix().constData(), value);
+        myStatusData->setMapChangeInProgress(value != 0);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleStartupStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleStartupStatePacket(KxNetPacket *packet)
 {
   int state = 0;
   int secs = 0;
   handlePacket(
-    packet, "handleStartupStatePacket",
-    [&](KxNetPacket* p) {
-      state = p->bufToUByte();
-      myText.read(p);
-      secs = p->bufToUByte2();
-    },
-    [&] {
-      qDebug("%shandleStartupStatePacket() state = %s (%i) sub = %s secs to restart = %i",
-             prefix().constData(), qPrintable(Status::toString(Status::StartupState(state))),
-             state, myText.text(), secs);
-      if (!KXQ_ASSERT_TEXT((state >= Status::STARTING) && (state <= Status::LAST_STARTUP_STATE),
-                           "(state >= KxQRobotStatusData::STARTING) && (state <= "
-                           "KxQRobotStatusData::LAST_STARTUP_STATE)",
-                           UNIT))
-        return;
-      myStatusData->setStartupState(state, QString::fromLatin1(myText.text()), secs);
-    });
+      packet, "handleStartupStatePacket",
+      [&](KxNetPacket *p)
+      {
+        state = p->bufToUByte();
+        myText.read(p);
+        secs = p->bufToUByte2();
+      },
+      [&]
+      {
+        qDebug("%shandleStartupStatePacket() state = %s (%i) sub = %s secs to restart = %i",
+               prefix().constData(), qPrintable(Status::toString(Status::StartupState(state))),
+               state, myText.text(), secs);
+        if (!KXQ_ASSERT_TEXT((state >= Status::STARTING) && (state <= Status::LAST_STARTUP_STATE),
+                             "(state >= KxQRobotStatusData::STARTING) && (state <= "
+                             "KxQRobotStatusData::LAST_STARTUP_STATE)",
+                             UNIT))
+          return;
+        myStatusData->setStartupState(state, QString::fromLatin1(myText.text()), secs);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleConfigCausingRestartPacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleConfigCausingRestartPacket(KxNetPacket *packet)
 {
   int restartTypeVal = 0;
   handlePacket(
-    packet, "handleConfigCausingRestartPacket",
-    [&](KxNetPacket* p) { restartTypeVal = p->bufToByte(); },
-    [&] {
-      qDebug("%shandleConfigCausingRestartPacket() restart = %i", prefix().constData(),
-             restartTypeVal);
-      if (!KXQ_ASSERT_TEXT((restartTypeVal >= Status::SOFTWARE_RESTART) &&
-                             (restartTypeVal <= Status::LAST_RESTART_TYPE),
-                           "(restartTypeVal >= KxQRobotStatusData::SOFTWARE_RESTART) && "
-                           "(restartTypeVal <= KxQRobotStatusData::LAST_RESTART_TYPE)",
-                           UNIT))
-        return;
-      myStatusData->setConfigCausingRestart(true, restartTypeVal);
-    });
+      packet, "handleConfigCausingRestartPacket",
+      [&](KxNetPacket *p) { restartTypeVal = p->bufToByte(); },
+      [&]
+      {
+        qDebug("%shandleConfigCausingRestartPacket() restart = %i", prefix().constData(),
+               restartTypeVal);
+        if (!KXQ_ASSERT_TEXT((restartTypeVal >= Status::SOFTWARE_RESTART) &&
+                                 (restartTypeVal <= Status::LAST_RESTART_TYPE),
+                             "(restartTypeVal >= KxQRobotStatusData::SOFTWARE_RESTART) && "
+                             "(restartTypeVal <= KxQRobotStatusData::LAST_RESTART_TYPE)",
+                             UNIT))
+          return;
+        myStatusData->setConfigCausingRestart(true, restartTypeVal);
+      });
 }
 
-void KxQClientRobotStatusProducer::handleRobotStateLitePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleRobotStateLitePacket(KxNetPacket *packet)
 {
   int values[3] = {0, 0, 0};
   handlePacket(
-    packet, "handleRobotStateLitePacket",
-    [&](KxNetPacket* p) {
-      for (int& value : values)
-        value = p->bufToUByte();
-    },
-    [&] {
-      myStatusData->setRobotState(values[0], values[1], values[2]);
-      markReceived(Status::QM_STATE);
-    });
+      packet, "handleRobotStateLitePacket",
+      [&](KxNetPacket *p)
+      {
+        for (int &value : values)
+          value = p->bufToUByte();
+      },
+      [&]
+      {
+        myStatusData->setRobotState(values[0], values[1], values[2]);
+        markReceived(Status::QM_STATE);
+      });
 }

@@ -20,20 +20,20 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQClient/KxQClientRobotTaskListProducer";
-const char* V7 = "getRobotTaskListV7";
-const char* PLAIN = "getRobotTaskList";
-const char* OLDEST = "getTaskList";
+const char *UNIT = "KxQ/src/KxQClient/KxQClientRobotTaskListProducer";
+const char *V7 = "getRobotTaskListV7";
+const char *PLAIN = "getRobotTaskList";
+const char *OLDEST = "getTaskList";
 typedef std::lock_guard<std::recursive_mutex> QueueGuard;
 } // namespace
 
-KxQClientRobotTaskListProducer::KxQClientRobotTaskListProducer(int robotId, KxClientBase* client,
-                                                               const QByteArray& requestName)
-  : myRobotId(robotId), myClient(client), myRequestName(requestName), myHasCategories(true),
-    myPlainHandler(this, &KxQClientRobotTaskListProducer::handleTaskListPacket),
-    myV7Handler(this, &KxQClientRobotTaskListProducer::handleTaskListV7Packet),
-    myHandler(&myPlainHandler), myIsModelMode(false), myRobotTaskListModel(nullptr),
-    myTaskListData(nullptr)
+KxQClientRobotTaskListProducer::KxQClientRobotTaskListProducer(int robotId, KxClientBase *client,
+                                                               const QByteArray &requestName)
+    : myRobotId(robotId), myClient(client), myRequestName(requestName), myHasCategories(true),
+      myPlainHandler(this, &KxQClientRobotTaskListProducer::handleTaskListPacket),
+      myV7Handler(this, &KxQClientRobotTaskListProducer::handleTaskListV7Packet),
+      myHandler(&myPlainHandler), myIsModelMode(false), myRobotTaskListModel(nullptr),
+      myTaskListData(nullptr)
 {
   KXQ_ASSERT_TEXT(client != nullptr, "client != NULL", UNIT);
   if (myRequestName.isEmpty() && client != nullptr)
@@ -70,7 +70,7 @@ void KxQClientRobotTaskListProducer::request()
   myClient->requestOnce(myRequestName.constData());
 }
 
-void KxQClientRobotTaskListProducer::startProduction(KxQRobotTaskData* taskListModel)
+void KxQClientRobotTaskListProducer::startProduction(KxQRobotTaskData *taskListModel)
 {
   if (!KXQ_ASSERT_TEXT(taskListModel != nullptr, "taskListModel != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myRobotTaskListModel == nullptr, "myRobotTaskListModel == NULL", UNIT))
@@ -83,7 +83,7 @@ void KxQClientRobotTaskListProducer::startProduction(KxQRobotTaskData* taskListM
   request();
 }
 
-void KxQClientRobotTaskListProducer::startProduction(KxQTaskListData* taskListData)
+void KxQClientRobotTaskListProducer::startProduction(KxQTaskListData *taskListData)
 {
   if (!KXQ_ASSERT_TEXT(taskListData != nullptr, "taskListData != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myTaskListData == nullptr, "myTaskListData == NULL", UNIT))
@@ -107,17 +107,17 @@ void KxQClientRobotTaskListProducer::stopProduction()
   myRobotTaskListModel = nullptr;
 }
 
-void KxQClientRobotTaskListProducer::handleTaskListV7Packet(KxNetPacket* packet)
+void KxQClientRobotTaskListProducer::handleTaskListV7Packet(KxNetPacket *packet)
 {
   queuePacket(packet, V7_EVENT);
 }
 
-void KxQClientRobotTaskListProducer::handleTaskListPacket(KxNetPacket* packet)
+void KxQClientRobotTaskListProducer::handleTaskListPacket(KxNetPacket *packet)
 {
   queuePacket(packet, PLAIN_EVENT);
 }
 
-void KxQClientRobotTaskListProducer::queuePacket(KxNetPacket* packet, int eventType)
+void KxQClientRobotTaskListProducer::queuePacket(KxNetPacket *packet, int eventType)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -130,7 +130,7 @@ void KxQClientRobotTaskListProducer::queuePacket(KxNetPacket* packet, int eventT
   QCoreApplication::postEvent(this, new KxQCustomEvent(eventType));
 }
 
-void KxQClientRobotTaskListProducer::customEvent(QEvent* event)
+void KxQClientRobotTaskListProducer::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -141,14 +141,14 @@ void KxQClientRobotTaskListProducer::customEvent(QEvent* event)
     QueueGuard guard(myQueueMutex);
     std::deque<std::unique_ptr<KxNetPacket>> packets;
     packets.swap(myPacketQueue);
-    for (std::unique_ptr<KxNetPacket>& packet : packets)
+    for (std::unique_ptr<KxNetPacket> &packet : packets)
       if (KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
         handlePacket(packet.get(), type);
   }
   KxQRobotTaskListProducer::customEvent(event);
 }
 
-void KxQClientRobotTaskListProducer::handlePacket(KxNetPacket* packet, int eventType)
+void KxQClientRobotTaskListProducer::handlePacket(KxNetPacket *packet, int eventType)
 {
   if (!isInitialized())
   {
@@ -180,12 +180,12 @@ void KxQClientRobotTaskListProducer::handlePacket(KxNetPacket* packet, int event
              name.toUtf8().constData());
     return;
   }
-  KxQTaskData* task = nullptr;
+  KxQTaskData *task = nullptr;
   if (name == QLatin1String("goto"))
   {
-    KxQGoalTaskData* goalTask = new KxQGoalTaskData(name, description, categories, nullptr);
+    KxQGoalTaskData *goalTask = new KxQGoalTaskData(name, description, categories, nullptr);
     // The packet's parameters replace the goal-name parameter it makes.
-    KxQArgModel* params = goalTask->params();
+    KxQArgModel *params = goalTask->params();
     if (params != nullptr && params->rowCount() > 0)
       params->removeRows(0, params->rowCount());
     task = goalTask;
@@ -216,7 +216,7 @@ void KxQClientRobotTaskListProducer::handlePacket(KxNetPacket* packet, int event
   }
   if (packet->isValid() && packet->getDataReadLength() < packet->getDataLength())
   {
-    const char* className = text.read(packet);
+    const char *className = text.read(packet);
     if (packet->isValid())
       task->setClassName(QString::fromUtf8(className));
   }

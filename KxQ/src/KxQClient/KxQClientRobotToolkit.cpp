@@ -34,9 +34,9 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotToolkit";
-const char* OWN_PREFIX = "KxQClientRobotToolkit: ";
-const char* PROTOCOL_VERSION = "4VYQ";
+const char *UNIT = "KxQClient/KxQClientRobotToolkit";
+const char *OWN_PREFIX = "KxQClientRobotToolkit: ";
+const char *PROTOCOL_VERSION = "4VYQ";
 
 /// Work for GUI-thread objects done one item a loop turn, in order: the
 /// connections of a fleet come up together, and handling them all in one
@@ -44,15 +44,15 @@ const char* PROTOCOL_VERSION = "4VYQ";
 class TurnQueue
 {
 public:
-  static void add(QObject* context, std::function<void()> work)
+  static void add(QObject *context, std::function<void()> work)
   {
-    TurnQueue& queue = get();
+    TurnQueue &queue = get();
     queue.myItems.emplace_back(QPointer<QObject>(context), std::move(work));
     queue.schedule();
   }
 
 private:
-  static TurnQueue& get()
+  static TurnQueue &get()
   {
     static TurnQueue queue;
     return queue;
@@ -86,21 +86,21 @@ private:
 };
 } // namespace
 
-KxQClientRobotToolkit* KxQClientRobotToolkit::create(int robotId, const KxQUserInfo& userInfo,
-                                                     const KxQRobotServerInfo& serverInfo,
-                                                     const QStringList& excludedDataNames)
+KxQClientRobotToolkit *KxQClientRobotToolkit::create(int robotId, const KxQUserInfo &userInfo,
+                                                     const KxQRobotServerInfo &serverInfo,
+                                                     const QStringList &excludedDataNames)
 {
-  KxQRobotToolkit* existing = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *existing = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (existing != nullptr)
-    return qobject_cast<KxQClientRobotToolkit*>(existing);
+    return qobject_cast<KxQClientRobotToolkit *>(existing);
   return new KxQClientRobotToolkit(robotId, userInfo, serverInfo, excludedDataNames);
 }
 
-KxQClientRobotToolkit::KxQClientRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                                             const KxQRobotServerInfo& serverInfo,
-                                             const QStringList& excludedDataNames)
-  : KxQRobotToolkit(robotId), myServerInfo(serverInfo), myUserInfo(userInfo),
-    myHasPassword(userInfo.hasPassword()), myExcludedDataNames(excludedDataNames)
+KxQClientRobotToolkit::KxQClientRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                                             const KxQRobotServerInfo &serverInfo,
+                                             const QStringList &excludedDataNames)
+    : KxQRobotToolkit(robotId), myServerInfo(serverInfo), myUserInfo(userInfo),
+      myHasPassword(userInfo.hasPassword()), myExcludedDataNames(excludedDataNames)
 {
   construct();
   KxLog::log(KxLog::Normal, "-------------------------------------------------------------------");
@@ -112,7 +112,7 @@ KxQClientRobotToolkit::KxQClientRobotToolkit(int robotId, const KxQUserInfo& use
 }
 
 KxQClientRobotToolkit::KxQClientRobotToolkit(int robotId)
-  : KxQRobotToolkit(robotId), myHasPassword(false)
+    : KxQRobotToolkit(robotId), myHasPassword(false)
 {
   construct();
 }
@@ -132,16 +132,16 @@ void KxQClientRobotToolkit::construct()
   myDrawingListHandler = PacketHandler(this, &KxQClientRobotToolkit::handleDrawingListPacket);
   myListCommandsHandler = PacketHandler(this, &KxQClientRobotToolkit::handleListCommandsPacket);
   myListStringCommandsHandler =
-    PacketHandler(this, &KxQClientRobotToolkit::handleListStringCommandsPacket);
+      PacketHandler(this, &KxQClientRobotToolkit::handleListStringCommandsPacket);
   myMapCategoryListHandler =
-    PacketHandler(this, &KxQClientRobotToolkit::handleMapCategoryListPacket);
+      PacketHandler(this, &KxQClientRobotToolkit::handleMapCategoryListPacket);
   myIsRequestComplete = false;
   myIsClientShutdownStarted = false;
   myIsClientShutdown = false;
-  myDisconnectOnErrorCB =
-    KxFunctorC<KxQClientRobotToolkit>(this, &KxQClientRobotToolkit::handleServerDisconnectOnError);
+  myDisconnectOnErrorCB = KxFunctorC<KxQClientRobotToolkit>(
+      this, &KxQClientRobotToolkit::handleServerDisconnectOnError);
   myServerShutdownCB =
-    KxFunctorC<KxQClientRobotToolkit>(this, &KxQClientRobotToolkit::handleServerShutdown);
+      KxFunctorC<KxQClientRobotToolkit>(this, &KxQClientRobotToolkit::handleServerShutdown);
   myIsCallbacksAdded = false;
   myManagesSubRobots = false;
   myIsAllSubRobotsInit = false;
@@ -152,7 +152,7 @@ void KxQClientRobotToolkit::construct()
   connect(this, SIGNAL(beginShutdown()), this, SLOT(handleBeginShutdown()));
   connect(this, SIGNAL(beginRestart()), this, SLOT(handleBeginRestart()));
   connect(this, SIGNAL(beginCancelConnection()), this, SLOT(handleBeginCancelConnection()));
-  KxQAppLifeCycleController* lifeCycle = KxQAppLifeCycleController::getIt();
+  KxQAppLifeCycleController *lifeCycle = KxQAppLifeCycleController::getIt();
   connect(lifeCycle, SIGNAL(beginSuspend()), this, SLOT(handleSuspendConnection()));
   connect(lifeCycle, SIGNAL(beginResume()), this, SLOT(handleResumeConnection()));
 }
@@ -164,7 +164,7 @@ void KxQClientRobotToolkit::setManagesSubRobots(bool isManaging)
     myManagesSubRobots = isManaging;
 }
 
-bool KxQClientRobotToolkit::updateServerInfo(const KxQRobotServerInfo& serverInfo)
+bool KxQClientRobotToolkit::updateServerInfo(const KxQRobotServerInfo &serverInfo)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myConnectionState == STATE_NONE || myConnectionState == STATE_DISCONNECTED)
@@ -226,7 +226,7 @@ KxQUserInfo KxQClientRobotToolkit::userInfo()
   return myUserInfo;
 }
 
-void KxQClientRobotToolkit::setUserInfo(const KxQUserInfo& userInfo)
+void KxQClientRobotToolkit::setUserInfo(const KxQUserInfo &userInfo)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myUserInfo = userInfo;
@@ -237,7 +237,7 @@ bool KxQClientRobotToolkit::hasPassword()
   return myHasPassword;
 }
 
-KxClientBase* KxQClientRobotToolkit::clientBase()
+KxClientBase *KxQClientRobotToolkit::clientBase()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myClient;
@@ -265,7 +265,7 @@ bool KxQClientRobotToolkit::isConnectThreadFinished()
 
 bool KxQClientRobotToolkit::isManagingOwnMapData()
 {
-  KxClientBase* client = clientBase();
+  KxClientBase *client = clientBase();
   const QByteArray name = robotName().toUtf8();
   if (client != nullptr && client->dataExists("centralServerPushMap"))
   {
@@ -273,12 +273,12 @@ bool KxQClientRobotToolkit::isManagingOwnMapData()
                name.constData(), "is using central map data");
     return false;
   }
-  KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::isManagingOwnMapData() %s %s",
-             name.constData(), "is managing own map data");
+  KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::isManagingOwnMapData() %s %s", name.constData(),
+             "is managing own map data");
   return true;
 }
 
-bool KxQClientRobotToolkit::isMapCategorySupported(const QString& category)
+bool KxQClientRobotToolkit::isMapCategorySupported(const QString &category)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myMapCategories.contains(category);
@@ -312,17 +312,17 @@ void KxQClientRobotToolkit::requestShutdown()
   emit beginShutdown();
 }
 
-KxQMainStatus* KxQClientRobotToolkit::getMainStatus()
+KxQMainStatus *KxQClientRobotToolkit::getMainStatus()
 {
-  KxQMainStatus* mainStatus = myMainStatus.load();
+  KxQMainStatus *mainStatus = myMainStatus.load();
   if (mainStatus != nullptr)
     return mainStatus;
   // Made outside the lock: it looks its toolkit up in the environment,
   // which is never entered holding the lock.
-  KxQMainStatus* made = new KxQMainStatus(myRobotId);
+  KxQMainStatus *made = new KxQMainStatus(myRobotId);
   if (QThread::currentThread() != thread())
     made->moveToThread(thread());
-  KxQMainStatus* expected = nullptr;
+  KxQMainStatus *expected = nullptr;
   if (!myMainStatus.compare_exchange_strong(expected, made))
   {
     made->deleteLater();
@@ -331,14 +331,14 @@ KxQMainStatus* KxQClientRobotToolkit::getMainStatus()
   return made;
 }
 
-KxQRobotCommander* KxQClientRobotToolkit::getRobotCommander()
+KxQRobotCommander *KxQClientRobotToolkit::getRobotCommander()
 {
-  KxQRobotCommander* commander = myRobotCommander.load();
+  KxQRobotCommander *commander = myRobotCommander.load();
   if (commander != nullptr)
     return commander;
   // Made outside the lock: the commander looks its toolkit up in the
   // environment, which is never entered holding the lock.
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   QString name;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -348,17 +348,17 @@ KxQRobotCommander* KxQClientRobotToolkit::getRobotCommander()
   return adoptCommander(new KxQClientRobotCommander(myRobotId, name, client));
 }
 
-KxQRobotCommander* KxQClientRobotToolkit::adoptCommander(KxQClientRobotCommander* made)
+KxQRobotCommander *KxQClientRobotToolkit::adoptCommander(KxQClientRobotCommander *made)
 {
   if (QThread::currentThread() != thread())
     made->moveToThread(thread());
-  KxQRobotCommander* expected = nullptr;
+  KxQRobotCommander *expected = nullptr;
   if (!myRobotCommander.compare_exchange_strong(expected, made))
   {
     made->destroyLater();
     return expected;
   }
-  KxQLogUserPrefs* logPrefs = KxQEnv::getIt()->logUserPrefs(false);
+  KxQLogUserPrefs *logPrefs = KxQEnv::getIt()->logUserPrefs(false);
   if (logPrefs != nullptr && logPrefs->isTraceCommands())
     made->setTraceCommands(true);
   return made;
@@ -366,14 +366,14 @@ KxQRobotCommander* KxQClientRobotToolkit::adoptCommander(KxQClientRobotCommander
 
 void KxQClientRobotToolkit::connectLogPrefs()
 {
-  KxQLogUserPrefs* logPrefs = KxQEnv::getIt()->logUserPrefs(false);
+  KxQLogUserPrefs *logPrefs = KxQEnv::getIt()->logUserPrefs(false);
   if (!KXQ_ASSERT_TEXT(logPrefs != nullptr, "logUserPrefs != NULL", UNIT))
     return;
   connect(logPrefs, SIGNAL(prefsChanged()), this, SLOT(handleLogPrefsChanged()),
           Qt::UniqueConnection);
 }
 
-void KxQClientRobotToolkit::initInternal(KxClientBase* client)
+void KxQClientRobotToolkit::initInternal(KxClientBase *client)
 {
   if (isInit())
   {
@@ -392,12 +392,12 @@ void KxQClientRobotToolkit::initInternal(KxClientBase* client)
   // The environment and the preferences are asked before the toolkit is
   // locked.
   connectLogPrefs();
-  KxQClientRobotUserPrefs* prefs = connectRequestIntervalPrefs();
+  KxQClientRobotUserPrefs *prefs = connectRequestIntervalPrefs();
   KxQEnv::getIt()->robotServerUserPrefs();
 
   // A new connection is made outside the toolkit lock: it takes locks of
   // its own, which the network thread holds while it calls the toolkit.
-  KxClientBase* made = nullptr;
+  KxClientBase *made = nullptr;
   if (client == nullptr)
   {
     std::unique_lock<std::recursive_mutex> locker(myMutex);
@@ -406,7 +406,7 @@ void KxQClientRobotToolkit::initInternal(KxClientBase* client)
     if (isNeeded)
       made = new KxClientBase();
   }
-  KxClientBase* connection = nullptr;
+  KxClientBase *connection = nullptr;
   int pause = DEFAULT_CONNECTION_TIMEOUT;
   QString name;
   {
@@ -468,7 +468,7 @@ void KxQClientRobotToolkit::initInternal(KxClientBase* client)
   myConnectThread->start();
 }
 
-void KxQClientRobotToolkit::customEvent(QEvent* event)
+void KxQClientRobotToolkit::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -484,23 +484,26 @@ void KxQClientRobotToolkit::customEvent(QEvent* event)
   if (type == CONNECTED_EVENT)
   {
     QPointer<KxQClientRobotToolkit> self = this;
-    TurnQueue::add(this, [self] {
-      if (self.isNull())
-        return;
-      if (self->isShuttingDown())
-      {
-        KxLog::log(KxLog::Normal, "%scustomEvent() robot %i shutdown has already started",
-                   self->logPrefix().c_str(), self->myRobotId);
-        return;
-      }
-      self->handleConnected();
-    });
+    TurnQueue::add(this,
+                   [self]
+                   {
+                     if (self.isNull())
+                       return;
+                     if (self->isShuttingDown())
+                     {
+                       KxLog::log(KxLog::Normal,
+                                  "%scustomEvent() robot %i shutdown has already started",
+                                  self->logPrefix().c_str(), self->myRobotId);
+                       return;
+                     }
+                     self->handleConnected();
+                   });
     KxQRobotToolkit::customEvent(event);
     return;
   }
   if (type == KxQPacketEvent::EVENT_TYPE)
   {
-    KxQPacketEvent* packetEvent = dynamic_cast<KxQPacketEvent*>(event);
+    KxQPacketEvent *packetEvent = dynamic_cast<KxQPacketEvent *>(event);
     if (!KXQ_ASSERT_TEXT(packetEvent != nullptr, "packetEvt != NULL", UNIT))
       return;
     switch (packetEvent->eventId())
@@ -526,22 +529,22 @@ void KxQClientRobotToolkit::customEvent(QEvent* event)
   }
   else if (type == KxQMapPrototypeEvent::EVENT_TYPE)
   {
-    KxQMapPrototypeEvent* protoEvent = dynamic_cast<KxQMapPrototypeEvent*>(event);
+    KxQMapPrototypeEvent *protoEvent = dynamic_cast<KxQMapPrototypeEvent *>(event);
     if (!KXQ_ASSERT_TEXT(protoEvent != nullptr, "protoEvt != NULL", UNIT))
       return;
     if (protoEvent->myName.endsWith(QLatin1String("Cumulative")))
       KxLog::log(KxLog::Normal, "%sregistering %s with vis %i", logPrefix().c_str(),
                  protoEvent->myName.toUtf8().constData(), protoEvent->myVisibility);
     registerAuxDataPrototype(protoEvent->myName, protoEvent->myShape, protoEvent->myPrimaryColor,
-                             protoEvent->mySecondaryColor, protoEvent->mySize,
-                             protoEvent->myLayer, protoEvent->myVisibility);
+                             protoEvent->mySecondaryColor, protoEvent->mySize, protoEvent->myLayer,
+                             protoEvent->myVisibility);
   }
   KxQRobotToolkit::customEvent(event);
 }
 
 void KxQClientRobotToolkit::handleConnected()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   QString name;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -554,7 +557,7 @@ void KxQClientRobotToolkit::handleConnected()
                logPrefix().c_str());
     return;
   }
-  KxQClientRobotUserPrefs* prefs = connectRequestIntervalPrefs();
+  KxQClientRobotUserPrefs *prefs = connectRequestIntervalPrefs();
   if (prefs != nullptr && prefs->isTcpOnly())
     client->setTcpOnlyToServer();
 
@@ -572,8 +575,7 @@ void KxQClientRobotToolkit::handleConnected()
   }
   if (isNothingAwaited)
   {
-    KxLog::log(KxLog::Normal, "%scustomEvent() there is no data to download",
-               logPrefix().c_str());
+    KxLog::log(KxLog::Normal, "%scustomEvent() there is no data to download", logPrefix().c_str());
     setInit(true);
   }
   setLocationInfo(false);
@@ -608,7 +610,7 @@ void KxQClientRobotToolkit::handleConnected()
              myRobotId);
 }
 
-void KxQClientRobotToolkit::handleConnectionId(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleConnectionId(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -631,7 +633,8 @@ void KxQClientRobotToolkit::setInit(bool isInit)
                "aborting");
       return;
     }
-    if (KxQDataStoreData* dataStore = static_cast<KxQDataStoreData*>(myData[DATA_STORE_KIND].load()))
+    if (KxQDataStoreData *dataStore =
+            static_cast<KxQDataStoreData *>(myData[DATA_STORE_KIND].load()))
       dataStore->logServerInfo();
   }
   else
@@ -644,9 +647,9 @@ void KxQClientRobotToolkit::setMapDataLoaded(bool isReload)
   KxQRobotToolkit::setMapDataLoaded(isReload);
 }
 
-void KxQClientRobotToolkit::handleMapDataLoaded(const QString&, bool)
+void KxQClientRobotToolkit::handleMapDataLoaded(const QString &, bool)
 {
-  KxQMapData* mapData = getMapData();
+  KxQMapData *mapData = getMapData();
   if (mapData != nullptr &&
       mapData->connectInitialized(this, SLOT(handleDataInitialized()), nullptr))
     handleDataInitialized(mapData->objectName());
@@ -669,8 +672,7 @@ void KxQClientRobotToolkit::finishInit()
         myConnectionState == STATE_DISCONNECTED || !myIsConnected)
       return;
   }
-  KxQClientRobotCommander* commander =
-    qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
+  KxQClientRobotCommander *commander = qobject_cast<KxQClientRobotCommander *>(getRobotCommander());
   if (commander != nullptr)
     commander->setClientBase(clientBase());
   connectSubRobots();
@@ -685,7 +687,7 @@ void KxQClientRobotToolkit::handleSubRobotMessageChanged(int, QString msg)
 
 void KxQClientRobotToolkit::handleSubRobotErrorChanged(int robotId, QString msg)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (toolkit == nullptr)
     return;
   bool isAllInit = false;
@@ -708,9 +710,9 @@ void KxQClientRobotToolkit::handleSubRobotInitialized(int robotId)
   bool isAllSettled = true;
   for (int id : ids)
   {
-    KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(id);
+    KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(id);
     const bool isSettled =
-      toolkit != nullptr && (toolkit->isInit() || !toolkit->errorMessage().isEmpty());
+        toolkit != nullptr && (toolkit->isInit() || !toolkit->errorMessage().isEmpty());
     if (!isSettled)
     {
       isAllSettled = false;
@@ -737,8 +739,8 @@ void KxQClientRobotToolkit::handleSubRobotInitialized(int robotId)
 
 void KxQClientRobotToolkit::handleSubRobotShuttingDown(int robotId)
 {
-  KxQClientRobotToolkit* toolkit =
-    qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(robotId));
+  KxQClientRobotToolkit *toolkit =
+      qobject_cast<KxQClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(robotId));
   if (toolkit == nullptr || toolkit->isSuspended())
     return;
   disconnect(toolkit, nullptr, this, nullptr);
@@ -748,12 +750,11 @@ void KxQClientRobotToolkit::handleSubRobotShuttingDown(int robotId)
 
 void KxQClientRobotToolkit::setLocationInfo(bool isPrefsChange)
 {
-  KxQRobotCommander* commander = getRobotCommander();
-  if (commander == nullptr ||
-      (!commander->isCommandAvailable(KxQRobotCommands::SET_SELF_ID) &&
-       !commander->isCommandAvailable(KxQRobotCommands::SET_NEAREST_GOAL)))
+  KxQRobotCommander *commander = getRobotCommander();
+  if (commander == nullptr || (!commander->isCommandAvailable(KxQRobotCommands::SET_SELF_ID) &&
+                               !commander->isCommandAvailable(KxQRobotCommands::SET_NEAREST_GOAL)))
     return;
-  KxQLocationUserPrefs* locationPrefs = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *locationPrefs = KxQEnv::getIt()->locationUserPrefs();
   if (!KXQ_ASSERT_TEXT(locationPrefs != nullptr, "locationPrefs != NULL", UNIT))
     return;
   if (!isPrefsChange)
@@ -786,13 +787,12 @@ void KxQClientRobotToolkit::handleLocationPrefsChanged()
 
 void KxQClientRobotToolkit::handleLogPrefsChanged()
 {
-  KxQLogUserPrefs* logPrefs = KxQEnv::getIt()->logUserPrefs(false);
+  KxQLogUserPrefs *logPrefs = KxQEnv::getIt()->logUserPrefs(false);
   if (!KXQ_ASSERT_TEXT(logPrefs != nullptr, "logUserPrefs != NULL", UNIT))
     return;
   if (!logPrefs->isTraceCommands() || clientBase() == nullptr)
     return;
-  KxQClientRobotCommander* commander =
-    qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
+  KxQClientRobotCommander *commander = qobject_cast<KxQClientRobotCommander *>(getRobotCommander());
   if (commander != nullptr)
     commander->setTraceCommands(true);
 }
@@ -804,7 +804,7 @@ void KxQClientRobotToolkit::logAwaitedData()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     names = myInitList.keys();
   }
-  for (const QByteArray& name : names)
+  for (const QByteArray &name : names)
     KxLog::log(KxLog::Normal, "%sKxQClientRobotToolkit: %s not yet received",
                KxQ::robotName(myRobotId), name.constData());
 }

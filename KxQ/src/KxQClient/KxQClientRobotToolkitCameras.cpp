@@ -22,45 +22,46 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotToolkit";
-const char* FIXED_CAMERA = "Camera";
-const char* FIXED_CAMERA_TYPE = "PTZ4";
+const char *UNIT = "KxQClient/KxQClientRobotToolkit";
+const char *FIXED_CAMERA = "Camera";
+const char *FIXED_CAMERA_TYPE = "PTZ4";
 
 /// The older camera requests: a camera command, the request that serves
 /// it and its interval.
 struct FixedCameraCommand
 {
-  const char* command;
-  const char* request;
+  const char *command;
+  const char *request;
   int interval;
 };
 
-const FixedCameraCommand FIXED_CAMERA_COMMANDS[] = {
-  {"getCameraDataInt", "cameraUpdate", 100}, {"getCameraInfoInt", "cameraInfo", -1},
-  {"getVideo", "sendVideo", 100},            {"setCameraAbsInt", "cameraAbs", -1},
-  {"setCameraRelInt", "camera", -1}};
+const FixedCameraCommand FIXED_CAMERA_COMMANDS[] = {{"getCameraDataInt", "cameraUpdate", 100},
+                                                    {"getCameraInfoInt", "cameraInfo", -1},
+                                                    {"getVideo", "sendVideo", 100},
+                                                    {"setCameraAbsInt", "cameraAbs", -1},
+                                                    {"setCameraRelInt", "camera", -1}};
 } // namespace
 
-KxQCameraCollectionData* KxQClientRobotToolkit::getCameraCollectionData()
+KxQCameraCollectionData *KxQClientRobotToolkit::getCameraCollectionData()
 {
-  KxQCameraCollectionData* cameras = KxQRobotToolkit::getCameraCollectionData();
+  KxQCameraCollectionData *cameras = KxQRobotToolkit::getCameraCollectionData();
   if (cameras != nullptr)
     return cameras;
-  KxClientBase* client = clientBase();
+  KxClientBase *client = clientBase();
   // A server with a camera list is served by its producer or not at all.
   if (client == nullptr || !client->hasDataList() || client->dataExists("getCameraList"))
     return nullptr;
   return makeFixedCameraCollection(client);
 }
 
-KxQCameraCollectionData* KxQClientRobotToolkit::makeFixedCameraCollection(KxClientBase* client)
+KxQCameraCollectionData *KxQClientRobotToolkit::makeFixedCameraCollection(KxClientBase *client)
 {
-  KxQDataProducer* oldProducer = nullptr;
-  KxQCameraCollectionData* cameras = nullptr;
-  KxQClientCameraCollectionProducer* producer = nullptr;
+  KxQDataProducer *oldProducer = nullptr;
+  KxQCameraCollectionData *cameras = nullptr;
+  KxQClientCameraCollectionProducer *producer = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
-    cameras = static_cast<KxQCameraCollectionData*>(myData[CAMERA_COLLECTION_KIND].load());
+    cameras = static_cast<KxQCameraCollectionData *>(myData[CAMERA_COLLECTION_KIND].load());
     if (cameras != nullptr && cameras->producer() != nullptr)
       return cameras;
     oldProducer = myProducers[CAMERA_COLLECTION_KIND].load();
@@ -89,7 +90,7 @@ KxQCameraCollectionData* KxQClientRobotToolkit::makeFixedCameraCollection(KxClie
   producer->setCameraCollectionData(cameras);
   const QString camera = QString::fromLatin1(FIXED_CAMERA);
   bool isCameraAdded = false;
-  for (const FixedCameraCommand& entry : FIXED_CAMERA_COMMANDS)
+  for (const FixedCameraCommand &entry : FIXED_CAMERA_COMMANDS)
   {
     if (!client->dataExists(entry.request))
       continue;
@@ -107,12 +108,12 @@ KxQCameraCollectionData* KxQClientRobotToolkit::makeFixedCameraCollection(KxClie
   return cameras;
 }
 
-int KxQClientRobotToolkit::getCameraRequestInterval(const QString& cameraName,
-                                                    const QString& command, int interval)
+int KxQClientRobotToolkit::getCameraRequestInterval(const QString &cameraName,
+                                                    const QString &command, int interval)
 {
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
-  KxQCameraCollectionData* cameras =
-    static_cast<KxQCameraCollectionData*>(myData[CAMERA_COLLECTION_KIND].load());
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
+  KxQCameraCollectionData *cameras =
+      static_cast<KxQCameraCollectionData *>(myData[CAMERA_COLLECTION_KIND].load());
   if (!KXQ_ASSERT_TEXT((prefs != nullptr) && (cameras != nullptr),
                        "(prefs != NULL) && (myCameraCollectionData != NULL)", UNIT))
     return interval;
@@ -144,47 +145,47 @@ int KxQClientRobotToolkit::getCameraRequestInterval(const QString& cameraName,
   return normal;
 }
 
-KxQCameraProducer* KxQClientRobotToolkit::getCameraProducer(const QString& cameraName)
+KxQCameraProducer *KxQClientRobotToolkit::getCameraProducer(const QString &cameraName)
 {
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   return cameras != nullptr ? cameras->getCameraProducer(cameraName) : nullptr;
 }
 
-KxQVideoProducer* KxQClientRobotToolkit::getVideoProducer(const QString& cameraName)
+KxQVideoProducer *KxQClientRobotToolkit::getVideoProducer(const QString &cameraName)
 {
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   return cameras != nullptr ? cameras->getVideoProducer(cameraName) : nullptr;
 }
 
 void KxQClientRobotToolkit::createVideoProducers()
 {
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   if (cameras == nullptr)
     return;
-  for (const QString& name : cameras->getCameraNames())
+  for (const QString &name : cameras->getCameraNames())
     cameras->getVideoProducer(name);
 }
 
 void KxQClientRobotToolkit::restartCameraProducers(bool isVideo)
 {
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   if (cameras == nullptr)
     return;
   // Only producers made already: one made now, while the list may still be
   // read in, would miss the camera's later commands.
-  for (const QString& name : cameras->getCameraNames())
+  for (const QString &name : cameras->getCameraNames())
     restartKeepingPause(cameras->madeProducer(name, isVideo), false);
 }
 
-void KxQClientRobotToolkit::setMicrophonePort(const QString& port)
+void KxQClientRobotToolkit::setMicrophonePort(const QString &port)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myMicrophonePort = port;
 }
 
-KxQAudioData* KxQClientRobotToolkit::getAudioData()
+KxQAudioData *KxQClientRobotToolkit::getAudioData()
 {
-  KxQClientAudioData* made = nullptr;
+  KxQClientAudioData *made = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (!myAudioData.isNull())
@@ -204,7 +205,7 @@ KxQAudioData* KxQClientRobotToolkit::getAudioData()
   return made;
 }
 
-KxQClientVolumeData* KxQClientRobotToolkit::getVolumeData()
+KxQClientVolumeData *KxQClientRobotToolkit::getVolumeData()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!myVolumeData.isNull())
@@ -212,7 +213,7 @@ KxQClientVolumeData* KxQClientRobotToolkit::getVolumeData()
   if (myClient == nullptr)
     return nullptr;
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit: creating client audio data...");
-  KxQClientVolumeData* made = new KxQClientVolumeData(myRobotId, myClient, nullptr);
+  KxQClientVolumeData *made = new KxQClientVolumeData(myRobotId, myClient, nullptr);
   if (QThread::currentThread() != thread())
     made->moveToThread(thread());
   myVolumeData = made;
@@ -221,7 +222,7 @@ KxQClientVolumeData* KxQClientRobotToolkit::getVolumeData()
 
 void KxQClientRobotToolkit::handleListening()
 {
-  KxQAudioData* audio = nullptr;
+  KxQAudioData *audio = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     audio = myAudioData.data();
@@ -230,13 +231,13 @@ void KxQClientRobotToolkit::handleListening()
       !KXQ_ASSERT_TEXT(KxQClientRobotUserPrefs::getIt() != nullptr, "up != NULL", UNIT))
     return;
   const bool isListening = audio->isListening() || audio->isTalking();
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   if (cameras == nullptr)
     return;
-  for (const QString& name : cameras->getCameraNames())
+  for (const QString &name : cameras->getCameraNames())
   {
-    KxQClientVideoProducer* video =
-      qobject_cast<KxQClientVideoProducer*>(cameras->madeProducer(name, true));
+    KxQClientVideoProducer *video =
+        qobject_cast<KxQClientVideoProducer *>(cameras->madeProducer(name, true));
     if (video != nullptr)
       video->setSlowVideo(isListening);
   }

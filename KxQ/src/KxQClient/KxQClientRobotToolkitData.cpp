@@ -71,110 +71,110 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotToolkit";
+const char *UNIT = "KxQClient/KxQClientRobotToolkit";
 
 /// The server request whose presence makes a kind available ("" where the
 /// check decides otherwise). Kinds without a row are not checked.
 struct AvailabilityRow
 {
-  const char* dataTypeName;
-  const char* requestName;
+  const char *dataTypeName;
+  const char *requestName;
 };
 
 const AvailabilityRow AVAILABILITY[] = {
-  {"robotData", "update"},
-  {"auxPolyData", "getDrawingList"},
-  {"blockDrivingData", "getBlockDriving"},
-  {"ClientActionData", ""},
-  {"cameraCollectionData", "getCameraList"},
-  {"cameraData", ""},
-  {"commMonitorData", "getHeartbeatInterval"},
-  {"configData", "getConfig"},
-  {"dataStoreData", "getDataLogItems"},
-  {"debugReplayData", "debugReplayMetaData"},
-  {"digitalInputData", "digitalInputs"},
-  {"digitalOutputData", "digitalOutputs"},
-  {"dirData", "getDirListing"},
-  {"dockData", "dockInfo"},
-  {"faultData", "getFaultsWithFlags"},
-  {"locData", "getLocPoints"},
-  {"mapCategoryList", "getMapCategoryList"},
-  {"mapData", KxQClientMapProducer::mapRequestName()},
-  {"mappingData", "mappingStatus"},
-  {"pathData", "getPath"},
-  {"payloadData", "payloadPresentCount"},
-  // Each kind by its own job list: a robot's own queue manager also lists
-  // the modify request.
-  {"queueDataLocal", KxQClientQueueProducer::jobListRequestName()},
-  {"queueDataCentral", KxQClientCentralQueueProducer::jobListRequestName()},
-  {"routeListData", "getRoutes"},
-  {"safetyStatusEStop", "safetyStatusEStop"},
-  {"safetyStatusSafetyLaser", "safetyStatusSafetyLaser"},
-  {"scheduleData", "getSchedule"},
-  {"schedTaskListData", "getSchedTaskList"},
-  {"subRobotListData", "clientList"},
-  {"taskListData", "getRobotTaskList"},
-  {"videoData", ""},
-  {"slowVideoData", ""},
+    {"robotData", "update"},
+    {"auxPolyData", "getDrawingList"},
+    {"blockDrivingData", "getBlockDriving"},
+    {"ClientActionData", ""},
+    {"cameraCollectionData", "getCameraList"},
+    {"cameraData", ""},
+    {"commMonitorData", "getHeartbeatInterval"},
+    {"configData", "getConfig"},
+    {"dataStoreData", "getDataLogItems"},
+    {"debugReplayData", "debugReplayMetaData"},
+    {"digitalInputData", "digitalInputs"},
+    {"digitalOutputData", "digitalOutputs"},
+    {"dirData", "getDirListing"},
+    {"dockData", "dockInfo"},
+    {"faultData", "getFaultsWithFlags"},
+    {"locData", "getLocPoints"},
+    {"mapCategoryList", "getMapCategoryList"},
+    {"mapData", KxQClientMapProducer::mapRequestName()},
+    {"mappingData", "mappingStatus"},
+    {"pathData", "getPath"},
+    {"payloadData", "payloadPresentCount"},
+    // Each kind by its own job list: a robot's own queue manager also lists
+    // the modify request.
+    {"queueDataLocal", KxQClientQueueProducer::jobListRequestName()},
+    {"queueDataCentral", KxQClientCentralQueueProducer::jobListRequestName()},
+    {"routeListData", "getRoutes"},
+    {"safetyStatusEStop", "safetyStatusEStop"},
+    {"safetyStatusSafetyLaser", "safetyStatusSafetyLaser"},
+    {"scheduleData", "getSchedule"},
+    {"schedTaskListData", "getSchedTaskList"},
+    {"subRobotListData", "clientList"},
+    {"taskListData", "getRobotTaskList"},
+    {"videoData", ""},
+    {"slowVideoData", ""},
 };
 
 /// Requests tried in order while "mapData" is still unavailable.
-const char* const MAP_FALLBACKS[] = {"getMapMultiScans", "getMapBinary", "getMap"};
+const char *const MAP_FALLBACKS[] = {"getMapMultiScans", "getMapBinary", "getMap"};
 
 /// The data subjects requested after connecting, in order; a data-type name
 /// means "awaited when required", none means "always awaited".
 struct SubjectRow
 {
-  const char* dataTypeName;
-  KxQDataSubject* (*subject)(KxQClientRobotToolkit* toolkit);
+  const char *dataTypeName;
+  KxQDataSubject *(*subject)(KxQClientRobotToolkit *toolkit);
 };
 
 const SubjectRow SUBJECTS[] = {
-  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getConfigData());
-   }},
-  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getServerConfigData());
-   }},
-  {"commMonitorData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getCommMonitorData());
-   }},
-  {"dataStoreData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getDataStoreData());
-   }},
-  {"digitalInputData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getDigitalInputData());
-   }},
-  {"digitalOutputData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getDigitalOutputData());
-   }},
-  {"dockData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getDockingStatusData());
-   }},
-  {"faultData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getFaultData());
-   }},
-  {"mappingData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getMappingStatusData());
-   }},
-  {"locData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getLocalizationData());
-   }},
-  {"payloadData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getPayloadData());
-   }},
-  {"debugReplayData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getDebugReplayData());
-   }},
-  {"traceTasks", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getRobotTraceTasksData());
-   }},
-  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getRobotStatusData());
-   }},
-  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
-     return static_cast<KxQDataSubject*>(t->getSafetyStatusData());
-   }},
+    {nullptr,
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getConfigData()); }},
+    {nullptr,
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getServerConfigData()); }},
+    {"commMonitorData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getCommMonitorData()); }},
+    {"dataStoreData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getDataStoreData()); }},
+    {"digitalInputData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getDigitalInputData()); }},
+    {"digitalOutputData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getDigitalOutputData()); }},
+    {"dockData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getDockingStatusData()); }},
+    {"faultData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getFaultData()); }},
+    {"mappingData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getMappingStatusData()); }},
+    {"locData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getLocalizationData()); }},
+    {"payloadData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getPayloadData()); }},
+    {"debugReplayData",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getDebugReplayData()); }},
+    {"traceTasks",
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getRobotTraceTasksData()); }},
+    {nullptr,
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getRobotStatusData()); }},
+    {nullptr,
+     [](KxQClientRobotToolkit *t) -> KxQDataSubject *
+     { return static_cast<KxQDataSubject *>(t->getSafetyStatusData()); }},
 };
 } // namespace
 
@@ -183,19 +183,19 @@ const SubjectRow SUBJECTS[] = {
 // ---------------------------------------------------------------------------
 
 template <class Producer, class Made, class... Args>
-Producer* KxQClientRobotToolkit::producerOf(DataKind kind, const char* gate,
-                                            const char* tableName, Args... args)
+Producer *KxQClientRobotToolkit::producerOf(DataKind kind, const char *gate, const char *tableName,
+                                            Args... args)
 {
   if (gate != nullptr && !isDataAvailable(QString::fromLatin1(gate)))
     return nullptr;
-  KxQDataProducer* producer = myProducers[kind].load();
+  KxQDataProducer *producer = myProducers[kind].load();
   if (producer != nullptr)
-    return static_cast<Producer*>(producer);
+    return static_cast<Producer *>(producer);
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   producer = myProducers[kind].load();
   if (producer == nullptr && myClient != nullptr)
   {
-    Made* made = new Made(myClient, args...);
+    Made *made = new Made(myClient, args...);
     if (QThread::currentThread() != thread())
       made->moveToThread(thread());
     producer = made;
@@ -203,46 +203,45 @@ Producer* KxQClientRobotToolkit::producerOf(DataKind kind, const char* gate,
     if (tableName != nullptr && !myProducerTable.contains(QString::fromLatin1(tableName)))
       myProducerTable.insert(QString::fromLatin1(tableName), producer);
   }
-  return static_cast<Producer*>(producer);
+  return static_cast<Producer *>(producer);
 }
 
-KxQRobotProducer* KxQClientRobotToolkit::getRobotProducer()
+KxQRobotProducer *KxQClientRobotToolkit::getRobotProducer()
 {
-  return producerOf<KxQRobotProducer, KxQClientRobotProducer>(ROBOT_KIND, "robotData",
-                                                              "robotData");
+  return producerOf<KxQRobotProducer, KxQClientRobotProducer>(ROBOT_KIND, "robotData", "robotData");
 }
 
-KxQClientDistanceRemainingProducer* KxQClientRobotToolkit::getClientDistanceRemainingProducer()
+KxQClientDistanceRemainingProducer *KxQClientRobotToolkit::getClientDistanceRemainingProducer()
 {
   return producerOf<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingProducer>(
-    DISTANCE_REMAINING_KIND, nullptr, "distRemaining");
+      DISTANCE_REMAINING_KIND, nullptr, "distRemaining");
 }
 
-KxQCommMonitorProducer* KxQClientRobotToolkit::getCommMonitorProducer()
+KxQCommMonitorProducer *KxQClientRobotToolkit::getCommMonitorProducer()
 {
   return producerOf<KxQCommMonitorProducer, KxQClientCommMonitorProducer>(
-    COMM_MONITOR_KIND, "commMonitorData", "commMonitorData");
+      COMM_MONITOR_KIND, "commMonitorData", "commMonitorData");
 }
 
-KxQDockingStatusProducer* KxQClientRobotToolkit::getDockingStatusProducer()
+KxQDockingStatusProducer *KxQClientRobotToolkit::getDockingStatusProducer()
 {
   return producerOf<KxQDockingStatusProducer, KxQClientDockingStatusProducer>(
-    DOCKING_STATUS_KIND, "dockData", "dockData");
+      DOCKING_STATUS_KIND, "dockData", "dockData");
 }
 
-KxQMappingStatusProducer* KxQClientRobotToolkit::getMappingStatusProducer()
+KxQMappingStatusProducer *KxQClientRobotToolkit::getMappingStatusProducer()
 {
   return producerOf<KxQMappingStatusProducer, KxQClientMappingStatusProducer>(
-    MAPPING_STATUS_KIND, "mappingData", "mappingData");
+      MAPPING_STATUS_KIND, "mappingData", "mappingData");
 }
 
-KxQRobotStatusProducer* KxQClientRobotToolkit::getRobotStatusProducer()
+KxQRobotStatusProducer *KxQClientRobotToolkit::getRobotStatusProducer()
 {
   KxLog::log(KxLog::Verbose, "KxQClientRobotToolkit::getRobotStatusProducer()");
   bool isAny = false;
   // The status kinds are the status producer's; those the availability
   // check does not list are never available.
-  for (const QByteArray& kind : KxQClientRobotStatusProducer::dataTypeNames())
+  for (const QByteArray &kind : KxQClientRobotStatusProducer::dataTypeNames())
     isAny = isAny || isDataAvailable(QString::fromLatin1(kind));
   if (!isAny)
   {
@@ -258,7 +257,7 @@ KxQRobotStatusProducer* KxQClientRobotToolkit::getRobotStatusProducer()
                                                                           nullptr, nullptr);
 }
 
-KxQSafetyStatusProducer* KxQClientRobotToolkit::getSafetyStatusProducer()
+KxQSafetyStatusProducer *KxQClientRobotToolkit::getSafetyStatusProducer()
 {
   if (!isDataAvailable(QStringLiteral("safetyStatusEStop")) &&
       !isDataAvailable(QStringLiteral("safetyStatusSafetyLaser")))
@@ -267,104 +266,104 @@ KxQSafetyStatusProducer* KxQClientRobotToolkit::getSafetyStatusProducer()
                                                                             nullptr, nullptr);
 }
 
-KxQDataStoreProducer* KxQClientRobotToolkit::getDataStoreProducer()
+KxQDataStoreProducer *KxQClientRobotToolkit::getDataStoreProducer()
 {
   return producerOf<KxQDataStoreProducer, KxQClientDataStoreProducer>(
-    DATA_STORE_KIND, "dataStoreData", "dataStoreData");
+      DATA_STORE_KIND, "dataStoreData", "dataStoreData");
 }
 
-KxQDigitalIOProducer* KxQClientRobotToolkit::getDigitalInputProducer()
+KxQDigitalIOProducer *KxQClientRobotToolkit::getDigitalInputProducer()
 {
   return producerOf<KxQDigitalIOProducer, KxQClientDigitalInputProducer>(
-    DIGITAL_INPUT_KIND, "digitalInputData", "digitalInputData");
+      DIGITAL_INPUT_KIND, "digitalInputData", "digitalInputData");
 }
 
-KxQDigitalIOProducer* KxQClientRobotToolkit::getDigitalOutputProducer()
+KxQDigitalIOProducer *KxQClientRobotToolkit::getDigitalOutputProducer()
 {
   return producerOf<KxQDigitalIOProducer, KxQClientDigitalOutputProducer>(
-    DIGITAL_OUTPUT_KIND, "digitalOutputData", "digitalOutputData");
+      DIGITAL_OUTPUT_KIND, "digitalOutputData", "digitalOutputData");
 }
 
-KxQQueueProducer* KxQClientRobotToolkit::getQueueProducer()
+KxQQueueProducer *KxQClientRobotToolkit::getQueueProducer()
 {
   // One member for both kinds: the one made first stays.
   if (isCentralQueueAvailable())
-    return producerOf<KxQQueueProducer, KxQClientCentralQueueProducer>(
-      QUEUE_KIND, "queueDataCentral", nullptr);
+    return producerOf<KxQQueueProducer, KxQClientCentralQueueProducer>(QUEUE_KIND,
+                                                                       "queueDataCentral", nullptr);
   return producerOf<KxQQueueProducer, KxQClientQueueProducer>(QUEUE_KIND, "queueDataLocal",
                                                               nullptr);
 }
 
-KxQRobotTraceTasksProducer* KxQClientRobotToolkit::getRobotTraceTasksProducer()
+KxQRobotTraceTasksProducer *KxQClientRobotToolkit::getRobotTraceTasksProducer()
 {
   KxLog::log(KxLog::Verbose, "KxQClientRobotToolkit::getRobotTraceTasksProducer()");
   if (myProducers[TRACE_TASKS_KIND].load() == nullptr)
     KxLog::log(KxLog::Verbose,
                "KxQClientRobotToolkit::getRobotTraceTasksProducer() creating status producer");
   return producerOf<KxQRobotTraceTasksProducer, KxQClientRobotTraceTasksProducer>(
-    TRACE_TASKS_KIND, nullptr, "traceTasks");
+      TRACE_TASKS_KIND, nullptr, "traceTasks");
 }
 
-KxQDebugReplayProducer* KxQClientRobotToolkit::getDebugReplayProducer()
+KxQDebugReplayProducer *KxQClientRobotToolkit::getDebugReplayProducer()
 {
   return producerOf<KxQDebugReplayProducer, KxQClientDebugReplayProducer>(
-    DEBUG_REPLAY_KIND, "debugReplayData", "debugReplayData");
+      DEBUG_REPLAY_KIND, "debugReplayData", "debugReplayData");
 }
 
-KxQRouteListProducer* KxQClientRobotToolkit::getRouteListProducer()
+KxQRouteListProducer *KxQClientRobotToolkit::getRouteListProducer()
 {
   if (!isDataAvailable(QStringLiteral("routeListData")))
     return nullptr;
-  KxQDataProducer* producer = myProducers[ROUTE_LIST_KIND].load();
+  KxQDataProducer *producer = myProducers[ROUTE_LIST_KIND].load();
   if (producer != nullptr)
-    return static_cast<KxQRouteListProducer*>(producer);
+    return static_cast<KxQRouteListProducer *>(producer);
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myProducers[ROUTE_LIST_KIND].load() == nullptr && myClient != nullptr)
   {
-    KxQClientRouteListProducer* made = new KxQClientRouteListProducer(myRobotId, myClient);
+    KxQClientRouteListProducer *made = new KxQClientRouteListProducer(myRobotId, myClient);
     if (QThread::currentThread() != thread())
       made->moveToThread(thread());
     myProducers[ROUTE_LIST_KIND].store(made);
     myProducerTable.insert(QStringLiteral("routeListData"), made);
   }
-  return static_cast<KxQRouteListProducer*>(myProducers[ROUTE_LIST_KIND].load());
+  return static_cast<KxQRouteListProducer *>(myProducers[ROUTE_LIST_KIND].load());
 }
 
-KxQRobotTaskListProducer* KxQClientRobotToolkit::getTaskListProducer()
+KxQRobotTaskListProducer *KxQClientRobotToolkit::getTaskListProducer()
 {
   if (!isDataAvailable(QStringLiteral("taskListData")))
     return nullptr;
-  KxQDataProducer* producer = myProducers[ROBOT_TASK_KIND].load();
+  KxQDataProducer *producer = myProducers[ROBOT_TASK_KIND].load();
   if (producer != nullptr)
-    return static_cast<KxQRobotTaskListProducer*>(producer);
+    return static_cast<KxQRobotTaskListProducer *>(producer);
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myProducers[ROBOT_TASK_KIND].load() == nullptr && myClient != nullptr)
   {
     // One producer serves the task model and the task list.
-    KxQClientRobotTaskListProducer* made = new KxQClientRobotTaskListProducer(myRobotId, myClient);
+    KxQClientRobotTaskListProducer *made = new KxQClientRobotTaskListProducer(myRobotId, myClient);
     if (QThread::currentThread() != thread())
       made->moveToThread(thread());
     myProducers[ROBOT_TASK_KIND].store(made);
     myProducerTable.insert(QStringLiteral("taskListData"), made);
   }
-  return static_cast<KxQRobotTaskListProducer*>(myProducers[ROBOT_TASK_KIND].load());
+  return static_cast<KxQRobotTaskListProducer *>(myProducers[ROBOT_TASK_KIND].load());
 }
 
-KxQClientConfigData* KxQClientRobotToolkit::getConfigData()
+KxQClientConfigData *KxQClientRobotToolkit::getConfigData()
 {
   return configDataOf(false);
 }
 
-KxQClientConfigData* KxQClientRobotToolkit::getServerConfigData()
+KxQClientConfigData *KxQClientRobotToolkit::getServerConfigData()
 {
   return configDataOf(true);
 }
 
-KxQClientConfigData* KxQClientRobotToolkit::configDataOf(bool isServer)
+KxQClientConfigData *KxQClientRobotToolkit::configDataOf(bool isServer)
 {
   if (!isDataAvailable(QStringLiteral("configData")) || isCentralServer() != isServer)
     return nullptr;
-  KxQClientConfigData* config = static_cast<KxQClientConfigData*>(myData[CONFIG_KIND].load());
+  KxQClientConfigData *config = static_cast<KxQClientConfigData *>(myData[CONFIG_KIND].load());
   bool isStart = false;
   if (config != nullptr)
   {
@@ -380,7 +379,7 @@ KxQClientConfigData* KxQClientRobotToolkit::configDataOf(bool isServer)
   else
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
-    config = static_cast<KxQClientConfigData*>(myData[CONFIG_KIND].load());
+    config = static_cast<KxQClientConfigData *>(myData[CONFIG_KIND].load());
     if (config == nullptr && myClient != nullptr)
     {
       config = new KxQClientConfigData(myRobotId, myClient);
@@ -398,69 +397,68 @@ KxQClientConfigData* KxQClientRobotToolkit::configDataOf(bool isServer)
   return config;
 }
 
-KxQCameraCollectionProducer* KxQClientRobotToolkit::getCameraCollectionProducer()
+KxQCameraCollectionProducer *KxQClientRobotToolkit::getCameraCollectionProducer()
 {
   return producerOf<KxQCameraCollectionProducer, KxQClientCameraCollectionProducer>(
-    CAMERA_COLLECTION_KIND, "cameraCollectionData", nullptr);
+      CAMERA_COLLECTION_KIND, "cameraCollectionData", nullptr);
 }
 
-KxQFaultProducer* KxQClientRobotToolkit::getFaultProducer()
+KxQFaultProducer *KxQClientRobotToolkit::getFaultProducer()
 {
-  return producerOf<KxQFaultProducer, KxQClientFaultProducer>(FAULT_KIND, "faultData",
-                                                              "faultData");
+  return producerOf<KxQFaultProducer, KxQClientFaultProducer>(FAULT_KIND, "faultData", "faultData");
 }
 
-KxQBlockDrivingProducer* KxQClientRobotToolkit::getBlockDrivingProducer()
+KxQBlockDrivingProducer *KxQClientRobotToolkit::getBlockDrivingProducer()
 {
   return producerOf<KxQBlockDrivingProducer, KxQClientBlockDrivingProducer>(
-    BLOCK_DRIVING_KIND, "blockDrivingData", "blockDrivingData");
+      BLOCK_DRIVING_KIND, "blockDrivingData", "blockDrivingData");
 }
 
-KxQClientActionProducer* KxQClientRobotToolkit::getClientActionProducer()
+KxQClientActionProducer *KxQClientRobotToolkit::getClientActionProducer()
 {
   return producerOf<KxQClientActionProducer, KxQClientClientActionProducer>(
-    CLIENT_ACTION_KIND, "ClientActionData", "ClientActionData");
+      CLIENT_ACTION_KIND, "ClientActionData", "ClientActionData");
 }
 
-KxQPayloadProducer* KxQClientRobotToolkit::getPayloadProducer()
+KxQPayloadProducer *KxQClientRobotToolkit::getPayloadProducer()
 {
   return producerOf<KxQPayloadProducer, KxQClientPayloadProducer>(PAYLOAD_KIND, "payloadData",
                                                                   "payloadData");
 }
 
-KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getPathProducer()
+KxQRobotAuxPolyProducer *KxQClientRobotToolkit::getPathProducer()
 {
   return producerOf<KxQRobotAuxPolyProducer, KxQClientRobotAuxPolyProducer>(
-    PATH_KIND, "pathData", "pathData", QStringLiteral("getPath"), -1, true);
+      PATH_KIND, "pathData", "pathData", QStringLiteral("getPath"), -1, true);
 }
 
-KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getLocalizationProducer()
+KxQRobotAuxPolyProducer *KxQClientRobotToolkit::getLocalizationProducer()
 {
   return producerOf<KxQRobotAuxPolyProducer, KxQClientRobotAuxPolyProducer>(
-    LOCALIZATION_KIND, "locData", "locData", QStringLiteral("getLocPoints"), -1, true);
+      LOCALIZATION_KIND, "locData", "locData", QStringLiteral("getLocPoints"), -1, true);
 }
 
-KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getAuxDataProducer(const QString& name)
+KxQRobotAuxPolyProducer *KxQClientRobotToolkit::getAuxDataProducer(const QString &name)
 {
   if (name.isEmpty())
     return nullptr;
-  KxQClientRobotUserPrefs* prefs = connectRequestIntervalPrefs();
+  KxQClientRobotUserPrefs *prefs = connectRequestIntervalPrefs();
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  KxQDataProducer* held = myAuxProducers.value(name).data();
+  KxQDataProducer *held = myAuxProducers.value(name).data();
   if (held != nullptr)
-    return static_cast<KxQRobotAuxPolyProducer*>(held);
+    return static_cast<KxQRobotAuxPolyProducer *>(held);
   if (myClient == nullptr)
     return nullptr;
   const QByteArray key = name.toUtf8();
-  for (const QPair<QByteArray, int>& drawing : myDrawingList)
+  for (const QPair<QByteArray, int> &drawing : myDrawingList)
   {
     if (drawing.first != key)
       continue;
     const int refresh = drawing.second;
     if (prefs != nullptr)
       prefs->setDefaultRequestInterval(name, refresh);
-    KxQClientRobotAuxPolyProducer* made =
-      new KxQClientRobotAuxPolyProducer(myClient, name, refresh, false);
+    KxQClientRobotAuxPolyProducer *made =
+        new KxQClientRobotAuxPolyProducer(myClient, name, refresh, false);
     if (QThread::currentThread() != thread())
       made->moveToThread(thread());
     myAuxProducers.insert(name, made);
@@ -471,15 +469,15 @@ KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getAuxDataProducer(const QString
   return nullptr;
 }
 
-KxQRobotAuxPolyData* KxQClientRobotToolkit::getAuxData(const QString& name)
+KxQRobotAuxPolyData *KxQClientRobotToolkit::getAuxData(const QString &name)
 {
   if (name.isEmpty())
     return nullptr;
-  KxQRobotAuxPolyProducer* producer = nullptr;
-  KxQRobotAuxPolyData* bound = nullptr;
+  KxQRobotAuxPolyProducer *producer = nullptr;
+  KxQRobotAuxPolyData *bound = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
-    KxQRobotAuxPolyData* data = myAuxData.value(name).data();
+    KxQRobotAuxPolyData *data = myAuxData.value(name).data();
     if (data == nullptr)
     {
       producer = getAuxDataProducer(name);
@@ -514,7 +512,7 @@ KxQRobotAuxPolyData* KxQClientRobotToolkit::getAuxData(const QString& name)
 // Availability
 // ---------------------------------------------------------------------------
 
-bool KxQClientRobotToolkit::isDataAvailable(const QString& dataTypeName)
+bool KxQClientRobotToolkit::isDataAvailable(const QString &dataTypeName)
 {
   if (dataTypeName.isEmpty())
     return false;
@@ -526,7 +524,7 @@ QStringList KxQClientRobotToolkit::auxDataNames()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QStringList names;
-  for (const QPair<QByteArray, int>& drawing : myDrawingList)
+  for (const QPair<QByteArray, int> &drawing : myDrawingList)
     names.append(QString::fromUtf8(drawing.first));
   return names;
 }
@@ -534,11 +532,11 @@ QStringList KxQClientRobotToolkit::auxDataNames()
 void KxQClientRobotToolkit::checkDataExists()
 {
   QMap<QString, QByteArray> requests;
-  for (const AvailabilityRow& row : AVAILABILITY)
+  for (const AvailabilityRow &row : AVAILABILITY)
     requests.insert(QString::fromLatin1(row.dataTypeName), QByteArray(row.requestName));
   // The delivery state has no request of its own here: the status
   // producer decides it.
-  for (const QByteArray& kind : KxQClientRobotStatusProducer::dataTypeNames())
+  for (const QByteArray &kind : KxQClientRobotStatusProducer::dataTypeNames())
   {
     const QByteArray request = KxQClientRobotStatusProducer::requestNameOfType(kind);
     if (!request.isEmpty() && kind != "deliveryState")
@@ -548,11 +546,11 @@ void KxQClientRobotToolkit::checkDataExists()
   const bool isCentral = isCentralServer();
 
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  KxClientBase* client = myClient;
+  KxClientBase *client = myClient;
   if (client == nullptr)
     return;
-  const char* prefix = myLogPrefix.c_str();
-  for (const QString& name : names)
+  const char *prefix = myLogPrefix.c_str();
+  for (const QString &name : names)
   {
     const QByteArray nameBytes = name.toUtf8();
     auto it = requests.constFind(name);
@@ -574,13 +572,12 @@ void KxQClientRobotToolkit::checkDataExists()
     else if (name == QLatin1String("ClientActionData"))
     {
       const bool exists =
-        client->dataExists("beep") || client->dataExists("requestClientScreenshot");
+          client->dataExists("beep") || client->dataExists("requestClientScreenshot");
       myAvailability[name] = exists;
-      KxLog::log(KxLog::Normal, "%scheckDataExists() CLIENT_ACTION_DATA = %i", prefix,
-                 int(exists));
+      KxLog::log(KxLog::Normal, "%scheckDataExists() CLIENT_ACTION_DATA = %i", prefix, int(exists));
     }
   }
-  for (const char* request : MAP_FALLBACKS)
+  for (const char *request : MAP_FALLBACKS)
   {
     if (!myAvailability.value(QStringLiteral("mapData"), false))
       myAvailability[QStringLiteral("mapData")] = client->dataExists(request);
@@ -591,7 +588,7 @@ void KxQClientRobotToolkit::checkDataExists()
     myAvailability[QStringLiteral("auxPolyData")] = client->dataExists("listDrawings");
 }
 
-bool KxQClientRobotToolkit::isDataRequired(const QString& dataTypeName)
+bool KxQClientRobotToolkit::isDataRequired(const QString &dataTypeName)
 {
   if (myExcludedDataNames.contains(dataTypeName))
     return false;
@@ -621,7 +618,7 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
   requestDataObject(getSubRobotListData(), true);
   requestDataObject(getRobotData(), true);
 
-  KxClientBase* client = clientBase();
+  KxClientBase *client = clientBase();
   const bool isCentral = isCentralServer();
   if (client != nullptr && isCentral && client->dataExists("identGetConnectionID"))
   {
@@ -646,15 +643,14 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
 
   // The commander is bound now, so the producers that follow can register
   // the replies of its commands.
-  KxQClientRobotCommander* commander =
-    qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
+  KxQClientRobotCommander *commander = qobject_cast<KxQClientRobotCommander *>(getRobotCommander());
   if (commander != nullptr)
     commander->setClientBase(client);
   getDownloadStatusData();
 
   if ((isMapData || !isManagingOwnMapData()) && isMapDataAvailable())
   {
-    KxQMapData* mapData = getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
+    KxQMapData *mapData = getMapData(this, SLOT(handleMapDataLoaded(const QString &, bool)));
     if (mapData != nullptr)
       requestDataObject(mapData, isDataRequired(QStringLiteral("mapData")));
     else if (isManagingOwnMapData())
@@ -678,16 +674,16 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
   {
     // The empty stand-in collection of a server without cameras is nothing
     // to wait for.
-    KxQCameraCollectionData* cameras = getCameraCollectionData();
+    KxQCameraCollectionData *cameras = getCameraCollectionData();
     requestDataObject(cameras, isDataRequired(QStringLiteral("cameraCollectionData")) &&
-                                 (isDataAvailable(QStringLiteral("cameraCollectionData")) ||
-                                  (cameras != nullptr && !cameras->isEmpty())));
+                                   (isDataAvailable(QStringLiteral("cameraCollectionData")) ||
+                                    (cameras != nullptr && !cameras->isEmpty())));
   }
 
-  for (const SubjectRow& row : SUBJECTS)
+  for (const SubjectRow &row : SUBJECTS)
   {
     const bool isAwaited =
-      row.dataTypeName == nullptr || isDataRequired(QString::fromLatin1(row.dataTypeName));
+        row.dataTypeName == nullptr || isDataRequired(QString::fromLatin1(row.dataTypeName));
     requestDataObject(row.subject(this), isAwaited);
   }
   // The robot's own queue is awaited only where a queue manager serves it.
@@ -713,7 +709,7 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
     setInit(true);
 }
 
-void KxQClientRobotToolkit::requestDataObject(KxQDataSubject* subject, bool isAwaited)
+void KxQClientRobotToolkit::requestDataObject(KxQDataSubject *subject, bool isAwaited)
 {
   if (subject == nullptr)
     return;
@@ -727,12 +723,12 @@ void KxQClientRobotToolkit::requestDataObject(KxQDataSubject* subject, bool isAw
     handleDataInitialized(name);
 }
 
-bool KxQClientRobotToolkit::requestList(const char* requestName, const char* dataName,
-                                        KxFunctor1<KxNetPacket*>* handler)
+bool KxQClientRobotToolkit::requestList(const char *requestName, const char *dataName,
+                                        KxFunctor1<KxNetPacket *> *handler)
 {
-  KxClientBase* client = clientBase();
+  KxClientBase *client = clientBase();
   if (!KXQ_ASSERT_TEXT(client != nullptr && handler != nullptr && requestName != nullptr &&
-                         dataName != nullptr,
+                           dataName != nullptr,
                        "myClientBase && handlerCB && packetName && dataName", UNIT))
     return false;
   if (!client->dataExists(requestName))
@@ -748,7 +744,7 @@ bool KxQClientRobotToolkit::requestList(const char* requestName, const char* dat
 // Awaited names
 // ---------------------------------------------------------------------------
 
-void KxQClientRobotToolkit::addDataToInitList(const QString& dataName)
+void KxQClientRobotToolkit::addDataToInitList(const QString &dataName)
 {
   if (!KXQ_ASSERT_TEXT(!dataName.isEmpty(), "!KxQ::isStringEmpty(dataName)", UNIT))
     return;
@@ -760,7 +756,7 @@ void KxQClientRobotToolkit::addDataToInitList(const QString& dataName)
   myInitList.insert(key, 1);
 }
 
-void KxQClientRobotToolkit::remDataFromInitList(const QString& dataName)
+void KxQClientRobotToolkit::remDataFromInitList(const QString &dataName)
 {
   if (!KXQ_ASSERT_TEXT(!dataName.isEmpty(), "!KxQ::isStringEmpty(dataName)", UNIT))
     return;
@@ -769,7 +765,7 @@ void KxQClientRobotToolkit::remDataFromInitList(const QString& dataName)
     ++myReceivedCount;
 }
 
-void KxQClientRobotToolkit::handleDataInitialized(const QString& dataName)
+void KxQClientRobotToolkit::handleDataInitialized(const QString &dataName)
 {
   if (isInit())
     return;
@@ -806,27 +802,28 @@ void KxQClientRobotToolkit::checkWaitingForQueueData()
       return;
     lastName = QString::fromUtf8(myInitList.firstKey());
   }
-  KxQQueueData* queue = getQueueData();
-  KxClientBase* client = clientBase();
-  KxQClientQueueProducerBase* producer =
-    queue != nullptr ? qobject_cast<KxQClientQueueProducerBase*>(queue->producer()) : nullptr;
+  KxQQueueData *queue = getQueueData();
+  KxClientBase *client = clientBase();
+  KxQClientQueueProducerBase *producer =
+      queue != nullptr ? qobject_cast<KxQClientQueueProducerBase *>(queue->producer()) : nullptr;
   if (client == nullptr || producer == nullptr)
     return;
   // A queue manager that reports itself active will send its jobs.
   if (client->dataExists(producer->activeRequestName()) || queue->objectName() != lastName)
     return;
-  KxLog::log(KxLog::Normal, "%scheckWaitingForQueueData skipping queueData initialization (will simulate)...",
+  KxLog::log(KxLog::Normal,
+             "%scheckWaitingForQueueData skipping queueData initialization (will simulate)...",
              logPrefix().c_str());
   handleDataInitialized(lastName);
 }
 
 void KxQClientRobotToolkit::handleDataInitialized()
 {
-  QObject* from = sender();
+  QObject *from = sender();
   const QString name = from != nullptr ? from->objectName() : QString("unknown");
-  KxQDataSubject* subject = qobject_cast<KxQDataSubject*>(from);
-  KxQDataProducer* producer =
-    subject != nullptr ? qobject_cast<KxQDataProducer*>(subject->producer()) : nullptr;
+  KxQDataSubject *subject = qobject_cast<KxQDataSubject *>(from);
+  KxQDataProducer *producer =
+      subject != nullptr ? qobject_cast<KxQDataProducer *>(subject->producer()) : nullptr;
   if (subject != nullptr && producer != nullptr && subject->canPauseProduction())
   {
     KxLog::log(KxLog::Normal, "%shandleDataInitialized() pausing production of %s",
@@ -846,11 +843,11 @@ void KxQClientRobotToolkit::setStartupComplete()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     paused = myPausedSubjects;
   }
-  for (const QPointer<KxQDataSubject>& subject : paused)
+  for (const QPointer<KxQDataSubject> &subject : paused)
   {
     if (!KXQ_ASSERT_TEXT(!subject.isNull(), "dataSubject != NULL", UNIT))
       continue;
-    KxQDataProducer* producer = qobject_cast<KxQDataProducer*>(subject->producer());
+    KxQDataProducer *producer = qobject_cast<KxQDataProducer *>(subject->producer());
     if (producer == nullptr)
       continue;
     KxLog::log(KxLog::Normal, "%shandleDataInitialized() resuming production of %s",
@@ -881,42 +878,41 @@ void KxQClientRobotToolkit::resetDataStateLocked()
 // The server's lists
 // ---------------------------------------------------------------------------
 
-void KxQClientRobotToolkit::postPacket(int code, KxNetPacket* packet)
+void KxQClientRobotToolkit::postPacket(int code, KxNetPacket *packet)
 {
   QCoreApplication::postEvent(this, new KxQPacketEvent(code, packet));
 }
 
-void KxQClientRobotToolkit::handleListDrawingsPacket(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleListDrawingsPacket(KxNetPacket *packet)
 {
   postPacket(LIST_DRAWINGS_EVENT, packet);
 }
 
-void KxQClientRobotToolkit::handleDrawingListPacket(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleDrawingListPacket(KxNetPacket *packet)
 {
   postPacket(DRAWING_LIST_EVENT, packet);
 }
 
-void KxQClientRobotToolkit::handleListCommandsPacket(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleListCommandsPacket(KxNetPacket *packet)
 {
   postPacket(COMMAND_LIST_EVENT, packet);
 }
 
-void KxQClientRobotToolkit::handleListStringCommandsPacket(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleListStringCommandsPacket(KxNetPacket *packet)
 {
   postPacket(STRING_COMMAND_LIST_EVENT, packet);
 }
 
-void KxQClientRobotToolkit::handleMapCategoryListPacket(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleMapCategoryListPacket(KxNetPacket *packet)
 {
   postPacket(MAP_CATEGORY_LIST_EVENT, packet);
 }
 
-void KxQClientRobotToolkit::handleCommandList(KxNetPacket* packet, bool isStringCommands)
+void KxQClientRobotToolkit::handleCommandList(KxNetPacket *packet, bool isStringCommands)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
-  KxQClientRobotCommander* commander =
-    qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
+  KxQClientRobotCommander *commander = qobject_cast<KxQClientRobotCommander *>(getRobotCommander());
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
   const int count = packet->bufToByte2();
@@ -939,19 +935,19 @@ void KxQClientRobotToolkit::handleCommandList(KxNetPacket* packet, bool isString
   }
 }
 
-void KxQClientRobotToolkit::processCommandList(KxNetPacket* packet)
+void KxQClientRobotToolkit::processCommandList(KxNetPacket *packet)
 {
   handleCommandList(packet, false);
   handleDataInitialized(QStringLiteral("Command List"));
 }
 
-void KxQClientRobotToolkit::processStringCommandList(KxNetPacket* packet)
+void KxQClientRobotToolkit::processStringCommandList(KxNetPacket *packet)
 {
   handleCommandList(packet, true);
   handleDataInitialized(QStringLiteral("String Command List"));
 }
 
-void KxQClientRobotToolkit::unpackMapCategoryList(KxNetPacket* packet)
+void KxQClientRobotToolkit::unpackMapCategoryList(KxNetPacket *packet)
 {
   if (KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
   {
@@ -972,7 +968,7 @@ void KxQClientRobotToolkit::unpackMapCategoryList(KxNetPacket* packet)
   handleDataInitialized(QStringLiteral("mapCategoryList"));
 }
 
-bool KxQClientRobotToolkit::readDrawing(KxNetPacket* packet, bool hasVisibility)
+bool KxQClientRobotToolkit::readDrawing(KxNetPacket *packet, bool hasVisibility)
 {
   KxQPacketText name;
   KxQPacketText shape;
@@ -1001,13 +997,14 @@ bool KxQClientRobotToolkit::readDrawing(KxNetPacket* packet, bool hasVisibility)
   QColor primaryColor = QColor::fromRgb(QRgb(unsigned(primary)));
   primaryColor.setAlpha(255);
   const QColor secondaryColor = QColor::fromRgb(QRgb(unsigned(secondary)));
-  QCoreApplication::postEvent(
-    this, new KxQMapPrototypeEvent(QString::fromUtf8(name.text()), QString::fromUtf8(shape.text()),
-                                   primaryColor, secondaryColor, size, layer, visibility));
+  QCoreApplication::postEvent(this, new KxQMapPrototypeEvent(QString::fromUtf8(name.text()),
+                                                             QString::fromUtf8(shape.text()),
+                                                             primaryColor, secondaryColor, size,
+                                                             layer, visibility));
   return true;
 }
 
-void KxQClientRobotToolkit::handleAuxDataList(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleAuxDataList(KxNetPacket *packet)
 {
   if (KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
   {
@@ -1021,7 +1018,7 @@ void KxQClientRobotToolkit::handleAuxDataList(KxNetPacket* packet)
   handleDataInitialized(QStringLiteral("auxPolyData"));
 }
 
-void KxQClientRobotToolkit::handleAuxDataListItem(KxNetPacket* packet)
+void KxQClientRobotToolkit::handleAuxDataListItem(KxNetPacket *packet)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
@@ -1031,8 +1028,8 @@ void KxQClientRobotToolkit::handleAuxDataListItem(KxNetPacket* packet)
     readDrawing(packet, true);
 }
 
-bool KxQClientRobotToolkit::registerAuxDataPrototype(const QString& name, const QString&,
-                                                     const QColor&, const QColor&, int size,
+bool KxQClientRobotToolkit::registerAuxDataPrototype(const QString &name, const QString &,
+                                                     const QColor &, const QColor &, int size,
                                                      int layer, int)
 {
   if (!KXQ_ASSERT_TEXT(size > 0 && layer >= -100 && layer <= 200,

@@ -17,12 +17,12 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotToolkit";
+const char *UNIT = "KxQClient/KxQClientRobotToolkit";
 }
 
-int KxQClientRobotToolkit::getRequestInterval(const QString& dataTypeName)
+int KxQClientRobotToolkit::getRequestInterval(const QString &dataTypeName)
 {
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   if (prefs == nullptr)
   {
     KxLog::log(KxLog::Normal,
@@ -34,21 +34,21 @@ int KxQClientRobotToolkit::getRequestInterval(const QString& dataTypeName)
   return prefs->getRequestInterval(dataTypeName);
 }
 
-int KxQClientRobotToolkit::getRequestInterval(const QString& dataTypeName, int robotId)
+int KxQClientRobotToolkit::getRequestInterval(const QString &dataTypeName, int robotId)
 {
   const int interval = getRequestInterval(dataTypeName);
   if (robotId == KxQ::NULL_ROBOT_ID)
     return interval;
   // A plain look-up: asking about a robot without a toolkit is no fault here.
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
-  if (qobject_cast<KxQClientRobotToolkit*>(toolkit) == nullptr)
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  if (qobject_cast<KxQClientRobotToolkit *>(toolkit) == nullptr)
     return interval;
   return modulateTimingInterval(interval);
 }
 
 int KxQClientRobotToolkit::getFleetSize()
 {
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   if (prefs == nullptr)
     return SMALL_FLEET;
   const int count = KxQEnv::getIt()->robotCount(true);
@@ -79,7 +79,7 @@ int KxQClientRobotToolkit::modulateTimingInterval(int interval)
   if (interval <= 0)
     return interval;
   float factor = 1.0f;
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   if (!KXQ_ASSERT_TEXT(prefs != nullptr, "up != NULL", UNIT))
     KxLog::log(KxLog::Normal,
                "KxQClientRobotToolkit::modulateTimingInterval failed to get user prefs, "
@@ -102,20 +102,20 @@ int KxQClientRobotToolkit::modulateTimingInterval(int interval)
   // Clamped before the conversion, which a huge product would overflow.
   const float product = float(interval) * factor;
   const int result =
-    product >= float(MAX_MODULATED_INTERVAL) ? int(MAX_MODULATED_INTERVAL) : int(product);
+      product >= float(MAX_MODULATED_INTERVAL) ? int(MAX_MODULATED_INTERVAL) : int(product);
   return std::max(int(MIN_MODULATED_INTERVAL), result);
 }
 
-KxQClientRobotUserPrefs* KxQClientRobotToolkit::connectRequestIntervalPrefs()
+KxQClientRobotUserPrefs *KxQClientRobotToolkit::connectRequestIntervalPrefs()
 {
-  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  KxQClientRobotUserPrefs *prefs = KxQClientRobotUserPrefs::getIt();
   if (prefs != nullptr)
-    connect(prefs, SIGNAL(requestIntervalChanged(const QString&, int)), this,
-            SLOT(handleDataRequestIntervalChanged(const QString&, int)), Qt::UniqueConnection);
+    connect(prefs, SIGNAL(requestIntervalChanged(const QString &, int)), this,
+            SLOT(handleDataRequestIntervalChanged(const QString &, int)), Qt::UniqueConnection);
   return prefs;
 }
 
-void KxQClientRobotToolkit::restartKeepingPause(KxQDataProducer* producer, bool isResumeFirst)
+void KxQClientRobotToolkit::restartKeepingPause(KxQDataProducer *producer, bool isResumeFirst)
 {
   if (producer == nullptr)
     return;
@@ -127,11 +127,11 @@ void KxQClientRobotToolkit::restartKeepingPause(KxQDataProducer* producer, bool 
     producer->pauseProduction();
 }
 
-void KxQClientRobotToolkit::handleDataRequestIntervalChanged(const QString& type, int interval)
+void KxQClientRobotToolkit::handleDataRequestIntervalChanged(const QString &type, int interval)
 {
   KxLog::log(KxLog::Normal, "%shandleDataRequestIntervalChanged() type %s interval = %i",
              logPrefix().c_str(), type.toUtf8().constData(), interval);
-  KxQDataProducer* producer = nullptr;
+  KxQDataProducer *producer = nullptr;
   if (auxDataNames().contains(type))
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -177,7 +177,7 @@ void KxQClientRobotToolkit::setDataProductionFlags(int flags)
   }
   // All on resumes the drawing producers too: they were paused with the
   // rest.
-  for (const QPointer<KxQDataProducer>& producer : producers)
+  for (const QPointer<KxQDataProducer> &producer : producers)
   {
     if (producer.isNull())
       continue;

@@ -20,11 +20,11 @@
 #include <QThread>
 #include <QTimer>
 
-KxQMapProducer* KxQClientRobotToolkit::getMapProducer()
+KxQMapProducer *KxQClientRobotToolkit::getMapProducer()
 {
   if (!isDataAvailable(QStringLiteral("mapData")))
     return nullptr;
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (!myMapProducerPtr.isNull() || myClient == nullptr)
@@ -33,7 +33,7 @@ KxQMapProducer* KxQClientRobotToolkit::getMapProducer()
   }
   // Made without the toolkit's lock: the producer looks the robot up in the
   // environment, whose lock is taken before a toolkit's, never after.
-  KxQClientMapProducer* made = new KxQClientMapProducer(myRobotId, client, false);
+  KxQClientMapProducer *made = new KxQClientMapProducer(myRobotId, client, false);
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (!myMapProducerPtr.isNull() || myClient != client)
@@ -54,20 +54,20 @@ KxQMapProducer* KxQClientRobotToolkit::getMapProducer()
   return made;
 }
 
-KxQSubRobotListProducer* KxQClientRobotToolkit::getSubRobotListProducer()
+KxQSubRobotListProducer *KxQClientRobotToolkit::getSubRobotListProducer()
 {
   if (!isDataAvailable(QStringLiteral("subRobotListData")))
     return nullptr;
-  KxQDataProducer* producer = myProducers[SUB_ROBOT_LIST_KIND].load();
+  KxQDataProducer *producer = myProducers[SUB_ROBOT_LIST_KIND].load();
   if (producer != nullptr)
-    return static_cast<KxQSubRobotListProducer*>(producer);
+    return static_cast<KxQSubRobotListProducer *>(producer);
   const QString host = serverHostName();
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     producer = myProducers[SUB_ROBOT_LIST_KIND].load();
     if (producer == nullptr && myClient != nullptr)
     {
-      KxQClientSubRobotListProducer* made = new KxQClientSubRobotListProducer(host, myClient);
+      KxQClientSubRobotListProducer *made = new KxQClientSubRobotListProducer(host, myClient);
       if (QThread::currentThread() != thread())
         made->moveToThread(thread());
       producer = made;
@@ -77,14 +77,14 @@ KxQSubRobotListProducer* KxQClientRobotToolkit::getSubRobotListProducer()
   }
   KxLog::log(KxLog::Normal, "%sCentral server has map data = %i", logPrefix().c_str(),
              int(isDataAvailable(QStringLiteral("mapData"))));
-  return static_cast<KxQSubRobotListProducer*>(producer);
+  return static_cast<KxQSubRobotListProducer *>(producer);
 }
 
 namespace
 {
 /// Set on a toolkit while it makes its robots' toolkits (read in
 /// handleSubRobotInitialized under the same name).
-const char* const SUB_ROBOTS_CONNECTING = "kxqSubRobotsConnecting";
+const char *const SUB_ROBOTS_CONNECTING = "kxqSubRobotsConnecting";
 } // namespace
 
 void KxQClientRobotToolkit::connectSubRobots()
@@ -94,8 +94,8 @@ void KxQClientRobotToolkit::connectSubRobots()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     isManaging = myManagesSubRobots;
   }
-  KxQSubRobotListData* list =
-    static_cast<KxQSubRobotListData*>(myData[SUB_ROBOT_LIST_KIND].load());
+  KxQSubRobotListData *list =
+      static_cast<KxQSubRobotListData *>(myData[SUB_ROBOT_LIST_KIND].load());
   if (!isManaging || list == nullptr || !isCentralServer())
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -122,7 +122,7 @@ void KxQClientRobotToolkit::connectSubRobots()
 
     void operator()()
     {
-      KxQClientRobotToolkit* self = toolkit.data();
+      KxQClientRobotToolkit *self = toolkit.data();
       if (self == nullptr)
         return;
       if (self->isShuttingDown() || list.isNull())
@@ -150,10 +150,10 @@ void KxQClientRobotToolkit::connectSubRobots()
         announceSettled(self);
     }
 
-    void connectOne(KxQClientRobotToolkit* self, const KxQRobotServerInfo& info)
+    void connectOne(KxQClientRobotToolkit *self, const KxQRobotServerInfo &info)
     {
-      KxQRobotToolkit* made =
-        KxQClientToolkitManager::getIt()->connectToRobot(self->userInfo(), info, self);
+      KxQRobotToolkit *made =
+          KxQClientToolkitManager::getIt()->connectToRobot(self->userInfo(), info, self);
       if (made == nullptr)
         return;
       const ConnectionState state = made->connectionState();
@@ -175,16 +175,17 @@ void KxQClientRobotToolkit::connectSubRobots()
       if (!isNew)
         return;
       QObject::connect(made, SIGNAL(statusMessageChanged(int, QString)), self,
-              SLOT(handleSubRobotMessageChanged(int, QString)));
-      QObject::connect(made, SIGNAL(shutdownComplete(int)), self, SLOT(handleSubRobotShuttingDown(int)));
+                       SLOT(handleSubRobotMessageChanged(int, QString)));
+      QObject::connect(made, SIGNAL(shutdownComplete(int)), self,
+                       SLOT(handleSubRobotShuttingDown(int)));
       QObject::connect(made, SIGNAL(errorMessageChanged(int, QString)), self,
-              SLOT(handleSubRobotErrorChanged(int, QString)));
+                       SLOT(handleSubRobotErrorChanged(int, QString)));
       QObject::connect(made, SIGNAL(initialized(int)), self, SLOT(handleSubRobotInitialized(int)));
     }
 
     /// Robots that settled while the others were made were not counted
     /// then: the fleet is announced once they all have.
-    static void announceSettled(KxQClientRobotToolkit* self)
+    static void announceSettled(KxQClientRobotToolkit *self)
     {
       QList<int> ids;
       {
@@ -193,7 +194,7 @@ void KxQClientRobotToolkit::connectSubRobots()
       }
       for (int id : ids)
       {
-        KxQRobotToolkit* robot = KxQEnv::getIt()->getRobotToolkit(id);
+        KxQRobotToolkit *robot = KxQEnv::getIt()->getRobotToolkit(id);
         if (robot == nullptr || (!robot->isInit() && robot->errorMessage().isEmpty()))
           return;
       }
@@ -212,7 +213,7 @@ void KxQClientRobotToolkit::connectSubRobots()
 }
 
 template <class Service, class Made>
-Service* KxQClientRobotToolkit::adoptService(QPointer<Service>& member, Made* made)
+Service *KxQClientRobotToolkit::adoptService(QPointer<Service> &member, Made *made)
 {
   if (QThread::currentThread() != thread())
     made->moveToThread(thread());
@@ -231,11 +232,11 @@ Service* KxQClientRobotToolkit::adoptService(QPointer<Service>& member, Made* ma
   return kept.data();
 }
 
-KxQDirData* KxQClientRobotToolkit::getDirData()
+KxQDirData *KxQClientRobotToolkit::getDirData()
 {
   if (!isDataAvailable(QStringLiteral("dirData")))
     return nullptr;
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   QPointer<KxQClientDirData> dir;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -255,9 +256,9 @@ KxQDirData* KxQClientRobotToolkit::getDirData()
   return adoptService(myDirData, new KxQClientDirData(myRobotId, client));
 }
 
-KxQFileTransferMgr* KxQClientRobotToolkit::getFileTransferMgr()
+KxQFileTransferMgr *KxQClientRobotToolkit::getFileTransferMgr()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (!myFileTransferMgr.isNull())
@@ -269,9 +270,9 @@ KxQFileTransferMgr* KxQClientRobotToolkit::getFileTransferMgr()
   return adoptService(myFileTransferMgr, new KxQClientFileTransferMgr(myRobotId, client));
 }
 
-KxQMessageMgr* KxQClientRobotToolkit::getMessageMgr()
+KxQMessageMgr *KxQClientRobotToolkit::getMessageMgr()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (!myMessageMgr.isNull())
@@ -280,8 +281,7 @@ KxQMessageMgr* KxQClientRobotToolkit::getMessageMgr()
   }
   if (client == nullptr || !KxQClientMessageMgr::isSupportedBy(client))
     return nullptr;
-  return adoptService(myMessageMgr,
-                      new KxQClientMessageMgr(myRobotId, client, isCentralServer()));
+  return adoptService(myMessageMgr, new KxQClientMessageMgr(myRobotId, client, isCentralServer()));
 }
 
 void KxQClientRobotToolkit::releaseServices()

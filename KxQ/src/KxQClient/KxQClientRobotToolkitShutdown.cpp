@@ -36,9 +36,10 @@ const int FINISH_WAIT_MSEC = 5;
 const int CONNECT_WAIT_SLACK_MSEC = 1000;
 
 /// Stops each producer that still exists and deletes it later.
-template <class Producers> void retireProducers(const Producers& producers)
+template <class Producers>
+void retireProducers(const Producers &producers)
 {
-  for (const QPointer<KxQDataProducer>& producer : producers)
+  for (const QPointer<KxQDataProducer> &producer : producers)
   {
     if (producer.isNull())
       continue;
@@ -48,7 +49,7 @@ template <class Producers> void retireProducers(const Producers& producers)
 }
 } // namespace
 
-void KxQClientRobotToolkit::removeClientCallbacks(KxClientBase* client)
+void KxQClientRobotToolkit::removeClientCallbacks(KxClientBase *client)
 {
   // Each removal waits for a call in progress on the network thread.
   client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
@@ -64,7 +65,7 @@ void KxQClientRobotToolkit::removeClientCallbacks(KxClientBase* client)
 void KxQClientRobotToolkit::stopThreadCalls()
 {
   stopConnectAttempts();
-  if (KxClientBase* client = clientBase())
+  if (KxClientBase *client = clientBase())
     removeClientCallbacks(client);
 }
 
@@ -96,13 +97,12 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   destroyClientBase();
   // A thread whose connection went earlier, or that never had one here.
   if (!myConnectThread.isNull())
-    new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
-                            CONNECT_WAIT_SLACK_MSEC);
+    new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(), CONNECT_WAIT_SLACK_MSEC);
   retireProducers(myAuxProducers);
-  KxQMainStatus* mainStatus = myMainStatus.exchange(nullptr);
+  KxQMainStatus *mainStatus = myMainStatus.exchange(nullptr);
   if (mainStatus != nullptr)
     mainStatus->deleteLater();
-  for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+  for (const QPointer<KxQRobotAuxPolyData> &data : myAuxData)
   {
     if (!data.isNull())
       data->destroyLater();
@@ -120,13 +120,13 @@ void KxQClientRobotToolkit::releaseConnectionData()
     subjects[1] = myVolumeData.data();
     myAudioData.clear();
     myVolumeData.clear();
-    for (const QPointer<KxQDataSubject>& subject : subjects)
+    for (const QPointer<KxQDataSubject> &subject : subjects)
     {
       if (!subject.isNull())
         myConnectionHolders.append(subject.data());
     }
   }
-  for (const QPointer<KxQDataSubject>& subject : subjects)
+  for (const QPointer<KxQDataSubject> &subject : subjects)
   {
     if (!subject.isNull())
       subject->destroyLater();
@@ -139,9 +139,9 @@ void KxQClientRobotToolkit::handleServerShutdown()
   // holding it.
   const QString name = robotName();
   const QString message =
-    isCentralServer() ? tr("Connection closed by %1 %2.").arg(KxQEnv::getIt()->centralServerName(),
-                                                             name)
-                      : tr("Connection closed by robot %1.").arg(name);
+      isCentralServer()
+          ? tr("Connection closed by %1 %2.").arg(KxQEnv::getIt()->centralServerName(), name)
+          : tr("Connection closed by robot %1.").arg(name);
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (myIsClientShutdownStarted)
@@ -159,18 +159,19 @@ void KxQClientRobotToolkit::setInitAfterLoss()
   // initialised flag when it reaches the GUI thread: set at once, the flag
   // would end up set or cleared by chance.
   QMetaObject::invokeMethod(
-    this,
-    [this] {
-      bool isStillLost = false;
+      this,
+      [this]
       {
-        std::lock_guard<std::recursive_mutex> locker(myMutex);
-        isStillLost = myIsClientShutdownStarted;
-      }
-      // Not after a cancel, which starts the toolkit over.
-      if (isStillLost)
-        setInit(true);
-    },
-    Qt::QueuedConnection);
+        bool isStillLost = false;
+        {
+          std::lock_guard<std::recursive_mutex> locker(myMutex);
+          isStillLost = myIsClientShutdownStarted;
+        }
+        // Not after a cancel, which starts the toolkit over.
+        if (isStillLost)
+          setInit(true);
+      },
+      Qt::QueuedConnection);
 }
 
 void KxQClientRobotToolkit::handleServerDisconnectOnError()
@@ -283,7 +284,7 @@ void KxQClientRobotToolkit::finishNonBlockingShutdown()
 
 void KxQClientRobotToolkit::startShutdownClient()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (myIsClientShutdownStarted)
@@ -300,7 +301,7 @@ void KxQClientRobotToolkit::startShutdownClient()
 
 bool KxQClientRobotToolkit::finishShutdownClient()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   bool isUsingManager = true;
   const std::string prefix = logPrefix();
   {
@@ -327,8 +328,7 @@ bool KxQClientRobotToolkit::finishShutdownClient()
   // (a thousand robots took minutes). GUI thread only.
   static KxTime lastWaitEnded;
   static bool hasWaited = false;
-  const bool isInBurst =
-    hasWaited && lastWaitEnded.elapsedMsec() < KILL_TRIES * KILL_WAIT_MSEC;
+  const bool isInBurst = hasWaited && lastWaitEnded.elapsedMsec() < KILL_TRIES * KILL_WAIT_MSEC;
   for (int i = 0;
        !isInBurst && i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
   {
@@ -393,7 +393,7 @@ void KxQClientRobotToolkit::handOverShutdownClient()
 
 void KxQClientRobotToolkit::destroyClientBase()
 {
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   bool isUsingManager = false;
   bool isWindingDown = false;
   {
@@ -417,7 +417,7 @@ void KxQClientRobotToolkit::destroyClientBase()
   removeClientCallbacks(client);
   client->remAllHandlers();
 
-  KxQClientConnectThread* thread = nullptr;
+  KxQClientConnectThread *thread = nullptr;
   if (!myConnectThread.isNull() && myConnectThread->client() == client)
   {
     thread = myConnectThread.data();
@@ -429,8 +429,8 @@ void KxQClientRobotToolkit::destroyClientBase()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     holders.swap(myConnectionHolders);
   }
-  ClientBaseDestroyer* destroyer = new ClientBaseDestroyer(client, robotName(), thread, waitMsecs);
-  for (const QPointer<QObject>& holder : holders)
+  ClientBaseDestroyer *destroyer = new ClientBaseDestroyer(client, robotName(), thread, waitMsecs);
+  for (const QPointer<QObject> &holder : holders)
     destroyer->waitFor(holder.data());
   if (isWindingDown)
     destroyer->windDown(isUsingManager);
@@ -447,7 +447,7 @@ void KxQClientRobotToolkit::handleBeginCancelConnection()
   KxQRobotToolkit::setInit(false);
   setErrorMessage(QString(""));
   myExitErrorCode.store(0);
-  KxClientBase* client = nullptr;
+  KxClientBase *client = nullptr;
   bool isUsingManager = true;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -475,8 +475,8 @@ void KxQClientRobotToolkit::handleBeginCancelConnection()
 
 void KxQClientRobotToolkit::deleteProducers()
 {
-  KxQClientRobotCommander* commander =
-    qobject_cast<KxQClientRobotCommander*>(myRobotCommander.load());
+  KxQClientRobotCommander *commander =
+      qobject_cast<KxQClientRobotCommander *>(myRobotCommander.load());
   if (commander != nullptr)
     commander->setClientBase(nullptr);
   releaseServices();
@@ -486,7 +486,7 @@ void KxQClientRobotToolkit::deleteProducers()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     // The drawings' point lists stay, without producer, until the next
     // connection binds them again.
-    for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+    for (const QPointer<KxQRobotAuxPolyData> &data : myAuxData)
     {
       if (data.isNull())
         continue;
@@ -515,8 +515,8 @@ void KxQClientRobotToolkit::handleBeginRestart()
   bool isLost = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
-    isLost = myClient != nullptr && myIsClientShutdownStarted && !myIsShutdownStarted &&
-             !myIsConnected;
+    isLost =
+        myClient != nullptr && myIsClientShutdownStarted && !myIsShutdownStarted && !myIsConnected;
   }
   if (isLost)
     handleBeginCancelConnection();
@@ -533,7 +533,7 @@ void KxQClientRobotToolkit::handleSuspendConnection()
 void KxQClientRobotToolkit::doSuspendConnection()
 {
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::doSuspendConnection: ThreadId= %p %i %s",
-             static_cast<void*>(QThread::currentThread()), myRobotId,
+             static_cast<void *>(QThread::currentThread()), myRobotId,
              robotName().toUtf8().constData());
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -570,8 +570,8 @@ void KxQClientRobotToolkit::handleConfigAboutToRestart(int restartState)
   }
   for (int id : subRobotIds)
   {
-    KxQClientRobotToolkit* toolkit =
-      qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(id));
+    KxQClientRobotToolkit *toolkit =
+        qobject_cast<KxQClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(id));
     if (toolkit != nullptr)
       toolkit->handleConfigAboutToRestart(restartState);
   }

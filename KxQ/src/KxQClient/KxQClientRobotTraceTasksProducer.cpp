@@ -15,24 +15,24 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQClient/KxQClientRobotTraceTasksProducer";
-const char* TRACE_TASKS_REQUEST = "traceTasks";
+const char *UNIT = "KxQ/src/KxQClient/KxQClientRobotTraceTasksProducer";
+const char *TRACE_TASKS_REQUEST = "traceTasks";
 } // namespace
 
-KxQClientRobotTraceTasksProducer::KxQClientRobotTraceTasksProducer(KxClientBase* client)
-  : myClient(client), myRobotTraceTasksData(nullptr), myRobotId(0),
-    myTraceHandler(this, &KxQClientRobotTraceTasksProducer::handleTraceTasksPacket)
+KxQClientRobotTraceTasksProducer::KxQClientRobotTraceTasksProducer(KxClientBase *client)
+    : myClient(client), myRobotTraceTasksData(nullptr), myRobotId(0),
+      myTraceHandler(this, &KxQClientRobotTraceTasksProducer::handleTraceTasksPacket)
 {
 }
 
 KxQClientRobotTraceTasksProducer::~KxQClientRobotTraceTasksProducer() = default;
 
-const char* KxQClientRobotTraceTasksProducer::requestName()
+const char *KxQClientRobotTraceTasksProducer::requestName()
 {
   return TRACE_TASKS_REQUEST;
 }
 
-void KxQClientRobotTraceTasksProducer::startProduction(KxQRobotTraceTasksData* traceData)
+void KxQClientRobotTraceTasksProducer::startProduction(KxQRobotTraceTasksData *traceData)
 {
   if (!KXQ_ASSERT_TEXT(traceData != nullptr, "robotTraceTasksData != NULL", UNIT))
     return;
@@ -107,7 +107,7 @@ void KxQClientRobotTraceTasksProducer::stopProduction()
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
   stopTraceTasks(true);
-  KxQRobotTraceTasksData* traceData = nullptr;
+  KxQRobotTraceTasksData *traceData = nullptr;
   {
     std::lock_guard<QMutex> locker(producerMutex());
     traceData = myRobotTraceTasksData;
@@ -118,9 +118,9 @@ void KxQClientRobotTraceTasksProducer::stopProduction()
     traceData->clearProducer();
 }
 
-void KxQClientRobotTraceTasksProducer::handleTraceTasksPacket(KxNetPacket* packet)
+void KxQClientRobotTraceTasksProducer::handleTraceTasksPacket(KxNetPacket *packet)
 {
-  KxQRobotTraceTasksData* traceData = nullptr;
+  KxQRobotTraceTasksData *traceData = nullptr;
   quint64 timeStamp = 0;
   bool isTaskExecution = false;
   int depth = 0;
@@ -131,8 +131,7 @@ void KxQClientRobotTraceTasksProducer::handleTraceTasksPacket(KxNetPacket* packe
   std::string info;
   {
     std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT(myRobotTraceTasksData != nullptr, "myRobotTraceTasksData != NULL",
-                         UNIT))
+    if (!KXQ_ASSERT_TEXT(myRobotTraceTasksData != nullptr, "myRobotTraceTasksData != NULL", UNIT))
       return;
     if (!isInitialized())
     {

@@ -13,37 +13,49 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientRobotUserPrefs";
+const char *UNIT = "KxQClient/KxQClientRobotUserPrefs";
 
-std::atomic<KxQClientRobotUserPrefs*> ourRobotUserPrefs{nullptr};
+std::atomic<KxQClientRobotUserPrefs *> ourRobotUserPrefs{nullptr};
 
 struct BuiltIn
 {
-  const char* type;
+  const char *type;
   int interval;
 };
 
 const BuiltIn BUILT_IN_INTERVALS[] = {
-  {"robotData", 100},         {"cameraData", 600},          {"commMonitorData", 500},
-  {"dockData", 300},          {"locData", 500},             {"mappingData", 1000},
-  {"pathData", 500},          {"videoData", 300},           {"distRemaining", 300},
-  {"slowVideoData", 1000},    {"statusSafeDriveData", 300}, {"pathPlannerStatus", 0},
-  {"goalName", 0},            {"autoDockInfo", 300},        {"locState", 300},
-  {"deliveryState", 300},     {"audioRecLev", 4000},        {"audioVolume", 4000},
+    {"robotData", 100},
+    {"cameraData", 600},
+    {"commMonitorData", 500},
+    {"dockData", 300},
+    {"locData", 500},
+    {"mappingData", 1000},
+    {"pathData", 500},
+    {"videoData", 300},
+    {"distRemaining", 300},
+    {"slowVideoData", 1000},
+    {"statusSafeDriveData", 300},
+    {"pathPlannerStatus", 0},
+    {"goalName", 0},
+    {"autoDockInfo", 300},
+    {"locState", 300},
+    {"deliveryState", 300},
+    {"audioRecLev", 4000},
+    {"audioVolume", 4000},
 };
 
 const QChar LIST_SEPARATOR('|');
 
-QString key(const QByteArray& type)
+QString key(const QByteArray &type)
 {
   return QStringLiteral("/") + QString::fromUtf8(type);
 }
 } // namespace
 
-KxQClientRobotUserPrefs::KxQClientRobotUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name)
+KxQClientRobotUserPrefs::KxQClientRobotUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name)
 {
-  for (const BuiltIn& entry : BUILT_IN_INTERVALS)
+  for (const BuiltIn &entry : BUILT_IN_INTERVALS)
     myRecord.myIntervals.insert(QByteArray(entry.type), entry.interval);
   if (isRead)
   {
@@ -56,7 +68,7 @@ KxQClientRobotUserPrefs::KxQClientRobotUserPrefs(bool isRead, QObject* parent, c
 
 KxQClientRobotUserPrefs::~KxQClientRobotUserPrefs() = default;
 
-KxQClientRobotUserPrefs* KxQClientRobotUserPrefs::getIt()
+KxQClientRobotUserPrefs *KxQClientRobotUserPrefs::getIt()
 {
   if (ourRobotUserPrefs.load() == nullptr)
   {
@@ -64,9 +76,9 @@ KxQClientRobotUserPrefs* KxQClientRobotUserPrefs::getIt()
     std::lock_guard<std::mutex> locker(mutex);
     if (ourRobotUserPrefs.load() == nullptr)
     {
-      KxQClientRobotUserPrefs* prefs = new KxQClientRobotUserPrefs(true);
+      KxQClientRobotUserPrefs *prefs = new KxQClientRobotUserPrefs(true);
       // Its posted signals are delivered on the GUI thread.
-      QCoreApplication* app = QCoreApplication::instance();
+      QCoreApplication *app = QCoreApplication::instance();
       if (app != nullptr && prefs->thread() != app->thread())
         prefs->moveToThread(app->thread());
       ourRobotUserPrefs.store(prefs);
@@ -75,10 +87,10 @@ KxQClientRobotUserPrefs* KxQClientRobotUserPrefs::getIt()
   return ourRobotUserPrefs.load();
 }
 
-int KxQClientRobotUserPrefs::builtInRequestInterval(const QString& type)
+int KxQClientRobotUserPrefs::builtInRequestInterval(const QString &type)
 {
   const QByteArray name = type.toUtf8();
-  for (const BuiltIn& entry : BUILT_IN_INTERVALS)
+  for (const BuiltIn &entry : BUILT_IN_INTERVALS)
   {
     if (name == entry.type)
       return entry.interval;
@@ -86,16 +98,16 @@ int KxQClientRobotUserPrefs::builtInRequestInterval(const QString& type)
   return -1;
 }
 
-bool KxQClientRobotUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQClientRobotUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQClientRobotUserPrefs* source = qobject_cast<const KxQClientRobotUserPrefs*>(other);
+  const KxQClientRobotUserPrefs *source = qobject_cast<const KxQClientRobotUserPrefs *>(other);
   if (source == nullptr)
     return false;
   if (source == this)
     return true;
   Record from;
   {
-    KxQClientRobotUserPrefs* mutableSource = const_cast<KxQClientRobotUserPrefs*>(source);
+    KxQClientRobotUserPrefs *mutableSource = const_cast<KxQClientRobotUserPrefs *>(source);
     std::lock_guard<std::recursive_mutex> sourceLock(mutableSource->myMutex);
     from = source->myRecord;
   }
@@ -116,7 +128,7 @@ bool KxQClientRobotUserPrefs::setPrefs(const KxQUserPrefs* other)
   for (auto it = from.myDefaultIntervals.constBegin(); it != from.myDefaultIntervals.constEnd();
        ++it)
     myRecord.myDefaultIntervals.insert(it.key(), it.value());
-  for (const QByteArray& type : myRecord.myIntervals.keys())
+  for (const QByteArray &type : myRecord.myIntervals.keys())
   {
     if (from.myIntervals.contains(type))
       continue;
@@ -124,7 +136,7 @@ bool KxQClientRobotUserPrefs::setPrefs(const KxQUserPrefs* other)
     myRecord.myIntervals.remove(type);
     isChanged = true;
   }
-  const Record& to = myRecord;
+  const Record &to = myRecord;
   isChanged = isChanged || to.myIsTcpOnly != from.myIsTcpOnly ||
               to.myConnectTimeout != from.myConnectTimeout ||
               to.myIsCommMonitoring != from.myIsCommMonitoring ||
@@ -146,16 +158,16 @@ bool KxQClientRobotUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQClientRobotUserPrefs::clone()
+KxQUserPrefs *KxQClientRobotUserPrefs::clone()
 {
-  KxQClientRobotUserPrefs* copy = new KxQClientRobotUserPrefs(false);
+  KxQClientRobotUserPrefs *copy = new KxQClientRobotUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQClientRobotUserPrefs::createDefault()
+KxQUserPrefs *KxQClientRobotUserPrefs::createDefault()
 {
-  KxQClientRobotUserPrefs* defaults = new KxQClientRobotUserPrefs(false);
+  KxQClientRobotUserPrefs *defaults = new KxQClientRobotUserPrefs(false);
   QMap<QByteArray, int> defaultIntervals;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -176,7 +188,7 @@ QString KxQClientRobotUserPrefs::settingsGroup()
   return QStringLiteral("/Client");
 }
 
-int KxQClientRobotUserPrefs::getRequestInterval(const QString& type)
+int KxQClientRobotUserPrefs::getRequestInterval(const QString &type)
 {
   if (type.isEmpty())
     return -1;
@@ -184,13 +196,15 @@ int KxQClientRobotUserPrefs::getRequestInterval(const QString& type)
   return myRecord.myIntervals.value(type.toUtf8(), -1);
 }
 
-template <typename T> T KxQClientRobotUserPrefs::getScalar(T Record::*field)
+template <typename T>
+T KxQClientRobotUserPrefs::getScalar(T Record::*field)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myRecord.*field;
 }
 
-template <typename T> void KxQClientRobotUserPrefs::setScalar(T Record::*field, T value)
+template <typename T>
+void KxQClientRobotUserPrefs::setScalar(T Record::*field, T value)
 {
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -218,9 +232,9 @@ QStringList KxQClientRobotUserPrefs::getRequestIntervalTypes()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     types = myRecord.myIntervals.keys();
   }
-  KxQClientDataTypes* dataTypes = KxQClientDataTypes::getIt();
+  KxQClientDataTypes *dataTypes = KxQClientDataTypes::getIt();
   QStringList result;
-  for (const QByteArray& type : types)
+  for (const QByteArray &type : types)
   {
     const QString name = QString::fromUtf8(type);
     if (!dataTypes->dataTypeFlag(name))
@@ -284,7 +298,7 @@ float KxQClientRobotUserPrefs::getLargeFleetTimingMod()
   return getScalar(&Record::myLargeFleetTimingMod);
 }
 
-void KxQClientRobotUserPrefs::setRequestInterval(const QString& type, int interval)
+void KxQClientRobotUserPrefs::setRequestInterval(const QString &type, int interval)
 {
   if (type.isEmpty() || interval == getRequestInterval(type))
     return;
@@ -298,7 +312,7 @@ void KxQClientRobotUserPrefs::setRequestInterval(const QString& type, int interv
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_PREFS_CHANGED));
 }
 
-void KxQClientRobotUserPrefs::setDefaultRequestInterval(const QString& type, int interval)
+void KxQClientRobotUserPrefs::setDefaultRequestInterval(const QString &type, int interval)
 {
   if (type.isEmpty())
     return;
@@ -357,9 +371,9 @@ void KxQClientRobotUserPrefs::setBackupTimeout(int min)
   myRecord.myBackupTimeout = min;
 }
 
-void KxQClientRobotUserPrefs::readIntervals(const QStringList& types, QSettings* settings)
+void KxQClientRobotUserPrefs::readIntervals(const QStringList &types, QSettings *settings)
 {
-  for (const QString& type : types)
+  for (const QString &type : types)
   {
     const QByteArray name = type.toUtf8();
     const int current = getRequestInterval(type);
@@ -371,33 +385,34 @@ void KxQClientRobotUserPrefs::readIntervals(const QStringList& types, QSettings*
   }
 }
 
-void KxQClientRobotUserPrefs::doReadState(QSettings* settings)
+void KxQClientRobotUserPrefs::doReadState(QSettings *settings)
 {
-  DerivedSettings* derived = dynamic_cast<DerivedSettings*>(settings);
+  DerivedSettings *derived = dynamic_cast<DerivedSettings *>(settings);
   if (!KXQ_ASSERT(derived != NULL, UNIT))
     return;
   const QStringList customTypes =
-    derived->readStringList(QStringLiteral("/customTypes"), LIST_SEPARATOR, nullptr);
+      derived->readStringList(QStringLiteral("/customTypes"), LIST_SEPARATOR, nullptr);
   settings->beginGroup(QStringLiteral("/Intervals"));
   readIntervals(KxQClientDataTypes::getIt()->dataTypeNames(), settings);
   readIntervals(customTypes, settings);
   settings->endGroup();
 
   setTcpOnly(settings->value(QStringLiteral("/isTcpOnly"), isTcpOnly()).toBool());
-  setConnectTimeout(settings->value(QStringLiteral("/connectTimeout"), getConnectTimeout()).toInt());
+  setConnectTimeout(
+      settings->value(QStringLiteral("/connectTimeout"), getConnectTimeout()).toInt());
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  Record& r = myRecord;
+  Record &r = myRecord;
   r.myMissedVideoThreshold =
-    settings->value(QStringLiteral("/missedVideoThreshold"), r.myMissedVideoThreshold).toInt();
+      settings->value(QStringLiteral("/missedVideoThreshold"), r.myMissedVideoThreshold).toInt();
   r.myBackupTimeout = settings->value(QStringLiteral("/backupTimeout"), r.myBackupTimeout).toInt();
 
   settings->beginGroup(QStringLiteral("/Monitor"));
   r.myIsCommMonitoring =
-    settings->value(QStringLiteral("/isCommMonitoring"), r.myIsCommMonitoring).toBool();
+      settings->value(QStringLiteral("/isCommMonitoring"), r.myIsCommMonitoring).toBool();
   r.myDegradedHeartbeat =
-    settings->value(QStringLiteral("/degradedHeartbeat"), r.myDegradedHeartbeat).toInt();
+      settings->value(QStringLiteral("/degradedHeartbeat"), r.myDegradedHeartbeat).toInt();
   r.myFailedHeartbeat =
-    settings->value(QStringLiteral("/failedHeartbeat"), r.myFailedHeartbeat).toInt();
+      settings->value(QStringLiteral("/failedHeartbeat"), r.myFailedHeartbeat).toInt();
   r.myDegradedAck = settings->value(QStringLiteral("/degradedAck"), r.myDegradedAck).toInt();
   r.myFailedAck = settings->value(QStringLiteral("/failedAck"), r.myFailedAck).toInt();
   r.myUdpAckRatio = derived->readDouble(QStringLiteral("/udpAckRatio2"), r.myUdpAckRatio, nullptr);
@@ -405,30 +420,31 @@ void KxQClientRobotUserPrefs::doReadState(QSettings* settings)
 
   settings->beginGroup(QStringLiteral("/FleetMods"));
   r.myModerateFleetSize =
-    settings->value(QStringLiteral("/moderateFleetSize"), r.myModerateFleetSize).toInt();
-  r.myLargeFleetSize = settings->value(QStringLiteral("/largeFleetSize"), r.myLargeFleetSize).toInt();
+      settings->value(QStringLiteral("/moderateFleetSize"), r.myModerateFleetSize).toInt();
+  r.myLargeFleetSize =
+      settings->value(QStringLiteral("/largeFleetSize"), r.myLargeFleetSize).toInt();
   r.myModerateFleetTimingMod = float(derived->readDouble(
-    QStringLiteral("/moderateFleetTimingMod"), double(r.myModerateFleetTimingMod), nullptr));
+      QStringLiteral("/moderateFleetTimingMod"), double(r.myModerateFleetTimingMod), nullptr));
   r.myLargeFleetTimingMod = float(derived->readDouble(QStringLiteral("/largeFleetTimingMod"),
                                                       double(r.myLargeFleetTimingMod), nullptr));
   settings->endGroup();
 }
 
-void KxQClientRobotUserPrefs::doSaveState(QSettings* settings)
+void KxQClientRobotUserPrefs::doSaveState(QSettings *settings)
 {
   Record r;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     r = myRecord;
   }
-  KxQClientDataTypes* dataTypes = KxQClientDataTypes::getIt();
+  KxQClientDataTypes *dataTypes = KxQClientDataTypes::getIt();
   QStringList customTypes;
-  for (const QByteArray& type : r.myIntervals.keys())
+  for (const QByteArray &type : r.myIntervals.keys())
   {
     if (dataTypes->isUnlistedName(QString::fromUtf8(type)))
       customTypes.append(QString::fromUtf8(type));
   }
-  DerivedSettings* derived = dynamic_cast<DerivedSettings*>(settings);
+  DerivedSettings *derived = dynamic_cast<DerivedSettings *>(settings);
   if (derived != nullptr)
     derived->writeStringList(QStringLiteral("/customTypes"), customTypes, LIST_SEPARATOR);
   else
@@ -473,21 +489,21 @@ void KxQClientRobotUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void KxQClientRobotUserPrefs::postIntervalChanged(const QByteArray& type, int interval)
+void KxQClientRobotUserPrefs::postIntervalChanged(const QByteArray &type, int interval)
 {
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_REQUEST_INTERVAL_CHANGED,
                                                            new QVariant(QString::fromUtf8(type)),
                                                            new QVariant(interval)));
 }
 
-void KxQClientRobotUserPrefs::customEvent(QEvent* event)
+void KxQClientRobotUserPrefs::customEvent(QEvent *event)
 {
   if (event == nullptr || event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
     KxQUserPrefs::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_PREFS_CHANGED:
@@ -495,9 +511,9 @@ void KxQClientRobotUserPrefs::customEvent(QEvent* event)
     break;
   case SIGNAL_REQUEST_INTERVAL_CHANGED:
     if (!KXQ_ASSERT_TEXT(
-          (signalEvent->myArg1 != nullptr) && (signalEvent->myArg2 != nullptr),
-          "(signalEvent->getSignalParam() != NULL) && (signalEvent->getSignalParam2() != NULL)",
-          UNIT))
+            (signalEvent->myArg1 != nullptr) && (signalEvent->myArg2 != nullptr),
+            "(signalEvent->getSignalParam() != NULL) && (signalEvent->getSignalParam2() != NULL)",
+            UNIT))
       break;
     emit requestIntervalChanged(signalEvent->myArg1->toString(), signalEvent->myArg2->toInt());
     break;

@@ -26,28 +26,29 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQClient/KxQClientRouteListProducer";
-const char* ROUTES = "getRoutes";
-const char* UPDATED = "routesUpdated";
+const char *UNIT = "KxQ/src/KxQClient/KxQClientRouteListProducer";
+const char *ROUTES = "getRoutes";
+const char *UPDATED = "routesUpdated";
 typedef std::lock_guard<std::recursive_mutex> RouteGuard;
 } // namespace
 
-KxQClientRouteListProducer::KxQClientRouteListProducer(int robotId, KxClientBase* client)
-  : myRobotId(robotId), myClient(client), myRouteListData(nullptr), myIsProgressPaused(false),
-    myRoutesHandler(this, &KxQClientRouteListProducer::handleRoutesPacket),
-    myUpdateHandler(this, &KxQClientRouteListProducer::handleRoutesUpdated),
-    myProgress{{"patrolInProgress", nullptr},
-               {"gotoGoalInProgress", nullptr},
-               {"patrolResumable", nullptr}},
-    myIsDownloadInProgress(false), myIsDownloadAgain(false), myPendingNotices(0),
-    myExpected{false, false, false, false}, myReceived{false, false, false, false}
+KxQClientRouteListProducer::KxQClientRouteListProducer(int robotId, KxClientBase *client)
+    : myRobotId(robotId), myClient(client), myRouteListData(nullptr), myIsProgressPaused(false),
+      myRoutesHandler(this, &KxQClientRouteListProducer::handleRoutesPacket),
+      myUpdateHandler(this, &KxQClientRouteListProducer::handleRoutesUpdated),
+      myProgress{{"patrolInProgress", nullptr},
+                 {"gotoGoalInProgress", nullptr},
+                 {"patrolResumable", nullptr}},
+      myIsDownloadInProgress(false), myIsDownloadAgain(false),
+      myPendingNotices(0), myExpected{false, false, false, false}, myReceived{false, false, false,
+                                                                              false}
 {
   KXQ_ASSERT_TEXT(client != nullptr, "client != NULL", UNIT);
 }
 
 KxQClientRouteListProducer::~KxQClientRouteListProducer() = default;
 
-const char* KxQClientRouteListProducer::requestName()
+const char *KxQClientRouteListProducer::requestName()
 {
   return ROUTES;
 }
@@ -62,7 +63,7 @@ bool KxQClientRouteListProducer::classFlag()
   return true;
 }
 
-void KxQClientRouteListProducer::startProduction(KxQRouteListData* routeListData)
+void KxQClientRouteListProducer::startProduction(KxQRouteListData *routeListData)
 {
   if (!KXQ_ASSERT_TEXT(routeListData != nullptr, "routeListData != nullptr", UNIT) ||
       !KXQ_ASSERT_TEXT(myRouteListData == nullptr, "myRouteListData == nullptr", UNIT) ||
@@ -86,12 +87,12 @@ void KxQClientRouteListProducer::startProduction(KxQRouteListData* routeListData
   myClient->addHandler(UPDATED, &myUpdateHandler);
   myClient->request(UPDATED, -1);
   static const decltype(&KxQClientRouteListProducer::handlePatrolInProgressPacket) HANDLERS[] = {
-    &KxQClientRouteListProducer::handlePatrolInProgressPacket,
-    &KxQClientRouteListProducer::handleGotoGoalInProgressPacket,
-    &KxQClientRouteListProducer::handlePatrolResumablePacket};
+      &KxQClientRouteListProducer::handlePatrolInProgressPacket,
+      &KxQClientRouteListProducer::handleGotoGoalInProgressPacket,
+      &KxQClientRouteListProducer::handlePatrolResumablePacket};
   for (int i = 0; i < 3; ++i)
   {
-    Progress& progress = myProgress[i];
+    Progress &progress = myProgress[i];
     if (!myClient->dataExists(progress.name))
       continue;
     if (!progress.handler)
@@ -113,7 +114,7 @@ void KxQClientRouteListProducer::pauseProduction()
       return;
     myIsProgressPaused = true;
   }
-  for (Progress& progress : myProgress)
+  for (Progress &progress : myProgress)
     if (progress.handler)
       myClient->requestStop(progress.name);
 }
@@ -128,7 +129,7 @@ void KxQClientRouteListProducer::resumeProduction()
       return;
     myIsProgressPaused = false;
   }
-  for (Progress& progress : myProgress)
+  for (Progress &progress : myProgress)
     if (progress.handler)
     {
       myClient->requestOnce(progress.name);
@@ -142,10 +143,10 @@ void KxQClientRouteListProducer::stopProduction()
     return;
   myClient->remHandler(ROUTES, &myRoutesHandler);
   myClient->remHandler(UPDATED, &myUpdateHandler);
-  for (Progress& progress : myProgress)
+  for (Progress &progress : myProgress)
     if (progress.handler)
       myClient->remHandler(progress.name, progress.handler.get());
-  KxQRouteListData* data = nullptr;
+  KxQRouteListData *data = nullptr;
   {
     RouteGuard guard(myRouteMutex);
     data = myRouteListData;
@@ -170,7 +171,7 @@ void KxQClientRouteListProducer::markReceived(int slot)
   myRouteListData->setInitialized(true);
 }
 
-void KxQClientRouteListProducer::handleRoutesPacket(KxNetPacket* packet)
+void KxQClientRouteListProducer::handleRoutesPacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -187,7 +188,7 @@ void KxQClientRouteListProducer::handleRoutesPacket(KxNetPacket* packet)
   QStringList goals;
   while (packet->isValid() && packet->getDataReadLength() < packet->getDataLength())
   {
-    const char* goal = text.read(packet);
+    const char *goal = text.read(packet);
     if (packet->isValid())
       goals.append(QString::fromUtf8(goal));
   }
@@ -197,12 +198,11 @@ void KxQClientRouteListProducer::handleRoutesPacket(KxNetPacket* packet)
              name.toUtf8().constData());
     return;
   }
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_ROUTE_ARRIVED,
-                                                           new QVariant(name),
-                                                           new QVariant(goals)));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_ROUTE_ARRIVED, new QVariant(name), new QVariant(goals)));
 }
 
-void KxQClientRouteListProducer::handleRoutesUpdated(KxNetPacket*)
+void KxQClientRouteListProducer::handleRoutesUpdated(KxNetPacket *)
 {
   RouteGuard guard(myRouteMutex);
   if (myIsDownloadInProgress)
@@ -215,8 +215,8 @@ void KxQClientRouteListProducer::handleRoutesUpdated(KxNetPacket*)
 }
 
 template <class Read>
-void KxQClientRouteListProducer::handleProgress(KxNetPacket* packet, int slot, const char* caller,
-                                                const Read& read)
+void KxQClientRouteListProducer::handleProgress(KxNetPacket *packet, int slot, const char *caller,
+                                                const Read &read)
 {
   RouteGuard guard(myRouteMutex);
   if (!KXQ_ASSERT_TEXT(myRouteListData != nullptr && packet != nullptr,
@@ -235,51 +235,55 @@ void KxQClientRouteListProducer::handleProgress(KxNetPacket* packet, int slot, c
   markReceived(slot);
 }
 
-void KxQClientRouteListProducer::handlePatrolInProgressPacket(KxNetPacket* packet)
+void KxQClientRouteListProducer::handlePatrolInProgressPacket(KxNetPacket *packet)
 {
-  handleProgress(packet, PATROL_SLOT, "handlePatrolInProgressPacket", [&](const QString& name) {
-    const int taskIndex = packet->bufToByte4();
-    packet->bufToUByte();
-    const bool isInProgress = packet->bufToUByte() != 0;
-    return std::function<void()>(
-      [=] { myRouteListData->setRouteInProgress(name, taskIndex, isInProgress); });
-  });
+  handleProgress(packet, PATROL_SLOT, "handlePatrolInProgressPacket",
+                 [&](const QString &name)
+                 {
+                   const int taskIndex = packet->bufToByte4();
+                   packet->bufToUByte();
+                   const bool isInProgress = packet->bufToUByte() != 0;
+                   return std::function<void()>(
+                       [=] { myRouteListData->setRouteInProgress(name, taskIndex, isInProgress); });
+                 });
 }
 
-void KxQClientRouteListProducer::handleGotoGoalInProgressPacket(KxNetPacket* packet)
+void KxQClientRouteListProducer::handleGotoGoalInProgressPacket(KxNetPacket *packet)
 {
   handleProgress(packet, GOTO_GOAL_SLOT, "handleGotoGoalInProgressPacket",
-                 [&](const QString& name) {
+                 [&](const QString &name) {
                    return std::function<void()>([=] { myRouteListData->setGoalInProgress(name); });
                  });
 }
 
-void KxQClientRouteListProducer::handlePatrolResumablePacket(KxNetPacket* packet)
+void KxQClientRouteListProducer::handlePatrolResumablePacket(KxNetPacket *packet)
 {
-  handleProgress(packet, RESUMABLE_SLOT, "handlePatrolResumablePacket", [&](const QString& name) {
-    const bool isResumable = packet->bufToUByte() != 0;
-    return std::function<void()>(
-      [=] { myRouteListData->setRouteResumable(name, isResumable); });
-  });
+  handleProgress(packet, RESUMABLE_SLOT, "handlePatrolResumablePacket",
+                 [&](const QString &name)
+                 {
+                   const bool isResumable = packet->bufToUByte() != 0;
+                   return std::function<void()>(
+                       [=] { myRouteListData->setRouteResumable(name, isResumable); });
+                 });
 }
 
 // ---------------------------------------------------------------------------
 // The GUI thread
 // ---------------------------------------------------------------------------
 
-void KxQClientRouteListProducer::postDownloadInfo(int robotId, const QString& text, int type)
+void KxQClientRouteListProducer::postDownloadInfo(int robotId, const QString &text, int type)
 {
   QCoreApplication::postEvent(this, new KxQDownloadInfoEvent(robotId, text, type));
 }
 
-void KxQClientRouteListProducer::notifyDownloadInfo(const QString& title, const QString& message,
+void KxQClientRouteListProducer::notifyDownloadInfo(const QString &title, const QString &message,
                                                     int type)
 {
   postDownloadInfo(myRobotId, title, type);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQSubRobotListData* subRobots = toolkit->getSubRobotListData();
+  KxQSubRobotListData *subRobots = toolkit->getSubRobotListData();
   if (subRobots == nullptr)
     return;
   std::lock_guard<KxQDataSubject> guard(*subRobots);
@@ -287,33 +291,32 @@ void KxQClientRouteListProducer::notifyDownloadInfo(const QString& title, const 
   for (int i = 0; i < count; ++i)
   {
     const int subRobotId =
-      KxQEnv::getIt()->subRobotId(subRobots->robotServerInfo(i).displayName(), myRobotId);
-    if (KXQ_ASSERT_TEXT(subRobotId != KxQ::NULL_ROBOT_ID, "subRobotId != KxQ::NULL_ROBOT_ID",
-                        UNIT))
+        KxQEnv::getIt()->subRobotId(subRobots->robotServerInfo(i).displayName(), myRobotId);
+    if (KXQ_ASSERT_TEXT(subRobotId != KxQ::NULL_ROBOT_ID, "subRobotId != KxQ::NULL_ROBOT_ID", UNIT))
       postDownloadInfo(subRobotId, message, type);
   }
 }
 
-void KxQClientRouteListProducer::addRoute(const QString& name, const QStringList& goalNames)
+void KxQClientRouteListProducer::addRoute(const QString &name, const QStringList &goalNames)
 {
   if (!KXQ_ASSERT_TEXT(!name.isEmpty(), "!KxQ::isStringEmpty(routeName)", UNIT))
     return;
   RouteGuard guard(myRouteMutex);
   if (myRouteListData == nullptr)
     return;
-  KxQRouteData* route = new KxQRouteData(name, nullptr);
+  KxQRouteData *route = new KxQRouteData(name, nullptr);
   if (!KXQ_ASSERT_TEXT(route->taskListCount() > 0, "route->taskListCount() > 0", UNIT))
   {
     delete route;
     return;
   }
-  KxQTaskListData* steps = route->taskList(0);
-  for (const QString& goalName : goalNames)
+  KxQTaskListData *steps = route->taskList(0);
+  for (const QString &goalName : goalNames)
   {
-    KxQGoalData* goal = new KxQGoalData(1);
+    KxQGoalData *goal = new KxQGoalData(1);
     goal->setGoalName(goalName);
     goal->setInitialized(true);
-    KxQGoalTaskData* goalTask = new KxQGoalTaskData(goal);
+    KxQGoalTaskData *goalTask = new KxQGoalTaskData(goal);
     goal->setParent(goalTask);
     if (!steps->append(goalTask, false))
       delete goalTask;
@@ -350,9 +353,9 @@ void KxQClientRouteListProducer::routesEnded()
     handleRoutesUpdated();
 }
 
-void KxQClientRouteListProducer::customEvent(QEvent* event)
+void KxQClientRouteListProducer::customEvent(QEvent *event)
 {
-  KxQRouteListData* data = nullptr;
+  KxQRouteListData *data = nullptr;
   {
     RouteGuard guard(myRouteMutex);
     data = myRouteListData;
@@ -376,9 +379,9 @@ void KxQClientRouteListProducer::customEvent(QEvent* event)
   }
   if (type == KxQDownloadInfoEvent::EVENT_TYPE)
   {
-    KxQDownloadInfoEvent* info = static_cast<KxQDownloadInfoEvent*>(event);
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(info->myRobotId);
-    KxQDownloadStatusData* status = toolkit != nullptr ? toolkit->getDownloadStatusData() : nullptr;
+    KxQDownloadInfoEvent *info = static_cast<KxQDownloadInfoEvent *>(event);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(info->myRobotId);
+    KxQDownloadStatusData *status = toolkit != nullptr ? toolkit->getDownloadStatusData() : nullptr;
     if (status == nullptr)
       return;
     status->addDownloadInfo(info->myText, info->myInfoType);
@@ -389,7 +392,7 @@ void KxQClientRouteListProducer::customEvent(QEvent* event)
   }
   if (type == KxQEmitSignalEvent::EVENT_TYPE)
   {
-    KxQEmitSignalEvent* signal = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signal = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (!KXQ_ASSERT_TEXT(signal != nullptr, "sigEvt != NULL", UNIT))
       return;
     if (signal->mySignalCode == SIGNAL_ROUTE_ARRIVED)

@@ -11,16 +11,16 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientSafetyStatusProducer";
+const char *UNIT = "KxQClient/KxQClientSafetyStatusProducer";
 typedef KxQSafetyStatusData Safety;
 } // namespace
 
-KxQClientSafetyStatusProducer::KxQClientSafetyStatusProducer(KxClientBase* client)
-  : myStatusData(nullptr), myRobotId(0), myClient(client)
+KxQClientSafetyStatusProducer::KxQClientSafetyStatusProducer(KxClientBase *client)
+    : myStatusData(nullptr), myRobotId(0), myClient(client)
 {
   myFunctors[Safety::ESTOP] = new Handler(this, &KxQClientSafetyStatusProducer::handleEStopPacket);
   myFunctors[Safety::SAFETY_LASER] =
-    new Handler(this, &KxQClientSafetyStatusProducer::handleSafetyLaserPacket);
+      new Handler(this, &KxQClientSafetyStatusProducer::handleSafetyLaserPacket);
   for (int system = 0; system < Safety::SAFETY_SYSTEM_COUNT; ++system)
   {
     myIsReceived[system] = false;
@@ -30,11 +30,11 @@ KxQClientSafetyStatusProducer::KxQClientSafetyStatusProducer(KxClientBase* clien
 
 KxQClientSafetyStatusProducer::~KxQClientSafetyStatusProducer()
 {
-  for (Handler* functor : myFunctors)
+  for (Handler *functor : myFunctors)
     delete functor;
 }
 
-const char* KxQClientSafetyStatusProducer::requestNameOfSystem(int system)
+const char *KxQClientSafetyStatusProducer::requestNameOfSystem(int system)
 {
   switch (system)
   {
@@ -47,7 +47,7 @@ const char* KxQClientSafetyStatusProducer::requestNameOfSystem(int system)
   }
 }
 
-void KxQClientSafetyStatusProducer::startProduction(KxQSafetyStatusData* statusData)
+void KxQClientSafetyStatusProducer::startProduction(KxQSafetyStatusData *statusData)
 {
   {
     std::lock_guard<QMutex> locker(producerMutex());
@@ -77,11 +77,11 @@ void KxQClientSafetyStatusProducer::startAllProduction(bool isRestart)
   startSystemProduction(Safety::SAFETY_LASER, "safetyStatusSafetyLaser", isRestart, true);
 }
 
-void KxQClientSafetyStatusProducer::startSystemProduction(int system, const char*, bool isRestart,
+void KxQClientSafetyStatusProducer::startSystemProduction(int system, const char *, bool isRestart,
                                                           bool isRequestOnce)
 {
-  Handler* functor = nullptr;
-  const char* requestName = requestNameOfSystem(system);
+  Handler *functor = nullptr;
+  const char *requestName = requestNameOfSystem(system);
   {
     std::lock_guard<QMutex> locker(producerMutex());
     if (!KXQ_ASSERT((myClient != NULL) && (myStatusData != NULL), UNIT))
@@ -139,8 +139,8 @@ void KxQClientSafetyStatusProducer::checkInitialized()
 }
 
 template <typename Read, typename Apply>
-void KxQClientSafetyStatusProducer::handleSystemPacket(KxNetPacket* packet, int system,
-                                                       const char* systemText, Read read,
+void KxQClientSafetyStatusProducer::handleSystemPacket(KxNetPacket *packet, int system,
+                                                       const char *systemText, Read read,
                                                        Apply apply)
 {
   if (!KXQ_ASSERT(packet != NULL, UNIT))
@@ -149,7 +149,7 @@ void KxQClientSafetyStatusProducer::handleSystemPacket(KxNetPacket* packet, int 
   // Nothing to fill once the data has gone.
   if (myStatusData == nullptr)
     return;
-  for (KxQPacketText* text : {&myModel, &mySerialNumber, &myMacAddress, &myExtraInfo})
+  for (KxQPacketText *text : {&myModel, &mySerialNumber, &myMacAddress, &myExtraInfo})
     text->clear();
   const int s = packet->bufToUByte2();
   if (!KXQ_ASSERT_TEXT(s == system, systemText, UNIT))
@@ -174,44 +174,48 @@ void KxQClientSafetyStatusProducer::handleSystemPacket(KxNetPacket* packet, int 
       !myStatusData->isRobotInfo(myModel.text(), mySerialNumber.text(), myMacAddress.text(),
                                  myExtraInfo.text()))
     myStatusData->setRobotInfo(
-      QString::fromUtf8(myModel.text()), QString::fromUtf8(mySerialNumber.text()),
-      QString::fromUtf8(myMacAddress.text()), QString::fromUtf8(myExtraInfo.text()));
+        QString::fromUtf8(myModel.text()), QString::fromUtf8(mySerialNumber.text()),
+        QString::fromUtf8(myMacAddress.text()), QString::fromUtf8(myExtraInfo.text()));
   apply(state);
   myIsReceived[system] = true;
   checkInitialized();
 }
 
-void KxQClientSafetyStatusProducer::handleEStopPacket(KxNetPacket* packet)
+void KxQClientSafetyStatusProducer::handleEStopPacket(KxNetPacket *packet)
 {
   bool isButton = false;
   bool areMotors = false;
   handleSystemPacket(
-    packet, Safety::ESTOP, "s == KxQSafetyStatusData::ESTOP",
-    [&](KxNetPacket* p) {
-      isButton = p->bufToUByte() != 0;
-      areMotors = p->bufToUByte() != 0;
-    },
-    [&](int state) { myStatusData->setEStopSafetyStatus(Safety::ESTOP, state, isButton, areMotors); });
+      packet, Safety::ESTOP, "s == KxQSafetyStatusData::ESTOP",
+      [&](KxNetPacket *p)
+      {
+        isButton = p->bufToUByte() != 0;
+        areMotors = p->bufToUByte() != 0;
+      },
+      [&](int state)
+      { myStatusData->setEStopSafetyStatus(Safety::ESTOP, state, isButton, areMotors); });
 }
 
-void KxQClientSafetyStatusProducer::handleSafetyLaserPacket(KxNetPacket* packet)
+void KxQClientSafetyStatusProducer::handleSafetyLaserPacket(KxNetPacket *packet)
 {
   bool flags[4] = {false, false, false, false};
   int numbers[4] = {0, 0, 0, 0};
   bool areMotors = false;
   handleSystemPacket(
-    packet, Safety::SAFETY_LASER, "s == KxQSafetyStatusData::SAFETY_LASER",
-    [&](KxNetPacket* p) {
-      // ESTOP button, drive mode, ESTOP laser, steady; zone, speeds, divider.
-      for (bool& flag : flags)
-        flag = p->bufToUByte() != 0;
-      for (int& number : numbers)
-        number = p->bufToByte4();
-      areMotors = p->bufToUByte() != 0;
-    },
-    [&](int state) {
-      myStatusData->setSafetyLaserStatus(Safety::SAFETY_LASER, state, flags[0], flags[1],
-                                         flags[2], flags[3], numbers[0], numbers[1], numbers[2],
-                                         numbers[3], areMotors);
-    });
+      packet, Safety::SAFETY_LASER, "s == KxQSafetyStatusData::SAFETY_LASER",
+      [&](KxNetPacket *p)
+      {
+        // ESTOP button, drive mode, ESTOP laser, steady; zone, speeds, divider.
+        for (bool &flag : flags)
+          flag = p->bufToUByte() != 0;
+        for (int &number : numbers)
+          number = p->bufToByte4();
+        areMotors = p->bufToUByte() != 0;
+      },
+      [&](int state)
+      {
+        myStatusData->setSafetyLaserStatus(Safety::SAFETY_LASER, state, flags[0], flags[1],
+                                           flags[2], flags[3], numbers[0], numbers[1], numbers[2],
+                                           numbers[3], areMotors);
+      });
 }

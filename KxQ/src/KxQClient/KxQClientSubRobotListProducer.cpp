@@ -20,26 +20,26 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientSubRobotListProducer";
-const char* LIST = "clientList";
-const char* ADDED = "clientAdded";
-const char* REMOVED = "clientRemoved";
+const char *UNIT = "KxQClient/KxQClientSubRobotListProducer";
+const char *LIST = "clientList";
+const char *ADDED = "clientAdded";
+const char *REMOVED = "clientRemoved";
 } // namespace
 
-KxQClientSubRobotListProducer::KxQClientSubRobotListProducer(const QString& centralHost,
-                                                             KxClientBase* client)
-  : myCentralHost(centralHost.toUtf8()), myClient(client), mySubRobotListData(nullptr),
-    myIsExpected(false), myIsReceived(false), myIsRefused(false),
-    myListHandler(this, &KxQClientSubRobotListProducer::handleRobotListPacket),
-    myAddedHandler(this, &KxQClientSubRobotListProducer::handleRobotAddedPacket),
-    myRemovedHandler(this, &KxQClientSubRobotListProducer::handleRobotRemovedPacket)
+KxQClientSubRobotListProducer::KxQClientSubRobotListProducer(const QString &centralHost,
+                                                             KxClientBase *client)
+    : myCentralHost(centralHost.toUtf8()), myClient(client), mySubRobotListData(nullptr),
+      myIsExpected(false), myIsReceived(false), myIsRefused(false),
+      myListHandler(this, &KxQClientSubRobotListProducer::handleRobotListPacket),
+      myAddedHandler(this, &KxQClientSubRobotListProducer::handleRobotAddedPacket),
+      myRemovedHandler(this, &KxQClientSubRobotListProducer::handleRobotRemovedPacket)
 {
   KXQ_ASSERT_TEXT(client != nullptr, "myClient", UNIT);
 }
 
 KxQClientSubRobotListProducer::~KxQClientSubRobotListProducer() = default;
 
-const char* KxQClientSubRobotListProducer::requestName()
+const char *KxQClientSubRobotListProducer::requestName()
 {
   return LIST;
 }
@@ -53,12 +53,12 @@ int KxQClientSubRobotListProducer::maxSubRobots()
   return int(std::max(0L, std::min(room, long(MAX_SUB_ROBOTS))));
 }
 
-const char* KxQClientSubRobotListProducer::prefix()
+const char *KxQClientSubRobotListProducer::prefix()
 {
   return KxQ::robotName(mySubRobotListData != nullptr ? mySubRobotListData->robotId() : 0);
 }
 
-void KxQClientSubRobotListProducer::startProduction(KxQSubRobotListData* data)
+void KxQClientSubRobotListProducer::startProduction(KxQSubRobotListData *data)
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(data != nullptr, "subRobotListData != NULL", UNIT))
@@ -100,32 +100,25 @@ void KxQClientSubRobotListProducer::stopProduction()
   clearInitialized();
 }
 
-void KxQClientSubRobotListProducer::restartProduction()
-{
-}
+void KxQClientSubRobotListProducer::restartProduction() {}
 
-void KxQClientSubRobotListProducer::pauseProduction()
-{
-}
+void KxQClientSubRobotListProducer::pauseProduction() {}
 
-void KxQClientSubRobotListProducer::resumeProduction()
-{
-}
+void KxQClientSubRobotListProducer::resumeProduction() {}
 
 bool KxQClientSubRobotListProducer::isPaused()
 {
   return false;
 }
 
-bool KxQClientSubRobotListProducer::isReady(KxNetPacket* packet)
+bool KxQClientSubRobotListProducer::isReady(KxNetPacket *packet)
 {
   return KXQ_ASSERT_TEXT(mySubRobotListData != nullptr && packet != nullptr && isInitialized(),
-                         "(mySubRobotListData != NULL) && (packet != NULL) && (myIsInit)",
-                         UNIT);
+                         "(mySubRobotListData != NULL) && (packet != NULL) && (myIsInit)", UNIT);
 }
 
-bool KxQClientSubRobotListProducer::parseRobotInfo(KxNetPacket* packet, const char* callerName,
-                                                   KxQRobotServerInfo* info)
+bool KxQClientSubRobotListProducer::parseRobotInfo(KxNetPacket *packet, const char *callerName,
+                                                   KxQRobotServerInfo *info)
 {
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT) || info == nullptr)
     return false;
@@ -148,8 +141,7 @@ bool KxQClientSubRobotListProducer::parseRobotInfo(KxNetPacket* packet, const ch
   address.read(packet);
   if (!KXQ_ASSERT_TEXT(packet->isValid(), "packet->isValid()", UNIT))
     return false;
-  const QByteArray hostName =
-    host.text()[0] != '\0' ? QByteArray(host.text()) : myCentralHost;
+  const QByteArray hostName = host.text()[0] != '\0' ? QByteArray(host.text()) : myCentralHost;
   qDebug("%sKxQClientSubRobotListProducer::%s() robot %s (%s:%i): flags = %s ipAddress = %s",
          prefix(), callerName, name.text(), hostName.constData(), port, flags.text(),
          address.text());
@@ -157,7 +149,7 @@ bool KxQClientSubRobotListProducer::parseRobotInfo(KxNetPacket* packet, const ch
   return true;
 }
 
-void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
+void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isReady(packet))
@@ -197,7 +189,7 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
     refuseList(myListed.size() + count, bound);
   else
   {
-    for (const KxQRobotServerInfo& info : robots)
+    for (const KxQRobotServerInfo &info : robots)
     {
       myListed.insert(info.displayName(), info);
       mySubRobotListData->append(info);
@@ -213,7 +205,7 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
     mySubRobotListData->setInitialized(true);
 }
 
-void KxQClientSubRobotListProducer::handleRobotAddedPacket(KxNetPacket* packet)
+void KxQClientSubRobotListProducer::handleRobotAddedPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isReady(packet))
@@ -243,7 +235,7 @@ void KxQClientSubRobotListProducer::handleRobotAddedPacket(KxNetPacket* packet)
              prefix());
 }
 
-void KxQClientSubRobotListProducer::handleRobotRemovedPacket(KxNetPacket* packet)
+void KxQClientSubRobotListProducer::handleRobotRemovedPacket(KxNetPacket *packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
   if (!isReady(packet))
@@ -270,12 +262,12 @@ void KxQClientSubRobotListProducer::refuseList(int announced, int bound)
     return;
   myIsRefused = true;
   // What earlier packets of the list brought goes too.
-  for (const KxQRobotServerInfo& info : myListed)
+  for (const KxQRobotServerInfo &info : myListed)
     mySubRobotListData->remove(info);
   myListed.clear();
   mySubRobotListData->setRefusal(
-    tr("The fleet server lists %1 robots, more than the %2 this client serves: its list was "
-       "refused and no robot of it is shown.")
-      .arg(announced)
-      .arg(bound));
+      tr("The fleet server lists %1 robots, more than the %2 this client serves: its list was "
+         "refused and no robot of it is shown.")
+          .arg(announced)
+          .arg(bound));
 }

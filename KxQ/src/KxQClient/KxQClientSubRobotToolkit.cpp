@@ -5,23 +5,22 @@
 
 #include <QtDebug>
 
-KxQClientSubRobotToolkit* KxQClientSubRobotToolkit::create(int robotId,
-                                                           const KxQUserInfo& userInfo,
-                                                           const KxQRobotServerInfo& serverInfo,
-                                                           KxQRobotToolkit* parent,
-                                                           const QStringList& excludedDataNames)
+KxQClientSubRobotToolkit *KxQClientSubRobotToolkit::create(int robotId, const KxQUserInfo &userInfo,
+                                                           const KxQRobotServerInfo &serverInfo,
+                                                           KxQRobotToolkit *parent,
+                                                           const QStringList &excludedDataNames)
 {
-  KxQRobotToolkit* existing = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *existing = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (existing != nullptr)
-    return qobject_cast<KxQClientSubRobotToolkit*>(existing);
+    return qobject_cast<KxQClientSubRobotToolkit *>(existing);
   return new KxQClientSubRobotToolkit(robotId, userInfo, serverInfo, parent, excludedDataNames);
 }
 
-KxQClientSubRobotToolkit::KxQClientSubRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                                                   const KxQRobotServerInfo& serverInfo,
-                                                   KxQRobotToolkit* parent,
-                                                   const QStringList& excludedDataNames)
-  : KxQClientRobotToolkit(robotId, userInfo, serverInfo, excludedDataNames), myParent(parent)
+KxQClientSubRobotToolkit::KxQClientSubRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                                                   const KxQRobotServerInfo &serverInfo,
+                                                   KxQRobotToolkit *parent,
+                                                   const QStringList &excludedDataNames)
+    : KxQClientRobotToolkit(robotId, userInfo, serverInfo, excludedDataNames), myParent(parent)
 {
   if (!myParent.isNull())
     connect(myParent.data(), SIGNAL(aboutToShutdown(int)), this,
@@ -58,9 +57,9 @@ bool KxQClientSubRobotToolkit::isSubRobot()
   return true;
 }
 
-KxQRobotCommander* KxQClientSubRobotToolkit::getRobotCommander()
+KxQRobotCommander *KxQClientSubRobotToolkit::getRobotCommander()
 {
-  KxQRobotCommander* commander = myRobotCommander.load();
+  KxQRobotCommander *commander = myRobotCommander.load();
   if (commander != nullptr)
     return commander;
   QPointer<KxQRobotToolkit> parent;
@@ -68,22 +67,21 @@ KxQRobotCommander* KxQClientSubRobotToolkit::getRobotCommander()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     parent = myParent;
   }
-  KxQRobotCommander* parentCommander = parent.isNull() ? nullptr : parent->getRobotCommander();
+  KxQRobotCommander *parentCommander = parent.isNull() ? nullptr : parent->getRobotCommander();
   return adoptCommander(new KxQClientSubRobotCommander(myRobotId, fullServerHostName(),
                                                        clientBase(), parentCommander));
 }
 
 void KxQClientSubRobotToolkit::handleParentAboutToShutdown()
 {
-  KxQClientRobotToolkit* parent = qobject_cast<KxQClientRobotToolkit*>(myParent.data());
+  KxQClientRobotToolkit *parent = qobject_cast<KxQClientRobotToolkit *>(myParent.data());
   if (parent == nullptr)
     return;
   const QByteArray name = robotDisplayName(true).toUtf8();
   const QByteArray host = fullServerHostName().toUtf8();
   if (parent->isRestartPending() || parent->isSuspended())
   {
-    qDebug("%s %s:handleParentAboutToShutdown suspending...", name.constData(),
-           host.constData());
+    qDebug("%s %s:handleParentAboutToShutdown suspending...", name.constData(), host.constData());
     doSuspendConnection();
     return;
   }

@@ -16,27 +16,27 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientVideoProducer";
-const char* FORMAT = "JPEG";
+const char *UNIT = "KxQClient/KxQClientVideoProducer";
+const char *FORMAT = "JPEG";
 typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
-KxQClientVideoProducer::KxQClientVideoProducer(const QString& cameraName,
-                                               KxQCameraCollectionData* collection,
-                                               KxClientBase* client)
-  : myCameraName(cameraName.toUtf8()), myRobotId(0),
-    myCameraCollection(collection), myClient(client), myIsSlow(false),
-    myNormalInterval(DEFAULT_INTERVAL), mySlowInterval(DEFAULT_INTERVAL),
-    myInterval(DEFAULT_INTERVAL), myIsPaused(false), myOutstandingRequests(0),
-    myIsImageReceived(false), myVideoHandler(this, &KxQClientVideoProducer::handleVideoPacket),
-    myCycleCallback(this, &KxQClientVideoProducer::requestVideoPacket),
-    myIsCycleCallbackRegistered(false), myIsRequestNow(true), myMissedLimit(DEFAULT_MISSED_LIMIT),
-    myMissedCount(0), myIsStopped(false)
+KxQClientVideoProducer::KxQClientVideoProducer(const QString &cameraName,
+                                               KxQCameraCollectionData *collection,
+                                               KxClientBase *client)
+    : myCameraName(cameraName.toUtf8()), myRobotId(0), myCameraCollection(collection),
+      myClient(client), myIsSlow(false), myNormalInterval(DEFAULT_INTERVAL),
+      mySlowInterval(DEFAULT_INTERVAL), myInterval(DEFAULT_INTERVAL), myIsPaused(false),
+      myOutstandingRequests(0), myIsImageReceived(false),
+      myVideoHandler(this, &KxQClientVideoProducer::handleVideoPacket),
+      myCycleCallback(this, &KxQClientVideoProducer::requestVideoPacket),
+      myIsCycleCallbackRegistered(false), myIsRequestNow(true), myMissedLimit(DEFAULT_MISSED_LIMIT),
+      myMissedCount(0), myIsStopped(false)
 {
   if (!KXQ_ASSERT_TEXT(collection != nullptr, "myCameraCollection != NULL", UNIT))
     return;
   myRobotId = collection->robotId();
-  for (const char* command : {"getPictureOptim", "getPicture", "getVideo"})
+  for (const char *command : {"getPictureOptim", "getPicture", "getVideo"})
   {
     const QString name = collection->getPacketName(cameraName, QString::fromLatin1(command));
     if (!name.isEmpty())
@@ -52,9 +52,9 @@ KxQClientVideoProducer::KxQClientVideoProducer(const QString& cameraName,
   myDataKindName = collection->getDataKindName(cameraName, command, false).toUtf8();
   mySlowDataKindName = collection->getDataKindName(cameraName, command, true).toUtf8();
   myNormalInterval =
-    KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(myDataKindName), myRobotId);
+      KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(myDataKindName), myRobotId);
   mySlowInterval =
-    KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(mySlowDataKindName), myRobotId);
+      KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(mySlowDataKindName), myRobotId);
   myInterval = myNormalInterval;
 }
 
@@ -65,12 +65,12 @@ bool KxQClientVideoProducer::classFlag()
   return false;
 }
 
-void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
+void KxQClientVideoProducer::startProduction(KxQVideoData *videoData)
 {
-  KxQClientRobotToolkit* toolkit =
-    qobject_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(myRobotId));
-  KxQClientRobotUserPrefs* prefs =
-    toolkit != nullptr ? toolkit->connectRequestIntervalPrefs() : nullptr;
+  KxQClientRobotToolkit *toolkit =
+      qobject_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(myRobotId));
+  KxQClientRobotUserPrefs *prefs =
+      toolkit != nullptr ? toolkit->connectRequestIntervalPrefs() : nullptr;
   {
     MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT_TEXT(!myPacketName.isEmpty(), "!myPacketName.empty()", UNIT) ||
@@ -83,10 +83,10 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
       return;
     myVideoData = videoData;
     myCameraName = videoData->cameraName().toUtf8();
-    KxQRobotCommander* commander = KxQRobotCommander::getIt(videoData->robotId());
+    KxQRobotCommander *commander = KxQRobotCommander::getIt(videoData->robotId());
     if (commander != nullptr)
       connect(commander, SIGNAL(cameraCommandSent(int, QString)), this,
-              SLOT(handleCameraCommandSent(int, const QString&)), Qt::UniqueConnection);
+              SLOT(handleCameraCommandSent(int, const QString &)), Qt::UniqueConnection);
     videoData->setFormat(FORMAT);
     if (prefs != nullptr)
       myMissedLimit = prefs->getMissedVideoThreshold();
@@ -118,14 +118,14 @@ void KxQClientVideoProducer::setSlowVideo(bool isSlow)
   myInterval = isSlow ? mySlowInterval : myNormalInterval;
 }
 
-void KxQClientVideoProducer::handleCameraCommandSent(int, const QString& cameraName)
+void KxQClientVideoProducer::handleCameraCommandSent(int, const QString &cameraName)
 {
   MutexGuard guard(producerMutex());
   if (cameraName.toUtf8() == myCameraName)
     myIsRequestNow = true;
 }
 
-void KxQClientVideoProducer::handleVideoPacket(KxNetPacket* packet)
+void KxQClientVideoProducer::handleVideoPacket(KxNetPacket *packet)
 {
   MutexGuard guard(producerMutex());
   if (!isInitialized())
@@ -146,7 +146,7 @@ void KxQClientVideoProducer::handleVideoPacket(KxNetPacket* packet)
     length = int(packet->getDataLength()) - int(packet->getDataReadLength());
     isTaken = myVideoData->setBufferLength(length);
     if (isTaken)
-      packet->bufToData(reinterpret_cast<char*>(myVideoData->getWriteBuffer()), length);
+      packet->bufToData(reinterpret_cast<char *>(myVideoData->getWriteBuffer()), length);
   }
   if (!isTaken || !packet->isValid())
   {
@@ -182,7 +182,7 @@ void KxQClientVideoProducer::requestVideoPacket()
     if (myIsPaused)
       return;
     const bool isDue =
-      myIsRequestNow || (myInterval > 0 && myLastImageTime.elapsedMsec() > myInterval / 2);
+        myIsRequestNow || (myInterval > 0 && myLastImageTime.elapsedMsec() > myInterval / 2);
     if (!isDue)
       return;
     if (myOutstandingRequests < MAX_OUTSTANDING)
@@ -214,9 +214,9 @@ void KxQClientVideoProducer::restartProduction()
     if (!KXQ_ASSERT_TEXT(myCameraCollection != nullptr, "myCameraCollection != NULL", UNIT))
       return;
     myNormalInterval =
-      KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(myDataKindName), myRobotId);
-    mySlowInterval = KxQClientRobotToolkit::getRequestInterval(
-      QString::fromUtf8(mySlowDataKindName), myRobotId);
+        KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(myDataKindName), myRobotId);
+    mySlowInterval =
+        KxQClientRobotToolkit::getRequestInterval(QString::fromUtf8(mySlowDataKindName), myRobotId);
     myInterval = myIsSlow ? mySlowInterval : myNormalInterval;
     // Not started (the new intervals hold from the start), or stopped.
     if (!isInitialized() || myIsStopped)

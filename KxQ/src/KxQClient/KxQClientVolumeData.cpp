@@ -11,13 +11,13 @@
 
 namespace
 {
-const char* UNIT = "KxQClient/KxQClientVolumeData";
+const char *UNIT = "KxQClient/KxQClientVolumeData";
 }
 
-KxQClientVolumeData::KxQClientVolumeData(int robotId, KxClientBase* client, QObject* parent)
-  : KxQDataSubject(parent), myRobotId(robotId), myClient(client), myVolume(-1.0f),
-    myIsRequested(false), myIsHandlerAdded(false),
-    myVolumeHandler(this, &KxQClientVolumeData::handleVolumePacket)
+KxQClientVolumeData::KxQClientVolumeData(int robotId, KxClientBase *client, QObject *parent)
+    : KxQDataSubject(parent), myRobotId(robotId), myClient(client), myVolume(-1.0f),
+      myIsRequested(false), myIsHandlerAdded(false),
+      myVolumeHandler(this, &KxQClientVolumeData::handleVolumePacket)
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "clientBase", UNIT))
     return;
@@ -70,7 +70,7 @@ void KxQClientVolumeData::setServerVolume(float volume)
   myClient->requestOnce("AudioVol");
 }
 
-void KxQClientVolumeData::handleVolumePacket(KxNetPacket* packet)
+void KxQClientVolumeData::handleVolumePacket(KxNetPacket *packet)
 {
   if (packet == nullptr)
     return;
@@ -84,7 +84,7 @@ void KxQClientVolumeData::handleVolumePacket(KxNetPacket* packet)
   QCoreApplication::postEvent(this, new KxQCustomEvent(VOLUME_CHANGED_EVENT));
 }
 
-void KxQClientVolumeData::customEvent(QEvent* event)
+void KxQClientVolumeData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;

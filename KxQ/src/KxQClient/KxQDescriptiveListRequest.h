@@ -21,26 +21,27 @@
 #include <mutex>
 #include <string>
 
-template <class Data> class KxQDescriptiveListRequest
+template <class Data>
+class KxQDescriptiveListRequest
 {
 public:
   /// Reads a packet into new items; false (items deleted by the caller)
   /// when the packet does not hold what it announces.
-  typedef bool (*Decoder)(KxNetPacket* packet, const QString& prefix,
-                          QList<KxQDescriptiveItem*>* items);
+  typedef bool (*Decoder)(KxNetPacket *packet, const QString &prefix,
+                          QList<KxQDescriptiveItem *> *items);
 
   /// texts: the data's argument and member names in assertion texts
   /// ("faultData", "myFaultData").
-  KxQDescriptiveListRequest(KxQDataProducer* producer, KxClientBase* client,
-                            const char* requestName, const char* className,
-                            KxFunctor1<KxNetPacket*>* handler, const char* argName,
-                            const char* memberName)
-    : myData(nullptr), myProducer(producer), myClient(client), myRequestName(requestName),
-      myClassName(className), myHandler(handler), myArgName(argName), myMemberName(memberName)
+  KxQDescriptiveListRequest(KxQDataProducer *producer, KxClientBase *client,
+                            const char *requestName, const char *className,
+                            KxFunctor1<KxNetPacket *> *handler, const char *argName,
+                            const char *memberName)
+      : myData(nullptr), myProducer(producer), myClient(client), myRequestName(requestName),
+        myClassName(className), myHandler(handler), myArgName(argName), myMemberName(memberName)
   {
   }
 
-  void start(Data* data, const char* unit)
+  void start(Data *data, const char *unit)
   {
     if (!KXQ_ASSERT_TEXT(data != nullptr, (myArgName + " != NULL").c_str(), unit))
       return;
@@ -57,17 +58,17 @@ public:
   }
 
   /// Asks again from the start, the list emptied (restart) or not.
-  void restart(const char* unit) { again(true, unit); }
-  void resume(const char* unit) { again(false, unit); }
+  void restart(const char *unit) { again(true, unit); }
+  void resume(const char *unit) { again(false, unit); }
 
   /// Packets keep coming but find no handler.
-  void pause(const char* unit)
+  void pause(const char *unit)
   {
     if (isReady(unit))
       myClient->remHandler(myRequestName, myHandler);
   }
 
-  void stop(const char* unit)
+  void stop(const char *unit)
   {
     if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", unit))
       return;
@@ -82,12 +83,12 @@ public:
     myProducer->clearInitialized();
   }
 
-  void handle(KxNetPacket* packet, Decoder decode)
+  void handle(KxNetPacket *packet, Decoder decode)
   {
     std::lock_guard<QMutex> locker(myProducer->producerMutex());
     if (!myProducer->isInitialized() || myData == nullptr || packet == nullptr)
       return;
-    QList<KxQDescriptiveItem*> items;
+    QList<KxQDescriptiveItem *> items;
     if (decode(packet, myPrefix, &items))
     {
       myData->postItems(items);
@@ -99,19 +100,18 @@ public:
     qDeleteAll(items);
   }
 
-  Data* myData;
+  Data *myData;
 
 private:
-  bool isReady(const char* unit)
+  bool isReady(const char *unit)
   {
-    Data* data = nullptr;
+    Data *data = nullptr;
     {
       std::lock_guard<QMutex> locker(myProducer->producerMutex());
       data = myData;
     }
     return KXQ_ASSERT_TEXT((myClient != nullptr) && (data != nullptr),
-                           ("(myClient != NULL) && (" + myMemberName + " != NULL)").c_str(),
-                           unit);
+                           ("(myClient != NULL) && (" + myMemberName + " != NULL)").c_str(), unit);
   }
 
   void ask()
@@ -124,7 +124,7 @@ private:
     myClient->requestOnce(myRequestName);
   }
 
-  void again(bool isStopFirst, const char* unit)
+  void again(bool isStopFirst, const char *unit)
   {
     if (!isReady(unit))
       return;
@@ -134,11 +134,11 @@ private:
     ask();
   }
 
-  KxQDataProducer* myProducer;
-  KxClientBase* myClient;
-  const char* myRequestName;
-  const char* myClassName;
-  KxFunctor1<KxNetPacket*>* myHandler;
+  KxQDataProducer *myProducer;
+  KxClientBase *myClient;
+  const char *myRequestName;
+  const char *myClassName;
+  KxFunctor1<KxNetPacket *> *myHandler;
   std::string myArgName;
   std::string myMemberName;
   QString myPrefix;

@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-KxQLocalFileData::KxQLocalFileData(QObject* parent, const char* objectName)
-  : KxQFileData(parent, objectName)
+KxQLocalFileData::KxQLocalFileData(QObject *parent, const char *objectName)
+    : KxQFileData(parent, objectName)
 {
 }
 
@@ -56,15 +56,15 @@ qint64 KxQLocalFileData::size()
   return myFileInfo.size();
 }
 
-KxQFileData* KxQLocalFileData::clone()
+KxQFileData *KxQLocalFileData::clone()
 {
-  KxQLocalFileData* copy = new KxQLocalFileData();
+  KxQLocalFileData *copy = new KxQLocalFileData();
   copy->blockSignals(true);
   copy->setFile(myFileInfo.filePath());
   return copy;
 }
 
-void KxQLocalFileData::setFile(const QString& filePathName)
+void KxQLocalFileData::setFile(const QString &filePathName)
 {
   myFileInfo.setFile(filePathName);
   setInitialized(true);

@@ -2,11 +2,9 @@
 
 #include "net/KxNetPacket.h"
 
-KxQPacketText::KxQPacketText() : myBuffer(1, '\0')
-{
-}
+KxQPacketText::KxQPacketText() : myBuffer(1, '\0') {}
 
-const char* KxQPacketText::read(KxNetPacket* packet)
+const char *KxQPacketText::read(KxNetPacket *packet)
 {
   myBuffer[0] = '\0';
   if (packet == nullptr)

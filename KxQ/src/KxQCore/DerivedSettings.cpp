@@ -2,21 +2,21 @@
 
 #include <cstring>
 
-DerivedSettings::DerivedSettings(const QString& fileName, QSettings::Format format, QObject* parent)
-  : QSettings(fileName, format, parent)
+DerivedSettings::DerivedSettings(const QString &fileName, QSettings::Format format, QObject *parent)
+    : QSettings(fileName, format, parent)
 {
 }
 
 DerivedSettings::DerivedSettings(QSettings::Format format, QSettings::Scope scope,
-                                 const QString& organization, const QString& application,
-                                 QObject* parent)
-  : QSettings(format, scope, organization, application, parent)
+                                 const QString &organization, const QString &application,
+                                 QObject *parent)
+    : QSettings(format, scope, organization, application, parent)
 {
 }
 
 DerivedSettings::~DerivedSettings() = default;
 
-double DerivedSettings::readDouble(const QString& key, double defaultValue, bool* ok)
+double DerivedSettings::readDouble(const QString &key, double defaultValue, bool *ok)
 {
   bool isOk = true;
   double result = defaultValue;
@@ -47,7 +47,7 @@ double DerivedSettings::readDouble(const QString& key, double defaultValue, bool
   return result;
 }
 
-double DerivedSettings::readLegacyDouble(const QString& key, double defaultValue, bool* ok)
+double DerivedSettings::readLegacyDouble(const QString &key, double defaultValue, bool *ok)
 {
   if (ok != nullptr)
     *ok = false;
@@ -64,7 +64,7 @@ double DerivedSettings::readLegacyDouble(const QString& key, double defaultValue
   return result;
 }
 
-QStringList DerivedSettings::readStringList(const QString& key, QChar separator, bool* found)
+QStringList DerivedSettings::readStringList(const QString &key, QChar separator, bool *found)
 {
   const bool exists = contains(key);
   if (found != nullptr)
@@ -75,13 +75,13 @@ QStringList DerivedSettings::readStringList(const QString& key, QChar separator,
   return text.split(separator, Qt::KeepEmptyParts);
 }
 
-bool DerivedSettings::writeStringList(const QString& key, const QStringList& list, QChar separator)
+bool DerivedSettings::writeStringList(const QString &key, const QStringList &list, QChar separator)
 {
   setValue(key, list.isEmpty() ? QString("") : list.join(separator));
   return true;
 }
 
-QByteArray DerivedSettings::rawValue(const QString&, uint* type)
+QByteArray DerivedSettings::rawValue(const QString &, uint *type)
 {
   if (type != nullptr)
     *type = 0;

@@ -12,19 +12,19 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQAppLifeCycleController";
+const char *UNIT = "KxQCore/KxQAppLifeCycleController";
 }
 
-KxQAppLifeCycleController* KxQAppLifeCycleController::getIt()
+KxQAppLifeCycleController *KxQAppLifeCycleController::getIt()
 {
   // Made on the GUI thread, by the first toolkit.
-  static KxQAppLifeCycleController* instance = new KxQAppLifeCycleController(nullptr);
+  static KxQAppLifeCycleController *instance = new KxQAppLifeCycleController(nullptr);
   return instance;
 }
 
-KxQAppLifeCycleController::KxQAppLifeCycleController(QObject* parent)
-  : QObject(parent), myCurrentAppState(-1), myPreviousAppState(STATE_ACTIVE),
-    myIsAppReady(false), myIsSuspended(false)
+KxQAppLifeCycleController::KxQAppLifeCycleController(QObject *parent)
+    : QObject(parent), myCurrentAppState(-1), myPreviousAppState(STATE_ACTIVE), myIsAppReady(false),
+      myIsSuspended(false)
 {
   if (QCoreApplication::instance() != nullptr)
     connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(handleAboutToQuit()));

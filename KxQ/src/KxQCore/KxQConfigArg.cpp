@@ -24,8 +24,8 @@ namespace
 {
 struct TypeName
 {
-  const char* plain;
-  const char* withArticle;
+  const char *plain;
+  const char *withArticle;
 };
 
 const TypeName ARG_TYPE_NAMES[] = {
@@ -45,7 +45,7 @@ const TypeName ARG_TYPE_NAMES[] = {
 };
 const unsigned TYPE_NAME_COUNT = sizeof(ARG_TYPE_NAMES) / sizeof(ARG_TYPE_NAMES[0]);
 
-QString translated(const char* text, bool translate)
+QString translated(const char *text, bool translate)
 {
   return translate ? QCoreApplication::translate("QObject", text) : QString::fromLatin1(text);
 }
@@ -55,11 +55,11 @@ QString typeToString(int type, bool withArticle, bool translate)
 {
   if (unsigned(type) >= TYPE_NAME_COUNT)
     return translated("Unknown", translate);
-  const TypeName& name = ARG_TYPE_NAMES[type];
+  const TypeName &name = ARG_TYPE_NAMES[type];
   return translated(withArticle ? name.withArticle : name.plain, translate);
 }
 
-int typeFromString(const QString& text, bool translate)
+int typeFromString(const QString &text, bool translate)
 {
   // The order in which the names are tried.
   static const int order[] = {0, 1, 2, 3, 9, 4, 5, 6, 7, 8, 10, 11, 12};
@@ -79,12 +79,12 @@ QString paramPlaceholder(int n)
   return QStringLiteral("$%1").arg(n);
 }
 
-bool isParamPlaceholder(const QString& text)
+bool isParamPlaceholder(const QString &text)
 {
   return text.startsWith(QLatin1Char('$')) && text.length() == 2 && text.at(1).isDigit();
 }
 
-int paramPlaceholderNumber(const QString& text)
+int paramPlaceholderNumber(const QString &text)
 {
   if (!isParamPlaceholder(text))
     return -1;
@@ -93,7 +93,7 @@ int paramPlaceholderNumber(const QString& text)
   return ok ? n : -1;
 }
 
-int placeholderKind(const QString& text)
+int placeholderKind(const QString &text)
 {
   if (text.startsWith(QLatin1Char('$')))
   {
@@ -104,12 +104,12 @@ int placeholderKind(const QString& text)
   return (text.length() == 1 && text.at(0).isDigit()) ? PLACEHOLDER_PARTIAL : PLACEHOLDER_NONE;
 }
 
-bool hintStartsWith(const QString& hint, const QString& prefix)
+bool hintStartsWith(const QString &hint, const QString &prefix)
 {
   return hint.startsWith(prefix, Qt::CaseSensitive);
 }
 
-QString childObjectTypeFromHint(const QString& hint)
+QString childObjectTypeFromHint(const QString &hint)
 {
   const int skip = DISPLAY_HINT_CHILD_OBJECT.length() + 1;
   if (!hint.startsWith(DISPLAY_HINT_CHILD_OBJECT) || hint.length() <= skip)
@@ -117,7 +117,7 @@ QString childObjectTypeFromHint(const QString& hint)
   return hint.mid(skip);
 }
 
-QVariant valueToVariant(const KxConfigArg* arg)
+QVariant valueToVariant(const KxConfigArg *arg)
 {
   if (arg == nullptr)
     return QVariant();
@@ -141,7 +141,7 @@ QVariant valueToVariant(const KxConfigArg* arg)
   }
 }
 
-QStringList macroParamsFromHint(const QString& hint)
+QStringList macroParamsFromHint(const QString &hint)
 {
   const int prefixLength = 6; // "Macro:" or "Route:"
   if (hint.length() <= prefixLength)
@@ -155,21 +155,21 @@ QStringList macroParamsFromHint(const QString& hint)
   return first.split(QStringLiteral(";;"), Qt::KeepEmptyParts);
 }
 
-KxQConfigArgUserData* getUserData(KxConfigArg* arg)
+KxQConfigArgUserData *getUserData(KxConfigArg *arg)
 {
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", "KxQCore/KxQConfigArg"))
     return nullptr;
-  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  auto *userData = dynamic_cast<KxQConfigArgUserData *>(arg->getUserData());
   if (userData != nullptr)
     userData->setOwner(arg);
   return userData;
 }
 
-KxQConfigArgUserData* getOrCreateUserData(KxConfigArg* arg)
+KxQConfigArgUserData *getOrCreateUserData(KxConfigArg *arg)
 {
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", "KxQCore/KxQConfigArg"))
     return nullptr;
-  KxQConfigArgUserData* userData = getUserData(arg);
+  KxQConfigArgUserData *userData = getUserData(arg);
   if (userData == nullptr && arg->getUserData() == nullptr)
   {
     userData = new KxQConfigArgUserData();
@@ -183,7 +183,7 @@ namespace
 {
 /// Stores the value by the parameter's type; true only when the value
 /// converted and the parameter took it.
-bool storeValue(KxConfigArg* arg, const QVariant& value)
+bool storeValue(KxConfigArg *arg, const QVariant &value)
 {
   bool ok = false;
   switch (arg->getType())
@@ -227,7 +227,7 @@ bool storeValue(KxConfigArg* arg, const QVariant& value)
 }
 } // namespace
 
-bool setValueFromVariant(KxConfigArg* arg, const QVariant& value, bool templateMode)
+bool setValueFromVariant(KxConfigArg *arg, const QVariant &value, bool templateMode)
 {
   if (arg == nullptr)
     return false;
@@ -237,7 +237,7 @@ bool setValueFromVariant(KxConfigArg* arg, const QVariant& value, bool templateM
     const int kind = placeholderKind(text);
     if (kind != PLACEHOLDER_NONE)
     {
-      KxQConfigArgUserData* userData = getOrCreateUserData(arg);
+      KxQConfigArgUserData *userData = getOrCreateUserData(arg);
       if (userData != nullptr && userData->getText() != text)
       {
         userData->setText(text, kind);
@@ -250,11 +250,11 @@ bool setValueFromVariant(KxConfigArg* arg, const QVariant& value, bool templateM
   {
     if (!ok)
     {
-      if (KxQConfigArgUserData* userData = getOrCreateUserData(arg))
+      if (KxQConfigArgUserData *userData = getOrCreateUserData(arg))
         userData->setText(value.toString(), PLACEHOLDER_PARTIAL);
       ok = true;
     }
-    else if (KxQConfigArgUserData* userData = getUserData(arg))
+    else if (KxQConfigArgUserData *userData = getUserData(arg))
     {
       if (!userData->getText().isEmpty())
         userData->setText(value.toString(), PLACEHOLDER_NONE);

@@ -7,29 +7,29 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQConfigArgUserData";
+const char *UNIT = "KxQCore/KxQConfigArgUserData";
 } // namespace
 
 /// Shared by the copies of one user data; the object goes with the last.
 struct KxQConfigArgUserData::RefHolder
 {
-  explicit RefHolder(QObject* object) : myObject(object) {}
+  explicit RefHolder(QObject *object) : myObject(object) {}
   ~RefHolder()
   {
     if (myObject != nullptr)
       myObject->deleteLater();
   }
-  RefHolder(const RefHolder&) = delete;
-  RefHolder& operator=(const RefHolder&) = delete;
+  RefHolder(const RefHolder &) = delete;
+  RefHolder &operator=(const RefHolder &) = delete;
 
   QPointer<QObject> myObject;
 };
 
 KxQConfigArgUserData::KxQConfigArgUserData() : myTextKind(0), myOwner(nullptr) {}
 
-KxQConfigArgUserData::KxQConfigArgUserData(const KxQConfigArgUserData& other)
-  : KxCloneable(), myRef(other.myRef), myText(other.myText), myTextKind(other.myTextKind),
-    myDefaultValue(other.myDefaultValue), myUserText(other.myUserText), myOwner(nullptr)
+KxQConfigArgUserData::KxQConfigArgUserData(const KxQConfigArgUserData &other)
+    : KxCloneable(), myRef(other.myRef), myText(other.myText), myTextKind(other.myTextKind),
+      myDefaultValue(other.myDefaultValue), myUserText(other.myUserText), myOwner(nullptr)
 {
   // Links point at the original's siblings; the copy makes its own when its
   // conditions are first evaluated.
@@ -42,32 +42,32 @@ KxQConfigArgUserData::~KxQConfigArgUserData()
   myMatchedStrings.clear();
 }
 
-KxCloneable* KxQConfigArgUserData::clone() const
+KxCloneable *KxQConfigArgUserData::clone() const
 {
   return new KxQConfigArgUserData(*this);
 }
 
 void KxQConfigArgUserData::releaseLinks()
 {
-  for (KxQArgParamLink* link : myConditionLinks)
+  for (KxQArgParamLink *link : myConditionLinks)
   {
     if (link->myArg != nullptr && myOwner != nullptr)
-      if (auto* other = dynamic_cast<KxQConfigArgUserData*>(link->myArg->getUserData()))
+      if (auto *other = dynamic_cast<KxQConfigArgUserData *>(link->myArg->getUserData()))
         dropLinksTo(&other->myObserverLinks, myOwner);
     delete link;
   }
   myConditionLinks.clear();
-  for (KxQArgParamLink* link : myObserverLinks)
+  for (KxQArgParamLink *link : myObserverLinks)
   {
     if (link->myArg != nullptr && myOwner != nullptr)
-      if (auto* other = dynamic_cast<KxQConfigArgUserData*>(link->myArg->getUserData()))
+      if (auto *other = dynamic_cast<KxQConfigArgUserData *>(link->myArg->getUserData()))
         dropLinksTo(&other->myConditionLinks, myOwner);
     delete link;
   }
   myObserverLinks.clear();
 }
 
-void KxQConfigArgUserData::dropLinksTo(LinkList* list, const KxConfigArg* arg)
+void KxQConfigArgUserData::dropLinksTo(LinkList *list, const KxConfigArg *arg)
 {
   for (int i = list->size() - 1; i >= 0; --i)
   {
@@ -76,7 +76,7 @@ void KxQConfigArgUserData::dropLinksTo(LinkList* list, const KxConfigArg* arg)
   }
 }
 
-bool KxQConfigArgUserData::addListener(QObject* listener)
+bool KxQConfigArgUserData::addListener(QObject *listener)
 {
   if (!KXQ_ASSERT_TEXT(listener != nullptr, "listener != NULL", UNIT))
     return false;
@@ -86,7 +86,7 @@ bool KxQConfigArgUserData::addListener(QObject* listener)
   return true;
 }
 
-bool KxQConfigArgUserData::removeListener(QObject* listener)
+bool KxQConfigArgUserData::removeListener(QObject *listener)
 {
   if (!KXQ_ASSERT_TEXT(listener != nullptr, "listener != NULL", UNIT))
     return false;
@@ -103,7 +103,7 @@ QVariant KxQConfigArgUserData::getDefaultValue() const
   return myDefaultValue;
 }
 
-void KxQConfigArgUserData::setDefaultValue(const QVariant& value)
+void KxQConfigArgUserData::setDefaultValue(const QVariant &value)
 {
   myDefaultValue = value;
 }
@@ -118,7 +118,7 @@ int KxQConfigArgUserData::getTextKind() const
   return myTextKind;
 }
 
-void KxQConfigArgUserData::setText(const QString& text, int kind)
+void KxQConfigArgUserData::setText(const QString &text, int kind)
 {
   myText = text;
   myTextKind = kind;
@@ -129,17 +129,17 @@ QString KxQConfigArgUserData::getUserText() const
   return myUserText;
 }
 
-void KxQConfigArgUserData::setUserText(const QString& text)
+void KxQConfigArgUserData::setUserText(const QString &text)
 {
   myUserText = text;
 }
 
-QObject* KxQConfigArgUserData::refObject() const
+QObject *KxQConfigArgUserData::refObject() const
 {
   return myRef != nullptr ? myRef->myObject.data() : nullptr;
 }
 
-void KxQConfigArgUserData::setRefObject(QObject* object)
+void KxQConfigArgUserData::setRefObject(QObject *object)
 {
   if (object != nullptr && object == refObject())
     return;
@@ -148,48 +148,48 @@ void KxQConfigArgUserData::setRefObject(QObject* object)
     myRef = std::make_shared<RefHolder>(object);
 }
 
-KxQArgModelInterface::KxQMatchedStringCollection& KxQConfigArgUserData::matchedStringData()
+KxQArgModelInterface::KxQMatchedStringCollection &KxQConfigArgUserData::matchedStringData()
 {
   return myMatchedStrings;
 }
 
-KxQConfigArgUserData::LinkList& KxQConfigArgUserData::conditionLinks()
+KxQConfigArgUserData::LinkList &KxQConfigArgUserData::conditionLinks()
 {
   return myConditionLinks;
 }
 
-KxQConfigArgUserData::LinkList& KxQConfigArgUserData::observerLinks()
+KxQConfigArgUserData::LinkList &KxQConfigArgUserData::observerLinks()
 {
   return myObserverLinks;
 }
 
-KxConfigArg* KxQConfigArgUserData::owner() const
+KxConfigArg *KxQConfigArgUserData::owner() const
 {
   return myOwner;
 }
 
-void KxQConfigArgUserData::setOwner(KxConfigArg* arg)
+void KxQConfigArgUserData::setOwner(KxConfigArg *arg)
 {
   myOwner = arg;
 }
 
-KxQArgParamLink* KxQConfigArgUserData::findObserverLink(const LinkList& list, KxConfigArg* arg)
+KxQArgParamLink *KxQConfigArgUserData::findObserverLink(const LinkList &list, KxConfigArg *arg)
 {
   return findLink(list, arg, false, QString(), -1);
 }
 
-KxQArgParamLink* KxQConfigArgUserData::findConditionLink(const LinkList& list, KxConfigArg* arg,
-                                                         const QString& value, int op)
+KxQArgParamLink *KxQConfigArgUserData::findConditionLink(const LinkList &list, KxConfigArg *arg,
+                                                         const QString &value, int op)
 {
   return findLink(list, arg, true, value, op);
 }
 
-KxQArgParamLink* KxQConfigArgUserData::findLink(const LinkList& list, KxConfigArg* arg,
-                                                bool isCondition, const QString& value, int op)
+KxQArgParamLink *KxQConfigArgUserData::findLink(const LinkList &list, KxConfigArg *arg,
+                                                bool isCondition, const QString &value, int op)
 {
   if (arg == nullptr)
     return nullptr;
-  for (KxQArgParamLink* link : list)
+  for (KxQArgParamLink *link : list)
   {
     if (link->myArg == nullptr || !link->myArg->isValueEqual(*arg))
       continue;

@@ -26,7 +26,7 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQCoordDataSubject";
+const char *UNIT = "KxQCore/KxQCoordDataSubject";
 typedef std::lock_guard<KxQDataSubject> Guard;
 /// The subject's lock, unless the calling thread holds it already (as a
 /// map's lock holds every map object's): a getter walked over many objects
@@ -34,8 +34,7 @@ typedef std::lock_guard<KxQDataSubject> Guard;
 class CoordHeldGuard
 {
 public:
-  explicit CoordHeldGuard(KxQDataSubject& subject)
-    : mySubject(isHeld(subject) ? nullptr : &subject)
+  explicit CoordHeldGuard(KxQDataSubject &subject) : mySubject(isHeld(subject) ? nullptr : &subject)
   {
     if (mySubject != nullptr)
       mySubject->lock();
@@ -45,29 +44,29 @@ public:
     if (mySubject != nullptr)
       mySubject->unlock();
   }
-  CoordHeldGuard(const CoordHeldGuard&) = delete;
-  CoordHeldGuard& operator=(const CoordHeldGuard&) = delete;
+  CoordHeldGuard(const CoordHeldGuard &) = delete;
+  CoordHeldGuard &operator=(const CoordHeldGuard &) = delete;
 
 private:
   /// Known of the lock the subjects share (the base class's).
-  static bool isHeld(KxQDataSubject& subject)
+  static bool isHeld(KxQDataSubject &subject)
   {
     return KxQDataSubject::isSharedLockHeld() && subject.mutex() == subject.KxQDataSubject::mutex();
   }
 
-  KxQDataSubject* mySubject;
+  KxQDataSubject *mySubject;
 };
 typedef std::unique_lock<KxQDataSubject> Lock;
 
 /// The list as its entries read back from UTF-8 (no null entry), without a
 /// copy when they already do: the task list names and ids are shared by
 /// every object of a type.
-QStringList keptList(const QStringList& list)
+QStringList keptList(const QStringList &list)
 {
   QStringList result = list;
   for (int i = 0; i < list.size(); ++i)
   {
-    const QString& text = list.at(i);
+    const QString &text = list.at(i);
     bool isKept = !text.isNull();
     for (int k = 0; isKept && k < text.size(); ++k)
     {
@@ -89,18 +88,18 @@ struct KxQCoordDataSubject::ParamInfo
 {
   ParamInfo() : myParams(0, 0, KxQMapData::CAIRN_INFO_DATA) {}
   ~ParamInfo() { delete myChildObjects; }
-  ParamInfo(const ParamInfo&) = delete;
-  ParamInfo& operator=(const ParamInfo&) = delete;
+  ParamInfo(const ParamInfo &) = delete;
+  ParamInfo &operator=(const ParamInfo &) = delete;
 
   KxQArgModel myParams;
   bool myIsParamsValid = false;
-  QList<KxQCoordDataSubject*>* myChildObjects = nullptr;
+  QList<KxQCoordDataSubject *> *myChildObjects = nullptr;
 };
 
 /// The link to a parent object and the names it was last known by.
 struct KxQCoordDataSubject::ParentInfo
 {
-  KxQCoordDataSubject* myParent = nullptr;
+  KxQCoordDataSubject *myParent = nullptr;
   QString myParentObjectName;
   QString myParentParamName;
 };
@@ -136,7 +135,7 @@ struct KxQCoordDataSubject::TaskInfo
   QStringList myAllowedTaskClasses;
   /// Grown as the lists resolve: may be shorter than the count.
   std::vector<QPointer<KxQTaskListData>> myTaskLists;
-  QList<KxQTaskData*> myReferencingTasks;
+  QList<KxQTaskData *> myReferencingTasks;
   /// When the lists were defined: the object's tag (the containers'
   /// description) and its map.
   QString myContainerText;
@@ -160,40 +159,38 @@ struct KxQCoordDataSubject::TaskInfo
   std::unique_ptr<std::vector<ListCopy>> myCopiedLists;
 
   /// Makes the due model of subject; call under its lock.
-  static KxQTaskModel* make(KxQCoordDataSubject* subject);
+  static KxQTaskModel *make(KxQCoordDataSubject *subject);
   /// Notes clones of lists (by index, null: none) for the due model of
   /// target, which has just been given count lists and seen nothing else;
   /// false (nothing noted) when a list holds tasks or is of another class,
   /// or the model is made or has seen more.
-  static bool noteListCopies(KxQCoordDataSubject* target, const QList<KxQTaskListData*>& lists,
+  static bool noteListCopies(KxQCoordDataSubject *target, const QList<KxQTaskListData *> &lists,
                              int count);
   /// The list a clone of the copied one is, as KxQTaskListData::clone()
   /// makes it of an empty list.
-  static KxQTaskListData* makeList(const ListCopy& copy);
+  static KxQTaskListData *makeList(const ListCopy &copy);
 };
 
-bool KxQCoordDataSubject::TaskInfo::noteListCopies(KxQCoordDataSubject* target,
-                                                   const QList<KxQTaskListData*>& lists,
-                                                   int count)
+bool KxQCoordDataSubject::TaskInfo::noteListCopies(KxQCoordDataSubject *target,
+                                                   const QList<KxQTaskListData *> &lists, int count)
 {
   // The lists share the subject lock: read as one.
   Guard guard(*target);
-  TaskInfo* info = target->myTaskInfo;
-  if (target->myTaskModel != nullptr || info == nullptr || !info->myIsModelDue ||
-      info->myIsBound || info->myIsRenamed || info->myInitialized >= 0 ||
-      info->myCopiedLists != nullptr || info->myTaskListCount != count ||
-      target->myIsObjectTaskDue.load())
+  TaskInfo *info = target->myTaskInfo;
+  if (target->myTaskModel != nullptr || info == nullptr || !info->myIsModelDue || info->myIsBound ||
+      info->myIsRenamed || info->myInitialized >= 0 || info->myCopiedLists != nullptr ||
+      info->myTaskListCount != count || target->myIsObjectTaskDue.load())
     return false;
   std::vector<ListCopy> copies(size_t(count > 0 ? count : 0));
   bool isAny = false;
   for (int i = 0; i < count; ++i)
   {
-    KxQTaskListData* list = lists.value(i, nullptr);
+    KxQTaskListData *list = lists.value(i, nullptr);
     if (list == nullptr)
       continue;
     if (list->metaObject() != &KxQTaskListData::staticMetaObject || list->taskCount() != 0)
       return false;
-    ListCopy& copy = copies[size_t(i)];
+    ListCopy &copy = copies[size_t(i)];
     copy.isSet = true;
     copy.name = list->taskListName();
     copy.flags = (list->isFlag0Set() ? KxQTaskListData::FLAG_0 : 0) |
@@ -206,16 +203,16 @@ bool KxQCoordDataSubject::TaskInfo::noteListCopies(KxQCoordDataSubject* target,
     copy.robotId = list->robotId();
     isAny = true;
   }
-  for (QPointer<KxQTaskListData>& entry : info->myTaskLists)
+  for (QPointer<KxQTaskListData> &entry : info->myTaskLists)
     entry.clear();
   if (isAny)
     info->myCopiedLists.reset(new std::vector<ListCopy>(std::move(copies)));
   return true;
 }
 
-KxQTaskListData* KxQCoordDataSubject::TaskInfo::makeList(const ListCopy& copy)
+KxQTaskListData *KxQCoordDataSubject::TaskInfo::makeList(const ListCopy &copy)
 {
-  auto* list = new KxQTaskListData(copy.name, copy.flags, copy.mapData.data(), copy.type);
+  auto *list = new KxQTaskListData(copy.name, copy.flags, copy.mapData.data(), copy.type);
   list->recursiveBlockSignals(true);
   list->setDisplayNames(copy.displayName, copy.typeName);
   list->recursiveBlockSignals(false);
@@ -224,53 +221,53 @@ KxQTaskListData* KxQCoordDataSubject::TaskInfo::makeList(const ListCopy& copy)
   return list;
 }
 
-KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
+KxQTaskModel *KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject *subject)
 {
-  TaskInfo* info = subject->myTaskInfo;
+  TaskInfo *info = subject->myTaskInfo;
   if (subject->myTaskModel != nullptr || info == nullptr || !info->myIsModelDue)
     return subject->myTaskModel;
   info->myIsModelDue = false;
   // A QObject made on another thread cannot take the subject as parent: it
   // is handed to the subject's thread and adopted there.
   const bool isOwnThread = QThread::currentThread() == subject->thread();
-  auto* model = new KxQTaskModel(subject->myRobotId, info->myContainerToolkitId, 0,
+  auto *model = new KxQTaskModel(subject->myRobotId, info->myContainerToolkitId, 0,
                                  isOwnThread ? subject : nullptr);
   subject->myTaskModel = model;
-  model->setTasks(QList<KxQTaskData*>());
+  model->setTasks(QList<KxQTaskData *>());
   QStringList names;
   names = info->myNames;
   for (int i = 0; i < info->myTaskListCount; ++i)
   {
-    auto* container =
-      new KxQTaskContainerData(names.value(i), info->myContainerText, info->myContainerMap.data(),
-                               KxQTaskListData::FLAG_2, -1, model);
+    auto *container =
+        new KxQTaskContainerData(names.value(i), info->myContainerText, info->myContainerMap.data(),
+                                 KxQTaskListData::FLAG_2, -1, model);
     if (!model->appendTask(container, QModelIndex()))
       delete container;
   }
   if (info->myIsRetitled)
     for (int i = 0; i < info->myTaskListCount; ++i)
-      if (KxQTaskData* container = model->rootList()->taskAt(i))
+      if (KxQTaskData *container = model->rootList()->taskAt(i))
         container->setClassName(names.value(i));
   // Clones copied in before anything but a retitling reached the model.
   const std::vector<ListCopy> noCopies;
-  const std::vector<ListCopy>& copied =
-    info->myCopiedLists != nullptr ? *info->myCopiedLists : noCopies;
+  const std::vector<ListCopy> &copied =
+      info->myCopiedLists != nullptr ? *info->myCopiedLists : noCopies;
   for (int i = 0; i < info->myTaskListCount && i < int(copied.size()); ++i)
   {
     if (!copied[size_t(i)].isSet)
       continue;
-    auto* container = qobject_cast<KxQTaskContainerData*>(model->rootList()->taskAt(i));
+    auto *container = qobject_cast<KxQTaskContainerData *>(model->rootList()->taskAt(i));
     if (KXQ_ASSERT_TEXT(container != nullptr, "container != NULL", UNIT))
       container->setTaskList(makeList(copied[size_t(i)]));
   }
   info->myCopiedLists.reset();
   if (info->myIsBound)
   {
-    KxQMapData* map = subject->myMapData;
+    KxQMapData *map = subject->myMapData;
     if (map != nullptr)
       model->setData(QModelIndex(), map->mapToolkitId(), KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
     for (int i = 0; i < info->myTaskListCount; ++i)
-      if (KxQTaskListData* list = subject->resolveTaskList(i))
+      if (KxQTaskListData *list = subject->resolveTaskList(i))
       {
         list->setMapData(map);
         if (info->myIsRenamed)
@@ -280,34 +277,35 @@ KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
   if (info->myInitialized >= 0)
     model->setInitialized(info->myInitialized != 0);
   // The tasks bound to this object skipped the lists while they were due.
-  QList<KxQTaskListData*> lists;
+  QList<KxQTaskListData *> lists;
   for (int i = 0; i < info->myTaskListCount; ++i)
     lists.append(subject->resolveTaskList(i));
-  for (KxQTaskData* task : info->myReferencingTasks)
-    if (auto* coordTask = qobject_cast<KxQCoordTaskData*>(task))
+  for (KxQTaskData *task : info->myReferencingTasks)
+    if (auto *coordTask = qobject_cast<KxQCoordTaskData *>(task))
       coordTask->connectTaskLists(lists);
   if (!isOwnThread)
   {
     model->moveToThread(subject->thread());
     for (int i = 0; i < info->myTaskListCount && i < int(info->myTaskLists.size()); ++i)
     {
-      KxQTaskListData* list = info->myTaskLists[size_t(i)].data();
+      KxQTaskListData *list = info->myTaskLists[size_t(i)].data();
       if (list != nullptr && list->thread() == QThread::currentThread())
         list->moveToThread(subject->thread());
     }
     QPointer<KxQCoordDataSubject> owner(subject);
     QMetaObject::invokeMethod(
-      subject,
-      [owner] {
-        if (owner == nullptr)
-          return;
-        Guard guard(*owner);
-        KxQTaskModel* made = owner->myTaskModel;
-        if (made != nullptr && made->QObject::parent() == nullptr &&
-            made->thread() == owner->thread())
-          made->setParent(owner.data());
-      },
-      Qt::QueuedConnection);
+        subject,
+        [owner]
+        {
+          if (owner == nullptr)
+            return;
+          Guard guard(*owner);
+          KxQTaskModel *made = owner->myTaskModel;
+          if (made != nullptr && made->QObject::parent() == nullptr &&
+              made->thread() == owner->thread())
+            made->setParent(owner.data());
+        },
+        Qt::QueuedConnection);
   }
   return model;
 }
@@ -317,30 +315,30 @@ std::atomic<int> KxQCoordDataSubject::ourObjectCount(0);
 std::atomic<quint64> KxQCoordDataSubject::ourParentChangeCount(0);
 
 KxQCoordDataSubject::KxQCoordDataSubject(int pointCount, int robotId, bool tagRequired,
-                                         QObject* parent, const char* objectName,
-                                         QObject* producer, bool productionOnDemand)
-  : KxQDataSubject(parent, objectName, producer, productionOnDemand), myRobotId(robotId),
-    myIsTagRequired(tagRequired)
+                                         QObject *parent, const char *objectName, QObject *producer,
+                                         bool productionOnDemand)
+    : KxQDataSubject(parent, objectName, producer, productionOnDemand), myRobotId(robotId),
+      myIsTagRequired(tagRequired)
 {
   init(pointCount, parent);
 }
 
-KxQCoordDataSubject::KxQCoordDataSubject(int robotId, bool tagRequired, QObject* parent,
-                                         const char* objectName, QObject* producer,
+KxQCoordDataSubject::KxQCoordDataSubject(int robotId, bool tagRequired, QObject *parent,
+                                         const char *objectName, QObject *producer,
                                          bool productionOnDemand)
-  : KxQDataSubject(parent, objectName, producer, productionOnDemand), myRobotId(robotId),
-    myIsTagRequired(tagRequired)
+    : KxQDataSubject(parent, objectName, producer, productionOnDemand), myRobotId(robotId),
+      myIsTagRequired(tagRequired)
 {
   init(0, parent);
 }
 
-void KxQCoordDataSubject::init(int pointCount, QObject* parent)
+void KxQCoordDataSubject::init(int pointCount, QObject *parent)
 {
   myObjectId = ourSerialCounter++;
   myObjectNumber = 0;
   myPoints.assign(size_t(pointCount > 0 ? pointCount : 0), QPointF(0, 0));
   myMaxToolTipParamCount = 20;
-  myMapData = qobject_cast<KxQMapData*>(parent);
+  myMapData = qobject_cast<KxQMapData *>(parent);
   myParamInfo = nullptr;
   myParentInfo = nullptr;
   myTaskInfo = nullptr;
@@ -358,7 +356,7 @@ KxQCoordDataSubject::~KxQCoordDataSubject()
     delete myParamInfo;
     myParamInfo = nullptr;
   }
-  if (KxQCoordDataSubject* parent = parentObject())
+  if (KxQCoordDataSubject *parent = parentObject())
     parent->removeChildObject(this);
   delete myParentInfo;
   myParentInfo = nullptr;
@@ -389,7 +387,7 @@ int KxQCoordDataSubject::objectId() const
   return myObjectId;
 }
 
-KxQMapData* KxQCoordDataSubject::mapData()
+KxQMapData *KxQCoordDataSubject::mapData()
 {
   Guard guard(*this);
   return myMapData;
@@ -413,7 +411,7 @@ bool KxQCoordDataSubject::isTagRequired()
   return myIsTagRequired;
 }
 
-bool KxQCoordDataSubject::isTag(const QString& name, bool caseSensitive)
+bool KxQCoordDataSubject::isTag(const QString &name, bool caseSensitive)
 {
   Guard guard(*this);
   return myTag.compare(name, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
@@ -443,14 +441,14 @@ QPolygon KxQCoordDataSubject::points()
   return result;
 }
 
-void KxQCoordDataSubject::points(QPolygon* out)
+void KxQCoordDataSubject::points(QPolygon *out)
 {
   if (out == nullptr)
     return;
   CoordHeldGuard guard(*this);
   out->clear();
   out->reserve(int(myPoints.size()));
-  for (const QPointF& p : myPoints)
+  for (const QPointF &p : myPoints)
     out->append(p.toPoint());
 }
 
@@ -484,7 +482,7 @@ QString KxQCoordDataSubject::name()
   return QString();
 }
 
-void KxQCoordDataSubject::setType(const QString& text)
+void KxQCoordDataSubject::setType(const QString &text)
 {
   Lock lock(*this);
   if (text == myType)
@@ -494,17 +492,18 @@ void KxQCoordDataSubject::setType(const QString& text)
   postSubjectChanged();
 }
 
-template <class Lists> void KxQCoordDataSubject::appendResolvedTaskLists(Lists* lists)
+template <class Lists>
+void KxQCoordDataSubject::appendResolvedTaskLists(Lists *lists)
 {
   // Room for the lists is made as they resolve: null until then.
   if (myTaskInfo != nullptr)
     for (int i = 0; i < myTaskInfo->myTaskListCount; ++i)
       lists->append(i < int(myTaskInfo->myTaskLists.size())
-                      ? myTaskInfo->myTaskLists[size_t(i)].data()
-                      : nullptr);
+                        ? myTaskInfo->myTaskLists[size_t(i)].data()
+                        : nullptr);
 }
 
-void KxQCoordDataSubject::setTag(const QString& tag)
+void KxQCoordDataSubject::setTag(const QString &tag)
 {
   Lock lock(*this);
   if (tag == myTag)
@@ -513,9 +512,9 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   myTag = tag;
   myToolTipText.clear();
   // No list made per call.
-  QVarLengthArray<KxQTaskListData*, 4> lists;
+  QVarLengthArray<KxQTaskListData *, 4> lists;
   appendResolvedTaskLists(&lists);
-  for (KxQTaskListData* list : lists)
+  for (KxQTaskListData *list : lists)
     if (list != nullptr)
       list->setTaskListName(tag);
   if (myTaskInfo != nullptr && myTaskInfo->myIsModelDue && myTaskInfo->myIsBound)
@@ -524,7 +523,7 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   // named with its signals blocked).
   if (!signalsBlocked())
     postEvent(new KxQHeldArgsSignalEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
-  KxQMapData* map = myMapData;
+  KxQMapData *map = myMapData;
   lock.unlock();
   // The map's lock comes before any subject's: re-keyed after ours is free.
   if (map != nullptr)
@@ -532,10 +531,10 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   postSubjectChanged();
 }
 
-bool KxQCoordDataSubject::generateTag(const QString& nameHint)
+bool KxQCoordDataSubject::generateTag(const QString &nameHint)
 {
   QString newTag;
-  if (KxQMapData* map = mapData())
+  if (KxQMapData *map = mapData())
     newTag = map->autoGenerateObjectName(type(), nameHint);
   if (!KXQ_ASSERT_TEXT(!newTag.isEmpty(), "!KxQ::isStringEmpty(newTag)", UNIT))
     return false;
@@ -543,7 +542,7 @@ bool KxQCoordDataSubject::generateTag(const QString& nameHint)
   return true;
 }
 
-void KxQCoordDataSubject::setDescription(const QString& text)
+void KxQCoordDataSubject::setDescription(const QString &text)
 {
   Lock lock(*this);
   myDescription = text.toUtf8().toStdString();
@@ -554,7 +553,7 @@ void KxQCoordDataSubject::setDescription(const QString& text)
 
 void KxQCoordDataSubject::translatePoints(double dx, double dy)
 {
-  for (QPointF& p : myPoints)
+  for (QPointF &p : myPoints)
     p += QPointF(dx, dy);
 }
 
@@ -572,11 +571,11 @@ void KxQCoordDataSubject::moveByUnlocked(double dx, double dy)
   emit subjectChanged();
 }
 
-void KxQCoordDataSubject::transform(const QTransform& matrix, bool notify)
+void KxQCoordDataSubject::transform(const QTransform &matrix, bool notify)
 {
   Lock lock(*this);
   const KxQWMatrix m(matrix);
-  for (QPointF& p : myPoints)
+  for (QPointF &p : myPoints)
     p = m.mapPoint(p);
   lock.unlock();
   if (notify)
@@ -587,7 +586,7 @@ KxQDoubleRect KxQCoordDataSubject::boundingRect()
 {
   Guard guard(*this);
   QPolygon polygon;
-  for (const QPointF& p : myPoints)
+  for (const QPointF &p : myPoints)
     polygon.append(p.toPoint());
   return KxQ::boundsFromRect(polygon.boundingRect());
 }
@@ -610,13 +609,13 @@ void KxQCoordDataSubject::setObjectNumber(int number)
   myObjectNumber = number;
 }
 
-void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
+void KxQCoordDataSubject::setMapData(KxQMapData *mapData, bool force)
 {
   // The map's own state is read before this object's lock is taken.
   const int toolkitId = mapData != nullptr ? mapData->mapToolkitId() : 0;
   bool isNewMap = false;
-  KxQMapData* oldMap = nullptr;
-  QList<KxQCoordDataSubject*> children;
+  KxQMapData *oldMap = nullptr;
+  QList<KxQCoordDataSubject *> children;
   {
     Guard guard(*this);
     isNewMap = (mapData != myMapData || force);
@@ -628,7 +627,7 @@ void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
   // The children move between maps without this object's lock held: a map
   // takes its own lock first.
   const bool areMembers = childObjectsAreMembers();
-  for (KxQCoordDataSubject* child : children)
+  for (KxQCoordDataSubject *child : children)
   {
     if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
       continue;
@@ -646,7 +645,7 @@ void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
   // map's lock: not under this object's.
   if (isNewMap)
   {
-    KxQTaskModel* model = nullptr;
+    KxQTaskModel *model = nullptr;
     {
       Guard guard(*this);
       model = myTaskModel;
@@ -656,13 +655,13 @@ void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
     if (model != nullptr && mapData != nullptr)
       model->setData(QModelIndex(), toolkitId, KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
     for (int i = 0; model != nullptr && i < taskListCount(); ++i)
-      if (KxQTaskListData* list = taskList(i))
+      if (KxQTaskListData *list = taskList(i))
         list->setMapData(mapData);
   }
   validateParams(isParamsValid());
 }
 
-QString KxQCoordDataSubject::makeCopyTag(const QString& tag, KxQMapData* mapData)
+QString KxQCoordDataSubject::makeCopyTag(const QString &tag, KxQMapData *mapData)
 {
   if (tag.isEmpty())
     return tag;
@@ -679,12 +678,12 @@ QString KxQCoordDataSubject::makeCopyTag(const QString& tag, KxQMapData* mapData
   return tag;
 }
 
-void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
   if (!KXQ_ASSERT(target != NULL, UNIT))
     return;
   const bool wasBlocked = target->blockSignals(true);
-  KxQMapData* map = nullptr;
+  KxQMapData *map = nullptr;
   {
     Guard guard(*this);
     Guard targetGuard(*target);
@@ -707,7 +706,7 @@ void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* ne
   target->blockSignals(wasBlocked);
 }
 
-KxQCoordDataSubject* KxQCoordDataSubject::fillClone(KxQCoordDataSubject* copy, const char* newTag)
+KxQCoordDataSubject *KxQCoordDataSubject::fillClone(KxQCoordDataSubject *copy, const char *newTag)
 {
   copy->recursiveBlockSignals(true);
   copyDataTo(copy, newTag);
@@ -730,7 +729,7 @@ QString KxQCoordDataSubject::toolTipText(bool refresh)
   else
     text = description;
 
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   const int rows = model->rowCount();
   if (rows > 0)
   {
@@ -745,14 +744,14 @@ QString KxQCoordDataSubject::toolTipText(bool refresh)
     }
     if (myParamInfo->myChildObjects != nullptr)
     {
-      for (KxQCoordDataSubject* child : *myParamInfo->myChildObjects)
+      for (KxQCoordDataSubject *child : *myParamInfo->myChildObjects)
       {
         if (!KXQ_ASSERT_TEXT(child != NULL, "childObject != NULL", UNIT))
           continue;
         if (child->tag().isEmpty())
           continue;
         QStringList lines = child->toolTipText(refresh).split(QStringLiteral("\n"));
-        for (QString& line : lines)
+        for (QString &line : lines)
           line.prepend(QStringLiteral("     "));
         text += QStringLiteral("\n") + lines.join(QStringLiteral("\n"));
       }
@@ -762,13 +761,13 @@ QString KxQCoordDataSubject::toolTipText(bool refresh)
   return text;
 }
 
-void KxQCoordDataSubject::customEvent(QEvent* event)
+void KxQCoordDataSubject::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != NULL, "evt != NULL", UNIT))
     return;
-  KxQEmitSignalEvent* signalEvent = nullptr;
+  KxQEmitSignalEvent *signalEvent = nullptr;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
-    signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   const int code = signalEvent != nullptr ? signalEvent->mySignalCode : 0;
   if (code != SIGNAL_PARAMS_CHANGED && code != SIGNAL_TAG_CHANGED)
   {
@@ -797,7 +796,7 @@ void KxQCoordDataSubject::customEvent(QEvent* event)
 // ---------------------------------------------------------------------------
 // Parameters, parent and child objects
 
-KxQArgModel* KxQCoordDataSubject::params()
+KxQArgModel *KxQCoordDataSubject::params()
 {
   if (myParamInfo == nullptr)
     myParamInfo = new ParamInfo();
@@ -812,7 +811,7 @@ bool KxQCoordDataSubject::isParamsValid()
 
 void KxQCoordDataSubject::validateParams(bool)
 {
-  KxQArgModel* model = nullptr;
+  KxQArgModel *model = nullptr;
   {
     Guard guard(*this);
     if (myParamInfo == nullptr)
@@ -831,7 +830,7 @@ void KxQCoordDataSubject::paramsChanged(bool)
   postSubjectChanged();
 }
 
-bool KxQCoordDataSubject::addParam(KxConfigArg* arg)
+bool KxQCoordDataSubject::addParam(KxConfigArg *arg)
 {
   Guard guard(*this);
   params()->addRow(arg, QModelIndex());
@@ -845,7 +844,8 @@ bool KxQCoordDataSubject::hasParams()
 
 bool KxQCoordDataSubject::hasChildObjectParams()
 {
-  return myParamInfo != nullptr && myParamInfo->myParams.hasSpecialArgType(KxQArgModel::CHILD_OBJECT);
+  return myParamInfo != nullptr &&
+         myParamInfo->myParams.hasSpecialArgType(KxQArgModel::CHILD_OBJECT);
 }
 
 bool KxQCoordDataSubject::hasMapItemParams()
@@ -853,12 +853,12 @@ bool KxQCoordDataSubject::hasMapItemParams()
   return myParamInfo != nullptr && myParamInfo->myParams.hasSpecialArgType(KxQArgModel::MAP_ITEM);
 }
 
-void KxQCoordDataSubject::unlinkChild(KxQCoordDataSubject* child)
+void KxQCoordDataSubject::unlinkChild(KxQCoordDataSubject *child)
 {
   if (child == nullptr)
     return;
   Guard guard(*child);
-  ParentInfo* info = child->myParentInfo;
+  ParentInfo *info = child->myParentInfo;
   if (info == nullptr || info->myParent != this)
     return;
   disconnect(this, nullptr, child, SLOT(handleParentObjectTagChanged(QString, QString)));
@@ -869,8 +869,8 @@ void KxQCoordDataSubject::unlinkChild(KxQCoordDataSubject* child)
 
 void KxQCoordDataSubject::clearParamInfo(bool deleteChildren)
 {
-  QList<KxQCoordDataSubject*> children;
-  KxQMapData* map = nullptr;
+  QList<KxQCoordDataSubject *> children;
+  KxQMapData *map = nullptr;
   {
     Guard guard(*this);
     if (myParamInfo == nullptr)
@@ -884,7 +884,7 @@ void KxQCoordDataSubject::clearParamInfo(bool deleteChildren)
     map = myMapData;
   }
   // Taking children out of the map needs the map's lock: not under ours.
-  for (KxQCoordDataSubject* child : children)
+  for (KxQCoordDataSubject *child : children)
   {
     if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
       continue;
@@ -901,7 +901,7 @@ void KxQCoordDataSubject::clearParamInfo(bool deleteChildren)
   }
 }
 
-bool KxQCoordDataSubject::setParams(KxQArgModel* source)
+bool KxQCoordDataSubject::setParams(KxQArgModel *source)
 {
   // Children leave the map first, without this object's lock held.
   clearParamInfo(true);
@@ -920,7 +920,7 @@ bool KxQCoordDataSubject::setParams(KxQArgModel* source)
   return true;
 }
 
-void KxQCoordDataSubject::copyParamsTo(KxQCoordDataSubject* target, const char*)
+void KxQCoordDataSubject::copyParamsTo(KxQCoordDataSubject *target, const char *)
 {
   if (myParamInfo == nullptr || target == nullptr)
     return;
@@ -932,7 +932,7 @@ void KxQCoordDataSubject::copyParamsTo(KxQCoordDataSubject* target, const char*)
   target->myParamInfo->myParams.copyFrom(myParamInfo->myParams);
 }
 
-bool KxQCoordDataSubject::createFullParams(KxQMapData* altMapData, bool createMissing)
+bool KxQCoordDataSubject::createFullParams(KxQMapData *altMapData, bool createMissing)
 {
   if (myParamInfo == nullptr)
     return false;
@@ -941,10 +941,10 @@ bool KxQCoordDataSubject::createFullParams(KxQMapData* altMapData, bool createMi
   if (!hasChildObjectParams())
     return false;
   if (myParamInfo->myChildObjects == nullptr)
-    myParamInfo->myChildObjects = new QList<KxQCoordDataSubject*>();
+    myParamInfo->myChildObjects = new QList<KxQCoordDataSubject *>();
 
   QMap<QString, QString> lastTagOfType;
-  KxQArgModel& model = myParamInfo->myParams;
+  KxQArgModel &model = myParamInfo->myParams;
   for (int i = 0; i < model.rowCount(); ++i)
   {
     const QModelIndex valueIndex = model.index(i, KxQArgModel::VALUE_COLUMN);
@@ -962,10 +962,10 @@ bool KxQCoordDataSubject::createFullParams(KxQMapData* altMapData, bool createMi
     const QString childType = KxQConfigArg::childObjectTypeFromHint(hint);
     const QString nameHint = lastTagOfType.value(childType);
 
-    KxQCoordDataSubject* child = nullptr;
+    KxQCoordDataSubject *child = nullptr;
     if (createMissing)
     {
-      KxQMapData* map = mapData();
+      KxQMapData *map = mapData();
       if (map != nullptr && (child = map->findObject(childTag)) != nullptr)
       {
         child->setParentObjectTags(tag(), paramName);
@@ -1003,15 +1003,15 @@ void KxQCoordDataSubject::logParams()
     qDebug("KxQCoordDataSubject::logParams() %s has no params", qPrintable(tag()));
 }
 
-QStringList KxQCoordDataSubject::childObjectTypes(KxQMapData* altMapData, bool expand)
+QStringList KxQCoordDataSubject::childObjectTypes(KxQMapData *altMapData, bool expand)
 {
   QStringList result;
   if (!hasChildObjectParams())
     return result;
-  KxQMapData* map = myMapData != nullptr ? myMapData : altMapData;
+  KxQMapData *map = myMapData != nullptr ? myMapData : altMapData;
   if (!KXQ_ASSERT_TEXT(map != nullptr, "mapData != NULL", UNIT))
     return result;
-  KxQArgModel& model = myParamInfo->myParams;
+  KxQArgModel &model = myParamInfo->myParams;
   for (int i = 0; i < model.rowCount(); ++i)
   {
     const QModelIndex valueIndex = model.index(i, KxQArgModel::VALUE_COLUMN);
@@ -1020,12 +1020,12 @@ QStringList KxQCoordDataSubject::childObjectTypes(KxQMapData* altMapData, bool e
     const QString hint = valueIndex.data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString();
     if (expand)
     {
-      KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+      KxQMapPrototypeMgr *mgr = map->prototypeMgr();
       QString specType;
       int mode = KxQMapPrototypeMgr::TYPE_LIST_PARENT;
       if (!KxQMapPrototypeMgr::parseTypeSpec(hint, &specType, &mode, nullptr, nullptr))
         continue;
-      for (const QString& t : mgr->findTypeList(specType, mode))
+      for (const QString &t : mgr->findTypeList(specType, mode))
         if (!t.isEmpty() && !result.contains(t))
           result.append(t);
     }
@@ -1039,30 +1039,30 @@ QStringList KxQCoordDataSubject::childObjectTypes(KxQMapData* altMapData, bool e
   return result;
 }
 
-QList<KxQCoordDataSubject*> KxQCoordDataSubject::childObjects()
+QList<KxQCoordDataSubject *> KxQCoordDataSubject::childObjects()
 {
   Guard guard(*this);
-  QList<KxQCoordDataSubject*> result;
+  QList<KxQCoordDataSubject *> result;
   if (myParamInfo != nullptr && myParamInfo->myChildObjects != nullptr)
-    for (KxQCoordDataSubject* child : *myParamInfo->myChildObjects)
+    for (KxQCoordDataSubject *child : *myParamInfo->myChildObjects)
       if (child != nullptr)
         result.append(child);
   return result;
 }
 
-KxQCoordDataSubject* KxQCoordDataSubject::parentObject()
+KxQCoordDataSubject *KxQCoordDataSubject::parentObject()
 {
   CoordHeldGuard guard(*this);
   return myParentInfo != nullptr ? myParentInfo->myParent : nullptr;
 }
 
-KxQCoordDataSubject* KxQCoordDataSubject::rootObject()
+KxQCoordDataSubject *KxQCoordDataSubject::rootObject()
 {
   Guard guard(*this);
-  KxQCoordDataSubject* root = this;
-  QSet<KxQCoordDataSubject*> seen;
+  KxQCoordDataSubject *root = this;
+  QSet<KxQCoordDataSubject *> seen;
   seen.insert(root);
-  for (KxQCoordDataSubject* up = root->parentObject(); up != nullptr && !seen.contains(up);
+  for (KxQCoordDataSubject *up = root->parentObject(); up != nullptr && !seen.contains(up);
        up = up->parentObject())
   {
     root = up;
@@ -1080,7 +1080,7 @@ bool KxQCoordDataSubject::isNameable()
 
 bool KxQCoordDataSubject::isGroupMember()
 {
-  KxQCoordDataSubject* parent = myParentInfo != nullptr ? myParentInfo->myParent : nullptr;
+  KxQCoordDataSubject *parent = myParentInfo != nullptr ? myParentInfo->myParent : nullptr;
   return parent != nullptr && parent->isGroup();
 }
 
@@ -1095,12 +1095,12 @@ void KxQCoordDataSubject::postParamsChanged()
   postEvent(new KxQEmitSignalEvent(SIGNAL_PARAMS_CHANGED));
 }
 
-KxQCoordDataSubject* KxQCoordDataSubject::findChildObjectByTag(const QString& tag)
+KxQCoordDataSubject *KxQCoordDataSubject::findChildObjectByTag(const QString &tag)
 {
   Guard guard(*this);
   if (myParamInfo == nullptr || myParamInfo->myChildObjects == nullptr)
     return nullptr;
-  for (KxQCoordDataSubject* obj : *myParamInfo->myChildObjects)
+  for (KxQCoordDataSubject *obj : *myParamInfo->myChildObjects)
   {
     if (!KXQ_ASSERT(obj != NULL, UNIT))
       continue;
@@ -1110,12 +1110,12 @@ KxQCoordDataSubject* KxQCoordDataSubject::findChildObjectByTag(const QString& ta
   return nullptr;
 }
 
-QString KxQCoordDataSubject::childObjectTag(const QString& paramName)
+QString KxQCoordDataSubject::childObjectTag(const QString &paramName)
 {
   Guard guard(*this);
   if (myParamInfo == nullptr)
     return QString();
-  KxQArgModel& model = myParamInfo->myParams;
+  KxQArgModel &model = myParamInfo->myParams;
   const QModelIndex valueIndex = model.findIndex(paramName);
   if (!valueIndex.isValid() ||
       valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() != KxQArgModel::CHILD_OBJECT)
@@ -1123,7 +1123,7 @@ QString KxQCoordDataSubject::childObjectTag(const QString& paramName)
   return valueIndex.data(Qt::EditRole).toString();
 }
 
-KxQCoordDataSubject* KxQCoordDataSubject::findChildObject(const QString& paramName)
+KxQCoordDataSubject *KxQCoordDataSubject::findChildObject(const QString &paramName)
 {
   Guard guard(*this);
   if (myParamInfo == nullptr)
@@ -1151,7 +1151,7 @@ QString KxQCoordDataSubject::parentParamName()
   return myParentInfo != nullptr ? myParentInfo->myParentParamName : QString();
 }
 
-void KxQCoordDataSubject::setParentObjectTags(const QString& parentTag, const QString& paramName)
+void KxQCoordDataSubject::setParentObjectTags(const QString &parentTag, const QString &paramName)
 {
   Lock lock(*this);
   if (myParentInfo != nullptr && myParentInfo->myParentObjectName == parentTag &&
@@ -1165,12 +1165,12 @@ void KxQCoordDataSubject::setParentObjectTags(const QString& parentTag, const QS
   postSubjectChanged();
 }
 
-bool KxQCoordDataSubject::setParentObject(KxQCoordDataSubject* parent)
+bool KxQCoordDataSubject::setParentObject(KxQCoordDataSubject *parent)
 {
   Guard guard(*this);
   if (myParentInfo != nullptr)
   {
-    KxQCoordDataSubject* current = myParentInfo->myParent;
+    KxQCoordDataSubject *current = myParentInfo->myParent;
     if (current != nullptr && parent != nullptr && parent != current)
     {
       qDebug("KxQCoordDataSubject::setParentObject() error, already set");
@@ -1201,16 +1201,16 @@ bool KxQCoordDataSubject::setParentObject(KxQCoordDataSubject* parent)
   return true;
 }
 
-bool KxQCoordDataSubject::addChildObject(const QString& paramName, KxQCoordDataSubject* child)
+bool KxQCoordDataSubject::addChildObject(const QString &paramName, KxQCoordDataSubject *child)
 {
   if (!KXQ_ASSERT(child != NULL, UNIT))
     return false;
-  KxQCoordDataSubject* childParent = child->parentObject();
+  KxQCoordDataSubject *childParent = child->parentObject();
   if (!KXQ_ASSERT_TEXT((childParent == nullptr) || (childParent == this),
                        "(child->parentObject() == NULL) || (child->parentObject() == this)", UNIT))
     return false;
   Guard guard(*this);
-  KxQCoordDataSubject* existingChild = findChildObjectByTag(child->tag());
+  KxQCoordDataSubject *existingChild = findChildObjectByTag(child->tag());
   if (!KXQ_ASSERT((existingChild == NULL) || (existingChild == child), UNIT))
     return false;
   if (!child->setParentObject(this))
@@ -1221,13 +1221,13 @@ bool KxQCoordDataSubject::addChildObject(const QString& paramName, KxQCoordDataS
     if (myParamInfo == nullptr)
       myParamInfo = new ParamInfo();
     if (myParamInfo->myChildObjects == nullptr)
-      myParamInfo->myChildObjects = new QList<KxQCoordDataSubject*>();
+      myParamInfo->myChildObjects = new QList<KxQCoordDataSubject *>();
     myParamInfo->myChildObjects->append(child);
   }
   return true;
 }
 
-bool KxQCoordDataSubject::removeChildObject(KxQCoordDataSubject* child)
+bool KxQCoordDataSubject::removeChildObject(KxQCoordDataSubject *child)
 {
   if (!KXQ_ASSERT(child != NULL, UNIT))
     return false;
@@ -1242,12 +1242,12 @@ bool KxQCoordDataSubject::removeChildObject(KxQCoordDataSubject* child)
   return true;
 }
 
-KxQCoordDataSubject* KxQCoordDataSubject::createChildObject(const QString& paramName,
-                                                            const QString& valueHint,
-                                                            const QString& nameHint,
-                                                            KxQMapData* altMapData)
+KxQCoordDataSubject *KxQCoordDataSubject::createChildObject(const QString &paramName,
+                                                            const QString &valueHint,
+                                                            const QString &nameHint,
+                                                            KxQMapData *altMapData)
 {
-  KxQMapData* ownMap = mapData();
+  KxQMapData *ownMap = mapData();
   if (!KXQ_ASSERT_TEXT((ownMap != nullptr) || (altMapData != nullptr),
                        "(myMapData != NULL) || (altMapData != NULL)", UNIT))
     return nullptr;
@@ -1259,24 +1259,25 @@ KxQCoordDataSubject* KxQCoordDataSubject::createChildObject(const QString& param
     {
       // Go on and make one.
     }
-    else if (KxQCoordDataSubject* existing = findChildObjectByTag(childObjTag))
+    else if (KxQCoordDataSubject *existing = findChildObjectByTag(childObjTag))
     {
       qDebug("KxQCoordDataSubject::createChildObject() object %s already exists",
              qPrintable(existing->tag()));
       return existing;
     }
   }
-  KxQMapData* map = ownMap != nullptr ? ownMap : altMapData;
-  KxQCoordDataSubject* prototype = map->prototypeMgr()->subjectPrototype(childType);
+  KxQMapData *map = ownMap != nullptr ? ownMap : altMapData;
+  KxQCoordDataSubject *prototype = map->prototypeMgr()->subjectPrototype(childType);
   if (prototype == nullptr)
   {
-    qDebug("KxQCoordDataSubject::createChildObject() %s cannot create %s child, no prototype for %s",
-           qPrintable(tag()), qPrintable(paramName), qPrintable(childType));
+    qDebug(
+        "KxQCoordDataSubject::createChildObject() %s cannot create %s child, no prototype for %s",
+        qPrintable(tag()), qPrintable(paramName), qPrintable(childType));
     return nullptr;
   }
   const QString newTag = map->autoGenerateObjectName(childType, nameHint);
-  KxQCoordDataSubject* childObj =
-    prototype->clone(newTag.isNull() ? nullptr : newTag.toUtf8().constData());
+  KxQCoordDataSubject *childObj =
+      prototype->clone(newTag.isNull() ? nullptr : newTag.toUtf8().constData());
   if (!KXQ_ASSERT(childObj != NULL, UNIT))
     return nullptr;
   // The child and the parameter name one another: the parameter's value
@@ -1285,23 +1286,24 @@ KxQCoordDataSubject* KxQCoordDataSubject::createChildObject(const QString& param
   addChildObject(paramName, childObj);
   if (myParamInfo != nullptr)
   {
-    KxQArgModel& model = myParamInfo->myParams;
+    KxQArgModel &model = myParamInfo->myParams;
     const QModelIndex valueIndex = model.findIndex(paramName);
     // Set without this object's lock: the model marks its map edited, and
     // a map's lock comes before an object's.
-    if (valueIndex.isValid() && valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() ==
-                                  KxQArgModel::CHILD_OBJECT)
+    if (valueIndex.isValid() &&
+        valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() == KxQArgModel::CHILD_OBJECT)
       model.setData(valueIndex, childObj->tag(), Qt::EditRole);
   }
   return childObj;
 }
 
-bool KxQCoordDataSubject::onChildObjectAdded(const QString&, KxQCoordDataSubject*)
+bool KxQCoordDataSubject::onChildObjectAdded(const QString &, KxQCoordDataSubject *)
 {
   return true;
 }
 
-bool KxQCoordDataSubject::replaceMapItemRefs(const QStringList& oldNames, const QStringList& newNames)
+bool KxQCoordDataSubject::replaceMapItemRefs(const QStringList &oldNames,
+                                             const QStringList &newNames)
 {
   Guard guard(*this);
   if (myParamInfo == nullptr)
@@ -1314,30 +1316,31 @@ void KxQCoordDataSubject::handleParentObjectTagChanged(QString fromTag, QString 
   Guard guard(*this);
   if (myParentInfo != nullptr && fromTag.isEmpty() && myParentInfo->myParentObjectName == toTag)
     return;
-  if (myParentInfo != nullptr && (myParentInfo->myParentObjectName.isEmpty() ||
-                                  myParentInfo->myParentObjectName == fromTag))
+  if (myParentInfo != nullptr &&
+      (myParentInfo->myParentObjectName.isEmpty() || myParentInfo->myParentObjectName == fromTag))
     setParentObjectTags(toTag, myParentInfo->myParentParamName);
   else
-    KXQ_ASSERT_TEXT(false,
-                    "(myParentInfo != NULL) && ((KxQ::isStringEmpty(myParentInfo->myParentObjectName)"
-                    " || (myParentInfo->myParentObjectName == fromTag)))",
-                    UNIT);
+    KXQ_ASSERT_TEXT(
+        false,
+        "(myParentInfo != NULL) && ((KxQ::isStringEmpty(myParentInfo->myParentObjectName)"
+        " || (myParentInfo->myParentObjectName == fromTag)))",
+        UNIT);
 }
 
 void KxQCoordDataSubject::handleAboutToRemoveArgSubTask(QString, QString taskName, int)
 {
   bool changed = false;
-  KxQMapData* map = nullptr;
+  KxQMapData *map = nullptr;
   {
     Guard guard(*this);
     if (myParamInfo == nullptr)
       return;
     const QStringList oldNames(taskName);
     const QStringList newNames(QString(QLatin1String("")));
-    KxQArgModel& model = myParamInfo->myParams;
+    KxQArgModel &model = myParamInfo->myParams;
     if (model.setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldNames, newNames) > 0)
     {
-      if (KxQCoordDataSubject* child = findChildObjectByTag(taskName))
+      if (KxQCoordDataSubject *child = findChildObjectByTag(taskName))
         removeChildObject(child);
       changed = true;
     }
@@ -1352,25 +1355,25 @@ void KxQCoordDataSubject::handleAboutToRemoveArgSubTask(QString, QString taskNam
 void KxQCoordDataSubject::handleArgSubTaskNameChanged(QString newName, QString oldName)
 {
   bool changed = false;
-  KxQMapData* map = nullptr;
+  KxQMapData *map = nullptr;
   {
     Guard guard(*this);
     if (myParamInfo == nullptr)
       return;
     const QStringList oldNames(oldName);
     const QStringList newNames(newName);
-    KxQArgModel& model = myParamInfo->myParams;
+    KxQArgModel &model = myParamInfo->myParams;
     changed = (model.setSpecialArgValues(KxQArgModel::MACRO, oldNames, newNames) > 0) || changed;
     changed = (model.setSpecialArgValues(KxQArgModel::MAP_ITEM, oldNames, newNames) > 0) || changed;
     changed =
-      (model.setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldNames, newNames) > 0) || changed;
+        (model.setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldNames, newNames) > 0) || changed;
     map = myMapData;
   }
   if (changed)
     finishReferenceChange(map, true);
 }
 
-void KxQCoordDataSubject::finishReferenceChange(KxQMapData* map, bool isRename)
+void KxQCoordDataSubject::finishReferenceChange(KxQMapData *map, bool isRename)
 {
   if (map != nullptr)
   {
@@ -1386,7 +1389,7 @@ void KxQCoordDataSubject::finishReferenceChange(KxQMapData* map, bool isRename)
 
 void KxQCoordDataSubject::setInitialized(bool value)
 {
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   {
     Guard guard(*this);
     model = myTaskModel;
@@ -1400,18 +1403,18 @@ void KxQCoordDataSubject::setInitialized(bool value)
   KxQDataSubject::setInitialized(value);
 }
 
-bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
-                                          const QStringList& names,
-                                          const QStringList& allowedTaskClasses)
+bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList &ids,
+                                          const QStringList &names,
+                                          const QStringList &allowedTaskClasses)
 {
   if (count < 0 || ids.size() != count || names.size() != count)
     return false;
   // Read before the lock: the map has a lock of its own.
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   const int toolkitId = map != nullptr ? map->mapToolkitId() : 0;
   const bool define = count >= 1 || !allowedTaskClasses.isEmpty();
   int oldCount = 0;
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   bool isNewModel = false;
   bool isNoted = false;
   {
@@ -1420,7 +1423,7 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
       myTaskInfo = new TaskInfo();
     if (myTaskInfo != nullptr && myTaskModel == nullptr)
     {
-      TaskInfo& info = *myTaskInfo;
+      TaskInfo &info = *myTaskInfo;
       QStringList oldNames;
       oldNames = info.myNames;
       const bool isFirst = !info.myIsModelDue;
@@ -1468,18 +1471,18 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
   if (model != nullptr)
   {
     if (isNewModel)
-      model->setTasks(QList<KxQTaskData*>());
+      model->setTasks(QList<KxQTaskData *>());
     // Containers join the task model outside the lock (their tasks ask the
     // map for its toolkit).
     if (count > oldCount)
       appendContainers(model, oldCount, count - 1);
-    const QList<KxQTaskListData*> lists = resolvedTaskLists();
+    const QList<KxQTaskListData *> lists = resolvedTaskLists();
     for (int i = 0; i < qMin(oldCount, count); ++i)
     {
       const QString name = names.at(i);
-      if (KxQTaskListData* list = lists.value(i, nullptr))
+      if (KxQTaskListData *list = lists.value(i, nullptr))
         list->setDisplayNames(name, QString(QLatin1String("")));
-      if (KxQTaskData* container = model->rootList()->taskAt(i))
+      if (KxQTaskData *container = model->rootList()->taskAt(i))
         container->setClassName(name);
     }
   }
@@ -1493,48 +1496,48 @@ bool KxQCoordDataSubject::finishTaskListInfo()
   return true;
 }
 
-void KxQCoordDataSubject::appendContainers(KxQTaskModel* model, int first, int last)
+void KxQCoordDataSubject::appendContainers(KxQTaskModel *model, int first, int last)
 {
   const QStringList names = taskListNames();
   const QString objectTag = tag();
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   for (int i = first; i <= last; ++i)
   {
     // Nested lists (type -1) without unique names, as a macro's steps.
-    auto* container = new KxQTaskContainerData(names.value(i), objectTag, map,
+    auto *container = new KxQTaskContainerData(names.value(i), objectTag, map,
                                                KxQTaskListData::FLAG_2, -1, model);
     if (!model->appendTask(container, QModelIndex()))
       delete container;
   }
 }
 
-KxQTaskListData* KxQCoordDataSubject::resolveTaskList(int index)
+KxQTaskListData *KxQCoordDataSubject::resolveTaskList(int index)
 {
   if (myTaskInfo == nullptr || index < 0 || index >= myTaskInfo->myTaskListCount)
     return nullptr;
   if (int(myTaskInfo->myTaskLists.size()) <= index)
     myTaskInfo->myTaskLists.resize(size_t(index) + 1);
-  QPointer<KxQTaskListData>& entry = myTaskInfo->myTaskLists[size_t(index)];
+  QPointer<KxQTaskListData> &entry = myTaskInfo->myTaskLists[size_t(index)];
   if (entry == nullptr && myTaskModel != nullptr)
   {
     // Read from the root list under its lock, not through the model's
     // indexes, which views build on the GUI thread.
-    KxQTaskData* container = myTaskModel->rootList()->taskAt(index);
+    KxQTaskData *container = myTaskModel->rootList()->taskAt(index);
     if (container != nullptr)
       entry = container->taskList(0);
   }
   return entry.data();
 }
 
-QList<KxQTaskListData*> KxQCoordDataSubject::resolvedTaskLists()
+QList<KxQTaskListData *> KxQCoordDataSubject::resolvedTaskLists()
 {
   Guard guard(*this);
-  QList<KxQTaskListData*> result;
+  QList<KxQTaskListData *> result;
   appendResolvedTaskLists(&result);
   return result;
 }
 
-void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject* target)
+void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject *target)
 {
   int count = 0;
   {
@@ -1546,12 +1549,12 @@ void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject* target)
     TaskInfo::make(this);
   }
   target->setTaskListInfo(count, taskListIds(), taskListNames(), allowedTaskClasses());
-  const QList<KxQTaskListData*> own = resolvedTaskLists();
+  const QList<KxQTaskListData *> own = resolvedTaskLists();
   // A target whose model is not made yet gets the clones when it is:
   // objects cloned from a prototype are mostly never asked for their tasks.
   if (TaskInfo::noteListCopies(target, own, count))
     return;
-  KxQTaskModel* targetModel = target->taskModel();
+  KxQTaskModel *targetModel = target->taskModel();
   for (int i = 0; i < count; ++i)
   {
     {
@@ -1559,11 +1562,11 @@ void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject* target)
       if (target->myTaskInfo != nullptr && i < int(target->myTaskInfo->myTaskLists.size()))
         target->myTaskInfo->myTaskLists[size_t(i)].clear();
     }
-    KxQTaskListData* list = own.value(i, nullptr);
+    KxQTaskListData *list = own.value(i, nullptr);
     if (list == nullptr || targetModel == nullptr)
       continue;
-    auto* container =
-      qobject_cast<KxQTaskContainerData*>(targetModel->taskForIndex(targetModel->index(i, 0)));
+    auto *container =
+        qobject_cast<KxQTaskContainerData *>(targetModel->taskForIndex(targetModel->index(i, 0)));
     if (KXQ_ASSERT_TEXT(container != nullptr, "container != NULL", UNIT))
       container->setTaskList(list->clone());
   }
@@ -1575,7 +1578,7 @@ int KxQCoordDataSubject::taskListCount()
   return myTaskInfo != nullptr ? myTaskInfo->myTaskListCount : 0;
 }
 
-KxQTaskListData* KxQCoordDataSubject::taskList(int index)
+KxQTaskListData *KxQCoordDataSubject::taskList(int index)
 {
   makeDueObjectTask();
   Guard guard(*this);
@@ -1589,11 +1592,11 @@ bool KxQCoordDataSubject::isTaskListEmpty(int index)
   if (myTaskInfo == nullptr || index < 0 || index >= myTaskInfo->myTaskListCount ||
       index >= int(myTaskInfo->myTaskLists.size()))
     return true;
-  KxQTaskListData* list = myTaskInfo->myTaskLists[size_t(index)].data();
+  KxQTaskListData *list = myTaskInfo->myTaskLists[size_t(index)].data();
   return list == nullptr || list->isEmpty();
 }
 
-bool KxQCoordDataSubject::canContain(KxQTaskData* task)
+bool KxQCoordDataSubject::canContain(KxQTaskData *task)
 {
   if (task == nullptr)
     return false;
@@ -1618,16 +1621,16 @@ QStringList KxQCoordDataSubject::allowedTaskClasses()
   return result;
 }
 
-KxQTaskData* KxQCoordDataSubject::findInvalidTask()
+KxQTaskData *KxQCoordDataSubject::findInvalidTask()
 {
-  for (KxQTaskListData* list : resolvedTaskLists())
+  for (KxQTaskListData *list : resolvedTaskLists())
     if (list != nullptr)
-      if (KxQTaskData* invalid = list->findInvalidTask())
+      if (KxQTaskData *invalid = list->findInvalidTask())
         return invalid;
   return nullptr;
 }
 
-KxQTaskModel* KxQCoordDataSubject::taskModel()
+KxQTaskModel *KxQCoordDataSubject::taskModel()
 {
   makeDueObjectTask();
   Guard guard(*this);
@@ -1650,23 +1653,23 @@ void KxQCoordDataSubject::makeDueObjectTask()
   // The map's lock comes before this object's.
   if (!myIsObjectTaskDue.load())
     return;
-  if (KxQMapData* map = mapData())
+  if (KxQMapData *map = mapData())
     map->makeDueObjectTask(this);
 }
 
-QList<KxQTaskData*> KxQCoordDataSubject::referencingTasks()
+QList<KxQTaskData *> KxQCoordDataSubject::referencingTasks()
 {
   Guard guard(*this);
-  QList<KxQTaskData*> result;
+  QList<KxQTaskData *> result;
   if (myTaskInfo == nullptr)
     return result;
-  for (KxQTaskData* task : myTaskInfo->myReferencingTasks)
+  for (KxQTaskData *task : myTaskInfo->myReferencingTasks)
     if (KXQ_ASSERT(task != NULL, UNIT))
       result.append(task);
   return result;
 }
 
-void KxQCoordDataSubject::addReferencingTask(KxQTaskData* task)
+void KxQCoordDataSubject::addReferencingTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
@@ -1676,14 +1679,14 @@ void KxQCoordDataSubject::addReferencingTask(KxQTaskData* task)
   myTaskInfo->myReferencingTasks.push_back(task);
 }
 
-void KxQCoordDataSubject::removeReferencingTask(KxQTaskData* task)
+void KxQCoordDataSubject::removeReferencingTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
   Guard guard(*this);
   if (!KXQ_ASSERT(myTaskInfo != NULL, UNIT))
     return;
-  auto& tasks = myTaskInfo->myReferencingTasks;
+  auto &tasks = myTaskInfo->myReferencingTasks;
   auto it = std::find(tasks.begin(), tasks.end(), task);
   if (it != tasks.end())
     tasks.erase(it);
@@ -1712,7 +1715,7 @@ QString KxQCoordDataSubject::taskListId(int index)
   return taskListIds().value(index, QString(QLatin1String("")));
 }
 
-int KxQCoordDataSubject::taskListIndex(const QString& id)
+int KxQCoordDataSubject::taskListIndex(const QString &id)
 {
   Guard guard(*this);
   if (myTaskInfo == nullptr)
@@ -1720,7 +1723,7 @@ int KxQCoordDataSubject::taskListIndex(const QString& id)
   return myTaskInfo->myIds.indexOf(keptList(QStringList(id)).constFirst());
 }
 
-bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList& classes)
+bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList &classes)
 {
   Guard guard(*this);
   if (myTaskInfo == nullptr)
@@ -1729,13 +1732,13 @@ bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList& classes)
   return true;
 }
 
-KxQTaskData* KxQCoordDataSubject::objectTask()
+KxQTaskData *KxQCoordDataSubject::objectTask()
 {
   makeDueObjectTask();
   return myObjectTask.data();
 }
 
-bool KxQCoordDataSubject::setObjectTask(KxQTaskData* task)
+bool KxQCoordDataSubject::setObjectTask(KxQTaskData *task)
 {
   // A due task is made first: it was set before this one.
   if (task != nullptr)

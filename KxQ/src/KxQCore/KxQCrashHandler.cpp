@@ -32,14 +32,14 @@ bool ourIsInstalled = false;
 alignas(16) char ourAltStack[64 * 1024];
 
 // Copies a text already known to fit.
-void copyFitting(char* to, size_t size, const char* from)
+void copyFitting(char *to, size_t size, const char *from)
 {
   std::strncpy(to, from, size - 1);
   to[size - 1] = '\0';
 }
 
 // Async-signal-safe output helpers.
-void writeText(int fd, const char* text)
+void writeText(int fd, const char *text)
 {
   size_t left = std::strlen(text);
   while (left > 0)
@@ -72,7 +72,7 @@ void writeNumber(int fd, unsigned long long value, int base = 10, int minDigits 
   writeText(fd, buffer + pos);
 }
 
-const char* signalName(int sig)
+const char *signalName(int sig)
 {
   switch (sig)
   {
@@ -126,7 +126,7 @@ void writeUtcTime(int fd, long long seconds)
   writeText(fd, " UTC");
 }
 
-void writeReport(int sig, siginfo_t* info)
+void writeReport(int sig, siginfo_t *info)
 {
   // A report left by an earlier run of the same name is replaced; the new
   // file is created exclusively so nothing else can be written through it.
@@ -159,13 +159,13 @@ void writeReport(int sig, siginfo_t* info)
   writeText(fd, "Process: ");
   writeNumber(fd, (unsigned long long)::getpid());
   writeText(fd, "\nBacktrace:\n");
-  void* frames[64];
+  void *frames[64];
   const int count = backtrace(frames, ourFullDumpFlag != 0 ? 64 : 32);
   backtrace_symbols_fd(frames, count, fd);
   ::close(fd);
 }
 
-void crashSignalHandler(int sig, siginfo_t* info, void* context)
+void crashSignalHandler(int sig, siginfo_t *info, void *context)
 {
   int index = -1;
   for (int i = 0; i < CRASH_SIGNAL_COUNT; ++i)
@@ -182,7 +182,7 @@ void crashSignalHandler(int sig, siginfo_t* info, void* context)
 
   if (index >= 0)
   {
-    const struct sigaction& prev = ourPrevious[index];
+    const struct sigaction &prev = ourPrevious[index];
     if ((prev.sa_flags & SA_SIGINFO) != 0 && prev.sa_sigaction != nullptr)
     {
       prev.sa_sigaction(sig, info, context);
@@ -216,7 +216,7 @@ void installCrashHandler()
   if (ourIsInstalled)
     return;
   // Load what backtrace needs now rather than inside the handler.
-  void* warm[2];
+  void *warm[2];
   backtrace(warm, 2);
 
   stack_t stack;
@@ -244,21 +244,21 @@ void restoreCrashHandler()
   ourIsInstalled = false;
 }
 
-void setCrashDumpFileNames(const char* prefix, const char* version, const char* folder,
+void setCrashDumpFileNames(const char *prefix, const char *version, const char *folder,
                            bool appendDateTime)
 {
   // Names that do not fit the handler's buffers are refused, never cut: a
   // cut folder would send the reports somewhere else.
-  auto fits = [](const char* text, size_t size, const char* what) {
+  auto fits = [](const char *text, size_t size, const char *what)
+  {
     if (text == nullptr || std::strlen(text) < size)
       return true;
-    qWarning("KxQ::setCrashDumpFileNames() %s of %d characters is too long; no crash reports",
-             what, int(std::strlen(text)));
+    qWarning("KxQ::setCrashDumpFileNames() %s of %d characters is too long; no crash reports", what,
+             int(std::strlen(text)));
     ourDumpPath[0] = '\0';
     return false;
   };
-  if (!fits(prefix, sizeof(ourPrefix), "prefix") ||
-      !fits(version, sizeof(ourVersion), "version") ||
+  if (!fits(prefix, sizeof(ourPrefix), "prefix") || !fits(version, sizeof(ourVersion), "version") ||
       !fits(folder, sizeof(ourFolder), "folder path"))
     return;
   if (prefix != nullptr)
@@ -267,7 +267,7 @@ void setCrashDumpFileNames(const char* prefix, const char* version, const char* 
   {
     copyFitting(ourVersion, sizeof(ourVersion), version);
     copyFitting(ourVersionUnderscore, sizeof(ourVersionUnderscore), version);
-    for (char* c = ourVersionUnderscore; *c != '\0'; ++c)
+    for (char *c = ourVersionUnderscore; *c != '\0'; ++c)
     {
       if (*c == '.')
         *c = '_';
@@ -306,7 +306,7 @@ void setCrashReportFlag(int flag)
   ourFullDumpFlag = flag;
 }
 
-const char* crashDumpFileName()
+const char *crashDumpFileName()
 {
   return ourDumpPath;
 }

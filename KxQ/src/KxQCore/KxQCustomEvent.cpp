@@ -11,10 +11,10 @@ KxQCustomEvent::KxQCustomEvent(int type) : QEvent(QEvent::Type(type))
 
 KxQCustomEvent::~KxQCustomEvent() = default;
 
-KxQEmitSignalEvent::KxQEmitSignalEvent(int signalCode, QVariant* arg1, QVariant* arg2,
-                                       QVariant* arg3)
-  : KxQCustomEvent(EVENT_TYPE), mySignalCode(signalCode), myArg1(arg1), myArg2(arg2),
-    myArg3(arg3), myArgs(nullptr)
+KxQEmitSignalEvent::KxQEmitSignalEvent(int signalCode, QVariant *arg1, QVariant *arg2,
+                                       QVariant *arg3)
+    : KxQCustomEvent(EVENT_TYPE), mySignalCode(signalCode), myArg1(arg1), myArg2(arg2),
+      myArg3(arg3), myArgs(nullptr)
 {
 }
 

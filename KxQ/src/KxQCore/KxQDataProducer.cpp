@@ -2,10 +2,7 @@
 
 #include "net/KxClientBase.h"
 
-KxQDataProducer::KxQDataProducer(QObject* parent)
-  : QObject(parent), myMutex(QMutex::Recursive)
-{
-}
+KxQDataProducer::KxQDataProducer(QObject *parent) : QObject(parent), myMutex(QMutex::Recursive) {}
 
 KxQDataProducer::~KxQDataProducer() = default;
 
@@ -14,17 +11,11 @@ bool KxQDataProducer::classFlag()
   return false;
 }
 
-void KxQDataProducer::restartProduction()
-{
-}
+void KxQDataProducer::restartProduction() {}
 
-void KxQDataProducer::pauseProduction()
-{
-}
+void KxQDataProducer::pauseProduction() {}
 
-void KxQDataProducer::resumeProduction()
-{
-}
+void KxQDataProducer::resumeProduction() {}
 
 bool KxQDataProducer::isPaused()
 {
@@ -46,11 +37,11 @@ bool KxQDataProducer::isRequestInterval(int interval)
   return interval > 0 || interval == -1;
 }
 
-QString KxQDataProducer::makeLogPrefix(KxClientBase* client, int robotId, const char* className)
+QString KxQDataProducer::makeLogPrefix(KxClientBase *client, int robotId, const char *className)
 {
-  const char* name = client != nullptr ? client->getRobotName() : nullptr;
+  const char *name = client != nullptr ? client->getRobotName() : nullptr;
   return QStringLiteral("%1[%2]: %3::")
-    .arg(QString::fromUtf8(name != nullptr ? name : ""))
-    .arg(robotId)
-    .arg(QString::fromLatin1(className));
+      .arg(QString::fromUtf8(name != nullptr ? name : ""))
+      .arg(robotId)
+      .arg(QString::fromLatin1(className));
 }

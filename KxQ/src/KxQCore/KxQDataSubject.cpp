@@ -17,22 +17,22 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQDataSubject";
+const char *UNIT = "KxQCore/KxQDataSubject";
 
-QMutex& sharedSubjectMutex()
+QMutex &sharedSubjectMutex()
 {
   static QMutex mutex(QMutex::Recursive);
   return mutex;
 }
 
 // Created before main so every thread sees the same lock.
-QMutex& ourSubjectMutexInit = sharedSubjectMutex();
+QMutex &ourSubjectMutexInit = sharedSubjectMutex();
 
 // How deep the calling thread holds the shared lock.
 thread_local int tlsSharedLockDepth = 0;
 
 // Guards every subject's held events; taken last, around a few reads.
-std::mutex& heldEventsMutex()
+std::mutex &heldEventsMutex()
 {
   static std::mutex mutex;
   return mutex;
@@ -40,19 +40,19 @@ std::mutex& heldEventsMutex()
 
 /// Whether events posted to an object of the thread would only wait: not
 /// the GUI thread, and no event loop has been made on it.
-bool isWithoutLoop(QThread* thread)
+bool isWithoutLoop(QThread *thread)
 {
-  QCoreApplication* application = QCoreApplication::instance();
+  QCoreApplication *application = QCoreApplication::instance();
   return application != nullptr && thread != nullptr && thread != application->thread() &&
          QAbstractEventDispatcher::instance(thread) == nullptr;
 }
 std::atomic<quint64> ourChangeStamp{0};
 } // namespace
 
-KxQDataSubject::KxQDataSubject(QObject* parent, const char* objectName, QObject* producer,
+KxQDataSubject::KxQDataSubject(QObject *parent, const char *objectName, QObject *producer,
                                bool productionOnDemand)
-  : QAbstractItemModel(parent), myProducer(producer), myFlags(0), myBlockCount(0),
-    myWatchedSignals(nullptr), myHeldEvents(nullptr), myHandoverFrom(nullptr), myIsHolding(false)
+    : QAbstractItemModel(parent), myProducer(producer), myFlags(0), myBlockCount(0),
+      myWatchedSignals(nullptr), myHeldEvents(nullptr), myHandoverFrom(nullptr), myIsHolding(false)
 {
   (void)ourSubjectMutexInit;
   if (objectName != nullptr)
@@ -67,45 +67,45 @@ KxQDataSubject::~KxQDataSubject()
   delete myWatchedSignals;
   myWatchedSignals = nullptr;
   // Deleted before a handover: its held events go with it.
-  std::vector<QEvent*>* held = nullptr;
+  std::vector<QEvent *> *held = nullptr;
   {
     std::lock_guard<std::mutex> locker(heldEventsMutex());
     held = myHeldEvents;
     myHeldEvents = nullptr;
   }
   if (held != nullptr)
-    for (QEvent* event : *held)
+    for (QEvent *event : *held)
       delete event;
   delete held;
 }
 
-QModelIndex KxQDataSubject::index(int, int, const QModelIndex&) const
+QModelIndex KxQDataSubject::index(int, int, const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-QModelIndex KxQDataSubject::parent(const QModelIndex&) const
+QModelIndex KxQDataSubject::parent(const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-int KxQDataSubject::rowCount(const QModelIndex&) const
+int KxQDataSubject::rowCount(const QModelIndex &) const
 {
   return 0;
 }
 
-int KxQDataSubject::columnCount(const QModelIndex&) const
+int KxQDataSubject::columnCount(const QModelIndex &) const
 {
   return 0;
 }
 
-QVariant KxQDataSubject::data(const QModelIndex&, int) const
+QVariant KxQDataSubject::data(const QModelIndex &, int) const
 {
   return QVariant();
 }
 
-bool KxQDataSubject::connectInitialized(QObject* receiver, const char* initializedSlot,
-                                        const char* destroyedSlot)
+bool KxQDataSubject::connectInitialized(QObject *receiver, const char *initializedSlot,
+                                        const char *destroyedSlot)
 {
   lock();
   const bool wasInitialized = (myFlags & FLAG_INITIALIZED) != 0;
@@ -160,15 +160,15 @@ void KxQDataSubject::postSetInitialized(bool value)
 bool KxQDataSubject::isDataCurrent()
 {
   lock();
-  const bool result = (myFlags & (FLAG_INITIALIZED | FLAG_DATA_CURRENT)) ==
-                      (FLAG_INITIALIZED | FLAG_DATA_CURRENT);
+  const bool result =
+      (myFlags & (FLAG_INITIALIZED | FLAG_DATA_CURRENT)) == (FLAG_INITIALIZED | FLAG_DATA_CURRENT);
   unlock();
   return result;
 }
 
 void KxQDataSubject::lock()
 {
-  QMutex* m = mutex();
+  QMutex *m = mutex();
   m->lock();
   if (m == &sharedSubjectMutex())
     ++tlsSharedLockDepth;
@@ -176,7 +176,7 @@ void KxQDataSubject::lock()
 
 void KxQDataSubject::unlock()
 {
-  QMutex* m = mutex();
+  QMutex *m = mutex();
   if (m == &sharedSubjectMutex())
     --tlsSharedLockDepth;
   m->unlock();
@@ -197,7 +197,7 @@ bool KxQDataSubject::isSharedLockHeld()
   return tlsSharedLockDepth > 0;
 }
 
-void KxQDataSubject::connectSubjectChanged(QObject* receiver, const char* slotName)
+void KxQDataSubject::connectSubjectChanged(QObject *receiver, const char *slotName)
 {
   if (!KXQ_ASSERT((receiver != NULL) && (slotName != NULL), UNIT))
     return;
@@ -214,7 +214,7 @@ void KxQDataSubject::recursiveBlockSignals(bool block)
   internalRecursiveBlockSignals(block, true);
 }
 
-QObject* KxQDataSubject::producer()
+QObject *KxQDataSubject::producer()
 {
   return myProducer;
 }
@@ -231,7 +231,7 @@ bool KxQDataSubject::canPauseProduction()
   return (myFlags & FLAG_PRODUCTION_ON_DEMAND) == 0;
 }
 
-void KxQDataSubject::setProducer(QObject* producer)
+void KxQDataSubject::setProducer(QObject *producer)
 {
   if (producer == myProducer)
     return;
@@ -245,7 +245,7 @@ void KxQDataSubject::postSubjectChanged()
   KxQChangeStamp::bump();
   lock();
   const bool isHeld =
-    (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;
+      (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;
   if ((myFlags & FLAG_CHANGE_PENDING) == 0 && !isHeld)
   {
     // Made only to be posted: a copy filled with signals blocked makes none.
@@ -256,7 +256,7 @@ void KxQDataSubject::postSubjectChanged()
   unlock();
 }
 
-QMutex* KxQDataSubject::mutex()
+QMutex *KxQDataSubject::mutex()
 {
   return &sharedSubjectMutex();
 }
@@ -303,7 +303,7 @@ int KxQDataSubject::blockCount()
   return result;
 }
 
-void KxQDataSubject::addWatchedSignal(const char* signature)
+void KxQDataSubject::addWatchedSignal(const char *signature)
 {
   if (!KXQ_ASSERT(signature != NULL, UNIT))
     return;
@@ -317,7 +317,7 @@ void KxQDataSubject::addWatchedSignal(const char* signature)
   unlock();
 }
 
-void KxQDataSubject::postEvent(QEvent* event)
+void KxQDataSubject::postEvent(QEvent *event)
 {
   if (event == nullptr)
     return;
@@ -330,7 +330,7 @@ void KxQDataSubject::postEvent(QEvent* event)
     postOwn(event, true);
 }
 
-void KxQDataSubject::postOwn(QEvent* event, bool isGuarded)
+void KxQDataSubject::postOwn(QEvent *event, bool isGuarded)
 {
   if (holdEvent(event))
     return;
@@ -340,12 +340,12 @@ void KxQDataSubject::postOwn(QEvent* event, bool isGuarded)
     KxQPostBatch::post(this, event);
 }
 
-bool KxQDataSubject::holdEvent(QEvent* event)
+bool KxQDataSubject::holdEvent(QEvent *event)
 {
   if (!myIsHolding.load(std::memory_order_acquire) && !isWithoutLoop(thread()))
     return false;
   std::lock_guard<std::mutex> locker(heldEventsMutex());
-  QThread* current = thread();
+  QThread *current = thread();
   if (myHandoverFrom != nullptr)
   {
     // Still moving: Qt's own post follows the subject to its new thread.
@@ -360,7 +360,7 @@ bool KxQDataSubject::holdEvent(QEvent* event)
       myIsHolding.store(false, std::memory_order_release);
       return false;
     }
-    myHeldEvents = new std::vector<QEvent*>();
+    myHeldEvents = new std::vector<QEvent *>();
     // A subject made on a worker holds a few notices before it moves.
     myHeldEvents->reserve(4);
   }
@@ -371,10 +371,10 @@ bool KxQDataSubject::holdEvent(QEvent* event)
 
 void KxQDataSubject::handOverHeldEvents()
 {
-  std::vector<QEvent*>* held = nullptr;
+  std::vector<QEvent *> *held = nullptr;
   {
     std::lock_guard<std::mutex> locker(heldEventsMutex());
-    QThread* current = thread();
+    QThread *current = thread();
     if (myHeldEvents == nullptr && !isWithoutLoop(current))
       return;
     held = myHeldEvents;
@@ -388,7 +388,7 @@ void KxQDataSubject::handOverHeldEvents()
   delete held;
 }
 
-bool KxQDataSubject::event(QEvent* event)
+bool KxQDataSubject::event(QEvent *event)
 {
   // Sent on the old thread just before the move: the held events reach the
   // GUI thread ahead of anything posted after the move.
@@ -467,7 +467,7 @@ void KxQDataSubject::internalRecursiveBlockSignals(bool block, bool takeLock)
     unlock();
 }
 
-void KxQDataSubject::customEvent(QEvent* event)
+void KxQDataSubject::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
@@ -476,7 +476,7 @@ void KxQDataSubject::customEvent(QEvent* event)
     QAbstractItemModel::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_INITIALIZED:
@@ -517,9 +517,8 @@ void KxQDataSubject::customEvent(QEvent* event)
       break;
     }
     myFlags &= ~FLAG_CHANGE_PENDING;
-    const bool emitIt =
-      (myFlags & FLAG_HAS_LISTENERS) != 0 ||
-      (myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) == 0;
+    const bool emitIt = (myFlags & FLAG_HAS_LISTENERS) != 0 ||
+                        (myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) == 0;
     unlock();
     if (emitIt)
       emit subjectChanged();
@@ -546,7 +545,7 @@ void KxQDataSubject::customEvent(QEvent* event)
   }
 }
 
-void KxQDataSubject::connectNotify(const QMetaMethod& signal)
+void KxQDataSubject::connectNotify(const QMetaMethod &signal)
 {
   QAbstractItemModel::connectNotify(signal);
   lock();
@@ -558,7 +557,7 @@ void KxQDataSubject::connectNotify(const QMetaMethod& signal)
     postOwn(new KxQEmitSignalEvent(SIGNAL_CONNECT_NOTIFY), false);
 }
 
-void KxQDataSubject::disconnectNotify(const QMetaMethod& signal)
+void KxQDataSubject::disconnectNotify(const QMetaMethod &signal)
 {
   QAbstractItemModel::disconnectNotify(signal);
   if (signal.isValid() && signal.name() == "destroyed")
@@ -582,7 +581,7 @@ bool KxQDataSubject::countListeners(bool skipEmpty)
     hasListeners = receivers(SIGNAL(subjectChanged())) > 0;
   else
   {
-    for (const QString& signature : *myWatchedSignals)
+    for (const QString &signature : *myWatchedSignals)
     {
       if (skipEmpty && signature.isEmpty())
         continue;
@@ -606,7 +605,7 @@ void KxQDataSubject::handleConnectNotify()
 {
   const bool hasListeners = countListeners(false);
   lock();
-  QObject* producerObj = myProducer;
+  QObject *producerObj = myProducer;
   if (producerObj == nullptr || !hasListeners)
   {
     unlock();
@@ -616,7 +615,7 @@ void KxQDataSubject::handleConnectNotify()
   {
     myFlags &= ~FLAG_PRODUCTION_PAUSED;
     unlock();
-    if (KxQDataProducer* dataProducer = qobject_cast<KxQDataProducer*>(producerObj))
+    if (KxQDataProducer *dataProducer = qobject_cast<KxQDataProducer *>(producerObj))
       dataProducer->resumeProduction();
   }
   else if ((myFlags & FLAG_SIGNALS_ON_DEMAND) != 0)
@@ -632,13 +631,13 @@ void KxQDataSubject::handleDisconnectNotify()
 {
   const bool hasListeners = countListeners(true);
   lock();
-  QObject* producerObj = myProducer;
+  QObject *producerObj = myProducer;
   if (producerObj == nullptr)
   {
     unlock();
     return;
   }
-  KxQDataProducer* dataProducer = qobject_cast<KxQDataProducer*>(producerObj);
+  KxQDataProducer *dataProducer = qobject_cast<KxQDataProducer *>(producerObj);
   if (hasListeners)
   {
     unlock();

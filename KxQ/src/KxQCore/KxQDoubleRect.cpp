@@ -46,7 +46,7 @@ bool KxQDoubleRect::contains(double x, double y) const
   return minX <= x && x <= maxX && minY <= y && y <= maxY;
 }
 
-bool KxQDoubleRect::intersects(const KxQDoubleRect& other) const
+bool KxQDoubleRect::intersects(const KxQDoubleRect &other) const
 {
   if (KxQ::isZeroBounds(other))
     return false;
@@ -54,7 +54,7 @@ bool KxQDoubleRect::intersects(const KxQDoubleRect& other) const
          std::min(maxY, other.maxY) >= std::max(minY, other.minY);
 }
 
-KxQDoubleRect KxQDoubleRect::intersected(const KxQDoubleRect& other) const
+KxQDoubleRect KxQDoubleRect::intersected(const KxQDoubleRect &other) const
 {
   if (!intersects(other))
     return KxQDoubleRect();
@@ -62,7 +62,7 @@ KxQDoubleRect KxQDoubleRect::intersected(const KxQDoubleRect& other) const
                      std::min(maxX, other.maxX), std::min(maxY, other.maxY));
 }
 
-KxQDoubleRect KxQDoubleRect::united(const KxQDoubleRect& other) const
+KxQDoubleRect KxQDoubleRect::united(const KxQDoubleRect &other) const
 {
   return fromCorners(std::min(minX, other.minX), std::min(minY, other.minY),
                      std::max(maxX, other.maxX), std::max(maxY, other.maxY));
@@ -76,8 +76,7 @@ bool KxQDoubleRect::isFinite() const
 
 bool KxQDoubleRect::isInIntRange() const
 {
-  return minX > -2147483548.0 && maxX < 2147483547.0 && minY > -2147483548.0 &&
-         maxY < 2147483547.0;
+  return minX > -2147483548.0 && maxX < 2147483547.0 && minY > -2147483548.0 && maxY < 2147483547.0;
 }
 
 QRect KxQDoubleRect::toRect() const
@@ -100,19 +99,19 @@ QRect KxQDoubleRect::toRectShrunk() const
 
 namespace KxQ
 {
-KxQDoubleRect boundsFromRect(const QRect& rect)
+KxQDoubleRect boundsFromRect(const QRect &rect)
 {
   return KxQDoubleRect::fromCorners(rect.left(), rect.top(), rect.right(), rect.bottom());
 }
 
-bool isZeroBounds(const KxQDoubleRect& rect)
+bool isZeroBounds(const KxQDoubleRect &rect)
 {
   const double eps = KxUtil::epsilon();
   return std::fabs(rect.minX) < eps && std::fabs(rect.minY) < eps && std::fabs(rect.maxX) < eps &&
          std::fabs(rect.maxY) < eps;
 }
 
-bool isEmptyBounds(const KxQDoubleRect& rect)
+bool isEmptyBounds(const KxQDoubleRect &rect)
 {
   const double eps = KxUtil::epsilon();
   return std::fabs(rect.maxX - rect.minX) < eps || std::fabs(rect.maxY - rect.minY) < eps;

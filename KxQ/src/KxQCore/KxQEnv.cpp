@@ -2,10 +2,10 @@
 
 namespace
 {
-std::atomic<KxQEnv*> ourEnv{nullptr};
+std::atomic<KxQEnv *> ourEnv{nullptr};
 
 // Standard locks: visible to the thread checker, unlike Qt's recursive ones.
-std::recursive_mutex& envCreateMutex()
+std::recursive_mutex &envCreateMutex()
 {
   static std::recursive_mutex mutex;
   return mutex;
@@ -15,7 +15,7 @@ std::recursive_mutex& envCreateMutex()
 /// their shutdown is done and they wait for the list's timer, but nothing
 /// deletes them once the environment goes, nor what they own (a map and
 /// its threads). Called while it is still the environment.
-void deleteRetired(std::recursive_mutex& mutex, QList<QPointer<KxQRobotToolkit>>& list)
+void deleteRetired(std::recursive_mutex &mutex, QList<QPointer<KxQRobotToolkit>> &list)
 {
   QList<QPointer<KxQRobotToolkit>> retired;
   {
@@ -24,15 +24,14 @@ void deleteRetired(std::recursive_mutex& mutex, QList<QPointer<KxQRobotToolkit>>
   }
   if (retired.isEmpty())
     return;
-  for (const QPointer<KxQRobotToolkit>& toolkit : retired)
+  for (const QPointer<KxQRobotToolkit> &toolkit : retired)
     delete toolkit.data();
   // What they gave up with deleteLater goes too.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 } // namespace
 
-
-KxQEnv* KxQEnv::getIt()
+KxQEnv *KxQEnv::getIt()
 {
   if (ourEnv.load() == nullptr)
   {
@@ -40,9 +39,9 @@ KxQEnv* KxQEnv::getIt()
     if (ourEnv.load() == nullptr)
     {
       static bool isPostRoutineAdded = false;
-      KxQEnv* env = new KxQEnv();
+      KxQEnv *env = new KxQEnv();
       // Its timers and slots belong to the GUI thread, whoever asks first.
-      QCoreApplication* app = QCoreApplication::instance();
+      QCoreApplication *app = QCoreApplication::instance();
       if (app != nullptr && QThread::currentThread() != app->thread())
         env->moveToThread(app->thread());
       ourEnv.store(env);
@@ -59,9 +58,9 @@ KxQEnv* KxQEnv::getIt()
 void KxQEnv::deleteIt()
 {
   std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
-  if (KxQEnv* current = ourEnv.load())
+  if (KxQEnv *current = ourEnv.load())
     deleteRetired(current->myMutex, current->myImpl->myDeleteList);
-  KxQEnv* env = ourEnv.exchange(nullptr);
+  KxQEnv *env = ourEnv.exchange(nullptr);
   if (env != nullptr)
     env->deleteLater();
 }
@@ -69,22 +68,22 @@ void KxQEnv::deleteIt()
 void KxQEnv::deleteAtExit()
 {
   std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
-  if (KxQEnv* current = ourEnv.load())
+  if (KxQEnv *current = ourEnv.load())
     deleteRetired(current->myMutex, current->myImpl->myDeleteList);
-  KxQEnv* env = ourEnv.exchange(nullptr);
+  KxQEnv *env = ourEnv.exchange(nullptr);
   delete env;
 }
 
 KxQEnv::KxQEnv()
-  : QObject(nullptr), myImpl(new KxQEnvPrivate()),
-    myCurrentRobotId(KxQ::NULL_ROBOT_ID), myRobotIdCounter(0), myIsShuttingDown(false),
-    myIsChangingRobot(false), myIsRobotChangePending(false), myPendingRobotId(0),
-    myPendingRobotTimer(nullptr), myNullToolkit(nullptr),
-    myOrganization(tr("Zephyrtron").toStdString()), mySettingsFormat(QSettings::NativeFormat),
-    mySettingsScope(QSettings::UserScope), myCentralServerName(tr("Dominor Manager")),
-    myCentralServerShortName(tr("Dominor")), myMainWindowUserPrefs(nullptr),
-    myLogUserPrefs(nullptr), myPrevLogUserPrefs(nullptr), myUserNameUserPrefs(nullptr),
-    myHasLogFileError(false), myIsAutoDeleteMapData(false), myProcessingEventsDepth(0)
+    : QObject(nullptr), myImpl(new KxQEnvPrivate()), myCurrentRobotId(KxQ::NULL_ROBOT_ID),
+      myRobotIdCounter(0), myIsShuttingDown(false), myIsChangingRobot(false),
+      myIsRobotChangePending(false), myPendingRobotId(0), myPendingRobotTimer(nullptr),
+      myNullToolkit(nullptr), myOrganization(tr("Zephyrtron").toStdString()),
+      mySettingsFormat(QSettings::NativeFormat), mySettingsScope(QSettings::UserScope),
+      myCentralServerName(tr("Dominor Manager")), myCentralServerShortName(tr("Dominor")),
+      myMainWindowUserPrefs(nullptr), myLogUserPrefs(nullptr), myPrevLogUserPrefs(nullptr),
+      myUserNameUserPrefs(nullptr), myHasLogFileError(false), myIsAutoDeleteMapData(false),
+      myProcessingEventsDepth(0)
 {
   KxQEnvDetail::sharedCurrentRobotId() = KxQ::NULL_ROBOT_ID;
   myImpl->myToolkitTimer = new QTimer(this);
@@ -107,8 +106,7 @@ KxQEnv::KxQEnv()
 
 KxQEnv::~KxQEnv()
 {
-  qDebug("KxQEnv::dtor() timer %s, id = %i", "EnvToolkitTimer",
-         myImpl->myToolkitTimer->timerId());
+  qDebug("KxQEnv::dtor() timer %s, id = %i", "EnvToolkitTimer", myImpl->myToolkitTimer->timerId());
   myImpl->myToolkitTimer->stop();
   myImpl->myLogTimer->stop();
   myImpl->myMemoryTimer->stop();
@@ -131,4 +129,3 @@ bool KxQEnv::isShuttingDown()
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myIsShuttingDown;
 }
-

@@ -18,7 +18,7 @@ struct KxQEnvIconCache
   std::mutex mutex;
   QHash<QString, QIcon> icons;
 
-  static KxQEnvIconCache& instance()
+  static KxQEnvIconCache &instance()
   {
     static KxQEnvIconCache cache;
     return cache;
@@ -26,7 +26,7 @@ struct KxQEnvIconCache
 
   static void clearAtExit()
   {
-    KxQEnvIconCache& cache = instance();
+    KxQEnvIconCache &cache = instance();
     cache.clear();
     std::lock_guard<std::mutex> lock(cache.mutex);
     cache.isPostRoutineAdded = false;
@@ -39,7 +39,7 @@ struct KxQEnvIconCache
     gone.swap(icons);
   }
 
-  void insert(const QString& key, const QIcon& icon)
+  void insert(const QString &key, const QIcon &icon)
   {
     std::lock_guard<std::mutex> lock(mutex);
     // The pixmaps go while the application that made them still exists.
@@ -57,7 +57,7 @@ struct KxQEnvIconCache
 /// An icon file's picture, read in one go and decoded from memory: the
 /// same decoder as for a file name, without the file's 16 KB read buffer
 /// for every icon a window makes.
-QPixmap readIconPixmap(const QString& path)
+QPixmap readIconPixmap(const QString &path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -75,7 +75,7 @@ QString KxQEnv::iconPath()
     if (!myIconPath.empty())
       return QString::fromStdString(myIconPath);
   }
-  DerivedSettings* settings = createSettings(QSettings::Format(settingsFormat()),
+  DerivedSettings *settings = createSettings(QSettings::Format(settingsFormat()),
                                              QSettings::Scope(settingsScope()), QString());
   if (!KXQ_ASSERT(settings != NULL, ENV_UNIT))
     return QString();
@@ -98,8 +98,8 @@ QString KxQEnv::iconPath()
 
   if (path.isEmpty())
   {
-    DerivedSettings* global = createSettings(QSettings::Format(settingsFormat()),
-                                             QSettings::SystemScope, QString());
+    DerivedSettings *global =
+        createSettings(QSettings::Format(settingsFormat()), QSettings::SystemScope, QString());
     global->beginGroup(QStringLiteral("/Paths"));
     const bool hasGlobal = global->contains(QStringLiteral("/icons"));
     path = global->value(QStringLiteral("/icons")).toString();
@@ -132,7 +132,7 @@ QString KxQEnv::iconPath()
   return path;
 }
 
-void KxQEnv::setDefaultIconPath(const QString& path)
+void KxQEnv::setDefaultIconPath(const QString &path)
 {
   QString stored = path;
   if (!stored.isEmpty() && !stored.endsWith(QLatin1Char('/')) &&
@@ -145,7 +145,7 @@ void KxQEnv::setDefaultIconPath(const QString& path)
   KxQEnvIconCache::instance().clear();
 }
 
-void KxQEnv::setIconPath(const QString& path)
+void KxQEnv::setIconPath(const QString &path)
 {
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -155,8 +155,8 @@ void KxQEnv::setIconPath(const QString& path)
   emit iconPathChanged();
 }
 
-QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnState,
-                   QObject* receiver, const char* slot)
+QIcon KxQEnv::icon(const QString &fileName, const QString &subDir, bool hasOnState,
+                   QObject *receiver, const char *slot)
 {
   const QString dir = iconPath() + subDir;
   if (receiver != nullptr && slot != nullptr)
@@ -164,9 +164,9 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
   // The cached icon is shared: a caller that adds to its copy detaches it.
   // Pixmaps belong to the GUI thread: only its icons are kept; a file
   // replaced on disk is read again.
-  KxQEnvIconCache& cache = KxQEnvIconCache::instance();
+  KxQEnvIconCache &cache = KxQEnvIconCache::instance();
   const bool isCached =
-    QCoreApplication::instance() != nullptr && QThread::currentThread() == qApp->thread();
+      QCoreApplication::instance() != nullptr && QThread::currentThread() == qApp->thread();
   QString key;
   if (isCached)
   {
@@ -181,7 +181,8 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
   // A file that is not there adds nothing; asked for, it costs a probe of
   // every image format's suffix.
   const QString active = dir + QStringLiteral("active/active_") + fileName;
-  auto addPresent = [&result](const QString& path, QIcon::Mode mode, QIcon::State state) {
+  auto addPresent = [&result](const QString &path, QIcon::Mode mode, QIcon::State state)
+  {
     if (QFileInfo::exists(path))
       result.addFile(path, QSize(), mode, state);
   };
@@ -193,7 +194,8 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
   // icon has its engine (and isNull() is false), unlike a default icon.
   if (result.cacheKey() == 0)
   {
-    static const QIcon engineOnly = [&active] {
+    static const QIcon engineOnly = [&active]
+    {
       QIcon icon;
       icon.addFile(active, QSize(), QIcon::Active, QIcon::Off);
       return icon;
@@ -205,8 +207,8 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
   return result;
 }
 
-QPixmap KxQEnv::pixmap(const QString& fileName, const QString& relPathName, QObject* receiver,
-                       const char* slot)
+QPixmap KxQEnv::pixmap(const QString &fileName, const QString &relPathName, QObject *receiver,
+                       const char *slot)
 {
   KXQ_ASSERT_TEXT(!relPathName.isEmpty(), "! relPathName.isNull() && !relPathName.isEmpty()",
                   ENV_UNIT);

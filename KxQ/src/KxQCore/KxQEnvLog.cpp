@@ -13,7 +13,7 @@ enum class LogPathKind
 };
 
 // What sits at the log path itself (a link is not followed).
-LogPathKind logPathKind(const QString& path)
+LogPathKind logPathKind(const QString &path)
 {
   struct stat st;
   if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -43,7 +43,7 @@ void KxQEnv::handleLogUserPrefsChanged()
 
 void KxQEnv::initLog(bool reinit)
 {
-  KxQLogUserPrefs* prefs = logUserPrefs(false, true);
+  KxQLogUserPrefs *prefs = logUserPrefs(false, true);
   if (!KXQ_ASSERT_TEXT(prefs != NULL, "logUserPrefs != NULL", ENV_UNIT))
     return;
   {
@@ -92,7 +92,8 @@ void KxQEnv::initLog(bool reinit)
   const bool wasRotatingHere = reinit && myPrevLogUserPrefs != nullptr &&
                                myPrevLogUserPrefs->isAutoRotateLogFiles() &&
                                KxQ::expandTempPath(myPrevLogUserPrefs->getFileName()) == fileName;
-  auto isReplaceable = [wasRotatingHere](const QString& path) {
+  auto isReplaceable = [wasRotatingHere](const QString &path)
+  {
     const LogPathKind kind = logPathKind(path);
     return kind == LogPathKind::File || (kind == LogPathKind::Folder && wasRotatingHere);
   };
@@ -158,7 +159,7 @@ void KxQEnv::initLog(bool reinit)
   bool isLogUp = false;
   if (setUpLog)
   {
-    OxnLogHelper* oldHelper = myImpl->myLogHelper;
+    OxnLogHelper *oldHelper = myImpl->myLogHelper;
     if (type == KxLog::File && prefs->isAutoRotateLogFiles())
     {
       QString folder = fileName;
@@ -167,8 +168,8 @@ void KxQEnv::initLog(bool reinit)
       QDir().mkpath(folder);
       const QByteArray folderBytes = folder.toUtf8();
       myImpl->myLogHelper =
-        new OxnLogHelper(folderBytes.constData(), false, prefs->getMaxFileSize(),
-                         prefs->getTotalMaxSize(), prefs->getMaxFileCount());
+          new OxnLogHelper(folderBytes.constData(), false, prefs->getMaxFileSize(),
+                           prefs->getTotalMaxSize(), prefs->getMaxFileCount());
       // As a daemon's: the lines go to the files only, not also to the
       // terminal.
       KxLog::initInDirectory(folderBytes.constData(), prefs->getLevel(), prefs->getMaxFileSize(),
@@ -243,7 +244,7 @@ void KxQEnv::initLog(bool reinit)
   }
 }
 
-void KxQEnv::deleteOldLogFiles(const QString& logFileName, const QDateTime& olderThan)
+void KxQEnv::deleteOldLogFiles(const QString &logFileName, const QDateTime &olderThan)
 {
   const QString expanded = KxQ::expandTempPath(logFileName);
   const QString name = KxQ::pathFileName(expanded);
@@ -256,7 +257,7 @@ void KxQEnv::deleteOldLogFiles(const QString& logFileName, const QDateTime& olde
   const QString pattern = parts.join(QLatin1Char('.'));
   const QString folder = KxQ::pathDirName(expanded);
   const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-  for (const QString& entry : dir.entryList(QStringList(pattern)))
+  for (const QString &entry : dir.entryList(QStringList(pattern)))
   {
     const QFileInfo info(dir, entry);
     if (!info.isFile() || info.lastModified() >= olderThan)

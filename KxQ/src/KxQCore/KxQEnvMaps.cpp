@@ -9,13 +9,13 @@ namespace
 {
 typedef std::lock_guard<std::recursive_mutex> EnvGuard;
 
-QByteArray nameText(const QString& mapName)
+QByteArray nameText(const QString &mapName)
 {
   return mapName.toUtf8();
 }
 } // namespace
 
-KxQMapData* KxQEnv::findMapData(const QString& mapName)
+KxQMapData *KxQEnv::findMapData(const QString &mapName)
 {
   EnvGuard guard(myMutex);
   const auto it = myImpl->myActiveMapData.find(mapName);
@@ -29,32 +29,32 @@ QString KxQEnv::robotMapName(int robotId)
   return it != myImpl->myRobotMaps.end() ? it->second : QString();
 }
 
-KxQMapData* KxQEnv::mapDataOfRobot(int robotId)
+KxQMapData *KxQEnv::mapDataOfRobot(int robotId)
 {
   EnvGuard guard(myMutex);
   const auto it = myImpl->myRobotMaps.find(robotId);
   return it != myImpl->myRobotMaps.end() ? findMapData(it->second) : nullptr;
 }
 
-void KxQEnv::setRobotMap(int robotId, const QString& mapName)
+void KxQEnv::setRobotMap(int robotId, const QString &mapName)
 {
   EnvGuard guard(myMutex);
   myImpl->myRobotMaps[robotId] = mapName;
-  if (KxQMapData* mapData = findMapData(mapName))
+  if (KxQMapData *mapData = findMapData(mapName))
     mapData->addRobotId(robotId);
 }
 
-KxQMapData* KxQEnv::createMapData(const QString& mapName, QObject* producer)
+KxQMapData *KxQEnv::createMapData(const QString &mapName, QObject *producer)
 {
   EnvGuard guard(myMutex);
-  if (KxQMapData* existing = findMapData(mapName))
+  if (KxQMapData *existing = findMapData(mapName))
   {
     KXQ_ASSERT_TEXT(false, "mapData == NULL", ENV_UNIT);
     return existing;
   }
-  auto* mapData = new KxQMapData(mapName, producer);
-  connect(mapData, SIGNAL(mapIdChanged(const QString&, const QString&)), this,
-          SLOT(renameMap(const QString&, const QString&)));
+  auto *mapData = new KxQMapData(mapName, producer);
+  connect(mapData, SIGNAL(mapIdChanged(const QString &, const QString &)), this,
+          SLOT(renameMap(const QString &, const QString &)));
   myImpl->myActiveMapData[mapName] = mapData;
   return mapData;
 }
@@ -62,7 +62,7 @@ KxQMapData* KxQEnv::createMapData(const QString& mapName, QObject* producer)
 void KxQEnv::clearRobotMap(int robotId)
 {
   EnvGuard guard(myMutex);
-  KxQMapData* mapData = mapDataOfRobot(robotId);
+  KxQMapData *mapData = mapDataOfRobot(robotId);
   const QByteArray robot = prefixOf(robotId);
   if (mapData == nullptr)
   {
@@ -70,7 +70,7 @@ void KxQEnv::clearRobotMap(int robotId)
     return;
   }
   const QString mapName = robotMapName(robotId);
-  KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = getRobotToolkit(robotId);
   if (toolkit != nullptr && toolkit->isCentralServer())
   {
     qDebug("KxQEnv::clearRobotMap() robot %s (%i) is a central server, attempting to remove "
@@ -78,9 +78,9 @@ void KxQEnv::clearRobotMap(int robotId)
            robot.constData(), robotId);
     // The robots behind the server that are known here and show its map.
     QList<int> subRobots;
-    for (const auto& entry : myImpl->myIdToToolkitMap)
+    for (const auto &entry : myImpl->myIdToToolkitMap)
     {
-      KxQRobotToolkit* sub = entry.second.data();
+      KxQRobotToolkit *sub = entry.second.data();
       if (sub != nullptr && entry.first != robotId && sub->parentRobotId() == robotId)
         subRobots.append(entry.first);
     }
@@ -102,11 +102,11 @@ void KxQEnv::clearRobotMap(int robotId)
   }
 }
 
-bool KxQEnv::deleteMapData(const QString& mapName)
+bool KxQEnv::deleteMapData(const QString &mapName)
 {
   const QByteArray name = nameText(mapName);
   qDebug("KxQEnv::deleteMapData(%s)", name.constData());
-  KxQMapData* mapData = findMapData(mapName);
+  KxQMapData *mapData = findMapData(mapName);
   if (mapData == nullptr)
     return false;
   const int attached = mapData->robotIdCount();
@@ -119,10 +119,10 @@ bool KxQEnv::deleteMapData(const QString& mapName)
     // before the posted deletion below; nothing here waits for it.
     for (int robotId : mapData->robotIds())
     {
-      KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+      KxQRobotToolkit *toolkit = getRobotToolkit(robotId);
       if (toolkit == nullptr || toolkit->isShuttingDown())
         continue;
-      auto* producer = qobject_cast<KxQClientMapProducer*>(toolkit->getMapProducer());
+      auto *producer = qobject_cast<KxQClientMapProducer *>(toolkit->getMapProducer());
       if (producer == nullptr)
         continue;
       qWarning("KxQEnv::deleteMapData(%s) - calling updateMap for attached robot %s",
@@ -138,12 +138,12 @@ bool KxQEnv::deleteMapData(const QString& mapName)
     myImpl->myDeletingMapData[mapName] = it->second;
     myImpl->myActiveMapData.erase(it);
   }
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_DELETE_MAP_DATA, new QVariant(mapName)));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_DELETE_MAP_DATA, new QVariant(mapName)));
   return true;
 }
 
-void KxQEnv::finishDeleteMapData(const QString& mapName)
+void KxQEnv::finishDeleteMapData(const QString &mapName)
 {
   // Null and empty names are names of their own here: their map data goes
   // like any other.
@@ -178,7 +178,7 @@ bool KxQEnv::isAutoDeleteMapData()
   return myIsAutoDeleteMapData;
 }
 
-void KxQEnv::renameMap(const QString& newMapName, const QString& oldMapName)
+void KxQEnv::renameMap(const QString &newMapName, const QString &oldMapName)
 {
   if (newMapName == oldMapName && newMapName.isNull() == oldMapName.isNull())
     return;
@@ -206,7 +206,7 @@ void KxQEnv::renameMap(const QString& newMapName, const QString& oldMapName)
   myImpl->myActiveMapData[newMapName] = mapData;
   mapData->setMapId(newMapName);
   const KxQEnvDetail::MapNameLess less;
-  for (auto& entry : myImpl->myRobotMaps)
+  for (auto &entry : myImpl->myRobotMaps)
     if (!less(entry.second, oldMapName) && !less(oldMapName, entry.second))
       entry.second = newMapName;
 }

@@ -44,13 +44,13 @@ class KxQRobotServerUserPrefs;
 namespace KxQEnvDetail
 {
 // Not named UNIT: a unity build renames each source's own UNIT.
-constexpr const char* ENV_UNIT = "KxQCore/KxQEnv";
+constexpr const char *ENV_UNIT = "KxQCore/KxQEnv";
 
 /// Map names as keys: every null name is one key, sorted before the rest;
 /// other names in the byte order of their UTF-8 form.
 struct MapNameLess
 {
-  bool operator()(const QString& a, const QString& b) const
+  bool operator()(const QString &a, const QString &b) const
   {
     if (a.isNull() || b.isNull())
       return a.isNull() && !b.isNull();
@@ -65,7 +65,7 @@ inline QByteArray prefixOf(int robotId)
 }
 
 /// The current robot id, kept beside the environment for other threads.
-inline std::atomic<int>& sharedCurrentRobotId()
+inline std::atomic<int> &sharedCurrentRobotId()
 {
   static std::atomic<int> robotId{0};
   return robotId;
@@ -81,9 +81,9 @@ public:
   {
     qDebug("KxQEnvPrivate::~KxQEnvPrivate()");
     // The environment owns the map data it made.
-    for (KxQEnvDetail::MapDataTable* table : {&myActiveMapData, &myDeletingMapData})
+    for (KxQEnvDetail::MapDataTable *table : {&myActiveMapData, &myDeletingMapData})
     {
-      for (auto& entry : *table)
+      for (auto &entry : *table)
         delete entry.second.data();
       table->clear();
     }
@@ -98,12 +98,12 @@ public:
   KxQEnvDetail::MapDataTable myActiveMapData;
   /// Map data between deleteMapData and its deletion.
   KxQEnvDetail::MapDataTable myDeletingMapData;
-  QTimer* myToolkitTimer = nullptr;
-  QTimer* myMemoryTimer = nullptr;
-  QTimer* myLogTimer = nullptr;
-  OxnLogHelper* myLogHelper = nullptr;
-  KxQLocationUserPrefs* myLocationUserPrefs = nullptr;
-  KxQRobotServerUserPrefs* myRobotServerUserPrefs = nullptr;
+  QTimer *myToolkitTimer = nullptr;
+  QTimer *myMemoryTimer = nullptr;
+  QTimer *myLogTimer = nullptr;
+  OxnLogHelper *myLogHelper = nullptr;
+  KxQLocationUserPrefs *myLocationUserPrefs = nullptr;
+  KxQRobotServerUserPrefs *myRobotServerUserPrefs = nullptr;
   QtMessageHandler myPrevMessageHandler = nullptr;
   bool myIsPrevMessageHandlerKept = false;
   bool myIsLogInit = false;

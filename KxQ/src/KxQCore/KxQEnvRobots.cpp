@@ -30,7 +30,7 @@ int KxQEnv::currentRobotId()
   return myCurrentRobotId;
 }
 
-KxQRobotToolkit* KxQEnv::getRobotToolkit(int robotId)
+KxQRobotToolkit *KxQEnv::getRobotToolkit(int robotId)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
   {
@@ -39,7 +39,7 @@ KxQRobotToolkit* KxQEnv::getRobotToolkit(int robotId)
       std::lock_guard<std::recursive_mutex> locker(myMutex);
       if (myNullToolkit == nullptr)
       {
-        KxQRobotToolkit* toolkit = new KxQNullRobotToolkit(KxQ::NULL_ROBOT_ID);
+        KxQRobotToolkit *toolkit = new KxQNullRobotToolkit(KxQ::NULL_ROBOT_ID);
         if (QThread::currentThread() != thread())
           toolkit->moveToThread(thread());
         myNullToolkit = toolkit;
@@ -55,7 +55,7 @@ KxQRobotToolkit* KxQEnv::getRobotToolkit(int robotId)
   return it->second.data();
 }
 
-bool KxQEnv::setRobotToolkit(KxQRobotToolkit* toolkit)
+bool KxQEnv::setRobotToolkit(KxQRobotToolkit *toolkit)
 {
   if (!KXQ_ASSERT(toolkit != NULL, ENV_UNIT))
     return false;
@@ -102,7 +102,7 @@ QString KxQEnv::robotName(int robotId)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return QString("");
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   return toolkit != nullptr ? toolkit->robotName() : QString("");
 }
 
@@ -110,20 +110,20 @@ QString KxQEnv::robotDisplayName(int robotId)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return QString("");
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   return toolkit != nullptr ? toolkit->robotName() : QString("");
 }
 
-int KxQEnv::findRobotId(const QString& name, bool /*matchReportedName*/)
+int KxQEnv::findRobotId(const QString &name, bool /*matchReportedName*/)
 {
   if (name.isEmpty())
     return KxQ::NULL_ROBOT_ID;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QList<int> topLevel;
   QList<int> subRobots;
-  for (const auto& entry : myImpl->myIdToToolkitMap)
+  for (const auto &entry : myImpl->myIdToToolkitMap)
   {
-    KxQRobotToolkit* toolkit = entry.second.data();
+    KxQRobotToolkit *toolkit = entry.second.data();
     if (toolkit == nullptr)
       continue;
     if (toolkit->robotName() == name || toolkit->fullServerHostName() == name)
@@ -155,16 +155,16 @@ int KxQEnv::findRobotId(const QString& name, bool /*matchReportedName*/)
   return KxQ::NULL_ROBOT_ID;
 }
 
-int KxQEnv::subRobotId(const QString& robotName, int centralServerId)
+int KxQEnv::subRobotId(const QString &robotName, int centralServerId)
 {
   if (robotName.isEmpty())
     return KxQ::NULL_ROBOT_ID;
   if (!KXQ_ASSERT(centralServerId != KxQ::NULL_ROBOT_ID, ENV_UNIT))
     return KxQ::NULL_ROBOT_ID;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  for (const auto& entry : myImpl->myIdToToolkitMap)
+  for (const auto &entry : myImpl->myIdToToolkitMap)
   {
-    KxQRobotToolkit* toolkit = entry.second.data();
+    KxQRobotToolkit *toolkit = entry.second.data();
     if (toolkit != nullptr && toolkit->robotName() == robotName &&
         toolkit->centralServerId() == centralServerId)
       return entry.first;
@@ -177,7 +177,7 @@ int KxQEnv::findCentralServerId(int robotId, bool selfIfNone)
   int result = KxQ::NULL_ROBOT_ID;
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+    KxQRobotToolkit *toolkit = getRobotToolkit(robotId);
     if (toolkit != nullptr)
       result = toolkit->isCentralServer() ? robotId : toolkit->centralServerId();
   }
@@ -186,7 +186,7 @@ int KxQEnv::findCentralServerId(int robotId, bool selfIfNone)
   return result;
 }
 
-QString KxQEnv::findCentralServerName(const QString& robotName, bool fallBackToName)
+QString KxQEnv::findCentralServerName(const QString &robotName, bool fallBackToName)
 {
   const QString result = this->robotName(findCentralServerId(findRobotId(robotName, false), false));
   if (result.isEmpty() && fallBackToName)
@@ -198,9 +198,9 @@ QList<int> KxQEnv::robotIds(bool onlyInitialized)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QList<int> ids;
-  for (const auto& entry : myImpl->myIdToToolkitMap)
+  for (const auto &entry : myImpl->myIdToToolkitMap)
   {
-    KxQRobotToolkit* toolkit = entry.second.data();
+    KxQRobotToolkit *toolkit = entry.second.data();
     if (toolkit != nullptr && (!onlyInitialized || toolkit->isInit()))
       ids.append(entry.first);
   }
@@ -211,21 +211,21 @@ int KxQEnv::robotCount(bool onlyInitialized)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   int count = 0;
-  for (const auto& entry : myImpl->myIdToToolkitMap)
+  for (const auto &entry : myImpl->myIdToToolkitMap)
   {
-    KxQRobotToolkit* toolkit = entry.second.data();
+    KxQRobotToolkit *toolkit = entry.second.data();
     if (toolkit != nullptr && (!onlyInitialized || toolkit->isInit()))
       ++count;
   }
   return count;
 }
 
-QList<int> KxQEnv::robotIdsWithName(const QString& name, bool onlyInitialized, bool topLevelOnly)
+QList<int> KxQEnv::robotIdsWithName(const QString &name, bool onlyInitialized, bool topLevelOnly)
 {
   QList<int> result;
   for (int id : robotIds(onlyInitialized))
   {
-    KxQRobotToolkit* toolkit = getRobotToolkit(id);
+    KxQRobotToolkit *toolkit = getRobotToolkit(id);
     if (toolkit == nullptr || toolkit->robotName() != name)
       continue;
     if (topLevelOnly && toolkit->isSubRobot())
@@ -243,21 +243,21 @@ bool KxQEnv::isMultiRobot()
     return true;
   if (count == 1)
   {
-    KxQRobotToolkit* toolkit = myImpl->myIdToToolkitMap.begin()->second.data();
+    KxQRobotToolkit *toolkit = myImpl->myIdToToolkitMap.begin()->second.data();
     return toolkit != nullptr && toolkit->isCentralServer();
   }
   return false;
 }
 
-void KxQEnv::addRobotIdListener(QObject* listener, const char* slot)
+void KxQEnv::addRobotIdListener(QObject *listener, const char *slot)
 {
   if (!KXQ_ASSERT(listener != NULL, ENV_UNIT))
     return;
-  const char* slotName = slot;
+  const char *slotName = slot;
   if (slotName == nullptr)
   {
     slotName = "1setRobotId(int)";
-    if (dynamic_cast<KxQHasModifiableRobotId*>(listener) == nullptr)
+    if (dynamic_cast<KxQHasModifiableRobotId *>(listener) == nullptr)
       qDebug("KxQEnv::addRobotIdListener() listener is not KxQHasModifiableRobotId, is a %s",
              listener->metaObject()->className());
   }
@@ -265,7 +265,7 @@ void KxQEnv::addRobotIdListener(QObject* listener, const char* slot)
   connect(this, SIGNAL(currentRobotIdChanged(int)), listener, slotName);
 }
 
-void KxQEnv::removeRobotIdListener(QObject* listener)
+void KxQEnv::removeRobotIdListener(QObject *listener)
 {
   if (!KXQ_ASSERT(listener != NULL, ENV_UNIT))
     return;
@@ -278,31 +278,32 @@ void KxQEnv::dumpToolkits()
   const QString dashes(24, QLatin1Char('-'));
   const QString format = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9 (%10)");
   qDebug("%s", qPrintable(dashes));
-  qDebug("%s", qPrintable(format.arg("Index", "RobotID", "CentralID", "ParentID", "ConnID",
-                                     "CentSrvr", "SubRobot", "CentQData", "RobotName")
-                            .arg("FullName")));
-  for (const auto& entry : myImpl->myIdToToolkitMap)
+  qDebug("%s", qPrintable(format
+                              .arg("Index", "RobotID", "CentralID", "ParentID", "ConnID",
+                                   "CentSrvr", "SubRobot", "CentQData", "RobotName")
+                              .arg("FullName")));
+  for (const auto &entry : myImpl->myIdToToolkitMap)
   {
-    KxQRobotToolkit* t = entry.second.data();
+    KxQRobotToolkit *t = entry.second.data();
     if (t == nullptr)
       continue;
     qDebug("%s", qPrintable(format.arg(entry.first)
-                              .arg(t->robotId())
-                              .arg(t->centralServerId())
-                              .arg(t->parentRobotId())
-                              .arg(t->connectionId())
-                              .arg(int(t->isCentralServer()))
-                              .arg(int(t->isSubRobot()))
-                              .arg(int(t->isCentralQueueAvailable()))
-                              .arg(t->robotName())
-                              .arg(t->robotDisplayName(true))));
+                                .arg(t->robotId())
+                                .arg(t->centralServerId())
+                                .arg(t->parentRobotId())
+                                .arg(t->connectionId())
+                                .arg(int(t->isCentralServer()))
+                                .arg(int(t->isSubRobot()))
+                                .arg(int(t->isCentralQueueAvailable()))
+                                .arg(t->robotName())
+                                .arg(t->robotDisplayName(true))));
   }
   qDebug("%s", qPrintable(dashes));
 }
 
 void KxQEnv::handleToolkitConnectionChanged(int robotId, bool isConnected)
 {
-  KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = getRobotToolkit(robotId);
   if (!KXQ_ASSERT(toolkit != NULL, ENV_UNIT))
     return;
   const bool present = toolkit->isConnected();
@@ -312,8 +313,8 @@ void KxQEnv::handleToolkitConnectionChanged(int robotId, bool isConnected)
     KxLog::log(KxLog::Normal,
                "%sKxQEnv robot %i connected state has changed (from %i to %i) for %s",
                cur.constData(), robotId, int(isConnected), int(present), own.constData());
-  KxLog::log(KxLog::Normal, "%sKxQEnv emits robotConnectionChanged(%i, %i) for %s",
-             cur.constData(), robotId, int(present), own.constData());
+  KxLog::log(KxLog::Normal, "%sKxQEnv emits robotConnectionChanged(%i, %i) for %s", cur.constData(),
+             robotId, int(present), own.constData());
   emit robotConnectionChanged(robotId, present);
   KxLog::log(KxLog::Normal, "%sKxQEnv completed robotConnectionChanged(%i, %i) for %s",
              cur.constData(), robotId, int(present), own.constData());
@@ -321,16 +322,16 @@ void KxQEnv::handleToolkitConnectionChanged(int robotId, bool isConnected)
 
 void KxQEnv::handleToolkitInitialized()
 {
-  QObject* senderObj = sender();
+  QObject *senderObj = sender();
   if (!KXQ_ASSERT(senderObj != NULL, ENV_UNIT))
     return;
-  KxQRobotToolkit* senderToolkit = qobject_cast<KxQRobotToolkit*>(senderObj);
+  KxQRobotToolkit *senderToolkit = qobject_cast<KxQRobotToolkit *>(senderObj);
   if (!KXQ_ASSERT(senderToolkit != NULL, ENV_UNIT))
     return;
   emitToolkitInitialized(senderToolkit);
 }
 
-void KxQEnv::emitToolkitInitialized(KxQRobotToolkit* toolkit)
+void KxQEnv::emitToolkitInitialized(KxQRobotToolkit *toolkit)
 {
   if (!KXQ_ASSERT(toolkit != NULL, ENV_UNIT))
     return;
@@ -370,8 +371,8 @@ void KxQEnv::toolkitShutdown(int robotId, bool addToDeleteList)
   KxLog::log(KxLog::Normal, "%sKxQEnv emits robotToolkitShutdown(%i) for %s", cur.constData(),
              robotId, own.constData());
   emit robotToolkitShutdown(robotId, name);
-  KxLog::log(KxLog::Normal, "%sKxQEnv completed robotToolkitShutdown(%i) for %s",
-             cur.constData(), robotId, own.constData());
+  KxLog::log(KxLog::Normal, "%sKxQEnv completed robotToolkitShutdown(%i) for %s", cur.constData(),
+             robotId, own.constData());
 
   if (!isShuttingDown() && robotId == currentRobotId())
   {
@@ -389,8 +390,7 @@ void KxQEnv::toolkitShutdown(int robotId, bool addToDeleteList)
 
   if (addToDeleteList)
   {
-    KxLog::log(KxLog::Normal, "KxQEnv::handleToolkitShutdown() adding %i to delete list",
-               robotId);
+    KxLog::log(KxLog::Normal, "KxQEnv::handleToolkitShutdown() adding %i to delete list", robotId);
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myImpl->myDeleteList.append(toolkit);
     if (!myIsShuttingDown)
@@ -432,10 +432,10 @@ void KxQEnv::handleToolkitTimeout()
 void KxQEnv::deleteToolkits()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  QList<KxQRobotToolkit*> ready;
-  for (const QPointer<KxQRobotToolkit>& entry : myImpl->myDeleteList)
+  QList<KxQRobotToolkit *> ready;
+  for (const QPointer<KxQRobotToolkit> &entry : myImpl->myDeleteList)
   {
-    KxQRobotToolkit* toolkit = entry.data();
+    KxQRobotToolkit *toolkit = entry.data();
     if (toolkit != nullptr && toolkit->isConnectThreadFinished())
     {
       if (!ready.contains(toolkit))
@@ -445,7 +445,7 @@ void KxQEnv::deleteToolkits()
       KxLog::log(KxLog::Normal, "KxQEnv:deleteToolkits() still waiting to delete toolkit for %i",
                  toolkit != nullptr ? toolkit->robotId() : 0);
   }
-  for (KxQRobotToolkit* toolkit : ready)
+  for (KxQRobotToolkit *toolkit : ready)
   {
     for (int i = myImpl->myDeleteList.size() - 1; i >= 0; --i)
     {
@@ -498,7 +498,8 @@ void KxQEnv::setCurrentRobotId(int robotId, bool force)
   myCurrentRobotId = robotId;
   KxQEnvDetail::sharedCurrentRobotId() = robotId;
   KxLog::log(KxLog::Normal, "%s", QByteArray(67, '-').constData());
-  KxLog::log(KxLog::Normal, "KxQEnv::setCurrentRobotId() new current robot is %s (id = %i) map = %s",
+  KxLog::log(KxLog::Normal,
+             "KxQEnv::setCurrentRobotId() new current robot is %s (id = %i) map = %s",
              robotName(robotId).toUtf8().constData(), robotId, "");
   if (previous != KxQ::NULL_ROBOT_ID)
     KxLog::log(KxLog::Normal,
@@ -534,7 +535,8 @@ void KxQEnv::handleSetCurrentRobotTimeout()
   }
   if (myIsChangingRobot)
   {
-    KxLog::log(KxLog::Normal, "KxQEnv::handleSetCurrentRobotTimeout() postponing setting %s again...",
+    KxLog::log(KxLog::Normal,
+               "KxQEnv::handleSetCurrentRobotTimeout() postponing setting %s again...",
                prefixOf(myPendingRobotId).constData());
     myPendingRobotTimer->start(50);
     myMutex.unlock();
@@ -543,7 +545,8 @@ void KxQEnv::handleSetCurrentRobotTimeout()
   const int id = myPendingRobotId;
   myIsRobotChangePending = false;
   myMutex.unlock();
-  KxLog::log(KxLog::Normal, "KxQEnv::handleSetCurrentRobotTimeout() calling setCurrentRobotId for %s...",
+  KxLog::log(KxLog::Normal,
+             "KxQEnv::handleSetCurrentRobotTimeout() calling setCurrentRobotId for %s...",
              prefixOf(id).constData());
   setCurrentRobotId(id, false);
 }
@@ -556,14 +559,14 @@ void KxQEnv::shutdown()
     if (myIsShuttingDown)
       return;
     myIsShuttingDown = true;
-    for (const auto& entry : myImpl->myIdToToolkitMap)
+    for (const auto &entry : myImpl->myIdToToolkitMap)
     {
-      KxQRobotToolkit* toolkit = entry.second.data();
+      KxQRobotToolkit *toolkit = entry.second.data();
       if (toolkit != nullptr && !toolkit->isShuttingDown())
         toolkits.append(entry.second);
     }
   }
-  for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+  for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
     if (!toolkit.isNull())
       toolkit->startNonBlockingShutdown();
@@ -579,7 +582,7 @@ void KxQEnv::shutdown()
       QCoreApplication::processEvents();
     } while (elapsed.elapsed() < 1000);
   }
-  for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+  for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
     if (!toolkit.isNull())
       toolkit->finishNonBlockingShutdown();
@@ -601,7 +604,7 @@ void KxQEnv::shutdown()
 
 void KxQEnv::freeMemory()
 {
-  KxQMainWindowUserPrefs* prefs = mainWindowUserPrefs();
+  KxQMainWindowUserPrefs *prefs = mainWindowUserPrefs();
   if (prefs == nullptr || !prefs->isMinimizeMemory())
     return;
   KxLog::log(KxLog::Normal, "KxQEnv freeing unused memory");
@@ -614,7 +617,7 @@ void KxQEnv::handleMemoryTimeout()
   freeMemory();
 }
 
-void KxQEnv::customEvent(QEvent* event)
+void KxQEnv::customEvent(QEvent *event)
 {
   if (event == nullptr)
     return;
@@ -623,7 +626,7 @@ void KxQEnv::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* sigEvt = dynamic_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *sigEvt = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (!KXQ_ASSERT(sigEvt != NULL, ENV_UNIT))
     return;
   if (sigEvt->mySignalCode == SIGNAL_SHUTDOWN_COMPLETE)

@@ -6,7 +6,7 @@
 // Identity and settings
 // ---------------------------------------------------------------------------
 
-void KxQEnv::setOrganization(const QString& organization)
+void KxQEnv::setOrganization(const QString &organization)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myOrganization = organization.toStdString();
@@ -18,7 +18,7 @@ QString KxQEnv::organization()
   return QString::fromStdString(myOrganization);
 }
 
-void KxQEnv::setAppName(const QString& appName)
+void KxQEnv::setAppName(const QString &appName)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myAppName = appName.toStdString();
@@ -30,7 +30,7 @@ QString KxQEnv::appName()
   return QString::fromStdString(myAppName);
 }
 
-void KxQEnv::setVersion(const QString& version)
+void KxQEnv::setVersion(const QString &version)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myVersion = version.toStdString();
@@ -42,7 +42,7 @@ QString KxQEnv::version()
   return QString::fromStdString(myVersion);
 }
 
-void KxQEnv::setHelpFileName(const QString& fileName)
+void KxQEnv::setHelpFileName(const QString &fileName)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myHelpFileName = fileName.toStdString();
@@ -54,8 +54,8 @@ QString KxQEnv::helpFileName()
   return QString::fromStdString(myHelpFileName);
 }
 
-DerivedSettings* KxQEnv::createSettings(QSettings::Format format, QSettings::Scope scope,
-                                        const QString& organization)
+DerivedSettings *KxQEnv::createSettings(QSettings::Format format, QSettings::Scope scope,
+                                        const QString &organization)
 {
   QString app = appName();
   if (app.isEmpty())
@@ -67,7 +67,7 @@ DerivedSettings* KxQEnv::createSettings(QSettings::Format format, QSettings::Sco
   return new DerivedSettings(format, scope, org, app);
 }
 
-QSettings* KxQEnv::createSettings()
+QSettings *KxQEnv::createSettings()
 {
   return createSettings(QSettings::Format(settingsFormat()), QSettings::Scope(settingsScope()),
                         QString());
@@ -97,13 +97,13 @@ void KxQEnv::setSettingsScope(int scope)
   mySettingsScope = scope;
 }
 
-void KxQEnv::setMainWindowUserPrefs(KxQMainWindowUserPrefs* prefs)
+void KxQEnv::setMainWindowUserPrefs(KxQMainWindowUserPrefs *prefs)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   myMainWindowUserPrefs = prefs;
 }
 
-KxQMainWindowUserPrefs* KxQEnv::mainWindowUserPrefs()
+KxQMainWindowUserPrefs *KxQEnv::mainWindowUserPrefs()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myMainWindowUserPrefs;
@@ -112,17 +112,17 @@ KxQMainWindowUserPrefs* KxQEnv::mainWindowUserPrefs()
 // The coordinate display settings are read without the environment's lock:
 // a map's parsers ask for them under the map's lock, and the environment
 // takes a map's lock while it holds its own.
-void KxQEnv::setCoordDisplayPrefs(KxQUserPrefs* prefs)
+void KxQEnv::setCoordDisplayPrefs(KxQUserPrefs *prefs)
 {
   __atomic_store_n(&myCoordDisplayPrefs, prefs, __ATOMIC_RELEASE);
 }
 
-KxQUserPrefs* KxQEnv::coordDisplayPrefs()
+KxQUserPrefs *KxQEnv::coordDisplayPrefs()
 {
   return __atomic_load_n(&myCoordDisplayPrefs, __ATOMIC_ACQUIRE);
 }
 
-KxQLogUserPrefs* KxQEnv::logUserPrefs(bool initLogWhenCreated, bool readSettings)
+KxQLogUserPrefs *KxQEnv::logUserPrefs(bool initLogWhenCreated, bool readSettings)
 {
   if (myLogUserPrefs != nullptr)
     return myLogUserPrefs;
@@ -143,7 +143,7 @@ KxQLogUserPrefs* KxQEnv::logUserPrefs(bool initLogWhenCreated, bool readSettings
   return myLogUserPrefs;
 }
 
-KxQLocationUserPrefs* KxQEnv::locationUserPrefs()
+KxQLocationUserPrefs *KxQEnv::locationUserPrefs()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myImpl->myLocationUserPrefs == nullptr)
@@ -151,16 +151,16 @@ KxQLocationUserPrefs* KxQEnv::locationUserPrefs()
   return myImpl->myLocationUserPrefs;
 }
 
-KxQRobotServerUserPrefs* KxQEnv::robotServerUserPrefs()
+KxQRobotServerUserPrefs *KxQEnv::robotServerUserPrefs()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (myImpl->myRobotServerUserPrefs == nullptr)
     myImpl->myRobotServerUserPrefs =
-      new KxQRobotServerUserPrefs(true, this, "robotServerUserPrefs");
+        new KxQRobotServerUserPrefs(true, this, "robotServerUserPrefs");
   return myImpl->myRobotServerUserPrefs;
 }
 
-KxQUserNameUserPrefs* KxQEnv::userNameUserPrefs()
+KxQUserNameUserPrefs *KxQEnv::userNameUserPrefs()
 {
   if (myUserNameUserPrefs != nullptr)
     return myUserNameUserPrefs;
@@ -206,14 +206,14 @@ QString KxQEnv::localeName()
   return myLocaleName;
 }
 
-void KxQEnv::setLanguage(const QString& code)
+void KxQEnv::setLanguage(const QString &code)
 {
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myLanguage = code;
     myLocaleName = QLocale(code).name();
   }
-  QTranslator* translator = new QTranslator(this);
+  QTranslator *translator = new QTranslator(this);
   if (translator->load(QStringLiteral(":/i18n/KxQForClients_%1.qm").arg(code)))
     qDebug() << "KxQEnv::setLanguage() language =" << code << "locale =" << localeName();
   else

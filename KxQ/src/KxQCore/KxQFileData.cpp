@@ -1,7 +1,7 @@
 #include "KxQCore/KxQFileData.h"
 
-KxQFileData::KxQFileData(QObject* parent, const char* objectName)
-  : KxQDataSubject(parent, objectName, nullptr, false)
+KxQFileData::KxQFileData(QObject *parent, const char *objectName)
+    : KxQDataSubject(parent, objectName, nullptr, false)
 {
 }
 

@@ -8,11 +8,11 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQFunctorImpl";
+const char *UNIT = "KxQCore/KxQFunctorImpl";
 }
 
-KxQFunctorImpl::KxQFunctorImpl(QObject* owner)
-  : myOwner(owner), myConnections(new std::multimap<QString, KxQWraptor*>())
+KxQFunctorImpl::KxQFunctorImpl(QObject *owner)
+    : myOwner(owner), myConnections(new std::multimap<QString, KxQWraptor *>())
 {
   KXQ_ASSERT_TEXT(owner != nullptr, "obj", UNIT);
 }
@@ -29,8 +29,8 @@ KxQFunctorImpl::~KxQFunctorImpl()
   delete myConnections;
 }
 
-bool KxQFunctorImpl::connectWraptor(const char* signalName, KxFunctor* functor,
-                                    KxQWraptor* wraptor, const char* slotName)
+bool KxQFunctorImpl::connectWraptor(const char *signalName, KxFunctor *functor, KxQWraptor *wraptor,
+                                    const char *slotName)
 {
   const bool okSignal = KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   const bool okFunctor = KXQ_ASSERT_TEXT(functor != nullptr, "functor", UNIT);
@@ -50,8 +50,8 @@ bool KxQFunctorImpl::connectWraptor(const char* signalName, KxFunctor* functor,
   return true;
 }
 
-bool KxQFunctorImpl::tryConnectWraptor(const char* signalName, KxQWraptor* wraptor,
-                                       const char* slotName)
+bool KxQFunctorImpl::tryConnectWraptor(const char *signalName, KxQWraptor *wraptor,
+                                       const char *slotName)
 {
   if (myOwner == nullptr || !QObject::connect(myOwner, signalName, wraptor, slotName))
   {
@@ -64,7 +64,7 @@ bool KxQFunctorImpl::tryConnectWraptor(const char* signalName, KxQWraptor* wrapt
   return true;
 }
 
-bool KxQFunctorImpl::connectObjectFunctor(const char* signalName, KxFunctor1<QObject*>* functor)
+bool KxQFunctorImpl::connectObjectFunctor(const char *signalName, KxFunctor1<QObject *> *functor)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
@@ -72,7 +72,7 @@ bool KxQFunctorImpl::connectObjectFunctor(const char* signalName, KxFunctor1<QOb
   return connectWraptor(signalName, functor, new KxQWraptor(myOwner, functor), "1invoke()");
 }
 
-bool KxQFunctorImpl::connectFunctor(const char* signalName, KxFunctor* functor)
+bool KxQFunctorImpl::connectFunctor(const char *signalName, KxFunctor *functor)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
@@ -80,17 +80,16 @@ bool KxQFunctorImpl::connectFunctor(const char* signalName, KxFunctor* functor)
   return connectWraptor(signalName, functor, new KxQWraptor(myOwner, functor), "1invoke()");
 }
 
-bool KxQFunctorImpl::connectBoolFunctor(const char* signalName,
-                                        KxFunctor2<QObject*, bool>* functor)
+bool KxQFunctorImpl::connectBoolFunctor(const char *signalName,
+                                        KxFunctor2<QObject *, bool> *functor)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
     return false;
-  return connectWraptor(signalName, functor, new KxQBoolWraptor(myOwner, functor),
-                        "1invoke(bool)");
+  return connectWraptor(signalName, functor, new KxQBoolWraptor(myOwner, functor), "1invoke(bool)");
 }
 
-bool KxQFunctorImpl::connectIntFunctor(const char* signalName, KxFunctor2<QObject*, int>* functor)
+bool KxQFunctorImpl::connectIntFunctor(const char *signalName, KxFunctor2<QObject *, int> *functor)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
@@ -98,8 +97,8 @@ bool KxQFunctorImpl::connectIntFunctor(const char* signalName, KxFunctor2<QObjec
   return connectWraptor(signalName, functor, new KxQIntWraptor(myOwner, functor), "1invoke(int)");
 }
 
-bool KxQFunctorImpl::connectStringFunctor(const char* signalName,
-                                          KxFunctor2<QObject*, QString>* functor)
+bool KxQFunctorImpl::connectStringFunctor(const char *signalName,
+                                          KxFunctor2<QObject *, QString> *functor)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
@@ -108,40 +107,40 @@ bool KxQFunctorImpl::connectStringFunctor(const char* signalName,
                         "1invoke(const QString &)");
 }
 
-bool KxQFunctorImpl::connectTypedFunctor(const char* signalName, KxFunctor* functor, int argFlags)
+bool KxQFunctorImpl::connectTypedFunctor(const char *signalName, KxFunctor *functor, int argFlags)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
     return false;
   if (signalName != nullptr)
   {
-    if ((argFlags & ARG_BOOL) != 0 && dynamic_cast<KxFunctor2<QObject*, bool>*>(functor))
+    if ((argFlags & ARG_BOOL) != 0 && dynamic_cast<KxFunctor2<QObject *, bool> *>(functor))
     {
       if (tryConnectWraptor(signalName, new KxQBoolWraptor(myOwner, functor), "1invoke(bool)"))
         return true;
     }
-    else if ((argFlags & ARG_INT) != 0 && dynamic_cast<KxFunctor2<QObject*, int>*>(functor))
+    else if ((argFlags & ARG_INT) != 0 && dynamic_cast<KxFunctor2<QObject *, int> *>(functor))
     {
       if (tryConnectWraptor(signalName, new KxQIntWraptor(myOwner, functor), "1invoke(int)"))
         return true;
     }
     else if ((argFlags & ARG_STRING) != 0)
     {
-      if (dynamic_cast<KxFunctor2<QObject*, QString>*>(functor) &&
+      if (dynamic_cast<KxFunctor2<QObject *, QString> *>(functor) &&
           tryConnectWraptor(signalName, new KxQStringWraptor(myOwner, functor),
                             "1invoke(const QString &)"))
         return true;
     }
   }
-  if (KxFunctor1<QObject*>* objectFunctor = dynamic_cast<KxFunctor1<QObject*>*>(functor))
+  if (KxFunctor1<QObject *> *objectFunctor = dynamic_cast<KxFunctor1<QObject *> *>(functor))
     return connectObjectFunctor(signalName, objectFunctor);
   return KxQFunctorImpl::connectFunctor(signalName, functor);
 }
 
-void KxQFunctorImpl::removeEntry(std::multimap<QString, KxQWraptor*>::iterator it,
-                                 const char* signalName, bool keepFunctor, bool* removed)
+void KxQFunctorImpl::removeEntry(std::multimap<QString, KxQWraptor *>::iterator it,
+                                 const char *signalName, bool keepFunctor, bool *removed)
 {
-  KxQWraptor* wraptor = it->second;
+  KxQWraptor *wraptor = it->second;
   if (myOwner != nullptr && QObject::disconnect(myOwner, signalName, wraptor, nullptr))
     *removed = true;
   myConnections->erase(it);
@@ -150,7 +149,7 @@ void KxQFunctorImpl::removeEntry(std::multimap<QString, KxQWraptor*>::iterator i
   delete wraptor;
 }
 
-bool KxQFunctorImpl::disconnectFunctor(const char* signalName, KxFunctor* functor,
+bool KxQFunctorImpl::disconnectFunctor(const char *signalName, KxFunctor *functor,
                                        bool deleteFunctor)
 {
   if (!KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT))
@@ -174,7 +173,7 @@ bool KxQFunctorImpl::disconnectFunctor(const char* signalName, KxFunctor* functo
   return removed;
 }
 
-bool KxQFunctorImpl::removeFunctor(KxFunctor* functor, bool keepFunctor)
+bool KxQFunctorImpl::removeFunctor(KxFunctor *functor, bool keepFunctor)
 {
   if (functor == nullptr)
     return disconnectSignal(nullptr, false);
@@ -197,7 +196,7 @@ bool KxQFunctorImpl::removeFunctor(KxFunctor* functor, bool keepFunctor)
   return removed;
 }
 
-bool KxQFunctorImpl::disconnectSignal(const char* signalName, bool keepFunctor)
+bool KxQFunctorImpl::disconnectSignal(const char *signalName, bool keepFunctor)
 {
   bool removed = false;
   if (signalName == nullptr)
@@ -217,7 +216,7 @@ bool KxQFunctorImpl::disconnectSignal(const char* signalName, bool keepFunctor)
   return removed;
 }
 
-bool KxQFunctorImpl::hasFunctor(const char* signalName, KxFunctor* functor)
+bool KxQFunctorImpl::hasFunctor(const char *signalName, KxFunctor *functor)
 {
   if (!KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT))
     return false;
@@ -234,7 +233,7 @@ bool KxQFunctorImpl::hasFunctor(const char* signalName, KxFunctor* functor)
 
 void KxQFunctorImpl::dumpFunctors()
 {
-  const char* className = myOwner != nullptr ? myOwner->metaObject()->className() : "";
+  const char *className = myOwner != nullptr ? myOwner->metaObject()->className() : "";
   const QByteArray objectName = myOwner != nullptr ? myOwner->objectName().toUtf8() : QByteArray();
   if (myConnections->empty())
   {
@@ -242,8 +241,8 @@ void KxQFunctorImpl::dumpFunctors()
     return;
   }
   qDebug("OBJECT %s::%s contains the following functors:", className, objectName.constData());
-  for (const auto& entry : *myConnections)
-    qDebug("    - Functor: %p  -->  Signal: %s", static_cast<void*>(entry.second->functor()),
+  for (const auto &entry : *myConnections)
+    qDebug("    - Functor: %p  -->  Signal: %s", static_cast<void *>(entry.second->functor()),
            entry.first.toUtf8().constData());
 }
 

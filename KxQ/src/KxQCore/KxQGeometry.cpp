@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQGeometry";
+const char *UNIT = "KxQCore/KxQGeometry";
 
 // Cohen-Sutherland outcodes.
 enum
@@ -18,7 +18,7 @@ enum
   OUT_TOP = 8
 };
 
-int outCode(const QPointF& p, const KxQDoubleRect& r)
+int outCode(const QPointF &p, const KxQDoubleRect &r)
 {
   int code = 0;
   if (p.y() > r.maxY)
@@ -37,15 +37,15 @@ bool isBetween(double v, double end1, double end2)
   return (end1 <= end2) ? (end1 <= v && v <= end2) : (end2 <= v && v <= end1);
 }
 
-bool isWithinSegment(const QPointF& p, const QPointF& s1, const QPointF& s2)
+bool isWithinSegment(const QPointF &p, const QPointF &s1, const QPointF &s2)
 {
   return isBetween(p.x(), s1.x(), s2.x()) && isBetween(p.y(), s1.y(), s2.y());
 }
 
 // Where a vertical segment at x meets the line y = m x + c of segment s:
 // counted when x lies within s and the point within both segments' y values.
-bool crossVertical(double x, const QPointF& v1, const QPointF& v2, const QPointF& s1,
-                   const QPointF& s2, double m, double c, QPointF* point)
+bool crossVertical(double x, const QPointF &v1, const QPointF &v2, const QPointF &s1,
+                   const QPointF &s2, double m, double c, QPointF *point)
 {
   if (!isBetween(x, s1.x(), s2.x()))
     return false;
@@ -62,7 +62,7 @@ int truncToInt(double v)
 }
 
 // Inner side of an axis-aligned clip edge.
-bool isInsideEdge(const QPoint& p, const QPoint& s, const QPoint& e)
+bool isInsideEdge(const QPoint &p, const QPoint &s, const QPoint &e)
 {
   if (e.x() > s.x())
     return p.y() >= s.y();
@@ -75,7 +75,7 @@ bool isInsideEdge(const QPoint& p, const QPoint& s, const QPoint& e)
   return false;
 }
 
-QPoint edgeCrossing(const QPoint& prev, const QPoint& cur, const QPoint& s, const QPoint& e)
+QPoint edgeCrossing(const QPoint &prev, const QPoint &cur, const QPoint &s, const QPoint &e)
 {
   if (s.y() != e.y())
   {
@@ -96,7 +96,7 @@ QPoint edgeCrossing(const QPoint& prev, const QPoint& cur, const QPoint& s, cons
 
 namespace KxQ
 {
-int clipLineToRect(QPointF& p1, QPointF& p2, const KxQDoubleRect& rect)
+int clipLineToRect(QPointF &p1, QPointF &p2, const KxQDoubleRect &rect)
 {
   int code1 = outCode(p1, rect);
   int code2 = outCode(p2, rect);
@@ -136,8 +136,8 @@ int clipLineToRect(QPointF& p1, QPointF& p2, const KxQDoubleRect& rect)
   }
 }
 
-bool segmentIntersection(const QPointF& a1, const QPointF& a2, const QPointF& b1,
-                         const QPointF& b2, QPointF* out)
+bool segmentIntersection(const QPointF &a1, const QPointF &a2, const QPointF &b1, const QPointF &b2,
+                         QPointF *out)
 {
   const bool aVertical = a1.x() == a2.x();
   const bool bVertical = b1.x() == b2.x();
@@ -201,7 +201,7 @@ bool segmentIntersection(const QPointF& a1, const QPointF& a2, const QPointF& b1
   return found;
 }
 
-int clipLineToPolygon(QPointF& p1, QPointF& p2, const QPolygon& polygon)
+int clipLineToPolygon(QPointF &p1, QPointF &p2, const QPolygon &polygon)
 {
   int crossings = 0;
   QPointF first;
@@ -238,10 +238,8 @@ int clipLineToPolygon(QPointF& p1, QPointF& p2, const QPolygon& polygon)
 
   if (polygon.isEmpty())
     return CLIP_OUTSIDE;
-  const bool p1Inside =
-    isPointInPolygon(QPoint(truncToInt(p1.x()), truncToInt(p1.y())), polygon);
-  const bool p2Inside =
-    isPointInPolygon(QPoint(truncToInt(p2.x()), truncToInt(p2.y())), polygon);
+  const bool p1Inside = isPointInPolygon(QPoint(truncToInt(p1.x()), truncToInt(p1.y())), polygon);
+  const bool p2Inside = isPointInPolygon(QPoint(truncToInt(p2.x()), truncToInt(p2.y())), polygon);
   if (crossings == 0)
     return (p1Inside && p2Inside) ? CLIP_INSIDE : CLIP_OUTSIDE;
   if (crossings == 1)
@@ -260,14 +258,14 @@ int clipLineToPolygon(QPointF& p1, QPointF& p2, const QPolygon& polygon)
   return CLIP_OUTSIDE;
 }
 
-QPolygon clipPolygonToEdge(const QPolygon& polygon, const QPoint& edgeStart, const QPoint& edgeEnd)
+QPolygon clipPolygonToEdge(const QPolygon &polygon, const QPoint &edgeStart, const QPoint &edgeEnd)
 {
   if (!KXQ_ASSERT_TEXT(!polygon.isEmpty(), "!inPoints.isEmpty()", UNIT))
     return polygon;
   QPolygon result;
   QPoint prev = polygon.last();
   bool prevInside = isInsideEdge(prev, edgeStart, edgeEnd);
-  for (const QPoint& cur : polygon)
+  for (const QPoint &cur : polygon)
   {
     const bool curInside = isInsideEdge(cur, edgeStart, edgeEnd);
     if (curInside && !prevInside)
@@ -285,7 +283,7 @@ QPolygon clipPolygonToEdge(const QPolygon& polygon, const QPoint& edgeStart, con
   return result;
 }
 
-QPolygon clipPolygonToRect(const QPolygon& polygon, const KxQDoubleRect& rect)
+QPolygon clipPolygonToRect(const QPolygon &polygon, const KxQDoubleRect &rect)
 {
   const int minX = truncToInt(rect.minX);
   const int minY = truncToInt(rect.minY);
@@ -299,7 +297,7 @@ QPolygon clipPolygonToRect(const QPolygon& polygon, const KxQDoubleRect& rect)
   return result;
 }
 
-bool isPointInPolygon(const QPoint& point, const QPolygon& polygon)
+bool isPointInPolygon(const QPoint &point, const QPolygon &polygon)
 {
   if (!KXQ_ASSERT_TEXT(polygon.count() > 0, "polyPoints.count() > 0", UNIT))
     return false;
@@ -322,7 +320,7 @@ bool isPointInPolygon(const QPoint& point, const QPolygon& polygon)
   return inside;
 }
 
-double lineLength(const QPoint& p0, const QPoint& p1)
+double lineLength(const QPoint &p0, const QPoint &p1)
 {
   const double dx = double(p1.x()) - p0.x();
   const double dy = double(p1.y()) - p0.y();
@@ -345,7 +343,7 @@ double directionOf(double dx, double dy, double ifZero)
   return ifZero;
 }
 
-double lineAngle(const QPoint& p0, const QPoint& p1)
+double lineAngle(const QPoint &p0, const QPoint &p1)
 {
   return directionOf(double(p1.x()) - p0.x(), double(p1.y()) - p0.y(), 0);
 }

@@ -18,15 +18,15 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQGlobal";
+const char *UNIT = "KxQCore/KxQGlobal";
 
-QRecursiveMutex& robotNameMutex()
+QRecursiveMutex &robotNameMutex()
 {
   static QRecursiveMutex mutex;
   return mutex;
 }
 
-std::map<int, std::string>& robotNameMap()
+std::map<int, std::string> &robotNameMap()
 {
   static std::map<int, std::string> names;
   return names;
@@ -34,17 +34,16 @@ std::map<int, std::string>& robotNameMap()
 
 int ourCoordDisplay = KxQ::COORD_DISPLAY_MILLIMETERS;
 
-QString tr(const char* text)
+QString tr(const char *text)
 {
   return QCoreApplication::translate("KxQ", text);
 }
 
 // Rank of a known configuration category (1..6), 0 when unknown.
-int categoryRank(const QString& name)
+int categoryRank(const QString &name)
 {
-  static const char* const categories[] = {"Robot Interface", "Robot Operation",
-                                           "Robot Physical",  "Dominor",
-                                           "Security",        "Debug"};
+  static const char *const categories[] = {"Robot Interface", "Robot Operation", "Robot Physical",
+                                           "Dominor",         "Security",        "Debug"};
   if (name.isNull())
     return 0;
   const QByteArray bytes = name.toUtf8();
@@ -59,7 +58,7 @@ int categoryRank(const QString& name)
 // Sort by an ordering; elements equivalent under it are ordered by a
 // case-sensitive comparison (duplicates kept).
 template <typename Less>
-void groupedSort(QStringList* list, Less less)
+void groupedSort(QStringList *list, Less less)
 {
   if (list == nullptr)
     return;
@@ -71,16 +70,16 @@ void groupedSort(QStringList* list, Less less)
     auto end = begin + 1;
     while (end != items.end() && !less(*begin, *end) && !less(*end, *begin))
       ++end;
-    std::sort(begin, end, [](const QString& a, const QString& b) { return a < b; });
+    std::sort(begin, end, [](const QString &a, const QString &b) { return a < b; });
     begin = end;
   }
   list->clear();
-  for (const QString& item : items)
+  for (const QString &item : items)
     list->append(item);
 }
 
 // Natural order: digit runs compare by value, other runs ignoring case.
-int naturalCompare(const QString& a, const QString& b)
+int naturalCompare(const QString &a, const QString &b)
 {
   int i = 0;
   int j = 0;
@@ -134,97 +133,97 @@ namespace KxQ
 {
 const QString DEFAULT_TIME_FORMAT = QStringLiteral("h:mm AP");
 
-void assertWarning(const char* expression, const char* unit, int line)
+void assertWarning(const char *expression, const char *unit, int line)
 {
   qWarning("ASSERT: \"%s\" in %s (%d)", expression ? expression : "", unit ? unit : "", line);
 }
 
-bool isStringEmpty(const QString& text)
+bool isStringEmpty(const QString &text)
 {
   return text.isEmpty();
 }
 
-void copyText(std::string* toText, const QString& text)
+void copyText(std::string *toText, const QString &text)
 {
   if (!KXQ_ASSERT(toText != NULL, UNIT))
     return;
   *toText = text.isNull() ? std::string() : text.toStdString();
 }
 
-void copyText(QString* toText, const QString& text)
+void copyText(QString *toText, const QString &text)
 {
   if (!KXQ_ASSERT(toText != NULL, UNIT))
     return;
   *toText = text.isNull() ? QStringLiteral("") : text;
 }
 
-void copyList(std::list<std::string>* toList, const QStringList& list)
+void copyList(std::list<std::string> *toList, const QStringList &list)
 {
   if (!KXQ_ASSERT(toList != NULL, UNIT))
     return;
   toList->clear();
-  for (const QString& s : list)
+  for (const QString &s : list)
     toList->push_back(s.isNull() ? std::string() : s.toStdString());
 }
 
-void copyList(QStringList* toList, const std::list<std::string>& list)
+void copyList(QStringList *toList, const std::list<std::string> &list)
 {
   if (!KXQ_ASSERT(toList != NULL, UNIT))
     return;
   toList->clear();
-  for (const std::string& s : list)
+  for (const std::string &s : list)
     toList->append(QString::fromUtf8(s.c_str(), int(s.size())));
 }
 
-void copyList(QStringList* toList, const std::list<QString>& list)
+void copyList(QStringList *toList, const std::list<QString> &list)
 {
   if (!KXQ_ASSERT(toList != NULL, UNIT))
     return;
   toList->clear();
-  for (const QString& s : list)
+  for (const QString &s : list)
     toList->append(s);
 }
 
-void copyPoints(std::vector<QPoint>* toPoints, const QVector<QPoint>& points)
+void copyPoints(std::vector<QPoint> *toPoints, const QVector<QPoint> &points)
 {
   if (!KXQ_ASSERT(toPoints != NULL, UNIT))
     return;
   toPoints->assign(points.begin(), points.end());
 }
 
-void copyPoints(std::vector<QPointF>* toPoints, const QVector<QPoint>& points)
+void copyPoints(std::vector<QPointF> *toPoints, const QVector<QPoint> &points)
 {
   if (!KXQ_ASSERT(toPoints != NULL, UNIT))
     return;
   toPoints->clear();
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     toPoints->push_back(QPointF(p.x(), p.y()));
 }
 
-void copyPoints(QPolygon* toPoints, const std::vector<QPoint>& points)
+void copyPoints(QPolygon *toPoints, const std::vector<QPoint> &points)
 {
   if (!KXQ_ASSERT(toPoints != NULL, UNIT))
     return;
   toPoints->clear();
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     toPoints->append(p);
 }
 
-void copyPoints(QVector<QPoint>* toPoints, const std::vector<QPointF>& points)
+void copyPoints(QVector<QPoint> *toPoints, const std::vector<QPointF> &points)
 {
   if (!KXQ_ASSERT(toPoints != NULL, UNIT))
     return;
   toPoints->clear();
-  for (const QPointF& p : points)
+  for (const QPointF &p : points)
     toPoints->append(QPoint(roundHalfUp(p.x()), roundHalfUp(p.y())));
 }
 
-void copyPoints(QPolygonF* toPoints, const std::vector<QPointF>& points)
+void copyPoints(QPolygonF *toPoints, const std::vector<QPointF> &points)
 {
   if (!KXQ_ASSERT(toPoints != NULL, UNIT))
     return;
   toPoints->clear();
-  for (const QPointF& p : points)
+  for (const QPointF &p : points)
     toPoints->append(p);
 }
 
@@ -233,21 +232,21 @@ int roundHalfUp(double value)
   return int(std::floor(value + 0.5));
 }
 
-bool pointLess(const QPoint& a, const QPoint& b)
+bool pointLess(const QPoint &a, const QPoint &b)
 {
   return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
 }
 
-bool listContains(const QString& text, const std::list<std::string>& list)
+bool listContains(const QString &text, const std::list<std::string> &list)
 {
   const QByteArray bytes = text.toUtf8();
   const std::string wanted(bytes.constData(), size_t(bytes.size()));
   return std::find(list.begin(), list.end(), wanted) != list.end();
 }
 
-bool listContains(const QString& text, const std::list<QString>& list)
+bool listContains(const QString &text, const std::list<QString> &list)
 {
-  for (const QString& s : list)
+  for (const QString &s : list)
   {
     if (s.compare(text, Qt::CaseSensitive) == 0)
       return true;
@@ -255,7 +254,7 @@ bool listContains(const QString& text, const std::list<QString>& list)
   return false;
 }
 
-const char* listItemAt(int index, const std::list<std::string>& list)
+const char *listItemAt(int index, const std::list<std::string> &list)
 {
   if (index < 0 || size_t(index) >= list.size())
     return nullptr;
@@ -264,7 +263,7 @@ const char* listItemAt(int index, const std::list<std::string>& list)
   return it->c_str();
 }
 
-bool categoryNameLess(const QString& a, const QString& b)
+bool categoryNameLess(const QString &a, const QString &b)
 {
   const int ra = categoryRank(a);
   const int rb = categoryRank(b);
@@ -277,26 +276,24 @@ bool categoryNameLess(const QString& a, const QString& b)
   return QString::localeAwareCompare(a, b) < 0;
 }
 
-void sortCategoryNames(QStringList* list)
+void sortCategoryNames(QStringList *list)
 {
   groupedSort(list, categoryNameLess);
 }
 
-void sortLocaleAware(QStringList* list)
+void sortLocaleAware(QStringList *list)
 {
-  groupedSort(list, [](const QString& a, const QString& b) {
-    return QString::localeAwareCompare(a, b) < 0;
-  });
+  groupedSort(list, [](const QString &a, const QString &b)
+              { return QString::localeAwareCompare(a, b) < 0; });
 }
 
-void sortNatural(QStringList& list)
+void sortNatural(QStringList &list)
 {
-  std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
-    return naturalCompare(a, b) < 0;
-  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const QString &a, const QString &b) { return naturalCompare(a, b) < 0; });
 }
 
-double toDouble(const QString& text, bool* ok)
+double toDouble(const QString &text, bool *ok)
 {
   bool isOk = false;
   double value = QLocale::c().toDouble(text, &isOk);
@@ -307,7 +304,7 @@ double toDouble(const QString& text, bool* ok)
   return value;
 }
 
-QString to24HourTime(const QString& timeText, const QString& format)
+QString to24HourTime(const QString &timeText, const QString &format)
 {
   const QString fmt = format.isEmpty() ? DEFAULT_TIME_FORMAT : format;
   if (!fmt.contains(QLatin1String("AP")))
@@ -318,16 +315,16 @@ QString to24HourTime(const QString& timeText, const QString& format)
   return QTime::fromString(timeText, fmt).toString(newFormat);
 }
 
-void setRobotName(int robotId, const char* name)
+void setRobotName(int robotId, const char *name)
 {
   QMutexLocker locker(&robotNameMutex());
-  const char* text = name != nullptr ? name : "";
+  const char *text = name != nullptr ? name : "";
   if (*robotName(robotId) != '\0' || *text == '\0')
     return;
   robotNameMap()[robotId] = text;
 }
 
-const char* robotName(int robotId)
+const char *robotName(int robotId)
 {
   QMutexLocker locker(&robotNameMutex());
   auto it = robotNameMap().find(robotId);
@@ -443,18 +440,20 @@ QString toInchFractionText(double x)
   return tr("%1").arg(whole);
 }
 
-double fromLengthText(const QString& text, bool* ok)
+double fromLengthText(const QString &text, bool *ok)
 {
   bool localOk = true;
-  bool* okFlag = ok != nullptr ? ok : &localOk;
-  auto number = [okFlag](const QString& part) {
+  bool *okFlag = ok != nullptr ? ok : &localOk;
+  auto number = [okFlag](const QString &part)
+  {
     bool partOk = false;
     const double v = toDouble(part, &partOk);
     if (!partOk)
       *okFlag = false;
     return v;
   };
-  auto integer = [okFlag](const QString& part) {
+  auto integer = [okFlag](const QString &part)
+  {
     bool partOk = false;
     const int v = part.toInt(&partOk, 10);
     if (!partOk)
@@ -557,7 +556,7 @@ double fromLengthText(const QString& text, bool* ok)
   return double(roundHalfUp(value));
 }
 
-QString pathFileName(const QString& path)
+QString pathFileName(const QString &path)
 {
   const QString p = QDir::toNativeSeparators(path);
   const QChar sep = QDir::separator();
@@ -567,14 +566,14 @@ QString pathFileName(const QString& path)
   return idx < 0 ? p : p.mid(idx + 1);
 }
 
-QString pathDirName(const QString& path)
+QString pathDirName(const QString &path)
 {
   const QString p = QDir::toNativeSeparators(path);
   const int idx = p.lastIndexOf(QDir::separator());
   return idx < 0 ? QString() : p.left(idx + 1);
 }
 
-QString joinPath(const QString& path, const QString& name)
+QString joinPath(const QString &path, const QString &name)
 {
   const QString p = QDir::toNativeSeparators(path);
   if (name.isEmpty())
@@ -585,14 +584,14 @@ QString joinPath(const QString& path, const QString& name)
   return p + n;
 }
 
-QString stripTrailingSeparator(const QString& path)
+QString stripTrailingSeparator(const QString &path)
 {
   if (path.endsWith(QDir::separator()))
     return path.left(path.size() - 1);
   return path;
 }
 
-QString expandTempPath(const QString& path, bool* expanded)
+QString expandTempPath(const QString &path, bool *expanded)
 {
   static const QString TEMP_TOKEN = QStringLiteral("%TEMP%");
   if (expanded != nullptr)
@@ -611,7 +610,7 @@ QString expandTempPath(const QString& path, bool* expanded)
   return joinPath(stripTrailingSeparator(folder), rest);
 }
 
-QString appendDateTimeToFileName(const QString& path)
+QString appendDateTimeToFileName(const QString &path)
 {
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss"));
   QStringList parts = pathFileName(path).split(QLatin1Char('.'));

@@ -6,9 +6,9 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQGoalData";
-const char* const TASK_LIST_IDS[] = {"GoalBefore", "GoalAfter"};
-const char* const TASK_LIST_NAMES[] = {QT_TRANSLATE_NOOP("KxQGoalData", "before this goal"),
+const char *UNIT = "KxQCore/KxQGoalData";
+const char *const TASK_LIST_IDS[] = {"GoalBefore", "GoalAfter"};
+const char *const TASK_LIST_NAMES[] = {QT_TRANSLATE_NOOP("KxQGoalData", "before this goal"),
                                        QT_TRANSLATE_NOOP("KxQGoalData", "after this goal")};
 } // namespace
 
@@ -17,7 +17,8 @@ KxQGoalData::KxQGoalData(int headingMode) : KxQPoseData(0, headingMode, true)
   setObjectName(QStringLiteral("Goal Data"));
   // The ids never change: made once and shared by every goal. The names
   // follow the translation of the moment.
-  static const QStringList ids = [] {
+  static const QStringList ids = []
+  {
     QStringList made;
     for (int i = 0; i < TASK_LIST_COUNT; ++i)
       made.append(taskListId(i));
@@ -36,7 +37,7 @@ KxQGoalData::KxQGoalData(int headingMode) : KxQPoseData(0, headingMode, true)
   {
     QStringList fresh;
     fresh.reserve(TASK_LIST_COUNT);
-    for (const QString& name : made)
+    for (const QString &name : made)
       fresh.append(name);
     names = fresh;
   }
@@ -48,7 +49,7 @@ QString KxQGoalData::goalName()
   return tag();
 }
 
-void KxQGoalData::setGoalName(const QString& name)
+void KxQGoalData::setGoalName(const QString &name)
 {
   setTag(name);
 }
@@ -74,14 +75,14 @@ QString KxQGoalData::taskListUntranslatedName(int index)
   return QString::fromLatin1(TASK_LIST_NAMES[index]);
 }
 
-KxQCoordDataSubject* KxQGoalData::clone(const char* newTag)
+KxQCoordDataSubject *KxQGoalData::clone(const char *newTag)
 {
   return fillClone(new KxQGoalData(headingMode()), newTag);
 }
 
-void KxQGoalData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQGoalData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQGoalData* targetGoal = dynamic_cast<KxQGoalData*>(target);
+  KxQGoalData *targetGoal = dynamic_cast<KxQGoalData *>(target);
   if (!KXQ_ASSERT(targetGoal != NULL, UNIT))
     return;
   KxQPoseData::copyDataTo(target, newTag);

@@ -7,7 +7,7 @@ namespace KxQ
 {
 void wakeUpHeldInput()
 {
-  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+  if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
     dispatcher->wakeUp();
 }
 

@@ -5,10 +5,9 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-KxQKeyboardUserPrefs::KxQKeyboardUserPrefs(bool isReadingState, QObject* parent,
-                                           const char* name)
-  : KxQUserPrefs(parent, name), myZoomState(Qt::ShiftModifier),
-    myRobotControlState(Qt::ControlModifier)
+KxQKeyboardUserPrefs::KxQKeyboardUserPrefs(bool isReadingState, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myZoomState(Qt::ShiftModifier),
+      myRobotControlState(Qt::ControlModifier)
 {
   if (isReadingState)
   {
@@ -20,9 +19,9 @@ KxQKeyboardUserPrefs::KxQKeyboardUserPrefs(bool isReadingState, QObject* parent,
 
 KxQKeyboardUserPrefs::~KxQKeyboardUserPrefs() = default;
 
-bool KxQKeyboardUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQKeyboardUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const KxQKeyboardUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const KxQKeyboardUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myZoomState = prefs->myZoomState;
@@ -31,14 +30,14 @@ bool KxQKeyboardUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQKeyboardUserPrefs::clone()
+KxQUserPrefs *KxQKeyboardUserPrefs::clone()
 {
-  auto* copy = new KxQKeyboardUserPrefs(false);
+  auto *copy = new KxQKeyboardUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQKeyboardUserPrefs::createDefault()
+KxQUserPrefs *KxQKeyboardUserPrefs::createDefault()
 {
   return new KxQKeyboardUserPrefs(false);
 }
@@ -48,17 +47,17 @@ QString KxQKeyboardUserPrefs::settingsGroup()
   return QStringLiteral("/KeyboardPrefs");
 }
 
-void KxQKeyboardUserPrefs::doSaveState(QSettings* settings)
+void KxQKeyboardUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/zoomState"), myZoomState);
   settings->setValue(QStringLiteral("/robotControlState"), myRobotControlState);
 }
 
-void KxQKeyboardUserPrefs::doReadState(QSettings* settings)
+void KxQKeyboardUserPrefs::doReadState(QSettings *settings)
 {
   myZoomState = settings->value(QStringLiteral("/zoomState"), myZoomState).toInt();
   myRobotControlState =
-    settings->value(QStringLiteral("/robotControlState"), myRobotControlState).toInt();
+      settings->value(QStringLiteral("/robotControlState"), myRobotControlState).toInt();
 }
 
 int KxQKeyboardUserPrefs::zoomState()
@@ -120,10 +119,10 @@ int KxQKeyboardUserPrefs::modifierKey(int modifier)
   }
 }
 
-KxQKeyboardUserPrefs* KxQEnv::keyboardPrefs()
+KxQKeyboardUserPrefs *KxQEnv::keyboardPrefs()
 {
-  auto* prefs = findChild<KxQKeyboardUserPrefs*>(QStringLiteral("keyboardPrefs"),
-                                                 Qt::FindDirectChildrenOnly);
+  auto *prefs = findChild<KxQKeyboardUserPrefs *>(QStringLiteral("keyboardPrefs"),
+                                                  Qt::FindDirectChildrenOnly);
   if (prefs == nullptr)
     prefs = new KxQKeyboardUserPrefs(false, this, "keyboardPrefs");
   return prefs;

@@ -8,23 +8,24 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQLineData";
+const char *UNIT = "KxQCore/KxQLineData";
 typedef std::unique_lock<KxQDataSubject> Lock;
 } // namespace
 
-KxQLineData::KxQLineData(const QPoint& start, const QPoint& end, int robotId, bool tagRequired)
-  : KxQCoordDataSubject(2, robotId, tagRequired)
+KxQLineData::KxQLineData(const QPoint &start, const QPoint &end, int robotId, bool tagRequired)
+    : KxQCoordDataSubject(2, robotId, tagRequired)
 {
   myPoints[0] = QPointF(start);
   myPoints[1] = QPointF(end);
   setInitialized(true);
 }
 
-KxQLineData::KxQLineData(int robotId, bool tagRequired) : KxQCoordDataSubject(2, robotId, tagRequired)
+KxQLineData::KxQLineData(int robotId, bool tagRequired)
+    : KxQCoordDataSubject(2, robotId, tagRequired)
 {
 }
 
-KxQCoordDataSubject* KxQLineData::clone(const char* newTag)
+KxQCoordDataSubject *KxQLineData::clone(const char *newTag)
 {
   return fillClone(new KxQLineData(0, false), newTag);
 }
@@ -39,7 +40,7 @@ QPoint KxQLineData::endPoint()
   return point(1);
 }
 
-void KxQLineData::setStartPoint(const QPoint& point)
+void KxQLineData::setStartPoint(const QPoint &point)
 {
   Lock lock(*this);
   myPoints[0] = QPointF(point);
@@ -47,7 +48,7 @@ void KxQLineData::setStartPoint(const QPoint& point)
   postSubjectChanged();
 }
 
-void KxQLineData::setEndPoint(const QPoint& point)
+void KxQLineData::setEndPoint(const QPoint &point)
 {
   Lock lock(*this);
   myPoints[1] = QPointF(point);
@@ -55,7 +56,7 @@ void KxQLineData::setEndPoint(const QPoint& point)
   postSubjectChanged();
 }
 
-void KxQLineData::setPoints(const QPoint& start, const QPoint& end)
+void KxQLineData::setPoints(const QPoint &start, const QPoint &end)
 {
   Lock lock(*this);
   setPointsUnlocked(start, end);
@@ -63,13 +64,13 @@ void KxQLineData::setPoints(const QPoint& start, const QPoint& end)
   postSubjectChanged();
 }
 
-void KxQLineData::setPointsUnlocked(const QPoint& start, const QPoint& end)
+void KxQLineData::setPointsUnlocked(const QPoint &start, const QPoint &end)
 {
   myPoints[0] = QPointF(start);
   myPoints[1] = QPointF(end);
 }
 
-int clipLineData(KxQLineData* lineData, const KxQDoubleRect& rect)
+int clipLineData(KxQLineData *lineData, const KxQDoubleRect &rect)
 {
   if (!KXQ_ASSERT(lineData != NULL, UNIT))
     return KxQ::CLIP_OUTSIDE;

@@ -9,15 +9,15 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQLineDataUtils";
+const char *UNIT = "KxQCore/KxQLineDataUtils";
 
 // Pieces shorter than this are not split further.
 const double MIN_SPLIT_LENGTH = 500;
 } // namespace
 
-KxQLineDataUtils::KxQLineDataCellFinder::KxQLineDataCellFinder(int cellSize, const KxPose& minPose,
-                                                               const KxPose& maxPose)
-  : KxQMatrixCellFinder<KxQLineData>(cellSize, minPose, maxPose)
+KxQLineDataUtils::KxQLineDataCellFinder::KxQLineDataCellFinder(int cellSize, const KxPose &minPose,
+                                                               const KxPose &maxPose)
+    : KxQMatrixCellFinder<KxQLineData>(cellSize, minPose, maxPose)
 {
 }
 
@@ -28,9 +28,9 @@ int KxQLineDataUtils::KxQLineDataCellFinder::cellOf(double value, double minimum
   return int(std::trunc((value - minimum) / myCellSize));
 }
 
-int KxQLineDataUtils::KxQLineDataCellFinder::firstPointCell(const KxQLineData* data, bool isRow)
+int KxQLineDataUtils::KxQLineDataCellFinder::firstPointCell(const KxQLineData *data, bool isRow)
 {
-  KxQLineData* line = const_cast<KxQLineData*>(data);
+  KxQLineData *line = const_cast<KxQLineData *>(data);
   if (!KXQ_ASSERT_TEXT((line != nullptr) && (line->pointCount() > 0),
                        "(data != NULL) && (data->pointCount() > 0)", UNIT))
     return -1;
@@ -38,23 +38,23 @@ int KxQLineDataUtils::KxQLineDataCellFinder::firstPointCell(const KxQLineData* d
   return isRow ? cellOf(p.y(), myMinPose.getY()) : cellOf(p.x(), myMinPose.getX());
 }
 
-int KxQLineDataUtils::KxQLineDataCellFinder::row(const KxQLineData* data)
+int KxQLineDataUtils::KxQLineDataCellFinder::row(const KxQLineData *data)
 {
   return firstPointCell(data, true);
 }
 
-int KxQLineDataUtils::KxQLineDataCellFinder::col(const KxQLineData* data)
+int KxQLineDataUtils::KxQLineDataCellFinder::col(const KxQLineData *data)
 {
   return firstPointCell(data, false);
 }
 
 KxQLineDataUtils::KxQLineDataCellFinder::CellList
-KxQLineDataUtils::KxQLineDataCellFinder::cells(const KxQLineData* data)
+KxQLineDataUtils::KxQLineDataCellFinder::cells(const KxQLineData *data)
 {
   CellList result;
   if (!KXQ_ASSERT(data != NULL, UNIT))
     return result;
-  KxQLineData* line = const_cast<KxQLineData*>(data);
+  KxQLineData *line = const_cast<KxQLineData *>(data);
   if (line->pointCount() < 2)
     return result;
   const Cell home(row(data), col(data));
@@ -62,8 +62,8 @@ KxQLineDataUtils::KxQLineDataCellFinder::cells(const KxQLineData* data)
   return result;
 }
 
-void KxQLineDataUtils::KxQLineDataCellFinder::walk(const QPointF& a, const QPointF& b,
-                                                   const Cell& home, CellList* cells)
+void KxQLineDataUtils::KxQLineDataCellFinder::walk(const QPointF &a, const QPointF &b,
+                                                   const Cell &home, CellList *cells)
 {
   const int startRow = cellOf(a.y(), myMinPose.getY());
   const int startCol = cellOf(a.x(), myMinPose.getX());
@@ -86,12 +86,12 @@ void KxQLineDataUtils::KxQLineDataCellFinder::walk(const QPointF& a, const QPoin
   }
 }
 
-KxQLineDataUtils::KxQLineDataUtils(const KxQLineData* lineData)
-  : myLineData(lineData), myLength(0), mySlope(0), myIsVertical(false), myIsHorizontal(false)
+KxQLineDataUtils::KxQLineDataUtils(const KxQLineData *lineData)
+    : myLineData(lineData), myLength(0), mySlope(0), myIsVertical(false), myIsHorizontal(false)
 {
   if (!KXQ_ASSERT(lineData != NULL, UNIT))
     return;
-  KxQLineData* line = const_cast<KxQLineData*>(lineData);
+  KxQLineData *line = const_cast<KxQLineData *>(lineData);
   if (line->pointCount() < 2)
     return;
   const QPointF p0(line->point(0));

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-KxQLocationUserPrefs::KxQLocationUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), myIsUserPrompted(false)
+KxQLocationUserPrefs::KxQLocationUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myIsUserPrompted(false)
 {
   if (isRead)
   {
@@ -16,9 +16,9 @@ KxQLocationUserPrefs::KxQLocationUserPrefs(bool isRead, QObject* parent, const c
 
 KxQLocationUserPrefs::~KxQLocationUserPrefs() = default;
 
-bool KxQLocationUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQLocationUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQLocationUserPrefs* prefs = qobject_cast<const KxQLocationUserPrefs*>(other);
+  const KxQLocationUserPrefs *prefs = qobject_cast<const KxQLocationUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myIsUserPrompted = prefs->myIsUserPrompted;
@@ -28,14 +28,14 @@ bool KxQLocationUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQLocationUserPrefs::clone()
+KxQUserPrefs *KxQLocationUserPrefs::clone()
 {
-  KxQLocationUserPrefs* copy = new KxQLocationUserPrefs(false);
+  KxQLocationUserPrefs *copy = new KxQLocationUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQLocationUserPrefs::createDefault()
+KxQUserPrefs *KxQLocationUserPrefs::createDefault()
 {
   return new KxQLocationUserPrefs(false);
 }
@@ -68,7 +68,7 @@ void KxQLocationUserPrefs::setUserPrompted(bool isPrompted)
   emit prefsChanged();
 }
 
-void KxQLocationUserPrefs::setComputerName(const QString& name)
+void KxQLocationUserPrefs::setComputerName(const QString &name)
 {
   if (name == myComputerName)
     return;
@@ -76,7 +76,7 @@ void KxQLocationUserPrefs::setComputerName(const QString& name)
   emit prefsChanged();
 }
 
-void KxQLocationUserPrefs::setNearestGoalName(const QString& name)
+void KxQLocationUserPrefs::setNearestGoalName(const QString &name)
 {
   if (name == myNearestGoalName)
     return;
@@ -84,14 +84,14 @@ void KxQLocationUserPrefs::setNearestGoalName(const QString& name)
   emit prefsChanged();
 }
 
-void KxQLocationUserPrefs::doReadState(QSettings* settings)
+void KxQLocationUserPrefs::doReadState(QSettings *settings)
 {
   myIsUserPrompted = settings->value(QStringLiteral("/isUserPrompted"), myIsUserPrompted).toBool();
   myComputerName = settings->value(QStringLiteral("/computerName"), QString()).toString();
   myNearestGoalName = settings->value(QStringLiteral("/nearestGoalName"), QString()).toString();
 }
 
-void KxQLocationUserPrefs::doSaveState(QSettings* settings)
+void KxQLocationUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/isUserPrompted"), myIsUserPrompted);
   settings->setValue(QStringLiteral("/computerName"), myComputerName);

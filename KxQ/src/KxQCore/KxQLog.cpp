@@ -16,9 +16,9 @@
 
 namespace
 {
-std::atomic<KxQLog*> ourLog{nullptr};
+std::atomic<KxQLog *> ourLog{nullptr};
 
-QMutex& logInstanceMutex()
+QMutex &logInstanceMutex()
 {
   static QMutex mutex(QMutex::Recursive);
   return mutex;
@@ -28,7 +28,7 @@ QMutex& logInstanceMutex()
 namespace
 {
 /// The lines written before the log is set up.
-class EarlyLines : public KxFunctor1<const char*>
+class EarlyLines : public KxFunctor1<const char *>
 {
 public:
   struct Line
@@ -38,7 +38,7 @@ public:
     std::string text;
   };
 
-  static EarlyLines& instance()
+  static EarlyLines &instance()
   {
     static EarlyLines lines;
     return lines;
@@ -46,12 +46,12 @@ public:
 
   void invoke() override {}
   // The core log's lines (called with the log's mutex held).
-  void invoke(const char* text) override { keep({false, QtDebugMsg, text != nullptr ? text : ""}); }
+  void invoke(const char *text) override { keep({false, QtDebugMsg, text != nullptr ? text : ""}); }
 
-  static void holdQtMessage(QtMsgType type, const QMessageLogContext& context,
-                            const QString& message)
+  static void holdQtMessage(QtMsgType type, const QMessageLogContext &context,
+                            const QString &message)
   {
-    EarlyLines& lines = instance();
+    EarlyLines &lines = instance();
     if (type == QtFatalMsg)
     {
       // Still said where it always is, and it still ends the process.
@@ -86,7 +86,7 @@ public:
 
 void KxQLog::holdEarlyLines()
 {
-  EarlyLines& lines = EarlyLines::instance();
+  EarlyLines &lines = EarlyLines::instance();
   {
     std::lock_guard<std::mutex> lock(lines.mutex);
     if (lines.isHolding)
@@ -99,7 +99,7 @@ void KxQLog::holdEarlyLines()
 
 void KxQLog::releaseEarlyLines(bool isLogUp, bool includeQt)
 {
-  EarlyLines& lines = EarlyLines::instance();
+  EarlyLines &lines = EarlyLines::instance();
   std::vector<EarlyLines::Line> kept;
   size_t dropped = 0;
   {
@@ -114,7 +114,7 @@ void KxQLog::releaseEarlyLines(bool isLogUp, bool includeQt)
   lines.previous = nullptr;
   if (!isLogUp)
     KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
-  for (const EarlyLines::Line& line : kept)
+  for (const EarlyLines::Line &line : kept)
   {
     if (!line.isQt || includeQt)
     {
@@ -139,7 +139,7 @@ void KxQLog::releaseEarlyLines(bool isLogUp, bool includeQt)
 // Per thread: a message of one thread must not suppress another thread's line.
 thread_local bool KxQLog::ourIsWritingQDebugToKxLog = false;
 
-KxQLog* KxQLog::getIt()
+KxQLog *KxQLog::getIt()
 {
   if (ourLog.load() == nullptr)
   {
@@ -150,27 +150,25 @@ KxQLog* KxQLog::getIt()
   return ourLog.load();
 }
 
-KxQLog::KxQLog() : myFunctor(nullptr)
-{
-}
+KxQLog::KxQLog() : myFunctor(nullptr) {}
 
 KxQLog::~KxQLog()
 {
   delete myFunctor;
 }
 
-KxFunctor1<const char*>* KxQLog::getLogFunctor()
+KxFunctor1<const char *> *KxQLog::getLogFunctor()
 {
   QMutexLocker locker(&logInstanceMutex());
   if (myFunctor == nullptr)
   {
-    myFunctor = new KxFunctor1C<KxQLog, const char*>(this, &KxQLog::logCallback);
+    myFunctor = new KxFunctor1C<KxQLog, const char *>(this, &KxQLog::logCallback);
     myFunctor->setName("KxQLog");
   }
   return myFunctor;
 }
 
-void KxQLog::handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+void KxQLog::handleQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
   const QByteArray text = message.toLocal8Bit();
   if (ourIsWritingQDebugToKxLog)
@@ -196,7 +194,7 @@ void KxQLog::handleQtMessage(QtMsgType type, const QMessageLogContext&, const QS
   ourIsWritingQDebugToKxLog = false;
 }
 
-void KxQLog::logCallback(const char* text)
+void KxQLog::logCallback(const char *text)
 {
   if (!KXQ_ASSERT(!ourIsWritingQDebugToKxLog, "KxQCore/KxQLog"))
     return;

@@ -6,15 +6,15 @@
 
 namespace
 {
-const char* const TYPE_NAMES[] = {"StdOut", "StdErr", "File", "Temlan", "None"};
-const char* const LEVEL_NAMES[] = {"Terse", "Normal", "Verbose"};
+const char *const TYPE_NAMES[] = {"StdOut", "StdErr", "File", "Temlan", "None"};
+const char *const LEVEL_NAMES[] = {"Terse", "Normal", "Verbose"};
 } // namespace
 
-KxQLogUserPrefs::KxQLogUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), myType(KxLog::None), myLevel(KxLog::Verbose),
-    myIsAppendDateTime(false), myDaysToSaveAppended(7), myIsSaveBackup(true),
-    myIsTimestamp(true), myIsIncludeGui(true), myIsTraceCommands(false), myIsAutoRotate(false),
-    myMaxFileSize(10), myTotalMaxSize(40), myMaxFileCount(6), myIsLogInit(false)
+KxQLogUserPrefs::KxQLogUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myType(KxLog::None), myLevel(KxLog::Verbose),
+      myIsAppendDateTime(false), myDaysToSaveAppended(7), myIsSaveBackup(true), myIsTimestamp(true),
+      myIsIncludeGui(true), myIsTraceCommands(false), myIsAutoRotate(false), myMaxFileSize(10),
+      myTotalMaxSize(40), myMaxFileCount(6), myIsLogInit(false)
 {
   if (isRead)
   {
@@ -26,9 +26,9 @@ KxQLogUserPrefs::KxQLogUserPrefs(bool isRead, QObject* parent, const char* name)
 
 KxQLogUserPrefs::~KxQLogUserPrefs() = default;
 
-bool KxQLogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQLogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQLogUserPrefs* prefs = qobject_cast<const KxQLogUserPrefs*>(other);
+  const KxQLogUserPrefs *prefs = qobject_cast<const KxQLogUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myType = prefs->myType;
@@ -50,14 +50,14 @@ bool KxQLogUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQLogUserPrefs::clone()
+KxQUserPrefs *KxQLogUserPrefs::clone()
 {
-  KxQLogUserPrefs* copy = new KxQLogUserPrefs(false, nullptr, nullptr);
+  KxQLogUserPrefs *copy = new KxQLogUserPrefs(false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQLogUserPrefs::createDefault()
+KxQUserPrefs *KxQLogUserPrefs::createDefault()
 {
   return new KxQLogUserPrefs(false, nullptr, nullptr);
 }
@@ -163,7 +163,7 @@ void KxQLogUserPrefs::setLevel(int level)
   emit prefsChanged();
 }
 
-void KxQLogUserPrefs::setFileName(const QString& fileName)
+void KxQLogUserPrefs::setFileName(const QString &fileName)
 {
   if (fileName == myFileName)
     return;
@@ -184,7 +184,7 @@ void KxQLogUserPrefs::setAutoRotateLogFiles(bool isRotate, int maxFileSize, int 
   emit prefsChanged();
 }
 
-void KxQLogUserPrefs::setAltFileName(const QString& fileName)
+void KxQLogUserPrefs::setAltFileName(const QString &fileName)
 {
   myAltFileName = fileName;
 }
@@ -233,10 +233,10 @@ void KxQLogUserPrefs::setLogInit(bool isInit)
   myIsLogInit = isInit;
 }
 
-void KxQLogUserPrefs::doSaveState(QSettings* settings)
+void KxQLogUserPrefs::doSaveState(QSettings *settings)
 {
-  const char* typeName = (myType >= 0 && myType <= 4) ? TYPE_NAMES[myType] : "StdOut";
-  const char* levelName = (myLevel >= 0 && myLevel <= 2) ? LEVEL_NAMES[myLevel] : "Normal";
+  const char *typeName = (myType >= 0 && myType <= 4) ? TYPE_NAMES[myType] : "StdOut";
+  const char *levelName = (myLevel >= 0 && myLevel <= 2) ? LEVEL_NAMES[myLevel] : "Normal";
   settings->setValue(QStringLiteral("/type"), QString::fromLatin1(typeName));
   settings->setValue(QStringLiteral("/level"), QString::fromLatin1(levelName));
   settings->setValue(QStringLiteral("/fileName"), myFileName);
@@ -249,7 +249,7 @@ void KxQLogUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/isTraceCmd"), myIsTraceCommands);
 }
 
-void KxQLogUserPrefs::doReadState(QSettings* settings)
+void KxQLogUserPrefs::doReadState(QSettings *settings)
 {
   const QString typeText = settings->value(QStringLiteral("/type"), "None").toString();
   int type = KxLog::None;
@@ -284,9 +284,9 @@ void KxQLogUserPrefs::doReadState(QSettings* settings)
   myFileName = settings->value(QStringLiteral("/fileName"), QString()).toString();
   myAltFileName = settings->value(QStringLiteral("/altFileName"), QString()).toString();
   myIsAppendDateTime =
-    settings->value(QStringLiteral("/isAppendDateTime"), myIsAppendDateTime).toBool();
+      settings->value(QStringLiteral("/isAppendDateTime"), myIsAppendDateTime).toBool();
   myDaysToSaveAppended =
-    settings->value(QStringLiteral("/daysToSaveAppended"), myDaysToSaveAppended).toInt();
+      settings->value(QStringLiteral("/daysToSaveAppended"), myDaysToSaveAppended).toInt();
   myIsSaveBackup = settings->value(QStringLiteral("/isSaveBackup"), myIsSaveBackup).toBool();
   myIsTimestamp = settings->value(QStringLiteral("/isTimestamp"), myIsTimestamp).toBool();
   myIsIncludeGui = settings->value(QStringLiteral("/isIncludeGui"), myIsIncludeGui).toBool();

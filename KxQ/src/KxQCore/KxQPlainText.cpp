@@ -2,14 +2,14 @@
 
 #include <QTextDocument>
 
-QString KxQ::richFromPlain(const QString& text)
+QString KxQ::richFromPlain(const QString &text)
 {
   QString rich = text.toHtmlEscaped();
   rich.replace(QLatin1Char('\n'), QLatin1String("<br>"));
   return rich;
 }
 
-QString KxQ::plainToolTip(const QString& text)
+QString KxQ::plainToolTip(const QString &text)
 {
   if (!Qt::mightBeRichText(text))
     return text;

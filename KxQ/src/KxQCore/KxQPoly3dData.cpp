@@ -8,14 +8,14 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQPoly3dData";
+const char *UNIT = "KxQCore/KxQPoly3dData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
 } // namespace
 
-KxQPoly3dData::KxQPoly3dData(int robotId, QObject* parent, const char* objectName,
-                             QObject* producer, bool productionOnDemand)
-  : KxQPolyData(robotId, parent, objectName, producer, productionOnDemand)
+KxQPoly3dData::KxQPoly3dData(int robotId, QObject *parent, const char *objectName,
+                             QObject *producer, bool productionOnDemand)
+    : KxQPolyData(robotId, parent, objectName, producer, productionOnDemand)
 {
 }
 
@@ -23,7 +23,7 @@ void KxQPoly3dData::rebuild2dPoints()
 {
   myPoints.clear();
   myPoints.reserve(myPoints3d.size());
-  for (const QVector3D& p : myPoints3d)
+  for (const QVector3D &p : myPoints3d)
     myPoints.push_back(QPointF(std::trunc(double(p.x())), std::trunc(double(p.y()))));
 }
 
@@ -36,11 +36,12 @@ void KxQPoly3dData::apply2dPoints(size_t keptCount)
   points.reserve(myPoints.size());
   for (size_t i = 0; i < myPoints.size(); ++i)
   {
-    const QPointF& p = myPoints[i];
+    const QPointF &p = myPoints[i];
     if (i < keptCount && i < myPoints3d.size())
     {
-      const QVector3D& old = myPoints3d[i];
-      const bool same = std::trunc(double(old.x())) == p.x() && std::trunc(double(old.y())) == p.y();
+      const QVector3D &old = myPoints3d[i];
+      const bool same =
+          std::trunc(double(old.x())) == p.x() && std::trunc(double(old.y())) == p.y();
       points.push_back(same ? old : QVector3D(float(p.x()), float(p.y()), old.z()));
     }
     else
@@ -49,7 +50,7 @@ void KxQPoly3dData::apply2dPoints(size_t keptCount)
   myPoints3d.swap(points);
 }
 
-void KxQPoly3dData::appendPoints(const QVector<QPoint>& points)
+void KxQPoly3dData::appendPoints(const QVector<QPoint> &points)
 {
   {
     Guard guard(*this);
@@ -60,7 +61,7 @@ void KxQPoly3dData::appendPoints(const QVector<QPoint>& points)
   postSubjectChanged();
 }
 
-void KxQPoly3dData::setPoints(const QVector<QPoint>& points)
+void KxQPoly3dData::setPoints(const QVector<QPoint> &points)
 {
   {
     Guard guard(*this);
@@ -77,7 +78,7 @@ std::vector<QVector3D> KxQPoly3dData::points3d()
   return myPoints3d;
 }
 
-void KxQPoly3dData::setPoints3d(const std::vector<QVector3D>& points)
+void KxQPoly3dData::setPoints3d(const std::vector<QVector3D> &points)
 {
   {
     Guard guard(*this);
@@ -91,7 +92,7 @@ void KxQPoly3dData::moveBy(double dx, double dy)
 {
   {
     Guard guard(*this);
-    for (QVector3D& p : myPoints3d)
+    for (QVector3D &p : myPoints3d)
     {
       p.setX(float(double(p.x()) + dx));
       p.setY(float(double(p.y()) + dy));
@@ -103,7 +104,7 @@ void KxQPoly3dData::moveBy(double dx, double dy)
 
 void KxQPoly3dData::moveByUnlocked(double dx, double dy)
 {
-  for (QVector3D& p : myPoints3d)
+  for (QVector3D &p : myPoints3d)
   {
     p.setX(float(double(p.x()) + dx));
     p.setY(float(double(p.y()) + dy));
@@ -112,12 +113,12 @@ void KxQPoly3dData::moveByUnlocked(double dx, double dy)
   emit subjectChanged();
 }
 
-void KxQPoly3dData::transform(const QTransform& matrix, bool notify)
+void KxQPoly3dData::transform(const QTransform &matrix, bool notify)
 {
   {
     Guard guard(*this);
     const KxQWMatrix m(matrix);
-    for (QVector3D& p : myPoints3d)
+    for (QVector3D &p : myPoints3d)
     {
       double x = 0;
       double y = 0;
@@ -131,14 +132,14 @@ void KxQPoly3dData::transform(const QTransform& matrix, bool notify)
     postSubjectChanged();
 }
 
-KxQCoordDataSubject* KxQPoly3dData::clone(const char* newTag)
+KxQCoordDataSubject *KxQPoly3dData::clone(const char *newTag)
 {
   return fillClone(new KxQPoly3dData(0), newTag);
 }
 
-void KxQPoly3dData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQPoly3dData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQPoly3dData* polyTarget = dynamic_cast<KxQPoly3dData*>(target);
+  KxQPoly3dData *polyTarget = dynamic_cast<KxQPoly3dData *>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, UNIT))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.

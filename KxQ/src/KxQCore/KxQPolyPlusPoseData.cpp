@@ -14,10 +14,10 @@ namespace
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQPolyPlusPoseData::KxQPolyPlusPoseData(int robotId, QObject* parent, const char* objectName,
-                                         QObject* producer, bool productionOnDemand)
-  : KxQPolyData(robotId, parent, objectName, producer, productionOnDemand),
-    myPose(0, 0, KxMath::wrapDegrees(0))
+KxQPolyPlusPoseData::KxQPolyPlusPoseData(int robotId, QObject *parent, const char *objectName,
+                                         QObject *producer, bool productionOnDemand)
+    : KxQPolyData(robotId, parent, objectName, producer, productionOnDemand),
+      myPose(0, 0, KxMath::wrapDegrees(0))
 {
 }
 
@@ -40,7 +40,7 @@ void KxQPolyPlusPoseData::moveByUnlocked(double dx, double dy)
   emit subjectChanged();
 }
 
-void KxQPolyPlusPoseData::transform(const QTransform& matrix, bool notify)
+void KxQPolyPlusPoseData::transform(const QTransform &matrix, bool notify)
 {
   {
     Guard guard(*this);
@@ -59,14 +59,14 @@ KxQDoubleRect KxQPolyPlusPoseData::boundingRect()
   return KxQCoordDataSubject::boundingRect().united(KxQDoubleRect(x, y, x, y));
 }
 
-KxQCoordDataSubject* KxQPolyPlusPoseData::clone(const char* newTag)
+KxQCoordDataSubject *KxQPolyPlusPoseData::clone(const char *newTag)
 {
   return fillClone(new KxQPolyPlusPoseData(), newTag);
 }
 
-void KxQPolyPlusPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQPolyPlusPoseData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQPolyPlusPoseData* polyTarget = dynamic_cast<KxQPolyPlusPoseData*>(target);
+  KxQPolyPlusPoseData *polyTarget = dynamic_cast<KxQPolyPlusPoseData *>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, "KxQCore/KxQPolyPlusPoseData"))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.
@@ -81,7 +81,7 @@ KxPose KxQPolyPlusPoseData::pose()
   return myPose;
 }
 
-void KxQPolyPlusPoseData::setPose(const KxPose& pose)
+void KxQPolyPlusPoseData::setPose(const KxPose &pose)
 {
   {
     Guard guard(*this);
@@ -90,20 +90,20 @@ void KxQPolyPlusPoseData::setPose(const KxPose& pose)
   postSubjectChanged();
 }
 
-KxQPolyPlusPoseZData::KxQPolyPlusPoseZData(int robotId, QObject* parent, const char* objectName,
-                                           QObject* producer, bool productionOnDemand)
-  : KxQPolyPlusPoseData(robotId, parent, objectName, producer, productionOnDemand), myZ(0)
+KxQPolyPlusPoseZData::KxQPolyPlusPoseZData(int robotId, QObject *parent, const char *objectName,
+                                           QObject *producer, bool productionOnDemand)
+    : KxQPolyPlusPoseData(robotId, parent, objectName, producer, productionOnDemand), myZ(0)
 {
 }
 
-KxQCoordDataSubject* KxQPolyPlusPoseZData::clone(const char* newTag)
+KxQCoordDataSubject *KxQPolyPlusPoseZData::clone(const char *newTag)
 {
   return fillClone(new KxQPolyPlusPoseZData(), newTag);
 }
 
-void KxQPolyPlusPoseZData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQPolyPlusPoseZData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQPolyPlusPoseZData* polyTarget = dynamic_cast<KxQPolyPlusPoseZData*>(target);
+  KxQPolyPlusPoseZData *polyTarget = dynamic_cast<KxQPolyPlusPoseZData *>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, "KxQCore/KxQPolyPlusPoseZData"))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.
@@ -139,7 +139,7 @@ void KxQPolyPlusPoseZData::changeZ(double newZ)
       {
         const double px = myPose.getX();
         const double py = myPose.getY();
-        for (QPointF& p : myPoints)
+        for (QPointF &p : myPoints)
           p = QPointF(px + t * (p.x() - px), py + t * (p.y() - py));
       }
     }

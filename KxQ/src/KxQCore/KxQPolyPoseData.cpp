@@ -13,9 +13,9 @@ namespace
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQPolyPoseData::KxQPolyPoseData(int robotId, QObject* parent, const char* objectName,
-                                 QObject* producer, bool productionOnDemand)
-  : KxQPolyData(robotId, parent, objectName, producer, productionOnDemand)
+KxQPolyPoseData::KxQPolyPoseData(int robotId, QObject *parent, const char *objectName,
+                                 QObject *producer, bool productionOnDemand)
+    : KxQPolyData(robotId, parent, objectName, producer, productionOnDemand)
 {
 }
 
@@ -23,7 +23,7 @@ void KxQPolyPoseData::pointsFromPoses()
 {
   myPoints.clear();
   myPoints.reserve(myPoses.size());
-  for (const KxPose& pose : myPoses)
+  for (const KxPose &pose : myPoses)
     myPoints.push_back(QPointF(std::trunc(pose.getX()), std::trunc(pose.getY())));
 }
 
@@ -31,7 +31,7 @@ void KxQPolyPoseData::posesFromPoints()
 {
   myPoses.clear();
   myPoses.reserve(myPoints.size());
-  for (const QPointF& p : myPoints)
+  for (const QPointF &p : myPoints)
     myPoses.push_back(KxPose(p.x(), p.y(), KxMath::wrapDegrees(0)));
 }
 
@@ -39,7 +39,7 @@ void KxQPolyPoseData::moveBy(double dx, double dy)
 {
   {
     Guard guard(*this);
-    for (KxPose& pose : myPoses)
+    for (KxPose &pose : myPoses)
     {
       pose.setX(pose.getX() + dx);
       pose.setY(pose.getY() + dy);
@@ -51,7 +51,7 @@ void KxQPolyPoseData::moveBy(double dx, double dy)
 
 void KxQPolyPoseData::moveByUnlocked(double dx, double dy)
 {
-  for (KxPose& pose : myPoses)
+  for (KxPose &pose : myPoses)
   {
     pose.setX(pose.getX() + dx);
     pose.setY(pose.getY() + dy);
@@ -60,12 +60,12 @@ void KxQPolyPoseData::moveByUnlocked(double dx, double dy)
   emit subjectChanged();
 }
 
-void KxQPolyPoseData::transform(const QTransform& matrix, bool notify)
+void KxQPolyPoseData::transform(const QTransform &matrix, bool notify)
 {
   {
     Guard guard(*this);
     const KxQWMatrix m(matrix);
-    for (KxPose& pose : myPoses)
+    for (KxPose &pose : myPoses)
       pose = m.mapPose(pose);
     pointsFromPoses();
   }
@@ -73,14 +73,14 @@ void KxQPolyPoseData::transform(const QTransform& matrix, bool notify)
     postSubjectChanged();
 }
 
-KxQCoordDataSubject* KxQPolyPoseData::clone(const char* newTag)
+KxQCoordDataSubject *KxQPolyPoseData::clone(const char *newTag)
 {
   return fillClone(new KxQPolyPoseData(), newTag);
 }
 
-void KxQPolyPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQPolyPoseData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  auto* polyTarget = dynamic_cast<KxQPolyPoseData*>(target);
+  auto *polyTarget = dynamic_cast<KxQPolyPoseData *>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, "KxQCore/KxQPolyPoseData"))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.
@@ -89,23 +89,23 @@ void KxQPolyPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag
   polyTarget->myPoses = myPoses;
 }
 
-void KxQPolyPoseData::setPoints(const QVector<QPoint>& points)
+void KxQPolyPoseData::setPoints(const QVector<QPoint> &points)
 {
   {
     Guard guard(*this);
     myPoints.clear();
-    for (const QPoint& p : points)
+    for (const QPoint &p : points)
       myPoints.push_back(QPointF(p));
     posesFromPoints();
   }
   postSubjectChanged();
 }
 
-void KxQPolyPoseData::appendPoints(const QVector<QPoint>& points)
+void KxQPolyPoseData::appendPoints(const QVector<QPoint> &points)
 {
   {
     Guard guard(*this);
-    for (const QPoint& p : points)
+    for (const QPoint &p : points)
       myPoses.push_back(KxPose(p.x(), p.y(), KxMath::wrapDegrees(0)));
     pointsFromPoses();
   }
@@ -118,7 +118,7 @@ std::vector<KxPose> KxQPolyPoseData::poses()
   return myPoses;
 }
 
-void KxQPolyPoseData::setPoses(const std::vector<KxPose>& poses)
+void KxQPolyPoseData::setPoses(const std::vector<KxPose> &poses)
 {
   {
     Guard guard(*this);

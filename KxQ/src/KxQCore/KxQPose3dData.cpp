@@ -9,21 +9,21 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQPose3dData";
+const char *UNIT = "KxQCore/KxQPose3dData";
 typedef std::unique_lock<KxQDataSubject> Lock;
 } // namespace
 
-KxQPose3dData::KxQPose3dData(int robotId, int headingMode, bool tagRequired, QObject* parent,
-                             const char* objectName, QObject* producer, bool productionOnDemand)
-  : KxQPoseData(robotId, headingMode, tagRequired, parent, objectName, producer,
-                productionOnDemand),
-    myZ(0)
+KxQPose3dData::KxQPose3dData(int robotId, int headingMode, bool tagRequired, QObject *parent,
+                             const char *objectName, QObject *producer, bool productionOnDemand)
+    : KxQPoseData(robotId, headingMode, tagRequired, parent, objectName, producer,
+                  productionOnDemand),
+      myZ(0)
 {
 }
 
-KxQCoordDataSubject* KxQPose3dData::clone(const char* newTag)
+KxQCoordDataSubject *KxQPose3dData::clone(const char *newTag)
 {
-  auto* copy = new KxQPose3dData(robotId(), headingMode(), false);
+  auto *copy = new KxQPose3dData(robotId(), headingMode(), false);
   fillClone(copy, newTag);
   copy->myZ = z();
   return copy;
@@ -58,7 +58,7 @@ void KxQPose3dData::setPose3d(int x, int y, int z, double th)
     postSubjectChanged();
 }
 
-void KxQPose3dData::copy3dDataTo(KxQPose3dData* target, const char* newTag)
+void KxQPose3dData::copy3dDataTo(KxQPose3dData *target, const char *newTag)
 {
   if (!KXQ_ASSERT_TEXT(target != nullptr, "target != NULL", UNIT))
     return;

@@ -10,16 +10,16 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQPoseData";
+const char *UNIT = "KxQCore/KxQPoseData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
 } // namespace
 
-KxQPoseData::KxQPoseData(int robotId, int headingMode, bool tagRequired, QObject* parent,
-                         const char* objectName, QObject* producer, bool productionOnDemand)
-  : KxQCoordDataSubject(1, robotId, tagRequired, parent, objectName, producer,
-                        productionOnDemand),
-    myHeadingMode(headingMode), myHasHeading(headingMode == HEADING_REQUIRED), myHeading(0)
+KxQPoseData::KxQPoseData(int robotId, int headingMode, bool tagRequired, QObject *parent,
+                         const char *objectName, QObject *producer, bool productionOnDemand)
+    : KxQCoordDataSubject(1, robotId, tagRequired, parent, objectName, producer,
+                          productionOnDemand),
+      myHeadingMode(headingMode), myHasHeading(headingMode == HEADING_REQUIRED), myHeading(0)
 {
 }
 
@@ -66,7 +66,7 @@ int KxQPoseData::headingMode()
 bool KxQPoseData::setPoseUnlocked(int x, int y, double degrees)
 {
   const double eps = KxUtil::epsilon();
-  QPointF& p = myPoints[0];
+  QPointF &p = myPoints[0];
   if (std::fabs(p.x() - x) < eps && std::fabs(p.y() - y) < eps &&
       std::fabs(myHeading - degrees) < eps)
     return false;
@@ -75,7 +75,7 @@ bool KxQPoseData::setPoseUnlocked(int x, int y, double degrees)
   return true;
 }
 
-void KxQPoseData::changePose(int x, int y, const double* degrees)
+void KxQPoseData::changePose(int x, int y, const double *degrees)
 {
   Lock lock(*this);
   const bool changed = setPoseUnlocked(x, y, degrees != nullptr ? *degrees : myHeading);
@@ -143,7 +143,7 @@ void KxQPoseData::setHeadingMode(int mode)
   postSubjectChanged();
 }
 
-void KxQPoseData::transform(const QTransform& matrix, bool notify)
+void KxQPoseData::transform(const QTransform &matrix, bool notify)
 {
   {
     Guard guard(*this);
@@ -155,14 +155,14 @@ void KxQPoseData::transform(const QTransform& matrix, bool notify)
     postSubjectChanged();
 }
 
-KxQCoordDataSubject* KxQPoseData::clone(const char* newTag)
+KxQCoordDataSubject *KxQPoseData::clone(const char *newTag)
 {
   return fillClone(new KxQPoseData(robotId(), headingMode(), false), newTag);
 }
 
-void KxQPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQPoseData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQPoseData* targetPose = dynamic_cast<KxQPoseData*>(target);
+  KxQPoseData *targetPose = dynamic_cast<KxQPoseData *>(target);
   if (!KXQ_ASSERT(targetPose != NULL, UNIT))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.

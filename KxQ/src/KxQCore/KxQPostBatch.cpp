@@ -13,9 +13,9 @@
 
 namespace
 {
-typedef std::vector<std::pair<QPointer<QObject>, QEvent*>> Posts;
+typedef std::vector<std::pair<QPointer<QObject>, QEvent *>> Posts;
 
-thread_local Posts* ourBatch = nullptr;
+thread_local Posts *ourBatch = nullptr;
 thread_local bool ourIsTakingHandedOver = false;
 /// A closed batch's list, kept with its room for the thread's next batch:
 /// a thread that opens one per call then allocates once per flush.
@@ -28,20 +28,20 @@ constexpr size_t RECYCLED_ROOM_MAX = 8192;
 constexpr size_t RECYCLED_LISTS_MAX = 4;
 
 // Never destroyed: a batch may be deleted as the program ends.
-std::mutex& recycledMutex()
+std::mutex &recycledMutex()
 {
-  static std::mutex* mutex = new std::mutex();
+  static std::mutex *mutex = new std::mutex();
   return *mutex;
 }
 
-std::vector<Posts>& recycledLists()
+std::vector<Posts> &recycledLists()
 {
-  static std::vector<Posts>* lists = new std::vector<Posts>();
+  static std::vector<Posts> *lists = new std::vector<Posts>();
   return *lists;
 }
 
 /// Keeps an emptied list's room for a later flush, or frees it.
-void recycle(Posts&& posts)
+void recycle(Posts &&posts)
 {
   if (posts.capacity() < RECYCLED_ROOM_MIN || posts.capacity() > RECYCLED_ROOM_MAX)
     return;
@@ -55,7 +55,7 @@ void recycle(Posts&& posts)
 Posts recycled()
 {
   std::lock_guard<std::mutex> locker(recycledMutex());
-  std::vector<Posts>& lists = recycledLists();
+  std::vector<Posts> &lists = recycledLists();
   if (lists.empty())
     return Posts();
   Posts posts(std::move(lists.back()));
@@ -67,15 +67,18 @@ Posts recycled()
 class BatchEvent : public QEvent
 {
 public:
-  enum { EVENT_TYPE = 2805 };
+  enum
+  {
+    EVENT_TYPE = 2805
+  };
 
-  explicit BatchEvent(Posts&& posts, bool isOneReceiver = false)
-    : QEvent(QEvent::Type(EVENT_TYPE)), myPosts(std::move(posts)), myIsOneReceiver(isOneReceiver)
+  explicit BatchEvent(Posts &&posts, bool isOneReceiver = false)
+      : QEvent(QEvent::Type(EVENT_TYPE)), myPosts(std::move(posts)), myIsOneReceiver(isOneReceiver)
   {
   }
   ~BatchEvent() override
   {
-    for (auto& post : myPosts)
+    for (auto &post : myPosts)
       delete post.second;
     recycle(std::move(myPosts));
   }
@@ -91,15 +94,15 @@ public:
 class BatchReceiver : public QObject
 {
 protected:
-  void customEvent(QEvent* event) override
+  void customEvent(QEvent *event) override
   {
     if (event->type() != QEvent::Type(BatchEvent::EVENT_TYPE))
       return;
-    BatchEvent* batch = static_cast<BatchEvent*>(event);
+    BatchEvent *batch = static_cast<BatchEvent *>(event);
     bool isFollowing = false;
-    for (auto& post : batch->myPosts)
+    for (auto &post : batch->myPosts)
     {
-      QObject* receiver = post.first.data();
+      QObject *receiver = post.first.data();
       if (receiver != nullptr && (isFollowing || receiver->thread() != thread()))
       {
         // Moved to another thread meanwhile: its own queue delivers it.
@@ -116,10 +119,10 @@ protected:
   }
 };
 
-QObject* batchReceiver()
+QObject *batchReceiver()
 {
   static std::mutex mutex;
-  static BatchReceiver* receiver = nullptr;
+  static BatchReceiver *receiver = nullptr;
   std::lock_guard<std::mutex> locker(mutex);
   if (receiver == nullptr)
   {
@@ -150,7 +153,7 @@ void KxQPostBatch::flush()
   // Without an application nothing would deliver it.
   if (QCoreApplication::instance() == nullptr)
   {
-    for (auto& post : posts)
+    for (auto &post : posts)
       delete post.second;
     return;
   }
@@ -171,7 +174,7 @@ bool KxQPostBatch::isOpen()
   return ourBatch != nullptr;
 }
 
-void KxQPostBatch::post(QObject* receiver, QEvent* event)
+void KxQPostBatch::post(QObject *receiver, QEvent *event)
 {
   if (ourBatch == nullptr)
   {
@@ -181,11 +184,11 @@ void KxQPostBatch::post(QObject* receiver, QEvent* event)
   ourBatch->emplace_back(QPointer<QObject>(receiver), event);
 }
 
-void KxQPostBatch::postGuarded(QObject* receiver, QEvent* event)
+void KxQPostBatch::postGuarded(QObject *receiver, QEvent *event)
 {
   // An open batch guards its posts already; a receiver of another thread
   // has its own queue.
-  QCoreApplication* application = QCoreApplication::instance();
+  QCoreApplication *application = QCoreApplication::instance();
   if (ourBatch != nullptr || application == nullptr || receiver->thread() != application->thread())
   {
     post(receiver, event);
@@ -196,15 +199,15 @@ void KxQPostBatch::postGuarded(QObject* receiver, QEvent* event)
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts)));
 }
 
-void KxQPostBatch::postHandedOver(QObject* receiver, std::vector<QEvent*>&& events)
+void KxQPostBatch::postHandedOver(QObject *receiver, std::vector<QEvent *> &&events)
 {
-  std::vector<QEvent*> taken(std::move(events));
+  std::vector<QEvent *> taken(std::move(events));
   if (taken.empty())
     return;
   // Without an application nothing would deliver them.
   if (QCoreApplication::instance() == nullptr)
   {
-    for (QEvent* event : taken)
+    for (QEvent *event : taken)
       delete event;
     return;
   }
@@ -212,13 +215,13 @@ void KxQPostBatch::postHandedOver(QObject* receiver, std::vector<QEvent*>&& even
   // A batch opened for them takes them in its order.
   if (ourBatch != nullptr && ourIsTakingHandedOver)
   {
-    for (QEvent* event : taken)
+    for (QEvent *event : taken)
       ourBatch->emplace_back(guard, event);
     return;
   }
   Posts posts;
   posts.reserve(taken.size());
-  for (QEvent* event : taken)
+  for (QEvent *event : taken)
     posts.emplace_back(guard, event);
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts), true));
 }

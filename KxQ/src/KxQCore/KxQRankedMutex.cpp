@@ -5,8 +5,8 @@
 
 #include <QThread>
 
-KxQRankedMutex::KxQRankedMutex(const char* unit)
-  : QMutex(QMutex::Recursive), myUnit(unit), myOwner(nullptr), myDepth(0)
+KxQRankedMutex::KxQRankedMutex(const char *unit)
+    : QMutex(QMutex::Recursive), myUnit(unit), myOwner(nullptr), myDepth(0)
 {
 }
 

@@ -16,38 +16,38 @@ struct Registry
   QMap<QString, QString> myIntSets;
 };
 
-Registry& registry()
+Registry &registry()
 {
   static Registry instance;
   return instance;
 }
 } // namespace
 
-void KxQReadingsTypeRegistry::registerReadingsTypeName(const QString& typeName,
-                                                       const QString& prefix, bool excluded)
+void KxQReadingsTypeRegistry::registerReadingsTypeName(const QString &typeName,
+                                                       const QString &prefix, bool excluded)
 {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.myMutex);
   (excluded ? r.myExcluded : r.myReadings).insert(typeName, prefix);
 }
 
-void KxQReadingsTypeRegistry::unregisterReadingsTypeName(const QString& typeName, bool excluded)
+void KxQReadingsTypeRegistry::unregisterReadingsTypeName(const QString &typeName, bool excluded)
 {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.myMutex);
   (excluded ? r.myExcluded : r.myReadings).remove(typeName);
 }
 
-QString KxQReadingsTypeRegistry::findReadingsTypeName(const QString& typeName, bool excluded)
+QString KxQReadingsTypeRegistry::findReadingsTypeName(const QString &typeName, bool excluded)
 {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.myMutex);
-  const QMap<QString, QString>& map = excluded ? r.myExcluded : r.myReadings;
+  const QMap<QString, QString> &map = excluded ? r.myExcluded : r.myReadings;
   auto it = map.constFind(typeName);
   return it != map.constEnd() ? it.value() : QString();
 }
 
-int KxQReadingsTypeRegistry::parseObjectNumber(const QString& prefix, const QString& name)
+int KxQReadingsTypeRegistry::parseObjectNumber(const QString &prefix, const QString &name)
 {
   if (prefix.isNull() || name.isNull() || !name.startsWith(prefix) ||
       name.length() <= prefix.length())
@@ -63,30 +63,30 @@ int KxQReadingsTypeRegistry::parseObjectNumber(const QString& prefix, const QStr
   return int(value);
 }
 
-void KxQReadingsTypeRegistry::registerIntSetTypeName(const QString& clusterType,
-                                                     const QString& intSetType)
+void KxQReadingsTypeRegistry::registerIntSetTypeName(const QString &clusterType,
+                                                     const QString &intSetType)
 {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.myMutex);
   r.myIntSets.insert(clusterType, intSetType);
 }
 
-void KxQReadingsTypeRegistry::unregisterIntSetTypeName(const QString& clusterType)
+void KxQReadingsTypeRegistry::unregisterIntSetTypeName(const QString &clusterType)
 {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.myMutex);
   r.myIntSets.remove(clusterType);
 }
 
-QString KxQReadingsTypeRegistry::findIntSetTypeName(const QString& clusterType)
+QString KxQReadingsTypeRegistry::findIntSetTypeName(const QString &clusterType)
 {
-  Registry& r = registry();
+  Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.myMutex);
   auto it = r.myIntSets.constFind(clusterType);
   return it != r.myIntSets.constEnd() ? it.value() : QString();
 }
 
-QString KxQReadingsTypeRegistry::makeObjectName(const QString& prefix, int number)
+QString KxQReadingsTypeRegistry::makeObjectName(const QString &prefix, int number)
 {
   if (prefix.isEmpty())
     return QString();

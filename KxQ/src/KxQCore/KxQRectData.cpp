@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQRectData";
+const char *UNIT = "KxQCore/KxQRectData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 
 int toIntClamped(double v)
@@ -25,19 +25,19 @@ int toIntClamped(double v)
 } // namespace
 
 KxQRectData::KxQRectData(int robotId, bool tagRequired)
-  : KxQCoordDataSubject(4, robotId, tagRequired), myLocalCorners(4, QPointF(0, 0)), myX(0),
-    myY(0), myRotation(0)
+    : KxQCoordDataSubject(4, robotId, tagRequired), myLocalCorners(4, QPointF(0, 0)), myX(0),
+      myY(0), myRotation(0)
 {
 }
 
-KxQCoordDataSubject* KxQRectData::clone(const char* newTag)
+KxQCoordDataSubject *KxQRectData::clone(const char *newTag)
 {
   return fillClone(new KxQRectData(0, false), newTag);
 }
 
-void KxQRectData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQRectData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQRectData* targetRect = dynamic_cast<KxQRectData*>(target);
+  KxQRectData *targetRect = dynamic_cast<KxQRectData *>(target);
   if (!KXQ_ASSERT(targetRect != NULL, UNIT))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.
@@ -72,7 +72,7 @@ void KxQRectData::moveByUnlocked(double dx, double dy)
   emit subjectChanged();
 }
 
-void KxQRectData::transform(const QTransform& matrix, bool notify)
+void KxQRectData::transform(const QTransform &matrix, bool notify)
 {
   {
     Guard guard(*this);
@@ -108,7 +108,7 @@ QPoint KxQRectData::thirdCorner()
   return corner(2);
 }
 
-const QTransform& KxQRectData::matrix()
+const QTransform &KxQRectData::matrix()
 {
   return myMatrix;
 }
@@ -125,7 +125,7 @@ double KxQRectData::rotation()
   return myRotation;
 }
 
-void KxQRectData::setLocalRect(const QPoint& p1, const QPoint& p2)
+void KxQRectData::setLocalRect(const QPoint &p1, const QPoint &p2)
 {
   setLocalCorners(p1.x(), p1.y(), p2.x(), p2.y());
 }
@@ -138,7 +138,7 @@ void KxQRectData::setLocalCorners(double x1, double y1, double x2, double y2)
   myLocalCorners[3] = QPointF(x1, y2);
 }
 
-void KxQRectData::setRect(const QPoint& p1, const QPoint& p2, double rotation)
+void KxQRectData::setRect(const QPoint &p1, const QPoint &p2, double rotation)
 {
   Guard guard(*this);
   myRotation = rotation;
@@ -170,13 +170,14 @@ void KxQRectData::postRotationChanged()
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_ROTATION_CHANGED));
 }
 
-QPointF KxQRectData::mappedBoxCenter(const QTransform& matrix)
+QPointF KxQRectData::mappedBoxCenter(const QTransform &matrix)
 {
   QPolygon local;
-  for (const QPointF& c : myLocalCorners)
+  for (const QPointF &c : myLocalCorners)
     local.append(c.toPoint());
   const KxQDoubleRect box = KxQWMatrix(matrix).mapRect(KxQ::boundsFromRect(local.boundingRect()));
-  return QPointF(box.minX + (box.maxX - box.minX + 1) / 2, box.minY + (box.maxY - box.minY + 1) / 2);
+  return QPointF(box.minX + (box.maxX - box.minX + 1) / 2,
+                 box.minY + (box.maxY - box.minY + 1) / 2);
 }
 
 void KxQRectData::rotateBy(double degrees)
@@ -221,7 +222,7 @@ KxQRectData::Placement KxQRectData::placement()
   return p;
 }
 
-void KxQRectData::setPlacement(const Placement& placement)
+void KxQRectData::setPlacement(const Placement &placement)
 {
   if (placement.localCorners.size() != 4)
     return;
@@ -235,7 +236,7 @@ void KxQRectData::setPlacement(const Placement& placement)
   postRotationChanged();
 }
 
-void KxQRectData::setCorner(int index, const QPoint& mapPoint)
+void KxQRectData::setCorner(int index, const QPoint &mapPoint)
 {
   {
     Guard guard(*this);
@@ -269,7 +270,7 @@ void KxQRectData::setCorner(int index, const QPoint& mapPoint)
   updateGlobalPoints();
 }
 
-void KxQRectData::setCornerPoints(const QPoint& p1, const QPoint& p2)
+void KxQRectData::setCornerPoints(const QPoint &p1, const QPoint &p2)
 {
   {
     Guard guard(*this);
@@ -291,7 +292,7 @@ void KxQRectData::setCornerPoints(const QPoint& p1, const QPoint& p2)
       KXQ_ASSERT_TEXT((toIntClamped(myRotation) % 90) == 0, "((int) myRotation % 90) == 0", UNIT);
       return;
     }
-    const int* order = ORDER[quarter];
+    const int *order = ORDER[quarter];
     myLocalCorners[size_t(order[0])] = QPointF(l1.x(), l1.y());
     myLocalCorners[size_t(order[1])] = QPointF(l2.x(), l1.y());
     myLocalCorners[size_t(order[2])] = QPointF(l2.x(), l2.y());
@@ -300,12 +301,12 @@ void KxQRectData::setCornerPoints(const QPoint& p1, const QPoint& p2)
   updateGlobalPoints();
 }
 
-void KxQRectData::customEvent(QEvent* event)
+void KxQRectData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE) &&
-      static_cast<KxQEmitSignalEvent*>(event)->mySignalCode == SIGNAL_ROTATION_CHANGED)
+      static_cast<KxQEmitSignalEvent *>(event)->mySignalCode == SIGNAL_ROTATION_CHANGED)
   {
     emit rotationChanged(myRotation);
     return;

@@ -7,13 +7,13 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQStringHistoryUserPrefs";
+const char *UNIT = "KxQCore/KxQStringHistoryUserPrefs";
 }
 
-KxQStringHistoryUserPrefs::KxQStringHistoryUserPrefs(const QString& group, bool isRead,
-                                                     QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), myGroup(group.toUtf8()), myCurrent(QStringLiteral("")),
-    myMaxCount(5)
+KxQStringHistoryUserPrefs::KxQStringHistoryUserPrefs(const QString &group, bool isRead,
+                                                     QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myGroup(group.toUtf8()), myCurrent(QStringLiteral("")),
+      myMaxCount(5)
 {
   if (isRead)
   {
@@ -25,9 +25,9 @@ KxQStringHistoryUserPrefs::KxQStringHistoryUserPrefs(const QString& group, bool 
 
 KxQStringHistoryUserPrefs::~KxQStringHistoryUserPrefs() = default;
 
-bool KxQStringHistoryUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQStringHistoryUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQStringHistoryUserPrefs* prefs = qobject_cast<const KxQStringHistoryUserPrefs*>(other);
+  const KxQStringHistoryUserPrefs *prefs = qobject_cast<const KxQStringHistoryUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myCurrent = prefs->myCurrent;
@@ -37,15 +37,15 @@ bool KxQStringHistoryUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQStringHistoryUserPrefs::clone()
+KxQUserPrefs *KxQStringHistoryUserPrefs::clone()
 {
-  KxQStringHistoryUserPrefs* copy =
-    new KxQStringHistoryUserPrefs(QString::fromUtf8(myGroup), false, nullptr, nullptr);
+  KxQStringHistoryUserPrefs *copy =
+      new KxQStringHistoryUserPrefs(QString::fromUtf8(myGroup), false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQStringHistoryUserPrefs::createDefault()
+KxQUserPrefs *KxQStringHistoryUserPrefs::createDefault()
 {
   return new KxQStringHistoryUserPrefs(QString::fromUtf8(myGroup), false, nullptr, nullptr);
 }
@@ -75,7 +75,7 @@ void KxQStringHistoryUserPrefs::clearHistory()
   myHistory.clear();
 }
 
-void KxQStringHistoryUserPrefs::setCurrent(const QString& str)
+void KxQStringHistoryUserPrefs::setCurrent(const QString &str)
 {
   if (str == myCurrent)
     return;
@@ -107,7 +107,7 @@ void KxQStringHistoryUserPrefs::setMaxHistoryCount(int maxCount)
   emit prefsChanged();
 }
 
-void KxQStringHistoryUserPrefs::doSaveState(QSettings* settings)
+void KxQStringHistoryUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/current"), getCurrent());
   settings->beginGroup(QStringLiteral("/History"));
@@ -120,7 +120,7 @@ void KxQStringHistoryUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void KxQStringHistoryUserPrefs::doReadState(QSettings* settings)
+void KxQStringHistoryUserPrefs::doReadState(QSettings *settings)
 {
   const QString current = settings->value(QStringLiteral("/current"), QString("")).toString();
   myCurrent = current.isNull() ? QStringLiteral("") : current;
@@ -130,25 +130,25 @@ void KxQStringHistoryUserPrefs::doReadState(QSettings* settings)
   for (int n = 0; n < count; ++n)
   {
     const QString entry =
-      settings->value(QStringLiteral("/history_%1").arg(n), QString("")).toString();
+        settings->value(QStringLiteral("/history_%1").arg(n), QString("")).toString();
     if (!entry.isEmpty() && !myHistory.contains(entry))
       myHistory.append(entry);
   }
   settings->endGroup();
 }
 
-bool KxQStringHistoryUserPrefs::removeHistoryEntry(const QString& str)
+bool KxQStringHistoryUserPrefs::removeHistoryEntry(const QString &str)
 {
   return myHistory.removeOne(str);
 }
 
-void KxQStringHistoryUserPrefs::prependHistoryEntry(const QString& str)
+void KxQStringHistoryUserPrefs::prependHistoryEntry(const QString &str)
 {
   if (!myHistory.contains(str))
     myHistory.prepend(str);
 }
 
-void KxQStringHistoryUserPrefs::setCurrentQuietly(const QString& str)
+void KxQStringHistoryUserPrefs::setCurrentQuietly(const QString &str)
 {
   myCurrent = str;
 }

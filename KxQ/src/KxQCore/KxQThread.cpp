@@ -5,14 +5,14 @@
 
 namespace
 {
-QByteArray threadNameOf(const QObject* obj)
+QByteArray threadNameOf(const QObject *obj)
 {
   const QString name = obj->objectName();
   return name.isEmpty() ? QByteArray("<unnamed>") : name.toUtf8();
 }
 } // namespace
 
-KxQThread::KxQThread(QObject* parent) : QThread(parent), myIsQuitting(0)
+KxQThread::KxQThread(QObject *parent) : QThread(parent), myIsQuitting(0)
 {
   if (QCoreApplication::instance() != nullptr)
     connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(handleQuit()));

@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQUserPrefs";
+const char *UNIT = "KxQCore/KxQUserPrefs";
 QString ourImportOrganization;
 bool ourIsImporting = false;
 /// The GUI thread's settings object for the states saved in this loop
@@ -27,7 +27,7 @@ QString ourTurnWriterKey;
 bool ourIsTurnWriterBusy = false;
 } // namespace
 
-KxQUserPrefs::KxQUserPrefs(QObject* parent, const char* name) : QObject(parent)
+KxQUserPrefs::KxQUserPrefs(QObject *parent, const char *name) : QObject(parent)
 {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
@@ -41,15 +41,15 @@ void KxQUserPrefs::saveState()
   // saves several) share one settings object: each new object would first
   // write what the one before left, so the file was written once per
   // state instead of once.
-  QCoreApplication* app = QCoreApplication::instance();
-  KxQEnv* env = KxQEnv::getIt();
+  QCoreApplication *app = QCoreApplication::instance();
+  KxQEnv *env = KxQEnv::getIt();
   const QString key = QStringLiteral("%1/%2/%3/%4")
-                        .arg(env->settingsFormat())
-                        .arg(env->settingsScope())
-                        .arg(env->organization(), env->appName());
-  const bool isShared = app != nullptr && QThread::currentThread() == app->thread() &&
-                        !ourIsTurnWriterBusy;
-  QSettings* settings = isShared && ourTurnWriterKey == key ? ourTurnWriter.data() : nullptr;
+                          .arg(env->settingsFormat())
+                          .arg(env->settingsScope())
+                          .arg(env->organization(), env->appName());
+  const bool isShared =
+      app != nullptr && QThread::currentThread() == app->thread() && !ourIsTurnWriterBusy;
+  QSettings *settings = isShared && ourTurnWriterKey == key ? ourTurnWriter.data() : nullptr;
   if (settings == nullptr)
   {
     settings = env->createSettings();
@@ -72,8 +72,8 @@ void KxQUserPrefs::saveState()
 
 void KxQUserPrefs::readState()
 {
-  KxQEnv* env = KxQEnv::getIt();
-  QSettings* settings = nullptr;
+  KxQEnv *env = KxQEnv::getIt();
+  QSettings *settings = nullptr;
   if (ourIsImporting)
     settings = env->createSettings(QSettings::Format(env->settingsFormat()),
                                    QSettings::Scope(env->settingsScope()), ourImportOrganization);
@@ -104,7 +104,7 @@ void KxQUserPrefs::notifyObservers()
   emit prefsChanged();
 }
 
-bool KxQUserPrefs::containsState(QSettings*)
+bool KxQUserPrefs::containsState(QSettings *)
 {
   return true;
 }
@@ -114,11 +114,9 @@ QString KxQUserPrefs::legacyGroupName()
   return QString();
 }
 
-void KxQUserPrefs::doReadLegacyState(QSettings*)
-{
-}
+void KxQUserPrefs::doReadLegacyState(QSettings *) {}
 
-QColor KxQUserPrefs::readColor(QSettings* settings, const QString& key)
+QColor KxQUserPrefs::readColor(QSettings *settings, const QString &key)
 {
   const QRgb rgb = QRgb(settings->value(key, 0).toInt());
   QColor color(rgb);
@@ -126,24 +124,24 @@ QColor KxQUserPrefs::readColor(QSettings* settings, const QString& key)
   return color;
 }
 
-void KxQUserPrefs::writeColor(QSettings* settings, const QString& key, const QColor& color)
+void KxQUserPrefs::writeColor(QSettings *settings, const QString &key, const QColor &color)
 {
   settings->setValue(key, int(color.rgb()));
 }
 
-QFont KxQUserPrefs::readFont(QSettings* settings, const QString& key, const QFont& defaultFont)
+QFont KxQUserPrefs::readFont(QSettings *settings, const QString &key, const QFont &defaultFont)
 {
   QFont font;
   font.fromString(settings->value(key, defaultFont.toString()).toString());
   return font;
 }
 
-void KxQUserPrefs::writeFont(QSettings* settings, const QString& key, const QFont& font)
+void KxQUserPrefs::writeFont(QSettings *settings, const QString &key, const QFont &font)
 {
   settings->setValue(key, font.toString());
 }
 
-int KxQUserPrefs::getComboBoxItems(QComboBox* box, QStringList* items)
+int KxQUserPrefs::getComboBoxItems(QComboBox *box, QStringList *items)
 {
   if (items == nullptr)
     return 0;
@@ -155,16 +153,16 @@ int KxQUserPrefs::getComboBoxItems(QComboBox* box, QStringList* items)
   return box->count();
 }
 
-int KxQUserPrefs::setComboBoxItems(const QStringList& items, QComboBox* box)
+int KxQUserPrefs::setComboBoxItems(const QStringList &items, QComboBox *box)
 {
   if (box == nullptr)
     return 0;
-  for (const QString& item : items)
+  for (const QString &item : items)
     box->addItem(item);
   return items.size();
 }
 
-void KxQUserPrefs::setImportOrganization(const QString& organization)
+void KxQUserPrefs::setImportOrganization(const QString &organization)
 {
   ourImportOrganization = organization;
   ourIsImporting = !organization.isEmpty();
@@ -180,16 +178,16 @@ bool KxQUserPrefs::isImportingSettings()
   return ourIsImporting;
 }
 
-void KxQUserPrefs::copyStringList(const QStringList& from, QStringList* to)
+void KxQUserPrefs::copyStringList(const QStringList &from, QStringList *to)
 {
   if (to == nullptr)
     return;
   to->clear();
-  for (const QString& s : from)
+  for (const QString &s : from)
     to->append(s);
 }
 
-void KxQUserPrefs::copyIndexHash(const QHash<int, int>& from, QHash<int, int>* to)
+void KxQUserPrefs::copyIndexHash(const QHash<int, int> &from, QHash<int, int> *to)
 {
   if (to == nullptr)
     return;
@@ -198,7 +196,7 @@ void KxQUserPrefs::copyIndexHash(const QHash<int, int>& from, QHash<int, int>* t
     (*to)[i] = from.value(i);
 }
 
-void KxQUserPrefs::saveSplitterSizes(QSplitter* splitter, QHash<int, int>* sizes)
+void KxQUserPrefs::saveSplitterSizes(QSplitter *splitter, QHash<int, int> *sizes)
 {
   if (splitter == nullptr || sizes == nullptr)
     return;
@@ -207,7 +205,7 @@ void KxQUserPrefs::saveSplitterSizes(QSplitter* splitter, QHash<int, int>* sizes
     (*sizes)[i] = list.at(i);
 }
 
-void KxQUserPrefs::restoreSplitterSizes(const QHash<int, int>& sizes, QSplitter* splitter)
+void KxQUserPrefs::restoreSplitterSizes(const QHash<int, int> &sizes, QSplitter *splitter)
 {
   if (splitter == nullptr)
     return;
@@ -223,7 +221,7 @@ void KxQUserPrefs::restoreSplitterSizes(const QHash<int, int>& sizes, QSplitter*
 
 namespace
 {
-int saveHeaderWidths(QHeaderView* header, QHash<int, int>* widths)
+int saveHeaderWidths(QHeaderView *header, QHash<int, int> *widths)
 {
   if (header == nullptr || widths == nullptr)
     return 0;
@@ -232,7 +230,7 @@ int saveHeaderWidths(QHeaderView* header, QHash<int, int>* widths)
   return header->count();
 }
 
-int restoreHeaderWidths(const QHash<int, int>& widths, QHeaderView* header)
+int restoreHeaderWidths(const QHash<int, int> &widths, QHeaderView *header)
 {
   if (header == nullptr)
     return 0;
@@ -245,22 +243,22 @@ int restoreHeaderWidths(const QHash<int, int>& widths, QHeaderView* header)
 }
 } // namespace
 
-int KxQUserPrefs::saveTableColumnWidths(QTableView* view, QHash<int, int>* widths)
+int KxQUserPrefs::saveTableColumnWidths(QTableView *view, QHash<int, int> *widths)
 {
   return view == nullptr ? 0 : saveHeaderWidths(view->horizontalHeader(), widths);
 }
 
-int KxQUserPrefs::saveTreeColumnWidths(QTreeView* view, QHash<int, int>* widths)
+int KxQUserPrefs::saveTreeColumnWidths(QTreeView *view, QHash<int, int> *widths)
 {
   return view == nullptr ? 0 : saveHeaderWidths(view->header(), widths);
 }
 
-int KxQUserPrefs::restoreTableColumnWidths(const QHash<int, int>& widths, QTableView* view)
+int KxQUserPrefs::restoreTableColumnWidths(const QHash<int, int> &widths, QTableView *view)
 {
   return view == nullptr ? 0 : restoreHeaderWidths(widths, view->horizontalHeader());
 }
 
-int KxQUserPrefs::restoreTreeColumnWidths(const QHash<int, int>& widths, QTreeView* view)
+int KxQUserPrefs::restoreTreeColumnWidths(const QHash<int, int> &widths, QTreeView *view)
 {
   return view == nullptr ? 0 : restoreHeaderWidths(widths, view->header());
 }

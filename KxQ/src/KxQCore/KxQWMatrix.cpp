@@ -10,10 +10,10 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQWMatrix";
+const char *UNIT = "KxQCore/KxQWMatrix";
 } // namespace
 
-KxPose KxQWMatrix::mapPose(const KxPose& pose) const
+KxPose KxQWMatrix::mapPose(const KxPose &pose) const
 {
   double x = 0;
   double y = 0;
@@ -21,7 +21,7 @@ KxPose KxQWMatrix::mapPose(const KxPose& pose) const
   return KxPose(x, y, KxMath::wrapDegrees(mapHeading(pose.getTh())));
 }
 
-void KxQWMatrix::mapPoint(double x, double y, double* toX, double* toY) const
+void KxQWMatrix::mapPoint(double x, double y, double *toX, double *toY) const
 {
   qreal tx = 0;
   qreal ty = 0;
@@ -32,12 +32,12 @@ void KxQWMatrix::mapPoint(double x, double y, double* toX, double* toY) const
     *toY = ty;
 }
 
-QPointF KxQWMatrix::mapPoint(const QPointF& point) const
+QPointF KxQWMatrix::mapPoint(const QPointF &point) const
 {
   return map(point);
 }
 
-QPoint KxQWMatrix::mapPoint(const QPoint& point) const
+QPoint KxQWMatrix::mapPoint(const QPoint &point) const
 {
   return map(point);
 }
@@ -52,7 +52,7 @@ double KxQWMatrix::mapHeading(double degrees) const
   return KxQ::directionOf(tip.x() - origin.x(), tip.y() - origin.y(), degrees);
 }
 
-void KxQWMatrix::mapPoints(std::vector<QPointF>* toPoints, const std::vector<QPointF>& points) const
+void KxQWMatrix::mapPoints(std::vector<QPointF> *toPoints, const std::vector<QPointF> &points) const
 {
   if (!KXQ_ASSERT(toPoints != NULL, UNIT))
     return;
@@ -61,7 +61,7 @@ void KxQWMatrix::mapPoints(std::vector<QPointF>* toPoints, const std::vector<QPo
     (*toPoints)[i] = map(points[i]);
 }
 
-KxQDoubleRect KxQWMatrix::mapRect(const KxQDoubleRect& rect) const
+KxQDoubleRect KxQWMatrix::mapRect(const KxQDoubleRect &rect) const
 {
   if (m12() == 0 && m21() == 0)
   {
@@ -69,10 +69,11 @@ KxQDoubleRect KxQWMatrix::mapRect(const KxQDoubleRect& rect) const
     const QPointF b = map(QPointF(rect.maxX, rect.maxY));
     return KxQDoubleRect::fromCorners(a.x(), a.y(), b.x(), b.y());
   }
-  const QPointF corners[4] = {map(QPointF(rect.minX, rect.minY)), map(QPointF(rect.maxX, rect.minY)),
-                              map(QPointF(rect.maxX, rect.maxY)), map(QPointF(rect.minX, rect.maxY))};
+  const QPointF corners[4] = {
+      map(QPointF(rect.minX, rect.minY)), map(QPointF(rect.maxX, rect.minY)),
+      map(QPointF(rect.maxX, rect.maxY)), map(QPointF(rect.minX, rect.maxY))};
   KxQDoubleRect result(corners[0].x(), corners[0].y(), corners[0].x(), corners[0].y());
-  for (const QPointF& c : corners)
+  for (const QPointF &c : corners)
   {
     result.minX = std::min(result.minX, c.x());
     result.minY = std::min(result.minY, c.y());

@@ -6,12 +6,12 @@
 
 namespace
 {
-const char* UNIT = "KxQCore/KxQmPruvIntersectionSetData";
+const char *UNIT = "KxQCore/KxQmPruvIntersectionSetData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
 KxQmPruvIntersectionSetData::KxQmPruvIntersectionSetData()
-  : KxQPoly3dData(0, nullptr, nullptr, nullptr, false), myNumber(0)
+    : KxQPoly3dData(0, nullptr, nullptr, nullptr, false), myNumber(0)
 {
 }
 
@@ -44,7 +44,7 @@ void KxQmPruvIntersectionSetData::fitReadings()
     mySourceReadings2.assign(myPoints3d.size(), SourceReading());
 }
 
-void KxQmPruvIntersectionSetData::appendPoints(const QVector<QPoint>& points)
+void KxQmPruvIntersectionSetData::appendPoints(const QVector<QPoint> &points)
 {
   {
     Guard guard(*this);
@@ -54,7 +54,7 @@ void KxQmPruvIntersectionSetData::appendPoints(const QVector<QPoint>& points)
   postSubjectChanged();
 }
 
-void KxQmPruvIntersectionSetData::setPoints(const QVector<QPoint>& points)
+void KxQmPruvIntersectionSetData::setPoints(const QVector<QPoint> &points)
 {
   {
     Guard guard(*this);
@@ -64,7 +64,7 @@ void KxQmPruvIntersectionSetData::setPoints(const QVector<QPoint>& points)
   postSubjectChanged();
 }
 
-void KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D>& points)
+void KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D> &points)
 {
   {
     Guard guard(*this);
@@ -74,18 +74,18 @@ void KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D>& poin
   postSubjectChanged();
 }
 
-bool KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D>& points,
-                                              const SourceReadings& readings1)
+bool KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D> &points,
+                                              const SourceReadings &readings1)
 {
   return setPoints3d(points, readings1, SourceReadings());
 }
 
-bool KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D>& points,
-                                              const SourceReadings& readings1,
-                                              const SourceReadings& readings2)
+bool KxQmPruvIntersectionSetData::setPoints3d(const std::vector<QVector3D> &points,
+                                              const SourceReadings &readings1,
+                                              const SourceReadings &readings2)
 {
   if (!KXQ_ASSERT_TEXT((readings1.size() == points.size()) &&
-                         ((readings2.size() == points.size()) || (readings2.size() == 0)),
+                           ((readings2.size() == points.size()) || (readings2.size() == 0)),
                        "(sourceReadings1.size() == points3d.size()) && ((sourceReadings2.size() == "
                        "points3d.size()) || (sourceReadings2.size() == 0))",
                        UNIT))
@@ -128,14 +128,14 @@ KxQmPruvIntersectionSetData::SourceReadings KxQmPruvIntersectionSetData::sourceR
   return mySourceReadings2;
 }
 
-KxQCoordDataSubject* KxQmPruvIntersectionSetData::clone(const char* newTag)
+KxQCoordDataSubject *KxQmPruvIntersectionSetData::clone(const char *newTag)
 {
   return fillClone(new KxQmPruvIntersectionSetData(), newTag);
 }
 
-void KxQmPruvIntersectionSetData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQmPruvIntersectionSetData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQmPruvIntersectionSetData* targetSet = dynamic_cast<KxQmPruvIntersectionSetData*>(target);
+  KxQmPruvIntersectionSetData *targetSet = dynamic_cast<KxQmPruvIntersectionSetData *>(target);
   if (!KXQ_ASSERT(targetSet != NULL, UNIT))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.

@@ -11,8 +11,8 @@ typedef std::lock_guard<KxQDataSubject> Guard;
 }
 
 KxQmPruvRobotReadingsData::KxQmPruvRobotReadingsData(int readingNumber, bool excluded)
-  : KxQPolyPlusPoseZData(0, nullptr, nullptr, nullptr, false), myReadingNumber(readingNumber),
-    myIsExcluded(excluded)
+    : KxQPolyPlusPoseZData(0, nullptr, nullptr, nullptr, false), myReadingNumber(readingNumber),
+      myIsExcluded(excluded)
 {
 }
 
@@ -37,7 +37,7 @@ void KxQmPruvRobotReadingsData::setReadingNumber(int number)
   postSubjectChanged();
 }
 
-void KxQmPruvRobotReadingsData::setTag(const QString& tag)
+void KxQmPruvRobotReadingsData::setTag(const QString &tag)
 {
   {
     Guard guard(*this);
@@ -47,14 +47,14 @@ void KxQmPruvRobotReadingsData::setTag(const QString& tag)
   KxQPolyPlusPoseZData::setTag(tag);
 }
 
-KxQCoordDataSubject* KxQmPruvRobotReadingsData::clone(const char* newTag)
+KxQCoordDataSubject *KxQmPruvRobotReadingsData::clone(const char *newTag)
 {
   return fillClone(new KxQmPruvRobotReadingsData(-1, false), newTag);
 }
 
-void KxQmPruvRobotReadingsData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQmPruvRobotReadingsData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQmPruvRobotReadingsData* targetReadings = dynamic_cast<KxQmPruvRobotReadingsData*>(target);
+  KxQmPruvRobotReadingsData *targetReadings = dynamic_cast<KxQmPruvRobotReadingsData *>(target);
   if (!KXQ_ASSERT(targetReadings != NULL, "KxQCore/KxQmPruvRobotReadingsData"))
     return;
   // The base copy reaches the map, whose lock comes first: ours after.

@@ -8,12 +8,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQAction";
+const char *UNIT = "KxQGui/KxQAction";
 
 /// The text a tool button shows: the menu's mnemonic marks left out (a
 /// literal "&&" stays), or every button of the action would take a
 /// window-wide Alt key of its own.
-QString buttonText(const QString& text)
+QString buttonText(const QString &text)
 {
   QString out;
   out.reserve(text.size());
@@ -31,9 +31,9 @@ QString buttonText(const QString& text)
 }
 } // namespace
 
-KxQAction::KxQAction(const QIcon& icon, const QString& text, const QKeySequence& shortcut,
-                     QObject* parent, const char* name)
-  : QAction(icon, text, parent), myCurrentRecord(nullptr)
+KxQAction::KxQAction(const QIcon &icon, const QString &text, const QKeySequence &shortcut,
+                     QObject *parent, const char *name)
+    : QAction(icon, text, parent), myCurrentRecord(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -41,9 +41,9 @@ KxQAction::KxQAction(const QIcon& icon, const QString& text, const QKeySequence&
   setShortcut(shortcut);
 }
 
-KxQAction::KxQAction(const QString& text, const QKeySequence& shortcut, QObject* parent,
-                     const char* name)
-  : QAction(text, parent), myCurrentRecord(nullptr)
+KxQAction::KxQAction(const QString &text, const QKeySequence &shortcut, QObject *parent,
+                     const char *name)
+    : QAction(text, parent), myCurrentRecord(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -51,8 +51,7 @@ KxQAction::KxQAction(const QString& text, const QKeySequence& shortcut, QObject*
   setShortcut(shortcut);
 }
 
-KxQAction::KxQAction(QObject* parent, const char* name)
-  : QAction(parent), myCurrentRecord(nullptr)
+KxQAction::KxQAction(QObject *parent, const char *name) : QAction(parent), myCurrentRecord(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -74,27 +73,27 @@ void KxQAction::setToggleAction(bool isToggle)
     disconnect(this, SIGNAL(toggled(bool)), this, SLOT(handleToggleToolTips(bool)));
 }
 
-bool KxQAction::addTo(QWidget* w)
+bool KxQAction::addTo(QWidget *w)
 {
   if (!KXQ_ASSERT(w != NULL, UNIT))
     return false;
-  QList<QWidget*> hidden;
-  for (ButtonRecord* record : myButtonRecords)
+  QList<QWidget *> hidden;
+  for (ButtonRecord *record : myButtonRecords)
     if (record->button != nullptr && record->button->isHidden())
       hidden.append(record->button);
   w->addAction(this);
-  for (QWidget* button : hidden)
+  for (QWidget *button : hidden)
     button->hide();
   return true;
 }
 
-bool KxQAction::removeFrom(QWidget* w)
+bool KxQAction::removeFrom(QWidget *w)
 {
   if (!KXQ_ASSERT(w != NULL, UNIT))
     return false;
   for (int i = myButtonRecords.size() - 1; i >= 0; --i)
   {
-    ButtonRecord* record = myButtonRecords.at(i);
+    ButtonRecord *record = myButtonRecords.at(i);
     if (record->container != w)
       continue;
     if (record == myCurrentRecord)
@@ -106,7 +105,7 @@ bool KxQAction::removeFrom(QWidget* w)
   return true;
 }
 
-QWidget* KxQAction::currentButton()
+QWidget *KxQAction::currentButton()
 {
   return myCurrentRecord != nullptr ? myCurrentRecord->button.data() : nullptr;
 }
@@ -136,28 +135,28 @@ void KxQAction::setOn(bool isOn)
   updateButtons();
 }
 
-void KxQAction::setTextLabel(const QString& text)
+void KxQAction::setTextLabel(const QString &text)
 {
   setText(text);
 }
 
-void KxQAction::setMenuTextLabel(const QString& text)
+void KxQAction::setMenuTextLabel(const QString &text)
 {
   setText(text);
 }
 
-void KxQAction::setToolTipLabel(const QString& text)
+void KxQAction::setToolTipLabel(const QString &text)
 {
   setToolTip(text);
   setStatusTip(text);
 }
 
-void KxQAction::setKey(const QString& key)
+void KxQAction::setKey(const QString &key)
 {
   myKey = key;
 }
 
-void KxQAction::setToggleToolTips(const QString& onToolTip, const QString& offToolTip)
+void KxQAction::setToggleToolTips(const QString &onToolTip, const QString &offToolTip)
 {
   myOnToolTip = onToolTip;
   myOffToolTip = offToolTip;
@@ -176,7 +175,7 @@ QString KxQAction::offToggleToolTip()
 
 void KxQAction::handleToggleToolTips(bool isOn)
 {
-  const QString& tip = isOn ? myOnToolTip : myOffToolTip;
+  const QString &tip = isOn ? myOnToolTip : myOffToolTip;
   if (tip.isEmpty())
     return;
   // Tips name map types, cameras and robots: read as they are. The status
@@ -187,7 +186,7 @@ void KxQAction::handleToggleToolTips(bool isOn)
 
 void KxQAction::updateButtons()
 {
-  for (const QPointer<KxQToolButton>& button : myButtons)
+  for (const QPointer<KxQToolButton> &button : myButtons)
   {
     if (button == nullptr)
       continue;

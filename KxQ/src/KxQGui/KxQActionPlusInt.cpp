@@ -1,9 +1,8 @@
 #include "KxQGui/KxQActionPlusInt.h"
 
-KxQActionPlusInt::KxQActionPlusInt(int param, const QIcon& icon, const QString& text,
-                                   const QKeySequence& shortcut, QObject* parent,
-                                   const char* name)
-  : KxQAction(icon, text, shortcut, parent, name), myParam(param)
+KxQActionPlusInt::KxQActionPlusInt(int param, const QIcon &icon, const QString &text,
+                                   const QKeySequence &shortcut, QObject *parent, const char *name)
+    : KxQAction(icon, text, shortcut, parent, name), myParam(param)
 {
   connect(this, SIGNAL(triggered()), this, SLOT(handleActivated()));
   connect(this, SIGNAL(toggled(bool)), this, SLOT(handleToggled(bool)));

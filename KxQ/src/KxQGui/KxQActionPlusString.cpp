@@ -1,17 +1,17 @@
 #include "KxQGui/KxQActionPlusString.h"
 
-KxQActionPlusString::KxQActionPlusString(const QString& param, const QString& text,
-                                         const QKeySequence& shortcut, QObject* parent,
-                                         const char* name)
-  : KxQAction(text, shortcut, parent, name), myParam(param)
+KxQActionPlusString::KxQActionPlusString(const QString &param, const QString &text,
+                                         const QKeySequence &shortcut, QObject *parent,
+                                         const char *name)
+    : KxQAction(text, shortcut, parent, name), myParam(param)
 {
   connectOwnSignals();
 }
 
-KxQActionPlusString::KxQActionPlusString(const QString& param, const QIcon& icon,
-                                         const QString& text, const QKeySequence& shortcut,
-                                         QObject* parent, const char* name)
-  : KxQAction(icon, text, shortcut, parent, name), myParam(param)
+KxQActionPlusString::KxQActionPlusString(const QString &param, const QIcon &icon,
+                                         const QString &text, const QKeySequence &shortcut,
+                                         QObject *parent, const char *name)
+    : KxQAction(icon, text, shortcut, parent, name), myParam(param)
 {
   connectOwnSignals();
 }

@@ -7,21 +7,19 @@
 
 namespace
 {
-QKeySequence shortcutOf(const QString& shortcut)
+QKeySequence shortcutOf(const QString &shortcut)
 {
   return shortcut.isEmpty() ? QKeySequence()
                             : QKeySequence::fromString(shortcut, QKeySequence::NativeText);
 }
 } // namespace
 
-KxQActionSet::KxQActionSet(QObject* parent) : QObject(parent)
-{
-}
+KxQActionSet::KxQActionSet(QObject *parent) : QObject(parent) {}
 
 KxQActionSet::~KxQActionSet() = default;
 
-void KxQActionSet::finishAction(KxQAction* action, const QString& toolTip, const QString& key,
-                                const char* signal, const char* slot)
+void KxQActionSet::finishAction(KxQAction *action, const QString &toolTip, const QString &key,
+                                const char *signal, const char *slot)
 {
   action->setObjectName(key);
   action->setToolTip(toolTip);
@@ -31,62 +29,58 @@ void KxQActionSet::finishAction(KxQAction* action, const QString& toolTip, const
     connect(action, signal, this, slot);
 }
 
-KxQAction* KxQActionSet::createAction(const QString& iconFile, const QString& iconSubDir,
-                                      const QString& text, const QString& toolTip,
-                                      const char* slot, const QString& key,
-                                      const QString& shortcut)
+KxQAction *KxQActionSet::createAction(const QString &iconFile, const QString &iconSubDir,
+                                      const QString &text, const QString &toolTip, const char *slot,
+                                      const QString &key, const QString &shortcut)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, false);
-  KxQAction* action =
-    new KxQAction(icon, text, shortcutOf(shortcut), parent());
+  KxQAction *action = new KxQAction(icon, text, shortcutOf(shortcut), parent());
   action->setToggleAction(false);
   finishAction(action, toolTip, key, SIGNAL(triggered()), slot);
   return action;
 }
 
-KxQAction* KxQActionSet::createToggleAction(const QString& iconFile, const QString& iconSubDir,
-                                            const QString& text, const QString& toolTip,
-                                            const char* slot, const QString& key)
+KxQAction *KxQActionSet::createToggleAction(const QString &iconFile, const QString &iconSubDir,
+                                            const QString &text, const QString &toolTip,
+                                            const char *slot, const QString &key)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, true);
-  KxQAction* action =
-    new KxQAction(icon, text, QKeySequence(), parent());
+  KxQAction *action = new KxQAction(icon, text, QKeySequence(), parent());
   action->setToggleAction(true);
   finishAction(action, toolTip, key, SIGNAL(toggled(bool)), slot);
   return action;
 }
 
-KxQAction* KxQActionSet::createStringAction(const QString& param, const QString& iconFile,
-                                            const QString& iconSubDir, const QString& text,
-                                            const QString& toolTip, const char* slot,
-                                            const QString& key, const QString& shortcut)
+KxQAction *KxQActionSet::createStringAction(const QString &param, const QString &iconFile,
+                                            const QString &iconSubDir, const QString &text,
+                                            const QString &toolTip, const char *slot,
+                                            const QString &key, const QString &shortcut)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, true);
-  KxQAction* action = new KxQActionPlusString(param, icon, text, shortcutOf(shortcut), parent());
+  KxQAction *action = new KxQActionPlusString(param, icon, text, shortcutOf(shortcut), parent());
   finishAction(action, toolTip, key, SIGNAL(activated(QString)), slot);
   return action;
 }
 
-KxQAction* KxQActionSet::createIntToggleAction(int param, const QString& iconFile,
-                                               const QString& iconSubDir, const QString& text,
-                                               const QString& toolTip, const char* slot,
-                                               const QString& key)
+KxQAction *KxQActionSet::createIntToggleAction(int param, const QString &iconFile,
+                                               const QString &iconSubDir, const QString &text,
+                                               const QString &toolTip, const char *slot,
+                                               const QString &key)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, true);
-  KxQAction* action =
-    new KxQActionPlusInt(param, icon, text, QKeySequence(), parent());
+  KxQAction *action = new KxQActionPlusInt(param, icon, text, QKeySequence(), parent());
   action->setToggleAction(true);
   finishAction(action, toolTip, key, SIGNAL(toggled(bool, int)), slot);
   return action;
 }
 
-KxQAction* KxQActionSet::createStringToggleAction(const QString& param, const QString& iconFile,
-                                                  const QString& iconSubDir, const QString& text,
-                                                  const QString& toolTip, const char* slot,
-                                                  const QString& key)
+KxQAction *KxQActionSet::createStringToggleAction(const QString &param, const QString &iconFile,
+                                                  const QString &iconSubDir, const QString &text,
+                                                  const QString &toolTip, const char *slot,
+                                                  const QString &key)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, true);
-  KxQAction* action = new KxQActionPlusString(param, icon, text, QKeySequence(), parent());
+  KxQAction *action = new KxQActionPlusString(param, icon, text, QKeySequence(), parent());
   action->setToggleAction(true);
   finishAction(action, toolTip, key, SIGNAL(toggled(bool, QString)), slot);
   return action;

@@ -31,20 +31,20 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQActionsMap";
-const char* const MAP_ICON_DIR = "map/";
+const char *const UNIT = "KxQGui/KxQActionsMap";
+const char *const MAP_ICON_DIR = "map/";
 
 /// Sets a flag for the lifetime of the guard.
 class FlagGuard
 {
 public:
-  explicit FlagGuard(bool* flag) : myFlag(flag), myOld(*flag) { *flag = true; }
+  explicit FlagGuard(bool *flag) : myFlag(flag), myOld(*flag) { *flag = true; }
   ~FlagGuard() { *myFlag = myOld; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
+  FlagGuard(const FlagGuard &) = delete;
+  FlagGuard &operator=(const FlagGuard &) = delete;
 
 private:
-  bool* myFlag;
+  bool *myFlag;
   bool myOld;
 };
 
@@ -62,7 +62,7 @@ bool isScanLayer(int layerId)
 
 /// A display name from a robot or a map file may carry a path: such a name
 /// gets no icon, so that the lookup never leaves the icon folder.
-QString showIconFile(const QString& display)
+QString showIconFile(const QString &display)
 {
   if (display.contains(QLatin1Char('/')) || display.contains(QLatin1Char('\\')) ||
       display.contains(QLatin1String("..")))
@@ -70,24 +70,24 @@ QString showIconFile(const QString& display)
   return (QStringLiteral("map_show_") + display + QStringLiteral(".png")).toLower();
 }
 
-QByteArray scanTypeBytes(const QString& scanType)
+QByteArray scanTypeBytes(const QString &scanType)
 {
   return scanType.toUtf8();
 }
 
-const char* scanTypeArg(const QString& scanType, const QByteArray& bytes)
+const char *scanTypeArg(const QString &scanType, const QByteArray &bytes)
 {
   return scanType.isNull() ? nullptr : bytes.constData();
 }
 
-bool toolkitHasItemData(KxQRobotToolkit* toolkit, const QString& type)
+bool toolkitHasItemData(KxQRobotToolkit *toolkit, const QString &type)
 {
   if (type == QLatin1String("camera"))
   {
-    KxQCameraCollectionData* cameras = toolkit->getCameraCollectionData();
+    KxQCameraCollectionData *cameras = toolkit->getCameraCollectionData();
     if (cameras == nullptr || cameras->isEmpty())
       return false;
-    for (const QString& name : cameras->getCameraNames())
+    for (const QString &name : cameras->getCameraNames())
       if (toolkit->getCameraData(name) != nullptr)
         return true;
     return false;
@@ -103,8 +103,8 @@ bool toolkitHasItemData(KxQRobotToolkit* toolkit, const QString& type)
 class KxQActionsMapPrivate
 {
 public:
-  KxQHasMapView* owner = nullptr;
-  QWidget* parentWidget = nullptr;
+  KxQHasMapView *owner = nullptr;
+  QWidget *parentWidget = nullptr;
   QPointer<KxQMap> scene;
   int robotId = KxQ::NULL_ROBOT_ID;
   QPointer<KxQMappingStatusData> mappingStatus;
@@ -141,7 +141,7 @@ public:
   bool isUnsafeDrive = false;
 
   /// The toolkit of a robot; none for robot 0.
-  static KxQRobotToolkit* toolkitOf(int robotId)
+  static KxQRobotToolkit *toolkitOf(int robotId)
   {
     return robotId == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotToolkit::getIt(robotId);
   }
@@ -149,12 +149,12 @@ public:
 
 // ---------------------------------------------------------------- lifecycle
 
-KxQActionsMap::KxQActionsMap(int robotId, KxQHasMapView* owner, QObject* parent,
+KxQActionsMap::KxQActionsMap(int robotId, KxQHasMapView *owner, QObject *parent,
                              bool isApplyingDataPrefs, bool isRobotIdListener)
-  : KxQActionSet(parent), d(new KxQActionsMapPrivate)
+    : KxQActionSet(parent), d(new KxQActionsMapPrivate)
 {
   d->owner = owner;
-  d->parentWidget = qobject_cast<QWidget*>(parent);
+  d->parentWidget = qobject_cast<QWidget *>(parent);
   d->isApplyingDataPrefs = isApplyingDataPrefs;
   if (owner != nullptr && owner->mapView() != nullptr)
     connectToMapView();
@@ -173,12 +173,12 @@ int KxQActionsMap::robotId() const
   return d->robotId;
 }
 
-KxQMapView* KxQActionsMap::mapView()
+KxQMapView *KxQActionsMap::mapView()
 {
   return d->owner != nullptr ? d->owner->mapView() : nullptr;
 }
 
-KxQHasMapView* KxQActionsMap::mapViewOwner()
+KxQHasMapView *KxQActionsMap::mapViewOwner()
 {
   return d->owner;
 }
@@ -193,12 +193,12 @@ void KxQActionsMap::setShowScanDataWhileMapping(bool isShow)
   d->isShowScanDataWhileMapping = isShow;
 }
 
-void KxQActionsMap::customEvent(QEvent* event)
+void KxQActionsMap::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE) &&
-      static_cast<KxQEmitSignalEvent*>(event)->mySignalCode == FIT_IN_WINDOW_EVENT_CODE)
+      static_cast<KxQEmitSignalEvent *>(event)->mySignalCode == FIT_IN_WINDOW_EVENT_CODE)
   {
     handleFitInWindow();
     return;
@@ -210,13 +210,13 @@ void KxQActionsMap::customEvent(QEvent* event)
 
 void KxQActionsMap::connectToMapView()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (view == nullptr)
     return;
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
     connect(prefs, SIGNAL(prefsChanged()), this, SLOT(updateActionsFromPrefs()),
             Qt::UniqueConnection);
-  QObject* viewObject = view->toQObject();
+  QObject *viewObject = view->toQObject();
   // Views without these signals (not widgets) are followed by calls only.
   if (viewObject != nullptr && viewObject->metaObject()->indexOfSignal("mapSet()") >= 0)
     connect(viewObject, SIGNAL(mapSet()), this, SLOT(handleMapSet()), Qt::UniqueConnection);
@@ -232,7 +232,7 @@ void KxQActionsMap::handleMapSet()
 {
   if (!d->scene.isNull())
     disconnect(d->scene.data(), nullptr, this, nullptr);
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   d->scene = view != nullptr ? view->map() : nullptr;
   if (!d->scene.isNull())
   {
@@ -268,7 +268,7 @@ void KxQActionsMap::setRobotId(int robotId)
   d->robotId = robotId;
   d->mappingStatus = nullptr;
   d->robotStatus = nullptr;
-  if (KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(robotId))
+  if (KxQRobotToolkit *toolkit = KxQActionsMapPrivate::toolkitOf(robotId))
   {
     d->mappingStatus = toolkit->getMappingStatusData();
     d->robotStatus = toolkit->getRobotStatusData();
@@ -288,8 +288,8 @@ void KxQActionsMap::updateActionsFromPrefs()
 {
   handleMappingStatusSubjectChanged();
   handleRobotStatusSubjectChanged();
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
   if (prefs == nullptr || d->isSettingPrefs)
     return;
   FlagGuard updating(&d->isUpdatingFromPrefs);
@@ -311,9 +311,9 @@ void KxQActionsMap::updateActionsFromPrefs()
     if (!it.value().isNull())
       updateRobotItemAction(it.value(), it.key());
 
-  KxQMapData* sceneData = !d->scene.isNull() ? d->scene->mapData() : nullptr;
+  KxQMapData *sceneData = !d->scene.isNull() ? d->scene->mapData() : nullptr;
   if (sceneData != nullptr)
-    for (const QString& scanType : sceneData->scanTypeList())
+    for (const QString &scanType : sceneData->scanTypeList())
       updateShowScanTypeActionFromPrefs(scanType);
 
   updateShowDataActionFromPrefs(POINTS);
@@ -321,11 +321,11 @@ void KxQActionsMap::updateActionsFromPrefs()
 
   // Points and lines are offered only when the default scan has them.
   const int counts[MAP_DATA_TYPE_COUNT] = {
-    sceneData != nullptr ? sceneData->pointCount(nullptr) : 0,
-    sceneData != nullptr ? sceneData->lineCount(nullptr) : 0};
+      sceneData != nullptr ? sceneData->pointCount(nullptr) : 0,
+      sceneData != nullptr ? sceneData->lineCount(nullptr) : 0};
   for (int type = POINTS; type < MAP_DATA_TYPE_COUNT; ++type)
   {
-    KxQAction* action = showDataAction(type);
+    KxQAction *action = showDataAction(type);
     if (!KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT))
       continue;
     // While the robot records a scan they stay off.
@@ -334,16 +334,16 @@ void KxQActionsMap::updateActionsFromPrefs()
       action->setChecked(false);
   }
 
-  KxQMapData* mapData = view->mapData();
+  KxQMapData *mapData = view->mapData();
   if (mapData != nullptr)
   {
-    KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
-    for (const QString& type : mgr->registeredTypes())
+    KxQMapPrototypeMgr *mgr = mapData->prototypeMgr();
+    for (const QString &type : mgr->registeredTypes())
     {
       if (mapData->isDataLineType(type) || !mgr->isMapDataItem(type) ||
           !isShowable(mgr->visibility(type)))
         continue;
-      KxQAction* action = dataItemShowAction(type);
+      KxQAction *action = dataItemShowAction(type);
       if (action == nullptr)
         continue;
       const bool isOn = prefs->isShowMapItem(type, mgr);
@@ -353,20 +353,20 @@ void KxQActionsMap::updateActionsFromPrefs()
   }
 }
 
-void KxQActionsMap::updateItemActionOffered(KxQAction* action, KxQMapPrototypeMgr* mgr,
-                                            const QString& type, bool hasData)
+void KxQActionsMap::updateItemActionOffered(KxQAction *action, KxQMapPrototypeMgr *mgr,
+                                            const QString &type, bool hasData)
 {
   const int visibility = mgr != nullptr ? mgr->visibility(type) : KxQMapPrototypeMgr::DEFAULT_ON;
   action->setEnabled(hasData && isShowable(visibility));
   action->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
 }
 
-void KxQActionsMap::updateRobotItemAction(KxQAction* action, const QString& type)
+void KxQActionsMap::updateRobotItemAction(KxQAction *action, const QString &type)
 {
-  KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
-  KxQMapPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQRobotToolkit *toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
+  KxQMapPrototypeMgr *mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
   updateItemActionOffered(action, mgr, type, view != nullptr && hasRobotItemData(type));
   if (prefs == nullptr)
     return;
@@ -377,9 +377,9 @@ void KxQActionsMap::updateRobotItemAction(KxQAction* action, const QString& type
 
 void KxQActionsMap::updateActionsEnabled()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   const bool hasView = view != nullptr;
-  for (KxQAction* action :
+  for (KxQAction *action :
        {d->fitInWindow.data(), d->showGrid.data(), d->showOrigin.data(), d->rotateRight.data(),
         d->rotateLeft.data(), d->rotate180.data(), d->resetRotation.data(), d->showLegend.data()})
     if (action != nullptr)
@@ -387,13 +387,13 @@ void KxQActionsMap::updateActionsEnabled()
   if (!d->centerRobot.isNull())
     d->centerRobot->setEnabled(hasView && d->robotId != KxQ::NULL_ROBOT_ID);
 
-  KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
-  KxQMapPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
+  KxQRobotToolkit *toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
+  KxQMapPrototypeMgr *mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   for (auto it = d->robotItemActions.begin(); it != d->robotItemActions.end(); ++it)
     if (!it.value().isNull())
       updateItemActionOffered(it.value(), mgr, it.key(), hasView && hasRobotItemData(it.key()));
 
-  KxQMapViewUserPrefs* prefs = hasView ? view->userPrefs() : nullptr;
+  KxQMapViewUserPrefs *prefs = hasView ? view->userPrefs() : nullptr;
   if (prefs == nullptr)
     return;
   if (!d->showGrid.isNull())
@@ -412,38 +412,37 @@ void KxQActionsMap::updateActionsEnabled()
 
 // ---------------------------------------------------------------- fixed actions
 
-KxQAction* KxQActionsMap::fitInWindowAction()
+KxQAction *KxQActionsMap::fitInWindowAction()
 {
   if (d->fitInWindow.isNull())
   {
-    d->fitInWindow = createAction(QStringLiteral("map_fit_in_window.png"), MAP_ICON_DIR,
-                                  tr("Fit in\n&Window"), tr("Fit map in window"),
-                                  SLOT(handleFitInWindow()), QStringLiteral("/fitInWindow"),
-                                  QString());
+    d->fitInWindow =
+        createAction(QStringLiteral("map_fit_in_window.png"), MAP_ICON_DIR, tr("Fit in\n&Window"),
+                     tr("Fit map in window"), SLOT(handleFitInWindow()),
+                     QStringLiteral("/fitInWindow"), QString());
     d->fitInWindow->setObjectName(QStringLiteral("FitInWindowAction"));
     d->fitInWindow->setWhatsThis(
-      tr("<p>Click this button to view the entire map. </p><p>Note that when this button is "
-         "clicked, the <b>Center Robot</b> button is automatically turned off.  </p>"));
+        tr("<p>Click this button to view the entire map. </p><p>Note that when this button is "
+           "clicked, the <b>Center Robot</b> button is automatically turned off.  </p>"));
   }
   return d->fitInWindow;
 }
 
-KxQAction* KxQActionsMap::centerRobotAction()
+KxQAction *KxQActionsMap::centerRobotAction()
 {
   if (d->centerRobot.isNull())
   {
-    d->centerRobot = createToggleAction(QStringLiteral("map_center_robot.png"), MAP_ICON_DIR,
-                                        tr("Center on\n&Robot"), tr("Center robot in map"),
-                                        SLOT(handleCenterRobot(bool)),
-                                        QStringLiteral("/centerRobot"));
+    d->centerRobot = createToggleAction(
+        QStringLiteral("map_center_robot.png"), MAP_ICON_DIR, tr("Center on\n&Robot"),
+        tr("Center robot in map"), SLOT(handleCenterRobot(bool)), QStringLiteral("/centerRobot"));
     d->centerRobot->setObjectName(QStringLiteral("CenterRobotAction"));
     d->centerRobot->setToggleToolTips(tr("Stop centering robot"), tr("Center robot in map"));
     d->centerRobot->setWhatsThis(
-      tr("<p>Turn on this button to keep the robot visible at the center of the map window.  "
-         "</p><p>If there are many items in the map, then the application may run more slowly "
-         "in this mode.  It is recommended that the map be \"zoomed in\" while the robot is "
-         "centered.  </p>"));
-    KxQMapView* view = mapView();
+        tr("<p>Turn on this button to keep the robot visible at the center of the map window.  "
+           "</p><p>If there are many items in the map, then the application may run more slowly "
+           "in this mode.  It is recommended that the map be \"zoomed in\" while the robot is "
+           "centered.  </p>"));
+    KxQMapView *view = mapView();
     if (view != nullptr && view->userPrefs() != nullptr)
     {
       FlagGuard updating(&d->isUpdatingFromPrefs);
@@ -455,19 +454,19 @@ KxQAction* KxQActionsMap::centerRobotAction()
   return d->centerRobot;
 }
 
-KxQAction* KxQActionsMap::showGridAction()
+KxQAction *KxQActionsMap::showGridAction()
 {
   if (d->showGrid.isNull())
   {
-    d->showGrid = createToggleAction(QStringLiteral("map_show_grid.png"), MAP_ICON_DIR,
-                                     tr("&Grid"), tr("Show map grid"),
-                                     SLOT(handleShowGrid(bool)), QStringLiteral("/showGrid"));
+    d->showGrid = createToggleAction(QStringLiteral("map_show_grid.png"), MAP_ICON_DIR, tr("&Grid"),
+                                     tr("Show map grid"), SLOT(handleShowGrid(bool)),
+                                     QStringLiteral("/showGrid"));
     d->showGrid->setObjectName(QStringLiteral("ShowGridAction"));
     d->showGrid->setToggleToolTips(tr("Hide map grid"), tr("Show map grid"));
     d->showGrid->setWhatsThis(tr("<p>Turn on this button to show a background grid in the map "
                                  "window.  </p><p>The grid lines are spaced at intervals of 1 "
                                  "meter.  </p>"));
-    KxQMapView* view = mapView();
+    KxQMapView *view = mapView();
     if (view != nullptr && view->userPrefs() != nullptr)
     {
       const bool isOn = view->userPrefs()->isShowGrid();
@@ -478,19 +477,18 @@ KxQAction* KxQActionsMap::showGridAction()
   return d->showGrid;
 }
 
-KxQAction* KxQActionsMap::showOriginAction()
+KxQAction *KxQActionsMap::showOriginAction()
 {
   if (d->showOrigin.isNull())
   {
     d->showOrigin = createToggleAction(QStringLiteral("map_show_origin.png"), MAP_ICON_DIR,
                                        tr("Or&igin"), tr("Show map origin"),
-                                       SLOT(handleShowOrigin(bool)),
-                                       QStringLiteral("/showOrigin"));
+                                       SLOT(handleShowOrigin(bool)), QStringLiteral("/showOrigin"));
     d->showOrigin->setObjectName(QStringLiteral("ShowOriginAction"));
     d->showOrigin->setToggleToolTips(tr("Hide map origin"), tr("Show map origin"));
     d->showOrigin->setWhatsThis(
-      tr("<p>Turn on this button to show the origin of the map, plus the x and y axes.  </p>"));
-    KxQMapView* view = mapView();
+        tr("<p>Turn on this button to show the origin of the map, plus the x and y axes.  </p>"));
+    KxQMapView *view = mapView();
     if (view != nullptr && view->userPrefs() != nullptr)
     {
       const bool isOn = view->userPrefs()->isShowOrigin();
@@ -501,81 +499,80 @@ KxQAction* KxQActionsMap::showOriginAction()
   return d->showOrigin;
 }
 
-KxQAction* KxQActionsMap::showLegendAction()
+KxQAction *KxQActionsMap::showLegendAction()
 {
   if (d->showLegend.isNull())
   {
-    d->showLegend = createAction(QString(), MAP_ICON_DIR, tr("Legend..."), tr("Show map legend"),
-                                 SLOT(handleShowLegend()), QStringLiteral("/showLegend"),
-                                 QString());
+    d->showLegend =
+        createAction(QString(), MAP_ICON_DIR, tr("Legend..."), tr("Show map legend"),
+                     SLOT(handleShowLegend()), QStringLiteral("/showLegend"), QString());
     d->showLegend->setObjectName(QStringLiteral("ShowLegendAction"));
   }
   return d->showLegend;
 }
 
-KxQAction* KxQActionsMap::rotateRightAction()
+KxQAction *KxQActionsMap::rotateRightAction()
 {
   if (d->rotateRight.isNull())
-    d->rotateRight = createAction(QStringLiteral("map_rotate_right.png"), MAP_ICON_DIR,
-                                  tr("Rotate &Right"), tr("Rotate map 90%1 right").arg(QChar(0xb0)),
-                                  SLOT(handleRotateRight()), QStringLiteral("/rotateRight"),
-                                  QString());
+    d->rotateRight =
+        createAction(QStringLiteral("map_rotate_right.png"), MAP_ICON_DIR, tr("Rotate &Right"),
+                     tr("Rotate map 90%1 right").arg(QChar(0xb0)), SLOT(handleRotateRight()),
+                     QStringLiteral("/rotateRight"), QString());
   return d->rotateRight;
 }
 
-KxQAction* KxQActionsMap::rotateLeftAction()
+KxQAction *KxQActionsMap::rotateLeftAction()
 {
   if (d->rotateLeft.isNull())
-    d->rotateLeft = createAction(QStringLiteral("map_rotate_left.png"), MAP_ICON_DIR,
-                                 tr("Rotate &Left"), tr("Rotate map 90%1 left").arg(QChar(0xb0)),
-                                 SLOT(handleRotateLeft()), QStringLiteral("/rotateLeft"),
-                                 QString());
+    d->rotateLeft =
+        createAction(QStringLiteral("map_rotate_left.png"), MAP_ICON_DIR, tr("Rotate &Left"),
+                     tr("Rotate map 90%1 left").arg(QChar(0xb0)), SLOT(handleRotateLeft()),
+                     QStringLiteral("/rotateLeft"), QString());
   return d->rotateLeft;
 }
 
-KxQAction* KxQActionsMap::rotate180Action()
+KxQAction *KxQActionsMap::rotate180Action()
 {
   if (d->rotate180.isNull())
     d->rotate180 = createAction(QStringLiteral("map_rotate_180.png"), MAP_ICON_DIR,
                                 tr("Rotate &Full 180%1").arg(QChar(0xb0)),
-                                tr("Rotate map 180%1").arg(QChar(0xb0)),
-                                SLOT(handleRotate180()), QStringLiteral("/rotate180"), QString());
+                                tr("Rotate map 180%1").arg(QChar(0xb0)), SLOT(handleRotate180()),
+                                QStringLiteral("/rotate180"), QString());
   return d->rotate180;
 }
 
-KxQAction* KxQActionsMap::resetRotationAction()
+KxQAction *KxQActionsMap::resetRotationAction()
 {
   if (d->resetRotation.isNull())
-    d->resetRotation = createAction(QStringLiteral("map_reset_rotation.png"), MAP_ICON_DIR,
-                                    tr("Reset to &Default"),
-                                    tr("Reset map so it is at its default rotation"),
-                                    SLOT(handleResetRotation()),
-                                    QStringLiteral("/resetRotation"), QString());
+    d->resetRotation =
+        createAction(QStringLiteral("map_reset_rotation.png"), MAP_ICON_DIR,
+                     tr("Reset to &Default"), tr("Reset map so it is at its default rotation"),
+                     SLOT(handleResetRotation()), QStringLiteral("/resetRotation"), QString());
   return d->resetRotation;
 }
 
-KxQAction* KxQActionsMap::noRotationAction()
+KxQAction *KxQActionsMap::noRotationAction()
 {
   if (d->noRotation.isNull())
-    d->noRotation = createAction(QStringLiteral("map_reset_rotation.png"), MAP_ICON_DIR,
-                                 tr("Reset to &None"), tr("Reset map so it is not rotated"),
-                                 SLOT(handleNoRotation()), QStringLiteral("/noRotation"),
-                                 QString());
+    d->noRotation =
+        createAction(QStringLiteral("map_reset_rotation.png"), MAP_ICON_DIR, tr("Reset to &None"),
+                     tr("Reset map so it is not rotated"), SLOT(handleNoRotation()),
+                     QStringLiteral("/noRotation"), QString());
   return d->noRotation;
 }
 
-KxQAction* KxQActionsMap::rotateAroundRobotAction()
+KxQAction *KxQActionsMap::rotateAroundRobotAction()
 {
   if (d->rotateAroundRobot.isNull())
   {
     // The same settings key as Reset to Default.
     d->rotateAroundRobot = createToggleAction(
-      QStringLiteral("map_rotate_around.png"), MAP_ICON_DIR, tr("&Around Centered Robot"),
-      tr("Rotate map around robot when centered"), SLOT(handleRotateAroundRobot(bool)),
-      QStringLiteral("/resetRotation"));
+        QStringLiteral("map_rotate_around.png"), MAP_ICON_DIR, tr("&Around Centered Robot"),
+        tr("Rotate map around robot when centered"), SLOT(handleRotateAroundRobot(bool)),
+        QStringLiteral("/resetRotation"));
     d->rotateAroundRobot->setToggleToolTips(tr("Stop rotating around robot"),
                                             tr("Rotate map around robot when centered"));
-    KxQMapView* view = mapView();
+    KxQMapView *view = mapView();
     if (view != nullptr && view->userPrefs() != nullptr)
     {
       const bool isOn = view->userPrefs()->isDirectional();
@@ -588,23 +585,23 @@ KxQAction* KxQActionsMap::rotateAroundRobotAction()
 
 // ---------------------------------------------------------------- view handlers
 
-void KxQActionsMap::setUnsafeDriveColor(const QColor& color)
+void KxQActionsMap::setUnsafeDriveColor(const QColor &color)
 {
   d->unsafeDriveColor = color;
 }
 
 void KxQActionsMap::handleFitInWindow()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "mapView() != NULL && mapView()->map()", UNIT))
     return;
   qDebug("KxQActionsMap::handleFitInWindow");
   handleCenterRobot(false);
-  KxQMap* scene = view->map();
+  KxQMap *scene = view->map();
 
   KxQDoubleRect rect;
-  KxQMapData* mapData = scene->mapData();
+  KxQMapData *mapData = scene->mapData();
   if (mapData != nullptr && mapData->isInitialized())
     rect = mapData->boundingRect();
 
@@ -651,7 +648,7 @@ void KxQActionsMap::handleFitInWindow()
 
 void KxQActionsMap::handleCenterRobot(bool isOn)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (view == nullptr)
     return;
   if (d->robotId == KxQ::NULL_ROBOT_ID)
@@ -661,8 +658,8 @@ void KxQActionsMap::handleCenterRobot(bool isOn)
   }
   if (isOn)
   {
-    KxQMap* scene = view->map();
-    KxQMapRobot* item = scene != nullptr ? scene->findRobotItem(d->robotId) : nullptr;
+    KxQMap *scene = view->map();
+    KxQMapRobot *item = scene != nullptr ? scene->findRobotItem(d->robotId) : nullptr;
     if (item != nullptr)
       view->setTrackingRobot(item, 18);
   }
@@ -681,18 +678,18 @@ void KxQActionsMap::handleTrackingRobotChanged()
 {
   if (d->centerRobot.isNull())
     return;
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   d->centerRobot->setChecked(view != nullptr && view->trackingRobot() != nullptr);
 }
 
 void KxQActionsMap::handleShowGrid(bool isOn)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
   if (isOn)
     view->setGridSize(1000);
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
   {
     FlagGuard setting(&d->isSettingPrefs);
     prefs->setShowGrid(isOn);
@@ -705,10 +702,10 @@ void KxQActionsMap::handleShowGrid(bool isOn)
 
 void KxQActionsMap::handleShowOrigin(bool isOn)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
   {
     FlagGuard setting(&d->isSettingPrefs);
     prefs->setShowOrigin(isOn);
@@ -721,10 +718,10 @@ void KxQActionsMap::handleShowOrigin(bool isOn)
 
 void KxQActionsMap::handleRobotStatusSubjectChanged()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (view == nullptr)
     return;
-  KxQRobotStatusData* status = d->robotStatus.data();
+  KxQRobotStatusData *status = d->robotStatus.data();
   const bool isUnsafe = status != nullptr &&
                         status->isStatusAvailable(KxQRobotStatusData::SAFE_DRIVE) &&
                         !status->isSafeDriveEnabled();
@@ -743,11 +740,11 @@ void KxQActionsMap::handleRobotStatusSubjectChanged()
 
 void KxQActionsMap::rotateBy(int degrees)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->userPrefs() != nullptr,
                        "(mapView() != NULL) && (mapView()->userPrefs() != NULL)", UNIT))
     return;
-  KxQMapViewUserPrefs* prefs = view->userPrefs();
+  KxQMapViewUserPrefs *prefs = view->userPrefs();
   const int sum = degrees + static_cast<int>(prefs->userDegreesRotated());
   {
     FlagGuard setting(&d->isSettingPrefs);
@@ -773,7 +770,7 @@ void KxQActionsMap::handleRotate180()
 
 void KxQActionsMap::handleResetRotation()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->userPrefs() != nullptr,
                        "(mapView() != NULL) && (mapView()->userPrefs() != NULL)", UNIT))
     return;
@@ -786,10 +783,10 @@ void KxQActionsMap::handleResetRotation()
 
 void KxQActionsMap::handleNoRotation()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (view == nullptr)
     return;
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
   {
     // Without map data the map has no rotation of its own.
     const double mapRotation = view->mapData() != nullptr ? view->mapData()->defaultRotation() : 0;
@@ -801,7 +798,7 @@ void KxQActionsMap::handleNoRotation()
 
 void KxQActionsMap::handleRotateAroundRobot(bool isOn)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->userPrefs() != nullptr,
                        "(mapView() != NULL) && (mapView()->userPrefs() != NULL)", UNIT))
     return;
@@ -811,7 +808,7 @@ void KxQActionsMap::handleRotateAroundRobot(bool isOn)
 
 void KxQActionsMap::updateRotationActions()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
   d->rotationDegrees = static_cast<int>(view->rotation());
@@ -821,12 +818,12 @@ void KxQActionsMap::updateRotationActions()
 
 void KxQActionsMap::handleShowLegend()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
   if (d->legendDialog.isNull())
-    d->legendDialog = new KxQMapLegendDialog(
-      tr("%1 - Map Legend").arg(KxQEnv::getIt()->appName()), view, d->parentWidget);
+    d->legendDialog = new KxQMapLegendDialog(tr("%1 - Map Legend").arg(KxQEnv::getIt()->appName()),
+                                             view, d->parentWidget);
   else
     d->legendDialog->setMapView(view);
   d->legendDialog->show();
@@ -835,51 +832,51 @@ void KxQActionsMap::handleShowLegend()
 
 // ---------------------------------------------------------------- data kinds
 
-bool KxQActionsMap::hasRobotItemData(const QString& type)
+bool KxQActionsMap::hasRobotItemData(const QString &type)
 {
-  KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
+  KxQRobotToolkit *toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
   return toolkit != nullptr && toolkitHasItemData(toolkit, type);
 }
 
-KxQRobotToolkit* KxQActionsMap::centralServerToolkit()
+KxQRobotToolkit *KxQActionsMap::centralServerToolkit()
 {
   if (d->robotId == KxQ::NULL_ROBOT_ID)
     return nullptr;
-  KxQRobotToolkit* current = KxQRobotToolkit::getIt(d->robotId);
+  KxQRobotToolkit *current = KxQRobotToolkit::getIt(d->robotId);
   if (!KXQ_ASSERT_TEXT(current != nullptr, "currentToolkit != NULL", UNIT))
     return nullptr;
   const int parentId = current->parentRobotId();
   if (parentId == KxQ::NULL_ROBOT_ID)
     return nullptr;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(parentId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(parentId);
   KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT);
   return toolkit;
 }
 
-bool KxQActionsMap::hasCentralServerItemData(const QString& type)
+bool KxQActionsMap::hasCentralServerItemData(const QString &type)
 {
-  KxQRobotToolkit* toolkit = centralServerToolkit();
+  KxQRobotToolkit *toolkit = centralServerToolkit();
   return toolkit != nullptr && toolkitHasItemData(toolkit, type);
 }
 
-KxQAction* KxQActionsMap::showDataAction(const QString& kind, bool create)
+KxQAction *KxQActionsMap::showDataAction(const QString &kind, bool create)
 {
   if (!create)
     return d->robotItemActions.value(kind).data();
   return robotItemShowAction(kind, true);
 }
 
-KxQAction* KxQActionsMap::robotItemShowAction(const QString& type, bool isNumbered)
+KxQAction *KxQActionsMap::robotItemShowAction(const QString &type, bool isNumbered)
 {
-  KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
-  KxQMapRobotPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
+  KxQRobotToolkit *toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
+  KxQMapRobotPrototypeMgr *mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   if (mgr == nullptr)
     return nullptr;
   const QString display = mgr->toDisplay(type);
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
 
-  KxQAction* action = d->robotItemActions.value(type).data();
+  KxQAction *action = d->robotItemActions.value(type).data();
   if (action != nullptr)
   {
     if (prefs != nullptr)
@@ -888,21 +885,21 @@ KxQAction* KxQActionsMap::robotItemShowAction(const QString& type, bool isNumber
   }
 
   static const QMap<QString, QString> fixedTexts = {
-    {QStringLiteral("camera"), tr("&Camera")},
-    {QStringLiteral("Laser_1Current"), tr("&Laser_1")},
-    {QStringLiteral("localization"), tr("Locali&zation")},
-    {QStringLiteral("path"), tr("&Path")},
-    {QStringLiteral("sonarCurrent"), tr("&Sonar")}};
+      {QStringLiteral("camera"), tr("&Camera")},
+      {QStringLiteral("Laser_1Current"), tr("&Laser_1")},
+      {QStringLiteral("localization"), tr("Locali&zation")},
+      {QStringLiteral("path"), tr("&Path")},
+      {QStringLiteral("sonarCurrent"), tr("&Sonar")}};
   QString text = fixedTexts.value(type);
   if (text.isEmpty())
   {
     ++d->robotItemCounter;
     text = isNumbered && d->robotItemCounter <= 9
-             ? tr("&%1: %2").arg(d->robotItemCounter).arg(display)
-             : display;
+               ? tr("&%1: %2").arg(d->robotItemCounter).arg(display)
+               : display;
   }
   action = createStringToggleAction(type, showIconFile(display), MAP_ICON_DIR, text, QString(),
-                                    SLOT(handleShowRobotItem(bool, const QString&)),
+                                    SLOT(handleShowRobotItem(bool, const QString &)),
                                     QStringLiteral("/show") + type);
   action->setObjectName(type + QStringLiteral("TypeShowAction"));
   d->robotItemActions.insert(type, action);
@@ -920,42 +917,40 @@ KxQAction* KxQActionsMap::robotItemShowAction(const QString& type, bool isNumber
   }
   setItemActionTips(action, display,
                     tr("<p>Turn on this button to show the robot's %1 data on the map.  </p>")
-                      .arg(display.toLower().toHtmlEscaped()));
+                        .arg(display.toLower().toHtmlEscaped()));
   return action;
 }
 
-void KxQActionsMap::setItemActionTips(KxQAction* action, const QString& display,
-                                      const QString& whatsThis)
+void KxQActionsMap::setItemActionTips(KxQAction *action, const QString &display,
+                                      const QString &whatsThis)
 {
   const QString lower = display.toLower();
-  action->setToggleToolTips(tr("Hide %1 in map").arg(lower),
-                            tr("Show %1 on map").arg(lower));
+  action->setToggleToolTips(tr("Hide %1 in map").arg(lower), tr("Show %1 on map").arg(lower));
   action->setWhatsThis(whatsThis);
 }
 
-KxQAction* KxQActionsMap::centralServerItemShowAction(const QString& type, bool)
+KxQAction *KxQActionsMap::centralServerItemShowAction(const QString &type, bool)
 {
-  KxQRobotToolkit* toolkit = centralServerToolkit();
-  KxQMapRobotPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
+  KxQRobotToolkit *toolkit = centralServerToolkit();
+  KxQMapRobotPrototypeMgr *mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   if (mgr == nullptr)
     return nullptr;
-  KxQAction* action = d->centralItemActions.value(type).data();
+  KxQAction *action = d->centralItemActions.value(type).data();
   if (action != nullptr)
     return action;
 
   // Central server kinds are numbered without limit.
   ++d->centralItemCounter;
   const QString display = mgr->toDisplay(type);
-  action = createStringToggleAction(type, showIconFile(display), MAP_ICON_DIR,
-                                    tr("&%1: %2").arg(d->centralItemCounter).arg(display),
-                                    QString(),
-                                    SLOT(handleShowCentralServerItem(bool, const QString&)),
-                                    QStringLiteral("/show") + type);
+  action = createStringToggleAction(
+      type, showIconFile(display), MAP_ICON_DIR,
+      tr("&%1: %2").arg(d->centralItemCounter).arg(display), QString(),
+      SLOT(handleShowCentralServerItem(bool, const QString &)), QStringLiteral("/show") + type);
   action->setObjectName(type + QStringLiteral("CentralTypeShowAction"));
   d->centralItemActions.insert(type, action);
 
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
   if (prefs != nullptr)
   {
     const bool isOn = prefs->isShowMapItem(type, mgr);
@@ -968,42 +963,43 @@ KxQAction* KxQActionsMap::centralServerItemShowAction(const QString& type, bool)
   }
   setItemActionTips(action, display,
                     tr("<p>Turn on this button to show the %1's %2 data on the map.  </p>")
-                      .arg(KxQEnv::getIt()->centralServerName().toHtmlEscaped(),
-                           display.toLower().toHtmlEscaped()));
+                        .arg(KxQEnv::getIt()->centralServerName().toHtmlEscaped(),
+                             display.toLower().toHtmlEscaped()));
   return action;
 }
 
-KxQAction* KxQActionsMap::scanTypeShowAction(const QString& scanType)
+KxQAction *KxQActionsMap::scanTypeShowAction(const QString &scanType)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->mapData() != nullptr,
                        "(mapView() != NULL) && (mapView()->mapData() != NULL)", UNIT))
     return nullptr;
-  KxQAction* action = d->scanTypeActions.value(scanType).data();
+  KxQAction *action = d->scanTypeActions.value(scanType).data();
   if (action != nullptr)
     return action;
   const QByteArray bytes = scanTypeBytes(scanType);
   const QString display = view->mapData()->toScanTypeDisplay(scanTypeArg(scanType, bytes));
   action = createStringToggleAction(scanType, QString(), QString(), tr("%1 Data").arg(display),
-                                    QString(), SLOT(handleShowScanType(bool, const QString&)),
+                                    QString(), SLOT(handleShowScanType(bool, const QString &)),
                                     QStringLiteral("/show") + scanType);
   action->setToggleToolTips(tr("Hide %1 data in map").arg(display),
                             tr("Show %1 data on map").arg(display));
   action->setWhatsThis(tr("<p>Turn on this button to show the %1 data on the map.  </p>")
-                         .arg(display.toHtmlEscaped()));
+                           .arg(display.toHtmlEscaped()));
   d->scanTypeActions.insert(scanType, action);
   if (view->userPrefs() != nullptr)
     updateShowScanTypeActionFromPrefs(scanType);
   return action;
 }
 
-KxQAction* KxQActionsMap::showDataAction(int type)
+KxQAction *KxQActionsMap::showDataAction(int type)
 {
-  KxQAction* action = d->showDataActions.value(type).data();
+  KxQAction *action = d->showDataActions.value(type).data();
   if (action != nullptr)
     return action;
-  const QString text = type == POINTS ? tr("&Points") : type == LINES ? tr("&Lines")
-                                                                        : tr("Unknown");
+  const QString text = type == POINTS  ? tr("&Points")
+                       : type == LINES ? tr("&Lines")
+                                       : tr("Unknown");
   action = createIntToggleAction(type, QString(), QString(), text, QString(),
                                  SLOT(handleShowData(bool, int)), QString());
   d->showDataActions.insert(type, action);
@@ -1011,29 +1007,29 @@ KxQAction* KxQActionsMap::showDataAction(int type)
   return action;
 }
 
-KxQAction* KxQActionsMap::dataItemShowAction(const QString& type)
+KxQAction *KxQActionsMap::dataItemShowAction(const QString &type)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->mapData() != nullptr,
                        "(mapView() != NULL) && (mapView()->mapData() != NULL)", UNIT))
     return nullptr;
-  KxQAction* action = d->dataItemActions.value(type).data();
+  KxQAction *action = d->dataItemActions.value(type).data();
   if (action != nullptr)
     return action;
-  KxQMapPrototypeMgr* mgr = view->mapData()->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = view->mapData()->prototypeMgr();
   QString display = mgr->toDisplay(type);
   if (display.isEmpty())
     display = type;
   const QString lower = display.toLower();
   action = createStringToggleAction(type, QString(), QString(), tr("%1 Items").arg(display),
-                                    QString(), SLOT(handleShowDataItem(bool, const QString&)),
+                                    QString(), SLOT(handleShowDataItem(bool, const QString &)),
                                     QStringLiteral("/show") + type);
   action->setToggleToolTips(tr("Hide %1 items in map").arg(lower),
                             tr("Show %1 items on map").arg(lower));
   action->setWhatsThis(tr("<p>Turn on this button to show the %1 data on the map.  </p>")
-                         .arg(lower.toHtmlEscaped()));
+                           .arg(lower.toHtmlEscaped()));
   d->dataItemActions.insert(type, action);
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
   {
     const bool isOn = prefs->isShowMapItem(type, mgr);
     {
@@ -1047,27 +1043,26 @@ KxQAction* KxQActionsMap::dataItemShowAction(const QString& type)
 
 // ---------------------------------------------------------------- showing data
 
-void KxQActionsMap::handleShowRobotItem(bool isOn, const QString& type)
+void KxQActionsMap::handleShowRobotItem(bool isOn, const QString &type)
 {
   setRobotItemShown(isOn, type, true);
 }
 
-void KxQActionsMap::setRobotItemShown(bool isOn, const QString& type, bool updatePrefs)
+void KxQActionsMap::setRobotItemShown(bool isOn, const QString &type, bool updatePrefs)
 {
   showRobotItem(d->robotId, isOn, type, updatePrefs);
 }
 
-void KxQActionsMap::handleShowCentralServerItem(bool isOn, const QString& type)
+void KxQActionsMap::handleShowCentralServerItem(bool isOn, const QString &type)
 {
   setCentralServerItemShown(isOn, type, true);
 }
 
-void KxQActionsMap::setCentralServerItemShown(bool isOn, const QString& type, bool updatePrefs)
+void KxQActionsMap::setCentralServerItemShown(bool isOn, const QString &type, bool updatePrefs)
 {
-  if (!KXQ_ASSERT_TEXT(d->robotId != KxQ::NULL_ROBOT_ID, "robotId() != KxQ::NULL_ROBOT_ID",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(d->robotId != KxQ::NULL_ROBOT_ID, "robotId() != KxQ::NULL_ROBOT_ID", UNIT))
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(d->robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(d->robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && toolkit->parentRobotId() != KxQ::NULL_ROBOT_ID,
                        "(toolkit != NULL) && (toolkit->parentRobotId() != KxQ::NULL_ROBOT_ID)",
                        UNIT))
@@ -1075,20 +1070,20 @@ void KxQActionsMap::setCentralServerItemShown(bool isOn, const QString& type, bo
   showRobotItem(toolkit->parentRobotId(), isOn, type, updatePrefs);
 }
 
-void KxQActionsMap::showRobotItem(int robotId, bool isOn, const QString& type, bool updatePrefs)
+void KxQActionsMap::showRobotItem(int robotId, bool isOn, const QString &type, bool updatePrefs)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
-  KxQMap* scene = view->map();
+  KxQMap *scene = view->map();
   if (!KXQ_ASSERT_TEXT(scene != nullptr, "map != NULL", UNIT))
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr)
     return;
-  KxQMapRobotPrototypeMgr* mgr = toolkit->getPrototypeMgr();
+  KxQMapRobotPrototypeMgr *mgr = toolkit->getPrototypeMgr();
   if (!KXQ_ASSERT_TEXT(mgr != nullptr, "toolkit->getPrototypeMgr()", UNIT))
     return;
   if (updatePrefs && view->userPrefs() != nullptr)
@@ -1097,8 +1092,9 @@ void KxQActionsMap::showRobotItem(int robotId, bool isOn, const QString& type, b
     view->userPrefs()->setShowMapItem(type, isOn, mgr);
   }
   const bool isViewShown = view->isVisible();
-  auto show = [&](const QString& itemType, bool isShown) {
-    KxQMapCoordItem* item = scene->findItemByTag(itemType, itemType, robotId, KxQ::NULL_LAYER_ID);
+  auto show = [&](const QString &itemType, bool isShown)
+  {
+    KxQMapCoordItem *item = scene->findItemByTag(itemType, itemType, robotId, KxQ::NULL_LAYER_ID);
     if (item == nullptr)
       return;
     item->setVisibleInView(view, isShown && isViewShown);
@@ -1118,19 +1114,19 @@ void KxQActionsMap::showRobotItem(int robotId, bool isOn, const QString& type, b
   }
 }
 
-void KxQActionsMap::handleShowScanType(bool isOn, const QString& scanType)
+void KxQActionsMap::handleShowScanType(bool isOn, const QString &scanType)
 {
-  KxQAction* action = scanTypeShowAction(scanType);
+  KxQAction *action = scanTypeShowAction(scanType);
   if (action != nullptr && !action->isEnabled())
     return;
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
-  KxQMap* scene = view->map();
+  KxQMap *scene = view->map();
   if (!KXQ_ASSERT_TEXT(scene != nullptr && scene->mapData() != nullptr,
                        "(map != NULL) && (map->mapData() != NULL)", UNIT))
     return;
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
   {
     FlagGuard setting(&d->isSettingPrefs);
     prefs->setShowScanType(scanType, isOn);
@@ -1145,11 +1141,11 @@ void KxQActionsMap::handleShowData(bool isOn, int mapDataType)
   if (!KXQ_ASSERT_TEXT(mapDataType >= 0 && mapDataType < MAP_DATA_TYPE_COUNT,
                        "(mapDataType >= 0) && (mapDataType < MAP_DATA_TYPE_COUNT)", UNIT))
     return;
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
   if (prefs == nullptr)
     return;
-  KxQAction* action = d->showDataActions.value(mapDataType).data();
+  KxQAction *action = d->showDataActions.value(mapDataType).data();
   if (action != nullptr && !action->isEnabled())
     return;
   {
@@ -1159,51 +1155,50 @@ void KxQActionsMap::handleShowData(bool isOn, int mapDataType)
     else
       prefs->setShowLines(isOn);
   }
-  if (KxQMapData* mapData = view->mapData())
-    for (const QString& scanType : mapData->scanTypeList())
+  if (KxQMapData *mapData = view->mapData())
+    for (const QString &scanType : mapData->scanTypeList())
       updateScanTypeLayers(scanType);
   if (view->map() != nullptr)
     view->map()->setBackgroundDirty(true);
   view->update();
 }
 
-void KxQActionsMap::handleShowDataItem(bool isOn, const QString& type)
+void KxQActionsMap::handleShowDataItem(bool isOn, const QString &type)
 {
-  KxQAction* action = d->dataItemActions.value(type).data();
+  KxQAction *action = d->dataItemActions.value(type).data();
   if (action != nullptr && !action->isEnabled())
     return;
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT))
     return;
-  KxQMap* scene = view->map();
+  KxQMap *scene = view->map();
   if (!KXQ_ASSERT_TEXT(scene != nullptr && scene->mapData() != nullptr,
                        "(map != NULL) && (map->mapData() != NULL)", UNIT))
     return;
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
   {
     FlagGuard setting(&d->isSettingPrefs);
     prefs->setShowMapItem(type, isOn, scene->mapData()->prototypeMgr());
   }
-  for (KxQMapCoordItem* item : scene->itemsOfType(type))
+  for (KxQMapCoordItem *item : scene->itemsOfType(type))
     if (KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
       item->setVisible(isOn);
   scene->setBackgroundDirty(true);
   view->update();
 }
 
-void KxQActionsMap::updateScanTypeLayers(const QString& scanType)
+void KxQActionsMap::updateScanTypeLayers(const QString &scanType)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView()", UNIT))
     return;
   showScanTypeLayers(scanType.isEmpty() ? QString() : scanType, view, view->map(),
                      view->userPrefs(), d->isMapping, d->isShowScanDataWhileMapping);
 }
 
-void KxQActionsMap::showScanTypeLayers(const QString& scanType,
-                                       KxQHasMapLayerInfo* mapLayerInfo, KxQMap* map,
-                                       KxQMapViewUserPrefs* mapViewUserPrefs, bool isMapping,
-                                       bool isShowScanDataWhileMapping)
+void KxQActionsMap::showScanTypeLayers(const QString &scanType, KxQHasMapLayerInfo *mapLayerInfo,
+                                       KxQMap *map, KxQMapViewUserPrefs *mapViewUserPrefs,
+                                       bool isMapping, bool isShowScanDataWhileMapping)
 {
   if (!KXQ_ASSERT_TEXT(mapLayerInfo != nullptr && map != nullptr && mapViewUserPrefs != nullptr,
                        "(mapLayerInfo != NULL) && (map != NULL) && (mapViewUserPrefs != NULL)",
@@ -1217,18 +1212,18 @@ void KxQActionsMap::showScanTypeLayers(const QString& scanType,
     showPoints = mapViewUserPrefs->isShowPoints() && isScanShown;
     showLines = mapViewUserPrefs->isShowLines() && isScanShown;
   }
-  const int index = map->mapData() != nullptr ? map->mapData()->scanTypeList().indexOf(scanType)
-                                               : -1;
+  const int index =
+      map->mapData() != nullptr ? map->mapData()->scanTypeList().indexOf(scanType) : -1;
   mapLayerInfo->setLayerVisible(index < 0 ? -70 : index - 70, showPoints);
   mapLayerInfo->setLayerVisible(index < 0 ? -40 : index - 40, showLines);
   mapLayerInfo->setLayerVisible(-30, showLines);
 }
 
-void KxQActionsMap::updateShowScanTypeActionFromPrefs(const QString& scanType)
+void KxQActionsMap::updateShowScanTypeActionFromPrefs(const QString &scanType)
 {
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
-  KxQAction* action = d->scanTypeActions.value(scanType).data();
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQAction *action = d->scanTypeActions.value(scanType).data();
   if (prefs == nullptr || action == nullptr)
     return;
   // Only a shown scan type is carried to its action.
@@ -1240,9 +1235,9 @@ void KxQActionsMap::updateShowScanTypeActionFromPrefs(const QString& scanType)
 
 void KxQActionsMap::updateShowDataActionFromPrefs(int type)
 {
-  KxQMapView* view = mapView();
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
-  KxQAction* action = d->showDataActions.value(type).data();
+  KxQMapView *view = mapView();
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs() : nullptr;
+  KxQAction *action = d->showDataActions.value(type).data();
   if (prefs == nullptr || action == nullptr || !d->isApplyingDataPrefs ||
       (type != POINTS && type != LINES))
     return;
@@ -1256,13 +1251,13 @@ void KxQActionsMap::updateShowDataActionFromPrefs(int type)
 void KxQActionsMap::handleMappingStatusSubjectChanged()
 {
   d->isMapping = !d->mappingStatus.isNull() && d->mappingStatus->isMapping();
-  for (const QPointer<KxQAction>& action : d->showDataActions)
+  for (const QPointer<KxQAction> &action : d->showDataActions)
     if (!action.isNull())
       action->setEnabled(!d->isMapping);
-  for (const QPointer<KxQAction>& action : d->dataItemActions)
+  for (const QPointer<KxQAction> &action : d->dataItemActions)
     if (!action.isNull())
       action->setEnabled(!d->isMapping);
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   // Without a view there are no layers to switch.
   if (view == nullptr || view->map() == nullptr)
     return;
@@ -1273,13 +1268,13 @@ void KxQActionsMap::handleMappingStatusSubjectChanged()
 
 void KxQActionsMap::updateLayersFromPrefs(bool usePrefs)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr && view->userPrefs() != nullptr,
                        "(mapView() != NULL) && (mapView()->map() != NULL) && "
                        "(mapView()->userPrefs() != NULL)",
                        UNIT))
     return;
-  KxQMapViewUserPrefs* prefs = view->userPrefs();
+  KxQMapViewUserPrefs *prefs = view->userPrefs();
   QList<int> layers = view->map()->layerIds();
   std::sort(layers.begin(), layers.end());
   if (layers.isEmpty())
@@ -1291,7 +1286,7 @@ void KxQActionsMap::updateLayersFromPrefs(bool usePrefs)
     if (!isScanLayer(layer))
       view->setLayerVisible(layer, usePrefs && prefs->isShowMapLayer(layer));
   }
-  if (KxQMapData* mapData = view->mapData())
-    for (const QString& scanType : mapData->scanTypeList())
+  if (KxQMapData *mapData = view->mapData())
+    for (const QString &scanType : mapData->scanTypeList())
       updateScanTypeLayers(scanType);
 }

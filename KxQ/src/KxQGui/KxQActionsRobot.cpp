@@ -25,12 +25,12 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQActionsRobot";
-const char* const ROBOT_ICONS = "robot/";
+const char *const UNIT = "KxQGui/KxQActionsRobot";
+const char *const ROBOT_ICONS = "robot/";
 const int BLINK_TICKS = 17;
 const int BLINK_INTERVAL_MS = 500;
 
-QString robotWhatsThis(const QString& first, const QString& second = QString())
+QString robotWhatsThis(const QString &first, const QString &second = QString())
 {
   QString text = QStringLiteral("<p>                 ") + first;
   if (!second.isEmpty())
@@ -39,7 +39,7 @@ QString robotWhatsThis(const QString& first, const QString& second = QString())
 }
 
 /// A warning over the main widget with one OK button.
-void warnWithOk(const QString& text, Qt::TextFormat format)
+void warnWithOk(const QString &text, Qt::TextFormat format)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   KxQApplication::getMainWidget());
@@ -48,7 +48,7 @@ void warnWithOk(const QString& text, Qt::TextFormat format)
   box.exec();
 }
 
-void giveTwinKey(QPointer<KxQAction> (&twins)[2], const QKeySequence& key)
+void giveTwinKey(QPointer<KxQAction> (&twins)[2], const QKeySequence &key)
 {
   // Two actions on one key make the key do nothing where both are shown
   // (the robot menu and a map tool bar): the key sits on the menu's action
@@ -66,7 +66,7 @@ class KxQActionsRobotPrivate
 public:
   int robotId = KxQ::NULL_ROBOT_ID;
   QPointer<QMainWindow> mainWindow;
-  QTimer* timer = nullptr;
+  QTimer *timer = nullptr;
   int waitBlinkCount = 0;
   QIcon waitIcon;
   QIcon pauseIcon;
@@ -107,26 +107,26 @@ public:
   QPointer<QObject> status;
   QPointer<QObject> commander;
 
-  KxQRobotToolkit* toolkit() const
+  KxQRobotToolkit *toolkit() const
   {
     return robotId == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotToolkit::getIt(robotId);
   }
-  KxQRobotCommander* commanderOf(int id) const
+  KxQRobotCommander *commanderOf(int id) const
   {
     return id == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotCommander::getIt(id);
   }
 };
 
-KxQActionsRobot::KxQActionsRobot(int robotId, QMainWindow* mainWindow, QObject* parent,
+KxQActionsRobot::KxQActionsRobot(int robotId, QMainWindow *mainWindow, QObject *parent,
                                  bool isRobotIdListener)
-  : KxQActionSet(parent), d(new KxQActionsRobotPrivate)
+    : KxQActionSet(parent), d(new KxQActionsRobotPrivate)
 {
   d->robotId = robotId;
   d->mainWindow = mainWindow;
   d->waitIcon = KxQEnv::getIt()->icon(QStringLiteral("cancel_wait.png"), ROBOT_ICONS);
   d->pauseIcon = KxQEnv::getIt()->icon(QStringLiteral("cancel_pause.png"), ROBOT_ICONS);
   updateDriveCommand();
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   if (location != nullptr)
     connect(location, SIGNAL(prefsChanged()), this, SLOT(handleLocationPrefsChanged()));
   if (isRobotIdListener)
@@ -151,20 +151,20 @@ int KxQActionsRobot::robotId() const
   return d->robotId;
 }
 
-QWidget* KxQActionsRobot::pauseBox() const
+QWidget *KxQActionsRobot::pauseBox() const
 {
   return d->pauseBox.data();
 }
 
 // ------------------------------------------------------------------ actions
 
-KxQAction* KxQActionsRobot::makeAction(const QString& key, const char* icon, const QString& text,
-                                       const QString& toolTip, const char* slot,
-                                       const QString& shortcut, const char* objectName,
-                                       const QString& whatsThis)
+KxQAction *KxQActionsRobot::makeAction(const QString &key, const char *icon, const QString &text,
+                                       const QString &toolTip, const char *slot,
+                                       const QString &shortcut, const char *objectName,
+                                       const QString &whatsThis)
 {
-  KxQAction* action = createAction(QString::fromLatin1(icon), ROBOT_ICONS, text, toolTip, slot,
-                                   key, QString());
+  KxQAction *action =
+      createAction(QString::fromLatin1(icon), ROBOT_ICONS, text, toolTip, slot, key, QString());
   if (!shortcut.isEmpty())
     action->setShortcut(QKeySequence(shortcut));
   if (objectName != nullptr)
@@ -174,165 +174,164 @@ KxQAction* KxQActionsRobot::makeAction(const QString& key, const char* icon, con
   return action;
 }
 
-KxQAction* KxQActionsRobot::makeToggle(const QString& key, const char* icon, const QString& text,
-                                       const QString& onTip, const QString& offTip,
-                                       const char* slot, const QString& whatsThis)
+KxQAction *KxQActionsRobot::makeToggle(const QString &key, const char *icon, const QString &text,
+                                       const QString &onTip, const QString &offTip,
+                                       const char *slot, const QString &whatsThis)
 {
-  KxQAction* action =
-    createToggleAction(QString::fromLatin1(icon), ROBOT_ICONS, text, offTip, slot, key);
+  KxQAction *action =
+      createToggleAction(QString::fromLatin1(icon), ROBOT_ICONS, text, offTip, slot, key);
   action->setToggleToolTips(onTip, offTip);
   if (!whatsThis.isEmpty())
     action->setWhatsThis(whatsThis);
   return action;
 }
 
-KxQAction* KxQActionsRobot::cancelWaitAction()
+KxQAction *KxQActionsRobot::cancelWaitAction()
 {
   if (d->cancelWait.isNull())
   {
     d->cancelWait = makeAction(
-      QStringLiteral("/cancelWait"), "continue.png", tr("&Continue"),
-      tr("Stop waiting and continue to next goal"), SLOT(handleCancelWait()), QString(), nullptr,
-      robotWhatsThis(
-        tr("Click this button to request the robot stop waiting and continue to the next goal.")));
+        QStringLiteral("/cancelWait"), "continue.png", tr("&Continue"),
+        tr("Stop waiting and continue to next goal"), SLOT(handleCancelWait()), QString(), nullptr,
+        robotWhatsThis(tr(
+            "Click this button to request the robot stop waiting and continue to the next goal.")));
     updateCancelWait();
   }
   return d->cancelWait;
 }
 
-KxQAction* KxQActionsRobot::comeHereAction()
+KxQAction *KxQActionsRobot::comeHereAction()
 {
   if (d->comeHere.isNull())
     d->comeHere = makeAction(
-      QStringLiteral("/ComeHere"), "robot_come_here.png", tr("C&ome Here"),
-      tr("Send robot here (i.e. to the nearest goal)"), SLOT(handleComeHere()), QString(),
-      nullptr,
-      robotWhatsThis(tr("Click this button to send the robot here (i.e. to the nearest goal).  "
-                        "See Main Menu, Tools, Preferences..., Computer ID.")));
+        QStringLiteral("/ComeHere"), "robot_come_here.png", tr("C&ome Here"),
+        tr("Send robot here (i.e. to the nearest goal)"), SLOT(handleComeHere()), QString(),
+        nullptr,
+        robotWhatsThis(tr("Click this button to send the robot here (i.e. to the nearest goal).  "
+                          "See Main Menu, Tools, Preferences..., Computer ID.")));
   return d->comeHere;
 }
 
-KxQAction* KxQActionsRobot::plainDockAction()
+KxQAction *KxQActionsRobot::plainDockAction()
 {
   if (d->plainDock.isNull())
-    d->plainDock = makeAction(
-      QStringLiteral("/dock"), "robot_dock.png", tr("Dock\n"), tr("Send robot to dock"),
-      SLOT(handleDock()), tr("Alt+D"), "DockAction",
-      robotWhatsThis(tr("Click this button to send the robot to its dock.")));
+    d->plainDock =
+        makeAction(QStringLiteral("/dock"), "robot_dock.png", tr("Dock\n"),
+                   tr("Send robot to dock"), SLOT(handleDock()), tr("Alt+D"), "DockAction",
+                   robotWhatsThis(tr("Click this button to send the robot to its dock.")));
   return d->plainDock;
 }
 
-KxQAction* KxQActionsRobot::undockAction()
+KxQAction *KxQActionsRobot::undockAction()
 {
   if (d->undock.isNull())
     d->undock = makeAction(
-      QStringLiteral("/undock"), "robot_undock.png", tr("&Undock\n"),
-      tr("Request robot leave dock"), SLOT(handleUndock()), QString(), "UndockAction",
-      robotWhatsThis(tr("Click this button to request that the robot leaves its dock.")));
+        QStringLiteral("/undock"), "robot_undock.png", tr("&Undock\n"),
+        tr("Request robot leave dock"), SLOT(handleUndock()), QString(), "UndockAction",
+        robotWhatsThis(tr("Click this button to request that the robot leaves its dock.")));
   return d->undock;
 }
 
-KxQAction* KxQActionsRobot::dockAction()
+KxQAction *KxQActionsRobot::dockAction()
 {
   if (d->dock.isNull())
   {
-    d->dock = makeToggle(
-      QStringLiteral("/DockPlusStatus"), "robot_dock.png", tr("Doc&k\n"), tr("Undock robot"),
-      tr("Send robot to dock"), SLOT(handleDockPlusStatus(bool)),
-      robotWhatsThis(tr("Turn on this button to send the robot to its dock."),
-                     tr("Turn off the button to cancel the request.")));
+    d->dock =
+        makeToggle(QStringLiteral("/DockPlusStatus"), "robot_dock.png", tr("Doc&k\n"),
+                   tr("Undock robot"), tr("Send robot to dock"), SLOT(handleDockPlusStatus(bool)),
+                   robotWhatsThis(tr("Turn on this button to send the robot to its dock."),
+                                  tr("Turn off the button to cancel the request.")));
     d->dock->setObjectName(QStringLiteral("DockPlusStatusAction"));
     updateDocking();
   }
   return d->dock;
 }
 
-KxQAction* KxQActionsRobot::followAction()
+KxQAction *KxQActionsRobot::followAction()
 {
   if (d->follow.isNull())
     d->follow = makeAction(
-      QStringLiteral("/Follow"), "robot_follow.png", tr("&Follow"),
-      tr("Tell robot to follow someone who approaches"), SLOT(handleFollow()), QString(),
-      nullptr,
-      robotWhatsThis(tr("Click this button to have the robot wait for someone to approach"),
-                     tr("and then follow them.")));
+        QStringLiteral("/Follow"), "robot_follow.png", tr("&Follow"),
+        tr("Tell robot to follow someone who approaches"), SLOT(handleFollow()), QString(), nullptr,
+        robotWhatsThis(tr("Click this button to have the robot wait for someone to approach"),
+                       tr("and then follow them.")));
   return d->follow;
 }
 
-KxQAction* KxQActionsRobot::goAction()
+KxQAction *KxQActionsRobot::goAction()
 {
   if (d->go.isNull())
-    d->go = makeAction(QStringLiteral("/Go"), "robot_go.png", tr("Go"),
-                       tr("Command the robot to Go"), SLOT(handleGo()), tr("Alt+G"), nullptr,
-                       QString());
+    d->go =
+        makeAction(QStringLiteral("/Go"), "robot_go.png", tr("Go"), tr("Command the robot to Go"),
+                   SLOT(handleGo()), tr("Alt+G"), nullptr, QString());
   return d->go;
 }
 
-KxQAction* KxQActionsRobot::identifyAction()
+KxQAction *KxQActionsRobot::identifyAction()
 {
   if (d->identify.isNull())
-    d->identify = makeAction(
-      QStringLiteral("/Identify"), "identify.png", tr("Identify"),
-      tr("Request the robot to identify itself, for example, by speaking"),
-      SLOT(handleIdentify()), tr("Alt+I"), nullptr, QString());
+    d->identify = makeAction(QStringLiteral("/Identify"), "identify.png", tr("Identify"),
+                             tr("Request the robot to identify itself, for example, by speaking"),
+                             SLOT(handleIdentify()), tr("Alt+I"), nullptr, QString());
   return d->identify;
 }
 
-KxQAction* KxQActionsRobot::listenAction()
+KxQAction *KxQActionsRobot::listenAction()
 {
   if (d->listen.isNull())
   {
-    d->listen = makeToggle(QStringLiteral("/Listen"), "robot_listen.png", tr("&Listen"),
-                           tr("Stop listening"), tr("Listen"), SLOT(handleListen(bool)),
-                           robotWhatsThis(tr("Turn on this button to receive audio from the robot.")));
+    d->listen =
+        makeToggle(QStringLiteral("/Listen"), "robot_listen.png", tr("&Listen"),
+                   tr("Stop listening"), tr("Listen"), SLOT(handleListen(bool)),
+                   robotWhatsThis(tr("Turn on this button to receive audio from the robot.")));
     updateSound();
   }
   return d->listen;
 }
 
-KxQAction* KxQActionsRobot::sendAction()
+KxQAction *KxQActionsRobot::sendAction()
 {
   if (d->send.isNull())
-    d->send = makeAction(QStringLiteral("/Send"), "send.png", tr("Send"),
-                         tr("Send the robot to a point"), SLOT(handleSend()), tr("Alt+E"), nullptr,
-                         QString());
+    d->send =
+        makeAction(QStringLiteral("/Send"), "send.png", tr("Send"), tr("Send the robot to a point"),
+                   SLOT(handleSend()), tr("Alt+E"), nullptr, QString());
   return d->send;
 }
 
-KxQAction* KxQActionsRobot::homeAction()
+KxQAction *KxQActionsRobot::homeAction()
 {
   if (d->home.isNull())
-    d->home = makeAction(
-      QStringLiteral("/Home"), "robot_home.png", tr("&Home"), tr("Send robot to home"),
-      SLOT(handleSendRobotHome()), QString(), nullptr,
-      robotWhatsThis(tr("Click this button to send the robot to its home location.")));
+    d->home =
+        makeAction(QStringLiteral("/Home"), "robot_home.png", tr("&Home"), tr("Send robot to home"),
+                   SLOT(handleSendRobotHome()), QString(), nullptr,
+                   robotWhatsThis(tr("Click this button to send the robot to its home location.")));
   return d->home;
 }
 
-KxQAction* KxQActionsRobot::stayAction()
+KxQAction *KxQActionsRobot::stayAction()
 {
   if (d->stay.isNull())
-    d->stay = makeAction(QStringLiteral("/Stay"), "stay.png", tr("Stay"),
-                         tr("Command the robot to stay"), SLOT(handleStay()), tr("Alt+Y"), nullptr,
-                         QString());
+    d->stay =
+        makeAction(QStringLiteral("/Stay"), "stay.png", tr("Stay"), tr("Command the robot to stay"),
+                   SLOT(handleStay()), tr("Alt+Y"), nullptr, QString());
   return d->stay;
 }
 
-KxQAction* KxQActionsRobot::stopAction(bool isFirst)
+KxQAction *KxQActionsRobot::stopAction(bool isFirst)
 {
-  QPointer<KxQAction>& stop = d->stop[isFirst ? 0 : 1];
+  QPointer<KxQAction> &stop = d->stop[isFirst ? 0 : 1];
   if (stop.isNull())
   {
     stop = makeAction(QStringLiteral("/Stop"), "robot_stop.png", tr("Stop\n"),
-                      tr("Stop robot. ('Esc' key also stops the robot.)"),
-                      SLOT(handleStopRobot()), QString(), "StopAction",
+                      tr("Stop robot. ('Esc' key also stops the robot.)"), SLOT(handleStopRobot()),
+                      QString(), "StopAction",
                       robotWhatsThis(tr("Click this button to stop the robot.")));
     giveTwinKey(d->stop, QKeySequence(tr("Alt+S")));
   }
   return stop;
 }
 
-KxQAction* KxQActionsRobot::stopAllAction()
+KxQAction *KxQActionsRobot::stopAllAction()
 {
   if (d->stopAll.isNull())
     d->stopAll = makeAction(QStringLiteral("/StopAll"), "robot_stop_all.png", tr("Stop &All"),
@@ -342,30 +341,30 @@ KxQAction* KxQActionsRobot::stopAllAction()
   return d->stopAll;
 }
 
-KxQAction* KxQActionsRobot::tourGoalsAction()
+KxQAction *KxQActionsRobot::tourGoalsAction()
 {
   if (d->tourGoals.isNull())
     d->tourGoals = makeAction(
-      QStringLiteral("/TourGoals"), "robot_tour_goals.png", tr("&Tour Goals"),
-      tr("Send robot to tour goals"), SLOT(handleTourGoals()), QString(), nullptr,
-      robotWhatsThis(tr("Click this button to send the robot on a tour of all goals.")));
+        QStringLiteral("/TourGoals"), "robot_tour_goals.png", tr("&Tour Goals"),
+        tr("Send robot to tour goals"), SLOT(handleTourGoals()), QString(), nullptr,
+        robotWhatsThis(tr("Click this button to send the robot on a tour of all goals.")));
   return d->tourGoals;
 }
 
-KxQAction* KxQActionsRobot::wanderAction()
+KxQAction *KxQActionsRobot::wanderAction()
 {
   if (d->wander.isNull())
-    d->wander = makeAction(
-      QStringLiteral("/Wander"), "robot_wander.png", tr("&Wander"), tr("Send robot wandering"),
-      SLOT(handleWander()), QString(), nullptr,
-      robotWhatsThis(tr("Click this button to have the robot wander aimlessly,"),
-                     tr("avoiding any obstacles that it encounters.")));
+    d->wander =
+        makeAction(QStringLiteral("/Wander"), "robot_wander.png", tr("&Wander"),
+                   tr("Send robot wandering"), SLOT(handleWander()), QString(), nullptr,
+                   robotWhatsThis(tr("Click this button to have the robot wander aimlessly,"),
+                                  tr("avoiding any obstacles that it encounters.")));
   return d->wander;
 }
 
-KxQAction* KxQActionsRobot::driveAction(bool isFirst)
+KxQAction *KxQActionsRobot::driveAction(bool isFirst)
 {
-  QPointer<KxQAction>& drive = d->drive[isFirst ? 0 : 1];
+  QPointer<KxQAction> &drive = d->drive[isFirst ? 0 : 1];
   if (drive.isNull())
   {
     drive = makeToggle(QStringLiteral("/Drive"), "robot_drive.png", tr("Drive\n"),
@@ -381,20 +380,21 @@ KxQAction* KxQActionsRobot::driveAction(bool isFirst)
   return drive;
 }
 
-QWidget* KxQActionsRobot::speedWidget(QMainWindow* mainWindow)
+QWidget *KxQActionsRobot::speedWidget(QMainWindow *mainWindow)
 {
   if (d->speed.isNull())
   {
     d->speed = new KxQToolRobotThrottle(
-      d->robotId, tr("Speed"), KxQEnv::getIt()->icon(QStringLiteral("robot_speed.png"), ROBOT_ICONS),
-      mainWindow, nullptr, nullptr, false);
+        d->robotId, tr("Speed"),
+        KxQEnv::getIt()->icon(QStringLiteral("robot_speed.png"), ROBOT_ICONS), mainWindow, nullptr,
+        nullptr, false);
     d->speed->adjustSize();
     d->speed->setToolTip(tr("Adjust speed of robot when driven with arrows"));
     d->speed->setWhatsThis(
-      tr("<p>The slider controls the speed of the robot when it is driven with the toolbar "
-         "buttons or the keyboard arrows.</p><p>Move the slider to the right to increase the "
-         "speed.  Move it to the left to decrease the speed.  (Note that when the slider is at "
-         "its absolute minimum, the robot may not drive at all.)</p>"));
+        tr("<p>The slider controls the speed of the robot when it is driven with the toolbar "
+           "buttons or the keyboard arrows.</p><p>Move the slider to the right to increase the "
+           "speed.  Move it to the left to decrease the speed.  (Note that when the slider is at "
+           "its absolute minimum, the robot may not drive at all.)</p>"));
     d->speed->setRobotId(d->robotId);
   }
   return d->speed;
@@ -404,7 +404,7 @@ QWidget* KxQActionsRobot::speedWidget(QMainWindow* mainWindow)
 
 bool KxQActionsRobot::isCommandAvailable(int commandId)
 {
-  KxQRobotCommander* commander = d->commanderOf(d->robotId);
+  KxQRobotCommander *commander = d->commanderOf(d->robotId);
   return commander != nullptr && commander->isCommandAvailable(commandId);
 }
 
@@ -432,10 +432,9 @@ bool KxQActionsRobot::isUndockAvailable()
 
 bool KxQActionsRobot::isDockPlusStatusAvailable()
 {
-  KxQRobotToolkit* toolkit = d->toolkit();
+  KxQRobotToolkit *toolkit = d->toolkit();
   return (toolkit != nullptr && toolkit->getDockingStatusData() != nullptr) ||
-         isCommandAvailable(KxQRobotCommands::DOCK) ||
-         isCommandAvailable(KxQRobotCommands::UNDOCK);
+         isCommandAvailable(KxQRobotCommands::DOCK) || isCommandAvailable(KxQRobotCommands::UNDOCK);
 }
 
 bool KxQActionsRobot::isGoAvailable()
@@ -450,8 +449,8 @@ bool KxQActionsRobot::isFollowAvailable()
 
 bool KxQActionsRobot::isListenAvailable()
 {
-  KxQRobotToolkit* toolkit = d->toolkit();
-  KxQAudioData* audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
+  KxQRobotToolkit *toolkit = d->toolkit();
+  KxQAudioData *audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
   return audio != nullptr && audio->canListen();
 }
 
@@ -493,7 +492,7 @@ bool KxQActionsRobot::isDriveAvailable()
 
 // ---------------------------------------------------------------- sending
 
-void KxQActionsRobot::bindActionToCommand(KxQAction* action, int commandId)
+void KxQActionsRobot::bindActionToCommand(KxQAction *action, int commandId)
 {
   if (action != nullptr)
     action->bindRobotCommand(d->robotId, commandId);
@@ -502,7 +501,7 @@ void KxQActionsRobot::bindActionToCommand(KxQAction* action, int commandId)
 void KxQActionsRobot::sendSimpleCommand(int commandId, int robotId)
 {
   const int id = robotId == KxQ::NULL_ROBOT_ID ? d->robotId : robotId;
-  KxQRobotCommander* commander = d->commanderOf(id);
+  KxQRobotCommander *commander = d->commanderOf(id);
   if (commander == nullptr)
   {
     qDebug("KxQActionsRobot::sendSimpleCommand(%i) no commander for robot ID = %i", commandId, id);
@@ -511,10 +510,10 @@ void KxQActionsRobot::sendSimpleCommand(int commandId, int robotId)
   commander->sendCommand(commandId);
 }
 
-void KxQActionsRobot::sendSayCommand(int commandId, int robotId, const QString& text)
+void KxQActionsRobot::sendSayCommand(int commandId, int robotId, const QString &text)
 {
   const int id = robotId == KxQ::NULL_ROBOT_ID ? d->robotId : robotId;
-  KxQRobotCommander* commander = d->commanderOf(id);
+  KxQRobotCommander *commander = d->commanderOf(id);
   if (commander == nullptr)
   {
     qDebug("KxQActionsRobot::sendSayCommand(%i) no commander for robot ID = %i", commandId, id);
@@ -525,7 +524,7 @@ void KxQActionsRobot::sendSayCommand(int commandId, int robotId, const QString& 
 
 void KxQActionsRobot::doDrive(double p1, double p2, double p3)
 {
-  KxQRobotCommander* commander = d->commanderOf(d->robotId);
+  KxQRobotCommander *commander = d->commanderOf(d->robotId);
   if (commander == nullptr)
   {
     qDebug("KxQActionsRobot::doDrive() no commander for robot ID = %i", d->robotId);
@@ -545,8 +544,8 @@ void KxQActionsRobot::handleStopAllRobots()
   if (KxQOptionalMessageBox::isShowMessage(QStringLiteral("/stopAllRobots")))
   {
     const int answer = KxQOptionalMessageBox::question(
-      QString(), KxQApplication::getMainWidget(), KxQEnv::getIt()->appName(),
-      tr("Stop <b>all</b> robots?"), tr("Yes"), tr("No"), QString(), 1, 1);
+        QString(), KxQApplication::getMainWidget(), KxQEnv::getIt()->appName(),
+        tr("Stop <b>all</b> robots?"), tr("Yes"), tr("No"), QString(), 1, 1);
     if (answer != 0)
       return;
   }
@@ -557,10 +556,10 @@ void KxQActionsRobot::handleStopAllRobots()
   }
   for (int id : KxQEnv::getIt()->robotIds(false))
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
     if (toolkit == nullptr || !toolkit->isConnected())
       continue;
-    KxQRobotCommander* commander = d->commanderOf(id);
+    KxQRobotCommander *commander = d->commanderOf(id);
     if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::STOP) &&
         commander->isCommandEnabled(KxQRobotCommands::STOP))
       commander->sendCommand(KxQRobotCommands::STOP);
@@ -627,8 +626,8 @@ void KxQActionsRobot::handleSend()
 
 void KxQActionsRobot::handleListen(bool isOn)
 {
-  KxQRobotToolkit* toolkit = d->toolkit();
-  KxQAudioData* audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
+  KxQRobotToolkit *toolkit = d->toolkit();
+  KxQAudioData *audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
   if (audio != nullptr)
     audio->setListening(isOn);
 }
@@ -644,7 +643,7 @@ void KxQActionsRobot::handleSendRobotToPoint(int x, int y)
 {
   if (d->robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQRobotCommander* commander = d->commanderOf(d->robotId);
+  KxQRobotCommander *commander = d->commanderOf(d->robotId);
   if (commander == nullptr)
   {
     qDebug("KxQActionsRobot::sendSimpleCommand(%i) no commander for robot ID = %i",
@@ -654,19 +653,19 @@ void KxQActionsRobot::handleSendRobotToPoint(int x, int y)
   commander->sendCommand(KxQRobotCommands::GO_TO_POINT, x, y);
 }
 
-void KxQActionsRobot::handleSendRobotToGoal(QString& goalName)
+void KxQActionsRobot::handleSendRobotToGoal(QString &goalName)
 {
-  KxQRobotCommander* commander = d->commanderOf(d->robotId);
+  KxQRobotCommander *commander = d->commanderOf(d->robotId);
   if (commander != nullptr)
     commander->sendCommand(KxQRobotCommands::GO_TO_GOAL, goalName);
 }
 
 void KxQActionsRobot::handleCancelWait()
 {
-  KxQRobotToolkit* toolkit = d->toolkit();
+  KxQRobotToolkit *toolkit = d->toolkit();
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQRobotStatusData* status = toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = toolkit->getRobotStatusData();
   if (status != nullptr)
   {
     bool isPauseCancelled = false;
@@ -694,7 +693,7 @@ void KxQActionsRobot::handleCancelWait()
 
 void KxQActionsRobot::handleComeHere()
 {
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   const QString goal = location != nullptr ? location->getNearestGoalName() : QString();
   const QString appName = KxQEnv::getIt()->appName();
   if (goal.isEmpty())
@@ -706,15 +705,15 @@ void KxQActionsRobot::handleComeHere()
                   "                            To configure this installation of %1, please "
                   "select Main Menu, Tools, Preferences... and click on"
                   "                             the Computer ID tab.")
-                 .arg(appName),
+                   .arg(appName),
                Qt::PlainText);
     return;
   }
-  KxQRobotToolkit* toolkit = d->toolkit();
-  KxQMapData* map = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit = d->toolkit();
+  KxQMapData *map = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (map != nullptr && map->findGoal(goal) != nullptr)
   {
-    KxQRobotCommander* commander = d->commanderOf(d->robotId);
+    KxQRobotCommander *commander = d->commanderOf(d->robotId);
     if (commander == nullptr)
     {
       qDebug("KxQActionsRobot::handleComeHere() no commander for robot ID = %i", d->robotId);
@@ -731,7 +730,7 @@ void KxQActionsRobot::handleComeHere()
                 "                            To change the nearest goal name, please select"
                 "                             Main Menu, Tools, Preferences... and click on the"
                 "                             Computer ID tab.</p>")
-               .arg(goal.toHtmlEscaped()),
+                 .arg(goal.toHtmlEscaped()),
              Qt::RichText);
 }
 
@@ -739,7 +738,7 @@ void KxQActionsRobot::handleLocationPrefsChanged()
 {
   if (d->comeHere.isNull())
     return;
-  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  KxQLocationUserPrefs *location = KxQEnv::getIt()->locationUserPrefs();
   const QString goal = location != nullptr ? location->getNearestGoalName() : QString();
   if (goal.isEmpty())
   {
@@ -755,7 +754,7 @@ void KxQActionsRobot::handleLocationPrefsChanged()
 
 void KxQActionsRobot::updateDriveCommand()
 {
-  KxQRobotCommander* commander = d->commanderOf(d->robotId);
+  KxQRobotCommander *commander = d->commanderOf(d->robotId);
   if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::RATIO_DRIVE))
     d->driveCommandId = KxQRobotCommands::RATIO_DRIVE;
   else if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::DRIVE))
@@ -767,7 +766,7 @@ void KxQActionsRobot::updateDriveCommand()
 void KxQActionsRobot::setDriveActionsEnabled(bool isEnabled)
 {
   d->isDriveEnabled = isEnabled;
-  for (const QPointer<KxQAction>& drive : d->drive)
+  for (const QPointer<KxQAction> &drive : d->drive)
     if (!drive.isNull() && !drive->isChecked())
       drive->setEnabled(isEnabled);
 }
@@ -782,8 +781,8 @@ void KxQActionsRobot::updateDocking()
 {
   if (d->dock.isNull() && d->undock.isNull())
     return;
-  KxQRobotToolkit* toolkit = d->toolkit();
-  KxQDockingStatusData* docking = toolkit != nullptr ? toolkit->getDockingStatusData() : nullptr;
+  KxQRobotToolkit *toolkit = d->toolkit();
+  KxQDockingStatusData *docking = toolkit != nullptr ? toolkit->getDockingStatusData() : nullptr;
   if (docking == nullptr)
   {
     if (!d->dock.isNull())
@@ -812,8 +811,8 @@ void KxQActionsRobot::updateSound()
 {
   if (d->listen.isNull())
     return;
-  KxQRobotToolkit* toolkit = d->toolkit();
-  KxQAudioData* audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
+  KxQRobotToolkit *toolkit = d->toolkit();
+  KxQAudioData *audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
   if (audio == nullptr)
   {
     d->listen->setEnabled(false);
@@ -838,8 +837,8 @@ void KxQActionsRobot::updateCancelWait()
 {
   if (d->cancelWait.isNull())
     return;
-  KxQRobotToolkit* toolkit = d->toolkit();
-  KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+  KxQRobotToolkit *toolkit = d->toolkit();
+  KxQRobotStatusData *status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
   if (status == nullptr)
   {
     d->cancelWait->setEnabled(false);
@@ -869,12 +868,11 @@ void KxQActionsRobot::updateCancelWait()
     }
     d->waitBlinkCount = BLINK_TICKS;
     d->timer->start(BLINK_INTERVAL_MS);
-    KxQRobotCommander* commander = d->commanderOf(d->robotId);
+    KxQRobotCommander *commander = d->commanderOf(d->robotId);
     if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
       return;
-    KxQRobotCommanderUserPrefs* prefs = commander->userPrefs(true);
-    d->isShowPauseBox =
-      prefs == nullptr || prefs->isConfirmCommand(KxQRobotCommands::CANCEL_PAUSE);
+    KxQRobotCommanderUserPrefs *prefs = commander->userPrefs(true);
+    d->isShowPauseBox = prefs == nullptr || prefs->isConfirmCommand(KxQRobotCommands::CANCEL_PAUSE);
     if (d->isShowPauseBox)
       showPauseBox();
     return;
@@ -901,8 +899,8 @@ void KxQActionsRobot::showPauseBox()
 {
   if (d->pauseBox.isNull())
   {
-    d->pauseBox = new KxQOptionalMessageBox(&d->isShowPauseBox, d->mainWindow.data(),
-                                            "PauseMessageBox");
+    d->pauseBox =
+        new KxQOptionalMessageBox(&d->isShowPauseBox, d->mainWindow.data(), "PauseMessageBox");
     d->pauseBox->setModal(false);
     d->pauseBox->setWindowTitle(tr("%1 - Robot Paused").arg(KxQEnv::getIt()->appName()));
     d->pauseBox->setText(tr("The robot is paused.  It will remain at its\n"
@@ -937,10 +935,10 @@ void KxQActionsRobot::handlePauseBoxButttonClicked(int button)
 
 void KxQActionsRobot::handleShowPauseToggled(bool isShowAgain)
 {
-  KxQRobotCommander* commander = d->commanderOf(d->robotId);
+  KxQRobotCommander *commander = d->commanderOf(d->robotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
-  KxQRobotCommanderUserPrefs* prefs = commander->userPrefs(true);
+  KxQRobotCommanderUserPrefs *prefs = commander->userPrefs(true);
   if (prefs != nullptr)
     prefs->setConfirmCommand(KxQRobotCommands::CANCEL_PAUSE, isShowAgain);
 }
@@ -951,8 +949,8 @@ void KxQActionsRobot::setRobotId(int robotId)
 {
   if (d->robotId != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* old = d->toolkit();
-    KxQAudioData* audio = old != nullptr ? old->getAudioData() : nullptr;
+    KxQRobotToolkit *old = d->toolkit();
+    KxQAudioData *audio = old != nullptr ? old->getAudioData() : nullptr;
     if (audio != nullptr)
     {
       if (audio->canListen())
@@ -964,8 +962,8 @@ void KxQActionsRobot::setRobotId(int robotId)
       }
     }
   }
-  for (QObject* connected : {d->audio.data(), d->docking.data(), d->status.data(),
-                             d->commander.data()})
+  for (QObject *connected :
+       {d->audio.data(), d->docking.data(), d->status.data(), d->commander.data()})
     if (connected != nullptr)
       disconnect(connected, nullptr, this, nullptr);
   d->audio = nullptr;
@@ -978,13 +976,13 @@ void KxQActionsRobot::setRobotId(int robotId)
     d->speed->setRobotId(robotId);
   updateDriveCommand();
 
-  KxQRobotCommander* commander = d->commanderOf(robotId);
+  KxQRobotCommander *commander = d->commanderOf(robotId);
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* toolkit = d->toolkit();
+    KxQRobotToolkit *toolkit = d->toolkit();
     if (toolkit != nullptr)
     {
-      if (KxQAudioData* audio = toolkit->getAudioData())
+      if (KxQAudioData *audio = toolkit->getAudioData())
       {
         if (audio->canListen())
           audio->setListening(d->wasListening);
@@ -992,14 +990,14 @@ void KxQActionsRobot::setRobotId(int robotId)
         connect(audio, SIGNAL(subjectChanged()), this, SLOT(updateSound()));
       }
       updateSound();
-      if (KxQDockingStatusData* docking = toolkit->getDockingStatusData())
+      if (KxQDockingStatusData *docking = toolkit->getDockingStatusData())
       {
         d->docking = docking;
         connect(docking, SIGNAL(subjectChanged()), this, SLOT(updateDocking()),
                 Qt::UniqueConnection);
       }
       updateDocking();
-      if (KxQRobotStatusData* status = toolkit->getRobotStatusData())
+      if (KxQRobotStatusData *status = toolkit->getRobotStatusData())
       {
         if (status->isStatusAvailable(KxQRobotStatusData::WAIT_STATE) ||
             status->isStatusAvailable(KxQRobotStatusData::PAUSE_STATE))

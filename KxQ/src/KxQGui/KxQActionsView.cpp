@@ -10,11 +10,11 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQActionsView";
+const char *const UNIT = "KxQGui/KxQActionsView";
 } // namespace
 
-KxQActionsView::KxQActionsView(QMainWindow* parent)
-  : KxQActionSet(parent), myMainWindow(parent), myLabelsAction(nullptr), myActionGroup(nullptr)
+KxQActionsView::KxQActionsView(QMainWindow *parent)
+    : KxQActionSet(parent), myMainWindow(parent), myLabelsAction(nullptr), myActionGroup(nullptr)
 {
   KXQ_ASSERT_TEXT(parent != nullptr, "parent != NULL", UNIT);
   myActionGroup = new QActionGroup(parent);
@@ -30,7 +30,7 @@ KxQActionsView::~KxQActionsView()
     myLabelsAction->deleteLater();
 }
 
-QAction* KxQActionsView::createCoordDisplayActions(int coordDisplay)
+QAction *KxQActionsView::createCoordDisplayActions(int coordDisplay)
 {
   auto it = myCoordActions.constFind(coordDisplay);
   if (it != myCoordActions.constEnd())
@@ -54,8 +54,8 @@ QAction* KxQActionsView::createCoordDisplayActions(int coordDisplay)
     text = tr("Unknown");
     break;
   }
-  KxQActionPlusInt* action =
-    new KxQActionPlusInt(coordDisplay, QIcon(), text, QKeySequence(), parent());
+  KxQActionPlusInt *action =
+      new KxQActionPlusInt(coordDisplay, QIcon(), text, QKeySequence(), parent());
   action->setToggleAction(true);
   connect(action, SIGNAL(toggled(bool, int)), this, SLOT(handleCoordDisplay(bool, int)));
   myCoordActions.insert(coordDisplay, action);
@@ -68,14 +68,13 @@ QAction* KxQActionsView::createCoordDisplayActions(int coordDisplay)
   return action;
 }
 
-QAction* KxQActionsView::createToolbarLabelsAction()
+QAction *KxQActionsView::createToolbarLabelsAction()
 {
   if (myLabelsAction != nullptr)
     return myLabelsAction;
-  myLabelsAction = createToggleAction(QString(), QString(), tr("&Toolbar Labels"),
-                                      tr("Show toolbar labels"),
-                                      SLOT(handleShowLabelsToggled(bool)),
-                                      QStringLiteral("/ShowLabels"));
+  myLabelsAction =
+      createToggleAction(QString(), QString(), tr("&Toolbar Labels"), tr("Show toolbar labels"),
+                         SLOT(handleShowLabelsToggled(bool)), QStringLiteral("/ShowLabels"));
   myLabelsAction->setToggleToolTips(tr("Hide toolbar labels"), tr("Show toolbar labels"));
   if (myMainWindow != nullptr)
   {
@@ -100,7 +99,7 @@ void KxQActionsView::handleCoordDisplay(bool isOn, int coordDisplay)
     return;
   if (!isOn || coordDisplay == KxQ::coordDisplay())
     return;
-  KxQMainWindowUserPrefs* prefs = KxQEnv::getIt()->mainWindowUserPrefs();
+  KxQMainWindowUserPrefs *prefs = KxQEnv::getIt()->mainWindowUserPrefs();
   if (prefs != nullptr)
     prefs->setCoordDisplay(coordDisplay);
 }
@@ -118,7 +117,7 @@ void KxQActionsView::handleToolButtonStyleChanged(Qt::ToolButtonStyle toolButton
     myLabelsAction->blockSignals(wasBlocked);
     myLabelsAction->handleToggleToolTips(isLabels);
   }
-  KxQMainWindowUserPrefs* prefs = KxQEnv::getIt()->mainWindowUserPrefs();
+  KxQMainWindowUserPrefs *prefs = KxQEnv::getIt()->mainWindowUserPrefs();
   if (prefs != nullptr)
     prefs->setShowToolBarLabels(isLabels);
 }

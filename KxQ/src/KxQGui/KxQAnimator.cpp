@@ -10,15 +10,15 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQAnimator";
+const char *UNIT = "KxQGui/KxQAnimator";
 const int DEFAULT_TIMEOUT_MS = 100;
-std::atomic<KxQAnimator*> ourAnimator{nullptr};
+std::atomic<KxQAnimator *> ourAnimator{nullptr};
 std::mutex ourAnimatorMutex;
 } // namespace
 
-KxQAnimator* KxQAnimator::getIt()
+KxQAnimator *KxQAnimator::getIt()
 {
-  KxQAnimator* animator = ourAnimator.load();
+  KxQAnimator *animator = ourAnimator.load();
   if (animator != nullptr)
     return animator;
   std::lock_guard<std::mutex> locker(ourAnimatorMutex);
@@ -32,7 +32,7 @@ KxQAnimator* KxQAnimator::getIt()
 }
 
 KxQAnimator::KxQAnimator()
-  : QObject(nullptr), myTimer(nullptr), myAnimationTimeout(DEFAULT_TIMEOUT_MS)
+    : QObject(nullptr), myTimer(nullptr), myAnimationTimeout(DEFAULT_TIMEOUT_MS)
 {
 }
 
@@ -51,7 +51,7 @@ void KxQAnimator::makeTimer()
   connect(myTimer, SIGNAL(timeout()), this, SLOT(handleTimeout()));
 }
 
-void KxQAnimator::addAnimation(KxQHasAnimation* animation)
+void KxQAnimator::addAnimation(KxQHasAnimation *animation)
 {
   if (!KXQ_ASSERT(animation != NULL, UNIT))
     return;
@@ -64,7 +64,7 @@ void KxQAnimator::addAnimation(KxQHasAnimation* animation)
     myTimer->start(myAnimationTimeout);
 }
 
-void KxQAnimator::removeAnimation(KxQHasAnimation* animation)
+void KxQAnimator::removeAnimation(KxQHasAnimation *animation)
 {
   if (!KXQ_ASSERT(animation != NULL, UNIT))
     return;
@@ -98,8 +98,8 @@ void KxQAnimator::handleTimeout()
 {
   // An animate() may add or remove animations: step a copy, and skip those
   // removed during this pass (they may be gone already).
-  const QList<KxQHasAnimation*> pass = myAnimations;
-  for (KxQHasAnimation* animation : pass)
+  const QList<KxQHasAnimation *> pass = myAnimations;
+  for (KxQHasAnimation *animation : pass)
   {
     if (!KXQ_ASSERT(animation != NULL, UNIT))
       continue;

@@ -4,29 +4,27 @@
 
 #include <exception>
 
-KxQApplication::KxQApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-}
+KxQApplication::KxQApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 KxQApplication::~KxQApplication() = default;
 
-KxQApplication* KxQApplication::getIt()
+KxQApplication *KxQApplication::getIt()
 {
-  return qobject_cast<KxQApplication*>(QCoreApplication::instance());
+  return qobject_cast<KxQApplication *>(QCoreApplication::instance());
 }
 
-QWidget* KxQApplication::getMainWidget()
+QWidget *KxQApplication::getMainWidget()
 {
-  KxQApplication* app = getIt();
+  KxQApplication *app = getIt();
   return app != nullptr ? app->mainWidget() : nullptr;
 }
 
-QWidget* KxQApplication::mainWidget()
+QWidget *KxQApplication::mainWidget()
 {
   return myMainWidget;
 }
 
-void KxQApplication::setMainWidget(QWidget* widget)
+void KxQApplication::setMainWidget(QWidget *widget)
 {
   const bool isNew = widget != nullptr && widget != myMainWidget;
   myMainWidget = widget;
@@ -34,23 +32,23 @@ void KxQApplication::setMainWidget(QWidget* widget)
     emit mainWidgetSet();
 }
 
-QWidget* KxQApplication::documentArea()
+QWidget *KxQApplication::documentArea()
 {
   return myDocumentArea;
 }
 
-void KxQApplication::setDocumentArea(QWidget* area)
+void KxQApplication::setDocumentArea(QWidget *area)
 {
   myDocumentArea = area;
 }
 
-bool KxQApplication::notify(QObject* receiver, QEvent* event)
+bool KxQApplication::notify(QObject *receiver, QEvent *event)
 {
   try
   {
     return QApplication::notify(receiver, event);
   }
-  catch (const std::exception& e)
+  catch (const std::exception &e)
   {
     qDebug() << "KxQApplication::notify caught std:exception:" << e.what();
   }

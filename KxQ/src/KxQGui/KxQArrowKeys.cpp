@@ -9,10 +9,10 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQArrowKeys";
+const char *UNIT = "KxQGui/KxQArrowKeys";
 } // namespace
 
-KxQArrowKeys* KxQArrowKeys::getIt()
+KxQArrowKeys *KxQArrowKeys::getIt()
 {
   static QPointer<KxQArrowKeys> ourArrowKeys;
   if (ourArrowKeys.isNull())
@@ -23,9 +23,7 @@ KxQArrowKeys* KxQArrowKeys::getIt()
   return ourArrowKeys.data();
 }
 
-KxQArrowKeys::KxQArrowKeys() : myCurrentMode(NO_MODE), myRobotId(KxQ::NULL_ROBOT_ID)
-{
-}
+KxQArrowKeys::KxQArrowKeys() : myCurrentMode(NO_MODE), myRobotId(KxQ::NULL_ROBOT_ID) {}
 
 KxQArrowKeys::~KxQArrowKeys()
 {
@@ -65,15 +63,15 @@ int KxQArrowKeys::indexOf(int modeId)
   return myModes.indexOf(modeId);
 }
 
-QWidget* KxQArrowKeys::arrowKeyWidget(int modeId)
+QWidget *KxQArrowKeys::arrowKeyWidget(int modeId)
 {
   const int index = indexOf(modeId);
   return index >= 0 ? myWidgets[index].data() : nullptr;
 }
 
-bool KxQArrowKeys::addArrowKeyWidget(int modeId, KxQSystemEventFunctorImpl* widget)
+bool KxQArrowKeys::addArrowKeyWidget(int modeId, KxQSystemEventFunctorImpl *widget)
 {
-  QWidget* w = dynamic_cast<QWidget*>(widget);
+  QWidget *w = dynamic_cast<QWidget *>(widget);
   if (w == nullptr)
     return false;
   if (indexOf(modeId) >= 0)
@@ -96,7 +94,7 @@ bool KxQArrowKeys::removeArrowKeyWidget(int modeId)
     qDebug("KxQArrowKeys::removeArrowKeyWidget failed %i", modeId);
     return false;
   }
-  QWidget* w = myWidgets[index].data();
+  QWidget *w = myWidgets[index].data();
   myModes.removeAt(index);
   myWidgets.removeAt(index);
   if (!KXQ_ASSERT_TEXT(w != nullptr, "w != NULL", UNIT))
@@ -111,7 +109,7 @@ void KxQArrowKeys::setCurrentMode(int modeId, bool isChangeFocus)
     return;
   if (modeId != NO_MODE)
   {
-    QWidget* w = arrowKeyWidget(modeId);
+    QWidget *w = arrowKeyWidget(modeId);
     if (!KXQ_ASSERT_TEXT(w != nullptr, "w != NULL", UNIT))
       return;
     if (isChangeFocus && !w->hasFocus())
@@ -128,7 +126,7 @@ void KxQArrowKeys::setCurrentMode(int modeId)
 
 void KxQArrowKeys::handleFocusChanged(bool hasFocus)
 {
-  QWidget* w = qobject_cast<QWidget*>(sender());
+  QWidget *w = qobject_cast<QWidget *>(sender());
   if (!KXQ_ASSERT_TEXT(w != nullptr, "w != NULL", UNIT))
     return;
   dropDestroyed();

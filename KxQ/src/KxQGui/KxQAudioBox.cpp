@@ -12,18 +12,18 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQAudioBox";
-const char* const ICON_FOLDER = "audio/";
+const char *const UNIT = "KxQGui/KxQAudioBox";
+const char *const ICON_FOLDER = "audio/";
 } // namespace
 
-KxQAudioBox::KxQAudioBox(KxQAudioData* audioData, QWidget* parent, const char* name,
+KxQAudioBox::KxQAudioBox(KxQAudioData *audioData, QWidget *parent, const char *name,
                          Qt::WindowFlags flags)
-  : KxQFeedbackSliderBox(1, parent, name, flags), myRobotRecordLevelIndex(-1),
-    myLocalVolumeIndex(-1), myLocalRecordLevelIndex(-1), myRobotVolumeIndex(-1),
-    myIsWidgetsCreated(false), myIsRobotVolumePending(true), myIsRobotRecordLevelPending(true),
-    myIsUpdating(true), myIncomingTitleLabel(nullptr), myOutgoingTitleLabel(nullptr),
-    myListenLevelBoostLabel(nullptr), myListenLevelBoostCheck(nullptr),
-    myTalkLevelBoostLabel(nullptr), myTalkLevelBoostCheck(nullptr)
+    : KxQFeedbackSliderBox(1, parent, name, flags), myRobotRecordLevelIndex(-1),
+      myLocalVolumeIndex(-1), myLocalRecordLevelIndex(-1), myRobotVolumeIndex(-1),
+      myIsWidgetsCreated(false), myIsRobotVolumePending(true), myIsRobotRecordLevelPending(true),
+      myIsUpdating(true), myIncomingTitleLabel(nullptr), myOutgoingTitleLabel(nullptr),
+      myListenLevelBoostLabel(nullptr), myListenLevelBoostCheck(nullptr),
+      myTalkLevelBoostLabel(nullptr), myTalkLevelBoostCheck(nullptr)
 {
   setEnabled(false);
   createWidgets(audioData);
@@ -32,41 +32,40 @@ KxQAudioBox::KxQAudioBox(KxQAudioData* audioData, QWidget* parent, const char* n
 
 KxQAudioBox::~KxQAudioBox() = default;
 
-bool KxQAudioBox::isIncomingMixerRow(KxQAudioData* data)
+bool KxQAudioBox::isIncomingMixerRow(KxQAudioData *data)
 {
   return data->hasLocalMixer() && (data->canListen() || data->canListAuxAudioLayers());
 }
 
-bool KxQAudioBox::isOutgoingMixerRow(KxQAudioData* data)
+bool KxQAudioBox::isOutgoingMixerRow(KxQAudioData *data)
 {
   return data->hasLocalMixer() && data->canTalk();
 }
 
-int KxQAudioBox::addAudioSlider(const QString& label, const char* minIcon, const char* maxIcon,
-                                const char* slot)
+int KxQAudioBox::addAudioSlider(const QString &label, const char *minIcon, const char *maxIcon,
+                                const char *slot)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QIcon minimum = env != nullptr ? env->icon(minIcon, ICON_FOLDER) : QIcon();
   const QIcon maximum = env != nullptr ? env->icon(maxIcon, ICON_FOLDER) : QIcon();
   return addSlider(label, minimum, maximum, tr("Min"), tr("Max"), 0, 100, this, slot);
 }
 
-void KxQAudioBox::createWidgets(KxQAudioData* audioData)
+void KxQAudioBox::createWidgets(KxQAudioData *audioData)
 {
   if (!KXQ_ASSERT_TEXT(audioData != nullptr, "audioData != NULL", UNIT))
   {
     qDebug("KxQAudioBox::createWidgets: have NULL startup audioData object! Returning");
     return;
   }
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   if (!KXQ_ASSERT_TEXT(grid != nullptr, "myLayout", UNIT))
     return;
   setEnabled(false);
   const QString appName = KxQEnv::getIt() != nullptr ? KxQEnv::getIt()->appName() : QString();
 
-  const bool isIncoming = audioData->canSetRobotRecordLevel() ||
-                          audioData->canBoostListenLevel() || isIncomingMixerRow(audioData) ||
-                          audioData->canBoostTalkLevel();
+  const bool isIncoming = audioData->canSetRobotRecordLevel() || audioData->canBoostListenLevel() ||
+                          isIncomingMixerRow(audioData) || audioData->canBoostTalkLevel();
   if (isIncoming)
   {
     const int row = grid->rowCount() == 1 && grid->count() == 0 ? 0 : grid->rowCount();
@@ -85,12 +84,12 @@ void KxQAudioBox::createWidgets(KxQAudioData* audioData)
     }
     if (audioData->canSetRobotRecordLevel())
     {
-      KxQEnv* env = KxQEnv::getIt();
+      KxQEnv *env = KxQEnv::getIt();
       KXQ_ASSERT_TEXT(env != nullptr && !env->pixmap("robot_record_min.png", ICON_FOLDER).isNull(),
                       "! getPixmap(\"robot_record_min.png\").isNull()", UNIT);
-      myRobotRecordLevelIndex = addAudioSlider(tr("Robot In:"), "robot_record_min.png",
-                                               "robot_record_max.png",
-                                               SLOT(handleServerRecLevSlider(int)));
+      myRobotRecordLevelIndex =
+          addAudioSlider(tr("Robot In:"), "robot_record_min.png", "robot_record_max.png",
+                         SLOT(handleServerRecLevSlider(int)));
     }
     if (isIncomingMixerRow(audioData))
       myLocalVolumeIndex = addAudioSlider(tr("%1 Out:").arg(appName), "local_volume_min.png",
@@ -114,18 +113,17 @@ void KxQAudioBox::createWidgets(KxQAudioData* audioData)
     }
     if (isOutgoingMixerRow(audioData))
       myLocalRecordLevelIndex =
-        addAudioSlider(tr("%1 In:").arg(appName), "local_record_min.png",
-                       "local_record_max.png", SLOT(handleLocalRecLevSlider(int)));
+          addAudioSlider(tr("%1 In:").arg(appName), "local_record_min.png", "local_record_max.png",
+                         SLOT(handleLocalRecLevSlider(int)));
     if (audioData->canSetRobotVolume())
       myRobotVolumeIndex = addAudioSlider(tr("Robot Out:"), "robot_volume_min.png",
-                                          "robot_volume_max.png",
-                                          SLOT(handleServerVolSlider(int)));
+                                          "robot_volume_max.png", SLOT(handleServerVolSlider(int)));
   }
   adjustSize();
   myIsWidgetsCreated = true;
 }
 
-void KxQAudioBox::setAudioData(KxQAudioData* audioData)
+void KxQAudioBox::setAudioData(KxQAudioData *audioData)
 {
   resetWidgets();
   if (audioData == nullptr)
@@ -145,7 +143,7 @@ void KxQAudioBox::handleInitialized()
 {
   if (!KXQ_ASSERT_TEXT(!myAudioData.isNull(), "myAudioData != NULL", UNIT))
     return;
-  KxQAudioData* data = myAudioData.data();
+  KxQAudioData *data = myAudioData.data();
   setSliderEnabled(myRobotRecordLevelIndex, data->canSetRobotRecordLevel());
   setSliderEnabled(myLocalVolumeIndex, isIncomingMixerRow(data));
   setSliderEnabled(myLocalRecordLevelIndex, isOutgoingMixerRow(data));
@@ -157,8 +155,7 @@ void KxQAudioBox::handleInitialized()
     myTalkLevelBoostCheck->setEnabled(data->canSetRobotVolume() || isOutgoingMixerRow(data));
   setEnabled(true);
   myIsUpdating = false;
-  connect(data, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()),
-          Qt::UniqueConnection);
+  connect(data, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()), Qt::UniqueConnection);
   connect(data, SIGNAL(destroyed()), this, SLOT(handleDataDestroyed()), Qt::UniqueConnection);
   // The handles jump to the current levels once.
   const bool wasVolumePending = myIsRobotVolumePending;
@@ -181,7 +178,7 @@ void KxQAudioBox::handleSubjectChanged()
 {
   qDebug("KxQAudioBox: subject changed. begin function");
   myIsUpdating = true;
-  KxQAudioData* data = myAudioData.data();
+  KxQAudioData *data = myAudioData.data();
   if (data != nullptr)
   {
     if (isSliderEnabled(myLocalVolumeIndex))
@@ -207,7 +204,7 @@ void KxQAudioBox::handleSubjectChanged()
   qDebug("KxQAudioBox: subject changed. end function.");
 }
 
-bool KxQAudioBox::isSliderFollowingValue(KxQFeedbackSlider*, int)
+bool KxQAudioBox::isSliderFollowingValue(KxQFeedbackSlider *, int)
 {
   return myRobotVolumeIndex < 0 || myRobotRecordLevelIndex < 0 || myIsRobotVolumePending ||
          myIsRobotRecordLevelPending;
@@ -260,8 +257,8 @@ void KxQAudioBox::resetWidgets()
 {
   if (!myIsWidgetsCreated)
     return;
-  for (int index : {myRobotVolumeIndex, myRobotRecordLevelIndex, myLocalVolumeIndex,
-                    myLocalRecordLevelIndex})
+  for (int index :
+       {myRobotVolumeIndex, myRobotRecordLevelIndex, myLocalVolumeIndex, myLocalRecordLevelIndex})
     if (index >= 0)
     {
       resetSlider(getSlider(index));

@@ -12,13 +12,13 @@ namespace
 int ourStandardButtonHeight = -1;
 } // namespace
 
-KxQButtonWithPopup::KxQButtonWithPopup(QWidget* parent, const char* name)
-  : KxQToolButton(parent, name), myIsPopupOpen(false), myIsPushButtonLook(true)
+KxQButtonWithPopup::KxQButtonWithPopup(QWidget *parent, const char *name)
+    : KxQToolButton(parent, name), myIsPopupOpen(false), myIsPushButtonLook(true)
 {
   if (ourStandardButtonHeight == -1)
   {
     // Measured once from a real push button, which stays as a hidden child.
-    QPushButton* probe = new QPushButton(tr("OK"), parent);
+    QPushButton *probe = new QPushButton(tr("OK"), parent);
     probe->adjustSize();
     ourStandardButtonHeight = probe->height();
     probe->setEnabled(false);
@@ -52,10 +52,10 @@ void KxQButtonWithPopup::handlePopupActivated(int)
   animateClick(100);
 }
 
-bool KxQButtonWithPopup::eventFilter(QObject* watched, QEvent* event)
+bool KxQButtonWithPopup::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::KeyPress && !myIsPopupOpen &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down)
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down)
   {
     myIsPopupOpen = true;
     if (menu() != nullptr)
@@ -68,7 +68,7 @@ bool KxQButtonWithPopup::eventFilter(QObject* watched, QEvent* event)
   return KxQToolButton::eventFilter(watched, event);
 }
 
-void KxQButtonWithPopup::paintEvent(QPaintEvent* event)
+void KxQButtonWithPopup::paintEvent(QPaintEvent *event)
 {
   if (!myIsPushButtonLook)
   {
@@ -79,7 +79,7 @@ void KxQButtonWithPopup::paintEvent(QPaintEvent* event)
   QStyleOptionToolButton toolOption;
   initStyleOption(&toolOption);
   QRect arrowRect =
-    style()->subControlRect(QStyle::CC_ToolButton, &toolOption, QStyle::SC_ToolButtonMenu, this);
+      style()->subControlRect(QStyle::CC_ToolButton, &toolOption, QStyle::SC_ToolButtonMenu, this);
   arrowRect.translate(-1, 0);
 
   QStyleOptionButton option;

@@ -9,10 +9,10 @@
 #include <QSpacerItem>
 #include <QtDebug>
 
-KxQCameraBox::KxQCameraBox(KxQCameraData* cameraData, QWidget* parent, const char* name,
+KxQCameraBox::KxQCameraBox(KxQCameraData *cameraData, QWidget *parent, const char *name,
                            Qt::WindowFlags flags, Qt::Orientation orientation)
-  : QWidget(parent, flags), myCameraData(nullptr), myVisibleFilter(nullptr),
-    myOrientation(orientation), myPanEdit(nullptr), myTiltEdit(nullptr), myZoomEdit(nullptr)
+    : QWidget(parent, flags), myCameraData(nullptr), myVisibleFilter(nullptr),
+      myOrientation(orientation), myPanEdit(nullptr), myTiltEdit(nullptr), myZoomEdit(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -21,12 +21,12 @@ KxQCameraBox::KxQCameraBox(KxQCameraData* cameraData, QWidget* parent, const cha
 
 KxQCameraBox::~KxQCameraBox() = default;
 
-void KxQCameraBox::buildLayout(KxQCameraData* cameraData)
+void KxQCameraBox::buildLayout(KxQCameraData *cameraData)
 {
   setEnabled(false);
   setSizePolicy(myOrientation == Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Fixed,
                 QSizePolicy::Fixed);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(5, 5, 5, 5);
   grid->setSpacing(0);
   // (row, column) of each label; its field is in the next column.
@@ -46,13 +46,13 @@ void KxQCameraBox::buildLayout(KxQCameraData* cameraData)
     cells[2][1] = 0;
   }
   const QString labels[3] = {tr("Pan:"), tr("Tilt:"), tr("Zoom:")};
-  KxQLineEdit** edits[3] = {&myPanEdit, &myTiltEdit, &myZoomEdit};
+  KxQLineEdit **edits[3] = {&myPanEdit, &myTiltEdit, &myZoomEdit};
   for (int i = 0; i < 3; ++i)
   {
-    KxQLabel* label = new KxQLabel(labels[i], this);
+    KxQLabel *label = new KxQLabel(labels[i], this);
     label->resize(label->sizeHint());
     grid->addWidget(label, cells[i][0], cells[i][1]);
-    KxQLineEdit* edit = new KxQLineEdit(this, nullptr, 7);
+    KxQLineEdit *edit = new KxQLineEdit(this, nullptr, 7);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(edit, cells[i][0], cells[i][1] + 1);
@@ -62,12 +62,12 @@ void KxQCameraBox::buildLayout(KxQCameraData* cameraData)
   setCameraData(cameraData);
 }
 
-KxQCameraData* KxQCameraBox::cameraData()
+KxQCameraData *KxQCameraBox::cameraData()
 {
   return myCameraData;
 }
 
-void KxQCameraBox::setCameraData(KxQCameraData* cameraData)
+void KxQCameraBox::setCameraData(KxQCameraData *cameraData)
 {
   if (cameraData == myCameraData && myVisibleFilter != nullptr)
     return;
@@ -81,7 +81,7 @@ void KxQCameraBox::setCameraData(KxQCameraData* cameraData)
   else
   {
     myVisibleFilter =
-      new KxQDataVisibleEventFilter(this, cameraData, SLOT(handleSubjectChanged()), isVisible());
+        new KxQDataVisibleEventFilter(this, cameraData, SLOT(handleSubjectChanged()), isVisible());
     installEventFilter(myVisibleFilter);
   }
   if (cameraData == nullptr)
@@ -104,7 +104,7 @@ void KxQCameraBox::handleSubjectChanged()
 {
   if (myCameraData == nullptr)
     return;
-  auto show = [](KxQLineEdit* edit, double value)
+  auto show = [](KxQLineEdit *edit, double value)
   { edit->setText(QString("%1").arg(value, 0, 'f', 1)); };
   show(myPanEdit, myCameraData->getPan());
   show(myTiltEdit, myCameraData->getTilt());

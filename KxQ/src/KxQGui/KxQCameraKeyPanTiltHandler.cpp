@@ -10,18 +10,18 @@
 KxQCameraKeyPanTiltHandler::KxQCameraKeyPanTiltHandler(int upKey, int upState, int downKey,
                                                        int downState, int rightKey, int rightState,
                                                        int leftKey, int leftState, int stateMask)
-  : QObject(nullptr), myUpKey(upKey), myUpState(upState), myDownKey(downKey),
-    myDownState(downState), myRightKey(rightKey), myRightState(rightState), myLeftKey(leftKey),
-    myLeftState(leftState), myStateMask(stateMask)
+    : QObject(nullptr), myUpKey(upKey), myUpState(upState), myDownKey(downKey),
+      myDownState(downState), myRightKey(rightKey), myRightState(rightState), myLeftKey(leftKey),
+      myLeftState(leftState), myStateMask(stateMask)
 {
 }
 
 KxQCameraKeyPanTiltHandler::~KxQCameraKeyPanTiltHandler() = default;
 
-void KxQCameraKeyPanTiltHandler::handleKeyPressed(const QString&, int state, int key)
+void KxQCameraKeyPanTiltHandler::handleKeyPressed(const QString &, int state, int key)
 {
-  KxQHasRobotId* robot = dynamic_cast<KxQHasRobotId*>(sender());
-  KxQHasCameraName* camera = dynamic_cast<KxQHasCameraName*>(sender());
+  KxQHasRobotId *robot = dynamic_cast<KxQHasRobotId *>(sender());
+  KxQHasCameraName *camera = dynamic_cast<KxQHasCameraName *>(sender());
   if (robot == nullptr || camera == nullptr)
   {
     qDebug("KxQCameraKeyPanTiltHandler installed on non-robot camera widget");
@@ -40,7 +40,7 @@ void KxQCameraKeyPanTiltHandler::handleKeyPressed(const QString&, int state, int
     pan = 1;
   else
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robot->robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robot->robotId());
   if (commander == nullptr)
     return;
   commander->sendCameraCommand(KxQRobotCommands::DRIVE_CAMERA, camera->cameraName(), pan, tilt, 0);

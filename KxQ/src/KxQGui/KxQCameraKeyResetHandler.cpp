@@ -8,16 +8,16 @@
 #include <QtDebug>
 
 KxQCameraKeyResetHandler::KxQCameraKeyResetHandler(int key, int state, int stateMask)
-  : QObject(nullptr), myKey(key), myState(state), myStateMask(stateMask)
+    : QObject(nullptr), myKey(key), myState(state), myStateMask(stateMask)
 {
 }
 
 KxQCameraKeyResetHandler::~KxQCameraKeyResetHandler() = default;
 
-void KxQCameraKeyResetHandler::handleKeyPressed(const QString&, int state, int key)
+void KxQCameraKeyResetHandler::handleKeyPressed(const QString &, int state, int key)
 {
-  KxQHasRobotId* robot = dynamic_cast<KxQHasRobotId*>(sender());
-  KxQHasCameraName* camera = dynamic_cast<KxQHasCameraName*>(sender());
+  KxQHasRobotId *robot = dynamic_cast<KxQHasRobotId *>(sender());
+  KxQHasCameraName *camera = dynamic_cast<KxQHasCameraName *>(sender());
   if (robot == nullptr || camera == nullptr)
   {
     qDebug("KxQCameraKeyResetHandler installed on non-robot camera widget");
@@ -25,7 +25,7 @@ void KxQCameraKeyResetHandler::handleKeyPressed(const QString&, int state, int k
   }
   if (key != myKey || (state & myStateMask) != myState)
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robot->robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robot->robotId());
   if (commander == nullptr)
     return;
   commander->sendCameraCommand(KxQRobotCommands::RESET_CAMERA, camera->cameraName());

@@ -9,17 +9,17 @@
 
 KxQCameraKeyZoomHandler::KxQCameraKeyZoomHandler(int inKey, int inState, int outKey, int outState,
                                                  int stateMask)
-  : QObject(nullptr), myInKey(inKey), myInState(inState), myOutKey(outKey), myOutState(outState),
-    myStateMask(stateMask)
+    : QObject(nullptr), myInKey(inKey), myInState(inState), myOutKey(outKey), myOutState(outState),
+      myStateMask(stateMask)
 {
 }
 
 KxQCameraKeyZoomHandler::~KxQCameraKeyZoomHandler() = default;
 
-void KxQCameraKeyZoomHandler::handleKeyPressed(const QString&, int state, int key)
+void KxQCameraKeyZoomHandler::handleKeyPressed(const QString &, int state, int key)
 {
-  KxQHasRobotId* robot = dynamic_cast<KxQHasRobotId*>(sender());
-  KxQHasCameraName* camera = dynamic_cast<KxQHasCameraName*>(sender());
+  KxQHasRobotId *robot = dynamic_cast<KxQHasRobotId *>(sender());
+  KxQHasCameraName *camera = dynamic_cast<KxQHasCameraName *>(sender());
   if (robot == nullptr || camera == nullptr)
   {
     qDebug("KxQCameraKeyZoomHandler installed on non-robot camera widget");
@@ -33,7 +33,7 @@ void KxQCameraKeyZoomHandler::handleKeyPressed(const QString&, int state, int ke
     zoom = -2;
   else
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robot->robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robot->robotId());
   if (commander == nullptr)
     return;
   commander->sendCameraCommand(KxQRobotCommands::DRIVE_CAMERA, camera->cameraName(), 0, 0, zoom);

@@ -5,29 +5,29 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQCameraMouseHandler";
+const char *UNIT = "KxQGui/KxQCameraMouseHandler";
 } // namespace
 
-KxQCameraMouseHandler::KxQCameraMouseHandler(KxQVideoWindow* videoWindow, int button, int modifiers,
+KxQCameraMouseHandler::KxQCameraMouseHandler(KxQVideoWindow *videoWindow, int button, int modifiers,
                                              bool isFollowingMoves)
-  : QObject(nullptr), myVideoWindowPtr(videoWindow), myButton(button), myModifiers(modifiers),
-    myIsFollowingMoves(isFollowingMoves)
+    : QObject(nullptr), myVideoWindowPtr(videoWindow), myButton(button), myModifiers(modifiers),
+      myIsFollowingMoves(isFollowingMoves)
 {
 }
 
 KxQCameraMouseHandler::~KxQCameraMouseHandler() = default;
 
-void KxQCameraMouseHandler::forwardMousePressed(QObject*, QPoint pt, int state, int button)
+void KxQCameraMouseHandler::forwardMousePressed(QObject *, QPoint pt, int state, int button)
 {
   handleMousePressed(pt, state, button);
 }
 
-void KxQCameraMouseHandler::forwardMouseReleased(QObject*, QPoint pt, int state, int button)
+void KxQCameraMouseHandler::forwardMouseReleased(QObject *, QPoint pt, int state, int button)
 {
   handleMouseReleased(pt, state, button);
 }
 
-void KxQCameraMouseHandler::forwardMouseMoved(QObject*, QPoint pt, int state, int buttons)
+void KxQCameraMouseHandler::forwardMouseMoved(QObject *, QPoint pt, int state, int buttons)
 {
   handleMouseMoved(pt, state, buttons);
 }
@@ -38,7 +38,7 @@ void KxQCameraMouseHandler::connectToVideo()
 {
   if (!KXQ_ASSERT_TEXT(!myVideoWindowPtr.isNull(), "myVideoWindowPtr", UNIT))
     return;
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   connect(w, SIGNAL(mousePressed(QPoint, int, int)), this,
           SLOT(handleMousePressed(QPoint, int, int)), Qt::UniqueConnection);
   connect(w, SIGNAL(mouseReleased(QPoint, int, int)), this,
@@ -52,7 +52,7 @@ void KxQCameraMouseHandler::disconnectFromVideo()
 {
   if (!KXQ_ASSERT_TEXT(!myVideoWindowPtr.isNull(), "myVideoWindowPtr", UNIT))
     return;
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   disconnect(w, SIGNAL(mousePressed(QPoint, int, int)), this,
              SLOT(handleMousePressed(QPoint, int, int)));
   disconnect(w, SIGNAL(mouseReleased(QPoint, int, int)), this,

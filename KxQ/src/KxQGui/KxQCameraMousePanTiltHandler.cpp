@@ -9,13 +9,13 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQCameraMousePanTiltHandler";
+const char *UNIT = "KxQGui/KxQCameraMousePanTiltHandler";
 } // namespace
 
-KxQCameraMousePanTiltHandler::KxQCameraMousePanTiltHandler(KxQVideoWindow* videoWindow, int button,
+KxQCameraMousePanTiltHandler::KxQCameraMousePanTiltHandler(KxQVideoWindow *videoWindow, int button,
                                                            int modifiers)
-  : KxQCameraMouseHandler(videoWindow, button, modifiers, true), myIsDragging(false),
-    myLastPos(0, 0), myThreshold(THRESHOLD)
+    : KxQCameraMouseHandler(videoWindow, button, modifiers, true), myIsDragging(false),
+      myLastPos(0, 0), myThreshold(THRESHOLD)
 {
 }
 
@@ -33,12 +33,12 @@ void KxQCameraMousePanTiltHandler::handleMouseMoved(QPoint pt, int, int buttons)
 {
   if (!myIsDragging)
     return;
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   if (!KXQ_ASSERT_TEXT(w != nullptr, "myVideoWindowPtr", UNIT))
     return;
   if (buttons != myButton)
     return;
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(w->robotId());
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(w->robotId());
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
     return;
   const int dx = pt.x() - myLastPos.x();

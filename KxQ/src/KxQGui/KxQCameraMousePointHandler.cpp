@@ -7,13 +7,13 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQCameraMousePointHandler";
+const char *UNIT = "KxQGui/KxQCameraMousePointHandler";
 } // namespace
 
-KxQCameraMousePointHandler::KxQCameraMousePointHandler(KxQVideoWindow* videoWindow, int button,
+KxQCameraMousePointHandler::KxQCameraMousePointHandler(KxQVideoWindow *videoWindow, int button,
                                                        int modifiers)
-  : KxQCameraMouseHandler(videoWindow, button, modifiers, false), myIsEnabled(true),
-    myIsPressed(false)
+    : KxQCameraMouseHandler(videoWindow, button, modifiers, false), myIsEnabled(true),
+      myIsPressed(false)
 {
 }
 
@@ -40,11 +40,11 @@ void KxQCameraMousePointHandler::handleMouseReleased(QPoint pt, int, int button)
 {
   if (!myIsEnabled)
     return;
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   if (!KXQ_ASSERT_TEXT(w != nullptr && w->videoData() != nullptr,
                        "myVideoWindowPtr && (myVideoWindowPtr->videoData() != NULL)", UNIT))
     return;
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(w->robotId());
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(w->robotId());
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
     return;
   if (button != myButton || !myIsPressed)

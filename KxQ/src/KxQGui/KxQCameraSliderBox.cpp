@@ -18,16 +18,16 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQCameraSliderBox";
+const char *UNIT = "KxQGui/KxQCameraSliderBox";
 } // namespace
 
-KxQCameraSliderBox::KxQCameraSliderBox(KxQCameraData* cameraData, QWidget* parent, const char* name,
+KxQCameraSliderBox::KxQCameraSliderBox(KxQCameraData *cameraData, QWidget *parent, const char *name,
                                        Qt::WindowFlags flags)
-  : KxQFeedbackSliderBox(1, parent, name, flags), myIsDetailsVisible(true),
-    myIsFollowingCamera(true), myIsUpdatingFromData(false), myRobotId(KxQ::NULL_ROBOT_ID),
-    myCameraData(nullptr), myVisibleFilter(nullptr), myPanEdit(nullptr), myTiltEdit(nullptr),
-    myZoomEdit(nullptr), myStepZoom(-1.0), myLastSentZoom(-1.0), myIsCommandPending(false),
-    myHasZoomRow(false)
+    : KxQFeedbackSliderBox(1, parent, name, flags), myIsDetailsVisible(true),
+      myIsFollowingCamera(true), myIsUpdatingFromData(false), myRobotId(KxQ::NULL_ROBOT_ID),
+      myCameraData(nullptr), myVisibleFilter(nullptr), myPanEdit(nullptr), myTiltEdit(nullptr),
+      myZoomEdit(nullptr), myStepZoom(-1.0), myLastSentZoom(-1.0), myIsCommandPending(false),
+      myHasZoomRow(false)
 {
   setEnabled(false);
   if (!KXQ_ASSERT_TEXT(cameraData != nullptr, "cameraData != NULL", UNIT))
@@ -38,30 +38,31 @@ KxQCameraSliderBox::KxQCameraSliderBox(KxQCameraData* cameraData, QWidget* paren
   const double maxTilt = cameraData->getMaxTilt();
   const double minZoom = cameraData->getMinZoom();
   const double maxZoom = cameraData->getMaxZoom();
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   grid->addItem(new QSpacerItem(6, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 3);
 
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString folder = QStringLiteral("camera/");
   const int panIndex =
-    addSlider(tr("Pan:"), env->icon("arrow_left.png", folder), env->icon("arrow_right.png", folder),
-              tr("Left"), tr("Right"), int(minPan * 4), int(maxPan * 4), this,
-              SLOT(handleSliderValueChanged(int)));
+      addSlider(tr("Pan:"), env->icon("arrow_left.png", folder),
+                env->icon("arrow_right.png", folder), tr("Left"), tr("Right"), int(minPan * 4),
+                int(maxPan * 4), this, SLOT(handleSliderValueChanged(int)));
   KXQ_ASSERT_TEXT(panIndex == PAN_SLIDER, "panIndex == PAN_SLIDER", UNIT);
   myPanEdit = addValueEdit("PanEdit");
   const int tiltIndex = addSlider(
-    tr("Tilt:"), env->icon("arrow_up.png", folder), env->icon("arrow_down.png", folder), tr("Up"),
-    tr("Down"), int(-maxTilt * 4), int(-minTilt * 4), this, SLOT(handleSliderValueChanged(int)));
+      tr("Tilt:"), env->icon("arrow_up.png", folder), env->icon("arrow_down.png", folder), tr("Up"),
+      tr("Down"), int(-maxTilt * 4), int(-minTilt * 4), this, SLOT(handleSliderValueChanged(int)));
   KXQ_ASSERT_TEXT(tiltIndex == TILT_SLIDER, "tiltIndex == TILT_SLIDER", UNIT);
   myTiltEdit = addValueEdit("TiltEdit");
   if (cameraData->isZoomAvailable())
   {
-    const int zoomIndex = addSlider(
-      tr("Zoom:"), env->icon("zoom_out.png", folder), env->icon("zoom_in.png", folder), tr("Out"),
-      tr("In"), int(minZoom * 4), int(maxZoom * 4), this, SLOT(handleZoomSliderValueChanged(int)));
+    const int zoomIndex =
+        addSlider(tr("Zoom:"), env->icon("zoom_out.png", folder), env->icon("zoom_in.png", folder),
+                  tr("Out"), tr("In"), int(minZoom * 4), int(maxZoom * 4), this,
+                  SLOT(handleZoomSliderValueChanged(int)));
     KXQ_ASSERT_TEXT(zoomIndex == ZOOM_SLIDER, "zoomIndex == ZOOM_SLIDER", UNIT);
     myHasZoomRow = zoomIndex == ZOOM_SLIDER;
-    if (KxQFeedbackSlider* zoom = myHasZoomRow ? getSlider(ZOOM_SLIDER) : nullptr)
+    if (KxQFeedbackSlider *zoom = myHasZoomRow ? getSlider(ZOOM_SLIDER) : nullptr)
     {
       const double r = (maxZoom - minZoom) * 4 / 20;
       zoom->setPageStep(int(std::max(2.0, r)));
@@ -75,22 +76,22 @@ KxQCameraSliderBox::KxQCameraSliderBox(KxQCameraData* cameraData, QWidget* paren
 
 KxQCameraSliderBox::~KxQCameraSliderBox() = default;
 
-KxQLineEdit* KxQCameraSliderBox::addValueEdit(const char* name)
+KxQLineEdit *KxQCameraSliderBox::addValueEdit(const char *name)
 {
-  KxQLineEdit* edit = new KxQLineEdit(this, name, 5);
+  KxQLineEdit *edit = new KxQLineEdit(this, name, 5);
   edit->setReadOnly(true);
   edit->setFocusPolicy(Qt::NoFocus);
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   grid->addWidget(edit, grid->rowCount() - 2, 2, Qt::AlignTop);
   return edit;
 }
 
-bool KxQCameraSliderBox::isSliderFollowingValue(KxQFeedbackSlider*, int)
+bool KxQCameraSliderBox::isSliderFollowingValue(KxQFeedbackSlider *, int)
 {
   return myIsFollowingCamera;
 }
 
-KxQCameraData* KxQCameraSliderBox::cameraData()
+KxQCameraData *KxQCameraSliderBox::cameraData()
 {
   return myCameraData;
 }
@@ -100,13 +101,13 @@ bool KxQCameraSliderBox::isDetailsVisible()
   return myIsDetailsVisible;
 }
 
-void KxQCameraSliderBox::setCameraData(KxQCameraData* cameraData)
+void KxQCameraSliderBox::setCameraData(KxQCameraData *cameraData)
 {
   if (cameraData == myCameraData)
     return;
   if (myCameraData != nullptr)
   {
-    if (KxQRobotCommander* old = KxQRobotCommander::getIt(myRobotId))
+    if (KxQRobotCommander *old = KxQRobotCommander::getIt(myRobotId))
       disconnect(old, nullptr, this, nullptr);
     disconnect(myCameraData, nullptr, this, nullptr);
   }
@@ -118,7 +119,7 @@ void KxQCameraSliderBox::setCameraData(KxQCameraData* cameraData)
   else
   {
     myVisibleFilter =
-      new KxQDataVisibleEventFilter(this, cameraData, SLOT(handleSubjectChanged()), isVisible());
+        new KxQDataVisibleEventFilter(this, cameraData, SLOT(handleSubjectChanged()), isVisible());
     installEventFilter(myVisibleFilter);
   }
   if (cameraData == nullptr || !cameraData->isLimitsKnown())
@@ -128,7 +129,7 @@ void KxQCameraSliderBox::setCameraData(KxQCameraData* cameraData)
     return;
   }
   myRobotId = cameraData->robotId();
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (KXQ_ASSERT_TEXT(commander != nullptr, "robotCommander != NULL", UNIT))
     connect(commander, SIGNAL(cameraCommandSent(int, QString)), this,
             SLOT(handleCameraCommandSent(int, QString)), Qt::UniqueConnection);
@@ -154,7 +155,7 @@ void KxQCameraSliderBox::handleInitialized()
 
 void KxQCameraSliderBox::handleSubjectChanged()
 {
-  KxQCameraData* data = myCameraData;
+  KxQCameraData *data = myCameraData;
   if (data == nullptr || !data->isLimitsKnown())
     return;
   myIsUpdatingFromData = true;
@@ -192,12 +193,12 @@ void KxQCameraSliderBox::handleSubjectChanged()
         const double clamped = std::min(double(INT_MAX), std::max(double(INT_MIN), step));
         return std::max(1, int(clamped));
       };
-      if (KxQFeedbackSlider* s = getSlider(PAN_SLIDER))
+      if (KxQFeedbackSlider *s = getSlider(PAN_SLIDER))
       {
         s->setPageStep(int(panPage));
         s->setSingleStep(single(panPage));
       }
-      if (KxQFeedbackSlider* s = getSlider(TILT_SLIDER))
+      if (KxQFeedbackSlider *s = getSlider(TILT_SLIDER))
       {
         s->setPageStep(int(tiltPage));
         s->setSingleStep(single(tiltPage));
@@ -209,7 +210,7 @@ void KxQCameraSliderBox::handleSubjectChanged()
     resetSlider(getSlider(ZOOM_SLIDER));
   }
   myIsUpdatingFromData = false;
-  auto show = [](KxQLineEdit* edit, double value)
+  auto show = [](KxQLineEdit *edit, double value)
   {
     if (edit != nullptr)
       edit->setText(QString("%1").arg(value, 0, 'f', 1));
@@ -221,7 +222,7 @@ void KxQCameraSliderBox::handleSubjectChanged()
 
 void KxQCameraSliderBox::sendAbsolute()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr && myCameraData != nullptr,
                        "(commander != NULL) && (myCameraData != NULL)", UNIT))
     return;
@@ -230,7 +231,7 @@ void KxQCameraSliderBox::sendAbsolute()
   {
     if (index == ZOOM_SLIDER && !myHasZoomRow)
       return 0.0;
-    KxQFeedbackSlider* s = getSlider(index);
+    KxQFeedbackSlider *s = getSlider(index);
     return s != nullptr ? s->value() * 0.25 : 0.0;
   };
   const double pan = value(PAN_SLIDER);
@@ -255,7 +256,7 @@ void KxQCameraSliderBox::handleZoomSliderValueChanged(int v)
     myLastSentZoom = -1.0;
     return;
   }
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr && myCameraData != nullptr,
                        "(commander != NULL) && (myCameraData != NULL)", UNIT))
     return;
@@ -277,7 +278,7 @@ void KxQCameraSliderBox::handleZoomSliderValueChanged(int v)
   myLastSentZoom = z;
 }
 
-void KxQCameraSliderBox::handleCameraCommandSent(int, const QString& cameraName)
+void KxQCameraSliderBox::handleCameraCommandSent(int, const QString &cameraName)
 {
   if (myCameraData == nullptr || cameraName != myCameraData->cameraName())
     return;
@@ -293,7 +294,7 @@ void KxQCameraSliderBox::clear()
   setSliderEnabled(TILT_SLIDER, false);
   if (myHasZoomRow)
     setSliderEnabled(ZOOM_SLIDER, false);
-  for (KxQLineEdit* edit : {myPanEdit, myTiltEdit, myZoomEdit})
+  for (KxQLineEdit *edit : {myPanEdit, myTiltEdit, myZoomEdit})
     if (edit != nullptr)
       edit->clear();
 }
@@ -303,10 +304,10 @@ void KxQCameraSliderBox::setDetailsVisible(bool isVisible)
   if (isVisible == myIsDetailsVisible)
     return;
   myIsDetailsVisible = isVisible;
-  for (KxQLineEdit* edit : {myPanEdit, myTiltEdit, myZoomEdit})
+  for (KxQLineEdit *edit : {myPanEdit, myTiltEdit, myZoomEdit})
     if (edit != nullptr)
       edit->setVisible(isVisible);
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   if (!isVisible)
     grid->setColumnMinimumWidth(2, 0);
   grid->setColumnMinimumWidth(3, isVisible ? 6 : 0);

@@ -13,12 +13,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQCameraWheelZoomHandler";
+const char *UNIT = "KxQGui/KxQCameraWheelZoomHandler";
 } // namespace
 
-KxQCameraWheelZoomHandler::KxQCameraWheelZoomHandler(KxQVideoWindow* videoWindow, int modifiers)
-  : QObject(videoWindow), myVideoWindowPtr(videoWindow), myModifiers(modifiers),
-    myTimer(new QTimer(this)), myTotalDelta(0)
+KxQCameraWheelZoomHandler::KxQCameraWheelZoomHandler(KxQVideoWindow *videoWindow, int modifiers)
+    : QObject(videoWindow), myVideoWindowPtr(videoWindow), myModifiers(modifiers),
+      myTimer(new QTimer(this)), myTotalDelta(0)
 {
   myTimer->setObjectName(QStringLiteral("KxQCameraWheelZoomHandlerTimer"));
   connect(myTimer, SIGNAL(timeout()), this, SLOT(handleTimeout()));
@@ -47,21 +47,21 @@ void KxQCameraWheelZoomHandler::handleWheeled(QPoint, int state, int delta)
 
 void KxQCameraWheelZoomHandler::handleTimeout()
 {
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   if (!KXQ_ASSERT_TEXT(w != nullptr, "myVideoWindowPtr", UNIT))
     return;
   if (!w->hasFocus())
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(w->robotId());
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(w->robotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(w->robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(w->robotId());
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && commander != nullptr,
                        "(toolkit != NULL) && (commander != NULL)", UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(
-        commander->isCameraCommandAvailable(KxQRobotCommands::DRIVE_CAMERA, w->cameraName()),
-        "commander->isCameraCommandAvailable(KxQRobotCommands::DRIVE_CAMERA, "
-        "myVideoWindowPtr->cameraName())",
-        UNIT))
+          commander->isCameraCommandAvailable(KxQRobotCommands::DRIVE_CAMERA, w->cameraName()),
+          "commander->isCameraCommandAvailable(KxQRobotCommands::DRIVE_CAMERA, "
+          "myVideoWindowPtr->cameraName())",
+          UNIT))
     return;
   qDebug("KxQCameraWheelZoomHandler::handleTimeout() myTotalDelta = %d", myTotalDelta);
   commander->sendCameraCommand(KxQRobotCommands::DRIVE_CAMERA, w->cameraName(), 0, 0,

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-KxQCenterWidget::KxQCenterWidget(QWidget* parent, const char* name) : QWidget(parent)
+KxQCenterWidget::KxQCenterWidget(QWidget *parent, const char *name) : QWidget(parent)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -20,7 +20,7 @@ void KxQCenterWidget::setCenterSize(int w, int h)
 
 void KxQCenterWidget::centerChild(int w, int h)
 {
-  QWidget* child = myChild.data();
+  QWidget *child = myChild.data();
   if (child == nullptr)
     return;
   const int childHeight = child->heightForWidth(w);
@@ -38,17 +38,17 @@ void KxQCenterWidget::centerChild(int w, int h)
   child->move(std::abs(width - w) / 2, 0);
 }
 
-void KxQCenterWidget::resizeEvent(QResizeEvent* event)
+void KxQCenterWidget::resizeEvent(QResizeEvent *event)
 {
   centerChild(event->size().width(), event->size().height());
   QWidget::resizeEvent(event);
 }
 
-void KxQCenterWidget::childEvent(QChildEvent* event)
+void KxQCenterWidget::childEvent(QChildEvent *event)
 {
   QWidget::childEvent(event);
   if (myChild.isNull() && event->child() != nullptr && event->child()->isWidgetType() &&
       event->type() != QEvent::ChildRemoved)
-    myChild = static_cast<QWidget*>(event->child());
+    myChild = static_cast<QWidget *>(event->child());
   centerChild(width(), height());
 }

@@ -4,22 +4,22 @@
 
 #include <QKeyEvent>
 
-KxQCheckBox::KxQCheckBox(const QString& text, QWidget* parent, const char* name,
+KxQCheckBox::KxQCheckBox(const QString &text, QWidget *parent, const char *name,
                          bool isPassArrowKeys)
-  : QCheckBox(text, parent)
+    : QCheckBox(text, parent)
 {
   init(name, isPassArrowKeys);
 }
 
-KxQCheckBox::KxQCheckBox(QWidget* parent, const char* name, bool isPassArrowKeys)
-  : QCheckBox(parent)
+KxQCheckBox::KxQCheckBox(QWidget *parent, const char *name, bool isPassArrowKeys)
+    : QCheckBox(parent)
 {
   init(name, isPassArrowKeys);
 }
 
 KxQCheckBox::~KxQCheckBox() = default;
 
-void KxQCheckBox::init(const char* name, bool isPassArrowKeys)
+void KxQCheckBox::init(const char *name, bool isPassArrowKeys)
 {
   myIsPassArrowKeys = isPassArrowKeys;
   if (name != nullptr)
@@ -43,7 +43,7 @@ void KxQCheckBox::refreshPixmaps()
     setPixmap(myPixmapInfo->pixmapName(), myPixmapInfo->pixmapRelativePath());
 }
 
-void KxQCheckBox::keyPressEvent(QKeyEvent* event)
+void KxQCheckBox::keyPressEvent(QKeyEvent *event)
 {
   if (!myIsPassArrowKeys || KxQ::passArrowKey(this, event, true))
     QCheckBox::keyPressEvent(event);

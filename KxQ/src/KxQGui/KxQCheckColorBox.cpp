@@ -3,9 +3,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-KxQCheckColorBox::KxQCheckColorBox(const QColor& color, QWidget* parent, const char* name,
+KxQCheckColorBox::KxQCheckColorBox(const QColor &color, QWidget *parent, const char *name,
                                    bool isPassArrowKeys)
-  : KxQCheckBox(parent, name, isPassArrowKeys), myCheckColor(color)
+    : KxQCheckBox(parent, name, isPassArrowKeys), myCheckColor(color)
 {
 }
 
@@ -16,7 +16,7 @@ void KxQCheckColorBox::setCheckColor(QColor color)
   myCheckColor = color;
 }
 
-void KxQCheckColorBox::paintEvent(QPaintEvent*)
+void KxQCheckColorBox::paintEvent(QPaintEvent *)
 {
   QStylePainter painter(this);
   QStyleOptionButton option;

@@ -6,9 +6,9 @@
 #include <QResizeEvent>
 #include <QStyle>
 
-KxQCheckToolButton::KxQCheckToolButton(const QString& text, QWidget* parent)
-  : QWidget(parent), myToolButton(nullptr), myCheckBox(nullptr), myIsExtra(false),
-    myIsToolButtonEnabled(true), myIsCheckBoxEnabled(true), myIsAutoCheckOnClick(false)
+KxQCheckToolButton::KxQCheckToolButton(const QString &text, QWidget *parent)
+    : QWidget(parent), myToolButton(nullptr), myCheckBox(nullptr), myIsExtra(false),
+      myIsToolButtonEnabled(true), myIsCheckBoxEnabled(true), myIsAutoCheckOnClick(false)
 {
   myToolButton = new KxQToolButton(this, "checkToolButton");
   myToolButton->setText(text);
@@ -53,14 +53,14 @@ QPixmap KxQCheckToolButton::pixmap()
   return icon.pixmap(sizes.isEmpty() ? QSize(22, 22) : sizes.first(), QIcon::Normal, QIcon::Off);
 }
 
-void KxQCheckToolButton::setIcon(const QIcon& icon)
+void KxQCheckToolButton::setIcon(const QIcon &icon)
 {
-  for (QIcon& each : myIcons)
+  for (QIcon &each : myIcons)
     each = icon;
   updateIcon();
 }
 
-void KxQCheckToolButton::setIcon(const QIcon& icon, int index)
+void KxQCheckToolButton::setIcon(const QIcon &icon, int index)
 {
   if (index < 0 || index > 3)
     return;
@@ -98,7 +98,7 @@ void KxQCheckToolButton::setAutoCheckOnClick(bool b)
   myIsAutoCheckOnClick = b;
 }
 
-void KxQCheckToolButton::setText(const QString& textLabel)
+void KxQCheckToolButton::setText(const QString &textLabel)
 {
   myToolButton->setText(textLabel);
 }
@@ -127,12 +127,12 @@ void KxQCheckToolButton::setCheckBoxEnabled(bool b)
   myCheckBox->setEnabled(b);
 }
 
-void KxQCheckToolButton::setToolButtonToolTip(const QString& tip)
+void KxQCheckToolButton::setToolButtonToolTip(const QString &tip)
 {
   myToolButton->setToolTip(tip);
 }
 
-void KxQCheckToolButton::setCheckBoxToolTip(const QString& tip)
+void KxQCheckToolButton::setCheckBoxToolTip(const QString &tip)
 {
   myCheckBox->setToolTip(tip);
 }
@@ -145,7 +145,7 @@ void KxQCheckToolButton::updateIcon()
   myToolButton->QToolButton::setIcon(myIcons[index]);
 }
 
-void KxQCheckToolButton::resizeEvent(QResizeEvent* event)
+void KxQCheckToolButton::resizeEvent(QResizeEvent *event)
 {
   QWidget::resizeEvent(event);
   if (myToolButton != nullptr)

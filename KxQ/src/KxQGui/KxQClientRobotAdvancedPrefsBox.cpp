@@ -18,23 +18,23 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQClientRobotAdvancedPrefsBox";
+const char *UNIT = "KxQGui/KxQClientRobotAdvancedPrefsBox";
 
 QString intervalRangeText()
 {
   return KxQClientRobotAdvancedPrefsBox::tr(
-           "Each interval must be between %1 and %2 (msecs), or must be\nset to 0 (zero) to "
-           "indicate that the data should not be sent.")
-    .arg(KxQClientRobotAdvancedPrefsBox::MIN_INTERVAL)
-    .arg(KxQClientRobotAdvancedPrefsBox::MAX_INTERVAL);
+             "Each interval must be between %1 and %2 (msecs), or must be\nset to 0 (zero) to "
+             "indicate that the data should not be sent.")
+      .arg(KxQClientRobotAdvancedPrefsBox::MIN_INTERVAL)
+      .arg(KxQClientRobotAdvancedPrefsBox::MAX_INTERVAL);
 }
 } // namespace
 
-KxQClientRobotAdvancedPrefsBox::KxQClientRobotAdvancedPrefsBox(KxQClientRobotUserPrefs* prefs,
-                                                               QWidget* parent, const char* name)
-  : KxQUserPrefsBox(prefs, parent, name), myTable(nullptr)
+KxQClientRobotAdvancedPrefsBox::KxQClientRobotAdvancedPrefsBox(KxQClientRobotUserPrefs *prefs,
+                                                               QWidget *parent, const char *name)
+    : KxQUserPrefsBox(prefs, parent, name), myTable(nullptr)
 {
-  QBoxLayout* layout = static_cast<QBoxLayout*>(this->layout());
+  QBoxLayout *layout = static_cast<QBoxLayout *>(this->layout());
   layout->setContentsMargins(15, 15, 15, 15);
   layout->setSpacing(20);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -42,7 +42,7 @@ KxQClientRobotAdvancedPrefsBox::KxQClientRobotAdvancedPrefsBox(KxQClientRobotUse
   if (prefs == nullptr)
   {
     prefs = new KxQClientRobotUserPrefs(false, this);
-    if (KxQUserPrefs* target = targetPrefs())
+    if (KxQUserPrefs *target = targetPrefs())
       prefs->setPrefs(target);
     KxQUserPrefsBox::setUserPrefs(prefs);
   }
@@ -55,7 +55,7 @@ KxQClientRobotAdvancedPrefsBox::KxQClientRobotAdvancedPrefsBox(KxQClientRobotUse
   myTable->setSelectionMode(QAbstractItemView::SingleSelection);
   myTable->setSortingEnabled(true);
   myTable->setColumnHidden(NAME_COL, true);
-  QHeaderView* header = myTable->horizontalHeader();
+  QHeaderView *header = myTable->horizontalHeader();
   header->setSectionResizeMode(DISPLAY_NAME_COL, QHeaderView::ResizeToContents);
   header->setStretchLastSection(true);
   const int width = header->fontMetrics().horizontalAdvance(tr("Refresh Rate (msecs)")) + 30;
@@ -76,29 +76,29 @@ QString KxQClientRobotAdvancedPrefsBox::title()
   return tr("&Advanced Comm");
 }
 
-KxQClientRobotUserPrefs* KxQClientRobotAdvancedPrefsBox::clientRobotPrefs()
+KxQClientRobotUserPrefs *KxQClientRobotAdvancedPrefsBox::clientRobotPrefs()
 {
-  return qobject_cast<KxQClientRobotUserPrefs*>(userPrefs());
+  return qobject_cast<KxQClientRobotUserPrefs *>(userPrefs());
 }
 
-KxQUserPrefs* KxQClientRobotAdvancedPrefsBox::targetPrefs()
+KxQUserPrefs *KxQClientRobotAdvancedPrefsBox::targetPrefs()
 {
-  KxQClientRobotToolkit* toolkit = qobject_cast<KxQClientRobotToolkit*>(
-    KxQRobotToolkit::getIt(KxQEnv::getIt()->currentRobotId()));
+  KxQClientRobotToolkit *toolkit = qobject_cast<KxQClientRobotToolkit *>(
+      KxQRobotToolkit::getIt(KxQEnv::getIt()->currentRobotId()));
   return toolkit != nullptr ? toolkit->connectRequestIntervalPrefs() : nullptr;
 }
 
-void KxQClientRobotAdvancedPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void KxQClientRobotAdvancedPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
-  setClientRobotPrefs(qobject_cast<KxQClientRobotUserPrefs*>(prefs));
+  setClientRobotPrefs(qobject_cast<KxQClientRobotUserPrefs *>(prefs));
 }
 
-void KxQClientRobotAdvancedPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs* prefs)
+void KxQClientRobotAdvancedPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs *prefs)
 {
   KxQUserPrefsBox::setUserPrefs(prefs);
   const int robotId = KxQEnv::getIt()->currentRobotId();
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (!KXQ_ASSERT(toolkit != NULL, UNIT))
     return;
   if (prefs == nullptr)
@@ -109,20 +109,21 @@ void KxQClientRobotAdvancedPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs
   myTable->setUpdatesEnabled(false);
   myTable->setSortingEnabled(false);
   myTable->setRowCount(0);
-  KxQClientDataTypes* types = KxQClientDataTypes::getIt();
+  KxQClientDataTypes *types = KxQClientDataTypes::getIt();
   const QStringList known = types->dataTypeNames();
-  for (const QString& name : prefs->getRequestIntervalTypes())
+  for (const QString &name : prefs->getRequestIntervalTypes())
   {
     if (!known.contains(name) && !toolkit->isDataAvailable(name))
       continue;
     addIntervalRow(myTable->rowCount(), name, types->displayName(name), prefs);
   }
-  if (KxQCameraCollectionData* cameras = toolkit->getCameraCollectionData())
+  if (KxQCameraCollectionData *cameras = toolkit->getCameraCollectionData())
   {
-    for (const QString& camera : cameras->getCameraNames())
+    for (const QString &camera : cameras->getCameraNames())
     {
       const QString display = cameras->getCameraDisplayName(camera);
-      auto addKind = [&](const QString& command, bool isSlow, const QString& title) {
+      auto addKind = [&](const QString &command, bool isSlow, const QString &title)
+      {
         const QString request = cameras->getDataKindName(camera, command, isSlow);
         if (!request.isEmpty())
           addIntervalRow(myTable->rowCount(), request, title.arg(display), prefs);
@@ -141,22 +142,22 @@ void KxQClientRobotAdvancedPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs
   myTable->setUpdatesEnabled(true);
 }
 
-void KxQClientRobotAdvancedPrefsBox::addIntervalRow(int row, const QString& requestName,
-                                                    const QString& displayName,
-                                                    KxQClientRobotUserPrefs* prefs)
+void KxQClientRobotAdvancedPrefsBox::addIntervalRow(int row, const QString &requestName,
+                                                    const QString &displayName,
+                                                    KxQClientRobotUserPrefs *prefs)
 {
   myTable->insertRow(row);
-  QTableWidgetItem* nameItem = new QTableWidgetItem(requestName);
+  QTableWidgetItem *nameItem = new QTableWidgetItem(requestName);
   nameItem->setFlags(nameItem->flags() & ~Qt::ItemIsEditable);
   myTable->setItem(row, NAME_COL, nameItem);
-  QTableWidgetItem* displayItem = new QTableWidgetItem(displayName);
+  QTableWidgetItem *displayItem = new QTableWidgetItem(displayName);
   displayItem->setFlags(displayItem->flags() & ~Qt::ItemIsEditable);
   myTable->setItem(row, DISPLAY_NAME_COL, displayItem);
   const int interval = prefs != nullptr ? prefs->getRequestInterval(requestName) : 0;
   myTable->setItem(row, INTERVAL_COL, new QTableWidgetItem(QString::number(qMax(0, interval))));
 }
 
-int KxQClientRobotAdvancedPrefsBox::intervalOfText(const QString& text, bool* isValid)
+int KxQClientRobotAdvancedPrefsBox::intervalOfText(const QString &text, bool *isValid)
 {
   bool ok = false;
   const int value = text.toInt(&ok);
@@ -172,7 +173,7 @@ bool KxQClientRobotAdvancedPrefsBox::verifyInput(bool isShowError)
   int invalidCount = 0;
   for (int row = 0; row < myTable->rowCount(); ++row)
   {
-    QTableWidgetItem* item = myTable->item(row, INTERVAL_COL);
+    QTableWidgetItem *item = myTable->item(row, INTERVAL_COL);
     if (!KXQ_ASSERT(myTable->item(row, INTERVAL_COL) != NULL, UNIT))
       continue;
     bool isValid = true;
@@ -184,7 +185,7 @@ bool KxQClientRobotAdvancedPrefsBox::verifyInput(bool isShowError)
     ++invalidCount;
     if (clientRobotPrefs() != nullptr)
     {
-      QTableWidgetItem* display = myTable->item(row, DISPLAY_NAME_COL);
+      QTableWidgetItem *display = myTable->item(row, DISPLAY_NAME_COL);
       lines += QStringLiteral("\t%1\n").arg(display != nullptr ? display->text() : QString());
     }
   }
@@ -195,17 +196,16 @@ bool KxQClientRobotAdvancedPrefsBox::verifyInput(bool isShowError)
   showInvalidIntervals(tr("Each interval must be between %1 and %2 (msecs), or must be\n       "
                           "                   set to 0 (zero) to indicate that the data should "
                           "not be sent.\n\n%3\n")
-                         .arg(MIN_INTERVAL)
-                         .arg(MAX_INTERVAL)
-                         .arg(fields.arg(lines)));
+                           .arg(MIN_INTERVAL)
+                           .arg(MAX_INTERVAL)
+                           .arg(fields.arg(lines)));
   return false;
 }
 
-void KxQClientRobotAdvancedPrefsBox::showInvalidIntervals(const QString& text)
+void KxQClientRobotAdvancedPrefsBox::showInvalidIntervals(const QString &text)
 {
-  QMessageBox box(QMessageBox::Warning,
-                  tr("%1 - Invalid Interval").arg(KxQEnv::getIt()->appName()), text,
-                  QMessageBox::NoButton, KxQApplication::getMainWidget());
+  QMessageBox box(QMessageBox::Warning, tr("%1 - Invalid Interval").arg(KxQEnv::getIt()->appName()),
+                  text, QMessageBox::NoButton, KxQApplication::getMainWidget());
   // The fields are named after the robot's data.
   KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
@@ -214,13 +214,13 @@ void KxQClientRobotAdvancedPrefsBox::showInvalidIntervals(const QString& text)
 
 void KxQClientRobotAdvancedPrefsBox::savePrefs()
 {
-  KxQClientRobotUserPrefs* prefs = clientRobotPrefs();
+  KxQClientRobotUserPrefs *prefs = clientRobotPrefs();
   if (prefs == nullptr)
     return;
   for (int row = 0; row < myTable->rowCount(); ++row)
   {
-    QTableWidgetItem* name = myTable->item(row, NAME_COL);
-    QTableWidgetItem* item = myTable->item(row, INTERVAL_COL);
+    QTableWidgetItem *name = myTable->item(row, NAME_COL);
+    QTableWidgetItem *item = myTable->item(row, INTERVAL_COL);
     if (name == nullptr || item == nullptr)
       continue;
     prefs->setRequestInterval(name->text(), intervalOfText(item->text(), nullptr));
@@ -233,25 +233,25 @@ void KxQClientRobotAdvancedPrefsBox::resetPrefs()
   setUserPrefs(userPrefs());
 }
 
-MyIntDelegate::MyIntDelegate(int bottom, int top, QObject* parent)
-  : QStyledItemDelegate(parent), myBottom(bottom), myTop(top)
+MyIntDelegate::MyIntDelegate(int bottom, int top, QObject *parent)
+    : QStyledItemDelegate(parent), myBottom(bottom), myTop(top)
 {
 }
 
-QWidget* MyIntDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                     const QModelIndex&) const
+QWidget *MyIntDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                     const QModelIndex &) const
 {
-  QLineEdit* editor = new QLineEdit(parent);
+  QLineEdit *editor = new QLineEdit(parent);
   editor->setValidator(new MyIntValidator(myBottom, myTop, editor));
   return editor;
 }
 
-MyIntValidator::MyIntValidator(int bottom, int top, QObject* parent)
-  : QIntValidator(bottom, top, parent)
+MyIntValidator::MyIntValidator(int bottom, int top, QObject *parent)
+    : QIntValidator(bottom, top, parent)
 {
 }
 
-QValidator::State MyIntValidator::validate(QString& input, int& pos) const
+QValidator::State MyIntValidator::validate(QString &input, int &pos) const
 {
   const QValidator::State state = QIntValidator::validate(input, pos);
   if (state == QValidator::Acceptable)

@@ -21,27 +21,26 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQClientRobotPrefsBox";
+const char *UNIT = "KxQGui/KxQClientRobotPrefsBox";
 const int DEFAULT_MAX_HISTORY = 5;
 
 /// A working copy of the process-wide connection preferences.
-KxQClientRobotUserPrefs* copyOf(KxQClientRobotUserPrefs* source, QObject* parent)
+KxQClientRobotUserPrefs *copyOf(KxQClientRobotUserPrefs *source, QObject *parent)
 {
-  KxQClientRobotUserPrefs* copy = new KxQClientRobotUserPrefs(false, parent);
+  KxQClientRobotUserPrefs *copy = new KxQClientRobotUserPrefs(false, parent);
   if (source != nullptr)
     copy->setPrefs(source);
   return copy;
 }
 } // namespace
 
-KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs,
-                                               bool isShowAdvanced, QWidget* parent,
-                                               const char* name)
-  : KxQUserPrefsBox(prefs, parent, name), mySnapshot(nullptr), myIsShowAdvanced(isShowAdvanced),
-    myIsClearPending(false), myAdvancedButton(nullptr), myAdvancedPage(nullptr),
-    myAdvancedDialog(nullptr)
+KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs *prefs, bool isShowAdvanced,
+                                               QWidget *parent, const char *name)
+    : KxQUserPrefsBox(prefs, parent, name), mySnapshot(nullptr), myIsShowAdvanced(isShowAdvanced),
+      myIsClearPending(false), myAdvancedButton(nullptr), myAdvancedPage(nullptr),
+      myAdvancedDialog(nullptr)
 {
-  QBoxLayout* layout = static_cast<QBoxLayout*>(this->layout());
+  QBoxLayout *layout = static_cast<QBoxLayout *>(this->layout());
   layout->setContentsMargins(15, 15, 15, 15);
   layout->setSpacing(10);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -57,8 +56,8 @@ KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs,
   myLoginBox->adjustSize();
   layout->addWidget(myLoginBox);
 
-  QWidget* historyRow = new QWidget(this);
-  QHBoxLayout* historyLayout = new QHBoxLayout(historyRow);
+  QWidget *historyRow = new QWidget(this);
+  QHBoxLayout *historyLayout = new QHBoxLayout(historyRow);
   historyLayout->setContentsMargins(0, 0, 0, 0);
   historyLayout->addWidget(new QLabel(tr("Max History:"), historyRow));
   myHistorySizeBox = new KxQSpinBox(0, 100, 1, false, historyRow);
@@ -69,8 +68,8 @@ KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs,
   historyLayout->addWidget(myClearHistoryButton);
   layout->addWidget(historyRow);
 
-  QGroupBox* group = new QGroupBox(tr("Connection"), this);
-  QVBoxLayout* groupLayout = new QVBoxLayout(group);
+  QGroupBox *group = new QGroupBox(tr("Connection"), this);
+  QVBoxLayout *groupLayout = new QVBoxLayout(group);
   myTcpOnlyBox = new KxQCheckBox(tr("&TCP/IP only"), group);
   groupLayout->addWidget(myTcpOnlyBox);
   myReuseLoginBox = new KxQCheckBox(tr("Re&use login information when reconnecting"), group);
@@ -80,13 +79,13 @@ KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs,
   groupLayout->addWidget(myRestartNote);
   groupLayout->addStretch();
   const QMargins margins = groupLayout->contentsMargins();
-  group->setMinimumWidth(qMax(myTcpOnlyBox->sizeHint().width(),
-                              myReuseLoginBox->sizeHint().width()) +
-                         margins.left() + margins.right());
+  group->setMinimumWidth(
+      qMax(myTcpOnlyBox->sizeHint().width(), myReuseLoginBox->sizeHint().width()) + margins.left() +
+      margins.right());
   layout->addWidget(group);
 
-  QWidget* countRow = new QWidget(this);
-  QHBoxLayout* countLayout = new QHBoxLayout(countRow);
+  QWidget *countRow = new QWidget(this);
+  QHBoxLayout *countLayout = new QHBoxLayout(countRow);
   countLayout->setSpacing(0);
   countLayout->setContentsMargins(0, 0, 0, 0);
   myConnectionCountLabel = new QLabel(countRow);
@@ -102,7 +101,7 @@ KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs,
   layout->addWidget(countRow);
 
   adjustSize();
-  if (KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs())
+  if (KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs())
   {
     myLoginBox->fillServers(servers);
     myReuseLoginBox->setChecked(servers->isStorePassword());
@@ -112,7 +111,7 @@ KxQClientRobotPrefsBox::KxQClientRobotPrefsBox(KxQClientRobotUserPrefs* prefs,
 
   myRestartNote->setText(tr("Connection changes will take effect the next time that %1 is "
                             "started.")
-                           .arg(KxQEnv::getIt()->appName()));
+                             .arg(KxQEnv::getIt()->appName()));
   myRestartNote->adjustSize();
   myRestartNote->setFixedHeight(myRestartNote->height());
   myRestartNote->setText(QString());
@@ -127,14 +126,14 @@ QString KxQClientRobotPrefsBox::title()
   return tr("&Comm");
 }
 
-KxQUserPrefs* KxQClientRobotPrefsBox::targetPrefs()
+KxQUserPrefs *KxQClientRobotPrefsBox::targetPrefs()
 {
   return KxQClientRobotUserPrefs::getIt();
 }
 
-KxQClientRobotUserPrefs* KxQClientRobotPrefsBox::clientRobotPrefs()
+KxQClientRobotUserPrefs *KxQClientRobotPrefsBox::clientRobotPrefs()
 {
-  return qobject_cast<KxQClientRobotUserPrefs*>(userPrefs());
+  return qobject_cast<KxQClientRobotUserPrefs *>(userPrefs());
 }
 
 int KxQClientRobotPrefsBox::maxHistoryValue() const
@@ -142,12 +141,12 @@ int KxQClientRobotPrefsBox::maxHistoryValue() const
   return myHistorySizeBox != nullptr ? myHistorySizeBox->value() : DEFAULT_MAX_HISTORY;
 }
 
-void KxQClientRobotPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void KxQClientRobotPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
-  setClientRobotPrefs(qobject_cast<KxQClientRobotUserPrefs*>(prefs));
+  setClientRobotPrefs(qobject_cast<KxQClientRobotUserPrefs *>(prefs));
 }
 
-void KxQClientRobotPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs* prefs)
+void KxQClientRobotPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs *prefs)
 {
   if (userPrefs() != nullptr)
     disconnect(myTcpOnlyBox, nullptr, this, nullptr);
@@ -166,7 +165,7 @@ void KxQClientRobotPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs* prefs)
     connect(myTcpOnlyBox, SIGNAL(toggled(bool)), this, SLOT(handleTcpOnlyToggled(bool)));
   }
   updateRestartNote();
-  KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs();
+  KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs();
   myLoginBox->fillServers(servers);
   myReuseLoginBox->setChecked(servers != nullptr && servers->isStorePassword());
   if (servers != nullptr)
@@ -181,7 +180,7 @@ void KxQClientRobotPrefsBox::setClientRobotPrefs(KxQClientRobotUserPrefs* prefs)
 
 void KxQClientRobotPrefsBox::handleTcpOnlyToggled(bool isOn)
 {
-  KxQClientRobotUserPrefs* up = clientRobotPrefs();
+  KxQClientRobotUserPrefs *up = clientRobotPrefs();
   if (KXQ_ASSERT(up != NULL, UNIT))
     up->setTcpOnly(isOn);
   updateRestartNote();
@@ -189,24 +188,23 @@ void KxQClientRobotPrefsBox::handleTcpOnlyToggled(bool isOn)
 
 void KxQClientRobotPrefsBox::updateRestartNote()
 {
-  KxQClientRobotUserPrefs* up = clientRobotPrefs();
+  KxQClientRobotUserPrefs *up = clientRobotPrefs();
   const bool isChanged =
-    up != nullptr && mySnapshot != nullptr && up->isTcpOnly() != mySnapshot->isTcpOnly();
+      up != nullptr && mySnapshot != nullptr && up->isTcpOnly() != mySnapshot->isTcpOnly();
   myRestartNote->setText(isChanged ? tr("Connection changes will take effect the next time "
                                         "that %1 is started.")
-                                       .arg(KxQEnv::getIt()->appName())
+                                         .arg(KxQEnv::getIt()->appName())
                                    : QString());
   myRestartNote->repaint();
 }
 
 bool KxQClientRobotPrefsBox::confirmClearHistory()
 {
-  QMessageBox box(QMessageBox::Question,
-                  tr("%1 - Clear History").arg(KxQEnv::getIt()->appName()),
+  QMessageBox box(QMessageBox::Question, tr("%1 - Clear History").arg(KxQEnv::getIt()->appName()),
                   tr("All robot server history will be deleted.\n\nContinue to clear history?"),
                   QMessageBox::NoButton, this);
-  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();
@@ -223,16 +221,16 @@ void KxQClientRobotPrefsBox::onClearHistoryClicked()
 
 void KxQClientRobotPrefsBox::prepareToShow()
 {
-  KxQClientRobotUserPrefs* up = clientRobotPrefs();
+  KxQClientRobotUserPrefs *up = clientRobotPrefs();
   if (!KXQ_ASSERT(up != NULL, UNIT))
     return;
   if (myConnectionCountLabel == nullptr)
     return;
   int n = 0;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   for (int id : env->robotIds(false))
   {
-    KxQRobotToolkit* toolkit = env->getRobotToolkit(id);
+    KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
     if (toolkit != nullptr && toolkit->isConnected())
       ++n;
   }
@@ -258,7 +256,7 @@ void KxQClientRobotPrefsBox::handleAdvancedButtonClicked()
   if (myAdvancedDialog == nullptr)
   {
     myAdvancedDialog = new KxQUserPrefsSingleDialog(
-      tr("%1 - Advanced Comm Preferences").arg(KxQEnv::getIt()->appName()), this);
+        tr("%1 - Advanced Comm Preferences").arg(KxQEnv::getIt()->appName()), this);
     myAdvancedPage = new KxQClientRobotAdvancedPrefsBox(clientRobotPrefs(), myAdvancedDialog);
     myAdvancedDialog->addPrefsBox(myAdvancedPage);
   }
@@ -267,7 +265,7 @@ void KxQClientRobotPrefsBox::handleAdvancedButtonClicked()
 
 void KxQClientRobotPrefsBox::savePrefs()
 {
-  if (KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs())
+  if (KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs())
   {
     servers->setCurrent(myLoginBox->serverText());
     myLoginBox->fillServers(servers);
@@ -280,7 +278,7 @@ void KxQClientRobotPrefsBox::savePrefs()
       myClearHistoryButton->setEnabled(true);
     }
   }
-  if (KxQClientRobotUserPrefs* up = clientRobotPrefs())
+  if (KxQClientRobotUserPrefs *up = clientRobotPrefs())
   {
     mySnapshot->setPrefs(up);
     updateRestartNote();

@@ -1,7 +1,7 @@
 #include "KxQGui/KxQCloseMessageEvent.h"
 
-KxQCloseMessageEvent::KxQCloseMessageEvent(int id, const QString& reason)
-  : KxQCustomEvent(EVENT_TYPE), myId(id), myReason(reason.isNull() ? QString("") : reason)
+KxQCloseMessageEvent::KxQCloseMessageEvent(int id, const QString &reason)
+    : KxQCustomEvent(EVENT_TYPE), myId(id), myReason(reason.isNull() ? QString("") : reason)
 {
 }
 

@@ -12,10 +12,10 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQColorEditBox";
+const char *UNIT = "KxQGui/KxQColorEditBox";
 
 // C-style base detection: "0x" is hexadecimal, a leading 0 octal.
-bool parseColor(const QString& text, QColor* color)
+bool parseColor(const QString &text, QColor *color)
 {
   bool ok = false;
   const uint value = text.toUInt(&ok, 0);
@@ -25,9 +25,9 @@ bool parseColor(const QString& text, QColor* color)
 }
 } // namespace
 
-KxQColorEditBox::KxQColorEditBox(const QColor& color, QWidget* parent, const char* name,
+KxQColorEditBox::KxQColorEditBox(const QColor &color, QWidget *parent, const char *name,
                                  int charWidth, bool isCellEditor)
-  : QWidget(parent), myColor(color), mySwatch(30, 12), myIsUpdating(false)
+    : QWidget(parent), myColor(color), mySwatch(30, 12), myIsUpdating(false)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -36,13 +36,13 @@ KxQColorEditBox::KxQColorEditBox(const QColor& color, QWidget* parent, const cha
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAutoFillBackground(true);
   }
-  QHBoxLayout* layout = new QHBoxLayout(this);
+  QHBoxLayout *layout = new QHBoxLayout(this);
   layout->setSpacing(1);
   layout->setContentsMargins(0, 0, 0, 0);
   myLineEdit = new KxQLineEdit(QString(""), this, nullptr, charWidth);
   layout->addWidget(myLineEdit);
   myLineEdit->setValidator(
-    new QRegExpValidator(QRegExp(QStringLiteral("0x[\\d|A-F|a-f]{1,6}$")), myLineEdit));
+      new QRegExpValidator(QRegExp(QStringLiteral("0x[\\d|A-F|a-f]{1,6}$")), myLineEdit));
   myLineEdit->installEventFilter(this);
   myColorButton = new KxQPushButton(tr(" "), this, nullptr, isCellEditor);
   myColorButton->setFixedWidth(50);
@@ -57,7 +57,7 @@ KxQColorEditBox::KxQColorEditBox(const QColor& color, QWidget* parent, const cha
 
 KxQColorEditBox::~KxQColorEditBox() = default;
 
-QString KxQColorEditBox::colorToText(const QColor& color)
+QString KxQColorEditBox::colorToText(const QColor &color)
 {
   return QStringLiteral("0x") +
          QString::asprintf("%02X%02X%02X", color.red(), color.green(), color.blue());
@@ -81,12 +81,12 @@ QString KxQColorEditBox::text()
   return myLineEdit->text();
 }
 
-void KxQColorEditBox::setColor(const QColor& color)
+void KxQColorEditBox::setColor(const QColor &color)
 {
   applyColor(color, false);
 }
 
-void KxQColorEditBox::applyColor(const QColor& color, bool isForced)
+void KxQColorEditBox::applyColor(const QColor &color, bool isForced)
 {
   if (color == myColor && !isForced)
     return;
@@ -123,17 +123,17 @@ void KxQColorEditBox::handleChooseButtonClicked()
 {
   if (!KXQ_ASSERT(myLineEdit != NULL, UNIT))
     return;
-  const QColor chosen = QColorDialog::getColor(myColor, this, QString(),
-                                               QColorDialog::ShowAlphaChannel);
+  const QColor chosen =
+      QColorDialog::getColor(myColor, this, QString(), QColorDialog::ShowAlphaChannel);
   if (chosen.isValid())
     setRgb(chosen.rgb());
 }
 
-bool KxQColorEditBox::eventFilter(QObject* watched, QEvent* event)
+bool KxQColorEditBox::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::KeyPress)
   {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int key = static_cast<QKeyEvent *>(event)->key();
     if (watched == myColorButton && key == Qt::Key_Left && myColorButton->hasFocus())
     {
       myLineEdit->setFocus(Qt::OtherFocusReason);
@@ -149,7 +149,7 @@ bool KxQColorEditBox::eventFilter(QObject* watched, QEvent* event)
   return QWidget::eventFilter(watched, event);
 }
 
-void KxQColorEditBox::keyPressEvent(QKeyEvent* event)
+void KxQColorEditBox::keyPressEvent(QKeyEvent *event)
 {
   if (event->key() == Qt::Key_Left && myLineEdit->hasFocus() && myLineEdit->cursorPosition() == 0)
   {

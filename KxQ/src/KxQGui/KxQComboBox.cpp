@@ -4,12 +4,12 @@
 
 #include <QKeyEvent>
 
-KxQComboBox::KxQComboBox(QWidget* parent, const char* name) : QComboBox(parent)
+KxQComboBox::KxQComboBox(QWidget *parent, const char *name) : QComboBox(parent)
 {
   init(name);
 }
 
-KxQComboBox::KxQComboBox(bool editable, QWidget* parent, const char* name) : QComboBox(parent)
+KxQComboBox::KxQComboBox(bool editable, QWidget *parent, const char *name) : QComboBox(parent)
 {
   setEditable(editable);
   init(name);
@@ -17,25 +17,25 @@ KxQComboBox::KxQComboBox(bool editable, QWidget* parent, const char* name) : QCo
 
 KxQComboBox::~KxQComboBox() = default;
 
-void KxQComboBox::init(const char* name)
+void KxQComboBox::init(const char *name)
 {
   myIsRefreshConnected = false;
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void KxQComboBox::insertPixmapItem(const QString& pixmapName, const QString& pixmapRelativePath,
-                                   bool hasText, const QString& text)
+void KxQComboBox::insertPixmapItem(const QString &pixmapName, const QString &pixmapRelativePath,
+                                   bool hasText, const QString &text)
 {
-  QObject* receiver = nullptr;
+  QObject *receiver = nullptr;
   if (!myIsRefreshConnected)
   {
     receiver = this;
     myIsRefreshConnected = true;
   }
-  const QPixmap pixmap = KxQEnv::getIt()->pixmap(pixmapName, pixmapRelativePath, receiver,
-                                                 receiver != nullptr ? SLOT(refreshPixmaps())
-                                                                     : nullptr);
+  const QPixmap pixmap =
+      KxQEnv::getIt()->pixmap(pixmapName, pixmapRelativePath, receiver,
+                              receiver != nullptr ? SLOT(refreshPixmaps()) : nullptr);
   const int row = count();
   addItem(QIcon(pixmap), hasText ? text : QString(""));
   // The names live with the item, so removing it removes them too.
@@ -45,13 +45,13 @@ void KxQComboBox::insertPixmapItem(const QString& pixmapName, const QString& pix
   setItemData(row, hasText ? text : QString(""), PIXMAP_TEXT_ROLE);
 }
 
-void KxQComboBox::insertPixmapItem(const QString& pixmapName, const QString& pixmapRelativePath,
-                                   const QString& text)
+void KxQComboBox::insertPixmapItem(const QString &pixmapName, const QString &pixmapRelativePath,
+                                   const QString &text)
 {
   insertPixmapItem(pixmapName, pixmapRelativePath, true, text);
 }
 
-void KxQComboBox::insertPixmapItem(const QString& pixmapName, const QString& pixmapRelativePath)
+void KxQComboBox::insertPixmapItem(const QString &pixmapName, const QString &pixmapRelativePath)
 {
   insertPixmapItem(pixmapName, pixmapRelativePath, false, QString(""));
 }
@@ -64,14 +64,14 @@ void KxQComboBox::refreshPixmaps()
     if (!name.isValid())
       continue;
     const QPixmap pixmap =
-      KxQEnv::getIt()->pixmap(name.toString(), itemData(row, PIXMAP_PATH_ROLE).toString());
+        KxQEnv::getIt()->pixmap(name.toString(), itemData(row, PIXMAP_PATH_ROLE).toString());
     if (itemData(row, PIXMAP_HAS_TEXT_ROLE).toBool())
       setItemText(row, itemData(row, PIXMAP_TEXT_ROLE).toString());
     setItemIcon(row, QIcon(pixmap));
   }
 }
 
-void KxQComboBox::keyPressEvent(QKeyEvent* event)
+void KxQComboBox::keyPressEvent(QKeyEvent *event)
 {
   if (event == nullptr)
     return;

@@ -21,21 +21,21 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQConfigSectionDialog";
-const char* SECTION_PREFIX = "Section ";
+const char *UNIT = "KxQGui/KxQConfigSectionDialog";
+const char *SECTION_PREFIX = "Section ";
 } // namespace
 
 KxQConfigSectionDialog::KxQConfigSectionDialog(
-  const QString& title, const QString& fileName, bool readFile, const QString& label,
-  const QString& question, KxQConfigData* configData, KxQConfigUserPrefs* prefs,
-  const QString& settingsKey, const QStringList& sectionNames,
-  const QStringList& separatorSections, QWidget* parent)
-  : QDialog(parent), myConfigDataPtr(configData), myPrefs(prefs), mySettingsKey(settingsKey),
-    myOkButton(nullptr), myIsBulkChange(false)
+    const QString &title, const QString &fileName, bool readFile, const QString &label,
+    const QString &question, KxQConfigData *configData, KxQConfigUserPrefs *prefs,
+    const QString &settingsKey, const QStringList &sectionNames,
+    const QStringList &separatorSections, QWidget *parent)
+    : QDialog(parent), myConfigDataPtr(configData), myPrefs(prefs), mySettingsKey(settingsKey),
+      myOkButton(nullptr), myIsBulkChange(false)
 {
   QStringList separators = separatorSections;
   setWindowTitle(title);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setSpacing(6);
 
@@ -64,7 +64,7 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
       {
         myMessage = tr("File %1 does not appear to be a valid configuration file.\n  No sections "
                        "were found.\n\n  %2\n\n")
-                      .arg(shortName, question);
+                        .arg(shortName, question);
         isListPossible = false;
       }
     }
@@ -89,14 +89,14 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
     std::lock_guard<KxQDataSubject> locker(*myConfigDataPtr);
     if (sectionNames.isEmpty())
     {
-      for (const QString& name : found)
+      for (const QString &name : found)
         if (myConfigDataPtr->isSectionEditable(name))
           myShownSections.append(name);
     }
     else
     {
       bool isSeparatorPending = false;
-      for (const QString& name : sectionNames)
+      for (const QString &name : sectionNames)
       {
         if (found.contains(name) && myConfigDataPtr->isSectionEditable(name))
         {
@@ -119,41 +119,40 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
   {
     myMessage = tr("File %1 does not contain any sections that\nare valid for this robot "
                    "configuration.\n\n%2\n\n")
-                  .arg(shortName, question);
+                    .arg(shortName, question);
   }
 
   if (!myShownSections.isEmpty())
   {
-    KxQLabel* title = new KxQLabel(label, this);
+    KxQLabel *title = new KxQLabel(label, this);
     KxQ::showAsPlainText(title);
     grid->addWidget(title, 0, 0, 1, 2);
-    QScrollArea* scroll = new QScrollArea(this);
+    QScrollArea *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     grid->addWidget(scroll, 1, 0, 1, 2);
     grid->setRowStretch(1, 3);
     grid->setColumnStretch(1, 3);
     grid->setColumnMinimumWidth(0, 50);
-    QWidget* content = new QWidget(scroll);
+    QWidget *content = new QWidget(scroll);
     content->setAutoFillBackground(true);
     QPalette palette = content->palette();
     palette.setColor(QPalette::Active, QPalette::Window, Qt::white);
     palette.setColor(QPalette::Inactive, QPalette::Window, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
     content->setPalette(palette);
-    QVBoxLayout* boxes = new QVBoxLayout(content);
+    QVBoxLayout *boxes = new QVBoxLayout(content);
     const QStringList preselected = !myPrefs.isNull() && !mySettingsKey.isEmpty()
-                                      ? myPrefs->getSections(mySettingsKey)
-                                      : QStringList();
+                                        ? myPrefs->getSections(mySettingsKey)
+                                        : QStringList();
     bool isAnyChecked = false;
     for (int i = 0; i < myShownSections.size(); ++i)
     {
-      const QString& name = myShownSections.at(i);
+      const QString &name = myShownSections.at(i);
       if (i > 0 && separators.contains(name))
         boxes->addWidget(new KxQSeparator(content, nullptr, Qt::WindowFlags(), 3));
-      const QString displayName = !myConfigDataPtr.isNull()
-                                    ? myConfigDataPtr->sectionDisplayNameOf(name)
-                                    : name;
-      KxQCheckBox* box = new KxQCheckBox(displayName, content);
+      const QString displayName =
+          !myConfigDataPtr.isNull() ? myConfigDataPtr->sectionDisplayNameOf(name) : name;
+      KxQCheckBox *box = new KxQCheckBox(displayName, content);
       const bool isChecked = preselected.isEmpty() || preselected.contains(name);
       box->setChecked(isChecked);
       isAnyChecked = isAnyChecked || isChecked;
@@ -162,31 +161,31 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
       mySectionBoxes.append(box);
     }
     if (!isAnyChecked)
-      for (QCheckBox* box : mySectionBoxes)
+      for (QCheckBox *box : mySectionBoxes)
         box->setChecked(true);
-    KxQLabel* filler = new KxQLabel(content);
+    KxQLabel *filler = new KxQLabel(content);
     filler->setMinimumHeight(1);
     filler->setFixedHeight(1);
     boxes->addWidget(filler, 3);
     scroll->setWidget(content);
 
-    QHBoxLayout* selectRow = new QHBoxLayout();
+    QHBoxLayout *selectRow = new QHBoxLayout();
     selectRow->setSpacing(12);
     selectRow->setContentsMargins(0, 0, 0, 0);
-    QPushButton* selectAll = new QPushButton(tr("Select All"), this);
-    QPushButton* clearAll = new QPushButton(tr("Clear All"), this);
+    QPushButton *selectAll = new QPushButton(tr("Select All"), this);
+    QPushButton *clearAll = new QPushButton(tr("Clear All"), this);
     connect(selectAll, SIGNAL(clicked()), this, SLOT(handleSelectAll()));
     connect(clearAll, SIGNAL(clicked()), this, SLOT(handleClearAll()));
     selectRow->addWidget(selectAll);
     selectRow->addWidget(clearAll);
     grid->addLayout(selectRow, 2, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->setRowMinimumHeight(3, 10);
-    QHBoxLayout* okRow = new QHBoxLayout();
+    QHBoxLayout *okRow = new QHBoxLayout();
     okRow->setSpacing(12);
     okRow->setContentsMargins(0, 0, 0, 0);
     myOkButton = new QPushButton(tr("OK"), this);
     myOkButton->setDefault(true);
-    QPushButton* cancel = new QPushButton(tr("Cancel"), this);
+    QPushButton *cancel = new QPushButton(tr("Cancel"), this);
     connect(myOkButton, SIGNAL(clicked()), this, SLOT(handleOk()));
     connect(cancel, SIGNAL(clicked()), this, SLOT(handleCancel()));
     okRow->addWidget(myOkButton);
@@ -196,7 +195,7 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
   }
 
   // A message instead of the list; the file's name is shown as plain text.
-  KxQLabel* text = new KxQLabel(myMessage, this);
+  KxQLabel *text = new KxQLabel(myMessage, this);
   KxQ::showAsPlainText(text);
   grid->addWidget(text, 0, 0);
   grid->setRowStretch(0, 3);
@@ -208,13 +207,13 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
     grid->addWidget(myOkButton, 1, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     return;
   }
-  QHBoxLayout* answerRow = new QHBoxLayout();
+  QHBoxLayout *answerRow = new QHBoxLayout();
   answerRow->setSpacing(0);
   answerRow->setContentsMargins(0, 0, 0, 0);
   myOkButton = new QPushButton(tr("Yes"), this);
   myOkButton->setDefault(false);
   myOkButton->setAutoDefault(false);
-  QPushButton* no = new QPushButton(tr("No"), this);
+  QPushButton *no = new QPushButton(tr("No"), this);
   no->setDefault(true);
   no->setAutoDefault(true);
   connect(myOkButton, SIGNAL(clicked()), this, SLOT(handleOk()));
@@ -237,12 +236,12 @@ QStringList KxQConfigSectionDialog::selectedSections()
   return mySelectedSections;
 }
 
-QPushButton* KxQConfigSectionDialog::okButton() const
+QPushButton *KxQConfigSectionDialog::okButton() const
 {
   return myOkButton;
 }
 
-QList<QCheckBox*> KxQConfigSectionDialog::sectionBoxes() const
+QList<QCheckBox *> KxQConfigSectionDialog::sectionBoxes() const
 {
   return mySectionBoxes;
 }
@@ -267,7 +266,7 @@ void KxQConfigSectionDialog::handleSectionToggled(bool)
   if (myIsBulkChange || myOkButton == nullptr)
     return;
   bool isAny = false;
-  for (QCheckBox* box : mySectionBoxes)
+  for (QCheckBox *box : mySectionBoxes)
   {
     if (!KXQ_ASSERT_TEXT(box != nullptr, "cb != NULL", UNIT))
       continue;
@@ -287,7 +286,7 @@ void KxQConfigSectionDialog::handleOk()
   }
   mySelectedSections.clear();
   bool isAllChecked = true;
-  for (QCheckBox* box : mySectionBoxes)
+  for (QCheckBox *box : mySectionBoxes)
   {
     if (!KXQ_ASSERT_TEXT(box != nullptr, "cb != NULL", UNIT))
       continue;
@@ -309,7 +308,7 @@ void KxQConfigSectionDialog::handleCancel()
 void KxQConfigSectionDialog::setAllChecked(bool isChecked)
 {
   myIsBulkChange = true;
-  for (QCheckBox* box : mySectionBoxes)
+  for (QCheckBox *box : mySectionBoxes)
     if (KXQ_ASSERT_TEXT(box != nullptr, "cb != NULL", UNIT))
       box->setChecked(isChecked);
   myIsBulkChange = false;

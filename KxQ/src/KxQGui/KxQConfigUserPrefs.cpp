@@ -9,34 +9,34 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQConfigUserPrefs";
-const char* ALL = "_All";
-const char* const MODE_GROUPS[] = {"/Save", "/Load"};
-const char* const FILE_TYPE_GROUPS[] = {"/General", "/RobotModel", "/Calibration"};
+const char *UNIT = "KxQGui/KxQConfigUserPrefs";
+const char *ALL = "_All";
+const char *const MODE_GROUPS[] = {"/Save", "/Load"};
+const char *const FILE_TYPE_GROUPS[] = {"/General", "/RobotModel", "/Calibration"};
 const int MIN_PRIORITY[] = {KxPriority::BASIC, KxPriority::FACTORY, KxPriority::CALIBRATION};
 const int MAX_PRIORITY[] = {KxPriority::EXPERT, KxPriority::FACTORY, KxPriority::CALIBRATION};
 
-QString toSettingsName(const QString& key)
+QString toSettingsName(const QString &key)
 {
   return key.isEmpty() ? QString::fromLatin1(ALL) : key;
 }
 
-QString fromSettingsName(const QString& name)
+QString fromSettingsName(const QString &name)
 {
   return name.isEmpty() || name == QLatin1String(ALL) ? QString() : name;
 }
 
-void writeConfigList(QSettings* settings, const QString& key, const QStringList& list)
+void writeConfigList(QSettings *settings, const QString &key, const QStringList &list)
 {
-  if (DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings))
+  if (DerivedSettings *derived = qobject_cast<DerivedSettings *>(settings))
     derived->writeStringList(key, list, QLatin1Char('|'));
   else
     settings->setValue(key, list.join(QLatin1Char('|')));
 }
 
-QStringList readConfigList(QSettings* settings, const QString& key, bool* found)
+QStringList readConfigList(QSettings *settings, const QString &key, bool *found)
 {
-  if (DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings))
+  if (DerivedSettings *derived = qobject_cast<DerivedSettings *>(settings))
     return derived->readStringList(key, QLatin1Char('|'), found);
   if (found != nullptr)
     *found = settings->contains(key);
@@ -44,19 +44,19 @@ QStringList readConfigList(QSettings* settings, const QString& key, bool* found)
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'), Qt::KeepEmptyParts);
 }
 
-void appendOnce(QStringList* list, const QString& name)
+void appendOnce(QStringList *list, const QString &name)
 {
   if (!list->contains(name))
     list->append(name);
 }
 } // namespace
 
-KxQConfigUserPrefs::KxQConfigUserPrefs(const QString& settingsGroup, bool readState,
-                                       QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), mySettingsGroup(settingsGroup), myPathName(QDir::homePath()),
-    myIsShowLoadFileComplete(true), myIsShowResetComplete(true), myIsRestoreDialogSettings(true),
-    myIsSaveDialogSettings(true), myWidth(0), myHeight(0), myX(-1), myY(-1),
-    myPriority(KxPriority::BASIC)
+KxQConfigUserPrefs::KxQConfigUserPrefs(const QString &settingsGroup, bool readState,
+                                       QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), mySettingsGroup(settingsGroup), myPathName(QDir::homePath()),
+      myIsShowLoadFileComplete(true), myIsShowResetComplete(true), myIsRestoreDialogSettings(true),
+      myIsSaveDialogSettings(true), myWidth(0), myHeight(0), myX(-1), myY(-1),
+      myPriority(KxPriority::BASIC)
 {
   if (readState)
   {
@@ -90,9 +90,9 @@ bool KxQConfigUserPrefs::isValidFileType(int fileType)
                          "(fileType >= 0) && (fileType < FILE_TYPE_COUNT)", UNIT);
 }
 
-bool KxQConfigUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQConfigUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQConfigUserPrefs* prefs = qobject_cast<const KxQConfigUserPrefs*>(other);
+  const KxQConfigUserPrefs *prefs = qobject_cast<const KxQConfigUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   if (prefs == this)
@@ -119,14 +119,14 @@ bool KxQConfigUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQConfigUserPrefs::clone()
+KxQUserPrefs *KxQConfigUserPrefs::clone()
 {
-  KxQConfigUserPrefs* copy = new KxQConfigUserPrefs(settingsGroup(), false, nullptr, nullptr);
+  KxQConfigUserPrefs *copy = new KxQConfigUserPrefs(settingsGroup(), false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQConfigUserPrefs::createDefault()
+KxQUserPrefs *KxQConfigUserPrefs::createDefault()
 {
   return new KxQConfigUserPrefs(settingsGroup(), false, nullptr, nullptr);
 }
@@ -139,7 +139,7 @@ QString KxQConfigUserPrefs::settingsGroup()
 // ---------------------------------------------------------------------------
 // Settings
 
-void KxQConfigUserPrefs::doSaveState(QSettings* settings)
+void KxQConfigUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/selectedCategory"), myCategory);
   QStringList categoryList;
@@ -169,11 +169,11 @@ void KxQConfigUserPrefs::doSaveState(QSettings* settings)
   settings->beginGroup(QStringLiteral("/StoreConfig"));
   for (int mode = 0; mode < STORE_MODE_COUNT; ++mode)
   {
-    const StoreRecord& store = myStore[mode];
+    const StoreRecord &store = myStore[mode];
     settings->beginGroup(QString::fromLatin1(MODE_GROUPS[mode]));
     for (int type = 0; type < FILE_TYPE_COUNT; ++type)
     {
-      const FileTypeRecord& record = store.fileTypes[type];
+      const FileTypeRecord &record = store.fileTypes[type];
       QStringList categories;
       QStringList sections;
       settings->beginGroup(QString::fromLatin1(FILE_TYPE_GROUPS[type]));
@@ -236,7 +236,7 @@ void KxQConfigUserPrefs::doSaveState(QSettings* settings)
   writeConfigList(settings, QStringLiteral("/sectionKeyNames"), keyNames);
 }
 
-void KxQConfigUserPrefs::doReadState(QSettings* settings)
+void KxQConfigUserPrefs::doReadState(QSettings *settings)
 {
   myCategory = settings->value(QStringLiteral("/selectedCategory"), myCategory).toString();
   bool hasCategoryList = false;
@@ -246,23 +246,23 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   const QString defaultSection = settings->value(QStringLiteral("/default"), QString()).toString();
   if (hasCategoryList)
     mySectionByCategory[QString()] = defaultSection;
-  for (const QString& name : categoryList)
+  for (const QString &name : categoryList)
   {
     const QString settingsName = toSettingsName(fromSettingsName(name));
     mySectionByCategory[fromSettingsName(name)] =
-      settings->value(QLatin1Char('/') + settingsName, QString()).toString();
+        settings->value(QLatin1Char('/') + settingsName, QString()).toString();
   }
   settings->endGroup();
 
   myPathName = settings->value(QStringLiteral("/pathName"), myPathName).toString();
   myIsShowLoadFileComplete =
-    settings->value(QStringLiteral("/isShowLoadFile"), myIsShowLoadFileComplete).toBool();
+      settings->value(QStringLiteral("/isShowLoadFile"), myIsShowLoadFileComplete).toBool();
   myIsShowResetComplete =
-    settings->value(QStringLiteral("/isShowReset"), myIsShowResetComplete).toBool();
+      settings->value(QStringLiteral("/isShowReset"), myIsShowResetComplete).toBool();
   myIsRestoreDialogSettings =
-    settings->value(QStringLiteral("/isRestoreDialog"), myIsRestoreDialogSettings).toBool();
+      settings->value(QStringLiteral("/isRestoreDialog"), myIsRestoreDialogSettings).toBool();
   myIsSaveDialogSettings =
-    settings->value(QStringLiteral("/isSaveDialog"), myIsSaveDialogSettings).toBool();
+      settings->value(QStringLiteral("/isSaveDialog"), myIsSaveDialogSettings).toBool();
   myWidth = settings->value(QStringLiteral("/width"), myWidth).toInt();
   myHeight = settings->value(QStringLiteral("/height"), myHeight).toInt();
   myX = settings->value(QStringLiteral("/x"), myX).toInt();
@@ -276,17 +276,17 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   settings->beginGroup(QStringLiteral("/StoreConfig"));
   for (int mode = 0; mode < STORE_MODE_COUNT; ++mode)
   {
-    StoreRecord& store = myStore[mode];
+    StoreRecord &store = myStore[mode];
     settings->beginGroup(QString::fromLatin1(MODE_GROUPS[mode]));
     for (int type = 0; type < FILE_TYPE_COUNT; ++type)
     {
-      FileTypeRecord& record = store.fileTypes[type];
+      FileTypeRecord &record = store.fileTypes[type];
       settings->beginGroup(QString::fromLatin1(FILE_TYPE_GROUPS[type]));
       const QStringList categories =
           readConfigList(settings, QStringLiteral("/categories"), nullptr);
       const QStringList sections = readConfigList(settings, QStringLiteral("/sections"), nullptr);
       settings->beginGroup(QStringLiteral("/CategoryState"));
-      for (const QString& name : categories)
+      for (const QString &name : categories)
       {
         const int state = settings->value(QLatin1Char('/') + name, -1).toInt();
         if (state >= CATEGORY_UNCHECKED && state <= CATEGORY_CHECKED)
@@ -294,27 +294,27 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
       }
       settings->endGroup();
       settings->beginGroup(QStringLiteral("/CategoryExpanded"));
-      for (const QString& name : categories)
+      for (const QString &name : categories)
         record.categoryExpanded[fromSettingsName(name)] =
-          settings->value(QLatin1Char('/') + name, true).toBool();
+            settings->value(QLatin1Char('/') + name, true).toBool();
       settings->endGroup();
       settings->beginGroup(QStringLiteral("/SectionSelected"));
-      for (const QString& name : sections)
+      for (const QString &name : sections)
         record.sectionSelected[name] = settings->value(QLatin1Char('/') + name, true).toBool();
       settings->endGroup();
       settings->endGroup();
     }
     const int fileType =
-      settings->value(QStringLiteral("/currentFileType"), int(store.currentFileType)).toInt();
+        settings->value(QStringLiteral("/currentFileType"), int(store.currentFileType)).toInt();
     if (fileType >= FILE_GENERAL && fileType < FILE_TYPE_COUNT)
       store.currentFileType = ConfigFileType(fileType);
     store.currentSections = readConfigList(settings, QStringLiteral("/currentSections"), nullptr);
-    store.dialogSize = QSize(
-      settings->value(QStringLiteral("/dialogWidth"), store.dialogSize.width()).toInt(),
-      settings->value(QStringLiteral("/dialogHeight"), store.dialogSize.height()).toInt());
+    store.dialogSize =
+        QSize(settings->value(QStringLiteral("/dialogWidth"), store.dialogSize.width()).toInt(),
+              settings->value(QStringLiteral("/dialogHeight"), store.dialogSize.height()).toInt());
     store.dialogPosition =
-      QPoint(settings->value(QStringLiteral("/dialogX"), store.dialogPosition.x()).toInt(),
-             settings->value(QStringLiteral("/dialogY"), store.dialogPosition.y()).toInt());
+        QPoint(settings->value(QStringLiteral("/dialogX"), store.dialogPosition.x()).toInt(),
+               settings->value(QStringLiteral("/dialogY"), store.dialogPosition.y()).toInt());
     settings->endGroup();
   }
   settings->endGroup();
@@ -325,7 +325,7 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   if (!hasKeyNames)
     return;
   settings->beginGroup(QStringLiteral("/Categories"));
-  for (const QString& key : keyNames)
+  for (const QString &key : keyNames)
   {
     bool found = false;
     const QStringList list = readConfigList(settings, key, &found);
@@ -334,7 +334,7 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   }
   settings->endGroup();
   settings->beginGroup(QStringLiteral("/Sections"));
-  for (const QString& key : keyNames)
+  for (const QString &key : keyNames)
   {
     bool found = false;
     const QStringList list = readConfigList(settings, key, &found);
@@ -352,7 +352,7 @@ QString KxQConfigUserPrefs::getCategory()
   return myCategory;
 }
 
-bool KxQConfigUserPrefs::isExtraPrioritySelected(const QString& category)
+bool KxQConfigUserPrefs::isExtraPrioritySelected(const QString &category)
 {
   return myExtraPriority.value(category, false);
 }
@@ -362,7 +362,7 @@ QString KxQConfigUserPrefs::getSection()
   return mySection;
 }
 
-QString KxQConfigUserPrefs::getSection(const QString& category)
+QString KxQConfigUserPrefs::getSection(const QString &category)
 {
   return mySectionByCategory.value(category);
 }
@@ -422,14 +422,14 @@ QString KxQConfigUserPrefs::getParameter()
   return myParameter;
 }
 
-QStringList KxQConfigUserPrefs::getCategories(const QString& settingsKey)
+QStringList KxQConfigUserPrefs::getCategories(const QString &settingsKey)
 {
   if (!KXQ_ASSERT_TEXT(!settingsKey.isEmpty(), "!KxQ::isStringEmpty(settingsKey)", UNIT))
     return QStringList();
   return myCategories.value(settingsKey);
 }
 
-QStringList KxQConfigUserPrefs::getSections(const QString& settingsKey)
+QStringList KxQConfigUserPrefs::getSections(const QString &settingsKey)
 {
   if (!KXQ_ASSERT_TEXT(!settingsKey.isEmpty(), "!KxQ::isStringEmpty(settingsKey)", UNIT))
     return QStringList();
@@ -437,7 +437,7 @@ QStringList KxQConfigUserPrefs::getSections(const QString& settingsKey)
 }
 
 int KxQConfigUserPrefs::getCategoryState(StoreConfigMode mode, ConfigFileType fileType,
-                                         const QString& categoryName)
+                                         const QString &categoryName)
 {
   if (!isValidMode(mode) || !isValidFileType(fileType))
     return CATEGORY_CHECKED;
@@ -445,7 +445,7 @@ int KxQConfigUserPrefs::getCategoryState(StoreConfigMode mode, ConfigFileType fi
 }
 
 bool KxQConfigUserPrefs::isCategoryExpanded(StoreConfigMode mode, ConfigFileType fileType,
-                                            const QString& categoryName)
+                                            const QString &categoryName)
 {
   if (!isValidMode(mode) || !isValidFileType(fileType))
     return true;
@@ -453,7 +453,7 @@ bool KxQConfigUserPrefs::isCategoryExpanded(StoreConfigMode mode, ConfigFileType
 }
 
 bool KxQConfigUserPrefs::isSectionSelected(StoreConfigMode mode, ConfigFileType fileType,
-                                           const QString& sectionName)
+                                           const QString &sectionName)
 {
   if (!isValidMode(mode) || !isValidFileType(fileType))
     return true;
@@ -483,7 +483,7 @@ QPoint KxQConfigUserPrefs::getDialogPosition(StoreConfigMode mode)
 // ---------------------------------------------------------------------------
 // Setters
 
-void KxQConfigUserPrefs::setCategory(const QString& cat)
+void KxQConfigUserPrefs::setCategory(const QString &cat)
 {
   if (cat == myCategory)
     return;
@@ -491,24 +491,24 @@ void KxQConfigUserPrefs::setCategory(const QString& cat)
   emit prefsChanged();
 }
 
-void KxQConfigUserPrefs::setExtraPrioritySelected(const QString& category, bool b)
+void KxQConfigUserPrefs::setExtraPrioritySelected(const QString &category, bool b)
 {
   if (b != isExtraPrioritySelected(category))
     myExtraPriority[category] = b;
 }
 
-void KxQConfigUserPrefs::setSection(const QString& section)
+void KxQConfigUserPrefs::setSection(const QString &section)
 {
   mySection = section;
 }
 
-void KxQConfigUserPrefs::setSection(const QString& category, const QString& section)
+void KxQConfigUserPrefs::setSection(const QString &category, const QString &section)
 {
   if (!mySectionByCategory.contains(category) || mySectionByCategory.value(category) != section)
     mySectionByCategory[category] = section;
 }
 
-void KxQConfigUserPrefs::setPathName(const QString& pathName)
+void KxQConfigUserPrefs::setPathName(const QString &pathName)
 {
   if (pathName == myPathName)
     return;
@@ -567,27 +567,27 @@ void KxQConfigUserPrefs::setPriority(KxPriority::Priority priority)
   myPriority = priority;
 }
 
-void KxQConfigUserPrefs::setParameter(const QString& param)
+void KxQConfigUserPrefs::setParameter(const QString &param)
 {
   myParameter = param;
 }
 
 void KxQConfigUserPrefs::setCategoryState(StoreConfigMode mode, ConfigFileType fileType,
-                                          const QString& categoryName, CategoryState state)
+                                          const QString &categoryName, CategoryState state)
 {
   if (isValidMode(mode) && isValidFileType(fileType))
     myStore[mode].fileTypes[fileType].categoryState[categoryName] = state;
 }
 
 void KxQConfigUserPrefs::setCategoryExpanded(StoreConfigMode mode, ConfigFileType fileType,
-                                             const QString& categoryName, bool isExpanded)
+                                             const QString &categoryName, bool isExpanded)
 {
   if (isValidMode(mode) && isValidFileType(fileType))
     myStore[mode].fileTypes[fileType].categoryExpanded[categoryName] = isExpanded;
 }
 
 void KxQConfigUserPrefs::setSectionSelected(StoreConfigMode mode, ConfigFileType fileType,
-                                            const QString& sectionName, bool isSelected)
+                                            const QString &sectionName, bool isSelected)
 {
   if (isValidMode(mode) && isValidFileType(fileType))
     myStore[mode].fileTypes[fileType].sectionSelected[sectionName] = isSelected;
@@ -599,31 +599,31 @@ void KxQConfigUserPrefs::setCurrentFileType(StoreConfigMode mode, ConfigFileType
     myStore[mode].currentFileType = fileType;
 }
 
-void KxQConfigUserPrefs::setCurrentSections(StoreConfigMode mode, const QStringList& sections)
+void KxQConfigUserPrefs::setCurrentSections(StoreConfigMode mode, const QStringList &sections)
 {
   if (isValidMode(mode))
     myStore[mode].currentSections = sections;
 }
 
-void KxQConfigUserPrefs::setDialogDimensions(StoreConfigMode mode, const QSize& size)
+void KxQConfigUserPrefs::setDialogDimensions(StoreConfigMode mode, const QSize &size)
 {
   if (isValidMode(mode))
     myStore[mode].dialogSize = size;
 }
 
-void KxQConfigUserPrefs::setDialogPosition(StoreConfigMode mode, const QPoint& pos)
+void KxQConfigUserPrefs::setDialogPosition(StoreConfigMode mode, const QPoint &pos)
 {
   if (isValidMode(mode))
     myStore[mode].dialogPosition = pos;
 }
 
-void KxQConfigUserPrefs::setCategories(const QString& settingsKey, const QStringList& categories)
+void KxQConfigUserPrefs::setCategories(const QString &settingsKey, const QStringList &categories)
 {
   if (KXQ_ASSERT_TEXT(!settingsKey.isEmpty(), "!KxQ::isStringEmpty(settingsKey)", UNIT))
     myCategories[settingsKey] = categories;
 }
 
-void KxQConfigUserPrefs::setSections(const QString& settingsKey, const QStringList& sections)
+void KxQConfigUserPrefs::setSections(const QString &settingsKey, const QStringList &sections)
 {
   if (KXQ_ASSERT_TEXT(!settingsKey.isEmpty(), "!KxQ::isStringEmpty(settingsKey)", UNIT))
     mySections[settingsKey] = sections;

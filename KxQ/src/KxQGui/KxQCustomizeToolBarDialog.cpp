@@ -15,11 +15,11 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQCustomizeToolBarDialog";
+const char *const UNIT = "KxQGui/KxQCustomizeToolBarDialog";
 } // namespace
 
-KxQListBoxToolButton2::KxQListBoxToolButton2(KxQHasToolButtons* toolBar, int index)
-  : QListWidgetItem(), myToolBar(toolBar), myIndex(index)
+KxQListBoxToolButton2::KxQListBoxToolButton2(KxQHasToolButtons *toolBar, int index)
+    : QListWidgetItem(), myToolBar(toolBar), myIndex(index)
 {
   if (toolBar == nullptr)
     return;
@@ -30,12 +30,12 @@ KxQListBoxToolButton2::KxQListBoxToolButton2(KxQHasToolButtons* toolBar, int ind
   setText(text.replace(QLatin1Char('\x01'), QLatin1Char('&')));
 }
 
-KxQCustomizeToolBarDialog::KxQCustomizeToolBarDialog(const QString& title,
-                                                     const QList<KxQHasToolButtons*>& toolBars,
-                                                     QWidget* parent, const char* name,
+KxQCustomizeToolBarDialog::KxQCustomizeToolBarDialog(const QString &title,
+                                                     const QList<KxQHasToolButtons *> &toolBars,
+                                                     QWidget *parent, const char *name,
                                                      bool isLabelsOption)
-  : QDialog(parent), myTitle(title), myToolBars(toolBars), myIsLabelsOption(isLabelsOption),
-    myListBox(nullptr), myLabelsCheckBox(nullptr)
+    : QDialog(parent), myTitle(title), myToolBars(toolBars), myIsLabelsOption(isLabelsOption),
+      myListBox(nullptr), myLabelsCheckBox(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -44,20 +44,19 @@ KxQCustomizeToolBarDialog::KxQCustomizeToolBarDialog(const QString& title,
   setWindowTitle(title);
   setSizeGripEnabled(true);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 5, 5, 5);
   layout->setSpacing(8);
-  myListBox = new KxQListDefnBox(tr("Available toolbar buttons:"),
-                                 tr("Current toolbar buttons:"), this, "toolBarListBox",
-                                 Qt::WindowFlags(), true);
+  myListBox = new KxQListDefnBox(tr("Available toolbar buttons:"), tr("Current toolbar buttons:"),
+                                 this, "toolBarListBox", Qt::WindowFlags(), true);
   myListBox->resize(420, 200);
   layout->addWidget(myListBox);
 
-  QMainWindow* window = mainWindow();
+  QMainWindow *window = mainWindow();
   if (myIsLabelsOption && window != nullptr)
   {
-    QWidget* row = new QWidget(this);
-    QVBoxLayout* rowLayout = new QVBoxLayout(row);
+    QWidget *row = new QWidget(this);
+    QVBoxLayout *rowLayout = new QVBoxLayout(row);
     rowLayout->setContentsMargins(5, 5, 5, 5);
     rowLayout->setSpacing(5);
     myLabelsCheckBox = new KxQCheckBox(tr("Show toolbar labels"), row, "labelsCheckBox");
@@ -70,11 +69,11 @@ KxQCustomizeToolBarDialog::KxQCustomizeToolBarDialog(const QString& title,
   adjustSize();
   fillLists();
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this, "buttonBar", true);
-  KxQPushButton* ok = new KxQPushButton(tr("&OK"), bar, "okButton");
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this, "buttonBar", true);
+  KxQPushButton *ok = new KxQPushButton(tr("&OK"), bar, "okButton");
   ok->setDefault(true);
   connect(ok, SIGNAL(clicked()), this, SLOT(accept()));
-  KxQPushButton* cancel = new KxQPushButton(tr("&Cancel"), bar, "cancelButton");
+  KxQPushButton *cancel = new KxQPushButton(tr("&Cancel"), bar, "cancelButton");
   connect(cancel, SIGNAL(clicked()), this, SLOT(reject()));
   layout->addWidget(bar);
   resize(440, 360);
@@ -82,21 +81,21 @@ KxQCustomizeToolBarDialog::KxQCustomizeToolBarDialog(const QString& title,
 
 KxQCustomizeToolBarDialog::~KxQCustomizeToolBarDialog() = default;
 
-QMainWindow* KxQCustomizeToolBarDialog::mainWindow()
+QMainWindow *KxQCustomizeToolBarDialog::mainWindow()
 {
-  QWidget* mainWidget = KxQApplication::getMainWidget();
+  QWidget *mainWidget = KxQApplication::getMainWidget();
   if (mainWidget == nullptr)
     return nullptr;
-  if (QMainWindow* window = qobject_cast<QMainWindow*>(mainWidget))
+  if (QMainWindow *window = qobject_cast<QMainWindow *>(mainWidget))
     return window;
-  return qobject_cast<QMainWindow*>(mainWidget->window());
+  return qobject_cast<QMainWindow *>(mainWidget->window());
 }
 
 void KxQCustomizeToolBarDialog::fillLists()
 {
   if (!KXQ_ASSERT_TEXT(myListBox != nullptr, "myListBox != NULL", UNIT))
     return;
-  for (KxQHasToolButtons* toolBar : myToolBars)
+  for (KxQHasToolButtons *toolBar : myToolBars)
   {
     if (!KXQ_ASSERT_TEXT(toolBar != nullptr, "toolBar != NULL", UNIT))
       continue;
@@ -110,13 +109,13 @@ void KxQCustomizeToolBarDialog::fillLists()
   }
 }
 
-void KxQCustomizeToolBarDialog::showEvent(QShowEvent* event)
+void KxQCustomizeToolBarDialog::showEvent(QShowEvent *event)
 {
   if (KXQ_ASSERT_TEXT(myListBox != nullptr, "myListBox != NULL", UNIT))
   {
     myListBox->clear();
     fillLists();
-    QMainWindow* window = mainWindow();
+    QMainWindow *window = mainWindow();
     if (myLabelsCheckBox != nullptr && window != nullptr)
       myLabelsCheckBox->setChecked(window->toolButtonStyle() != Qt::ToolButtonIconOnly);
   }
@@ -129,25 +128,25 @@ void KxQCustomizeToolBarDialog::accept()
     return;
   for (int row = 0; row < myListBox->count(0); ++row)
   {
-    auto* item = dynamic_cast<KxQListBoxToolButton2*>(myListBox->item(0, row));
+    auto *item = dynamic_cast<KxQListBoxToolButton2 *>(myListBox->item(0, row));
     if (item != nullptr && item->toolBar() != nullptr)
       item->toolBar()->setButtonHiddenByUser(item->index(), true);
   }
   QCoreApplication::processEvents();
   for (int row = 0; row < myListBox->count(1); ++row)
   {
-    auto* item = dynamic_cast<KxQListBoxToolButton2*>(myListBox->item(1, row));
+    auto *item = dynamic_cast<KxQListBoxToolButton2 *>(myListBox->item(1, row));
     if (item != nullptr && item->toolBar() != nullptr)
       item->toolBar()->setButtonHiddenByUser(item->index(), false);
   }
-  for (KxQHasToolButtons* toolBar : myToolBars)
+  for (KxQHasToolButtons *toolBar : myToolBars)
   {
     if (!KXQ_ASSERT_TEXT(toolBar != nullptr, "toolBar != NULL", UNIT))
       continue;
     toolBar->updateSeparators();
     toolBar->saveState();
   }
-  QMainWindow* window = mainWindow();
+  QMainWindow *window = mainWindow();
   if (window != nullptr && myLabelsCheckBox != nullptr)
     window->setToolButtonStyle(myLabelsCheckBox->isChecked() ? Qt::ToolButtonTextUnderIcon
                                                              : Qt::ToolButtonIconOnly);

@@ -7,12 +7,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQDataVisibleEventFilter";
+const char *UNIT = "KxQGui/KxQDataVisibleEventFilter";
 } // namespace
 
-KxQDataVisibleEventFilter::KxQDataVisibleEventFilter(QObject* parent, QObject* dataSubject,
-                                                     const char* slot, bool isVisible)
-  : QObject(parent), myIsVisible(isVisible)
+KxQDataVisibleEventFilter::KxQDataVisibleEventFilter(QObject *parent, QObject *dataSubject,
+                                                     const char *slot, bool isVisible)
+    : QObject(parent), myIsVisible(isVisible)
 {
   setObjectName(QStringLiteral("VisibleEventFilter"));
   setDataSubject(dataSubject, slot);
@@ -26,7 +26,7 @@ void KxQDataVisibleEventFilter::disconnectDataSubject()
     disconnect(myDataSubjectPtr, SIGNAL(subjectChanged()), parent(), nullptr);
 }
 
-void KxQDataVisibleEventFilter::setDataSubject(QObject* dataSubject, const char* slot)
+void KxQDataVisibleEventFilter::setDataSubject(QObject *dataSubject, const char *slot)
 {
   if (dataSubject == myDataSubjectPtr.data())
     return;
@@ -46,11 +46,11 @@ void KxQDataVisibleEventFilter::connectDataSubject()
   connect(myDataSubjectPtr, SIGNAL(subjectChanged()), parent(), mySlot.constData(),
           Qt::UniqueConnection);
   // The widget catches up with what changed while it was hidden.
-  if (KxQDataSubject* subject = qobject_cast<KxQDataSubject*>(myDataSubjectPtr.data()))
+  if (KxQDataSubject *subject = qobject_cast<KxQDataSubject *>(myDataSubjectPtr.data()))
     subject->postSubjectChanged();
 }
 
-bool KxQDataVisibleEventFilter::eventFilter(QObject* watched, QEvent* event)
+bool KxQDataVisibleEventFilter::eventFilter(QObject *watched, QEvent *event)
 {
   if (event == nullptr || parent() == nullptr || watched != parent())
     return false;

@@ -8,8 +8,8 @@
 
 #include <QLineEdit>
 
-KxQDegreesSpinBox::KxQDegreesSpinBox(QWidget* parent, const char* name, int decimals)
-  : QDoubleSpinBox(parent), myDegrees(0), myIsUserEdit(false)
+KxQDegreesSpinBox::KxQDegreesSpinBox(QWidget *parent, const char *name, int decimals)
+    : QDoubleSpinBox(parent), myDegrees(0), myIsUserEdit(false)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -22,7 +22,7 @@ KxQDegreesSpinBox::KxQDegreesSpinBox(QWidget* parent, const char* name, int deci
   setKeyboardTracking(false);
   if (lineEdit() != nullptr)
   {
-    KxQDegreesValidator* validator = new KxQDegreesValidator(-179.9, 360, decimals, this);
+    KxQDegreesValidator *validator = new KxQDegreesValidator(-179.9, 360, decimals, this);
     validator->setLocale(QLocale::c());
     lineEdit()->setValidator(validator);
   }
@@ -56,19 +56,19 @@ void KxQDegreesSpinBox::handleValueChanged(double value)
   setDegrees(value);
 }
 
-bool KxQDegreesSpinBox::eventFilter(QObject* watched, QEvent* event)
+bool KxQDegreesSpinBox::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == lineEdit() && KxQDoubleSpinBox::isEditEndKey(event))
     myIsUserEdit = true;
   return QDoubleSpinBox::eventFilter(watched, event);
 }
 
-QValidator::State KxQDegreesSpinBox::validate(QString& text, int& pos) const
+QValidator::State KxQDegreesSpinBox::validate(QString &text, int &pos) const
 {
   return QDoubleSpinBox::validate(text, pos);
 }
 
-QString KxQDegreesSpinBox::withoutAffixes(const QString& text) const
+QString KxQDegreesSpinBox::withoutAffixes(const QString &text) const
 {
   QString rest = text;
   if (!suffix().isEmpty())
@@ -78,7 +78,7 @@ QString KxQDegreesSpinBox::withoutAffixes(const QString& text) const
   return rest;
 }
 
-void KxQDegreesSpinBox::fixup(QString& text) const
+void KxQDegreesSpinBox::fixup(QString &text) const
 {
   bool ok = false;
   double x = KxQ::toDouble(withoutAffixes(text), &ok);
@@ -95,7 +95,7 @@ void KxQDegreesSpinBox::stepBy(int steps)
   QDoubleSpinBox::stepBy(steps);
 }
 
-double KxQDegreesSpinBox::valueFromText(const QString& text) const
+double KxQDegreesSpinBox::valueFromText(const QString &text) const
 {
   return KxQ::toDouble(withoutAffixes(text), nullptr);
 }

@@ -3,10 +3,10 @@
 #include <QObject>
 #include <QTimer>
 
-KxQDelayedClose::KxQDelayedClose(QObject* dialog, const QString& timerName,
-                                 const char* timeoutSlot, int msecs)
-  : myDialog(dialog), myTimerName(timerName), myTimeoutSlot(timeoutSlot), myMsecs(msecs),
-    myTimer(nullptr), myIsRequested(false)
+KxQDelayedClose::KxQDelayedClose(QObject *dialog, const QString &timerName, const char *timeoutSlot,
+                                 int msecs)
+    : myDialog(dialog), myTimerName(timerName), myTimeoutSlot(timeoutSlot), myMsecs(msecs),
+      myTimer(nullptr), myIsRequested(false)
 {
 }
 

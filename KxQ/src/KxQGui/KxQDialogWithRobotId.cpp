@@ -2,8 +2,8 @@
 
 #include "KxQCore/KxQGlobal.h"
 
-KxQDialogWithRobotId::KxQDialogWithRobotId(QWidget* parent)
-  : QDialog(parent), myRobotId(KxQ::NULL_ROBOT_ID)
+KxQDialogWithRobotId::KxQDialogWithRobotId(QWidget *parent)
+    : QDialog(parent), myRobotId(KxQ::NULL_ROBOT_ID)
 {
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);

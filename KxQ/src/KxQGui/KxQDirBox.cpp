@@ -31,15 +31,15 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQDirBox";
+const char *UNIT = "KxQGui/KxQDirBox";
 const int COL_NAME = 0;
 const int COL_SIZE = 1;
 const int COL_DATE = 2;
 const int COL_IS_DIR = 3;
 
-QToolButton* makeToolButton(QWidget* parent, const QString& iconName, const QString& tip)
+QToolButton *makeToolButton(QWidget *parent, const QString &iconName, const QString &tip)
 {
-  QToolButton* button = new QToolButton(parent);
+  QToolButton *button = new QToolButton(parent);
   const QIcon icon = KxQEnv::getIt()->icon(iconName, "file/");
   button->setIcon(icon);
   const QList<QSize> sizes = icon.availableSizes();
@@ -52,13 +52,13 @@ QToolButton* makeToolButton(QWidget* parent, const QString& iconName, const QStr
 }
 } // namespace
 
-KxQDirBox::KxQDirBox(KxQDirData* dirData, bool multiSelect, int parts, QWidget* parent,
-                     const char* name, Qt::WindowFlags flags)
-  : QWidget(parent, flags), myCurrentRoot(-1), myCurrentFilter(-1), myLayout(nullptr),
-    myLookInLabel(nullptr), myLookInCombo(nullptr), myDirListBox(nullptr), myUpButton(nullptr),
-    myDeleteButton(nullptr), myFileTable(nullptr), myFileNameLabel(nullptr),
-    myFileNameEdit(nullptr), myFileTypeLabel(nullptr), myFileTypeCombo(nullptr),
-    myIsFirstShow(true), mySelectEditedFile(1), myIsWaitCursor(false)
+KxQDirBox::KxQDirBox(KxQDirData *dirData, bool multiSelect, int parts, QWidget *parent,
+                     const char *name, Qt::WindowFlags flags)
+    : QWidget(parent, flags), myCurrentRoot(-1), myCurrentFilter(-1), myLayout(nullptr),
+      myLookInLabel(nullptr), myLookInCombo(nullptr), myDirListBox(nullptr), myUpButton(nullptr),
+      myDeleteButton(nullptr), myFileTable(nullptr), myFileNameLabel(nullptr),
+      myFileNameEdit(nullptr), myFileTypeLabel(nullptr), myFileTypeCombo(nullptr),
+      myIsFirstShow(true), mySelectEditedFile(1), myIsWaitCursor(false)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
   myLayout = new QGridLayout(this);
@@ -73,7 +73,7 @@ KxQDirBox::KxQDirBox(KxQDirData* dirData, bool multiSelect, int parts, QWidget* 
     myLookInCombo->setMinimumWidth(200);
     myLookInCombo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     myLookInCombo->setObjectName(
-      (objectName().isEmpty() ? QStringLiteral("KxQDirBox") : objectName()) + "LookInComboBox");
+        (objectName().isEmpty() ? QStringLiteral("KxQDirBox") : objectName()) + "LookInComboBox");
     myDirListBox = new QListWidget(this);
     // The drop-down shows the list's own items (indents and pictures).
     myLookInCombo->setModel(myDirListBox->model());
@@ -99,8 +99,8 @@ KxQDirBox::KxQDirBox(KxQDirData* dirData, bool multiSelect, int parts, QWidget* 
   int row = 1;
   if ((parts & PART_FILE_TABLE) != 0)
   {
-    QWidget* holder = new QWidget(this);
-    QHBoxLayout* holderLayout = new QHBoxLayout(holder);
+    QWidget *holder = new QWidget(this);
+    QHBoxLayout *holderLayout = new QHBoxLayout(holder);
     holderLayout->setSpacing(0);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     myFileTable = new QTableWidget(1, 4, holder);
@@ -121,16 +121,15 @@ KxQDirBox::KxQDirBox(KxQDirData* dirData, bool multiSelect, int parts, QWidget* 
     myFileTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     myFileTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     myFileTable->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    myFileTable->setHorizontalHeaderLabels(
-      QStringList() << tr("Name") << tr("Size") << tr("Date Modified") << QString());
+    myFileTable->setHorizontalHeaderLabels(QStringList() << tr("Name") << tr("Size")
+                                                         << tr("Date Modified") << QString());
     myFileTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     myFileTable->resize(400, 400);
     myLayout->addWidget(holder, 1, 0, 1, 5);
     myLayout->setRowStretch(1, 3);
     connect(myFileTable, SIGNAL(cellDoubleClicked(int, int)), this,
             SLOT(handleTableCellDoubleClicked(int, int)));
-    connect(myFileTable, SIGNAL(itemSelectionChanged()), this,
-            SLOT(handleTableSelectionChanged()));
+    connect(myFileTable, SIGNAL(itemSelectionChanged()), this, SLOT(handleTableSelectionChanged()));
     row = 2;
   }
   if ((parts & PART_FILE_NAME) != 0)
@@ -143,8 +142,7 @@ KxQDirBox::KxQDirBox(KxQDirData* dirData, bool multiSelect, int parts, QWidget* 
     myLayout->addWidget(myFileNameEdit, row, 1);
     connect(myFileNameEdit, SIGNAL(textChanged(QString)), this,
             SIGNAL(editedFileNameChanged(QString)));
-    connect(myFileNameEdit, SIGNAL(returnPressed()), this,
-            SLOT(handleFileNameEditReturnPressed()));
+    connect(myFileNameEdit, SIGNAL(returnPressed()), this, SLOT(handleFileNameEditReturnPressed()));
     ++row;
   }
   if ((parts & PART_FILE_TYPE) != 0)
@@ -166,7 +164,7 @@ KxQDirBox::~KxQDirBox()
   setWaitCursor(false);
 }
 
-KxQDirData* KxQDirBox::dirData()
+KxQDirData *KxQDirBox::dirData()
 {
   return myDirData.data();
 }
@@ -178,7 +176,7 @@ QChar KxQDirBox::separator() const
   return QDir::separator();
 }
 
-QString KxQDirBox::joinPath(const QString& path, const QString& name) const
+QString KxQDirBox::joinPath(const QString &path, const QString &name) const
 {
   const QChar sep = separator();
   if (name.isEmpty())
@@ -188,7 +186,7 @@ QString KxQDirBox::joinPath(const QString& path, const QString& name) const
   return path + name;
 }
 
-void KxQDirBox::setDirData(KxQDirData* dirData, bool refresh)
+void KxQDirBox::setDirData(KxQDirData *dirData, bool refresh)
 {
   if (dirData == myDirData.data())
     return;
@@ -217,16 +215,14 @@ void KxQDirBox::attachDirData(bool refresh)
   if (!KXQ_ASSERT_TEXT(!myDirData.isNull(), "myDirData != NULL", UNIT))
     return;
   setEnabled(true);
-  KxQDirData* data = myDirData.data();
-  connect(data, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()),
-          Qt::UniqueConnection);
-  connect(data, SIGNAL(cdComplete(bool)), this, SLOT(handleCdComplete(bool)),
-          Qt::UniqueConnection);
+  KxQDirData *data = myDirData.data();
+  connect(data, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()), Qt::UniqueConnection);
+  connect(data, SIGNAL(cdComplete(bool)), this, SLOT(handleCdComplete(bool)), Qt::UniqueConnection);
   connect(data, SIGNAL(refreshComplete()), this, SLOT(handleRefreshComplete()),
           Qt::UniqueConnection);
   // Emptied first: data attached again must not repeat its roots.
   myRoots.clear();
-  for (KxQFileData* root : data->drives())
+  for (KxQFileData *root : data->drives())
   {
     if (root != nullptr)
       myRoots.append(rootName(root->filePathName()));
@@ -254,17 +250,17 @@ int KxQDirBox::selectedItemCount()
   return myFileTable->selectedItems().size();
 }
 
-QList<KxQFileData*> KxQDirBox::selectedEntries()
+QList<KxQFileData *> KxQDirBox::selectedEntries()
 {
-  QList<KxQFileData*> entries;
+  QList<KxQFileData *> entries;
   if (!KXQ_ASSERT_TEXT(myFileTable != nullptr, "myFileTable != NULL", UNIT))
     return entries;
-  for (const QModelIndex& index : myFileTable->selectionModel()->selectedRows(COL_NAME))
+  for (const QModelIndex &index : myFileTable->selectionModel()->selectedRows(COL_NAME))
   {
-    KxQTableFileItem* item =
-      dynamic_cast<KxQTableFileItem*>(myFileTable->item(index.row(), COL_NAME));
+    KxQTableFileItem *item =
+        dynamic_cast<KxQTableFileItem *>(myFileTable->item(index.row(), COL_NAME));
     // A robot's listing can go before the table is refilled.
-    KxQFileData* fd = item != nullptr ? item->fileData() : nullptr;
+    KxQFileData *fd = item != nullptr ? item->fileData() : nullptr;
     if (fd != nullptr)
       entries.append(fd);
   }
@@ -273,7 +269,7 @@ QList<KxQFileData*> KxQDirBox::selectedEntries()
 
 bool KxQDirBox::isFileSelected()
 {
-  for (KxQFileData* fd : selectedEntries())
+  for (KxQFileData *fd : selectedEntries())
     if (fd->isFile())
       return true;
   return false;
@@ -281,16 +277,16 @@ bool KxQDirBox::isFileSelected()
 
 bool KxQDirBox::isDirSelected()
 {
-  for (KxQFileData* fd : selectedEntries())
+  for (KxQFileData *fd : selectedEntries())
     if (fd->isDir())
       return true;
   return false;
 }
 
-QList<KxQFileData*> KxQDirBox::selectedFiles()
+QList<KxQFileData *> KxQDirBox::selectedFiles()
 {
-  QList<KxQFileData*> files;
-  for (KxQFileData* fd : selectedEntries())
+  QList<KxQFileData *> files;
+  for (KxQFileData *fd : selectedEntries())
     files.append(fd->clone());
   return files;
 }
@@ -300,7 +296,7 @@ QString KxQDirBox::editedFileName()
   return myFileNameEdit != nullptr ? myFileNameEdit->text() : QString();
 }
 
-QString KxQDirBox::rootName(const QString& path)
+QString KxQDirBox::rootName(const QString &path)
 {
   const QChar sep = separator();
   const int colon = path.indexOf(QLatin1Char(':'));
@@ -318,13 +314,13 @@ void KxQDirBox::clear()
     myFileNameEdit->clear();
 }
 
-void KxQDirBox::setFilters(const QString& filters, const QString& strippedFilters)
+void KxQDirBox::setFilters(const QString &filters, const QString &strippedFilters)
 {
   myCurrentFilter = -1;
   // No filter text is no filter, not one that matches nothing.
   myFilterList = filters.isEmpty() ? QStringList() : filters.split(QStringLiteral(";;"));
   myStrippedFilterList =
-    strippedFilters.isEmpty() ? QStringList() : strippedFilters.split(QStringLiteral(";;"));
+      strippedFilters.isEmpty() ? QStringList() : strippedFilters.split(QStringLiteral(";;"));
   if (!myStrippedFilterList.isEmpty() && myFilterList.size() != myStrippedFilterList.size())
   {
     KxQ::assertWarning("myFilterList.count() == myStrippedFilterList.count()", UNIT, __LINE__);
@@ -340,7 +336,7 @@ void KxQDirBox::setFilters(const QString& filters, const QString& strippedFilter
   }
 }
 
-void KxQDirBox::setSelectedFilter(const QString& filter)
+void KxQDirBox::setSelectedFilter(const QString &filter)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(filter), "!KxQ::isStringEmpty(filter)", UNIT))
   {
@@ -353,19 +349,19 @@ void KxQDirBox::setSelectedFilter(const QString& filter)
     myFileTypeCombo->setCurrentIndex(myCurrentFilter);
 }
 
-void KxQDirBox::setLookInLabel(const QString& text)
+void KxQDirBox::setLookInLabel(const QString &text)
 {
   if (myLookInLabel != nullptr)
     myLookInLabel->setText(text);
 }
 
-void KxQDirBox::setFileNameLabel(const QString& text)
+void KxQDirBox::setFileNameLabel(const QString &text)
 {
   if (myFileNameLabel != nullptr)
     myFileNameLabel->setText(text);
 }
 
-void KxQDirBox::setFileNameEdit(const QString& fileName)
+void KxQDirBox::setFileNameEdit(const QString &fileName)
 {
   if (myFileNameEdit != nullptr)
     myFileNameEdit->setText(fileName);
@@ -386,7 +382,7 @@ void KxQDirBox::setAllSelected(bool isSelected, bool isIncludeDirs)
   myFileTable->clearSelection();
   for (int row = 0; row < myFileTable->rowCount(); ++row)
   {
-    QTableWidgetItem* isDir = myFileTable->item(row, COL_IS_DIR);
+    QTableWidgetItem *isDir = myFileTable->item(row, COL_IS_DIR);
     if (isIncludeDirs || isDir == nullptr || isDir->text().isEmpty())
       myFileTable->selectRow(row);
   }
@@ -398,11 +394,11 @@ void KxQDirBox::activateTableRow(int row)
 {
   if (!KXQ_ASSERT_TEXT(myFileTable != nullptr, "myFileTable != NULL", UNIT))
     return;
-  KxQTableFileItem* item = dynamic_cast<KxQTableFileItem*>(myFileTable->item(row, COL_NAME));
+  KxQTableFileItem *item = dynamic_cast<KxQTableFileItem *>(myFileTable->item(row, COL_NAME));
   if (!KXQ_ASSERT_TEXT((item != nullptr) && (item->fileData() != nullptr),
                        "(item != NULL) && (item->fileData() != NULL)", UNIT))
     return;
-  KxQFileData* fd = item->fileData();
+  KxQFileData *fd = item->fileData();
   if (fd->isDir())
   {
     const QString name = fd->fileName();
@@ -415,7 +411,7 @@ void KxQDirBox::activateTableRow(int row)
   }
 }
 
-void KxQDirBox::changeDir(const QString& dirName)
+void KxQDirBox::changeDir(const QString &dirName)
 {
   if (!KXQ_ASSERT_TEXT(!myDirData.isNull(), "myDirData != NULL", UNIT))
     return;
@@ -440,7 +436,7 @@ void KxQDirBox::handleDirComboBoxActivated(int index)
   if (!KXQ_ASSERT_TEXT((!myDirData.isNull()) && (myDirListBox != nullptr),
                        "(myDirData != NULL) && (myDirListBox != NULL)", UNIT))
     return;
-  KxQListBoxDirItem* currentItem = dynamic_cast<KxQListBoxDirItem*>(myDirListBox->item(index));
+  KxQListBoxDirItem *currentItem = dynamic_cast<KxQListBoxDirItem *>(myDirListBox->item(index));
   if (!KXQ_ASSERT_TEXT(currentItem != nullptr, "currentItem != NULL", UNIT))
   {
     QApplication::beep();
@@ -540,7 +536,7 @@ void KxQDirBox::handleTableSelectionChanged()
   if (myFileTable == nullptr)
     return;
   bool hasFile = false;
-  for (KxQFileData* fd : selectedEntries())
+  for (KxQFileData *fd : selectedEntries())
   {
     if (!fd->isFile())
       continue;
@@ -560,14 +556,14 @@ void KxQDirBox::clearFileTable()
   myFileTable->setRowCount(0);
 }
 
-bool KxQDirBox::isFileShown(KxQFileData* fileData)
+bool KxQDirBox::isFileShown(KxQFileData *fileData)
 {
   if (!KXQ_ASSERT_TEXT(fileData != nullptr, "fileData != NULL", UNIT))
     return false;
   if (myCurrentFilter < 0 || fileData->isDir())
     return true;
-  const QStringList& patterns =
-    myStrippedFilterList.isEmpty() ? myFilterList : myStrippedFilterList;
+  const QStringList &patterns =
+      myStrippedFilterList.isEmpty() ? myFilterList : myStrippedFilterList;
   if (myCurrentFilter >= patterns.size())
     return true;
   return QDir::match(patterns.at(myCurrentFilter), fileData->fileName());
@@ -581,10 +577,10 @@ void KxQDirBox::fillFileTable()
     return;
   myFileTable->setUpdatesEnabled(false);
   myFileTable->setSortingEnabled(false);
-  const QList<KxQFileData*> files = myDirData->fileList();
+  const QList<KxQFileData *> files = myDirData->fileList();
   myFileTable->setRowCount(files.size());
   int row = 0;
-  for (KxQFileData* fd : files)
+  for (KxQFileData *fd : files)
   {
     if (fd == nullptr || !isFileShown(fd))
       continue;
@@ -599,7 +595,7 @@ void KxQDirBox::fillFileTable()
   myFileTable->setUpdatesEnabled(true);
   myFileTable->setSortingEnabled(true);
 
-  QHeaderView* header = myFileTable->horizontalHeader();
+  QHeaderView *header = myFileTable->horizontalHeader();
   const int w0 = myFileTable->columnWidth(COL_NAME);
   header->setSectionResizeMode(COL_NAME, QHeaderView::Interactive);
   myFileTable->resizeColumnToContents(COL_NAME);
@@ -623,7 +619,7 @@ void KxQDirBox::fillFileTable()
     myFileTable->setSelectionMode(QAbstractItemView::MultiSelection);
     for (int r = 0; r < myFileTable->rowCount(); ++r)
     {
-      QTableWidgetItem* item = myFileTable->item(r, COL_NAME);
+      QTableWidgetItem *item = myFileTable->item(r, COL_NAME);
       if (item != nullptr && item->text().compare(edited, Qt::CaseInsensitive) == 0)
         myFileTable->selectRow(r);
     }
@@ -653,7 +649,8 @@ void KxQDirBox::updatePathList()
   }
   else if (k < 0)
   {
-    auto stripSep = [&](QString p) {
+    auto stripSep = [&](QString p)
+    {
       if (p.endsWith(sep))
         p.chop(1);
       return p;
@@ -672,8 +669,8 @@ void KxQDirBox::updatePathList()
       const QStringList parts = myShownPath.split(sep);
       myPathList.clear();
       bool isRootCounted = false;
-      if (parts.size() == 1 && (parts.first() == myShownPath || parts.first() + sep == myShownPath) &&
-          parent == sepText)
+      if (parts.size() == 1 &&
+          (parts.first() == myShownPath || parts.first() + sep == myShownPath) && parent == sepText)
       {
         myPathList.append(sepText);
         isRootCounted = true;
@@ -688,7 +685,7 @@ void KxQDirBox::updatePathList()
       }
       for (int i = 0; i < parts.size(); ++i)
       {
-        const QString& part = parts.at(i);
+        const QString &part = parts.at(i);
         if (myPathList.isEmpty())
           myPathList.append(part.toUpper() + sep);
         else if (isRootCounted && i == 0)
@@ -723,7 +720,7 @@ void KxQDirBox::fillDirList()
   if (myDirListBox == nullptr || myLookInCombo == nullptr)
     return;
   const QChar sep = separator();
-  KxQListBoxDirItem* last = nullptr;
+  KxQListBoxDirItem *last = nullptr;
   for (int r = 0; r < myRoots.size(); ++r)
   {
     if (r != myCurrentRoot)
@@ -732,8 +729,8 @@ void KxQDirBox::fillDirList()
       continue;
     }
     for (int j = 0; j < myPathList.size(); ++j)
-      last = new KxQListBoxDirItem(myPathList.at(j), j, myDirListBox, QListWidgetItem::UserType,
-                                   sep);
+      last =
+          new KxQListBoxDirItem(myPathList.at(j), j, myDirListBox, QListWidgetItem::UserType, sep);
   }
   if (!myPathList.isEmpty())
   {
@@ -744,7 +741,7 @@ void KxQDirBox::fillDirList()
   }
 }
 
-bool KxQDirBox::event(QEvent* event)
+bool KxQDirBox::event(QEvent *event)
 {
   if (event != nullptr && event->type() == QEvent::Polish && myFileTypeCombo != nullptr &&
       myCurrentFilter < 0)
@@ -752,7 +749,7 @@ bool KxQDirBox::event(QEvent* event)
   return QWidget::event(event);
 }
 
-void KxQDirBox::showEvent(QShowEvent* event)
+void KxQDirBox::showEvent(QShowEvent *event)
 {
   if (myIsFirstShow)
     myIsFirstShow = false;

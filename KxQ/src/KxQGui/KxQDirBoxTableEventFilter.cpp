@@ -7,19 +7,19 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-KxQDirBoxTableEventFilter::KxQDirBoxTableEventFilter(KxQDirBox* box, QTableWidget* table)
-  : QObject(box), myBox(box), myTable(table)
+KxQDirBoxTableEventFilter::KxQDirBoxTableEventFilter(KxQDirBox *box, QTableWidget *table)
+    : QObject(box), myBox(box), myTable(table)
 {
 }
 
 KxQDirBoxTableEventFilter::~KxQDirBoxTableEventFilter() = default;
 
-bool KxQDirBoxTableEventFilter::eventFilter(QObject* watched, QEvent* event)
+bool KxQDirBoxTableEventFilter::eventFilter(QObject *watched, QEvent *event)
 {
   if (event == nullptr || event->type() != QEvent::KeyPress || myBox == nullptr ||
       myTable == nullptr)
     return QObject::eventFilter(watched, event);
-  const int key = static_cast<QKeyEvent*>(event)->key();
+  const int key = static_cast<QKeyEvent *>(event)->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter)
   {
     if (myTable->currentRow() < 0)

@@ -14,27 +14,27 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQDirDialog";
+const char *UNIT = "KxQGui/KxQDirDialog";
 }
 
-KxQDirDialog::KxQDirDialog(const QString& title, int robotId, const QString& okText,
-                           const QString& specialText, const QString* unused, QWidget* parent,
-                           const char* name, bool modal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myMode(MODE_EXISTING_NAME), myRobotId(robotId),
-    myHeaderLabel(nullptr), myDirBox(nullptr), mySpecialButton(nullptr), myOkButton(nullptr),
-    myCancelButton(nullptr)
+KxQDirDialog::KxQDirDialog(const QString &title, int robotId, const QString &okText,
+                           const QString &specialText, const QString *unused, QWidget *parent,
+                           const char *name, bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags), myMode(MODE_EXISTING_NAME), myRobotId(robotId),
+      myHeaderLabel(nullptr), myDirBox(nullptr), mySpecialButton(nullptr), myOkButton(nullptr),
+      myCancelButton(nullptr)
 {
   Q_UNUSED(unused);
   setObjectName(QString::fromUtf8(name != nullptr ? name : "KxQDirDialog"));
   setModal(modal);
   setWindowTitle(title);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   myDirBox = new KxQDirBox(nullptr, false,
                            KxQDirBox::PART_LOOK_IN | KxQDirBox::PART_UP_BUTTON |
-                             KxQDirBox::PART_FILE_TABLE | KxQDirBox::PART_FILE_NAME |
-                             KxQDirBox::PART_FILE_TYPE,
+                               KxQDirBox::PART_FILE_TABLE | KxQDirBox::PART_FILE_NAME |
+                               KxQDirBox::PART_FILE_TYPE,
                            this, "dirBox");
   layout->addWidget(myDirBox, 2);
   connect(myDirBox, SIGNAL(fileSelected(QString)), this, SLOT(handleFileSelected(QString)));
@@ -44,8 +44,8 @@ KxQDirDialog::KxQDirDialog(const QString& title, int robotId, const QString& okT
   myHeaderLabel->hide();
   layout->addSpacing(6);
 
-  QWidget* buttonRow = new QWidget(this);
-  QHBoxLayout* buttons = new QHBoxLayout(buttonRow);
+  QWidget *buttonRow = new QWidget(this);
+  QHBoxLayout *buttons = new QHBoxLayout(buttonRow);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(20);
   if (!specialText.isEmpty())
@@ -66,10 +66,10 @@ KxQDirDialog::KxQDirDialog(const QString& title, int robotId, const QString& okT
   buttonRow->setFixedHeight(buttonRow->sizeHint().height());
   layout->addWidget(buttonRow);
 
-  KxQDirData* data = nullptr;
+  KxQDirData *data = nullptr;
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     data = toolkit != nullptr ? toolkit->getDirData() : nullptr;
   }
   else
@@ -88,7 +88,7 @@ QString KxQDirDialog::selectedFilePathName()
   return mySelectedFilePathName;
 }
 
-KxQDirData* KxQDirDialog::dirData()
+KxQDirData *KxQDirDialog::dirData()
 {
   if (!KXQ_ASSERT_TEXT(myDirBox != nullptr, "myDirBox != NULL", UNIT))
     return nullptr;
@@ -107,7 +107,7 @@ int KxQDirDialog::mode()
   return myMode;
 }
 
-void KxQDirDialog::setFileName(const QString& fileName)
+void KxQDirDialog::setFileName(const QString &fileName)
 {
   if (KXQ_ASSERT_TEXT(myDirBox != nullptr, "myDirBox != NULL", UNIT))
     myDirBox->setFileNameEdit(fileName);
@@ -123,19 +123,19 @@ int KxQDirDialog::defaultHeight()
   return 450;
 }
 
-void KxQDirDialog::setFilters(const QString& filters, const QString& strippedFilters)
+void KxQDirDialog::setFilters(const QString &filters, const QString &strippedFilters)
 {
   if (KXQ_ASSERT_TEXT(myDirBox != nullptr, "myDirBox != NULL", UNIT))
     myDirBox->setFilters(filters, strippedFilters);
 }
 
-void KxQDirDialog::setSelectedFilter(const QString& filter)
+void KxQDirDialog::setSelectedFilter(const QString &filter)
 {
   if (KXQ_ASSERT_TEXT(myDirBox != nullptr, "myDirBox != NULL", UNIT))
     myDirBox->setSelectedFilter(filter);
 }
 
-void KxQDirDialog::setHeaderText(const QString& text)
+void KxQDirDialog::setHeaderText(const QString &text)
 {
   if (!KXQ_ASSERT_TEXT(myHeaderLabel != nullptr, "myHeaderLabel != NULL", UNIT))
     return;
@@ -143,7 +143,7 @@ void KxQDirDialog::setHeaderText(const QString& text)
   myHeaderLabel->setVisible(!text.isEmpty());
 }
 
-void KxQDirDialog::handleFileSelected(const QString& filePathName)
+void KxQDirDialog::handleFileSelected(const QString &filePathName)
 {
   // The check decides the path, from the box's name and selection.
   Q_UNUSED(filePathName);
@@ -170,21 +170,20 @@ bool KxQDirDialog::checkSelection()
 {
   if (!KXQ_ASSERT_TEXT(myDirBox != nullptr, "myDirBox != NULL", UNIT))
     return false;
-  KxQDirData* data = myDirBox->dirData();
+  KxQDirData *data = myDirBox->dirData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "dirData != NULL", UNIT))
     return false;
   if (myMode != MODE_ANY_NAME && myMode != MODE_EXISTING_NAME)
     return false;
   const QString name = myDirBox->editedFileName();
   QString chosen;
-  if (!name.isEmpty() &&
-      (myMode == MODE_ANY_NAME || data->exists(name, Qt::CaseInsensitive)))
+  if (!name.isEmpty() && (myMode == MODE_ANY_NAME || data->exists(name, Qt::CaseInsensitive)))
   {
     chosen = myDirBox->joinPath(data->path(), name);
   }
   else
   {
-    const QList<KxQFileData*> selected = myDirBox->selectedFiles();
+    const QList<KxQFileData *> selected = myDirBox->selectedFiles();
     if (selected.isEmpty())
       return false;
     chosen = selected.first()->filePathName();

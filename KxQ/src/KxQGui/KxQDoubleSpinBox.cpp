@@ -14,15 +14,15 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQDoubleSpinBox";
+const char *UNIT = "KxQGui/KxQDoubleSpinBox";
 const int MIN_PRECISION = 1;
 const int MAX_PRECISION = 4;
 } // namespace
 
-KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum,
-                                   double singleStep, QWidget* parent)
-  : QDoubleSpinBox(parent), myPrecision(precision), myMultiplier(1), myDoubleValue(minimum),
-    myIsUserEdit(false), myIsParamPlaceholderAllowed(false)
+KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum, double singleStep,
+                                   QWidget *parent)
+    : QDoubleSpinBox(parent), myPrecision(precision), myMultiplier(1), myDoubleValue(minimum),
+      myIsUserEdit(false), myIsParamPlaceholderAllowed(false)
 {
   // A precision out of range is brought into it, so the box always shows
   // and keeps the decimals it reports.
@@ -31,8 +31,8 @@ KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum
   setLocale(QLocale::c());
   setDecimals(myPrecision);
   setWrapping(maximum < INT_MAX);
-  KxQDoubleSpinBoxValidator* validator =
-    new KxQDoubleSpinBoxValidator(minimum, maximum, myPrecision, false, this);
+  KxQDoubleSpinBoxValidator *validator =
+      new KxQDoubleSpinBoxValidator(minimum, maximum, myPrecision, false, this);
   validator->setLocale(QLocale::c());
   lineEdit()->setValidator(validator);
   connect(lineEdit(), SIGNAL(textChanged(QString)), this, SLOT(onTextChanged(QString)));
@@ -41,11 +41,10 @@ KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum
   setSingleStep(singleStep * myMultiplier);
 }
 
-KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum,
-                                   double singleStep, bool paramPlaceholderAllowed,
-                                   QWidget* parent)
-  : QDoubleSpinBox(parent), myPrecision(precision), myMultiplier(1), myDoubleValue(0),
-    myIsUserEdit(false), myIsParamPlaceholderAllowed(paramPlaceholderAllowed)
+KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum, double singleStep,
+                                   bool paramPlaceholderAllowed, QWidget *parent)
+    : QDoubleSpinBox(parent), myPrecision(precision), myMultiplier(1), myDoubleValue(0),
+      myIsUserEdit(false), myIsParamPlaceholderAllowed(paramPlaceholderAllowed)
 {
   setLocale(QLocale::c());
   setObjectName(QStringLiteral("KxQDoubleSpinBox"));
@@ -57,8 +56,8 @@ KxQDoubleSpinBox::KxQDoubleSpinBox(int precision, double minimum, double maximum
   setFrame(false);
   connect(this, SIGNAL(valueChanged(double)), this, SLOT(onValueChanged(double)));
   connect(lineEdit(), SIGNAL(textChanged(QString)), this, SLOT(onTextChanged(QString)));
-  KxQDoubleSpinBoxValidator* validator =
-    new KxQDoubleSpinBoxValidator(minimum, maximum, precision, paramPlaceholderAllowed, this);
+  KxQDoubleSpinBoxValidator *validator =
+      new KxQDoubleSpinBoxValidator(minimum, maximum, precision, paramPlaceholderAllowed, this);
   validator->setLocale(QLocale::c());
   lineEdit()->setValidator(validator);
 }
@@ -96,11 +95,9 @@ void KxQDoubleSpinBox::setDoubleValue(double d)
   myIsUserEdit = false;
 }
 
-void KxQDoubleSpinBox::onValueChanged(double)
-{
-}
+void KxQDoubleSpinBox::onValueChanged(double) {}
 
-void KxQDoubleSpinBox::onTextChanged(const QString& text)
+void KxQDoubleSpinBox::onTextChanged(const QString &text)
 {
   if (text.startsWith(QLatin1Char('$')))
     myPlaceholderText = text;
@@ -108,23 +105,23 @@ void KxQDoubleSpinBox::onTextChanged(const QString& text)
     myPlaceholderText.clear();
 }
 
-bool KxQDoubleSpinBox::isEditEndKey(QEvent* event)
+bool KxQDoubleSpinBox::isEditEndKey(QEvent *event)
 {
   if (event->type() != QEvent::KeyPress)
     return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
+  const int key = static_cast<QKeyEvent *>(event)->key();
   return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
          key == Qt::Key_Enter;
 }
 
-bool KxQDoubleSpinBox::eventFilter(QObject* watched, QEvent* event)
+bool KxQDoubleSpinBox::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == lineEdit() && isEditEndKey(event))
     myIsUserEdit = true;
   return QDoubleSpinBox::eventFilter(watched, event);
 }
 
-QValidator::State KxQDoubleSpinBox::validate(QString& text, int& pos) const
+QValidator::State KxQDoubleSpinBox::validate(QString &text, int &pos) const
 {
   QValidator::State result = QDoubleSpinBox::validate(text, pos);
   bool ok = false;
@@ -138,7 +135,7 @@ QValidator::State KxQDoubleSpinBox::validate(QString& text, int& pos) const
   return result;
 }
 
-double KxQDoubleSpinBox::valueFromText(const QString& text) const
+double KxQDoubleSpinBox::valueFromText(const QString &text) const
 {
   return KxQ::toDouble(text, nullptr);
 }

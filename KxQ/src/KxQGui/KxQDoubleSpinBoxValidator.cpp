@@ -4,23 +4,24 @@
 
 KxQDoubleSpinBoxValidator::KxQDoubleSpinBoxValidator(double bottom, double top, int decimals,
                                                      bool paramPlaceholderAllowed,
-                                                     KxQDoubleSpinBox* spinBox)
-  : KxQDoubleValidator(bottom, top, decimals, paramPlaceholderAllowed, spinBox),
-    mySpinBox(spinBox)
+                                                     KxQDoubleSpinBox *spinBox)
+    : KxQDoubleValidator(bottom, top, decimals, paramPlaceholderAllowed, spinBox),
+      mySpinBox(spinBox)
 {
 }
 
 KxQDoubleSpinBoxValidator::~KxQDoubleSpinBoxValidator() = default;
 
-QValidator::State KxQDoubleSpinBoxValidator::validate(QString& text, int& pos) const
+QValidator::State KxQDoubleSpinBoxValidator::validate(QString &text, int &pos) const
 {
-  return validateBeforeSuffix(mySpinBox, text, pos, [this](QString& number, int& numberPos) {
-    return KxQDoubleValidator::validate(number, numberPos);
-  });
+  return validateBeforeSuffix(mySpinBox, text, pos,
+                              [this](QString &number, int &numberPos)
+                              { return KxQDoubleValidator::validate(number, numberPos); });
 }
 
-QValidator::State KxQDoubleSpinBoxValidator::validateBeforeSuffix(
-  const QDoubleSpinBox* spinBox, QString& text, int& pos, const NumberValidator& validateNumber)
+QValidator::State
+KxQDoubleSpinBoxValidator::validateBeforeSuffix(const QDoubleSpinBox *spinBox, QString &text,
+                                                int &pos, const NumberValidator &validateNumber)
 {
   const QString suffix = spinBox != nullptr ? spinBox->suffix() : QString();
   const QString trimmed = suffix.trimmed();

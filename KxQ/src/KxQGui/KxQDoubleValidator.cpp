@@ -6,12 +6,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQDoubleValidator";
+const char *UNIT = "KxQGui/KxQDoubleValidator";
 } // namespace
 
 KxQDoubleValidator::KxQDoubleValidator(double bottom, double top, int decimals,
-                                       bool paramPlaceholderAllowed, QObject* parent)
-  : KxQValidator(paramPlaceholderAllowed, parent)
+                                       bool paramPlaceholderAllowed, QObject *parent)
+    : KxQValidator(paramPlaceholderAllowed, parent)
 {
   myValidatorPtr = new QDoubleValidator(bottom, top, decimals, this);
   // Numbers are C-locale texts whatever the user's locale.
@@ -20,7 +20,7 @@ KxQDoubleValidator::KxQDoubleValidator(double bottom, double top, int decimals,
 
 KxQDoubleValidator::~KxQDoubleValidator() = default;
 
-QValidator::State KxQDoubleValidator::validate(QString& text, int& pos) const
+QValidator::State KxQDoubleValidator::validate(QString &text, int &pos) const
 {
   if (!KXQ_ASSERT(myValidatorPtr != NULL, UNIT))
     return Invalid;
@@ -38,7 +38,7 @@ QValidator::State KxQDoubleValidator::validate(QString& text, int& pos) const
   return result;
 }
 
-void KxQDoubleValidator::fixup(QString& text) const
+void KxQDoubleValidator::fixup(QString &text) const
 {
   if (!KXQ_ASSERT(myValidatorPtr != NULL, UNIT))
     return;

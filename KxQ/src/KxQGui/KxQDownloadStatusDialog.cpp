@@ -18,16 +18,16 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQDownloadStatusDialog";
+const char *UNIT = "KxQGui/KxQDownloadStatusDialog";
 }
 
-const char* const KxQDownloadStatusDialog::SHOW_KEY = "/robotDownloadStatus";
+const char *const KxQDownloadStatusDialog::SHOW_KEY = "/robotDownloadStatus";
 
-KxQDownloadStatusDialog::KxQDownloadStatusDialog(int robotId, const QString& caption,
-                                                 QMainWindow* mainWindow, const char* name,
+KxQDownloadStatusDialog::KxQDownloadStatusDialog(int robotId, const QString &caption,
+                                                 QMainWindow *mainWindow, const char *name,
                                                  bool isModal, Qt::WindowFlags flags)
-  : QDialog(mainWindow, flags), myRobotId(KxQ::NULL_ROBOT_ID), myMainWindow(mainWindow),
-    myIsLastInProgress(false), myIsOverrideCursorSet(false)
+    : QDialog(mainWindow, flags), myRobotId(KxQ::NULL_ROBOT_ID), myMainWindow(mainWindow),
+      myIsLastInProgress(false), myIsOverrideCursorSet(false)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQDownloadStatusDialog"));
@@ -35,7 +35,7 @@ KxQDownloadStatusDialog::KxQDownloadStatusDialog(int robotId, const QString& cap
   setWindowTitle(caption);
   setSizeGripEnabled(true);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(0);
   // The robot's name is part of the message: plain text.
@@ -48,8 +48,8 @@ KxQDownloadStatusDialog::KxQDownloadStatusDialog(int robotId, const QString& cap
   layout->addWidget(myDoNotShowCheckBox);
   layout->addSpacing(10);
   layout->addStretch(3);
-  QWidget* row = new QWidget(this);
-  QHBoxLayout* rowLayout = new QHBoxLayout(row);
+  QWidget *row = new QWidget(this);
+  QHBoxLayout *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   myOkButton = new KxQPushButton(tr("&OK"), row);
   myOkButton->setAutoDefault(true);
@@ -107,18 +107,18 @@ void KxQDownloadStatusDialog::setRobotId(int robotId)
   myDetails->clear();
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
     {
       myDownloadDataPtr = toolkit->getDownloadStatusData();
       myRobotName = toolkit->robotName();
     }
     if (!myDownloadDataPtr.isNull())
     {
-      KxQDownloadStatusData* data = myDownloadDataPtr.data();
+      KxQDownloadStatusData *data = myDownloadDataPtr.data();
       connect(data, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()));
       connect(data, SIGNAL(downloadInfoAdded(QString, int)), this,
               SLOT(handleDownloadInfoAdded(QString, int)));
-      for (const QString& line : data->history())
+      for (const QString &line : data->history())
         myDetails->append(line);
       updateDisplay();
       if (KxQOptionalMessageBox::isShowMessage(SHOW_KEY) && !data->isAcked() &&
@@ -142,7 +142,7 @@ void KxQDownloadStatusDialog::handleSubjectChanged()
     updateDisplay();
 }
 
-void KxQDownloadStatusDialog::handleDownloadInfoAdded(const QString& info, int type)
+void KxQDownloadStatusDialog::handleDownloadInfoAdded(const QString &info, int type)
 {
   myDetails->append(info);
   if (KxQOptionalMessageBox::isShowMessage(SHOW_KEY) &&
@@ -151,7 +151,7 @@ void KxQDownloadStatusDialog::handleDownloadInfoAdded(const QString& info, int t
     KxQ::showDialog(this);
 }
 
-void KxQDownloadStatusDialog::showStatusBarMessage(const QString& text)
+void KxQDownloadStatusDialog::showStatusBarMessage(const QString &text)
 {
   if (myMainWindow != nullptr)
     myMainWindow->statusBar()->showMessage(text);
@@ -208,9 +208,9 @@ void KxQDownloadStatusDialog::showExtension(bool isShow)
   adjustSize();
 }
 
-void KxQDownloadStatusDialog::hideEvent(QHideEvent* event)
+void KxQDownloadStatusDialog::hideEvent(QHideEvent *event)
 {
   QDialog::hideEvent(event);
-  KxQOptionalMessageBox::setShowMessage(
-    SHOW_KEY, myDoNotShowCheckBox == nullptr || !myDoNotShowCheckBox->isChecked());
+  KxQOptionalMessageBox::setShowMessage(SHOW_KEY, myDoNotShowCheckBox == nullptr ||
+                                                      !myDoNotShowCheckBox->isChecked());
 }

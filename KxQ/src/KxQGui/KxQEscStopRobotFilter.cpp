@@ -16,8 +16,8 @@
 namespace
 {
 const int ESC_FILTER_DRIVE_KEYS[KxQEscStopRobotFilter::DRIVE_KEY_COUNT] = {
-  Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left,
-  Qt::Key_F,  Qt::Key_B,    Qt::Key_D,     Qt::Key_A};
+    Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left,
+    Qt::Key_F,  Qt::Key_B,    Qt::Key_D,     Qt::Key_A};
 
 int driveKeyIndex(int key)
 {
@@ -28,7 +28,7 @@ int driveKeyIndex(int key)
 }
 } // namespace
 
-KxQEscStopRobotFilter* KxQEscStopRobotFilter::getIt()
+KxQEscStopRobotFilter *KxQEscStopRobotFilter::getIt()
 {
   static QPointer<KxQEscStopRobotFilter> ourFilter;
   if (ourFilter.isNull())
@@ -39,7 +39,7 @@ KxQEscStopRobotFilter* KxQEscStopRobotFilter::getIt()
 KxQEscStopRobotFilter::KxQEscStopRobotFilter() : myIsInstalled(false), myIsAskingStopAll(false)
 {
   clearDriveKeys();
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::applicationStateChanged, this,
             &KxQEscStopRobotFilter::handleApplicationStateChanged);
 }
@@ -49,14 +49,14 @@ KxQEscStopRobotFilter::~KxQEscStopRobotFilter()
   remove();
 }
 
-KxQActionsRobot* KxQEscStopRobotFilter::robotActions() const
+KxQActionsRobot *KxQEscStopRobotFilter::robotActions() const
 {
   return myRobotActions.data();
 }
 
 void KxQEscStopRobotFilter::clearDriveKeys()
 {
-  for (bool& isDown : myIsKeyDown)
+  for (bool &isDown : myIsKeyDown)
     isDown = false;
 }
 
@@ -91,7 +91,7 @@ void KxQEscStopRobotFilter::handleApplicationStateChanged(Qt::ApplicationState s
     clearDriveKeys();
 }
 
-bool KxQEscStopRobotFilter::eventFilter(QObject* watched, QEvent* event)
+bool KxQEscStopRobotFilter::eventFilter(QObject *watched, QEvent *event)
 {
   switch (event->type())
   {
@@ -101,7 +101,7 @@ bool KxQEscStopRobotFilter::eventFilter(QObject* watched, QEvent* event)
   case QEvent::KeyPress:
   case QEvent::KeyRelease:
   {
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int index = driveKeyIndex(keyEvent->key());
     if (index >= 0)
     {
@@ -128,8 +128,8 @@ void KxQEscStopRobotFilter::handleEsc(bool isShift)
   if (myIsAskingStopAll)
     return;
   const int robotId = KxQEnv::getIt()->currentRobotId();
-  KxQRobotCommander* commander =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
+  KxQRobotCommander *commander =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
   if (commander == nullptr)
   {
     qDebug("KxQEscStopRobotFilter::eventFilter() no commander for robot %i", robotId);
@@ -138,7 +138,7 @@ void KxQEscStopRobotFilter::handleEsc(bool isShift)
   }
   if (myRobotActions.isNull())
     myRobotActions = new KxQActionsRobot(
-      robotId, qobject_cast<QMainWindow*>(KxQApplication::getMainWidget()), this, true);
+        robotId, qobject_cast<QMainWindow *>(KxQApplication::getMainWidget()), this, true);
   else if (myRobotActions->robotId() != robotId)
     myRobotActions->setRobotId(robotId);
   if (isShift)

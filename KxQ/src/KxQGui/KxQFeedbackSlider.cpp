@@ -10,13 +10,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQFeedbackSlider";
+const char *const UNIT = "KxQGui/KxQFeedbackSlider";
 } // namespace
 
 KxQFeedbackSlider::KxQFeedbackSlider(int minimum, int maximum, int pageStep, int value,
-                                     QWidget* parent, const char* name)
-  : KxQSlider(minimum, maximum, pageStep, value, Qt::Horizontal, parent, name),
-    myFeedbackValue(maximum), myFeedbackPos(0)
+                                     QWidget *parent, const char *name)
+    : KxQSlider(minimum, maximum, pageStep, value, Qt::Horizontal, parent, name),
+      myFeedbackValue(maximum), myFeedbackPos(0)
 {
 }
 
@@ -48,7 +48,7 @@ void KxQFeedbackSlider::updateFeedbackPos()
   myFeedbackPos = int((myFeedbackValue - minimum()) * (space / range) + length * 0.5);
 }
 
-void KxQFeedbackSlider::paintEvent(QPaintEvent* event)
+void KxQFeedbackSlider::paintEvent(QPaintEvent *event)
 {
   KxQSlider::paintEvent(event);
   if (event->rect().isEmpty())
@@ -63,13 +63,13 @@ void KxQFeedbackSlider::paintEvent(QPaintEvent* event)
   painter.drawPolygon(points, 4, Qt::OddEvenFill);
 }
 
-void KxQFeedbackSlider::resizeEvent(QResizeEvent* event)
+void KxQFeedbackSlider::resizeEvent(QResizeEvent *event)
 {
   KxQSlider::resizeEvent(event);
   updateFeedbackPos();
 }
 
-void KxQFeedbackSlider::showEvent(QShowEvent* event)
+void KxQFeedbackSlider::showEvent(QShowEvent *event)
 {
   KxQSlider::showEvent(event);
   updateFeedbackPos();
@@ -84,6 +84,6 @@ QSize KxQFeedbackSlider::sizeHint() const
   else if (tickPosition() == QSlider::TicksBothSides)
     thickness += 10;
   return style()
-    ->sizeFromContents(QStyle::CT_Slider, nullptr, QSize(50, thickness), this)
-    .expandedTo(QApplication::globalStrut());
+      ->sizeFromContents(QStyle::CT_Slider, nullptr, QSize(50, thickness), this)
+      .expandedTo(QApplication::globalStrut());
 }

@@ -10,14 +10,14 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQFeedbackSliderBox";
-const char* const GET_RANGE = "(index >= 0) && (index < (int) mySliderInfo.count())";
-const char* const SET_RANGE = "(index >= 0) && (index < (int)mySliderInfo.count())";
+const char *const UNIT = "KxQGui/KxQFeedbackSliderBox";
+const char *const GET_RANGE = "(index >= 0) && (index < (int) mySliderInfo.count())";
+const char *const SET_RANGE = "(index >= 0) && (index < (int)mySliderInfo.count())";
 } // namespace
 
-KxQFeedbackSliderBox::KxQFeedbackSliderBox(int layoutType, QWidget* parent, const char* name,
+KxQFeedbackSliderBox::KxQFeedbackSliderBox(int layoutType, QWidget *parent, const char *name,
                                            Qt::WindowFlags flags)
-  : QWidget(parent, flags), myLayoutType(layoutType), myLayout(nullptr), myMaxLabelWidth(0)
+    : QWidget(parent, flags), myLayoutType(layoutType), myLayout(nullptr), myMaxLabelWidth(0)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -33,9 +33,9 @@ KxQFeedbackSliderBox::~KxQFeedbackSliderBox()
   qDeleteAll(mySliderInfo);
 }
 
-KxQToolButton* KxQFeedbackSliderBox::makeStepButton(const QIcon& icon, const QString& text)
+KxQToolButton *KxQFeedbackSliderBox::makeStepButton(const QIcon &icon, const QString &text)
 {
-  KxQToolButton* button = new KxQToolButton(this);
+  KxQToolButton *button = new KxQToolButton(this);
   if (icon.isNull())
   {
     button->setText(text);
@@ -51,34 +51,33 @@ KxQToolButton* KxQFeedbackSliderBox::makeStepButton(const QIcon& icon, const QSt
   return button;
 }
 
-int KxQFeedbackSliderBox::addSlider(const QString& labelText, const QIcon& minIcon,
-                                    const QIcon& maxIcon, const QString& minText,
-                                    const QString& maxText, int minimum, int maximum,
-                                    QObject* receiver, const char* member)
+int KxQFeedbackSliderBox::addSlider(const QString &labelText, const QIcon &minIcon,
+                                    const QIcon &maxIcon, const QString &minText,
+                                    const QString &maxText, int minimum, int maximum,
+                                    QObject *receiver, const char *member)
 {
   if (!KXQ_ASSERT_TEXT(myLayout != nullptr, "myLayout != NULL", UNIT))
     return -1;
   const int row = myLayout->rowCount() == 1 && myLayout->count() == 0 ? 0 : myLayout->rowCount();
-  KxQLabel* label = new KxQLabel(labelText, this);
+  KxQLabel *label = new KxQLabel(labelText, this);
   myLayout->addWidget(label, row, 0);
   label->setMargin(0);
 
   QString sliderName = labelText;
   if (sliderName.endsWith(QLatin1Char(':')))
     sliderName.chop(1);
-  KxQFeedbackSlider* slider = new KxQFeedbackSlider(minimum, maximum, (maximum - minimum) / 10,
-                                                    minimum, this,
-                                                    sliderName.toUtf8().constData());
+  KxQFeedbackSlider *slider = new KxQFeedbackSlider(minimum, maximum, (maximum - minimum) / 10,
+                                                    minimum, this, sliderName.toUtf8().constData());
   slider->setFocusPolicy(Qt::StrongFocus);
   slider->setTickPosition(QSlider::NoTicks);
   const int buttonRow = myLayoutType == 1 ? row : row + 1;
   // In the two-row layout the slider takes the label's row beside it.
   myLayout->addWidget(slider, row, 6);
 
-  KxQToolButton* minButton = makeStepButton(minIcon, minText);
+  KxQToolButton *minButton = makeStepButton(minIcon, minText);
   connect(minButton, SIGNAL(pressed()), slider, SLOT(subtractLineStep()));
   myLayout->addWidget(minButton, buttonRow, 5);
-  KxQToolButton* maxButton = makeStepButton(maxIcon, maxText);
+  KxQToolButton *maxButton = makeStepButton(maxIcon, maxText);
   connect(maxButton, SIGNAL(pressed()), slider, SLOT(addLineStep()));
   myLayout->addWidget(maxButton, buttonRow, 7);
   myLayout->setRowMinimumHeight(buttonRow + 1, 4);
@@ -94,18 +93,18 @@ int KxQFeedbackSliderBox::addSlider(const QString& labelText, const QIcon& minIc
   return mySliderInfo.size() - 1;
 }
 
-KxQFeedbackSliderBox::SliderInfo* KxQFeedbackSliderBox::infoAt(int index, const char* rangeText)
+KxQFeedbackSliderBox::SliderInfo *KxQFeedbackSliderBox::infoAt(int index, const char *rangeText)
 {
   if (!KXQ_ASSERT_TEXT(index >= 0 && index < mySliderInfo.count(), rangeText, UNIT))
     return nullptr;
-  SliderInfo* info = mySliderInfo.at(index);
+  SliderInfo *info = mySliderInfo.at(index);
   KXQ_ASSERT_TEXT(info != nullptr, "sliderInfo != NULL", UNIT);
   return info;
 }
 
-KxQFeedbackSlider* KxQFeedbackSliderBox::getSlider(int index)
+KxQFeedbackSlider *KxQFeedbackSliderBox::getSlider(int index)
 {
-  SliderInfo* info = infoAt(index, GET_RANGE);
+  SliderInfo *info = infoAt(index, GET_RANGE);
   return info != nullptr ? info->slider : nullptr;
 }
 
@@ -113,7 +112,7 @@ bool KxQFeedbackSliderBox::isSliderEnabled(int index)
 {
   if (index == -1)
     return false;
-  SliderInfo* info = infoAt(index, GET_RANGE);
+  SliderInfo *info = infoAt(index, GET_RANGE);
   return info != nullptr && info->isEnabled;
 }
 
@@ -121,7 +120,7 @@ void KxQFeedbackSliderBox::setSliderEnabled(int index, bool isEnabled)
 {
   if (index == -1)
     return;
-  SliderInfo* info = infoAt(index, SET_RANGE);
+  SliderInfo *info = infoAt(index, SET_RANGE);
   if (info == nullptr)
     return;
   info->isEnabled = isEnabled;
@@ -145,7 +144,7 @@ void KxQFeedbackSliderBox::setMinLabelWidth(int w)
   myLayout->setColumnMinimumWidth(0, w);
 }
 
-void KxQFeedbackSliderBox::setSliderValue(KxQFeedbackSlider* slider, int value)
+void KxQFeedbackSliderBox::setSliderValue(KxQFeedbackSlider *slider, int value)
 {
   if (slider == nullptr)
     return;
@@ -154,7 +153,7 @@ void KxQFeedbackSliderBox::setSliderValue(KxQFeedbackSlider* slider, int value)
   slider->setFeedbackValue(value);
 }
 
-void KxQFeedbackSliderBox::resetSlider(KxQFeedbackSlider* slider)
+void KxQFeedbackSliderBox::resetSlider(KxQFeedbackSlider *slider)
 {
   if (slider == nullptr)
     return;

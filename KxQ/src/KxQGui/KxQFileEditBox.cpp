@@ -15,25 +15,25 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQFileEditBox";
+const char *UNIT = "KxQGui/KxQFileEditBox";
 }
 
-KxQFileEditBox::KxQFileEditBox(const QString& filePathName, const QString& defaultPath,
-                               const QString& filters, int dialogType, const QString& caption,
-                               QWidget* parent, const char* name, int charWidth,
+KxQFileEditBox::KxQFileEditBox(const QString &filePathName, const QString &defaultPath,
+                               const QString &filters, int dialogType, const QString &caption,
+                               QWidget *parent, const char *name, int charWidth,
                                bool isReportAtOnce)
-  : QWidget(parent), myDefaultPath(defaultPath), myFilters(filters), myDialogType(dialogType),
-    myCaption(caption), myLineEdit(nullptr), myChooseButton(nullptr), myIsModified(false)
+    : QWidget(parent), myDefaultPath(defaultPath), myFilters(filters), myDialogType(dialogType),
+      myCaption(caption), myLineEdit(nullptr), myChooseButton(nullptr), myIsModified(false)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
-  QHBoxLayout* layout = new QHBoxLayout(this);
+  QHBoxLayout *layout = new QHBoxLayout(this);
   layout->setSpacing(1);
   layout->setContentsMargins(0, 0, 0, 0);
   myLineEdit = new KxQLineEdit(filePathName, this, nullptr, charWidth);
   layout->addWidget(myLineEdit);
   myChooseButton = new KxQPushButton(tr("..."), this);
   myChooseButton->setFixedWidth(
-    QFontMetrics(myChooseButton->font()).horizontalAdvance(myChooseButton->text()) + 14);
+      QFontMetrics(myChooseButton->font()).horizontalAdvance(myChooseButton->text()) + 14);
   myChooseButton->setToolTip(tr("Select file"));
   layout->addWidget(myChooseButton);
   connect(myChooseButton, SIGNAL(clicked()), this, SLOT(handleChooseButtonClicked()));
@@ -57,7 +57,7 @@ QString KxQFileEditBox::filePathName()
   return myLineEdit->text();
 }
 
-void KxQFileEditBox::setFilePathName(const QString& name)
+void KxQFileEditBox::setFilePathName(const QString &name)
 {
   if (!KXQ_ASSERT_TEXT(myLineEdit != nullptr, "myLineEdit != NULL", UNIT))
     return;
@@ -68,13 +68,13 @@ void KxQFileEditBox::setFilePathName(const QString& name)
   myIsModified = false;
 }
 
-void KxQFileEditBox::handleTextChanged(const QString& text)
+void KxQFileEditBox::handleTextChanged(const QString &text)
 {
   Q_UNUSED(text);
   myIsModified = true;
 }
 
-bool KxQFileEditBox::eventFilter(QObject* watched, QEvent* event)
+bool KxQFileEditBox::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == myLineEdit && event != nullptr && event->type() == QEvent::FocusOut &&
       myIsModified)
@@ -82,13 +82,13 @@ bool KxQFileEditBox::eventFilter(QObject* watched, QEvent* event)
   return QWidget::eventFilter(watched, event);
 }
 
-void KxQFileEditBox::customEvent(QEvent* event)
+void KxQFileEditBox::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* emitEvent = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *emitEvent = static_cast<KxQEmitSignalEvent *>(event);
     if (emitEvent->mySignalCode == SIGNAL_TEXT_EDITED)
     {
       if (myLineEdit != nullptr && myIsModified)
@@ -121,8 +121,8 @@ void KxQFileEditBox::chooseLocalFile()
   const QString fileName = KxQ::pathFileName(path);
   const bool isOpen = myDialogType == 0;
   QPointer<KxQDirDialog> dialog =
-    new KxQDirDialog(myCaption, KxQ::NULL_ROBOT_ID, isOpen ? tr("Open") : tr("Save"), QString(),
-                     nullptr, parentWidget(), isOpen ? "OpenDirDialog" : "SaveDirDialog");
+      new KxQDirDialog(myCaption, KxQ::NULL_ROBOT_ID, isOpen ? tr("Open") : tr("Save"), QString(),
+                       nullptr, parentWidget(), isOpen ? "OpenDirDialog" : "SaveDirDialog");
   dialog->setFilters(myFilters, myFilters);
   if (dialog->dirData() != nullptr)
     dialog->dirData()->setPath(dir);
@@ -137,7 +137,7 @@ void KxQFileEditBox::chooseLocalFile()
     return;
   // Only a dialog that closed accepted has a path of this run.
   const QString chosen =
-    dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
+      dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
   dialog->deleteLater();
   if (!chosen.isEmpty())
     setFilePathName(chosen);

@@ -2,8 +2,7 @@
 
 #include <QStyle>
 
-KxQFocusToolButton::KxQFocusToolButton(const QString& text, QWidget* parent)
-  : KxQToolButton(parent)
+KxQFocusToolButton::KxQFocusToolButton(const QString &text, QWidget *parent) : KxQToolButton(parent)
 {
   myNormalColor = palette().color(QPalette::Window);
   myHighlightColor = myNormalColor.lighter(125);
@@ -46,25 +45,25 @@ void KxQFocusToolButton::showHighlight(bool on)
   myIcons.show(this, on);
 }
 
-void KxQFocusToolButton::enterEvent(QEvent* event)
+void KxQFocusToolButton::enterEvent(QEvent *event)
 {
   KxQToolButton::enterEvent(event);
   showHighlight(true);
 }
 
-void KxQFocusToolButton::leaveEvent(QEvent* event)
+void KxQFocusToolButton::leaveEvent(QEvent *event)
 {
   KxQToolButton::leaveEvent(event);
   showHighlight(false);
 }
 
-void KxQFocusToolButton::focusInEvent(QFocusEvent* event)
+void KxQFocusToolButton::focusInEvent(QFocusEvent *event)
 {
   KxQToolButton::focusInEvent(event);
   showHighlight(true);
 }
 
-void KxQFocusToolButton::focusOutEvent(QFocusEvent* event)
+void KxQFocusToolButton::focusOutEvent(QFocusEvent *event)
 {
   KxQToolButton::focusOutEvent(event);
   showHighlight(false);

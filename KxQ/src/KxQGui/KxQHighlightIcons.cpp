@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-void KxQHighlightIcons::remember(const QIcon& icon, int pixmapSize)
+void KxQHighlightIcons::remember(const QIcon &icon, int pixmapSize)
 {
   if (isSet())
     return;
@@ -12,13 +12,13 @@ void KxQHighlightIcons::remember(const QIcon& icon, int pixmapSize)
                               QIcon::Off);
 }
 
-void KxQHighlightIcons::show(QAbstractButton* button, bool isHighlighted) const
+void KxQHighlightIcons::show(QAbstractButton *button, bool isHighlighted) const
 {
   if (isSet())
     button->setIcon(isHighlighted ? myHighlightedIcon : myNormalIcon);
 }
 
-void KxQHighlightIcons::setBackground(QWidget* widget, const QColor& color)
+void KxQHighlightIcons::setBackground(QWidget *widget, const QColor &color)
 {
   QPalette palette = widget->palette();
   palette.setBrush(widget->backgroundRole(), QBrush(color));

@@ -10,7 +10,8 @@ const QString QUALITY_KEY = QStringLiteral("/jpegQuality");
 const QString PADDING_KEY = QStringLiteral("/jpegPadding");
 const QString SCALE_KEY = QStringLiteral("/isScaleInName");
 
-template <class T> bool changeValue(T& member, const T& value)
+template <class T>
+bool changeValue(T &member, const T &value)
 {
   if (member == value)
     return false;
@@ -19,9 +20,9 @@ template <class T> bool changeValue(T& member, const T& value)
 }
 } // namespace
 
-KxQImageUserPrefs::KxQImageUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), myIsLandscape(false), myJpegResolution(50), myJpegQuality(90),
-    myJpegPadding(1), myIsIncludeScaleInName(false)
+KxQImageUserPrefs::KxQImageUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myIsLandscape(false), myJpegResolution(50), myJpegQuality(90),
+      myJpegPadding(1), myIsIncludeScaleInName(false)
 {
   if (isRead)
   {
@@ -33,9 +34,9 @@ KxQImageUserPrefs::KxQImageUserPrefs(bool isRead, QObject* parent, const char* n
 
 KxQImageUserPrefs::~KxQImageUserPrefs() = default;
 
-bool KxQImageUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQImageUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQImageUserPrefs* prefs = qobject_cast<const KxQImageUserPrefs*>(other);
+  const KxQImageUserPrefs *prefs = qobject_cast<const KxQImageUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myIsLandscape = prefs->isLandscape();
@@ -47,14 +48,14 @@ bool KxQImageUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQImageUserPrefs::clone()
+KxQUserPrefs *KxQImageUserPrefs::clone()
 {
-  KxQImageUserPrefs* copy = new KxQImageUserPrefs(false);
+  KxQImageUserPrefs *copy = new KxQImageUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQImageUserPrefs::createDefault()
+KxQUserPrefs *KxQImageUserPrefs::createDefault()
 {
   return new KxQImageUserPrefs(false);
 }
@@ -119,7 +120,7 @@ void KxQImageUserPrefs::setIncludeScaleInName(bool isInclude)
     emit prefsChanged();
 }
 
-void KxQImageUserPrefs::doSaveState(QSettings* settings)
+void KxQImageUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(RESOLUTION_KEY, myJpegResolution);
   settings->setValue(QUALITY_KEY, myJpegQuality);
@@ -127,7 +128,7 @@ void KxQImageUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(SCALE_KEY, myIsIncludeScaleInName);
 }
 
-void KxQImageUserPrefs::doReadState(QSettings* settings)
+void KxQImageUserPrefs::doReadState(QSettings *settings)
 {
   myJpegResolution = settings->value(RESOLUTION_KEY, myJpegResolution).toInt();
   myJpegQuality = settings->value(QUALITY_KEY, myJpegQuality).toInt();

@@ -9,11 +9,11 @@
 
 #include <QBoxLayout>
 
-KxQInputTextDialog::KxQInputTextDialog(const QString& caption, const QString& label,
-                                       QLineEdit::EchoMode mode, const QString& text,
+KxQInputTextDialog::KxQInputTextDialog(const QString &caption, const QString &label,
+                                       QLineEdit::EchoMode mode, const QString &text,
                                        bool isSideBySide, bool isTextRequired, int maxLength,
-                                       QWidget* parent, const char* name)
-  : QDialog(parent)
+                                       QWidget *parent, const char *name)
+    : QDialog(parent)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString());
   setWindowTitle(caption);
@@ -21,11 +21,11 @@ KxQInputTextDialog::KxQInputTextDialog(const QString& caption, const QString& la
   setSizeGripEnabled(true);
   setMinimumWidth(200);
 
-  QVBoxLayout* outer = new QVBoxLayout(this);
+  QVBoxLayout *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  QWidget* inner = new QWidget(this);
-  QBoxLayout* innerLayout =
-    new QBoxLayout(isSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, inner);
+  QWidget *inner = new QWidget(this);
+  QBoxLayout *innerLayout =
+      new QBoxLayout(isSideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, inner);
   innerLayout->setSpacing(8);
   innerLayout->setContentsMargins(10, 10, 10, 10);
   outer->addWidget(inner);
@@ -39,7 +39,7 @@ KxQInputTextDialog::KxQInputTextDialog(const QString& caption, const QString& la
   myLineEdit->setEchoMode(mode);
   innerLayout->addWidget(myLineEdit, 3);
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this, nullptr, true);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this, nullptr, true);
   outer->addWidget(bar);
   myOkButton = new KxQPushButton(tr("&OK"), bar, "okBtn");
   myOkButton->setDefault(true);
@@ -51,26 +51,26 @@ KxQInputTextDialog::KxQInputTextDialog(const QString& caption, const QString& la
 
   if (isTextRequired)
   {
-    connect(myLineEdit, SIGNAL(textChanged(const QString&)), this,
-            SLOT(handleTextChanged(const QString&)));
+    connect(myLineEdit, SIGNAL(textChanged(const QString &)), this,
+            SLOT(handleTextChanged(const QString &)));
     myOkButton->setEnabled(!KxQ::isStringEmpty(text));
   }
 }
 
 KxQInputTextDialog::~KxQInputTextDialog() = default;
 
-void KxQInputTextDialog::handleTextChanged(const QString& text)
+void KxQInputTextDialog::handleTextChanged(const QString &text)
 {
   myOkButton->setEnabled(!KxQ::isStringEmpty(text));
 }
 
-QString KxQInputTextDialog::getText(const QString& caption, const QString& label, bool* ok,
-                                    QWidget* parent, const char* name, QLineEdit::EchoMode mode,
-                                    const QString& text, bool isSideBySide, bool isTextRequired,
+QString KxQInputTextDialog::getText(const QString &caption, const QString &label, bool *ok,
+                                    QWidget *parent, const char *name, QLineEdit::EchoMode mode,
+                                    const QString &text, bool isSideBySide, bool isTextRequired,
                                     int maxLength)
 {
-  KxQInputTextDialog* dialog = new KxQInputTextDialog(
-    caption, label, mode, text, isSideBySide, isTextRequired, maxLength, parent, name);
+  KxQInputTextDialog *dialog = new KxQInputTextDialog(caption, label, mode, text, isSideBySide,
+                                                      isTextRequired, maxLength, parent, name);
   int answer = QDialog::Rejected;
   // A dialog made over a window goes with it, even while it is up.
   const bool isAlive = KxQModalGuard::exec(dialog, dialog, &answer);

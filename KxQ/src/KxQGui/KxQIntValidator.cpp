@@ -6,12 +6,11 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQIntValidator";
+const char *UNIT = "KxQGui/KxQIntValidator";
 } // namespace
 
-KxQIntValidator::KxQIntValidator(int bottom, int top, bool paramPlaceholderAllowed,
-                                 QObject* parent)
-  : KxQValidator(paramPlaceholderAllowed, parent)
+KxQIntValidator::KxQIntValidator(int bottom, int top, bool paramPlaceholderAllowed, QObject *parent)
+    : KxQValidator(paramPlaceholderAllowed, parent)
 {
   myValidator = new QIntValidator(bottom, top, this);
   myValidator->setLocale(QLocale::c());
@@ -19,7 +18,7 @@ KxQIntValidator::KxQIntValidator(int bottom, int top, bool paramPlaceholderAllow
 
 KxQIntValidator::~KxQIntValidator() = default;
 
-QValidator::State KxQIntValidator::validate(QString& text, int& pos) const
+QValidator::State KxQIntValidator::validate(QString &text, int &pos) const
 {
   if (!KXQ_ASSERT(myValidator != NULL, UNIT))
     return Invalid;
@@ -29,7 +28,7 @@ QValidator::State KxQIntValidator::validate(QString& text, int& pos) const
   return result;
 }
 
-void KxQIntValidator::fixup(QString& text) const
+void KxQIntValidator::fixup(QString &text) const
 {
   if (!KXQ_ASSERT(myValidator != NULL, UNIT))
     return;

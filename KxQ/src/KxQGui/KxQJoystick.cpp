@@ -14,12 +14,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQJoystick";
+const char *UNIT = "KxQGui/KxQJoystick";
 QPointer<KxQJoystick> ourOwnJoystick;
 QPointer<KxQJoystick> ourTestJoystick;
 } // namespace
 
-KxQJoystick* KxQJoystick::getIt()
+KxQJoystick *KxQJoystick::getIt()
 {
   if (!ourTestJoystick.isNull())
     return ourTestJoystick.data();
@@ -33,15 +33,14 @@ KxQJoystick* KxQJoystick::getIt()
   return ourOwnJoystick.data();
 }
 
-void KxQJoystick::setIt(KxQJoystick* joystick)
+void KxQJoystick::setIt(KxQJoystick *joystick)
 {
   ourTestJoystick = joystick;
 }
 
-KxQJoystick::KxQJoystick(bool isFollowingCurrentRobot, KxJoystickSource* source)
-  : myDevice(new KxJoystickDevice(true, false, source)), myIsConnected(false),
-    myTimer(nullptr), myCurrentIndex(-1), myHasDriven(false), myIsStopped(false),
-    myRobotId(KxQ::NULL_ROBOT_ID)
+KxQJoystick::KxQJoystick(bool isFollowingCurrentRobot, KxJoystickSource *source)
+    : myDevice(new KxJoystickDevice(true, false, source)), myIsConnected(false), myTimer(nullptr),
+      myCurrentIndex(-1), myHasDriven(false), myIsStopped(false), myRobotId(KxQ::NULL_ROBOT_ID)
 {
   myIsConnected = myDevice->init();
   myTimer = new QTimer(this);
@@ -76,12 +75,12 @@ int KxQJoystick::robotId() const
 void KxQJoystick::setRobotId(int robotId)
 {
   myRobotId = robotId;
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   myCommander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
 }
 
-KxQJoystickUserPrefs* KxQJoystick::getUserPrefs(bool isReadingState)
+KxQJoystickUserPrefs *KxQJoystick::getUserPrefs(bool isReadingState)
 {
   if (myPrefs.isNull())
     myPrefs = new KxQJoystickUserPrefs(isReadingState, this);
@@ -95,15 +94,14 @@ bool KxQJoystick::isConnected()
 
 int KxQJoystick::currentModeId()
 {
-  return myCurrentIndex >= 0 && myCurrentIndex < myModes.size()
-           ? myModes[myCurrentIndex]->modeId()
-           : int(NULL_MODE_ID);
+  return myCurrentIndex >= 0 && myCurrentIndex < myModes.size() ? myModes[myCurrentIndex]->modeId()
+                                                                : int(NULL_MODE_ID);
 }
 
 QList<int> KxQJoystick::modeIds()
 {
   QList<int> ids;
-  for (KxQModalJoystick* mode : myModes)
+  for (KxQModalJoystick *mode : myModes)
     ids.append(mode->modeId());
   return ids;
 }
@@ -118,32 +116,31 @@ int KxQJoystick::indexOfMode(int modeId) const
   return -1;
 }
 
-KxQModalJoystick* KxQJoystick::findMode(int modeId)
+KxQModalJoystick *KxQJoystick::findMode(int modeId)
 {
   const int index = indexOfMode(modeId);
   return index >= 0 ? myModes[index] : nullptr;
 }
 
-void KxQJoystick::addMode(KxQModalJoystick* mode)
+void KxQJoystick::addMode(KxQModalJoystick *mode)
 {
   if (!KXQ_ASSERT_TEXT(mode != nullptr, "joystick != NULL", UNIT))
     return;
-  if (!KXQ_ASSERT_TEXT(mode->modeId() != NULL_MODE_ID, "joystick->modeId() != NULL_MODE_ID",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(mode->modeId() != NULL_MODE_ID, "joystick->modeId() != NULL_MODE_ID", UNIT))
     return;
   myModes.append(mode);
 }
 
 bool KxQJoystick::removeMode(int modeId, bool isDeleting)
 {
-  KxQModalJoystick* mode = findMode(modeId);
+  KxQModalJoystick *mode = findMode(modeId);
   if (mode == nullptr)
     return false;
   const int index = myModes.indexOf(mode);
   if (!KXQ_ASSERT_TEXT(index >= 0, "index >= 0", UNIT))
     return false;
-  KxQModalJoystick* current =
-    myCurrentIndex >= 0 && myCurrentIndex < myModes.size() ? myModes[myCurrentIndex] : nullptr;
+  KxQModalJoystick *current =
+      myCurrentIndex >= 0 && myCurrentIndex < myModes.size() ? myModes[myCurrentIndex] : nullptr;
   myModes.removeAll(mode);
   if (current == mode)
     myCurrentIndex = -1;
@@ -211,8 +208,8 @@ void KxQJoystick::handleJoystick()
 
   const int count = myModes.size();
   int n = myCurrentIndex;
-  KxQModalJoystick* p = n >= 0 && n < count ? myModes[n] : nullptr;
-  KxQModalJoystick* q = nullptr;
+  KxQModalJoystick *p = n >= 0 && n < count ? myModes[n] : nullptr;
+  KxQModalJoystick *q = nullptr;
   const bool isPrevious = myDevice->getButton(6);
   const bool isNext = !isPrevious && myDevice->getButton(5);
   for (int tries = 0; tries < count && q == nullptr; ++tries)
@@ -242,8 +239,7 @@ void KxQJoystick::handleJoystick()
       if (myModes[n]->isActiveForRobot(myRobotId))
         q = myModes[n];
       else
-        qDebug("%sJoystick mode %i is not active", KxQ::robotName(myRobotId),
-               myModes[n]->modeId());
+        qDebug("%sJoystick mode %i is not active", KxQ::robotName(myRobotId), myModes[n]->modeId());
     }
   }
   if (n != myCurrentIndex)
@@ -258,7 +254,7 @@ void KxQJoystick::handleJoystick()
   // A current mode that does not serve the robot gets no calls.
   if (q == nullptr || myCurrentIndex < 0 || myCurrentIndex >= myModes.size())
     return;
-  KxQModalJoystick* mode = myModes[myCurrentIndex];
+  KxQModalJoystick *mode = myModes[myCurrentIndex];
   bool isAnyDown = false;
   for (unsigned int button = 1; button <= 6 && !isAnyDown; ++button)
     isAnyDown = myDevice->getButton(button);

@@ -6,11 +6,11 @@
 
 #include <QBoxLayout>
 
-KxQJoystickPrefsBox::KxQJoystickPrefsBox(KxQJoystickUserPrefs* prefs, QWidget* parent,
-                                         const char* name)
-  : KxQUserPrefsBox(prefs, parent, name), myFlipCheck(nullptr)
+KxQJoystickPrefsBox::KxQJoystickPrefsBox(KxQJoystickUserPrefs *prefs, QWidget *parent,
+                                         const char *name)
+    : KxQUserPrefsBox(prefs, parent, name), myFlipCheck(nullptr)
 {
-  KxQJoystickUserPrefs* copy = prefs;
+  KxQJoystickUserPrefs *copy = prefs;
   if (copy == nullptr)
   {
     copy = new KxQJoystickUserPrefs(false, this);
@@ -23,7 +23,7 @@ KxQJoystickPrefsBox::KxQJoystickPrefsBox(KxQJoystickUserPrefs* prefs, QWidget* p
     layout()->setSpacing(20);
   }
   myFlipCheck = new KxQCheckBox(tr("Fly mode for camera"), this, "flipYCheck");
-  if (auto* box = qobject_cast<QBoxLayout*>(layout()))
+  if (auto *box = qobject_cast<QBoxLayout *>(layout()))
   {
     box->addWidget(myFlipCheck);
     box->addStretch();
@@ -38,24 +38,24 @@ QString KxQJoystickPrefsBox::title()
   return tr("&Joystick");
 }
 
-KxQUserPrefs* KxQJoystickPrefsBox::targetPrefs()
+KxQUserPrefs *KxQJoystickPrefsBox::targetPrefs()
 {
-  KxQJoystick* joystick = KxQJoystick::getIt();
+  KxQJoystick *joystick = KxQJoystick::getIt();
   return joystick != nullptr ? joystick->getUserPrefs(true) : nullptr;
 }
 
-void KxQJoystickPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void KxQJoystickPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
   KxQUserPrefsBox::setUserPrefs(prefs);
   setPrefs(prefs);
 }
 
-void KxQJoystickPrefsBox::setPrefs(KxQUserPrefs* prefs)
+void KxQJoystickPrefsBox::setPrefs(KxQUserPrefs *prefs)
 {
-  bindPrefs(qobject_cast<KxQJoystickUserPrefs*>(prefs));
+  bindPrefs(qobject_cast<KxQJoystickUserPrefs *>(prefs));
 }
 
-void KxQJoystickPrefsBox::bindPrefs(KxQJoystickUserPrefs* prefs)
+void KxQJoystickPrefsBox::bindPrefs(KxQJoystickUserPrefs *prefs)
 {
   if (!myBoundPrefs.isNull() && myFlipCheck != nullptr)
     disconnect(myFlipCheck, nullptr, myBoundPrefs.data(), nullptr);
@@ -73,7 +73,7 @@ void KxQJoystickPrefsBox::bindPrefs(KxQJoystickUserPrefs* prefs)
   setEnabled(prefs != nullptr);
 }
 
-KxQJoystickUserPrefs* KxQJoystickPrefsBox::joystickPrefs()
+KxQJoystickUserPrefs *KxQJoystickPrefsBox::joystickPrefs()
 {
   return myBoundPrefs.data();
 }

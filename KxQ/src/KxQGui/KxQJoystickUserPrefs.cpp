@@ -3,9 +3,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-KxQJoystickUserPrefs::KxQJoystickUserPrefs(bool isReadingState, QObject* parent,
-                                           const char* name)
-  : KxQUserPrefs(parent, name), myIsCameraFlip(false), myMode(0)
+KxQJoystickUserPrefs::KxQJoystickUserPrefs(bool isReadingState, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myIsCameraFlip(false), myMode(0)
 {
   if (isReadingState)
   {
@@ -17,9 +16,9 @@ KxQJoystickUserPrefs::KxQJoystickUserPrefs(bool isReadingState, QObject* parent,
 
 KxQJoystickUserPrefs::~KxQJoystickUserPrefs() = default;
 
-bool KxQJoystickUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQJoystickUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const KxQJoystickUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const KxQJoystickUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   setCameraFlip(prefs->myIsCameraFlip);
@@ -27,14 +26,14 @@ bool KxQJoystickUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQJoystickUserPrefs::clone()
+KxQUserPrefs *KxQJoystickUserPrefs::clone()
 {
-  auto* copy = new KxQJoystickUserPrefs(false);
+  auto *copy = new KxQJoystickUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQJoystickUserPrefs::createDefault()
+KxQUserPrefs *KxQJoystickUserPrefs::createDefault()
 {
   return new KxQJoystickUserPrefs(false);
 }
@@ -44,13 +43,13 @@ QString KxQJoystickUserPrefs::settingsGroup()
   return QStringLiteral("/JoystickPrefs");
 }
 
-void KxQJoystickUserPrefs::doSaveState(QSettings* settings)
+void KxQJoystickUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/isCameraFlip"), myIsCameraFlip);
   settings->setValue(QStringLiteral("/mode"), myMode);
 }
 
-void KxQJoystickUserPrefs::doReadState(QSettings* settings)
+void KxQJoystickUserPrefs::doReadState(QSettings *settings)
 {
   setCameraFlip(settings->value(QStringLiteral("/isCameraFlip"), false).toBool());
   setMode(settings->value(QStringLiteral("/mode"), 0).toInt());

@@ -1,15 +1,13 @@
 #include "KxQGui/KxQLabel.h"
 
-KxQLabel::KxQLabel(const QString& text, QWidget* parent, const char* name,
-                   Qt::WindowFlags flags)
-  : QLabel(text, parent, flags)
+KxQLabel::KxQLabel(const QString &text, QWidget *parent, const char *name, Qt::WindowFlags flags)
+    : QLabel(text, parent, flags)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
 }
 
-KxQLabel::KxQLabel(QWidget* parent, const char* name, Qt::WindowFlags flags)
-  : QLabel(parent, flags)
+KxQLabel::KxQLabel(QWidget *parent, const char *name, Qt::WindowFlags flags) : QLabel(parent, flags)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -19,11 +17,10 @@ KxQLabel::~KxQLabel() = default;
 
 void KxQLabel::setPixmap(QString pixmapName, QString pixmapRelativePathName)
 {
-  setPixmap(
-    KxQ::loadRefreshablePixmap(myPixmapInfo, this, pixmapName, pixmapRelativePathName));
+  setPixmap(KxQ::loadRefreshablePixmap(myPixmapInfo, this, pixmapName, pixmapRelativePathName));
 }
 
-void KxQLabel::setPixmap(const QPixmap& pixmap)
+void KxQLabel::setPixmap(const QPixmap &pixmap)
 {
   QLabel::setPixmap(pixmap);
 }

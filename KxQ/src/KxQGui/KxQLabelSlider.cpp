@@ -9,16 +9,16 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQLabelSlider";
+const char *UNIT = "KxQGui/KxQLabelSlider";
 } // namespace
 
-KxQLabelSlider::KxQLabelSlider(int minimum, int maximum, int pageStep, int value,
-                               Qt::Orientation, QWidget* parent, const char* name)
-  : QWidget(parent), myIsMinMaxShown(true), myIsCurrentShown(true)
+KxQLabelSlider::KxQLabelSlider(int minimum, int maximum, int pageStep, int value, Qt::Orientation,
+                               QWidget *parent, const char *name)
+    : QWidget(parent), myIsMinMaxShown(true), myIsCurrentShown(true)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
   grid->setColumnMinimumWidth(2, 30);
@@ -69,7 +69,7 @@ bool KxQLabelSlider::isMinMaxShown()
   return myIsMinMaxShown;
 }
 
-void KxQLabelSlider::setMinMaxText(const QString& minText, const QString& maxText)
+void KxQLabelSlider::setMinMaxText(const QString &minText, const QString &maxText)
 {
   myMinLabel->setText(minText);
   myMinLabel->adjustSize();
@@ -116,16 +116,16 @@ void KxQLabelSlider::placeCurrentLabel()
   if (myCurrentLabel == nullptr || mySlider == nullptr)
     return;
   myCurrentLabel->setIndent(QStyle::sliderPositionFromValue(
-    mySlider->minimum(), mySlider->maximum(), mySlider->value(), mySlider->width(), false));
+      mySlider->minimum(), mySlider->maximum(), mySlider->value(), mySlider->width(), false));
 }
 
-void KxQLabelSlider::resizeEvent(QResizeEvent* event)
+void KxQLabelSlider::resizeEvent(QResizeEvent *event)
 {
   QWidget::resizeEvent(event);
   placeCurrentLabel();
 }
 
-void KxQLabelSlider::showEvent(QShowEvent* event)
+void KxQLabelSlider::showEvent(QShowEvent *event)
 {
   placeCurrentLabel();
   QWidget::showEvent(event);

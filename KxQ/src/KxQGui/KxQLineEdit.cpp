@@ -5,20 +5,20 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 
-KxQLineEdit::KxQLineEdit(const QString& text, QWidget* parent, const char* name, int charWidth)
-  : QLineEdit(text, parent)
+KxQLineEdit::KxQLineEdit(const QString &text, QWidget *parent, const char *name, int charWidth)
+    : QLineEdit(text, parent)
 {
   init(name, charWidth);
 }
 
-KxQLineEdit::KxQLineEdit(QWidget* parent, const char* name, int charWidth) : QLineEdit(parent)
+KxQLineEdit::KxQLineEdit(QWidget *parent, const char *name, int charWidth) : QLineEdit(parent)
 {
   init(name, charWidth);
 }
 
 KxQLineEdit::~KxQLineEdit() = default;
 
-void KxQLineEdit::init(const char* name, int charWidth)
+void KxQLineEdit::init(const char *name, int charWidth)
 {
   myCharWidth = charWidth;
   if (name != nullptr)
@@ -26,7 +26,7 @@ void KxQLineEdit::init(const char* name, int charWidth)
   updateWidth();
 }
 
-void KxQLineEdit::setFont(const QFont& font)
+void KxQLineEdit::setFont(const QFont &font)
 {
   QLineEdit::setFont(font);
   updateWidth();
@@ -38,7 +38,7 @@ void KxQLineEdit::updateWidth()
     return;
   const QFontMetrics metrics(font());
   const int charPixels =
-    qMax(metrics.horizontalAdvance(tr("A")), metrics.horizontalAdvance(tr("0")));
+      qMax(metrics.horizontalAdvance(tr("A")), metrics.horizontalAdvance(tr("0")));
   const int width = int((myCharWidth + 0.5) * charPixels);
   setMinimumWidth(width);
   setMaximumWidth(width);
@@ -60,19 +60,19 @@ void KxQLineEdit::removePopupMenu()
   myPopupMenu = nullptr;
 }
 
-void KxQLineEdit::setPopupMenu(KxQPopupMenu* menu)
+void KxQLineEdit::setPopupMenu(KxQPopupMenu *menu)
 {
   myPopupMenu = menu;
 }
 
-KxQPopupMenu* KxQLineEdit::popupMenu()
+KxQPopupMenu *KxQLineEdit::popupMenu()
 {
   if (myPopupMenu != nullptr)
     myPopupMenu->setOwnerWidget(this);
   return myPopupMenu;
 }
 
-void KxQLineEdit::contextMenuEvent(QContextMenuEvent* event)
+void KxQLineEdit::contextMenuEvent(QContextMenuEvent *event)
 {
   if (myPopupMenu == nullptr)
   {

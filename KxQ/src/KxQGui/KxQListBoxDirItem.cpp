@@ -2,9 +2,9 @@
 
 #include "KxQCore/KxQEnv.h"
 
-KxQListBoxDirItem::KxQListBoxDirItem(const QString& path, int index, QListWidget* list, int type,
+KxQListBoxDirItem::KxQListBoxDirItem(const QString &path, int index, QListWidget *list, int type,
                                      QChar separator)
-  : QListWidgetItem(list, type), myPath(path), myIndex(index)
+    : QListWidgetItem(list, type), myPath(path), myIndex(index)
 {
   setIcon(QIcon(KxQEnv::getIt()->pixmap(index != 0 ? "folder.png" : "drive.png", "file/")));
   QString stripped = path;

@@ -2,11 +2,11 @@
 
 #include "KxQCore/KxQEnv.h"
 
-KxQListBoxRefreshablePixmap::KxQListBoxRefreshablePixmap(const QPixmap& pixmap,
-                                                         const QString& pixmapName,
-                                                         const QString& pixmapRelativePath)
-  : QListWidgetItem(QIcon(pixmap), QString()), myPixmapName(pixmapName),
-    myPixmapRelativePath(pixmapRelativePath)
+KxQListBoxRefreshablePixmap::KxQListBoxRefreshablePixmap(const QPixmap &pixmap,
+                                                         const QString &pixmapName,
+                                                         const QString &pixmapRelativePath)
+    : QListWidgetItem(QIcon(pixmap), QString()), myPixmapName(pixmapName),
+      myPixmapRelativePath(pixmapRelativePath)
 {
 }
 

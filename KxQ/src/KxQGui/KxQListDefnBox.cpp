@@ -13,24 +13,24 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQListDefnBox";
+const char *UNIT = "KxQGui/KxQListDefnBox";
 
-QSpacerItem* spacer()
+QSpacerItem *spacer()
 {
   return new QSpacerItem(10, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 } // namespace
 
-KxQListDefnBox::KxQListDefnBox(const QString& fromLabelText, const QString& toLabelText,
-                               QWidget* parent, const char* name, Qt::WindowFlags flags,
+KxQListDefnBox::KxQListDefnBox(const QString &fromLabelText, const QString &toLabelText,
+                               QWidget *parent, const char *name, Qt::WindowFlags flags,
                                bool ordered)
-  : QWidget(parent, flags), myIsOrdered(ordered), myFromLabelText(fromLabelText),
-    myToLabelText(toLabelText), myIsRefreshConnected(false)
+    : QWidget(parent, flags), myIsOrdered(ordered), myFromLabelText(fromLabelText),
+      myToLabelText(toLabelText), myIsRefreshConnected(false)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
   resize(300, 300);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(5, 5, 5, 5);
 
   myFromLabel = new KxQLabel(fromLabelText, this);
@@ -76,7 +76,7 @@ KxQListDefnBox::KxQListDefnBox(const QString& fromLabelText, const QString& toLa
 
 KxQListDefnBox::~KxQListDefnBox() = default;
 
-QListWidget* KxQListDefnBox::list(int index)
+QListWidget *KxQListDefnBox::list(int index)
 {
   if (index == 0)
     return myFromList;
@@ -85,26 +85,26 @@ QListWidget* KxQListDefnBox::list(int index)
   return nullptr;
 }
 
-void KxQListDefnBox::insertItem(int list, const QPixmap& pixmap, const QString& text, int index)
+void KxQListDefnBox::insertItem(int list, const QPixmap &pixmap, const QString &text, int index)
 {
   insertItem(list, new QListWidgetItem(QIcon(pixmap), text), index);
 }
 
-void KxQListDefnBox::insertItem(int list, const QPixmap& pixmap, int index)
+void KxQListDefnBox::insertItem(int list, const QPixmap &pixmap, int index)
 {
   insertItem(list, new QListWidgetItem(QIcon(pixmap), QString("")), index);
 }
 
-void KxQListDefnBox::insertItem(int list, const QString& text, int index)
+void KxQListDefnBox::insertItem(int list, const QString &text, int index)
 {
   insertItem(list, new QListWidgetItem(text), index);
 }
 
-void KxQListDefnBox::insertItem(int list, QListWidgetItem* lbi, int index)
+void KxQListDefnBox::insertItem(int list, QListWidgetItem *lbi, int index)
 {
   if (!KXQ_ASSERT(lbi != NULL, UNIT))
     return;
-  QListWidget* box = this->list(list);
+  QListWidget *box = this->list(list);
   if (!KXQ_ASSERT(box != NULL, UNIT))
   {
     // Never inserted: the item is ours to delete.
@@ -122,19 +122,18 @@ void KxQListDefnBox::insertItem(int list, QListWidgetItem* lbi, int index)
   }
 }
 
-void KxQListDefnBox::insertPixmapItem(int list, const QString& pixmapName,
-                                      const QString& pixmapRelativePath, int, int index)
+void KxQListDefnBox::insertPixmapItem(int list, const QString &pixmapName,
+                                      const QString &pixmapRelativePath, int, int index)
 {
   insertPixmapItem(list, pixmapName, pixmapRelativePath, index);
 }
 
-void KxQListDefnBox::insertPixmapItem(int list, const QString& pixmapName,
-                                      const QString& pixmapRelativePath, int index)
+void KxQListDefnBox::insertPixmapItem(int list, const QString &pixmapName,
+                                      const QString &pixmapRelativePath, int index)
 {
   connectRefresh();
   const QPixmap pixmap = KxQEnv::getIt()->pixmap(pixmapName, pixmapRelativePath);
-  insertItem(list, new KxQListBoxRefreshablePixmap(pixmap, pixmapName, pixmapRelativePath),
-             index);
+  insertItem(list, new KxQListBoxRefreshablePixmap(pixmap, pixmapName, pixmapRelativePath), index);
 }
 
 void KxQListDefnBox::connectRefresh()
@@ -147,15 +146,15 @@ void KxQListDefnBox::connectRefresh()
 
 int KxQListDefnBox::count(int list)
 {
-  QListWidget* box = this->list(list);
+  QListWidget *box = this->list(list);
   if (!KXQ_ASSERT(box != NULL, UNIT))
     return 0;
   return box->count();
 }
 
-QListWidgetItem* KxQListDefnBox::item(int list, int row)
+QListWidgetItem *KxQListDefnBox::item(int list, int row)
 {
-  QListWidget* box = this->list(list);
+  QListWidget *box = this->list(list);
   if (!KXQ_ASSERT(box != NULL, UNIT))
     return nullptr;
   return box->item(row);
@@ -170,39 +169,39 @@ void KxQListDefnBox::clear()
   myRemoveButton->setEnabled(false);
 }
 
-KxQLabel* KxQListDefnBox::fromLabel()
+KxQLabel *KxQListDefnBox::fromLabel()
 {
   return myFromLabel;
 }
 
-KxQListBox* KxQListDefnBox::fromList()
+KxQListBox *KxQListDefnBox::fromList()
 {
   return myFromList;
 }
 
-KxQLabel* KxQListDefnBox::toLabel()
+KxQLabel *KxQListDefnBox::toLabel()
 {
   return myToLabel;
 }
 
-KxQListBox* KxQListDefnBox::toList()
+KxQListBox *KxQListDefnBox::toList()
 {
   return myToList;
 }
 
-KxQPushButton* KxQListDefnBox::addButton()
+KxQPushButton *KxQListDefnBox::addButton()
 {
   return myAddButton;
 }
 
-KxQPushButton* KxQListDefnBox::removeButton()
+KxQPushButton *KxQListDefnBox::removeButton()
 {
   return myRemoveButton;
 }
 
 int KxQListDefnBox::selectedCount(int list)
 {
-  QListWidget* box = this->list(list);
+  QListWidget *box = this->list(list);
   return box != nullptr ? box->selectedItems().size() : 0;
 }
 
@@ -228,15 +227,15 @@ void KxQListDefnBox::toSelectionChanged()
 
 void KxQListDefnBox::moveSelected(int source, int destination)
 {
-  QListWidget* srcBox = list(source);
-  QListWidget* destBox = list(destination);
+  QListWidget *srcBox = list(source);
+  QListWidget *destBox = list(destination);
   if (!KXQ_ASSERT(srcBox != NULL, UNIT) || !KXQ_ASSERT(destBox != NULL, UNIT))
     return;
   destBox->clearSelection();
   bool isMoved = false;
   for (int row = srcBox->count() - 1; row >= 0; --row)
   {
-    QListWidgetItem* item = srcBox->item(row);
+    QListWidgetItem *item = srcBox->item(row);
     if (!KXQ_ASSERT(item != NULL, UNIT))
       continue;
     if (!item->isSelected())
@@ -274,9 +273,9 @@ void KxQListDefnBox::moveSelected(int source, int destination)
     destBox->scrollToItem(destBox->currentItem());
 }
 
-int KxQListDefnBox::orderedRow(int list, QListWidgetItem* item)
+int KxQListDefnBox::orderedRow(int list, QListWidgetItem *item)
 {
-  QListWidget* box = this->list(list);
+  QListWidget *box = this->list(list);
   if (!KXQ_ASSERT(box != NULL, UNIT))
     return -1;
   const int at = myOrder.indexOf(item);
@@ -284,13 +283,13 @@ int KxQListDefnBox::orderedRow(int list, QListWidgetItem* item)
     return -1;
   // Rows by item pointer: an item the owner deleted behind the box's back is
   // then never dereferenced, only not found.
-  QHash<QListWidgetItem*, int> rowOf;
+  QHash<QListWidgetItem *, int> rowOf;
   for (int row = 0; row < box->count(); ++row)
     rowOf.insert(box->item(row), row);
   // The nearest earlier item that is in the list: the moved one goes after it.
   for (int i = at - 1; i >= 0; --i)
   {
-    QListWidgetItem* earlier = myOrder.at(i);
+    QListWidgetItem *earlier = myOrder.at(i);
     if (!KXQ_ASSERT(earlier != NULL, UNIT))
       continue;
     if (rowOf.contains(earlier))
@@ -303,12 +302,13 @@ void KxQListDefnBox::refreshPixmaps()
 {
   for (int i = 0; i < 2; ++i)
   {
-    QListWidget* box = this->list(i);
+    QListWidget *box = this->list(i);
     if (!KXQ_ASSERT(box != NULL, UNIT))
       continue;
     for (int row = 0; row < box->count(); ++row)
     {
-      KxQListBoxRefreshablePixmap* named = dynamic_cast<KxQListBoxRefreshablePixmap*>(box->item(row));
+      KxQListBoxRefreshablePixmap *named =
+          dynamic_cast<KxQListBoxRefreshablePixmap *>(box->item(row));
       if (named != nullptr)
         KxQListBox::reloadPixmap(named);
     }

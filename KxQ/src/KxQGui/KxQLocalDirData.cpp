@@ -8,8 +8,8 @@
 
 #include <mutex>
 
-KxQLocalDirData::KxQLocalDirData(QObject* parent, const char* objectName)
-  : KxQDirData(parent, objectName), myIsListingValid(false)
+KxQLocalDirData::KxQLocalDirData(QObject *parent, const char *objectName)
+    : KxQDirData(parent, objectName), myIsListingValid(false)
 {
   buildDrives();
   myDir.setPath(QDir::homePath());
@@ -28,17 +28,17 @@ QString KxQLocalDirData::path()
   return QDir::toNativeSeparators(myDir.absolutePath());
 }
 
-QList<KxQFileData*> KxQLocalDirData::fileList()
+QList<KxQFileData *> KxQLocalDirData::fileList()
 {
   std::lock_guard<QMutex> locker(*mutex());
   if (!myIsListingValid)
   {
     dropListing();
-    for (const QFileInfo& info : myDir.entryInfoList())
+    for (const QFileInfo &info : myDir.entryInfoList())
     {
       if (info.fileName() == QLatin1String(".") || info.fileName() == QLatin1String(".."))
         continue;
-      KxQLocalFileData* entry = new KxQLocalFileData(this);
+      KxQLocalFileData *entry = new KxQLocalFileData(this);
       entry->setFile(info.filePath());
       myEntries.append(entry);
     }
@@ -47,10 +47,10 @@ QList<KxQFileData*> KxQLocalDirData::fileList()
   return myEntries;
 }
 
-bool KxQLocalDirData::exists(const QString& name, Qt::CaseSensitivity cs)
+bool KxQLocalDirData::exists(const QString &name, Qt::CaseSensitivity cs)
 {
   std::lock_guard<QMutex> locker(*mutex());
-  for (const QString& entry : myDir.entryList())
+  for (const QString &entry : myDir.entryList())
   {
     if (entry.compare(name, cs) == 0)
       return true;
@@ -58,17 +58,17 @@ bool KxQLocalDirData::exists(const QString& name, Qt::CaseSensitivity cs)
   return false;
 }
 
-bool KxQLocalDirData::isRoot(const QString& dirName)
+bool KxQLocalDirData::isRoot(const QString &dirName)
 {
   return dirName.isEmpty() ? myDir.isRoot() : QDir(dirName).isRoot();
 }
 
-QList<KxQFileData*> KxQLocalDirData::drives()
+QList<KxQFileData *> KxQLocalDirData::drives()
 {
   return myDrives;
 }
 
-void KxQLocalDirData::setPath(const QString& path)
+void KxQLocalDirData::setPath(const QString &path)
 {
   bool isSuccess = false;
   {
@@ -83,7 +83,7 @@ void KxQLocalDirData::setPath(const QString& path)
   emit cdComplete(isSuccess);
 }
 
-void KxQLocalDirData::cd(const QString& dirName)
+void KxQLocalDirData::cd(const QString &dirName)
 {
   bool isSuccess = false;
   {
@@ -123,8 +123,9 @@ void KxQLocalDirData::dropListing()
   // has Qt search its event queue once for each of them.
   if (!myEntries.isEmpty())
   {
-    const QList<KxQFileData*> old = myEntries;
-    QMetaObject::invokeMethod(this, [old] { qDeleteAll(old); }, Qt::QueuedConnection);
+    const QList<KxQFileData *> old = myEntries;
+    QMetaObject::invokeMethod(
+        this, [old] { qDeleteAll(old); }, Qt::QueuedConnection);
   }
   myEntries.clear();
   myIsListingValid = false;
@@ -134,9 +135,9 @@ void KxQLocalDirData::buildDrives()
 {
   qDeleteAll(myDrives);
   myDrives.clear();
-  for (const QFileInfo& root : QDir::drives())
+  for (const QFileInfo &root : QDir::drives())
   {
-    KxQLocalFileData* drive = new KxQLocalFileData(this);
+    KxQLocalFileData *drive = new KxQLocalFileData(this);
     drive->setFile(root.fileName().isEmpty() ? root.path()
                                              : KxQ::joinPath(root.path(), root.fileName()));
     myDrives.append(drive);

@@ -16,29 +16,29 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQLocationPrefsBox";
+const char *UNIT = "KxQGui/KxQLocationPrefsBox";
 
-QSpacerItem* locationSpacer(int width)
+QSpacerItem *locationSpacer(int width)
 {
   return new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 } // namespace
 
-KxQLocationPrefsBox::KxQLocationPrefsBox(KxQLocationUserPrefs* prefs, QWidget* parent,
-                                         const char* name)
-  : KxQUserPrefsBox(prefs, parent, name)
+KxQLocationPrefsBox::KxQLocationPrefsBox(KxQLocationUserPrefs *prefs, QWidget *parent,
+                                         const char *name)
+    : KxQUserPrefsBox(prefs, parent, name)
 {
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   if (prefs == nullptr)
   {
     prefs = new KxQLocationUserPrefs(false, this);
-    if (KxQUserPrefs* target = targetPrefs())
+    if (KxQUserPrefs *target = targetPrefs())
       prefs->setPrefs(target);
     KxQUserPrefsBox::setUserPrefs(prefs);
   }
-  QWidget* content = new QWidget(this);
+  QWidget *content = new QWidget(this);
   layout()->addWidget(content);
-  QGridLayout* grid = new QGridLayout(content);
+  QGridLayout *grid = new QGridLayout(content);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(6);
   grid->setColumnStretch(1, 3);
@@ -51,11 +51,11 @@ KxQLocationPrefsBox::KxQLocationPrefsBox(KxQLocationUserPrefs* prefs, QWidget* p
   grid->addWidget(new KxQLabel(tr("Computer Name:"), content), 3, 0);
   myComputerNameField = new KxQLineEdit(content, "ComputerNameEdit");
   grid->addWidget(myComputerNameField, 3, 1);
-  KxQLabel* note = new KxQLabel(
-    tr("This does not need to match the operating system's computer name.  It is simply a "
-       "description of this computer for the connection to the robots (e.g. \"John Doe's "
-       "Laptop\")."),
-    content);
+  KxQLabel *note = new KxQLabel(
+      tr("This does not need to match the operating system's computer name.  It is simply a "
+         "description of this computer for the connection to the robots (e.g. \"John Doe's "
+         "Laptop\")."),
+      content);
   note->setWordWrap(true);
   note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid->addWidget(note, 4, 1);
@@ -75,41 +75,41 @@ QString KxQLocationPrefsBox::title()
   return tr("Computer ID");
 }
 
-KxQUserPrefs* KxQLocationPrefsBox::targetPrefs()
+KxQUserPrefs *KxQLocationPrefsBox::targetPrefs()
 {
   return KxQEnv::getIt()->locationUserPrefs();
 }
 
-KxQLocationUserPrefs* KxQLocationPrefsBox::locationPrefs()
+KxQLocationUserPrefs *KxQLocationPrefsBox::locationPrefs()
 {
-  return qobject_cast<KxQLocationUserPrefs*>(userPrefs());
+  return qobject_cast<KxQLocationUserPrefs *>(userPrefs());
 }
 
-void KxQLocationPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void KxQLocationPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
-  setLocationPrefs(qobject_cast<KxQLocationUserPrefs*>(prefs));
+  setLocationPrefs(qobject_cast<KxQLocationUserPrefs *>(prefs));
 }
 
-void KxQLocationPrefsBox::setLocationPrefs(KxQLocationUserPrefs* prefs)
+void KxQLocationPrefsBox::setLocationPrefs(KxQLocationUserPrefs *prefs)
 {
   KxQUserPrefsBox::setUserPrefs(prefs);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   bool isThroughFleetServer = false;
   for (int id : env->robotIds(false))
   {
-    KxQRobotToolkit* toolkit = env->getRobotToolkit(id);
+    KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
     if (toolkit != nullptr && toolkit->isConnected() &&
         (toolkit->isCentralServer() || toolkit->parentRobotId() != 0))
       isThroughFleetServer = true;
   }
   if (isThroughFleetServer)
     myIntroduction->setText(
-      tr("The %1 uses the following information to identify this installation of %2.")
-        .arg(env->centralServerName(), env->appName()));
+        tr("The %1 uses the following information to identify this installation of %2.")
+            .arg(env->centralServerName(), env->appName()));
   else
     myIntroduction->setText(tr("The robot server uses the following information to identify "
                                "this installation of %1.")
-                              .arg(env->appName()));
+                                .arg(env->appName()));
   if (prefs != nullptr)
   {
     myComputerNameField->setText(prefs->getComputerName());
@@ -122,23 +122,23 @@ void KxQLocationPrefsBox::fillGoalNames()
 {
   QStringList names;
   {
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     env->lock();
-    QList<KxQMapData*> maps;
+    QList<KxQMapData *> maps;
     for (int id : env->robotIds(false))
     {
-      KxQRobotToolkit* toolkit = env->getRobotToolkit(id);
+      KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
       if (toolkit == nullptr || !toolkit->isConnected())
         continue;
-      KxQMapData* mapData = env->mapDataOfRobot(id);
+      KxQMapData *mapData = env->mapDataOfRobot(id);
       if (!KXQ_ASSERT(mapData != NULL, UNIT))
         continue;
       if (!maps.contains(mapData))
         maps.append(mapData);
     }
-    for (KxQMapData* mapData : maps)
+    for (KxQMapData *mapData : maps)
     {
-      for (KxQCoordDataSubject* goalData : mapData->goals())
+      for (KxQCoordDataSubject *goalData : mapData->goals())
       {
         if (!KXQ_ASSERT(goalData != NULL, UNIT))
           continue;
@@ -153,7 +153,7 @@ void KxQLocationPrefsBox::fillGoalNames()
   names.prepend(QString(""));
   myNearestGoalBox->clear();
   myNearestGoalBox->addItems(names);
-  KxQLocationUserPrefs* prefs = locationPrefs();
+  KxQLocationUserPrefs *prefs = locationPrefs();
   if (prefs == nullptr)
     return;
   const QString goal = prefs->getNearestGoalName();
@@ -168,7 +168,7 @@ void KxQLocationPrefsBox::fillGoalNames()
   myNearestGoalBox->setCurrentIndex(index);
 }
 
-void KxQLocationPrefsBox::showEvent(QShowEvent* event)
+void KxQLocationPrefsBox::showEvent(QShowEvent *event)
 {
   fillGoalNames();
   QWidget::showEvent(event);
@@ -176,7 +176,7 @@ void KxQLocationPrefsBox::showEvent(QShowEvent* event)
 
 void KxQLocationPrefsBox::savePrefs()
 {
-  KxQLocationUserPrefs* prefs = locationPrefs();
+  KxQLocationUserPrefs *prefs = locationPrefs();
   if (prefs == nullptr)
     return;
   prefs->setComputerName(myComputerNameField->text());

@@ -21,32 +21,31 @@ const int DEFAULT_PORT = 7272;
 const int NAME_MAX_LENGTH = 30;
 const int SERVER_MAX_LENGTH = 255;
 
-QLabel* caption(const QString& text, QWidget* parent)
+QLabel *caption(const QString &text, QWidget *parent)
 {
-  QLabel* label = new QLabel(text, parent);
+  QLabel *label = new QLabel(text, parent);
   label->resize(label->sizeHint());
   return label;
 }
 
-QValidator* validator(const QString& pattern, QObject* parent)
+QValidator *validator(const QString &pattern, QObject *parent)
 {
   return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 } // namespace
 
-KxQLoginInfoBox::KxQLoginInfoBox(KxQUserNameUserPrefs* userNames,
-                                 KxQRobotServerUserPrefs* servers, QWidget* parent,
-                                 const char* name, Qt::WindowFlags flags,
+KxQLoginInfoBox::KxQLoginInfoBox(KxQUserNameUserPrefs *userNames, KxQRobotServerUserPrefs *servers,
+                                 QWidget *parent, const char *name, Qt::WindowFlags flags,
                                  Qt::Alignment captionAlignment, int fieldFlags,
                                  bool isSingleServer)
-  : QWidget(parent, flags), myUserNames(userNames), myServers(servers),
-    myUserNameCombo(nullptr), myPasswordField(nullptr), myVerifyPasswordField(nullptr),
-    myServerCombo(nullptr), myConnectButton(nullptr), myIsConnectable(false),
-    myIsSingleServer(isSingleServer), myIsFocusOnShow(true)
+    : QWidget(parent, flags), myUserNames(userNames), myServers(servers), myUserNameCombo(nullptr),
+      myPasswordField(nullptr), myVerifyPasswordField(nullptr), myServerCombo(nullptr),
+      myConnectButton(nullptr), myIsConnectable(false), myIsSingleServer(isSingleServer),
+      myIsFocusOnShow(true)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(10);
   grid->setColumnStretch(1, 3);
@@ -111,9 +110,9 @@ KxQLoginInfoBox::KxQLoginInfoBox(KxQUserNameUserPrefs* userNames,
 
 KxQLoginInfoBox::~KxQLoginInfoBox() = default;
 
-KxQLineEdit* KxQLoginInfoBox::makePasswordField()
+KxQLineEdit *KxQLoginInfoBox::makePasswordField()
 {
-  KxQLineEdit* field = new KxQLineEdit(this, "PasswordLineEdit");
+  KxQLineEdit *field = new KxQLineEdit(this, "PasswordLineEdit");
   field->setMinimumWidth(100);
   field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   // Passwords are never shown in clear, whatever the connection settings say.
@@ -146,7 +145,7 @@ int KxQLoginInfoBox::serverCount()
   return KxQ::splitCommaList(serverText()).count();
 }
 
-QString KxQLoginInfoBox::serverEntry(int index, bool* isValid)
+QString KxQLoginInfoBox::serverEntry(int index, bool *isValid)
 {
   if (myIsSingleServer)
   {
@@ -185,7 +184,7 @@ bool KxQLoginInfoBox::isConnectable()
   return myIsConnectable;
 }
 
-void KxQLoginInfoBox::fillUserNames(KxQStringHistoryUserPrefs* history)
+void KxQLoginInfoBox::fillUserNames(KxQStringHistoryUserPrefs *history)
 {
   if (myUserNameCombo == nullptr)
     return;
@@ -200,7 +199,7 @@ void KxQLoginInfoBox::fillUserNames(KxQStringHistoryUserPrefs* history)
   adjustComboWidth(myUserNameCombo);
 }
 
-void KxQLoginInfoBox::fillServers(KxQStringHistoryUserPrefs* history)
+void KxQLoginInfoBox::fillServers(KxQStringHistoryUserPrefs *history)
 {
   if (myServerCombo == nullptr)
     return;
@@ -210,13 +209,13 @@ void KxQLoginInfoBox::fillServers(KxQStringHistoryUserPrefs* history)
   const QString current = history->getCurrent();
   if (!current.isEmpty())
     myServerCombo->addItem(current);
-  for (const QString& server : history->getHistory())
+  for (const QString &server : history->getHistory())
     if (!server.isEmpty())
       myServerCombo->addItem(server);
   adjustComboWidth(myServerCombo);
 }
 
-void KxQLoginInfoBox::adjustComboWidth(QWidget* widget)
+void KxQLoginInfoBox::adjustComboWidth(QWidget *widget)
 {
   if (widget == nullptr)
     return;
@@ -230,7 +229,7 @@ void KxQLoginInfoBox::adjustComboWidth(QWidget* widget)
   widget->adjustSize();
 }
 
-void KxQLoginInfoBox::setServerText(const QString& text)
+void KxQLoginInfoBox::setServerText(const QString &text)
 {
   if (myServerCombo == nullptr)
     return;
@@ -245,25 +244,24 @@ void KxQLoginInfoBox::setServerText(const QString& text)
     myServerCombo->addItem(text);
 }
 
-void KxQLoginInfoBox::setUserInfo(const KxQUserInfo* info)
+void KxQLoginInfoBox::setUserInfo(const KxQUserInfo *info)
 {
   if (info != nullptr)
   {
     if (myUserNameCombo != nullptr)
     {
       if (myUserNameCombo->count() > 0)
-        myUserNameCombo->setItemText(myUserNameCombo->currentIndex() >= 0
-                                       ? myUserNameCombo->currentIndex()
-                                       : 0,
-                                     info->userName());
+        myUserNameCombo->setItemText(
+            myUserNameCombo->currentIndex() >= 0 ? myUserNameCombo->currentIndex() : 0,
+            info->userName());
       myUserNameCombo->setEditText(info->userName());
     }
-    for (KxQLineEdit* field : {myPasswordField, myVerifyPasswordField})
+    for (KxQLineEdit *field : {myPasswordField, myVerifyPasswordField})
       if (field != nullptr)
         field->setText(info->password());
     return;
   }
-  for (KxQLineEdit* field : {myPasswordField, myVerifyPasswordField})
+  for (KxQLineEdit *field : {myPasswordField, myVerifyPasswordField})
     if (field != nullptr)
       field->setText(QString(""));
 }
@@ -278,7 +276,7 @@ void KxQLoginInfoBox::setConnectable(bool isConnectable)
   emit connectableChanged(isConnectable);
 }
 
-void KxQLoginInfoBox::handleEditTextChanged(const QString&)
+void KxQLoginInfoBox::handleEditTextChanged(const QString &)
 {
   setConnectable(myServerCombo == nullptr || !myServerCombo->currentText().isEmpty());
 }
@@ -295,7 +293,7 @@ void KxQLoginInfoBox::setInitialFocus()
     myServerCombo->setFocus(Qt::OtherFocusReason);
 }
 
-void KxQLoginInfoBox::showEvent(QShowEvent* event)
+void KxQLoginInfoBox::showEvent(QShowEvent *event)
 {
   QWidget::showEvent(event);
   if (myIsFocusOnShow)
@@ -309,7 +307,7 @@ void KxQLoginInfoBox::clear()
 {
   if (myUserNameCombo != nullptr)
     myUserNameCombo->clear();
-  for (KxQLineEdit* field : {myPasswordField, myVerifyPasswordField})
+  for (KxQLineEdit *field : {myPasswordField, myVerifyPasswordField})
     if (field != nullptr)
       field->clear();
   if (myServerCombo != nullptr)
@@ -319,7 +317,7 @@ void KxQLoginInfoBox::clear()
 
 void KxQLoginInfoBox::clearPassword()
 {
-  for (KxQLineEdit* field : {myPasswordField, myVerifyPasswordField})
+  for (KxQLineEdit *field : {myPasswordField, myVerifyPasswordField})
     if (field != nullptr)
       field->clear();
 }

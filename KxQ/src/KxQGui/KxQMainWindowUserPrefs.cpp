@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QSettings>
 
-KxQMainWindowUserPrefs::KxQMainWindowUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQWidgetUserPrefs(QString(), 1000, 600, false, parent, name), myIsMaximized(false),
-    myIsShowLabels(true), myIsShowLargeIcons(false), myCoordDisplay(0),
-    myIsHorizCameraButtons(true), myVideoWarning(10000), myIsMinimizeMemory(true),
-    myAnimationTimeout(100)
+KxQMainWindowUserPrefs::KxQMainWindowUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQWidgetUserPrefs(QString(), 1000, 600, false, parent, name), myIsMaximized(false),
+      myIsShowLabels(true), myIsShowLargeIcons(false), myCoordDisplay(0),
+      myIsHorizCameraButtons(true), myVideoWarning(10000), myIsMinimizeMemory(true),
+      myAnimationTimeout(100)
 {
   if (isRead)
     readState();
@@ -18,13 +18,14 @@ KxQMainWindowUserPrefs::KxQMainWindowUserPrefs(bool isRead, QObject* parent, con
 
 KxQMainWindowUserPrefs::~KxQMainWindowUserPrefs() = default;
 
-bool KxQMainWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQMainWindowUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQMainWindowUserPrefs* prefs = qobject_cast<const KxQMainWindowUserPrefs*>(other);
+  const KxQMainWindowUserPrefs *prefs = qobject_cast<const KxQMainWindowUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   bool changed = copyGeometry(prefs);
-  auto copy = [&changed](auto& mine, const auto& theirs) {
+  auto copy = [&changed](auto &mine, const auto &theirs)
+  {
     if (mine != theirs)
     {
       mine = theirs;
@@ -42,14 +43,14 @@ bool KxQMainWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
   return changed;
 }
 
-KxQUserPrefs* KxQMainWindowUserPrefs::clone()
+KxQUserPrefs *KxQMainWindowUserPrefs::clone()
 {
-  KxQMainWindowUserPrefs* copy = new KxQMainWindowUserPrefs(false, nullptr, nullptr);
+  KxQMainWindowUserPrefs *copy = new KxQMainWindowUserPrefs(false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQMainWindowUserPrefs::createDefault()
+KxQUserPrefs *KxQMainWindowUserPrefs::createDefault()
 {
   return new KxQMainWindowUserPrefs(false, nullptr, nullptr);
 }
@@ -104,7 +105,7 @@ int KxQMainWindowUserPrefs::animationTimeout()
   return myAnimationTimeout;
 }
 
-void KxQMainWindowUserPrefs::setSettingsFileName(const QString& name)
+void KxQMainWindowUserPrefs::setSettingsFileName(const QString &name)
 {
   mySettingsFileName = name;
 }
@@ -112,14 +113,14 @@ void KxQMainWindowUserPrefs::setSettingsFileName(const QString& name)
 namespace
 {
 template <class T>
-bool changeWindowValue(T& member, const T& value)
+bool changeWindowValue(T &member, const T &value)
 {
   if (member == value)
     return false;
   member = value;
   return true;
 }
-}
+} // namespace
 
 void KxQMainWindowUserPrefs::setMaximized(bool isMaximized)
 {
@@ -171,15 +172,11 @@ void KxQMainWindowUserPrefs::setAnimationTimeout(int msecs)
     emit prefsChanged();
 }
 
-void KxQMainWindowUserPrefs::doSaveLookAndFeel(QSettings*)
-{
-}
+void KxQMainWindowUserPrefs::doSaveLookAndFeel(QSettings *) {}
 
-void KxQMainWindowUserPrefs::doReadLookAndFeel(QSettings*)
-{
-}
+void KxQMainWindowUserPrefs::doReadLookAndFeel(QSettings *) {}
 
-void KxQMainWindowUserPrefs::doSaveState(QSettings* settings)
+void KxQMainWindowUserPrefs::doSaveState(QSettings *settings)
 {
   KxQWidgetUserPrefs::doSaveState(settings);
   settings->setValue(QStringLiteral("/settingsFileName"), mySettingsFileName);
@@ -196,29 +193,29 @@ void KxQMainWindowUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void KxQMainWindowUserPrefs::doReadState(QSettings* settings)
+void KxQMainWindowUserPrefs::doReadState(QSettings *settings)
 {
   KxQWidgetUserPrefs::doReadState(settings);
   mySettingsFileName =
-    settings->value(QStringLiteral("/settingsFileName"), mySettingsFileName).toString();
+      settings->value(QStringLiteral("/settingsFileName"), mySettingsFileName).toString();
   if (mySettingsFileName.isEmpty())
-    mySettingsFileName = QDir::homePath() + QDir::separator() + KxQEnv::getIt()->appName() +
-                         QStringLiteral(".ini");
+    mySettingsFileName =
+        QDir::homePath() + QDir::separator() + KxQEnv::getIt()->appName() + QStringLiteral(".ini");
   settings->beginGroup(QStringLiteral("/LookAndFeel"));
   myIsMaximized = settings->value(QStringLiteral("/isMaximized"), myIsMaximized).toBool();
   myIsShowLabels = settings->value(QStringLiteral("/isShowLabels"), myIsShowLabels).toBool();
   myIsShowLargeIcons =
-    settings->value(QStringLiteral("/isShowLargeIcons"), myIsShowLargeIcons).toBool();
+      settings->value(QStringLiteral("/isShowLargeIcons"), myIsShowLargeIcons).toBool();
   const int cd = settings->value(QStringLiteral("/coordDisplay"), myCoordDisplay).toInt();
   if (cd >= 0 && cd < KxQ::COORD_DISPLAY_COUNT)
     setCoordDisplay(cd);
   myIsHorizCameraButtons =
-    settings->value(QStringLiteral("/isHorizCameraButtons"), myIsHorizCameraButtons).toBool();
+      settings->value(QStringLiteral("/isHorizCameraButtons"), myIsHorizCameraButtons).toBool();
   myVideoWarning = settings->value(QStringLiteral("/videoWarning"), myVideoWarning).toInt();
   myIsMinimizeMemory =
-    settings->value(QStringLiteral("/isMinimizeMemory"), myIsMinimizeMemory).toBool();
+      settings->value(QStringLiteral("/isMinimizeMemory"), myIsMinimizeMemory).toBool();
   myAnimationTimeout =
-    settings->value(QStringLiteral("/animationTimeout"), myAnimationTimeout).toInt();
+      settings->value(QStringLiteral("/animationTimeout"), myAnimationTimeout).toInt();
   doReadLookAndFeel(settings);
   settings->endGroup();
 }

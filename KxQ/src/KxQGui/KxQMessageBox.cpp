@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQMessageBox";
+const char *UNIT = "KxQGui/KxQMessageBox";
 const int CLOSE_DELAY_MSEC = 2500;
 /// A key without its modifier bits.
 const int KEY_MASK = 0x01ffffff;
@@ -31,17 +31,17 @@ bool isButtonIndex(int button)
 }
 } // namespace
 
-KxQMessageBox::KxQMessageBox(bool hasCheckBox, QWidget* parent, const char* name,
+KxQMessageBox::KxQMessageBox(bool hasCheckBox, QWidget *parent, const char *name,
                              Qt::WindowFlags flags)
-  : QDialog(parent, flags)
+    : QDialog(parent, flags)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
   init(hasCheckBox);
 }
 
-KxQMessageBox::KxQMessageBox(QWidget* parent, const char* name, Qt::WindowFlags flags)
-  : KxQMessageBox(false, parent, name, flags)
+KxQMessageBox::KxQMessageBox(QWidget *parent, const char *name, Qt::WindowFlags flags)
+    : KxQMessageBox(false, parent, name, flags)
 {
 }
 
@@ -56,13 +56,13 @@ void KxQMessageBox::init(bool hasCheckBox)
   myIsAutoClose = true;
   myIsCloseRequested = false;
   myCloseTimer = nullptr;
-  for (KxQPushButton*& button : myButtons)
+  for (KxQPushButton *&button : myButtons)
     button = nullptr;
   setModal(false);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
 
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setSpacing(6);
   grid->setSizeConstraint(QLayout::SetNoConstraint);
   grid->setRowMinimumHeight(0, 8);
@@ -74,8 +74,9 @@ void KxQMessageBox::init(bool hasCheckBox)
   alignment &= ~(Qt::AlignHCenter | Qt::AlignBottom | Qt::AlignVCenter);
   myLabel->setAlignment(alignment | Qt::AlignTop);
   myLabel->setWordWrap(true);
-  myLabel->setToolTip(tr("Press %1 to copy text to the clipboard.")
-                        .arg(QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText)));
+  myLabel->setToolTip(
+      tr("Press %1 to copy text to the clipboard.")
+          .arg(QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText)));
   grid->addWidget(myLabel, 1, 1, Qt::AlignTop);
   grid->setColumnStretch(1, 3);
   grid->setRowMinimumHeight(2, 8);
@@ -90,8 +91,8 @@ void KxQMessageBox::init(bool hasCheckBox)
   }
   grid->setRowStretch(buttonRow - 1, 3);
 
-  QWidget* buttonRowWidget = new QWidget(this);
-  QHBoxLayout* rowLayout = new QHBoxLayout(buttonRowWidget);
+  QWidget *buttonRowWidget = new QWidget(this);
+  QHBoxLayout *rowLayout = new QHBoxLayout(buttonRowWidget);
   rowLayout->setSpacing(0);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->addStretch(1);
@@ -103,14 +104,14 @@ void KxQMessageBox::init(bool hasCheckBox)
 
 void KxQMessageBox::flashMainWindow()
 {
-  QWidget* main = KxQApplication::getMainWidget();
+  QWidget *main = KxQApplication::getMainWidget();
   if (QApplication::activeWindow() == nullptr && main != nullptr)
     QApplication::alert(main, 0);
 }
 
 void KxQMessageBox::stopFlashMainWindow()
 {
-  QWidget* main = KxQApplication::getMainWidget();
+  QWidget *main = KxQApplication::getMainWidget();
   // An alert of one millisecond replaces the lasting one and ends at once.
   if (QApplication::activeWindow() == nullptr && main != nullptr)
     QApplication::alert(main, 1);
@@ -166,7 +167,7 @@ QString KxQMessageBox::text()
   return myLabel->text();
 }
 
-void KxQMessageBox::setText(const QString& text)
+void KxQMessageBox::setText(const QString &text)
 {
   if (!KXQ_ASSERT(myLabel != NULL, UNIT))
     return;
@@ -195,14 +196,14 @@ void KxQMessageBox::setIcon(int icon)
   myIconLabel->setPixmap(myIconPixmap);
 }
 
-void KxQMessageBox::setIconPixmap(const QPixmap& pixmap)
+void KxQMessageBox::setIconPixmap(const QPixmap &pixmap)
 {
   myIcon = 0;
   myIconPixmap = pixmap;
   myIconLabel->setPixmap(myIconPixmap);
 }
 
-KxQPushButton* KxQMessageBox::button(int button) const
+KxQPushButton *KxQMessageBox::button(int button) const
 {
   return button >= 0 && button < MAX_BUTTON_COUNT ? myButtons[button] : nullptr;
 }
@@ -234,7 +235,7 @@ QString KxQMessageBox::buttonText(int button)
   return myButtons[button] != nullptr ? myButtons[button]->text() : QString();
 }
 
-void KxQMessageBox::setButtonText(int button, const QString& text)
+void KxQMessageBox::setButtonText(int button, const QString &text)
 {
   if (!KXQ_ASSERT_TEXT((button >= 0) && (button < MAX_BUTTON_COUNT),
                        "(button >= 0) && (button < MAX_BUTTON_COUNT)", UNIT))
@@ -256,13 +257,13 @@ void KxQMessageBox::setButtonText(int button, const QString& text)
 
 void KxQMessageBox::setButtonsEnabled(bool isEnabled)
 {
-  for (KxQPushButton* button : myButtons)
+  for (KxQPushButton *button : myButtons)
     if (button != nullptr)
       button->setEnabled(isEnabled);
   setCursor(isEnabled ? Qt::ArrowCursor : Qt::WaitCursor);
 }
 
-void KxQMessageBox::setDoNotShowText(const QString& text)
+void KxQMessageBox::setDoNotShowText(const QString &text)
 {
   if (KXQ_ASSERT(myDoNotShowCheckBox != NULL, UNIT))
     myDoNotShowCheckBox->setText(text);
@@ -285,7 +286,7 @@ void KxQMessageBox::handleButtonClicked()
   }
 }
 
-void KxQMessageBox::keyPressEvent(QKeyEvent* event)
+void KxQMessageBox::keyPressEvent(QKeyEvent *event)
 {
   if (event->key() == Qt::Key_Escape && myEscapeButton >= 0 && myEscapeButton < MAX_BUTTON_COUNT)
   {
@@ -298,7 +299,7 @@ void KxQMessageBox::keyPressEvent(QKeyEvent* event)
   if (!(event->modifiers() & Qt::AltModifier))
   {
     const int key = event->key() & KEY_MASK;
-    for (KxQPushButton* button : myButtons)
+    for (KxQPushButton *button : myButtons)
     {
       if (button == nullptr || button->shortcut().isEmpty())
         continue;
@@ -323,11 +324,11 @@ void KxQMessageBox::copyTextToClipboard()
     QApplication::beep();
     return;
   }
-  if (QClipboard* clipboard = QApplication::clipboard())
+  if (QClipboard *clipboard = QApplication::clipboard())
     clipboard->setText(myLabel->text(), QClipboard::Clipboard);
 }
 
-void KxQMessageBox::closeEvent(QCloseEvent* event)
+void KxQMessageBox::closeEvent(QCloseEvent *event)
 {
   if (!myIsAutoClose && !myIsCloseRequested)
   {
@@ -347,7 +348,7 @@ void KxQMessageBox::closeEvent(QCloseEvent* event)
   QDialog::closeEvent(event);
 }
 
-void KxQMessageBox::showEvent(QShowEvent* event)
+void KxQMessageBox::showEvent(QShowEvent *event)
 {
   setButtonsEnabled(true);
   adjustSize();

@@ -26,8 +26,8 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQMessageMgr";
-const char* DATE_FORMAT = "M/d, h:mm AP";
+const char *UNIT = "KxQGui/KxQMessageMgr";
+const char *DATE_FORMAT = "M/d, h:mm AP";
 
 /// The icons a robot may ask for: information, warning, critical, question.
 int knownIcon(int icon)
@@ -39,8 +39,8 @@ int knownIcon(int icon)
 struct KxQMessageMgr::Private
 {
   Private(int robotId, bool isAlwaysShow)
-    : myRobotId(robotId), myMutex(QMutex::Recursive), myIsDismissed(false), myDayCount(-1),
-      myTimer(nullptr), myIsAlwaysShow(isAlwaysShow), myIsShowImmediately(isAlwaysShow)
+      : myRobotId(robotId), myMutex(QMutex::Recursive), myIsDismissed(false), myDayCount(-1),
+        myTimer(nullptr), myIsAlwaysShow(isAlwaysShow), myIsShowImmediately(isAlwaysShow)
   {
   }
 
@@ -55,13 +55,13 @@ struct KxQMessageMgr::Private
   QDateTime myLastUpdated;
   int myDayCount;
   QString myLastUpdatedText;
-  QTimer* myTimer;
+  QTimer *myTimer;
   bool myIsAlwaysShow;
   bool myIsShowImmediately;
 };
 
 KxQMessageMgr::KxQMessageMgr(int robotId, bool isAlwaysShow)
-  : QObject(nullptr), d(new Private(robotId, isAlwaysShow))
+    : QObject(nullptr), d(new Private(robotId, isAlwaysShow))
 {
   d->myTimer = new QTimer(this);
   d->myTimer->setObjectName(QStringLiteral("KxQMessageMgrMOTDTimer"));
@@ -74,7 +74,7 @@ KxQMessageMgr::~KxQMessageMgr()
   qDebug("%sKxQMessageMgr::dtor()", prefix());
   // The boxes belong to the main widget and go when they close.
   std::lock_guard<QMutex> locker(d->myMutex);
-  for (auto& entry : d->myPopups)
+  for (auto &entry : d->myPopups)
   {
     if (!entry.second.isNull())
       entry.second->hide();
@@ -88,12 +88,12 @@ int KxQMessageMgr::robotId() const
   return d->myRobotId;
 }
 
-const char* KxQMessageMgr::prefix() const
+const char *KxQMessageMgr::prefix() const
 {
   return KxQ::robotName(d->myRobotId);
 }
 
-QString KxQMessageMgr::toRichText(const QString& robotText)
+QString KxQMessageMgr::toRichText(const QString &robotText)
 {
   return KxQ::richFromPlain(robotText);
 }
@@ -122,7 +122,7 @@ void KxQMessageMgr::setShowImmediately(bool isShowImmediately)
 
 void KxQMessageMgr::showMessageBox(int id)
 {
-  KxQMessageBox* box = messageBox(id);
+  KxQMessageBox *box = messageBox(id);
   if (box != nullptr)
     box->show();
 }
@@ -130,7 +130,7 @@ void KxQMessageMgr::showMessageBox(int id)
 void KxQMessageMgr::showMessages()
 {
   std::lock_guard<QMutex> locker(d->myMutex);
-  for (auto& entry : d->myPopups)
+  for (auto &entry : d->myPopups)
   {
     if (KXQ_ASSERT_TEXT(!entry.second.isNull(), "box != NULL", UNIT))
       entry.second->show();
@@ -145,7 +145,7 @@ void KxQMessageMgr::showMessages()
 void KxQMessageMgr::hideMessages()
 {
   std::lock_guard<QMutex> locker(d->myMutex);
-  for (auto& entry : d->myPopups)
+  for (auto &entry : d->myPopups)
   {
     if (KXQ_ASSERT_TEXT(!entry.second.isNull(), "box != NULL", UNIT))
       entry.second->hide();
@@ -158,7 +158,7 @@ int KxQMessageMgr::messageCount()
 {
   std::lock_guard<QMutex> locker(d->myMutex);
   int count = 0;
-  for (auto& entry : d->myPopups)
+  for (auto &entry : d->myPopups)
   {
     if (!entry.second.isNull())
       ++count;
@@ -168,22 +168,22 @@ int KxQMessageMgr::messageCount()
   return count;
 }
 
-void KxQMessageMgr::postShowMessage(int id, const QString& title, const QString& message,
-                                    int icon, const QString& button0, const QString& button1,
-                                    const QString& button2, int defaultButton, int escapeButton,
-                                    const QString& showAgainKey)
+void KxQMessageMgr::postShowMessage(int id, const QString &title, const QString &message, int icon,
+                                    const QString &button0, const QString &button1,
+                                    const QString &button2, int defaultButton, int escapeButton,
+                                    const QString &showAgainKey)
 {
   QCoreApplication::postEvent(
-    this, new KxQShowMessageEvent(id, title, message, QDateTime::currentDateTime(), icon, button0,
-                                  button1, button2, defaultButton, escapeButton, showAgainKey));
+      this, new KxQShowMessageEvent(id, title, message, QDateTime::currentDateTime(), icon, button0,
+                                    button1, button2, defaultButton, escapeButton, showAgainKey));
 }
 
-void KxQMessageMgr::postCloseMessage(int id, const QString& reason)
+void KxQMessageMgr::postCloseMessage(int id, const QString &reason)
 {
   QCoreApplication::postEvent(this, new KxQCloseMessageEvent(id, reason));
 }
 
-KxQMessageBox* KxQMessageMgr::messageBox(int id)
+KxQMessageBox *KxQMessageMgr::messageBox(int id)
 {
   std::lock_guard<QMutex> locker(d->myMutex);
   if (id == MESSAGE_OF_THE_DAY_ID)
@@ -219,7 +219,7 @@ void KxQMessageMgr::showMessageOfTheDay()
   d->myMotdBox->show();
 }
 
-void KxQMessageMgr::setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated)
+void KxQMessageMgr::setMessageOfTheDay(const QString &text, const QDateTime &lastUpdated)
 {
   std::unique_lock<QMutex> locker(d->myMutex);
   if (text == d->myMotd)
@@ -232,10 +232,10 @@ void KxQMessageMgr::setMessageOfTheDay(const QString& text, const QDateTime& las
     d->myIsDismissed = false;
     locker.unlock();
     QCoreApplication::postEvent(
-      this, new KxQShowMessageEvent(MESSAGE_OF_THE_DAY_ID, QString(""), text, lastUpdated, 1,
-                                    QString(), QString(), QString(), 0, 0, QString()));
+        this, new KxQShowMessageEvent(MESSAGE_OF_THE_DAY_ID, QString(""), text, lastUpdated, 1,
+                                      QString(), QString(), QString(), 0, 0, QString()));
     QCoreApplication::postEvent(
-      this, new KxQEmitSignalEvent(SIGNAL_MESSAGE_OF_THE_DAY_CHANGED, new QVariant(text)));
+        this, new KxQEmitSignalEvent(SIGNAL_MESSAGE_OF_THE_DAY_CHANGED, new QVariant(text)));
     return;
   }
   const bool isBoxAlive = !d->myMotdBox.isNull();
@@ -244,7 +244,7 @@ void KxQMessageMgr::setMessageOfTheDay(const QString& text, const QDateTime& las
     postCloseMessage(MESSAGE_OF_THE_DAY_ID, QString(""));
 }
 
-void KxQMessageMgr::setMessageOfTheDay(const QString& text)
+void KxQMessageMgr::setMessageOfTheDay(const QString &text)
 {
   {
     std::lock_guard<QMutex> locker(d->myMutex);
@@ -254,21 +254,20 @@ void KxQMessageMgr::setMessageOfTheDay(const QString& text)
   }
   handleMessageOfTheDayTimeout();
   QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(SIGNAL_MESSAGE_OF_THE_DAY_CHANGED, new QVariant(text)));
+      this, new KxQEmitSignalEvent(SIGNAL_MESSAGE_OF_THE_DAY_CHANGED, new QVariant(text)));
 }
 
-bool KxQMessageMgr::showMessage(int id, const QString& title, const QString& message,
-                                const QDateTime&, int icon, const QString& button0,
-                                const QString& button1, const QString& button2,
-                                int defaultButton, int escapeButton, const QString& showAgainKey)
+bool KxQMessageMgr::showMessage(int id, const QString &title, const QString &message,
+                                const QDateTime &, int icon, const QString &button0,
+                                const QString &button1, const QString &button2, int defaultButton,
+                                int escapeButton, const QString &showAgainKey)
 {
   std::unique_lock<QMutex> locker(d->myMutex);
-  const QString text =
-    id == MESSAGE_OF_THE_DAY_ID ? messageOfTheDayText() : toRichText(message);
+  const QString text = id == MESSAGE_OF_THE_DAY_ID ? messageOfTheDayText() : toRichText(message);
 
   if (id == MESSAGE_OF_THE_DAY_ID && !d->myMotdBox.isNull())
   {
-    KxQMessageBox* box = d->myMotdBox.data();
+    KxQMessageBox *box = d->myMotdBox.data();
     box->setText(text);
     const bool isShowing = d->myIsShowImmediately;
     locker.unlock();
@@ -293,8 +292,8 @@ bool KxQMessageMgr::showMessage(int id, const QString& title, const QString& mes
   if (id != MESSAGE_OF_THE_DAY_ID)
     makeRoomForPopup();
 
-  QWidget* main = KxQApplication::getMainWidget();
-  KxQMessageBox* box = nullptr;
+  QWidget *main = KxQApplication::getMainWidget();
+  KxQMessageBox *box = nullptr;
   if (showAgainKey.isEmpty())
     box = new KxQMessageBox(main, "KxQMessageMgrBox", Qt::Dialog);
   else
@@ -371,7 +370,7 @@ void KxQMessageMgr::makeRoomForPopup()
       d->myPopupOrder.pop_front();
       continue;
     }
-    KxQMessageBox* box = it->second.data();
+    KxQMessageBox *box = it->second.data();
     qWarning("%sKxQMessageMgr::showMessage() %i popups open, the oldest, ID = %i, is dropped: %s",
              prefix(), int(d->myPopups.size()), oldest, box->windowTitle().toUtf8().constData());
     removeMessage(box);
@@ -381,17 +380,17 @@ void KxQMessageMgr::makeRoomForPopup()
 
 void KxQMessageMgr::flashWhenSingleRobot()
 {
-  KxQEnv* env = KxQEnv::getIt();
-  KxQRobotToolkit* toolkit = env->getRobotToolkit(d->myRobotId);
+  KxQEnv *env = KxQEnv::getIt();
+  KxQRobotToolkit *toolkit = env->getRobotToolkit(d->myRobotId);
   const bool isCentral = toolkit != nullptr && toolkit->isCentralServer();
   if (!env->isMultiRobot() || isCentral)
     KxQMessageBox::flashMainWindow();
 }
 
-bool KxQMessageMgr::doCloseMessage(int id, const QString& reason)
+bool KxQMessageMgr::doCloseMessage(int id, const QString &reason)
 {
   std::unique_lock<QMutex> locker(d->myMutex);
-  KxQMessageBox* box = messageBox(id);
+  KxQMessageBox *box = messageBox(id);
   if (box != nullptr)
   {
     if (id != MESSAGE_OF_THE_DAY_ID)
@@ -410,7 +409,7 @@ bool KxQMessageMgr::doCloseMessage(int id, const QString& reason)
   return false;
 }
 
-void KxQMessageMgr::removeMessage(KxQMessageBox* box)
+void KxQMessageMgr::removeMessage(KxQMessageBox *box)
 {
   std::unique_lock<QMutex> locker(d->myMutex);
   const int id = messageId(box);
@@ -422,12 +421,12 @@ void KxQMessageMgr::removeMessage(KxQMessageBox* box)
   emit messageClosed(d->myRobotId, id);
 }
 
-int KxQMessageMgr::messageId(KxQMessageBox* box)
+int KxQMessageMgr::messageId(KxQMessageBox *box)
 {
   if (!KXQ_ASSERT_TEXT(box != nullptr, "message != NULL", UNIT))
     return -1;
   std::lock_guard<QMutex> locker(d->myMutex);
-  for (auto& entry : d->myPopups)
+  for (auto &entry : d->myPopups)
   {
     if (entry.second.data() == box)
       return entry.first;
@@ -440,7 +439,7 @@ void KxQMessageMgr::handleMessageButtonClicked(int button)
   if (!KXQ_ASSERT_TEXT((button >= 0) && (button < KxQMessageBox::MAX_BUTTON_COUNT),
                        "(button >= 0) && (button < KxQMessageBox::MAX_BUTTON_COUNT)", UNIT))
     return;
-  KxQMessageBox* box = qobject_cast<KxQMessageBox*>(sender());
+  KxQMessageBox *box = qobject_cast<KxQMessageBox *>(sender());
   if (!KXQ_ASSERT_TEXT(box != nullptr, "box != NULL", UNIT))
     return;
   const int id = messageId(box);
@@ -456,7 +455,7 @@ void KxQMessageMgr::handleMessageButtonClicked(int button)
 
 void KxQMessageMgr::handleMessageAboutToClose()
 {
-  KxQMessageBox* box = qobject_cast<KxQMessageBox*>(sender());
+  KxQMessageBox *box = qobject_cast<KxQMessageBox *>(sender());
   if (KXQ_ASSERT_TEXT(box != nullptr, "box != NULL", UNIT))
     removeMessage(box);
 }
@@ -500,8 +499,8 @@ bool KxQMessageMgr::updateLastUpdated()
     d->myDayCount = -1;
   KxQ::copyText(&d->myLastUpdatedText, text);
   locker.unlock();
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_LAST_UPDATED_CHANGED, new QVariant(text)));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_LAST_UPDATED_CHANGED, new QVariant(text)));
   return true;
 }
 
@@ -510,18 +509,19 @@ QString KxQMessageMgr::messageOfTheDayText()
   // The toolkit is asked before the lock: the environment is never entered
   // holding it.
   QString title;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(d->myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(d->myRobotId);
   if (toolkit != nullptr)
   {
     const QString name = toolkit->robotName();
-    title = toolkit->isCentralServer()
-              ? tr("%1 %2 Message of the Day").arg(KxQEnv::getIt()->centralServerShortName(), name)
-              : tr("Robot %1's Message of the Day").arg(name);
+    title =
+        toolkit->isCentralServer()
+            ? tr("%1 %2 Message of the Day").arg(KxQEnv::getIt()->centralServerShortName(), name)
+            : tr("Robot %1's Message of the Day").arg(name);
   }
   std::lock_guard<QMutex> locker(d->myMutex);
   updateLastUpdated();
   return tr("<qt><b><center><nobr>%1</nobr></center></b><p>%2</p><br><p><nobr>%3</nobr></p></qt>")
-    .arg(toRichText(title), toRichText(d->myMotd), toRichText(d->myLastUpdatedText));
+      .arg(toRichText(title), toRichText(d->myMotd), toRichText(d->myLastUpdatedText));
 }
 
 void KxQMessageMgr::destroyLater()
@@ -530,7 +530,7 @@ void KxQMessageMgr::destroyLater()
   deleteLater();
 }
 
-void KxQMessageMgr::customEvent(QEvent* event)
+void KxQMessageMgr::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -538,7 +538,7 @@ void KxQMessageMgr::customEvent(QEvent* event)
   {
   case KxQShowMessageEvent::EVENT_TYPE:
   {
-    KxQShowMessageEvent* show = dynamic_cast<KxQShowMessageEvent*>(event);
+    KxQShowMessageEvent *show = dynamic_cast<KxQShowMessageEvent *>(event);
     if (KXQ_ASSERT_TEXT(show != nullptr, "showEvt != NULL", UNIT))
       showMessage(show->myId, show->myTitle, show->myMessage, show->myTime, show->myIcon,
                   show->myButton0, show->myButton1, show->myButton2, show->myDefaultButton,
@@ -547,17 +547,18 @@ void KxQMessageMgr::customEvent(QEvent* event)
   }
   case KxQCloseMessageEvent::EVENT_TYPE:
   {
-    KxQCloseMessageEvent* close = dynamic_cast<KxQCloseMessageEvent*>(event);
+    KxQCloseMessageEvent *close = dynamic_cast<KxQCloseMessageEvent *>(event);
     if (KXQ_ASSERT_TEXT(close != nullptr, "closeEvt != NULL", UNIT))
       doCloseMessage(close->myId, close->myReason);
     return;
   }
   case KxQEmitSignalEvent::EVENT_TYPE:
   {
-    KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (!KXQ_ASSERT_TEXT(signalEvent != nullptr, "signalEvt != NULL", UNIT))
       return;
-    const QString text = signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
+    const QString text =
+        signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
     switch (signalEvent->mySignalCode)
     {
     case SIGNAL_MESSAGE_OF_THE_DAY_CHANGED:

@@ -23,19 +23,18 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQMessageOfTheDayDialog";
+const char *UNIT = "KxQGui/KxQMessageOfTheDayDialog";
 /// How long a robot change waits for a running save before it tries again.
 const int DEFER_MSECS = 50;
 } // namespace
 
-KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString& caption,
-                                                   QWidget* parent, const char* name,
-                                                   Qt::WindowFlags flags,
-                                                   bool isFollowCurrentRobot)
-  : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID),
-    myIsFollowCurrentRobot(isFollowCurrentRobot), myIsEditable(true), myIsModified(false),
-    myIsCloseAfterSave(false), myIsConnected(false), myIsSaveInProgress(false),
-    myIsClosing(false), myIsDeferring(false), myIsLoading(false)
+KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString &caption,
+                                                   QWidget *parent, const char *name,
+                                                   Qt::WindowFlags flags, bool isFollowCurrentRobot)
+    : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID),
+      myIsFollowCurrentRobot(isFollowCurrentRobot), myIsEditable(true), myIsModified(false),
+      myIsCloseAfterSave(false), myIsConnected(false), myIsSaveInProgress(false),
+      myIsClosing(false), myIsDeferring(false), myIsLoading(false)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQMessageOfTheDayDialog"));
@@ -45,7 +44,7 @@ KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString& c
   setSizeGripEnabled(true);
   setMinimumWidth(200);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(10);
   // Robot names and texts come from the robot: never read as markup.
@@ -68,7 +67,7 @@ KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString& c
   myStatusLabel = new KxQLabel(this);
   KxQ::showAsPlainText(myStatusLabel);
   layout->addWidget(myStatusLabel);
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this, nullptr, true);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this, nullptr, true);
   layout->addWidget(bar);
   myOkButton = new KxQPushButton(tr("&OK"), bar);
   connect(myOkButton, SIGNAL(clicked()), this, SLOT(handleOk()));
@@ -78,7 +77,7 @@ KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString& c
   connect(myApplyButton, SIGNAL(clicked()), this, SLOT(handleApply()));
 
   adjustSize();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (myIsFollowCurrentRobot)
     env->addRobotIdListener(this);
   setRobotId(robotId);
@@ -104,15 +103,15 @@ void KxQMessageOfTheDayDialog::disconnectRobot()
 {
   if (myRobotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit == nullptr)
     return;
-  if (KxQMessageMgr* mgr = toolkit->getMessageMgr())
+  if (KxQMessageMgr *mgr = toolkit->getMessageMgr())
   {
     disconnect(mgr, nullptr, this, nullptr);
     disconnect(mgr, nullptr, myLastUpdatedLabel, nullptr);
   }
-  if (KxQRobotCommander* commander = toolkit->getRobotCommander())
+  if (KxQRobotCommander *commander = toolkit->getRobotCommander())
     disconnect(commander, nullptr, this, nullptr);
 }
 
@@ -125,12 +124,12 @@ void KxQMessageOfTheDayDialog::setRobotId(int robotId)
     bool isDefer = myIsSaveInProgress;
     if (!isDefer && myIsModified)
     {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+      KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
       if (toolkit != nullptr && toolkit->isConnected())
       {
         const int answer = askQuestion(tr("The Message of the Day has been modified.\n\nDo you "
                                           "want to save the changes on %1?")
-                                         .arg(robotDisplayName()),
+                                           .arg(robotDisplayName()),
                                        false);
         if (answer == ANSWER_YES)
         {
@@ -146,16 +145,19 @@ void KxQMessageOfTheDayDialog::setRobotId(int robotId)
       // Let the running save complete first; the change is tried again
       // later from the event loop, never from inside a nested one.
       myIsDeferring = true;
-      QTimer::singleShot(DEFER_MSECS, this, [this, robotId]() {
-        myIsDeferring = false;
-        if (myIsClosing)
-        {
-          done(result());
-          return;
-        }
-        QCoreApplication::postEvent(
-          this, new KxQEmitSignalEvent(SIGNAL_SET_ROBOT_ID, new QVariant(robotId)));
-      });
+      QTimer::singleShot(DEFER_MSECS, this,
+                         [this, robotId]()
+                         {
+                           myIsDeferring = false;
+                           if (myIsClosing)
+                           {
+                             done(result());
+                             return;
+                           }
+                           QCoreApplication::postEvent(
+                               this,
+                               new KxQEmitSignalEvent(SIGNAL_SET_ROBOT_ID, new QVariant(robotId)));
+                         });
       return;
     }
   }
@@ -167,18 +169,18 @@ void KxQMessageOfTheDayDialog::setRobotId(int robotId)
   QString title;
   QString message;
   QString lastUpdated;
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (toolkit != nullptr)
   {
     myIsConnected = toolkit->isConnected();
     if (toolkit->isCentralServer())
       title = tr("%1 %2 Message of the Day")
-                .arg(KxQEnv::getIt()->centralServerName(), toolkit->robotName());
+                  .arg(KxQEnv::getIt()->centralServerName(), toolkit->robotName());
     else
       title = tr("Robot %1's Message of the Day").arg(toolkit->robotName());
-    KxQMessageMgr* mgr = toolkit->getMessageMgr();
-    KxQRobotCommander* commander = toolkit->getRobotCommander();
+    KxQMessageMgr *mgr = toolkit->getMessageMgr();
+    KxQRobotCommander *commander = toolkit->getRobotCommander();
     if (mgr == nullptr || commander == nullptr)
       myIsEditable = false;
     else
@@ -221,11 +223,10 @@ bool KxQMessageOfTheDayDialog::saveMessage(bool isCloseAfter)
   if (myRobotId != KxQ::NULL_ROBOT_ID && myIsModified && myIsEditable)
   {
     isNothingToSave = false;
-    KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+    KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
     if (commander != nullptr)
     {
-      if (commander->sendCommand(KxQRobotCommands::SET_MESSAGE_OF_THE_DAY,
-                                 myEditor->toPlainText()))
+      if (commander->sendCommand(KxQRobotCommands::SET_MESSAGE_OF_THE_DAY, myEditor->toPlainText()))
       {
         myStatusLabel->setText(tr("Saving message..."));
         myIsSaveInProgress = true;
@@ -237,7 +238,7 @@ bool KxQMessageOfTheDayDialog::saveMessage(bool isCloseAfter)
     }
     else
       showError(tr("The connection to %1 has been lost.  The Message of the Day cannot be saved.")
-                  .arg(robotDisplayName()));
+                    .arg(robotDisplayName()));
   }
   // A save that did not start keeps the dialog and the text.
   if (isCloseAfter && isNothingToSave)
@@ -255,7 +256,7 @@ void KxQMessageOfTheDayDialog::handleApply()
   saveMessage(false);
 }
 
-void KxQMessageOfTheDayDialog::showError(const QString& text)
+void KxQMessageOfTheDayDialog::showError(const QString &text)
 {
   // The text names the robot: shown as it is, never as markup.
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
@@ -265,17 +266,17 @@ void KxQMessageOfTheDayDialog::showError(const QString& text)
   box.exec();
 }
 
-int KxQMessageOfTheDayDialog::askQuestion(const QString& text, bool isWithCancel)
+int KxQMessageOfTheDayDialog::askQuestion(const QString &text, bool isWithCancel)
 {
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   this);
   KxQ::showAsPlainText(&box);
-  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
-  QPushButton* cancel = isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole)
-                                     : nullptr;
+  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  QPushButton *cancel =
+      isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole) : nullptr;
   box.setDefaultButton(yes);
-  box.setEscapeButton(isWithCancel ? static_cast<QAbstractButton*>(cancel) : no);
+  box.setEscapeButton(isWithCancel ? static_cast<QAbstractButton *>(cancel) : no);
   box.exec();
   if (box.clickedButton() == yes)
     return ANSWER_YES;
@@ -289,7 +290,7 @@ void KxQMessageOfTheDayDialog::handleCommandComplete(int commandId, bool isSucce
   if (commandId != KxQRobotCommands::SET_MESSAGE_OF_THE_DAY)
     return;
   int robotId = myRobotId;
-  if (KxQRobotCommander* commander = qobject_cast<KxQRobotCommander*>(sender()))
+  if (KxQRobotCommander *commander = qobject_cast<KxQRobotCommander *>(sender()))
     robotId = commander->robotId();
   QString name = KxQEnv::getIt()->robotDisplayName(robotId);
   if (name.isEmpty())
@@ -298,8 +299,8 @@ void KxQMessageOfTheDayDialog::handleCommandComplete(int commandId, bool isSucce
   if (isSuccess)
   {
     myStatusLabel->setText(tr("Message successfully saved"));
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    if (KxQMessageMgr* mgr = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr)
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+    if (KxQMessageMgr *mgr = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr)
       mgr->setMessageOfTheDay(myEditor->toPlainText());
     myIsModified = false;
     updateButtons();
@@ -313,8 +314,8 @@ void KxQMessageOfTheDayDialog::handleCommandComplete(int commandId, bool isSucce
   {
     myIsCloseAfterSave = false;
     myStatusLabel->setText(QString());
-    showError(tr("An error occurred while attempting to save the Message of the Day on %1.")
-                .arg(name));
+    showError(
+        tr("An error occurred while attempting to save the Message of the Day on %1.").arg(name));
   }
 }
 
@@ -327,7 +328,7 @@ void KxQMessageOfTheDayDialog::handleTextChanged()
   myStatusLabel->setText(QString());
 }
 
-void KxQMessageOfTheDayDialog::handleMessageOfTheDayChanged(const QString&)
+void KxQMessageOfTheDayDialog::handleMessageOfTheDayChanged(const QString &)
 {
   // The editor keeps the user's text.
 }
@@ -351,12 +352,13 @@ void KxQMessageOfTheDayDialog::handleRobotConnectionChanged(int robotId, bool is
     reject();
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
-  myStatusLabel->setText(tr("The connection to %1 has been lost.")
-                           .arg(toolkit != nullptr ? toolkit->robotDisplayName(false) : QString()));
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
+  myStatusLabel->setText(
+      tr("The connection to %1 has been lost.")
+          .arg(toolkit != nullptr ? toolkit->robotDisplayName(false) : QString()));
 }
 
-void KxQMessageOfTheDayDialog::handleRobotToolkitShutdown(int robotId, const QString& robotName)
+void KxQMessageOfTheDayDialog::handleRobotToolkitShutdown(int robotId, const QString &robotName)
 {
   if (robotId != myRobotId)
     return;
@@ -369,10 +371,10 @@ void KxQMessageOfTheDayDialog::reject()
 {
   if (!myIsSaveInProgress && myIsModified)
   {
-    const int answer = askQuestion(
-      tr("The message has been modified.\n\nDo you want to save the changes on %1?")
-        .arg(robotDisplayName()),
-      true);
+    const int answer =
+        askQuestion(tr("The message has been modified.\n\nDo you want to save the changes on %1?")
+                        .arg(robotDisplayName()),
+                    true);
     if (answer == ANSWER_YES)
     {
       handleOk();
@@ -398,7 +400,7 @@ void KxQMessageOfTheDayDialog::done(int r)
   QDialog::done(r);
 }
 
-void KxQMessageOfTheDayDialog::closeEvent(QCloseEvent* event)
+void KxQMessageOfTheDayDialog::closeEvent(QCloseEvent *event)
 {
   // Closing the window asks about unsaved changes like Cancel does.
   if (myIsModified && !myIsSaveInProgress && !myIsDeferring)
@@ -414,11 +416,11 @@ void KxQMessageOfTheDayDialog::closeEvent(QCloseEvent* event)
   QDialog::closeEvent(event);
 }
 
-void KxQMessageOfTheDayDialog::showEvent(QShowEvent* event)
+void KxQMessageOfTheDayDialog::showEvent(QShowEvent *event)
 {
   if (myIsFollowCurrentRobot)
   {
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     env->addRobotIdListener(this);
     if (env->currentRobotId() != myRobotId)
       setRobotId(env->currentRobotId());
@@ -426,7 +428,7 @@ void KxQMessageOfTheDayDialog::showEvent(QShowEvent* event)
   QDialog::showEvent(event);
 }
 
-void KxQMessageOfTheDayDialog::hideEvent(QHideEvent* event)
+void KxQMessageOfTheDayDialog::hideEvent(QHideEvent *event)
 {
   if (myIsFollowCurrentRobot)
   {
@@ -439,13 +441,13 @@ void KxQMessageOfTheDayDialog::hideEvent(QHideEvent* event)
   QDialog::hideEvent(event);
 }
 
-void KxQMessageOfTheDayDialog::customEvent(QEvent* event)
+void KxQMessageOfTheDayDialog::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
   if (event->type() == static_cast<QEvent::Type>(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
     if (signalEvent->mySignalCode == SIGNAL_SET_ROBOT_ID)
     {
       if (signalEvent->myArg1 != nullptr)

@@ -13,24 +13,24 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQMiniToolBar";
+const char *UNIT = "KxQGui/KxQMiniToolBar";
 
-QPixmap smallIconPixmap(const QIcon& icon, const QStyle* style)
+QPixmap smallIconPixmap(const QIcon &icon, const QStyle *style)
 {
   const int size = style->pixelMetric(QStyle::PM_SmallIconSize);
   return icon.pixmap(size, QIcon::Normal, QIcon::Off);
 }
 } // namespace
 
-KxQMiniToolBar::KxQMiniToolBar(const QString& settingsGroup, Qt::Orientation orientation,
-                               QWidget* parent, const char* name)
-  : QWidget(parent), myOrientation(orientation), mySettingsGroup(settingsGroup),
-    myUserPrefs(nullptr), myIsPrefsVisible(false)
+KxQMiniToolBar::KxQMiniToolBar(const QString &settingsGroup, Qt::Orientation orientation,
+                               QWidget *parent, const char *name)
+    : QWidget(parent), myOrientation(orientation), mySettingsGroup(settingsGroup),
+      myUserPrefs(nullptr), myIsPrefsVisible(false)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
-  QBoxLayout* layout = orientation == Qt::Horizontal
-                         ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
-                         : static_cast<QBoxLayout*>(new QVBoxLayout(this));
+  QBoxLayout *layout = orientation == Qt::Horizontal
+                           ? static_cast<QBoxLayout *>(new QHBoxLayout(this))
+                           : static_cast<QBoxLayout *>(new QVBoxLayout(this));
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
   if (KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(mySettingsGroup), "!KxQ::isStringEmpty(mySettingsGroup)",
@@ -60,11 +60,10 @@ void KxQMiniToolBar::setOrientation(Qt::Orientation o)
   if (o == myOrientation)
     return;
   myOrientation = o;
-  QBoxLayout* boxLayout = qobject_cast<QBoxLayout*>(layout());
+  QBoxLayout *boxLayout = qobject_cast<QBoxLayout *>(layout());
   if (!KXQ_ASSERT(boxLayout != NULL, UNIT))
     return;
-  boxLayout->setDirection(o == Qt::Horizontal ? QBoxLayout::LeftToRight
-                                              : QBoxLayout::TopToBottom);
+  boxLayout->setDirection(o == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
   QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
   emit orientationChanged(o);
@@ -75,7 +74,7 @@ void KxQMiniToolBar::setOrientation(Qt::Orientation o)
 
 void KxQMiniToolBar::addSeparator()
 {
-  KxQSeparator* separator = new KxQSeparator(this, nullptr, Qt::WindowFlags(), 3);
+  KxQSeparator *separator = new KxQSeparator(this, nullptr, Qt::WindowFlags(), 3);
   layout()->addWidget(separator);
   separator->setParentOrientation(myOrientation);
   connect(this, SIGNAL(orientationChanged(Qt::Orientation)), separator,
@@ -88,18 +87,18 @@ bool KxQMiniToolBar::isValidIndex(int index)
                          "(index >= 0) && (index < (int) myButtons.count())", UNIT);
 }
 
-QWidget* KxQMiniToolBar::buttonAt(int index)
+QWidget *KxQMiniToolBar::buttonAt(int index)
 {
   return isValidIndex(index) ? myButtons.at(index).data() : nullptr;
 }
 
 bool KxQMiniToolBar::isButtonEnabled(int index)
 {
-  QWidget* button = buttonAt(index);
+  QWidget *button = buttonAt(index);
   return button != nullptr && button->isEnabled();
 }
 
-int KxQMiniToolBar::indexOfButton(const QWidget* button)
+int KxQMiniToolBar::indexOfButton(const QWidget *button)
 {
   for (int i = 0; i < myButtons.size(); ++i)
     if (myButtons.at(i) == button)
@@ -107,7 +106,7 @@ int KxQMiniToolBar::indexOfButton(const QWidget* button)
   return -1;
 }
 
-void KxQMiniToolBar::addButton(QWidget* btn)
+void KxQMiniToolBar::addButton(QWidget *btn)
 {
   if (!KXQ_ASSERT(btn != NULL, UNIT))
     return;
@@ -118,16 +117,15 @@ void KxQMiniToolBar::addButton(QWidget* btn)
   myIsCustomizable.append(true);
 }
 
-KxQToolButton* KxQMiniToolBar::makeToolButton(const QString& iconName,
-                                              const QString& iconRelativePath,
-                                              const QString& name, const QString& toolTip,
-                                              bool isToggle, QObject* receiver,
-                                              const char* member)
+KxQToolButton *KxQMiniToolBar::makeToolButton(const QString &iconName,
+                                              const QString &iconRelativePath, const QString &name,
+                                              const QString &toolTip, bool isToggle,
+                                              QObject *receiver, const char *member)
 {
   // Looked up without a receiver: these buttons keep their picture when the
   // icon folder changes.
   const QIcon icon = KxQEnv::getIt()->icon(iconName, iconRelativePath, isToggle);
-  KxQToolButton* button = new KxQToolButton(this, name.toLatin1().constData());
+  KxQToolButton *button = new KxQToolButton(this, name.toLatin1().constData());
   button->setObjectName(name);
   button->setIconSize(smallIconPixmap(icon, style()).size());
   button->setIconSet(icon);
@@ -146,25 +144,25 @@ KxQToolButton* KxQMiniToolBar::makeToolButton(const QString& iconName,
   return button;
 }
 
-KxQToolButton* KxQMiniToolBar::addToolButton(const QString& iconName,
-                                             const QString& iconRelativePath,
-                                             const QString& name, const QString& toolTip,
-                                             QObject* receiver, const char* member)
+KxQToolButton *KxQMiniToolBar::addToolButton(const QString &iconName,
+                                             const QString &iconRelativePath, const QString &name,
+                                             const QString &toolTip, QObject *receiver,
+                                             const char *member)
 {
   return makeToolButton(iconName, iconRelativePath, name, toolTip, false, receiver, member);
 }
 
-KxQToolButton* KxQMiniToolBar::addToggleToolButton(const QString& iconName,
-                                                   const QString& iconRelativePath,
-                                                   const QString& name, const QString& toolTip,
-                                                   QObject* receiver, const char* member)
+KxQToolButton *KxQMiniToolBar::addToggleToolButton(const QString &iconName,
+                                                   const QString &iconRelativePath,
+                                                   const QString &name, const QString &toolTip,
+                                                   QObject *receiver, const char *member)
 {
   return makeToolButton(iconName, iconRelativePath, name, toolTip, true, receiver, member);
 }
 
-void KxQMiniToolBar::addTool(KxQTool* tool)
+void KxQMiniToolBar::addTool(KxQTool *tool)
 {
-  QWidget* widget = dynamic_cast<QWidget*>(tool);
+  QWidget *widget = dynamic_cast<QWidget *>(tool);
   if (!KXQ_ASSERT(widget != NULL, UNIT))
     return;
   addButton(widget);
@@ -173,7 +171,7 @@ void KxQMiniToolBar::addTool(KxQTool* tool)
 void KxQMiniToolBar::setButtonEnabled(int index, bool isEnabled)
 {
   // Straight to the widget: a bound tool button's own rule is bypassed.
-  if (QWidget* button = buttonAt(index))
+  if (QWidget *button = buttonAt(index))
     button->setEnabled(isEnabled);
 }
 
@@ -184,24 +182,24 @@ int KxQMiniToolBar::buttonCount()
 
 QPixmap KxQMiniToolBar::buttonPixmap(int index)
 {
-  QWidget* button = buttonAt(index);
+  QWidget *button = buttonAt(index);
   if (button == nullptr)
     return QPixmap();
-  if (KxQToolButton* toolButton = qobject_cast<KxQToolButton*>(button))
+  if (KxQToolButton *toolButton = qobject_cast<KxQToolButton *>(button))
     return smallIconPixmap(toolButton->icon(), style());
-  if (KxQTool* tool = dynamic_cast<KxQTool*>(button))
+  if (KxQTool *tool = dynamic_cast<KxQTool *>(button))
     return tool->pixmap();
   return QPixmap(0, 0);
 }
 
 QString KxQMiniToolBar::buttonText(int index)
 {
-  QWidget* button = buttonAt(index);
+  QWidget *button = buttonAt(index);
   if (button == nullptr)
     return QString();
-  if (qobject_cast<KxQToolButton*>(button) != nullptr)
+  if (qobject_cast<KxQToolButton *>(button) != nullptr)
     return button->objectName();
-  if (KxQTool* tool = dynamic_cast<KxQTool*>(button))
+  if (KxQTool *tool = dynamic_cast<KxQTool *>(button))
     return tool->text();
   return QString();
 }
@@ -213,7 +211,7 @@ bool KxQMiniToolBar::isButtonCustomizable(int index)
 
 bool KxQMiniToolBar::isButtonVisible(int index)
 {
-  QWidget* button = buttonAt(index);
+  QWidget *button = buttonAt(index);
   return button != nullptr && button->isVisibleTo(this);
 }
 
@@ -229,7 +227,7 @@ bool KxQMiniToolBar::isButtonHiddenByApp(int index)
 
 void KxQMiniToolBar::setButtonVisible(int index, bool isVisible)
 {
-  if (QWidget* button = buttonAt(index))
+  if (QWidget *button = buttonAt(index))
     button->setVisible(isVisible);
 }
 
@@ -266,9 +264,9 @@ void KxQMiniToolBar::updateSeparators()
   // A separator shows only with a visible widget between it and the
   // previous shown separator (or the start).
   bool flag = true;
-  for (QObject* child : children())
+  for (QObject *child : children())
   {
-    QWidget* widget = qobject_cast<QWidget*>(child);
+    QWidget *widget = qobject_cast<QWidget *>(child);
     if (widget == nullptr)
       continue;
     if (qstrcmp(widget->metaObject()->className(), "KxQSeparator") == 0)

@@ -13,22 +13,22 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQMiniToolBarVideo";
+const char *UNIT = "KxQGui/KxQMiniToolBarVideo";
 } // namespace
 
-KxQMiniToolBarVideo::KxQMiniToolBarVideo(int robotId, const QString& cameraName,
-                                         Qt::Orientation orientation, QWidget* parent,
-                                         const char* name, bool isFollowingCurrentRobot)
-  : KxQMiniToolBar(QStringLiteral("ToolBar/Camera") + cameraName, orientation, parent, name),
-    myRobotId(robotId), myCameraIndex(-1), myCameraName(cameraName), myCameraActions(nullptr),
-    myJoystickActions(nullptr), myIsIgnoringToggles(false)
+KxQMiniToolBarVideo::KxQMiniToolBarVideo(int robotId, const QString &cameraName,
+                                         Qt::Orientation orientation, QWidget *parent,
+                                         const char *name, bool isFollowingCurrentRobot)
+    : KxQMiniToolBar(QStringLiteral("ToolBar/Camera") + cameraName, orientation, parent, name),
+      myRobotId(robotId), myCameraIndex(-1), myCameraName(cameraName), myCameraActions(nullptr),
+      myJoystickActions(nullptr), myIsIgnoringToggles(false)
 {
-  for (KxQToolButton*& b : myButtons)
+  for (KxQToolButton *&b : myButtons)
     b = nullptr;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId);
-  KxQCameraCollectionData* cameras =
-    toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId);
+  KxQCameraCollectionData *cameras =
+      toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
   if (KXQ_ASSERT_TEXT(toolkit != nullptr && commander != nullptr && cameras != nullptr,
                       "(toolkit != NULL) && (commander != NULL) && "
                       "(toolkit->getCameraCollectionData() != NULL)",
@@ -38,7 +38,7 @@ KxQMiniToolBarVideo::KxQMiniToolBarVideo(int robotId, const QString& cameraName,
     myCameraIndex = cameras->getCameraNames().indexOf(cameraName);
     myCameraData = toolkit->getCameraData(cameraName);
     const QString folder = QStringLiteral("camera/");
-    KxQCameraData* data = myCameraData.data();
+    KxQCameraData *data = myCameraData.data();
     if (data != nullptr && data->hasCameraMode(QStringLiteral("LookAtGoal")) &&
         isCameraCommandAvailable(KxQRobotCommands::SET_CAMERA_MODE))
     {
@@ -53,24 +53,24 @@ KxQMiniToolBarVideo::KxQMiniToolBarVideo(int robotId, const QString& cameraName,
                                                     SLOT(handlePointButtonToggled(bool)));
     if (data != nullptr && isCameraCommandAvailable(KxQRobotCommands::DRIVE_CAMERA))
       myButtons[JOYSTICK_BUTTON] = addToggleToolButton(
-        "small_camera_joystick.png", folder, "Joystick", tr("Point camera with joystick"), this,
-        SLOT(handleJoystickButtonToggled(bool)));
+          "small_camera_joystick.png", folder, "Joystick", tr("Point camera with joystick"), this,
+          SLOT(handleJoystickButtonToggled(bool)));
     if (data != nullptr && isCameraCommandAvailable(KxQRobotCommands::RESET_CAMERA))
       myButtons[RESET_BUTTON] =
-        addToolButton("small_camera_reset.png", folder, "Reset", tr("Reset camera"), this,
-                      SLOT(handleResetButtonClicked()));
+          addToolButton("small_camera_reset.png", folder, "Reset", tr("Reset camera"), this,
+                        SLOT(handleResetButtonClicked()));
     addSeparator();
     if (data != nullptr)
     {
       myButtons[SHOW_CONTROLS_BUTTON] = addToggleToolButton(
-        "small_camera_controls.png", folder, "ShowControls", tr("Hide camera controls"), this,
-        SLOT(handleShowControlsButtonToggled(bool)));
+          "small_camera_controls.png", folder, "ShowControls", tr("Hide camera controls"), this,
+          SLOT(handleShowControlsButtonToggled(bool)));
       myButtons[SHOW_CONTROLS_BUTTON]->setChecked(true);
     }
     if (!cameras->getParamNames(cameraName).isEmpty())
       myButtons[SETTINGS_BUTTON] =
-        addToolButton("small_camera_params.png", folder, "Settings", tr("Edit camera settings"),
-                      this, SLOT(handleParamButtonClicked()));
+          addToolButton("small_camera_params.png", folder, "Settings", tr("Edit camera settings"),
+                        this, SLOT(handleParamButtonClicked()));
     if (data != nullptr &&
         data->connectInitialized(this, SLOT(handleCameraDataInitialized()), nullptr))
       handleCameraDataInitialized();
@@ -86,14 +86,14 @@ int KxQMiniToolBarVideo::robotId() const
   return myRobotId;
 }
 
-KxQToolButton* KxQMiniToolBarVideo::button(int index) const
+KxQToolButton *KxQMiniToolBarVideo::button(int index) const
 {
   return index >= 0 && index < BUTTON_COUNT ? myButtons[index] : nullptr;
 }
 
 bool KxQMiniToolBarVideo::isCameraCommandAvailable(int commandId)
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   return commander != nullptr && commander->isCameraCommandAvailable(commandId, myCameraName);
 }
 
@@ -125,7 +125,7 @@ bool KxQMiniToolBarVideo::isButtonAvailable(int index)
 
 void KxQMiniToolBarVideo::setShowControlsChecked(bool isChecked)
 {
-  KxQToolButton* b = myButtons[SHOW_CONTROLS_BUTTON];
+  KxQToolButton *b = myButtons[SHOW_CONTROLS_BUTTON];
   if (b != nullptr && b->isChecked() != isChecked)
     b->setChecked(isChecked);
 }
@@ -141,7 +141,7 @@ bool KxQMiniToolBarVideo::isShowControlsChecked()
 
 void KxQMiniToolBarVideo::handleCameraDataInitialized()
 {
-  KxQCameraData* data = myCameraData.data();
+  KxQCameraData *data = myCameraData.data();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraDataPtr", UNIT))
     return;
   disconnect(data, nullptr, this, nullptr);
@@ -151,7 +151,7 @@ void KxQMiniToolBarVideo::handleCameraDataInitialized()
 
 void KxQMiniToolBarVideo::handleCameraSubjectChanged()
 {
-  KxQCameraData* data = myCameraData.data();
+  KxQCameraData *data = myCameraData.data();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraDataPtr", UNIT) || !data->hasCameraModes())
     return;
   const QString mode = data->getCameraMode();
@@ -159,8 +159,8 @@ void KxQMiniToolBarVideo::handleCameraSubjectChanged()
     return;
   myLastCameraMode = mode;
   myIsIgnoringToggles = true;
-  KxQToolButton* point = myButtons[POINT_BUTTON];
-  KxQToolButton* goal = myButtons[GOAL_BUTTON];
+  KxQToolButton *point = myButtons[POINT_BUTTON];
+  KxQToolButton *goal = myButtons[GOAL_BUTTON];
   if (mode == QLatin1String("Position"))
   {
     if (goal != nullptr)
@@ -191,12 +191,12 @@ void KxQMiniToolBarVideo::handleLookAtGoalButtonToggled(bool isOn)
 {
   if (!myIsIgnoringToggles)
   {
-    if (KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId))
+    if (KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId))
       commander->sendCameraCommand(KxQRobotCommands::SET_CAMERA_MODE, myCameraName,
                                    isOn ? QStringLiteral("LookAtGoal") : QStringLiteral("Position"),
                                    nullptr, nullptr);
   }
-  if (KxQToolButton* b = myButtons[GOAL_BUTTON])
+  if (KxQToolButton *b = myButtons[GOAL_BUTTON])
     b->setToolTip(isOn ? tr("Stop looking at goal") : tr("Automatically look at destination goal"));
 }
 
@@ -204,24 +204,24 @@ void KxQMiniToolBarVideo::handlePointButtonToggled(bool isOn)
 {
   if (!myIsIgnoringToggles && isOn && isCameraCommandAvailable(KxQRobotCommands::SET_CAMERA_MODE))
   {
-    if (KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId))
+    if (KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId))
       commander->sendCameraCommand(KxQRobotCommands::SET_CAMERA_MODE, myCameraName,
                                    QStringLiteral("Position"), nullptr, nullptr);
   }
-  if (KxQToolButton* b = myButtons[POINT_BUTTON])
+  if (KxQToolButton *b = myButtons[POINT_BUTTON])
     b->setToolTip(isOn ? tr("Stop pointing camera") : tr("Point camera with mouse click"));
   emit pointToggled(isOn);
 }
 
 void KxQMiniToolBarVideo::handleResetButtonClicked()
 {
-  if (KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId))
+  if (KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId))
     commander->sendCameraCommand(KxQRobotCommands::RESET_CAMERA, myCameraName);
 }
 
 void KxQMiniToolBarVideo::handleShowControlsButtonToggled(bool isOn)
 {
-  if (KxQToolButton* b = myButtons[SHOW_CONTROLS_BUTTON])
+  if (KxQToolButton *b = myButtons[SHOW_CONTROLS_BUTTON])
     b->setToolTip(isOn ? tr("Hide camera controls") : tr("Show camera controls"));
   emit showControlsToggled(isOn);
 }
@@ -232,20 +232,20 @@ void KxQMiniToolBarVideo::handleParamButtonClicked() {}
 // Joystick
 // ---------------------------------------------------------------------------
 
-KxQAction* KxQMiniToolBarVideo::driveCameraAction()
+KxQAction *KxQMiniToolBarVideo::driveCameraAction()
 {
   return myJoystickActions != nullptr && !myCameraName.isEmpty()
-           ? myJoystickActions->cameraJoystickAction(myCameraName)
-           : nullptr;
+             ? myJoystickActions->cameraJoystickAction(myCameraName)
+             : nullptr;
 }
 
-void KxQMiniToolBarVideo::setActionSets(KxQActionsCamera* cameraActions,
-                                        KxQActionsJoystick* joystickActions)
+void KxQMiniToolBarVideo::setActionSets(KxQActionsCamera *cameraActions,
+                                        KxQActionsJoystick *joystickActions)
 {
   myCameraActions = cameraActions;
   myJoystickActions = joystickActions;
-  KxQToolButton* joystick = myButtons[JOYSTICK_BUTTON];
-  KxQAction* action = driveCameraAction();
+  KxQToolButton *joystick = myButtons[JOYSTICK_BUTTON];
+  KxQAction *action = driveCameraAction();
   if (action == nullptr)
   {
     if (joystick != nullptr)
@@ -269,25 +269,25 @@ void KxQMiniToolBarVideo::handleJoystickButtonToggled(bool isOn)
 {
   if (!KXQ_ASSERT_TEXT(myJoystickActions != nullptr, "myJoystickActions != NULL", UNIT))
     return;
-  KxQAction* action = driveCameraAction();
+  KxQAction *action = driveCameraAction();
   if (!KXQ_ASSERT_TEXT(action != nullptr, "driveCameraAction != NULL", UNIT))
     return;
   if (action->isChecked() != isOn)
     action->setChecked(isOn);
-  if (KxQToolButton* b = myButtons[JOYSTICK_BUTTON])
+  if (KxQToolButton *b = myButtons[JOYSTICK_BUTTON])
     b->setToolTip(isOn ? tr("Turn off joystick") : tr("Point camera with joystick"));
 }
 
 void KxQMiniToolBarVideo::handleJoystickActionToggled(bool isOn)
 {
-  KxQToolButton* b = myButtons[JOYSTICK_BUTTON];
+  KxQToolButton *b = myButtons[JOYSTICK_BUTTON];
   if (b != nullptr && b->isChecked() != isOn)
     b->setChecked(isOn);
 }
 
 void KxQMiniToolBarVideo::handleJoystickActionEnabledChanged(bool isEnabled)
 {
-  if (KxQToolButton* b = myButtons[JOYSTICK_BUTTON])
+  if (KxQToolButton *b = myButtons[JOYSTICK_BUTTON])
     b->setEnabled(isEnabled);
 }
 
@@ -296,7 +296,7 @@ void KxQMiniToolBarVideo::setEnabled(bool b)
   KxQMiniToolBar::setEnabled(b);
   if (b && myButtons[JOYSTICK_BUTTON] != nullptr)
   {
-    KxQAction* action = driveCameraAction();
+    KxQAction *action = driveCameraAction();
     myButtons[JOYSTICK_BUTTON]->setEnabled(action != nullptr && action->isEnabled());
   }
 }
@@ -314,7 +314,7 @@ void KxQMiniToolBarVideo::setRobotId(int robotId)
   {
     if (!myCameraData.isNull())
       disconnect(myCameraData.data(), nullptr, this, nullptr);
-    if (KxQAction* action = driveCameraAction())
+    if (KxQAction *action = driveCameraAction())
     {
       wasJoystickOn = action->isChecked();
       action->setChecked(false);
@@ -328,9 +328,9 @@ void KxQMiniToolBarVideo::setRobotId(int robotId)
   myLastCameraMode.clear();
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    KxQCameraCollectionData* cameras =
-      toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQCameraCollectionData *cameras =
+        toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
     if (cameras != nullptr)
     {
       myCameraCollection = cameras;
@@ -352,7 +352,7 @@ void KxQMiniToolBarVideo::setRobotId(int robotId)
   else
   {
     setActionSets(myCameraActions, myJoystickActions);
-    if (KxQAction* action = driveCameraAction())
+    if (KxQAction *action = driveCameraAction())
       action->setChecked(wasJoystickOn);
   }
   if (!myCameraData.isNull() &&

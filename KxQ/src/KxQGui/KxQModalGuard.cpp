@@ -14,16 +14,16 @@ namespace
 class StackBoxRescue : public QObject
 {
 public:
-  explicit StackBoxRescue(QDialog* box) : myBox(box)
+  explicit StackBoxRescue(QDialog *box) : myBox(box)
   {
     QCoreApplication::instance()->installEventFilter(this);
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override
+  bool eventFilter(QObject *watched, QEvent *event) override
   {
     if (event->type() != QEvent::DeferredDelete || myBox.isNull())
       return false;
-    for (QObject* above = myBox->parent(); above != nullptr; above = above->parent())
+    for (QObject *above = myBox->parent(); above != nullptr; above = above->parent())
       if (above == watched)
       {
         myBox->reject();
@@ -38,53 +38,51 @@ private:
 };
 } // namespace
 
-KxQModalGuard::KxQModalGuard(const QObject* owner) : KxQModalGuard({owner})
-{
-}
+KxQModalGuard::KxQModalGuard(const QObject *owner) : KxQModalGuard({owner}) {}
 
-KxQModalGuard::KxQModalGuard(std::initializer_list<const QObject*> watched)
+KxQModalGuard::KxQModalGuard(std::initializer_list<const QObject *> watched)
 {
-  for (const QObject* object : watched)
+  for (const QObject *object : watched)
     if (object != nullptr)
-      myWatched.append(QPointer<QObject>(const_cast<QObject*>(object)));
+      myWatched.append(QPointer<QObject>(const_cast<QObject *>(object)));
 }
 
 bool KxQModalGuard::isAlive() const
 {
-  for (const QPointer<QObject>& object : myWatched)
+  for (const QPointer<QObject> &object : myWatched)
     if (object.isNull())
       return false;
   return true;
 }
 
-bool KxQModalGuard::exec(QDialog& box, int* result) const
+bool KxQModalGuard::exec(QDialog &box, int *result) const
 {
   return run(&box, true, result);
 }
 
-bool KxQModalGuard::exec(QDialog* dialog, int* result) const
+bool KxQModalGuard::exec(QDialog *dialog, int *result) const
 {
   return run(dialog, false, result);
 }
 
-bool KxQModalGuard::exec(QDialog& box, const QObject* owner, int* result)
+bool KxQModalGuard::exec(QDialog &box, const QObject *owner, int *result)
 {
   return KxQModalGuard(owner).exec(box, result);
 }
 
-bool KxQModalGuard::exec(QDialog* dialog, const QObject* owner, int* result)
+bool KxQModalGuard::exec(QDialog *dialog, const QObject *owner, int *result)
 {
   return KxQModalGuard(owner).exec(dialog, result);
 }
 
-bool KxQModalGuard::run(QDialog* dialog, bool isOnStack, int* result) const
+bool KxQModalGuard::run(QDialog *dialog, bool isOnStack, int *result) const
 {
   int value = QDialog::Rejected;
   if (dialog != nullptr)
   {
     std::unique_ptr<StackBoxRescue> rescue(isOnStack && QCoreApplication::instance() != nullptr
-                                             ? new StackBoxRescue(dialog)
-                                             : nullptr);
+                                               ? new StackBoxRescue(dialog)
+                                               : nullptr);
     value = dialog->exec();
   }
   if (result != nullptr)

@@ -15,14 +15,14 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQMotorsStatusDialog";
+const char *UNIT = "KxQGui/KxQMotorsStatusDialog";
 }
 
-KxQMotorsStatusDialog::KxQMotorsStatusDialog(const QString& caption, int robotId,
-                                             QWidget* parent, const char* name, bool isModal,
-                                             Qt::WindowFlags flags, bool isFollowCurrentRobot)
-  : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myIsCanEnable(false),
-    myCloseTimer(nullptr), myIsClosing(false), myIsClosed(true), myCloseDelay(1000)
+KxQMotorsStatusDialog::KxQMotorsStatusDialog(const QString &caption, int robotId, QWidget *parent,
+                                             const char *name, bool isModal, Qt::WindowFlags flags,
+                                             bool isFollowCurrentRobot)
+    : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myIsCanEnable(false),
+      myCloseTimer(nullptr), myIsClosing(false), myIsClosed(true), myCloseDelay(1000)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQMotorsStatusDialog"));
@@ -30,7 +30,7 @@ KxQMotorsStatusDialog::KxQMotorsStatusDialog(const QString& caption, int robotId
   setWindowTitle(caption);
   setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(6);
   layout->addSpacing(5);
@@ -39,8 +39,8 @@ KxQMotorsStatusDialog::KxQMotorsStatusDialog(const QString& caption, int robotId
   myMessageLabel->setWordWrap(true);
   layout->addWidget(myMessageLabel, 3, Qt::AlignTop);
   layout->addStretch(0);
-  QWidget* row = new QWidget(this);
-  QHBoxLayout* rowLayout = new QHBoxLayout(row);
+  QWidget *row = new QWidget(this);
+  QHBoxLayout *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   myButton = new KxQPushButton(tr("OK"), row);
   rowLayout->addWidget(myButton);
@@ -86,9 +86,9 @@ void KxQMotorsStatusDialog::setRobotId(int robotId)
   myIsCanEnable = false;
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
       myStatusData = toolkit->getRobotStatusData();
-    if (KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId))
+    if (KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId))
       myIsCanEnable = commander->isCommandAvailable(KxQRobotCommands::ENABLE_MOTORS);
     buildStateTexts();
   }
@@ -126,7 +126,7 @@ void KxQMotorsStatusDialog::setRobotId(int robotId)
 
 void KxQMotorsStatusDialog::buildStateTexts()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   // The robot's name is shown in rich text: escaped.
   const QString name = toolkit != nullptr ? toolkit->robotName().toHtmlEscaped() : QString();
   const int kind = toolkit != nullptr ? toolkit->robotModelType() : 0;
@@ -136,39 +136,38 @@ void KxQMotorsStatusDialog::buildStateTexts()
   {
     enableHint = tr("<p>The robot does not support the enabling of its motors from %1.</p><p> "
                     "Please consult the system documentation for instructions.</p>")
-                   .arg(KxQEnv::getIt()->appName().toHtmlEscaped());
+                     .arg(KxQEnv::getIt()->appName().toHtmlEscaped());
     afterHint = enableHint;
   }
   else
   {
     enableHint = tr("<p>Click Enable to re-enable the robot's motors.</p>");
-    afterHint = kind == 0
-                  ? tr("<p>Afterwards, click Enable to re-enable the robot's motors.</p>")
-                  : tr("<p>Click Enable, or press the robot's ON button, to re-enable the "
-                       "motors.</p>");
+    afterHint = kind == 0 ? tr("<p>Afterwards, click Enable to re-enable the robot's motors.</p>")
+                          : tr("<p>Click Enable, or press the robot's ON button, to re-enable the "
+                               "motors.</p>");
   }
   myStateTexts[KxQRobotStatusData::ENABLED] = tr("<p>Robot %1's motors are enabled.</p>").arg(name);
   if (kind == 0)
   {
     myStateTexts[KxQRobotStatusData::E_STOP] =
-      tr("<p>The emergency stop on robot %1 has been pressed.</p><p>To restart the robot, "
-         "release the emergency stop and press the 'On' button on the robot.</p>%2")
-        .arg(name, afterHint);
+        tr("<p>The emergency stop on robot %1 has been pressed.</p><p>To restart the robot, "
+           "release the emergency stop and press the 'On' button on the robot.</p>%2")
+            .arg(name, afterHint);
     myStateTexts[KxQRobotStatusData::DISABLED_E_STOP] =
-      tr("<p>The emergency stop on robot %1 has been released.</p>%2").arg(name, enableHint);
+        tr("<p>The emergency stop on robot %1 has been released.</p>%2").arg(name, enableHint);
   }
   else
   {
     myStateTexts[KxQRobotStatusData::E_STOP] =
-      tr("<p>The ESTOP on robot %1 has been pressed.</p><p>To restart the robot:<ol><li>Release "
-         "the ESTOP.</li><li>Click Enable, or press the robot's ON button, to re-enable the "
-         "motors.</li></ol></p>")
-        .arg(name);
+        tr("<p>The ESTOP on robot %1 has been pressed.</p><p>To restart the robot:<ol><li>Release "
+           "the ESTOP.</li><li>Click Enable, or press the robot's ON button, to re-enable the "
+           "motors.</li></ol></p>")
+            .arg(name);
     myStateTexts[KxQRobotStatusData::DISABLED_E_STOP] =
-      tr("<p>The ESTOP on robot %1 has been released.</p>%2").arg(name, afterHint);
+        tr("<p>The ESTOP on robot %1 has been released.</p>%2").arg(name, afterHint);
   }
   myStateTexts[KxQRobotStatusData::DISABLED_OTHER] =
-    tr("<p>Robot %1's motors have been disabled.</p>%2").arg(name, enableHint);
+      tr("<p>Robot %1's motors have been disabled.</p>%2").arg(name, enableHint);
 }
 
 void KxQMotorsStatusDialog::handleMotorsStateChanged(int state)
@@ -195,7 +194,7 @@ void KxQMotorsStatusDialog::handleMotorsStateChanged(int state)
 
 void KxQMotorsStatusDialog::handleEnable()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT(commander != NULL, UNIT))
     return;
   commander->sendCommand(KxQRobotCommands::ENABLE_MOTORS);
@@ -252,7 +251,7 @@ void KxQMotorsStatusDialog::handleCloseTimeout()
            KxQ::robotName(myRobotId));
 }
 
-void KxQMotorsStatusDialog::showEvent(QShowEvent* event)
+void KxQMotorsStatusDialog::showEvent(QShowEvent *event)
 {
   if (myIsClosing)
     qDebug("KxQMotorsStatusDialog::showEvent() cancelling close");

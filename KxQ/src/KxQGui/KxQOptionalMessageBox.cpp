@@ -14,24 +14,23 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQOptionalMessageBox";
+const char *UNIT = "KxQGui/KxQOptionalMessageBox";
 const QString MESSAGES_GROUP = QStringLiteral("/Messages");
 } // namespace
 
-const char* const KxQOptionalMessageBox::INVALID_KEY = "INVALID_KEY";
+const char *const KxQOptionalMessageBox::INVALID_KEY = "INVALID_KEY";
 
-KxQOptionalMessageBox::KxQOptionalMessageBox(bool* showFlag, QWidget* parent, const char* name,
+KxQOptionalMessageBox::KxQOptionalMessageBox(bool *showFlag, QWidget *parent, const char *name,
                                              Qt::WindowFlags flags, bool hasCheckBox)
-  : KxQMessageBox(hasCheckBox, parent, name, flags), myShowFlag(showFlag), myAllowedButton(-1)
+    : KxQMessageBox(hasCheckBox, parent, name, flags), myShowFlag(showFlag), myAllowedButton(-1)
 {
   connectCheckBox();
 }
 
-KxQOptionalMessageBox::KxQOptionalMessageBox(const QString& key, QWidget* parent,
-                                             const char* name, Qt::WindowFlags flags,
-                                             bool hasCheckBox)
-  : KxQMessageBox(hasCheckBox, parent, name, flags), myShowFlag(nullptr), myKey(key),
-    myAllowedButton(-1)
+KxQOptionalMessageBox::KxQOptionalMessageBox(const QString &key, QWidget *parent, const char *name,
+                                             Qt::WindowFlags flags, bool hasCheckBox)
+    : KxQMessageBox(hasCheckBox, parent, name, flags), myShowFlag(nullptr), myKey(key),
+      myAllowedButton(-1)
 {
   if ((name == nullptr || *name == '\0') && !key.isEmpty())
     setObjectName(key);
@@ -49,7 +48,7 @@ void KxQOptionalMessageBox::connectCheckBox()
           Qt::UniqueConnection);
 }
 
-void KxQOptionalMessageBox::setSettingsKey(const QString& key)
+void KxQOptionalMessageBox::setSettingsKey(const QString &key)
 {
   myKey = key;
 }
@@ -64,7 +63,7 @@ void KxQOptionalMessageBox::handleShowAgainToggled(bool isOn)
   const bool isShowAgain = !isOn;
   if (myShowFlag != nullptr)
     *myShowFlag = isShowAgain;
-  KxQPushButton* allowed = button(myAllowedButton);
+  KxQPushButton *allowed = button(myAllowedButton);
   if (myAllowedButton != -1 && allowed != nullptr)
   {
     if (isOn)
@@ -81,7 +80,7 @@ void KxQOptionalMessageBox::handleShowAgainToggled(bool isOn)
   emit showAgainToggled(isShowAgain);
 }
 
-void KxQOptionalMessageBox::hideEvent(QHideEvent* event)
+void KxQOptionalMessageBox::hideEvent(QHideEvent *event)
 {
   KxQMessageBox::hideEvent(event);
   if (myKey.isEmpty())
@@ -89,12 +88,12 @@ void KxQOptionalMessageBox::hideEvent(QHideEvent* event)
   setShowMessage(myKey, myDoNotShowCheckBox == nullptr || !myDoNotShowCheckBox->isChecked());
 }
 
-int KxQOptionalMessageBox::information(const QString& key, QWidget* parent,
-                                       const QString& caption, const QString& text,
-                                       const QString& button0Text, const QString& button1Text,
-                                       const QString& button2Text, int defaultButton,
-                                       int escapeButton, int textFormat, bool isShowAgain,
-                                       const QString& checkBoxText, int allowedButton)
+int KxQOptionalMessageBox::information(const QString &key, QWidget *parent, const QString &caption,
+                                       const QString &text, const QString &button0Text,
+                                       const QString &button1Text, const QString &button2Text,
+                                       int defaultButton, int escapeButton, int textFormat,
+                                       bool isShowAgain, const QString &checkBoxText,
+                                       int allowedButton)
 {
   bool showFlag = true;
   return showMessage(QMessageBox::Information, &showFlag, parent, caption, text, button0Text,
@@ -102,11 +101,11 @@ int KxQOptionalMessageBox::information(const QString& key, QWidget* parent,
                      checkBoxText, allowedButton, isShowAgain);
 }
 
-int KxQOptionalMessageBox::question(const QString& key, QWidget* parent, const QString& caption,
-                                    const QString& text, const QString& button0Text,
-                                    const QString& button1Text, const QString& button2Text,
+int KxQOptionalMessageBox::question(const QString &key, QWidget *parent, const QString &caption,
+                                    const QString &text, const QString &button0Text,
+                                    const QString &button1Text, const QString &button2Text,
                                     int defaultButton, int escapeButton, int textFormat,
-                                    bool isShowAgain, const QString& checkBoxText,
+                                    bool isShowAgain, const QString &checkBoxText,
                                     int allowedButton)
 {
   bool showFlag = true;
@@ -115,12 +114,11 @@ int KxQOptionalMessageBox::question(const QString& key, QWidget* parent, const Q
                      checkBoxText, allowedButton, isShowAgain);
 }
 
-int KxQOptionalMessageBox::warning(const QString& key, QWidget* parent, const QString& caption,
-                                   const QString& text, const QString& button0Text,
-                                   const QString& button1Text, const QString& button2Text,
+int KxQOptionalMessageBox::warning(const QString &key, QWidget *parent, const QString &caption,
+                                   const QString &text, const QString &button0Text,
+                                   const QString &button1Text, const QString &button2Text,
                                    int defaultButton, int escapeButton, int textFormat,
-                                   bool isShowAgain, const QString& checkBoxText,
-                                   int allowedButton)
+                                   bool isShowAgain, const QString &checkBoxText, int allowedButton)
 {
   bool showFlag = true;
   return showMessage(QMessageBox::Warning, &showFlag, parent, caption, text, button0Text,
@@ -128,11 +126,11 @@ int KxQOptionalMessageBox::warning(const QString& key, QWidget* parent, const QS
                      checkBoxText, allowedButton, isShowAgain);
 }
 
-int KxQOptionalMessageBox::informationWithFlag(bool* isShowAgain, QWidget* parent,
-                                               const QString& caption, const QString& text,
-                                               const QString& button0Text,
-                                               const QString& button1Text,
-                                               const QString& button2Text, int defaultButton,
+int KxQOptionalMessageBox::informationWithFlag(bool *isShowAgain, QWidget *parent,
+                                               const QString &caption, const QString &text,
+                                               const QString &button0Text,
+                                               const QString &button1Text,
+                                               const QString &button2Text, int defaultButton,
                                                int escapeButton, int textFormat)
 {
   return showMessage(QMessageBox::Information, isShowAgain, parent, caption, text, button0Text,
@@ -140,10 +138,10 @@ int KxQOptionalMessageBox::informationWithFlag(bool* isShowAgain, QWidget* paren
                      QString::fromLatin1(INVALID_KEY), textFormat, QString(), -1, true);
 }
 
-int KxQOptionalMessageBox::warningWithFlag(bool* isShowAgain, QWidget* parent,
-                                           const QString& caption, const QString& text,
-                                           const QString& button0Text, const QString& button1Text,
-                                           const QString& button2Text, int defaultButton,
+int KxQOptionalMessageBox::warningWithFlag(bool *isShowAgain, QWidget *parent,
+                                           const QString &caption, const QString &text,
+                                           const QString &button0Text, const QString &button1Text,
+                                           const QString &button2Text, int defaultButton,
                                            int escapeButton, int textFormat)
 {
   return showMessage(QMessageBox::Warning, isShowAgain, parent, caption, text, button0Text,
@@ -151,11 +149,11 @@ int KxQOptionalMessageBox::warningWithFlag(bool* isShowAgain, QWidget* parent,
                      QString::fromLatin1(INVALID_KEY), textFormat, QString(), -1, true);
 }
 
-int KxQOptionalMessageBox::showMessage(int icon, bool* showFlag, QWidget*, const QString& caption,
-                                       const QString& text, const QString& button0Text,
-                                       const QString& button1Text, const QString& button2Text,
-                                       int defaultButton, int escapeButton, const QString& key,
-                                       int textFormat, const QString& checkBoxText,
+int KxQOptionalMessageBox::showMessage(int icon, bool *showFlag, QWidget *, const QString &caption,
+                                       const QString &text, const QString &button0Text,
+                                       const QString &button1Text, const QString &button2Text,
+                                       int defaultButton, int escapeButton, const QString &key,
+                                       int textFormat, const QString &checkBoxText,
                                        int allowedButton, bool showValue)
 {
   if ((showFlag != nullptr && !*showFlag) || !isShowMessage(key))
@@ -163,9 +161,9 @@ int KxQOptionalMessageBox::showMessage(int icon, bool* showFlag, QWidget*, const
   if (showFlag != nullptr)
     *showFlag = showValue;
 
-  KxQOptionalMessageBox* box = new KxQOptionalMessageBox(
-    showFlag, KxQApplication::getMainWidget(), "KxQOptionalInfoBox", Qt::WindowFlags(),
-    !key.isEmpty());
+  KxQOptionalMessageBox *box =
+      new KxQOptionalMessageBox(showFlag, KxQApplication::getMainWidget(), "KxQOptionalInfoBox",
+                                Qt::WindowFlags(), !key.isEmpty());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(caption);
   box->setTextFormat(Qt::TextFormat(textFormat));
@@ -189,11 +187,11 @@ int KxQOptionalMessageBox::showMessage(int icon, bool* showFlag, QWidget*, const
   return box->exec();
 }
 
-bool KxQOptionalMessageBox::isShowMessage(const QString& key)
+bool KxQOptionalMessageBox::isShowMessage(const QString &key)
 {
   if (key.isEmpty())
     return true;
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   if (!KXQ_ASSERT(settings != NULL, UNIT))
     return true;
   settings->beginGroup(MESSAGES_GROUP);
@@ -203,11 +201,11 @@ bool KxQOptionalMessageBox::isShowMessage(const QString& key)
   return isShow;
 }
 
-void KxQOptionalMessageBox::setShowMessage(const QString& key, bool isShow)
+void KxQOptionalMessageBox::setShowMessage(const QString &key, bool isShow)
 {
   if (key.isEmpty())
     return;
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   if (!KXQ_ASSERT(settings != NULL, UNIT))
     return;
   settings->beginGroup(MESSAGES_GROUP);
@@ -218,11 +216,11 @@ void KxQOptionalMessageBox::setShowMessage(const QString& key, bool isShow)
 
 void KxQOptionalMessageBox::resetShowMessages()
 {
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   if (!KXQ_ASSERT(settings != NULL, UNIT))
     return;
   settings->beginGroup(MESSAGES_GROUP);
-  for (const QString& key : settings->allKeys())
+  for (const QString &key : settings->allKeys())
   {
     qDebug("KxQOptionalMessageBox::resetShowMessages() About to reset %s", qPrintable(key));
     settings->remove(key);
@@ -235,13 +233,13 @@ void KxQOptionalMessageBox::importMessageSettings()
 {
   if (!KxQUserPrefs::isImportingSettings())
     return;
-  KxQEnv* env = KxQEnv::getIt();
-  QSettings* readSettings =
-    env->createSettings(QSettings::Format(env->settingsFormat()),
-                        QSettings::Scope(env->settingsScope()), KxQUserPrefs::importOrganization());
+  KxQEnv *env = KxQEnv::getIt();
+  QSettings *readSettings = env->createSettings(QSettings::Format(env->settingsFormat()),
+                                                QSettings::Scope(env->settingsScope()),
+                                                KxQUserPrefs::importOrganization());
   if (!KXQ_ASSERT(readSettings != NULL, UNIT))
     return;
-  QSettings* writeSettings = env->createSettings();
+  QSettings *writeSettings = env->createSettings();
   if (!KXQ_ASSERT(writeSettings != NULL, UNIT))
   {
     readSettings->deleteLater();
@@ -249,7 +247,7 @@ void KxQOptionalMessageBox::importMessageSettings()
   }
   readSettings->beginGroup(MESSAGES_GROUP);
   writeSettings->beginGroup(MESSAGES_GROUP);
-  for (const QString& key : readSettings->allKeys())
+  for (const QString &key : readSettings->allKeys())
   {
     const QVariant value = readSettings->value(key);
     if (!key.isEmpty() && value.isValid() && !value.isNull())

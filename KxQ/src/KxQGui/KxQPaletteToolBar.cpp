@@ -16,15 +16,14 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQPaletteToolBar";
+const char *UNIT = "KxQGui/KxQPaletteToolBar";
 /// Pixels between a palette and the window it opens beside.
 const int PLACE_GAP = 4;
 } // namespace
 
-KxQPaletteToolBar::KxQPaletteToolBar(const QString& name, QMainWindow* mainWindow,
-                                     QWidget* parent)
-  : QDockWidget(parent), KxQSystemEventFunctorImpl(this), myIsAutoRepeat(false), myName(name),
-    myMainWindow(mainWindow)
+KxQPaletteToolBar::KxQPaletteToolBar(const QString &name, QMainWindow *mainWindow, QWidget *parent)
+    : QDockWidget(parent), KxQSystemEventFunctorImpl(this), myIsAutoRepeat(false), myName(name),
+      myMainWindow(mainWindow)
 {
   if (titleBarWidget() != nullptr)
     titleBarWidget()->installEventFilter(this);
@@ -39,10 +38,10 @@ bool KxQPaletteToolBar::isAutoRepeat()
   return myIsAutoRepeat;
 }
 
-QList<QToolButton*> KxQPaletteToolBar::toolButtons() const
+QList<QToolButton *> KxQPaletteToolBar::toolButtons() const
 {
-  QList<QToolButton*> buttons;
-  for (const ButtonEntry& entry : myButtons)
+  QList<QToolButton *> buttons;
+  for (const ButtonEntry &entry : myButtons)
     buttons.append(entry.button.data());
   return buttons;
 }
@@ -52,7 +51,7 @@ bool KxQPaletteToolBar::isAddedHidden(int index) const
   return index >= 0 && index < myButtons.size() && myButtons[index].isHiddenAtAdd;
 }
 
-void KxQPaletteToolBar::addToolButton(QToolButton* button)
+void KxQPaletteToolBar::addToolButton(QToolButton *button)
 {
   if (!KXQ_ASSERT_TEXT(button != nullptr, "btn != NULL", UNIT))
     return;
@@ -70,13 +69,13 @@ void KxQPaletteToolBar::addToolButton(QToolButton* button)
   }
 }
 
-KxQToolButton* KxQPaletteToolBar::makeButton(const QString& iconFileName,
-                                             const QString& iconDirectory, const QString& text,
-                                             const QString& toolTip, QObject* receiver,
-                                             const char* member, bool isToggle)
+KxQToolButton *KxQPaletteToolBar::makeButton(const QString &iconFileName,
+                                             const QString &iconDirectory, const QString &text,
+                                             const QString &toolTip, QObject *receiver,
+                                             const char *member, bool isToggle)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFileName, iconDirectory, isToggle);
-  KxQToolButton* button = nullptr;
+  KxQToolButton *button = nullptr;
   if (!isToggle)
   {
     const bool hasMember = member != nullptr && member[0] != '\0';
@@ -85,7 +84,7 @@ KxQToolButton* KxQPaletteToolBar::makeButton(const QString& iconFileName,
   }
   else
   {
-    QWidget* parent = widget() != nullptr ? widget() : static_cast<QWidget*>(this);
+    QWidget *parent = widget() != nullptr ? widget() : static_cast<QWidget *>(this);
     button = new KxQToolButton(icon, text, QString(), nullptr, nullptr, parent);
     button->setCheckable(true);
     if (receiver != nullptr && member != nullptr)
@@ -100,41 +99,41 @@ KxQToolButton* KxQPaletteToolBar::makeButton(const QString& iconFileName,
   return button;
 }
 
-KxQToolButton* KxQPaletteToolBar::createToolButton(const QString& iconFileName,
-                                                   const QString& iconDirectory,
-                                                   const QString& text, const QString& toolTip,
-                                                   QObject* receiver, const char* member)
+KxQToolButton *KxQPaletteToolBar::createToolButton(const QString &iconFileName,
+                                                   const QString &iconDirectory,
+                                                   const QString &text, const QString &toolTip,
+                                                   QObject *receiver, const char *member)
 {
   return makeButton(iconFileName, iconDirectory, text, toolTip, receiver, member, false);
 }
 
-KxQToolButton* KxQPaletteToolBar::createToggleButton(const QString& iconFileName,
-                                                     const QString& iconDirectory,
-                                                     const QString& text, const QString& toolTip,
-                                                     QObject* receiver, const char* member)
+KxQToolButton *KxQPaletteToolBar::createToggleButton(const QString &iconFileName,
+                                                     const QString &iconDirectory,
+                                                     const QString &text, const QString &toolTip,
+                                                     QObject *receiver, const char *member)
 {
   return makeButton(iconFileName, iconDirectory, text, toolTip, receiver, member, true);
 }
 
-KxQToolButton* KxQPaletteToolBar::createAutoRepeatButton(const QString& iconFileName,
-                                                         const QString& iconDirectory,
-                                                         const QString& text,
-                                                         const QString& toolTip,
-                                                         QObject* receiver, const char* member)
+KxQToolButton *KxQPaletteToolBar::createAutoRepeatButton(const QString &iconFileName,
+                                                         const QString &iconDirectory,
+                                                         const QString &text,
+                                                         const QString &toolTip, QObject *receiver,
+                                                         const char *member)
 {
-  KxQToolButton* button =
-    createToolButton(iconFileName, iconDirectory, text, toolTip, receiver, member);
+  KxQToolButton *button =
+      createToolButton(iconFileName, iconDirectory, text, toolTip, receiver, member);
   if (button != nullptr)
     button->setAutoRepeat(true);
   return button;
 }
 
-QWidget* KxQPaletteToolBar::keyFocusWidget()
+QWidget *KxQPaletteToolBar::keyFocusWidget()
 {
   return nullptr;
 }
 
-void KxQPaletteToolBar::openBeside(QWidget* window)
+void KxQPaletteToolBar::openBeside(QWidget *window)
 {
   const bool isLost = QGuiApplication::screenAt(frameGeometry().center()) == nullptr;
   if (window != nullptr && (!myIsPlaced || isLost))
@@ -143,7 +142,7 @@ void KxQPaletteToolBar::openBeside(QWidget* window)
     // the main window's menu bar.
     adjustSize();
     const QRect owner(window->mapToGlobal(QPoint(0, 0)), window->size());
-    QScreen* screen = window->screen();
+    QScreen *screen = window->screen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : owner;
     const QSize size = frameGeometry().size();
     int x = owner.right() + 1 + PLACE_GAP;
@@ -157,11 +156,9 @@ void KxQPaletteToolBar::openBeside(QWidget* window)
   show();
 }
 
-void KxQPaletteToolBar::dock()
-{
-}
+void KxQPaletteToolBar::dock() {}
 
-bool KxQPaletteToolBar::event(QEvent* event)
+bool KxQPaletteToolBar::event(QEvent *event)
 {
   if (event->type() == QEvent::Show)
   {
@@ -172,53 +169,53 @@ bool KxQPaletteToolBar::event(QEvent* event)
   }
   else if (event->type() == QEvent::Polish)
   {
-    if (QWidget* focusWidget = keyFocusWidget())
+    if (QWidget *focusWidget = keyFocusWidget())
       setFocusProxy(focusWidget);
   }
   return QDockWidget::event(event);
 }
 
-bool KxQPaletteToolBar::eventFilter(QObject* watched, QEvent* event)
+bool KxQPaletteToolBar::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::MouseButtonPress && watched == titleBarWidget())
     setFocus(Qt::OtherFocusReason);
   return QDockWidget::eventFilter(watched, event);
 }
 
-void KxQPaletteToolBar::mousePressEvent(QMouseEvent* event)
+void KxQPaletteToolBar::mousePressEvent(QMouseEvent *event)
 {
   QDockWidget::mousePressEvent(event);
-  if (QWidget* focusWidget = keyFocusWidget())
+  if (QWidget *focusWidget = keyFocusWidget())
     focusWidget->setFocus(Qt::OtherFocusReason);
 }
 
-void KxQPaletteToolBar::keyPressEvent(QKeyEvent* event)
+void KxQPaletteToolBar::keyPressEvent(QKeyEvent *event)
 {
   QDockWidget::keyPressEvent(event);
   myIsAutoRepeat = event->isAutoRepeat();
   emit keyPressed(event->text(), int(event->modifiers()), event->key());
 }
 
-void KxQPaletteToolBar::keyReleaseEvent(QKeyEvent* event)
+void KxQPaletteToolBar::keyReleaseEvent(QKeyEvent *event)
 {
   QDockWidget::keyReleaseEvent(event);
   myIsAutoRepeat = event->isAutoRepeat();
   emit keyReleased(event->text(), int(event->modifiers()), event->key());
 }
 
-void KxQPaletteToolBar::focusInEvent(QFocusEvent* event)
+void KxQPaletteToolBar::focusInEvent(QFocusEvent *event)
 {
   QDockWidget::focusInEvent(event);
   emit focusChanged(true);
 }
 
-void KxQPaletteToolBar::focusOutEvent(QFocusEvent* event)
+void KxQPaletteToolBar::focusOutEvent(QFocusEvent *event)
 {
   QDockWidget::focusOutEvent(event);
   emit focusChanged(false);
 }
 
-void KxQPaletteToolBar::paintEvent(QPaintEvent* event)
+void KxQPaletteToolBar::paintEvent(QPaintEvent *event)
 {
   if (updatesEnabled())
     QDockWidget::paintEvent(event);

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-bool KxQ::passArrowKey(QAbstractButton* button, QKeyEvent* event, bool isToggle)
+bool KxQ::passArrowKey(QAbstractButton *button, QKeyEvent *event, bool isToggle)
 {
   switch (event->key())
   {

@@ -3,13 +3,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-KxQPixmapSlider::KxQPixmapSlider(QWidget* parent, const char* name) : KxQSlider(parent, name)
-{
-}
+KxQPixmapSlider::KxQPixmapSlider(QWidget *parent, const char *name) : KxQSlider(parent, name) {}
 
 KxQPixmapSlider::~KxQPixmapSlider() = default;
 
-void KxQPixmapSlider::paintEvent(QPaintEvent* event)
+void KxQPixmapSlider::paintEvent(QPaintEvent *event)
 {
   if (event->rect().isEmpty())
     return;

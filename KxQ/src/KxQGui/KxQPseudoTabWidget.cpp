@@ -12,9 +12,9 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQPseudoTabWidget";
+const char *UNIT = "KxQGui/KxQPseudoTabWidget";
 
-void setPageActive(QWidget* page, bool isActive)
+void setPageActive(QWidget *page, bool isActive)
 {
   page->setFocusPolicy(isActive ? Qt::StrongFocus : Qt::NoFocus);
   page->setEnabled(isActive);
@@ -22,14 +22,14 @@ void setPageActive(QWidget* page, bool isActive)
 }
 } // namespace
 
-KxQPseudoTabWidget::KxQPseudoTabWidget(QWidget* parent)
-  : QWidget(parent), myButtonBox(nullptr), myButtonGroup(nullptr), myWidgetStack(nullptr)
+KxQPseudoTabWidget::KxQPseudoTabWidget(QWidget *parent)
+    : QWidget(parent), myButtonBox(nullptr), myButtonGroup(nullptr), myWidgetStack(nullptr)
 {
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(6);
   myButtonBox = new QWidget(this);
-  QHBoxLayout* buttonLayout = new QHBoxLayout(myButtonBox);
+  QHBoxLayout *buttonLayout = new QHBoxLayout(myButtonBox);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   buttonLayout->setSpacing(0);
   layout->addWidget(myButtonBox);
@@ -43,7 +43,7 @@ KxQPseudoTabWidget::KxQPseudoTabWidget(QWidget* parent)
 
 KxQPseudoTabWidget::~KxQPseudoTabWidget() = default;
 
-int KxQPseudoTabWidget::addTab(QWidget* w, const QString& tabName, const QString& toolTip)
+int KxQPseudoTabWidget::addTab(QWidget *w, const QString &tabName, const QString &toolTip)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(tabName) && (w != NULL),
                        "!KxQ::isStringEmpty(tabName) && (w != NULL)", UNIT))
@@ -51,7 +51,7 @@ int KxQPseudoTabWidget::addTab(QWidget* w, const QString& tabName, const QString
   if (!KXQ_ASSERT_TEXT((myWidgetStack != NULL) && (myButtonBox != NULL) && (myButtonGroup != NULL),
                        "(myWidgetStack != NULL) && (myButtonBox != NULL)", UNIT))
     return -1;
-  KxQFocusToolButton* button = new KxQFocusToolButton(tabName, myButtonBox);
+  KxQFocusToolButton *button = new KxQFocusToolButton(tabName, myButtonBox);
   button->setToolTip(toolTip);
   connect(button, SIGNAL(toggled(bool)), this, SLOT(handleButtonToggled(bool)));
   myButtonBox->layout()->addWidget(button);
@@ -65,14 +65,14 @@ int KxQPseudoTabWidget::addTab(QWidget* w, const QString& tabName, const QString
   return index;
 }
 
-int KxQPseudoTabWidget::indexOf(QWidget* w)
+int KxQPseudoTabWidget::indexOf(QWidget *w)
 {
   if (!KXQ_ASSERT(myWidgetStack != NULL, UNIT) || !KXQ_ASSERT(w != NULL, UNIT))
     return -1;
   return myWidgetStack->indexOf(w);
 }
 
-QWidget* KxQPseudoTabWidget::widget(int index)
+QWidget *KxQPseudoTabWidget::widget(int index)
 {
   if (!KXQ_ASSERT(myWidgetStack != NULL, UNIT) || !KXQ_ASSERT(index >= 0, UNIT))
     return nullptr;
@@ -86,20 +86,20 @@ void KxQPseudoTabWidget::setCurrentIndex(int index)
     return;
   if (!KXQ_ASSERT(index >= 0, UNIT))
     return;
-  QWidget* page = myWidgetStack->widget(index);
+  QWidget *page = myWidgetStack->widget(index);
   if (page == nullptr)
     return;
-  QWidget* previous = myWidgetStack->currentWidget();
+  QWidget *previous = myWidgetStack->currentWidget();
   setPageActive(page, true);
   if (previous != nullptr && previous != page)
     setPageActive(previous, false);
   myWidgetStack->setCurrentIndex(index);
-  QAbstractButton* button = myButtonGroup->button(index);
+  QAbstractButton *button = myButtonGroup->button(index);
   if (button != nullptr && !button->isChecked())
     button->setChecked(true);
 }
 
-void KxQPseudoTabWidget::setCurrentTab(const QString& tab)
+void KxQPseudoTabWidget::setCurrentTab(const QString &tab)
 {
   if (!KXQ_ASSERT(!KxQ::isStringEmpty(tab), UNIT))
     return;
@@ -129,7 +129,7 @@ QString KxQPseudoTabWidget::tabText(int index)
 {
   if (myButtonGroup == nullptr)
     return QString("");
-  QAbstractButton* button = myButtonGroup->button(index);
+  QAbstractButton *button = myButtonGroup->button(index);
   return button != nullptr ? button->text() : QString("");
 }
 
@@ -137,8 +137,8 @@ void KxQPseudoTabWidget::setTabVisible(int index, bool isVisible)
 {
   if (myButtonGroup == nullptr || myWidgetStack == nullptr)
     return;
-  QAbstractButton* button = myButtonGroup->button(index);
-  QWidget* page = myWidgetStack->widget(index);
+  QAbstractButton *button = myButtonGroup->button(index);
+  QWidget *page = myWidgetStack->widget(index);
   if (button == nullptr || page == nullptr)
     return;
   button->setVisible(isVisible);
@@ -161,7 +161,7 @@ void KxQPseudoTabWidget::setTabVisible(int index, bool isVisible)
 
 bool KxQPseudoTabWidget::isTabVisible(int index)
 {
-  QAbstractButton* button = myButtonGroup != nullptr ? myButtonGroup->button(index) : nullptr;
+  QAbstractButton *button = myButtonGroup != nullptr ? myButtonGroup->button(index) : nullptr;
   return button != nullptr && !button->isHidden();
 }
 
@@ -173,14 +173,14 @@ void KxQPseudoTabWidget::handleButtonToggled(bool)
 
 bool KxQPseudoTabWidget::focusNextPrevChild(bool next)
 {
-  const QList<QAbstractButton*> buttonList =
-    myButtonGroup != nullptr ? myButtonGroup->buttons() : QList<QAbstractButton*>();
+  const QList<QAbstractButton *> buttonList =
+      myButtonGroup != nullptr ? myButtonGroup->buttons() : QList<QAbstractButton *>();
   if (!KXQ_ASSERT_TEXT((myWidgetStack != NULL) && (!buttonList.empty()) &&
-                         (myWidgetStack->count() > 0),
+                           (myWidgetStack->count() > 0),
                        "(!buttonList.empty()) && (myWidgetStack->count() > 0)", UNIT))
     return false;
   const int focusIndex =
-    buttonList.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+      buttonList.indexOf(qobject_cast<QAbstractButton *>(QApplication::focusWidget()));
   if (focusIndex < 0)
     return QWidget::focusNextPrevChild(next);
   const int neighbour = next ? focusIndex + 1 : focusIndex - 1;
@@ -190,7 +190,7 @@ bool KxQPseudoTabWidget::focusNextPrevChild(bool next)
     return true;
   }
   // Past either end: leave from the current tab's button into the chain.
-  QAbstractButton* current = myButtonGroup->button(currentIndex());
+  QAbstractButton *current = myButtonGroup->button(currentIndex());
   if (current != nullptr)
     current->setFocus(Qt::OtherFocusReason);
   return QWidget::focusNextPrevChild(next);

@@ -10,42 +10,42 @@
 namespace
 {
 // A button made on a button bar goes into the bar's inner button row.
-QWidget* buttonParent(QWidget* parent)
+QWidget *buttonParent(QWidget *parent)
 {
-  KxQPushButtonBar* bar = qobject_cast<KxQPushButtonBar*>(parent);
+  KxQPushButtonBar *bar = qobject_cast<KxQPushButtonBar *>(parent);
   return bar != nullptr && bar->buttonBar() != nullptr ? bar->buttonBar() : parent;
 }
 } // namespace
 
-KxQPushButton::KxQPushButton(const QIcon& icon, const QString& text, QWidget* parent,
-                             const char* name, bool isPassArrowKeys)
-  : QPushButton(icon, text, buttonParent(parent))
+KxQPushButton::KxQPushButton(const QIcon &icon, const QString &text, QWidget *parent,
+                             const char *name, bool isPassArrowKeys)
+    : QPushButton(icon, text, buttonParent(parent))
 {
   init(name, isPassArrowKeys, parent);
 }
 
-KxQPushButton::KxQPushButton(const QString& text, QWidget* parent, const char* name,
+KxQPushButton::KxQPushButton(const QString &text, QWidget *parent, const char *name,
                              bool isPassArrowKeys)
-  : QPushButton(text, buttonParent(parent))
+    : QPushButton(text, buttonParent(parent))
 {
   init(name, isPassArrowKeys, parent);
 }
 
-KxQPushButton::KxQPushButton(QWidget* parent, const char* name, bool isPassArrowKeys)
-  : QPushButton(buttonParent(parent))
+KxQPushButton::KxQPushButton(QWidget *parent, const char *name, bool isPassArrowKeys)
+    : QPushButton(buttonParent(parent))
 {
   init(name, isPassArrowKeys, parent);
 }
 
 KxQPushButton::~KxQPushButton() = default;
 
-void KxQPushButton::init(const char* name, bool isPassArrowKeys, QWidget* givenParent)
+void KxQPushButton::init(const char *name, bool isPassArrowKeys, QWidget *givenParent)
 {
   myIsPassArrowKeys = isPassArrowKeys;
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  if (qobject_cast<KxQPushButtonBar*>(givenParent) != nullptr && parentWidget() != nullptr &&
+  if (qobject_cast<KxQPushButtonBar *>(givenParent) != nullptr && parentWidget() != nullptr &&
       parentWidget()->layout() != nullptr)
     parentWidget()->layout()->addWidget(this);
 }
@@ -100,13 +100,12 @@ void KxQPushButton::bindRobotCommand(int robotId, int commandId)
   bind(this, robotId, commandId, false, true);
 }
 
-void KxQPushButton::handleCommandEnabledChanged(int robotId, int commandId,
-                                                bool isCommandEnabled)
+void KxQPushButton::handleCommandEnabledChanged(int robotId, int commandId, bool isCommandEnabled)
 {
   takeCommandEnabled(robotId, commandId, isCommandEnabled);
 }
 
-void KxQPushButton::keyPressEvent(QKeyEvent* event)
+void KxQPushButton::keyPressEvent(QKeyEvent *event)
 {
   if (!myIsPassArrowKeys || KxQ::passArrowKey(this, event, false))
     QPushButton::keyPressEvent(event);

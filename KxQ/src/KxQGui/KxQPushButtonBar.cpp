@@ -9,12 +9,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQPushButtonBar";
+const char *UNIT = "KxQGui/KxQPushButtonBar";
 
-QBoxLayout* makeLayout(bool horizontal, QWidget* parent)
+QBoxLayout *makeLayout(bool horizontal, QWidget *parent)
 {
-  QBoxLayout* layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(parent))
-                                  : static_cast<QBoxLayout*>(new QVBoxLayout(parent));
+  QBoxLayout *layout = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(parent))
+                                  : static_cast<QBoxLayout *>(new QVBoxLayout(parent));
   layout->setSpacing(KxQPushButtonBar::SPACING);
   layout->setContentsMargins(KxQPushButtonBar::MARGIN, KxQPushButtonBar::MARGIN,
                              KxQPushButtonBar::MARGIN, KxQPushButtonBar::MARGIN);
@@ -22,13 +22,13 @@ QBoxLayout* makeLayout(bool horizontal, QWidget* parent)
 }
 } // namespace
 
-KxQPushButtonBar::KxQPushButtonBar(QWidget* parent, const char* name, bool horizontal,
+KxQPushButtonBar::KxQPushButtonBar(QWidget *parent, const char *name, bool horizontal,
                                    bool isEndAligned)
-  : QWidget(parent), myIsHorizontal(horizontal), myIsEndAligned(isEndAligned), myBar(nullptr)
+    : QWidget(parent), myIsHorizontal(horizontal), myIsEndAligned(isEndAligned), myBar(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
-  QBoxLayout* layout = makeLayout(horizontal, this);
+  QBoxLayout *layout = makeLayout(horizontal, this);
   if (horizontal && QApplication::layoutDirection() == Qt::RightToLeft)
     layout->setDirection(QBoxLayout::RightToLeft);
   layout->addStretch(1);
@@ -46,7 +46,7 @@ KxQPushButtonBar::KxQPushButtonBar(QWidget* parent, const char* name, bool horiz
 
 KxQPushButtonBar::~KxQPushButtonBar() = default;
 
-QWidget* KxQPushButtonBar::buttonBar()
+QWidget *KxQPushButtonBar::buttonBar()
 {
   return myBar;
 }
@@ -55,25 +55,25 @@ void KxQPushButtonBar::addSpacing(int size)
 {
   if (!myIsHorizontal || myBar == nullptr)
     return;
-  QBoxLayout* layout = qobject_cast<QBoxLayout*>(myBar->layout());
+  QBoxLayout *layout = qobject_cast<QBoxLayout *>(myBar->layout());
   if (layout == nullptr)
     return;
   layout->invalidate();
   layout->addSpacing(size);
 }
 
-void KxQPushButtonBar::handleChildAdded(QChildEvent* evt)
+void KxQPushButtonBar::handleChildAdded(QChildEvent *evt)
 {
   if (!KXQ_ASSERT(evt != NULL, UNIT))
     return;
-  QObject* obj = evt->child();
+  QObject *obj = evt->child();
   if (!KXQ_ASSERT(obj != NULL, UNIT))
     return;
   if (evt->added() && obj->inherits("KxQPushButton"))
-    static_cast<QWidget*>(obj)->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    static_cast<QWidget *>(obj)->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
-void KxQPushButtonBar::handleShow(QShowEvent*)
+void KxQPushButtonBar::handleShow(QShowEvent *)
 {
   sizeButtons();
 }
@@ -89,14 +89,14 @@ void KxQPushButtonBar::sizeButtons()
     setMinimumWidth(width());
 }
 
-bool KxQPushButtonBar::eventFilter(QObject* watched, QEvent* event)
+bool KxQPushButtonBar::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == myBar && myBar != nullptr)
   {
     if (event->type() == QEvent::Show)
-      handleShow(static_cast<QShowEvent*>(event));
+      handleShow(static_cast<QShowEvent *>(event));
     else if (event->type() == QEvent::ChildAdded)
-      handleChildAdded(static_cast<QChildEvent*>(event));
+      handleChildAdded(static_cast<QChildEvent *>(event));
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #include "KxQGui/KxQRadioButton.h"
 
-KxQRadioButton::KxQRadioButton(const QString& text, QWidget* parent, const char* name)
-  : QRadioButton(text, parent)
+KxQRadioButton::KxQRadioButton(const QString &text, QWidget *parent, const char *name)
+    : QRadioButton(text, parent)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
 }

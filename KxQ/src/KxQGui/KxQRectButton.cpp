@@ -3,8 +3,8 @@
 #include <QPolygon>
 #include <QStyle>
 
-KxQRectButton::KxQRectButton(int width, int height, QWidget* parent, const char* name)
-  : KxQToolButton(parent, name)
+KxQRectButton::KxQRectButton(int width, int height, QWidget *parent, const char *name)
+    : KxQToolButton(parent, name)
 {
   myNormalColor = palette().color(QPalette::Window);
   myPressedColor = myNormalColor.darker(125);
@@ -31,29 +31,29 @@ void KxQRectButton::setIconSet(QIcon iconSet)
   myIcons.remember(iconSet, style()->pixelMetric(QStyle::PM_SmallIconSize));
 }
 
-bool KxQRectButton::hitButton(const QPoint& pos) const
+bool KxQRectButton::hitButton(const QPoint &pos) const
 {
   return KxQToolButton::hitButton(pos) && myRegion.contains(pos);
 }
 
-void KxQRectButton::resizeEvent(QResizeEvent* event)
+void KxQRectButton::resizeEvent(QResizeEvent *event)
 {
   const int w = width();
   const int h = height();
-  myRegion = QRegion(QPolygon({QPoint(0, 0), QPoint(0, h), QPoint(w, h), QPoint(w, 0)}),
-                     Qt::OddEvenFill);
+  myRegion =
+      QRegion(QPolygon({QPoint(0, 0), QPoint(0, h), QPoint(w, h), QPoint(w, 0)}), Qt::OddEvenFill);
   clearMask();
   setMask(myRegion);
   KxQToolButton::resizeEvent(event);
 }
 
-void KxQRectButton::enterEvent(QEvent* event)
+void KxQRectButton::enterEvent(QEvent *event)
 {
   KxQToolButton::enterEvent(event);
   myIcons.show(this, true);
 }
 
-void KxQRectButton::leaveEvent(QEvent* event)
+void KxQRectButton::leaveEvent(QEvent *event)
 {
   KxQToolButton::leaveEvent(event);
   myIcons.show(this, false);

@@ -1,17 +1,15 @@
 #include "KxQGui/KxQRefreshableIconInfo.h"
 
-KxQRefreshableIconInfo::KxQRefreshableIconInfo() : myIsIconSet(false), myHasOnPixmap(false)
+KxQRefreshableIconInfo::KxQRefreshableIconInfo() : myIsIconSet(false), myHasOnPixmap(false) {}
+
+KxQRefreshableIconInfo::KxQRefreshableIconInfo(const QString &iconName,
+                                               const QString &iconRelativePath, bool hasOnPixmap)
+    : myIsIconSet(true), myHasOnPixmap(hasOnPixmap), myIconName(iconName),
+      myIconRelativePath(iconRelativePath)
 {
 }
 
-KxQRefreshableIconInfo::KxQRefreshableIconInfo(const QString& iconName,
-                                               const QString& iconRelativePath, bool hasOnPixmap)
-  : myIsIconSet(true), myHasOnPixmap(hasOnPixmap), myIconName(iconName),
-    myIconRelativePath(iconRelativePath)
-{
-}
-
-void KxQRefreshableIconInfo::setIconInfo(const QString& iconName, const QString& iconRelativePath,
+void KxQRefreshableIconInfo::setIconInfo(const QString &iconName, const QString &iconRelativePath,
                                          bool hasOnPixmap)
 {
   myIsIconSet = true;
@@ -20,11 +18,11 @@ void KxQRefreshableIconInfo::setIconInfo(const QString& iconName, const QString&
   myHasOnPixmap = hasOnPixmap;
 }
 
-QIcon KxQ::loadRefreshableIcon(std::unique_ptr<KxQRefreshableIconInfo>& info, QObject* widget,
-                               const QString& iconName, const QString& iconRelativePath,
+QIcon KxQ::loadRefreshableIcon(std::unique_ptr<KxQRefreshableIconInfo> &info, QObject *widget,
+                               const QString &iconName, const QString &iconRelativePath,
                                bool hasOnPixmap)
 {
-  QObject* receiver = nullptr;
+  QObject *receiver = nullptr;
   if (!info)
   {
     info.reset(new KxQRefreshableIconInfo());

@@ -18,31 +18,31 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQRobotBox";
+const char *UNIT = "KxQGui/KxQRobotBox";
 const double BOX_DEGREES_TO_RADIANS = 0.017453292519444445;
 
-KxQLabel* robotBoxCaption(const QString& text, QWidget* parent)
+KxQLabel *robotBoxCaption(const QString &text, QWidget *parent)
 {
-  KxQLabel* label = new KxQLabel(text, parent);
+  KxQLabel *label = new KxQLabel(text, parent);
   label->resize(label->sizeHint());
   return label;
 }
 } // namespace
 
-KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* name,
+KxQRobotBox::KxQRobotBox(KxQRobotData *robotData, QWidget *parent, const char *name,
                          Qt::WindowFlags flags, int displayFlags, int optionFlags,
-                         const QString& statusCaption, int margin)
-  : QWidget(parent, flags), myWaitSeconds(-1), myDisplayFlags(displayFlags),
-    myOptionFlags(optionFlags), myShowExtendedStatusButton(nullptr),
-    myStatusCaption(statusCaption.isNull() ? tr("Status:") : statusCaption),
-    myStatusField(nullptr), myExtendedStatusField(nullptr), myModeField(nullptr),
-    myXField(nullptr), myYField(nullptr), myHeadingField(nullptr), myVelocityField(nullptr),
-    myVoltageField(nullptr), myPopupMenu(nullptr)
+                         const QString &statusCaption, int margin)
+    : QWidget(parent, flags), myWaitSeconds(-1), myDisplayFlags(displayFlags),
+      myOptionFlags(optionFlags), myShowExtendedStatusButton(nullptr),
+      myStatusCaption(statusCaption.isNull() ? tr("Status:") : statusCaption),
+      myStatusField(nullptr), myExtendedStatusField(nullptr), myModeField(nullptr),
+      myXField(nullptr), myYField(nullptr), myHeadingField(nullptr), myVelocityField(nullptr),
+      myVoltageField(nullptr), myPopupMenu(nullptr)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
   myPopupMenu = new KxQPopupMenu(this);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(margin, margin, margin, margin);
   grid->setSpacing(2);
   int r = 0;
@@ -56,8 +56,8 @@ KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* n
   }
   if (displayFlags & STATUS)
   {
-    QWidget* captionWidget = new QWidget(this);
-    QHBoxLayout* captionLayout = new QHBoxLayout(captionWidget);
+    QWidget *captionWidget = new QWidget(this);
+    QHBoxLayout *captionLayout = new QHBoxLayout(captionWidget);
     captionLayout->setContentsMargins(0, 0, 0, 0);
     captionLayout->setSpacing(0);
     if (optionFlags & EXTENDED_STATUS_BUTTON)
@@ -143,21 +143,21 @@ KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* n
 
 KxQRobotBox::~KxQRobotBox() = default;
 
-KxQLineEdit* KxQRobotBox::makeField(int charWidth)
+KxQLineEdit *KxQRobotBox::makeField(int charWidth)
 {
-  KxQLineEdit* field = new KxQLineEdit(this, nullptr, charWidth);
+  KxQLineEdit *field = new KxQLineEdit(this, nullptr, charWidth);
   field->setReadOnly(true);
   field->setFocusPolicy(Qt::NoFocus);
   field->setPopupMenu(myPopupMenu);
   return field;
 }
 
-KxQRobotData* KxQRobotBox::robotData()
+KxQRobotData *KxQRobotBox::robotData()
 {
   return myRobotData.data();
 }
 
-void KxQRobotBox::setRobotData(KxQRobotData* data)
+void KxQRobotBox::setRobotData(KxQRobotData *data)
 {
   if (data == myRobotData.data())
     return;
@@ -175,8 +175,8 @@ void KxQRobotBox::setRobotData(KxQRobotData* data)
       handleInitialized();
     if ((myOptionFlags & SHOW_WAIT_TIME) && myStatusField != nullptr)
     {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(data->robotId());
-      KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+      KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(data->robotId());
+      KxQRobotStatusData *status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
       if (status != nullptr && (status->isStatusAvailable(KxQRobotStatusData::PAUSE_STATE) ||
                                 status->isStatusAvailable(KxQRobotStatusData::WAIT_STATE)))
       {
@@ -209,7 +209,7 @@ void KxQRobotBox::handleSubjectChanged()
   if (myRobotData.isNull())
     return;
   updateStatusFields();
-  KxQRobotData* data = myRobotData.data();
+  KxQRobotData *data = myRobotData.data();
   if (myModeField != nullptr)
   {
     const QString mode = data->mode();
@@ -239,7 +239,7 @@ void KxQRobotBox::handleSubjectChanged()
   update();
 }
 
-QString KxQRobotBox::withWaitTime(const QString& text, int s)
+QString KxQRobotBox::withWaitTime(const QString &text, int s)
 {
   if (s <= 0)
     return text;
@@ -312,7 +312,7 @@ void KxQRobotBox::clear()
   if (myModeField != nullptr)
     myModeField->setText(QString());
   myLastMode = QString();
-  for (KxQLineEdit* field : {myXField, myYField, myHeadingField, myVelocityField, myVoltageField})
+  for (KxQLineEdit *field : {myXField, myYField, myHeadingField, myVelocityField, myVoltageField})
     if (field != nullptr)
       field->setText(QString());
   update();
@@ -322,7 +322,7 @@ void KxQRobotBox::handleStatusInitialized()
 {
   if (myStatusData.isNull())
     return;
-  KxQRobotStatusData* status = myStatusData.data();
+  KxQRobotStatusData *status = myStatusData.data();
   connect(status, SIGNAL(waitStarted(int, int)), this, SLOT(handleWaitStarted(int, int)),
           Qt::UniqueConnection);
   connect(status, SIGNAL(waitComplete(int, int)), this, SLOT(handleWaitComplete(int, int)),
@@ -381,20 +381,21 @@ void KxQRobotBox::handleWaitRemainingChanged(int sec)
 
 void KxQRobotBox::handleCopyCurrent()
 {
-  KxQLineEdit* lineEdit = qobject_cast<KxQLineEdit*>(myPopupMenu->ownerWidget());
+  KxQLineEdit *lineEdit = qobject_cast<KxQLineEdit *>(myPopupMenu->ownerWidget());
   if (!KXQ_ASSERT(lineEdit != NULL, UNIT))
   {
     QApplication::beep();
     return;
   }
-  if (QClipboard* clipboard = QApplication::clipboard())
+  if (QClipboard *clipboard = QApplication::clipboard())
     clipboard->setText(lineEdit->text(), QClipboard::Clipboard);
 }
 
 void KxQRobotBox::handleCopyAll()
 {
   QString text;
-  auto add = [&text](const QString& label, KxQLineEdit* field) {
+  auto add = [&text](const QString &label, KxQLineEdit *field)
+  {
     if (field != nullptr)
       text += label + QLatin1Char('\t') + field->text() + QLatin1Char('\n');
   };
@@ -405,6 +406,6 @@ void KxQRobotBox::handleCopyAll()
   add(tr("Heading:"), myHeadingField);
   add(tr("Velocity:"), myVelocityField);
   add(tr("Voltage:"), myVoltageField);
-  if (QClipboard* clipboard = QApplication::clipboard())
+  if (QClipboard *clipboard = QApplication::clipboard())
     clipboard->setText(text, QClipboard::Clipboard);
 }

@@ -4,14 +4,14 @@
 #include "KxQRobot/KxQRobotCommander.h"
 
 KxQRobotCommandBindable::KxQRobotCommandBindable()
-  : myBoundRobotId(KxQ::NULL_ROBOT_ID), myBoundCommandId(-1), myIsUserEnabled(true),
-    myIsCommandEnabled(true)
+    : myBoundRobotId(KxQ::NULL_ROBOT_ID), myBoundCommandId(-1), myIsUserEnabled(true),
+      myIsCommandEnabled(true)
 {
 }
 
 KxQRobotCommandBindable::~KxQRobotCommandBindable() = default;
 
-void KxQRobotCommandBindable::bind(QObject* self, int robotId, int commandId, bool isUnique,
+void KxQRobotCommandBindable::bind(QObject *self, int robotId, int commandId, bool isUnique,
                                    bool isKeptWithoutCommander)
 {
   // The commander bound before is remembered, so the old connection goes even
@@ -22,8 +22,8 @@ void KxQRobotCommandBindable::bind(QObject* self, int robotId, int commandId, bo
   myBoundCommander = nullptr;
   myBoundRobotId = robotId;
   myBoundCommandId = commandId;
-  KxQRobotCommander* commander =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
+  KxQRobotCommander *commander =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
   if (commander != nullptr)
   {
     myBoundCommander = commander;
@@ -45,8 +45,7 @@ void KxQRobotCommandBindable::setUserEnabled(bool isEnabled)
   applyEnabled();
 }
 
-void KxQRobotCommandBindable::takeCommandEnabled(int robotId, int commandId,
-                                                 bool isCommandEnabled)
+void KxQRobotCommandBindable::takeCommandEnabled(int robotId, int commandId, bool isCommandEnabled)
 {
   if (robotId != myBoundRobotId || commandId != myBoundCommandId)
     return;

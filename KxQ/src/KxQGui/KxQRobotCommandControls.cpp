@@ -10,18 +10,18 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQRobotCommandControls";
+const char *const UNIT = "KxQGui/KxQRobotCommandControls";
 
-KxQRobotCommander* commandsCommander(int robotId)
+KxQRobotCommander *commandsCommander(int robotId)
 {
   return robotId == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotCommander::getIt(robotId);
 }
 } // namespace
 
-KxQRobotCommandControls::KxQRobotCommandControls(QObject* parent, const QPixmap* pixmaps,
-                                                 bool hasEmptyEntry, const char* name)
-  : QObject(parent), myRobotId(KxQ::NULL_ROBOT_ID), myHasEmptyEntry(hasEmptyEntry),
-    myCommandCombo(nullptr), myParamCombo(nullptr), myIsSendEnabled(false)
+KxQRobotCommandControls::KxQRobotCommandControls(QObject *parent, const QPixmap *pixmaps,
+                                                 bool hasEmptyEntry, const char *name)
+    : QObject(parent), myRobotId(KxQ::NULL_ROBOT_ID), myHasEmptyEntry(hasEmptyEntry),
+      myCommandCombo(nullptr), myParamCombo(nullptr), myIsSendEnabled(false)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -45,9 +45,9 @@ int KxQRobotCommandControls::robotId() const
   return myRobotId;
 }
 
-QWidget* KxQRobotCommandControls::parentWidget()
+QWidget *KxQRobotCommandControls::parentWidget()
 {
-  return qobject_cast<QWidget*>(parent());
+  return qobject_cast<QWidget *>(parent());
 }
 
 bool KxQRobotCommandControls::isSendEnabled()
@@ -55,14 +55,14 @@ bool KxQRobotCommandControls::isSendEnabled()
   return myIsSendEnabled;
 }
 
-void KxQRobotCommandControls::connectCombo(KxQComboBox* combo)
+void KxQRobotCommandControls::connectCombo(KxQComboBox *combo)
 {
   connect(combo, SIGNAL(activated(QString)), this, SLOT(handleCombo()));
   connect(combo, SIGNAL(currentTextChanged(QString)), this, SLOT(handleCombo()));
   connect(combo, SIGNAL(returnPressed()), this, SLOT(handleReturnPressed()));
 }
 
-KxQComboBox* KxQRobotCommandControls::commandCombo()
+KxQComboBox *KxQRobotCommandControls::commandCombo()
 {
   if (myCommandCombo == nullptr)
   {
@@ -80,7 +80,7 @@ KxQComboBox* KxQRobotCommandControls::commandCombo()
   return myCommandCombo;
 }
 
-KxQComboBox* KxQRobotCommandControls::paramCombo()
+KxQComboBox *KxQRobotCommandControls::paramCombo()
 {
   if (myParamCombo == nullptr)
   {
@@ -113,7 +113,7 @@ void KxQRobotCommandControls::setRobotId(int robotId)
   // Filling the list must not re-evaluate entry by entry.
   const bool wasBlocked = myCommandCombo->blockSignals(true);
   myCommandCombo->clear();
-  KxQRobotCommander* commander = commandsCommander(robotId);
+  KxQRobotCommander *commander = commandsCommander(robotId);
   if (commander == nullptr)
   {
     myCommandCombo->blockSignals(wasBlocked);
@@ -128,9 +128,9 @@ void KxQRobotCommandControls::setRobotId(int robotId)
   QStringList names = commander->customCommands();
   KxQ::sortLocaleAware(&names);
   int found = -1;
-  for (const QString& name : names)
+  for (const QString &name : names)
   {
-    const QIcon& icon = myCommandIcons[commander->isParamRequired(name) ? 1 : 0];
+    const QIcon &icon = myCommandIcons[commander->isParamRequired(name) ? 1 : 0];
     if (!myCommand.isEmpty() && name == myCommand)
       found = myCommandCombo->count();
     if (icon.isNull())
@@ -151,7 +151,7 @@ void KxQRobotCommandControls::setRobotId(int robotId)
 
 void KxQRobotCommandControls::handleCombo()
 {
-  KxQRobotCommander* commander = commandsCommander(myRobotId);
+  KxQRobotCommander *commander = commandsCommander(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
   QString command = myCommandCombo != nullptr ? myCommandCombo->currentText() : QString();
@@ -201,14 +201,14 @@ void KxQRobotCommandControls::handleCombo()
 void KxQRobotCommandControls::handleSend()
 {
   KXQ_ASSERT_TEXT(myParamCombo != nullptr, "myParamCombo != NULL", UNIT);
-  KxQRobotCommander* commander = commandsCommander(myRobotId);
+  KxQRobotCommander *commander = commandsCommander(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
   const QString command =
-    myCommandCombo != nullptr ? myCommandCombo->currentText().trimmed() : QString();
+      myCommandCombo != nullptr ? myCommandCombo->currentText().trimmed() : QString();
   const QString param = myParamCombo != nullptr && myParamCombo->isEnabled()
-                          ? myParamCombo->currentText().trimmed()
-                          : QString();
+                            ? myParamCombo->currentText().trimmed()
+                            : QString();
   if (command.isEmpty())
     return;
   if (param.isEmpty())

@@ -14,15 +14,15 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQRobotCommandDialog";
+const char *const UNIT = "KxQGui/KxQRobotCommandDialog";
 } // namespace
 
-KxQRobotCommandDialog::KxQRobotCommandDialog(int robotId, const QIcon& sendIcon,
-                                             const QPixmap* pixmaps, const QString& title,
-                                             QWidget* parent, const char* name, bool isModal,
+KxQRobotCommandDialog::KxQRobotCommandDialog(int robotId, const QIcon &sendIcon,
+                                             const QPixmap *pixmaps, const QString &title,
+                                             QWidget *parent, const char *name, bool isModal,
                                              Qt::WindowFlags flags, bool isRobotIdListener)
-  : QDialog(parent, flags), myControls(nullptr), myDescriptionLabel(nullptr),
-    mySendButton(nullptr)
+    : QDialog(parent, flags), myControls(nullptr), myDescriptionLabel(nullptr),
+      mySendButton(nullptr)
 {
   setObjectName(QString::fromLatin1(name != nullptr ? name : "KxQRobotCommandDialog"));
   setModal(isModal);
@@ -30,15 +30,15 @@ KxQRobotCommandDialog::KxQRobotCommandDialog(int robotId, const QIcon& sendIcon,
   setSizeGripEnabled(true);
 
   myControls = new KxQRobotCommandControls(this, pixmaps, false, "commandControls");
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setSpacing(6);
-  QLabel* commandLabel = new QLabel(tr("&Command:"), this);
+  QLabel *commandLabel = new QLabel(tr("&Command:"), this);
   grid->addWidget(commandLabel, 0, 0);
   grid->addWidget(myControls->commandCombo(), 0, 1);
   commandLabel->setBuddy(myControls->commandCombo());
-  QLabel* paramLabel = new QLabel(tr("&Parameter:"), this);
+  QLabel *paramLabel = new QLabel(tr("&Parameter:"), this);
   grid->addWidget(paramLabel, 1, 0);
-  KxQComboBox* param = myControls->paramCombo();
+  KxQComboBox *param = myControls->paramCombo();
   param->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   grid->addWidget(param, 1, 1);
   paramLabel->setBuddy(param);
@@ -58,7 +58,7 @@ KxQRobotCommandDialog::KxQRobotCommandDialog(int robotId, const QIcon& sendIcon,
 
   connect(myControls, SIGNAL(descriptionChanged(QString)), this, SLOT(setDescription(QString)));
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this, "buttonBar", true);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this, "buttonBar", true);
   grid->addWidget(bar, 5, 0, 1, 4);
   grid->setRowStretch(5, 3);
   mySendButton = new KxQPushButton(sendIcon, tr("Se&nd"), bar, "sendButton");
@@ -68,7 +68,7 @@ KxQRobotCommandDialog::KxQRobotCommandDialog(int robotId, const QIcon& sendIcon,
   const QString shortcut = tr("Alt+N");
   mySendButton->setShortcut(QKeySequence(shortcut));
   mySendButton->setToolTip(tr("Send command to robot (%1)").arg(shortcut));
-  KxQPushButton* close = new KxQPushButton(tr("&Close"), bar, "closeButton");
+  KxQPushButton *close = new KxQPushButton(tr("&Close"), bar, "closeButton");
   close->setDefault(false);
   close->setAutoDefault(false);
   connect(close, SIGNAL(clicked()), this, SLOT(reject()));
@@ -96,14 +96,14 @@ void KxQRobotCommandDialog::setRobotId(int robotId)
 {
   if (!KXQ_ASSERT_TEXT(myControls != nullptr, "myControls != NULL", UNIT))
     return;
-  KxQRobotToolkit* toolkit =
-    robotId == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit =
+      robotId == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotToolkit::getIt(robotId);
   setWindowTitle(tr("%1 - %2").arg(KxQEnv::getIt()->appName(),
                                    toolkit != nullptr ? toolkit->robotName() : QString()));
   myControls->setRobotId(robotId);
 }
 
-void KxQRobotCommandDialog::setDescription(const QString& desc)
+void KxQRobotCommandDialog::setDescription(const QString &desc)
 {
   if (myDescriptionLabel == nullptr)
     return;

@@ -18,25 +18,24 @@
 
 namespace
 {
-KxQRobotCommander* currentCommander()
+KxQRobotCommander *currentCommander()
 {
   const int id = KxQEnv::getIt()->currentRobotId();
-  KxQRobotToolkit* toolkit = id == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotToolkit::getIt(id);
+  KxQRobotToolkit *toolkit = id == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotToolkit::getIt(id);
   return toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
 }
 } // namespace
 
-KxQRobotCommanderPrefsBox::KxQRobotCommanderPrefsBox(KxQRobotCommanderUserPrefs* prefs,
-                                                     QWidget* parent, const char* name)
-  : KxQUserPrefsBox(prefs, parent, name), myForwardSlider(nullptr), myReverseSlider(nullptr),
-    myTurnSlider(nullptr), myThrottleSlider(nullptr)
+KxQRobotCommanderPrefsBox::KxQRobotCommanderPrefsBox(KxQRobotCommanderUserPrefs *prefs,
+                                                     QWidget *parent, const char *name)
+    : KxQUserPrefsBox(prefs, parent, name), myForwardSlider(nullptr), myReverseSlider(nullptr),
+      myTurnSlider(nullptr), myThrottleSlider(nullptr)
 {
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  KxQRobotCommanderUserPrefs* copy = prefs;
+  KxQRobotCommanderUserPrefs *copy = prefs;
   if (copy == nullptr)
   {
-    KxQRobotCommanderUserPrefs* target =
-      qobject_cast<KxQRobotCommanderUserPrefs*>(targetPrefs());
+    KxQRobotCommanderUserPrefs *target = qobject_cast<KxQRobotCommanderUserPrefs *>(targetPrefs());
     if (target == nullptr)
       return;
     copy = new KxQRobotCommanderUserPrefs(false, this);
@@ -44,36 +43,36 @@ KxQRobotCommanderPrefsBox::KxQRobotCommanderPrefsBox(KxQRobotCommanderUserPrefs*
     KxQUserPrefsBox::setUserPrefs(copy);
   }
 
-  KxQRobotCommander* commander = currentCommander();
-  QFrame* frame = new QFrame(this);
+  KxQRobotCommander *commander = currentCommander();
+  QFrame *frame = new QFrame(this);
   frame->setFrameShape(QFrame::NoFrame);
-  QVBoxLayout* frameLayout = new QVBoxLayout(frame);
+  QVBoxLayout *frameLayout = new QVBoxLayout(frame);
   frameLayout->setContentsMargins(0, 0, 0, 0);
   frameLayout->setSpacing(0);
   layout()->addWidget(frame);
 
   if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::RATIO_DRIVE))
   {
-    QWidget* row = new QWidget(frame);
-    QHBoxLayout* rowLayout = new QHBoxLayout(row);
+    QWidget *row = new QWidget(frame);
+    QHBoxLayout *rowLayout = new QHBoxLayout(row);
     rowLayout->setSpacing(6);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(new KxQLabel(tr("Robot Speed (% of max): "), row));
-    myThrottleSlider = new KxQLabelSlider(0, 100, 10, copy->keyThrottleRatio(), Qt::Horizontal,
-                                          row, "ThrottleSlider");
+    myThrottleSlider = new KxQLabelSlider(0, 100, 10, copy->keyThrottleRatio(), Qt::Horizontal, row,
+                                          "ThrottleSlider");
     rowLayout->addWidget(myThrottleSlider);
     frameLayout->addWidget(row);
     adjustSize();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    static_cast<QBoxLayout*>(layout())->addStretch();
+    static_cast<QBoxLayout *>(layout())->addStretch();
   }
   else
   {
-    QGroupBox* group = new QGroupBox(tr("Arrow Key Robot Velocities (mm/sec)"), frame);
-    QVBoxLayout* groupLayout = new QVBoxLayout(group);
+    QGroupBox *group = new QGroupBox(tr("Arrow Key Robot Velocities (mm/sec)"), frame);
+    QVBoxLayout *groupLayout = new QVBoxLayout(group);
     groupLayout->setSpacing(0);
     groupLayout->setContentsMargins(6, 6, 6, 6);
-    QGridLayout* grid = new QGridLayout();
+    QGridLayout *grid = new QGridLayout();
     grid->setSpacing(6);
     groupLayout->addLayout(grid);
     struct Row
@@ -82,13 +81,13 @@ KxQRobotCommanderPrefsBox::KxQRobotCommanderPrefsBox(KxQRobotCommanderUserPrefs*
       int maximum;
       int pageStep;
       int value;
-      const char* name;
-      KxQLabelSlider** slider;
+      const char *name;
+      KxQLabelSlider **slider;
     };
     const Row rows[3] = {
-      {tr("Forward:"), 500, 50, copy->forwardKeyVelocity(), "ForVelSlider", &myForwardSlider},
-      {tr("Reverse:"), 400, 40, copy->reverseKeyVelocity(), "RevVelSlider", &myReverseSlider},
-      {tr("Turning:"), 400, 40, copy->turnKeyVelocity(), "TurnVelSlider", &myTurnSlider}};
+        {tr("Forward:"), 500, 50, copy->forwardKeyVelocity(), "ForVelSlider", &myForwardSlider},
+        {tr("Reverse:"), 400, 40, copy->reverseKeyVelocity(), "RevVelSlider", &myReverseSlider},
+        {tr("Turning:"), 400, 40, copy->turnKeyVelocity(), "TurnVelSlider", &myTurnSlider}};
     for (int i = 0; i < 3; ++i)
     {
       grid->addWidget(new KxQLabel(rows[i].label, group), i, 0);
@@ -112,28 +111,27 @@ QString KxQRobotCommanderPrefsBox::title()
   return tr("&Keyboard");
 }
 
-KxQUserPrefs* KxQRobotCommanderPrefsBox::targetPrefs()
+KxQUserPrefs *KxQRobotCommanderPrefsBox::targetPrefs()
 {
-  KxQRobotCommander* commander = currentCommander();
+  KxQRobotCommander *commander = currentCommander();
   return commander != nullptr ? commander->userPrefs(true) : nullptr;
 }
 
-KxQRobotCommanderUserPrefs* KxQRobotCommanderPrefsBox::commanderPrefs()
+KxQRobotCommanderUserPrefs *KxQRobotCommanderPrefsBox::commanderPrefs()
 {
-  return qobject_cast<KxQRobotCommanderUserPrefs*>(userPrefs());
+  return qobject_cast<KxQRobotCommanderUserPrefs *>(userPrefs());
 }
 
-void KxQRobotCommanderPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void KxQRobotCommanderPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
-  bindPrefs(qobject_cast<KxQRobotCommanderUserPrefs*>(prefs));
+  bindPrefs(qobject_cast<KxQRobotCommanderUserPrefs *>(prefs));
 }
 
-void KxQRobotCommanderPrefsBox::bindPrefs(KxQRobotCommanderUserPrefs* prefs)
+void KxQRobotCommanderPrefsBox::bindPrefs(KxQRobotCommanderUserPrefs *prefs)
 {
-  KxQLabelSlider* sliders[4] = {myForwardSlider, myReverseSlider, myTurnSlider,
-                                myThrottleSlider};
+  KxQLabelSlider *sliders[4] = {myForwardSlider, myReverseSlider, myTurnSlider, myThrottleSlider};
   if (!myBoundPrefs.isNull())
-    for (KxQLabelSlider* slider : sliders)
+    for (KxQLabelSlider *slider : sliders)
       if (slider != nullptr)
         disconnect(slider->slider(), nullptr, myBoundPrefs.data(), nullptr);
   myBoundPrefs = prefs;
@@ -152,7 +150,7 @@ void KxQRobotCommanderPrefsBox::bindPrefs(KxQRobotCommanderUserPrefs* prefs)
   {
     if (sliders[i] == nullptr)
       continue;
-    KxQSlider* slider = sliders[i]->slider();
+    KxQSlider *slider = sliders[i]->slider();
     if (prefs == nullptr)
     {
       slider->setValue(0);

@@ -16,24 +16,23 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQRobotDockingStatusDialog";
+const char *UNIT = "KxQGui/KxQRobotDockingStatusDialog";
 }
 
-KxQRobotDockingStatusDialog::KxQRobotDockingStatusDialog(const QString& caption, int robotId,
-                                                         QWidget* parent, const char* name,
+KxQRobotDockingStatusDialog::KxQRobotDockingStatusDialog(const QString &caption, int robotId,
+                                                         QWidget *parent, const char *name,
                                                          bool isModal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myIsWarningShown(false),
-    myMessageIndex(0), myIsHideAfterBinding(false), myLastSeconds(-1), myMinutes(-1),
-    mySeconds(-1),
-    myDelayedClose(this, QStringLiteral("KxQRobotDockingStatusDialog"),
-                   SLOT(handleCloseTimeout()), CLOSE_MSECS)
+    : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myIsWarningShown(false),
+      myMessageIndex(0), myIsHideAfterBinding(false), myLastSeconds(-1), myMinutes(-1),
+      mySeconds(-1), myDelayedClose(this, QStringLiteral("KxQRobotDockingStatusDialog"),
+                                    SLOT(handleCloseTimeout()), CLOSE_MSECS)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQRobotDockingStatusDialog"));
   setModal(isModal);
   setWindowTitle(caption);
 
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setSpacing(6);
   grid->setColumnStretch(1, 3);
   grid->setRowMinimumHeight(0, 10);
@@ -50,7 +49,7 @@ KxQRobotDockingStatusDialog::KxQRobotDockingStatusDialog(const QString& caption,
   grid->setRowMinimumHeight(4, 12);
   grid->setRowStretch(4, 3);
   myButtonRow = new QWidget(this);
-  QHBoxLayout* rowLayout = new QHBoxLayout(myButtonRow);
+  QHBoxLayout *rowLayout = new QHBoxLayout(myButtonRow);
   rowLayout->setSpacing(10);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   myButtonRow->setMinimumWidth(250);
@@ -85,14 +84,14 @@ void KxQRobotDockingStatusDialog::setRobotId(int robotId)
     disconnect(myDockingStatusPtr.data(), nullptr, this, nullptr);
   myRobotId = robotId;
   myIsHideAfterBinding = false;
-  for (QString& text : myMessages)
+  for (QString &text : myMessages)
     text = QString();
   myMessageIndex = 0;
   myIsWarningShown = false;
   myDockingStatusPtr = nullptr;
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     QString name;
     if (toolkit != nullptr)
     {
@@ -101,19 +100,19 @@ void KxQRobotDockingStatusDialog::setRobotId(int robotId)
       name = toolkit->robotName().toHtmlEscaped();
     }
     myMessages[1] =
-      tr("<p align=center><b><nobr>Pending Robot Shutdown</nobr></b></p><p>Robot %1 is "
-         "attempting to dock due to low battery voltage, but it is unable to reach the dock.  If "
-         "it does not make any progress, robot %2 will shutdown in:  ")
-        .arg(name, name);
+        tr("<p align=center><b><nobr>Pending Robot Shutdown</nobr></b></p><p>Robot %1 is "
+           "attempting to dock due to low battery voltage, but it is unable to reach the dock.  If "
+           "it does not make any progress, robot %2 will shutdown in:  ")
+            .arg(name, name);
     myMessages[2] =
-      tr("<p align=center><b><nobr>Pending Robot Shutdown</nobr></b></p><p>Robot %1 is "
-         "attempting to dock, but is unable to reach the dock.  If it does not make any "
-         "progress, robot %2 will shutdown in:  ")
-        .arg(name, name);
+        tr("<p align=center><b><nobr>Pending Robot Shutdown</nobr></b></p><p>Robot %1 is "
+           "attempting to dock, but is unable to reach the dock.  If it does not make any "
+           "progress, robot %2 will shutdown in:  ")
+            .arg(name, name);
     myMessages[3] = tr("<p align=center><b>Robot %1 is shutting down...</b></p>").arg(name);
     myMessages[4] = tr("<p>The pending shutdown of robot %1 has been cancelled.</p><p>This "
                        "message will automatically close in a few moments...</p>")
-                      .arg(name);
+                        .arg(name);
     if (!myDockingStatusPtr.isNull())
     {
       connect(myDockingStatusPtr.data(), SIGNAL(subjectChanged()), this,
@@ -133,8 +132,8 @@ void KxQRobotDockingStatusDialog::setRobotId(int robotId)
 void KxQRobotDockingStatusDialog::handleDockingStatusSubjectChanged()
 {
   if (!KXQ_ASSERT_TEXT(
-        (myDockingStatusPtr) && (myMessageLabel != NULL) && (myCountdownLabel != NULL),
-        "(myDockingStatusPtr) && (myMessageLabel != NULL) && (myCountdownLabel != NULL)", UNIT))
+          (myDockingStatusPtr) && (myMessageLabel != NULL) && (myCountdownLabel != NULL),
+          "(myDockingStatusPtr) && (myMessageLabel != NULL) && (myCountdownLabel != NULL)", UNIT))
     return;
   const int seconds = myDockingStatusPtr->secsToShutdown();
   if (seconds == myLastSeconds)
@@ -169,8 +168,7 @@ void KxQRobotDockingStatusDialog::handleDockingStatusSubjectChanged()
 
 void KxQRobotDockingStatusDialog::setMessageIndex(int index)
 {
-  if (myMessageLabel == nullptr || index == myMessageIndex || index < 0 ||
-      index >= MESSAGE_COUNT)
+  if (myMessageLabel == nullptr || index == myMessageIndex || index < 0 || index >= MESSAGE_COUNT)
     return;
   myMessageIndex = index;
   myMessageLabel->setText(myMessages[index]);
@@ -251,7 +249,7 @@ void KxQRobotDockingStatusDialog::handleCloseTimeout()
   close();
 }
 
-void KxQRobotDockingStatusDialog::closeEvent(QCloseEvent* event)
+void KxQRobotDockingStatusDialog::closeEvent(QCloseEvent *event)
 {
   if (myDelayedClose.isRequested())
     QDialog::closeEvent(event);

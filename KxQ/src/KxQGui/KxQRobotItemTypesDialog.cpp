@@ -16,17 +16,17 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQRobotItemTypesDialog";
+const char *const UNIT = "KxQGui/KxQRobotItemTypesDialog";
 }
 
-KxQRobotItemTypesDialog::KxQRobotItemTypesDialog(const QString& caption, int robotId,
-                                                 KxQActionsMap* mapActions, QWidget* parent)
-  : QDialog(parent), myRobotId(robotId), myTitleLabel(nullptr), myScrollArea(nullptr)
+KxQRobotItemTypesDialog::KxQRobotItemTypesDialog(const QString &caption, int robotId,
+                                                 KxQActionsMap *mapActions, QWidget *parent)
+    : QDialog(parent), myRobotId(robotId), myTitleLabel(nullptr), myScrollArea(nullptr)
 {
   if (!KXQ_ASSERT_TEXT(mapActions != nullptr, "mapActions != NULL", UNIT))
     return;
   setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
 
@@ -41,11 +41,11 @@ KxQRobotItemTypesDialog::KxQRobotItemTypesDialog(const QString& caption, int rob
   layout->addWidget(myScrollArea);
 
   layout->addSpacing(6);
-  auto* row = new QWidget(this);
-  auto* rowLayout = new QHBoxLayout(row);
+  auto *row = new QWidget(this);
+  auto *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(2, 2, 2, 2);
   rowLayout->setSpacing(0);
-  auto* ok = new QPushButton(tr("OK"), row);
+  auto *ok = new QPushButton(tr("OK"), row);
   ok->setFixedWidth(80);
   rowLayout->addWidget(ok);
   connect(ok, SIGNAL(clicked()), this, SLOT(accept()));
@@ -57,7 +57,7 @@ KxQRobotItemTypesDialog::KxQRobotItemTypesDialog(const QString& caption, int rob
 
 KxQRobotItemTypesDialog::~KxQRobotItemTypesDialog() = default;
 
-void KxQRobotItemTypesDialog::setMapActions(KxQActionsMap* mapActions)
+void KxQRobotItemTypesDialog::setMapActions(KxQActionsMap *mapActions)
 {
   if (!myMapActions.isNull())
     disconnect(myMapActions.data(), SIGNAL(robotIdChanged(int)), this, SLOT(setRobotId(int)));
@@ -67,19 +67,19 @@ void KxQRobotItemTypesDialog::setMapActions(KxQActionsMap* mapActions)
   setRobotId(myRobotId);
 }
 
-void KxQRobotItemTypesDialog::removeStandardTypes(QStringList* typeList,
-                                                  KxQMapRobotPrototypeMgr* protoMgr)
+void KxQRobotItemTypesDialog::removeStandardTypes(QStringList *typeList,
+                                                  KxQMapRobotPrototypeMgr *protoMgr)
 {
   if (!KXQ_ASSERT_TEXT(typeList != nullptr && protoMgr != nullptr,
                        "(typeList != NULL) && (protoMgr != NULL)", UNIT))
     return;
   QStringList partners;
-  for (const QString& type : *typeList)
+  for (const QString &type : *typeList)
     if (protoMgr->isCurrentType(type))
       partners.append(protoMgr->cumulativeType(type));
-  for (const QString& partner : partners)
+  for (const QString &partner : partners)
     typeList->removeAll(partner);
-  for (const char* fixed : {"sonarCurrent", "Laser_1Current", "camera", "path", "localization"})
+  for (const char *fixed : {"sonarCurrent", "Laser_1Current", "camera", "path", "localization"})
     typeList->removeAll(QLatin1String(fixed));
 }
 
@@ -88,16 +88,16 @@ void KxQRobotItemTypesDialog::setRobotId(int robotId)
   if (!KXQ_ASSERT_TEXT(myScrollArea != nullptr, "myScrollArea != NULL", UNIT))
     return;
   myRobotId = robotId;
-  if (QWidget* old = myScrollArea->takeWidget())
+  if (QWidget *old = myScrollArea->takeWidget())
     old->deleteLater();
-  auto* content = new QWidget(this);
-  auto* layout = new QVBoxLayout(content);
+  auto *content = new QWidget(this);
+  auto *layout = new QVBoxLayout(content);
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
 
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  KxQMapRobotPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQMapRobotPrototypeMgr *mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   QStringList types;
   if (mgr != nullptr)
   {
@@ -109,14 +109,14 @@ void KxQRobotItemTypesDialog::setRobotId(int robotId)
   else
     myTitleLabel->setText(tr("Other Robot Items"));
 
-  for (const QString& type : types)
+  for (const QString &type : types)
   {
     if (myMapActions.isNull() || !myMapActions->isDataAvailable(type))
       continue;
-    KxQAction* action = myMapActions->showDataAction(type, false);
+    KxQAction *action = myMapActions->showDataAction(type, false);
     if (action == nullptr)
       continue;
-    auto* box = new QCheckBox(action->text(), content);
+    auto *box = new QCheckBox(action->text(), content);
     box->setChecked(action->isChecked());
     layout->addWidget(box);
     connect(box, SIGNAL(toggled(bool)), action, SLOT(setChecked(bool)));

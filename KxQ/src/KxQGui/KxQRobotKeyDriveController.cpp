@@ -12,20 +12,20 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQRobotKeyDriveController";
+const char *UNIT = "KxQGui/KxQRobotKeyDriveController";
 } // namespace
 
 KxQRobotKeyDriveController::KxQRobotKeyDriveController(int robotId, bool isCreatingHandlers,
                                                        bool isFollowingCurrentRobot)
-  : KxQRobotKeyDriveHandler(KxQ::NULL_ROBOT_ID, isFollowingCurrentRobot),
-    myCurrentHandler(nullptr), myMutex(false), myTimer(nullptr)
+    : KxQRobotKeyDriveHandler(KxQ::NULL_ROBOT_ID, isFollowingCurrentRobot),
+      myCurrentHandler(nullptr), myMutex(false), myTimer(nullptr)
 {
   if (isCreatingHandlers)
   {
-    KxQRobotKeyDriveHandler* made[3] = {new KxQRobotKeyLateralRatioDriveHandler(robotId, false),
+    KxQRobotKeyDriveHandler *made[3] = {new KxQRobotKeyLateralRatioDriveHandler(robotId, false),
                                         new KxQRobotKeyRatioDriveHandler(robotId, false),
                                         new KxQRobotKeyDriveHandler(robotId, false)};
-    for (KxQRobotKeyDriveHandler* handler : made)
+    for (KxQRobotKeyDriveHandler *handler : made)
       if (KXQ_ASSERT_TEXT(handler != nullptr, "handler != NULL", UNIT))
         myHandlers.append(handler);
   }
@@ -55,7 +55,7 @@ void KxQRobotKeyDriveController::setRobotId(int robotId)
     myCurrentHandler = nullptr;
   }
   takeRobotId(robotId);
-  for (KxQRobotKeyDriveHandler* handler : myHandlers)
+  for (KxQRobotKeyDriveHandler *handler : myHandlers)
   {
     handler->setRobotId(robotId);
     if (handler->isDriveAvailable())
@@ -104,15 +104,13 @@ int KxQRobotKeyDriveController::modifierMask()
   return myCurrentHandler != nullptr ? myCurrentHandler->modifierMask() : 0;
 }
 
-void KxQRobotKeyDriveController::invokeKeyPressed(QObject* src, QString text, int state,
-                                                  int key)
+void KxQRobotKeyDriveController::invokeKeyPressed(QObject *src, QString text, int state, int key)
 {
   if (myCurrentHandler != nullptr)
     myCurrentHandler->invokeKeyPressed(src, text, state, key);
 }
 
-void KxQRobotKeyDriveController::invokeKeyReleased(QObject* src, QString text, int state,
-                                                   int key)
+void KxQRobotKeyDriveController::invokeKeyReleased(QObject *src, QString text, int state, int key)
 {
   if (myCurrentHandler != nullptr)
     myCurrentHandler->invokeKeyReleased(src, text, state, key);
@@ -131,7 +129,7 @@ bool KxQRobotKeyDriveController::isDriveAvailable()
 
 void KxQRobotKeyDriveController::setKeyModifiers(int modifiers)
 {
-  for (KxQRobotKeyDriveHandler* handler : myHandlers)
+  for (KxQRobotKeyDriveHandler *handler : myHandlers)
     for (int d = 0; d < DIRECTION_COUNT; ++d)
       handler->setKey(d, handler->key(d), modifiers);
 }
@@ -153,7 +151,7 @@ void KxQRobotKeyDriveController::handleRobotCommandSent(int command)
     clearAutoRepeat();
 }
 
-void KxQRobotKeyDriveController::handleKeyPressed(const QString& text, int state, int key)
+void KxQRobotKeyDriveController::handleKeyPressed(const QString &text, int state, int key)
 {
   if (myCurrentHandler == nullptr)
     return;
@@ -169,7 +167,7 @@ void KxQRobotKeyDriveController::handleKeyPressed(const QString& text, int state
   }
 }
 
-void KxQRobotKeyDriveController::handleKeyReleased(const QString& text, int state, int key)
+void KxQRobotKeyDriveController::handleKeyReleased(const QString &text, int state, int key)
 {
   if (myCurrentHandler == nullptr)
     return;

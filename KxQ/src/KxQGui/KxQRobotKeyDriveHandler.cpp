@@ -16,13 +16,13 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQRobotKeyDriveHandler";
+const char *UNIT = "KxQGui/KxQRobotKeyDriveHandler";
 const int KEY_DRIVE_DEFAULT_KEYS[KxQRobotKeyDriveHandler::DIRECTION_COUNT] = {
-  Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, -1, -1};
+    Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, -1, -1};
 } // namespace
 
 KxQRobotKeyDriveHandler::KxQRobotKeyDriveHandler(int robotId, bool isFollowingCurrentRobot)
-  : myRobotId(KxQ::NULL_ROBOT_ID), myModifierMask(int(Qt::KeyboardModifierMask))
+    : myRobotId(KxQ::NULL_ROBOT_ID), myModifierMask(int(Qt::KeyboardModifierMask))
 {
   for (int d = 0; d < DIRECTION_COUNT; ++d)
   {
@@ -59,7 +59,7 @@ void KxQRobotKeyDriveHandler::setRobotId(int robotId)
   takeRobotId(robotId);
 }
 
-KxQRobotCommander* KxQRobotKeyDriveHandler::commander() const
+KxQRobotCommander *KxQRobotKeyDriveHandler::commander() const
 {
   // The toolkit may have been replaced since the id was taken.
   if (myCommander.isNull() && myRobotId != KxQ::NULL_ROBOT_ID)
@@ -67,23 +67,23 @@ KxQRobotCommander* KxQRobotKeyDriveHandler::commander() const
   return myCommander.data();
 }
 
-KxQRobotCommanderUserPrefs* KxQRobotKeyDriveHandler::prefs() const
+KxQRobotCommanderUserPrefs *KxQRobotKeyDriveHandler::prefs() const
 {
-  KxQRobotCommander* c = commander();
+  KxQRobotCommander *c = commander();
   return c != nullptr ? c->userPrefs(true) : nullptr;
 }
 
 bool KxQRobotKeyDriveHandler::isOffered(int commandId) const
 {
-  KxQRobotCommander* c = commander();
+  KxQRobotCommander *c = commander();
   return c != nullptr && c->isCommandAvailable(commandId);
 }
 
 bool KxQRobotKeyDriveHandler::hasLateralTrans() const
 {
-  KxQRobotToolkit* toolkit =
-    myRobotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
-  KxQRobotData* data = toolkit != nullptr ? toolkit->getRobotData() : nullptr;
+  KxQRobotToolkit *toolkit =
+      myRobotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
+  KxQRobotData *data = toolkit != nullptr ? toolkit->getRobotData() : nullptr;
   return data != nullptr && data->hasLateralTrans();
 }
 
@@ -134,12 +134,12 @@ int KxQRobotKeyDriveHandler::modifierMask()
   return myModifierMask;
 }
 
-void KxQRobotKeyDriveHandler::invokeKeyPressed(QObject* src, QString text, int state, int key)
+void KxQRobotKeyDriveHandler::invokeKeyPressed(QObject *src, QString text, int state, int key)
 {
   doKeyPressed(src, text, state, key);
 }
 
-void KxQRobotKeyDriveHandler::invokeKeyReleased(QObject* src, QString text, int state, int key)
+void KxQRobotKeyDriveHandler::invokeKeyReleased(QObject *src, QString text, int state, int key)
 {
   doKeyReleased(src, text, state, key);
 }
@@ -164,12 +164,12 @@ void KxQRobotKeyDriveHandler::handleRobotCommandSent(int command)
   isAnyKeyPressed(true);
 }
 
-void KxQRobotKeyDriveHandler::handleKeyPressed(const QString& text, int state, int key)
+void KxQRobotKeyDriveHandler::handleKeyPressed(const QString &text, int state, int key)
 {
   doKeyPressed(sender(), text, state, key);
 }
 
-void KxQRobotKeyDriveHandler::handleKeyReleased(const QString& text, int state, int key)
+void KxQRobotKeyDriveHandler::handleKeyReleased(const QString &text, int state, int key)
 {
   doKeyReleased(sender(), text, state, key);
 }
@@ -185,7 +185,7 @@ void KxQRobotKeyDriveHandler::handleFocusChanged(bool hasFocus)
   }
 }
 
-void KxQRobotKeyDriveHandler::doKeyPressed(const QObject* src, const QString& text, int state,
+void KxQRobotKeyDriveHandler::doKeyPressed(const QObject *src, const QString &text, int state,
                                            int key)
 {
   if (!isDriveAvailable() || !isKeyEventAccepted(QEvent::KeyPress, src, text, state, key))
@@ -208,7 +208,7 @@ void KxQRobotKeyDriveHandler::doKeyPressed(const QObject* src, const QString& te
   driveRobot();
 }
 
-void KxQRobotKeyDriveHandler::doKeyReleased(const QObject* src, const QString& text, int state,
+void KxQRobotKeyDriveHandler::doKeyReleased(const QObject *src, const QString &text, int state,
                                             int key)
 {
   if (!isDriveAvailable() || !isKeyEventAccepted(QEvent::KeyRelease, src, text, state, key))
@@ -268,10 +268,10 @@ int KxQRobotKeyDriveHandler::findDirection(int key, int state, bool isIgnoringMo
 
 void KxQRobotKeyDriveHandler::driveRobot()
 {
-  KxQRobotCommander* c = commander();
+  KxQRobotCommander *c = commander();
   if (c == nullptr)
     return;
-  KxQRobotCommanderUserPrefs* p = prefs();
+  KxQRobotCommanderUserPrefs *p = prefs();
   const int forward = p != nullptr ? p->forwardKeyVelocity() : 500;
   const int reverse = p != nullptr ? p->reverseKeyVelocity() : 200;
   const int turn = p != nullptr ? p->turnKeyVelocity() : 50;
@@ -290,29 +290,29 @@ void KxQRobotKeyDriveHandler::driveRobot()
 
 void KxQRobotKeyDriveHandler::stopRobot()
 {
-  KxQRobotCommander* c = commander();
+  KxQRobotCommander *c = commander();
   if (!KXQ_ASSERT_TEXT(c != nullptr, "commander != NULL", UNIT))
     return;
   c->sendCommand(KxQRobotCommands::DRIVE, 0, 0);
 }
 
-bool KxQRobotKeyDriveHandler::isKeyEventAccepted(int eventType, const QObject* src,
-                                                 const QString&, int, int)
+bool KxQRobotKeyDriveHandler::isKeyEventAccepted(int eventType, const QObject *src, const QString &,
+                                                 int, int)
 {
-  auto* source = dynamic_cast<KxQSystemEventFunctorImpl*>(const_cast<QObject*>(src));
+  auto *source = dynamic_cast<KxQSystemEventFunctorImpl *>(const_cast<QObject *>(src));
   if (source == nullptr || !source->isAutoRepeat())
     return true;
   if (eventType == QEvent::KeyPress)
   {
-    KxQRobotCommanderUserPrefs* p = prefs();
+    KxQRobotCommanderUserPrefs *p = prefs();
     if (p == nullptr)
       return false;
     const int interval = p->keyDriveSendInterval();
     if (interval < 1)
       return false;
     const int elapsed = myLastDriveTime.isValid()
-                          ? std::abs(myLastDriveTime.msecsTo(QTime::currentTime()))
-                          : interval;
+                            ? std::abs(myLastDriveTime.msecsTo(QTime::currentTime()))
+                            : interval;
     return elapsed >= interval;
   }
   if (eventType == QEvent::KeyRelease)

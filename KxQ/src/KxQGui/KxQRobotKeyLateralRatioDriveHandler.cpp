@@ -3,8 +3,8 @@
 #include "KxQRobot/KxQRobotCommands.h"
 
 KxQRobotKeyLateralRatioDriveHandler::KxQRobotKeyLateralRatioDriveHandler(
-  int robotId, bool isFollowingCurrentRobot)
-  : KxQRobotKeyRatioDriveHandler(robotId, isFollowingCurrentRobot)
+    int robotId, bool isFollowingCurrentRobot)
+    : KxQRobotKeyRatioDriveHandler(robotId, isFollowingCurrentRobot)
 {
   myKeys[4] = Qt::Key_D;
   myKeys[5] = Qt::Key_A;

@@ -8,7 +8,7 @@
 
 KxQRobotKeyRatioDriveHandler::KxQRobotKeyRatioDriveHandler(int robotId,
                                                            bool isFollowingCurrentRobot)
-  : KxQRobotKeyDriveHandler(robotId, isFollowingCurrentRobot)
+    : KxQRobotKeyDriveHandler(robotId, isFollowingCurrentRobot)
 {
   myThrottleKeys[0] = Qt::Key_F;
   myThrottleKeyModifiers[0] = int(Qt::ControlModifier);
@@ -55,8 +55,8 @@ void KxQRobotKeyRatioDriveHandler::handleRobotCommandSent(int command)
     myAreKeysPressed[d] = false;
 }
 
-void KxQRobotKeyRatioDriveHandler::doKeyPressed(const QObject* src, const QString& text,
-                                                int state, int key)
+void KxQRobotKeyRatioDriveHandler::doKeyPressed(const QObject *src, const QString &text, int state,
+                                                int key)
 {
   if (!isDriveAvailable() || !isKeyEventAccepted(QEvent::KeyPress, src, text, state, key))
     return;
@@ -64,7 +64,7 @@ void KxQRobotKeyRatioDriveHandler::doKeyPressed(const QObject* src, const QStrin
   {
     if (key != myThrottleKeys[index] || state != myThrottleKeyModifiers[index])
       continue;
-    KxQRobotCommanderUserPrefs* p = prefs();
+    KxQRobotCommanderUserPrefs *p = prefs();
     const int ratio = p != nullptr ? p->keyThrottleRatio() : 50;
     int next = index == 0 ? ratio + THROTTLE_STEP : ratio - THROTTLE_STEP;
     // The preferences take 0 to 100 only.
@@ -83,10 +83,10 @@ void KxQRobotKeyRatioDriveHandler::doKeyPressed(const QObject* src, const QStrin
 
 void KxQRobotKeyRatioDriveHandler::driveRobot()
 {
-  KxQRobotCommander* c = commander();
+  KxQRobotCommander *c = commander();
   if (c == nullptr)
     return;
-  KxQRobotCommanderUserPrefs* p = prefs();
+  KxQRobotCommanderUserPrefs *p = prefs();
   const int throttle = p != nullptr ? p->keyThrottleRatio() : 50;
   int translation = 0;
   int rotation = 0;
@@ -109,7 +109,7 @@ void KxQRobotKeyRatioDriveHandler::driveRobot()
 
 void KxQRobotKeyRatioDriveHandler::stopRobot()
 {
-  KxQRobotCommander* c = commander();
+  KxQRobotCommander *c = commander();
   if (c == nullptr)
     return;
   c->sendCommand(KxQRobotCommands::RATIO_DRIVE, 0.0, 0.0, 0.0, 0.0);

@@ -23,26 +23,25 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQRobotStartupStatusDialog";
-const char* MINUTES_PROP = "minutesProp";
+const char *UNIT = "KxQGui/KxQRobotStartupStatusDialog";
+const char *MINUTES_PROP = "minutesProp";
 } // namespace
 
-KxQRobotStartupStatusDialog::KxQRobotStartupStatusDialog(const QString& caption, int robotId,
-                                                         QWidget* parent, const char* name,
+KxQRobotStartupStatusDialog::KxQRobotStartupStatusDialog(const QString &caption, int robotId,
+                                                         QWidget *parent, const char *name,
                                                          bool isModal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myPostponeMinutes(5),
-    myIsHideAfterBinding(false), myIsStartupStateAvailable(false), mySecsToRestart(-1),
-    myDelayedClose(this, QStringLiteral("KxQRobotStartupStatusDialog"),
-                   SLOT(handleCloseTimeout()), CLOSE_MSECS)
+    : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myPostponeMinutes(5),
+      myIsHideAfterBinding(false), myIsStartupStateAvailable(false), mySecsToRestart(-1),
+      myDelayedClose(this, QStringLiteral("KxQRobotStartupStatusDialog"),
+                     SLOT(handleCloseTimeout()), CLOSE_MSECS)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQRobotStartupStatusDialog"));
   setModal(isModal);
   setWindowTitle(caption);
-  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) |
-                 Qt::WindowMinimizeButtonHint);
+  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinimizeButtonHint);
 
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setSpacing(6);
   grid->setColumnStretch(1, 3);
   grid->setRowMinimumHeight(0, 10);
@@ -57,25 +56,24 @@ KxQRobotStartupStatusDialog::KxQRobotStartupStatusDialog(const QString& caption,
   myMessageLabel->setMinimumHeight(myMessageLabel->height());
   grid->addWidget(myMessageLabel, 1, 1, Qt::AlignLeft | Qt::AlignTop);
   grid->setRowMinimumHeight(2, 8);
-  myRobotBox = new KxQRobotBox(nullptr, this, nullptr, Qt::WindowFlags(),
-                               KxQRobotBox::STATUS | KxQRobotBox::MODE,
-                               KxQRobotBox::HEADING_IN_DEGREES | KxQRobotBox::SHOW_WAIT_TIME,
-                               QString(), 5);
+  myRobotBox = new KxQRobotBox(
+      nullptr, this, nullptr, Qt::WindowFlags(), KxQRobotBox::STATUS | KxQRobotBox::MODE,
+      KxQRobotBox::HEADING_IN_DEGREES | KxQRobotBox::SHOW_WAIT_TIME, QString(), 5);
   grid->addWidget(myRobotBox, 3, 1);
   grid->setRowMinimumHeight(4, 8);
   grid->setRowMinimumHeight(5, 12);
   grid->setRowStretch(5, 3);
-  QDialogButtonBox* buttons = new QDialogButtonBox(this);
+  QDialogButtonBox *buttons = new QDialogButtonBox(this);
   buttons->setMinimumWidth(250);
   grid->addWidget(buttons, 6, 0, 1, 2);
 
   myMinutesMenu = new QMenu(this);
-  QActionGroup* group = new QActionGroup(this);
+  QActionGroup *group = new QActionGroup(this);
   group->setExclusive(true);
-  connect(group, SIGNAL(triggered(QAction*)), this, SLOT(handleMinutesActionTriggered(QAction*)));
+  connect(group, SIGNAL(triggered(QAction *)), this, SLOT(handleMinutesActionTriggered(QAction *)));
   for (int minutes : {5, 30})
   {
-    QAction* action = new QAction(tr("%1 minutes").arg(minutes), group);
+    QAction *action = new QAction(tr("%1 minutes").arg(minutes), group);
     action->setCheckable(true);
     action->setProperty(MINUTES_PROP, minutes);
     action->setChecked(minutes == 5);
@@ -131,14 +129,14 @@ void KxQRobotStartupStatusDialog::setRobotId(int robotId)
   myCurrentMessage = QString("");
   if (robotId != KxQ::NULL_ROBOT_ID)
   {
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
     {
       myRobotStatusPtr = toolkit->getRobotStatusData();
       myRobotData = toolkit->getRobotData();
     }
     if (!myRobotStatusPtr.isNull())
     {
-      KxQRobotStatusData* status = myRobotStatusPtr.data();
+      KxQRobotStatusData *status = myRobotStatusPtr.data();
       connect(status, SIGNAL(configAboutToRestart(int)), this,
               SLOT(handleConfigAboutToRestart(int)));
       if (status->isConfigCausingRestart())
@@ -178,66 +176,66 @@ void KxQRobotStartupStatusDialog::setRobotId(int robotId)
   myIsHideAfterBinding = false;
 }
 
-void KxQRobotStartupStatusDialog::updateStartupState(int state, const QString&,
-                                                     int secsToRestart, int robotId)
+void KxQRobotStartupStatusDialog::updateStartupState(int state, const QString &, int secsToRestart,
+                                                     int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT(toolkit != NULL, UNIT))
     return;
   const QString name = toolkit->robotName();
   QString text;
   switch (state)
   {
-    case KxQRobotStatusData::UNKNOWN_STARTUP_STATE:
-      text = tr("%1's state is not yet known").arg(name);
-      break;
-    case KxQRobotStatusData::STARTING:
-      text = tr("%1 is starting.%2").arg(name, QString());
-      break;
-    case KxQRobotStatusData::FAILED_TO_START:
-      text = tr("%1 failed to start.%2%3").arg(name, QString(), QString());
-      break;
-    case KxQRobotStatusData::ABOUT_TO_RESTART:
-      text = tr("%1 is about to restart.%2").arg(name, QString());
-      break;
-    case KxQRobotStatusData::ABOUT_TO_RUN:
-      text = tr("%1 is initialized.%2  This window will close momentarily.").arg(name, QString());
-      break;
-    case KxQRobotStatusData::RUNNING:
-      text = tr("%1 is running.%2").arg(name, QString());
-      break;
-    default:
-      break;
+  case KxQRobotStatusData::UNKNOWN_STARTUP_STATE:
+    text = tr("%1's state is not yet known").arg(name);
+    break;
+  case KxQRobotStatusData::STARTING:
+    text = tr("%1 is starting.%2").arg(name, QString());
+    break;
+  case KxQRobotStatusData::FAILED_TO_START:
+    text = tr("%1 failed to start.%2%3").arg(name, QString(), QString());
+    break;
+  case KxQRobotStatusData::ABOUT_TO_RESTART:
+    text = tr("%1 is about to restart.%2").arg(name, QString());
+    break;
+  case KxQRobotStatusData::ABOUT_TO_RUN:
+    text = tr("%1 is initialized.%2  This window will close momentarily.").arg(name, QString());
+    break;
+  case KxQRobotStatusData::RUNNING:
+    text = tr("%1 is running.%2").arg(name, QString());
+    break;
+  default:
+    break;
   }
   setMessage(text);
   mySecsToRestart = secsToRestart;
-  KxQRobotCommander* commander = toolkit->getRobotCommander();
+  KxQRobotCommander *commander = toolkit->getRobotCommander();
   myPostponeButton->setEnabled(
-    commander != nullptr &&
-    commander->isCommandAvailable(KxQRobotCommands::STARTUP_POSTPONE_RESTART) &&
-    mySecsToRestart > 0);
-  myRestartButton->setEnabled(commander != nullptr &&
-                              commander->isCommandAvailable(KxQRobotCommands::STARTUP_RESTART_NOW) &&
-                              mySecsToRestart > 0);
+      commander != nullptr &&
+      commander->isCommandAvailable(KxQRobotCommands::STARTUP_POSTPONE_RESTART) &&
+      mySecsToRestart > 0);
+  myRestartButton->setEnabled(
+      commander != nullptr &&
+      commander->isCommandAvailable(KxQRobotCommands::STARTUP_RESTART_NOW) && mySecsToRestart > 0);
   updateCountdown();
   if (state != KxQRobotStatusData::UNKNOWN_STARTUP_STATE)
     show();
 }
 
-KxQRobotStatusData* KxQRobotStartupStatusDialog::senderStatusData()
+KxQRobotStatusData *KxQRobotStartupStatusDialog::senderStatusData()
 {
-  KxQRobotStatusData* statusData = qobject_cast<KxQRobotStatusData*>(sender());
+  KxQRobotStatusData *statusData = qobject_cast<KxQRobotStatusData *>(sender());
   if (!KXQ_ASSERT((statusData != NULL) && (statusData->robotId() != KxQ::NULL_ROBOT_ID), UNIT))
     return nullptr;
   return statusData;
 }
 
-void KxQRobotStartupStatusDialog::handleStartupChanged(int state, const QString& subStateInfo,
+void KxQRobotStartupStatusDialog::handleStartupChanged(int state, const QString &subStateInfo,
                                                        int secsToRestart)
 {
   if (!KXQ_ASSERT((myRobotStatusPtr) && (myMessageLabel != NULL), UNIT))
     return;
-  KxQRobotStatusData* statusData = senderStatusData();
+  KxQRobotStatusData *statusData = senderStatusData();
   if (statusData == nullptr)
     return;
   qDebug("KxQRobotStartupStatusDialog::handleStartupChanged() robot %i state %i, \"%s\", %i)",
@@ -247,7 +245,7 @@ void KxQRobotStartupStatusDialog::handleStartupChanged(int state, const QString&
 
 void KxQRobotStartupStatusDialog::handleConfigAboutToRestart(int)
 {
-  KxQRobotStatusData* statusData = senderStatusData();
+  KxQRobotStatusData *statusData = senderStatusData();
   if (statusData == nullptr)
     return;
   showConfigRestart(statusData->robotId());
@@ -256,49 +254,45 @@ void KxQRobotStartupStatusDialog::handleConfigAboutToRestart(int)
 void KxQRobotStartupStatusDialog::showConfigRestart(int robotId)
 {
   qDebug("KxQRobotStartupStatusDialog::handleConfigAboutToRestart() robot %i", robotId);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT(toolkit != NULL, UNIT))
     return;
   setMessage(tr("%1 is about to restart due to a change in the configuration.  Please wait a "
                 "moment...")
-               .arg(toolkit->robotName()));
+                 .arg(toolkit->robotName()));
   show();
 }
 
-void KxQRobotStartupStatusDialog::setMessage(const QString& text)
+void KxQRobotStartupStatusDialog::setMessage(const QString &text)
 {
   if (myMessageLabel == nullptr || text == myCurrentMessage)
     return;
   myCurrentMessage = text;
   myMessageLabel->setText(text);
-  qDebug("KxQRobotStartupStatusDialog::setMessage() before adjustSize = %i, %i", width(),
-         height());
+  qDebug("KxQRobotStartupStatusDialog::setMessage() before adjustSize = %i, %i", width(), height());
   myMessageLabel->adjustSize();
   if (myMessageLabel->minimumHeight() < myMessageLabel->height())
     myMessageLabel->setMinimumHeight(myMessageLabel->height());
-  qDebug("KxQRobotStartupStatusDialog::setMessage() after adjustSize = %i, %i", width(),
-         height());
+  qDebug("KxQRobotStartupStatusDialog::setMessage() after adjustSize = %i, %i", width(), height());
   qDebug("KxQRobotStartupStatusDialog::setMessage() minimums = %i, %i", minimumWidth(),
          minimumHeight());
 }
 
-void KxQRobotStartupStatusDialog::updateCountdown()
-{
-}
+void KxQRobotStartupStatusDialog::updateCountdown() {}
 
 bool KxQRobotStartupStatusDialog::confirmRestartNow(int)
 {
   return true;
 }
 
-KxQRobotCommander* KxQRobotStartupStatusDialog::requestCommander(int* robotId)
+KxQRobotCommander *KxQRobotStartupStatusDialog::requestCommander(int *robotId)
 {
   if (!KXQ_ASSERT(myRobotStatusPtr, UNIT))
     return nullptr;
   *robotId = myRobotStatusPtr->robotId();
   if (!KXQ_ASSERT(*robotId != KxQ::NULL_ROBOT_ID, UNIT))
     return nullptr;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(*robotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(*robotId);
   if (!KXQ_ASSERT(commander != NULL, UNIT))
     return nullptr;
   return commander;
@@ -309,7 +303,7 @@ void KxQRobotStartupStatusDialog::restartNow()
   qDebug() << "KxQRobotStartupStatusDialog::restartNow()"
            << "robot ID =" << myRobotId;
   int robotId = KxQ::NULL_ROBOT_ID;
-  KxQRobotCommander* commander = requestCommander(&robotId);
+  KxQRobotCommander *commander = requestCommander(&robotId);
   if (commander != nullptr && confirmRestartNow(robotId))
     commander->sendCommand(KxQRobotCommands::STARTUP_RESTART_NOW);
 }
@@ -323,7 +317,7 @@ void KxQRobotStartupStatusDialog::postpone()
   qDebug("KxQRobotStartupStatusDialog::postpone() postponing restart by %i minutes",
          myPostponeMinutes);
   int robotId = KxQ::NULL_ROBOT_ID;
-  if (KxQRobotCommander* commander = requestCommander(&robotId))
+  if (KxQRobotCommander *commander = requestCommander(&robotId))
     commander->sendCommand(KxQRobotCommands::STARTUP_POSTPONE_RESTART, myPostponeMinutes * 60);
 }
 
@@ -333,7 +327,7 @@ void KxQRobotStartupStatusDialog::handleMinutesToggled(bool isOn)
     return;
   // Only the duration is taken here: the group's trigger of the same choice
   // postpones, so one choice sends one request.
-  QAction* action = qobject_cast<QAction*>(sender());
+  QAction *action = qobject_cast<QAction *>(sender());
   if (!KXQ_ASSERT(action != NULL, UNIT))
     return;
   bool ok = false;
@@ -342,7 +336,7 @@ void KxQRobotStartupStatusDialog::handleMinutesToggled(bool isOn)
     myPostponeMinutes = minutes;
 }
 
-void KxQRobotStartupStatusDialog::handleMinutesActionTriggered(QAction* action)
+void KxQRobotStartupStatusDialog::handleMinutesActionTriggered(QAction *action)
 {
   if (!KXQ_ASSERT(action != NULL, UNIT))
     return;
@@ -377,7 +371,7 @@ void KxQRobotStartupStatusDialog::handleCloseTimeout()
   close();
 }
 
-void KxQRobotStartupStatusDialog::closeEvent(QCloseEvent* event)
+void KxQRobotStartupStatusDialog::closeEvent(QCloseEvent *event)
 {
   if (myDelayedClose.isRequested())
     QDialog::closeEvent(event);

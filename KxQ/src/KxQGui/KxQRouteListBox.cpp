@@ -14,11 +14,11 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQRouteListBox";
+const char *UNIT = "KxQGui/KxQRouteListBox";
 // The row's task, guarded: a row outlives neither the task nor a rebuild.
 const int TASK_ROLE = Qt::UserRole;
 
-KxQTaskData* rowTask(QListWidgetItem* item)
+KxQTaskData *rowTask(QListWidgetItem *item)
 {
   if (item == nullptr)
     return nullptr;
@@ -26,12 +26,12 @@ KxQTaskData* rowTask(QListWidgetItem* item)
 }
 } // namespace
 
-KxQRouteListBox::KxQRouteListBox(const QString& labelText, int robotId, int listKind,
-                                 KxQTaskListData* routeListData, QWidget* parent,
-                                 const char* name, Qt::WindowFlags flags, bool showAll)
-  : QWidget(parent, flags), myRobotId(robotId), myListKind(listKind),
-    myRouteListData(routeListData), myLabelText(labelText), myIsShowAll(showAll),
-    myLayout(nullptr), myLabel(nullptr), myListBox(nullptr)
+KxQRouteListBox::KxQRouteListBox(const QString &labelText, int robotId, int listKind,
+                                 KxQTaskListData *routeListData, QWidget *parent, const char *name,
+                                 Qt::WindowFlags flags, bool showAll)
+    : QWidget(parent, flags), myRobotId(robotId), myListKind(listKind),
+      myRouteListData(routeListData), myLabelText(labelText), myIsShowAll(showAll),
+      myLayout(nullptr), myLabel(nullptr), myListBox(nullptr)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
   setEnabled(false);
@@ -57,7 +57,7 @@ KxQRouteListBox::KxQRouteListBox(const QString& labelText, int robotId, int list
 
 KxQRouteListBox::~KxQRouteListBox() = default;
 
-KxQTaskData* KxQRouteListBox::currentRoute()
+KxQTaskData *KxQRouteListBox::currentRoute()
 {
   if (myRouteListData.isNull() || myListBox == nullptr)
     return nullptr;
@@ -67,11 +67,11 @@ KxQTaskData* KxQRouteListBox::currentRoute()
 
 QString KxQRouteListBox::currentRouteName()
 {
-  KxQTaskData* task = currentRoute();
+  KxQTaskData *task = currentRoute();
   return task != nullptr ? task->taskName() : QString();
 }
 
-KxQTaskData* KxQRouteListBox::findRoute(const QString& name)
+KxQTaskData *KxQRouteListBox::findRoute(const QString &name)
 {
   if (name.isEmpty() || myRouteListData.isNull())
     return nullptr;
@@ -80,11 +80,11 @@ KxQTaskData* KxQRouteListBox::findRoute(const QString& name)
 
 bool KxQRouteListBox::isAllSelected()
 {
-  QListWidgetItem* item = myListBox != nullptr ? myListBox->currentItem() : nullptr;
+  QListWidgetItem *item = myListBox != nullptr ? myListBox->currentItem() : nullptr;
   return item != nullptr && item->text() == myAllDisplayText;
 }
 
-KxQTaskListData* KxQRouteListBox::routeListData()
+KxQTaskListData *KxQRouteListBox::routeListData()
 {
   return myRouteListData.data();
 }
@@ -99,17 +99,17 @@ QString KxQRouteListBox::allDisplayText()
   return myAllDisplayText;
 }
 
-KxQListBox* KxQRouteListBox::listBox()
+KxQListBox *KxQRouteListBox::listBox()
 {
   return myListBox;
 }
 
-KxQLabel* KxQRouteListBox::label()
+KxQLabel *KxQRouteListBox::label()
 {
   return myLabel;
 }
 
-bool KxQRouteListBox::setAllDisplayText(const QString& text)
+bool KxQRouteListBox::setAllDisplayText(const QString &text)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(text), "!KxQ::isStringEmpty(text)", UNIT))
     return false;
@@ -133,7 +133,7 @@ bool KxQRouteListBox::setAllDisplayText(const QString& text)
   return true;
 }
 
-void KxQRouteListBox::setLabelText(const QString& text)
+void KxQRouteListBox::setLabelText(const QString &text)
 {
   myLabelText = text;
   if (myLabel == nullptr)
@@ -146,7 +146,7 @@ void KxQRouteListBox::setLabelText(const QString& text)
   myLabel->update();
 }
 
-void KxQRouteListBox::setRouteListData(KxQTaskListData* data)
+void KxQRouteListBox::setRouteListData(KxQTaskListData *data)
 {
   if (data == myRouteListData.data())
     return;
@@ -163,23 +163,24 @@ void KxQRouteListBox::setRouteListData(KxQTaskListData* data)
   setEnabled(false);
 }
 
-bool KxQRouteListBox::setCurrentRoute(KxQTaskData* task)
+bool KxQRouteListBox::setCurrentRoute(KxQTaskData *task)
 {
   if (myListBox == nullptr)
     return false;
   if (task == nullptr)
   {
-    QListWidgetItem* all = nullptr;
+    QListWidgetItem *all = nullptr;
     if (myIsShowAll)
     {
-      const QList<QListWidgetItem*> found = myListBox->findItems(myAllDisplayText, Qt::MatchExactly);
+      const QList<QListWidgetItem *> found =
+          myListBox->findItems(myAllDisplayText, Qt::MatchExactly);
       all = found.isEmpty() ? nullptr : found.first();
     }
     myListBox->setCurrentItem(all);
     return true;
   }
   // The row of that very task first; else the first of its class name.
-  QListWidgetItem* match = nullptr;
+  QListWidgetItem *match = nullptr;
   for (int row = 0; row < myListBox->count() && match == nullptr; ++row)
   {
     if (rowTask(myListBox->item(row)) == task)
@@ -212,7 +213,7 @@ void KxQRouteListBox::setShowAll(bool show)
   }
   for (int row = 0; row < myListBox->count(); ++row)
   {
-    QListWidgetItem* item = myListBox->item(row);
+    QListWidgetItem *item = myListBox->item(row);
     if (item->text() == myAllDisplayText && rowTask(item) == nullptr)
     {
       delete myListBox->takeItem(row);
@@ -243,14 +244,14 @@ void KxQRouteListBox::handleSubjectChanged()
   clear();
   if (myRouteListData.isNull() || myListBox == nullptr)
     return;
-  KxQTaskListData* data = myRouteListData.data();
+  KxQTaskListData *data = myRouteListData.data();
   const int count = data->taskCount();
   for (int i = 0; i < count; ++i)
   {
-    KxQTaskData* task = data->taskAt(i);
+    KxQTaskData *task = data->taskAt(i);
     if (task == nullptr || task->isMacroTemplate())
       continue;
-    QListWidgetItem* item = new QListWidgetItem(task->className());
+    QListWidgetItem *item = new QListWidgetItem(task->className());
     item->setData(TASK_ROLE, QVariant::fromValue(QPointer<KxQTaskData>(task)));
     myListBox->addItem(item);
   }
@@ -275,13 +276,13 @@ void KxQRouteListBox::clear()
     myListBox->clear();
 }
 
-void KxQRouteListBox::focusInEvent(QFocusEvent* event)
+void KxQRouteListBox::focusInEvent(QFocusEvent *event)
 {
   qDebug("KxQRouteListBox::focusInEvent()");
   QWidget::focusInEvent(event);
 }
 
-void KxQRouteListBox::focusOutEvent(QFocusEvent* event)
+void KxQRouteListBox::focusOutEvent(QFocusEvent *event)
 {
   qDebug("KxQRouteListBox::focusOutEvent()");
   QWidget::focusOutEvent(event);

@@ -1,6 +1,6 @@
 #include "KxQGui/KxQScrollLabel.h"
 
-KxQScrollLabel::KxQScrollLabel(QWidget* parent, bool isFixedHeight) : QTextEdit(parent)
+KxQScrollLabel::KxQScrollLabel(QWidget *parent, bool isFixedHeight) : QTextEdit(parent)
 {
   setText(QStringLiteral("<br><br><br>"));
   setFrameShape(QFrame::NoFrame);
@@ -16,7 +16,7 @@ KxQScrollLabel::KxQScrollLabel(QWidget* parent, bool isFixedHeight) : QTextEdit(
 
 KxQScrollLabel::~KxQScrollLabel() = default;
 
-QPalette KxQScrollLabel::parentPalette(QWidget* widget)
+QPalette KxQScrollLabel::parentPalette(QWidget *widget)
 {
   if (widget == nullptr || widget->parentWidget() == nullptr)
     return QPalette();

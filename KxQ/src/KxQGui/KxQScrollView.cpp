@@ -3,9 +3,9 @@
 #include <QResizeEvent>
 #include <QtDebug>
 
-KxQScrollView::KxQScrollView(QWidget* parent, const char* name, Qt::WindowFlags flags,
+KxQScrollView::KxQScrollView(QWidget *parent, const char *name, Qt::WindowFlags flags,
                              bool noMinimumSize)
-  : QScrollArea(parent), myIsNoMinimumSize(noMinimumSize)
+    : QScrollArea(parent), myIsNoMinimumSize(noMinimumSize)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
   setWindowFlags(flags);
@@ -23,20 +23,20 @@ void KxQScrollView::resizeView(int width, int height)
   resize(width, height);
 }
 
-void KxQScrollView::setViewWidget(QWidget* widget)
+void KxQScrollView::setViewWidget(QWidget *widget)
 {
   myViewWidget = widget;
   setWidget(widget);
 }
 
-QWidget* KxQScrollView::takeViewWidget(QObject* widget)
+QWidget *KxQScrollView::takeViewWidget(QObject *widget)
 {
   if (widget == myViewWidget.data())
     myViewWidget = nullptr;
   return takeWidget();
 }
 
-void KxQScrollView::resizeEvent(QResizeEvent* event)
+void KxQScrollView::resizeEvent(QResizeEvent *event)
 {
   if (event->size().width() < 2 || event->size().height() < 2)
   {

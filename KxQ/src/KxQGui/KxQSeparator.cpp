@@ -2,9 +2,8 @@
 
 #include <QPainter>
 
-KxQSeparator::KxQSeparator(QWidget* parent, const char* name, Qt::WindowFlags flags,
-                           int thickness)
-  : QWidget(parent, flags), myOrientation(Qt::Horizontal), myLinePosition(thickness / 2)
+KxQSeparator::KxQSeparator(QWidget *parent, const char *name, Qt::WindowFlags flags, int thickness)
+    : QWidget(parent, flags), myOrientation(Qt::Horizontal), myLinePosition(thickness / 2)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
   setMinimumWidth(thickness);
@@ -33,7 +32,7 @@ void KxQSeparator::setOrientation(Qt::Orientation o)
   if (o == myOrientation)
     return;
   myOrientation = o;
-  QWidget* parent = parentWidget();
+  QWidget *parent = parentWidget();
   if (parent == nullptr)
     return;
   if (o == Qt::Horizontal)
@@ -49,7 +48,7 @@ void KxQSeparator::setOrientation(Qt::Orientation o)
   updateGeometry();
 }
 
-void KxQSeparator::paintEvent(QPaintEvent*)
+void KxQSeparator::paintEvent(QPaintEvent *)
 {
   QPainter painter(this);
   painter.setPen(palette().color(foregroundRole()));

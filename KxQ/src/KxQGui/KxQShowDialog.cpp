@@ -7,10 +7,10 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQShowDialog";
+const char *UNIT = "KxQGui/KxQShowDialog";
 } // namespace
 
-void KxQ::showDialog(QWidget* dialog)
+void KxQ::showDialog(QWidget *dialog)
 {
   if (!KXQ_ASSERT(dialog != NULL, UNIT))
     return;

@@ -1,8 +1,8 @@
 #include "KxQGui/KxQSlider.h"
 
-KxQSlider::KxQSlider(int minimum, int maximum, int pageStep, int value,
-                     Qt::Orientation orientation, QWidget* parent, const char* name)
-  : QSlider(orientation, parent)
+KxQSlider::KxQSlider(int minimum, int maximum, int pageStep, int value, Qt::Orientation orientation,
+                     QWidget *parent, const char *name)
+    : QSlider(orientation, parent)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
   setMinimum(minimum);
@@ -13,7 +13,7 @@ KxQSlider::KxQSlider(int minimum, int maximum, int pageStep, int value,
   setTickInterval(pageStep);
 }
 
-KxQSlider::KxQSlider(QWidget* parent, const char* name) : QSlider(parent)
+KxQSlider::KxQSlider(QWidget *parent, const char *name) : QSlider(parent)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString(""));
 }

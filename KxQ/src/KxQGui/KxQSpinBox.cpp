@@ -11,20 +11,20 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQSpinBox";
+const char *UNIT = "KxQGui/KxQSpinBox";
 } // namespace
 
-KxQSpinBox::KxQSpinBox(int minimum, int maximum, int singleStep, QWidget* parent,
-                       const char* name, bool option)
-  : QSpinBox(parent), myOption(option), myIsEditing(false), myIsParamPlaceholderAllowed(false)
+KxQSpinBox::KxQSpinBox(int minimum, int maximum, int singleStep, QWidget *parent, const char *name,
+                       bool option)
+    : QSpinBox(parent), myOption(option), myIsEditing(false), myIsParamPlaceholderAllowed(false)
 {
   init(minimum, maximum, singleStep, name);
 }
 
 KxQSpinBox::KxQSpinBox(int minimum, int maximum, int singleStep, bool paramPlaceholderAllowed,
-                       QWidget* parent, const char* name)
-  : QSpinBox(parent), myOption(false), myIsEditing(false),
-    myIsParamPlaceholderAllowed(paramPlaceholderAllowed)
+                       QWidget *parent, const char *name)
+    : QSpinBox(parent), myOption(false), myIsEditing(false),
+      myIsParamPlaceholderAllowed(paramPlaceholderAllowed)
 {
   init(minimum, maximum, singleStep, name);
   setFrame(false);
@@ -36,7 +36,7 @@ KxQSpinBox::KxQSpinBox(int minimum, int maximum, int singleStep, bool paramPlace
 
 KxQSpinBox::~KxQSpinBox() = default;
 
-void KxQSpinBox::init(int minimum, int maximum, int singleStep, const char* name)
+void KxQSpinBox::init(int minimum, int maximum, int singleStep, const char *name)
 {
   setMinimum(minimum);
   setMaximum(maximum);
@@ -84,11 +84,9 @@ void KxQSpinBox::setEditText(QString text)
   myPlaceholderText = QAbstractSpinBox::text();
 }
 
-void KxQSpinBox::onValueChanged(int)
-{
-}
+void KxQSpinBox::onValueChanged(int) {}
 
-void KxQSpinBox::onTextChanged(const QString& text)
+void KxQSpinBox::onTextChanged(const QString &text)
 {
   if (text.startsWith(QLatin1Char('$')))
     myPlaceholderText = text;
@@ -96,7 +94,7 @@ void KxQSpinBox::onTextChanged(const QString& text)
     myPlaceholderText.clear();
 }
 
-bool KxQSpinBox::eventFilter(QObject* watched, QEvent* event)
+bool KxQSpinBox::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched == lineEdit() && event->type() == QEvent::FocusOut)
   {
@@ -107,7 +105,7 @@ bool KxQSpinBox::eventFilter(QObject* watched, QEvent* event)
   return QSpinBox::eventFilter(watched, event);
 }
 
-void KxQSpinBox::keyPressEvent(QKeyEvent* evt)
+void KxQSpinBox::keyPressEvent(QKeyEvent *evt)
 {
   if (!KXQ_ASSERT(evt != NULL, UNIT))
     return;
@@ -128,7 +126,7 @@ void KxQSpinBox::keyPressEvent(QKeyEvent* evt)
   QSpinBox::keyPressEvent(evt);
 }
 
-void KxQSpinBox::focusOutEvent(QFocusEvent* event)
+void KxQSpinBox::focusOutEvent(QFocusEvent *event)
 {
   if (lineEdit()->isModified())
     interpretText();
@@ -173,7 +171,7 @@ QString KxQSpinBox::textFromValue(int value) const
   return myPlaceholderText.isEmpty() ? QSpinBox::textFromValue(value) : myPlaceholderText;
 }
 
-int KxQSpinBox::valueFromText(const QString& text) const
+int KxQSpinBox::valueFromText(const QString &text) const
 {
   return QSpinBox::valueFromText(text);
 }

@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-KxQTableDateTimeItem::KxQTableDateTimeItem(const QDateTime& dateTime, int type)
-  : QTableWidgetItem(type), myDateTime(dateTime)
+KxQTableDateTimeItem::KxQTableDateTimeItem(const QDateTime &dateTime, int type)
+    : QTableWidgetItem(type), myDateTime(dateTime)
 {
   setText(dateTime.toString(QObject::tr("M/d/yyyy h:mm AP")));
   const qint64 seconds = dateTime.isValid() ? dateTime.toSecsSinceEpoch() : 0;
@@ -22,9 +22,9 @@ QString KxQTableDateTimeItem::sortText() const
   return mySortText;
 }
 
-bool KxQTableDateTimeItem::operator<(const QTableWidgetItem& other) const
+bool KxQTableDateTimeItem::operator<(const QTableWidgetItem &other) const
 {
-  const KxQTableDateTimeItem* item = dynamic_cast<const KxQTableDateTimeItem*>(&other);
+  const KxQTableDateTimeItem *item = dynamic_cast<const KxQTableDateTimeItem *>(&other);
   if (item == nullptr)
     return true;
   return myDateTime < item->myDateTime;

@@ -3,8 +3,8 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQFileData.h"
 
-KxQTableFileItem::KxQTableFileItem(KxQFileData* fileData, int type)
-  : QTableWidgetItem(type), myFileData(fileData), myIsDir(false)
+KxQTableFileItem::KxQTableFileItem(KxQFileData *fileData, int type)
+    : QTableWidgetItem(type), myFileData(fileData), myIsDir(false)
 {
   if (fileData == nullptr)
     return;
@@ -17,7 +17,7 @@ KxQTableFileItem::KxQTableFileItem(KxQFileData* fileData, int type)
 
 KxQTableFileItem::~KxQTableFileItem() = default;
 
-KxQFileData* KxQTableFileItem::fileData() const
+KxQFileData *KxQTableFileItem::fileData() const
 {
   return myFileData.data();
 }
@@ -27,9 +27,9 @@ QString KxQTableFileItem::sortText() const
   return (myIsDir ? QStringLiteral("0") : QStringLiteral("1")) + myName;
 }
 
-bool KxQTableFileItem::operator<(const QTableWidgetItem& other) const
+bool KxQTableFileItem::operator<(const QTableWidgetItem &other) const
 {
-  const KxQTableFileItem* item = dynamic_cast<const KxQTableFileItem*>(&other);
+  const KxQTableFileItem *item = dynamic_cast<const KxQTableFileItem *>(&other);
   if (item == nullptr)
     return QTableWidgetItem::operator<(other);
   if (myIsDir != item->myIsDir)

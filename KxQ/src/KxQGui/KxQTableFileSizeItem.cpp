@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-KxQTableFileSizeItem::KxQTableFileSizeItem(KxQFileData* fileData, int type)
-  : QTableWidgetItem(type), mySize(0)
+KxQTableFileSizeItem::KxQTableFileSizeItem(KxQFileData *fileData, int type)
+    : QTableWidgetItem(type), mySize(0)
 {
   if (fileData != nullptr && fileData->isDir())
   {
@@ -34,9 +34,9 @@ QString KxQTableFileSizeItem::sortText() const
   return mySortText;
 }
 
-bool KxQTableFileSizeItem::operator<(const QTableWidgetItem& other) const
+bool KxQTableFileSizeItem::operator<(const QTableWidgetItem &other) const
 {
-  const KxQTableFileSizeItem* item = dynamic_cast<const KxQTableFileSizeItem*>(&other);
+  const KxQTableFileSizeItem *item = dynamic_cast<const KxQTableFileSizeItem *>(&other);
   if (item == nullptr)
     return true;
   return mySize < item->mySize;

@@ -23,22 +23,22 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQTaskDraggable";
-const char* const MIME_FORMAT = "application/x-kxqtask";
+const char *UNIT = "KxQGui/KxQTaskDraggable";
+const char *const MIME_FORMAT = "application/x-kxqtask";
 const QString SEPARATOR = QStringLiteral(";");
 const QString ESCAPED_SEPARATOR = QStringLiteral("\\x3b");
-const char* const INFO_TYPE = "RouteInfo";
+const char *const INFO_TYPE = "RouteInfo";
 
 // The descriptors of dragged task lines, by keyword, and the builder that
 // writes with them: made once, GUI thread only, never freed.
-QMap<QString, KxQRouteInfo*>* ourRegistry = nullptr;
-KxQArgTaskBuilderSwitch* ourTaskBuilder = nullptr;
+QMap<QString, KxQRouteInfo *> *ourRegistry = nullptr;
+KxQArgTaskBuilderSwitch *ourTaskBuilder = nullptr;
 
 /// The map data at the root of a task's tree.
-KxQMapData* mapDataOf(KxQTaskData* task)
+KxQMapData *mapDataOf(KxQTaskData *task)
 {
-  for (KxQTaskData* t = task; t != nullptr; t = t->parentTask())
-    if (auto* map = qobject_cast<KxQMapData*>(t->owner()))
+  for (KxQTaskData *t = task; t != nullptr; t = t->parentTask())
+    if (auto *map = qobject_cast<KxQMapData *>(t->owner()))
       return map;
   return nullptr;
 }
@@ -47,44 +47,41 @@ KxQMapData* mapDataOf(KxQTaskData* task)
 class BuilderContext
 {
 public:
-  BuilderContext(KxQArgTaskBuilder* builder, KxQMapData* mapData) : myBuilder(builder)
+  BuilderContext(KxQArgTaskBuilder *builder, KxQMapData *mapData) : myBuilder(builder)
   {
     myBuilder->setMapData(mapData);
   }
   ~BuilderContext() { myBuilder->setMapData(nullptr); }
-  BuilderContext(const BuilderContext&) = delete;
-  BuilderContext& operator=(const BuilderContext&) = delete;
+  BuilderContext(const BuilderContext &) = delete;
+  BuilderContext &operator=(const BuilderContext &) = delete;
 
 private:
-  KxQArgTaskBuilder* myBuilder;
+  KxQArgTaskBuilder *myBuilder;
 };
 } // namespace
 
-KxQTaskDraggable::KxQTaskDraggable(QObject* dragSource)
-  : QDrag(dragSource), myKind(DEFAULT_KIND)
-{
-}
+KxQTaskDraggable::KxQTaskDraggable(QObject *dragSource) : QDrag(dragSource), myKind(DEFAULT_KIND) {}
 
-KxQTaskDraggable::KxQTaskDraggable(int kind, const QList<KxQTaskData*>& tasks, QObject* dragSource,
-                                   const QString&)
-  : QDrag(dragSource), myKind(kind)
+KxQTaskDraggable::KxQTaskDraggable(int kind, const QList<KxQTaskData *> &tasks, QObject *dragSource,
+                                   const QString &)
+    : QDrag(dragSource), myKind(kind)
 {
   setTasks(tasks);
 }
 
 KxQTaskDraggable::~KxQTaskDraggable() = default;
 
-void KxQTaskDraggable::setTasks(const QList<KxQTaskData*>& tasks)
+void KxQTaskDraggable::setTasks(const QList<KxQTaskData *> &tasks)
 {
   if (!KXQ_ASSERT_TEXT(!tasks.isEmpty(), "!taskList.isEmpty()", UNIT))
     return;
-  KxQArgTaskBuilder* builder = taskBuilder();
+  KxQArgTaskBuilder *builder = taskBuilder();
   if (!KXQ_ASSERT_TEXT(builder != nullptr, "builder != NULL", UNIT))
     return;
   BuilderContext context(builder, mapDataOf(tasks.first()));
   KxQArgTaskBuilder::Lines lines;
   int status = KxQArgTaskBuilder::NOT_TAKEN;
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
   {
     status = builder->addArgBuilder(&lines, nullptr, task, nullptr);
     if (status == KxQArgTaskBuilder::FAILED)
@@ -94,35 +91,35 @@ void KxQTaskDraggable::setTasks(const QList<KxQTaskData*>& tasks)
   if (status != KxQArgTaskBuilder::FAILED && !lines.empty())
   {
     myTaskText = QLatin1String("");
-    for (KxArgumentBuilder* line : lines)
+    for (KxArgumentBuilder *line : lines)
       if (KXQ_ASSERT_TEXT(line != nullptr, "arg != NULL", UNIT))
         myTaskText += encodeLine(QString::fromUtf8(line->getFullString())) + SEPARATOR;
   }
-  for (KxArgumentBuilder* line : lines)
+  for (KxArgumentBuilder *line : lines)
     delete line;
 }
 
-QList<KxQTaskData*> KxQTaskDraggable::decodeTaskInfos(const QString& text, KxQMapData* mapData)
+QList<KxQTaskData *> KxQTaskDraggable::decodeTaskInfos(const QString &text, KxQMapData *mapData)
 {
-  QList<KxQTaskData*> result;
-  KxQArgTaskBuilder* builder = taskBuilder();
+  QList<KxQTaskData *> result;
+  KxQArgTaskBuilder *builder = taskBuilder();
   if (builder == nullptr)
     return result;
   BuilderContext context(builder, mapData);
   KxQRouteInfo::resetParseState();
-  KxQTaskData* last = nullptr;
-  for (const QString& part : lines(text))
+  KxQTaskData *last = nullptr;
+  for (const QString &part : lines(text))
   {
     std::unique_ptr<KxArgumentBuilder> args(KxQArgInfo::createArgumentBuilder());
     args->addPlain(part.toUtf8().constData());
     if (args->getArgc() == 0)
       continue;
-    KxQRouteInfo* info = infoForKeyword(QString::fromUtf8(args->getArg(0)));
+    KxQRouteInfo *info = infoForKeyword(QString::fromUtf8(args->getArg(0)));
     if (!KXQ_ASSERT_TEXT(info != nullptr, "taskInfo != NULL", UNIT))
       continue;
     if (!KXQ_ASSERT_TEXT(info->process(args.get()) == KxQArgInfo::DONE, "isSuccess", UNIT))
       continue;
-    KxQTaskData* current = KxQRouteInfo::currentTask();
+    KxQTaskData *current = KxQRouteInfo::currentTask();
     if (current != nullptr && current != last)
     {
       result.append(current);
@@ -133,7 +130,7 @@ QList<KxQTaskData*> KxQTaskDraggable::decodeTaskInfos(const QString& text, KxQMa
   return result;
 }
 
-KxQArgTaskBuilder* KxQTaskDraggable::taskBuilder()
+KxQArgTaskBuilder *KxQTaskDraggable::taskBuilder()
 {
   if (ourTaskBuilder == nullptr)
     infoForKeyword(QStringLiteral("Task"));
@@ -141,26 +138,28 @@ KxQArgTaskBuilder* KxQTaskDraggable::taskBuilder()
   return ourTaskBuilder;
 }
 
-KxQRouteInfo* KxQTaskDraggable::infoForKeyword(const QString& keyword)
+KxQRouteInfo *KxQTaskDraggable::infoForKeyword(const QString &keyword)
 {
   if (ourRegistry == nullptr)
   {
     delete ourTaskBuilder;
-    ourRegistry = new QMap<QString, KxQRouteInfo*>();
-    auto add = [](KxQRouteInfo* info) {
+    ourRegistry = new QMap<QString, KxQRouteInfo *>();
+    auto add = [](KxQRouteInfo *info)
+    {
       ourRegistry->insert(info->getKeyword(), info);
       return info;
     };
-    KxQRouteInfo* task = add(new KxQRouteInfoTask(nullptr, "Task", INFO_TYPE, false));
-    KxQRouteInfo* robotTask = add(new KxQRouteInfoRobotTask(nullptr, "RobotTask", INFO_TYPE, false));
-    KxQRouteInfo* goalTask = add(new KxQRouteInfoGoalTask(nullptr, "GoalTask", INFO_TYPE, true));
-    KxQRouteInfo* macroTask = add(new KxQRouteInfoMacroTask(nullptr, "MacroTask", INFO_TYPE));
-    KxQRouteInfo* routeTask = add(new KxQRouteInfoRouteTask(nullptr, "RouteTask", INFO_TYPE));
-    auto* goalSequence = new KxQArgTaskBuilderSequence();
+    KxQRouteInfo *task = add(new KxQRouteInfoTask(nullptr, "Task", INFO_TYPE, false));
+    KxQRouteInfo *robotTask =
+        add(new KxQRouteInfoRobotTask(nullptr, "RobotTask", INFO_TYPE, false));
+    KxQRouteInfo *goalTask = add(new KxQRouteInfoGoalTask(nullptr, "GoalTask", INFO_TYPE, true));
+    KxQRouteInfo *macroTask = add(new KxQRouteInfoMacroTask(nullptr, "MacroTask", INFO_TYPE));
+    KxQRouteInfo *routeTask = add(new KxQRouteInfoRouteTask(nullptr, "RouteTask", INFO_TYPE));
+    auto *goalSequence = new KxQArgTaskBuilderSequence();
     goalSequence->addTaskBuilder(goalTask);
     for (int i = 0; i < 4; ++i)
       goalSequence->addTaskBuilder(add(new KxQRouteInfoGoalAttr(nullptr, i, INFO_TYPE)));
-    auto* builder = new KxQArgTaskBuilderSwitch(task);
+    auto *builder = new KxQArgTaskBuilderSwitch(task);
     builder->addTaskBuilder(goalSequence);
     builder->addTaskBuilder(routeTask);
     builder->addTaskBuilder(macroTask);
@@ -180,7 +179,7 @@ int KxQTaskDraggable::kind() const
   return myKind;
 }
 
-void KxQTaskDraggable::setTaskText(const QString& text)
+void KxQTaskDraggable::setTaskText(const QString &text)
 {
   myTaskText = text;
 }
@@ -190,18 +189,18 @@ QString KxQTaskDraggable::mimeFormat()
   return QString::fromLatin1(MIME_FORMAT);
 }
 
-bool KxQTaskDraggable::hasTaskMimeData(const QMimeData* mimeData)
+bool KxQTaskDraggable::hasTaskMimeData(const QMimeData *mimeData)
 {
   return mimeData != nullptr && mimeData->hasFormat(mimeFormat());
 }
 
-QDataStream& operator<<(QDataStream& stream, const KxQTaskDraggable& drag)
+QDataStream &operator<<(QDataStream &stream, const KxQTaskDraggable &drag)
 {
   stream << drag.myTaskText << qint32(drag.myKind);
   return stream;
 }
 
-QByteArray KxQTaskDraggable::payload(const QString& text, int kind)
+QByteArray KxQTaskDraggable::payload(const QString &text, int kind)
 {
   QByteArray bytes;
   QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -211,14 +210,14 @@ QByteArray KxQTaskDraggable::payload(const QString& text, int kind)
   return bytes;
 }
 
-QMimeData* KxQTaskDraggable::createMimeData() const
+QMimeData *KxQTaskDraggable::createMimeData() const
 {
-  auto* mimeData = new QMimeData();
+  auto *mimeData = new QMimeData();
   mimeData->setData(mimeFormat(), payload(myTaskText, myKind));
   return mimeData;
 }
 
-bool KxQTaskDraggable::readMimeData(const QMimeData* mimeData, QString* text, int* kind)
+bool KxQTaskDraggable::readMimeData(const QMimeData *mimeData, QString *text, int *kind)
 {
   if (!hasTaskMimeData(mimeData))
     return false;
@@ -239,22 +238,22 @@ bool KxQTaskDraggable::readMimeData(const QMimeData* mimeData, QString* text, in
   return true;
 }
 
-QString KxQTaskDraggable::encodeLine(const QString& line)
+QString KxQTaskDraggable::encodeLine(const QString &line)
 {
   QString encoded = line;
   return encoded.replace(SEPARATOR, ESCAPED_SEPARATOR);
 }
 
-QString KxQTaskDraggable::decodeLine(const QString& line)
+QString KxQTaskDraggable::decodeLine(const QString &line)
 {
   QString decoded = line;
   return decoded.replace(ESCAPED_SEPARATOR, SEPARATOR);
 }
 
-QStringList KxQTaskDraggable::lines(const QString& text)
+QStringList KxQTaskDraggable::lines(const QString &text)
 {
   QStringList result;
-  for (const QString& part : text.split(SEPARATOR, Qt::KeepEmptyParts))
+  for (const QString &part : text.split(SEPARATOR, Qt::KeepEmptyParts))
     if (!part.isEmpty())
       result.append(decodeLine(part));
   return result;

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QScrollBar>
 
-KxQTextEdit::KxQTextEdit(QWidget* parent) : QTextEdit(parent)
-{
-}
+KxQTextEdit::KxQTextEdit(QWidget *parent) : QTextEdit(parent) {}
 
 KxQTextEdit::~KxQTextEdit() = default;
 

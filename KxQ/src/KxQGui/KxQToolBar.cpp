@@ -15,11 +15,11 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQToolBar";
-const char* const RANGE_TEXT = "(index >= 0) && (index < buttonCount())";
+const char *const UNIT = "KxQGui/KxQToolBar";
+const char *const RANGE_TEXT = "(index >= 0) && (index < buttonCount())";
 
 /// An icon drawn at its first size, or 22 by 22 when it lists none.
-QPixmap toolBarIconPixmap(const QIcon& icon)
+QPixmap toolBarIconPixmap(const QIcon &icon)
 {
   const QList<QSize> sizes = icon.availableSizes(QIcon::Normal, QIcon::Off);
   const QSize size = sizes.isEmpty() ? QSize(22, 22) : sizes.first();
@@ -33,7 +33,7 @@ struct KxQToolBarWindowIcon
   qint64 key = 0;
   QIcon icon;
 
-  static KxQToolBarWindowIcon& instance()
+  static KxQToolBarWindowIcon &instance()
   {
     static KxQToolBarWindowIcon small;
     return small;
@@ -46,9 +46,9 @@ struct KxQToolBarWindowIcon
     instance().key = 0;
   }
 
-  static QIcon of(const QIcon& appIcon)
+  static QIcon of(const QIcon &appIcon)
   {
-    KxQToolBarWindowIcon& small = instance();
+    KxQToolBarWindowIcon &small = instance();
     if (small.icon.isNull() || small.key != appIcon.cacheKey())
     {
       if (small.key == 0)
@@ -61,16 +61,16 @@ struct KxQToolBarWindowIcon
 };
 } // namespace
 
-KxQToolBar::KxQToolBar(const QString& settingsGroup, QMainWindow* mainWindow, QWidget* parent)
-  : QToolBar(parent), myMainWindow(mainWindow), mySettingsGroup(settingsGroup),
-    myUserPrefs(nullptr), myIsVisible(false)
+KxQToolBar::KxQToolBar(const QString &settingsGroup, QMainWindow *mainWindow, QWidget *parent)
+    : QToolBar(parent), myMainWindow(mainWindow), mySettingsGroup(settingsGroup),
+      myUserPrefs(nullptr), myIsVisible(false)
 {
   init();
 }
 
-KxQToolBar::KxQToolBar(const QString& settingsGroup, QMainWindow* mainWindow, const char* name)
-  : QToolBar(mainWindow), myMainWindow(mainWindow), mySettingsGroup(settingsGroup),
-    myUserPrefs(nullptr), myIsVisible(false)
+KxQToolBar::KxQToolBar(const QString &settingsGroup, QMainWindow *mainWindow, const char *name)
+    : QToolBar(mainWindow), myMainWindow(mainWindow), mySettingsGroup(settingsGroup),
+      myUserPrefs(nullptr), myIsVisible(false)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -145,11 +145,11 @@ bool KxQToolBar::isButtonEnabled(int index)
 {
   if (!isValidIndex(index))
     return false;
-  QWidget* button = myButtons[size_t(index)];
+  QWidget *button = myButtons[size_t(index)];
   return button != nullptr && button->isEnabled();
 }
 
-int KxQToolBar::indexOfButton(QWidget* button)
+int KxQToolBar::indexOfButton(QWidget *button)
 {
   for (size_t i = 0; i < myButtons.size(); ++i)
     if (button != nullptr && myButtons[i] == button)
@@ -157,7 +157,7 @@ int KxQToolBar::indexOfButton(QWidget* button)
   return -1;
 }
 
-int KxQToolBar::indexOfAction(QAction* action)
+int KxQToolBar::indexOfAction(QAction *action)
 {
   if (action == nullptr)
     return -1;
@@ -172,7 +172,7 @@ QString KxQToolBar::settingsGroup()
   return mySettingsGroup;
 }
 
-QAction* KxQToolBar::nextShownAction(int index)
+QAction *KxQToolBar::nextShownAction(int index)
 {
   for (size_t i = size_t(index) + 1; i < myActions.size(); ++i)
     if (myButtons[i] != nullptr && myActions[i] != nullptr)
@@ -180,9 +180,9 @@ QAction* KxQToolBar::nextShownAction(int index)
   return nullptr;
 }
 
-void KxQToolBar::followStyle(QAbstractButton* button)
+void KxQToolBar::followStyle(QAbstractButton *button)
 {
-  QToolButton* toolButton = qobject_cast<QToolButton*>(button);
+  QToolButton *toolButton = qobject_cast<QToolButton *>(button);
   if (myMainWindow == nullptr || toolButton == nullptr)
     return;
   toolButton->setToolButtonStyle(myMainWindow->toolButtonStyle());
@@ -190,22 +190,22 @@ void KxQToolBar::followStyle(QAbstractButton* button)
           SLOT(setToolButtonStyle(Qt::ToolButtonStyle)), Qt::UniqueConnection);
 }
 
-void KxQToolBar::addToolButton(QAbstractButton* button)
+void KxQToolBar::addToolButton(QAbstractButton *button)
 {
   if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
     return;
-  QWidgetAction* action = new QWidgetAction(this);
+  QWidgetAction *action = new QWidgetAction(this);
   action->setDefaultWidget(button);
   followStyle(button);
   addAction(action);
 }
 
-QAbstractButton* KxQToolBar::createToolButton(const QString& iconFile, const QString& iconSubDir,
-                                              const QString& text, const QString& toolTip,
-                                              QObject* receiver, const char* member)
+QAbstractButton *KxQToolBar::createToolButton(const QString &iconFile, const QString &iconSubDir,
+                                              const QString &text, const QString &toolTip,
+                                              QObject *receiver, const char *member)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, false);
-  KxQToolButton* button = new KxQToolButton(icon, text, QString(), receiver, member, nullptr);
+  KxQToolButton *button = new KxQToolButton(icon, text, QString(), receiver, member, nullptr);
   if (!toolTip.isEmpty())
   {
     button->setToolTip(toolTip);
@@ -215,38 +215,35 @@ QAbstractButton* KxQToolBar::createToolButton(const QString& iconFile, const QSt
   return button;
 }
 
-QAbstractButton* KxQToolBar::createAutoRepeatToolButton(const QString& iconFile,
-                                                        const QString& iconSubDir,
-                                                        const QString& text,
-                                                        const QString& toolTip,
-                                                        QObject* receiver, const char* member)
+QAbstractButton *KxQToolBar::createAutoRepeatToolButton(const QString &iconFile,
+                                                        const QString &iconSubDir,
+                                                        const QString &text, const QString &toolTip,
+                                                        QObject *receiver, const char *member)
 {
-  QAbstractButton* button =
-    createToolButton(iconFile, iconSubDir, text, toolTip, receiver, member);
+  QAbstractButton *button = createToolButton(iconFile, iconSubDir, text, toolTip, receiver, member);
   if (button != nullptr)
     button->setAutoRepeat(true);
   return button;
 }
 
-QAbstractButton* KxQToolBar::createAndAddToolButton(const QString& iconFile,
-                                                    const QString& iconSubDir,
-                                                    const QString& text, const QString& toolTip,
-                                                    QObject* receiver, const char* member)
+QAbstractButton *KxQToolBar::createAndAddToolButton(const QString &iconFile,
+                                                    const QString &iconSubDir, const QString &text,
+                                                    const QString &toolTip, QObject *receiver,
+                                                    const char *member)
 {
-  QAbstractButton* button =
-    createToolButton(iconFile, iconSubDir, text, toolTip, receiver, member);
+  QAbstractButton *button = createToolButton(iconFile, iconSubDir, text, toolTip, receiver, member);
   addToolButton(button);
   return button;
 }
 
-QAbstractButton* KxQToolBar::createAndAddToggleToolButton(const QString& iconFile,
-                                                          const QString& iconSubDir,
-                                                          const QString& text,
-                                                          const QString& toolTip,
-                                                          QObject* receiver, const char* member)
+QAbstractButton *KxQToolBar::createAndAddToggleToolButton(const QString &iconFile,
+                                                          const QString &iconSubDir,
+                                                          const QString &text,
+                                                          const QString &toolTip, QObject *receiver,
+                                                          const char *member)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFile, iconSubDir, true);
-  KxQToolButton* button = new KxQToolButton(icon, text, QString(), nullptr, nullptr, this);
+  KxQToolButton *button = new KxQToolButton(icon, text, QString(), nullptr, nullptr, this);
   button->setCheckable(true);
   if (receiver != nullptr && member != nullptr)
     connect(button, SIGNAL(toggled(bool)), receiver, member);
@@ -259,43 +256,42 @@ QAbstractButton* KxQToolBar::createAndAddToggleToolButton(const QString& iconFil
   return button;
 }
 
-QAbstractButton* KxQToolBar::createAndAddAutoRepeatToolButton(const QString& iconFile,
-                                                              const QString& iconSubDir,
-                                                              const QString& text,
-                                                              const QString& toolTip,
-                                                              QObject* receiver,
-                                                              const char* member)
+QAbstractButton *KxQToolBar::createAndAddAutoRepeatToolButton(const QString &iconFile,
+                                                              const QString &iconSubDir,
+                                                              const QString &text,
+                                                              const QString &toolTip,
+                                                              QObject *receiver, const char *member)
 {
-  QAbstractButton* button =
-    createAutoRepeatToolButton(iconFile, iconSubDir, text, toolTip, receiver, member);
+  QAbstractButton *button =
+      createAutoRepeatToolButton(iconFile, iconSubDir, text, toolTip, receiver, member);
   addToolButton(button);
   return button;
 }
 
-void KxQToolBar::addTool(KxQTool* tool)
+void KxQToolBar::addTool(KxQTool *tool)
 {
-  QWidget* widget = dynamic_cast<QWidget*>(tool);
+  QWidget *widget = dynamic_cast<QWidget *>(tool);
   if (!KXQ_ASSERT_TEXT(widget != nullptr, "widget != NULL", UNIT))
     return;
-  QWidgetAction* action = new QWidgetAction(this);
+  QWidgetAction *action = new QWidgetAction(this);
   action->setDefaultWidget(widget);
   addAction(action);
 }
 
-void KxQToolBar::appendButton(QWidget* widget, QAction* action)
+void KxQToolBar::appendButton(QWidget *widget, QAction *action)
 {
   myButtons.emplace_back(widget);
   myActions.emplace_back(action);
   QString text;
   QPixmap pixmap;
-  if (QToolButton* toolButton = qobject_cast<QToolButton*>(widget))
+  if (QToolButton *toolButton = qobject_cast<QToolButton *>(widget))
   {
     text = toolButton->text();
     pixmap = toolBarIconPixmap(toolButton->icon());
   }
   if (text.isNull())
   {
-    if (KxQTool* tool = dynamic_cast<KxQTool*>(widget))
+    if (KxQTool *tool = dynamic_cast<KxQTool *>(widget))
     {
       text = tool->text();
       pixmap = tool->pixmap();
@@ -313,13 +309,13 @@ void KxQToolBar::appendButton(QWidget* widget, QAction* action)
   myIsCustomizable.append(true);
 }
 
-void KxQToolBar::actionEvent(QActionEvent* event)
+void KxQToolBar::actionEvent(QActionEvent *event)
 {
   QToolBar::actionEvent(event);
   if (event->type() != QEvent::ActionAdded || indexOfAction(event->action()) >= 0)
     return;
-  QAction* action = event->action();
-  QWidget* widget = widgetForAction(action);
+  QAction *action = event->action();
+  QWidget *widget = widgetForAction(action);
   if (action->isSeparator())
   {
     myButtons.emplace_back(widget);
@@ -337,24 +333,24 @@ void KxQToolBar::actionEvent(QActionEvent* event)
   widget->setObjectName(action->objectName());
 }
 
-void KxQToolBar::childEvent(QChildEvent* event)
+void KxQToolBar::childEvent(QChildEvent *event)
 {
   QToolBar::childEvent(event);
   if (event->type() != QEvent::ChildPolished || objectName().isEmpty())
     return;
-  QObject* child = event->child();
+  QObject *child = event->child();
   if (child != nullptr && child->objectName() == QLatin1String("qt_toolbar_ext_button"))
     child->setObjectName(objectName() + QLatin1Char('_') + child->objectName());
 }
 
-bool KxQToolBar::event(QEvent* event)
+bool KxQToolBar::event(QEvent *event)
 {
   return QToolBar::event(event);
 }
 
-void KxQToolBar::showEntry(int index, QAction* before)
+void KxQToolBar::showEntry(int index, QAction *before)
 {
-  QAction* action = myActions[size_t(index)];
+  QAction *action = myActions[size_t(index)];
   insertAction(before, action);
   myButtons[size_t(index)] = widgetForAction(action);
 }
@@ -396,7 +392,7 @@ void KxQToolBar::setButtonEnabled(int index, bool isEnabled)
 {
   if (!isValidIndex(index))
     return;
-  if (QWidget* button = myButtons[size_t(index)])
+  if (QWidget *button = myButtons[size_t(index)])
     button->setEnabled(isEnabled);
 }
 
@@ -405,7 +401,7 @@ void KxQToolBar::updateSeparators()
   bool isAfterSeparator = true;
   for (int i = 0; i < buttonCount(); ++i)
   {
-    QAction* action = myActions[size_t(i)];
+    QAction *action = myActions[size_t(i)];
     if (action == nullptr)
       continue;
     const bool isShown = myButtons[size_t(i)] != nullptr;
@@ -423,9 +419,9 @@ void KxQToolBar::updateSeparators()
     }
   }
   isAfterSeparator = true;
-  for (QObject* object : children())
+  for (QObject *object : children())
   {
-    QWidget* child = qobject_cast<QWidget*>(object);
+    QWidget *child = qobject_cast<QWidget *>(object);
     if (child == nullptr)
       continue;
     if (qstrcmp(child->metaObject()->className(), "QToolBarSeparator") == 0)

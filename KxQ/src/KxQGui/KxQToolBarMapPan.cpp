@@ -12,10 +12,10 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQToolBarMapPan";
+const char *UNIT = "KxQGui/KxQToolBarMapPan";
 
-KxQTriangleButtonInfo panButtonInfo(const char* icon, const QString& toolTip, QObject* receiver,
-                                    const char* pressed)
+KxQTriangleButtonInfo panButtonInfo(const char *icon, const QString &toolTip, QObject *receiver,
+                                    const char *pressed)
 {
   KxQTriangleButtonInfo info;
   info.iconName = QString::fromLatin1(icon);
@@ -27,30 +27,30 @@ KxQTriangleButtonInfo panButtonInfo(const char* icon, const QString& toolTip, QO
 }
 } // namespace
 
-KxQToolBarMapPan::KxQToolBarMapPan(KxQActionsMap* mapActions, const QString& name,
-                                   QMainWindow* mainWindow, QWidget* parent)
-  : KxQPaletteToolBar(name, mainWindow, parent), myButtonBox(nullptr)
+KxQToolBarMapPan::KxQToolBarMapPan(KxQActionsMap *mapActions, const QString &name,
+                                   QMainWindow *mainWindow, QWidget *parent)
+    : KxQPaletteToolBar(name, mainWindow, parent), myButtonBox(nullptr)
 {
   if (KXQ_ASSERT_TEXT(mapActions != nullptr, "mapActions", UNIT))
   {
-    if (KxQMapView* view = mapActions->mapView())
+    if (KxQMapView *view = mapActions->mapView())
     {
-      myMapView = qobject_cast<QWidget*>(view->toQObject());
+      myMapView = qobject_cast<QWidget *>(view->toQObject());
       connectToView();
     }
   }
   setWindowTitle(tr("  Pan Map"));
   myButtonBox = new KxQTriangleButtonBox(
-    panButtonInfo("map_pan_up.png", tr("Pan map up (Up arrow key)"), this, SLOT(handlePanUp())),
-    panButtonInfo("map_pan_down.png", tr("Pan map down (Down arrow key)"), this,
-                  SLOT(handlePanDown())),
-    panButtonInfo("map_pan_left.png", tr("Pan map left (Left arrow key)"), this,
-                  SLOT(handlePanLeft())),
-    panButtonInfo("map_pan_right.png", tr("Pan map right (Right arrow key)"), this,
-                  SLOT(handlePanRight())),
-    this);
+      panButtonInfo("map_pan_up.png", tr("Pan map up (Up arrow key)"), this, SLOT(handlePanUp())),
+      panButtonInfo("map_pan_down.png", tr("Pan map down (Down arrow key)"), this,
+                    SLOT(handlePanDown())),
+      panButtonInfo("map_pan_left.png", tr("Pan map left (Left arrow key)"), this,
+                    SLOT(handlePanLeft())),
+      panButtonInfo("map_pan_right.png", tr("Pan map right (Right arrow key)"), this,
+                    SLOT(handlePanRight())),
+      this);
   for (int i = 0; i < KxQTriangleButtonBox::BUTTON_COUNT; ++i)
-    if (KxQTriangleButton* button = myButtonBox->button(i))
+    if (KxQTriangleButton *button = myButtonBox->button(i))
       button->setAutoRepeat(true);
   setFocusProxy(myButtonBox);
   connect(myButtonBox, SIGNAL(focusChanged(bool)), this, SIGNAL(focusChanged(bool)));
@@ -63,26 +63,26 @@ KxQToolBarMapPan::KxQToolBarMapPan(KxQActionsMap* mapActions, const QString& nam
 
 KxQToolBarMapPan::~KxQToolBarMapPan() = default;
 
-KxQMapViewKeyPanHandler* KxQToolBarMapPan::keyPanHandler() const
+KxQMapViewKeyPanHandler *KxQToolBarMapPan::keyPanHandler() const
 {
   return myKeyPanHandler.data();
 }
 
-KxQMapView* KxQToolBarMapPan::mapView()
+KxQMapView *KxQToolBarMapPan::mapView()
 {
-  return dynamic_cast<KxQMapView*>(myMapView.data());
+  return dynamic_cast<KxQMapView *>(myMapView.data());
 }
 
-QWidget* KxQToolBarMapPan::keyFocusWidget()
+QWidget *KxQToolBarMapPan::keyFocusWidget()
 {
   return myButtonBox;
 }
 
-void KxQToolBarMapPan::setMapView(KxQMapView* view)
+void KxQToolBarMapPan::setMapView(KxQMapView *view)
 {
   if (!myMapView.isNull())
     disconnect(myMapView.data(), nullptr, this, nullptr);
-  myMapView = view != nullptr ? qobject_cast<QWidget*>(view->toQObject()) : nullptr;
+  myMapView = view != nullptr ? qobject_cast<QWidget *>(view->toQObject()) : nullptr;
   connectToView();
 }
 
@@ -92,11 +92,11 @@ void KxQToolBarMapPan::connectToView()
     return;
   disconnect(myMapView.data(), nullptr, this, nullptr);
   delete myKeyPanHandler.data();
-  if (KxQMapView* view = mapView())
+  if (KxQMapView *view = mapView())
   {
-    myKeyPanHandler = new KxQMapViewKeyPanHandler(view, Qt::Key_Up, 0, Qt::Key_Down, 0,
-                                                  Qt::Key_Right, 0, Qt::Key_Left, 0,
-                                                  int(Qt::KeyboardModifierMask));
+    myKeyPanHandler =
+        new KxQMapViewKeyPanHandler(view, Qt::Key_Up, 0, Qt::Key_Down, 0, Qt::Key_Right, 0,
+                                    Qt::Key_Left, 0, int(Qt::KeyboardModifierMask));
     myKeyPanHandler->setParent(this);
     connect(this, SIGNAL(keyPressed(QString, int, int)), myKeyPanHandler.data(),
             SLOT(handleKeyPressed(QString, int, int)));
@@ -112,13 +112,13 @@ void KxQToolBarMapPan::connectToView()
   handleTrackingRobotChanged();
 }
 
-void KxQToolBarMapPan::handleWindowActivated(QWidget* w)
+void KxQToolBarMapPan::handleWindowActivated(QWidget *w)
 {
   QPointer<QWidget> previous = myMapView;
   myMapView = nullptr;
-  if (auto* hasView = dynamic_cast<KxQHasMapView*>(w))
-    if (KxQMapView* view = hasView->mapView())
-      myMapView = qobject_cast<QWidget*>(view->toQObject());
+  if (auto *hasView = dynamic_cast<KxQHasMapView *>(w))
+    if (KxQMapView *view = hasView->mapView())
+      myMapView = qobject_cast<QWidget *>(view->toQObject());
   setButtonsEnabled(!myMapView.isNull());
   if (!previous.isNull())
     disconnect(previous.data(), nullptr, this, nullptr);
@@ -127,7 +127,7 @@ void KxQToolBarMapPan::handleWindowActivated(QWidget* w)
 
 void KxQToolBarMapPan::pan(int direction)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "view", UNIT))
     return;
   view->pan(direction, 0.05);
@@ -158,17 +158,17 @@ void KxQToolBarMapPan::setButtonsEnabled(bool isEnabled)
   if (myButtonBox == nullptr)
     return;
   for (int i = 0; i < KxQTriangleButtonBox::BUTTON_COUNT; ++i)
-    if (KxQTriangleButton* button = myButtonBox->button(i))
+    if (KxQTriangleButton *button = myButtonBox->button(i))
       button->setEnabled(isEnabled);
 }
 
 void KxQToolBarMapPan::handleTrackingRobotChanged()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   setButtonsEnabled(view == nullptr || view->trackingRobot() == nullptr);
 }
 
-QWidget* KxQToolBarMapPan::buttonOfDirection(int direction) const
+QWidget *KxQToolBarMapPan::buttonOfDirection(int direction) const
 {
   if (myButtonBox == nullptr)
     return nullptr;
@@ -189,7 +189,7 @@ QWidget* KxQToolBarMapPan::buttonOfDirection(int direction) const
 
 void KxQToolBarMapPan::handlePanDirectionKeyPressed(int direction)
 {
-  auto* button = qobject_cast<KxQTriangleButton*>(buttonOfDirection(direction));
+  auto *button = qobject_cast<KxQTriangleButton *>(buttonOfDirection(direction));
   if (button == nullptr)
     return;
   // setDown emits no pressed(): a key never pans twice.
@@ -199,7 +199,7 @@ void KxQToolBarMapPan::handlePanDirectionKeyPressed(int direction)
 
 void KxQToolBarMapPan::handlePanDirectionKeyReleased(int direction)
 {
-  auto* button = qobject_cast<KxQTriangleButton*>(buttonOfDirection(direction));
+  auto *button = qobject_cast<KxQTriangleButton *>(buttonOfDirection(direction));
   if (button == nullptr)
     return;
   button->setDown(false);

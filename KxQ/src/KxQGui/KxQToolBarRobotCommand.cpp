@@ -11,16 +11,15 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQToolBarRobotCommand";
+const char *const UNIT = "KxQGui/KxQToolBarRobotCommand";
 } // namespace
 
-KxQToolBarRobotCommand::KxQToolBarRobotCommand(int robotId, const QIcon& sendIcon,
-                                               const QPixmap* pixmaps,
-                                               const QString& settingsGroup,
-                                               QMainWindow* mainWindow, const char* name,
+KxQToolBarRobotCommand::KxQToolBarRobotCommand(int robotId, const QIcon &sendIcon,
+                                               const QPixmap *pixmaps, const QString &settingsGroup,
+                                               QMainWindow *mainWindow, const char *name,
                                                bool isRobotIdListener)
-  : KxQToolBar(settingsGroup, mainWindow, name != nullptr ? name : "KxQToolBarRobotCommand"),
-    myControls(nullptr), mySendButton(nullptr)
+    : KxQToolBar(settingsGroup, mainWindow, name != nullptr ? name : "KxQToolBarRobotCommand"),
+      myControls(nullptr), mySendButton(nullptr)
 {
   setWindowTitle(tr("Custom Commands"));
   mySendButton = new QToolButton(this);
@@ -72,7 +71,7 @@ void KxQToolBarRobotCommand::setRobotId(int robotId)
     myControls->setRobotId(robotId);
   if (!KXQ_ASSERT_TEXT(mySendButton != nullptr, "mySendButton != NULL", UNIT))
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QString target;
   if (robotId != KxQ::NULL_ROBOT_ID)
     target = env->robotDisplayName(robotId);
@@ -89,5 +88,5 @@ void KxQToolBarRobotCommand::setRobotId(int robotId)
   if (target.isEmpty())
     target = tr("the server");
   mySendButton->setToolTip(
-    KxQ::plainToolTip(tr("Send command to %1 (%2)").arg(target, myShortcutText)));
+      KxQ::plainToolTip(tr("Send command to %1 (%2)").arg(target, myShortcutText)));
 }

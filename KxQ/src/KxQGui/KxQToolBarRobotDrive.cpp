@@ -23,14 +23,14 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQToolBarRobotDrive";
-const char* DRIVE_ICONS = "robot/";
+const char *UNIT = "KxQGui/KxQToolBarRobotDrive";
+const char *DRIVE_ICONS = "robot/";
 const int LATERAL_WIDTH = 50;
 const int LATERAL_HEIGHT = 45;
 const int DRIVE_TIMER_INTERVAL = 50;
 
-KxQTriangleButtonInfo driveButtonInfo(const char* icon, const QString& toolTip,
-                                      QObject* receiver, const char* pressed)
+KxQTriangleButtonInfo driveButtonInfo(const char *icon, const QString &toolTip, QObject *receiver,
+                                      const char *pressed)
 {
   KxQTriangleButtonInfo info;
   info.iconName = QString::fromLatin1(icon);
@@ -43,15 +43,15 @@ KxQTriangleButtonInfo driveButtonInfo(const char* icon, const QString& toolTip,
 }
 } // namespace
 
-KxQToolBarRobotDrive::KxQToolBarRobotDrive(int robotId, KxQActionsRobot* robotActions,
-                                           const QString& name, QMainWindow* mainWindow,
-                                           QWidget* parent, const char* objectName,
+KxQToolBarRobotDrive::KxQToolBarRobotDrive(int robotId, KxQActionsRobot *robotActions,
+                                           const QString &name, QMainWindow *mainWindow,
+                                           QWidget *parent, const char *objectName,
                                            bool isFollowingCurrentRobot)
-  : KxQPaletteToolBar(name, mainWindow, parent), myRobotId(robotId), myDriveMode(-1),
-    myRobotActions(robotActions), myContent(nullptr), myContentLayout(nullptr),
-    myButtonBox(nullptr), myBoxGrid(nullptr), myLateralRow(nullptr),
-    myLateralLeftButton(nullptr), myLateralRightButton(nullptr), myRotation(0),
-    myTranslation(0), myLateral(0), myRepeatTimer(nullptr), myIsDriving(false)
+    : KxQPaletteToolBar(name, mainWindow, parent), myRobotId(robotId), myDriveMode(-1),
+      myRobotActions(robotActions), myContent(nullptr), myContentLayout(nullptr),
+      myButtonBox(nullptr), myBoxGrid(nullptr), myLateralRow(nullptr), myLateralLeftButton(nullptr),
+      myLateralRightButton(nullptr), myRotation(0), myTranslation(0), myLateral(0),
+      myRepeatTimer(nullptr), myIsDriving(false)
 {
   KXQ_ASSERT_TEXT(robotActions != nullptr, "myRobotActions", UNIT);
   setWindowTitle(tr("  Drive"));
@@ -64,34 +64,34 @@ KxQToolBarRobotDrive::KxQToolBarRobotDrive(int robotId, KxQActionsRobot* robotAc
   myContentLayout->setSpacing(0);
   myContentLayout->setContentsMargins(0, 0, 0, 0);
   myButtonBox = new KxQTriangleButtonBox(
-    driveButtonInfo("robot_forward.png", tr("Drive robot forward (Up arrow key)"), this,
-                    SLOT(handleMoveRobotForward())),
-    driveButtonInfo("robot_reverse.png", tr("Drive robot in reverse (Down arrow key)"), this,
-                    SLOT(handleMoveRobotReverse())),
-    driveButtonInfo("robot_turn_left.png", tr("Turn robot left (Left arrow key)"), this,
-                    SLOT(handleTurnRobotLeft())),
-    driveButtonInfo("robot_turn_right.png", tr("Turn robot right (Right arrow key)"), this,
-                    SLOT(handleTurnRobotRight())),
-    myContent);
+      driveButtonInfo("robot_forward.png", tr("Drive robot forward (Up arrow key)"), this,
+                      SLOT(handleMoveRobotForward())),
+      driveButtonInfo("robot_reverse.png", tr("Drive robot in reverse (Down arrow key)"), this,
+                      SLOT(handleMoveRobotReverse())),
+      driveButtonInfo("robot_turn_left.png", tr("Turn robot left (Left arrow key)"), this,
+                      SLOT(handleTurnRobotLeft())),
+      driveButtonInfo("robot_turn_right.png", tr("Turn robot right (Right arrow key)"), this,
+                      SLOT(handleTurnRobotRight())),
+      myContent);
   myContentLayout->addWidget(myButtonBox);
   setFocusProxy(myButtonBox);
   connect(myButtonBox, SIGNAL(focusChanged(bool)), this, SIGNAL(focusChanged(bool)));
 
-  myBoxGrid = qobject_cast<QGridLayout*>(myButtonBox->layout());
+  myBoxGrid = qobject_cast<QGridLayout *>(myButtonBox->layout());
   if (myBoxGrid != nullptr)
   {
     myLateralRow = new QWidget(myButtonBox);
-    QHBoxLayout* rowLayout = new QHBoxLayout(myLateralRow);
+    QHBoxLayout *rowLayout = new QHBoxLayout(myLateralRow);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(5);
     myLateralLeftButton = createLateralButton(
-      QStringLiteral("robot_lateral_left.png"), QString::fromLatin1(DRIVE_ICONS),
-      tr("Lateral left ('A' key)"), myBoxGrid, 0, 1, this, SLOT(handleLateralRobotLeft()),
-      SLOT(handleCeaseMovingRobot()));
+        QStringLiteral("robot_lateral_left.png"), QString::fromLatin1(DRIVE_ICONS),
+        tr("Lateral left ('A' key)"), myBoxGrid, 0, 1, this, SLOT(handleLateralRobotLeft()),
+        SLOT(handleCeaseMovingRobot()));
     myLateralRightButton = createLateralButton(
-      QStringLiteral("robot_lateral_right.png"), QString::fromLatin1(DRIVE_ICONS),
-      tr("Lateral right ('D' key)"), myBoxGrid, 6, 5, this, SLOT(handleLateralRobotRight()),
-      SLOT(handleCeaseMovingRobot()));
+        QStringLiteral("robot_lateral_right.png"), QString::fromLatin1(DRIVE_ICONS),
+        tr("Lateral right ('D' key)"), myBoxGrid, 6, 5, this, SLOT(handleLateralRobotRight()),
+        SLOT(handleCeaseMovingRobot()));
     myBoxGrid->setRowMinimumHeight(5, 4);
     myBoxGrid->addWidget(myLateralRow, 6, 2, 1, 3);
   }
@@ -123,7 +123,7 @@ KxQToolBarRobotDrive::~KxQToolBarRobotDrive()
   }
 }
 
-KxQRobotKeyDriveController* KxQToolBarRobotDrive::keyDriveController() const
+KxQRobotKeyDriveController *KxQToolBarRobotDrive::keyDriveController() const
 {
   return myController.data();
 }
@@ -133,7 +133,7 @@ int KxQToolBarRobotDrive::robotId() const
   return myRobotId;
 }
 
-QWidget* KxQToolBarRobotDrive::keyFocusWidget()
+QWidget *KxQToolBarRobotDrive::keyFocusWidget()
 {
   return myButtonBox;
 }
@@ -143,15 +143,17 @@ bool KxQToolBarRobotDrive::isDriveAvailable()
   return myDriveMode != -1;
 }
 
-KxQRectButton* KxQToolBarRobotDrive::createLateralButton(
-  const QString& iconFileName, const QString& iconDirectory, const QString& toolTip,
-  QGridLayout* grid, int column, int spacingColumn, QObject* receiver, const char* pressedSlot,
-  const char* releasedSlot)
+KxQRectButton *KxQToolBarRobotDrive::createLateralButton(const QString &iconFileName,
+                                                         const QString &iconDirectory,
+                                                         const QString &toolTip, QGridLayout *grid,
+                                                         int column, int spacingColumn,
+                                                         QObject *receiver, const char *pressedSlot,
+                                                         const char *releasedSlot)
 {
   if (!KXQ_ASSERT_TEXT((myButtonBox != nullptr) && (grid != nullptr),
                        "(myButtonBox != NULL) && (gridLayout != NULL)", UNIT))
     return nullptr;
-  KxQRectButton* button = new KxQRectButton(LATERAL_WIDTH, LATERAL_HEIGHT, myButtonBox);
+  KxQRectButton *button = new KxQRectButton(LATERAL_WIDTH, LATERAL_HEIGHT, myButtonBox);
   button->setIconSet(KxQEnv::getIt()->icon(iconFileName, iconDirectory, false));
   button->setFocusProxy(this);
   button->setToolTip(toolTip);
@@ -164,17 +166,17 @@ KxQRectButton* KxQToolBarRobotDrive::createLateralButton(
 
 void KxQToolBarRobotDrive::updateDriveMode()
 {
-  KxQRobotToolkit* toolkit =
-    myRobotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
-  KxQRobotCommander* commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
-  KxQRobotData* data = toolkit != nullptr ? toolkit->getRobotData() : nullptr;
+  KxQRobotToolkit *toolkit =
+      myRobotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
+  KxQRobotCommander *commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
+  KxQRobotData *data = toolkit != nullptr ? toolkit->getRobotData() : nullptr;
   myDriveMode = -1;
   if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::RATIO_DRIVE))
     myDriveMode = KxQRobotCommands::RATIO_DRIVE;
   else if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::DRIVE))
     myDriveMode = KxQRobotCommands::DRIVE;
   const bool isLateral =
-    myDriveMode == KxQRobotCommands::RATIO_DRIVE && data != nullptr && data->hasLateralTrans();
+      myDriveMode == KxQRobotCommands::RATIO_DRIVE && data != nullptr && data->hasLateralTrans();
 
   setThrottleVisible(myDriveMode == KxQRobotCommands::RATIO_DRIVE);
 
@@ -212,7 +214,7 @@ void KxQToolBarRobotDrive::updateDriveMode()
 
 void KxQToolBarRobotDrive::setLateralButtonsVisible(bool isVisible)
 {
-  for (KxQRectButton* button : {myLateralLeftButton, myLateralRightButton})
+  for (KxQRectButton *button : {myLateralLeftButton, myLateralRightButton})
     if (button != nullptr)
       button->setVisible(isVisible);
   myButtonBox->adjustSize();
@@ -248,9 +250,9 @@ void KxQToolBarRobotDrive::setRobotId(int robotId)
   if (!myController.isNull())
     myController->setRobotId(robotId);
   for (int i = 0; i < KxQTriangleButtonBox::BUTTON_COUNT; ++i)
-    if (KxQTriangleButton* button = myButtonBox->button(i))
+    if (KxQTriangleButton *button = myButtonBox->button(i))
       button->bindRobotCommand(robotId, myDriveMode);
-  for (KxQRectButton* button : {myLateralLeftButton, myLateralRightButton})
+  for (KxQRectButton *button : {myLateralLeftButton, myLateralRightButton})
     if (button != nullptr)
       button->bindRobotCommand(robotId, myDriveMode);
   setEnabled(robotId != KxQ::NULL_ROBOT_ID);
@@ -304,8 +306,8 @@ void KxQToolBarRobotDrive::startDrive(int rotation, int translation, int lateral
     myRepeatTimer->setObjectName(QStringLiteral("DriveRepeatTimer"));
     connect(myRepeatTimer, SIGNAL(timeout()), this, SLOT(handleTimeout()));
   }
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
-  KxQRobotCommanderUserPrefs* prefs = commander != nullptr ? commander->userPrefs(true) : nullptr;
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommanderUserPrefs *prefs = commander != nullptr ? commander->userPrefs(true) : nullptr;
   if (prefs == nullptr)
     return;
   const int interval = prefs->keyDriveSendInterval();
@@ -316,14 +318,14 @@ void KxQToolBarRobotDrive::startDrive(int rotation, int translation, int lateral
 
 void KxQToolBarRobotDrive::sendDrive(int rotation, int translation, int lateral)
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
-  KxQRobotCommanderUserPrefs* prefs = commander != nullptr ? commander->userPrefs(true) : nullptr;
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommanderUserPrefs *prefs = commander != nullptr ? commander->userPrefs(true) : nullptr;
   if (prefs == nullptr)
     return;
   if (myDriveMode == KxQRobotCommands::DRIVE)
   {
     const int velocity =
-      translation > 0 ? prefs->forwardKeyVelocity() : prefs->reverseKeyVelocity();
+        translation > 0 ? prefs->forwardKeyVelocity() : prefs->reverseKeyVelocity();
     commander->sendCommand(KxQRobotCommands::DRIVE, rotation * prefs->turnKeyVelocity(),
                            translation * velocity);
   }
@@ -351,9 +353,8 @@ void KxQToolBarRobotDrive::handleTimeout()
       stopFromTimeout();
       return;
     }
-    KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
-    KxQRobotCommanderUserPrefs* prefs =
-      commander != nullptr ? commander->userPrefs(true) : nullptr;
+    KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
+    KxQRobotCommanderUserPrefs *prefs = commander != nullptr ? commander->userPrefs(true) : nullptr;
     if (prefs == nullptr)
       return;
     const int interval = prefs->keyDriveSendInterval();
@@ -369,11 +370,11 @@ void KxQToolBarRobotDrive::stopFromTimeout()
 {
   for (int i = 0; i < KxQTriangleButtonBox::BUTTON_COUNT; ++i)
   {
-    KxQTriangleButton* button = myButtonBox->button(i);
+    KxQTriangleButton *button = myButtonBox->button(i);
     if (button != nullptr && button->isDown())
       button->setDown(false);
   }
-  for (KxQRectButton* button : {myLateralLeftButton, myLateralRightButton})
+  for (KxQRectButton *button : {myLateralLeftButton, myLateralRightButton})
     if (button != nullptr)
       button->setDown(false);
   stopDrive();
@@ -381,7 +382,7 @@ void KxQToolBarRobotDrive::stopFromTimeout()
 
 void KxQToolBarRobotDrive::handleCeaseMovingRobot()
 {
-  auto* source = qobject_cast<KxQToolButton*>(sender());
+  auto *source = qobject_cast<KxQToolButton *>(sender());
   if (!KXQ_ASSERT_TEXT(source != nullptr, "btnSource != NULL", UNIT))
     return;
   if (source->isDown())
@@ -401,7 +402,7 @@ void KxQToolBarRobotDrive::stopDrive()
     qDebug("KxQToolBarRobotDrive::handleCeaseMovingRobot() drive is not in progress");
     return;
   }
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
   if (myDriveMode == KxQRobotCommands::DRIVE)
@@ -411,7 +412,7 @@ void KxQToolBarRobotDrive::stopDrive()
   myIsDriving = false;
 }
 
-KxQToolButton* KxQToolBarRobotDrive::buttonOfDirection(int direction) const
+KxQToolButton *KxQToolBarRobotDrive::buttonOfDirection(int direction) const
 {
   switch (direction)
   {
@@ -434,7 +435,7 @@ KxQToolButton* KxQToolBarRobotDrive::buttonOfDirection(int direction) const
 
 void KxQToolBarRobotDrive::handleDirectionKeyPressed(int direction)
 {
-  KxQToolButton* button = buttonOfDirection(direction);
+  KxQToolButton *button = buttonOfDirection(direction);
   if (button == nullptr)
     return;
   // setDown emits no pressed(): key driving stays apart from button driving.
@@ -444,7 +445,7 @@ void KxQToolBarRobotDrive::handleDirectionKeyPressed(int direction)
 
 void KxQToolBarRobotDrive::handleDirectionKeyReleased(int direction)
 {
-  KxQToolButton* button = buttonOfDirection(direction);
+  KxQToolButton *button = buttonOfDirection(direction);
   if (button == nullptr)
     return;
   button->setDown(false);

@@ -7,23 +7,23 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQToolBarUserPrefs";
+const char *UNIT = "KxQGui/KxQToolBarUserPrefs";
 const QChar TOOL_BAR_SEPARATOR('|');
 const QString VISIBLE_KEY = QStringLiteral("/isVisible");
 const QString HIDDEN_KEY = QStringLiteral("/HiddenButtons");
 } // namespace
 
-KxQToolBarUserPrefs::KxQToolBarUserPrefs(const QString& settingsGroup, QWidget* parent,
-                                         const char* name)
-  : KxQUserPrefs(parent, name), mySettingsGroup(settingsGroup), myIsVisible(false)
+KxQToolBarUserPrefs::KxQToolBarUserPrefs(const QString &settingsGroup, QWidget *parent,
+                                         const char *name)
+    : KxQUserPrefs(parent, name), mySettingsGroup(settingsGroup), myIsVisible(false)
 {
 }
 
 KxQToolBarUserPrefs::~KxQToolBarUserPrefs() = default;
 
-bool KxQToolBarUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQToolBarUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQToolBarUserPrefs* prefs = qobject_cast<const KxQToolBarUserPrefs*>(other);
+  const KxQToolBarUserPrefs *prefs = qobject_cast<const KxQToolBarUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myIsVisible = prefs->myIsVisible;
@@ -31,14 +31,14 @@ bool KxQToolBarUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQToolBarUserPrefs::clone()
+KxQUserPrefs *KxQToolBarUserPrefs::clone()
 {
-  KxQToolBarUserPrefs* copy = new KxQToolBarUserPrefs(mySettingsGroup);
+  KxQToolBarUserPrefs *copy = new KxQToolBarUserPrefs(mySettingsGroup);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQToolBarUserPrefs::createDefault()
+KxQUserPrefs *KxQToolBarUserPrefs::createDefault()
 {
   return new KxQToolBarUserPrefs(mySettingsGroup);
 }
@@ -64,25 +64,25 @@ void KxQToolBarUserPrefs::setVisible(bool isVisible)
   emit prefsChanged();
 }
 
-void KxQToolBarUserPrefs::setHiddenButtons(const QStringList& names)
+void KxQToolBarUserPrefs::setHiddenButtons(const QStringList &names)
 {
   myHiddenButtons = names;
   emit prefsChanged();
 }
 
-void KxQToolBarUserPrefs::doSaveState(QSettings* settings)
+void KxQToolBarUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(VISIBLE_KEY, myIsVisible);
   // The environment's settings objects are DerivedSettings.
-  DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings);
+  DerivedSettings *derived = qobject_cast<DerivedSettings *>(settings);
   if (KXQ_ASSERT(derived != NULL, UNIT))
     derived->writeStringList(HIDDEN_KEY, myHiddenButtons, TOOL_BAR_SEPARATOR);
 }
 
-void KxQToolBarUserPrefs::doReadState(QSettings* settings)
+void KxQToolBarUserPrefs::doReadState(QSettings *settings)
 {
   myIsVisible = settings->value(VISIBLE_KEY, myIsVisible).toBool();
-  DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings);
+  DerivedSettings *derived = qobject_cast<DerivedSettings *>(settings);
   if (KXQ_ASSERT(derived != NULL, UNIT))
     myHiddenButtons = derived->readStringList(HIDDEN_KEY, TOOL_BAR_SEPARATOR, nullptr);
 }

@@ -1,9 +1,9 @@
 #include "KxQGui/KxQToolButton.h"
 
-KxQToolButton::KxQToolButton(const QIcon& icon, const QString& text, const QString& statusTip,
-                             QObject* receiver, const char* member, QWidget* parent,
-                             const char* name)
-  : KxQToolButton(parent, name)
+KxQToolButton::KxQToolButton(const QIcon &icon, const QString &text, const QString &statusTip,
+                             QObject *receiver, const char *member, QWidget *parent,
+                             const char *name)
+    : KxQToolButton(parent, name)
 {
   QToolButton::setIcon(icon);
   setText(text);
@@ -13,8 +13,8 @@ KxQToolButton::KxQToolButton(const QIcon& icon, const QString& text, const QStri
     connect(this, SIGNAL(clicked()), receiver, member);
 }
 
-KxQToolButton::KxQToolButton(QWidget* parent, const char* name)
-  : QToolButton(parent), myIsFixedIconSize(false)
+KxQToolButton::KxQToolButton(QWidget *parent, const char *name)
+    : QToolButton(parent), myIsFixedIconSize(false)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -22,7 +22,7 @@ KxQToolButton::KxQToolButton(QWidget* parent, const char* name)
 
 KxQToolButton::~KxQToolButton() = default;
 
-void KxQToolButton::setFixedIconSize(bool isFixed, const QSize& size)
+void KxQToolButton::setFixedIconSize(bool isFixed, const QSize &size)
 {
   myIsFixedIconSize = isFixed;
   myFixedIconSize = size;
@@ -60,8 +60,7 @@ void KxQToolButton::setPixmap(QPixmap pixmap)
 
 void KxQToolButton::setIconSet(QString iconName, QString iconRelativePath, bool hasOnPixmap)
 {
-  setIconSet(
-    KxQ::loadRefreshableIcon(myPixmapInfo, this, iconName, iconRelativePath, hasOnPixmap));
+  setIconSet(KxQ::loadRefreshableIcon(myPixmapInfo, this, iconName, iconRelativePath, hasOnPixmap));
 }
 
 void KxQToolButton::setIconSet(QIcon iconSet)
@@ -85,8 +84,7 @@ void KxQToolButton::bindRobotCommand(int robotId, int commandId)
   bind(this, robotId, commandId, false, false);
 }
 
-void KxQToolButton::handleCommandEnabledChanged(int robotId, int commandId,
-                                                bool isCommandEnabled)
+void KxQToolButton::handleCommandEnabledChanged(int robotId, int commandId, bool isCommandEnabled)
 {
   takeCommandEnabled(robotId, commandId, isCommandEnabled);
 }

@@ -15,30 +15,30 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQToolRobotSay";
+const char *const UNIT = "KxQGui/KxQToolRobotSay";
 
-KxQRobotCommander* sayCommander(int robotId)
+KxQRobotCommander *sayCommander(int robotId)
 {
   return robotId == KxQ::NULL_ROBOT_ID ? nullptr : KxQRobotCommander::getIt(robotId);
 }
 } // namespace
 
-KxQToolRobotSay::KxQToolRobotSay(int robotId, QMainWindow* mainWindow, QToolBar* toolBar,
-                                 const char* name, bool isRobotIdListener)
-  : QWidget(toolBar), myRobotId(robotId), myTextField(nullptr), mySayButton(nullptr),
-    myIsSayAvailable(false)
+KxQToolRobotSay::KxQToolRobotSay(int robotId, QMainWindow *mainWindow, QToolBar *toolBar,
+                                 const char *name, bool isRobotIdListener)
+    : QWidget(toolBar), myRobotId(robotId), myTextField(nullptr), mySayButton(nullptr),
+      myIsSayAvailable(false)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
   setContentsMargins(0, 0, 0, 0);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  QHBoxLayout* layout = new QHBoxLayout(this);
+  QHBoxLayout *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
 
   mySayButton = new KxQToolButton(
-    KxQEnv::getIt()->icon(QStringLiteral("robot_say.png"), QStringLiteral("robot/"), false),
-    tr("Say"), QString(), this, SLOT(handleSayButtonClicked()), this, "sayButton");
+      KxQEnv::getIt()->icon(QStringLiteral("robot_say.png"), QStringLiteral("robot/"), false),
+      tr("Say"), QString(), this, SLOT(handleSayButtonClicked()), this, "sayButton");
   mySayButton->setAutoRaise(true);
   if (toolBar != nullptr)
     mySayButton->setIconSize(toolBar->iconSize());
@@ -99,24 +99,24 @@ QPixmap KxQToolRobotSay::pixmap()
 void KxQToolRobotSay::setRobotId(int robotId)
 {
   myRobotId = robotId;
-  KxQRobotCommander* commander = sayCommander(robotId);
+  KxQRobotCommander *commander = sayCommander(robotId);
   myIsSayAvailable =
-    commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::AUDIO_SAY);
+      commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::AUDIO_SAY);
   myTextField->setEnabled(myIsSayAvailable);
   handleSayTextChanged(myTextField->currentText());
 }
 
-void KxQToolRobotSay::handleSayTextChanged(const QString& text)
+void KxQToolRobotSay::handleSayTextChanged(const QString &text)
 {
   mySayButton->setEnabled(myIsSayAvailable && !text.isEmpty());
 }
 
-bool KxQToolRobotSay::eventFilter(QObject* watched, QEvent* event)
+bool KxQToolRobotSay::eventFilter(QObject *watched, QEvent *event)
 {
   if ((watched == myTextField || (myTextField != nullptr && watched == myTextField->lineEdit())) &&
       event->type() == QEvent::KeyPress)
   {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int key = static_cast<QKeyEvent *>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
     {
       mySayButton->animateClick(100);
@@ -128,7 +128,7 @@ bool KxQToolRobotSay::eventFilter(QObject* watched, QEvent* event)
 
 void KxQToolRobotSay::handleSayButtonClicked()
 {
-  KxQRobotCommander* commander = sayCommander(myRobotId);
+  KxQRobotCommander *commander = sayCommander(myRobotId);
   const QString text = myTextField->currentText();
   if (!KXQ_ASSERT_TEXT((commander != nullptr) && (!KxQ::isStringEmpty(text)),
                        "(commander != NULL) && (!KxQ::isStringEmpty(text))", UNIT))
@@ -147,7 +147,7 @@ void KxQToolRobotSay::handleSayButtonClicked()
   handleSayTextChanged(QString());
 }
 
-void KxQToolRobotSay::handleSayActivated(const QString&)
+void KxQToolRobotSay::handleSayActivated(const QString &)
 {
   qDebug("KxQToolRobotSay::handleSayActivated()");
 }

@@ -14,19 +14,19 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQToolRobotThrottle";
+const char *const UNIT = "KxQGui/KxQToolRobotThrottle";
 } // namespace
 
-KxQToolRobotThrottle::KxQToolRobotThrottle(int robotId, const QString& text, const QIcon& icon,
-                                           QMainWindow* mainWindow, QWidget* parent,
-                                           const char* name, bool isRobotIdListener)
-  : QWidget(parent), myRobotId(robotId), myText(text), myIcon(icon), mySlider(nullptr),
-    myLabel(nullptr), myIsUpdatingFromPrefs(false), myLabelHeight(0)
+KxQToolRobotThrottle::KxQToolRobotThrottle(int robotId, const QString &text, const QIcon &icon,
+                                           QMainWindow *mainWindow, QWidget *parent,
+                                           const char *name, bool isRobotIdListener)
+    : QWidget(parent), myRobotId(robotId), myText(text), myIcon(icon), mySlider(nullptr),
+      myLabel(nullptr), myIsUpdatingFromPrefs(false), myLabelHeight(0)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
-  QGridLayout* layout = new QGridLayout(this);
+  QGridLayout *layout = new QGridLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(0);
 
@@ -41,7 +41,7 @@ KxQToolRobotThrottle::KxQToolRobotThrottle(int robotId, const QString& text, con
   layout->addWidget(mySlider, 0, 0, 1, 3, Qt::AlignCenter);
 
   const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
-  KxQLabel* iconLabel = new KxQLabel(this, "iconLabel");
+  KxQLabel *iconLabel = new KxQLabel(this, "iconLabel");
   iconLabel->setPixmap(icon.pixmap(iconSize, iconSize));
   layout->addWidget(iconLabel, 0, 3);
 
@@ -90,7 +90,7 @@ void KxQToolRobotThrottle::setRobotId(int robotId)
   myRobotId = robotId;
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId);
   if (commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::RATIO_DRIVE))
     myCmdPrefsPtr = commander->userPrefs(true);
   else

@@ -3,10 +3,9 @@
 #include <QPainter>
 #include <QStyle>
 
-KxQTriangleButton::KxQTriangleButton(int direction, int depth, int innerWidth, QWidget* parent,
-                                     const char* name)
-  : KxQToolButton(parent, name), myDirection(direction), myDepth(depth),
-    myInnerWidth(innerWidth)
+KxQTriangleButton::KxQTriangleButton(int direction, int depth, int innerWidth, QWidget *parent,
+                                     const char *name)
+    : KxQToolButton(parent, name), myDirection(direction), myDepth(depth), myInnerWidth(innerWidth)
 {
   myNormalColor = palette().color(QPalette::Window);
   myPressedColor = myNormalColor.darker(125);
@@ -39,12 +38,12 @@ void KxQTriangleButton::setIconSet(QIcon iconSet)
   myIcons.remember(iconSet, small);
 }
 
-bool KxQTriangleButton::hitButton(const QPoint& pos) const
+bool KxQTriangleButton::hitButton(const QPoint &pos) const
 {
   return KxQToolButton::hitButton(pos) && myRegion.contains(pos);
 }
 
-void KxQTriangleButton::resizeEvent(QResizeEvent* event)
+void KxQTriangleButton::resizeEvent(QResizeEvent *event)
 {
   myDepth = (myDirection == 0 || myDirection == 1) ? height() : width();
   const int s = myDepth;
@@ -70,7 +69,7 @@ void KxQTriangleButton::resizeEvent(QResizeEvent* event)
   KxQToolButton::resizeEvent(event);
 }
 
-void KxQTriangleButton::paintEvent(QPaintEvent* event)
+void KxQTriangleButton::paintEvent(QPaintEvent *event)
 {
   KxQToolButton::paintEvent(event);
   if (myPolygon.size() < 4)
@@ -81,13 +80,13 @@ void KxQTriangleButton::paintEvent(QPaintEvent* event)
   painter.drawLine(myPolygon.point(2), myPolygon.point(3));
 }
 
-void KxQTriangleButton::enterEvent(QEvent* event)
+void KxQTriangleButton::enterEvent(QEvent *event)
 {
   KxQToolButton::enterEvent(event);
   myIcons.show(this, true);
 }
 
-void KxQTriangleButton::leaveEvent(QEvent* event)
+void KxQTriangleButton::leaveEvent(QEvent *event)
 {
   KxQToolButton::leaveEvent(event);
   myIcons.show(this, false);

@@ -8,38 +8,36 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQUserPrefsBox";
+const char *UNIT = "KxQGui/KxQUserPrefsBox";
 }
 
-KxQUserPrefsBox::KxQUserPrefsBox(KxQUserPrefs* prefs, QWidget* parent, const char* name)
-  : QWidget(parent), myUserPrefs(prefs)
+KxQUserPrefsBox::KxQUserPrefsBox(KxQUserPrefs *prefs, QWidget *parent, const char *name)
+    : QWidget(parent), myUserPrefs(prefs)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   setMinimumSize(300, 200);
 }
 
 KxQUserPrefsBox::~KxQUserPrefsBox() = default;
 
-KxQUserPrefs* KxQUserPrefsBox::userPrefs()
+KxQUserPrefs *KxQUserPrefsBox::userPrefs()
 {
   return myUserPrefs;
 }
 
-void KxQUserPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void KxQUserPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
   myUserPrefs = prefs;
 }
 
-void KxQUserPrefsBox::prepareToShow()
-{
-}
+void KxQUserPrefsBox::prepareToShow() {}
 
 void KxQUserPrefsBox::savePrefs()
 {
-  KxQUserPrefs* target = targetPrefs();
+  KxQUserPrefs *target = targetPrefs();
   if (target == nullptr)
     return;
   target->setPrefs(myUserPrefs);
@@ -48,7 +46,7 @@ void KxQUserPrefsBox::savePrefs()
 
 void KxQUserPrefsBox::resetPrefs()
 {
-  KxQUserPrefs* target = targetPrefs();
+  KxQUserPrefs *target = targetPrefs();
   if (myUserPrefs != nullptr && target != nullptr)
     myUserPrefs->setPrefs(target);
   setUserPrefs(myUserPrefs);
@@ -64,7 +62,7 @@ bool KxQUserPrefsBox::verifyInput()
   return verifyInput(true);
 }
 
-void KxQUserPrefsBox::setLineEditInt(QLineEdit* lineEdit, int value)
+void KxQUserPrefsBox::setLineEditInt(QLineEdit *lineEdit, int value)
 {
   if (!KXQ_ASSERT(lineEdit != NULL, UNIT))
     return;
@@ -75,7 +73,8 @@ namespace
 {
 /// A line edit's number: 0 for no field or an empty text, and with the
 /// assertion warning for a text that does not convert.
-template <class T, class Convert> T lineEditNumber(QLineEdit* lineEdit, Convert convert)
+template <class T, class Convert>
+T lineEditNumber(QLineEdit *lineEdit, Convert convert)
 {
   if (!KXQ_ASSERT(lineEdit != NULL, UNIT))
     return 0;
@@ -87,20 +86,20 @@ template <class T, class Convert> T lineEditNumber(QLineEdit* lineEdit, Convert 
 }
 } // namespace
 
-int KxQUserPrefsBox::lineEditInt(QLineEdit* lineEdit)
+int KxQUserPrefsBox::lineEditInt(QLineEdit *lineEdit)
 {
-  return lineEditNumber<int>(lineEdit, [](const QString& t, bool* ok) { return t.toInt(ok); });
+  return lineEditNumber<int>(lineEdit, [](const QString &t, bool *ok) { return t.toInt(ok); });
 }
 
-void KxQUserPrefsBox::setLineEditDouble(QLineEdit* lineEdit, double value)
+void KxQUserPrefsBox::setLineEditDouble(QLineEdit *lineEdit, double value)
 {
   if (!KXQ_ASSERT(lineEdit != NULL, UNIT))
     return;
   lineEdit->setText(QString::number(value, 'g', 6));
 }
 
-double KxQUserPrefsBox::lineEditDouble(QLineEdit* lineEdit)
+double KxQUserPrefsBox::lineEditDouble(QLineEdit *lineEdit)
 {
   return lineEditNumber<double>(lineEdit,
-                                [](const QString& t, bool* ok) { return t.toDouble(ok); });
+                                [](const QString &t, bool *ok) { return t.toDouble(ok); });
 }

@@ -22,14 +22,14 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQUserPrefsDialog";
+const char *UNIT = "KxQGui/KxQUserPrefsDialog";
 
 /// The preferences object takes the values of a fresh default one.
-void resetToDefaults(KxQUserPrefs* prefs)
+void resetToDefaults(KxQUserPrefs *prefs)
 {
   if (prefs == nullptr)
     return;
-  KxQUserPrefs* defaults = prefs->createDefault();
+  KxQUserPrefs *defaults = prefs->createDefault();
   if (defaults == nullptr)
     return;
   prefs->setPrefs(defaults);
@@ -37,23 +37,22 @@ void resetToDefaults(KxQUserPrefs* prefs)
 }
 } // namespace
 
-KxQUserPrefsDialog::KxQUserPrefsDialog(const QString& caption, QWidget* parent,
-                                       const char* name, bool isModal, Qt::WindowFlags flags,
-                                       int pageFlags, bool isAdjustWidth, bool isShowAdvanced)
-  : QDialog(parent, flags), myHasClientPages(false), myIsReadOnly(false),
-    myTabWidget(nullptr), myCurrentPage(nullptr), myIsShowAdvanced(isShowAdvanced)
+KxQUserPrefsDialog::KxQUserPrefsDialog(const QString &caption, QWidget *parent, const char *name,
+                                       bool isModal, Qt::WindowFlags flags, int pageFlags,
+                                       bool isAdjustWidth, bool isShowAdvanced)
+    : QDialog(parent, flags), myHasClientPages(false), myIsReadOnly(false), myTabWidget(nullptr),
+      myCurrentPage(nullptr), myIsShowAdvanced(isShowAdvanced)
 {
-  setObjectName(name != nullptr ? QString::fromLatin1(name)
-                                : QStringLiteral("KxQUserPrefsDialog"));
+  setObjectName(name != nullptr ? QString::fromLatin1(name) : QStringLiteral("KxQUserPrefsDialog"));
   setModal(isModal);
   setWindowTitle(caption);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->setSpacing(10);
   myTabWidget = new QTabWidget(this);
   layout->addWidget(myTabWidget);
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this, nullptr, true);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this, nullptr, true);
   layout->addWidget(bar);
   myOkButton = new KxQPushButton(tr("OK"), bar);
   connect(myOkButton, SIGNAL(clicked()), this, SLOT(accept()));
@@ -63,7 +62,7 @@ KxQUserPrefsDialog::KxQUserPrefsDialog(const QString& caption, QWidget* parent,
   connect(myCancelButton, SIGNAL(clicked()), this, SLOT(reject()));
 
   // The library's own pages.
-  QList<KxQUserPrefsBox*> clientPages;
+  QList<KxQUserPrefsBox *> clientPages;
   if (pageFlags & COMM_PAGE)
     clientPages.append(new KxQClientRobotPrefsBox(nullptr, myIsShowAdvanced, this));
   if (pageFlags & LOCATION_PAGE)
@@ -73,7 +72,7 @@ KxQUserPrefsDialog::KxQUserPrefsDialog(const QString& caption, QWidget* parent,
   if (pageFlags & ROBOT_COMMANDER_PAGE)
     clientPages.append(new KxQRobotCommanderPrefsBox(nullptr, this));
   myHasClientPages = !clientPages.isEmpty();
-  for (KxQUserPrefsBox* page : clientPages)
+  for (KxQUserPrefsBox *page : clientPages)
   {
     myPages.append(page);
     page->adjustSize();
@@ -92,7 +91,7 @@ KxQUserPrefsDialog::KxQUserPrefsDialog(const QString& caption, QWidget* parent,
 
 KxQUserPrefsDialog::~KxQUserPrefsDialog() = default;
 
-int KxQUserPrefsDialog::addPrefsBox(KxQUserPrefsBox* box)
+int KxQUserPrefsDialog::addPrefsBox(KxQUserPrefsBox *box)
 {
   if (!KXQ_ASSERT_TEXT(box != nullptr, "prefsBox != NULL", UNIT))
     return -1;
@@ -111,7 +110,7 @@ bool KxQUserPrefsDialog::isReadOnly()
 void KxQUserPrefsDialog::setReadOnly(bool isReadOnly)
 {
   myIsReadOnly = isReadOnly;
-  for (KxQUserPrefsBox* page : myPages)
+  for (KxQUserPrefsBox *page : myPages)
     page->setEnabled(!isReadOnly);
   myOkButton->setEnabled(!isReadOnly);
   myResetButton->setEnabled(!isReadOnly);
@@ -120,7 +119,7 @@ void KxQUserPrefsDialog::setReadOnly(bool isReadOnly)
 void KxQUserPrefsDialog::setVisible(bool visible)
 {
   if (visible && !isVisible())
-    for (KxQUserPrefsBox* page : myPages)
+    for (KxQUserPrefsBox *page : myPages)
       page->prepareToShow();
   QDialog::setVisible(visible);
 }
@@ -129,7 +128,7 @@ void KxQUserPrefsDialog::handleCurrentChanged(int index)
 {
   if (!KXQ_ASSERT(myTabWidget != NULL, UNIT))
     return;
-  KxQUserPrefsBox* candidate = qobject_cast<KxQUserPrefsBox*>(myTabWidget->widget(index));
+  KxQUserPrefsBox *candidate = qobject_cast<KxQUserPrefsBox *>(myTabWidget->widget(index));
   if (candidate == nullptr || candidate == myCurrentPage)
     return;
   qDebug("KxQUserPrefsDialog::handleCurrentChanged new current = %s",
@@ -147,7 +146,7 @@ void KxQUserPrefsDialog::handleCurrentChanged(int index)
 
 void KxQUserPrefsDialog::accept()
 {
-  for (KxQUserPrefsBox* page : myPages)
+  for (KxQUserPrefsBox *page : myPages)
   {
     if (!page->verifyInput(true))
       return;
@@ -156,14 +155,14 @@ void KxQUserPrefsDialog::accept()
   hide();
   QCoreApplication::processEvents();
   qDebug("KxQUserPrefsDialog::accept() about to savePrefs");
-  for (KxQUserPrefsBox* page : myPages)
+  for (KxQUserPrefsBox *page : myPages)
     page->savePrefs();
   QDialog::accept();
 }
 
 void KxQUserPrefsDialog::reject()
 {
-  for (KxQUserPrefsBox* page : myPages)
+  for (KxQUserPrefsBox *page : myPages)
     page->resetPrefs();
   QDialog::reject();
 }
@@ -177,8 +176,8 @@ void KxQUserPrefsDialog::resetToDefault()
 {
   QMessageBox box(QMessageBox::Question, resetCaption(), resetMessage(), QMessageBox::NoButton,
                   this);
-  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();
@@ -186,12 +185,12 @@ void KxQUserPrefsDialog::resetToDefault()
     return;
   if (myHasClientPages)
     resetEnvironmentPrefs();
-  for (KxQUserPrefsBox* page : myPages)
+  for (KxQUserPrefsBox *page : myPages)
   {
-    KxQUserPrefs* curPrefs = page->userPrefs();
+    KxQUserPrefs *curPrefs = page->userPrefs();
     if (!KXQ_ASSERT(curPrefs != NULL, UNIT))
       continue;
-    KxQUserPrefs* defaultPrefs = curPrefs->createDefault();
+    KxQUserPrefs *defaultPrefs = curPrefs->createDefault();
     if (!KXQ_ASSERT(defaultPrefs != NULL, UNIT))
       continue;
     const bool wasPrefsBlocked = curPrefs->blockSignals(true);
@@ -219,9 +218,9 @@ QString KxQUserPrefsDialog::resetMessage()
 void KxQUserPrefsDialog::resetEnvironmentPrefs()
 {
   KxQOptionalMessageBox::resetShowMessages();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   resetToDefaults(env->robotServerUserPrefs());
   resetToDefaults(env->userNameUserPrefs());
-  if (KxQRobotCommander* commander = KxQRobotCommander::getIt(env->currentRobotId()))
+  if (KxQRobotCommander *commander = KxQRobotCommander::getIt(env->currentRobotId()))
     resetToDefaults(commander->userPrefs(false));
 }

@@ -9,13 +9,13 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQUserPrefsSingleDialog";
+const char *UNIT = "KxQGui/KxQUserPrefsSingleDialog";
 }
 
-KxQUserPrefsSingleDialog::KxQUserPrefsSingleDialog(const QString& caption, QWidget* parent,
-                                                   const char* name, bool isModal,
+KxQUserPrefsSingleDialog::KxQUserPrefsSingleDialog(const QString &caption, QWidget *parent,
+                                                   const char *name, bool isModal,
                                                    Qt::WindowFlags flags)
-  : QDialog(parent, flags), myLayout(nullptr), myPrefsBox(nullptr)
+    : QDialog(parent, flags), myLayout(nullptr), myPrefsBox(nullptr)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQUserPrefsSingleDialog"));
@@ -24,17 +24,17 @@ KxQUserPrefsSingleDialog::KxQUserPrefsSingleDialog(const QString& caption, QWidg
   setSizeGripEnabled(false);
   myLayout = new QVBoxLayout(this);
   myLayout->setContentsMargins(10, 10, 10, 10);
-  QWidget* row = new QWidget(this);
-  QHBoxLayout* rowLayout = new QHBoxLayout(row);
+  QWidget *row = new QWidget(this);
+  QHBoxLayout *rowLayout = new QHBoxLayout(row);
   rowLayout->setSpacing(0);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->addStretch();
-  KxQPushButtonBar* bar = new KxQPushButtonBar(row, nullptr, true);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(row, nullptr, true);
   rowLayout->addWidget(bar);
-  KxQPushButton* ok = new KxQPushButton(tr("&OK"), bar);
+  KxQPushButton *ok = new KxQPushButton(tr("&OK"), bar);
   ok->setDefault(true);
   connect(ok, SIGNAL(clicked()), this, SLOT(accept()));
-  KxQPushButton* cancel = new KxQPushButton(tr("&Cancel"), bar);
+  KxQPushButton *cancel = new KxQPushButton(tr("&Cancel"), bar);
   connect(cancel, SIGNAL(clicked()), this, SLOT(reject()));
   myLayout->addWidget(row);
   adjustSize();
@@ -42,7 +42,7 @@ KxQUserPrefsSingleDialog::KxQUserPrefsSingleDialog(const QString& caption, QWidg
 
 KxQUserPrefsSingleDialog::~KxQUserPrefsSingleDialog() = default;
 
-bool KxQUserPrefsSingleDialog::addPrefsBox(KxQUserPrefsBox* box)
+bool KxQUserPrefsSingleDialog::addPrefsBox(KxQUserPrefsBox *box)
 {
   if (!KXQ_ASSERT((myLayout != NULL) && (myPrefsBox == NULL) && (box != NULL), UNIT))
     return false;

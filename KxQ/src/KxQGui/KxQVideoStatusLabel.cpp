@@ -15,17 +15,17 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQVideoStatusLabel";
+const char *UNIT = "KxQGui/KxQVideoStatusLabel";
 } // namespace
 
-KxQVideoStatusLabel::KxQVideoStatusLabel(KxQVideoData* videoData, int alertDelay, QWidget* parent)
-  : QLabel(parent), myAlertDelay(alertDelay), myTimer(nullptr), myState(STATE_NORMAL),
-    myIsShowAlert(true), myAlertBox(nullptr), myIsAlertShown(false)
+KxQVideoStatusLabel::KxQVideoStatusLabel(KxQVideoData *videoData, int alertDelay, QWidget *parent)
+    : QLabel(parent), myAlertDelay(alertDelay), myTimer(nullptr), myState(STATE_NORMAL),
+      myIsShowAlert(true), myAlertBox(nullptr), myIsAlertShown(false)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   myBlankIcon = env->pixmap(QStringLiteral("small_camera_blank.png"), QStringLiteral("camera/"));
   myCriticalIcon =
-    env->pixmap(QStringLiteral("small_camera_critical.png"), QStringLiteral("camera/"));
+      env->pixmap(QStringLiteral("small_camera_critical.png"), QStringLiteral("camera/"));
   setPixmap(myBlankIcon);
   myTimer = new QTimer(this);
   myTimer->setObjectName(QStringLiteral("KxQVideoStatusLabelTimer"));
@@ -46,7 +46,7 @@ QString KxQVideoStatusLabel::durationText(int msecs)
   return tr("%1 seconds").arg(msecs / 1000);
 }
 
-KxQVideoData* KxQVideoStatusLabel::videoData()
+KxQVideoData *KxQVideoStatusLabel::videoData()
 {
   return myVideoData.data();
 }
@@ -56,30 +56,30 @@ int KxQVideoStatusLabel::videoState()
   return myState;
 }
 
-void KxQVideoStatusLabel::setVideoWindow(QWidget* videoWindow)
+void KxQVideoStatusLabel::setVideoWindow(QWidget *videoWindow)
 {
-  myVideoWindow = qobject_cast<KxQVideoWindow*>(videoWindow);
+  myVideoWindow = qobject_cast<KxQVideoWindow *>(videoWindow);
 }
 
-void KxQVideoStatusLabel::setVideoData(KxQVideoData* videoData)
+void KxQVideoStatusLabel::setVideoData(KxQVideoData *videoData)
 {
   if (videoData == myVideoData.data())
     return;
   if (!myVideoData.isNull())
   {
-    KxQRobotToolkit* old = KxQRobotToolkit::getIt(myVideoData->robotId());
+    KxQRobotToolkit *old = KxQRobotToolkit::getIt(myVideoData->robotId());
     if (old != nullptr)
       disconnect(old, SIGNAL(connectionChanged(bool)), this, SLOT(handleConnectionChanged(bool)));
   }
   myVideoData = videoData;
   if (!myVideoData.isNull())
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myVideoData->robotId());
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myVideoData->robotId());
     if (toolkit != nullptr)
     {
       connect(toolkit, SIGNAL(connectionChanged(bool)), this, SLOT(handleConnectionChanged(bool)),
               Qt::UniqueConnection);
-      KxQCameraCollectionData* cameras = toolkit->getCameraCollectionData();
+      KxQCameraCollectionData *cameras = toolkit->getCameraCollectionData();
       if (cameras != nullptr)
         myCameraDisplayName = cameras->getCameraDisplayName(myVideoData->cameraName());
     }
@@ -89,7 +89,7 @@ void KxQVideoStatusLabel::setVideoData(KxQVideoData* videoData)
 
 void KxQVideoStatusLabel::setVideoWindowAlarm(bool isAlarm)
 {
-  KxQVideoWindow* window = myVideoWindow.data();
+  KxQVideoWindow *window = myVideoWindow.data();
   if (window == nullptr)
     return;
   if (isAlarm)
@@ -101,7 +101,7 @@ void KxQVideoStatusLabel::setVideoWindowAlarm(bool isAlarm)
 
 void KxQVideoStatusLabel::handleTimeout()
 {
-  KxQVideoData* data = myVideoData.data();
+  KxQVideoData *data = myVideoData.data();
   if (data == nullptr)
   {
     hide();
@@ -113,7 +113,7 @@ void KxQVideoStatusLabel::handleTimeout()
     hide();
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(data->robotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(data->robotId());
   if (toolkit != nullptr && !toolkit->isConnected())
   {
     hide();
@@ -146,7 +146,7 @@ void KxQVideoStatusLabel::handleTimeout()
     }
     myAlertBox->setText(tr("<p><nobr>There is a problem with the video from %1.</nobr></p><p>It "
                            "has been %2 since a video image was last received.")
-                          .arg(camera, durationText(elapsed)));
+                            .arg(camera, durationText(elapsed)));
     if (myIsShowAlert)
     {
       myIsShowAlert = false;
@@ -176,12 +176,12 @@ void KxQVideoStatusLabel::handleConnectionChanged(bool isConnected)
   if (isConnected || myAlertBox == nullptr || !myAlertBox->isVisible())
     return;
   myAlertBox->setText(tr("Video from %1 has been discontinued because the robot has disconnected.")
-                        .arg(myCameraDisplayName.toHtmlEscaped()));
+                          .arg(myCameraDisplayName.toHtmlEscaped()));
   myAlertBox->startClose();
   myIsAlertShown = false;
 }
 
-void KxQVideoStatusLabel::showEvent(QShowEvent* event)
+void KxQVideoStatusLabel::showEvent(QShowEvent *event)
 {
   handleTimeout();
   QLabel::showEvent(event);
@@ -190,27 +190,27 @@ void KxQVideoStatusLabel::showEvent(QShowEvent* event)
     myAlertBox->show();
 }
 
-void KxQVideoStatusLabel::hideEvent(QHideEvent* event)
+void KxQVideoStatusLabel::hideEvent(QHideEvent *event)
 {
   QLabel::hideEvent(event);
   if (myAlertBox != nullptr)
     myAlertBox->hide();
 }
 
-bool KxQVideoStatusLabel::event(QEvent* event)
+bool KxQVideoStatusLabel::event(QEvent *event)
 {
   if (event->type() != QEvent::ToolTip)
     return QLabel::event(event);
-  QHelpEvent* help = dynamic_cast<QHelpEvent*>(event);
+  QHelpEvent *help = dynamic_cast<QHelpEvent *>(event);
   if (!KXQ_ASSERT_TEXT(help != nullptr, "helpEvt != NULL", UNIT))
     return true;
-  KxQVideoData* data = myVideoData.data();
+  KxQVideoData *data = myVideoData.data();
   if (myState != STATE_NORMAL && data != nullptr)
   {
     const int elapsed = data->getMSecsSinceFrame();
     const QString text = elapsed / 1000 > 59
-                           ? tr("Video not updated (%1 minutes).").arg(elapsed / 60000)
-                           : tr("Video not updated (%1 seconds).").arg(elapsed / 1000);
+                             ? tr("Video not updated (%1 minutes).").arg(elapsed / 60000)
+                             : tr("Video not updated (%1 seconds).").arg(elapsed / 1000);
     QToolTip::showText(help->globalPos(), text, this);
   }
   else

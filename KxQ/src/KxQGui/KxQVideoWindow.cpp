@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQVideoWindow";
+const char *UNIT = "KxQGui/KxQVideoWindow";
 } // namespace
 
 QSize KxQVideoWindow::tableSize(int size)
@@ -30,13 +30,13 @@ QSize KxQVideoWindow::tableSize(int size)
   return size >= 0 && size < SIZE_FREE ? SIZES[size] : QSize(0, 0);
 }
 
-KxQVideoWindow::KxQVideoWindow(KxQVideoData* videoData, QWidget* parent, const char* name,
+KxQVideoWindow::KxQVideoWindow(KxQVideoData *videoData, QWidget *parent, const char *name,
                                Qt::WindowFlags flags, VideoSize size, int initialWidth,
                                bool isResizable)
-  : QWidget(parent, flags), KxQSystemEventFunctorImpl(this), myVideoSize(size),
-    myRefreshTimer(nullptr), mySizeTimer(nullptr), myIsResizable(isResizable),
-    myIsFocusFrameShown(true), myIsAxesShown(false), myIsBorderShown(false),
-    myBorderColor(Qt::black), myIsLastKeyAutoRepeat(false)
+    : QWidget(parent, flags), KxQSystemEventFunctorImpl(this), myVideoSize(size),
+      myRefreshTimer(nullptr), mySizeTimer(nullptr), myIsResizable(isResizable),
+      myIsFocusFrameShown(true), myIsAxesShown(false), myIsBorderShown(false),
+      myBorderColor(Qt::black), myIsLastKeyAutoRepeat(false)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString());
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -90,7 +90,7 @@ bool KxQVideoWindow::isAutoRepeat()
   return myIsLastKeyAutoRepeat;
 }
 
-KxQVideoData* KxQVideoWindow::videoData()
+KxQVideoData *KxQVideoWindow::videoData()
 {
   return myVideoData.data();
 }
@@ -108,7 +108,7 @@ void KxQVideoWindow::makeFramePixmap(int width, int height)
     myFramePixmap.fill(Qt::black);
 }
 
-void KxQVideoWindow::setVideoData(KxQVideoData* videoData)
+void KxQVideoWindow::setVideoData(KxQVideoData *videoData)
 {
   if (videoData == myVideoData.data())
     return;
@@ -179,7 +179,7 @@ void KxQVideoWindow::setBorderShown(bool isShown)
   update();
 }
 
-void KxQVideoWindow::setBorderColor(const QColor& color)
+void KxQVideoWindow::setBorderColor(const QColor &color)
 {
   myBorderColor = color;
 }
@@ -221,7 +221,7 @@ void KxQVideoWindow::refreshVideoData()
   update();
 }
 
-bool KxQVideoWindow::decodeFrame(const QByteArray& format)
+bool KxQVideoWindow::decodeFrame(const QByteArray &format)
 {
   QBuffer buffer(&myFrameBytes);
   buffer.open(QIODevice::ReadOnly);
@@ -243,7 +243,7 @@ bool KxQVideoWindow::decodeFrame(const QByteArray& format)
 // Painting and size
 // ---------------------------------------------------------------------------
 
-void KxQVideoWindow::paintEvent(QPaintEvent* event)
+void KxQVideoWindow::paintEvent(QPaintEvent *event)
 {
   if (event->rect().isEmpty())
     return;
@@ -288,7 +288,7 @@ void KxQVideoWindow::paintEvent(QPaintEvent* event)
 int KxQVideoWindow::heightForWidth(int w) const
 {
   double ratio = 0.75;
-  KxQVideoData* data = myVideoData.data();
+  KxQVideoData *data = myVideoData.data();
   if (data != nullptr)
   {
     int width = 0;
@@ -346,11 +346,11 @@ void KxQVideoWindow::updateResizable()
   updateGeometry();
 }
 
-void KxQVideoWindow::resizeEvent(QResizeEvent* event)
+void KxQVideoWindow::resizeEvent(QResizeEvent *event)
 {
   if (myIsResizable)
   {
-    auto find = [](const QSize& s)
+    auto find = [](const QSize &s)
     {
       for (int i = 0; i < SIZE_FREE; ++i)
         if (tableSize(i) == s)
@@ -370,11 +370,11 @@ void KxQVideoWindow::resizeEvent(QResizeEvent* event)
 // Events
 // ---------------------------------------------------------------------------
 
-void KxQVideoWindow::customEvent(QEvent* event)
+void KxQVideoWindow::customEvent(QEvent *event)
 {
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
     if (signalEvent->mySignalCode == SIGNAL_INSUFFICIENT_RESOURCES)
     {
       emit insufficientResources();
@@ -384,35 +384,35 @@ void KxQVideoWindow::customEvent(QEvent* event)
   QObject::customEvent(event);
 }
 
-void KxQVideoWindow::mousePressEvent(QMouseEvent* event)
+void KxQVideoWindow::mousePressEvent(QMouseEvent *event)
 {
   QWidget::mousePressEvent(event);
   emit mousePressed(event->pos(), int(event->modifiers()), int(event->button()));
   event->accept();
 }
 
-void KxQVideoWindow::mouseReleaseEvent(QMouseEvent* event)
+void KxQVideoWindow::mouseReleaseEvent(QMouseEvent *event)
 {
   QWidget::mouseReleaseEvent(event);
   emit mouseReleased(event->pos(), int(event->modifiers()), int(event->button()));
   event->accept();
 }
 
-void KxQVideoWindow::mouseDoubleClickEvent(QMouseEvent* event)
+void KxQVideoWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
   QWidget::mouseDoubleClickEvent(event);
   emit mouseDoubleClicked(event->pos(), int(event->modifiers()), int(event->button()));
   event->accept();
 }
 
-void KxQVideoWindow::mouseMoveEvent(QMouseEvent* event)
+void KxQVideoWindow::mouseMoveEvent(QMouseEvent *event)
 {
   QWidget::mouseMoveEvent(event);
   emit mouseMoved(event->pos(), int(event->modifiers()), int(event->buttons()));
   event->accept();
 }
 
-void KxQVideoWindow::wheelEvent(QWheelEvent* event)
+void KxQVideoWindow::wheelEvent(QWheelEvent *event)
 {
   QWidget::wheelEvent(event);
   const QPointF at = event->position();
@@ -422,21 +422,21 @@ void KxQVideoWindow::wheelEvent(QWheelEvent* event)
   event->accept();
 }
 
-void KxQVideoWindow::keyPressEvent(QKeyEvent* event)
+void KxQVideoWindow::keyPressEvent(QKeyEvent *event)
 {
   QWidget::keyPressEvent(event);
   myIsLastKeyAutoRepeat = event->isAutoRepeat();
   emit keyPressed(event->text(), int(event->modifiers()), event->key());
 }
 
-void KxQVideoWindow::keyReleaseEvent(QKeyEvent* event)
+void KxQVideoWindow::keyReleaseEvent(QKeyEvent *event)
 {
   QWidget::keyReleaseEvent(event);
   myIsLastKeyAutoRepeat = event->isAutoRepeat();
   emit keyReleased(event->text(), int(event->modifiers()), event->key());
 }
 
-void KxQVideoWindow::focusInEvent(QFocusEvent* event)
+void KxQVideoWindow::focusInEvent(QFocusEvent *event)
 {
   QWidget::focusInEvent(event);
   if (myIsFocusFrameShown)
@@ -444,7 +444,7 @@ void KxQVideoWindow::focusInEvent(QFocusEvent* event)
   emit focusChanged(true);
 }
 
-void KxQVideoWindow::focusOutEvent(QFocusEvent* event)
+void KxQVideoWindow::focusOutEvent(QFocusEvent *event)
 {
   QWidget::focusOutEvent(event);
   if (myIsFocusFrameShown)
@@ -452,19 +452,19 @@ void KxQVideoWindow::focusOutEvent(QFocusEvent* event)
   emit focusChanged(false);
 }
 
-void KxQVideoWindow::enterEvent(QEvent* event)
+void KxQVideoWindow::enterEvent(QEvent *event)
 {
   QWidget::enterEvent(event);
   emit mouseEntered();
 }
 
-void KxQVideoWindow::leaveEvent(QEvent* event)
+void KxQVideoWindow::leaveEvent(QEvent *event)
 {
   QWidget::leaveEvent(event);
   emit mouseLeft();
 }
 
-void KxQVideoWindow::showEvent(QShowEvent* event)
+void KxQVideoWindow::showEvent(QShowEvent *event)
 {
   if (hasVideoSource())
     myVideoData->resume();
@@ -472,7 +472,7 @@ void KxQVideoWindow::showEvent(QShowEvent* event)
   emit shown();
 }
 
-void KxQVideoWindow::hideEvent(QHideEvent* event)
+void KxQVideoWindow::hideEvent(QHideEvent *event)
 {
   QWidget::hideEvent(event);
   if (hasVideoSource())

@@ -12,12 +12,12 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQVideoWindowModeFilter";
+const char *UNIT = "KxQGui/KxQVideoWindowModeFilter";
 } // namespace
 
-KxQVideoWindowModeFilter::KxQVideoWindowModeFilter(KxQVideoWindow* videoWindow)
-  : QObject(nullptr), myVideoWindowPtr(videoWindow), myModeKey(Qt::Key_Control),
-    myNormalCursor(Qt::ArrowCursor), myIsForcedOn(false)
+KxQVideoWindowModeFilter::KxQVideoWindowModeFilter(KxQVideoWindow *videoWindow)
+    : QObject(nullptr), myVideoWindowPtr(videoWindow), myModeKey(Qt::Key_Control),
+      myNormalCursor(Qt::ArrowCursor), myIsForcedOn(false)
 {
   const QDir folder(KxQEnv::getIt()->iconPath());
   QPixmap picture(folder.filePath(QStringLiteral("cursors/camera_point_cursor.bmp")));
@@ -25,7 +25,7 @@ KxQVideoWindowModeFilter::KxQVideoWindowModeFilter(KxQVideoWindow* videoWindow)
   if (!picture.isNull() && !mask.isNull() && mask.size() == picture.size())
     picture.setMask(mask);
   myPointCursor = picture.isNull() ? QCursor(Qt::CrossCursor) : QCursor(picture, 3, 6);
-  KxQKeyboardUserPrefs* prefs = KxQEnv::getIt()->keyboardPrefs();
+  KxQKeyboardUserPrefs *prefs = KxQEnv::getIt()->keyboardPrefs();
   if (KXQ_ASSERT_TEXT(prefs != nullptr, "keyboardPrefs != NULL", UNIT))
     connect(prefs, SIGNAL(prefsChanged()), this, SLOT(handleKeyboardPrefsChanged()));
 }
@@ -39,24 +39,24 @@ void KxQVideoWindowModeFilter::handleKeyboardPrefsChanged()
 
 void KxQVideoWindowModeFilter::setPointCursorOn(bool isOn)
 {
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   if (!KXQ_ASSERT_TEXT(w != nullptr, "myVideoWindowPtr", UNIT))
     return;
   myIsForcedOn = isOn;
   w->setCursor(isOn ? myPointCursor : myNormalCursor);
 }
 
-bool KxQVideoWindowModeFilter::eventFilter(QObject* watched, QEvent* event)
+bool KxQVideoWindowModeFilter::eventFilter(QObject *watched, QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return false;
-  KxQVideoWindow* w = myVideoWindowPtr.data();
+  KxQVideoWindow *w = myVideoWindowPtr.data();
   if (w == nullptr || watched != w || myIsForcedOn)
     return false;
   const bool isPress = event->type() == QEvent::KeyPress;
   if (!isPress && event->type() != QEvent::KeyRelease)
     return false;
-  QKeyEvent* key = dynamic_cast<QKeyEvent*>(event);
+  QKeyEvent *key = dynamic_cast<QKeyEvent *>(event);
   if (!KXQ_ASSERT_TEXT(key != nullptr, "keyEvt != NULL", UNIT) || key->isAutoRepeat())
     return false;
   if (key->key() == myModeKey)

@@ -14,12 +14,12 @@ namespace kxqwidgetaction
 {
 /// A button with the action's icon, text, tool tip, state and visibility,
 /// its text under its icon.
-inline KxQToolButton* makeButton(const QWidgetAction* action, const QString& iconFileName,
-                                 const QString& iconFolder, const QString& text,
-                                 const QString& toolTip, QWidget* parent)
+inline KxQToolButton *makeButton(const QWidgetAction *action, const QString &iconFileName,
+                                 const QString &iconFolder, const QString &text,
+                                 const QString &toolTip, QWidget *parent)
 {
   const QIcon icon = KxQEnv::getIt()->icon(iconFileName, iconFolder, true);
-  KxQToolButton* button = new KxQToolButton(icon, text, QString(), nullptr, nullptr, parent);
+  KxQToolButton *button = new KxQToolButton(icon, text, QString(), nullptr, nullptr, parent);
   button->setEnabled(action->isEnabled());
   button->setVisible(action->isVisible());
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -32,12 +32,12 @@ inline KxQToolButton* makeButton(const QWidgetAction* action, const QString& ico
 }
 
 /// Gives the buttons the action made its state and visibility.
-inline void followAction(const QWidgetAction* action, const QList<QWidget*>& widgets,
-                         const char* unit)
+inline void followAction(const QWidgetAction *action, const QList<QWidget *> &widgets,
+                         const char *unit)
 {
-  for (QWidget* widget : widgets)
+  for (QWidget *widget : widgets)
   {
-    KxQToolButton* button = qobject_cast<KxQToolButton*>(widget);
+    KxQToolButton *button = qobject_cast<KxQToolButton *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", unit))
       continue;
     button->setEnabled(action->isEnabled());

@@ -5,16 +5,16 @@
 
 namespace
 {
-const char* const UNIT = "KxQGui/KxQWidgetActionToggleButton";
+const char *const UNIT = "KxQGui/KxQWidgetActionToggleButton";
 } // namespace
 
-KxQWidgetActionToggleButton::KxQWidgetActionToggleButton(const QString& iconFileName,
-                                                         const QString& iconFolder,
-                                                         const QString& text,
-                                                         const QString& toolTip, QObject* parent)
-  : QWidgetAction(parent), myIconFileName(iconFileName), myIconFolder(iconFolder), myText(text),
-    myToolTip(toolTip), myIsOn(false), myRobotId(KxQ::NULL_ROBOT_ID), myCommandId(-1),
-    myIsUserEnabled(true), myIsCommandEnabled(true)
+KxQWidgetActionToggleButton::KxQWidgetActionToggleButton(const QString &iconFileName,
+                                                         const QString &iconFolder,
+                                                         const QString &text,
+                                                         const QString &toolTip, QObject *parent)
+    : QWidgetAction(parent), myIconFileName(iconFileName), myIconFolder(iconFolder), myText(text),
+      myToolTip(toolTip), myIsOn(false), myRobotId(KxQ::NULL_ROBOT_ID), myCommandId(-1),
+      myIsUserEnabled(true), myIsCommandEnabled(true)
 {
   setCheckable(true);
   connect(this, SIGNAL(changed()), this, SLOT(handleChanged()));
@@ -23,17 +23,17 @@ KxQWidgetActionToggleButton::KxQWidgetActionToggleButton(const QString& iconFile
 
 KxQWidgetActionToggleButton::~KxQWidgetActionToggleButton() = default;
 
-QWidget* KxQWidgetActionToggleButton::createWidget(QWidget* parent)
+QWidget *KxQWidgetActionToggleButton::createWidget(QWidget *parent)
 {
-  KxQToolButton* button =
-    kxqwidgetaction::makeButton(this, myIconFileName, myIconFolder, myText, myToolTip, parent);
+  KxQToolButton *button =
+      kxqwidgetaction::makeButton(this, myIconFileName, myIconFolder, myText, myToolTip, parent);
   button->setCheckable(true);
   button->setChecked(myIsOn);
   connect(button, SIGNAL(toggled(bool)), this, SLOT(handleToggled(bool)));
   return button;
 }
 
-void KxQWidgetActionToggleButton::deleteWidget(QWidget* widget)
+void KxQWidgetActionToggleButton::deleteWidget(QWidget *widget)
 {
   QWidgetAction::deleteWidget(widget);
 }
@@ -48,10 +48,10 @@ void KxQWidgetActionToggleButton::handleToggled(bool isOn)
   if (isOn == myIsOn)
     return;
   myIsOn = isOn;
-  QObject* source = sender();
-  for (QWidget* widget : createdWidgets())
+  QObject *source = sender();
+  for (QWidget *widget : createdWidgets())
   {
-    KxQToolButton* button = qobject_cast<KxQToolButton*>(widget);
+    KxQToolButton *button = qobject_cast<KxQToolButton *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     if (button == source)
@@ -71,8 +71,8 @@ void KxQWidgetActionToggleButton::bindRobotCommand(int robotId, int commandId)
   myRobotId = robotId;
   myCommandId = commandId;
   bool isCommandEnabled = false;
-  KxQRobotCommander* commander =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
+  KxQRobotCommander *commander =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
   if (commander != nullptr)
   {
     myCommander = commander;

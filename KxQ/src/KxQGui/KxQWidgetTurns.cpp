@@ -14,13 +14,13 @@ namespace
 class WidgetTurnRunner : public QObject
 {
 public:
-  explicit WidgetTurnRunner(QObject* parent) : QObject(parent)
+  explicit WidgetTurnRunner(QObject *parent) : QObject(parent)
   {
     myTimer.setInterval(0);
     connect(&myTimer, &QTimer::timeout, this, &WidgetTurnRunner::runOne);
   }
 
-  void add(QObject* owner, std::function<void()> piece)
+  void add(QObject *owner, std::function<void()> piece)
   {
     myPieces.push_back(Piece{QPointer<QObject>(owner), std::move(piece)});
     if (!myTimer.isActive())
@@ -56,7 +56,7 @@ private:
   QTimer myTimer;
 };
 
-WidgetTurnRunner* runner()
+WidgetTurnRunner *runner()
 {
   static QPointer<WidgetTurnRunner> theRunner;
   if (theRunner == nullptr)
@@ -65,7 +65,7 @@ WidgetTurnRunner* runner()
 }
 } // namespace
 
-void KxQWidgetTurns::add(QObject* owner, std::function<void()> piece)
+void KxQWidgetTurns::add(QObject *owner, std::function<void()> piece)
 {
   runner()->add(owner, std::move(piece));
 }

@@ -10,27 +10,27 @@
 
 namespace
 {
-const char* UNIT = "KxQGui/KxQWidgetUserPrefs";
+const char *UNIT = "KxQGui/KxQWidgetUserPrefs";
 }
 
-KxQWidgetUserPrefs::KxQWidgetUserPrefs(const QString& subGroup, int width, int height,
-                                       bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), mySettingsSubGroup(subGroup), myX(0), myY(0), myWidth(width),
-    myHeight(height), myDefaultWidth(width), myDefaultHeight(height)
+KxQWidgetUserPrefs::KxQWidgetUserPrefs(const QString &subGroup, int width, int height, bool isRead,
+                                       QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), mySettingsSubGroup(subGroup), myX(0), myY(0), myWidth(width),
+      myHeight(height), myDefaultWidth(width), myDefaultHeight(height)
 {
   if (isRead)
     readState();
 }
 
-KxQWidgetUserPrefs::KxQWidgetUserPrefs(const QString& subGroup, bool isRead, QObject* parent,
-                                       const char* name)
-  : KxQWidgetUserPrefs(subGroup, -1, -1, isRead, parent, name)
+KxQWidgetUserPrefs::KxQWidgetUserPrefs(const QString &subGroup, bool isRead, QObject *parent,
+                                       const char *name)
+    : KxQWidgetUserPrefs(subGroup, -1, -1, isRead, parent, name)
 {
 }
 
 KxQWidgetUserPrefs::~KxQWidgetUserPrefs() = default;
 
-bool KxQWidgetUserPrefs::copyGeometry(const KxQWidgetUserPrefs* other)
+bool KxQWidgetUserPrefs::copyGeometry(const KxQWidgetUserPrefs *other)
 {
   bool changed = false;
   if (myX != other->myX)
@@ -56,22 +56,22 @@ bool KxQWidgetUserPrefs::copyGeometry(const KxQWidgetUserPrefs* other)
   return changed;
 }
 
-bool KxQWidgetUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQWidgetUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQWidgetUserPrefs* prefs = qobject_cast<const KxQWidgetUserPrefs*>(other);
+  const KxQWidgetUserPrefs *prefs = qobject_cast<const KxQWidgetUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   return copyGeometry(prefs);
 }
 
-KxQUserPrefs* KxQWidgetUserPrefs::clone()
+KxQUserPrefs *KxQWidgetUserPrefs::clone()
 {
-  KxQWidgetUserPrefs* copy = new KxQWidgetUserPrefs(QString(), 0, 0, false, nullptr, nullptr);
+  KxQWidgetUserPrefs *copy = new KxQWidgetUserPrefs(QString(), 0, 0, false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQWidgetUserPrefs::createDefault()
+KxQUserPrefs *KxQWidgetUserPrefs::createDefault()
 {
   return new KxQWidgetUserPrefs(QString(), 0, 0, false, nullptr, nullptr);
 }
@@ -102,7 +102,7 @@ int KxQWidgetUserPrefs::getHeight()
   return myHeight;
 }
 
-void KxQWidgetUserPrefs::savePosition(QWidget* widget)
+void KxQWidgetUserPrefs::savePosition(QWidget *widget)
 {
   if (widget == nullptr)
     return;
@@ -110,7 +110,7 @@ void KxQWidgetUserPrefs::savePosition(QWidget* widget)
   setY(widget->y());
 }
 
-void KxQWidgetUserPrefs::saveSize(QWidget* widget)
+void KxQWidgetUserPrefs::saveSize(QWidget *widget)
 {
   if (widget == nullptr)
     return;
@@ -154,7 +154,7 @@ void KxQWidgetUserPrefs::setHeight(int h)
   emit prefsChanged();
 }
 
-void KxQWidgetUserPrefs::setPosition(QWidget* widget)
+void KxQWidgetUserPrefs::setPosition(QWidget *widget)
 {
   if (widget == nullptr)
     return;
@@ -163,7 +163,7 @@ void KxQWidgetUserPrefs::setPosition(QWidget* widget)
     widget->move(myX, myY);
 }
 
-void KxQWidgetUserPrefs::setSize(QWidget* widget)
+void KxQWidgetUserPrefs::setSize(QWidget *widget)
 {
   if (widget == nullptr || (myWidth == -1 && myHeight == -1))
     return;
@@ -185,7 +185,7 @@ void KxQWidgetUserPrefs::fitToDesktop()
     myWidth = myDefaultWidth;
     myHeight = myDefaultHeight;
   }
-  QWidget* desktop = QApplication::desktop();
+  QWidget *desktop = QApplication::desktop();
   if (desktop != nullptr)
   {
     const int dw = desktop->width();
@@ -216,7 +216,7 @@ void KxQWidgetUserPrefs::fitToDesktop()
   }
 }
 
-void KxQWidgetUserPrefs::doSaveState(QSettings* settings)
+void KxQWidgetUserPrefs::doSaveState(QSettings *settings)
 {
   settings->beginGroup(QStringLiteral("/Dimensions"));
   fitToDesktop();
@@ -227,7 +227,7 @@ void KxQWidgetUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void KxQWidgetUserPrefs::doReadState(QSettings* settings)
+void KxQWidgetUserPrefs::doReadState(QSettings *settings)
 {
   settings->beginGroup(QStringLiteral("/Dimensions"));
   myX = settings->value(QStringLiteral("/x"), myX).toInt();
@@ -238,9 +238,9 @@ void KxQWidgetUserPrefs::doReadState(QSettings* settings)
   settings->endGroup();
 }
 
-KxQDialogUserPrefs::KxQDialogUserPrefs(const QString& subGroup, int width, int height,
-                                       bool isRead, QObject* parent, const char* name)
-  : KxQWidgetUserPrefs(subGroup, width, height, isRead, parent, name)
+KxQDialogUserPrefs::KxQDialogUserPrefs(const QString &subGroup, int width, int height, bool isRead,
+                                       QObject *parent, const char *name)
+    : KxQWidgetUserPrefs(subGroup, width, height, isRead, parent, name)
 {
   // The widget constructor read the "/Widget" group; the dialog's own group
   // overrides whatever it holds.
@@ -248,30 +248,30 @@ KxQDialogUserPrefs::KxQDialogUserPrefs(const QString& subGroup, int width, int h
     readState();
 }
 
-KxQDialogUserPrefs::KxQDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent,
-                                       const char* name)
-  : KxQDialogUserPrefs(subGroup, -1, -1, isRead, parent, name)
+KxQDialogUserPrefs::KxQDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent,
+                                       const char *name)
+    : KxQDialogUserPrefs(subGroup, -1, -1, isRead, parent, name)
 {
 }
 
 KxQDialogUserPrefs::~KxQDialogUserPrefs() = default;
 
-bool KxQDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQDialogUserPrefs* prefs = qobject_cast<const KxQDialogUserPrefs*>(other);
+  const KxQDialogUserPrefs *prefs = qobject_cast<const KxQDialogUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   return copyGeometry(prefs);
 }
 
-KxQUserPrefs* KxQDialogUserPrefs::clone()
+KxQUserPrefs *KxQDialogUserPrefs::clone()
 {
-  KxQDialogUserPrefs* copy = new KxQDialogUserPrefs(QString(), 0, 0, false, nullptr, nullptr);
+  KxQDialogUserPrefs *copy = new KxQDialogUserPrefs(QString(), 0, 0, false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQDialogUserPrefs::createDefault()
+KxQUserPrefs *KxQDialogUserPrefs::createDefault()
 {
   return new KxQDialogUserPrefs(QString(), 0, 0, false, nullptr, nullptr);
 }

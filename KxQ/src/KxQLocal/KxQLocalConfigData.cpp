@@ -10,11 +10,11 @@
 
 namespace
 {
-const char* UNIT = "KxQLocal/KxQLocalConfigData";
+const char *UNIT = "KxQLocal/KxQLocalConfigData";
 }
 
-KxQLocalConfigData::KxQLocalConfigData(const QString& fileName)
-  : KxQConfigData(0), myFileName(fileName)
+KxQLocalConfigData::KxQLocalConfigData(const QString &fileName)
+    : KxQConfigData(0), myFileName(fileName)
 {
   setObjectName(QStringLiteral("Local Config Data"));
   myIsActionAvailable[ACTION_SAVE] = true;
@@ -31,13 +31,13 @@ QString KxQLocalConfigData::fileName()
   return myFileName;
 }
 
-void KxQLocalConfigData::setFileName(const QString& name)
+void KxQLocalConfigData::setFileName(const QString &name)
 {
   std::lock_guard<KxQDataSubject> locker(*this);
   changeFileName(name);
 }
 
-void KxQLocalConfigData::changeFileName(const QString& name)
+void KxQLocalConfigData::changeFileName(const QString &name)
 {
   if (name == myFileName)
     return;
@@ -94,7 +94,7 @@ bool KxQLocalConfigData::save()
   return true;
 }
 
-bool KxQLocalConfigData::loadFromFile(const QString& fileName, const QStringList* sections,
+bool KxQLocalConfigData::loadFromFile(const QString &fileName, const QStringList *sections,
                                       int firstPriority, int lastPriority)
 {
   const bool result = KxQConfigData::loadFromFile(fileName, sections, firstPriority, lastPriority);
@@ -103,7 +103,7 @@ bool KxQLocalConfigData::loadFromFile(const QString& fileName, const QStringList
   return result;
 }
 
-bool KxQLocalConfigData::loadFromFile(const QString& fileName)
+bool KxQLocalConfigData::loadFromFile(const QString &fileName)
 {
   const bool result = KxQConfigData::loadFromFile(fileName);
   if (result && !isInitialized())
@@ -116,15 +116,15 @@ bool KxQLocalConfigData::resetToCurrent()
   return true;
 }
 
-bool KxQLocalConfigData::isSectionEditable(const QString&)
+bool KxQLocalConfigData::isSectionEditable(const QString &)
 {
   return true;
 }
 
-QHash<QString, bool> KxQLocalConfigData::areSectionsEditable(const QStringList& sectionNames)
+QHash<QString, bool> KxQLocalConfigData::areSectionsEditable(const QStringList &sectionNames)
 {
   QHash<QString, bool> result;
-  for (const QString& name : sectionNames)
+  for (const QString &name : sectionNames)
     result.insert(name, isSectionEditable(name));
   return result;
 }
@@ -134,13 +134,13 @@ bool KxQLocalConfigData::hasEditableSection()
   return true;
 }
 
-void KxQLocalConfigData::customEvent(QEvent* event)
+void KxQLocalConfigData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
-  KxQEmitSignalEvent* signalEvent = event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE)
-                                      ? dynamic_cast<KxQEmitSignalEvent*>(event)
-                                      : nullptr;
+  KxQEmitSignalEvent *signalEvent = event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE)
+                                        ? dynamic_cast<KxQEmitSignalEvent *>(event)
+                                        : nullptr;
   if (signalEvent == nullptr)
   {
     KxQConfigData::customEvent(event);
@@ -148,7 +148,7 @@ void KxQLocalConfigData::customEvent(QEvent* event)
   }
   const bool isSuccess = signalEvent->myArg1 != nullptr && signalEvent->myArg1->toBool();
   const QString extraInfo =
-    signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
+      signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
   switch (signalEvent->mySignalCode)
   {
   case SAVE_TO_FILE_COMPLETE_CODE:
@@ -186,10 +186,9 @@ void KxQLocalConfigData::customEvent(QEvent* event)
     emit configChanged();
     return;
   case FILE_NAME_CHANGED_CODE:
-    emit fileNameChanged(signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString()
-                                                        : QString(),
-                         signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString()
-                                                        : QString());
+    emit fileNameChanged(
+        signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString(),
+        signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString());
     return;
   default:
     KxQConfigData::customEvent(event);

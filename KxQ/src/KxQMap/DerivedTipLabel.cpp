@@ -15,14 +15,13 @@
 
 namespace
 {
-DerivedTipLabel* ourCurrent = nullptr;
+DerivedTipLabel *ourCurrent = nullptr;
 const int BASE_DISPLAY_MS = 10000;
 const int MS_PER_EXTRA_CHAR = 40;
 const int FREE_CHARS = 100;
 } // namespace
 
-DerivedTipLabel::DerivedTipLabel(const QString& text, QWidget* widget)
-  : QLabel(widget, Qt::ToolTip)
+DerivedTipLabel::DerivedTipLabel(const QString &text, QWidget *widget) : QLabel(widget, Qt::ToolTip)
 {
   delete ourCurrent;
   ourCurrent = this;
@@ -51,7 +50,7 @@ DerivedTipLabel::~DerivedTipLabel()
     ourCurrent = nullptr;
 }
 
-DerivedTipLabel* DerivedTipLabel::current()
+DerivedTipLabel *DerivedTipLabel::current()
 {
   return ourCurrent;
 }
@@ -66,7 +65,7 @@ void DerivedTipLabel::restartHideTimer(int ms)
   myHideTimer.start(ms, this);
 }
 
-void DerivedTipLabel::setTipRect(QWidget* widget, const QRect& rect)
+void DerivedTipLabel::setTipRect(QWidget *widget, const QRect &rect)
 {
   if (!myTipRect.isNull() && widget == nullptr)
   {
@@ -77,7 +76,7 @@ void DerivedTipLabel::setTipRect(QWidget* widget, const QRect& rect)
   myTipRect = rect;
 }
 
-void DerivedTipLabel::setTipText(const QString& text)
+void DerivedTipLabel::setTipText(const QString &text)
 {
   setText(text);
   const QFontMetrics metrics(QApplication::font("QTipLabel"));
@@ -88,9 +87,9 @@ void DerivedTipLabel::setTipText(const QString& text)
   restartHideTimer(displayTime(this->text().size()));
 }
 
-void DerivedTipLabel::placeNearCursor(const QPoint& globalPos, QWidget* widget)
+void DerivedTipLabel::placeNearCursor(const QPoint &globalPos, QWidget *widget)
 {
-  QScreen* screen = QGuiApplication::screenAt(globalPos);
+  QScreen *screen = QGuiApplication::screenAt(globalPos);
   if (screen == nullptr && widget != nullptr)
     screen = widget->screen();
   if (screen == nullptr)
@@ -114,8 +113,7 @@ void DerivedTipLabel::placeNearCursor(const QPoint& globalPos, QWidget* widget)
   move(p);
 }
 
-bool DerivedTipLabel::isTipDifferent(const QPoint& localPos, const QString& text,
-                                     QObject* widget)
+bool DerivedTipLabel::isTipDifferent(const QPoint &localPos, const QString &text, QObject *widget)
 {
   return text != this->text() || widget != myTipWidget.data() ||
          (!myTipRect.isNull() && !myTipRect.contains(localPos));
@@ -127,7 +125,7 @@ void DerivedTipLabel::closeAndDelete()
   deleteLater();
 }
 
-bool DerivedTipLabel::eventFilter(QObject* watched, QEvent* event)
+bool DerivedTipLabel::eventFilter(QObject *watched, QEvent *event)
 {
   switch (event->type())
   {
@@ -143,7 +141,7 @@ bool DerivedTipLabel::eventFilter(QObject* watched, QEvent* event)
     break;
   case QEvent::MouseMove:
     if (watched == myTipWidget.data() && !myTipRect.isNull() &&
-        !myTipRect.contains(static_cast<QMouseEvent*>(event)->pos()))
+        !myTipRect.contains(static_cast<QMouseEvent *>(event)->pos()))
       restartHideTimer(DerivedToolTip::hideDelay());
     break;
   case QEvent::Leave:
@@ -155,7 +153,7 @@ bool DerivedTipLabel::eventFilter(QObject* watched, QEvent* event)
   return false;
 }
 
-void DerivedTipLabel::timerEvent(QTimerEvent* event)
+void DerivedTipLabel::timerEvent(QTimerEvent *event)
 {
   if (event->timerId() != myHideTimer.timerId())
     return;
@@ -163,7 +161,7 @@ void DerivedTipLabel::timerEvent(QTimerEvent* event)
   closeAndDelete();
 }
 
-void DerivedTipLabel::mouseMoveEvent(QMouseEvent* event)
+void DerivedTipLabel::mouseMoveEvent(QMouseEvent *event)
 {
   if (myTipRect.isNull())
     return;
@@ -175,7 +173,7 @@ void DerivedTipLabel::mouseMoveEvent(QMouseEvent* event)
   QLabel::mouseMoveEvent(event);
 }
 
-void DerivedTipLabel::paintEvent(QPaintEvent* event)
+void DerivedTipLabel::paintEvent(QPaintEvent *event)
 {
   {
     QStylePainter painter(this);
@@ -186,7 +184,7 @@ void DerivedTipLabel::paintEvent(QPaintEvent* event)
   QLabel::paintEvent(event);
 }
 
-void DerivedTipLabel::resizeEvent(QResizeEvent* event)
+void DerivedTipLabel::resizeEvent(QResizeEvent *event)
 {
   QStyleHintReturnMask frameMask;
   QStyleOption option;

@@ -13,15 +13,15 @@ int ourHideDelay = 300;
 std::unique_ptr<QPalette> ourTipPalette;
 } // namespace
 
-void DerivedToolTip::showTip(const QPoint& globalPos, const QString& text, QWidget* widget)
+void DerivedToolTip::showTip(const QPoint &globalPos, const QString &text, QWidget *widget)
 {
   showTip(globalPos, text, widget, QRect());
 }
 
-void DerivedToolTip::showTip(const QPoint& globalPos, const QString& text, QWidget* widget,
-                             const QRect& rect)
+void DerivedToolTip::showTip(const QPoint &globalPos, const QString &text, QWidget *widget,
+                             const QRect &rect)
 {
-  DerivedTipLabel* label = DerivedTipLabel::current();
+  DerivedTipLabel *label = DerivedTipLabel::current();
   if (label != nullptr)
   {
     if (text.isEmpty())

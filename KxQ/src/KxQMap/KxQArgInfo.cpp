@@ -9,38 +9,38 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQArgInfo";
+const char *UNIT = "KxQMap/KxQArgInfo";
 
-bool isNameMissing(const QString& name)
+bool isNameMissing(const QString &name)
 {
   return !KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(name), "!KxQ::isStringEmpty(paramName)", UNIT);
 }
 } // namespace
 
-KxQArgInfo::KxQArgInfo(KxQMapData* mapData, const char* keyword, const char* infoType)
-  : myInfoType(infoType != nullptr ? infoType : ""), myKeyword(keyword != nullptr ? keyword : ""),
-    myMapData(mapData), myIsRegistered(false)
+KxQArgInfo::KxQArgInfo(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : myInfoType(infoType != nullptr ? infoType : ""), myKeyword(keyword != nullptr ? keyword : ""),
+      myMapData(mapData), myIsRegistered(false)
 {
 }
 
 KxQArgInfo::~KxQArgInfo() = default;
 
-std::string KxQArgInfo::key(const QString& name)
+std::string KxQArgInfo::key(const QString &name)
 {
   return name.toUtf8().toStdString();
 }
 
-int KxQArgInfo::addArgBuilder(Lines*, KxQTaskListData*, KxQTaskData*, KxConfigArg*)
+int KxQArgInfo::addArgBuilder(Lines *, KxQTaskListData *, KxQTaskData *, KxConfigArg *)
 {
   return NOTHING_DONE;
 }
 
-KxQMapData* KxQArgInfo::mapData()
+KxQMapData *KxQArgInfo::mapData()
 {
   return myMapData;
 }
 
-void KxQArgInfo::setMapData(KxQMapData* mapData)
+void KxQArgInfo::setMapData(KxQMapData *mapData)
 {
   myMapData = mapData;
 }
@@ -65,7 +65,7 @@ void KxQArgInfo::setRegistered(bool isRegistered)
   myIsRegistered = isRegistered;
 }
 
-int KxQArgInfo::process(KxArgumentBuilder* args)
+int KxQArgInfo::process(KxArgumentBuilder *args)
 {
   clearParams();
   if (!KXQ_ASSERT_TEXT((args != nullptr) && (args->getArgc() > 1),
@@ -87,7 +87,7 @@ int KxQArgInfo::process(KxArgumentBuilder* args)
   return processParams() ? DONE : ERROR;
 }
 
-QString KxQArgInfo::getParam(const QString& name, bool* ok)
+QString KxQArgInfo::getParam(const QString &name, bool *ok)
 {
   if (ok != nullptr)
     *ok = false;
@@ -111,7 +111,7 @@ QString KxQArgInfo::getParam(const QString& name, bool* ok)
   return QString(QLatin1String(""));
 }
 
-int KxQArgInfo::getParamInt(const QString& name, bool* ok)
+int KxQArgInfo::getParamInt(const QString &name, bool *ok)
 {
   bool found = false;
   const QString text = getParam(name, &found);
@@ -122,7 +122,7 @@ int KxQArgInfo::getParamInt(const QString& name, bool* ok)
   return found && converted ? value : 0;
 }
 
-double KxQArgInfo::getParamDouble(const QString& name, bool* ok)
+double KxQArgInfo::getParamDouble(const QString &name, bool *ok)
 {
   bool found = false;
   const QString text = getParam(name, &found);
@@ -133,55 +133,54 @@ double KxQArgInfo::getParamDouble(const QString& name, bool* ok)
   return found && converted ? value : 0;
 }
 
-bool KxQArgInfo::getParamBool(const QString& name, bool* ok)
+bool KxQArgInfo::getParamBool(const QString &name, bool *ok)
 {
   const QString text = getParam(name, ok);
   return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
          text == QLatin1String("1");
 }
 
-QString KxQArgInfo::getDefaultParam(const QString& name, bool* found)
+QString KxQArgInfo::getDefaultParam(const QString &name, bool *found)
 {
   const auto it = myDefaults.find(key(name));
   if (found != nullptr)
     *found = it != myDefaults.end();
-  return it != myDefaults.end() ? QString::fromStdString(it->second)
-                                : QString(QLatin1String(""));
+  return it != myDefaults.end() ? QString::fromStdString(it->second) : QString(QLatin1String(""));
 }
 
-void KxQArgInfo::setDefaultParamText(const QString& name, const char* text)
+void KxQArgInfo::setDefaultParamText(const QString &name, const char *text)
 {
   setDefaultParam(name, QString::fromUtf8(text != nullptr ? text : ""));
 }
 
-void KxQArgInfo::setDefaultParamDouble(const QString& name, double value)
+void KxQArgInfo::setDefaultParamDouble(const QString &name, double value)
 {
   setDefaultParam(name, KxQ::toDoubleString(value, 'g', 6));
 }
 
-void KxQArgInfo::setDefaultParamInt(const QString& name, int value)
+void KxQArgInfo::setDefaultParamInt(const QString &name, int value)
 {
   setDefaultParam(name, QString::number(value));
 }
 
-void KxQArgInfo::setDefaultParam(const QString& name, const QString& value)
+void KxQArgInfo::setDefaultParam(const QString &name, const QString &value)
 {
   myDefaults[key(name)] = key(value);
 }
 
-void KxQArgInfo::setParam(const QString& name, const QString& value)
+void KxQArgInfo::setParam(const QString &name, const QString &value)
 {
   myValues[key(name)] = key(value);
 }
 
 void KxQArgInfo::clearParams()
 {
-  for (auto& entry : myValues)
+  for (auto &entry : myValues)
     entry.second.clear();
   myGiven.clear();
 }
 
-bool KxQArgInfo::isParamGiven(const QString& name)
+bool KxQArgInfo::isParamGiven(const QString &name)
 {
   const auto it = myGiven.find(key(name));
   return it != myGiven.end() && it->second;
@@ -190,46 +189,46 @@ bool KxQArgInfo::isParamGiven(const QString& name)
 QStringList KxQArgInfo::givenParams()
 {
   QStringList names;
-  for (const auto& entry : myGiven)
+  for (const auto &entry : myGiven)
     if (entry.second)
       names.append(QString::fromStdString(entry.first));
   return names;
 }
 
-void KxQArgInfo::addKeyword(KxArgumentBuilder* builder)
+void KxQArgInfo::addKeyword(KxArgumentBuilder *builder)
 {
   if (KXQ_ASSERT_TEXT(builder != nullptr, "builder != NULL", UNIT))
     builder->addPlain(myKeyword.c_str());
 }
 
-void KxQArgInfo::addParam(KxArgumentBuilder* builder, const QString& name, const QString& value)
+void KxQArgInfo::addParam(KxArgumentBuilder *builder, const QString &name, const QString &value)
 {
   if (!KXQ_ASSERT_TEXT(builder != nullptr, "builder != NULL", UNIT))
     return;
   builder->addPlain(QStringLiteral("\"%1=%2\"").arg(name, value).toUtf8().constData());
 }
 
-void KxQArgInfo::addParamInt(KxArgumentBuilder* builder, const QString& name, int value)
+void KxQArgInfo::addParamInt(KxArgumentBuilder *builder, const QString &name, int value)
 {
   addParam(builder, name, QString::number(value));
 }
 
-void KxQArgInfo::addParamDouble(KxArgumentBuilder* builder, const QString& name, double value)
+void KxQArgInfo::addParamDouble(KxArgumentBuilder *builder, const QString &name, double value)
 {
   addParam(builder, name, QString::number(value, 'g', 6));
 }
 
-void KxQArgInfo::addParamBool(KxArgumentBuilder* builder, const QString& name, bool value)
+void KxQArgInfo::addParamBool(KxArgumentBuilder *builder, const QString &name, bool value)
 {
   addParam(builder, name, QLatin1String(value ? "true" : "false"));
 }
 
-KxArgumentBuilder* KxQArgInfo::createArgumentBuilder()
+KxArgumentBuilder *KxQArgInfo::createArgumentBuilder()
 {
   return new KxArgumentBuilder(512, '\0', false, true);
 }
 
-QString KxQArgInfo::getArgParamName(const QString& text)
+QString KxQArgInfo::getArgParamName(const QString &text)
 {
   if (text.isEmpty())
     return QString(QLatin1String(""));
@@ -241,7 +240,7 @@ QString KxQArgInfo::getArgParamName(const QString& text)
   return text.left(p);
 }
 
-QString KxQArgInfo::getArgParamValue(const QString& text)
+QString KxQArgInfo::getArgParamValue(const QString &text)
 {
   const int p = text.indexOf(QLatin1Char('='));
   if (text.isEmpty() || p < 0)
@@ -251,7 +250,7 @@ QString KxQArgInfo::getArgParamValue(const QString& text)
   return text.mid(p + 1);
 }
 
-QString KxQArgInfo::unquote(const QString& text, QChar quoteChar)
+QString KxQArgInfo::unquote(const QString &text, QChar quoteChar)
 {
   if (text.length() > 1 && text.startsWith(quoteChar) && text.endsWith(quoteChar))
     return text.mid(1, text.length() - 2);

@@ -14,17 +14,17 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQArgInfo";
+const char *UNIT = "KxQMap/KxQArgInfo";
 
 /// The top-level parameters of an object's model, in order.
-QList<KxConfigArg*> paramList(KxQHasParams* paramObject)
+QList<KxConfigArg *> paramList(KxQHasParams *paramObject)
 {
-  QList<KxConfigArg*> result;
-  KxQArgModel* model = paramObject->params();
+  QList<KxConfigArg *> result;
+  KxQArgModel *model = paramObject->params();
   if (model == nullptr)
     return result;
   for (int row = 0; row < model->rowCount(); ++row)
-    if (KxConfigArg* arg = model->argForIndex(model->index(row, 0)))
+    if (KxConfigArg *arg = model->argForIndex(model->index(row, 0)))
       result.append(arg);
   return result;
 }
@@ -32,14 +32,14 @@ QList<KxConfigArg*> paramList(KxQHasParams* paramObject)
 
 KxQArgInfoHasParamsHelper::~KxQArgInfoHasParamsHelper() = default;
 
-bool KxQArgInfoHasParamsHelper::parseParams(KxQHasParams* paramObject, const QString& objectName,
-                                            KxArgumentBuilder* args, int startIndex)
+bool KxQArgInfoHasParamsHelper::parseParams(KxQHasParams *paramObject, const QString &objectName,
+                                            KxArgumentBuilder *args, int startIndex)
 {
   if (!KXQ_ASSERT_TEXT((paramObject != nullptr) && (args != nullptr),
                        "(paramObject != NULL) && (args != NULL)", UNIT))
     return false;
   int index = startIndex;
-  for (KxConfigArg* param : paramList(paramObject))
+  for (KxConfigArg *param : paramList(paramObject))
   {
     if (index < 0 || size_t(index) >= args->getArgc())
       break;
@@ -54,7 +54,7 @@ bool KxQArgInfoHasParamsHelper::parseParams(KxQHasParams* paramObject, const QSt
   return paramsParsed(paramObject);
 }
 
-bool KxQArgInfoHasParamsHelper::paramsParsed(KxQHasParams* paramObject)
+bool KxQArgInfoHasParamsHelper::paramsParsed(KxQHasParams *paramObject)
 {
   if (!KXQ_ASSERT_TEXT(paramObject != nullptr, "paramObject != NULL", UNIT))
     return false;
@@ -62,7 +62,7 @@ bool KxQArgInfoHasParamsHelper::paramsParsed(KxQHasParams* paramObject)
   return true;
 }
 
-bool KxQArgInfoHasParamsHelper::setArgFromBuilder(KxConfigArg* param, KxArgumentBuilder* args,
+bool KxQArgInfoHasParamsHelper::setArgFromBuilder(KxConfigArg *param, KxArgumentBuilder *args,
                                                   int index)
 {
   if (param == nullptr || args == nullptr)
@@ -88,7 +88,7 @@ bool KxQArgInfoHasParamsHelper::setArgFromBuilder(KxConfigArg* param, KxArgument
   case KxConfigArg::STRING:
   {
     const QString text =
-      KxQArgInfo::unquote(QString::fromUtf8(args->getArg(size_t(index))), QLatin1Char('"'));
+        KxQArgInfo::unquote(QString::fromUtf8(args->getArg(size_t(index))), QLatin1Char('"'));
     return param->setString(text.toUtf8().constData());
   }
   default:
@@ -97,7 +97,7 @@ bool KxQArgInfoHasParamsHelper::setArgFromBuilder(KxConfigArg* param, KxArgument
   }
 }
 
-bool KxQArgInfoHasParamsHelper::addArgToBuilder(KxConfigArg* param, KxArgumentBuilder* args)
+bool KxQArgInfoHasParamsHelper::addArgToBuilder(KxConfigArg *param, KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT(args != nullptr, "args != NULL", UNIT) || param == nullptr)
     return false;
@@ -129,14 +129,13 @@ bool KxQArgInfoHasParamsHelper::addArgToBuilder(KxConfigArg* param, KxArgumentBu
   return true;
 }
 
-bool KxQArgInfoHasParamsHelper::addParamsToBuilder(KxQHasParams* paramObject,
-                                                   KxConfigArg* lastParam,
-                                                   KxArgumentBuilder* args)
+bool KxQArgInfoHasParamsHelper::addParamsToBuilder(KxQHasParams *paramObject,
+                                                   KxConfigArg *lastParam, KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((paramObject != nullptr) && (args != nullptr),
                        "(paramObject != NULL) && (args != NULL)", UNIT))
     return false;
-  for (KxConfigArg* param : paramList(paramObject))
+  for (KxConfigArg *param : paramList(paramObject))
   {
     if (!addArgToBuilder(param, args))
       return false;

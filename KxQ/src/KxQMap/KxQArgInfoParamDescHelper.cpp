@@ -16,17 +16,18 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQArgInfo";
+const char *UNIT = "KxQMap/KxQArgInfo";
 
 // Built once, before any descriptor is used, and never changed.
-const std::map<QString, int>& priorityNames()
+const std::map<QString, int> &priorityNames()
 {
-  static const std::map<QString, int> names = {
-    {QStringLiteral("Important"), 0}, {QStringLiteral("Normal"), 1}, {QStringLiteral("Detailed"), 2}};
+  static const std::map<QString, int> names = {{QStringLiteral("Important"), 0},
+                                               {QStringLiteral("Normal"), 1},
+                                               {QStringLiteral("Detailed"), 2}};
   return names;
 }
 
-const std::map<QString, int>& typeNames()
+const std::map<QString, int> &typeNames()
 {
   static const std::map<QString, int> names = {{QStringLiteral("int"), KxConfigArg::INT},
                                                {QStringLiteral("double"), KxConfigArg::DOUBLE},
@@ -35,7 +36,7 @@ const std::map<QString, int>& typeNames()
   return names;
 }
 
-int lookUp(const std::map<QString, int>& table, const QString& text, bool* ok)
+int lookUp(const std::map<QString, int> &table, const QString &text, bool *ok)
 {
   const auto it = table.find(text);
   if (ok != nullptr)
@@ -43,18 +44,18 @@ int lookUp(const std::map<QString, int>& table, const QString& text, bool* ok)
   return it != table.end() ? it->second : -1;
 }
 
-QString reverseLookUp(const std::map<QString, int>& table, int value)
+QString reverseLookUp(const std::map<QString, int> &table, int value)
 {
-  for (const auto& entry : table)
+  for (const auto &entry : table)
     if (entry.second == value)
       return entry.first;
   return QString(QLatin1String(""));
 }
 } // namespace
 
-KxQArgInfoParamDescHelper::KxQArgInfoParamDescHelper(KxQMapData* mapData, const char* keyword,
-                                                     const char* infoType)
-  : KxQArgInfo(mapData, keyword, infoType)
+KxQArgInfoParamDescHelper::KxQArgInfoParamDescHelper(KxQMapData *mapData, const char *keyword,
+                                                     const char *infoType)
+    : KxQArgInfo(mapData, keyword, infoType)
 {
   priorityNames();
   typeNames();
@@ -70,12 +71,12 @@ bool KxQArgInfoParamDescHelper::processParams()
   return false;
 }
 
-int KxQArgInfoParamDescHelper::getParamPriority(const QString& name, bool* ok)
+int KxQArgInfoParamDescHelper::getParamPriority(const QString &name, bool *ok)
 {
   return lookUp(priorityNames(), getParam(name), ok);
 }
 
-int KxQArgInfoParamDescHelper::getParamType(const QString& name, bool* ok)
+int KxQArgInfoParamDescHelper::getParamType(const QString &name, bool *ok)
 {
   return lookUp(typeNames(), getParam(name), ok);
 }
@@ -90,8 +91,7 @@ QString KxQArgInfoParamDescHelper::priorityName(int priority)
   return reverseLookUp(priorityNames(), priority);
 }
 
-bool KxQArgInfoParamDescHelper::parseParamDesc(KxQHasParams* paramObject,
-                                               const QString& objectName)
+bool KxQArgInfoParamDescHelper::parseParamDesc(KxQHasParams *paramObject, const QString &objectName)
 {
   bool ok = false;
   const QString name = getParam(QStringLiteral("Name"), &ok);
@@ -138,8 +138,8 @@ bool KxQArgInfoParamDescHelper::parseParamDesc(KxQHasParams* paramObject,
     int maximum = getParamInt(QStringLiteral("Max"), &hasBound);
     if (!hasBound)
       maximum = INT_MAX;
-    arg.reset(new KxConfigArg(nameText.constData(), value, description.constData(), minimum,
-                              maximum));
+    arg.reset(
+        new KxConfigArg(nameText.constData(), value, description.constData(), minimum, maximum));
     ok = true;
     break;
   }
@@ -153,8 +153,8 @@ bool KxQArgInfoParamDescHelper::parseParamDesc(KxQHasParams* paramObject,
     double maximum = getParamDouble(QStringLiteral("Max"), &hasBound);
     if (!hasBound)
       maximum = HUGE_VAL;
-    arg.reset(new KxConfigArg(nameText.constData(), value, description.constData(), minimum,
-                              maximum, 5));
+    arg.reset(
+        new KxConfigArg(nameText.constData(), value, description.constData(), minimum, maximum, 5));
     ok = true;
     break;
   }
@@ -165,8 +165,8 @@ bool KxQArgInfoParamDescHelper::parseParamDesc(KxQHasParams* paramObject,
     if (ok && length != 0 && length != value.length())
       qWarning("KxQTaskInfoArgDesc::processParams() string arg (%s) is unexpected length (%i)",
                qPrintable(value), length);
-    arg.reset(new KxConfigArg(nameText.constData(), value.toUtf8().constData(),
-                              description.constData()));
+    arg.reset(
+        new KxConfigArg(nameText.constData(), value.toUtf8().constData(), description.constData()));
     break;
   }
   case KxConfigArg::BOOL:
@@ -192,8 +192,8 @@ bool KxQArgInfoParamDescHelper::parseParamDesc(KxQHasParams* paramObject,
   return true;
 }
 
-int KxQArgInfoParamDescHelper::addArgBuilder(Lines* lines, KxQHasParams* paramObject,
-                                             const QString& parentName, KxConfigArg* param)
+int KxQArgInfoParamDescHelper::addArgBuilder(Lines *lines, KxQHasParams *paramObject,
+                                             const QString &parentName, KxConfigArg *param)
 {
   if (!KXQ_ASSERT_TEXT((paramObject != nullptr) && (param != nullptr),
                        "(paramObject != NULL) && (param != NULL)", UNIT) ||
@@ -240,7 +240,7 @@ int KxQArgInfoParamDescHelper::addArgBuilder(Lines* lines, KxQHasParams* paramOb
     keep = false;
     break;
   }
-  const char* hint = param->getDisplayHint();
+  const char *hint = param->getDisplayHint();
   if (hint != nullptr && hint[0] != '\0')
     addParam(builder.get(), QStringLiteral("Display"), QString::fromUtf8(hint));
   addParam(builder.get(), QStringLiteral("Label"), QString::fromUtf8(param->getDisplayName()));

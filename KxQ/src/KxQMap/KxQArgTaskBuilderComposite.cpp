@@ -4,29 +4,27 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQArgTaskBuilder";
+const char *UNIT = "KxQMap/KxQArgTaskBuilder";
 } // namespace
 
-KxQArgTaskBuilderComposite::KxQArgTaskBuilderComposite() : myMapData(nullptr)
-{
-}
+KxQArgTaskBuilderComposite::KxQArgTaskBuilderComposite() : myMapData(nullptr) {}
 
 KxQArgTaskBuilderComposite::~KxQArgTaskBuilderComposite() = default;
 
-KxQMapData* KxQArgTaskBuilderComposite::mapData()
+KxQMapData *KxQArgTaskBuilderComposite::mapData()
 {
   return myMapData;
 }
 
-void KxQArgTaskBuilderComposite::setMapData(KxQMapData* mapData)
+void KxQArgTaskBuilderComposite::setMapData(KxQMapData *mapData)
 {
   myMapData = mapData;
-  for (KxQArgTaskBuilder* member : myMembers)
+  for (KxQArgTaskBuilder *member : myMembers)
     if (KXQ_ASSERT_TEXT(member != nullptr, "tb", UNIT))
       member->setMapData(mapData);
 }
 
-void KxQArgTaskBuilderComposite::addTaskBuilder(KxQArgTaskBuilder* builder)
+void KxQArgTaskBuilderComposite::addTaskBuilder(KxQArgTaskBuilder *builder)
 {
   if (!KXQ_ASSERT(builder != NULL, UNIT))
     return;

@@ -4,14 +4,14 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQArgTaskBuilder";
+const char *UNIT = "KxQMap/KxQArgTaskBuilder";
 } // namespace
 
-int KxQArgTaskBuilderSequence::addArgBuilder(Lines* lines, KxQTaskListData* taskList,
-                                             KxQTaskData* task, KxConfigArg* taskParam)
+int KxQArgTaskBuilderSequence::addArgBuilder(Lines *lines, KxQTaskListData *taskList,
+                                             KxQTaskData *task, KxConfigArg *taskParam)
 {
   int result = NOT_TAKEN;
-  for (KxQArgTaskBuilder* member : myMembers)
+  for (KxQArgTaskBuilder *member : myMembers)
   {
     if (!KXQ_ASSERT_TEXT(member != nullptr, "tb", UNIT))
       return FAILED;

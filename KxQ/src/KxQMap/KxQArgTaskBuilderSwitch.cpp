@@ -4,20 +4,20 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQArgTaskBuilder";
+const char *UNIT = "KxQMap/KxQArgTaskBuilder";
 } // namespace
 
-KxQArgTaskBuilderSwitch::KxQArgTaskBuilderSwitch(KxQArgTaskBuilder* defaultBuilder)
-  : myDefault(defaultBuilder)
+KxQArgTaskBuilderSwitch::KxQArgTaskBuilderSwitch(KxQArgTaskBuilder *defaultBuilder)
+    : myDefault(defaultBuilder)
 {
   if (myDefault != nullptr)
     myMapData = myDefault->mapData();
 }
 
-int KxQArgTaskBuilderSwitch::addArgBuilder(Lines* lines, KxQTaskListData* taskList,
-                                           KxQTaskData* task, KxConfigArg* taskParam)
+int KxQArgTaskBuilderSwitch::addArgBuilder(Lines *lines, KxQTaskListData *taskList,
+                                           KxQTaskData *task, KxConfigArg *taskParam)
 {
-  for (KxQArgTaskBuilder* member : myMembers)
+  for (KxQArgTaskBuilder *member : myMembers)
   {
     if (!KXQ_ASSERT_TEXT(member != nullptr, "tb", UNIT))
       return FAILED;
@@ -29,7 +29,7 @@ int KxQArgTaskBuilderSwitch::addArgBuilder(Lines* lines, KxQTaskListData* taskLi
                               : NOT_TAKEN;
 }
 
-void KxQArgTaskBuilderSwitch::setMapData(KxQMapData* mapData)
+void KxQArgTaskBuilderSwitch::setMapData(KxQMapData *mapData)
 {
   KxQArgTaskBuilderComposite::setMapData(mapData);
   if (myDefault != nullptr)

@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQCairnInfo";
+const char *UNIT = "KxQMap/KxQCairnInfo";
 
 // Coordinates go out as whole millimetres in full, the form the readers
 // take back (no exponent, no fraction).
@@ -39,8 +39,8 @@ bool pointCountOk(int count)
 } // namespace
 
 // ---------------------------------------------------------------------------
-KxQCairnInfo::KxQCairnInfo(KxQMapData* mapData, const char* keyword, const char* infoType)
-  : KxQArgInfo(mapData, keyword, infoType)
+KxQCairnInfo::KxQCairnInfo(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQArgInfo(mapData, keyword, infoType)
 {
 }
 
@@ -49,8 +49,8 @@ bool KxQCairnInfo::processParams()
   return false;
 }
 
-int KxQCairnInfo::copyArgs(const QTransform&, KxArgumentBuilder* argsIn,
-                           KxArgumentBuilder* argsOut)
+int KxQCairnInfo::copyArgs(const QTransform &, KxArgumentBuilder *argsIn,
+                           KxArgumentBuilder *argsOut)
 {
   if (!KXQ_ASSERT_TEXT((argsIn != nullptr) && (argsOut != nullptr),
                        "(argsIn != NULL) && (argsOut != NULL)", UNIT))
@@ -59,40 +59,40 @@ int KxQCairnInfo::copyArgs(const QTransform&, KxArgumentBuilder* argsIn,
   return DONE;
 }
 
-QString KxQCairnInfo::argTag(KxArgumentBuilder* args)
+QString KxQCairnInfo::argTag(KxArgumentBuilder *args)
 {
   if (args == nullptr || args->getArgc() < 2)
     return QString();
   return unquote(QString::fromUtf8(args->getArg(1)), QLatin1Char('"'));
 }
 
-KxQCoordDataSubject* KxQCairnInfo::findObjectByTag(const QString& tag, const QString& type)
+KxQCoordDataSubject *KxQCairnInfo::findObjectByTag(const QString &tag, const QString &type)
 {
   if (myMapData == nullptr)
     return nullptr;
   for (int set = 0; set <= 2; ++set)
   {
-    KxQCoordDataSubject* object = myMapData->findObject(tag, set, true, type);
+    KxQCoordDataSubject *object = myMapData->findObject(tag, set, true, type);
     if (object != nullptr)
       return object;
   }
   return nullptr;
 }
 
-KxQCoordDataSubject* KxQCairnInfo::lineObject(KxArgumentBuilder* args, int minArgs,
-                                              const char* argsText)
+KxQCoordDataSubject *KxQCairnInfo::lineObject(KxArgumentBuilder *args, int minArgs,
+                                              const char *argsText)
 {
   if (!KXQ_ASSERT_TEXT((args != nullptr) && (args->getArgc() >= size_t(minArgs)), argsText, UNIT))
     return nullptr;
   const QString tag = argTag(args);
   if (!KXQ_ASSERT_TEXT(!tag.isEmpty(), "!KxQ::isStringEmpty(mapObjectName)", UNIT))
     return nullptr;
-  KxQCoordDataSubject* object = findObjectByTag(tag);
+  KxQCoordDataSubject *object = findObjectByTag(tag);
   KXQ_ASSERT_TEXT(object != nullptr, "coordSubject != NULL", UNIT);
   return object;
 }
 
-bool KxQCairnInfo::canWrite(Lines* lines, KxQCoordDataSubject* mapObject)
+bool KxQCairnInfo::canWrite(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!KXQ_ASSERT_TEXT(mapObject != nullptr, "coordData != NULL", UNIT))
     return false;
@@ -101,9 +101,9 @@ bool KxQCairnInfo::canWrite(Lines* lines, KxQCoordDataSubject* mapObject)
   return lines != nullptr;
 }
 
-KxArgumentBuilder* KxQCairnInfo::startLine(KxQCoordDataSubject* mapObject)
+KxArgumentBuilder *KxQCairnInfo::startLine(KxQCoordDataSubject *mapObject)
 {
-  KxArgumentBuilder* builder = createArgumentBuilder();
+  KxArgumentBuilder *builder = createArgumentBuilder();
   addKeyword(builder);
   // The tag in double quotes, made without a format pass.
   const QByteArray tag = mapObject->tag().toUtf8();
@@ -114,8 +114,8 @@ KxArgumentBuilder* KxQCairnInfo::startLine(KxQCoordDataSubject* mapObject)
   return builder;
 }
 
-bool KxQCairnInfo::readPointInts(KxArgumentBuilder* args, size_t countIndex, size_t width,
-                                 std::vector<int>* out)
+bool KxQCairnInfo::readPointInts(KxArgumentBuilder *args, size_t countIndex, size_t width,
+                                 std::vector<int> *out)
 {
   bool ok = false;
   const int count = args->getArgInt(countIndex, &ok);
@@ -124,8 +124,8 @@ bool KxQCairnInfo::readPointInts(KxArgumentBuilder* args, size_t countIndex, siz
   return readInts(args, countIndex + 1, size_t(count) * width, out);
 }
 
-int KxQCairnInfo::startCopy(const QTransform& transform, KxArgumentBuilder* argsIn,
-                            KxArgumentBuilder* argsOut)
+int KxQCairnInfo::startCopy(const QTransform &transform, KxArgumentBuilder *argsIn,
+                            KxArgumentBuilder *argsOut)
 {
   if (!KXQ_ASSERT_TEXT((argsIn != nullptr) && (argsOut != nullptr),
                        "(argsIn != NULL) && (argsOut != NULL)", UNIT))
@@ -142,8 +142,8 @@ int KxQCairnInfo::startCopy(const QTransform& transform, KxArgumentBuilder* args
   return NOTHING_DONE;
 }
 
-bool KxQCairnInfo::readInts(KxArgumentBuilder* args, size_t first, size_t count,
-                            std::vector<int>* out)
+bool KxQCairnInfo::readInts(KxArgumentBuilder *args, size_t first, size_t count,
+                            std::vector<int> *out)
 {
   out->clear();
   out->reserve(count);
@@ -159,22 +159,21 @@ bool KxQCairnInfo::readInts(KxArgumentBuilder* args, size_t first, size_t count,
 }
 
 // ---------------------------------------------------------------------------
-KxQCairnInfoParams::KxQCairnInfoParams(KxQMapData* mapData, const char* keyword,
-                                       const char* infoType)
-  : KxQCairnInfo(mapData, keyword, infoType)
+KxQCairnInfoParams::KxQCairnInfoParams(KxQMapData *mapData, const char *keyword,
+                                       const char *infoType)
+    : KxQCairnInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQCairnInfoParams::process(KxArgumentBuilder* args)
+int KxQCairnInfoParams::process(KxArgumentBuilder *args)
 {
-  KxQCoordDataSubject* object =
-    lineObject(args, 2, "(args != NULL) && (args->getArgc() >= 2)");
+  KxQCoordDataSubject *object = lineObject(args, 2, "(args != NULL) && (args->getArgc() >= 2)");
   if (object == nullptr)
     return ERROR;
   return myHelper.parseParams(object, object->tag(), args, 2) ? DONE : ERROR;
 }
 
-int KxQCairnInfoParams::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQCairnInfoParams::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject))
     return NOTHING_DONE;
@@ -191,13 +190,13 @@ int KxQCairnInfoParams::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObje
 }
 
 // ---------------------------------------------------------------------------
-KxQCairnInfoGroupMember::KxQCairnInfoGroupMember(KxQMapData* mapData, const char* keyword,
-                                                 const char* infoType)
-  : KxQCairnInfo(mapData, keyword, infoType)
+KxQCairnInfoGroupMember::KxQCairnInfoGroupMember(KxQMapData *mapData, const char *keyword,
+                                                 const char *infoType)
+    : KxQCairnInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQCairnInfoGroupMember::process(KxArgumentBuilder* args)
+int KxQCairnInfoGroupMember::process(KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((args != nullptr) && (args->getArgc() >= 5),
                        "(args != NULL) && (args->getArgc() >= 5)", UNIT))
@@ -212,13 +211,12 @@ int KxQCairnInfoGroupMember::process(KxArgumentBuilder* args)
       !KXQ_ASSERT_TEXT(!parentName.isEmpty(), "!KxQ::isStringEmpty(parentObjectName)", UNIT) ||
       !KXQ_ASSERT_TEXT(!paramName.isEmpty(), "!KxQ::isStringEmpty(parentParamName)", UNIT))
     return ERROR;
-  KxQCoordDataSubject* child = findObjectByTag(childName);
+  KxQCoordDataSubject *child = findObjectByTag(childName);
   if (!KXQ_ASSERT_TEXT(child != nullptr, "childSubject != NULL", UNIT))
     return ERROR;
-  if (!KXQ_ASSERT_TEXT(child->type() == childType, "childSubject->type() == childObjectType",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(child->type() == childType, "childSubject->type() == childObjectType", UNIT))
     return ERROR;
-  KxQCoordDataSubject* parent = findObjectByTag(parentName);
+  KxQCoordDataSubject *parent = findObjectByTag(parentName);
   if (parent == nullptr && myMapData != nullptr)
     parent = myMapData->prototypeMgr()->subjectPrototype(parentName);
   if (parent != nullptr)
@@ -227,12 +225,12 @@ int KxQCairnInfoGroupMember::process(KxArgumentBuilder* args)
   return DONE;
 }
 
-int KxQCairnInfoGroupMember::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQCairnInfoGroupMember::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject) || mapObject->parentObject() == nullptr)
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> builder(startLine(mapObject));
-  for (const QString& text :
+  for (const QString &text :
        {mapObject->type(), mapObject->parentObjectTag(), mapObject->parentParamName()})
     builder->addPlain(QStringLiteral("\"%1\"").arg(text).toUtf8().constData());
   lines->push_back(builder.release());
@@ -240,9 +238,9 @@ int KxQCairnInfoGroupMember::addArgBuilder(Lines* lines, KxQCoordDataSubject* ma
 }
 
 // ---------------------------------------------------------------------------
-KxQCairnInfoPolyPoints::KxQCairnInfoPolyPoints(KxQMapData* mapData, const char* keyword,
-                                               const char* infoType)
-  : KxQCairnInfo(mapData, keyword, infoType)
+KxQCairnInfoPolyPoints::KxQCairnInfoPolyPoints(KxQMapData *mapData, const char *keyword,
+                                               const char *infoType)
+    : KxQCairnInfo(mapData, keyword, infoType)
 {
 }
 
@@ -251,23 +249,22 @@ int KxQCairnInfoPolyPoints::pointCountIndex()
   return 2;
 }
 
-bool KxQCairnInfoPolyPoints::readExtraArgs(KxArgumentBuilder*, KxQPolyData*)
+bool KxQCairnInfoPolyPoints::readExtraArgs(KxArgumentBuilder *, KxQPolyData *)
 {
   return true;
 }
 
-bool KxQCairnInfoPolyPoints::writeExtraArgs(KxArgumentBuilder*, KxQPolyData*)
+bool KxQCairnInfoPolyPoints::writeExtraArgs(KxArgumentBuilder *, KxQPolyData *)
 {
   return true;
 }
 
-int KxQCairnInfoPolyPoints::process(KxArgumentBuilder* args)
+int KxQCairnInfoPolyPoints::process(KxArgumentBuilder *args)
 {
-  KxQCoordDataSubject* object =
-    lineObject(args, 3, "(args != NULL) && (args->getArgc() >= 3)");
+  KxQCoordDataSubject *object = lineObject(args, 3, "(args != NULL) && (args->getArgc() >= 3)");
   if (object == nullptr)
     return ERROR;
-  auto* polyData = dynamic_cast<KxQPolyData*>(object);
+  auto *polyData = dynamic_cast<KxQPolyData *>(object);
   if (!KXQ_ASSERT_TEXT(polyData != nullptr, "polyData != NULL", UNIT))
     return ERROR;
   if (!readExtraArgs(args, polyData))
@@ -285,8 +282,8 @@ int KxQCairnInfoPolyPoints::process(KxArgumentBuilder* args)
   return DONE;
 }
 
-int KxQCairnInfoPolyPoints::copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
-                                     KxArgumentBuilder* argsOut)
+int KxQCairnInfoPolyPoints::copyArgs(const QTransform &transform, KxArgumentBuilder *argsIn,
+                                     KxArgumentBuilder *argsOut)
 {
   const int started = startCopy(transform, argsIn, argsOut);
   if (started != NOTHING_DONE)
@@ -302,16 +299,16 @@ int KxQCairnInfoPolyPoints::copyArgs(const QTransform& transform, KxArgumentBuil
   polygon = transform.map(polygon);
   for (size_t i = 0; i <= countIndex; ++i)
     argsOut->addPlain(argsIn->getArg(i));
-  for (const QPoint& p : polygon)
+  for (const QPoint &p : polygon)
     argsOut->addPlain(QStringLiteral("%1 %2").arg(p.x()).arg(p.y()).toUtf8().constData());
   return DONE;
 }
 
-int KxQCairnInfoPolyPoints::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQCairnInfoPolyPoints::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject))
     return NOTHING_DONE;
-  auto* polyData = dynamic_cast<KxQPolyData*>(mapObject);
+  auto *polyData = dynamic_cast<KxQPolyData *>(mapObject);
   if (!KXQ_ASSERT_TEXT(polyData != nullptr, "polyData != NULL", UNIT))
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> builder(startLine(mapObject));
@@ -319,7 +316,7 @@ int KxQCairnInfoPolyPoints::addArgBuilder(Lines* lines, KxQCoordDataSubject* map
     return NOTHING_DONE;
   const QPolygon points = polyData->points();
   std::string text = std::to_string(points.size());
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
   {
     text += ' ';
     text += std::to_string(p.x());
@@ -332,9 +329,9 @@ int KxQCairnInfoPolyPoints::addArgBuilder(Lines* lines, KxQCoordDataSubject* map
 }
 
 // ---------------------------------------------------------------------------
-KxQCairnInfoPolyPointsZ::KxQCairnInfoPolyPointsZ(KxQMapData* mapData, const char* keyword,
-                                                 const char* infoType)
-  : KxQCairnInfoPolyPoints(mapData, keyword, infoType)
+KxQCairnInfoPolyPointsZ::KxQCairnInfoPolyPointsZ(KxQMapData *mapData, const char *keyword,
+                                                 const char *infoType)
+    : KxQCairnInfoPolyPoints(mapData, keyword, infoType)
 {
 }
 
@@ -343,9 +340,9 @@ int KxQCairnInfoPolyPointsZ::pointCountIndex()
   return 3;
 }
 
-bool KxQCairnInfoPolyPointsZ::readExtraArgs(KxArgumentBuilder* args, KxQPolyData* polyData)
+bool KxQCairnInfoPolyPointsZ::readExtraArgs(KxArgumentBuilder *args, KxQPolyData *polyData)
 {
-  auto* pzData = dynamic_cast<KxQPolyPlusPoseZData*>(polyData);
+  auto *pzData = dynamic_cast<KxQPolyPlusPoseZData *>(polyData);
   if (!KXQ_ASSERT_TEXT(pzData != nullptr, "pzData != NULL", UNIT))
     return false;
   bool ok = false;
@@ -356,9 +353,9 @@ bool KxQCairnInfoPolyPointsZ::readExtraArgs(KxArgumentBuilder* args, KxQPolyData
   return true;
 }
 
-bool KxQCairnInfoPolyPointsZ::writeExtraArgs(KxArgumentBuilder* builder, KxQPolyData* polyData)
+bool KxQCairnInfoPolyPointsZ::writeExtraArgs(KxArgumentBuilder *builder, KxQPolyData *polyData)
 {
-  auto* pzData = dynamic_cast<KxQPolyPlusPoseZData*>(polyData);
+  auto *pzData = dynamic_cast<KxQPolyPlusPoseZData *>(polyData);
   if (!KXQ_ASSERT_TEXT(pzData != nullptr, "pzData != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(builder != nullptr, "builder != NULL", UNIT))
     return false;
@@ -367,9 +364,9 @@ bool KxQCairnInfoPolyPointsZ::writeExtraArgs(KxArgumentBuilder* builder, KxQPoly
 }
 
 // ---------------------------------------------------------------------------
-KxQCairnInfoPolyPoints3d::KxQCairnInfoPolyPoints3d(KxQMapData* mapData, const char* keyword,
-                                                   const char* infoType)
-  : KxQCairnInfo(mapData, keyword, infoType)
+KxQCairnInfoPolyPoints3d::KxQCairnInfoPolyPoints3d(KxQMapData *mapData, const char *keyword,
+                                                   const char *infoType)
+    : KxQCairnInfo(mapData, keyword, infoType)
 {
 }
 
@@ -378,23 +375,22 @@ int KxQCairnInfoPolyPoints3d::pointCountIndex()
   return 2;
 }
 
-bool KxQCairnInfoPolyPoints3d::readExtraArgs(KxArgumentBuilder*, KxQPolyData*)
+bool KxQCairnInfoPolyPoints3d::readExtraArgs(KxArgumentBuilder *, KxQPolyData *)
 {
   return true;
 }
 
-bool KxQCairnInfoPolyPoints3d::writeExtraArgs(KxArgumentBuilder*, KxQPolyData*)
+bool KxQCairnInfoPolyPoints3d::writeExtraArgs(KxArgumentBuilder *, KxQPolyData *)
 {
   return true;
 }
 
-int KxQCairnInfoPolyPoints3d::process(KxArgumentBuilder* args)
+int KxQCairnInfoPolyPoints3d::process(KxArgumentBuilder *args)
 {
-  KxQCoordDataSubject* object =
-    lineObject(args, 3, "(args != NULL) && (args->getArgc() >= 3)");
+  KxQCoordDataSubject *object = lineObject(args, 3, "(args != NULL) && (args->getArgc() >= 3)");
   if (object == nullptr)
     return ERROR;
-  auto* polyData = dynamic_cast<KxQPoly3dData*>(object);
+  auto *polyData = dynamic_cast<KxQPoly3dData *>(object);
   if (!KXQ_ASSERT_TEXT(polyData != nullptr, "polyData != NULL", UNIT))
     return ERROR;
   if (!readExtraArgs(args, polyData))
@@ -412,8 +408,8 @@ int KxQCairnInfoPolyPoints3d::process(KxArgumentBuilder* args)
   return DONE;
 }
 
-int KxQCairnInfoPolyPoints3d::copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
-                                       KxArgumentBuilder* argsOut)
+int KxQCairnInfoPolyPoints3d::copyArgs(const QTransform &transform, KxArgumentBuilder *argsIn,
+                                       KxArgumentBuilder *argsOut)
 {
   const int started = startCopy(transform, argsIn, argsOut);
   if (started != NOTHING_DONE)
@@ -428,23 +424,27 @@ int KxQCairnInfoPolyPoints3d::copyArgs(const QTransform& transform, KxArgumentBu
   for (size_t i = 0; i < size_t(count); ++i)
   {
     const QPoint p = transform.map(QPoint(values[3 * i], values[3 * i + 1]));
-    argsOut->addPlain(
-      QStringLiteral("%1 %2 %3").arg(p.x()).arg(p.y()).arg(values[3 * i + 2]).toUtf8().constData());
+    argsOut->addPlain(QStringLiteral("%1 %2 %3")
+                          .arg(p.x())
+                          .arg(p.y())
+                          .arg(values[3 * i + 2])
+                          .toUtf8()
+                          .constData());
   }
   return DONE;
 }
 
-int KxQCairnInfoPolyPoints3d::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQCairnInfoPolyPoints3d::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject))
     return NOTHING_DONE;
-  auto* polyData = dynamic_cast<KxQPoly3dData*>(mapObject);
+  auto *polyData = dynamic_cast<KxQPoly3dData *>(mapObject);
   if (!KXQ_ASSERT_TEXT(polyData != nullptr, "polyData != NULL", UNIT))
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> builder(startLine(mapObject));
   const std::vector<QVector3D> points = polyData->points3d();
   std::string text = std::to_string(points.size());
-  for (const QVector3D& p : points)
+  for (const QVector3D &p : points)
   {
     for (float v : {p.x(), p.y(), p.z()})
     {

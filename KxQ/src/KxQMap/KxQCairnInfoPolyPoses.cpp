@@ -11,23 +11,23 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQCairnInfo";
+const char *UNIT = "KxQMap/KxQCairnInfo";
 const size_t COUNT_INDEX = 2;
 
-QString poseText(double x, double y, const QString& th)
+QString poseText(double x, double y, const QString &th)
 {
   return QStringLiteral("%1 %2 %3").arg(x, 0, 'g', 6).arg(y, 0, 'g', 6).arg(th);
 }
 } // namespace
 
-KxQCairnInfoPolyPoses::KxQCairnInfoPolyPoses(KxQMapData* mapData, const char* keyword,
-                                             const char* infoType)
-  : KxQCairnInfo(mapData, keyword, infoType)
+KxQCairnInfoPolyPoses::KxQCairnInfoPolyPoses(KxQMapData *mapData, const char *keyword,
+                                             const char *infoType)
+    : KxQCairnInfo(mapData, keyword, infoType)
 {
 }
 
-bool KxQCairnInfoPolyPoses::readPoses(KxArgumentBuilder* args, bool isIntPosition,
-                                      std::vector<KxPose>* out)
+bool KxQCairnInfoPolyPoses::readPoses(KxArgumentBuilder *args, bool isIntPosition,
+                                      std::vector<KxPose> *out)
 {
   out->clear();
   bool ok = false;
@@ -64,13 +64,12 @@ bool KxQCairnInfoPolyPoses::readPoses(KxArgumentBuilder* args, bool isIntPositio
   return true;
 }
 
-int KxQCairnInfoPolyPoses::process(KxArgumentBuilder* args)
+int KxQCairnInfoPolyPoses::process(KxArgumentBuilder *args)
 {
-  KxQCoordDataSubject* object =
-    lineObject(args, 3, "(args != NULL) && (args->getArgc() >= 3)");
+  KxQCoordDataSubject *object = lineObject(args, 3, "(args != NULL) && (args->getArgc() >= 3)");
   if (object == nullptr)
     return ERROR;
-  auto* polyData = dynamic_cast<KxQPolyPoseData*>(object);
+  auto *polyData = dynamic_cast<KxQPolyPoseData *>(object);
   if (!KXQ_ASSERT_TEXT(polyData != nullptr, "polyData != NULL", UNIT))
     return ERROR;
   std::vector<KxPose> poses;
@@ -81,8 +80,8 @@ int KxQCairnInfoPolyPoses::process(KxArgumentBuilder* args)
   return DONE;
 }
 
-int KxQCairnInfoPolyPoses::copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
-                                    KxArgumentBuilder* argsOut)
+int KxQCairnInfoPolyPoses::copyArgs(const QTransform &transform, KxArgumentBuilder *argsIn,
+                                    KxArgumentBuilder *argsOut)
 {
   const int started = startCopy(transform, argsIn, argsOut);
   if (started != NOTHING_DONE)
@@ -93,30 +92,29 @@ int KxQCairnInfoPolyPoses::copyArgs(const QTransform& transform, KxArgumentBuild
   for (size_t i = 0; i <= COUNT_INDEX; ++i)
     argsOut->addPlain(argsIn->getArg(i));
   const KxQWMatrix matrix(transform);
-  for (const KxPose& pose : poses)
+  for (const KxPose &pose : poses)
   {
     const KxPose p = matrix.mapPose(pose);
     argsOut->addPlain(
-      poseText(p.getX(), p.getY(), QString::number(p.getTh(), 'g', 6)).toUtf8().constData());
+        poseText(p.getX(), p.getY(), QString::number(p.getTh(), 'g', 6)).toUtf8().constData());
   }
   return DONE;
 }
 
-int KxQCairnInfoPolyPoses::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQCairnInfoPolyPoses::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject))
     return NOTHING_DONE;
-  auto* polyData = dynamic_cast<KxQPolyPoseData*>(mapObject);
+  auto *polyData = dynamic_cast<KxQPolyPoseData *>(mapObject);
   if (!KXQ_ASSERT_TEXT(polyData != nullptr, "polyData != NULL", UNIT))
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> builder(startLine(mapObject));
   const std::vector<KxPose> poses = polyData->poses();
   builder->addPlain(std::to_string(poses.size()).c_str());
-  for (const KxPose& pose : poses)
-    builder->addPlain(
-      poseText(pose.getX(), pose.getY(), KxQ::toDoubleString(pose.getTh(), 'g', 6))
-        .toUtf8()
-        .constData());
+  for (const KxPose &pose : poses)
+    builder->addPlain(poseText(pose.getX(), pose.getY(), KxQ::toDoubleString(pose.getTh(), 'g', 6))
+                          .toUtf8()
+                          .constData());
   lines->push_back(builder.release());
   return DONE;
 }

@@ -19,14 +19,14 @@ namespace Detail
 {
 struct Access : QObject
 {
-  static QObjectData* data(QObject* object) { return (object->*(&Access::d_ptr)).data(); }
+  static QObjectData *data(QObject *object) { return (object->*(&Access::d_ptr)).data(); }
 };
 } // namespace Detail
 
 /// A place to start the search for a child just given to parent: children
 /// only move toward the front until they leave, so a place at or after the
 /// child's own stays good.
-inline int appendedSlot(const QObject* parent)
+inline int appendedSlot(const QObject *parent)
 {
   return parent->children().size() - 1;
 }
@@ -36,15 +36,15 @@ inline int appendedSlot(const QObject* parent)
 /// search starts at the end). moved(QObject* other,
 /// int slot) is told when another child takes the child's place.
 template <class Moved>
-void detach(QObject* parent, QObject* child, int slot, Moved moved)
+void detach(QObject *parent, QObject *child, int slot, Moved moved)
 {
-  QObjectData* parentData = Detail::Access::data(parent);
+  QObjectData *parentData = Detail::Access::data(parent);
   if (child->parent() != parent || parentData->isDeletingChildren || parentData->wasDeleted)
   {
     child->setParent(nullptr);
     return;
   }
-  QObjectList& list = parentData->children;
+  QObjectList &list = parentData->children;
   int index = -1;
   for (int at = slot < 0 ? list.size() - 1 : qMin(slot, list.size() - 1); at >= 0; --at)
     if (list.at(at) == child)
@@ -60,7 +60,7 @@ void detach(QObject* parent, QObject* child, int slot, Moved moved)
   const int last = list.size() - 1;
   if (index != last)
   {
-    QObject* other = list.at(last);
+    QObject *other = list.at(last);
     list[index] = other;
     moved(other, index);
   }

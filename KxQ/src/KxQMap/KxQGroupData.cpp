@@ -18,7 +18,7 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQGroupData";
+const char *UNIT = "KxQMap/KxQGroupData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 
 double normalizedDegrees(double degrees)
@@ -31,9 +31,9 @@ double normalizedDegrees(double degrees)
 }
 } // namespace
 
-KxQGroupData::KxQGroupData(int robotId, QObject* parent, const char* name)
-  : KxQCoordDataSubject(1, robotId, true, parent, name), myIsCopying(false), myX(0), myY(0),
-    myRotation(0)
+KxQGroupData::KxQGroupData(int robotId, QObject *parent, const char *name)
+    : KxQCoordDataSubject(1, robotId, true, parent, name), myIsCopying(false), myX(0), myY(0),
+      myRotation(0)
 {
 }
 
@@ -67,7 +67,7 @@ QList<QPair<QString, QString>> KxQGroupData::memberParams()
   QList<QPair<QString, QString>> result;
   if (!hasParams())
     return result;
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   for (int row = 0; row < model->rowCount(); ++row)
   {
     const QModelIndex value = model->index(row, KxQArgModel::VALUE_COLUMN);
@@ -79,11 +79,11 @@ QList<QPair<QString, QString>> KxQGroupData::memberParams()
   return result;
 }
 
-bool KxQGroupData::attachChildObject(const QString& childName, KxQCoordDataSubject* child)
+bool KxQGroupData::attachChildObject(const QString &childName, KxQCoordDataSubject *child)
 {
   if (!KXQ_ASSERT(child != NULL, UNIT))
     return false;
-  KxQCoordDataSubject* oldParent = child->parentObject();
+  KxQCoordDataSubject *oldParent = child->parentObject();
   if (oldParent != nullptr && oldParent != this)
     disconnect(oldParent, nullptr, child, nullptr);
   if (oldParent != this)
@@ -97,12 +97,12 @@ bool KxQGroupData::attachChildObject(const QString& childName, KxQCoordDataSubje
   return true;
 }
 
-bool KxQGroupData::onChildObjectAdded(const QString& childName, KxQCoordDataSubject* child)
+bool KxQGroupData::onChildObjectAdded(const QString &childName, KxQCoordDataSubject *child)
 {
   return attachChildObject(childName, child);
 }
 
-bool KxQGroupData::addChildObjectParam(KxConfigArg* arg, KxQCoordDataSubject* child)
+bool KxQGroupData::addChildObjectParam(KxConfigArg *arg, KxQCoordDataSubject *child)
 {
   if (!KXQ_ASSERT_TEXT(child != NULL, "childObj != NULL", UNIT) || arg == nullptr)
     return false;
@@ -111,7 +111,7 @@ bool KxQGroupData::addChildObjectParam(KxConfigArg* arg, KxQCoordDataSubject* ch
   return addChildObject(QString::fromUtf8(arg->getName()), child);
 }
 
-bool KxQGroupData::addParam(KxConfigArg* arg)
+bool KxQGroupData::addParam(KxConfigArg *arg)
 {
   KxQCoordDataSubject::addParam(arg);
   if (arg == nullptr)
@@ -119,13 +119,13 @@ bool KxQGroupData::addParam(KxConfigArg* arg)
   const QString hint = QString::fromUtf8(arg->getDisplayHint());
   const QString childType = KxQConfigArg::childObjectTypeFromHint(hint);
   const QString memberTag =
-    arg->getType() == KxConfigArg::STRING ? QString::fromUtf8(arg->getString()) : QString();
-  KxQMapData* map = mapData();
+      arg->getType() == KxConfigArg::STRING ? QString::fromUtf8(arg->getString()) : QString();
+  KxQMapData *map = mapData();
   if (childType.isEmpty() || memberTag.isEmpty() || map == nullptr ||
       findChildObjectWithTag(memberTag) != nullptr)
     return true;
-  KxQCoordDataSubject* member =
-    map->findObject(memberTag, KxQMapData::ACTIVE_OBJECTS, true, QString());
+  KxQCoordDataSubject *member =
+      map->findObject(memberTag, KxQMapData::ACTIVE_OBJECTS, true, QString());
   if (member == nullptr)
     member = map->findObject(memberTag, KxQMapData::CHILD_OBJECTS, true, QString());
   if (member != nullptr)
@@ -136,7 +136,7 @@ bool KxQGroupData::addParam(KxConfigArg* arg)
 QStringList KxQGroupData::childObjectTags()
 {
   QStringList tags;
-  for (KxQCoordDataSubject* child : childObjects())
+  for (KxQCoordDataSubject *child : childObjects())
   {
     if (!KXQ_ASSERT_TEXT(child != NULL, "child != NULL", UNIT))
       return QStringList();
@@ -145,15 +145,15 @@ QStringList KxQGroupData::childObjectTags()
   return tags;
 }
 
-KxQCoordDataSubject* KxQGroupData::findChildObjectWithTag(const QString& tag)
+KxQCoordDataSubject *KxQGroupData::findChildObjectWithTag(const QString &tag)
 {
-  for (KxQCoordDataSubject* child : childObjects())
+  for (KxQCoordDataSubject *child : childObjects())
     if (child->tag() == tag)
       return child;
   return nullptr;
 }
 
-bool KxQGroupData::removeChildObject(KxQCoordDataSubject* child, const QString&)
+bool KxQGroupData::removeChildObject(KxQCoordDataSubject *child, const QString &)
 {
   if (!KXQ_ASSERT_TEXT(child != NULL, "childObject != NULL", UNIT))
     return false;
@@ -171,11 +171,11 @@ bool KxQGroupData::removeChildObject(KxQCoordDataSubject* child, const QString&)
   return removed;
 }
 
-void KxQGroupData::renameInMembers(const QList<KxQCoordDataSubject*>& members, int specialType,
-                                   const QStringList& oldNames, const QStringList& newNames,
+void KxQGroupData::renameInMembers(const QList<KxQCoordDataSubject *> &members, int specialType,
+                                   const QStringList &oldNames, const QStringList &newNames,
                                    bool ownParams, bool taskParams)
 {
-  for (KxQCoordDataSubject* member : members)
+  for (KxQCoordDataSubject *member : members)
   {
     if (!KXQ_ASSERT_TEXT(member != NULL, "child != NULL", UNIT))
       continue;
@@ -185,40 +185,40 @@ void KxQGroupData::renameInMembers(const QList<KxQCoordDataSubject*>& members, i
       continue;
     for (int i = 0; i < member->taskListCount(); ++i)
     {
-      KxQTaskListData* list = member->taskList(i);
+      KxQTaskListData *list = member->taskList(i);
       if (list == nullptr)
         continue;
       for (int t = 0; t < list->taskCount(); ++t)
-        if (KxQTaskData* task = list->taskAt(t))
-          if (KxQArgModel* taskParams = task->params())
+        if (KxQTaskData *task = list->taskAt(t))
+          if (KxQArgModel *taskParams = task->params())
             taskParams->setSpecialArgValues(specialType, oldNames, newNames);
     }
   }
 }
 
-void KxQGroupData::clearChildObjectReferences(const QString& tag)
+void KxQGroupData::clearChildObjectReferences(const QString &tag)
 {
   renameInMembers(childObjects(), KxQArgModel::MAP_ITEM, {tag}, {QString(QLatin1String(""))}, true,
                   true);
 }
 
-void KxQGroupData::updateChildObjectParams(const QStringList& origChildTags)
+void KxQGroupData::updateChildObjectParams(const QStringList &origChildTags)
 {
-  const QList<KxQCoordDataSubject*> members = childObjects();
+  const QList<KxQCoordDataSubject *> members = childObjects();
   if (!KXQ_ASSERT_TEXT(members.count() == origChildTags.count(),
                        "curChildObjects.count() == origChildObjectNames.count()", UNIT))
   {
     qDebug("KxQGroupData::updateChildObjectParams() error");
-    for (const QString& name : origChildTags)
+    for (const QString &name : origChildTags)
       qDebug("  orig name : %s", qPrintable(name));
-    for (KxQCoordDataSubject* member : members)
+    for (KxQCoordDataSubject *member : members)
       qDebug("  cur child name : %s", qPrintable(member->tag()));
     return;
   }
   for (int i = 0; i < members.count(); ++i)
   {
-    const QString& origTag = origChildTags.at(i);
-    KxQCoordDataSubject* member = members.at(i);
+    const QString &origTag = origChildTags.at(i);
+    KxQCoordDataSubject *member = members.at(i);
     const QString memberTag = member != nullptr ? member->tag() : QString();
     if (!KXQ_ASSERT_TEXT(!origTag.isEmpty() && member != nullptr && !memberTag.isEmpty(),
                          "(!KxQ::isStringEmpty(origChildTag)) && (curChild != NULL) && "
@@ -256,9 +256,9 @@ void KxQGroupData::handleChildTagChanged(QString fromTag, QString newTag)
   QStringList origTags;
   QStringList oldNames;
   QStringList newNames;
-  for (const auto& member : memberParams())
+  for (const auto &member : memberParams())
   {
-    const QString& value = member.second;
+    const QString &value = member.second;
     if (value == fromTag)
     {
       origTags.append(fromTag);
@@ -278,7 +278,7 @@ void KxQGroupData::handleChildTagChanged(QString fromTag, QString newTag)
 // ---------------------------------------------------------------------------
 // Tags
 
-void KxQGroupData::setTag(const QString& newTag)
+void KxQGroupData::setTag(const QString &newTag)
 {
   const QStringList origTags = childObjectTags();
   KxQCoordDataSubject::setTag(newTag);
@@ -286,14 +286,14 @@ void KxQGroupData::setTag(const QString& newTag)
     updateChildObjectParams(origTags);
 }
 
-bool KxQGroupData::generateTag(const QString& nameHint)
+bool KxQGroupData::generateTag(const QString &nameHint)
 {
   const QStringList origTags = childObjectTags();
   if (hasParams())
   {
     QStringList oldNames;
     QStringList newNames;
-    KxQArgModel* model = params();
+    KxQArgModel *model = params();
     for (int row = 0; row < model->rowCount(); ++row)
     {
       const QModelIndex value = model->index(row, KxQArgModel::VALUE_COLUMN);
@@ -301,8 +301,8 @@ bool KxQGroupData::generateTag(const QString& nameHint)
         continue;
       const QString memberTag = value.data(Qt::EditRole).toString();
       const QString memberType = KxQConfigArg::childObjectTypeFromHint(
-        value.data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString());
-      KxQCoordDataSubject* child = findChildObjectWithTag(memberTag);
+          value.data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString());
+      KxQCoordDataSubject *child = findChildObjectWithTag(memberTag);
       if (child != nullptr && child->type() != memberType)
         child = nullptr;
       if (!KXQ_ASSERT_TEXT(child != NULL, "child != NULL", UNIT))
@@ -381,8 +381,8 @@ bool KxQGroupData::shiftBy(double dx, double dy, bool isLocked)
   rebuildMatrix();
   if (!myPoints.empty())
     myPoints[0] = QPointF(myMatrix.dx(), myMatrix.dy());
-  const QList<KxQCoordDataSubject*> members = childObjects();
-  for (KxQCoordDataSubject* member : members)
+  const QList<KxQCoordDataSubject *> members = childObjects();
+  for (KxQCoordDataSubject *member : members)
   {
     if (isLocked)
       member->moveBy(dx, dy);
@@ -420,7 +420,7 @@ void KxQGroupData::rotate(double deltaDegrees)
   moveBy(-x0, -y0);
   QTransform turn;
   turn.rotate(deltaDegrees);
-  for (KxQCoordDataSubject* member : childObjects())
+  for (KxQCoordDataSubject *member : childObjects())
     member->transform(turn, false);
   moveBy(x0, y0);
   myX = myMatrix.dx();
@@ -439,7 +439,7 @@ void KxQGroupData::setRotation(double degrees)
     rotate(360 - (current - degrees));
 }
 
-void KxQGroupData::transform(const QTransform& matrix, bool notify)
+void KxQGroupData::transform(const QTransform &matrix, bool notify)
 {
   bool hasMembers = false;
   {
@@ -449,8 +449,8 @@ void KxQGroupData::transform(const QTransform& matrix, bool notify)
     myRotation = KxQWMatrix(matrix).mapHeading(myRotation);
     myX = myMatrix.dx();
     myY = myMatrix.dy();
-    const QList<KxQCoordDataSubject*> members = childObjects();
-    for (KxQCoordDataSubject* member : members)
+    const QList<KxQCoordDataSubject *> members = childObjects();
+    for (KxQCoordDataSubject *member : members)
       member->transform(matrix, notify);
     hasMembers = !members.isEmpty();
   }
@@ -463,7 +463,7 @@ KxQDoubleRect KxQGroupData::boundingRect()
   Guard guard(*this);
   KxQDoubleRect result;
   bool isFirst = true;
-  for (KxQCoordDataSubject* member : childObjects())
+  for (KxQCoordDataSubject *member : childObjects())
   {
     const KxQDoubleRect rect = member->boundingRect();
     result = isFirst ? rect : result.united(rect);
@@ -475,18 +475,18 @@ KxQDoubleRect KxQGroupData::boundingRect()
 // ---------------------------------------------------------------------------
 // Members made from the prototype, clones and copies
 
-KxQCoordDataSubject* KxQGroupData::createChildObject(const QString& childName,
-                                                     const QString& displayHint,
-                                                     const QString&, KxQMapData* altMapData)
+KxQCoordDataSubject *KxQGroupData::createChildObject(const QString &childName,
+                                                     const QString &displayHint, const QString &,
+                                                     KxQMapData *altMapData)
 {
-  KxQMapData* ownMap = mapData();
+  KxQMapData *ownMap = mapData();
   if (!KXQ_ASSERT_TEXT((ownMap != nullptr) || (altMapData != nullptr),
                        "(myMapData != NULL) || (altMapData != NULL)", UNIT))
     return nullptr;
   if (!KXQ_ASSERT_TEXT(hasParams(), "params() != NULL", UNIT))
     return nullptr;
   const QString childType = KxQConfigArg::childObjectTypeFromHint(displayHint);
-  for (KxQCoordDataSubject* child : childObjects())
+  for (KxQCoordDataSubject *child : childObjects())
     if (child->parentParamName() == childName && child->type() == childType)
     {
       attachChildObject(childName, child);
@@ -496,16 +496,16 @@ KxQCoordDataSubject* KxQGroupData::createChildObject(const QString& childName,
   if (!KXQ_ASSERT_TEXT(nameIndex.isValid(), "valueIndex.isValid()", UNIT))
     return nullptr;
   QString childTag =
-    nameIndex.sibling(nameIndex.row(), KxQArgModel::VALUE_COLUMN).data(Qt::EditRole).toString();
-  KxQMapData* map = ownMap != nullptr ? ownMap : altMapData;
+      nameIndex.sibling(nameIndex.row(), KxQArgModel::VALUE_COLUMN).data(Qt::EditRole).toString();
+  KxQMapData *map = ownMap != nullptr ? ownMap : altMapData;
   if (childTag.isEmpty())
   {
     qDebug() << "KxQGroupData::createChildObject()"
              << "no child name for" << childName << "generating new one";
     childTag = map->autoGenerateObjectName(childType, QString());
   }
-  auto* prototypeGroup =
-    qobject_cast<KxQGroupData*>(map->prototypeMgr()->subjectPrototype(type()));
+  auto *prototypeGroup =
+      qobject_cast<KxQGroupData *>(map->prototypeMgr()->subjectPrototype(type()));
   if (!KXQ_ASSERT_TEXT((prototypeGroup != nullptr) && prototypeGroup->hasParams(),
                        "(prototypeGroup != NULL) && (prototypeGroup->params() != NULL)", UNIT))
   {
@@ -517,22 +517,22 @@ KxQCoordDataSubject* KxQGroupData::createChildObject(const QString& childName,
   if (!KXQ_ASSERT_TEXT(protoIndex.isValid(), "protoIndex.isValid()", UNIT))
     return nullptr;
   const QString protoObjTag =
-    protoIndex.sibling(protoIndex.row(), KxQArgModel::VALUE_COLUMN).data(Qt::EditRole).toString();
+      protoIndex.sibling(protoIndex.row(), KxQArgModel::VALUE_COLUMN).data(Qt::EditRole).toString();
   if (!KXQ_ASSERT_TEXT(!protoObjTag.isEmpty(), "!KxQ::isStringEmpty(protoObjTag)", UNIT))
   {
     qDebug() << "KxQGroupData::createChildObject()"
              << "empty tag for prototype child" << childName;
     return nullptr;
   }
-  KxQCoordDataSubject* prototype =
-    map->findObject(protoObjTag, KxQMapData::CHILD_OBJECTS, true, QString());
+  KxQCoordDataSubject *prototype =
+      map->findObject(protoObjTag, KxQMapData::CHILD_OBJECTS, true, QString());
   if (prototype == nullptr)
   {
     qDebug() << "KxQGroupData::createChildObject()"
              << "failed to find prototype for" << protoObjTag;
     return nullptr;
   }
-  KxQCoordDataSubject* child = prototype->clone(childTag.toUtf8().constData());
+  KxQCoordDataSubject *child = prototype->clone(childTag.toUtf8().constData());
   if (child == nullptr)
     return nullptr;
   child->moveBy(x(), y());
@@ -540,17 +540,17 @@ KxQCoordDataSubject* KxQGroupData::createChildObject(const QString& childName,
   return child;
 }
 
-KxQCoordDataSubject* KxQGroupData::clone(const char* newTag)
+KxQCoordDataSubject *KxQGroupData::clone(const char *newTag)
 {
   return fillClone(new KxQGroupData(0), newTag);
 }
 
-void KxQGroupData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQGroupData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  auto* targetGroup = qobject_cast<KxQGroupData*>(target);
+  auto *targetGroup = qobject_cast<KxQGroupData *>(target);
   if (!KXQ_ASSERT_TEXT(targetGroup != NULL, "targetGroup != NULL", UNIT))
     return;
-  KxQMapData* map = mapData() != nullptr ? mapData() : targetGroup->mapData();
+  KxQMapData *map = mapData() != nullptr ? mapData() : targetGroup->mapData();
   const QString ownTag = tag();
   QString groupTag = newTag != nullptr ? QString::fromUtf8(newTag) : QString();
   if (groupTag.isEmpty() && map != nullptr)
@@ -569,11 +569,11 @@ void KxQGroupData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
 
   QStringList oldTags;
   QStringList newTags;
-  for (const auto& member : memberParams())
+  for (const auto &member : memberParams())
   {
-    const QString& childName = member.first;
-    const QString& memberTag = member.second;
-    KxQCoordDataSubject* origChild = findChildObjectWithTag(memberTag);
+    const QString &childName = member.first;
+    const QString &memberTag = member.second;
+    KxQCoordDataSubject *origChild = findChildObjectWithTag(memberTag);
     if (!KXQ_ASSERT_TEXT(origChild != NULL, "origChild != NULL", UNIT))
       break;
     QString newChildTag = memberTag;
@@ -588,7 +588,7 @@ void KxQGroupData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
     }
     if (!KXQ_ASSERT_TEXT(!newChildTag.isEmpty(), "!KxQ::isStringEmpty(newChildTag)", UNIT))
       break;
-    KxQCoordDataSubject* newChild = origChild->clone(newChildTag.toUtf8().constData());
+    KxQCoordDataSubject *newChild = origChild->clone(newChildTag.toUtf8().constData());
     if (!KXQ_ASSERT_TEXT(newChild != NULL, "newChild != NULL", UNIT))
       continue;
     targetGroup->addChildObject(childName, newChild);
@@ -598,7 +598,7 @@ void KxQGroupData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
   if (!oldTags.isEmpty())
   {
     targetGroup->params()->setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldTags, newTags);
-    const QList<KxQCoordDataSubject*> newMembers = targetGroup->childObjects();
+    const QList<KxQCoordDataSubject *> newMembers = targetGroup->childObjects();
     renameInMembers(newMembers, KxQArgModel::MAP_ITEM, oldTags, newTags, true, false);
     renameInMembers(newMembers, KxQArgModel::CHILD_OBJECT, oldTags, newTags, false, true);
   }
@@ -624,7 +624,7 @@ void KxQGroupData::validateParams(bool isValid)
 {
   if (myIsCopying)
     return;
-  for (KxQCoordDataSubject* member : childObjects())
+  for (KxQCoordDataSubject *member : childObjects())
     if (KXQ_ASSERT_TEXT(member != NULL, "child != NULL", UNIT))
       member->validateParams(isValid);
   KxQCoordDataSubject::validateParams(isValid);

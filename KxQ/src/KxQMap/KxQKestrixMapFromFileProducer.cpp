@@ -17,18 +17,18 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQKestrixMapFromFileProducer";
+const char *UNIT = "KxQMap/KxQKestrixMapFromFileProducer";
 /// A load's slice: the loop turns between two, so that a map of many
 /// objects never holds the GUI thread for long.
 int ourLoadSliceMsec = 15;
 } // namespace
 
-KxQKestrixMapFromFileProducer::KxQKestrixMapFromFileProducer(int robotId, const QString& fileName,
-                                                             const QString& sourceName,
-                                                             const QString& sourceFileName,
-                                                             bool isMapEditable, QObject* parent)
-  : KxQKestrixMapProducer(sourceName, sourceFileName, isMapEditable, parent), myRobotId(robotId),
-    myFileName(fileName.toUtf8().toStdString()), myReaderThread(nullptr)
+KxQKestrixMapFromFileProducer::KxQKestrixMapFromFileProducer(int robotId, const QString &fileName,
+                                                             const QString &sourceName,
+                                                             const QString &sourceFileName,
+                                                             bool isMapEditable, QObject *parent)
+    : KxQKestrixMapProducer(sourceName, sourceFileName, isMapEditable, parent), myRobotId(robotId),
+      myFileName(fileName.toUtf8().toStdString()), myReaderThread(nullptr)
 {
 }
 
@@ -55,9 +55,7 @@ void KxQKestrixMapFromFileProducer::startProduction()
   initProduction();
 }
 
-void KxQKestrixMapFromFileProducer::stopProduction()
-{
-}
+void KxQKestrixMapFromFileProducer::stopProduction() {}
 
 void KxQKestrixMapFromFileProducer::initProduction()
 {
@@ -65,9 +63,9 @@ void KxQKestrixMapFromFileProducer::initProduction()
     return;
   qDebug("KxQKestrixMapFromFileProducer::initProduction(%s)", myFileName.c_str());
   const QString mapName = fileName();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   myMapDataPtr = env->findMapData(mapName);
-  if (KxQMapData* map = myMapDataPtr.data())
+  if (KxQMapData *map = myMapDataPtr.data())
   {
     qDebug("KxQKestrixMapFromFileProducer::initProduction() unexpected scenario: data already "
            "created for map %s",
@@ -87,7 +85,7 @@ void KxQKestrixMapFromFileProducer::initProduction()
     connect(map, SIGNAL(mapIdChanged(QString, QString)), this, SLOT(handleMapIdChanged(QString)));
     return;
   }
-  KxQMapData* map = env->createMapData(mapName, this);
+  KxQMapData *map = env->createMapData(mapName, this);
   myMapDataPtr = map;
   if (!KXQ_ASSERT_TEXT(map != nullptr, "myMapDataPtr", UNIT))
     return;
@@ -129,22 +127,21 @@ void KxQKestrixMapFromFileProducer::readData()
     // A map read with a warning (what its header announces is missing)
     // carries the text along.
     QCoreApplication::postEvent(
-      this, new KxQEmitSignalEvent(SIGNAL_READ_DONE,
-                                   errorBuffer[0] != '\0'
-                                     ? new QVariant(QString::fromUtf8(errorBuffer))
-                                     : nullptr));
+        this, new KxQEmitSignalEvent(
+                  SIGNAL_READ_DONE,
+                  errorBuffer[0] != '\0' ? new QVariant(QString::fromUtf8(errorBuffer)) : nullptr));
   }
   else
   {
     qDebug("KxQKestrixMapFromFileProducer::readData(%i) error reading %s", myRobotId,
            myFileName.c_str());
     QCoreApplication::postEvent(
-      this, new KxQEmitSignalEvent(SIGNAL_READ_FAILED,
-                                   new QVariant(QString::fromUtf8(errorBuffer))));
+        this,
+        new KxQEmitSignalEvent(SIGNAL_READ_FAILED, new QVariant(QString::fromUtf8(errorBuffer))));
   }
 }
 
-void KxQKestrixMapFromFileProducer::customEvent(QEvent* event)
+void KxQKestrixMapFromFileProducer::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -153,7 +150,7 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent* event)
     KxQKestrixMapProducer::customEvent(event);
     return;
   }
-  auto* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  auto *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (!KXQ_ASSERT_TEXT(signalEvent != nullptr, "sigEvt != NULL", UNIT))
     return;
   if (signalEvent->mySignalCode == SIGNAL_READ_DONE)
@@ -166,7 +163,7 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent* event)
   {
     if (signalEvent->myArg1 == nullptr)
       return;
-    if (KxQMapData* map = mapData())
+    if (KxQMapData *map = mapData())
       map->postReadComplete(false, signalEvent->myArg1->toString());
   }
   else
@@ -197,12 +194,12 @@ void KxQKestrixMapFromFileProducer::applyReadSlice()
     errorText = errorText.isEmpty() ? myReadWarning : myReadWarning + QLatin1Char('\n') + errorText;
     myReadWarning.clear();
   }
-  if (KxQMapData* map = mapData())
+  if (KxQMapData *map = mapData())
     map->postReadComplete(true, errorText);
   // A write asked for meanwhile starts after the map data has taken the
   // result (posted after it).
   QMetaObject::invokeMethod(
-    this, [this] { startWriteAfterLoad(); }, Qt::QueuedConnection);
+      this, [this] { startWriteAfterLoad(); }, Qt::QueuedConnection);
 }
 
 void KxQKestrixMapFromFileProducer::saveData()
@@ -220,8 +217,8 @@ void KxQKestrixMapFromFileProducer::handleMapIdChanged(QString mapName)
 
 // ---------------------------------------------------------------------------
 KxQKestrixMapFileReaderThread::KxQKestrixMapFileReaderThread(
-  KxQKestrixMapFromFileProducer* producer)
-  : KxQThread(nullptr), myProducer(producer)
+    KxQKestrixMapFromFileProducer *producer)
+    : KxQThread(nullptr), myProducer(producer)
 {
   setObjectName(QStringLiteral("KxQKestrixMapFileReaderThread"));
 }

@@ -83,16 +83,16 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQKestrixMapProducer";
+const char *UNIT = "KxQMap/KxQKestrixMapProducer";
 typedef std::lock_guard<KxMapSimple> CoreGuard;
 typedef std::lock_guard<KxQDataSubject> MapGuard;
 
-QByteArray utf8(const QString& text)
+QByteArray utf8(const QString &text)
 {
   return text.toUtf8();
 }
 
-std::string buildLogPrefix(const std::string& sourceName, const std::string& fileName)
+std::string buildLogPrefix(const std::string &sourceName, const std::string &fileName)
 {
   std::string prefix = sourceName;
   if (!sourceName.empty())
@@ -104,50 +104,46 @@ std::string buildLogPrefix(const std::string& sourceName, const std::string& fil
 }
 
 // A core map point as the map data keeps it.
-QPoint kestrixScanPoint(const KxPose& p)
+QPoint kestrixScanPoint(const KxPose &p)
 {
   return QPoint(int(p.getX()), int(p.getY()));
 }
 
-QPoint kestrixScanPoint(const KxMapScan::WholePoint& p)
+QPoint kestrixScanPoint(const KxMapScan::WholePoint &p)
 {
   return QPoint(p.x, p.y);
 }
 
-QLine kestrixScanLine(const KxLineSegment& s)
+QLine kestrixScanLine(const KxLineSegment &s)
 {
   return QLine(int(s.getX1()), int(s.getY1()), int(s.getX2()), int(s.getY2()));
 }
 
-QLine kestrixScanLine(const KxMapScan::WholeLine& l)
+QLine kestrixScanLine(const KxMapScan::WholeLine &l)
 {
   return QLine(l.x1, l.y1, l.x2, l.y2);
 }
 } // namespace
 
-KxQMapProducer::KxQMapProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQMapProducer::KxQMapProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQMapProducer::~KxQMapProducer() = default;
 
-KxQMapData* KxQMapProducer::mapData()
+KxQMapData *KxQMapProducer::mapData()
 {
   return myMapDataPtr.data();
 }
 
-void KxQMapProducer::refreshMap()
-{
-}
+void KxQMapProducer::refreshMap() {}
 
 // ---------------------------------------------------------------------------
-KxQKestrixMapProducer::KxQKestrixMapProducer(const QString& sourceName,
-                                             const QString& sourceFileName, bool isMapEditable,
-                                             QObject* parent)
-  : KxQMapProducer(parent), mySourceName(utf8(sourceName).toStdString()),
-    mySourceFileName(utf8(sourceFileName).toStdString()),
-    myLogPrefix(buildLogPrefix(mySourceName, mySourceFileName)), myKestrixMap(nullptr),
-    myImpl(new KxQKestrixMapProducerImpl(isMapEditable))
+KxQKestrixMapProducer::KxQKestrixMapProducer(const QString &sourceName,
+                                             const QString &sourceFileName, bool isMapEditable,
+                                             QObject *parent)
+    : KxQMapProducer(parent), mySourceName(utf8(sourceName).toStdString()),
+      mySourceFileName(utf8(sourceFileName).toStdString()),
+      myLogPrefix(buildLogPrefix(mySourceName, mySourceFileName)), myKestrixMap(nullptr),
+      myImpl(new KxQKestrixMapProducerImpl(isMapEditable))
 {
 }
 
@@ -171,7 +167,7 @@ KxQKestrixMapProducer::~KxQKestrixMapProducer()
 
 void KxQKestrixMapProducer::endWriting()
 {
-  KxQKestrixMapFileWriterThread* thread = myImpl->myWriterThread;
+  KxQKestrixMapFileWriterThread *thread = myImpl->myWriterThread;
   if (thread == nullptr)
     return;
   // The thread uses this producer until its run ends.
@@ -195,12 +191,12 @@ bool KxQKestrixMapProducer::isMapEditable()
 QStringList KxQKestrixMapProducer::unparsedLines()
 {
   QStringList result;
-  for (const std::string& line : myImpl->myUnparsedLines)
+  for (const std::string &line : myImpl->myUnparsedLines)
     result.append(QString::fromStdString(line));
   return result;
 }
 
-void KxQKestrixMapProducer::setChecksumFileName(const QString& fileName)
+void KxQKestrixMapProducer::setChecksumFileName(const QString &fileName)
 {
   myImpl->myChecksumFileName = fileName;
 }
@@ -234,18 +230,18 @@ void KxQKestrixMapProducer::createKestrixMap()
 // ---------------------------------------------------------------------------
 // Registry
 
-void KxQKestrixMapProducer::addInfoParser(KxQArgInfo* info)
+void KxQKestrixMapProducer::addInfoParser(KxQArgInfo *info)
 {
   if (!KXQ_ASSERT_TEXT(info != nullptr, "info != NULL", UNIT))
     return;
   info->setRegistered(true);
   if (myImpl->myObjectSet == KxQMapData::INACTIVE_OBJECTS)
-    if (auto* mapInfo = dynamic_cast<KxQMapInfo*>(info))
+    if (auto *mapInfo = dynamic_cast<KxQMapInfo *>(info))
       mapInfo->setActive(false);
   const std::string infoType = utf8(info->getInfoType()).toStdString();
   const std::string keyword = utf8(info->getKeyword()).toStdString();
-  std::unique_ptr<KxQKestrixMapProducerImpl::KeywordMap>& keywords =
-    myImpl->myInfoParsers[infoType];
+  std::unique_ptr<KxQKestrixMapProducerImpl::KeywordMap> &keywords =
+      myImpl->myInfoParsers[infoType];
   if (keywords == nullptr)
     keywords.reset(new KxQKestrixMapProducerImpl::KeywordMap());
   auto it = keywords->find(keyword);
@@ -258,10 +254,10 @@ void KxQKestrixMapProducer::addInfoParser(KxQArgInfo* info)
     keywords->emplace(keyword, info);
 }
 
-void KxQKestrixMapProducer::addMapInfoParsers(KxQMapData* mapData, const QString& infoType)
+void KxQKestrixMapProducer::addMapInfoParsers(KxQMapData *mapData, const QString &infoType)
 {
   const QByteArray type = utf8(infoType);
-  const char* t = type.constData();
+  const char *t = type.constData();
   addInfoParser(new KxQMapInfoGoal(mapData, "GoalType", t));
   addInfoParser(new KxQMapInfoDock(mapData, "DockType", t));
   addInfoParser(new KxQMapInfoLocation(mapData, "LocationType", t));
@@ -277,13 +273,11 @@ void KxQKestrixMapProducer::addMapInfoParsers(KxQMapData* mapData, const QString
   addInfoParser(new KxQMapInfoArgDesc(mapData, "ArgDesc", t));
   addInfoParser(new KxQMapInfoFeedbackType(mapData, "FeedbackType", t));
   addInfoParser(new KxQmPruvMapInfoCluster("mPruvCluster", mapData, "mPruvClusterType", t));
-  addInfoParser(
-    new KxQmPruvMapInfoIntersectionSet("mPruvIntSet", mapData, "mPruvIntSetType", t));
-  addInfoParser(
-    new KxQmPruvMapInfoRobotReadings("mPruvReadings", mapData, "mPruvReadingsType", t));
+  addInfoParser(new KxQmPruvMapInfoIntersectionSet("mPruvIntSet", mapData, "mPruvIntSetType", t));
+  addInfoParser(new KxQmPruvMapInfoRobotReadings("mPruvReadings", mapData, "mPruvReadingsType", t));
 }
 
-KxQArgInfo* KxQKestrixMapProducer::findInfoParser(const QString& infoType, const QString& keyword)
+KxQArgInfo *KxQKestrixMapProducer::findInfoParser(const QString &infoType, const QString &keyword)
 {
   const QByteArray type = utf8(infoType);
   const QByteArray key = utf8(keyword);
@@ -294,7 +288,7 @@ KxQArgInfo* KxQKestrixMapProducer::findInfoParser(const QString& infoType, const
            myLogPrefix.c_str(), type.constData(), key.constData());
     return nullptr;
   }
-  const KxQKestrixMapProducerImpl::KeywordMap& keywords = *typeIt->second;
+  const KxQKestrixMapProducerImpl::KeywordMap &keywords = *typeIt->second;
   auto it = keywords.find(key.toStdString());
   if (it != keywords.end())
   {
@@ -315,38 +309,38 @@ KxQArgInfo* KxQKestrixMapProducer::findInfoParser(const QString& infoType, const
   return nullptr;
 }
 
-KxQArgTaskBuilder* KxQKestrixMapProducer::findTaskBuilder(const QString& infoType,
-                                                          const QString& keyword)
+KxQArgTaskBuilder *KxQKestrixMapProducer::findTaskBuilder(const QString &infoType,
+                                                          const QString &keyword)
 {
-  KxQArgInfo* info = findInfoParser(infoType, keyword);
+  KxQArgInfo *info = findInfoParser(infoType, keyword);
   if (info == nullptr)
     qDebug("%sKxQKestrixMapProducer::findTaskBuilder(%s, %s) could not find builder",
            myLogPrefix.c_str(), utf8(infoType).constData(), utf8(keyword).constData());
   return info;
 }
 
-void KxQKestrixMapProducer::clearInfoParsers(const QString& infoType)
+void KxQKestrixMapProducer::clearInfoParsers(const QString &infoType)
 {
   qDebug("%sKxQKestrixMapProducer::clearInfoParsers() for %s", myLogPrefix.c_str(),
          utf8(infoType).constData());
   const std::string type = utf8(infoType).toStdString();
-  for (auto& entry : myImpl->myInfoParsers)
+  for (auto &entry : myImpl->myInfoParsers)
   {
     if (!type.empty() && entry.first != type)
       continue;
     if (entry.second == nullptr)
       continue;
-    for (auto& keyword : *entry.second)
+    for (auto &keyword : *entry.second)
       delete keyword.second;
     entry.second->clear();
   }
 }
 
-bool KxQKestrixMapProducer::checkCustomInfo(const std::list<KxArgumentBuilder*>* lines)
+bool KxQKestrixMapProducer::checkCustomInfo(const std::list<KxArgumentBuilder *> *lines)
 {
   if (lines == nullptr)
     return true;
-  for (KxArgumentBuilder* line : *lines)
+  for (KxArgumentBuilder *line : *lines)
   {
     if (line == nullptr || line->getArgc() != 1)
       continue;
@@ -355,19 +349,19 @@ bool KxQKestrixMapProducer::checkCustomInfo(const std::list<KxArgumentBuilder*>*
       continue;
     const bool value = text == "ReadOnlyDataLines=true";
     qDebug("KxQKestrixMapProducer::checkCustomInfo found %s", text.c_str());
-    if (KxQMapData* map = mapData())
+    if (KxQMapData *map = mapData())
       map->setDataLinesReadOnly(value);
     break;
   }
   return true;
 }
 
-bool KxQKestrixMapProducer::isScanTypeIncluded(const QString& type)
+bool KxQKestrixMapProducer::isScanTypeIncluded(const QString &type)
 {
   return myImpl->myScanTypeFilter == nullptr || myImpl->myScanTypeFilter->contains(type);
 }
 
-bool KxQKestrixMapProducer::isObjectTypeIncluded(const QString& type)
+bool KxQKestrixMapProducer::isObjectTypeIncluded(const QString &type)
 {
   return myImpl->myObjectTypeFilter == nullptr || myImpl->myObjectTypeFilter->contains(type);
 }
@@ -377,7 +371,7 @@ bool KxQKestrixMapProducer::hasTypeFilter()
   return myImpl->myScanTypeFilter != nullptr || myImpl->myObjectTypeFilter != nullptr;
 }
 
-KxMapChangeDetails* KxQKestrixMapProducer::changeDetails()
+KxMapChangeDetails *KxQKestrixMapProducer::changeDetails()
 {
   return nullptr;
 }
@@ -385,19 +379,19 @@ KxMapChangeDetails* KxQKestrixMapProducer::changeDetails()
 // ---------------------------------------------------------------------------
 // Loading
 
-bool KxQKestrixMapProducer::processInfoLines(const QString& infoType,
-                                             const std::list<KxArgumentBuilder*>* lines)
+bool KxQKestrixMapProducer::processInfoLines(const QString &infoType,
+                                             const std::list<KxArgumentBuilder *> *lines)
 {
   if (lines == nullptr)
     return true;
   bool ok = true;
   const QByteArray type = utf8(infoType);
-  for (KxArgumentBuilder* line : *lines)
+  for (KxArgumentBuilder *line : *lines)
   {
     if (line == nullptr || line->getArgc() == 0)
       continue;
     const QString keyword = QString::fromLatin1(line->getArg(0));
-    KxQArgInfo* info = findInfoParser(infoType, keyword);
+    KxQArgInfo *info = findInfoParser(infoType, keyword);
     if (info != nullptr)
     {
       // The descriptor reads the line's arguments without disturbing the
@@ -423,9 +417,8 @@ void KxQKestrixMapProducer::computeLoadChecksum()
   myImpl->myLoadChecksum[0] = '\0';
   // A file read just as the writer writes this map has its read digest for
   // checksum; any other is formatted again.
-  myImpl->myIsLoadChecksumOk =
-    myKestrixMap->takeReadChecksumIfWriterForm(digest, sizeof(digest)) ||
-    myKestrixMap->calculateChecksum(digest, sizeof(digest));
+  myImpl->myIsLoadChecksumOk = myKestrixMap->takeReadChecksumIfWriterForm(digest, sizeof(digest)) ||
+                               myKestrixMap->calculateChecksum(digest, sizeof(digest));
   if (myImpl->myIsLoadChecksumOk)
     KxMD5Calculator::toDisplay(digest, sizeof(digest), myImpl->myLoadChecksum,
                                sizeof(myImpl->myLoadChecksum));
@@ -446,20 +439,21 @@ void KxQKestrixMapProducer::prepareLoadPoints()
     return;
   CoreGuard coreGuard(*myKestrixMap);
   dropLoadPoints();
-  auto convert = [](const auto& list) {
+  auto convert = [](const auto &list)
+  {
     std::vector<QPoint> points;
     points.reserve(list.size());
-    for (const auto& p : list)
+    for (const auto &p : list)
       points.push_back(kestrixScanPoint(p));
     return points;
   };
-  for (const std::string& type : myKestrixMap->getScanTypes())
+  for (const std::string &type : myKestrixMap->getScanTypes())
   {
-    KxMapScan* scan = myKestrixMap->getScan(type.c_str());
-    if (const std::vector<KxMapScan::WholePoint>* whole =
-          scan != nullptr ? scan->getWholePoints() : nullptr)
+    KxMapScan *scan = myKestrixMap->getScan(type.c_str());
+    if (const std::vector<KxMapScan::WholePoint> *whole =
+            scan != nullptr ? scan->getWholePoints() : nullptr)
       myImpl->myLoadPoints[type] = convert(*whole);
-    else if (std::vector<KxPose>* list = myKestrixMap->getPoints(type.c_str()))
+    else if (std::vector<KxPose> *list = myKestrixMap->getPoints(type.c_str()))
       myImpl->myLoadPoints[type] = convert(*list);
   }
   myImpl->myHasLoadPoints = true;
@@ -471,7 +465,8 @@ void KxQKestrixMapProducer::prepareLoadObjects()
     return;
   CoreGuard coreGuard(*myKestrixMap);
   myKestrixMap->getMapObjects();
-  for (KxMapObjects* objects : {myKestrixMap->getChildObjects(), myKestrixMap->getInactiveObjects()})
+  for (KxMapObjects *objects :
+       {myKestrixMap->getChildObjects(), myKestrixMap->getInactiveObjects()})
     if (objects != nullptr)
       objects->getMapObjects();
 }
@@ -482,7 +477,7 @@ void KxQKestrixMapProducer::dropLoadPoints()
   myImpl->myLoadPoints.clear();
 }
 
-bool KxQKestrixMapProducer::processMap(QString& errorText)
+bool KxQKestrixMapProducer::processMap(QString &errorText)
 {
   if (!beginLoad())
     return false;
@@ -494,7 +489,7 @@ bool KxQKestrixMapProducer::processMap(QString& errorText)
 
 bool KxQKestrixMapProducer::beginLoad()
 {
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   if (!KXQ_ASSERT_TEXT((map != nullptr) && (myKestrixMap != nullptr),
                        "(myMapDataPtr) && (myKestrixMap != NULL)", UNIT))
     return false;
@@ -531,14 +526,14 @@ bool KxQKestrixMapProducer::isLoading() const
   return myImpl->myLoad != nullptr;
 }
 
-bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool* ok, QString& errorText)
+bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool *ok, QString &errorText)
 {
   typedef KxQKestrixMapProducerImpl::Load Load;
   *ok = false;
-  Load* load = myImpl->myLoad.get();
+  Load *load = myImpl->myLoad.get();
   if (load == nullptr)
     return true;
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   if (map == nullptr || myKestrixMap == nullptr)
   {
     qDebug("%sKxQKestrixMapProducer::applyLoadSlice() map data gone, load ended",
@@ -573,14 +568,15 @@ void KxQKestrixMapProducer::startWriteAfterLoad()
     write();
 }
 
-void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
+void KxQKestrixMapProducer::runLoadStep(KxQMapData *map)
 {
   typedef KxQKestrixMapProducerImpl::Load Load;
-  Load& load = *myImpl->myLoad;
+  Load &load = *myImpl->myLoad;
   bool isGroup = false;
   bool isUnknown = false;
   // The objects of a list phase one at a time; false once the list is done.
-  auto nextObject = [&load](std::list<KxMapObject*>* list) -> KxMapObject* {
+  auto nextObject = [&load](std::list<KxMapObject *> *list) -> KxMapObject *
+  {
     if (!load.isListBegun)
     {
       load.isListBegun = true;
@@ -593,13 +589,13 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
       return nullptr;
     return *load.next++;
   };
-  auto endList = [&load](int nextPhase) {
+  auto endList = [&load](int nextPhase)
+  {
     load.isListBegun = false;
     load.phase = nextPhase;
   };
-  auto listOf = [](KxMapObjects* objects) {
-    return objects != nullptr ? objects->getMapObjects() : nullptr;
-  };
+  auto listOf = [](KxMapObjects *objects)
+  { return objects != nullptr ? objects->getMapObjects() : nullptr; };
   switch (load.phase)
   {
   case Load::SCANS:
@@ -615,7 +611,7 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
     const std::list<std::string> scanTypes = myKestrixMap->getScanTypes();
     map->setChecksum(myImpl->myLoadChecksum, KxMD5Calculator::DISPLAY_LENGTH);
     map->setScanTypes(scanTypes);
-    for (const std::string& type : scanTypes)
+    for (const std::string &type : scanTypes)
       load.ok = processMapScanData(type.c_str()) && load.ok;
     dropLoadPoints();
 
@@ -632,7 +628,7 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
   case Load::CHILD_OBJECTS:
   {
     myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
-    if (KxMapObject* object = nextObject(listOf(myKestrixMap->getChildObjects())))
+    if (KxMapObject *object = nextObject(listOf(myKestrixMap->getChildObjects())))
     {
       const bool r = processMapObject(object, isGroup, isUnknown);
       if (r && load.ok)
@@ -655,8 +651,8 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
   case Load::ACTIVE_OBJECTS:
   {
     myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
-    std::list<KxMapObject*>* list = myKestrixMap->getMapObjects();
-    if (KxMapObject* object = nextObject(list))
+    std::list<KxMapObject *> *list = myKestrixMap->getMapObjects();
+    if (KxMapObject *object = nextObject(list))
     {
       load.ok = processMapObject(object, isGroup, isUnknown) && load.ok;
       if (isGroup)
@@ -676,12 +672,12 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
     if (!load.isListBegun)
     {
       addMapInfoParsers(map, QStringLiteral("_MapInfo"));
-      KxMapInfo* inactiveInfo = myKestrixMap->getInactiveInfo();
+      KxMapInfo *inactiveInfo = myKestrixMap->getInactiveInfo();
       if (!processInfoLines(QStringLiteral("_MapInfo"),
                             inactiveInfo != nullptr ? inactiveInfo->getMapInfo() : nullptr))
         load.errorText += QStringLiteral("Errors were detected in the inactive MapInfo lines.\n");
     }
-    if (KxMapObject* object = nextObject(listOf(myKestrixMap->getInactiveObjects())))
+    if (KxMapObject *object = nextObject(listOf(myKestrixMap->getInactiveObjects())))
     {
       const bool r = processMapObject(object, isGroup, isUnknown);
       if (isGroup)
@@ -697,21 +693,21 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
   }
   case Load::GROUPS:
   {
-    bool& ok = load.ok;
+    bool &ok = load.ok;
     myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
-    for (KxMapObject* object : load.childUnknown)
+    for (KxMapObject *object : load.childUnknown)
       if (ok)
         ok = processMapObject(object, isGroup, isUnknown);
-    for (KxMapObject* object : load.childGroups)
+    for (KxMapObject *object : load.childGroups)
       processGroupObject(object);
     myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
-    for (KxMapObject* object : load.activeUnknown)
+    for (KxMapObject *object : load.activeUnknown)
       if (ok)
         ok = processMapObject(object, isGroup, isUnknown);
-    for (KxMapObject* object : load.activeGroups)
+    for (KxMapObject *object : load.activeGroups)
       processGroupObject(object);
     myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
-    for (KxMapObject* object : load.inactiveGroups)
+    for (KxMapObject *object : load.inactiveGroups)
       processGroupObject(object);
     myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
     load.phase = Load::TASKS;
@@ -719,26 +715,25 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
   }
   case Load::TASKS:
   {
+    addInfoParser(new KxQTaskInfoArgDesc(map, "ArgDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
     addInfoParser(
-      new KxQTaskInfoArgDesc(map, "ArgDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+        new KxQTaskInfoTaskDesc(map, "TaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
     addInfoParser(
-      new KxQTaskInfoTaskDesc(map, "TaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
-    addInfoParser(
-      new KxQTaskInfoGoalTaskDesc(map, "GoalTaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+        new KxQTaskInfoGoalTaskDesc(map, "GoalTaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
     load.taskInfoOk =
-      processInfoLines(QStringLiteral("TaskInfo"), myKestrixMap->getInfo("TaskInfo:"));
+        processInfoLines(QStringLiteral("TaskInfo"), myKestrixMap->getInfo("TaskInfo:"));
     if (!load.taskInfoOk)
       load.errorText += tr("Errors were detected in the task definitions.  Select Routes, "
                            "Download Robot Tasks to replace the task definitions.\n");
-    if (KxQTaskListData* robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST))
+    if (KxQTaskListData *robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST))
       if (robotTasks->taskCount() > 0)
         robotTasks->setInitialized(true);
 
     addInfoParser(
-      new KxQMacroInfoTemplateArgDesc(map, "ArgDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
+        new KxQMacroInfoTemplateArgDesc(map, "ArgDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
     addInfoParser(new KxQMacroInfoTaskDesc(map, false, "MacroDesc", "MacroInfo",
                                            KxQMapData::MACRO_TASK_LIST));
-    auto* templateDesc = new KxQMacroInfoTaskDesc(map, true, "MacroTemplateDesc", "MacroInfo",
+    auto *templateDesc = new KxQMacroInfoTaskDesc(map, true, "MacroTemplateDesc", "MacroInfo",
                                                   KxQMapData::MACRO_TASK_LIST);
     addInfoParser(templateDesc);
     if (!processInfoLines(QStringLiteral("MacroInfo"), myKestrixMap->getInfo("MacroInfo:")))
@@ -752,13 +747,13 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
     addInfoParser(new KxQRouteInfoRoute(map, "Route", "RouteInfo"));
     addInfoParser(new KxQRouteInfoEveryTaskList(map, 0, "RouteInfo"));
     addInfoParser(new KxQRouteInfoEveryTaskList(map, 1, "RouteInfo"));
-    for (const QString& id : map->prototypeMgr()->registeredTaskListIds())
+    for (const QString &id : map->prototypeMgr()->registeredTaskListIds())
       addInfoParser(new KxQRouteInfoCoordTaskList(map, utf8(id).constData(), "RouteInfo"));
     addInfoParser(new KxQRouteInfoMacroTaskList(map, "MacroTemplate", "RouteInfo", true));
     addInfoParser(new KxQRouteInfoMacroTaskList(map, "Macro", "RouteInfo", false));
     addInfoParser(new KxQRouteInfoTask(map, "Task", "RouteInfo", false));
     addInfoParser(new KxQRouteInfoGoalTask(map, "GoalTask", "RouteInfo", true));
-    auto* macroTask = new KxQRouteInfoMacroTask(map, "MacroTask", "RouteInfo");
+    auto *macroTask = new KxQRouteInfoMacroTask(map, "MacroTask", "RouteInfo");
     addInfoParser(macroTask);
     addInfoParser(new KxQRouteInfoGoalAttr(map, 0, "RouteInfo"));
     addInfoParser(new KxQRouteInfoGoalAttr(map, 1, "RouteInfo"));
@@ -770,7 +765,7 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
     // within this one step.
     KxQRouteInfo::resetParseState();
     bool routeInfoOk =
-      processInfoLines(QStringLiteral("RouteInfo"), myKestrixMap->getInfo("RouteInfo:"));
+        processInfoLines(QStringLiteral("RouteInfo"), myKestrixMap->getInfo("RouteInfo:"));
     // A reference to a macro the file never defines is an error in the file.
     routeInfoOk = macroTask->resolveMacroReferences() && routeInfoOk;
     load.routeInfoOk = routeInfoOk;
@@ -779,7 +774,7 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
                            "review the information in the  RouteBuilder and\ncorrect any "
                            "errors before saving the map on the robot.\n\n");
     KxQRouteInfo::resetParseState();
-    if (KxQTaskListData* routes = map->taskList(KxQMapData::ROUTE_LIST))
+    if (KxQTaskListData *routes = map->taskList(KxQMapData::ROUTE_LIST))
       routes->setInitialized(true);
     load.phase = Load::PARAMS;
     return;
@@ -808,27 +803,27 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
   }
   case Load::FINISH:
   {
-    KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = map->prototypeMgr();
     QStringList groupTypes;
-    for (const QString& type : mgr->registeredTypes())
-      if (auto* proto = qobject_cast<KxQGroupData*>(mgr->subjectPrototype(type)))
+    for (const QString &type : mgr->registeredTypes())
+      if (auto *proto = qobject_cast<KxQGroupData *>(mgr->subjectPrototype(type)))
       {
         proto->createFullParams(map, false);
         groupTypes.append(type);
       }
-    for (const QString& type : groupTypes)
+    for (const QString &type : groupTypes)
       for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
-        for (KxQCoordDataSubject* object : map->objects(type, set))
+        for (KxQCoordDataSubject *object : map->objects(type, set))
           object->createFullParams(map, false);
 
     for (int kind = KxQMapData::ROBOT_TASK_LIST; kind <= KxQMapData::ROUTE_LIST; ++kind)
     {
-      KxQTaskListData* list = map->taskList(kind);
+      KxQTaskListData *list = map->taskList(kind);
       if (list == nullptr)
         continue;
       list->setMapData(map);
       for (int i = 0; i < list->taskCount(); ++i)
-        if (KxQTaskData* task = list->taskAt(i))
+        if (KxQTaskData *task = list->taskAt(i))
         {
           task->setOwner(map);
           if (kind != KxQMapData::ROBOT_TASK_LIST)
@@ -836,7 +831,7 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
         }
     }
     checkCustomInfo(myKestrixMap->getInfo("CustomInfo:"));
-    for (KxArgumentBuilder* line : *myKestrixMap->getRemainder())
+    for (KxArgumentBuilder *line : *myKestrixMap->getRemainder())
       if (line != nullptr)
         map->addRemainderLine(line->getFullString());
     map->setInitialized(true);
@@ -850,9 +845,9 @@ void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
   }
 }
 
-bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
+bool KxQKestrixMapProducer::processMapScanData(const char *scanType)
 {
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   if (!KXQ_ASSERT_TEXT(scanType != nullptr, "scanType != NULL", UNIT) || map == nullptr)
     return false;
   const KxPose pMin = myKestrixMap->getMinPos(scanType);
@@ -868,9 +863,8 @@ bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
     lines = KxQDoubleRect::fromCorners(int(lMin.getX()), int(lMin.getY()), int(lMax.getX()),
                                        int(lMax.getY()));
   const double eps = KxUtil::epsilon();
-  auto isFlat = [eps](const KxQDoubleRect& r) {
-    return r.maxX - r.minX < eps || r.maxY - r.minY < eps;
-  };
+  auto isFlat = [eps](const KxQDoubleRect &r)
+  { return r.maxX - r.minX < eps || r.maxY - r.minY < eps; };
   KxQDoubleRect bounds;
   if (isFlat(points))
     bounds = lines;
@@ -878,18 +872,19 @@ bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
     bounds = points;
   else
     bounds = points.united(lines);
-  const char* display = myKestrixMap->getDisplayString(scanType);
+  const char *display = myKestrixMap->getDisplayString(scanType);
   if (display != nullptr && display[0] != '\0')
     map->setScanTypeDisplay(scanType, display);
   map->setMinPos(QPoint(int(bounds.minX), int(bounds.minY)), scanType);
   map->setMaxPos(QPoint(int(bounds.maxX), int(bounds.maxY)), scanType);
   map->setResolution(myKestrixMap->getResolution(scanType), scanType);
   // In blocks: one call of the map per block, not per point.
-  auto addPoints = [&](const auto& list) {
+  auto addPoints = [&](const auto &list)
+  {
     map->setNumPoints(int(list.size()), scanType);
     // Made ready by the thread that read the core map: taken whole.
     const auto ready =
-      myImpl->myHasLoadPoints ? myImpl->myLoadPoints.find(scanType) : myImpl->myLoadPoints.end();
+        myImpl->myHasLoadPoints ? myImpl->myLoadPoints.find(scanType) : myImpl->myLoadPoints.end();
     if (ready != myImpl->myLoadPoints.end() && ready->second.size() == list.size())
     {
       std::vector<QPoint> points = std::move(ready->second);
@@ -913,32 +908,33 @@ bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
   };
   // Points the core map keeps whole are read as they are, without making
   // its poses.
-  KxMapScan* scan = myKestrixMap->getScan(scanType);
-  if (const std::vector<KxMapScan::WholePoint>* whole =
-        scan != nullptr ? scan->getWholePoints() : nullptr)
+  KxMapScan *scan = myKestrixMap->getScan(scanType);
+  if (const std::vector<KxMapScan::WholePoint> *whole =
+          scan != nullptr ? scan->getWholePoints() : nullptr)
     addPoints(*whole);
-  else if (std::vector<KxPose>* list = myKestrixMap->getPoints(scanType))
+  else if (std::vector<KxPose> *list = myKestrixMap->getPoints(scanType))
     addPoints(*list);
   else
     map->setNumPoints(0, scanType);
   const QString lineType = map->getDataLineType(scanType);
-  auto addLines = [&](const auto& segments) {
+  auto addLines = [&](const auto &segments)
+  {
     QVector<QLine> lines;
     lines.reserve(int(segments.size()));
-    for (const auto& s : segments)
+    for (const auto &s : segments)
       lines.append(kestrixScanLine(s));
     map->addDataLines(lineType, std::move(lines));
   };
-  if (const std::vector<KxMapScan::WholeLine>* whole =
-        scan != nullptr ? scan->getWholeLines() : nullptr)
+  if (const std::vector<KxMapScan::WholeLine> *whole =
+          scan != nullptr ? scan->getWholeLines() : nullptr)
     addLines(*whole);
-  else if (std::vector<KxLineSegment>* segments = myKestrixMap->getLines(scanType))
+  else if (std::vector<KxLineSegment> *segments = myKestrixMap->getLines(scanType))
     addLines(*segments);
   return true;
 }
 
-bool KxQKestrixMapProducer::processMapObject(KxMapObject* object, bool& isGroup,
-                                             bool& isUnknownShape)
+bool KxQKestrixMapProducer::processMapObject(KxMapObject *object, bool &isGroup,
+                                             bool &isUnknownShape)
 {
   isGroup = false;
   isUnknownShape = false;
@@ -949,17 +945,17 @@ bool KxQKestrixMapProducer::processMapObject(KxMapObject* object, bool& isGroup,
     return processRobotHome(object);
   if (type.endsWith(QLatin1String("WithHeading")))
     type.chop(11);
-  KxQCoordDataSubject* proto = mapData()->prototypeMgr()->subjectPrototype(type);
+  KxQCoordDataSubject *proto = mapData()->prototypeMgr()->subjectPrototype(type);
   bool result = true;
-  if (qobject_cast<KxQPoseData*>(proto) != nullptr)
+  if (qobject_cast<KxQPoseData *>(proto) != nullptr)
     result = processPoseObject(object);
-  else if (qobject_cast<KxQLineData*>(proto) != nullptr)
+  else if (qobject_cast<KxQLineData *>(proto) != nullptr)
     result = processLineObject(object);
-  else if (qobject_cast<KxQRectData*>(proto) != nullptr)
+  else if (qobject_cast<KxQRectData *>(proto) != nullptr)
     result = processRectObject(object);
-  else if (qobject_cast<KxQPolyData*>(proto) != nullptr)
+  else if (qobject_cast<KxQPolyData *>(proto) != nullptr)
     result = processPolyObject(object);
-  else if (qobject_cast<KxQGroupData*>(proto) != nullptr)
+  else if (qobject_cast<KxQGroupData *>(proto) != nullptr)
   {
     isGroup = true;
     return true;
@@ -981,10 +977,10 @@ namespace
 /// A clone of the type's prototype for an object of the map file, or null
 /// (logged) when the type has no prototype of the class.
 template <class T>
-T* cloneFor(KxQMapData* map, KxMapObject* object, const QString& type, const char* what)
+T *cloneFor(KxQMapData *map, KxMapObject *object, const QString &type, const char *what)
 {
-  KxQCoordDataSubject* proto = map->prototypeMgr()->subjectPrototype(type);
-  T* subject = proto != nullptr ? qobject_cast<T*>(proto->clone(object->getName())) : nullptr;
+  KxQCoordDataSubject *proto = map->prototypeMgr()->subjectPrototype(type);
+  T *subject = proto != nullptr ? qobject_cast<T *>(proto->clone(object->getName())) : nullptr;
   if (!KXQ_ASSERT_TEXT(subject != nullptr, what, UNIT))
   {
     KxLog::log(KxLog::Normal,
@@ -1001,7 +997,7 @@ T* cloneFor(KxQMapData* map, KxMapObject* object, const QString& type, const cha
 
 /// The from and to points of a line or rectangle object; both at its pose
 /// (logged, false) when it has none.
-bool endpoints(KxMapObject* object, QPoint* from, QPoint* to)
+bool endpoints(KxMapObject *object, QPoint *from, QPoint *to)
 {
   KxPose a = object->getFromPose();
   KxPose b = object->getToPose();
@@ -1020,7 +1016,7 @@ bool endpoints(KxMapObject* object, QPoint* from, QPoint* to)
 }
 } // namespace
 
-bool KxQKestrixMapProducer::processPoseObject(KxMapObject* object)
+bool KxQKestrixMapProducer::processPoseObject(KxMapObject *object)
 {
   if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
     return false;
@@ -1028,7 +1024,7 @@ bool KxQKestrixMapProducer::processPoseObject(KxMapObject* object)
   const bool withHeading = type.endsWith(QLatin1String("WithHeading"));
   if (withHeading)
     type.chop(11);
-  auto* pose = cloneFor<KxQPoseData>(mapData(), object, type, "poseData != NULL");
+  auto *pose = cloneFor<KxQPoseData>(mapData(), object, type, "poseData != NULL");
   if (pose == nullptr)
     return false;
   KXQ_ASSERT_TEXT(!object->hasFromTo(), "!mapObject->hasFromTo()", UNIT);
@@ -1041,12 +1037,12 @@ bool KxQKestrixMapProducer::processPoseObject(KxMapObject* object)
   return true;
 }
 
-bool KxQKestrixMapProducer::processLineObject(KxMapObject* object)
+bool KxQKestrixMapProducer::processLineObject(KxMapObject *object)
 {
   if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
     return false;
   const QString type = QString::fromUtf8(object->getType());
-  auto* line = cloneFor<KxQLineData>(mapData(), object, type, "lineData != NULL");
+  auto *line = cloneFor<KxQLineData>(mapData(), object, type, "lineData != NULL");
   if (line == nullptr)
     return false;
   QPoint from;
@@ -1058,12 +1054,12 @@ bool KxQKestrixMapProducer::processLineObject(KxMapObject* object)
   return result;
 }
 
-bool KxQKestrixMapProducer::processRectObject(KxMapObject* object)
+bool KxQKestrixMapProducer::processRectObject(KxMapObject *object)
 {
   if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
     return false;
   const QString type = QString::fromUtf8(object->getType());
-  auto* rect = cloneFor<KxQRectData>(mapData(), object, type, "rectData != NULL");
+  auto *rect = cloneFor<KxQRectData>(mapData(), object, type, "rectData != NULL");
   if (rect == nullptr)
     return false;
   QPoint from;
@@ -1075,26 +1071,26 @@ bool KxQKestrixMapProducer::processRectObject(KxMapObject* object)
   return result;
 }
 
-bool KxQKestrixMapProducer::processPolyObject(KxMapObject* object)
+bool KxQKestrixMapProducer::processPolyObject(KxMapObject *object)
 {
   if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
     return false;
   const QString type = QString::fromUtf8(object->getType());
-  auto* poly = cloneFor<KxQPolyData>(mapData(), object, type, "polyData != NULL");
+  auto *poly = cloneFor<KxQPolyData>(mapData(), object, type, "polyData != NULL");
   if (poly == nullptr)
     return false;
-  if (auto* withPose = qobject_cast<KxQPolyPlusPoseData*>(poly))
+  if (auto *withPose = qobject_cast<KxQPolyPlusPoseData *>(poly))
     withPose->setPose(object->getPose());
   mapData()->addObject(type, poly, false, myImpl->myObjectSet);
   return true;
 }
 
-bool KxQKestrixMapProducer::processGroupObject(KxMapObject* object)
+bool KxQKestrixMapProducer::processGroupObject(KxMapObject *object)
 {
   if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
     return false;
   const QString type = QString::fromUtf8(object->getType());
-  auto* group = cloneFor<KxQGroupData>(mapData(), object, type, "groupData != NULL");
+  auto *group = cloneFor<KxQGroupData>(mapData(), object, type, "groupData != NULL");
   if (group == nullptr)
     return false;
   const KxPose pose = object->getPose();
@@ -1103,25 +1099,25 @@ bool KxQKestrixMapProducer::processGroupObject(KxMapObject* object)
   return true;
 }
 
-bool KxQKestrixMapProducer::processRobotHome(KxMapObject* object)
+bool KxQKestrixMapProducer::processRobotHome(KxMapObject *object)
 {
   if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
     return false;
-  KxQCoordDataSubject* subject = nullptr;
+  KxQCoordDataSubject *subject = nullptr;
   QString type;
   if (object->hasFromTo())
   {
-    auto* rect = new KxQRectData();
+    auto *rect = new KxQRectData();
     const KxPose from = object->getFromPose();
     const KxPose to = object->getToPose();
-    rect->setRect(QPoint(int(from.getX()), int(from.getY())), QPoint(int(to.getX()), int(to.getY())),
-                  object->getPose().getTh());
+    rect->setRect(QPoint(int(from.getX()), int(from.getY())),
+                  QPoint(int(to.getX()), int(to.getY())), object->getPose().getTh());
     subject = rect;
     type = QStringLiteral("HomeArea");
   }
   else
   {
-    auto* pose = new KxQPoseData(0, 0, false);
+    auto *pose = new KxQPoseData(0, 0, false);
     pose->setPoint(int(object->getPose().getX()), int(object->getPose().getY()));
     pose->setHeading(object->getPose().getTh());
     subject = pose;

@@ -25,13 +25,13 @@ class KxQKestrixMapFileWriterThread;
 
 struct KxQKestrixMapProducerImpl
 {
-  typedef std::map<std::string, KxQArgInfo*> KeywordMap;
+  typedef std::map<std::string, KxQArgInfo *> KeywordMap;
 
   explicit KxQKestrixMapProducerImpl(bool isMapEditable) : myIsMapEditable(isMapEditable) {}
 
   bool myIsMapEditable;
   int myObjectSet = 0;
-  KxQKestrixMapFileWriterThread* myWriterThread = nullptr;
+  KxQKestrixMapFileWriterThread *myWriterThread = nullptr;
   std::map<std::string, std::unique_ptr<KeywordMap>> myInfoParsers;
   std::list<std::string> myUnparsedLines;
   std::unique_ptr<QStringList> myScanTypeFilter;
@@ -48,8 +48,8 @@ struct KxQKestrixMapProducerImpl
   /// as they were.
   struct ReadLines
   {
-    QList<KxQCoordDataSubject*> objects;
-    QList<KxQCoordDataSubject*> withParent;
+    QList<KxQCoordDataSubject *> objects;
+    QList<KxQCoordDataSubject *> withParent;
     quint64 parentChangeCount = 0;
   };
   std::map<QString, ReadLines> myReadLines;
@@ -83,15 +83,15 @@ struct KxQKestrixMapProducerImpl
     bool isOwnBatch = false;
     /// The objects of the phase's list still to make, when it has begun.
     bool isListBegun = false;
-    std::list<KxMapObject*>::iterator next;
-    std::list<KxMapObject*>::iterator end;
+    std::list<KxMapObject *>::iterator next;
+    std::list<KxMapObject *>::iterator end;
     bool ok = true;
     bool mapInfoOk = true;
     bool taskInfoOk = true;
     bool routeInfoOk = true;
     QString errorText;
-    std::vector<KxMapObject*> childUnknown, childGroups, activeUnknown, activeGroups,
-      inactiveGroups;
+    std::vector<KxMapObject *> childUnknown, childGroups, activeUnknown, activeGroups,
+        inactiveGroups;
   };
   std::unique_ptr<Load> myLoad;
   /// A write asked for while a load was applied: started once it is over.

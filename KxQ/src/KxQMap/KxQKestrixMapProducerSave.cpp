@@ -64,13 +64,13 @@ namespace
 {
 /// A whole point as a key whose unsigned order is the order of poses made
 /// of whole coordinates with no heading: x, then y.
-inline uint64_t savePointKey(const QPoint& point)
+inline uint64_t savePointKey(const QPoint &point)
 {
   return (uint64_t(uint32_t(point.x()) ^ 0x80000000u) << 32) | (uint32_t(point.y()) ^ 0x80000000u);
 }
 
 /// Whether the points are in the order of their keys.
-bool isSavePointOrder(const QPoint* points, size_t count)
+bool isSavePointOrder(const QPoint *points, size_t count)
 {
   for (size_t i = 1; i < count; ++i)
     if (savePointKey(points[i]) < savePointKey(points[i - 1]))
@@ -80,7 +80,7 @@ bool isSavePointOrder(const QPoint* points, size_t count)
 
 /// Sorts the points into the order of their keys: a radix sort of the keys,
 /// 16 bits a pass. Equal points are alike, so the result is any sort's.
-void sortSavePoints(std::vector<QPoint>* points)
+void sortSavePoints(std::vector<QPoint> *points)
 {
   const size_t count = points->size();
   if (count < 2)
@@ -99,7 +99,7 @@ void sortSavePoints(std::vector<QPoint>* points)
     if (starts[(keys[0] >> shift) & 0xFFFF] == count)
       continue;
     size_t sum = 0;
-    for (size_t& start : starts)
+    for (size_t &start : starts)
     {
       const size_t n = start;
       start = sum;
@@ -120,14 +120,14 @@ bool isSameDoubleBits(double a, double b)
 }
 
 /// Whether poses holds exactly the poses (x, y, 0) of the count points.
-bool isSameSavedPoints(const std::vector<KxPose>& poses, const QPoint* points, size_t count)
+bool isSameSavedPoints(const std::vector<KxPose> &poses, const QPoint *points, size_t count)
 {
   if (poses.size() != count)
     return false;
   static const double noHeading = KxPose().getTh();
   for (size_t i = 0; i < count; ++i)
   {
-    const KxPose& pose = poses[i];
+    const KxPose &pose = poses[i];
     if (!isSameDoubleBits(pose.getX(), double(points[i].x())) ||
         !isSameDoubleBits(pose.getY(), double(points[i].y())) ||
         !isSameDoubleBits(pose.getTh(), noHeading))
@@ -136,7 +136,7 @@ bool isSameSavedPoints(const std::vector<KxPose>& poses, const QPoint* points, s
   return true;
 }
 
-bool isSameWholePoints(const std::vector<KxMapScan::WholePoint>& whole, const QPoint* points,
+bool isSameWholePoints(const std::vector<KxMapScan::WholePoint> &whole, const QPoint *points,
                        size_t count)
 {
   if (whole.size() != count)
@@ -147,13 +147,13 @@ bool isSameWholePoints(const std::vector<KxMapScan::WholePoint>& whole, const QP
   return true;
 }
 
-bool isSameWholeLines(const std::vector<KxMapScan::WholeLine>& whole, const QVector<QLine>& lines)
+bool isSameWholeLines(const std::vector<KxMapScan::WholeLine> &whole, const QVector<QLine> &lines)
 {
   if (whole.size() != size_t(lines.size()))
     return false;
   for (size_t i = 0; i < whole.size(); ++i)
   {
-    const QLine& line = lines.at(int(i));
+    const QLine &line = lines.at(int(i));
     if (whole[i].x1 != line.x1() || whole[i].y1 != line.y1() || whole[i].x2 != line.x2() ||
         whole[i].y2 != line.y2())
       return false;
@@ -161,7 +161,7 @@ bool isSameWholeLines(const std::vector<KxMapScan::WholeLine>& whole, const QVec
   return true;
 }
 
-bool saveLineLess(const QLine& a, const QLine& b)
+bool saveLineLess(const QLine &a, const QLine &b)
 {
   if (a.x1() != b.x1())
     return a.x1() < b.x1();
@@ -174,16 +174,16 @@ bool saveLineLess(const QLine& a, const QLine& b)
 
 /// Whether segments holds exactly the segments of lines, as
 /// KxLineSegment(x1, y1, x2, y2) makes them.
-bool isSameSavedLines(const std::vector<KxLineSegment>& segments, const QVector<QLine>& lines)
+bool isSameSavedLines(const std::vector<KxLineSegment> &segments, const QVector<QLine> &lines)
 {
   if (segments.size() != size_t(lines.size()))
     return false;
   for (size_t i = 0; i < segments.size(); ++i)
   {
-    const KxLineSegment& s = segments[i];
-    const QLine& l = lines.at(int(i));
+    const KxLineSegment &s = segments[i];
+    const QLine &l = lines.at(int(i));
     const double x1 = l.x1(), y1 = l.y1(), x2 = l.x2(), y2 = l.y2();
-    const KxLine* line = s.getLine();
+    const KxLine *line = s.getLine();
     if (!isSameDoubleBits(s.getX1(), x1) || !isSameDoubleBits(s.getY1(), y1) ||
         !isSameDoubleBits(s.getX2(), x2) || !isSameDoubleBits(s.getY2(), y2) ||
         !isSameDoubleBits(line->getA(), y1 - y2) || !isSameDoubleBits(line->getB(), x2 - x1) ||
@@ -193,16 +193,16 @@ bool isSameSavedLines(const std::vector<KxLineSegment>& segments, const QVector<
   return true;
 }
 
-const char* UNIT = "KxQMap/KxQKestrixMapProducer";
+const char *UNIT = "KxQMap/KxQKestrixMapProducer";
 typedef std::lock_guard<KxMapSimple> CoreGuard;
 
-QByteArray utf8(const QString& text)
+QByteArray utf8(const QString &text)
 {
   return text.toUtf8();
 }
 
 /// The map-object order of the file; objects that tie keep their order.
-bool objectLess(const KxMapObject* a, const KxMapObject* b)
+bool objectLess(const KxMapObject *a, const KxMapObject *b)
 {
   if (a == nullptr || b == nullptr)
     return a != nullptr && b == nullptr;
@@ -225,9 +225,9 @@ bool objectLess(const KxMapObject* a, const KxMapObject* b)
 /// Texts in order ignoring case; texts equal but for case keep their order.
 QStringList sortedNoCase(QStringList texts)
 {
-  std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const QString &a, const QString &b)
+                   { return a.compare(b, Qt::CaseInsensitive) < 0; });
   return texts;
 }
 
@@ -243,9 +243,9 @@ int roundToInt(double value)
 
 /// Whether the map has a registered data-line type (its scans' lines are
 /// written only then).
-bool hasDataLineType(KxQMapData* mapData)
+bool hasDataLineType(KxQMapData *mapData)
 {
-  for (const QString& type : mapData->prototypeMgr()->registeredTypes())
+  for (const QString &type : mapData->prototypeMgr()->registeredTypes())
     if (mapData->isDataLineType(type))
       return true;
   return false;
@@ -255,7 +255,7 @@ struct LineList
 {
   ~LineList()
   {
-    for (KxArgumentBuilder* line : lines)
+    for (KxArgumentBuilder *line : lines)
       delete line;
   }
   KxQKestrixMapProducer::Lines lines;
@@ -268,7 +268,7 @@ bool KxQKestrixMapProducer::pause()
   // meanwhile) and the GUI thread runs anyway.
   if (QThread::currentThread() != QCoreApplication::instance()->thread())
     return true;
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   if (map != nullptr)
     map->unlock();
   myKestrixMap->unlock();
@@ -285,7 +285,7 @@ bool KxQKestrixMapProducer::pause()
 
 bool KxQKestrixMapProducer::updateKestrixMap()
 {
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (map != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (myMapDataPtr)",
                        UNIT))
@@ -294,7 +294,7 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   struct ReadLinesDropper
   {
     ~ReadLinesDropper() { readLines->clear(); }
-    std::map<QString, KxQKestrixMapProducerImpl::ReadLines>* readLines;
+    std::map<QString, KxQKestrixMapProducerImpl::ReadLines> *readLines;
   } dropReadLines{&myImpl->myReadLines};
   myImpl->myReadLines.clear();
   // The core map first, then the map data, as a load takes them.
@@ -322,7 +322,7 @@ bool KxQKestrixMapProducer::updateKestrixMap()
            myLogPrefix.c_str());
     map->addSupportedFeature(changeProcessing);
   }
-  if (KxMapChangeDetails* details = changeDetails())
+  if (KxMapChangeDetails *details = changeDetails())
   {
     KxMapId id;
     myKestrixMap->getMapId(&id);
@@ -336,7 +336,7 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   bool changed = size_t(newTypes.size()) != coreTypes.size();
   auto core = coreTypes.begin();
   std::list<std::string> typeList;
-  for (const QString& type : newTypes)
+  for (const QString &type : newTypes)
   {
     if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(newType)", UNIT))
       continue;
@@ -354,7 +354,7 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     map->setEdited(KxQMapData::LINE_DATA, true);
     myKestrixMap->setScanTypes(typeList);
   }
-  for (const QString& type : newTypes)
+  for (const QString &type : newTypes)
     myKestrixMap->setResolution(map->resolution(utf8(type).constData()), utf8(type).constData(),
                                 changeDetails());
 
@@ -399,21 +399,21 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   return ok;
 }
 
-QString KxQKestrixMapProducer::mapObjectFileName(KxQCoordDataSubject* subject)
+QString KxQKestrixMapProducer::mapObjectFileName(KxQCoordDataSubject *subject)
 {
   if (subject == nullptr || subject->objectId() <= 0)
     return QStringLiteral("ICON");
   return QStringLiteral("ID=%1").arg(subject->objectId());
 }
 
-bool KxQKestrixMapProducer::createMapObjects(KxQMapData* mapData, int objectSet)
+bool KxQKestrixMapProducer::createMapObjects(KxQMapData *mapData, int objectSet)
 {
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
-  std::vector<KxMapObject*> objects;
+  std::vector<KxMapObject *> objects;
   bool ok = true;
-  for (const QString& type : mapData->prototypeMgr()->registeredTypes())
+  for (const QString &type : mapData->prototypeMgr()->registeredTypes())
   {
     // Data lines are the scans' (updateKestrixMap writes them).
     if (mapData->isDataLineType(type))
@@ -423,14 +423,15 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData* mapData, int objectSet)
     ok = writeObjectsOfType(mapData, type, objectSet, &objects) && ok;
   }
   std::stable_sort(objects.begin(), objects.end(), objectLess);
-  std::list<KxMapObject*> list(objects.begin(), objects.end());
+  std::list<KxMapObject *> list(objects.begin(), objects.end());
   // The core map keeps these objects themselves (no copies).
-  KxMapObjects* part = objectSet == KxQMapData::ACTIVE_OBJECTS     ? myKestrixMap->getMainObjects()
-                       : objectSet == KxQMapData::INACTIVE_OBJECTS ? myKestrixMap->getInactiveObjects()
-                                                                   : myKestrixMap->getChildObjects();
+  KxMapObjects *part = objectSet == KxQMapData::ACTIVE_OBJECTS ? myKestrixMap->getMainObjects()
+                       : objectSet == KxQMapData::INACTIVE_OBJECTS
+                           ? myKestrixMap->getInactiveObjects()
+                           : myKestrixMap->getChildObjects();
   if (part != nullptr)
     part->adoptMapObjects(&list, changeDetails());
-  for (KxMapObject* object : list)
+  for (KxMapObject *object : list)
     delete object;
   if (!ok)
     qWarning("KxQKestrixMapProducer::createMapObjects() an error occurred while saving the map "
@@ -438,8 +439,8 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData* mapData, int objectSet)
   return ok;
 }
 
-bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QString& type,
-                                               int objectSet, std::vector<KxMapObject*>* objects)
+bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData *mapData, const QString &type,
+                                               int objectSet, std::vector<KxMapObject *> *objects)
 {
   QString fileType = type;
   enum Shape
@@ -457,31 +458,31 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
   }
   else
   {
-    KxQCoordDataSubject* proto = mapData->prototypeMgr()->subjectPrototype(type);
+    KxQCoordDataSubject *proto = mapData->prototypeMgr()->subjectPrototype(type);
     if (!KXQ_ASSERT_TEXT(proto != nullptr, "subject != NULL", UNIT))
       return true;
-    if (qobject_cast<KxQPoseData*>(proto) != nullptr)
+    if (qobject_cast<KxQPoseData *>(proto) != nullptr)
       shape = POSE;
-    else if (qobject_cast<KxQRectData*>(proto) != nullptr)
+    else if (qobject_cast<KxQRectData *>(proto) != nullptr)
       shape = RECT;
-    else if (qobject_cast<KxQPolyData*>(proto) != nullptr)
+    else if (qobject_cast<KxQPolyData *>(proto) != nullptr)
       shape = POLY;
-    else if (qobject_cast<KxQGroupData*>(proto) != nullptr)
+    else if (qobject_cast<KxQGroupData *>(proto) != nullptr)
       shape = GROUP;
   }
   // The type's texts once, not per object.
   const QByteArray typeText = utf8(fileType);
   const QByteArray typeWithHeading = typeText + "WithHeading";
-  const QList<KxQCoordDataSubject*> subjects = mapData->objects(type, objectSet);
+  const QList<KxQCoordDataSubject *> subjects = mapData->objects(type, objectSet);
   objects->reserve(objects->size() + size_t(subjects.size()));
-  for (KxQCoordDataSubject* subject : subjects)
+  for (KxQCoordDataSubject *subject : subjects)
   {
     if (subject == nullptr)
       continue;
     const QByteArray description = utf8(subject->description());
     const QByteArray fileName = utf8(mapObjectFileName(subject));
     const QByteArray name = utf8(subject->tag());
-    const QByteArray* objectType = &typeText;
+    const QByteArray *objectType = &typeText;
     KxPose pose;
     KxPose from;
     KxPose to;
@@ -490,7 +491,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
     {
     case POSE:
     {
-      auto* p = qobject_cast<KxQPoseData*>(subject);
+      auto *p = qobject_cast<KxQPoseData *>(subject);
       if (!KXQ_ASSERT_TEXT(p != nullptr, "poseData != NULL", UNIT))
         continue;
       if (p->headingMode() == 1 && p->hasHeading())
@@ -512,7 +513,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
     }
     case RECT:
     {
-      auto* r = qobject_cast<KxQRectData*>(subject);
+      auto *r = qobject_cast<KxQRectData *>(subject);
       if (!KXQ_ASSERT_TEXT(r != nullptr, "rectData != NULL", UNIT))
         continue;
       r->normalizeLocalCoords();
@@ -525,7 +526,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
     }
     case POLY:
     {
-      if (auto* withPose = qobject_cast<KxQPolyPlusPoseData*>(subject))
+      if (auto *withPose = qobject_cast<KxQPolyPlusPoseData *>(subject))
         pose = withPose->pose();
       const KxQDoubleRect box = subject->boundingRect();
       from = KxPose(int(box.minX), int(box.minY), 0);
@@ -535,7 +536,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
     }
     case GROUP:
     {
-      auto* g = qobject_cast<KxQGroupData*>(subject);
+      auto *g = qobject_cast<KxQGroupData *>(subject);
       if (!KXQ_ASSERT_TEXT(g != nullptr, "group != NULL", UNIT))
         continue;
       pose = KxPose(roundToInt(g->x()), roundToInt(g->y()),
@@ -551,20 +552,20 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
   return true;
 }
 
-bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createScanPoints(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
-  for (const QString& type : mapData->scanTypeList())
+  for (const QString &type : mapData->scanTypeList())
   {
     const QByteArray typeText = utf8(type);
     std::vector<QPoint> sorted;
-    const QPoint* source = nullptr;
+    const QPoint *source = nullptr;
     size_t count = 0;
     // The map's lock is held: its points are read in place.
-    const KxQMapScan* scan =
-      isScanTypeIncluded(type) ? mapData->getMapScan(typeText.constData()) : nullptr;
+    const KxQMapScan *scan =
+        isScanTypeIncluded(type) ? mapData->getMapScan(typeText.constData()) : nullptr;
     if (scan != nullptr && scan->myPointIndex > 0)
     {
       source = scan->myPoints.data();
@@ -580,9 +581,9 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
     }
     // Points the core map keeps whole are compared and set as they are,
     // without making its poses.
-    KxMapScan* coreScan = myKestrixMap->getScan(typeText.constData());
-    if (const std::vector<KxMapScan::WholePoint>* whole =
-          coreScan != nullptr ? coreScan->getWholePoints() : nullptr)
+    KxMapScan *coreScan = myKestrixMap->getScan(typeText.constData());
+    if (const std::vector<KxMapScan::WholePoint> *whole =
+            coreScan != nullptr ? coreScan->getWholePoints() : nullptr)
     {
       if (isSameWholePoints(*whole, source, count))
       {
@@ -599,7 +600,7 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
     }
     // The core map's points as they are when they equal the new ones: set
     // again without building a million poses.
-    std::vector<KxPose>* current = myKestrixMap->getPoints(typeText.constData());
+    std::vector<KxPose> *current = myKestrixMap->getPoints(typeText.constData());
     if (current != nullptr && isSameSavedPoints(*current, source, count))
     {
       myKestrixMap->setPoints(current, typeText.constData(), true, changeDetails());
@@ -621,15 +622,15 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
   return true;
 }
 
-bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createScanLines(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
     return false;
-  for (const QString& type : mapData->scanTypeList())
+  for (const QString &type : mapData->scanTypeList())
   {
     const QByteArray typeText = utf8(type);
-    QVector<QLine>& lines = myImpl->mySaveLines;
+    QVector<QLine> &lines = myImpl->mySaveLines;
     if (!lines.isDetached())
       lines = QVector<QLine>();
     lines.clear();
@@ -645,9 +646,9 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
         std::sort(lines.begin(), lines.end(), saveLineLess);
     }
     // Lines the core map keeps whole are compared and set as they are.
-    KxMapScan* coreScan = myKestrixMap->getScan(typeText.constData());
-    if (const std::vector<KxMapScan::WholeLine>* whole =
-          coreScan != nullptr ? coreScan->getWholeLines() : nullptr)
+    KxMapScan *coreScan = myKestrixMap->getScan(typeText.constData());
+    if (const std::vector<KxMapScan::WholeLine> *whole =
+            coreScan != nullptr ? coreScan->getWholeLines() : nullptr)
     {
       if (isSameWholeLines(*whole, lines))
       {
@@ -656,13 +657,13 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
       }
       std::vector<KxMapScan::WholeLine> segments;
       segments.reserve(size_t(lines.size()));
-      for (const QLine& line : qAsConst(lines))
+      for (const QLine &line : qAsConst(lines))
         segments.push_back(KxMapScan::WholeLine{line.x1(), line.y1(), line.x2(), line.y2()});
       coreScan->setWholeLines(segments.data(), segments.size(), changeDetails());
       continue;
     }
     // The core map's lines as they are when they equal the new ones.
-    std::vector<KxLineSegment>* current = myKestrixMap->getLines(typeText.constData());
+    std::vector<KxLineSegment> *current = myKestrixMap->getLines(typeText.constData());
     if (current != nullptr && isSameSavedLines(*current, lines))
     {
       myKestrixMap->setLines(current, typeText.constData(), true, changeDetails());
@@ -670,7 +671,7 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
     }
     std::vector<KxLineSegment> segments;
     segments.reserve(size_t(lines.size()));
-    for (const QLine& line : qAsConst(lines))
+    for (const QLine &line : qAsConst(lines))
       segments.emplace_back(line.x1(), line.y1(), line.x2(), line.y2());
     myKestrixMap->setLines(&segments, typeText.constData(), true, changeDetails());
   }
@@ -680,7 +681,7 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
 // ---------------------------------------------------------------------------
 // Info lines
 
-void KxQKestrixMapProducer::setInfoLines(const char* keyword, Lines* lines)
+void KxQKestrixMapProducer::setInfoLines(const char *keyword, Lines *lines)
 {
   // The core map keeps these lines themselves (no copies).
   if (std::strcmp(keyword, "MapInfo:") == 0)
@@ -689,25 +690,31 @@ void KxQKestrixMapProducer::setInfoLines(const char* keyword, Lines* lines)
     myKestrixMap->adoptInfo(keyword, lines, changeDetails());
 }
 
-bool KxQKestrixMapProducer::createMapInfo(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createMapInfo(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
                        "(mapData) && (myKestrixMap != NULL)", UNIT))
     return false;
-  static const char* const PAIRS[][2] = {
-    {"GoalType", "Goal"},           {"DockType", "Dock"},
-    {"LocationType", "Location"},   {"Location3dType", "Location3d"},
-    {"BoundaryType", "Boundary"},   {"SectorType", "Sector"},
-    {"PolyPointsType", "PolyPoints"}, {"PolyPoints3dType", "PolyPoints3d"},
-    {"PolyPlusPoseType", "PolyPlusPose"}, {"PolyPlusPoseZType", "PolyPlusPoseZ"},
-    {"PolyPosesType", "PolyPoses"}, {"CairnGroupType", "CairnGroup"},
-    {"mPruvClusterType", "mPruvCluster"}, {"mPruvIntSetType", "mPruvIntSet"},
-    {"mPruvReadingsType", "mPruvReadings"}};
-  std::map<std::string, KxQMapInfo*> byBase;
-  for (const auto& pair : PAIRS)
+  static const char *const PAIRS[][2] = {{"GoalType", "Goal"},
+                                         {"DockType", "Dock"},
+                                         {"LocationType", "Location"},
+                                         {"Location3dType", "Location3d"},
+                                         {"BoundaryType", "Boundary"},
+                                         {"SectorType", "Sector"},
+                                         {"PolyPointsType", "PolyPoints"},
+                                         {"PolyPoints3dType", "PolyPoints3d"},
+                                         {"PolyPlusPoseType", "PolyPlusPose"},
+                                         {"PolyPlusPoseZType", "PolyPlusPoseZ"},
+                                         {"PolyPosesType", "PolyPoses"},
+                                         {"CairnGroupType", "CairnGroup"},
+                                         {"mPruvClusterType", "mPruvCluster"},
+                                         {"mPruvIntSetType", "mPruvIntSet"},
+                                         {"mPruvReadingsType", "mPruvReadings"}};
+  std::map<std::string, KxQMapInfo *> byBase;
+  for (const auto &pair : PAIRS)
   {
-    auto* info = dynamic_cast<KxQMapInfo*>(
-      findInfoParser(QStringLiteral("MapInfo"), QString::fromLatin1(pair[0])));
+    auto *info = dynamic_cast<KxQMapInfo *>(
+        findInfoParser(QStringLiteral("MapInfo"), QString::fromLatin1(pair[0])));
     if (info == nullptr)
     {
       qDebug("%sKxQKestrixMapProducer::createMapInfo() cannot find parser for %s %s (type = %s)",
@@ -716,14 +723,14 @@ bool KxQKestrixMapProducer::createMapInfo(KxQMapData* mapData)
     }
     byBase[pair[1]] = info;
   }
-  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = mapData->prototypeMgr();
   QStringList types;
-  for (const QString& type : mgr->registeredTypes())
+  for (const QString &type : mgr->registeredTypes())
     if (isObjectTypeIncluded(type) && mgr->isActive(type))
       types.append(type);
   bool ok = true;
   LineList out;
-  for (const QString& type : sortedNoCase(types))
+  for (const QString &type : sortedNoCase(types))
   {
     QString base = mgr->parentType(type);
     if (base.isEmpty())
@@ -742,8 +749,8 @@ bool KxQKestrixMapProducer::createMapInfo(KxQMapData* mapData)
       ok = false;
     }
   }
-  if (auto* feedback = dynamic_cast<KxQMapInfoFeedbackType*>(
-        findInfoParser(QStringLiteral("MapInfo"), QStringLiteral("FeedbackType"))))
+  if (auto *feedback = dynamic_cast<KxQMapInfoFeedbackType *>(
+          findInfoParser(QStringLiteral("MapInfo"), QStringLiteral("FeedbackType"))))
     feedback->addArgBuilder(&out.lines);
   if (!ok)
   {
@@ -756,28 +763,28 @@ bool KxQKestrixMapProducer::createMapInfo(KxQMapData* mapData)
   return true;
 }
 
-bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createCairnInfo(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
                        "(mapData) && (myKestrixMap != NULL)", UNIT))
     return false;
-  static const char* const KINDS[] = {"Params",        "PolyPoints",   "PolyPoints3d",
-                                      "PolyPointsZ",   "PolyPoses",    "mPruvReadings",
-                                      "mPruvCluster",  "mPruvIntSet",  "GroupMember"};
+  static const char *const KINDS[] = {"Params",       "PolyPoints",  "PolyPoints3d",
+                                      "PolyPointsZ",  "PolyPoses",   "mPruvReadings",
+                                      "mPruvCluster", "mPruvIntSet", "GroupMember"};
   const int kindCount = int(sizeof(KINDS) / sizeof(KINDS[0]));
-  std::vector<QList<KxQCoordDataSubject*>> subjects(static_cast<size_t>(kindCount));
-  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
-  for (const QString& type : mgr->registeredTypes())
+  std::vector<QList<KxQCoordDataSubject *>> subjects(static_cast<size_t>(kindCount));
+  KxQMapPrototypeMgr *mgr = mapData->prototypeMgr();
+  for (const QString &type : mgr->registeredTypes())
   {
     if (!isObjectTypeIncluded(type))
       continue;
-    KxQCoordDataSubject* proto = mgr->subjectPrototype(type);
+    KxQCoordDataSubject *proto = mgr->subjectPrototype(type);
     if (proto == nullptr)
       continue;
     // Lines not made into objects yet carry nothing written here.
     if (mapData->hasUnmadeDataLines(type) && !proto->hasParams())
       continue;
-    QList<KxQCoordDataSubject*> all;
+    QList<KxQCoordDataSubject *> all;
     for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
       all += mapData->objects(type, set);
     if (proto->hasParams())
@@ -789,7 +796,8 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
     if (read != myImpl->myReadLines.end() &&
         read->second.parentChangeCount == KxQCoordDataSubject::parentChangeCount())
     {
-      const QList<KxQCoordDataSubject*> active = mapData->objects(type, KxQMapData::ACTIVE_OBJECTS);
+      const QList<KxQCoordDataSubject *> active =
+          mapData->objects(type, KxQMapData::ACTIVE_OBJECTS);
       if (active.isSharedWith(read->second.objects))
       {
         subjects[8] += read->second.withParent;
@@ -798,24 +806,24 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
     }
     for (int i = askFrom; i < all.size(); ++i)
     {
-      KxQCoordDataSubject* object = all.at(i);
+      KxQCoordDataSubject *object = all.at(i);
       if (object != nullptr && object->parentObject() != nullptr)
         subjects[8].append(object);
     }
     int kind = -1;
-    if (qobject_cast<KxQmPruvIntersectionSetData*>(proto) != nullptr)
+    if (qobject_cast<KxQmPruvIntersectionSetData *>(proto) != nullptr)
       kind = 7;
-    else if (qobject_cast<KxQmPruvClusterData*>(proto) != nullptr)
+    else if (qobject_cast<KxQmPruvClusterData *>(proto) != nullptr)
       kind = 6;
-    else if (qobject_cast<KxQmPruvRobotReadingsData*>(proto) != nullptr)
+    else if (qobject_cast<KxQmPruvRobotReadingsData *>(proto) != nullptr)
       kind = 5;
-    else if (qobject_cast<KxQPolyPoseData*>(proto) != nullptr)
+    else if (qobject_cast<KxQPolyPoseData *>(proto) != nullptr)
       kind = 4;
-    else if (qobject_cast<KxQPolyPlusPoseZData*>(proto) != nullptr)
+    else if (qobject_cast<KxQPolyPlusPoseZData *>(proto) != nullptr)
       kind = 3;
-    else if (qobject_cast<KxQPoly3dData*>(proto) != nullptr)
+    else if (qobject_cast<KxQPoly3dData *>(proto) != nullptr)
       kind = 2;
-    else if (qobject_cast<KxQPolyData*>(proto) != nullptr)
+    else if (qobject_cast<KxQPolyData *>(proto) != nullptr)
       kind = 1;
     if (kind >= 0)
       subjects[size_t(kind)] += all;
@@ -824,8 +832,8 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
   LineList out;
   for (int kind = 0; kind < kindCount; ++kind)
   {
-    auto* info = dynamic_cast<KxQCairnInfo*>(
-      findTaskBuilder(QStringLiteral("CairnInfo"), QString::fromLatin1(KINDS[kind])));
+    auto *info = dynamic_cast<KxQCairnInfo *>(
+        findTaskBuilder(QStringLiteral("CairnInfo"), QString::fromLatin1(KINDS[kind])));
     if (info == nullptr)
     {
       if (!subjects[size_t(kind)].isEmpty())
@@ -836,15 +844,17 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
       }
       continue;
     }
-    for (KxQCoordDataSubject* subject : subjects[size_t(kind)])
+    for (KxQCoordDataSubject *subject : subjects[size_t(kind)])
       if (info->addArgBuilder(&out.lines, subject) == KxQArgInfo::ERROR)
         ok = false;
   }
-  out.lines.sort([](KxArgumentBuilder* a, KxArgumentBuilder* b) {
-    if (a == nullptr || b == nullptr)
-      return a == nullptr && b != nullptr;
-    return std::strcmp(a->getFullString(), b->getFullString()) < 0;
-  });
+  out.lines.sort(
+      [](KxArgumentBuilder *a, KxArgumentBuilder *b)
+      {
+        if (a == nullptr || b == nullptr)
+          return a == nullptr && b != nullptr;
+        return std::strcmp(a->getFullString(), b->getFullString()) < 0;
+      });
   setInfoLines("CairnInfo:", &out.lines);
   if (!ok)
     qWarning("KxQKestrixMapProducer::createCairnInfo() an error occurred while saving the map's "
@@ -852,17 +862,17 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
   return ok;
 }
 
-bool KxQKestrixMapProducer::createMetaInfo(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createMetaInfo(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
                        "(mapData) && (myKestrixMap != NULL)", UNIT))
     return false;
-  auto* scanInfo =
-    dynamic_cast<KxQMetaInfoScan*>(findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Scan")));
-  auto* rotationInfo = dynamic_cast<KxQMetaInfo*>(
-    findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Rotation")));
-  auto* featureInfo = dynamic_cast<KxQMetaInfo*>(
-    findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Feature")));
+  auto *scanInfo = dynamic_cast<KxQMetaInfoScan *>(
+      findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Scan")));
+  auto *rotationInfo = dynamic_cast<KxQMetaInfo *>(
+      findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Rotation")));
+  auto *featureInfo = dynamic_cast<KxQMetaInfo *>(
+      findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Feature")));
   if (!KXQ_ASSERT_TEXT((rotationInfo != nullptr) && (featureInfo != nullptr),
                        "(rotationInfo != NULL) && (featureInfo != NULL)", UNIT))
     return false;
@@ -871,11 +881,10 @@ bool KxQKestrixMapProducer::createMetaInfo(KxQMapData* mapData)
   KxQMapScanFileInfo record;
   if (scanInfo != nullptr && mapData->hasScanFileInfo() && mapData->scanFileInfo(&record))
     ok = scanInfo->addArgBuilder(&out.lines, record) != KxQArgInfo::ERROR;
-  ok = rotationInfo->addArgBuilder(&out.lines,
-                                   KxQ::toDoubleString(mapData->defaultRotation(), 'g', 6)) !=
-         KxQArgInfo::ERROR &&
+  ok = rotationInfo->addArgBuilder(&out.lines, KxQ::toDoubleString(mapData->defaultRotation(), 'g',
+                                                                   6)) != KxQArgInfo::ERROR &&
        ok;
-  for (const QString& feature : sortedNoCase(mapData->featureList()))
+  for (const QString &feature : sortedNoCase(mapData->featureList()))
     featureInfo->addArgBuilder(&out.lines, feature);
   setInfoLines("MetaInfo:", &out.lines);
   if (!ok)
@@ -884,17 +893,17 @@ bool KxQKestrixMapProducer::createMetaInfo(KxQMapData* mapData)
   return ok;
 }
 
-QList<KxQTaskData*> KxQKestrixMapProducer::sortedTasks(KxQTaskListData* taskList)
+QList<KxQTaskData *> KxQKestrixMapProducer::sortedTasks(KxQTaskListData *taskList)
 {
-  QList<KxQTaskData*> result;
+  QList<KxQTaskData *> result;
   if (!KXQ_ASSERT_TEXT(taskList != nullptr, "(taskList != NULL) && (sortedListOut != NULL)", UNIT))
     return result;
   if (taskList->isSorted())
   {
     // By name without case; names equal but for case are all kept.
-    for (const QString& name : sortedNoCase(taskList->taskNames()))
+    for (const QString &name : sortedNoCase(taskList->taskNames()))
     {
-      KxQTaskData* task = taskList->findTask(name);
+      KxQTaskData *task = taskList->findTask(name);
       if (KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
         result.append(task);
     }
@@ -902,17 +911,17 @@ QList<KxQTaskData*> KxQKestrixMapProducer::sortedTasks(KxQTaskListData* taskList
   }
   for (int i = 0; i < taskList->taskCount(); ++i)
   {
-    KxQTaskData* task = taskList->taskAt(i);
+    KxQTaskData *task = taskList->taskAt(i);
     if (KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
       result.append(task);
   }
   return result;
 }
 
-bool KxQKestrixMapProducer::processTaskList(KxQTaskListData* taskList,
-                                            KxQArgTaskBuilder* listBuilder,
-                                            KxQArgTaskBuilder* taskBuilder,
-                                            KxQArgTaskBuilder* argBuilder, Lines* lines,
+bool KxQKestrixMapProducer::processTaskList(KxQTaskListData *taskList,
+                                            KxQArgTaskBuilder *listBuilder,
+                                            KxQArgTaskBuilder *taskBuilder,
+                                            KxQArgTaskBuilder *argBuilder, Lines *lines,
                                             bool skipMacros)
 {
   if (!KXQ_ASSERT_TEXT(taskList != nullptr, "taskList != NULL", UNIT))
@@ -920,7 +929,7 @@ bool KxQKestrixMapProducer::processTaskList(KxQTaskListData* taskList,
   bool ok = true;
   if (listBuilder != nullptr)
     ok = listBuilder->addArgBuilder(lines, taskList, nullptr, nullptr) != KxQArgInfo::ERROR;
-  for (KxQTaskData* task : sortedTasks(taskList))
+  for (KxQTaskData *task : sortedTasks(taskList))
   {
     if (skipMacros && task->isMacro())
       continue;
@@ -935,7 +944,7 @@ bool KxQKestrixMapProducer::processTaskList(KxQTaskListData* taskList,
                  utf8(taskList->taskListName()).constData(), utf8(task->className()).constData());
         continue;
       }
-      KxQMapData* map = mapData();
+      KxQMapData *map = mapData();
       if (task->isGoalTask() &&
           (map == nullptr || taskList != map->taskList(KxQMapData::ROBOT_TASK_LIST)))
       {
@@ -947,7 +956,7 @@ bool KxQKestrixMapProducer::processTaskList(KxQTaskListData* taskList,
     }
     if (taskBuilder != nullptr)
       ok = taskBuilder->addArgBuilder(lines, taskList, task, nullptr) != KxQArgInfo::ERROR && ok;
-    KxQArgModel* model = argBuilder != nullptr ? task->params() : nullptr;
+    KxQArgModel *model = argBuilder != nullptr ? task->params() : nullptr;
     for (int row = 0; model != nullptr && row < model->rowCount(); ++row)
       ok = writeTaskParams(argBuilder, lines, taskList, task,
                            model->argForIndex(model->index(row, 0))) &&
@@ -956,30 +965,32 @@ bool KxQKestrixMapProducer::processTaskList(KxQTaskListData* taskList,
   return ok;
 }
 
-bool KxQKestrixMapProducer::writeTaskParams(KxQArgTaskBuilder* argBuilder, Lines* lines,
-                                            KxQTaskListData* taskList, KxQTaskData* task,
-                                            KxConfigArg* param)
+bool KxQKestrixMapProducer::writeTaskParams(KxQArgTaskBuilder *argBuilder, Lines *lines,
+                                            KxQTaskListData *taskList, KxQTaskData *task,
+                                            KxConfigArg *param)
 {
   if (!KXQ_ASSERT_TEXT(argBuilder != nullptr, "taskParamInfo != NULL", UNIT) || param == nullptr)
     return false;
   const int r = argBuilder->addArgBuilder(lines, taskList, task, param);
   bool ok = true;
   if (r != KxQArgInfo::NOTHING_DONE && param->isListType())
-    if (std::list<KxConfigArg>* children = param->getArgList())
-      for (KxConfigArg& child : *children)
+    if (std::list<KxConfigArg> *children = param->getArgList())
+      for (KxConfigArg &child : *children)
         ok = writeTaskParams(argBuilder, lines, taskList, task, &child) && ok;
   return r == KxQArgInfo::ERROR ? false : ok;
 }
 
-bool KxQKestrixMapProducer::createTaskInfo(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createTaskInfo(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
                        "(mapData) && (myKestrixMap != NULL)", UNIT))
     return false;
-  KxQArgTaskBuilder* taskDesc = findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("TaskDesc"));
-  KxQArgTaskBuilder* goalDesc =
-    findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("GoalTaskDesc"));
-  KxQArgTaskBuilder* argDesc = findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("ArgDesc"));
+  KxQArgTaskBuilder *taskDesc =
+      findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("TaskDesc"));
+  KxQArgTaskBuilder *goalDesc =
+      findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("GoalTaskDesc"));
+  KxQArgTaskBuilder *argDesc =
+      findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("ArgDesc"));
   if (!KXQ_ASSERT_TEXT((taskDesc != nullptr) && (goalDesc != nullptr) && (argDesc != nullptr),
                        "(taskDescInfo != NULL) && (goalTaskDescInfo != NULL) && (argDescInfo != "
                        "NULL)",
@@ -997,16 +1008,17 @@ bool KxQKestrixMapProducer::createTaskInfo(KxQMapData* mapData)
   return ok;
 }
 
-bool KxQKestrixMapProducer::createMacroInfo(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createMacroInfo(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
                        "(mapData) && (myKestrixMap != NULL)", UNIT))
     return false;
-  KxQArgTaskBuilder* macroDesc =
-    findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("MacroDesc"));
-  KxQArgTaskBuilder* templateDesc =
-    findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("MacroTemplateDesc"));
-  KxQArgTaskBuilder* argDesc = findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("ArgDesc"));
+  KxQArgTaskBuilder *macroDesc =
+      findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("MacroDesc"));
+  KxQArgTaskBuilder *templateDesc =
+      findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("MacroTemplateDesc"));
+  KxQArgTaskBuilder *argDesc =
+      findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("ArgDesc"));
   if (!KXQ_ASSERT_TEXT((macroDesc != nullptr) && (templateDesc != nullptr) && (argDesc != nullptr),
                        "(macroDescInfo != NULL) && (macroTemplateDescInfo != NULL) && "
                        "(argDescInfo != NULL)",
@@ -1024,21 +1036,21 @@ bool KxQKestrixMapProducer::createMacroInfo(KxQMapData* mapData)
   return ok;
 }
 
-bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
+bool KxQKestrixMapProducer::createRouteInfo(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
                        "(mapData) && (myKestrixMap != NULL)", UNIT))
     return false;
   const QString type = QStringLiteral("RouteInfo");
-  KxQArgTaskBuilder* routeInfo = findTaskBuilder(type, QStringLiteral("Route"));
-  KxQArgTaskBuilder* macroAssoc = findTaskBuilder(type, QStringLiteral("Macro"));
-  KxQArgTaskBuilder* templateAssoc = findTaskBuilder(type, QStringLiteral("MacroTemplate"));
-  KxQArgTaskBuilder* taskInfo = findTaskBuilder(type, QStringLiteral("Task"));
-  KxQArgTaskBuilder* goalTaskInfo = findTaskBuilder(type, QStringLiteral("GoalTask"));
-  KxQArgTaskBuilder* macroTaskInfo = findTaskBuilder(type, QStringLiteral("MacroTask"));
+  KxQArgTaskBuilder *routeInfo = findTaskBuilder(type, QStringLiteral("Route"));
+  KxQArgTaskBuilder *macroAssoc = findTaskBuilder(type, QStringLiteral("Macro"));
+  KxQArgTaskBuilder *templateAssoc = findTaskBuilder(type, QStringLiteral("MacroTemplate"));
+  KxQArgTaskBuilder *taskInfo = findTaskBuilder(type, QStringLiteral("Task"));
+  KxQArgTaskBuilder *goalTaskInfo = findTaskBuilder(type, QStringLiteral("GoalTask"));
+  KxQArgTaskBuilder *macroTaskInfo = findTaskBuilder(type, QStringLiteral("MacroTask"));
   if (!KXQ_ASSERT_TEXT((routeInfo != nullptr) && (macroAssoc != nullptr) &&
-                         (templateAssoc != nullptr) && (taskInfo != nullptr) &&
-                         (goalTaskInfo != nullptr) && (macroTaskInfo != nullptr),
+                           (templateAssoc != nullptr) && (taskInfo != nullptr) &&
+                           (goalTaskInfo != nullptr) && (macroTaskInfo != nullptr),
                        "(routeInfo != NULL) && (macroAssocInfo != NULL) && "
                        "(macroWithParamsAssocInfo != NULL) && (taskInfo != NULL) && "
                        "(goalTaskInfo != NULL) && (macroTaskInfo != NULL)",
@@ -1048,15 +1060,15 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
   goalSequence.addTaskBuilder(goalTaskInfo);
   for (int i = 0; i < 4; ++i)
   {
-    const char* keyword = KxQRouteInfoGoalAttr::keywordForTaskListType(i);
-    if (KxQArgTaskBuilder* attr = findTaskBuilder(type, QString::fromLatin1(keyword)))
+    const char *keyword = KxQRouteInfoGoalAttr::keywordForTaskListType(i);
+    if (KxQArgTaskBuilder *attr = findTaskBuilder(type, QString::fromLatin1(keyword)))
       goalSequence.addTaskBuilder(attr);
     else
       qDebug("%sKxQKestrixMapProducer::createRouteInfo() could not find goal attr #%i = %s",
              myLogPrefix.c_str(), i, keyword);
     if (i == 1)
     {
-      if (KxQArgTaskBuilder* go = findTaskBuilder(type, QStringLiteral("_goto")))
+      if (KxQArgTaskBuilder *go = findTaskBuilder(type, QStringLiteral("_goto")))
         goalSequence.addTaskBuilder(go);
       else
         qDebug("%sKxQKestrixMapProducer::createRouteInfo() could not find goto builder",
@@ -1068,16 +1080,16 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
   taskSwitch.addTaskBuilder(macroTaskInfo);
   LineList out;
   bool ok = true;
-  if (KxQTaskListData* special = mapData->taskList(KxQMapData::SPECIAL_TASK_LIST))
+  if (KxQTaskListData *special = mapData->taskList(KxQMapData::SPECIAL_TASK_LIST))
     for (int i = 0; i < 2; ++i)
     {
-      KxQTaskData* parent = special->taskAt(i);
+      KxQTaskData *parent = special->taskAt(i);
       if (!KXQ_ASSERT_TEXT((parent != nullptr) && (parent->taskListCount() > 0),
                            "(parentTask != NULL) && (parentTask->taskListCount() > 0)", UNIT))
         continue;
       const QString keyword =
-        QString::fromLatin1(KxQRouteInfoEveryTaskList::everyTaskListKeyword(i));
-      KxQArgTaskBuilder* every = findTaskBuilder(type, keyword);
+          QString::fromLatin1(KxQRouteInfoEveryTaskList::everyTaskListKeyword(i));
+      KxQArgTaskBuilder *every = findTaskBuilder(type, keyword);
       if (!KXQ_ASSERT_TEXT(every != nullptr, "everyAssocInfo != NULL", UNIT))
       {
         ok = false;
@@ -1086,36 +1098,37 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
       ok = processTaskList(parent->taskList(0), every, &taskSwitch, nullptr, &out.lines, false) &&
            ok;
     }
-  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = mapData->prototypeMgr();
   QStringList types = mgr->registeredTypes() + mgr->inactiveTypes();
   types.sort(Qt::CaseSensitive);
   types.removeDuplicates();
-  for (const QString& objectType : types)
+  for (const QString &objectType : types)
   {
     if (!isObjectTypeIncluded(objectType) || mapData->hasUnmadeDataLines(objectType))
       continue;
-    QList<KxQCoordDataSubject*> objects;
+    QList<KxQCoordDataSubject *> objects;
     for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
     {
-      const QList<KxQCoordDataSubject*> inSet = mapData->objects(objectType, set);
+      const QList<KxQCoordDataSubject *> inSet = mapData->objects(objectType, set);
       if (!inSet.isEmpty() && inSet.first() != nullptr && inSet.first()->taskListCount() > 0)
         objects += inSet;
     }
     // By tag, each read once (the map is locked, no tag changes meanwhile).
-    std::vector<std::pair<QString, KxQCoordDataSubject*>> byTag;
+    std::vector<std::pair<QString, KxQCoordDataSubject *>> byTag;
     byTag.reserve(size_t(objects.size()));
-    for (KxQCoordDataSubject* object : qAsConst(objects))
+    for (KxQCoordDataSubject *object : qAsConst(objects))
       byTag.emplace_back(object != nullptr ? object->tag() : QString(), object);
     std::stable_sort(byTag.begin(), byTag.end(),
-                     [](const std::pair<QString, KxQCoordDataSubject*>& a,
-                        const std::pair<QString, KxQCoordDataSubject*>& b) {
+                     [](const std::pair<QString, KxQCoordDataSubject *> &a,
+                        const std::pair<QString, KxQCoordDataSubject *> &b)
+                     {
                        if (a.second == nullptr || b.second == nullptr)
                          return a.second == nullptr && b.second != nullptr;
                        return a.first.compare(b.first, Qt::CaseSensitive) < 0;
                      });
     for (int i = 0; i < objects.size(); ++i)
       objects[i] = byTag[size_t(i)].second;
-    for (KxQCoordDataSubject* object : objects)
+    for (KxQCoordDataSubject *object : objects)
     {
       if (!KXQ_ASSERT_TEXT(object != nullptr, "coordData != NULL", UNIT))
       {
@@ -1127,7 +1140,7 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
         if (object->isTaskListEmpty(i))
           continue;
         const QString keyword = object->taskListId(i);
-        KxQArgTaskBuilder* assoc = keyword.isEmpty() ? nullptr : findTaskBuilder(type, keyword);
+        KxQArgTaskBuilder *assoc = keyword.isEmpty() ? nullptr : findTaskBuilder(type, keyword);
         if (!KXQ_ASSERT_TEXT(assoc != nullptr, "coordAssocInfo != NULL", UNIT) ||
             !processTaskList(object->taskList(i), assoc, &taskSwitch, nullptr, &out.lines, false))
         {
@@ -1140,8 +1153,8 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
   }
   if (!hasTypeFilter())
   {
-    if (KxQTaskListData* macros = mapData->taskList(KxQMapData::MACRO_TASK_LIST))
-      for (KxQTaskData* macro : sortedTasks(macros))
+    if (KxQTaskListData *macros = mapData->taskList(KxQMapData::MACRO_TASK_LIST))
+      for (KxQTaskData *macro : sortedTasks(macros))
       {
         if (!KXQ_ASSERT_TEXT(macro->taskListCount() > 0,
                              "(parentTask != NULL) && (parentTask->taskListCount() > 0)", UNIT))
@@ -1160,10 +1173,10 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
           ok = false;
         }
       }
-    KxQTaskListData* routes = mapData->taskList(KxQMapData::ROUTE_LIST);
+    KxQTaskListData *routes = mapData->taskList(KxQMapData::ROUTE_LIST);
     if (!KXQ_ASSERT_TEXT(routes != nullptr, "routeListData != NULL", UNIT))
       return false;
-    for (KxQTaskData* route : sortedTasks(routes))
+    for (KxQTaskData *route : sortedTasks(routes))
     {
       if (!KXQ_ASSERT_TEXT(route->taskListCount() > 0,
                            "(route != NULL) && (route->taskListCount() > 0)", UNIT))

@@ -22,14 +22,14 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQKestrixMapProducer";
+const char *UNIT = "KxQMap/KxQKestrixMapProducer";
 
-QByteArray utf8(const QString& text)
+QByteArray utf8(const QString &text)
 {
   return text.toUtf8();
 }
 
-QString writeErrorText(const char* context)
+QString writeErrorText(const char *context)
 {
   return QCoreApplication::translate(context,
                                      "An error occurred while attempting to write the map file.");
@@ -39,7 +39,7 @@ QString writeErrorText(const char* context)
 void KxQKestrixMapProducer::stopProduction()
 {
   qDebug("%sKxQKestrixMapProducer::stopProduction called", myLogPrefix.c_str());
-  if (KxQMapData* map = mapData())
+  if (KxQMapData *map = mapData())
   {
     std::lock_guard<KxQDataSubject> guard(*map);
     myMapDataPtr = nullptr;
@@ -49,28 +49,28 @@ void KxQKestrixMapProducer::stopProduction()
     qDebug("%sKxQKestrixMapProducer::stopProduction null map data", myLogPrefix.c_str());
 }
 
-void KxQKestrixMapProducer::saveAs(const QString& fileName, const QString& sourceName,
-                                   const QString& sourceFileName, bool keepMapId)
+void KxQKestrixMapProducer::saveAs(const QString &fileName, const QString &sourceName,
+                                   const QString &sourceFileName, bool keepMapId)
 {
   startWrite(fileName, sourceName, sourceFileName, false, nullptr, nullptr, keepMapId);
 }
 
-void KxQKestrixMapProducer::saveExtractAs(const QStringList& scanTypes,
-                                          const QStringList& objectTypes, const QString& fileName,
-                                          const QString& sourceName, const QString& sourceFileName,
+void KxQKestrixMapProducer::saveExtractAs(const QStringList &scanTypes,
+                                          const QStringList &objectTypes, const QString &fileName,
+                                          const QString &sourceName, const QString &sourceFileName,
                                           bool keepMapId)
 {
   startWrite(fileName, sourceName, sourceFileName, false, &scanTypes, &objectTypes, keepMapId);
 }
 
-bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& sourceName,
-                                       const QString& sourceFileName, bool startFlag,
-                                       const QStringList* scanTypes,
-                                       const QStringList* objectTypes, bool keepMapId)
+bool KxQKestrixMapProducer::startWrite(const QString &fileName, const QString &sourceName,
+                                       const QString &sourceFileName, bool startFlag,
+                                       const QStringList *scanTypes, const QStringList *objectTypes,
+                                       bool keepMapId)
 {
   qDebug("%sKxQKestrixMapProducer::startWrite(%s, %i)", myLogPrefix.c_str(),
          utf8(fileName).constData(), int(startFlag));
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   if (isLoading() && map != nullptr)
   {
     // The load reads the core map between its slices: the write, which
@@ -87,7 +87,8 @@ bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& s
     const bool hasObjectTypes = objectTypes != nullptr;
     const QStringList scans = hasScanTypes ? *scanTypes : QStringList();
     const QStringList objects = hasObjectTypes ? *objectTypes : QStringList();
-    myImpl->myWriteAfterLoad = [=] {
+    myImpl->myWriteAfterLoad = [=]
+    {
       KxQKestrixMapProducer::startWrite(fileName, sourceName, sourceFileName, startFlag,
                                         hasScanTypes ? &scans : nullptr,
                                         hasObjectTypes ? &objects : nullptr, keepMapId);
@@ -99,8 +100,8 @@ bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& s
   else if (myImpl->myWriterThread->isRunning() &&
            !(myImpl->myWriterThread->hasReported() && myImpl->myWriterThread->wait()))
   {
-    qWarning("%sKxQKestrixMapProducer::startWrite() %s is already being saved",
-             myLogPrefix.c_str(), utf8(fileName).constData());
+    qWarning("%sKxQKestrixMapProducer::startWrite() %s is already being saved", myLogPrefix.c_str(),
+             utf8(fileName).constData());
     if (map != nullptr)
       map->postSaveComplete(false, QCoreApplication::translate("KxQKestrixMapProducer",
                                                                "Map save already in progress"));
@@ -116,8 +117,7 @@ bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& s
   mySourceName = utf8(sourceName).toStdString();
   mySourceFileName = utf8(sourceFileName).toStdString();
   if (!mySourceName.empty() || !mySourceFileName.empty())
-    myLogPrefix =
-      mySourceName + (mySourceName.empty() ? "" : ":") + mySourceFileName + " ";
+    myLogPrefix = mySourceName + (mySourceName.empty() ? "" : ":") + mySourceFileName + " ";
   myImpl->myScanTypeFilter.reset(scanTypes != nullptr ? new QStringList(*scanTypes) : nullptr);
   myImpl->myObjectTypeFilter.reset(objectTypes != nullptr ? new QStringList(*objectTypes)
                                                           : nullptr);
@@ -128,7 +128,7 @@ bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& s
   return true;
 }
 
-void KxQKestrixMapProducer::reportWriteResult(const QString& fileName, KxQMapData* mapData,
+void KxQKestrixMapProducer::reportWriteResult(const QString &fileName, KxQMapData *mapData,
                                               bool keepMapId)
 {
   QString errorText;
@@ -141,8 +141,8 @@ void KxQKestrixMapProducer::reportWriteResult(const QString& fileName, KxQMapDat
     mapData->postSaveComplete(ok, ok ? QString() : errorText);
 }
 
-bool KxQKestrixMapProducer::writeFile(const QString& fileName, KxQMapData* mapData, bool keepMapId,
-                                      QString* errorText)
+bool KxQKestrixMapProducer::writeFile(const QString &fileName, KxQMapData *mapData, bool keepMapId,
+                                      QString *errorText)
 {
   *errorText = writeErrorText("KxQKestrixMapProducer");
   if (!KXQ_ASSERT_TEXT(mapData != nullptr && myKestrixMap != nullptr, "myMapDataPtr", UNIT))
@@ -168,10 +168,10 @@ bool KxQKestrixMapProducer::writeFile(const QString& fileName, KxQMapData* mapDa
     *errorText = QCoreApplication::translate("KxQKestrixMapProducer",
                                              "The map was written, but its checksum file %1 "
                                              "could not be written.")
-                   .arg(checksumName);
+                     .arg(checksumName);
     ok = false;
   }
-  if (KxMapChangeDetails* details = changeDetails())
+  if (KxMapChangeDetails *details = changeDetails())
   {
     KxMapId id;
     myKestrixMap->getMapId(&id);
@@ -182,7 +182,7 @@ bool KxQKestrixMapProducer::writeFile(const QString& fileName, KxQMapData* mapDa
   return ok;
 }
 
-bool KxQKestrixMapProducer::writeChecksumFile(const QString& checksumFileName, const char* text,
+bool KxQKestrixMapProducer::writeChecksumFile(const QString &checksumFileName, const char *text,
                                               size_t textLength)
 {
   if (!KXQ_ASSERT_TEXT(!checksumFileName.isEmpty(), "!KxQ::isStringEmpty(checksumFileName)", UNIT))
@@ -204,10 +204,9 @@ bool KxQKestrixMapProducer::writeChecksumFile(const QString& checksumFileName, c
 }
 
 // ---------------------------------------------------------------------------
-KxQKestrixMapFileWriterThread::KxQKestrixMapFileWriterThread(KxQKestrixMapProducer* producer)
-  : KxQThread(nullptr), myMutex(QMutex::Recursive), myProducer(producer), myMapData(nullptr),
-    myStartFlag(false),
-    myKeepMapId(false), myIsMapUpdated(false)
+KxQKestrixMapFileWriterThread::KxQKestrixMapFileWriterThread(KxQKestrixMapProducer *producer)
+    : KxQThread(nullptr), myMutex(QMutex::Recursive), myProducer(producer), myMapData(nullptr),
+      myStartFlag(false), myKeepMapId(false), myIsMapUpdated(false)
 {
   setObjectName(QStringLiteral("KxQKestrixMapFileWriterThread"));
 }
@@ -217,10 +216,9 @@ KxQKestrixMapFileWriterThread::~KxQKestrixMapFileWriterThread()
   wait();
 }
 
-bool KxQKestrixMapFileWriterThread::prepareWrite(const QString& fileName, const QString& sourceName,
-                                                 const QString& sourceFileName,
-                                                 KxQMapData* mapData, bool startFlag,
-                                                 bool keepMapId)
+bool KxQKestrixMapFileWriterThread::prepareWrite(const QString &fileName, const QString &sourceName,
+                                                 const QString &sourceFileName, KxQMapData *mapData,
+                                                 bool startFlag, bool keepMapId)
 {
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
     return false;
@@ -246,7 +244,7 @@ bool KxQKestrixMapFileWriterThread::prepareWrite(const QString& fileName, const 
 void KxQKestrixMapFileWriterThread::run()
 {
   std::lock_guard<QMutex> guard(myMutex);
-  KxQMapData* map = myMapData;
+  KxQMapData *map = myMapData;
   if (!KXQ_ASSERT_TEXT(map != nullptr, "myMapData != NULL", UNIT))
     return;
   // The copy into the core map runs here, not on the GUI thread: a map

@@ -13,26 +13,26 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMacroInfo";
+const char *UNIT = "KxQMap/KxQMacroInfo";
 } // namespace
 
-KxQMacroInfoTaskDesc::KxQMacroInfoTaskDesc(KxQMapData* mapData, bool isTemplate,
-                                           const char* keyword, const char* infoType,
+KxQMacroInfoTaskDesc::KxQMacroInfoTaskDesc(KxQMapData *mapData, bool isTemplate,
+                                           const char *keyword, const char *infoType,
                                            int taskListIndex)
-  : KxQTaskInfoTaskDesc(mapData, keyword, infoType, taskListIndex), myIsTemplate(isTemplate)
+    : KxQTaskInfoTaskDesc(mapData, keyword, infoType, taskListIndex), myIsTemplate(isTemplate)
 {
 }
 
-int KxQMacroInfoTaskDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                        KxConfigArg*)
+int KxQMacroInfoTaskDesc::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                        KxConfigArg *)
 {
   if (task == nullptr || !task->isMacro() || task->isMacroTemplate() != myIsTemplate)
     return NOTHING_DONE;
   return writeTaskLine(lines, task, true) == DONE ? DONE : ERROR;
 }
 
-KxQTaskData* KxQMacroInfoTaskDesc::createTask(const QString& name, const QString& description,
-                                              const QStringList&, int, QObject* parent)
+KxQTaskData *KxQMacroInfoTaskDesc::createTask(const QString &name, const QString &description,
+                                              const QStringList &, int, QObject *parent)
 {
   if (myIsTemplate)
     return new KxQMacroTemplateTaskData(name, description, mapData(), parent);
@@ -41,34 +41,34 @@ KxQTaskData* KxQMacroInfoTaskDesc::createTask(const QString& name, const QString
 
 bool KxQMacroInfoTaskDesc::updateMacros()
 {
-  KxQTaskListData* list = mapData() != nullptr ? mapData()->taskList(myTaskListIndex) : nullptr;
+  KxQTaskListData *list = mapData() != nullptr ? mapData()->taskList(myTaskListIndex) : nullptr;
   if (!KXQ_ASSERT_TEXT(list != nullptr, "masterList != NULL", UNIT))
     return false;
   for (int i = 0; i < list->taskCount(); ++i)
   {
-    KxQTaskData* task = list->taskAt(i);
+    KxQTaskData *task = list->taskAt(i);
     if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
       continue;
-    if (auto* macroTemplate = qobject_cast<KxQMacroTemplateTaskData*>(task))
+    if (auto *macroTemplate = qobject_cast<KxQMacroTemplateTaskData *>(task))
       macroTemplate->createUserParamsFromSpec();
   }
   return true;
 }
 
 // ---------------------------------------------------------------------------
-KxQMacroInfoTemplateArgDesc::KxQMacroInfoTemplateArgDesc(KxQMapData* mapData, const char* keyword,
-                                                         const char* infoType, int taskListIndex)
-  : KxQTaskInfoArgDesc(mapData, keyword, infoType, taskListIndex)
+KxQMacroInfoTemplateArgDesc::KxQMacroInfoTemplateArgDesc(KxQMapData *mapData, const char *keyword,
+                                                         const char *infoType, int taskListIndex)
+    : KxQTaskInfoArgDesc(mapData, keyword, infoType, taskListIndex)
 {
 }
 
-int KxQMacroInfoTemplateArgDesc::addArgBuilder(Lines* lines, KxQTaskListData* taskList,
-                                               KxQTaskData* task, KxConfigArg* taskParam)
+int KxQMacroInfoTemplateArgDesc::addArgBuilder(Lines *lines, KxQTaskListData *taskList,
+                                               KxQTaskData *task, KxConfigArg *taskParam)
 {
   if (!KXQ_ASSERT_TEXT((task != nullptr) && (taskParam != nullptr),
                        "(task != NULL) && (taskParam != NULL)", UNIT))
     return NOTHING_DONE;
-  auto* templateTask = qobject_cast<KxQMacroTemplateTaskData*>(task);
+  auto *templateTask = qobject_cast<KxQMacroTemplateTaskData *>(task);
   if (!KXQ_ASSERT_TEXT(templateTask != nullptr, "templateTask != NULL", UNIT))
     return NOTHING_DONE;
   if (taskParam->getParent() != nullptr && taskParam->isListType())
@@ -80,8 +80,8 @@ int KxQMacroInfoTemplateArgDesc::addArgBuilder(Lines* lines, KxQTaskListData* ta
   return KxQTaskInfoArgDesc::addArgBuilder(lines, taskList, task, taskParam);
 }
 
-bool KxQMacroInfoTemplateArgDesc::addParamToTask(KxQTaskData* task, KxConfigArg* param,
-                                                 const QString& parentPath)
+bool KxQMacroInfoTemplateArgDesc::addParamToTask(KxQTaskData *task, KxConfigArg *param,
+                                                 const QString &parentPath)
 {
   if (task == nullptr || param == nullptr || task->params() == nullptr)
     return false;
@@ -92,7 +92,7 @@ bool KxQMacroInfoTemplateArgDesc::addParamToTask(KxQTaskData* task, KxConfigArg*
   if (!parentPath.isEmpty())
     path = parentPath.split(QLatin1Char('|'));
   path.append(name);
-  KxConfigArg* existing = task->params()->findArg(path);
+  KxConfigArg *existing = task->params()->findArg(path);
   if (existing == nullptr)
   {
     qDebug() << "KxQMacroInfoTemplateArgDesc::addParamToTask()"

@@ -47,7 +47,7 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMap";
+const char *const UNIT = "KxQMap/KxQMap";
 const int LAST_BACKGROUND_LAYER = 21;
 const int POINT_TILE_BASE = -70;
 const int LAST_POINT_TILE_LAYER = -51;
@@ -80,17 +80,17 @@ const int LAZY_LINE_ITEMS_KEPT = 1000;
 /// The margin a line item's bounds have around the line (mm).
 const double LINE_ITEM_MARGIN = 50.0;
 
-bool isUsable(const KxQDoubleRect& rect)
+bool isUsable(const KxQDoubleRect &rect)
 {
   return !KxQ::isZeroBounds(rect) && !KxQ::isEmptyBounds(rect);
 }
 
-bool containsRect(const KxQDoubleRect& outer, const KxQDoubleRect& inner)
+bool containsRect(const KxQDoubleRect &outer, const KxQDoubleRect &inner)
 {
   return outer.contains(inner.minX, inner.minY) && outer.contains(inner.maxX, inner.maxY);
 }
 
-QString mapIdText(KxQMapData* data)
+QString mapIdText(KxQMapData *data)
 {
   return data ? data->mapId() : QStringLiteral("NULL");
 }
@@ -98,8 +98,8 @@ QString mapIdText(KxQMapData* data)
 /// Drops subject's entry under id. A lone entry goes by key: the removal by
 /// key and value erases by position, which first looks for the next entry
 /// (another bucket's, a cache miss on a large table).
-void dropSubjectById(QMultiHash<int, KxQCoordDataSubject*>* byId, int id,
-                     KxQCoordDataSubject* subject)
+void dropSubjectById(QMultiHash<int, KxQCoordDataSubject *> *byId, int id,
+                     KxQCoordDataSubject *subject)
 {
   const auto it = byId->constFind(id);
   if (it == byId->constEnd())
@@ -129,12 +129,12 @@ struct KxQMapObjectItem
 class KxQMapLayerIndex
 {
 public:
-  KxQMapBoundsIndex& bounds() { return myBounds; }
+  KxQMapBoundsIndex &bounds() { return myBounds; }
 
   /// The item's first place in list (the layer's list), -1 when absent.
-  int indexOf(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
+  int indexOf(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item)
   {
-    Numbers& numbers = myNumbers[layerId];
+    Numbers &numbers = myNumbers[layerId];
     if (numbers.size() != size_t(list.size()))
       renumber(&numbers, list);
     for (int attempt = 0; attempt < 2; ++attempt)
@@ -147,10 +147,10 @@ public:
       const quint64 number = found.value();
       const bool isAfterFirst = !numbers.empty() && number >= numbers.front();
       const quint64 guess = isAfterFirst ? number - numbers.front() : 0;
-      const auto at = isAfterFirst && guess < quint64(numbers.size()) &&
-                          numbers[size_t(guess)] == number
-                        ? numbers.begin() + qptrdiff(guess)
-                        : std::lower_bound(numbers.begin(), numbers.end(), number);
+      const auto at =
+          isAfterFirst && guess < quint64(numbers.size()) && numbers[size_t(guess)] == number
+              ? numbers.begin() + qptrdiff(guess)
+              : std::lower_bound(numbers.begin(), numbers.end(), number);
       if (at != numbers.end() && *at == number)
       {
         const int index = int(at - numbers.begin());
@@ -163,10 +163,10 @@ public:
     return list.indexOf(item);
   }
   /// The item was appended to list.
-  void appended(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
+  void appended(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item)
   {
     myBounds.appended(layerId, list, item);
-    Numbers& numbers = myNumbers[layerId];
+    Numbers &numbers = myNumbers[layerId];
     if (numbers.size() + 1 != size_t(list.size()) || myItemNumbers.contains(item))
     {
       // Out of step, or listed before (or a stale entry): the next lookup
@@ -178,7 +178,7 @@ public:
     myItemNumbers.insert(item, myNext++);
   }
   /// The entry at index (found by indexOf) became a gap.
-  void removed(int layerId, int index, KxQMapItem* item)
+  void removed(int layerId, int index, KxQMapItem *item)
   {
     Q_UNUSED(index);
     myBounds.removed(layerId, item);
@@ -186,21 +186,21 @@ public:
   }
   /// Drops the gaps of list (the layer's list), keeping the order of the
   /// rest.
-  void closeGaps(int layerId, QList<KxQMapItem*>* list)
+  void closeGaps(int layerId, QList<KxQMapItem *> *list)
   {
-    KxQMapItem* const gap = KxQMapBoundsIndex::gap();
+    KxQMapItem *const gap = KxQMapBoundsIndex::gap();
     auto found = myNumbers.find(layerId);
-    Numbers* numbers = found == myNumbers.end() || found->size() != size_t(list->size())
-                         ? nullptr
-                         : &found.value();
+    Numbers *numbers = found == myNumbers.end() || found->size() != size_t(list->size())
+                           ? nullptr
+                           : &found.value();
     if (found != myNumbers.end() && numbers == nullptr)
       found->clear();
-    QList<KxQMapItem*> kept;
+    QList<KxQMapItem *> kept;
     kept.reserve(list->size());
     size_t keptNumbers = 0;
     for (int i = 0; i < list->size(); ++i)
     {
-      KxQMapItem* item = list->at(i);
+      KxQMapItem *item = list->at(i);
       if (item == gap)
         continue;
       kept.append(item);
@@ -214,11 +214,11 @@ public:
   }
   /// The layer's list was changed or dropped some other way; items: those
   /// it held before.
-  void invalidate(int layerId, const QList<KxQMapItem*>& items)
+  void invalidate(int layerId, const QList<KxQMapItem *> &items)
   {
     myBounds.invalidate(layerId);
     myNumbers.remove(layerId);
-    for (KxQMapItem* item : items)
+    for (KxQMapItem *item : items)
       myItemNumbers.remove(item);
   }
 
@@ -226,7 +226,7 @@ private:
   /// The numbers of a layer's entries (gaps too) in list order.
   using Numbers = std::vector<quint64>;
 
-  void renumber(Numbers* numbers, const QList<KxQMapItem*>& list)
+  void renumber(Numbers *numbers, const QList<KxQMapItem *> &list)
   {
     numbers->resize(size_t(list.size()));
     const quint64 base = myNext;
@@ -240,7 +240,7 @@ private:
   }
 
   QHash<int, Numbers> myNumbers;
-  QHash<KxQMapItem*, quint64> myItemNumbers;
+  QHash<KxQMapItem *, quint64> myItemNumbers;
   quint64 myNext = 0;
   KxQMapBoundsIndex myBounds;
 };
@@ -248,12 +248,12 @@ private:
 struct KxQMapPrivate
 {
   /// Whether the object has an item that draws it.
-  bool hasObjectItem(KxQCoordDataSubject* object) const
+  bool hasObjectItem(KxQCoordDataSubject *object) const
   {
     auto it = objectItems.constFind(object);
     return it != objectItems.constEnd() && it->item && it->item->subject() == object;
   }
-  void untrackSubject(KxQCoordDataSubject* subject)
+  void untrackSubject(KxQCoordDataSubject *subject)
   {
     auto it = objectItems.find(subject);
     if (it == objectItems.end())
@@ -262,9 +262,9 @@ struct KxQMapPrivate
     // By key: erasing by position would look for the next entry first.
     objectItems.remove(subject);
   }
-  void trackObjectItem(KxQMapCoordItem* item)
+  void trackObjectItem(KxQMapCoordItem *item)
   {
-    KxQCoordDataSubject* subject = item->subject();
+    KxQCoordDataSubject *subject = item->subject();
     if (subject == nullptr)
       return;
     untrackSubject(subject);
@@ -274,7 +274,7 @@ struct KxQMapPrivate
   }
 
   /// The layers' lists, their gaps closed.
-  QMap<int, QList<KxQMapItem*>>& layers()
+  QMap<int, QList<KxQMapItem *>> &layers()
   {
     if (!gappedLayers.isEmpty())
       closeGaps();
@@ -294,37 +294,37 @@ struct KxQMapPrivate
 
   /// Read through layers() but by addItem and removeItem: a removal leaves
   /// a gap in its list.
-  QMap<int, QList<KxQMapItem*>> layerLists;
+  QMap<int, QList<KxQMapItem *>> layerLists;
   QSet<int> gappedLayers;
   KxQMapLayerIndex layerIndex;
-  QMap<QString, KxQMapItemUserPrefs*> itemPrefsByType;
+  QMap<QString, KxQMapItemUserPrefs *> itemPrefsByType;
   /// The preferences the items of a type share: a copy of the prototype's,
   /// made at the first ask (null where the prototype has none).
-  KxQMapItemUserPrefs* prefsOfType(const QString& type, KxQMapCoordItem* prototype)
+  KxQMapItemUserPrefs *prefsOfType(const QString &type, KxQMapCoordItem *prototype)
   {
-    KxQMapItemUserPrefs* prefs = itemPrefsByType.value(type, nullptr);
+    KxQMapItemUserPrefs *prefs = itemPrefsByType.value(type, nullptr);
     if (prefs == nullptr && prototype != nullptr && prototype->prefs())
     {
-      prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
+      prefs = qobject_cast<KxQMapItemUserPrefs *>(prototype->prefs()->clone());
       if (prefs)
         itemPrefsByType.insert(type, prefs);
     }
     return prefs;
   }
-  QList<KxQMapCoordItemUpdater*> updaters;
-  QMap<QString, KxQMapItem*> tagIndex;
+  QList<KxQMapCoordItemUpdater *> updaters;
+  QMap<QString, KxQMapItem *> tagIndex;
   bool isUpdateScheduled = false;
   /// Object items by subject; an entry whose item no longer draws that
   /// subject is stale (the subject died and its address may be reused).
-  QHash<KxQCoordDataSubject*, KxQMapObjectItem> objectItems;
+  QHash<KxQCoordDataSubject *, KxQMapObjectItem> objectItems;
   /// The same subjects by the object id they had when their item was made.
-  QMultiHash<int, KxQCoordDataSubject*> objectsById;
+  QMultiHash<int, KxQCoordDataSubject *> objectsById;
   /// Kept between hit tests, so that they allocate nothing.
-  std::vector<KxQMapItem*> nearItems;
-  std::vector<std::pair<int, KxQMapItem*>> orderedItems;
+  std::vector<KxQMapItem *> nearItems;
+  std::vector<std::pair<int, KxQMapItem *>> orderedItems;
   /// The editable data lines cut into tiles, drawn in place of their items
   /// at coarse zoom. Not a layer: nothing picks, erases or visits them.
-  QList<KxQMapTile*> lineTiles;
+  QList<KxQMapTile *> lineTiles;
   /// The lines changed since the tiles were made (or none were made).
   bool isLineTilesDirty = true;
   /// A large map: the data lines have items only where needed (see
@@ -334,7 +334,7 @@ struct KxQMapPrivate
   /// items; read again when the type's list or a line changed.
   struct LineList
   {
-    QList<KxQCoordDataSubject*> objects;
+    QList<KxQCoordDataSubject *> objects;
     std::vector<QLine> lines;
     bool isStale = true;
   };
@@ -343,7 +343,7 @@ struct KxQMapPrivate
   /// Items made by makeLineItemsIn, oldest first, and those of them that
   /// were selected (kept for good: an undo may change their lines).
   QList<QPointer<KxQMapCoordItem>> lazyLineItems;
-  QSet<KxQMapItem*> keptLineItems;
+  QSet<KxQMapItem *> keptLineItems;
   bool isLineTrimPosted = false;
   bool isLineTilesRebuildPosted = false;
   /// Changed by every cut of the lines; a worker's older cut is dropped.
@@ -352,7 +352,7 @@ struct KxQMapPrivate
   /// to do, in order, and the place in the current type's objects.
   QStringList sliceTypes;
   QString sliceType;
-  QList<KxQCoordDataSubject*> sliceObjects;
+  QList<KxQCoordDataSubject *> sliceObjects;
   int sliceNext = 0;
   bool isSliceAdding = false;
   /// Changed by every new build: a slice of an older one stops.
@@ -364,16 +364,16 @@ struct KxQMapPrivate
   KxQDoubleRect sliceDirty;
 };
 
-KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool freePointsAfterTiles,
+KxQMap::KxQMap(KxQMapData *mapData, QObject *parent, const char *name, bool freePointsAfterTiles,
                ObjectCreation createType)
-  : QObject(parent), myPrivate(new KxQMapPrivate), myUserPrefs(nullptr), myMainTileRowCount(100),
-    myMainTileColCount(100), myMainTileSubdivideThreshold(100), mySubTileRowCount(3),
-    mySubTileColCount(3), mySubTileSubdivideThreshold(100), myHelper(nullptr),
-    myIsFreePointsAfterTiles(freePointsAfterTiles), myCreateType(createType),
-    myIsDataChangePending(false), myIsUpdatesEnabled(true), myUpdateTimer(nullptr),
-    myIsBoundsDirty(true), myIsWaitCursorShown(false), myIsSleeping(false),
-    myIsDeleteRequested(false), myIsBackgroundDirty(true), myIsInEventUpdate(false),
-    myIsMapItemsCreated(false), myMutex(QMutex::Recursive)
+    : QObject(parent), myPrivate(new KxQMapPrivate), myUserPrefs(nullptr), myMainTileRowCount(100),
+      myMainTileColCount(100), myMainTileSubdivideThreshold(100), mySubTileRowCount(3),
+      mySubTileColCount(3), mySubTileSubdivideThreshold(100), myHelper(nullptr),
+      myIsFreePointsAfterTiles(freePointsAfterTiles), myCreateType(createType),
+      myIsDataChangePending(false), myIsUpdatesEnabled(true), myUpdateTimer(nullptr),
+      myIsBoundsDirty(true), myIsWaitCursorShown(false), myIsSleeping(false),
+      myIsDeleteRequested(false), myIsBackgroundDirty(true), myIsInEventUpdate(false),
+      myIsMapItemsCreated(false), myMutex(QMutex::Recursive)
 {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
@@ -384,7 +384,7 @@ KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool free
   }
 }
 
-void KxQMap::connectMapData(KxQMapData* mapData)
+void KxQMap::connectMapData(KxQMapData *mapData)
 {
   disconnect(mapData, SIGNAL(destroyed()), this, SLOT(handleMapDataDestroyed()));
   connect(mapData, SIGNAL(destroyed()), this, SLOT(handleMapDataDestroyed()));
@@ -401,10 +401,10 @@ void KxQMap::disconnectMapData()
 KxQMap::~KxQMap()
 {
   qDebug("KxQMap::dtor() for %s (@ %p)", qPrintable(mapIdText(myMapDataPtr.data())),
-         static_cast<void*>(this));
+         static_cast<void *>(this));
   // Views that outlive the scene are left without one.
-  const QList<KxQMapView*> views = myMapViews;
-  for (KxQMapView* view : views)
+  const QList<KxQMapView *> views = myMapViews;
+  for (KxQMapView *view : views)
     view->setMap(nullptr);
   myMapViews.clear();
   {
@@ -414,7 +414,7 @@ KxQMap::~KxQMap()
     myMapDataPtr.clear();
     stopTileCreator();
     stopUpdateTimer();
-    for (KxQMapItemUserPrefs* prefs : qAsConst(myPrivate->itemPrefsByType))
+    for (KxQMapItemUserPrefs *prefs : qAsConst(myPrivate->itemPrefsByType))
     {
       prefs->blockSignals(true);
       prefs->disconnect();
@@ -426,8 +426,8 @@ KxQMap::~KxQMap()
     mySelectedItems.clear();
     mySelectedSubjects.clear();
     myMarkedItems.clear();
-    for (const QList<KxQMapItem*>& list : layers)
-      for (KxQMapItem* item : list)
+    for (const QList<KxQMapItem *> &list : layers)
+      for (KxQMapItem *item : list)
         if (item)
           item->setGroupItem(nullptr);
     // Deleted in the order of the scene's children where they are its
@@ -437,15 +437,16 @@ KxQMap::~KxQMap()
     // order.
     // The listed items, sorted, each taken once (a sorted array: a hash of
     // a big scene's items costs more to fill and free than the lookups).
-    std::vector<QObject*> listed;
-    for (const QList<KxQMapItem*>& list : layers)
-      for (KxQMapItem* item : list)
+    std::vector<QObject *> listed;
+    for (const QList<KxQMapItem *> &list : layers)
+      for (KxQMapItem *item : list)
         if (item)
           listed.push_back(item);
     std::sort(listed.begin(), listed.end());
     listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
     std::vector<char> taken(listed.size(), 0);
-    const auto take = [&listed, &taken](QObject* object) {
+    const auto take = [&listed, &taken](QObject *object)
+    {
       const auto found = std::lower_bound(listed.begin(), listed.end(), object);
       if (found == listed.end() || *found != object || taken[size_t(found - listed.begin())])
         return false;
@@ -453,10 +454,10 @@ KxQMap::~KxQMap()
       return true;
     };
     QList<QPointer<QObject>> children;
-    for (QObject* child : this->children())
+    for (QObject *child : this->children())
       children.append(child);
     QList<QPointer<QObject>> others;
-    for (const QPointer<QObject>& child : qAsConst(children))
+    for (const QPointer<QObject> &child : qAsConst(children))
     {
       if (child.isNull())
         continue;
@@ -468,18 +469,18 @@ KxQMap::~KxQMap()
         others.append(child);
       }
     }
-    for (const QPointer<QObject>& other : qAsConst(others))
+    for (const QPointer<QObject> &other : qAsConst(others))
       if (!other.isNull())
         other->setParent(this);
-    for (const QList<KxQMapItem*>& list : layers)
-      for (KxQMapItem* item : list)
+    for (const QList<KxQMapItem *> &list : layers)
+      for (KxQMapItem *item : list)
         if (item && take(item))
           delete item;
     qDeleteAll(myPrivate->itemPrefsByType);
     myPrivate->itemPrefsByType.clear();
     const auto updaters = myPrivate->updaters;
     myPrivate->updaters.clear();
-    for (KxQMapCoordItemUpdater* updater : updaters)
+    for (KxQMapCoordItemUpdater *updater : updaters)
     {
       updater->detachMap();
       delete updater;
@@ -488,7 +489,7 @@ KxQMap::~KxQMap()
     myPrivate = nullptr;
   }
   restoreWaitCursor();
-  qDebug("KxQMap::dtor() for %s (@ %p) complete", "NULL", static_cast<void*>(this));
+  qDebug("KxQMap::dtor() for %s (@ %p) complete", "NULL", static_cast<void *>(this));
 }
 
 void KxQMap::destroy()
@@ -510,7 +511,8 @@ void KxQMap::destroy()
 
 void KxQMap::showWaitCursor()
 {
-  if (myIsWaitCursorShown || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+  if (myIsWaitCursorShown ||
+      qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
     return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   myIsWaitCursorShown = true;
@@ -529,7 +531,7 @@ bool KxQMap::isAwake()
   return !myIsSleeping;
 }
 
-KxQMapData* KxQMap::mapData()
+KxQMapData *KxQMap::mapData()
 {
   return myMapDataPtr.data();
 }
@@ -544,19 +546,19 @@ void KxQMap::unlock()
   myMutex.unlock();
 }
 
-void KxQMap::visitItems(KxQMapItemVisitor* visitor, int layerId)
+void KxQMap::visitItems(KxQMapItemVisitor *visitor, int layerId)
 {
   for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     if (layerId != KxQ::NULL_LAYER_ID && it.key() != layerId)
       continue;
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
       if (item != KxQMapBoundsIndex::gap() && KXQ_ASSERT(item != NULL, UNIT))
         item->accept(visitor);
   }
 }
 
-KxQMapUserPrefs* KxQMap::userPrefs(bool readState)
+KxQMapUserPrefs *KxQMap::userPrefs(bool readState)
 {
   if (myUserPrefs == nullptr)
     myUserPrefs = new KxQMapUserPrefs(QString(), readState, this);
@@ -572,29 +574,29 @@ bool KxQMap::areMapItemsCreated()
 
 void KxQMap::forgetItemPrefs()
 {
-  QSet<KxQMapItemUserPrefs*> copies;
-  for (KxQMapItemUserPrefs* prefs : qAsConst(myPrivate->itemPrefsByType))
+  QSet<KxQMapItemUserPrefs *> copies;
+  for (KxQMapItemUserPrefs *prefs : qAsConst(myPrivate->itemPrefsByType))
   {
     prefs->disconnect();
     copies.insert(prefs);
   }
   // Items that outlive a rebinding (robot items) must not keep a copy
   // that goes now.
-  for (const QList<KxQMapItem*>& list : qAsConst(myPrivate->layers()))
-    for (KxQMapItem* item : list)
-      if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
+  for (const QList<KxQMapItem *> &list : qAsConst(myPrivate->layers()))
+    for (KxQMapItem *item : list)
+      if (auto *coordItem = qobject_cast<KxQMapCoordItem *>(item))
         if (copies.contains(coordItem->prefs()))
           coordItem->setPrefs(nullptr);
   qDeleteAll(copies);
   myPrivate->itemPrefsByType.clear();
 }
 
-void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
+void KxQMap::setMapData(KxQMapData *mapData, ObjectCreation createType)
 {
   if (mapData != nullptr && mapData == myMapDataPtr.data())
     return;
   stopUpdateTimer();
-  for (KxQMapItemUserPrefs* prefs : qAsConst(myPrivate->itemPrefsByType))
+  for (KxQMapItemUserPrefs *prefs : qAsConst(myPrivate->itemPrefsByType))
     prefs->disconnect();
   myIsDataChangePending = true;
   stopTileCreator();
@@ -602,14 +604,14 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
   restoreWaitCursor();
   clearSelection(true);
   clearMarked();
-  for (KxQMapCoordItemUpdater* updater : qAsConst(myPrivate->updaters))
+  for (KxQMapCoordItemUpdater *updater : qAsConst(myPrivate->updaters))
   {
-    KxQMapItem* item = qobject_cast<KxQMapItem*>(updater->item());
+    KxQMapItem *item = qobject_cast<KxQMapItem *>(updater->item());
     if (item && isMapDataLayer(item->layerId()))
       updater->setItem(nullptr);
   }
   // An item listed twice, or in two layers, is deleted once.
-  QSet<KxQMapItem*> deleted;
+  QSet<KxQMapItem *> deleted;
   for (auto it = myPrivate->layers().begin(); it != myPrivate->layers().end(); ++it)
   {
     if (!isMapDataLayer(it.key()))
@@ -618,10 +620,10 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
         break;
       continue;
     }
-    const QList<KxQMapItem*> items = it.value();
+    const QList<KxQMapItem *> items = it.value();
     it->clear();
     myPrivate->layerIndex.invalidate(it.key(), items);
-    for (KxQMapItem* item : items)
+    for (KxQMapItem *item : items)
       if (item && !deleted.contains(item))
       {
         deleted.insert(item);
@@ -652,7 +654,7 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
     connectMapData(mapData);
 }
 
-void KxQMap::setMapDataLater(KxQMapData* mapData)
+void KxQMap::setMapDataLater(KxQMapData *mapData)
 {
   myPendingMapDataPtr = mapData;
   QTimer::singleShot(0, this, SLOT(handleLoadMapTimerExpired()));
@@ -664,7 +666,7 @@ void KxQMap::handleLoadMapTimerExpired()
     return;
   connect(this, SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()),
           Qt::UniqueConnection);
-  KxQMapData* pending = myPendingMapDataPtr.data();
+  KxQMapData *pending = myPendingMapDataPtr.data();
   myPendingMapDataPtr.clear();
   setMapData(pending, CREATE_ALL);
 }
@@ -683,7 +685,7 @@ void KxQMap::handleMapDataDestroyed()
     myHelper->handleQuit();
   myMapDataPtr.clear();
   myIsBackgroundDirty = true;
-  for (KxQMapView* view : qAsConst(myMapViews))
+  for (KxQMapView *view : qAsConst(myMapViews))
     if (KXQ_ASSERT_TEXT(view != nullptr, "view != NULL", UNIT))
       view->zoomAtPoint(view->center(), 1);
   qDebug("KxQMap::handleMapDataDestroyed() complete");
@@ -732,15 +734,15 @@ void KxQMap::createDataLineItems()
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
   const QStringList scanTypes = myMapDataPtr->scanTypeList();
-  for (const QString& scanType : scanTypes)
+  for (const QString &scanType : scanTypes)
   {
     if (!myMapDataPtr)
       return;
     const QByteArray name = scanType.toUtf8();
     const QString dataLineType = myMapDataPtr->getDataLineType(name.constData());
-    QList<KxQMapTile*> tiles;
+    QList<KxQMapTile *> tiles;
     createMapTilesForDataLines(&tiles, name.constData(), DATA_LINE_TILE_LAYER);
-    for (KxQMapTile* tile : tiles)
+    for (KxQMapTile *tile : tiles)
       addItem(tile, DATA_LINE_TILE_LAYER);
     if (myMapDataPtr && !myMapDataPtr->isDataLinesReadOnly())
       createMapItemsForType(dataLineType);
@@ -753,14 +755,14 @@ double KxQMap::dataLineTileMinScale()
   return LINE_TILE_MIN_SCALE;
 }
 
-QList<KxQMapTile*> KxQMap::dataLineTiles() const
+QList<KxQMapTile *> KxQMap::dataLineTiles() const
 {
   return myPrivate->lineTiles;
 }
 
 void KxQMap::deleteDataLineTiles()
 {
-  const QList<KxQMapTile*> tiles = std::move(myPrivate->lineTiles);
+  const QList<KxQMapTile *> tiles = std::move(myPrivate->lineTiles);
   myPrivate->lineTiles.clear();
   qDeleteAll(tiles);
   myPrivate->isLineTilesDirty = true;
@@ -776,11 +778,13 @@ void KxQMap::setDataLineTilesDirty()
   if (myPrivate->isLineTilesRebuildPosted || !myIsMapItemsCreated)
     return;
   myPrivate->isLineTilesRebuildPosted = true;
-  QTimer::singleShot(0, this, [this] {
-    myPrivate->isLineTilesRebuildPosted = false;
-    if (myPrivate->isLineTilesDirty)
-      rebuildDataLineTiles();
-  });
+  QTimer::singleShot(0, this,
+                     [this]
+                     {
+                       myPrivate->isLineTilesRebuildPosted = false;
+                       if (myPrivate->isLineTilesDirty)
+                         rebuildDataLineTiles();
+                     });
 }
 
 namespace
@@ -798,14 +802,14 @@ struct LineCutter
 
   /// Over the map's bounds (so that a line moved within them keeps the
   /// grid), widened to the lines' own.
-  void setBounds(const QVector<QLine>& lines, const QPoint& mapLo, const QPoint& mapHi)
+  void setBounds(const QVector<QLine> &lines, const QPoint &mapLo, const QPoint &mapHi)
   {
     const bool hasMap = mapLo.x() <= mapHi.x() && mapLo.y() <= mapHi.y();
     qint64 loX = hasMap ? mapLo.x() : std::numeric_limits<qint64>::max();
     qint64 loY = hasMap ? mapLo.y() : std::numeric_limits<qint64>::max();
     qint64 hiX = hasMap ? mapHi.x() : std::numeric_limits<qint64>::min();
     qint64 hiY = hasMap ? mapHi.y() : std::numeric_limits<qint64>::min();
-    for (const QLine& l : lines)
+    for (const QLine &l : lines)
     {
       loX = std::min<qint64>(loX, std::min(l.x1(), l.x2()));
       hiX = std::max<qint64>(hiX, std::max(l.x1(), l.x2()));
@@ -818,26 +822,20 @@ struct LineCutter
     cellH = std::max<qint64>(1, (hiY - loY + LINE_TILE_GRID) / LINE_TILE_GRID);
     cells.assign(size_t(LINE_TILE_GRID) * LINE_TILE_GRID, QPolygon());
   }
-  int column(double x) const
-  {
-    return std::clamp(int((x - minX) / cellW), 0, LINE_TILE_GRID - 1);
-  }
-  int row(double y) const
-  {
-    return std::clamp(int((y - minY) / cellH), 0, LINE_TILE_GRID - 1);
-  }
+  int column(double x) const { return std::clamp(int((x - minX) / cellW), 0, LINE_TILE_GRID - 1); }
+  int row(double y) const { return std::clamp(int((y - minY) / cellH), 0, LINE_TILE_GRID - 1); }
   KxQDoubleRect cellRect(int c, int r) const
   {
     return KxQDoubleRect(double(minX + c * cellW), double(minY + r * cellH),
                          double(minX + (c + 1) * cellW), double(minY + (r + 1) * cellH));
   }
-  void add(int c, int r, const QPoint& a, const QPoint& b)
+  void add(int c, int r, const QPoint &a, const QPoint &b)
   {
-    QPolygon& cell = cells[size_t(r) * LINE_TILE_GRID + c];
+    QPolygon &cell = cells[size_t(r) * LINE_TILE_GRID + c];
     cell.append(a);
     cell.append(b);
   }
-  void cut(const QLine& line)
+  void cut(const QLine &line)
   {
     const int c0 = column(std::min(line.x1(), line.x2()));
     const int c1 = column(std::max(line.x1(), line.x2()));
@@ -885,12 +883,12 @@ struct LineCutJob
   LineCutter cutter;
 };
 
-void cutLineJobs(std::vector<LineCutJob>* jobs)
+void cutLineJobs(std::vector<LineCutJob> *jobs)
 {
-  for (LineCutJob& job : *jobs)
+  for (LineCutJob &job : *jobs)
   {
     job.cutter.setBounds(job.segments, job.mapLo, job.mapHi);
-    for (const QLine& line : qAsConst(job.segments))
+    for (const QLine &line : qAsConst(job.segments))
       job.cutter.cut(line);
     job.segments = QVector<QLine>();
   }
@@ -901,7 +899,7 @@ void KxQMap::rebuildDataLineTiles()
 {
   myPrivate->isLineTilesDirty = false;
   const quint64 serial = ++myPrivate->lineCutSerial;
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   if (data == nullptr || data->isDataLinesReadOnly())
   {
     deleteDataLineTiles();
@@ -910,23 +908,24 @@ void KxQMap::rebuildDataLineTiles()
   }
   // The cut lines made into tiles, keeping the tiles whose lines did not
   // change.
-  const auto takeCuts = [](KxQMap* scene, const std::vector<LineCutJob>* jobs) {
+  const auto takeCuts = [](KxQMap *scene, const std::vector<LineCutJob> *jobs)
+  {
     // The tiles kept by scan type and cell.
-    QHash<QPair<QString, int>, KxQMapTile*> old;
-    for (KxQMapTile* tile : qAsConst(scene->myPrivate->lineTiles))
+    QHash<QPair<QString, int>, KxQMapTile *> old;
+    for (KxQMapTile *tile : qAsConst(scene->myPrivate->lineTiles))
       old.insert(qMakePair(tile->name(), tile->property("lineCell").toInt()), tile);
-    QList<KxQMapTile*> made;
-    for (const LineCutJob& job : *jobs)
+    QList<KxQMapTile *> made;
+    for (const LineCutJob &job : *jobs)
     {
-      const LineCutter& cutter = job.cutter;
+      const LineCutter &cutter = job.cutter;
       for (int r = 0; r < LINE_TILE_GRID; ++r)
         for (int c = 0; c < LINE_TILE_GRID; ++c)
         {
           const int index = r * LINE_TILE_GRID + c;
-          const QPolygon& points = cutter.cells[size_t(index)];
+          const QPolygon &points = cutter.cells[size_t(index)];
           if (points.isEmpty())
             continue;
-          KxQMapTile* kept = old.take(qMakePair(job.scanType, index));
+          KxQMapTile *kept = old.take(qMakePair(job.scanType, index));
           if (kept != nullptr && kept->points() == points &&
               kept->cellRect() == cutter.cellRect(c, r))
           {
@@ -934,7 +933,7 @@ void KxQMap::rebuildDataLineTiles()
             continue;
           }
           delete kept;
-          auto* tile = new KxQMapTileDataLines(cutter.cellRect(c, r), job.resolution,
+          auto *tile = new KxQMapTileDataLines(cutter.cellRect(c, r), job.resolution,
                                                DATA_LINE_TILE_LAYER, job.scanType);
           tile->setParent(scene);
           tile->setProperty("lineCell", index);
@@ -948,7 +947,7 @@ void KxQMap::rebuildDataLineTiles()
   };
   auto jobs = std::make_shared<std::vector<LineCutJob>>();
   int segmentCount = 0;
-  for (const QString& scanType : data->scanTypeList())
+  for (const QString &scanType : data->scanTypeList())
   {
     const QByteArray name = scanType.toUtf8();
     LineCutJob job;
@@ -972,29 +971,32 @@ void KxQMap::rebuildDataLineTiles()
   // Many lines: cut on a worker; their items draw them till the cut is back.
   myPrivate->isLineTilesDirty = true;
   QPointer<KxQMap> self(this);
-  QThreadPool::globalInstance()->start([jobs, self, serial, takeCuts] {
-    cutLineJobs(jobs.get());
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr)
-      return;
-    QMetaObject::invokeMethod(
-      app,
-      [jobs, self, serial, takeCuts] {
-        KxQMap* scene = self.data();
-        if (scene == nullptr || serial != scene->myPrivate->lineCutSerial)
+  QThreadPool::globalInstance()->start(
+      [jobs, self, serial, takeCuts]
+      {
+        cutLineJobs(jobs.get());
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app == nullptr)
           return;
-        KxQMapData* data = scene->myMapDataPtr.data();
-        if (data == nullptr || data->isDataLinesReadOnly())
-          return;
-        takeCuts(scene, jobs.get());
-        scene->myPrivate->isLineTilesDirty = false;
-        scene->updateViews(data->boundingRect(nullptr));
-      },
-      Qt::QueuedConnection);
-  });
+        QMetaObject::invokeMethod(
+            app,
+            [jobs, self, serial, takeCuts]
+            {
+              KxQMap *scene = self.data();
+              if (scene == nullptr || serial != scene->myPrivate->lineCutSerial)
+                return;
+              KxQMapData *data = scene->myMapDataPtr.data();
+              if (data == nullptr || data->isDataLinesReadOnly())
+                return;
+              takeCuts(scene, jobs.get());
+              scene->myPrivate->isLineTilesDirty = false;
+              scene->updateViews(data->boundingRect(nullptr));
+            },
+            Qt::QueuedConnection);
+      });
 }
 
-bool KxQMap::drawsDataLinesFromTiles(KxQMapView* view, int level)
+bool KxQMap::drawsDataLinesFromTiles(KxQMapView *view, int level)
 {
   if (myPrivate->isLazyLines)
     return view != nullptr && !myPrivate->isLineTilesDirty;
@@ -1002,11 +1004,11 @@ bool KxQMap::drawsDataLinesFromTiles(KxQMapView* view, int level)
          view->scaleByInverseZoom(1.0) >= LINE_TILE_MIN_SCALE;
 }
 
-void KxQMap::paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
-                                const KxQDoubleRect* extraRect, QPainter* painter, int level,
+void KxQMap::paintDataLineTiles(KxQMapView *view, const KxQDoubleRect &rect,
+                                const KxQDoubleRect *extraRect, QPainter *painter, int level,
                                 bool zeroWidth)
 {
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   if (data == nullptr || myPrivate->lineTiles.isEmpty())
     return;
   // In the line items' shared colour, with the pen and brush of the other
@@ -1023,21 +1025,20 @@ void KxQMap::paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
     pen = KxQMapCoordItem::createPen(level, color, 1, Qt::SolidLine);
   painter->setPen(pen);
   QHash<QString, bool> shown;
-  for (KxQMapTile* tile : qAsConst(myPrivate->lineTiles))
+  for (KxQMapTile *tile : qAsConst(myPrivate->lineTiles))
   {
     auto type = shown.find(tile->name());
     if (type == shown.end())
     {
       const QByteArray name = tile->name().toUtf8();
-      type = shown.insert(tile->name(),
-                          view->isShowItemType(data->getDataLineType(name.constData())));
+      type =
+          shown.insert(tile->name(), view->isShowItemType(data->getDataLineType(name.constData())));
     }
     if (!type.value())
       continue;
-    const bool meets =
-      extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
-                   (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
-                : tile->intersects(rect, view);
+    const bool meets = extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
+                                    (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
+                                 : tile->intersects(rect, view);
     if (meets)
       tile->paintWithState(view, rect, painter, level);
   }
@@ -1047,14 +1048,14 @@ namespace
 {
 /// The item of a data line that has none, made without touching the line
 /// tiles or the background (it draws what they show).
-KxQMapCoordItem* makeLineItem(KxQMap* scene, KxQMapPrivate* d, KxQCoordDataSubject* object)
+KxQMapCoordItem *makeLineItem(KxQMap *scene, KxQMapPrivate *d, KxQCoordDataSubject *object)
 {
-  KxQMapData* data = scene->mapData();
+  KxQMapData *data = scene->mapData();
   if (data == nullptr || object == nullptr)
     return nullptr;
   const QString type = object->type();
-  auto* prototype = qobject_cast<KxQMapCoordItem*>(data->prototypeMgr()->itemPrototype(type));
-  KxQMapCoordItem* item = prototype != nullptr ? prototype->clone(object) : nullptr;
+  auto *prototype = qobject_cast<KxQMapCoordItem *>(data->prototypeMgr()->itemPrototype(type));
+  KxQMapCoordItem *item = prototype != nullptr ? prototype->clone(object) : nullptr;
   if (item == nullptr)
     return nullptr;
   item->setPrefs(d->prefsOfType(type, prototype));
@@ -1071,16 +1072,16 @@ KxQMapCoordItem* makeLineItem(KxQMap* scene, KxQMapPrivate* d, KxQCoordDataSubje
 
 /// Drops the oldest items made for picks past a number, unless selected
 /// once, highlighted, marked or disabled.
-void trimLineItems(KxQMap* scene, KxQMapPrivate* d)
+void trimLineItems(KxQMap *scene, KxQMapPrivate *d)
 {
   int excess = d->lazyLineItems.size() - LAZY_LINE_ITEMS_KEPT;
   if (excess <= 0)
     return;
   QList<QPointer<KxQMapCoordItem>> kept;
-  QList<KxQMapCoordItem*> dropped;
-  for (const QPointer<KxQMapCoordItem>& entry : qAsConst(d->lazyLineItems))
+  QList<KxQMapCoordItem *> dropped;
+  for (const QPointer<KxQMapCoordItem> &entry : qAsConst(d->lazyLineItems))
   {
-    KxQMapCoordItem* item = entry.data();
+    KxQMapCoordItem *item = entry.data();
     if (item == nullptr || item->map() != scene)
       continue;
     if (d->keptLineItems.remove(item))
@@ -1097,7 +1098,7 @@ void trimLineItems(KxQMap* scene, KxQMapPrivate* d)
   d->lazyLineItems = kept;
   const bool wasBackgroundDirty = scene->isBackgroundDirty();
   d->isSliceAdding = true;
-  for (KxQMapCoordItem* item : qAsConst(dropped))
+  for (KxQMapCoordItem *item : qAsConst(dropped))
     scene->deleteItem(item);
   d->isSliceAdding = false;
   scene->setBackgroundDirty(wasBackgroundDirty);
@@ -1105,36 +1106,36 @@ void trimLineItems(KxQMap* scene, KxQMapPrivate* d)
 
 /// A large map's data lines without items: those meeting rect (wholly
 /// inside it with whollyInside) that the view shows get their items.
-void makeLineItemsIn(KxQMap* scene, KxQMapPrivate* d, KxQMapView* view, const KxQDoubleRect& rect,
+void makeLineItemsIn(KxQMap *scene, KxQMapPrivate *d, KxQMapView *view, const KxQDoubleRect &rect,
                      bool whollyInside)
 {
-  KxQMapData* data = scene->mapData();
+  KxQMapData *data = scene->mapData();
   // Before the build is done the lines may not all be objects yet.
   if (!d->isLazyLines || !scene->areMapItemsCreated() || data == nullptr || view == nullptr ||
       data->isDataLinesReadOnly() || !isUsable(rect))
     return;
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   const KxQDoubleRect grown(rect.minX - LINE_ITEM_MARGIN, rect.minY - LINE_ITEM_MARGIN,
                             rect.maxX + LINE_ITEM_MARGIN, rect.maxY + LINE_ITEM_MARGIN);
   int made = 0;
-  for (const QString& scanType : data->scanTypeList())
+  for (const QString &scanType : data->scanTypeList())
   {
     const QString type = data->getDataLineType(scanType.toUtf8().constData());
-    KxQMapItem* prototype = mgr->itemPrototype(type);
+    KxQMapItem *prototype = mgr->itemPrototype(type);
     if (prototype == nullptr || !view->isShowItemType(type) ||
         !view->isLayerVisible(prototype->layerId()) || !view->isLayerPickable(prototype->layerId()))
       continue;
     if (d->isLineListDirty)
     {
-      for (KxQMapPrivate::LineList& other : d->lineLists)
+      for (KxQMapPrivate::LineList &other : d->lineLists)
         other.isStale = true;
       d->isLineListDirty = false;
     }
     // The type's lines as the data holds them: read again when its list
     // is another (a line came or went) or a line changed.
-    QList<KxQCoordDataSubject*> objects;
+    QList<KxQCoordDataSubject *> objects;
     data->objects(type, &objects);
-    KxQMapPrivate::LineList& list = d->lineLists[type];
+    KxQMapPrivate::LineList &list = d->lineLists[type];
     if (list.isStale || objects.constBegin() != list.objects.constBegin() ||
         objects.size() != list.objects.size())
     {
@@ -1146,18 +1147,18 @@ void makeLineItemsIn(KxQMap* scene, KxQMapPrivate* d, KxQMapView* view, const Kx
       {
         // Some object is not a plain line: each asked on its own.
         list.lines.clear();
-        for (KxQCoordDataSubject* object : qAsConst(list.objects))
+        for (KxQCoordDataSubject *object : qAsConst(list.objects))
         {
-          auto* line = qobject_cast<KxQLineData*>(object);
+          auto *line = qobject_cast<KxQLineData *>(object);
           list.lines.push_back(line ? QLine(line->startPoint(), line->endPoint()) : QLine());
         }
       }
     }
     for (size_t i = 0; i < list.lines.size() && i < size_t(list.objects.size()); ++i)
     {
-      const QLine& line = list.lines[i];
+      const QLine &line = list.lines[i];
       const KxQDoubleRect box =
-        KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
+          KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
       if (whollyInside ? !(grown.contains(box.minX, box.minY) && grown.contains(box.maxX, box.maxY))
                        : !box.intersects(grown))
         continue;
@@ -1165,7 +1166,7 @@ void makeLineItemsIn(KxQMap* scene, KxQMapPrivate* d, KxQMapView* view, const Kx
       QPointF b(line.p2());
       if (!whollyInside && KxQ::clipLineToRect(a, b, grown) == KxQ::CLIP_OUTSIDE)
         continue;
-      KxQCoordDataSubject* object = list.objects.at(int(i));
+      KxQCoordDataSubject *object = list.objects.at(int(i));
       if (object == nullptr || d->hasObjectItem(object))
         continue;
       if (makeLineItem(scene, d, object) != nullptr)
@@ -1175,10 +1176,12 @@ void makeLineItemsIn(KxQMap* scene, KxQMapPrivate* d, KxQMapView* view, const Kx
   if (made > 0 && d->lazyLineItems.size() > LAZY_LINE_ITEMS_KEPT && !d->isLineTrimPosted)
   {
     d->isLineTrimPosted = true;
-    QTimer::singleShot(0, scene, [scene, d] {
-      d->isLineTrimPosted = false;
-      trimLineItems(scene, d);
-    });
+    QTimer::singleShot(0, scene,
+                       [scene, d]
+                       {
+                         d->isLineTrimPosted = false;
+                         trimLineItems(scene, d);
+                       });
   }
 }
 } // namespace
@@ -1187,49 +1190,49 @@ void KxQMap::createMapItemsForTypes(bool mapDataItems)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
-  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = myMapDataPtr->prototypeMgr();
   const QStringList types = mgr->registeredTypes();
   // Groups after the items of their members.
   for (int pass = 0; pass < 2; ++pass)
-    for (const QString& type : types)
+    for (const QString &type : types)
     {
       if (!myMapDataPtr)
         return;
       if (myMapDataPtr->isDataLineType(type) || mgr->isMapDataItem(type) != mapDataItems)
         continue;
-      KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
+      KxQCoordDataSubject *subjectPrototype = mgr->subjectPrototype(type);
       if (subjectPrototype == nullptr || subjectPrototype->isGroup() != (pass == 1))
         continue;
       createMapItemsForType(type);
     }
 }
 
-KxQMapCoordItem* KxQMap::cloneItemFor(KxQCoordDataSubject* object, KxQMapCoordItem* prototype)
+KxQMapCoordItem *KxQMap::cloneItemFor(KxQCoordDataSubject *object, KxQMapCoordItem *prototype)
 {
-  KxQMapCoordItem* item = prototype ? prototype->clone(object) : nullptr;
+  KxQMapCoordItem *item = prototype ? prototype->clone(object) : nullptr;
   if (item == nullptr)
     qDebug("KxQMap::createMapItemsForType() cannot create map item for type %s %s",
            qPrintable(object->type()), prototype ? "(error cloning)" : "(no prototype)");
   return item;
 }
 
-void KxQMap::createMapItemsForType(const QString& type)
+void KxQMap::createMapItemsForType(const QString &type)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
-  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
-  QList<KxQCoordDataSubject*> objects;
+  KxQMapPrototypeMgr *mgr = myMapDataPtr->prototypeMgr();
+  QList<KxQCoordDataSubject *> objects;
   myMapDataPtr->objects(type, &objects);
-  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(type));
-  KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
+  auto *prototype = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(type));
+  KxQCoordDataSubject *subjectPrototype = mgr->subjectPrototype(type);
   if (subjectPrototype && subjectPrototype->isGroup())
     qDebug("KxQMap::createMapItemsForType(%s)", qPrintable(type));
-  KxQMapItemUserPrefs* prefs = myPrivate->prefsOfType(type, prototype);
-  for (KxQCoordDataSubject* object : objects)
+  KxQMapItemUserPrefs *prefs = myPrivate->prefsOfType(type, prototype);
+  for (KxQCoordDataSubject *object : objects)
   {
     if (object == nullptr)
       continue;
-    KxQMapCoordItem* item = cloneItemFor(object, prototype);
+    KxQMapCoordItem *item = cloneItemFor(object, prototype);
     if (item == nullptr)
       continue;
     item->setPrefs(prefs);
@@ -1240,22 +1243,22 @@ void KxQMap::createMapItemsForType(const QString& type)
   }
 }
 
-void KxQMap::trackObjectItem(KxQMapCoordItem* item)
+void KxQMap::trackObjectItem(KxQMapCoordItem *item)
 {
   myPrivate->trackObjectItem(item);
 }
 
-void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
+void KxQMap::untrackSubject(KxQCoordDataSubject *subject)
 {
   myPrivate->untrackSubject(subject);
 }
 
-void KxQMap::untrackObjectItem(KxQMapItem* item)
+void KxQMap::untrackObjectItem(KxQMapItem *item)
 {
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
   if (coordItem == nullptr)
     return;
-  KxQCoordDataSubject* subject = coordItem->subject();
+  KxQCoordDataSubject *subject = coordItem->subject();
   auto it = myPrivate->objectItems.find(subject);
   if (subject && it != myPrivate->objectItems.end() && it->item == coordItem)
   {
@@ -1264,21 +1267,21 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
     return;
   }
   // The subject died first: find the entry by its item.
-  QList<KxQCoordDataSubject*> stale;
-  for (auto entry = myPrivate->objectItems.constBegin();
-       entry != myPrivate->objectItems.constEnd(); ++entry)
+  QList<KxQCoordDataSubject *> stale;
+  for (auto entry = myPrivate->objectItems.constBegin(); entry != myPrivate->objectItems.constEnd();
+       ++entry)
     if (entry->item == coordItem || entry->item.isNull())
       stale.append(entry.key());
-  for (KxQCoordDataSubject* subject : stale)
+  for (KxQCoordDataSubject *subject : stale)
     untrackSubject(subject);
 }
 
-bool KxQMap::hasObjectItem(KxQCoordDataSubject* object)
+bool KxQMap::hasObjectItem(KxQCoordDataSubject *object)
 {
   return myPrivate->hasObjectItem(object);
 }
 
-bool KxQMap::addItem(KxQMapItem* item, int layerId)
+bool KxQMap::addItem(KxQMapItem *item, int layerId)
 {
   if (!KXQ_ASSERT_TEXT(item && !item->map() && layerId > KxQ::NULL_LAYER_ID,
                        "(item != NULL) && (item->map() == NULL) && (layer > KxQ::NULL_LAYER_ID)",
@@ -1287,7 +1290,7 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
   auto it = myPrivate->layerLists.find(layerId);
   if (it == myPrivate->layerLists.end())
   {
-    it = myPrivate->layerLists.insert(layerId, QList<KxQMapItem*>());
+    it = myPrivate->layerLists.insert(layerId, QList<KxQMapItem *>());
     emit layerAdded(layerId);
   }
   it->append(item);
@@ -1301,11 +1304,11 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
   if (isDataLineItemLayer(layerId))
     setDataLineTilesDirty();
   const KxQDoubleRect bounds = item->boundingRect();
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   if (data && !KxQ::isEmptyBounds(bounds) && bounds.isFinite() && bounds.isInIntRange() &&
       !containsRect(data->boundingRect(nullptr), bounds))
   {
-    for (const QString& scanType : data->scanTypeList())
+    for (const QString &scanType : data->scanTypeList())
     {
       const QByteArray name = scanType.toUtf8();
       const KxQDoubleRect united = data->boundingRect(name.constData()).united(bounds);
@@ -1315,7 +1318,7 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
       data->setMaxPos(QPoint(int(united.maxX), int(united.maxY)), name.constData());
     }
   }
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
   if (item->isTagIndexed() && coordItem && coordItem->subject() &&
       !coordItem->subject()->tag().isEmpty())
   {
@@ -1326,7 +1329,7 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
   return true;
 }
 
-bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
+bool KxQMap::removeItem(KxQMapItem *item, bool deleteItem)
 {
   if (!KXQ_ASSERT_TEXT(item && item->map() == this, "(item != NULL) && (item->map() == this)",
                        UNIT))
@@ -1334,13 +1337,13 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
   const int layerId = item->layerId();
   auto it = myPrivate->layerLists.find(layerId);
   const int index =
-    it == myPrivate->layerLists.end() ? -1 : myPrivate->layerIndex.indexOf(layerId, *it, item);
+      it == myPrivate->layerLists.end() ? -1 : myPrivate->layerIndex.indexOf(layerId, *it, item);
   if (index >= 0)
   {
     KxQDoubleRect noted;
     if (myIsUpdatesEnabled)
       noted = item->fullBoundingRect();
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
     if (coordItem)
       deselectItem(coordItem, true);
     if (item->layerId() <= LAST_BACKGROUND_LAYER)
@@ -1361,27 +1364,29 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
     if (myMarkedItems.removeAll(item) > 0)
       item->setMarked(false, false);
     untrackObjectItem(item);
-    KxQChildList::detach(this, item, item->mySceneChildSlot, [](QObject* other, int slot) {
-      if (auto* otherItem = qobject_cast<KxQMapItem*>(other))
-        otherItem->mySceneChildSlot = slot;
-    });
+    KxQChildList::detach(this, item, item->mySceneChildSlot,
+                         [](QObject *other, int slot)
+                         {
+                           if (auto *otherItem = qobject_cast<KxQMapItem *>(other))
+                             otherItem->mySceneChildSlot = slot;
+                         });
   }
   if (deleteItem)
     item->deleteLater();
   return index >= 0;
 }
 
-bool KxQMap::deleteItem(KxQMapItem* item)
+bool KxQMap::deleteItem(KxQMapItem *item)
 {
   return removeItem(item, true);
 }
 
-bool KxQMap::takeItem(KxQMapItem* item)
+bool KxQMap::takeItem(KxQMapItem *item)
 {
   return removeItem(item, false);
 }
 
-void KxQMap::setLayerItems(int layerId, QList<KxQMapItem*>* items)
+void KxQMap::setLayerItems(int layerId, QList<KxQMapItem *> *items)
 {
   myPrivate->layerIndex.invalidate(layerId, myPrivate->layers().value(layerId));
   if (items)
@@ -1390,7 +1395,7 @@ void KxQMap::setLayerItems(int layerId, QList<KxQMapItem*>* items)
     myPrivate->layers().remove(layerId);
 }
 
-bool KxQMap::addUpdater(KxQMapCoordItemUpdater* updater)
+bool KxQMap::addUpdater(KxQMapCoordItemUpdater *updater)
 {
   if (!KXQ_ASSERT_TEXT(updater != nullptr, "updater != NULL", UNIT))
     return false;
@@ -1399,26 +1404,26 @@ bool KxQMap::addUpdater(KxQMapCoordItemUpdater* updater)
   return true;
 }
 
-bool KxQMap::removeUpdater(KxQMapCoordItemUpdater* updater)
+bool KxQMap::removeUpdater(KxQMapCoordItemUpdater *updater)
 {
   if (!KXQ_ASSERT_TEXT(updater != nullptr, "updater != NULL", UNIT) || myPrivate == nullptr)
     return false;
   return myPrivate->updaters.removeAll(updater) > 0;
 }
 
-void KxQMap::handleDataObjectAdded(const QString& type, int id)
+void KxQMap::handleDataObjectAdded(const QString &type, int id)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
   // Objects without a file id all report id 0: take an object of the type
   // and id that has no item yet.
-  QList<KxQCoordDataSubject*> objects;
+  QList<KxQCoordDataSubject *> objects;
   myMapDataPtr->objects(type, &objects);
   // New objects are at the end.
-  KxQCoordDataSubject* object = nullptr;
+  KxQCoordDataSubject *object = nullptr;
   for (int i = objects.size() - 1; i >= 0 && object == nullptr; --i)
   {
-    KxQCoordDataSubject* candidate = objects.at(i);
+    KxQCoordDataSubject *candidate = objects.at(i);
     if (candidate && candidate->objectId() == id && !hasObjectItem(candidate))
       object = candidate;
   }
@@ -1430,14 +1435,14 @@ void KxQMap::handleDataObjectAdded(const QString& type, int id)
     setDataLineTilesDirty();
     return;
   }
-  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
-  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(object->type()));
+  KxQMapPrototypeMgr *mgr = myMapDataPtr->prototypeMgr();
+  auto *prototype = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(object->type()));
   if (!KXQ_ASSERT_TEXT(prototype != nullptr, "prototype != NULL", UNIT))
     return;
-  KxQMapCoordItem* item = prototype->clone(object);
+  KxQMapCoordItem *item = prototype->clone(object);
   if (!KXQ_ASSERT_TEXT(item != nullptr, "newItem != NULL", UNIT))
     return;
-  KxQMapItemUserPrefs* prefs = myPrivate->itemPrefsByType.value(object->type(), nullptr);
+  KxQMapItemUserPrefs *prefs = myPrivate->itemPrefsByType.value(object->type(), nullptr);
   if (prefs)
     item->setPrefs(prefs);
   addItem(item, item->layerId());
@@ -1456,19 +1461,20 @@ void KxQMap::handleDataObjectAdded(const QString& type, int id)
   }
 }
 
-void KxQMap::handleDataObjectRemoved(const QString& type, int id)
+void KxQMap::handleDataObjectRemoved(const QString &type, int id)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
   // Found by type and by its subject having left the map, not by the id
   // alone: objects read without a file id all have the id 0.
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   // A line may have left without an item: its tiles follow all the same.
   if (myPrivate->isLazyLines && data->isDataLineType(type))
     setDataLineTilesDirty();
-  QList<KxQCoordDataSubject*> active;
+  QList<KxQCoordDataSubject *> active;
   bool isActiveRead = false;
-  auto hasLeft = [&](KxQCoordDataSubject* subject) {
+  auto hasLeft = [&](KxQCoordDataSubject *subject)
+  {
     if (subject->mapData() != data)
       return true;
     if (!isActiveRead)
@@ -1478,16 +1484,17 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
     }
     return !active.contains(subject);
   };
-  auto isGone = [&](KxQCoordDataSubject* key, const KxQMapObjectItem& entry) {
-    KxQMapCoordItem* item = entry.item.data();
+  auto isGone = [&](KxQCoordDataSubject *key, const KxQMapObjectItem &entry)
+  {
+    KxQMapCoordItem *item = entry.item.data();
     if (item == nullptr || entry.type != type)
       return false;
-    KxQCoordDataSubject* subject = item->subject();
+    KxQCoordDataSubject *subject = item->subject();
     return subject == nullptr || (subject == key && hasLeft(subject));
   };
   // Mostly one item: kept on the stack.
-  QVarLengthArray<KxQMapCoordItem*, 4> gone;
-  const auto& byId = myPrivate->objectsById;
+  QVarLengthArray<KxQMapCoordItem *, 4> gone;
+  const auto &byId = myPrivate->objectsById;
   // The id's entries lie together: counted first, so that the walk stops at
   // the last of them instead of searching on for the next entry.
   const int idCount = byId.count(id);
@@ -1505,7 +1512,7 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
          ++it)
       if (isGone(it.key(), it.value()))
         gone.append(it->item.data());
-  for (KxQMapCoordItem* item : gone)
+  for (KxQMapCoordItem *item : gone)
   {
     if (item->layerId() <= LAST_BACKGROUND_LAYER)
       myIsBackgroundDirty = true;
@@ -1535,7 +1542,7 @@ void KxQMap::handleTagChanged(QString oldName, QString newName)
   auto it = myPrivate->tagIndex.find(oldName);
   if (it == myPrivate->tagIndex.end())
     return;
-  KxQMapItem* item = it.value();
+  KxQMapItem *item = it.value();
   myPrivate->tagIndex.erase(it);
   if (item)
     myPrivate->tagIndex.insert(newName, item);
@@ -1551,17 +1558,17 @@ bool KxQMap::removeRobotItems(int robotId)
     --it;
     if (isMapDataLayer(it.key()))
       break;
-    QList<KxQMapItem*>& list = it.value();
-    QList<KxQMapCoordItem*> robotItems;
+    QList<KxQMapItem *> &list = it.value();
+    QList<KxQMapCoordItem *> robotItems;
     for (int i = list.size() - 1; i >= 0 && list.at(i) != nullptr; --i)
     {
-      auto* coordItem = qobject_cast<KxQMapCoordItem*>(list.at(i));
+      auto *coordItem = qobject_cast<KxQMapCoordItem *>(list.at(i));
       if (coordItem && coordItem->subject() && coordItem->subject()->robotId() == robotId)
         robotItems.append(coordItem);
     }
     if (!robotItems.isEmpty())
       myPrivate->layerIndex.invalidate(it.key(), list);
-    for (KxQMapCoordItem* item : robotItems)
+    for (KxQMapCoordItem *item : robotItems)
     {
       item->setVisible(false);
       found = list.removeAll(item) > 0;
@@ -1575,7 +1582,7 @@ bool KxQMap::removeRobotItems(int robotId)
   return found;
 }
 
-KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
+KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView *view)
 {
   const double epsilon = 1e-8;
   KxQDoubleRect united;
@@ -1584,7 +1591,7 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
   {
     if (it.key() == KxQ::UI_LAYER)
       continue;
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
     {
       if (item == nullptr)
         continue;
@@ -1610,19 +1617,20 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
     }
   }
   // Lines without items count as their items would.
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   if (myPrivate->isLazyLines && data != nullptr && !data->isDataLinesReadOnly())
-    for (const QString& scanType : data->scanTypeList())
+    for (const QString &scanType : data->scanTypeList())
     {
       const QString type = data->getDataLineType(scanType.toUtf8().constData());
-      KxQMapItem* prototype = data->prototypeMgr()->itemPrototype(type);
+      KxQMapItem *prototype = data->prototypeMgr()->itemPrototype(type);
       if (prototype == nullptr || prototype->layerId() < fromLayerId ||
           (view ? !view->isShowItemType(type) || !view->isLayerVisible(prototype->layerId())
                 : !prototype->isVisible()))
         continue;
-      for (const QLine& line : data->dataLineSegments(type))
+      for (const QLine &line : data->dataLineSegments(type))
       {
-        const KxQDoubleRect box = KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
+        const KxQDoubleRect box =
+            KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
         const KxQDoubleRect r(box.minX - LINE_ITEM_MARGIN, box.minY - LINE_ITEM_MARGIN,
                               box.maxX + LINE_ITEM_MARGIN, box.maxY + LINE_ITEM_MARGIN);
         if (!r.isInIntRange() || !r.isFinite())
@@ -1634,7 +1642,7 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
   if (united.maxX - united.minX >= epsilon && united.maxY - united.minY >= epsilon &&
       fromLayerId == KxQ::NULL_LAYER_ID && view == nullptr && myMapDataPtr)
   {
-    for (const QString& scanType : myMapDataPtr->scanTypeList())
+    for (const QString &scanType : myMapDataPtr->scanTypeList())
     {
       const QByteArray name = scanType.toUtf8();
       myMapDataPtr->setMinPos(QPoint(qRound(united.minX), qRound(united.minY)), name.constData());
@@ -1648,7 +1656,7 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
 
 // ---------------------------------------------------------------- views
 
-bool KxQMap::addMapView(KxQMapView* view)
+bool KxQMap::addMapView(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
     return false;
@@ -1657,12 +1665,13 @@ bool KxQMap::addMapView(KxQMapView* view)
   // large map built without them.
   if (view->viewType() == 1 && myMapDataPtr && (myCreateType & CREATE_DATA_LINES) &&
       layerItems(DATA_LINE_TILE_LAYER).isEmpty() &&
-      (myIsMapItemsCreated || !myPrivate->sliceTypes.isEmpty() ||
-       !myPrivate->sliceType.isEmpty()))
-    QTimer::singleShot(0, this, [this] {
-      if (myMapDataPtr && layerItems(DATA_LINE_TILE_LAYER).isEmpty())
-        makeReadOnlyLineTiles();
-    });
+      (myIsMapItemsCreated || !myPrivate->sliceTypes.isEmpty() || !myPrivate->sliceType.isEmpty()))
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                         if (myMapDataPtr && layerItems(DATA_LINE_TILE_LAYER).isEmpty())
+                           makeReadOnlyLineTiles();
+                       });
   return true;
 }
 
@@ -1670,7 +1679,7 @@ bool KxQMap::isReadOnlyLineTilesWanted()
 {
   if (myMapDataPtr && myMapDataPtr->isDataLinesReadOnly())
     return true;
-  for (KxQMapView* view : qAsConst(myMapViews))
+  for (KxQMapView *view : qAsConst(myMapViews))
     if (view->viewType() == 1)
       return true;
   return false;
@@ -1680,32 +1689,32 @@ void KxQMap::makeReadOnlyLineTiles()
 {
   if (!myMapDataPtr)
     return;
-  for (const QString& scanType : myMapDataPtr->scanTypeList())
+  for (const QString &scanType : myMapDataPtr->scanTypeList())
   {
-    QList<KxQMapTile*> tiles;
+    QList<KxQMapTile *> tiles;
     createMapTilesForDataLines(&tiles, scanType.toUtf8().constData(), DATA_LINE_TILE_LAYER);
-    for (KxQMapTile* tile : tiles)
+    for (KxQMapTile *tile : tiles)
       addItem(tile, DATA_LINE_TILE_LAYER);
     if (!myMapDataPtr)
       break;
   }
 }
 
-bool KxQMap::removeMapView(KxQMapView* view)
+bool KxQMap::removeMapView(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
     return false;
   return myMapViews.removeAll(view) > 0;
 }
 
-QList<KxQMapView*> KxQMap::mapViews()
+QList<KxQMapView *> KxQMap::mapViews()
 {
   return myMapViews;
 }
 
 bool KxQMap::isShownInAnyView()
 {
-  for (KxQMapView* view : qAsConst(myMapViews))
+  for (KxQMapView *view : qAsConst(myMapViews))
     if (KXQ_ASSERT_TEXT(view != nullptr, "view != NULL", UNIT) && view->isVisible())
       return true;
   return false;
@@ -1716,7 +1725,7 @@ QList<int> KxQMap::layerIds()
   return myPrivate->layers().keys();
 }
 
-QList<KxQMapItem*> KxQMap::layerItems(int layerId) const
+QList<KxQMapItem *> KxQMap::layerItems(int layerId) const
 {
   return myPrivate->layers().value(layerId);
 }
@@ -1749,13 +1758,13 @@ bool KxQMap::setTileParameters(int mainTileRowCount, int mainTileColCount,
                                int subTileColCount, int subTileSubdivideThreshold)
 {
   if (!KXQ_ASSERT_TEXT(
-        (mainTileRowCount >= MIN_TILE_ROW_COUNT) && (mainTileColCount >= MIN_TILE_COL_COUNT) &&
-          (mainTileSubdivideThreshold > 0) && (subTileRowCount >= MIN_TILE_ROW_COUNT) &&
-          (subTileColCount >= MIN_TILE_COL_COUNT) && (subTileSubdivideThreshold > 0),
-        "(mainTileRowCount >= MIN_TILE_ROW_COUNT) && (mainTileColCount >= MIN_TILE_COL_COUNT) "
-        "&& (mainTileSubdivideThreshold > 0) && (subTileRowCount >= MIN_TILE_ROW_COUNT) && "
-        "(subTileColCount >= MIN_TILE_COL_COUNT) && (subTileSubdivideThreshold > 0)",
-        UNIT))
+          (mainTileRowCount >= MIN_TILE_ROW_COUNT) && (mainTileColCount >= MIN_TILE_COL_COUNT) &&
+              (mainTileSubdivideThreshold > 0) && (subTileRowCount >= MIN_TILE_ROW_COUNT) &&
+              (subTileColCount >= MIN_TILE_COL_COUNT) && (subTileSubdivideThreshold > 0),
+          "(mainTileRowCount >= MIN_TILE_ROW_COUNT) && (mainTileColCount >= MIN_TILE_COL_COUNT) "
+          "&& (mainTileSubdivideThreshold > 0) && (subTileRowCount >= MIN_TILE_ROW_COUNT) && "
+          "(subTileColCount >= MIN_TILE_COL_COUNT) && (subTileSubdivideThreshold > 0)",
+          UNIT))
     return false;
   myMainTileRowCount = mainTileRowCount;
   myMainTileColCount = mainTileColCount;
@@ -1785,7 +1794,7 @@ bool KxQMap::isBuildStopped()
          myHelper->isQuit();
 }
 
-bool KxQMap::yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* deletedMessage)
+bool KxQMap::yieldBuild(std::unique_lock<KxQMapData> *dataLock, const char *deletedMessage)
 {
   dataLock->unlock();
   myIsSleeping = true;
@@ -1801,12 +1810,12 @@ bool KxQMap::yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* dele
   return true;
 }
 
-KxQMapTile*** KxQMap::newTileGrid(int rowCount)
+KxQMapTile ***KxQMap::newTileGrid(int rowCount)
 {
-  return new KxQMapTile** [size_t(rowCount)]();
+  return new KxQMapTile **[size_t(rowCount)]();
 }
 
-void KxQMap::deleteTileGrid(KxQMapTile*** grid, int rowCount)
+void KxQMap::deleteTileGrid(KxQMapTile ***grid, int rowCount)
 {
   if (grid == nullptr)
     return;
@@ -1857,15 +1866,15 @@ struct GridAxis
 };
 } // namespace
 
-bool KxQMap::createMapTiles(TileListMap* tileLists)
+bool KxQMap::createMapTiles(TileListMap *tileLists)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return false;
   const QStringList scanTypes = myMapDataPtr->scanTypeList();
   int layerId = POINT_TILE_BASE;
-  for (const QString& scanType : scanTypes)
+  for (const QString &scanType : scanTypes)
   {
-    QList<KxQMapTile*>* list = tileLists ? tileLists->value(scanType, nullptr) : nullptr;
+    QList<KxQMapTile *> *list = tileLists ? tileLists->value(scanType, nullptr) : nullptr;
     const QByteArray name = scanType.toUtf8();
     if (list == nullptr || !createMapTiles(list, name.constData(), layerId))
     {
@@ -1877,7 +1886,7 @@ bool KxQMap::createMapTiles(TileListMap* tileLists)
   return true;
 }
 
-bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, int layerId)
+bool KxQMap::createMapTiles(QList<KxQMapTile *> *tileList, const char *scanType, int layerId)
 {
   if (myIsDataChangePending)
   {
@@ -1902,7 +1911,7 @@ bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, 
     restoreWaitCursor();
     return false;
   }
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   std::unique_lock<KxQMapData> dataLock(*data);
   const int resolution = data->resolution(scanType);
   if (isBuildStopped())
@@ -1926,10 +1935,10 @@ bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, 
              scanType);
     return true;
   }
-  KxQMapTile*** grid = newTileGrid(xAxis.count);
+  KxQMapTile ***grid = newTileGrid(xAxis.count);
   int count = 0;
   bool stopped = false;
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
   {
     if (isBuildStopped())
     {
@@ -1941,18 +1950,19 @@ bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, 
     if (r >= 0 && c >= 0)
     {
       if (grid[r] == nullptr)
-        grid[r] = new KxQMapTile* [size_t(yAxis.count)]();
-      KxQMapTile*& tile = grid[r][c];
+        grid[r] = new KxQMapTile *[size_t(yAxis.count)]();
+      KxQMapTile *&tile = grid[r][c];
       if (tile == nullptr)
       {
-        tile = new KxQMapTile(KxQDoubleRect(xAxis.lo(r), yAxis.lo(c), xAxis.hi(r, hi.x()),
-                                            yAxis.hi(c, hi.y())),
-                              resolution, layerId, QString::fromUtf8(scanType));
+        tile = new KxQMapTile(
+            KxQDoubleRect(xAxis.lo(r), yAxis.lo(c), xAxis.hi(r, hi.x()), yAxis.hi(c, hi.y())),
+            resolution, layerId, QString::fromUtf8(scanType));
         tile->setParent(this);
       }
       tile->addPoint(p, false);
     }
-    if (++count % YIELD_COUNT == 0 && !yieldBuild(&dataLock, "KxQMap::createMapTiles() Delete requested while sleeping"))
+    if (++count % YIELD_COUNT == 0 &&
+        !yieldBuild(&dataLock, "KxQMap::createMapTiles() Delete requested while sleeping"))
     {
       deleteTileGrid(grid, xAxis.count);
       return false;
@@ -1985,7 +1995,7 @@ bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, 
   return false;
 }
 
-bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char* scanType,
+bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile *> *tileList, const char *scanType,
                                         int layerId)
 {
   if (myIsDataChangePending)
@@ -2009,7 +2019,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
     restoreWaitCursor();
     return false;
   }
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   std::unique_lock<KxQMapData> dataLock(*data);
   const int resolution = data->resolution(scanType);
   const QPoint lo = data->minPos(scanType);
@@ -2028,9 +2038,9 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
              scanType);
     return true;
   }
-  KxQMapTile*** grid = newTileGrid(xAxis.count);
+  KxQMapTile ***grid = newTileGrid(xAxis.count);
   int count = 0;
-  for (const QLine& line : qAsConst(lines))
+  for (const QLine &line : qAsConst(lines))
   {
     if (myIsDeleteRequested || myIsDataChangePending || !myMapDataPtr)
       break;
@@ -2041,18 +2051,20 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
     if (r >= 0 && c >= 0)
     {
       if (grid[r] == nullptr)
-        grid[r] = new KxQMapTile* [size_t(yAxis.count)]();
-      KxQMapTile*& tile = grid[r][c];
+        grid[r] = new KxQMapTile *[size_t(yAxis.count)]();
+      KxQMapTile *&tile = grid[r][c];
       if (tile == nullptr)
       {
-        tile = new KxQMapTileDataLines(KxQDoubleRect(xAxis.lo(r), yAxis.lo(c),
-                                                     xAxis.hi(r, hi.x()), yAxis.hi(c, hi.y())),
-                                       resolution, layerId, QString::fromUtf8(scanType));
+        tile = new KxQMapTileDataLines(
+            KxQDoubleRect(xAxis.lo(r), yAxis.lo(c), xAxis.hi(r, hi.x()), yAxis.hi(c, hi.y())),
+            resolution, layerId, QString::fromUtf8(scanType));
         tile->setParent(this);
       }
       tile->addLine(start, end, false);
     }
-    if (++count % YIELD_COUNT == 0 && !yieldBuild(&dataLock, "KxQMap::createMapTilesForDataLines() Delete requested while sleeping"))
+    if (++count % YIELD_COUNT == 0 &&
+        !yieldBuild(&dataLock,
+                    "KxQMap::createMapTilesForDataLines() Delete requested while sleeping"))
     {
       deleteTileGrid(grid, xAxis.count);
       return false;
@@ -2067,7 +2079,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
     // a line.
     for (int r = 0; r < xAxis.count; ++r)
       for (int c = 0; grid[r] && c < yAxis.count; ++c)
-        if (KxQMapTile* tile = grid[r][c])
+        if (KxQMapTile *tile = grid[r][c])
         {
           if (tile->pointCount() == 0)
           {
@@ -2087,8 +2099,8 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
   return ok;
 }
 
-void KxQMap::polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int, int,
-                         QList<KxQMapTile*>* tileList)
+void KxQMap::polishTiles(KxQMapTile ***grid, int rowCount, int colCount, int, int,
+                         QList<KxQMapTile *> *tileList)
 {
   int rowsDone = 0;
   for (int r = 0; r < rowCount; ++r)
@@ -2099,7 +2111,7 @@ void KxQMap::polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int, in
       continue;
     for (int c = 0; c < colCount; ++c)
     {
-      KxQMapTile*& tile = grid[r][c];
+      KxQMapTile *&tile = grid[r][c];
       if (tile == nullptr)
         continue;
       if (tile->pointCount() == 0)
@@ -2112,7 +2124,7 @@ void KxQMap::polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int, in
       if (rowCount > 1 && colCount > 1 && tile->pointCount() > myMainTileSubdivideThreshold &&
           tile->isSplittable())
       {
-        auto* composite = new KxQMapTileComposite(tile, mySubTileRowCount, mySubTileColCount,
+        auto *composite = new KxQMapTileComposite(tile, mySubTileRowCount, mySubTileColCount,
                                                   mySubTileSubdivideThreshold);
         composite->setParent(this);
         composite->finishPoints();
@@ -2143,7 +2155,7 @@ void KxQMap::deleteTileLayers(int fromLayer, int toLayer)
        it != myPrivate->layers().end() && it.key() <= toLayer;)
   {
     myPrivate->layerIndex.invalidate(it.key(), it.value());
-    for (KxQMapItem* tile : qAsConst(it.value()))
+    for (KxQMapItem *tile : qAsConst(it.value()))
     {
       myMarkedItems.removeAll(tile);
       delete tile;
@@ -2160,7 +2172,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     restoreWaitCursor();
     return;
   }
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   std::unique_lock<KxQMapData> dataLock(*data);
   if ((createType & CREATE_POINT_TILES) && myHelper == nullptr)
   {
@@ -2178,20 +2190,20 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   {
     // The tiles of a rebuilt list go with it.
     deleteTileLayers(POINT_TILE_BASE, LAST_POINT_TILE_LAYER);
-    TileListMap* lists = myHelper->takeTileLists();
+    TileListMap *lists = myHelper->takeTileLists();
     if (!KXQ_ASSERT_TEXT(lists != nullptr, "scanToTileMap != NULL", UNIT))
       qDebug("KxQMap::setMapTiles() error getting the map tile lists from the helper thread");
     else
     {
       int layerId = POINT_TILE_BASE;
-      for (const QString& scanType : data->scanTypeList())
+      for (const QString &scanType : data->scanTypeList())
       {
-        QList<KxQMapTile*>* list = lists->value(scanType, nullptr);
+        QList<KxQMapTile *> *list = lists->value(scanType, nullptr);
         if (KXQ_ASSERT_TEXT(list != nullptr, "tileList != NULL", UNIT))
         {
-          QList<KxQMapItem*>& layer = myPrivate->layers()[layerId];
+          QList<KxQMapItem *> &layer = myPrivate->layers()[layerId];
           myPrivate->layerIndex.invalidate(layerId, layer);
-          for (KxQMapTile* tile : qAsConst(*list))
+          for (KxQMapTile *tile : qAsConst(*list))
             layer.append(tile);
           list->clear();
         }
@@ -2207,7 +2219,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   int objectCount = 0;
   int lineCount = 0;
   if (createType & CREATE_DATA_LINES && !data->isDataLinesReadOnly())
-    for (const QString& scanType : data->scanTypeList())
+    for (const QString &scanType : data->scanTypeList())
     {
       const QString lineType = data->getDataLineType(scanType.toUtf8().constData());
       itemTypes.append(lineType);
@@ -2221,12 +2233,12 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   {
     if (!(createType & (mapDataItems ? CREATE_MAP_DATA_ITEMS : CREATE_OTHER_ITEMS)))
       continue;
-    KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = data->prototypeMgr();
     const QStringList types = mgr->registeredTypes();
     for (int pass = 0; pass < 2; ++pass)
-      for (const QString& type : types)
+      for (const QString &type : types)
       {
-        KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
+        KxQCoordDataSubject *subjectPrototype = mgr->subjectPrototype(type);
         if (data->isDataLineType(type) || mgr->isMapDataItem(type) != mapDataItems ||
             subjectPrototype == nullptr || subjectPrototype->isGroup() != (pass == 1))
           continue;
@@ -2255,21 +2267,21 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     // The lines' items last: their tiles show them meanwhile (they have
     // layers of their own, so no layer's order changes).
     QStringList lineTypes;
-    for (const QString& type : qAsConst(itemTypes))
+    for (const QString &type : qAsConst(itemTypes))
       if (data->isDataLineType(type))
         lineTypes.append(type);
-    for (const QString& type : qAsConst(lineTypes))
+    for (const QString &type : qAsConst(lineTypes))
       itemTypes.removeOne(type);
     myPrivate->sliceTypes = itemTypes + lineTypes;
     myPrivate->sliceShown.invalidate();
     // The lines' layers now: the views draw their tiles there.
-    for (const QString& type : qAsConst(lineTypes))
+    for (const QString &type : qAsConst(lineTypes))
     {
-      KxQMapItem* prototype = data->prototypeMgr()->itemPrototype(type);
+      KxQMapItem *prototype = data->prototypeMgr()->itemPrototype(type);
       const int layerId = prototype != nullptr ? prototype->layerId() : DATA_LINE_ITEM_BASE;
       if (!myPrivate->layerLists.contains(layerId))
       {
-        myPrivate->layerLists.insert(layerId, QList<KxQMapItem*>());
+        myPrivate->layerLists.insert(layerId, QList<KxQMapItem *>());
         emit layerAdded(layerId);
       }
     }
@@ -2285,7 +2297,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     int bit;
     int step;
   } steps[] = {{CREATE_DATA_LINES, 0}, {CREATE_MAP_DATA_ITEMS, 1}, {CREATE_OTHER_ITEMS, 2}};
-  for (const auto& step : steps)
+  for (const auto &step : steps)
   {
     if (!(createType & step.bit))
       continue;
@@ -2320,14 +2332,14 @@ void KxQMap::makeItemSlice(quint64 serial)
     restoreWaitCursor();
     return;
   }
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   std::unique_lock<KxQMapData> dataLock(*data);
-  KxQMapPrivate* d = myPrivate;
+  KxQMapPrivate *d = myPrivate;
   setUpdatesEnabled(false, true);
   QElapsedTimer clock;
   clock.start();
-  KxQMapCoordItem* prototype = nullptr;
-  KxQMapItemUserPrefs* prefs = nullptr;
+  KxQMapCoordItem *prototype = nullptr;
+  KxQMapItemUserPrefs *prefs = nullptr;
   bool isDone = false;
   bool madeOthers = false;
   while (clock.elapsed() < ITEM_SLICE_MS)
@@ -2355,7 +2367,7 @@ void KxQMap::makeItemSlice(quint64 serial)
     }
     // The list as the data holds it now: when it changed since the last
     // slice, the walk starts again (objects with items are passed over).
-    QList<KxQCoordDataSubject*> objects;
+    QList<KxQCoordDataSubject *> objects;
     data->objects(d->sliceType, &objects);
     if (objects != d->sliceObjects)
     {
@@ -2364,8 +2376,8 @@ void KxQMap::makeItemSlice(quint64 serial)
     }
     if (prototype == nullptr)
     {
-      KxQMapPrototypeMgr* mgr = data->prototypeMgr();
-      prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(d->sliceType));
+      KxQMapPrototypeMgr *mgr = data->prototypeMgr();
+      prototype = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(d->sliceType));
       prefs = d->prefsOfType(d->sliceType, prototype);
     }
     // The clock read at every item: an item with a label may take a
@@ -2373,10 +2385,10 @@ void KxQMap::makeItemSlice(quint64 serial)
     const int end = std::min<int>(d->sliceNext + 500, d->sliceObjects.size());
     for (; d->sliceNext < end && clock.elapsed() < ITEM_SLICE_MS; ++d->sliceNext)
     {
-      KxQCoordDataSubject* object = d->sliceObjects.at(d->sliceNext);
+      KxQCoordDataSubject *object = d->sliceObjects.at(d->sliceNext);
       if (object == nullptr || hasObjectItem(object))
         continue;
-      KxQMapCoordItem* item = cloneItemFor(object, prototype);
+      KxQMapCoordItem *item = cloneItemFor(object, prototype);
       if (item == nullptr)
         continue;
       item->setPrefs(prefs);
@@ -2404,14 +2416,14 @@ void KxQMap::makeItemSlice(quint64 serial)
   // Line items alone change no picture of a view that draws the lines from
   // their tiles.
   bool isSeen = madeOthers;
-  for (KxQMapView* view : qAsConst(myMapViews))
+  for (KxQMapView *view : qAsConst(myMapViews))
     isSeen = isSeen || !drawsDataLinesFromTiles(view, 2);
   // The views are told a few times a second: a repaint after every slice
   // would draw the items made so far again and again.
   d->isSliceSeen = d->isSliceSeen || isSeen;
   if (!KxQ::isZeroBounds(myDirtyRect))
     d->sliceDirty =
-      KxQ::isZeroBounds(d->sliceDirty) ? myDirtyRect : d->sliceDirty.united(myDirtyRect);
+        KxQ::isZeroBounds(d->sliceDirty) ? myDirtyRect : d->sliceDirty.united(myDirtyRect);
   setUpdatesEnabled(true, false);
   myDirtyRect = KxQDoubleRect();
   if (!d->sliceShown.isValid() || d->sliceShown.elapsed() >= d->sliceUpdateMs)
@@ -2432,12 +2444,11 @@ void KxQMap::makeItemSlice(quint64 serial)
   QTimer::singleShot(0, this, [this, serial] { makeItemSlice(serial); });
 }
 
-void KxQMap::connectDataChanges(KxQMapData* data)
+void KxQMap::connectDataChanges(KxQMapData *data)
 {
   disconnect(data, SIGNAL(objectAdded(QString, int)), this,
              SLOT(handleDataObjectAdded(QString, int)));
-  connect(data, SIGNAL(objectAdded(QString, int)), this,
-          SLOT(handleDataObjectAdded(QString, int)));
+  connect(data, SIGNAL(objectAdded(QString, int)), this, SLOT(handleDataObjectAdded(QString, int)));
   disconnect(data, SIGNAL(objectRemoved(QString, int)), this,
              SLOT(handleDataObjectRemoved(QString, int)));
   connect(data, SIGNAL(objectRemoved(QString, int)), this,
@@ -2446,10 +2457,10 @@ void KxQMap::connectDataChanges(KxQMapData* data)
   connect(data, SIGNAL(pointsChanged(int)), this, SLOT(handleDataPointsChanged(int)));
 }
 
-void KxQMap::finishMapItems(std::unique_lock<KxQMapData>* lock)
+void KxQMap::finishMapItems(std::unique_lock<KxQMapData> *lock)
 {
-  KxQMapData* data = myMapDataPtr.data();
-  std::unique_lock<KxQMapData>& dataLock = *lock;
+  KxQMapData *data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData> &dataLock = *lock;
   myPrivate->sliceTypes.clear();
   myPrivate->sliceType.clear();
   myPrivate->sliceObjects.clear();
@@ -2491,10 +2502,10 @@ void KxQMap::processChanges()
     QVector<QPoint> erased;
     QString scanType;
     bool first = true;
-    const QList<KxQMapItem*>& list = it.value();
+    const QList<KxQMapItem *> &list = it.value();
     for (int i = list.size() - 1; i >= 0; --i)
     {
-      auto* tile = qobject_cast<KxQMapTile*>(list.at(i));
+      auto *tile = qobject_cast<KxQMapTile *>(list.at(i));
       if (list.at(i) == nullptr)
         break;
       if (tile == nullptr)
@@ -2503,7 +2514,7 @@ void KxQMap::processChanges()
         scanType = tile->name();
       first = false;
       const QPolygon points = tile->erasedPoints();
-      for (const QPoint& p : points)
+      for (const QPoint &p : points)
         erased.append(p);
       tile->clearHiddenPoints();
     }
@@ -2517,13 +2528,13 @@ void KxQMap::processChanges()
   // points for undo learns that they left the data.
   if (isRemoved && myMapDataPtr)
     QCoreApplication::postEvent(
-      myMapDataPtr, new KxQEmitSignalEvent(KxQMapData::SIGNAL_POINTS_CHANGED,
-                                           new QVariant(int(KxQMapData::POINTS_REMOVED))));
+        myMapDataPtr, new KxQEmitSignalEvent(KxQMapData::SIGNAL_POINTS_CHANGED,
+                                             new QVariant(int(KxQMapData::POINTS_REMOVED))));
 }
 
-QList<KxQMapTile*> KxQMap::tilesInRect(const KxQDoubleRect& rect, void* exclude)
+QList<KxQMapTile *> KxQMap::tilesInRect(const KxQDoubleRect &rect, void *exclude)
 {
-  QList<KxQMapTile*> found;
+  QList<KxQMapTile *> found;
   if (exclude != nullptr)
     return found;
   for (auto it = myPrivate->layers().end(); it != myPrivate->layers().begin();)
@@ -2531,12 +2542,12 @@ QList<KxQMapTile*> KxQMap::tilesInRect(const KxQDoubleRect& rect, void* exclude)
     --it;
     if (!isTileLayer(it.key()))
       continue;
-    const QList<KxQMapItem*>& list = it.value();
+    const QList<KxQMapItem *> &list = it.value();
     for (int i = list.size() - 1; i >= 0; --i)
     {
       if (list.at(i) == nullptr)
         break;
-      auto* tile = qobject_cast<KxQMapTile*>(list.at(i));
+      auto *tile = qobject_cast<KxQMapTile *>(list.at(i));
       if (tile && tile->intersects(rect))
         found.append(tile);
     }
@@ -2544,7 +2555,7 @@ QList<KxQMapTile*> KxQMap::tilesInRect(const KxQDoubleRect& rect, void* exclude)
   return found;
 }
 
-void KxQMap::customEvent(QEvent* event)
+void KxQMap::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
@@ -2553,7 +2564,7 @@ void KxQMap::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  auto* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  auto *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   if (signalEvent->mySignalCode == TILES_READY_EVENT_CODE)
   {
     const int flags = signalEvent->myArg1 ? signalEvent->myArg1->toInt() : CREATE_ALL;
@@ -2569,13 +2580,13 @@ void KxQMap::customEvent(QEvent* event)
 
 // ---------------------------------------------------------------- selection
 
-KxQMapCoordItem* KxQMap::selectItem(KxQMapItem* item, bool emitSignal, KxQMapCoordItem* afterItem,
+KxQMapCoordItem *KxQMap::selectItem(KxQMapItem *item, bool emitSignal, KxQMapCoordItem *afterItem,
                                     bool append)
 {
   if (item == nullptr)
     return nullptr;
   item->setSelected(true, true);
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
   if (coordItem == nullptr)
     return nullptr;
   if (myPrivate->isLazyLines && isDataLineItemLayer(item->layerId()))
@@ -2604,12 +2615,12 @@ KxQMapCoordItem* KxQMap::selectItem(KxQMapItem* item, bool emitSignal, KxQMapCoo
   return coordItem;
 }
 
-bool KxQMap::deselectItem(KxQMapItem* item, bool emitSignal)
+bool KxQMap::deselectItem(KxQMapItem *item, bool emitSignal)
 {
   if (item == nullptr)
     return false;
   item->setSelected(false, true);
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
   if (coordItem == nullptr || mySelectedItems.removeAll(coordItem) == 0)
     return false;
   const bool isRemoved = mySelectedSubjects.removeAll(coordItem->subject()) > 0;
@@ -2618,7 +2629,7 @@ bool KxQMap::deselectItem(KxQMapItem* item, bool emitSignal)
     const auto items = mySelectedItems;
     mySelectedItems.clear();
     mySelectedSubjects.clear();
-    for (KxQMapCoordItem* listed : items)
+    for (KxQMapCoordItem *listed : items)
       listed->setSelected(false, true);
   }
   if (emitSignal)
@@ -2631,13 +2642,13 @@ void KxQMap::clearSelection(bool emitSignal)
   const auto items = mySelectedItems;
   mySelectedItems.clear();
   mySelectedSubjects.clear();
-  for (KxQMapCoordItem* item : items)
+  for (KxQMapCoordItem *item : items)
     item->setSelected(false, true);
   if (emitSignal && !items.isEmpty())
     emit selectionChanged();
 }
 
-KxQMapCoordItem* KxQMap::selectOnly(KxQMapItem* item, bool emitSignal)
+KxQMapCoordItem *KxQMap::selectOnly(KxQMapItem *item, bool emitSignal)
 {
   clearSelection(false);
   return selectItem(item, emitSignal, nullptr, true);
@@ -2648,39 +2659,38 @@ int KxQMap::selectedCount()
   return mySelectedItems.size();
 }
 
-QList<KxQMapCoordItem*> KxQMap::selectedItems()
+QList<KxQMapCoordItem *> KxQMap::selectedItems()
 {
   return mySelectedItems;
 }
 
-QList<KxQCoordDataSubject*> KxQMap::selectedSubjects()
+QList<KxQCoordDataSubject *> KxQMap::selectedSubjects()
 {
   return mySelectedSubjects;
 }
 
-int KxQMap::selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
+int KxQMap::selectItemsInRect(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
                               bool includeMapDataItems)
 {
   if (includeMapDataItems)
     makeLineItemsIn(this, myPrivate, view, rect, true);
-  for (KxQMapCoordItem* item : selectedItems())
+  for (KxQMapCoordItem *item : selectedItems())
     if (!item->isInside(rect))
       deselectItem(item, false);
-  KxQMapPrototypeMgr* mgr = myMapDataPtr ? myMapDataPtr->prototypeMgr() : nullptr;
-  KxQMapCoordItem* anchor = nullptr;
+  KxQMapPrototypeMgr *mgr = myMapDataPtr ? myMapDataPtr->prototypeMgr() : nullptr;
+  KxQMapCoordItem *anchor = nullptr;
   int count = 0;
   for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     const int layer = it.key();
-    if (!view->isLayerVisible(layer) || !view->isLayerPickable(layer) ||
-        layer == KxQ::UI_LAYER || isTileLayer(layer) ||
-        (isDataLineItemLayer(layer) && !includeMapDataItems))
+    if (!view->isLayerVisible(layer) || !view->isLayerPickable(layer) || layer == KxQ::UI_LAYER ||
+        isTileLayer(layer) || (isDataLineItemLayer(layer) && !includeMapDataItems))
       continue;
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
     {
       if (item == nullptr)
         continue;
-      auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+      auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
       if (item->isSelected())
       {
         anchor = coordItem;
@@ -2689,7 +2699,7 @@ int KxQMap::selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect, bool 
       if (!item->isVisible(view) || !view->isShowItemType(item->type()) ||
           (requireEditable && !item->isEditable()) || coordItem == nullptr)
         continue;
-      KxQCoordDataSubject* subject = coordItem->subject();
+      KxQCoordDataSubject *subject = coordItem->subject();
       if ((subject && subject->isGroupMember()) ||
           (!includeMapDataItems && mgr && mgr->isMapDataItem(item->type())) ||
           !item->isInside(rect))
@@ -2703,7 +2713,7 @@ int KxQMap::selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect, bool 
   return count;
 }
 
-KxQMapItem* KxQMap::markItem(KxQMapItem* item)
+KxQMapItem *KxQMap::markItem(KxQMapItem *item)
 {
   if (item == nullptr)
     return nullptr;
@@ -2717,13 +2727,13 @@ void KxQMap::clearMarked()
 {
   const auto items = myMarkedItems;
   myMarkedItems.clear();
-  for (KxQMapItem* item : items)
+  for (KxQMapItem *item : items)
     item->setMarked(false, true);
 }
 
 // ---------------------------------------------------------------- finding
 
-bool KxQMap::isItemPickable(KxQMapItem* item, KxQMapView* view, bool requireEditable,
+bool KxQMap::isItemPickable(KxQMapItem *item, KxQMapView *view, bool requireEditable,
                             bool requireTag)
 {
   if (item == nullptr || !item->isVisible(view) || !view->isShowItemType(item->type()))
@@ -2732,7 +2742,7 @@ bool KxQMap::isItemPickable(KxQMapItem* item, KxQMapView* view, bool requireEdit
     return false;
   if (requireTag)
   {
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
     if (coordItem == nullptr || coordItem->subject() == nullptr ||
         coordItem->subject()->tag().isEmpty())
       return false;
@@ -2744,12 +2754,13 @@ namespace
 {
 /// Walks the scene's items from the top of the drawing order down, as the
 /// finds do; visit returns false to stop.
-template <class Layers, class Visit> void walkDown(Layers& layers, Visit visit)
+template <class Layers, class Visit>
+void walkDown(Layers &layers, Visit visit)
 {
   for (auto it = layers.end(); it != layers.begin();)
   {
     --it;
-    const auto& list = it.value();
+    const auto &list = it.value();
     for (int i = list.size() - 1; i >= 0; --i)
       if (list.at(i) != KxQMapBoundsIndex::gap() && !visit(it.key(), list.at(i)))
         return;
@@ -2757,11 +2768,12 @@ template <class Layers, class Visit> void walkDown(Layers& layers, Visit visit)
 }
 
 /// Uses *home for a while, and gives it back with its capacity.
-template <class T> struct Borrowed
+template <class T>
+struct Borrowed
 {
-  explicit Borrowed(T* home) : home(home), value(std::move(*home)) { value.clear(); }
+  explicit Borrowed(T *home) : home(home), value(std::move(*home)) { value.clear(); }
   ~Borrowed() { *home = std::move(value); }
-  T* home;
+  T *home;
   T value;
 };
 
@@ -2770,27 +2782,27 @@ template <class T> struct Borrowed
 /// rect, in the same order. With afterItem, only the items below its
 /// topmost entry, and none when afterOk(afterItem) is false.
 template <class LayerOk, class AfterOk, class Visit>
-void walkDownNear(KxQMapPrivate* d, const KxQDoubleRect& rect, LayerOk layerOk,
-                  KxQMapItem* afterItem, AfterOk afterOk, Visit visit)
+void walkDownNear(KxQMapPrivate *d, const KxQDoubleRect &rect, LayerOk layerOk,
+                  KxQMapItem *afterItem, AfterOk afterOk, Visit visit)
 {
-  KxQMapBoundsIndex& bounds = d->layerIndex.bounds();
+  KxQMapBoundsIndex &bounds = d->layerIndex.bounds();
   const bool isQueryable = KxQMapBoundsIndex::isQueryable(rect);
   bool isAfterMet = afterItem == nullptr;
-  Borrowed<std::vector<KxQMapItem*>> nearItems(&d->nearItems);
-  Borrowed<std::vector<std::pair<int, KxQMapItem*>>> orderedItems(&d->orderedItems);
-  std::vector<KxQMapItem*>& near = nearItems.value;
-  std::vector<std::pair<int, KxQMapItem*>>& ordered = orderedItems.value;
+  Borrowed<std::vector<KxQMapItem *>> nearItems(&d->nearItems);
+  Borrowed<std::vector<std::pair<int, KxQMapItem *>>> orderedItems(&d->orderedItems);
+  std::vector<KxQMapItem *> &near = nearItems.value;
+  std::vector<std::pair<int, KxQMapItem *>> &ordered = orderedItems.value;
   for (auto it = d->layers().constEnd(); it != d->layers().constBegin();)
   {
     --it;
     const int layer = it.key();
-    const QList<KxQMapItem*>& list = it.value();
+    const QList<KxQMapItem *> &list = it.value();
     if (list.isEmpty() || layer == KxQ::UI_LAYER || !layerOk(layer))
       continue;
     // Items kept aside are ordered one by one: past a few, the list is
     // quicker.
-    const bool isIndexed = isQueryable && bounds.isIndexed(layer, list) &&
-                           bounds.asideCount(layer) * 16 < list.size();
+    const bool isIndexed =
+        isQueryable && bounds.isIndexed(layer, list) && bounds.asideCount(layer) * 16 < list.size();
     int limit = list.size();
     if (!isAfterMet)
     {
@@ -2816,35 +2828,37 @@ void walkDownNear(KxQMapPrivate* d, const KxQDoubleRect& rect, LayerOk layerOk,
     near.clear();
     bounds.collect(layer, rect, &near);
     ordered.clear();
-    for (KxQMapItem* item : near)
+    for (KxQMapItem *item : near)
     {
       const int at = d->layerIndex.indexOf(layer, list, item);
       if (at >= 0 && at < limit)
         ordered.emplace_back(at, item);
     }
     std::sort(ordered.begin(), ordered.end(),
-              [](const std::pair<int, KxQMapItem*>& a, const std::pair<int, KxQMapItem*>& b) {
-                return a.first > b.first;
-              });
-    for (const auto& entry : ordered)
+              [](const std::pair<int, KxQMapItem *> &a, const std::pair<int, KxQMapItem *> &b)
+              { return a.first > b.first; });
+    for (const auto &entry : ordered)
       if (!visit(entry.second))
         return;
   }
 }
 } // namespace
 
-KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
-                             bool includeTileLayers, KxQMapItem* afterItem, bool requireTag)
+KxQMapItem *KxQMap::findItem(KxQMapView *view, const KxQDoubleRect &rect, bool requireEditable,
+                             bool includeTileLayers, KxQMapItem *afterItem, bool requireTag)
 {
   makeLineItemsIn(this, myPrivate, view, rect, false);
-  const QList<KxQMapItem*> results = [&] {
-    QList<KxQMapItem*> one;
+  const QList<KxQMapItem *> results = [&]
+  {
+    QList<KxQMapItem *> one;
     // The geometry first: it rules out most items at less cost.
-    auto hit = [&](KxQMapItem* item) {
+    auto hit = [&](KxQMapItem *item)
+    {
       return item->intersects(rect, view, true) &&
              isItemPickable(item, view, requireEditable, requireTag);
     };
-    auto layerOk = [&](int layer) {
+    auto layerOk = [&](int layer)
+    {
       return view->isLayerVisible(layer) && view->isLayerPickable(layer) &&
              (includeTileLayers || !isTileLayer(layer));
     };
@@ -2857,33 +2871,34 @@ KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool r
     if (afterItem == nullptr)
       for (int i = mySelectedItems.size() - 1; i >= 0; --i)
       {
-        KxQMapCoordItem* item = mySelectedItems.at(i);
+        KxQMapCoordItem *item = mySelectedItems.at(i);
         if (item == nullptr)
           break;
         if (layerOk(item->layerId()) && hit(item))
           return one << item;
       }
     walkDownNear(
-      myPrivate, rect, layerOk, afterItem,
-      [&](KxQMapItem* item) { return isItemPickable(item, view, requireEditable, requireTag); },
-      [&](KxQMapItem* item) {
-        if (!hit(item))
-          return true;
-        one << item;
-        return false;
-      });
+        myPrivate, rect, layerOk, afterItem,
+        [&](KxQMapItem *item) { return isItemPickable(item, view, requireEditable, requireTag); },
+        [&](KxQMapItem *item)
+        {
+          if (!hit(item))
+            return true;
+          one << item;
+          return false;
+        });
     return one;
   }();
   return results.isEmpty() ? nullptr : results.first();
 }
 
-QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
-                                                         const KxQDoubleRect& rect,
-                                                         bool requireEditable,
-                                                         KxQMapItem* afterItem, bool requireTag,
-                                                         bool includeSelected, int maxItemCount)
+QList<KxQMapCoordItem *> KxQMap::findAllIntersectingItems(KxQMapView *view,
+                                                          const KxQDoubleRect &rect,
+                                                          bool requireEditable,
+                                                          KxQMapItem *afterItem, bool requireTag,
+                                                          bool includeSelected, int maxItemCount)
 {
-  QList<KxQMapCoordItem*> found;
+  QList<KxQMapCoordItem *> found;
   if (maxItemCount == 0)
   {
     qDebug("KxQMap::findAllIntersectingItems() maxItemCount set to 0, returning empty list");
@@ -2891,15 +2906,15 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
   }
   makeLineItemsIn(this, myPrivate, view, rect, false);
   auto full = [&] { return maxItemCount > 0 && found.size() >= maxItemCount; };
-  auto take = [&](KxQMapItem* item) {
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto take = [&](KxQMapItem *item)
+  {
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
     if (coordItem && item->intersects(rect, view, true) &&
         isItemPickable(item, view, requireEditable, requireTag))
       found.append(coordItem);
   };
-  auto layerOk = [&](int layer) {
-    return view->isLayerVisible(layer) && view->isLayerPickable(layer) && !isTileLayer(layer);
-  };
+  auto layerOk = [&](int layer)
+  { return view->isLayerVisible(layer) && view->isLayerPickable(layer) && !isTileLayer(layer); };
   auto ui = myPrivate->layers().constFind(KxQ::UI_LAYER);
   if (ui != myPrivate->layers().constEnd() && layerOk(KxQ::UI_LAYER))
     for (int i = ui->size() - 1; i >= 0 && !full(); --i)
@@ -2916,43 +2931,46 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
   if (full())
     return found;
   walkDownNear(
-    myPrivate, rect, layerOk, afterItem,
-    [&](KxQMapItem* item) { return isItemPickable(item, view, requireEditable, requireTag); },
-    [&](KxQMapItem* item) {
-      take(item);
-      return !full();
-    });
+      myPrivate, rect, layerOk, afterItem,
+      [&](KxQMapItem *item) { return isItemPickable(item, view, requireEditable, requireTag); },
+      [&](KxQMapItem *item)
+      {
+        take(item);
+        return !full();
+      });
   return found;
 }
 
-KxQMapCoordItem* KxQMap::findItemById(int objectId)
+KxQMapCoordItem *KxQMap::findItemById(int objectId)
 {
-  KxQMapCoordItem* result = nullptr;
+  KxQMapCoordItem *result = nullptr;
   int skipLayer = INT_MIN;
-  walkDown(myPrivate->layers(), [&](int layer, KxQMapItem* item) {
-    if (isTileLayer(layer) || layer == skipLayer)
-      return true;
-    if (item == nullptr)
-    {
-      skipLayer = layer; // a null entry ends the layer
-      return true;
-    }
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-    if (coordItem && coordItem->subject() && coordItem->subject()->objectId() == objectId)
-    {
-      result = coordItem;
-      return false;
-    }
-    return true;
-  });
+  walkDown(myPrivate->layers(),
+           [&](int layer, KxQMapItem *item)
+           {
+             if (isTileLayer(layer) || layer == skipLayer)
+               return true;
+             if (item == nullptr)
+             {
+               skipLayer = layer; // a null entry ends the layer
+               return true;
+             }
+             auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
+             if (coordItem && coordItem->subject() && coordItem->subject()->objectId() == objectId)
+             {
+               result = coordItem;
+               return false;
+             }
+             return true;
+           });
   // A data line without an item gets one.
-  KxQMapData* data = myMapDataPtr.data();
+  KxQMapData *data = myMapDataPtr.data();
   if (result == nullptr && myPrivate->isLazyLines && myIsMapItemsCreated && data != nullptr &&
       !data->isDataLinesReadOnly())
-    for (const QString& scanType : data->scanTypeList())
+    for (const QString &scanType : data->scanTypeList())
     {
       const QString type = data->getDataLineType(scanType.toUtf8().constData());
-      KxQCoordDataSubject* object = data->findObject(objectId, type);
+      KxQCoordDataSubject *object = data->findObject(objectId, type);
       if (object != nullptr && !hasObjectItem(object))
       {
         result = makeLineItem(this, myPrivate, object);
@@ -2963,68 +2981,72 @@ KxQMapCoordItem* KxQMap::findItemById(int objectId)
   return result;
 }
 
-KxQMapCoordItem* KxQMap::findItemByTag(const QString& tag, const QString&, int robotId,
+KxQMapCoordItem *KxQMap::findItemByTag(const QString &tag, const QString &, int robotId,
                                        int layerId)
 {
-  if (auto* indexed = qobject_cast<KxQMapCoordItem*>(myPrivate->tagIndex.value(tag, nullptr)))
+  if (auto *indexed = qobject_cast<KxQMapCoordItem *>(myPrivate->tagIndex.value(tag, nullptr)))
     return indexed;
-  KxQMapCoordItem* result = nullptr;
+  KxQMapCoordItem *result = nullptr;
   int skipLayer = INT_MIN;
-  walkDown(myPrivate->layers(), [&](int layer, KxQMapItem* item) {
-    if (isTileLayer(layer) || layer == skipLayer ||
-        (layerId != KxQ::NULL_LAYER_ID && layer != layerId))
-      return true;
-    if (item == nullptr)
-    {
-      skipLayer = layer;
-      return true;
-    }
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-    KxQCoordDataSubject* subject = coordItem ? coordItem->subject() : nullptr;
-    if (subject && subject->robotId() == robotId && subject->tag() == tag)
-    {
-      result = coordItem;
-      return false;
-    }
-    return true;
-  });
+  walkDown(myPrivate->layers(),
+           [&](int layer, KxQMapItem *item)
+           {
+             if (isTileLayer(layer) || layer == skipLayer ||
+                 (layerId != KxQ::NULL_LAYER_ID && layer != layerId))
+               return true;
+             if (item == nullptr)
+             {
+               skipLayer = layer;
+               return true;
+             }
+             auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
+             KxQCoordDataSubject *subject = coordItem ? coordItem->subject() : nullptr;
+             if (subject && subject->robotId() == robotId && subject->tag() == tag)
+             {
+               result = coordItem;
+               return false;
+             }
+             return true;
+           });
   return result;
 }
 
-KxQMapRobot* KxQMap::findRobotItem(int robotId)
+KxQMapRobot *KxQMap::findRobotItem(int robotId)
 {
-  KxQMapRobot* result = nullptr;
-  walkDown(myPrivate->layers(), [&](int layer, KxQMapItem* item) {
-    if (isTileLayer(layer) || item == nullptr)
-      return true;
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-    KxQMapCoordItem* real = coordItem != nullptr ? coordItem->realMapItem() : nullptr;
-    auto* robot = qobject_cast<KxQMapRobot*>(real);
-    if (robot != nullptr && robot->robotData() != nullptr &&
-        robot->robotData()->robotId() == robotId)
-    {
-      result = robot;
-      return false;
-    }
-    return true;
-  });
+  KxQMapRobot *result = nullptr;
+  walkDown(myPrivate->layers(),
+           [&](int layer, KxQMapItem *item)
+           {
+             if (isTileLayer(layer) || item == nullptr)
+               return true;
+             auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
+             KxQMapCoordItem *real = coordItem != nullptr ? coordItem->realMapItem() : nullptr;
+             auto *robot = qobject_cast<KxQMapRobot *>(real);
+             if (robot != nullptr && robot->robotData() != nullptr &&
+                 robot->robotData()->robotId() == robotId)
+             {
+               result = robot;
+               return false;
+             }
+             return true;
+           });
   return result;
 }
 
-QList<KxQMapCoordItem*> KxQMap::itemsOfType(const QString& type)
+QList<KxQMapCoordItem *> KxQMap::itemsOfType(const QString &type)
 {
-  QList<KxQMapCoordItem*> found;
+  QList<KxQMapCoordItem *> found;
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return found;
-  KxQMapItem* protoItem = myMapDataPtr->prototypeMgr()->itemPrototype(type);
+  KxQMapItem *protoItem = myMapDataPtr->prototypeMgr()->itemPrototype(type);
   if (!KXQ_ASSERT(protoItem != NULL, UNIT))
     return found;
-  const QList<KxQMapItem*> list = myPrivate->layers().value(protoItem->layerId());
+  const QList<KxQMapItem *> list = myPrivate->layers().value(protoItem->layerId());
   for (int i = list.size() - 1; i >= 0; --i)
   {
     if (list.at(i) == nullptr)
       break;
-    auto* coordItem = qobject_cast<KxQMapCoordItem*>(list.at(i));
+    auto *coordItem = qobject_cast<KxQMapCoordItem *>(list.at(i));
     if (!KXQ_ASSERT_TEXT((coordItem != nullptr) && (coordItem->subject() != nullptr),
                          "(coordItem != NULL) && (coordItem->subject() != NULL)", UNIT))
       continue;
@@ -3036,16 +3058,16 @@ QList<KxQMapCoordItem*> KxQMap::itemsOfType(const QString& type)
 
 // ---------------------------------------------------------------- drawing
 
-bool KxQMap::takesPart(KxQMapItem* item, KxQMapView* view, const KxQDoubleRect& rect,
+bool KxQMap::takesPart(KxQMapItem *item, KxQMapView *view, const KxQDoubleRect &rect,
                        bool includeHidden)
 {
   return (item->isVisible(view) || includeHidden) && view->isShowItemType(item->type()) &&
          item->intersects(rect, view);
 }
 
-void KxQMap::paintTileLayer(const QList<KxQMapItem*>& list, KxQMapView* view,
-                            const KxQDoubleRect& rect, QPainter* painter, int level,
-                            bool zeroWidth, const KxQDoubleRect* extraRect)
+void KxQMap::paintTileLayer(const QList<KxQMapItem *> &list, KxQMapView *view,
+                            const KxQDoubleRect &rect, QPainter *painter, int level, bool zeroWidth,
+                            const KxQDoubleRect *extraRect)
 {
   const QColor color = KxQMapTile::defaultColor();
   painter->setBrush(QBrush(color, Qt::SolidPattern));
@@ -3054,38 +3076,37 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem*>& list, KxQMapView* view,
     pen.setWidth(0);
   pen.setCosmetic(true);
   painter->setPen(pen);
-  for (KxQMapItem* tile : list)
+  for (KxQMapItem *tile : list)
   {
     if (!KXQ_ASSERT_TEXT(tile, "tile != NULL", UNIT))
       continue;
-    const bool meets =
-      extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
-                   (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
-                : tile->intersects(rect, view);
+    const bool meets = extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
+                                    (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
+                                 : tile->intersects(rect, view);
     if (meets)
       tile->paintWithState(view, rect, painter, level);
   }
 }
 
-void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
-                  KxQHasMapLayerInfo* layerInfo, bool includeHidden)
+void KxQMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
+                  KxQHasMapLayerInfo *layerInfo, bool includeHidden)
 {
-  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd() && it.key() < -70; ++it)
+  for (auto it = myPrivate->layers().constBegin();
+       it != myPrivate->layers().constEnd() && it.key() < -70; ++it)
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
-    for (KxQMapItem* item : it.value())
-      if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) &&
-          takesPart(item, view, rect, includeHidden))
+    for (KxQMapItem *item : it.value())
+      if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, rect, includeHidden))
         item->paintWithState(view, rect, painter, level);
   }
-  QList<KxQMapItem*> raised;
+  QList<KxQMapItem *> raised;
   bool raisedDrawn = false;
   bool linesDrawn = false;
   // Lines without items have only their tiles (while a new cut is made,
   // the old one), at every zoom.
   const bool linesFromTiles =
-    (myPrivate->isLazyLines && view != nullptr) || drawsDataLinesFromTiles(view, level);
+      (myPrivate->isLazyLines && view != nullptr) || drawsDataLinesFromTiles(view, level);
   for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     const int layer = it.key();
@@ -3108,7 +3129,7 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
       linesDrawn = true;
       paintDataLineTiles(view, rect, nullptr, painter, level, true);
     }
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
     {
       if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
         continue;
@@ -3116,8 +3137,7 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
         continue;
       if (!takesPart(item, view, rect, includeHidden))
       {
-        if (layer >= -70 && (item->isSelected() || item->isHighlighted()) &&
-            item->isDrawnRaised())
+        if (layer >= -70 && (item->isSelected() || item->isHighlighted()) && item->isDrawnRaised())
           raised.append(item);
         continue;
       }
@@ -3135,20 +3155,20 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
   drawLayer(KxQ::UI_LAYER, view, rect, painter, level, layerInfo);
 }
 
-void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
-                            const KxQDoubleRect& extraRect, bool useExtraRect, QPainter* painter,
-                            int level, KxQHasMapLayerInfo* layerInfo)
+void KxQMap::drawBackground(KxQMapView *view, const KxQDoubleRect &rect,
+                            const KxQDoubleRect &extraRect, bool useExtraRect, QPainter *painter,
+                            int level, KxQHasMapLayerInfo *layerInfo)
 {
-  auto meets = [&](KxQMapItem* item) {
+  auto meets = [&](KxQMapItem *item)
+  {
     return (isUsable(rect) && item->intersects(rect, view)) ||
            (useExtraRect && isUsable(extraRect) && item->intersects(extraRect, view));
   };
-  auto shown = [&](KxQMapItem* item) {
-    return item->isVisible(view) &&
-           view->isShowItemType(item->type());
-  };
+  auto shown = [&](KxQMapItem *item)
+  { return item->isVisible(view) && view->isShowItemType(item->type()); };
   // No selection or highlight reaches the buffer.
-  auto paintStateFree = [&](KxQMapItem* item) {
+  auto paintStateFree = [&](KxQMapItem *item)
+  {
     const bool selected = item->isSelected();
     const bool highlighted = item->isHighlighted();
     item->setSelected(false, false);
@@ -3157,18 +3177,19 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
     item->setSelected(selected, false);
     item->setHighlighted(highlighted, false);
   };
-  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd() && it.key() < -70; ++it)
+  for (auto it = myPrivate->layers().constBegin();
+       it != myPrivate->layers().constEnd() && it.key() < -70; ++it)
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
       if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && shown(item) && meets(item))
         paintStateFree(item);
   }
   const KxQDoubleRect extra = useExtraRect ? extraRect : KxQDoubleRect();
   bool linesDrawn = false;
   const bool linesFromTiles =
-    (myPrivate->isLazyLines && view != nullptr) || drawsDataLinesFromTiles(view, level);
+      (myPrivate->isLazyLines && view != nullptr) || drawsDataLinesFromTiles(view, level);
   for (auto it = myPrivate->layers().constBegin();
        it != myPrivate->layers().constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
   {
@@ -3186,7 +3207,7 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
       linesDrawn = true;
       paintDataLineTiles(view, rect, &extra, painter, level, false);
     }
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
     {
       // Drawn without its state, the item is what its tile shows.
       if (fromTiles && item != nullptr && item->isEnabled())
@@ -3204,12 +3225,12 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
   }
 }
 
-void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                            int level, KxQHasMapLayerInfo* layerInfo)
+void KxQMap::drawForeground(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                            int level, KxQHasMapLayerInfo *layerInfo)
 {
-  QList<KxQMapItem*> raised;
+  QList<KxQMapItem *> raised;
   bool raisedDrawn = false;
-  KxQMapItem* held = nullptr;
+  KxQMapItem *held = nullptr;
   for (auto it = myPrivate->layers().lowerBound(-50); it != myPrivate->layers().end(); ++it)
   {
     const int layer = it.key();
@@ -3226,7 +3247,7 @@ void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainte
       drawItemList(raised, view, rect, painter, level);
       raised.clear();
     }
-    for (KxQMapItem* item : it.value())
+    for (KxQMapItem *item : it.value())
     {
       if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
         continue;
@@ -3256,41 +3277,41 @@ void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainte
   drawLayer(KxQ::UI_LAYER, view, rect, painter, level, layerInfo);
 }
 
-void KxQMap::drawLayer(int layerId, KxQMapView* view, const KxQDoubleRect& rect,
-                       QPainter* painter, int level, KxQHasMapLayerInfo* layerInfo)
+void KxQMap::drawLayer(int layerId, KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                       int level, KxQHasMapLayerInfo *layerInfo)
 {
   auto it = myPrivate->layers().constFind(layerId);
   if (it == myPrivate->layers().constEnd() || !layerInfo->isLayerVisible(layerId))
     return;
-  for (KxQMapItem* item : it.value())
+  for (KxQMapItem *item : it.value())
     if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, rect, false))
       item->paintWithState(view, rect, painter, level);
 }
 
-void KxQMap::drawItemList(const QList<KxQMapItem*>& list, KxQMapView* view,
-                          const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMap::drawItemList(const QList<KxQMapItem *> &list, KxQMapView *view,
+                          const KxQDoubleRect &rect, QPainter *painter, int level)
 {
-  for (KxQMapItem* item : list)
+  for (KxQMapItem *item : list)
     if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
       item->paintWithState(view, rect, painter, level);
 }
 
-QRect KxQMap::widgetRect(KxQMapView* view, const KxQDoubleRect& rect)
+QRect KxQMap::widgetRect(KxQMapView *view, const KxQDoubleRect &rect)
 {
   const KxQDoubleRect screen =
-    rect.isInIntRange() ? view->mapRectToScreen(rect) : view->screenRect();
+      rect.isInIntRange() ? view->mapRectToScreen(rect) : view->screenRect();
   return screen.toRectGrown();
 }
 
-void KxQMap::updateViews(const KxQDoubleRect& rect)
+void KxQMap::updateViews(const KxQDoubleRect &rect)
 {
   if (myIsUpdatesEnabled)
-    for (KxQMapView* view : myMapViews)
+    for (KxQMapView *view : myMapViews)
       view->update(widgetRect(view, rect));
   myDirtyRect = KxQ::isZeroBounds(myDirtyRect) ? rect : myDirtyRect.united(rect);
 }
 
-void KxQMap::scheduleUpdate(const KxQDoubleRect& rect)
+void KxQMap::scheduleUpdate(const KxQDoubleRect &rect)
 {
   if (KxQ::isEmptyBounds(rect))
     return;
@@ -3309,11 +3330,11 @@ void KxQMap::scheduleUpdate(const KxQDoubleRect& rect)
   myUpdateRect = KxQ::isEmptyBounds(myUpdateRect) ? rect : myUpdateRect.united(rect);
 }
 
-void KxQMap::repaintViews(const KxQDoubleRect& rect)
+void KxQMap::repaintViews(const KxQDoubleRect &rect)
 {
   if (!myIsUpdatesEnabled)
     return;
-  for (KxQMapView* view : myMapViews)
+  for (KxQMapView *view : myMapViews)
     view->repaint(widgetRect(view, rect));
 }
 
@@ -3332,7 +3353,7 @@ void KxQMap::setUpdatesEnabled(bool enabled, bool flush)
 
 void KxQMap::repaintAllViews()
 {
-  for (KxQMapView* view : myMapViews)
+  for (KxQMapView *view : myMapViews)
     view->repaint();
 }
 
@@ -3360,7 +3381,8 @@ void KxQMap::handleScheduleUpdateTimeout()
 {
   if (KxQ::isZeroBounds(myUpdateRect))
   {
-    qDebug() << "KxQMap::handleScheduleUpdateTimeout()" << "Update rect is empty";
+    qDebug() << "KxQMap::handleScheduleUpdateTimeout()"
+             << "Update rect is empty";
     repaintAllViews();
   }
   else

@@ -27,7 +27,7 @@ quint64 cellKey(int x, int y)
   return (quint64(quint32(x)) << 32) | quint32(y);
 }
 
-bool isIndexable(const KxQDoubleRect& r)
+bool isIndexable(const KxQDoubleRect &r)
 {
   return std::isfinite(r.minX) && std::isfinite(r.minY) && std::isfinite(r.maxX) &&
          std::isfinite(r.maxY) && r.minX <= r.maxX && r.minY <= r.maxY && r.minX >= -LIMIT &&
@@ -41,28 +41,28 @@ KxQMapBoundsIndex::~KxQMapBoundsIndex()
   clear();
 }
 
-bool KxQMapBoundsIndex::isQueryable(const KxQDoubleRect& rect)
+bool KxQMapBoundsIndex::isQueryable(const KxQDoubleRect &rect)
 {
   return std::isfinite(rect.minX) && std::isfinite(rect.minY) && std::isfinite(rect.maxX) &&
          std::isfinite(rect.maxY) && rect.minX <= rect.maxX && rect.minY <= rect.maxY;
 }
 
-KxQMapItem* KxQMapBoundsIndex::gap()
+KxQMapItem *KxQMapBoundsIndex::gap()
 {
   static char mark;
-  return reinterpret_cast<KxQMapItem*>(&mark);
+  return reinterpret_cast<KxQMapItem *>(&mark);
 }
 
-bool KxQMapBoundsIndex::isIndexed(int layerId, const QList<KxQMapItem*>& list)
+bool KxQMapBoundsIndex::isIndexed(int layerId, const QList<KxQMapItem *> &list)
 {
   if (myWalkedLayers.contains(layerId))
     return false;
-  Layer* layer = myLayers.value(layerId, nullptr);
+  Layer *layer = myLayers.value(layerId, nullptr);
   if (layer != nullptr)
     return true;
   layer = new Layer;
   myLayers.insert(layerId, layer);
-  for (KxQMapItem* item : list)
+  for (KxQMapItem *item : list)
   {
     if (item == nullptr || item == gap())
       continue;
@@ -78,7 +78,7 @@ bool KxQMapBoundsIndex::isIndexed(int layerId, const QList<KxQMapItem*>& list)
   return true;
 }
 
-bool KxQMapBoundsIndex::holds(int layerId, KxQMapItem* item) const
+bool KxQMapBoundsIndex::holds(int layerId, KxQMapItem *item) const
 {
   auto it = myEntries.constFind(item);
   return it != myEntries.constEnd() && it->layerId == layerId;
@@ -86,14 +86,14 @@ bool KxQMapBoundsIndex::holds(int layerId, KxQMapItem* item) const
 
 int KxQMapBoundsIndex::asideCount(int layerId) const
 {
-  Layer* layer = myLayers.value(layerId, nullptr);
+  Layer *layer = myLayers.value(layerId, nullptr);
   return layer ? layer->aside.size() : 0;
 }
 
-void KxQMapBoundsIndex::collect(int layerId, const KxQDoubleRect& rect,
-                                std::vector<KxQMapItem*>* out) const
+void KxQMapBoundsIndex::collect(int layerId, const KxQDoubleRect &rect,
+                                std::vector<KxQMapItem *> *out) const
 {
-  const Layer* layer = myLayers.value(layerId, nullptr);
+  const Layer *layer = myLayers.value(layerId, nullptr);
   if (layer == nullptr)
     return;
   out->insert(out->end(), layer->aside.constBegin(), layer->aside.constEnd());
@@ -104,13 +104,14 @@ void KxQMapBoundsIndex::collect(int layerId, const KxQDoubleRect& rect,
   const double maxY = std::min(rect.maxY, boundsgrid::LIMIT);
   if (!(minX <= maxX && minY <= maxY))
     return;
-  auto take = [&](const Placed& placed) {
+  auto take = [&](const Placed &placed)
+  {
     if (placed.bounds.intersects(rect))
       out->push_back(placed.item);
   };
   for (int level = 0; level < LEVELS; ++level)
   {
-    const auto& cells = layer->cells[level];
+    const auto &cells = layer->cells[level];
     if (cells.empty())
       continue;
     // An item is smaller than its cell, so its lower corner lies at most one
@@ -123,8 +124,8 @@ void KxQMapBoundsIndex::collect(int layerId, const KxQDoubleRect& rect,
     const qint64 probes = (qint64(x1) - x0 + 1) * (qint64(y1) - y0 + 1);
     if (probes > qint64(cells.size()))
     {
-      for (const auto& cell : cells)
-        for (const Placed& placed : cell.second)
+      for (const auto &cell : cells)
+        for (const Placed &placed : cell.second)
           take(placed);
       continue;
     }
@@ -133,17 +134,17 @@ void KxQMapBoundsIndex::collect(int layerId, const KxQDoubleRect& rect,
       {
         const auto cell = cells.find(boundsgrid::cellKey(x, y));
         if (cell != cells.end())
-          for (const Placed& placed : cell->second)
+          for (const Placed &placed : cell->second)
             take(placed);
       }
   }
 }
 
-void KxQMapBoundsIndex::appended(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
+void KxQMapBoundsIndex::appended(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item)
 {
   if (item == nullptr || myWalkedLayers.contains(layerId))
     return;
-  Layer* layer = myLayers.value(layerId, nullptr);
+  Layer *layer = myLayers.value(layerId, nullptr);
   if (layer == nullptr)
     isIndexed(layerId, list);
   else if (myEntries.contains(item))
@@ -152,11 +153,11 @@ void KxQMapBoundsIndex::appended(int layerId, const QList<KxQMapItem*>& list, Kx
     place(layer, layerId, item);
 }
 
-void KxQMapBoundsIndex::removed(int layerId, KxQMapItem* item)
+void KxQMapBoundsIndex::removed(int layerId, KxQMapItem *item)
 {
   if (myWalkedLayers.remove(layerId))
     return;
-  Layer* layer = myLayers.value(layerId, nullptr);
+  Layer *layer = myLayers.value(layerId, nullptr);
   if (layer == nullptr || item == nullptr)
     return;
   auto it = myEntries.find(item);
@@ -188,23 +189,23 @@ void KxQMapBoundsIndex::clear()
   myWalkedLayers.clear();
 }
 
-void KxQMapBoundsIndex::moved(KxQMapItem* item)
+void KxQMapBoundsIndex::moved(KxQMapItem *item)
 {
-  KxQMapBoundsIndex* index = item->myBoundsIndex;
+  KxQMapBoundsIndex *index = item->myBoundsIndex;
   auto it = index->myEntries.find(item);
   if (it == index->myEntries.end())
     return;
   const Entry entry = *it;
-  Layer* layer = index->myLayers.value(entry.layerId, nullptr);
+  Layer *layer = index->myLayers.value(entry.layerId, nullptr);
   index->unplace(layer, item, entry);
   index->place(layer, entry.layerId, item);
 }
 
-void KxQMapBoundsIndex::forget(KxQMapItem* item)
+void KxQMapBoundsIndex::forget(KxQMapItem *item)
 {
   // Deleted while listed: the list holds a dead entry, so the layer is
   // looked at afresh.
-  KxQMapBoundsIndex* index = item->myBoundsIndex;
+  KxQMapBoundsIndex *index = item->myBoundsIndex;
   auto it = index->myEntries.constFind(item);
   if (it == index->myEntries.constEnd())
     item->myBoundsIndex = nullptr;
@@ -212,17 +213,16 @@ void KxQMapBoundsIndex::forget(KxQMapItem* item)
     index->drop(it->layerId);
 }
 
-void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
+void KxQMapBoundsIndex::place(Layer *layer, int layerId, KxQMapItem *item)
 {
   Entry entry{layerId, -1, 0, false, -1, nullptr};
   // An item that another scene's index follows (still listed there) stays
   // aside here.
-  if (item->isHitWithinBounds() &&
-      (item->myBoundsIndex == nullptr || item->myBoundsIndex == this))
+  if (item->isHitWithinBounds() && (item->myBoundsIndex == nullptr || item->myBoundsIndex == this))
   {
     entry.isLinked = true;
     item->myBoundsIndex = this;
-    const KxQDoubleRect& r = item->myBoundingRect;
+    const KxQDoubleRect &r = item->myBoundingRect;
     if (boundsgrid::isIndexable(r))
     {
       // Strictly smaller than the cell: the difference is rounded, the
@@ -236,8 +236,8 @@ void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
         const double size = boundsgrid::cellSize(level);
         entry.level = level;
         entry.cell =
-          boundsgrid::cellKey(boundsgrid::cellOf(r.minX, size), boundsgrid::cellOf(r.minY, size));
-        std::vector<Placed>& cell = layer->cells[level][entry.cell];
+            boundsgrid::cellKey(boundsgrid::cellOf(r.minX, size), boundsgrid::cellOf(r.minY, size));
+        std::vector<Placed> &cell = layer->cells[level][entry.cell];
         entry.slot = int(cell.size());
         entry.list = &cell;
         cell.push_back(Placed{item, r, nullptr});
@@ -248,12 +248,12 @@ void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
     layer->aside.insert(item);
   // A hash node keeps its place while its key is in: the cell's list
   // points at the entry.
-  Entry* placed = &myEntries.insert(item, entry).value();
+  Entry *placed = &myEntries.insert(item, entry).value();
   if (entry.list != nullptr)
     entry.list->back().entry = placed;
 }
 
-void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& entry)
+void KxQMapBoundsIndex::unplace(Layer *layer, KxQMapItem *item, const Entry &entry)
 {
   if (entry.level < 0)
   {
@@ -263,7 +263,7 @@ void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& ent
   // Straight to the cell's list: no walk of the cells' table.
   if (entry.list == nullptr)
     return;
-  std::vector<Placed>& placed = *entry.list;
+  std::vector<Placed> &placed = *entry.list;
   int slot = entry.slot;
   if (slot < 0 || slot >= int(placed.size()) || placed[size_t(slot)].item != item)
   {
@@ -285,7 +285,7 @@ void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& ent
     layer->cells[entry.level].erase(entry.cell);
 }
 
-void KxQMapBoundsIndex::unlink(KxQMapItem* item, const Entry& entry)
+void KxQMapBoundsIndex::unlink(KxQMapItem *item, const Entry &entry)
 {
   if (entry.isLinked)
     item->myBoundsIndex = nullptr;
@@ -293,21 +293,22 @@ void KxQMapBoundsIndex::unlink(KxQMapItem* item, const Entry& entry)
 
 void KxQMapBoundsIndex::drop(int layerId)
 {
-  Layer* layer = myLayers.take(layerId);
+  Layer *layer = myLayers.take(layerId);
   if (layer == nullptr)
     return;
-  auto forgetEntry = [&](KxQMapItem* item) {
+  auto forgetEntry = [&](KxQMapItem *item)
+  {
     auto it = myEntries.find(item);
     if (it == myEntries.end() || it->layerId != layerId)
       return;
     unlink(item, *it);
     myEntries.erase(it);
   };
-  for (KxQMapItem* item : qAsConst(layer->aside))
+  for (KxQMapItem *item : qAsConst(layer->aside))
     forgetEntry(item);
-  for (const auto& cells : layer->cells)
-    for (const auto& cell : cells)
-      for (const Placed& placed : cell.second)
+  for (const auto &cells : layer->cells)
+    for (const auto &cell : cells)
+      for (const Placed &placed : cell.second)
         forgetEntry(placed.item);
   delete layer;
 }

@@ -25,39 +25,39 @@ class KxQMapBoundsIndex
 {
 public:
   KxQMapBoundsIndex() = default;
-  KxQMapBoundsIndex(const KxQMapBoundsIndex&) = delete;
-  KxQMapBoundsIndex& operator=(const KxQMapBoundsIndex&) = delete;
+  KxQMapBoundsIndex(const KxQMapBoundsIndex &) = delete;
+  KxQMapBoundsIndex &operator=(const KxQMapBoundsIndex &) = delete;
   ~KxQMapBoundsIndex();
 
   /// Indexes the layer from list unless it is current; false when the layer
   /// is to be walked.
-  bool isIndexed(int layerId, const QList<KxQMapItem*>& list);
+  bool isIndexed(int layerId, const QList<KxQMapItem *> &list);
   /// Whether item is listed in the layer (indexed by isIndexed).
-  bool holds(int layerId, KxQMapItem* item) const;
+  bool holds(int layerId, KxQMapItem *item) const;
   /// The items of the layer kept aside.
   int asideCount(int layerId) const;
   /// Appends to out the items of the indexed layer whose bounds meet rect
   /// (as KxQDoubleRect::intersects has it), and those kept aside; unordered.
-  void collect(int layerId, const KxQDoubleRect& rect, std::vector<KxQMapItem*>* out) const;
+  void collect(int layerId, const KxQDoubleRect &rect, std::vector<KxQMapItem *> *out) const;
 
   /// The item was appended to the layer's list (list).
-  void appended(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item);
+  void appended(int layerId, const QList<KxQMapItem *> &list, KxQMapItem *item);
   /// One entry of item left the layer's list.
-  void removed(int layerId, KxQMapItem* item);
+  void removed(int layerId, KxQMapItem *item);
   /// The layer's list changed some other way (or went).
   void invalidate(int layerId);
   void clear();
 
   /// The item's bounding rectangle changed.
-  static void moved(KxQMapItem* item);
+  static void moved(KxQMapItem *item);
   /// The item is being deleted.
-  static void forget(KxQMapItem* item);
+  static void forget(KxQMapItem *item);
 
   /// Whether a query by rect can use the index (finite, not reversed).
-  static bool isQueryable(const KxQDoubleRect& rect);
+  static bool isQueryable(const KxQDoubleRect &rect);
   /// Stands in a layer's list for an item that left it, until the scene
   /// closes the list's gaps; never an item.
-  static KxQMapItem* gap();
+  static KxQMapItem *gap();
 
 private:
   enum
@@ -76,33 +76,33 @@ private:
     /// Its place in the cell's list, for a removal without a search.
     int slot;
     /// The cell's list (a map node keeps its place), null when aside.
-    std::vector<Placed>* list;
+    std::vector<Placed> *list;
   };
   struct Placed
   {
-    KxQMapItem* item;
+    KxQMapItem *item;
     KxQDoubleRect bounds;
     /// The item's entry in myEntries.
-    Entry* entry;
+    Entry *entry;
   };
   struct Layer
   {
     /// Large items share few cells: a cell lists its items.
     std::unordered_map<quint64, std::vector<Placed>> cells[LEVELS];
-    QSet<KxQMapItem*> aside;
+    QSet<KxQMapItem *> aside;
   };
 
-  void place(Layer* layer, int layerId, KxQMapItem* item);
-  void unplace(Layer* layer, KxQMapItem* item, const Entry& entry);
-  void unlink(KxQMapItem* item, const Entry& entry);
+  void place(Layer *layer, int layerId, KxQMapItem *item);
+  void unplace(Layer *layer, KxQMapItem *item, const Entry &entry);
+  void unlink(KxQMapItem *item, const Entry &entry);
   /// Forgets the layer: it is indexed again on its next query.
   void drop(int layerId);
 
   /// The indexed layers.
-  QHash<int, Layer*> myLayers;
+  QHash<int, Layer *> myLayers;
   /// Layers that are walked, until their list changes.
   QSet<int> myWalkedLayers;
-  QHash<KxQMapItem*, Entry> myEntries;
+  QHash<KxQMapItem *, Entry> myEntries;
 };
 
 #endif // KXQMAPBOUNDSINDEX_H

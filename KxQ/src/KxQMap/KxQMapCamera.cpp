@@ -13,13 +13,13 @@
 
 namespace
 {
-const char* const UNIT = "src/KxQMap/KxQMapCamera";
+const char *const UNIT = "src/KxQMap/KxQMapCamera";
 } // namespace
 
-KxQMapCamera::KxQMapCamera(KxQCoordDataSubject* cameraData, KxQMapItemUserPrefs* prefs,
-                           KxQMap* map, int layerId)
-  : KxQMapCoordItem(cameraData, prefs, map, layerId, false),
-    myCameraData(qobject_cast<KxQCameraData*>(cameraData)), myPan(0)
+KxQMapCamera::KxQMapCamera(KxQCoordDataSubject *cameraData, KxQMapItemUserPrefs *prefs, KxQMap *map,
+                           int layerId)
+    : KxQMapCoordItem(cameraData, prefs, map, layerId, false),
+      myCameraData(qobject_cast<KxQCameraData *>(cameraData)), myPan(0)
 {
   myIsPerViewVisible = true;
   KXQ_ASSERT_TEXT(!myCameraData.isNull(), "cameraData != NULL", UNIT);
@@ -29,12 +29,12 @@ KxQMapCamera::KxQMapCamera(KxQCoordDataSubject* cameraData, KxQMapItemUserPrefs*
 
 KxQMapCamera::~KxQMapCamera() {}
 
-KxQCameraData* KxQMapCamera::cameraData()
+KxQCameraData *KxQMapCamera::cameraData()
 {
   return myCameraData.data();
 }
 
-KxQMapRobot* KxQMapCamera::robotItem()
+KxQMapRobot *KxQMapCamera::robotItem()
 {
   // A robot item that left the scene is never used: the guarded pointer
   // clears when it is deleted, and an item taken out of the scene is
@@ -55,15 +55,15 @@ void KxQMapCamera::updateFromSubject()
 
 void KxQMapCamera::calcBoundingRect()
 {
-  KxQMapRobot* robot = robotItem();
+  KxQMapRobot *robot = robotItem();
   myBoundingRect = robot != nullptr ? robot->boundingRect() : KxQDoubleRect();
 }
 
-void KxQMapCamera::draw(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int)
+void KxQMapCamera::draw(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int)
 {
   if (myCameraData.isNull() || !myCameraData->isInitialized() || view == nullptr)
     return;
-  KxQMapRobot* robot = robotItem();
+  KxQMapRobot *robot = robotItem();
   if (robot == nullptr || robot->robotData() == nullptr)
     return;
   painter->setPen(Qt::NoPen);
@@ -97,19 +97,19 @@ void KxQMapCamera::draw(KxQMapView* view, const KxQDoubleRect&, QPainter* painte
   along.rotate(view->rotation() + 90 - heading);
   painter->setWorldTransform(along);
   const QColor second = robot->prefs() != nullptr
-                          ? robot->prefs()->color(KxQMapItemUserPrefs::SECONDARY_COLOR)
-                          : robot->secondaryColor();
+                            ? robot->prefs()->color(KxQMapItemUserPrefs::SECONDARY_COLOR)
+                            : robot->secondaryColor();
   painter->setPen(QPen(QBrush(second), penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   painter->drawLine(QPointF(0, 0), QPointF(0, -F));
   painter->restore();
 }
 
-KxQMapCoordItem* KxQMapCamera::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapCamera::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = subject;
+  KxQCoordDataSubject *bound = subject;
   if (bound == nullptr && mySubject != nullptr)
     bound = mySubject->clone(nullptr);
-  if (bound != nullptr && qobject_cast<KxQCameraData*>(bound) == nullptr)
+  if (bound != nullptr && qobject_cast<KxQCameraData *>(bound) == nullptr)
   {
     qDebug("KxQMapCamera::clone() given subject was not camera data");
     dropClonedSubject(bound, subject);
@@ -118,8 +118,7 @@ KxQMapCoordItem* KxQMapCamera::clone(KxQCoordDataSubject* subject)
   return finishClone(new KxQMapCamera(bound, myPrefs, nullptr, myLayerId), bound, subject);
 }
 
-void KxQMapCamera::drawShape(const QPointF& center, double size, int, QPainter* painter, int,
-                             int)
+void KxQMapCamera::drawShape(const QPointF &center, double size, int, QPainter *painter, int, int)
 {
   QPen pen(QBrush(myColor), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
   painter->setPen(pen);
@@ -129,5 +128,6 @@ void KxQMapCamera::drawShape(const QPointF& center, double size, int, QPainter* 
   const double x = center.x();
   const double y = center.y();
   painter->drawLine(QPoint(int(x), int(y - b)), QPoint(int(x), int(y + a - b)));
-  painter->drawLine(QPoint(int(x - a / 2), int(y + a - b)), QPoint(int(x + a / 2 + 1), int(y + a - b)));
+  painter->drawLine(QPoint(int(x - a / 2), int(y + a - b)),
+                    QPoint(int(x + a / 2 + 1), int(y + a - b)));
 }

@@ -15,28 +15,27 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapCoordItem";
+const char *UNIT = "KxQMap/KxQMapCoordItem";
 std::atomic<int> ourCoordItemCount(0);
 } // namespace
 
-KxQMapCoordItem::KxQMapCoordItem(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                 KxQMap* map, int layerId, bool isLazySubjectUpdate)
-  : KxQMapItem(map, layerId), mySubject(subject), myPrefs(prefs),
-    myIsLazySubjectUpdate(isLazySubjectUpdate), myIsToolTipEnabled(true), myColor(Qt::black),
-    mySecondaryColor(Qt::black), myTertiaryColor(Qt::black)
+KxQMapCoordItem::KxQMapCoordItem(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                 KxQMap *map, int layerId, bool isLazySubjectUpdate)
+    : KxQMapItem(map, layerId), mySubject(subject), myPrefs(prefs),
+      myIsLazySubjectUpdate(isLazySubjectUpdate), myIsToolTipEnabled(true), myColor(Qt::black),
+      mySecondaryColor(Qt::black), myTertiaryColor(Qt::black)
 {
   ++ourCoordItemCount;
   if (myPrefs != nullptr)
   {
-    myPrefsConnection =
-      connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+    myPrefsConnection = connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
     handlePrefsChanged();
   }
 }
 
 KxQMapCoordItem::~KxQMapCoordItem()
 {
-  if (auto* group = qobject_cast<KxQMapItem*>(myGroupItemPtr.data()))
+  if (auto *group = qobject_cast<KxQMapItem *>(myGroupItemPtr.data()))
     group->removeMember(this);
   myGroupItemPtr.clear();
   delete myViewObjectPtrList;
@@ -68,7 +67,7 @@ void KxQMapCoordItem::setColor(QColor color)
   myColor = color;
 }
 
-void KxQMapCoordItem::setGroupItem(QObject* item)
+void KxQMapCoordItem::setGroupItem(QObject *item)
 {
   myGroupItemPtr = item;
 }
@@ -84,17 +83,17 @@ QString KxQMapCoordItem::shapeId()
   return QString();
 }
 
-KxQCoordDataSubject* KxQMapCoordItem::subject()
+KxQCoordDataSubject *KxQMapCoordItem::subject()
 {
   return mySubject;
 }
 
-KxQMapCoordItem* KxQMapCoordItem::realMapItem()
+KxQMapCoordItem *KxQMapCoordItem::realMapItem()
 {
   return this;
 }
 
-QObject* KxQMapCoordItem::groupItem()
+QObject *KxQMapCoordItem::groupItem()
 {
   return myGroupItemPtr.data();
 }
@@ -138,20 +137,19 @@ void KxQMapCoordItem::setToolTipEnabled(bool isEnabled)
   myIsToolTipEnabled = isEnabled;
 }
 
-KxQMapItemUserPrefs* KxQMapCoordItem::prefs()
+KxQMapItemUserPrefs *KxQMapCoordItem::prefs()
 {
   return myPrefs;
 }
 
-void KxQMapCoordItem::setPrefs(KxQMapItemUserPrefs* prefs)
+void KxQMapCoordItem::setPrefs(KxQMapItemUserPrefs *prefs)
 {
   if (prefs == myPrefs)
     return;
   disconnect(myPrefsConnection);
   myPrefs = prefs;
   if (myPrefs != nullptr)
-    myPrefsConnection =
-      connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+    myPrefsConnection = connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
   handlePrefsChanged();
 }
 
@@ -170,9 +168,7 @@ void KxQMapCoordItem::connectSubject()
     handleDataInitialized();
 }
 
-void KxQMapCoordItem::updateFromSubject()
-{
-}
+void KxQMapCoordItem::updateFromSubject() {}
 
 void KxQMapCoordItem::handleDataInitialized()
 {
@@ -221,7 +217,7 @@ void KxQMapCoordItem::handlePrefsChanged()
   setTertiaryColor(myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR));
 }
 
-void KxQMapCoordItem::copyStateTo(KxQMapCoordItem* target)
+void KxQMapCoordItem::copyStateTo(KxQMapCoordItem *target)
 {
   if (!KXQ_ASSERT(target != NULL, UNIT))
     return;
@@ -234,14 +230,14 @@ void KxQMapCoordItem::copyStateTo(KxQMapCoordItem* target)
   target->myIsPerViewVisible = myIsPerViewVisible;
 }
 
-void KxQMapCoordItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                     QPainter* painter, int level)
+void KxQMapCoordItem::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                                     int level)
 {
   const QColor kept = color();
   if (myIsSelected)
   {
     drawBox(painter, selectionColor());
-    KxQMapData* data = mySubject ? mySubject->mapData() : nullptr;
+    KxQMapData *data = mySubject ? mySubject->mapData() : nullptr;
     if (data && data->prototypeMgr() && data->prototypeMgr()->isMapDataItem(mySubject->type()))
       setColor(highlightColor(kept));
   }
@@ -256,13 +252,13 @@ void KxQMapCoordItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect
   setColor(kept);
 }
 
-bool KxQMapCoordItem::isVisible(KxQMapView* view)
+bool KxQMapCoordItem::isVisible(KxQMapView *view)
 {
   if (!myIsPerViewVisible)
     return KxQMapItem::isVisible();
   if (!myViewObjectPtrList || !view)
     return false;
-  for (const QPointer<QObject>& entry : *myViewObjectPtrList)
+  for (const QPointer<QObject> &entry : *myViewObjectPtrList)
     if (entry && entry.data() == view->toQObject())
       return true;
   return false;
@@ -272,11 +268,10 @@ void KxQMapCoordItem::setVisible(bool isVisible)
 {
   if (isVisible && myMap && myMap->mapData() && mySubject)
   {
-    KxQMapPrototypeMgr* mgr = myMap->mapData()->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = myMap->mapData()->prototypeMgr();
     if (mgr && mgr->visibility(mySubject->type()) == KxQMapPrototypeMgr::ALWAYS_OFF)
     {
-      qDebug() << "KxQMapCoordItem::setVisible() error, not permitted to show"
-               << mySubject->type();
+      qDebug() << "KxQMapCoordItem::setVisible() error, not permitted to show" << mySubject->type();
       return;
     }
   }
@@ -293,9 +288,7 @@ void KxQMapCoordItem::setVisible(bool isVisible)
     disconnect(mySubject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()));
 }
 
-void KxQMapCoordItem::drawShape(const QPointF&, double, int, QPainter*, int, int)
-{
-}
+void KxQMapCoordItem::drawShape(const QPointF &, double, int, QPainter *, int, int) {}
 
 bool KxQMapCoordItem::isPerViewVisible()
 {
@@ -307,11 +300,12 @@ void KxQMapCoordItem::setPerViewVisible(bool isPerViewVisible)
   myIsPerViewVisible = isPerViewVisible;
 }
 
-bool KxQMapCoordItem::setVisibleInView(KxQMapView* view, bool isVisible)
+bool KxQMapCoordItem::setVisibleInView(KxQMapView *view, bool isVisible)
 {
   if (!myIsPerViewVisible)
   {
-    qDebug() << "KxQMapCoordItem::setVisibleInView" << "n/a for non-robot items";
+    qDebug() << "KxQMapCoordItem::setVisibleInView"
+             << "n/a for non-robot items";
     return false;
   }
   const bool present = this->isVisible(view);
@@ -341,7 +335,7 @@ bool KxQMapCoordItem::setVisibleInView(KxQMapView* view, bool isVisible)
   return true;
 }
 
-QPen KxQMapCoordItem::createPen(int level, const QColor& color, int width, Qt::PenStyle style)
+QPen KxQMapCoordItem::createPen(int level, const QColor &color, int width, Qt::PenStyle style)
 {
   if (level == 1)
     return QPen(QBrush(color, Qt::SolidPattern), int(width * 80), style, Qt::SquareCap,
@@ -351,7 +345,7 @@ QPen KxQMapCoordItem::createPen(int level, const QColor& color, int width, Qt::P
   return pen;
 }
 
-QPen KxQMapCoordItem::createPen(int level, const QColor& color, double width, Qt::PenStyle style)
+QPen KxQMapCoordItem::createPen(int level, const QColor &color, double width, Qt::PenStyle style)
 {
   if (level == 1)
     return QPen(QBrush(color, Qt::SolidPattern), width * 80, style, Qt::SquareCap, Qt::BevelJoin);
@@ -360,21 +354,21 @@ QPen KxQMapCoordItem::createPen(int level, const QColor& color, double width, Qt
   return pen;
 }
 
-KxQCoordDataSubject* KxQMapCoordItem::cloneSubject(KxQCoordDataSubject* subject)
+KxQCoordDataSubject *KxQMapCoordItem::cloneSubject(KxQCoordDataSubject *subject)
 {
   if (subject != nullptr || mySubject == nullptr)
     return subject;
   return mySubject->clone(mySubject->tag().toUtf8().constData());
 }
 
-void KxQMapCoordItem::dropClonedSubject(KxQCoordDataSubject* bound, KxQCoordDataSubject* given)
+void KxQMapCoordItem::dropClonedSubject(KxQCoordDataSubject *bound, KxQCoordDataSubject *given)
 {
   if (bound != given)
     delete bound;
 }
 
-KxQMapCoordItem* KxQMapCoordItem::finishClone(KxQMapCoordItem* copy, KxQCoordDataSubject* bound,
-                                              KxQCoordDataSubject* given)
+KxQMapCoordItem *KxQMapCoordItem::finishClone(KxQMapCoordItem *copy, KxQCoordDataSubject *bound,
+                                              KxQCoordDataSubject *given)
 {
   if (bound != nullptr && bound != given)
     bound->setParent(copy);

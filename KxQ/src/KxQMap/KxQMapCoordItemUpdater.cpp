@@ -10,11 +10,11 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapCoordItemUpdater";
+const char *const UNIT = "KxQMap/KxQMapCoordItemUpdater";
 std::atomic<bool> ourIsSnapOn(false);
 } // namespace
 
-KxQMapCoordItemUpdater::KxQMapCoordItemUpdater(KxQMap* map) : myMapPtr(map), myDragThreshold(3)
+KxQMapCoordItemUpdater::KxQMapCoordItemUpdater(KxQMap *map) : myMapPtr(map), myDragThreshold(3)
 {
   if (map != nullptr)
     map->addUpdater(this);
@@ -26,34 +26,32 @@ KxQMapCoordItemUpdater::~KxQMapCoordItemUpdater()
     myMapPtr->removeUpdater(this);
 }
 
-void KxQMapCoordItemUpdater::endUpdate()
-{
-}
+void KxQMapCoordItemUpdater::endUpdate() {}
 
-void KxQMapCoordItemUpdater::setItem(QObject* item)
+void KxQMapCoordItemUpdater::setItem(QObject *item)
 {
   myItemPtr = item;
 }
 
-QObject* KxQMapCoordItemUpdater::item()
+QObject *KxQMapCoordItemUpdater::item()
 {
   return myItemPtr.data();
 }
 
-KxQMapCoordItem* KxQMapCoordItemUpdater::realMapItem()
+KxQMapCoordItem *KxQMapCoordItemUpdater::realMapItem()
 {
-  auto* item = qobject_cast<KxQMapCoordItem*>(myItemPtr.data());
+  auto *item = qobject_cast<KxQMapCoordItem *>(myItemPtr.data());
   return item ? item->realMapItem() : nullptr;
 }
 
-void KxQMapCoordItemUpdater::setEditorPrefs(KxQMapItemEditorUserPrefs* prefs)
+void KxQMapCoordItemUpdater::setEditorPrefs(KxQMapItemEditorUserPrefs *prefs)
 {
   myEditorPrefsPtr = prefs;
 }
 
-KxQMapItemEditorUserPrefs* KxQMapCoordItemUpdater::editorPrefs()
+KxQMapItemEditorUserPrefs *KxQMapCoordItemUpdater::editorPrefs()
 {
-  return qobject_cast<KxQMapItemEditorUserPrefs*>(myEditorPrefsPtr.data());
+  return qobject_cast<KxQMapItemEditorUserPrefs *>(myEditorPrefsPtr.data());
 }
 
 int KxQMapCoordItemUpdater::dragThreshold()
@@ -66,9 +64,7 @@ void KxQMapCoordItemUpdater::setDragThreshold(int threshold)
   myDragThreshold = KXQ_ASSERT_TEXT(threshold >= 0, "d >= 0", UNIT) ? threshold : 0;
 }
 
-KxQMapCoordItemSnapUpdater::KxQMapCoordItemSnapUpdater(KxQMap* map) : KxQMapCoordItemUpdater(map)
-{
-}
+KxQMapCoordItemSnapUpdater::KxQMapCoordItemSnapUpdater(KxQMap *map) : KxQMapCoordItemUpdater(map) {}
 
 bool KxQMapCoordItemSnapUpdater::isSnapOn()
 {
@@ -80,13 +76,13 @@ void KxQMapCoordItemSnapUpdater::setSnapOn(bool isOn)
   ourIsSnapOn.store(isOn);
 }
 
-void KxQMapCoordItemSnapUpdater::beginUpdate(const QPointF& point, double scale)
+void KxQMapCoordItemSnapUpdater::beginUpdate(const QPointF &point, double scale)
 {
   myLastPoint = point;
   startAt(point, scale);
 }
 
-void KxQMapCoordItemSnapUpdater::continueUpdate(const QPointF& point, double scale)
+void KxQMapCoordItemSnapUpdater::continueUpdate(const QPointF &point, double scale)
 {
   const QPointF ref = referencePoint();
   const double dx = point.x() - ref.x();
@@ -100,7 +96,7 @@ void KxQMapCoordItemSnapUpdater::continueUpdate(const QPointF& point, double sca
   moveTo(moved, scale);
 }
 
-QPointF KxQMapCoordItemSnapUpdater::snapPoint(const QPointF& ref, const QPointF& p, double dx,
+QPointF KxQMapCoordItemSnapUpdater::snapPoint(const QPointF &ref, const QPointF &p, double dx,
                                               double dy, double d)
 {
   QPointF result = p;

@@ -28,15 +28,14 @@ namespace
 const QString DATA_POINT_TYPE = QStringLiteral("DataPoint");
 } // namespace
 
-KxQMapData::KxQMapData(const QString& mapId, QObject* producer)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(UNIT),
-    myImpl(new KxQMapDataImpl()), myMapToolkitId(0),
-    myTaskModel(nullptr), myPrototypeMgr(nullptr), myAutoNumMgr(nullptr)
+KxQMapData::KxQMapData(const QString &mapId, QObject *producer)
+    : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(UNIT), myImpl(new KxQMapDataImpl()),
+      myMapToolkitId(0), myTaskModel(nullptr), myPrototypeMgr(nullptr), myAutoNumMgr(nullptr)
 {
   setObjectName(QStringLiteral("Map Data"));
   myImpl->myProducerPtr = producer;
   myImpl->myMapId = mapId;
-  qDebug("%s KxQMapData created (0x%p)", qPrintable(mapId), static_cast<void*>(this));
+  qDebug("%s KxQMapData created (0x%p)", qPrintable(mapId), static_cast<void *>(this));
   if (!mapId.isNull())
   {
     Guard guard(*this);
@@ -49,10 +48,10 @@ KxQMapData::KxQMapData(const QString& mapId, QObject* producer)
 KxQMapData::~KxQMapData()
 {
   const QByteArray id = myImpl->myMapId.toUtf8();
-  qDebug("%s KxQMapData destructor called (0x%p)", id.constData(), static_cast<void*>(this));
+  qDebug("%s KxQMapData destructor called (0x%p)", id.constData(), static_cast<void *>(this));
   myImpl->myProducerPtr.clear();
   // Goals that go with the map make no task on the way.
-  for (const KxQMapDataImpl::DueGoalTask& due : myImpl->myDueGoalTasks)
+  for (const KxQMapDataImpl::DueGoalTask &due : myImpl->myDueGoalTasks)
     if (due.isDue && due.goal != nullptr)
       due.goal->setObjectTaskDue(false);
   myImpl->myDueGoalTasks.clear();
@@ -70,11 +69,11 @@ KxQMapData::~KxQMapData()
     myAutoNumMgr->disconnectFromMapData();
   delete myAutoNumMgr;
   myAutoNumMgr = nullptr;
-  qDebug("%s KxQMapData destructor completed (0x%p)", id.constData(), static_cast<void*>(this));
+  qDebug("%s KxQMapData destructor completed (0x%p)", id.constData(), static_cast<void *>(this));
   // The objects go with the map as its QObject children.
 }
 
-QMutex* KxQMapData::mutex()
+QMutex *KxQMapData::mutex()
 {
   return &myMutex;
 }
@@ -104,12 +103,12 @@ void KxQMapData::setInitialized(bool value)
         myImpl->settleTaken(set);
         lists = myImpl->myObjects[set];
       }
-      for (const auto& entry : lists)
+      for (const auto &entry : lists)
       {
-        KxQCoordDataSubject* firstObj = entry.second.value(0, nullptr);
+        KxQCoordDataSubject *firstObj = entry.second.value(0, nullptr);
         if (!KXQ_ASSERT(firstObj != NULL, UNIT) || !firstObj->hasChildObjectParams())
           continue;
-        for (KxQCoordDataSubject* obj : entry.second)
+        for (KxQCoordDataSubject *obj : entry.second)
           if (KXQ_ASSERT(obj != NULL, UNIT))
             obj->createFullParams(this, false);
       }
@@ -156,12 +155,12 @@ void KxQMapData::destroyMapDataLater()
     myAutoNumMgr->disconnectFromMapData();
 }
 
-void KxQMapData::setMapProducer(QObject* producer)
+void KxQMapData::setMapProducer(QObject *producer)
 {
   myImpl->myProducerPtr = producer;
 }
 
-QObject* KxQMapData::mapProducer()
+QObject *KxQMapData::mapProducer()
 {
   return myImpl->myProducerPtr.data();
 }
@@ -172,7 +171,7 @@ QString KxQMapData::mapId()
   return myImpl->myMapId;
 }
 
-void KxQMapData::setMapId(const QString& mapId)
+void KxQMapData::setMapId(const QString &mapId)
 {
   QString oldId;
   {
@@ -201,7 +200,7 @@ namespace
 class PostScope
 {
 public:
-  explicit PostScope(const KxQMapData* map)
+  explicit PostScope(const KxQMapData *map)
   {
     if (ourMap != nullptr || KxQPostBatch::isOpen() || QThread::currentThread() == map->thread())
       return;
@@ -218,30 +217,30 @@ public:
     KxQPostBatch::end();
     ourMap = nullptr;
   }
-  PostScope(const PostScope&) = delete;
-  PostScope& operator=(const PostScope&) = delete;
+  PostScope(const PostScope &) = delete;
+  PostScope &operator=(const PostScope &) = delete;
 
   /// Whether the calling thread batches its posts for a map: then any
   /// map's posts join the batch, to keep their order.
   static bool isBatching() { return ourMap != nullptr; }
 
 private:
-  static thread_local const KxQMapData* ourMap;
+  static thread_local const KxQMapData *ourMap;
   bool myIsOwn = false;
 };
-thread_local const KxQMapData* PostScope::ourMap = nullptr;
+thread_local const KxQMapData *PostScope::ourMap = nullptr;
 
 /// Whether the posts for the objects made from a load's lines are batched:
 /// batches go through the GUI thread, so a map of another thread keeps its
 /// objects' posts as they were.
-bool isLineBatchWanted(const KxQMapData* map)
+bool isLineBatchWanted(const KxQMapData *map)
 {
   return QCoreApplication::instance() != nullptr &&
          map->thread() == QCoreApplication::instance()->thread();
 }
 } // namespace
 
-bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set)
+bool KxQMapData::addObject(const QString &type, KxQCoordDataSubject *object, bool flag, int set)
 {
   if (!KXQ_ASSERT((object != NULL) && (!KxQ::isStringEmpty(type)), UNIT))
     return false;
@@ -309,7 +308,7 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   return true;
 }
 
-bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
+bool KxQMapData::takeObject(KxQCoordDataSubject *object, bool flag, int set)
 {
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return false;
@@ -351,11 +350,13 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   if (!isDataLineType(type) && object->taskListCount() <= 0)
     makeDueObjectTask(object);
   object->setMapData(nullptr, true);
-  KxQChildList::detach(this, object, childSlot, [this](QObject* other, int slot) {
-    const auto moved = myImpl->myFiled.find(other);
-    if (moved != myImpl->myFiled.end())
-      moved->childSlot = slot;
-  });
+  KxQChildList::detach(this, object, childSlot,
+                       [this](QObject *other, int slot)
+                       {
+                         const auto moved = myImpl->myFiled.find(other);
+                         if (moved != myImpl->myFiled.end())
+                           moved->childSlot = slot;
+                       });
   if (isDataLineType(type))
     adjustDataLineCount(type, -1);
   else
@@ -370,11 +371,11 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   return true;
 }
 
-bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
-                              KxQCoordDataSubject* object, bool flag)
+bool KxQMapData::changeObject(const QString &newType, const QString &oldType,
+                              KxQCoordDataSubject *object, bool flag)
 {
   if (!KXQ_ASSERT_TEXT((!KxQ::isStringEmpty(newType)) && (!KxQ::isStringEmpty(oldType)) &&
-                         (object != NULL),
+                           (object != NULL),
                        "(!KxQ::isStringEmpty(newType)) && (!KxQ::isStringEmpty(oldType)) && "
                        "(object != NULL)",
                        UNIT))
@@ -387,11 +388,11 @@ bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
   myImpl->settleTaken(ACTIVE_OBJECTS);
   makeDataLineObjects(key(oldType));
   makeDataLineObjects(key(newType));
-  KxQMapDataImpl::TypeMap& active = myImpl->myObjects[ACTIVE_OBJECTS];
+  KxQMapDataImpl::TypeMap &active = myImpl->myObjects[ACTIVE_OBJECTS];
   auto it = active.find(key(oldType));
   if (it != active.end() && it->second.removeAll(object) > 0)
   {
-    QList<KxQCoordDataSubject*>& newList = active[key(newType)];
+    QList<KxQCoordDataSubject *> &newList = active[key(newType)];
     setEdited(oldType, true);
     setEdited(newType, true);
     adjustDataLineCount(oldType, -1);
@@ -409,7 +410,7 @@ bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
   return result;
 }
 
-void KxQMapData::addDataLines(const QString& lineType, QVector<QLine> lines)
+void KxQMapData::addDataLines(const QString &lineType, QVector<QLine> lines)
 {
   if (!KXQ_ASSERT(!KxQ::isStringEmpty(lineType), UNIT) || lines.isEmpty())
     return;
@@ -422,9 +423,9 @@ void KxQMapData::addDataLines(const QString& lineType, QVector<QLine> lines)
   if (isInitialized() || !isDataLineType(lineType) ||
       (filed != myImpl->myObjects[ACTIVE_OBJECTS].end() && !filed->second.isEmpty()))
   {
-    for (const QLine& segment : qAsConst(lines))
+    for (const QLine &segment : qAsConst(lines))
     {
-      auto* line = new KxQLineData(segment.p1(), segment.p2());
+      auto *line = new KxQLineData(segment.p1(), segment.p2());
       line->setType(lineType);
       addObject(lineType, line, false, ACTIVE_OBJECTS);
     }
@@ -434,7 +435,7 @@ void KxQMapData::addDataLines(const QString& lineType, QVector<QLine> lines)
   adjustDataLineCount(lineType, lines.size());
 }
 
-void KxQMapData::makeDataLineObjects(const std::string& typeKey, int maxCount)
+void KxQMapData::makeDataLineObjects(const std::string &typeKey, int maxCount)
 {
   const auto pending = myImpl->myPendingLines.find(typeKey);
   if (pending == myImpl->myPendingLines.end())
@@ -457,13 +458,13 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey, int maxCount)
   // The new lines' own notices reach their thread as one batch, in order,
   // before the map is unlocked: nobody else knows the lines before that.
   const KxQPostBatch::Scope posts(isLineBatchWanted(this), true);
-  QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
+  QList<KxQCoordDataSubject *> &list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
   list.reserve(list.size() + lines.size());
   // Asked for on another thread, the objects still live in the map's.
   const bool isOtherThread = QThread::currentThread() != thread();
-  for (const QLine& segment : lines)
+  for (const QLine &segment : lines)
   {
-    auto* line = new KxQLineData(segment.p1(), segment.p2());
+    auto *line = new KxQLineData(segment.p1(), segment.p2());
     if (isOtherThread)
       line->moveToThread(thread());
     line->setType(type);
@@ -481,23 +482,23 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey, int maxCount)
   }
 }
 
-QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType)
+QVector<QLine> KxQMapData::dataLineSegments(const QString &lineType)
 {
   return dataLineSegments(lineType, nullptr, nullptr);
 }
 
-QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType,
-                                            QList<KxQCoordDataSubject*>* objectsRead,
-                                            QList<KxQCoordDataSubject*>* withParent)
+QVector<QLine> KxQMapData::dataLineSegments(const QString &lineType,
+                                            QList<KxQCoordDataSubject *> *objectsRead,
+                                            QList<KxQCoordDataSubject *> *withParent)
 {
   QVector<QLine> result;
   dataLineSegments(lineType, &result, objectsRead, withParent);
   return result;
 }
 
-void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines,
-                                  QList<KxQCoordDataSubject*>* objectsRead,
-                                  QList<KxQCoordDataSubject*>* withParent)
+void KxQMapData::dataLineSegments(const QString &lineType, QVector<QLine> *lines,
+                                  QList<KxQCoordDataSubject *> *objectsRead,
+                                  QList<KxQCoordDataSubject *> *withParent)
 {
   Guard guard(*this);
   // An unshared vector is emptied in place and keeps its storage; a shared
@@ -514,14 +515,16 @@ void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines
   const auto pending = myImpl->myPendingLines.find(typeKey);
   myImpl->settleTaken(ACTIVE_OBJECTS);
   const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
-  const bool hasFiled = filed != myImpl->myObjects[ACTIVE_OBJECTS].end() && !filed->second.isEmpty();
+  const bool hasFiled =
+      filed != myImpl->myObjects[ACTIVE_OBJECTS].end() && !filed->second.isEmpty();
   if (pending != myImpl->myPendingLines.end() && !hasFiled)
   {
     *lines = pending->second;
     return;
   }
   // Lines partly made: the objects' lines, then those still waiting.
-  const auto appendPending = [&] {
+  const auto appendPending = [&]
+  {
     if (pending != myImpl->myPendingLines.end())
       *lines += pending->second;
   };
@@ -531,7 +534,7 @@ void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines
     return;
   }
   // Walked as const: a copy handed out must not make the list detach.
-  const QList<KxQCoordDataSubject*>& list = filed->second;
+  const QList<KxQCoordDataSubject *> &list = filed->second;
   if (objectsRead != nullptr)
     *objectsRead = list;
   lines->reserve(list.size());
@@ -542,12 +545,12 @@ void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines
     linesLock = std::unique_lock<KxQDataSubject>(*list.first());
   // One buffer for every line's points.
   QPolygon points;
-  for (KxQCoordDataSubject* subject : list)
+  for (KxQCoordDataSubject *subject : list)
   {
     // Asked while the object is at hand, rather than in a second walk.
     if (withParent != nullptr && subject != nullptr && subject->parentObject() != nullptr)
       withParent->append(subject);
-    if (auto* line = qobject_cast<KxQLineData*>(subject))
+    if (auto *line = qobject_cast<KxQLineData *>(subject))
     {
       line->points(&points);
       if (points.size() == 2)
@@ -557,7 +560,7 @@ void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines
   appendPending();
 }
 
-int KxQMapData::makeDataLines(const QString& lineType, int maxCount)
+int KxQMapData::makeDataLines(const QString &lineType, int maxCount)
 {
   Guard guard(*this);
   const std::string typeKey = key(lineType);
@@ -566,7 +569,7 @@ int KxQMapData::makeDataLines(const QString& lineType, int maxCount)
   return pending == myImpl->myPendingLines.end() ? 0 : pending->second.size();
 }
 
-bool KxQMapData::hasUnmadeDataLines(const QString& lineType)
+bool KxQMapData::hasUnmadeDataLines(const QString &lineType)
 {
   Guard guard(*this);
   const std::string typeKey = key(lineType);
@@ -578,19 +581,19 @@ bool KxQMapData::hasUnmadeDataLines(const QString& lineType)
   return filed == myImpl->myObjects[ACTIVE_OBJECTS].end() || filed->second.isEmpty();
 }
 
-QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
+QList<KxQCoordDataSubject *> KxQMapData::objects(const QString &type, int set)
 {
   if (set < 0 || set >= OBJECT_SET_COUNT)
-    return QList<KxQCoordDataSubject*>();
+    return QList<KxQCoordDataSubject *>();
   Guard guard(*this);
   if (set == ACTIVE_OBJECTS)
     makeDataLineObjects(key(type));
   myImpl->settleTaken(set);
   auto it = myImpl->myObjects[set].find(key(type));
-  return it != myImpl->myObjects[set].end() ? it->second : QList<KxQCoordDataSubject*>();
+  return it != myImpl->myObjects[set].end() ? it->second : QList<KxQCoordDataSubject *>();
 }
 
-int KxQMapData::objects(const QString& type, QList<KxQCoordDataSubject*>* out)
+int KxQMapData::objects(const QString &type, QList<KxQCoordDataSubject *> *out)
 {
   Guard guard(*this);
   makeDataLineObjects(key(type));
@@ -603,8 +606,8 @@ int KxQMapData::objects(const QString& type, QList<KxQCoordDataSubject*>* out)
   return it->second.size();
 }
 
-KxQCoordDataSubject* KxQMapData::findObject(const QString& name, int set, bool caseSensitive,
-                                            const QString& type)
+KxQCoordDataSubject *KxQMapData::findObject(const QString &name, int set, bool caseSensitive,
+                                            const QString &type)
 {
   if (name.isEmpty() || set < 0 || set >= OBJECT_SET_COUNT)
     return nullptr;
@@ -613,14 +616,14 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, int set, bool c
   if (indexed != myImpl->myTagIndex.constEnd())
     return indexed.value();
   myImpl->settleTaken(set);
-  for (const auto& entry : myImpl->myObjects[set])
+  for (const auto &entry : myImpl->myObjects[set])
   {
     const QString listType = QString::fromUtf8(entry.first.c_str());
     if ((!type.isEmpty() && listType != type) || isDataLineType(listType) ||
         listType == DATA_POINT_TYPE)
       continue;
-    KxQCoordDataSubject* match = nullptr;
-    for (KxQCoordDataSubject* obj : entry.second)
+    KxQCoordDataSubject *match = nullptr;
+    for (KxQCoordDataSubject *obj : entry.second)
       if (obj != nullptr && obj->isTag(name, caseSensitive))
         match = obj;
     if (match != nullptr)
@@ -629,13 +632,13 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, int set, bool c
   return nullptr;
 }
 
-KxQCoordDataSubject* KxQMapData::findObject(const QString& name, bool caseSensitive,
-                                            const QString& type)
+KxQCoordDataSubject *KxQMapData::findObject(const QString &name, bool caseSensitive,
+                                            const QString &type)
 {
   return findObject(name, ACTIVE_OBJECTS, caseSensitive, type);
 }
 
-KxQCoordDataSubject* KxQMapData::findObject(int objectId, const QString& type)
+KxQCoordDataSubject *KxQMapData::findObject(int objectId, const QString &type)
 {
   Guard guard(*this);
   makeDataLineObjects(key(type));
@@ -643,14 +646,14 @@ KxQCoordDataSubject* KxQMapData::findObject(int objectId, const QString& type)
   auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
   if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return nullptr;
-  for (KxQCoordDataSubject* obj : it->second)
+  for (KxQCoordDataSubject *obj : it->second)
     if (obj != nullptr && obj->objectId() == objectId)
       return obj;
   return nullptr;
 }
 
-bool KxQMapData::isNameExists(const QString& name, QString* conflict,
-                              KxQCoordDataSubject* excludedObject, KxQTaskData* excludedTask)
+bool KxQMapData::isNameExists(const QString &name, QString *conflict,
+                              KxQCoordDataSubject *excludedObject, KxQTaskData *excludedTask)
 {
   if (conflict != nullptr)
     *conflict = QString(QLatin1String(""));
@@ -674,8 +677,8 @@ bool KxQMapData::isNameExists(const QString& name, QString* conflict,
     return false;
   for (int list = 0; list < TASK_LIST_COUNT; ++list)
   {
-    KxQTaskListData* tasks = taskList(list);
-    KxQTaskData* hit = tasks != nullptr ? tasks->findTask(name) : nullptr;
+    KxQTaskListData *tasks = taskList(list);
+    KxQTaskData *hit = tasks != nullptr ? tasks->findTask(name) : nullptr;
     if (hit == nullptr)
       continue;
     if (hit == excludedTask)
@@ -684,8 +687,8 @@ bool KxQMapData::isNameExists(const QString& name, QString* conflict,
       *conflict = tasks->typeName();
     return true;
   }
-  KxQMapPrototypeMgr* mgr = prototypeMgr();
-  for (const QString& type : mgr->registeredTypes())
+  KxQMapPrototypeMgr *mgr = prototypeMgr();
+  for (const QString &type : mgr->registeredTypes())
   {
     if (type == name)
     {
@@ -704,7 +707,7 @@ bool KxQMapData::isNameExists(const QString& name, QString* conflict,
   return false;
 }
 
-QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& currentName)
+QString KxQMapData::autoGenerateObjectName(const QString &type, const QString &currentName)
 {
   Guard guard(*this);
   const QString prefix = prototypeMgr()->toDisplay(type);
@@ -713,7 +716,7 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
   {
     bool ok = false;
     const qint64 value =
-      currentName.right(currentName.length() - prefix.length()).toLongLong(&ok, 10);
+        currentName.right(currentName.length() - prefix.length()).toLongLong(&ok, 10);
     if (ok && value + 1 > 0)
       start = value + 1;
   }
@@ -726,7 +729,7 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
   // checked against every kind of name as before. A prefix that ends in a
   // digit splits its names elsewhere: tried one by one.
   const bool isIndexed = prefix.isEmpty() || !prefix.back().isDigit();
-  const auto& numbered = myImpl->numberedNames();
+  const auto &numbered = myImpl->numberedNames();
   const auto numbers = isIndexed ? numbered.constFind(prefix.toLower()) : numbered.constEnd();
   for (qint64 refused = 0;; ++refused)
   {
@@ -744,14 +747,13 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
       qDebug("KxQMapData::autoGenerateObjectName() haven't found suitable index for %s (count = "
              "%lli firstIndex = %lli)",
              qPrintable(type), refused, start);
-      qDebug("KxQMapData::autoGenerateObjectName() error generating name for %s",
-             qPrintable(type));
+      qDebug("KxQMapData::autoGenerateObjectName() error generating name for %s", qPrintable(type));
       return QString();
     }
   }
 }
 
-void KxQMapData::addObjectName(const QString& name, const QString& type)
+void KxQMapData::addObjectName(const QString &name, const QString &type)
 {
   const QString prefix = prototypeMgr()->toDisplay(type);
   // The prefix is a display text: matched literally. Most names hold no
@@ -786,9 +788,9 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
     thread_local QHash<QString, QRegularExpression> patterns;
     auto found = patterns.find(prefix);
     if (found == patterns.end())
-      found = patterns.insert(prefix, QRegularExpression(QRegularExpression::escape(prefix) +
-                                                           QStringLiteral("(\\d+)"),
-                                                         QRegularExpression::CaseInsensitiveOption));
+      found = patterns.insert(
+          prefix, QRegularExpression(QRegularExpression::escape(prefix) + QStringLiteral("(\\d+)"),
+                                     QRegularExpression::CaseInsensitiveOption));
     const QRegularExpressionMatch match = found.value().match(name, at);
     if (match.hasMatch())
     {
@@ -806,13 +808,13 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
            qPrintable(name), qPrintable(type), qPrintable(digits.toString()));
     return;
   }
-  int& counter = myImpl->myNameCounters.emplace(key(prefix), number).first->second;
+  int &counter = myImpl->myNameCounters.emplace(key(prefix), number).first->second;
   if (number > counter)
     counter = number;
 }
 
-void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
-                              KxQCoordDataSubject* object)
+void KxQMapData::renameObject(const QString &oldTag, const QString &newTag,
+                              KxQCoordDataSubject *object)
 {
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return;
@@ -849,7 +851,7 @@ void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
   postObjectSignal(SIGNAL_OBJECT_RENAMED, type, object->objectId());
 }
 
-void KxQMapData::childEvent(QChildEvent* event)
+void KxQMapData::childEvent(QChildEvent *event)
 {
   // Deleted (or given another parent) without being taken first.
   if (event->type() == QEvent::ChildRemoved)
@@ -857,7 +859,7 @@ void KxQMapData::childEvent(QChildEvent* event)
   KxQDataSubject::childEvent(event);
 }
 
-void KxQMapData::forgetObject(const QObject* child)
+void KxQMapData::forgetObject(const QObject *child)
 {
   // Nothing to keep once the map itself is being destroyed.
   if (myImpl == nullptr)
@@ -873,10 +875,10 @@ void KxQMapData::forgetObject(const QObject* child)
     const KxQMapDataImpl::Filed record = filed.value();
     myImpl->myFiled.erase(filed);
     myImpl->settleTaken(record.set);
-    KxQMapDataImpl::TypeMap& lists = myImpl->myObjects[record.set];
+    KxQMapDataImpl::TypeMap &lists = myImpl->myObjects[record.set];
     const auto list = lists.find(record.typeKey);
     if (list == lists.end() || list->second.removeAll(record.object) == 0)
-      for (auto& entry : lists)
+      for (auto &entry : lists)
         entry.second.removeAll(record.object);
     if (!record.tag.isEmpty() && myImpl->myTagIndex.value(record.tag, nullptr) == record.object)
       myImpl->myTagIndex.remove(record.tag);
@@ -923,7 +925,7 @@ void KxQMapData::removeRobotId(int robotId)
     postSignal(SIGNAL_ROBOT_REMOVED, robotId);
 }
 
-KxQMapPrototypeMgr* KxQMapData::prototypeMgr()
+KxQMapPrototypeMgr *KxQMapData::prototypeMgr()
 {
   Guard guard(*this);
   if (myPrototypeMgr == nullptr)
@@ -931,36 +933,36 @@ KxQMapPrototypeMgr* KxQMapData::prototypeMgr()
   return myPrototypeMgr;
 }
 
-KxQObjectAutoNumMgr* KxQMapData::autoNumMgr()
+KxQObjectAutoNumMgr *KxQMapData::autoNumMgr()
 {
   return myAutoNumMgr;
 }
 
-void KxQMapData::postSaveComplete(bool isSuccess, const QString& errorMsg)
+void KxQMapData::postSaveComplete(bool isSuccess, const QString &errorMsg)
 {
   postSignal(SIGNAL_SAVE_COMPLETE, isSuccess, errorMsg);
 }
 
-void KxQMapData::postReadComplete(bool isSuccess, const QString& errorMsg)
+void KxQMapData::postReadComplete(bool isSuccess, const QString &errorMsg)
 {
   postSignal(SIGNAL_READ_COMPLETE, isSuccess, errorMsg);
 }
 
-void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& second)
+void KxQMapData::postSignal(int code, const QVariant &first, const QVariant &second)
 {
-  QEvent* event = new KxQHeldArgsSignalEvent(code, first, second);
+  QEvent *event = new KxQHeldArgsSignalEvent(code, first, second);
   if (PostScope::isBatching())
     KxQPostBatch::post(this, event);
   else
     QCoreApplication::postEvent(this, event);
 }
 
-void KxQMapData::postObjectSignal(int code, const QString& type, int objectId)
+void KxQMapData::postObjectSignal(int code, const QString &type, int objectId)
 {
   postSignal(code, type, objectId);
 }
 
-void KxQMapData::customEvent(QEvent* event)
+void KxQMapData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
@@ -969,13 +971,12 @@ void KxQMapData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   const QVariant first = signalEvent->myArg1 != nullptr ? *signalEvent->myArg1 : QVariant();
   const QVariant second = signalEvent->myArg2 != nullptr ? *signalEvent->myArg2 : QVariant();
   // Made only for the signals that carry them: an object's id is no text.
-  auto textOf = [](const QVariant& value) {
-    return value.isValid() ? value.toString() : QString(QLatin1String(""));
-  };
+  auto textOf = [](const QVariant &value)
+  { return value.isValid() ? value.toString() : QString(QLatin1String("")); };
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_ROBOT_ADDED:

@@ -24,23 +24,23 @@
 
 namespace KxQMapDataDetail
 {
-constexpr const char* UNIT = "KxQMap/KxQMapData";
+constexpr const char *UNIT = "KxQMap/KxQMapData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
 
 /// Scan type names compare without regard to case.
 struct NoCaseLess
 {
-  bool operator()(const std::string& a, const std::string& b) const
+  bool operator()(const std::string &a, const std::string &b) const
   {
     return KxUtil::compareNoCase(a, b) < 0;
   }
 };
 
-inline std::string key(const QString& text)
+inline std::string key(const QString &text)
 {
   // Type names are plain ASCII: made without the UTF-8 buffer.
-  const QChar* chars = text.constData();
+  const QChar *chars = text.constData();
   const int size = text.size();
   std::string result(size_t(size), '\0');
   for (int i = 0; i < size; ++i)
@@ -66,7 +66,7 @@ struct NameKey
 {
   QString text;
 
-  static NameKey of(const QString& name)
+  static NameKey of(const QString &name)
   {
     for (const QChar c : name)
       if (c.unicode() >= 0x80)
@@ -74,7 +74,7 @@ struct NameKey
     return NameKey{name};
   }
   /// The text's ASCII letters in lower case, in place.
-  static void lowerAscii(QString* text)
+  static void lowerAscii(QString *text)
   {
     for (int i = 0; i < text->size(); ++i)
     {
@@ -85,23 +85,23 @@ struct NameKey
   }
 };
 
-inline bool operator==(const NameKey& a, const NameKey& b)
+inline bool operator==(const NameKey &a, const NameKey &b)
 {
   const int size = a.text.size();
   if (size != b.text.size())
     return false;
-  const QChar* x = a.text.constData();
-  const QChar* y = b.text.constData();
+  const QChar *x = a.text.constData();
+  const QChar *y = b.text.constData();
   for (int i = 0; i < size; ++i)
     if (asciiLower(x[i].unicode()) != asciiLower(y[i].unicode()))
       return false;
   return true;
 }
 
-inline uint qHash(const NameKey& key, uint seed = 0)
+inline uint qHash(const NameKey &key, uint seed = 0)
 {
   uint h = seed;
-  const QChar* chars = key.text.constData();
+  const QChar *chars = key.text.constData();
   for (int i = 0; i < key.text.size(); ++i)
     h = 31 * h + asciiLower(chars[i].unicode());
   return h;
@@ -116,7 +116,7 @@ public:
   /// Splits a lower-case name into its stem and the decimal number that
   /// ends it; false for a name that ends in no digit, in a number with a
   /// leading zero or in one too large to count.
-  static bool split(const QString& name, QString* stem, qint64* number)
+  static bool split(const QString &name, QString *stem, qint64 *number)
   {
     int at = name.size();
     while (at > 0 && name.at(at - 1) >= QLatin1Char('0') && name.at(at - 1) <= QLatin1Char('9'))
@@ -208,11 +208,11 @@ private:
 
 struct KxQMapDataImpl
 {
-  typedef std::map<std::string, QList<KxQCoordDataSubject*>> TypeMap;
+  typedef std::map<std::string, QList<KxQCoordDataSubject *>> TypeMap;
 
   ~KxQMapDataImpl()
   {
-    for (auto& entry : myScans)
+    for (auto &entry : myScans)
       delete entry.second;
     delete mySummaryScan;
     delete myScanFileInfo;
@@ -221,8 +221,8 @@ struct KxQMapDataImpl
   QPointer<QObject> myProducerPtr;
   QString myMapId;
 
-  std::map<std::string, KxQMapScan*, KxQMapDataDetail::NoCaseLess> myScans;
-  KxQMapScan* mySummaryScan = nullptr;
+  std::map<std::string, KxQMapScan *, KxQMapDataDetail::NoCaseLess> myScans;
+  KxQMapScan *mySummaryScan = nullptr;
   QStringList myScanTypes;
   QStringList myDataLineTypes;
   QMap<QString, QString> myScanTypeDisplay;
@@ -232,12 +232,12 @@ struct KxQMapDataImpl
   /// type; they come before any object filed under the type.
   std::map<std::string, QVector<QLine>> myPendingLines;
   /// Every named object but type prototypes, by exact tag.
-  QHash<QString, KxQCoordDataSubject*> myTagIndex;
+  QHash<QString, KxQCoordDataSubject *> myTagIndex;
   /// Where a filed object is held, so that it can be taken out of every
   /// index without asking the object (which may be half destroyed).
   struct Filed
   {
-    KxQCoordDataSubject* object = nullptr;
+    KxQCoordDataSubject *object = nullptr;
     /// The tag as filed in myNames (in lower case there) and myTagIndex.
     QString tag;
     int set = KxQMapData::ACTIVE_OBJECTS;
@@ -248,31 +248,31 @@ struct KxQMapDataImpl
     int childSlot = -1;
   };
   /// Every filed object, by its QObject (as a child event names it).
-  QHash<const QObject*, Filed> myFiled;
+  QHash<const QObject *, Filed> myFiled;
   /// Entries of objects taken out since their list was last read, by set
   /// and type key (once per take): they leave their lists in one pass at
   /// the next read, so that taking many objects walks each list once. A
   /// taken entry lies before any later entry of the same address. Noted in
   /// order and counted at the read, in a table made at its full size: a
   /// take then neither allocates a node nor regrows a table.
-  std::map<std::string, std::vector<const KxQCoordDataSubject*>>
-    myTaken[KxQMapData::OBJECT_SET_COUNT];
+  std::map<std::string, std::vector<const KxQCoordDataSubject *>>
+      myTaken[KxQMapData::OBJECT_SET_COUNT];
 
   /// Takes the entries of taken objects out of a set's lists.
   void settleTaken(int set)
   {
-    for (auto& pending : myTaken[set])
+    for (auto &pending : myTaken[set])
     {
       const auto list = myObjects[set].find(pending.first);
       if (list == myObjects[set].end())
         continue;
-      QHash<const KxQCoordDataSubject*, int> taken;
+      QHash<const KxQCoordDataSubject *, int> taken;
       taken.reserve(int(pending.second.size()));
-      for (const KxQCoordDataSubject* object : pending.second)
+      for (const KxQCoordDataSubject *object : pending.second)
         ++taken[object];
-      auto& entries = list->second;
+      auto &entries = list->second;
       const auto kept = std::remove_if(entries.begin(), entries.end(),
-                                       [&taken](KxQCoordDataSubject* object)
+                                       [&taken](KxQCoordDataSubject *object)
                                        {
                                          const auto it = taken.find(object);
                                          if (it == taken.end() || it.value() <= 0)
@@ -291,14 +291,14 @@ struct KxQMapDataImpl
         settleTaken(set);
   }
   /// Filed objects by tag, letter case ignored (several may share one).
-  QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject*> myNames;
+  QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject *> myNames;
   /// The numbered names of myNames by lower-case stem: made from myNames
   /// when a name is first generated (a load files thousands of names and
   /// generates none), then kept with it.
   QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
   bool myIsNumberedNamesKept = false;
 
-  const QHash<QString, KxQMapDataDetail::NumberedNames>& numberedNames()
+  const QHash<QString, KxQMapDataDetail::NumberedNames> &numberedNames()
   {
     if (myIsNumberedNamesKept)
       return myNumberedNames;
@@ -311,14 +311,14 @@ struct KxQMapDataImpl
         numbered.emplace_back(stem, number);
     // In order, each run grows at the end of its tree.
     std::sort(numbered.begin(), numbered.end());
-    for (const auto& entry : numbered)
+    for (const auto &entry : numbered)
       myNumberedNames[entry.first].add(entry.second);
     myIsNumberedNamesKept = true;
     return myNumberedNames;
   }
 
   /// The lower-case stem and number of a numbered name.
-  static bool splitName(const KxQMapDataDetail::NameKey& name, QString* stem, qint64* number)
+  static bool splitName(const KxQMapDataDetail::NameKey &name, QString *stem, qint64 *number)
   {
     if (!KxQMapDataDetail::NumberedNames::split(name.text, stem, number))
       return false;
@@ -327,7 +327,7 @@ struct KxQMapDataImpl
   }
 
   /// Files a tag in myNames and the numbered names.
-  void addName(const QString& tag, KxQCoordDataSubject* object)
+  void addName(const QString &tag, KxQCoordDataSubject *object)
   {
     const KxQMapDataDetail::NameKey name = KxQMapDataDetail::NameKey::of(tag);
     myNames.insert(name, object);
@@ -337,7 +337,7 @@ struct KxQMapDataImpl
       myNumberedNames[stem].add(number);
   }
 
-  void removeName(const QString& tag, KxQCoordDataSubject* object)
+  void removeName(const QString &tag, KxQCoordDataSubject *object)
   {
     // Untagged objects are not filed by name.
     if (tag.isEmpty())
@@ -365,7 +365,7 @@ struct KxQMapDataImpl
   {
     QPointer<KxQCoordDataSubject> goal;
     /// The goal's key in the index, also once it is gone.
-    const QObject* key = nullptr;
+    const QObject *key = nullptr;
     QPointer<KxQTaskData> task;
     int row = -1;
     bool isDue = true;
@@ -376,8 +376,8 @@ struct KxQMapDataImpl
   };
   std::vector<DueGoalTask> myDueGoalTasks;
   /// The due entries by object.
-  QHash<const QObject*, size_t> myDueGoalTaskIndex;
-  KxQMapScanFileInfo* myScanFileInfo = nullptr;
+  QHash<const QObject *, size_t> myDueGoalTaskIndex;
+  KxQMapScanFileInfo *myScanFileInfo = nullptr;
   std::list<std::string> myRemainderLines;
   QString myChecksumFileName;
   char myChecksum[33] = {0};

@@ -17,21 +17,21 @@
 
 using namespace KxQMapDataDetail;
 
-const char* const KxQMapData::TEMPLATES_FEATURE = "Templates";
-const char* const KxQMapData::CHANGE_PROCESSING_FEATURE = "ChangeProcessing";
+const char *const KxQMapData::TEMPLATES_FEATURE = "Templates";
+const char *const KxQMapData::CHANGE_PROCESSING_FEATURE = "ChangeProcessing";
 
 namespace
 {
 const QString DATA_LINE_TYPE = QStringLiteral("DataLine");
 const QString DATA_POINT_TYPE = QStringLiteral("DataPoint");
 
-bool pointLess(const QPoint& a, const QPoint& b)
+bool pointLess(const QPoint &a, const QPoint &b)
 {
   return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
 }
 
 /// The stored points of a record, cut to what was filled.
-void trimToStored(KxQMapScan* scan)
+void trimToStored(KxQMapScan *scan)
 {
   if (int(scan->myPoints.size()) > scan->myPointIndex)
     scan->myPoints.resize(size_t(scan->myPointIndex));
@@ -39,9 +39,9 @@ void trimToStored(KxQMapScan* scan)
 
 /// Stores points after the stored ones: over entries already there, the
 /// rest appended.
-void storeNext(KxQMapScan* scan, const QPoint* points, int count)
+void storeNext(KxQMapScan *scan, const QPoint *points, int count)
 {
-  std::vector<QPoint>& stored = scan->myPoints;
+  std::vector<QPoint> &stored = scan->myPoints;
   const size_t at = size_t(scan->myPointIndex);
   if (stored.size() < at)
     stored.resize(at, QPoint(0, 0));
@@ -52,7 +52,7 @@ void storeNext(KxQMapScan* scan, const QPoint* points, int count)
 }
 
 /// After an edit the record holds exactly its stored points.
-void setStored(KxQMapScan* scan, std::vector<QPoint>&& points)
+void setStored(KxQMapScan *scan, std::vector<QPoint> &&points)
 {
   scan->myPoints = std::move(points);
   scan->myPointIndex = int(scan->myPoints.size());
@@ -70,7 +70,7 @@ int snap(int v, int resolution)
 // ---------------------------------------------------------------------------
 // Scan types
 
-void KxQMapData::addDefaultScanType(KxQMapScan* record)
+void KxQMapData::addDefaultScanType(KxQMapScan *record)
 {
   myImpl->myScanTypes.append(QString(QLatin1String("")));
   myImpl->myDataLineTypes.append(DATA_LINE_TYPE);
@@ -79,7 +79,7 @@ void KxQMapData::addDefaultScanType(KxQMapScan* record)
   registrar.registerDataLineType("DataLine", -40, prototypeMgr(), QString(), QString());
 }
 
-bool KxQMapData::addScanType(const QString& name)
+bool KxQMapData::addScanType(const QString &name)
 {
   if (hasScanType(name))
     return false;
@@ -92,7 +92,7 @@ bool KxQMapData::addScanType(const QString& name)
              qPrintable(myImpl->myScanTypes.first()));
     return true;
   }
-  KxQMapScan* record = nullptr;
+  KxQMapScan *record = nullptr;
   if (myImpl->myScanTypes.size() == 1 && myImpl->myScanTypes.first().isEmpty())
   {
     auto it = myImpl->myScans.find(std::string());
@@ -102,7 +102,7 @@ bool KxQMapData::addScanType(const QString& name)
       myImpl->myScans.erase(it);
       qDebug("KxQMapData::addScanType() scan type %s replaces default", qPrintable(name));
     }
-    for (auto& entry : myImpl->myScans)
+    for (auto &entry : myImpl->myScans)
       delete entry.second;
     myImpl->myScans.clear();
     myImpl->myScanTypes.clear();
@@ -110,9 +110,8 @@ bool KxQMapData::addScanType(const QString& name)
   }
   if (record == nullptr)
     record = new KxQMapScan();
-  const QString dataLineType = myImpl->myScanTypes.isEmpty()
-                                 ? DATA_LINE_TYPE
-                                 : name + QStringLiteral("_") + DATA_LINE_TYPE;
+  const QString dataLineType =
+      myImpl->myScanTypes.isEmpty() ? DATA_LINE_TYPE : name + QStringLiteral("_") + DATA_LINE_TYPE;
   const int index = myImpl->myScanTypes.size();
   myImpl->myScanTypes.append(name);
   myImpl->myDataLineTypes.append(dataLineType);
@@ -125,7 +124,7 @@ bool KxQMapData::addScanType(const QString& name)
   return true;
 }
 
-bool KxQMapData::removeScanType(const QString& name)
+bool KxQMapData::removeScanType(const QString &name)
 {
   if (!hasScanType(name))
     return false;
@@ -136,7 +135,7 @@ bool KxQMapData::removeScanType(const QString& name)
       position = i;
       break;
     }
-  KxQMapScan* record = nullptr;
+  KxQMapScan *record = nullptr;
   auto it = myImpl->myScans.find(key(name));
   if (it != myImpl->myScans.end())
   {
@@ -157,20 +156,20 @@ bool KxQMapData::removeScanType(const QString& name)
   return true;
 }
 
-bool KxQMapData::setScanTypes(const std::list<std::string>& names)
+bool KxQMapData::setScanTypes(const std::list<std::string> &names)
 {
   if (names.empty())
     return false;
-  KxQMapPrototypeMgr* mgr = prototypeMgr();
-  for (const QString& dataLineType : myImpl->myDataLineTypes)
+  KxQMapPrototypeMgr *mgr = prototypeMgr();
+  for (const QString &dataLineType : myImpl->myDataLineTypes)
     mgr->unregisterType(dataLineType, true, true);
   myImpl->myScanTypes.clear();
   myImpl->myDataLineTypes.clear();
-  for (auto& entry : myImpl->myScans)
+  for (auto &entry : myImpl->myScans)
     delete entry.second;
   myImpl->myScans.clear();
   int position = 0;
-  for (const std::string& name : names)
+  for (const std::string &name : names)
   {
     if (name.empty() && (position != 0 || names.size() > 1))
     {
@@ -184,7 +183,7 @@ bool KxQMapData::setScanTypes(const std::list<std::string>& names)
   return true;
 }
 
-bool KxQMapData::hasScanType(const QString& name)
+bool KxQMapData::hasScanType(const QString &name)
 {
   return myImpl->myScans.count(key(name)) > 0;
 }
@@ -195,7 +194,7 @@ QStringList KxQMapData::scanTypeList()
   return myImpl->myScanTypes;
 }
 
-QString KxQMapData::toScanTypeDisplay(const char* scanType)
+QString KxQMapData::toScanTypeDisplay(const char *scanType)
 {
   if (scanType == nullptr)
     return QString();
@@ -205,7 +204,7 @@ QString KxQMapData::toScanTypeDisplay(const char* scanType)
   return display.isEmpty() ? type : display;
 }
 
-void KxQMapData::setScanTypeDisplay(const char* scanType, const char* display)
+void KxQMapData::setScanTypeDisplay(const char *scanType, const char *display)
 {
   if (scanType == nullptr)
     return;
@@ -216,7 +215,7 @@ void KxQMapData::setScanTypeDisplay(const char* scanType, const char* display)
     myImpl->myScanTypeDisplay[QString::fromUtf8(scanType)] = QString::fromUtf8(display);
 }
 
-bool KxQMapData::isDataLineType(const QString& type)
+bool KxQMapData::isDataLineType(const QString &type)
 {
   if (type.isEmpty())
     return false;
@@ -226,7 +225,7 @@ bool KxQMapData::isDataLineType(const QString& type)
   return myImpl->myDataLineTypes.contains(type);
 }
 
-QString KxQMapData::getDataLineType(const char* scanType)
+QString KxQMapData::getDataLineType(const char *scanType)
 {
   if (scanType == nullptr)
     return QString();
@@ -237,7 +236,7 @@ QString KxQMapData::getDataLineType(const char* scanType)
   return i >= 0 ? myImpl->myDataLineTypes.at(i) : QString(QLatin1String(""));
 }
 
-QString KxQMapData::scanTypeOfDataLineType(const QString& dataLineType)
+QString KxQMapData::scanTypeOfDataLineType(const QString &dataLineType)
 {
   Guard guard(*this);
   if (dataLineType == DATA_LINE_TYPE)
@@ -246,9 +245,9 @@ QString KxQMapData::scanTypeOfDataLineType(const QString& dataLineType)
   return i >= 0 ? myImpl->myScanTypes.at(i) : QString(QLatin1String(""));
 }
 
-bool KxQMapData::adjustDataLineCount(const QString& dataLineType, int delta)
+bool KxQMapData::adjustDataLineCount(const QString &dataLineType, int delta)
 {
-  KxQMapScan* scan = nullptr;
+  KxQMapScan *scan = nullptr;
   if (isDataLineType(dataLineType))
   {
     Guard guard(*this);
@@ -258,9 +257,8 @@ bool KxQMapData::adjustDataLineCount(const QString& dataLineType, int delta)
     if (!scanType.isEmpty() || !myImpl->myScanTypes.isEmpty())
     {
       const auto it =
-        myImpl->myScans.find(key(scanType.isEmpty() ? myImpl->myScanTypes.first() : scanType));
-      scan = it != myImpl->myScans.end() ? it->second
-                                         : getMapScan(scanType.toUtf8().constData());
+          myImpl->myScans.find(key(scanType.isEmpty() ? myImpl->myScanTypes.first() : scanType));
+      scan = it != myImpl->myScans.end() ? it->second : getMapScan(scanType.toUtf8().constData());
     }
     if (scan != nullptr)
       scan->myLineCount += delta;
@@ -280,7 +278,7 @@ bool KxQMapData::adjustDataLineCount(const QString& dataLineType, int delta)
 // ---------------------------------------------------------------------------
 // Scan records
 
-KxQMapScan* KxQMapData::getMapScan(const char* scanType)
+KxQMapScan *KxQMapData::getMapScan(const char *scanType)
 {
   Guard guard(*this);
   if (scanType == nullptr)
@@ -310,15 +308,15 @@ void KxQMapData::updateSummaryScan()
   Guard guard(*this);
   if (myImpl->mySummaryScan == nullptr)
     myImpl->mySummaryScan = new KxQMapScan();
-  KxQMapScan* summary = myImpl->mySummaryScan;
+  KxQMapScan *summary = myImpl->mySummaryScan;
   summary->myMinPos = QPoint(INT_MAX, INT_MAX);
   summary->myMaxPos = QPoint(INT_MIN, INT_MIN);
   summary->myNumPoints = 0;
   summary->myResolution = -1;
   summary->myLineCount = 0;
-  for (const auto& entry : myImpl->myScans)
+  for (const auto &entry : myImpl->myScans)
   {
-    const KxQMapScan* cur = entry.second;
+    const KxQMapScan *cur = entry.second;
     if (!KXQ_ASSERT_TEXT(cur != nullptr, "curScan != NULL", UNIT))
       continue;
     summary->myMinPos.setX(std::min(summary->myMinPos.x(), cur->myMinPos.x()));
@@ -331,61 +329,61 @@ void KxQMapData::updateSummaryScan()
   }
 }
 
-QPoint KxQMapData::minPos(const char* scanType)
+QPoint KxQMapData::minPos(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr ? scan->myMinPos : QPoint(0, 0);
 }
 
-QPoint KxQMapData::maxPos(const char* scanType)
+QPoint KxQMapData::maxPos(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr ? scan->myMaxPos : QPoint(0, 0);
 }
 
-KxQDoubleRect KxQMapData::boundingRect(const char* scanType)
+KxQDoubleRect KxQMapData::boundingRect(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (scan == nullptr)
     return KxQDoubleRect();
   return KxQDoubleRect(scan->myMinPos.x(), scan->myMinPos.y(), scan->myMaxPos.x(),
                        scan->myMaxPos.y());
 }
 
-int KxQMapData::numPoints(const char* scanType)
+int KxQMapData::numPoints(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr ? scan->myNumPoints : 0;
 }
 
-int KxQMapData::resolution(const char* scanType)
+int KxQMapData::resolution(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr ? scan->myResolution : -1;
 }
 
-int KxQMapData::pointCount(const char* scanType)
+int KxQMapData::pointCount(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (scan == nullptr)
     return 0;
   return scanType == nullptr ? scan->myNumPoints : scan->myPointIndex;
 }
 
-int KxQMapData::lineCount(const char* scanType)
+int KxQMapData::lineCount(const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr ? scan->myLineCount : 0;
 }
 
-QPolygon KxQMapData::points(const char* scanType)
+QPolygon KxQMapData::points(const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -393,7 +391,7 @@ QPolygon KxQMapData::points(const char* scanType)
     return QPolygon();
   }
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (scan == nullptr)
     return QPolygon();
   QPolygon result(scan->myPointIndex);
@@ -401,7 +399,7 @@ QPolygon KxQMapData::points(const char* scanType)
   return result;
 }
 
-QPoint KxQMapData::pointAt(int index, const char* scanType)
+QPoint KxQMapData::pointAt(int index, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -409,13 +407,13 @@ QPoint KxQMapData::pointAt(int index, const char* scanType)
     return QPoint(0, 0);
   }
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (scan == nullptr || index < 0 || index >= scan->myPointIndex)
     return QPoint(0, 0);
   return scan->myPoints[size_t(index)];
 }
 
-void KxQMapData::setMinPos(const QPoint& pos, const char* scanType)
+void KxQMapData::setMinPos(const QPoint &pos, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -423,12 +421,12 @@ void KxQMapData::setMinPos(const QPoint& pos, const char* scanType)
     return;
   }
   Guard guard(*this);
-  if (KxQMapScan* scan = getMapScan(scanType))
+  if (KxQMapScan *scan = getMapScan(scanType))
     scan->myMinPos = pos;
   updateSummaryScan();
 }
 
-void KxQMapData::setMaxPos(const QPoint& pos, const char* scanType)
+void KxQMapData::setMaxPos(const QPoint &pos, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -436,12 +434,12 @@ void KxQMapData::setMaxPos(const QPoint& pos, const char* scanType)
     return;
   }
   Guard guard(*this);
-  if (KxQMapScan* scan = getMapScan(scanType))
+  if (KxQMapScan *scan = getMapScan(scanType))
     scan->myMaxPos = pos;
   updateSummaryScan();
 }
 
-void KxQMapData::setNumPoints(int count, const char* scanType)
+void KxQMapData::setNumPoints(int count, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -449,7 +447,7 @@ void KxQMapData::setNumPoints(int count, const char* scanType)
     return;
   }
   Guard guard(*this);
-  if (KxQMapScan* scan = getMapScan(scanType))
+  if (KxQMapScan *scan = getMapScan(scanType))
   {
     scan->myNumPoints = count;
     // Room only: the load fills the points in order, so nothing is zeroed
@@ -460,7 +458,7 @@ void KxQMapData::setNumPoints(int count, const char* scanType)
   updateSummaryScan();
 }
 
-void KxQMapData::setResolution(int resolution, const char* scanType)
+void KxQMapData::setResolution(int resolution, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -468,15 +466,15 @@ void KxQMapData::setResolution(int resolution, const char* scanType)
     return;
   }
   Guard guard(*this);
-  if (KxQMapScan* scan = getMapScan(scanType))
+  if (KxQMapScan *scan = getMapScan(scanType))
     scan->myResolution = resolution;
   updateSummaryScan();
 }
 
-bool KxQMapData::addNextPoint(const QPoint& point, const char* scanType)
+bool KxQMapData::addNextPoint(const QPoint &point, const char *scanType)
 {
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
     return false;
   if (!KXQ_ASSERT_TEXT(scan->myPointIndex < scan->myNumPoints,
@@ -486,12 +484,12 @@ bool KxQMapData::addNextPoint(const QPoint& point, const char* scanType)
   return true;
 }
 
-bool KxQMapData::addNextPoints(const QPoint* points, int count, const char* scanType)
+bool KxQMapData::addNextPoints(const QPoint *points, int count, const char *scanType)
 {
   if (count <= 0)
     return true;
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
     return false;
   if (!KXQ_ASSERT_TEXT(points != nullptr && count <= scan->myNumPoints - scan->myPointIndex,
@@ -501,12 +499,12 @@ bool KxQMapData::addNextPoints(const QPoint* points, int count, const char* scan
   return true;
 }
 
-bool KxQMapData::addNextPoints(std::vector<QPoint>&& points, const char* scanType)
+bool KxQMapData::addNextPoints(std::vector<QPoint> &&points, const char *scanType)
 {
   if (points.empty())
     return true;
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
     return false;
   if (!KXQ_ASSERT_TEXT(qint64(points.size()) <= qint64(scan->myNumPoints) - scan->myPointIndex,
@@ -522,10 +520,10 @@ bool KxQMapData::addNextPoints(std::vector<QPoint>&& points, const char* scanTyp
   return true;
 }
 
-void KxQMapData::addPoint(const QPoint& point, const char* scanType)
+void KxQMapData::addPoint(const QPoint &point, const char *scanType)
 {
   Guard guard(*this);
-  if (KxQMapScan* scan = getMapScan(scanType))
+  if (KxQMapScan *scan = getMapScan(scanType))
   {
     if (scan->myPointIndex < scan->myNumPoints)
       addNextPoint(point, scanType);
@@ -541,10 +539,10 @@ void KxQMapData::addPoint(const QPoint& point, const char* scanType)
   setEdited(POINT_DATA, true);
 }
 
-bool KxQMapData::addPointsLocked(KxQMapScan* scan, const QPolygon& points, const char* scanType)
+bool KxQMapData::addPointsLocked(KxQMapScan *scan, const QPolygon &points, const char *scanType)
 {
   const KxQDoubleRect bounds =
-    KxQ::boundsFromRect(points.boundingRect()).united(boundingRect(scanType));
+      KxQ::boundsFromRect(points.boundingRect()).united(boundingRect(scanType));
   trimToStored(scan);
   scan->myPoints.insert(scan->myPoints.end(), points.begin(), points.end());
   scan->myPointIndex = int(scan->myPoints.size());
@@ -556,7 +554,7 @@ bool KxQMapData::addPointsLocked(KxQMapScan* scan, const QPolygon& points, const
   return true;
 }
 
-bool KxQMapData::addPoints(const QPolygon& points, const char* scanType)
+bool KxQMapData::addPoints(const QPolygon &points, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -566,11 +564,11 @@ bool KxQMapData::addPoints(const QPolygon& points, const char* scanType)
   if (points.isEmpty())
     return true;
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr && addPointsLocked(scan, points, scanType);
 }
 
-bool KxQMapData::removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed)
+bool KxQMapData::removePointsLocked(KxQMapScan *scan, QVector<QPoint> removed)
 {
   if (removed.isEmpty())
     return true;
@@ -580,7 +578,7 @@ bool KxQMapData::removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed)
   kept.reserve(size_t(stored));
   for (int i = 0; i < stored; ++i)
   {
-    const QPoint& p = scan->myPoints[size_t(i)];
+    const QPoint &p = scan->myPoints[size_t(i)];
     if (!std::binary_search(removed.begin(), removed.end(), p, pointLess))
       kept.push_back(p);
   }
@@ -592,7 +590,7 @@ bool KxQMapData::removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed)
   return true;
 }
 
-bool KxQMapData::removePoints(QVector<QPoint> removed, const char* scanType)
+bool KxQMapData::removePoints(QVector<QPoint> removed, const char *scanType)
 {
   if (scanType == nullptr)
   {
@@ -600,12 +598,12 @@ bool KxQMapData::removePoints(QVector<QPoint> removed, const char* scanType)
     return false;
   }
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   return scan != nullptr && removePointsLocked(scan, std::move(removed));
 }
 
-bool KxQMapData::changePoints(const QPolygon& added, QVector<QPoint> removed,
-                              const char* scanType, bool notify)
+bool KxQMapData::changePoints(const QPolygon &added, QVector<QPoint> removed, const char *scanType,
+                              bool notify)
 {
   bool result = false;
   int changeType = POINTS_REMOVED;
@@ -631,7 +629,7 @@ bool KxQMapData::changePoints(const QPolygon& added, QVector<QPoint> removed,
   return result;
 }
 
-bool KxQMapData::reducePoints(const QPolygon& points, int resolution, QVector<QPoint>* out)
+bool KxQMapData::reducePoints(const QPolygon &points, int resolution, QVector<QPoint> *out)
 {
   if (resolution <= 1 || out == nullptr)
     return false;
@@ -643,12 +641,12 @@ bool KxQMapData::reducePoints(const QPolygon& points, int resolution, QVector<QP
   return true;
 }
 
-bool KxQMapData::reducePoints(int resolution, const char* scanType)
+bool KxQMapData::reducePoints(int resolution, const char *scanType)
 {
   if (!KXQ_ASSERT(resolution >= 0, UNIT))
     return false;
   Guard guard(*this);
-  KxQMapScan* scan = getMapScan(scanType);
+  KxQMapScan *scan = getMapScan(scanType);
   if (scan == nullptr)
     return false;
   // Up to 1 there is nothing to snap (and 0 would divide by zero).
@@ -661,7 +659,7 @@ bool KxQMapData::reducePoints(int resolution, const char* scanType)
   // Sorting the snapped points once keeps each one and gives the order.
   const int original = scan->myPointIndex;
   std::vector<QPoint> snapped(scan->myPoints.begin(), scan->myPoints.begin() + original);
-  for (QPoint& p : snapped)
+  for (QPoint &p : snapped)
     p = QPoint(snap(p.x(), resolution), snap(p.y(), resolution));
   std::sort(snapped.begin(), snapped.end(), pointLess);
   snapped.erase(std::unique(snapped.begin(), snapped.end()), snapped.end());
@@ -677,9 +675,9 @@ bool KxQMapData::reducePoints(int resolution, const char* scanType)
 void KxQMapData::freePoints()
 {
   Guard guard(*this);
-  for (auto& entry : myImpl->myScans)
+  for (auto &entry : myImpl->myScans)
   {
-    KxQMapScan* scan = entry.second;
+    KxQMapScan *scan = entry.second;
     if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
       continue;
     std::vector<QPoint>().swap(scan->myPoints);
@@ -687,21 +685,21 @@ void KxQMapData::freePoints()
   }
 }
 
-void KxQMapData::transform(const QTransform& matrix)
+void KxQMapData::transform(const QTransform &matrix)
 {
   if (matrix.isIdentity())
     return;
   const KxQWMatrix m(matrix);
-  QList<KxQCoordDataSubject*> all;
+  QList<KxQCoordDataSubject *> all;
   {
     Guard guard(*this);
-    for (auto& entry : myImpl->myScans)
+    for (auto &entry : myImpl->myScans)
     {
-      KxQMapScan* scan = entry.second;
+      KxQMapScan *scan = entry.second;
       trimToStored(scan);
       QPoint lo(INT_MAX, INT_MAX);
       QPoint hi(INT_MIN, INT_MIN);
-      for (QPoint& p : scan->myPoints)
+      for (QPoint &p : scan->myPoints)
       {
         p = m.mapPoint(QPointF(p)).toPoint();
         lo = QPoint(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()));
@@ -714,11 +712,11 @@ void KxQMapData::transform(const QTransform& matrix)
     while (!myImpl->myPendingLines.empty())
       makeDataLineObjects(myImpl->myPendingLines.begin()->first);
     myImpl->settleTaken();
-    for (const auto& set : myImpl->myObjects)
-      for (const auto& entry : set)
+    for (const auto &set : myImpl->myObjects)
+      for (const auto &entry : set)
         all.append(entry.second);
   }
-  for (KxQCoordDataSubject* object : all)
+  for (KxQCoordDataSubject *object : all)
     if (object != nullptr)
       object->transform(matrix, true);
 }
@@ -734,19 +732,19 @@ QStringList KxQMapData::featureList()
   return result;
 }
 
-bool KxQMapData::isFeatureSupported(const QString& featureName)
+bool KxQMapData::isFeatureSupported(const QString &featureName)
 {
   if (!KXQ_ASSERT_TEXT(!featureName.isEmpty(), "!KxQ::isStringEmpty(featureName)", UNIT))
     return false;
   Guard guard(*this);
   const std::string name = key(featureName);
-  for (const std::string& feature : myImpl->myFeatures)
+  for (const std::string &feature : myImpl->myFeatures)
     if (KxUtil::compareNoCase(feature, name) == 0)
       return true;
   return false;
 }
 
-void KxQMapData::addSupportedFeature(const QString& featureName)
+void KxQMapData::addSupportedFeature(const QString &featureName)
 {
   if (!KXQ_ASSERT_TEXT(!featureName.isEmpty(), "!KxQ::isStringEmpty(featureName)", UNIT))
     return;
@@ -757,7 +755,7 @@ void KxQMapData::addSupportedFeature(const QString& featureName)
   postSignal(SIGNAL_FEATURES_CHANGED, QVariant());
 }
 
-void KxQMapData::removeSupportedFeature(const QString& featureName)
+void KxQMapData::removeSupportedFeature(const QString &featureName)
 {
   if (!KXQ_ASSERT_TEXT(!featureName.isEmpty(), "!KxQ::isStringEmpty(featureName)", UNIT))
     return;
@@ -786,7 +784,7 @@ bool KxQMapData::hasScanFileInfo()
   return myImpl->myScanFileInfo != nullptr;
 }
 
-bool KxQMapData::scanFileInfo(KxQMapScanFileInfo* out)
+bool KxQMapData::scanFileInfo(KxQMapScanFileInfo *out)
 {
   Guard guard(*this);
   if (myImpl->myScanFileInfo == nullptr)
@@ -796,7 +794,7 @@ bool KxQMapData::scanFileInfo(KxQMapScanFileInfo* out)
   return true;
 }
 
-void KxQMapData::setScanFileInfo(const KxQMapScanFileInfo& info)
+void KxQMapData::setScanFileInfo(const KxQMapScanFileInfo &info)
 {
   Guard guard(*this);
   if (myImpl->myScanFileInfo == nullptr)
@@ -813,12 +811,12 @@ void KxQMapData::clearScanFileInfo()
   setEdited(META_INFO_DATA, true);
 }
 
-const char* KxQMapData::checksum()
+const char *KxQMapData::checksum()
 {
   return myImpl->myChecksum;
 }
 
-bool KxQMapData::setChecksum(const char* buf, int bufLen)
+bool KxQMapData::setChecksum(const char *buf, int bufLen)
 {
   const int size = int(sizeof(myImpl->myChecksum));
   if (!KXQ_ASSERT_TEXT((buf != NULL) && (bufLen >= 0) && (bufLen <= size),
@@ -848,7 +846,7 @@ QStringList KxQMapData::remainderLines()
   return result;
 }
 
-void KxQMapData::addRemainderLine(const char* text)
+void KxQMapData::addRemainderLine(const char *text)
 {
   if (text == nullptr || *text == '\0')
     return;
@@ -859,7 +857,7 @@ void KxQMapData::addRemainderLine(const char* text)
 // ---------------------------------------------------------------------------
 // Edited state
 
-bool KxQMapData::isTypeEdited(const QString& type)
+bool KxQMapData::isTypeEdited(const QString &type)
 {
   if (type.isEmpty())
     return false;
@@ -889,7 +887,7 @@ void KxQMapData::setEdited(int category, bool edited)
     updateMasterGoalTask();
 }
 
-void KxQMapData::setEdited(const QString& type, bool edited)
+void KxQMapData::setEdited(const QString &type, bool edited)
 {
   if (!isInitialized())
     return;
@@ -908,14 +906,14 @@ void KxQMapData::setEdited(bool edited)
   Guard guard(*this);
   for (int i = 0; i < DATA_CATEGORY_COUNT; ++i)
     setEdited(i, edited);
-  for (const QString& type : prototypeMgr()->registeredTypes())
+  for (const QString &type : prototypeMgr()->registeredTypes())
     setEdited(type, edited);
 }
 
 void KxQMapData::resetEdited()
 {
   Guard guard(*this);
-  for (bool& edited : myImpl->myEdited)
+  for (bool &edited : myImpl->myEdited)
     edited = false;
   myImpl->myEditedTypes.clear();
 }
@@ -935,7 +933,7 @@ void KxQMapData::setDataLinesReadOnly(bool readOnly)
 // ---------------------------------------------------------------------------
 // Saving
 
-bool KxQMapData::callProducer(const char* method, QGenericArgument a0, QGenericArgument a1,
+bool KxQMapData::callProducer(const char *method, QGenericArgument a0, QGenericArgument a1,
                               QGenericArgument a2, QGenericArgument a3, QGenericArgument a4,
                               QGenericArgument a5)
 {
@@ -952,7 +950,7 @@ bool KxQMapData::callProducer(const char* method, QGenericArgument a0, QGenericA
                                    a4, a5);
 }
 
-void KxQMapData::setChecksumFileName(const QString& fileName)
+void KxQMapData::setChecksumFileName(const QString &fileName)
 {
   Guard guard(*this);
   myImpl->myChecksumFileName = fileName;
@@ -971,8 +969,8 @@ void KxQMapData::save()
     refuseSave();
 }
 
-void KxQMapData::saveAs(const QString& fileName, const QString& sourceName,
-                        const QString& sourceFileName, bool flag)
+void KxQMapData::saveAs(const QString &fileName, const QString &sourceName,
+                        const QString &sourceFileName, bool flag)
 {
   if (!callProducer("saveAs", Q_ARG(QString, fileName), Q_ARG(QString, sourceName),
                     Q_ARG(QString, sourceFileName), Q_ARG(bool, flag)))
@@ -987,17 +985,18 @@ void KxQMapData::refuseSave()
            myImpl->myMapId.toUtf8().constData());
   QPointer<KxQMapData> self(this);
   QMetaObject::invokeMethod(
-    this,
-    [self] {
-      if (self)
-        emit self->saveComplete(false, QStringLiteral("The map cannot be saved now."));
-    },
-    Qt::QueuedConnection);
+      this,
+      [self]
+      {
+        if (self)
+          emit self->saveComplete(false, QStringLiteral("The map cannot be saved now."));
+      },
+      Qt::QueuedConnection);
 }
 
-void KxQMapData::saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,
-                               const QString& fileName, const QString& sourceName,
-                               const QString& sourceFileName, bool flag)
+void KxQMapData::saveExtractAs(const QStringList &scanTypes, const QStringList &objectTypes,
+                               const QString &fileName, const QString &sourceName,
+                               const QString &sourceFileName, bool flag)
 {
   {
     Guard guard(*this);
@@ -1006,7 +1005,7 @@ void KxQMapData::saveExtractAs(const QStringList& scanTypes, const QStringList& 
   }
   setEdited(true);
   callProducer("saveExtractAs", Q_ARG(QStringList, scanTypes), Q_ARG(QStringList, objectTypes),
-               Q_ARG(QString, fileName), Q_ARG(QString, sourceName),
-               Q_ARG(QString, sourceFileName), Q_ARG(bool, flag));
+               Q_ARG(QString, fileName), Q_ARG(QString, sourceName), Q_ARG(QString, sourceFileName),
+               Q_ARG(bool, flag));
   setEdited(true);
 }

@@ -25,39 +25,40 @@ const QString GOTO_CLASS = QStringLiteral("goto");
 
 struct TaskListKind
 {
-  const char* name;
-  const char* description;
+  const char *name;
+  const char *description;
   int flags;
 };
 const TaskListKind TASK_LIST_KINDS[] = {
-  {QT_TRANSLATE_NOOP("KxQMapData", "Robot Tasks"), QT_TRANSLATE_NOOP("KxQMapData", "Task"), 2},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Special"), QT_TRANSLATE_NOOP("KxQMapData", "Special List"), 6},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Goals"), QT_TRANSLATE_NOOP("KxQMapData", "Goal"), 0},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Macros"), QT_TRANSLATE_NOOP("KxQMapData", "Macro"), 2},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Routes"), QT_TRANSLATE_NOOP("KxQMapData", "Route"), 2}};
+    {QT_TRANSLATE_NOOP("KxQMapData", "Robot Tasks"), QT_TRANSLATE_NOOP("KxQMapData", "Task"), 2},
+    {QT_TRANSLATE_NOOP("KxQMapData", "Special"), QT_TRANSLATE_NOOP("KxQMapData", "Special List"),
+     6},
+    {QT_TRANSLATE_NOOP("KxQMapData", "Goals"), QT_TRANSLATE_NOOP("KxQMapData", "Goal"), 0},
+    {QT_TRANSLATE_NOOP("KxQMapData", "Macros"), QT_TRANSLATE_NOOP("KxQMapData", "Macro"), 2},
+    {QT_TRANSLATE_NOOP("KxQMapData", "Routes"), QT_TRANSLATE_NOOP("KxQMapData", "Route"), 2}};
 
-const char* const EVERY_NAMES[] = {"_everyBefore", "_everyAfter"};
-const char* const EVERY_DESCRIPTIONS[] = {
-  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute before going to any goal"),
-  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute after arriving at any goal")};
-const char* const EVERY_SHORT_TEXTS[] = {QT_TRANSLATE_NOOP("KxQMapData", "before every goal"),
+const char *const EVERY_NAMES[] = {"_everyBefore", "_everyAfter"};
+const char *const EVERY_DESCRIPTIONS[] = {
+    QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute before going to any goal"),
+    QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute after arriving at any goal")};
+const char *const EVERY_SHORT_TEXTS[] = {QT_TRANSLATE_NOOP("KxQMapData", "before every goal"),
                                          QT_TRANSLATE_NOOP("KxQMapData", "after every goal")};
 } // namespace
 
-KxQTaskModel* KxQMapData::taskModel()
+KxQTaskModel *KxQMapData::taskModel()
 {
   makeDueGoalTasks();
   return ownTaskModel();
 }
 
-KxQTaskModel* KxQMapData::ownTaskModel()
+KxQTaskModel *KxQMapData::ownTaskModel()
 {
   if (myTaskModel == nullptr)
   {
     Guard guard(*this);
     if (myTaskModel == nullptr)
     {
-      auto* model = new KxQTaskModel(taskModelRobotId(), mapToolkitId(), 0, this);
+      auto *model = new KxQTaskModel(taskModelRobotId(), mapToolkitId(), 0, this);
       // The lists are this map's, also for a map of no robot.
       model->rootList()->setMapData(this);
       myTaskModel = model;
@@ -66,29 +67,29 @@ KxQTaskModel* KxQMapData::ownTaskModel()
   return myTaskModel;
 }
 
-KxQTaskListData* KxQMapData::taskList(int list)
+KxQTaskListData *KxQMapData::taskList(int list)
 {
   if (list == GOAL_LIST)
     makeDueGoalTasks();
   return ownTaskList(list);
 }
 
-KxQTaskListData* KxQMapData::ownTaskList(int list)
+KxQTaskListData *KxQMapData::ownTaskList(int list)
 {
   if (!KXQ_ASSERT_TEXT((list >= 0) && (list < TASK_LIST_COUNT),
                        "(list >= 0) && (list < TASK_LIST_COUNT)", UNIT))
     return nullptr;
-  KxQTaskModel* model = ownTaskModel();
-  if (KxQTaskData* container = model->taskForIndex(model->indexForListType(list)))
+  KxQTaskModel *model = ownTaskModel();
+  if (KxQTaskData *container = model->taskForIndex(model->indexForListType(list)))
     return container->taskList(0);
   Guard guard(*this);
-  if (KxQTaskData* container = model->taskForIndex(model->indexForListType(list)))
+  if (KxQTaskData *container = model->taskForIndex(model->indexForListType(list)))
     return container->taskList(0);
   // Routes stay a plain task list until route list data joins them.
-  const TaskListKind& kind = TASK_LIST_KINDS[list];
-  auto* container = new KxQTaskContainerData(tr(kind.name), tr(kind.description), this, kind.flags,
-                                             list, model);
-  KxQTaskListData* tasks = container->taskList(0);
+  const TaskListKind &kind = TASK_LIST_KINDS[list];
+  auto *container =
+      new KxQTaskContainerData(tr(kind.name), tr(kind.description), this, kind.flags, list, model);
+  KxQTaskListData *tasks = container->taskList(0);
   if (!model->appendTask(container, QModelIndex()))
   {
     delete container;
@@ -102,17 +103,17 @@ KxQTaskListData* KxQMapData::ownTaskList(int list)
   return tasks;
 }
 
-void KxQMapData::makeEveryGoalMacros(KxQTaskListData* specialList)
+void KxQMapData::makeEveryGoalMacros(KxQTaskListData *specialList)
 {
   if (!KXQ_ASSERT_TEXT(specialList != nullptr, "specialTaskList != NULL", UNIT))
     return;
   for (int i = 0; i < 2; ++i)
   {
-    auto* macro = new KxQMacroTaskData(everyTaskListName(i), everyTaskListDescription(i), this);
+    auto *macro = new KxQMacroTaskData(everyTaskListName(i), everyTaskListDescription(i), this);
     if (macro->taskListCount() > 0)
     {
       macro->setClassName(everyTaskListShortText(i));
-      if (KxQTaskListData* steps = macro->taskList(0))
+      if (KxQTaskListData *steps = macro->taskList(0))
         steps->setDisplayNames(everyTaskListShortText(i), tr("Special List"));
     }
     if (!specialList->append(macro, false))
@@ -120,12 +121,12 @@ void KxQMapData::makeEveryGoalMacros(KxQTaskListData* specialList)
   }
 }
 
-KxQTaskData* KxQMapData::findInvalidTask()
+KxQTaskData *KxQMapData::findInvalidTask()
 {
   Guard guard(*this);
   for (int list = SPECIAL_TASK_LIST; list < TASK_LIST_COUNT; ++list)
-    if (KxQTaskListData* tasks = taskList(list))
-      if (KxQTaskData* invalid = tasks->findInvalidTask())
+    if (KxQTaskListData *tasks = taskList(list))
+      if (KxQTaskData *invalid = tasks->findInvalidTask())
         return invalid;
   return nullptr;
 }
@@ -160,24 +161,24 @@ void KxQMapData::updateMasterGoalTask()
   Guard guard(*this);
   if (!myImpl->myMasterGoalTask.isNull())
     return;
-  KxQTaskModel* model = ownTaskModel();
+  KxQTaskModel *model = ownTaskModel();
   const QModelIndex robotIndex = model->indexForListType(ROBOT_TASK_LIST);
   if (!robotIndex.isValid())
     return;
-  if (KxQTaskData* container = model->taskForIndex(robotIndex))
+  if (KxQTaskData *container = model->taskForIndex(robotIndex))
   {
-    KxQTaskListData* robotTasks = container->taskList(0);
+    KxQTaskListData *robotTasks = container->taskList(0);
     if (robotTasks != nullptr)
     {
       std::lock_guard<KxQDataSubject> listGuard(*robotTasks);
       for (int i = 0; i < robotTasks->taskCount(); ++i)
       {
-        KxQTaskData* task = robotTasks->taskAt(i);
+        KxQTaskData *task = robotTasks->taskAt(i);
         if (task == nullptr || task->taskName() != GOTO_CLASS || !task->isGoalTask())
           continue;
         qDebug("KxQMapData::updateMasterGoalTask() found master %s (%p)",
-               qPrintable(task->className()), static_cast<void*>(task));
-        myImpl->myMasterGoalTask = qobject_cast<KxQGoalTaskData*>(task->clone());
+               qPrintable(task->className()), static_cast<void *>(task));
+        myImpl->myMasterGoalTask = qobject_cast<KxQGoalTaskData *>(task->clone());
         break;
       }
     }
@@ -195,11 +196,11 @@ void KxQMapData::updateMasterGoalTask()
     qDebug("KxQMapData::updateMasterGoalTask() still haven't found goal task");
     return;
   }
-  KxQTaskListData* goalList = ownTaskList(GOAL_LIST);
+  KxQTaskListData *goalList = ownTaskList(GOAL_LIST);
   if (goalList == nullptr)
     return;
   // The goal types come from the registry, whose lock precedes the list's.
-  const QList<KxQCoordDataSubject*> goalObjects = goals();
+  const QList<KxQCoordDataSubject *> goalObjects = goals();
   {
     std::lock_guard<KxQDataSubject> listGuard(*goalList);
     qDebug("KxQMapData::updateMasterGoalTask() about to clear goal list count = %i",
@@ -208,7 +209,7 @@ void KxQMapData::updateMasterGoalTask()
   }
   // Each goal's copy (with the goal's own task lists, which it binds) is
   // made when first asked for: most goals of a large map never are.
-  for (KxQCoordDataSubject* object : goalObjects)
+  for (KxQCoordDataSubject *object : goalObjects)
   {
     if (myImpl->myDueGoalTaskIndex.contains(object))
       continue;
@@ -225,7 +226,7 @@ void KxQMapData::updateMasterGoalTask()
     makeDueGoalTasks();
 }
 
-void KxQMapData::makeDueObjectTask(KxQCoordDataSubject* object)
+void KxQMapData::makeDueObjectTask(KxQCoordDataSubject *object)
 {
   Guard guard(*this);
   if (myImpl == nullptr)
@@ -247,12 +248,12 @@ void KxQMapData::makeDueGoalTasks()
       makeDueGoalTask(i);
 }
 
-void KxQMapData::dropDueGoalTask(const QObject* object)
+void KxQMapData::dropDueGoalTask(const QObject *object)
 {
   const auto due = myImpl->myDueGoalTaskIndex.find(object);
   if (due == myImpl->myDueGoalTaskIndex.end())
     return;
-  KxQMapDataImpl::DueGoalTask& entry = myImpl->myDueGoalTasks[due.value()];
+  KxQMapDataImpl::DueGoalTask &entry = myImpl->myDueGoalTasks[due.value()];
   entry.isDue = false;
   myImpl->myDueGoalTaskIndex.erase(due);
   if (myImpl->myDueGoalTaskIndex.isEmpty())
@@ -261,11 +262,11 @@ void KxQMapData::dropDueGoalTask(const QObject* object)
 
 void KxQMapData::makeDueGoalTask(size_t entry)
 {
-  KxQCoordDataSubject* object = nullptr;
+  KxQCoordDataSubject *object = nullptr;
   bool isAdded = false;
   bool isVisible = false;
   {
-    KxQMapDataImpl::DueGoalTask& due = myImpl->myDueGoalTasks[entry];
+    KxQMapDataImpl::DueGoalTask &due = myImpl->myDueGoalTasks[entry];
     if (!due.isDue)
       return;
     due.isDue = false;
@@ -274,12 +275,12 @@ void KxQMapData::makeDueGoalTask(size_t entry)
     isVisible = due.isVisible;
     myImpl->myDueGoalTaskIndex.remove(due.key);
   }
-  KxQTaskModel* model = ownTaskModel();
-  KxQTaskListData* goalList = ownTaskList(GOAL_LIST);
+  KxQTaskModel *model = ownTaskModel();
+  KxQTaskListData *goalList = ownTaskList(GOAL_LIST);
   if (object != nullptr && goalList != nullptr && !myImpl->myMasterGoalTask.isNull())
   {
-    auto* goal = qobject_cast<KxQGoalData*>(object);
-    auto* task = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());
+    auto *goal = qobject_cast<KxQGoalData *>(object);
+    auto *task = qobject_cast<KxQGoalTaskData *>(myImpl->myMasterGoalTask->clone());
     if (task != nullptr && (goal != nullptr || !isAdded))
     {
       task->setGoal(goal);
@@ -301,12 +302,12 @@ void KxQMapData::makeDueGoalTask(size_t entry)
       int row = 0;
       for (size_t i = entry; i-- > 0;)
       {
-        const KxQMapDataImpl::DueGoalTask& before = myImpl->myDueGoalTasks[i];
-        KxQTaskData* earlier = before.task.data();
+        const KxQMapDataImpl::DueGoalTask &before = myImpl->myDueGoalTasks[i];
+        KxQTaskData *earlier = before.task.data();
         if (earlier == nullptr)
           continue;
-        const int at = goalList->taskAt(before.row) == earlier ? before.row
-                                                                : goalList->indexOf(earlier);
+        const int at =
+            goalList->taskAt(before.row) == earlier ? before.row : goalList->indexOf(earlier);
         if (at >= 0)
         {
           row = at + 1;
@@ -317,16 +318,16 @@ void KxQMapData::makeDueGoalTask(size_t entry)
       if (isAdded)
       {
         const QModelIndex container = model->indexForListType(GOAL_LIST);
-        isPlaced = container.isValid() && (row >= goalList->taskCount()
-                                             ? model->appendTask(task, container)
-                                             : model->insertTask(task, row, container));
+        isPlaced = container.isValid() &&
+                   (row >= goalList->taskCount() ? model->appendTask(task, container)
+                                                 : model->insertTask(task, row, container));
       }
       else
         isPlaced = row >= goalList->taskCount() ? goalList->append(task, true)
                                                 : goalList->insert(row, task, true);
       if (isPlaced)
       {
-        KxQMapDataImpl::DueGoalTask& due = myImpl->myDueGoalTasks[entry];
+        KxQMapDataImpl::DueGoalTask &due = myImpl->myDueGoalTasks[entry];
         due.task = task;
         due.row = goalList->taskAt(row) == task ? row : goalList->indexOf(task);
       }
@@ -342,17 +343,17 @@ void KxQMapData::makeDueGoalTask(size_t entry)
     myImpl->myDueGoalTasks.clear();
 }
 
-bool KxQMapData::isGoalType(const QString& type, const QString& parentType)
+bool KxQMapData::isGoalType(const QString &type, const QString &parentType)
 {
   return type == GOAL_TYPE || parentType == GOAL_TYPE;
 }
 
-void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
-                               KxQCoordDataSubject* object, bool flag, bool)
+void KxQMapData::addObjectTask(const QString &type, const QString &parentType,
+                               KxQCoordDataSubject *object, bool flag, bool)
 {
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return;
-  KxQTaskModel* model = ownTaskModel();
+  KxQTaskModel *model = ownTaskModel();
   if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
     return;
   Guard guard(*this);
@@ -360,7 +361,7 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
   // lists twice, and the second makes no second task.
   if (object->objectTask() != nullptr)
     return;
-  KxQTaskData* task = nullptr;
+  KxQTaskData *task = nullptr;
   int kind = SPECIAL_TASK_LIST;
   if (isGoalType(type, parentType))
   {
@@ -371,7 +372,7 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
     {
       KxQMapDataImpl::DueGoalTask entry;
       entry.goal = object;
-    entry.key = object;
+      entry.key = object;
       entry.isAdded = true;
       entry.isVisible = flag;
       myImpl->myDueGoalTaskIndex.insert(object, myImpl->myDueGoalTasks.size());
@@ -382,8 +383,8 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
     }
     if (!myImpl->myMasterGoalTask.isNull())
     {
-      auto* goalTask = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());
-      if (auto* goal = qobject_cast<KxQGoalData*>(object))
+      auto *goalTask = qobject_cast<KxQGoalTaskData *>(myImpl->myMasterGoalTask->clone());
+      if (auto *goal = qobject_cast<KxQGoalData *>(object))
       {
         if (goalTask != nullptr)
         {
@@ -410,13 +411,13 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
     delete task;
 }
 
-void KxQMapData::removeObjectTask(const QString& type, const QString& parentType,
-                                  KxQCoordDataSubject* object, bool)
+void KxQMapData::removeObjectTask(const QString &type, const QString &parentType,
+                                  KxQCoordDataSubject *object, bool)
 {
   Guard guard(*this);
   if (object == nullptr)
     return;
-  KxQTaskModel* model = ownTaskModel();
+  KxQTaskModel *model = ownTaskModel();
   if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
     return;
   const int kind = isGoalType(type, parentType) ? GOAL_LIST : SPECIAL_TASK_LIST;
@@ -436,7 +437,7 @@ void KxQMapData::removeObjectTask(const QString& type, const QString& parentType
     const QModelIndex index = model->index(row, 0, container);
     if (!index.data(KxQTaskModel::IS_TASK_COORD_DATA_ROLE).toBool())
       continue;
-    auto* task = qobject_cast<KxQCoordTaskData*>(model->taskForIndex(index));
+    auto *task = qobject_cast<KxQCoordTaskData *>(model->taskForIndex(index));
     if (task == nullptr || task->coordData() != object)
       continue;
     model->removeTask(row, container);
@@ -448,12 +449,12 @@ void KxQMapData::removeObjectTask(const QString& type, const QString& parentType
   }
 }
 
-void KxQMapData::updateObjectTaskLists(KxQCoordDataSubject* object, bool flag, bool typeChanged)
+void KxQMapData::updateObjectTaskLists(KxQCoordDataSubject *object, bool flag, bool typeChanged)
 {
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return;
   const QString type = object->type();
-  KxQCoordDataSubject* prototype = prototypeMgr()->subjectPrototype(type);
+  KxQCoordDataSubject *prototype = prototypeMgr()->subjectPrototype(type);
   if (prototype == nullptr)
     return;
   const int before = object->taskListCount();
@@ -473,23 +474,23 @@ void KxQMapData::updateObjectTaskLists(KxQCoordDataSubject* object, bool flag, b
     removeObjectTask(type, parentType, object, flag);
 }
 
-QModelIndex KxQMapData::findObjectTaskIndex(KxQCoordDataSubject* object)
+QModelIndex KxQMapData::findObjectTaskIndex(KxQCoordDataSubject *object)
 {
   if (object == nullptr)
     return QModelIndex();
   // A row counts the goals before it: their copies too.
   makeDueGoalTasks();
-  KxQTaskModel* model = ownTaskModel();
+  KxQTaskModel *model = ownTaskModel();
   const QString type = object->type();
   const int kind =
-    isGoalType(type, prototypeMgr()->parentType(type)) ? GOAL_LIST : SPECIAL_TASK_LIST;
+      isGoalType(type, prototypeMgr()->parentType(type)) ? GOAL_LIST : SPECIAL_TASK_LIST;
   const QModelIndex container = model->indexForListType(kind);
   for (int row = 0; container.isValid() && row < model->rowCount(container); ++row)
   {
     const QModelIndex index = model->index(row, 0, container);
     if (!index.data(KxQTaskModel::IS_TASK_COORD_DATA_ROLE).toBool())
       continue;
-    auto* task = qobject_cast<KxQCoordTaskData*>(model->taskForIndex(index));
+    auto *task = qobject_cast<KxQCoordTaskData *>(model->taskForIndex(index));
     if (task != nullptr && task->coordData() == object)
       return index;
   }
@@ -499,8 +500,8 @@ QModelIndex KxQMapData::findObjectTaskIndex(KxQCoordDataSubject* object)
 // ---------------------------------------------------------------------------
 // Goals
 
-bool KxQMapData::connectInitialized(QObject* receiver, const char* initializedSlot,
-                                    const char* destroyedSlot)
+bool KxQMapData::connectInitialized(QObject *receiver, const char *initializedSlot,
+                                    const char *destroyedSlot)
 {
   return KxQDataSubject::connectInitialized(receiver, initializedSlot, destroyedSlot);
 }
@@ -523,23 +524,23 @@ int KxQMapData::goalCount()
   return objects(GOAL_TYPE, ACTIVE_OBJECTS).size();
 }
 
-QList<KxQCoordDataSubject*> KxQMapData::goals()
+QList<KxQCoordDataSubject *> KxQMapData::goals()
 {
-  QList<KxQCoordDataSubject*> result;
-  for (const QString& type : goalTypes())
+  QList<KxQCoordDataSubject *> result;
+  for (const QString &type : goalTypes())
     result.append(objects(type, ACTIVE_OBJECTS));
   return result;
 }
 
-KxQGoalData* KxQMapData::findGoal(const QString& name)
+KxQGoalData *KxQMapData::findGoal(const QString &name)
 {
   const QByteArray wanted = name.toUtf8();
   Guard guard(*this);
-  for (const QString& type : goalTypes())
+  for (const QString &type : goalTypes())
   {
-    for (KxQCoordDataSubject* object : objects(type, ACTIVE_OBJECTS))
+    for (KxQCoordDataSubject *object : objects(type, ACTIVE_OBJECTS))
     {
-      auto* goal = qobject_cast<KxQGoalData*>(object);
+      auto *goal = qobject_cast<KxQGoalData *>(object);
       if (goal != nullptr &&
           KxUtil::compareNoCase(goal->tag().toUtf8().constData(), wanted.constData()) == 0)
         return goal;

@@ -7,13 +7,12 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapGoal";
+const char *const UNIT = "KxQMap/KxQMapGoal";
 } // namespace
 
-KxQMapGoal::KxQMapGoal(KxQCoordDataSubject* subject, KxQMapPose* drawItem, KxQMap* map,
-                       int layerId)
-  : KxQMapPose(subject, drawItem ? drawItem->prefs() : nullptr, map, layerId, false),
-    myDrawItem(drawItem)
+KxQMapGoal::KxQMapGoal(KxQCoordDataSubject *subject, KxQMapPose *drawItem, KxQMap *map, int layerId)
+    : KxQMapPose(subject, drawItem ? drawItem->prefs() : nullptr, map, layerId, false),
+      myDrawItem(drawItem)
 {
   KXQ_ASSERT(drawItem != NULL, UNIT);
   connectSubject();
@@ -27,12 +26,12 @@ KxQMapGoal::~KxQMapGoal()
   myDrawItem = nullptr;
 }
 
-KxQGoalData* KxQMapGoal::goalData()
+KxQGoalData *KxQMapGoal::goalData()
 {
-  return qobject_cast<KxQGoalData*>(mySubject);
+  return qobject_cast<KxQGoalData *>(mySubject);
 }
 
-void KxQMapGoal::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapGoal::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                 int level)
 {
   if (KXQ_ASSERT(myDrawItem != NULL, UNIT))
@@ -50,17 +49,17 @@ void KxQMapGoal::calcBoundingRect()
   myBoundingRect = myDrawItem->boundingRect();
 }
 
-KxQDoubleRect KxQMapGoal::boundingRect(KxQMapView* view)
+KxQDoubleRect KxQMapGoal::boundingRect(KxQMapView *view)
 {
   return myDrawItem ? myDrawItem->boundingRect(view) : myBoundingRect;
 }
 
-bool KxQMapGoal::intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed)
+bool KxQMapGoal::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed)
 {
   return KXQ_ASSERT(myDrawItem != NULL, UNIT) && myDrawItem->intersects(rect, view, isComputed);
 }
 
-bool KxQMapGoal::isInside(const KxQDoubleRect& rect)
+bool KxQMapGoal::isInside(const KxQDoubleRect &rect)
 {
   return KXQ_ASSERT(myDrawItem != NULL, UNIT) && myDrawItem->isInside(rect);
 }
@@ -101,7 +100,7 @@ QString KxQMapGoal::toolTipText()
   return KXQ_ASSERT(myDrawItem != NULL, UNIT) ? myDrawItem->toolTipText() : QString();
 }
 
-void KxQMapGoal::setPrefs(KxQMapItemUserPrefs* prefs)
+void KxQMapGoal::setPrefs(KxQMapItemUserPrefs *prefs)
 {
   KxQMapPose::setPrefs(prefs);
   if (KXQ_ASSERT_TEXT(myDrawItem != nullptr, "myDrawItem", UNIT))
@@ -136,10 +135,10 @@ QFont KxQMapGoal::labelFont()
   return myDrawItem ? myDrawItem->labelFont() : myLabelFont;
 }
 
-KxQMapCoordItem* KxQMapGoal::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapGoal::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  auto* goal = qobject_cast<KxQGoalData*>(bound);
+  KxQCoordDataSubject *bound = cloneSubject(subject);
+  auto *goal = qobject_cast<KxQGoalData *>(bound);
   if (bound != nullptr && goal == nullptr)
   {
     if (bound != subject)
@@ -147,7 +146,7 @@ KxQMapCoordItem* KxQMapGoal::clone(KxQCoordDataSubject* subject)
     qDebug("KxQMapGoal::clone() given subject was not goal data");
     return nullptr;
   }
-  auto* drawCopy = myDrawItem ? qobject_cast<KxQMapPose*>(myDrawItem->clone(goal)) : nullptr;
+  auto *drawCopy = myDrawItem ? qobject_cast<KxQMapPose *>(myDrawItem->clone(goal)) : nullptr;
   KXQ_ASSERT(drawCopy != NULL, UNIT);
   return finishClone(new KxQMapGoal(goal, drawCopy, nullptr, myLayerId), bound, subject);
 }

@@ -16,15 +16,15 @@
 
 namespace
 {
-const char* const UNIT = "src/KxQMap/KxQMapGoalQueueStatusProxy";
+const char *const UNIT = "src/KxQMap/KxQMapGoalQueueStatusProxy";
 } // namespace
 
-KxQMapGoalQueueStatusProxy::KxQMapGoalQueueStatusProxy(KxQCoordDataSubject* goalData,
-                                                       KxQMapCoordItem* prototype, KxQMap* map,
+KxQMapGoalQueueStatusProxy::KxQMapGoalQueueStatusProxy(KxQCoordDataSubject *goalData,
+                                                       KxQMapCoordItem *prototype, KxQMap *map,
                                                        int layerId)
-  : KxQMapItemProxy(goalData, nullptr, map, layerId, false), myRobotId(0),
-    myIsDecoratedNow(false), myIsStatusColors(false), myLastStatus(-1), myLastMarked(false),
-    myStatusColors{Qt::green, Qt::green, Qt::green}
+    : KxQMapItemProxy(goalData, nullptr, map, layerId, false), myRobotId(0),
+      myIsDecoratedNow(false), myIsStatusColors(false), myLastStatus(-1),
+      myLastMarked(false), myStatusColors{Qt::green, Qt::green, Qt::green}
 {
   setRealItem(prototype);
   if (goalData != nullptr)
@@ -36,18 +36,18 @@ KxQMapGoalQueueStatusProxy::KxQMapGoalQueueStatusProxy(KxQCoordDataSubject* goal
 
 KxQMapGoalQueueStatusProxy::~KxQMapGoalQueueStatusProxy() {}
 
-bool KxQMapGoalQueueStatusProxy::isDecoratedInView(KxQMapView* view, const KxQDoubleRect&,
-                                                   QPainter*)
+bool KxQMapGoalQueueStatusProxy::isDecoratedInView(KxQMapView *view, const KxQDoubleRect &,
+                                                   QPainter *)
 {
   if (view == nullptr || view->viewType() != 1)
     return false;
-  KxQHasRobotId* hasId = dynamic_cast<KxQHasRobotId*>(view);
+  KxQHasRobotId *hasId = dynamic_cast<KxQHasRobotId *>(view);
   const int id = hasId != nullptr ? hasId->robotId() : 0;
   if (id != myRobotId)
   {
     myRobotId = id;
     myQueueStatusPtr.clear();
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id))
       myQueueStatusPtr = toolkit->getQueueGoalsStatus();
     handleSubjectChanged();
   }
@@ -63,7 +63,7 @@ void KxQMapGoalQueueStatusProxy::handleSubjectChanged()
     return;
   }
   const int status = myQueueStatusPtr->goalState(subject()->tag());
-  KxQMapCoordItem* inner = realMapItem();
+  KxQMapCoordItem *inner = realMapItem();
   const bool marked = inner != nullptr && inner->isMarked();
   if (status == myLastStatus && marked == myLastMarked)
     return;
@@ -124,12 +124,12 @@ void KxQMapGoalQueueStatusProxy::handlePrefsChanged()
   handleSubjectChanged();
 }
 
-void KxQMapGoalQueueStatusProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                                QPainter* painter, int level)
+void KxQMapGoalQueueStatusProxy::paintWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                                QPainter *painter, int level)
 {
   const bool was = myIsDecoratedNow;
   myIsDecoratedNow = isDecoratedInView(view, rect, painter);
-  KxQMapPose* pose = qobject_cast<KxQMapPose*>(realMapItem());
+  KxQMapPose *pose = qobject_cast<KxQMapPose *>(realMapItem());
   if (!myIsDecoratedNow || myRealItem == nullptr)
     KxQMapItemProxy::paintWithState(view, rect, painter, level);
   else if (myIsStatusColors)
@@ -138,7 +138,7 @@ void KxQMapGoalQueueStatusProxy::paintWithState(KxQMapView* view, const KxQDoubl
   else
   {
     const bool nameShown = pose != nullptr && pose->isNameShown();
-    KxQMapViewUserPrefs* viewPrefs = view->userPrefs(false);
+    KxQMapViewUserPrefs *viewPrefs = view->userPrefs(false);
     if (pose != nullptr)
       pose->setNameShown(pose->isHighlighted() ||
                          (viewPrefs != nullptr && viewPrefs->isShowGoalNameOverride()));
@@ -149,9 +149,8 @@ void KxQMapGoalQueueStatusProxy::paintWithState(KxQMapView* view, const KxQDoubl
   myIsDecoratedNow = was;
 }
 
-void KxQMapGoalQueueStatusProxy::paintOutlineWithState(KxQMapView* view,
-                                                       const KxQDoubleRect& rect,
-                                                       QPainter* painter, int level)
+void KxQMapGoalQueueStatusProxy::paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                                       QPainter *painter, int level)
 {
   const bool was = myIsDecoratedNow;
   myIsDecoratedNow = isDecoratedInView(view, rect, painter);
@@ -173,12 +172,12 @@ bool KxQMapGoalQueueStatusProxy::isToolTipShown()
   return true;
 }
 
-QString KxQMapGoalQueueStatusProxy::toolTipText(const QPointF&, KxQMapView* view)
+QString KxQMapGoalQueueStatusProxy::toolTipText(const QPointF &, KxQMapView *view)
 {
   if (view == nullptr || !isDecoratedInView(view, KxQDoubleRect(), nullptr))
     return KxQMapItemProxy::toolTipText();
   if (!KXQ_ASSERT_TEXT((subject() != nullptr) && (myQueueStatusPtr) &&
-                         (myQueueStatusPtr->queueData() != nullptr),
+                           (myQueueStatusPtr->queueData() != nullptr),
                        "(subject() != NULL) && (myQueueStatusPtr) && "
                        "(myQueueStatusPtr->queueData() != NULL)",
                        UNIT))
@@ -186,12 +185,12 @@ QString KxQMapGoalQueueStatusProxy::toolTipText(const QPointF&, KxQMapView* view
   if (!myIsStatusColors)
     return KxQMapItemProxy::toolTipText();
   const QString goal = subject()->tag();
-  KxQQueueData* queue = myQueueStatusPtr->queueData();
+  KxQQueueData *queue = myQueueStatusPtr->queueData();
   QString ended, interrupted, running, pending;
   const QString lead = QStringLiteral("\n   ");
-  for (const QString& id : myQueueStatusPtr->segmentIdsForGoal(goal))
+  for (const QString &id : myQueueStatusPtr->segmentIdsForGoal(goal))
   {
-    KxQQueueDataJobSegment* segment = queue->findJobSegment(id);
+    KxQQueueDataJobSegment *segment = queue->findJobSegment(id);
     if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment != NULL", UNIT))
     {
       qDebug() << "KxQMapGoalQueueStatusProxy::toolTipText()"
@@ -226,19 +225,21 @@ QString KxQMapGoalQueueStatusProxy::toolTipText(const QPointF&, KxQMapView* view
   return goal + ":" + ended + interrupted + running + pending;
 }
 
-KxQMapCoordItem* KxQMapGoalQueueStatusProxy::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapGoalQueueStatusProxy::clone(KxQCoordDataSubject *subject)
 {
   if (!KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT))
     return nullptr;
-  if (subject != nullptr && qobject_cast<KxQGoalData*>(subject) == nullptr)
+  if (subject != nullptr && qobject_cast<KxQGoalData *>(subject) == nullptr)
   {
     qDebug("KxQMapGoalQueueStatusProxy::clone() given subject was not goal data");
     return nullptr;
   }
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* real) {
-    auto* copy = new KxQMapGoalQueueStatusProxy(bound, real, nullptr, layerId());
-    copyStateTo(copy);
-    copy->connectSubject();
-    return copy;
-  });
+  return cloneProxy(subject,
+                    [this](KxQCoordDataSubject *bound, KxQMapCoordItem *real)
+                    {
+                      auto *copy = new KxQMapGoalQueueStatusProxy(bound, real, nullptr, layerId());
+                      copyStateTo(copy);
+                      copy->connectSubject();
+                      return copy;
+                    });
 }

@@ -15,12 +15,12 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapGroup";
+const char *const UNIT = "KxQMap/KxQMapGroup";
 } // namespace
 
-KxQMapGroup::KxQMapGroup(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapGroup::KxQMapGroup(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                          int layerId, bool isLazySubjectUpdate)
-  : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myIsMembersBuilt(false)
+    : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myIsMembersBuilt(false)
 {
   connectSubject();
   handlePrefsChanged();
@@ -36,7 +36,7 @@ QString KxQMapGroup::shapeId()
 
 void KxQMapGroup::updateFromSubject()
 {
-  if (auto* group = qobject_cast<KxQGroupData*>(mySubject))
+  if (auto *group = qobject_cast<KxQGroupData *>(mySubject))
     myGroupRect = group->boundingRect();
 }
 
@@ -45,21 +45,19 @@ void KxQMapGroup::handleDataDestroyed()
   mySubject = nullptr;
 }
 
-int KxQMapGroup::removeMember(KxQMapItem* item)
+int KxQMapGroup::removeMember(KxQMapItem *item)
 {
   return myMembers.removeAll(item);
 }
 
-QList<KxQMapItem*> KxQMapGroup::members()
+QList<KxQMapItem *> KxQMapGroup::members()
 {
   return myMembers;
 }
 
-void KxQMapGroup::draw(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
-{
-}
+void KxQMapGroup::draw(KxQMapView *, const KxQDoubleRect &, QPainter *, int) {}
 
-void KxQMapGroup::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapGroup::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                  int level)
 {
   const QColor kept = color();
@@ -75,7 +73,7 @@ void KxQMapGroup::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QP
   setColor(kept);
 }
 
-void KxQMapGroup::drawGroupBox(KxQMapView* view, QPainter* painter, const QColor& color)
+void KxQMapGroup::drawGroupBox(KxQMapView *view, QPainter *painter, const QColor &color)
 {
   const KxQDoubleRect box = boundingRect(view);
   if (!box.isFinite())
@@ -96,7 +94,7 @@ void KxQMapGroup::calcBoundingRect()
 {
   bool first = true;
   KxQDoubleRect bounds = myGroupRect;
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
   {
     if (!KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT))
       continue;
@@ -106,11 +104,11 @@ void KxQMapGroup::calcBoundingRect()
   myBoundingRect = bounds;
 }
 
-KxQDoubleRect KxQMapGroup::boundingRect(KxQMapView* view)
+KxQDoubleRect KxQMapGroup::boundingRect(KxQMapView *view)
 {
   bool first = true;
   KxQDoubleRect bounds = myGroupRect;
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
   {
     if (!KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT))
       continue;
@@ -118,11 +116,10 @@ KxQDoubleRect KxQMapGroup::boundingRect(KxQMapView* view)
     bounds = first ? b : bounds.united(b);
     first = false;
   }
-  return KxQDoubleRect(bounds.minX - 100, bounds.minY - 100, bounds.maxX + 100,
-                       bounds.maxY + 100);
+  return KxQDoubleRect(bounds.minX - 100, bounds.minY - 100, bounds.maxX + 100, bounds.maxY + 100);
 }
 
-bool KxQMapGroup::intersects(const KxQDoubleRect& rect, KxQMapView* view, bool)
+bool KxQMapGroup::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool)
 {
   return intersects(rect) && boundingRect(view).intersects(rect);
 }
@@ -130,7 +127,7 @@ bool KxQMapGroup::intersects(const KxQDoubleRect& rect, KxQMapView* view, bool)
 void KxQMapGroup::setVisible(bool isVisible)
 {
   KxQMapCoordItem::setVisible(isVisible);
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
     if (KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT))
       member->setVisible(isVisible);
 }
@@ -140,7 +137,7 @@ void KxQMapGroup::setSelected(bool isSelected, bool redraw)
   KxQMapCoordItem::setSelected(isSelected, redraw);
   if (!isSelected)
     return;
-  for (KxQMapItem* member : members())
+  for (KxQMapItem *member : members())
   {
     if (!KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT) || !member->isSelected())
       continue;
@@ -154,7 +151,7 @@ void KxQMapGroup::setSelected(bool isSelected, bool redraw)
 void KxQMapGroup::setEditable(bool isEditable)
 {
   KxQMapCoordItem::setEditable(isEditable);
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
     if (KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT))
       member->setEditable(isEditable);
 }
@@ -164,7 +161,7 @@ void KxQMapGroup::setHighlighted(bool isHighlighted, bool redraw)
   KxQMapCoordItem::setHighlighted(isHighlighted, true);
   if (!isHighlighted)
     return;
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
     if (KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT))
       member->setHighlighted(false, redraw);
 }
@@ -172,7 +169,7 @@ void KxQMapGroup::setHighlighted(bool isHighlighted, bool redraw)
 void KxQMapGroup::setEnabled(bool isEnabled, bool redraw)
 {
   KxQMapCoordItem::setEnabled(isEnabled, redraw);
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
     if (KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT))
       member->setEnabled(isEnabled, redraw);
 }
@@ -181,7 +178,7 @@ void KxQMapGroup::buildMembers()
 {
   if (myIsMembersBuilt)
     return;
-  auto* groupData = qobject_cast<KxQGroupData*>(mySubject);
+  auto *groupData = qobject_cast<KxQGroupData *>(mySubject);
   if (!KXQ_ASSERT(groupData != NULL, UNIT))
     return;
   {
@@ -190,17 +187,17 @@ void KxQMapGroup::buildMembers()
     if (myMap)
     {
       myIsMembersBuilt = true;
-      KxQMapData* data = myMap->mapData();
-      for (KxQCoordDataSubject* child : groupData->childObjects())
+      KxQMapData *data = myMap->mapData();
+      for (KxQCoordDataSubject *child : groupData->childObjects())
       {
         if (child == nullptr)
           continue;
-        KxQMapItem* member = myMap->findItemByTag(child->tag(), child->type(), 0,
-                                                  KxQ::NULL_LAYER_ID);
+        KxQMapItem *member =
+            myMap->findItemByTag(child->tag(), child->type(), 0, KxQ::NULL_LAYER_ID);
         if (member == nullptr && data)
         {
-          auto* prototype =
-            qobject_cast<KxQMapCoordItem*>(data->prototypeMgr()->itemPrototype(child->type()));
+          auto *prototype =
+              qobject_cast<KxQMapCoordItem *>(data->prototypeMgr()->itemPrototype(child->type()));
           member = prototype ? prototype->clone(child) : nullptr;
         }
         if (member == nullptr)
@@ -213,11 +210,11 @@ void KxQMapGroup::buildMembers()
   calcBoundingRect();
 }
 
-void KxQMapGroup::setMap(KxQMap* map)
+void KxQMapGroup::setMap(KxQMap *map)
 {
   KxQMapCoordItem::setMap(map);
   buildMembers();
-  for (KxQMapItem* member : qAsConst(myMembers))
+  for (KxQMapItem *member : qAsConst(myMembers))
   {
     if (!KXQ_ASSERT_TEXT(member != nullptr, "childItem != NULL", UNIT) || member->map() == map)
       continue;
@@ -228,17 +225,17 @@ void KxQMapGroup::setMap(KxQMap* map)
   }
 }
 
-KxQMapCoordItem* KxQMapGroup::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapGroup::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = qobject_cast<KxQGroupData*>(subject) ? subject : nullptr;
-  if (bound == nullptr && qobject_cast<KxQGroupData*>(mySubject))
+  KxQCoordDataSubject *bound = qobject_cast<KxQGroupData *>(subject) ? subject : nullptr;
+  if (bound == nullptr && qobject_cast<KxQGroupData *>(mySubject))
     bound = mySubject->clone(nullptr);
   if (bound == nullptr)
   {
     qDebug("KxQMapGroup::clone() given subject was not group data");
     return nullptr;
   }
-  auto* copy = new KxQMapGroup(bound, myPrefs, nullptr, myLayerId, false);
+  auto *copy = new KxQMapGroup(bound, myPrefs, nullptr, myLayerId, false);
   if (bound != subject)
     bound->setParent(copy);
   copyStateTo(copy);

@@ -17,22 +17,22 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfo";
+const char *UNIT = "KxQMap/KxQMapInfo";
 
 // Filled by the descriptors' constructors on the GUI thread.
-std::map<QString, QString>& keywordTable()
+std::map<QString, QString> &keywordTable()
 {
   static std::map<QString, QString> table;
   return table;
 }
 
-QStringList& parentTypesInUse()
+QStringList &parentTypesInUse()
 {
   static QStringList list;
   return list;
 }
 
-QStringList splitList(const QString& text)
+QStringList splitList(const QString &text)
 {
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'), Qt::KeepEmptyParts);
 }
@@ -43,10 +43,10 @@ QString boolText(bool value)
 }
 } // namespace
 
-KxQMapInfo::KxQMapInfo(const char* parentType, KxQMapData* mapData, const char* keyword,
-                       const char* infoType)
-  : KxQArgInfo(mapData, keyword, infoType), myParentType(parentType != nullptr ? parentType : ""),
-    myIsActive(true)
+KxQMapInfo::KxQMapInfo(const char *parentType, KxQMapData *mapData, const char *keyword,
+                       const char *infoType)
+    : KxQArgInfo(mapData, keyword, infoType), myParentType(parentType != nullptr ? parentType : ""),
+      myIsActive(true)
 {
   keywordTable()[getKeyword()] = getParentType();
   setDefaultParam(QStringLiteral("Vis"),
@@ -62,7 +62,7 @@ KxQMapInfo::KxQMapInfo(const char* parentType, KxQMapData* mapData, const char* 
 
 KxQMapInfo::~KxQMapInfo() = default;
 
-int KxQMapInfo::process(KxArgumentBuilder* args)
+int KxQMapInfo::process(KxArgumentBuilder *args)
 {
   const QString parent = getParentType();
   if (!parentTypesInUse().contains(parent))
@@ -80,7 +80,7 @@ QStringList KxQMapInfo::parentTypeList()
   return parentTypesInUse();
 }
 
-QString KxQMapInfo::keywordParentType(const QString& keyword)
+QString KxQMapInfo::keywordParentType(const QString &keyword)
 {
   const auto it = keywordTable().find(keyword);
   return it != keywordTable().end() ? it->second : QString();
@@ -101,7 +101,7 @@ void KxQMapInfo::setActive(bool isActive)
   myIsActive = isActive;
 }
 
-QColor KxQMapInfo::getParamColor(const QString& name, bool* ok)
+QColor KxQMapInfo::getParamColor(const QString &name, bool *ok)
 {
   bool found = false;
   const QString text = getParam(name, &found);
@@ -114,30 +114,30 @@ QColor KxQMapInfo::getParamColor(const QString& name, bool* ok)
   return QColor::fromRgb(QRgb(value | 0xff000000u));
 }
 
-void KxQMapInfo::setDefaultParamColor(const QString& name, const QColor& color)
+void KxQMapInfo::setDefaultParamColor(const QString &name, const QColor &color)
 {
   setDefaultParam(name, QString::number(uint(color.rgba())));
 }
 
-QColor KxQMapInfo::getDefaultParamColor(const QString& name)
+QColor KxQMapInfo::getDefaultParamColor(const QString &name)
 {
   bool converted = false;
   const uint value = getDefaultParam(name).toUInt(&converted, 10);
   return QColor::fromRgb(QRgb((converted ? value : 0u) | 0xff000000u));
 }
 
-int KxQMapInfo::getParamVisibility(const QString& name, bool* ok)
+int KxQMapInfo::getParamVisibility(const QString &name, bool *ok)
 {
   return KxQMapPrototypeMgr::toVisibility(getParam(name, ok));
 }
 
-void KxQMapInfo::setItemLayer(KxQMapItem* item, int layer)
+void KxQMapInfo::setItemLayer(KxQMapItem *item, int layer)
 {
   if (KXQ_ASSERT(item != NULL, UNIT))
     item->setLayerId(layer);
 }
 
-void KxQMapInfo::setTaskListInfo(KxQCoordDataSubject* subject, bool isGoal)
+void KxQMapInfo::setTaskListInfo(KxQCoordDataSubject *subject, bool isGoal)
 {
   if (!KXQ_ASSERT_TEXT(subject != nullptr, "coordData != NULL", UNIT))
     return;
@@ -194,46 +194,54 @@ void KxQMapInfo::getOverrideParentType()
 
 QStringList KxQMapInfo::usedKeys()
 {
-  return {QStringLiteral("Name"),          QStringLiteral("Label"),
-          QStringLiteral("Desc"),          QStringLiteral("Vis"),
-          QStringLiteral("IsData"),        QStringLiteral("IsAutoNum"),
-          QStringLiteral("IsUseProxy"),    QStringLiteral("NameRequired"),
-          QStringLiteral("Layer"),         QStringLiteral("MenuCategory"),
-          QStringLiteral("OverrideParentType"), QStringLiteral("Shape"),
-          QStringLiteral("TaskListCount"), QStringLiteral("TaskListIds"),
-          QStringLiteral("TaskListLabels"), QStringLiteral("TaskClasses")};
+  return {QStringLiteral("Name"),
+          QStringLiteral("Label"),
+          QStringLiteral("Desc"),
+          QStringLiteral("Vis"),
+          QStringLiteral("IsData"),
+          QStringLiteral("IsAutoNum"),
+          QStringLiteral("IsUseProxy"),
+          QStringLiteral("NameRequired"),
+          QStringLiteral("Layer"),
+          QStringLiteral("MenuCategory"),
+          QStringLiteral("OverrideParentType"),
+          QStringLiteral("Shape"),
+          QStringLiteral("TaskListCount"),
+          QStringLiteral("TaskListIds"),
+          QStringLiteral("TaskListLabels"),
+          QStringLiteral("TaskClasses")};
 }
 
-void KxQMapInfo::keepUnusedKeys(const QString& type)
+void KxQMapInfo::keepUnusedKeys(const QString &type)
 {
   if (myMapData == nullptr)
     return;
   const QStringList used = usedKeys();
   QList<QPair<QString, QString>> kept;
-  for (const QString& name : givenParams())
+  for (const QString &name : givenParams())
     if (!used.contains(name))
       kept.append(qMakePair(name, QString::fromStdString(myValues[key(name)])));
   myMapData->prototypeMgr()->setKeptTypeKeys(type, kept);
 }
 
-bool KxQMapInfo::differsFromBoolDefault(const QString& name, bool value)
+bool KxQMapInfo::differsFromBoolDefault(const QString &name, bool value)
 {
   return (getDefaultParam(name) == QLatin1String("1")) != value;
 }
 
-int KxQMapInfo::addArgBuilder(Lines* lines, const QString& type)
+int KxQMapInfo::addArgBuilder(Lines *lines, const QString &type)
 {
   if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "(!type.isNull()) && (!type.isEmpty())", UNIT) ||
       lines == nullptr)
     return NOTHING_DONE;
-  KxQMapPrototypeMgr* mgr = nullptr;
-  KxQMapItem* item = nullptr;
-  KxQCoordDataSubject* subject = nullptr;
+  KxQMapPrototypeMgr *mgr = nullptr;
+  KxQMapItem *item = nullptr;
+  KxQCoordDataSubject *subject = nullptr;
   if (!typePrototypes(type, &mgr, &item, &subject))
     return ERROR;
 
   std::unique_ptr<KxArgumentBuilder> builder(createArgumentBuilder());
-  KxArgumentBuilder* line = builder.get();
+  KxArgumentBuilder *line = builder.get();
   addTypeTexts(line, type, mgr);
   const QString visibility = KxQMapPrototypeMgr::visibilityToText(mgr->visibility(type));
   if (visibility != getDefaultParam(QStringLiteral("Vis")))
@@ -259,8 +267,8 @@ int KxQMapInfo::addArgBuilder(Lines* lines, const QString& type)
   return DONE;
 }
 
-bool KxQMapInfo::typePrototypes(const QString& type, KxQMapPrototypeMgr** prototypeMgr,
-                                KxQMapItem** item, KxQCoordDataSubject** subject)
+bool KxQMapInfo::typePrototypes(const QString &type, KxQMapPrototypeMgr **prototypeMgr,
+                                KxQMapItem **item, KxQCoordDataSubject **subject)
 {
   if (!KXQ_ASSERT_TEXT(myMapData != nullptr, "myMapData != NULL", UNIT))
     return false;
@@ -271,8 +279,8 @@ bool KxQMapInfo::typePrototypes(const QString& type, KxQMapPrototypeMgr** protot
                          "(item != NULL) && (subject != NULL)", UNIT);
 }
 
-bool KxQMapInfo::readTypeTexts(QString* name, QString* label, QString* description,
-                               const QByteArray& noNameWarning)
+bool KxQMapInfo::readTypeTexts(QString *name, QString *label, QString *description,
+                               const QByteArray &noNameWarning)
 {
   bool ok = false;
   *name = getParam(QStringLiteral("Name"), &ok);
@@ -290,8 +298,8 @@ bool KxQMapInfo::readTypeTexts(QString* name, QString* label, QString* descripti
   return true;
 }
 
-void KxQMapInfo::addTypeTexts(KxArgumentBuilder* builder, const QString& type,
-                              KxQMapPrototypeMgr* mgr)
+void KxQMapInfo::addTypeTexts(KxArgumentBuilder *builder, const QString &type,
+                              KxQMapPrototypeMgr *mgr)
 {
   addKeyword(builder);
   addParam(builder, QStringLiteral("Name"), type);
@@ -303,13 +311,13 @@ void KxQMapInfo::addTypeTexts(KxArgumentBuilder* builder, const QString& type,
     addParam(builder, QStringLiteral("Desc"), description);
 }
 
-void KxQMapInfo::addRegistryParams(KxArgumentBuilder* builder, const QString& type,
-                                   KxQMapPrototypeMgr* mgr)
+void KxQMapInfo::addRegistryParams(KxArgumentBuilder *builder, const QString &type,
+                                   KxQMapPrototypeMgr *mgr)
 {
   const QString overrideParent = mgr->overrideParentType(type);
   if (!overrideParent.isEmpty() && overrideParent != mgr->parentType(type))
   {
-    for (const auto& entry : keywordTable())
+    for (const auto &entry : keywordTable())
       if (entry.second == overrideParent)
       {
         addParam(builder, QStringLiteral("OverrideParentType"), entry.first);
@@ -319,7 +327,7 @@ void KxQMapInfo::addRegistryParams(KxArgumentBuilder* builder, const QString& ty
   const QString menuCategory = mgr->menuCategory(type);
   if (!menuCategory.isEmpty())
     addParam(builder, QStringLiteral("MenuCategory"), menuCategory);
-  for (const auto& kept : mgr->keptTypeKeys(type))
+  for (const auto &kept : mgr->keptTypeKeys(type))
   {
     // A kept shape equal to the default needs no argument.
     if (kept.first == QLatin1String("Shape") && kept.second == getDefaultParam(kept.first))
@@ -328,7 +336,7 @@ void KxQMapInfo::addRegistryParams(KxArgumentBuilder* builder, const QString& ty
   }
 }
 
-void KxQMapInfo::addArgDescLines(Lines* lines, const QString& type, KxQCoordDataSubject* subject)
+void KxQMapInfo::addArgDescLines(Lines *lines, const QString &type, KxQCoordDataSubject *subject)
 {
   if (subject == nullptr || !subject->hasParams())
     return;
@@ -336,16 +344,16 @@ void KxQMapInfo::addArgDescLines(Lines* lines, const QString& type, KxQCoordData
   argDesc.addArgBuilder(lines, type);
 }
 
-void KxQMapInfo::addShapeParams(KxArgumentBuilder* builder, const QString&, KxQMapPrototypeMgr*,
-                                KxQMapItem* item, KxQCoordDataSubject* subject)
+void KxQMapInfo::addShapeParams(KxArgumentBuilder *builder, const QString &, KxQMapPrototypeMgr *,
+                                KxQMapItem *item, KxQCoordDataSubject *subject)
 {
   KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
                   "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT);
 }
 
-void KxQMapInfo::addTaskListParams(KxArgumentBuilder* builder, const QString&,
-                                   KxQMapPrototypeMgr*, KxQMapItem* item,
-                                   KxQCoordDataSubject* subject)
+void KxQMapInfo::addTaskListParams(KxArgumentBuilder *builder, const QString &,
+                                   KxQMapPrototypeMgr *, KxQMapItem *item,
+                                   KxQCoordDataSubject *subject)
 {
   if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
                        "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
@@ -361,9 +369,9 @@ void KxQMapInfo::addTaskListParams(KxArgumentBuilder* builder, const QString&,
     addParam(builder, QStringLiteral("TaskListLabels"), labels.join(QLatin1Char('|')));
 }
 
-void KxQMapInfo::addTaskClassesParam(KxArgumentBuilder* builder, const QString&,
-                                     KxQMapPrototypeMgr*, KxQMapItem*,
-                                     KxQCoordDataSubject* subject)
+void KxQMapInfo::addTaskClassesParam(KxArgumentBuilder *builder, const QString &,
+                                     KxQMapPrototypeMgr *, KxQMapItem *,
+                                     KxQCoordDataSubject *subject)
 {
   if (builder == nullptr || subject == nullptr)
     return;
@@ -372,8 +380,8 @@ void KxQMapInfo::addTaskClassesParam(KxArgumentBuilder* builder, const QString&,
     addParam(builder, QStringLiteral("TaskClasses"), classes.join(QLatin1Char('|')));
 }
 
-void KxQMapInfo::addColorParams(KxArgumentBuilder* builder, KxQMapItemUserPrefs* userPrefs,
-                                const QStringList& keys)
+void KxQMapInfo::addColorParams(KxArgumentBuilder *builder, KxQMapItemUserPrefs *userPrefs,
+                                const QStringList &keys)
 {
   if (!KXQ_ASSERT_TEXT((builder != nullptr) && (userPrefs != nullptr),
                        "(builder != NULL) && (userPrefs != NULL)", UNIT))

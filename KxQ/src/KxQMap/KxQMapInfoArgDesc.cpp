@@ -11,12 +11,11 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfoArgDesc";
+const char *UNIT = "KxQMap/KxQMapInfoArgDesc";
 } // namespace
 
-KxQMapInfoArgDesc::KxQMapInfoArgDesc(KxQMapData* mapData, const char* keyword,
-                                     const char* infoType)
-  : KxQArgInfoParamDescHelper(mapData, keyword, infoType)
+KxQMapInfoArgDesc::KxQMapInfoArgDesc(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQArgInfoParamDescHelper(mapData, keyword, infoType)
 {
 }
 
@@ -31,8 +30,8 @@ bool KxQMapInfoArgDesc::processParams()
     qWarning("KxQMapInfoArgDesc::processParams() cannot add arg with no parent");
     return false;
   }
-  KxQMapPrototypeMgr* mgr = mapData()->prototypeMgr();
-  KxQCoordDataSubject* prototype = mgr->subjectPrototype(parent);
+  KxQMapPrototypeMgr *mgr = mapData()->prototypeMgr();
+  KxQCoordDataSubject *prototype = mgr->subjectPrototype(parent);
   if (!KXQ_ASSERT_TEXT(prototype != nullptr, "prototype != NULL", UNIT))
     return false;
   const bool result = parseParamDesc(prototype, prototype->type());
@@ -49,19 +48,19 @@ bool KxQMapInfoArgDesc::processParams()
   return result;
 }
 
-int KxQMapInfoArgDesc::addArgBuilder(Lines* lines, const QString& type)
+int KxQMapInfoArgDesc::addArgBuilder(Lines *lines, const QString &type)
 {
   if (!KXQ_ASSERT_TEXT(mapData() != nullptr, "mapData() != NULL", UNIT))
     return ERROR;
-  KxQCoordDataSubject* prototype = mapData()->prototypeMgr()->subjectPrototype(type);
+  KxQCoordDataSubject *prototype = mapData()->prototypeMgr()->subjectPrototype(type);
   if (!KXQ_ASSERT_TEXT(prototype != nullptr, "prototype != NULL", UNIT))
     return ERROR;
   if (!prototype->hasParams())
     return DONE;
-  KxQArgModel* model = prototype->params();
+  KxQArgModel *model = prototype->params();
   for (int row = 0; row < model->rowCount(); ++row)
   {
-    KxConfigArg* param = model->argForIndex(model->index(row, 0));
+    KxConfigArg *param = model->argForIndex(model->index(row, 0));
     const int result = KxQArgInfoParamDescHelper::addArgBuilder(lines, prototype, type, param);
     if (result != DONE)
       return result;

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-KxQMapInfoDock::KxQMapInfoDock(KxQMapData* mapData, const char* keyword, const char* infoType)
-  : KxQMapInfoPose("Dock", mapData, keyword, infoType)
+KxQMapInfoDock::KxQMapInfoDock(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQMapInfoPose("Dock", mapData, keyword, infoType)
 {
   setDefaultParamColor(QStringLiteral("Color0"), Qt::yellow);
   setDefaultParamColor(QStringLiteral("Color1"), Qt::black);
@@ -14,9 +14,9 @@ KxQMapInfoDock::KxQMapInfoDock(KxQMapData* mapData, const char* keyword, const c
   setDefaultParamInt(QStringLiteral("Size"), 500);
 }
 
-KxQCoordDataSubject* KxQMapInfoDock::createSubjectPrototype()
+KxQCoordDataSubject *KxQMapInfoDock::createSubjectPrototype()
 {
-  auto* dock = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, true);
+  auto *dock = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, true);
   dock->setTag(QCoreApplication::translate("KxQPoseData", "New Dock"));
   setTaskListInfo(dock, false);
   return dock;

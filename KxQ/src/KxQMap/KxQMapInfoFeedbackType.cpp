@@ -8,16 +8,16 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfoFeedbackType";
+const char *UNIT = "KxQMap/KxQMapInfoFeedbackType";
 } // namespace
 
-KxQMapInfoFeedbackType::KxQMapInfoFeedbackType(KxQMapData* mapData, const char* keyword,
-                                               const char* infoType)
-  : KxQArgInfo(mapData, keyword, infoType)
+KxQMapInfoFeedbackType::KxQMapInfoFeedbackType(KxQMapData *mapData, const char *keyword,
+                                               const char *infoType)
+    : KxQArgInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQMapInfoFeedbackType::process(KxArgumentBuilder* args)
+int KxQMapInfoFeedbackType::process(KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((mapData() != nullptr) && (args != nullptr),
                        "(mapData() != NULL) && (arg != NULL)", UNIT))
@@ -31,13 +31,13 @@ bool KxQMapInfoFeedbackType::processParams()
   return false;
 }
 
-int KxQMapInfoFeedbackType::addArgBuilder(Lines* lines)
+int KxQMapInfoFeedbackType::addArgBuilder(Lines *lines)
 {
   if (mapData() == nullptr || lines == nullptr)
     return NOTHING_DONE;
-  for (const QString& text : mapData()->prototypeMgr()->registeredFeedbackTypes())
+  for (const QString &text : mapData()->prototypeMgr()->registeredFeedbackTypes())
   {
-    KxArgumentBuilder* builder = createArgumentBuilder();
+    KxArgumentBuilder *builder = createArgumentBuilder();
     builder->addPlain(text.toUtf8().constData());
     lines->push_back(builder);
   }

@@ -15,12 +15,12 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfoGroup";
+const char *UNIT = "KxQMap/KxQMapInfoGroup";
 } // namespace
 
-KxQMapInfoGroup::KxQMapInfoGroup(const char* parentType, KxQMapData* mapData, const char* keyword,
-                                 const char* infoType)
-  : KxQMapInfo(parentType, mapData, keyword, infoType)
+KxQMapInfoGroup::KxQMapInfoGroup(const char *parentType, KxQMapData *mapData, const char *keyword,
+                                 const char *infoType)
+    : KxQMapInfo(parentType, mapData, keyword, infoType)
 {
   setDefaultParamInt(QStringLiteral("Layer"), 19);
 }
@@ -28,9 +28,9 @@ KxQMapInfoGroup::KxQMapInfoGroup(const char* parentType, KxQMapData* mapData, co
 QStringList KxQMapInfoGroup::usedKeys()
 {
   // The rest of a group line ("Vis", "IsAutoNum", colours, ...) is kept.
-  return {QStringLiteral("Name"), QStringLiteral("Label"), QStringLiteral("Desc"),
-          QStringLiteral("Layer"), QStringLiteral("MenuCategory"),
-          QStringLiteral("OverrideParentType")};
+  return {QStringLiteral("Name"),         QStringLiteral("Label"),
+          QStringLiteral("Desc"),         QStringLiteral("Layer"),
+          QStringLiteral("MenuCategory"), QStringLiteral("OverrideParentType")};
 }
 
 bool KxQMapInfoGroup::processParams()
@@ -45,25 +45,24 @@ bool KxQMapInfoGroup::processParams()
     return false;
   const int layer = getParamInt(QStringLiteral("Layer"));
 
-  auto* subject = new KxQGroupData(0);
+  auto *subject = new KxQGroupData(0);
   subject->setTag(name);
   subject->setDescription(description);
-  auto* prefs = new KxQMapItemUserPrefs(QString(), QColor(0xc0, 0xc0, 0xc0),
+  auto *prefs = new KxQMapItemUserPrefs(QString(), QColor(0xc0, 0xc0, 0xc0),
                                         QColor(0x80, 0x80, 0x80), 0, false, myMapData);
-  auto* item = new KxQMapGroup(subject, prefs, nullptr, layer, false);
-  myMapData->prototypeMgr()->registerType(
-    name, item, subject, label, QStringLiteral("CairnGroup"), description,
-    KxQMapPrototypeMgr::DEFAULT_ON, false, true, false, true, myOverrideParentType,
-    myMenuCategory);
+  auto *item = new KxQMapGroup(subject, prefs, nullptr, layer, false);
+  myMapData->prototypeMgr()->registerType(name, item, subject, label, QStringLiteral("CairnGroup"),
+                                          description, KxQMapPrototypeMgr::DEFAULT_ON, false, true,
+                                          false, true, myOverrideParentType, myMenuCategory);
   keepUnusedKeys(name);
   return true;
 }
 
-int KxQMapInfoGroup::addArgBuilder(Lines* lines, const QString& type)
+int KxQMapInfoGroup::addArgBuilder(Lines *lines, const QString &type)
 {
-  KxQMapPrototypeMgr* mgr = nullptr;
-  KxQMapItem* item = nullptr;
-  KxQCoordDataSubject* subject = nullptr;
+  KxQMapPrototypeMgr *mgr = nullptr;
+  KxQMapItem *item = nullptr;
+  KxQCoordDataSubject *subject = nullptr;
   if (lines == nullptr || !typePrototypes(type, &mgr, &item, &subject))
     return ERROR;
   std::unique_ptr<KxArgumentBuilder> builder(createArgumentBuilder());

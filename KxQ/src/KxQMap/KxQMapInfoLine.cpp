@@ -13,9 +13,9 @@ const int LINE_LAYER = -10;
 const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
 } // namespace
 
-KxQMapInfoLine::KxQMapInfoLine(const char* parentType, KxQMapData* mapData, const char* keyword,
-                               const char* infoType)
-  : KxQMapInfoShaped(LINE_FAMILY, parentType, mapData, keyword, infoType)
+KxQMapInfoLine::KxQMapInfoLine(const char *parentType, KxQMapData *mapData, const char *keyword,
+                               const char *infoType)
+    : KxQMapInfoShaped(LINE_FAMILY, parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Desc"), "");
   setDefaultParamText(QStringLiteral("OverrideParentType"), "");
@@ -28,8 +28,8 @@ KxQMapInfoLine::KxQMapInfoLine(const char* parentType, KxQMapData* mapData, cons
   setDefaultParamInt(QStringLiteral("FtSize"), KxQMapItemUserPrefs::defaultFontSize);
   setDefaultParamInt(QStringLiteral("Layer"), LINE_LAYER);
 
-  auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, 2, false, mapData);
-  auto* dashPrefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, 2, false, mapData);
+  auto *prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, 2, false, mapData);
+  auto *dashPrefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, 2, false, mapData);
   dashPrefs->setPenStyle(Qt::DotLine);
   // The line shapes that exist; other shape ids take the plain line.
   addShape(new KxQMapLineMeasure(nullptr, prefs, nullptr, LINE_LAYER), "line != NULL",
@@ -40,9 +40,9 @@ KxQMapInfoLine::KxQMapInfoLine(const char* parentType, KxQMapData* mapData, cons
            "!line->shapeId().isNull()");
 }
 
-KxQMapItemUserPrefs* KxQMapInfoLine::createTypePrefs(const QString& shape)
+KxQMapItemUserPrefs *KxQMapInfoLine::createTypePrefs(const QString &shape)
 {
-  auto* prefs = new KxQMapItemUserPrefs(QString(), getParamColor(QStringLiteral("Color0")),
+  auto *prefs = new KxQMapItemUserPrefs(QString(), getParamColor(QStringLiteral("Color0")),
                                         getParamInt(QStringLiteral("Size")), false, myMapData);
   if (shape == QLatin1String("Dash"))
     prefs->setPenStyle(Qt::DotLine);
@@ -50,8 +50,8 @@ KxQMapItemUserPrefs* KxQMapInfoLine::createTypePrefs(const QString& shape)
   return prefs;
 }
 
-KxQMapCoordItem* KxQMapInfoLine::createDefaultItem(KxQCoordDataSubject* subject,
-                                                   KxQMapItemUserPrefs* prefs, int layer)
+KxQMapCoordItem *KxQMapInfoLine::createDefaultItem(KxQCoordDataSubject *subject,
+                                                   KxQMapItemUserPrefs *prefs, int layer)
 {
   return new KxQMapLine(subject, prefs, nullptr, layer, false);
 }
@@ -62,11 +62,11 @@ QStringList KxQMapInfoLine::familyKeys()
           QStringLiteral("FtSize")};
 }
 
-void KxQMapInfoLine::addShapeParams(KxArgumentBuilder* builder, const QString& type,
-                                    KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
-                                    KxQCoordDataSubject* subject)
+void KxQMapInfoLine::addShapeParams(KxArgumentBuilder *builder, const QString &type,
+                                    KxQMapPrototypeMgr *prototypeMgr, KxQMapItem *item,
+                                    KxQCoordDataSubject *subject)
 {
-  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  KxQMapItemUserPrefs *prefs = typePrefs(builder, item, subject);
   if (prefs == nullptr)
     return;
   addColorParams(builder, prefs, {QStringLiteral("Color0")});

@@ -4,16 +4,16 @@
 
 #include <QCoreApplication>
 
-KxQMapInfoLocation::KxQMapInfoLocation(KxQMapData* mapData, const char* keyword,
-                                       const char* infoType)
-  : KxQMapInfoPose("Location", mapData, keyword, infoType)
+KxQMapInfoLocation::KxQMapInfoLocation(KxQMapData *mapData, const char *keyword,
+                                       const char *infoType)
+    : KxQMapInfoPose("Location", mapData, keyword, infoType)
 {
   setLocationDefaults();
 }
 
-KxQMapInfoLocation::KxQMapInfoLocation(const char* parentType, KxQMapData* mapData,
-                                       const char* keyword, const char* infoType)
-  : KxQMapInfoPose(parentType, mapData, keyword, infoType)
+KxQMapInfoLocation::KxQMapInfoLocation(const char *parentType, KxQMapData *mapData,
+                                       const char *keyword, const char *infoType)
+    : KxQMapInfoPose(parentType, mapData, keyword, infoType)
 {
   setLocationDefaults();
 }
@@ -29,13 +29,13 @@ void KxQMapInfoLocation::setLocationDefaults()
   setDefaultParamInt(QStringLiteral("Layer"), 10);
 }
 
-KxQCoordDataSubject* KxQMapInfoLocation::createSubjectPrototype()
+KxQCoordDataSubject *KxQMapInfoLocation::createSubjectPrototype()
 {
   const bool nameRequired = getParamBool(QStringLiteral("NameRequired"));
-  auto* location = new KxQPoseData(0, getHeadingMode(), nameRequired);
+  auto *location = new KxQPoseData(0, getHeadingMode(), nameRequired);
   if (nameRequired)
     location->setTag(
-      QCoreApplication::translate("KxQPoseData", "%1").arg(getParam(QStringLiteral("Name"))));
+        QCoreApplication::translate("KxQPoseData", "%1").arg(getParam(QStringLiteral("Name"))));
   setTaskListInfo(location, false);
   return location;
 }

@@ -2,14 +2,14 @@
 
 #include "KxQCore/KxQPolyPlusPoseData.h"
 
-KxQMapInfoPolyPlusPoseZ::KxQMapInfoPolyPlusPoseZ(const char* parentType, KxQMapData* mapData, const char* keyword,
-                                                 const char* infoType)
-  : KxQMapInfoPoly(parentType, mapData, keyword, infoType)
+KxQMapInfoPolyPlusPoseZ::KxQMapInfoPolyPlusPoseZ(const char *parentType, KxQMapData *mapData,
+                                                 const char *keyword, const char *infoType)
+    : KxQMapInfoPoly(parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Shape"), "polySpokesPlusPose");
 }
 
-KxQCoordDataSubject* KxQMapInfoPolyPlusPoseZ::createSubjectPrototype()
+KxQCoordDataSubject *KxQMapInfoPolyPlusPoseZ::createSubjectPrototype()
 {
   return finishSubject(new KxQPolyPlusPoseZData());
 }

@@ -16,10 +16,10 @@ namespace
 std::atomic<int> ourItemCount(0);
 } // namespace
 
-KxQMapItem::KxQMapItem(KxQMap* map, int layerId)
-  : QObject(nullptr), myMap(map), myLayerId(layerId > KxQ::NULL_LAYER_ID ? layerId : 0),
-    myBoundingRect(this), myIsHighlighted(false), myIsSelected(false), myIsEditable(true), myIsEnabled(true),
-    myIsMarked(false), myIsVisible(false)
+KxQMapItem::KxQMapItem(KxQMap *map, int layerId)
+    : QObject(nullptr), myMap(map), myLayerId(layerId > KxQ::NULL_LAYER_ID ? layerId : 0),
+      myBoundingRect(this), myIsHighlighted(false), myIsSelected(false), myIsEditable(true),
+      myIsEnabled(true), myIsMarked(false), myIsVisible(false)
 {
   ++ourItemCount;
 }
@@ -31,7 +31,7 @@ KxQMapItem::~KxQMapItem()
   --ourItemCount;
 }
 
-KxQMapItem::Bounds& KxQMapItem::Bounds::operator=(const KxQDoubleRect& rect)
+KxQMapItem::Bounds &KxQMapItem::Bounds::operator=(const KxQDoubleRect &rect)
 {
   const bool isChanged = rect != *this;
   KxQDoubleRect::operator=(rect);
@@ -45,13 +45,13 @@ int KxQMapItem::itemCount()
   return ourItemCount.load();
 }
 
-void KxQMapItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapItem::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                 int level)
 {
   paintStated(view, rect, painter, level, false);
 }
 
-void KxQMapItem::paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapItem::paintStated(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                              int level, bool isOutline)
 {
   const QColor kept = color();
@@ -71,20 +71,18 @@ void KxQMapItem::paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPaint
   setColor(kept);
 }
 
-void KxQMapItem::draw(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
+void KxQMapItem::draw(KxQMapView *, const KxQDoubleRect &, QPainter *, int)
 {
   qDebug() << "KxQMapItem::draw() should be overridden";
 }
 
-void KxQMapItem::paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                       QPainter* painter, int level)
+void KxQMapItem::paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                       QPainter *painter, int level)
 {
   paintStated(view, rect, painter, level, true);
 }
 
-void KxQMapItem::drawOutline(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
-{
-}
+void KxQMapItem::drawOutline(KxQMapView *, const KxQDoubleRect &, QPainter *, int) {}
 
 QString KxQMapItem::type()
 {
@@ -101,7 +99,7 @@ bool KxQMapItem::isViewDependent()
   return false;
 }
 
-KxQDoubleRect KxQMapItem::boundingRect(KxQMapView*)
+KxQDoubleRect KxQMapItem::boundingRect(KxQMapView *)
 {
   return boundingRect();
 }
@@ -111,12 +109,12 @@ KxQDoubleRect KxQMapItem::boundingRect()
   return myBoundingRect;
 }
 
-bool KxQMapItem::intersects(const KxQDoubleRect& rect)
+bool KxQMapItem::intersects(const KxQDoubleRect &rect)
 {
   return myBoundingRect.intersects(rect);
 }
 
-bool KxQMapItem::intersects(const KxQDoubleRect& rect, KxQMapView*, bool)
+bool KxQMapItem::intersects(const KxQDoubleRect &rect, KxQMapView *, bool)
 {
   return intersects(rect);
 }
@@ -126,7 +124,7 @@ bool KxQMapItem::isHitWithinBounds()
   return false;
 }
 
-bool KxQMapItem::isInside(const KxQDoubleRect& rect)
+bool KxQMapItem::isInside(const KxQDoubleRect &rect)
 {
   return myBoundingRect.minX >= rect.minX && myBoundingRect.maxX <= rect.maxX &&
          myBoundingRect.minY >= rect.minY && myBoundingRect.maxY <= rect.maxY;
@@ -160,7 +158,7 @@ bool KxQMapItem::scheduleRedraw()
   return true;
 }
 
-KxQMap* KxQMapItem::map()
+KxQMap *KxQMapItem::map()
 {
   return myMap;
 }
@@ -175,7 +173,7 @@ bool KxQMapItem::isVisible()
   return myIsVisible;
 }
 
-bool KxQMapItem::isVisible(KxQMapView*)
+bool KxQMapItem::isVisible(KxQMapView *)
 {
   return isVisible();
 }
@@ -252,21 +250,19 @@ bool KxQMapItem::isTagIndexed()
   return false;
 }
 
-void KxQMapItem::accept(KxQMapItemVisitor* visitor)
+void KxQMapItem::accept(KxQMapItemVisitor *visitor)
 {
   visitor->visit(this);
 }
 
-void KxQMapItem::setGroupItem(QObject*)
-{
-}
+void KxQMapItem::setGroupItem(QObject *) {}
 
-int KxQMapItem::removeMember(KxQMapItem*)
+int KxQMapItem::removeMember(KxQMapItem *)
 {
   return 0;
 }
 
-bool KxQMapItem::isDecoratedInView(KxQMapView*, const KxQDoubleRect&, QPainter*)
+bool KxQMapItem::isDecoratedInView(KxQMapView *, const KxQDoubleRect &, QPainter *)
 {
   return true;
 }
@@ -275,7 +271,7 @@ KxQDoubleRect KxQMapItem::fullBoundingRect()
 {
   if (!isViewDependent() || !myMap)
     return myBoundingRect;
-  const QList<KxQMapView*> views = myMap->mapViews();
+  const QList<KxQMapView *> views = myMap->mapViews();
   if (views.isEmpty())
     return myBoundingRect;
   KxQDoubleRect full = boundingRect(views.first());
@@ -284,15 +280,15 @@ KxQDoubleRect KxQMapItem::fullBoundingRect()
   return full;
 }
 
-void KxQMapItem::drawBox(QPainter* painter, const QColor& color)
+void KxQMapItem::drawBox(QPainter *painter, const QColor &color)
 {
   painter->setPen(QPen(QBrush(color), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(myBoundingRect.toRect());
 }
 
-void KxQMapItem::drawLabelText(QPainter* painter, const KxQDoubleRect& rect, const QString& text,
-                               const QColor& color)
+void KxQMapItem::drawLabelText(QPainter *painter, const KxQDoubleRect &rect, const QString &text,
+                               const QColor &color)
 {
   if (myIsSelected || myIsHighlighted)
     painter->fillRect(rect.toRectShrunk(), color);
@@ -312,7 +308,7 @@ QColor KxQMapItem::highlightBoxColor()
   return Qt::darkBlue;
 }
 
-QColor KxQMapItem::highlightColor(const QColor& color)
+QColor KxQMapItem::highlightColor(const QColor &color)
 {
   const int brightness = (11 * color.red() + 16 * color.green() + 5 * color.blue()) / 32;
   if (brightness == 0)
@@ -331,17 +327,17 @@ QColor KxQMapItem::highlightColor(const QColor& color)
   return color.lighter(factor);
 }
 
-QColor KxQMapItem::disabledColor(const QColor& color)
+QColor KxQMapItem::disabledColor(const QColor &color)
 {
   return QColor::fromHsv(color.hsvHue(), 70, 150, 255);
 }
 
-void KxQMapItem::addDirtyRect(const KxQDoubleRect& rect)
+void KxQMapItem::addDirtyRect(const KxQDoubleRect &rect)
 {
   myDirtyRect = KxQ::isZeroBounds(myDirtyRect) ? rect : myDirtyRect.united(rect);
 }
 
-void KxQMapItem::setMap(KxQMap* map)
+void KxQMapItem::setMap(KxQMap *map)
 {
   myMap = map;
 }

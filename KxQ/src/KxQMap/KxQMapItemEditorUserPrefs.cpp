@@ -4,16 +4,16 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapItemEditorUserPrefs";
+const char *const UNIT = "KxQMap/KxQMapItemEditorUserPrefs";
 } // namespace
 
-KxQMapItemEditorUserPrefs::KxQMapItemEditorUserPrefs(KxQMapItemUserPrefs* normalPrefs,
-                                                     bool isReadState, QObject* parent)
-  : KxQMapItemUserPrefs(normalPrefs != nullptr ? normalPrefs->settingsGroup() : QString(),
-                        isReadState, parent),
-    myCurrentState(0)
+KxQMapItemEditorUserPrefs::KxQMapItemEditorUserPrefs(KxQMapItemUserPrefs *normalPrefs,
+                                                     bool isReadState, QObject *parent)
+    : KxQMapItemUserPrefs(normalPrefs != nullptr ? normalPrefs->settingsGroup() : QString(),
+                          isReadState, parent),
+      myCurrentState(0)
 {
-  for (auto*& prefs : myItemPrefsArray)
+  for (auto *&prefs : myItemPrefsArray)
   {
     prefs = new KxQMapItemUserPrefs(QString(), false, this);
     if (normalPrefs != nullptr)
@@ -23,16 +23,16 @@ KxQMapItemEditorUserPrefs::KxQMapItemEditorUserPrefs(KxQMapItemUserPrefs* normal
 
 KxQMapItemEditorUserPrefs::~KxQMapItemEditorUserPrefs() = default;
 
-KxQMapItemUserPrefs* KxQMapItemEditorUserPrefs::current()
+KxQMapItemUserPrefs *KxQMapItemEditorUserPrefs::current()
 {
-  KxQMapItemUserPrefs* prefs = myItemPrefsArray[myCurrentState];
+  KxQMapItemUserPrefs *prefs = myItemPrefsArray[myCurrentState];
   KXQ_ASSERT_TEXT(prefs != nullptr, "myItemPrefsArray[myCurrentState] != NULL", UNIT);
   return prefs;
 }
 
-bool KxQMapItemEditorUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQMapItemEditorUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* editor = qobject_cast<const KxQMapItemEditorUserPrefs*>(other);
+  const auto *editor = qobject_cast<const KxQMapItemEditorUserPrefs *>(other);
   if (editor == nullptr)
     return false;
   for (int i = 0; i < STATE_COUNT; ++i)
@@ -42,19 +42,19 @@ bool KxQMapItemEditorUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQMapItemEditorUserPrefs::clone()
+KxQUserPrefs *KxQMapItemEditorUserPrefs::clone()
 {
-  KxQMapItemUserPrefs* normal = myItemPrefsArray[0];
+  KxQMapItemUserPrefs *normal = myItemPrefsArray[0];
   if (!KXQ_ASSERT_TEXT(normal != nullptr, "normalPrefs != NULL", UNIT))
     return nullptr;
-  auto* copy = new KxQMapItemEditorUserPrefs(normal, false);
+  auto *copy = new KxQMapItemEditorUserPrefs(normal, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQMapItemEditorUserPrefs::createDefault()
+KxQUserPrefs *KxQMapItemEditorUserPrefs::createDefault()
 {
-  KxQMapItemUserPrefs* normal = myItemPrefsArray[0];
+  KxQMapItemUserPrefs *normal = myItemPrefsArray[0];
   if (!KXQ_ASSERT_TEXT(normal != nullptr, "normalPrefs != NULL", UNIT))
     return nullptr;
   return new KxQMapItemEditorUserPrefs(normal, false);
@@ -65,35 +65,31 @@ QString KxQMapItemEditorUserPrefs::settingsGroup()
   return QString();
 }
 
-void KxQMapItemEditorUserPrefs::doSaveState(QSettings*)
-{
-}
+void KxQMapItemEditorUserPrefs::doSaveState(QSettings *) {}
 
-void KxQMapItemEditorUserPrefs::doReadState(QSettings*)
-{
-}
+void KxQMapItemEditorUserPrefs::doReadState(QSettings *) {}
 
 QColor KxQMapItemEditorUserPrefs::color(int colorId)
 {
-  KxQMapItemUserPrefs* prefs = current();
+  KxQMapItemUserPrefs *prefs = current();
   return prefs != nullptr ? prefs->color(colorId) : QColor(Qt::black);
 }
 
 int KxQMapItemEditorUserPrefs::brushStyle()
 {
-  KxQMapItemUserPrefs* prefs = current();
+  KxQMapItemUserPrefs *prefs = current();
   return prefs != nullptr ? prefs->brushStyle() : int(Qt::SolidPattern);
 }
 
 int KxQMapItemEditorUserPrefs::penStyle()
 {
-  KxQMapItemUserPrefs* prefs = current();
+  KxQMapItemUserPrefs *prefs = current();
   return prefs != nullptr ? prefs->penStyle() : int(Qt::SolidLine);
 }
 
 int KxQMapItemEditorUserPrefs::dimension()
 {
-  KxQMapItemUserPrefs* prefs = current();
+  KxQMapItemUserPrefs *prefs = current();
   return prefs != nullptr ? prefs->dimension() : 0;
 }
 
@@ -110,31 +106,31 @@ void KxQMapItemEditorUserPrefs::setCurrentState(int state)
   emit prefsChanged();
 }
 
-KxQMapItemUserPrefs* KxQMapItemEditorUserPrefs::itemPrefs(int state)
+KxQMapItemUserPrefs *KxQMapItemEditorUserPrefs::itemPrefs(int state)
 {
   return state >= 0 && state < STATE_COUNT ? myItemPrefsArray[state] : nullptr;
 }
 
 void KxQMapItemEditorUserPrefs::setColor(int colorId, QColor color)
 {
-  if (KxQMapItemUserPrefs* prefs = current())
+  if (KxQMapItemUserPrefs *prefs = current())
     prefs->setColor(colorId, color);
 }
 
 void KxQMapItemEditorUserPrefs::setBrushStyle(Qt::BrushStyle brush)
 {
-  if (KxQMapItemUserPrefs* prefs = current())
+  if (KxQMapItemUserPrefs *prefs = current())
     prefs->setBrushStyle(brush);
 }
 
 void KxQMapItemEditorUserPrefs::setPenStyle(Qt::PenStyle pen)
 {
-  if (KxQMapItemUserPrefs* prefs = current())
+  if (KxQMapItemUserPrefs *prefs = current())
     prefs->setPenStyle(pen);
 }
 
 void KxQMapItemEditorUserPrefs::setDimension(int dim)
 {
-  if (KxQMapItemUserPrefs* prefs = current())
+  if (KxQMapItemUserPrefs *prefs = current())
     prefs->setDimension(dim);
 }

@@ -2,17 +2,17 @@
 
 #include "KxQMap/KxQMapView.h"
 
-KxQMapItemGrayscaleProxy::KxQMapItemGrayscaleProxy(KxQCoordDataSubject* subject,
-                                                   KxQMapCoordItem* prototype, KxQMap* map,
+KxQMapItemGrayscaleProxy::KxQMapItemGrayscaleProxy(KxQCoordDataSubject *subject,
+                                                   KxQMapCoordItem *prototype, KxQMap *map,
                                                    int layerId)
-  : KxQMapItemProxy(subject, prototype, map, layerId, true)
+    : KxQMapItemProxy(subject, prototype, map, layerId, true)
 {
   handlePrefsChanged();
 }
 
 KxQMapItemGrayscaleProxy::~KxQMapItemGrayscaleProxy() {}
 
-int KxQMapItemGrayscaleProxy::grayLevel(const QColor& color)
+int KxQMapItemGrayscaleProxy::grayLevel(const QColor &color)
 {
   return (11 * color.red() + 16 * color.green() + 5 * color.blue()) >> 5;
 }
@@ -24,7 +24,7 @@ void KxQMapItemGrayscaleProxy::handlePrefsChanged()
     return;
   const QColor real[3] = {myRealItem->color(), myRealItem->secondaryColor(),
                           myRealItem->tertiaryColor()};
-  QColor* own[3] = {&myColor, &mySecondaryColor, &myTertiaryColor};
+  QColor *own[3] = {&myColor, &mySecondaryColor, &myTertiaryColor};
   for (int i = 0; i < 3; ++i)
   {
     const int g = grayLevel(real[i]);
@@ -32,39 +32,43 @@ void KxQMapItemGrayscaleProxy::handlePrefsChanged()
   }
 }
 
-bool KxQMapItemGrayscaleProxy::isDecoratedInView(KxQMapView* view, const KxQDoubleRect&, QPainter*)
+bool KxQMapItemGrayscaleProxy::isDecoratedInView(KxQMapView *view, const KxQDoubleRect &,
+                                                 QPainter *)
 {
   if (myRealItem != nullptr && myRealItem->isPerViewVisible())
     return false;
   return view != nullptr && view->viewType() == 1;
 }
 
-void KxQMapItemGrayscaleProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                              QPainter* painter, int level)
+void KxQMapItemGrayscaleProxy::paintWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                              QPainter *painter, int level)
 {
   paintInOwnColorsIfDecorated(view, rect, painter,
-                 [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
+                              [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
 }
 
-void KxQMapItemGrayscaleProxy::paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                                     QPainter* painter, int level)
+void KxQMapItemGrayscaleProxy::paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                                     QPainter *painter, int level)
 {
-  paintInOwnColorsIfDecorated(view, rect, painter,
-                 [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); });
+  paintInOwnColorsIfDecorated(
+      view, rect, painter,
+      [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); });
 }
 
-bool KxQMapItemGrayscaleProxy::setRealItem(KxQMapCoordItem* item)
+bool KxQMapItemGrayscaleProxy::setRealItem(KxQMapCoordItem *item)
 {
   return KxQMapItemProxy::setRealItem(item);
 }
 
-KxQMapCoordItem* KxQMapItemGrayscaleProxy::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapItemGrayscaleProxy::clone(KxQCoordDataSubject *subject)
 {
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* real) {
-    auto* copy = new KxQMapItemGrayscaleProxy(bound, nullptr, nullptr, layerId());
-    copyStateTo(copy);
-    copy->connectSubject();
-    copy->setRealItem(real);
-    return copy;
-  });
+  return cloneProxy(subject,
+                    [this](KxQCoordDataSubject *bound, KxQMapCoordItem *real)
+                    {
+                      auto *copy = new KxQMapItemGrayscaleProxy(bound, nullptr, nullptr, layerId());
+                      copyStateTo(copy);
+                      copy->connectSubject();
+                      copy->setRealItem(real);
+                      return copy;
+                    });
 }

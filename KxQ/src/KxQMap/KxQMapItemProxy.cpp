@@ -8,14 +8,14 @@
 
 namespace
 {
-const char* const UNIT = "src/KxQMap/KxQMapItemProxy";
+const char *const UNIT = "src/KxQMap/KxQMapItemProxy";
 } // namespace
 
-KxQMapItemProxy::KxQMapItemProxy(KxQCoordDataSubject* subject, KxQMapCoordItem* prototype,
-                                 KxQMap* map, int layerId, bool applyPrefs)
-  : KxQMapCoordItem(subject, prototype != nullptr ? prototype->prefs() : nullptr, map, layerId,
-                    prototype != nullptr ? prototype->isLazySubjectUpdate() : false),
-    myRealItem(nullptr)
+KxQMapItemProxy::KxQMapItemProxy(KxQCoordDataSubject *subject, KxQMapCoordItem *prototype,
+                                 KxQMap *map, int layerId, bool applyPrefs)
+    : KxQMapCoordItem(subject, prototype != nullptr ? prototype->prefs() : nullptr, map, layerId,
+                      prototype != nullptr ? prototype->isLazySubjectUpdate() : false),
+      myRealItem(nullptr)
 {
   KxQMapItemProxy::setRealItem(prototype);
   connectSubject();
@@ -29,11 +29,11 @@ KxQMapItemProxy::KxQMapItemProxy(KxQCoordDataSubject* subject, KxQMapCoordItem* 
 
 KxQMapItemProxy::~KxQMapItemProxy() {}
 
-bool KxQMapItemProxy::setRealItem(KxQMapCoordItem* item)
+bool KxQMapItemProxy::setRealItem(KxQMapCoordItem *item)
 {
   if (item == nullptr)
     return false;
-  KxQMapCoordItem* drawClone = item->clone(mySubject);
+  KxQMapCoordItem *drawClone = item->clone(mySubject);
   if (drawClone == nullptr)
   {
     KXQ_ASSERT_TEXT(false, "drawClone != NULL", UNIT);
@@ -63,15 +63,15 @@ bool KxQMapItemProxy::setRealItem(KxQMapCoordItem* item)
   return true;
 }
 
-void KxQMapItemProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                     QPainter* painter, int level)
+void KxQMapItemProxy::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                                     int level)
 {
   if (KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT))
     myRealItem->paintWithState(view, rect, painter, level);
 }
 
-void KxQMapItemProxy::paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                            QPainter* painter, int level)
+void KxQMapItemProxy::paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                            QPainter *painter, int level)
 {
   if (KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT))
     myRealItem->paintOutlineWithState(view, rect, painter, level);
@@ -108,7 +108,7 @@ bool KxQMapItemProxy::isViewDependent()
          myRealItem->isViewDependent();
 }
 
-KxQDoubleRect KxQMapItemProxy::boundingRect(KxQMapView* view)
+KxQDoubleRect KxQMapItemProxy::boundingRect(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT))
     return KxQDoubleRect();
@@ -123,19 +123,19 @@ KxQDoubleRect KxQMapItemProxy::boundingRect()
   return myBoundingRect;
 }
 
-bool KxQMapItemProxy::intersects(const KxQDoubleRect& rect)
+bool KxQMapItemProxy::intersects(const KxQDoubleRect &rect)
 {
   return KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT) &&
          myRealItem->intersects(rect);
 }
 
-bool KxQMapItemProxy::intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed)
+bool KxQMapItemProxy::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed)
 {
   return KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT) &&
          myRealItem->intersects(rect, view, isComputed);
 }
 
-bool KxQMapItemProxy::isInside(const KxQDoubleRect& rect)
+bool KxQMapItemProxy::isInside(const KxQDoubleRect &rect)
 {
   return KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT) &&
          myRealItem->isInside(rect);
@@ -196,7 +196,7 @@ bool KxQMapItemProxy::isRaisedWhenActive()
          myRealItem->isRaisedWhenActive();
 }
 
-void KxQMapItemProxy::setMap(KxQMap* map)
+void KxQMapItemProxy::setMap(KxQMap *map)
 {
   KxQMapCoordItem::setMap(map);
   if (myRealItem != nullptr)
@@ -217,7 +217,7 @@ QString KxQMapItemProxy::shapeId()
   return myRealItem->shapeId();
 }
 
-KxQMapCoordItem* KxQMapItemProxy::realMapItem()
+KxQMapCoordItem *KxQMapItemProxy::realMapItem()
 {
   if (!KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT))
     return nullptr;
@@ -252,15 +252,15 @@ QString KxQMapItemProxy::toolTipText()
   return myRealItem->toolTipText();
 }
 
-void KxQMapItemProxy::setPrefs(KxQMapItemUserPrefs* prefs)
+void KxQMapItemProxy::setPrefs(KxQMapItemUserPrefs *prefs)
 {
   KxQMapCoordItem::setPrefs(prefs);
   if (KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem", UNIT))
     myRealItem->setPrefs(prefs);
 }
 
-void KxQMapItemProxy::drawShape(const QPointF& center, double width, int pixelWidth,
-                                QPainter* painter, int level, int renderHint)
+void KxQMapItemProxy::drawShape(const QPointF &center, double width, int pixelWidth,
+                                QPainter *painter, int level, int renderHint)
 {
   if (KXQ_ASSERT_TEXT(myRealItem != nullptr, "myRealItem != NULL", UNIT))
     myRealItem->drawShape(center, width, pixelWidth, painter, level, renderHint);
@@ -280,7 +280,7 @@ void KxQMapItemProxy::setPerViewVisible(bool isPerViewVisible)
     myRealItem->setPerViewVisible(isPerViewVisible);
 }
 
-bool KxQMapItemProxy::setVisibleInView(KxQMapView* view, bool isVisible)
+bool KxQMapItemProxy::setVisibleInView(KxQMapView *view, bool isVisible)
 {
   const bool result = KxQMapCoordItem::setVisibleInView(view, isVisible);
   if (myRealItem != nullptr)
@@ -315,8 +315,8 @@ void KxQMapItemProxy::handlePrefsChanged()
     myRealItem->handlePrefsChanged();
 }
 
-void KxQMapItemProxy::adoptClonedSubject(KxQCoordDataSubject* bound, KxQCoordDataSubject* given,
-                                         QObject* copy)
+void KxQMapItemProxy::adoptClonedSubject(KxQCoordDataSubject *bound, KxQCoordDataSubject *given,
+                                         QObject *copy)
 {
   if (bound != nullptr && bound != given)
     bound->setParent(copy);

@@ -16,29 +16,27 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapItemUpdaters";
+const char *const UNIT = "KxQMap/KxQMapItemUpdaters";
 } // namespace
 
 // ---------------------------------------------------------------- group
 
-KxQMapGroupUpdater::KxQMapGroupUpdater(KxQMap* map) : KxQMapCoordItemUpdater(map)
+KxQMapGroupUpdater::KxQMapGroupUpdater(KxQMap *map) : KxQMapCoordItemUpdater(map) {}
+
+KxQMapGroup *KxQMapGroupUpdater::updatedItem()
 {
+  return qobject_cast<KxQMapGroup *>(realMapItem());
 }
 
-KxQMapGroup* KxQMapGroupUpdater::updatedItem()
+KxQGroupData *KxQMapGroupUpdater::updatedData()
 {
-  return qobject_cast<KxQMapGroup*>(realMapItem());
+  KxQMapGroup *item = updatedItem();
+  return item != nullptr ? qobject_cast<KxQGroupData *>(item->subject()) : nullptr;
 }
 
-KxQGroupData* KxQMapGroupUpdater::updatedData()
+void KxQMapGroupUpdater::beginUpdate(const QPointF &point, double)
 {
-  KxQMapGroup* item = updatedItem();
-  return item != nullptr ? qobject_cast<KxQGroupData*>(item->subject()) : nullptr;
-}
-
-void KxQMapGroupUpdater::beginUpdate(const QPointF& point, double)
-{
-  KxQGroupData* group = updatedData();
+  KxQGroupData *group = updatedData();
   if (!KXQ_ASSERT_TEXT(group != nullptr, "group != NULL", UNIT))
     return;
   group->moveBy(-myLastOffset.x(), -myLastOffset.y());
@@ -47,31 +45,29 @@ void KxQMapGroupUpdater::beginUpdate(const QPointF& point, double)
   group->setInitialized(true);
 }
 
-void KxQMapGroupUpdater::continueUpdate(const QPointF&, double)
+void KxQMapGroupUpdater::continueUpdate(const QPointF &, double)
 {
   KXQ_ASSERT_TEXT(updatedData() != nullptr, "group != NULL", UNIT);
 }
 
 // ---------------------------------------------------------------- polygon
 
-KxQMapPolyItemUpdater::KxQMapPolyItemUpdater(KxQMap* map) : KxQMapCoordItemUpdater(map)
+KxQMapPolyItemUpdater::KxQMapPolyItemUpdater(KxQMap *map) : KxQMapCoordItemUpdater(map) {}
+
+KxQMapPolyItem *KxQMapPolyItemUpdater::updatedItem()
 {
+  return qobject_cast<KxQMapPolyItem *>(realMapItem());
 }
 
-KxQMapPolyItem* KxQMapPolyItemUpdater::updatedItem()
+KxQPolyData *KxQMapPolyItemUpdater::updatedData()
 {
-  return qobject_cast<KxQMapPolyItem*>(realMapItem());
+  KxQMapPolyItem *item = updatedItem();
+  return item != nullptr ? qobject_cast<KxQPolyData *>(item->subject()) : nullptr;
 }
 
-KxQPolyData* KxQMapPolyItemUpdater::updatedData()
+void KxQMapPolyItemUpdater::beginUpdate(const QPointF &point, double)
 {
-  KxQMapPolyItem* item = updatedItem();
-  return item != nullptr ? qobject_cast<KxQPolyData*>(item->subject()) : nullptr;
-}
-
-void KxQMapPolyItemUpdater::beginUpdate(const QPointF& point, double)
-{
-  KxQPolyData* poly = updatedData();
+  KxQPolyData *poly = updatedData();
   if (!KXQ_ASSERT_TEXT(poly != nullptr, "poly != NULL", UNIT))
     return;
   myPoints = QPolygon();
@@ -80,9 +76,9 @@ void KxQMapPolyItemUpdater::beginUpdate(const QPointF& point, double)
   poly->setInitialized(true);
 }
 
-void KxQMapPolyItemUpdater::continueUpdate(const QPointF& point, double)
+void KxQMapPolyItemUpdater::continueUpdate(const QPointF &point, double)
 {
-  KxQPolyData* poly = updatedData();
+  KxQPolyData *poly = updatedData();
   if (!KXQ_ASSERT_TEXT(poly != nullptr, "poly != NULL", UNIT))
     return;
   myPoints.append(QPoint(int(point.x()), int(point.y())));
@@ -91,25 +87,25 @@ void KxQMapPolyItemUpdater::continueUpdate(const QPointF& point, double)
 
 // ---------------------------------------------------------------- rectangle
 
-KxQMapRectUpdater::KxQMapRectUpdater(KxQMap* map)
-  : KxQMapCoordItemUpdater(map), myIsOrientationFixed(false)
+KxQMapRectUpdater::KxQMapRectUpdater(KxQMap *map)
+    : KxQMapCoordItemUpdater(map), myIsOrientationFixed(false)
 {
 }
 
-KxQMapRect* KxQMapRectUpdater::updatedItem()
+KxQMapRect *KxQMapRectUpdater::updatedItem()
 {
-  return qobject_cast<KxQMapRect*>(realMapItem());
+  return qobject_cast<KxQMapRect *>(realMapItem());
 }
 
-KxQRectData* KxQMapRectUpdater::updatedData()
+KxQRectData *KxQMapRectUpdater::updatedData()
 {
-  KxQMapRect* item = updatedItem();
-  return item != nullptr ? qobject_cast<KxQRectData*>(item->subject()) : nullptr;
+  KxQMapRect *item = updatedItem();
+  return item != nullptr ? qobject_cast<KxQRectData *>(item->subject()) : nullptr;
 }
 
-void KxQMapRectUpdater::beginUpdate(const QPointF& point, double)
+void KxQMapRectUpdater::beginUpdate(const QPointF &point, double)
 {
-  KxQRectData* rect = updatedData();
+  KxQRectData *rect = updatedData();
   if (!KXQ_ASSERT_TEXT(rect != nullptr, "rect != NULL", UNIT))
     return;
   myAnchor = point;
@@ -119,9 +115,9 @@ void KxQMapRectUpdater::beginUpdate(const QPointF& point, double)
   rect->setInitialized(true);
 }
 
-void KxQMapRectUpdater::continueUpdate(const QPointF& point, double scale)
+void KxQMapRectUpdater::continueUpdate(const QPointF &point, double scale)
 {
-  KxQRectData* rect = updatedData();
+  KxQRectData *rect = updatedData();
   if (!KXQ_ASSERT_TEXT(rect != nullptr, "rect != NULL", UNIT))
     return;
   const QPoint anchor(int(myAnchor.x()), int(myAnchor.y()));

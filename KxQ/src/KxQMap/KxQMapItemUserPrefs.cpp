@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapItemUserPrefs";
+const char *UNIT = "KxQMap/KxQMapItemUserPrefs";
 const int FIXED_FONT_SIZE = 12;
 const int MAX_FIXED_FONT_SIZE = 48;
 const QString FALLBACK_FAMILY = QStringLiteral("Times New Roman");
@@ -26,7 +26,7 @@ struct FontState
   bool isScalable = false;
 };
 
-FontState& fontState()
+FontState &fontState()
 {
   static FontState state;
   return state;
@@ -35,7 +35,7 @@ FontState& fontState()
 
 QFont KxQMapItemUserPrefs::defaultFont()
 {
-  FontState& state = fontState();
+  FontState &state = fontState();
   std::lock_guard<std::mutex> guard(state.mutex);
   if (state.isDetermined)
   {
@@ -67,35 +67,35 @@ QFont KxQMapItemUserPrefs::defaultFont()
 bool KxQMapItemUserPrefs::isScalableDefault()
 {
   defaultFont();
-  FontState& state = fontState();
+  FontState &state = fontState();
   std::lock_guard<std::mutex> guard(state.mutex);
   return state.isScalable;
 }
 
-KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString& name, const QColor& color,
-                                         const QColor& secondaryColor, int dimension,
-                                         bool saveOnQuit, QObject* parent)
-  : KxQUserPrefs(parent)
+KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString &name, const QColor &color,
+                                         const QColor &secondaryColor, int dimension,
+                                         bool saveOnQuit, QObject *parent)
+    : KxQUserPrefs(parent)
 {
   init(name, color, secondaryColor, color, dimension, saveOnQuit);
 }
 
-KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString& name, const QColor& color, int dimension,
-                                         bool saveOnQuit, QObject* parent)
-  : KxQUserPrefs(parent)
+KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString &name, const QColor &color, int dimension,
+                                         bool saveOnQuit, QObject *parent)
+    : KxQUserPrefs(parent)
 {
   init(name, color, color, color, dimension, saveOnQuit);
 }
 
-KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString& name, const QColor colors[3],
-                                         int dimension, bool saveOnQuit, QObject* parent)
-  : KxQUserPrefs(parent)
+KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString &name, const QColor colors[3], int dimension,
+                                         bool saveOnQuit, QObject *parent)
+    : KxQUserPrefs(parent)
 {
   init(name, colors[0], colors[1], colors[2], dimension, saveOnQuit);
 }
 
-KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString& name, bool readAndSave, QObject* parent)
-  : KxQUserPrefs(parent)
+KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString &name, bool readAndSave, QObject *parent)
+    : KxQUserPrefs(parent)
 {
   init(name, Qt::black, Qt::white, Qt::black, 0, readAndSave);
   if (readAndSave)
@@ -104,8 +104,8 @@ KxQMapItemUserPrefs::KxQMapItemUserPrefs(const QString& name, bool readAndSave, 
 
 KxQMapItemUserPrefs::~KxQMapItemUserPrefs() = default;
 
-void KxQMapItemUserPrefs::init(const QString& name, const QColor& c0, const QColor& c1,
-                               const QColor& c2, int dimension, bool saveOnQuit)
+void KxQMapItemUserPrefs::init(const QString &name, const QColor &c0, const QColor &c1,
+                               const QColor &c2, int dimension, bool saveOnQuit)
 {
   myName = name;
   myBrushStyle = Qt::SolidPattern;
@@ -122,9 +122,9 @@ void KxQMapItemUserPrefs::init(const QString& name, const QColor& c0, const QCol
     connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(saveState()));
 }
 
-bool KxQMapItemUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQMapItemUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const KxQMapItemUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const KxQMapItemUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myName = prefs->myName;
@@ -142,14 +142,14 @@ bool KxQMapItemUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQMapItemUserPrefs::clone()
+KxQUserPrefs *KxQMapItemUserPrefs::clone()
 {
-  auto* copy = new KxQMapItemUserPrefs(settingsGroup(), false, nullptr);
+  auto *copy = new KxQMapItemUserPrefs(settingsGroup(), false, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQMapItemUserPrefs::createDefault()
+KxQUserPrefs *KxQMapItemUserPrefs::createDefault()
 {
   return new KxQMapItemUserPrefs(settingsGroup(), false, nullptr);
 }
@@ -159,7 +159,7 @@ QString KxQMapItemUserPrefs::settingsGroup()
   return myName;
 }
 
-void KxQMapItemUserPrefs::doSaveState(QSettings* settings)
+void KxQMapItemUserPrefs::doSaveState(QSettings *settings)
 {
   writeColor(settings, QStringLiteral("/color"), myColors[COLOR]);
   writeColor(settings, QStringLiteral("/secondaryColor"), myColors[SECONDARY_COLOR]);
@@ -172,9 +172,9 @@ void KxQMapItemUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/fontSize"), myRequestedFont.pointSize());
 }
 
-void KxQMapItemUserPrefs::doReadState(QSettings* settings)
+void KxQMapItemUserPrefs::doReadState(QSettings *settings)
 {
-  const char* const colorKeys[COLOR_COUNT] = {"/color", "/secondaryColor", "/tertiaryColor"};
+  const char *const colorKeys[COLOR_COUNT] = {"/color", "/secondaryColor", "/tertiaryColor"};
   for (int i = 0; i < COLOR_COUNT; ++i)
   {
     const QString key = QString::fromLatin1(colorKeys[i]);

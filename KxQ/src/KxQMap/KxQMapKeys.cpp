@@ -4,10 +4,10 @@
 
 namespace
 {
-const char* const DEFAULT_KEY = "/__default__";
+const char *const DEFAULT_KEY = "/__default__";
 } // namespace
 
-KxQMapKeys* KxQMapKeys::getIt()
+KxQMapKeys *KxQMapKeys::getIt()
 {
   static KxQMapKeys keys;
   return &keys;
@@ -18,14 +18,14 @@ KxQMapKeys::~KxQMapKeys()
   qDebug("KxQMapKeys::~KxQMapKeys()");
 }
 
-QString KxQMapKeys::toKey(const QString& name)
+QString KxQMapKeys::toKey(const QString &name)
 {
   if (name.isEmpty())
     return QString::fromLatin1(DEFAULT_KEY);
   return QLatin1Char('/') + name;
 }
 
-QString KxQMapKeys::fromKey(const QString& key)
+QString KxQMapKeys::fromKey(const QString &key)
 {
   if (key == QLatin1String(DEFAULT_KEY) || key.size() <= 1)
     return QString();

@@ -16,17 +16,17 @@
 
 namespace
 {
-const char* const UNIT = "src/KxQMap/KxQMapLegendBox";
+const char *const UNIT = "src/KxQMap/KxQMapLegendBox";
 } // namespace
 
-KxQMapLegendBox::KxQMapLegendBox(KxQMapView* mapView, QWidget* parent, const char* name,
+KxQMapLegendBox::KxQMapLegendBox(KxQMapView *mapView, QWidget *parent, const char *name,
                                  Qt::WindowFlags flags, bool isFollowCurrentRobot)
-  : QWidget(parent, flags), myRobotId(0), myMapView(nullptr), myTreeView(nullptr),
-    myMapSection(nullptr), myRobotSection(nullptr), myServerSection(nullptr)
+    : QWidget(parent, flags), myRobotId(0), myMapView(nullptr), myTreeView(nullptr),
+      myMapSection(nullptr), myRobotSection(nullptr), myServerSection(nullptr)
 {
   if (name != nullptr)
     setObjectName(name);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   myTreeView = new QTreeWidget(this);
   myTreeView->setColumnCount(2);
   myTreeView->setHeaderLabels(QStringList() << tr("Type") << tr("Description"));
@@ -49,7 +49,7 @@ int KxQMapLegendBox::robotId() const
   return myRobotId;
 }
 
-void KxQMapLegendBox::setMapView(KxQMapView* mapView)
+void KxQMapLegendBox::setMapView(KxQMapView *mapView)
 {
   if (mapView == myMapView && (mapView == nullptr || !myMapViewObject.isNull()))
     return;
@@ -58,15 +58,14 @@ void KxQMapLegendBox::setMapView(KxQMapView* mapView)
   myMapView = mapView;
   myMapViewObject = mapView != nullptr ? mapView->toQObject() : nullptr;
   // A view widget announces a new scene with mapSet().
-  if (!myMapViewObject.isNull() &&
-      myMapViewObject->metaObject()->indexOfSignal("mapSet()") >= 0)
+  if (!myMapViewObject.isNull() && myMapViewObject->metaObject()->indexOfSignal("mapSet()") >= 0)
     connect(myMapViewObject.data(), SIGNAL(mapSet()), this, SLOT(handleMapSet()));
   handleMapSet();
 }
 
-void KxQMapLegendBox::handleWindowActivated(QWidget* widget)
+void KxQMapLegendBox::handleWindowActivated(QWidget *widget)
 {
-  setMapView(qobject_cast<KxQMapViewWidget*>(widget));
+  setMapView(qobject_cast<KxQMapViewWidget *>(widget));
 }
 
 void KxQMapLegendBox::handleMapSet()
@@ -74,7 +73,7 @@ void KxQMapLegendBox::handleMapSet()
   if (!myMapPtr.isNull())
   {
     disconnect(myMapPtr.data(), nullptr, this, nullptr);
-    if (KxQMapData* data = myMapPtr->mapData())
+    if (KxQMapData *data = myMapPtr->mapData())
     {
       disconnect(data, nullptr, this, nullptr);
       if (data->prototypeMgr() != nullptr)
@@ -93,16 +92,15 @@ void KxQMapLegendBox::handleMapSet()
 
 void KxQMapLegendBox::handleMapDataSet()
 {
-  KxQMapData* data = !myMapPtr.isNull() ? myMapPtr->mapData() : nullptr;
-  if (data != nullptr &&
-      !data->connectInitialized(this, SLOT(handleMapDataInitialized()), nullptr))
+  KxQMapData *data = !myMapPtr.isNull() ? myMapPtr->mapData() : nullptr;
+  if (data != nullptr && !data->connectInitialized(this, SLOT(handleMapDataInitialized()), nullptr))
     return;
   handleMapDataInitialized();
 }
 
 void KxQMapLegendBox::handleMapDataInitialized()
 {
-  KxQMapData* data = !myMapPtr.isNull() ? myMapPtr->mapData() : nullptr;
+  KxQMapData *data = !myMapPtr.isNull() ? myMapPtr->mapData() : nullptr;
   if (data != nullptr && data->prototypeMgr() != nullptr)
     connect(data->prototypeMgr(), SIGNAL(registeredTypeChange(QString, bool)), this,
             SLOT(handleRegisteredTypeChange()), Qt::UniqueConnection);
@@ -122,7 +120,7 @@ void KxQMapLegendBox::setRobotId(int robotId)
   rebuildRobotSection();
 }
 
-void KxQMapLegendBox::removeSection(QTreeWidgetItem** section)
+void KxQMapLegendBox::removeSection(QTreeWidgetItem **section)
 {
   if (*section == nullptr)
     return;
@@ -135,7 +133,7 @@ void KxQMapLegendBox::rebuildMapSection()
   if (!KXQ_ASSERT_TEXT(myTreeView != nullptr, "(myTreeView != NULL)", UNIT))
     return;
   removeSection(&myMapSection);
-  KxQMapData* data = !myMapPtr.isNull() ? myMapPtr->mapData() : nullptr;
+  KxQMapData *data = !myMapPtr.isNull() ? myMapPtr->mapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != nullptr, "(myMapPtr) && (myMapPtr->mapData() != NULL)", UNIT))
     return;
   myMapSection = new QTreeWidgetItem(myTreeView);
@@ -150,12 +148,12 @@ void KxQMapLegendBox::rebuildRobotSection()
     return;
   removeSection(&myRobotSection);
   removeSection(&myServerSection);
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   if (toolkit->getRobotData() == nullptr)
     return;
-  KxQMapPrototypeMgr* protoMgr = toolkit->getPrototypeMgr();
+  KxQMapPrototypeMgr *protoMgr = toolkit->getPrototypeMgr();
   if (!KXQ_ASSERT_TEXT(protoMgr != nullptr, "protoMgr != NULL", UNIT))
     return;
   myRobotSection = new QTreeWidgetItem(myTreeView);
@@ -165,10 +163,10 @@ void KxQMapLegendBox::rebuildRobotSection()
   const int parentId = toolkit->parentRobotId();
   if (parentId == 0)
     return;
-  KxQRobotToolkit* parentToolkit = KxQEnv::getIt()->getRobotToolkit(parentId);
+  KxQRobotToolkit *parentToolkit = KxQEnv::getIt()->getRobotToolkit(parentId);
   if (!KXQ_ASSERT_TEXT(parentToolkit != nullptr, "parentToolkit != NULL", UNIT))
     return;
-  KxQMapPrototypeMgr* parentProtoMgr = parentToolkit->getPrototypeMgr();
+  KxQMapPrototypeMgr *parentProtoMgr = parentToolkit->getPrototypeMgr();
   if (!KXQ_ASSERT_TEXT(parentProtoMgr != nullptr, "parentProtoMgr != NULL", UNIT))
     return;
   myServerSection = new QTreeWidgetItem(myTreeView);
@@ -177,24 +175,24 @@ void KxQMapLegendBox::rebuildRobotSection()
   addTypeRows(parentProtoMgr, myServerSection);
 }
 
-void KxQMapLegendBox::addTypeRows(KxQMapPrototypeMgr* protoMgr, QTreeWidgetItem* parentItem)
+void KxQMapLegendBox::addTypeRows(KxQMapPrototypeMgr *protoMgr, QTreeWidgetItem *parentItem)
 {
   if (!KXQ_ASSERT_TEXT((myTreeView != nullptr) && (protoMgr != nullptr) && (parentItem != nullptr),
-                       "(myTreeView != NULL) && (protoMgr != NULL) && (parentItem != NULL)",
-                       UNIT))
+                       "(myTreeView != NULL) && (protoMgr != NULL) && (parentItem != NULL)", UNIT))
     return;
   QStringList types = protoMgr->registeredTypes();
   const int widthBefore = myTreeView->columnWidth(0);
-  QTreeWidgetItem* others = nullptr;
-  for (const QString& type : types)
+  QTreeWidgetItem *others = nullptr;
+  for (const QString &type : types)
     if (!protoMgr->subTypes(type, false, true).isEmpty() || !protoMgr->parentType(type).isEmpty())
     {
       others = new QTreeWidgetItem(parentItem);
       others->setText(0, tr("Others"));
       break;
     }
-  auto addRow = [&](QTreeWidgetItem* under, const QString& type, bool isGrouped) {
-    auto* row = new QTreeWidgetItem(under);
+  auto addRow = [&](QTreeWidgetItem *under, const QString &type, bool isGrouped)
+  {
+    auto *row = new QTreeWidgetItem(under);
     QString text = protoMgr->toDisplay(type);
     if (text.isEmpty() && !isGrouped)
       text = type;
@@ -220,10 +218,10 @@ void KxQMapLegendBox::addTypeRows(KxQMapPrototypeMgr* protoMgr, QTreeWidgetItem*
     }
     else
     {
-      auto* group = new QTreeWidgetItem(parentItem);
+      auto *group = new QTreeWidgetItem(parentItem);
       const QString plural = protoMgr->parentPluralDisplay(type);
       group->setText(0, plural.isEmpty() ? type : plural);
-      for (const QString& sub : subs)
+      for (const QString &sub : subs)
         if (protoMgr->visibility(sub) != KxQMapPrototypeMgr::ALWAYS_OFF)
           addRow(group, sub, true);
       group->setExpanded(true);

@@ -13,24 +13,24 @@
 
 namespace
 {
-const char* const UNIT = "src/KxQMap/KxQMapLegendDialog";
+const char *const UNIT = "src/KxQMap/KxQMapLegendDialog";
 } // namespace
 
-KxQMapLegendDialog::KxQMapLegendDialog(const QString& title, KxQMapView* mapView, QWidget* parent,
-                                       const char* name, bool isModal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myMapView(nullptr), myCaptionLabel(nullptr), myLegendBox(nullptr),
-    myOkButton(nullptr)
+KxQMapLegendDialog::KxQMapLegendDialog(const QString &title, KxQMapView *mapView, QWidget *parent,
+                                       const char *name, bool isModal, Qt::WindowFlags flags)
+    : QDialog(parent, flags), myMapView(nullptr), myCaptionLabel(nullptr), myLegendBox(nullptr),
+      myOkButton(nullptr)
 {
   setObjectName(name != nullptr ? QString(name) : QStringLiteral("KxQMapLegendDialog"));
   setModal(isModal);
   setWindowTitle(title);
   setSizeGripEnabled(true);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   myLegendBox = new KxQMapLegendBox(mapView, this, nullptr, Qt::WindowFlags(), true);
   layout->addWidget(myLegendBox, 2);
-  auto* row = new QWidget(this);
-  auto* rowLayout = new QHBoxLayout(row);
+  auto *row = new QWidget(this);
+  auto *rowLayout = new QHBoxLayout(row);
   rowLayout->setSpacing(0);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   myOkButton = new QPushButton(tr("&OK"), row);
@@ -48,17 +48,17 @@ KxQMapLegendDialog::KxQMapLegendDialog(const QString& title, KxQMapView* mapView
 
 KxQMapLegendDialog::~KxQMapLegendDialog() {}
 
-KxQMapView* KxQMapLegendDialog::mapView()
+KxQMapView *KxQMapLegendDialog::mapView()
 {
   return myMapViewPtr.isNull() ? nullptr : myMapView;
 }
 
-void KxQMapLegendDialog::setMapView(KxQMapView* view)
+void KxQMapLegendDialog::setMapView(KxQMapView *view)
 {
   myLegendBox->setMapView(view);
   if (view == mapView() && (view == nullptr || !myMapViewPtr.isNull()))
     return;
-  if (KxQMapView* old = mapView())
+  if (KxQMapView *old = mapView())
     if (old->map() != nullptr)
       disconnect(old->map(), nullptr, this, nullptr);
   myMapView = view;
@@ -69,20 +69,20 @@ void KxQMapLegendDialog::setMapView(KxQMapView* view)
   handleMapDataSet();
 }
 
-void KxQMapLegendDialog::handleWindowActivated(QWidget* widget)
+void KxQMapLegendDialog::handleWindowActivated(QWidget *widget)
 {
-  setMapView(qobject_cast<KxQMapViewWidget*>(widget));
+  setMapView(qobject_cast<KxQMapViewWidget *>(widget));
   myLegendBox->handleWindowActivated(widget);
   myOkButton->setFocus(Qt::OtherFocusReason);
 }
 
 void KxQMapLegendDialog::handleMapDataSet()
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "(myMapViewPtr) && (myMapViewPtr->map())", UNIT))
     return;
-  KxQMapData* data = view->map()->mapData();
+  KxQMapData *data = view->map()->mapData();
   if (data != nullptr && data->connectInitialized(this, SLOT(handleMapDataInitialized()), nullptr))
     handleMapDataInitialized();
 }

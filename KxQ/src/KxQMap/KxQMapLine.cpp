@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-KxQMapLine::KxQMapLine(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapLine::KxQMapLine(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                        int layerId, bool isLazySubjectUpdate)
-  : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myPenStyle(Qt::SolidLine),
-    myLineWidth(1)
+    : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myPenStyle(Qt::SolidLine),
+      myLineWidth(1)
 {
   connectSubject();
   KxQMapLine::handlePrefsChanged();
@@ -38,7 +38,7 @@ void KxQMapLine::updateFromSubject()
 void KxQMapLine::calcBoundingRect()
 {
   const KxQDoubleRect r =
-    KxQDoubleRect::fromCorners(myLine.x1(), myLine.y1(), myLine.x2(), myLine.y2());
+      KxQDoubleRect::fromCorners(myLine.x1(), myLine.y1(), myLine.x2(), myLine.y2());
   myBoundingRect = KxQDoubleRect(r.minX - 50, r.minY - 50, r.maxX + 50, r.maxY + 50);
 }
 
@@ -47,7 +47,7 @@ QString KxQMapLine::shapeId()
   return QLatin1String(myPenStyle == Qt::DotLine ? "Dash" : "Plain");
 }
 
-void KxQMapLine::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMapLine::draw(KxQMapView *, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
   painter->setPen(createPen(level, myColor, myLineWidth, Qt::PenStyle(myPenStyle)));
   if (myBoundingRect.isInIntRange())
@@ -66,7 +66,7 @@ bool KxQMapLine::isHitWithinBounds()
   return true;
 }
 
-bool KxQMapLine::intersects(const KxQDoubleRect& rect)
+bool KxQMapLine::intersects(const KxQDoubleRect &rect)
 {
   if (!myBoundingRect.intersects(rect))
     return false;
@@ -84,11 +84,11 @@ QString KxQMapLine::toolTipText()
       mySubject->pointCount() < 2)
     return tip;
   return QStringLiteral("%1\n     Angle = %2")
-    .arg(tip)
-    .arg(KxQ::lineAngle(mySubject->point(0), mySubject->point(1)), 0, 'f', 3);
+      .arg(tip)
+      .arg(KxQ::lineAngle(mySubject->point(0), mySubject->point(1)), 0, 'f', 3);
 }
 
-void KxQMapLine::drawShape(const QPointF& center, double width, int, QPainter* painter, int level,
+void KxQMapLine::drawShape(const QPointF &center, double width, int, QPainter *painter, int level,
                            int)
 {
   painter->setPen(createPen(level, myColor, myLineWidth, Qt::PenStyle(myPenStyle)));
@@ -96,7 +96,7 @@ void KxQMapLine::drawShape(const QPointF& center, double width, int, QPainter* p
   painter->drawLine(int(center.x() - h), int(center.y()), int(center.x() + h), int(center.y()));
 }
 
-KxQMapCoordItem* KxQMapLine::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapLine::clone(KxQCoordDataSubject *subject)
 {
   return cloneAs<KxQMapLine>(subject);
 }

@@ -15,21 +15,22 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapLineMeasure";
+const char *const UNIT = "KxQMap/KxQMapLineMeasure";
 } // namespace
 
-KxQMapLineMeasure::KxQMapLineMeasure(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                     KxQMap* map, int layerId)
-  : KxQMapLine(subject, prefs, map, layerId, false), myLength(0), myTextCenterX(0),
-    myTextCenterY(0), myTextHeight(0), myTextWidth(0), myIsTextShown(false),
-    myIsTextRectValid(false),
-    myFont(prefs != nullptr ? prefs->font() : KxQMapItemUserPrefs::defaultFont()),
-    myIsScalable(prefs != nullptr ? prefs->isScalable() : KxQMapItemUserPrefs::isScalableDefault()),
-    myCoordDisplay(KxQ::coordDisplay())
+KxQMapLineMeasure::KxQMapLineMeasure(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                     KxQMap *map, int layerId)
+    : KxQMapLine(subject, prefs, map, layerId, false), myLength(0), myTextCenterX(0),
+      myTextCenterY(0), myTextHeight(0), myTextWidth(0), myIsTextShown(false),
+      myIsTextRectValid(false),
+      myFont(prefs != nullptr ? prefs->font() : KxQMapItemUserPrefs::defaultFont()),
+      myIsScalable(prefs != nullptr ? prefs->isScalable()
+                                    : KxQMapItemUserPrefs::isScalableDefault()),
+      myCoordDisplay(KxQ::coordDisplay())
 {
   connectSubject();
   KxQMapLineMeasure::handlePrefsChanged();
-  if (KxQUserPrefs* coordPrefs = KxQEnv::getIt()->coordDisplayPrefs())
+  if (KxQUserPrefs *coordPrefs = KxQEnv::getIt()->coordDisplayPrefs())
     connect(coordPrefs, SIGNAL(prefsChanged()), this, SLOT(handleCoordDisplayPrefsChanged()));
 }
 
@@ -65,9 +66,9 @@ QString KxQMapLineMeasure::text()
   return myText;
 }
 
-KxQMapCoordItem* KxQMapLineMeasure::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapLineMeasure::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQLineData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQLineData>(subject);
   return finishClone(new KxQMapLineMeasure(bound, myPrefs, nullptr, myLayerId), bound, subject);
 }
 
@@ -97,7 +98,7 @@ void KxQMapLineMeasure::handleCoordDisplayPrefsChanged()
 void KxQMapLineMeasure::updateFromSubject()
 {
   KxQMapLine::updateFromSubject();
-  auto* lineData = qobject_cast<KxQLineData*>(mySubject);
+  auto *lineData = qobject_cast<KxQLineData *>(mySubject);
   if (!KXQ_ASSERT_TEXT(lineData != nullptr, "lineData != NULL", UNIT))
     return;
   myLength = int(KxQ::lineLength(lineData->startPoint(), lineData->endPoint()));
@@ -117,7 +118,7 @@ void KxQMapLineMeasure::calcBoundingRect()
     myBoundingRect = myLineRect.united(myTextRect);
 }
 
-QRectF KxQMapLineMeasure::textBox(KxQMapView* view, int level, double* d, int* textHeight)
+QRectF KxQMapLineMeasure::textBox(KxQMapView *view, int level, double *d, int *textHeight)
 {
   const QPointF s = view->mapPointToScreen(QPointF(myTextCenterX, myTextCenterY));
   *d = view->zoom();
@@ -148,13 +149,13 @@ QRectF KxQMapLineMeasure::textBox(KxQMapView* view, int level, double* d, int* t
   return QRectF(QPointF(s.x() - w / 2, s.y() - h / 2), QPointF(s.x() + w / 2, s.y() + h));
 }
 
-void KxQMapLineMeasure::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapLineMeasure::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                              int level)
 {
   const bool isScaledText = myIsScalable && level > 1;
   const double reference = isScaledText ? myTextHeight : 400;
   myIsTextShown =
-    (view != nullptr && int(view->scaleByZoom(reference)) >= 10) || level == 0 || level == 1;
+      (view != nullptr && int(view->scaleByZoom(reference)) >= 10) || level == 0 || level == 1;
   if (!myIsTextShown || view == nullptr)
   {
     KxQMapLine::draw(view, rect, painter, level);
@@ -196,8 +197,8 @@ void KxQMapLineMeasure::draw(KxQMapView* view, const KxQDoubleRect& rect, QPaint
   myBoundingRect = myLineRect.united(myTextRect);
 }
 
-void KxQMapLineMeasure::drawLineWithGap(QPainter* painter, const QPoint& start, const QPoint& end,
-                                        const QPoint& gapStart, const QPoint& gapEnd)
+void KxQMapLineMeasure::drawLineWithGap(QPainter *painter, const QPoint &start, const QPoint &end,
+                                        const QPoint &gapStart, const QPoint &gapEnd)
 {
   if ((start - gapStart).manhattanLength() > 1 || (end - gapEnd).manhattanLength() > 1)
   {
@@ -208,7 +209,7 @@ void KxQMapLineMeasure::drawLineWithGap(QPainter* painter, const QPoint& start, 
     painter->drawLine(start, end);
 }
 
-KxQDoubleRect KxQMapLineMeasure::boundingRect(KxQMapView* view)
+KxQDoubleRect KxQMapLineMeasure::boundingRect(KxQMapView *view)
 {
   const KxQDoubleRect r = myBoundingRect;
   const double reference = myIsScalable ? myTextHeight : 400;
@@ -218,5 +219,5 @@ KxQDoubleRect KxQMapLineMeasure::boundingRect(KxQMapView* view)
   int textHeight = myTextHeight;
   const QRectF box = textBox(view, myIsScalable ? 2 : 0, &d, &textHeight);
   return r.united(
-    view->screenRectToMap(KxQDoubleRect(box.left(), box.top(), box.right(), box.bottom())));
+      view->screenRectToMap(KxQDoubleRect(box.left(), box.top(), box.right(), box.bottom())));
 }

@@ -6,40 +6,38 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapLineUpdater";
+const char *const UNIT = "KxQMap/KxQMapLineUpdater";
 
-QPoint whole(const QPointF& point)
+QPoint whole(const QPointF &point)
 {
   return QPoint(int(point.x()), int(point.y()));
 }
 } // namespace
 
-KxQMapLineUpdater::KxQMapLineUpdater(KxQMap* map) : KxQMapCoordItemSnapUpdater(map)
+KxQMapLineUpdater::KxQMapLineUpdater(KxQMap *map) : KxQMapCoordItemSnapUpdater(map) {}
+
+KxQMapLine *KxQMapLineUpdater::mapLine()
 {
+  return qobject_cast<KxQMapLine *>(myItemPtr.data());
 }
 
-KxQMapLine* KxQMapLineUpdater::mapLine()
+KxQLineData *KxQMapLineUpdater::lineData()
 {
-  return qobject_cast<KxQMapLine*>(myItemPtr.data());
-}
-
-KxQLineData* KxQMapLineUpdater::lineData()
-{
-  KxQMapLine* line = mapLine();
-  return line ? qobject_cast<KxQLineData*>(line->subject()) : nullptr;
+  KxQMapLine *line = mapLine();
+  return line ? qobject_cast<KxQLineData *>(line->subject()) : nullptr;
 }
 
 QPointF KxQMapLineUpdater::referencePoint()
 {
-  KxQLineData* line = lineData();
+  KxQLineData *line = lineData();
   if (!KXQ_ASSERT(line != NULL, UNIT))
     return QPointF(0, 0);
   return QPointF(line->point(0));
 }
 
-void KxQMapLineUpdater::startAt(const QPointF& point, double)
+void KxQMapLineUpdater::startAt(const QPointF &point, double)
 {
-  KxQLineData* line = lineData();
+  KxQLineData *line = lineData();
   if (!KXQ_ASSERT(line != NULL, UNIT))
     return;
   line->setStartPoint(whole(point));
@@ -47,9 +45,9 @@ void KxQMapLineUpdater::startAt(const QPointF& point, double)
   line->setInitialized(true);
 }
 
-void KxQMapLineUpdater::moveTo(const QPointF& point, double)
+void KxQMapLineUpdater::moveTo(const QPointF &point, double)
 {
-  KxQLineData* line = lineData();
+  KxQLineData *line = lineData();
   if (!KXQ_ASSERT(line != NULL, UNIT))
     return;
   line->setEndPoint(whole(point));

@@ -6,9 +6,9 @@
 #include "KxQMap/KxQMapView.h"
 #include "KxQRobot/KxQRobotData.h"
 
-KxQMapPolyItem::KxQMapPolyItem(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                               KxQMap* map, int layerId, bool isLazySubjectUpdate)
-  : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate)
+KxQMapPolyItem::KxQMapPolyItem(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                               KxQMap *map, int layerId, bool isLazySubjectUpdate)
+    : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate)
 {
 }
 
@@ -39,7 +39,7 @@ bool KxQMapPolyItem::isHitWithinBounds()
   return true;
 }
 
-bool KxQMapPolyItem::intersects(const KxQDoubleRect& rect)
+bool KxQMapPolyItem::intersects(const KxQDoubleRect &rect)
 {
   if (!myBoundingRect.intersects(rect))
     return false;
@@ -48,28 +48,28 @@ bool KxQMapPolyItem::intersects(const KxQDoubleRect& rect)
   return !KxQ::clipPolygonToRect(myPolygon, rect).isEmpty();
 }
 
-QPolygon KxQMapPolyItem::drawnPolygon(const KxQDoubleRect& rect) const
+QPolygon KxQMapPolyItem::drawnPolygon(const KxQDoubleRect &rect) const
 {
   if (myBoundingRect.isInIntRange())
     return myPolygon;
   return KxQ::clipPolygonToRect(myPolygon, rect);
 }
 
-KxQMapCoordItem* KxQMapPolyItem::robotItem(KxQMapView* view)
+KxQMapCoordItem *KxQMapPolyItem::robotItem(KxQMapView *view)
 {
   if (myRobotItemPtr)
     return myRobotItemPtr.data();
   const int robotId = mySubject != nullptr ? mySubject->robotId() : 0;
-  KxQMap* map = view != nullptr ? view->map() : nullptr;
+  KxQMap *map = view != nullptr ? view->map() : nullptr;
   if (robotId == 0 || map == nullptr || map->mapData() == nullptr)
     return nullptr;
   for (int layer : map->layerIds())
-    for (KxQMapItem* item : map->layerItems(layer))
+    for (KxQMapItem *item : map->layerItems(layer))
     {
-      auto* coord = qobject_cast<KxQMapCoordItem*>(item);
+      auto *coord = qobject_cast<KxQMapCoordItem *>(item);
       if (coord == nullptr || !coord->isPerViewVisible())
         continue;
-      auto* robot = qobject_cast<KxQRobotData*>(coord->realMapItem()->subject());
+      auto *robot = qobject_cast<KxQRobotData *>(coord->realMapItem()->subject());
       if (robot != nullptr && robot->robotId() == robotId)
       {
         myRobotItemPtr = coord->realMapItem();

@@ -22,13 +22,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapPolySpokesPlusPose";
+const char *const UNIT = "KxQMap/KxQMapPolySpokesPlusPose";
 const QTransform Y_FLIP(1, 0, 0, -1, 0, 0);
 
 /// The position of a robot item (its pose subject).
-bool robotPosition(KxQMapCoordItem* robot, QPointF* at)
+bool robotPosition(KxQMapCoordItem *robot, QPointF *at)
 {
-  auto* pose = robot != nullptr ? qobject_cast<KxQPoseData*>(robot->subject()) : nullptr;
+  auto *pose = robot != nullptr ? qobject_cast<KxQPoseData *>(robot->subject()) : nullptr;
   if (pose == nullptr)
     return false;
   *at = QPointF(pose->x(), pose->y());
@@ -38,10 +38,10 @@ bool robotPosition(KxQMapCoordItem* robot, QPointF* at)
 
 // ---------------------------------------------------------------- line
 
-KxQMapPolyLine::KxQMapPolyLine(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                               KxQMap* map, int layerId, bool isLazySubjectUpdate)
-  : KxQMapPolyItem(subject, prefs, map, layerId, isLazySubjectUpdate), myIsStartAtRobot(false),
-    myLineWidth(2)
+KxQMapPolyLine::KxQMapPolyLine(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                               KxQMap *map, int layerId, bool isLazySubjectUpdate)
+    : KxQMapPolyItem(subject, prefs, map, layerId, isLazySubjectUpdate), myIsStartAtRobot(false),
+      myLineWidth(2)
 {
   connectSubject();
   KxQMapPolyLine::handlePrefsChanged();
@@ -61,12 +61,12 @@ QString KxQMapPolyLine::shapeId()
   return QStringLiteral("polyLine");
 }
 
-KxQMapCoordItem* KxQMapPolyLine::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolyLine::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyData>(subject);
   if (bound == nullptr)
     return nullptr;
-  auto* copy = new KxQMapPolyLine(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate);
+  auto *copy = new KxQMapPolyLine(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate);
   copy->setStartAtRobot(myIsStartAtRobot);
   return finishClone(copy, bound, subject);
 }
@@ -88,12 +88,11 @@ void KxQMapPolyLine::calcBoundingRect()
     myBoundingRect = myBoundingRect.united(myRobotItemPtr->boundingRect());
 }
 
-void KxQMapPolyLine::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                          int level)
+void KxQMapPolyLine::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
   if (mySubject == nullptr || !mySubject->isDataCurrent())
     return;
-  KxQMapCoordItem* robot = myIsStartAtRobot ? robotItem(view) : nullptr;
+  KxQMapCoordItem *robot = myIsStartAtRobot ? robotItem(view) : nullptr;
   painter->setPen(createPen(level, myColor, myLineWidth, Qt::SolidLine));
   painter->setBrush(Qt::NoBrush);
   QPointF at;
@@ -103,7 +102,7 @@ void KxQMapPolyLine::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter*
     painter->drawPolyline(drawnPolygon(rect));
 }
 
-void KxQMapPolyLine::drawShape(const QPointF& center, double width, int, QPainter* painter,
+void KxQMapPolyLine::drawShape(const QPointF &center, double width, int, QPainter *painter,
                                int level, int)
 {
   painter->setPen(createPen(level, myColor, myLineWidth, Qt::SolidLine));
@@ -113,9 +112,9 @@ void KxQMapPolyLine::drawShape(const QPointF& center, double width, int, QPainte
 
 // ---------------------------------------------------------------- spokes
 
-KxQMapPolySpokes::KxQMapPolySpokes(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                   KxQMap* map, int layerId, bool isLazySubjectUpdate)
-  : KxQMapPolyLine(subject, prefs, map, layerId, isLazySubjectUpdate)
+KxQMapPolySpokes::KxQMapPolySpokes(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                   KxQMap *map, int layerId, bool isLazySubjectUpdate)
+    : KxQMapPolyLine(subject, prefs, map, layerId, isLazySubjectUpdate)
 {
 }
 
@@ -126,21 +125,21 @@ QString KxQMapPolySpokes::shapeId()
   return QStringLiteral("polySpokes");
 }
 
-KxQMapCoordItem* KxQMapPolySpokes::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolySpokes::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyData>(subject);
   if (bound == nullptr)
     return nullptr;
-  auto* copy = new KxQMapPolySpokes(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate);
+  auto *copy = new KxQMapPolySpokes(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate);
   copy->setStartAtRobot(myIsStartAtRobot);
   return finishClone(copy, bound, subject);
 }
 
 // ---------------------------------------------------------------- arrows
 
-KxQMapPolyArrows::KxQMapPolyArrows(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                   KxQMap* map, int layerId)
-  : KxQMapPolyItem(subject, prefs, map, layerId, true), myArrowSize(10)
+KxQMapPolyArrows::KxQMapPolyArrows(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                   KxQMap *map, int layerId)
+    : KxQMapPolyItem(subject, prefs, map, layerId, true), myArrowSize(10)
 {
   connectSubject();
   KxQMapPolyArrows::handlePrefsChanged();
@@ -160,9 +159,9 @@ QString KxQMapPolyArrows::shapeId()
   return QStringLiteral("polyArrows");
 }
 
-KxQMapCoordItem* KxQMapPolyArrows::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolyArrows::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyData>(subject);
   if (bound == nullptr)
     return nullptr;
   return finishClone(new KxQMapPolyArrows(bound, myPrefs, nullptr, myLayerId), bound, subject);
@@ -173,7 +172,7 @@ void KxQMapPolyArrows::calcBoundingRect()
   myBoundingRect = grownBounds(myArrowSize + 50);
 }
 
-QPolygon KxQMapPolyArrows::arrowAt(const QPoint& p, const QPointF& target, int size)
+QPolygon KxQMapPolyArrows::arrowAt(const QPoint &p, const QPointF &target, int size)
 {
   const double x = p.x();
   const double y = p.y();
@@ -184,25 +183,25 @@ QPolygon KxQMapPolyArrows::arrowAt(const QPoint& p, const QPointF& target, int s
   const double tipY = y * t + (1 - t) * target.y();
   const double dx = tipX - x;
   const double dy = tipY - y;
-  return QPolygon(QVector<QPoint>{QPoint(int(x), int(y)), QPoint(int(tipX - dy / 4), int(tipY + dx / 4)),
-                   QPoint(int(tipX + dy / 4), int(tipY - dx / 4))});
+  return QPolygon(QVector<QPoint>{QPoint(int(x), int(y)),
+                                  QPoint(int(tipX - dy / 4), int(tipY + dx / 4)),
+                                  QPoint(int(tipX + dy / 4), int(tipY - dx / 4))});
 }
 
-void KxQMapPolyArrows::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                            int)
+void KxQMapPolyArrows::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int)
 {
   if (mySubject == nullptr || !mySubject->isDataCurrent())
     return;
   QPointF target;
   if (!robotPosition(robotItem(view), &target))
   {
-    const KxQDoubleRect& b = myBoundingRect;
+    const KxQDoubleRect &b = myBoundingRect;
     target = QPointF(b.minX + (b.maxX - b.minX + 1) * 0.5, b.minY + (b.maxY - b.minY + 1) * 0.5);
   }
   painter->setPen(Qt::NoPen);
   painter->setBrush(QBrush(myColor, Qt::SolidPattern));
   const bool isInRange = myBoundingRect.isInIntRange();
-  for (const QPoint& p : qAsConst(myPolygon))
+  for (const QPoint &p : qAsConst(myPolygon))
   {
     const QPolygon arrow = arrowAt(p, target, myArrowSize);
     if (!isInRange && !rect.contains(QPointF(arrow[0])) && !rect.contains(QPointF(arrow[1])) &&
@@ -212,23 +211,22 @@ void KxQMapPolyArrows::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainte
   }
 }
 
-void KxQMapPolyArrows::drawShape(const QPointF& center, double s, int, QPainter* painter, int,
-                                 int)
+void KxQMapPolyArrows::drawShape(const QPointF &center, double s, int, QPainter *painter, int, int)
 {
   painter->setPen(Qt::NoPen);
   painter->setBrush(QBrush(myColor, Qt::SolidPattern));
   const double cx = center.x();
   const double cy = center.y();
-  painter->drawPolygon(QPolygon(QVector<QPoint>{QPoint(int(cx), int(cy + (s - 2) / 2)),
-                                 QPoint(int(cx - (s - 2) / 4), int(cy - (s - 2) / 2)),
-                                 QPoint(int(cx + (s - 2) / 4), int(cy - (s - 2) / 2))}));
+  painter->drawPolygon(QPolygon(QVector<QPoint>{
+      QPoint(int(cx), int(cy + (s - 2) / 2)), QPoint(int(cx - (s - 2) / 4), int(cy - (s - 2) / 2)),
+      QPoint(int(cx + (s - 2) / 4), int(cy - (s - 2) / 2))}));
 }
 
 // ---------------------------------------------------------------- points
 
-KxQMapPolyPoints::KxQMapPolyPoints(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                   KxQMap* map, int layerId)
-  : KxQMapPolyItem(subject, prefs, map, layerId, true)
+KxQMapPolyPoints::KxQMapPolyPoints(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                   KxQMap *map, int layerId)
+    : KxQMapPolyItem(subject, prefs, map, layerId, true)
 {
   connectSubject();
   handlePrefsChanged();
@@ -241,15 +239,15 @@ QString KxQMapPolyPoints::shapeId()
   return QStringLiteral("polyPoints");
 }
 
-KxQMapCoordItem* KxQMapPolyPoints::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolyPoints::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyData>(subject);
   if (bound == nullptr)
     return nullptr;
   return finishClone(new KxQMapPolyPoints(bound, myPrefs, nullptr, myLayerId), bound, subject);
 }
 
-void KxQMapPolyPoints::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMapPolyPoints::draw(KxQMapView *, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
   if (mySubject != nullptr && !mySubject->isDataCurrent())
     return;
@@ -257,8 +255,8 @@ void KxQMapPolyPoints::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* pa
   painter->drawPoints(drawnPolygon(rect));
 }
 
-void KxQMapPolyPoints::drawShape(const QPointF& center, double s, int, QPainter* painter,
-                                 int level, int)
+void KxQMapPolyPoints::drawShape(const QPointF &center, double s, int, QPainter *painter, int level,
+                                 int)
 {
   painter->setPen(createPen(level, myColor, 1, Qt::SolidLine));
   for (int c = 1; c < s - 1; c += 2)
@@ -268,13 +266,13 @@ void KxQMapPolyPoints::drawShape(const QPointF& center, double s, int, QPainter*
 
 // ---------------------------------------------------------------- spokes with pose
 
-KxQMapPolySpokesPlusPose::KxQMapPolySpokesPlusPose(KxQCoordDataSubject* subject,
-                                                   KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapPolySpokesPlusPose::KxQMapPolySpokesPlusPose(KxQCoordDataSubject *subject,
+                                                   KxQMapItemUserPrefs *prefs, KxQMap *map,
                                                    int layerId)
-  : KxQMapPolyItem(subject, prefs, map, layerId, true), mySpokeWidth(1), myPoseX(0), myPoseY(0),
-    myHasPose(false), myHeading(-1.0), myHeadingColor(Qt::black), myOutlineColor(Qt::black),
-    myGlyphBrushStyle(Qt::SolidPattern), myGlyphSize(200), myMinHeadingSize(10),
-    myIsSpokesDirty(true)
+    : KxQMapPolyItem(subject, prefs, map, layerId, true), mySpokeWidth(1), myPoseX(0), myPoseY(0),
+      myHasPose(false), myHeading(-1.0), myHeadingColor(Qt::black), myOutlineColor(Qt::black),
+      myGlyphBrushStyle(Qt::SolidPattern), myGlyphSize(200), myMinHeadingSize(10),
+      myIsSpokesDirty(true)
 {
   connectSubject();
   KxQMapPolySpokesPlusPose::handlePrefsChanged();
@@ -299,9 +297,9 @@ QString KxQMapPolySpokesPlusPose::toolTipText()
   return KxQMapCoordItem::toolTipText();
 }
 
-KxQMapCoordItem* KxQMapPolySpokesPlusPose::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolySpokesPlusPose::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyPlusPoseData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyPlusPoseData>(subject);
   if (bound == nullptr)
     return nullptr;
   return finishClone(new KxQMapPolySpokesPlusPose(bound, myPrefs, nullptr, myLayerId), bound,
@@ -310,7 +308,7 @@ KxQMapCoordItem* KxQMapPolySpokesPlusPose::clone(KxQCoordDataSubject* subject)
 
 void KxQMapPolySpokesPlusPose::updateFromSubject()
 {
-  auto* polyPlusPose = qobject_cast<KxQPolyPlusPoseData*>(mySubject);
+  auto *polyPlusPose = qobject_cast<KxQPolyPlusPoseData *>(mySubject);
   if (!KXQ_ASSERT_TEXT(polyPlusPose != nullptr, "polyPlusPose != NULL", UNIT))
     return;
   const QPolygon points = polyPlusPose->points();
@@ -318,7 +316,7 @@ void KxQMapPolySpokesPlusPose::updateFromSubject()
   const QPoint at(int(pose.getX()), int(pose.getY()));
   myPolygon = QPolygon();
   myPolygon.reserve(points.size() * 2);
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     myPolygon << at << p;
   myPoseX = pose.getX();
   myPoseY = pose.getY();
@@ -331,14 +329,14 @@ void KxQMapPolySpokesPlusPose::calcBoundingRect()
 {
   const double half = myGlyphSize * 0.5 + 1;
   myGlyphRect =
-    KxQDoubleRect::fromCorners(myPoseX - half, myPoseY - half, myPoseX + half, myPoseY + half);
+      KxQDoubleRect::fromCorners(myPoseX - half, myPoseY - half, myPoseX + half, myPoseY + half);
   if (myPolygon.isEmpty())
     myBoundingRect = myGlyphRect;
   else
     myBoundingRect = grownBounds(mySpokeWidth * mySpokeWidth + 50).united(myGlyphRect);
 }
 
-bool KxQMapPolySpokesPlusPose::intersects(const KxQDoubleRect& rect)
+bool KxQMapPolySpokesPlusPose::intersects(const KxQDoubleRect &rect)
 {
   if (!myBoundingRect.intersects(rect))
     return false;
@@ -406,14 +404,14 @@ void KxQMapPolySpokesPlusPose::rebuildVisibleSpokes()
   myIsSpokesDirty = false;
 }
 
-void KxQMapPolySpokesPlusPose::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                              QPainter* painter, int level)
+void KxQMapPolySpokesPlusPose::paintWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                              QPainter *painter, int level)
 {
   const QColor kept = color();
   if (myIsSelected)
   {
     drawBox(painter, selectionColor());
-    KxQMapData* data = mySubject != nullptr ? mySubject->mapData() : nullptr;
+    KxQMapData *data = mySubject != nullptr ? mySubject->mapData() : nullptr;
     if (data != nullptr && data->prototypeMgr()->isMapDataItem(mySubject->type()))
     {
       if (kept.hsvSaturation() >= 150)
@@ -433,13 +431,13 @@ void KxQMapPolySpokesPlusPose::paintWithState(KxQMapView* view, const KxQDoubleR
   setColor(kept);
 }
 
-void KxQMapPolySpokesPlusPose::draw(KxQMapView* view, const KxQDoubleRect& rect,
-                                    QPainter* painter, int level)
+void KxQMapPolySpokesPlusPose::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                                    int level)
 {
   if (mySubject != nullptr && !mySubject->isDataCurrent())
     return;
   painter->setPen(
-    createPen(level, myColor, myIsSelected ? 2 * mySpokeWidth : mySpokeWidth, Qt::SolidLine));
+      createPen(level, myColor, myIsSelected ? 2 * mySpokeWidth : mySpokeWidth, Qt::SolidLine));
   rebuildVisibleSpokes();
   if (!myVisibleSpokes.isEmpty())
   {
@@ -458,8 +456,8 @@ void KxQMapPolySpokesPlusPose::draw(KxQMapView* view, const KxQDoubleRect& rect,
   drawHeading(view, rect, painter, level);
 }
 
-void KxQMapPolySpokesPlusPose::drawPoseGlyph(KxQMapView* view, const KxQDoubleRect&,
-                                             QPainter* painter, int level)
+void KxQMapPolySpokesPlusPose::drawPoseGlyph(KxQMapView *view, const KxQDoubleRect &,
+                                             QPainter *painter, int level)
 {
   const int option = view != nullptr ? view->renderHint() : 0;
   if (view == nullptr || view->rotation() == 0)
@@ -476,24 +474,24 @@ void KxQMapPolySpokesPlusPose::drawPoseGlyph(KxQMapView* view, const KxQDoubleRe
   painter->restore();
 }
 
-void KxQMapPolySpokesPlusPose::drawShape(const QPointF& c, double size, int, QPainter* painter,
+void KxQMapPolySpokesPlusPose::drawShape(const QPointF &c, double size, int, QPainter *painter,
                                          int level, int)
 {
   painter->setBrush(QBrush(myColor, Qt::BrushStyle(myGlyphBrushStyle)));
   painter->setPen(createPen(level, myOutlineColor, 1, Qt::SolidLine));
-  const KxQDoubleRect square = KxQDoubleRect::fromCorners(
-    c.x() - size / 2, c.y() - size / 2, c.x() + size / 2, c.y() + size / 2);
+  const KxQDoubleRect square = KxQDoubleRect::fromCorners(c.x() - size / 2, c.y() - size / 2,
+                                                          c.x() + size / 2, c.y() + size / 2);
   painter->drawRect(square.toRect());
 }
 
-void KxQMapPolySpokesPlusPose::drawHeading(KxQMapView* view, const KxQDoubleRect&,
-                                           QPainter* painter, int level)
+void KxQMapPolySpokesPlusPose::drawHeading(KxQMapView *view, const KxQDoubleRect &,
+                                           QPainter *painter, int level)
 {
   const double px = view != nullptr ? view->scaleByZoom(myGlyphSize) : myGlyphSize;
   if (px < myMinHeadingSize)
     return;
   painter->setPen(
-    createPen(level, myHeadingColor, px >= 2 * myMinHeadingSize ? 2 : 1, Qt::SolidLine));
+      createPen(level, myHeadingColor, px >= 2 * myMinHeadingSize ? 2 : 1, Qt::SolidLine));
   if (myHasPose)
   {
     const int r = myGlyphSize / 2;

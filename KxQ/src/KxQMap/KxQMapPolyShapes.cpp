@@ -15,7 +15,7 @@
 namespace
 {
 /// The polygon's integer bounds widened by margin; all zero when empty.
-KxQDoubleRect widenedBounds(const QPolygon& polygon, double margin)
+KxQDoubleRect widenedBounds(const QPolygon &polygon, double margin)
 {
   if (polygon.isEmpty())
     return KxQDoubleRect();
@@ -24,13 +24,13 @@ KxQDoubleRect widenedBounds(const QPolygon& polygon, double margin)
                        b.bottom() + margin);
 }
 
-bool squareMeets(double x, double y, double r, const KxQDoubleRect& rect)
+bool squareMeets(double x, double y, double r, const KxQDoubleRect &rect)
 {
   return KxQDoubleRect(x - r, y - r, x + r, y + r).intersects(rect);
 }
 
 /// The part of a segment inside rect; false when none.
-bool clipSegment(QLineF* line, const KxQDoubleRect& rect)
+bool clipSegment(QLineF *line, const KxQDoubleRect &rect)
 {
   double t0 = 0;
   double t1 = 1;
@@ -64,9 +64,9 @@ bool clipSegment(QLineF* line, const KxQDoubleRect& rect)
 
 // ---------------------------------------------------------------- dots
 
-KxQMapPolyDots::KxQMapPolyDots(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                               KxQMap* map, int layerId)
-  : KxQMapPolyItem(subject, prefs, map, layerId, true), myDotSize(10)
+KxQMapPolyDots::KxQMapPolyDots(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                               KxQMap *map, int layerId)
+    : KxQMapPolyItem(subject, prefs, map, layerId, true), myDotSize(10)
 {
   connectSubject();
   KxQMapPolyDots::handlePrefsChanged();
@@ -91,7 +91,7 @@ QString KxQMapPolyDots::shapeId()
   return QStringLiteral("polyDots");
 }
 
-void KxQMapPolyDots::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* painter, int)
+void KxQMapPolyDots::draw(KxQMapView *, const KxQDoubleRect &rect, QPainter *painter, int)
 {
   if (mySubject == nullptr || !mySubject->isDataCurrent())
     return;
@@ -99,12 +99,12 @@ void KxQMapPolyDots::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* pain
   painter->setBrush(QBrush(myColor, Qt::SolidPattern));
   const double r = myDotSize * 0.5 + 0.5;
   const bool cull = !myBoundingRect.isInIntRange();
-  for (const QPoint& p : qAsConst(myPolygon))
+  for (const QPoint &p : qAsConst(myPolygon))
     if (!cull || squareMeets(p.x(), p.y(), r, rect))
       painter->drawEllipse(int(p.x() - r), int(p.y() - r), myDotSize, myDotSize);
 }
 
-void KxQMapPolyDots::drawShape(const QPointF& center, double width, int, QPainter* painter, int,
+void KxQMapPolyDots::drawShape(const QPointF &center, double width, int, QPainter *painter, int,
                                int)
 {
   painter->setPen(Qt::NoPen);
@@ -119,18 +119,18 @@ void KxQMapPolyDots::drawShape(const QPointF& center, double width, int, QPainte
   }
 }
 
-KxQMapCoordItem* KxQMapPolyDots::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolyDots::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyData>(subject);
   return bound ? finishClone(new KxQMapPolyDots(bound, myPrefs, nullptr, myLayerId), bound, subject)
                : nullptr;
 }
 
 // ---------------------------------------------------------------- segments
 
-KxQMapPolySegments::KxQMapPolySegments(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                       KxQMap* map, int layerId)
-  : KxQMapPolyItem(subject, prefs, map, layerId, true), myLineWidth(2), myPenStyle(Qt::SolidLine)
+KxQMapPolySegments::KxQMapPolySegments(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                       KxQMap *map, int layerId)
+    : KxQMapPolyItem(subject, prefs, map, layerId, true), myLineWidth(2), myPenStyle(Qt::SolidLine)
 {
   connectSubject();
   KxQMapPolySegments::handlePrefsChanged();
@@ -157,7 +157,7 @@ QString KxQMapPolySegments::shapeId()
   return QStringLiteral("polySegments");
 }
 
-void KxQMapPolySegments::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMapPolySegments::draw(KxQMapView *, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
   if (mySubject && !mySubject->isDataCurrent())
     return;
@@ -178,27 +178,28 @@ void KxQMapPolySegments::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* 
   }
 }
 
-void KxQMapPolySegments::drawShape(const QPointF& center, double width, int, QPainter* painter,
+void KxQMapPolySegments::drawShape(const QPointF &center, double width, int, QPainter *painter,
                                    int level, int)
 {
-  painter->setPen(createPen(level, myColor, std::min(double(myLineWidth), width - 2),
-                            Qt::SolidLine));
+  painter->setPen(
+      createPen(level, myColor, std::min(double(myLineWidth), width - 2), Qt::SolidLine));
   const int h = int(width / 2);
   painter->drawLine(QPointF(center.x() - h, center.y()), QPointF(center.x() + h, center.y()));
 }
 
-KxQMapCoordItem* KxQMapPolySegments::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPolySegments::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
-  return bound ? finishClone(new KxQMapPolySegments(bound, myPrefs, nullptr, myLayerId), bound, subject)
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  return bound ? finishClone(new KxQMapPolySegments(bound, myPrefs, nullptr, myLayerId), bound,
+                             subject)
                : nullptr;
 }
 
 // ---------------------------------------------------------------- circles
 
-KxQMapPoly3dCircles::KxQMapPoly3dCircles(KxQCoordDataSubject* subject,
-                                         KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId)
-  : KxQMapPolyItem(subject, prefs, map, layerId, true)
+KxQMapPoly3dCircles::KxQMapPoly3dCircles(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                         KxQMap *map, int layerId)
+    : KxQMapPolyItem(subject, prefs, map, layerId, true)
 {
   connectSubject();
   KxQMapPoly3dCircles::handlePrefsChanged();
@@ -214,7 +215,7 @@ void KxQMapPoly3dCircles::handlePrefsChanged()
 void KxQMapPoly3dCircles::updateFromSubject()
 {
   KxQMapPolyItem::updateFromSubject();
-  if (auto* poly3d = qobject_cast<KxQPoly3dData*>(mySubject))
+  if (auto *poly3d = qobject_cast<KxQPoly3dData *>(mySubject))
     myCircles = poly3d->points3d();
 }
 
@@ -228,14 +229,14 @@ QString KxQMapPoly3dCircles::shapeId()
   return QStringLiteral("poly3dCircles");
 }
 
-void KxQMapPoly3dCircles::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* painter, int)
+void KxQMapPoly3dCircles::draw(KxQMapView *, const KxQDoubleRect &rect, QPainter *painter, int)
 {
   if (mySubject == nullptr || !mySubject->isDataCurrent())
     return;
   painter->setPen(Qt::NoPen);
   painter->setBrush(QBrush(myColor, Qt::SolidPattern));
   const bool cull = !myBoundingRect.isInIntRange();
-  for (const QVector3D& c : myCircles)
+  for (const QVector3D &c : myCircles)
   {
     const double r = c.z();
     if (cull && !squareMeets(c.x(), c.y(), r, rect))
@@ -244,7 +245,7 @@ void KxQMapPoly3dCircles::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter*
   }
 }
 
-void KxQMapPoly3dCircles::drawShape(const QPointF& center, double width, int, QPainter* painter,
+void KxQMapPoly3dCircles::drawShape(const QPointF &center, double width, int, QPainter *painter,
                                     int, int)
 {
   painter->setPen(Qt::NoPen);
@@ -255,9 +256,10 @@ void KxQMapPoly3dCircles::drawShape(const QPointF& center, double width, int, QP
   painter->drawEllipse(int(cx - r), int(cy - r), int(2 * r), int(2 * r));
 }
 
-KxQMapCoordItem* KxQMapPoly3dCircles::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPoly3dCircles::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoly3dData>(subject);
-  return bound ? finishClone(new KxQMapPoly3dCircles(bound, myPrefs, nullptr, myLayerId), bound, subject)
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPoly3dData>(subject);
+  return bound ? finishClone(new KxQMapPoly3dCircles(bound, myPrefs, nullptr, myLayerId), bound,
+                             subject)
                : nullptr;
 }

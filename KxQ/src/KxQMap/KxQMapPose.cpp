@@ -22,13 +22,13 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapPose";
+const char *const UNIT = "KxQMap/KxQMapPose";
 std::atomic<int> ourPoseCount(0);
 /// Degrees to radians as the heading mark has always been drawn.
 const double DEGREES_TO_RADIANS = 0.017453292519444445;
 const QTransform POSE_Y_FLIP(1, 0, 0, -1, 0, 0);
 
-int brightness(const QColor& c)
+int brightness(const QColor &c)
 {
   return (11 * c.red() + 16 * c.green() + 5 * c.blue()) & ~0x1f;
 }
@@ -45,14 +45,14 @@ struct LabelMeasures
 /// Texts kept at most per font; the cache starts again beyond.
 const int LABEL_MEASURES_MAX = 200000;
 
-void measureLabel(const QFont& font, const QString& text, QRect* bounds, int* leading)
+void measureLabel(const QFont &font, const QString &text, QRect *bounds, int *leading)
 {
   static std::mutex mutex;
   // Never freed: no font outlives the application's font database.
-  static auto* cache = new std::vector<LabelMeasures>();
+  static auto *cache = new std::vector<LabelMeasures>();
   const std::lock_guard<std::mutex> lock(mutex);
   auto found = std::find_if(cache->begin(), cache->end(),
-                            [&font](const LabelMeasures& m) { return m.font == font; });
+                            [&font](const LabelMeasures &m) { return m.font == font; });
   if (found == cache->end())
   {
     cache->emplace_back();
@@ -74,15 +74,15 @@ void measureLabel(const QFont& font, const QString& text, QRect* bounds, int* le
 }
 } // namespace
 
-KxQMapPose::KxQMapPose(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapPose::KxQMapPose(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                        int layerId, bool isLazySubjectUpdate)
-  : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myX(0), myY(0),
-    myHasHeading(false), myHeading(-1), myBrushStyle(Qt::SolidPattern), mySize(400),
-    myMinGlyphPixels(10), myIsPrimaryBrighter(false), myIsNameShown(true),
-    myIsLabelScreenRectUsed(false), myIsLabelDrawn(false), myMinLabelPixels(10),
-    myLabelFont(prefs ? prefs->font() : KxQMapItemUserPrefs::defaultFont()),
-    myIsScalable(prefs ? prefs->isScalable() : KxQMapItemUserPrefs::isScalableDefault()),
-    myTextLayout(nullptr)
+    : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myX(0), myY(0),
+      myHasHeading(false), myHeading(-1), myBrushStyle(Qt::SolidPattern), mySize(400),
+      myMinGlyphPixels(10), myIsPrimaryBrighter(false), myIsNameShown(true),
+      myIsLabelScreenRectUsed(false), myIsLabelDrawn(false), myMinLabelPixels(10),
+      myLabelFont(prefs ? prefs->font() : KxQMapItemUserPrefs::defaultFont()),
+      myIsScalable(prefs ? prefs->isScalable() : KxQMapItemUserPrefs::isScalableDefault()),
+      myTextLayout(nullptr)
 {
   ++ourPoseCount;
   connectSubject();
@@ -100,14 +100,14 @@ int KxQMapPose::poseCount()
   return ourPoseCount.load();
 }
 
-KxQPoseData* KxQMapPose::poseData()
+KxQPoseData *KxQMapPose::poseData()
 {
-  return qobject_cast<KxQPoseData*>(mySubject);
+  return qobject_cast<KxQPoseData *>(mySubject);
 }
 
 void KxQMapPose::updateFromSubject()
 {
-  KxQPoseData* pose = poseData();
+  KxQPoseData *pose = poseData();
   if (pose == nullptr)
     return;
   const QPoint p = pose->point(0);
@@ -134,7 +134,7 @@ void KxQMapPose::dropTextLayout()
   myTextLayout = nullptr;
 }
 
-QTextLayout* KxQMapPose::textLayout()
+QTextLayout *KxQMapPose::textLayout()
 {
   if (myTextLayout == nullptr)
   {
@@ -152,7 +152,7 @@ QTextLayout* KxQMapPose::textLayout()
 void KxQMapPose::handlePrefsChanged()
 {
   KxQMapCoordItem::handlePrefsChanged();
-  KxQMapItemUserPrefs* up = myPrefs;
+  KxQMapItemUserPrefs *up = myPrefs;
   if (!KXQ_ASSERT(up != NULL, UNIT))
     return;
   myIsPrimaryBrighter = brightness(myColor) >= brightness(mySecondaryColor);
@@ -209,8 +209,7 @@ void KxQMapPose::computeBoundingRect()
   const int h = bounds.height();
   const int lead = myMeasuredLabelLeading;
   if (w > 1000000)
-    qDebug("KxQMapPose::computeBoundingRect() ridiculous width %i for %s", w,
-           qPrintable(myLabel));
+    qDebug("KxQMapPose::computeBoundingRect() ridiculous width %i for %s", w, qPrintable(myLabel));
   double left = 0;
   double bottom = 0;
   if (myIsScalable)
@@ -231,8 +230,8 @@ void KxQMapPose::addLabelToBoundingRect()
 {
   if (myLabel.isEmpty())
     return;
-  const double glyphExtent = std::max(myGlyphRect.maxX - myGlyphRect.minX,
-                                      myGlyphRect.maxY - myGlyphRect.minY);
+  const double glyphExtent =
+      std::max(myGlyphRect.maxX - myGlyphRect.minX, myGlyphRect.maxY - myGlyphRect.minY);
   double m = 0;
   if (myIsScalable)
     m = mySize * 0.1 + std::max(labelHeight(), labelWidth() + 2 * labelMargin()) + glyphExtent;
@@ -252,7 +251,7 @@ bool KxQMapPose::isViewDependent()
   return !myLabel.isEmpty();
 }
 
-void KxQMapPose::computeLabelScreenRect(KxQMapView* view)
+void KxQMapPose::computeLabelScreenRect(KxQMapView *view)
 {
   if (!myIsNameShown || myLabel.isEmpty() || view == nullptr)
   {
@@ -269,20 +268,19 @@ void KxQMapPose::computeLabelScreenRect(KxQMapView* view)
     const double left = s.x() - labelWidth() * z + g;
     const double bottom = s.y() - g - 3;
     myLabelScreenRect =
-      KxQDoubleRect(left, bottom - labelHeight() * z, left + labelWidth() * z, bottom);
+        KxQDoubleRect(left, bottom - labelHeight() * z, left + labelWidth() * z, bottom);
     myIsLabelScreenRectUsed = view->rotation() != 0;
   }
   else
   {
     const double left = s.x() + g + 3;
     const double bottom = s.y() + g;
-    myLabelScreenRect =
-      KxQDoubleRect(left, bottom - labelHeight(), left + labelWidth(), bottom);
+    myLabelScreenRect = KxQDoubleRect(left, bottom - labelHeight(), left + labelWidth(), bottom);
     myIsLabelScreenRectUsed = true;
   }
 }
 
-void KxQMapPose::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMapPose::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
   if (mySubject && !mySubject->isDataCurrent())
     return;
@@ -291,7 +289,7 @@ void KxQMapPose::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* pai
   drawLabel(view, rect, painter, level);
 }
 
-void KxQMapPose::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level)
+void KxQMapPose::drawGlyph(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level)
 {
   const int hint = view ? view->renderHint() : 0;
   const int pixels = view ? int(view->scaleByZoom(mySize)) : mySize;
@@ -307,22 +305,22 @@ void KxQMapPose::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
   painter->restore();
 }
 
-void KxQMapPose::drawShape(const QPointF& center, double width, int, QPainter* painter, int level,
+void KxQMapPose::drawShape(const QPointF &center, double width, int, QPainter *painter, int level,
                            int)
 {
   painter->setBrush(QBrush(myColor, Qt::BrushStyle(myBrushStyle)));
   painter->setPen(createPen(level, myTertiaryColor, 1.0, Qt::SolidLine));
-  painter->drawRect(QRect(int(center.x() - width / 2), int(center.y() - width / 2), int(width),
-                          int(width)));
+  painter->drawRect(
+      QRect(int(center.x() - width / 2), int(center.y() - width / 2), int(width), int(width)));
 }
 
-void KxQMapPose::drawHeading(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level)
+void KxQMapPose::drawHeading(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level)
 {
   const double d = view ? view->scaleByZoom(mySize) : mySize;
   if (d < myMinGlyphPixels && level != 1)
     return;
   painter->setPen(
-    createPen(level, mySecondaryColor, d >= 2 * myMinGlyphPixels ? 2 : 1, Qt::SolidLine));
+      createPen(level, mySecondaryColor, d >= 2 * myMinGlyphPixels ? 2 : 1, Qt::SolidLine));
   if (myHasHeading)
   {
     const int half = mySize / 2;
@@ -334,7 +332,7 @@ void KxQMapPose::drawHeading(KxQMapView* view, const KxQDoubleRect&, QPainter* p
     painter->drawPoint(int(myX), int(myY));
 }
 
-void KxQMapPose::drawLabel(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level)
+void KxQMapPose::drawLabel(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level)
 {
   if (!myIsNameShown || myLabel.isEmpty() || view == nullptr)
     return;
@@ -359,16 +357,16 @@ void KxQMapPose::drawLabel(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
   }
   if (view->rotation() != 0 || view->hasExtraTransform())
   {
-    drawScaledLabel(view, QPointF(s.x() - labelWidth() * z + g, s.y() - (g + 3) - size),
-                    painter, level, true, false, Qt::white, 0);
+    drawScaledLabel(view, QPointF(s.x() - labelWidth() * z + g, s.y() - (g + 3) - size), painter,
+                    level, true, false, Qt::white, 0);
     return;
   }
   if (antiAliased)
   {
     painter->save();
     painter->setWorldTransform(POSE_Y_FLIP, true);
-    textLayout()->draw(painter, QPointF(myLabelRect.minX,
-                                        -myLabelRect.maxY - myLabelFont.pointSize() - 2));
+    textLayout()->draw(painter,
+                       QPointF(myLabelRect.minX, -myLabelRect.maxY - myLabelFont.pointSize() - 2));
     painter->restore();
   }
   else
@@ -379,7 +377,7 @@ void KxQMapPose::drawLabel(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
   myIsLabelScreenRectUsed = false;
 }
 
-void KxQMapPose::drawFixedLabel(KxQMapView* view, const QPointF& p, QPainter* painter, int level)
+void KxQMapPose::drawFixedLabel(KxQMapView *view, const QPointF &p, QPainter *painter, int level)
 {
   painter->save();
   painter->setWorldTransform(QTransform());
@@ -399,8 +397,8 @@ void KxQMapPose::drawFixedLabel(KxQMapView* view, const QPointF& p, QPainter* pa
   painter->restore();
 }
 
-void KxQMapPose::drawScaledLabel(KxQMapView* view, const QPointF& p, QPainter* painter, int,
-                                 bool fillWhenSelected, bool fillOnly, const QColor& fillColor,
+void KxQMapPose::drawScaledLabel(KxQMapView *view, const QPointF &p, QPainter *painter, int,
+                                 bool fillWhenSelected, bool fillOnly, const QColor &fillColor,
                                  int margin)
 {
   if (fillOnly || (fillWhenSelected && (myIsHighlighted || myIsSelected || myIsMarked)))
@@ -432,7 +430,7 @@ void KxQMapPose::drawScaledLabel(KxQMapView* view, const QPointF& p, QPainter* p
   painter->restore();
 }
 
-void KxQMapPose::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapPose::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                 int level)
 {
   const QColor kept = color();
@@ -449,7 +447,7 @@ void KxQMapPose::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPa
   setColor(kept);
 }
 
-void KxQMapPose::drawSelectionBox(KxQMapView* view, QPainter* painter, const QColor& color)
+void KxQMapPose::drawSelectionBox(KxQMapView *view, QPainter *painter, const QColor &color)
 {
   painter->setPen(createPen(2, color, 1, Qt::SolidLine));
   painter->setBrush(Qt::NoBrush);
@@ -457,7 +455,7 @@ void KxQMapPose::drawSelectionBox(KxQMapView* view, QPainter* painter, const QCo
   painter->drawRect(mySelectionRect.toRect());
 }
 
-KxQDoubleRect KxQMapPose::fullRect(KxQMapView* view, bool withLabel)
+KxQDoubleRect KxQMapPose::fullRect(KxQMapView *view, bool withLabel)
 {
   const QRect glyph = myGlyphRect.toRect();
   KxQDoubleRect full = KxQ::boundsFromRect(glyph);
@@ -474,13 +472,13 @@ KxQDoubleRect KxQMapPose::fullRect(KxQMapView* view, bool withLabel)
   return full.united(label);
 }
 
-KxQDoubleRect KxQMapPose::boundingRect(KxQMapView* view)
+KxQDoubleRect KxQMapPose::boundingRect(KxQMapView *view)
 {
   computeLabelScreenRect(view);
   return fullRect(view, true);
 }
 
-bool KxQMapPose::intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed)
+bool KxQMapPose::intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed)
 {
   if (!myBoundingRect.intersects(rect))
     return false;
@@ -497,7 +495,7 @@ bool KxQMapPose::intersects(const KxQDoubleRect& rect, KxQMapView* view, bool is
   return myLabelScreenRect.intersects(view->mapRectToScreen(rect));
 }
 
-bool KxQMapPose::isInside(const KxQDoubleRect& rect)
+bool KxQMapPose::isInside(const KxQDoubleRect &rect)
 {
   if (!rect.contains(myGlyphRect.minX, myGlyphRect.minY) ||
       !rect.contains(myGlyphRect.maxX, myGlyphRect.maxY))
@@ -507,7 +505,7 @@ bool KxQMapPose::isInside(const KxQDoubleRect& rect)
   if (!myIsLabelScreenRectUsed)
     return rect.contains(myLabelRect.minX, myLabelRect.minY) &&
            rect.contains(myLabelRect.maxX, myLabelRect.maxY);
-  const QList<KxQMapView*> views = myMap ? myMap->mapViews() : QList<KxQMapView*>();
+  const QList<KxQMapView *> views = myMap ? myMap->mapViews() : QList<KxQMapView *>();
   if (views.isEmpty())
     return true;
   const KxQDoubleRect screen = views.first()->mapRectToScreen(rect);
@@ -532,9 +530,9 @@ bool KxQMapPose::isToolTipShown()
   return myIsToolTipEnabled && mySubject && !mySubject->description().isEmpty();
 }
 
-KxQMapCoordItem* KxQMapPose::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPose::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoseData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPoseData>(subject);
   if (bound == nullptr)
   {
     if (subject != nullptr)

@@ -29,12 +29,12 @@ namespace
 const QTransform SHAPES_Y_FLIP(1, 0, 0, -1, 0, 0);
 
 /// The integer square of side s about c.
-QRect squareAbout(const QPointF& c, double s)
+QRect squareAbout(const QPointF &c, double s)
 {
   return KxQDoubleRect(c.x() - s / 2, c.y() - s / 2, c.x() + s / 2, c.y() + s / 2).toRect();
 }
 
-QPointF centerOf(const QRect& r)
+QPointF centerOf(const QRect &r)
 {
   return QPointF(r.left() + r.width() / 2.0, r.top() + r.height() / 2.0);
 }
@@ -43,27 +43,27 @@ QPointF centerOf(const QRect& r)
 QPolygonF box(double cx, double cy, double hw, double hh)
 {
   return QPolygonF(QVector<QPointF>{QPointF(cx - hw, cy - hh), QPointF(cx + hw, cy - hh),
-                    QPointF(cx + hw, cy + hh), QPointF(cx - hw, cy + hh),
-                    QPointF(cx - hw, cy - hh)});
+                                    QPointF(cx + hw, cy + hh), QPointF(cx - hw, cy + hh),
+                                    QPointF(cx - hw, cy - hh)});
 }
 
 } // namespace
 
 // A subject of another kind gives a clone without subject.
-#define KXQ_GLYPH_CLONE(Class)                                                                 \
-  KxQMapCoordItem* Class::clone(KxQCoordDataSubject* subject)                                  \
-  {                                                                                            \
-    KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoseData>(subject);                     \
-    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId), bound, subject);        \
+#define KXQ_GLYPH_CLONE(Class)                                                                     \
+  KxQMapCoordItem *Class::clone(KxQCoordDataSubject *subject)                                      \
+  {                                                                                                \
+    KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPoseData>(subject);                         \
+    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId), bound, subject);             \
   }
 
 /// The accent colour follows the prefs' third colour.
-#define KXQ_ACCENT_PREFS(Class)                                                                \
-  void Class::handlePrefsChanged()                                                             \
-  {                                                                                            \
-    KxQMapPose::handlePrefsChanged();                                                          \
-    if (myPrefs != nullptr)                                                                    \
-      myAccentColor = myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR);                     \
+#define KXQ_ACCENT_PREFS(Class)                                                                    \
+  void Class::handlePrefsChanged()                                                                 \
+  {                                                                                                \
+    KxQMapPose::handlePrefsChanged();                                                              \
+    if (myPrefs != nullptr)                                                                        \
+      myAccentColor = myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR);                         \
   }
 
 // ---------------------------------------------------------------- oriented glyphs
@@ -72,7 +72,7 @@ namespace
 {
 /// The glyph drawn upright in the pose's frame, turned with the view.
 template <class Item>
-void drawOriented(Item* item, KxQMapView* view, QPainter* painter, int level, double x, double y,
+void drawOriented(Item *item, KxQMapView *view, QPainter *painter, int level, double x, double y,
                   int size)
 {
   const int hint = view != nullptr ? view->renderHint() : 0;
@@ -105,32 +105,31 @@ QTransform headingAbout(double cx, double cy, double heading)
 
 // What the cart and the dock target share: the name hidden until the prefs
 // say otherwise, the accent colour, and the glyph drawn in the pose's frame.
-#define KXQ_ORIENTED_GLYPH(Class, Shape)                                                       \
-  Class::Class(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,          \
-               int layerId)                                                                    \
-    : KxQMapPose(subject, prefs, map, layerId, false), myAccentColor(Qt::white)               \
-  {                                                                                            \
-    KxQMapPose::setNameShown(false);                                                           \
-    connectSubject();                                                                          \
-    Class::handlePrefsChanged();                                                               \
-  }                                                                                            \
-  Class::~Class() = default;                                                                   \
-  QString Class::shapeId()                                                                     \
-  {                                                                                            \
-    return QStringLiteral(Shape);                                                              \
-  }                                                                                            \
-  KXQ_GLYPH_CLONE(Class)                                                                       \
-  KXQ_ACCENT_PREFS(Class)                                                                      \
-  void Class::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level)  \
-  {                                                                                            \
-    drawOriented(this, view, painter, level, myX, myY, mySize);                               \
+#define KXQ_ORIENTED_GLYPH(Class, Shape)                                                           \
+  Class::Class(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId) \
+      : KxQMapPose(subject, prefs, map, layerId, false), myAccentColor(Qt::white)                  \
+  {                                                                                                \
+    KxQMapPose::setNameShown(false);                                                               \
+    connectSubject();                                                                              \
+    Class::handlePrefsChanged();                                                                   \
+  }                                                                                                \
+  Class::~Class() = default;                                                                       \
+  QString Class::shapeId()                                                                         \
+  {                                                                                                \
+    return QStringLiteral(Shape);                                                                  \
+  }                                                                                                \
+  KXQ_GLYPH_CLONE(Class)                                                                           \
+  KXQ_ACCENT_PREFS(Class)                                                                          \
+  void Class::drawGlyph(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level)     \
+  {                                                                                                \
+    drawOriented(this, view, painter, level, myX, myY, mySize);                                    \
   }
 
 KXQ_ORIENTED_GLYPH(KxQMapPoseCart, "VantorCart")
 KXQ_ORIENTED_GLYPH(KxQMapPoseDockTarget, "VantorDockTarget")
 
-void KxQMapPoseCart::drawOrientedGlyph(KxQMapView*, const QPointF& center, double s,
-                                       int pixelSize, QPainter* painter, int level, int)
+void KxQMapPoseCart::drawOrientedGlyph(KxQMapView *, const QPointF &center, double s, int pixelSize,
+                                       QPainter *painter, int level, int)
 {
   const QRect outer = squareAbout(center, s / 1.5 * 2);
   const QPointF c = centerOf(outer);
@@ -152,22 +151,22 @@ void KxQMapPoseCart::drawOrientedGlyph(KxQMapView*, const QPointF& center, doubl
   const QPolygonF wheels[4] = {m.map(box(cx + e - f, cy - h, g, i)),
                                m.map(box(cx + e - f, cy + h, g, i)),
                                m.map(box(cx - e, cy - h, g, i)), m.map(box(cx - e, cy + h, g, i))};
-  const QPolygonF body = m.map(QPolygonF(
-    {QPointF(cx + e - f, cy - h), QPointF(cx + e, cy - h + f), QPointF(cx + e, cy + h - f),
-     QPointF(cx + e - f, cy + h), QPointF(cx - e, cy + h), QPointF(cx - e, cy - h),
-     QPointF(cx + e - f, cy - h)}));
-  const QPolygonF chevron =
-    m.map(QPolygonF(QVector<QPointF>{QPointF(cx + e - d, cy - j), QPointF(cx + e, cy), QPointF(cx + e - d, cy + j)}));
+  const QPolygonF body = m.map(
+      QPolygonF({QPointF(cx + e - f, cy - h), QPointF(cx + e, cy - h + f),
+                 QPointF(cx + e, cy + h - f), QPointF(cx + e - f, cy + h), QPointF(cx - e, cy + h),
+                 QPointF(cx - e, cy - h), QPointF(cx + e - f, cy - h)}));
+  const QPolygonF chevron = m.map(QPolygonF(QVector<QPointF>{
+      QPointF(cx + e - d, cy - j), QPointF(cx + e, cy), QPointF(cx + e - d, cy + j)}));
   QColor k = myAccentColor;
   k.setAlpha(64);
   const QPen dotted = createPen(level, k, 2, Qt::DotLine);
   painter->setPen(Qt::NoPen);
   painter->setBrush(QBrush(k, Qt::SolidPattern));
-  for (const QPolygonF& wheel : wheels)
+  for (const QPolygonF &wheel : wheels)
     painter->drawPolygon(wheel, Qt::OddEvenFill);
   painter->setPen(dotted);
   painter->setBrush(Qt::NoBrush);
-  for (const QPolygonF& wheel : wheels)
+  for (const QPolygonF &wheel : wheels)
     painter->drawPolyline(wheel);
   painter->setPen(Qt::NoPen);
   painter->setBrush(QBrush(k, Qt::SolidPattern));
@@ -178,14 +177,13 @@ void KxQMapPoseCart::drawOrientedGlyph(KxQMapView*, const QPointF& center, doubl
   painter->drawPolyline(chevron);
 }
 
-void KxQMapPoseDockTarget::drawHeading(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
-{
-}
+void KxQMapPoseDockTarget::drawHeading(KxQMapView *, const KxQDoubleRect &, QPainter *, int) {}
 
-void KxQMapPoseDockTarget::drawOrientedGlyph(KxQMapView*, const QPointF& c, double s,
-                                             int pixelSize, QPainter* painter, int level, int)
+void KxQMapPoseDockTarget::drawOrientedGlyph(KxQMapView *, const QPointF &c, double s,
+                                             int pixelSize, QPainter *painter, int level, int)
 {
-  const QRect bar = KxQDoubleRect(c.x() - s / 6, c.y() - s / 2, c.x() + s / 6, c.y() + s / 2).toRect();
+  const QRect bar =
+      KxQDoubleRect(c.x() - s / 6, c.y() - s / 2, c.x() + s / 6, c.y() + s / 2).toRect();
   const double x0 = bar.left();
   const double y0 = bar.top();
   const double y1 = bar.top() + bar.height() - 1;
@@ -197,9 +195,9 @@ void KxQMapPoseDockTarget::drawOrientedGlyph(KxQMapView*, const QPointF& c, doub
   const QTransform m = headingAbout(cx, cy, myHeading);
   if (pixelSize > glyphDetailPixels())
   {
-    const QPolygonF notched = m.map(QPolygonF(QVector<QPointF>{QPointF(cx + e, y0), QPointF(cx, cy),
-                                                QPointF(cx + e, y1), QPointF(cx - e, y1),
-                                                QPointF(cx - e, y0), QPointF(cx + e, y0)}));
+    const QPolygonF notched = m.map(
+        QPolygonF(QVector<QPointF>{QPointF(cx + e, y0), QPointF(cx, cy), QPointF(cx + e, y1),
+                                   QPointF(cx - e, y1), QPointF(cx - e, y0), QPointF(cx + e, y0)}));
     painter->setPen(Qt::NoPen);
     painter->setBrush(QBrush(myColor, Qt::SolidPattern));
     painter->drawPolygon(notched, Qt::OddEvenFill);
@@ -208,9 +206,9 @@ void KxQMapPoseDockTarget::drawOrientedGlyph(KxQMapView*, const QPointF& c, doub
     painter->drawPolyline(notched);
     return;
   }
-  const QPolygonF plain = m.map(QPolygonF(QVector<QPointF>{QPointF(cx + e, y0), QPointF(cx + e, y1),
-                                            QPointF(cx - e, y1), QPointF(cx - e, y0),
-                                            QPointF(cx + e, y0)}));
+  const QPolygonF plain = m.map(
+      QPolygonF(QVector<QPointF>{QPointF(cx + e, y0), QPointF(cx + e, y1), QPointF(cx - e, y1),
+                                 QPointF(cx - e, y0), QPointF(cx + e, y0)}));
   painter->setPen(createPen(level, myColor, 1, Qt::SolidLine));
   painter->setBrush(QBrush(myColor, Qt::BrushStyle(myBrushStyle)));
   painter->drawPolygon(plain);
@@ -222,7 +220,7 @@ namespace
 {
 /// What the square glyphs share: the square in the fill colour; true when
 /// the marks are to be drawn.
-bool drawSquare(QPainter* painter, const QRect& square, const QColor& fill, int brushStyle,
+bool drawSquare(QPainter *painter, const QRect &square, const QColor &fill, int brushStyle,
                 int level, int pixelSize, int detailPixels)
 {
   painter->setPen(KxQMapCoordItem::createPen(level, fill, 1, Qt::SolidLine));
@@ -231,40 +229,39 @@ bool drawSquare(QPainter* painter, const QRect& square, const QColor& fill, int 
   return pixelSize > detailPixels;
 }
 
-void outline(QPainter* painter, const QRect& square, const QColor& color, int level)
+void outline(QPainter *painter, const QRect &square, const QColor &color, int level)
 {
   painter->setPen(KxQMapCoordItem::createPen(level, color, 1, Qt::SolidLine));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(square);
 }
 
-void solid(QPainter* painter, const QColor& color)
+void solid(QPainter *painter, const QColor &color)
 {
   painter->setPen(Qt::NoPen);
   painter->setBrush(QBrush(color, Qt::SolidPattern));
 }
 } // namespace
 
-#define KXQ_SQUARE_GLYPH(Class, Shape, HasAccent)                                              \
-  Class::Class(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,          \
-               int layerId)                                                                    \
-    : KxQMapPose(subject, prefs, map, layerId, false)                                         \
-  {                                                                                            \
-    initGlyph();                                                                               \
-  }                                                                                            \
-  Class::~Class() = default;                                                                   \
-  QString Class::shapeId()                                                                     \
-  {                                                                                            \
-    return QStringLiteral(Shape);                                                              \
-  }                                                                                            \
+#define KXQ_SQUARE_GLYPH(Class, Shape, HasAccent)                                                  \
+  Class::Class(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId) \
+      : KxQMapPose(subject, prefs, map, layerId, false)                                            \
+  {                                                                                                \
+    initGlyph();                                                                                   \
+  }                                                                                                \
+  Class::~Class() = default;                                                                       \
+  QString Class::shapeId()                                                                         \
+  {                                                                                                \
+    return QStringLiteral(Shape);                                                                  \
+  }                                                                                                \
   KXQ_GLYPH_CLONE(Class)
 
 // The glyphs without accent colour take the pose's own prefs handling.
-#define initGlyph()                                                                            \
-  do                                                                                           \
-  {                                                                                            \
-    connectSubject();                                                                          \
-    handlePrefsChanged();                                                                      \
+#define initGlyph()                                                                                \
+  do                                                                                               \
+  {                                                                                                \
+    connectSubject();                                                                              \
+    handlePrefsChanged();                                                                          \
   } while (false)
 
 KXQ_SQUARE_GLYPH(KxQMapPoseCross, "Cross", false)
@@ -272,12 +269,12 @@ KXQ_SQUARE_GLYPH(KxQMapPoseHBars, "HBars", false)
 KXQ_SQUARE_GLYPH(KxQMapPoseT, "T", false)
 KXQ_SQUARE_GLYPH(KxQMapPoseCircle, "Circle", false)
 #undef initGlyph
-#define initGlyph()                                                                            \
-  do                                                                                           \
-  {                                                                                            \
-    myAccentColor = Qt::white;                                                                 \
-    connectSubject();                                                                          \
-    handlePrefsChanged();                                                                      \
+#define initGlyph()                                                                                \
+  do                                                                                               \
+  {                                                                                                \
+    myAccentColor = Qt::white;                                                                     \
+    connectSubject();                                                                              \
+    handlePrefsChanged();                                                                          \
   } while (false)
 KXQ_SQUARE_GLYPH(KxQMapPoseTriangle, "Triangle", true)
 KXQ_SQUARE_GLYPH(KxQMapPoseU, "U", true)
@@ -289,8 +286,8 @@ KXQ_ACCENT_PREFS(KxQMapPoseU)
 KXQ_ACCENT_PREFS(KxQMapPoseVBars)
 KXQ_ACCENT_PREFS(KxQMapPoseX)
 
-void KxQMapPoseCross::drawShape(const QPointF& center, double size, int pixelSize,
-                                QPainter* painter, int level, int)
+void KxQMapPoseCross::drawShape(const QPointF &center, double size, int pixelSize,
+                                QPainter *painter, int level, int)
 {
   const QRect q = squareAbout(center, size);
   const QColor fill = pixelSize > glyphDetailPixels() ? myTertiaryColor : myColor;
@@ -305,8 +302,8 @@ void KxQMapPoseCross::drawShape(const QPointF& center, double size, int pixelSiz
   outline(painter, q, myTertiaryColor, level);
 }
 
-void KxQMapPoseHBars::drawShape(const QPointF& center, double size, int pixelSize,
-                                QPainter* painter, int level, int)
+void KxQMapPoseHBars::drawShape(const QPointF &center, double size, int pixelSize,
+                                QPainter *painter, int level, int)
 {
   const QRect q = squareAbout(center, size);
   const QColor fill = pixelSize > glyphDetailPixels() ? myTertiaryColor : myColor;
@@ -320,7 +317,7 @@ void KxQMapPoseHBars::drawShape(const QPointF& center, double size, int pixelSiz
   outline(painter, q, myTertiaryColor, level);
 }
 
-void KxQMapPoseT::drawShape(const QPointF& center, double size, int pixelSize, QPainter* painter,
+void KxQMapPoseT::drawShape(const QPointF &center, double size, int pixelSize, QPainter *painter,
                             int level, int)
 {
   const QRect q = squareAbout(center, size);
@@ -335,8 +332,8 @@ void KxQMapPoseT::drawShape(const QPointF& center, double size, int pixelSize, Q
   outline(painter, q, myTertiaryColor, level);
 }
 
-void KxQMapPoseTriangle::drawShape(const QPointF& center, double size, int pixelSize,
-                                   QPainter* painter, int level, int)
+void KxQMapPoseTriangle::drawShape(const QPointF &center, double size, int pixelSize,
+                                   QPainter *painter, int level, int)
 {
   const QRect q = squareAbout(center, size);
   const QColor fill = pixelSize > glyphDetailPixels() ? myTertiaryColor : myColor;
@@ -344,12 +341,12 @@ void KxQMapPoseTriangle::drawShape(const QPointF& center, double size, int pixel
     return;
   solid(painter, myColor);
   painter->drawPolygon(QPolygon(QVector<QPoint>{QPoint(q.right(), q.top()),
-                                 QPoint(q.left() + q.width() / 2, q.bottom()),
-                                 QPoint(q.left(), q.top())}));
+                                                QPoint(q.left() + q.width() / 2, q.bottom()),
+                                                QPoint(q.left(), q.top())}));
   outline(painter, q, myAccentColor, level);
 }
 
-void KxQMapPoseU::drawShape(const QPointF& center, double size, int pixelSize, QPainter* painter,
+void KxQMapPoseU::drawShape(const QPointF &center, double size, int pixelSize, QPainter *painter,
                             int level, int)
 {
   const QRect q = squareAbout(center, size);
@@ -365,8 +362,8 @@ void KxQMapPoseU::drawShape(const QPointF& center, double size, int pixelSize, Q
   outline(painter, q, myAccentColor, level);
 }
 
-void KxQMapPoseVBars::drawShape(const QPointF& center, double size, int pixelSize,
-                                QPainter* painter, int level, int)
+void KxQMapPoseVBars::drawShape(const QPointF &center, double size, int pixelSize,
+                                QPainter *painter, int level, int)
 {
   const QRect q = squareAbout(center, size);
   const QColor fill = pixelSize > glyphDetailPixels() ? myTertiaryColor : myColor;
@@ -390,16 +387,15 @@ int KxQMapPoseX::boldPixelSize()
   return 12;
 }
 
-void KxQMapPoseX::drawShape(const QPointF& center, double size, int pixelSize, QPainter* painter,
+void KxQMapPoseX::drawShape(const QPointF &center, double size, int pixelSize, QPainter *painter,
                             int level, int)
 {
   const QRect q = squareAbout(center, size);
   const QColor fill = pixelSize > glyphDetailPixels() ? myColor : myAccentColor;
   if (!drawSquare(painter, q, fill, myBrushStyle, level, pixelSize, glyphDetailPixels()))
     return;
-  KxQPoseData* pose = poseData();
-  const int width =
-    pixelSize > boldPixelSize() && pose != nullptr && !pose->hasHeading() ? 2 : 1;
+  KxQPoseData *pose = poseData();
+  const int width = pixelSize > boldPixelSize() && pose != nullptr && !pose->hasHeading() ? 2 : 1;
   painter->setPen(createPen(level, myAccentColor, width, Qt::SolidLine));
   painter->setBrush(Qt::NoBrush);
   painter->drawLine(q.left(), q.bottom(), q.right(), q.top());
@@ -416,8 +412,8 @@ QColor KxQMapPoseCircle::circleColor()
   return myTertiaryColor;
 }
 
-void KxQMapPoseCircle::drawShape(const QPointF& center, double size, int pixelSize,
-                                 QPainter* painter, int level, int renderHint)
+void KxQMapPoseCircle::drawShape(const QPointF &center, double size, int pixelSize,
+                                 QPainter *painter, int level, int renderHint)
 {
   const QRect q = squareAbout(center, size);
   const QColor fill = pixelSize > glyphDetailPixels() ? myColor : circleColor();
@@ -436,9 +432,9 @@ void KxQMapPoseCircle::drawShape(const QPointF& center, double size, int pixelSi
 
 // ---------------------------------------------------------------- light pose
 
-KxQMapPoseLite::KxQMapPoseLite(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                               KxQMap* map, int layerId, bool isLazySubjectUpdate)
-  : KxQMapPose(subject, prefs, map, layerId, isLazySubjectUpdate)
+KxQMapPoseLite::KxQMapPoseLite(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                               KxQMap *map, int layerId, bool isLazySubjectUpdate)
+    : KxQMapPose(subject, prefs, map, layerId, isLazySubjectUpdate)
 {
 }
 
@@ -464,9 +460,9 @@ bool KxQMapPoseLite::isToolTipShown()
   return true;
 }
 
-KxQMapCoordItem* KxQMapPoseLite::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPoseLite::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoseData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPoseData>(subject);
   if (bound == nullptr && subject != nullptr)
   {
     qDebug("KxQMapPose::clone() given subject was not pose data");
@@ -492,16 +488,14 @@ bool KxQMapPoseLite::isLabelDrawn()
   return false;
 }
 
-void KxQMapPoseLite::drawLabel(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
-{
-}
+void KxQMapPoseLite::drawLabel(KxQMapView *, const KxQDoubleRect &, QPainter *, int) {}
 
 // ---------------------------------------------------------------- labels
 
-KxQMapPoseRepeatableLabel::KxQMapPoseRepeatableLabel(KxQCoordDataSubject* subject,
-                                                     KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapPoseRepeatableLabel::KxQMapPoseRepeatableLabel(KxQCoordDataSubject *subject,
+                                                     KxQMapItemUserPrefs *prefs, KxQMap *map,
                                                      int layerId, bool isLazySubjectUpdate)
-  : KxQMapPose(subject, prefs, map, layerId, isLazySubjectUpdate)
+    : KxQMapPose(subject, prefs, map, layerId, isLazySubjectUpdate)
 {
   updateLabel();
 }
@@ -518,22 +512,20 @@ QString KxQMapPoseRepeatableLabel::toolTipText()
   return mySubject != nullptr ? mySubject->description() : QString();
 }
 
-KxQMapCoordItem* KxQMapPoseRepeatableLabel::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapPoseRepeatableLabel::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoseData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQPoseData>(subject);
   if (bound == nullptr && subject != nullptr)
   {
     qDebug("KxQMapPose::clone() given subject was not pose data");
     return nullptr;
   }
   return finishClone(
-    new KxQMapPoseRepeatableLabel(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate),
-    bound, subject);
+      new KxQMapPoseRepeatableLabel(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate),
+      bound, subject);
 }
 
-void KxQMapPoseRepeatableLabel::drawGlyph(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
-{
-}
+void KxQMapPoseRepeatableLabel::drawGlyph(KxQMapView *, const KxQDoubleRect &, QPainter *, int) {}
 
 void KxQMapPoseRepeatableLabel::updateLabel()
 {
@@ -547,9 +539,9 @@ void KxQMapPoseRepeatableLabel::updateLabel()
   }
 }
 
-KxQMapTextLabel::KxQMapTextLabel(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                 KxQMap* map, int layerId)
-  : KxQMapPose(subject, prefs, map, layerId, false)
+KxQMapTextLabel::KxQMapTextLabel(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                 KxQMap *map, int layerId)
+    : KxQMapPose(subject, prefs, map, layerId, false)
 {
   myMinLabelPixels = 0;
   mySize = 1;
@@ -557,7 +549,7 @@ KxQMapTextLabel::KxQMapTextLabel(KxQCoordDataSubject* subject, KxQMapItemUserPre
 
 KxQMapTextLabel::~KxQMapTextLabel() = default;
 
-void KxQMapTextLabel::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapTextLabel::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                            int level)
 {
   if (mySubject && !mySubject->isDataCurrent())

@@ -8,22 +8,20 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapPoseUpdater";
+const char *const UNIT = "KxQMap/KxQMapPoseUpdater";
 } // namespace
 
-KxQMapPoseUpdater::KxQMapPoseUpdater(KxQMap* map) : KxQMapCoordItemUpdater(map)
+KxQMapPoseUpdater::KxQMapPoseUpdater(KxQMap *map) : KxQMapCoordItemUpdater(map) {}
+
+KxQPoseData *KxQMapPoseUpdater::poseData()
 {
+  auto *item = qobject_cast<KxQMapCoordItem *>(myItemPtr.data());
+  return item ? qobject_cast<KxQPoseData *>(item->subject()) : nullptr;
 }
 
-KxQPoseData* KxQMapPoseUpdater::poseData()
+void KxQMapPoseUpdater::beginUpdate(const QPointF &point, double)
 {
-  auto* item = qobject_cast<KxQMapCoordItem*>(myItemPtr.data());
-  return item ? qobject_cast<KxQPoseData*>(item->subject()) : nullptr;
-}
-
-void KxQMapPoseUpdater::beginUpdate(const QPointF& point, double)
-{
-  KxQPoseData* pose = poseData();
+  KxQPoseData *pose = poseData();
   if (!KXQ_ASSERT(pose != NULL, UNIT))
     return;
   pose->setPoint(int(point.x()), int(point.y()));
@@ -33,9 +31,9 @@ void KxQMapPoseUpdater::beginUpdate(const QPointF& point, double)
   pose->setInitialized(true);
 }
 
-void KxQMapPoseUpdater::continueUpdate(const QPointF& point, double scale)
+void KxQMapPoseUpdater::continueUpdate(const QPointF &point, double scale)
 {
-  KxQPoseData* pose = poseData();
+  KxQPoseData *pose = poseData();
   if (!KXQ_ASSERT(pose != NULL, UNIT))
     return;
   const QPoint at = pose->point(0);
@@ -65,6 +63,4 @@ void KxQMapPoseUpdater::continueUpdate(const QPointF& point, double scale)
   }
 }
 
-void KxQMapPoseUpdater::endUpdate()
-{
-}
+void KxQMapPoseUpdater::endUpdate() {}

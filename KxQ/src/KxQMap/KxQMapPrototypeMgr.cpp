@@ -19,12 +19,11 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapPrototypeMgr";
+const char *UNIT = "KxQMap/KxQMapPrototypeMgr";
 typedef std::lock_guard<KxQRankedMutex> RankedGuard;
 
-const char* const VISIBILITY_TEXTS[] = {"AlwaysOn", "DefaultOn", "DefaultOff", "AlwaysOff"};
-const char* const TYPE_LIST_MODE_TEXTS[] = {"Parent", "SubType", "SubTypeAndParent",
-                                            "SubTypeGlob"};
+const char *const VISIBILITY_TEXTS[] = {"AlwaysOn", "DefaultOn", "DefaultOff", "AlwaysOff"};
+const char *const TYPE_LIST_MODE_TEXTS[] = {"Parent", "SubType", "SubTypeAndParent", "SubTypeGlob"};
 } // namespace
 
 struct KxQMapPrototypeMgr::TypeInfo
@@ -38,8 +37,8 @@ struct KxQMapPrototypeMgr::TypeInfo
     delete myIcon;
   }
 
-  KxQMapItem* myItem = nullptr;
-  KxQCoordDataSubject* mySubject = nullptr;
+  KxQMapItem *myItem = nullptr;
+  KxQCoordDataSubject *mySubject = nullptr;
   QString myDisplayName;
   QString myParentType;
   QString myDescription;
@@ -48,15 +47,15 @@ struct KxQMapPrototypeMgr::TypeInfo
   bool myIsActive = true;
   bool myIsAutoNum = false;
   bool myIsUseProxy = true;
-  QPixmap* myIcon = nullptr;
+  QPixmap *myIcon = nullptr;
   bool myHasIcon = false;
   QString myOverrideParentType;
   QString myMenuCategory;
   QList<QPair<QString, QString>> myKeptKeys;
 };
 
-KxQMapPrototypeMgr::KxQMapPrototypeMgr(KxQMapData* mapData)
-  : QObject(nullptr), myMapData(mapData), myMutex(UNIT)
+KxQMapPrototypeMgr::KxQMapPrototypeMgr(KxQMapData *mapData)
+    : QObject(nullptr), myMapData(mapData), myMutex(UNIT)
 {
 }
 
@@ -66,40 +65,40 @@ KxQMapPrototypeMgr::~KxQMapPrototypeMgr()
   myTypes.clear();
 }
 
-KxQMapData* KxQMapPrototypeMgr::mapData()
+KxQMapData *KxQMapPrototypeMgr::mapData()
 {
   return myMapData;
 }
 
-KxQMapPrototypeMgr::TypeInfo* KxQMapPrototypeMgr::findInfo(const QString& type)
+KxQMapPrototypeMgr::TypeInfo *KxQMapPrototypeMgr::findInfo(const QString &type)
 {
   return myTypes.value(type, nullptr);
 }
 
 template <class T>
-T KxQMapPrototypeMgr::infoField(const QString& type, T TypeInfo::*field, const T& fallback)
+T KxQMapPrototypeMgr::infoField(const QString &type, T TypeInfo::*field, const T &fallback)
 {
   RankedGuard guard(myMutex);
-  TypeInfo* info = findInfo(type);
+  TypeInfo *info = findInfo(type);
   return info != nullptr ? info->*field : fallback;
 }
 
-KxQMapItem* KxQMapPrototypeMgr::wrapInProxies(const QString& type, KxQMapItem* item,
-                                              KxQCoordDataSubject* subject,
-                                              const QString& parentType)
+KxQMapItem *KxQMapPrototypeMgr::wrapInProxies(const QString &type, KxQMapItem *item,
+                                              KxQCoordDataSubject *subject,
+                                              const QString &parentType)
 {
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
   if (coordItem == nullptr)
     return item;
-  KxQCoordDataSubject* proxySubject = coordItem->subject() != nullptr ? coordItem->subject()
-                                                                       : subject;
+  KxQCoordDataSubject *proxySubject =
+      coordItem->subject() != nullptr ? coordItem->subject() : subject;
   const bool wasVisible = coordItem->isVisible();
-  KxQMapCoordItem* wrapped = coordItem;
+  KxQMapCoordItem *wrapped = coordItem;
   // Each proxy clones what it wraps; the item given goes once wrapped.
   if (parentType == QLatin1String("Goal"))
   {
-    auto* status =
-      new KxQMapGoalQueueStatusProxy(proxySubject, wrapped, nullptr, wrapped->layerId());
+    auto *status =
+        new KxQMapGoalQueueStatusProxy(proxySubject, wrapped, nullptr, wrapped->layerId());
     if (status->wrappedItem() == nullptr)
     {
       delete status;
@@ -111,8 +110,7 @@ KxQMapItem* KxQMapPrototypeMgr::wrapInProxies(const QString& type, KxQMapItem* i
   }
   if (type != QLatin1String("DataLine") && type != QLatin1String("DataPoint"))
   {
-    auto* gray =
-      new KxQMapItemGrayscaleProxy(proxySubject, wrapped, nullptr, wrapped->layerId());
+    auto *gray = new KxQMapItemGrayscaleProxy(proxySubject, wrapped, nullptr, wrapped->layerId());
     if (gray->wrappedItem() == nullptr)
       delete gray;
     else
@@ -129,13 +127,13 @@ KxQMapItem* KxQMapPrototypeMgr::wrapInProxies(const QString& type, KxQMapItem* i
   return wrapped;
 }
 
-bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
-                                      KxQCoordDataSubject* subject, const QString& displayName,
-                                      const QString& parentType, const QString& description,
+bool KxQMapPrototypeMgr::registerType(const QString &type, KxQMapItem *item,
+                                      KxQCoordDataSubject *subject, const QString &displayName,
+                                      const QString &parentType, const QString &description,
                                       int visibility, bool isMapDataItem, bool isActive,
                                       bool isAutoNum, bool isUseProxy,
-                                      const QString& overrideParentType,
-                                      const QString& menuCategory)
+                                      const QString &overrideParentType,
+                                      const QString &menuCategory)
 {
   if (!KXQ_ASSERT((item != NULL) || (subject != NULL), UNIT))
   {
@@ -162,7 +160,7 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
   if (isUseProxy)
     item = wrapInProxies(type, item, subject, parentType);
 
-  TypeInfo* info = new TypeInfo();
+  TypeInfo *info = new TypeInfo();
   info->myItem = item;
   info->mySubject = subject;
   info->myDisplayName = displayName.isEmpty() ? type : displayName;
@@ -191,11 +189,11 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
   return true;
 }
 
-bool KxQMapPrototypeMgr::unregisterType(const QString& type, bool deletePrototypes,
+bool KxQMapPrototypeMgr::unregisterType(const QString &type, bool deletePrototypes,
                                         bool logIfMissing)
 {
   RankedGuard guard(myMutex);
-  TypeInfo* info = findInfo(type);
+  TypeInfo *info = findInfo(type);
   if (info == nullptr)
   {
     if (logIfMissing)
@@ -221,16 +219,16 @@ bool KxQMapPrototypeMgr::unregisterType(const QString& type, bool deletePrototyp
   return true;
 }
 
-void KxQMapPrototypeMgr::addSubType(SubTypeMap* map, const QString& parent, const QString& type)
+void KxQMapPrototypeMgr::addSubType(SubTypeMap *map, const QString &parent, const QString &type)
 {
   if (parent.isEmpty())
     return;
-  QStringList& list = (*map)[parent];
+  QStringList &list = (*map)[parent];
   if (!list.contains(type))
     list.append(type);
 }
 
-void KxQMapPrototypeMgr::removeSubType(SubTypeMap* map, const QString& parent, const QString& type)
+void KxQMapPrototypeMgr::removeSubType(SubTypeMap *map, const QString &parent, const QString &type)
 {
   auto it = map->find(parent);
   if (!KXQ_ASSERT_TEXT(it != map->end(), "subList != NULL", UNIT))
@@ -240,7 +238,7 @@ void KxQMapPrototypeMgr::removeSubType(SubTypeMap* map, const QString& parent, c
     map->erase(it);
 }
 
-void KxQMapPrototypeMgr::postTypeChange(const QString& type, bool isRegistered)
+void KxQMapPrototypeMgr::postTypeChange(const QString &type, bool isRegistered)
 {
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_REGISTERED_TYPE_CHANGE,
                                                            new QVariant(type),
@@ -265,22 +263,22 @@ QStringList KxQMapPrototypeMgr::groupTypes()
   return myGroupTypes;
 }
 
-KxQMapItem* KxQMapPrototypeMgr::itemPrototype(const QString& type)
+KxQMapItem *KxQMapPrototypeMgr::itemPrototype(const QString &type)
 {
-  return infoField(type, &TypeInfo::myItem, static_cast<KxQMapItem*>(nullptr));
+  return infoField(type, &TypeInfo::myItem, static_cast<KxQMapItem *>(nullptr));
 }
 
-KxQCoordDataSubject* KxQMapPrototypeMgr::subjectPrototype(const QString& type)
+KxQCoordDataSubject *KxQMapPrototypeMgr::subjectPrototype(const QString &type)
 {
-  return infoField(type, &TypeInfo::mySubject, static_cast<KxQCoordDataSubject*>(nullptr));
+  return infoField(type, &TypeInfo::mySubject, static_cast<KxQCoordDataSubject *>(nullptr));
 }
 
-QString KxQMapPrototypeMgr::toDisplay(const QString& type)
+QString KxQMapPrototypeMgr::toDisplay(const QString &type)
 {
   return infoField(type, &TypeInfo::myDisplayName, QString());
 }
 
-QString KxQMapPrototypeMgr::toType(const QString& displayName)
+QString KxQMapPrototypeMgr::toType(const QString &displayName)
 {
   if (displayName.isEmpty())
     return QString();
@@ -293,55 +291,55 @@ QString KxQMapPrototypeMgr::toType(const QString& displayName)
   return result;
 }
 
-QString KxQMapPrototypeMgr::description(const QString& type)
+QString KxQMapPrototypeMgr::description(const QString &type)
 {
   return infoField(type, &TypeInfo::myDescription, QString());
 }
 
-int KxQMapPrototypeMgr::visibility(const QString& type)
+int KxQMapPrototypeMgr::visibility(const QString &type)
 {
   RankedGuard guard(myMutex);
-  TypeInfo* info = findInfo(type);
+  TypeInfo *info = findInfo(type);
   if (info == nullptr)
     return DEFAULT_ON;
   return info->myIsActive ? info->myVisibility : ALWAYS_OFF;
 }
 
-bool KxQMapPrototypeMgr::isMapDataItem(const QString& type)
+bool KxQMapPrototypeMgr::isMapDataItem(const QString &type)
 {
   return infoField(type, &TypeInfo::myIsMapDataItem, false);
 }
 
-bool KxQMapPrototypeMgr::isActive(const QString& type)
+bool KxQMapPrototypeMgr::isActive(const QString &type)
 {
   return infoField(type, &TypeInfo::myIsActive, false);
 }
 
-bool KxQMapPrototypeMgr::isAutoNum(const QString& type)
+bool KxQMapPrototypeMgr::isAutoNum(const QString &type)
 {
   return infoField(type, &TypeInfo::myIsAutoNum, false);
 }
 
-bool KxQMapPrototypeMgr::isUseProxy(const QString& type)
+bool KxQMapPrototypeMgr::isUseProxy(const QString &type)
 {
   return infoField(type, &TypeInfo::myIsUseProxy, true);
 }
 
-QString KxQMapPrototypeMgr::overrideParentType(const QString& type)
+QString KxQMapPrototypeMgr::overrideParentType(const QString &type)
 {
   RankedGuard guard(myMutex);
-  TypeInfo* info = findInfo(type);
+  TypeInfo *info = findInfo(type);
   if (info != nullptr && !info->myOverrideParentType.isEmpty())
     return info->myOverrideParentType;
   return parentType(type);
 }
 
-QString KxQMapPrototypeMgr::menuCategory(const QString& type)
+QString KxQMapPrototypeMgr::menuCategory(const QString &type)
 {
   return infoField(type, &TypeInfo::myMenuCategory, QString());
 }
 
-QStringList KxQMapPrototypeMgr::subTypes(const QString& parentType, bool byOverrideParent,
+QStringList KxQMapPrototypeMgr::subTypes(const QString &parentType, bool byOverrideParent,
                                          bool activeOnly)
 {
   RankedGuard guard(myMutex);
@@ -349,7 +347,7 @@ QStringList KxQMapPrototypeMgr::subTypes(const QString& parentType, bool byOverr
   if (!activeOnly)
     return all;
   QStringList result;
-  for (const QString& type : all)
+  for (const QString &type : all)
   {
     if (isActive(type))
       result.append(type);
@@ -359,34 +357,34 @@ QStringList KxQMapPrototypeMgr::subTypes(const QString& parentType, bool byOverr
   return result;
 }
 
-QString KxQMapPrototypeMgr::parentType(const QString& type)
+QString KxQMapPrototypeMgr::parentType(const QString &type)
 {
   return infoField(type, &TypeInfo::myParentType, QString());
 }
 
-bool KxQMapPrototypeMgr::hasSiblings(const QString& type, bool sameOverrideParent)
+bool KxQMapPrototypeMgr::hasSiblings(const QString &type, bool sameOverrideParent)
 {
-  for (const QString& sibling : siblings(type, sameOverrideParent))
+  for (const QString &sibling : siblings(type, sameOverrideParent))
     if (sibling != type)
       return true;
   return false;
 }
 
-QStringList KxQMapPrototypeMgr::siblings(const QString& type, bool sameOverrideParent)
+QStringList KxQMapPrototypeMgr::siblings(const QString &type, bool sameOverrideParent)
 {
   RankedGuard guard(myMutex);
   const QString parent = parentType(type);
   if (parent.isEmpty())
     return QStringList();
   QStringList result;
-  for (const QString& sibling : subTypes(parent, false, true))
+  for (const QString &sibling : subTypes(parent, false, true))
     if (!sameOverrideParent || overrideParentType(sibling) == parent)
       result.append(sibling);
   return result;
 }
 
-bool KxQMapPrototypeMgr::registerParentType(const QString& parentType, const QString& displayName,
-                                            const QString& pluralDisplayName)
+bool KxQMapPrototypeMgr::registerParentType(const QString &parentType, const QString &displayName,
+                                            const QString &pluralDisplayName)
 {
   if (parentType.isEmpty())
     return false;
@@ -395,13 +393,13 @@ bool KxQMapPrototypeMgr::registerParentType(const QString& parentType, const QSt
   return true;
 }
 
-QString KxQMapPrototypeMgr::parentDisplay(const QString& parentType)
+QString KxQMapPrototypeMgr::parentDisplay(const QString &parentType)
 {
   RankedGuard guard(myMutex);
   return myParentTypes.value(parentType).first;
 }
 
-QString KxQMapPrototypeMgr::parentPluralDisplay(const QString& parentType)
+QString KxQMapPrototypeMgr::parentPluralDisplay(const QString &parentType)
 {
   RankedGuard guard(myMutex);
   return myParentTypes.value(parentType).second;
@@ -413,7 +411,7 @@ QStringList KxQMapPrototypeMgr::registeredTaskListIds()
   QStringList result;
   for (auto it = myTypes.constBegin(); it != myTypes.constEnd(); ++it)
   {
-    KxQCoordDataSubject* subject = it.value()->mySubject;
+    KxQCoordDataSubject *subject = it.value()->mySubject;
     if (subject == nullptr)
       continue;
     const QStringList names = subject->taskListNames();
@@ -427,20 +425,20 @@ QStringList KxQMapPrototypeMgr::registeredTaskListIds()
   return result;
 }
 
-void KxQMapPrototypeMgr::setKeptTypeKeys(const QString& type,
-                                         const QList<QPair<QString, QString>>& keys)
+void KxQMapPrototypeMgr::setKeptTypeKeys(const QString &type,
+                                         const QList<QPair<QString, QString>> &keys)
 {
   RankedGuard guard(myMutex);
-  if (TypeInfo* info = findInfo(type))
+  if (TypeInfo *info = findInfo(type))
     info->myKeptKeys = keys;
 }
 
-QList<QPair<QString, QString>> KxQMapPrototypeMgr::keptTypeKeys(const QString& type)
+QList<QPair<QString, QString>> KxQMapPrototypeMgr::keptTypeKeys(const QString &type)
 {
   return infoField(type, &TypeInfo::myKeptKeys, QList<QPair<QString, QString>>());
 }
 
-void KxQMapPrototypeMgr::registerFeedbackType(const QString& type)
+void KxQMapPrototypeMgr::registerFeedbackType(const QString &type)
 {
   RankedGuard guard(myMutex);
   myFeedbackTypes.append(type);
@@ -454,18 +452,18 @@ QStringList KxQMapPrototypeMgr::registeredFeedbackTypes()
 
 void KxQMapPrototypeMgr::disconnectPrototypePrefs()
 {
-  for (TypeInfo* info : myTypes)
+  for (TypeInfo *info : myTypes)
   {
-    auto* item = qobject_cast<KxQMapCoordItem*>(info->myItem);
+    auto *item = qobject_cast<KxQMapCoordItem *>(info->myItem);
     if (item != nullptr && item->prefs() != nullptr)
       item->prefs()->disconnect();
   }
 }
 
-QPixmap KxQMapPrototypeMgr::pixmap(const QString& type, int state)
+QPixmap KxQMapPrototypeMgr::pixmap(const QString &type, int state)
 {
   RankedGuard guard(myMutex);
-  TypeInfo* info = findInfo(type);
+  TypeInfo *info = findInfo(type);
   if (info == nullptr)
     return QPixmap();
   if (!info->myHasIcon)
@@ -476,22 +474,22 @@ QPixmap KxQMapPrototypeMgr::pixmap(const QString& type, int state)
   return info->myIcon != nullptr ? *info->myIcon : QPixmap();
 }
 
-QPixmap KxQMapPrototypeMgr::checkedPixmap(const QPixmap& pixmap)
+QPixmap KxQMapPrototypeMgr::checkedPixmap(const QPixmap &pixmap)
 {
   static const QPixmap checkMark =
-    KxQEnv::getIt()->pixmap(QStringLiteral("check.png"), QStringLiteral("draw/"));
+      KxQEnv::getIt()->pixmap(QStringLiteral("check.png"), QStringLiteral("draw/"));
   QPixmap result = pixmap;
   QPainter painter(&result);
   painter.drawPixmap(0, 0, checkMark);
   return result;
 }
 
-QPixmap* KxQMapPrototypeMgr::createPixmap(const QString& type, int)
+QPixmap *KxQMapPrototypeMgr::createPixmap(const QString &type, int)
 {
-  auto* item = qobject_cast<KxQMapCoordItem*>(itemPrototype(type));
+  auto *item = qobject_cast<KxQMapCoordItem *>(itemPrototype(type));
   if (!KXQ_ASSERT(item != NULL, UNIT))
     return nullptr;
-  auto* icon = new QPixmap(ICON_SIZE, ICON_SIZE);
+  auto *icon = new QPixmap(ICON_SIZE, ICON_SIZE);
   icon->fill(Qt::white);
   icon->setMask(createPixmapMask());
   // Drawing the item's shape into the icon comes with the item drawing.
@@ -500,7 +498,8 @@ QPixmap* KxQMapPrototypeMgr::createPixmap(const QString& type, int)
 
 QBitmap KxQMapPrototypeMgr::createPixmapMask()
 {
-  static const QBitmap mask = [] {
+  static const QBitmap mask = []
+  {
     QBitmap bitmap(ICON_SIZE, ICON_SIZE);
     bitmap.fill(Qt::color0);
     QPainter painter(&bitmap);
@@ -515,17 +514,17 @@ QBitmap KxQMapPrototypeMgr::createPixmapMask()
   return mask;
 }
 
-void KxQMapPrototypeMgr::lock(const char*)
+void KxQMapPrototypeMgr::lock(const char *)
 {
   myMutex.lock();
 }
 
-void KxQMapPrototypeMgr::unlock(const char*)
+void KxQMapPrototypeMgr::unlock(const char *)
 {
   myMutex.unlock();
 }
 
-QStringList KxQMapPrototypeMgr::findTypeList(const QString& type, int mode)
+QStringList KxQMapPrototypeMgr::findTypeList(const QString &type, int mode)
 {
   RankedGuard guard(myMutex);
   switch (mode)
@@ -544,7 +543,7 @@ QStringList KxQMapPrototypeMgr::findTypeList(const QString& type, int mode)
   {
     QStringList result;
     const QRegExp pattern(type, Qt::CaseInsensitive, QRegExp::Wildcard);
-    for (const QString& registered : myRegisteredTypes)
+    for (const QString &registered : myRegisteredTypes)
       if (pattern.exactMatch(registered))
         result.append(registered);
     return result;
@@ -560,7 +559,7 @@ void KxQMapPrototypeMgr::destroyLater()
   deleteLater();
 }
 
-void KxQMapPrototypeMgr::customEvent(QEvent* event)
+void KxQMapPrototypeMgr::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
@@ -569,7 +568,7 @@ void KxQMapPrototypeMgr::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_REGISTERED_TYPE_CHANGE:
@@ -589,7 +588,7 @@ void KxQMapPrototypeMgr::customEvent(QEvent* event)
   }
 }
 
-int KxQMapPrototypeMgr::toVisibility(const QString& text)
+int KxQMapPrototypeMgr::toVisibility(const QString &text)
 {
   for (int i = 0; i < 4; ++i)
     if (text.compare(QLatin1String(VISIBILITY_TEXTS[i]), Qt::CaseInsensitive) == 0)
@@ -604,7 +603,7 @@ QString KxQMapPrototypeMgr::visibilityToText(int value)
   return (value >= 0 && value < 4) ? QString::fromLatin1(VISIBILITY_TEXTS[value]) : QString();
 }
 
-int KxQMapPrototypeMgr::typeListModeFromText(const QString& text)
+int KxQMapPrototypeMgr::typeListModeFromText(const QString &text)
 {
   for (int i = 0; i < 4; ++i)
     if (text == QLatin1String(TYPE_LIST_MODE_TEXTS[i]))
@@ -612,8 +611,8 @@ int KxQMapPrototypeMgr::typeListModeFromText(const QString& text)
   return TYPE_LIST_INVALID;
 }
 
-bool KxQMapPrototypeMgr::parseTypeSpec(const QString& spec, QString* type, int* mode,
-                                       bool* isOptional, int* heading)
+bool KxQMapPrototypeMgr::parseTypeSpec(const QString &spec, QString *type, int *mode,
+                                       bool *isOptional, int *heading)
 {
   int skip = 0;
   if (spec.startsWith(QLatin1String("MapItem")))

@@ -11,7 +11,7 @@ namespace
 {
 /// The brush of an area fill under a render hint (0x08 is drawn as white
 /// first, then this brush).
-QBrush hintBrush(const QColor& color, int brushStyle, int hint)
+QBrush hintBrush(const QColor &color, int brushStyle, int hint)
 {
   if (brushStyle == Qt::SolidPattern)
     return QBrush(color, Qt::SolidPattern);
@@ -27,10 +27,10 @@ QBrush hintBrush(const QColor& color, int brushStyle, int hint)
 }
 } // namespace
 
-KxQMapRect::KxQMapRect(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapRect::KxQMapRect(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                        int layerId, bool isLazySubjectUpdate)
-  : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myPolygon(4),
-    myBrushStyle(Qt::SolidPattern), myPenStyle(Qt::SolidLine)
+    : KxQMapCoordItem(subject, prefs, map, layerId, isLazySubjectUpdate), myPolygon(4),
+      myBrushStyle(Qt::SolidPattern), myPenStyle(Qt::SolidLine)
 {
   connectSubject();
   KxQMapRect::handlePrefsChanged();
@@ -74,7 +74,7 @@ QColor KxQMapRect::accentColor()
   return mySecondaryColor;
 }
 
-void KxQMapRect::draw(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int)
+void KxQMapRect::draw(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int)
 {
   painter->setPen(Qt::NoPen);
   const int hint = view ? view->renderHint() : 0;
@@ -101,15 +101,15 @@ void KxQMapRect::draw(KxQMapView* view, const KxQDoubleRect&, QPainter* painter,
   painter->setBrush(Qt::NoBrush);
 }
 
-void KxQMapRect::drawOutline(KxQMapView*, const KxQDoubleRect&, QPainter* painter, int level)
+void KxQMapRect::drawOutline(KxQMapView *, const KxQDoubleRect &, QPainter *painter, int level)
 {
-  painter->setPen(createPen(level, myColor, myPenStyle == Qt::DotLine ? 2 : 1,
-                            Qt::PenStyle(myPenStyle)));
+  painter->setPen(
+      createPen(level, myColor, myPenStyle == Qt::DotLine ? 2 : 1, Qt::PenStyle(myPenStyle)));
   painter->setBrush(Qt::NoBrush);
   painter->drawPolygon(myPolygon);
 }
 
-void KxQMapRect::drawShape(const QPointF& center, double width, int, QPainter* painter, int level,
+void KxQMapRect::drawShape(const QPointF &center, double width, int, QPainter *painter, int level,
                            int renderHint)
 {
   painter->setPen(createPen(level, myColor, 1.0, Qt::PenStyle(myPenStyle)));
@@ -121,11 +121,11 @@ void KxQMapRect::drawShape(const QPointF& center, double width, int, QPainter* p
   painter->drawRect(square);
 }
 
-KxQMapCoordItem* KxQMapRect::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapRect::clone(KxQCoordDataSubject *subject)
 {
   // Another kind of subject gives way to a copy of our own.
-  KxQCoordDataSubject* given = qobject_cast<KxQRectData*>(subject) ? subject : nullptr;
-  KxQCoordDataSubject* bound = cloneSubject(given);
+  KxQCoordDataSubject *given = qobject_cast<KxQRectData *>(subject) ? subject : nullptr;
+  KxQCoordDataSubject *bound = cloneSubject(given);
   return finishClone(new KxQMapRect(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate),
                      bound, given);
 }

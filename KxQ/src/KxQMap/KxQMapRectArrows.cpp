@@ -14,20 +14,20 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapRectArrow";
+const char *const UNIT = "KxQMap/KxQMapRectArrow";
 
-double arrowsWidthOf(const KxQDoubleRect& r)
+double arrowsWidthOf(const KxQDoubleRect &r)
 {
   return r.maxX - r.minX + 1;
 }
 
-double arrowsHeightOf(const KxQDoubleRect& r)
+double arrowsHeightOf(const KxQDoubleRect &r)
 {
   return r.maxY - r.minY + 1;
 }
 
 /// The polygon's bounds, for the heads twice as wide about the centre.
-QRectF patternBounds(const QPolygonF& poly, bool isHeads)
+QRectF patternBounds(const QPolygonF &poly, bool isHeads)
 {
   QRectF b = poly.boundingRect();
   if (isHeads)
@@ -39,18 +39,17 @@ QRectF patternBounds(const QPolygonF& poly, bool isHeads)
   return b;
 }
 
-KxQDoubleRect boundsOf(const QPainterPath& path)
+KxQDoubleRect boundsOf(const QPainterPath &path)
 {
   const QRectF b = path.boundingRect();
   return KxQDoubleRect(b.left(), b.top(), b.right(), b.bottom());
 }
 } // namespace
 
-KxQMapRectArrow::KxQMapRectArrow(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                 KxQMap* map, int layerId, int fillMode, bool isForward,
-                                 bool init)
-  : KxQMapRectPolyPattern(subject, prefs, map, layerId, fillMode), myGradientColor(Qt::black),
-    myIsForward(isForward)
+KxQMapRectArrow::KxQMapRectArrow(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                 KxQMap *map, int layerId, int fillMode, bool isForward, bool init)
+    : KxQMapRectPolyPattern(subject, prefs, map, layerId, fillMode), myGradientColor(Qt::black),
+      myIsForward(isForward)
 {
   if (init)
   {
@@ -63,8 +62,8 @@ KxQMapRectArrow::~KxQMapRectArrow() = default;
 
 QString KxQMapRectArrow::shapeId()
 {
-  static const char* const forward[] = {"Arrow", "FillArrow", "GradArrow"};
-  static const char* const back[] = {"BackArrow", "FillBackArrow", "GradBackArrow"};
+  static const char *const forward[] = {"Arrow", "FillArrow", "GradArrow"};
+  static const char *const back[] = {"BackArrow", "FillBackArrow", "GradBackArrow"};
   if (myFillMode < 0 || myFillMode > 2)
     return QString();
   return QString::fromLatin1(myIsForward ? forward[myFillMode] : back[myFillMode]);
@@ -84,21 +83,21 @@ void KxQMapRectArrow::setColors(QColor color, QColor secondaryColor, QColor tert
     createGradients();
 }
 
-KxQMapRectArrow* KxQMapRectArrow::cloneWith(KxQCoordDataSubject* subject)
+KxQMapRectArrow *KxQMapRectArrow::cloneWith(KxQCoordDataSubject *subject)
 {
   return new KxQMapRectArrow(subject, myPrefs, nullptr, myLayerId, myFillMode, myIsForward, true);
 }
 
-KxQMapCoordItem* KxQMapRectArrow::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapRectArrow::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQRectData>(subject);
+  KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQRectData>(subject);
   return finishClone(cloneWith(bound), bound, subject);
 }
 
 void KxQMapRectArrow::updateFromSubject()
 {
   KxQMapRectPolyPattern::updateFromSubject();
-  if (KXQ_ASSERT_TEXT(qobject_cast<KxQRectData*>(mySubject) != nullptr, "rectData != NULL", UNIT))
+  if (KXQ_ASSERT_TEXT(qobject_cast<KxQRectData *>(mySubject) != nullptr, "rectData != NULL", UNIT))
     createGradients();
 }
 
@@ -112,7 +111,7 @@ bool KxQMapRectArrow::isPathVisible(int index, int pixelSize, double)
   return lo < pixelSize && pixelSize < hi;
 }
 
-QPen KxQMapRectArrow::createPathPen(KxQMapView* view, int level, int index, int pixelSize, double)
+QPen KxQMapRectArrow::createPathPen(KxQMapView *view, int level, int index, int pixelSize, double)
 {
   if (index % 2 == 1)
     return createPen(level, pathColor(view, level), 1, Qt::PenStyle(myPenStyle));
@@ -122,7 +121,7 @@ QPen KxQMapRectArrow::createPathPen(KxQMapView* view, int level, int index, int 
   return QPen(Qt::NoPen);
 }
 
-QBrush KxQMapRectArrow::pathBrushInView(int index, int pixelSize, KxQMapView* view)
+QBrush KxQMapRectArrow::pathBrushInView(int index, int pixelSize, KxQMapView *view)
 {
   if (index % 2 == 0 && myFillMode == 1)
     return pathBrush(index, pixelSize, view != nullptr ? view->zoom() : 1.0);
@@ -131,13 +130,12 @@ QBrush KxQMapRectArrow::pathBrushInView(int index, int pixelSize, KxQMapView* vi
   return QBrush(Qt::NoBrush);
 }
 
-QPolygonF KxQMapRectArrow::pattern(const KxQDoubleRect& localRect)
+QPolygonF KxQMapRectArrow::pattern(const KxQDoubleRect &localRect)
 {
   return arrowPolygon(localRect, true, true);
 }
 
-QPolygonF KxQMapRectArrow::arrowPolygon(const KxQDoubleRect& band, bool withShaft,
-                                        bool isForward)
+QPolygonF KxQMapRectArrow::arrowPolygon(const KxQDoubleRect &band, bool withShaft, bool isForward)
 {
   KxQDoubleRect b = band;
   const double h = arrowsHeightOf(b);
@@ -158,12 +156,12 @@ QPolygonF KxQMapRectArrow::arrowPolygon(const KxQDoubleRect& band, bool withShaf
     poly << QPointF(xr - a, o + t) << QPointF(xl, o + t) << QPointF(xl, o - t)
          << QPointF(xr - a, o - t) << QPointF(xr - a, o - a);
   if (!isForward)
-    for (QPointF& p : poly)
+    for (QPointF &p : poly)
       p = -p;
   return poly;
 }
 
-KxQDoubleRect KxQMapRectArrow::arrowBand(const KxQDoubleRect& r)
+KxQDoubleRect KxQMapRectArrow::arrowBand(const KxQDoubleRect &r)
 {
   const double y0 = r.minY + 0.1 * arrowsHeightOf(r);
   const double y1 = r.maxY - 0.1 * (r.maxY - y0 + 1);
@@ -175,7 +173,7 @@ bool KxQMapRectArrow::isPathColorAtLowY(int)
   return true;
 }
 
-void KxQMapRectArrow::addRow(QPainterPath* path, QPolygonF poly, bool isHeads, double x0,
+void KxQMapRectArrow::addRow(QPainterPath *path, QPolygonF poly, bool isHeads, double x0,
                              double extent, double along, double rowCenter, bool isWide,
                              bool isTruncated)
 {
@@ -206,11 +204,10 @@ void KxQMapRectArrow::addRow(QPainterPath* path, QPolygonF poly, bool isHeads, d
   }
 }
 
-QList<QPainterPath> KxQMapRectArrow::createPaths(const KxQDoubleRect& r)
+QList<QPainterPath> KxQMapRectArrow::createPaths(const KxQDoubleRect &r)
 {
   QList<QPainterPath> paths;
-  if (!KXQ_ASSERT_TEXT(qobject_cast<KxQRectData*>(mySubject) != nullptr, "rectData != NULL",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(qobject_cast<KxQRectData *>(mySubject) != nullptr, "rectData != NULL", UNIT))
     return paths;
   const double w = arrowsWidthOf(r);
   const double h = arrowsHeightOf(r);
@@ -243,9 +240,9 @@ void KxQMapRectArrow::createGradients()
     createGradient(i, boundsOf(myLocalPaths.at(i)), isPathColorAtLowY(i));
 }
 
-void KxQMapRectArrow::createGradient(int index, const KxQDoubleRect& r, bool pathColorAtLowY)
+void KxQMapRectArrow::createGradient(int index, const KxQDoubleRect &r, bool pathColorAtLowY)
 {
-  auto* rectData = qobject_cast<KxQRectData*>(mySubject);
+  auto *rectData = qobject_cast<KxQRectData *>(mySubject);
   if (!KXQ_ASSERT_TEXT(rectData != nullptr, "rectData != NULL", UNIT))
   {
     qDebug("KxQMapRectArrow::createGradient() subject = %s",
@@ -283,11 +280,11 @@ QGradient KxQMapRectArrow::gradient(int index)
 
 // ---------------------------------------------------------------- preferred way
 
-KxQMapRectPrefWay::KxQMapRectPrefWay(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                     KxQMap* map, int layerId, int fillMode, bool driveOnRight,
+KxQMapRectPrefWay::KxQMapRectPrefWay(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                     KxQMap *map, int layerId, int fillMode, bool driveOnRight,
                                      bool init)
-  : KxQMapRectArrow(subject, prefs, map, layerId, fillMode, true, false),
-    myDriveOnRight(driveOnRight)
+    : KxQMapRectArrow(subject, prefs, map, layerId, fillMode, true, false),
+      myDriveOnRight(driveOnRight)
 {
   if (init)
   {
@@ -300,14 +297,14 @@ KxQMapRectPrefWay::~KxQMapRectPrefWay() = default;
 
 QString KxQMapRectPrefWay::shapeId()
 {
-  static const char* const prefixes[] = {"", "Fill", "Grad"};
+  static const char *const prefixes[] = {"", "Fill", "Grad"};
   if (myFillMode < 0 || myFillMode > 2)
     return QString();
   return QString::fromLatin1(prefixes[myFillMode]) +
          QLatin1String(myDriveOnRight ? "PrefWayDriveOnRight" : "PrefWayDriveOnLeft");
 }
 
-KxQMapRectArrow* KxQMapRectPrefWay::cloneWith(KxQCoordDataSubject* subject)
+KxQMapRectArrow *KxQMapRectPrefWay::cloneWith(KxQCoordDataSubject *subject)
 {
   return new KxQMapRectPrefWay(subject, myPrefs, nullptr, myLayerId, myFillMode, myDriveOnRight,
                                true);
@@ -318,7 +315,7 @@ bool KxQMapRectPrefWay::isPathColorAtLowY(int)
   return myDriveOnRight;
 }
 
-KxQDoubleRect KxQMapRectPrefWay::arrowBand(const KxQDoubleRect& r)
+KxQDoubleRect KxQMapRectPrefWay::arrowBand(const KxQDoubleRect &r)
 {
   const double b = 0.2 * arrowsHeightOf(r);
   if (myDriveOnRight)
@@ -328,11 +325,11 @@ KxQDoubleRect KxQMapRectPrefWay::arrowBand(const KxQDoubleRect& r)
 
 // ---------------------------------------------------------------- two way
 
-KxQMapRectTwoWay::KxQMapRectTwoWay(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                                   KxQMap* map, int layerId, int fillMode, bool driveOnRight,
+KxQMapRectTwoWay::KxQMapRectTwoWay(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs,
+                                   KxQMap *map, int layerId, int fillMode, bool driveOnRight,
                                    bool init)
-  : KxQMapRectArrow(subject, prefs, map, layerId, fillMode, true, false),
-    myDriveOnRight(driveOnRight), mySeparatorIndex(-1)
+    : KxQMapRectArrow(subject, prefs, map, layerId, fillMode, true, false),
+      myDriveOnRight(driveOnRight), mySeparatorIndex(-1)
 {
   if (init)
   {
@@ -345,14 +342,14 @@ KxQMapRectTwoWay::~KxQMapRectTwoWay() = default;
 
 QString KxQMapRectTwoWay::shapeId()
 {
-  static const char* const prefixes[] = {"", "Fill", "Grad"};
+  static const char *const prefixes[] = {"", "Fill", "Grad"};
   if (myFillMode < 0 || myFillMode > 2)
     return QString();
   return QString::fromLatin1(prefixes[myFillMode]) +
          QLatin1String(myDriveOnRight ? "TwoWayDriveOnRight" : "TwoWayDriveOnLeft");
 }
 
-KxQMapRectArrow* KxQMapRectTwoWay::cloneWith(KxQCoordDataSubject* subject)
+KxQMapRectArrow *KxQMapRectTwoWay::cloneWith(KxQCoordDataSubject *subject)
 {
   return new KxQMapRectTwoWay(subject, myPrefs, nullptr, myLayerId, myFillMode, myDriveOnRight,
                               true);
@@ -365,7 +362,7 @@ bool KxQMapRectTwoWay::isPathVisible(int index, int pixelSize, double scale)
   return KxQMapRectArrow::isPathVisible(index, pixelSize, scale);
 }
 
-QPen KxQMapRectTwoWay::createPathPen(KxQMapView* view, int level, int index, int pixelSize,
+QPen KxQMapRectTwoWay::createPathPen(KxQMapView *view, int level, int index, int pixelSize,
                                      double scale)
 {
   if (index == mySeparatorIndex)
@@ -378,7 +375,7 @@ bool KxQMapRectTwoWay::isPathColorAtLowY(int index)
   return myDriveOnRight ? index < 2 : (index == 2 || index == 3);
 }
 
-QList<QPainterPath> KxQMapRectTwoWay::createPaths(const KxQDoubleRect& r)
+QList<QPainterPath> KxQMapRectTwoWay::createPaths(const KxQDoubleRect &r)
 {
   QList<QPainterPath> paths;
   const double w = arrowsWidthOf(r);

@@ -23,23 +23,23 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapRectPainterPath";
+const char *const UNIT = "KxQMap/KxQMapRectPainterPath";
 const double DEGREES = 0.017453292519444445;
 const double SYMBOL_EPSILON = 1e-8;
 
-bool rectDiffers(const KxQDoubleRect& a, const KxQDoubleRect& b)
+bool rectDiffers(const KxQDoubleRect &a, const KxQDoubleRect &b)
 {
   return std::fabs(a.minX - b.minX) > SYMBOL_EPSILON ||
          std::fabs(a.minY - b.minY) > SYMBOL_EPSILON ||
          std::fabs(a.maxX - b.maxX) > SYMBOL_EPSILON || std::fabs(a.maxY - b.maxY) > SYMBOL_EPSILON;
 }
 
-double symbolsWidthOf(const KxQDoubleRect& r)
+double symbolsWidthOf(const KxQDoubleRect &r)
 {
   return r.maxX - r.minX + 1;
 }
 
-double symbolsHeightOf(const KxQDoubleRect& r)
+double symbolsHeightOf(const KxQDoubleRect &r)
 {
   return r.maxY - r.minY + 1;
 }
@@ -47,9 +47,9 @@ double symbolsHeightOf(const KxQDoubleRect& r)
 
 // ---------------------------------------------------------------- painter path
 
-KxQMapRectPainterPath::KxQMapRectPainterPath(KxQCoordDataSubject* subject,
-                                             KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId)
-  : KxQMapRect(subject, prefs, map, layerId, false)
+KxQMapRectPainterPath::KxQMapRectPainterPath(KxQCoordDataSubject *subject,
+                                             KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId)
+    : KxQMapRect(subject, prefs, map, layerId, false)
 {
 }
 
@@ -58,7 +58,7 @@ KxQMapRectPainterPath::~KxQMapRectPainterPath() = default;
 void KxQMapRectPainterPath::updateFromSubject()
 {
   KxQMapRect::updateFromSubject();
-  auto* rectData = qobject_cast<KxQRectData*>(mySubject);
+  auto *rectData = qobject_cast<KxQRectData *>(mySubject);
   if (!KXQ_ASSERT_TEXT(rectData != nullptr, "rectData != NULL", UNIT))
     return;
   const KxQDoubleRect r = rectData->localRect();
@@ -69,15 +69,15 @@ void KxQMapRectPainterPath::updateFromSubject()
   }
   myMappedPaths.clear();
   const QTransform matrix = rectData->matrix();
-  for (const QPainterPath& path : qAsConst(myLocalPaths))
+  for (const QPainterPath &path : qAsConst(myLocalPaths))
     myMappedPaths.append(matrix.map(path));
 }
 
-void KxQMapRectPainterPath::drawOutline(KxQMapView* view, const KxQDoubleRect& rect,
-                                        QPainter* painter, int level)
+void KxQMapRectPainterPath::drawOutline(KxQMapView *view, const KxQDoubleRect &rect,
+                                        QPainter *painter, int level)
 {
   KxQMapRect::drawOutline(view, rect, painter, level);
-  if (!KXQ_ASSERT_TEXT(qobject_cast<KxQRectData*>(mySubject) != nullptr, "rectData != NULL",
+  if (!KXQ_ASSERT_TEXT(qobject_cast<KxQRectData *>(mySubject) != nullptr, "rectData != NULL",
                        UNIT) ||
       view == nullptr)
     return;
@@ -97,8 +97,8 @@ void KxQMapRectPainterPath::drawOutline(KxQMapView* view, const KxQDoubleRect& r
   painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
-void KxQMapRectPainterPath::drawShape(const QPointF& center, double size, int pixelWidth,
-                                      QPainter* painter, int level, int renderHint)
+void KxQMapRectPainterPath::drawShape(const QPointF &center, double size, int pixelWidth,
+                                      QPainter *painter, int level, int renderHint)
 {
   KxQMapRect::drawShape(center, size, pixelWidth, painter, level, renderHint);
   const KxQDoubleRect square(center.x() - size / 2 + 1, center.y() - size / 2 + 1,
@@ -123,12 +123,12 @@ bool KxQMapRectPainterPath::isPathVisible(int, int, double)
   return true;
 }
 
-QPen KxQMapRectPainterPath::pathPen(int index, int pixelSize, KxQMapView* view)
+QPen KxQMapRectPainterPath::pathPen(int index, int pixelSize, KxQMapView *view)
 {
   return createPathPen(view, 2, index, pixelSize, view != nullptr ? view->zoom() : 1.0);
 }
 
-QPen KxQMapRectPainterPath::createPathPen(KxQMapView* view, int level, int, int pixelSize, double)
+QPen KxQMapRectPainterPath::createPathPen(KxQMapView *view, int level, int, int pixelSize, double)
 {
   return createPen(level, pathColor(view, level), pixelSize >= 25 ? 2 : 1,
                    Qt::PenStyle(myPenStyle));
@@ -139,22 +139,22 @@ QBrush KxQMapRectPainterPath::pathBrush(int, int, double)
   return QBrush(Qt::NoBrush);
 }
 
-QBrush KxQMapRectPainterPath::pathBrushInView(int index, int pixelSize, KxQMapView* view)
+QBrush KxQMapRectPainterPath::pathBrushInView(int index, int pixelSize, KxQMapView *view)
 {
   return pathBrush(index, pixelSize, view != nullptr ? view->zoom() : 1.0);
 }
 
-QColor KxQMapRectPainterPath::pathColor(KxQMapView*, int)
+QColor KxQMapRectPainterPath::pathColor(KxQMapView *, int)
 {
   return mySecondaryColor;
 }
 
 // ---------------------------------------------------------------- pattern
 
-KxQMapRectPolyPattern::KxQMapRectPolyPattern(KxQCoordDataSubject* subject,
-                                             KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
+KxQMapRectPolyPattern::KxQMapRectPolyPattern(KxQCoordDataSubject *subject,
+                                             KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId,
                                              int fillMode)
-  : KxQMapRectPainterPath(subject, prefs, map, layerId), myFillMode(fillMode)
+    : KxQMapRectPainterPath(subject, prefs, map, layerId), myFillMode(fillMode)
 {
 }
 
@@ -165,7 +165,7 @@ bool KxQMapRectPolyPattern::isPathVisible(int index, int pixelSize, double)
   return pixelSize >= 6 && (index == 0 || pixelSize >= 16);
 }
 
-QPen KxQMapRectPolyPattern::createPathPen(KxQMapView* view, int level, int, int pixelSize, double)
+QPen KxQMapRectPolyPattern::createPathPen(KxQMapView *view, int level, int, int pixelSize, double)
 {
   if (myFillMode != 0)
     return QPen(Qt::NoPen);
@@ -185,12 +185,12 @@ bool KxQMapRectPolyPattern::isFilled()
   return myFillMode == 1;
 }
 
-void KxQMapRectPolyPattern::addPattern(QPainterPath* path, const QPolygonF& polygon)
+void KxQMapRectPolyPattern::addPattern(QPainterPath *path, const QPolygonF &polygon)
 {
   path->addPolygon(polygon);
 }
 
-QList<QPainterPath> KxQMapRectPolyPattern::createPaths(const KxQDoubleRect& r)
+QList<QPainterPath> KxQMapRectPolyPattern::createPaths(const KxQDoubleRect &r)
 {
   const double w = symbolsWidthOf(r);
   const double h = symbolsHeightOf(r);
@@ -215,8 +215,8 @@ QList<QPainterPath> KxQMapRectPolyPattern::createPaths(const KxQDoubleRect& r)
   else
   {
     const int n = int((gap + h) / (b.height() + gap));
-    poly.translate(c.x(), b.height() * 0.5 +
-                            (int((h - b.height() * n - (n - 1) * gap) * 0.5) + r.minY));
+    poly.translate(c.x(),
+                   b.height() * 0.5 + (int((h - b.height() * n - (n - 1) * gap) * 0.5) + r.minY));
     addPattern(&path, poly);
     for (int i = 1; i < n; ++i)
     {
@@ -232,33 +232,33 @@ QList<QPainterPath> KxQMapRectPolyPattern::createPaths(const KxQDoubleRect& r)
 
 namespace
 {
-double sideOf(const KxQDoubleRect& r)
+double sideOf(const KxQDoubleRect &r)
 {
   return std::min(symbolsWidthOf(r), symbolsHeightOf(r));
 }
 } // namespace
 
-#define KXQ_PATTERN(Class, Shape)                                                              \
-  Class::Class(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,          \
-               int layerId, bool isFilled, bool init)                                          \
-    : KxQMapRectPolyPattern(subject, prefs, map, layerId, isFilled ? 1 : 0)                   \
-  {                                                                                            \
-    if (init)                                                                                  \
-    {                                                                                          \
-      connectSubject();                                                                        \
-      KxQMapRect::handlePrefsChanged();                                                        \
-    }                                                                                          \
-  }                                                                                            \
-  Class::~Class() = default;                                                                   \
-  QString Class::shapeId()                                                                     \
-  {                                                                                            \
-    return isFilled() ? QStringLiteral("Fill" Shape) : QStringLiteral(Shape);                 \
-  }                                                                                            \
-  KxQMapCoordItem* Class::clone(KxQCoordDataSubject* subject)                                  \
-  {                                                                                            \
-    KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQRectData>(subject);                     \
-    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId, isFilled(), true), bound, \
-                       subject);                                                               \
+#define KXQ_PATTERN(Class, Shape)                                                                  \
+  Class::Class(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId, \
+               bool isFilled, bool init)                                                           \
+      : KxQMapRectPolyPattern(subject, prefs, map, layerId, isFilled ? 1 : 0)                      \
+  {                                                                                                \
+    if (init)                                                                                      \
+    {                                                                                              \
+      connectSubject();                                                                            \
+      KxQMapRect::handlePrefsChanged();                                                            \
+    }                                                                                              \
+  }                                                                                                \
+  Class::~Class() = default;                                                                       \
+  QString Class::shapeId()                                                                         \
+  {                                                                                                \
+    return isFilled() ? QStringLiteral("Fill" Shape) : QStringLiteral(Shape);                      \
+  }                                                                                                \
+  KxQMapCoordItem *Class::clone(KxQCoordDataSubject *subject)                                      \
+  {                                                                                                \
+    KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQRectData>(subject);                         \
+    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId, isFilled(), true), bound,     \
+                       subject);                                                                   \
   }
 
 KXQ_PATTERN(KxQMapRectCircle, "Circle")
@@ -268,55 +268,57 @@ KXQ_PATTERN(KxQMapRectOctagon, "Octagon")
 KXQ_PATTERN(KxQMapRectStar, "Star")
 KXQ_PATTERN(KxQMapRectTriangle, "Triangle")
 
-QPolygonF KxQMapRectCircle::pattern(const KxQDoubleRect& r)
+QPolygonF KxQMapRectCircle::pattern(const KxQDoubleRect &r)
 {
   const double q = sideOf(r) * 7 * 0.125 * 0.5;
   return QPolygonF(QVector<QPointF>{QPointF(-q, -q), QPointF(q, q)});
 }
 
-void KxQMapRectCircle::addPattern(QPainterPath* path, const QPolygonF& polygon)
+void KxQMapRectCircle::addPattern(QPainterPath *path, const QPolygonF &polygon)
 {
   path->addEllipse(polygon.boundingRect());
 }
 
-QPolygonF KxQMapRectCross::pattern(const KxQDoubleRect& r)
+QPolygonF KxQMapRectCross::pattern(const KxQDoubleRect &r)
 {
   const double a = sideOf(r) * 15 * 0.0625;
   const double s = a / 6;
   const double l = a / 2;
-  return QPolygonF(QVector<QPointF>{QPointF(-s, -s), QPointF(-s, -l), QPointF(s, -l), QPointF(s, -s),
-                    QPointF(l, -s), QPointF(l, s), QPointF(s, s), QPointF(s, l), QPointF(-s, l),
-                    QPointF(-s, s), QPointF(-l, s), QPointF(-l, -s), QPointF(-s, -s)});
+  return QPolygonF(QVector<QPointF>{QPointF(-s, -s), QPointF(-s, -l), QPointF(s, -l),
+                                    QPointF(s, -s), QPointF(l, -s), QPointF(l, s), QPointF(s, s),
+                                    QPointF(s, l), QPointF(-s, l), QPointF(-s, s), QPointF(-l, s),
+                                    QPointF(-l, -s), QPointF(-s, -s)});
 }
 
-QPolygonF KxQMapRectDiamond::pattern(const KxQDoubleRect& r)
+QPolygonF KxQMapRectDiamond::pattern(const KxQDoubleRect &r)
 {
   const double c = sideOf(r) * 15 * 0.0625 * 0.5;
-  return QPolygonF(
-    {QPointF(0, -c), QPointF(c, 0), QPointF(0, c), QPointF(-c, 0), QPointF(0, -c)});
+  return QPolygonF({QPointF(0, -c), QPointF(c, 0), QPointF(0, c), QPointF(-c, 0), QPointF(0, -c)});
 }
 
-QPolygonF KxQMapRectOctagon::pattern(const KxQDoubleRect& r)
+QPolygonF KxQMapRectOctagon::pattern(const KxQDoubleRect &r)
 {
   const double m = std::min(0.9 * symbolsHeightOf(r), 0.9 * symbolsWidthOf(r));
   const double q = m / (std::sqrt(2.0) + 1);
   const double k = q / std::sqrt(2.0);
   return QPolygonF(QVector<QPointF>{QPointF(k, 0), QPointF(k + q, 0), QPointF(2 * k + q, k),
-                    QPointF(2 * k + q, k + q), QPointF(k + q, 2 * k + q), QPointF(k, 2 * k + q),
-                    QPointF(0, k + q), QPointF(0, k), QPointF(k, 0)});
+                                    QPointF(2 * k + q, k + q), QPointF(k + q, 2 * k + q),
+                                    QPointF(k, 2 * k + q), QPointF(0, k + q), QPointF(0, k),
+                                    QPointF(k, 0)});
 }
 
-QPolygonF KxQMapRectStar::pattern(const KxQDoubleRect& r)
+QPolygonF KxQMapRectStar::pattern(const KxQDoubleRect &r)
 {
   const double s = sideOf(r) * 0.5;
   auto c = [](double degrees) { return std::cos(degrees * DEGREES); };
   auto n = [](double degrees) { return std::sin(degrees * DEGREES); };
   return QPolygonF(QVector<QPointF>{QPointF(s * c(90), s * n(90)), QPointF(s * c(54), -s * n(54)),
-                    QPointF(-s * c(18), s * n(18)), QPointF(s * c(18), s * n(18)),
-                    QPointF(-s * c(54), -s * n(54)), QPointF(s * c(90), s * n(90))});
+                                    QPointF(-s * c(18), s * n(18)), QPointF(s * c(18), s * n(18)),
+                                    QPointF(-s * c(54), -s * n(54)),
+                                    QPointF(s * c(90), s * n(90))});
 }
 
-QPolygonF KxQMapRectTriangle::pattern(const KxQDoubleRect& r)
+QPolygonF KxQMapRectTriangle::pattern(const KxQDoubleRect &r)
 {
   const int t = int(sideOf(r));
   const int e = t / 2;
@@ -324,29 +326,28 @@ QPolygonF KxQMapRectTriangle::pattern(const KxQDoubleRect& r)
   const int hd = int(d) / 2;
   const int px = int(r.minX + symbolsWidthOf(r) / 2);
   const int py = int(r.minY + symbolsHeightOf(r) / 2);
-  return QPolygonF(QVector<QPointF>{QPointF(px, py + hd), QPointF(px - e, py - hd), QPointF(px + e, py - hd),
-                    QPointF(px, py + hd)});
+  return QPolygonF(QVector<QPointF>{QPointF(px, py + hd), QPointF(px - e, py - hd),
+                                    QPointF(px + e, py - hd), QPointF(px, py + hd)});
 }
 
 // ---------------------------------------------------------------- signs
 
-#define KXQ_SIGN(Class, Shape)                                                                 \
-  Class::Class(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,          \
-               int layerId)                                                                    \
-    : KxQMapRectPainterPath(subject, prefs, map, layerId)                                     \
-  {                                                                                            \
-    connectSubject();                                                                          \
-    KxQMapRect::handlePrefsChanged();                                                          \
-  }                                                                                            \
-  Class::~Class() = default;                                                                   \
-  QString Class::shapeId()                                                                     \
-  {                                                                                            \
-    return QStringLiteral(Shape);                                                              \
-  }                                                                                            \
-  KxQMapCoordItem* Class::clone(KxQCoordDataSubject* subject)                                  \
-  {                                                                                            \
-    KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQRectData>(subject);                     \
-    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId), bound, subject);        \
+#define KXQ_SIGN(Class, Shape)                                                                     \
+  Class::Class(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId) \
+      : KxQMapRectPainterPath(subject, prefs, map, layerId)                                        \
+  {                                                                                                \
+    connectSubject();                                                                              \
+    KxQMapRect::handlePrefsChanged();                                                              \
+  }                                                                                                \
+  Class::~Class() = default;                                                                       \
+  QString Class::shapeId()                                                                         \
+  {                                                                                                \
+    return QStringLiteral(Shape);                                                                  \
+  }                                                                                                \
+  KxQMapCoordItem *Class::clone(KxQCoordDataSubject *subject)                                      \
+  {                                                                                                \
+    KxQCoordDataSubject *bound = cloneSubjectOfKind<KxQRectData>(subject);                         \
+    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId), bound, subject);             \
   }
 
 KXQ_SIGN(KxQMapRectDoor, "Door")
@@ -358,7 +359,7 @@ bool KxQMapRectDoor::isPathVisible(int index, int pixelSize, double)
   return pixelSize >= 4 && (index == 0 || pixelSize >= 10);
 }
 
-QPen KxQMapRectDoor::createPathPen(KxQMapView* view, int level, int index, int, double)
+QPen KxQMapRectDoor::createPathPen(KxQMapView *view, int level, int index, int, double)
 {
   if (index == 0)
     return QPen(Qt::NoPen);
@@ -370,7 +371,7 @@ QBrush KxQMapRectDoor::pathBrush(int index, int, double)
   return index == 0 ? QBrush(pathColor(nullptr, 2), Qt::SolidPattern) : QBrush(Qt::NoBrush);
 }
 
-QList<QPainterPath> KxQMapRectDoor::createPaths(const KxQDoubleRect& r)
+QList<QPainterPath> KxQMapRectDoor::createPaths(const KxQDoubleRect &r)
 {
   const double w = symbolsWidthOf(r);
   const double h = symbolsHeightOf(r);
@@ -405,7 +406,7 @@ bool KxQMapRectElevator::isPathVisible(int index, int pixelSize, double)
   return pixelSize >= 6 && (index == 0 || pixelSize >= 16);
 }
 
-QPen KxQMapRectElevator::createPathPen(KxQMapView* view, int level, int index, int pixelSize,
+QPen KxQMapRectElevator::createPathPen(KxQMapView *view, int level, int index, int pixelSize,
                                        double)
 {
   if (index != 0)
@@ -419,7 +420,7 @@ QBrush KxQMapRectElevator::pathBrush(int index, int, double)
   return index != 0 ? QBrush(pathColor(nullptr, 2), Qt::SolidPattern) : QBrush(Qt::NoBrush);
 }
 
-QList<QPainterPath> KxQMapRectElevator::createPaths(const KxQDoubleRect& r)
+QList<QPainterPath> KxQMapRectElevator::createPaths(const KxQDoubleRect &r)
 {
   const double s = std::min(symbolsWidthOf(r), symbolsHeightOf(r));
   const double cx = r.minX + symbolsWidthOf(r) / 2;
@@ -430,7 +431,8 @@ QList<QPainterPath> KxQMapRectElevator::createPaths(const KxQDoubleRect& r)
   const double yl = cy + s / 4;
   const double yh = yl + 0.1875 * s;
   QPainterPath lines;
-  auto stroke = [&lines](double x1, double y1, double x2, double y2) {
+  auto stroke = [&lines](double x1, double y1, double x2, double y2)
+  {
     lines.moveTo(x1, y1);
     lines.lineTo(x2, y2);
   };
@@ -465,13 +467,13 @@ bool KxQMapRectStairs::isPathVisible(int, int pixelSize, double)
   return pixelSize >= 4;
 }
 
-QPen KxQMapRectStairs::createPathPen(KxQMapView* view, int level, int, int pixelSize, double)
+QPen KxQMapRectStairs::createPathPen(KxQMapView *view, int level, int, int pixelSize, double)
 {
   return createPen(level, pathColor(view, level), std::max(1, pixelSize / 25),
                    Qt::PenStyle(myPenStyle));
 }
 
-QList<QPainterPath> KxQMapRectStairs::createPaths(const KxQDoubleRect& r)
+QList<QPainterPath> KxQMapRectStairs::createPaths(const KxQDoubleRect &r)
 {
   const double w = symbolsWidthOf(r);
   const double h = symbolsHeightOf(r);

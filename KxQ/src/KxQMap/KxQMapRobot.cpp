@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapRobot";
+const char *const UNIT = "KxQMap/KxQMapRobot";
 
 int toIntOrMin(double v)
 {
@@ -31,15 +31,15 @@ bool differs(double a, double b)
 }
 } // namespace
 
-KxQMapRobot::KxQMapRobot(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+KxQMapRobot::KxQMapRobot(KxQCoordDataSubject *subject, KxQMapItemUserPrefs *prefs, KxQMap *map,
                          int layerId)
-  : KxQMapPose(subject, prefs, map, layerId, false), myBodyShape(1), myRobotWidth(500),
-    myRobotLength(500), myRobotLengthFront(250), myRobotLengthRear(250), myLastPixmapScaleX(-1),
-    myLastPixmapScaleY(-1), myOversizeCount(0), myHaloColor("#81efed"), myLabelRenderCount(0)
+    : KxQMapPose(subject, prefs, map, layerId, false), myBodyShape(1), myRobotWidth(500),
+      myRobotLength(500), myRobotLengthFront(250), myRobotLengthRear(250), myLastPixmapScaleX(-1),
+      myLastPixmapScaleY(-1), myOversizeCount(0), myHaloColor("#81efed"), myLabelRenderCount(0)
 {
   myIsPerViewVisible = true;
   myIsNameShown = true;
-  KxQRobotData* data = robotData();
+  KxQRobotData *data = robotData();
   if (KXQ_ASSERT_TEXT(data != nullptr, "robotData != NULL", UNIT))
   {
     myRobotSubType = data->robotSubType();
@@ -52,14 +52,14 @@ KxQMapRobot::KxQMapRobot(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* pref
 
 KxQMapRobot::~KxQMapRobot() {}
 
-KxQRobotData* KxQMapRobot::robotData()
+KxQRobotData *KxQMapRobot::robotData()
 {
-  return qobject_cast<KxQRobotData*>(mySubject);
+  return qobject_cast<KxQRobotData *>(mySubject);
 }
 
 void KxQMapRobot::takeDimensions(int minimum)
 {
-  KxQRobotData* data = robotData();
+  KxQRobotData *data = robotData();
   if (data == nullptr)
     return;
   const int width = data->robotWidth();
@@ -208,7 +208,7 @@ void KxQMapRobot::computeBoundingRect()
   myLabelRect = KxQDoubleRect(left, bottom, left + w - 1, bottom + h - 1);
 }
 
-bool KxQMapRobot::intersects(const KxQDoubleRect& rect, KxQMapView*, bool)
+bool KxQMapRobot::intersects(const KxQDoubleRect &rect, KxQMapView *, bool)
 {
   return myGlyphRect.intersects(rect);
 }
@@ -264,14 +264,14 @@ QString KxQMapRobot::toolTipText()
 {
   if (myToolTipCache.isEmpty())
     myToolTipCache =
-      myRobotSubType.isEmpty() ? myRobotName : tr("%1\n(%2)").arg(myRobotName, myRobotSubType);
+        myRobotSubType.isEmpty() ? myRobotName : tr("%1\n(%2)").arg(myRobotName, myRobotSubType);
   return myToolTipCache;
 }
 
-KxQMapCoordItem* KxQMapRobot::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapRobot::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  if (qobject_cast<KxQRobotData*>(bound) == nullptr)
+  KxQCoordDataSubject *bound = cloneSubject(subject);
+  if (qobject_cast<KxQRobotData *>(bound) == nullptr)
   {
     if (subject != nullptr)
       qDebug("KxQMapRobot::clone() given subject was not robot data");
@@ -290,7 +290,7 @@ int KxQMapRobot::labelMargin()
 // Drawing
 // ---------------------------------------------------------------------------
 
-void KxQMapRobot::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapRobot::paintWithState(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                  int level)
 {
   const QColor kept = color();
@@ -300,7 +300,7 @@ void KxQMapRobot::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QP
   setColor(kept);
 }
 
-void KxQMapRobot::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMapRobot::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
   if (mySubject == nullptr || !mySubject->isInitialized() || view == nullptr)
     return;
@@ -315,7 +315,7 @@ void KxQMapRobot::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* pa
   const bool antialias = (view->renderHint() & 0x40) == 0;
   if (antialias)
     painter->setRenderHint(QPainter::Antialiasing, true);
-  KxQMapViewUserPrefs* viewPrefs = view->userPrefs(false);
+  KxQMapViewUserPrefs *viewPrefs = view->userPrefs(false);
   const bool showLabel = (viewPrefs == nullptr || viewPrefs->isShowRobotLabels()) &&
                          myIsNameShown && !myLabel.isEmpty();
   if (showLabel)
@@ -358,15 +358,15 @@ void KxQMapRobot::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* pa
     }
     painter->save();
     painter->setWorldTransform(QTransform());
-    painter->drawPixmap(QPoint(toIntOrMin(q.x()), toIntOrMin(q.y())), myLabelPixmap,
-                        QRect(myLabelPixmap.width() - (w + 1), myLabelPixmap.height() - (h + 1),
-                              w + 1, h + 1));
+    painter->drawPixmap(
+        QPoint(toIntOrMin(q.x()), toIntOrMin(q.y())), myLabelPixmap,
+        QRect(myLabelPixmap.width() - (w + 1), myLabelPixmap.height() - (h + 1), w + 1, h + 1));
     painter->restore();
   }
   setLabelBold(false);
 }
 
-void KxQMapRobot::drawBody(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level)
+void KxQMapRobot::drawBody(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level)
 {
   const double z = view->zoom();
   const double b = z * myRobotWidth;
@@ -391,7 +391,7 @@ void KxQMapRobot::drawBody(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
   }
 }
 
-void KxQMapRobot::drawHalo(KxQMapView* view, const KxQDoubleRect&, QPainter* painter)
+void KxQMapRobot::drawHalo(KxQMapView *view, const KxQDoubleRect &, QPainter *painter)
 {
   const double z = view->zoom();
   const double w = z * myRobotWidth * 1.2;
@@ -405,7 +405,7 @@ void KxQMapRobot::drawHalo(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
     painter->drawRect(r);
 }
 
-void KxQMapRobot::drawGlow(KxQMapView* view, const KxQDoubleRect&, QPainter* painter)
+void KxQMapRobot::drawGlow(KxQMapView *view, const KxQDoubleRect &, QPainter *painter)
 {
   const double z = view->zoom();
   const double b = z * myRobotWidth;
@@ -426,7 +426,7 @@ void KxQMapRobot::drawGlow(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
     painter->drawRect(r);
 }
 
-void KxQMapRobot::renderLabelPixmap(KxQMapView* view, const QRect& box, int level)
+void KxQMapRobot::renderLabelPixmap(KxQMapView *view, const QRect &box, int level)
 {
   ++myLabelRenderCount;
   const int W = std::max(1, box.width() + 1);
@@ -453,7 +453,7 @@ void KxQMapRobot::renderLabelPixmap(KxQMapView* view, const QRect& box, int leve
                   false, false, QColor("#00000000"), 50);
 }
 
-void KxQMapRobot::drawShape(const QPointF& center, double width, int, QPainter* painter, int level,
+void KxQMapRobot::drawShape(const QPointF &center, double width, int, QPainter *painter, int level,
                             int)
 {
   painter->setPen(Qt::NoPen);

@@ -14,22 +14,22 @@
 
 namespace
 {
-const char* const UNIT = "src/KxQMap/KxQMapRobotMainStatusProxy";
+const char *const UNIT = "src/KxQMap/KxQMapRobotMainStatusProxy";
 } // namespace
 
-KxQMapRobotMainStatusProxy::KxQMapRobotMainStatusProxy(KxQCoordDataSubject* robotData,
-                                                       KxQMapCoordItem* prototype, KxQMap* map,
+KxQMapRobotMainStatusProxy::KxQMapRobotMainStatusProxy(KxQCoordDataSubject *robotData,
+                                                       KxQMapCoordItem *prototype, KxQMap *map,
                                                        int layerId)
-  : KxQMapItemProxy(robotData, nullptr, map, layerId, false)
+    : KxQMapItemProxy(robotData, nullptr, map, layerId, false)
 {
   setRealItem(prototype);
 }
 
 KxQMapRobotMainStatusProxy::~KxQMapRobotMainStatusProxy() {}
 
-bool KxQMapRobotMainStatusProxy::setRealItem(KxQMapCoordItem* item)
+bool KxQMapRobotMainStatusProxy::setRealItem(KxQMapCoordItem *item)
 {
-  KxQMapRobot* mapRobot = qobject_cast<KxQMapRobot*>(item);
+  KxQMapRobot *mapRobot = qobject_cast<KxQMapRobot *>(item);
   if (!KXQ_ASSERT_TEXT((mapRobot != nullptr) && (mapRobot->robotData() != nullptr),
                        "(mapRobot != NULL) && (mapRobot->robotData() != NULL)", UNIT))
     return false;
@@ -44,13 +44,13 @@ bool KxQMapRobotMainStatusProxy::setRealItem(KxQMapCoordItem* item)
   myRobotName.clear();
   if (!KxQMapItemProxy::setRealItem(item))
     return false;
-  KxQRobotData* data = qobject_cast<KxQMapRobot*>(myRealItem) != nullptr
-                         ? qobject_cast<KxQMapRobot*>(myRealItem)->robotData()
-                         : nullptr;
+  KxQRobotData *data = qobject_cast<KxQMapRobot *>(myRealItem) != nullptr
+                           ? qobject_cast<KxQMapRobot *>(myRealItem)->robotData()
+                           : nullptr;
   const int robotId = data != nullptr ? data->robotId() : 0;
   if (robotId == 0)
     return false;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT((toolkit != nullptr) && (toolkit->getMainStatus() != nullptr),
                        "(toolkit != NULL) && (toolkit->getMainStatus() != NULL)", UNIT))
   {
@@ -61,11 +61,11 @@ bool KxQMapRobotMainStatusProxy::setRealItem(KxQMapCoordItem* item)
   myRobotName = KxQEnv::getIt()->robotDisplayName(robotId);
   myMainStatus = toolkit->getMainStatus();
   connect(myMainStatus.data(), SIGNAL(statusChanged()), this, SLOT(handleStatusChanged()));
-  KxQQueueData* queue = nullptr;
+  KxQQueueData *queue = nullptr;
   if (toolkit->isSubRobot())
   {
     const int queueId = toolkit->queueRobotId();
-    KxQRobotToolkit* queueToolkit = queueId != 0 ? KxQRobotToolkit::getIt(queueId) : nullptr;
+    KxQRobotToolkit *queueToolkit = queueId != 0 ? KxQRobotToolkit::getIt(queueId) : nullptr;
     if (queueToolkit != nullptr)
       queue = queueToolkit->getQueueData();
   }
@@ -104,8 +104,8 @@ void KxQMapRobotMainStatusProxy::handleInProgressSegmentIdChanged()
   if (!KXQ_ASSERT_TEXT(subject() != nullptr, "subject() != NULL", UNIT))
   {
     qDebug() << "KxQMapRobotMainStatusProxy::handleInProgressSegmentIdChanged()"
-             << "null subject for" << myRobotName << "realItem ="
-             << (myRealItem != nullptr ? "valid" : "NULL");
+             << "null subject for" << myRobotName
+             << "realItem =" << (myRealItem != nullptr ? "valid" : "NULL");
     return;
   }
   if (myQueueData.isNull())
@@ -114,11 +114,11 @@ void KxQMapRobotMainStatusProxy::handleInProgressSegmentIdChanged()
   if (id == myInProgressSegmentId)
     return;
   myInProgressSegmentId = id;
-  KxQQueueDataJobSegment* segment = id.isEmpty() ? nullptr : myQueueData->findJobSegment(id);
-  myToolTipText = segment != nullptr ? tr("%1:\n  * %2 > %3 (%4)")
-                                         .arg(myRobotName, segment->jobId(), segment->id(),
-                                              segment->goalName())
-                                     : QString();
+  KxQQueueDataJobSegment *segment = id.isEmpty() ? nullptr : myQueueData->findJobSegment(id);
+  myToolTipText = segment != nullptr
+                      ? tr("%1:\n  * %2 > %3 (%4)")
+                            .arg(myRobotName, segment->jobId(), segment->id(), segment->goalName())
+                      : QString();
 }
 
 void KxQMapRobotMainStatusProxy::handlePrefsChanged()
@@ -129,27 +129,27 @@ void KxQMapRobotMainStatusProxy::handlePrefsChanged()
   handleStatusChanged();
 }
 
-bool KxQMapRobotMainStatusProxy::isDecoratedInView(KxQMapView* view, const KxQDoubleRect&,
-                                                   QPainter*)
+bool KxQMapRobotMainStatusProxy::isDecoratedInView(KxQMapView *view, const KxQDoubleRect &,
+                                                   QPainter *)
 {
   return view != nullptr && view->viewType() == 1;
 }
 
 void KxQMapRobotMainStatusProxy::setColors(QColor, QColor, QColor) {}
 
-void KxQMapRobotMainStatusProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                                QPainter* painter, int level)
+void KxQMapRobotMainStatusProxy::paintWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                                QPainter *painter, int level)
 {
   paintInOwnColorsIfDecorated(view, rect, painter,
-                 [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
+                              [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
 }
 
-void KxQMapRobotMainStatusProxy::paintOutlineWithState(KxQMapView* view,
-                                                       const KxQDoubleRect& rect,
-                                                       QPainter* painter, int level)
+void KxQMapRobotMainStatusProxy::paintOutlineWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                                       QPainter *painter, int level)
 {
-  paintInOwnColorsIfDecorated(view, rect, painter,
-                 [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); });
+  paintInOwnColorsIfDecorated(
+      view, rect, painter,
+      [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); });
 }
 
 bool KxQMapRobotMainStatusProxy::hasToolTipText()
@@ -162,7 +162,7 @@ bool KxQMapRobotMainStatusProxy::isToolTipShown()
   return true;
 }
 
-QString KxQMapRobotMainStatusProxy::toolTipText(const QPointF&, KxQMapView* view)
+QString KxQMapRobotMainStatusProxy::toolTipText(const QPointF &, KxQMapView *view)
 {
   if (subject() != nullptr && !myQueueData.isNull() && view != nullptr &&
       isDecoratedInView(view, KxQDoubleRect(), nullptr) && !myToolTipText.isEmpty())
@@ -170,19 +170,22 @@ QString KxQMapRobotMainStatusProxy::toolTipText(const QPointF&, KxQMapView* view
   return KxQMapItemProxy::toolTipText();
 }
 
-KxQMapCoordItem* KxQMapRobotMainStatusProxy::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQMapRobotMainStatusProxy::clone(KxQCoordDataSubject *subject)
 {
   if (myRealItem == nullptr)
     return nullptr;
-  if (subject != nullptr && qobject_cast<KxQRobotData*>(subject) == nullptr)
+  if (subject != nullptr && qobject_cast<KxQRobotData *>(subject) == nullptr)
   {
     qDebug("KxQMapRobotMainStatusProxy::clone() given subject was not robot data");
     return nullptr;
   }
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* temporary) {
-    auto* copy = new KxQMapRobotMainStatusProxy(bound, temporary, nullptr, layerId());
-    copyStateTo(copy);
-    copy->connectSubject();
-    return copy;
-  });
+  return cloneProxy(subject,
+                    [this](KxQCoordDataSubject *bound, KxQMapCoordItem *temporary)
+                    {
+                      auto *copy =
+                          new KxQMapRobotMainStatusProxy(bound, temporary, nullptr, layerId());
+                      copyStateTo(copy);
+                      copy->connectSubject();
+                      return copy;
+                    });
 }

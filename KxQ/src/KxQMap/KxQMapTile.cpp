@@ -12,18 +12,18 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapTile";
+const char *const UNIT = "KxQMap/KxQMapTile";
 int ourTileCount = 0;
 int ourPaintCount = 0;
 quint64 ourNextTileSerial = 1;
 QColor ourDefaultColor(Qt::black);
 } // namespace
 
-KxQMapTile::KxQMapTile(const KxQDoubleRect& cellRect, int resolution, int layerId,
-                       const QString& name)
-  : KxQMapItem(nullptr, layerId), myName(name), myCellRect(cellRect), myExtent(0),
-    myResolution(resolution), myIsCleared(false), myColor(Qt::black),
-    mySerial(ourNextTileSerial++)
+KxQMapTile::KxQMapTile(const KxQDoubleRect &cellRect, int resolution, int layerId,
+                       const QString &name)
+    : KxQMapItem(nullptr, layerId), myName(name), myCellRect(cellRect), myExtent(0),
+      myResolution(resolution), myIsCleared(false), myColor(Qt::black),
+      mySerial(ourNextTileSerial++)
 {
   myBoundingRect = cellRect;
   if (!KXQ_ASSERT_TEXT(myResolution >= -1, "myResolution >= -1", UNIT) || myResolution == -1)
@@ -51,20 +51,20 @@ QColor KxQMapTile::defaultColor()
   return ourDefaultColor;
 }
 
-void KxQMapTile::setDefaultColor(const QColor& color)
+void KxQMapTile::setDefaultColor(const QColor &color)
 {
   ourDefaultColor = color;
 }
 
-void KxQMapTile::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level)
+void KxQMapTile::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level)
 {
-  KxQMapTileCache* cache = view != nullptr ? view->activeTileCache() : nullptr;
+  KxQMapTileCache *cache = view != nullptr ? view->activeTileCache() : nullptr;
   if (cache != nullptr && cache->drawTile(this, view, painter, level))
     return;
   drawUncached(view, rect, painter, level);
 }
 
-void KxQMapTile::drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void KxQMapTile::drawUncached(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                               int level)
 {
   if (!myIsCleared)
@@ -84,7 +84,7 @@ KxQMapTileSketch KxQMapTile::sketch()
   return s;
 }
 
-void KxQMapTile::drawSketch(const KxQMapTileSketch& s, QPainter* painter, int level, double zoom)
+void KxQMapTile::drawSketch(const KxQMapTileSketch &s, QPainter *painter, int level, double zoom)
 {
   switch (s.kind)
   {
@@ -99,13 +99,13 @@ void KxQMapTile::drawSketch(const KxQMapTileSketch& s, QPainter* painter, int le
   case KxQMapTileSketch::COMPOSITE:
     if (level < 0 || level > 5 || s.isCleared)
       break;
-    if ((level == 4 || level == 5) && !s.hasErasedPoints &&
-        (level == 5 || s.subTiles.size() > 3) && s.extent * zoom <= 2.0)
+    if ((level == 4 || level == 5) && !s.hasErasedPoints && (level == 5 || s.subTiles.size() > 3) &&
+        s.extent * zoom <= 2.0)
     {
       painter->drawRects(&s.box, 1);
       break;
     }
-    for (const KxQMapTileSketch& sub : s.subTiles)
+    for (const KxQMapTileSketch &sub : s.subTiles)
       if (sub.isVisible)
         drawSketch(sub, painter, level, zoom);
     break;
@@ -127,9 +127,9 @@ void KxQMapTile::calcBoundingRect()
 {
   ++myRevision;
   const QRect box = myPoints.boundingRect();
-  myBoundingRect = myPoints.isEmpty()
-                     ? KxQDoubleRect()
-                     : KxQDoubleRect::fromCorners(box.left(), box.top(), box.right(), box.bottom());
+  myBoundingRect = myPoints.isEmpty() ? KxQDoubleRect()
+                                      : KxQDoubleRect::fromCorners(box.left(), box.top(),
+                                                                   box.right(), box.bottom());
 }
 
 QColor KxQMapTile::color()
@@ -142,7 +142,7 @@ void KxQMapTile::setColor(QColor color)
   myColor = color;
 }
 
-void KxQMapTile::accept(KxQMapItemVisitor* visitor)
+void KxQMapTile::accept(KxQMapItemVisitor *visitor)
 {
   visitor->visitTile(this);
 }
@@ -165,7 +165,7 @@ void KxQMapTile::calcExtent()
   myExtent = std::min(w, h);
 }
 
-void KxQMapTile::growBounds(const QPoint& point)
+void KxQMapTile::growBounds(const QPoint &point)
 {
   if (myPoints.size() <= 2)
     calcBoundingRect();
@@ -183,7 +183,7 @@ void KxQMapTile::growBounds(const QPoint& point)
   calcExtent();
 }
 
-bool KxQMapTile::addPoint(const QPoint& point, bool updateBounds)
+bool KxQMapTile::addPoint(const QPoint &point, bool updateBounds)
 {
   ++myRevision;
   if (myIsCleared)
@@ -207,7 +207,7 @@ bool KxQMapTile::addPoint(const QPoint& point, bool updateBounds)
   return true;
 }
 
-bool KxQMapTile::addLine(const QPoint& start, const QPoint& end, bool updateBounds)
+bool KxQMapTile::addLine(const QPoint &start, const QPoint &end, bool updateBounds)
 {
   addPoint(start, false);
   addPoint(end, false);
@@ -234,22 +234,22 @@ QPolygon KxQMapTile::erasedPoints()
   return myErasedPoints;
 }
 
-QPolygon KxQMapTile::pointsInRect(const KxQDoubleRect& rect, bool visibleOnly)
+QPolygon KxQMapTile::pointsInRect(const KxQDoubleRect &rect, bool visibleOnly)
 {
   QPolygon found;
   if (!myBoundingRect.intersects(rect))
     return found;
-  for (const QPoint& p : qAsConst(myPoints))
+  for (const QPoint &p : qAsConst(myPoints))
     if (rect.contains(p))
       found.append(p);
   if (!visibleOnly)
-    for (const QPoint& p : qAsConst(myErasedPoints))
+    for (const QPoint &p : qAsConst(myErasedPoints))
       if (rect.contains(p))
         found.append(p);
   return found;
 }
 
-int KxQMapTile::hidePoints(const QPolygon& points)
+int KxQMapTile::hidePoints(const QPolygon &points)
 {
   return transferPoints(points, myPoints, myErasedPoints);
 }
@@ -268,7 +268,7 @@ void KxQMapTile::clearHiddenPoints()
   calcBoundingRect();
 }
 
-int KxQMapTile::restorePoints(const QPolygon& points)
+int KxQMapTile::restorePoints(const QPolygon &points)
 {
   return transferPoints(points, myErasedPoints, myPoints);
 }
@@ -288,19 +288,20 @@ int KxQMapTile::clear()
   return 0;
 }
 
-bool KxQMapTile::nearestPoint(QPoint* point, double* distance, const QPointF& position,
+bool KxQMapTile::nearestPoint(QPoint *point, double *distance, const QPointF &position,
                               bool includeErased, bool manhattan)
 {
   const QPoint at(int(position.x()), int(position.y()));
   bool found = false;
   double best = 0;
   QPoint bestPoint;
-  auto search = [&](const QPolygon& list) {
-    for (const QPoint& p : list)
+  auto search = [&](const QPolygon &list)
+  {
+    for (const QPoint &p : list)
     {
       const QPoint d = p - at;
-      const double dist =
-        manhattan ? d.manhattanLength() : std::sqrt(double(d.x()) * d.x() + double(d.y()) * d.y());
+      const double dist = manhattan ? d.manhattanLength()
+                                    : std::sqrt(double(d.x()) * d.x() + double(d.y()) * d.y());
       if (!found || dist < best)
       {
         found = true;
@@ -327,7 +328,7 @@ bool KxQMapTile::isSplittable()
          myBoundingRect.maxY - myBoundingRect.minY + 1 > 2;
 }
 
-void KxQMapTile::drawPoints(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level,
+void KxQMapTile::drawPoints(KxQMapView *view, const KxQDoubleRect &, QPainter *painter, int level,
                             bool skipTiny)
 {
   ++ourPaintCount;
@@ -335,8 +336,8 @@ void KxQMapTile::drawPoints(KxQMapView* view, const KxQDoubleRect&, QPainter* pa
   paintPoints(myPoints, myBoundingRect.toRect(), myResolution, painter, level, scaled, skipTiny);
 }
 
-void KxQMapTile::paintPoints(const QPolygon& points, const QRect& box, int resolution,
-                             QPainter* painter, int level, double scaledExtent, bool skipTiny)
+void KxQMapTile::paintPoints(const QPolygon &points, const QRect &box, int resolution,
+                             QPainter *painter, int level, double scaledExtent, bool skipTiny)
 {
   const int h = resolution / 2;
   const bool doubled = resolution >= 10;
@@ -391,20 +392,20 @@ void KxQMapTile::paintPoints(const QPolygon& points, const QRect& box, int resol
   }
 }
 
-int KxQMapTile::transferPoints(const QPolygon& points, QPolygon& from, QPolygon& to)
+int KxQMapTile::transferPoints(const QPolygon &points, QPolygon &from, QPolygon &to)
 {
   ++myRevision;
   if (from.isEmpty())
     return 0;
   QPolygon collected;
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     if (myBoundingRect.contains(p) && from.contains(p))
       collected.append(p);
   if (collected.isEmpty())
     return 0;
   to += collected;
   QPolygon rest;
-  for (const QPoint& p : qAsConst(from))
+  for (const QPoint &p : qAsConst(from))
     if (!collected.contains(p))
       rest.append(p);
   from = rest;

@@ -35,7 +35,7 @@ const int MAX_SHOWN_SERIALS = 1 << 18;
 std::atomic<int> ourJobsInFlight{0};
 
 /// The map rectangle a sketch may draw in.
-QRect sketchBounds(const KxQMapTileSketch& s)
+QRect sketchBounds(const KxQMapTileSketch &s)
 {
   QRect bounds;
   if (s.isCleared)
@@ -44,28 +44,28 @@ QRect sketchBounds(const KxQMapTileSketch& s)
     bounds = s.box;
   if (!s.points.isEmpty())
     bounds = bounds.united(s.points.boundingRect());
-  for (const KxQMapTileSketch& sub : s.subTiles)
+  for (const KxQMapTileSketch &sub : s.subTiles)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
 /// Gives a sketch points of its own. A worker that dropped points still
 /// shared with its tile would leave the tile's next change to write, in
 /// place, what the worker read, with nothing ordering the two.
-void unshare(KxQMapTileSketch& s)
+void unshare(KxQMapTileSketch &s)
 {
   s.points.detach();
-  for (KxQMapTileSketch& sub : s.subTiles)
+  for (KxQMapTileSketch &sub : s.subTiles)
     unshare(sub);
 }
 /// The smallest rectangle holding every pixel that is not transparent.
-QRect inkedRect(const QImage& image)
+QRect inkedRect(const QImage &image)
 {
   const int w = image.width();
   const int h = image.height();
   int top = h, bottom = -1, left = w, right = -1;
   for (int y = 0; y < h; ++y)
   {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
     for (int x = 0; x < w; ++x)
       if (line[x] != 0)
       {
@@ -93,7 +93,7 @@ struct KxQMapTileCache::Shared
 
   std::mutex mutex;
   /// Null once the cache is gone.
-  QObject* owner = nullptr;
+  QObject *owner = nullptr;
   std::atomic<quint64> generation{0};
   std::vector<Result> results;
   bool isPosted = false;
@@ -175,7 +175,7 @@ private:
         }
       }
     }
-    QObject* target = nullptr;
+    QObject *target = nullptr;
     {
       std::lock_guard<std::mutex> lock(shared->mutex);
       if (shared->owner == nullptr || shared->generation.load() != generation)
@@ -205,14 +205,14 @@ private:
 class TilePictureWorkers
 {
 public:
-  static TilePictureWorkers& instance()
+  static TilePictureWorkers &instance()
   {
     static TilePictureWorkers workers;
     return workers;
   }
 
   /// Takes the jobs; one lock and one wake-up for all of them.
-  void post(std::vector<std::unique_ptr<TilePictureJob>>& jobs)
+  void post(std::vector<std::unique_ptr<TilePictureJob>> &jobs)
   {
     if (jobs.empty())
       return;
@@ -221,7 +221,7 @@ public:
       if (myThreads.empty())
         for (int i = 0; i < THREAD_COUNT; ++i)
           myThreads.emplace_back([this] { loop(); });
-      for (std::unique_ptr<TilePictureJob>& job : jobs)
+      for (std::unique_ptr<TilePictureJob> &job : jobs)
         myJobs.push_back(std::move(job));
     }
     jobs.clear();
@@ -236,7 +236,7 @@ public:
       myJobs.clear();
     }
     myWake.notify_all();
-    for (std::thread& thread : myThreads)
+    for (std::thread &thread : myThreads)
       thread.join();
   }
 
@@ -275,8 +275,8 @@ struct KxQMapTileCache::Requests
   std::vector<std::unique_ptr<TilePictureJob>> jobs;
 };
 
-KxQMapTileCache::KxQMapTileCache(QObject* parent)
-  : QObject(parent), myShared(std::make_shared<Shared>()), myRequests(new Requests)
+KxQMapTileCache::KxQMapTileCache(QObject *parent)
+    : QObject(parent), myShared(std::make_shared<Shared>()), myRequests(new Requests)
 {
   myShared->owner = this;
 }
@@ -336,7 +336,7 @@ void KxQMapTileCache::endPass()
   std::vector<Entry> kept;
   kept.reserve(size_t(myPassDrawn));
   myIndex.clear();
-  for (Entry& e : myEntries)
+  for (Entry &e : myEntries)
   {
     if (e.pass != myPass)
     {
@@ -353,7 +353,7 @@ void KxQMapTileCache::endPass()
 int KxQMapTileCache::readyCount() const
 {
   int count = 0;
-  for (const Entry& e : myEntries)
+  for (const Entry &e : myEntries)
     count += e.state == Entry::READY;
   return count;
 }
@@ -361,7 +361,7 @@ int KxQMapTileCache::readyCount() const
 int KxQMapTileCache::pendingCount() const
 {
   int count = 0;
-  for (const Entry& e : myEntries)
+  for (const Entry &e : myEntries)
     count += e.state == Entry::PENDING;
   return count;
 }
@@ -400,14 +400,14 @@ void KxQMapTileCache::reset()
   myLast = LastState();
 }
 
-bool KxQMapTileCache::makeKey(QPainter* painter, KxQMapView* view, int level, Key* key)
+bool KxQMapTileCache::makeKey(QPainter *painter, KxQMapView *view, int level, Key *key)
 {
   // Only what a picture reproduces exactly: opaque solid ink drawn over.
   if (painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
       painter->opacity() != 1.0)
     return false;
-  const QPen& pen = painter->pen();
-  const QBrush& brush = painter->brush();
+  const QPen &pen = painter->pen();
+  const QBrush &brush = painter->brush();
   if (pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
     return false;
   if (brush.style() != Qt::NoBrush &&
@@ -417,7 +417,7 @@ bool KxQMapTileCache::makeKey(QPainter* painter, KxQMapView* view, int level, Ke
   if (painter->viewTransformEnabled() || painter->device() == nullptr ||
       painter->device()->devicePixelRatioF() != 1.0)
     return false;
-  const QTransform& t = painter->worldTransform();
+  const QTransform &t = painter->worldTransform();
   if (!t.isAffine() || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
     return false;
   key->m11 = t.m11();
@@ -441,10 +441,11 @@ bool KxQMapTileCache::makeKey(QPainter* painter, KxQMapView* view, int level, Ke
   return true;
 }
 
-bool KxQMapTileCache::isSameKey(const Key& k) const
+bool KxQMapTileCache::isSameKey(const Key &k) const
 {
-  const Key& m = myKey;
-  auto near = [](qreal a, qreal b) {
+  const Key &m = myKey;
+  auto near = [](qreal a, qreal b)
+  {
     const qreal d = std::fabs(a - b);
     return d < OFFSET_TOLERANCE || d > 1 - OFFSET_TOLERANCE;
   };
@@ -455,9 +456,9 @@ bool KxQMapTileCache::isSameKey(const Key& k) const
          m.brushStyle == k.brushStyle && m.brushColor == k.brushColor && m.hints == k.hints;
 }
 
-bool KxQMapTileCache::isScalableTo(const Key& k) const
+bool KxQMapTileCache::isScalableTo(const Key &k) const
 {
-  const Key& m = myKey;
+  const Key &m = myKey;
   return m.isValid && k.isValid && m.m12 == 0 && m.m21 == 0 && k.m12 == 0 && k.m21 == 0 &&
          m.m11 != 0 && m.m22 != 0 && k.m11 != 0 && k.m22 != 0 && m.level == k.level &&
          m.penColor == k.penColor && m.penWidth == k.penWidth && m.penStyle == k.penStyle &&
@@ -468,7 +469,7 @@ bool KxQMapTileCache::isScalableTo(const Key& k) const
 void KxQMapTileCache::keepStale()
 {
   const QTransform made(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
-  for (Entry& e : myEntries)
+  for (Entry &e : myEntries)
   {
     if (e.state != Entry::READY || e.image.isNull())
       continue;
@@ -486,7 +487,7 @@ void KxQMapTileCache::keepStale()
   }
 }
 
-bool KxQMapTileCache::drawStale(KxQMapTile* tile, quint64 revision, QPainter* painter)
+bool KxQMapTileCache::drawStale(KxQMapTile *tile, quint64 revision, QPainter *painter)
 {
   auto found = myStale.constFind(tile->serial());
   if (found == myStale.constEnd() || found->revision != revision)
@@ -496,7 +497,7 @@ bool KxQMapTileCache::drawStale(KxQMapTile* tile, quint64 revision, QPainter* pa
   if (!isInvertible)
     return false;
   const QRectF target =
-    painter->worldTransform().mapRect(back.mapRect(QRectF(found->origin, found->image.size())));
+      painter->worldTransform().mapRect(back.mapRect(QRectF(found->origin, found->image.size())));
   const QTransform kept = painter->worldTransform();
   painter->setWorldTransform(QTransform());
   painter->drawImage(target, found->image);
@@ -505,11 +506,11 @@ bool KxQMapTileCache::drawStale(KxQMapTile* tile, quint64 revision, QPainter* pa
   return true;
 }
 
-bool KxQMapTileCache::takeState(QPainter* painter, KxQMapView* view, int level)
+bool KxQMapTileCache::takeState(QPainter *painter, KxQMapView *view, int level)
 {
   const double zoom = view->zoom();
   {
-    const LastState& l = myLast;
+    const LastState &l = myLast;
     if (l.painter == painter && l.level == level && l.zoom == zoom &&
         l.transform == painter->worldTransform() && l.pen == painter->pen() &&
         l.brush == painter->brush() && l.hints == int(painter->renderHints()) &&
@@ -538,19 +539,19 @@ bool KxQMapTileCache::takeState(QPainter* painter, KxQMapView* view, int level)
     }
     reset();
     myKey = key;
-    myKeyPen = QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth,
-                    Qt::PenStyle(key.penStyle), Qt::PenCapStyle(key.penCap),
-                    Qt::PenJoinStyle(key.penJoin));
+    myKeyPen =
+        QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth, Qt::PenStyle(key.penStyle),
+             Qt::PenCapStyle(key.penCap), Qt::PenJoinStyle(key.penJoin));
     myKeyPen.setCosmetic(key.penCosmetic);
     myKeyBrush = key.brushStyle == Qt::NoBrush
-                   ? QBrush()
-                   : QBrush(QColor::fromRgba(key.brushColor), Qt::BrushStyle(key.brushStyle));
+                     ? QBrush()
+                     : QBrush(QColor::fromRgba(key.brushColor), Qt::BrushStyle(key.brushStyle));
   }
   myLast = l;
   return l.isUsable;
 }
 
-bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* painter, int level)
+bool KxQMapTileCache::drawTile(KxQMapTile *tile, KxQMapView *view, QPainter *painter, int level)
 {
   if (!isActive() || tile == nullptr || view == nullptr)
     return false;
@@ -558,7 +559,7 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
     return false;
   const quint64 revision = tile->revision();
   bool isNew = false;
-  Entry& e = entryOf(tile->serial(), &isNew);
+  Entry &e = entryOf(tile->serial(), &isNew);
   if (isNew)
   {
     request(e, tile, revision);
@@ -594,7 +595,7 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
   }
   if (e.image.isNull())
     return true;
-  const QTransform& t = painter->worldTransform();
+  const QTransform &t = painter->worldTransform();
   const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
   const QTransform kept = t;
   painter->setWorldTransform(QTransform());
@@ -603,7 +604,7 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
   return true;
 }
 
-bool KxQMapTileCache::leaveOut(Entry& e, KxQMapTile* tile)
+bool KxQMapTileCache::leaveOut(Entry &e, KxQMapTile *tile)
 {
   if (e.state == Entry::PENDING && myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS &&
       !myShownSerials.contains(e.serial))
@@ -627,7 +628,7 @@ void KxQMapTileCache::markShown(quint64 serial)
   myShownSerials.insert(serial);
 }
 
-KxQMapTileCache::Entry& KxQMapTileCache::entryOf(quint64 serial, bool* isNew)
+KxQMapTileCache::Entry &KxQMapTileCache::entryOf(quint64 serial, bool *isNew)
 {
   *isNew = false;
   if (myCursor < myEntries.size() && myEntries[myCursor].serial == serial)
@@ -646,7 +647,7 @@ KxQMapTileCache::Entry& KxQMapTileCache::entryOf(quint64 serial, bool* isNew)
   return myEntries.back();
 }
 
-void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
+void KxQMapTileCache::request(Entry &e, KxQMapTile *tile, quint64 revision)
 {
   e.revision = revision;
   if (e.pass != myPass)
@@ -677,7 +678,7 @@ void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
   myRequests->jobs.push_back(std::move(job));
 }
 
-void KxQMapTileCache::customEvent(QEvent* event)
+void KxQMapTileCache::customEvent(QEvent *event)
 {
   if (event->type() != TILE_PICTURES_READY)
   {
@@ -691,14 +692,14 @@ void KxQMapTileCache::customEvent(QEvent* event)
     results.swap(myShared->results);
     myShared->isPosted = false;
   }
-  for (Shared::Result& r : results)
+  for (Shared::Result &r : results)
   {
     if (r.generation != myGeneration)
       continue;
     auto found = myIndex.constFind(r.serial);
     if (found == myIndex.constEnd())
       continue;
-    Entry* it = &myEntries[size_t(found.value())];
+    Entry *it = &myEntries[size_t(found.value())];
     if (it->state != Entry::PENDING)
       continue;
     if (it->revision != r.revision)

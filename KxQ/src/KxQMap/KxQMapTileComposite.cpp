@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-KxQMapTileComposite::KxQMapTileComposite(KxQMapTile* source, int rowCount, int colCount,
+KxQMapTileComposite::KxQMapTileComposite(KxQMapTile *source, int rowCount, int colCount,
                                          int threshold)
-  : KxQMapTile(source->cellRect(), source->resolution(), source->layerId(), source->name()),
-    myPointCount(source->pointCount()), myHasErasedPoints(false)
+    : KxQMapTile(source->cellRect(), source->resolution(), source->layerId(), source->name()),
+      myPointCount(source->pointCount()), myHasErasedPoints(false)
 {
   myPoints = source->points();
   myBoundingRect = source->boundingRect();
@@ -28,7 +28,7 @@ double KxQMapTileComposite::size() const
                   myBoundingRect.maxY - myBoundingRect.minY + 1);
 }
 
-void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, int threshold)
+void KxQMapTileComposite::split(KxQMapTile *source, int rowCount, int colCount, int threshold)
 {
   const KxQDoubleRect b = source->boundingRect();
   const int w = int(b.maxX - b.minX + 1);
@@ -47,14 +47,14 @@ void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, 
     cellHeight = std::max(h, 1);
     cols = 1;
   }
-  std::vector<KxQMapTile*> grid(size_t(rows) * size_t(cols), nullptr);
-  for (const QPoint& p : source->points())
+  std::vector<KxQMapTile *> grid(size_t(rows) * size_t(cols), nullptr);
+  for (const QPoint &p : source->points())
   {
     const int r = int((p.x() - b.minX) / cellWidth);
     const int c = int((p.y() - b.minY) / cellHeight);
     if (r < 0 || r >= rows || c < 0 || c >= cols)
       continue;
-    KxQMapTile*& tile = grid[size_t(r) * size_t(cols) + size_t(c)];
+    KxQMapTile *&tile = grid[size_t(r) * size_t(cols) + size_t(c)];
     if (tile == nullptr)
     {
       const double x0 = b.minX + double(r) * cellWidth;
@@ -64,7 +64,7 @@ void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, 
     }
     tile->addPoint(p, false);
   }
-  for (KxQMapTile* tile : grid)
+  for (KxQMapTile *tile : grid)
   {
     if (tile == nullptr)
       continue;
@@ -76,7 +76,7 @@ void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, 
     tile->finishPoints();
     if (rows > 1 && cols > 1 && tile->pointCount() > threshold && tile->isSplittable())
     {
-      auto* composite = new KxQMapTileComposite(tile, rowCount, colCount, threshold);
+      auto *composite = new KxQMapTileComposite(tile, rowCount, colCount, threshold);
       composite->finishPoints();
       delete tile;
       tile = composite;
@@ -86,13 +86,13 @@ void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, 
   }
 }
 
-void KxQMapTileComposite::drawUncached(KxQMapView* view, const KxQDoubleRect& rect,
-                                       QPainter* painter, int level)
+void KxQMapTileComposite::drawUncached(KxQMapView *view, const KxQDoubleRect &rect,
+                                       QPainter *painter, int level)
 {
   if (level < 0 || level > 5 || myIsCleared)
     return;
-  if ((level == 4 || level == 5) && !myHasErasedPoints &&
-      (level == 5 || mySubTiles.size() > 3) && view->scaleByZoom(size()) <= 2.0)
+  if ((level == 4 || level == 5) && !myHasErasedPoints && (level == 5 || mySubTiles.size() > 3) &&
+      view->scaleByZoom(size()) <= 2.0)
   {
     const QRect r = myBoundingRect.toRect();
     painter->drawRects(&r, 1);
@@ -101,10 +101,10 @@ void KxQMapTileComposite::drawUncached(KxQMapView* view, const KxQDoubleRect& re
   drawSubTiles(view, rect, painter, level);
 }
 
-void KxQMapTileComposite::drawSubTiles(KxQMapView* view, const KxQDoubleRect& rect,
-                                       QPainter* painter, int level)
+void KxQMapTileComposite::drawSubTiles(KxQMapView *view, const KxQDoubleRect &rect,
+                                       QPainter *painter, int level)
 {
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     if (tile->isVisible())
       tile->drawUncached(view, rect, painter, level);
 }
@@ -120,7 +120,7 @@ KxQMapTileSketch KxQMapTileComposite::sketch()
   s.extent = size();
   s.box = myBoundingRect.toRect();
   s.subTiles.reserve(mySubTiles.size());
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     s.subTiles.append(tile->sketch());
   return s;
 }
@@ -141,7 +141,7 @@ void KxQMapTileComposite::calcBoundingRect()
   }
   KxQDoubleRect bounds;
   bool first = true;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
   {
     tile->calcBoundingRect();
     bounds = first ? tile->boundingRect() : bounds.united(tile->boundingRect());
@@ -153,7 +153,7 @@ void KxQMapTileComposite::calcBoundingRect()
 void KxQMapTileComposite::setVisible(bool isVisible)
 {
   KxQMapTile::setVisible(isVisible);
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     tile->setVisible(isVisible);
 }
 
@@ -166,15 +166,15 @@ QPolygon KxQMapTileComposite::erasedPoints()
 {
   QPolygon erased;
   if (myHasErasedPoints)
-    for (KxQMapTile* tile : qAsConst(mySubTiles))
+    for (KxQMapTile *tile : qAsConst(mySubTiles))
       erased += tile->erasedPoints();
   return erased;
 }
 
-QPolygon KxQMapTileComposite::pointsInRect(const KxQDoubleRect& rect, bool visibleOnly)
+QPolygon KxQMapTileComposite::pointsInRect(const KxQDoubleRect &rect, bool visibleOnly)
 {
   QPolygon found;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
   {
     const KxQDoubleRect b = tile->boundingRect();
     if (rect.contains(b.minX, b.minY) && rect.contains(b.maxX, b.maxY))
@@ -189,23 +189,23 @@ QPolygon KxQMapTileComposite::pointsInRect(const KxQDoubleRect& rect, bool visib
   return found;
 }
 
-QPolygon KxQMapTileComposite::pointsOf(KxQMapTile* tile, const QPolygon& points)
+QPolygon KxQMapTileComposite::pointsOf(KxQMapTile *tile, const QPolygon &points)
 {
   // Each sub-tile is handed only the points in its bounds, so that a deep
   // composite does not search every point in every leaf.
   const KxQDoubleRect bounds = tile->boundingRect();
   QPolygon inside;
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     if (bounds.contains(p))
       inside.append(p);
   return inside;
 }
 
-int KxQMapTileComposite::hidePoints(const QPolygon& points)
+int KxQMapTileComposite::hidePoints(const QPolygon &points)
 {
   ++myRevision;
   int count = 0;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
   {
     const QPolygon inside = pointsOf(tile, points);
     if (!inside.isEmpty())
@@ -219,7 +219,7 @@ int KxQMapTileComposite::hidePoints(const QPolygon& points)
 void KxQMapTileComposite::hideAllPoints()
 {
   ++myRevision;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     tile->hideAllPoints();
   myHasErasedPoints = true;
 }
@@ -227,15 +227,15 @@ void KxQMapTileComposite::hideAllPoints()
 void KxQMapTileComposite::clearHiddenPoints()
 {
   ++myRevision;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     tile->clearHiddenPoints();
 }
 
-int KxQMapTileComposite::restorePoints(const QPolygon& points)
+int KxQMapTileComposite::restorePoints(const QPolygon &points)
 {
   ++myRevision;
   int count = 0;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
   {
     const QPolygon inside = pointsOf(tile, points);
     if (!inside.isEmpty())
@@ -247,7 +247,7 @@ int KxQMapTileComposite::restorePoints(const QPolygon& points)
 void KxQMapTileComposite::restoreAllPoints()
 {
   ++myRevision;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     tile->restoreAllPoints();
   myHasErasedPoints = false;
 }
@@ -255,20 +255,20 @@ void KxQMapTileComposite::restoreAllPoints()
 int KxQMapTileComposite::clear()
 {
   ++myRevision;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
     tile->clear();
   myIsCleared = true;
   myBoundingRect = myCellRect;
   return 0;
 }
 
-bool KxQMapTileComposite::nearestPoint(QPoint* point, double* distance, const QPointF& position,
+bool KxQMapTileComposite::nearestPoint(QPoint *point, double *distance, const QPointF &position,
                                        bool includeErased, bool manhattan)
 {
   bool found = false;
   double best = 0;
   QPoint bestPoint;
-  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  for (KxQMapTile *tile : qAsConst(mySubTiles))
   {
     QPoint p;
     double d = 0;

@@ -10,9 +10,9 @@
 
 #include <mutex>
 
-KxQMapTileCreatorHelper::KxQMapTileCreatorHelper(KxQMap* map)
-  : QObject(nullptr), myIsQuit(false), myIsRunning(false), myMap(map), myIsListsTaken(false),
-    myCreateType(KxQMap::CREATE_ALL)
+KxQMapTileCreatorHelper::KxQMapTileCreatorHelper(KxQMap *map)
+    : QObject(nullptr), myIsQuit(false), myIsRunning(false), myMap(map), myIsListsTaken(false),
+      myCreateType(KxQMap::CREATE_ALL)
 {
 }
 
@@ -21,7 +21,7 @@ KxQMapTileCreatorHelper::~KxQMapTileCreatorHelper()
   if (!myIsListsTaken)
     qDebug("KxQMapTileCreatorHelper::dtor() tile list was not copied");
   // The scene copies the lists it takes; the tiles are then its own.
-  for (QList<KxQMapTile*>* list : qAsConst(myTileLists))
+  for (QList<KxQMapTile *> *list : qAsConst(myTileLists))
   {
     if (!myIsListsTaken)
       qDeleteAll(*list);
@@ -35,7 +35,7 @@ void KxQMapTileCreatorHelper::handleQuit()
   myIsQuit = true;
 }
 
-KxQMapTileCreatorHelper::TileListMap* KxQMapTileCreatorHelper::takeTileLists()
+KxQMapTileCreatorHelper::TileListMap *KxQMapTileCreatorHelper::takeTileLists()
 {
   myIsListsTaken = true;
   return &myTileLists;
@@ -70,10 +70,10 @@ void KxQMapTileCreatorHelper::runOnce()
     qDebug("KxQMapTileCreatorHelper should only be run once per map; exiting");
     return;
   }
-  KxQMapData* data = myMap ? myMap->mapData() : nullptr;
+  KxQMapData *data = myMap ? myMap->mapData() : nullptr;
   if (data != nullptr)
-    for (const QString& scanType : data->scanTypeList())
-      myTileLists.insert(scanType, new QList<KxQMapTile*>());
+    for (const QString &scanType : data->scanTypeList())
+      myTileLists.insert(scanType, new QList<KxQMapTile *>());
   if (!myMap)
   {
     qDebug("KxQMapTileCreatorHelper::run() map null");
@@ -89,7 +89,8 @@ void KxQMapTileCreatorHelper::runOnce()
   }
   if (!ok)
   {
-    qDebug() << "KxQMapTileCreatorHelper::run()" << "map tiles not created";
+    qDebug() << "KxQMapTileCreatorHelper::run()"
+             << "map tiles not created";
     if (myIsQuit)
       myIsListsTaken = true;
     return;

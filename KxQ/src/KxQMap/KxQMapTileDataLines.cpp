@@ -2,16 +2,15 @@
 
 #include <QPainter>
 
-KxQMapTileDataLines::KxQMapTileDataLines(const KxQDoubleRect& cellRect, int resolution,
-                                         int layerId, const QString& name)
-  : KxQMapTile(cellRect, resolution, layerId, name)
+KxQMapTileDataLines::KxQMapTileDataLines(const KxQDoubleRect &cellRect, int resolution, int layerId,
+                                         const QString &name)
+    : KxQMapTile(cellRect, resolution, layerId, name)
 {
 }
 
 KxQMapTileDataLines::~KxQMapTileDataLines() = default;
 
-void KxQMapTileDataLines::drawUncached(KxQMapView*, const KxQDoubleRect&, QPainter* painter,
-                                       int)
+void KxQMapTileDataLines::drawUncached(KxQMapView *, const KxQDoubleRect &, QPainter *painter, int)
 {
   if (myIsCleared || myPoints.size() < 2)
     return;
@@ -25,7 +24,7 @@ KxQMapTileSketch KxQMapTileDataLines::sketch()
   return s;
 }
 
-void KxQMapTileDataLines::setLines(const QPolygon& ends)
+void KxQMapTileDataLines::setLines(const QPolygon &ends)
 {
   myIsCleared = false;
   myPoints = ends;

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-KxQMapUserPrefs::KxQMapUserPrefs(const QString& group, bool readState, QObject* parent)
-  : KxQUserPrefs(parent), myGroup(group.isEmpty() ? QStringLiteral("/MapPrefs") : group),
-    myBackgroundColor(Qt::white), myGridColor(Qt::gray)
+KxQMapUserPrefs::KxQMapUserPrefs(const QString &group, bool readState, QObject *parent)
+    : KxQUserPrefs(parent), myGroup(group.isEmpty() ? QStringLiteral("/MapPrefs") : group),
+      myBackgroundColor(Qt::white), myGridColor(Qt::gray)
 {
   if (readState)
   {
@@ -16,9 +16,9 @@ KxQMapUserPrefs::KxQMapUserPrefs(const QString& group, bool readState, QObject* 
 
 KxQMapUserPrefs::~KxQMapUserPrefs() = default;
 
-bool KxQMapUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQMapUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const KxQMapUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const KxQMapUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myGroup = prefs->myGroup;
@@ -27,14 +27,14 @@ bool KxQMapUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQMapUserPrefs::clone()
+KxQUserPrefs *KxQMapUserPrefs::clone()
 {
-  auto* copy = new KxQMapUserPrefs(myGroup, false);
+  auto *copy = new KxQMapUserPrefs(myGroup, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQMapUserPrefs::createDefault()
+KxQUserPrefs *KxQMapUserPrefs::createDefault()
 {
   return new KxQMapUserPrefs(myGroup, false);
 }
@@ -44,13 +44,9 @@ QString KxQMapUserPrefs::settingsGroup()
   return myGroup;
 }
 
-void KxQMapUserPrefs::doSaveState(QSettings*)
-{
-}
+void KxQMapUserPrefs::doSaveState(QSettings *) {}
 
-void KxQMapUserPrefs::doReadState(QSettings*)
-{
-}
+void KxQMapUserPrefs::doReadState(QSettings *) {}
 
 QColor KxQMapUserPrefs::backgroundColor()
 {

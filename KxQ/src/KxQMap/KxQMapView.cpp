@@ -22,7 +22,7 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapView";
+const char *const UNIT = "KxQMap/KxQMapView";
 const double EPSILON = 1e-8;
 
 /// Settings a view may be told before it has prefs.
@@ -35,47 +35,45 @@ enum Told
   TOLD_MAX_ZOOM = 16
 };
 
-double widthOf(const KxQDoubleRect& r)
+double widthOf(const KxQDoubleRect &r)
 {
   return r.maxX - r.minX + 1;
 }
 
-double heightOf(const KxQDoubleRect& r)
+double heightOf(const KxQDoubleRect &r)
 {
   return r.maxY - r.minY + 1;
 }
 
-bool isZero(const KxQDoubleRect& r)
+bool isZero(const KxQDoubleRect &r)
 {
   return r.minX == 0 && r.minY == 0 && r.maxX == 0 && r.maxY == 0;
 }
 
 /// The followed item's pose when its subject is initialised pose data.
-KxQPoseData* livePose(KxQMapCoordItem* item)
+KxQPoseData *livePose(KxQMapCoordItem *item)
 {
   if (item == nullptr)
     return nullptr;
-  auto* pose = qobject_cast<KxQPoseData*>(item->subject());
+  auto *pose = qobject_cast<KxQPoseData *>(item->subject());
   return pose != nullptr && pose->isInitialized() ? pose : nullptr;
 }
 } // namespace
 
-
-KxQMapView::KxQMapView(KxQMap* map, bool isDoubleBuffered, int viewType)
-  : KxQMapView(map, nullptr, isDoubleBuffered, viewType)
+KxQMapView::KxQMapView(KxQMap *map, bool isDoubleBuffered, int viewType)
+    : KxQMapView(map, nullptr, isDoubleBuffered, viewType)
 {
 }
 
-KxQMapView::KxQMapView(KxQMap* map, KxQMapViewUserPrefs* prefs, bool isDoubleBuffered,
-                       int viewType)
-  : myMap(map), myRobotId(0), myMinZoom(0.0001), myMaxZoom(10.0), myHasExtraTransform(false),
-    myIsDoubleBuffered(isDoubleBuffered), myCurrentBuffer(0), myIsBufferValid(false),
-    myIsViewChanged(false), myLastHoverPoint(-1, -1), myIsDirectional(false),
-    myUserPrefs(prefs), myIsPrefsOwned(false), myIsShowAllItemTypes(false), myGridSize(1000),
-    myIsDirty(true), myIsShowFocusFrame(true), myIsShowBorder(false), myBorderColor(Qt::lightGray),
-    myUserRotation(0), myDirectionalRotation(0), myRotation(0), myRepaintTimes(200),
-    myIsFullRepaintOnly(false), myIsTimingRepaints(false), myViewType(viewType),
-    myRenderHint(0), myScroll(new ScrollRecord)
+KxQMapView::KxQMapView(KxQMap *map, KxQMapViewUserPrefs *prefs, bool isDoubleBuffered, int viewType)
+    : myMap(map), myRobotId(0), myMinZoom(0.0001), myMaxZoom(10.0), myHasExtraTransform(false),
+      myIsDoubleBuffered(isDoubleBuffered), myCurrentBuffer(0), myIsBufferValid(false),
+      myIsViewChanged(false), myLastHoverPoint(-1, -1), myIsDirectional(false), myUserPrefs(prefs),
+      myIsPrefsOwned(false), myIsShowAllItemTypes(false), myGridSize(1000), myIsDirty(true),
+      myIsShowFocusFrame(true), myIsShowBorder(false), myBorderColor(Qt::lightGray),
+      myUserRotation(0), myDirectionalRotation(0), myRotation(0), myRepaintTimes(200),
+      myIsFullRepaintOnly(false), myIsTimingRepaints(false), myViewType(viewType), myRenderHint(0),
+      myScroll(new ScrollRecord)
 {
   resetLineTypes();
   updateView(zoom());
@@ -89,21 +87,23 @@ KxQMapView::~KxQMapView()
     delete myUserPrefs;
 }
 
-KxQMapTileCache* KxQMapView::tileCache()
+KxQMapTileCache *KxQMapView::tileCache()
 {
   if (myTileCache == nullptr)
   {
     myTileCache = new KxQMapTileCache();
     // Tiles a pass left to their pictures: the whole background again.
-    QObject::connect(myTileCache, &KxQMapTileCache::picturesArrived, myTileCache, [this] {
-      setDirty(true);
-      update();
-    });
+    QObject::connect(myTileCache, &KxQMapTileCache::picturesArrived, myTileCache,
+                     [this]
+                     {
+                       setDirty(true);
+                       update();
+                     });
   }
   return myTileCache;
 }
 
-KxQMapTileCache* KxQMapView::activeTileCache() const
+KxQMapTileCache *KxQMapView::activeTileCache() const
 {
   return myTileCache != nullptr && myTileCache->isActive() ? myTileCache : nullptr;
 }
@@ -124,7 +124,7 @@ void KxQMapView::setRobotId(int robotId)
   myRobotId = robotId;
 }
 
-KxQDoubleRect KxQMapView::mapRectThrough(const QTransform& matrix, const KxQDoubleRect& rect)
+KxQDoubleRect KxQMapView::mapRectThrough(const QTransform &matrix, const KxQDoubleRect &rect)
 {
   return KxQWMatrix(matrix).mapRect(rect);
 }
@@ -135,7 +135,7 @@ bool KxQMapView::isLayerVisible(int layerId)
 {
   if (myViewType == 0 && KxQMap::isDataLineTileLayer(layerId))
   {
-    KxQMapData* data = mapData();
+    KxQMapData *data = mapData();
     if (data != nullptr && !data->isDataLinesReadOnly())
       return false;
   }
@@ -144,7 +144,7 @@ bool KxQMapView::isLayerVisible(int layerId)
   auto it = myLayerVisible.constFind(layerId);
   if (it != myLayerVisible.constEnd())
     return it.value();
-  KxQMapViewUserPrefs* prefs = userPrefs(true);
+  KxQMapViewUserPrefs *prefs = userPrefs(true);
   const bool visible = prefs != nullptr ? prefs->isShowMapLayer(layerId) : true;
   myLayerVisible[layerId] = visible;
   return visible;
@@ -179,22 +179,22 @@ void KxQMapView::setLayerPickable(int layerId, bool isPickable)
 
 // ---------------------------------------------------------------- state
 
-KxQMap* KxQMapView::map()
+KxQMap *KxQMapView::map()
 {
   return myMap;
 }
 
-KxQMapData* KxQMapView::mapData()
+KxQMapData *KxQMapView::mapData()
 {
   return myMap ? myMap->mapData() : nullptr;
 }
 
-KxQMapViewUserPrefs* KxQMapView::userPrefs(bool isReadSettings)
+KxQMapViewUserPrefs *KxQMapView::userPrefs(bool isReadSettings)
 {
   if (myUserPrefs == nullptr)
   {
-    QWidget* parent = toQWidget();
-    auto* prefs = new KxQMapViewUserPrefs(QString(), isReadSettings, parent);
+    QWidget *parent = toQWidget();
+    auto *prefs = new KxQMapViewUserPrefs(QString(), isReadSettings, parent);
     // Made on demand, the prefs must not undo what the view was told before
     // (a rotation, say): they take it over, and the rest comes from them.
     if ((myToldBeforePrefs & TOLD_DIRECTIONAL) != 0)
@@ -221,7 +221,7 @@ void KxQMapView::noteTold(int setting)
     myToldBeforePrefs |= setting;
 }
 
-KxQMapCoordItem* KxQMapView::trackingRobot()
+KxQMapCoordItem *KxQMapView::trackingRobot()
 {
   return myTrackingRobotPtr.data();
 }
@@ -255,7 +255,7 @@ double KxQMapView::userRotation()
   return myUserRotation;
 }
 
-void KxQMapView::setTrackingRobot(KxQMapCoordItem* item, double minPixelSize)
+void KxQMapView::setTrackingRobot(KxQMapCoordItem *item, double minPixelSize)
 {
   if (item == myTrackingRobotPtr.data())
     return;
@@ -263,7 +263,7 @@ void KxQMapView::setTrackingRobot(KxQMapCoordItem* item, double minPixelSize)
   centerOnItem(item, minPixelSize);
 }
 
-void KxQMapView::centerOnItem(KxQMapCoordItem* item, double minPixelSize)
+void KxQMapView::centerOnItem(KxQMapCoordItem *item, double minPixelSize)
 {
   const double oldZoom = zoom();
   if (item != nullptr)
@@ -273,7 +273,7 @@ void KxQMapView::centerOnItem(KxQMapCoordItem* item, double minPixelSize)
     {
       double width = 500;
       double length = 500;
-      if (auto* robot = qobject_cast<KxQRobotData*>(item->subject()))
+      if (auto *robot = qobject_cast<KxQRobotData *>(item->subject()))
       {
         width = robot->robotWidth();
         length = robot->robotLength();
@@ -282,7 +282,7 @@ void KxQMapView::centerOnItem(KxQMapCoordItem* item, double minPixelSize)
       if (c > 0 && minPixelSize > c)
         factor = minPixelSize / c;
     }
-    if (KxQPoseData* pose = qobject_cast<KxQPoseData*>(item->subject()))
+    if (KxQPoseData *pose = qobject_cast<KxQPoseData *>(item->subject()))
       setCenter(QPointF(pose->x(), pose->y()));
     else
     {
@@ -311,12 +311,12 @@ KxQDoubleRect KxQMapView::visibleMapRect()
   return myVisibleMapRect;
 }
 
-const KxQDoubleRect& KxQMapView::screenRect()
+const KxQDoubleRect &KxQMapView::screenRect()
 {
   return myScreenRect;
 }
 
-const KxQWMatrix& KxQMapView::screenToMapMatrix()
+const KxQWMatrix &KxQMapView::screenToMapMatrix()
 {
   return myPixelToMap;
 }
@@ -361,31 +361,31 @@ double KxQMapView::scaleByZoom(double mm)
   return mm * zoom();
 }
 
-KxQDoubleRect KxQMapView::screenRectToMap(const KxQDoubleRect& rect)
+KxQDoubleRect KxQMapView::screenRectToMap(const KxQDoubleRect &rect)
 {
   KxQDoubleRect r = mapRectThrough(myPixelToMap, rect);
   return myHasExtraTransform ? mapRectThrough(myExtraInverse, r) : r;
 }
 
-QPointF KxQMapView::screenPointToMap(const QPointF& point)
+QPointF KxQMapView::screenPointToMap(const QPointF &point)
 {
   const QPointF p = myPixelToMap.map(point);
   return myHasExtraTransform ? myExtraInverse.map(p) : p;
 }
 
-KxQDoubleRect KxQMapView::mapRectToScreen(const KxQDoubleRect& rect)
+KxQDoubleRect KxQMapView::mapRectToScreen(const KxQDoubleRect &rect)
 {
   const KxQDoubleRect r = myHasExtraTransform ? mapRectThrough(myExtraTransform, rect) : rect;
   return mapRectThrough(myMapToPixel, r);
 }
 
-QPointF KxQMapView::mapPointToScreen(const QPointF& point)
+QPointF KxQMapView::mapPointToScreen(const QPointF &point)
 {
   const QPointF p = myHasExtraTransform ? myExtraTransform.map(point) : point;
   return myMapToPixel.map(p);
 }
 
-void KxQMapView::setExtraTransform(const KxQWMatrix& matrix)
+void KxQMapView::setExtraTransform(const KxQWMatrix &matrix)
 {
   myExtraTransform = matrix;
   myExtraInverse = KxQWMatrix(matrix.inverted());
@@ -399,7 +399,7 @@ void KxQMapView::clearExtraTransform()
   myHasExtraTransform = false;
 }
 
-const KxQWMatrix& KxQMapView::extraTransform()
+const KxQWMatrix &KxQMapView::extraTransform()
 {
   return myExtraTransform;
 }
@@ -409,7 +409,7 @@ bool KxQMapView::hasExtraTransform()
   return myHasExtraTransform;
 }
 
-void KxQMapView::updateScreenRect(const QSize& size)
+void KxQMapView::updateScreenRect(const QSize &size)
 {
   myBuffers[myCurrentBuffer] = QPixmap(size);
   if (size.width() > 0 && size.height() > 0 && myIsDoubleBuffered)
@@ -424,7 +424,7 @@ void KxQMapView::updateScreenRect(const QSize& size)
 
 void KxQMapView::updateView(double previousZoom)
 {
-  ScrollRecord& s = *myScroll;
+  ScrollRecord &s = *myScroll;
   s.previousVisible = myVisibleMapRect;
   s.previousMapToPixel = myMapToPixel;
   s.previousExtra = myExtraTransform;
@@ -434,11 +434,11 @@ void KxQMapView::updateView(double previousZoom)
   updateRotation();
   if (myRotation != 0)
   {
-    QTransform rot(myZoomMatrix.m11(), myZoomMatrix.m12(), myZoomMatrix.m21(),
-                   myZoomMatrix.m22(), 0, 0);
+    QTransform rot(myZoomMatrix.m11(), myZoomMatrix.m12(), myZoomMatrix.m21(), myZoomMatrix.m22(),
+                   0, 0);
     rot.rotate(myRotation);
-    myRotationMatrix =
-      QTransform(rot.m11(), rot.m12(), rot.m21(), rot.m22(), myZoomMatrix.dx(), myZoomMatrix.dy());
+    myRotationMatrix = QTransform(rot.m11(), rot.m12(), rot.m21(), rot.m22(), myZoomMatrix.dx(),
+                                  myZoomMatrix.dy());
     myPixelToMap = myScreenMatrix * myRotationMatrix;
   }
   else
@@ -449,8 +449,8 @@ void KxQMapView::updateView(double previousZoom)
   bool isFull = true;
   if (std::fabs(previousZoom - zoom()) < EPSILON && !myIsDirectional)
   {
-    const KxQDoubleRect& v = myVisibleMapRect;
-    const KxQDoubleRect& p = s.previousVisible;
+    const KxQDoubleRect &v = myVisibleMapRect;
+    const KxQDoubleRect &p = s.previousVisible;
     KxQDoubleRect in;
     if (!myIsDirty && !s.isScrollPending && std::fabs(widthOf(p) - widthOf(v)) < EPSILON &&
         std::fabs(heightOf(p) - heightOf(v)) < EPSILON)
@@ -467,7 +467,8 @@ void KxQMapView::updateView(double previousZoom)
       static const int largeY[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
       static const int smallX[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
       static const int largeX[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-      auto apply = [&](const int table[4][2]) {
+      auto apply = [&](const int table[4][2])
+      {
         if (q < 0)
           return;
         if (table[q][0] != 0)
@@ -500,7 +501,7 @@ void KxQMapView::updateView(double previousZoom)
         s.isScrollPending = true;
         s.reusedPixels = b;
         const KxQDoubleRect m =
-          mapRectThrough(s.previousExtraInverse, mapRectThrough(s.previousPixelToMap, b));
+            mapRectThrough(s.previousExtraInverse, mapRectThrough(s.previousPixelToMap, b));
         s.reusedArea = m;
         auto xStrip = [&](double a, double c) { return KxQDoubleRect(a, v.minY, c, v.maxY); };
         auto yStrip = [&](double a, double c) { return KxQDoubleRect(v.minX, a, v.maxX, c); };
@@ -543,9 +544,9 @@ void KxQMapView::updateView(double previousZoom)
 
 QPoint KxQMapView::takeScrollShift()
 {
-  ScrollRecord& s = *myScroll;
-  const KxQDoubleRect& m = s.reusedArea;
-  const KxQDoubleRect& v = myVisibleMapRect;
+  ScrollRecord &s = *myScroll;
+  const KxQDoubleRect &m = s.reusedArea;
+  const KxQDoubleRect &v = myVisibleMapRect;
   const int q = ((int(myRotation) / 90) % 4 + 4) % 4;
   double l = 0;
   double h = 0;
@@ -593,7 +594,7 @@ QPointF KxQMapView::scrollRemainder() const
   return QPointF(myScroll->remainderX, myScroll->remainderY);
 }
 
-bool KxQMapView::setZoomAndCenter(const QPointF& center, double newZoom)
+bool KxQMapView::setZoomAndCenter(const QPointF &center, double newZoom)
 {
   if (!KXQ_ASSERT_TEXT(newZoom > 0, "newZoom > 0", UNIT))
     return false;
@@ -607,9 +608,9 @@ bool KxQMapView::setZoomAndCenter(const QPointF& center, double newZoom)
 
 void KxQMapView::updateRotation()
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   const double mapRotation = data != nullptr ? data->defaultRotation() : 0;
-  KxQPoseData* robot = myIsDirectional ? livePose(myTrackingRobotPtr.data()) : nullptr;
+  KxQPoseData *robot = myIsDirectional ? livePose(myTrackingRobotPtr.data()) : nullptr;
   if (myUserRotation == 0 && mapRotation == 0 && robot == nullptr)
   {
     myRotation = 0;
@@ -624,7 +625,7 @@ void KxQMapView::updateRotation()
   myRotation = rotation;
 }
 
-void KxQMapView::zoomAtPoint(const QPointF& p, double factor)
+void KxQMapView::zoomAtPoint(const QPointF &p, double factor)
 {
   if (!KXQ_ASSERT_TEXT(factor > 0, "scale > 0", UNIT))
     return;
@@ -645,12 +646,12 @@ void KxQMapView::pan(int direction, double fraction)
   setCenter(center() + QPointF(dx[d] * w, dy[d] * h));
 }
 
-void KxQMapView::setCenter(const QPointF& point)
+void KxQMapView::setCenter(const QPointF &point)
 {
   setZoomAndCenter(point, zoom());
 }
 
-void KxQMapView::moveAround(const KxQDoubleRect& rect, double ratio)
+void KxQMapView::moveAround(const KxQDoubleRect &rect, double ratio)
 {
   if (!KXQ_ASSERT_TEXT(ratio > 0, "ratio > 0", UNIT))
     return;
@@ -682,7 +683,7 @@ void KxQMapView::setLineTypeShown(int type, bool isShown)
   myIsDirty = true;
 }
 
-void KxQMapView::setLineTypeColor(int type, const QColor& color)
+void KxQMapView::setLineTypeColor(int type, const QColor &color)
 {
   if (!KXQ_ASSERT_TEXT(type >= 0 && type < LINE_TYPE_COUNT,
                        "(type >=0) && (type < LINE_TYPE_COUNT)", UNIT))
@@ -715,10 +716,11 @@ int KxQMapView::gridSize()
   return myGridSize;
 }
 
-void KxQMapView::drawBackgroundLines(QPainter* painter)
+void KxQMapView::drawBackgroundLines(QPainter *painter)
 {
-  const KxQDoubleRect& v = myVisibleMapRect;
-  auto pen = [](const QColor& color) {
+  const KxQDoubleRect &v = myVisibleMapRect;
+  auto pen = [](const QColor &color)
+  {
     QPen p(color, 0);
     p.setCosmetic(true);
     return p;
@@ -751,11 +753,11 @@ void KxQMapView::drawBackgroundLines(QPainter* painter)
   }
 }
 
-void KxQMapView::drawOriginAxes(QPainter* painter)
+void KxQMapView::drawOriginAxes(QPainter *painter)
 {
   if (!myLineTypeShown[4] && !myLineTypeShown[0])
     return;
-  const KxQDoubleRect& v = myVisibleMapRect;
+  const KxQDoubleRect &v = myVisibleMapRect;
   QPen pen(myLineTypeColor[0], 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
   pen.setCosmetic(true);
   painter->setPen(pen);
@@ -777,7 +779,8 @@ void KxQMapView::drawOriginAxes(QPainter* painter)
   font.setPointSize(8);
   painter->setFont(font);
   const QFontMetrics metrics(font);
-  auto label = [&](const QPolygonF& arrow, const QString& text) {
+  auto label = [&](const QPolygonF &arrow, const QString &text)
+  {
     const QRectF box = world.map(arrow).boundingRect();
     const int left = int(box.left());
     const int top = int(box.top());
@@ -794,23 +797,23 @@ void KxQMapView::drawOriginAxes(QPainter* painter)
 
 // ---------------------------------------------------------------- items
 
-KxQMapItem* KxQMapView::findItemAt(const QPoint& pixel, int tolerancePixels,
-                                   bool requireEditable, KxQMapItem* after)
+KxQMapItem *KxQMapView::findItemAt(const QPoint &pixel, int tolerancePixels, bool requireEditable,
+                                   KxQMapItem *after)
 {
   myLastHoverPoint = pixel;
   if (myMap == nullptr)
     return nullptr;
-  const KxQDoubleRect box = KxQDoubleRect::fromCorners(
-    pixel.x() - tolerancePixels, pixel.y() - tolerancePixels, pixel.x() + tolerancePixels,
-    pixel.y() + tolerancePixels);
-  KxQMapItem* found =
-    myMap->findItem(this, screenRectToMap(box), requireEditable, false, after, false);
-  if (found != static_cast<KxQMapItem*>(myHoverItemPtr.data()))
-    myHoverItemPtr = qobject_cast<KxQMapCoordItem*>(found);
+  const KxQDoubleRect box =
+      KxQDoubleRect::fromCorners(pixel.x() - tolerancePixels, pixel.y() - tolerancePixels,
+                                 pixel.x() + tolerancePixels, pixel.y() + tolerancePixels);
+  KxQMapItem *found =
+      myMap->findItem(this, screenRectToMap(box), requireEditable, false, after, false);
+  if (found != static_cast<KxQMapItem *>(myHoverItemPtr.data()))
+    myHoverItemPtr = qobject_cast<KxQMapCoordItem *>(found);
   return found;
 }
 
-KxQMapCoordItem* KxQMapView::hoverItem() const
+KxQMapCoordItem *KxQMapView::hoverItem() const
 {
   return myHoverItemPtr.data();
 }
@@ -820,16 +823,16 @@ void KxQMapView::clearHover()
   myHoverItemPtr.clear();
 }
 
-KxQMapItem* KxQMapView::focusItem()
+KxQMapItem *KxQMapView::focusItem()
 {
   return myFocusItemPtr.data();
 }
 
-void KxQMapView::setFocusItem(KxQMapItem* item)
+void KxQMapView::setFocusItem(KxQMapItem *item)
 {
   if (item == myFocusItemPtr.data())
     return;
-  if (KxQMapItem* old = myFocusItemPtr.data())
+  if (KxQMapItem *old = myFocusItemPtr.data())
   {
     old->setHighlighted(false, true);
     old->scheduleRedraw();
@@ -842,7 +845,7 @@ void KxQMapView::setFocusItem(KxQMapItem* item)
   }
 }
 
-void KxQMapView::setShowItemType(const QString& type, bool isShown)
+void KxQMapView::setShowItemType(const QString &type, bool isShown)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(type), "!KxQ::isStringEmpty(type)", UNIT))
     return;
@@ -857,7 +860,7 @@ void KxQMapView::setShowAllItemTypes(bool isShown)
   myIsShowAllItemTypes = isShown;
 }
 
-bool KxQMapView::isShowItemType(const QString& type)
+bool KxQMapView::isShowItemType(const QString &type)
 {
   if (type.isEmpty() || myIsShowAllItemTypes)
     return true;
@@ -885,7 +888,7 @@ bool KxQMapView::isShowBorder()
   return myIsShowBorder;
 }
 
-void KxQMapView::setBorderColor(const QColor& color)
+void KxQMapView::setBorderColor(const QColor &color)
 {
   if (color == myBorderColor)
     return;
@@ -907,7 +910,7 @@ void KxQMapView::applyUserPrefs()
 {
   if (!KXQ_ASSERT_TEXT(myUserPrefs != nullptr, "myUserPrefs != NULL", UNIT))
     return;
-  KxQMapViewUserPrefs* prefs = myUserPrefs;
+  KxQMapViewUserPrefs *prefs = myUserPrefs;
   bool changed = false;
   if (prefs->isDirectional() != myIsDirectional)
   {

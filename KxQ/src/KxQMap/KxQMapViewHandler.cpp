@@ -8,10 +8,10 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapViewHandler";
+const char *const UNIT = "KxQMap/KxQMapViewHandler";
 } // namespace
 
-KxQMapViewHandler::KxQMapViewHandler(QObject* parent, const char* name) : QObject(parent)
+KxQMapViewHandler::KxQMapViewHandler(QObject *parent, const char *name) : QObject(parent)
 {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
@@ -21,14 +21,14 @@ KxQMapViewHandler::~KxQMapViewHandler() = default;
 
 // ---------------------------------------------------------------- keys
 
-KxQMapViewKeyHandler::KxQMapViewKeyHandler(QObject* parent, const char* name)
-  : KxQMapViewHandler(parent, name)
+KxQMapViewKeyHandler::KxQMapViewKeyHandler(QObject *parent, const char *name)
+    : KxQMapViewHandler(parent, name)
 {
 }
 
 KxQMapViewKeyHandler::~KxQMapViewKeyHandler() = default;
 
-void KxQMapViewKeyHandler::setConnectedToView(KxQMapView* view, bool isConnected)
+void KxQMapViewKeyHandler::setConnectedToView(KxQMapView *view, bool isConnected)
 {
   if (isConnected)
     connectToView(view);
@@ -36,42 +36,38 @@ void KxQMapViewKeyHandler::setConnectedToView(KxQMapView* view, bool isConnected
     disconnectFromView(view);
 }
 
-void KxQMapViewKeyHandler::connectToView(KxQMapView* view)
+void KxQMapViewKeyHandler::connectToView(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
     return;
-  QObject* object = view->toQObject();
+  QObject *object = view->toQObject();
   connect(object, SIGNAL(keyPressed(QString, int, int)), this,
           SLOT(handleKeyPressed(QString, int, int)));
   connect(object, SIGNAL(keyReleased(QString, int, int)), this,
           SLOT(handleKeyReleased(QString, int, int)));
 }
 
-void KxQMapViewKeyHandler::disconnectFromView(KxQMapView* view)
+void KxQMapViewKeyHandler::disconnectFromView(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
     return;
   disconnect(view->toQObject(), nullptr, this, nullptr);
 }
 
-void KxQMapViewKeyHandler::handleKeyPressed(const QString&, int, int)
-{
-}
+void KxQMapViewKeyHandler::handleKeyPressed(const QString &, int, int) {}
 
-void KxQMapViewKeyHandler::handleKeyReleased(const QString&, int, int)
-{
-}
+void KxQMapViewKeyHandler::handleKeyReleased(const QString &, int, int) {}
 
 // ---------------------------------------------------------------- mouse
 
-KxQMapViewMouseHandler::KxQMapViewMouseHandler(QObject* parent, const char* name)
-  : KxQMapViewHandler(parent, name)
+KxQMapViewMouseHandler::KxQMapViewMouseHandler(QObject *parent, const char *name)
+    : KxQMapViewHandler(parent, name)
 {
 }
 
 KxQMapViewMouseHandler::~KxQMapViewMouseHandler() = default;
 
-void KxQMapViewMouseHandler::setConnectedToView(KxQMapView* view, bool isConnected)
+void KxQMapViewMouseHandler::setConnectedToView(KxQMapView *view, bool isConnected)
 {
   if (isConnected)
     connectToView(view);
@@ -79,7 +75,7 @@ void KxQMapViewMouseHandler::setConnectedToView(KxQMapView* view, bool isConnect
     disconnectFromView(view);
 }
 
-void KxQMapViewMouseHandler::connectToView(KxQMapView* view)
+void KxQMapViewMouseHandler::connectToView(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->toQObject() != nullptr,
                        "mapView != NULL && mapView->toQObject() != NULL", UNIT))
@@ -87,7 +83,7 @@ void KxQMapViewMouseHandler::connectToView(KxQMapView* view)
   // Only this base's earlier connections: a derived handler's detaching
   // (which may clear its selection or mark) is not an attach.
   KxQMapViewMouseHandler::disconnectFromView(view);
-  QObject* object = view->toQObject();
+  QObject *object = view->toQObject();
   connect(object, SIGNAL(mousePressed(QPoint, int, int)), this,
           SLOT(handleMousePressed(QPoint, int, int)));
   connect(object, SIGNAL(mouseMoved(QPoint, int, int)), this,
@@ -102,7 +98,7 @@ void KxQMapViewMouseHandler::connectToView(KxQMapView* view)
   connect(object, SIGNAL(mouseEntered()), this, SLOT(handleMouseEntered()));
 }
 
-void KxQMapViewMouseHandler::disconnectFromView(KxQMapView* view)
+void KxQMapViewMouseHandler::disconnectFromView(KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->toQObject() != nullptr,
                        "mapView != NULL && mapView->toQObject() != NULL", UNIT))
@@ -110,30 +106,16 @@ void KxQMapViewMouseHandler::disconnectFromView(KxQMapView* view)
   disconnect(view->toQObject(), nullptr, this, nullptr);
 }
 
-void KxQMapViewMouseHandler::handleMousePressed(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseHandler::handleMousePressed(const QPoint &, int, int) {}
 
-void KxQMapViewMouseHandler::handleMouseReleased(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseHandler::handleMouseReleased(const QPoint &, int, int) {}
 
-void KxQMapViewMouseHandler::handleMouseMoved(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseHandler::handleMouseMoved(const QPoint &, int, int) {}
 
-void KxQMapViewMouseHandler::handleMouseClicked(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseHandler::handleMouseClicked(const QPoint &, int, int) {}
 
-void KxQMapViewMouseHandler::handleMouseDoubleClicked(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseHandler::handleMouseDoubleClicked(const QPoint &, int, int) {}
 
-void KxQMapViewMouseHandler::handleMouseLeft()
-{
-}
+void KxQMapViewMouseHandler::handleMouseLeft() {}
 
-void KxQMapViewMouseHandler::handleMouseEntered()
-{
-}
+void KxQMapViewMouseHandler::handleMouseEntered() {}

@@ -9,37 +9,37 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapViewMouseSetItemHandler";
+const char *const UNIT = "KxQMap/KxQMapViewMouseSetItemHandler";
 } // namespace
 
-KxQMapViewMouseSetItemHandler::KxQMapViewMouseSetItemHandler(KxQMapView* view, int button,
-                                                             int modifiers, QObject* parent,
-                                                             const char* name)
-  : KxQMapViewMouseHandler(parent, name),
-    myMapViewObjectPtr(view != nullptr ? view->toQObject() : nullptr), myButton(button),
-    myModifiers(modifiers), myIsPlacing(false), myHasLeft(false), myUpdater(nullptr)
+KxQMapViewMouseSetItemHandler::KxQMapViewMouseSetItemHandler(KxQMapView *view, int button,
+                                                             int modifiers, QObject *parent,
+                                                             const char *name)
+    : KxQMapViewMouseHandler(parent, name),
+      myMapViewObjectPtr(view != nullptr ? view->toQObject() : nullptr), myButton(button),
+      myModifiers(modifiers), myIsPlacing(false), myHasLeft(false), myUpdater(nullptr)
 {
 }
 
 KxQMapViewMouseSetItemHandler::~KxQMapViewMouseSetItemHandler() = default;
 
-KxQMapView* KxQMapViewMouseSetItemHandler::mapView()
+KxQMapView *KxQMapViewMouseSetItemHandler::mapView()
 {
-  return dynamic_cast<KxQMapView*>(myMapViewObjectPtr.data());
+  return dynamic_cast<KxQMapView *>(myMapViewObjectPtr.data());
 }
 
-KxQMapItem* KxQMapViewMouseSetItemHandler::markItem()
+KxQMapItem *KxQMapViewMouseSetItemHandler::markItem()
 {
-  return myUpdater != nullptr ? qobject_cast<KxQMapItem*>(myUpdater->item()) : nullptr;
+  return myUpdater != nullptr ? qobject_cast<KxQMapItem *>(myUpdater->item()) : nullptr;
 }
 
-QPointF KxQMapViewMouseSetItemHandler::pressPointToMap(const QPoint& pt)
+QPointF KxQMapViewMouseSetItemHandler::pressPointToMap(const QPoint &pt)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   return view != nullptr ? view->screenPointToMap(QPointF(pt)) : QPointF();
 }
 
-QPointF KxQMapViewMouseSetItemHandler::releasePointToMap(const QPoint& pt)
+QPointF KxQMapViewMouseSetItemHandler::releasePointToMap(const QPoint &pt)
 {
   return pressPointToMap(pt);
 }
@@ -49,44 +49,43 @@ bool KxQMapViewMouseSetItemHandler::acceptsButton(int state, int button)
   return button == myButton && state == myModifiers;
 }
 
-void KxQMapViewMouseSetItemHandler::setUpdater(KxQMapCoordItemUpdater* updater)
+void KxQMapViewMouseSetItemHandler::setUpdater(KxQMapCoordItemUpdater *updater)
 {
   myUpdater = updater;
 }
 
-bool KxQMapViewMouseSetItemHandler::cancelMark(KxQMapItem* item)
+bool KxQMapViewMouseSetItemHandler::cancelMark(KxQMapItem *item)
 {
   if (item != nullptr)
     item->setVisible(false);
   return true;
 }
 
-void KxQMapViewMouseSetItemHandler::setMarkState(KxQMapItem* item, int state)
+void KxQMapViewMouseSetItemHandler::setMarkState(KxQMapItem *item, int state)
 {
-  auto* mark = qobject_cast<KxQMapCoordItem*>(item);
-  auto* editor =
-    myUpdater != nullptr ? myUpdater->editorPrefs() : nullptr;
+  auto *mark = qobject_cast<KxQMapCoordItem *>(item);
+  auto *editor = myUpdater != nullptr ? myUpdater->editorPrefs() : nullptr;
   if (mark == nullptr || mark->prefs() == nullptr || editor == nullptr)
     return;
   if (mark->prefs() == editor)
     editor->setCurrentState(state);
-  else if (KxQMapItemUserPrefs* look = editor->itemPrefs(state))
+  else if (KxQMapItemUserPrefs *look = editor->itemPrefs(state))
     mark->prefs()->setPrefs(look);
 }
 
-void KxQMapViewMouseSetItemHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void KxQMapViewMouseSetItemHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   if (!acceptsButton(state, button))
     return;
   if (!KXQ_ASSERT_TEXT(myMapViewObjectPtr && myUpdater != nullptr,
                        "(myMapViewObjectPtr) && (myUpdater != NULL)", UNIT))
     return;
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(view->map() != nullptr, "mapView->map() != NULL", UNIT))
     return;
-  KxQMapItem* mark = markItem();
+  KxQMapItem *mark = markItem();
   if (!KXQ_ASSERT_TEXT(mark != nullptr, "mapItem != NULL", UNIT))
     return;
   if (button != myButton)
@@ -100,25 +99,21 @@ void KxQMapViewMouseSetItemHandler::handleMousePressed(const QPoint& pt, int sta
   mark->update();
 }
 
-void KxQMapViewMouseSetItemHandler::handleMouseReleased(const QPoint& pt, int state, int)
+void KxQMapViewMouseSetItemHandler::handleMouseReleased(const QPoint &pt, int state, int)
 {
   updateMark(pt, state, myButton, true);
 }
 
-void KxQMapViewMouseSetItemHandler::handleMouseMoved(const QPoint& pt, int state, int)
+void KxQMapViewMouseSetItemHandler::handleMouseMoved(const QPoint &pt, int state, int)
 {
   updateMark(pt, state, myButton, false);
 }
 
-void KxQMapViewMouseSetItemHandler::handleMouseClicked(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseSetItemHandler::handleMouseClicked(const QPoint &, int, int) {}
 
-void KxQMapViewMouseSetItemHandler::handleMouseDoubleClicked(const QPoint&, int, int)
-{
-}
+void KxQMapViewMouseSetItemHandler::handleMouseDoubleClicked(const QPoint &, int, int) {}
 
-void KxQMapViewMouseSetItemHandler::updateMark(const QPoint& pt, int, int, bool isRelease)
+void KxQMapViewMouseSetItemHandler::updateMark(const QPoint &pt, int, int, bool isRelease)
 {
   if (!myIsPlacing)
     return;
@@ -126,10 +121,10 @@ void KxQMapViewMouseSetItemHandler::updateMark(const QPoint& pt, int, int, bool 
     return;
   if (!KXQ_ASSERT_TEXT(myUpdater != nullptr, "myUpdater != NULL", UNIT))
     return;
-  KxQMapItem* mark = markItem();
+  KxQMapItem *mark = markItem();
   if (!KXQ_ASSERT_TEXT(mark != nullptr, "mapItemPtr", UNIT))
     return;
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (view == nullptr)
     return;
   bool result = false;
@@ -177,7 +172,7 @@ void KxQMapViewMouseSetItemHandler::handleMouseLeft()
 {
   if (!KXQ_ASSERT_TEXT(myUpdater != nullptr, "myUpdater != NULL", UNIT))
     return;
-  KxQMapItem* mark = markItem();
+  KxQMapItem *mark = markItem();
   if (!KXQ_ASSERT_TEXT(mark != nullptr, "mapItem != NULL", UNIT))
     return;
   if (!myIsPlacing)
@@ -189,7 +184,7 @@ void KxQMapViewMouseSetItemHandler::handleMouseLeft()
 
 void KxQMapViewMouseSetItemHandler::clearMapSelection(int button, bool isClearFocus)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "(mapView()) && (mapView()->map())", UNIT))
     return;

@@ -24,14 +24,14 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapViewNavigationHandlers";
+const char *const UNIT = "KxQMap/KxQMapViewNavigationHandlers";
 
 /// Whether src is view's object; logs why not.
-bool isSourceView(QObject* src, KxQMapView* view, const char* className)
+bool isSourceView(QObject *src, KxQMapView *view, const char *className)
 {
   if (view != nullptr && src == view->toQObject())
     return true;
-  if (dynamic_cast<KxQMapView*>(src) != nullptr)
+  if (dynamic_cast<KxQMapView *>(src) != nullptr)
     qDebug("%s view not set correctly", className);
   else
     qDebug("%s installed on non-view widget", className);
@@ -40,7 +40,7 @@ bool isSourceView(QObject* src, KxQMapView* view, const char* className)
 
 /// The point to zoom about: the cursor's map point, or the centre while a
 /// robot is followed.
-QPointF zoomPoint(KxQMapView* view, bool isZoomAtCursor, const QPoint& pt)
+QPointF zoomPoint(KxQMapView *view, bool isZoomAtCursor, const QPoint &pt)
 {
   if (isZoomAtCursor && view->trackingRobot() == nullptr)
     return view->screenPointToMap(QPointF(pt));
@@ -50,11 +50,11 @@ QPointF zoomPoint(KxQMapView* view, bool isZoomAtCursor, const QPoint& pt)
 
 // ---------------------------------------------------------------- key pan
 
-KxQMapViewKeyPanHandler::KxQMapViewKeyPanHandler(KxQMapView* view, int upKey, int upModifiers,
+KxQMapViewKeyPanHandler::KxQMapViewKeyPanHandler(KxQMapView *view, int upKey, int upModifiers,
                                                  int downKey, int downModifiers, int rightKey,
-                                                 int rightModifiers, int leftKey,
-                                                 int leftModifiers, int modifierMask)
-  : myView(view), myModifierMask(modifierMask)
+                                                 int rightModifiers, int leftKey, int leftModifiers,
+                                                 int modifierMask)
+    : myView(view), myModifierMask(modifierMask)
 {
   // Indexed by direction: right, up, left, down.
   myKeys[0] = rightKey;
@@ -65,7 +65,7 @@ KxQMapViewKeyPanHandler::KxQMapViewKeyPanHandler(KxQMapView* view, int upKey, in
   myModifiers[2] = leftModifiers;
   myKeys[3] = downKey;
   myModifiers[3] = downModifiers;
-  for (bool& pressed : myIsPressed)
+  for (bool &pressed : myIsPressed)
     pressed = false;
 }
 
@@ -83,18 +83,18 @@ int KxQMapViewKeyPanHandler::direction(int key, int state, bool withModifiers) c
 
 bool KxQMapViewKeyPanHandler::isFirstKeyEvent()
 {
-  auto* source = dynamic_cast<KxQSystemEventFunctorImpl*>(sender());
+  auto *source = dynamic_cast<KxQSystemEventFunctorImpl *>(sender());
   return source != nullptr && !source->isAutoRepeat();
 }
 
-void KxQMapViewKeyPanHandler::handleKeyPressed(QObject* src, const QString& text, int state,
+void KxQMapViewKeyPanHandler::handleKeyPressed(QObject *src, const QString &text, int state,
                                                int key)
 {
   if (isSourceView(src, myView, "KxQMapViewKeyPanHandler"))
     handleKeyPressed(text, state, key);
 }
 
-void KxQMapViewKeyPanHandler::handleKeyPressed(const QString&, int state, int key)
+void KxQMapViewKeyPanHandler::handleKeyPressed(const QString &, int state, int key)
 {
   if (!KXQ_ASSERT_TEXT(myView != nullptr, "myView != NULL", UNIT))
     return;
@@ -107,7 +107,7 @@ void KxQMapViewKeyPanHandler::handleKeyPressed(const QString&, int state, int ke
     emit panDirectionKeyPressed(d);
 }
 
-void KxQMapViewKeyPanHandler::handleKeyReleased(const QString&, int state, int key)
+void KxQMapViewKeyPanHandler::handleKeyReleased(const QString &, int state, int key)
 {
   const int d = direction(key, state, false);
   if (d < 0)
@@ -121,25 +121,25 @@ void KxQMapViewKeyPanHandler::handleKeyReleased(const QString&, int state, int k
 
 // ---------------------------------------------------------------- key zoom
 
-KxQMapViewKeyZoomHandler::KxQMapViewKeyZoomHandler(KxQMapView* view, int zoomInKey,
+KxQMapViewKeyZoomHandler::KxQMapViewKeyZoomHandler(KxQMapView *view, int zoomInKey,
                                                    int zoomInModifiers, int zoomOutKey,
                                                    int zoomOutModifiers, int modifierMask)
-  : myView(view), myModifierMask(modifierMask), myZoomInKey(zoomInKey),
-    myZoomInModifiers(zoomInModifiers), myZoomOutKey(zoomOutKey),
-    myZoomOutModifiers(zoomOutModifiers)
+    : myView(view), myModifierMask(modifierMask), myZoomInKey(zoomInKey),
+      myZoomInModifiers(zoomInModifiers), myZoomOutKey(zoomOutKey),
+      myZoomOutModifiers(zoomOutModifiers)
 {
 }
 
 KxQMapViewKeyZoomHandler::~KxQMapViewKeyZoomHandler() = default;
 
-void KxQMapViewKeyZoomHandler::handleKeyPressed(QObject* src, const QString& text, int state,
+void KxQMapViewKeyZoomHandler::handleKeyPressed(QObject *src, const QString &text, int state,
                                                 int key)
 {
   if (isSourceView(src, myView, "KxQMapViewKeyZoomHandler"))
     handleKeyPressed(text, state, key);
 }
 
-void KxQMapViewKeyZoomHandler::handleKeyPressed(const QString&, int state, int key)
+void KxQMapViewKeyZoomHandler::handleKeyPressed(const QString &, int state, int key)
 {
   if (!KXQ_ASSERT_TEXT(myView != nullptr, "myView != NULL", UNIT))
     return;
@@ -156,35 +156,33 @@ void KxQMapViewKeyZoomHandler::handleKeyPressed(const QString&, int state, int k
 
 // ---------------------------------------------------------------- item focus
 
-KxQMapViewMouseItemFocusHandler::KxQMapViewMouseItemFocusHandler(KxQMapView* view,
-                                                                 QObject* parent,
-                                                                 const char* name)
-  : KxQMapViewMouseHandler(parent, name), myView(view)
+KxQMapViewMouseItemFocusHandler::KxQMapViewMouseItemFocusHandler(KxQMapView *view, QObject *parent,
+                                                                 const char *name)
+    : KxQMapViewMouseHandler(parent, name), myView(view)
 {
 }
 
 KxQMapViewMouseItemFocusHandler::~KxQMapViewMouseItemFocusHandler() = default;
 
-void KxQMapViewMouseItemFocusHandler::handleMouseMoved(const QPoint& pt, int state, int)
+void KxQMapViewMouseItemFocusHandler::handleMouseMoved(const QPoint &pt, int state, int)
 {
   if (!KXQ_ASSERT_TEXT(myView != nullptr, "myView != NULL", UNIT))
     return;
   if ((state & int(Qt::KeyboardModifierMask)) != 0)
     return;
-  myView->setFocusItem(qobject_cast<KxQMapCoordItem*>(myView->findItemAt(pt, 2, true, nullptr)));
+  myView->setFocusItem(qobject_cast<KxQMapCoordItem *>(myView->findItemAt(pt, 2, true, nullptr)));
 }
 
 // ---------------------------------------------------------------- drag pan
 
-KxQMapViewMousePanHandler::KxQMapViewMousePanHandler(KxQMapView* view, int button,
-                                                     int modifiers)
-  : myView(view), myButton(button), myModifiers(modifiers), myIsDragging(false)
+KxQMapViewMousePanHandler::KxQMapViewMousePanHandler(KxQMapView *view, int button, int modifiers)
+    : myView(view), myButton(button), myModifiers(modifiers), myIsDragging(false)
 {
 }
 
 KxQMapViewMousePanHandler::~KxQMapViewMousePanHandler() = default;
 
-void KxQMapViewMousePanHandler::handleMousePressed(QObject* src, const QPoint& pt, int state,
+void KxQMapViewMousePanHandler::handleMousePressed(QObject *src, const QPoint &pt, int state,
                                                    int button)
 {
   if (!KXQ_ASSERT_TEXT(myView != nullptr && src == myView->toQObject(),
@@ -193,19 +191,19 @@ void KxQMapViewMousePanHandler::handleMousePressed(QObject* src, const QPoint& p
   handleMousePressed(pt, state, button);
 }
 
-void KxQMapViewMousePanHandler::handleMouseReleased(QObject*, const QPoint& pt, int state,
+void KxQMapViewMousePanHandler::handleMouseReleased(QObject *, const QPoint &pt, int state,
                                                     int button)
 {
   handleMouseReleased(pt, state, button);
 }
 
-void KxQMapViewMousePanHandler::handleMouseMoved(QObject*, const QPoint& pt, int state,
+void KxQMapViewMousePanHandler::handleMouseMoved(QObject *, const QPoint &pt, int state,
                                                  int buttons)
 {
   handleMouseMoved(pt, state, buttons);
 }
 
-void KxQMapViewMousePanHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void KxQMapViewMousePanHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   if (button != myButton || (state & int(Qt::KeyboardModifierMask)) != myModifiers)
     return;
@@ -213,55 +211,55 @@ void KxQMapViewMousePanHandler::handleMousePressed(const QPoint& pt, int state, 
   myLastPixel = pt;
 }
 
-void KxQMapViewMousePanHandler::handleMouseReleased(const QPoint&, int, int)
+void KxQMapViewMousePanHandler::handleMouseReleased(const QPoint &, int, int)
 {
   myIsDragging = false;
 }
 
-void KxQMapViewMousePanHandler::handleMouseMoved(const QPoint& pt, int, int)
+void KxQMapViewMousePanHandler::handleMouseMoved(const QPoint &pt, int, int)
 {
   if (!myIsDragging || myView == nullptr)
     return;
   const QPointF shift =
-    myView->screenPointToMap(QPointF(myLastPixel)) - myView->screenPointToMap(QPointF(pt));
+      myView->screenPointToMap(QPointF(myLastPixel)) - myView->screenPointToMap(QPointF(pt));
   myView->setCenter(myView->center() + shift);
   myLastPixel = pt;
 }
 
 // ---------------------------------------------------------------- click zoom
 
-KxQMapViewMouseZoomHandler::KxQMapViewMouseZoomHandler(KxQMapView* view, bool isZoomAtCursor,
+KxQMapViewMouseZoomHandler::KxQMapViewMouseZoomHandler(KxQMapView *view, bool isZoomAtCursor,
                                                        int zoomInButton, int zoomOutButton,
-                                                       QObject* parent, const char* name)
-  : KxQMapViewMouseHandler(parent, name), myView(view), myIsZoomAtCursor(isZoomAtCursor),
-    myZoomInButton(zoomInButton), myZoomOutButton(zoomOutButton), myIsArmed(false),
-    myModifiers(Qt::ShiftModifier)
+                                                       QObject *parent, const char *name)
+    : KxQMapViewMouseHandler(parent, name), myView(view), myIsZoomAtCursor(isZoomAtCursor),
+      myZoomInButton(zoomInButton), myZoomOutButton(zoomOutButton), myIsArmed(false),
+      myModifiers(Qt::ShiftModifier)
 {
-  if (KxQKeyboardUserPrefs* keys = KxQEnv::getIt()->keyboardPrefs())
+  if (KxQKeyboardUserPrefs *keys = KxQEnv::getIt()->keyboardPrefs())
     myModifiers = keys->zoomState();
 }
 
 KxQMapViewMouseZoomHandler::~KxQMapViewMouseZoomHandler() = default;
 
-void KxQMapViewMouseZoomHandler::handleMousePressed(QObject*, const QPoint& pt, int state,
+void KxQMapViewMouseZoomHandler::handleMousePressed(QObject *, const QPoint &pt, int state,
                                                     int button)
 {
   handleMousePressed(pt, state, button);
 }
 
-void KxQMapViewMouseZoomHandler::handleMouseReleased(QObject*, const QPoint& pt, int state,
+void KxQMapViewMouseZoomHandler::handleMouseReleased(QObject *, const QPoint &pt, int state,
                                                      int button)
 {
   handleMouseReleased(pt, state, button);
 }
 
-void KxQMapViewMouseZoomHandler::handleMousePressed(const QPoint&, int state, int button)
+void KxQMapViewMouseZoomHandler::handleMousePressed(const QPoint &, int state, int button)
 {
   myIsArmed = (state & int(Qt::KeyboardModifierMask)) == myModifiers &&
               (button == myZoomInButton || button == myZoomOutButton);
 }
 
-void KxQMapViewMouseZoomHandler::handleMouseReleased(const QPoint& pt, int state, int button)
+void KxQMapViewMouseZoomHandler::handleMouseReleased(const QPoint &pt, int state, int button)
 {
   const bool wasArmed = myIsArmed;
   myIsArmed = false;
@@ -278,22 +276,21 @@ void KxQMapViewMouseZoomHandler::handleMouseReleased(const QPoint& pt, int state
 
 // ---------------------------------------------------------------- wheel zoom
 
-KxQMapViewWheelZoomHandler::KxQMapViewWheelZoomHandler(KxQMapView* view, bool isZoomAtCursor,
+KxQMapViewWheelZoomHandler::KxQMapViewWheelZoomHandler(KxQMapView *view, bool isZoomAtCursor,
                                                        int modifiers)
-  : myView(view), myIsZoomAtCursor(isZoomAtCursor), myModifiers(modifiers), myPendingDelta(0)
+    : myView(view), myIsZoomAtCursor(isZoomAtCursor), myModifiers(modifiers), myPendingDelta(0)
 {
 }
 
 KxQMapViewWheelZoomHandler::~KxQMapViewWheelZoomHandler() = default;
 
-void KxQMapViewWheelZoomHandler::handleWheeled(QObject* src, const QPoint& pt, int state,
-                                               int delta)
+void KxQMapViewWheelZoomHandler::handleWheeled(QObject *src, const QPoint &pt, int state, int delta)
 {
   if (isSourceView(src, myView, "KxQMapViewWheelZoomHandler"))
     handleWheeled(pt, state, delta);
 }
 
-void KxQMapViewWheelZoomHandler::handleWheeled(const QPoint& pt, int state, int delta)
+void KxQMapViewWheelZoomHandler::handleWheeled(const QPoint &pt, int state, int delta)
 {
   if (myView == nullptr || !myView->hasFocus() || state != myModifiers)
     return;
@@ -311,10 +308,10 @@ void KxQMapViewWheelZoomHandler::handleWheeled(const QPoint& pt, int state, int 
 
 // ---------------------------------------------------------------- first fit
 
-KxQMapViewShowInitialHandler::KxQMapViewShowInitialHandler(KxQMapView* view,
-                                                           const KxQDoubleRect& initialRect,
+KxQMapViewShowInitialHandler::KxQMapViewShowInitialHandler(KxQMapView *view,
+                                                           const KxQDoubleRect &initialRect,
                                                            double ratio)
-  : myView(view), myInitialRect(initialRect), myRatio(ratio), myIsDone(false)
+    : myView(view), myInitialRect(initialRect), myRatio(ratio), myIsDone(false)
 {
   if (!KXQ_ASSERT_TEXT(ratio > 0, "ratio > 0", UNIT))
     myRatio = 1;
@@ -322,7 +319,7 @@ KxQMapViewShowInitialHandler::KxQMapViewShowInitialHandler(KxQMapView* view,
 
 KxQMapViewShowInitialHandler::~KxQMapViewShowInitialHandler() = default;
 
-void KxQMapViewShowInitialHandler::handleShown(QObject* src)
+void KxQMapViewShowInitialHandler::handleShown(QObject *src)
 {
   if (isSourceView(src, myView, "KxQMapViewShowInitialHandler"))
     handleShown();
@@ -332,16 +329,16 @@ void KxQMapViewShowInitialHandler::handleShown()
 {
   if (myIsDone || myView == nullptr || myView->trackingRobot() != nullptr)
     return;
-  const KxQDoubleRect& screen = myView->screenRect();
+  const KxQDoubleRect &screen = myView->screenRect();
   if (screen.maxX - screen.minX + 1 <= 100 || screen.maxY - screen.minY + 1 <= 100)
     return;
   KxQDoubleRect rect = myInitialRect;
-  KxQMap* map = myView->map();
+  KxQMap *map = myView->map();
   if ((KxQ::isEmptyBounds(rect) || !rect.isInIntRange()) && map != nullptr)
   {
-    KxQMapData* data = map->mapData();
-    rect = data != nullptr ? data->boundingRect() : map->itemsBoundingRect(KxQ::NULL_LAYER_ID,
-                                                                          nullptr);
+    KxQMapData *data = map->mapData();
+    rect = data != nullptr ? data->boundingRect()
+                           : map->itemsBoundingRect(KxQ::NULL_LAYER_ID, nullptr);
     myView->moveAround(rect, myRatio);
     rect = map->itemsBoundingRect(KxQ::NULL_LAYER_ID, myView);
   }

@@ -15,34 +15,34 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapViewUserPrefs";
+const char *const UNIT = "KxQMap/KxQMapViewUserPrefs";
 
-std::string utf8(const QString& text)
+std::string utf8(const QString &text)
 {
   return text.toUtf8().toStdString();
 }
 
-QStringList readList(QSettings* settings, const QString& key, bool* found)
+QStringList readList(QSettings *settings, const QString &key, bool *found)
 {
-  if (auto* derived = qobject_cast<DerivedSettings*>(settings))
+  if (auto *derived = qobject_cast<DerivedSettings *>(settings))
     return derived->readStringList(key, QLatin1Char('|'), found);
   *found = settings->contains(key);
   const QString text = settings->value(key).toString();
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
 }
 
-void writeList(QSettings* settings, const QString& key, const QStringList& list)
+void writeList(QSettings *settings, const QString &key, const QStringList &list)
 {
-  if (auto* derived = qobject_cast<DerivedSettings*>(settings))
+  if (auto *derived = qobject_cast<DerivedSettings *>(settings))
     derived->writeStringList(key, list, QLatin1Char('|'));
   else
     settings->setValue(key, list.join(QLatin1Char('|')));
 }
 
-double readDouble(QSettings* settings, const QString& key, double current)
+double readDouble(QSettings *settings, const QString &key, double current)
 {
   bool ok = false;
-  if (auto* derived = qobject_cast<DerivedSettings*>(settings))
+  if (auto *derived = qobject_cast<DerivedSettings *>(settings))
   {
     const double value = derived->readDouble(key, current, &ok);
     return ok ? value : current;
@@ -59,14 +59,14 @@ struct KxQMapViewUserPrefs::Flags
   std::map<std::string, bool> itemTypes;
 };
 
-KxQMapViewUserPrefs::KxQMapViewUserPrefs(const QString& settingsGroup, bool isReadAndSave,
-                                         QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name),
-    myGroup(settingsGroup.isEmpty() ? QStringLiteral("/MapViewPrefs") : settingsGroup),
-    myIsCenterRobot(false), myIsShowGrid(false), myIsShowOrigin(false), myIsShowPoints(true),
-    myIsShowLines(true), myIsShowGoalNameOverride(false), myUserDegreesRotated(0),
-    myDirectionalDegreesRotated(0), myIsDirectional(false), myMinZoom(0.0001), myMaxZoom(10.0),
-    myGridSize(1000), myRenderHint(9), myFlags(new Flags)
+KxQMapViewUserPrefs::KxQMapViewUserPrefs(const QString &settingsGroup, bool isReadAndSave,
+                                         QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name),
+      myGroup(settingsGroup.isEmpty() ? QStringLiteral("/MapViewPrefs") : settingsGroup),
+      myIsCenterRobot(false), myIsShowGrid(false), myIsShowOrigin(false), myIsShowPoints(true),
+      myIsShowLines(true), myIsShowGoalNameOverride(false), myUserDegreesRotated(0),
+      myDirectionalDegreesRotated(0), myIsDirectional(false), myMinZoom(0.0001), myMaxZoom(10.0),
+      myGridSize(1000), myRenderHint(9), myFlags(new Flags)
 {
   if (isReadAndSave)
   {
@@ -81,9 +81,9 @@ KxQMapViewUserPrefs::~KxQMapViewUserPrefs()
   delete myFlags;
 }
 
-bool KxQMapViewUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQMapViewUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const KxQMapViewUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const KxQMapViewUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myGroup = prefs->myGroup;
@@ -106,14 +106,14 @@ bool KxQMapViewUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQMapViewUserPrefs::clone()
+KxQUserPrefs *KxQMapViewUserPrefs::clone()
 {
-  auto* copy = new KxQMapViewUserPrefs(myGroup, false);
+  auto *copy = new KxQMapViewUserPrefs(myGroup, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQMapViewUserPrefs::createDefault()
+KxQUserPrefs *KxQMapViewUserPrefs::createDefault()
 {
   return new KxQMapViewUserPrefs(myGroup, false);
 }
@@ -123,14 +123,14 @@ QString KxQMapViewUserPrefs::settingsGroup()
   return myGroup;
 }
 
-void KxQMapViewUserPrefs::doReadState(QSettings* settings)
+void KxQMapViewUserPrefs::doReadState(QSettings *settings)
 {
   setCenterRobot(settings->value(QStringLiteral("/isCenterRobot"), myIsCenterRobot).toBool());
   setDirectional(settings->value(QStringLiteral("/isDirectional"), myIsDirectional).toBool());
   setUserDegreesRotated(
-    readDouble(settings, QStringLiteral("/userDegreesRotated2"), myUserDegreesRotated));
+      readDouble(settings, QStringLiteral("/userDegreesRotated2"), myUserDegreesRotated));
   setDirectionalDegreesRotated(
-    readDouble(settings, QStringLiteral("/dirDegreesRotated2"), myDirectionalDegreesRotated));
+      readDouble(settings, QStringLiteral("/dirDegreesRotated2"), myDirectionalDegreesRotated));
   setMinZoom(readDouble(settings, QStringLiteral("/minZoom2"), myMinZoom));
   setMaxZoom(readDouble(settings, QStringLiteral("/maxZoom2"), myMaxZoom));
   setGridSize(settings->value(QStringLiteral("/gridSize"), myGridSize).toInt());
@@ -143,20 +143,20 @@ void KxQMapViewUserPrefs::doReadState(QSettings* settings)
   bool found = false;
   const QStringList layers = readList(settings, QStringLiteral("/layers"), &found);
   settings->beginGroup(QStringLiteral("/isShowLayer"));
-  for (const QString& id : layers)
+  for (const QString &id : layers)
     if (!id.isEmpty())
       setShowMapLayer(id.toInt(),
                       settings->value(QStringLiteral("/layer_%1").arg(id), true).toBool());
   settings->endGroup();
 
-  KxQMapKeys* keys = KxQMapKeys::getIt();
+  KxQMapKeys *keys = KxQMapKeys::getIt();
   if (!KXQ_ASSERT_TEXT(keys != nullptr, "keys != NULL", UNIT))
     return;
   const QStringList types = readList(settings, QStringLiteral("/types"), &found);
   if (found)
   {
     settings->beginGroup(QStringLiteral("/isShowItem"));
-    for (const QString& type : types)
+    for (const QString &type : types)
     {
       const QString key = keys->toKey(type);
       if (KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(key), "!KxQ::isStringEmpty(key)", UNIT))
@@ -168,7 +168,7 @@ void KxQMapViewUserPrefs::doReadState(QSettings* settings)
   if (found)
   {
     settings->beginGroup(QStringLiteral("/isShowScan"));
-    for (const QString& scan : scans)
+    for (const QString &scan : scans)
     {
       const QString key = keys->toKey(scan);
       if (KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(key), "!KxQ::isStringEmpty(key)", UNIT))
@@ -178,7 +178,7 @@ void KxQMapViewUserPrefs::doReadState(QSettings* settings)
   }
 }
 
-void KxQMapViewUserPrefs::doSaveState(QSettings* settings)
+void KxQMapViewUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/isCenterRobot"), myIsCenterRobot);
   settings->setValue(QStringLiteral("/isDirectional"), myIsDirectional);
@@ -194,30 +194,30 @@ void KxQMapViewUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/renderHint"), myRenderHint);
 
   QStringList layers;
-  for (const auto& entry : myFlags->layers)
+  for (const auto &entry : myFlags->layers)
     layers.append(QString::number(entry.first));
   writeList(settings, QStringLiteral("/layers"), layers);
   settings->beginGroup(QStringLiteral("/isShowLayer"));
-  for (const auto& entry : myFlags->layers)
+  for (const auto &entry : myFlags->layers)
     settings->setValue(QStringLiteral("/layer_%1").arg(entry.first), entry.second);
   settings->endGroup();
 
-  KxQMapKeys* keys = KxQMapKeys::getIt();
+  KxQMapKeys *keys = KxQMapKeys::getIt();
   QStringList types;
-  for (const auto& entry : myFlags->itemTypes)
+  for (const auto &entry : myFlags->itemTypes)
     types.append(QString::fromStdString(entry.first));
   writeList(settings, QStringLiteral("/types"), types);
   settings->beginGroup(QStringLiteral("/isShowItem"));
-  for (const auto& entry : myFlags->itemTypes)
+  for (const auto &entry : myFlags->itemTypes)
     settings->setValue(keys->toKey(QString::fromStdString(entry.first)), entry.second);
   settings->endGroup();
 
   QStringList scans;
-  for (const auto& entry : myFlags->scanTypes)
+  for (const auto &entry : myFlags->scanTypes)
     scans.append(QString::fromStdString(entry.first));
   writeList(settings, QStringLiteral("/scanTypes"), scans);
   settings->beginGroup(QStringLiteral("/isShowScan"));
-  for (const auto& entry : myFlags->scanTypes)
+  for (const auto &entry : myFlags->scanTypes)
     if (!entry.first.empty())
       settings->setValue(keys->toKey(QString::fromStdString(entry.first)), entry.second);
   settings->endGroup();
@@ -238,7 +238,7 @@ bool KxQMapViewUserPrefs::isShowOrigin()
   return myIsShowOrigin;
 }
 
-bool KxQMapViewUserPrefs::isShowScanType(const QString& scanType)
+bool KxQMapViewUserPrefs::isShowScanType(const QString &scanType)
 {
   if (scanType.isNull())
     return false;
@@ -267,7 +267,7 @@ bool KxQMapViewUserPrefs::isShowMapLayer(int layerId)
   return it == myFlags->layers.end() ? true : it->second;
 }
 
-bool KxQMapViewUserPrefs::isShowMapItem(const QString& type, KxQMapPrototypeMgr* mgr)
+bool KxQMapViewUserPrefs::isShowMapItem(const QString &type, KxQMapPrototypeMgr *mgr)
 {
   int visibility = KxQMapPrototypeMgr::DEFAULT_ON;
   if (mgr != nullptr)
@@ -325,8 +325,8 @@ bool KxQMapViewUserPrefs::isShowRobotLabels()
   return true;
 }
 
-void KxQMapViewUserPrefs::setShowMapItem(const QString& type, bool isVisible,
-                                         KxQMapPrototypeMgr* mgr)
+void KxQMapViewUserPrefs::setShowMapItem(const QString &type, bool isVisible,
+                                         KxQMapPrototypeMgr *mgr)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(type), "!KxQ::isStringEmpty(type)", UNIT))
     return;
@@ -335,7 +335,7 @@ void KxQMapViewUserPrefs::setShowMapItem(const QString& type, bool isVisible,
   const bool old = isShowMapItem(type, mgr);
   myFlags->itemTypes[utf8(type)] = isVisible;
   if (mgr != nullptr)
-    if (KxQMapItem* prototype = mgr->itemPrototype(type))
+    if (KxQMapItem *prototype = mgr->itemPrototype(type))
       prototype->setVisible(isVisible);
   if (old != isVisible)
     emit prefsChanged();
@@ -344,12 +344,12 @@ void KxQMapViewUserPrefs::setShowMapItem(const QString& type, bool isVisible,
 QStringList KxQMapViewUserPrefs::showMapItemTypes()
 {
   QStringList types;
-  for (const auto& entry : myFlags->itemTypes)
+  for (const auto &entry : myFlags->itemTypes)
     types.append(QString::fromStdString(entry.first));
   return types;
 }
 
-bool KxQMapViewUserPrefs::hasShowScanType(const QString& scanType, bool* isVisible)
+bool KxQMapViewUserPrefs::hasShowScanType(const QString &scanType, bool *isVisible)
 {
   if (scanType.isNull())
     return false;
@@ -361,7 +361,7 @@ bool KxQMapViewUserPrefs::hasShowScanType(const QString& scanType, bool* isVisib
   return true;
 }
 
-bool KxQMapViewUserPrefs::hasShowMapItem(const QString& type, bool* isVisible)
+bool KxQMapViewUserPrefs::hasShowMapItem(const QString &type, bool *isVisible)
 {
   if (type.isNull())
     return false;
@@ -373,7 +373,7 @@ bool KxQMapViewUserPrefs::hasShowMapItem(const QString& type, bool* isVisible)
   return true;
 }
 
-void KxQMapViewUserPrefs::setFlag(bool* flag, bool value)
+void KxQMapViewUserPrefs::setFlag(bool *flag, bool value)
 {
   if (*flag == value)
     return;
@@ -397,7 +397,7 @@ void KxQMapViewUserPrefs::setShowOrigin(bool isVisible)
   setFlag(&myIsShowOrigin, isVisible);
 }
 
-void KxQMapViewUserPrefs::setShowScanType(const QString& scanType, bool isVisible)
+void KxQMapViewUserPrefs::setShowScanType(const QString &scanType, bool isVisible)
 {
   if (!KXQ_ASSERT_TEXT(!scanType.isNull(), "!scanType.isNull()", UNIT))
     return;

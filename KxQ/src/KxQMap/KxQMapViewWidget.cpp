@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQMapViewWidget";
+const char *const UNIT = "KxQMap/KxQMapViewWidget";
 
 bool isShuttingDown()
 {
@@ -32,10 +32,10 @@ bool isShuttingDown()
 }
 } // namespace
 
-KxQMapViewWidget::KxQMapViewWidget(KxQMap* map, KxQMapViewUserPrefs* prefs, QWidget* parent,
-                                   const char* name, bool isDoubleBuffered, int viewType)
-  : QWidget(parent), KxQMapView(nullptr, prefs, isDoubleBuffered, viewType),
-    KxQSystemEventFunctorImpl(this)
+KxQMapViewWidget::KxQMapViewWidget(KxQMap *map, KxQMapViewUserPrefs *prefs, QWidget *parent,
+                                   const char *name, bool isDoubleBuffered, int viewType)
+    : QWidget(parent), KxQMapView(nullptr, prefs, isDoubleBuffered, viewType),
+      KxQSystemEventFunctorImpl(this)
 {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
@@ -46,17 +46,17 @@ KxQMapViewWidget::KxQMapViewWidget(KxQMap* map, KxQMapViewUserPrefs* prefs, QWid
     applyUserPrefs();
 }
 
-KxQMapViewWidget::KxQMapViewWidget(KxQMap* map, QWidget* parent, const char* name,
+KxQMapViewWidget::KxQMapViewWidget(KxQMap *map, QWidget *parent, const char *name,
                                    bool isDoubleBuffered, int viewType)
-  : QWidget(parent), KxQMapView(nullptr, nullptr, isDoubleBuffered, viewType),
-    KxQSystemEventFunctorImpl(this)
+    : QWidget(parent), KxQMapView(nullptr, nullptr, isDoubleBuffered, viewType),
+      KxQSystemEventFunctorImpl(this)
 {
   if (name != nullptr)
     setObjectName(QString::fromUtf8(name));
   init(map);
 }
 
-void KxQMapViewWidget::init(KxQMap* map)
+void KxQMapViewWidget::init(KxQMap *map)
 {
   setAttribute(Qt::WA_OpaquePaintEvent);
   DerivedToolTip::setHideDelay(10);
@@ -103,17 +103,17 @@ KxQMapViewWidget::~KxQMapViewWidget()
 
 // ---------------------------------------------------------------- widget ops
 
-QWidget* KxQMapViewWidget::toQWidget()
+QWidget *KxQMapViewWidget::toQWidget()
 {
   return this;
 }
 
-QObject* KxQMapViewWidget::toQObject()
+QObject *KxQMapViewWidget::toQObject()
 {
   return this;
 }
 
-void KxQMapViewWidget::update(const QRect& rect)
+void KxQMapViewWidget::update(const QRect &rect)
 {
   QWidget::update(rect);
 }
@@ -123,7 +123,7 @@ void KxQMapViewWidget::update()
   QWidget::update();
 }
 
-void KxQMapViewWidget::repaint(const QRect& rect)
+void KxQMapViewWidget::repaint(const QRect &rect)
 {
   QWidget::repaint(rect);
 }
@@ -138,7 +138,7 @@ QPalette KxQMapViewWidget::palette()
   return QWidget::palette();
 }
 
-void KxQMapViewWidget::setPalette(const QPalette& palette)
+void KxQMapViewWidget::setPalette(const QPalette &palette)
 {
   QWidget::setPalette(palette);
 }
@@ -196,20 +196,20 @@ void KxQMapViewWidget::updateView(double previousZoom)
     emit rotationChanged(myRotation);
 }
 
-void KxQMapViewWidget::centerOnItem(KxQMapCoordItem* item, double minPixelSize)
+void KxQMapViewWidget::centerOnItem(KxQMapCoordItem *item, double minPixelSize)
 {
   KxQMapView::centerOnItem(item, minPixelSize);
   update();
 }
 
-void KxQMapViewWidget::setTrackingRobot(KxQMapCoordItem* item, double minPixelSize)
+void KxQMapViewWidget::setTrackingRobot(KxQMapCoordItem *item, double minPixelSize)
 {
   if (item == myTrackingRobotPtr.data())
     return;
-  if (KxQMapCoordItem* old = myTrackingRobotPtr.data())
+  if (KxQMapCoordItem *old = myTrackingRobotPtr.data())
     disconnect(old, nullptr, this, nullptr);
   KxQMapView::setTrackingRobot(item, minPixelSize);
-  if (KxQMapCoordItem* robot = myTrackingRobotPtr.data())
+  if (KxQMapCoordItem *robot = myTrackingRobotPtr.data())
   {
     // Pose items announce moves through their subject; robot items also
     // have their own position signal.
@@ -222,7 +222,7 @@ void KxQMapViewWidget::setTrackingRobot(KxQMapCoordItem* item, double minPixelSi
   emit trackingRobotChanged();
 }
 
-bool KxQMapViewWidget::setZoomAndCenter(const QPointF& center, double zoom)
+bool KxQMapViewWidget::setZoomAndCenter(const QPointF &center, double zoom)
 {
   if (!KxQMapView::setZoomAndCenter(center, zoom))
     return false;
@@ -232,7 +232,7 @@ bool KxQMapViewWidget::setZoomAndCenter(const QPointF& center, double zoom)
   return true;
 }
 
-void KxQMapViewWidget::updateScreenRect(const QSize& size)
+void KxQMapViewWidget::updateScreenRect(const QSize &size)
 {
   KxQMapView::updateScreenRect(size);
   if (myBuffers[myCurrentBuffer].isNull() && !size.isEmpty())
@@ -242,10 +242,10 @@ void KxQMapViewWidget::updateScreenRect(const QSize& size)
   }
 }
 
-KxQMapViewUserPrefs* KxQMapViewWidget::userPrefs(bool isReadSettings)
+KxQMapViewUserPrefs *KxQMapViewWidget::userPrefs(bool isReadSettings)
 {
   const bool isNew = myUserPrefs == nullptr;
-  KxQMapViewUserPrefs* prefs = KxQMapView::userPrefs(isReadSettings);
+  KxQMapViewUserPrefs *prefs = KxQMapView::userPrefs(isReadSettings);
   if (isNew && prefs != nullptr)
     connect(prefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
   return prefs;
@@ -273,8 +273,7 @@ QSize KxQMapViewWidget::minimumViewSize()
   return QSize(100, 100);
 }
 
-bool KxQMapViewWidget::setResolutionStartZooms(double highResStartZoom,
-                                               double mediumResStartZoom)
+bool KxQMapViewWidget::setResolutionStartZooms(double highResStartZoom, double mediumResStartZoom)
 {
   if (!KXQ_ASSERT_TEXT(mediumResStartZoom > 0, "mediumResStartZoom > 0", UNIT))
     return false;
@@ -310,7 +309,7 @@ int KxQMapViewWidget::resolutionLevel()
 
 // ---------------------------------------------------------------- scene
 
-void KxQMapViewWidget::setMap(KxQMap* map)
+void KxQMapViewWidget::setMap(KxQMap *map)
 {
   const double oldZoom = zoom();
   myLastHoverPoint = QPoint(-1, -1);
@@ -354,7 +353,7 @@ void KxQMapViewWidget::handleLayerAdded(int layerId)
     return;
   if (!myLayerVisible.contains(layerId))
   {
-    KxQMapViewUserPrefs* prefs = userPrefs(true);
+    KxQMapViewUserPrefs *prefs = userPrefs(true);
     myLayerVisible[layerId] = prefs != nullptr ? prefs->isShowMapLayer(layerId) : true;
   }
   if (!myLayerPickable.contains(layerId))
@@ -368,7 +367,7 @@ void KxQMapViewWidget::handlePrefsChanged()
 
 // ---------------------------------------------------------------- painting
 
-void KxQMapViewWidget::paintEvent(QPaintEvent* event)
+void KxQMapViewWidget::paintEvent(QPaintEvent *event)
 {
   if (myMap == nullptr)
   {
@@ -376,7 +375,7 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), QWidget::palette().color(QWidget::backgroundRole()));
     return;
   }
-  ScrollRecord& s = *myScroll;
+  ScrollRecord &s = *myScroll;
   bool direct = myBuffers[myCurrentBuffer].isNull();
   bool full = false;
   bool scroll = false;
@@ -425,9 +424,9 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
   else
   {
     myIsEmptyPaintHandled = false;
-    updateMapRect = mapRectThrough(myPixelToMap, KxQDoubleRect::fromCorners(
-                                                   updateRect.left(), updateRect.top(),
-                                                   updateRect.right(), updateRect.bottom()));
+    updateMapRect = mapRectThrough(
+        myPixelToMap, KxQDoubleRect::fromCorners(updateRect.left(), updateRect.top(),
+                                                 updateRect.right(), updateRect.bottom()));
   }
 
   if (full || (direct && !full && !scroll))
@@ -449,8 +448,8 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
     // A view without buffers paints only directly: its tiles come from
     // their pictures where the cache has them. (A buffered view's pictures
     // are those of its buffer passes.)
-    KxQMapTileCache* cache =
-      !myIsDoubleBuffered && activeTileCache() == nullptr ? tileCache() : nullptr;
+    KxQMapTileCache *cache =
+        !myIsDoubleBuffered && activeTileCache() == nullptr ? tileCache() : nullptr;
     if (cache != nullptr)
       cache->beginPass(false);
     myMap->draw(this, updateMapRect, &painter, level, this, false);
@@ -468,12 +467,11 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
       buffer.fillRect(myBuffers[myCurrentBuffer].rect(), background);
       buffer.setWorldTransform(myMapToPixel);
       drawBackgroundLines(&buffer);
-      KxQMapTileCache* cache = tileCache();
+      KxQMapTileCache *cache = tileCache();
       if (full)
       {
         cache->beginPass(true);
-        myMap->drawBackground(this, myVisibleMapRect, KxQDoubleRect(), false, &buffer, level,
-                              this);
+        myMap->drawBackground(this, myVisibleMapRect, KxQDoubleRect(), false, &buffer, level, this);
         cache->endPass();
       }
       else
@@ -483,7 +481,7 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
         myMap->drawBackground(this, s.strips[1], s.strips[0], true, &buffer, level, this);
         cache->endPass();
         buffer.setWorldTransform(QTransform());
-        const KxQDoubleRect& b = s.reusedPixels;
+        const KxQDoubleRect &b = s.reusedPixels;
         const QRect source(qRound(b.minX), qRound(b.minY), int(b.maxX - b.minX + 1),
                            int(b.maxY - b.minY + 1));
         buffer.drawPixmap(shift, myBuffers[previous], source);
@@ -534,7 +532,7 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
 
 // ---------------------------------------------------------------- input
 
-void KxQMapViewWidget::mousePressEvent(QMouseEvent* event)
+void KxQMapViewWidget::mousePressEvent(QMouseEvent *event)
 {
   QWidget::mousePressEvent(event);
   event->accept();
@@ -542,7 +540,7 @@ void KxQMapViewWidget::mousePressEvent(QMouseEvent* event)
   emit mousePressed(event->pos(), int(event->modifiers()), int(event->button()));
 }
 
-void KxQMapViewWidget::mouseReleaseEvent(QMouseEvent* event)
+void KxQMapViewWidget::mouseReleaseEvent(QMouseEvent *event)
 {
   QWidget::mouseReleaseEvent(event);
   event->accept();
@@ -566,7 +564,7 @@ void KxQMapViewWidget::handleDoubleClickTimerElapsed()
   emit mouseClicked(myPendingClickPos, myPendingClickModifiers, myPendingClickButton);
 }
 
-void KxQMapViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
+void KxQMapViewWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
   QWidget::mouseDoubleClickEvent(event);
   event->accept();
@@ -574,7 +572,7 @@ void KxQMapViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
   emit mouseDoubleClicked(event->pos(), int(event->modifiers()), int(event->button()));
 }
 
-void KxQMapViewWidget::mouseMoveEvent(QMouseEvent* event)
+void KxQMapViewWidget::mouseMoveEvent(QMouseEvent *event)
 {
   QWidget::mouseMoveEvent(event);
   event->accept();
@@ -587,7 +585,7 @@ void KxQMapViewWidget::mouseMoveEvent(QMouseEvent* event)
   emit mouseMoved(event->pos(), int(event->modifiers()), int(event->buttons()));
 }
 
-void KxQMapViewWidget::wheelEvent(QWheelEvent* event)
+void KxQMapViewWidget::wheelEvent(QWheelEvent *event)
 {
   QWidget::wheelEvent(event);
   event->accept();
@@ -596,7 +594,7 @@ void KxQMapViewWidget::wheelEvent(QWheelEvent* event)
                event->angleDelta().y());
 }
 
-void KxQMapViewWidget::keyPressEvent(QKeyEvent* event)
+void KxQMapViewWidget::keyPressEvent(QKeyEvent *event)
 {
   QWidget::keyPressEvent(event);
   event->accept();
@@ -604,7 +602,7 @@ void KxQMapViewWidget::keyPressEvent(QKeyEvent* event)
   emit keyPressed(event->text(), int(event->modifiers()), event->key());
 }
 
-void KxQMapViewWidget::keyReleaseEvent(QKeyEvent* event)
+void KxQMapViewWidget::keyReleaseEvent(QKeyEvent *event)
 {
   QWidget::keyReleaseEvent(event);
   event->accept();
@@ -612,25 +610,25 @@ void KxQMapViewWidget::keyReleaseEvent(QKeyEvent* event)
   emit keyReleased(event->text(), int(event->modifiers()), event->key());
 }
 
-void KxQMapViewWidget::enterEvent(QEvent* event)
+void KxQMapViewWidget::enterEvent(QEvent *event)
 {
   QWidget::enterEvent(event);
   event->accept();
   emit mouseEntered();
 }
 
-void KxQMapViewWidget::leaveEvent(QEvent* event)
+void KxQMapViewWidget::leaveEvent(QEvent *event)
 {
   QWidget::leaveEvent(event);
   event->accept();
   emit mouseLeft();
 }
 
-void KxQMapViewWidget::focusInEvent(QFocusEvent* event)
+void KxQMapViewWidget::focusInEvent(QFocusEvent *event)
 {
   QWidget::focusInEvent(event);
   event->accept();
-  if (KxQMapItem* item = myFocusItemPtr.data())
+  if (KxQMapItem *item = myFocusItemPtr.data())
   {
     item->setHighlighted(true, true);
     item->scheduleRedraw();
@@ -638,11 +636,11 @@ void KxQMapViewWidget::focusInEvent(QFocusEvent* event)
   emit focusChanged(true);
 }
 
-void KxQMapViewWidget::focusOutEvent(QFocusEvent* event)
+void KxQMapViewWidget::focusOutEvent(QFocusEvent *event)
 {
   QWidget::focusOutEvent(event);
   event->accept();
-  if (KxQMapItem* item = myFocusItemPtr.data())
+  if (KxQMapItem *item = myFocusItemPtr.data())
   {
     item->setHighlighted(false, true);
     item->scheduleRedraw();
@@ -650,26 +648,26 @@ void KxQMapViewWidget::focusOutEvent(QFocusEvent* event)
   emit focusChanged(false);
 }
 
-bool KxQMapViewWidget::event(QEvent* event)
+bool KxQMapViewWidget::event(QEvent *event)
 {
   if (event->type() == QEvent::MouseMove)
   {
-    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
     if (KXQ_ASSERT_TEXT(mouse != nullptr, "mouseEvent != NULL", UNIT))
       showItemToolTip(mouse->pos(), mouse->globalPos());
   }
   return QWidget::event(event);
 }
 
-void KxQMapViewWidget::showItemToolTip(const QPoint& pos, const QPoint& globalPos)
+void KxQMapViewWidget::showItemToolTip(const QPoint &pos, const QPoint &globalPos)
 {
-  KxQMapItem* found = findItemAt(pos, 3, true, nullptr);
+  KxQMapItem *found = findItemAt(pos, 3, true, nullptr);
   Q_UNUSED(found);
-  KxQMapItem* previous = nullptr;
+  KxQMapItem *previous = nullptr;
   for (int i = 0; i < 10; ++i)
   {
-    KxQMapItem* hit = findItemAt(pos, 3, false, previous);
-    auto* item = qobject_cast<KxQMapCoordItem*>(hit);
+    KxQMapItem *hit = findItemAt(pos, 3, false, previous);
+    auto *item = qobject_cast<KxQMapCoordItem *>(hit);
     if (item == nullptr)
       break;
     previous = hit;
@@ -700,7 +698,7 @@ bool KxQMapViewWidget::isScreenLargerThan(int pixels) const
          myScreenRect.maxY - myScreenRect.minY + 1 > pixels;
 }
 
-void KxQMapViewWidget::showEvent(QShowEvent* event)
+void KxQMapViewWidget::showEvent(QShowEvent *event)
 {
   QWidget::showEvent(event);
   if (!myIsShownEmitted && isScreenLargerThan(50))
@@ -710,14 +708,14 @@ void KxQMapViewWidget::showEvent(QShowEvent* event)
   }
 }
 
-void KxQMapViewWidget::resizeEvent(QResizeEvent* event)
+void KxQMapViewWidget::resizeEvent(QResizeEvent *event)
 {
   const QPointF c = center();
   const double z = zoom();
   const bool wasSmall = !isScreenLargerThan(50);
   const QSize newSize = event->size();
   const bool isShownDue =
-    !myIsShownEmitted && wasSmall && newSize.width() > 50 && newSize.height() > 50;
+      !myIsShownEmitted && wasSmall && newSize.width() > 50 && newSize.height() > 50;
   updateScreenRect(newSize);
   setZoomAndCenter(c, z);
   QWidget::updateGeometry();
@@ -734,10 +732,10 @@ void KxQMapViewWidget::resizeEvent(QResizeEvent* event)
 
 void KxQMapViewWidget::trackRobot()
 {
-  KxQMapCoordItem* item = myTrackingRobotPtr.data();
+  KxQMapCoordItem *item = myTrackingRobotPtr.data();
   if (item == nullptr)
     return;
-  auto* pose = qobject_cast<KxQPoseData*>(item->subject());
+  auto *pose = qobject_cast<KxQPoseData *>(item->subject());
   if (pose == nullptr || !pose->isInitialized())
     return;
   const QPointF p(pose->x(), pose->y());

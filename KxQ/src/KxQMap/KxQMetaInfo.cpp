@@ -15,20 +15,20 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMetaInfo";
+const char *UNIT = "KxQMap/KxQMetaInfo";
 } // namespace
 
-KxQMetaInfo::KxQMetaInfo(KxQMapData* mapData, const char* keyword, const char* infoType)
-  : KxQArgInfo(mapData, keyword, infoType)
+KxQMetaInfo::KxQMetaInfo(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQArgInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQMetaInfo::addArgBuilder(Lines*, const QString&)
+int KxQMetaInfo::addArgBuilder(Lines *, const QString &)
 {
   return NOTHING_DONE;
 }
 
-int KxQMetaInfo::addPairLine(Lines* lines, const char* key, const QString& data)
+int KxQMetaInfo::addPairLine(Lines *lines, const char *key, const QString &data)
 {
   if (!KXQ_ASSERT_TEXT((!data.isNull()) && (!data.isEmpty()),
                        "(!data.isNull()) && (!data.isEmpty())", UNIT) ||
@@ -42,9 +42,9 @@ int KxQMetaInfo::addPairLine(Lines* lines, const char* key, const QString& data)
 }
 
 // ---------------------------------------------------------------------------
-KxQMetaInfoFeature::KxQMetaInfoFeature(KxQMapData* mapData, const char* keyword,
-                                       const char* infoType)
-  : KxQMetaInfo(mapData, keyword, infoType)
+KxQMetaInfoFeature::KxQMetaInfoFeature(KxQMapData *mapData, const char *keyword,
+                                       const char *infoType)
+    : KxQMetaInfo(mapData, keyword, infoType)
 {
 }
 
@@ -62,15 +62,15 @@ bool KxQMetaInfoFeature::processParams()
   return true;
 }
 
-int KxQMetaInfoFeature::addArgBuilder(Lines* lines, const QString& data)
+int KxQMetaInfoFeature::addArgBuilder(Lines *lines, const QString &data)
 {
   return addPairLine(lines, "Name", data);
 }
 
 // ---------------------------------------------------------------------------
-KxQMetaInfoRotation::KxQMetaInfoRotation(KxQMapData* mapData, const char* keyword,
-                                         const char* infoType)
-  : KxQMetaInfo(mapData, keyword, infoType)
+KxQMetaInfoRotation::KxQMetaInfoRotation(KxQMapData *mapData, const char *keyword,
+                                         const char *infoType)
+    : KxQMetaInfo(mapData, keyword, infoType)
 {
 }
 
@@ -95,14 +95,14 @@ bool KxQMetaInfoRotation::processParams()
   return true;
 }
 
-int KxQMetaInfoRotation::addArgBuilder(Lines* lines, const QString& data)
+int KxQMetaInfoRotation::addArgBuilder(Lines *lines, const QString &data)
 {
   return addPairLine(lines, "Value", data);
 }
 
 // ---------------------------------------------------------------------------
-KxQMetaInfoScan::KxQMetaInfoScan(KxQMapData* mapData, const char* keyword, const char* infoType)
-  : KxQMetaInfo(mapData, keyword, infoType)
+KxQMetaInfoScan::KxQMetaInfoScan(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQMetaInfo(mapData, keyword, infoType)
 {
 }
 
@@ -146,7 +146,7 @@ bool KxQMetaInfoScan::processParams()
   return true;
 }
 
-int KxQMetaInfoScan::addArgBuilder(Lines* lines, const KxQMapScanFileInfo& record)
+int KxQMetaInfoScan::addArgBuilder(Lines *lines, const KxQMapScanFileInfo &record)
 {
   if (lines == nullptr)
     return NOTHING_DONE;

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQObjectAutoNumMgr";
+const char *UNIT = "KxQMap/KxQObjectAutoNumMgr";
 const int ADD_ATTEMPTS = 10;
 const int WRITER_CB_PRIORITY = 2;
 
@@ -22,25 +22,24 @@ typedef std::lock_guard<QMutex> MgrGuard;
 typedef std::unique_lock<KxQDataSubject> MapLock;
 
 /// Hands each line to the temporary file of a save.
-class AtomicFileSink : public KxFunctor1<const std::string&>
+class AtomicFileSink : public KxFunctor1<const std::string &>
 {
 public:
-  explicit AtomicFileSink(KxAtomicFile* file) : myFile(file) {}
+  explicit AtomicFileSink(KxAtomicFile *file) : myFile(file) {}
   void invoke() override {}
-  void invoke(const std::string& text) override { myFile->write(text); }
+  void invoke(const std::string &text) override { myFile->write(text); }
 
 private:
-  KxAtomicFile* myFile;
+  KxAtomicFile *myFile;
 };
 } // namespace
 
 // The writer --------------------------------------------------------------
 
-KxQObjectAutoNumMgr::WriterThread::WriterThread(const QString& outputFileName,
-                                                KxQObjectAutoNumMgr* mgr)
-  : myOutputFileName(outputFileName), mySucceededCBs("", KxLog::Verbose),
-    myFailedCBs("", KxLog::Verbose), myInterruptedCBs("", KxLog::Verbose),
-    myObjectAutoNumMgr(mgr)
+KxQObjectAutoNumMgr::WriterThread::WriterThread(const QString &outputFileName,
+                                                KxQObjectAutoNumMgr *mgr)
+    : myOutputFileName(outputFileName), mySucceededCBs("", KxLog::Verbose),
+      myFailedCBs("", KxLog::Verbose), myInterruptedCBs("", KxLog::Verbose), myObjectAutoNumMgr(mgr)
 {
   setThreadName("KxQObjectAutoNumMgr::WriterThread");
 }
@@ -50,32 +49,32 @@ KxQObjectAutoNumMgr::WriterThread::~WriterThread()
   stopAndJoin("KxQObjectAutoNumMgr::WriterThread::~WriterThread");
 }
 
-void KxQObjectAutoNumMgr::WriterThread::addWriteSucceededCB(KxFunctor* functor, int priority)
+void KxQObjectAutoNumMgr::WriterThread::addWriteSucceededCB(KxFunctor *functor, int priority)
 {
   mySucceededCBs.add(functor, priority);
 }
 
-void KxQObjectAutoNumMgr::WriterThread::remWriteSucceededCB(KxFunctor* functor)
+void KxQObjectAutoNumMgr::WriterThread::remWriteSucceededCB(KxFunctor *functor)
 {
   mySucceededCBs.remove(functor);
 }
 
-void KxQObjectAutoNumMgr::WriterThread::addWriteFailedCB(KxFunctor* functor, int priority)
+void KxQObjectAutoNumMgr::WriterThread::addWriteFailedCB(KxFunctor *functor, int priority)
 {
   myFailedCBs.add(functor, priority);
 }
 
-void KxQObjectAutoNumMgr::WriterThread::remWriteFailedCB(KxFunctor* functor)
+void KxQObjectAutoNumMgr::WriterThread::remWriteFailedCB(KxFunctor *functor)
 {
   myFailedCBs.remove(functor);
 }
 
-void KxQObjectAutoNumMgr::WriterThread::addWriteInterruptedCB(KxFunctor* functor, int priority)
+void KxQObjectAutoNumMgr::WriterThread::addWriteInterruptedCB(KxFunctor *functor, int priority)
 {
   myInterruptedCBs.add(functor, priority);
 }
 
-void KxQObjectAutoNumMgr::WriterThread::remWriteInterruptedCB(KxFunctor* functor)
+void KxQObjectAutoNumMgr::WriterThread::remWriteInterruptedCB(KxFunctor *functor)
 {
   myInterruptedCBs.remove(functor);
 }
@@ -100,7 +99,7 @@ bool KxQObjectAutoNumMgr::WriterThread::checkFile()
   return true;
 }
 
-void* KxQObjectAutoNumMgr::WriterThread::runThread(void*)
+void *KxQObjectAutoNumMgr::WriterThread::runThread(void *)
 {
   threadStarted();
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(myOutputFileName),
@@ -131,8 +130,8 @@ void* KxQObjectAutoNumMgr::WriterThread::runThread(void*)
   // The whole table is written even when a stop came meanwhile.
   if (!file.commit())
   {
-    KxLog::log(KxLog::Terse, "KxQObjectAutoNumMgr: Cannot write file '%s': %s",
-               name.constData(), file.getErrorText().c_str());
+    KxLog::log(KxLog::Terse, "KxQObjectAutoNumMgr: Cannot write file '%s': %s", name.constData(),
+               file.getErrorText().c_str());
     myFailedCBs.invoke();
   }
   else if (getRunning())
@@ -143,13 +142,13 @@ void* KxQObjectAutoNumMgr::WriterThread::runThread(void*)
   return nullptr;
 }
 
-bool KxQObjectAutoNumMgr::WriterThread::writeToFunctor(KxFunctor1<const std::string&>* functor,
-                                                       const char* endOfLine)
+bool KxQObjectAutoNumMgr::WriterThread::writeToFunctor(KxFunctor1<const std::string &> *functor,
+                                                       const char *endOfLine)
 {
   if (!KXQ_ASSERT_TEXT(myObjectAutoNumMgr != NULL, "myObjectAutoNumMgr != NULL", UNIT))
     return false;
   MgrGuard guard(myObjectAutoNumMgr->myMutex);
-  for (const auto& entry : myObjectAutoNumMgr->myNumToObjectNameMap)
+  for (const auto &entry : myObjectAutoNumMgr->myNumToObjectNameMap)
   {
     qDebug("KxQObjectAutoNumMgr::writeToFunctor() writing: %i, %s", entry.first,
            entry.second.c_str());
@@ -161,14 +160,13 @@ bool KxQObjectAutoNumMgr::WriterThread::writeToFunctor(KxFunctor1<const std::str
 
 // The manager -------------------------------------------------------------
 
-KxQObjectAutoNumMgr::KxQObjectAutoNumMgr(KxQMapData* mapData)
-  : QObject(nullptr), myMutex(QMutex::Recursive), myMapData(mapData), myCurrentMax(0),
-    myWriter(nullptr),
-    myWriteSucceededFunctor(this, &KxQObjectAutoNumMgr::notifyWriteSucceeded),
-    myWriteFailedFunctor(this, &KxQObjectAutoNumMgr::notifyWriteFailed),
-    myWriteInterruptedFunctor(this, &KxQObjectAutoNumMgr::notifyWriteInterrupted),
-    mySucceededCBs("", KxLog::Verbose), myFailedCBs("", KxLog::Verbose),
-    myInterruptedCBs("", KxLog::Verbose)
+KxQObjectAutoNumMgr::KxQObjectAutoNumMgr(KxQMapData *mapData)
+    : QObject(nullptr), myMutex(QMutex::Recursive), myMapData(mapData), myCurrentMax(0),
+      myWriter(nullptr), myWriteSucceededFunctor(this, &KxQObjectAutoNumMgr::notifyWriteSucceeded),
+      myWriteFailedFunctor(this, &KxQObjectAutoNumMgr::notifyWriteFailed),
+      myWriteInterruptedFunctor(this, &KxQObjectAutoNumMgr::notifyWriteInterrupted),
+      mySucceededCBs("", KxLog::Verbose), myFailedCBs("", KxLog::Verbose),
+      myInterruptedCBs("", KxLog::Verbose)
 {
 }
 
@@ -180,7 +178,7 @@ KxQObjectAutoNumMgr::~KxQObjectAutoNumMgr()
 
 void KxQObjectAutoNumMgr::deleteWriter()
 {
-  WriterThread* writer = nullptr;
+  WriterThread *writer = nullptr;
   {
     MgrGuard guard(myMutex);
     writer = myWriter;
@@ -196,7 +194,7 @@ void KxQObjectAutoNumMgr::disconnectFromMapData()
     disconnect(myMapData, nullptr, this, nullptr);
 }
 
-bool KxQObjectAutoNumMgr::checkFile(const QString& outputFileName)
+bool KxQObjectAutoNumMgr::checkFile(const QString &outputFileName)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(outputFileName), "!KxQ::isStringEmpty(outputFileName)",
                        UNIT))
@@ -205,13 +203,13 @@ bool KxQObjectAutoNumMgr::checkFile(const QString& outputFileName)
   return writer.checkFile();
 }
 
-bool KxQObjectAutoNumMgr::startWriteFile(const QString& outputFileName)
+bool KxQObjectAutoNumMgr::startWriteFile(const QString &outputFileName)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(outputFileName), "!KxQ::isStringEmpty(outputFileName)",
                        UNIT))
     return false;
   qDebug("KxQObjectAutoNumMgr::startWriteFile() %s", qPrintable(outputFileName));
-  WriterThread* previous = nullptr;
+  WriterThread *previous = nullptr;
   {
     MgrGuard guard(myMutex);
     if (myWriter != nullptr && myWriter->isThreadStarted() && !myWriter->isThreadFinished() &&
@@ -241,32 +239,32 @@ bool KxQObjectAutoNumMgr::startWriteFile(const QString& outputFileName)
   return true;
 }
 
-void KxQObjectAutoNumMgr::addWriteSucceededCB(KxFunctor* functor, int priority)
+void KxQObjectAutoNumMgr::addWriteSucceededCB(KxFunctor *functor, int priority)
 {
   mySucceededCBs.add(functor, priority);
 }
 
-void KxQObjectAutoNumMgr::remWriteSucceededCB(KxFunctor* functor)
+void KxQObjectAutoNumMgr::remWriteSucceededCB(KxFunctor *functor)
 {
   mySucceededCBs.remove(functor);
 }
 
-void KxQObjectAutoNumMgr::addWriteFailedCB(KxFunctor* functor, int priority)
+void KxQObjectAutoNumMgr::addWriteFailedCB(KxFunctor *functor, int priority)
 {
   myFailedCBs.add(functor, priority);
 }
 
-void KxQObjectAutoNumMgr::remWriteFailedCB(KxFunctor* functor)
+void KxQObjectAutoNumMgr::remWriteFailedCB(KxFunctor *functor)
 {
   myFailedCBs.remove(functor);
 }
 
-void KxQObjectAutoNumMgr::addWriteInterruptedCB(KxFunctor* functor, int priority)
+void KxQObjectAutoNumMgr::addWriteInterruptedCB(KxFunctor *functor, int priority)
 {
   myInterruptedCBs.add(functor, priority);
 }
 
-void KxQObjectAutoNumMgr::remWriteInterruptedCB(KxFunctor* functor)
+void KxQObjectAutoNumMgr::remWriteInterruptedCB(KxFunctor *functor)
 {
   myInterruptedCBs.remove(functor);
 }
@@ -322,13 +320,13 @@ int KxQObjectAutoNumMgr::takeNumber()
   return ++myCurrentMax;
 }
 
-bool KxQObjectAutoNumMgr::isNumberedType(const QString& type)
+bool KxQObjectAutoNumMgr::isNumberedType(const QString &type)
 {
-  KxQMapPrototypeMgr* mgr = myMapData->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = myMapData->prototypeMgr();
   return mgr != nullptr && mgr->isAutoNum(type);
 }
 
-KxQCoordDataSubject* KxQObjectAutoNumMgr::findSubject(const QString& type, int objectId)
+KxQCoordDataSubject *KxQObjectAutoNumMgr::findSubject(const QString &type, int objectId)
 {
   return myMapData->findObject(objectId, type);
 }
@@ -345,16 +343,16 @@ void KxQObjectAutoNumMgr::handleMapDataInit()
   myObjectIdToNumMap.clear();
 
   bool hasNumberedType = false;
-  KxQMapPrototypeMgr* protoMgr = myMapData->prototypeMgr();
+  KxQMapPrototypeMgr *protoMgr = myMapData->prototypeMgr();
   const QStringList types = protoMgr != nullptr ? protoMgr->registeredTypes() : QStringList();
-  for (const QString& type : types)
+  for (const QString &type : types)
   {
     if (type.isEmpty() || !protoMgr->isAutoNum(type))
       continue;
     hasNumberedType = true;
     for (int set = KxQMapData::ACTIVE_OBJECTS; set < KxQMapData::OBJECT_SET_COUNT; ++set)
     {
-      for (KxQCoordDataSubject* obj : myMapData->objects(type, set))
+      for (KxQCoordDataSubject *obj : myMapData->objects(type, set))
       {
         if (!KXQ_ASSERT_TEXT(obj != NULL, "obj != NULL", UNIT))
           continue;
@@ -388,7 +386,7 @@ void KxQObjectAutoNumMgr::handleMapDataInit()
   connect(myMapData, &KxQMapData::objectRenamed, this, &KxQObjectAutoNumMgr::handleObjectRenamed);
 }
 
-void KxQObjectAutoNumMgr::handleObjectAdded(const QString& type, int objectId)
+void KxQObjectAutoNumMgr::handleObjectAdded(const QString &type, int objectId)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(type), "!KxQ::isStringEmpty(type)", UNIT))
     return;
@@ -398,7 +396,7 @@ void KxQObjectAutoNumMgr::handleObjectAdded(const QString& type, int objectId)
   MgrGuard guard(myMutex);
   if (!isNumberedType(type))
     return;
-  KxQCoordDataSubject* subject = findSubject(type, objectId);
+  KxQCoordDataSubject *subject = findSubject(type, objectId);
   if (!KXQ_ASSERT_TEXT(subject != NULL, "subject != NULL", UNIT))
   {
     qDebug("KxQObjectAutoNumMgr::handleObjectAdded() cannot find %s id %i", qPrintable(type),
@@ -440,7 +438,7 @@ void KxQObjectAutoNumMgr::handleObjectAdded(const QString& type, int objectId)
            qPrintable(type), objectId);
 }
 
-void KxQObjectAutoNumMgr::handleObjectRemoved(const QString& type, int objectId)
+void KxQObjectAutoNumMgr::handleObjectRemoved(const QString &type, int objectId)
 {
   if (!KXQ_ASSERT_TEXT(myMapData != NULL, "myMapData != NULL", UNIT))
     return;
@@ -468,7 +466,7 @@ void KxQObjectAutoNumMgr::handleObjectRemoved(const QString& type, int objectId)
     myReuseList.push_back(number);
 }
 
-void KxQObjectAutoNumMgr::handleObjectRenamed(const QString& type, int objectId)
+void KxQObjectAutoNumMgr::handleObjectRenamed(const QString &type, int objectId)
 {
   if (!KXQ_ASSERT_TEXT(myMapData != NULL, "myMapData != NULL", UNIT))
     return;
@@ -476,7 +474,7 @@ void KxQObjectAutoNumMgr::handleObjectRenamed(const QString& type, int objectId)
   MgrGuard guard(myMutex);
   if (!isNumberedType(type))
     return;
-  KxQCoordDataSubject* subject = findSubject(type, objectId);
+  KxQCoordDataSubject *subject = findSubject(type, objectId);
   if (!KXQ_ASSERT_TEXT(subject != NULL, "subject != NULL", UNIT))
   {
     qDebug("KxQObjectAutoNumMgr::handleObjectRenamed() cannot find %s id %i", qPrintable(type),

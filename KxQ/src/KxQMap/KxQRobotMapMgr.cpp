@@ -21,29 +21,28 @@
 
 namespace
 {
-const char* const UNIT = "KxQMap/KxQRobotMapMgr";
+const char *const UNIT = "KxQMap/KxQRobotMapMgr";
 const int ROBOT_VISIBLE = 1;
 const int AUX_VISIBLE = 2;
 } // namespace
 
-KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapData* robotMapData,
-                               KxQMapViewUserPrefs* viewPrefs, QObject* parent, const char* name,
+KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap *map, KxQMapData *robotMapData,
+                               KxQMapViewUserPrefs *viewPrefs, QObject *parent, const char *name,
                                bool isAlwaysShown, bool isRobotEditable)
-  : QObject(parent), myRobotId(robotId), myIsRobotEditable(isRobotEditable), myIsEnabled(true),
-    myIsAlwaysShown(isAlwaysShown), myIsMapDataMatch(false), myRobotMapDataPtr(robotMapData),
-    myMapPtr(map), myViewPrefsPtr(viewPrefs), myMapRobot(nullptr), myIsRobotItemCreated(false),
-    myIsAuxItemsCreated(false), myIsAuxItemsDeferred(true)
+    : QObject(parent), myRobotId(robotId), myIsRobotEditable(isRobotEditable), myIsEnabled(true),
+      myIsAlwaysShown(isAlwaysShown), myIsMapDataMatch(false), myRobotMapDataPtr(robotMapData),
+      myMapPtr(map), myViewPrefsPtr(viewPrefs), myMapRobot(nullptr), myIsRobotItemCreated(false),
+      myIsAuxItemsCreated(false), myIsAuxItemsDeferred(true)
 {
   if (name != nullptr)
     setObjectName(name);
   construct();
 }
 
-KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapViewUserPrefs* viewPrefs,
-                               QObject* parent,
-                               const char* name, bool isAlwaysShown, bool isRobotEditable)
-  : KxQRobotMapMgr(robotId, map, nullptr, viewPrefs, parent, name, isAlwaysShown,
-                   isRobotEditable)
+KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap *map, KxQMapViewUserPrefs *viewPrefs,
+                               QObject *parent, const char *name, bool isAlwaysShown,
+                               bool isRobotEditable)
+    : KxQRobotMapMgr(robotId, map, nullptr, viewPrefs, parent, name, isAlwaysShown, isRobotEditable)
 {
 }
 
@@ -54,7 +53,7 @@ void KxQRobotMapMgr::construct()
   if (!myViewPrefsPtr.isNull())
     connect(myViewPrefsPtr.data(), SIGNAL(prefsChanged()), this, SLOT(handleMapViewPrefsChanged()),
             Qt::UniqueConnection);
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (toolkit != nullptr)
   {
     myRobotName = toolkit->robotName();
@@ -73,12 +72,12 @@ void KxQRobotMapMgr::construct()
 
 KxQRobotMapMgr::~KxQRobotMapMgr()
 {
-  for (const ViewRecord& record : myViews)
+  for (const ViewRecord &record : myViews)
     if (!record.object.isNull())
       disconnect(record.object.data(), nullptr, this, nullptr);
   if (!myViewPrefsPtr.isNull())
     disconnect(myViewPrefsPtr.data(), nullptr, this, nullptr);
-  if (KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId))
+  if (KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId))
     disconnect(toolkit, nullptr, this, nullptr);
   if (myMapPtr.isNull())
   {
@@ -86,10 +85,10 @@ KxQRobotMapMgr::~KxQRobotMapMgr()
     return;
   }
   // The robot item goes last.
-  QList<KxQMapCoordItem*> items = myItemList;
+  QList<KxQMapCoordItem *> items = myItemList;
   if (items.removeOne(myMapRobot))
     items.append(myMapRobot);
-  for (KxQMapCoordItem* item : items)
+  for (KxQMapCoordItem *item : items)
   {
     item->setVisible(false);
     myMapPtr->takeItem(item);
@@ -104,7 +103,7 @@ int KxQRobotMapMgr::robotId() const
   return myRobotId;
 }
 
-KxQMapCoordItem* KxQRobotMapMgr::robotItem()
+KxQMapCoordItem *KxQRobotMapMgr::robotItem()
 {
   return myMapRobot;
 }
@@ -119,9 +118,9 @@ bool KxQRobotMapMgr::isEnabled()
   return myIsEnabled;
 }
 
-KxQMapCoordItem* KxQRobotMapMgr::firstTypedItem()
+KxQMapCoordItem *KxQRobotMapMgr::firstTypedItem()
 {
-  for (KxQMapCoordItem* item : myItemList)
+  for (KxQMapCoordItem *item : myItemList)
     if (item->subject() != nullptr && !item->subject()->type().isEmpty())
       return item;
   return nullptr;
@@ -130,7 +129,7 @@ KxQMapCoordItem* KxQRobotMapMgr::firstTypedItem()
 QList<int> KxQRobotMapMgr::layerIds()
 {
   QList<int> ids;
-  for (KxQMapCoordItem* item : myItemList)
+  for (KxQMapCoordItem *item : myItemList)
     if (!ids.contains(item->layerId()))
       ids.append(item->layerId());
   return ids;
@@ -142,19 +141,19 @@ QList<int> KxQRobotMapMgr::layerIds()
 
 void KxQRobotMapMgr::handleToolkitInitialized()
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(toolkit->isInit(), "toolkit->isInit()", UNIT))
     toolkit->logAwaitedData();
-  if (KxQMainStatus* status = toolkit->getMainStatus())
+  if (KxQMainStatus *status = toolkit->getMainStatus())
     status->refresh();
-  KxQMapData* before = myRobotMapDataPtr.data();
+  KxQMapData *before = myRobotMapDataPtr.data();
   if (myRobotMapDataPtr.isNull())
     myRobotMapDataPtr = toolkit->getMapData();
   if (myRobotMapDataPtr.isNull() || myRobotMapDataPtr.data() == toolkit->getMapData())
-    connect(toolkit, SIGNAL(mapDataLoaded(const QString&, bool)), this,
-            SLOT(handleMapDataLoaded(const QString&, bool)), Qt::UniqueConnection);
+    connect(toolkit, SIGNAL(mapDataLoaded(const QString &, bool)), this,
+            SLOT(handleMapDataLoaded(const QString &, bool)), Qt::UniqueConnection);
   createMapItems();
   if (before != myRobotMapDataPtr.data())
     updateRobotVisibility(true);
@@ -169,7 +168,7 @@ void KxQRobotMapMgr::onRobotToolkitInitialized(int robotId, QString)
     return;
   qDebug() << "KxQRobotMapMgr::onRobotToolkitInitialized()"
            << "delayed toolkit initialization, creating map items...";
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (toolkit != nullptr)
     myRobotName = toolkit->robotName();
   disconnect(KxQEnv::getIt(), SIGNAL(robotToolkitInitialized(int, QString)), this,
@@ -179,7 +178,7 @@ void KxQRobotMapMgr::onRobotToolkitInitialized(int robotId, QString)
 
 void KxQRobotMapMgr::createMapItems()
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT) || myIsRobotItemCreated)
     return;
   myMapRobot = createMapItem(QStringLiteral("robot"), toolkit->getRobotData());
@@ -187,7 +186,8 @@ void KxQRobotMapMgr::createMapItems()
     myIsRobotItemCreated = true;
   else if (!toolkit->isCentralServer() && toolkit->getRobotData() == nullptr)
   {
-    qDebug() << "KxQRobotMapMgr::createMapItems()" << "robot data does not exist, waiting for toolkit init";
+    qDebug() << "KxQRobotMapMgr::createMapItems()"
+             << "robot data does not exist, waiting for toolkit init";
     connect(toolkit, SIGNAL(initialized()), this, SLOT(handleToolkitInitialized()),
             Qt::UniqueConnection);
   }
@@ -203,14 +203,14 @@ void KxQRobotMapMgr::createAuxItems()
   if (myIsAuxItemsCreated)
     return;
   myIsAuxItemsCreated = true;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (toolkit == nullptr)
     return;
-  for (const QString& name : toolkit->auxDataNames())
+  for (const QString &name : toolkit->auxDataNames())
     createMapItem(name, toolkit->getAuxData(name));
-  if (KxQCameraCollectionData* cameras = toolkit->getCameraCollectionData())
-    for (const QString& name : cameras->getCameraNames())
-      if (KxQCameraData* camera = toolkit->getCameraData(name))
+  if (KxQCameraCollectionData *cameras = toolkit->getCameraCollectionData())
+    for (const QString &name : cameras->getCameraNames())
+      if (KxQCameraData *camera = toolkit->getCameraData(name))
       {
         createMapItem(QStringLiteral("camera"), camera);
         break;
@@ -221,18 +221,18 @@ void KxQRobotMapMgr::createAuxItems()
   applyEnabled();
 }
 
-KxQMapCoordItem* KxQRobotMapMgr::createMapItem(const QString& type, KxQCoordDataSubject* subject)
+KxQMapCoordItem *KxQRobotMapMgr::createMapItem(const QString &type, KxQCoordDataSubject *subject)
 {
   if (!KXQ_ASSERT_TEXT(!myMapPtr.isNull(), "myMapPtr", UNIT) || subject == nullptr)
     return nullptr;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return nullptr;
-  KxQMapRobotPrototypeMgr* mgr = toolkit->getPrototypeMgr();
+  KxQMapRobotPrototypeMgr *mgr = toolkit->getPrototypeMgr();
   if (!KXQ_ASSERT_TEXT(mgr != nullptr, "prototypeMgr != NULL", UNIT))
     return nullptr;
   const QByteArray prefix = myRobotName.toUtf8();
-  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(type));
+  auto *prototype = qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(type));
   if (prototype == nullptr)
   {
     qDebug("%sKxQRobotMapMgr::createMapItem(%s) failed, no prototype or no subject",
@@ -241,7 +241,7 @@ KxQMapCoordItem* KxQRobotMapMgr::createMapItem(const QString& type, KxQCoordData
   }
   qDebug("%sKxQRobotMapMgr::createMapItem(%s) for subject type = %s, tag = %s", prefix.constData(),
          qPrintable(type), qPrintable(subject->type()), qPrintable(subject->tag()));
-  KxQMapCoordItem* item = prototype->clone(subject);
+  KxQMapCoordItem *item = prototype->clone(subject);
   if (item == nullptr)
   {
     qDebug("KxQRobotMapMgr::createMapItem(%s) clone error", qPrintable(type));
@@ -262,48 +262,49 @@ KxQMapCoordItem* KxQRobotMapMgr::createMapItem(const QString& type, KxQCoordData
 // Visibility per view
 // ---------------------------------------------------------------------------
 
-KxQRobotMapMgr::ViewRecord* KxQRobotMapMgr::viewRecord(const KxQMapView* view)
+KxQRobotMapMgr::ViewRecord *KxQRobotMapMgr::viewRecord(const KxQMapView *view)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr, "view != NULL", UNIT))
     return nullptr;
-  KxQMapView* v = const_cast<KxQMapView*>(view);
-  QObject* object = v->toQObject();
-  for (ViewRecord& record : myViews)
+  KxQMapView *v = const_cast<KxQMapView *>(view);
+  QObject *object = v->toQObject();
+  for (ViewRecord &record : myViews)
     if (record.object.data() == object && record.view == v)
       return &record;
   ViewRecord record;
   record.object = object;
   record.view = v;
   myViews.append(record);
-  if (KxQMapViewUserPrefs* prefs = v->userPrefs(false))
+  if (KxQMapViewUserPrefs *prefs = v->userPrefs(false))
     connect(prefs, SIGNAL(prefsChanged()), this, SLOT(handleMapViewPrefsChanged()),
             Qt::UniqueConnection);
   return &myViews.last();
 }
 
-bool KxQRobotMapMgr::areAuxItemsVisibleInView(const KxQMapView* view)
+bool KxQRobotMapMgr::areAuxItemsVisibleInView(const KxQMapView *view)
 {
-  ViewRecord* record = view != nullptr ? viewRecord(view) : nullptr;
+  ViewRecord *record = view != nullptr ? viewRecord(view) : nullptr;
   return record != nullptr && (record->flags & AUX_VISIBLE) != 0;
 }
 
-void KxQRobotMapMgr::setRobotVisibleInView(const KxQMapView* inView, bool isVisible,
+void KxQRobotMapMgr::setRobotVisibleInView(const KxQMapView *inView, bool isVisible,
                                            bool isAlwaysUpdate)
 {
   if (!KXQ_ASSERT_TEXT(inView != nullptr, "inView != NULL", UNIT))
     return;
-  ViewRecord* record = viewRecord(inView);
+  ViewRecord *record = viewRecord(inView);
   if (record == nullptr)
     return;
   record->flags = isVisible ? (record->flags | ROBOT_VISIBLE) : (record->flags & ~ROBOT_VISIBLE);
-  KxQMapView* view = record->view;
+  KxQMapView *view = record->view;
   if (myMapRobot == nullptr)
     return;
   if (!isAlwaysUpdate && myMapRobot->isVisible(view) == isVisible)
     return;
-  qDebug() << "KxQRobotMapMgr::setRobotVisibleInView()" << "robot = " << myRobotName
-           << "isVisible = " << isVisible << "myIsMapDataMatch =" << myIsMapDataMatch;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  qDebug() << "KxQRobotMapMgr::setRobotVisibleInView()"
+           << "robot = " << myRobotName << "isVisible = " << isVisible
+           << "myIsMapDataMatch =" << myIsMapDataMatch;
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (toolkit != nullptr && !toolkit->isInit())
     toolkit->logAwaitedData();
   if (!myIsMapDataMatch)
@@ -321,7 +322,7 @@ void KxQRobotMapMgr::setRobotVisibleInView(const KxQMapView* inView, bool isVisi
   myMapRobot->setVisibleInView(view, isVisible);
 }
 
-bool KxQRobotMapMgr::isShownType(const QString& tag, KxQMapPrototypeMgr* mgr)
+bool KxQRobotMapMgr::isShownType(const QString &tag, KxQMapPrototypeMgr *mgr)
 {
   if (myViewPrefsPtr.isNull())
     return true;
@@ -340,10 +341,10 @@ bool KxQRobotMapMgr::isShownType(const QString& tag, KxQMapPrototypeMgr* mgr)
   return myViewPrefsPtr->isShowMapItem(tag);
 }
 
-void KxQRobotMapMgr::applyAuxItemsVisibility(const KxQMapView* inView, bool isVisible,
-                                             KxQMapPrototypeMgr* mgr, bool isAlwaysUpdate)
+void KxQRobotMapMgr::applyAuxItemsVisibility(const KxQMapView *inView, bool isVisible,
+                                             KxQMapPrototypeMgr *mgr, bool isAlwaysUpdate)
 {
-  ViewRecord* record = viewRecord(inView);
+  ViewRecord *record = viewRecord(inView);
   if (record == nullptr)
     return;
   if (myIsAuxItemsDeferred && !myIsAuxItemsCreated)
@@ -357,42 +358,39 @@ void KxQRobotMapMgr::applyAuxItemsVisibility(const KxQMapView* inView, bool isVi
   if (!isAlwaysUpdate && shown == ((record->flags & AUX_VISIBLE) != 0))
     return;
   record->flags = shown ? (record->flags | AUX_VISIBLE) : (record->flags & ~AUX_VISIBLE);
-  KxQMapView* view = record->view;
-  for (KxQMapCoordItem* item : myItemList)
+  KxQMapView *view = record->view;
+  for (KxQMapCoordItem *item : myItemList)
   {
     if (item == myMapRobot)
       continue;
     if (!KXQ_ASSERT_TEXT((item != nullptr) && (item->subject() != nullptr),
                          "(item != NULL) && (item->subject() != NULL)", UNIT))
       continue;
-    const bool visible =
-      shown && myIsMapDataMatch && isShownType(item->subject()->tag(), mgr);
+    const bool visible = shown && myIsMapDataMatch && isShownType(item->subject()->tag(), mgr);
     if (item->isVisible(view) != visible)
       item->setVisibleInView(view, visible);
   }
 }
 
-void KxQRobotMapMgr::setAuxItemsVisibleInView(const KxQMapView* inView, bool isVisible,
+void KxQRobotMapMgr::setAuxItemsVisibleInView(const KxQMapView *inView, bool isVisible,
                                               bool isAlwaysUpdate)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
-  applyAuxItemsVisibility(inView, isVisible,
-                          toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr,
-                          isAlwaysUpdate);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  applyAuxItemsVisibility(
+      inView, isVisible, toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr, isAlwaysUpdate);
 }
 
 void KxQRobotMapMgr::updateRobotVisibility(bool isAlwaysUpdate)
 {
   if (!KXQ_ASSERT_TEXT(!myMapPtr.isNull(), "myMapPtr", UNIT))
     return;
-  const bool match =
-    !myRobotMapDataPtr.isNull() && myMapPtr->mapData() == myRobotMapDataPtr.data();
+  const bool match = !myRobotMapDataPtr.isNull() && myMapPtr->mapData() == myRobotMapDataPtr.data();
   const bool changed = match != myIsMapDataMatch;
   myIsMapDataMatch = match;
   if (!isAlwaysUpdate && !changed)
     return;
   const QList<ViewRecord> views = myViews;
-  for (const ViewRecord& record : views)
+  for (const ViewRecord &record : views)
   {
     if (record.object.isNull())
       continue;
@@ -411,12 +409,12 @@ void KxQRobotMapMgr::handleMapDataSet()
   updateRobotVisibility(false);
 }
 
-void KxQRobotMapMgr::handleMapDataLoaded(const QString&, bool)
+void KxQRobotMapMgr::handleMapDataLoaded(const QString &, bool)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQMapData* mapData = toolkit->getMapData();
+  KxQMapData *mapData = toolkit->getMapData();
   if (mapData != myRobotMapDataPtr.data())
   {
     myRobotMapDataPtr = mapData;
@@ -426,7 +424,7 @@ void KxQRobotMapMgr::handleMapDataLoaded(const QString&, bool)
 
 void KxQRobotMapMgr::applyEnabled()
 {
-  for (KxQMapCoordItem* item : myItemList)
+  for (KxQMapCoordItem *item : myItemList)
     if (KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
       item->setEnabled(myIsEnabled, true);
 }
@@ -441,11 +439,11 @@ void KxQRobotMapMgr::setEnabled(bool isEnabled)
 
 void KxQRobotMapMgr::setHighlighted(bool isHighlighted)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
   if (myMapRobot == nullptr)
   {
-    qDebug() << "KxQRobotMapMgr::setHighlighted()" << "map robot icon not yet created for"
-             << myRobotName << ", creating...";
+    qDebug() << "KxQRobotMapMgr::setHighlighted()"
+             << "map robot icon not yet created for" << myRobotName << ", creating...";
     createMapItems();
   }
   if (toolkit != nullptr && toolkit->isCentralServer())

@@ -25,13 +25,13 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQRouteInfo";
+const char *UNIT = "KxQMap/KxQRouteInfo";
 
 // One map is read at a time, on the GUI thread.
 QPointer<KxQTaskListData> ourCurrentList;
 QPointer<KxQTaskData> ourCurrentTask;
 
-KxQTaskListData* firstList(KxQTaskData* task)
+KxQTaskListData *firstList(KxQTaskData *task)
 {
   if (!KXQ_ASSERT_TEXT(task->taskListCount() > 0, "task->taskListCount() > 0", UNIT))
     return nullptr;
@@ -39,17 +39,17 @@ KxQTaskListData* firstList(KxQTaskData* task)
 }
 } // namespace
 
-KxQRouteInfo::KxQRouteInfo(KxQMapData* mapData, const char* keyword, const char* infoType)
-  : KxQArgInfo(mapData, keyword, infoType)
+KxQRouteInfo::KxQRouteInfo(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQArgInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQRouteInfo::addArgBuilder(Lines*, KxQTaskListData*, KxQTaskData*, KxConfigArg*)
+int KxQRouteInfo::addArgBuilder(Lines *, KxQTaskListData *, KxQTaskData *, KxConfigArg *)
 {
   return NOTHING_DONE;
 }
 
-int KxQRouteInfo::process(KxArgumentBuilder*)
+int KxQRouteInfo::process(KxArgumentBuilder *)
 {
   return NOTHING_DONE;
 }
@@ -65,59 +65,58 @@ void KxQRouteInfo::resetParseState()
   ourCurrentTask = nullptr;
 }
 
-KxQTaskData* KxQRouteInfo::currentTask()
+KxQTaskData *KxQRouteInfo::currentTask()
 {
   return ourCurrentTask.data();
 }
 
-KxQTaskListData* KxQRouteInfo::currentList()
+KxQTaskListData *KxQRouteInfo::currentList()
 {
   return ourCurrentList.data();
 }
 
-void KxQRouteInfo::setCurrentList(KxQTaskListData* list)
+void KxQRouteInfo::setCurrentList(KxQTaskListData *list)
 {
   ourCurrentList = list;
 }
 
-void KxQRouteInfo::setCurrentTask(KxQTaskData* task)
+void KxQRouteInfo::setCurrentTask(KxQTaskData *task)
 {
   ourCurrentTask = task;
 }
 
-QString KxQRouteInfo::unquotedArg(KxArgumentBuilder* args, size_t index)
+QString KxQRouteInfo::unquotedArg(KxArgumentBuilder *args, size_t index)
 {
   if (args == nullptr || index >= args->getArgc())
     return QString(QLatin1String(""));
   return unquote(QString::fromUtf8(args->getArg(index)), QLatin1Char('"'));
 }
 
-KxQCoordDataSubject* KxQRouteInfo::findAnyObject(const QString& name)
+KxQCoordDataSubject *KxQRouteInfo::findAnyObject(const QString &name)
 {
   if (mapData() == nullptr || name.isEmpty())
     return nullptr;
   for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
-    if (KxQCoordDataSubject* object = mapData()->findObject(name, set, true, QString()))
+    if (KxQCoordDataSubject *object = mapData()->findObject(name, set, true, QString()))
       return object;
   return nullptr;
 }
 
-KxArgumentBuilder* KxQRouteInfo::nameLine(const QString& name)
+KxArgumentBuilder *KxQRouteInfo::nameLine(const QString &name)
 {
-  KxArgumentBuilder* line = createArgumentBuilder();
+  KxArgumentBuilder *line = createArgumentBuilder();
   addKeyword(line);
   line->addPlain(QStringLiteral("\"%1\"").arg(name).toUtf8().constData());
   return line;
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoList::KxQRouteInfoList(KxQMapData* mapData, const char* keyword,
-                                   const char* infoType)
-  : KxQRouteInfo(mapData, keyword, infoType)
+KxQRouteInfoList::KxQRouteInfoList(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQRouteInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQRouteInfoList::process(KxArgumentBuilder* args)
+int KxQRouteInfoList::process(KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((mapData() != nullptr) && (args != nullptr) && (args->getArgc() >= 2),
                        "(mapData() != NULL) && (args != NULL) && (args->getArgc() >= 2)", UNIT))
@@ -125,14 +124,14 @@ int KxQRouteInfoList::process(KxArgumentBuilder* args)
   const QString name = unquotedArg(args, 1);
   if (!KXQ_ASSERT_TEXT(!name.isEmpty(), "!KxQ::isStringEmpty(listName)", UNIT))
     return ERROR;
-  KxQTaskListData* list = findOrCreateTaskList(name, args);
+  KxQTaskListData *list = findOrCreateTaskList(name, args);
   setCurrentTask(nullptr);
   setCurrentList(list);
   return list != nullptr ? DONE : ERROR;
 }
 
-int KxQRouteInfoList::addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQTaskData*,
-                                    KxConfigArg*)
+int KxQRouteInfoList::addArgBuilder(Lines *lines, KxQTaskListData *taskList, KxQTaskData *,
+                                    KxConfigArg *)
 {
   if (!KXQ_ASSERT_TEXT(taskList != nullptr, "taskList != NULL", UNIT) || lines == nullptr)
     return NOTHING_DONE;
@@ -141,20 +140,19 @@ int KxQRouteInfoList::addArgBuilder(Lines* lines, KxQTaskListData* taskList, KxQ
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoRoute::KxQRouteInfoRoute(KxQMapData* mapData, const char* keyword,
-                                     const char* infoType)
-  : KxQRouteInfoList(mapData, keyword, infoType)
+KxQRouteInfoRoute::KxQRouteInfoRoute(KxQMapData *mapData, const char *keyword, const char *infoType)
+    : KxQRouteInfoList(mapData, keyword, infoType)
 {
 }
 
-KxQTaskListData* KxQRouteInfoRoute::findOrCreateTaskList(const QString& name, KxArgumentBuilder*)
+KxQTaskListData *KxQRouteInfoRoute::findOrCreateTaskList(const QString &name, KxArgumentBuilder *)
 {
   if (!KXQ_ASSERT_TEXT(mapData() != nullptr, "mapData() != NULL", UNIT))
     return nullptr;
-  KxQTaskListData* routeList = mapData()->taskList(KxQMapData::ROUTE_LIST);
+  KxQTaskListData *routeList = mapData()->taskList(KxQMapData::ROUTE_LIST);
   if (!KXQ_ASSERT_TEXT(routeList != nullptr, "routeList != NULL", UNIT))
     return nullptr;
-  auto* route = new KxQRouteData(name, mapData());
+  auto *route = new KxQRouteData(name, mapData());
   if (!routeList->append(route, true))
   {
     route->deleteLater();
@@ -165,13 +163,13 @@ KxQTaskListData* KxQRouteInfoRoute::findOrCreateTaskList(const QString& name, Kx
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoEveryTaskList::KxQRouteInfoEveryTaskList(KxQMapData* mapData, int index,
-                                                     const char* infoType)
-  : KxQRouteInfoList(mapData, everyTaskListKeyword(index), infoType), myIndex(index)
+KxQRouteInfoEveryTaskList::KxQRouteInfoEveryTaskList(KxQMapData *mapData, int index,
+                                                     const char *infoType)
+    : KxQRouteInfoList(mapData, everyTaskListKeyword(index), infoType), myIndex(index)
 {
 }
 
-const char* KxQRouteInfoEveryTaskList::everyTaskListKeyword(int index)
+const char *KxQRouteInfoEveryTaskList::everyTaskListKeyword(int index)
 {
   switch (index)
   {
@@ -184,17 +182,17 @@ const char* KxQRouteInfoEveryTaskList::everyTaskListKeyword(int index)
   }
 }
 
-KxQTaskListData* KxQRouteInfoEveryTaskList::findOrCreateTaskList(const QString& name,
-                                                                 KxArgumentBuilder*)
+KxQTaskListData *KxQRouteInfoEveryTaskList::findOrCreateTaskList(const QString &name,
+                                                                 KxArgumentBuilder *)
 {
-  KxQTaskListData* special =
-    mapData() != nullptr ? mapData()->taskList(KxQMapData::SPECIAL_TASK_LIST) : nullptr;
+  KxQTaskListData *special =
+      mapData() != nullptr ? mapData()->taskList(KxQMapData::SPECIAL_TASK_LIST) : nullptr;
   if (!KXQ_ASSERT_TEXT(special != nullptr,
                        "(mapData() != NULL) && "
                        "(mapData()->taskList(KxQMapData::SPECIAL_TASK_LIST) != NULL)",
                        UNIT))
     return nullptr;
-  KxQTaskData* task = special->findTask(name);
+  KxQTaskData *task = special->findTask(name);
   if (task == nullptr)
   {
     task = new KxQMacroTaskData(KxQMapData::everyTaskListName(myIndex),
@@ -209,19 +207,19 @@ KxQTaskListData* KxQRouteInfoEveryTaskList::findOrCreateTaskList(const QString& 
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoCoordTaskList::KxQRouteInfoCoordTaskList(KxQMapData* mapData, const char* taskListId,
-                                                     const char* infoType)
-  : KxQRouteInfoList(mapData, taskListId, infoType),
-    myTaskListId(taskListId != nullptr ? taskListId : "")
+KxQRouteInfoCoordTaskList::KxQRouteInfoCoordTaskList(KxQMapData *mapData, const char *taskListId,
+                                                     const char *infoType)
+    : KxQRouteInfoList(mapData, taskListId, infoType),
+      myTaskListId(taskListId != nullptr ? taskListId : "")
 {
 }
 
-KxQTaskListData* KxQRouteInfoCoordTaskList::findOrCreateTaskList(const QString& name,
-                                                                 KxArgumentBuilder*)
+KxQTaskListData *KxQRouteInfoCoordTaskList::findOrCreateTaskList(const QString &name,
+                                                                 KxArgumentBuilder *)
 {
   if (!KXQ_ASSERT_TEXT(mapData() != nullptr, "mapData() != NULL", UNIT))
     return nullptr;
-  KxQCoordDataSubject* object = findAnyObject(name);
+  KxQCoordDataSubject *object = findAnyObject(name);
   if (object == nullptr && !name.startsWith(QLatin1Char('_')))
   {
     const QString inactiveName = QLatin1Char('_') + name;
@@ -245,46 +243,46 @@ KxQTaskListData* KxQRouteInfoCoordTaskList::findOrCreateTaskList(const QString& 
              name.toUtf8().constData(), myTaskListId.c_str());
     return nullptr;
   }
-  KxQTaskListData* list = object->taskList(index);
+  KxQTaskListData *list = object->taskList(index);
   KXQ_ASSERT_TEXT(list != nullptr, "taskList != NULL", UNIT);
   return list;
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoMacroTaskList::KxQRouteInfoMacroTaskList(KxQMapData* mapData, const char* keyword,
-                                                     const char* infoType, bool isTemplate)
-  : KxQRouteInfoList(mapData, keyword, infoType), myIsTemplate(isTemplate)
+KxQRouteInfoMacroTaskList::KxQRouteInfoMacroTaskList(KxQMapData *mapData, const char *keyword,
+                                                     const char *infoType, bool isTemplate)
+    : KxQRouteInfoList(mapData, keyword, infoType), myIsTemplate(isTemplate)
 {
 }
 
-int KxQRouteInfoMacroTaskList::addArgBuilder(Lines* lines, KxQTaskListData* taskList,
-                                             KxQTaskData* task, KxConfigArg* taskParam)
+int KxQRouteInfoMacroTaskList::addArgBuilder(Lines *lines, KxQTaskListData *taskList,
+                                             KxQTaskData *task, KxConfigArg *taskParam)
 {
   if (taskList != nullptr)
-    if (KxQTaskData* macro = taskList->getOwner())
+    if (KxQTaskData *macro = taskList->getOwner())
       if (macro->hasParams() != myIsTemplate)
         return ERROR;
   return KxQRouteInfoList::addArgBuilder(lines, taskList, task, taskParam);
 }
 
-KxQTaskListData* KxQRouteInfoMacroTaskList::findOrCreateTaskList(const QString& name,
-                                                                 KxArgumentBuilder*)
+KxQTaskListData *KxQRouteInfoMacroTaskList::findOrCreateTaskList(const QString &name,
+                                                                 KxArgumentBuilder *)
 {
-  KxQTaskListData* macros =
-    mapData() != nullptr ? mapData()->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
+  KxQTaskListData *macros =
+      mapData() != nullptr ? mapData()->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
   if (!KXQ_ASSERT_TEXT(macros != nullptr,
                        "(mapData() != NULL) && "
                        "(mapData()->taskList(KxQMapData::MACRO_TASK_LIST) != NULL)",
                        UNIT))
     return nullptr;
-  KxQTaskData* task = macros->findTask(name);
+  KxQTaskData *task = macros->findTask(name);
   if (task == nullptr)
   {
     const QString description = QCoreApplication::translate("KxQRouteInfo", "User-defined macro");
     if (myIsTemplate)
     {
       task = new KxQMacroTemplateTaskData(name, description, mapData());
-      if (KxQArgModel* params = task->params())
+      if (KxQArgModel *params = task->params())
         params->setData(QModelIndex(), true, KxQArgModel::TEMPLATE_MODE_ROLE);
     }
     else
@@ -299,18 +297,18 @@ KxQTaskListData* KxQRouteInfoMacroTaskList::findOrCreateTaskList(const QString& 
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoDefault::KxQRouteInfoDefault(KxQMapData* mapData, const char* infoType)
-  : KxQRouteInfo(mapData, "", infoType)
+KxQRouteInfoDefault::KxQRouteInfoDefault(KxQMapData *mapData, const char *infoType)
+    : KxQRouteInfo(mapData, "", infoType)
 {
 }
 
-int KxQRouteInfoDefault::addArgBuilder(Lines*, KxQTaskListData*, KxQTaskData*, KxConfigArg*)
+int KxQRouteInfoDefault::addArgBuilder(Lines *, KxQTaskListData *, KxQTaskData *, KxConfigArg *)
 {
   qDebug("KxQRouteInfoDefault::addArgBuilder() returns unknown");
   return NOTHING_DONE;
 }
 
-int KxQRouteInfoDefault::process(KxArgumentBuilder* args)
+int KxQRouteInfoDefault::process(KxArgumentBuilder *args)
 {
   if (args != nullptr && args->getArgc() >= 2)
   {

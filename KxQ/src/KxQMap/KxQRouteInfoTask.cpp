@@ -34,33 +34,33 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQRouteInfo";
+const char *UNIT = "KxQMap/KxQRouteInfo";
 
-QString quoted(const QString& text)
+QString quoted(const QString &text)
 {
   return QStringLiteral("\"%1\"").arg(text);
 }
 
 /// The top-level parameters of a model, in order.
-std::vector<KxConfigArg*> topArgs(KxQArgModel* model)
+std::vector<KxConfigArg *> topArgs(KxQArgModel *model)
 {
-  std::vector<KxConfigArg*> result;
+  std::vector<KxConfigArg *> result;
   if (model == nullptr)
     return result;
   for (int row = 0; row < model->rowCount(); ++row)
-    if (KxConfigArg* arg = model->argForIndex(model->index(row, 0)))
+    if (KxConfigArg *arg = model->argForIndex(model->index(row, 0)))
       result.push_back(arg);
   return result;
 }
 
 /// The user data's text when it holds one (a placeholder has kind 2).
-KxQConfigArgUserData* textUserData(KxConfigArg* param)
+KxQConfigArgUserData *textUserData(KxConfigArg *param)
 {
-  KxQConfigArgUserData* data = KxQConfigArg::getUserData(param);
+  KxQConfigArgUserData *data = KxQConfigArg::getUserData(param);
   return data != nullptr && data->getTextKind() != 0 ? data : nullptr;
 }
 
-bool isValueEqual(KxConfigArg* a, KxConfigArg* b)
+bool isValueEqual(KxConfigArg *a, KxConfigArg *b)
 {
   switch (a->getType())
   {
@@ -76,8 +76,8 @@ bool isValueEqual(KxConfigArg* a, KxConfigArg* b)
   }
   case KxConfigArg::STRING:
   {
-    const char* x = a->getString();
-    const char* y = b->getString();
+    const char *x = a->getString();
+    const char *y = b->getString();
     if (x == nullptr || y == nullptr)
       return x == y;
     return std::strcmp(x, y) == 0;
@@ -90,9 +90,9 @@ bool isValueEqual(KxConfigArg* a, KxConfigArg* b)
 }
 } // namespace
 
-KxQRouteInfoTask::KxQRouteInfoTask(KxQMapData* mapData, const char* keyword, const char* infoType,
+KxQRouteInfoTask::KxQRouteInfoTask(KxQMapData *mapData, const char *keyword, const char *infoType,
                                    bool validate)
-  : KxQRouteInfo(mapData, keyword, infoType), myValidate(validate), myParsedModel(nullptr)
+    : KxQRouteInfo(mapData, keyword, infoType), myValidate(validate), myParsedModel(nullptr)
 {
 }
 
@@ -106,16 +106,16 @@ int KxQRouteInfoTask::masterTaskListIndex()
   return KxQMapData::ROBOT_TASK_LIST;
 }
 
-int KxQRouteInfoTask::process(KxArgumentBuilder* args)
+int KxQRouteInfoTask::process(KxArgumentBuilder *args)
 {
-  KxQTaskData* task = parseTask(args);
+  KxQTaskData *task = parseTask(args);
   if (task == nullptr)
   {
     qWarning("KxQRouteInfoTask::process() error processing task");
     setCurrentTask(nullptr);
     return ERROR;
   }
-  if (KxQTaskListData* list = currentList())
+  if (KxQTaskListData *list = currentList())
   {
     setCurrentTask(task);
     if (!list->append(task, true))
@@ -138,7 +138,7 @@ int KxQRouteInfoTask::process(KxArgumentBuilder* args)
   return ERROR;
 }
 
-KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
+KxQTaskData *KxQRouteInfoTask::parseTask(KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((args != nullptr) && (args->getArgc() >= 2),
                        "(args != NULL) && (args->getArgc() >= 2)", UNIT))
@@ -146,7 +146,7 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
   const QString name = unquotedArg(args, 1);
   if (!KXQ_ASSERT_TEXT(!name.isEmpty(), "!KxQ::isStringEmpty(taskName)", UNIT))
     return nullptr;
-  KxQTaskData* task = createTask(name, args->getArgc() > 2);
+  KxQTaskData *task = createTask(name, args->getArgc() > 2);
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
   {
     qWarning("KxQRouteInfoTask::process() error creating task %s", name.toUtf8().constData());
@@ -154,9 +154,9 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
   }
   bool paramsOk = true;
   myParsedModel = task->params();
-  const std::vector<KxConfigArg*> params = topArgs(myParsedModel);
+  const std::vector<KxConfigArg *> params = topArgs(myParsedModel);
   size_t index = 2;
-  for (KxConfigArg* param : params)
+  for (KxConfigArg *param : params)
   {
     if (index >= args->getArgc())
       break;
@@ -170,7 +170,7 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
     ++index;
   }
   myParsedModel = nullptr;
-  if (auto* ref = qobject_cast<KxQMacroRefTaskData*>(task))
+  if (auto *ref = qobject_cast<KxQMacroRefTaskData *>(task))
     if (args->getArgc() > 2)
     {
       KxArgumentBuilder values(*args);
@@ -187,34 +187,34 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
   return task;
 }
 
-KxQTaskData* KxQRouteInfoTask::createTask(const QString& name, bool)
+KxQTaskData *KxQRouteInfoTask::createTask(const QString &name, bool)
 {
-  KxQTaskListData* master =
-    mapData() != nullptr ? mapData()->taskList(masterTaskListIndex()) : nullptr;
+  KxQTaskListData *master =
+      mapData() != nullptr ? mapData()->taskList(masterTaskListIndex()) : nullptr;
   if (!KXQ_ASSERT_TEXT((!name.isEmpty()) && (master != nullptr),
                        "(!KxQ::isStringEmpty(taskName)) && (mapData() != NULL) && "
                        "(mapData()->taskList(masterTaskListIndex()) != NULL)",
                        UNIT))
     return nullptr;
-  KxQTaskData* type = master->findTask(name);
+  KxQTaskData *type = master->findTask(name);
   if (type == nullptr)
   {
     qWarning("KxQRouteInfoTask::process() cannot find task for %s", name.toUtf8().constData());
     return nullptr;
   }
-  KxQTaskData* task = type->clone();
+  KxQTaskData *task = type->clone();
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
     return nullptr;
   task->setOwner(mapData());
-  KxQTaskListData* list = currentList();
-  KxQTaskData* holder = list != nullptr ? list->getOwner() : nullptr;
+  KxQTaskListData *list = currentList();
+  KxQTaskData *holder = list != nullptr ? list->getOwner() : nullptr;
   if (holder != nullptr && holder->isMacroTemplate())
-    if (KxQArgModel* params = task->params())
+    if (KxQArgModel *params = task->params())
       params->setData(QModelIndex(), true, KxQArgModel::TEMPLATE_MODE_ROLE);
   return task;
 }
 
-bool KxQRouteInfoTask::setParamFromArg(KxConfigArg* param, KxArgumentBuilder* args, size_t index)
+bool KxQRouteInfoTask::setParamFromArg(KxConfigArg *param, KxArgumentBuilder *args, size_t index)
 {
   bool ok = false;
   switch (param->getType())
@@ -244,7 +244,7 @@ bool KxQRouteInfoTask::setParamFromArg(KxConfigArg* param, KxArgumentBuilder* ar
   }
 }
 
-bool KxQRouteInfoTask::setParamFromPlaceholder(KxConfigArg* param, KxArgumentBuilder* args,
+bool KxQRouteInfoTask::setParamFromPlaceholder(KxConfigArg *param, KxArgumentBuilder *args,
                                                size_t index)
 {
   const QString text = unquotedArg(args, index);
@@ -258,7 +258,7 @@ bool KxQRouteInfoTask::setParamFromPlaceholder(KxConfigArg* param, KxArgumentBui
   return true;
 }
 
-bool KxQRouteInfoTask::polishTask(KxQTaskData* task)
+bool KxQRouteInfoTask::polishTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
     return false;
@@ -267,9 +267,9 @@ bool KxQRouteInfoTask::polishTask(KxQTaskData* task)
   return true;
 }
 
-bool KxQRouteInfoTask::addParamValue(KxConfigArg* param, KxArgumentBuilder* line)
+bool KxQRouteInfoTask::addParamValue(KxConfigArg *param, KxArgumentBuilder *line)
 {
-  if (KxQConfigArgUserData* data = textUserData(param))
+  if (KxQConfigArgUserData *data = textUserData(param))
   {
     line->addPlain(quoted(data->getText()).toUtf8().constData());
     return true;
@@ -277,10 +277,10 @@ bool KxQRouteInfoTask::addParamValue(KxConfigArg* param, KxArgumentBuilder* line
   return KxQArgInfoHasParamsHelper().addArgToBuilder(param, line);
 }
 
-KxConfigArg* KxQRouteInfoTask::findLastNonDefaultParam(KxQTaskData* task, KxQTaskData* masterTask)
+KxConfigArg *KxQRouteInfoTask::findLastNonDefaultParam(KxQTaskData *task, KxQTaskData *masterTask)
 {
   if (!KXQ_ASSERT_TEXT((task != nullptr) && (masterTask != nullptr) &&
-                         (task->params() != nullptr) && (masterTask->params() != nullptr),
+                           (task->params() != nullptr) && (masterTask->params() != nullptr),
                        "(task != NULL) && (masterTask != NULL) && (task->params() != NULL) && "
                        "(masterTask->params() != NULL)",
                        UNIT))
@@ -288,14 +288,14 @@ KxConfigArg* KxQRouteInfoTask::findLastNonDefaultParam(KxQTaskData* task, KxQTas
   if (!KXQ_ASSERT_TEXT(task->params()->rowCount() == masterTask->params()->rowCount(),
                        "task->params()->rowCount() == masterTask->params()->rowCount()", UNIT))
     return nullptr;
-  const std::vector<KxConfigArg*> own = topArgs(task->params());
-  const std::vector<KxConfigArg*> master = topArgs(masterTask->params());
+  const std::vector<KxConfigArg *> own = topArgs(task->params());
+  const std::vector<KxConfigArg *> master = topArgs(masterTask->params());
   for (size_t i = own.size(); i-- > 0;)
   {
-    KxConfigArg* param = own[i];
+    KxConfigArg *param = own[i];
     if (param->getConfigPriority() == 0)
       return param;
-    if (KxQConfigArgUserData* data = KxQConfigArg::getUserData(param))
+    if (KxQConfigArgUserData *data = KxQConfigArg::getUserData(param))
     {
       if (data->getTextKind() == KxQConfigArg::PLACEHOLDER_COMPLETE)
         return param;
@@ -310,31 +310,31 @@ KxConfigArg* KxQRouteInfoTask::findLastNonDefaultParam(KxQTaskData* task, KxQTas
   return nullptr;
 }
 
-int KxQRouteInfoTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                    KxConfigArg*)
+int KxQRouteInfoTask::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                    KxConfigArg *)
 {
   return writeTaskLine(lines, task);
 }
 
-int KxQRouteInfoTask::writeTaskLine(Lines* lines, KxQTaskData* task)
+int KxQRouteInfoTask::writeTaskLine(Lines *lines, KxQTaskData *task)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT) || lines == nullptr)
     return NOTHING_DONE;
-  KxQTaskListData* master =
-    mapData() != nullptr ? mapData()->taskList(masterTaskListIndex()) : nullptr;
+  KxQTaskListData *master =
+      mapData() != nullptr ? mapData()->taskList(masterTaskListIndex()) : nullptr;
   if (!KXQ_ASSERT_TEXT(master != nullptr,
                        "(mapData() != NULL) && (mapData()->taskList(masterTaskListIndex()) != "
                        "NULL)",
                        UNIT))
     return NOTHING_DONE;
-  KxQTaskData* masterTask = master->findTask(task->taskName());
+  KxQTaskData *masterTask = master->findTask(task->taskName());
   if (!KXQ_ASSERT_TEXT(masterTask != nullptr, "masterTask != NULL", UNIT))
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> line(nameLine(task->taskName()));
   if (task->params() != nullptr)
   {
-    KxConfigArg* last = findLastNonDefaultParam(task, masterTask);
-    for (KxConfigArg* param : topArgs(task->params()))
+    KxConfigArg *last = findLastNonDefaultParam(task, masterTask);
+    for (KxConfigArg *param : topArgs(task->params()))
     {
       if (!addParamValue(param, line.get()))
       {
@@ -350,16 +350,16 @@ int KxQRouteInfoTask::writeTaskLine(Lines* lines, KxQTaskData* task)
   return DONE;
 }
 
-QString KxQRouteInfoTask::goalNameOf(KxQTaskData* task)
+QString KxQRouteInfoTask::goalNameOf(KxQTaskData *task)
 {
-  auto* goalTask = qobject_cast<KxQGoalTaskData*>(task);
+  auto *goalTask = qobject_cast<KxQGoalTaskData *>(task);
   if (!KXQ_ASSERT_TEXT(goalTask != nullptr, "goalTask != NULL", UNIT))
     return QString();
-  if (KxQGoalData* goal = goalTask->goal())
+  if (KxQGoalData *goal = goalTask->goal())
     return goal->tag();
-  const std::vector<KxConfigArg*> params = topArgs(goalTask->params());
+  const std::vector<KxConfigArg *> params = topArgs(goalTask->params());
   if (!params.empty())
-    if (KxQConfigArgUserData* data = textUserData(params.front()))
+    if (KxQConfigArgUserData *data = textUserData(params.front()))
     {
       if (data->getTextKind() == KxQConfigArg::PLACEHOLDER_COMPLETE)
         return data->getText();
@@ -368,9 +368,9 @@ QString KxQRouteInfoTask::goalNameOf(KxQTaskData* task)
   return QString(QLatin1String(""));
 }
 
-int KxQRouteInfoTask::checkGoalLine(KxArgumentBuilder* args, KxQTaskData** goalTask)
+int KxQRouteInfoTask::checkGoalLine(KxArgumentBuilder *args, KxQTaskData **goalTask)
 {
-  auto* current = qobject_cast<KxQGoalTaskData*>(currentTask());
+  auto *current = qobject_cast<KxQGoalTaskData *>(currentTask());
   if (!KXQ_ASSERT_TEXT(current != nullptr, "goalTask != NULL", UNIT))
     return ERROR;
   const QString name = unquotedArg(args, 1);
@@ -381,14 +381,14 @@ int KxQRouteInfoTask::checkGoalLine(KxArgumentBuilder* args, KxQTaskData** goalT
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoRobotTask::KxQRouteInfoRobotTask(KxQMapData* mapData, const char* keyword,
-                                             const char* infoType, bool validate)
-  : KxQRouteInfoTask(mapData, keyword, infoType, validate)
+KxQRouteInfoRobotTask::KxQRouteInfoRobotTask(KxQMapData *mapData, const char *keyword,
+                                             const char *infoType, bool validate)
+    : KxQRouteInfoTask(mapData, keyword, infoType, validate)
 {
 }
 
-int KxQRouteInfoRobotTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                         KxConfigArg*)
+int KxQRouteInfoRobotTask::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                         KxConfigArg *)
 {
   if (task == nullptr || task->isParamsValid())
     return NOTHING_DONE;
@@ -396,44 +396,45 @@ int KxQRouteInfoRobotTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTask
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoGoalTask::KxQRouteInfoGoalTask(KxQMapData* mapData, const char* keyword,
-                                           const char* infoType, bool searchInactive)
-  : KxQRouteInfoTask(mapData, keyword, infoType, false), mySearchInactive(searchInactive)
+KxQRouteInfoGoalTask::KxQRouteInfoGoalTask(KxQMapData *mapData, const char *keyword,
+                                           const char *infoType, bool searchInactive)
+    : KxQRouteInfoTask(mapData, keyword, infoType, false), mySearchInactive(searchInactive)
 {
 }
 
-int KxQRouteInfoGoalTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                        KxConfigArg*)
+int KxQRouteInfoGoalTask::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                        KxConfigArg *)
 {
   if (task == nullptr || !task->isGoalTask())
     return NOTHING_DONE;
-  if (!KXQ_ASSERT_TEXT(qobject_cast<KxQGoalTaskData*>(task) != nullptr, "goalTask != NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(qobject_cast<KxQGoalTaskData *>(task) != nullptr, "goalTask != NULL", UNIT))
     return ERROR;
   return writeTaskLine(lines, task);
 }
 
-bool KxQRouteInfoGoalTask::polishTask(KxQTaskData* task)
+bool KxQRouteInfoGoalTask::polishTask(KxQTaskData *task)
 {
-  auto* goalTask = qobject_cast<KxQGoalTaskData*>(task);
+  auto *goalTask = qobject_cast<KxQGoalTaskData *>(task);
   if (!KXQ_ASSERT_TEXT((goalTask != nullptr) && (goalTask->params() != nullptr) &&
-                         (mapData() != nullptr),
+                           (mapData() != nullptr),
                        "(goalTask != NULL) && (goalTask->params() != NULL) && (mapData() != "
                        "NULL)",
                        UNIT))
     return false;
-  const std::vector<KxConfigArg*> params = topArgs(goalTask->params());
-  if (!KXQ_ASSERT_TEXT(!params.empty(),
-                       "iter != goalTask->params()->oldStyleParamList()->end()", UNIT))
+  const std::vector<KxConfigArg *> params = topArgs(goalTask->params());
+  if (!KXQ_ASSERT_TEXT(!params.empty(), "iter != goalTask->params()->oldStyleParamList()->end()",
+                       UNIT))
     return false;
-  KxConfigArg* first = params.front();
+  KxConfigArg *first = params.front();
   if (first->getType() != KxConfigArg::STRING)
     return false;
-  const QString goalName = QString::fromUtf8(first->getString() != nullptr ? first->getString() : "");
-  KxQGoalData* goal = goalName.isEmpty() ? nullptr : mapData()->findGoal(goalName);
+  const QString goalName =
+      QString::fromUtf8(first->getString() != nullptr ? first->getString() : "");
+  KxQGoalData *goal = goalName.isEmpty() ? nullptr : mapData()->findGoal(goalName);
   if (goal == nullptr && mySearchInactive && !goalName.isEmpty())
     for (int set : {int(KxQMapData::INACTIVE_OBJECTS), int(KxQMapData::CHILD_OBJECTS)})
     {
-      goal = qobject_cast<KxQGoalData*>(mapData()->findObject(goalName, set, true, QString()));
+      goal = qobject_cast<KxQGoalData *>(mapData()->findObject(goalName, set, true, QString()));
       if (goal != nullptr)
       {
         qDebug("KxQRouteInfoGoalTask::polishTask(%s) goal %s is inactive or child",
@@ -465,7 +466,7 @@ bool KxQRouteInfoGoalTask::polishTask(KxQTaskData* task)
   }
   for (int type = 0; type < KxQGoalTaskData::LIST_COUNT; ++type)
   {
-    KxQTaskListData* list = goalTask->taskList(type);
+    KxQTaskListData *list = goalTask->taskList(type);
     if (list != nullptr && !list->isEmpty())
       goalTask->setTaskListEnabled(type, false, false);
   }
@@ -473,14 +474,14 @@ bool KxQRouteInfoGoalTask::polishTask(KxQTaskData* task)
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoGoalAttr::KxQRouteInfoGoalAttr(KxQMapData* mapData, int taskListType,
-                                           const char* infoType)
-  : KxQRouteInfoTask(mapData, keywordForTaskListType(taskListType), infoType, false),
-    myTaskListType(taskListType)
+KxQRouteInfoGoalAttr::KxQRouteInfoGoalAttr(KxQMapData *mapData, int taskListType,
+                                           const char *infoType)
+    : KxQRouteInfoTask(mapData, keywordForTaskListType(taskListType), infoType, false),
+      myTaskListType(taskListType)
 {
 }
 
-const char* KxQRouteInfoGoalAttr::keywordForTaskListType(int type)
+const char *KxQRouteInfoGoalAttr::keywordForTaskListType(int type)
 {
   switch (type)
   {
@@ -498,39 +499,39 @@ const char* KxQRouteInfoGoalAttr::keywordForTaskListType(int type)
   }
 }
 
-int KxQRouteInfoGoalAttr::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                        KxConfigArg*)
+int KxQRouteInfoGoalAttr::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                        KxConfigArg *)
 {
-  auto* goalTask = qobject_cast<KxQGoalTaskData*>(task);
+  auto *goalTask = qobject_cast<KxQGoalTaskData *>(task);
   if (goalTask == nullptr || !goalTask->isGoalTask() || lines == nullptr)
     return NOTHING_DONE;
-  KxQTaskListData* list =
-    myTaskListType < goalTask->taskListCount() ? goalTask->taskList(myTaskListType) : nullptr;
+  KxQTaskListData *list =
+      myTaskListType < goalTask->taskListCount() ? goalTask->taskList(myTaskListType) : nullptr;
   if (goalTask->isTaskListEnabled(myTaskListType) && list != nullptr && !list->isEmpty())
     lines->push_back(nameLine(goalNameOf(goalTask)));
   return DONE;
 }
 
-int KxQRouteInfoGoalAttr::process(KxArgumentBuilder* args)
+int KxQRouteInfoGoalAttr::process(KxArgumentBuilder *args)
 {
-  KxQTaskData* task = nullptr;
+  KxQTaskData *task = nullptr;
   if (checkGoalLine(args, &task) != DONE)
     return ERROR;
-  static_cast<KxQGoalTaskData*>(task)->setTaskListEnabled(myTaskListType, true, true);
+  static_cast<KxQGoalTaskData *>(task)->setTaskListEnabled(myTaskListType, true, true);
   return DONE;
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoGoalDoTask::KxQRouteInfoGoalDoTask(KxQMapData* mapData, const char* keyword,
-                                               const char* infoType)
-  : KxQRouteInfoTask(mapData, keyword, infoType, false)
+KxQRouteInfoGoalDoTask::KxQRouteInfoGoalDoTask(KxQMapData *mapData, const char *keyword,
+                                               const char *infoType)
+    : KxQRouteInfoTask(mapData, keyword, infoType, false)
 {
 }
 
-int KxQRouteInfoGoalDoTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                          KxConfigArg*)
+int KxQRouteInfoGoalDoTask::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                          KxConfigArg *)
 {
-  if (qobject_cast<KxQGoalTaskData*>(task) == nullptr || lines == nullptr)
+  if (qobject_cast<KxQGoalTaskData *>(task) == nullptr || lines == nullptr)
     return NOTHING_DONE;
   const QString goalName = goalNameOf(task);
   if (!KXQ_ASSERT_TEXT(!goalName.isEmpty(), "!KxQ::isStringEmpty(goalName)", UNIT))
@@ -539,41 +540,41 @@ int KxQRouteInfoGoalDoTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTas
   return DONE;
 }
 
-int KxQRouteInfoGoalDoTask::process(KxArgumentBuilder* args)
+int KxQRouteInfoGoalDoTask::process(KxArgumentBuilder *args)
 {
-  KxQTaskData* task = nullptr;
+  KxQTaskData *task = nullptr;
   return checkGoalLine(args, &task);
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoMacroTask::KxQRouteInfoMacroTask(KxQMapData* mapData, const char* keyword,
-                                             const char* infoType)
-  : KxQRouteInfoTask(mapData, keyword, infoType, false)
+KxQRouteInfoMacroTask::KxQRouteInfoMacroTask(KxQMapData *mapData, const char *keyword,
+                                             const char *infoType)
+    : KxQRouteInfoTask(mapData, keyword, infoType, false)
 {
 }
 
 KxQRouteInfoMacroTask::~KxQRouteInfoMacroTask()
 {
-  for (QPointer<KxQMacroTaskData>& marker : myMarkers)
+  for (QPointer<KxQMacroTaskData> &marker : myMarkers)
     if (marker != nullptr)
       marker->deleteLater();
 }
 
-KxQTaskData* KxQRouteInfoMacroTask::createTask(const QString& name, bool hasArgs)
+KxQTaskData *KxQRouteInfoMacroTask::createTask(const QString &name, bool hasArgs)
 {
-  KxQTaskListData* macros =
-    mapData() != nullptr ? mapData()->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
+  KxQTaskListData *macros =
+      mapData() != nullptr ? mapData()->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
   if (!KXQ_ASSERT_TEXT((!name.isEmpty()) && (macros != nullptr),
                        "(!KxQ::isStringEmpty(taskName)) && (mapData() != NULL) && "
                        "(mapData()->taskList(KxQMapData::MACRO_TASK_LIST) != NULL)",
                        UNIT))
     return nullptr;
-  KxQMacroRefTaskData* ref = nullptr;
-  if (auto* macro = qobject_cast<KxQMacroTaskData*>(macros->findTask(name)))
+  KxQMacroRefTaskData *ref = nullptr;
+  if (auto *macro = qobject_cast<KxQMacroTaskData *>(macros->findTask(name)))
     ref = new KxQMacroRefTaskData(macro);
   else
   {
-    QPointer<KxQMacroTaskData>& marker = myMarkers[hasArgs ? 1 : 0];
+    QPointer<KxQMacroTaskData> &marker = myMarkers[hasArgs ? 1 : 0];
     if (marker == nullptr)
       marker = new KxQMacroTaskData(QStringLiteral("UnresolvedMarker%1").arg(hasArgs ? 1 : 0),
                                     QString(QLatin1String("")), mapData());
@@ -586,29 +587,29 @@ KxQTaskData* KxQRouteInfoMacroTask::createTask(const QString& name, bool hasArgs
 
 bool KxQRouteInfoMacroTask::resolveMacroReferences()
 {
-  KxQTaskListData* macros =
-    mapData() != nullptr ? mapData()->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
+  KxQTaskListData *macros =
+      mapData() != nullptr ? mapData()->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
   if (!KXQ_ASSERT_TEXT(macros != nullptr, "masterList != NULL", UNIT))
     return false;
   bool result = true;
-  for (QPointer<KxQMacroTaskData>& marker : myMarkers)
+  for (QPointer<KxQMacroTaskData> &marker : myMarkers)
   {
     if (marker == nullptr)
       continue;
-    for (KxQTaskData* task : marker->referencingTasks())
+    for (KxQTaskData *task : marker->referencingTasks())
     {
-      auto* ref = qobject_cast<KxQMacroRefTaskData*>(task);
+      auto *ref = qobject_cast<KxQMacroRefTaskData *>(task);
       if (!KXQ_ASSERT_TEXT(ref != nullptr, "refTask != NULL", UNIT))
         continue;
       const QString name = myPendingNames.take(ref);
-      if (auto* macro = qobject_cast<KxQMacroTaskData*>(macros->findTask(name)))
+      if (auto *macro = qobject_cast<KxQMacroTaskData *>(macros->findTask(name)))
       {
         ref->setMacroTask(macro);
         continue;
       }
       qWarning("KxQRouteInfoMacroTask::resolveMacroReferences() no macro %s",
                name.toUtf8().constData());
-      if (KxQTaskListData* list = ref->parentTaskList())
+      if (KxQTaskListData *list = ref->parentTaskList())
         list->remove(ref, true);
       ref->setMacroTask(nullptr);
       ref->deleteLater();
@@ -619,23 +620,23 @@ bool KxQRouteInfoMacroTask::resolveMacroReferences()
   return result;
 }
 
-int KxQRouteInfoMacroTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                         KxConfigArg*)
+int KxQRouteInfoMacroTask::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                         KxConfigArg *)
 {
   if (task == nullptr || !task->executesMacro())
     return NOTHING_DONE;
   return writeReferenceLine(lines, task);
 }
 
-int KxQRouteInfoMacroTask::writeReferenceLine(Lines* lines, KxQTaskData* task)
+int KxQRouteInfoMacroTask::writeReferenceLine(Lines *lines, KxQTaskData *task)
 {
   if (lines == nullptr)
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> line(nameLine(task->taskName()));
-  for (KxConfigArg* param : topArgs(task->params()))
+  for (KxConfigArg *param : topArgs(task->params()))
   {
     QString text = QString::fromStdString(param->toString());
-    if (KxQConfigArgUserData* data = textUserData(param))
+    if (KxQConfigArgUserData *data = textUserData(param))
       text = data->getText();
     line->addPlain(quoted(text).toUtf8().constData());
   }
@@ -644,40 +645,40 @@ int KxQRouteInfoMacroTask::writeReferenceLine(Lines* lines, KxQTaskData* task)
 }
 
 // ---------------------------------------------------------------------------
-KxQRouteInfoRouteTask::KxQRouteInfoRouteTask(KxQMapData* mapData, const char* keyword,
-                                             const char* infoType)
-  : KxQRouteInfoMacroTask(mapData, keyword, infoType)
+KxQRouteInfoRouteTask::KxQRouteInfoRouteTask(KxQMapData *mapData, const char *keyword,
+                                             const char *infoType)
+    : KxQRouteInfoMacroTask(mapData, keyword, infoType)
 {
 }
 
-int KxQRouteInfoRouteTask::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                         KxConfigArg*)
+int KxQRouteInfoRouteTask::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                         KxConfigArg *)
 {
-  KxQTaskData* target = task;
-  if (auto* ref = qobject_cast<KxQMacroRefTaskData*>(task))
+  KxQTaskData *target = task;
+  if (auto *ref = qobject_cast<KxQMacroRefTaskData *>(task))
     target = ref->macroTask();
-  if (qobject_cast<KxQRouteData*>(target) == nullptr)
+  if (qobject_cast<KxQRouteData *>(target) == nullptr)
     return NOTHING_DONE;
   return writeReferenceLine(lines, task);
 }
 
-KxQTaskData* KxQRouteInfoRouteTask::createTask(const QString& name, bool)
+KxQTaskData *KxQRouteInfoRouteTask::createTask(const QString &name, bool)
 {
-  KxQTaskListData* routes =
-    mapData() != nullptr ? mapData()->taskList(KxQMapData::ROUTE_LIST) : nullptr;
+  KxQTaskListData *routes =
+      mapData() != nullptr ? mapData()->taskList(KxQMapData::ROUTE_LIST) : nullptr;
   if (!KXQ_ASSERT_TEXT((!name.isEmpty()) && (routes != nullptr),
                        "(!KxQ::isStringEmpty(taskName)) && (mapData() != NULL) && "
                        "(mapData()->taskList(KxQMapData::ROUTE_LIST) != NULL)",
                        UNIT))
     return nullptr;
-  auto* route = qobject_cast<KxQRouteData*>(routes->findTask(name));
+  auto *route = qobject_cast<KxQRouteData *>(routes->findTask(name));
   if (route == nullptr)
   {
     qWarning("KxQRouteInfoRouteTask::process() cannot find route for %s",
              name.toUtf8().constData());
     return nullptr;
   }
-  auto* ref = new KxQMacroRefTaskData(route);
+  auto *ref = new KxQMacroRefTaskData(route);
   ref->setOwner(mapData());
   return ref;
 }

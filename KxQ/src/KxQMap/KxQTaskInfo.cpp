@@ -21,11 +21,11 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQTaskInfo";
+const char *UNIT = "KxQMap/KxQTaskInfo";
 
 /// The categories after the first (which the task was made with); empty
 /// ones are left out.
-void addFurtherClasses(KxQTaskData* task, const QStringList& classes)
+void addFurtherClasses(KxQTaskData *task, const QStringList &classes)
 {
   for (int i = 1; i < classes.size(); ++i)
     if (!classes.at(i).isEmpty())
@@ -33,24 +33,24 @@ void addFurtherClasses(KxQTaskData* task, const QStringList& classes)
 }
 } // namespace
 
-KxQTaskInfo::KxQTaskInfo(KxQMapData* mapData, const char* keyword, const char* infoType,
+KxQTaskInfo::KxQTaskInfo(KxQMapData *mapData, const char *keyword, const char *infoType,
                          int taskListIndex)
-  : KxQArgInfo(mapData, keyword, infoType), myTaskListIndex(taskListIndex)
+    : KxQArgInfo(mapData, keyword, infoType), myTaskListIndex(taskListIndex)
 {
 }
 
-KxQTaskListData* KxQTaskInfo::workList()
+KxQTaskListData *KxQTaskInfo::workList()
 {
-  KxQTaskListData* list = mapData() != nullptr ? mapData()->taskList(myTaskListIndex) : nullptr;
+  KxQTaskListData *list = mapData() != nullptr ? mapData()->taskList(myTaskListIndex) : nullptr;
   KXQ_ASSERT_TEXT(list != nullptr,
                   "(mapData() != NULL) && (mapData()->taskList(myTaskListIndex) != NULL)", UNIT);
   return list;
 }
 
 // ---------------------------------------------------------------------------
-KxQTaskInfoTaskDesc::KxQTaskInfoTaskDesc(KxQMapData* mapData, const char* keyword,
-                                         const char* infoType, int taskListIndex)
-  : KxQTaskInfo(mapData, keyword, infoType, taskListIndex)
+KxQTaskInfoTaskDesc::KxQTaskInfoTaskDesc(KxQMapData *mapData, const char *keyword,
+                                         const char *infoType, int taskListIndex)
+    : KxQTaskInfo(mapData, keyword, infoType, taskListIndex)
 {
   setDefaultParamText(QStringLiteral("Desc"), "");
   setDefaultParamText(QStringLiteral("Class"), "");
@@ -58,13 +58,13 @@ KxQTaskInfoTaskDesc::KxQTaskInfoTaskDesc(KxQMapData* mapData, const char* keywor
   setDefaultParamText(QStringLiteral("Label"), "");
 }
 
-int KxQTaskInfoTaskDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                       KxConfigArg*)
+int KxQTaskInfoTaskDesc::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                       KxConfigArg *)
 {
   return writeTaskLine(lines, task, true);
 }
 
-int KxQTaskInfoTaskDesc::writeTaskLine(Lines* lines, KxQTaskData* task, bool withLabel)
+int KxQTaskInfoTaskDesc::writeTaskLine(Lines *lines, KxQTaskData *task, bool withLabel)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT) || lines == nullptr)
     return ERROR;
@@ -88,7 +88,7 @@ int KxQTaskInfoTaskDesc::writeTaskLine(Lines* lines, KxQTaskData* task, bool wit
 
 bool KxQTaskInfoTaskDesc::processParams()
 {
-  KxQTaskListData* list = workList();
+  KxQTaskListData *list = workList();
   if (list == nullptr)
     return false;
   const QString name = getParam(QStringLiteral("Name"));
@@ -100,7 +100,7 @@ bool KxQTaskInfoTaskDesc::processParams()
   const QString description = getParam(QStringLiteral("Desc"));
   const QString classText = getParam(QStringLiteral("Class"));
   const QStringList classes =
-    classText.isEmpty() ? QStringList() : classText.split(QLatin1Char('|'));
+      classText.isEmpty() ? QStringList() : classText.split(QLatin1Char('|'));
   const QString label = getParam(QStringLiteral("Label"));
   bool ok = false;
   const int numArgs = getParamInt(QStringLiteral("NumArgs"), &ok);
@@ -117,7 +117,7 @@ bool KxQTaskInfoTaskDesc::processParams()
              name.toUtf8().constData());
     return false;
   }
-  KxQTaskData* task = createTask(name, description, classes, numArgs, nullptr);
+  KxQTaskData *task = createTask(name, description, classes, numArgs, nullptr);
   if (task == nullptr)
   {
     qWarning("KxQTaskInfoTaskDesc::processParams() error creating task \"%s\".",
@@ -127,7 +127,7 @@ bool KxQTaskInfoTaskDesc::processParams()
   if (!label.isEmpty())
     task->setClassName(label);
   if (myTaskListIndex == KxQMapData::ROBOT_TASK_LIST)
-    if (KxQArgModel* params = task->params())
+    if (KxQArgModel *params = task->params())
       params->setData(QModelIndex(), false, KxQArgModel::EDITABLE_ROLE);
   if (!list->append(task, true))
   {
@@ -137,44 +137,44 @@ bool KxQTaskInfoTaskDesc::processParams()
   return true;
 }
 
-KxQTaskData* KxQTaskInfoTaskDesc::createTask(const QString& name, const QString& description,
-                                             const QStringList& classes, int, QObject* parent)
+KxQTaskData *KxQTaskInfoTaskDesc::createTask(const QString &name, const QString &description,
+                                             const QStringList &classes, int, QObject *parent)
 {
-  auto* task = new KxQTaskData(name, description, classes.value(0), mapData(), parent);
+  auto *task = new KxQTaskData(name, description, classes.value(0), mapData(), parent);
   addFurtherClasses(task, classes);
   return task;
 }
 
 // ---------------------------------------------------------------------------
-KxQTaskInfoGoalTaskDesc::KxQTaskInfoGoalTaskDesc(KxQMapData* mapData, const char* keyword,
-                                                 const char* infoType, int taskListIndex)
-  : KxQTaskInfoTaskDesc(mapData, keyword, infoType, taskListIndex)
+KxQTaskInfoGoalTaskDesc::KxQTaskInfoGoalTaskDesc(KxQMapData *mapData, const char *keyword,
+                                                 const char *infoType, int taskListIndex)
+    : KxQTaskInfoTaskDesc(mapData, keyword, infoType, taskListIndex)
 {
 }
 
-int KxQTaskInfoGoalTaskDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                           KxConfigArg*)
+int KxQTaskInfoGoalTaskDesc::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                           KxConfigArg *)
 {
-  if (qobject_cast<KxQGoalTaskData*>(task) == nullptr)
+  if (qobject_cast<KxQGoalTaskData *>(task) == nullptr)
     return NOTHING_DONE;
   // A goto task's class is the text shown for its goal, not a label of its own.
   return writeTaskLine(lines, task, false);
 }
 
-KxQTaskData* KxQTaskInfoGoalTaskDesc::createTask(const QString& name, const QString& description,
-                                                 const QStringList& classes, int, QObject* parent)
+KxQTaskData *KxQTaskInfoGoalTaskDesc::createTask(const QString &name, const QString &description,
+                                                 const QStringList &classes, int, QObject *parent)
 {
-  auto* task = new KxQGoalTaskData(name, description, classes.value(0), mapData(), parent);
+  auto *task = new KxQGoalTaskData(name, description, classes.value(0), mapData(), parent);
   addFurtherClasses(task, classes);
-  if (KxQArgModel* params = task->params())
+  if (KxQArgModel *params = task->params())
     params->clear();
   return task;
 }
 
 // ---------------------------------------------------------------------------
-KxQTaskInfoArgDesc::KxQTaskInfoArgDesc(KxQMapData* mapData, const char* keyword,
-                                       const char* infoType, int taskListIndex)
-  : KxQTaskInfo(mapData, keyword, infoType, taskListIndex)
+KxQTaskInfoArgDesc::KxQTaskInfoArgDesc(KxQMapData *mapData, const char *keyword,
+                                       const char *infoType, int taskListIndex)
+    : KxQTaskInfo(mapData, keyword, infoType, taskListIndex)
 {
   setDefaultParamText(QStringLiteral("Desc"), "");
   setDefaultParamText(QStringLiteral("Value"), "");
@@ -188,7 +188,7 @@ KxQTaskInfoArgDesc::KxQTaskInfoArgDesc(KxQMapData* mapData, const char* keyword,
                {"list", KxConfigArg::LIST}};
 }
 
-int KxQTaskInfoArgDesc::getParamPriority(const QString& name, bool* ok)
+int KxQTaskInfoArgDesc::getParamPriority(const QString &name, bool *ok)
 {
   const auto it = myPriorityMap.find(key(getParam(name)));
   if (ok != nullptr)
@@ -196,7 +196,7 @@ int KxQTaskInfoArgDesc::getParamPriority(const QString& name, bool* ok)
   return it != myPriorityMap.end() ? it->second : 1;
 }
 
-int KxQTaskInfoArgDesc::getParamType(const QString& name, bool* ok)
+int KxQTaskInfoArgDesc::getParamType(const QString &name, bool *ok)
 {
   const auto it = myTypeMap.find(key(getParam(name)));
   if (ok != nullptr)
@@ -206,7 +206,7 @@ int KxQTaskInfoArgDesc::getParamType(const QString& name, bool* ok)
 
 QString KxQTaskInfoArgDesc::typeName(int type)
 {
-  for (const auto& entry : myTypeMap)
+  for (const auto &entry : myTypeMap)
     if (entry.second == type)
       return QString::fromStdString(entry.first);
   return QString();
@@ -214,14 +214,14 @@ QString KxQTaskInfoArgDesc::typeName(int type)
 
 QString KxQTaskInfoArgDesc::priorityName(int priority)
 {
-  for (const auto& entry : myPriorityMap)
+  for (const auto &entry : myPriorityMap)
     if (entry.second == priority)
       return QString::fromStdString(entry.first);
   return QString();
 }
 
-int KxQTaskInfoArgDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskData* task,
-                                      KxConfigArg* taskParam)
+int KxQTaskInfoArgDesc::addArgBuilder(Lines *lines, KxQTaskListData *, KxQTaskData *task,
+                                      KxConfigArg *taskParam)
 {
   if (!KXQ_ASSERT_TEXT((task != nullptr) && (taskParam != nullptr),
                        "(task != NULL) && (taskParam != NULL)", UNIT) ||
@@ -260,7 +260,7 @@ int KxQTaskInfoArgDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskDat
       addParamDouble(line.get(), QStringLiteral("Max"), taskParam->getMaxDouble());
     break;
   case KxConfigArg::STRING:
-    if (const char* text = taskParam->getString())
+    if (const char *text = taskParam->getString())
       addParam(line.get(), QStringLiteral("Value"), QString::fromUtf8(text));
     break;
   case KxConfigArg::BOOL:
@@ -273,7 +273,7 @@ int KxQTaskInfoArgDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskDat
              KxConfigArg::toString(KxConfigArg::Type(type)), type);
     handled = false;
   }
-  const char* hint = taskParam->getDisplayHint();
+  const char *hint = taskParam->getDisplayHint();
   if (hint != nullptr && hint[0] != '\0')
     addParam(line.get(), QStringLiteral("Display"), QString::fromUtf8(hint));
   addParam(line.get(), QStringLiteral("Label"), QString::fromUtf8(taskParam->getDisplayName()));
@@ -283,7 +283,7 @@ int KxQTaskInfoArgDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskDat
   return DONE;
 }
 
-bool KxQTaskInfoArgDesc::buildParam(int type, const QString& name, KxConfigArg* out)
+bool KxQTaskInfoArgDesc::buildParam(int type, const QString &name, KxConfigArg *out)
 {
   const QByteArray nameText = name.toUtf8();
   const QByteArray description = getParam(QStringLiteral("Desc")).toUtf8();
@@ -346,7 +346,7 @@ bool KxQTaskInfoArgDesc::buildParam(int type, const QString& name, KxConfigArg* 
 
 bool KxQTaskInfoArgDesc::processParams()
 {
-  KxQTaskListData* list = workList();
+  KxQTaskListData *list = workList();
   if (list == nullptr)
     return false;
   const QString name = getParam(QStringLiteral("Name"));
@@ -376,7 +376,7 @@ bool KxQTaskInfoArgDesc::processParams()
              getParam(QStringLiteral("Type")).toUtf8().constData());
     return false;
   }
-  KxQTaskData* task = list->findTask(parent);
+  KxQTaskData *task = list->findTask(parent);
   if (task == nullptr)
   {
     qWarning("KxQTaskInfoArgDesc::processParams() cannot find task = %s for arg = %s",
@@ -403,14 +403,14 @@ bool KxQTaskInfoArgDesc::processParams()
   return result;
 }
 
-bool KxQTaskInfoArgDesc::addParamToTask(KxQTaskData* task, KxConfigArg* param,
-                                        const QString& parentPath)
+bool KxQTaskInfoArgDesc::addParamToTask(KxQTaskData *task, KxConfigArg *param,
+                                        const QString &parentPath)
 {
   if (task == nullptr || param == nullptr || task->params() == nullptr)
     return false;
   if (parentPath.isEmpty())
     return task->addParam(param);
-  KxConfigArg* list = task->params()->findArg(parentPath.split(QLatin1Char('|')));
+  KxConfigArg *list = task->params()->findArg(parentPath.split(QLatin1Char('|')));
   if (list != nullptr && list->isListType())
     return list->addArg(*param);
   qDebug() << "KxQTaskInfoArgDesc::addParamToTask()"

@@ -9,25 +9,25 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQmPruvClusterData";
+const char *UNIT = "KxQMap/KxQmPruvClusterData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
 KxQmPruvClusterData::KxQmPruvClusterData()
-  : KxQPose3dData(0, HEADING_NEVER, false), myClusterId(0), myDensity(0)
+    : KxQPose3dData(0, HEADING_NEVER, false), myClusterId(0), myDensity(0)
 {
 }
 
-KxQCoordDataSubject* KxQmPruvClusterData::clone(const char* newTag)
+KxQCoordDataSubject *KxQmPruvClusterData::clone(const char *newTag)
 {
-  auto* copy = new KxQmPruvClusterData();
+  auto *copy = new KxQmPruvClusterData();
   fillClone(copy, newTag);
   return copy;
 }
 
-void KxQmPruvClusterData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQmPruvClusterData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  auto* targetCentroid = dynamic_cast<KxQmPruvClusterData*>(target);
+  auto *targetCentroid = dynamic_cast<KxQmPruvClusterData *>(target);
   if (!KXQ_ASSERT_TEXT(targetCentroid != nullptr, "targetCentroid != NULL", UNIT))
     return;
   copy3dDataTo(targetCentroid, newTag);
@@ -46,13 +46,13 @@ QString KxQmPruvClusterData::clusterToolTipText()
 {
   int points = 0;
   bool found = false;
-  KxQMapData* map = mapData();
+  KxQMapData *map = mapData();
   const QString setType = KxQReadingsTypeRegistry::findIntSetTypeName(type());
   if (map != nullptr && !setType.isNull())
     for (int n : intersectionSets())
     {
       const QString name = KxQReadingsTypeRegistry::makeObjectName(setType, n);
-      if (auto* set = qobject_cast<KxQmPruvIntersectionSetData*>(map->findObject(name)))
+      if (auto *set = qobject_cast<KxQmPruvIntersectionSetData *>(map->findObject(name)))
       {
         points += set->pointCount();
         found = true;
@@ -60,10 +60,10 @@ QString KxQmPruvClusterData::clusterToolTipText()
     }
   if (found)
     return tr("%1:\n    z = %2 density = %3 pointCount = %4")
-      .arg(tag())
-      .arg(z())
-      .arg(density(), 0, 'g')
-      .arg(points);
+        .arg(tag())
+        .arg(z())
+        .arg(density(), 0, 'g')
+        .arg(points);
   return tr("%1:\n    z = %2 density = %3").arg(tag()).arg(z()).arg(density(), 0, 'g');
 }
 
@@ -109,7 +109,7 @@ void KxQmPruvClusterData::setDensity(double density)
   postSubjectChanged();
 }
 
-void KxQmPruvClusterData::setSourceReadings(const std::vector<int>& sources)
+void KxQmPruvClusterData::setSourceReadings(const std::vector<int> &sources)
 {
   {
     Guard guard(*this);
@@ -118,7 +118,7 @@ void KxQmPruvClusterData::setSourceReadings(const std::vector<int>& sources)
   postSubjectChanged();
 }
 
-void KxQmPruvClusterData::setIntersectionSets(const std::vector<int>& sets)
+void KxQmPruvClusterData::setIntersectionSets(const std::vector<int> &sets)
 {
   {
     Guard guard(*this);

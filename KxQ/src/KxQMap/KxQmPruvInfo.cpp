@@ -25,7 +25,7 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQmPruvCairnInfo";
+const char *UNIT = "KxQMap/KxQmPruvCairnInfo";
 
 // Coordinates go out as whole millimetres in full, the form the readers
 // take back.
@@ -35,61 +35,60 @@ std::string wholeNumber(double value)
 }
 } // namespace
 
-KxQmPruvMapInfoCluster::KxQmPruvMapInfoCluster(const char* parentType, KxQMapData* mapData,
-                                               const char* keyword, const char* infoType)
-  : KxQMapInfoLocation3d(parentType, mapData, keyword, infoType)
+KxQmPruvMapInfoCluster::KxQmPruvMapInfoCluster(const char *parentType, KxQMapData *mapData,
+                                               const char *keyword, const char *infoType)
+    : KxQMapInfoLocation3d(parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Heading"), "None");
   setDefaultParamInt(QStringLiteral("IsShowName"), 0);
 }
 
-KxQCoordDataSubject* KxQmPruvMapInfoCluster::createSubjectPrototype()
+KxQCoordDataSubject *KxQmPruvMapInfoCluster::createSubjectPrototype()
 {
-  auto* cluster = new KxQmPruvClusterData();
+  auto *cluster = new KxQmPruvClusterData();
   cluster->setTag(QCoreApplication::translate("KxQmPruvClusterData", "%1")
-                    .arg(getParam(QStringLiteral("Name"))));
+                      .arg(getParam(QStringLiteral("Name"))));
   setTaskListInfo(cluster, false);
   return cluster;
 }
 
-KxQmPruvMapInfoIntersectionSet::KxQmPruvMapInfoIntersectionSet(const char* parentType,
-                                                               KxQMapData* mapData,
-                                                               const char* keyword,
-                                                               const char* infoType)
-  : KxQMapInfoPoly3d(parentType, mapData, keyword, infoType)
+KxQmPruvMapInfoIntersectionSet::KxQmPruvMapInfoIntersectionSet(const char *parentType,
+                                                               KxQMapData *mapData,
+                                                               const char *keyword,
+                                                               const char *infoType)
+    : KxQMapInfoPoly3d(parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Shape"), "polyDots");
 }
 
-KxQCoordDataSubject* KxQmPruvMapInfoIntersectionSet::createSubjectPrototype()
+KxQCoordDataSubject *KxQmPruvMapInfoIntersectionSet::createSubjectPrototype()
 {
   return finishSubject(new KxQmPruvIntersectionSetData());
 }
 
-KxQmPruvMapInfoRobotReadings::KxQmPruvMapInfoRobotReadings(const char* parentType,
-                                                           KxQMapData* mapData,
-                                                           const char* keyword,
-                                                           const char* infoType)
-  : KxQMapInfoPolyPlusPoseZ(parentType, mapData, keyword, infoType)
+KxQmPruvMapInfoRobotReadings::KxQmPruvMapInfoRobotReadings(const char *parentType,
+                                                           KxQMapData *mapData, const char *keyword,
+                                                           const char *infoType)
+    : KxQMapInfoPolyPlusPoseZ(parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Shape"), "polySpokesPlusPose");
 }
 
-KxQCoordDataSubject* KxQmPruvMapInfoRobotReadings::createSubjectPrototype()
+KxQCoordDataSubject *KxQmPruvMapInfoRobotReadings::createSubjectPrototype()
 {
   const bool excluded =
-    getParam(QStringLiteral("Name")).contains(QLatin1String("Excluded"), Qt::CaseInsensitive);
+      getParam(QStringLiteral("Name")).contains(QLatin1String("Excluded"), Qt::CaseInsensitive);
   return finishSubject(new KxQmPruvRobotReadingsData(-1, excluded));
 }
 
 // ---------------------------------------------------------------------------
-KxQmPruvCairnInfoCluster::KxQmPruvCairnInfoCluster(KxQMapData* mapData, const char* keyword,
-                                                   const char* infoType)
-  : KxQCairnInfo(mapData, keyword, infoType)
+KxQmPruvCairnInfoCluster::KxQmPruvCairnInfoCluster(KxQMapData *mapData, const char *keyword,
+                                                   const char *infoType)
+    : KxQCairnInfo(mapData, keyword, infoType)
 {
 }
 
-int KxQmPruvCairnInfoCluster::process(KxArgumentBuilder* args)
+int KxQmPruvCairnInfoCluster::process(KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((args != nullptr) && (args->getArgc() >= 3),
                        "(args != NULL) && (args->getArgc() >= 3)", UNIT))
@@ -97,14 +96,14 @@ int KxQmPruvCairnInfoCluster::process(KxArgumentBuilder* args)
   const QString tag = argTag(args);
   if (!KXQ_ASSERT_TEXT(!tag.isEmpty(), "!KxQ::isStringEmpty(mapObjectName)", UNIT))
     return ERROR;
-  KxQCoordDataSubject* object = findObjectByTag(tag);
+  KxQCoordDataSubject *object = findObjectByTag(tag);
   if (object == nullptr)
   {
     qWarning("KxQmPruvCairnInfoCluster::process() error finding object %s ",
              tag.toUtf8().constData());
     return ERROR;
   }
-  auto* cluster = dynamic_cast<KxQmPruvClusterData*>(object);
+  auto *cluster = dynamic_cast<KxQmPruvClusterData *>(object);
   if (!KXQ_ASSERT_TEXT(cluster != nullptr, "clusterData != NULL", UNIT))
     return ERROR;
   bool ok = true;
@@ -133,11 +132,11 @@ int KxQmPruvCairnInfoCluster::process(KxArgumentBuilder* args)
   return DONE;
 }
 
-int KxQmPruvCairnInfoCluster::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQmPruvCairnInfoCluster::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject))
     return NOTHING_DONE;
-  auto* cluster = dynamic_cast<KxQmPruvClusterData*>(mapObject);
+  auto *cluster = dynamic_cast<KxQmPruvClusterData *>(mapObject);
   if (!KXQ_ASSERT_TEXT(cluster != nullptr, "clusterData != NULL", UNIT))
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> builder(startLine(mapObject));
@@ -156,10 +155,10 @@ int KxQmPruvCairnInfoCluster::addArgBuilder(Lines* lines, KxQCoordDataSubject* m
 }
 
 // ---------------------------------------------------------------------------
-KxQmPruvCairnInfoIntersectionSet::KxQmPruvCairnInfoIntersectionSet(KxQMapData* mapData,
-                                                                   const char* keyword,
-                                                                   const char* infoType)
-  : KxQCairnInfoPolyPoints3d(mapData, keyword, infoType)
+KxQmPruvCairnInfoIntersectionSet::KxQmPruvCairnInfoIntersectionSet(KxQMapData *mapData,
+                                                                   const char *keyword,
+                                                                   const char *infoType)
+    : KxQCairnInfoPolyPoints3d(mapData, keyword, infoType)
 {
 }
 
@@ -167,7 +166,7 @@ namespace
 {
 /// N, S1 and S2 of an "mPruvIntSet" line (arguments 3 to 5); false when one
 /// does not convert or is negative.
-bool readCounts(KxArgumentBuilder* args, int* n, int* s1, int* s2)
+bool readCounts(KxArgumentBuilder *args, int *n, int *s1, int *s2)
 {
   bool a = false;
   bool b = false;
@@ -178,12 +177,11 @@ bool readCounts(KxArgumentBuilder* args, int* n, int* s1, int* s2)
   if (!a || !b || !c)
     return false;
   return KXQ_ASSERT_TEXT((*n >= 0) && (*s1 >= 0) && (*s2 >= 0),
-                         "(pointCount >= 0) && (sources1Count >= 0) && (sources2Count >= 0)",
-                         UNIT);
+                         "(pointCount >= 0) && (sources1Count >= 0) && (sources2Count >= 0)", UNIT);
 }
 } // namespace
 
-int KxQmPruvCairnInfoIntersectionSet::process(KxArgumentBuilder* args)
+int KxQmPruvCairnInfoIntersectionSet::process(KxArgumentBuilder *args)
 {
   if (!KXQ_ASSERT_TEXT((args != nullptr) && (args->getArgc() >= 3),
                        "(args != NULL) && (args->getArgc() >= 3)", UNIT))
@@ -191,10 +189,10 @@ int KxQmPruvCairnInfoIntersectionSet::process(KxArgumentBuilder* args)
   const QString tag = argTag(args);
   if (!KXQ_ASSERT_TEXT(!tag.isEmpty(), "!KxQ::isStringEmpty(mapObjectName)", UNIT))
     return ERROR;
-  KxQCoordDataSubject* object = findObjectByTag(tag, QStringLiteral("mPruvIntSet"));
+  KxQCoordDataSubject *object = findObjectByTag(tag, QStringLiteral("mPruvIntSet"));
   if (!KXQ_ASSERT_TEXT(object != nullptr, "coordSubject != NULL", UNIT))
     return ERROR;
-  auto* set = dynamic_cast<KxQmPruvIntersectionSetData*>(object);
+  auto *set = dynamic_cast<KxQmPruvIntersectionSetData *>(object);
   if (!KXQ_ASSERT_TEXT(set != nullptr, "intSetData != NULL", UNIT))
     return ERROR;
   bool converted = false;
@@ -242,9 +240,9 @@ int KxQmPruvCairnInfoIntersectionSet::process(KxArgumentBuilder* args)
   return DONE;
 }
 
-int KxQmPruvCairnInfoIntersectionSet::copyArgs(const QTransform& transform,
-                                               KxArgumentBuilder* argsIn,
-                                               KxArgumentBuilder* argsOut)
+int KxQmPruvCairnInfoIntersectionSet::copyArgs(const QTransform &transform,
+                                               KxArgumentBuilder *argsIn,
+                                               KxArgumentBuilder *argsOut)
 {
   const int started = startCopy(transform, argsIn, argsOut);
   if (started != NOTHING_DONE)
@@ -262,19 +260,23 @@ int KxQmPruvCairnInfoIntersectionSet::copyArgs(const QTransform& transform,
   for (size_t i = 0; i < size_t(n); ++i)
   {
     const QPoint p = transform.map(QPoint(values[3 * i], values[3 * i + 1]));
-    argsOut->addPlain(
-      QStringLiteral("%1 %2 %3").arg(p.x()).arg(p.y()).arg(values[3 * i + 2]).toUtf8().constData());
+    argsOut->addPlain(QStringLiteral("%1 %2 %3")
+                          .arg(p.x())
+                          .arg(p.y())
+                          .arg(values[3 * i + 2])
+                          .toUtf8()
+                          .constData());
   }
   for (size_t i = 6 + size_t(n) * 3; i < argsIn->getArgc(); ++i)
     argsOut->addPlain(argsIn->getArg(i));
   return DONE;
 }
 
-int KxQmPruvCairnInfoIntersectionSet::addArgBuilder(Lines* lines, KxQCoordDataSubject* mapObject)
+int KxQmPruvCairnInfoIntersectionSet::addArgBuilder(Lines *lines, KxQCoordDataSubject *mapObject)
 {
   if (!canWrite(lines, mapObject))
     return NOTHING_DONE;
-  auto* set = dynamic_cast<KxQmPruvIntersectionSetData*>(mapObject);
+  auto *set = dynamic_cast<KxQmPruvIntersectionSetData *>(mapObject);
   if (!KXQ_ASSERT_TEXT(set != nullptr, "intSetData != NULL", UNIT))
     return NOTHING_DONE;
   std::unique_ptr<KxArgumentBuilder> builder(startLine(mapObject));
@@ -283,10 +285,10 @@ int KxQmPruvCairnInfoIntersectionSet::addArgBuilder(Lines* lines, KxQCoordDataSu
   const KxQmPruvIntersectionSetData::SourceReadings second = set->sourceReadings2();
   std::string text = std::to_string(set->number()) + " " + std::to_string(points.size()) + " " +
                      std::to_string(first.size()) + " " + std::to_string(second.size());
-  for (const QVector3D& p : points)
+  for (const QVector3D &p : points)
     text += " " + wholeNumber(p.x()) + " " + wholeNumber(p.y()) + " " + wholeNumber(p.z());
-  for (const auto* list : {&first, &second})
-    for (const auto& source : *list)
+  for (const auto *list : {&first, &second})
+    for (const auto &source : *list)
       text += " " + std::to_string(source.myReadingNumber) + " " + std::to_string(source.myIndex);
   builder->addPlain(text.c_str());
   lines->push_back(builder.release());
@@ -294,9 +296,9 @@ int KxQmPruvCairnInfoIntersectionSet::addArgBuilder(Lines* lines, KxQCoordDataSu
 }
 
 // ---------------------------------------------------------------------------
-KxQmPruvCairnInfoRobotReadings::KxQmPruvCairnInfoRobotReadings(KxQMapData* mapData,
-                                                               const char* keyword,
-                                                               const char* infoType)
-  : KxQCairnInfoPolyPointsZ(mapData, keyword, infoType)
+KxQmPruvCairnInfoRobotReadings::KxQmPruvCairnInfoRobotReadings(KxQMapData *mapData,
+                                                               const char *keyword,
+                                                               const char *infoType)
+    : KxQCairnInfoPolyPointsZ(mapData, keyword, infoType)
 {
 }

@@ -26,14 +26,14 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQAbstractConfigArgData";
+const char *UNIT = "KxQRobot/KxQAbstractConfigArgData";
 
-QString argNameOf(const KxConfigArg& arg)
+QString argNameOf(const KxConfigArg &arg)
 {
   return QString::fromUtf8(arg.getName());
 }
 
-QString parentPathOf(const KxConfigArg& arg)
+QString parentPathOf(const KxConfigArg &arg)
 {
   return QString::fromUtf8(arg.getParentPathName('|').c_str());
 }
@@ -52,13 +52,13 @@ QEvent::Type applyEventType()
 }
 
 /// The request to add a parameter to a section, or null.
-KxQConfigArgEvent* addRequestOf(QEvent* event)
+KxQConfigArgEvent *addRequestOf(QEvent *event)
 {
   if (event->type() != QEvent::Type(KxQConfigArgEvent::EVENT_TYPE))
     return nullptr;
-  KxQConfigArgEvent* request = dynamic_cast<KxQConfigArgEvent*>(event);
+  KxQConfigArgEvent *request = dynamic_cast<KxQConfigArgEvent *>(event);
   return request != nullptr && request->code() == KxQAbstractConfigArgData::ADD_CODE ? request
-                                                                                      : nullptr;
+                                                                                     : nullptr;
 }
 
 /// Applied requests handed to a worker to free, at least: below this
@@ -67,14 +67,14 @@ const size_t SPENT_HANDOFF = 64;
 
 /// True when the parameter and its children carry only plain values (no
 /// user data, which may share links with the model's parameters).
-bool isPlainArg(const KxConfigArg& arg)
+bool isPlainArg(const KxConfigArg &arg)
 {
   if (arg.getUserData() != nullptr)
     return false;
   const size_t count = arg.getArgCount();
   for (size_t i = 0; i < count; ++i)
   {
-    const KxConfigArg* child = arg.getArg(i);
+    const KxConfigArg *child = arg.getArg(i);
     if (child != nullptr && !isPlainArg(*child))
       return false;
   }
@@ -85,20 +85,20 @@ bool isPlainArg(const KxConfigArg& arg)
 /// thread that posted them; freeing many of those here would wait on that
 /// thread's allocations while it still posts, so the plain ones of a large
 /// turn are returned, for a worker to free.
-std::vector<QEvent*> releaseSpentRequests(std::vector<QEvent*>& spent)
+std::vector<QEvent *> releaseSpentRequests(std::vector<QEvent *> &spent)
 {
-  std::vector<QEvent*> handed;
+  std::vector<QEvent *> handed;
   if (spent.empty())
     return handed;
   if (spent.size() >= SPENT_HANDOFF)
   {
     handed.reserve(spent.size());
-    for (QEvent*& request : spent)
+    for (QEvent *&request : spent)
     {
-      const KxQConfigArgEvent* argRequest =
-        request->type() == QEvent::Type(KxQConfigArgEvent::EVENT_TYPE)
-          ? dynamic_cast<const KxQConfigArgEvent*>(request)
-          : nullptr;
+      const KxQConfigArgEvent *argRequest =
+          request->type() == QEvent::Type(KxQConfigArgEvent::EVENT_TYPE)
+              ? dynamic_cast<const KxQConfigArgEvent *>(request)
+              : nullptr;
       if (argRequest != nullptr && isPlainArg(argRequest->myArg))
       {
         handed.push_back(request);
@@ -106,17 +106,17 @@ std::vector<QEvent*> releaseSpentRequests(std::vector<QEvent*>& spent)
       }
     }
   }
-  for (QEvent* request : spent)
+  for (QEvent *request : spent)
     delete request;
   spent.clear();
   return handed;
 }
 
 /// A name as the parameter lists compare them: without regard to case.
-std::string lowerRequestName(const char* name)
+std::string lowerRequestName(const char *name)
 {
   std::string lower(name != nullptr ? name : "");
-  for (char& c : lower)
+  for (char &c : lower)
     c = char(std::tolower(static_cast<unsigned char>(c)));
   return lower;
 }
@@ -138,7 +138,7 @@ public:
       myThread.join();
   }
 
-  void hand(std::vector<QEvent*> requests)
+  void hand(std::vector<QEvent *> requests)
   {
     {
       std::lock_guard<std::mutex> locker(myMutex);
@@ -154,7 +154,7 @@ private:
   {
     for (;;)
     {
-      std::vector<QEvent*> batch;
+      std::vector<QEvent *> batch;
       {
         std::unique_lock<std::mutex> locker(myMutex);
         myWake.wait(locker, [this] { return myIsStopping || !myBatches.empty(); });
@@ -163,22 +163,22 @@ private:
         batch = std::move(myBatches.front());
         myBatches.pop_front();
       }
-      for (QEvent* request : batch)
+      for (QEvent *request : batch)
         delete request;
     }
   }
 
   std::mutex myMutex;
   std::condition_variable myWake;
-  std::deque<std::vector<QEvent*>> myBatches;
+  std::deque<std::vector<QEvent *>> myBatches;
   bool myIsStopping = false;
   std::thread myThread;
 };
 
-KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject* producer,
-                                                   const QString& objectName)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myArgModel(nullptr),
-    myIsApplyPosted(false), myIsApplying(false)
+KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject *producer,
+                                                   const QString &objectName)
+    : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myArgModel(nullptr),
+      myIsApplyPosted(false), myIsApplying(false)
 {
   myArgModel = new KxQArgModel(robotId, 0, -1, this);
   setObjectName(objectName);
@@ -189,21 +189,21 @@ KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject* produce
 
 KxQAbstractConfigArgData::~KxQAbstractConfigArgData()
 {
-  for (QEvent* request : mySpentRequests)
+  for (QEvent *request : mySpentRequests)
     delete request;
-  for (QEvent* request : myTakenRequests)
+  for (QEvent *request : myTakenRequests)
     delete request;
   std::lock_guard<std::mutex> locker(myRequestMutex);
-  for (QEvent* request : myRequests)
+  for (QEvent *request : myRequests)
     delete request;
 }
 
-KxQArgModel* KxQAbstractConfigArgData::argModel() const
+KxQArgModel *KxQAbstractConfigArgData::argModel() const
 {
   return myArgModel;
 }
 
-QModelIndex KxQAbstractConfigArgData::firstColumn(const QModelIndex& index)
+QModelIndex KxQAbstractConfigArgData::firstColumn(const QModelIndex &index)
 {
   return index.isValid() && index.column() != 0 ? index.sibling(index.row(), 0) : index;
 }
@@ -211,55 +211,55 @@ QModelIndex KxQAbstractConfigArgData::firstColumn(const QModelIndex& index)
 // ---------------------------------------------------------------------------
 // Index translation: both models use the parameter as internal pointer.
 
-QModelIndex KxQAbstractConfigArgData::mapToArgModel(const QModelIndex& index) const
+QModelIndex KxQAbstractConfigArgData::mapToArgModel(const QModelIndex &index) const
 {
   if (!index.isValid())
     return QModelIndex();
   return myArgModel->indexForArg(index.row(), index.column(),
-                                 static_cast<KxConfigArg*>(index.internalPointer()));
+                                 static_cast<KxConfigArg *>(index.internalPointer()));
 }
 
-QModelIndex KxQAbstractConfigArgData::mapFromArgModel(const QModelIndex& argIndex) const
+QModelIndex KxQAbstractConfigArgData::mapFromArgModel(const QModelIndex &argIndex) const
 {
   if (!argIndex.isValid())
     return QModelIndex();
   return createIndex(argIndex.row(), argIndex.column(), argIndex.internalPointer());
 }
 
-QItemSelection KxQAbstractConfigArgData::mapSelectionFromArgModel(
-  const QItemSelection& selection) const
+QItemSelection
+KxQAbstractConfigArgData::mapSelectionFromArgModel(const QItemSelection &selection) const
 {
   QItemSelection result;
-  for (const QItemSelectionRange& range : selection)
+  for (const QItemSelectionRange &range : selection)
     result.append(QItemSelectionRange(mapFromArgModel(range.topLeft()),
                                       mapFromArgModel(range.bottomRight())));
   return result;
 }
 
-QItemSelection KxQAbstractConfigArgData::mapSelectionToArgModel(
-  const QItemSelection& selection) const
+QItemSelection
+KxQAbstractConfigArgData::mapSelectionToArgModel(const QItemSelection &selection) const
 {
   QItemSelection result;
-  for (const QItemSelectionRange& range : selection)
+  for (const QItemSelectionRange &range : selection)
     result.append(
-      QItemSelectionRange(mapToArgModel(range.topLeft()), mapToArgModel(range.bottomRight())));
+        QItemSelectionRange(mapToArgModel(range.topLeft()), mapToArgModel(range.bottomRight())));
   return result;
 }
 
 // ---------------------------------------------------------------------------
 // Item model
 
-QModelIndex KxQAbstractConfigArgData::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQAbstractConfigArgData::index(int row, int column, const QModelIndex &parent) const
 {
   return mapFromArgModel(myArgModel->index(row, column, mapToArgModel(parent)));
 }
 
-QModelIndex KxQAbstractConfigArgData::parent(const QModelIndex& child) const
+QModelIndex KxQAbstractConfigArgData::parent(const QModelIndex &child) const
 {
   return mapFromArgModel(myArgModel->parent(mapToArgModel(child)));
 }
 
-int KxQAbstractConfigArgData::rowCount(const QModelIndex& parent) const
+int KxQAbstractConfigArgData::rowCount(const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(!parent.isValid() || parent.model() == this,
                        "!parent.isValid() || parent.model() == this", UNIT))
@@ -267,7 +267,7 @@ int KxQAbstractConfigArgData::rowCount(const QModelIndex& parent) const
   return myArgModel->rowCount(mapToArgModel(parent));
 }
 
-int KxQAbstractConfigArgData::columnCount(const QModelIndex& parent) const
+int KxQAbstractConfigArgData::columnCount(const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(!parent.isValid() || parent.model() == this,
                        "!parent.isValid() || parent.model() == this", UNIT))
@@ -275,7 +275,7 @@ int KxQAbstractConfigArgData::columnCount(const QModelIndex& parent) const
   return myArgModel->columnCount(mapToArgModel(parent));
 }
 
-bool KxQAbstractConfigArgData::hasChildren(const QModelIndex& parent) const
+bool KxQAbstractConfigArgData::hasChildren(const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(!parent.isValid() || parent.model() == this,
                        "!parent.isValid() || parent.model() == this", UNIT))
@@ -283,7 +283,7 @@ bool KxQAbstractConfigArgData::hasChildren(const QModelIndex& parent) const
   return myArgModel->hasChildren(mapToArgModel(parent));
 }
 
-QVariant KxQAbstractConfigArgData::data(const QModelIndex& index, int role) const
+QVariant KxQAbstractConfigArgData::data(const QModelIndex &index, int role) const
 {
   if (!KXQ_ASSERT_TEXT(!index.isValid() || index.model() == this,
                        "!index.isValid() || index.model() == this", UNIT))
@@ -291,7 +291,7 @@ QVariant KxQAbstractConfigArgData::data(const QModelIndex& index, int role) cons
   return myArgModel->data(mapToArgModel(index), role);
 }
 
-bool KxQAbstractConfigArgData::setData(const QModelIndex& index, const QVariant& value, int role)
+bool KxQAbstractConfigArgData::setData(const QModelIndex &index, const QVariant &value, int role)
 {
   if (!KXQ_ASSERT_TEXT(!index.isValid() || index.model() == this,
                        "!index.isValid() || index.model() == this", UNIT))
@@ -299,8 +299,8 @@ bool KxQAbstractConfigArgData::setData(const QModelIndex& index, const QVariant&
   return myArgModel->setData(mapToArgModel(index), value, role);
 }
 
-bool KxQAbstractConfigArgData::setItemData(const QModelIndex& index,
-                                           const QMap<int, QVariant>& roles)
+bool KxQAbstractConfigArgData::setItemData(const QModelIndex &index,
+                                           const QMap<int, QVariant> &roles)
 {
   if (!KXQ_ASSERT_TEXT(!index.isValid() || index.model() == this,
                        "!index.isValid() || index.model() == this", UNIT))
@@ -308,7 +308,7 @@ bool KxQAbstractConfigArgData::setItemData(const QModelIndex& index,
   return myArgModel->setItemData(mapToArgModel(index), roles);
 }
 
-Qt::ItemFlags KxQAbstractConfigArgData::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQAbstractConfigArgData::flags(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(!index.isValid() || index.model() == this,
                        "!index.isValid() || index.model() == this", UNIT))
@@ -323,12 +323,12 @@ QVariant KxQAbstractConfigArgData::headerData(int section, Qt::Orientation orien
 }
 
 bool KxQAbstractConfigArgData::setHeaderData(int section, Qt::Orientation orientation,
-                                             const QVariant& value, int role)
+                                             const QVariant &value, int role)
 {
   return myArgModel->setHeaderData(section, orientation, value, role);
 }
 
-bool KxQAbstractConfigArgData::insertRows(int row, int count, const QModelIndex& parent)
+bool KxQAbstractConfigArgData::insertRows(int row, int count, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(!parent.isValid() || parent.model() == this,
                        "!parent.isValid() || parent.model() == this", UNIT))
@@ -336,7 +336,7 @@ bool KxQAbstractConfigArgData::insertRows(int row, int count, const QModelIndex&
   return myArgModel->insertRows(row, count, mapToArgModel(parent));
 }
 
-bool KxQAbstractConfigArgData::removeRows(int row, int count, const QModelIndex& parent)
+bool KxQAbstractConfigArgData::removeRows(int row, int count, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(!parent.isValid() || parent.model() == this,
                        "!parent.isValid() || parent.model() == this", UNIT))
@@ -354,15 +354,15 @@ QStringList KxQAbstractConfigArgData::mimeTypes() const
   return myArgModel->mimeTypes();
 }
 
-QMimeData* KxQAbstractConfigArgData::mimeData(const QModelIndexList& indexes) const
+QMimeData *KxQAbstractConfigArgData::mimeData(const QModelIndexList &indexes) const
 {
   QModelIndexList mapped;
-  for (const QModelIndex& index : indexes)
+  for (const QModelIndex &index : indexes)
     mapped.append(mapToArgModel(index));
   return myArgModel->mimeData(mapped);
 }
 
-QSize KxQAbstractConfigArgData::span(const QModelIndex& index) const
+QSize KxQAbstractConfigArgData::span(const QModelIndex &index) const
 {
   return myArgModel->span(mapToArgModel(index));
 }
@@ -388,7 +388,7 @@ int KxQAbstractConfigArgData::robotId() const
   return myRobotId;
 }
 
-void KxQAbstractConfigArgData::postRequest(QEvent* event)
+void KxQAbstractConfigArgData::postRequest(QEvent *event)
 {
   if (event == nullptr)
     return;
@@ -413,7 +413,7 @@ void KxQAbstractConfigArgData::postApply()
   KxQPostBatch::post(this, new QEvent(applyEventType()));
 }
 
-bool KxQAbstractConfigArgData::event(QEvent* event)
+bool KxQAbstractConfigArgData::event(QEvent *event)
 {
   if (event->type() == applyEventType())
   {
@@ -458,7 +458,7 @@ void KxQAbstractConfigArgData::applyRequests(bool isAll)
     applied += applyFrontRequests();
   }
   myIsApplying = false;
-  std::vector<QEvent*> handed = releaseSpentRequests(mySpentRequests);
+  std::vector<QEvent *> handed = releaseSpentRequests(mySpentRequests);
   if (!handed.empty())
   {
     if (!mySpentFreer)
@@ -471,8 +471,8 @@ void KxQAbstractConfigArgData::applyRequests(bool isAll)
 
 size_t KxQAbstractConfigArgData::applyFrontRequests()
 {
-  QEvent* front = myTakenRequests.front();
-  KxQConfigArgEvent* firstAdd = addRequestOf(front);
+  QEvent *front = myTakenRequests.front();
+  KxQConfigArgEvent *firstAdd = addRequestOf(front);
   if (firstAdd == nullptr)
   {
     myTakenRequests.pop_front();
@@ -484,7 +484,7 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
   size_t count = 1;
   while (count < myTakenRequests.size() && count < MAX_ADDS_AT_ONCE)
   {
-    KxQConfigArgEvent* next = addRequestOf(myTakenRequests[count]);
+    KxQConfigArgEvent *next = addRequestOf(myTakenRequests[count]);
     if (next == nullptr || next->myPath != firstAdd->myPath)
       break;
     ++count;
@@ -496,7 +496,7 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
     QCoreApplication::sendEvent(this, front);
     return 1;
   }
-  std::vector<QEvent*> owned;
+  std::vector<QEvent *> owned;
   owned.reserve(count);
   for (size_t i = 0; i < count; ++i)
   {
@@ -505,9 +505,10 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
     myTakenRequests.pop_front();
   }
   const QString sectionName = firstAdd->myPath;
-  std::vector<const KxConfigArg*> run;
+  std::vector<const KxConfigArg *> run;
   std::set<std::string> runNames;
-  auto addRun = [&] {
+  auto addRun = [&]
+  {
     if (run.empty())
       return;
     const QModelIndex parentIndex = findSectionIndex(sectionName, KxQArgModel::NAME_COLUMN);
@@ -515,16 +516,15 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
     run.clear();
     runNames.clear();
   };
-  for (QEvent* request : owned)
+  for (QEvent *request : owned)
   {
-    const KxConfigArg& arg = static_cast<KxQConfigArgEvent*>(request)->myArg;
+    const KxConfigArg &arg = static_cast<KxQConfigArgEvent *>(request)->myArg;
     // A subclass's own handling of a parameter sees the ones before it.
     if (!runNames.insert(lowerRequestName(arg.getName())).second)
       addRun();
     if (updateExisting(arg))
       continue;
-    if (run.empty() &&
-        !findSectionIndex(sectionName, KxQArgModel::NAME_COLUMN).isValid())
+    if (run.empty() && !findSectionIndex(sectionName, KxQArgModel::NAME_COLUMN).isValid())
     {
       add(arg, sectionName);
       continue;
@@ -535,13 +535,13 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
   return count;
 }
 
-void KxQAbstractConfigArgData::customEvent(QEvent* event)
+void KxQAbstractConfigArgData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (!KXQ_ASSERT_TEXT(signalEvent != nullptr, "signalEvent != NULL", UNIT))
       return;
     switch (signalEvent->mySignalCode)
@@ -549,7 +549,7 @@ void KxQAbstractConfigArgData::customEvent(QEvent* event)
     case ADD_SECTION_CODE:
     {
       const QVariantList args =
-        signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toList() : QVariantList();
+          signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toList() : QVariantList();
       if (args.size() == 4)
         addSection(args.at(0).toString(), args.at(1).toString(), args.at(2).toString(),
                    args.at(3).toString());
@@ -568,7 +568,7 @@ void KxQAbstractConfigArgData::customEvent(QEvent* event)
   }
   else if (event->type() == QEvent::Type(KxQConfigArgEvent::EVENT_TYPE))
   {
-    KxQConfigArgEvent* argEvent = dynamic_cast<KxQConfigArgEvent*>(event);
+    KxQConfigArgEvent *argEvent = dynamic_cast<KxQConfigArgEvent *>(event);
     if (!KXQ_ASSERT_TEXT(argEvent != nullptr, "argEvent != NULL", UNIT))
       return;
     switch (argEvent->code())
@@ -597,30 +597,30 @@ void KxQAbstractConfigArgData::customEvent(QEvent* event)
 // ---------------------------------------------------------------------------
 // Posted requests
 
-void KxQAbstractConfigArgData::postAddSection(const QString& sectionName, const QString& comment,
-                                              const QString& categoryName,
-                                              const QString& displayName)
+void KxQAbstractConfigArgData::postAddSection(const QString &sectionName, const QString &comment,
+                                              const QString &categoryName,
+                                              const QString &displayName)
 {
   const QVariantList args = {sectionName, comment, categoryName,
                              displayName.isEmpty() ? sectionName : displayName};
   postRequest(new KxQEmitSignalEvent(ADD_SECTION_CODE, new QVariant(args)));
 }
 
-void KxQAbstractConfigArgData::postAdd(const KxConfigArg& arg, const QString& sectionName)
+void KxQAbstractConfigArgData::postAdd(const KxConfigArg &arg, const QString &sectionName)
 {
   postRequest(new KxQConfigArgEvent(arg, sectionName, new QVariant(int(ADD_CODE))));
 }
 
-void KxQAbstractConfigArgData::postUpdate(const KxConfigArg& arg, const QString& path)
+void KxQAbstractConfigArgData::postUpdate(const KxConfigArg &arg, const QString &path)
 {
   postRequest(new KxQConfigArgEvent(arg, path, new QVariant(int(UPDATE_CODE))));
 }
 
-void KxQAbstractConfigArgData::postUpdateDefault(const KxConfigArg& arg, const QString& path,
-                                                 const QVariant& value)
+void KxQAbstractConfigArgData::postUpdateDefault(const KxConfigArg &arg, const QString &path,
+                                                 const QVariant &value)
 {
-  postRequest(
-    new KxQConfigArgEvent(arg, path, new QVariant(int(UPDATE_DEFAULT_CODE)), new QVariant(value)));
+  postRequest(new KxQConfigArgEvent(arg, path, new QVariant(int(UPDATE_DEFAULT_CODE)),
+                                    new QVariant(value)));
 }
 
 void KxQAbstractConfigArgData::postClear()
@@ -633,17 +633,17 @@ void KxQAbstractConfigArgData::postSetInitialized(bool isInitialized)
   postRequest(new KxQEmitSignalEvent(SET_INITIALIZED_CODE, new QVariant(isInitialized)));
 }
 
-void KxQAbstractConfigArgData::postArgValue(const KxConfigArg& arg, int column,
-                                            const QVariant& value)
+void KxQAbstractConfigArgData::postArgValue(const KxConfigArg &arg, int column,
+                                            const QVariant &value)
 {
-  postRequest(new KxQConfigArgEvent(arg, QString::number(column),
-                                    new QVariant(int(ARG_VALUE_CODE)), new QVariant(value)));
+  postRequest(new KxQConfigArgEvent(arg, QString::number(column), new QVariant(int(ARG_VALUE_CODE)),
+                                    new QVariant(value)));
 }
 
 // ---------------------------------------------------------------------------
 // Lookups
 
-QModelIndex KxQAbstractConfigArgData::findSectionIndex(const QString& name, int column)
+QModelIndex KxQAbstractConfigArgData::findSectionIndex(const QString &name, int column)
 {
   if (name.isEmpty())
     return QModelIndex();
@@ -673,19 +673,18 @@ QModelIndex KxQAbstractConfigArgData::findSectionIndex(const QString& name, int 
   return QModelIndex();
 }
 
-QModelIndex KxQAbstractConfigArgData::findArgIndex(const QString& name, const QString& path)
+QModelIndex KxQAbstractConfigArgData::findArgIndex(const QString &name, const QString &path)
 {
   QString usedPath = path;
   if (usedPath.isEmpty())
   {
-    if (KxConfigArg* arg = findParam(name))
+    if (KxConfigArg *arg = findParam(name))
       usedPath = parentPathOf(*arg);
   }
   return mapFromArgModel(myArgModel->findIndexByPath(name, usedPath));
 }
 
-QModelIndex KxQAbstractConfigArgData::findChildIndex(const QString& name,
-                                                     const QModelIndex& parent)
+QModelIndex KxQAbstractConfigArgData::findChildIndex(const QString &name, const QModelIndex &parent)
 {
   if (name.isEmpty())
     return QModelIndex();
@@ -693,7 +692,7 @@ QModelIndex KxQAbstractConfigArgData::findChildIndex(const QString& name,
   {
     if (!KXQ_ASSERT_TEXT(parent.model() == this, "parentIndex.model() == this", UNIT))
       return QModelIndex();
-    KxConfigArg* parentArg = static_cast<KxConfigArg*>(parent.internalPointer());
+    KxConfigArg *parentArg = static_cast<KxConfigArg *>(parent.internalPointer());
     if (!KXQ_ASSERT_TEXT(parentArg != nullptr, "parentArg != NULL", UNIT))
       return QModelIndex();
     const int row = parentArg->findIndex(name.toUtf8().constData());
@@ -711,8 +710,8 @@ QModelIndex KxQAbstractConfigArgData::findChildIndex(const QString& name,
   return QModelIndex();
 }
 
-bool KxQAbstractConfigArgData::setArgValue(const KxConfigArg& arg, int column,
-                                           const QVariant& value)
+bool KxQAbstractConfigArgData::setArgValue(const KxConfigArg &arg, int column,
+                                           const QVariant &value)
 {
   const QModelIndex sectionIndex = findSectionIndex(argNameOf(arg), KxQArgModel::NAME_COLUMN);
   if (!KXQ_ASSERT_TEXT(sectionIndex.isValid(), "sectionIndex.isValid()", UNIT))
@@ -724,7 +723,7 @@ bool KxQAbstractConfigArgData::setArgValue(const KxConfigArg& arg, int column,
   {
     // A section's comment is its description, which the parameter model
     // does not edit.
-    KxConfigArg* sectionArg = static_cast<KxConfigArg*>(target.internalPointer());
+    KxConfigArg *sectionArg = static_cast<KxConfigArg *>(target.internalPointer());
     const QByteArray text = value.toString().toUtf8();
     if (qstrcmp(sectionArg->getDescription(), text.constData()) == 0)
       return false;
@@ -735,7 +734,7 @@ bool KxQAbstractConfigArgData::setArgValue(const KxConfigArg& arg, int column,
   return myArgModel->setData(mapToArgModel(target), value, Qt::EditRole);
 }
 
-bool KxQAbstractConfigArgData::hasListeners(const QString& itemName, const QString& path)
+bool KxQAbstractConfigArgData::hasListeners(const QString &itemName, const QString &path)
 {
   if (!KXQ_ASSERT_TEXT(!itemName.isEmpty(), "!KxQ::isStringEmpty(itemName)", UNIT))
     return false;
@@ -745,14 +744,14 @@ bool KxQAbstractConfigArgData::hasListeners(const QString& itemName, const QStri
   return myArgModel->data(mapToArgModel(found), KxQArgModel::HAS_LISTENERS_ROLE).toBool();
 }
 
-bool KxQAbstractConfigArgData::updateExisting(const KxConfigArg&)
+bool KxQAbstractConfigArgData::updateExisting(const KxConfigArg &)
 {
   return false;
 }
 
-KxQArgModel* KxQAbstractConfigArgData::cloneArgModel()
+KxQArgModel *KxQAbstractConfigArgData::cloneArgModel()
 {
-  KxQArgModel* cloned = myArgModel->clone();
+  KxQArgModel *cloned = myArgModel->clone();
   KXQ_ASSERT_TEXT(cloned != nullptr, "clonedArgModel != NULL", UNIT);
   return cloned;
 }
@@ -762,12 +761,12 @@ std::list<KxConfigArg> KxQAbstractConfigArgData::copyArgValues() const
   return myArgModel->copyArgValues();
 }
 
-void KxQAbstractConfigArgData::log(const QString& name)
+void KxQAbstractConfigArgData::log(const QString &name)
 {
   myArgModel->log(name);
 }
 
-KxConfigArg* KxQAbstractConfigArgData::findParam(const QString& name, int type)
+KxConfigArg *KxQAbstractConfigArgData::findParam(const QString &name, int type)
 {
   KxQArgFindParamNameVisitor visitor(name);
   if (type != -1)
@@ -776,20 +775,20 @@ KxConfigArg* KxQAbstractConfigArgData::findParam(const QString& name, int type)
   return visitor.getFoundArg();
 }
 
-KxConfigArg* KxQAbstractConfigArgData::argForIndex(const QModelIndex& index)
+KxConfigArg *KxQAbstractConfigArgData::argForIndex(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid()", UNIT))
     return nullptr;
   if (!KXQ_ASSERT_TEXT(index.model() == this, "index.model() == this", UNIT))
     return nullptr;
-  return static_cast<KxConfigArg*>(index.internalPointer());
+  return static_cast<KxConfigArg *>(index.internalPointer());
 }
 
 // ---------------------------------------------------------------------------
 // Changes (owning thread)
 
-void KxQAbstractConfigArgData::addSection(const QString& sectionName, const QString& comment,
-                                          const QString& categoryName, const QString& displayName)
+void KxQAbstractConfigArgData::addSection(const QString &sectionName, const QString &comment,
+                                          const QString &categoryName, const QString &displayName)
 {
   if (!KXQ_ASSERT_TEXT(!categoryName.isEmpty(), "!KxQ::isStringEmpty(categoryName)", UNIT))
     return;
@@ -797,7 +796,7 @@ void KxQAbstractConfigArgData::addSection(const QString& sectionName, const QStr
   if (existing.isValid())
   {
     const QString modelDisplayName =
-      existing.sibling(existing.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
+        existing.sibling(existing.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
     KXQ_ASSERT_TEXT(displayName.compare(modelDisplayName) == 0,
                     "sectionDisplayName.compare(modelSectionDisplayName) == 0", UNIT);
     return;
@@ -805,7 +804,7 @@ void KxQAbstractConfigArgData::addSection(const QString& sectionName, const QStr
   const QByteArray name = sectionName.toUtf8();
   const QByteArray description = comment.toUtf8();
   KxConfigArg section =
-    KxConfigArg::initForType(KxConfigArg::LIST, name.constData(), description.constData());
+      KxConfigArg::initForType(KxConfigArg::LIST, name.constData(), description.constData());
   section.setDisplayName(displayName.toUtf8().constData());
 
   // Categories are top-level rows.
@@ -814,8 +813,7 @@ void KxQAbstractConfigArgData::addSection(const QString& sectionName, const QStr
   for (int i = 0; i < rows && !category.isValid(); ++i)
   {
     const QModelIndex candidate = myArgModel->index(i, 0);
-    if (myArgModel->data(candidate.sibling(i, KxQArgModel::NAME_COLUMN)).toString() ==
-        categoryName)
+    if (myArgModel->data(candidate.sibling(i, KxQArgModel::NAME_COLUMN)).toString() == categoryName)
       category = candidate;
   }
   if (category.isValid())
@@ -824,27 +822,27 @@ void KxQAbstractConfigArgData::addSection(const QString& sectionName, const QStr
     return;
   }
   KxConfigArg newCategory =
-    KxConfigArg::initForType(KxConfigArg::LIST, categoryName.toUtf8().constData(), "");
+      KxConfigArg::initForType(KxConfigArg::LIST, categoryName.toUtf8().constData(), "");
   newCategory.addArg(section);
   myArgModel->addRow(&newCategory, QModelIndex());
 }
 
-void KxQAbstractConfigArgData::add(const KxConfigArg& arg, const QString& sectionName)
+void KxQAbstractConfigArgData::add(const KxConfigArg &arg, const QString &sectionName)
 {
   if (updateExisting(arg))
     return;
   const QModelIndex parentIndex = findSectionIndex(sectionName, KxQArgModel::NAME_COLUMN);
   if (!KXQ_ASSERT_TEXT(parentIndex.isValid(), "parentIndex.isValid()", UNIT))
   {
-    qDebug() << "KxQAbstractConfigArgData::add()" << arg.getName() << " section"
-             << sectionName << " does not exist";
+    qDebug() << "KxQAbstractConfigArgData::add()" << arg.getName() << " section" << sectionName
+             << " does not exist";
     return;
   }
   KxConfigArg copy(arg);
   myArgModel->addRow(&copy, mapToArgModel(parentIndex));
 }
 
-bool KxQAbstractConfigArgData::update(const KxConfigArg& arg, const QString& path)
+bool KxQAbstractConfigArgData::update(const KxConfigArg &arg, const QString &path)
 {
   QString usedPath = parentPathOf(arg);
   if (usedPath.isEmpty())
@@ -860,7 +858,7 @@ bool KxQAbstractConfigArgData::update(const KxConfigArg& arg, const QString& pat
                                           KxQConfigArg::valueToVariant(&arg), Qt::EditRole);
   for (size_t i = 0; i < arg.getArgCount(); ++i)
   {
-    const KxConfigArg* child = arg.getArg(i);
+    const KxConfigArg *child = arg.getArg(i);
     if (!KXQ_ASSERT_TEXT(child != nullptr, "child != NULL", UNIT))
       continue;
     if (!update(*child, parentPathOf(*child)))
@@ -872,8 +870,8 @@ bool KxQAbstractConfigArgData::update(const KxConfigArg& arg, const QString& pat
   return result;
 }
 
-bool KxQAbstractConfigArgData::updateDefault(const KxConfigArg& arg, const QString& path,
-                                             const QVariant& value)
+bool KxQAbstractConfigArgData::updateDefault(const KxConfigArg &arg, const QString &path,
+                                             const QVariant &value)
 {
   const QString itemName = arg.getType() == KxConfigArg::DESCRIPTION_HOLDER
                                ? QString::fromUtf8(arg.getDescription())
@@ -908,8 +906,7 @@ void KxQAbstractConfigArgData::clearArgs()
 // ---------------------------------------------------------------------------
 // Walks and the parameter model interface
 
-bool KxQAbstractConfigArgData::walk(KxQArgModelAbstractVisitor* visitor,
-                                    const QModelIndex& parent)
+bool KxQAbstractConfigArgData::walk(KxQArgModelAbstractVisitor *visitor, const QModelIndex &parent)
 {
   for (int i = 0; i < rowCount(parent); ++i)
   {
@@ -924,60 +921,59 @@ bool KxQAbstractConfigArgData::walk(KxQArgModelAbstractVisitor* visitor,
   return true;
 }
 
-bool KxQAbstractConfigArgData::visit(KxQArgModelAbstractVisitor* visitor,
-                                     const QModelIndex& parent)
+bool KxQAbstractConfigArgData::visit(KxQArgModelAbstractVisitor *visitor, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(visitor != nullptr, "visitor != NULL", UNIT))
     return false;
   return walk(visitor, firstColumn(parent));
 }
 
-QAbstractItemModel* KxQAbstractConfigArgData::model()
+QAbstractItemModel *KxQAbstractConfigArgData::model()
 {
   return this;
 }
 
-const QAbstractItemModel* KxQAbstractConfigArgData::model() const
+const QAbstractItemModel *KxQAbstractConfigArgData::model() const
 {
   return this;
 }
 
-QModelIndex KxQAbstractConfigArgData::findIndex(const QString& name,
-                                                const QModelIndex& parent) const
+QModelIndex KxQAbstractConfigArgData::findIndex(const QString &name,
+                                                const QModelIndex &parent) const
 {
   return mapFromArgModel(myArgModel->findIndex(name, mapToArgModel(parent)));
 }
 
-QModelIndex KxQAbstractConfigArgData::findIndexByPath(const QString& name,
-                                                      const QString& path) const
+QModelIndex KxQAbstractConfigArgData::findIndexByPath(const QString &name,
+                                                      const QString &path) const
 {
   return mapFromArgModel(myArgModel->findIndexByPath(name, path));
 }
 
-void KxQAbstractConfigArgData::updateRefObjects(bool* isOk)
+void KxQAbstractConfigArgData::updateRefObjects(bool *isOk)
 {
   myArgModel->updateRefObjects(isOk);
 }
 
-void KxQAbstractConfigArgData::addListener(QObject* listener, const QModelIndex& index)
+void KxQAbstractConfigArgData::addListener(QObject *listener, const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(listener != nullptr, "listener != NULL", UNIT))
     return;
   myArgModel->addListener(listener, mapToArgModel(index));
 }
 
-void KxQAbstractConfigArgData::removeListener(QObject* listener, const QModelIndex& index)
+void KxQAbstractConfigArgData::removeListener(QObject *listener, const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(listener != nullptr, "listener != NULL", UNIT))
     return;
   myArgModel->removeListener(listener, mapToArgModel(index));
 }
 
-QModelIndexList KxQAbstractConfigArgData::findMatches(const QModelIndex& start,
-                                                      const QString& text, int flags)
+QModelIndexList KxQAbstractConfigArgData::findMatches(const QModelIndex &start, const QString &text,
+                                                      int flags)
 {
   QModelIndexList result;
-  for (const QModelIndex& found : myArgModel->findMatchesFrom(mapToArgModel(start), text, flags))
+  for (const QModelIndex &found : myArgModel->findMatchesFrom(mapToArgModel(start), text, flags))
     result.append(mapFromArgModel(found));
   return result;
 }
@@ -1013,92 +1009,91 @@ void KxQAbstractConfigArgData::connectArgModel()
           &Self::onSearchResultsSelectedChanged);
 }
 
-void KxQAbstractConfigArgData::onColumnsAboutToBeInserted(const QModelIndex& parent, int start,
+void KxQAbstractConfigArgData::onColumnsAboutToBeInserted(const QModelIndex &parent, int start,
                                                           int end)
 {
   beginInsertColumns(mapFromArgModel(parent), start, end);
 }
 
-void KxQAbstractConfigArgData::onColumnsAboutToBeMoved(const QModelIndex& sourceParent,
+void KxQAbstractConfigArgData::onColumnsAboutToBeMoved(const QModelIndex &sourceParent,
                                                        int sourceStart, int sourceEnd,
-                                                       const QModelIndex& destinationParent,
+                                                       const QModelIndex &destinationParent,
                                                        int destinationColumn)
 {
   beginMoveColumns(mapFromArgModel(sourceParent), sourceStart, sourceEnd,
                    mapFromArgModel(destinationParent), destinationColumn);
 }
 
-void KxQAbstractConfigArgData::onColumnsAboutToBeRemoved(const QModelIndex& parent, int start,
+void KxQAbstractConfigArgData::onColumnsAboutToBeRemoved(const QModelIndex &parent, int start,
                                                          int end)
 {
   beginRemoveColumns(mapFromArgModel(parent), start, end);
 }
 
-void KxQAbstractConfigArgData::onColumnsInserted(const QModelIndex&, int, int)
+void KxQAbstractConfigArgData::onColumnsInserted(const QModelIndex &, int, int)
 {
   endInsertColumns();
 }
 
-void KxQAbstractConfigArgData::onColumnsMoved(const QModelIndex&, int, int, const QModelIndex&,
+void KxQAbstractConfigArgData::onColumnsMoved(const QModelIndex &, int, int, const QModelIndex &,
                                               int)
 {
   endMoveColumns();
 }
 
-void KxQAbstractConfigArgData::onColumnsRemoved(const QModelIndex&, int, int)
+void KxQAbstractConfigArgData::onColumnsRemoved(const QModelIndex &, int, int)
 {
   endRemoveColumns();
 }
 
-void KxQAbstractConfigArgData::onDataChanged(const QModelIndex& topLeft,
-                                             const QModelIndex& bottomRight)
+void KxQAbstractConfigArgData::onDataChanged(const QModelIndex &topLeft,
+                                             const QModelIndex &bottomRight)
 {
   emit dataChanged(mapFromArgModel(topLeft), mapFromArgModel(bottomRight), QVector<int>());
 }
 
-void KxQAbstractConfigArgData::onRowsAboutToBeInserted(const QModelIndex& parent, int start,
+void KxQAbstractConfigArgData::onRowsAboutToBeInserted(const QModelIndex &parent, int start,
                                                        int end)
 {
   beginInsertRows(mapFromArgModel(parent), start, end);
 }
 
-void KxQAbstractConfigArgData::onRowsAboutToBeMoved(const QModelIndex& sourceParent,
+void KxQAbstractConfigArgData::onRowsAboutToBeMoved(const QModelIndex &sourceParent,
                                                     int sourceStart, int sourceEnd,
-                                                    const QModelIndex& destinationParent,
+                                                    const QModelIndex &destinationParent,
                                                     int destinationRow)
 {
   beginMoveRows(mapFromArgModel(sourceParent), sourceStart, sourceEnd,
                 mapFromArgModel(destinationParent), destinationRow);
 }
 
-void KxQAbstractConfigArgData::onRowsAboutToBeRemoved(const QModelIndex& parent, int start,
-                                                      int end)
+void KxQAbstractConfigArgData::onRowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
   beginRemoveRows(mapFromArgModel(parent), start, end);
 }
 
-void KxQAbstractConfigArgData::onRowsInserted(const QModelIndex&, int, int)
+void KxQAbstractConfigArgData::onRowsInserted(const QModelIndex &, int, int)
 {
   endInsertRows();
 }
 
-void KxQAbstractConfigArgData::onRowsMoved(const QModelIndex&, int, int, const QModelIndex&, int)
+void KxQAbstractConfigArgData::onRowsMoved(const QModelIndex &, int, int, const QModelIndex &, int)
 {
   endMoveRows();
 }
 
-void KxQAbstractConfigArgData::onRowsRemoved(const QModelIndex&, int, int)
+void KxQAbstractConfigArgData::onRowsRemoved(const QModelIndex &, int, int)
 {
   endRemoveRows();
 }
 
-void KxQAbstractConfigArgData::onListenersChanged(const QModelIndex& index)
+void KxQAbstractConfigArgData::onListenersChanged(const QModelIndex &index)
 {
   emit listenersChanged(mapFromArgModel(index));
 }
 
-void KxQAbstractConfigArgData::onSearchResultsSelectedChanged(const QModelIndex& index,
-                                                              const QString& searchString)
+void KxQAbstractConfigArgData::onSearchResultsSelectedChanged(const QModelIndex &index,
+                                                              const QString &searchString)
 {
   emit searchResultsSelectedChanged(mapFromArgModel(index), searchString);
 }

@@ -5,11 +5,11 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQBlockDrivingData";
+const char *UNIT = "KxQRobot/KxQBlockDrivingData";
 }
 
-KxQBlockDrivingData::KxQBlockDrivingData(int robotId, QObject* producer)
-  : KxQDescriptiveData(robotId)
+KxQBlockDrivingData::KxQBlockDrivingData(int robotId, QObject *producer)
+    : KxQDescriptiveData(robotId)
 {
   KXQ_ASSERT(producer != NULL, UNIT);
   setObjectName(QStringLiteral("Block Driving Data"));
@@ -18,10 +18,10 @@ KxQBlockDrivingData::KxQBlockDrivingData(int robotId, QObject* producer)
 
 KxQBlockDrivingData::~KxQBlockDrivingData() = default;
 
-QVariant KxQBlockDrivingData::data(const QModelIndex& index, int role) const
+QVariant KxQBlockDrivingData::data(const QModelIndex &index, int role) const
 {
-  KxQBlockDrivingItem* item =
-    index.isValid() ? qobject_cast<KxQBlockDrivingItem*>(itemAt(index.row())) : nullptr;
+  KxQBlockDrivingItem *item =
+      index.isValid() ? qobject_cast<KxQBlockDrivingItem *>(itemAt(index.row())) : nullptr;
   if (!KXQ_ASSERT_TEXT(item != nullptr, "item", UNIT))
     return QVariant();
   switch (role)

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQBlockDrivingProducer.h"
 
-KxQBlockDrivingProducer::KxQBlockDrivingProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQBlockDrivingProducer::KxQBlockDrivingProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQBlockDrivingProducer::~KxQBlockDrivingProducer() = default;

@@ -15,28 +15,28 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQCameraCollectionData";
+const char *UNIT = "KxQRobot/KxQCameraCollectionData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 
-std::string cameraKey(const QString& text)
+std::string cameraKey(const QString &text)
 {
   return text.toStdString();
 }
 
-QString cameraText(const std::string& key)
+QString cameraText(const std::string &key)
 {
   return QString::fromStdString(key);
 }
 
-bool isEmptyText(const QString& value)
+bool isEmptyText(const QString &value)
 {
   return KxQ::isStringEmpty(value);
 }
 } // namespace
 
-KxQCameraCollectionData::KxQCameraCollectionData(int robotId, KxQDataProducer* producer)
-  : KxQDataSubject(nullptr, "Camera Collection"), myRobotId(robotId), myIsNotifyEnabled(true),
-    myIsCamerasChangedPending(false), myPendingCameraInits(0)
+KxQCameraCollectionData::KxQCameraCollectionData(int robotId, KxQDataProducer *producer)
+    : KxQDataSubject(nullptr, "Camera Collection"), myRobotId(robotId), myIsNotifyEnabled(true),
+      myIsCamerasChangedPending(false), myPendingCameraInits(0)
 {
   setProducer(producer);
 }
@@ -51,21 +51,21 @@ int KxQCameraCollectionData::robotId() const
   return myRobotId;
 }
 
-KxQCameraCollectionData::Entry* KxQCameraCollectionData::find(const QString& cameraName)
+KxQCameraCollectionData::Entry *KxQCameraCollectionData::find(const QString &cameraName)
 {
   auto it = myCameras.find(cameraKey(cameraName));
   return it != myCameras.end() ? it->second.get() : nullptr;
 }
 
-QString KxQCameraCollectionData::getDataKindName(const QString& cameraName,
-                                                 const QString& command, bool isSlow)
+QString KxQCameraCollectionData::getDataKindName(const QString &cameraName, const QString &command,
+                                                 bool isSlow)
 {
   if (command == QLatin1String("getCameraData") || command == QLatin1String("getCameraDataInt"))
     return QStringLiteral("%1_CameraData").arg(cameraName);
   if (command == QLatin1String("getPictureOptim") || command == QLatin1String("getPicture") ||
       command == QLatin1String("getVideo"))
     return (isSlow ? QStringLiteral("%1_SlowVideoData") : QStringLiteral("%1_VideoData"))
-      .arg(cameraName);
+        .arg(cameraName);
   return QString();
 }
 
@@ -79,81 +79,81 @@ QStringList KxQCameraCollectionData::getCameraNames()
 {
   Guard guard(*this);
   QStringList names;
-  for (const auto& camera : myCameras)
+  for (const auto &camera : myCameras)
     names.append(cameraText(camera.first));
   return names;
 }
 
-QString KxQCameraCollectionData::getCameraType(const QString& cameraName)
+QString KxQCameraCollectionData::getCameraType(const QString &cameraName)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   return entry != nullptr ? entry->type : QString();
 }
 
-QString KxQCameraCollectionData::getCameraDisplayName(const QString& cameraName)
+QString KxQCameraCollectionData::getCameraDisplayName(const QString &cameraName)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   return entry != nullptr ? entry->displayName : QString();
 }
 
-QString KxQCameraCollectionData::getCameraDisplayType(const QString& cameraName)
+QString KxQCameraCollectionData::getCameraDisplayType(const QString &cameraName)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   return entry != nullptr ? entry->displayType : QString();
 }
 
-QStringList KxQCameraCollectionData::getCommandNames(const QString& cameraName)
+QStringList KxQCameraCollectionData::getCommandNames(const QString &cameraName)
 {
   Guard guard(*this);
   QStringList names;
-  if (Entry* entry = find(cameraName))
+  if (Entry *entry = find(cameraName))
   {
-    for (const auto& command : entry->commands)
+    for (const auto &command : entry->commands)
       names.append(cameraText(command.first));
   }
   return names;
 }
 
-QString KxQCameraCollectionData::getPacketName(const QString& cameraName, const QString& command)
+QString KxQCameraCollectionData::getPacketName(const QString &cameraName, const QString &command)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   if (entry == nullptr)
     return QString();
   auto it = entry->commands.find(cameraKey(command));
   return it != entry->commands.end() ? it->second.packetName : QString();
 }
 
-int KxQCameraCollectionData::getCommandInterval(const QString& cameraName, const QString& command)
+int KxQCameraCollectionData::getCommandInterval(const QString &cameraName, const QString &command)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   if (entry == nullptr)
     return -1;
   auto it = entry->commands.find(cameraKey(command));
   return it != entry->commands.end() ? it->second.interval : -1;
 }
 
-QStringList KxQCameraCollectionData::getParamNames(const QString& cameraName)
+QStringList KxQCameraCollectionData::getParamNames(const QString &cameraName)
 {
   Guard guard(*this);
   QStringList names;
-  if (Entry* entry = find(cameraName))
+  if (Entry *entry = find(cameraName))
   {
-    for (const auto& param : entry->params)
+    for (const auto &param : entry->params)
       names.append(cameraText(param.first));
   }
   return names;
 }
 
-bool KxQCameraCollectionData::getParam(const QString& cameraName, const QString& paramName,
-                                       KxConfigArg* out)
+bool KxQCameraCollectionData::getParam(const QString &cameraName, const QString &paramName,
+                                       KxConfigArg *out)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   if (entry == nullptr || out == nullptr)
     return false;
   auto it = entry->params.find(cameraKey(paramName));
@@ -163,23 +163,22 @@ bool KxQCameraCollectionData::getParam(const QString& cameraName, const QString&
   return true;
 }
 
-bool KxQCameraCollectionData::setParam(const QString& cameraName, const KxConfigArg& arg)
+bool KxQCameraCollectionData::setParam(const QString &cameraName, const KxConfigArg &arg)
 {
   return setParamValue(cameraName.toUtf8().constData(), arg, SIGNAL_PARAM_CHANGED);
 }
 
-bool KxQCameraCollectionData::updateParam(const QString& cameraName, const KxConfigArg& arg)
+bool KxQCameraCollectionData::updateParam(const QString &cameraName, const KxConfigArg &arg)
 {
   return setParamValue(cameraName.toUtf8().constData(), arg, SIGNAL_PARAM_UPDATED);
 }
 
-void KxQCameraCollectionData::notifyParamSaved(const QString& cameraName,
-                                               const QString& paramName)
+void KxQCameraCollectionData::notifyParamSaved(const QString &cameraName, const QString &paramName)
 {
   postParamSignal(cameraName, paramName, SIGNAL_PARAM_SAVED);
 }
 
-bool KxQCameraCollectionData::setParamValue(const char* cameraName, const KxConfigArg& arg,
+bool KxQCameraCollectionData::setParamValue(const char *cameraName, const KxConfigArg &arg,
                                             int code)
 {
   const QString camera = QString::fromUtf8(cameraName != nullptr ? cameraName : "");
@@ -187,10 +186,9 @@ bool KxQCameraCollectionData::setParamValue(const char* cameraName, const KxConf
   {
     Guard guard(*this);
     if (!KXQ_ASSERT_TEXT(!isEmptyText(camera) && !isEmptyText(paramName),
-                         "!KxQ::isStringEmpty(cameraName) && !KxQ::isStringEmpty(paramName)",
-                         UNIT))
+                         "!KxQ::isStringEmpty(cameraName) && !KxQ::isStringEmpty(paramName)", UNIT))
       return false;
-    Entry* entry = find(camera);
+    Entry *entry = find(camera);
     if (entry == nullptr)
       return false;
     auto it = entry->params.find(cameraKey(paramName));
@@ -204,26 +202,26 @@ bool KxQCameraCollectionData::setParamValue(const char* cameraName, const KxConf
   return true;
 }
 
-bool KxQCameraCollectionData::hasCommand(const QString& cameraName, const QString& command)
+bool KxQCameraCollectionData::hasCommand(const QString &cameraName, const QString &command)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   return entry != nullptr && entry->commands.count(cameraKey(command)) != 0;
 }
 
-bool KxQCameraCollectionData::hasCamera(const QString& cameraName)
+bool KxQCameraCollectionData::hasCamera(const QString &cameraName)
 {
   Guard guard(*this);
   return find(cameraName) != nullptr;
 }
 
-KxQCameraProducer* KxQCameraCollectionData::getCameraProducer(const QString& cameraName)
+KxQCameraProducer *KxQCameraCollectionData::getCameraProducer(const QString &cameraName)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   if (entry == nullptr)
     return nullptr;
-  KxQCameraCollectionProducer* maker = qobject_cast<KxQCameraCollectionProducer*>(producer());
+  KxQCameraCollectionProducer *maker = qobject_cast<KxQCameraCollectionProducer *>(producer());
   if (entry->cameraProducer == nullptr && maker != nullptr)
   {
     entry->cameraProducer = maker->createCameraProducer(cameraName);
@@ -235,13 +233,13 @@ KxQCameraProducer* KxQCameraCollectionData::getCameraProducer(const QString& cam
   return entry->cameraProducer;
 }
 
-KxQVideoProducer* KxQCameraCollectionData::getVideoProducer(const QString& cameraName)
+KxQVideoProducer *KxQCameraCollectionData::getVideoProducer(const QString &cameraName)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   if (entry == nullptr)
     return nullptr;
-  KxQCameraCollectionProducer* maker = qobject_cast<KxQCameraCollectionProducer*>(producer());
+  KxQCameraCollectionProducer *maker = qobject_cast<KxQCameraCollectionProducer *>(producer());
   if (entry->videoProducer == nullptr && maker != nullptr)
   {
     entry->videoProducer = maker->createVideoProducer(cameraName);
@@ -251,28 +249,28 @@ KxQVideoProducer* KxQCameraCollectionData::getVideoProducer(const QString& camer
   return entry->videoProducer;
 }
 
-KxQDataProducer* KxQCameraCollectionData::madeProducer(const QString& cameraName, bool isVideo)
+KxQDataProducer *KxQCameraCollectionData::madeProducer(const QString &cameraName, bool isVideo)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   if (entry == nullptr)
     return nullptr;
-  return isVideo ? static_cast<KxQDataProducer*>(entry->videoProducer)
-                 : static_cast<KxQDataProducer*>(entry->cameraProducer);
+  return isVideo ? static_cast<KxQDataProducer *>(entry->videoProducer)
+                 : static_cast<KxQDataProducer *>(entry->cameraProducer);
 }
 
-KxQCameraData* KxQCameraCollectionData::getCameraData(const QString& cameraName)
+KxQCameraData *KxQCameraCollectionData::getCameraData(const QString &cameraName)
 {
-  KxQCameraProducer* started = nullptr;
-  KxQCameraData* data = nullptr;
+  KxQCameraProducer *started = nullptr;
+  KxQCameraData *data = nullptr;
   {
     Guard guard(*this);
-    Entry* entry = find(cameraName);
+    Entry *entry = find(cameraName);
     if (entry == nullptr)
       return nullptr;
     if (entry->cameraData == nullptr)
     {
-      KxQCameraProducer* cameraProducer = getCameraProducer(cameraName);
+      KxQCameraProducer *cameraProducer = getCameraProducer(cameraName);
       if (cameraProducer != nullptr)
       {
         entry->cameraData = new KxQCameraData(myRobotId, cameraName, cameraProducer);
@@ -292,7 +290,7 @@ KxQCameraData* KxQCameraCollectionData::getCameraData(const QString& cameraName)
   bool isDropped = false;
   {
     Guard guard(*this);
-    Entry* entry = find(cameraName);
+    Entry *entry = find(cameraName);
     isDropped = entry == nullptr || entry->cameraProducer != started;
   }
   // The camera went while its producer started: nothing else stops it now.
@@ -301,18 +299,18 @@ KxQCameraData* KxQCameraCollectionData::getCameraData(const QString& cameraName)
   return data;
 }
 
-KxQVideoData* KxQCameraCollectionData::getVideoData(const QString& cameraName)
+KxQVideoData *KxQCameraCollectionData::getVideoData(const QString &cameraName)
 {
-  KxQVideoProducer* started = nullptr;
-  KxQVideoData* data = nullptr;
+  KxQVideoProducer *started = nullptr;
+  KxQVideoData *data = nullptr;
   {
     Guard guard(*this);
-    Entry* entry = find(cameraName);
+    Entry *entry = find(cameraName);
     if (entry == nullptr)
       return nullptr;
     if (entry->videoData == nullptr)
     {
-      KxQVideoProducer* videoProducer = getVideoProducer(cameraName);
+      KxQVideoProducer *videoProducer = getVideoProducer(cameraName);
       if (videoProducer != nullptr)
       {
         entry->videoData = new KxQVideoData(myRobotId, cameraName, videoProducer);
@@ -331,7 +329,7 @@ KxQVideoData* KxQCameraCollectionData::getVideoData(const QString& cameraName)
   bool isDropped = false;
   {
     Guard guard(*this);
-    Entry* entry = find(cameraName);
+    Entry *entry = find(cameraName);
     isDropped = entry == nullptr || entry->videoProducer != started;
   }
   if (isDropped)
@@ -358,8 +356,8 @@ void KxQCameraCollectionData::resumeNotify()
   postSubjectChanged();
 }
 
-bool KxQCameraCollectionData::addCamera(const QString& cameraName, const QString& type,
-                                        const QString& displayName, const QString& displayType)
+bool KxQCameraCollectionData::addCamera(const QString &cameraName, const QString &type,
+                                        const QString &displayName, const QString &displayType)
 {
   if (!KXQ_ASSERT_TEXT(!isEmptyText(cameraName), "!KxQ::isStringEmpty(cameraName)", UNIT))
     return false;
@@ -382,7 +380,7 @@ bool KxQCameraCollectionData::addCamera(const QString& cameraName, const QString
   return true;
 }
 
-bool KxQCameraCollectionData::removeCamera(const QString& cameraName)
+bool KxQCameraCollectionData::removeCamera(const QString &cameraName)
 {
   if (!KXQ_ASSERT_TEXT(!isEmptyText(cameraName), "!KxQ::isStringEmpty(cameraName)", UNIT))
     return false;
@@ -400,18 +398,18 @@ bool KxQCameraCollectionData::removeCamera(const QString& cameraName)
   return true;
 }
 
-bool KxQCameraCollectionData::addCommand(const QString& cameraName, const QString& command,
-                                         const QString& packetName, int interval)
+bool KxQCameraCollectionData::addCommand(const QString &cameraName, const QString &command,
+                                         const QString &packetName, int interval)
 {
   if (!KXQ_ASSERT_TEXT(!isEmptyText(cameraName) && !isEmptyText(command),
                        "!KxQ::isStringEmpty(cameraName) && !KxQ::isStringEmpty(command)", UNIT))
     return false;
   {
     Guard guard(*this);
-    Entry* entry = find(cameraName);
+    Entry *entry = find(cameraName);
     if (entry == nullptr || entry->commands.count(cameraKey(command)) != 0)
       return false;
-    Command& record = entry->commands[cameraKey(command)];
+    Command &record = entry->commands[cameraKey(command)];
     record.packetName = packetName;
     record.interval = interval;
   }
@@ -419,14 +417,14 @@ bool KxQCameraCollectionData::addCommand(const QString& cameraName, const QStrin
   return true;
 }
 
-bool KxQCameraCollectionData::removeCommand(const QString& cameraName, const QString& command)
+bool KxQCameraCollectionData::removeCommand(const QString &cameraName, const QString &command)
 {
   if (!KXQ_ASSERT_TEXT(!isEmptyText(cameraName) && !isEmptyText(command),
                        "!KxQ::isStringEmpty(cameraName) && !KxQ::isStringEmpty(command)", UNIT))
     return false;
   {
     Guard guard(*this);
-    Entry* entry = find(cameraName);
+    Entry *entry = find(cameraName);
     if (entry == nullptr || entry->commands.erase(cameraKey(command)) == 0)
       return false;
   }
@@ -434,12 +432,12 @@ bool KxQCameraCollectionData::removeCommand(const QString& cameraName, const QSt
   return true;
 }
 
-bool KxQCameraCollectionData::addParam(const QString& cameraName, const KxConfigArg& arg)
+bool KxQCameraCollectionData::addParam(const QString &cameraName, const KxConfigArg &arg)
 {
   if (!KXQ_ASSERT_TEXT(!isEmptyText(cameraName), "!KxQ::isStringEmpty(cameraName)", UNIT))
     return false;
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   const std::string name = arg.getName();
   if (entry == nullptr || name.empty() || entry->params.count(name) != 0)
     return false;
@@ -447,10 +445,10 @@ bool KxQCameraCollectionData::addParam(const QString& cameraName, const KxConfig
   return true;
 }
 
-bool KxQCameraCollectionData::removeParam(const QString& cameraName, const QString& paramName)
+bool KxQCameraCollectionData::removeParam(const QString &cameraName, const QString &paramName)
 {
   Guard guard(*this);
-  Entry* entry = find(cameraName);
+  Entry *entry = find(cameraName);
   return entry != nullptr && entry->params.erase(cameraKey(paramName)) != 0;
 }
 
@@ -459,12 +457,12 @@ void KxQCameraCollectionData::clear()
   std::vector<std::unique_ptr<Entry>> removed;
   {
     Guard guard(*this);
-    for (auto& camera : myCameras)
+    for (auto &camera : myCameras)
       removed.push_back(std::move(camera.second));
     myCameras.clear();
     myPendingCameraInits = 0;
   }
-  for (const std::unique_ptr<Entry>& entry : removed)
+  for (const std::unique_ptr<Entry> &entry : removed)
   {
     if (entry->cameraData != nullptr)
       disconnect(entry->cameraData, nullptr, this, nullptr);
@@ -472,22 +470,22 @@ void KxQCameraCollectionData::clear()
   retire(removed);
 }
 
-void KxQCameraCollectionData::retire(std::vector<std::unique_ptr<Entry>>& entries)
+void KxQCameraCollectionData::retire(std::vector<std::unique_ptr<Entry>> &entries)
 {
   // Stopped first: a producer deleted with its handler or cycle callback
   // still registered would be called by the connection after deletion.
-  for (const std::unique_ptr<Entry>& entry : entries)
+  for (const std::unique_ptr<Entry> &entry : entries)
   {
     if (entry->cameraProducer != nullptr)
       entry->cameraProducer->stopProduction();
     if (entry->videoProducer != nullptr)
       entry->videoProducer->stopProduction();
   }
-  for (const std::unique_ptr<Entry>& entry : entries)
+  for (const std::unique_ptr<Entry> &entry : entries)
   {
-    QObject* objects[] = {entry->cameraProducer, entry->cameraData, entry->videoProducer,
+    QObject *objects[] = {entry->cameraProducer, entry->cameraData, entry->videoProducer,
                           entry->videoData};
-    for (QObject* object : objects)
+    for (QObject *object : objects)
     {
       if (object != nullptr)
         object->deleteLater();
@@ -499,16 +497,16 @@ void KxQCameraCollectionData::retire(std::vector<std::unique_ptr<Entry>>& entrie
 void KxQCameraCollectionData::clearProducer()
 {
   KxQDataSubject::clearProducer();
-  std::vector<KxQDataProducer*> producers;
+  std::vector<KxQDataProducer *> producers;
   {
     Guard guard(*this);
-    for (const auto& camera : myCameras)
+    for (const auto &camera : myCameras)
     {
       producers.push_back(camera.second->cameraProducer);
       producers.push_back(camera.second->videoProducer);
     }
   }
-  for (KxQDataProducer* cameraProducer : producers)
+  for (KxQDataProducer *cameraProducer : producers)
   {
     if (cameraProducer != nullptr)
       cameraProducer->stopProduction();
@@ -540,7 +538,7 @@ void KxQCameraCollectionData::postCamerasChanged()
   postSubjectChanged();
 }
 
-void KxQCameraCollectionData::postParamSignal(const QString& cameraName, const QString& paramName,
+void KxQCameraCollectionData::postParamSignal(const QString &cameraName, const QString &paramName,
                                               int code)
 {
   postEvent(new KxQEmitSignalEvent(code, new QVariant(cameraName), new QVariant(paramName)));
@@ -561,18 +559,18 @@ void KxQCameraCollectionData::checkCamerasInitialized()
     Guard guard(*this);
     if (myPendingCameraInits >= 1)
       return;
-    for (const auto& camera : myCameras)
+    for (const auto &camera : myCameras)
       names.append(cameraText(camera.first));
   }
   // The camera data are made and started outside the lock: starting calls
   // into the connection.
-  QList<KxQCameraData*> made;
-  for (const QString& name : names)
+  QList<KxQCameraData *> made;
+  for (const QString &name : names)
     made.append(getCameraData(name));
   bool isDone = false;
   {
     Guard guard(*this);
-    for (KxQCameraData* cameraData : made)
+    for (KxQCameraData *cameraData : made)
     {
       if (cameraData == nullptr || cameraData->isInitialized())
         continue;
@@ -601,7 +599,7 @@ void KxQCameraCollectionData::handleCameraDataInitialized()
   KxQDataSubject::setInitialized(true);
 }
 
-void KxQCameraCollectionData::customEvent(QEvent* event)
+void KxQCameraCollectionData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
@@ -610,11 +608,11 @@ void KxQCameraCollectionData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   const QString camera =
-    signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
+      signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
   const QString param =
-    signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
+      signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_CAMERAS_CHANGED:

@@ -5,38 +5,37 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQCameraCollectionProducer";
+const char *UNIT = "KxQRobot/KxQCameraCollectionProducer";
 }
 
-KxQCameraCollectionProducer::KxQCameraCollectionProducer(QObject* parent)
-  : KxQDataProducer(parent), myCameraCollectionData(nullptr)
+KxQCameraCollectionProducer::KxQCameraCollectionProducer(QObject *parent)
+    : KxQDataProducer(parent), myCameraCollectionData(nullptr)
 {
 }
 
 KxQCameraCollectionProducer::~KxQCameraCollectionProducer() = default;
 
-bool KxQCameraCollectionProducer::addCamera(const QString& cameraName, const QString& type,
-                                            const QString& displayName,
-                                            const QString& displayType)
+bool KxQCameraCollectionProducer::addCamera(const QString &cameraName, const QString &type,
+                                            const QString &displayName, const QString &displayType)
 {
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
     return false;
   return data->addCamera(cameraName, type, displayName, displayType);
 }
 
-bool KxQCameraCollectionProducer::addCommand(const QString& cameraName, const QString& command,
-                                             const QString& packetName, int interval)
+bool KxQCameraCollectionProducer::addCommand(const QString &cameraName, const QString &command,
+                                             const QString &packetName, int interval)
 {
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
     return false;
   return data->addCommand(cameraName, command, packetName, interval);
 }
 
-bool KxQCameraCollectionProducer::addParam(const QString& cameraName, const KxConfigArg& arg)
+bool KxQCameraCollectionProducer::addParam(const QString &cameraName, const KxConfigArg &arg)
 {
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
     return false;
   return data->addParam(cameraName, arg);
@@ -44,7 +43,7 @@ bool KxQCameraCollectionProducer::addParam(const QString& cameraName, const KxCo
 
 bool KxQCameraCollectionProducer::clearCameras()
 {
-  KxQCameraCollectionData* data = collection();
+  KxQCameraCollectionData *data = collection();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
     return false;
   data->clear();

@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQCameraData";
+const char *UNIT = "KxQRobot/KxQCameraData";
 
 /// A NaN on either side counts as a change.
 bool cameraValueDiffers(double a, double b)
@@ -18,11 +18,11 @@ bool cameraValueDiffers(double a, double b)
 }
 } // namespace
 
-KxQCameraData::KxQCameraData(int robotId, const QString& cameraName, QObject* producer)
-  : KxQPoseData(robotId, HEADING_REQUIRED, false, nullptr, "Camera Data", producer),
-    myCameraName(cameraName.toUtf8()), myPan(0), myTilt(0), myZoom(0), myIsLimitsKnown(false),
-    myMinPan(0), myMaxPan(0), myMinTilt(0), myMaxTilt(0), myMinZoom(0), myMaxZoom(0),
-    myIsZoomAvailable(true), myHasModes(false), myCameraMutex(QMutex::Recursive)
+KxQCameraData::KxQCameraData(int robotId, const QString &cameraName, QObject *producer)
+    : KxQPoseData(robotId, HEADING_REQUIRED, false, nullptr, "Camera Data", producer),
+      myCameraName(cameraName.toUtf8()), myPan(0), myTilt(0), myZoom(0), myIsLimitsKnown(false),
+      myMinPan(0), myMaxPan(0), myMinTilt(0), myMaxTilt(0), myMinZoom(0), myMaxZoom(0),
+      myIsZoomAvailable(true), myHasModes(false), myCameraMutex(QMutex::Recursive)
 {
   setProducer(producer);
 }
@@ -32,7 +32,7 @@ KxQCameraData::~KxQCameraData()
   clearModeInfo();
 }
 
-QMutex* KxQCameraData::mutex()
+QMutex *KxQCameraData::mutex()
 {
   return &myCameraMutex;
 }
@@ -42,14 +42,14 @@ QString KxQCameraData::cameraName()
   return QString::fromUtf8(myCameraName);
 }
 
-KxQCoordDataSubject* KxQCameraData::clone(const char* newTag)
+KxQCoordDataSubject *KxQCameraData::clone(const char *newTag)
 {
   return fillClone(new KxQCameraData(robotId(), cameraName(), nullptr), newTag);
 }
 
-void KxQCameraData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+void KxQCameraData::copyDataTo(KxQCoordDataSubject *target, const char *newTag)
 {
-  KxQCameraData* cameraTarget = qobject_cast<KxQCameraData*>(target);
+  KxQCameraData *cameraTarget = qobject_cast<KxQCameraData *>(target);
   if (!KXQ_ASSERT(cameraTarget != NULL, UNIT))
     return;
   KxQPoseData::copyDataTo(target, newTag);
@@ -57,21 +57,21 @@ void KxQCameraData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
   bool isZoomAvailable = true;
   {
     std::lock_guard<QMutex> locker(myCameraMutex);
-    const double from[9] = {myPan,    myTilt,    myZoom,    myMinPan, myMaxPan,
+    const double from[9] = {myPan,     myTilt,    myZoom,    myMinPan, myMaxPan,
                             myMinTilt, myMaxTilt, myMinZoom, myMaxZoom};
     std::copy(from, from + 9, values);
     isZoomAvailable = myIsZoomAvailable;
   }
   std::lock_guard<QMutex> locker(cameraTarget->myCameraMutex);
-  double* to[9] = {&cameraTarget->myPan,    &cameraTarget->myTilt,    &cameraTarget->myZoom,
-                   &cameraTarget->myMinPan, &cameraTarget->myMaxPan,  &cameraTarget->myMinTilt,
+  double *to[9] = {&cameraTarget->myPan,     &cameraTarget->myTilt,    &cameraTarget->myZoom,
+                   &cameraTarget->myMinPan,  &cameraTarget->myMaxPan,  &cameraTarget->myMinTilt,
                    &cameraTarget->myMaxTilt, &cameraTarget->myMinZoom, &cameraTarget->myMaxZoom};
   for (int i = 0; i < 9; ++i)
     *to[i] = values[i];
   cameraTarget->myIsZoomAvailable = isZoomAvailable;
 }
 
-double KxQCameraData::readLocked(const double& value)
+double KxQCameraData::readLocked(const double &value)
 {
   std::lock_guard<QMutex> locker(myCameraMutex);
   return value;
@@ -132,12 +132,12 @@ bool KxQCameraData::isZoomAvailable()
   return myIsZoomAvailable;
 }
 
-bool KxQCameraData::hasModeLocked(const QByteArray& mode)
+bool KxQCameraData::hasModeLocked(const QByteArray &mode)
 {
   return myHasModes && myModeList.contains(mode);
 }
 
-bool KxQCameraData::hasCameraMode(const QString& mode)
+bool KxQCameraData::hasCameraMode(const QString &mode)
 {
   if (!myHasModes)
     return false;
@@ -156,11 +156,11 @@ QString KxQCameraData::getCameraMode()
   return QString::fromUtf8(myCameraMode);
 }
 
-QList<QVariant*> KxQCameraData::getCameraModeInfo()
+QList<QVariant *> KxQCameraData::getCameraModeInfo()
 {
   std::lock_guard<QMutex> locker(myCameraMutex);
-  QList<QVariant*> copies;
-  for (QVariant* info : myModeInfo)
+  QList<QVariant *> copies;
+  for (QVariant *info : myModeInfo)
   {
     if (KXQ_ASSERT_TEXT(info != nullptr, "info != NULL", UNIT))
       copies.append(new QVariant(*info));
@@ -172,7 +172,7 @@ QStringList KxQCameraData::getCameraModeList()
 {
   std::lock_guard<QMutex> locker(myCameraMutex);
   QStringList modes;
-  for (const QByteArray& mode : myModeList)
+  for (const QByteArray &mode : myModeList)
     modes.append(QString::fromUtf8(mode));
   return modes;
 }
@@ -245,19 +245,19 @@ void KxQCameraData::clearModeInfo()
   myModeInfo.clear();
 }
 
-void KxQCameraData::setCameraModeList(const QStringList& modes)
+void KxQCameraData::setCameraModeList(const QStringList &modes)
 {
   {
     std::lock_guard<QMutex> locker(myCameraMutex);
     myHasModes = !modes.isEmpty();
     myModeList.clear();
-    for (const QString& mode : modes)
+    for (const QString &mode : modes)
       myModeList.append(mode.toUtf8());
   }
   postSubjectChanged();
 }
 
-void KxQCameraData::setCameraMode(const QString& mode)
+void KxQCameraData::setCameraMode(const QString &mode)
 {
   const QByteArray name = mode.toUtf8();
   std::unique_lock<QMutex> locker(myCameraMutex);
@@ -275,7 +275,7 @@ void KxQCameraData::setCameraMode(const QString& mode)
            myCameraName.constData(), name.constData());
 }
 
-void KxQCameraData::setCameraMode(const QString& mode, const QList<QVariant*>& info)
+void KxQCameraData::setCameraMode(const QString &mode, const QList<QVariant *> &info)
 {
   const QByteArray name = mode.toUtf8();
   std::unique_lock<QMutex> locker(myCameraMutex);
@@ -287,7 +287,7 @@ void KxQCameraData::setCameraMode(const QString& mode, const QList<QVariant*>& i
   }
   myCameraMode = name;
   clearModeInfo();
-  for (QVariant* entry : info)
+  for (QVariant *entry : info)
   {
     if (KXQ_ASSERT_TEXT(entry != nullptr, "info != NULL", UNIT))
       myModeInfo.append(new QVariant(*entry));

@@ -1,7 +1,7 @@
 #include "KxQRobot/KxQCameraProducer.h"
 
-KxQCameraProducer::KxQCameraProducer(QObject* parent)
-  : KxQDataProducer(parent), myCameraData(nullptr)
+KxQCameraProducer::KxQCameraProducer(QObject *parent)
+    : KxQDataProducer(parent), myCameraData(nullptr)
 {
 }
 

@@ -10,11 +10,11 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQClientActionData";
+const char *UNIT = "KxQRobot/KxQClientActionData";
 }
 
-KxQClientActionData::KxQClientActionData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Beep Data"), myRobotId(robotId), myIsScreenshotSupported(false)
+KxQClientActionData::KxQClientActionData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Beep Data"), myRobotId(robotId), myIsScreenshotSupported(false)
 {
   // Registered so that the toolkit sees the data bound, and binds it once.
   if (producer != nullptr)
@@ -46,11 +46,11 @@ void KxQClientActionData::setScreenshotSupported(bool isSupported)
   myIsScreenshotSupported = isSupported;
 }
 
-void KxQClientActionData::requestScreenshot(const QString& fileName, int screenshotId)
+void KxQClientActionData::requestScreenshot(const QString &fileName, int screenshotId)
 {
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SCREENSHOT,
-                                                           new QVariant(fileName),
-                                                           new QVariant(screenshotId)));
+  QCoreApplication::postEvent(this,
+                              new KxQEmitSignalEvent(SIGNAL_SCREENSHOT, new QVariant(fileName),
+                                                     new QVariant(screenshotId)));
 }
 
 void KxQClientActionData::soundBeep()
@@ -58,13 +58,13 @@ void KxQClientActionData::soundBeep()
   QApplication::beep();
 }
 
-void KxQClientActionData::customEvent(QEvent* event)
+void KxQClientActionData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
     if (signalEvent->mySignalCode == SIGNAL_BEEP)
     {
       soundBeep();

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQClientActionProducer.h"
 
-KxQClientActionProducer::KxQClientActionProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQClientActionProducer::KxQClientActionProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQClientActionProducer::~KxQClientActionProducer() = default;

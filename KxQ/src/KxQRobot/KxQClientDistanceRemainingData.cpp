@@ -6,12 +6,12 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQClientDistanceRemainingData";
+const char *UNIT = "KxQRobot/KxQClientDistanceRemainingData";
 }
 
-KxQClientDistanceRemainingData::KxQClientDistanceRemainingData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Distance Remaining", nullptr), myMutex(QMutex::Recursive),
-    myRobotId(robotId)
+KxQClientDistanceRemainingData::KxQClientDistanceRemainingData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Distance Remaining", nullptr), myMutex(QMutex::Recursive),
+      myRobotId(robotId)
 {
   KXQ_ASSERT(producer != NULL, UNIT);
   setProducer(producer);
@@ -24,12 +24,12 @@ int KxQClientDistanceRemainingData::robotId() const
   return myRobotId;
 }
 
-QMutex* KxQClientDistanceRemainingData::mutex()
+QMutex *KxQClientDistanceRemainingData::mutex()
 {
   return &myMutex;
 }
 
-int KxQClientDistanceRemainingData::indexOf(const QString& robotName, int listSize)
+int KxQClientDistanceRemainingData::indexOf(const QString &robotName, int listSize)
 {
   if (myRobotNames.isEmpty())
     return listSize == 1 ? 0 : -1;
@@ -37,7 +37,7 @@ int KxQClientDistanceRemainingData::indexOf(const QString& robotName, int listSi
   return index >= 0 && index < listSize ? index : -1;
 }
 
-bool KxQClientDistanceRemainingData::getGoalText(QString* goalText, const QString& robotName)
+bool KxQClientDistanceRemainingData::getGoalText(QString *goalText, const QString &robotName)
 {
   std::lock_guard<QMutex> locker(myMutex);
   const int index = indexOf(robotName, myGoalTexts.size());
@@ -47,7 +47,7 @@ bool KxQClientDistanceRemainingData::getGoalText(QString* goalText, const QStrin
   return true;
 }
 
-bool KxQClientDistanceRemainingData::getDistance(int* distance, const QString& robotName)
+bool KxQClientDistanceRemainingData::getDistance(int *distance, const QString &robotName)
 {
   std::lock_guard<QMutex> locker(myMutex);
   const int index = indexOf(robotName, myDistances.size());
@@ -64,7 +64,7 @@ void KxQClientDistanceRemainingData::markAndPost()
   postSubjectChanged();
 }
 
-void KxQClientDistanceRemainingData::setDistance(const QString& goalText, int distance)
+void KxQClientDistanceRemainingData::setDistance(const QString &goalText, int distance)
 {
   {
     std::lock_guard<QMutex> locker(myMutex);
@@ -83,9 +83,9 @@ void KxQClientDistanceRemainingData::setDistance(const QString& goalText, int di
   markAndPost();
 }
 
-void KxQClientDistanceRemainingData::setDistances(const QStringList& robotNames,
-                                                  const QStringList& goalTexts,
-                                                  const QList<int>& distances)
+void KxQClientDistanceRemainingData::setDistances(const QStringList &robotNames,
+                                                  const QStringList &goalTexts,
+                                                  const QList<int> &distances)
 {
   {
     std::lock_guard<QMutex> locker(myMutex);

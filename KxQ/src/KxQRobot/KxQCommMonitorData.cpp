@@ -11,13 +11,13 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQCommMonitorData";
+const char *UNIT = "KxQRobot/KxQCommMonitorData";
 }
 
-KxQCommMonitorData::KxQCommMonitorData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Comm Monitor Data", nullptr), myMutex(QMutex::Recursive),
-    myRobotId(robotId), myResponseRatioThreshold(0.0), myOtherInterval(500),
-    myHeartbeatInterval(500), myTimer(nullptr), myIsPaused(false), myIsSampled(false)
+KxQCommMonitorData::KxQCommMonitorData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Comm Monitor Data", nullptr), myMutex(QMutex::Recursive),
+      myRobotId(robotId), myResponseRatioThreshold(0.0), myOtherInterval(500),
+      myHeartbeatInterval(500), myTimer(nullptr), myIsPaused(false), myIsSampled(false)
 {
   for (int p = 0; p < PROTOCOL_COUNT; ++p)
   {
@@ -32,7 +32,7 @@ KxQCommMonitorData::KxQCommMonitorData(int robotId, QObject* producer)
   }
   KxQDataSubject::setProducer(producer);
   setWaitForInitialized(true);
-  if (qobject_cast<KxQCommMonitorProducer*>(producer) != nullptr)
+  if (qobject_cast<KxQCommMonitorProducer *>(producer) != nullptr)
     connect(producer, SIGNAL(pausedChanged(bool)), this, SLOT(handlePausedChanged(bool)));
   myTimer = new QTimer(this);
   myTimer->setObjectName(QStringLiteral("KxQCommMonitorDataTimer"));
@@ -46,12 +46,12 @@ int KxQCommMonitorData::robotId() const
   return myRobotId;
 }
 
-QMutex* KxQCommMonitorData::mutex()
+QMutex *KxQCommMonitorData::mutex()
 {
   return &myMutex;
 }
 
-void KxQCommMonitorData::setProducer(QObject* producer)
+void KxQCommMonitorData::setProducer(QObject *producer)
 {
   KxQDataSubject::setProducer(producer);
   if (producer == nullptr && myTimer != nullptr)
@@ -111,9 +111,9 @@ bool KxQCommMonitorData::isChannel(int protocol, int kind)
   return protocol >= 0 && protocol < PROTOCOL_COUNT && kind >= 0 && kind < CHANNEL_KIND_COUNT;
 }
 
-KxQCommMonitorProducer* KxQCommMonitorData::commMonitorProducer()
+KxQCommMonitorProducer *KxQCommMonitorData::commMonitorProducer()
 {
-  return qobject_cast<KxQCommMonitorProducer*>(producer());
+  return qobject_cast<KxQCommMonitorProducer *>(producer());
 }
 
 int KxQCommMonitorData::channelStatus(int protocol, int kind)
@@ -140,7 +140,7 @@ bool KxQCommMonitorData::isPaused()
 
 void KxQCommMonitorData::pause()
 {
-  KxQCommMonitorProducer* monitorProducer = commMonitorProducer();
+  KxQCommMonitorProducer *monitorProducer = commMonitorProducer();
   if (!KXQ_ASSERT_TEXT(monitorProducer != nullptr, "getDataProducer() != NULL", UNIT))
     return;
   if (!monitorProducer->isPaused())
@@ -150,7 +150,7 @@ void KxQCommMonitorData::pause()
 
 void KxQCommMonitorData::resume()
 {
-  KxQCommMonitorProducer* monitorProducer = commMonitorProducer();
+  KxQCommMonitorProducer *monitorProducer = commMonitorProducer();
   if (!KXQ_ASSERT_TEXT(monitorProducer != nullptr, "getDataProducer() != NULL", UNIT))
     return;
   if (monitorProducer->isPaused())
@@ -179,7 +179,8 @@ void KxQCommMonitorData::noteFirstSample()
   myIsSampled = true;
   // Nothing announces the producer's start: the first arrival starts the
   // rating, on the thread the timer lives in.
-  QMetaObject::invokeMethod(this, [this] { startRating(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { startRating(); }, Qt::QueuedConnection);
 }
 
 void KxQCommMonitorData::startRating()
@@ -327,7 +328,7 @@ void KxQCommMonitorData::noteHeartbeatReceived(int protocol)
   noteFirstSample();
 }
 
-void KxQCommMonitorData::setClock(const std::function<int64_t()>& clock)
+void KxQCommMonitorData::setClock(const std::function<int64_t()> &clock)
 {
   std::lock_guard<QMutex> locker(myMutex);
   myClock = clock;
@@ -357,7 +358,7 @@ int KxQCommMonitorData::responseCount(int protocol)
   return myResponsesReceived[protocol];
 }
 
-bool KxQCommMonitorData::rateChannel(int protocol, int kind, const KxTime& now)
+bool KxQCommMonitorData::rateChannel(int protocol, int kind, const KxTime &now)
 {
   const int elapsed = myLastArrival[protocol][kind].elapsedMsec(now);
   const int old = myStatus[protocol][kind];

@@ -1,7 +1,7 @@
 #include "KxQRobot/KxQCommMonitorProducer.h"
 
-KxQCommMonitorProducer::KxQCommMonitorProducer(QObject* parent)
-  : KxQDataProducer(parent), myCommMonitorData(nullptr)
+KxQCommMonitorProducer::KxQCommMonitorProducer(QObject *parent)
+    : KxQDataProducer(parent), myCommMonitorData(nullptr)
 {
 }
 

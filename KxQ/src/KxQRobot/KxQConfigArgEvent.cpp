@@ -1,8 +1,8 @@
 #include "KxQRobot/KxQConfigArgEvent.h"
 
-KxQConfigArgEvent::KxQConfigArgEvent(const KxConfigArg& arg, const QString& path, QVariant* code,
-                                     QVariant* value)
-  : KxQCustomEvent(EVENT_TYPE), myPath(path), myCode(code), myValue(value)
+KxQConfigArgEvent::KxQConfigArgEvent(const KxConfigArg &arg, const QString &path, QVariant *code,
+                                     QVariant *value)
+    : KxQCustomEvent(EVENT_TYPE), myPath(path), myCode(code), myValue(value)
 {
   myArg.copyAndDetach(arg);
 }

@@ -19,37 +19,37 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQConfigData";
-const char* UNKNOWN_SECTION = "<Unknown>";
+const char *UNIT = "KxQRobot/KxQConfigData";
+const char *UNKNOWN_SECTION = "<Unknown>";
 const int BUSY_WAIT_MSEC = 10000;
 
-QString text(const char* s)
+QString text(const char *s)
 {
   return QString::fromUtf8(s != nullptr ? s : "");
 }
 
 /// Drops the client's records from a parameter and its members, so that
 /// nothing of the editors reaches a core configuration.
-void detachUserData(KxConfigArg* arg)
+void detachUserData(KxConfigArg *arg)
 {
   arg->setUserData(nullptr);
   for (size_t i = 0; i < arg->getArgCount(); ++i)
-    if (KxConfigArg* child = arg->getArg(i))
+    if (KxConfigArg *child = arg->getArg(i))
       detachUserData(child);
 }
 
-bool hasSectionFlag(const QString& flags, const char* flag)
+bool hasSectionFlag(const QString &flags, const char *flag)
 {
   return flags.split(QLatin1Char('|')).contains(QLatin1String(flag));
 }
 } // namespace
 
 KxQConfigData::KxQConfigData(int robotId)
-  : KxQAbstractConfigArgData(robotId, nullptr, QString()), myIsInitStarted(false),
-    myIsSaveRequested(false), mySavesInProgress(0), myMutex(QMutex::Recursive),
-    myReaderThread(nullptr), myWriterThread(nullptr), myLogPrefix("KxQConfigData: ")
+    : KxQAbstractConfigArgData(robotId, nullptr, QString()), myIsInitStarted(false),
+      myIsSaveRequested(false), mySavesInProgress(0), myMutex(QMutex::Recursive),
+      myReaderThread(nullptr), myWriterThread(nullptr), myLogPrefix("KxQConfigData: ")
 {
-  for (bool& available : myIsActionAvailable)
+  for (bool &available : myIsActionAvailable)
     available = false;
 }
 
@@ -60,7 +60,7 @@ KxQConfigData::~KxQConfigData()
   delete myWriterThread;
 }
 
-QMutex* KxQConfigData::mutex()
+QMutex *KxQConfigData::mutex()
 {
   return &myMutex;
 }
@@ -80,9 +80,9 @@ void KxQConfigData::destroyLater()
   KxQAbstractConfigArgData::destroyLater();
 }
 
-KxQConfigData* KxQConfigData::clone()
+KxQConfigData *KxQConfigData::clone()
 {
-  KxQConfigData* copy = new KxQConfigData(robotId());
+  KxQConfigData *copy = new KxQConfigData(robotId());
   if (!KXQ_ASSERT_TEXT((argModel() != nullptr) && (copy->argModel() != nullptr),
                        "(argModel() != NULL) && (newConfigData->argModel() != NULL)", UNIT))
     return copy;
@@ -123,7 +123,7 @@ bool KxQConfigData::save()
   return false;
 }
 
-bool KxQConfigData::resetToDefault(const QString&)
+bool KxQConfigData::resetToDefault(const QString &)
 {
   KXQ_ASSERT_TEXT(false, "false", UNIT);
   return false;
@@ -138,10 +138,10 @@ bool KxQConfigData::resetToCurrent()
 // ---------------------------------------------------------------------------
 // Files
 
-QStringList KxQConfigData::editableSections(const QStringList& sections)
+QStringList KxQConfigData::editableSections(const QStringList &sections)
 {
   QStringList editable;
-  for (const QString& section : sections)
+  for (const QString &section : sections)
   {
     if (isSectionEditable(section))
       editable.append(section);
@@ -153,7 +153,7 @@ QStringList KxQConfigData::editableSections(const QStringList& sections)
   return editable;
 }
 
-bool KxQConfigData::loadFromFile(const QString& fileName, const QStringList* sections,
+bool KxQConfigData::loadFromFile(const QString &fileName, const QStringList *sections,
                                  int firstPriority, int lastPriority)
 {
   if (!KXQ_ASSERT_TEXT(!fileName.isEmpty(), "!KxQ::isStringEmpty(fileName)", UNIT))
@@ -180,12 +180,12 @@ bool KxQConfigData::loadFromFile(const QString& fileName, const QStringList* sec
   return true;
 }
 
-bool KxQConfigData::loadFromFile(const QString& fileName)
+bool KxQConfigData::loadFromFile(const QString &fileName)
 {
   return loadFromFile(fileName, nullptr, KxPriority::BASIC, KxPriority::CALIBRATION);
 }
 
-bool KxQConfigData::saveToFile(const QString& fileName, const QStringList* sections,
+bool KxQConfigData::saveToFile(const QString &fileName, const QStringList *sections,
                                int firstPriority, int lastPriority)
 {
   if (!KXQ_ASSERT_TEXT(!fileName.isEmpty(), "!KxQ::isStringEmpty(fileName)", UNIT))
@@ -205,21 +205,21 @@ bool KxQConfigData::saveToFile(const QString& fileName, const QStringList* secti
   return true;
 }
 
-bool KxQConfigData::saveToFile(const QString& fileName)
+bool KxQConfigData::saveToFile(const QString &fileName)
 {
   return saveToFile(fileName, nullptr, KxPriority::BASIC, KxPriority::CALIBRATION);
 }
 
-bool KxQConfigData::copyFromConfig(KxConfig* config, bool clearFirst)
+bool KxQConfigData::copyFromConfig(KxConfig *config, bool clearFirst)
 {
   if (config == nullptr)
     return false;
-  std::list<KxConfigSection*>* sections = config->getSections();
+  std::list<KxConfigSection *> *sections = config->getSections();
   if (sections == nullptr || sections->empty())
     return false;
   if (clearFirst)
     clearSections();
-  for (KxConfigSection* section : *sections)
+  for (KxConfigSection *section : *sections)
   {
     bool isSuccess = addSection(section->getCategoryName(), section->getName(),
                                 section->getComment(), section->getDisplayName());
@@ -227,22 +227,22 @@ bool KxQConfigData::copyFromConfig(KxConfig* config, bool clearFirst)
     isSuccess = addSectionFlags(section->getName(), section->getFlags());
     KXQ_ASSERT_TEXT(isSuccess == true, "isSuccess == true", UNIT);
     const std::string sectionName = section->getName();
-    for (const KxConfigArg& param : *section->getParams())
+    for (const KxConfigArg &param : *section->getParams())
     {
       KxConfigArg copy(param);
       std::string path = sectionName;
       const std::string parentPath = copy.getParentPathName('|');
       if (!parentPath.empty())
         path = parentPath.compare(0, sectionName.size(), sectionName) == 0
-                 ? parentPath
-                 : sectionName + "|" + parentPath;
+                   ? parentPath
+                   : sectionName + "|" + parentPath;
       addParamAsIs(copy, path.c_str());
     }
   }
   return true;
 }
 
-int KxQConfigData::copyToConfig(KxConfig* config, bool clearFirst)
+int KxQConfigData::copyToConfig(KxConfig *config, bool clearFirst)
 {
   if (config == nullptr)
     return 0;
@@ -251,32 +251,31 @@ int KxQConfigData::copyToConfig(KxConfig* config, bool clearFirst)
   const int categories = rowCount();
   for (int c = 0; c < categories; ++c)
   {
-    const QByteArray categoryName =
-      index(c, KxQArgModel::NAME_COLUMN).data().toString().toUtf8();
-    for (const QModelIndex& sectionIndex : sectionIndexes(QString::fromUtf8(categoryName)))
+    const QByteArray categoryName = index(c, KxQArgModel::NAME_COLUMN).data().toString().toUtf8();
+    for (const QModelIndex &sectionIndex : sectionIndexes(QString::fromUtf8(categoryName)))
     {
       const QByteArray sectionName = sectionIndex.data().toString().toUtf8();
       const QByteArray comment =
-        sectionIndex.sibling(sectionIndex.row(), KxQArgModel::DESCRIPTION_COLUMN)
-          .data()
-          .toString()
-          .toUtf8();
+          sectionIndex.sibling(sectionIndex.row(), KxQArgModel::DESCRIPTION_COLUMN)
+              .data()
+              .toString()
+              .toUtf8();
       const QVariant flags = sectionIndex.data(KxQArgModel::USER_TEXT_ROLE);
       config->addSection(categoryName.constData(), sectionName.constData(), comment.constData(),
                          nullptr);
       if (flags.isValid())
         config->addSectionFlags(sectionName.constData(), flags.toString().toUtf8().constData());
-      KxConfigArg* sectionArg = static_cast<KxConfigArg*>(sectionIndex.internalPointer());
-      KxConfigSection* coreSection = config->findSection(sectionName.constData());
+      KxConfigArg *sectionArg = static_cast<KxConfigArg *>(sectionIndex.internalPointer());
+      KxConfigSection *coreSection = config->findSection(sectionName.constData());
       for (size_t i = 0; i < sectionArg->getArgCount(); ++i)
       {
-        const KxConfigArg* arg = sectionArg->getArg(i);
+        const KxConfigArg *arg = sectionArg->getArg(i);
         if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", UNIT))
           continue;
         KxConfigArg copy(*arg);
         detachUserData(&copy);
-        KxConfigArg* existing =
-          coreSection != nullptr ? coreSection->findParam(copy.getName()) : nullptr;
+        KxConfigArg *existing =
+            coreSection != nullptr ? coreSection->findParam(copy.getName()) : nullptr;
         if (existing != nullptr)
           existing->setValue(copy);
         else
@@ -290,7 +289,7 @@ int KxQConfigData::copyToConfig(KxConfig* config, bool clearFirst)
 // ---------------------------------------------------------------------------
 // Questions about the tree
 
-bool KxQConfigData::isSectionEditable(const QString& sectionName)
+bool KxQConfigData::isSectionEditable(const QString &sectionName)
 {
   const QModelIndex sectionIndex = findArgIndex(sectionName, QString());
   if (!KXQ_ASSERT_TEXT(sectionIndex.isValid(), "sectionIndex.isValid()", UNIT))
@@ -303,7 +302,7 @@ bool KxQConfigData::isSectionEditable(const QString& sectionName)
   return hasSectionFlag(flags, "FORCED_SEPARATE_SECTION");
 }
 
-QHash<QString, bool> KxQConfigData::areSectionsEditable(const QStringList& sectionNames)
+QHash<QString, bool> KxQConfigData::areSectionsEditable(const QStringList &sectionNames)
 {
   // isSectionEditable reads the flags of the first row of the name, depth
   // first: one walk finds that row for every name. Where it is no section
@@ -314,15 +313,16 @@ QHash<QString, bool> KxQConfigData::areSectionsEditable(const QStringList& secti
     QModelIndex section;
   };
   QHash<QString, FirstRow> firstRows;
-  for (const QString& name : sectionNames)
+  for (const QString &name : sectionNames)
     firstRows.insert(name, FirstRow());
   int unseen = firstRows.size();
-  std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+  std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth)
+  {
     const int rows = rowCount(parent);
     for (int i = 0; i < rows && unseen > 0; ++i)
     {
       const QModelIndex child = index(i, 0, parent);
-      const KxConfigArg* arg = static_cast<const KxConfigArg*>(child.internalPointer());
+      const KxConfigArg *arg = static_cast<const KxConfigArg *>(child.internalPointer());
       if (arg == nullptr)
         continue;
       auto found = firstRows.find(QString::fromUtf8(arg->getName()));
@@ -348,15 +348,15 @@ QHash<QString, bool> KxQConfigData::areSectionsEditable(const QStringList& secti
     }
     const QString flags = it->section.data(KxQArgModel::USER_TEXT_ROLE).toString();
     result.insert(it.key(), hasSectionFlag(flags, "SEPARATE_SECTION") ||
-                              !hasSectionFlag(flags, "CENTRAL_SECTION") ||
-                              hasSectionFlag(flags, "FORCED_SEPARATE_SECTION"));
+                                !hasSectionFlag(flags, "CENTRAL_SECTION") ||
+                                hasSectionFlag(flags, "FORCED_SEPARATE_SECTION"));
   }
   return result;
 }
 
 bool KxQConfigData::hasEditableSection()
 {
-  for (const QString& name : sectionNames(QString()))
+  for (const QString &name : sectionNames(QString()))
     if (isSectionEditable(name))
       return true;
   return false;
@@ -371,7 +371,7 @@ QModelIndex KxQConfigData::mapFileIndex()
   if (!KXQ_ASSERT_TEXT(paramNameIndex.isValid(), "paramNameIndex.isValid()", UNIT))
     return QModelIndex();
   const QModelIndex paramValueIndex =
-    paramNameIndex.sibling(paramNameIndex.row(), KxQArgModel::VALUE_COLUMN);
+      paramNameIndex.sibling(paramNameIndex.row(), KxQArgModel::VALUE_COLUMN);
   if (!KXQ_ASSERT_TEXT(paramValueIndex.isValid(), "paramValueIndex.isValid()", UNIT))
     return QModelIndex();
   return paramValueIndex;
@@ -387,7 +387,7 @@ bool KxQConfigData::canRequestDefaults()
   return data(QModelIndex(), KxQArgModel::CAN_REQUEST_DEFAULTS_ROLE).toBool();
 }
 
-QString KxQConfigData::categoryNameForIndex(const QModelIndex& index)
+QString KxQConfigData::categoryNameForIndex(const QModelIndex &index)
 {
   if (!index.isValid())
     return QString();
@@ -397,7 +397,7 @@ QString KxQConfigData::categoryNameForIndex(const QModelIndex& index)
   return top.sibling(top.row(), KxQArgModel::NAME_COLUMN).data().toString();
 }
 
-QString KxQConfigData::sectionNameForIndex(const QModelIndex& index)
+QString KxQConfigData::sectionNameForIndex(const QModelIndex &index)
 {
   if (!index.isValid() || !index.parent().isValid())
     return QString();
@@ -419,7 +419,7 @@ QStringList KxQConfigData::categoryNames()
   return names;
 }
 
-QModelIndexList KxQConfigData::sectionIndexes(const QString& categoryName)
+QModelIndexList KxQConfigData::sectionIndexes(const QString &categoryName)
 {
   QModelIndexList result;
   const QModelIndex categoryIndex = firstColumn(findArgIndex(categoryName, QString()));
@@ -434,18 +434,18 @@ QModelIndexList KxQConfigData::sectionIndexes(const QString& categoryName)
   return result;
 }
 
-QStringList KxQConfigData::sectionNames(const QString& categoryName)
+QStringList KxQConfigData::sectionNames(const QString &categoryName)
 {
   QStringList names;
   const QStringList categories =
-    categoryName.isEmpty() ? categoryNames() : QStringList(categoryName);
-  for (const QString& category : categories)
-    for (const QModelIndex& sectionIndex : sectionIndexes(category))
+      categoryName.isEmpty() ? categoryNames() : QStringList(categoryName);
+  for (const QString &category : categories)
+    for (const QModelIndex &sectionIndex : sectionIndexes(category))
       names.append(sectionIndex.data().toString());
   return names;
 }
 
-bool KxQConfigData::hasParamInPriorityRange(const QString& sectionName, int firstPriority,
+bool KxQConfigData::hasParamInPriorityRange(const QString &sectionName, int firstPriority,
                                             int lastPriority)
 {
   if (lastPriority < firstPriority)
@@ -458,7 +458,7 @@ bool KxQConfigData::hasParamInPriorityRange(const QString& sectionName, int firs
   return visitor.isFound();
 }
 
-bool KxQConfigData::isObjectReferenced(const QString& targetName, int referenceType)
+bool KxQConfigData::isObjectReferenced(const QString &targetName, int referenceType)
 {
   if (!KXQ_ASSERT_TEXT(!targetName.isEmpty(), "!targetName.isEmpty()", UNIT))
     return false;
@@ -466,7 +466,7 @@ bool KxQConfigData::isObjectReferenced(const QString& targetName, int referenceT
     return false;
   if (referenceType != REFERENCE_MAP_ITEM && referenceType != REFERENCE_MACRO)
     return false;
-  KxQTaskModel* taskModel = argModel()->argTaskModel();
+  KxQTaskModel *taskModel = argModel()->argTaskModel();
   if (taskModel == nullptr)
     return false;
   return taskModel->findTask(targetName, QModelIndex(), false).isValid();
@@ -479,13 +479,13 @@ void KxQConfigData::setEditable(bool isEditable)
   argModel()->visit(&visitor);
 }
 
-void KxQConfigData::postSectionFlags(const QString& sectionName, const QString& flags)
+void KxQConfigData::postSectionFlags(const QString &sectionName, const QString &flags)
 {
   postRequest(
-    new KxQEmitSignalEvent(SECTION_FLAGS_CODE, new QVariant(sectionName), new QVariant(flags)));
+      new KxQEmitSignalEvent(SECTION_FLAGS_CODE, new QVariant(sectionName), new QVariant(flags)));
 }
 
-bool KxQConfigData::setSectionFlags(const QString& sectionName, const QString& flags)
+bool KxQConfigData::setSectionFlags(const QString &sectionName, const QString &flags)
 {
   if (!KXQ_ASSERT_TEXT(!sectionName.isEmpty(), "!KxUtil::isStrEmpty(sectionName)", UNIT))
     return false;
@@ -495,7 +495,7 @@ bool KxQConfigData::setSectionFlags(const QString& sectionName, const QString& f
   return setData(sectionIndex, flags, KxQArgModel::USER_TEXT_ROLE);
 }
 
-QString KxQConfigData::sectionDisplayNameOf(const QString& sectionName)
+QString KxQConfigData::sectionDisplayNameOf(const QString &sectionName)
 {
   if (sectionName.isEmpty())
     return QString::fromLatin1(UNKNOWN_SECTION);
@@ -503,11 +503,11 @@ QString KxQConfigData::sectionDisplayNameOf(const QString& sectionName)
   if (!sectionIndex.isValid())
     return sectionName;
   const QString displayName =
-    sectionIndex.sibling(sectionIndex.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
+      sectionIndex.sibling(sectionIndex.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
   return displayName.isEmpty() ? sectionName : displayName;
 }
 
-QString KxQConfigData::sectionNameOf(const QString& displayName)
+QString KxQConfigData::sectionNameOf(const QString &displayName)
 {
   if (displayName.isEmpty() || displayName == QLatin1String(UNKNOWN_SECTION))
     return QString();
@@ -520,8 +520,8 @@ QString KxQConfigData::sectionNameOf(const QString& displayName)
 // ---------------------------------------------------------------------------
 // KxConfigInterface
 
-bool KxQConfigData::addSection(const char* categoryName, const char* sectionName,
-                               const char* comment, const char* displayName)
+bool KxQConfigData::addSection(const char *categoryName, const char *sectionName,
+                               const char *comment, const char *displayName)
 {
   QString category = text(categoryName);
   if (category.isEmpty())
@@ -530,8 +530,8 @@ bool KxQConfigData::addSection(const char* categoryName, const char* sectionName
   return true;
 }
 
-bool KxQConfigData::addParam(const KxConfigArg& arg, const char* sectionName,
-                             KxPriority::Priority priority, const char* displayHint,
+bool KxQConfigData::addParam(const KxConfigArg &arg, const char *sectionName,
+                             KxPriority::Priority priority, const char *displayHint,
                              KxConfigArg::RestartLevel restart)
 {
   KxConfigArg copy(arg);
@@ -541,11 +541,11 @@ bool KxQConfigData::addParam(const KxConfigArg& arg, const char* sectionName,
   copy.setRestartLevel(restart);
   add(copy, text(sectionName));
   const QModelIndex argIndex =
-    findArgIndex(text(arg.getName()), text(arg.getParentPathName('|').c_str()));
+      findArgIndex(text(arg.getName()), text(arg.getParentPathName('|').c_str()));
   return KXQ_ASSERT_TEXT(argIndex.isValid(), "argIndex.isValid()", UNIT);
 }
 
-bool KxQConfigData::addParamAsIs(const KxConfigArg& arg, const char* sectionName)
+bool KxQConfigData::addParamAsIs(const KxConfigArg &arg, const char *sectionName)
 {
   postAdd(arg, text(sectionName));
   return true;
@@ -556,7 +556,7 @@ void KxQConfigData::clearSections()
   postClear();
 }
 
-void KxQConfigData::setSectionComment(const char* sectionName, const char* comment)
+void KxQConfigData::setSectionComment(const char *sectionName, const char *comment)
 {
   // Older downloads announce a section only through its comment: the
   // section is made when it is missing. Both requests are carried out on
@@ -569,7 +569,7 @@ void KxQConfigData::setSectionComment(const char* sectionName, const char* comme
   postArgValue(section, KxQArgModel::DESCRIPTION_COLUMN, text(comment));
 }
 
-bool KxQConfigData::addSectionFlags(const char* sectionName, const char* flags)
+bool KxQConfigData::addSectionFlags(const char *sectionName, const char *flags)
 {
   if (!KXQ_ASSERT_TEXT(sectionName != nullptr && sectionName[0] != '\0',
                        "!KxUtil::isStrEmpty(sectionName)", UNIT))
@@ -578,13 +578,13 @@ bool KxQConfigData::addSectionFlags(const char* sectionName, const char* flags)
   return true;
 }
 
-void KxQConfigData::log(bool, std::list<std::string>*, const char* logPrefix)
+void KxQConfigData::log(bool, std::list<std::string> *, const char *logPrefix)
 {
   const QString name = text(logPrefix);
   argModel()->log(name.isEmpty() ? QStringLiteral("KxQConfigData") : name);
 }
 
-void KxQConfigData::setConfigName(const char* configName, const char* robotName)
+void KxQConfigData::setConfigName(const char *configName, const char *robotName)
 {
   myConfigName = configName != nullptr ? configName : "";
   myRobotName = robotName != nullptr ? robotName : "";
@@ -602,32 +602,31 @@ QString KxQConfigData::logPrefix() const
   return QString::fromStdString(myLogPrefix);
 }
 
-void KxQConfigData::setQuiet(bool)
-{
-}
+void KxQConfigData::setQuiet(bool) {}
 
-std::list<KxConfigSection*>* KxQConfigData::getSections()
+std::list<KxConfigSection *> *KxQConfigData::getSections()
 {
   KXQ_ASSERT_TEXT(false, "false", UNIT);
   return nullptr;
 }
 
-KxConfigSection* KxQConfigData::findSection(const char* sectionName) const
+KxConfigSection *KxQConfigData::findSection(const char *sectionName) const
 {
-  KxQConfigData* self = const_cast<KxQConfigData*>(this);
+  KxQConfigData *self = const_cast<KxQConfigData *>(this);
   const QModelIndex sectionIndex = self->findSectionIndex(text(sectionName), 1);
   if (!KXQ_ASSERT_TEXT(sectionIndex.isValid(), "sectionIndex.isValid()", UNIT))
     return nullptr;
-  KxConfigArg* sectionArg = static_cast<KxConfigArg*>(sectionIndex.internalPointer());
+  KxConfigArg *sectionArg = static_cast<KxConfigArg *>(sectionIndex.internalPointer());
   if (!KXQ_ASSERT_TEXT(sectionArg != nullptr, "sectionArg != NULL", UNIT))
     return nullptr;
-  const QByteArray comment = sectionIndex.sibling(sectionIndex.row(), KxQArgModel::DESCRIPTION_COLUMN)
-                               .data()
-                               .toString()
-                               .toUtf8();
+  const QByteArray comment =
+      sectionIndex.sibling(sectionIndex.row(), KxQArgModel::DESCRIPTION_COLUMN)
+          .data()
+          .toString()
+          .toUtf8();
   const QByteArray category = self->categoryNameForIndex(sectionIndex).toUtf8();
-  KxConfigSection* section =
-    new KxConfigSection(sectionName, comment.constData(), false, category.constData());
+  KxConfigSection *section =
+      new KxConfigSection(sectionName, comment.constData(), false, category.constData());
   section->setDisplayName(sectionArg->getDisplayName());
   const QString flags = sectionIndex.data(KxQArgModel::USER_TEXT_ROLE).toString();
   if (!flags.isEmpty())
@@ -635,13 +634,13 @@ KxConfigSection* KxQConfigData::findSection(const char* sectionName) const
   return section;
 }
 
-bool KxQConfigData::parseArgument(KxArgumentBuilder*, char*, size_t)
+bool KxQConfigData::parseArgument(KxArgumentBuilder *, char *, size_t)
 {
   KXQ_ASSERT_TEXT(false, "false", UNIT);
   return false;
 }
 
-bool KxQConfigData::parseSection(KxArgumentBuilder*, char*, size_t)
+bool KxQConfigData::parseSection(KxArgumentBuilder *, char *, size_t)
 {
   KXQ_ASSERT_TEXT(false, "false", UNIT);
   return false;
@@ -660,13 +659,13 @@ void KxQConfigData::removeAllUnsetValues()
 // ---------------------------------------------------------------------------
 // Events
 
-void KxQConfigData::customEvent(QEvent* event)
+void KxQConfigData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (signalEvent != nullptr)
     {
       switch (signalEvent->mySignalCode)
@@ -676,7 +675,7 @@ void KxQConfigData::customEvent(QEvent* event)
       {
         const bool isSuccess = signalEvent->myArg1 != nullptr && signalEvent->myArg1->toBool();
         const QString extraInfo =
-          signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
+            signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString();
         if (signalEvent->mySignalCode == SAVE_TO_FILE_COMPLETE_CODE)
           emit saveToFileComplete(isSuccess, extraInfo);
         else
@@ -684,9 +683,9 @@ void KxQConfigData::customEvent(QEvent* event)
         return;
       }
       case SECTION_FLAGS_CODE:
-        setSectionFlags(signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString(),
-                        signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString()
-                                                       : QString());
+        setSectionFlags(
+            signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString(),
+            signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toString() : QString());
         return;
       default:
         break;

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQConfigFileHelperThread";
+const char *UNIT = "KxQRobot/KxQConfigFileHelperThread";
 
 qint64 clockMsec()
 {
@@ -21,10 +21,10 @@ qint64 clockMsec()
 }
 } // namespace
 
-KxQConfigFileHelperThread::KxQConfigFileHelperThread(KxQConfigData* configData, int eventCode)
-  : KxQThread(nullptr), myConfigData(configData), myCloneConfigData(nullptr),
-    myEventCode(eventCode), myFirstPriority(0), myLastPriority(5), myStartClock(0),
-    myEndClock(0), myIsBusy(false)
+KxQConfigFileHelperThread::KxQConfigFileHelperThread(KxQConfigData *configData, int eventCode)
+    : KxQThread(nullptr), myConfigData(configData), myCloneConfigData(nullptr),
+      myEventCode(eventCode), myFirstPriority(0), myLastPriority(5), myStartClock(0), myEndClock(0),
+      myIsBusy(false)
 {
   myErrorBuffer[0] = '\0';
 }
@@ -36,7 +36,7 @@ KxQConfigFileHelperThread::~KxQConfigFileHelperThread()
   delete myCloneConfigData;
 }
 
-bool KxQConfigFileHelperThread::prepare(const QString& fileName, const QStringList* sections,
+bool KxQConfigFileHelperThread::prepare(const QString &fileName, const QStringList *sections,
                                         int firstPriority, int lastPriority)
 {
   {
@@ -56,7 +56,7 @@ bool KxQConfigFileHelperThread::prepare(const QString& fileName, const QStringLi
   mySections.clear();
   myHasSectionList = sections != nullptr;
   if (sections != nullptr)
-    for (const QString& section : *sections)
+    for (const QString &section : *sections)
       mySections.append(section.toUtf8());
   myFirstPriority = firstPriority;
   myLastPriority = lastPriority;
@@ -80,7 +80,7 @@ bool KxQConfigFileHelperThread::waitWhileBusy(int milliseconds)
   return myIsBusy;
 }
 
-void KxQConfigFileHelperThread::setError(const QString& text)
+void KxQConfigFileHelperThread::setError(const QString &text)
 {
   const QByteArray bytes = text.toUtf8();
   qstrncpy(myErrorBuffer, bytes.constData(), sizeof(myErrorBuffer));
@@ -111,11 +111,11 @@ void KxQConfigFileHelperThread::run()
     myIsBusy = false;
     myIdle.wakeAll();
   }
-  QCoreApplication::postEvent(myConfigData,
-                              new KxQEmitSignalEvent(myEventCode, new QVariant(result),
-                                                     new QVariant(extraInfo)));
+  QCoreApplication::postEvent(
+      myConfigData,
+      new KxQEmitSignalEvent(myEventCode, new QVariant(result), new QVariant(extraInfo)));
   myEndClock = clockMsec();
   qDebug() << QStringLiteral("Elapsed run time %1 %2 milliseconds")
-                .arg(myEventCode)
-                .arg(myEndClock - myStartClock);
+                  .arg(myEventCode)
+                  .arg(myEndClock - myStartClock);
 }

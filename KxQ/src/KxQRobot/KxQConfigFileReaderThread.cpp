@@ -9,8 +9,8 @@
 #include <list>
 #include <string>
 
-KxQConfigFileReaderThread::KxQConfigFileReaderThread(KxQConfigData* configData)
-  : KxQConfigFileHelperThread(configData, KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE)
+KxQConfigFileReaderThread::KxQConfigFileReaderThread(KxQConfigData *configData)
+    : KxQConfigFileHelperThread(configData, KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE)
 {
   setObjectName(QStringLiteral("KxQConfigFileReaderThread"));
 }
@@ -26,14 +26,13 @@ bool KxQConfigFileReaderThread::doFileAction()
 {
   // The sections were judged editable when the action was prepared.
   std::list<std::string> sections;
-  for (const QByteArray& section : mySections)
+  for (const QByteArray &section : mySections)
     sections.push_back(section.toStdString());
   KxConfig config(nullptr, false, false, false, true);
   myCloneConfigData->copyToConfig(&config, false);
-  const bool isParsed =
-    config.parseFile(myFileName.constData(), true, false, myErrorBuffer, sizeof(myErrorBuffer),
-                     myHasSectionList ? &sections : nullptr, myFirstPriority, myLastPriority,
-                     nullptr);
+  const bool isParsed = config.parseFile(
+      myFileName.constData(), true, false, myErrorBuffer, sizeof(myErrorBuffer),
+      myHasSectionList ? &sections : nullptr, myFirstPriority, myLastPriority, nullptr);
   if (!isParsed)
     return false;
   const bool isCopied = myConfigData->copyFromConfig(&config, true);

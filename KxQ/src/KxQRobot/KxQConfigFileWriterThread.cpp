@@ -7,8 +7,8 @@
 #include <list>
 #include <string>
 
-KxQConfigFileWriterThread::KxQConfigFileWriterThread(KxQConfigData* configData)
-  : KxQConfigFileHelperThread(configData, KxQConfigData::SAVE_TO_FILE_COMPLETE_CODE)
+KxQConfigFileWriterThread::KxQConfigFileWriterThread(KxQConfigData *configData)
+    : KxQConfigFileHelperThread(configData, KxQConfigData::SAVE_TO_FILE_COMPLETE_CODE)
 {
   setObjectName(QStringLiteral("KxQConfigFileWriterThread"));
 }
@@ -25,11 +25,11 @@ bool KxQConfigFileWriterThread::doFileAction()
   KxConfig config(nullptr, false, false, false, true);
   myCloneConfigData->copyToConfig(&config, false);
   std::list<std::string> sections;
-  for (const QByteArray& section : mySections)
+  for (const QByteArray &section : mySections)
     sections.push_back(section.toStdString());
-  const bool isWritten =
-    config.writeFile(myFileName.constData(), false, nullptr, false,
-                     sections.empty() ? nullptr : &sections, myFirstPriority, myLastPriority, false);
+  const bool isWritten = config.writeFile(myFileName.constData(), false, nullptr, false,
+                                          sections.empty() ? nullptr : &sections, myFirstPriority,
+                                          myLastPriority, false);
   if (!isWritten)
     setError(tr("An unexpected error occurred when saving the file."));
   return isWritten;

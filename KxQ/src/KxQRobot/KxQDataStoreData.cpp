@@ -10,11 +10,11 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQDataStoreData";
+const char *UNIT = "KxQRobot/KxQDataStoreData";
 }
 
-KxQDataStoreData::KxQDataStoreData(int robotId, QObject* producer, const QString& objectName)
-  : KxQAbstractConfigArgData(robotId, producer, objectName)
+KxQDataStoreData::KxQDataStoreData(int robotId, QObject *producer, const QString &objectName)
+    : KxQAbstractConfigArgData(robotId, producer, objectName)
 {
   KXQ_ASSERT_TEXT(producer != nullptr, "producer != NULL", UNIT);
   argModel()->setData(QModelIndex(), true, KxQArgModel::LISTENER_TRACKING_ROLE);
@@ -29,24 +29,24 @@ void KxQDataStoreData::setInitialized(bool value)
   KxQAbstractConfigArgData::setInitialized(value);
 }
 
-bool KxQDataStoreData::updateExisting(const KxConfigArg& arg)
+bool KxQDataStoreData::updateExisting(const KxConfigArg &arg)
 {
   return updateExistingArg(arg);
 }
 
-bool KxQDataStoreData::updateExistingArg(const KxConfigArg& arg)
+bool KxQDataStoreData::updateExistingArg(const KxConfigArg &arg)
 {
-  KxConfigArg* found = findParam(QString::fromUtf8(arg.getName()), int(arg.getType()));
+  KxConfigArg *found = findParam(QString::fromUtf8(arg.getName()), int(arg.getType()));
   if (found == nullptr)
     return false;
   update(arg, QString::fromUtf8(found->getParentPathName('|').c_str()));
   return true;
 }
 
-QString KxQDataStoreData::itemText(const QString& itemName)
+QString KxQDataStoreData::itemText(const QString &itemName)
 {
   QString result = tr("None");
-  if (KxConfigArg* item = findParam(itemName, KxConfigArg::STRING))
+  if (KxConfigArg *item = findParam(itemName, KxConfigArg::STRING))
     result = QString::fromUtf8(item->getString());
   if (itemName == QLatin1String("DateAndTime"))
     result = QDateTime::fromString(result, Qt::TextDate).toString(Qt::TextDate);

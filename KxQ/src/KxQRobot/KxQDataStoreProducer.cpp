@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQDataStoreProducer.h"
 
-KxQDataStoreProducer::KxQDataStoreProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQDataStoreProducer::KxQDataStoreProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQDataStoreProducer::~KxQDataStoreProducer() = default;

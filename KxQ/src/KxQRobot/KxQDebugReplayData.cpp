@@ -11,14 +11,14 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQDebugReplayData";
+const char *UNIT = "KxQ/src/KxQRobot/KxQDebugReplayData";
 
 typedef std::lock_guard<QMutex> Locker;
 } // namespace
 
-KxQDebugReplayData::KxQDebugReplayData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "DebugReplayData", nullptr), myRobotId(robotId),
-    myReplayState(ReplayState::NONE), myPosition(-1.0)
+KxQDebugReplayData::KxQDebugReplayData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "DebugReplayData", nullptr), myRobotId(robotId),
+      myReplayState(ReplayState::NONE), myPosition(-1.0)
 {
   setProducer(producer);
   setWaitForInitialized(true);
@@ -49,7 +49,7 @@ void KxQDebugReplayData::clearProducer()
 // Readers
 // ---------------------------------------------------------------------------
 
-bool KxQDebugReplayData::metaData(KxQDebugReplayMetaData& out)
+bool KxQDebugReplayData::metaData(KxQDebugReplayMetaData &out)
 {
   Locker locker(*mutex());
   out = myMetaData;
@@ -141,11 +141,11 @@ void KxQDebugReplayData::announce(int code)
   }
 }
 
-void KxQDebugReplayData::customEvent(QEvent* event)
+void KxQDebugReplayData::customEvent(QEvent *event)
 {
   if (event != nullptr && event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    const int code = static_cast<KxQEmitSignalEvent*>(event)->mySignalCode;
+    const int code = static_cast<KxQEmitSignalEvent *>(event)->mySignalCode;
     if (code == SIGNAL_REPLAY_STATE || code == SIGNAL_REPLAY_META_DATA ||
         code == SIGNAL_REPLAY_POSITION)
     {
@@ -156,7 +156,7 @@ void KxQDebugReplayData::customEvent(QEvent* event)
   KxQDataSubject::customEvent(event);
 }
 
-void KxQDebugReplayData::setMetaData(const KxQDebugReplayMetaData& metaData)
+void KxQDebugReplayData::setMetaData(const KxQDebugReplayMetaData &metaData)
 {
   {
     Locker locker(*mutex());
@@ -200,14 +200,14 @@ void KxQDebugReplayData::setCurrentTime(double seconds)
 
 void KxQDebugReplayData::play()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (KXQ_ASSERT_TEXT(commander != nullptr, "cmdr != NULL", UNIT))
     commander->sendCommand(KxQRobotCommands::DOMINOR_DEBUGREPLAY_RUN);
 }
 
 void KxQDebugReplayData::pause()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (KXQ_ASSERT_TEXT(commander != nullptr, "cmdr != NULL", UNIT))
     commander->sendCommand(KxQRobotCommands::DOMINOR_DEBUGREPLAY_PAUSE);
 }
@@ -221,7 +221,7 @@ void KxQDebugReplayData::setReplayTime(int seconds)
 {
   if (!KXQ_ASSERT_TEXT(seconds >= 0, "timeInSeconds >= 0", UNIT))
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "cmdr != NULL", UNIT))
     return;
   const int duration = replayDuration();
@@ -237,7 +237,7 @@ void KxQDebugReplayData::setReplayTime(int seconds)
 
 void KxQDebugReplayData::adjustReplayTime(int deltaSeconds)
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "cmdr != NULL", UNIT))
     return;
   double position = 0.0;

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQDebugReplayProducer.h"
 
-KxQDebugReplayProducer::KxQDebugReplayProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQDebugReplayProducer::KxQDebugReplayProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQDebugReplayProducer::~KxQDebugReplayProducer() = default;

@@ -9,12 +9,12 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQDescriptiveData";
+const char *UNIT = "KxQRobot/KxQDescriptiveData";
 
 /// The first item of a list with the name, letter case not counting.
-const KxQDescriptiveItem* firstNamed(const QList<KxQDescriptiveItem*>& items, const QString& name)
+const KxQDescriptiveItem *firstNamed(const QList<KxQDescriptiveItem *> &items, const QString &name)
 {
-  for (const KxQDescriptiveItem* item : items)
+  for (const KxQDescriptiveItem *item : items)
   {
     if (item != nullptr && item->itemName().compare(name, Qt::CaseInsensitive) == 0)
       return item;
@@ -24,10 +24,10 @@ const KxQDescriptiveItem* firstNamed(const QList<KxQDescriptiveItem*>& items, co
 } // namespace
 
 KxQDescriptiveItemUpdateEvent::KxQDescriptiveItemUpdateEvent(
-  const QList<KxQDescriptiveItem*>& items)
-  : KxQCustomEvent(EVENT_TYPE)
+    const QList<KxQDescriptiveItem *> &items)
+    : KxQCustomEvent(EVENT_TYPE)
 {
-  for (const KxQDescriptiveItem* item : items)
+  for (const KxQDescriptiveItem *item : items)
   {
     if (KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
       myItems.append(item->clone());
@@ -39,9 +39,7 @@ KxQDescriptiveItemUpdateEvent::~KxQDescriptiveItemUpdateEvent()
   qDeleteAll(myItems);
 }
 
-KxQDescriptiveData::KxQDescriptiveData(int robotId) : KxQDataSubject(nullptr), myRobotId(robotId)
-{
-}
+KxQDescriptiveData::KxQDescriptiveData(int robotId) : KxQDataSubject(nullptr), myRobotId(robotId) {}
 
 KxQDescriptiveData::~KxQDescriptiveData()
 {
@@ -54,7 +52,7 @@ int KxQDescriptiveData::robotId() const
   return myRobotId;
 }
 
-QModelIndex KxQDescriptiveData::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQDescriptiveData::index(int row, int column, const QModelIndex &parent) const
 {
   if (parent.isValid() || row < 0 || row >= myItems.size() || column < 0 || column >= 1 ||
       myItems[row] == nullptr)
@@ -62,37 +60,37 @@ QModelIndex KxQDescriptiveData::index(int row, int column, const QModelIndex& pa
   return createIndex(row, column, myItems[row]);
 }
 
-QModelIndex KxQDescriptiveData::parent(const QModelIndex&) const
+QModelIndex KxQDescriptiveData::parent(const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-int KxQDescriptiveData::rowCount(const QModelIndex& parent) const
+int KxQDescriptiveData::rowCount(const QModelIndex &parent) const
 {
   // A flat list: the items have no children.
   return parent.isValid() ? 0 : myItems.size();
 }
 
-int KxQDescriptiveData::columnCount(const QModelIndex& parent) const
+int KxQDescriptiveData::columnCount(const QModelIndex &parent) const
 {
   return parent.isValid() ? 0 : 1;
 }
 
-KxQDescriptiveItem* KxQDescriptiveData::itemAt(int row) const
+KxQDescriptiveItem *KxQDescriptiveData::itemAt(int row) const
 {
   return row >= 0 && row < myItems.size() ? myItems[row] : nullptr;
 }
 
-void KxQDescriptiveData::postItems(const QList<KxQDescriptiveItem*>& items)
+void KxQDescriptiveData::postItems(const QList<KxQDescriptiveItem *> &items)
 {
   QCoreApplication::postEvent(this, new KxQDescriptiveItemUpdateEvent(items));
 }
 
-KxQDescriptiveItem* KxQDescriptiveData::findItem(const QString& itemName) const
+KxQDescriptiveItem *KxQDescriptiveData::findItem(const QString &itemName) const
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(itemName), "!KxQ::isStringEmpty(itemName)", UNIT))
     return nullptr;
-  for (KxQDescriptiveItem* item : myItems)
+  for (KxQDescriptiveItem *item : myItems)
   {
     if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
       continue;
@@ -102,19 +100,19 @@ KxQDescriptiveItem* KxQDescriptiveData::findItem(const QString& itemName) const
   return nullptr;
 }
 
-QModelIndex KxQDescriptiveData::indexOfItem(KxQDescriptiveItem* item) const
+QModelIndex KxQDescriptiveData::indexOfItem(KxQDescriptiveItem *item) const
 {
   const int row = item != nullptr ? myItems.indexOf(item) : -1;
   return row >= 0 ? createIndex(row, 0, item) : QModelIndex();
 }
 
-bool KxQDescriptiveData::updateItems(const QList<KxQDescriptiveItem*>& items)
+bool KxQDescriptiveData::updateItems(const QList<KxQDescriptiveItem *> &items)
 {
   // Items whose name the new list lacks, from row 0 upward.
-  QList<QPair<int, KxQDescriptiveItem*>> gone;
+  QList<QPair<int, KxQDescriptiveItem *>> gone;
   for (int row = 0; row < myItems.size(); ++row)
   {
-    KxQDescriptiveItem* origItem = myItems[row];
+    KxQDescriptiveItem *origItem = myItems[row];
     if (!KXQ_ASSERT_TEXT(origItem != nullptr, "origItem != NULL", UNIT))
       continue;
     if (firstNamed(items, origItem->itemName()) == nullptr)
@@ -131,15 +129,15 @@ bool KxQDescriptiveData::updateItems(const QList<KxQDescriptiveItem*>& items)
   }
   for (int i = 0; i < items.size(); ++i)
   {
-    const KxQDescriptiveItem* copyItem = items[i];
+    const KxQDescriptiveItem *copyItem = items[i];
     if (!KXQ_ASSERT_TEXT(copyItem != nullptr, "copyItem != NULL", UNIT))
       continue;
-    KxQDescriptiveItem* kept = findItem(copyItem->itemName());
+    KxQDescriptiveItem *kept = findItem(copyItem->itemName());
     if (kept == nullptr)
     {
       const int row = qMin(i, myItems.size());
       beginInsertRows(QModelIndex(), row, row);
-      KxQDescriptiveItem* made = copyItem->clone();
+      KxQDescriptiveItem *made = copyItem->clone();
       // Owned here, on the model's thread, where deferred deletion runs.
       if (made->thread() != thread())
         made->moveToThread(thread());
@@ -174,7 +172,7 @@ void KxQDescriptiveData::clearProducer()
   clearItems();
 }
 
-void KxQDescriptiveData::customEvent(QEvent* event)
+void KxQDescriptiveData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -183,8 +181,8 @@ void KxQDescriptiveData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     return;
   }
-  KxQDescriptiveItemUpdateEvent* update = static_cast<KxQDescriptiveItemUpdateEvent*>(event);
-  const QList<KxQDescriptiveItem*> items = update->myItems;
+  KxQDescriptiveItemUpdateEvent *update = static_cast<KxQDescriptiveItemUpdateEvent *>(event);
+  const QList<KxQDescriptiveItem *> items = update->myItems;
   if (!updateItems(items))
     qDebug("KxQDescriptiveData::customEvent() error setting the item list");
 }

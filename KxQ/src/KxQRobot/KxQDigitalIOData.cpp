@@ -12,14 +12,14 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQDigitalIOData";
+const char *UNIT = "KxQRobot/KxQDigitalIOData";
 }
 
 // ---------------------------------------------------------------------------
 // Items and events
 
-KxQDigitalIOItem::KxQDigitalIOItem(const QString& name, QObject* parent)
-  : QObject(parent), myName(name), myIsOn(false)
+KxQDigitalIOItem::KxQDigitalIOItem(const QString &name, QObject *parent)
+    : QObject(parent), myName(name), myIsOn(false)
 {
 }
 
@@ -43,15 +43,15 @@ void KxQDigitalIOItem::setOn(bool b)
   emit isOnChanged();
 }
 
-KxQUpdateNameListEvent::KxQUpdateNameListEvent(const QStringList& names)
-  : KxQCustomEvent(EVENT_TYPE), myNames(names)
+KxQUpdateNameListEvent::KxQUpdateNameListEvent(const QStringList &names)
+    : KxQCustomEvent(EVENT_TYPE), myNames(names)
 {
 }
 
 KxQUpdateNameListEvent::~KxQUpdateNameListEvent() = default;
 
-KxQUpdateOnListEvent::KxQUpdateOnListEvent(const QList<bool>& states)
-  : KxQCustomEvent(EVENT_TYPE), myStates(states)
+KxQUpdateOnListEvent::KxQUpdateOnListEvent(const QList<bool> &states)
+    : KxQCustomEvent(EVENT_TYPE), myStates(states)
 {
 }
 
@@ -60,8 +60,8 @@ KxQUpdateOnListEvent::~KxQUpdateOnListEvent() = default;
 // ---------------------------------------------------------------------------
 // The model
 
-KxQDigitalIOData::KxQDigitalIOData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myIsNamesHidden(false)
+KxQDigitalIOData::KxQDigitalIOData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myIsNamesHidden(false)
 {
   setObjectName(QStringLiteral("Digital I/O Data"));
   KXQ_ASSERT_TEXT(producer != nullptr, "producer != NULL", UNIT);
@@ -78,35 +78,35 @@ int KxQDigitalIOData::robotId() const
   return myRobotId;
 }
 
-QModelIndex KxQDigitalIOData::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQDigitalIOData::index(int row, int column, const QModelIndex &parent) const
 {
   if (parent.isValid() || column != 0 || row < 0 || row >= myItemList.size())
     return QModelIndex();
   return createIndex(row, column, myItemList.at(row));
 }
 
-QModelIndex KxQDigitalIOData::parent(const QModelIndex&) const
+QModelIndex KxQDigitalIOData::parent(const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-int KxQDigitalIOData::rowCount(const QModelIndex& parent) const
+int KxQDigitalIOData::rowCount(const QModelIndex &parent) const
 {
   // A flat list: rows only under the root.
   return parent.isValid() ? 0 : myItemList.size();
 }
 
-int KxQDigitalIOData::columnCount(const QModelIndex&) const
+int KxQDigitalIOData::columnCount(const QModelIndex &) const
 {
   return 1;
 }
 
-QVariant KxQDigitalIOData::data(const QModelIndex& index, int role) const
+QVariant KxQDigitalIOData::data(const QModelIndex &index, int role) const
 {
   if (!KXQ_ASSERT_TEXT((index.row() >= 0) && (index.row() < myItemList.size()),
                        "(index.row() >= 0) && (index.row() < myItemList.size())", UNIT))
     return QVariant();
-  const KxQDigitalIOItem* item = myItemList.at(index.row());
+  const KxQDigitalIOItem *item = myItemList.at(index.row());
   if (!KXQ_ASSERT_TEXT(item != nullptr, "item", UNIT))
     return QVariant(0);
   switch (role)
@@ -128,9 +128,9 @@ void KxQDigitalIOData::clearProducer()
   clearItems();
 }
 
-bool KxQDigitalIOData::isOn(const QString& name)
+bool KxQDigitalIOData::isOn(const QString &name)
 {
-  KxQDigitalIOItem* item = findItem(name);
+  KxQDigitalIOItem *item = findItem(name);
   return item != nullptr && item->isOn();
 }
 
@@ -139,22 +139,22 @@ QModelIndex KxQDigitalIOData::modelIndex(int listIndex)
   return index(listIndex, 0);
 }
 
-int KxQDigitalIOData::listIndex(const QModelIndex& modelIndex)
+int KxQDigitalIOData::listIndex(const QModelIndex &modelIndex)
 {
   return modelIndex.row();
 }
 
-void KxQDigitalIOData::postNameList(const QStringList& names)
+void KxQDigitalIOData::postNameList(const QStringList &names)
 {
   KxQPostBatch::post(this, new KxQUpdateNameListEvent(names));
 }
 
-void KxQDigitalIOData::postOnList(const QList<bool>& states)
+void KxQDigitalIOData::postOnList(const QList<bool> &states)
 {
   KxQPostBatch::post(this, new KxQUpdateOnListEvent(states));
 }
 
-bool KxQDigitalIOData::setNameList(const QStringList& names)
+bool KxQDigitalIOData::setNameList(const QStringList &names)
 {
   bool isChanged = false;
   if (!myItemList.isEmpty())
@@ -168,7 +168,7 @@ bool KxQDigitalIOData::setNameList(const QStringList& names)
   if (!names.isEmpty())
   {
     beginInsertRows(QModelIndex(), 0, names.size() - 1);
-    for (const QString& name : names)
+    for (const QString &name : names)
       myItemList.append(new KxQDigitalIOItem(name));
     endInsertRows();
     isChanged = true;
@@ -178,7 +178,7 @@ bool KxQDigitalIOData::setNameList(const QStringList& names)
   return isChanged;
 }
 
-bool KxQDigitalIOData::setOnList(const QList<bool>& states)
+bool KxQDigitalIOData::setOnList(const QList<bool> &states)
 {
   if (!KXQ_ASSERT_TEXT(states.length() == myItemList.length(),
                        "onList.length() == myItemList.length()", UNIT))
@@ -190,7 +190,7 @@ bool KxQDigitalIOData::setOnList(const QList<bool>& states)
   }
   for (int i = 0; i < states.size(); ++i)
   {
-    KxQDigitalIOItem* item = myItemList.at(i);
+    KxQDigitalIOItem *item = myItemList.at(i);
     if (!KXQ_ASSERT_TEXT(item != nullptr, "curItem != NULL", UNIT))
       continue;
     if (item->isOn() == states.at(i))
@@ -213,9 +213,9 @@ void KxQDigitalIOData::clearItems()
   endRemoveRows();
 }
 
-KxQDigitalIOItem* KxQDigitalIOData::findItem(const QString& name)
+KxQDigitalIOItem *KxQDigitalIOData::findItem(const QString &name)
 {
-  for (KxQDigitalIOItem* item : myItemList)
+  for (KxQDigitalIOItem *item : myItemList)
     if (item != nullptr && item->name() == name)
       return item;
   return nullptr;
@@ -226,19 +226,19 @@ void KxQDigitalIOData::setNamesHidden(bool isHidden)
   myIsNamesHidden = isHidden;
 }
 
-void KxQDigitalIOData::customEvent(QEvent* event)
+void KxQDigitalIOData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQUpdateNameListEvent::EVENT_TYPE))
   {
-    if (KxQUpdateNameListEvent* names = dynamic_cast<KxQUpdateNameListEvent*>(event))
+    if (KxQUpdateNameListEvent *names = dynamic_cast<KxQUpdateNameListEvent *>(event))
       setNameList(names->myNames);
     return;
   }
   if (event->type() == QEvent::Type(KxQUpdateOnListEvent::EVENT_TYPE))
   {
-    if (KxQUpdateOnListEvent* states = dynamic_cast<KxQUpdateOnListEvent*>(event))
+    if (KxQUpdateOnListEvent *states = dynamic_cast<KxQUpdateOnListEvent *>(event))
       setOnList(states->myStates);
     return;
   }
@@ -247,16 +247,16 @@ void KxQDigitalIOData::customEvent(QEvent* event)
 
 // ---------------------------------------------------------------------------
 
-KxQDigitalInputData::KxQDigitalInputData(int robotId, QObject* producer)
-  : KxQDigitalIOData(robotId, producer)
+KxQDigitalInputData::KxQDigitalInputData(int robotId, QObject *producer)
+    : KxQDigitalIOData(robotId, producer)
 {
   setObjectName(QStringLiteral("Digital Input Data"));
 }
 
 KxQDigitalInputData::~KxQDigitalInputData() = default;
 
-KxQDigitalOutputData::KxQDigitalOutputData(int robotId, QObject* producer)
-  : KxQDigitalIOData(robotId, producer)
+KxQDigitalOutputData::KxQDigitalOutputData(int robotId, QObject *producer)
+    : KxQDigitalIOData(robotId, producer)
 {
   setObjectName(QStringLiteral("Digital Output Data"));
 }

@@ -6,12 +6,12 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQDockingStatusData";
+const char *UNIT = "KxQRobot/KxQDockingStatusData";
 }
 
-KxQDockingStatusData::KxQDockingStatusData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Dock Data", nullptr), myMutex(QMutex::Recursive), myRobotId(robotId),
-    myDockingState(0), myIsLowBatteryDock(false), mySecsToShutdown(0)
+KxQDockingStatusData::KxQDockingStatusData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Dock Data", nullptr), myMutex(QMutex::Recursive), myRobotId(robotId),
+      myDockingState(0), myIsLowBatteryDock(false), mySecsToShutdown(0)
 {
   KXQ_ASSERT(producer != NULL, UNIT);
   setProducer(producer);
@@ -24,7 +24,7 @@ int KxQDockingStatusData::robotId() const
   return myRobotId;
 }
 
-QMutex* KxQDockingStatusData::mutex()
+QMutex *KxQDockingStatusData::mutex()
 {
   return &myMutex;
 }

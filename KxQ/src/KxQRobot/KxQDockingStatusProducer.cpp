@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQDockingStatusProducer.h"
 
-KxQDockingStatusProducer::KxQDockingStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQDockingStatusProducer::KxQDockingStatusProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQDockingStatusProducer::~KxQDockingStatusProducer() = default;

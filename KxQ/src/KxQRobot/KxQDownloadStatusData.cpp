@@ -14,13 +14,13 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQDownloadStatusData";
+const char *UNIT = "KxQRobot/KxQDownloadStatusData";
 }
 
 KxQDownloadStatusData::KxQDownloadStatusData(int robotId)
-  : KxQDataSubject(nullptr, "Download Status Data", nullptr, false), myRobotId(robotId),
-    myInProgressCount(0), myIsNoticeAwaitingAck(false), myIsKeepHistory(true),
-    myMaxHistoryCount(DEFAULT_MAX_HISTORY), myIsAcked(false)
+    : KxQDataSubject(nullptr, "Download Status Data", nullptr, false), myRobotId(robotId),
+      myInProgressCount(0), myIsNoticeAwaitingAck(false), myIsKeepHistory(true),
+      myMaxHistoryCount(DEFAULT_MAX_HISTORY), myIsAcked(false)
 {
 }
 
@@ -35,7 +35,7 @@ QStringList KxQDownloadStatusData::history()
 {
   std::lock_guard<KxQDataSubject> locker(*this);
   QStringList result;
-  for (const QByteArray& entry : myHistory)
+  for (const QByteArray &entry : myHistory)
     result.append(QString::fromUtf8(entry));
   return result;
 }
@@ -64,7 +64,7 @@ bool KxQDownloadStatusData::isAcked()
   return myIsAcked;
 }
 
-void KxQDownloadStatusData::addDownloadInfo(const QString& info, int addType)
+void KxQDownloadStatusData::addDownloadInfo(const QString &info, int addType)
 {
   qDebug("%s%s type = %d", KxQ::robotName(myRobotId), info.toUtf8().constData(), addType);
   KxQPostBatch::post(this, new KxQEmitSignalEvent(SIGNAL_DOWNLOAD_INFO, new QVariant(info),
@@ -95,14 +95,13 @@ void KxQDownloadStatusData::setAcked(bool isAcked)
     myIsNoticeAwaitingAck = false;
 }
 
-void KxQDownloadStatusData::customEvent(QEvent* event)
+void KxQDownloadStatusData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
-  KxQEmitSignalEvent* signalEvent =
-    event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE)
-      ? dynamic_cast<KxQEmitSignalEvent*>(event)
-      : nullptr;
+  KxQEmitSignalEvent *signalEvent = event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE)
+                                        ? dynamic_cast<KxQEmitSignalEvent *>(event)
+                                        : nullptr;
   if (signalEvent == nullptr || signalEvent->mySignalCode != SIGNAL_DOWNLOAD_INFO)
   {
     KxQDataSubject::customEvent(event);
@@ -116,14 +115,13 @@ void KxQDownloadStatusData::customEvent(QEvent* event)
   handleDownloadInfo(signalEvent->myArg1->toString(), signalEvent->myArg2->toInt());
 }
 
-void KxQDownloadStatusData::handleDownloadInfo(const QString& info, int addType)
+void KxQDownloadStatusData::handleDownloadInfo(const QString &info, int addType)
 {
   QString timedInfo;
   {
     std::lock_guard<KxQDataSubject> locker(*this);
-    timedInfo = tr("%1 - %2")
-                  .arg(QLocale::c().toString(QDateTime::currentDateTime(), tr("MMM dd hh:mm:ss")),
-                       info);
+    timedInfo = tr("%1 - %2").arg(
+        QLocale::c().toString(QDateTime::currentDateTime(), tr("MMM dd hh:mm:ss")), info);
     if (!KXQ_ASSERT_TEXT(!timedInfo.isNull(), "!timedInfo.isNull()", UNIT))
       return;
     if (myIsKeepHistory)
@@ -143,7 +141,7 @@ void KxQDownloadStatusData::handleDownloadInfo(const QString& info, int addType)
     {
       if (myInProgressCount > 0)
         --myInProgressCount;
-      KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
+      KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(myRobotId);
       if (toolkit != nullptr && KxQEnv::getIt()->currentRobotId() != myRobotId &&
           toolkit->parentRobotId() != 0 && myInProgressCount == 0 && !myIsNoticeAwaitingAck)
         setAcked(true);

@@ -6,11 +6,11 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQFaultData";
+const char *UNIT = "KxQRobot/KxQFaultData";
 }
 
-KxQFaultData::KxQFaultData(int robotId, QObject* producer)
-  : KxQDescriptiveData(robotId), myImportantFaultCount(0)
+KxQFaultData::KxQFaultData(int robotId, QObject *producer)
+    : KxQDescriptiveData(robotId), myImportantFaultCount(0)
 {
   KXQ_ASSERT(producer != NULL, UNIT);
   setObjectName(QStringLiteral("Fault Data"));
@@ -24,16 +24,16 @@ int KxQFaultData::importantFaultCount() const
   return myImportantFaultCount;
 }
 
-KxQFaultItem* KxQFaultData::faultAt(int row) const
+KxQFaultItem *KxQFaultData::faultAt(int row) const
 {
   if (row < 0 || row >= rowCount())
     return nullptr;
-  return qobject_cast<KxQFaultItem*>(itemAt(row));
+  return qobject_cast<KxQFaultItem *>(itemAt(row));
 }
 
-KxQFaultItem* KxQFaultData::findFault(const QString& faultName) const
+KxQFaultItem *KxQFaultData::findFault(const QString &faultName) const
 {
-  return qobject_cast<KxQFaultItem*>(findItem(faultName));
+  return qobject_cast<KxQFaultItem *>(findItem(faultName));
 }
 
 int KxQFaultData::importantFaultRow() const
@@ -42,7 +42,7 @@ int KxQFaultData::importantFaultRow() const
   {
     for (int row = 0; row < rowCount(); ++row)
     {
-      KxQFaultItem* item = faultAt(row);
+      KxQFaultItem *item = faultAt(row);
       if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
         continue;
       if (KxQFault::isFlagSet(item->flags(), flag))
@@ -52,7 +52,7 @@ int KxQFaultData::importantFaultRow() const
   return -1;
 }
 
-KxQFaultItem* KxQFaultData::findImportantFault() const
+KxQFaultItem *KxQFaultData::findImportantFault() const
 {
   const int row = importantFaultRow();
   return row >= 0 && row < rowCount() ? faultAt(row) : nullptr;
@@ -63,9 +63,9 @@ QVariant KxQFaultData::importantFaultData(int role) const
   return data(index(importantFaultRow(), 0), role);
 }
 
-QVariant KxQFaultData::data(const QModelIndex& index, int role) const
+QVariant KxQFaultData::data(const QModelIndex &index, int role) const
 {
-  KxQFaultItem* fault = index.isValid() ? faultAt(index.row()) : nullptr;
+  KxQFaultItem *fault = index.isValid() ? faultAt(index.row()) : nullptr;
   if (!KXQ_ASSERT_TEXT(fault != nullptr, "fault", UNIT))
     return QVariant();
   switch (role)
@@ -89,7 +89,7 @@ QVariant KxQFaultData::data(const QModelIndex& index, int role) const
   }
 }
 
-bool KxQFaultData::updateItems(const QList<KxQDescriptiveItem*>& items)
+bool KxQFaultData::updateItems(const QList<KxQDescriptiveItem *> &items)
 {
   const int before = myImportantFaultCount;
   if (!KxQDescriptiveData::updateItems(items))
@@ -98,7 +98,7 @@ bool KxQFaultData::updateItems(const QList<KxQDescriptiveItem*>& items)
   int count = 0;
   for (int row = 0; row < rowCount(); ++row)
   {
-    KxQFaultItem* item = faultAt(row);
+    KxQFaultItem *item = faultAt(row);
     if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
       continue;
     if (item->isImportant())

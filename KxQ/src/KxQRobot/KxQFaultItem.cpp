@@ -2,27 +2,27 @@
 
 #include "KxQRobot/KxQFault.h"
 
-KxQFaultItem::KxQFaultItem(const QString& itemName, const QString& shortDescription,
-                           const QString& longDescription, quint32 flags, QObject* parent)
-  : KxQDescriptiveItem(itemName, shortDescription, longDescription, parent), myFlags(flags)
+KxQFaultItem::KxQFaultItem(const QString &itemName, const QString &shortDescription,
+                           const QString &longDescription, quint32 flags, QObject *parent)
+    : KxQDescriptiveItem(itemName, shortDescription, longDescription, parent), myFlags(flags)
 {
 }
 
-KxQDescriptiveItem* KxQFaultItem::clone() const
+KxQDescriptiveItem *KxQFaultItem::clone() const
 {
   return new KxQFaultItem(myItemName, myShortDescription, myLongDescription, myFlags);
 }
 
-bool KxQFaultItem::isSameAs(const KxQDescriptiveItem* other) const
+bool KxQFaultItem::isSameAs(const KxQDescriptiveItem *other) const
 {
-  const KxQFaultItem* fault = qobject_cast<const KxQFaultItem*>(other);
+  const KxQFaultItem *fault = qobject_cast<const KxQFaultItem *>(other);
   return fault != nullptr && isEqual(fault) && myFlags == fault->myFlags;
 }
 
-void KxQFaultItem::takeValuesOf(const KxQDescriptiveItem* other)
+void KxQFaultItem::takeValuesOf(const KxQDescriptiveItem *other)
 {
   KxQDescriptiveItem::takeValuesOf(other);
-  const KxQFaultItem* fault = qobject_cast<const KxQFaultItem*>(other);
+  const KxQFaultItem *fault = qobject_cast<const KxQFaultItem *>(other);
   if (fault != nullptr)
     myFlags = fault->myFlags;
 }
@@ -47,16 +47,15 @@ bool KxQFaultItem::isAcknowledgeable() const
   return KxQFault::isFlagSet(myFlags, KxQFault::CLEARED_ON_ACK_FAULT);
 }
 
-bool KxQFaultItem::isEqualWithFlags(const KxQFaultItem* other) const
+bool KxQFaultItem::isEqualWithFlags(const KxQFaultItem *other) const
 {
-  return other != nullptr &&
-         myItemName.compare(other->myItemName, Qt::CaseInsensitive) == 0 &&
+  return other != nullptr && myItemName.compare(other->myItemName, Qt::CaseInsensitive) == 0 &&
          myShortDescription.compare(other->myShortDescription, Qt::CaseInsensitive) == 0 &&
          myLongDescription.compare(other->myLongDescription, Qt::CaseInsensitive) == 0 &&
          myFlags == other->myFlags;
 }
 
-int KxQFaultItem::compare(const KxQFaultItem* other) const
+int KxQFaultItem::compare(const KxQFaultItem *other) const
 {
   if (other == nullptr || isEqualWithFlags(other))
     return 0;

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQFaultProducer.h"
 
-KxQFaultProducer::KxQFaultProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQFaultProducer::KxQFaultProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQFaultProducer::~KxQFaultProducer() = default;

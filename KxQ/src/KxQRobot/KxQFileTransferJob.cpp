@@ -6,22 +6,21 @@
 
 namespace
 {
-std::atomic<int>& counter()
+std::atomic<int> &counter()
 {
   static std::atomic<int> next{1};
   return next;
 }
 
-QByteArray native(const QString& path)
+QByteArray native(const QString &path)
 {
   return path.isNull() ? QByteArray("") : QDir::toNativeSeparators(path).toUtf8();
 }
 } // namespace
 
-KxQFileTransferJob::KxQFileTransferJob(int kind, const QString& robotPath,
-                                       const QString& localPath)
-  : myId(drawId()), myKind(kind), myRobotPath(native(robotPath)), myLocalPath(native(localPath)),
-    myState(PENDING), myErrorCode(0), myTime(QDateTime::currentDateTime())
+KxQFileTransferJob::KxQFileTransferJob(int kind, const QString &robotPath, const QString &localPath)
+    : myId(drawId()), myKind(kind), myRobotPath(native(robotPath)), myLocalPath(native(localPath)),
+      myState(PENDING), myErrorCode(0), myTime(QDateTime::currentDateTime())
 {
 }
 

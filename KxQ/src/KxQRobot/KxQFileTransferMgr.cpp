@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQFileTransferMgr";
+const char *UNIT = "KxQRobot/KxQFileTransferMgr";
 /// Longest wait between two looks at the queue.
 const unsigned long POLL_MSEC = 100;
 } // namespace
@@ -22,8 +22,8 @@ const unsigned long POLL_MSEC = 100;
 // The transfer thread
 // ---------------------------------------------------------------------------
 
-KxQFileTransferThread::KxQFileTransferThread(KxQFileTransferMgr* manager)
-  : myManager(manager), myCurrent(nullptr)
+KxQFileTransferThread::KxQFileTransferThread(KxQFileTransferMgr *manager)
+    : myManager(manager), myCurrent(nullptr)
 {
   setObjectName(QStringLiteral("KxQFileTransferThread"));
 }
@@ -34,7 +34,7 @@ KxQFileTransferThread::~KxQFileTransferThread()
   wait();
 }
 
-void KxQFileTransferThread::addJob(KxQFileTransferJob* job)
+void KxQFileTransferThread::addJob(KxQFileTransferJob *job)
 {
   std::lock_guard<QMutex> locker(myMutex);
   myQueue.append(job);
@@ -44,8 +44,8 @@ void KxQFileTransferThread::addJob(KxQFileTransferJob* job)
 void KxQFileTransferThread::postComplete(int transferId, int status)
 {
   QCoreApplication::postEvent(
-    myManager, new KxQEmitSignalEvent(KxQFileTransferMgr::SIGNAL_TRANSFER_COMPLETE,
-                                      new QVariant(transferId), new QVariant(status)));
+      myManager, new KxQEmitSignalEvent(KxQFileTransferMgr::SIGNAL_TRANSFER_COMPLETE,
+                                        new QVariant(transferId), new QVariant(status)));
 }
 
 void KxQFileTransferThread::cancel(bool isAll)
@@ -63,7 +63,7 @@ void KxQFileTransferThread::cancel(bool isAll)
     myWake.wakeAll();
     return;
   }
-  for (KxQFileTransferJob* job : myQueue)
+  for (KxQFileTransferJob *job : myQueue)
   {
     if (!KXQ_ASSERT_TEXT(job != nullptr, "req != NULL", UNIT))
       continue;
@@ -96,10 +96,11 @@ int KxQFileTransferThread::queuedCount()
   return myQueue.size();
 }
 
-bool KxQFileTransferThread::isHolding(const KxQFileTransferJob* job)
+bool KxQFileTransferThread::isHolding(const KxQFileTransferJob *job)
 {
   std::lock_guard<QMutex> locker(myMutex);
-  return job != nullptr && (job == myCurrent || myQueue.contains(const_cast<KxQFileTransferJob*>(job)));
+  return job != nullptr &&
+         (job == myCurrent || myQueue.contains(const_cast<KxQFileTransferJob *>(job)));
 }
 
 void KxQFileTransferThread::handleQuit()
@@ -116,8 +117,8 @@ void KxQFileTransferThread::run()
 {
   while (true)
   {
-    KxQFileTransferJob* job = nullptr;
-    KxQFileTransferMgr* manager = nullptr;
+    KxQFileTransferJob *job = nullptr;
+    KxQFileTransferMgr *manager = nullptr;
     {
       std::unique_lock<QMutex> locker(myMutex);
       if (isQuitting())
@@ -134,8 +135,8 @@ void KxQFileTransferThread::run()
       {
         job->setState(KxQFileTransferJob::STARTED, 0);
         QCoreApplication::postEvent(
-          manager, new KxQEmitSignalEvent(KxQFileTransferMgr::SIGNAL_TRANSFER_STARTED,
-                                          new QVariant(job->id())));
+            manager, new KxQEmitSignalEvent(KxQFileTransferMgr::SIGNAL_TRANSFER_STARTED,
+                                            new QVariant(job->id())));
       }
     }
     // The manager joins this thread before it goes, so it outlives the call.
@@ -178,12 +179,11 @@ void KxQFileTransferThread::run()
 // ---------------------------------------------------------------------------
 
 KxQFileTransferMgr::KxQFileTransferMgr(int robotId)
-  : QObject(nullptr), myRobotId(robotId), myMutex(QMutex::Recursive), myThread(nullptr)
+    : QObject(nullptr), myRobotId(robotId), myMutex(QMutex::Recursive), myThread(nullptr)
 {
   // First: the thread is free again before any dialog hears of a completion.
-  connect(this, SIGNAL(transferComplete(int, int)), this,
-          SLOT(handleTransferComplete(int, int)));
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  connect(this, SIGNAL(transferComplete(int, int)), this, SLOT(handleTransferComplete(int, int)));
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     connect(toolkit, SIGNAL(aboutToShutdown(int)), this, SLOT(handleAboutToShutdown(int)));
 }
@@ -208,25 +208,25 @@ void KxQFileTransferMgr::unlock()
   myMutex.unlock();
 }
 
-int KxQFileTransferMgr::getFile(const QString& robotFilePath, const QString& localFilePath)
+int KxQFileTransferMgr::getFile(const QString &robotFilePath, const QString &localFilePath)
 {
   return addRequest(KxQFileTransferJob::GET_FILE, robotFilePath, localFilePath);
 }
 
-int KxQFileTransferMgr::putFile(const QString& localFilePath, const QString& robotFilePath)
+int KxQFileTransferMgr::putFile(const QString &localFilePath, const QString &robotFilePath)
 {
   return addRequest(KxQFileTransferJob::PUT_FILE, robotFilePath, localFilePath);
 }
 
-int KxQFileTransferMgr::deleteFile(const QString& robotFilePath)
+int KxQFileTransferMgr::deleteFile(const QString &robotFilePath)
 {
   return addRequest(KxQFileTransferJob::DELETE_FILE, robotFilePath, QString());
 }
 
-int KxQFileTransferMgr::addRequest(int kind, const QString& robotPath, const QString& localPath)
+int KxQFileTransferMgr::addRequest(int kind, const QString &robotPath, const QString &localPath)
 {
-  KxQFileTransferJob* job = new KxQFileTransferJob(kind, robotPath, localPath);
-  KxQFileTransferThread* thread = nullptr;
+  KxQFileTransferJob *job = new KxQFileTransferJob(kind, robotPath, localPath);
+  KxQFileTransferThread *thread = nullptr;
   {
     std::lock_guard<QMutex> locker(myMutex);
     if (myThread != nullptr)
@@ -292,7 +292,7 @@ int KxQFileTransferMgr::currentTransferId()
   return myThread != nullptr ? myThread->currentId() : -1;
 }
 
-KxQFileTransferJob* KxQFileTransferMgr::findRequest(int transferId)
+KxQFileTransferJob *KxQFileTransferMgr::findRequest(int transferId)
 {
   std::lock_guard<QMutex> locker(myMutex);
   auto it = myJobs.find(transferId);
@@ -303,7 +303,7 @@ QList<int> KxQFileTransferMgr::transferIds()
 {
   std::lock_guard<QMutex> locker(myMutex);
   QList<int> ids;
-  for (const auto& entry : myJobs)
+  for (const auto &entry : myJobs)
     ids.append(entry.first);
   return ids;
 }
@@ -314,7 +314,7 @@ QString KxQFileTransferMgr::errorText(int transferId, int status)
     return tr("An internal scheduling error occurred.\nPlease try again in a few minutes.");
   if (status == LOCAL_FILE_UNREADABLE)
   {
-    KxQFileTransferJob* job = findRequest(transferId);
+    KxQFileTransferJob *job = findRequest(transferId);
     return job != nullptr ? tr("Error reading file %1.").arg(job->localPath())
                           : tr("Error reading file.");
   }
@@ -348,7 +348,7 @@ void KxQFileTransferMgr::postTransferComplete(int transferId, int status)
 
 void KxQFileTransferMgr::handleTransferComplete(int transferId, int)
 {
-  KxQFileTransferThread* thread = nullptr;
+  KxQFileTransferThread *thread = nullptr;
   {
     std::lock_guard<QMutex> locker(myMutex);
     thread = myThread;
@@ -365,7 +365,7 @@ void KxQFileTransferMgr::handleAboutToShutdown(int)
 
 void KxQFileTransferMgr::stopThread(bool isJoining)
 {
-  KxQFileTransferThread* thread = nullptr;
+  KxQFileTransferThread *thread = nullptr;
   {
     std::lock_guard<QMutex> locker(myMutex);
     if (myThread == nullptr)
@@ -389,14 +389,14 @@ void KxQFileTransferMgr::destroyLater()
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DESTROY));
 }
 
-void KxQFileTransferMgr::customEvent(QEvent* event)
+void KxQFileTransferMgr::customEvent(QEvent *event)
 {
   if (event == nullptr || event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
     QObject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (!KXQ_ASSERT_TEXT(signalEvent != nullptr, "sigEvt != NULL", UNIT))
   {
     QObject::customEvent(event);

@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQMainStatus";
+const char *UNIT = "KxQ/src/KxQRobot/KxQMainStatus";
 
 // The colours of the major statuses, made once.
 const QColor AVAILABLE_COLOR("#39b149");
@@ -26,9 +26,9 @@ const QColor UNAVAILABLE_COLOR(Qt::darkGray);
 const QColor INVALID_COLOR(Qt::black);
 } // namespace
 
-KxQMainStatus::KxQMainStatus(int robotId, QObject* parent)
-  : QObject(parent), myRobotId(robotId), myStatus(INVALID_STATUS), mySubStatus(NO_SUB_STATUS),
-    myIsPayloadDestinationProblem(false), myIsIdleProcessingPending(false)
+KxQMainStatus::KxQMainStatus(int robotId, QObject *parent)
+    : QObject(parent), myRobotId(robotId), myStatus(INVALID_STATUS), mySubStatus(NO_SUB_STATUS),
+      myIsPayloadDestinationProblem(false), myIsIdleProcessingPending(false)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
   {
@@ -38,8 +38,9 @@ KxQMainStatus::KxQMainStatus(int robotId, QObject* parent)
     emit subStatusChanged();
     return;
   }
-  myLogPrefix = QStringLiteral("%1: KxQMainStatus::").arg(QString::fromUtf8(KxQ::robotName(robotId)));
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  myLogPrefix =
+      QStringLiteral("%1: KxQMainStatus::").arg(QString::fromUtf8(KxQ::robotName(robotId)));
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr)
     return;
   connect(toolkit, SIGNAL(initialized()), this, SLOT(handleToolkitInit()), Qt::UniqueConnection);
@@ -54,9 +55,7 @@ int KxQMainStatus::robotId() const
   return myRobotId;
 }
 
-void KxQMainStatus::destroyLater()
-{
-}
+void KxQMainStatus::destroyLater() {}
 
 // ---------------------------------------------------------------------------
 // Texts and colours
@@ -64,7 +63,7 @@ void KxQMainStatus::destroyLater()
 
 QString KxQMainStatus::statusText(int status)
 {
-  static const char* const texts[] = {"",
+  static const char *const texts[] = {"",
                                       QT_TR_NOOP("Available"),
                                       QT_TR_NOOP("Busy General"),
                                       QT_TR_NOOP("Busy Load"),
@@ -83,7 +82,7 @@ QString KxQMainStatus::statusText(int status)
 
 QString KxQMainStatus::subStatusText(int subStatus)
 {
-  static const char* const texts[] = {"",
+  static const char *const texts[] = {"",
                                       "",
                                       QT_TR_NOOP("Going To Pickup"),
                                       QT_TR_NOOP("Going To Dropoff"),
@@ -189,7 +188,7 @@ void KxQMainStatus::setSubStatus(int subStatus)
   emit subStatusChanged();
 }
 
-void KxQMainStatus::log(const char* text, const QString& more)
+void KxQMainStatus::log(const char *text, const QString &more)
 {
   if (more.isNull())
     qDebug().noquote() << myLogPrefix + QString::fromLatin1(text);
@@ -204,7 +203,7 @@ void KxQMainStatus::log(const char* text, const QString& more)
 void KxQMainStatus::handleToolkitInit()
 {
   log("handleToolkitInit()");
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit != nullptr)
   {
     myRobotDataPtr = toolkit->getRobotData();
@@ -216,7 +215,7 @@ void KxQMainStatus::handleToolkitInit()
   if (!myRobotStatusDataPtr.isNull())
   {
     log("handleToolkitInit() connecting robotStatusData");
-    KxQRobotStatusData* statusData = myRobotStatusDataPtr.data();
+    KxQRobotStatusData *statusData = myRobotStatusDataPtr.data();
     connect(statusData, SIGNAL(motorsStateChanged(int)), this, SLOT(handleMotorsStateChanged()),
             Qt::UniqueConnection);
     connect(statusData, SIGNAL(startupChanged(int, QString, int)), this,
@@ -240,7 +239,7 @@ void KxQMainStatus::handleToolkitInit()
   if (!myBlockDrivingDataPtr.isNull())
   {
     log("handleToolkitInit() connecting blockDrivingData");
-    QAbstractItemModel* blockDriving = myBlockDrivingDataPtr.data();
+    QAbstractItemModel *blockDriving = myBlockDrivingDataPtr.data();
     connect(blockDriving, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)), this,
             SLOT(handleBlockDrivingDataChanged()), Qt::UniqueConnection);
     connect(blockDriving, SIGNAL(rowsRemoved(QModelIndex, int, int)), this,
@@ -279,7 +278,7 @@ void KxQMainStatus::handleStartupChanged()
 
 bool KxQMainStatus::isToolkitNotReady()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   return toolkit == nullptr || !toolkit->isInit() || !toolkit->isConnected();
 }
 
@@ -287,11 +286,11 @@ void KxQMainStatus::handleRobotStateChanged()
 {
   if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
     return;
-  KxQRobotStatusData* statusData = myRobotStatusDataPtr.data();
+  KxQRobotStatusData *statusData = myRobotStatusDataPtr.data();
   const int robotState = statusData->robotState();
   log("handleRobotStateChanged()",
       QStringLiteral("currentState = %1")
-        .arg(KxQRobotStatusData::toString(OxnQMStates::RobotState(robotState))));
+          .arg(KxQRobotStatusData::toString(OxnQMStates::RobotState(robotState))));
   if (isToolkitNotReady())
   {
     log("checkToolkitState returns false");
@@ -331,8 +330,8 @@ void KxQMainStatus::handleRobotStateChanged()
     case OxnQMStates::RS_UnAvailableBusy:
       status = BUSY_GENERAL;
       subStatus = statusData->robotSubstate() == OxnQMStates::RSS_InterruptedButNotYetIdle
-                    ? RESUMING_SOON
-                    : EMPTY_SUB_STATUS;
+                      ? RESUMING_SOON
+                      : EMPTY_SUB_STATUS;
       break;
     case OxnQMStates::RS_UnAvailableNeedsAssistance:
       status = NEEDS_ASSISTANCE;
@@ -340,8 +339,8 @@ void KxQMainStatus::handleRobotStateChanged()
     default:
       log("handleRobotStateChanged()",
           QStringLiteral("unexpected state  = %1 (%2)")
-            .arg(KxQRobotStatusData::toString(OxnQMStates::RobotState(robotState)))
-            .arg(robotState));
+              .arg(KxQRobotStatusData::toString(OxnQMStates::RobotState(robotState)))
+              .arg(robotState));
       break;
     }
     setStatus(status);
@@ -372,8 +371,8 @@ void KxQMainStatus::handleRobotStateChanged()
     default:
       log("handleRobotStateChanged()",
           QStringLiteral("unexpected startup state  = %1 (%2)")
-            .arg(KxQRobotStatusData::toString(KxQRobotStatusData::StartupState(startupState)))
-            .arg(startupState));
+              .arg(KxQRobotStatusData::toString(KxQRobotStatusData::StartupState(startupState)))
+              .arg(startupState));
       break;
     }
     setStatus(status);
@@ -420,7 +419,7 @@ bool KxQMainStatus::isRobotAvailable()
 
 bool KxQMainStatus::checkBlockDrivingAlert()
 {
-  QAbstractItemModel* blockDriving = myBlockDrivingDataPtr.data();
+  QAbstractItemModel *blockDriving = myBlockDrivingDataPtr.data();
   if (blockDriving == nullptr || blockDriving->rowCount() == 0)
     return false;
   myAlertText.clear();
@@ -491,7 +490,7 @@ void KxQMainStatus::handleQueueDataChanged()
 {
   if (isToolkitNotReady())
     return;
-  KxQQueueData* queue = myQueueDataPtr.data();
+  KxQQueueData *queue = myQueueDataPtr.data();
   if (queue == nullptr)
   {
     handleRobotStateChanged();
@@ -518,8 +517,8 @@ void KxQMainStatus::handleQueueDataChanged()
   if (!KXQ_ASSERT_TEXT(subState.isValid(), "jss.isValid()", UNIT))
     return;
   log("handleQueueDataChanged()", QStringLiteral("jobSegmentState = %1 jobSegmentSubState = %2")
-                                    .arg(state.toInt())
-                                    .arg(subState.toString()));
+                                      .arg(state.toInt())
+                                      .arg(subState.toString()));
   mySubStatus = EMPTY_SUB_STATUS;
   emit subStatusChanged();
   if (state.toInt() != OxnQMStates::QMC_JSS_InProgress)
@@ -528,9 +527,8 @@ void KxQMainStatus::handleQueueDataChanged()
     return;
   }
   const QString subStateName = subState.toString();
-  auto nameOf = [](int value) {
-    return QString::fromStdString(OxnQMStates::getJobSegmentSubStateName(value));
-  };
+  auto nameOf = [](int value)
+  { return QString::fromStdString(OxnQMStates::getJobSegmentSubStateName(value)); };
   if (subStateName == nameOf(OxnQMStates::JSSS_AfterPickup))
   {
     myStatus = BUSY_LOAD;

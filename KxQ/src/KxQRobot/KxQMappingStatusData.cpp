@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-KxQMappingStatusData::KxQMappingStatusData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Mapping Data", nullptr), myRobotId(robotId), myIsMapping(false),
-    myStartResult(NO_RESULT), myEndResult(NO_RESULT)
+KxQMappingStatusData::KxQMappingStatusData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Mapping Data", nullptr), myRobotId(robotId), myIsMapping(false),
+      myStartResult(NO_RESULT), myEndResult(NO_RESULT)
 {
   setProducer(producer);
 }
@@ -42,7 +42,8 @@ int KxQMappingStatusData::endResult()
   return myEndResult;
 }
 
-template <typename T> void KxQMappingStatusData::storeIfChanged(T* field, const T& value)
+template <typename T>
+void KxQMappingStatusData::storeIfChanged(T *field, const T &value)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -68,12 +69,12 @@ void KxQMappingStatusData::setEndResult(int result)
   storeIfChanged(&myEndResult, result);
 }
 
-void KxQMappingStatusData::setMapFileName(const char* fileName)
+void KxQMappingStatusData::setMapFileName(const char *fileName)
 {
   storeIfChanged(&myMapFileName, QByteArray(fileName != nullptr ? fileName : ""));
 }
 
-void KxQMappingStatusData::setMappingStatus(bool isMapping, const char* fileName, int startResult,
+void KxQMappingStatusData::setMappingStatus(bool isMapping, const char *fileName, int startResult,
                                             int endResult)
 {
   {

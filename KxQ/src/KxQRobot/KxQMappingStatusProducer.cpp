@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQMappingStatusProducer.h"
 
-KxQMappingStatusProducer::KxQMappingStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQMappingStatusProducer::KxQMappingStatusProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQMappingStatusProducer::~KxQMappingStatusProducer() = default;

@@ -6,18 +6,17 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQPayloadData";
+const char *UNIT = "KxQRobot/KxQPayloadData";
 }
 
-KxQPayloadCountsUpdateEvent::KxQPayloadCountsUpdateEvent(int detected, int configured,
-                                                         int maximum)
-  : KxQCustomEvent(EVENT_TYPE), myDetected(detected), myConfigured(configured), myMaximum(maximum)
+KxQPayloadCountsUpdateEvent::KxQPayloadCountsUpdateEvent(int detected, int configured, int maximum)
+    : KxQCustomEvent(EVENT_TYPE), myDetected(detected), myConfigured(configured), myMaximum(maximum)
 {
 }
 
-KxQPayloadData::KxQPayloadData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Payload Data"), myRobotId(robotId), myDetected(0), myConfigured(0),
-    myMaximum(0)
+KxQPayloadData::KxQPayloadData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Payload Data"), myRobotId(robotId), myDetected(0), myConfigured(0),
+      myMaximum(0)
 {
   setProducer(producer);
   setWaitForInitialized(true);
@@ -83,13 +82,13 @@ void KxQPayloadData::clearProducer()
   myMaximum = 0;
 }
 
-void KxQPayloadData::customEvent(QEvent* event)
+void KxQPayloadData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (int(event->type()) == KxQPayloadCountsUpdateEvent::EVENT_TYPE)
   {
-    const KxQPayloadCountsUpdateEvent* update = static_cast<KxQPayloadCountsUpdateEvent*>(event);
+    const KxQPayloadCountsUpdateEvent *update = static_cast<KxQPayloadCountsUpdateEvent *>(event);
     setCounts(update->myDetected, update->myConfigured, update->myMaximum);
     return;
   }

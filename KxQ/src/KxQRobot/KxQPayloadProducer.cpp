@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQPayloadProducer.h"
 
-KxQPayloadProducer::KxQPayloadProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQPayloadProducer::KxQPayloadProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQPayloadProducer::~KxQPayloadProducer() = default;

@@ -31,7 +31,7 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQQueueData";
+const char *UNIT = "KxQ/src/KxQRobot/KxQQueueData";
 
 typedef std::lock_guard<QMutex> Locker;
 
@@ -42,25 +42,25 @@ QDateTime epochStart()
 }
 
 /// The time of day of a time, nothing for the start of the epoch.
-QVariant timeText(const QDateTime& time)
+QVariant timeText(const QDateTime &time)
 {
   if (time == epochStart())
     return QVariant();
   return time.time().toString(Qt::ISODate);
 }
 
-QString fold(const QString& id)
+QString fold(const QString &id)
 {
   return id.toCaseFolded();
 }
 } // namespace
 
-KxQQueueData::KxQQueueData(int robotId, QObject* producer, bool isCentral)
-  : KxQDataSubject(nullptr, "Queue Data", nullptr), myRobotId(robotId),
-    myMutex(QMutex::Recursive), myIsCentral(isCentral), myIsTreeMode(false),
-    myDefaultPickupPriority(10), myDefaultDropoffPriority(20), myUpdateTimer(nullptr),
-    myIsInProgressSignalPending(false), myIsJobRowsDirty(false), myIsContinuePosted(false),
-    myIsApplyingPending(false)
+KxQQueueData::KxQQueueData(int robotId, QObject *producer, bool isCentral)
+    : KxQDataSubject(nullptr, "Queue Data", nullptr), myRobotId(robotId),
+      myMutex(QMutex::Recursive), myIsCentral(isCentral), myIsTreeMode(false),
+      myDefaultPickupPriority(10), myDefaultDropoffPriority(20), myUpdateTimer(nullptr),
+      myIsInProgressSignalPending(false), myIsJobRowsDirty(false), myIsContinuePosted(false),
+      myIsApplyingPending(false)
 {
   if (producer != nullptr)
     setProducer(producer);
@@ -83,7 +83,7 @@ KxQQueueData::~KxQQueueData()
 
 QString KxQQueueData::jobStatusText(int state)
 {
-  static const char* const texts[] = {QT_TRANSLATE_NOOP("KxQQueue", "Requested"),
+  static const char *const texts[] = {QT_TRANSLATE_NOOP("KxQQueue", "Requested"),
                                       QT_TRANSLATE_NOOP("KxQQueue", "Planned"),
                                       QT_TRANSLATE_NOOP("KxQQueue", ""),
                                       QT_TRANSLATE_NOOP("KxQQueue", "Unknown"),
@@ -98,33 +98,33 @@ QString KxQQueueData::jobStatusText(int state)
                                       QT_TRANSLATE_NOOP("KxQQueue", "After Modify"),
                                       QT_TRANSLATE_NOOP("KxQQueue", "Interrupted By Modify")};
   // -3 .. 10; 0 has no text of its own.
-  const char* text = state >= -3 && state <= 10 && state != 0 ? texts[state + 3] : texts[3];
+  const char *text = state >= -3 && state <= 10 && state != 0 ? texts[state + 3] : texts[3];
   return KxQQueue::tr(text);
 }
 
 QString KxQQueueData::segmentSubstateText(int subState)
 {
-  static const char* const texts[] = {
-    QT_TRANSLATE_NOOP("KxQQueue", "Unallocated"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Allocated"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Before Pickup"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Before Dropoff"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Before Every"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Before"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Driving"),
-    QT_TRANSLATE_NOOP("KxQQueue", "After"),
-    QT_TRANSLATE_NOOP("KxQQueue", "After Every"),
-    QT_TRANSLATE_NOOP("KxQQueue", "After Pickup"),
-    QT_TRANSLATE_NOOP("KxQQueue", "After Dropoff"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Buffering"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Buffered"),
-    QT_TRANSLATE_NOOP("KxQQueue", "None"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Substate Contains Cancel Reason"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Substate Contains Linked ID"),
-    QT_TRANSLATE_NOOP("KxQQueue", "Assigned Robot Offline"),
-    QT_TRANSLATE_NOOP("KxQQueue", "No Matching Robot For Linked Job"),
-    QT_TRANSLATE_NOOP("KxQQueue", "No Matching Robot For Other Segment"),
-    QT_TRANSLATE_NOOP("KxQQueue", "No Matching Robot")};
+  static const char *const texts[] = {
+      QT_TRANSLATE_NOOP("KxQQueue", "Unallocated"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Allocated"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Before Pickup"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Before Dropoff"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Before Every"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Before"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Driving"),
+      QT_TRANSLATE_NOOP("KxQQueue", "After"),
+      QT_TRANSLATE_NOOP("KxQQueue", "After Every"),
+      QT_TRANSLATE_NOOP("KxQQueue", "After Pickup"),
+      QT_TRANSLATE_NOOP("KxQQueue", "After Dropoff"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Buffering"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Buffered"),
+      QT_TRANSLATE_NOOP("KxQQueue", "None"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Substate Contains Cancel Reason"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Substate Contains Linked ID"),
+      QT_TRANSLATE_NOOP("KxQQueue", "Assigned Robot Offline"),
+      QT_TRANSLATE_NOOP("KxQQueue", "No Matching Robot For Linked Job"),
+      QT_TRANSLATE_NOOP("KxQQueue", "No Matching Robot For Other Segment"),
+      QT_TRANSLATE_NOOP("KxQQueue", "No Matching Robot")};
   if (subState == -1)
     return KxQQueue::tr("");
   if (subState >= 1 && subState <= 20)
@@ -191,7 +191,7 @@ int KxQQueueData::settingsIndexToColumn(int index)
 QString KxQQueueData::roleName(int role) const
 {
   const QMetaEnum roles = QMetaEnum::fromType<Roles>();
-  const char* key = roles.valueToKey(role);
+  const char *key = roles.valueToKey(role);
   return key != nullptr ? QString::fromLatin1(key) : QString("");
 }
 
@@ -204,7 +204,7 @@ int KxQQueueData::robotId() const
   return myRobotId;
 }
 
-QMutex* KxQQueueData::mutex()
+QMutex *KxQQueueData::mutex()
 {
   return &myMutex;
 }
@@ -230,7 +230,7 @@ void KxQQueueData::destroyLater()
   KxQDataSubject::destroyLater();
 }
 
-QList<KxQQueueDataJob*> KxQQueueData::jobList() const
+QList<KxQQueueDataJob *> KxQQueueData::jobList() const
 {
   return myJobs;
 }
@@ -257,19 +257,19 @@ int KxQQueueData::defaultDropoffPriority()
   return myDefaultDropoffPriority;
 }
 
-bool KxQQueueData::hasJob(const QString& jobId)
+bool KxQQueueData::hasJob(const QString &jobId)
 {
   return findJob(jobId) != nullptr;
 }
 
-bool KxQQueueData::hasJobSegment(const QString& segmentId)
+bool KxQQueueData::hasJobSegment(const QString &segmentId)
 {
   return findJobSegment(segmentId) != nullptr;
 }
 
-KxQQueueProducer* KxQQueueData::queueProducer()
+KxQQueueProducer *KxQQueueData::queueProducer()
 {
-  return qobject_cast<KxQQueueProducer*>(producer());
+  return qobject_cast<KxQQueueProducer *>(producer());
 }
 
 QString KxQQueueData::robotLabel()
@@ -289,8 +289,8 @@ int KxQQueueData::unallocatedSegmentCount()
 // Rows
 // ---------------------------------------------------------------------------
 
-int KxQQueueData::positionInJob(const KxQQueueDataJob* job,
-                                const KxQQueueDataJobSegment* jobSegment)
+int KxQQueueData::positionInJob(const KxQQueueDataJob *job,
+                                const KxQQueueDataJobSegment *jobSegment)
 {
   const int count = job->jobSegmentCount();
   for (int i = 0; i < count; ++i)
@@ -299,7 +299,7 @@ int KxQQueueData::positionInJob(const KxQQueueDataJob* job,
   return -1;
 }
 
-int KxQQueueData::jobRow(const KxQQueueDataJob* job) const
+int KxQQueueData::jobRow(const KxQQueueDataJob *job) const
 {
   if (myIsJobRowsDirty)
   {
@@ -312,24 +312,24 @@ int KxQQueueData::jobRow(const KxQQueueDataJob* job) const
   return myJobRows.value(job, -1);
 }
 
-bool KxQQueueData::isJobIndex(const QModelIndex& index) const
+bool KxQQueueData::isJobIndex(const QModelIndex &index) const
 {
   const int row = index.row();
   return index.isValid() && row >= 0 && row < myJobs.size() &&
-         static_cast<void*>(myJobs.at(row)) == index.internalPointer();
+         static_cast<void *>(myJobs.at(row)) == index.internalPointer();
 }
 
-int KxQQueueData::flatRow(const KxQQueueDataJobSegment* jobSegment) const
+int KxQQueueData::flatRow(const KxQQueueDataJobSegment *jobSegment) const
 {
   int row = 0;
-  for (const KxQQueueDataJob* job : myJobs)
+  for (const KxQQueueDataJob *job : myJobs)
   {
     if (job == nullptr)
       continue;
     const int count = job->jobSegmentCount();
     for (int i = 0; i < count; ++i)
     {
-      const KxQQueueDataJobSegment* segment = job->jobSegmentAt(i);
+      const KxQQueueDataJobSegment *segment = job->jobSegmentAt(i);
       if (segment == nullptr)
         continue;
       if (segment == jobSegment)
@@ -340,12 +340,12 @@ int KxQQueueData::flatRow(const KxQQueueDataJobSegment* jobSegment) const
   return -1;
 }
 
-KxQQueueDataJobSegment* KxQQueueData::flatSegmentAt(int row) const
+KxQQueueDataJobSegment *KxQQueueData::flatSegmentAt(int row) const
 {
   if (row < 0)
     return nullptr;
   int count = 0;
-  for (const KxQQueueDataJob* job : myJobs)
+  for (const KxQQueueDataJob *job : myJobs)
   {
     if (!KXQ_ASSERT_TEXT(job != nullptr, "j != NULL", UNIT))
       continue;
@@ -357,7 +357,7 @@ KxQQueueDataJobSegment* KxQQueueData::flatSegmentAt(int row) const
     }
     for (int i = 0; i < segments; ++i)
     {
-      KxQQueueDataJobSegment* segment = job->jobSegmentAt(i);
+      KxQQueueDataJobSegment *segment = job->jobSegmentAt(i);
       if (!KXQ_ASSERT_TEXT(segment != nullptr, "js != NULL", UNIT))
         continue;
       if (count == row)
@@ -368,14 +368,14 @@ KxQQueueDataJobSegment* KxQQueueData::flatSegmentAt(int row) const
   return nullptr;
 }
 
-QModelIndex KxQQueueData::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQQueueData::index(int row, int column, const QModelIndex &parent) const
 {
   if (!myIsTreeMode)
   {
     // A table: the segments have no children.
     if (parent.isValid())
       return QModelIndex();
-    KxQQueueDataJobSegment* segment = flatSegmentAt(row);
+    KxQQueueDataJobSegment *segment = flatSegmentAt(row);
     return segment != nullptr ? createIndex(row, column, segment) : QModelIndex();
   }
   if (parent.isValid())
@@ -383,10 +383,10 @@ QModelIndex KxQQueueData::index(int row, int column, const QModelIndex& parent) 
     // Segments hang under the first cell of their job's row.
     if (!isJobIndex(parent) || parent.column() != 0)
       return QModelIndex();
-    const KxQQueueDataJob* job = myJobs.at(parent.row());
+    const KxQQueueDataJob *job = myJobs.at(parent.row());
     if (job == nullptr || row < 0 || row >= job->jobSegmentCount())
       return QModelIndex();
-    KxQQueueDataJobSegment* segment = job->jobSegmentAt(row);
+    KxQQueueDataJobSegment *segment = job->jobSegmentAt(row);
     return segment != nullptr ? createIndex(row, column, segment) : QModelIndex();
   }
   if (row < 0 || row >= myJobs.size() || myJobs.at(row) == nullptr)
@@ -394,13 +394,13 @@ QModelIndex KxQQueueData::index(int row, int column, const QModelIndex& parent) 
   return createIndex(row, column, myJobs.at(row));
 }
 
-QModelIndex KxQQueueData::parent(const QModelIndex& index) const
+QModelIndex KxQQueueData::parent(const QModelIndex &index) const
 {
   if (!myIsTreeMode || !index.isValid() || isJobIndex(index))
     return QModelIndex();
-  const KxQQueueDataJobSegment* segment =
-    static_cast<const KxQQueueDataJobSegment*>(index.internalPointer());
-  const KxQQueueDataJob* job = segment != nullptr ? segment->job() : nullptr;
+  const KxQQueueDataJobSegment *segment =
+      static_cast<const KxQQueueDataJobSegment *>(index.internalPointer());
+  const KxQQueueDataJob *job = segment != nullptr ? segment->job() : nullptr;
   if (!KXQ_ASSERT_TEXT(job != nullptr, "j != NULL", UNIT))
     return QModelIndex();
   const int row = jobRow(job);
@@ -411,7 +411,7 @@ QModelIndex KxQQueueData::parent(const QModelIndex& index) const
   return createIndex(row, 0, myJobs.at(row));
 }
 
-int KxQQueueData::rowCount(const QModelIndex& parent) const
+int KxQQueueData::rowCount(const QModelIndex &parent) const
 {
   if (!myIsTreeMode)
   {
@@ -419,7 +419,7 @@ int KxQQueueData::rowCount(const QModelIndex& parent) const
     if (parent.isValid())
       return 0;
     int count = 0;
-    for (const KxQQueueDataJob* job : myJobs)
+    for (const KxQQueueDataJob *job : myJobs)
     {
       if (!KXQ_ASSERT_TEXT(job != nullptr, "j != NULL", UNIT))
         continue;
@@ -434,26 +434,26 @@ int KxQQueueData::rowCount(const QModelIndex& parent) const
     return myJobs.size();
   if (!isJobIndex(parent) || parent.column() != 0)
     return 0;
-  const KxQQueueDataJob* job = myJobs.at(parent.row());
+  const KxQQueueDataJob *job = myJobs.at(parent.row());
   return job != nullptr ? job->jobSegmentCount() : 0;
 }
 
-int KxQQueueData::columnCount(const QModelIndex&) const
+int KxQQueueData::columnCount(const QModelIndex &) const
 {
   return COLUMNS_COUNT;
 }
 
-QModelIndex KxQQueueData::indexOfItem(KxQQueueDataItemBase* item, int column) const
+QModelIndex KxQQueueData::indexOfItem(KxQQueueDataItemBase *item, int column) const
 {
   if (item == nullptr)
     return QModelIndex();
-  KxQQueueDataJob* job = qobject_cast<KxQQueueDataJob*>(item);
+  KxQQueueDataJob *job = qobject_cast<KxQQueueDataJob *>(item);
   if (job != nullptr)
   {
     const int row = jobRow(job);
     return row >= 0 ? createIndex(row, column, job) : QModelIndex();
   }
-  KxQQueueDataJobSegment* segment = static_cast<KxQQueueDataJobSegment*>(item);
+  KxQQueueDataJobSegment *segment = static_cast<KxQQueueDataJobSegment *>(item);
   job = segment->job();
   if (job == nullptr || jobRow(job) < 0)
     return QModelIndex();
@@ -466,7 +466,7 @@ QModelIndex KxQQueueData::indexOfItem(KxQQueueDataItemBase* item, int column) co
   return row >= 0 ? createIndex(row, column, segment) : QModelIndex();
 }
 
-KxQQueueDataItemBase* KxQQueueData::itemForIndex(const QModelIndex& index)
+KxQQueueDataItemBase *KxQQueueData::itemForIndex(const QModelIndex &index)
 {
   if (!index.isValid())
     return nullptr;
@@ -478,13 +478,13 @@ KxQQueueDataItemBase* KxQQueueData::itemForIndex(const QModelIndex& index)
   const QModelIndex jobIndex = parent(index);
   if (!jobIndex.isValid())
     return nullptr;
-  KxQQueueDataJob* job = myJobs.at(jobIndex.row());
+  KxQQueueDataJob *job = myJobs.at(jobIndex.row());
   if (job == nullptr)
     return nullptr;
   return job->jobSegmentAt(index.row());
 }
 
-KxQQueueDataJobSegment* KxQQueueData::jobSegmentForIndex(const QModelIndex& index)
+KxQQueueDataJobSegment *KxQQueueData::jobSegmentForIndex(const QModelIndex &index)
 {
   if (!index.isValid())
     return nullptr;
@@ -495,14 +495,14 @@ KxQQueueDataJobSegment* KxQQueueData::jobSegmentForIndex(const QModelIndex& inde
 // Cells
 // ---------------------------------------------------------------------------
 
-QVariant KxQQueueData::data(const QModelIndex& index, int role) const
+QVariant KxQQueueData::data(const QModelIndex &index, int role) const
 {
-  KxQQueueDataItemBase* item = nullptr;
+  KxQQueueDataItemBase *item = nullptr;
   if (myIsTreeMode)
   {
     if (!KXQ_ASSERT(index.isValid(), UNIT))
       return QVariant();
-    item = static_cast<KxQQueueDataItemBase*>(index.internalPointer());
+    item = static_cast<KxQQueueDataItemBase *>(index.internalPointer());
     if (!KXQ_ASSERT(item != NULL, UNIT))
       return QVariant();
   }
@@ -529,7 +529,7 @@ QVariant KxQQueueData::data(const QModelIndex& index, int role) const
   case SegmentIdRole:
     return item->id();
   case JobIdRole:
-    return isJob ? item->id() : static_cast<KxQQueueDataJobSegment*>(item)->jobId();
+    return isJob ? item->id() : static_cast<KxQQueueDataJobSegment *>(item)->jobId();
   case PriorityRole:
     return item->priority();
   case JobSegmentStateRole:
@@ -569,7 +569,7 @@ QVariant KxQQueueData::data(const QModelIndex& index, int role) const
   }
 }
 
-QVariant KxQQueueData::displayData(KxQQueueDataItemBase* item, const QModelIndex& index) const
+QVariant KxQQueueData::displayData(KxQQueueDataItemBase *item, const QModelIndex &index) const
 {
   if (item == nullptr)
     return QVariant();
@@ -579,7 +579,7 @@ QVariant KxQQueueData::displayData(KxQQueueDataItemBase* item, const QModelIndex
   case ID_COLUMN:
     return item->id();
   case JOB_ID_COLUMN:
-    return isJob ? item->id() : static_cast<KxQQueueDataJobSegment*>(item)->jobId();
+    return isJob ? item->id() : static_cast<KxQQueueDataJobSegment *>(item)->jobId();
   case ICON_COLUMN:
     return QString("");
   case JOB_SEGMENT_TYPE_COLUMN:
@@ -617,7 +617,7 @@ QVariant KxQQueueData::displayData(KxQQueueDataItemBase* item, const QModelIndex
   }
 }
 
-QVariant KxQQueueData::fontData(KxQQueueDataItemBase* item, const QModelIndex&) const
+QVariant KxQQueueData::fontData(KxQQueueDataItemBase *item, const QModelIndex &) const
 {
   if (item == nullptr || (!item->isGoalNameModified() && !item->isPriorityModified()))
     return QVariant();
@@ -627,7 +627,7 @@ QVariant KxQQueueData::fontData(KxQQueueDataItemBase* item, const QModelIndex&) 
   return font;
 }
 
-QVariant KxQQueueData::foregroundData(KxQQueueDataItemBase* item, const QModelIndex&) const
+QVariant KxQQueueData::foregroundData(KxQQueueDataItemBase *item, const QModelIndex &) const
 {
   if (item == nullptr)
     return QVariant();
@@ -647,17 +647,17 @@ QVariant KxQQueueData::foregroundData(KxQQueueDataItemBase* item, const QModelIn
   }
 }
 
-QVariant KxQQueueData::alignmentData(KxQQueueDataItemBase*, const QModelIndex& index) const
+QVariant KxQQueueData::alignmentData(KxQQueueDataItemBase *, const QModelIndex &index) const
 {
   if (index.column() == TIME_QUEUED_COLUMN || index.column() == TIME_COMPLETED_COLUMN)
     return int(Qt::AlignRight | Qt::AlignVCenter);
   return QVariant();
 }
 
-QVariant KxQQueueData::iconFileName(KxQQueueDataItemBase* item, const QModelIndex& index) const
+QVariant KxQQueueData::iconFileName(KxQQueueDataItemBase *item, const QModelIndex &index) const
 {
-  if (!KXQ_ASSERT_TEXT(index.column() == ICON_COLUMN,
-                       "index.column() == KxQQueueData::ICON_COLUMN", UNIT) ||
+  if (!KXQ_ASSERT_TEXT(index.column() == ICON_COLUMN, "index.column() == KxQQueueData::ICON_COLUMN",
+                       UNIT) ||
       item == nullptr)
     return QVariant();
   const int state = item->jobSegmentState();
@@ -665,7 +665,8 @@ QVariant KxQQueueData::iconFileName(KxQQueueDataItemBase* item, const QModelInde
     return QStringLiteral("box_failure.png");
   const bool isJob = myIsTreeMode && isJobIndex(index);
   // The picture of a pickup, a dropoff or a whole job.
-  auto byKind = [&](const char* pickup, const char* dropoff, const char* job) -> QVariant {
+  auto byKind = [&](const char *pickup, const char *dropoff, const char *job) -> QVariant
+  {
     if (isJob)
       return QString::fromLatin1(job);
     const int type = item->jobSegmentType();
@@ -731,14 +732,14 @@ QVariant KxQQueueData::headerData(int section, Qt::Orientation orientation, int 
   }
 }
 
-Qt::ItemFlags KxQQueueData::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQQueueData::flags(const QModelIndex &index) const
 {
   Qt::ItemFlags result = QAbstractItemModel::flags(index);
   if (!index.isValid())
     return result;
-  const KxQQueueDataItemBase* item =
-    myIsTreeMode ? static_cast<const KxQQueueDataItemBase*>(index.internalPointer())
-                 : flatSegmentAt(index.row());
+  const KxQQueueDataItemBase *item =
+      myIsTreeMode ? static_cast<const KxQQueueDataItemBase *>(index.internalPointer())
+                   : flatSegmentAt(index.row());
   if (item == nullptr)
   {
     if (myIsTreeMode)
@@ -755,12 +756,12 @@ Qt::ItemFlags KxQQueueData::flags(const QModelIndex& index) const
 // Lookups
 // ---------------------------------------------------------------------------
 
-KxQQueueDataJob* KxQQueueData::findJob(const QString& jobId)
+KxQQueueDataJob *KxQQueueData::findJob(const QString &jobId)
 {
   Locker locker(myMutex);
-  KxQQueueDataJob* found = nullptr;
+  KxQQueueDataJob *found = nullptr;
   int foundRow = -1;
-  for (KxQQueueDataJob* job : myJobsById.value(jobId))
+  for (KxQQueueDataJob *job : myJobsById.value(jobId))
   {
     const int row = jobRow(job);
     if (row >= 0 && job->id() == jobId && (found == nullptr || row < foundRow))
@@ -772,17 +773,17 @@ KxQQueueDataJob* KxQQueueData::findJob(const QString& jobId)
   return found;
 }
 
-KxQQueueDataJobSegment* KxQQueueData::findJobSegmentLocked(const QString& segmentId,
+KxQQueueDataJobSegment *KxQQueueData::findJobSegmentLocked(const QString &segmentId,
                                                            Qt::CaseSensitivity sensitivity) const
 {
-  KxQQueueDataJobSegment* found = nullptr;
+  KxQQueueDataJobSegment *found = nullptr;
   int foundRow = -1;
   int foundPosition = -1;
-  for (KxQQueueDataJobSegment* segment : mySegmentsById.value(fold(segmentId)))
+  for (KxQQueueDataJobSegment *segment : mySegmentsById.value(fold(segmentId)))
   {
     if (segment->id().compare(segmentId, sensitivity) != 0)
       continue;
-    const KxQQueueDataJob* job = segment->job();
+    const KxQQueueDataJob *job = segment->job();
     const int row = job != nullptr ? jobRow(job) : -1;
     if (row < 0)
       continue;
@@ -798,25 +799,24 @@ KxQQueueDataJobSegment* KxQQueueData::findJobSegmentLocked(const QString& segmen
   return found;
 }
 
-KxQQueueDataJobSegment* KxQQueueData::findJobSegment(const QString& segmentId)
+KxQQueueDataJobSegment *KxQQueueData::findJobSegment(const QString &segmentId)
 {
   Locker locker(myMutex);
   return findJobSegmentLocked(segmentId, Qt::CaseSensitive);
 }
 
-KxQQueueDataJob* KxQQueueData::findJobByLastSegment(const QString& jobId,
-                                                    const QString& segmentId)
+KxQQueueDataJob *KxQQueueData::findJobByLastSegment(const QString &jobId, const QString &segmentId)
 {
   Locker locker(myMutex);
-  KxQQueueDataJob* found = nullptr;
+  KxQQueueDataJob *found = nullptr;
   int foundRow = -1;
-  for (KxQQueueDataJob* job : myJobsById.value(jobId))
+  for (KxQQueueDataJob *job : myJobsById.value(jobId))
   {
     const int row = jobRow(job);
     if (row < 0 || job->id() != jobId || job->jobSegmentCount() == 0 ||
         (found != nullptr && row > foundRow))
       continue;
-    const KxQQueueDataJobSegment* last = job->jobSegmentAt(job->jobSegmentCount() - 1);
+    const KxQQueueDataJobSegment *last = job->jobSegmentAt(job->jobSegmentCount() - 1);
     if (!KXQ_ASSERT_TEXT(last != nullptr, "lastSegment != NULL", UNIT))
       continue;
     if (last->id() == segmentId)
@@ -828,20 +828,20 @@ KxQQueueDataJob* KxQQueueData::findJobByLastSegment(const QString& jobId,
   return found;
 }
 
-KxQQueueDataJobSegment* KxQQueueData::lastJobSegment(KxQQueueDataJob* job) const
+KxQQueueDataJobSegment *KxQQueueData::lastJobSegment(KxQQueueDataJob *job) const
 {
   if (job == nullptr || job->jobSegmentCount() == 0)
     return nullptr;
-  KxQQueueDataJobSegment* last = job->jobSegmentAt(job->jobSegmentCount() - 1);
+  KxQQueueDataJobSegment *last = job->jobSegmentAt(job->jobSegmentCount() - 1);
   KXQ_ASSERT_TEXT(last != nullptr, "lastSegment != NULL", UNIT);
   return last;
 }
 
-QModelIndex KxQQueueData::openJobIndex(const QString& jobId)
+QModelIndex KxQQueueData::openJobIndex(const QString &jobId)
 {
   Locker locker(myMutex);
   int foundRow = -1;
-  for (KxQQueueDataJob* job : myJobsById.value(jobId))
+  for (KxQQueueDataJob *job : myJobsById.value(jobId))
   {
     const int row = jobRow(job);
     const int state = job->jobState();
@@ -852,39 +852,39 @@ QModelIndex KxQQueueData::openJobIndex(const QString& jobId)
   return foundRow >= 0 ? index(foundRow, 0) : QModelIndex();
 }
 
-QModelIndex KxQQueueData::jobSegmentIndexInJob(const QModelIndex& jobIndex,
-                                               const QString& segmentId)
+QModelIndex KxQQueueData::jobSegmentIndexInJob(const QModelIndex &jobIndex,
+                                               const QString &segmentId)
 {
   if (!KXQ_ASSERT_TEXT(jobIndex.isValid(), "parentIndex.isValid()", UNIT))
     return QModelIndex();
   Locker locker(myMutex);
   if (!isJobIndex(jobIndex))
     return QModelIndex();
-  const KxQQueueDataJob* job = myJobs.at(jobIndex.row());
+  const KxQQueueDataJob *job = myJobs.at(jobIndex.row());
   const int count = job->jobSegmentCount();
   for (int i = 0; i < count; ++i)
   {
-    const KxQQueueDataJobSegment* segment = job->jobSegmentAt(i);
+    const KxQQueueDataJobSegment *segment = job->jobSegmentAt(i);
     if (segment != nullptr && segment->id() == segmentId)
       return index(i, 0, jobIndex);
   }
   return QModelIndex();
 }
 
-QModelIndex KxQQueueData::jobSegmentIndex(const QString& segmentId)
+QModelIndex KxQQueueData::jobSegmentIndex(const QString &segmentId)
 {
   Locker locker(myMutex);
   if (!myIsTreeMode)
   {
     int row = 0;
-    for (const KxQQueueDataJob* job : myJobs)
+    for (const KxQQueueDataJob *job : myJobs)
     {
       if (job == nullptr)
         continue;
       const int count = job->jobSegmentCount();
       for (int i = 0; i < count; ++i)
       {
-        const KxQQueueDataJobSegment* segment = job->jobSegmentAt(i);
+        const KxQQueueDataJobSegment *segment = job->jobSegmentAt(i);
         if (segment == nullptr)
           continue;
         if (segment->id() == segmentId)
@@ -896,28 +896,28 @@ QModelIndex KxQQueueData::jobSegmentIndex(const QString& segmentId)
   }
   // The first job, in order, that holds the segment (ids compared as the
   // job compares them); then its first such segment.
-  const KxQQueueDataJobSegment* any = findJobSegmentLocked(segmentId, Qt::CaseInsensitive);
+  const KxQQueueDataJobSegment *any = findJobSegmentLocked(segmentId, Qt::CaseInsensitive);
   if (any == nullptr)
     return QModelIndex();
-  KxQQueueDataJob* job = any->job();
-  const KxQQueueDataJobSegment* segment = job->findJobSegment(segmentId);
+  KxQQueueDataJob *job = any->job();
+  const KxQQueueDataJobSegment *segment = job->findJobSegment(segmentId);
   const int position = segment != nullptr ? positionInJob(job, segment) : -1;
   if (position < 0)
     return QModelIndex();
   return index(position, 0, index(jobRow(job), 0));
 }
 
-QString KxQQueueData::findState(int state, const QString& robotName)
+QString KxQQueueData::findState(int state, const QString &robotName)
 {
   Locker locker(myMutex);
-  for (const KxQQueueDataJob* job : myJobs)
+  for (const KxQQueueDataJob *job : myJobs)
   {
     if (job == nullptr)
       continue;
     const int count = job->jobSegmentCount();
     for (int i = 0; i < count; ++i)
     {
-      const KxQQueueDataJobSegment* segment = job->jobSegmentAt(i);
+      const KxQQueueDataJobSegment *segment = job->jobSegmentAt(i);
       if (segment != nullptr && segment->jobSegmentState() == state &&
           (robotName.isEmpty() || segment->robotName() == robotName))
         return segment->id();
@@ -941,25 +941,25 @@ QString KxQQueueData::findInProgress()
   return findState(OxnQMStates::QMC_JSS_InProgress);
 }
 
-QString KxQQueueData::findInProgress(const QString& robotName)
+QString KxQQueueData::findInProgress(const QString &robotName)
 {
   return findState(OxnQMStates::QMC_JSS_InProgress, robotName);
 }
 
-QStringList KxQQueueData::jobSegmentIdsForGoal(const QString& goalName, int segmentType)
+QStringList KxQQueueData::jobSegmentIdsForGoal(const QString &goalName, int segmentType)
 {
   QStringList ids;
   if (goalName.isEmpty())
     return ids;
   Locker locker(myMutex);
-  for (const KxQQueueDataJob* job : myJobs)
+  for (const KxQQueueDataJob *job : myJobs)
   {
     if (job == nullptr)
       continue;
     const int count = job->jobSegmentCount();
     for (int i = 0; i < count; ++i)
     {
-      const KxQQueueDataJobSegment* segment = job->jobSegmentAt(i);
+      const KxQQueueDataJobSegment *segment = job->jobSegmentAt(i);
       if (segment != nullptr && segment->goalName() == goalName &&
           (segmentType == -1 || segment->jobSegmentType() == segmentType))
         ids.append(segment->id());
@@ -972,18 +972,18 @@ int KxQQueueData::jobCount(int state)
 {
   Locker locker(myMutex);
   int count = 0;
-  for (const KxQQueueDataJob* job : myJobs)
+  for (const KxQQueueDataJob *job : myJobs)
     if (job != nullptr && job->jobSegmentState() == state)
       ++count;
   return count;
 }
 
-bool KxQQueueData::jobCounts(int& completed, int& pending, int& inProgress, int& cancelled,
-                             int& interrupted, int& failed, int& other)
+bool KxQQueueData::jobCounts(int &completed, int &pending, int &inProgress, int &cancelled,
+                             int &interrupted, int &failed, int &other)
 {
   completed = pending = inProgress = cancelled = interrupted = failed = other = 0;
   Locker locker(myMutex);
-  for (const KxQQueueDataJob* job : myJobs)
+  for (const KxQQueueDataJob *job : myJobs)
   {
     if (job == nullptr)
       continue;
@@ -1015,11 +1015,11 @@ bool KxQQueueData::jobCounts(int& completed, int& pending, int& inProgress, int&
   return true;
 }
 
-bool KxQQueueData::isJobSegmentBefore(KxQQueueDataJobSegment* left, KxQQueueDataJobSegment* right,
+bool KxQQueueData::isJobSegmentBefore(KxQQueueDataJobSegment *left, KxQQueueDataJobSegment *right,
                                       bool isDescending)
 {
-  KxQQueueDataJob* jobLeft = left != nullptr ? left->job() : nullptr;
-  KxQQueueDataJob* jobRight = right != nullptr ? right->job() : nullptr;
+  KxQQueueDataJob *jobLeft = left != nullptr ? left->job() : nullptr;
+  KxQQueueDataJob *jobRight = right != nullptr ? right->job() : nullptr;
   if (!KXQ_ASSERT_TEXT(jobLeft != nullptr, "jobLeft != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(jobRight != nullptr, "jobRight != NULL", UNIT) || jobLeft != jobRight)
     return false;
@@ -1030,7 +1030,7 @@ bool KxQQueueData::isJobSegmentBefore(KxQQueueDataJobSegment* left, KxQQueueData
 // The in-progress segment of each robot
 // ---------------------------------------------------------------------------
 
-QString KxQQueueData::inProgressSegmentId(const QString& robotName)
+QString KxQQueueData::inProgressSegmentId(const QString &robotName)
 {
   Locker locker(myMutex);
   return myInProgressSegmentIds.value(robotName, QString(""));
@@ -1041,7 +1041,7 @@ QString KxQQueueData::inProgressSegmentId()
   return inProgressSegmentId(KxQEnv::getIt()->robotName(myRobotId));
 }
 
-void KxQQueueData::setInProgressSegmentId(const QString& robotName, const QString& segmentId)
+void KxQQueueData::setInProgressSegmentId(const QString &robotName, const QString &segmentId)
 {
   {
     Locker locker(myMutex);
@@ -1053,11 +1053,10 @@ void KxQQueueData::setInProgressSegmentId(const QString& robotName, const QStrin
       return;
     myIsInProgressSignalPending = true;
   }
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_IN_PROGRESS_SEGMENT_ID_CHANGED));
+  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_IN_PROGRESS_SEGMENT_ID_CHANGED));
 }
 
-void KxQQueueData::setInProgressSegmentId(const QString& segmentId)
+void KxQQueueData::setInProgressSegmentId(const QString &segmentId)
 {
   setInProgressSegmentId(KxQEnv::getIt()->robotName(myRobotId), segmentId);
 }
@@ -1066,24 +1065,24 @@ void KxQQueueData::setInProgressSegmentId(const QString& segmentId)
 // Batched cell changes
 // ---------------------------------------------------------------------------
 
-void KxQQueueData::recordRange(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void KxQQueueData::recordRange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
   // The items behind the corners stand for persistent indexes: a range
   // whose rows leave the model is skipped when the timer fires.
-  KxQQueueDataItemBase* first = static_cast<KxQQueueDataItemBase*>(topLeft.internalPointer());
-  KxQQueueDataItemBase* last = static_cast<KxQQueueDataItemBase*>(bottomRight.internalPointer());
+  KxQQueueDataItemBase *first = static_cast<KxQQueueDataItemBase *>(topLeft.internalPointer());
+  KxQQueueDataItemBase *last = static_cast<KxQQueueDataItemBase *>(bottomRight.internalPointer());
   QByteArray key;
   key.reserve(32);
   const quintptr corners[4] = {quintptr(first), quintptr(topLeft.column()), quintptr(last),
                                quintptr(bottomRight.column())};
-  key.append(reinterpret_cast<const char*>(corners), sizeof(corners));
+  key.append(reinterpret_cast<const char *>(corners), sizeof(corners));
   if (myChangedRangeKeys.contains(key))
     return;
   myChangedRangeKeys.insert(key);
   myChangedRanges.append({first, topLeft.column(), last, bottomRight.column()});
 }
 
-void KxQQueueData::noteChangedRange(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void KxQQueueData::noteChangedRange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
   if (!myIsTreeMode)
   {
@@ -1099,8 +1098,7 @@ void KxQQueueData::noteChangedRange(const QModelIndex& topLeft, const QModelInde
   const QModelIndex topLeftParent = topLeft.parent();
   const QModelIndex bottomRightParent = bottomRight.parent();
   if (!KXQ_ASSERT_TEXT(topLeftParent.isValid(), "topLeftParent.isValid() == true", UNIT) ||
-      !KXQ_ASSERT_TEXT(bottomRightParent.isValid(), "bottomRightParent.isValid() == true",
-                       UNIT) ||
+      !KXQ_ASSERT_TEXT(bottomRightParent.isValid(), "bottomRightParent.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(topLeftParent.row() == bottomRightParent.row(),
                        "topLeftParent.row() == bottomRightParent.row()", UNIT))
     return;
@@ -1110,7 +1108,7 @@ void KxQQueueData::noteChangedRange(const QModelIndex& topLeft, const QModelInde
               index(topLeftParent.row(), bottomRight.column()));
 }
 
-void KxQQueueData::noteRow(const QModelIndex& index, int firstColumn)
+void KxQQueueData::noteRow(const QModelIndex &index, int firstColumn)
 {
   noteChangedRange(index.sibling(index.row(), firstColumn),
                    index.sibling(index.row(), LAST_COLUMN));
@@ -1148,8 +1146,8 @@ void KxQQueueData::mergeChangedRanges(int count)
     ChangedRange range;
   };
   std::vector<std::vector<Row>> groups;
-  std::map<std::tuple<const void*, int, int>, size_t> groupOf;
-  for (const ChangedRange& range : ranges)
+  std::map<std::tuple<const void *, int, int>, size_t> groupOf;
+  for (const ChangedRange &range : ranges)
   {
     const QModelIndex topLeft = indexOfItem(range.topLeft.data(), range.topLeftColumn);
     const QModelIndex bottomRight = indexOfItem(range.bottomRight.data(), range.bottomRightColumn);
@@ -1161,8 +1159,8 @@ void KxQQueueData::mergeChangedRanges(int count)
       groups.push_back({{topLeft.row(), range}});
       continue;
     }
-    const auto key =
-      std::make_tuple(parentIndex.internalPointer(), range.topLeftColumn, range.bottomRightColumn);
+    const auto key = std::make_tuple(parentIndex.internalPointer(), range.topLeftColumn,
+                                     range.bottomRightColumn);
     auto found = groupOf.find(key);
     if (found == groupOf.end())
     {
@@ -1171,15 +1169,14 @@ void KxQQueueData::mergeChangedRanges(int count)
     }
     groups[found->second].push_back({topLeft.row(), range});
   }
-  for (std::vector<Row>& group : groups)
+  for (std::vector<Row> &group : groups)
   {
     if (group.size() == 1)
     {
       myFlushRanges.append(group.front().range);
       continue;
     }
-    std::sort(group.begin(), group.end(),
-              [](const Row& a, const Row& b) { return a.row < b.row; });
+    std::sort(group.begin(), group.end(), [](const Row &a, const Row &b) { return a.row < b.row; });
     // One signal for each run of neighbouring rows, cut so that no one
     // signal keeps its receivers long.
     size_t start = 0;
@@ -1197,7 +1194,7 @@ void KxQQueueData::mergeChangedRanges(int count)
   }
 }
 
-void KxQQueueData::emitFlushRanges(const QElapsedTimer& clock)
+void KxQQueueData::emitFlushRanges(const QElapsedTimer &clock)
 {
   Locker locker(myMutex);
   for (;;)
@@ -1226,8 +1223,7 @@ void KxQQueueData::emitFlushRanges(const QElapsedTimer& clock)
       emit dataChanged(topLeft, bottomRight, QVector<int>());
     }
     // Many changes are signalled over several turns.
-    if ((!myFlushRanges.isEmpty() || !myUnmergedRanges.isEmpty()) &&
-        clock.elapsed() >= SLICE_MSEC)
+    if ((!myFlushRanges.isEmpty() || !myUnmergedRanges.isEmpty()) && clock.elapsed() >= SLICE_MSEC)
     {
       postContinue();
       return;
@@ -1243,7 +1239,7 @@ void KxQQueueData::clear()
 {
   if (myUpdateTimer != nullptr && myUpdateTimer->isActive())
     myUpdateTimer->stop();
-  QList<KxQQueueDataJobSegment*> parked;
+  QList<KxQQueueDataJobSegment *> parked;
   {
     Locker locker(myMutex);
     myChangedRanges.clear();
@@ -1261,7 +1257,7 @@ void KxQQueueData::clear()
   const int rows = rowCount();
   if (rows > 0)
     beginRemoveRows(QModelIndex(), 0, rows - 1);
-  QList<KxQQueueDataJob*> jobs;
+  QList<KxQQueueDataJob *> jobs;
   {
     Locker locker(myMutex);
     jobs.swap(myJobs);
@@ -1275,12 +1271,12 @@ void KxQQueueData::clear()
     endRemoveRows();
 }
 
-void KxQQueueData::addSegmentToIndex(KxQQueueDataJobSegment* jobSegment)
+void KxQQueueData::addSegmentToIndex(KxQQueueDataJobSegment *jobSegment)
 {
   mySegmentsById[fold(jobSegment->id())].append(jobSegment);
 }
 
-void KxQQueueData::removeSegmentFromIndex(KxQQueueDataJobSegment* jobSegment)
+void KxQQueueData::removeSegmentFromIndex(KxQQueueDataJobSegment *jobSegment)
 {
   auto it = mySegmentsById.find(fold(jobSegment->id()));
   if (it == mySegmentsById.end())
@@ -1293,7 +1289,7 @@ void KxQQueueData::removeSegmentFromIndex(KxQQueueDataJobSegment* jobSegment)
 void KxQQueueData::rebuildJobIndex()
 {
   myJobsById.clear();
-  for (KxQQueueDataJob* job : myJobs)
+  for (KxQQueueDataJob *job : myJobs)
     if (job != nullptr)
       myJobsById[job->id()].append(job);
 }
@@ -1306,8 +1302,8 @@ void KxQQueueData::handleJobIdChanged()
 
 void KxQQueueData::dump()
 {
-  const char* rule = "####################################################";
-  const char* line = "----------------------------------------------------";
+  const char *rule = "####################################################";
+  const char *line = "----------------------------------------------------";
   qDebug("%s", rule);
   const int parents = rowCount();
   qDebug() << "Parent Indexes Count" << parents;
@@ -1335,7 +1331,7 @@ void KxQQueueData::dump()
   qDebug() << "Jobs Count" << myJobs.size();
   for (int i = 0; i < myJobs.size(); ++i)
   {
-    const KxQQueueDataJob* job = myJobs.at(i);
+    const KxQQueueDataJob *job = myJobs.at(i);
     if (job == nullptr)
     {
       qDebug() << "Error: invalid job at row" << i;
@@ -1345,7 +1341,7 @@ void KxQQueueData::dump()
     qDebug() << "  Segments Count" << job->jobSegmentCount();
     for (int k = 0; k < job->jobSegmentCount(); ++k)
     {
-      const KxQQueueDataJobSegment* segment = job->jobSegmentAt(k);
+      const KxQQueueDataJobSegment *segment = job->jobSegmentAt(k);
       if (segment == nullptr)
         qDebug() << "  Error: invalid job segment at row" << k;
       else
@@ -1356,7 +1352,7 @@ void KxQQueueData::dump()
   qDebug() << "Unallocated Segments Count" << myUnallocatedSegments.size();
   for (int i = 0; i < myUnallocatedSegments.size(); ++i)
   {
-    const KxQQueueDataJobSegment* segment = myUnallocatedSegments.at(i);
+    const KxQQueueDataJobSegment *segment = myUnallocatedSegments.at(i);
     if (segment == nullptr)
       qDebug() << "Error: invalid job segment at row" << i;
     else

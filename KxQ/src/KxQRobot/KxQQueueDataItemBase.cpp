@@ -2,8 +2,8 @@
 
 #include <QtDebug>
 
-KxQQueueDataItemBase::KxQQueueDataItemBase(const QString& id, QObject* parent)
-  : QObject(parent), myId(id)
+KxQQueueDataItemBase::KxQQueueDataItemBase(const QString &id, QObject *parent)
+    : QObject(parent), myId(id)
 {
 }
 
@@ -14,7 +14,7 @@ QString KxQQueueDataItemBase::id() const
   return myId;
 }
 
-void KxQQueueDataItemBase::dump(const QString& caller) const
+void KxQQueueDataItemBase::dump(const QString &caller) const
 {
   qDebug() << QString("KxQQueueDataItemBase::%1").arg(caller) << "Item ID:" << myId;
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQQueueDataJob";
+const char *UNIT = "KxQ/src/KxQRobot/KxQQueueDataJob";
 
 /// A job does not carry these values itself.
 void unsupported(int line)
@@ -30,8 +30,8 @@ struct ParsedStop
 };
 } // namespace
 
-KxQQueueDataJob::KxQQueueDataJob(const QString& id, QObject* parent)
-  : KxQQueueDataItemBase(id, parent), myJobType(-1), myJobState(-1)
+KxQQueueDataJob::KxQQueueDataJob(const QString &id, QObject *parent)
+    : KxQQueueDataItemBase(id, parent), myJobType(-1), myJobState(-1)
 {
 }
 
@@ -44,11 +44,11 @@ KxQQueueDataJob::~KxQQueueDataJob()
 // Values taken from the segments
 // ---------------------------------------------------------------------------
 
-KxQQueueDataJobSegment* KxQQueueDataJob::currentJobSegment() const
+KxQQueueDataJobSegment *KxQQueueDataJob::currentJobSegment() const
 {
   if (myJobSegmentList.isEmpty())
     return nullptr;
-  for (KxQQueueDataJobSegment* segment : myJobSegmentList)
+  for (KxQQueueDataJobSegment *segment : myJobSegmentList)
     if (segment != nullptr && segment->jobSegmentState() != OxnQMStates::QMC_JSS_Completed)
       return segment;
   return myJobSegmentList.last();
@@ -56,44 +56,44 @@ KxQQueueDataJobSegment* KxQQueueDataJob::currentJobSegment() const
 
 int KxQQueueDataJob::priority() const
 {
-  const KxQQueueDataJobSegment* first = jobSegmentAt(0);
+  const KxQQueueDataJobSegment *first = jobSegmentAt(0);
   return first != nullptr ? first->priority() : 0;
 }
 
 int KxQQueueDataJob::jobSegmentState() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->jobSegmentState() : -1;
 }
 
 QString KxQQueueDataJob::jobSegmentSubStateString() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->jobSegmentSubStateString() : QString("");
 }
 
 QString KxQQueueDataJob::goalName() const
 {
-  const KxQQueueDataJobSegment* last =
-    myJobSegmentList.isEmpty() ? nullptr : myJobSegmentList.last();
+  const KxQQueueDataJobSegment *last =
+      myJobSegmentList.isEmpty() ? nullptr : myJobSegmentList.last();
   return last != nullptr ? last->goalName() : QString("");
 }
 
 QString KxQQueueDataJob::robotName() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->robotName() : QString("");
 }
 
 QDateTime KxQQueueDataJob::timeQueued() const
 {
-  const KxQQueueDataJobSegment* first = jobSegmentAt(0);
+  const KxQQueueDataJobSegment *first = jobSegmentAt(0);
   return first != nullptr ? first->timeQueued() : QDateTime();
 }
 
 QDateTime KxQQueueDataJob::timeCompleted() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->timeCompleted() : QDateTime();
 }
 
@@ -105,7 +105,7 @@ int KxQQueueDataJob::failCount() const
 
 int KxQQueueDataJob::jobSegmentSubState() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->jobSegmentSubState() : -1;
 }
 
@@ -123,13 +123,13 @@ int KxQQueueDataJob::jobSegmentType() const
 
 int KxQQueueDataJob::failureReason() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->failureReason() : -1;
 }
 
 QString KxQQueueDataJob::errString() const
 {
-  const KxQQueueDataJobSegment* current = currentJobSegment();
+  const KxQQueueDataJobSegment *current = currentJobSegment();
   return current != nullptr ? current->errString() : QString("");
 }
 
@@ -152,7 +152,7 @@ int KxQQueueDataJob::jobState() const
 // Setters: a job keeps only its id, type and state
 // ---------------------------------------------------------------------------
 
-void KxQQueueDataJob::setId(const QString& id)
+void KxQQueueDataJob::setId(const QString &id)
 {
   if (id == myId)
     return;
@@ -170,27 +170,27 @@ void KxQQueueDataJob::setJobSegmentState(int)
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setJobSegmentSubStateString(const QString&)
+void KxQQueueDataJob::setJobSegmentSubStateString(const QString &)
 {
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setGoalName(const QString&)
+void KxQQueueDataJob::setGoalName(const QString &)
 {
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setRobotName(const QString&)
+void KxQQueueDataJob::setRobotName(const QString &)
 {
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setTimeQueued(const QDateTime&)
+void KxQQueueDataJob::setTimeQueued(const QDateTime &)
 {
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setTimeCompleted(const QDateTime&)
+void KxQQueueDataJob::setTimeCompleted(const QDateTime &)
 {
   unsupported(__LINE__);
 }
@@ -205,7 +205,7 @@ void KxQQueueDataJob::setJobSegmentSubState(int)
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setLinkedSegmentId(const QString&)
+void KxQQueueDataJob::setLinkedSegmentId(const QString &)
 {
   unsupported(__LINE__);
 }
@@ -220,7 +220,7 @@ void KxQQueueDataJob::setFailureReason(int)
   unsupported(__LINE__);
 }
 
-void KxQQueueDataJob::setErrString(const QString&)
+void KxQQueueDataJob::setErrString(const QString &)
 {
   unsupported(__LINE__);
 }
@@ -233,7 +233,7 @@ void KxQQueueDataJob::setJobType(int type)
   emit jobTypeChanged();
 }
 
-void KxQQueueDataJob::setSwappedJobId(const QString&)
+void KxQQueueDataJob::setSwappedJobId(const QString &)
 {
   unsupported(__LINE__);
 }
@@ -251,7 +251,7 @@ bool KxQQueueDataJob::isGoalModifiable() const
   return false;
 }
 
-void KxQQueueDataJob::setModifiedGoalName(const QString&)
+void KxQQueueDataJob::setModifiedGoalName(const QString &)
 {
   unsupported(__LINE__);
 }
@@ -288,13 +288,13 @@ void KxQQueueDataJob::clearFailure()
 
 bool KxQQueueDataJob::isCancellable() const
 {
-  for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+  for (const KxQQueueDataJobSegment *segment : myJobSegmentList)
     if (segment != nullptr && segment->isCancellable())
       return true;
   return false;
 }
 
-void KxQQueueDataJob::dump(const QString& caller) const
+void KxQQueueDataJob::dump(const QString &caller) const
 {
   qDebug() << QString("KxQQueueDataJob::%1").arg(caller) << "Job ID:" << myId;
 }
@@ -303,7 +303,7 @@ void KxQQueueDataJob::dump(const QString& caller) const
 // The segment list
 // ---------------------------------------------------------------------------
 
-QList<KxQQueueDataJobSegment*> KxQQueueDataJob::jobSegmentList() const
+QList<KxQQueueDataJobSegment *> KxQQueueDataJob::jobSegmentList() const
 {
   return myJobSegmentList;
 }
@@ -313,12 +313,12 @@ int KxQQueueDataJob::jobSegmentCount() const
   return myJobSegmentList.size();
 }
 
-KxQQueueDataJobSegment* KxQQueueDataJob::jobSegmentAt(int index) const
+KxQQueueDataJobSegment *KxQQueueDataJob::jobSegmentAt(int index) const
 {
   return index >= 0 && index < myJobSegmentList.size() ? myJobSegmentList.at(index) : nullptr;
 }
 
-void KxQQueueDataJob::addJobSegment(KxQQueueDataJobSegment* jobSegment)
+void KxQQueueDataJob::addJobSegment(KxQQueueDataJobSegment *jobSegment)
 {
   if (!KXQ_ASSERT(jobSegment != NULL, UNIT))
     return;
@@ -331,7 +331,7 @@ void KxQQueueDataJob::addJobSegment(KxQQueueDataJobSegment* jobSegment)
   emit jobSegmentListChanged();
 }
 
-void KxQQueueDataJob::moveJobSegment(KxQQueueDataJobSegment* jobSegment, int index)
+void KxQQueueDataJob::moveJobSegment(KxQQueueDataJobSegment *jobSegment, int index)
 {
   if (!KXQ_ASSERT(jobSegment != NULL, UNIT))
     return;
@@ -345,7 +345,7 @@ void KxQQueueDataJob::moveJobSegment(KxQQueueDataJobSegment* jobSegment, int ind
   emit jobSegmentListChanged();
 }
 
-void KxQQueueDataJob::removeJobSegment(KxQQueueDataJobSegment* jobSegment)
+void KxQQueueDataJob::removeJobSegment(KxQQueueDataJobSegment *jobSegment)
 {
   if (!KXQ_ASSERT(jobSegment != NULL, UNIT))
     return;
@@ -359,7 +359,7 @@ void KxQQueueDataJob::removeJobSegment(KxQQueueDataJobSegment* jobSegment)
 
 void KxQQueueDataJob::deleteJobSegments()
 {
-  QList<KxQQueueDataJobSegment*> segments;
+  QList<KxQQueueDataJobSegment *> segments;
   {
     std::lock_guard<QMutex> locker(myJobSegmentListMutex);
     segments.swap(myJobSegmentList);
@@ -370,26 +370,26 @@ void KxQQueueDataJob::deleteJobSegments()
   emit jobSegmentListChanged();
 }
 
-KxQQueueDataJobSegment* KxQQueueDataJob::findJobSegment(const QString& segmentId)
+KxQQueueDataJobSegment *KxQQueueDataJob::findJobSegment(const QString &segmentId)
 {
   std::lock_guard<QMutex> locker(myJobSegmentListMutex);
-  for (KxQQueueDataJobSegment* segment : myJobSegmentList)
+  for (KxQQueueDataJobSegment *segment : myJobSegmentList)
     if (segment != nullptr && segment->id().compare(segmentId, Qt::CaseInsensitive) == 0)
       return segment;
   return nullptr;
 }
 
-KxQQueueDataJobSegment* KxQQueueDataJob::findJobSegmentByLinkedId(
-  const QString& linkedSegmentId) const
+KxQQueueDataJobSegment *
+KxQQueueDataJob::findJobSegmentByLinkedId(const QString &linkedSegmentId) const
 {
-  for (KxQQueueDataJobSegment* segment : myJobSegmentList)
+  for (KxQQueueDataJobSegment *segment : myJobSegmentList)
     if (segment != nullptr && segment->linkedSegmentId() == linkedSegmentId)
       return segment;
   return nullptr;
 }
 
-bool KxQQueueDataJob::isJobSegmentBefore(KxQQueueDataJobSegment* left,
-                                         KxQQueueDataJobSegment* right, bool isReverse)
+bool KxQQueueDataJob::isJobSegmentBefore(KxQQueueDataJobSegment *left,
+                                         KxQQueueDataJobSegment *right, bool isReverse)
 {
   if (!KXQ_ASSERT_TEXT(left != nullptr, "jobSegmentLeft != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(right != nullptr, "jobSegmentRight != NULL", UNIT))
@@ -397,19 +397,16 @@ bool KxQQueueDataJob::isJobSegmentBefore(KxQQueueDataJobSegment* left,
   std::lock_guard<QMutex> locker(myJobSegmentListMutex);
   const int leftIndex = myJobSegmentList.indexOf(left);
   const int rightIndex = myJobSegmentList.indexOf(right);
-  if (!KXQ_ASSERT_TEXT(leftIndex >= 0, "myJobSegmentList.contains(jobSegmentLeft) == true",
-                       UNIT) ||
-      !KXQ_ASSERT_TEXT(rightIndex >= 0, "myJobSegmentList.contains(jobSegmentRight) == true",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(leftIndex >= 0, "myJobSegmentList.contains(jobSegmentLeft) == true", UNIT) ||
+      !KXQ_ASSERT_TEXT(rightIndex >= 0, "myJobSegmentList.contains(jobSegmentRight) == true", UNIT))
     return false;
   return isReverse ? rightIndex < leftIndex : leftIndex < rightIndex;
 }
 
 bool KxQQueueDataJob::isComplete() const
 {
-  auto hasGoal = [](const KxQQueueDataJobSegment* segment) {
-    return segment != nullptr && !segment->goalName().isEmpty();
-  };
+  auto hasGoal = [](const KxQQueueDataJobSegment *segment)
+  { return segment != nullptr && !segment->goalName().isEmpty(); };
   const int count = myJobSegmentList.size();
   switch (myJobType)
   {
@@ -422,7 +419,7 @@ bool KxQQueueDataJob::isComplete() const
   {
     if (count < 1)
       return false;
-    for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+    for (const KxQQueueDataJobSegment *segment : myJobSegmentList)
       if (!hasGoal(segment))
         return false;
     const int firstType = myJobSegmentList.at(0)->jobSegmentType();
@@ -433,7 +430,7 @@ bool KxQQueueDataJob::isComplete() const
   }
 }
 
-QString KxQQueueDataJob::quoteIfSpaced(const QString& goalName)
+QString KxQQueueDataJob::quoteIfSpaced(const QString &goalName)
 {
   if (!goalName.contains(QChar(' ')))
     return goalName;
@@ -453,7 +450,7 @@ QString KxQQueueDataJob::commandText() const
   {
     if (!KXQ_ASSERT_TEXT(count >= 1, "myJobSegmentList.count() >= 1", UNIT))
       return QString();
-    const KxQQueueDataJobSegment* segment = myJobSegmentList.at(0);
+    const KxQQueueDataJobSegment *segment = myJobSegmentList.at(0);
     if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment1 != NULL", UNIT))
       return QString();
     parts << (myJobType == 1 ? QStringLiteral("queuePickup") : QStringLiteral("queueDropoff"))
@@ -464,8 +461,8 @@ QString KxQQueueDataJob::commandText() const
   {
     if (!KXQ_ASSERT_TEXT(count >= 2, "myJobSegmentList.count() >= 2", UNIT))
       return QString();
-    const KxQQueueDataJobSegment* first = myJobSegmentList.at(0);
-    const KxQQueueDataJobSegment* second = myJobSegmentList.at(1);
+    const KxQQueueDataJobSegment *first = myJobSegmentList.at(0);
+    const KxQQueueDataJobSegment *second = myJobSegmentList.at(1);
     if (!KXQ_ASSERT_TEXT(first != nullptr, "jobSegment1 != NULL", UNIT) ||
         !KXQ_ASSERT_TEXT(second != nullptr, "jobSegment2 != NULL", UNIT))
       return QString();
@@ -477,15 +474,15 @@ QString KxQQueueDataJob::commandText() const
   case 4:
   {
     parts << QStringLiteral("queueMulti") << QString::number(count) << QStringLiteral("2");
-    for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+    for (const KxQQueueDataJobSegment *segment : myJobSegmentList)
     {
       if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment != NULL", UNIT))
         return QString();
       const int type = segment->jobSegmentType();
       parts << quoteIfSpaced(segment->goalName())
             << (type == OxnQMStates::JST_Pickup || type == OxnQMStates::JST_LinkedPickup
-                  ? QStringLiteral("pickup")
-                  : QStringLiteral("dropoff"))
+                    ? QStringLiteral("pickup")
+                    : QStringLiteral("dropoff"))
             << QString::number(segment->priority());
     }
     break;
@@ -493,7 +490,7 @@ QString KxQQueueDataJob::commandText() const
   default:
     return QString();
   }
-  for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+  for (const KxQQueueDataJobSegment *segment : myJobSegmentList)
     if (segment == nullptr || segment->goalName().isEmpty())
       return QString();
   if (!myId.isEmpty())
@@ -505,8 +502,8 @@ QString KxQQueueDataJob::commandText() const
 // A job from a queue command text
 // ---------------------------------------------------------------------------
 
-QString KxQQueueDataJob::parseGoalName(const QStringList& parts, int* index,
-                                       QString* remainingText, bool* isOk)
+QString KxQQueueDataJob::parseGoalName(const QStringList &parts, int *index, QString *remainingText,
+                                       bool *isOk)
 {
   QString goal = parts.value(*index);
   const QChar quote('"');
@@ -537,14 +534,14 @@ QString KxQQueueDataJob::parseGoalName(const QStringList& parts, int* index,
   return goal;
 }
 
-KxQQueueDataJob* KxQQueueDataJob::createJobFromCommand(const QString& command, int segmentState)
+KxQQueueDataJob *KxQQueueDataJob::createJobFromCommand(const QString &command, int segmentState)
 {
   // The longer name first: "queuePickupDropoff" also starts with
   // "queuePickup".
-  static const char* const NAMES[] = {"queuePickupDropoff", "queuePickup", "queueDropoff",
+  static const char *const NAMES[] = {"queuePickupDropoff", "queuePickup", "queueDropoff",
                                       "queueMulti"};
   QString name;
-  for (const char* candidate : NAMES)
+  for (const char *candidate : NAMES)
   {
     if (command.startsWith(QLatin1String(candidate)))
     {
@@ -601,8 +598,8 @@ KxQQueueDataJob* KxQQueueDataJob::createJobFromCommand(const QString& command, i
         isOk = false;
         break;
       }
-      stops.append({goal, parts.at(index + 1) == QLatin1String("pickup"),
-                    parts.at(index + 2).toInt()});
+      stops.append(
+          {goal, parts.at(index + 1) == QLatin1String("pickup"), parts.at(index + 2).toInt()});
       index += 3;
     }
     jobId = parts.value(index);
@@ -614,13 +611,13 @@ KxQQueueDataJob* KxQQueueDataJob::createJobFromCommand(const QString& command, i
   std::unique_ptr<KxQQueueDataJob> job(new KxQQueueDataJob(jobId));
   for (int k = 0; k < stops.size(); ++k)
   {
-    const ParsedStop& stop = stops.at(k);
+    const ParsedStop &stop = stops.at(k);
     const QString id = (stop.isPickup ? QStringLiteral("PICKUP") : QStringLiteral("DROPOFF")) +
                        QString::number(k + 1);
     job->addJobSegment(new KxQQueueDataJobSegment(
-      id, job.get(), stop.priority, segmentState, QString(""), stop.goal, QString(""),
-      QDateTime(), QDateTime(), 0, -1, QString(""), -1, QString(""), -1,
-      stop.isPickup ? OxnQMStates::JST_Pickup : OxnQMStates::JST_Dropoff));
+        id, job.get(), stop.priority, segmentState, QString(""), stop.goal, QString(""),
+        QDateTime(), QDateTime(), 0, -1, QString(""), -1, QString(""), -1,
+        stop.isPickup ? OxnQMStates::JST_Pickup : OxnQMStates::JST_Dropoff));
   }
   job->setJobType(jobType);
   return job.release();

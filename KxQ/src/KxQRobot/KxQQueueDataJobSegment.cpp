@@ -11,11 +11,11 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQQueueDataJobSegment";
+const char *UNIT = "KxQ/src/KxQRobot/KxQQueueDataJobSegment";
 
 /// Stores a value and emits its signal when it changed.
 template <typename T, typename Signal>
-void change(KxQQueueDataJobSegment* segment, T* field, const T& value, Signal signal)
+void change(KxQQueueDataJobSegment *segment, T *field, const T &value, Signal signal)
 {
   if (*field == value)
     return;
@@ -25,17 +25,17 @@ void change(KxQQueueDataJobSegment* segment, T* field, const T& value, Signal si
 } // namespace
 
 KxQQueueDataJobSegment::KxQQueueDataJobSegment(
-  const QString& id, KxQQueueDataJob* job, int priority, int state, const QString& subStateText,
-  const QString& goalName, const QString& robotName, const QDateTime& timeQueued,
-  const QDateTime& timeCompleted, int failCount, int subState, const QString& linkedSegmentId,
-  int jobType, const QString& swappedJobId, int jobState, int segmentType, QObject* parent)
-  : KxQQueueDataItemBase(id, parent), myJob(job), myPriority(priority), myModifiedPriority(0),
-    myIsPriorityModified(false), myState(state), mySubStateText(subStateText),
-    myGoalName(goalName), myIsGoalNameModified(false), myRobotName(robotName),
-    myTimeQueued(timeQueued), myTimeCompleted(timeCompleted), myFailCount(failCount),
-    mySubState(subState), myLinkedSegmentId(linkedSegmentId), myFailureReason(0),
-    myJobType(jobType), mySwappedJobId(swappedJobId), myJobState(jobState),
-    mySegmentType(segmentType)
+    const QString &id, KxQQueueDataJob *job, int priority, int state, const QString &subStateText,
+    const QString &goalName, const QString &robotName, const QDateTime &timeQueued,
+    const QDateTime &timeCompleted, int failCount, int subState, const QString &linkedSegmentId,
+    int jobType, const QString &swappedJobId, int jobState, int segmentType, QObject *parent)
+    : KxQQueueDataItemBase(id, parent), myJob(job), myPriority(priority), myModifiedPriority(0),
+      myIsPriorityModified(false), myState(state), mySubStateText(subStateText),
+      myGoalName(goalName), myIsGoalNameModified(false), myRobotName(robotName),
+      myTimeQueued(timeQueued), myTimeCompleted(timeCompleted), myFailCount(failCount),
+      mySubState(subState), myLinkedSegmentId(linkedSegmentId), myFailureReason(0),
+      myJobType(jobType), mySwappedJobId(swappedJobId), myJobState(jobState),
+      mySegmentType(segmentType)
 {
   if (segmentType == -1)
   {
@@ -130,7 +130,7 @@ int KxQQueueDataJobSegment::jobState() const
   return myJobState;
 }
 
-bool KxQQueueDataJobSegment::holdsValues(const KxQQueueJobSegmentRecord& record) const
+bool KxQQueueDataJobSegment::holdsValues(const KxQQueueJobSegmentRecord &record) const
 {
   if (myJob != nullptr &&
       (myJob->jobType() != record.jobType || myJob->jobState() != record.jobState))
@@ -144,7 +144,7 @@ bool KxQQueueDataJobSegment::holdsValues(const KxQQueueJobSegmentRecord& record)
          record.swappedJobId == mySwappedJobId && record.jobState == myJobState;
 }
 
-void KxQQueueDataJobSegment::setId(const QString& id)
+void KxQQueueDataJobSegment::setId(const QString &id)
 {
   if (id == myId)
     return;
@@ -162,27 +162,27 @@ void KxQQueueDataJobSegment::setJobSegmentState(int state)
   change(this, &myState, state, &KxQQueueDataJobSegment::jobSegmentStateChanged);
 }
 
-void KxQQueueDataJobSegment::setJobSegmentSubStateString(const QString& text)
+void KxQQueueDataJobSegment::setJobSegmentSubStateString(const QString &text)
 {
   change(this, &mySubStateText, text, &KxQQueueDataJobSegment::jobSegmentSubStateStringChanged);
 }
 
-void KxQQueueDataJobSegment::setGoalName(const QString& goalName)
+void KxQQueueDataJobSegment::setGoalName(const QString &goalName)
 {
   change(this, &myGoalName, goalName, &KxQQueueDataJobSegment::goalNameChanged);
 }
 
-void KxQQueueDataJobSegment::setRobotName(const QString& robotName)
+void KxQQueueDataJobSegment::setRobotName(const QString &robotName)
 {
   change(this, &myRobotName, robotName, &KxQQueueDataJobSegment::robotNameChanged);
 }
 
-void KxQQueueDataJobSegment::setTimeQueued(const QDateTime& time)
+void KxQQueueDataJobSegment::setTimeQueued(const QDateTime &time)
 {
   change(this, &myTimeQueued, time, &KxQQueueDataJobSegment::timeQueuedChanged);
 }
 
-void KxQQueueDataJobSegment::setTimeCompleted(const QDateTime& time)
+void KxQQueueDataJobSegment::setTimeCompleted(const QDateTime &time)
 {
   change(this, &myTimeCompleted, time, &KxQQueueDataJobSegment::timeCompletedChanged);
 }
@@ -197,7 +197,7 @@ void KxQQueueDataJobSegment::setJobSegmentSubState(int subState)
   change(this, &mySubState, subState, &KxQQueueDataJobSegment::jobSegmentSubStateChanged);
 }
 
-void KxQQueueDataJobSegment::setLinkedSegmentId(const QString& id)
+void KxQQueueDataJobSegment::setLinkedSegmentId(const QString &id)
 {
   change(this, &myLinkedSegmentId, id, &KxQQueueDataJobSegment::linkedSegmentIdChanged);
 }
@@ -212,7 +212,7 @@ void KxQQueueDataJobSegment::setFailureReason(int reason)
   change(this, &myFailureReason, reason, &KxQQueueDataJobSegment::failureReasonChanged);
 }
 
-void KxQQueueDataJobSegment::setErrString(const QString& text)
+void KxQQueueDataJobSegment::setErrString(const QString &text)
 {
   change(this, &myErrString, text, &KxQQueueDataJobSegment::errStringChanged);
 }
@@ -224,7 +224,7 @@ void KxQQueueDataJobSegment::setJobType(int type)
   change(this, &myJobType, type, &KxQQueueDataJobSegment::jobTypeChanged);
 }
 
-void KxQQueueDataJobSegment::setSwappedJobId(const QString& id)
+void KxQQueueDataJobSegment::setSwappedJobId(const QString &id)
 {
   change(this, &mySwappedJobId, id, &KxQQueueDataJobSegment::swappedJobIdChanged);
 }
@@ -246,7 +246,7 @@ bool KxQQueueDataJobSegment::isGoalModifiable() const
          mySubState == OxnQMStates::JSSS_Buffering || mySubState == OxnQMStates::JSSS_Buffered;
 }
 
-void KxQQueueDataJobSegment::setModifiedGoalName(const QString& goalName)
+void KxQQueueDataJobSegment::setModifiedGoalName(const QString &goalName)
 {
   myModifiedGoalName = goalName;
   myIsGoalNameModified = true;
@@ -261,7 +261,7 @@ bool KxQQueueDataJobSegment::isPriorityModifiable() const
 {
   if (myJob == nullptr || myJob->jobSegmentCount() == 0)
     return false;
-  const KxQQueueDataJobSegment* first = myJob->jobSegmentAt(0);
+  const KxQQueueDataJobSegment *first = myJob->jobSegmentAt(0);
   return first != nullptr && first->id() == myId && isGoalModifiable();
 }
 
@@ -295,17 +295,17 @@ bool KxQQueueDataJobSegment::isCancellable() const
          myState == OxnQMStates::QMC_JSS_Pending || myState == OxnQMStates::QMC_JSS_InProgress;
 }
 
-void KxQQueueDataJobSegment::dump(const QString& caller) const
+void KxQQueueDataJobSegment::dump(const QString &caller) const
 {
   if (!KXQ_ASSERT(myJob != NULL, UNIT))
     return;
   qDebug() << QString("KxQQueueDataJobSegment::%1").arg(caller) << "Job ID:" << myJob->id()
-           << "Segment ID:" << myId << "Job Segment State:"
-           << OxnQMStates::getClientJobSegmentStateName(myState).c_str()
+           << "Segment ID:" << myId
+           << "Job Segment State:" << OxnQMStates::getClientJobSegmentStateName(myState).c_str()
            << "Job Segment Substate:" << mySubStateText << "Goal:" << myGoalName;
 }
 
-KxQQueueDataJob* KxQQueueDataJobSegment::job() const
+KxQQueueDataJob *KxQQueueDataJobSegment::job() const
 {
   return myJob;
 }
@@ -317,7 +317,7 @@ QString KxQQueueDataJobSegment::jobId() const
   return myJob->id();
 }
 
-void KxQQueueDataJobSegment::setJob(KxQQueueDataJob* job)
+void KxQQueueDataJobSegment::setJob(KxQQueueDataJob *job)
 {
   if (job == myJob)
     return;

@@ -31,11 +31,11 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQQueueData";
+const char *UNIT = "KxQ/src/KxQRobot/KxQQueueData";
 
 typedef std::lock_guard<QMutex> Locker;
 
-QString queueText(const char* utf8)
+QString queueText(const char *utf8)
 {
   return utf8 != nullptr ? QString::fromUtf8(utf8) : QString();
 }
@@ -65,7 +65,7 @@ const int SPENT_HANDOFF = 64;
 // Posts (any thread: they touch no member but the spent lists, under their lock)
 // ---------------------------------------------------------------------------
 
-void KxQQueueData::postJobUpdate(const KxQQueueJobSegmentRecord& record)
+void KxQQueueData::postJobUpdate(const KxQQueueJobSegmentRecord &record)
 {
   freeSpentRecords();
   KxQPostBatch::post(this, new KxQQueueJobUpdateEvent(record));
@@ -91,12 +91,12 @@ void KxQQueueData::postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
   KxQPostBatch::post(this, new KxQQueueJobUpdatesEvent(std::move(records), isInitializedAfter));
 }
 
-void KxQQueueData::postJobUpdate(const char* segmentId, const char* jobId, int priority,
-                                 int segmentState, const char* subStateText, const char* goalName,
-                                 const char* robotName, unsigned int timeQueued,
+void KxQQueueData::postJobUpdate(const char *segmentId, const char *jobId, int priority,
+                                 int segmentState, const char *subStateText, const char *goalName,
+                                 const char *robotName, unsigned int timeQueued,
                                  unsigned int timeCompleted, int failCount, int subState,
-                                 const char* linkedSegmentId, int jobType,
-                                 const char* swappedJobId, int jobState, int segmentType)
+                                 const char *linkedSegmentId, int jobType, const char *swappedJobId,
+                                 int jobState, int segmentType)
 {
   KxQQueueJobSegmentRecord record;
   record.segmentId = queueText(segmentId);
@@ -118,16 +118,15 @@ void KxQQueueData::postJobUpdate(const char* segmentId, const char* jobId, int p
   postJobUpdate(record);
 }
 
-void KxQQueueData::postJobCleanse(const KxQQueueJobSegmentRecord& record)
+void KxQQueueData::postJobCleanse(const KxQQueueJobSegmentRecord &record)
 {
   KxQPostBatch::post(this, new KxQQueueJobCleanseEvent(record));
 }
 
-void KxQQueueData::postJobCleanse(const char* segmentId, const char* jobId, int priority,
-                                  int segmentState, const char* subStateText,
-                                  const char* goalName, const char* robotName,
-                                  unsigned int timeQueued, unsigned int timeCompleted,
-                                  int failCount, int subState)
+void KxQQueueData::postJobCleanse(const char *segmentId, const char *jobId, int priority,
+                                  int segmentState, const char *subStateText, const char *goalName,
+                                  const char *robotName, unsigned int timeQueued,
+                                  unsigned int timeCompleted, int failCount, int subState)
 {
   KxQQueueJobSegmentRecord record;
   record.segmentId = queueText(segmentId);
@@ -144,13 +143,13 @@ void KxQQueueData::postJobCleanse(const char* segmentId, const char* jobId, int 
   postJobCleanse(record);
 }
 
-void KxQQueueData::postJobModify(const KxQQueueJobModifyRecord& record)
+void KxQQueueData::postJobModify(const KxQQueueJobModifyRecord &record)
 {
   KxQPostBatch::post(this, new KxQQueueJobModifyEvent(record));
 }
 
-void KxQQueueData::postJobModify(const char* segmentId, int modifyType, const char* goalName,
-                                 int priority, int failureReason, const char* errorText)
+void KxQQueueData::postJobModify(const char *segmentId, int modifyType, const char *goalName,
+                                 int priority, int failureReason, const char *errorText)
 {
   KxQQueueJobModifyRecord record;
   record.segmentId = queueText(segmentId);
@@ -176,12 +175,12 @@ void KxQQueueData::postClear()
 // Applying the events (GUI thread)
 // ---------------------------------------------------------------------------
 
-void KxQQueueData::logError(const char* error)
+void KxQQueueData::logError(const char *error)
 {
   qDebug() << robotLabel() << "KxQQueueData::customEvent()" << error;
 }
 
-void KxQQueueData::customEvent(QEvent* event)
+void KxQQueueData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -196,7 +195,7 @@ void KxQQueueData::customEvent(QEvent* event)
   {
   case KxQEmitSignalEvent::EVENT_TYPE:
   {
-    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
     if (signalEvent->mySignalCode == SIGNAL_IN_PROGRESS_SEGMENT_ID_CHANGED)
     {
       {
@@ -218,7 +217,7 @@ void KxQQueueData::customEvent(QEvent* event)
   }
   case KxQQueueJobUpdatesEvent::EVENT_TYPE:
   {
-    KxQQueueJobUpdatesEvent* updates = dynamic_cast<KxQQueueJobUpdatesEvent*>(event);
+    KxQQueueJobUpdatesEvent *updates = dynamic_cast<KxQQueueJobUpdatesEvent *>(event);
     if (updates == nullptr)
     {
       logError("Error in setting the job");
@@ -227,7 +226,7 @@ void KxQQueueData::customEvent(QEvent* event)
     // An answer waits for the next turn's slice, behind any that still wait:
     // the answers that reach one turn together (a long list comes as many)
     // share one slice, not one slice each.
-    for (KxQQueueJobSegmentRecord& record : updates->myRecords)
+    for (KxQQueueJobSegmentRecord &record : updates->myRecords)
     {
       PendingChange update;
       update.type = KxQQueueJobUpdateEvent::EVENT_TYPE;
@@ -255,7 +254,7 @@ void KxQQueueData::customEvent(QEvent* event)
   }
   case KxQQueueJobUpdateEvent::EVENT_TYPE:
   {
-    KxQQueueJobUpdateEvent* update = dynamic_cast<KxQQueueJobUpdateEvent*>(event);
+    KxQQueueJobUpdateEvent *update = dynamic_cast<KxQQueueJobUpdateEvent *>(event);
     if (update == nullptr)
     {
       logError("Error in setting the job");
@@ -266,7 +265,7 @@ void KxQQueueData::customEvent(QEvent* event)
   }
   case KxQQueueJobCleanseEvent::EVENT_TYPE:
   {
-    KxQQueueJobCleanseEvent* cleanse = dynamic_cast<KxQQueueJobCleanseEvent*>(event);
+    KxQQueueJobCleanseEvent *cleanse = dynamic_cast<KxQQueueJobCleanseEvent *>(event);
     if (cleanse == nullptr)
     {
       logError("Error in removing the job");
@@ -277,7 +276,7 @@ void KxQQueueData::customEvent(QEvent* event)
   }
   case KxQQueueJobModifyEvent::EVENT_TYPE:
   {
-    KxQQueueJobModifyEvent* answer = dynamic_cast<KxQQueueJobModifyEvent*>(event);
+    KxQQueueJobModifyEvent *answer = dynamic_cast<KxQQueueJobModifyEvent *>(event);
     if (answer == nullptr)
     {
       logError("Error in modifying the job");
@@ -288,8 +287,8 @@ void KxQQueueData::customEvent(QEvent* event)
   }
   case KxQQueueJobDefaultPrioritiesEvent::EVENT_TYPE:
   {
-    KxQQueueJobDefaultPrioritiesEvent* priorities =
-      dynamic_cast<KxQQueueJobDefaultPrioritiesEvent*>(event);
+    KxQQueueJobDefaultPrioritiesEvent *priorities =
+        dynamic_cast<KxQQueueJobDefaultPrioritiesEvent *>(event);
     if (priorities == nullptr)
     {
       logError("Error in setting the default priorities");
@@ -321,7 +320,7 @@ void KxQQueueData::customEvent(QEvent* event)
     applyChange(change);
 }
 
-void KxQQueueData::applyChange(const PendingChange& change)
+void KxQQueueData::applyChange(const PendingChange &change)
 {
   switch (change.type)
   {
@@ -353,7 +352,7 @@ void KxQQueueData::applyChange(const PendingChange& change)
   }
 }
 
-void KxQQueueData::applyPending(const QElapsedTimer& clock)
+void KxQQueueData::applyPending(const QElapsedTimer &clock)
 {
   // A receiver that runs the event loop meanwhile leaves the rest to the
   // call that is already applying.
@@ -387,7 +386,7 @@ void KxQQueueData::postContinue()
   QCoreApplication::postEvent(this, new KxQCustomEvent(CONTINUE_EVENT_TYPE));
 }
 
-bool KxQQueueData::applyJobUpdateTree(const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::applyJobUpdateTree(const KxQQueueJobSegmentRecord &record)
 {
   if (isModifyState(record.segmentState))
     return false;
@@ -408,7 +407,7 @@ bool KxQQueueData::applyJobUpdateTree(const KxQQueueJobSegmentRecord& record)
                          [&] { return updateJobSegmentAt(found, record); });
 }
 
-bool KxQQueueData::applyJobUpdateFlat(const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::applyJobUpdateFlat(const KxQQueueJobSegmentRecord &record)
 {
   if (isModifyState(record.segmentState))
     return false;
@@ -416,8 +415,8 @@ bool KxQQueueData::applyJobUpdateFlat(const KxQQueueJobSegmentRecord& record)
                          [&] { return updateJobSegment(record); });
 }
 
-bool KxQQueueData::finishJobUpdate(const KxQQueueJobSegmentRecord& record, bool isFound,
-                                   const std::function<bool()>& update)
+bool KxQQueueData::finishJobUpdate(const KxQQueueJobSegmentRecord &record, bool isFound,
+                                   const std::function<bool()> &update)
 {
   // A central queue keeps no finished segments.
   const bool isDropped = myIsCentral && isFinalState(record.segmentState);
@@ -439,19 +438,19 @@ bool KxQQueueData::finishJobUpdate(const KxQQueueJobSegmentRecord& record, bool 
   return true;
 }
 
-bool KxQQueueData::startsNewJob(const QString& jobId, const QString& linkedSegmentId)
+bool KxQQueueData::startsNewJob(const QString &jobId, const QString &linkedSegmentId)
 {
   if (linkedSegmentId.isEmpty() || linkedSegmentId == QLatin1String("None"))
     return true;
-  const KxQQueueDataJobSegment* linked = findJobSegment(linkedSegmentId);
+  const KxQQueueDataJobSegment *linked = findJobSegment(linkedSegmentId);
   return linked != nullptr && linked->jobId() != jobId;
 }
 
-bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord &record)
 {
   if (!myIsTreeMode)
   {
-    KxQQueueDataJob* job = nullptr;
+    KxQQueueDataJob *job = nullptr;
     if (hasJob(record.jobId))
     {
       job = findJob(record.jobId);
@@ -468,7 +467,7 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
     // The new row follows the job's last segment, which is the end of the
     // table only for the last job.
     int row = job->jobSegmentCount();
-    for (const KxQQueueDataJob* before : myJobs)
+    for (const KxQQueueDataJob *before : myJobs)
     {
       if (before == job)
         break;
@@ -476,7 +475,7 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
         row += before->jobSegmentCount();
     }
     beginInsertRows(QModelIndex(), row, row);
-    KxQQueueDataJobSegment* segment = nullptr;
+    KxQQueueDataJobSegment *segment = nullptr;
     {
       Locker locker(myMutex);
       segment = createJobSegment(record, job);
@@ -495,7 +494,7 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
   {
     const int jobRowNumber = myJobs.size();
     beginInsertRows(QModelIndex(), jobRowNumber, jobRowNumber);
-    KxQQueueDataJob* job = nullptr;
+    KxQQueueDataJob *job = nullptr;
     {
       Locker locker(myMutex);
       job = createJob(record.jobId);
@@ -510,7 +509,7 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
     return takeInWaitingSegments(job);
   }
 
-  KxQQueueDataJob* job = findJobByLastSegment(record.jobId, record.linkedSegmentId);
+  KxQQueueDataJob *job = findJobByLastSegment(record.jobId, record.linkedSegmentId);
   if (job == nullptr)
     return createUnallocatedJobSegment(record) != nullptr;
   QModelIndex segmentIndex;
@@ -527,17 +526,17 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
   return takeInWaitingSegments(job);
 }
 
-bool KxQQueueData::takeInWaitingSegments(KxQQueueDataJob* job)
+bool KxQQueueData::takeInWaitingSegments(KxQQueueDataJob *job)
 {
   for (;;)
   {
-    KxQQueueDataJobSegment* waiting = nullptr;
+    KxQQueueDataJobSegment *waiting = nullptr;
     {
       Locker locker(myMutex);
-      const KxQQueueDataJobSegment* last = lastJobSegment(job);
+      const KxQQueueDataJobSegment *last = lastJobSegment(job);
       if (last != nullptr)
       {
-        for (KxQQueueDataJobSegment* parked : myUnallocatedSegments)
+        for (KxQQueueDataJobSegment *parked : myUnallocatedSegments)
         {
           if (parked != nullptr && parked->linkedSegmentId() == last->id())
           {
@@ -559,13 +558,13 @@ bool KxQQueueData::takeInWaitingSegments(KxQQueueDataJob* job)
   }
 }
 
-bool KxQQueueData::appendJobSegment(KxQQueueDataJob* job, const KxQQueueJobSegmentRecord& record,
-                                    QModelIndex* segmentIndex)
+bool KxQQueueData::appendJobSegment(KxQQueueDataJob *job, const KxQQueueJobSegmentRecord &record,
+                                    QModelIndex *segmentIndex)
 {
   const QModelIndex jobIndex = index(jobRow(job), 0);
   const int position = job->jobSegmentCount();
   beginInsertRows(jobIndex, position, position);
-  KxQQueueDataJobSegment* segment = nullptr;
+  KxQQueueDataJobSegment *segment = nullptr;
   {
     Locker locker(myMutex);
     segment = createJobSegment(record, job);
@@ -577,14 +576,14 @@ bool KxQQueueData::appendJobSegment(KxQQueueDataJob* job, const KxQQueueJobSegme
   return true;
 }
 
-bool KxQQueueData::updateJobSegmentAt(const QModelIndex& index,
-                                      const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::updateJobSegmentAt(const QModelIndex &index,
+                                      const KxQQueueJobSegmentRecord &record)
 {
   QModelIndex segmentIndex;
   bool isChanged = true;
   {
     Locker locker(myMutex);
-    KxQQueueDataJobSegment* segment = qobject_cast<KxQQueueDataJobSegment*>(itemForIndex(index));
+    KxQQueueDataJobSegment *segment = qobject_cast<KxQQueueDataJobSegment *>(itemForIndex(index));
     if (segment == nullptr)
       return false;
     // The segment keeps the id it has.
@@ -606,12 +605,12 @@ bool KxQQueueData::updateJobSegmentAt(const QModelIndex& index,
   return true;
 }
 
-bool KxQQueueData::updateJobSegment(const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::updateJobSegment(const KxQQueueJobSegmentRecord &record)
 {
   QModelIndex segmentIndex;
   {
     Locker locker(myMutex);
-    KxQQueueDataJobSegment* segment = findJobSegment(record.segmentId);
+    KxQQueueDataJobSegment *segment = findJobSegment(record.segmentId);
     if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment != NULL", UNIT))
       return false;
     segmentIndex = jobSegmentIndex(record.segmentId);
@@ -626,8 +625,8 @@ bool KxQQueueData::updateJobSegment(const KxQQueueJobSegmentRecord& record)
   return true;
 }
 
-bool KxQQueueData::applyJobSegmentFields(KxQQueueDataJobSegment* jobSegment,
-                                         const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::applyJobSegmentFields(KxQQueueDataJobSegment *jobSegment,
+                                         const KxQQueueJobSegmentRecord &record)
 {
   if (!KXQ_ASSERT_TEXT(jobSegment != nullptr, "jobSegment != NULL", UNIT))
     return false;
@@ -648,7 +647,7 @@ bool KxQQueueData::applyJobSegmentFields(KxQQueueDataJobSegment* jobSegment,
   return true;
 }
 
-KxQQueueJobSegmentRecord KxQQueueData::recordOf(const KxQQueueDataJobSegment* jobSegment)
+KxQQueueJobSegmentRecord KxQQueueData::recordOf(const KxQQueueDataJobSegment *jobSegment)
 {
   KxQQueueJobSegmentRecord record;
   record.segmentId = jobSegment->id();
@@ -669,9 +668,9 @@ KxQQueueJobSegmentRecord KxQQueueData::recordOf(const KxQQueueDataJobSegment* jo
   return record;
 }
 
-KxQQueueDataJob* KxQQueueData::createJob(const QString& jobId)
+KxQQueueDataJob *KxQQueueData::createJob(const QString &jobId)
 {
-  KxQQueueDataJob* job = new KxQQueueDataJob(jobId);
+  KxQQueueDataJob *job = new KxQQueueDataJob(jobId);
   connect(job, SIGNAL(idChanged()), this, SLOT(handleJobIdChanged()));
   myJobs.append(job);
   myJobsById[jobId].append(job);
@@ -680,14 +679,14 @@ KxQQueueDataJob* KxQQueueData::createJob(const QString& jobId)
   return job;
 }
 
-KxQQueueDataJobSegment* KxQQueueData::createJobSegment(const KxQQueueJobSegmentRecord& record,
-                                                       KxQQueueDataJob* job)
+KxQQueueDataJobSegment *KxQQueueData::createJobSegment(const KxQQueueJobSegmentRecord &record,
+                                                       KxQQueueDataJob *job)
 {
-  KxQQueueDataJobSegment* segment = new KxQQueueDataJobSegment(
-    record.segmentId, job, record.priority, record.segmentState, record.subStateText,
-    record.goalName, record.robotName, record.timeQueued, record.timeCompleted, record.failCount,
-    record.subState, record.linkedSegmentId, record.jobType, record.swappedJobId,
-    record.jobState, record.segmentType);
+  KxQQueueDataJobSegment *segment = new KxQQueueDataJobSegment(
+      record.segmentId, job, record.priority, record.segmentState, record.subStateText,
+      record.goalName, record.robotName, record.timeQueued, record.timeCompleted, record.failCount,
+      record.subState, record.linkedSegmentId, record.jobType, record.swappedJobId, record.jobState,
+      record.segmentType);
   job->addJobSegment(segment);
   addSegmentToIndex(segment);
   // The job's type and state are those its segments report, from the first.
@@ -696,7 +695,7 @@ KxQQueueDataJobSegment* KxQQueueData::createJobSegment(const KxQQueueJobSegmentR
   // A copy that waited for this segment's predecessor is not needed now.
   for (int i = myUnallocatedSegments.size() - 1; i >= 0; --i)
   {
-    KxQQueueDataJobSegment* parked = myUnallocatedSegments.at(i);
+    KxQQueueDataJobSegment *parked = myUnallocatedSegments.at(i);
     if (parked != nullptr && parked->id() == record.segmentId)
     {
       myUnallocatedSegments.removeAt(i);
@@ -708,19 +707,19 @@ KxQQueueDataJobSegment* KxQQueueData::createJobSegment(const KxQQueueJobSegmentR
   return segment;
 }
 
-KxQQueueDataJobSegment* KxQQueueData::createUnallocatedJobSegment(
-  const KxQQueueJobSegmentRecord& record)
+KxQQueueDataJobSegment *
+KxQQueueData::createUnallocatedJobSegment(const KxQQueueJobSegmentRecord &record)
 {
-  KxQQueueDataJobSegment* segment = new KxQQueueDataJobSegment(
-    record.segmentId, nullptr, record.priority, record.segmentState, record.subStateText,
-    record.goalName, record.robotName, record.timeQueued, record.timeCompleted, record.failCount,
-    record.subState, record.linkedSegmentId, record.jobType, record.swappedJobId,
-    record.jobState, record.segmentType);
+  KxQQueueDataJobSegment *segment = new KxQQueueDataJobSegment(
+      record.segmentId, nullptr, record.priority, record.segmentState, record.subStateText,
+      record.goalName, record.robotName, record.timeQueued, record.timeCompleted, record.failCount,
+      record.subState, record.linkedSegmentId, record.jobType, record.swappedJobId, record.jobState,
+      record.segmentType);
   Locker locker(myMutex);
   // A newer report of a waiting segment replaces the one that waits.
   for (int i = 0; i < myUnallocatedSegments.size(); ++i)
   {
-    KxQQueueDataJobSegment* parked = myUnallocatedSegments.at(i);
+    KxQQueueDataJobSegment *parked = myUnallocatedSegments.at(i);
     if (parked != nullptr && parked->id() == record.segmentId)
     {
       myUnallocatedSegments[i] = segment;
@@ -731,7 +730,7 @@ KxQQueueDataJobSegment* KxQQueueData::createUnallocatedJobSegment(
   myUnallocatedSegments.append(segment);
   if (myUnallocatedSegments.size() > MAX_UNALLOCATED_SEGMENTS)
   {
-    KxQQueueDataJobSegment* oldest = myUnallocatedSegments.takeFirst();
+    KxQQueueDataJobSegment *oldest = myUnallocatedSegments.takeFirst();
     qWarning() << robotLabel() << "KxQQueueData::createUnallocatedJobSegment()"
                << "more than" << int(MAX_UNALLOCATED_SEGMENTS)
                << "segments wait for the segment they follow, dropping segment ID ="
@@ -742,11 +741,11 @@ KxQQueueDataJobSegment* KxQQueueData::createUnallocatedJobSegment(
   return segment;
 }
 
-bool KxQQueueData::removeSegmentRows(KxQQueueDataJobSegment* jobSegment)
+bool KxQQueueData::removeSegmentRows(KxQQueueDataJobSegment *jobSegment)
 {
   if (!KXQ_ASSERT_TEXT(jobSegment != nullptr, "jobSegment != NULL", UNIT))
     return false;
-  KxQQueueDataJob* job = jobSegment->job();
+  KxQQueueDataJob *job = jobSegment->job();
   if (!KXQ_ASSERT_TEXT(job != nullptr, "job != NULL", UNIT))
     return false;
   QModelIndex parentIndex;
@@ -794,7 +793,7 @@ bool KxQQueueData::removeSegmentRows(KxQQueueDataJobSegment* jobSegment)
   return true;
 }
 
-bool KxQQueueData::cleanseJobSegment(const KxQQueueJobSegmentRecord& record)
+bool KxQQueueData::cleanseJobSegment(const KxQQueueJobSegmentRecord &record)
 {
   if (!hasJobSegment(record.segmentId))
   {
@@ -807,13 +806,13 @@ bool KxQQueueData::cleanseJobSegment(const KxQQueueJobSegmentRecord& record)
   return true;
 }
 
-bool KxQQueueData::removeJobSegment(const QString& segmentId)
+bool KxQQueueData::removeJobSegment(const QString &segmentId)
 {
   return removeSegmentRows(findJobSegment(segmentId));
 }
 
-bool KxQQueueData::applyModification(KxQQueueDataJobSegment* jobSegment,
-                                     const KxQQueueJobModifyRecord& record)
+bool KxQQueueData::applyModification(KxQQueueDataJobSegment *jobSegment,
+                                     const KxQQueueJobModifyRecord &record)
 {
   if (!KXQ_ASSERT_TEXT(jobSegment != nullptr, "jobSegment != NULL", UNIT))
     return false;
@@ -838,14 +837,14 @@ bool KxQQueueData::applyModification(KxQQueueDataJobSegment* jobSegment,
   return true;
 }
 
-bool KxQQueueData::modify(const KxQQueueJobModifyRecord& record)
+bool KxQQueueData::modify(const KxQQueueJobModifyRecord &record)
 {
   if (hasJobSegment(record.segmentId))
   {
     QModelIndex segmentIndex;
     {
       Locker locker(myMutex);
-      KxQQueueDataJobSegment* segment = findJobSegment(record.segmentId);
+      KxQQueueDataJobSegment *segment = findJobSegment(record.segmentId);
       segmentIndex = jobSegmentIndex(record.segmentId);
       if (!applyModification(segment, record))
         return false;
@@ -872,7 +871,7 @@ bool KxQQueueData::setDefaultPriorities(int pickupPriority, int dropoffPriority)
   return true;
 }
 
-bool KxQQueueData::moveJobSegment(const QString& segmentId, int row)
+bool KxQQueueData::moveJobSegment(const QString &segmentId, int row)
 {
   if (!hasJobSegment(segmentId))
   {
@@ -885,7 +884,7 @@ bool KxQQueueData::moveJobSegment(const QString& segmentId, int row)
     segmentIndex = jobSegmentIndex(segmentId);
     if (!segmentIndex.isValid() || !index(row, 0).isValid())
       return false;
-    KxQQueueDataJobSegment* segment = findJobSegment(segmentId);
+    KxQQueueDataJobSegment *segment = findJobSegment(segmentId);
     if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment != NULL", UNIT))
       return false;
     segment->job()->moveJobSegment(segment, row);
@@ -902,16 +901,16 @@ bool KxQQueueData::moveJobSegment(const QString& segmentId, int row)
 // Local edits and their commands
 // ---------------------------------------------------------------------------
 
-void KxQQueueData::addJobFromCommand(const QString& command, KxQGoalListContainer* goals,
+void KxQQueueData::addJobFromCommand(const QString &command, KxQGoalListContainer *goals,
                                      int segmentState)
 {
-  KxQQueueDataJob* parsed = KxQQueueDataJob::createJobFromCommand(command, segmentState);
+  KxQQueueDataJob *parsed = KxQQueueDataJob::createJobFromCommand(command, segmentState);
   if (parsed == nullptr)
     return;
   const int count = parsed->jobSegmentCount();
   for (int i = 0; i < count; ++i)
   {
-    const KxQQueueDataJobSegment* segment = parsed->jobSegmentAt(i);
+    const KxQQueueDataJobSegment *segment = parsed->jobSegmentAt(i);
     if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment != NULL", UNIT))
       break;
     KxQQueueJobSegmentRecord record = recordOf(segment);
@@ -920,11 +919,11 @@ void KxQQueueData::addJobFromCommand(const QString& command, KxQGoalListContaine
     if (goals == nullptr || goals->findGoal(record.goalName) == nullptr)
       record.goalName = QString("");
     applyJobUpdateFlat(record);
-    KxQQueueDataJob* jobUpdated = findJob(parsed->id());
+    KxQQueueDataJob *jobUpdated = findJob(parsed->id());
     if (!KXQ_ASSERT_TEXT(jobUpdated != nullptr, "jobUpdated != NULL", UNIT))
       break;
     jobUpdated->setJobType(parsed->jobType());
-    KxQQueueDataJobSegment* segmentUpdated = findJobSegment(segment->id());
+    KxQQueueDataJobSegment *segmentUpdated = findJobSegment(segment->id());
     if (!KXQ_ASSERT_TEXT(segmentUpdated != nullptr, "jobSegmentUpdated != NULL", UNIT))
       break;
     segmentUpdated->setJobSegmentType(segment->jobSegmentType());
@@ -933,12 +932,12 @@ void KxQQueueData::addJobFromCommand(const QString& command, KxQGoalListContaine
   parsed->deleteLater();
 }
 
-bool KxQQueueData::submitJob(KxQQueueDataJob* job)
+bool KxQQueueData::submitJob(KxQQueueDataJob *job)
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT) || job == nullptr)
     return false;
-  const QList<KxQQueueDataJobSegment*> segments = job->jobSegmentList();
+  const QList<KxQQueueDataJobSegment *> segments = job->jobSegmentList();
   const int type = job->jobType();
   // The segments each kind of job is sent with.
   const int needed = type == 1 || type == 2 || type == 4 ? 1 : type == 3 ? 2 : 0;
@@ -948,7 +947,7 @@ bool KxQQueueData::submitJob(KxQQueueDataJob* job)
              << "has" << segments.size() << "segments, not sent";
     return false;
   }
-  const KxQQueueDataJobSegment* first = segments.at(0);
+  const KxQQueueDataJobSegment *first = segments.at(0);
   switch (type)
   {
   case 1:
@@ -966,7 +965,7 @@ bool KxQQueueData::submitJob(KxQQueueDataJob* job)
     QStringList goals;
     QList<int> kinds;
     QList<int> priorities;
-    for (const KxQQueueDataJobSegment* segment : segments)
+    for (const KxQQueueDataJobSegment *segment : segments)
     {
       if (segment == nullptr)
         continue;
@@ -985,9 +984,9 @@ bool KxQQueueData::submitJob(KxQQueueDataJob* job)
   }
 }
 
-bool KxQQueueData::editJobSegment(KxQQueueDataJobSegment* jobSegment, int column,
-                                  const std::function<bool(KxQRobotCommander*)>& ask,
-                                  const std::function<void()>& change)
+bool KxQQueueData::editJobSegment(KxQQueueDataJobSegment *jobSegment, int column,
+                                  const std::function<bool(KxQRobotCommander *)> &ask,
+                                  const std::function<void()> &change)
 {
   if (jobSegment == nullptr)
     return false;
@@ -997,7 +996,7 @@ bool KxQQueueData::editJobSegment(KxQQueueDataJobSegment* jobSegment, int column
   if (myRobotId != KxQ::NULL_ROBOT_ID)
   {
     // Marked as pending only once the request can go out.
-    KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+    KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
     if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
       return false;
     ask(commander);
@@ -1010,31 +1009,33 @@ bool KxQQueueData::editJobSegment(KxQQueueDataJobSegment* jobSegment, int column
   return true;
 }
 
-void KxQQueueData::modifyGoal(KxQQueueDataJobSegment* jobSegment, const QString& goalName)
+void KxQQueueData::modifyGoal(KxQQueueDataJobSegment *jobSegment, const QString &goalName)
 {
   editJobSegment(
-    jobSegment, GOAL_NAME_COLUMN,
-    [&](KxQRobotCommander* commander) {
-      jobSegment->setModifiedGoalName(goalName);
-      return commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 5,
-                                    goalName);
-    },
-    [&] { jobSegment->setGoalName(goalName); });
+      jobSegment, GOAL_NAME_COLUMN,
+      [&](KxQRobotCommander *commander)
+      {
+        jobSegment->setModifiedGoalName(goalName);
+        return commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 5,
+                                      goalName);
+      },
+      [&] { jobSegment->setGoalName(goalName); });
 }
 
-void KxQQueueData::modifyPriority(KxQQueueDataJobSegment* jobSegment, int priority)
+void KxQQueueData::modifyPriority(KxQQueueDataJobSegment *jobSegment, int priority)
 {
   editJobSegment(
-    jobSegment, PRIORITY_COLUMN,
-    [&](KxQRobotCommander* commander) {
-      jobSegment->setModifiedPriority(priority);
-      return commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 6,
-                                    priority);
-    },
-    [&] { jobSegment->setPriority(priority); });
+      jobSegment, PRIORITY_COLUMN,
+      [&](KxQRobotCommander *commander)
+      {
+        jobSegment->setModifiedPriority(priority);
+        return commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 6,
+                                      priority);
+      },
+      [&] { jobSegment->setPriority(priority); });
 }
 
-void KxQQueueData::clearJobSegmentFailure(KxQQueueDataJobSegment* jobSegment)
+void KxQQueueData::clearJobSegmentFailure(KxQQueueDataJobSegment *jobSegment)
 {
   if (jobSegment == nullptr)
     return;
@@ -1046,18 +1047,18 @@ void KxQQueueData::clearJobSegmentFailure(KxQQueueDataJobSegment* jobSegment)
   postSubjectChanged();
 }
 
-void KxQQueueData::cancelJobSegment(KxQQueueDataJobSegment* jobSegment, const QString& reason)
+void KxQQueueData::cancelJobSegment(KxQQueueDataJobSegment *jobSegment, const QString &reason)
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT) || jobSegment == nullptr)
     return;
   commander->sendCommand(KxQRobotCommands::QUEUE_CANCEL, 1, jobSegment->id(), QString(""), reason,
                          2);
 }
 
-void KxQQueueData::cancelJob(KxQQueueDataJob* job, const QString& reason)
+void KxQQueueData::cancelJob(KxQQueueDataJob *job, const QString &reason)
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT) || job == nullptr)
     return;
   commander->sendCommand(KxQRobotCommands::QUEUE_CANCEL, 2, job->id(), QString(""), reason, 2);

@@ -11,15 +11,15 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQQueueGoalsStatus";
+const char *UNIT = "KxQ/src/KxQRobot/KxQQueueGoalsStatus";
 /// The goal shows the first state of this list that one of its segments is
 /// in.
 const int STATE_ORDER[] = {7, 3, 10, 9, 8, 6, 2, 1, 5, 4};
 } // namespace
 
-KxQQueueGoalsStatus::KxQQueueGoalsStatus(KxQQueueData* queueData, KxQMapData* mapData,
-                                         QObject* parent)
-  : QAbstractItemModel(parent), myQueueDataPtr(queueData), myMapDataPtr(mapData)
+KxQQueueGoalsStatus::KxQQueueGoalsStatus(KxQQueueData *queueData, KxQMapData *mapData,
+                                         QObject *parent)
+    : QAbstractItemModel(parent), myQueueDataPtr(queueData), myMapDataPtr(mapData)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
@@ -47,46 +47,45 @@ KxQQueueGoalsStatus::~KxQQueueGoalsStatus() = default;
 // Item model: one row per goal, no data of its own
 // ---------------------------------------------------------------------------
 
-QModelIndex KxQQueueGoalsStatus::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQQueueGoalsStatus::index(int row, int column, const QModelIndex &parent) const
 {
-  if (parent.isValid() || row < 0 || row >= myGoals.size() || column < 0 ||
-      column >= columnCount())
+  if (parent.isValid() || row < 0 || row >= myGoals.size() || column < 0 || column >= columnCount())
     return QModelIndex();
   return createIndex(row, column);
 }
 
-QModelIndex KxQQueueGoalsStatus::parent(const QModelIndex&) const
+QModelIndex KxQQueueGoalsStatus::parent(const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-int KxQQueueGoalsStatus::rowCount(const QModelIndex& parent) const
+int KxQQueueGoalsStatus::rowCount(const QModelIndex &parent) const
 {
   return parent.isValid() ? 0 : myGoals.size();
 }
 
-int KxQQueueGoalsStatus::columnCount(const QModelIndex&) const
+int KxQQueueGoalsStatus::columnCount(const QModelIndex &) const
 {
   return 2;
 }
 
-QVariant KxQQueueGoalsStatus::data(const QModelIndex&, int) const
+QVariant KxQQueueGoalsStatus::data(const QModelIndex &, int) const
 {
   return QVariant();
 }
 
-KxQQueueData* KxQQueueGoalsStatus::queueData() const
+KxQQueueData *KxQQueueGoalsStatus::queueData() const
 {
   return myQueueDataPtr.data();
 }
 
-int KxQQueueGoalsStatus::goalState(const QString& goalName) const
+int KxQQueueGoalsStatus::goalState(const QString &goalName) const
 {
   auto it = myGoals.constFind(goalName);
   return it != myGoals.constEnd() ? it->state : -1;
 }
 
-QStringList KxQQueueGoalsStatus::segmentIdsForGoal(const QString& goalName) const
+QStringList KxQQueueGoalsStatus::segmentIdsForGoal(const QString &goalName) const
 {
   auto it = myGoals.constFind(goalName);
   return it != myGoals.constEnd() ? it->segmentStates.keys() : QStringList();
@@ -97,7 +96,7 @@ int KxQQueueGoalsStatus::robotId() const
   return myQueueDataPtr.isNull() ? 0 : myQueueDataPtr->robotId();
 }
 
-int KxQQueueGoalsStatus::rowOf(const QString& goalName) const
+int KxQQueueGoalsStatus::rowOf(const QString &goalName) const
 {
   auto it = myGoals.constFind(goalName);
   if (it == myGoals.constEnd())
@@ -114,7 +113,7 @@ void KxQQueueGoalsStatus::emitRowChanged(int row)
 // Reading the queue's rows
 // ---------------------------------------------------------------------------
 
-QString KxQQueueGoalsStatus::segmentIdForQueueDataRow(int row, const QModelIndex& parent) const
+QString KxQQueueGoalsStatus::segmentIdForQueueDataRow(int row, const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return QString();
@@ -124,13 +123,11 @@ QString KxQQueueGoalsStatus::segmentIdForQueueDataRow(int row, const QModelIndex
   return segmentIndex.data().toString();
 }
 
-QString KxQQueueGoalsStatus::findGoalNameForQueueDataRow(int row,
-                                                         const QModelIndex& parent) const
+QString KxQQueueGoalsStatus::findGoalNameForQueueDataRow(int row, const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return QString();
-  const QModelIndex goalIndex =
-    myQueueDataPtr->index(row, KxQQueueData::GOAL_NAME_COLUMN, parent);
+  const QModelIndex goalIndex = myQueueDataPtr->index(row, KxQQueueData::GOAL_NAME_COLUMN, parent);
   if (!KXQ_ASSERT_TEXT(goalIndex.isValid(), "goalIndex.isValid()", UNIT))
     return QString();
   const QString goalName = goalIndex.data().toString();
@@ -140,20 +137,20 @@ QString KxQQueueGoalsStatus::findGoalNameForQueueDataRow(int row,
     const QModelIndex idIndex = myQueueDataPtr->index(row, KxQQueueData::ID_COLUMN, parent);
     qDebug() << "KxQQueueGoalsStatus::findGoalNameForQueueDataRow()"
              << "no goal name found for row =" << row
-             << "parentIndex.isValid = " << parent.isValid() << "parentIndex = "
-             << parent.row() << "," << parent.column() << "jobId = "
-             << (jobIndex.isValid() ? jobIndex.data().toString() : QString("Unknown"))
+             << "parentIndex.isValid = " << parent.isValid() << "parentIndex = " << parent.row()
+             << "," << parent.column()
+             << "jobId = " << (jobIndex.isValid() ? jobIndex.data().toString() : QString("Unknown"))
              << "id = " << (idIndex.isValid() ? idIndex.data().toString() : QString("Unknown"));
   }
   return goalName;
 }
 
-int KxQQueueGoalsStatus::stateForQueueDataRow(int row, const QModelIndex& parent) const
+int KxQQueueGoalsStatus::stateForQueueDataRow(int row, const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return -1;
   const QModelIndex stateIndex =
-    myQueueDataPtr->index(row, KxQQueueData::JOB_SEGMENT_STATE_COLUMN, parent);
+      myQueueDataPtr->index(row, KxQQueueData::JOB_SEGMENT_STATE_COLUMN, parent);
   if (!KXQ_ASSERT_TEXT(stateIndex.isValid(), "stateIndex.isValid()", UNIT))
     return -1;
   const QVariant js = stateIndex.data(KxQQueueData::JobSegmentStateRole);
@@ -162,8 +159,8 @@ int KxQQueueGoalsStatus::stateForQueueDataRow(int row, const QModelIndex& parent
   return js.toInt();
 }
 
-bool KxQQueueGoalsStatus::readSegmentRow(int row, const QModelIndex& parent, QString* goalName,
-                                         QString* segmentId, int* state) const
+bool KxQQueueGoalsStatus::readSegmentRow(int row, const QModelIndex &parent, QString *goalName,
+                                         QString *segmentId, int *state) const
 {
   *goalName = findGoalNameForQueueDataRow(row, parent);
   if (!KXQ_ASSERT_TEXT(!goalName->isEmpty(), "!KxQ::isStringEmpty(goalName)", UNIT))
@@ -179,7 +176,7 @@ bool KxQQueueGoalsStatus::readSegmentRow(int row, const QModelIndex& parent, QSt
 // Goal records
 // ---------------------------------------------------------------------------
 
-void KxQQueueGoalsStatus::GoalStatus::setSegmentState(const QString& segmentId, int newState)
+void KxQQueueGoalsStatus::GoalStatus::setSegmentState(const QString &segmentId, int newState)
 {
   auto it = segmentStates.find(segmentId);
   if (it != segmentStates.end())
@@ -194,7 +191,7 @@ void KxQQueueGoalsStatus::GoalStatus::setSegmentState(const QString& segmentId, 
     ++stateCounts[newState];
 }
 
-bool KxQQueueGoalsStatus::GoalStatus::removeSegment(const QString& segmentId)
+bool KxQQueueGoalsStatus::GoalStatus::removeSegment(const QString &segmentId)
 {
   auto it = segmentStates.find(segmentId);
   if (it == segmentStates.end())
@@ -205,7 +202,7 @@ bool KxQQueueGoalsStatus::GoalStatus::removeSegment(const QString& segmentId)
   return true;
 }
 
-bool KxQQueueGoalsStatus::updateGoalState(GoalStatus* status)
+bool KxQQueueGoalsStatus::updateGoalState(GoalStatus *status)
 {
   if (!KXQ_ASSERT_TEXT(status != nullptr, "status != NULL", UNIT))
     return false;
@@ -222,12 +219,12 @@ bool KxQQueueGoalsStatus::updateGoalState(GoalStatus* status)
   return isChanged;
 }
 
-KxQMapData* KxQQueueGoalsStatus::mapData() const
+KxQMapData *KxQQueueGoalsStatus::mapData() const
 {
   return myMapDataPtr.data();
 }
 
-void KxQQueueGoalsStatus::setMapData(KxQMapData* mapData)
+void KxQQueueGoalsStatus::setMapData(KxQMapData *mapData)
 {
   if (myMapDataPtr.data() == mapData)
     return;
@@ -236,28 +233,27 @@ void KxQQueueGoalsStatus::setMapData(KxQMapData* mapData)
     notifyGoal(it.key());
 }
 
-void KxQQueueGoalsStatus::notifyGoal(const QString& goalName)
+void KxQQueueGoalsStatus::notifyGoal(const QString &goalName)
 {
   if (myMapDataPtr.isNull())
     return;
-  KxQGoalData* goal = myMapDataPtr->findGoal(goalName);
+  KxQGoalData *goal = myMapDataPtr->findGoal(goalName);
   if (goal != nullptr)
     goal->postSubjectChanged();
 }
 
-void KxQQueueGoalsStatus::recordSegment(const QString& goalName, const QString& segmentId)
+void KxQQueueGoalsStatus::recordSegment(const QString &goalName, const QString &segmentId)
 {
   const QString recorded = mySegmentGoals.value(segmentId);
   if (!recorded.isEmpty() && recorded != goalName)
     removeJobSegmentForGoal(recorded, segmentId);
   if (!KXQ_ASSERT_TEXT(!segmentId.isEmpty() && !goalName.isEmpty(),
-                       "(!KxQ::isStringEmpty(segmentId)) && (!KxQ::isStringEmpty(goalName))",
-                       UNIT))
+                       "(!KxQ::isStringEmpty(segmentId)) && (!KxQ::isStringEmpty(goalName))", UNIT))
     return;
   mySegmentGoals.insert(segmentId, goalName);
 }
 
-void KxQQueueGoalsStatus::setJobSegmentForGoal(const QString& goalName, const QString& segmentId,
+void KxQQueueGoalsStatus::setJobSegmentForGoal(const QString &goalName, const QString &segmentId,
                                                int state)
 {
   recordSegment(goalName, segmentId);
@@ -286,8 +282,8 @@ void KxQQueueGoalsStatus::setJobSegmentForGoal(const QString& goalName, const QS
   notifyGoal(goalName);
 }
 
-void KxQQueueGoalsStatus::updateJobSegmentForGoal(const QString& goalName,
-                                                  const QString& segmentId, int state)
+void KxQQueueGoalsStatus::updateJobSegmentForGoal(const QString &goalName, const QString &segmentId,
+                                                  int state)
 {
   if (!myGoals.contains(goalName))
   {
@@ -295,7 +291,7 @@ void KxQQueueGoalsStatus::updateJobSegmentForGoal(const QString& goalName,
     return;
   }
   recordSegment(goalName, segmentId);
-  GoalStatus& status = myGoals[goalName];
+  GoalStatus &status = myGoals[goalName];
   status.setSegmentState(segmentId, state);
   if (updateGoalState(&status))
   {
@@ -308,8 +304,7 @@ void KxQQueueGoalsStatus::updateJobSegmentForGoal(const QString& goalName,
   }
 }
 
-void KxQQueueGoalsStatus::removeJobSegmentForGoal(const QString& goalName,
-                                                  const QString& segmentId)
+void KxQQueueGoalsStatus::removeJobSegmentForGoal(const QString &goalName, const QString &segmentId)
 {
   auto recorded = mySegmentGoals.find(segmentId);
   if (recorded != mySegmentGoals.end() && recorded.value() == goalName)
@@ -323,8 +318,8 @@ void KxQQueueGoalsStatus::removeJobSegmentForGoal(const QString& goalName,
   if (!KXQ_ASSERT_TEXT(row >= 0, "row >= 0", UNIT))
     return;
   if (!it->removeSegment(segmentId))
-    qDebug() << "KxQQueueGoalsStatus::removeJobSegmentForGoal()" << "failed to find segment ID ="
-             << segmentId << "for goal name =" << goalName;
+    qDebug() << "KxQQueueGoalsStatus::removeJobSegmentForGoal()"
+             << "failed to find segment ID =" << segmentId << "for goal name =" << goalName;
   if (updateGoalState(&*it))
   {
     emitRowChanged(row);
@@ -332,21 +327,21 @@ void KxQQueueGoalsStatus::removeJobSegmentForGoal(const QString& goalName,
   }
 }
 
-void KxQQueueGoalsStatus::removeJobSegmentForAllGoals(const QString& segmentId)
+void KxQQueueGoalsStatus::removeJobSegmentForAllGoals(const QString &segmentId)
 {
   QStringList holders;
-  for (const GoalStatus& status : myGoals)
+  for (const GoalStatus &status : myGoals)
     if (status.segmentStates.contains(segmentId))
     {
       qDebug() << "KxQQueueGoalsStatus::removeJobSegmentForAllGoals()"
                << "found segmentId =" << segmentId << "on goal =" << status.goalName;
       holders.append(status.goalName);
     }
-  for (const QString& goalName : holders)
+  for (const QString &goalName : holders)
     removeJobSegmentForGoal(goalName, segmentId);
 }
 
-void KxQQueueGoalsStatus::findAndRemoveSegmentFromGoal(int row, const QModelIndex& parent)
+void KxQQueueGoalsStatus::findAndRemoveSegmentFromGoal(int row, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
@@ -375,14 +370,15 @@ void KxQQueueGoalsStatus::findAndRemoveSegmentFromGoal(int row, const QModelInde
 // The queue's signals
 // ---------------------------------------------------------------------------
 
-void KxQQueueGoalsStatus::handleQueueDataChanged(const QModelIndex& topLeft,
-                                                 const QModelIndex& bottomRight)
+void KxQQueueGoalsStatus::handleQueueDataChanged(const QModelIndex &topLeft,
+                                                 const QModelIndex &bottomRight)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
   const int first = qMin(topLeft.row(), bottomRight.row());
   const int last = qMax(topLeft.row(), bottomRight.row());
-  auto handleSegmentRow = [this](int row, const QModelIndex& parent) {
+  auto handleSegmentRow = [this](int row, const QModelIndex &parent)
+  {
     QString goalName;
     QString segmentId;
     int state = -1;
@@ -405,7 +401,7 @@ void KxQQueueGoalsStatus::handleQueueDataChanged(const QModelIndex& topLeft,
   }
 }
 
-void KxQQueueGoalsStatus::handleQueueRowsAboutToBeRemoved(const QModelIndex& parent, int start,
+void KxQQueueGoalsStatus::handleQueueRowsAboutToBeRemoved(const QModelIndex &parent, int start,
                                                           int end)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
@@ -428,7 +424,7 @@ void KxQQueueGoalsStatus::handleQueueRowsAboutToBeRemoved(const QModelIndex& par
   }
 }
 
-void KxQQueueGoalsStatus::handleQueueRowsInserted(const QModelIndex& parent, int start, int end)
+void KxQQueueGoalsStatus::handleQueueRowsInserted(const QModelIndex &parent, int start, int end)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQQueueProducer.h"
 
-KxQQueueProducer::KxQQueueProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQQueueProducer::KxQQueueProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQQueueProducer::~KxQQueueProducer() = default;

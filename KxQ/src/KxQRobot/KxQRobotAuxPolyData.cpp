@@ -1,8 +1,7 @@
 #include "KxQRobot/KxQRobotAuxPolyData.h"
 
-KxQRobotAuxPolyData::KxQRobotAuxPolyData(int robotId, QObject* producer)
-  : KxQPolyData(robotId, nullptr, "Robot Poly Data", producer),
-    myPolyMutex(QMutex::Recursive)
+KxQRobotAuxPolyData::KxQRobotAuxPolyData(int robotId, QObject *producer)
+    : KxQPolyData(robotId, nullptr, "Robot Poly Data", producer), myPolyMutex(QMutex::Recursive)
 {
   setWaitForInitialized(true);
   setProducer(producer);
@@ -10,12 +9,12 @@ KxQRobotAuxPolyData::KxQRobotAuxPolyData(int robotId, QObject* producer)
 
 KxQRobotAuxPolyData::~KxQRobotAuxPolyData() = default;
 
-QMutex* KxQRobotAuxPolyData::mutex()
+QMutex *KxQRobotAuxPolyData::mutex()
 {
   return &myPolyMutex;
 }
 
-KxQCoordDataSubject* KxQRobotAuxPolyData::clone(const char* newTag)
+KxQCoordDataSubject *KxQRobotAuxPolyData::clone(const char *newTag)
 {
   return fillClone(new KxQRobotAuxPolyData(robotId(), nullptr), newTag);
 }

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQRobotAuxPolyProducer.h"
 
-KxQRobotAuxPolyProducer::KxQRobotAuxPolyProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQRobotAuxPolyProducer::KxQRobotAuxPolyProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQRobotAuxPolyProducer::~KxQRobotAuxPolyProducer() = default;

@@ -13,11 +13,11 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQRobotCommander";
+const char *UNIT = "KxQRobot/KxQRobotCommander";
 
-std::atomic<KxQRobotCommanderUserPrefs*> ourUserPrefs{nullptr};
+std::atomic<KxQRobotCommanderUserPrefs *> ourUserPrefs{nullptr};
 
-std::mutex& userPrefsMutex()
+std::mutex &userPrefsMutex()
 {
   static std::mutex mutex;
   return mutex;
@@ -25,15 +25,15 @@ std::mutex& userPrefsMutex()
 } // namespace
 
 KxQRobotCommander::KxQRobotCommander(int robotId)
-  : QObject(nullptr), myRobotId(robotId), myLastCommand(-1)
+    : QObject(nullptr), myRobotId(robotId), myLastCommand(-1)
 {
 }
 
 KxQRobotCommander::~KxQRobotCommander() = default;
 
-KxQRobotCommander* KxQRobotCommander::getIt(int robotId)
+KxQRobotCommander *KxQRobotCommander::getIt(int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   return toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
 }
 
@@ -56,7 +56,7 @@ void KxQRobotCommander::destroyLater()
   deleteLater();
 }
 
-const KxQRobotCommander::CustomCommand* KxQRobotCommander::findCustomCommand(const QString& name)
+const KxQRobotCommander::CustomCommand *KxQRobotCommander::findCustomCommand(const QString &name)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   auto it = myCustomCommands.find(name.toStdString());
@@ -67,7 +67,7 @@ QStringList KxQRobotCommander::customCommands()
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   QStringList names;
-  for (const std::string& name : myCustomCommandNames)
+  for (const std::string &name : myCustomCommandNames)
     names.append(QString::fromStdString(name));
   return names;
 }
@@ -78,28 +78,28 @@ int KxQRobotCommander::customCommandCount()
   return int(myCustomCommandNames.size());
 }
 
-bool KxQRobotCommander::isCommandValid(const QString& name)
+bool KxQRobotCommander::isCommandValid(const QString &name)
 {
   return !name.isEmpty() && findCustomCommand(name) != nullptr;
 }
 
-bool KxQRobotCommander::isParamRequired(const QString& name)
+bool KxQRobotCommander::isParamRequired(const QString &name)
 {
   if (name.isEmpty())
     return false;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  const CustomCommand* info = findCustomCommand(name);
+  const CustomCommand *info = findCustomCommand(name);
   if (!KXQ_ASSERT(info != NULL, UNIT))
     return false;
   return info->isParamRequired;
 }
 
-QString KxQRobotCommander::commandDescription(const QString& name)
+QString KxQRobotCommander::commandDescription(const QString &name)
 {
   if (name.isEmpty())
     return QString("");
   std::lock_guard<std::recursive_mutex> locker(myMutex);
-  const CustomCommand* info = findCustomCommand(name);
+  const CustomCommand *info = findCustomCommand(name);
   if (!KXQ_ASSERT(info != NULL, UNIT))
     return QString("");
   return QString::fromStdString(info->description);
@@ -124,11 +124,11 @@ void KxQRobotCommander::postCommandEnabledChanged(int commandId, bool isEnabled)
 
 void KxQRobotCommander::postRobotCommandSent(int commandId)
 {
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_ROBOT_COMMAND_SENT, new QVariant(commandId)));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_ROBOT_COMMAND_SENT, new QVariant(commandId)));
 }
 
-void KxQRobotCommander::postCameraCommandSent(int commandId, const QString& cameraName)
+void KxQRobotCommander::postCameraCommandSent(int commandId, const QString &cameraName)
 {
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_CAMERA_COMMAND_SENT,
                                                            new QVariant(commandId),
@@ -141,7 +141,7 @@ void KxQRobotCommander::noteCommandSent(int commandId)
   postRobotCommandSent(commandId);
 }
 
-bool KxQRobotCommander::addCustomCommand(const QString& name, const QString& description,
+bool KxQRobotCommander::addCustomCommand(const QString &name, const QString &description,
                                          bool isParamRequired)
 {
   if (name.isEmpty())
@@ -159,31 +159,31 @@ bool KxQRobotCommander::addCustomCommand(const QString& name, const QString& des
   return true;
 }
 
-void KxQRobotCommander::lock(const char*)
+void KxQRobotCommander::lock(const char *)
 {
   myMutex.lock();
 }
 
-void KxQRobotCommander::unlock(const char*)
+void KxQRobotCommander::unlock(const char *)
 {
   myMutex.unlock();
 }
 
-void KxQRobotCommander::customEvent(QEvent* event)
+void KxQRobotCommander::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
-  KxQEmitSignalEvent* signalEvent = event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE)
-                                      ? dynamic_cast<KxQEmitSignalEvent*>(event)
-                                      : nullptr;
+  KxQEmitSignalEvent *signalEvent = event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE)
+                                        ? dynamic_cast<KxQEmitSignalEvent *>(event)
+                                        : nullptr;
   const int code = signalEvent != nullptr ? signalEvent->mySignalCode : 0;
   if (signalEvent == nullptr || code < SIGNAL_COMMAND_ENABLED_CHANGED || code > SIGNAL_DESTROY)
   {
     QObject::customEvent(event);
     return;
   }
-  const QVariant* arg1 = signalEvent->myArg1;
-  const QVariant* arg2 = signalEvent->myArg2;
+  const QVariant *arg1 = signalEvent->myArg1;
+  const QVariant *arg2 = signalEvent->myArg2;
   const int id = arg1 != nullptr ? arg1->toInt() : -1;
   switch (code)
   {
@@ -216,17 +216,17 @@ void KxQRobotCommander::customEvent(QEvent* event)
 
 // ---- Sending commands ------------------------------------------------------
 
-bool KxQRobotCommander::isCameraCommandAvailable(int, const QString&)
+bool KxQRobotCommander::isCameraCommandAvailable(int, const QString &)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(const QString&, const QString&)
+bool KxQRobotCommander::sendCommand(const QString &, const QString &)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(const QString&)
+bool KxQRobotCommander::sendCommand(const QString &)
 {
   return false;
 }
@@ -251,59 +251,60 @@ bool KxQRobotCommander::sendCommand(int, int)
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, int, int)
+bool KxQRobotCommander::sendCommand(int, const QString &, int, int)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, int, const QString&)
+bool KxQRobotCommander::sendCommand(int, const QString &, int, const QString &)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, int)
+bool KxQRobotCommander::sendCommand(int, const QString &, int)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, bool, const QStringList&,
-                                    const QList<int>&, const QList<int>&)
+bool KxQRobotCommander::sendCommand(int, const QString &, bool, const QStringList &,
+                                    const QList<int> &, const QList<int> &)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, const QString&, const QString&, bool,
+bool KxQRobotCommander::sendCommand(int, const QString &, const QString &, const QString &, bool,
                                     bool, int, int)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, const QString&, int, int)
+bool KxQRobotCommander::sendCommand(int, const QString &, const QString &, int, int)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, const QString&, int)
+bool KxQRobotCommander::sendCommand(int, const QString &, const QString &, int)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, int, const QString&, const QString&, const QString&, int)
+bool KxQRobotCommander::sendCommand(int, int, const QString &, const QString &, const QString &,
+                                    int)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, int, const QString&, const QString&, const QString&)
+bool KxQRobotCommander::sendCommand(int, int, const QString &, const QString &, const QString &)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&, const QString&)
+bool KxQRobotCommander::sendCommand(int, const QString &, const QString &)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCommand(int, const QString&)
+bool KxQRobotCommander::sendCommand(int, const QString &)
 {
   return false;
 }
@@ -313,25 +314,25 @@ bool KxQRobotCommander::sendCommand(int)
   return false;
 }
 
-bool KxQRobotCommander::sendCameraCommand(int, const QString&, double, double, double)
+bool KxQRobotCommander::sendCameraCommand(int, const QString &, double, double, double)
 {
   return false;
 }
 
-bool KxQRobotCommander::sendCameraCommand(int, const QString&, const QString&, QVariant* x,
-                                          QVariant* y)
+bool KxQRobotCommander::sendCameraCommand(int, const QString &, const QString &, QVariant *x,
+                                          QVariant *y)
 {
   delete x;
   delete y;
   return false;
 }
 
-bool KxQRobotCommander::sendCameraCommand(int, const QString&)
+bool KxQRobotCommander::sendCameraCommand(int, const QString &)
 {
   return false;
 }
 
-KxQRobotCommanderUserPrefs* KxQRobotCommander::userPrefs(bool readState)
+KxQRobotCommanderUserPrefs *KxQRobotCommander::userPrefs(bool readState)
 {
   if (ourUserPrefs.load() == nullptr)
   {

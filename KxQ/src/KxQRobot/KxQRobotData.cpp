@@ -13,7 +13,7 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQRobotData";
+const char *UNIT = "KxQRobot/KxQRobotData";
 
 /// Unordered values (NaN) count as different.
 bool robotValueDiffers(double a, double b)
@@ -27,17 +27,17 @@ bool differsBeyondEpsilon(double a, double b)
 }
 } // namespace
 
-KxQRobotData::KxQRobotData(int robotId, QObject* producer)
-  : KxQPoseData(robotId, HEADING_REQUIRED, false, nullptr, "Robot Data", producer),
-    myMutex(QMutex::Recursive), myIsUsingDM(false), myIsConnectedToDM(false),
-    myWasLastDMMessageForConnection(false), myIsExtendedStatusAvailable(false),
-    myVoltageType(VOLTAGE_TYPE_VOLTS), myVoltage(0), myStateOfCharge(0), myVelocity(0),
-    myRotationalVelocity(0), myLateralVelocity(0), myRobotWidth(-1), myRobotLengthFront(-1),
-    myRobotLengthRear(-1), myHasLateralTrans(false), myLowVoltage(11.5), myShutdownVoltage(11.0),
-    myLowStateOfCharge(32.0), myShutdownStateOfCharge(22.0), myHasTemperature(false),
-    myTemperature(NO_TEMPERATURE), myDisabledMotorsTemperature(NO_TEMPERATURE),
-    myHighTemperature(NO_TEMPERATURE), myWirelessLinkQuality(0), myHasWirelessLink(false),
-    myDebugLogState(0), myDebugLogSeconds(-1.0)
+KxQRobotData::KxQRobotData(int robotId, QObject *producer)
+    : KxQPoseData(robotId, HEADING_REQUIRED, false, nullptr, "Robot Data", producer),
+      myMutex(QMutex::Recursive), myIsUsingDM(false), myIsConnectedToDM(false),
+      myWasLastDMMessageForConnection(false), myIsExtendedStatusAvailable(false),
+      myVoltageType(VOLTAGE_TYPE_VOLTS), myVoltage(0), myStateOfCharge(0), myVelocity(0),
+      myRotationalVelocity(0), myLateralVelocity(0), myRobotWidth(-1), myRobotLengthFront(-1),
+      myRobotLengthRear(-1), myHasLateralTrans(false), myLowVoltage(11.5), myShutdownVoltage(11.0),
+      myLowStateOfCharge(32.0), myShutdownStateOfCharge(22.0), myHasTemperature(false),
+      myTemperature(NO_TEMPERATURE), myDisabledMotorsTemperature(NO_TEMPERATURE),
+      myHighTemperature(NO_TEMPERATURE), myWirelessLinkQuality(0), myHasWirelessLink(false),
+      myDebugLogState(0), myDebugLogSeconds(-1.0)
 {
   setProducer(producer);
   setWaitForInitialized(true);
@@ -45,7 +45,7 @@ KxQRobotData::KxQRobotData(int robotId, QObject* producer)
 
 KxQRobotData::~KxQRobotData() = default;
 
-QMutex* KxQRobotData::mutex()
+QMutex *KxQRobotData::mutex()
 {
   return &myMutex;
 }
@@ -54,7 +54,7 @@ void KxQRobotData::setPose(double x, double y, double th)
 {
   {
     QMutexLocker locker(&myMutex);
-    QPointF& position = myPoints[0];
+    QPointF &position = myPoints[0];
     if (!differsBeyondEpsilon(x, position.x()) && !differsBeyondEpsilon(y, position.y()) &&
         !differsBeyondEpsilon(th, myHeading))
       return;
@@ -64,9 +64,9 @@ void KxQRobotData::setPose(double x, double y, double th)
   postSubjectChanged();
 }
 
-KxQRobotData* KxQRobotData::clone()
+KxQRobotData *KxQRobotData::clone()
 {
-  KxQRobotData* copy = new KxQRobotData(robotId(), nullptr);
+  KxQRobotData *copy = new KxQRobotData(robotId(), nullptr);
   copy->recursiveBlockSignals(true);
   copyDataTo(copy);
   copy->recursiveBlockSignals(false);
@@ -74,21 +74,23 @@ KxQRobotData* KxQRobotData::clone()
   return copy;
 }
 
-void KxQRobotData::copyDataTo(KxQDataSubject* target)
+void KxQRobotData::copyDataTo(KxQDataSubject *target)
 {
-  KxQRobotData* robotTarget = qobject_cast<KxQRobotData*>(target);
+  KxQRobotData *robotTarget = qobject_cast<KxQRobotData *>(target);
   if (!KXQ_ASSERT(robotTarget != NULL, UNIT))
     return;
   QMutexLocker sourceLocker(&myMutex);
   QMutexLocker targetLocker(robotTarget->mutex());
   robotTarget->setPose(myPoints[0].x(), myPoints[0].y(), myHeading);
   // The texts are copied as the bytes they are, not through a conversion.
-  robotTarget->storeAndPost([&] {
-    robotTarget->myStatus = myStatus;
-    robotTarget->myMode = myMode;
-    robotTarget->myIsExtendedStatusAvailable = myIsExtendedStatusAvailable;
-    robotTarget->myExtendedStatus = myExtendedStatus;
-  });
+  robotTarget->storeAndPost(
+      [&]
+      {
+        robotTarget->myStatus = myStatus;
+        robotTarget->myMode = myMode;
+        robotTarget->myIsExtendedStatusAvailable = myIsExtendedStatusAvailable;
+        robotTarget->myExtendedStatus = myExtendedStatus;
+      });
   robotTarget->myVoltageType = myVoltageType;
   robotTarget->myVoltage = myVoltage;
   robotTarget->myStateOfCharge = myStateOfCharge;
@@ -144,7 +146,7 @@ QString KxQRobotData::extendedStatus()
   return QString::fromLatin1(myExtendedStatus);
 }
 
-void KxQRobotData::getPosition(int* x, int* y, double* th)
+void KxQRobotData::getPosition(int *x, int *y, double *th)
 {
   QMutexLocker locker(&myMutex);
   if (x != nullptr)
@@ -303,7 +305,7 @@ bool KxQRobotData::hasWirelessLink()
 
 bool KxQRobotData::isDebugLogInfoAvailable()
 {
-  KxQRobotProducer* robotProducer = qobject_cast<KxQRobotProducer*>(producer());
+  KxQRobotProducer *robotProducer = qobject_cast<KxQRobotProducer *>(producer());
   return robotProducer != nullptr && robotProducer->hasDebugLogInfo();
 }
 
@@ -370,7 +372,7 @@ void KxQRobotData::postDebugLogInfoChanged()
   postEvent(new KxQEmitSignalEvent(SIGNAL_DEBUG_LOG_INFO_CHANGED));
 }
 
-void KxQRobotData::setIdentifierDisplayText(const QString& text)
+void KxQRobotData::setIdentifierDisplayText(const QString &text)
 {
   {
     QMutexLocker locker(&myMutex);
@@ -381,15 +383,13 @@ void KxQRobotData::setIdentifierDisplayText(const QString& text)
   postSubjectChanged();
 }
 
-void KxQRobotData::setDMConnectionInfo(bool isUsingDM, bool isConnectedToDM,
-                                       const QString& address, bool wasLastMessageForConnection,
-                                       const QString& lastMessage)
+void KxQRobotData::setDMConnectionInfo(bool isUsingDM, bool isConnectedToDM, const QString &address,
+                                       bool wasLastMessageForConnection, const QString &lastMessage)
 {
   {
     QMutexLocker locker(&myMutex);
     if (isUsingDM == myIsUsingDM && isConnectedToDM == myIsConnectedToDM &&
-        address == myDMAddress &&
-        wasLastMessageForConnection == myWasLastDMMessageForConnection &&
+        address == myDMAddress && wasLastMessageForConnection == myWasLastDMMessageForConnection &&
         lastMessage == myLastDMMessage)
       return;
     myIsUsingDM = isUsingDM;
@@ -402,7 +402,7 @@ void KxQRobotData::setDMConnectionInfo(bool isUsingDM, bool isConnectedToDM,
   postSubjectChanged();
 }
 
-void KxQRobotData::setWirelessInfo(const QString& ipAddress, bool hasLink, int linkQuality)
+void KxQRobotData::setWirelessInfo(const QString &ipAddress, bool hasLink, int linkQuality)
 {
   {
     QMutexLocker locker(&myMutex);
@@ -417,7 +417,7 @@ void KxQRobotData::setWirelessInfo(const QString& ipAddress, bool hasLink, int l
   postSubjectChanged();
 }
 
-void KxQRobotData::setDebugLogInfo(int state, double seconds, const QString& finalName)
+void KxQRobotData::setDebugLogInfo(int state, double seconds, const QString &finalName)
 {
   {
     QMutexLocker locker(&myMutex);
@@ -432,7 +432,8 @@ void KxQRobotData::setDebugLogInfo(int state, double seconds, const QString& fin
   postSubjectChanged();
 }
 
-template <typename F> void KxQRobotData::storeAndPost(F store)
+template <typename F>
+void KxQRobotData::storeAndPost(F store)
 {
   {
     QMutexLocker locker(&myMutex);
@@ -441,24 +442,26 @@ template <typename F> void KxQRobotData::storeAndPost(F store)
   postSubjectChanged();
 }
 
-void KxQRobotData::setStatus(const QString& status)
+void KxQRobotData::setStatus(const QString &status)
 {
   // Kept in the form the getters read back (Latin-1), so a text survives the
   // round trip.
   storeAndPost([&] { myStatus = status.toLatin1(); });
 }
 
-void KxQRobotData::setMode(const char* mode)
+void KxQRobotData::setMode(const char *mode)
 {
   storeAndPost([&] { myMode = QByteArray(mode != nullptr ? mode : ""); });
 }
 
-void KxQRobotData::setExtendedStatus(bool isAvailable, const char* extendedStatus)
+void KxQRobotData::setExtendedStatus(bool isAvailable, const char *extendedStatus)
 {
-  storeAndPost([&] {
-    myIsExtendedStatusAvailable = isAvailable;
-    myExtendedStatus = QByteArray(extendedStatus != nullptr ? extendedStatus : "");
-  });
+  storeAndPost(
+      [&]
+      {
+        myIsExtendedStatusAvailable = isAvailable;
+        myExtendedStatus = QByteArray(extendedStatus != nullptr ? extendedStatus : "");
+      });
 }
 
 void KxQRobotData::setVoltage(double voltage)
@@ -486,18 +489,20 @@ void KxQRobotData::setLateralVelocity(int velocity)
   storeAndPost([&] { myLateralVelocity = velocity; });
 }
 
-void KxQRobotData::setUpdateStrings(const char* status, const char* mode, bool isExtendedAvailable,
-                                    const char* extendedStatus)
+void KxQRobotData::setUpdateStrings(const char *status, const char *mode, bool isExtendedAvailable,
+                                    const char *extendedStatus)
 {
-  storeAndPost([&] {
-    myStatus = QByteArray(status != nullptr ? status : "");
-    myMode = QByteArray(mode != nullptr ? mode : "");
-    myIsExtendedStatusAvailable = isExtendedAvailable;
-    myExtendedStatus = QByteArray(extendedStatus != nullptr ? extendedStatus : "");
-  });
+  storeAndPost(
+      [&]
+      {
+        myStatus = QByteArray(status != nullptr ? status : "");
+        myMode = QByteArray(mode != nullptr ? mode : "");
+        myIsExtendedStatusAvailable = isExtendedAvailable;
+        myExtendedStatus = QByteArray(extendedStatus != nullptr ? extendedStatus : "");
+      });
 }
 
-bool KxQRobotData::storeText(QByteArray* stored, const char* text)
+bool KxQRobotData::storeText(QByteArray *stored, const char *text)
 {
   if (text == nullptr)
   {
@@ -513,14 +518,14 @@ bool KxQRobotData::storeText(QByteArray* stored, const char* text)
   return true;
 }
 
-bool KxQRobotData::storeNumbersLocked(int x, int y, double th, double voltage,
-                                      double stateOfCharge, int velocity, int rotationalVelocity,
-                                      int lateralVelocity, int temperature)
+bool KxQRobotData::storeNumbersLocked(int x, int y, double th, double voltage, double stateOfCharge,
+                                      int velocity, int rotationalVelocity, int lateralVelocity,
+                                      int temperature)
 {
   bool isChanged = false;
   const double newX = x;
   const double newY = y;
-  QPointF& position = myPoints[0];
+  QPointF &position = myPoints[0];
   if (robotValueDiffers(newX, position.x()) || robotValueDiffers(newY, position.y()))
   {
     position = QPointF(newX, newY);
@@ -562,22 +567,22 @@ void KxQRobotData::setUpdateNumbers(int x, int y, double th, double voltage, dou
   bool isChanged = false;
   {
     QMutexLocker locker(&myMutex);
-    isChanged = storeNumbersLocked(x, y, th, voltage, stateOfCharge, velocity,
-                                   rotationalVelocity, lateralVelocity, temperature);
+    isChanged = storeNumbersLocked(x, y, th, voltage, stateOfCharge, velocity, rotationalVelocity,
+                                   lateralVelocity, temperature);
   }
   if (isChanged)
     postSubjectChanged();
 }
 
-void KxQRobotData::setUpdate(const char* status, const char* mode, int x, int y, double th,
+void KxQRobotData::setUpdate(const char *status, const char *mode, int x, int y, double th,
                              double voltage, double stateOfCharge, int velocity,
                              int rotationalVelocity, int lateralVelocity, int temperature)
 {
   bool isChanged = false;
   {
     QMutexLocker locker(&myMutex);
-    isChanged = storeNumbersLocked(x, y, th, voltage, stateOfCharge, velocity,
-                                   rotationalVelocity, lateralVelocity, temperature);
+    isChanged = storeNumbersLocked(x, y, th, voltage, stateOfCharge, velocity, rotationalVelocity,
+                                   lateralVelocity, temperature);
     const bool isStatusChanged = storeText(&myStatus, status);
     const bool isModeChanged = storeText(&myMode, mode);
     isChanged = isChanged || isStatusChanged || isModeChanged;
@@ -586,37 +591,43 @@ void KxQRobotData::setUpdate(const char* status, const char* mode, int x, int y,
     postSubjectChanged();
 }
 
-void KxQRobotData::setPhysicalInfo(const char* robotType, const char* robotSubType, int width,
+void KxQRobotData::setPhysicalInfo(const char *robotType, const char *robotSubType, int width,
                                    int lengthFront, int lengthRear, bool hasLateralTrans)
 {
-  storeAndPost([&] {
-    myRobotType = QByteArray(robotType != nullptr ? robotType : "");
-    myRobotSubType = QByteArray(robotSubType != nullptr ? robotSubType : "");
-    myRobotWidth = width;
-    myRobotLengthFront = lengthFront;
-    myRobotLengthRear = lengthRear;
-    myHasLateralTrans = hasLateralTrans;
-  });
+  storeAndPost(
+      [&]
+      {
+        myRobotType = QByteArray(robotType != nullptr ? robotType : "");
+        myRobotSubType = QByteArray(robotSubType != nullptr ? robotSubType : "");
+        myRobotWidth = width;
+        myRobotLengthFront = lengthFront;
+        myRobotLengthRear = lengthRear;
+        myHasLateralTrans = hasLateralTrans;
+      });
 }
 
 void KxQRobotData::setVoltageThresholds(double lowVoltage, double shutdownVoltage)
 {
   if (!KXQ_ASSERT((lowVoltage >= 0) && (shutdownVoltage >= 0), UNIT))
     return;
-  storeAndPost([&] {
-    myLowVoltage = lowVoltage;
-    myShutdownVoltage = shutdownVoltage;
-  });
+  storeAndPost(
+      [&]
+      {
+        myLowVoltage = lowVoltage;
+        myShutdownVoltage = shutdownVoltage;
+      });
 }
 
 void KxQRobotData::setStateOfChargeThresholds(double lowStateOfCharge, double shutdownStateOfCharge)
 {
   if (!KXQ_ASSERT((lowStateOfCharge >= 0) && (shutdownStateOfCharge >= 0), UNIT))
     return;
-  storeAndPost([&] {
-    myLowStateOfCharge = lowStateOfCharge;
-    myShutdownStateOfCharge = shutdownStateOfCharge;
-  });
+  storeAndPost(
+      [&]
+      {
+        myLowStateOfCharge = lowStateOfCharge;
+        myShutdownStateOfCharge = shutdownStateOfCharge;
+      });
 }
 
 void KxQRobotData::setHasTemperature(bool hasTemperature)
@@ -626,10 +637,12 @@ void KxQRobotData::setHasTemperature(bool hasTemperature)
 
 void KxQRobotData::setTemperatureThresholds(int highTemperature, int disabledMotorsTemperature)
 {
-  storeAndPost([&] {
-    myHighTemperature = highTemperature;
-    myDisabledMotorsTemperature = disabledMotorsTemperature;
-  });
+  storeAndPost(
+      [&]
+      {
+        myHighTemperature = highTemperature;
+        myDisabledMotorsTemperature = disabledMotorsTemperature;
+      });
 }
 
 void KxQRobotData::setVoltageType(KxQRobotData::VoltageType type)
@@ -637,13 +650,13 @@ void KxQRobotData::setVoltageType(KxQRobotData::VoltageType type)
   storeAndPost([&] { myVoltageType = type; });
 }
 
-void KxQRobotData::customEvent(QEvent* event)
+void KxQRobotData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    switch (static_cast<KxQEmitSignalEvent*>(event)->mySignalCode)
+    switch (static_cast<KxQEmitSignalEvent *>(event)->mySignalCode)
     {
     case SIGNAL_DM_CONNECTION_INFO_CHANGED:
       emit dmConnectionInfoChanged();

@@ -1,6 +1,6 @@
 #include "KxQRobot/KxQRobotProducer.h"
 
-KxQRobotProducer::KxQRobotProducer(QObject* parent) : KxQDataProducer(parent), myRobotData(nullptr)
+KxQRobotProducer::KxQRobotProducer(QObject *parent) : KxQDataProducer(parent), myRobotData(nullptr)
 {
 }
 

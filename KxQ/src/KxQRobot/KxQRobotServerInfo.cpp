@@ -5,11 +5,9 @@
 
 #include <cstring>
 
-KxQNullableString::KxQNullableString() : myIsNull(true)
-{
-}
+KxQNullableString::KxQNullableString() : myIsNull(true) {}
 
-KxQNullableString::KxQNullableString(const QString& text) : myIsNull(text.isNull())
+KxQNullableString::KxQNullableString(const QString &text) : myIsNull(text.isNull())
 {
   KxQ::copyText(&myText, text);
 }
@@ -19,42 +17,40 @@ QString KxQNullableString::toQString() const
   return myIsNull ? QString() : QString::fromStdString(myText);
 }
 
-bool KxQNullableString::operator<(const KxQNullableString& other) const
+bool KxQNullableString::operator<(const KxQNullableString &other) const
 {
   if (myIsNull != other.myIsNull)
     return myIsNull;
   return myText < other.myText;
 }
 
-bool KxQNullableString::operator==(const KxQNullableString& other) const
+bool KxQNullableString::operator==(const KxQNullableString &other) const
 {
   return myIsNull == other.myIsNull && myText == other.myText;
 }
 
-KxQRobotServerInfo::KxQRobotServerInfo() : myServerPort(DEFAULT_PORT)
-{
-}
+KxQRobotServerInfo::KxQRobotServerInfo() : myServerPort(DEFAULT_PORT) {}
 
-KxQRobotServerInfo::KxQRobotServerInfo(const QString& fullHostName)
-  : myServerPort(portOfFullName(fullHostName))
+KxQRobotServerInfo::KxQRobotServerInfo(const QString &fullHostName)
+    : myServerPort(portOfFullName(fullHostName))
 {
   KxQ::copyText(&myServerHostName, hostOfFullName(fullHostName));
 }
 
-KxQRobotServerInfo::KxQRobotServerInfo(const QString& host, int port, const QString& robotName)
-  : myServerPort(port)
+KxQRobotServerInfo::KxQRobotServerInfo(const QString &host, int port, const QString &robotName)
+    : myServerPort(port)
 {
   KxQ::copyText(&myServerHostName, host);
   KxQ::copyText(&myRobotName, robotName);
 }
 
-KxQRobotServerInfo::KxQRobotServerInfo(const KxQRobotServerInfo& other) = default;
+KxQRobotServerInfo::KxQRobotServerInfo(const KxQRobotServerInfo &other) = default;
 
-KxQRobotServerInfo& KxQRobotServerInfo::operator=(const KxQRobotServerInfo& other) = default;
+KxQRobotServerInfo &KxQRobotServerInfo::operator=(const KxQRobotServerInfo &other) = default;
 
 KxQRobotServerInfo::~KxQRobotServerInfo() = default;
 
-void KxQRobotServerInfo::set(const QString& host, int port, const QString& robotName)
+void KxQRobotServerInfo::set(const QString &host, int port, const QString &robotName)
 {
   KxQ::copyText(&myServerHostName, host);
   myServerPort = port;
@@ -62,7 +58,7 @@ void KxQRobotServerInfo::set(const QString& host, int port, const QString& robot
   myFullHostName.clear();
 }
 
-void KxQRobotServerInfo::setServerHostName(const QString& host)
+void KxQRobotServerInfo::setServerHostName(const QString &host)
 {
   KxQ::copyText(&myServerHostName, host);
   myFullHostName.clear();
@@ -74,7 +70,7 @@ void KxQRobotServerInfo::setServerPort(int port)
   myFullHostName.clear();
 }
 
-void KxQRobotServerInfo::setRobotName(const QString& robotName)
+void KxQRobotServerInfo::setRobotName(const QString &robotName)
 {
   KxQ::copyText(&myRobotName, robotName);
 }
@@ -108,14 +104,14 @@ QString KxQRobotServerInfo::displayName() const
   return myRobotName.empty() ? fullServerHostName() : robotName();
 }
 
-QString KxQRobotServerInfo::hostOfFullName(const QString& fullHostName)
+QString KxQRobotServerInfo::hostOfFullName(const QString &fullHostName)
 {
   const int colon = fullHostName.indexOf(QLatin1Char(':'));
   const QString host = colon < 0 ? fullHostName : fullHostName.left(colon);
   return host.isNull() ? QString("") : host;
 }
 
-int KxQRobotServerInfo::portOfFullName(const QString& fullHostName)
+int KxQRobotServerInfo::portOfFullName(const QString &fullHostName)
 {
   const int colon = fullHostName.indexOf(QLatin1Char(':'));
   if (colon < 0)
@@ -125,15 +121,15 @@ int KxQRobotServerInfo::portOfFullName(const QString& fullHostName)
   return ok ? port : DEFAULT_PORT;
 }
 
-QString KxQ::fromStdString(const std::string& text)
+QString KxQ::fromStdString(const std::string &text)
 {
   return QString::fromUtf8(text.c_str(), int(std::strlen(text.c_str())));
 }
 
-QStringList KxQ::splitCommaList(const QString& text)
+QStringList KxQ::splitCommaList(const QString &text)
 {
   QStringList result;
-  for (const QString& part : text.split(QLatin1Char(',')))
+  for (const QString &part : text.split(QLatin1Char(',')))
   {
     const QString trimmed = part.trimmed();
     if (!trimmed.isEmpty())

@@ -8,14 +8,14 @@
 
 namespace
 {
-const char* GROUP = "/Robots";
+const char *GROUP = "/Robots";
 }
 
-KxQRobotServerUserPrefs::KxQRobotServerUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQStringHistoryUserPrefs(QString::fromLatin1(GROUP), false, parent, name),
-    myIsAutoConnect(false), myIsAutoConnectThisSession(false), myNormalConnTimeout(30000),
-    myLongConnTimeout(300000), myIsShowAndLogPassword(false), myIsStorePassword(false),
-    myIsDelaySubRobotChanges(false)
+KxQRobotServerUserPrefs::KxQRobotServerUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQStringHistoryUserPrefs(QString::fromLatin1(GROUP), false, parent, name),
+      myIsAutoConnect(false), myIsAutoConnectThisSession(false), myNormalConnTimeout(30000),
+      myLongConnTimeout(300000), myIsShowAndLogPassword(false), myIsStorePassword(false),
+      myIsDelaySubRobotChanges(false)
 {
   if (isRead)
   {
@@ -27,14 +27,14 @@ KxQRobotServerUserPrefs::KxQRobotServerUserPrefs(bool isRead, QObject* parent, c
 
 KxQRobotServerUserPrefs::~KxQRobotServerUserPrefs() = default;
 
-QString KxQRobotServerUserPrefs::hostText(const QString& host, int port)
+QString KxQRobotServerUserPrefs::hostText(const QString &host, int port)
 {
   return KxQRobotServerInfo(host, port, QString()).fullServerHostName();
 }
 
-bool KxQRobotServerUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool KxQRobotServerUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const KxQRobotServerUserPrefs* prefs = qobject_cast<const KxQRobotServerUserPrefs*>(other);
+  const KxQRobotServerUserPrefs *prefs = qobject_cast<const KxQRobotServerUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   myIsAutoConnect = prefs->myIsAutoConnect;
@@ -47,14 +47,14 @@ bool KxQRobotServerUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* KxQRobotServerUserPrefs::clone()
+KxQUserPrefs *KxQRobotServerUserPrefs::clone()
 {
-  KxQRobotServerUserPrefs* copy = new KxQRobotServerUserPrefs(false);
+  KxQRobotServerUserPrefs *copy = new KxQRobotServerUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* KxQRobotServerUserPrefs::createDefault()
+KxQUserPrefs *KxQRobotServerUserPrefs::createDefault()
 {
   return new KxQRobotServerUserPrefs(false);
 }
@@ -112,7 +112,7 @@ void KxQRobotServerUserPrefs::setStorePassword(bool isStore)
   myIsStorePassword = isStore;
 }
 
-bool KxQRobotServerUserPrefs::containsState(QSettings* settings)
+bool KxQRobotServerUserPrefs::containsState(QSettings *settings)
 {
   return settings->contains(QStringLiteral("/isAutoConnect"));
 }
@@ -122,7 +122,7 @@ QString KxQRobotServerUserPrefs::legacyGroupName()
   return QStringLiteral("/Robot");
 }
 
-void KxQRobotServerUserPrefs::doReadState(QSettings* settings)
+void KxQRobotServerUserPrefs::doReadState(QSettings *settings)
 {
   KxQStringHistoryUserPrefs::doReadState(settings);
   setAutoConnect(settings->value(QStringLiteral("/isAutoConnect"), isAutoConnect()).toBool());
@@ -131,13 +131,14 @@ void KxQRobotServerUserPrefs::doReadState(QSettings* settings)
   myLongConnTimeout = settings->value(QStringLiteral("/longConn"), myLongConnTimeout).toInt();
   settings->endGroup();
   myIsShowAndLogPassword =
-    settings->value(QStringLiteral("/showAndLogUserDetails"), myIsShowAndLogPassword).toBool();
-  myIsStorePassword = settings->value(QStringLiteral("/storeUserDetails"), myIsStorePassword).toBool();
+      settings->value(QStringLiteral("/showAndLogUserDetails"), myIsShowAndLogPassword).toBool();
+  myIsStorePassword =
+      settings->value(QStringLiteral("/storeUserDetails"), myIsStorePassword).toBool();
   myIsDelaySubRobotChanges =
-    settings->value(QStringLiteral("/delaySubRobotChanges"), myIsDelaySubRobotChanges).toBool();
+      settings->value(QStringLiteral("/delaySubRobotChanges"), myIsDelaySubRobotChanges).toBool();
 }
 
-void KxQRobotServerUserPrefs::doSaveState(QSettings* settings)
+void KxQRobotServerUserPrefs::doSaveState(QSettings *settings)
 {
   KxQStringHistoryUserPrefs::doSaveState(settings);
   settings->setValue(QStringLiteral("/isAutoConnect"), myIsAutoConnect);
@@ -150,19 +151,19 @@ void KxQRobotServerUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/delaySubRobotChanges"), myIsDelaySubRobotChanges);
 }
 
-void KxQRobotServerUserPrefs::doReadLegacyState(QSettings* settings)
+void KxQRobotServerUserPrefs::doReadLegacyState(QSettings *settings)
 {
   const QString current =
-    hostText(settings->value(QStringLiteral("/serverName"), QString("")).toString(),
-             settings->value(QStringLiteral("/port"), DEFAULT_PORT).toInt());
+      hostText(settings->value(QStringLiteral("/serverName"), QString("")).toString(),
+               settings->value(QStringLiteral("/port"), DEFAULT_PORT).toInt());
   setAutoConnect(settings->value(QStringLiteral("/isAutoConnect"), isAutoConnect()).toBool());
   QStringList history;
   settings->beginGroup(QStringLiteral("/History"));
   const int count = settings->value(QStringLiteral("/count"), 0).toInt();
   for (int i = 0; i < count; ++i)
     history.append(
-      hostText(settings->value(QStringLiteral("/serverName_%1").arg(i), QString("")).toString(),
-               settings->value(QStringLiteral("/port_%1").arg(i), DEFAULT_PORT).toInt()));
+        hostText(settings->value(QStringLiteral("/serverName_%1").arg(i), QString("")).toString(),
+                 settings->value(QStringLiteral("/port_%1").arg(i), DEFAULT_PORT).toInt()));
   settings->endGroup();
   // Each setCurrent moves the previous current server to the front of the
   // history: going through the history from its end leaves it in order,

@@ -16,41 +16,40 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQRobotStatusData";
+const char *UNIT = "KxQRobot/KxQRobotStatusData";
 
 // Command ids of the delivery requests.
 const int CALL_TO_DELIVER = 21;
 const int CHANGE_DELIVERY = 22;
 const int CANCEL_DELIVERY = 23;
 
-QByteArray bytesOf(const char* text)
+QByteArray bytesOf(const char *text)
 {
   return QByteArray(text != nullptr ? text : "");
 }
 
-int argInt(const QVariant* arg, int fallback)
+int argInt(const QVariant *arg, int fallback)
 {
   return arg != nullptr ? arg->toInt() : fallback;
 }
 } // namespace
 
-KxQRobotStatusData::KxQRobotStatusData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Robot Status Data", nullptr), myMutex(QMutex::Recursive),
-    myRobotId(robotId), myCountdownTimer(nullptr), myWaitRemaining(0)
+KxQRobotStatusData::KxQRobotStatusData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Robot Status Data", nullptr), myMutex(QMutex::Recursive),
+      myRobotId(robotId), myCountdownTimer(nullptr), myWaitRemaining(0)
 {
   resetStatus();
   KXQ_ASSERT(producer != NULL, UNIT);
   setProducer(producer);
   setWaitForInitialized(true);
-  for (const char* signature :
+  for (const char *signature :
        {"2waitStarted(int, int)", "2waitComplete(int, int)", "2waitRemainingChanged(int)",
         "2pathPlannerStatusChanged(const QString&)", "2goalNameChanged(const QString&)",
-        "2motorsStateChanged(int)", "2localizationStateChanged(int)",
-        "2localizationScoreChanged()", "2deliveryStateChanged(int)",
-        "2deliveryRequestStatus(int, int)", "2deliveryComplete(bool)", "2busyChanged(bool)",
-        "2idleProcessingPendingChanged(bool)", "2mapChangeInProgressChanged(bool)",
-        "2startupChanged(int, QString, int )", "2configAboutToRestart(int)",
-        "2robotStateChanged()"})
+        "2motorsStateChanged(int)", "2localizationStateChanged(int)", "2localizationScoreChanged()",
+        "2deliveryStateChanged(int)", "2deliveryRequestStatus(int, int)", "2deliveryComplete(bool)",
+        "2busyChanged(bool)", "2idleProcessingPendingChanged(bool)",
+        "2mapChangeInProgressChanged(bool)", "2startupChanged(int, QString, int )",
+        "2configAboutToRestart(int)", "2robotStateChanged()"})
     addWatchedSignal(signature);
 }
 
@@ -61,7 +60,7 @@ int KxQRobotStatusData::robotId() const
   return myRobotId;
 }
 
-QMutex* KxQRobotStatusData::mutex()
+QMutex *KxQRobotStatusData::mutex()
 {
   return &myMutex;
 }
@@ -69,7 +68,7 @@ QMutex* KxQRobotStatusData::mutex()
 void KxQRobotStatusData::resetStatus()
 {
   QMutexLocker locker(&myMutex);
-  for (bool& isAvailable : myIsAvailable)
+  for (bool &isAvailable : myIsAvailable)
     isAvailable = false;
   myIsSafeDriveEnabled = true;
   myWaitStates[0] = NOT_WAITING;
@@ -92,7 +91,7 @@ void KxQRobotStatusData::resetStatus()
   myRobotStateExtra = 1;
 }
 
-void KxQRobotStatusData::setProducer(QObject* producer)
+void KxQRobotStatusData::setProducer(QObject *producer)
 {
   if (producer != this->producer())
     resetStatus();
@@ -101,7 +100,7 @@ void KxQRobotStatusData::setProducer(QObject* producer)
 
 QString KxQRobotStatusData::toString(KxQRobotStatusData::StatusType type)
 {
-  static const char* const names[] = {"SAFE_DRIVE",
+  static const char *const names[] = {"SAFE_DRIVE",
                                       "WAIT_STATE",
                                       "PAUSE_STATE",
                                       "PATH_PLANNER_STATUS",
@@ -116,7 +115,8 @@ QString KxQRobotStatusData::toString(KxQRobotStatusData::StatusType type)
                                       "STARTUP_STATE",
                                       "CONFIG_ABOUT_TO_RESTART",
                                       "QM_STATE"};
-  return int(type) >= 0 && int(type) < STATUS_TYPE_COUNT ? QString(names[type]) : QString("Unknown");
+  return int(type) >= 0 && int(type) < STATUS_TYPE_COUNT ? QString(names[type])
+                                                         : QString("Unknown");
 }
 
 QString KxQRobotStatusData::toString(KxQRobotStatusData::WaitType type)
@@ -126,7 +126,7 @@ QString KxQRobotStatusData::toString(KxQRobotStatusData::WaitType type)
 
 QString KxQRobotStatusData::toString(KxQRobotStatusData::StartupState state)
 {
-  static const char* const names[] = {"STARTING", "FAILED_TO_START", "ABOUT_TO_RESTART",
+  static const char *const names[] = {"STARTING", "FAILED_TO_START", "ABOUT_TO_RESTART",
                                       "ABOUT_TO_RUN", "RUNNING"};
   if (state == UNKNOWN_STARTUP_STATE)
     return QString("UNKNOWN_STARTUP_STATE");
@@ -136,7 +136,7 @@ QString KxQRobotStatusData::toString(KxQRobotStatusData::StartupState state)
 
 QString KxQRobotStatusData::toString(KxQRobotStatusData::LocalizationState state)
 {
-  static const char* const names[] = {"LOCALIZED", "LOCALIZATION_IDLE", "LOST",
+  static const char *const names[] = {"LOCALIZED", "LOCALIZATION_IDLE", "LOST",
                                       "LOCALIZATION_INITIALIZING"};
   if (state == INVALID_LOCALIZATION)
     return QString("INVALID_LOCALIZATION");
@@ -146,16 +146,19 @@ QString KxQRobotStatusData::toString(KxQRobotStatusData::LocalizationState state
 
 QString KxQRobotStatusData::toString(KxQRobotStatusData::MotorsState state)
 {
-  static const char* const names[] = {"ENABLED", "E_STOP", "DISABLED_E_STOP", "DISABLED_OTHER"};
+  static const char *const names[] = {"ENABLED", "E_STOP", "DISABLED_E_STOP", "DISABLED_OTHER"};
   return state >= ENABLED && state < MOTORS_STATE_COUNT ? QString(names[state])
                                                         : QString("Unknown");
 }
 
 QString KxQRobotStatusData::toString(OxnQMStates::RobotState state)
 {
-  static const char* const names[] = {"RS_AVAILABLE",        "RS_IN_PROGRESS",
-                                      "RS_UNAVAILABLE",      "RS_UNAVAILABLE_BUSY",
-                                      "RS_UNAVAILABLE_NEEDS_ASSISTANCE", "RS_AVAILABLE_FOR_JOBS"};
+  static const char *const names[] = {"RS_AVAILABLE",
+                                      "RS_IN_PROGRESS",
+                                      "RS_UNAVAILABLE",
+                                      "RS_UNAVAILABLE_BUSY",
+                                      "RS_UNAVAILABLE_NEEDS_ASSISTANCE",
+                                      "RS_AVAILABLE_FOR_JOBS"};
   return state >= 1 && state <= 6 ? QString(names[state - 1]) : QString("Unknown");
 }
 
@@ -180,23 +183,38 @@ QString KxQRobotStatusData::toDisplay(OxnQMStates::RobotState state)
 
 QString KxQRobotStatusData::toDisplay(OxnQMStates::RobotSubstate substate)
 {
-  static const char* const texts[] = {
-    QT_TR_NOOP("Unallocated"),      QT_TR_NOOP("Allocated"),
-    QT_TR_NOOP("Available"),        QT_TR_NOOP("Fault"),
-    QT_TR_NOOP("Before pickup"),    QT_TR_NOOP("Before dropoff"),
-    QT_TR_NOOP("Before every goal"), QT_TR_NOOP("Before"),
-    QT_TR_NOOP("Driving"),          QT_TR_NOOP("After"),
-    QT_TR_NOOP("After every goal"), QT_TR_NOOP("After pickup"),
-    QT_TR_NOOP("After dropoff"),    QT_TR_NOOP("Mode is locked"),
-    QT_TR_NOOP("Parking"),          QT_TR_NOOP("Parked"),
-    QT_TR_NOOP("Docking"),          QT_TR_NOOP("Docked"),
-    QT_TR_NOOP("Docking/Parking"),  QT_TR_NOOP("Docked/Parked"),
-    QT_TR_NOOP("Forced docking"),   QT_TR_NOOP("Forced docked"),
-    QT_TR_NOOP("Interrupted"),      QT_TR_NOOP("Resuming soon"),
-    QT_TR_NOOP("TESK connection lost"), QT_TR_NOOP("ESTOP is pressed"),
-    QT_TR_NOOP("ESTOP is relieved"), QT_TR_NOOP("Motors are disabled"),
-    QT_TR_NOOP("Lost"),             QT_TR_NOOP("Available"),
-    QT_TR_NOOP("Buffering"),        QT_TR_NOOP("Buffered")};
+  static const char *const texts[] = {QT_TR_NOOP("Unallocated"),
+                                      QT_TR_NOOP("Allocated"),
+                                      QT_TR_NOOP("Available"),
+                                      QT_TR_NOOP("Fault"),
+                                      QT_TR_NOOP("Before pickup"),
+                                      QT_TR_NOOP("Before dropoff"),
+                                      QT_TR_NOOP("Before every goal"),
+                                      QT_TR_NOOP("Before"),
+                                      QT_TR_NOOP("Driving"),
+                                      QT_TR_NOOP("After"),
+                                      QT_TR_NOOP("After every goal"),
+                                      QT_TR_NOOP("After pickup"),
+                                      QT_TR_NOOP("After dropoff"),
+                                      QT_TR_NOOP("Mode is locked"),
+                                      QT_TR_NOOP("Parking"),
+                                      QT_TR_NOOP("Parked"),
+                                      QT_TR_NOOP("Docking"),
+                                      QT_TR_NOOP("Docked"),
+                                      QT_TR_NOOP("Docking/Parking"),
+                                      QT_TR_NOOP("Docked/Parked"),
+                                      QT_TR_NOOP("Forced docking"),
+                                      QT_TR_NOOP("Forced docked"),
+                                      QT_TR_NOOP("Interrupted"),
+                                      QT_TR_NOOP("Resuming soon"),
+                                      QT_TR_NOOP("TESK connection lost"),
+                                      QT_TR_NOOP("ESTOP is pressed"),
+                                      QT_TR_NOOP("ESTOP is relieved"),
+                                      QT_TR_NOOP("Motors are disabled"),
+                                      QT_TR_NOOP("Lost"),
+                                      QT_TR_NOOP("Available"),
+                                      QT_TR_NOOP("Buffering"),
+                                      QT_TR_NOOP("Buffered")};
   const int count = int(sizeof(texts) / sizeof(texts[0]));
   return substate >= 1 && substate <= count ? tr(texts[substate - 1]) : QString();
 }
@@ -361,7 +379,8 @@ int KxQRobotStatusData::robotStateExtra()
   return myRobotStateExtra;
 }
 
-template <typename T> bool KxQRobotStatusData::store(T* field, const T& value)
+template <typename T>
+bool KxQRobotStatusData::store(T *field, const T &value)
 {
   QMutexLocker locker(&myMutex);
   if (*field == value)
@@ -370,7 +389,7 @@ template <typename T> bool KxQRobotStatusData::store(T* field, const T& value)
   return true;
 }
 
-void KxQRobotStatusData::post(int code, const QVariant& a, const QVariant& b, const QVariant& c)
+void KxQRobotStatusData::post(int code, const QVariant &a, const QVariant &b, const QVariant &c)
 {
   postEvent(new KxQEmitSignalEvent(code, a.isValid() ? new QVariant(a) : nullptr,
                                    b.isValid() ? new QVariant(b) : nullptr,
@@ -406,7 +425,7 @@ void KxQRobotStatusData::setWaitState(KxQRobotStatusData::WaitType type, int sta
     post(SIGNAL_WAIT_COMPLETE, int(type), state);
 }
 
-void KxQRobotStatusData::setPathPlannerStatus(const char* status)
+void KxQRobotStatusData::setPathPlannerStatus(const char *status)
 {
   // A missing text is stored as empty and always counts as a change.
   if (!store(&myPathPlannerStatus, bytesOf(status)) && status != nullptr)
@@ -415,7 +434,7 @@ void KxQRobotStatusData::setPathPlannerStatus(const char* status)
   post(SIGNAL_PATH_PLANNER_STATUS, QString::fromLatin1(bytesOf(status)));
 }
 
-void KxQRobotStatusData::setGoalName(const char* goalName)
+void KxQRobotStatusData::setGoalName(const char *goalName)
 {
   if (!store(&myGoalName, bytesOf(goalName)) && goalName != nullptr)
     return;
@@ -457,8 +476,8 @@ void KxQRobotStatusData::setLocalizationScore(double score)
   postSubjectChanged();
 }
 
-void KxQRobotStatusData::setDeliveryState(bool flag, int state, const char* firstText,
-                                          const char* secondText)
+void KxQRobotStatusData::setDeliveryState(bool flag, int state, const char *firstText,
+                                          const char *secondText)
 {
   {
     QMutexLocker locker(&myMutex);
@@ -516,8 +535,7 @@ void KxQRobotStatusData::setMapChangeInProgress(bool isInProgress)
   postSubjectChanged();
 }
 
-void KxQRobotStatusData::setStartupState(int state, const QString& subStateInfo,
-                                         int secsToRestart)
+void KxQRobotStatusData::setStartupState(int state, const QString &subStateInfo, int secsToRestart)
 {
   const QByteArray info = subStateInfo.isNull() ? QByteArray("") : subStateInfo.toLatin1();
   {
@@ -561,7 +579,7 @@ void KxQRobotStatusData::setRobotState(int state, int substate, int extra)
   postSubjectChanged();
 }
 
-void KxQRobotStatusData::customEvent(QEvent* event)
+void KxQRobotStatusData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -570,10 +588,10 @@ void KxQRobotStatusData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
-  const QVariant* a = signalEvent->myArg1;
-  const QVariant* b = signalEvent->myArg2;
-  const QVariant* c = signalEvent->myArg3;
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
+  const QVariant *a = signalEvent->myArg1;
+  const QVariant *b = signalEvent->myArg2;
+  const QVariant *c = signalEvent->myArg3;
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_WAIT_STARTED:
@@ -619,7 +637,7 @@ void KxQRobotStatusData::customEvent(QEvent* event)
   {
     const int state = argInt(a, INVALID_LOCALIZATION);
     if (KXQ_ASSERT(((state >= 0) && (state < LOCALIZATION_STATE_COUNT)) ||
-                     (state == INVALID_LOCALIZATION),
+                       (state == INVALID_LOCALIZATION),
                    UNIT))
       emit localizationStateChanged(state);
     break;
@@ -639,7 +657,7 @@ void KxQRobotStatusData::customEvent(QEvent* event)
     const int command = argInt(a, -1);
     const int status = argInt(b, -1);
     KXQ_ASSERT_TEXT((command == CALL_TO_DELIVER) || (command == CHANGE_DELIVERY) ||
-                      (command == CANCEL_DELIVERY),
+                        (command == CANCEL_DELIVERY),
                     "(command == KxQRobotCommands::CALL_TO_DELIVER) || (command == "
                     "KxQRobotCommands::CHANGE_DELIVERY) || (command == "
                     "KxQRobotCommands::CANCEL_DELIVERY)",

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQRobotStatusProducer.h"
 
-KxQRobotStatusProducer::KxQRobotStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQRobotStatusProducer::KxQRobotStatusProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQRobotStatusProducer::~KxQRobotStatusProducer() = default;

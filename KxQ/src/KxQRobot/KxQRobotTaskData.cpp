@@ -6,14 +6,14 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQRobotTaskData";
-const char* const MODEL_CHECK = "myTaskModel != NULL";
+const char *UNIT = "KxQRobot/KxQRobotTaskData";
+const char *const MODEL_CHECK = "myTaskModel != NULL";
 } // namespace
 
 std::atomic<int> KxQRobotTaskData::ourObjectCount(0);
 
-KxQRobotTaskData::KxQRobotTaskData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myTaskModel(nullptr)
+KxQRobotTaskData::KxQRobotTaskData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myTaskModel(nullptr)
 {
   ++ourObjectCount;
   myTaskModel = new KxQTaskModel(robotId, 0, 0, this);
@@ -55,8 +55,8 @@ void KxQRobotTaskData::connectTaskModel()
   connect(myTaskModel, SIGNAL(modelReset()), this, SLOT(onModelReset()));
   connect(myTaskModel, SIGNAL(columnsAboutToBeInserted(QModelIndex, int, int)), this,
           SLOT(onColumnsAboutToBeInserted(QModelIndex, int, int)));
-  connect(myTaskModel, SIGNAL(columnsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)),
-          this, SLOT(onColumnsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)));
+  connect(myTaskModel, SIGNAL(columnsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)), this,
+          SLOT(onColumnsAboutToBeMoved(QModelIndex, int, int, QModelIndex, int)));
   connect(myTaskModel, SIGNAL(columnsAboutToBeRemoved(QModelIndex, int, int)), this,
           SLOT(onColumnsAboutToBeRemoved(QModelIndex, int, int)));
   connect(myTaskModel, SIGNAL(columnsInserted(QModelIndex, int, int)), this,
@@ -79,47 +79,47 @@ void KxQRobotTaskData::connectTaskModel()
   connect(myTaskModel, SIGNAL(rowsRemoved(QModelIndex, int, int)), this, SLOT(onRowsRemoved()));
 }
 
-QModelIndex KxQRobotTaskData::toInnerIndex(const QModelIndex& index) const
+QModelIndex KxQRobotTaskData::toInnerIndex(const QModelIndex &index) const
 {
   if (!index.isValid() || myTaskModel == nullptr)
     return QModelIndex();
   return myTaskModel->mirrorIndex(index.row(), index.column(), index.internalPointer());
 }
 
-QModelIndex KxQRobotTaskData::fromInnerIndex(const QModelIndex& innerIndex) const
+QModelIndex KxQRobotTaskData::fromInnerIndex(const QModelIndex &innerIndex) const
 {
   if (!innerIndex.isValid())
     return QModelIndex();
   return createIndex(innerIndex.row(), innerIndex.column(), innerIndex.internalPointer());
 }
 
-QModelIndex KxQRobotTaskData::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQRobotTaskData::index(int row, int column, const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(myTaskModel != nullptr, MODEL_CHECK, UNIT))
     return QModelIndex();
   return fromInnerIndex(myTaskModel->index(row, column, toInnerIndex(parent)));
 }
 
-QModelIndex KxQRobotTaskData::parent(const QModelIndex& child) const
+QModelIndex KxQRobotTaskData::parent(const QModelIndex &child) const
 {
   if (!KXQ_ASSERT_TEXT(myTaskModel != nullptr, MODEL_CHECK, UNIT))
     return QModelIndex();
   return fromInnerIndex(myTaskModel->parent(toInnerIndex(child)));
 }
 
-int KxQRobotTaskData::rowCount(const QModelIndex& parent) const
+int KxQRobotTaskData::rowCount(const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(myTaskModel != nullptr, MODEL_CHECK, UNIT))
     return 0;
   return myTaskModel->rowCount(toInnerIndex(parent));
 }
 
-int KxQRobotTaskData::columnCount(const QModelIndex&) const
+int KxQRobotTaskData::columnCount(const QModelIndex &) const
 {
   return 3;
 }
 
-QVariant KxQRobotTaskData::data(const QModelIndex& index, int role) const
+QVariant KxQRobotTaskData::data(const QModelIndex &index, int role) const
 {
   if (!KXQ_ASSERT_TEXT(myTaskModel != nullptr, MODEL_CHECK, UNIT))
     return QVariant();
@@ -128,14 +128,14 @@ QVariant KxQRobotTaskData::data(const QModelIndex& index, int role) const
   return myTaskModel->data(toInnerIndex(index), role);
 }
 
-bool KxQRobotTaskData::removeRows(int row, int count, const QModelIndex& parent)
+bool KxQRobotTaskData::removeRows(int row, int count, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(myTaskModel != nullptr, MODEL_CHECK, UNIT))
     return false;
   return myTaskModel->removeRows(row, count, parent);
 }
 
-bool KxQRobotTaskData::removeTask(int row, const QModelIndex& parent)
+bool KxQRobotTaskData::removeTask(int row, const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(myTaskModel != nullptr, MODEL_CHECK, UNIT))
     return false;
@@ -161,13 +161,13 @@ void KxQRobotTaskData::destroyLater()
   KxQDataSubject::destroyLater();
 }
 
-bool KxQRobotTaskData::visit(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent, bool)
+bool KxQRobotTaskData::visit(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parent, bool)
 {
   return visitor != nullptr && visitRows(this, visitor, parent);
 }
 
-bool KxQRobotTaskData::visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
-                                 const QModelIndex& parent)
+bool KxQRobotTaskData::visitRows(QAbstractItemModel *model, KxQTaskModelAbstractVisitor *visitor,
+                                 const QModelIndex &parent)
 {
   for (int i = 0; i < model->rowCount(parent); ++i)
   {
@@ -177,8 +177,8 @@ bool KxQRobotTaskData::visitRows(QAbstractItemModel* model, KxQTaskModelAbstract
     // A macro reaching itself is walked once.
     if (!visitor->enterTask(child))
       continue;
-    const bool ok =
-      visitor->visitTask(child) && (!model->hasChildren(child) || visitRows(model, visitor, child));
+    const bool ok = visitor->visitTask(child) &&
+                    (!model->hasChildren(child) || visitRows(model, visitor, child));
     visitor->leaveTask(child);
     if (!ok)
       return false;
@@ -186,27 +186,28 @@ bool KxQRobotTaskData::visitRows(QAbstractItemModel* model, KxQTaskModelAbstract
   return true;
 }
 
-KxQTaskData* KxQRobotTaskData::taskForIndex(const QModelIndex& index) const
+KxQTaskData *KxQRobotTaskData::taskForIndex(const QModelIndex &index) const
 {
   return myTaskModel != nullptr ? myTaskModel->taskForIndex(toInnerIndex(index)) : nullptr;
 }
 
 QModelIndex KxQRobotTaskData::indexForListType(int type) const
 {
-  return myTaskModel != nullptr ? fromInnerIndex(myTaskModel->indexForListType(type)) : QModelIndex();
+  return myTaskModel != nullptr ? fromInnerIndex(myTaskModel->indexForListType(type))
+                                : QModelIndex();
 }
 
-bool KxQRobotTaskData::appendTask(KxQTaskData* task, const QModelIndex& parent)
+bool KxQRobotTaskData::appendTask(KxQTaskData *task, const QModelIndex &parent)
 {
   return myTaskModel != nullptr && myTaskModel->appendTask(task, parent);
 }
 
-bool KxQRobotTaskData::insertTask(KxQTaskData* task, int row, const QModelIndex& parent)
+bool KxQRobotTaskData::insertTask(KxQTaskData *task, int row, const QModelIndex &parent)
 {
   return myTaskModel != nullptr && myTaskModel->insertTask(task, row, parent);
 }
 
-bool KxQRobotTaskData::replaceTask(KxQTaskData* task, int row, const QModelIndex& parent)
+bool KxQRobotTaskData::replaceTask(KxQTaskData *task, int row, const QModelIndex &parent)
 {
   return myTaskModel != nullptr && myTaskModel->replaceTask(task, row, parent);
 }
@@ -222,20 +223,20 @@ void KxQRobotTaskData::clearTasks()
 // ---------------------------------------------------------------------------
 // Forwarding
 
-void KxQRobotTaskData::onColumnsAboutToBeInserted(const QModelIndex& parent, int first, int last)
+void KxQRobotTaskData::onColumnsAboutToBeInserted(const QModelIndex &parent, int first, int last)
 {
   beginInsertColumns(fromInnerIndex(parent), first, last);
 }
 
-void KxQRobotTaskData::onColumnsAboutToBeMoved(const QModelIndex& sourceParent, int sourceStart,
-                                               int sourceEnd, const QModelIndex& destinationParent,
+void KxQRobotTaskData::onColumnsAboutToBeMoved(const QModelIndex &sourceParent, int sourceStart,
+                                               int sourceEnd, const QModelIndex &destinationParent,
                                                int destinationColumn)
 {
   beginMoveColumns(fromInnerIndex(sourceParent), sourceStart, sourceEnd,
                    fromInnerIndex(destinationParent), destinationColumn);
 }
 
-void KxQRobotTaskData::onColumnsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+void KxQRobotTaskData::onColumnsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
   beginRemoveColumns(fromInnerIndex(parent), first, last);
 }
@@ -255,25 +256,25 @@ void KxQRobotTaskData::onColumnsRemoved()
   endRemoveColumns();
 }
 
-void KxQRobotTaskData::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void KxQRobotTaskData::onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
   emit dataChanged(fromInnerIndex(topLeft), fromInnerIndex(bottomRight));
 }
 
-void KxQRobotTaskData::onRowsAboutToBeInserted(const QModelIndex& parent, int first, int last)
+void KxQRobotTaskData::onRowsAboutToBeInserted(const QModelIndex &parent, int first, int last)
 {
   beginInsertRows(fromInnerIndex(parent), first, last);
 }
 
-void KxQRobotTaskData::onRowsAboutToBeMoved(const QModelIndex& sourceParent, int sourceStart,
-                                            int sourceEnd, const QModelIndex& destinationParent,
+void KxQRobotTaskData::onRowsAboutToBeMoved(const QModelIndex &sourceParent, int sourceStart,
+                                            int sourceEnd, const QModelIndex &destinationParent,
                                             int destinationRow)
 {
   beginMoveRows(fromInnerIndex(sourceParent), sourceStart, sourceEnd,
                 fromInnerIndex(destinationParent), destinationRow);
 }
 
-void KxQRobotTaskData::onRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+void KxQRobotTaskData::onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
   beginRemoveRows(fromInnerIndex(parent), first, last);
 }

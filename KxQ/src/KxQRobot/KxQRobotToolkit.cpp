@@ -68,15 +68,15 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQRobotToolkit";
-const char* DEFAULT_PREFIX = "KxQRobotToolkit: ";
+const char *UNIT = "KxQRobot/KxQRobotToolkit";
+const char *DEFAULT_PREFIX = "KxQRobotToolkit: ";
 } // namespace
 
 KxQRobotToolkit::KxQRobotToolkit(int robotId)
-  : QObject(nullptr), myConnectionState(STATE_NONE), myIsInit(false),
-    myIsConnected(false), myIsShutdownStarted(false), myIsShutdownFinished(false),
-    myExitErrorCode(0), myRobotId(robotId), myLogPrefix(DEFAULT_PREFIX),
-    myIsUserDisconnectPending(false), myRobotCommander(nullptr)
+    : QObject(nullptr), myConnectionState(STATE_NONE), myIsInit(false), myIsConnected(false),
+      myIsShutdownStarted(false), myIsShutdownFinished(false), myExitErrorCode(0),
+      myRobotId(robotId), myLogPrefix(DEFAULT_PREFIX), myIsUserDisconnectPending(false),
+      myRobotCommander(nullptr)
 {
   for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
   {
@@ -84,7 +84,7 @@ KxQRobotToolkit::KxQRobotToolkit(int robotId)
     myProducers[kind].store(nullptr);
   }
   static const int typeId =
-    qRegisterMetaType<KxQRobotToolkit::ConnectionState>("KxQRobotToolkit::ConnectionState");
+      qRegisterMetaType<KxQRobotToolkit::ConnectionState>("KxQRobotToolkit::ConnectionState");
   (void)typeId;
 }
 
@@ -92,7 +92,7 @@ KxQRobotToolkit::~KxQRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQRobotToolkit() destroying toolkit for robot %i",
              myLogPrefix.c_str(), myRobotId);
-  KxQRobotCommander* commander = myRobotCommander.exchange(nullptr);
+  KxQRobotCommander *commander = myRobotCommander.exchange(nullptr);
   if (commander != nullptr)
     commander->destroyLater();
   delete myQueueGoalsStatus.data();
@@ -102,18 +102,18 @@ KxQRobotToolkit::~KxQRobotToolkit()
     myMapProducerPtr->deleteLater();
     myMapProducerPtr.clear();
   }
-  if (KxQMapRobotPrototypeMgr* mgr = myPrototypeMgr.exchange(nullptr))
+  if (KxQMapRobotPrototypeMgr *mgr = myPrototypeMgr.exchange(nullptr))
     mgr->destroyLater();
   // Each kind's producer goes before its subject.
   for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
   {
-    KxQDataProducer* producer = myProducers[kind].exchange(nullptr);
+    KxQDataProducer *producer = myProducers[kind].exchange(nullptr);
     if (producer != nullptr)
     {
       producer->stopProduction();
       producer->deleteLater();
     }
-    KxQDataSubject* subject = myData[kind].exchange(nullptr);
+    KxQDataSubject *subject = myData[kind].exchange(nullptr);
     if (subject != nullptr)
       subject->destroyLater();
   }
@@ -121,16 +121,16 @@ KxQRobotToolkit::~KxQRobotToolkit()
              myLogPrefix.c_str(), myRobotId);
 }
 
-KxQRobotToolkit* KxQRobotToolkit::getIt(int robotId)
+KxQRobotToolkit *KxQRobotToolkit::getIt(int robotId)
 {
-  KxQEnv* env = KxQEnv::getIt();
-  KxQRobotToolkit* toolkit = env->getRobotToolkit(robotId);
+  KxQEnv *env = KxQEnv::getIt();
+  KxQRobotToolkit *toolkit = env->getRobotToolkit(robotId);
   if (toolkit == nullptr && !env->isRobotIdCleared(robotId))
     qWarning("KxQRobotToolkit::getIt(%i) called before toolkit initialized", robotId);
   return toolkit;
 }
 
-void KxQRobotToolkit::setIt(KxQRobotToolkit* it)
+void KxQRobotToolkit::setIt(KxQRobotToolkit *it)
 {
   if (!KXQ_ASSERT(it != NULL, UNIT))
     return;
@@ -167,13 +167,13 @@ QString KxQRobotToolkit::fullServerHostName()
 
 int KxQRobotToolkit::robotModelType()
 {
-  KxQSafetyStatusData* safety = getSafetyStatusData();
+  KxQSafetyStatusData *safety = getSafetyStatusData();
   return safety != nullptr ? safety->robotType() : 0;
 }
 
 QString KxQRobotToolkit::robotModel()
 {
-  KxQSafetyStatusData* safety = getSafetyStatusData();
+  KxQSafetyStatusData *safety = getSafetyStatusData();
   return safety != nullptr ? safety->model() : QString();
 }
 
@@ -199,16 +199,12 @@ int KxQRobotToolkit::connectionId()
   return 0;
 }
 
-void KxQRobotToolkit::doSuspendConnection()
-{
-}
+void KxQRobotToolkit::doSuspendConnection() {}
 
-void KxQRobotToolkit::setStartupComplete()
-{
-}
+void KxQRobotToolkit::setStartupComplete() {}
 
-bool KxQRobotToolkit::connectInitialized(QObject* receiver, const char* initializedSlot,
-                                         const char* destroyedSlot)
+bool KxQRobotToolkit::connectInitialized(QObject *receiver, const char *initializedSlot,
+                                         const char *destroyedSlot)
 {
   if (receiver != nullptr && destroyedSlot != nullptr)
   {
@@ -231,13 +227,9 @@ bool KxQRobotToolkit::isInit()
   return result;
 }
 
-void KxQRobotToolkit::logAwaitedData()
-{
-}
+void KxQRobotToolkit::logAwaitedData() {}
 
-void KxQRobotToolkit::setConnectionTimeout(int)
-{
-}
+void KxQRobotToolkit::setConnectionTimeout(int) {}
 
 bool KxQRobotToolkit::isConnected()
 {
@@ -335,9 +327,9 @@ bool KxQRobotToolkit::isInitResetOnDisconnect()
 
 void KxQRobotToolkit::deleteProducers()
 {
-  std::vector<KxQDataSubject*> subjects;
-  std::vector<KxQDataProducer*> producers;
-  KxQRobotCommander* commander = nullptr;
+  std::vector<KxQDataSubject *> subjects;
+  std::vector<KxQDataProducer *> producers;
+  KxQRobotCommander *commander = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
@@ -350,14 +342,14 @@ void KxQRobotToolkit::deleteProducers()
     myMapProducerPtr.clear();
   }
   // Outside the lock: stopping a producer waits for its handlers to end.
-  for (KxQDataSubject* subject : subjects)
+  for (KxQDataSubject *subject : subjects)
   {
     if (subject == nullptr)
       continue;
     subject->setProducer(nullptr);
     subject->setInitialized(false);
   }
-  for (KxQDataProducer* producer : producers)
+  for (KxQDataProducer *producer : producers)
   {
     if (producer == nullptr)
       continue;
@@ -369,24 +361,26 @@ void KxQRobotToolkit::deleteProducers()
 }
 
 template <class Data, class Producer>
-Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
-                              bool anyThread, void (*setUp)(Data*))
+Data *KxQRobotToolkit::dataOf(DataKind kind, Producer *(KxQRobotToolkit::*producerOf)(),
+                              bool anyThread, void (*setUp)(Data *))
 {
-  return dataMadeBy<Data>(kind, producerOf, anyThread, [this, setUp](Producer* producer) {
-    Data* made = new Data(myRobotId, producer);
-    if (setUp != nullptr)
-      setUp(made);
-    return made;
-  });
+  return dataMadeBy<Data>(kind, producerOf, anyThread,
+                          [this, setUp](Producer *producer)
+                          {
+                            Data *made = new Data(myRobotId, producer);
+                            if (setUp != nullptr)
+                              setUp(made);
+                            return made;
+                          });
 }
 
 template <class Data, class Producer, class Make>
-Data* KxQRobotToolkit::dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
-                                  bool anyThread, const Make& make)
+Data *KxQRobotToolkit::dataMadeBy(DataKind kind, Producer *(KxQRobotToolkit::*producerOf)(),
+                                  bool anyThread, const Make &make)
 {
-  KxQDataSubject* subject = myData[kind].load();
-  Producer* producer = nullptr;
-  Data* bound = nullptr;
+  KxQDataSubject *subject = myData[kind].load();
+  Producer *producer = nullptr;
+  Data *bound = nullptr;
   if (subject == nullptr)
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -411,240 +405,240 @@ Data* KxQRobotToolkit::dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*pr
       if (producer == nullptr)
         return nullptr;
       subject->setProducer(producer);
-      bound = static_cast<Data*>(subject);
+      bound = static_cast<Data *>(subject);
     }
   }
   // Bound outside the toolkit lock: a producer starts by asking the
   // environment for its interval, and the environment asks the toolkits.
   if (bound != nullptr)
     producer->startProduction(bound);
-  return static_cast<Data*>(myData[kind].load());
+  return static_cast<Data *>(myData[kind].load());
 }
 
-KxQRobotData* KxQRobotToolkit::getRobotData()
+KxQRobotData *KxQRobotToolkit::getRobotData()
 {
   return dataOf<KxQRobotData>(ROBOT_KIND, &KxQRobotToolkit::getRobotProducer, false,
-                              [](KxQRobotData* data) {
+                              [](KxQRobotData *data)
+                              {
                                 data->setType(QStringLiteral("robotData"));
                                 data->setTag(QStringLiteral("robot"));
                               });
 }
 
-KxQClientDistanceRemainingData* KxQRobotToolkit::getClientDistanceRemainingData()
+KxQClientDistanceRemainingData *KxQRobotToolkit::getClientDistanceRemainingData()
 {
   return dataOf<KxQClientDistanceRemainingData>(
-    DISTANCE_REMAINING_KIND, &KxQRobotToolkit::getClientDistanceRemainingProducer, true);
+      DISTANCE_REMAINING_KIND, &KxQRobotToolkit::getClientDistanceRemainingProducer, true);
 }
 
-KxQCommMonitorData* KxQRobotToolkit::getCommMonitorData()
+KxQCommMonitorData *KxQRobotToolkit::getCommMonitorData()
 {
   return dataOf<KxQCommMonitorData>(COMM_MONITOR_KIND, &KxQRobotToolkit::getCommMonitorProducer,
                                     false);
 }
 
-KxQDockingStatusData* KxQRobotToolkit::getDockingStatusData()
+KxQDockingStatusData *KxQRobotToolkit::getDockingStatusData()
 {
   return dataOf<KxQDockingStatusData>(DOCKING_STATUS_KIND,
                                       &KxQRobotToolkit::getDockingStatusProducer, false);
 }
 
-KxQMappingStatusData* KxQRobotToolkit::getMappingStatusData()
+KxQMappingStatusData *KxQRobotToolkit::getMappingStatusData()
 {
   return dataOf<KxQMappingStatusData>(MAPPING_STATUS_KIND,
                                       &KxQRobotToolkit::getMappingStatusProducer, false);
 }
 
-KxQRobotStatusData* KxQRobotToolkit::getRobotStatusData()
+KxQRobotStatusData *KxQRobotToolkit::getRobotStatusData()
 {
   return dataOf<KxQRobotStatusData>(ROBOT_STATUS_KIND, &KxQRobotToolkit::getRobotStatusProducer,
                                     false);
 }
 
-KxQSafetyStatusData* KxQRobotToolkit::getSafetyStatusData()
+KxQSafetyStatusData *KxQRobotToolkit::getSafetyStatusData()
 {
-  return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND,
-                                     &KxQRobotToolkit::getSafetyStatusProducer, false);
+  return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND, &KxQRobotToolkit::getSafetyStatusProducer,
+                                     false);
 }
 
-KxQQueueData* KxQRobotToolkit::getQueueData()
+KxQQueueData *KxQRobotToolkit::getQueueData()
 {
   return dataOf<KxQQueueData>(QUEUE_KIND, &KxQRobotToolkit::getQueueProducer, false,
-                              [](KxQQueueData* data) { data->setTreeMode(true); });
+                              [](KxQQueueData *data) { data->setTreeMode(true); });
 }
 
-KxQDebugReplayData* KxQRobotToolkit::getDebugReplayData()
+KxQDebugReplayData *KxQRobotToolkit::getDebugReplayData()
 {
   return dataOf<KxQDebugReplayData>(DEBUG_REPLAY_KIND, &KxQRobotToolkit::getDebugReplayProducer,
                                     false);
 }
 
-KxQRobotTraceTasksData* KxQRobotToolkit::getRobotTraceTasksData()
+KxQRobotTraceTasksData *KxQRobotToolkit::getRobotTraceTasksData()
 {
   return dataOf<KxQRobotTraceTasksData>(
-    TRACE_TASKS_KIND, &KxQRobotToolkit::getRobotTraceTasksProducer, false,
-    [](KxQRobotTraceTasksData* data) {
-      data->setObjectName(QStringLiteral("Robot Trace Tasks Data"));
-    });
+      TRACE_TASKS_KIND, &KxQRobotToolkit::getRobotTraceTasksProducer, false,
+      [](KxQRobotTraceTasksData *data)
+      { data->setObjectName(QStringLiteral("Robot Trace Tasks Data")); });
 }
 
-KxQSubRobotListData* KxQRobotToolkit::getSubRobotListData()
+KxQSubRobotListData *KxQRobotToolkit::getSubRobotListData()
 {
   const bool isMade = myData[SUB_ROBOT_LIST_KIND].load() != nullptr;
-  KxQSubRobotListData* list = dataOf<KxQSubRobotListData>(
-    SUB_ROBOT_LIST_KIND, &KxQRobotToolkit::getSubRobotListProducer, false);
+  KxQSubRobotListData *list = dataOf<KxQSubRobotListData>(
+      SUB_ROBOT_LIST_KIND, &KxQRobotToolkit::getSubRobotListProducer, false);
   // New rows after start-up connect their robots.
   if (list != nullptr && !isMade)
-    connect(list, SIGNAL(rowsInserted(const QModelIndex&, int, int)), this,
-            SLOT(handleSubRobotListRowsInserted(const QModelIndex&, int, int)),
+    connect(list, SIGNAL(rowsInserted(const QModelIndex &, int, int)), this,
+            SLOT(handleSubRobotListRowsInserted(const QModelIndex &, int, int)),
             Qt::UniqueConnection);
   return list;
 }
 
-KxQQueueProducer* KxQRobotToolkit::getQueueProducer()
+KxQQueueProducer *KxQRobotToolkit::getQueueProducer()
 {
   return nullptr;
 }
 
-KxQCameraCollectionData* KxQRobotToolkit::getCameraCollectionData()
+KxQCameraCollectionData *KxQRobotToolkit::getCameraCollectionData()
 {
   return dataOf<KxQCameraCollectionData>(CAMERA_COLLECTION_KIND,
                                          &KxQRobotToolkit::getCameraCollectionProducer, false);
 }
 
-KxQCameraData* KxQRobotToolkit::getCameraData(const QString& cameraName)
+KxQCameraData *KxQRobotToolkit::getCameraData(const QString &cameraName)
 {
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   return cameras != nullptr ? cameras->getCameraData(cameraName) : nullptr;
 }
 
-KxQVideoData* KxQRobotToolkit::getVideoData(const QString& cameraName)
+KxQVideoData *KxQRobotToolkit::getVideoData(const QString &cameraName)
 {
-  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  KxQCameraCollectionData *cameras = getCameraCollectionData();
   return cameras != nullptr ? cameras->getVideoData(cameraName) : nullptr;
 }
 
-KxQCameraCollectionProducer* KxQRobotToolkit::getCameraCollectionProducer()
+KxQCameraCollectionProducer *KxQRobotToolkit::getCameraCollectionProducer()
 {
   return nullptr;
 }
 
-KxQQueueGoalsStatus* KxQRobotToolkit::getQueueGoalsStatus()
+KxQQueueGoalsStatus *KxQRobotToolkit::getQueueGoalsStatus()
 {
   if (myQueueGoalsStatus.isNull())
   {
-    KxQQueueData* queue = getQueueData();
+    KxQQueueData *queue = getQueueData();
     if (queue == nullptr)
       return nullptr;
     // The queue's goals do not wait for the map: a robot's map data comes
     // after its map name, or never. The map is attached whenever it loads.
-    KxQMapData* map = getMapData();
+    KxQMapData *map = getMapData();
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (myQueueGoalsStatus.isNull())
     {
-      KxQQueueGoalsStatus* goals = new KxQQueueGoalsStatus(queue, map);
+      KxQQueueGoalsStatus *goals = new KxQQueueGoalsStatus(queue, map);
       // It follows the queue's signals on the toolkit's (GUI) thread.
       if (QThread::currentThread() != thread())
         goals->moveToThread(thread());
       connect(this, &KxQRobotToolkit::mapDataLoaded, goals,
-              [this, goals](const QString&, bool) { goals->setMapData(getMapData()); });
+              [this, goals](const QString &, bool) { goals->setMapData(getMapData()); });
       myQueueGoalsStatus = goals;
     }
   }
   return myQueueGoalsStatus.data();
 }
 
-KxQRouteListData* KxQRobotToolkit::getRouteListData()
+KxQRouteListData *KxQRobotToolkit::getRouteListData()
 {
-  return dataMadeBy<KxQRouteListData>(ROUTE_LIST_KIND, &KxQRobotToolkit::getRouteListProducer,
-                                      false, [this](KxQRouteListProducer* producer) {
-                                        KxQRouteListData* made =
-                                          new KxQRouteListData(myRobotId, producer);
-                                        made->setObjectName(QStringLiteral("Route List Data"));
-                                        return made;
-                                      });
+  return dataMadeBy<KxQRouteListData>(
+      ROUTE_LIST_KIND, &KxQRobotToolkit::getRouteListProducer, false,
+      [this](KxQRouteListProducer *producer)
+      {
+        KxQRouteListData *made = new KxQRouteListData(myRobotId, producer);
+        made->setObjectName(QStringLiteral("Route List Data"));
+        return made;
+      });
 }
 
-KxQRobotTaskData* KxQRobotToolkit::getRobotTaskData()
+KxQRobotTaskData *KxQRobotToolkit::getRobotTaskData()
 {
-  return dataOf<KxQRobotTaskData>(ROBOT_TASK_KIND, &KxQRobotToolkit::getTaskListProducer, false,
-                                  [](KxQRobotTaskData* data) {
-                                    data->setObjectName(QStringLiteral("Robot Task List Model"));
-                                  });
+  return dataOf<KxQRobotTaskData>(
+      ROBOT_TASK_KIND, &KxQRobotToolkit::getTaskListProducer, false,
+      [](KxQRobotTaskData *data) { data->setObjectName(QStringLiteral("Robot Task List Model")); });
 }
 
-KxQTaskListData* KxQRobotToolkit::getTaskListData()
+KxQTaskListData *KxQRobotToolkit::getTaskListData()
 {
   return dataMadeBy<KxQTaskListData>(TASK_LIST_KIND, &KxQRobotToolkit::getTaskListProducer, false,
-                                     [this](KxQRobotTaskListProducer*) {
-                                       KxQTaskListData* made = new KxQTaskListData(myRobotId);
+                                     [this](KxQRobotTaskListProducer *)
+                                     {
+                                       KxQTaskListData *made = new KxQTaskListData(myRobotId);
                                        made->setObjectName(QStringLiteral("Robot Task List"));
                                        return made;
                                      });
 }
 
-KxQRouteListProducer* KxQRobotToolkit::getRouteListProducer()
+KxQRouteListProducer *KxQRobotToolkit::getRouteListProducer()
 {
   return nullptr;
 }
 
-KxQRobotTaskListProducer* KxQRobotToolkit::getTaskListProducer()
+KxQRobotTaskListProducer *KxQRobotToolkit::getTaskListProducer()
 {
   return nullptr;
 }
 
-KxQClientConfigData* KxQRobotToolkit::getConfigData()
+KxQClientConfigData *KxQRobotToolkit::getConfigData()
 {
   return nullptr;
 }
 
-KxQAudioData* KxQRobotToolkit::getAudioData()
+KxQAudioData *KxQRobotToolkit::getAudioData()
 {
   return nullptr;
 }
 
-KxQClientConfigData* KxQRobotToolkit::getServerConfigData()
+KxQClientConfigData *KxQRobotToolkit::getServerConfigData()
 {
   return nullptr;
 }
 
-KxQClientVolumeData* KxQRobotToolkit::getVolumeData()
+KxQClientVolumeData *KxQRobotToolkit::getVolumeData()
 {
   return nullptr;
 }
 
-KxQDataStoreData* KxQRobotToolkit::getDataStoreData()
+KxQDataStoreData *KxQRobotToolkit::getDataStoreData()
 {
   const QString name =
-    isCentralServer() ? QStringLiteral("Central Data Store") : QStringLiteral("Data Store");
-  return dataMadeBy<KxQDataStoreData>(
-    DATA_STORE_KIND, &KxQRobotToolkit::getDataStoreProducer, false,
-    [this, name](KxQDataStoreProducer* producer) {
-      return new KxQDataStoreData(myRobotId, producer, name);
-    });
+      isCentralServer() ? QStringLiteral("Central Data Store") : QStringLiteral("Data Store");
+  return dataMadeBy<KxQDataStoreData>(DATA_STORE_KIND, &KxQRobotToolkit::getDataStoreProducer,
+                                      false,
+                                      [this, name](KxQDataStoreProducer *producer)
+                                      { return new KxQDataStoreData(myRobotId, producer, name); });
 }
 
-KxQDigitalInputData* KxQRobotToolkit::getDigitalInputData()
+KxQDigitalInputData *KxQRobotToolkit::getDigitalInputData()
 {
-  return dataOf<KxQDigitalInputData>(DIGITAL_INPUT_KIND,
-                                     &KxQRobotToolkit::getDigitalInputProducer, false);
+  return dataOf<KxQDigitalInputData>(DIGITAL_INPUT_KIND, &KxQRobotToolkit::getDigitalInputProducer,
+                                     false);
 }
 
-KxQDigitalOutputData* KxQRobotToolkit::getDigitalOutputData()
+KxQDigitalOutputData *KxQRobotToolkit::getDigitalOutputData()
 {
   return dataOf<KxQDigitalOutputData>(DIGITAL_OUTPUT_KIND,
                                       &KxQRobotToolkit::getDigitalOutputProducer, false);
 }
 
-KxQDownloadStatusData* KxQRobotToolkit::getDownloadStatusData()
+KxQDownloadStatusData *KxQRobotToolkit::getDownloadStatusData()
 {
-  KxQDataSubject* subject = myData[DOWNLOAD_STATUS_KIND].load();
+  KxQDataSubject *subject = myData[DOWNLOAD_STATUS_KIND].load();
   if (subject == nullptr)
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     subject = myData[DOWNLOAD_STATUS_KIND].load();
     if (subject == nullptr)
     {
-      KxQDownloadStatusData* made = new KxQDownloadStatusData(myRobotId);
+      KxQDownloadStatusData *made = new KxQDownloadStatusData(myRobotId);
       if (QThread::currentThread() != thread())
         made->moveToThread(thread());
       made->setInitialized(true);
@@ -652,146 +646,149 @@ KxQDownloadStatusData* KxQRobotToolkit::getDownloadStatusData()
       subject = made;
     }
   }
-  return static_cast<KxQDownloadStatusData*>(subject);
+  return static_cast<KxQDownloadStatusData *>(subject);
 }
 
-KxQDataStoreProducer* KxQRobotToolkit::getDataStoreProducer()
+KxQDataStoreProducer *KxQRobotToolkit::getDataStoreProducer()
 {
   return nullptr;
 }
 
-KxQFaultData* KxQRobotToolkit::getFaultData()
+KxQFaultData *KxQRobotToolkit::getFaultData()
 {
   return dataOf<KxQFaultData>(FAULT_KIND, &KxQRobotToolkit::getFaultProducer, false);
 }
 
-KxQBlockDrivingData* KxQRobotToolkit::getBlockDrivingData()
+KxQBlockDrivingData *KxQRobotToolkit::getBlockDrivingData()
 {
-  return dataOf<KxQBlockDrivingData>(BLOCK_DRIVING_KIND,
-                                     &KxQRobotToolkit::getBlockDrivingProducer, false);
+  return dataOf<KxQBlockDrivingData>(BLOCK_DRIVING_KIND, &KxQRobotToolkit::getBlockDrivingProducer,
+                                     false);
 }
 
-KxQFaultProducer* KxQRobotToolkit::getFaultProducer()
-{
-  return nullptr;
-}
-
-KxQDebugReplayProducer* KxQRobotToolkit::getDebugReplayProducer()
+KxQFaultProducer *KxQRobotToolkit::getFaultProducer()
 {
   return nullptr;
 }
 
-KxQBlockDrivingProducer* KxQRobotToolkit::getBlockDrivingProducer()
+KxQDebugReplayProducer *KxQRobotToolkit::getDebugReplayProducer()
 {
   return nullptr;
 }
 
-KxQDigitalIOProducer* KxQRobotToolkit::getDigitalInputProducer()
+KxQBlockDrivingProducer *KxQRobotToolkit::getBlockDrivingProducer()
 {
   return nullptr;
 }
 
-KxQClientActionData* KxQRobotToolkit::getClientActionData()
-{
-  return dataOf<KxQClientActionData>(CLIENT_ACTION_KIND,
-                                     &KxQRobotToolkit::getClientActionProducer, true);
-}
-
-KxQClientActionProducer* KxQRobotToolkit::getClientActionProducer()
+KxQDigitalIOProducer *KxQRobotToolkit::getDigitalInputProducer()
 {
   return nullptr;
 }
 
-KxQRobotTraceTasksProducer* KxQRobotToolkit::getRobotTraceTasksProducer()
+KxQClientActionData *KxQRobotToolkit::getClientActionData()
+{
+  return dataOf<KxQClientActionData>(CLIENT_ACTION_KIND, &KxQRobotToolkit::getClientActionProducer,
+                                     true);
+}
+
+KxQClientActionProducer *KxQRobotToolkit::getClientActionProducer()
 {
   return nullptr;
 }
 
-KxQPayloadData* KxQRobotToolkit::getPayloadData()
+KxQRobotTraceTasksProducer *KxQRobotToolkit::getRobotTraceTasksProducer()
+{
+  return nullptr;
+}
+
+KxQPayloadData *KxQRobotToolkit::getPayloadData()
 {
   return dataOf<KxQPayloadData>(PAYLOAD_KIND, &KxQRobotToolkit::getPayloadProducer, false);
 }
 
-KxQPayloadProducer* KxQRobotToolkit::getPayloadProducer()
+KxQPayloadProducer *KxQRobotToolkit::getPayloadProducer()
 {
   return nullptr;
 }
 
-KxQSubRobotListProducer* KxQRobotToolkit::getSubRobotListProducer()
+KxQSubRobotListProducer *KxQRobotToolkit::getSubRobotListProducer()
 {
   return nullptr;
 }
 
-KxQRobotAuxPolyData* KxQRobotToolkit::getPathData()
+KxQRobotAuxPolyData *KxQRobotToolkit::getPathData()
 {
   return dataOf<KxQRobotAuxPolyData>(PATH_KIND, &KxQRobotToolkit::getPathProducer, false,
-                                     [](KxQRobotAuxPolyData* data) {
+                                     [](KxQRobotAuxPolyData *data)
+                                     {
                                        data->setObjectName(QStringLiteral("Path Data"));
                                        data->setType(QStringLiteral("pathData"));
                                        data->setTag(QStringLiteral("path"));
                                      });
 }
 
-KxQRobotAuxPolyData* KxQRobotToolkit::getLocalizationData()
+KxQRobotAuxPolyData *KxQRobotToolkit::getLocalizationData()
 {
   return dataOf<KxQRobotAuxPolyData>(LOCALIZATION_KIND, &KxQRobotToolkit::getLocalizationProducer,
-                                     true, [](KxQRobotAuxPolyData* data) {
+                                     true,
+                                     [](KxQRobotAuxPolyData *data)
+                                     {
                                        data->setObjectName(QStringLiteral("Localization Data"));
                                        data->setType(QStringLiteral("locData"));
                                        data->setTag(QStringLiteral("localization"));
                                      });
 }
 
-KxQRobotAuxPolyData* KxQRobotToolkit::getAuxData(const QString&)
+KxQRobotAuxPolyData *KxQRobotToolkit::getAuxData(const QString &)
 {
   return nullptr;
 }
 
-KxQDigitalIOProducer* KxQRobotToolkit::getDigitalOutputProducer()
+KxQDigitalIOProducer *KxQRobotToolkit::getDigitalOutputProducer()
 {
   return nullptr;
 }
 
-KxQRobotAuxPolyProducer* KxQRobotToolkit::getPathProducer()
+KxQRobotAuxPolyProducer *KxQRobotToolkit::getPathProducer()
 {
   return nullptr;
 }
 
-KxQDirData* KxQRobotToolkit::getDirData()
+KxQDirData *KxQRobotToolkit::getDirData()
 {
   return nullptr;
 }
 
-KxQRobotAuxPolyProducer* KxQRobotToolkit::getLocalizationProducer()
+KxQRobotAuxPolyProducer *KxQRobotToolkit::getLocalizationProducer()
 {
   return nullptr;
 }
 
-KxQFileTransferMgr* KxQRobotToolkit::getFileTransferMgr()
+KxQFileTransferMgr *KxQRobotToolkit::getFileTransferMgr()
 {
   return nullptr;
 }
 
-KxQMessageMgr* KxQRobotToolkit::getMessageMgr()
+KxQMessageMgr *KxQRobotToolkit::getMessageMgr()
 {
   return nullptr;
 }
 
-KxQRobotAuxPolyProducer* KxQRobotToolkit::getAuxDataProducer(const QString&)
+KxQRobotAuxPolyProducer *KxQRobotToolkit::getAuxDataProducer(const QString &)
 {
   return nullptr;
 }
 
-KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
+KxQMapData *KxQRobotToolkit::getMapData(QObject *receiver, const char *slot)
 {
   if (!isMapDataAvailable())
     return nullptr;
-  KxQEnv* env = KxQEnv::getIt();
-  KxQMapData* mapData = env->mapDataOfRobot(myRobotId);
+  KxQEnv *env = KxQEnv::getIt();
+  KxQMapData *mapData = env->mapDataOfRobot(myRobotId);
   if (receiver != nullptr && slot != nullptr)
   {
-    disconnect(this, SIGNAL(mapDataLoaded(const QString&, bool)), receiver, slot);
-    connect(this, SIGNAL(mapDataLoaded(const QString&, bool)), receiver, slot);
+    disconnect(this, SIGNAL(mapDataLoaded(const QString &, bool)), receiver, slot);
+    connect(this, SIGNAL(mapDataLoaded(const QString &, bool)), receiver, slot);
   }
   if (mapData != nullptr && isInit())
     return mapData;
@@ -799,7 +796,7 @@ KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
     env->setRobotMap(myRobotId, mapData->mapId());
   if (myMapProducerPtr.isNull())
   {
-    KxQMapProducer* producer = getMapProducer();
+    KxQMapProducer *producer = getMapProducer();
     if (producer == nullptr)
       return mapData;
     myMapProducerPtr = producer;
@@ -810,14 +807,14 @@ KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
   return myMapProducerPtr.isNull() ? nullptr : myMapProducerPtr->mapData();
 }
 
-KxQMapProducer* KxQRobotToolkit::getMapProducer()
+KxQMapProducer *KxQRobotToolkit::getMapProducer()
 {
   return myMapProducerPtr.data();
 }
 
-KxQMapRobotPrototypeMgr* KxQRobotToolkit::getPrototypeMgr()
+KxQMapRobotPrototypeMgr *KxQRobotToolkit::getPrototypeMgr()
 {
-  KxQMapRobotPrototypeMgr* mgr = myPrototypeMgr.load();
+  KxQMapRobotPrototypeMgr *mgr = myPrototypeMgr.load();
   if (mgr != nullptr)
     return mgr;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -848,7 +845,7 @@ bool KxQRobotToolkit::isManagingOwnMapData()
   return true;
 }
 
-bool KxQRobotToolkit::isMapCategorySupported(const QString&)
+bool KxQRobotToolkit::isMapCategorySupported(const QString &)
 {
   return true;
 }
@@ -864,12 +861,12 @@ QString KxQRobotToolkit::queueDataName()
                                    : QStringLiteral("queueDataLocal");
 }
 
-void KxQRobotToolkit::lock(const char*)
+void KxQRobotToolkit::lock(const char *)
 {
   myMutex.lock();
 }
 
-void KxQRobotToolkit::unlock(const char*)
+void KxQRobotToolkit::unlock(const char *)
 {
   myMutex.unlock();
 }
@@ -892,14 +889,12 @@ void KxQRobotToolkit::setConnectionState(KxQRobotToolkit::ConnectionState state)
   emit connectionStateChanged(myRobotId, connectionState());
 }
 
-void KxQRobotToolkit::finishInit()
-{
-}
+void KxQRobotToolkit::finishInit() {}
 
 void KxQRobotToolkit::setUserDisconnectPending(bool isPending)
 {
-  KxLog::log(KxLog::Normal, "%sKxQRobotToolkit::setUserDisconnectPending() %i",
-             myLogPrefix.c_str(), int(isPending));
+  KxLog::log(KxLog::Normal, "%sKxQRobotToolkit::setUserDisconnectPending() %i", myLogPrefix.c_str(),
+             int(isPending));
   myIsUserDisconnectPending = isPending;
 }
 
@@ -916,13 +911,9 @@ std::string KxQRobotToolkit::logPrefix()
   return result;
 }
 
-void KxQRobotToolkit::handleSuspendConnection()
-{
-}
+void KxQRobotToolkit::handleSuspendConnection() {}
 
-void KxQRobotToolkit::handleResumeConnection()
-{
-}
+void KxQRobotToolkit::handleResumeConnection() {}
 
 void KxQRobotToolkit::setInit(bool isInit)
 {
@@ -955,8 +946,8 @@ void KxQRobotToolkit::setInit(bool isInit)
     }
     if (myErrorMessage.empty())
       QCoreApplication::postEvent(
-        this, new KxQEmitSignalEvent(SIGNAL_STATUS_MESSAGE,
-                                     new QVariant(tr("Initialization complete."))));
+          this, new KxQEmitSignalEvent(SIGNAL_STATUS_MESSAGE,
+                                       new QVariant(tr("Initialization complete."))));
     QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_INITIALIZED));
   }
   unlock("KxQRobotToolkit::setInit()");
@@ -974,8 +965,8 @@ void KxQRobotToolkit::setConnected(bool isConnected)
       setConnectionState(STATE_CONNECTED);
     else if (!isConnected && myConnectionState >= STATE_CONNECTED)
       setConnectionState(STATE_DISCONNECTED);
-    QCoreApplication::postEvent(this,
-                                new KxQEmitSignalEvent(SIGNAL_CONNECTED, new QVariant(isConnected)));
+    QCoreApplication::postEvent(
+        this, new KxQEmitSignalEvent(SIGNAL_CONNECTED, new QVariant(isConnected)));
   }
   unlock("KxQRobotToolkit::setConnected()");
 }
@@ -984,15 +975,16 @@ void KxQRobotToolkit::setExitErrorCode(int errorCode)
 {
   if (myExitErrorCode.exchange(errorCode) == errorCode)
     return;
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_EXIT_ERROR_CODE, new QVariant(errorCode)));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_EXIT_ERROR_CODE, new QVariant(errorCode)));
 }
 
 void KxQRobotToolkit::setErrorMessage(QString msg)
 {
   lock("KxQRobotToolkit::setErrorMessage()");
   myErrorMessage = msg.isNull() ? std::string() : msg.toStdString();
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_ERROR_MESSAGE, new QVariant(msg)));
+  QCoreApplication::postEvent(this,
+                              new KxQEmitSignalEvent(SIGNAL_ERROR_MESSAGE, new QVariant(msg)));
   unlock("KxQRobotToolkit::setErrorMessage()");
 }
 
@@ -1004,38 +996,36 @@ void KxQRobotToolkit::setStatusMessage(QString msg)
 
 void KxQRobotToolkit::setMapDataLoaded(bool isReload)
 {
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(SIGNAL_MAP_DATA_LOADED, new QVariant(isReload)));
+  QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_MAP_DATA_LOADED, new QVariant(isReload)));
 }
 
-void KxQRobotToolkit::handleSubRobotListRowsInserted(const QModelIndex&, int, int)
+void KxQRobotToolkit::handleSubRobotListRowsInserted(const QModelIndex &, int, int)
 {
   // Once for every burst of rows (a list in several packets brings
   // hundreds in one loop turn), not once a row.
-  static const char* const PENDING = "kxqSubRobotRowsPending";
+  static const char *const PENDING = "kxqSubRobotRowsPending";
   if (property(PENDING).toBool())
     return;
   setProperty(PENDING, true);
-  QTimer::singleShot(0, this, [this] {
-    setProperty(PENDING, false);
-    if (isInit() && connectionState() == STATE_READY)
-      finishInit();
-  });
+  QTimer::singleShot(0, this,
+                     [this]
+                     {
+                       setProperty(PENDING, false);
+                       if (isInit() && connectionState() == STATE_READY)
+                         finishInit();
+                     });
 }
 
-void KxQRobotToolkit::handleConfigAboutToRestart(int)
-{
-}
+void KxQRobotToolkit::handleConfigAboutToRestart(int) {}
 
-void KxQRobotToolkit::handleStartupStateChanged(int, QString, int)
-{
-}
+void KxQRobotToolkit::handleStartupStateChanged(int, QString, int) {}
 
-void KxQRobotToolkit::customEvent(QEvent* event)
+void KxQRobotToolkit::customEvent(QEvent *event)
 {
   if (event == nullptr || event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
     return;
-  KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (signalEvent == nullptr)
     return;
   const int code = signalEvent->mySignalCode;
@@ -1045,7 +1035,7 @@ void KxQRobotToolkit::customEvent(QEvent* event)
            myLogPrefix.c_str(), myRobotId, code);
     return;
   }
-  QVariant* arg = signalEvent->myArg1;
+  QVariant *arg = signalEvent->myArg1;
   switch (code)
   {
   case SIGNAL_INITIALIZED:
@@ -1080,7 +1070,7 @@ void KxQRobotToolkit::customEvent(QEvent* event)
   {
     const bool isReload = arg != nullptr ? arg->toBool() : false;
     // The map the robot now uses; empty without map data.
-    KxQMapData* mapData = getMapData(nullptr, nullptr);
+    KxQMapData *mapData = getMapData(nullptr, nullptr);
     emit mapDataLoaded(mapData != nullptr ? mapData->mapId() : QString(""), isReload);
     break;
   }
@@ -1104,9 +1094,7 @@ void KxQRobotToolkit::customEvent(QEvent* event)
   }
 }
 
-KxQNullRobotToolkit::KxQNullRobotToolkit(int robotId) : KxQRobotToolkit(robotId)
-{
-}
+KxQNullRobotToolkit::KxQNullRobotToolkit(int robotId) : KxQRobotToolkit(robotId) {}
 
 KxQNullRobotToolkit::~KxQNullRobotToolkit() = default;
 
@@ -1121,17 +1109,17 @@ void KxQNullRobotToolkit::init()
   setInit(true);
 }
 
-KxQMainStatus* KxQNullRobotToolkit::getMainStatus()
+KxQMainStatus *KxQNullRobotToolkit::getMainStatus()
 {
   return nullptr;
 }
 
-KxQRobotCommander* KxQNullRobotToolkit::getRobotCommander()
+KxQRobotCommander *KxQNullRobotToolkit::getRobotCommander()
 {
   return nullptr;
 }
 
-bool KxQNullRobotToolkit::isDataAvailable(const QString&)
+bool KxQNullRobotToolkit::isDataAvailable(const QString &)
 {
   return false;
 }
@@ -1141,37 +1129,37 @@ QStringList KxQNullRobotToolkit::auxDataNames()
   return QStringList();
 }
 
-KxQRobotProducer* KxQNullRobotToolkit::getRobotProducer()
+KxQRobotProducer *KxQNullRobotToolkit::getRobotProducer()
 {
   return nullptr;
 }
 
-KxQDistanceRemainingProducer* KxQNullRobotToolkit::getClientDistanceRemainingProducer()
+KxQDistanceRemainingProducer *KxQNullRobotToolkit::getClientDistanceRemainingProducer()
 {
   return nullptr;
 }
 
-KxQCommMonitorProducer* KxQNullRobotToolkit::getCommMonitorProducer()
+KxQCommMonitorProducer *KxQNullRobotToolkit::getCommMonitorProducer()
 {
   return nullptr;
 }
 
-KxQDockingStatusProducer* KxQNullRobotToolkit::getDockingStatusProducer()
+KxQDockingStatusProducer *KxQNullRobotToolkit::getDockingStatusProducer()
 {
   return nullptr;
 }
 
-KxQMappingStatusProducer* KxQNullRobotToolkit::getMappingStatusProducer()
+KxQMappingStatusProducer *KxQNullRobotToolkit::getMappingStatusProducer()
 {
   return nullptr;
 }
 
-KxQRobotStatusProducer* KxQNullRobotToolkit::getRobotStatusProducer()
+KxQRobotStatusProducer *KxQNullRobotToolkit::getRobotStatusProducer()
 {
   return nullptr;
 }
 
-KxQSafetyStatusProducer* KxQNullRobotToolkit::getSafetyStatusProducer()
+KxQSafetyStatusProducer *KxQNullRobotToolkit::getSafetyStatusProducer()
 {
   return nullptr;
 }

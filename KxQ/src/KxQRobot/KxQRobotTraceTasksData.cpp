@@ -11,17 +11,17 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQRobotTraceTasksData";
+const char *UNIT = "KxQ/src/KxQRobot/KxQRobotTraceTasksData";
 
-QString traceText(const char* utf8)
+QString traceText(const char *utf8)
 {
   return utf8 != nullptr ? QString::fromUtf8(utf8) : QString();
 }
 } // namespace
 
-KxQRobotTraceTasksData::KxQRobotTraceTasksData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Trace Tasks Data", nullptr, true), myRobotId(robotId),
-    myIsTaskExecution(false), myTaskDepth(0), myIsStarted(false), myTaskStatus(-1)
+KxQRobotTraceTasksData::KxQRobotTraceTasksData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, "Trace Tasks Data", nullptr, true), myRobotId(robotId),
+      myIsTaskExecution(false), myTaskDepth(0), myIsStarted(false), myTaskStatus(-1)
 {
   KXQ_ASSERT(producer != NULL, UNIT);
   setProducer(producer);
@@ -29,7 +29,7 @@ KxQRobotTraceTasksData::KxQRobotTraceTasksData(int robotId, QObject* producer)
   addWatchedSignal("2taskTrace(QDateTime, bool, int, QString, QString, bool, "
                    "KxQRobotTraceTasksData::ZormTaskReturnType, QString)");
   static const int typeId = qRegisterMetaType<KxQRobotTraceTasksData::ZormTaskReturnType>(
-    "KxQRobotTraceTasksData::ZormTaskReturnType");
+      "KxQRobotTraceTasksData::ZormTaskReturnType");
   (void)typeId;
 }
 
@@ -57,13 +57,14 @@ int KxQRobotTraceTasksData::robotId() const
 
 bool KxQRobotTraceTasksData::isTraceAvailable()
 {
-  KxQRobotTraceTasksProducer* traceProducer = qobject_cast<KxQRobotTraceTasksProducer*>(producer());
+  KxQRobotTraceTasksProducer *traceProducer =
+      qobject_cast<KxQRobotTraceTasksProducer *>(producer());
   return traceProducer != nullptr && traceProducer->hasTraceTasks();
 }
 
 void KxQRobotTraceTasksData::postTrace(uint timeT, bool isTaskExecution, int taskDepth,
-                                       const char* taskItemName, const char* taskItemDetails,
-                                       bool isStarted, int taskStatus, const char* executionInfo)
+                                       const char *taskItemName, const char *taskItemDetails,
+                                       bool isStarted, int taskStatus, const char *executionInfo)
 {
   // Straight to the event queue: a record is not dropped while signals are
   // blocked.
@@ -74,10 +75,10 @@ void KxQRobotTraceTasksData::postTrace(uint timeT, bool isTaskExecution, int tas
                                   isStarted, taskStatus, traceText(executionInfo)));
 }
 
-bool KxQRobotTraceTasksData::updateTrace(const QDateTime& timeStamp, bool isTaskExecution,
-                                         int taskDepth, const QString& taskItemName,
-                                         const QString& taskItemDetails, bool isStarted,
-                                         int taskStatus, const QString& executionInfo)
+bool KxQRobotTraceTasksData::updateTrace(const QDateTime &timeStamp, bool isTaskExecution,
+                                         int taskDepth, const QString &taskItemName,
+                                         const QString &taskItemDetails, bool isStarted,
+                                         int taskStatus, const QString &executionInfo)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -114,13 +115,13 @@ int KxQRobotTraceTasksData::lastTaskStatus()
   return myTaskStatus;
 }
 
-void KxQRobotTraceTasksData::customEvent(QEvent* event)
+void KxQRobotTraceTasksData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (int(event->type()) == KxQRobotTraceTasksEvent::EVENT_TYPE)
   {
-    KxQRobotTraceTasksEvent* trace = dynamic_cast<KxQRobotTraceTasksEvent*>(event);
+    KxQRobotTraceTasksEvent *trace = dynamic_cast<KxQRobotTraceTasksEvent *>(event);
     if (trace == nullptr ||
         !updateTrace(trace->myTimeStamp, trace->myIsTaskExecution, trace->myTaskDepth,
                      trace->myTaskItemName, trace->myTaskItemDetails, trace->myIsStarted,

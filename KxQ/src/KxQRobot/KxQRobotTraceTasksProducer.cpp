@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQRobotTraceTasksProducer.h"
 
-KxQRobotTraceTasksProducer::KxQRobotTraceTasksProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQRobotTraceTasksProducer::KxQRobotTraceTasksProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQRobotTraceTasksProducer::~KxQRobotTraceTasksProducer() = default;

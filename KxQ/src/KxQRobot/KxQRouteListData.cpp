@@ -11,20 +11,20 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQRouteListData";
+const char *UNIT = "KxQ/src/KxQRobot/KxQRouteListData";
 const int LIST_KIND = 2;
 const int MAP_LIST_INDEX = 4;
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQRouteListData::KxQRouteListData(int robotId, QObject* producer)
-  : KxQTaskListData(tr("Routes"), LIST_KIND, nullptr, -1, nullptr, "Robot Route List Data"),
-    myConstructorRobotId(robotId), myTaskIndexInProgress(-1), myIsRouteInProgress(false),
-    myIsRouteResumable(false)
+KxQRouteListData::KxQRouteListData(int robotId, QObject *producer)
+    : KxQTaskListData(tr("Routes"), LIST_KIND, nullptr, -1, nullptr, "Robot Route List Data"),
+      myConstructorRobotId(robotId), myTaskIndexInProgress(-1), myIsRouteInProgress(false),
+      myIsRouteResumable(false)
 {
   if (KXQ_ASSERT_TEXT(producer != nullptr, "producer != NULL", UNIT))
     setProducer(producer);
-  KxQRouteListProducer* routeProducer = qobject_cast<KxQRouteListProducer*>(producer);
+  KxQRouteListProducer *routeProducer = qobject_cast<KxQRouteListProducer *>(producer);
   setRobotId(routeProducer != nullptr ? routeProducer->robotId() : robotId);
   setWaitForInitialized(true);
   addWatchedSignal("2routeInProgressChanged(QString,int)");
@@ -32,11 +32,11 @@ KxQRouteListData::KxQRouteListData(int robotId, QObject* producer)
   addWatchedSignal("2routeResumableChanged(QString,bool)");
 }
 
-KxQRouteListData::KxQRouteListData(QObject* owner, QObject* parent, const char* objectName)
-  : KxQTaskListData(tr("Routes"), LIST_KIND, owner, MAP_LIST_INDEX, parent,
-                    objectName != nullptr ? objectName : "Map Route List Data"),
-    myConstructorRobotId(0), myTaskIndexInProgress(-1), myIsRouteInProgress(false),
-    myIsRouteResumable(false)
+KxQRouteListData::KxQRouteListData(QObject *owner, QObject *parent, const char *objectName)
+    : KxQTaskListData(tr("Routes"), LIST_KIND, owner, MAP_LIST_INDEX, parent,
+                      objectName != nullptr ? objectName : "Map Route List Data"),
+      myConstructorRobotId(0), myTaskIndexInProgress(-1), myIsRouteInProgress(false),
+      myIsRouteResumable(false)
 {
 }
 
@@ -50,7 +50,7 @@ KxQRouteListData::~KxQRouteListData()
 
 bool KxQRouteListData::isRobotList() const
 {
-  return const_cast<KxQRouteListData*>(this)->taskListType() < 0;
+  return const_cast<KxQRouteListData *>(this)->taskListType() < 0;
 }
 
 QByteArray KxQRouteListData::whose() const
@@ -64,18 +64,18 @@ int KxQRouteListData::constructorRobotId()
   return myConstructorRobotId;
 }
 
-KxQRouteListProducer* KxQRouteListData::routeListProducer()
+KxQRouteListProducer *KxQRouteListData::routeListProducer()
 {
-  return qobject_cast<KxQRouteListProducer*>(producer());
+  return qobject_cast<KxQRouteListProducer *>(producer());
 }
 
-QList<KxQRouteData*> KxQRouteListData::routes()
+QList<KxQRouteData *> KxQRouteListData::routes()
 {
-  QList<KxQRouteData*> result;
+  QList<KxQRouteData *> result;
   const int count = taskCount();
   for (int i = 0; i < count; ++i)
   {
-    KxQRouteData* route = qobject_cast<KxQRouteData*>(taskAt(i));
+    KxQRouteData *route = qobject_cast<KxQRouteData *>(taskAt(i));
     if (KXQ_ASSERT_TEXT(route != nullptr, "route != NULL", UNIT))
       result.append(route);
   }
@@ -87,9 +87,9 @@ QStringList KxQRouteListData::routeNames()
   return taskNames();
 }
 
-KxQRouteData* KxQRouteListData::findRoute(const QString& name)
+KxQRouteData *KxQRouteListData::findRoute(const QString &name)
 {
-  return qobject_cast<KxQRouteData*>(findTask(name));
+  return qobject_cast<KxQRouteData *>(findTask(name));
 }
 
 QString KxQRouteListData::routeInProgress()
@@ -116,19 +116,19 @@ QString KxQRouteListData::resumableRoute()
   return QString::fromUtf8(myResumableRoute);
 }
 
-bool KxQRouteListData::isRouteInProgress(const QString& name)
+bool KxQRouteListData::isRouteInProgress(const QString &name)
 {
   Guard guard(*this);
   return myIsRouteInProgress && !name.isEmpty() && name.toUtf8() == myRouteInProgress;
 }
 
-bool KxQRouteListData::isRouteResumable(const QString& name)
+bool KxQRouteListData::isRouteResumable(const QString &name)
 {
   Guard guard(*this);
   return myIsRouteResumable && !name.isEmpty() && name.toUtf8() == myResumableRoute;
 }
 
-void KxQRouteListData::setRouteInProgress(const QString& name, int taskIndex, bool isInProgress)
+void KxQRouteListData::setRouteInProgress(const QString &name, int taskIndex, bool isInProgress)
 {
   {
     Guard guard(*this);
@@ -140,7 +140,7 @@ void KxQRouteListData::setRouteInProgress(const QString& name, int taskIndex, bo
                                    new QVariant(taskIndex)));
 }
 
-void KxQRouteListData::setGoalInProgress(const QString& name)
+void KxQRouteListData::setGoalInProgress(const QString &name)
 {
   {
     Guard guard(*this);
@@ -149,7 +149,7 @@ void KxQRouteListData::setGoalInProgress(const QString& name)
   postEvent(new KxQEmitSignalEvent(SIGNAL_GOAL_IN_PROGRESS, new QVariant(name)));
 }
 
-void KxQRouteListData::setRouteResumable(const QString& name, bool isResumable)
+void KxQRouteListData::setRouteResumable(const QString &name, bool isResumable)
 {
   {
     Guard guard(*this);
@@ -179,13 +179,13 @@ void KxQRouteListData::destroyLater()
   KxQTaskListData::destroyLater();
 }
 
-void KxQRouteListData::customEvent(QEvent* event)
+void KxQRouteListData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signal = static_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signal = static_cast<KxQEmitSignalEvent *>(event);
     switch (signal->mySignalCode)
     {
     case SIGNAL_ROUTE_IN_PROGRESS:

@@ -10,9 +10,9 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQSafetyStatusData";
+const char *UNIT = "KxQRobot/KxQSafetyStatusData";
 
-int robotTypeOfModel(const QString& model)
+int robotTypeOfModel(const QString &model)
 {
   if (model.compare(QLatin1String("HX"), Qt::CaseInsensitive) == 0)
     return 2;
@@ -21,15 +21,15 @@ int robotTypeOfModel(const QString& model)
   return 0;
 }
 
-const char* onOff(bool value)
+const char *onOff(bool value)
 {
   return value ? "true" : "false";
 }
 
 /// Compares without making a string where the text is plain ASCII.
-bool isSameText(const QString& value, const char* utf8)
+bool isSameText(const QString &value, const char *utf8)
 {
-  const char* text = utf8 != nullptr ? utf8 : "";
+  const char *text = utf8 != nullptr ? utf8 : "";
   const int length = int(std::strlen(text));
   for (int i = 0; i < length; ++i)
   {
@@ -40,15 +40,15 @@ bool isSameText(const QString& value, const char* utf8)
 }
 } // namespace
 
-KxQSafetyStatusData::KxQSafetyStatusData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, nullptr, nullptr), myRobotId(robotId), myRobotType(0),
-    myIsEStopButtonPressed(false), myAreMotorsEnabled(true), myIsDriveMode(false),
-    myIsEStopLaser(false), myIsSteady(false), mySpeedZone(0), myCurrentSpeed(0),
-    myMaximumSpeed(0), myZoneDivider(-1)
+KxQSafetyStatusData::KxQSafetyStatusData(int robotId, QObject *producer)
+    : KxQDataSubject(nullptr, nullptr, nullptr), myRobotId(robotId), myRobotType(0),
+      myIsEStopButtonPressed(false), myAreMotorsEnabled(true), myIsDriveMode(false),
+      myIsEStopLaser(false), myIsSteady(false), mySpeedZone(0), myCurrentSpeed(0),
+      myMaximumSpeed(0), myZoneDivider(-1)
 {
   mySafetyState[ESTOP] = SAFETY_UNKNOWN;
   mySafetyState[SAFETY_LASER] = SAFETY_UNKNOWN;
-  for (bool& isTriggered : myIsZoneTriggered)
+  for (bool &isTriggered : myIsZoneTriggered)
     isTriggered = false;
   if (producer != nullptr)
     setProducer(producer);
@@ -233,7 +233,8 @@ bool KxQSafetyStatusData::areTriggeredZonesContinuous()
 bool KxQSafetyStatusData::isAnySafetySystemEnabled()
 {
   std::lock_guard<QMutex> locker(*mutex());
-  return !(mySafetyState[ESTOP] == SAFETY_DISABLED && mySafetyState[SAFETY_LASER] == SAFETY_DISABLED);
+  return !(mySafetyState[ESTOP] == SAFETY_DISABLED &&
+           mySafetyState[SAFETY_LASER] == SAFETY_DISABLED);
 }
 
 void KxQSafetyStatusData::clearSpeedZones()
@@ -243,7 +244,7 @@ void KxQSafetyStatusData::clearSpeedZones()
     std::lock_guard<QMutex> locker(*mutex());
     wasSet = myMaximumSpeed != 0;
     myMaximumSpeed = 0;
-    for (bool& isTriggered : myIsZoneTriggered)
+    for (bool &isTriggered : myIsZoneTriggered)
     {
       wasSet = wasSet || isTriggered;
       isTriggered = false;
@@ -253,16 +254,16 @@ void KxQSafetyStatusData::clearSpeedZones()
     postSubjectChanged();
 }
 
-bool KxQSafetyStatusData::isRobotInfo(const char* model, const char* serialNumber,
-                                      const char* macAddress, const char* extraInfo)
+bool KxQSafetyStatusData::isRobotInfo(const char *model, const char *serialNumber,
+                                      const char *macAddress, const char *extraInfo)
 {
   std::lock_guard<QMutex> locker(*mutex());
   return isSameText(myModel, model) && isSameText(mySerialNumber, serialNumber) &&
          isSameText(myMacAddress, macAddress) && isSameText(myExtraRobotInfo, extraInfo);
 }
 
-void KxQSafetyStatusData::setRobotInfo(const QString& model, const QString& serialNumber,
-                                       const QString& macAddress, const QString& extraInfo)
+void KxQSafetyStatusData::setRobotInfo(const QString &model, const QString &serialNumber,
+                                       const QString &macAddress, const QString &extraInfo)
 {
   bool isChanged = false;
   {

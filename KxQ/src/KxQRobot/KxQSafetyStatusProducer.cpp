@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQSafetyStatusProducer.h"
 
-KxQSafetyStatusProducer::KxQSafetyStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQSafetyStatusProducer::KxQSafetyStatusProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQSafetyStatusProducer::~KxQSafetyStatusProducer() = default;

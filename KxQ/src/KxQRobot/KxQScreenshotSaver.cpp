@@ -19,11 +19,11 @@ namespace
 const int MAX_ALTERNATIVES = 1000;
 } // namespace
 
-bool KxQScreenshotSaver::isPlainFileName(const QString& fileName)
+bool KxQScreenshotSaver::isPlainFileName(const QString &fileName)
 {
-  return !fileName.isEmpty() && fileName != QLatin1String(".") &&
-         fileName != QLatin1String("..") && !fileName.contains(QLatin1Char('/')) &&
-         !fileName.contains(QLatin1Char('\\')) && !fileName.contains(QChar(0));
+  return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..") &&
+         !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\')) &&
+         !fileName.contains(QChar(0));
 }
 
 QString KxQScreenshotSaver::folder()
@@ -38,7 +38,7 @@ QString KxQScreenshotSaver::folder()
   return path;
 }
 
-QString KxQScreenshotSaver::save(const QImage& image, const QString& fileName, int quality)
+QString KxQScreenshotSaver::save(const QImage &image, const QString &fileName, int quality)
 {
   if (!isPlainFileName(fileName))
   {
@@ -72,11 +72,12 @@ QString KxQScreenshotSaver::save(const QImage& image, const QString& fileName, i
   for (int n = 0; n < MAX_ALTERNATIVES && path.isEmpty(); ++n)
   {
     const QString name =
-      n == 0 ? fileName
-             : QStringLiteral("%1-%2%3")
-                 .arg(info.completeBaseName())
-                 .arg(n)
-                 .arg(info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix());
+        n == 0
+            ? fileName
+            : QStringLiteral("%1-%2%3")
+                  .arg(info.completeBaseName())
+                  .arg(n)
+                  .arg(info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix());
     const QString candidate = dir + QLatin1Char('/') + name;
     if (KxPrivateTempDir::createExclusive(QFile::encodeName(candidate).toStdString()))
       path = candidate;

@@ -15,12 +15,12 @@
 
 namespace
 {
-const char* UNIT = "KxQ/src/KxQRobot/KxQSubRobotListData";
+const char *UNIT = "KxQ/src/KxQRobot/KxQSubRobotListData";
 } // namespace
 
-KxQSubRobotListData::KxQSubRobotListData(int centralServerId, QObject* producer)
-  : KxQDataSubject(nullptr, "Sub Robot List", producer), myCentralServerId(centralServerId),
-    myIsFirstColumnEmpty(false), myIsHoldEvents(false)
+KxQSubRobotListData::KxQSubRobotListData(int centralServerId, QObject *producer)
+    : KxQDataSubject(nullptr, "Sub Robot List", producer), myCentralServerId(centralServerId),
+      myIsFirstColumnEmpty(false), myIsHoldEvents(false)
 {
   KxLog::log(KxLog::Normal, "KxQSubRobotListData::ctor() creating sub robot list for %i",
              centralServerId);
@@ -64,7 +64,7 @@ QString KxQSubRobotListData::prefix() const
 
 void KxQSubRobotListData::emptyRows()
 {
-  QList<QEvent*> held;
+  QList<QEvent *> held;
   QStringList names;
   int rows = 0;
   {
@@ -74,7 +74,7 @@ void KxQSubRobotListData::emptyRows()
     rows = int(mySubRobotList.size());
   }
   qDeleteAll(held);
-  for (const QString& name : names)
+  for (const QString &name : names)
     detachMainStatus(name);
   if (rows == 0)
     return;
@@ -86,7 +86,7 @@ void KxQSubRobotListData::emptyRows()
   endRemoveRows();
 }
 
-void KxQSubRobotListData::setProducer(QObject* producer)
+void KxQSubRobotListData::setProducer(QObject *producer)
 {
   // Rows leave with model signals, which belong to the list's own thread.
   if (QThread::currentThread() == thread())
@@ -119,42 +119,42 @@ void KxQSubRobotListData::destroyLater()
 // The item model
 // ---------------------------------------------------------------------------
 
-QModelIndex KxQSubRobotListData::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQSubRobotListData::index(int row, int column, const QModelIndex &parent) const
 {
   // A table: no rows under a row.
   if (parent.isValid() || column < 0 || column >= COLUMN_COUNT)
     return QModelIndex();
-  std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData*>(this)->mutex());
+  std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData *>(this)->mutex());
   if (row < 0 || row >= int(mySubRobotList.size()))
     return QModelIndex();
   return createIndex(row, column);
 }
 
-QModelIndex KxQSubRobotListData::parent(const QModelIndex&) const
+QModelIndex KxQSubRobotListData::parent(const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-int KxQSubRobotListData::rowCount(const QModelIndex& parent) const
+int KxQSubRobotListData::rowCount(const QModelIndex &parent) const
 {
   if (parent.isValid())
     return 0;
-  std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData*>(this)->mutex());
+  std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData *>(this)->mutex());
   return int(mySubRobotList.size());
 }
 
-int KxQSubRobotListData::columnCount(const QModelIndex&) const
+int KxQSubRobotListData::columnCount(const QModelIndex &) const
 {
   return COLUMN_COUNT;
 }
 
-QVariant KxQSubRobotListData::data(const QModelIndex& index, int role) const
+QVariant KxQSubRobotListData::data(const QModelIndex &index, int role) const
 {
   if (!index.isValid())
     return QVariant();
   KxQRobotServerInfo info;
   {
-    std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData*>(this)->mutex());
+    std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData *>(this)->mutex());
     if (index.row() < 0 || index.row() >= int(mySubRobotList.size()))
       return QVariant();
     info = mySubRobotList[size_t(index.row())];
@@ -166,8 +166,8 @@ QVariant KxQSubRobotListData::data(const QModelIndex& index, int role) const
   return displayData(info, index);
 }
 
-QVariant KxQSubRobotListData::displayData(const KxQRobotServerInfo& info,
-                                          const QModelIndex& index) const
+QVariant KxQSubRobotListData::displayData(const KxQRobotServerInfo &info,
+                                          const QModelIndex &index) const
 {
   switch (index.column())
   {
@@ -178,7 +178,7 @@ QVariant KxQSubRobotListData::displayData(const KxQRobotServerInfo& info,
   case 2:
   case 3:
   {
-    const KxQMainStatus* mainStatus = myMainStatuses.value(info.displayName()).data();
+    const KxQMainStatus *mainStatus = myMainStatuses.value(info.displayName()).data();
     if (mainStatus == nullptr)
       return QVariant();
     return index.column() == 2 ? KxQMainStatus::statusText(mainStatus->status())
@@ -189,8 +189,7 @@ QVariant KxQSubRobotListData::displayData(const KxQRobotServerInfo& info,
   }
 }
 
-QVariant KxQSubRobotListData::headerData(int section, Qt::Orientation orientation,
-                                         int role) const
+QVariant KxQSubRobotListData::headerData(int section, Qt::Orientation orientation, int role) const
 {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QVariant();
@@ -233,7 +232,7 @@ void KxQSubRobotListData::setFirstColumnEmpty(bool isEmpty)
 // Lookups
 // ---------------------------------------------------------------------------
 
-int KxQSubRobotListData::findIndex(const QString& host, int port)
+int KxQSubRobotListData::findIndex(const QString &host, int port)
 {
   std::lock_guard<QMutex> locker(*mutex());
   for (size_t i = 0; i < mySubRobotList.size(); ++i)
@@ -242,7 +241,7 @@ int KxQSubRobotListData::findIndex(const QString& host, int port)
   return -1;
 }
 
-int KxQSubRobotListData::findIndexLocked(const QString& robotName) const
+int KxQSubRobotListData::findIndexLocked(const QString &robotName) const
 {
   for (size_t i = 0; i < mySubRobotList.size(); ++i)
     if (mySubRobotList[i].displayName() == robotName)
@@ -250,13 +249,13 @@ int KxQSubRobotListData::findIndexLocked(const QString& robotName) const
   return -1;
 }
 
-int KxQSubRobotListData::findIndex(const QString& robotName)
+int KxQSubRobotListData::findIndex(const QString &robotName)
 {
   std::lock_guard<QMutex> locker(*mutex());
   return findIndexLocked(robotName);
 }
 
-int KxQSubRobotListData::findIndex(const KxQRobotServerInfo& info)
+int KxQSubRobotListData::findIndex(const KxQRobotServerInfo &info)
 {
   return findIndex(info.displayName());
 }
@@ -266,13 +265,13 @@ int KxQSubRobotListData::statusCount(int status)
   QStringList names;
   {
     std::lock_guard<QMutex> locker(*mutex());
-    for (const KxQRobotServerInfo& info : mySubRobotList)
+    for (const KxQRobotServerInfo &info : mySubRobotList)
       names.append(info.displayName());
   }
   int count = 0;
-  for (const QString& name : names)
+  for (const QString &name : names)
   {
-    const KxQMainStatus* mainStatus = myMainStatuses.value(name).data();
+    const KxQMainStatus *mainStatus = myMainStatuses.value(name).data();
     if (mainStatus != nullptr && mainStatus->status() == status)
       ++count;
   }
@@ -293,7 +292,7 @@ void KxQSubRobotListData::log()
 // Robots joining and leaving
 // ---------------------------------------------------------------------------
 
-void KxQSubRobotListData::append(const KxQRobotServerInfo& info)
+void KxQSubRobotListData::append(const KxQRobotServerInfo &info)
 {
   const QByteArray name = info.displayName().toUtf8();
   const QByteArray host = info.fullServerHostName().toUtf8();
@@ -323,11 +322,11 @@ void KxQSubRobotListData::append(const KxQRobotServerInfo& info)
   mySubRobotList[size_t(row)] = info;
   // The row's cells are signalled on the list's own thread.
   postEvent(new KxQEmitSignalEvent(SIGNAL_SUB_ROBOT_CHANGED, new QVariant(info.displayName())));
-  qWarning("%sKxQSubRobotListData::append() new is %s (%s)", central.constData(),
-           name.constData(), host.constData());
+  qWarning("%sKxQSubRobotListData::append() new is %s (%s)", central.constData(), name.constData(),
+           host.constData());
 }
 
-void KxQSubRobotListData::remove(const KxQRobotServerInfo& info)
+void KxQSubRobotListData::remove(const KxQRobotServerInfo &info)
 {
   if (findIndex(info) == -1)
   {
@@ -341,7 +340,7 @@ void KxQSubRobotListData::remove(const KxQRobotServerInfo& info)
                                          new QVariant(info.displayName())));
 }
 
-void KxQSubRobotListData::setRefusal(const QString& text)
+void KxQSubRobotListData::setRefusal(const QString &text)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -356,7 +355,7 @@ QString KxQSubRobotListData::refusal()
   return myRefusal;
 }
 
-void KxQSubRobotListData::postOrHoldEvent(QEvent* event)
+void KxQSubRobotListData::postOrHoldEvent(QEvent *event)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
@@ -377,17 +376,17 @@ void KxQSubRobotListData::holdEvents()
 
 void KxQSubRobotListData::releaseHeldEvents()
 {
-  QList<QEvent*> held;
+  QList<QEvent *> held;
   {
     std::lock_guard<QMutex> locker(*mutex());
     myIsHoldEvents = false;
     held.swap(myHeldEvents);
   }
-  for (QEvent* event : held)
+  for (QEvent *event : held)
     postOrHoldEvent(event);
 }
 
-void KxQSubRobotListData::customEvent(QEvent* event)
+void KxQSubRobotListData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -396,7 +395,7 @@ void KxQSubRobotListData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = static_cast<KxQEmitSignalEvent *>(event);
   const int code = signalEvent->mySignalCode;
   if (testFlags(FLAG_DELETE_PENDING) && code != SIGNAL_DESTROY)
   {
@@ -463,8 +462,8 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   }
   case SIGNAL_SUB_ROBOT_CHANGED:
   {
-    const int row = signalEvent->myArg1 != nullptr ? findIndex(signalEvent->myArg1->toString())
-                                                   : -1;
+    const int row =
+        signalEvent->myArg1 != nullptr ? findIndex(signalEvent->myArg1->toString()) : -1;
     if (row >= 0)
       emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
     break;
@@ -481,8 +480,7 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   }
 }
 
-void KxQSubRobotListData::doRemoveRobot(const QString& fullServerHostName,
-                                        const QString& robotName)
+void KxQSubRobotListData::doRemoveRobot(const QString &fullServerHostName, const QString &robotName)
 {
   if (!KXQ_ASSERT_TEXT(!robotName.isNull(), "!robotName.isNull()", UNIT))
     return;
@@ -512,29 +510,29 @@ void KxQSubRobotListData::doRemoveRobot(const QString& fullServerHostName,
 
 void KxQSubRobotListData::onRobotToolkitInitialized(int robotId, QString robotName)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (toolkit == nullptr || toolkit->centralServerId() != myCentralServerId)
     return;
   // The toolkit is known: a look-up by name walks every robot's toolkit.
   attachMainStatus(robotName, robotId);
-  KxQMainStatus* mainStatus = myMainStatuses.value(robotName).data();
+  KxQMainStatus *mainStatus = myMainStatuses.value(robotName).data();
   if (mainStatus != nullptr)
     updateMainStatusRow(mainStatus);
 }
 
-void KxQSubRobotListData::attachMainStatus(const QString& robotName, int robotId)
+void KxQSubRobotListData::attachMainStatus(const QString &robotName, int robotId)
 {
   if (myCentralServerId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (robotId == KxQ::NULL_ROBOT_ID)
     robotId = env->subRobotId(robotName, myCentralServerId);
-  KxQRobotToolkit* toolkit = robotId != KxQ::NULL_ROBOT_ID ? env->getRobotToolkit(robotId)
-                                                          : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? env->getRobotToolkit(robotId) : nullptr;
   if (toolkit == nullptr)
     return;
   detachMainStatus(robotName);
-  KxQMainStatus* mainStatus = toolkit->getMainStatus();
+  KxQMainStatus *mainStatus = toolkit->getMainStatus();
   myMainStatuses.insert(robotName, mainStatus);
   if (mainStatus == nullptr)
     return;
@@ -542,7 +540,7 @@ void KxQSubRobotListData::attachMainStatus(const QString& robotName, int robotId
   connect(mainStatus, SIGNAL(subStatusChanged()), this, SLOT(onMainSubStatusChanged()));
 }
 
-void KxQSubRobotListData::detachMainStatus(const QString& robotName)
+void KxQSubRobotListData::detachMainStatus(const QString &robotName)
 {
   auto it = myMainStatuses.find(robotName);
   if (it == myMainStatuses.end())
@@ -554,7 +552,7 @@ void KxQSubRobotListData::detachMainStatus(const QString& robotName)
 
 void KxQSubRobotListData::onMainStatusChanged()
 {
-  KxQMainStatus* mainStatus = qobject_cast<KxQMainStatus*>(sender());
+  KxQMainStatus *mainStatus = qobject_cast<KxQMainStatus *>(sender());
   if (!KXQ_ASSERT_TEXT(mainStatus != nullptr, "mainStatus != NULL", UNIT))
     return;
   updateMainStatusRow(mainStatus);
@@ -565,14 +563,14 @@ void KxQSubRobotListData::onMainSubStatusChanged()
   onMainStatusChanged();
 }
 
-void KxQSubRobotListData::updateMainStatusRow(KxQMainStatus* mainStatus)
+void KxQSubRobotListData::updateMainStatusRow(KxQMainStatus *mainStatus)
 {
   if (mainStatus == nullptr)
     return;
   // The row of the status's robot, found by the robot's name: asking the
   // environment for each row's robot walks every toolkit once per row, for
   // every status change of a thousand robots.
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(mainStatus->robotId());
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(mainStatus->robotId());
   if (toolkit == nullptr || toolkit->centralServerId() != myCentralServerId)
     return;
   const int row = findIndex(toolkit->robotName());

@@ -1,7 +1,5 @@
 #include "KxQRobot/KxQSubRobotListProducer.h"
 
-KxQSubRobotListProducer::KxQSubRobotListProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
+KxQSubRobotListProducer::KxQSubRobotListProducer(QObject *parent) : KxQDataProducer(parent) {}
 
 KxQSubRobotListProducer::~KxQSubRobotListProducer() = default;

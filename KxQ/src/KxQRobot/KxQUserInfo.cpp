@@ -2,16 +2,16 @@
 
 namespace
 {
-void wipe(std::string* text)
+void wipe(std::string *text)
 {
   // Through a volatile pointer, so the clearing is not optimised away.
-  volatile char* bytes = &(*text)[0];
+  volatile char *bytes = &(*text)[0];
   for (size_t i = 0; i < text->size(); ++i)
     bytes[i] = 0;
   text->clear();
 }
 
-std::string userBytesOf(const QString& text)
+std::string userBytesOf(const QString &text)
 {
   return text.isNull() ? std::string() : text.toStdString();
 }
@@ -19,17 +19,17 @@ std::string userBytesOf(const QString& text)
 
 KxQUserInfo::KxQUserInfo() = default;
 
-KxQUserInfo::KxQUserInfo(const QString& userName, const QString& password)
+KxQUserInfo::KxQUserInfo(const QString &userName, const QString &password)
     : myUserName(userBytesOf(userName)), myPassword(userBytesOf(password))
 {
 }
 
-KxQUserInfo::KxQUserInfo(const KxQUserInfo& other)
-  : myUserName(other.myUserName), myPassword(other.myPassword)
+KxQUserInfo::KxQUserInfo(const KxQUserInfo &other)
+    : myUserName(other.myUserName), myPassword(other.myPassword)
 {
 }
 
-KxQUserInfo& KxQUserInfo::operator=(const KxQUserInfo& other)
+KxQUserInfo &KxQUserInfo::operator=(const KxQUserInfo &other)
 {
   if (this != &other)
   {

@@ -9,14 +9,14 @@
 
 namespace
 {
-const char* UNIT = "KxQRobot/KxQVideoData";
-const char* DEFAULT_FORMAT = "JPEG";
+const char *UNIT = "KxQRobot/KxQVideoData";
+const char *DEFAULT_FORMAT = "JPEG";
 } // namespace
 
-KxQVideoData::KxQVideoData(int robotId, const QString& cameraName, QObject* producer)
-  : KxQDataSubject(nullptr), myRobotId(robotId), myCameraName(cameraName.toUtf8()),
-    myFrameMutex(QMutex::Recursive), myWriteFrame(myFrame), myReadFrame(myFrame),
-    myHasImage(false), myIsFrameReady(false)
+KxQVideoData::KxQVideoData(int robotId, const QString &cameraName, QObject *producer)
+    : KxQDataSubject(nullptr), myRobotId(robotId), myCameraName(cameraName.toUtf8()),
+      myFrameMutex(QMutex::Recursive), myWriteFrame(myFrame), myReadFrame(myFrame),
+      myHasImage(false), myIsFrameReady(false)
 {
   myFrame.data.reset(new uchar[MAX_FRAME_LENGTH]);
   setProducer(producer);
@@ -34,9 +34,9 @@ QString KxQVideoData::cameraName()
   return QString::fromUtf8(myCameraName);
 }
 
-KxQVideoProducer* KxQVideoData::getSource()
+KxQVideoProducer *KxQVideoData::getSource()
 {
-  return qobject_cast<KxQVideoProducer*>(producer());
+  return qobject_cast<KxQVideoProducer *>(producer());
 }
 
 void KxQVideoData::lockForWrite()
@@ -53,7 +53,7 @@ void KxQVideoData::unlockForWrite(qint64 bytes)
   myFrameMutex.unlock();
 }
 
-void KxQVideoData::setFormat(const char* format)
+void KxQVideoData::setFormat(const char *format)
 {
   std::lock_guard<QMutex> locker(myFrameMutex);
   myWriteFrame.format = format;
@@ -81,7 +81,7 @@ bool KxQVideoData::setBufferLength(int length)
   return false;
 }
 
-uchar* KxQVideoData::getWriteBuffer()
+uchar *KxQVideoData::getWriteBuffer()
 {
   return myWriteFrame.data.get();
 }
@@ -97,7 +97,7 @@ void KxQVideoData::unlockForRead()
   myFrameMutex.unlock();
 }
 
-const char* KxQVideoData::getFormat()
+const char *KxQVideoData::getFormat()
 {
   std::lock_guard<QMutex> locker(myFrameMutex);
   return myReadFrame.format != nullptr ? myReadFrame.format : DEFAULT_FORMAT;
@@ -115,7 +115,7 @@ int KxQVideoData::getHeight()
   return myReadFrame.height;
 }
 
-void KxQVideoData::getSize(int* width, int* height)
+void KxQVideoData::getSize(int *width, int *height)
 {
   std::lock_guard<QMutex> locker(myFrameMutex);
   if (width != nullptr)
@@ -130,7 +130,7 @@ int KxQVideoData::getLength()
   return myReadFrame.length;
 }
 
-const uchar* KxQVideoData::getData()
+const uchar *KxQVideoData::getData()
 {
   return myReadFrame.data.get();
 }
@@ -143,20 +143,20 @@ int KxQVideoData::getMSecsSinceFrame()
 
 bool KxQVideoData::isPaused()
 {
-  KxQVideoProducer* source = getSource();
+  KxQVideoProducer *source = getSource();
   return source != nullptr && source->isPaused();
 }
 
 void KxQVideoData::pause()
 {
-  KxQVideoProducer* source = getSource();
+  KxQVideoProducer *source = getSource();
   if (KXQ_ASSERT_TEXT(source != nullptr, "getSource() != NULL", UNIT))
     source->pauseProduction();
 }
 
 void KxQVideoData::resume()
 {
-  KxQVideoProducer* source = getSource();
+  KxQVideoProducer *source = getSource();
   if (!KXQ_ASSERT_TEXT(source != nullptr, "getSource() != NULL", UNIT))
     return;
   source->resumeProduction();

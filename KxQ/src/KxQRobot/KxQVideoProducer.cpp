@@ -1,7 +1,6 @@
 #include "KxQRobot/KxQVideoProducer.h"
 
-KxQVideoProducer::KxQVideoProducer(QObject* parent)
-  : KxQDataProducer(parent), myVideoData(nullptr)
+KxQVideoProducer::KxQVideoProducer(QObject *parent) : KxQDataProducer(parent), myVideoData(nullptr)
 {
 }
 

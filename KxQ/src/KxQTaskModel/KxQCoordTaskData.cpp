@@ -15,23 +15,23 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQCoordTaskData";
+const char *UNIT = "KxQTaskModel/KxQCoordTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQCoordTaskData::KxQCoordTaskData(const QString& name, const QString& description,
-                                   const QString& categories, QObject* mapData, QObject* parent,
-                                   const char* objectName, bool visible)
-  : KxQTaskData(name, description, categories, mapData, parent, objectName, visible),
-    myIsValidatedOnce(false)
+KxQCoordTaskData::KxQCoordTaskData(const QString &name, const QString &description,
+                                   const QString &categories, QObject *mapData, QObject *parent,
+                                   const char *objectName, bool visible)
+    : KxQTaskData(name, description, categories, mapData, parent, objectName, visible),
+      myIsValidatedOnce(false)
 {
 }
 
-KxQCoordTaskData::KxQCoordTaskData(KxQCoordDataSubject* object, QObject* mapData, QObject* parent,
-                                   const char* objectName, bool visible)
-  : KxQTaskData(object != nullptr ? object->tag() : QString(QLatin1String("")),
-                QStringLiteral("Empty task"), QString(), mapData, parent, objectName, visible),
-    myIsValidatedOnce(false)
+KxQCoordTaskData::KxQCoordTaskData(KxQCoordDataSubject *object, QObject *mapData, QObject *parent,
+                                   const char *objectName, bool visible)
+    : KxQTaskData(object != nullptr ? object->tag() : QString(QLatin1String("")),
+                  QStringLiteral("Empty task"), QString(), mapData, parent, objectName, visible),
+      myIsValidatedOnce(false)
 {
   if (object != nullptr)
     setCoordData(object);
@@ -39,7 +39,7 @@ KxQCoordTaskData::KxQCoordTaskData(KxQCoordDataSubject* object, QObject* mapData
 
 KxQCoordTaskData::~KxQCoordTaskData()
 {
-  if (KxQCoordDataSubject* object = myCoordData.data())
+  if (KxQCoordDataSubject *object = myCoordData.data())
   {
     if (object->objectTask() == this)
       object->setObjectTask(nullptr);
@@ -47,20 +47,20 @@ KxQCoordTaskData::~KxQCoordTaskData()
   }
 }
 
-KxQCoordDataSubject* KxQCoordTaskData::coordData()
+KxQCoordDataSubject *KxQCoordTaskData::coordData()
 {
   return myCoordData.data();
 }
 
-KxQTaskModel* KxQCoordTaskData::coordTaskModel()
+KxQTaskModel *KxQCoordTaskData::coordTaskModel()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   return object != nullptr ? object->taskModel() : nullptr;
 }
 
-void KxQCoordTaskData::setCoordData(KxQCoordDataSubject* object)
+void KxQCoordTaskData::setCoordData(KxQCoordDataSubject *object)
 {
-  KxQCoordDataSubject* old = nullptr;
+  KxQCoordDataSubject *old = nullptr;
   {
     Guard guard(*this);
     myClassName.clear();
@@ -76,7 +76,7 @@ void KxQCoordTaskData::setCoordData(KxQCoordDataSubject* object)
     if (old->objectTask() == this)
       old->setObjectTask(nullptr);
     old->removeReferencingTask(this);
-    if (KxQTaskModel* model = old->taskModel())
+    if (KxQTaskModel *model = old->taskModel())
       disconnect(model, nullptr, this, nullptr);
     disconnect(old, nullptr, this, nullptr);
   }
@@ -97,7 +97,7 @@ void KxQCoordTaskData::setCoordData(KxQCoordDataSubject* object)
 
 void KxQCoordTaskData::handleCoordDataInitialized()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (!KXQ_ASSERT_TEXT(object != nullptr, "myCoordData != NULL", UNIT))
     return;
   validateParams(true);
@@ -111,22 +111,22 @@ void KxQCoordTaskData::handleCoordDataInitialized()
 
 void KxQCoordTaskData::handleCoordDataTaskListsReset()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (!KXQ_ASSERT_TEXT(object != nullptr, "myCoordData != NULL", UNIT))
     return;
   // Lists not made yet hold nothing: the object hands them over when it
   // makes them.
   if (object->isTaskModelDue())
     return;
-  QList<KxQTaskListData*> lists;
+  QList<KxQTaskListData *> lists;
   for (int i = 0; i < object->taskListCount(); ++i)
     lists.append(object->taskList(i));
   connectTaskLists(lists);
 }
 
-void KxQCoordTaskData::connectTaskLists(const QList<KxQTaskListData*>& lists)
+void KxQCoordTaskData::connectTaskLists(const QList<KxQTaskListData *> &lists)
 {
-  for (KxQTaskListData* list : lists)
+  for (KxQTaskListData *list : lists)
   {
     if (list == nullptr)
       continue;
@@ -139,13 +139,13 @@ void KxQCoordTaskData::connectTaskLists(const QList<KxQTaskListData*>& lists)
 
 bool KxQCoordTaskData::isTaskListDue(int)
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   return object != nullptr && object->isTaskModelDue();
 }
 
 void KxQCoordTaskData::handleCoordSubjectChanged()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (!KXQ_ASSERT_TEXT(object != nullptr, "myCoordData", UNIT))
     return;
   const QString tag = object->tag();
@@ -158,7 +158,7 @@ void KxQCoordTaskData::handleCoordSubjectChanged()
     return;
   rename(tag, true);
   if (!cached.isEmpty())
-    if (auto* map = qobject_cast<KxQMapData*>(owner()))
+    if (auto *map = qobject_cast<KxQMapData *>(owner()))
       map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
 }
 
@@ -174,21 +174,21 @@ void KxQCoordTaskData::handleCoordDataDestroyed()
 
 void KxQCoordTaskData::handleSubTaskAdded(QString taskListName, QString taskName, int taskIndex)
 {
-  const int listIndex = taskListIndex(qobject_cast<KxQTaskListData*>(sender()));
+  const int listIndex = taskListIndex(qobject_cast<KxQTaskListData *>(sender()));
   if (listIndex >= 0)
     emit taskAdded(taskListName, listIndex, taskName, taskIndex);
 }
 
 void KxQCoordTaskData::handleSubTaskRemoved(QString taskListName, QString taskName, int taskIndex)
 {
-  const int listIndex = taskListIndex(qobject_cast<KxQTaskListData*>(sender()));
+  const int listIndex = taskListIndex(qobject_cast<KxQTaskListData *>(sender()));
   if (listIndex >= 0)
     emit aboutToRemoveTask(taskListName, listIndex, taskName, taskIndex);
 }
 
-int KxQCoordTaskData::taskListIndex(KxQTaskListData* list)
+int KxQCoordTaskData::taskListIndex(KxQTaskListData *list)
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (list == nullptr || object == nullptr)
     return -1;
   for (int i = 0; i < object->taskListCount(); ++i)
@@ -202,7 +202,7 @@ QString KxQCoordTaskData::className()
   Guard guard(*this);
   if (myClassName.isEmpty())
   {
-    KxQCoordDataSubject* object = myCoordData.data();
+    KxQCoordDataSubject *object = myCoordData.data();
     myClassName = object != nullptr ? object->tag() : tr("(empty task)");
   }
   return myClassName;
@@ -211,29 +211,29 @@ QString KxQCoordTaskData::className()
 // The object's task model holds one container per list; those are the rows.
 int KxQCoordTaskData::childTaskCount()
 {
-  KxQTaskModel* model = coordTaskModel();
+  KxQTaskModel *model = coordTaskModel();
   return model != nullptr ? model->rowCount() : 0;
 }
 
-KxQTaskData* KxQCoordTaskData::childTask(int index)
+KxQTaskData *KxQCoordTaskData::childTask(int index)
 {
   // The rows are the root list's containers: read under the list's lock,
   // so that any thread may ask.
-  KxQTaskModel* model = coordTaskModel();
+  KxQTaskModel *model = coordTaskModel();
   if (model == nullptr || index < 0)
     return nullptr;
   return model->rootList()->taskAt(index);
 }
 
-int KxQCoordTaskData::childTaskIndex(KxQTaskData* task)
+int KxQCoordTaskData::childTaskIndex(KxQTaskData *task)
 {
-  KxQTaskModel* model = coordTaskModel();
+  KxQTaskModel *model = coordTaskModel();
   return model != nullptr && task != nullptr ? model->rootList()->indexOf(task) : -1;
 }
 
-bool KxQCoordTaskData::appendChildTask(KxQTaskData* task)
+bool KxQCoordTaskData::appendChildTask(KxQTaskData *task)
 {
-  KxQTaskModel* model = coordTaskModel();
+  KxQTaskModel *model = coordTaskModel();
   return model != nullptr && model->appendTask(task, QModelIndex());
 }
 
@@ -244,10 +244,10 @@ bool KxQCoordTaskData::isCoordTask()
 
 bool KxQCoordTaskData::isNameEditable()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (object == nullptr)
     return false;
-  KxQMapData* map = object->mapData();
+  KxQMapData *map = object->mapData();
   if (map == nullptr)
     return true;
   return map->prototypeMgr()->visibility(object->type()) != KxQMapPrototypeMgr::ALWAYS_OFF;
@@ -259,27 +259,27 @@ bool KxQCoordTaskData::isValid()
     return false;
   if (coordData() != nullptr)
     return true;
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   if (model == nullptr || model->rowCount() < 1)
     return false;
   const QString value = model->index(0, KxQArgModel::VALUE_COLUMN).data().toString();
   return (value.isEmpty() && isGoalTask()) || KxQConfigArg::isParamPlaceholder(value);
 }
 
-void KxQCoordTaskData::accept(KxQTaskDataVisitor* visitor)
+void KxQCoordTaskData::accept(KxQTaskDataVisitor *visitor)
 {
   if (visitor != nullptr)
     visitor->visitCoordTask(this);
 }
 
-bool KxQCoordTaskData::rename(const QString& newName, bool emitSignals)
+bool KxQCoordTaskData::rename(const QString &newName, bool emitSignals)
 {
   if (newName.isEmpty())
     return false;
   // A refused rename changes nothing, the object's tag included.
   if (!isNameEditable())
     return false;
-  KxQCoordDataSubject* object = nullptr;
+  KxQCoordDataSubject *object = nullptr;
   {
     Guard guard(*this);
     object = myCoordData.data();
@@ -289,7 +289,7 @@ bool KxQCoordTaskData::rename(const QString& newName, bool emitSignals)
   }
   object->setTag(newName);
   KxQTaskData::rename(newName, emitSignals);
-  if (auto* map = qobject_cast<KxQMapData*>(owner()))
+  if (auto *map = qobject_cast<KxQMapData *>(owner()))
   {
     map->setEdited(object->type(), true);
     if (object->hasParams())
@@ -298,14 +298,14 @@ bool KxQCoordTaskData::rename(const QString& newName, bool emitSignals)
   return true;
 }
 
-KxQTaskData* KxQCoordTaskData::clone()
+KxQTaskData *KxQCoordTaskData::clone()
 {
   return fillClone(new KxQCoordTaskData(taskName(), description(), QString(), owner()));
 }
 
-void KxQCoordTaskData::copyDataTo(KxQTaskData* target)
+void KxQCoordTaskData::copyDataTo(KxQTaskData *target)
 {
-  auto* coordTarget = dynamic_cast<KxQCoordTaskData*>(target);
+  auto *coordTarget = dynamic_cast<KxQCoordTaskData *>(target);
   if (!KXQ_ASSERT_TEXT(coordTarget != nullptr, "coordTarget", UNIT))
     return;
   KxQTaskData::copyDataTo(coordTarget);
@@ -320,7 +320,7 @@ void KxQCoordTaskData::initAfterLoad()
       return;
     myIsValidatedOnce = true;
   }
-  if (KxQTaskModel* model = coordTaskModel())
+  if (KxQTaskModel *model = coordTaskModel())
     model->setInitialized(true);
 }
 
@@ -329,13 +329,13 @@ void KxQCoordTaskData::initAfterLoad()
 
 int KxQCoordTaskData::taskListCount()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   return object != nullptr ? object->taskListCount() : 0;
 }
 
-KxQTaskListData* KxQCoordTaskData::taskList(int index)
+KxQTaskListData *KxQCoordTaskData::taskList(int index)
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (object == nullptr || index < 0 || index >= object->taskListCount())
     return nullptr;
   return object->taskList(index);
@@ -343,26 +343,26 @@ KxQTaskListData* KxQCoordTaskData::taskList(int index)
 
 bool KxQCoordTaskData::isTaskListEmpty(int index)
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   if (object == nullptr || index < 0 || index >= object->taskListCount())
     return true;
   return object->isTaskListEmpty(index);
 }
 
-bool KxQCoordTaskData::canContain(KxQTaskData* task)
+bool KxQCoordTaskData::canContain(KxQTaskData *task)
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   return object != nullptr && object->canContain(task);
 }
 
 QStringList KxQCoordTaskData::allowedTaskClasses()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   return object != nullptr ? object->allowedTaskClasses() : QStringList();
 }
 
-KxQTaskData* KxQCoordTaskData::findInvalidTask()
+KxQTaskData *KxQCoordTaskData::findInvalidTask()
 {
-  KxQCoordDataSubject* object = coordData();
+  KxQCoordDataSubject *object = coordData();
   return object != nullptr ? object->findInvalidTask() : nullptr;
 }

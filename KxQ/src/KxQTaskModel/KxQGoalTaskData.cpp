@@ -17,34 +17,34 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQGoalTaskData";
+const char *UNIT = "KxQTaskModel/KxQGoalTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
-const char* const MOVEMENT = "Movement";
+const char *const MOVEMENT = "Movement";
 } // namespace
 
-KxQGoalTaskData::KxQGoalTaskData(const QString& name, const QString& description,
-                                 const QString& categories, QObject* mapData, QObject* parent,
-                                 const char* objectName)
-  : KxQCoordTaskData(name, description,
-                     categories.isEmpty() ? QString::fromLatin1(MOVEMENT) : categories, mapData,
-                     parent, objectName, true)
+KxQGoalTaskData::KxQGoalTaskData(const QString &name, const QString &description,
+                                 const QString &categories, QObject *mapData, QObject *parent,
+                                 const char *objectName)
+    : KxQCoordTaskData(name, description,
+                       categories.isEmpty() ? QString::fromLatin1(MOVEMENT) : categories, mapData,
+                       parent, objectName, true)
 {
   init(owner());
   if (owner() != nullptr)
     setOwner(owner());
 }
 
-KxQGoalTaskData::KxQGoalTaskData(KxQGoalData* goal, QObject* parent, const char* objectName)
-  : KxQCoordTaskData(QStringLiteral("goto"), QStringLiteral("Drives to a goal"),
-                     QString::fromLatin1(MOVEMENT), nullptr, parent, objectName, true)
+KxQGoalTaskData::KxQGoalTaskData(KxQGoalData *goal, QObject *parent, const char *objectName)
+    : KxQCoordTaskData(QStringLiteral("goto"), QStringLiteral("Drives to a goal"),
+                       QString::fromLatin1(MOVEMENT), nullptr, parent, objectName, true)
 {
-  init(goal != nullptr ? static_cast<QObject*>(goal->mapData()) : nullptr);
+  init(goal != nullptr ? static_cast<QObject *>(goal->mapData()) : nullptr);
   setGoal(goal);
 }
 
-void KxQGoalTaskData::init(QObject* listMapData)
+void KxQGoalTaskData::init(QObject *listMapData)
 {
-  for (bool& enabled : myListEnabled)
+  for (bool &enabled : myListEnabled)
     enabled = true;
   myDisplayTask = nullptr;
   myEveryBeforeRef = nullptr;
@@ -63,18 +63,18 @@ KxQGoalTaskData::~KxQGoalTaskData()
 {
   // The references go with the every list, a Qt child; their macros must
   // not reach this task while it goes.
-  if (KxQTaskData* before = everyMacro(0))
+  if (KxQTaskData *before = everyMacro(0))
     disconnect(before, nullptr, this, nullptr);
-  if (KxQTaskData* after = everyMacro(1))
+  if (KxQTaskData *after = everyMacro(1))
     disconnect(after, nullptr, this, nullptr);
 }
 
-KxQGoalData* KxQGoalTaskData::goal()
+KxQGoalData *KxQGoalTaskData::goal()
 {
-  return qobject_cast<KxQGoalData*>(coordData());
+  return qobject_cast<KxQGoalData *>(coordData());
 }
 
-KxQTaskData* KxQGoalTaskData::displayTask()
+KxQTaskData *KxQGoalTaskData::displayTask()
 {
   Guard guard(*this);
   return myDisplayTask;
@@ -82,7 +82,7 @@ KxQTaskData* KxQGoalTaskData::displayTask()
 
 QString KxQGoalTaskData::goalParamText()
 {
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   if (model == nullptr || model->rowCount() < 1)
     return QString(QLatin1String(""));
   return model->index(0, KxQArgModel::VALUE_COLUMN).data().toString();
@@ -97,7 +97,7 @@ QString KxQGoalTaskData::className()
     if (!myClassName.isEmpty())
       return myClassName;
   }
-  if (KxQGoalData* bound = goal())
+  if (KxQGoalData *bound = goal())
     result = bound->tag();
   else
   {
@@ -112,7 +112,7 @@ QString KxQGoalTaskData::className()
     else
       result = tr("goto %1").arg(text, 0, QLatin1Char(' '));
   }
-  KxQTaskData* display = nullptr;
+  KxQTaskData *display = nullptr;
   {
     Guard guard(*this);
     myClassName = result;
@@ -123,13 +123,12 @@ QString KxQGoalTaskData::className()
   return result;
 }
 
-void KxQGoalTaskData::setGoal(KxQGoalData* newGoal)
+void KxQGoalTaskData::setGoal(KxQGoalData *newGoal)
 {
   setCoordData(newGoal);
-  const QString label = newGoal != nullptr
-                          ? QStringLiteral("%1 (%2)").arg(taskName(), className())
-                          : className();
-  KxQTaskData* display = displayTask();
+  const QString label =
+      newGoal != nullptr ? QStringLiteral("%1 (%2)").arg(taskName(), className()) : className();
+  KxQTaskData *display = displayTask();
   if (display != nullptr)
   {
     display->setClassName(label);
@@ -147,37 +146,38 @@ void KxQGoalTaskData::setGoal(KxQGoalData* newGoal)
   display->setActive(false);
 }
 
-KxQTaskData* KxQGoalTaskData::everyMacro(int which)
+KxQTaskData *KxQGoalTaskData::everyMacro(int which)
 {
-  auto* map = qobject_cast<KxQMapData*>(myEveryMapData.data());
-  KxQTaskListData* special = map != nullptr ? map->taskList(KxQMapData::SPECIAL_TASK_LIST) : nullptr;
+  auto *map = qobject_cast<KxQMapData *>(myEveryMapData.data());
+  KxQTaskListData *special =
+      map != nullptr ? map->taskList(KxQMapData::SPECIAL_TASK_LIST) : nullptr;
   return special != nullptr && special->taskCount() > 1 ? special->taskAt(which) : nullptr;
 }
 
-void KxQGoalTaskData::setOwner(QObject* newOwner)
+void KxQGoalTaskData::setOwner(QObject *newOwner)
 {
   if (newOwner == myEveryMapData.data() && newOwner == owner() && myEveryList->taskCount() > 0)
     return;
-  if (KxQTaskData* before = everyMacro(0))
+  if (KxQTaskData *before = everyMacro(0))
     disconnect(before, nullptr, this, nullptr);
-  if (KxQTaskData* after = everyMacro(1))
+  if (KxQTaskData *after = everyMacro(1))
     disconnect(after, nullptr, this, nullptr);
   KxQCoordTaskData::setOwner(newOwner);
   myEveryMapData = newOwner;
   myEveryList->clear(false, false);
   // The old references are this task's own.
-  for (KxQMacroRefTaskData** ref : {&myEveryBeforeRef, &myEveryAfterRef})
+  for (KxQMacroRefTaskData **ref : {&myEveryBeforeRef, &myEveryAfterRef})
   {
     if (*ref != nullptr)
       (*ref)->destroyLater();
     *ref = nullptr;
   }
   KxQChangeStamp::bump();
-  KxQTaskData* before = everyMacro(0);
-  KxQTaskData* after = everyMacro(1);
+  KxQTaskData *before = everyMacro(0);
+  KxQTaskData *after = everyMacro(1);
   if (before != nullptr)
   {
-    if (auto* macro = qobject_cast<KxQMacroTaskData*>(before))
+    if (auto *macro = qobject_cast<KxQMacroTaskData *>(before))
     {
       myEveryBeforeRef = new KxQMacroRefTaskData(macro);
       myEveryList->append(myEveryBeforeRef, false);
@@ -189,7 +189,7 @@ void KxQGoalTaskData::setOwner(QObject* newOwner)
   }
   if (after != nullptr)
   {
-    if (auto* macro = qobject_cast<KxQMacroTaskData*>(after))
+    if (auto *macro = qobject_cast<KxQMacroTaskData *>(after))
     {
       myEveryAfterRef = new KxQMacroRefTaskData(macro);
       myEveryList->append(myEveryAfterRef, false);
@@ -208,14 +208,15 @@ int KxQGoalTaskData::childTaskCount()
   return owner() != nullptr && displayTask() != nullptr && goal() != nullptr ? 5 : 0;
 }
 
-KxQTaskData* KxQGoalTaskData::childTask(int index)
+KxQTaskData *KxQGoalTaskData::childTask(int index)
 {
   KXQ_ASSERT_TEXT(owner() != nullptr, "mapData() != NULL", UNIT);
   // The goal's rows are its model's root containers, read under the list's
   // lock: any thread may ask. Only those two rows look the model up.
-  auto goalRow = [this](int row) -> KxQTaskData* {
-    KxQGoalData* bound = goal();
-    KxQTaskModel* goalModel = bound != nullptr ? bound->taskModel() : nullptr;
+  auto goalRow = [this](int row) -> KxQTaskData *
+  {
+    KxQGoalData *bound = goal();
+    KxQTaskModel *goalModel = bound != nullptr ? bound->taskModel() : nullptr;
     return goalModel != nullptr ? goalModel->rootList()->taskAt(row) : nullptr;
   };
   switch (index)
@@ -235,7 +236,7 @@ KxQTaskData* KxQGoalTaskData::childTask(int index)
   }
 }
 
-int KxQGoalTaskData::childTaskIndex(KxQTaskData* task)
+int KxQGoalTaskData::childTaskIndex(KxQTaskData *task)
 {
   if (task == nullptr)
     return -1;
@@ -255,17 +256,17 @@ bool KxQGoalTaskData::isGoalTask()
   return true;
 }
 
-void KxQGoalTaskData::accept(KxQTaskDataVisitor* visitor)
+void KxQGoalTaskData::accept(KxQTaskDataVisitor *visitor)
 {
   if (visitor != nullptr)
     visitor->visitGoalTask(this);
 }
 
-bool KxQGoalTaskData::rename(const QString& newName, bool)
+bool KxQGoalTaskData::rename(const QString &newName, bool)
 {
   if (newName.isEmpty())
     return false;
-  KxQGoalData* bound = goal();
+  KxQGoalData *bound = goal();
   if (bound == nullptr)
     return false;
   {
@@ -273,7 +274,7 @@ bool KxQGoalTaskData::rename(const QString& newName, bool)
     myClassName.clear();
   }
   bound->setTag(newName);
-  if (auto* map = qobject_cast<KxQMapData*>(owner()))
+  if (auto *map = qobject_cast<KxQMapData *>(owner()))
   {
     map->setEdited(bound->type(), true);
     if (bound->hasParams())
@@ -282,19 +283,19 @@ bool KxQGoalTaskData::rename(const QString& newName, bool)
   return true;
 }
 
-bool KxQGoalTaskData::setClassName(const QString& text)
+bool KxQGoalTaskData::setClassName(const QString &text)
 {
   return rename(text, true);
 }
 
-KxQTaskData* KxQGoalTaskData::clone()
+KxQTaskData *KxQGoalTaskData::clone()
 {
   return fillClone(new KxQGoalTaskData(taskName(), description(), QString(), owner()));
 }
 
-void KxQGoalTaskData::copyDataTo(KxQTaskData* target)
+void KxQGoalTaskData::copyDataTo(KxQTaskData *target)
 {
-  auto* goalTarget = qobject_cast<KxQGoalTaskData*>(target);
+  auto *goalTarget = qobject_cast<KxQGoalTaskData *>(target);
   if (!KXQ_ASSERT_TEXT(goalTarget != nullptr, "goalTarget", UNIT))
     return;
   KxQTaskData::copyDataTo(goalTarget);
@@ -309,10 +310,10 @@ void KxQGoalTaskData::paramsChanged(bool emitSignal)
   if (goal() != nullptr)
     return;
   const QString text = goalParamText();
-  auto* map = qobject_cast<KxQMapData*>(owner());
+  auto *map = qobject_cast<KxQMapData *>(owner());
   if (text.isEmpty() || KxQConfigArg::isParamPlaceholder(text) || map == nullptr)
     return;
-  if (KxQGoalData* found = map->findGoal(text))
+  if (KxQGoalData *found = map->findGoal(text))
     setGoal(found);
 }
 
@@ -321,24 +322,24 @@ void KxQGoalTaskData::paramsChanged(bool emitSignal)
 
 int KxQGoalTaskData::taskListCount()
 {
-  KxQGoalData* bound = goal();
+  KxQGoalData *bound = goal();
   return bound != nullptr && bound->taskListCount() > 0 ? LIST_COUNT : 0;
 }
 
-KxQTaskListData* KxQGoalTaskData::taskList(int index)
+KxQTaskListData *KxQGoalTaskData::taskList(int index)
 {
   switch (index)
   {
   case 1:
   case 2:
   {
-    KxQGoalData* bound = goal();
+    KxQGoalData *bound = goal();
     return bound != nullptr ? bound->taskList(index - 1) : nullptr;
   }
   case 0:
   case 3:
   {
-    KxQTaskData* macro = everyMacro(index == 0 ? 0 : 1);
+    KxQTaskData *macro = everyMacro(index == 0 ? 0 : 1);
     return macro != nullptr && macro->taskListCount() > 0 ? macro->taskList(0) : nullptr;
   }
   default:
@@ -353,13 +354,13 @@ bool KxQGoalTaskData::isTaskListEmpty(int index)
   case 1:
   case 2:
   {
-    KxQGoalData* bound = goal();
+    KxQGoalData *bound = goal();
     return bound != nullptr ? bound->isTaskListEmpty(index - 1) : true;
   }
   case 0:
   case 3:
   {
-    KxQTaskData* macro = everyMacro(index == 0 ? 0 : 1);
+    KxQTaskData *macro = everyMacro(index == 0 ? 0 : 1);
     return macro != nullptr ? macro->isTaskListEmpty(0) : true;
   }
   default:
@@ -370,7 +371,7 @@ bool KxQGoalTaskData::isTaskListEmpty(int index)
 bool KxQGoalTaskData::isTaskListDue(int index)
 {
   // Lists 0 and 3 are the map's, for every goal; the goal's own two may wait.
-  KxQGoalData* bound = index == 1 || index == 2 ? goal() : nullptr;
+  KxQGoalData *bound = index == 1 || index == 2 ? goal() : nullptr;
   return bound != nullptr && bound->isTaskModelDue();
 }
 
@@ -403,12 +404,12 @@ void KxQGoalTaskData::setTaskListEnabled(int listIndex, bool isEnabled, bool emi
 
 void KxQGoalTaskData::handleCoordSubjectChanged()
 {
-  KxQGoalData* bound = goal();
+  KxQGoalData *bound = goal();
   if (!KXQ_ASSERT_TEXT(bound != nullptr, "goal != NULL", UNIT))
     return;
   const QString goalName = bound->tag();
   QString previous;
-  KxQTaskData* display = nullptr;
+  KxQTaskData *display = nullptr;
   {
     Guard guard(*this);
     if (goalName == myClassName)
@@ -419,11 +420,11 @@ void KxQGoalTaskData::handleCoordSubjectChanged()
   }
   if (display != nullptr)
     display->setClassName(QStringLiteral("%1 (%2)").arg(taskName(), goalName));
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   if (model != nullptr && model->rowCount() > 0)
     model->setData(model->index(0, KxQArgModel::VALUE_COLUMN), goalName, Qt::EditRole);
   if (!previous.isEmpty())
-    if (auto* map = qobject_cast<KxQMapData*>(owner()))
+    if (auto *map = qobject_cast<KxQMapData *>(owner()))
       map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
   emit taskNameChanged(goalName);
   emit taskNameChanged(goalName, previous);
@@ -438,14 +439,14 @@ void KxQGoalTaskData::handleCoordDataDestroyed()
 
 void KxQGoalTaskData::handleSubTaskAdded(QString taskListName, QString taskName, int taskIndex)
 {
-  const int index = taskListIndex(qobject_cast<KxQTaskListData*>(sender()));
+  const int index = taskListIndex(qobject_cast<KxQTaskListData *>(sender()));
   if (index >= 0)
     emit taskAdded(taskListName, index + 1, taskName, taskIndex);
 }
 
 void KxQGoalTaskData::handleSubTaskRemoved(QString taskListName, QString taskName, int taskIndex)
 {
-  const int index = taskListIndex(qobject_cast<KxQTaskListData*>(sender()));
+  const int index = taskListIndex(qobject_cast<KxQTaskListData *>(sender()));
   if (index >= 0)
     emit aboutToRemoveTask(taskListName, index + 1, taskName, taskIndex);
 }

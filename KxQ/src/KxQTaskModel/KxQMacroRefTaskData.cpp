@@ -13,34 +13,34 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQMacroRefTaskData";
+const char *UNIT = "KxQTaskModel/KxQMacroRefTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQMacroRefTaskData::KxQMacroRefTaskData(KxQMacroTaskData* macro, QObject* parent,
-                                         const char* objectName)
-  : KxQTaskData(macro != nullptr ? macro->taskName() : QString(),
-                macro != nullptr ? macro->description() : QString(), QString(),
-                macro != nullptr ? macro->owner() : nullptr, parent, objectName, true),
-    myInAllowedClasses(false), myIsWalking(false)
+KxQMacroRefTaskData::KxQMacroRefTaskData(KxQMacroTaskData *macro, QObject *parent,
+                                         const char *objectName)
+    : KxQTaskData(macro != nullptr ? macro->taskName() : QString(),
+                  macro != nullptr ? macro->description() : QString(), QString(),
+                  macro != nullptr ? macro->owner() : nullptr, parent, objectName, true),
+      myInAllowedClasses(false), myIsWalking(false)
 {
   setMacroTask(macro);
 }
 
 KxQMacroRefTaskData::~KxQMacroRefTaskData()
 {
-  if (KxQMacroTaskData* macro = myTask.data())
+  if (KxQMacroTaskData *macro = myTask.data())
     macro->removeReferencingTask(this);
 }
 
-KxQMacroTaskData* KxQMacroRefTaskData::macroTask()
+KxQMacroTaskData *KxQMacroRefTaskData::macroTask()
 {
   return myTask.data();
 }
 
-void KxQMacroRefTaskData::setMacroTask(KxQMacroTaskData* macro)
+void KxQMacroRefTaskData::setMacroTask(KxQMacroTaskData *macro)
 {
-  KxQMacroTaskData* old = myTask.data();
+  KxQMacroTaskData *old = myTask.data();
   if (old != nullptr)
   {
     disconnect(old, nullptr, this, nullptr);
@@ -72,19 +72,19 @@ void KxQMacroRefTaskData::setMacroTask(KxQMacroTaskData* macro)
 
 void KxQMacroRefTaskData::refillParams()
 {
-  KxQArgModel* model = paramModelField();
-  KxQMacroTaskData* macro = myTask.data();
+  KxQArgModel *model = paramModelField();
+  KxQMacroTaskData *macro = myTask.data();
   if (model == nullptr || macro == nullptr)
     return;
   model->clear();
-  if (KxQArgModel* templateParams = macro->userParams())
+  if (KxQArgModel *templateParams = macro->userParams())
   {
     model->copyFrom(*templateParams);
     applyParamsBuilder();
   }
 }
 
-void KxQMacroRefTaskData::setParamsBuilder(const KxArgumentBuilder* builder)
+void KxQMacroRefTaskData::setParamsBuilder(const KxArgumentBuilder *builder)
 {
   if (builder == nullptr || myParamsBuilder != nullptr)
     return;
@@ -94,15 +94,15 @@ void KxQMacroRefTaskData::setParamsBuilder(const KxArgumentBuilder* builder)
 
 bool KxQMacroRefTaskData::applyParamsBuilder()
 {
-  KxQArgModel* model = paramModelField();
+  KxQArgModel *model = paramModelField();
   if (myParamsBuilder == nullptr || model == nullptr)
     return false;
   return model->copyArgsToValues(myParamsBuilder.get());
 }
 
-void KxQMacroRefTaskData::setParamValues(const QStringList& values)
+void KxQMacroRefTaskData::setParamValues(const QStringList &values)
 {
-  KxQArgModel* model = paramModelField();
+  KxQArgModel *model = paramModelField();
   if (model == nullptr)
     return;
   for (int i = 0; i < values.size() && i < model->rowCount(); ++i)
@@ -111,25 +111,25 @@ void KxQMacroRefTaskData::setParamValues(const QStringList& values)
 
 QString KxQMacroRefTaskData::taskName()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->taskName() : tr("Unresolved Macro");
 }
 
 QString KxQMacroRefTaskData::className()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->className() : tr("Unresolved Macro");
 }
 
 QString KxQMacroRefTaskData::description()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->description() : QString(QLatin1String(""));
 }
 
 QStringList KxQMacroRefTaskData::taskClassList()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   if (macro == nullptr)
     return QStringList();
   if (!macro->isInitialized())
@@ -142,21 +142,21 @@ bool KxQMacroRefTaskData::executesMacro()
   return true;
 }
 
-void KxQMacroRefTaskData::accept(KxQTaskDataVisitor* visitor)
+void KxQMacroRefTaskData::accept(KxQTaskDataVisitor *visitor)
 {
   if (visitor != nullptr)
     visitor->visitMacroRefTask(this);
 }
 
-KxQTaskData* KxQMacroRefTaskData::clone()
+KxQTaskData *KxQMacroRefTaskData::clone()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   if (macro == nullptr)
     return nullptr;
   return fillClone(new KxQMacroRefTaskData(macro), false);
 }
 
-bool KxQMacroRefTaskData::hasLoop(QString* loopTaskName)
+bool KxQMacroRefTaskData::hasLoop(QString *loopTaskName)
 {
   {
     Guard guard(*this);
@@ -168,16 +168,16 @@ bool KxQMacroRefTaskData::hasLoop(QString* loopTaskName)
     }
     myIsWalking = true;
   }
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   const bool result = macro != nullptr && macro->hasLoop(loopTaskName);
   Guard guard(*this);
   myIsWalking = false;
   return result;
 }
 
-void KxQMacroRefTaskData::copyDataTo(KxQTaskData* target)
+void KxQMacroRefTaskData::copyDataTo(KxQTaskData *target)
 {
-  auto* targetMacroRef = dynamic_cast<KxQMacroRefTaskData*>(target);
+  auto *targetMacroRef = dynamic_cast<KxQMacroRefTaskData *>(target);
   if (!KXQ_ASSERT(targetMacroRef != NULL, UNIT))
     return;
   KxQTaskData::copyDataTo(targetMacroRef);
@@ -187,12 +187,12 @@ void KxQMacroRefTaskData::copyDataTo(KxQTaskData* target)
 
 int KxQMacroRefTaskData::templateParamCount()
 {
-  KxQMacroTaskData* macro = myTask.data();
-  KxQArgModel* templateParams = macro != nullptr ? macro->userParams() : nullptr;
+  KxQMacroTaskData *macro = myTask.data();
+  KxQArgModel *templateParams = macro != nullptr ? macro->userParams() : nullptr;
   return templateParams != nullptr ? templateParams->rowCount() : 0;
 }
 
-bool KxQMacroRefTaskData::restrictTaskClasses(const QStringList& classes)
+bool KxQMacroRefTaskData::restrictTaskClasses(const QStringList &classes)
 {
   Guard guard(*this);
   if (myOwnClasses.empty())
@@ -206,7 +206,7 @@ bool KxQMacroRefTaskData::restrictTaskClasses(const QStringList& classes)
     return true;
   }
   std::list<std::string> narrowed;
-  for (const QString& c : classes)
+  for (const QString &c : classes)
   {
     const std::string key = c.toUtf8().toStdString();
     if (std::find(myOwnClasses.begin(), myOwnClasses.end(), key) != myOwnClasses.end() &&
@@ -231,10 +231,10 @@ QStringList KxQMacroRefTaskData::allowedTaskClasses()
     Guard guard(*this);
     KxQ::copyList(&own, myOwnClasses);
   }
-  KxQTaskListData* holder = parentTaskList();
+  KxQTaskListData *holder = parentTaskList();
   if (holder != nullptr && holder->taskListType() < 0 && findTaskModel(this) != nullptr)
   {
-    if (KxQTaskData* parent = parentTask())
+    if (KxQTaskData *parent = parentTask())
     {
       const QStringList parentClasses = parent->allowedTaskClasses();
       if (own.isEmpty())
@@ -242,7 +242,7 @@ QStringList KxQMacroRefTaskData::allowedTaskClasses()
       else if (parentClasses.isEmpty())
         result = own;
       else
-        for (const QString& c : parentClasses)
+        for (const QString &c : parentClasses)
           if (own.contains(c))
             result.append(c);
     }
@@ -280,10 +280,11 @@ void KxQMacroRefTaskData::handleAboutToBeRemoved(QString taskListName)
   emit aboutToBeRemoved(taskListName);
 }
 
-void KxQMacroRefTaskData::handleTaskAdded(QString taskListName, int, QString taskName, int taskIndex)
+void KxQMacroRefTaskData::handleTaskAdded(QString taskListName, int, QString taskName,
+                                          int taskIndex)
 {
-  KxQMacroTaskData* macro = myTask.data();
-  KxQTaskListData* list = macro != nullptr ? macro->taskList(0) : nullptr;
+  KxQMacroTaskData *macro = myTask.data();
+  KxQTaskListData *list = macro != nullptr ? macro->taskList(0) : nullptr;
   if (list != nullptr && list->taskAt(taskIndex) == this)
     return;
   emit taskAdded(taskListName, 0, taskName, taskIndex);
@@ -308,30 +309,30 @@ void KxQMacroRefTaskData::handleTaskDataDestroyed()
 
 int KxQMacroRefTaskData::taskListCount()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->taskListCount() : 0;
 }
 
-KxQTaskListData* KxQMacroRefTaskData::taskList(int index)
+KxQTaskListData *KxQMacroRefTaskData::taskList(int index)
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->taskList(index) : nullptr;
 }
 
 bool KxQMacroRefTaskData::isTaskListEmpty(int index)
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->isTaskListEmpty(index) : true;
 }
 
-bool KxQMacroRefTaskData::canContain(KxQTaskData* task)
+bool KxQMacroRefTaskData::canContain(KxQTaskData *task)
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr && macro->canContain(task);
 }
 
-KxQTaskData* KxQMacroRefTaskData::findInvalidTask()
+KxQTaskData *KxQMacroRefTaskData::findInvalidTask()
 {
-  KxQMacroTaskData* macro = myTask.data();
+  KxQMacroTaskData *macro = myTask.data();
   return macro != nullptr ? macro->findInvalidTask() : nullptr;
 }

@@ -12,15 +12,15 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQMacroTaskData";
+const char *UNIT = "KxQTaskModel/KxQMacroTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQMacroTaskData::KxQMacroTaskData(const QString& name, const QString& description, QObject* owner,
-                                   QObject* parent, const char* objectName, bool constructionFlag)
-  : KxQTaskData(name, description, QString(), owner, parent, objectName, true),
-    myConstructionFlag(constructionFlag), myTaskList(nullptr), myNameEditable(true),
-    myInvalidSearchActive(false), myAllowedClassesActive(false), myReferenceLoop(false)
+KxQMacroTaskData::KxQMacroTaskData(const QString &name, const QString &description, QObject *owner,
+                                   QObject *parent, const char *objectName, bool constructionFlag)
+    : KxQTaskData(name, description, QString(), owner, parent, objectName, true),
+      myConstructionFlag(constructionFlag), myTaskList(nullptr), myNameEditable(true),
+      myInvalidSearchActive(false), myAllowedClassesActive(false), myReferenceLoop(false)
 {
 }
 
@@ -69,13 +69,13 @@ bool KxQMacroTaskData::constructionFlag() const
   return myConstructionFlag;
 }
 
-void KxQMacroTaskData::accept(KxQTaskDataVisitor* visitor)
+void KxQMacroTaskData::accept(KxQTaskDataVisitor *visitor)
 {
   if (visitor != nullptr)
     visitor->visitMacroTask(this);
 }
 
-KxQArgModel* KxQMacroTaskData::params()
+KxQArgModel *KxQMacroTaskData::params()
 {
   return nullptr;
 }
@@ -85,7 +85,7 @@ int KxQMacroTaskData::paramSpecRowCount()
   return 0;
 }
 
-KxQArgModel* KxQMacroTaskData::userParams()
+KxQArgModel *KxQMacroTaskData::userParams()
 {
   return nullptr;
 }
@@ -98,11 +98,11 @@ int KxQMacroTaskData::taskListCount()
   return 1;
 }
 
-KxQTaskListData* KxQMacroTaskData::taskList(int index)
+KxQTaskListData *KxQMacroTaskData::taskList(int index)
 {
   if (index != 0)
     return nullptr;
-  KxQTaskListData* created = nullptr;
+  KxQTaskListData *created = nullptr;
   {
     Guard guard(*this);
     if (myTaskList != nullptr)
@@ -115,8 +115,8 @@ KxQTaskListData* KxQMacroTaskData::taskList(int index)
           SLOT(handleTaskAdded(QString, QString, int)), Qt::UniqueConnection);
   connect(created, SIGNAL(aboutToRemoveTask(QString, QString, int)), this,
           SLOT(handleAboutToRemoveTask(QString, QString, int)), Qt::UniqueConnection);
-  connect(created, SIGNAL(taskSubjectChanged(QObject*)), this,
-          SLOT(handleTaskSubjectChanged(QObject*)), Qt::UniqueConnection);
+  connect(created, SIGNAL(taskSubjectChanged(QObject *)), this,
+          SLOT(handleTaskSubjectChanged(QObject *)), Qt::UniqueConnection);
   connect(created, SIGNAL(subjectChanged()), this, SLOT(handleTaskListSubjectChanged()),
           Qt::UniqueConnection);
   connect(created, SIGNAL(destroyed()), this, SLOT(handleTaskListDestroyed()),
@@ -144,10 +144,10 @@ void KxQMacroTaskData::rebuildTaskClassList(int excludeIndex)
   {
     if (i == excludeIndex)
       continue;
-    KxQTaskData* task = myTaskList->taskAt(i);
+    KxQTaskData *task = myTaskList->taskAt(i);
     if (!KXQ_ASSERT(task != NULL, UNIT))
       continue;
-    for (const QString& taskClass : task->taskClassList())
+    for (const QString &taskClass : task->taskClassList())
     {
       const std::string key = taskClass.toUtf8().toStdString();
       if (!taskClass.isEmpty() &&
@@ -157,7 +157,7 @@ void KxQMacroTaskData::rebuildTaskClassList(int excludeIndex)
   }
 }
 
-void KxQMacroTaskData::handleTaskAdded(const QString& taskListName, const QString& taskName,
+void KxQMacroTaskData::handleTaskAdded(const QString &taskListName, const QString &taskName,
                                        int taskIndex)
 {
   rebuildTaskClassList(-1);
@@ -171,14 +171,14 @@ void KxQMacroTaskData::handleTaskAdded(const QString& taskListName, const QStrin
     emit taskAdded(taskListName, 0, taskName, taskIndex);
 }
 
-void KxQMacroTaskData::handleAboutToRemoveTask(const QString& taskListName,
-                                               const QString& taskName, int taskIndex)
+void KxQMacroTaskData::handleAboutToRemoveTask(const QString &taskListName, const QString &taskName,
+                                               int taskIndex)
 {
   rebuildTaskClassList(taskIndex);
   emit aboutToRemoveTask(taskListName, 0, taskName, taskIndex);
 }
 
-void KxQMacroTaskData::handleTaskSubjectChanged(QObject*)
+void KxQMacroTaskData::handleTaskSubjectChanged(QObject *)
 {
   postSubjectChanged();
 }
@@ -221,14 +221,14 @@ QStringList KxQMacroTaskData::allowedTaskClasses()
   myAllowedClassesActive = true;
   myReferenceLoop = false;
   QStringList result;
-  const std::list<KxQTaskData*> referencing = myReferencingTasks;
-  for (KxQTaskData* refTask : referencing)
+  const std::list<KxQTaskData *> referencing = myReferencingTasks;
+  for (KxQTaskData *refTask : referencing)
   {
     if (!KXQ_ASSERT_TEXT(refTask != nullptr, "refTask != NULL", UNIT))
       continue;
     if (refTask->parentTaskList() == nullptr)
       continue;
-    for (const QString& c : refTask->allowedTaskClasses())
+    for (const QString &c : refTask->allowedTaskClasses())
       if (!result.contains(c))
         result.append(c);
   }
@@ -236,7 +236,7 @@ QStringList KxQMacroTaskData::allowedTaskClasses()
   return result;
 }
 
-bool KxQMacroTaskData::canContain(KxQTaskData* task)
+bool KxQMacroTaskData::canContain(KxQTaskData *task)
 {
   if (task == nullptr)
     return false;
@@ -246,9 +246,9 @@ bool KxQMacroTaskData::canContain(KxQTaskData* task)
   return isAcceptable(this, allowed, task);
 }
 
-KxQTaskData* KxQMacroTaskData::findInvalidTask()
+KxQTaskData *KxQMacroTaskData::findInvalidTask()
 {
-  KxQTaskListData* list = nullptr;
+  KxQTaskListData *list = nullptr;
   {
     Guard guard(*this);
     if (myInvalidSearchActive)
@@ -260,19 +260,19 @@ KxQTaskData* KxQMacroTaskData::findInvalidTask()
     myInvalidSearchActive = true;
     list = myTaskList;
   }
-  KxQTaskData* found = list != nullptr ? list->findInvalidTask() : nullptr;
+  KxQTaskData *found = list != nullptr ? list->findInvalidTask() : nullptr;
   Guard guard(*this);
   myInvalidSearchActive = false;
   return found;
 }
 
-QList<KxQTaskData*> KxQMacroTaskData::referencingTasks()
+QList<KxQTaskData *> KxQMacroTaskData::referencingTasks()
 {
   Guard guard(*this);
-  return QList<KxQTaskData*>(myReferencingTasks.begin(), myReferencingTasks.end());
+  return QList<KxQTaskData *>(myReferencingTasks.begin(), myReferencingTasks.end());
 }
 
-void KxQMacroTaskData::addReferencingTask(KxQTaskData* task)
+void KxQMacroTaskData::addReferencingTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
@@ -280,7 +280,7 @@ void KxQMacroTaskData::addReferencingTask(KxQTaskData* task)
   myReferencingTasks.push_back(task);
 }
 
-void KxQMacroTaskData::removeReferencingTask(KxQTaskData* task)
+void KxQMacroTaskData::removeReferencingTask(KxQTaskData *task)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
@@ -291,11 +291,11 @@ void KxQMacroTaskData::removeReferencingTask(KxQTaskData* task)
 // ---------------------------------------------------------------------------
 // Renames, copies, loading and execution
 
-bool KxQMacroTaskData::rename(const QString& newName, bool emitSignals)
+bool KxQMacroTaskData::rename(const QString &newName, bool emitSignals)
 {
   if (!KxQTaskData::rename(newName, emitSignals))
     return false;
-  KxQTaskListData* list = nullptr;
+  KxQTaskListData *list = nullptr;
   {
     Guard guard(*this);
     list = myTaskList;
@@ -316,47 +316,47 @@ void KxQMacroTaskData::initAfterLoad()
   rebuildTaskClassList(-1);
 }
 
-void KxQMacroTaskData::sendCommand(int robotId, int commandId, const QString& text)
+void KxQMacroTaskData::sendCommand(int robotId, int commandId, const QString &text)
 {
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
     return;
   cmdr->sendCommand(commandId, text);
 }
 
-void KxQMacroTaskData::execute(int robotId, bool, const QString&)
+void KxQMacroTaskData::execute(int robotId, bool, const QString &)
 {
   sendCommand(robotId, KxQRobotCommands::EXECUTE_MACRO, taskName());
 }
 
-void KxQMacroTaskData::copyMacroTo(KxQMacroTaskData* target)
+void KxQMacroTaskData::copyMacroTo(KxQMacroTaskData *target)
 {
   KxQTaskData::copyDataTo(target);
-  KxQTaskListData* list = nullptr;
+  KxQTaskListData *list = nullptr;
   {
     Guard guard(*this);
     list = myTaskList;
   }
   if (list != nullptr && !list->isEmpty())
   {
-    KxQTaskListData* targetList = target->taskList(0);
+    KxQTaskListData *targetList = target->taskList(0);
     if (KXQ_ASSERT_TEXT(targetList != nullptr, "tgtList != NULL", UNIT))
       targetList->appendClonesOf(list);
   }
   target->rebuildTaskClassList(-1);
 }
 
-void KxQMacroTaskData::copyDataTo(KxQTaskData* target)
+void KxQMacroTaskData::copyDataTo(KxQTaskData *target)
 {
-  auto* targetMacro = dynamic_cast<KxQMacroTaskData*>(target);
+  auto *targetMacro = dynamic_cast<KxQMacroTaskData *>(target);
   if (!KXQ_ASSERT(targetMacro != NULL, UNIT))
     return;
   copyMacroTo(targetMacro);
 }
 
-KxQTaskData* KxQMacroTaskData::clone()
+KxQTaskData *KxQMacroTaskData::clone()
 {
-  auto* copy = new KxQMacroTaskData(taskName(), description(), owner(), nullptr, nullptr,
+  auto *copy = new KxQMacroTaskData(taskName(), description(), owner(), nullptr, nullptr,
                                     myConstructionFlag);
   copy->taskList(0);
   return fillClone(copy);

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQMacroTemplateTaskData";
+const char *UNIT = "KxQTaskModel/KxQMacroTemplateTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 
 const QString GROUP_PREFIX = QStringLiteral("Parameter $");
@@ -23,35 +23,37 @@ KxConfigArg buildSpecification()
 {
   KxConfigArg spec(KxConfigArg::LIST, "Parameter Specification",
                    QObject::tr("Parameters for the macro template").toUtf8().constData());
-  KxConfigArg count("ParameterCount", 1,
-                    QObject::tr("Number of parameters required for the macro template.")
-                      .toUtf8()
-                      .constData(),
-                    1, KxQMacroTemplateTaskData::MAX_PARAM_COUNT);
+  KxConfigArg count(
+      "ParameterCount", 1,
+      QObject::tr("Number of parameters required for the macro template.").toUtf8().constData(), 1,
+      KxQMacroTemplateTaskData::MAX_PARAM_COUNT);
   count.setDisplayHint("SpinBox");
   count.setConfigPriority(0);
   spec.addArg(count);
   const QString choices =
-    QStringLiteral("Choices:") +
-    QStringList({KxQConfigArg::typeToString(KxConfigArg::STRING, false, false),
-                 KxQConfigArg::typeToString(KxConfigArg::INT, false, false),
-                 KxQConfigArg::typeToString(KxConfigArg::DOUBLE, false, false),
-                 KxQConfigArg::typeToString(KxConfigArg::BOOL, false, false)})
-      .join(QStringLiteral(";;"));
+      QStringLiteral("Choices:") +
+      QStringList({KxQConfigArg::typeToString(KxConfigArg::STRING, false, false),
+                   KxQConfigArg::typeToString(KxConfigArg::INT, false, false),
+                   KxQConfigArg::typeToString(KxConfigArg::DOUBLE, false, false),
+                   KxQConfigArg::typeToString(KxConfigArg::BOOL, false, false)})
+          .join(QStringLiteral(";;"));
   for (int n = 1; n <= KxQMacroTemplateTaskData::MAX_PARAM_COUNT; ++n)
   {
     KxConfigArg group(
-      KxConfigArg::LIST, (GROUP_PREFIX + QString::number(n)).toUtf8().constData(),
-      QObject::tr("Information regarding parameter $%1").arg(n).toUtf8().constData());
+        KxConfigArg::LIST, (GROUP_PREFIX + QString::number(n)).toUtf8().constData(),
+        QObject::tr("Information regarding parameter $%1").arg(n).toUtf8().constData());
     if (n >= 2)
-      group.setDisplayHint(QStringLiteral("Visible:ParameterCount>%1").arg(n - 1).toUtf8().constData());
-    KxConfigArg type("Type", "Text",
-                     QObject::tr("Type of data to be substituted for $%1").arg(n).toUtf8().constData());
+      group.setDisplayHint(
+          QStringLiteral("Visible:ParameterCount>%1").arg(n - 1).toUtf8().constData());
+    KxConfigArg type(
+        "Type", "Text",
+        QObject::tr("Type of data to be substituted for $%1").arg(n).toUtf8().constData());
     type.setDisplayHint(choices.toUtf8().constData());
     type.setConfigPriority(0);
     group.addArg(type);
     KxConfigArg description(
-      "Description", "", QObject::tr("Description of the data at $%1").arg(n).toUtf8().constData());
+        "Description", "",
+        QObject::tr("Description of the data at $%1").arg(n).toUtf8().constData());
     description.setConfigPriority(0);
     group.addArg(description);
     spec.addArg(group);
@@ -60,10 +62,10 @@ KxConfigArg buildSpecification()
 }
 } // namespace
 
-KxQMacroTemplateTaskData::KxQMacroTemplateTaskData(const QString& name, const QString& description,
-                                                   QObject* owner, QObject* parent,
-                                                   const char* objectName)
-  : KxQMacroTaskData(name, description, owner, parent, objectName, true)
+KxQMacroTemplateTaskData::KxQMacroTemplateTaskData(const QString &name, const QString &description,
+                                                   QObject *owner, QObject *parent,
+                                                   const char *objectName)
+    : KxQMacroTaskData(name, description, owner, parent, objectName, true)
 {
   std::list<KxConfigArg> spec;
   spec.push_back(buildSpecification());
@@ -77,7 +79,7 @@ QString KxQMacroTemplateTaskData::paramListName()
 
 KxQMacroTemplateTaskData::~KxQMacroTemplateTaskData()
 {
-  KxQArgModel* userModel = paramModelField();
+  KxQArgModel *userModel = paramModelField();
   setParamModelField(nullptr);
   delete userModel;
 }
@@ -92,23 +94,23 @@ bool KxQMacroTemplateTaskData::hasParams()
   return true;
 }
 
-KxQArgModel* KxQMacroTemplateTaskData::params()
+KxQArgModel *KxQMacroTemplateTaskData::params()
 {
   return myParamSpecList;
 }
 
-KxQArgModel* KxQMacroTemplateTaskData::userParams()
+KxQArgModel *KxQMacroTemplateTaskData::userParams()
 {
   return paramModelField();
 }
 
 int KxQMacroTemplateTaskData::paramSpecRowCount()
 {
-  KxQArgModel* spec = params();
+  KxQArgModel *spec = params();
   return spec != nullptr ? spec->rowCount() : 0;
 }
 
-bool KxQMacroTemplateTaskData::addParam(KxConfigArg* param)
+bool KxQMacroTemplateTaskData::addParam(KxConfigArg *param)
 {
   if (myParamSpecList != nullptr)
     myParamSpecList->addRow(param, QModelIndex());
@@ -132,7 +134,7 @@ void KxQMacroTemplateTaskData::createUserParamsFromSpec()
 {
   if (!KXQ_ASSERT_TEXT(myParamSpecList != nullptr, "myParamSpecList != NULL", UNIT))
     return;
-  KxQArgModel* spec = myParamSpecList;
+  KxQArgModel *spec = myParamSpecList;
   if (!KXQ_ASSERT_TEXT(spec->rowCount() > 0, "myParamSpecList->rowCount() > 0", UNIT))
     return;
   const QModelIndex top = spec->index(0, 0);
@@ -153,15 +155,15 @@ void KxQMacroTemplateTaskData::createUserParamsFromSpec()
     const int type = KxQConfigArg::typeFromString(typeText, false);
     if (!KXQ_ASSERT_TEXT(type != KxConfigArg::INVALID, "paramType != KxConfigArg::INVALID", UNIT))
       continue;
-    userArgs.push_back(KxConfigArg::initForType(KxConfigArg::Type(type),
-                                                KxQConfigArg::paramPlaceholder(n).toUtf8().constData(),
-                                                description.toUtf8().constData()));
+    userArgs.push_back(KxConfigArg::initForType(
+        KxConfigArg::Type(type), KxQConfigArg::paramPlaceholder(n).toUtf8().constData(),
+        description.toUtf8().constData()));
   }
-  KxQArgModel* old = paramModelField();
+  KxQArgModel *old = paramModelField();
   setParamModelField(nullptr);
   if (old != nullptr)
     old->deleteLater();
-  auto* userModel = new KxQArgModel(0, 0, 7, userArgs);
+  auto *userModel = new KxQArgModel(0, 0, 7, userArgs);
   setParamModelField(userModel);
   connect(userModel, SIGNAL(dataChanged(QModelIndex, QModelIndex)), this,
           SLOT(onParamsDataChanged(QModelIndex, QModelIndex)));
@@ -169,7 +171,7 @@ void KxQMacroTemplateTaskData::createUserParamsFromSpec()
 
 int KxQMacroTemplateTaskData::parameterCount()
 {
-  KxQArgModel* spec = myParamSpecList;
+  KxQArgModel *spec = myParamSpecList;
   if (spec == nullptr || spec->rowCount() < 1)
     return 0;
   const QModelIndex top = spec->index(0, 0);
@@ -181,7 +183,7 @@ int KxQMacroTemplateTaskData::parameterCount()
   return spec->index(0, KxQArgModel::VALUE_COLUMN, top).data().toInt();
 }
 
-int KxQMacroTemplateTaskData::paramSpecIndex(const KxConfigArg* arg)
+int KxQMacroTemplateTaskData::paramSpecIndex(const KxConfigArg *arg)
 {
   if (arg == nullptr || !arg->isListType() || KxUtil::isStrEmpty(arg->getName()))
     return -1;
@@ -193,7 +195,7 @@ int KxQMacroTemplateTaskData::paramSpecIndex(const KxConfigArg* arg)
   return ok ? n - 1 : -1;
 }
 
-int KxQMacroTemplateTaskData::paramType(const QString& paramName)
+int KxQMacroTemplateTaskData::paramType(const QString &paramName)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(paramName), "!KxQ::isStringEmpty(paramName)", UNIT))
     return KxConfigArg::INVALID;
@@ -201,7 +203,7 @@ int KxQMacroTemplateTaskData::paramType(const QString& paramName)
                        "KxQConfigArg::isValidMacroTemplateArgValue(paramName)", UNIT))
     return KxConfigArg::INVALID;
   const QString groupName = GROUP_PREFIX + paramName.at(1);
-  KxQArgModel* spec = myParamSpecList;
+  KxQArgModel *spec = myParamSpecList;
   if (!KXQ_ASSERT_TEXT(spec != nullptr && spec->rowCount() > 0, "myParamSpecList->rowCount() > 0",
                        UNIT))
     return KxConfigArg::INVALID;
@@ -221,31 +223,31 @@ int KxQMacroTemplateTaskData::paramType(const QString& paramName)
                          UNIT))
       return KxConfigArg::INVALID;
     return KxQConfigArg::typeFromString(
-      spec->index(TEMPLATE_PARAM_TYPE_INDEX, KxQArgModel::VALUE_COLUMN, group).data().toString(),
-      false);
+        spec->index(TEMPLATE_PARAM_TYPE_INDEX, KxQArgModel::VALUE_COLUMN, group).data().toString(),
+        false);
   }
   return KxConfigArg::INVALID;
 }
 
-void KxQMacroTemplateTaskData::execute(int robotId, bool, const QString& args)
+void KxQMacroTemplateTaskData::execute(int robotId, bool, const QString &args)
 {
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
     return;
   cmdr->sendCommand(KxQRobotCommands::EXECUTE_MACRO_TEMPLATE, taskName(), args);
 }
 
-void KxQMacroTemplateTaskData::copyDataTo(KxQTaskData* target)
+void KxQMacroTemplateTaskData::copyDataTo(KxQTaskData *target)
 {
-  auto* targetMacroTemplate = dynamic_cast<KxQMacroTemplateTaskData*>(target);
+  auto *targetMacroTemplate = dynamic_cast<KxQMacroTemplateTaskData *>(target);
   if (!KXQ_ASSERT(targetMacroTemplate != NULL, UNIT))
     return;
   copyMacroTo(targetMacroTemplate);
 }
 
-KxQTaskData* KxQMacroTemplateTaskData::clone()
+KxQTaskData *KxQMacroTemplateTaskData::clone()
 {
-  auto* copy = new KxQMacroTemplateTaskData(taskName(), description(), owner());
+  auto *copy = new KxQMacroTemplateTaskData(taskName(), description(), owner());
   copy->taskList(0);
   return fillClone(copy);
 }

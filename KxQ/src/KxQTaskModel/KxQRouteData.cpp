@@ -10,26 +10,26 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQRouteData";
+const char *UNIT = "KxQTaskModel/KxQRouteData";
 typedef std::lock_guard<KxQDataSubject> Guard;
-const char* const GOAL_TEXT = "(goalTask != NULL) && (goalTask->goalData() != NULL)";
+const char *const GOAL_TEXT = "(goalTask != NULL) && (goalTask->goalData() != NULL)";
 } // namespace
 
-KxQRouteData::KxQRouteData(const QString& name, QObject* owner, QObject* parent,
-                           const char* objectName)
-  : KxQMacroTaskData(name, QString(QLatin1String("")), owner, parent, objectName, false)
+KxQRouteData::KxQRouteData(const QString &name, QObject *owner, QObject *parent,
+                           const char *objectName)
+    : KxQMacroTaskData(name, QString(QLatin1String("")), owner, parent, objectName, false)
 {
   setObjectName(QStringLiteral("Route Data"));
 }
 
-KxQTaskData* KxQRouteData::clone()
+KxQTaskData *KxQRouteData::clone()
 {
   return fillClone(new KxQRouteData(taskName(), owner()));
 }
 
-void KxQRouteData::execute(int robotId, bool repeat, const QString&)
+void KxQRouteData::execute(int robotId, bool repeat, const QString &)
 {
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
     return;
   if (repeat)
@@ -38,17 +38,17 @@ void KxQRouteData::execute(int robotId, bool repeat, const QString&)
     cmdr->sendCommand(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT, taskName(), 1);
 }
 
-void KxQRouteData::patrolFromGoal(int robotId, const QString& goalName, int goalIndex, bool repeat)
+void KxQRouteData::patrolFromGoal(int robotId, const QString &goalName, int goalIndex, bool repeat)
 {
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT))
     return;
   cmdr->sendCommand(KxQRobotCommands::PATROL_ROUTE_FROM_INDEX, taskName(), goalName, goalIndex,
                     repeat ? -1 : 1);
 }
 
-bool KxQRouteData::connectInitialized(QObject* receiver, const char* initializedSlot,
-                                      const char* destroyedSlot)
+bool KxQRouteData::connectInitialized(QObject *receiver, const char *initializedSlot,
+                                      const char *destroyedSlot)
 {
   return KxQDataSubject::connectInitialized(receiver, initializedSlot, destroyedSlot);
 }
@@ -62,28 +62,28 @@ int KxQRouteData::goalCount()
 {
   if (!KXQ_ASSERT_TEXT(taskListCount() > 0, "taskListCount() > 0", UNIT))
     return 0;
-  KxQTaskListData* list = taskList(0);
+  KxQTaskListData *list = taskList(0);
   Guard guard(*this);
   int count = 0;
   for (int i = 0; list != nullptr && i < list->taskCount(); ++i)
-    if (KxQTaskData* task = list->taskAt(i))
+    if (KxQTaskData *task = list->taskAt(i))
       count += task->isGoalTask() ? 1 : 0;
   return count;
 }
 
-QList<KxQCoordDataSubject*> KxQRouteData::goals()
+QList<KxQCoordDataSubject *> KxQRouteData::goals()
 {
-  QList<KxQCoordDataSubject*> result;
+  QList<KxQCoordDataSubject *> result;
   if (!KXQ_ASSERT_TEXT(taskListCount() > 0, "taskListCount() > 0", UNIT))
     return result;
-  KxQTaskListData* list = taskList(0);
+  KxQTaskListData *list = taskList(0);
   Guard guard(*this);
   for (int i = 0; list != nullptr && i < list->taskCount(); ++i)
   {
-    KxQTaskData* task = list->taskAt(i);
+    KxQTaskData *task = list->taskAt(i);
     if (task == nullptr || !task->isGoalTask())
       continue;
-    auto* goalTask = qobject_cast<KxQGoalTaskData*>(task);
+    auto *goalTask = qobject_cast<KxQGoalTaskData *>(task);
     if (!KXQ_ASSERT_TEXT((goalTask != nullptr) && (goalTask->goal() != nullptr), GOAL_TEXT, UNIT))
       continue;
     result.append(goalTask->goal());
@@ -91,11 +91,11 @@ QList<KxQCoordDataSubject*> KxQRouteData::goals()
   return result;
 }
 
-KxQGoalData* KxQRouteData::findGoal(const QString& goalName)
+KxQGoalData *KxQRouteData::findGoal(const QString &goalName)
 {
-  for (KxQCoordDataSubject* goal : goals())
+  for (KxQCoordDataSubject *goal : goals())
     if (goal->tag() == goalName)
-      return qobject_cast<KxQGoalData*>(goal);
+      return qobject_cast<KxQGoalData *>(goal);
   return nullptr;
 }
 

@@ -7,15 +7,15 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskContainerData";
+const char *UNIT = "KxQTaskModel/KxQTaskContainerData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 } // namespace
 
-KxQTaskContainerData::KxQTaskContainerData(const QString& name, const QString& description,
-                                           QObject* mapData, int listFlags, int listType,
-                                           QObject* parent, const char* objectName)
-  : KxQTaskData(name, description, QString(), mapData, parent, objectName, true),
-    myContainedList(nullptr), myListFlags(listFlags), myListType(listType)
+KxQTaskContainerData::KxQTaskContainerData(const QString &name, const QString &description,
+                                           QObject *mapData, int listFlags, int listType,
+                                           QObject *parent, const char *objectName)
+    : KxQTaskData(name, description, QString(), mapData, parent, objectName, true),
+      myContainedList(nullptr), myListFlags(listFlags), myListType(listType)
 {
 }
 
@@ -25,7 +25,7 @@ KxQTaskContainerData::~KxQTaskContainerData()
   myContainedList = nullptr;
 }
 
-void KxQTaskContainerData::attachList(KxQTaskListData* list)
+void KxQTaskContainerData::attachList(KxQTaskListData *list)
 {
   list->setOwner(this);
   // Typed: every object with task lists makes containers, a connection by
@@ -41,7 +41,7 @@ void KxQTaskContainerData::setInitialized(bool value)
   if (value == isInitialized())
     return;
   KxQTaskData::setInitialized(value);
-  KxQTaskListData* list = taskList(0);
+  KxQTaskListData *list = taskList(0);
   if (list == nullptr)
     return;
   list->setInitialized(value);
@@ -49,28 +49,29 @@ void KxQTaskContainerData::setInitialized(bool value)
     list->validateTasks();
 }
 
-KxQTaskData* KxQTaskContainerData::clone()
+KxQTaskData *KxQTaskContainerData::clone()
 {
-  auto* copy = new KxQTaskContainerData(taskName(), description(), owner(), myListFlags, myListType);
+  auto *copy =
+      new KxQTaskContainerData(taskName(), description(), owner(), myListFlags, myListType);
   copy->taskList(0);
   return fillClone(copy);
 }
 
-void KxQTaskContainerData::copyDataTo(KxQTaskData* target)
+void KxQTaskContainerData::copyDataTo(KxQTaskData *target)
 {
-  auto* container = dynamic_cast<KxQTaskContainerData*>(target);
+  auto *container = dynamic_cast<KxQTaskContainerData *>(target);
   if (container == nullptr)
     return;
   KxQTaskData::copyDataTo(container);
-  KxQTaskListData* source = taskList(0);
-  KxQTaskListData* destination = container->taskList(0);
+  KxQTaskListData *source = taskList(0);
+  KxQTaskListData *destination = container->taskList(0);
   if (source != nullptr && destination != nullptr)
     destination->appendClonesOf(source);
 }
 
-bool KxQTaskContainerData::setTaskList(KxQTaskListData* list)
+bool KxQTaskContainerData::setTaskList(KxQTaskListData *list)
 {
-  KxQTaskListData* old = nullptr;
+  KxQTaskListData *old = nullptr;
   {
     Guard guard(*this);
     old = myContainedList;
@@ -96,7 +97,7 @@ void KxQTaskContainerData::handleTaskListDestroyed()
     myContainedList = nullptr;
 }
 
-void KxQTaskContainerData::handleTaskSubjectChanged(QObject*)
+void KxQTaskContainerData::handleTaskSubjectChanged(QObject *)
 {
   postSubjectChanged();
 }
@@ -106,11 +107,11 @@ int KxQTaskContainerData::taskListCount()
   return 1;
 }
 
-KxQTaskListData* KxQTaskContainerData::taskList(int index)
+KxQTaskListData *KxQTaskContainerData::taskList(int index)
 {
   if (!KXQ_ASSERT_TEXT(index == 0, "list == 0", UNIT))
     return nullptr;
-  KxQTaskListData* created = nullptr;
+  KxQTaskListData *created = nullptr;
   {
     Guard guard(*this);
     if (myContainedList != nullptr)
@@ -128,14 +129,14 @@ bool KxQTaskContainerData::isTaskListEmpty(int index)
   return !(index < 1 && myContainedList != nullptr && !myContainedList->isEmpty());
 }
 
-bool KxQTaskContainerData::canContain(KxQTaskData* task)
+bool KxQTaskContainerData::canContain(KxQTaskData *task)
 {
   if (task == nullptr)
     return false;
   const QStringList allowed = allowedTaskClasses();
   if (allowed.isEmpty())
     return true;
-  for (const QString& c : task->taskClassList())
+  for (const QString &c : task->taskClassList())
     if (allowed.contains(c))
       return true;
   return false;
@@ -143,13 +144,13 @@ bool KxQTaskContainerData::canContain(KxQTaskData* task)
 
 QStringList KxQTaskContainerData::allowedTaskClasses()
 {
-  KxQTaskData* holder = parentTask();
+  KxQTaskData *holder = parentTask();
   return holder != nullptr && holder != this ? holder->allowedTaskClasses() : QStringList();
 }
 
-KxQTaskData* KxQTaskContainerData::findInvalidTask()
+KxQTaskData *KxQTaskContainerData::findInvalidTask()
 {
-  KxQTaskListData* list = nullptr;
+  KxQTaskListData *list = nullptr;
   {
     Guard guard(*this);
     list = myContainedList;

@@ -22,32 +22,32 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskData";
+const char *UNIT = "KxQTaskModel/KxQTaskData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
 
 /// Tasks whose dump is running on this thread; a macro that reaches
 /// itself is dumped once.
-thread_local QSet<KxQTaskData*> ourDumping;
+thread_local QSet<KxQTaskData *> ourDumping;
 } // namespace
 
 std::atomic<int> KxQTaskData::ourObjectCount(0);
 
-KxQTaskData::KxQTaskData(const QString& name, const QString& description,
-                         const QString& taskClasses, QObject* owner, QObject* parent,
-                         const char* objectName, bool visible)
-  : KxQDataSubject(parent, objectName, nullptr, false), myParentTaskList(nullptr),
-    myOwner(owner), myName(name.isNull() ? QString(QLatin1String("")) : name),
-    myDescription(description.isNull() ? QString(QLatin1String("")) : description),
-    myParams(nullptr), myParamsValid(false), myLoopCheckActive(false), myIsValid(true),
-    myInitDone(false), myIsEditable(true), myIsVisible(visible), myUserValue(0),
-    myIsAddable(true), myIsActive(true), myIsValidating(false)
+KxQTaskData::KxQTaskData(const QString &name, const QString &description,
+                         const QString &taskClasses, QObject *owner, QObject *parent,
+                         const char *objectName, bool visible)
+    : KxQDataSubject(parent, objectName, nullptr, false), myParentTaskList(nullptr), myOwner(owner),
+      myName(name.isNull() ? QString(QLatin1String("")) : name),
+      myDescription(description.isNull() ? QString(QLatin1String("")) : description),
+      myParams(nullptr), myParamsValid(false), myLoopCheckActive(false), myIsValid(true),
+      myInitDone(false), myIsEditable(true), myIsVisible(visible), myUserValue(0),
+      myIsAddable(true), myIsActive(true), myIsValidating(false)
 {
   myParams = new KxQArgModel(0, 0, KxQMapData::ROUTE_INFO_DATA, this);
   // Typed: made for every task, a connection by name costs a look-up each.
   connect(myParams, &QAbstractItemModel::dataChanged, this, &KxQTaskData::onParamsDataChanged);
   if (!taskClasses.isEmpty())
-    for (const QString& part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))
+    for (const QString &part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))
       if (!part.isNull())
         myTaskClassList.push_back(part.toUtf8().toStdString());
   ++ourObjectCount;
@@ -56,7 +56,7 @@ KxQTaskData::KxQTaskData(const QString& name, const QString& description,
 
 KxQTaskData::~KxQTaskData()
 {
-  KxQTaskListData* list = myParentTaskList;
+  KxQTaskListData *list = myParentTaskList;
   if (list != nullptr && list->indexOf(this) != -1)
   {
     qWarning("KxQTaskData::dtor() task still in task list");
@@ -67,7 +67,7 @@ KxQTaskData::~KxQTaskData()
 
 int KxQTaskData::robotId() const
 {
-  KxQTaskData* self = const_cast<KxQTaskData*>(this);
+  KxQTaskData *self = const_cast<KxQTaskData *>(this);
   Guard guard(*self);
   return myParentTaskList != nullptr ? myParentTaskList->robotId() : 0;
 }
@@ -103,10 +103,9 @@ bool KxQTaskData::isMacro()
 QString KxQTaskData::detailedDisplay()
 {
   const QString name = taskName();
-  const QString summary =
-    hasParams() && params() != nullptr
-      ? params()->data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString()
-      : QString(QLatin1String(""));
+  const QString summary = hasParams() && params() != nullptr
+                              ? params()->data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString()
+                              : QString(QLatin1String(""));
   return tr("%1 %2").arg(name, 0, QLatin1Char(' ')).arg(summary, 0, QLatin1Char(' '));
 }
 
@@ -123,13 +122,13 @@ int KxQTaskData::childTaskCount()
   const int lists = taskListCount();
   if (lists == 1)
   {
-    KxQTaskListData* list = taskList(0);
+    KxQTaskListData *list = taskList(0);
     return list != nullptr ? list->taskCount() : 0;
   }
   return lists;
 }
 
-KxQTaskData* KxQTaskData::childTask(int index)
+KxQTaskData *KxQTaskData::childTask(int index)
 {
   if (index < 0)
     return nullptr;
@@ -137,56 +136,56 @@ KxQTaskData* KxQTaskData::childTask(int index)
   if (lists == 1)
   {
     // One look under the list's lock: a row past the end is no task.
-    KxQTaskListData* list = taskList(0);
+    KxQTaskListData *list = taskList(0);
     return list != nullptr ? list->taskAt(index) : nullptr;
   }
   if (index >= lists)
     return nullptr;
-  KxQTaskListData* list = taskList(index);
+  KxQTaskListData *list = taskList(index);
   return list != nullptr ? list->taskAt(0) : nullptr;
 }
 
-int KxQTaskData::childTaskIndex(KxQTaskData* task)
+int KxQTaskData::childTaskIndex(KxQTaskData *task)
 {
   if (task == nullptr)
     return -1;
   const int lists = taskListCount();
   if (lists == 1)
   {
-    KxQTaskListData* list = taskList(0);
+    KxQTaskListData *list = taskList(0);
     return list != nullptr ? list->indexOf(task) : -1;
   }
   for (int i = 0; i < lists; ++i)
   {
-    KxQTaskListData* list = taskList(i);
+    KxQTaskListData *list = taskList(i);
     if (list != nullptr && list->getOwner() == task)
       return i;
   }
   return -1;
 }
 
-bool KxQTaskData::appendChildTask(KxQTaskData* task)
+bool KxQTaskData::appendChildTask(KxQTaskData *task)
 {
   if (taskListCount() != 1)
     return false;
-  KxQTaskListData* list = taskList(0);
+  KxQTaskListData *list = taskList(0);
   return list != nullptr && list->append(task, true);
 }
 
-KxQTaskData* KxQTaskData::parentTask()
+KxQTaskData *KxQTaskData::parentTask()
 {
-  if (KxQTaskListData* list = parentTaskList())
-    if (KxQTaskData* holder = list->getOwner())
+  if (KxQTaskListData *list = parentTaskList())
+    if (KxQTaskData *holder = list->getOwner())
       return holder;
-  QObject* up = QObject::parent();
-  if (auto* task = qobject_cast<KxQTaskData*>(up))
+  QObject *up = QObject::parent();
+  if (auto *task = qobject_cast<KxQTaskData *>(up))
     return task;
-  if (auto* list = qobject_cast<KxQTaskListData*>(up))
+  if (auto *list = qobject_cast<KxQTaskListData *>(up))
   {
-    if (KxQTaskData* holder = list->getOwner())
+    if (KxQTaskData *holder = list->getOwner())
       return holder;
-    if (auto* model = qobject_cast<KxQTaskModel*>(list->QObject::parent()))
-      if (auto* subject = qobject_cast<KxQCoordDataSubject*>(model->QObject::parent()))
+    if (auto *model = qobject_cast<KxQTaskModel *>(list->QObject::parent()))
+      if (auto *subject = qobject_cast<KxQCoordDataSubject *>(model->QObject::parent()))
         return subject->objectTask();
   }
   return nullptr;
@@ -214,35 +213,35 @@ bool KxQTaskData::isMacroTemplate()
 
 bool KxQTaskData::hasChildren()
 {
-  KxQArgModel* model = paramModelField();
+  KxQArgModel *model = paramModelField();
   if (model != nullptr)
   {
-    auto* subTasks = static_cast<QAbstractItemModel*>(
-      model->data(QModelIndex(), KxQArgModel::ARG_TASK_MODEL_ROLE).value<void*>());
+    auto *subTasks = static_cast<QAbstractItemModel *>(
+        model->data(QModelIndex(), KxQArgModel::ARG_TASK_MODEL_ROLE).value<void *>());
     if (subTasks != nullptr && subTasks->rowCount() > 0)
       return true;
   }
   return isGoalTask() || executesMacro();
 }
 
-KxQTaskListData* KxQTaskData::parentTaskList()
+KxQTaskListData *KxQTaskData::parentTaskList()
 {
   Guard guard(*this);
   return myParentTaskList;
 }
 
-KxQTaskListData* KxQTaskData::topLevelTaskList()
+KxQTaskListData *KxQTaskData::topLevelTaskList()
 {
-  KxQTaskListData* list = parentTaskList();
-  QSet<KxQTaskListData*> seen;
+  KxQTaskListData *list = parentTaskList();
+  QSet<KxQTaskListData *> seen;
   while (list != nullptr && list->taskListType() < 0 && !seen.contains(list))
   {
     seen.insert(list);
-    KxQTaskListData* next = nullptr;
-    if (KxQTaskData* holder = list->getOwner())
+    KxQTaskListData *next = nullptr;
+    if (KxQTaskData *holder = list->getOwner())
       next = holder->parentTaskList();
     else
-      next = qobject_cast<KxQTaskListData*>(list->QObject::parent());
+      next = qobject_cast<KxQTaskListData *>(list->QObject::parent());
     if (next == nullptr)
       break;
     list = next;
@@ -250,18 +249,18 @@ KxQTaskListData* KxQTaskData::topLevelTaskList()
   return list;
 }
 
-KxQTaskData* KxQTaskData::topLevelTask()
+KxQTaskData *KxQTaskData::topLevelTask()
 {
-  KxQTaskData* noted = this;
+  KxQTaskData *noted = this;
   bool ran = false;
-  KxQTaskListData* list = parentTaskList();
-  QSet<KxQTaskListData*> seen;
+  KxQTaskListData *list = parentTaskList();
+  QSet<KxQTaskListData *> seen;
   while (list != nullptr && list->taskListType() < 0 && !seen.contains(list))
   {
     seen.insert(list);
     ran = true;
-    QObject* up = list->QObject::parent();
-    if (auto* task = qobject_cast<KxQTaskData*>(up))
+    QObject *up = list->QObject::parent();
+    if (auto *task = qobject_cast<KxQTaskData *>(up))
     {
       noted = task;
       list = task->parentTaskList();
@@ -269,13 +268,13 @@ KxQTaskData* KxQTaskData::topLevelTask()
     else
     {
       noted = nullptr;
-      list = qobject_cast<KxQTaskListData*>(up);
+      list = qobject_cast<KxQTaskListData *>(up);
     }
   }
   return (!ran || noted == nullptr) ? this : noted;
 }
 
-QObject* KxQTaskData::owner()
+QObject *KxQTaskData::owner()
 {
   Guard guard(*this);
   return myOwner.data();
@@ -331,7 +330,7 @@ bool KxQTaskData::isDescriptionEditable()
   return false;
 }
 
-void KxQTaskData::accept(KxQTaskDataVisitor* visitor)
+void KxQTaskData::accept(KxQTaskDataVisitor *visitor)
 {
   if (visitor != nullptr)
     visitor->visitTask(this);
@@ -340,7 +339,7 @@ void KxQTaskData::accept(KxQTaskDataVisitor* visitor)
 // ---------------------------------------------------------------------------
 // Setters
 
-bool KxQTaskData::rename(const QString& newName, bool emitSignals)
+bool KxQTaskData::rename(const QString &newName, bool emitSignals)
 {
   QString oldName;
   {
@@ -366,19 +365,19 @@ bool KxQTaskData::rename(const QString& newName, bool emitSignals)
   return true;
 }
 
-void KxQTaskData::setDescription(const QString& text)
+void KxQTaskData::setDescription(const QString &text)
 {
   Guard guard(*this);
   KxQ::copyText(&myDescription, text.isNull() ? QString(QLatin1String("")) : text);
 }
 
-void KxQTaskData::setTaskClassList(const QStringList& classes)
+void KxQTaskData::setTaskClassList(const QStringList &classes)
 {
   Guard guard(*this);
   KxQ::copyList(&myTaskClassList, classes);
 }
 
-bool KxQTaskData::setClassName(const QString& text)
+bool KxQTaskData::setClassName(const QString &text)
 {
   Guard guard(*this);
   myClassName = text.isNull() ? QString(QLatin1String("")) : text;
@@ -430,27 +429,27 @@ bool KxQTaskData::isTargetActive()
   return isActive();
 }
 
-int KxQTaskData::ownerToolkitId(QObject* owner)
+int KxQTaskData::ownerToolkitId(QObject *owner)
 {
-  auto* map = qobject_cast<KxQMapData*>(owner);
+  auto *map = qobject_cast<KxQMapData *>(owner);
   return map != nullptr ? map->mapToolkitId() : 0;
 }
 
-void KxQTaskData::setOwner(QObject* owner)
+void KxQTaskData::setOwner(QObject *owner)
 {
   // The map's lock is not taken under the subject lock.
   const int toolkitId = ownerToolkitId(owner);
-  QList<KxQTaskListData*> lists;
+  QList<KxQTaskListData *> lists;
   {
     Guard guard(*this);
     myOwner = owner;
     for (int i = 0; i < taskListCount(); ++i)
-      if (KxQTaskListData* list = taskList(i))
+      if (KxQTaskListData *list = taskList(i))
         lists.append(list);
   }
-  for (KxQTaskListData* list : lists)
+  for (KxQTaskListData *list : lists)
     list->setMapData(owner);
-  if (KxQArgModel* model = params())
+  if (KxQArgModel *model = params())
     model->setData(QModelIndex(), toolkitId, KxQArgModel::ROBOT_ID_ROLE);
 }
 
@@ -459,16 +458,16 @@ void KxQTaskData::setRobotId(int robotId)
   {
     Guard guard(*this);
     for (int i = 0; i < taskListCount(); ++i)
-      if (KxQTaskListData* list = taskList(i))
+      if (KxQTaskListData *list = taskList(i))
         list->setRobotId(robotId);
   }
-  if (KxQArgModel* model = params())
+  if (KxQArgModel *model = params())
     model->setData(QModelIndex(), robotId, KxQArgModel::OWNER_ROBOT_ID_ROLE);
 }
 
-bool KxQTaskData::setParams(const std::list<KxConfigArg>* args)
+bool KxQTaskData::setParams(const std::list<KxConfigArg> *args)
 {
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   if (args == nullptr)
   {
     if (model != nullptr)
@@ -479,10 +478,10 @@ bool KxQTaskData::setParams(const std::list<KxConfigArg>* args)
     return false;
   bool newImportant = false;
   std::list<KxConfigArg> copies;
-  for (const KxConfigArg& arg : *args)
+  for (const KxConfigArg &arg : *args)
   {
     copies.emplace_back();
-    KxConfigArg& copy = copies.back();
+    KxConfigArg &copy = copies.back();
     copy.copyAndDetach(arg);
     const QModelIndex current = model->findIndex(QString::fromUtf8(arg.getName()));
     if (current.isValid())
@@ -495,7 +494,7 @@ bool KxQTaskData::setParams(const std::list<KxConfigArg>* args)
   return newImportant;
 }
 
-void KxQTaskData::addTaskClass(const QString& taskClass)
+void KxQTaskData::addTaskClass(const QString &taskClass)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(taskClass), "!KxQ::isStringEmpty(taskClass)", UNIT))
     return;
@@ -507,7 +506,7 @@ void KxQTaskData::addTaskClass(const QString& taskClass)
 // ---------------------------------------------------------------------------
 // Walks
 
-bool KxQTaskData::hasLoop(QString* loopTaskName)
+bool KxQTaskData::hasLoop(QString *loopTaskName)
 {
   Guard guard(*this);
   if (myLoopCheckActive)
@@ -521,12 +520,12 @@ bool KxQTaskData::hasLoop(QString* loopTaskName)
   bool result = false;
   for (int i = 0; i < taskListCount() && !result; ++i)
   {
-    KxQTaskListData* list = taskList(i);
+    KxQTaskListData *list = taskList(i);
     if (!KXQ_ASSERT_TEXT(list != nullptr, "curList != NULL", UNIT))
       continue;
     for (int j = 0; j < list->taskCount() && !result; ++j)
     {
-      KxQTaskData* task = list->taskAt(j);
+      KxQTaskData *task = list->taskAt(j);
       if (!KXQ_ASSERT(task != NULL, UNIT))
         continue;
       result = task->hasLoop(loopTaskName);
@@ -534,9 +533,9 @@ bool KxQTaskData::hasLoop(QString* loopTaskName)
   }
   if (!result && myParams != nullptr)
   {
-    auto* subTasks = static_cast<QAbstractItemModel*>(
-      myParams->data(QModelIndex(), KxQArgModel::ARG_TASK_MODEL_ROLE).value<void*>());
-    if (auto* model = qobject_cast<KxQTaskModel*>(subTasks))
+    auto *subTasks = static_cast<QAbstractItemModel *>(
+        myParams->data(QModelIndex(), KxQArgModel::ARG_TASK_MODEL_ROLE).value<void *>());
+    if (auto *model = qobject_cast<KxQTaskModel *>(subTasks))
       if (model->rowCount() > 0)
         result = model->hasLoop(loopTaskName);
   }
@@ -544,15 +543,15 @@ bool KxQTaskData::hasLoop(QString* loopTaskName)
   return result;
 }
 
-KxQTaskData::TaskNameStatus KxQTaskData::checkTaskName(const QString& name,
-                                                       KxQTaskListData* taskList,
-                                                       KxQMapData* mapData, QString* errorText)
+KxQTaskData::TaskNameStatus KxQTaskData::checkTaskName(const QString &name,
+                                                       KxQTaskListData *taskList,
+                                                       KxQMapData *mapData, QString *errorText)
 {
   if (name.isEmpty())
     return TASK_NAME_EMPTY;
   if (taskList != nullptr && taskList->hasUniqueNames())
   {
-    KxQTaskData* other = taskList->findTask(name);
+    KxQTaskData *other = taskList->findTask(name);
     if (other != nullptr && other != this)
     {
       if (errorText != nullptr)
@@ -562,8 +561,8 @@ KxQTaskData::TaskNameStatus KxQTaskData::checkTaskName(const QString& name,
   }
   if (mapData != nullptr)
   {
-    KxQCoordDataSubject* object = nullptr;
-    if (auto* coordTask = dynamic_cast<KxQCoordTaskData*>(this))
+    KxQCoordDataSubject *object = nullptr;
+    if (auto *coordTask = dynamic_cast<KxQCoordTaskData *>(this))
       object = coordTask->coordData();
     QString conflict;
     if (mapData->isNameExists(name, &conflict, object, this))
@@ -585,12 +584,12 @@ void KxQTaskData::initAfterLoad()
     myInitDone = true;
   }
   for (int i = 0; i < taskListCount(); ++i)
-    if (KxQTaskListData* list = taskList(i))
+    if (KxQTaskListData *list = taskList(i))
       list->validateTasks();
   validateParams(isParamsValid());
 }
 
-void KxQTaskData::execute(int, bool, const QString&) {}
+void KxQTaskData::execute(int, bool, const QString &) {}
 
 void KxQTaskData::debugDump()
 {
@@ -599,7 +598,8 @@ void KxQTaskData::debugDump()
   ourDumping.insert(this);
   const QByteArray cls = className().toUtf8();
   const QByteArray name = taskName().toUtf8();
-  KxLog::log(KxLog::Verbose, "KxQTaskData %s (%s) BEGIN -------", cls.constData(), name.constData());
+  KxLog::log(KxLog::Verbose, "KxQTaskData %s (%s) BEGIN -------", cls.constData(),
+             name.constData());
   KxLog::log(KxLog::Verbose, "    detailedDisplay:  %s", detailedDisplay().toUtf8().constData());
   KxLog::log(KxLog::Verbose, "    taskClassList:  %s",
              taskClassList().join(QLatin1Char(',')).toUtf8().constData());
@@ -607,9 +607,9 @@ void KxQTaskData::debugDump()
   KxLog::log(KxLog::Verbose, "    childTaskCount:  %i", count);
   for (int i = 0; i < count; ++i)
   {
-    KxLog::log(KxLog::Verbose, "KxQTaskData %s (%s) CHILD TASK [%i] BEGIN -------",
-               cls.constData(), name.constData(), i);
-    if (KxQTaskData* child = childTask(i))
+    KxLog::log(KxLog::Verbose, "KxQTaskData %s (%s) CHILD TASK [%i] BEGIN -------", cls.constData(),
+               name.constData(), i);
+    if (KxQTaskData *child = childTask(i))
       child->debugDump();
     KxLog::log(KxLog::Verbose, "KxQTaskData %s (%s) CHILD TASK [%i] END -------", cls.constData(),
                name.constData(), i);
@@ -621,12 +621,13 @@ void KxQTaskData::debugDump()
 // ---------------------------------------------------------------------------
 // Copies
 
-KxQTaskData* KxQTaskData::clone()
+KxQTaskData *KxQTaskData::clone()
 {
-  return fillClone(new KxQTaskData(taskName(), description(), QString(), owner(), nullptr, nullptr, true));
+  return fillClone(
+      new KxQTaskData(taskName(), description(), QString(), owner(), nullptr, nullptr, true));
 }
 
-KxQTaskData* KxQTaskData::fillClone(KxQTaskData* copy, bool markInitialized)
+KxQTaskData *KxQTaskData::fillClone(KxQTaskData *copy, bool markInitialized)
 {
   copy->recursiveBlockSignals(true);
   copyDataTo(copy);
@@ -636,7 +637,7 @@ KxQTaskData* KxQTaskData::fillClone(KxQTaskData* copy, bool markInitialized)
   return copy;
 }
 
-void KxQTaskData::releaseOwnedList(KxQTaskListData* list)
+void KxQTaskData::releaseOwnedList(KxQTaskListData *list)
 {
   if (list == nullptr)
     return;
@@ -650,7 +651,7 @@ void KxQTaskData::releaseOwnedList(KxQTaskListData* list)
   list->deleteLater();
 }
 
-void KxQTaskData::copyTaskFields(KxQTaskData* target)
+void KxQTaskData::copyTaskFields(KxQTaskData *target)
 {
   Guard guard(*this);
   Guard targetGuard(*target);
@@ -664,13 +665,13 @@ void KxQTaskData::copyTaskFields(KxQTaskData* target)
   target->myUserValue = myUserValue;
 }
 
-void KxQTaskData::copyDataTo(KxQTaskData* target)
+void KxQTaskData::copyDataTo(KxQTaskData *target)
 {
   if (!KXQ_ASSERT(target != NULL, UNIT))
     return;
   copyTaskFields(target);
-  KxQArgModel* source = params();
-  KxQArgModel* targetModel = target->params();
+  KxQArgModel *source = params();
+  KxQArgModel *targetModel = target->params();
   if (source != nullptr && targetModel != nullptr && targetModel != source)
     targetModel->copyFrom(*source);
   target->setOwner(owner());
@@ -680,17 +681,17 @@ void KxQTaskData::copyDataTo(KxQTaskData* target)
 // ---------------------------------------------------------------------------
 // Parameters
 
-KxQArgModel* KxQTaskData::params()
+KxQArgModel *KxQTaskData::params()
 {
   return myParams;
 }
 
-KxQArgModel* KxQTaskData::paramModelField()
+KxQArgModel *KxQTaskData::paramModelField()
 {
   return myParams;
 }
 
-void KxQTaskData::setParamModelField(KxQArgModel* model)
+void KxQTaskData::setParamModelField(KxQArgModel *model)
 {
   if (myParams != nullptr)
     disconnect(myParams, nullptr, this, nullptr);
@@ -713,7 +714,7 @@ void KxQTaskData::paramsChanged(bool emitSignal)
 
 void KxQTaskData::validateParams(bool parentValid)
 {
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   if (model == nullptr)
     return;
   {
@@ -735,17 +736,18 @@ void KxQTaskData::validateParams(bool parentValid)
   }
   if (retry && !executesMacro() && !isGoalTask() && !isCoordTask())
   {
-    auto* taskModelOwner = dynamic_cast<KxQHasTaskModel*>(owner());
-    KxQTaskModel* ownerModel = taskModelOwner != nullptr ? taskModelOwner->taskModel() : nullptr;
+    auto *taskModelOwner = dynamic_cast<KxQHasTaskModel *>(owner());
+    KxQTaskModel *ownerModel = taskModelOwner != nullptr ? taskModelOwner->taskModel() : nullptr;
     if (ownerModel != nullptr)
     {
       const QModelIndex robotTasks = ownerModel->indexForListType(0);
-      const QModelIndex master =
-        robotTasks.isValid() ? ownerModel->findTask(className(), robotTasks, true) : QModelIndex();
-      auto* masterParams = master.isValid()
-                             ? static_cast<KxQArgModel*>(
-                                 master.data(KxQTaskModel::TASK_PARAMETERS_ROLE).value<void*>())
-                             : nullptr;
+      const QModelIndex master = robotTasks.isValid()
+                                     ? ownerModel->findTask(className(), robotTasks, true)
+                                     : QModelIndex();
+      auto *masterParams =
+          master.isValid() ? static_cast<KxQArgModel *>(
+                                 master.data(KxQTaskModel::TASK_PARAMETERS_ROLE).value<void *>())
+                           : nullptr;
       if (masterParams != nullptr && masterParams->isEqual(*model, false))
       {
         KxQArgValidateParamsVisitor visitor(robotId());
@@ -757,7 +759,7 @@ void KxQTaskData::validateParams(bool parentValid)
   }
   if (isInitialized())
   {
-    for (KxQTaskData* task : listTasks())
+    for (KxQTaskData *task : listTasks())
     {
       if (!KXQ_ASSERT_TEXT(task != nullptr, "subTask != NULL", UNIT) || task == this)
         continue;
@@ -769,14 +771,14 @@ void KxQTaskData::validateParams(bool parentValid)
   myIsValidating = false;
 }
 
-QList<KxQTaskData*> KxQTaskData::listTasks()
+QList<KxQTaskData *> KxQTaskData::listTasks()
 {
-  QList<KxQTaskData*> result;
+  QList<KxQTaskData *> result;
   for (int i = 0; i < taskListCount(); ++i)
   {
     if (isTaskListDue(i))
       continue;
-    KxQTaskListData* list = taskList(i);
+    KxQTaskListData *list = taskList(i);
     if (!KXQ_ASSERT_TEXT(list != nullptr, "subList != NULL", UNIT))
       continue;
     for (int j = 0; j < list->taskCount(); ++j)
@@ -785,9 +787,9 @@ QList<KxQTaskData*> KxQTaskData::listTasks()
   return result;
 }
 
-bool KxQTaskData::addParam(KxConfigArg* arg)
+bool KxQTaskData::addParam(KxConfigArg *arg)
 {
-  KxQArgModel* model = params();
+  KxQArgModel *model = params();
   if (model == nullptr)
     return false;
   return model->addRow(arg, QModelIndex());
@@ -795,7 +797,7 @@ bool KxQTaskData::addParam(KxConfigArg* arg)
 
 void KxQTaskData::clearParams()
 {
-  if (KxQArgModel* model = params())
+  if (KxQArgModel *model = params())
     model->clear();
 }
 
@@ -803,13 +805,13 @@ void KxQTaskData::onParamsDataChanged(QModelIndex, QModelIndex)
 {
   emit taskParamsChanged();
   postSubjectChanged();
-  if (KxQTaskModel* model = taskModel())
+  if (KxQTaskModel *model = taskModel())
     model->notifyAllChanged();
 }
 
 void KxQTaskData::handleArgSubTaskNameChanged(QString newName, QString oldName)
 {
-  if (KxQArgModel* model = params())
+  if (KxQArgModel *model = params())
   {
     model->setSpecialArgValues(KxQArgModel::MACRO, QStringList(oldName), QStringList(newName));
     model->setSpecialArgValues(KxQArgModel::MAP_ITEM, QStringList(oldName), QStringList(newName));
@@ -819,7 +821,7 @@ void KxQTaskData::handleArgSubTaskNameChanged(QString newName, QString oldName)
 
 void KxQTaskData::handleAboutToRemoveArgSubTask(QString, QString taskName, int)
 {
-  if (KxQArgModel* model = params())
+  if (KxQArgModel *model = params())
   {
     const QStringList oldNames(taskName);
     const QStringList newNames(QString(QLatin1String("")));
@@ -828,12 +830,12 @@ void KxQTaskData::handleAboutToRemoveArgSubTask(QString, QString taskName, int)
   }
 }
 
-void KxQTaskData::customEvent(QEvent* event)
+void KxQTaskData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
   if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE) &&
-      static_cast<KxQEmitSignalEvent*>(event)->mySignalCode == SIGNAL_TASK_PARAMS_CHANGED)
+      static_cast<KxQEmitSignalEvent *>(event)->mySignalCode == SIGNAL_TASK_PARAMS_CHANGED)
   {
     paramsChanged(true);
     return;
@@ -849,7 +851,7 @@ int KxQTaskData::taskListCount()
   return 0;
 }
 
-KxQTaskListData* KxQTaskData::taskList(int)
+KxQTaskListData *KxQTaskData::taskList(int)
 {
   return nullptr;
 }
@@ -864,7 +866,7 @@ bool KxQTaskData::isTaskListDue(int)
   return false;
 }
 
-bool KxQTaskData::canContain(KxQTaskData*)
+bool KxQTaskData::canContain(KxQTaskData *)
 {
   return false;
 }
@@ -874,7 +876,7 @@ QStringList KxQTaskData::allowedTaskClasses()
   return QStringList();
 }
 
-KxQTaskData* KxQTaskData::findInvalidTask()
+KxQTaskData *KxQTaskData::findInvalidTask()
 {
   return nullptr;
 }
@@ -882,29 +884,29 @@ KxQTaskData* KxQTaskData::findInvalidTask()
 // ---------------------------------------------------------------------------
 // Tree bookkeeping
 
-void KxQTaskData::setParentTaskList(KxQTaskListData* list)
+void KxQTaskData::setParentTaskList(KxQTaskListData *list)
 {
   Guard guard(*this);
   myParentTaskList = list;
 }
 
-void KxQTaskData::setTaskModel(KxQTaskModel* model)
+void KxQTaskData::setTaskModel(KxQTaskModel *model)
 {
   myTaskModel = model;
 }
 
-KxQTaskModel* KxQTaskData::taskModel()
+KxQTaskModel *KxQTaskData::taskModel()
 {
   return myTaskModel.data();
 }
 
-KxQTaskModel* KxQTaskData::findTaskModel(KxQTaskData* task)
+KxQTaskModel *KxQTaskData::findTaskModel(KxQTaskData *task)
 {
-  QSet<KxQTaskData*> seen;
-  for (KxQTaskData* t = task; t != nullptr && !seen.contains(t); t = t->parentTask())
+  QSet<KxQTaskData *> seen;
+  for (KxQTaskData *t = task; t != nullptr && !seen.contains(t); t = t->parentTask())
   {
     seen.insert(t);
-    if (KxQTaskModel* model = t->taskModel())
+    if (KxQTaskModel *model = t->taskModel())
       return model;
   }
   return nullptr;
@@ -913,8 +915,8 @@ KxQTaskModel* KxQTaskData::findTaskModel(KxQTaskData* task)
 QString KxQTaskData::locationText()
 {
   const QString name = taskName();
-  KxQTaskListData* top = topLevelTaskList();
-  KxQTaskListData* holder = parentTaskList();
+  KxQTaskListData *top = topLevelTaskList();
+  KxQTaskListData *holder = parentTaskList();
   if (top == nullptr || holder == nullptr)
     return name;
   const int type = top->taskListType();
@@ -922,24 +924,24 @@ QString KxQTaskData::locationText()
     return holder->displayName();
   if (type == -1)
     return holder->taskListName();
-  KxQTaskModel* model = findTaskModel(this);
-  QObject* up = model != nullptr ? model->QObject::parent() : nullptr;
-  QObject* upper = up != nullptr ? up->parent() : nullptr;
-  if (auto* task = qobject_cast<KxQTaskData*>(upper))
-    if (KxQTaskListData* list = task->parentTaskList())
+  KxQTaskModel *model = findTaskModel(this);
+  QObject *up = model != nullptr ? model->QObject::parent() : nullptr;
+  QObject *upper = up != nullptr ? up->parent() : nullptr;
+  if (auto *task = qobject_cast<KxQTaskData *>(upper))
+    if (KxQTaskListData *list = task->parentTaskList())
       return list->taskListName();
   return name;
 }
 
-bool KxQTaskData::isAcceptable(KxQHasTaskList* container, const QStringList& allowed,
-                               KxQTaskData* task)
+bool KxQTaskData::isAcceptable(KxQHasTaskList *container, const QStringList &allowed,
+                               KxQTaskData *task)
 {
-  static thread_local QSet<KxQTaskData*> examining;
+  static thread_local QSet<KxQTaskData *> examining;
   if (container == nullptr || task == nullptr)
     return false;
   const QStringList classes = task->taskClassList();
   bool shares = false;
-  for (const QString& c : classes)
+  for (const QString &c : classes)
     shares = shares || allowed.contains(c);
   if (task->taskListCount() < 1)
     return shares;
@@ -951,12 +953,12 @@ bool KxQTaskData::isAcceptable(KxQHasTaskList* container, const QStringList& all
   bool result = true;
   for (int i = 0; i < task->taskListCount() && result; ++i)
   {
-    KxQTaskListData* list = task->taskList(i);
+    KxQTaskListData *list = task->taskList(i);
     if (!KXQ_ASSERT_TEXT(list != nullptr, "childTaskList != NULL", UNIT))
       continue;
     for (int j = 0; j < list->taskCount() && result; ++j)
     {
-      KxQTaskData* child = list->taskAt(j);
+      KxQTaskData *child = list->taskAt(j);
       if (!KXQ_ASSERT_TEXT(child != nullptr, "childTask != NULL", UNIT))
         continue;
       result = container->canContain(child);

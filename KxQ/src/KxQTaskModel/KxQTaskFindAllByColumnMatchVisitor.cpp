@@ -6,12 +6,12 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskFindAllByColumnMatchVisitor";
+const char *UNIT = "KxQTaskModel/KxQTaskFindAllByColumnMatchVisitor";
 } // namespace
 
-KxQTaskFindAllByColumnMatchVisitor::KxQTaskFindAllByColumnMatchVisitor(const QString& matchText,
+KxQTaskFindAllByColumnMatchVisitor::KxQTaskFindAllByColumnMatchVisitor(const QString &matchText,
                                                                        int column)
-  : myMatchText(matchText), myColumn(column)
+    : myMatchText(matchText), myColumn(column)
 {
 }
 
@@ -20,7 +20,7 @@ bool KxQTaskFindAllByColumnMatchVisitor::isModelChanged()
   return false;
 }
 
-bool KxQTaskFindAllByColumnMatchVisitor::visitTask(const QModelIndex& index)
+bool KxQTaskFindAllByColumnMatchVisitor::visitTask(const QModelIndex &index)
 {
   if (!KXQ_ASSERT(index.isValid(), UNIT))
     return false;

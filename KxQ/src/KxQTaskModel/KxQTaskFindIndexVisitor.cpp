@@ -3,19 +3,19 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQTaskModel/KxQTaskData.h"
 
-KxQTaskFindIndexVisitor::KxQTaskFindIndexVisitor(QObject* task) : mySearchTargetPtr(task) {}
+KxQTaskFindIndexVisitor::KxQTaskFindIndexVisitor(QObject *task) : mySearchTargetPtr(task) {}
 
 bool KxQTaskFindIndexVisitor::isModelChanged()
 {
   return false;
 }
 
-bool KxQTaskFindIndexVisitor::visitTask(const QModelIndex& index)
+bool KxQTaskFindIndexVisitor::visitTask(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(mySearchTargetPtr != nullptr, "mySearchTargetPtr",
                        "KxQTaskModel/KxQTaskFindIndexVisitor"))
     return false;
-  if (static_cast<QObject*>(taskForIndex(index)) == mySearchTargetPtr.data())
+  if (static_cast<QObject *>(taskForIndex(index)) == mySearchTargetPtr.data())
   {
     myFoundIndex = index;
     return false;

@@ -18,13 +18,13 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskGraftedTreeProxyModel";
-const char* const SOURCE_CHECK = "sourceModel() != NULL";
+const char *UNIT = "KxQTaskModel/KxQTaskGraftedTreeProxyModel";
+const char *const SOURCE_CHECK = "sourceModel() != NULL";
 } // namespace
 
-KxQTaskGraftedTreeProxyModel::KxQTaskGraftedTreeProxyModel(QObject* parent)
-  : QAbstractItemModel(parent), myResetDepth(0), myIsSourceTree(false),
-    myIsDisplayViewItemEditable(false)
+KxQTaskGraftedTreeProxyModel::KxQTaskGraftedTreeProxyModel(QObject *parent)
+    : QAbstractItemModel(parent), myResetDepth(0), myIsSourceTree(false),
+      myIsDisplayViewItemEditable(false)
 {
   setObjectName(QStringLiteral("KxQTaskGraftedTreeProxyModel"));
 }
@@ -32,24 +32,24 @@ KxQTaskGraftedTreeProxyModel::KxQTaskGraftedTreeProxyModel(QObject* parent)
 KxQTaskGraftedTreeProxyModel::~KxQTaskGraftedTreeProxyModel()
 {
   disconnectGrafts();
-  if (QAbstractItemModel* source = mySourceModelPtr.data())
+  if (QAbstractItemModel *source = mySourceModelPtr.data())
     disconnectModel(source);
 }
 
 // ---------------------------------------------------------------------------
 // Source and grafted models
 
-QAbstractItemModel* KxQTaskGraftedTreeProxyModel::sourceModel() const
+QAbstractItemModel *KxQTaskGraftedTreeProxyModel::sourceModel() const
 {
   return mySourceModelPtr.data();
 }
 
-KxQTaskModel* KxQTaskGraftedTreeProxyModel::sourceTaskModel() const
+KxQTaskModel *KxQTaskGraftedTreeProxyModel::sourceTaskModel() const
 {
-  return qobject_cast<KxQTaskModel*>(mySourceModelPtr.data());
+  return qobject_cast<KxQTaskModel *>(mySourceModelPtr.data());
 }
 
-void KxQTaskGraftedTreeProxyModel::connectModel(QAbstractItemModel* model)
+void KxQTaskGraftedTreeProxyModel::connectModel(QAbstractItemModel *model)
 {
   typedef KxQTaskGraftedTreeProxyModel Self;
   const Qt::ConnectionType unique = Qt::UniqueConnection;
@@ -70,7 +70,7 @@ void KxQTaskGraftedTreeProxyModel::connectModel(QAbstractItemModel* model)
   connect(model, &QAbstractItemModel::modelReset, this, &Self::handleModelReset, unique);
 }
 
-void KxQTaskGraftedTreeProxyModel::disconnectModel(QAbstractItemModel* model)
+void KxQTaskGraftedTreeProxyModel::disconnectModel(QAbstractItemModel *model)
 {
   if (model != nullptr)
     disconnect(model, nullptr, this, nullptr);
@@ -78,10 +78,10 @@ void KxQTaskGraftedTreeProxyModel::disconnectModel(QAbstractItemModel* model)
 
 void KxQTaskGraftedTreeProxyModel::disconnectGrafts()
 {
-  QSet<KxQTaskModel*> done;
-  for (const QPointer<KxQTaskModel>& graftModel : myGraftMap)
+  QSet<KxQTaskModel *> done;
+  for (const QPointer<KxQTaskModel> &graftModel : myGraftMap)
   {
-    KxQTaskModel* model = graftModel.data();
+    KxQTaskModel *model = graftModel.data();
     if (model == nullptr || model == mySourceModelPtr.data() || done.contains(model))
       continue;
     done.insert(model);
@@ -102,7 +102,7 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myKeysBySource.clear();
 }
 
-void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel *model)
 {
   if (model == nullptr || model != mySourceModelPtr.data())
   {
@@ -147,16 +147,16 @@ void KxQTaskGraftedTreeProxyModel::handleModelReset()
 // ---------------------------------------------------------------------------
 // Bookkeeping
 
-KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyOf(
-  const QModelIndex& proxyIndex) const
+KxQTaskGraftedTreeProxyModel::Key
+KxQTaskGraftedTreeProxyModel::keyOf(const QModelIndex &proxyIndex) const
 {
   return proxyIndex.isValid() ? proxyIndex.internalPointer() : nullptr;
 }
 
 KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyFor(Key parent,
-                                                                        void* source) const
+                                                                       void *source) const
 {
-  const QPair<Key, void*> place(parent, source);
+  const QPair<Key, void *> place(parent, source);
   const auto it = myKeys.constFind(place);
   if (it != myKeys.constEnd())
     return it.value();
@@ -170,22 +170,22 @@ KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyFor(Key paren
   return key;
 }
 
-const KxQTaskGraftedTreeProxyModel::Place* KxQTaskGraftedTreeProxyModel::placeOf(Key key) const
+const KxQTaskGraftedTreeProxyModel::Place *KxQTaskGraftedTreeProxyModel::placeOf(Key key) const
 {
   const auto it = myPlaces.constFind(key);
   return it != myPlaces.constEnd() ? &it.value() : nullptr;
 }
 
-const KxQTaskGraftedTreeProxyModel::Place* KxQTaskGraftedTreeProxyModel::recordedPlaceOf(
-  Key key) const
+const KxQTaskGraftedTreeProxyModel::Place *
+KxQTaskGraftedTreeProxyModel::recordedPlaceOf(Key key) const
 {
-  const Place* place = placeOf(key);
+  const Place *place = placeOf(key);
   return place != nullptr && place->isRecorded ? place : nullptr;
 }
 
-bool KxQTaskGraftedTreeProxyModel::isAtRow(Place& place, int row) const
+bool KxQTaskGraftedTreeProxyModel::isAtRow(Place &place, int row) const
 {
-  KxQTaskModel* model = place.sourceModel.data();
+  KxQTaskModel *model = place.sourceModel.data();
   if (model == nullptr)
     return false;
   if (place.checkedRow == row && place.checkedStamp == KxQChangeStamp::current())
@@ -200,24 +200,24 @@ bool KxQTaskGraftedTreeProxyModel::isAtRow(Place& place, int row) const
   return true;
 }
 
-void* KxQTaskGraftedTreeProxyModel::sourcePointerOf(Key key) const
+void *KxQTaskGraftedTreeProxyModel::sourcePointerOf(Key key) const
 {
-  const Place* place = placeOf(key);
+  const Place *place = placeOf(key);
   return place != nullptr ? place->source : nullptr;
 }
 
-QList<KxQTaskGraftedTreeProxyModel::Key> KxQTaskGraftedTreeProxyModel::keysOfSource(
-  void* source) const
+QList<KxQTaskGraftedTreeProxyModel::Key>
+KxQTaskGraftedTreeProxyModel::keysOfSource(void *source) const
 {
   QList<Key> keys = myKeysBySource.values(source);
   // The first given out first.
-  std::sort(keys.begin(), keys.end(), [](Key a, Key b) {
-    return reinterpret_cast<quintptr>(a) < reinterpret_cast<quintptr>(b);
-  });
+  std::sort(keys.begin(), keys.end(),
+            [](Key a, Key b)
+            { return reinterpret_cast<quintptr>(a) < reinterpret_cast<quintptr>(b); });
   return keys;
 }
 
-bool KxQTaskGraftedTreeProxyModel::isRecorded(void* source) const
+bool KxQTaskGraftedTreeProxyModel::isRecorded(void *source) const
 {
   for (auto it = myKeysBySource.constFind(source);
        it != myKeysBySource.constEnd() && it.key() == source; ++it)
@@ -228,22 +228,22 @@ bool KxQTaskGraftedTreeProxyModel::isRecorded(void* source) const
 
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceIndexOf(Key key) const
 {
-  const Place* place = recordedPlaceOf(key);
-  KxQTaskModel* model = place != nullptr ? place->sourceModel.data() : nullptr;
+  const Place *place = recordedPlaceOf(key);
+  KxQTaskModel *model = place != nullptr ? place->sourceModel.data() : nullptr;
   return model != nullptr ? model->currentIndex(place->source) : QModelIndex();
 }
 
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceOfRow(Key key, int row, int column) const
 {
-  const Place* place = recordedPlaceOf(key);
-  KxQTaskModel* model = place != nullptr ? place->sourceModel.data() : nullptr;
+  const Place *place = recordedPlaceOf(key);
+  KxQTaskModel *model = place != nullptr ? place->sourceModel.data() : nullptr;
   return model != nullptr ? model->liveIndex(row, column, place->source) : QModelIndex();
 }
 
-void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex& sourceIndex) const
+void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex &sourceIndex) const
 {
   // Only rows of task models have a place that can be asked for.
-  auto* model = qobject_cast<KxQTaskModel*>(const_cast<QAbstractItemModel*>(sourceIndex.model()));
+  auto *model = qobject_cast<KxQTaskModel *>(const_cast<QAbstractItemModel *>(sourceIndex.model()));
   const auto it = myPlaces.find(key);
   if (it == myPlaces.end() || (it->isRecorded && it->sourceModel.data() == model))
     return;
@@ -253,7 +253,7 @@ void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex&
 }
 
 void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
-                                               QAbstractItemModel* model) const
+                                               QAbstractItemModel *model) const
 {
   if (!KXQ_ASSERT_TEXT(child != nullptr, "childProxy.isValid()", UNIT) ||
       !KXQ_ASSERT_TEXT(parent != nullptr, "parentProxy.isValid()", UNIT))
@@ -261,7 +261,7 @@ void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
   const auto it = myPlaces.find(child);
   if (it == myPlaces.end())
     return;
-  Place& place = it.value();
+  Place &place = it.value();
   if (place.hasRowModel && place.rowModel.data() == model && place.hasParent &&
       place.recordedParent == parent)
     return;
@@ -278,38 +278,37 @@ void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
   myChildrenMap[parent].insert(child);
 }
 
-bool KxQTaskGraftedTreeProxyModel::isGraftTask(KxQTaskData* task)
+bool KxQTaskGraftedTreeProxyModel::isGraftTask(KxQTaskData *task)
 {
   return task != nullptr && task->isCoordTask() && !task->isGoalTask();
 }
 
-KxQTaskData* KxQTaskGraftedTreeProxyModel::taskOf(const QModelIndex& proxyIndex) const
+KxQTaskData *KxQTaskGraftedTreeProxyModel::taskOf(const QModelIndex &proxyIndex) const
 {
   if (!proxyIndex.isValid() || proxyIndex.model() != this)
     return nullptr;
-  const Place* place = placeOf(keyOf(proxyIndex));
-  auto* model = qobject_cast<KxQTaskModel*>(place != nullptr && place->hasRowModel
-                                              ? place->rowModel.data()
-                                              : sourceTaskModel());
+  const Place *place = placeOf(keyOf(proxyIndex));
+  auto *model = qobject_cast<KxQTaskModel *>(
+      place != nullptr && place->hasRowModel ? place->rowModel.data() : sourceTaskModel());
   if (model == nullptr)
     return nullptr;
   return model->taskForIndex(
-    model->mirrorIndex(proxyIndex.row(), 0, place != nullptr ? place->source : nullptr));
+      model->mirrorIndex(proxyIndex.row(), 0, place != nullptr ? place->source : nullptr));
 }
 
-KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) const
+KxQTaskModel *KxQTaskGraftedTreeProxyModel::graft(const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(parent.isValid(), "parentIndex.isValid()", UNIT))
     return nullptr;
-  auto* coordTask = qobject_cast<KxQCoordTaskData*>(taskOf(parent));
-  KxQTaskModel* graftModel = coordTask != nullptr ? coordTask->coordTaskModel() : nullptr;
+  auto *coordTask = qobject_cast<KxQCoordTaskData *>(taskOf(parent));
+  KxQTaskModel *graftModel = coordTask != nullptr ? coordTask->coordTaskModel() : nullptr;
   if (graftModel == nullptr)
     return nullptr;
   const Key key = keyOf(parent);
   if (!myGraftMap.contains(key))
   {
     myGraftMap.insert(key, QPointer<KxQTaskModel>(graftModel));
-    const_cast<KxQTaskGraftedTreeProxyModel*>(this)->connectModel(graftModel);
+    const_cast<KxQTaskGraftedTreeProxyModel *>(this)->connectModel(graftModel);
     // The model holding the graft point announces the grafted rows' changes
     // once it has been asked for them.
     const QModelIndex source = sourceIndexOf(key);
@@ -326,20 +325,22 @@ KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) con
   return graftModel;
 }
 
-QAbstractItemModel* KxQTaskGraftedTreeProxyModel::rowSourceModel(const QModelIndex& proxyIndex) const
+QAbstractItemModel *
+KxQTaskGraftedTreeProxyModel::rowSourceModel(const QModelIndex &proxyIndex) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return nullptr;
   if (!KXQ_ASSERT_TEXT(!proxyIndex.isValid() || proxyIndex.model() == this,
                        "proxyIndex.model() == this", UNIT))
     return nullptr;
-  const Place* place = placeOf(keyOf(proxyIndex));
+  const Place *place = placeOf(keyOf(proxyIndex));
   if (place != nullptr && place->hasRowModel)
     return place->rowModel.data();
   return sourceTaskModel();
 }
 
-QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelIndex& proxyIndex) const
+QAbstractItemModel *
+KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelIndex &proxyIndex) const
 {
   if (!proxyIndex.isValid())
     return sourceTaskModel();
@@ -351,7 +352,7 @@ QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelI
       return it.value().data();
     return graft(proxyIndex);
   }
-  const Place* place = placeOf(key);
+  const Place *place = placeOf(key);
   if (place != nullptr && place->hasRowModel)
     return place->rowModel.data();
   return sourceTaskModel();
@@ -366,7 +367,7 @@ void KxQTaskGraftedTreeProxyModel::resync()
   drop(dropped);
 }
 
-void KxQTaskGraftedTreeProxyModel::resync(const QSet<Key>& candidates)
+void KxQTaskGraftedTreeProxyModel::resync(const QSet<Key> &candidates)
 {
   QSet<Key> dropped;
   for (Key key : candidates)
@@ -395,7 +396,7 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
         open.append(child);
       }
   }
-  QSet<KxQTaskModel*> droppedGrafts;
+  QSet<KxQTaskModel *> droppedGrafts;
   for (Key key : dropped)
   {
     myChildKeys.remove(key);
@@ -425,9 +426,9 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
       myGraftMap.erase(graft);
     }
   }
-  for (const QPointer<KxQTaskModel>& graftModel : myGraftMap)
+  for (const QPointer<KxQTaskModel> &graftModel : myGraftMap)
     droppedGrafts.remove(graftModel.data());
-  for (KxQTaskModel* graftModel : droppedGrafts)
+  for (KxQTaskModel *graftModel : droppedGrafts)
     if (graftModel != nullptr && graftModel != mySourceModelPtr.data())
       disconnectModel(graftModel);
 }
@@ -435,7 +436,8 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
 // ---------------------------------------------------------------------------
 // Item model
 
-QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column,
+                                                const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return QModelIndex();
@@ -448,7 +450,8 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     // A row given out before, if its task is still at that row: lists can
     // change without a word to the models.
     const auto keys = myChildKeys.constFind(keyOf(parent));
-    const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
+    const Key known =
+        keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
     const auto place = known != nullptr ? myPlaces.find(known) : myPlaces.end();
     if (place != myPlaces.end() && place->isRecorded &&
         (place->hasParent ? place->recordedParent : nullptr) == keyOf(parent) &&
@@ -457,7 +460,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   }
   // Read before the row is looked for, as in isAtRow.
   const quint64 stamp = KxQChangeStamp::current();
-  QAbstractItemModel* model = nullptr;
+  QAbstractItemModel *model = nullptr;
   QModelIndex sourceParent;
   if (!parent.isValid())
   {
@@ -470,7 +473,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     {
       KXQ_ASSERT_TEXT(false, "false", UNIT);
       isCached = false;
-      QAbstractItemModel* source = mySourceModelPtr.data();
+      QAbstractItemModel *source = mySourceModelPtr.data();
       sourceParent = source->index(parent.row(), 0);
     }
     else
@@ -508,7 +511,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     recordChild(key, keyOf(parent), model);
   if (isCached)
   {
-    QVector<Key>& keys = myChildKeys[keyOf(parent)];
+    QVector<Key> &keys = myChildKeys[keyOf(parent)];
     if (keys.size() <= row)
       keys.resize(row + 1);
     keys[row] = key;
@@ -516,7 +519,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   return result;
 }
 
-QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
+QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex &child) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) ||
       !KXQ_ASSERT_TEXT(child.isValid(), "child.isValid()", UNIT))
@@ -529,10 +532,10 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
     const Key parentKey = it.value().parent;
     if (parentKey == nullptr)
       return QModelIndex();
-    const Place* parentPlace = recordedPlaceOf(parentKey);
-    KxQTaskModel* model = parentPlace != nullptr ? parentPlace->sourceModel.data() : nullptr;
+    const Place *parentPlace = recordedPlaceOf(parentKey);
+    KxQTaskModel *model = parentPlace != nullptr ? parentPlace->sourceModel.data() : nullptr;
     const QModelIndex recorded =
-      model != nullptr ? model->rowIndex(parentPlace->source) : QModelIndex();
+        model != nullptr ? model->rowIndex(parentPlace->source) : QModelIndex();
     if (recorded.isValid())
       return createIndex(recorded.row(), 0, parentKey);
   }
@@ -545,7 +548,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
   return QModelIndex();
 }
 
-int KxQTaskGraftedTreeProxyModel::rowCount(const QModelIndex& parent) const
+int KxQTaskGraftedTreeProxyModel::rowCount(const QModelIndex &parent) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return 0;
@@ -554,22 +557,22 @@ int KxQTaskGraftedTreeProxyModel::rowCount(const QModelIndex& parent) const
   // Children hang under the first column only.
   if (parent.model() != this || parent.internalPointer() == nullptr || parent.column() != 0)
     return 0;
-  KxQTaskData* task = taskOf(parent);
+  KxQTaskData *task = taskOf(parent);
   if (task != nullptr && task->isCoordTask())
     return task->childTaskCount();
-  QAbstractItemModel* model = rowSourceModel(parent);
+  QAbstractItemModel *model = rowSourceModel(parent);
   const QModelIndex source = mapToSource(parent);
   return model != nullptr && source.isValid() ? model->rowCount(source) : 0;
 }
 
-int KxQTaskGraftedTreeProxyModel::columnCount(const QModelIndex&) const
+int KxQTaskGraftedTreeProxyModel::columnCount(const QModelIndex &) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return 0;
   return mySourceModelPtr->columnCount();
 }
 
-bool KxQTaskGraftedTreeProxyModel::hasChildren(const QModelIndex& parent) const
+bool KxQTaskGraftedTreeProxyModel::hasChildren(const QModelIndex &parent) const
 {
   if (!parent.isValid())
     return mySourceModelPtr != nullptr && mySourceModelPtr->rowCount() > 0;
@@ -579,7 +582,7 @@ bool KxQTaskGraftedTreeProxyModel::hasChildren(const QModelIndex& parent) const
   return source.model()->rowCount(source) > 0;
 }
 
-QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIndex) const
+QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !proxyIndex.isValid())
     return QModelIndex();
@@ -599,8 +602,8 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
   else
   {
     KXQ_ASSERT_TEXT(false, "false", UNIT);
-    auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(proxyIndex));
-    KxQTaskData* task = taskOf(proxyIndex);
+    auto *model = qobject_cast<KxQTaskModel *>(rowSourceModel(proxyIndex));
+    KxQTaskData *task = taskOf(proxyIndex);
     if (model != nullptr && task != nullptr)
     {
       KxQTaskFindIndexVisitor finder(task);
@@ -615,15 +618,15 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
   return source;
 }
 
-QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourceIndex) const
+QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex &sourceIndex) const
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !sourceIndex.isValid())
     return QModelIndex();
-  auto* model = const_cast<QAbstractItemModel*>(sourceIndex.model());
+  auto *model = const_cast<QAbstractItemModel *>(sourceIndex.model());
   // A row shown in several places is found at the first given out.
   for (Key known : keysOfSource(sourceIndex.internalPointer()))
   {
-    const Place* place = recordedPlaceOf(known);
+    const Place *place = recordedPlaceOf(known);
     if (place != nullptr && place->sourceModel.data() == model)
       return createIndex(sourceIndex.row(), sourceIndex.column(), known);
   }
@@ -649,14 +652,15 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
   return createIndex(sourceIndex.row(), sourceIndex.column(), key);
 }
 
-QVariant KxQTaskGraftedTreeProxyModel::modelRoleData(const QModelIndex& index, int role) const
+QVariant KxQTaskGraftedTreeProxyModel::modelRoleData(const QModelIndex &index, int role) const
 {
   switch (role)
   {
   case TASK_DEPTH_ROLE:
   {
     int depth = 0;
-    for (QModelIndex p = index.isValid() ? parent(index) : QModelIndex(); p.isValid(); p = parent(p))
+    for (QModelIndex p = index.isValid() ? parent(index) : QModelIndex(); p.isValid();
+         p = parent(p))
       ++depth;
     return depth;
   }
@@ -669,7 +673,7 @@ QVariant KxQTaskGraftedTreeProxyModel::modelRoleData(const QModelIndex& index, i
   }
 }
 
-QVariant KxQTaskGraftedTreeProxyModel::data(const QModelIndex& index, int role) const
+QVariant KxQTaskGraftedTreeProxyModel::data(const QModelIndex &index, int role) const
 {
   if (index.isValid() && index.model() != this)
     return QVariant();
@@ -678,26 +682,27 @@ QVariant KxQTaskGraftedTreeProxyModel::data(const QModelIndex& index, int role) 
     return modelRoleData(index, role);
   if (index.isValid())
   {
-    const Place* place = placeOf(keyOf(index));
-    auto* model = qobject_cast<KxQTaskModel*>(place != nullptr && place->hasRowModel
-                                                ? place->rowModel.data()
-                                                : rowSourceModel(index));
+    const Place *place = placeOf(keyOf(index));
+    auto *model = qobject_cast<KxQTaskModel *>(
+        place != nullptr && place->hasRowModel ? place->rowModel.data() : rowSourceModel(index));
     if (model == nullptr)
       return QVariant();
     return model->data(
-      model->mirrorIndex(index.row(), index.column(), place != nullptr ? place->source : nullptr),
-      role);
+        model->mirrorIndex(index.row(), index.column(), place != nullptr ? place->source : nullptr),
+        role);
   }
-  if (QAbstractItemModel* source = mySourceModelPtr.data())
+  if (QAbstractItemModel *source = mySourceModelPtr.data())
     return source->data(QModelIndex(), role);
   const QMetaEnum roles = QMetaEnum::fromType<KxQTaskModelInterface::Roles>();
-  const char* name = roles.valueToKey(role);
+  const char *name = roles.valueToKey(role);
   qDebug() << "KxQTaskGraftedTreeProxyModel::data()"
-           << "invalid index for role =" << (name != nullptr ? QString(name) : QString::number(role));
+           << "invalid index for role ="
+           << (name != nullptr ? QString(name) : QString::number(role));
   return QVariant();
 }
 
-bool KxQTaskGraftedTreeProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool KxQTaskGraftedTreeProxyModel::setData(const QModelIndex &index, const QVariant &value,
+                                           int role)
 {
   if (role == IS_SOURCE_TREE_ROLE)
   {
@@ -716,10 +721,10 @@ bool KxQTaskGraftedTreeProxyModel::setData(const QModelIndex& index, const QVari
   const QModelIndex source = mapToSource(index);
   if (!source.isValid())
     return false;
-  return const_cast<QAbstractItemModel*>(source.model())->setData(source, value, role);
+  return const_cast<QAbstractItemModel *>(source.model())->setData(source, value, role);
 }
 
-Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "proxyIndex.isValid()", UNIT))
     return Qt::NoItemFlags;
@@ -735,60 +740,61 @@ Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex& index) cons
 // ---------------------------------------------------------------------------
 // Editing, forwarded to the model that holds the children
 
-bool KxQTaskGraftedTreeProxyModel::forwardingTarget(const QModelIndex& parent, KxQTaskModel** model,
-                                                    QModelIndex* sourceParent) const
+bool KxQTaskGraftedTreeProxyModel::forwardingTarget(const QModelIndex &parent, KxQTaskModel **model,
+                                                    QModelIndex *sourceParent) const
 {
   if (mySourceModelPtr == nullptr)
     return false;
-  *model = qobject_cast<KxQTaskModel*>(childSourceModel(parent));
+  *model = qobject_cast<KxQTaskModel *>(childSourceModel(parent));
   if (*model == nullptr)
     return false;
   const QModelIndex source =
-    parent.isValid() ? mapToSource(createIndex(parent.row(), 0, parent.internalPointer()))
-                     : QModelIndex();
+      parent.isValid() ? mapToSource(createIndex(parent.row(), 0, parent.internalPointer()))
+                       : QModelIndex();
   // A graft point's children are the grafted model's top-level rows.
   *sourceParent = source.model() == *model ? source : QModelIndex();
   return true;
 }
 
-bool KxQTaskGraftedTreeProxyModel::removeTask(int row, const QModelIndex& parent)
+bool KxQTaskGraftedTreeProxyModel::removeTask(int row, const QModelIndex &parent)
 {
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   QModelIndex source;
   return forwardingTarget(parent, &model, &source) && model->removeTask(row, source);
 }
 
-bool KxQTaskGraftedTreeProxyModel::removeRows(int row, int count, const QModelIndex& parent)
+bool KxQTaskGraftedTreeProxyModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   QModelIndex source;
   return forwardingTarget(parent, &model, &source) && model->removeRows(row, count, source);
 }
 
-bool KxQTaskGraftedTreeProxyModel::appendTask(KxQTaskData* task, const QModelIndex& parent)
+bool KxQTaskGraftedTreeProxyModel::appendTask(KxQTaskData *task, const QModelIndex &parent)
 {
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   QModelIndex source;
   return forwardingTarget(parent, &model, &source) && model->appendTask(task, source);
 }
 
-bool KxQTaskGraftedTreeProxyModel::insertTask(KxQTaskData* task, int row, const QModelIndex& parent)
+bool KxQTaskGraftedTreeProxyModel::insertTask(KxQTaskData *task, int row, const QModelIndex &parent)
 {
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   QModelIndex source;
   return forwardingTarget(parent, &model, &source) && model->insertTask(task, row, source);
 }
 
-bool KxQTaskGraftedTreeProxyModel::replaceTask(KxQTaskData* task, int row, const QModelIndex& parent)
+bool KxQTaskGraftedTreeProxyModel::replaceTask(KxQTaskData *task, int row,
+                                               const QModelIndex &parent)
 {
-  KxQTaskModel* model = nullptr;
+  KxQTaskModel *model = nullptr;
   QModelIndex source;
   return forwardingTarget(parent, &model, &source) && model->replaceTask(task, row, source);
 }
 
 void KxQTaskGraftedTreeProxyModel::clearTasks()
 {
-  KxQTaskModel* source = sourceTaskModel();
+  KxQTaskModel *source = sourceTaskModel();
   if (source == nullptr)
     return;
   beginReset();
@@ -799,33 +805,34 @@ void KxQTaskGraftedTreeProxyModel::clearTasks()
 // ---------------------------------------------------------------------------
 // Walks and lookups
 
-bool KxQTaskGraftedTreeProxyModel::visit(KxQTaskModelAbstractVisitor* visitor,
-                                         const QModelIndex& parent, bool onSourceModel)
+bool KxQTaskGraftedTreeProxyModel::visit(KxQTaskModelAbstractVisitor *visitor,
+                                         const QModelIndex &parent, bool onSourceModel)
 {
   if (!onSourceModel)
     return visitModel(this, visitor, parent);
-  KxQTaskModel* source = sourceTaskModel();
+  KxQTaskModel *source = sourceTaskModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, "tm != NULL", UNIT))
     return false;
   source->visit(visitor, parent, onSourceModel);
   return true;
 }
 
-bool KxQTaskGraftedTreeProxyModel::visitModel(QAbstractItemModel* model,
-                                              KxQTaskModelAbstractVisitor* visitor,
-                                              const QModelIndex& parent)
+bool KxQTaskGraftedTreeProxyModel::visitModel(QAbstractItemModel *model,
+                                              KxQTaskModelAbstractVisitor *visitor,
+                                              const QModelIndex &parent)
 {
   if (!KXQ_ASSERT_TEXT(model != nullptr, "model != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(visitor != nullptr, "visitorFunc != NULL", UNIT))
     return false;
-  QList<void*> path;
-  std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& under) {
+  QList<void *> path;
+  std::function<bool(const QModelIndex &)> walk = [&](const QModelIndex &under)
+  {
     for (int i = 0; i < model->rowCount(under); ++i)
     {
       const QModelIndex child = model->index(i, 0, under);
       if (!visitor->visitTask(child))
         return false;
-      void* task = child.data(TASK_POINTER_ROLE).value<void*>();
+      void *task = child.data(TASK_POINTER_ROLE).value<void *>();
       // A macro that reaches itself is not walked into again.
       if (task != nullptr && path.contains(task))
         continue;
@@ -842,7 +849,7 @@ bool KxQTaskGraftedTreeProxyModel::visitModel(QAbstractItemModel* model,
   return walk(parent);
 }
 
-KxQTaskData* KxQTaskGraftedTreeProxyModel::taskForIndex(const QModelIndex& index) const
+KxQTaskData *KxQTaskGraftedTreeProxyModel::taskForIndex(const QModelIndex &index) const
 {
   if (!index.isValid())
     return nullptr;
@@ -853,7 +860,7 @@ KxQTaskData* KxQTaskGraftedTreeProxyModel::taskForIndex(const QModelIndex& index
 
 QModelIndex KxQTaskGraftedTreeProxyModel::indexForListType(int type) const
 {
-  KxQTaskModel* source = sourceTaskModel();
+  KxQTaskModel *source = sourceTaskModel();
   if (source == nullptr)
     return QModelIndex();
   const QModelIndex found = source->indexForListType(type);
@@ -863,8 +870,9 @@ QModelIndex KxQTaskGraftedTreeProxyModel::indexForListType(int type) const
 // ---------------------------------------------------------------------------
 // Changes of the source and the grafted models
 
-QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemModel* model,
-                                                                  const QModelIndex& sourceParent) const
+QList<QModelIndex>
+KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemModel *model,
+                                               const QModelIndex &sourceParent) const
 {
   QList<QModelIndex> result;
   if (!sourceParent.isValid())
@@ -879,7 +887,7 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
   // shown under several graft points is announced under each.
   for (Key parentKey : keysOfSource(sourceParent.internalPointer()))
   {
-    const Place* place = recordedPlaceOf(parentKey);
+    const Place *place = recordedPlaceOf(parentKey);
     if (place != nullptr && place->sourceModel.data() == model && model != nullptr &&
         sourceIndexOf(parentKey).isValid())
       result.append(createIndex(sourceParent.row(), 0, parentKey));
@@ -887,8 +895,8 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
   return result;
 }
 
-void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel* model,
-                                                   const QModelIndex& sourceParent)
+void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel *model,
+                                                   const QModelIndex &sourceParent)
 {
   if (sourceParent.isValid())
   {
@@ -902,31 +910,31 @@ void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel* model,
     myChildKeys.clear();
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex& parent, int first,
+void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex &parent, int first,
                                                                int last)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
+  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
   flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
   const QList<QModelIndex> parents =
-    announcedParents(qobject_cast<QAbstractItemModel*>(sender()), parent);
-  for (const QModelIndex& proxyParent : parents)
+      announcedParents(qobject_cast<QAbstractItemModel *>(sender()), parent);
+  for (const QModelIndex &proxyParent : parents)
     beginInsertRows(proxyParent, first, last);
   myPendingAnnouncements.append(parents.size());
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex& parent, int first,
+void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex &parent, int first,
                                                               int last)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
+  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
   flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
   const QList<QModelIndex> parents =
-    announcedParents(qobject_cast<QAbstractItemModel*>(sender()), parent);
+      announcedParents(qobject_cast<QAbstractItemModel *>(sender()), parent);
   int announced = 0;
-  for (const QModelIndex& proxyParent : parents)
+  for (const QModelIndex &proxyParent : parents)
   {
     const int rows = rowCount(proxyParent);
     if (!KXQ_ASSERT_TEXT(first < rows && last < rows, "start < rows && end < rows", UNIT))
@@ -937,17 +945,17 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex&
   myPendingAnnouncements.append(announced);
   // Only the removed rows, and the rows under them, can lose their places.
   QSet<Key> removed;
-  if (auto* model = qobject_cast<QAbstractItemModel*>(sender()))
+  if (auto *model = qobject_cast<QAbstractItemModel *>(sender()))
     for (int row = first; row <= last; ++row)
-      if (void* source = model->index(row, 0, parent).internalPointer())
+      if (void *source = model->index(row, 0, parent).internalPointer())
         for (Key key : keysOfSource(source))
           removed.insert(key);
   myRemovedKeys.append(removed);
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent, int, int)
+void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex &parent, int, int)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
+  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   // Rows keep their keys when others arrive: nothing to bring up to date.
@@ -964,9 +972,9 @@ void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent,
   }
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex& parent, int, int)
+void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex &parent, int, int)
 {
-  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
+  forgetChildKeys(qobject_cast<QAbstractItemModel *>(sender()), parent);
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   const int announced = myPendingAnnouncements.takeLast();
@@ -978,16 +986,16 @@ void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex& parent, 
     endRemoveRows();
 }
 
-void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
-                                                     const QModelIndex& bottomRight)
+void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex &topLeft,
+                                                     const QModelIndex &bottomRight)
 {
   if (mySourceModelPtr == nullptr || !topLeft.isValid() || !bottomRight.isValid())
     return;
-  auto* model = qobject_cast<QAbstractItemModel*>(sender());
+  auto *model = qobject_cast<QAbstractItemModel *>(sender());
   bool isShown = false;
   for (Key key : keysOfSource(topLeft.internalPointer()))
   {
-    const Place* place = recordedPlaceOf(key);
+    const Place *place = recordedPlaceOf(key);
     if (place != nullptr &&
         (model == nullptr || (place->sourceModel.data() == model && sourceIndexOf(key).isValid())))
       isShown = true;
@@ -999,8 +1007,8 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
   noteDataChanged(topLeft, bottomRight);
 }
 
-void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
-                                                   const QModelIndex& bottomRight)
+void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex &topLeft,
+                                                   const QModelIndex &bottomRight)
 {
   // Many single changes in one turn (renames, say) reach the views above as
   // one change per run of rows: a sorting proxy then sorts once, not once
@@ -1009,7 +1017,7 @@ void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
   for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
   {
     const QModelIndex source =
-      row == topLeft.row() ? topLeft : topLeft.model()->index(row, 0, parentIndex);
+        row == topLeft.row() ? topLeft : topLeft.model()->index(row, 0, parentIndex);
     if (!source.isValid())
       continue;
     // A row shown in several places changes in each.
@@ -1017,7 +1025,7 @@ void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
     {
       if (recordedPlaceOf(key) == nullptr)
         continue;
-      int& lastColumn = myChangedRows[qMakePair(key, row)];
+      int &lastColumn = myChangedRows[qMakePair(key, row)];
       lastColumn = qMax(lastColumn, bottomRight.column());
     }
   }
@@ -1044,12 +1052,12 @@ void KxQTaskGraftedTreeProxyModel::flushDataChanged()
     const Key key = it.key().first;
     if (!sourceIndexOf(key).isValid())
       continue;
-    const Place* place = placeOf(key);
+    const Place *place = placeOf(key);
     const Key parent = place != nullptr && place->hasParent ? place->recordedParent : nullptr;
     byParent[parent].insert(it.key().second, qMakePair(key, it.value()));
   }
   myChangedRows.clear();
-  for (const auto& rows : qAsConst(byParent))
+  for (const auto &rows : qAsConst(byParent))
   {
     auto run = rows.constBegin();
     while (run != rows.constEnd())
@@ -1086,15 +1094,15 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
   // The rows keep standing for the same tasks, wherever their rows went.
   QModelIndexList from;
   QModelIndexList to;
-  for (const QModelIndex& index : persistentIndexList())
+  for (const QModelIndex &index : persistentIndexList())
   {
     const Key key = keyOf(index);
     if (recordedPlaceOf(key) == nullptr)
       continue;
     const QModelIndex source = sourceIndexOf(key);
-    const QModelIndex moved = source.isValid()
-                                ? createIndex(source.row(), index.column(), index.internalPointer())
-                                : QModelIndex();
+    const QModelIndex moved =
+        source.isValid() ? createIndex(source.row(), index.column(), index.internalPointer())
+                         : QModelIndex();
     if (moved == index)
       continue;
     from.append(index);
@@ -1105,7 +1113,7 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
   emit layoutChanged();
 }
 
-void KxQTaskGraftedTreeProxyModel::handleSourceModelDestroyed(QObject* object)
+void KxQTaskGraftedTreeProxyModel::handleSourceModelDestroyed(QObject *object)
 {
   // The guarded pointer is already cleared when the source goes.
   if (object != nullptr && (mySourceModelPtr.isNull() || object == mySourceModelPtr.data()))

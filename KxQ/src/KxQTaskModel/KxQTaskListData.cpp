@@ -13,14 +13,14 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskListData";
+const char *UNIT = "KxQTaskModel/KxQTaskListData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
 } // namespace
 
-KxQTaskListData::KxQTaskListData(const QString& taskListName, int flags, QObject* mapData,
-                                 int taskListType, QObject* parent, const char* objectName)
-  : KxQDataSubject(parent, objectName, nullptr, false)
+KxQTaskListData::KxQTaskListData(const QString &taskListName, int flags, QObject *mapData,
+                                 int taskListType, QObject *parent, const char *objectName)
+    : KxQDataSubject(parent, objectName, nullptr, false)
 {
   init(taskListName, flags, mapData, taskListType);
   if (objectName == nullptr)
@@ -34,7 +34,7 @@ KxQTaskListData::KxQTaskListData(int robotId) : KxQDataSubject(nullptr, nullptr,
   setObjectName(QStringLiteral("Task List Data"));
 }
 
-void KxQTaskListData::init(const QString& name, int flags, QObject* mapData, int type)
+void KxQTaskListData::init(const QString &name, int flags, QObject *mapData, int type)
 {
   myTaskListName = name;
   myRobotId = 0;
@@ -48,7 +48,7 @@ void KxQTaskListData::init(const QString& name, int flags, QObject* mapData, int
 KxQTaskListData::~KxQTaskListData()
 {
   recursiveBlockSignals(true);
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
@@ -60,26 +60,26 @@ KxQTaskListData::~KxQTaskListData()
   recursiveBlockSignals(false);
 }
 
-QByteArray KxQTaskListData::nameKey(const QString& name)
+QByteArray KxQTaskListData::nameKey(const QString &name)
 {
   return name.toUtf8();
 }
 
 int KxQTaskListData::robotId() const
 {
-  KxQTaskListData* self = const_cast<KxQTaskListData*>(this);
+  KxQTaskListData *self = const_cast<KxQTaskListData *>(this);
   Guard guard(*self);
   return myRobotId;
 }
 
 void KxQTaskListData::setInitialized(bool value)
 {
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
     task->setInitialized(value);
   KxQDataSubject::setInitialized(value);
 }
@@ -148,7 +148,7 @@ void KxQTaskListData::setTaskListType(int type)
   postSubjectChanged();
 }
 
-void KxQTaskListData::setTaskListName(const QString& name)
+void KxQTaskListData::setTaskListName(const QString &name)
 {
   {
     Guard guard(*this);
@@ -157,7 +157,7 @@ void KxQTaskListData::setTaskListName(const QString& name)
   postSubjectChanged();
 }
 
-void KxQTaskListData::setDisplayNames(const QString& displayName, const QString& typeName)
+void KxQTaskListData::setDisplayNames(const QString &displayName, const QString &typeName)
 {
   {
     Guard guard(*this);
@@ -183,31 +183,31 @@ QStringList KxQTaskListData::taskNames()
 {
   Guard guard(*this);
   QStringList names;
-  for (KxQTaskData* task : myTaskList)
+  for (KxQTaskData *task : myTaskList)
     names.append(task->taskName());
   return names;
 }
 
-KxQTaskData* KxQTaskListData::taskAt(int index)
+KxQTaskData *KxQTaskListData::taskAt(int index)
 {
   Guard guard(*this);
   return myTaskList.value(index, nullptr);
 }
 
-KxQTaskData* KxQTaskListData::findTask(const QString& name, bool byClassName)
+KxQTaskData *KxQTaskListData::findTask(const QString &name, bool byClassName)
 {
   if (name.isEmpty())
     return nullptr;
   Guard guard(*this);
   if (myHasUniqueNames && !byClassName)
     return myNameIndex.value(nameKey(name), nullptr);
-  for (KxQTaskData* task : myTaskList)
+  for (KxQTaskData *task : myTaskList)
     if ((byClassName ? task->className() : task->taskName()) == name)
       return task;
   return nullptr;
 }
 
-int KxQTaskListData::indexOf(KxQTaskData* task)
+int KxQTaskListData::indexOf(KxQTaskData *task)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return -1;
@@ -215,7 +215,7 @@ int KxQTaskListData::indexOf(KxQTaskData* task)
   return myTaskList.indexOf(task);
 }
 
-int KxQTaskListData::indexOfNear(KxQTaskData* task, int hint)
+int KxQTaskListData::indexOfNear(KxQTaskData *task, int hint)
 {
   if (task == nullptr)
     return -1;
@@ -236,27 +236,27 @@ int KxQTaskListData::indexOfNear(KxQTaskData* task, int hint)
   }
 }
 
-KxQTaskData* KxQTaskListData::findInvalidTask()
+KxQTaskData *KxQTaskListData::findInvalidTask()
 {
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
   {
     if (!KXQ_ASSERT_TEXT(task != nullptr, "curTask != NULL", UNIT))
       continue;
     if (!task->isValid())
       return task;
     if (task->taskListCount() > 0)
-      if (KxQTaskData* invalid = task->findInvalidTask())
+      if (KxQTaskData *invalid = task->findInvalidTask())
         return invalid;
   }
   return nullptr;
 }
 
-bool KxQTaskListData::canTake(KxQTaskData* task, int index, KxQTaskData* replaced)
+bool KxQTaskListData::canTake(KxQTaskData *task, int index, KxQTaskData *replaced)
 {
   if (task == nullptr || KxQ::isStringEmpty(task->taskName()))
     return false;
@@ -265,14 +265,14 @@ bool KxQTaskListData::canTake(KxQTaskData* task, int index, KxQTaskData* replace
     return false;
   if (myHasUniqueNames)
   {
-    KxQTaskData* holder = myNameIndex.value(nameKey(task->taskName()), nullptr);
+    KxQTaskData *holder = myNameIndex.value(nameKey(task->taskName()), nullptr);
     if (holder != nullptr && holder != replaced)
       return false;
   }
   return true;
 }
 
-bool KxQTaskListData::append(KxQTaskData* task, bool emitSignals)
+bool KxQTaskListData::append(KxQTaskData *task, bool emitSignals)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return false;
@@ -301,7 +301,7 @@ bool KxQTaskListData::append(KxQTaskData* task, bool emitSignals)
   return true;
 }
 
-bool KxQTaskListData::insert(int index, KxQTaskData* task, bool emitSignals)
+bool KxQTaskListData::insert(int index, KxQTaskData *task, bool emitSignals)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return false;
@@ -329,13 +329,13 @@ bool KxQTaskListData::insert(int index, KxQTaskData* task, bool emitSignals)
   return true;
 }
 
-void KxQTaskListData::finishTaskAdd(KxQTaskData* task, bool emitSignals, int index)
+void KxQTaskListData::finishTaskAdd(KxQTaskData *task, bool emitSignals, int index)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return;
   task->setOwner(mapData());
   task->setParentTaskList(this);
-  KxQTaskData* ownerTask = getOwner();
+  KxQTaskData *ownerTask = getOwner();
   if (ownerTask != nullptr && ownerTask->isMacroTemplate() && task->params() != nullptr)
     task->params()->setData(QModelIndex(), true, KxQArgModel::TEMPLATE_MODE_ROLE);
   if (task->QObject::parent() != this)
@@ -357,7 +357,7 @@ void KxQTaskListData::finishTaskAdd(KxQTaskData* task, bool emitSignals, int ind
   postSubjectChanged();
 }
 
-void KxQTaskListData::unlink(KxQTaskData* task)
+void KxQTaskListData::unlink(KxQTaskData *task)
 {
   task->setParentTaskList(nullptr);
   disconnect(task, nullptr, this, nullptr);
@@ -365,7 +365,7 @@ void KxQTaskListData::unlink(KxQTaskData* task)
 
 bool KxQTaskListData::removeAt(int index, bool emitSignals)
 {
-  KxQTaskData* task = taskAt(index);
+  KxQTaskData *task = taskAt(index);
   if (task == nullptr)
     return false;
   // Announced without the subject lock: listeners may take the map's.
@@ -394,7 +394,7 @@ bool KxQTaskListData::removeAt(int index, bool emitSignals)
   return true;
 }
 
-bool KxQTaskListData::remove(KxQTaskData* task, bool emitSignals)
+bool KxQTaskListData::remove(KxQTaskData *task, bool emitSignals)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return false;
@@ -418,7 +418,7 @@ void KxQTaskListData::clear(bool emitSignals, bool deleteTasks)
       emit aboutToRemoveTask(taskListName(), QString(), -1);
     postSubjectChanged();
   }
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
@@ -429,9 +429,9 @@ void KxQTaskListData::clear(bool emitSignals, bool deleteTasks)
   releaseTasks(tasks, deleteTasks);
 }
 
-void KxQTaskListData::releaseTasks(const QList<KxQTaskData*>& tasks, bool deleteTasks)
+void KxQTaskListData::releaseTasks(const QList<KxQTaskData *> &tasks, bool deleteTasks)
 {
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
   {
     unlink(task);
     // Not a Qt child of this list any more: deleted later, or the caller's.
@@ -442,14 +442,14 @@ void KxQTaskListData::releaseTasks(const QList<KxQTaskData*>& tasks, bool delete
   }
 }
 
-void KxQTaskListData::accept(KxQTaskDataVisitor* visitor)
+void KxQTaskListData::accept(KxQTaskDataVisitor *visitor)
 {
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
   {
     if (!KXQ_ASSERT(task != NULL, UNIT))
       return;
@@ -457,9 +457,9 @@ void KxQTaskListData::accept(KxQTaskDataVisitor* visitor)
   }
 }
 
-KxQTaskListData* KxQTaskListData::clone()
+KxQTaskListData *KxQTaskListData::clone()
 {
-  auto* copy = new KxQTaskListData(taskListName(), myFlags, mapData(), taskListType());
+  auto *copy = new KxQTaskListData(taskListName(), myFlags, mapData(), taskListType());
   copy->myHasUniqueNames = myHasUniqueNames;
   copy->recursiveBlockSignals(true);
   copy->setDisplayNames(displayName(), typeName());
@@ -470,16 +470,16 @@ KxQTaskListData* KxQTaskListData::clone()
   return copy;
 }
 
-void KxQTaskListData::appendClonesOf(KxQTaskListData* source)
+void KxQTaskListData::appendClonesOf(KxQTaskListData *source)
 {
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*source);
     tasks = source->myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
   {
-    KxQTaskData* taskCopy = task->clone();
+    KxQTaskData *taskCopy = task->clone();
     if (!KXQ_ASSERT_TEXT(taskCopy != nullptr, "task != NULL", UNIT))
       continue;
     if (!append(taskCopy, false))
@@ -491,63 +491,63 @@ void KxQTaskListData::validateTasks()
 {
   if (testFlags(FLAG_DELETE_PENDING))
     return;
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
     task->initAfterLoad();
 }
 
-QObject* KxQTaskListData::mapData()
+QObject *KxQTaskListData::mapData()
 {
   return myMapData.data();
 }
 
-void KxQTaskListData::setMapData(QObject* mapData)
+void KxQTaskListData::setMapData(QObject *mapData)
 {
   if (mapData == myMapData.data())
     return;
   myMapData = mapData;
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
     if (KXQ_ASSERT(task != NULL, UNIT))
       task->setOwner(mapData);
 }
 
-void KxQTaskListData::setOwner(KxQTaskData* task)
+void KxQTaskListData::setOwner(KxQTaskData *task)
 {
   Guard guard(*this);
   myOwnerTask = task;
 }
 
-KxQTaskData* KxQTaskListData::getOwner()
+KxQTaskData *KxQTaskListData::getOwner()
 {
   Guard guard(*this);
   return myOwnerTask.data();
 }
 
-QList<KxQTaskData*> KxQTaskListData::getCoordTasks()
+QList<KxQTaskData *> KxQTaskListData::getCoordTasks()
 {
-  QList<KxQTaskData*> result;
-  QList<KxQTaskData*> walked;
+  QList<KxQTaskData *> result;
+  QList<KxQTaskData *> walked;
   collectCoordTasks(&result, &walked);
   return result;
 }
 
-void KxQTaskListData::collectCoordTasks(QList<KxQTaskData*>* result, QList<KxQTaskData*>* walked)
+void KxQTaskListData::collectCoordTasks(QList<KxQTaskData *> *result, QList<KxQTaskData *> *walked)
 {
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   {
     Guard guard(*this);
     tasks = myTaskList;
   }
-  for (KxQTaskData* task : tasks)
+  for (KxQTaskData *task : tasks)
   {
     if (!KXQ_ASSERT(task != NULL, UNIT))
       continue;
@@ -561,18 +561,18 @@ void KxQTaskListData::collectCoordTasks(QList<KxQTaskData*>* result, QList<KxQTa
       continue;
     walked->append(task);
     for (int i = 0; i < task->taskListCount(); ++i)
-      if (KxQTaskListData* list = task->taskList(i))
+      if (KxQTaskListData *list = task->taskList(i))
         list->collectCoordTasks(result, walked);
   }
 }
 
-void KxQTaskListData::handleTaskNameChanged(const QString& newName)
+void KxQTaskListData::handleTaskNameChanged(const QString &newName)
 {
   if (!KXQ_ASSERT_TEXT(!newName.isNull(), "!newName.isNull()", UNIT))
     return;
   // The task that sent the change is re-filed, not one that happens to
   // bear the name.
-  auto* task = qobject_cast<KxQTaskData*>(sender());
+  auto *task = qobject_cast<KxQTaskData *>(sender());
   Guard guard(*this);
   if (!myHasUniqueNames || task == nullptr || !myTaskList.contains(task))
     return;
@@ -583,17 +583,17 @@ void KxQTaskListData::handleTaskNameChanged(const QString& newName)
 
 void KxQTaskListData::handleTaskSubjectChanged()
 {
-  taskChanged(qobject_cast<KxQTaskData*>(sender()));
+  taskChanged(qobject_cast<KxQTaskData *>(sender()));
 }
 
-void KxQTaskListData::taskChanged(KxQTaskData* task)
+void KxQTaskListData::taskChanged(KxQTaskData *task)
 {
   if (myInSubjectChanged)
     return;
   myInSubjectChanged = true;
-  auto* ref = qobject_cast<KxQMacroRefTaskData*>(task);
+  auto *ref = qobject_cast<KxQMacroRefTaskData *>(task);
   if (ref != nullptr && ref->macroTask() != nullptr &&
-      static_cast<KxQTaskData*>(ref->macroTask()) == getOwner())
+      static_cast<KxQTaskData *>(ref->macroTask()) == getOwner())
     qDebug() << "KxQTaskListData::handleTaskSubjectChanged()"
              << "recursion detected";
   else if (task != nullptr)

@@ -27,19 +27,19 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskModel";
-const char* const PARENT_CHECK = "!parentIndex.isValid() || (parentIndex.model() == this)";
+const char *UNIT = "KxQTaskModel/KxQTaskModel";
+const char *const PARENT_CHECK = "!parentIndex.isValid() || (parentIndex.model() == this)";
 
-std::mutex& registryMutex()
+std::mutex &registryMutex()
 {
   static std::mutex mutex;
   return mutex;
 }
 
 /// For each task list, the models that may show its entries somewhere.
-QHash<KxQTaskListData*, QSet<KxQTaskModel*>>& listIndex()
+QHash<KxQTaskListData *, QSet<KxQTaskModel *>> &listIndex()
 {
-  static QHash<KxQTaskListData*, QSet<KxQTaskModel*>> index;
+  static QHash<KxQTaskListData *, QSet<KxQTaskModel *>> index;
   return index;
 }
 } // namespace
@@ -49,10 +49,10 @@ QHash<KxQTaskListData*, QSet<KxQTaskModel*>>& listIndex()
 struct KxQTaskModel::Node
 {
   QPointer<KxQTaskData> task;
-  Node* parent = nullptr;
+  Node *parent = nullptr;
   int row = 0;
   /// The list whose entries are the node's child rows (a key only).
-  KxQTaskListData* shownList = nullptr;
+  KxQTaskListData *shownList = nullptr;
 };
 
 /// One announced change of one model.
@@ -62,13 +62,14 @@ struct KxQTaskModel::Change
   QModelIndex parent;
 };
 
-KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject* parent)
-  : QAbstractItemModel(parent), myIsEditable(false), myRobotId(robotId),
-    myMapToolkitId(mapToolkitId), myExtraId(extraId), myTaskList(nullptr)
+KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject *parent)
+    : QAbstractItemModel(parent), myIsEditable(false), myRobotId(robotId),
+      myMapToolkitId(mapToolkitId), myExtraId(extraId), myTaskList(nullptr)
 {
   setObjectName(QStringLiteral("KxQTaskModel"));
   takeMapData(mapToolkitId);
-  myTaskList = new KxQTaskListData(QStringLiteral("TaskModelTaskList"), 0, myMapData.data(), -1, this);
+  myTaskList =
+      new KxQTaskListData(QStringLiteral("TaskModelTaskList"), 0, myMapData.data(), -1, this);
   // Typed: every object with task lists has a model.
   connect(myTaskList, &KxQTaskListData::taskSubjectChanged, this,
           &KxQTaskModel::onTaskSubjectChanged, Qt::UniqueConnection);
@@ -93,7 +94,7 @@ KxQTaskModel::~KxQTaskModel()
   unlistLocked(myTaskList);
 }
 
-void KxQTaskModel::unlistLocked(KxQTaskListData* list)
+void KxQTaskModel::unlistLocked(KxQTaskListData *list)
 {
   auto it = listIndex().find(list);
   if (it == listIndex().end())
@@ -103,37 +104,37 @@ void KxQTaskModel::unlistLocked(KxQTaskListData* list)
     listIndex().erase(it);
 }
 
-void KxQTaskModel::noteShownList(Node* node) const
+void KxQTaskModel::noteShownList(Node *node) const
 {
-  KxQTaskListData* list = childSourceList(node->task.data());
+  KxQTaskListData *list = childSourceList(node->task.data());
   if (list == node->shownList)
     return;
   std::lock_guard<std::mutex> locker(registryMutex());
-  KxQTaskListData* old = node->shownList;
+  KxQTaskListData *old = node->shownList;
   if (old != nullptr)
   {
     myNodesByList.remove(old, node);
     // The index names only models that show a list: none is left pointing
     // at a model that is gone.
     if (old != myTaskList && !myNodesByList.contains(old))
-      const_cast<KxQTaskModel*>(this)->unlistLocked(old);
+      const_cast<KxQTaskModel *>(this)->unlistLocked(old);
   }
   node->shownList = list;
   if (list == nullptr)
     return;
   myNodesByList.insert(list, node);
-  listIndex()[list].insert(const_cast<KxQTaskModel*>(this));
+  listIndex()[list].insert(const_cast<KxQTaskModel *>(this));
 }
 
 void KxQTaskModel::takeMapData(int toolkitId)
 {
   myMapData.clear();
   if (toolkitId != 0)
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(toolkitId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(toolkitId))
       myMapData = toolkit->getMapData();
 }
 
-KxQTaskListData* KxQTaskModel::rootList()
+KxQTaskListData *KxQTaskModel::rootList()
 {
   return myTaskList;
 }
@@ -145,7 +146,7 @@ void KxQTaskModel::clearNodes()
 {
   {
     std::lock_guard<std::mutex> locker(registryMutex());
-    for (KxQTaskListData* list : myNodesByList.uniqueKeys())
+    for (KxQTaskListData *list : myNodesByList.uniqueKeys())
       if (list != myTaskList)
         unlistLocked(list);
   }
@@ -161,16 +162,16 @@ void KxQTaskModel::dropFirstPlaces()
   myIsFirstPlacesKnown = false;
 }
 
-KxQTaskModel::Node* KxQTaskModel::nodeOf(const QModelIndex& index) const
+KxQTaskModel::Node *KxQTaskModel::nodeOf(const QModelIndex &index) const
 {
-  return index.isValid() && index.model() == this ? static_cast<Node*>(index.internalPointer())
+  return index.isValid() && index.model() == this ? static_cast<Node *>(index.internalPointer())
                                                   : nullptr;
 }
 
-KxQTaskModel::Node* KxQTaskModel::nodeFor(Node* parent, KxQTaskData* task, int row) const
+KxQTaskModel::Node *KxQTaskModel::nodeFor(Node *parent, KxQTaskData *task, int row) const
 {
   const NodeKey key(parent, task);
-  Node* node = myNodes.value(key, nullptr);
+  Node *node = myNodes.value(key, nullptr);
   if (node == nullptr)
   {
     node = new Node();
@@ -185,9 +186,9 @@ KxQTaskModel::Node* KxQTaskModel::nodeFor(Node* parent, KxQTaskData* task, int r
   return node;
 }
 
-int KxQTaskModel::rowOf(Node* node) const
+int KxQTaskModel::rowOf(Node *node) const
 {
-  KxQTaskData* task = node != nullptr ? node->task.data() : nullptr;
+  KxQTaskData *task = node != nullptr ? node->task.data() : nullptr;
   if (task == nullptr)
     return -1;
   if (node->parent == nullptr)
@@ -198,14 +199,14 @@ int KxQTaskModel::rowOf(Node* node) const
       node->row = myTaskList->indexOfNear(task, node->row);
     return node->row;
   }
-  KxQTaskData* parentTask = node->parent->task.data();
+  KxQTaskData *parentTask = node->parent->task.data();
   if (parentTask == nullptr)
     return -1;
   if (parentTask->childTask(node->row) == task)
     return node->row;
   // Where the child rows are one list's entries, one search of that list
   // (a single lock) in place of a lock per row.
-  if (KxQTaskListData* list = childSourceList(parentTask))
+  if (KxQTaskListData *list = childSourceList(parentTask))
   {
     const int row = list->indexOf(task);
     if (row >= 0)
@@ -224,15 +225,15 @@ int KxQTaskModel::rowOf(Node* node) const
   return -1;
 }
 
-bool KxQTaskModel::isLive(Node* node) const
+bool KxQTaskModel::isLive(Node *node) const
 {
-  for (Node* n = node; n != nullptr; n = n->parent)
+  for (Node *n = node; n != nullptr; n = n->parent)
     if (rowOf(n) < 0)
       return false;
   return true;
 }
 
-KxQTaskData* KxQTaskModel::rootTaskAt(int index) const
+KxQTaskData *KxQTaskModel::rootTaskAt(int index) const
 {
   if (!KXQ_ASSERT_TEXT(index >= 0 && index < myTaskList->taskCount(),
                        "index >= 0 && index < myTaskList->count()", UNIT))
@@ -240,24 +241,24 @@ KxQTaskData* KxQTaskModel::rootTaskAt(int index) const
   return myTaskList->taskAt(index);
 }
 
-int KxQTaskModel::indexOfRootTask(KxQTaskData* task) const
+int KxQTaskModel::indexOfRootTask(KxQTaskData *task) const
 {
   if (!KXQ_ASSERT_TEXT(myTaskList != nullptr, "myTaskList != NULL", UNIT) || task == nullptr)
     return -1;
   return myTaskList->indexOf(task);
 }
 
-QModelIndex KxQTaskModel::index(int row, int column, const QModelIndex& parentIndex) const
+QModelIndex KxQTaskModel::index(int row, int column, const QModelIndex &parentIndex) const
 {
   if (!KXQ_ASSERT_TEXT(!parentIndex.isValid() || (parentIndex.model() == this), PARENT_CHECK, UNIT))
     return QModelIndex();
   if (!hasIndex(row, column, parentIndex))
     return QModelIndex();
-  Node* parentNode = nodeOf(parentIndex);
-  KxQTaskData* task = nullptr;
+  Node *parentNode = nodeOf(parentIndex);
+  KxQTaskData *task = nullptr;
   if (parentNode != nullptr)
   {
-    KxQTaskData* parentTask = parentNode->task.data();
+    KxQTaskData *parentTask = parentNode->task.data();
     task = parentTask != nullptr ? parentTask->childTask(row) : nullptr;
     if (task == nullptr)
     {
@@ -277,16 +278,16 @@ QModelIndex KxQTaskModel::index(int row, int column, const QModelIndex& parentIn
   return createIndex(row, column, nodeFor(parentNode, task, row));
 }
 
-QModelIndex KxQTaskModel::parent(const QModelIndex& childIndex) const
+QModelIndex KxQTaskModel::parent(const QModelIndex &childIndex) const
 {
   if (!childIndex.isValid())
     return QModelIndex();
   if (!KXQ_ASSERT_TEXT(childIndex.model() == this, "childIndex.model() == this", UNIT))
     return QModelIndex();
-  Node* node = nodeOf(childIndex);
+  Node *node = nodeOf(childIndex);
   if (!KXQ_ASSERT_TEXT(node != nullptr && node->task != nullptr, "childTask != NULL", UNIT))
     return QModelIndex();
-  Node* parentNode = node->parent;
+  Node *parentNode = node->parent;
   if (parentNode == nullptr)
     return QModelIndex();
   const int row = rowOf(parentNode);
@@ -295,7 +296,7 @@ QModelIndex KxQTaskModel::parent(const QModelIndex& childIndex) const
   return createIndex(row, 0, parentNode);
 }
 
-int KxQTaskModel::rowCount(const QModelIndex& parentIndex) const
+int KxQTaskModel::rowCount(const QModelIndex &parentIndex) const
 {
   if (!KXQ_ASSERT_TEXT(!parentIndex.isValid() || (parentIndex.model() == this),
                        "!index.isValid() || (index.model() == this)", UNIT))
@@ -305,8 +306,8 @@ int KxQTaskModel::rowCount(const QModelIndex& parentIndex) const
   // The first column holds the children, as views expect.
   if (parentIndex.column() != 0)
     return 0;
-  Node* node = nodeOf(parentIndex);
-  KxQTaskData* task = node != nullptr ? node->task.data() : nullptr;
+  Node *node = nodeOf(parentIndex);
+  KxQTaskData *task = node != nullptr ? node->task.data() : nullptr;
   if (task == nullptr)
     return 0;
   // The rows a view learns of are those later changes are announced for.
@@ -314,89 +315,89 @@ int KxQTaskModel::rowCount(const QModelIndex& parentIndex) const
   return task->childTaskCount();
 }
 
-int KxQTaskModel::columnCount(const QModelIndex&) const
+int KxQTaskModel::columnCount(const QModelIndex &) const
 {
   return 3;
 }
 
-QModelIndex KxQTaskModel::mirrorIndex(int row, int column, void* internalPointer) const
+QModelIndex KxQTaskModel::mirrorIndex(int row, int column, void *internalPointer) const
 {
   return createIndex(row, column, internalPointer);
 }
 
-QModelIndex KxQTaskModel::currentIndex(void* internalPointer) const
+QModelIndex KxQTaskModel::currentIndex(void *internalPointer) const
 {
-  Node* node = static_cast<Node*>(internalPointer);
+  Node *node = static_cast<Node *>(internalPointer);
   if (node == nullptr || !isLive(node))
     return QModelIndex();
   return createIndex(node->row, 0, node);
 }
 
-QModelIndex KxQTaskModel::liveIndex(int row, int column, void* internalPointer) const
+QModelIndex KxQTaskModel::liveIndex(int row, int column, void *internalPointer) const
 {
-  Node* node = static_cast<Node*>(internalPointer);
+  Node *node = static_cast<Node *>(internalPointer);
   if (node == nullptr || node->task.isNull())
     return QModelIndex();
   return createIndex(row, column, node);
 }
 
-QModelIndex KxQTaskModel::rowIndex(void* internalPointer) const
+QModelIndex KxQTaskModel::rowIndex(void *internalPointer) const
 {
-  Node* node = static_cast<Node*>(internalPointer);
+  Node *node = static_cast<Node *>(internalPointer);
   const int row = rowOf(node);
   return row >= 0 ? createIndex(row, 0, node) : QModelIndex();
 }
 
-bool KxQTaskModel::isAtRow(void* internalPointer, int row) const
+bool KxQTaskModel::isAtRow(void *internalPointer, int row) const
 {
-  Node* node = static_cast<Node*>(internalPointer);
-  KxQTaskData* task = node != nullptr ? node->task.data() : nullptr;
+  Node *node = static_cast<Node *>(internalPointer);
+  KxQTaskData *task = node != nullptr ? node->task.data() : nullptr;
   if (task == nullptr || row < 0)
     return false;
   if (node->parent == nullptr)
     return myTaskList != nullptr && myTaskList->taskAt(row) == task;
-  KxQTaskData* parentTask = node->parent->task.data();
+  KxQTaskData *parentTask = node->parent->task.data();
   return parentTask != nullptr && parentTask->childTask(row) == task;
 }
 
-KxQTaskData* KxQTaskModel::taskForIndex(const QModelIndex& index) const
+KxQTaskData *KxQTaskModel::taskForIndex(const QModelIndex &index) const
 {
   if (!index.isValid())
     return nullptr;
   if (!KXQ_ASSERT(index.model() == this, UNIT))
     return nullptr;
-  Node* node = nodeOf(index);
+  Node *node = nodeOf(index);
   return node != nullptr ? node->task.data() : nullptr;
 }
 
-KxQTaskData* KxQTaskModel::taskFromIndex(const QModelIndex& index)
+KxQTaskData *KxQTaskModel::taskFromIndex(const QModelIndex &index)
 {
   if (!index.isValid())
     return nullptr;
-  const QAbstractItemModel* model = index.model();
-  auto* taskModel = qobject_cast<const KxQTaskModel*>(model);
+  const QAbstractItemModel *model = index.model();
+  auto *taskModel = qobject_cast<const KxQTaskModel *>(model);
   if (!KXQ_ASSERT_TEXT(model != nullptr && taskModel != nullptr,
                        "model != NULL && dynamic_cast<const KxQTaskModel*>(model) != NULL", UNIT))
     return nullptr;
   return taskModel->taskForIndex(index);
 }
 
-QModelIndex KxQTaskModel::toTaskModelIndex(const QModelIndex& index)
+QModelIndex KxQTaskModel::toTaskModelIndex(const QModelIndex &index)
 {
   QModelIndex current = index;
   while (current.isValid())
   {
-    const QAbstractItemModel* model = current.model();
-    if (qobject_cast<const KxQTaskModel*>(model) != nullptr)
+    const QAbstractItemModel *model = current.model();
+    if (qobject_cast<const KxQTaskModel *>(model) != nullptr)
       return current;
-    auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
-    if (auto* grafted = qobject_cast<const KxQTaskGraftedTreeProxyModel*>(model))
+    auto *proxy = qobject_cast<const QAbstractProxyModel *>(model);
+    if (auto *grafted = qobject_cast<const KxQTaskGraftedTreeProxyModel *>(model))
     {
       const QModelIndex source = grafted->mapToSource(current);
       KXQ_ASSERT_TEXT(current.sibling(current.row(), 0) ==
-                        grafted->mapFromSource(source.sibling(source.row(), 0)),
+                          grafted->mapFromSource(source.sibling(source.row(), 0)),
                       "origIndex == remappedIndex", UNIT);
-      if (qobject_cast<const KxQTaskModel*>(source.model()) == nullptr)
+      if (qobject_cast<const KxQTaskModel *>(source.model()) == nullptr)
         return current;
       current = source;
       continue;
@@ -416,8 +417,9 @@ QModelIndex KxQTaskModel::indexForListType(int type) const
   const int count = myTaskList->taskCount();
   for (int i = 0; i < count; ++i)
   {
-    KxQTaskData* task = myTaskList->taskAt(i);
-    KxQTaskListData* list = task != nullptr && task->taskListCount() > 0 ? task->taskList(0) : nullptr;
+    KxQTaskData *task = myTaskList->taskAt(i);
+    KxQTaskListData *list =
+        task != nullptr && task->taskListCount() > 0 ? task->taskList(0) : nullptr;
     if (list != nullptr && list->taskListType() == type)
       return index(i, 0);
   }
@@ -427,7 +429,7 @@ QModelIndex KxQTaskModel::indexForListType(int type) const
 // ---------------------------------------------------------------------------
 // Data
 
-QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
+QVariant KxQTaskModel::data(const QModelIndex &index, int role) const
 {
   if (!KXQ_ASSERT(!index.isValid() || index.model() == this, UNIT))
     return QVariant();
@@ -438,9 +440,10 @@ QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
   case MAP_TOOLKIT_ID_ROLE:
     return mapToolkitIdData();
   case TASK_MODEL_ROLE:
-    return QVariant::fromValue<void*>(static_cast<QAbstractItemModel*>(const_cast<KxQTaskModel*>(this)));
+    return QVariant::fromValue<void *>(
+        static_cast<QAbstractItemModel *>(const_cast<KxQTaskModel *>(this)));
   case MAP_DATA_ROLE:
-    return QVariant::fromValue<void*>(myMapData.data());
+    return QVariant::fromValue<void *>(myMapData.data());
   case IS_MODEL_EDITABLE_ROLE:
     return isModelEditableData();
   case IS_ROW_EDITABLE_ROLE:
@@ -454,14 +457,14 @@ QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
   case IS_TASK_LOOPING_ROLE:
     // The model's own verdict: whether one of its root tasks loops.
     if (!index.isValid())
-      return const_cast<KxQTaskModel*>(this)->hasLoop(nullptr);
+      return const_cast<KxQTaskModel *>(this)->hasLoop(nullptr);
     break;
   default:
     break;
   }
   if (!index.isValid())
     return QVariant();
-  KxQTaskData* task = taskForIndex(index);
+  KxQTaskData *task = taskForIndex(index);
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return QVariant();
   switch (role)
@@ -477,7 +480,7 @@ QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
   case TASK_PARENTLIST_LIST_TYPE_ROLE:
     return taskParentListTypeData(index);
   case TASK_POINTER_ROLE:
-    return QVariant::fromValue<void*>(task);
+    return QVariant::fromValue<void *>(task);
   case TASK_DEPTH_ROLE:
     return taskDepthData(index);
   case TASK_CLASS_LIST_ROLE:
@@ -524,25 +527,25 @@ QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
   }
 }
 
-QVariant KxQTaskModel::taskListTypeData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskListTypeData(KxQTaskData *task) const
 {
-  KxQTaskListData* list = task->taskListCount() > 0 ? task->taskList(0) : nullptr;
+  KxQTaskListData *list = task->taskListCount() > 0 ? task->taskList(0) : nullptr;
   return list != nullptr ? list->taskListType() : -1;
 }
 
-QVariant KxQTaskModel::taskParentListTypeData(const QModelIndex& index) const
+QVariant KxQTaskModel::taskParentListTypeData(const QModelIndex &index) const
 {
   // At the root: the type of the model's own list.
   if (!index.isValid())
     return myTaskList != nullptr ? myTaskList->taskListType() : -1;
-  KxQTaskData* task = taskForIndex(index);
-  KxQTaskListData* list = task != nullptr ? task->parentTaskList() : nullptr;
+  KxQTaskData *task = taskForIndex(index);
+  KxQTaskListData *list = task != nullptr ? task->parentTaskList() : nullptr;
   return list != nullptr ? list->taskListType() : -1;
 }
 
-QVariant KxQTaskModel::displayRoleData(const QModelIndex& index) const
+QVariant KxQTaskModel::displayRoleData(const QModelIndex &index) const
 {
-  KxQTaskData* task = taskForIndex(index);
+  KxQTaskData *task = taskForIndex(index);
   if (task == nullptr)
     return QVariant();
   switch (index.column())
@@ -558,18 +561,18 @@ QVariant KxQTaskModel::displayRoleData(const QModelIndex& index) const
   }
 }
 
-QVariant KxQTaskModel::editRoleData(const QModelIndex& index) const
+QVariant KxQTaskModel::editRoleData(const QModelIndex &index) const
 {
   // The same texts as shown, whatever a subclass shows.
   return KxQTaskModel::displayRoleData(index);
 }
 
-QVariant KxQTaskModel::isTaskNameEditableData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskNameEditableData(KxQTaskData *task) const
 {
   return task->isNameEditable();
 }
 
-QVariant KxQTaskModel::isTaskDescriptionEditableData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskDescriptionEditableData(KxQTaskData *task) const
 {
   return task->isDescriptionEditable();
 }
@@ -589,71 +592,71 @@ QVariant KxQTaskModel::isModelEditableData() const
   return myIsEditable;
 }
 
-QVariant KxQTaskModel::isRowVisibleData(KxQTaskData* task) const
+QVariant KxQTaskModel::isRowVisibleData(KxQTaskData *task) const
 {
   return task->isVisible();
 }
 
-QVariant KxQTaskModel::isRowActiveData(KxQTaskData* task) const
+QVariant KxQTaskModel::isRowActiveData(KxQTaskData *task) const
 {
   return task->isActive();
 }
 
-QVariant KxQTaskModel::taskHasParametersData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskHasParametersData(KxQTaskData *task) const
 {
   return task->params() != nullptr && task->params()->rowCount() > 0;
 }
 
-QVariant KxQTaskModel::taskHasGoalDataData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskHasGoalDataData(KxQTaskData *task) const
 {
-  if (auto* goalTask = qobject_cast<KxQGoalTaskData*>(task))
+  if (auto *goalTask = qobject_cast<KxQGoalTaskData *>(task))
     return goalTask->goal() != nullptr;
   return QVariant();
 }
 
-QVariant KxQTaskModel::taskParametersData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskParametersData(KxQTaskData *task) const
 {
-  return task->hasParams() ? QVariant::fromValue<void*>(task->params()) : QVariant();
+  return task->hasParams() ? QVariant::fromValue<void *>(task->params()) : QVariant();
 }
 
-QVariant KxQTaskModel::taskDetailedDisplayData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskDetailedDisplayData(KxQTaskData *task) const
 {
   return task->detailedDisplay();
 }
 
-QVariant KxQTaskModel::isTaskMacroData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskMacroData(KxQTaskData *task) const
 {
   return task->executesMacro();
 }
 
-QVariant KxQTaskModel::isTaskMacroTemplateData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskMacroTemplateData(KxQTaskData *task) const
 {
   return task->isMacroTemplate();
 }
 
-QVariant KxQTaskModel::isTaskGoalData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskGoalData(KxQTaskData *task) const
 {
   return task->isGoalTask();
 }
 
-QVariant KxQTaskModel::isTaskCoordDataData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskCoordDataData(KxQTaskData *task) const
 {
   return task->isCoordTask();
 }
 
-QVariant KxQTaskModel::isTaskContainerData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskContainerData(KxQTaskData *task) const
 {
-  return qobject_cast<KxQTaskContainerData*>(task) != nullptr;
+  return qobject_cast<KxQTaskContainerData *>(task) != nullptr;
 }
 
-QVariant KxQTaskModel::isTaskAddableData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskAddableData(KxQTaskData *task) const
 {
   return task->isAddable();
 }
 
-QVariant KxQTaskModel::taskEnabledListsData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskEnabledListsData(KxQTaskData *task) const
 {
-  auto* goalTaskData = qobject_cast<KxQGoalTaskData*>(task);
+  auto *goalTaskData = qobject_cast<KxQGoalTaskData *>(task);
   if (!KXQ_ASSERT_TEXT(goalTaskData != nullptr, "goalTaskData != NULL", UNIT))
     return QVariant();
   int mask = 0;
@@ -663,7 +666,7 @@ QVariant KxQTaskModel::taskEnabledListsData(KxQTaskData* task) const
   return mask;
 }
 
-QVariant KxQTaskModel::isTaskGoalListData(KxQTaskData* task, int role) const
+QVariant KxQTaskModel::isTaskGoalListData(KxQTaskData *task, int role) const
 {
   if (role == IS_TASK_BEFORETHIS_GOAL_ROLE)
     return task->taskName() == QLatin1String("before this goal");
@@ -672,17 +675,17 @@ QVariant KxQTaskModel::isTaskGoalListData(KxQTaskData* task, int role) const
   return QVariant();
 }
 
-QVariant KxQTaskModel::delegateTypeData(KxQTaskData* task) const
+QVariant KxQTaskModel::delegateTypeData(KxQTaskData *task) const
 {
   return delegateTypeOf(task);
 }
 
-QVariant KxQTaskModel::taskClassListData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskClassListData(KxQTaskData *task) const
 {
   return task->taskClassList();
 }
 
-QVariant KxQTaskModel::taskDepthData(const QModelIndex& index) const
+QVariant KxQTaskModel::taskDepthData(const QModelIndex &index) const
 {
   int depth = 0;
   for (QModelIndex p = parent(index); p.isValid(); p = parent(p))
@@ -690,23 +693,23 @@ QVariant KxQTaskModel::taskDepthData(const QModelIndex& index) const
   return depth;
 }
 
-int KxQTaskModel::delegateTypeOf(KxQTaskData*) const
+int KxQTaskModel::delegateTypeOf(KxQTaskData *) const
 {
   return 0;
 }
 
-QVariant KxQTaskModel::isTaskLoopingData(KxQTaskData* task) const
+QVariant KxQTaskModel::isTaskLoopingData(KxQTaskData *task) const
 {
   return task->hasLoop(nullptr);
 }
 
-QVariant KxQTaskModel::taskSimpleDescriptionData(KxQTaskData* task) const
+QVariant KxQTaskModel::taskSimpleDescriptionData(KxQTaskData *task) const
 {
   static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
   return task->description().remove(tags);
 }
 
-Qt::ItemFlags KxQTaskModel::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQTaskModel::flags(const QModelIndex &index) const
 {
   if (!index.isValid())
     return Qt::NoItemFlags;
@@ -718,7 +721,8 @@ Qt::ItemFlags KxQTaskModel::flags(const QModelIndex& index) const
   return base;
 }
 
-bool KxQTaskModel::setModelWideData(const QModelIndex&, const QVariant& value, int role, bool* done)
+bool KxQTaskModel::setModelWideData(const QModelIndex &, const QVariant &value, int role,
+                                    bool *done)
 {
   *done = true;
   bool ok = false;
@@ -769,7 +773,7 @@ bool KxQTaskModel::setModelWideData(const QModelIndex&, const QVariant& value, i
   return false;
 }
 
-bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool KxQTaskModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
   if (!KXQ_ASSERT(!index.isValid() || index.model() == this, UNIT))
     return false;
@@ -799,11 +803,11 @@ bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int 
   const QVariant current = data(index, role);
   if (current.type() == value.type() && current == value)
     return false;
-  KxQTaskData* task = taskForIndex(index);
+  KxQTaskData *task = taskForIndex(index);
   if (task == nullptr)
   {
-    qDebug() << "KxQTaskModel::setData() cannot find task at index" << index << "curValue = "
-             << current << "value = " << value;
+    qDebug() << "KxQTaskModel::setData() cannot find task at index" << index
+             << "curValue = " << current << "value = " << value;
     return false;
   }
   bool changed = false;
@@ -844,7 +848,7 @@ bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int 
   case TASK_CLASS_LIST_ENABLE_ROLE:
   case TASK_CLASS_LIST_DISABLE_ROLE:
   {
-    auto* goalTask = qobject_cast<KxQGoalTaskData*>(task);
+    auto *goalTask = qobject_cast<KxQGoalTaskData *>(task);
     if (!KXQ_ASSERT(goalTask != NULL, UNIT))
       return false;
     goalTask->setTaskListEnabled(value.toInt(), role == TASK_CLASS_LIST_ENABLE_ROLE, true);
@@ -853,7 +857,7 @@ bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int 
   }
   case TASK_PARAMETERS_ROLE:
   {
-    auto* source = static_cast<KxQArgModel*>(value.value<void*>());
+    auto *source = static_cast<KxQArgModel *>(value.value<void *>());
     if (!value.isValid() || source == nullptr || task->params() == nullptr)
       return false;
     task->params()->copyFrom(*source);
@@ -863,8 +867,8 @@ bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int 
   }
   case TASK_CHANGE_PARAMETERS_ROLE:
   {
-    auto* source = static_cast<KxQArgModel*>(value.value<void*>());
-    KxQArgModel* params = task->params();
+    auto *source = static_cast<KxQArgModel *>(value.value<void *>());
+    KxQArgModel *params = task->params();
     if (!value.isValid() || source == nullptr || params == nullptr)
       return false;
     std::unique_ptr<KxQArgModel> snapshot(params->clone());
@@ -879,14 +883,15 @@ bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int 
   }
   if (!changed)
     return false;
-  if (auto* map = qobject_cast<KxQMapData*>(myMapData.data()))
+  if (auto *map = qobject_cast<KxQMapData *>(myMapData.data()))
     map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
   emit dataChanged(index, index);
-  if (auto* goalTask = qobject_cast<KxQGoalTaskData*>(task))
+  if (auto *goalTask = qobject_cast<KxQGoalTaskData *>(task))
   {
-    if (KxQTaskData* display = goalTask->displayTask())
+    if (KxQTaskData *display = goalTask->displayTask())
     {
-      const QModelIndex nameTaskIndex = findTask(display->className(), index.sibling(index.row(), 0), true);
+      const QModelIndex nameTaskIndex =
+          findTask(display->className(), index.sibling(index.row(), 0), true);
       if (!KXQ_ASSERT(nameTaskIndex.isValid(), UNIT))
         return false;
       emit dataChanged(nameTaskIndex, nameTaskIndex);
@@ -895,17 +900,17 @@ bool KxQTaskModel::setData(const QModelIndex& index, const QVariant& value, int 
   return true;
 }
 
-bool KxQTaskModel::carryOverParamValues(KxQArgModel* oldParams, KxQArgModel* newParams)
+bool KxQTaskModel::carryOverParamValues(KxQArgModel *oldParams, KxQArgModel *newParams)
 {
   if (oldParams == nullptr || newParams == nullptr)
     return false;
   bool changed = false;
-  const std::list<KxConfigArg>& newArgs = newParams->args();
-  std::list<KxConfigArg>& mutableArgs = const_cast<std::list<KxConfigArg>&>(newArgs);
-  for (KxConfigArg& arg : mutableArgs)
+  const std::list<KxConfigArg> &newArgs = newParams->args();
+  std::list<KxConfigArg> &mutableArgs = const_cast<std::list<KxConfigArg> &>(newArgs);
+  for (KxConfigArg &arg : mutableArgs)
   {
-    const KxConfigArg* old = nullptr;
-    for (const KxConfigArg& candidate : oldParams->args())
+    const KxConfigArg *old = nullptr;
+    for (const KxConfigArg &candidate : oldParams->args())
       if (qstrcmp(candidate.getName(), arg.getName()) == 0)
         old = &candidate;
     if (old != nullptr && old->isValueSet() && old->toString() != arg.toString())
@@ -923,28 +928,28 @@ bool KxQTaskModel::carryOverParamValues(KxQArgModel* oldParams, KxQArgModel* new
 // ---------------------------------------------------------------------------
 // Announcing row changes
 
-KxQTaskListData* KxQTaskModel::childSourceList(KxQTaskData* task)
+KxQTaskListData *KxQTaskModel::childSourceList(KxQTaskData *task)
 {
   if (task == nullptr || task->isGoalTask())
     return nullptr;
-  if (auto* coordTask = qobject_cast<KxQCoordTaskData*>(task))
+  if (auto *coordTask = qobject_cast<KxQCoordTaskData *>(task))
   {
-    KxQTaskModel* objectModel = coordTask->coordTaskModel();
+    KxQTaskModel *objectModel = coordTask->coordTaskModel();
     return objectModel != nullptr ? objectModel->rootList() : nullptr;
   }
   return task->taskListCount() == 1 ? task->taskList(0) : nullptr;
 }
 
-QModelIndexList KxQTaskModel::parentsShowing(KxQTaskListData* list) const
+QModelIndexList KxQTaskModel::parentsShowing(KxQTaskListData *list) const
 {
   QModelIndexList result;
   if (list == nullptr)
     return result;
   if (list == myTaskList)
     result.append(QModelIndex());
-  for (Node* node : myNodesByList.values(list))
+  for (Node *node : myNodesByList.values(list))
   {
-    KxQTaskData* task = node->task.data();
+    KxQTaskData *task = node->task.data();
     if (task == nullptr || childSourceList(task) != list || !isLive(node))
       continue;
     result.append(createIndex(rowOf(node), 0, node));
@@ -952,22 +957,22 @@ QModelIndexList KxQTaskModel::parentsShowing(KxQTaskListData* list) const
   return result;
 }
 
-QList<KxQTaskModel::Change> KxQTaskModel::beginListChange(KxQTaskListData* list, int first,
-                                                         int last, bool isInsert,
-                                                         KxQTaskModel* except)
+QList<KxQTaskModel::Change> KxQTaskModel::beginListChange(KxQTaskListData *list, int first,
+                                                          int last, bool isInsert,
+                                                          KxQTaskModel *except)
 {
-  QList<KxQTaskModel*> models;
+  QList<KxQTaskModel *> models;
   {
     std::lock_guard<std::mutex> locker(registryMutex());
-    for (KxQTaskModel* model : listIndex().value(list))
+    for (KxQTaskModel *model : listIndex().value(list))
       models.append(model);
   }
   QList<Change> changes;
-  for (KxQTaskModel* model : models)
+  for (KxQTaskModel *model : models)
   {
     if (model == except)
       continue;
-    for (const QModelIndex& parent : model->parentsShowing(list))
+    for (const QModelIndex &parent : model->parentsShowing(list))
     {
       if (isInsert)
         model->beginInsertRows(parent, first, last);
@@ -979,11 +984,11 @@ QList<KxQTaskModel::Change> KxQTaskModel::beginListChange(KxQTaskListData* list,
   return changes;
 }
 
-void KxQTaskModel::endListChange(const QList<Change>& changes, bool isInsert)
+void KxQTaskModel::endListChange(const QList<Change> &changes, bool isInsert)
 {
   for (int i = changes.size() - 1; i >= 0; --i)
   {
-    KxQTaskModel* model = changes.at(i).model.data();
+    KxQTaskModel *model = changes.at(i).model.data();
     if (model == nullptr)
       continue;
     if (isInsert)
@@ -993,8 +998,8 @@ void KxQTaskModel::endListChange(const QList<Change>& changes, bool isInsert)
   }
 }
 
-bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool isInsert,
-                              const std::function<bool()>& change)
+bool KxQTaskModel::changeList(KxQTaskListData *list, int first, int last, bool isInsert,
+                              const std::function<bool()> &change)
 {
   const QList<Change> changes = beginListChange(list, first, last, isInsert, nullptr);
   const bool ok = change();
@@ -1002,10 +1007,10 @@ bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool i
   if (!ok)
   {
     // The rows announced did not change: the views start again.
-    QList<KxQTaskModel*> done;
-    for (const Change& c : changes)
+    QList<KxQTaskModel *> done;
+    for (const Change &c : changes)
     {
-      KxQTaskModel* model = c.model.data();
+      KxQTaskModel *model = c.model.data();
       if (model == nullptr || done.contains(model))
         continue;
       done.append(model);
@@ -1020,7 +1025,7 @@ bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool i
 // ---------------------------------------------------------------------------
 // Rows
 
-bool KxQTaskModel::appendTask(KxQTaskData* task, const QModelIndex& parentIndex)
+bool KxQTaskModel::appendTask(KxQTaskData *task, const QModelIndex &parentIndex)
 {
   if (!KXQ_ASSERT(task != NULL, UNIT))
     return false;
@@ -1032,90 +1037,98 @@ bool KxQTaskModel::appendTask(KxQTaskData* task, const QModelIndex& parentIndex)
     if (!myTaskList->canTake(task, -1))
       return false;
     const int n = myTaskList->taskCount();
-    const bool ok = changeList(myTaskList, n, n, true, [&] {
-      const bool appended = myTaskList->append(task, true);
-      if (appended)
-        task->setTaskModel(this);
-      return appended;
-    });
+    const bool ok = changeList(myTaskList, n, n, true,
+                               [&]
+                               {
+                                 const bool appended = myTaskList->append(task, true);
+                                 if (appended)
+                                   task->setTaskModel(this);
+                                 return appended;
+                               });
     return ok;
   }
-  KxQTaskData* parentTask = taskForIndex(parentIndex);
+  KxQTaskData *parentTask = taskForIndex(parentIndex);
   if (!KXQ_ASSERT(parentTask != NULL, UNIT))
     return false;
-  if (auto* coordTask = qobject_cast<KxQCoordTaskData*>(parentTask))
+  if (auto *coordTask = qobject_cast<KxQCoordTaskData *>(parentTask))
     if (!coordTask->isGoalTask())
       return coordTask->appendChildTask(task);
-  KxQTaskListData* list = parentTask->taskListCount() == 1 ? parentTask->taskList(0) : nullptr;
+  KxQTaskListData *list = parentTask->taskListCount() == 1 ? parentTask->taskList(0) : nullptr;
   if (!KXQ_ASSERT_TEXT(list != nullptr && list->canTake(task, -1), "success", UNIT))
     return false;
   const int n = list->taskCount();
-  return changeList(list, n, n, true, [&] {
-    const bool appended = parentTask->appendChildTask(task);
-    if (appended)
-      task->setTaskModel(this);
-    return appended;
-  });
+  return changeList(list, n, n, true,
+                    [&]
+                    {
+                      const bool appended = parentTask->appendChildTask(task);
+                      if (appended)
+                        task->setTaskModel(this);
+                      return appended;
+                    });
 }
 
-bool KxQTaskModel::insertTask(KxQTaskData* task, int row, const QModelIndex& parentIndex)
+bool KxQTaskModel::insertTask(KxQTaskData *task, int row, const QModelIndex &parentIndex)
 {
   if (!KXQ_ASSERT_TEXT(!parentIndex.isValid() || (parentIndex.model() == this), PARENT_CHECK, UNIT))
     return false;
   if (!KXQ_ASSERT(row >= 0, UNIT))
     return false;
-  KxQTaskData* currentTask = taskForIndex(parentIndex);
+  KxQTaskData *currentTask = taskForIndex(parentIndex);
   if (!KXQ_ASSERT(currentTask != NULL, UNIT))
     return false;
-  KxQTaskListData* targetTaskList = currentTask->taskListCount() > 0 ? currentTask->taskList(0) : nullptr;
+  KxQTaskListData *targetTaskList =
+      currentTask->taskListCount() > 0 ? currentTask->taskList(0) : nullptr;
   if (!KXQ_ASSERT(targetTaskList != NULL, UNIT))
     return false;
   if (task == nullptr || !targetTaskList->canTake(task, row))
     return false;
-  return changeList(targetTaskList, row, row, true, [&] {
-    const bool inserted = targetTaskList->insert(row, task, true);
-    if (inserted)
-      task->setTaskModel(this);
-    return inserted;
-  });
+  return changeList(targetTaskList, row, row, true,
+                    [&]
+                    {
+                      const bool inserted = targetTaskList->insert(row, task, true);
+                      if (inserted)
+                        task->setTaskModel(this);
+                      return inserted;
+                    });
 }
 
-bool KxQTaskModel::replaceTask(KxQTaskData* task, int row, const QModelIndex& parentIndex)
+bool KxQTaskModel::replaceTask(KxQTaskData *task, int row, const QModelIndex &parentIndex)
 {
   if (!KXQ_ASSERT_TEXT(parentIndex.isValid() && (parentIndex.model() == this),
                        "parentIndex.isValid() || (parentIndex.model() == this)", UNIT))
     return false;
-  KxQTaskData* currentTask = taskForIndex(parentIndex);
+  KxQTaskData *currentTask = taskForIndex(parentIndex);
   if (!KXQ_ASSERT(currentTask != NULL, UNIT))
     return false;
-  KxQTaskListData* parentTaskList = currentTask->taskListCount() > 0 ? currentTask->taskList(0) : nullptr;
+  KxQTaskListData *parentTaskList =
+      currentTask->taskListCount() > 0 ? currentTask->taskList(0) : nullptr;
   if (!KXQ_ASSERT(parentTaskList != NULL, UNIT))
     return false;
-  KxQTaskData* childTask = parentTaskList->taskAt(row);
+  KxQTaskData *childTask = parentTaskList->taskAt(row);
   if (!KXQ_ASSERT(childTask != NULL, UNIT))
     return false;
   // Refused before anything changes: the old task stays.
   if (task == nullptr || task == childTask || !parentTaskList->canTake(task, row, childTask))
     return false;
   changeList(parentTaskList, row, row, false, [&] { return parentTaskList->removeAt(row, true); });
-  const bool inserted = changeList(parentTaskList, row, row, true, [&] {
-    return parentTaskList->insert(row, task, true);
-  });
+  const bool inserted = changeList(parentTaskList, row, row, true,
+                                   [&] { return parentTaskList->insert(row, task, true); });
   if (inserted)
   {
     task->setTaskModel(this);
     return true;
   }
-  changeList(parentTaskList, row, row, true, [&] { return parentTaskList->insert(row, childTask, true); });
+  changeList(parentTaskList, row, row, true,
+             [&] { return parentTaskList->insert(row, childTask, true); });
   return false;
 }
 
-bool KxQTaskModel::removeTask(int row, const QModelIndex& parentIndex)
+bool KxQTaskModel::removeTask(int row, const QModelIndex &parentIndex)
 {
   return removeRows(row, 1, parentIndex);
 }
 
-bool KxQTaskModel::removeRows(int row, int count, const QModelIndex& parentIndex)
+bool KxQTaskModel::removeRows(int row, int count, const QModelIndex &parentIndex)
 {
   if (!KXQ_ASSERT_TEXT(myTaskList != nullptr, "myTaskList != NULL", UNIT))
     return false;
@@ -1127,21 +1140,23 @@ bool KxQTaskModel::removeRows(int row, int count, const QModelIndex& parentIndex
   if (!KXQ_ASSERT_TEXT((count > 0) && (row + count - 1 < rowCount(parentIndex)),
                        "(count > 0) && (row + count - 1 < rowCount(parentIndex))", UNIT))
     return false;
-  KxQTaskData* parentTask = taskForIndex(parentIndex);
-  KxQTaskListData* list = parentIndex.isValid() ? childSourceList(parentTask) : myTaskList;
+  KxQTaskData *parentTask = taskForIndex(parentIndex);
+  KxQTaskListData *list = parentIndex.isValid() ? childSourceList(parentTask) : myTaskList;
   if (!KXQ_ASSERT_TEXT(list != nullptr, "parentTaskList != NULL", UNIT))
     return false;
   const int last = row + count - 1;
-  return changeList(list, row, last, false, [&] {
-    bool result = true;
-    for (int i = last; i >= row; --i)
-    {
-      result = list->removeAt(i, true);
-      if (parentTask != nullptr)
-        parentTask->paramsChanged(false);
-    }
-    return result;
-  });
+  return changeList(list, row, last, false,
+                    [&]
+                    {
+                      bool result = true;
+                      for (int i = last; i >= row; --i)
+                      {
+                        result = list->removeAt(i, true);
+                        if (parentTask != nullptr)
+                          parentTask->paramsChanged(false);
+                      }
+                      return result;
+                    });
 }
 
 void KxQTaskModel::clearTasks()
@@ -1161,24 +1176,26 @@ void KxQTaskModel::clearTasks()
   endListChange(others, false);
 }
 
-void KxQTaskModel::setTasks(const QList<KxQTaskData*>& tasks)
+void KxQTaskModel::setTasks(const QList<KxQTaskData *> &tasks)
 {
   clearTasks();
   if (tasks.isEmpty())
     return;
-  changeList(myTaskList, 0, tasks.size() - 1, true, [&] {
-    for (KxQTaskData* task : tasks)
-    {
-      if (!KXQ_ASSERT(task != NULL, UNIT))
-        continue;
-      if (myTaskList->append(task, false))
-        task->setTaskModel(this);
-    }
-    return myTaskList->taskCount() == tasks.size();
-  });
+  changeList(myTaskList, 0, tasks.size() - 1, true,
+             [&]
+             {
+               for (KxQTaskData *task : tasks)
+               {
+                 if (!KXQ_ASSERT(task != NULL, UNIT))
+                   continue;
+                 if (myTaskList->append(task, false))
+                   task->setTaskModel(this);
+               }
+               return myTaskList->taskCount() == tasks.size();
+             });
 }
 
-void KxQTaskModel::copyTasksFrom(KxQTaskModel* source)
+void KxQTaskModel::copyTasksFrom(KxQTaskModel *source)
 {
   clearTasks();
   if (!KXQ_ASSERT(source != NULL, UNIT))
@@ -1186,31 +1203,33 @@ void KxQTaskModel::copyTasksFrom(KxQTaskModel* source)
   const int n = source->rowCount();
   if (n == 0)
     return;
-  changeList(myTaskList, 0, n - 1, true, [&] {
-    for (int i = 0; i < n; ++i)
-    {
-      KxQTaskData* task = source->taskForIndex(source->index(i, 0));
-      KxQTaskData* copy = task != nullptr ? task->clone() : nullptr;
-      if (copy != nullptr && myTaskList->append(copy, false))
-        copy->setTaskModel(this);
-      else
-        delete copy;
-    }
-    return myTaskList->taskCount() == n;
-  });
+  changeList(myTaskList, 0, n - 1, true,
+             [&]
+             {
+               for (int i = 0; i < n; ++i)
+               {
+                 KxQTaskData *task = source->taskForIndex(source->index(i, 0));
+                 KxQTaskData *copy = task != nullptr ? task->clone() : nullptr;
+                 if (copy != nullptr && myTaskList->append(copy, false))
+                   copy->setTaskModel(this);
+                 else
+                   delete copy;
+               }
+               return myTaskList->taskCount() == n;
+             });
 }
 
-KxQTaskModel* KxQTaskModel::clone()
+KxQTaskModel *KxQTaskModel::clone()
 {
   if (!KXQ_ASSERT_TEXT(myTaskList != nullptr, "myTaskList != NULL", UNIT))
     return nullptr;
-  auto* copy = new KxQTaskModel(myRobotId, myMapToolkitId, myExtraId);
+  auto *copy = new KxQTaskModel(myRobotId, myMapToolkitId, myExtraId);
   for (int i = 0; i < myTaskList->taskCount(); ++i)
   {
-    KxQTaskData* task = myTaskList->taskAt(i);
+    KxQTaskData *task = myTaskList->taskAt(i);
     if (!KXQ_ASSERT(task != NULL, UNIT))
       continue;
-    KxQTaskData* taskCopy = task->clone();
+    KxQTaskData *taskCopy = task->clone();
     if (!copy->appendTask(taskCopy, QModelIndex()))
       delete taskCopy;
   }
@@ -1234,9 +1253,9 @@ void KxQTaskModel::notifyAllChanged()
     emit dataChanged(index(0, 0), index(n - 1, 2));
 }
 
-void KxQTaskModel::onTaskSubjectChanged(QObject* object)
+void KxQTaskModel::onTaskSubjectChanged(QObject *object)
 {
-  auto* task = qobject_cast<KxQTaskData*>(object);
+  auto *task = qobject_cast<KxQTaskData *>(object);
   if (task == nullptr)
     return;
   const QModelIndex found = indexForTask(task);
@@ -1254,7 +1273,7 @@ void KxQTaskModel::onTaskNameChanged(QString) {}
 // ---------------------------------------------------------------------------
 // Walks and lookups
 
-bool KxQTaskModel::visit(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parentIndex,
+bool KxQTaskModel::visit(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parentIndex,
                          bool onSourceModel)
 {
   if (visitor == nullptr)
@@ -1267,8 +1286,8 @@ bool KxQTaskModel::visit(KxQTaskModelAbstractVisitor* visitor, const QModelIndex
   return result;
 }
 
-bool KxQTaskModel::visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
-                             const QModelIndex& parentIndex)
+bool KxQTaskModel::visitRows(QAbstractItemModel *model, KxQTaskModelAbstractVisitor *visitor,
+                             const QModelIndex &parentIndex)
 {
   for (int i = 0; i < model->rowCount(parentIndex); ++i)
   {
@@ -1290,30 +1309,30 @@ bool KxQTaskModel::visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisi
   return true;
 }
 
-bool KxQTaskModel::hasLoop(QString* loopTaskName)
+bool KxQTaskModel::hasLoop(QString *loopTaskName)
 {
   for (int i = 0; i < myTaskList->taskCount(); ++i)
-    if (KxQTaskData* task = myTaskList->taskAt(i))
+    if (KxQTaskData *task = myTaskList->taskAt(i))
       if (task->hasLoop(loopTaskName))
         return true;
   return false;
 }
 
-void KxQTaskModel::log(const QString& prefix)
+void KxQTaskModel::log(const QString &prefix)
 {
   if (!KXQ_ASSERT_TEXT(myTaskList != nullptr, "myTaskList != NULL", UNIT))
     return;
   qDebug() << "KxQTaskModel::log()" << prefix << "tasks:";
   for (int i = 0; i < myTaskList->taskCount(); ++i)
   {
-    KxQTaskData* task = myTaskList->taskAt(i);
+    KxQTaskData *task = myTaskList->taskAt(i);
     if (KXQ_ASSERT(task != NULL, UNIT))
       task->debugDump();
   }
 }
 
-QModelIndex KxQTaskModel::findChildByText(const QString& matchText, int column,
-                                          const QModelIndex& parentIndex)
+QModelIndex KxQTaskModel::findChildByText(const QString &matchText, int column,
+                                          const QModelIndex &parentIndex)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(matchText), "!KxQ::isStringEmpty(matchText)", UNIT))
     return QModelIndex();
@@ -1328,7 +1347,7 @@ QModelIndex KxQTaskModel::findChildByText(const QString& matchText, int column,
   return QModelIndex();
 }
 
-QModelIndex KxQTaskModel::findTask(const QString& name, const QModelIndex& parentIndex,
+QModelIndex KxQTaskModel::findTask(const QString &name, const QModelIndex &parentIndex,
                                    bool byClassName)
 {
   if (!KXQ_ASSERT_TEXT(!parentIndex.isValid() || parentIndex.model() == this,
@@ -1338,24 +1357,24 @@ QModelIndex KxQTaskModel::findTask(const QString& name, const QModelIndex& paren
     return QModelIndex();
   if (parentIndex.isValid())
   {
-    KxQTaskData* parentTask = taskForIndex(parentIndex);
+    KxQTaskData *parentTask = taskForIndex(parentIndex);
     const int count = parentTask != nullptr ? parentTask->childTaskCount() : 0;
     for (int i = 0; i < count; ++i)
     {
-      KxQTaskData* child = parentTask->childTask(i);
+      KxQTaskData *child = parentTask->childTask(i);
       if (child != nullptr && child->className() == name)
         return index(i, 0, parentIndex.sibling(parentIndex.row(), 0));
     }
     return QModelIndex();
   }
-  KxQTaskData* task = myTaskList->findTask(name, byClassName);
+  KxQTaskData *task = myTaskList->findTask(name, byClassName);
   const int row = indexOfRootTask(task);
   return row >= 0 ? index(row, 0) : QModelIndex();
 }
 
-QModelIndex KxQTaskModel::indexForTask(QObject* childTask)
+QModelIndex KxQTaskModel::indexForTask(QObject *childTask)
 {
-  auto* task = qobject_cast<KxQTaskData*>(childTask);
+  auto *task = qobject_cast<KxQTaskData *>(childTask);
   if (!KXQ_ASSERT_TEXT((myTaskList != nullptr) && (childTask != nullptr),
                        "(myTaskList != NULL) && (childTask != NULL)", UNIT))
     return QModelIndex();
@@ -1370,7 +1389,7 @@ QModelIndex KxQTaskModel::indexForTask(QObject* childTask)
   {
     if (!myIsFirstPlacesKnown)
       findFirstPlaces();
-    Node* node = myFirstPlaces.value(task, nullptr);
+    Node *node = myFirstPlaces.value(task, nullptr);
     // A place is taken only while it still holds the task.
     if (node != nullptr && node->task.data() == task && isLive(node))
       return createIndex(rowOf(node), 0, node);
@@ -1390,25 +1409,25 @@ namespace
 class FirstPlaceVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
-  explicit FirstPlaceVisitor(const KxQTaskModel* model) : myModel(model) {}
+  explicit FirstPlaceVisitor(const KxQTaskModel *model) : myModel(model) {}
 
   bool isModelChanged() override { return false; }
 
-  bool visitTask(const QModelIndex& index) override
+  bool visitTask(const QModelIndex &index) override
   {
     if (index.model() != myModel)
     {
       myIsForeign = true;
       return false;
     }
-    KxQTaskData* task = myModel->taskForIndex(index);
+    KxQTaskData *task = myModel->taskForIndex(index);
     if (task != nullptr && !myPlaces.contains(task))
       myPlaces.insert(task, index.internalPointer());
     return true;
   }
 
-  const KxQTaskModel* myModel;
-  QHash<KxQTaskData*, void*> myPlaces;
+  const KxQTaskModel *myModel;
+  QHash<KxQTaskData *, void *> myPlaces;
   bool myIsForeign = false;
 };
 } // namespace
@@ -1423,24 +1442,24 @@ void KxQTaskModel::findFirstPlaces()
   if (visitor.myIsForeign)
     return;
   for (auto it = visitor.myPlaces.constBegin(); it != visitor.myPlaces.constEnd(); ++it)
-    myFirstPlaces.insert(it.key(), static_cast<Node*>(it.value()));
+    myFirstPlaces.insert(it.key(), static_cast<Node *>(it.value()));
   myIsFirstPlacesKnown = true;
 }
 
-QModelIndexList KxQTaskModel::referencingTaskIndexes(const QModelIndex& taskIndex)
+QModelIndexList KxQTaskModel::referencingTaskIndexes(const QModelIndex &taskIndex)
 {
   QModelIndexList result;
   if (!KXQ_ASSERT_TEXT(taskIndex.isValid() && taskIndex.model() == this,
                        "(index.isValid()) || (index.model() == this)", UNIT))
     return result;
-  KxQTaskData* task = taskForIndex(taskIndex);
-  QObject* holder = task;
-  if (auto* coordTask = qobject_cast<KxQCoordTaskData*>(task))
+  KxQTaskData *task = taskForIndex(taskIndex);
+  QObject *holder = task;
+  if (auto *coordTask = qobject_cast<KxQCoordTaskData *>(task))
     holder = coordTask->coordData();
-  auto* referenced = dynamic_cast<KxQHasReferencingTasks*>(holder);
+  auto *referenced = dynamic_cast<KxQHasReferencingTasks *>(holder);
   if (referenced == nullptr)
     return result;
-  for (KxQTaskData* ref : referenced->referencingTasks())
+  for (KxQTaskData *ref : referenced->referencingTasks())
   {
     if (ref == nullptr || ref->parentTaskList() == nullptr)
       continue;

@@ -7,11 +7,11 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskModel/KxQTaskModelAbstractVisitor";
+const char *UNIT = "KxQTaskModel/KxQTaskModelAbstractVisitor";
 } // namespace
 
 KxQTaskModelAbstractVisitor::KxQTaskModelAbstractVisitor()
-  : myIsLoopFound(false), myIsSuppressRefresh(false)
+    : myIsLoopFound(false), myIsSuppressRefresh(false)
 {
 }
 
@@ -22,21 +22,21 @@ bool KxQTaskModelAbstractVisitor::isLoopFound()
   return myIsLoopFound;
 }
 
-KxQTaskData* KxQTaskModelAbstractVisitor::walkedTask(const QModelIndex& index)
+KxQTaskData *KxQTaskModelAbstractVisitor::walkedTask(const QModelIndex &index)
 {
-  KxQTaskData* task = taskForIndex(index);
-  if (auto* ref = qobject_cast<KxQMacroRefTaskData*>(task))
+  KxQTaskData *task = taskForIndex(index);
+  if (auto *ref = qobject_cast<KxQMacroRefTaskData *>(task))
     return ref->macroTask();
   return task;
 }
 
-bool KxQTaskModelAbstractVisitor::enterTask(const QModelIndex& index)
+bool KxQTaskModelAbstractVisitor::enterTask(const QModelIndex &index)
 {
-  KxQTaskData* taskData = taskForIndex(index);
+  KxQTaskData *taskData = taskForIndex(index);
   if (!KXQ_ASSERT_TEXT(taskData != nullptr, "taskData != NULL", UNIT))
     return false;
   taskData = walkedTask(index);
-  for (const QPointer<KxQTaskData>& visited : myVisitedPtrList)
+  for (const QPointer<KxQTaskData> &visited : myVisitedPtrList)
   {
     if (visited.data() == taskData)
     {
@@ -48,13 +48,13 @@ bool KxQTaskModelAbstractVisitor::enterTask(const QModelIndex& index)
   return true;
 }
 
-void KxQTaskModelAbstractVisitor::leaveTask(const QModelIndex& index)
+void KxQTaskModelAbstractVisitor::leaveTask(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(!myVisitedPtrList.isEmpty(), "!myVisitedPtrList.isEmpty()", UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(taskForIndex(index) != nullptr, "taskData != NULL", UNIT))
     return;
-  KxQTaskData* taskData = walkedTask(index);
+  KxQTaskData *taskData = walkedTask(index);
   if (!KXQ_ASSERT_TEXT(myVisitedPtrList.last().data() == taskData,
                        "myVisitedPtrList.last() == taskData", UNIT))
     return;
@@ -71,10 +71,10 @@ bool KxQTaskModelAbstractVisitor::isSuppressRefresh()
   return myIsSuppressRefresh;
 }
 
-KxQTaskData* KxQTaskModelAbstractVisitor::taskForIndex(const QModelIndex& index)
+KxQTaskData *KxQTaskModelAbstractVisitor::taskForIndex(const QModelIndex &index)
 {
   if (!KXQ_ASSERT(index.isValid(), UNIT))
     return nullptr;
-  return static_cast<KxQTaskData*>(
-    index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(
+      index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
 }

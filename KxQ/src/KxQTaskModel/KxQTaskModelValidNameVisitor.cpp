@@ -3,8 +3,8 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
 
-KxQTaskModelValidNameVisitor::KxQTaskModelValidNameVisitor(const QString& name)
-  : myName(name), myTaskLocation(QLatin1String("")), myStatus(KxQTaskData::TASK_NAME_OK)
+KxQTaskModelValidNameVisitor::KxQTaskModelValidNameVisitor(const QString &name)
+    : myName(name), myTaskLocation(QLatin1String("")), myStatus(KxQTaskData::TASK_NAME_OK)
 {
 }
 
@@ -13,7 +13,7 @@ bool KxQTaskModelValidNameVisitor::isModelChanged()
   return false;
 }
 
-bool KxQTaskModelValidNameVisitor::visitTask(const QModelIndex& index)
+bool KxQTaskModelValidNameVisitor::visitTask(const QModelIndex &index)
 {
   if (myName.isEmpty())
   {
@@ -29,7 +29,7 @@ bool KxQTaskModelValidNameVisitor::visitTask(const QModelIndex& index)
     myTaskLocation = QStringLiteral("Macro");
   else if (index.data(KxQTaskModelInterface::IS_TASK_MACRO_TEMPLATE_ROLE).toBool())
     myTaskLocation = QStringLiteral("Macro Template");
-  else if (KxQTaskData* task = taskForIndex(index))
+  else if (KxQTaskData *task = taskForIndex(index))
     myTaskLocation = task->className();
   else
     KXQ_ASSERT_TEXT(false, "task != NULL", "KxQTaskModel/KxQTaskModelValidNameVisitor");

@@ -3,9 +3,9 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQTaskModel/KxQTaskData.h"
 
-KxQTaskTreeViewIsAddableVisitor::KxQTaskTreeViewIsAddableVisitor(const QModelIndex& target,
+KxQTaskTreeViewIsAddableVisitor::KxQTaskTreeViewIsAddableVisitor(const QModelIndex &target,
                                                                  bool suppressRefresh)
-  : myIsChanged(false)
+    : myIsChanged(false)
 {
   myTargetTask = target.isValid() ? taskForIndex(target) : nullptr;
   setSuppressRefresh(suppressRefresh);
@@ -16,9 +16,9 @@ bool KxQTaskTreeViewIsAddableVisitor::isModelChanged()
   return myIsChanged;
 }
 
-bool KxQTaskTreeViewIsAddableVisitor::visitTask(const QModelIndex& index)
+bool KxQTaskTreeViewIsAddableVisitor::visitTask(const QModelIndex &index)
 {
-  KxQTaskData* task = taskForIndex(index);
+  KxQTaskData *task = taskForIndex(index);
   if (!KXQ_ASSERT(task != NULL, "KxQTaskModel/KxQTaskTreeViewIsAddableVisitor"))
     return true;
   const bool old = task->isAddable();

@@ -4,12 +4,12 @@
 #include "KxQTaskModel/KxQTaskData.h"
 
 KxQTaskUpdateIdsVisitor::KxQTaskUpdateIdsVisitor(int robotId)
-  : myIsChanged(false), myMapData(nullptr), myRobotId(robotId)
+    : myIsChanged(false), myMapData(nullptr), myRobotId(robotId)
 {
 }
 
-KxQTaskUpdateIdsVisitor::KxQTaskUpdateIdsVisitor(QObject* mapData)
-  : myIsChanged(false), myMapData(mapData), myRobotId(-1)
+KxQTaskUpdateIdsVisitor::KxQTaskUpdateIdsVisitor(QObject *mapData)
+    : myIsChanged(false), myMapData(mapData), myRobotId(-1)
 {
 }
 
@@ -18,9 +18,9 @@ bool KxQTaskUpdateIdsVisitor::isModelChanged()
   return myIsChanged;
 }
 
-bool KxQTaskUpdateIdsVisitor::visitTask(const QModelIndex& index)
+bool KxQTaskUpdateIdsVisitor::visitTask(const QModelIndex &index)
 {
-  KxQTaskData* task = taskForIndex(index);
+  KxQTaskData *task = taskForIndex(index);
   if (!KXQ_ASSERT(task != NULL, "KxQTaskModel/KxQTaskUpdateIdsVisitor"))
     return false;
   if (myRobotId == -1)

@@ -1,8 +1,8 @@
 #include "KxQTaskView/KxQIneditableProxyFilter.h"
 
-KxQIneditableProxyFilter::KxQIneditableProxyFilter(QObject* parent) : QIdentityProxyModel(parent) {}
+KxQIneditableProxyFilter::KxQIneditableProxyFilter(QObject *parent) : QIdentityProxyModel(parent) {}
 
-Qt::ItemFlags KxQIneditableProxyFilter::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQIneditableProxyFilter::flags(const QModelIndex &index) const
 {
   if (sourceModel() == nullptr)
     return Qt::NoItemFlags;

@@ -16,14 +16,14 @@ namespace
 {
 typedef KxQTaskModelInterface I;
 
-KxQTaskData* taskOfIndex(const QModelIndex& index)
+KxQTaskData *taskOfIndex(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(index.data(I::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(index.data(I::TASK_POINTER_ROLE).value<void *>());
 }
 } // namespace
 
-KxQTaskBaseDelegate::KxQTaskBaseDelegate(QObject* parent)
-  : QStyledItemDelegate(parent), myIsSourceTree(false), myTreeView(nullptr)
+KxQTaskBaseDelegate::KxQTaskBaseDelegate(QObject *parent)
+    : QStyledItemDelegate(parent), myIsSourceTree(false), myTreeView(nullptr)
 {
 }
 
@@ -34,19 +34,19 @@ bool KxQTaskBaseDelegate::isSourceTree() const
   return myIsSourceTree;
 }
 
-QTreeView* KxQTaskBaseDelegate::treeView() const
+QTreeView *KxQTaskBaseDelegate::treeView() const
 {
   return myTreeView;
 }
 
-void KxQTaskBaseDelegate::setTreeInfo(bool isSourceTree, QTreeView* view)
+void KxQTaskBaseDelegate::setTreeInfo(bool isSourceTree, QTreeView *view)
 {
   myIsSourceTree = isSourceTree;
   myTreeView = view;
 }
 
-QStyleOptionViewItem KxQTaskBaseDelegate::prepareOption(const QStyleOptionViewItem& option,
-                                                        const QModelIndex& index) const
+QStyleOptionViewItem KxQTaskBaseDelegate::prepareOption(const QStyleOptionViewItem &option,
+                                                        const QModelIndex &index) const
 {
   const bool bold = index.parent().isValid() && myTreeView != nullptr &&
                     !index.parent().parent().isValid() && myTreeView->isExpanded(index) &&
@@ -60,21 +60,21 @@ QStyleOptionViewItem KxQTaskBaseDelegate::prepareOption(const QStyleOptionViewIt
   return result;
 }
 
-int KxQTaskBaseDelegate::editableState(int state, const QModelIndex& index) const
+int KxQTaskBaseDelegate::editableState(int state, const QModelIndex &index) const
 {
   return index.flags().testFlag(Qt::ItemIsEditable) ? (state | 1) : (state & ~1);
 }
 
-KxQTaskTreeView* KxQTaskBaseDelegate::findTaskTreeView(QWidget* widget) const
+KxQTaskTreeView *KxQTaskBaseDelegate::findTaskTreeView(QWidget *widget) const
 {
-  for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
-    if (auto* view = qobject_cast<KxQTaskTreeView*>(w))
+  for (QWidget *w = widget; w != nullptr; w = w->parentWidget())
+    if (auto *view = qobject_cast<KxQTaskTreeView *>(w))
       return view;
   return nullptr;
 }
 
-void KxQTaskBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const
+void KxQTaskBaseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
 {
   QStyleOptionViewItem prepared = prepareOption(option, index);
   if (index.data(Qt::DisplayRole).toString().isEmpty())
@@ -82,31 +82,32 @@ void KxQTaskBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyledItemDelegate::paint(painter, prepared, index);
     return;
   }
-  KxQTaskData* task = taskOfIndex(index);
+  KxQTaskData *task = taskOfIndex(index);
   if (task != nullptr && !task->isValid())
     prepared.font.setStrikeOut(true);
   paintTaskText(painter, prepared, index);
 }
 
-void KxQTaskBaseDelegate::paintBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                                          const QModelIndex& index) const
+void KxQTaskBaseDelegate::paintBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const
 {
   if (option.state.testFlag(QStyle::State_Selected))
   {
     const QPalette::ColorGroup group =
-      option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
     painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
   }
   if (index.data(I::IS_ROW_DRAG_TARGET_ROLE).toBool())
   {
-    const QRect& rect = option.rect;
+    const QRect &rect = option.rect;
     const int y = rect.y() + rect.height() - 1;
-    emit const_cast<KxQTaskBaseDelegate*>(this)->newDropIndicatorLine(0, y, rect.x() + rect.width(), y);
+    emit const_cast<KxQTaskBaseDelegate *>(this)->newDropIndicatorLine(0, y,
+                                                                       rect.x() + rect.width(), y);
   }
 }
 
-void KxQTaskBaseDelegate::paintTaskText(QPainter* painter, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) const
+void KxQTaskBaseDelegate::paintTaskText(QPainter *painter, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
 {
   painter->save();
   paintBackground(painter, option, index);
@@ -114,14 +115,14 @@ void KxQTaskBaseDelegate::paintTaskText(QPainter* painter, const QStyleOptionVie
   painter->restore();
 }
 
-QString KxQTaskBaseDelegate::taskDisplayText(const QModelIndex& index) const
+QString KxQTaskBaseDelegate::taskDisplayText(const QModelIndex &index) const
 {
   QString text = index.data(Qt::DisplayRole).toString();
   const int depth = index.data(I::TASK_DEPTH_ROLE).toInt();
   if (depth == 1)
   {
-    if (!text.isEmpty() &&
-        (text == KxQMapData::everyTaskListShortText(0) || text == KxQMapData::everyTaskListShortText(1)))
+    if (!text.isEmpty() && (text == KxQMapData::everyTaskListShortText(0) ||
+                            text == KxQMapData::everyTaskListShortText(1)))
       text[0] = text.at(0).toUpper();
     return text;
   }
@@ -130,7 +131,7 @@ QString KxQTaskBaseDelegate::taskDisplayText(const QModelIndex& index) const
   const QString detail = index.data(I::TASK_DETAILED_DISPLAY_ROLE).toString();
   if (index.data(I::IS_TASK_GOAL_ROLE).toBool() && detail.startsWith(tr("goto (")))
   {
-    auto* params = static_cast<KxQArgModel*>(index.data(I::TASK_PARAMETERS_ROLE).value<void*>());
+    auto *params = static_cast<KxQArgModel *>(index.data(I::TASK_PARAMETERS_ROLE).value<void *>());
     if (params != nullptr && params->rowCount() > 0 &&
         KxQConfigArg::isParamPlaceholder(params->index(0, 4).data().toString()))
       return detail;
@@ -139,7 +140,7 @@ QString KxQTaskBaseDelegate::taskDisplayText(const QModelIndex& index) const
   return detail;
 }
 
-bool KxQTaskBaseDelegate::isInGoalsList(const QModelIndex& index) const
+bool KxQTaskBaseDelegate::isInGoalsList(const QModelIndex &index) const
 {
   QModelIndex top = index;
   while (top.parent().isValid())
@@ -147,16 +148,18 @@ bool KxQTaskBaseDelegate::isInGoalsList(const QModelIndex& index) const
   return top.data(Qt::DisplayRole).toString() == tr("Goals");
 }
 
-bool KxQTaskBaseDelegate::isGreyedGoalSubTask(const QModelIndex& index) const
+bool KxQTaskBaseDelegate::isGreyedGoalSubTask(const QModelIndex &index) const
 {
   const QModelIndex parent = index.parent();
   const QModelIndex grandparent = parent.parent();
   if (!parent.isValid() || !grandparent.isValid())
     return false;
-  return grandparent.data(I::IS_TASK_GOAL_ROLE).toBool() && (myIsSourceTree || !isInGoalsList(index));
+  return grandparent.data(I::IS_TASK_GOAL_ROLE).toBool() &&
+         (myIsSourceTree || !isInGoalsList(index));
 }
 
-QString KxQTaskBaseDelegate::taskHtml(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QString KxQTaskBaseDelegate::taskHtml(const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
 {
   const QStyleOptionViewItem base = prepareOption(option, index);
   const bool inactive = !index.data(I::IS_ROW_ACTIVE_ROLE).toBool();
@@ -179,7 +182,7 @@ QString KxQTaskBaseDelegate::taskHtml(const QStyleOptionViewItem& option, const 
     }
     else if (myTreeView != nullptr)
     {
-      auto* view = qobject_cast<KxQTaskTreeView*>(myTreeView);
+      auto *view = qobject_cast<KxQTaskTreeView *>(myTreeView);
       const int editable = view != nullptr ? view->editableDepth() : 0;
       grey = !parentIsGoal && depth > editable + 1;
     }
@@ -191,20 +194,24 @@ QString KxQTaskBaseDelegate::taskHtml(const QStyleOptionViewItem& option, const 
   // Names and descriptions come from files and robots: shown as text.
   const QString shown = taskDisplayText(index).toHtmlEscaped();
   const bool strike = option.font.strikeOut();
-  const QString decoration = strike ? QStringLiteral("text-decoration: line-through;") : QStringLiteral(" ");
-  const QString weight = item.font.weight() > 57 ? QStringLiteral(" font-weight:bold;") : QStringLiteral(" ");
+  const QString decoration =
+      strike ? QStringLiteral("text-decoration: line-through;") : QStringLiteral(" ");
+  const QString weight =
+      item.font.weight() > 57 ? QStringLiteral(" font-weight:bold;") : QStringLiteral(" ");
   QString colour = grey || inactive || goalSub ? QStringLiteral("gray") : QStringLiteral("black");
   if (strike)
     colour = QStringLiteral("red");
   if (base.state.testFlag(QStyle::State_Selected))
-    return QStringLiteral("<span style=\"font-family: %1; font-size: %3pt; %4 color:white\">%2</span>")
-      .arg(fontText, shown, size, weight);
-  return QStringLiteral("<span style=\"font-family: %1; %6 font-size: %3pt; %4 color:%5\">%2</span>")
-    .arg(fontText, shown, size, weight, colour, decoration);
+    return QStringLiteral(
+               "<span style=\"font-family: %1; font-size: %3pt; %4 color:white\">%2</span>")
+        .arg(fontText, shown, size, weight);
+  return QStringLiteral(
+             "<span style=\"font-family: %1; %6 font-size: %3pt; %4 color:%5\">%2</span>")
+      .arg(fontText, shown, size, weight, colour, decoration);
 }
 
-void KxQTaskBaseDelegate::drawTaskText(QPainter* painter, const QModelIndex& index,
-                                       const QStyleOptionViewItem& option, int leftOffset) const
+void KxQTaskBaseDelegate::drawTaskText(QPainter *painter, const QModelIndex &index,
+                                       const QStyleOptionViewItem &option, int leftOffset) const
 {
   QStyleOptionViewItem item(option);
   initStyleOption(&item, index);
@@ -222,18 +229,19 @@ void KxQTaskBaseDelegate::drawTaskText(QPainter* painter, const QModelIndex& ind
     return;
   painter->save();
   painter->translate(item.rect.left() + leftOffset, item.rect.top() + shift - 4);
-  document.drawContents(painter, QRectF(0, 0, item.rect.width() - leftOffset, item.rect.height() + 4));
+  document.drawContents(painter,
+                        QRectF(0, 0, item.rect.width() - leftOffset, item.rect.height() + 4));
   painter->restore();
 }
 
 void KxQTaskBaseDelegate::commitSender()
 {
-  auto* editor = qobject_cast<QWidget*>(sender());
-  KxQTaskTreeView* view = findTaskTreeView(editor);
+  auto *editor = qobject_cast<QWidget *>(sender());
+  KxQTaskTreeView *view = findTaskTreeView(editor);
   if (editor == nullptr || view == nullptr)
     return;
   const QMetaObject::Connection connection =
-    connect(this, SIGNAL(commitData(QWidget*)), view, SLOT(commitData(QWidget*)));
+      connect(this, SIGNAL(commitData(QWidget *)), view, SLOT(commitData(QWidget *)));
   emit commitData(editor);
   disconnect(connection);
 }
@@ -248,7 +256,7 @@ void KxQTaskBaseDelegate::onValueChanged(double)
   commitSender();
 }
 
-void KxQTaskBaseDelegate::onValueChanged(const QString&)
+void KxQTaskBaseDelegate::onValueChanged(const QString &)
 {
   commitSender();
 }

@@ -17,29 +17,31 @@ typedef KxQTaskModelInterface I;
 const int CHECK_SIZE = 16;
 } // namespace
 
-KxQTaskCheckboxDelegate::KxQTaskCheckboxDelegate(QObject* parent)
-  : KxQTaskBaseDelegate(parent), myTimer(nullptr), myClickedModel(nullptr)
+KxQTaskCheckboxDelegate::KxQTaskCheckboxDelegate(QObject *parent)
+    : KxQTaskBaseDelegate(parent), myTimer(nullptr), myClickedModel(nullptr)
 {
 }
 
-QTimer* KxQTaskCheckboxDelegate::clickTimer() const
+QTimer *KxQTaskCheckboxDelegate::clickTimer() const
 {
   return myTimer;
 }
 
-int KxQTaskCheckboxDelegate::listOfRow(const QModelIndex& index)
+int KxQTaskCheckboxDelegate::listOfRow(const QModelIndex &index)
 {
   const QString text = index.data(Qt::DisplayRole).toString();
-  const QString texts[] = {KxQMapData::everyTaskListShortText(0), QCoreApplication::translate("KxQGoalData", "before this goal"),
-                           QCoreApplication::translate("KxQGoalData", "after this goal"), KxQMapData::everyTaskListShortText(1)};
+  const QString texts[] = {KxQMapData::everyTaskListShortText(0),
+                           QCoreApplication::translate("KxQGoalData", "before this goal"),
+                           QCoreApplication::translate("KxQGoalData", "after this goal"),
+                           KxQMapData::everyTaskListShortText(1)};
   for (int list = 0; list < 4; ++list)
     if (text.compare(texts[list], Qt::CaseInsensitive) == 0)
       return list;
   return -1;
 }
 
-void KxQTaskCheckboxDelegate::paintTaskText(QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index) const
+void KxQTaskCheckboxDelegate::paintTaskText(QPainter *painter, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
 {
   painter->save();
   paintBackground(painter, option, index);
@@ -54,8 +56,9 @@ void KxQTaskCheckboxDelegate::paintTaskText(QPainter* painter, const QStyleOptio
   painter->restore();
 }
 
-bool KxQTaskCheckboxDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                          const QStyleOptionViewItem& option, const QModelIndex& index)
+bool KxQTaskCheckboxDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                          const QStyleOptionViewItem &option,
+                                          const QModelIndex &index)
 {
   if (event->type() == QEvent::MouseButtonDblClick)
   {
@@ -65,15 +68,15 @@ bool KxQTaskCheckboxDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
   }
   if (event->type() == QEvent::MouseButtonPress)
   {
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)
       return false;
     myClickedIndex = index;
     myClickedModel = model;
-    const QRect& rect = option.rect;
+    const QRect &rect = option.rect;
     const QPoint pos = mouse->pos();
-    if (pos.x() >= rect.left() && pos.x() <= rect.left() + CHECK_SIZE - 1 && pos.y() >= rect.top() &&
-        pos.y() <= rect.bottom())
+    if (pos.x() >= rect.left() && pos.x() <= rect.left() + CHECK_SIZE - 1 &&
+        pos.y() >= rect.top() && pos.y() <= rect.bottom())
     {
       if (myTimer == nullptr)
       {

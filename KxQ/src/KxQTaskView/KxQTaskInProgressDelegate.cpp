@@ -2,10 +2,12 @@
 
 #include "KxQTaskView/KxQTaskInProgressProxyFilter.h"
 
-KxQTaskInProgressDelegate::KxQTaskInProgressDelegate(QObject* parent) : KxQTaskBaseDelegate(parent) {}
+KxQTaskInProgressDelegate::KxQTaskInProgressDelegate(QObject *parent) : KxQTaskBaseDelegate(parent)
+{
+}
 
-void KxQTaskInProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const
+void KxQTaskInProgressDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
 {
   if (index.data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool())
     QStyledItemDelegate::paint(painter, option, index);
@@ -13,8 +15,8 @@ void KxQTaskInProgressDelegate::paint(QPainter* painter, const QStyleOptionViewI
     KxQTaskBaseDelegate::paint(painter, option, index);
 }
 
-void KxQTaskInProgressDelegate::paintTaskText(QPainter* painter, const QStyleOptionViewItem& option,
-                                              const QModelIndex& index) const
+void KxQTaskInProgressDelegate::paintTaskText(QPainter *painter, const QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const
 {
   KxQTaskBaseDelegate::paintTaskText(painter, option, index);
 }

@@ -9,13 +9,13 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskView/KxQTaskInProgressProxyFilter";
+const char *UNIT = "KxQTaskView/KxQTaskInProgressProxyFilter";
 } // namespace
 
-KxQTaskInProgressProxyFilter::KxQTaskInProgressProxyFilter(int robotId, QObject* parent)
-  : QIdentityProxyModel(parent), myRobotId(0),
-    myInProgressPixmap(KxQEnv::getIt()->pixmap(QStringLiteral("sched_in_progress.png"),
-                                               QStringLiteral("patrol/")))
+KxQTaskInProgressProxyFilter::KxQTaskInProgressProxyFilter(int robotId, QObject *parent)
+    : QIdentityProxyModel(parent), myRobotId(0),
+      myInProgressPixmap(KxQEnv::getIt()->pixmap(QStringLiteral("sched_in_progress.png"),
+                                                 QStringLiteral("patrol/")))
 {
   setRobotId(robotId);
 }
@@ -39,15 +39,15 @@ void KxQTaskInProgressProxyFilter::setRobotId(int robotId)
 
 void KxQTaskInProgressProxyFilter::disconnectRouteProgress()
 {
-  if (QObject* data = myRouteListData.data())
+  if (QObject *data = myRouteListData.data())
     disconnect(data, nullptr, this, nullptr);
   myRouteListData.clear();
 }
 
 void KxQTaskInProgressProxyFilter::connectRouteProgress()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
-  KxQRouteListData* routes = toolkit != nullptr ? toolkit->getRouteListData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRouteListData *routes = toolkit != nullptr ? toolkit->getRouteListData() : nullptr;
   if (routes == nullptr)
     return;
   myRouteListData = routes;
@@ -56,10 +56,10 @@ void KxQTaskInProgressProxyFilter::connectRouteProgress()
   onRouteInProgressChanged(routes->routeInProgress(), routes->taskIndexInProgress());
 }
 
-bool KxQTaskInProgressProxyFilter::routeProgress(QString* routeName, int* taskIndex) const
+bool KxQTaskInProgressProxyFilter::routeProgress(QString *routeName, int *taskIndex) const
 {
   // Guarded: the route list data goes with the robot's toolkit.
-  auto* routes = qobject_cast<KxQRouteListData*>(myRouteListData.data());
+  auto *routes = qobject_cast<KxQRouteListData *>(myRouteListData.data());
   if (routes == nullptr)
     return false;
   *routeName = routes->routeInProgress();
@@ -75,7 +75,7 @@ void KxQTaskInProgressProxyFilter::onRouteInProgressChanged(QString, int)
     emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
 }
 
-bool KxQTaskInProgressProxyFilter::isInProgress(const QModelIndex& proxyIndex) const
+bool KxQTaskInProgressProxyFilter::isInProgress(const QModelIndex &proxyIndex) const
 {
   const QModelIndex source = mapToSource(proxyIndex);
   if (!KXQ_ASSERT_TEXT(source.isValid(), "sourceIndex.isValid()", UNIT))
@@ -84,7 +84,7 @@ bool KxQTaskInProgressProxyFilter::isInProgress(const QModelIndex& proxyIndex) c
   int taskIndex = -1;
   if (myRobotId == 0 || !routeProgress(&routeName, &taskIndex) || routeName.isEmpty())
     return false;
-  QAbstractItemModel* model = sourceModel();
+  QAbstractItemModel *model = sourceModel();
   const QModelIndex routeList = model->index(ROUTE_LIST_ROW, 0);
   if (!KXQ_ASSERT_TEXT(routeList.isValid(), "routeListIndex.isValid()", UNIT))
     return false;
@@ -102,7 +102,7 @@ bool KxQTaskInProgressProxyFilter::isInProgress(const QModelIndex& proxyIndex) c
   return source.parent() == route && source.row() == taskIndex;
 }
 
-QVariant KxQTaskInProgressProxyFilter::data(const QModelIndex& index, int role) const
+QVariant KxQTaskInProgressProxyFilter::data(const QModelIndex &index, int role) const
 {
   if (!KXQ_ASSERT_TEXT(sourceModel() != nullptr, "sourceModel() != NULL", UNIT))
     return QVariant();

@@ -16,8 +16,8 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskView/KxQTaskTreeView";
-const char* const STYLE_SHEET = ":/stylesheets/qss/KxQTaskTreeView.qss";
+const char *UNIT = "KxQTaskView/KxQTaskTreeView";
+const char *const STYLE_SHEET = ":/stylesheets/qss/KxQTaskTreeView.qss";
 } // namespace
 
 static void initTaskTreeResources()
@@ -26,11 +26,11 @@ static void initTaskTreeResources()
   Q_INIT_RESOURCE(KxQTaskTreeView);
 }
 
-KxQTaskTreeView::KxQTaskTreeView(bool isSourceTree, QWidget* parent)
-  : KxQTreeView(parent), myIsSourceTree(isSourceTree), myIsRowHidingEnabled(false),
-    myEditorEventFilter(nullptr), myEditableDepth(0), myIsParamsEditable(false),
-    myGraftedProxyModel(nullptr), myTaskModel(nullptr), myTaskModelObject(nullptr),
-    myDisplayDelegate(nullptr)
+KxQTaskTreeView::KxQTaskTreeView(bool isSourceTree, QWidget *parent)
+    : KxQTreeView(parent), myIsSourceTree(isSourceTree), myIsRowHidingEnabled(false),
+      myEditorEventFilter(nullptr), myEditableDepth(0), myIsParamsEditable(false),
+      myGraftedProxyModel(nullptr), myTaskModel(nullptr), myTaskModelObject(nullptr),
+      myDisplayDelegate(nullptr)
 {
   initTaskTreeResources();
   setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
@@ -75,16 +75,16 @@ bool KxQTaskTreeView::isSourceTree() const
   return myIsSourceTree;
 }
 
-KxQTaskDisplayProxyDelegate* KxQTaskTreeView::displayDelegate() const
+KxQTaskDisplayProxyDelegate *KxQTaskTreeView::displayDelegate() const
 {
   return myDisplayDelegate;
 }
 
-void KxQTaskTreeView::setModel(QAbstractItemModel* newModel)
+void KxQTaskTreeView::setModel(QAbstractItemModel *newModel)
 {
-  if (QAbstractItemModel* old = model())
+  if (QAbstractItemModel *old = model())
     disconnect(old, nullptr, this, nullptr);
-  for (const QPointer<KxQTaskVisibilityProxyFilter>& filter : qAsConst(myVisibilityFilters))
+  for (const QPointer<KxQTaskVisibilityProxyFilter> &filter : qAsConst(myVisibilityFilters))
     if (filter != nullptr)
       disconnect(filter, nullptr, this, nullptr);
   myVisibilityFilters.clear();
@@ -103,16 +103,17 @@ void KxQTaskTreeView::setModel(QAbstractItemModel* newModel)
           &KxQTaskTreeView::onModelAboutToBeReset);
   connect(newModel, &QAbstractItemModel::modelReset, this, &KxQTaskTreeView::onModelReset);
   // Tells the models below whether this tree offers tasks to others.
-  newModel->setData(newModel->index(0, 0), myIsSourceTree, KxQTaskModelInterface::IS_SOURCE_TREE_ROLE);
+  newModel->setData(newModel->index(0, 0), myIsSourceTree,
+                    KxQTaskModelInterface::IS_SOURCE_TREE_ROLE);
   connectVisibilityFilters();
 }
 
 void KxQTaskTreeView::connectVisibilityFilters()
 {
-  for (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()); proxy != nullptr;
-       proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+  for (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()); proxy != nullptr;
+       proxy = qobject_cast<QAbstractProxyModel *>(proxy->sourceModel()))
   {
-    auto* filter = qobject_cast<KxQTaskVisibilityProxyFilter*>(proxy);
+    auto *filter = qobject_cast<KxQTaskVisibilityProxyFilter *>(proxy);
     if (filter == nullptr || myVisibilityFilters.contains(filter))
       continue;
     myVisibilityFilters.append(filter);
@@ -123,12 +124,12 @@ void KxQTaskTreeView::connectVisibilityFilters()
   }
 }
 
-bool KxQTaskTreeView::proxiesAbove(KxQTaskVisibilityProxyFilter* filter,
-                                   QList<QAbstractProxyModel*>* proxies) const
+bool KxQTaskTreeView::proxiesAbove(KxQTaskVisibilityProxyFilter *filter,
+                                   QList<QAbstractProxyModel *> *proxies) const
 {
   proxies->clear();
-  for (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()); proxy != nullptr;
-       proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+  for (auto *proxy = qobject_cast<QAbstractProxyModel *>(model()); proxy != nullptr;
+       proxy = qobject_cast<QAbstractProxyModel *>(proxy->sourceModel()))
   {
     if (proxy == filter)
       return filter->sourceModel() != nullptr;
@@ -139,17 +140,17 @@ bool KxQTaskTreeView::proxiesAbove(KxQTaskVisibilityProxyFilter* filter,
 
 void KxQTaskTreeView::setOpenRowsAside()
 {
-  auto* filter = qobject_cast<KxQTaskVisibilityProxyFilter*>(sender());
+  auto *filter = qobject_cast<KxQTaskVisibilityProxyFilter *>(sender());
   if (myAsideDepth++ > 0)
     return;
   myAsideRows.clear();
   myAsideFilter = nullptr;
-  QList<QAbstractProxyModel*> above;
+  QList<QAbstractProxyModel *> above;
   if (filter == nullptr || !proxiesAbove(filter, &above))
     return;
   // The open rows reached through open rows, parents first; any others
   // stay as they are.
-  QAbstractItemModel* viewModel = model();
+  QAbstractItemModel *viewModel = model();
   QList<QModelIndex> open;
   QList<int> parentSlots;
   QList<QPair<QModelIndex, int>> parents{qMakePair(rootIndex(), -1)};
@@ -176,15 +177,15 @@ void KxQTaskTreeView::setOpenRowsAside()
   for (int i = 0; i < open.size(); ++i)
   {
     QModelIndex source = open.at(i);
-    for (QAbstractProxyModel* proxy : qAsConst(above))
+    for (QAbstractProxyModel *proxy : qAsConst(above))
       source = proxy->mapToSource(source);
     source = filter->mapToSource(source);
     // A row whose parent stayed open stays open itself.
     AsideRow aside;
     aside.source = source;
     aside.parentSlot = parentSlots.at(i);
-    aside.isOpen = source.isValid() &&
-                   (aside.parentSlot < 0 || myAsideRows.at(aside.parentSlot).isOpen);
+    aside.isOpen =
+        source.isValid() && (aside.parentSlot < 0 || myAsideRows.at(aside.parentSlot).isOpen);
     myAsideRows.append(aside);
     if (aside.isOpen)
       collapse(open.at(i));
@@ -195,15 +196,15 @@ void KxQTaskTreeView::putOpenRowsBack()
 {
   if (myAsideDepth == 0 || --myAsideDepth > 0)
     return;
-  KxQTaskVisibilityProxyFilter* filter = myAsideFilter;
+  KxQTaskVisibilityProxyFilter *filter = myAsideFilter;
   const QList<AsideRow> rows = myAsideRows;
   myAsideRows.clear();
   myAsideFilter = nullptr;
-  QList<QAbstractProxyModel*> above;
+  QList<QAbstractProxyModel *> above;
   if (filter == nullptr || rows.isEmpty() || !proxiesAbove(filter, &above))
     return;
   QModelIndex root = rootIndex();
-  for (QAbstractProxyModel* proxy : qAsConst(above))
+  for (QAbstractProxyModel *proxy : qAsConst(above))
     root = proxy->mapToSource(root);
   // Each row is found under its parent's row, parents first: a row of a
   // hidden parent is gone, and a grafted model's row shown under two parents
@@ -213,7 +214,7 @@ void KxQTaskTreeView::putOpenRowsBack()
   const QSignalBlocker blocker(this);
   for (int i = 0; i < rows.size(); ++i)
   {
-    const AsideRow& aside = rows.at(i);
+    const AsideRow &aside = rows.at(i);
     if (!aside.isOpen || !aside.source.isValid())
       continue;
     const QModelIndex parent = aside.parentSlot < 0 ? root : filterRows.at(aside.parentSlot);
@@ -235,36 +236,36 @@ void KxQTaskTreeView::putOpenRowsBack()
   }
 }
 
-KxQTaskModelInterface* KxQTaskTreeView::taskModel()
+KxQTaskModelInterface *KxQTaskTreeView::taskModel()
 {
   if (myTaskModel != nullptr || model() == nullptr)
     return myTaskModel;
-  QAbstractItemModel* viewModel = model();
-  auto* taskModelObject = qobject_cast<KxQTaskModel*>(viewModel);
+  QAbstractItemModel *viewModel = model();
+  auto *taskModelObject = qobject_cast<KxQTaskModel *>(viewModel);
   myTaskModel = taskModelObject;
-  myGraftedProxyModel = qobject_cast<KxQTaskGraftedTreeProxyModel*>(viewModel);
+  myGraftedProxyModel = qobject_cast<KxQTaskGraftedTreeProxyModel *>(viewModel);
   myProxyModels.clear();
-  auto* proxy = qobject_cast<QAbstractProxyModel*>(viewModel);
+  auto *proxy = qobject_cast<QAbstractProxyModel *>(viewModel);
   while ((proxy != nullptr || myGraftedProxyModel != nullptr) && myTaskModel == nullptr)
   {
     if (proxy != nullptr)
     {
       myProxyModels.prepend(proxy);
-      taskModelObject = qobject_cast<KxQTaskModel*>(proxy->sourceModel());
+      taskModelObject = qobject_cast<KxQTaskModel *>(proxy->sourceModel());
       myTaskModel = taskModelObject;
     }
     if (myTaskModel == nullptr && myGraftedProxyModel != nullptr)
     {
-      taskModelObject = qobject_cast<KxQTaskModel*>(myGraftedProxyModel->sourceModel());
+      taskModelObject = qobject_cast<KxQTaskModel *>(myGraftedProxyModel->sourceModel());
       if (taskModelObject == nullptr)
         return nullptr;
       myTaskModel = taskModelObject;
     }
     if (myTaskModel == nullptr && proxy != nullptr)
     {
-      QAbstractItemModel* source = proxy->sourceModel();
-      myGraftedProxyModel = qobject_cast<KxQTaskGraftedTreeProxyModel*>(source);
-      proxy = qobject_cast<QAbstractProxyModel*>(source);
+      QAbstractItemModel *source = proxy->sourceModel();
+      myGraftedProxyModel = qobject_cast<KxQTaskGraftedTreeProxyModel *>(source);
+      proxy = qobject_cast<QAbstractProxyModel *>(source);
       continue;
     }
     break;
@@ -277,14 +278,14 @@ KxQTaskModelInterface* KxQTaskTreeView::taskModel()
   return myTaskModel;
 }
 
-QModelIndex KxQTaskTreeView::mapFromTaskModel(const QModelIndex& taskIndex)
+QModelIndex KxQTaskTreeView::mapFromTaskModel(const QModelIndex &taskIndex)
 {
   if (!KXQ_ASSERT_TEXT(taskModel() != nullptr, "taskModel() != NULL", UNIT))
     return QModelIndex();
   QModelIndex index = taskIndex;
   if (myGraftedProxyModel != nullptr)
     index = myGraftedProxyModel->mapFromSource(index);
-  for (QAbstractProxyModel* proxy : myProxyModels)
+  for (QAbstractProxyModel *proxy : myProxyModels)
   {
     if (!KXQ_ASSERT_TEXT(proxy != nullptr, "proxyModel != NULL", UNIT))
       return QModelIndex();
@@ -293,14 +294,14 @@ QModelIndex KxQTaskTreeView::mapFromTaskModel(const QModelIndex& taskIndex)
   return index;
 }
 
-QModelIndex KxQTaskTreeView::mapToTaskModel(const QModelIndex& viewIndex)
+QModelIndex KxQTaskTreeView::mapToTaskModel(const QModelIndex &viewIndex)
 {
   if (!KXQ_ASSERT_TEXT(taskModel() != nullptr, "taskModel() != NULL", UNIT))
     return QModelIndex();
   QModelIndex index = viewIndex;
   for (int i = myProxyModels.size() - 1; i >= 0; --i)
   {
-    QAbstractProxyModel* proxy = myProxyModels.at(i);
+    QAbstractProxyModel *proxy = myProxyModels.at(i);
     if (!KXQ_ASSERT_TEXT(proxy != nullptr, "proxyModel != NULL", UNIT))
       return QModelIndex();
     index = proxy->mapToSource(index);
@@ -310,7 +311,7 @@ QModelIndex KxQTaskTreeView::mapToTaskModel(const QModelIndex& viewIndex)
   return index;
 }
 
-KxQTaskTreeViewEditorEventFilter* KxQTaskTreeView::editorEventFilter()
+KxQTaskTreeViewEditorEventFilter *KxQTaskTreeView::editorEventFilter()
 {
   if (myEditorEventFilter == nullptr)
   {
@@ -335,8 +336,8 @@ QModelIndex KxQTaskTreeView::moveCursorRight()
 int KxQTaskTreeView::taskListType()
 {
   return model() != nullptr
-           ? model()->data(QModelIndex(), KxQTaskModelInterface::TASK_LIST_TYPE_ROLE).toInt()
-           : 0;
+             ? model()->data(QModelIndex(), KxQTaskModelInterface::TASK_LIST_TYPE_ROLE).toInt()
+             : 0;
 }
 
 int KxQTaskTreeView::editableDepth()
@@ -359,9 +360,9 @@ bool KxQTaskTreeView::isParamsEditable()
   return myIsParamsEditable;
 }
 
-void KxQTaskTreeView::setTaskModelSource(KxQHasTaskModel* holder)
+void KxQTaskTreeView::setTaskModelSource(KxQHasTaskModel *holder)
 {
-  KxQTaskModel* source = holder != nullptr ? holder->taskModel() : nullptr;
+  KxQTaskModel *source = holder != nullptr ? holder->taskModel() : nullptr;
   if (myGraftedProxyModel != nullptr)
   {
     myTaskModel = nullptr;
@@ -372,7 +373,7 @@ void KxQTaskTreeView::setTaskModelSource(KxQHasTaskModel* holder)
   doItemsLayout();
 }
 
-void KxQTaskTreeView::visitRows(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent,
+void KxQTaskTreeView::visitRows(KxQTaskModelAbstractVisitor *visitor, const QModelIndex &parent,
                                 int first, int last)
 {
   if (!KXQ_ASSERT_TEXT(visitor != nullptr, "visitor != NULL", UNIT) || model() == nullptr)
@@ -394,10 +395,10 @@ void KxQTaskTreeView::resetExpansion()
   setUpdatesEnabled(true);
 }
 
-const void* KxQTaskTreeView::rowIdentity(const QModelIndex& index) const
+const void *KxQTaskTreeView::rowIdentity(const QModelIndex &index) const
 {
   // A macro that runs itself shows the same task again below itself.
-  return index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>();
+  return index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>();
 }
 
 void KxQTaskTreeView::onSectionResized(int, int oldSize, int newSize)
@@ -408,24 +409,24 @@ void KxQTaskTreeView::onSectionResized(int, int oldSize, int newSize)
     doItemsLayout();
 }
 
-void KxQTaskTreeView::onExpanded(const QModelIndex& index)
+void KxQTaskTreeView::onExpanded(const QModelIndex &index)
 {
   KXQ_ASSERT_TEXT(index.isValid() && index.model() != nullptr,
                   "index.isValid() && index.model() != NULL", UNIT);
 }
 
-void KxQTaskTreeView::onCollapsed(const QModelIndex& index)
+void KxQTaskTreeView::onCollapsed(const QModelIndex &index)
 {
   KXQ_ASSERT_TEXT(index.isValid() && index.model() != nullptr,
                   "index.isValid() && index.model() != NULL", UNIT);
 }
 
-void KxQTaskTreeView::onRowsInserted(const QModelIndex&, int, int)
+void KxQTaskTreeView::onRowsInserted(const QModelIndex &, int, int)
 {
   // Row hiding has no rule yet and stays off.
 }
 
-void KxQTaskTreeView::onRowsAboutToBeRemoved(const QModelIndex&, int, int) {}
+void KxQTaskTreeView::onRowsAboutToBeRemoved(const QModelIndex &, int, int) {}
 
 void KxQTaskTreeView::onModelAboutToBeReset() {}
 
@@ -436,13 +437,13 @@ void KxQTaskTreeView::onTaskNamed(KxQTaskData::TaskNameStatus status, QString ta
 {
   if (status == KxQTaskData::TASK_NAME_OK || taskName.isEmpty())
     return;
-  emit taskNameError(tr("%1 %2 already exists.\n\nPlease select another name.")
-                       .arg(taskName, taskLocation));
+  emit taskNameError(
+      tr("%1 %2 already exists.\n\nPlease select another name.").arg(taskName, taskLocation));
 }
 
 void KxQTaskTreeView::onNewDropIndicatorLine(int, int, int, int) {}
 
-void KxQTaskTreeView::handleTaskModelDestroyed(QObject* object)
+void KxQTaskTreeView::handleTaskModelDestroyed(QObject *object)
 {
   if (object != nullptr && object == myTaskModelObject)
   {
@@ -451,8 +452,8 @@ void KxQTaskTreeView::handleTaskModelDestroyed(QObject* object)
   }
 }
 
-void KxQTaskTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                  const QVector<int>& roles)
+void KxQTaskTreeView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                  const QVector<int> &roles)
 {
   if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() >= bottomRight.row() ||
       topLeft.parent() != bottomRight.parent())
@@ -465,26 +466,26 @@ void KxQTaskTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex&
                              topLeft.sibling(row, bottomRight.column()), roles);
 }
 
-void KxQTaskTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void KxQTaskTreeView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
   if (myEditorEventFilter != nullptr)
     myEditorEventFilter->setEditingActive(false);
   QAbstractItemView::closeEditor(editor, hint);
 }
 
-void KxQTaskTreeView::closeEvent(QCloseEvent* event)
+void KxQTaskTreeView::closeEvent(QCloseEvent *event)
 {
   taskModel();
   KxQTreeView::closeEvent(event);
 }
 
-void KxQTaskTreeView::showEvent(QShowEvent* event)
+void KxQTaskTreeView::showEvent(QShowEvent *event)
 {
   KxQTreeView::showEvent(event);
   taskModel();
 }
 
-void KxQTaskTreeView::hideEvent(QHideEvent* event)
+void KxQTaskTreeView::hideEvent(QHideEvent *event)
 {
   taskModel();
   KxQTreeView::hideEvent(event);

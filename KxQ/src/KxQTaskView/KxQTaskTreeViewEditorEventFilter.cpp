@@ -11,9 +11,9 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskView/KxQTaskTreeViewEditorEventFilter";
+const char *UNIT = "KxQTaskView/KxQTaskTreeViewEditorEventFilter";
 
-void cursorToEnd(QLineEdit* edit)
+void cursorToEnd(QLineEdit *edit)
 {
   if (edit == nullptr)
     return;
@@ -22,8 +22,8 @@ void cursorToEnd(QLineEdit* edit)
 }
 } // namespace
 
-KxQTaskTreeViewEditorEventFilter::KxQTaskTreeViewEditorEventFilter(QObject* parent)
-  : QObject(parent), myIsEditingActive(false)
+KxQTaskTreeViewEditorEventFilter::KxQTaskTreeViewEditorEventFilter(QObject *parent)
+    : QObject(parent), myIsEditingActive(false)
 {
 }
 
@@ -37,12 +37,12 @@ bool KxQTaskTreeViewEditorEventFilter::isEditingActive() const
   return myIsEditingActive;
 }
 
-void KxQTaskTreeViewEditorEventFilter::onCurrentChanged(const QModelIndex&, const QModelIndex&)
+void KxQTaskTreeViewEditorEventFilter::onCurrentChanged(const QModelIndex &, const QModelIndex &)
 {
   myIsEditingActive = false;
 }
 
-bool KxQTaskTreeViewEditorEventFilter::eventFilter(QObject* object, QEvent* event)
+bool KxQTaskTreeViewEditorEventFilter::eventFilter(QObject *object, QEvent *event)
 {
   if (event == nullptr)
     return false;
@@ -51,14 +51,14 @@ bool KxQTaskTreeViewEditorEventFilter::eventFilter(QObject* object, QEvent* even
   case QEvent::KeyPress:
   case QEvent::KeyRelease:
   {
-    auto* keyEvent = dynamic_cast<QKeyEvent*>(event);
+    auto *keyEvent = dynamic_cast<QKeyEvent *>(event);
     if (!KXQ_ASSERT_TEXT(keyEvent != nullptr, "keyEvent != nullptr", UNIT))
       return false;
     return handleKeyEvent(object, keyEvent);
   }
   case QEvent::Show:
   {
-    auto* showEvent = dynamic_cast<QShowEvent*>(event);
+    auto *showEvent = dynamic_cast<QShowEvent *>(event);
     if (!KXQ_ASSERT_TEXT(showEvent != nullptr, "showEvent != nullptr", UNIT))
       return false;
     return handleShowEvent(object, showEvent);
@@ -68,7 +68,7 @@ bool KxQTaskTreeViewEditorEventFilter::eventFilter(QObject* object, QEvent* even
   }
 }
 
-bool KxQTaskTreeViewEditorEventFilter::handleKeyEvent(QObject* editor, QKeyEvent* event)
+bool KxQTaskTreeViewEditorEventFilter::handleKeyEvent(QObject *editor, QKeyEvent *event)
 {
   if (event == nullptr)
     return false;
@@ -78,10 +78,10 @@ bool KxQTaskTreeViewEditorEventFilter::handleKeyEvent(QObject* editor, QKeyEvent
     switch (key)
     {
     case Qt::Key_Space:
-      if (qobject_cast<QComboBox*>(editor) != nullptr)
+      if (qobject_cast<QComboBox *>(editor) != nullptr)
         return QObject::eventFilter(editor, event);
       myIsEditingActive = true;
-      if (qobject_cast<QAbstractSpinBox*>(editor) != nullptr)
+      if (qobject_cast<QAbstractSpinBox *>(editor) != nullptr)
       {
         event->ignore();
         return true;
@@ -105,11 +105,12 @@ bool KxQTaskTreeViewEditorEventFilter::handleKeyEvent(QObject* editor, QKeyEvent
   return QObject::eventFilter(editor, event);
 }
 
-bool KxQTaskTreeViewEditorEventFilter::handleShowEvent(QObject* editor, QShowEvent*)
+bool KxQTaskTreeViewEditorEventFilter::handleShowEvent(QObject *editor, QShowEvent *)
 {
-  if (auto* edit = qobject_cast<QLineEdit*>(editor))
+  if (auto *edit = qobject_cast<QLineEdit *>(editor))
     cursorToEnd(edit);
-  else if (qobject_cast<KxQSpinBox*>(editor) != nullptr || qobject_cast<KxQDoubleSpinBox*>(editor) != nullptr)
-    cursorToEnd(editor->findChild<QLineEdit*>());
+  else if (qobject_cast<KxQSpinBox *>(editor) != nullptr ||
+           qobject_cast<KxQDoubleSpinBox *>(editor) != nullptr)
+    cursorToEnd(editor->findChild<QLineEdit *>());
   return false;
 }

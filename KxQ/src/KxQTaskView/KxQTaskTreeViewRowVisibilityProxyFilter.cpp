@@ -5,30 +5,29 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter";
+const char *UNIT = "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter";
 
-bool isSecondLevel(const QModelIndex& index)
+bool isSecondLevel(const QModelIndex &index)
 {
   return index.parent().isValid() && !index.parent().parent().isValid();
 }
 } // namespace
 
-KxQTaskTreeViewRowVisibilityProxyFilter::KxQTaskTreeViewRowVisibilityProxyFilter(QObject* parent,
-                                                                                 const QString& text,
-                                                                                 int depth)
-  : QSortFilterProxyModel(parent), myText(text), myDepth(depth)
+KxQTaskTreeViewRowVisibilityProxyFilter::KxQTaskTreeViewRowVisibilityProxyFilter(
+    QObject *parent, const QString &text, int depth)
+    : QSortFilterProxyModel(parent), myText(text), myDepth(depth)
 {
 }
 
-void KxQTaskTreeViewRowVisibilityProxyFilter::setRowFilter(const QString& text, int depth)
+void KxQTaskTreeViewRowVisibilityProxyFilter::setRowFilter(const QString &text, int depth)
 {
   myText = text;
   myDepth = depth;
   invalidateFilter();
 }
 
-bool KxQTaskTreeViewRowVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
-                                                              const QModelIndex& sourceParent) const
+bool KxQTaskTreeViewRowVisibilityProxyFilter::filterAcceptsRow(
+    int sourceRow, const QModelIndex &sourceParent) const
 {
   if (myText.isEmpty() || !sourceParent.isValid() || sourceModel() == nullptr)
     return true;
@@ -38,8 +37,8 @@ bool KxQTaskTreeViewRowVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
   return index.data(Qt::DisplayRole).toString() == myText;
 }
 
-bool KxQTaskTreeViewRowVisibilityProxyFilter::lessThan(const QModelIndex& left,
-                                                      const QModelIndex& right) const
+bool KxQTaskTreeViewRowVisibilityProxyFilter::lessThan(const QModelIndex &left,
+                                                       const QModelIndex &right) const
 {
   if (!KXQ_ASSERT_TEXT(left.isValid(), "left.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(right.isValid(), "right.isValid() == true", UNIT))

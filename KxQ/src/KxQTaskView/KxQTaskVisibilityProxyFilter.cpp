@@ -9,41 +9,41 @@
 
 namespace
 {
-const char* UNIT = "KxQTaskView/KxQTaskVisibilityProxyFilter";
+const char *UNIT = "KxQTaskView/KxQTaskVisibilityProxyFilter";
 typedef KxQTaskModelInterface I;
 
-QString& everyBeforeText()
+QString &everyBeforeText()
 {
   static QString text;
   return text;
 }
 
-QString& everyAfterText()
+QString &everyAfterText()
 {
   static QString text;
   return text;
 }
 
-KxQTaskData* taskOfIndex(const QModelIndex& index)
+KxQTaskData *taskOfIndex(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(index.data(I::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(index.data(I::TASK_POINTER_ROLE).value<void *>());
 }
 
-bool hasTasks(KxQTaskData* child)
+bool hasTasks(KxQTaskData *child)
 {
   return child != nullptr && child->childTaskCount() > 0;
 }
 
-bool isSecondLevel(const QModelIndex& index)
+bool isSecondLevel(const QModelIndex &index)
 {
   return index.parent().isValid() && !index.parent().parent().isValid();
 }
 } // namespace
 
-KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int defaultFlags)
-  : QSortFilterProxyModel(parent), myDefaultFlags(defaultFlags),
-    myRefilteredDefaultFlags(defaultFlags), myMacroFlags(MACRO_FLAGS),
-    myIsFilterSuspended(false), myIsRefilterPending(false)
+KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject *parent, int defaultFlags)
+    : QSortFilterProxyModel(parent), myDefaultFlags(defaultFlags),
+      myRefilteredDefaultFlags(defaultFlags), myMacroFlags(MACRO_FLAGS), myIsFilterSuspended(false),
+      myIsRefilterPending(false)
 {
   if (everyBeforeText().isNull())
   {
@@ -60,9 +60,9 @@ KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int 
 
 KxQTaskVisibilityProxyFilter::~KxQTaskVisibilityProxyFilter() = default;
 
-void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
+void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel *model)
 {
-  if (QAbstractItemModel* old = sourceModel())
+  if (QAbstractItemModel *old = sourceModel())
   {
     disconnect(old, nullptr, this, SLOT(forgetParents()));
     disconnect(old, &QAbstractItemModel::rowsInserted, this,
@@ -73,7 +73,7 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
                &KxQTaskVisibilityProxyFilter::handleDataChanged);
   }
   forgetParents();
-  mySourceTasks = dynamic_cast<KxQTaskModelInterface*>(model);
+  mySourceTasks = dynamic_cast<KxQTaskModelInterface *>(model);
   QSortFilterProxyModel::setSourceModel(model);
   if (model == nullptr)
     return;
@@ -87,7 +87,7 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
           &KxQTaskVisibilityProxyFilter::handleDataChanged);
 }
 
-void KxQTaskVisibilityProxyFilter::forgetParentsOnChangesOf(QAbstractItemModel* model,
+void KxQTaskVisibilityProxyFilter::forgetParentsOnChangesOf(QAbstractItemModel *model,
                                                             bool isRowsAboutToChange)
 {
   typedef KxQTaskVisibilityProxyFilter Self;
@@ -129,24 +129,24 @@ void KxQTaskVisibilityProxyFilter::forgetParents()
   if (myHasKeptTexts)
   {
     myHasKeptTexts = false;
-    for (KeptText& kept : myTexts)
+    for (KeptText &kept : myTexts)
       kept = KeptText();
   }
   if (!myIsKeepingParents)
     return;
   myIsKeepingParents = false;
-  for (KeptParent& kept : myParents)
+  for (KeptParent &kept : myParents)
     kept = KeptParent();
 }
 
-QModelIndex KxQTaskVisibilityProxyFilter::parent(const QModelIndex& child) const
+QModelIndex KxQTaskVisibilityProxyFilter::parent(const QModelIndex &child) const
 {
   // The rows under one parent share its internal pointer.
   if (!myIsKeepingParents || child.model() != this || child.internalPointer() == nullptr)
     return QSortFilterProxyModel::parent(child);
   // A few parents serve most rows: a small table, a slot per pointer.
-  const void* pointer = child.internalPointer();
-  KeptParent& kept = myParents[(reinterpret_cast<quintptr>(pointer) >> 4) % KEPT_PARENTS];
+  const void *pointer = child.internalPointer();
+  KeptParent &kept = myParents[(reinterpret_cast<quintptr>(pointer) >> 4) % KEPT_PARENTS];
   if (kept.pointer != pointer)
   {
     kept.parent = QSortFilterProxyModel::parent(child);
@@ -181,7 +181,8 @@ bool KxQTaskVisibilityProxyFilter::mayHideRows(int from, int to)
   auto everyRank = [](int flags) {
     return flags & SHOW_EVERY_LISTS ? 2 : flags & SHOW_EVERY_LISTS_WITH_TASKS ? 1 : 0;
   };
-  auto ownRank = [](int flags) {
+  auto ownRank = [](int flags)
+  {
     return flags & SHOW_OWN_LISTS                      ? 3
            : flags & SHOW_OWN_LISTS_WHEN_ONE_HAS_TASKS ? 2
            : flags & SHOW_OWN_LISTS_WITH_TASKS         ? 1
@@ -209,29 +210,29 @@ void KxQTaskVisibilityProxyFilter::runScheduledRefilter()
   refilter();
 }
 
-void KxQTaskVisibilityProxyFilter::doInvalidateFilter(const QModelIndex&, int, int)
+void KxQTaskVisibilityProxyFilter::doInvalidateFilter(const QModelIndex &, int, int)
 {
   scheduleRefilter();
 }
 
-void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex&, const QModelIndex&)
+void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex &, const QModelIndex &)
 {
   scheduleRefilter();
 }
 
-int KxQTaskVisibilityProxyFilter::flagsOf(KxQTaskData* task) const
+int KxQTaskVisibilityProxyFilter::flagsOf(KxQTaskData *task) const
 {
   const auto it = myFlagsPerTask.constFind(task);
   if (it != myFlagsPerTask.constEnd())
     return it.value();
-  KxQTaskData* parent = task->parentTask();
+  KxQTaskData *parent = task->parentTask();
   return parent != nullptr && parent->executesMacro() ? myMacroFlags : myDefaultFlags;
 }
 
-const KxQTaskVisibilityProxyFilter::ParentFacts& KxQTaskVisibilityProxyFilter::parentFacts(
-  const QModelIndex& sourceParent) const
+const KxQTaskVisibilityProxyFilter::ParentFacts &
+KxQTaskVisibilityProxyFilter::parentFacts(const QModelIndex &sourceParent) const
 {
-  ParentFacts& facts = myParentFacts;
+  ParentFacts &facts = myParentFacts;
   if (myIsRefiltering && facts.model == sourceParent.model() &&
       facts.pointer == sourceParent.internalPointer() && facts.row == sourceParent.row() &&
       facts.column == sourceParent.column())
@@ -250,14 +251,14 @@ const KxQTaskVisibilityProxyFilter::ParentFacts& KxQTaskVisibilityProxyFilter::p
   return facts;
 }
 
-KxQTaskData* KxQTaskVisibilityProxyFilter::sourceTaskOf(const QModelIndex& sourceIndex) const
+KxQTaskData *KxQTaskVisibilityProxyFilter::sourceTaskOf(const QModelIndex &sourceIndex) const
 {
   if (mySourceTasks != nullptr && sourceIndex.model() == sourceModel())
     return mySourceTasks->taskForIndex(sourceIndex);
   return taskOfIndex(sourceIndex);
 }
 
-KxQTaskData* KxQTaskVisibilityProxyFilter::childAt(ParentFacts& facts, int position)
+KxQTaskData *KxQTaskVisibilityProxyFilter::childAt(ParentFacts &facts, int position)
 {
   if (!facts.isChildKnown[position])
   {
@@ -267,28 +268,29 @@ KxQTaskData* KxQTaskVisibilityProxyFilter::childAt(ParentFacts& facts, int posit
   return facts.children[position];
 }
 
-bool KxQTaskVisibilityProxyFilter::childHasTasks(ParentFacts& facts, int position)
+bool KxQTaskVisibilityProxyFilter::childHasTasks(ParentFacts &facts, int position)
 {
   if (facts.hasTasks[position] < 0)
     facts.hasTasks[position] = hasTasks(childAt(facts, position)) ? 1 : 0;
   return facts.hasTasks[position] != 0;
 }
 
-bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow,
+                                                    const QModelIndex &sourceParent) const
 {
   if (!sourceParent.isValid())
     return true;
   // Outside a re-filter the facts are found afresh for each row.
-  ParentFacts& facts = const_cast<ParentFacts&>(parentFacts(sourceParent));
-  KxQTaskData* task = facts.task;
+  ParentFacts &facts = const_cast<ParentFacts &>(parentFacts(sourceParent));
+  KxQTaskData *task = facts.task;
   if (task == nullptr)
     return false;
   if (!facts.isGoal)
   {
-    KxQTaskData* child = task->childTask(sourceRow);
+    KxQTaskData *child = task->childTask(sourceRow);
     return child != nullptr && child->isVisible();
   }
-  KxQTaskData* child = sourceRow >= 0 && sourceRow < 5 ? childAt(facts, sourceRow) : nullptr;
+  KxQTaskData *child = sourceRow >= 0 && sourceRow < 5 ? childAt(facts, sourceRow) : nullptr;
   if (child == nullptr || !child->isVisible())
     return false;
   const int flags = facts.flags;
@@ -307,7 +309,7 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelI
       return childHasTasks(facts, 1) || childHasTasks(facts, 3);
     return (flags & SHOW_OWN_LISTS_WITH_TASKS) && childHasTasks(facts, sourceRow);
   case 2:
-    if (!(flags & SHOW_DRIVE_WHEN_TASKS) || qobject_cast<KxQMapData*>(task->owner()) == nullptr)
+    if (!(flags & SHOW_DRIVE_WHEN_TASKS) || qobject_cast<KxQMapData *>(task->owner()) == nullptr)
       return false;
     for (int position : {0, 4, 1, 3})
       if (childHasTasks(facts, position))
@@ -318,17 +320,17 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelI
   }
 }
 
-QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex& index, int role) const
+QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex &index, int role) const
 {
   if (role == Qt::DisplayRole && myIsRefiltering && index.model() == this &&
       index.internalPointer() != nullptr)
   {
     // While a re-filter runs no text changes; a sorting view compares each
     // added row's text a few times.
-    const void* pointer = index.internalPointer();
+    const void *pointer = index.internalPointer();
     const quintptr slot = (reinterpret_cast<quintptr>(pointer) >> 4) + quintptr(index.row()) * 2 +
                           quintptr(index.column());
-    KeptText& kept = myTexts[slot % KEPT_TEXTS];
+    KeptText &kept = myTexts[slot % KEPT_TEXTS];
     if (kept.pointer != pointer || kept.row != index.row() || kept.column != index.column())
     {
       kept.text = QSortFilterProxyModel::data(index, role);
@@ -341,12 +343,13 @@ QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex& index, int role) 
   }
   if (role != TASK_VISIBILITY_FLAGS_ROLE)
     return QSortFilterProxyModel::data(index, role);
-  KxQTaskData* task = index.isValid() ? taskOfIndex(index) : nullptr;
+  KxQTaskData *task = index.isValid() ? taskOfIndex(index) : nullptr;
   return static_cast<unsigned int>(task != nullptr ? myFlagsPerTask.value(task, myDefaultFlags)
                                                    : myDefaultFlags);
 }
 
-bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex& index, const QVariant& value, int role)
+bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex &index, const QVariant &value,
+                                           int role)
 {
   if (role == SUSPEND_FILTER_ROLE)
   {
@@ -367,7 +370,7 @@ bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex& index, const QVari
   bool isChanged = false;
   if (index.isValid())
   {
-    KxQTaskData* task = taskOfIndex(index);
+    KxQTaskData *task = taskOfIndex(index);
     if (task == nullptr)
       return true;
     const auto it = myFlagsPerTask.find(task);
@@ -392,7 +395,7 @@ bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex& index, const QVari
   return true;
 }
 
-Qt::ItemFlags KxQTaskVisibilityProxyFilter::flags(const QModelIndex& index) const
+Qt::ItemFlags KxQTaskVisibilityProxyFilter::flags(const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid()", UNIT) ||
       !KXQ_ASSERT_TEXT(sourceModel() != nullptr, "sourceModel() != NULL", UNIT))
@@ -403,7 +406,7 @@ Qt::ItemFlags KxQTaskVisibilityProxyFilter::flags(const QModelIndex& index) cons
   return sourceModel()->flags(source);
 }
 
-bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
   if (!KXQ_ASSERT_TEXT(left.isValid(), "left.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(right.isValid(), "right.isValid() == true", UNIT))
@@ -414,9 +417,8 @@ bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex& left, const QMode
   const QString rightText = right.data(Qt::DisplayRole).toString();
   if (left.parent().data(I::TASK_LIST_TYPE_ROLE).toInt() != KxQMapData::SPECIAL_TASK_LIST)
     return QSortFilterProxyModel::lessThan(left, right);
-  auto is = [](const QString& text, const QString& every) {
-    return text.compare(every, Qt::CaseInsensitive) == 0;
-  };
+  auto is = [](const QString &text, const QString &every)
+  { return text.compare(every, Qt::CaseInsensitive) == 0; };
   if (is(leftText, everyBeforeText()))
     return true;
   if (is(rightText, everyBeforeText()))
@@ -425,11 +427,11 @@ bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex& left, const QMode
     return true;
   if (is(rightText, everyAfterText()))
     return false;
-  auto* mapData = static_cast<KxQMapData*>(left.data(I::MAP_DATA_ROLE).value<void*>());
+  auto *mapData = static_cast<KxQMapData *>(left.data(I::MAP_DATA_ROLE).value<void *>());
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
     return QSortFilterProxyModel::lessThan(left, right);
-  KxQCoordDataSubject* leftObject = mapData->findObject(leftText);
-  KxQCoordDataSubject* rightObject = mapData->findObject(rightText);
+  KxQCoordDataSubject *leftObject = mapData->findObject(leftText);
+  KxQCoordDataSubject *rightObject = mapData->findObject(rightText);
   if (leftObject != nullptr && rightObject != nullptr)
   {
     const int leftVisibility = mapData->prototypeMgr()->visibility(leftObject->type());

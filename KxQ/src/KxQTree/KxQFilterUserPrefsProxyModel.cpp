@@ -8,12 +8,12 @@
 
 namespace
 {
-const char* UNIT = "KxQTree/KxQFilterUserPrefsProxyModel";
+const char *UNIT = "KxQTree/KxQFilterUserPrefsProxyModel";
 const int ROBOT_ID_ROLE = 266;
 } // namespace
 
-KxQFilterUserPrefsProxyModel::KxQFilterUserPrefsProxyModel(QObject* parent)
-  : QSortFilterProxyModel(parent), myFlatModel(nullptr)
+KxQFilterUserPrefsProxyModel::KxQFilterUserPrefsProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent), myFlatModel(nullptr)
 {
 }
 
@@ -23,12 +23,12 @@ KxQFilterUserPrefsProxyModel::~KxQFilterUserPrefsProxyModel()
     myFlatModel->setSourceModel(nullptr);
 }
 
-KxQFlatDataProxyModel* KxQFilterUserPrefsProxyModel::flatModel() const
+KxQFlatDataProxyModel *KxQFilterUserPrefsProxyModel::flatModel() const
 {
   return myFlatModel;
 }
 
-void KxQFilterUserPrefsProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQFilterUserPrefsProxyModel::setSourceModel(QAbstractItemModel *model)
 {
   if (myFlatModel == nullptr)
     myFlatModel = new KxQFlatDataProxyModel(this);
@@ -38,13 +38,14 @@ void KxQFilterUserPrefsProxyModel::setSourceModel(QAbstractItemModel* model)
   QSortFilterProxyModel::setSourceModel(myFlatModel);
 }
 
-void KxQFilterUserPrefsProxyModel::setAcceptedItems(const QList<KxQFlatDataItem>& items)
+void KxQFilterUserPrefsProxyModel::setAcceptedItems(const QList<KxQFlatDataItem> &items)
 {
   myAcceptedItems = items;
   invalidateFilter();
 }
 
-bool KxQFilterUserPrefsProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+bool KxQFilterUserPrefsProxyModel::filterAcceptsRow(int sourceRow,
+                                                    const QModelIndex &sourceParent) const
 {
   if (!KXQ_ASSERT_TEXT(sourceModel() != nullptr, "sourceModel() != NULL", UNIT))
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
@@ -59,18 +60,18 @@ bool KxQFilterUserPrefsProxyModel::filterAcceptsRow(int sourceRow, const QModelI
   bool notCentral = true;
   const int robotId = cell.data(ROBOT_ID_ROLE).toInt();
   if (robotId != 0)
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
       notCentral = !toolkit->isCentralServer();
   return myAcceptedItems.contains(KxQFlatDataItem(text, notCentral));
 }
 
-QList<KxQFlatDataItem> KxQFilterUserPrefsProxyModel::orderedItems(
-  const QList<KxQFlatDataItem>& items) const
+QList<KxQFlatDataItem>
+KxQFilterUserPrefsProxyModel::orderedItems(const QList<KxQFlatDataItem> &items) const
 {
   if (myFlatModel == nullptr)
     return QList<KxQFlatDataItem>();
   QMap<int, KxQFlatDataItem> byRow;
-  for (const KxQFlatDataItem& item : items)
+  for (const KxQFlatDataItem &item : items)
     byRow.insert(myFlatModel->rowOfItem(item), item);
   return byRow.values();
 }

@@ -5,19 +5,19 @@
 
 namespace
 {
-const char* UNIT = "KxQTree/KxQFlatDataProxyModel";
+const char *UNIT = "KxQTree/KxQFlatDataProxyModel";
 /// The robot id of a row of a robot tree.
 const int FLAT_ROBOT_ID_ROLE = 266;
 } // namespace
 
-KxQFlatDataProxyModel::KxQFlatDataProxyModel(QObject* parent)
-  : QAbstractProxyModel(parent), myRowCount(0)
+KxQFlatDataProxyModel::KxQFlatDataProxyModel(QObject *parent)
+    : QAbstractProxyModel(parent), myRowCount(0)
 {
 }
 
 KxQFlatDataProxyModel::~KxQFlatDataProxyModel() = default;
 
-int KxQFlatDataProxyModel::rowOfItem(const KxQFlatDataItem& item) const
+int KxQFlatDataProxyModel::rowOfItem(const KxQFlatDataItem &item) const
 {
   return myItems.indexOf(item);
 }
@@ -39,9 +39,9 @@ void KxQFlatDataProxyModel::clear()
     endRemoveRows();
 }
 
-void KxQFlatDataProxyModel::appendRows(const QModelIndex& sourceParent)
+void KxQFlatDataProxyModel::appendRows(const QModelIndex &sourceParent)
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (source == nullptr)
     return;
   for (int i = 0; i < source->rowCount(sourceParent); ++i)
@@ -55,7 +55,7 @@ void KxQFlatDataProxyModel::appendRows(const QModelIndex& sourceParent)
     bool isCentral = false;
     const int robotId = source->data(sourceIndex, FLAT_ROBOT_ID_ROLE).toInt();
     if (robotId != 0)
-      if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+      if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
         isCentral = toolkit->isCentralServer();
     myItems.append(KxQFlatDataItem(text, !isCentral));
     const int row = myRowCount++;
@@ -66,9 +66,9 @@ void KxQFlatDataProxyModel::appendRows(const QModelIndex& sourceParent)
   }
 }
 
-void KxQFlatDataProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQFlatDataProxyModel::setSourceModel(QAbstractItemModel *model)
 {
-  if (QAbstractItemModel* old = sourceModel())
+  if (QAbstractItemModel *old = sourceModel())
     disconnect(old, nullptr, this, nullptr);
   QAbstractProxyModel::setSourceModel(model);
   if (model != nullptr)
@@ -79,7 +79,7 @@ void KxQFlatDataProxyModel::setSourceModel(QAbstractItemModel* model)
   appendRows(QModelIndex());
 }
 
-int KxQFlatDataProxyModel::rowOfSource(const QModelIndex& sourceIndex) const
+int KxQFlatDataProxyModel::rowOfSource(const QModelIndex &sourceIndex) const
 {
   for (auto it = mySourceIndexPerRow.constBegin(); it != mySourceIndexPerRow.constEnd(); ++it)
     if (it.value() == sourceIndex)
@@ -87,7 +87,7 @@ int KxQFlatDataProxyModel::rowOfSource(const QModelIndex& sourceIndex) const
   return -1;
 }
 
-QModelIndex KxQFlatDataProxyModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex KxQFlatDataProxyModel::index(int row, int column, const QModelIndex &parent) const
 {
   if (parent.isValid())
     return QModelIndex();
@@ -100,43 +100,43 @@ QModelIndex KxQFlatDataProxyModel::index(int row, int column, const QModelIndex&
   return first >= 0 ? createIndex(first, column) : QModelIndex();
 }
 
-QModelIndex KxQFlatDataProxyModel::parent(const QModelIndex&) const
+QModelIndex KxQFlatDataProxyModel::parent(const QModelIndex &) const
 {
   return QModelIndex();
 }
 
-int KxQFlatDataProxyModel::rowCount(const QModelIndex& parent) const
+int KxQFlatDataProxyModel::rowCount(const QModelIndex &parent) const
 {
   // A flat list: no row has children.
   return parent.isValid() ? 0 : mySourceIndexPerRow.size();
 }
 
-bool KxQFlatDataProxyModel::hasChildren(const QModelIndex& parent) const
+bool KxQFlatDataProxyModel::hasChildren(const QModelIndex &parent) const
 {
   return rowCount(parent) > 0;
 }
 
-int KxQFlatDataProxyModel::columnCount(const QModelIndex&) const
+int KxQFlatDataProxyModel::columnCount(const QModelIndex &) const
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   return source != nullptr ? source->columnCount(QModelIndex()) : 0;
 }
 
-QModelIndex KxQFlatDataProxyModel::mapToSource(const QModelIndex& proxyIndex) const
+QModelIndex KxQFlatDataProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
   if (!proxyIndex.isValid())
     return QModelIndex();
   const QModelIndex source0 =
-    mySourceIndexPerRow.value(QPersistentModelIndex(createIndex(proxyIndex.row(), 0)));
+      mySourceIndexPerRow.value(QPersistentModelIndex(createIndex(proxyIndex.row(), 0)));
   if (proxyIndex.column() == 0)
     return source0;
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (source0.isValid() && source0.parent().isValid() && source != nullptr)
     return source->index(source0.row(), proxyIndex.column(), source0.parent());
   return QModelIndex();
 }
 
-QModelIndex KxQFlatDataProxyModel::mapFromSource(const QModelIndex& sourceIndex) const
+QModelIndex KxQFlatDataProxyModel::mapFromSource(const QModelIndex &sourceIndex) const
 {
   if (!sourceIndex.isValid())
     return QModelIndex();
@@ -155,15 +155,16 @@ QModelIndex KxQFlatDataProxyModel::mapFromSource(const QModelIndex& sourceIndex)
   return row >= 0 ? createIndex(row, sourceIndex.column()) : QModelIndex();
 }
 
-QVariant KxQFlatDataProxyModel::data(const QModelIndex& index, int role) const
+QVariant KxQFlatDataProxyModel::data(const QModelIndex &index, int role) const
 {
-  QAbstractItemModel* source = sourceModel();
+  QAbstractItemModel *source = sourceModel();
   if (source == nullptr)
     return QVariant();
   return source->data(mapToSource(index), role);
 }
 
-void KxQFlatDataProxyModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void KxQFlatDataProxyModel::onDataChanged(const QModelIndex &topLeft,
+                                          const QModelIndex &bottomRight)
 {
   emit dataChanged(mapFromSource(topLeft), mapFromSource(bottomRight));
 }

@@ -8,14 +8,14 @@
 
 namespace
 {
-const char* UNIT = "KxQTree/KxQJobTreeHeaderView";
+const char *UNIT = "KxQTree/KxQJobTreeHeaderView";
 const int FUNNEL_SIZE = 14;
 } // namespace
 
-KxQJobTreeHeaderView::KxQJobTreeHeaderView(QObject* proxyModel, Qt::Orientation orientation,
-                                           QWidget* parent)
-  : QHeaderView(orientation, parent),
-    myProxyModelPtr(qobject_cast<KxQSortFilterProxyModel*>(proxyModel))
+KxQJobTreeHeaderView::KxQJobTreeHeaderView(QObject *proxyModel, Qt::Orientation orientation,
+                                           QWidget *parent)
+    : QHeaderView(orientation, parent),
+      myProxyModelPtr(qobject_cast<KxQSortFilterProxyModel *>(proxyModel))
 {
   if (myProxyModelPtr != nullptr)
     connect(myProxyModelPtr.data(), &KxQSortFilterProxyModel::filterChanged, this,
@@ -29,7 +29,8 @@ void KxQJobTreeHeaderView::onProxyModelFilterChanged()
   viewport()->repaint();
 }
 
-void KxQJobTreeHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+void KxQJobTreeHeaderView::paintSection(QPainter *painter, const QRect &rect,
+                                        int logicalIndex) const
 {
   painter->save();
   QHeaderView::paintSection(painter, rect, logicalIndex);
@@ -38,7 +39,8 @@ void KxQJobTreeHeaderView::paintSection(QPainter* painter, const QRect& rect, in
     return;
   if (!myProxyModelPtr->isColumnFiltered(logicalIndex))
     return;
-  const QPixmap funnel = KxQEnv::getIt()->pixmap(QStringLiteral("funnel.png"), QStringLiteral("base/"));
+  const QPixmap funnel =
+      KxQEnv::getIt()->pixmap(QStringLiteral("funnel.png"), QStringLiteral("base/"));
   painter->save();
   painter->drawPixmap(QRect(rect.x() + rect.width() - 15, rect.y() + (rect.height() - 15) / 2 + 1,
                             FUNNEL_SIZE, FUNNEL_SIZE),

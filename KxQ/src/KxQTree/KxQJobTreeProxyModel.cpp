@@ -12,25 +12,25 @@
 
 namespace
 {
-const char* UNIT = "KxQTree/KxQJobTreeProxyModel";
+const char *UNIT = "KxQTree/KxQJobTreeProxyModel";
 } // namespace
 
-KxQJobTreeProxyModel::KxQJobTreeProxyModel(KxQHasSortFilterUserPrefs* prefs,
-                                           const QStringList& rowLevelNames, QObject* parent)
-  : KxQSortFilterProxyModel(prefs, rowLevelNames, parent)
+KxQJobTreeProxyModel::KxQJobTreeProxyModel(KxQHasSortFilterUserPrefs *prefs,
+                                           const QStringList &rowLevelNames, QObject *parent)
+    : KxQSortFilterProxyModel(prefs, rowLevelNames, parent)
 {
 }
 
 KxQJobTreeProxyModel::~KxQJobTreeProxyModel() = default;
 
-void KxQJobTreeProxyModel::setSourceModel(QAbstractItemModel* model)
+void KxQJobTreeProxyModel::setSourceModel(QAbstractItemModel *model)
 {
   KxQSortFilterProxyModel::setSourceModel(model);
-  myQueueDataPtr = qobject_cast<KxQQueueData*>(model);
+  myQueueDataPtr = qobject_cast<KxQQueueData *>(model);
   KXQ_ASSERT_TEXT(myQueueDataPtr != nullptr, "myQueueDataPtr != NULL", UNIT);
 }
 
-bool KxQJobTreeProxyModel::isNaturalLess(const QString& a, const QString& b) const
+bool KxQJobTreeProxyModel::isNaturalLess(const QString &a, const QString &b) const
 {
   // The C locale has no numeric collation, and the application runs in it:
   // identifiers are then compared as English text. A collator costs far more
@@ -48,21 +48,21 @@ bool KxQJobTreeProxyModel::isNaturalLess(const QString& a, const QString& b) con
   return collator->compare(a, b) < 0;
 }
 
-bool KxQJobTreeProxyModel::checkPair(const QModelIndex& left, const QModelIndex& right) const
+bool KxQJobTreeProxyModel::checkPair(const QModelIndex &left, const QModelIndex &right) const
 {
   return KXQ_ASSERT_TEXT(left.isValid(), "left.isValid() == true", UNIT) &&
          KXQ_ASSERT_TEXT(right.isValid(), "right.isValid() == true", UNIT) &&
          KXQ_ASSERT_TEXT(left.column() == right.column(), "left.column() == right.column()", UNIT);
 }
 
-bool KxQJobTreeProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+bool KxQJobTreeProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
   if (!checkPair(left, right))
     return QSortFilterProxyModel::lessThan(left, right);
-  if (KxQQueueData* queue = myQueueDataPtr.data())
+  if (KxQQueueData *queue = myQueueDataPtr.data())
   {
-    auto* leftSegment = qobject_cast<KxQQueueDataJobSegment*>(queue->itemForIndex(left));
-    auto* rightSegment = qobject_cast<KxQQueueDataJobSegment*>(queue->itemForIndex(right));
+    auto *leftSegment = qobject_cast<KxQQueueDataJobSegment *>(queue->itemForIndex(left));
+    auto *rightSegment = qobject_cast<KxQQueueDataJobSegment *>(queue->itemForIndex(right));
     if (leftSegment != nullptr && rightSegment != nullptr)
       return queue->isJobSegmentBefore(leftSegment, rightSegment,
                                        sortOrder() == Qt::DescendingOrder);
@@ -78,42 +78,44 @@ bool KxQJobTreeProxyModel::lessThan(const QModelIndex& left, const QModelIndex& 
   }
 }
 
-bool KxQJobTreeProxyModel::lessThanJobColumn(int column, const QModelIndex& left,
-                                             const QModelIndex& right) const
+bool KxQJobTreeProxyModel::lessThanJobColumn(int column, const QModelIndex &left,
+                                             const QModelIndex &right) const
 {
   if (!checkPair(left, right) || left.column() != column)
     return QSortFilterProxyModel::lessThan(left, right);
-  KxQQueueData* queue = myQueueDataPtr.data();
+  KxQQueueData *queue = myQueueDataPtr.data();
   if (!KXQ_ASSERT_TEXT(queue != nullptr, "myQueueDataPtr", UNIT))
     return QSortFilterProxyModel::lessThan(left, right);
-  auto* leftJob = qobject_cast<KxQQueueDataJob*>(queue->itemForIndex(left));
-  auto* rightJob = qobject_cast<KxQQueueDataJob*>(queue->itemForIndex(right));
+  auto *leftJob = qobject_cast<KxQQueueDataJob *>(queue->itemForIndex(left));
+  auto *rightJob = qobject_cast<KxQQueueDataJob *>(queue->itemForIndex(right));
   if (leftJob != nullptr && rightJob != nullptr)
     return isNaturalLess(leftJob->id(), rightJob->id());
   return QSortFilterProxyModel::lessThan(left, right);
 }
 
-bool KxQJobTreeProxyModel::lessThanJobIdColumn(const QModelIndex& left, const QModelIndex& right) const
+bool KxQJobTreeProxyModel::lessThanJobIdColumn(const QModelIndex &left,
+                                               const QModelIndex &right) const
 {
   return lessThanJobColumn(KxQQueueData::JOB_ID_COLUMN, left, right);
 }
 
-bool KxQJobTreeProxyModel::lessThanIdColumn(const QModelIndex& left, const QModelIndex& right) const
+bool KxQJobTreeProxyModel::lessThanIdColumn(const QModelIndex &left, const QModelIndex &right) const
 {
   return lessThanJobColumn(KxQQueueData::ID_COLUMN, left, right);
 }
 
-bool KxQJobTreeProxyModel::lessThanSegmentId(const QModelIndex& left, const QModelIndex& right) const
+bool KxQJobTreeProxyModel::lessThanSegmentId(const QModelIndex &left,
+                                             const QModelIndex &right) const
 {
   if (!checkPair(left, right) || left.column() != KxQQueueData::ID_COLUMN)
     return QSortFilterProxyModel::lessThan(left, right);
-  KxQQueueData* queue = myQueueDataPtr.data();
+  KxQQueueData *queue = myQueueDataPtr.data();
   if (!KXQ_ASSERT_TEXT(queue != nullptr, "myQueueDataPtr", UNIT))
     return QSortFilterProxyModel::lessThan(left, right);
-  KxQQueueDataJobSegment* leftSegment =
-    queue->findJobSegment(left.data(KxQQueueData::SegmentIdRole).toString());
-  KxQQueueDataJobSegment* rightSegment =
-    queue->findJobSegment(right.data(KxQQueueData::SegmentIdRole).toString());
+  KxQQueueDataJobSegment *leftSegment =
+      queue->findJobSegment(left.data(KxQQueueData::SegmentIdRole).toString());
+  KxQQueueDataJobSegment *rightSegment =
+      queue->findJobSegment(right.data(KxQQueueData::SegmentIdRole).toString());
   if (leftSegment != nullptr && rightSegment != nullptr)
   {
     const QString a = leftSegment->id();

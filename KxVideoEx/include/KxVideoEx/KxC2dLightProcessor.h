@@ -91,8 +91,9 @@ public:
   };
   typedef std::list<KxLightInfo> KxLightInfoList;
 
-  KxC2dLightProcessor(KxCameraCalibration *calibration, KxCameraPosition *position, const char *title,
-                      KxConfig *config, bool isAnalyzeSnapshots, bool isUseImageLibrary);
+  KxC2dLightProcessor(KxCameraCalibration *calibration, KxCameraPosition *position,
+                      const char *title, KxConfig *config, bool isAnalyzeSnapshots,
+                      bool isUseImageLibrary);
   ~KxC2dLightProcessor() override;
 
   // KxCorrected2dProcessor
@@ -107,12 +108,24 @@ public:
   int processFile(const char *c2dFile, const char *mapFile, const char *outputFile) override;
   int processMap(const char *mapFile) override;
   std::string getOutputFileName() override;
-  void addExtraCallback1(KxFunctor *functor, int priority) override { myExtraList1.add(functor, priority); }
-  void addExtraCallback2(KxFunctor *functor, int priority) override { myExtraList2.add(functor, priority); }
+  void addExtraCallback1(KxFunctor *functor, int priority) override
+  {
+    myExtraList1.add(functor, priority);
+  }
+  void addExtraCallback2(KxFunctor *functor, int priority) override
+  {
+    myExtraList2.add(functor, priority);
+  }
   void remExtraCallback1(KxFunctor *functor) override { myExtraList1.remove(functor); }
   void remExtraCallback2(KxFunctor *functor) override { myExtraList2.remove(functor); }
-  void addCompletedCallback(KxFunctor *functor, int priority) override { myCompletedList.add(functor, priority); }
-  void addFailedCallback(KxFunctor *functor, int priority) override { myFailedList.add(functor, priority); }
+  void addCompletedCallback(KxFunctor *functor, int priority) override
+  {
+    myCompletedList.add(functor, priority);
+  }
+  void addFailedCallback(KxFunctor *functor, int priority) override
+  {
+    myFailedList.add(functor, priority);
+  }
   void addTerminatedCallback(KxFunctor *functor, int priority) override
   {
     myTerminatedList.add(functor, priority);
@@ -144,7 +157,8 @@ public:
                              bool collectLines) = 0;
   virtual bool readC2dFile(FILE *file);
   virtual bool parseRobotPose(const char *text, size_t length, KxPose *pose);
-  virtual bool parseLights(const char *text, size_t length, const KxPose &robotPose, KxLightInfoList *lights);
+  virtual bool parseLights(const char *text, size_t length, const KxPose &robotPose,
+                           KxLightInfoList *lights);
   virtual bool parseFlag(const char *text, size_t length, unsigned char *flag);
   virtual bool isLogged(int lineNumber, int clusterId);
   virtual bool isFinalStage(int stage) { return stage == getNumStages(); }
@@ -172,12 +186,13 @@ public:
                     const char *displayHint);
 
   // Clusters.
-  int addIntersection(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1, int line2,
-                      int index2, const KxLineSegment3d *ray2, bool createIfFar, KxCluster3d *cluster);
-  int updateClusters(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1, int line2,
-                     int index2, const KxLineSegment3d *ray2, bool createIfFar);
-  int addNewCluster(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1, int line2,
-                    int index2, const KxLineSegment3d *ray2);
+  int addIntersection(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1,
+                      int line2, int index2, const KxLineSegment3d *ray2, bool createIfFar,
+                      KxCluster3d *cluster);
+  int updateClusters(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1,
+                     int line2, int index2, const KxLineSegment3d *ray2, bool createIfFar);
+  int addNewCluster(const KxPoint3d &point, int line1, int index1, const KxLineSegment3d *ray1,
+                    int line2, int index2, const KxLineSegment3d *ray2);
   void mergeClusters(double maxXY, double maxZ, int logMode);
   void gobbleClusters();
   void filterClusters(int minCount, double minDensity, double minAngle, double minZ, double maxZ);
@@ -190,17 +205,18 @@ public:
   void prepareMapTypes(int stages, std::list<std::string> *ownTypes);
   void replaceTypeLine(const char *line, bool debugOnly, const std::list<std::string> &extraLines);
   /// The MapInfo line that defines the same type as line, or end.
-  std::list<KxArgumentBuilder *>::const_iterator findTypeLine(const char *line,
-                                                              const std::list<KxArgumentBuilder *> *infoLines);
+  std::list<KxArgumentBuilder *>::const_iterator
+  findTypeLine(const char *line, const std::list<KxArgumentBuilder *> *infoLines);
   void addLightObject(KxCluster3d *cluster);
   void addClusterObjects(bool filtered);
   void addIntersectionSetObjects();
-  void addLightLineObject(const KxLineSegment &segment, int lineNumber, int clusterId, const char *text,
-                          const char *typeFormat, double th, double phi);
-  void addRayLineObject(const KxLineSegment3d &segment, int lineNumber, int clusterId, const char *text,
-                        const char *typeFormat, double th, double phi);
-  void addReadingsObject(int number, const KxPose &robotPose, int height, const std::list<KxPoint3d> &points,
-                         bool isExcluded, const char *description);
+  void addLightLineObject(const KxLineSegment &segment, int lineNumber, int clusterId,
+                          const char *text, const char *typeFormat, double th, double phi);
+  void addRayLineObject(const KxLineSegment3d &segment, int lineNumber, int clusterId,
+                        const char *text, const char *typeFormat, double th, double phi);
+  void addReadingsObject(int number, const KxPose &robotPose, int height,
+                         const std::list<KxPoint3d> &points, bool isExcluded,
+                         const char *description);
   void updateCairnInfo();
 
   int getCurrentLineNumber() const { return myLineNumber; }

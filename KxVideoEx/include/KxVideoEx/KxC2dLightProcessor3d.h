@@ -35,8 +35,9 @@ public:
   };
   static constexpr double RAY_LENGTH = 5000;
 
-  KxC2dLightProcessor3d(KxCameraCalibration *calibration, KxCameraPosition *position, const char *sectionName,
-                        KxConfig *config, bool isAnalyzeSnapshots, bool isUseImageLibrary);
+  KxC2dLightProcessor3d(KxCameraCalibration *calibration, KxCameraPosition *position,
+                        const char *sectionName, KxConfig *config, bool isAnalyzeSnapshots,
+                        bool isUseImageLibrary);
   ~KxC2dLightProcessor3d() override;
 
   using KxC2dLightProcessor::processFile;
@@ -48,7 +49,8 @@ public:
                        const char *snapshotName) override;
   int getNumStages() override { return 4; }
   void doStage(int stage) override;
-  void addLightLines(const KxPose &robotPose, KxLightInfo *light, bool addDebugObjects, bool collectLines) override;
+  void addLightLines(const KxPose &robotPose, KxLightInfo *light, bool addDebugObjects,
+                     bool collectLines) override;
   bool isInBounds(const KxPose &pose) override;
   double getMaxClusterDistance() override { return myInitialMaxClusterRadius; }
 
@@ -63,16 +65,19 @@ public:
   virtual bool isLightViewThRestricted();
   virtual bool isIntersectionValid(const KxLineSegment3d &segment, double maxSegmentLength);
   virtual void addExcludedReadings(bool markAll);
-  virtual KxLineSegment3d getLightRay(const KxPose &robotPose, KxLightInfo *light, bool addDebugObjects,
-                                      bool collectLines, const char *typeName, int lineNumber);
+  virtual KxLineSegment3d getLightRay(const KxPose &robotPose, KxLightInfo *light,
+                                      bool addDebugObjects, bool collectLines, const char *typeName,
+                                      int lineNumber);
   /// Takes the parameters' values (the configuration's process-file
   /// callback); false for an invalid cluster distance text.
   virtual bool processFile(char *errorBuffer, size_t errorBufferLength);
 
   bool compareReadings(const KxPose &pose, const KxPose &referencePose, KxLightInfo *reading,
-                       const KxLineSegment3d &ray, KxLightPoseRecord *record, bool *intersectionAdded, int index);
+                       const KxLineSegment3d &ray, KxLightPoseRecord *record,
+                       bool *intersectionAdded, int index);
   /// The clusters within maxDistance of the ray, nearest first.
-  std::vector<std::pair<double, KxCluster3d *>> findCloseClusters(const KxLineSegment3d &ray, double maxDistance);
+  std::vector<std::pair<double, KxCluster3d *>> findCloseClusters(const KxLineSegment3d &ray,
+                                                                  double maxDistance);
 
   const std::list<KxLightPoseRecord *> &getPoseRecords() const { return myPoseRecords; }
   const std::list<std::string> &getStateTags() const { return myStateTags; }

@@ -44,7 +44,10 @@ public:
   const char *getSerialNumber() const { return mySerialNumber; }
   double getMeanError() const { return myMeanError; }
   double getSumSquaredError() const { return mySumSquaredError; }
-  const char *getCameraName() const { return myCameraName.empty() ? nullptr : myCameraName.c_str(); }
+  const char *getCameraName() const
+  {
+    return myCameraName.empty() ? nullptr : myCameraName.c_str();
+  }
   KxConfig *getConfig() const { return myConfig; }
   const std::list<std::string> &getOwnParamNames() const { return myOwnParamNames; }
   KxFunctor1<KxConfig *> *getConfigDestroyedCB() { return &myConfigDestroyedCB; }

@@ -51,10 +51,17 @@ public:
   double getTiltX() const { return myTiltX; }
   double getTiltY() const { return myTiltY; }
   /// The level's readouts, as a configuration file sets them (then processFile).
-  void setTilt(double tiltX, double tiltY) { myTiltX = tiltX; myTiltY = tiltY; }
+  void setTilt(double tiltX, double tiltY)
+  {
+    myTiltX = tiltX;
+    myTiltY = tiltY;
+  }
   const double *getTiltMatrix() const { return myTilt; }
   const double *getInverseTiltMatrix() const { return myInverseTilt; }
-  const char *getCameraName() const { return myCameraName.empty() ? nullptr : myCameraName.c_str(); }
+  const char *getCameraName() const
+  {
+    return myCameraName.empty() ? nullptr : myCameraName.c_str();
+  }
   KxConfig *getConfig() const { return myConfig; }
   const std::list<std::string> &getOwnParamNames() const { return myOwnParamNames; }
   KxFunctor1<KxConfig *> *getConfigDestroyedCB() { return &myConfigDestroyedCB; }

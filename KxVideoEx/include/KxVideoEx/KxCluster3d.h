@@ -44,7 +44,10 @@ public:
 
   int getId() const { return myId; }
   KxPoint3d getCentroid() const { return myCentroid; }
-  int getPointCount(bool previous = false) const { return previous ? myPrevPointCount : myPointCount; }
+  int getPointCount(bool previous = false) const
+  {
+    return previous ? myPrevPointCount : myPointCount;
+  }
   bool getBounds(KxPoint3d *min, KxPoint3d *max) const;
   std::vector<KxIntersectionSet3d *> getIntersectionSets() const { return mySets; }
   double getDensity() const;

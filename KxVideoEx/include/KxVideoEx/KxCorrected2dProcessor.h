@@ -66,7 +66,8 @@ public:
   /// The map of the current run, or null.
   virtual KxMapSimple *getMap() = 0;
   /// The whole processing run; 0 written, -1 failed, -2 stopped.
-  virtual int processCorrected2d(const char *c2dFile, const char *mapFile, const char *outputFile) = 0;
+  virtual int processCorrected2d(const char *c2dFile, const char *mapFile,
+                                 const char *outputFile) = 0;
 
   /// prefix + number as "%s%07i", cut to size (terminated); false for a
   /// null buffer, a size below 1 or an empty prefix.
@@ -76,7 +77,8 @@ public:
   static int parseObjectNumber(const char *prefix, const char *name);
   static void setIntSetTypeName(const char *clusterType, const char *intSetType);
   static const char *findIntSetTypeName(const char *clusterType);
-  static void setClusterReadingsTypeName(const char *clusterType, const char *readingsType, bool isExcluded);
+  static void setClusterReadingsTypeName(const char *clusterType, const char *readingsType,
+                                         bool isExcluded);
   static const char *findClusterReadingsTypeName(const char *clusterType, bool isExcluded);
   static void setReadingsTypeName(const char *readingsType, const char *type, bool isExcluded);
   static const char *findReadingsTypeName(const char *readingsType, bool isExcluded);
@@ -87,7 +89,8 @@ public:
   bool createUniqueObjectName(const char *prefix, char *buffer, size_t size, int number = -1);
   /// Appends copies of the objects whose type is not one of ownTypes
   /// (ignoring case), and copies of the CairnInfo lines that name them.
-  void addOtherObjectsToMap(const std::list<std::string> &ownTypes, const std::list<KxMapObject *> *mapObjects,
+  void addOtherObjectsToMap(const std::list<std::string> &ownTypes,
+                            const std::list<KxMapObject *> *mapObjects,
                             std::list<KxMapObject *> *outObjects,
                             const std::list<KxArgumentBuilder *> *cairnInfo,
                             std::list<KxArgumentBuilder *> *outCairnInfo);

@@ -12,8 +12,14 @@
 namespace KxGeometry3d
 {
 constexpr double PI = 3.1415927;
-inline double degToRad(double deg) { return deg * PI / 180.0; }
-inline double radToDeg(double rad) { return rad * 180.0 / PI; }
+inline double degToRad(double deg)
+{
+  return deg * PI / 180.0;
+}
+inline double radToDeg(double rad)
+{
+  return rad * 180.0 / PI;
+}
 
 /// (r sin phi cos th, r sin phi sin th, r cos phi).
 KxPoint3d toCartesian(const KxPoint3d &spherical);

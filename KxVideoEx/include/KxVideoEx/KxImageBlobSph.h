@@ -47,7 +47,8 @@ public:
   /// Angle from the camera axis, degrees.
   virtual double calcPhi(double x, double y) const;
   virtual void calcMinMax(const KxPoint3d points[4], KxPoint3d *min, KxPoint3d *max) const;
-  virtual void subtractCenter(const KxPoint3d &center, const KxPoint3d points[4], KxPoint3d results[4]) const;
+  virtual void subtractCenter(const KxPoint3d &center, const KxPoint3d points[4],
+                              KxPoint3d results[4]) const;
   virtual void subtractCenter(const KxPoint3d &center, const std::vector<KxPoint3d> &points,
                               std::vector<KxPoint3d> *results) const;
   virtual void rotatePoints(double degrees, KxPoint3d points[4]) const;
@@ -57,13 +58,14 @@ public:
   double getBoundTh(int i) const;
   double getBoundPhi(int i) const;
   KxPose getExtremePoint(int i) const;
-  bool toWorldDirection(double th, double phi, const KxPose &robotPose, const KxCameraPosition &position,
-                        double *outTh, double *outPhi) const;
-  bool getCenterWorldDirection(const KxPose &robotPose, const KxCameraPosition &position, double *outTh,
-                               double *outPhi) const;
+  bool toWorldDirection(double th, double phi, const KxPose &robotPose,
+                        const KxCameraPosition &position, double *outTh, double *outPhi) const;
+  bool getCenterWorldDirection(const KxPose &robotPose, const KxCameraPosition &position,
+                               double *outTh, double *outPhi) const;
   bool computeCorners(double height, const KxPose &robotPose, const KxCameraPosition &position);
-  bool convertToRotatedRect(double height, const KxPose &robotPose, const KxCameraPosition &position,
-                            std::list<KxLineSegment> *out, bool useCachedCorners);
+  bool convertToRotatedRect(double height, const KxPose &robotPose,
+                            const KxCameraPosition &position, std::list<KxLineSegment> *out,
+                            bool useCachedCorners);
 
   double getCenterTh() const { return myCenterTh; }
   double getCenterPhi() const { return myCenterPhi; }

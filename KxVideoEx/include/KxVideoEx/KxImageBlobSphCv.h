@@ -12,7 +12,8 @@ class KxImageBlobSphCv : public KxImageBlobSph
 public:
   /// centroidX, centroidY in image pixels; angle in radians.
   KxImageBlobSphCv(const KxLabelledBlob *blob, bool valid, double area, double centroidX,
-                   double centroidY, double angle, bool elongated, KxCameraCalibration *calibration);
+                   double centroidY, double angle, bool elongated,
+                   KxCameraCalibration *calibration);
   KxImageBlobSphCv(const KxImageBlobSphCv &other) = default;
   ~KxImageBlobSphCv() override;
 

@@ -37,7 +37,10 @@ public:
   virtual void collectPass(const unsigned char *image);
 
   int getMinPixelCount() const { return myMinPixelCount; }
-  void setPriorNeighborDepth(int depth) { myPriorNeighborDepth = depth < 1 ? 1 : (depth > 5 ? 5 : depth); }
+  void setPriorNeighborDepth(int depth)
+  {
+    myPriorNeighborDepth = depth < 1 ? 1 : (depth > 5 ? 5 : depth);
+  }
   int getPriorNeighborDepth() const { return myPriorNeighborDepth; }
   void setReplaceLabels(bool replace) { myReplaceLabels = replace; }
   void setColorBlobs(bool color) { myColorBlobs = color; }

@@ -7,11 +7,11 @@
 /// whose capacity is bytesPerPixel x width x height; baseline at the given
 /// quality. Returns the bytes written, 0 on failure (bad arguments, output
 /// full, codec error).
-int compressJpeg(unsigned char *output, const unsigned char *image, int width, int height, int quality,
-                 int bytesPerPixel);
+int compressJpeg(unsigned char *output, const unsigned char *image, int width, int height,
+                 int quality, int bytesPerPixel);
 /// The same into an output of the given capacity.
-int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char *image, int width, int height,
-                     int quality, int bytesPerPixel);
+int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char *image, int width,
+                     int height, int quality, int bytesPerPixel);
 
 /// Decodes a JPEG held in memory to RGB (grayscale too).
 /// With allocate, *output receives a new[] array of the decoded size (the

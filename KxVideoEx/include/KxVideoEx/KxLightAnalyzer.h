@@ -32,8 +32,9 @@ public:
 class KxLightAnalyzer
 {
 public:
-  KxLightAnalyzer(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration, KxCameraPosition *position,
-                  const char *name, void *extra1 = nullptr, void *extra2 = nullptr);
+  KxLightAnalyzer(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration,
+                  KxCameraPosition *position, const char *name, void *extra1 = nullptr,
+                  void *extra2 = nullptr);
   virtual ~KxLightAnalyzer();
   KxLightAnalyzer(const KxLightAnalyzer &) = delete;
   KxLightAnalyzer &operator=(const KxLightAnalyzer &) = delete;

@@ -7,8 +7,9 @@
 class KxLightAnalyzerCv : public KxLightAnalyzer
 {
 public:
-  KxLightAnalyzerCv(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration, KxCameraPosition *position,
-                    const char *name, void *extra1 = nullptr, void *extra2 = nullptr);
+  KxLightAnalyzerCv(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration,
+                    KxCameraPosition *position, const char *name, void *extra1 = nullptr,
+                    void *extra2 = nullptr);
   ~KxLightAnalyzerCv() override;
 };
 

@@ -61,7 +61,8 @@ public:
   static constexpr int FILTER_NAME_COUNT = 4;
 
   KxVideoAnalyzer(KxVideoInterface *videoSource, KxCameraCalibration *calibration,
-                  KxCameraPosition *position, bool defaultFilters, const char *name, KxConfig *config);
+                  KxCameraPosition *position, bool defaultFilters, const char *name,
+                  KxConfig *config);
   ~KxVideoAnalyzer() override;
 
   // KxVideoInterface

@@ -112,8 +112,8 @@ public:
           KxLog::log(static_cast<KxLog::LogLevel>(myLogLevel), "%s: Calling functor '%s' at %d",
                      myName.c_str(), fname, -item.first);
         else
-          KxLog::log(static_cast<KxLog::LogLevel>(myLogLevel),
-                     "%s: Calling unnamed functor at %d", myName.c_str(), -item.first);
+          KxLog::log(static_cast<KxLog::LogLevel>(myLogLevel), "%s: Calling unnamed functor at %d",
+                     myName.c_str(), -item.first);
       }
       item.second.functor->invoke();
     }

@@ -91,7 +91,11 @@ public:
 
   void invoke() override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(myName.c_str()); return; }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(myName.c_str());
+      return;
+    }
     (myObj->*myFunc)();
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -116,7 +120,11 @@ public:
   void invoke() override { invoke(myP1); }
   void invoke(P1 p1) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return; }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return;
+    }
     (myObj->*myFunc)(p1);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -146,7 +154,11 @@ public:
   void invoke(P1 p1) override { invoke(p1, myP2); }
   void invoke(P1 p1, P2 p2) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return; }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return;
+    }
     (myObj->*myFunc)(p1, p2);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -171,19 +183,27 @@ public:
   KxFunctor3C(T *obj, Method func, P1 p1) : myObj(obj), myFunc(func), myP1(p1) {}
   KxFunctor3C(T *obj, Method func, P1 p1, P2 p2) : myObj(obj), myFunc(func), myP1(p1), myP2(p2) {}
   KxFunctor3C(T *obj, Method func, P1 p1, P2 p2, P3 p3)
-      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
   KxFunctor3C(T &obj, Method func) : myObj(&obj), myFunc(func) {}
   KxFunctor3C(T &obj, Method func, P1 p1) : myObj(&obj), myFunc(func), myP1(p1) {}
   KxFunctor3C(T &obj, Method func, P1 p1, P2 p2) : myObj(&obj), myFunc(func), myP1(p1), myP2(p2) {}
   KxFunctor3C(T &obj, Method func, P1 p1, P2 p2, P3 p3)
-      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
 
   void invoke() override { invoke(myP1, myP2, myP3); }
   void invoke(P1 p1) override { invoke(p1, myP2, myP3); }
   void invoke(P1 p1, P2 p2) override { invoke(p1, p2, myP3); }
   void invoke(P1 p1, P2 p2, P3 p3) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return; }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return;
+    }
     (myObj->*myFunc)(p1, p2, p3);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -210,16 +230,24 @@ public:
   KxFunctor4C(T *obj, Method func, P1 p1) : myObj(obj), myFunc(func), myP1(p1) {}
   KxFunctor4C(T *obj, Method func, P1 p1, P2 p2) : myObj(obj), myFunc(func), myP1(p1), myP2(p2) {}
   KxFunctor4C(T *obj, Method func, P1 p1, P2 p2, P3 p3)
-      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
   KxFunctor4C(T *obj, Method func, P1 p1, P2 p2, P3 p3, P4 p4)
-      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3), myP4(p4) {}
+      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3), myP4(p4)
+  {
+  }
   KxFunctor4C(T &obj, Method func) : myObj(&obj), myFunc(func) {}
   KxFunctor4C(T &obj, Method func, P1 p1) : myObj(&obj), myFunc(func), myP1(p1) {}
   KxFunctor4C(T &obj, Method func, P1 p1, P2 p2) : myObj(&obj), myFunc(func), myP1(p1), myP2(p2) {}
   KxFunctor4C(T &obj, Method func, P1 p1, P2 p2, P3 p3)
-      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
   KxFunctor4C(T &obj, Method func, P1 p1, P2 p2, P3 p3, P4 p4)
-      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3), myP4(p4) {}
+      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3), myP4(p4)
+  {
+  }
 
   void invoke() override { invoke(myP1, myP2, myP3, myP4); }
   void invoke(P1 p1) override { invoke(p1, myP2, myP3, myP4); }
@@ -227,7 +255,11 @@ public:
   void invoke(P1 p1, P2 p2, P3 p3) override { invoke(p1, p2, p3, myP4); }
   void invoke(P1 p1, P2 p2, P3 p3, P4 p4) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return; }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return;
+    }
     (myObj->*myFunc)(p1, p2, p3, p4);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -298,7 +330,11 @@ public:
 
   R invokeWithResult() override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return R(); }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return R();
+    }
     return (myObj->*myFunc)();
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -323,7 +359,11 @@ public:
   R invokeWithResult() override { return invokeWithResult(myP1); }
   R invokeWithResult(P1 p1) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return R(); }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return R();
+    }
     return (myObj->*myFunc)(p1);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -344,16 +384,24 @@ public:
   KxRetFunctor2C() {}
   KxRetFunctor2C(T *obj, Method func) : myObj(obj), myFunc(func) {}
   KxRetFunctor2C(T *obj, Method func, P1 p1) : myObj(obj), myFunc(func), myP1(p1) {}
-  KxRetFunctor2C(T *obj, Method func, P1 p1, P2 p2) : myObj(obj), myFunc(func), myP1(p1), myP2(p2) {}
+  KxRetFunctor2C(T *obj, Method func, P1 p1, P2 p2) : myObj(obj), myFunc(func), myP1(p1), myP2(p2)
+  {
+  }
   KxRetFunctor2C(T &obj, Method func) : myObj(&obj), myFunc(func) {}
   KxRetFunctor2C(T &obj, Method func, P1 p1) : myObj(&obj), myFunc(func), myP1(p1) {}
-  KxRetFunctor2C(T &obj, Method func, P1 p1, P2 p2) : myObj(&obj), myFunc(func), myP1(p1), myP2(p2) {}
+  KxRetFunctor2C(T &obj, Method func, P1 p1, P2 p2) : myObj(&obj), myFunc(func), myP1(p1), myP2(p2)
+  {
+  }
 
   R invokeWithResult() override { return invokeWithResult(myP1, myP2); }
   R invokeWithResult(P1 p1) override { return invokeWithResult(p1, myP2); }
   R invokeWithResult(P1 p1, P2 p2) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return R(); }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return R();
+    }
     return (myObj->*myFunc)(p1, p2);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -376,21 +424,33 @@ public:
   KxRetFunctor3C() {}
   KxRetFunctor3C(T *obj, Method func) : myObj(obj), myFunc(func) {}
   KxRetFunctor3C(T *obj, Method func, P1 p1) : myObj(obj), myFunc(func), myP1(p1) {}
-  KxRetFunctor3C(T *obj, Method func, P1 p1, P2 p2) : myObj(obj), myFunc(func), myP1(p1), myP2(p2) {}
+  KxRetFunctor3C(T *obj, Method func, P1 p1, P2 p2) : myObj(obj), myFunc(func), myP1(p1), myP2(p2)
+  {
+  }
   KxRetFunctor3C(T *obj, Method func, P1 p1, P2 p2, P3 p3)
-      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+      : myObj(obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
   KxRetFunctor3C(T &obj, Method func) : myObj(&obj), myFunc(func) {}
   KxRetFunctor3C(T &obj, Method func, P1 p1) : myObj(&obj), myFunc(func), myP1(p1) {}
-  KxRetFunctor3C(T &obj, Method func, P1 p1, P2 p2) : myObj(&obj), myFunc(func), myP1(p1), myP2(p2) {}
+  KxRetFunctor3C(T &obj, Method func, P1 p1, P2 p2) : myObj(&obj), myFunc(func), myP1(p1), myP2(p2)
+  {
+  }
   KxRetFunctor3C(T &obj, Method func, P1 p1, P2 p2, P3 p3)
-      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+      : myObj(&obj), myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
 
   R invokeWithResult() override { return invokeWithResult(myP1, myP2, myP3); }
   R invokeWithResult(P1 p1) override { return invokeWithResult(p1, myP2, myP3); }
   R invokeWithResult(P1 p1, P2 p2) override { return invokeWithResult(p1, p2, myP3); }
   R invokeWithResult(P1 p1, P2 p2, P3 p3) override
   {
-    if (myObj == nullptr || myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return R(); }
+    if (myObj == nullptr || myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return R();
+    }
     return (myObj->*myFunc)(p1, p2, p3);
   }
   virtual void setObject(T *obj) { myObj = obj; }
@@ -423,7 +483,11 @@ public:
   void invoke() override { invoke(myP1); }
   void invoke(P1 p1) override
   {
-    if (myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return; }
+    if (myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return;
+    }
     (*myFunc)(p1);
   }
   virtual void setArg1(P1 p1) { myP1 = p1; }
@@ -447,7 +511,11 @@ public:
   void invoke(P1 p1) override { invoke(p1, myP2); }
   void invoke(P1 p1, P2 p2) override
   {
-    if (myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return; }
+    if (myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return;
+    }
     (*myFunc)(p1, p2);
   }
   virtual void setArg1(P1 p1) { myP1 = p1; }
@@ -469,7 +537,11 @@ public:
 
   R invokeWithResult() override
   {
-    if (myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return R(); }
+    if (myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return R();
+    }
     return (*myFunc)();
   }
 
@@ -486,14 +558,21 @@ public:
   explicit KxGlobalRetFunctor3(Function func) : myFunc(func) {}
   KxGlobalRetFunctor3(Function func, P1 p1) : myFunc(func), myP1(p1) {}
   KxGlobalRetFunctor3(Function func, P1 p1, P2 p2) : myFunc(func), myP1(p1), myP2(p2) {}
-  KxGlobalRetFunctor3(Function func, P1 p1, P2 p2, P3 p3) : myFunc(func), myP1(p1), myP2(p2), myP3(p3) {}
+  KxGlobalRetFunctor3(Function func, P1 p1, P2 p2, P3 p3)
+      : myFunc(func), myP1(p1), myP2(p2), myP3(p3)
+  {
+  }
 
   R invokeWithResult() override { return invokeWithResult(myP1, myP2, myP3); }
   R invokeWithResult(P1 p1) override { return invokeWithResult(p1, myP2, myP3); }
   R invokeWithResult(P1 p1, P2 p2) override { return invokeWithResult(p1, p2, myP3); }
   R invokeWithResult(P1 p1, P2 p2, P3 p3) override
   {
-    if (myFunc == nullptr) { kxFunctorAssertNoTarget(this->myName.c_str()); return R(); }
+    if (myFunc == nullptr)
+    {
+      kxFunctorAssertNoTarget(this->myName.c_str());
+      return R();
+    }
     return (*myFunc)(p1, p2, p3);
   }
   virtual void setArg1(P1 p1) { myP1 = p1; }

@@ -39,9 +39,8 @@ public:
 
   /// Selects the destination; false when a log file cannot be opened (the
   /// earlier settings then stay). "KXLOG_LEVEL" (T, N or V) overrides level.
-  static bool init(LogType type, LogLevel level, const char *fileName = "",
-                   bool logTime = false, bool alsoPrint = false,
-                   bool printThisCall = true,
+  static bool init(LogType type, LogLevel level, const char *fileName = "", bool logTime = false,
+                   bool alsoPrint = false, bool printThisCall = true,
                    KxFunctor1<const char *> *functor = nullptr);
   /// Writes one line when level is at or below the current level.
   static void log(LogLevel level, const char *format, ...) KXLOG_PRINTF(2, 3);

@@ -38,8 +38,8 @@ public:
 
   /// Writes digest bytes as lower-case hex, only whole bytes that fit
   /// before the buffer's last byte, which is always NUL.
-  static void toDisplay(const unsigned char *digest, size_t digestLength,
-                        char *buffer, size_t bufferLength);
+  static void toDisplay(const unsigned char *digest, size_t digestLength, char *buffer,
+                        size_t bufferLength);
 
 protected:
   KxFunctor1C<KxMD5Calculator, const char *> myFunctor;

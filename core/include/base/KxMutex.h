@@ -18,8 +18,8 @@ public:
   enum Result
   {
     STATUS_SUCCESS = 0,
-    STATUS_FAILED_INIT = 1,  ///< the mutex failed to initialise
-    STATUS_FAILED = 2,       ///< the system reported an error
+    STATUS_FAILED_INIT = 1,   ///< the mutex failed to initialise
+    STATUS_FAILED = 2,        ///< the system reported an error
     STATUS_ALREADY_LOCKED = 3 ///< tryLock: held by another thread
   };
 
@@ -61,8 +61,8 @@ protected:
   bool myLog;
   std::string myLogName;
   bool myRecursive;
-  bool myFirstLock;     // no lock taken yet: no hold-time warning
-  KxTime myLockTime;    // when the lock was taken (hold-time warning)
+  bool myFirstLock;  // no lock taken yet: no hold-time warning
+  KxTime myLockTime; // when the lock was taken (hold-time warning)
 };
 
 #endif // KXMUTEX_H

@@ -15,9 +15,8 @@ class OxnFileAutoRemover
 {
 public:
   /// totalMaxMegabytes 0 means no size limit, totalMaxFiles 0 any number.
-  OxnFileAutoRemover(const char *name, const char *directory,
-                     const char *filePrefix, KxCallbackList *prewrite,
-                     KxCallbackList *postwrite, double totalMaxMegabytes,
+  OxnFileAutoRemover(const char *name, const char *directory, const char *filePrefix,
+                     KxCallbackList *prewrite, KxCallbackList *postwrite, double totalMaxMegabytes,
                      int totalMaxFiles);
   virtual ~OxnFileAutoRemover();
   OxnFileAutoRemover(const OxnFileAutoRemover &) = delete;
@@ -31,13 +30,11 @@ public:
   /// Records the current file and points linkName (in the directory) at
   /// it; the previous link is moved to linkName with "Prev" before its
   /// extension.
-  void setCurrentFile(const char *fileName, const char *linkName,
-                      bool keepCurrent);
+  void setCurrentFile(const char *fileName, const char *linkName, bool keepCurrent);
   /// baseName[_identifier][_time] with as many '_' as make a name that no
   /// file in directory has yet, then extension.
-  std::string makeFileName(const char *directory, bool includeDirectory,
-                           const char *baseName, bool addIdentifier,
-                           bool addTime, const char *extension);
+  std::string makeFileName(const char *directory, bool includeDirectory, const char *baseName,
+                           bool addIdentifier, bool addTime, const char *extension);
 
   const std::string &getDirectory() const { return myDirectory; }
   double getTotalMaxMegabytes() const { return myTotalMaxMegs; }

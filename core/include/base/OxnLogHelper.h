@@ -24,9 +24,8 @@ class OxnLogHelper : public OxnFileAutoRemover
 {
 public:
   /// directory ends with a separator.
-  OxnLogHelper(const char *directory, bool redirectStderr,
-               double fileMaxMegabytes, double totalMaxMegabytes,
-               int totalMaxFiles);
+  OxnLogHelper(const char *directory, bool redirectStderr, double fileMaxMegabytes,
+               double totalMaxMegabytes, int totalMaxFiles);
   ~OxnLogHelper() override;
 
   /// Queues a copy of the line; called by the log in any thread.

@@ -12,8 +12,7 @@ class KxArgumentBuilder
 {
 public:
   explicit KxArgumentBuilder(size_t maximum = 512, char extraSeparator = '\0',
-                             bool ignoreNormalSpaces = false,
-                             bool quotedArguments = false);
+                             bool ignoreNormalSpaces = false, bool quotedArguments = false);
   KxArgumentBuilder(const KxArgumentBuilder &other);
   KxArgumentBuilder &operator=(const KxArgumentBuilder &other);
   virtual ~KxArgumentBuilder();
@@ -27,15 +26,36 @@ public:
 #endif
       ;
 
-  size_t getArgc() const { return myArgc; }
+  size_t getArgc() const
+  {
+    return myArgc;
+  }
   /// The argument array; entry getArgc() is null.
-  char **getArgv() const { return const_cast<char **>(myArgv.data()); }
+  char **getArgv() const
+  {
+    return const_cast<char **>(myArgv.data());
+  }
   const char *getArg(size_t index) const;
-  const char *getFullString() const { return myFullString.c_str(); }
-  const char *getExtraString() const { return myExtraString.c_str(); }
-  void setExtraString(const char *str) { myExtraString = str ? str : ""; }
-  void setQuiet(bool quiet) { myQuiet = quiet; }
-  size_t getMaximum() const { return myMaximum; }
+  const char *getFullString() const
+  {
+    return myFullString.c_str();
+  }
+  const char *getExtraString() const
+  {
+    return myExtraString.c_str();
+  }
+  void setExtraString(const char *str)
+  {
+    myExtraString = str ? str : "";
+  }
+  void setQuiet(bool quiet)
+  {
+    myQuiet = quiet;
+  }
+  size_t getMaximum() const
+  {
+    return myMaximum;
+  }
 
   void removeArg(size_t index, bool rebuildFullString = false);
   void compressQuoted(bool stripQuotes = false);
@@ -51,8 +71,7 @@ public:
   long long getArgLongLong(size_t index, bool *ok = nullptr) const;
 
   /// Less-than by full string; null sorts first.
-  static bool compareByFullString(const KxArgumentBuilder *a,
-                                  const KxArgumentBuilder *b);
+  static bool compareByFullString(const KxArgumentBuilder *a, const KxArgumentBuilder *b);
 
   bool isSpace(char c) const;
 

@@ -41,8 +41,7 @@ public:
   typedef KxRetFunctor2<bool, char *, size_t> ProcessFileWithErrorCB;
 
   KxConfig(const char *baseDirectory = nullptr, bool noBlanksBetweenParams = false,
-           bool ignoreBounds = false, bool failOnBadSection = false,
-           bool saveUnknown = false);
+           bool ignoreBounds = false, bool failOnBadSection = false, bool saveUnknown = false);
   ~KxConfig() override;
   KxConfig(const KxConfig &) = delete;
   KxConfig &operator=(const KxConfig &) = delete;
@@ -73,10 +72,8 @@ public:
   void setQuiet(bool isQuiet) override;
   std::list<KxConfigSection *> *getSections() override { return &mySections; }
   KxConfigSection *findSection(const char *sectionName) const override;
-  bool parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
-                     size_t errorBufferLen) override;
-  bool parseSection(KxArgumentBuilder *arg, char *errorBuffer,
-                    size_t errorBufferLen) override;
+  bool parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen) override;
+  bool parseSection(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen) override;
   void clearAllValueSet() override;
   void removeAllUnsetValues() override;
 
@@ -98,19 +95,16 @@ public:
 
   bool parseFile(const char *fileName, bool continueOnErrors = false,
                  bool noFileNotFoundMessage = false, char *errorBuffer = nullptr,
-                 size_t errorBufferLen = 0,
-                 std::list<std::string> *sectionsToParse = nullptr,
+                 size_t errorBufferLen = 0, std::list<std::string> *sectionsToParse = nullptr,
                  int lowestPriority = KxPriority::BASIC,
-                 int highestPriority = KxPriority::CALIBRATION,
-                 int *restartLevelNeeded = nullptr);
+                 int highestPriority = KxPriority::CALIBRATION, int *restartLevelNeeded = nullptr);
   /// Writes a temporary file beside the target and renames it over the target;
   /// a failed write leaves the old file as it was.
   bool writeFile(const char *fileName, bool append = false,
                  std::set<std::string> *alreadyWritten = nullptr, bool writeExtras = false,
                  std::list<std::string> *sectionsToWrite = nullptr,
                  int lowestPriority = KxPriority::BASIC,
-                 int highestPriority = KxPriority::CALIBRATION,
-                 bool writeEmptySections = false);
+                 int highestPriority = KxPriority::CALIBRATION, bool writeEmptySections = false);
   void setSectionsToParse(std::list<std::string> *sectionsToParse);
 
   bool parseVersion(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen);
@@ -139,14 +133,12 @@ protected:
   void removeParsers();
   void addListChildHandlers(const KxConfigArg &arg);
   void translateSection(KxConfigSection *section);
-  void writeSection(KxConfigSection *section, FILE *file,
-                    std::set<std::string> *alreadyWritten, bool writeExtras,
-                    int lowestPriority, int highestPriority);
+  void writeSection(KxConfigSection *section, FILE *file, std::set<std::string> *alreadyWritten,
+                    bool writeExtras, int lowestPriority, int highestPriority);
   bool writeContents(FILE *file, std::set<std::string> *alreadyWritten, bool writeExtras,
                      std::list<std::string> *sectionsToWrite, int lowestPriority,
                      int highestPriority, bool writeEmptySections);
-  KxConfigArg *findListPathParam(KxConfigSection *section,
-                                 const std::list<std::string> &path);
+  KxConfigArg *findListPathParam(KxConfigSection *section, const std::list<std::string> &path);
   void indexParam(KxConfigSection *section, const KxConfigArg &arg);
   const char *processFileCBName(ProcessFileCBEntry *entry);
 

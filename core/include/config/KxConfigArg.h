@@ -76,20 +76,18 @@ public:
   KxConfigArg(const char *name, const char *str, const char *description);
   /// STRING_HOLDER holding the raw text of an undeclared parameter's line.
   KxConfigArg(const char *name, const char *str);
-  KxConfigArg(const char *name, int val, const char *description = "",
-              int minInt = INT_MIN, int maxInt = INT_MAX);
+  KxConfigArg(const char *name, int val, const char *description = "", int minInt = INT_MIN,
+              int maxInt = INT_MAX);
   KxConfigArg(const char *name, unsigned int val, const char *description = "",
               unsigned int minInt = 0, unsigned int maxInt = UINT_MAX);
   KxConfigArg(const char *name, double val, const char *description = "",
-              double minDouble = -HUGE_VAL, double maxDouble = HUGE_VAL,
-              int precision = 5);
+              double minDouble = -HUGE_VAL, double maxDouble = HUGE_VAL, int precision = 5);
   /// STRING over the caller's buffer; maxStrLen 0 copies the buffer's text instead.
   KxConfigArg(const char *name, char *str, const char *description, size_t maxStrLen);
-  KxConfigArg(const char *name, int *pointer, const char *description = "",
-              int minInt = INT_MIN, int maxInt = INT_MAX);
+  KxConfigArg(const char *name, int *pointer, const char *description = "", int minInt = INT_MIN,
+              int maxInt = INT_MAX);
   KxConfigArg(const char *name, double *pointer, const char *description = "",
-              double minDouble = -HUGE_VAL, double maxDouble = HUGE_VAL,
-              int precision = 5);
+              double minDouble = -HUGE_VAL, double maxDouble = HUGE_VAL, int precision = 5);
   KxConfigArg(const char *name, bool *pointer, const char *description = "");
   /// DESCRIPTION_HOLDER: a free comment.
   KxConfigArg(const char *description, Type type);
@@ -98,8 +96,8 @@ public:
   KxConfigArg(const char *name, unsigned long long val, const char *description = "",
               unsigned long long minLLong = 0, unsigned long long maxLLong = ULLONG_MAX);
   /// The 64-bit constructors again for the platform's int64_t/uint64_t (long).
-  KxConfigArg(const char *name, long val, const char *description = "",
-              long minLLong = LONG_MIN, long maxLLong = LONG_MAX)
+  KxConfigArg(const char *name, long val, const char *description = "", long minLLong = LONG_MIN,
+              long maxLLong = LONG_MAX)
       : KxConfigArg(name, static_cast<long long>(val), description,
                     static_cast<long long>(minLLong), static_cast<long long>(maxLLong))
   {
@@ -149,10 +147,7 @@ public:
   const char *getDescription() const { return myDescription.c_str(); }
   const char *getEnglishDescription() const { return myEnglishDescription.c_str(); }
   const char *getExtraExplanation() const { return myExtraExplanation.c_str(); }
-  const char *getEnglishExtraExplanation() const
-  {
-    return myEnglishExtraExplanation.c_str();
-  }
+  const char *getEnglishExtraExplanation() const { return myEnglishExtraExplanation.c_str(); }
   const char *getDisplayName() const;
   const char *getDisplayHint() const;
   int getConfigPriority() const { return myConfigPriority; }
@@ -192,10 +187,10 @@ public:
                  bool checkOnly = false);
   bool setBool(bool val, char *errorBuffer = nullptr, size_t errorBufferLen = 0,
                bool checkOnly = false);
-  bool setString(const char *str, char *errorBuffer = nullptr,
-                 size_t errorBufferLen = 0, bool checkOnly = false);
-  bool setCppString(const char *str, char *errorBuffer = nullptr,
-                    size_t errorBufferLen = 0, bool checkOnly = false);
+  bool setString(const char *str, char *errorBuffer = nullptr, size_t errorBufferLen = 0,
+                 bool checkOnly = false);
+  bool setCppString(const char *str, char *errorBuffer = nullptr, size_t errorBufferLen = 0,
+                    bool checkOnly = false);
 
   std::string toString() const;
   std::string minToString() const;
@@ -211,23 +206,20 @@ public:
 
   // text form
   bool parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen,
-                     const char *logPrefix = "", bool isQuiet = false,
-                     bool *changed = nullptr);
+                     const char *logPrefix = "", bool isQuiet = false, bool *changed = nullptr);
   /// Writes the parameter (a list with its children). The line buffer is only
   /// checked: lines are built and written whole, whatever their length.
   bool writeArguments(FILE *file, char *line, size_t lineLen, int commentColumn,
-                      bool writeExtras = false, const char *logPrefix = "",
-                      int depth = 0) const;
+                      bool writeExtras = false, const char *logPrefix = "", int depth = 0) const;
   bool writeName(char *buf, size_t size, int depth) const;
   bool writeBounds(char *line, size_t lineLen, const char *logPrefix) const;
-  static bool writeMultiLineComment(const char *comment, FILE *file, char *line,
-                                    size_t lineLen, const char *format);
+  static bool writeMultiLineComment(const char *comment, FILE *file, char *line, size_t lineLen,
+                                    const char *format);
 
   // lists and value transfer
   bool isPlaceholder() const
   {
-    return myType == DESCRIPTION_HOLDER || myType == STRING_HOLDER ||
-           myType == LIST_HOLDER;
+    return myType == DESCRIPTION_HOLDER || myType == STRING_HOLDER || myType == LIST_HOLDER;
   }
   bool isListType() const { return myType == LIST || myType == LIST_HOLDER; }
   bool addArg(const KxConfigArg &arg);

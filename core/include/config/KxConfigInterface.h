@@ -18,8 +18,8 @@ public:
   virtual KxConfigInterface &operator=(const KxConfigInterface &) { return *this; }
   virtual ~KxConfigInterface() {}
 
-  virtual bool addSection(const char *categoryName, const char *sectionName,
-                          const char *comment, const char *displayName = nullptr) = 0;
+  virtual bool addSection(const char *categoryName, const char *sectionName, const char *comment,
+                          const char *displayName = nullptr) = 0;
   virtual bool addParam(const KxConfigArg &arg, const char *sectionName = "",
                         KxPriority::Priority priority = KxPriority::INTERMEDIATE,
                         const char *displayHint = nullptr,
@@ -34,10 +34,8 @@ public:
   virtual void setQuiet(bool isQuiet) = 0;
   virtual std::list<KxConfigSection *> *getSections() = 0;
   virtual KxConfigSection *findSection(const char *sectionName) const = 0;
-  virtual bool parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
-                             size_t errorBufferLen) = 0;
-  virtual bool parseSection(KxArgumentBuilder *arg, char *errorBuffer,
-                            size_t errorBufferLen) = 0;
+  virtual bool parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen) = 0;
+  virtual bool parseSection(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen) = 0;
   virtual void clearAllValueSet() = 0;
   virtual void removeAllUnsetValues() = 0;
 };

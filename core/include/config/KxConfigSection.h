@@ -13,8 +13,8 @@ class KxArgumentBuilder;
 class KxConfigSection
 {
 public:
-  KxConfigSection(const char *name = nullptr, const char *comment = nullptr,
-                  bool isQuiet = false, const char *categoryName = nullptr);
+  KxConfigSection(const char *name = nullptr, const char *comment = nullptr, bool isQuiet = false,
+                  const char *categoryName = nullptr);
   virtual ~KxConfigSection();
   KxConfigSection(const KxConfigSection &) = delete;
   KxConfigSection &operator=(const KxConfigSection &) = delete;

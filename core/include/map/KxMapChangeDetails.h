@@ -35,8 +35,7 @@ public:
   KxMapScanChangeDetails *getScanChangeDetails(const char *scanType);
 
   std::vector<KxPose> *getChangedPoints(int changeType, const char *scanType);
-  std::vector<KxLineSegment> *getChangedLineSegments(int changeType,
-                                                     const char *scanType);
+  std::vector<KxLineSegment> *getChangedLineSegments(int changeType, const char *scanType);
   KxMapFileLineSet *getChangedSummaryLines(int changeType, const char *scanType);
   KxMapFileLineSet *getChangedSupplementLines(int changeType);
   KxMapFileLineSet *getChangedObjectLines(int changeType);

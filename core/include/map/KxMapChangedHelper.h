@@ -13,8 +13,7 @@ public:
   KxMapChangedHelper(const KxMapChangedHelper &) = delete;
   KxMapChangedHelper &operator=(const KxMapChangedHelper &) = delete;
 
-  virtual void invokeMapChangedCallbacks(bool isPathPlanningChanged,
-                                         bool isLocalizationChanged);
+  virtual void invokeMapChangedCallbacks(bool isPathPlanningChanged, bool isLocalizationChanged);
   virtual void addMapChangedCB(KxFunctor *functor, int priority);
   virtual void remMapChangedCB(KxFunctor *functor);
   virtual void addMapChangedPathPlanningCB(KxFunctor *functor, int priority);

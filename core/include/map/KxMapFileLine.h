@@ -9,8 +9,7 @@ class KxMapFileLine
 {
 public:
   KxMapFileLine() : myLineNum(0) {}
-  KxMapFileLine(int lineNum, const std::string &text)
-    : myLineNum(lineNum), myText(text) {}
+  KxMapFileLine(int lineNum, const std::string &text) : myLineNum(lineNum), myText(text) {}
 
   int getLineNum() const { return myLineNum; }
   const std::string &getText() const { return myText; }

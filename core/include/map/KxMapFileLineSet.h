@@ -11,7 +11,9 @@ class KxMapFileLineSet : public std::vector<KxMapFileLineGroup>
 public:
   KxMapFileLineSet() {}
   explicit KxMapFileLineSet(const std::vector<KxMapFileLineGroup> &groups)
-    : std::vector<KxMapFileLineGroup>(groups) {}
+      : std::vector<KxMapFileLineGroup>(groups)
+  {
+  }
   KxMapFileLineSet(const KxMapFileLineSet &other) = default;
   KxMapFileLineSet &operator=(const KxMapFileLineSet &other) = default;
   virtual ~KxMapFileLineSet() {}
@@ -23,10 +25,8 @@ public:
 
   /// Appends the groups deleted from and added to origLines; both input
   /// sets are reordered.
-  static bool calculateChanges(KxMapFileLineSet &origLines,
-                               KxMapFileLineSet &newLines,
-                               KxMapFileLineSet *deletedLines,
-                               KxMapFileLineSet *addedLines,
+  static bool calculateChanges(KxMapFileLineSet &origLines, KxMapFileLineSet &newLines,
+                               KxMapFileLineSet *deletedLines, KxMapFileLineSet *addedLines,
                                bool isCheckChildren);
 };
 

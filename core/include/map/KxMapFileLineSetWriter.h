@@ -13,8 +13,9 @@ class KxMapFileLineSetWriter : public KxFunctor1<const char *>
 {
 public:
   explicit KxMapFileLineSetWriter(KxMapFileLineSet *lineSet)
-    : myLineCounter(0), myChildCounter(0), myLineSet(lineSet),
-      myIsAddingChildren(false) {}
+      : myLineCounter(0), myChildCounter(0), myLineSet(lineSet), myIsAddingChildren(false)
+  {
+  }
 
   void invoke() override {}
   void invoke(const char *text) override;

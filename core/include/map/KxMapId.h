@@ -13,9 +13,8 @@ class KxMapId
 {
 public:
   KxMapId();
-  KxMapId(const char *sourceName, const char *fileName,
-          const unsigned char *checksum, size_t checksumLength,
-          int32_t size, int64_t timestamp);
+  KxMapId(const char *sourceName, const char *fileName, const unsigned char *checksum,
+          size_t checksumLength, int32_t size, int64_t timestamp);
   KxMapId(const KxMapId &other);
   KxMapId &operator=(const KxMapId &other);
   ~KxMapId();

@@ -61,8 +61,7 @@ public:
   /// the list is left empty when they were taken.
   bool adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *infoList,
                  KxMapChangeDetails *changeDetails = nullptr);
-  void writeInfoToFunctor(KxFunctor1<const char *> *functor,
-                          const char *endOfLineChars) override;
+  void writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) override;
   const char *getInfoName(int infoType) override;
 
   virtual void clear();
@@ -88,8 +87,8 @@ protected:
   KxMapInfoData *infoToReplace(const char *infoName,
                                const std::list<KxArgumentBuilder *> *infoList);
   /// Puts the given lines (taken, the list left empty) in place of a kind's.
-  void replaceInfo(KxMapInfoData *data, const char *infoName,
-                   std::list<KxArgumentBuilder *> *lines, KxMapChangeDetails *changeDetails);
+  void replaceInfo(KxMapInfoData *data, const char *infoName, std::list<KxArgumentBuilder *> *lines,
+                   KxMapChangeDetails *changeDetails);
 
   KxTime myTimeChanged;
   int myNumInfos;

@@ -35,8 +35,7 @@ public:
   virtual const std::list<KxArgumentBuilder *> *getMapInfo() = 0;
   virtual bool setInfo(int infoType, const std::list<KxArgumentBuilder *> *infoList,
                        KxMapChangeDetails *changeDetails = nullptr) = 0;
-  virtual bool setInfo(const char *infoName,
-                       const std::list<KxArgumentBuilder *> *infoList,
+  virtual bool setInfo(const char *infoName, const std::list<KxArgumentBuilder *> *infoList,
                        KxMapChangeDetails *changeDetails = nullptr) = 0;
   virtual bool setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
                           KxMapChangeDetails *changeDetails = nullptr) = 0;

@@ -42,11 +42,9 @@ public:
   /// True for the summary over all scan types (null).
   static bool isSummaryScanType(const char *scanType);
   /// The file name joined to the base directory unless it is absolute.
-  static std::string buildRealFileName(const char *baseDirectory, const char *fileName,
-                                       bool flag);
+  static std::string buildRealFileName(const char *baseDirectory, const char *fileName, bool flag);
 
-  virtual std::string createRealFileName(std::string &realFileName,
-                                         const char *fileName) = 0;
+  virtual std::string createRealFileName(std::string &realFileName, const char *fileName) = 0;
   virtual void clear() = 0;
   virtual bool set(KxMapInterface *other) = 0;
   virtual KxMapInterface *clone() = 0;
@@ -75,10 +73,8 @@ public:
   virtual void remFirstLineCB(KxFunctor1<const char *> *functor) = 0;
   virtual void setMapChangedLogLevel(int level) = 0;
   virtual int getMapChangedLogLevel() = 0;
-  virtual void writeToFunctor(KxFunctor1<const char *> *functor,
-                              const char *endOfLineChars) = 0;
-  virtual void writeObjectsToFunctor(KxFunctor1<const char *> *functor,
-                                     const char *endOfLineChars,
+  virtual void writeToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) = 0;
+  virtual void writeObjectsToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
                                      bool isWriteAsOldestCategory = false,
                                      const char *mapCategory = nullptr) = 0;
   virtual void addPreWriteFileCB(KxFunctor *functor, int position = LAST) = 0;
@@ -86,12 +82,11 @@ public:
   virtual void addPostWriteFileCB(KxFunctor *functor, int position = LAST) = 0;
   virtual void remPostWriteFileCB(KxFunctor *functor) = 0;
   virtual bool readFile(const char *fileName, char *errorBuffer = nullptr,
-                        size_t errorBufferLength = 0,
-                        unsigned char *digestBuffer = nullptr,
+                        size_t errorBufferLength = 0, unsigned char *digestBuffer = nullptr,
                         size_t digestBufferLength = 0) = 0;
   virtual bool writeFile(const char *fileName, bool isInternalCall = false,
-                         unsigned char *digestBuffer = nullptr,
-                         int digestBufferLength = 0, int64_t fileTime = -1) = 0;
+                         unsigned char *digestBuffer = nullptr, int digestBufferLength = 0,
+                         int64_t fileTime = -1) = 0;
   virtual KxUtil::FileStatus getReadFileStat() = 0;
   virtual bool getMapId(KxMapId *mapId, bool isInternalCall = false) = 0;
   virtual bool calculateChecksum(unsigned char *digestBuffer, size_t digestBufferLength) = 0;

@@ -14,9 +14,8 @@ class KxArgumentBuilder;
 class KxMapObject
 {
 public:
-  KxMapObject(const char *type, const KxPose &pose, const char *description,
-              const char *fileName, const char *name, bool hasFromTo,
-              const KxPose &fromPose, const KxPose &toPose);
+  KxMapObject(const char *type, const KxPose &pose, const char *description, const char *fileName,
+              const char *name, bool hasFromTo, const KxPose &fromPose, const KxPose &toPose);
   KxMapObject(const KxMapObject &other) = default;
   KxMapObject &operator=(const KxMapObject &other) = default;
   virtual ~KxMapObject() {}

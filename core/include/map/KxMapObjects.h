@@ -27,8 +27,7 @@ public:
   std::list<KxMapObject *> findMapObjectsOfType(const char *type,
                                                 bool isIncludeWithHeading = false) override;
   std::list<KxMapObject *> *getMapObjects() override;
-  void setMapObjects(const std::list<KxMapObject *> *mapObjects,
-                     bool isSortedObjects = false,
+  void setMapObjects(const std::list<KxMapObject *> *mapObjects, bool isSortedObjects = false,
                      KxMapChangeDetails *changeDetails = nullptr) override;
   void writeObjectListToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;

@@ -63,28 +63,23 @@ public:
   int getNumPoints(const char *scanType = nullptr) override;
   bool getPointsAreSorted(const char *scanType = nullptr) override;
   void setPoints(const std::vector<KxPose> *points, const char *scanType = nullptr,
-                 bool isSortedPoints = false,
-                 KxMapChangeDetails *changeDetails = nullptr) override;
+                 bool isSortedPoints = false, KxMapChangeDetails *changeDetails = nullptr) override;
   std::vector<KxLineSegment> *getLines(const char *scanType = nullptr) override;
   KxPose getLineMinPos(const char *scanType = nullptr) override;
   KxPose getLineMaxPos(const char *scanType = nullptr) override;
   int getNumLines(const char *scanType = nullptr) override;
   bool getLinesAreSorted(const char *scanType = nullptr) override;
-  void setLines(const std::vector<KxLineSegment> *lines,
-                const char *scanType = nullptr, bool isSortedLines = false,
-                KxMapChangeDetails *changeDetails = nullptr) override;
+  void setLines(const std::vector<KxLineSegment> *lines, const char *scanType = nullptr,
+                bool isSortedLines = false, KxMapChangeDetails *changeDetails = nullptr) override;
   int getResolution(const char *scanType = nullptr) override;
   void setResolution(int resolution, const char *scanType = nullptr,
                      KxMapChangeDetails *changeDetails = nullptr) override;
-  void writeSummaryToFunctor(KxFunctor1<const char *> *functor,
-                             const char *endOfLineChars,
+  void writeSummaryToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
                              const char *scanType = nullptr) override;
-  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
-                           const char *scanType,
+  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor, const char *scanType,
                            KxFunctor1<const char *> *keywordFunctor) override;
   void passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
-                          const char *scanType,
-                          KxFunctor1<const char *> *keywordFunctor) override;
+                          const char *scanType, KxFunctor1<const char *> *keywordFunctor) override;
   bool addToFileParser(KxFileParser *fileParser) override;
   bool remFromFileParser(KxFileParser *fileParser) override;
   bool readDataPoint(char *line) override;
@@ -105,13 +100,11 @@ public:
   void loadDataPoint(double x, double y) override;
   void loadLineSegment(double x1, double y1, double x2, double y2) override;
 
-  virtual void writePointsToFunctor(KxFunctor1<const char *> *functor,
-                                    const char *endOfLineChars);
+  virtual void writePointsToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars);
   virtual void writeLineSegmentsToFunctor(KxFunctor1<const char *> *functor,
                                           const std::vector<KxLineSegment> *lines,
                                           const char *endOfLineChars);
-  virtual void writeLinesToFunctor(KxFunctor1<const char *> *functor,
-                                   const char *endOfLineChars);
+  virtual void writeLinesToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars);
   virtual void clear();
   virtual bool mergeScan(KxMapScan *other, bool includeData);
   virtual KxTime getTimeChanged() { return myTimeChanged; }
@@ -150,8 +143,7 @@ public:
   }
   /// As setPoints with the poses (x, y, 0) of the count points, given in
   /// pose order; the points stay whole while they were.
-  void setWholePoints(const WholePoint *points, size_t count,
-                      KxMapChangeDetails *changeDetails);
+  void setWholePoints(const WholePoint *points, size_t count, KxMapChangeDetails *changeDetails);
   /// The same for the line segments: kept whole (16 bytes a segment, not
   /// 72) until getLines or another caller of segments asks for them.
   const std::vector<WholeLine> *getWholeLines() const

@@ -18,8 +18,7 @@ public:
   bool isEmpty() const
   {
     for (int i = 0; i < 2; ++i)
-      if (!myPoints[i].empty() || !myLineSegments[i].empty() ||
-          !mySummaryLines[i].empty())
+      if (!myPoints[i].empty() || !myLineSegments[i].empty() || !mySummaryLines[i].empty())
         return false;
     return true;
   }

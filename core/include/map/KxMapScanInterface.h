@@ -24,28 +24,25 @@ public:
   virtual int getNumPoints(const char *scanType) = 0;
   virtual bool getPointsAreSorted(const char *scanType) = 0;
   virtual void setPoints(const std::vector<KxPose> *points, const char *scanType,
-                         bool isSortedPoints,
-                         KxMapChangeDetails *changeDetails) = 0;
+                         bool isSortedPoints, KxMapChangeDetails *changeDetails) = 0;
   virtual std::vector<KxLineSegment> *getLines(const char *scanType) = 0;
   virtual KxPose getLineMinPos(const char *scanType) = 0;
   virtual KxPose getLineMaxPos(const char *scanType) = 0;
   virtual int getNumLines(const char *scanType) = 0;
   virtual bool getLinesAreSorted(const char *scanType) = 0;
-  virtual void setLines(const std::vector<KxLineSegment> *lines,
-                        const char *scanType, bool isSortedLines,
-                        KxMapChangeDetails *changeDetails) = 0;
+  virtual void setLines(const std::vector<KxLineSegment> *lines, const char *scanType,
+                        bool isSortedLines, KxMapChangeDetails *changeDetails) = 0;
   virtual int getResolution(const char *scanType) = 0;
   virtual void setResolution(int resolution, const char *scanType,
                              KxMapChangeDetails *changeDetails) = 0;
-  virtual void writeSummaryToFunctor(KxFunctor1<const char *> *functor,
-                                     const char *endOfLineChars,
+  virtual void writeSummaryToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
                                      const char *scanType) = 0;
-  virtual void passPointsToFunctor(
-      KxFunctor2<int, std::vector<KxPose> *> *functor, const char *scanType,
-      KxFunctor1<const char *> *keywordFunctor) = 0;
-  virtual void passLinesToFunctor(
-      KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
-      const char *scanType, KxFunctor1<const char *> *keywordFunctor) = 0;
+  virtual void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
+                                   const char *scanType,
+                                   KxFunctor1<const char *> *keywordFunctor) = 0;
+  virtual void passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
+                                  const char *scanType,
+                                  KxFunctor1<const char *> *keywordFunctor) = 0;
   virtual bool addToFileParser(KxFileParser *fileParser) = 0;
   virtual bool remFromFileParser(KxFileParser *fileParser) = 0;
   virtual bool readDataPoint(char *line) = 0;

@@ -21,8 +21,7 @@ public:
   bool hasOriginLatLongAlt() override { return myHasOriginLatLongAlt; }
   KxPose getOriginLatLong() override { return myOriginLatLong; }
   double getOriginAltitude() override { return myOriginAltitude; }
-  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
-                           double altitude,
+  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong, double altitude,
                            KxMapChangeDetails *changeDetails = nullptr) override;
   void writeSupplementToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;

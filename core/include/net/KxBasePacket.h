@@ -9,8 +9,8 @@
 class KxBasePacket
 {
 public:
-  KxBasePacket(uint16_t bufferSize = 0, uint16_t headerLength = 0,
-               char *buffer = nullptr, uint16_t footerLength = 0);
+  KxBasePacket(uint16_t bufferSize = 0, uint16_t headerLength = 0, char *buffer = nullptr,
+               uint16_t footerLength = 0);
   virtual ~KxBasePacket();
 
   KxBasePacket(const KxBasePacket &) = delete;
@@ -57,9 +57,8 @@ public:
   virtual uint16_t getReadLength() const { return myReadLength; }
   virtual uint16_t getDataReadLength() const
   {
-    return myReadLength >= myHeaderLength
-               ? static_cast<uint16_t>(myReadLength - myHeaderLength)
-               : 0;
+    return myReadLength >= myHeaderLength ? static_cast<uint16_t>(myReadLength - myHeaderLength)
+                                          : 0;
   }
   virtual uint16_t getHeaderLength() const { return myHeaderLength; }
   virtual uint16_t getFooterLength() const { return myFooterLength; }

@@ -40,28 +40,25 @@ public:
   virtual bool addListBeginToPacket(const KxConfigArg *listArg, KxNetPacket *packet);
   virtual bool addListEndToPacket(const KxConfigArg *listArg, KxNetPacket *packet);
 
-  bool createArgByParam(KxNetPacket *packet, KxConfigArg **argOut,
-                        std::string *parentPathNameOut, int *childCountOut,
-                        std::string *sectionNameOut, std::string *listNameOut, int *depthOut);
-  bool createPacketByParam(const KxConfigArg &arg, KxNetPacket *packet,
-                           const char *parentPathName, unsigned int *childCountOut,
-                           std::string sectionName, std::string listName, unsigned int depth);
+  bool createArgByParam(KxNetPacket *packet, KxConfigArg **argOut, std::string *parentPathNameOut,
+                        int *childCountOut, std::string *sectionNameOut, std::string *listNameOut,
+                        int *depthOut);
+  bool createPacketByParam(const KxConfigArg &arg, KxNetPacket *packet, const char *parentPathName,
+                           unsigned int *childCountOut, std::string sectionName,
+                           std::string listName, unsigned int depth);
   static bool isSendableType(const KxConfigArg &arg, bool isIncludeSeparators = true);
 
 protected:
-  bool readArg(KxNetPacket *packet, KxConfigArg *arg, std::string *parentPathNameOut,
-               int depth);
+  bool readArg(KxNetPacket *packet, KxConfigArg *arg, std::string *parentPathNameOut, int depth);
   /// Name, description, priority (clamped) and type letter (upper case)
   /// that every entry starts with; caller names the call in log lines.
   bool readHead(KxNetPacket *packet, const char *caller, bool logShort, std::string *name,
                 std::string *desc, int *priority, char *letter);
-  bool readValue(KxNetPacket *packet, char letter, const char *name, const char *desc,
-                 bool byParam, KxConfigArg *arg, long long values[3], int *precision,
-                 int *childCount);
+  bool readValue(KxNetPacket *packet, char letter, const char *name, const char *desc, bool byParam,
+                 KxConfigArg *arg, long long values[3], int *precision, int *childCount);
   bool writeValue(const KxConfigArg &arg, KxNetPacket *packet, bool byParam, int depth);
   /// One entry of the full layout, nested list members included.
-  bool writeEntry(const KxConfigArg &arg, KxNetPacket *packet, const char *parentPath,
-                  int depth);
+  bool writeEntry(const KxConfigArg &arg, KxNetPacket *packet, const char *parentPath, int depth);
   void writeHead(const KxConfigArg &arg, KxNetPacket *packet);
   void writeWidthAndName(const KxConfigArg &arg, KxNetPacket *packet);
   KxConfigArg makeWidthArg(char letter, const char *name, const char *desc,

@@ -90,10 +90,7 @@ public:
   int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
   /// Reads asked of the connection's sockets so far, those that found
   /// nothing too (for measurements).
-  int getSocketReadCalls() const
-  {
-    return myTcpSocket.getReadCalls() + myUdpSocket.getReadCalls();
-  }
+  int getSocketReadCalls() const { return myTcpSocket.getReadCalls() + myUdpSocket.getReadCalls(); }
   /// Bounds what one cycle reads from each socket: at most maxPackets
   /// packets (broken ones count too) and about maxMsec milliseconds (0: no
   /// bound of that kind). What is left is read in the next cycle. The

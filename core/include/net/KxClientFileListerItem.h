@@ -8,8 +8,8 @@
 class KxClientFileListerItem
 {
 public:
-  KxClientFileListerItem(const char *name = "", int64_t lastAccess = 0,
-                         int64_t lastModified = 0, uint32_t size = 0)
+  KxClientFileListerItem(const char *name = "", int64_t lastAccess = 0, int64_t lastModified = 0,
+                         uint32_t size = 0)
       : myName(name != nullptr ? name : ""), myLastAccessedTime(lastAccess),
         myLastModifiedTime(lastModified), mySize(size)
   {

@@ -40,8 +40,8 @@ public:
   /// port; openOnIP names the local address to connect from (null: any).
   /// A TCP connect gives up after timeoutMsec milliseconds (negative: as
   /// long as the system retries); the socket stays blocking either way.
-  bool connect(const char *host, int port, int type = TCP,
-               const char *openOnIP = nullptr, int timeoutMsec = -1);
+  bool connect(const char *host, int port, int type = TCP, const char *openOnIP = nullptr,
+               int timeoutMsec = -1);
   bool create(int type);
   /// Binds to the first free port from startPort on (below 65000); false
   /// when the host cannot be resolved or no port could be bound.
@@ -60,8 +60,8 @@ public:
   /// the other socket no longer owns the handle.
   void transfer(KxSocket *other);
 
-  static void splitHostPort(const char *rawHost, int defaultPort, char *host,
-                            size_t hostLength, int *port);
+  static void splitHostPort(const char *rawHost, int defaultPort, char *host, size_t hostLength,
+                            int *port);
   void updateIPString();
 
   static const char *typeName(int type);

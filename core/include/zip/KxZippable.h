@@ -13,16 +13,13 @@ public:
   virtual void close() = 0;
   virtual bool exists() = 0;
   virtual bool contains(const char *memberName) = 0;
-  virtual bool extractAll(const char *directory, bool overwrite,
-                          const char *password) = 0;
-  virtual bool extractFile(const char *memberName, const char *directory,
-                           bool overwrite, const char *outputFileName,
-                           const char *password) = 0;
-  virtual bool addDirectory(const char *directory, bool recursive, bool flag,
-                            const char *password, int value) = 0;
-  virtual bool addFile(const char *memberName, bool flag,
-                       const char *localFileName, const char *password,
-                       int value) = 0;
+  virtual bool extractAll(const char *directory, bool overwrite, const char *password) = 0;
+  virtual bool extractFile(const char *memberName, const char *directory, bool overwrite,
+                           const char *outputFileName, const char *password) = 0;
+  virtual bool addDirectory(const char *directory, bool recursive, bool flag, const char *password,
+                            int value) = 0;
+  virtual bool addFile(const char *memberName, bool flag, const char *localFileName,
+                       const char *password, int value) = 0;
 };
 
 #endif // KXZIPPABLE_H

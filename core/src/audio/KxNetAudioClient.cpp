@@ -12,20 +12,18 @@
 namespace
 {
 /// Client audio, serve audio and layer list request names by codec.
-const char *const CODEC_NAMES[3][3] = {
-    {"clientAudioWB", "serveAudioWB", "listAuxAudioLayersWB"},
-    {"clientAudioNB", "serveAudioNB", "listAuxAudioLayersNB"},
-    {"clientAudio", "serveAudio", "listAuxAudioLayers"}};
+const char *const CODEC_NAMES[3][3] = {{"clientAudioWB", "serveAudioWB", "listAuxAudioLayersWB"},
+                                       {"clientAudioNB", "serveAudioNB", "listAuxAudioLayersNB"},
+                                       {"clientAudio", "serveAudio", "listAuxAudioLayers"}};
 } // namespace
 
 KxNetAudioClient::KxNetAudioClient(KxClientBase *client, KxSerialConnection *micSwitch)
     : myTalkModeCallback(nullptr), myClient(client), myMicSwitch(micSwitch), myCurrentMode(0),
       myRequestedMode(0), myCodecFormat(CODEC_UNSPECIFIED), myIsInitialized(false),
-      myHaveLocalAudio(false), myHaveMixer(false), myIsSwitchHeld(false),
-      myIsReleasePending(false), myIsSwitchUnreadable(false), myIsTalkMode(false),
-      myIsRecordLevelRequested(false), myIsVolumeRequested(false), myRecordLevel(-1.0f),
-      myVolume(-1.0f), myLastServeSequence(-1), myLastLayerSequence(-1),
-      myCycleCB(this, &KxNetAudioClient::cycle),
+      myHaveLocalAudio(false), myHaveMixer(false), myIsSwitchHeld(false), myIsReleasePending(false),
+      myIsSwitchUnreadable(false), myIsTalkMode(false), myIsRecordLevelRequested(false),
+      myIsVolumeRequested(false), myRecordLevel(-1.0f), myVolume(-1.0f), myLastServeSequence(-1),
+      myLastLayerSequence(-1), myCycleCB(this, &KxNetAudioClient::cycle),
       myShutdownCB(this, &KxNetAudioClient::handleShutdown),
       myServeAudioCB(this, &KxNetAudioClient::handleServeAudio),
       myRecordLevelCB(this, &KxNetAudioClient::handleRecordLevel),
@@ -378,8 +376,10 @@ bool KxNetAudioClient::checkFrames(KxNetPacket *packet, int count, const char *w
     if (length < 0 || length > MAX_FRAME_LENGTH)
     {
       // Reading on would take the rest of this frame as the next one.
-      log(KxLog::Normal, "frame length from %s packet out of range (%d, maximum %d); packet "
-          "dropped", what, int(length), int(MAX_FRAME_LENGTH));
+      log(KxLog::Normal,
+          "frame length from %s packet out of range (%d, maximum %d); packet "
+          "dropped",
+          what, int(length), int(MAX_FRAME_LENGTH));
       isGood = false;
     }
     else if (length > 0)

@@ -12,10 +12,9 @@ namespace
 {
 /// Client audio, serve audio and layer list request names by codec; the
 /// unspecified names serve format 3 too.
-const char *const REQUEST_NAMES[3][3] = {
-    {"clientAudioWB", "serveAudioWB", "listAuxAudioLayersWB"},
-    {"clientAudioNB", "serveAudioNB", "listAuxAudioLayersNB"},
-    {"clientAudio", "serveAudio", "listAuxAudioLayers"}};
+const char *const REQUEST_NAMES[3][3] = {{"clientAudioWB", "serveAudioWB", "listAuxAudioLayersWB"},
+                                         {"clientAudioNB", "serveAudioNB", "listAuxAudioLayersNB"},
+                                         {"clientAudio", "serveAudio", "listAuxAudioLayers"}};
 const char *const AUX_NAME_FORMATS[3] = {"serveAudioWBAux%d", "serveAudioNBAux%d",
                                          "serveAudioAux%d"};
 
@@ -146,8 +145,7 @@ bool KxNetAudioIO::initialize()
                myCodec->getDecoderFrameSize());
     KxLog::log(KxLog::Verbose, "KxNetAudio: encoder (input) frame size is %d.",
                myCodec->getEncoderFrameSize());
-    KxLog::log(KxLog::Verbose, "KxNetAudio: codec sampling rate is %d.",
-               myCodec->getSampleRate());
+    KxLog::log(KxLog::Verbose, "KxNetAudio: codec sampling rate is %d.", myCodec->getSampleRate());
   }
   myAudio->setFrameSize(myCodec->getEncoderFrameSize());
   myAudio->setSampleRate(myCodec->getSampleRate());
@@ -354,8 +352,7 @@ void KxNetAudioIO::clearOutputQueue()
   myOutputFrames.clear();
 }
 
-bool KxNetAudioIO::playbackStep(float *output, unsigned long frames, int channels,
-                                bool isDraining)
+bool KxNetAudioIO::playbackStep(float *output, unsigned long frames, int channels, bool isDraining)
 {
   if (output == nullptr)
   {

@@ -21,14 +21,12 @@ struct PortAudioCallbacks
   static int capture(const void *input, void *output, unsigned long frames,
                      const PaStreamCallbackTimeInfo *, PaStreamCallbackFlags, void *user)
   {
-    return static_cast<PortAudio *>(user)->runCallback(PortAudio::CAPTURE, input, output,
-                                                       frames);
+    return static_cast<PortAudio *>(user)->runCallback(PortAudio::CAPTURE, input, output, frames);
   }
   static int playback(const void *input, void *output, unsigned long frames,
                       const PaStreamCallbackTimeInfo *, PaStreamCallbackFlags, void *user)
   {
-    return static_cast<PortAudio *>(user)->runCallback(PortAudio::PLAYBACK, input, output,
-                                                       frames);
+    return static_cast<PortAudio *>(user)->runCallback(PortAudio::PLAYBACK, input, output, frames);
   }
 };
 
@@ -107,8 +105,8 @@ bool PortAudio::init()
                "KxNetAudio: PortAudio device id %d%s%s: name=\"%s\", maxInputChannels=%d, "
                "maxOutputChannels=%d",
                int(id), id == defaultInput ? " (default input)" : "",
-               id == defaultOutput ? " (default output)" : "", info->name,
-               info->maxInputChannels, info->maxOutputChannels);
+               id == defaultOutput ? " (default output)" : "", info->name, info->maxInputChannels,
+               info->maxOutputChannels);
   }
   myIsPaInitialized = true;
   myIsFullDuplex = true;
@@ -116,8 +114,7 @@ bool PortAudio::init()
   return true;
 }
 
-int PortAudio::runCallback(CallbackKind kind, const void *input, void *output,
-                           unsigned long frames)
+int PortAudio::runCallback(CallbackKind kind, const void *input, void *output, unsigned long frames)
 {
   const int request = myStopRequest.load();
   const float *in = static_cast<const float *>(input);
@@ -155,8 +152,7 @@ int PortAudio::runCallback(CallbackKind kind, const void *input, void *output,
       clearStopRequest(1);
       return paComplete;
     }
-    if (myEngine->playbackStep(out, frames, myOutputChannels, request == 2) &&
-        clearStopRequest(2))
+    if (myEngine->playbackStep(out, frames, myOutputChannels, request == 2) && clearStopRequest(2))
       return paComplete;
     return paContinue;
   }
@@ -246,8 +242,8 @@ bool PortAudio::openStream(bool input, bool output, int sampleRate, int framesPe
       KxLog::log(KxLog::Normal,
                  "KxNetAudio: Failed to open stream, trying with different number of channels...");
   }
-  KxLog::log(KxLog::Terse, "KxNetAudio: error opening stream for %s: (%d) %s",
-             description.c_str(), int(error),
+  KxLog::log(KxLog::Terse, "KxNetAudio: error opening stream for %s: (%d) %s", description.c_str(),
+             int(error),
              error == paInvalidDevice ? "audio device not available (\"invalid device id\")"
                                       : Pa_GetErrorText(error));
   return false;
@@ -567,8 +563,7 @@ float PortAudio::getOutputVolume()
   std::lock_guard<std::mutex> locker(myMixerMutex);
   if (myMixer == nullptr)
     return -1.0f;
-  return myMixer->hasPcmOutputVolume() ? myMixer->getPcmOutputVolume()
-                                       : myMixer->getMasterVolume();
+  return myMixer->hasPcmOutputVolume() ? myMixer->getPcmOutputVolume() : myMixer->getMasterVolume();
 }
 
 void PortAudio::setOutputVolume(float volume)

@@ -81,9 +81,8 @@ bool Speex::init()
     speex_decoder_ctl(myDecoder, SPEEX_SET_ENH, &myEnhancement);
   speex_decoder_ctl(myDecoder, SPEEX_GET_FRAME_SIZE, &myDecoderFrameSize);
   myState->work.assign(size_t(myEncoderFrameSize), 0);
-  myState->floatFrame.assign(size_t(myDecoderFrameSize > myEncoderFrameSize ? myDecoderFrameSize
-                                                                            : myEncoderFrameSize),
-                             0);
+  myState->floatFrame.assign(
+      size_t(myDecoderFrameSize > myEncoderFrameSize ? myDecoderFrameSize : myEncoderFrameSize), 0);
   return true;
 }
 
@@ -168,8 +167,8 @@ int Speex::decodeUnlocked(const unsigned char *bytes, int length, int16_t *out)
                length);
   else
   {
-    KxLog::log(KxLog::Normal, "KxNetAudio: speex codec: Error decoding frame (%d). %d bytes: ",
-               result, length);
+    KxLog::log(KxLog::Normal,
+               "KxNetAudio: speex codec: Error decoding frame (%d). %d bytes: ", result, length);
     for (int i = 0; i < length && i < 200; ++i)
       std::printf("%02x ", bytes[i]);
     std::printf("\n");

@@ -3,10 +3,7 @@
 #include "base/KxLog.h"
 #include "platform/KxPlatformThread.h"
 
-KxASyncTask::KxASyncTask()
-    : KxThread(true), myRunFunctor(this, &KxASyncTask::runThread, nullptr)
-{
-}
+KxASyncTask::KxASyncTask() : KxThread(true), myRunFunctor(this, &KxASyncTask::runThread, nullptr) {}
 
 KxASyncTask::~KxASyncTask()
 {

@@ -32,8 +32,7 @@ void KxLineSegment::newEndPoints(double x1, double y1, double x2, double y2)
   myLine.setLine(y1 - y2, x2 - x1, x2 * y1 - x1 * y2);
 }
 
-bool KxLineSegment::intersectsLine(double a2, double b2, double c2,
-                                   KxPose *point) const
+bool KxLineSegment::intersectsLine(double a2, double b2, double c2, KxPose *point) const
 {
   double a1 = myLine.getA();
   double b1 = myLine.getB();
@@ -61,8 +60,7 @@ bool KxLineSegment::intersects(const KxLineSegment *other, KxPose *point) const
   if (other == nullptr)
     return false;
   KxPose p;
-  if (!intersectsLine(other->myLine.getA(), other->myLine.getB(),
-                      other->myLine.getC(), &p))
+  if (!intersectsLine(other->myLine.getA(), other->myLine.getB(), other->myLine.getC(), &p))
     return false;
   if (!other->spansPoint(p))
     return false;
@@ -118,9 +116,15 @@ KxPose KxLineSegment::midPoint() const
   return KxPose((myX1 + myX2) * 0.5, (myY1 + myY2) * 0.5, 0);
 }
 
-KxPose KxLineSegment::endPoint1() const { return KxPose(myX1, myY1, 0); }
+KxPose KxLineSegment::endPoint1() const
+{
+  return KxPose(myX1, myY1, 0);
+}
 
-KxPose KxLineSegment::endPoint2() const { return KxPose(myX2, myY2, 0); }
+KxPose KxLineSegment::endPoint2() const
+{
+  return KxPose(myX2, myY2, 0);
+}
 
 bool KxLineSegment::operator==(const KxLineSegment &other) const
 {

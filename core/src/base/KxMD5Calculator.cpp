@@ -6,8 +6,7 @@
 #include <cstring>
 
 KxMD5Calculator::KxMD5Calculator(KxFunctor1<const char *> *secondFunctor)
-    : myFunctor(this, &KxMD5Calculator::append), mySecondFunctor(secondFunctor),
-      myIsFinished(false)
+    : myFunctor(this, &KxMD5Calculator::append), mySecondFunctor(secondFunctor), myIsFinished(false)
 {
   KxMD5::init(&myState);
   memset(myDigest, 0, sizeof(myDigest));
@@ -66,8 +65,8 @@ void KxMD5Calculator::reset()
   KxMD5::init(&myState);
 }
 
-void KxMD5Calculator::toDisplay(const unsigned char *digest, size_t digestLength,
-                                char *buffer, size_t bufferLength)
+void KxMD5Calculator::toDisplay(const unsigned char *digest, size_t digestLength, char *buffer,
+                                size_t bufferLength)
 {
   if (digest == nullptr || buffer == nullptr || bufferLength == 0)
     return;

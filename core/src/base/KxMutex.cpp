@@ -29,8 +29,7 @@ int elapsedSince(int64_t startMs)
 
 int failedInitLock(const std::string &name)
 {
-  KxLog::logUnlocked(KxLog::Terse,
-                     "KxMutex::lock: Initialization of mutex %s failed, failed lock",
+  KxLog::logUnlocked(KxLog::Terse, "KxMutex::lock: Initialization of mutex %s failed, failed lock",
                      name.c_str());
   return KxMutex::STATUS_FAILED_INIT;
 }
@@ -110,10 +109,9 @@ int KxMutex::lock()
     {
       ourInWarning = true;
       std::string threadName = KxThread::getThisThreadName();
-      KxLog::logUnlocked(KxLog::Normal,
-                         "LockWarning: locking '%s' from thread '%s' %d pid %d took %.3f sec",
-                         myLogName.c_str(), threadName.c_str(), KxThread::getThisThreadId(), 0,
-                         elapsed / 1000.0);
+      KxLog::logUnlocked(
+          KxLog::Normal, "LockWarning: locking '%s' from thread '%s' %d pid %d took %.3f sec",
+          myLogName.c_str(), threadName.c_str(), KxThread::getThisThreadId(), 0, elapsed / 1000.0);
       ourInWarning = false;
     }
   }
@@ -178,15 +176,13 @@ int KxMutex::unlock()
       KxLog::logUnlocked(
           KxLog::Normal,
           "LockWarning: unlocking '%s' from thread ('%s' %d pid %d) was locked for %.3f sec",
-          myLogName.c_str(), threadName.c_str(), KxThread::getThisThreadId(), 0,
-          elapsed / 1000.0);
+          myLogName.c_str(), threadName.c_str(), KxThread::getThisThreadId(), 0, elapsed / 1000.0);
       ourInWarning = false;
     }
   }
   if (pthread_mutex_unlock(&myMutex) != 0)
   {
-    KxLog::logUnlocked(KxLog::Terse,
-                       "KxMutex::unlock: Failed to unlock %s due to an unknown error",
+    KxLog::logUnlocked(KxLog::Terse, "KxMutex::unlock: Failed to unlock %s due to an unknown error",
                        myLogName.c_str());
     return STATUS_FAILED;
   }

@@ -27,7 +27,10 @@ void KxPose::set(double x, double y, double th)
   myTh = KxMath::wrapDegrees(th);
 }
 
-void KxPose::setTh(double th) { myTh = KxMath::wrapDegrees(th); }
+void KxPose::setTh(double th)
+{
+  myTh = KxMath::wrapDegrees(th);
+}
 
 double KxPose::distanceTo(const KxPose &other) const
 {

@@ -92,8 +92,14 @@ int setDisposition(int sig, void (*handler)(int), int flags = 0)
   return sigaction(sig, &action, nullptr);
 }
 
-void ignoreSigPipe() { setDisposition(SIGPIPE, SIG_IGN); }
-void ignoreSigXfsz() { setDisposition(SIGXFSZ, SIG_IGN); }
+void ignoreSigPipe()
+{
+  setDisposition(SIGPIPE, SIG_IGN);
+}
+void ignoreSigXfsz()
+{
+  setDisposition(SIGXFSZ, SIG_IGN);
+}
 
 extern "C" void kxSignalCallback(int sig)
 {
@@ -115,9 +121,7 @@ extern "C" void kxSignalCallback(int sig)
 const int WAIT_MSEC = 500;
 } // namespace
 
-KxSignalHandler::KxSignalHandler() : KxASyncTask()
-{
-}
+KxSignalHandler::KxSignalHandler() : KxASyncTask() {}
 
 KxSignalHandler::~KxSignalHandler()
 {
@@ -208,8 +212,7 @@ void KxSignalHandler::handle(int sig)
     sigaddset(&s.handled, sig);
   }
   if (setDisposition(sig, kxSignalCallback, SA_RESTART) != 0)
-    KxLog::logWithOsError(KxLog::Terse, "KxSignalHandler::handle: Could not handle signal %d",
-                          sig);
+    KxLog::logWithOsError(KxLog::Terse, "KxSignalHandler::handle: Could not handle signal %d", sig);
 }
 
 void KxSignalHandler::unhandle(int sig)
@@ -251,9 +254,7 @@ void KxSignalHandler::blockCommonThreaded()
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void KxSignalHandler::createHandlerNonThreaded()
-{
-}
+void KxSignalHandler::createHandlerNonThreaded() {}
 
 void KxSignalHandler::createHandlerThreaded()
 {

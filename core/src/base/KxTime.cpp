@@ -6,9 +6,12 @@ namespace
 {
 const int64_t SECONDS_OFFSET = 1000000;
 const int64_t ELAPSED_LIMIT = 2147483647;
-}
+} // namespace
 
-KxTime::KxTime() : mySec(0), myMSec(0) { setToNow(); }
+KxTime::KxTime() : mySec(0), myMSec(0)
+{
+  setToNow();
+}
 
 KxTime::~KxTime() {}
 
@@ -19,7 +22,10 @@ int64_t KxTime::clockNow()
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void KxTime::setToNow() { setToClock(clockNow()); }
+void KxTime::setToNow()
+{
+  setToClock(clockNow());
+}
 
 void KxTime::setToClock(int64_t clockMs)
 {

@@ -188,8 +188,8 @@ void OxnFileAutoRemover::setCurrentFile(const char *fileName, const char *linkNa
         ::unlink(linkPath.c_str());
     }
     if (!isFree(linkPath))
-      KxLog::log(KxLog::Verbose, "%s: %s is not a link of the log, left as it is",
-                 myName.c_str(), linkPath.c_str());
+      KxLog::log(KxLog::Verbose, "%s: %s is not a link of the log, left as it is", myName.c_str(),
+                 linkPath.c_str());
     else if (::symlink(fileName, linkPath.c_str()) != 0)
       KxLog::log(KxLog::Verbose, "%s: Could not link %s to %s", myName.c_str(), linkPath.c_str(),
                  fileName);

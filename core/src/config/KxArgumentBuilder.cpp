@@ -82,20 +82,17 @@ bool convertInt32(const char *text, bool forceHex, bool isSigned, int *result)
 }
 } // namespace
 
-KxArgumentBuilder::KxArgumentBuilder(size_t maximum, char extraSeparator,
-                                     bool ignoreNormalSpaces,
+KxArgumentBuilder::KxArgumentBuilder(size_t maximum, char extraSeparator, bool ignoreNormalSpaces,
                                      bool quotedArguments)
     : myMaximum(maximum), myExtraSeparator(extraSeparator),
-      myIgnoreNormalSpaces(ignoreNormalSpaces),
-      myQuotedArguments(quotedArguments)
+      myIgnoreNormalSpaces(ignoreNormalSpaces), myQuotedArguments(quotedArguments)
 {
   myArgv.push_back(nullptr);
 }
 
 KxArgumentBuilder::KxArgumentBuilder(const KxArgumentBuilder &other)
     : myMaximum(other.myMaximum), myExtraSeparator(other.myExtraSeparator),
-      myIgnoreNormalSpaces(other.myIgnoreNormalSpaces),
-      myQuotedArguments(other.myQuotedArguments)
+      myIgnoreNormalSpaces(other.myIgnoreNormalSpaces), myQuotedArguments(other.myQuotedArguments)
 {
   myArgv.push_back(nullptr);
   copyFrom(other);
@@ -111,7 +108,10 @@ KxArgumentBuilder &KxArgumentBuilder::operator=(const KxArgumentBuilder &other)
   return *this;
 }
 
-KxArgumentBuilder::~KxArgumentBuilder() { freeAll(); }
+KxArgumentBuilder::~KxArgumentBuilder()
+{
+  freeAll();
+}
 
 void KxArgumentBuilder::freeAll()
 {
@@ -147,8 +147,7 @@ bool KxArgumentBuilder::isSpace(char c) const
     return true;
   if (myIgnoreNormalSpaces)
     return false;
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 const char *KxArgumentBuilder::getArg(size_t index) const
@@ -184,8 +183,7 @@ void KxArgumentBuilder::addFormatted(const char *format, ...)
   add(buf.data(), -1);
 }
 
-void KxArgumentBuilder::storeArg(const char *begin, size_t len, bool append,
-                                 size_t &insertAt)
+void KxArgumentBuilder::storeArg(const char *begin, size_t len, bool append, size_t &insertAt)
 {
   char *s = dupText(begin, len);
   if (append)
@@ -222,7 +220,12 @@ void KxArgumentBuilder::add(const char *str, int position)
     return;
   }
 
-  enum State { None, Plain, Quoted };
+  enum State
+  {
+    None,
+    Plain,
+    Quoted
+  };
   State state = None;
   size_t start = 0;
   while (i < w.size())
@@ -369,8 +372,7 @@ bool KxArgumentBuilder::isArgInt(size_t index, bool forceHex) const
   return index < myArgc && convertInt32(myArgv[index], forceHex, true, &v);
 }
 
-int KxArgumentBuilder::getArgInt(size_t index, bool *ok, bool forceHex,
-                                 bool isSigned) const
+int KxArgumentBuilder::getArgInt(size_t index, bool *ok, bool forceHex, bool isSigned) const
 {
   int v = 0;
   bool good = index < myArgc && convertInt32(myArgv[index], forceHex, isSigned, &v);
@@ -430,8 +432,7 @@ long long KxArgumentBuilder::getArgLongLong(size_t index, bool *ok) const
   return v;
 }
 
-bool KxArgumentBuilder::compareByFullString(const KxArgumentBuilder *a,
-                                            const KxArgumentBuilder *b)
+bool KxArgumentBuilder::compareByFullString(const KxArgumentBuilder *a, const KxArgumentBuilder *b)
 {
   if (a == nullptr)
     return b != nullptr;

@@ -19,10 +19,7 @@ std::vector<std::pair<std::string, bool>> &sources()
 }
 } // namespace
 
-KxArgumentParser::KxArgumentParser(int *argc, char **argv)
-    : myArgc(argc), myArgv(argv)
-{
-}
+KxArgumentParser::KxArgumentParser(int *argc, char **argv) : myArgc(argc), myArgv(argv) {}
 
 KxArgumentParser::KxArgumentParser(KxArgumentBuilder *builder)
     : myBuilder(builder), myUsingBuilder(builder != nullptr)
@@ -80,8 +77,7 @@ void KxArgumentParser::registerArgumentVariable(const char *variableName)
   sources().emplace_back(variableName ? variableName : "", false);
 }
 
-std::vector<std::pair<std::string, bool>>
-KxArgumentParser::getDefaultArgumentSources()
+std::vector<std::pair<std::string, bool>> KxArgumentParser::getDefaultArgumentSources()
 {
   std::lock_guard<std::mutex> lock(sourcesMutex());
   return sources();

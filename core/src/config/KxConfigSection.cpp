@@ -7,9 +7,9 @@
 
 KxConfigSection::KxConfigSection(const char *name, const char *comment, bool isQuiet,
                                  const char *categoryName)
-    : myName(name ? name : ""), myComment(comment ? comment : ""),
-      myEnglishComment(myComment), myCategoryName(categoryName ? categoryName : ""),
-      myDisplayName(myName), myFlags(new KxArgumentBuilder(512, '|')), myIsQuiet(isQuiet)
+    : myName(name ? name : ""), myComment(comment ? comment : ""), myEnglishComment(myComment),
+      myCategoryName(categoryName ? categoryName : ""), myDisplayName(myName),
+      myFlags(new KxArgumentBuilder(512, '|')), myIsQuiet(isQuiet)
 {
   myFlags->setQuiet(isQuiet);
 }
@@ -44,7 +44,10 @@ void KxConfigSection::copy(const KxConfigSection *other)
   myIsQuiet = other->myIsQuiet;
 }
 
-const char *KxConfigSection::getFlags() const { return myFlags->getFullString(); }
+const char *KxConfigSection::getFlags() const
+{
+  return myFlags->getFullString();
+}
 
 void KxConfigSection::setCategoryName(const char *categoryName)
 {

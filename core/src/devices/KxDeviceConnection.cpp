@@ -2,10 +2,10 @@
 
 #include "net/KxBasePacket.h"
 
-namespace {
+namespace
+{
 
-const char *STATUS_TEXTS[] = {"never opened", "open", "open failed", "closed",
-                              "closed on error"};
+const char *STATUS_TEXTS[] = {"never opened", "open", "open failed", "closed", "closed on error"};
 
 } // namespace
 
@@ -24,11 +24,20 @@ int KxDeviceConnection::writePacket(KxBasePacket *packet)
   return write(packet->getBuf(), packet->getLength());
 }
 
-bool KxDeviceConnection::close() { return false; }
+bool KxDeviceConnection::close()
+{
+  return false;
+}
 
-KxTime KxDeviceConnection::getTimeRead(int /*index*/) { return KxTime(); }
+KxTime KxDeviceConnection::getTimeRead(int /*index*/)
+{
+  return KxTime();
+}
 
-bool KxDeviceConnection::isTimeStamping() { return false; }
+bool KxDeviceConnection::isTimeStamping()
+{
+  return false;
+}
 
 void KxDeviceConnection::setPortName(const char *portName)
 {

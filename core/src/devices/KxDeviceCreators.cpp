@@ -8,15 +8,13 @@
 #include "devices/KxSerialConnection.h"
 #include "devices/KxTcpConnection.h"
 
-namespace {
+namespace
+{
 
-const char *COM_PORTS[] = {"COM1",  "COM2",  "COM3",  "COM4",
-                           "COM5",  "COM6",  "COM7",  "COM8",
-                           "COM9",  "COM10", "COM11", "COM12",
-                           "COM13", "COM14", "COM15", "COM16"};
+const char *COM_PORTS[] = {"COM1", "COM2",  "COM3",  "COM4",  "COM5",  "COM6",  "COM7",  "COM8",
+                           "COM9", "COM10", "COM11", "COM12", "COM13", "COM14", "COM15", "COM16"};
 
-KxDeviceConnection *makeSerial(bool rs422, const char *port,
-                               const char *logPrefix)
+KxDeviceConnection *makeSerial(bool rs422, const char *port, const char *logPrefix)
 {
   KxSerialConnection *conn = new KxSerialConnection(rs422);
   const char *use = port != nullptr ? port : "";
@@ -26,8 +24,8 @@ KxDeviceConnection *makeSerial(bool rs422, const char *port,
       use = name;
       break;
     }
-  KxLog::log(KxLog::Terse, "%sSet serial port to open %s",
-             logPrefix != nullptr ? logPrefix : "", use);
+  KxLog::log(KxLog::Terse, "%sSet serial port to open %s", logPrefix != nullptr ? logPrefix : "",
+             use);
   conn->setPort(use);
   return conn;
 }
@@ -35,22 +33,21 @@ KxDeviceConnection *makeSerial(bool rs422, const char *port,
 } // namespace
 
 KxDeviceConnection *KxDeviceCreators::makeSerialConnection(const char *port,
-                                                 const char * /*second*/,
-                                                 const char *logPrefix)
+                                                           const char * /*second*/,
+                                                           const char *logPrefix)
 {
   return makeSerial(false, port, logPrefix);
 }
 
 KxDeviceConnection *KxDeviceCreators::makeSerial422Connection(const char *port,
-                                                    const char * /*second*/,
-                                                    const char *logPrefix)
+                                                              const char * /*second*/,
+                                                              const char *logPrefix)
 {
   return makeSerial(true, port, logPrefix);
 }
 
-KxDeviceConnection *KxDeviceCreators::makeTcpConnection(const char *host,
-                                              const char *port,
-                                              const char *logPrefix)
+KxDeviceConnection *KxDeviceCreators::makeTcpConnection(const char *host, const char *port,
+                                                        const char *logPrefix)
 {
   KxTcpConnection *conn = new KxTcpConnection();
   int portNum = port != nullptr ? atoi(port) : 0;

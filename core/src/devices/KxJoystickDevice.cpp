@@ -2,12 +2,10 @@
 
 #include "platform/KxLinuxJoystickSource.h"
 
-KxJoystickDevice::KxJoystickDevice(bool useOSCal, bool useOldCal,
-                                   KxJoystickSource *source)
+KxJoystickDevice::KxJoystickDevice(bool useOSCal, bool useOldCal, KxJoystickSource *source)
     : myMaxX(0), myMinX(0), myMaxY(0), myMinY(0), myCenterX(0), myCenterY(0),
-      myHaveThrottleMoved(false), myAxisRange(1), myIsAvailable(false),
-      myUseOSCal(useOSCal), myUseOldCal(useOldCal), myFirstUpdate(true),
-      myJoyNum(0), myPrevThrottle(0), mySource(source),
+      myHaveThrottleMoved(false), myAxisRange(1), myIsAvailable(false), myUseOSCal(useOSCal),
+      myUseOldCal(useOldCal), myFirstUpdate(true), myJoyNum(0), myPrevThrottle(0), mySource(source),
       myOwnSource(source == nullptr)
 {
   if (mySource == nullptr)
@@ -26,11 +24,9 @@ bool KxJoystickDevice::init()
   myPrevThrottle = 0;
   int count = mySource->getNumDevices();
   KxJoystickPosition pos;
-  if (count >= 1 && mySource->getCaps(0, &myCaps) &&
-      mySource->getPosition(0, &pos))
+  if (count >= 1 && mySource->getCaps(0, &myCaps) && mySource->getPosition(0, &pos))
     myJoyNum = 0;
-  else if (count >= 2 && mySource->getCaps(1, &myCaps) &&
-           mySource->getPosition(1, &pos))
+  else if (count >= 2 && mySource->getCaps(1, &myCaps) && mySource->getPosition(1, &pos))
     myJoyNum = 1;
   else
   {

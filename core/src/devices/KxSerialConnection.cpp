@@ -10,18 +10,18 @@
 #include "base/KxUtil.h"
 #include "platform/KxSerialPort.h"
 
-namespace {
+namespace
+{
 
-const char *OPEN_TEXTS[] = {
-    "Could not open serial port.", "Could not set up serial port.",
-    "Baud rate invalid, could not set baud on serial port.",
-    "Could not set baud rate on serial port.", "Serial port already open."};
+const char *OPEN_TEXTS[] = {"Could not open serial port.", "Could not set up serial port.",
+                            "Baud rate invalid, could not set baud on serial port.",
+                            "Could not set baud rate on serial port.", "Serial port already open."};
 
 } // namespace
 
 KxSerialConnection::KxSerialConnection(bool rs422)
-    : myBaudRate(9600), myStatus(STATUS_NEVER_OPENED),
-      myHardwareControl(false), mySerial(new KxSerialPort())
+    : myBaudRate(9600), myStatus(STATUS_NEVER_OPENED), myHardwareControl(false),
+      mySerial(new KxSerialPort())
 {
   setPortType(rs422 ? "serial422" : "serial");
 }
@@ -41,13 +41,11 @@ void KxSerialConnection::setPort(const char *port)
 
 std::string KxSerialConnection::devicePath(const std::string &port)
 {
-  if (port.size() >= 4 && port.size() <= 5 &&
-      strncasecmp(port.c_str(), "COM", 3) == 0)
+  if (port.size() >= 4 && port.size() <= 5 && strncasecmp(port.c_str(), "COM", 3) == 0)
   {
     char *end = nullptr;
     long n = strtol(port.c_str() + 3, &end, 10);
-    if (end != nullptr && *end == '\0' && n >= 1 && n <= 16 &&
-        port[3] != '0')
+    if (end != nullptr && *end == '\0' && n >= 1 && n <= 16 && port[3] != '0')
       return "/dev/ttyS" + std::to_string(n - 1);
   }
   return port;
@@ -59,7 +57,10 @@ int KxSerialConnection::open(const char *port)
   return internalOpen();
 }
 
-bool KxSerialConnection::openSimple() { return internalOpen() == 0; }
+bool KxSerialConnection::openSimple()
+{
+  return internalOpen() == 0;
+}
 
 int KxSerialConnection::internalOpen()
 {
@@ -68,14 +69,12 @@ int KxSerialConnection::internalOpen()
     KxLog::log(KxLog::Terse, "KxSerialConnection::open: Serial port already open");
     return OPEN_ALREADY_OPEN;
   }
-  KxLog::log(KxLog::Verbose,
-             "KxSerialConnection::internalOpen: Connecting to serial port '%s'",
+  KxLog::log(KxLog::Verbose, "KxSerialConnection::internalOpen: Connecting to serial port '%s'",
              myPort.c_str());
   std::string path = devicePath(myPort);
   if (!mySerial->open(path.c_str()))
   {
-    KxLog::logWithOsError(KxLog::Terse,
-                          "KxSerialConnection::open: Could not open serial port '%s'",
+    KxLog::logWithOsError(KxLog::Terse, "KxSerialConnection::open: Could not open serial port '%s'",
                           myPort.c_str());
     return OPEN_COULD_NOT_OPEN_PORT;
   }
@@ -89,16 +88,14 @@ int KxSerialConnection::internalOpen()
   }
   if (myBaudRate > 0 && !KxSerialPort::isValidBaud(myBaudRate))
   {
-    KxLog::log(KxLog::Terse,
-               "KxSerialConnection::open: Invalid baud rate %d", myBaudRate);
+    KxLog::log(KxLog::Terse, "KxSerialConnection::open: Invalid baud rate %d", myBaudRate);
     close();
     myStatus = STATUS_OPEN_FAILED;
     return OPEN_INVALID_BAUD_RATE;
   }
   if (!mySerial->setBaud(myBaudRate))
   {
-    KxLog::logWithOsError(KxLog::Terse,
-                          "KxSerialConnection::open: Could not set baud rate %d",
+    KxLog::logWithOsError(KxLog::Terse, "KxSerialConnection::open: Could not set baud rate %d",
                           myBaudRate);
     close();
     myStatus = STATUS_OPEN_FAILED;
@@ -183,8 +180,7 @@ bool KxSerialConnection::close()
   myStatus = STATUS_CLOSED_NORMALLY;
   bool ok = mySerial->close();
   if (ok)
-    KxLog::log(KxLog::Verbose,
-               "KxSerialConnection::close: Successfully closed serial port.");
+    KxLog::log(KxLog::Verbose, "KxSerialConnection::close: Successfully closed serial port.");
   else
     KxLog::logWithOsError(KxLog::Verbose,
                           "KxSerialConnection::close: Unsuccessfully closed serial port.");

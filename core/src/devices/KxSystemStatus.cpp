@@ -4,7 +4,8 @@
 
 #include "base/KxMutex.h"
 
-namespace {
+namespace
+{
 
 KxMutex ourTimeMutex(true);
 double ourUsageFraction = -1.0;
@@ -91,13 +92,43 @@ int KxSystemStatus::getValueB3()
   return readStatusLocked(ourGroupBMutex, ourValueB3);
 }
 
-KxRetFunctor<double> *KxSystemStatus::getUsagePercentFunctor() { return &ourUsagePercentCB; }
-KxRetFunctor<unsigned long> *KxSystemStatus::getUptimeFunctor() { return &ourUptimeCB; }
-KxRetFunctor<unsigned long> *KxSystemStatus::getProgramUptimeFunctor() { return &ourProgramUptimeCB; }
-KxRetFunctor<double> *KxSystemStatus::getUptimeHoursFunctor() { return &ourUptimeHoursCB; }
-KxRetFunctor<int> *KxSystemStatus::getValueA1Functor() { return &ourValueA1CB; }
-KxRetFunctor<int> *KxSystemStatus::getValueA2Functor() { return &ourValueA2CB; }
-KxRetFunctor<bool> *KxSystemStatus::hasValueA1Functor() { return &ourHasValueA1CB; }
-KxRetFunctor<int> *KxSystemStatus::getValueB1Functor() { return &ourValueB1CB; }
-KxRetFunctor<int> *KxSystemStatus::getValueB2Functor() { return &ourValueB2CB; }
-KxRetFunctor<int> *KxSystemStatus::getValueB3Functor() { return &ourValueB3CB; }
+KxRetFunctor<double> *KxSystemStatus::getUsagePercentFunctor()
+{
+  return &ourUsagePercentCB;
+}
+KxRetFunctor<unsigned long> *KxSystemStatus::getUptimeFunctor()
+{
+  return &ourUptimeCB;
+}
+KxRetFunctor<unsigned long> *KxSystemStatus::getProgramUptimeFunctor()
+{
+  return &ourProgramUptimeCB;
+}
+KxRetFunctor<double> *KxSystemStatus::getUptimeHoursFunctor()
+{
+  return &ourUptimeHoursCB;
+}
+KxRetFunctor<int> *KxSystemStatus::getValueA1Functor()
+{
+  return &ourValueA1CB;
+}
+KxRetFunctor<int> *KxSystemStatus::getValueA2Functor()
+{
+  return &ourValueA2CB;
+}
+KxRetFunctor<bool> *KxSystemStatus::hasValueA1Functor()
+{
+  return &ourHasValueA1CB;
+}
+KxRetFunctor<int> *KxSystemStatus::getValueB1Functor()
+{
+  return &ourValueB1CB;
+}
+KxRetFunctor<int> *KxSystemStatus::getValueB2Functor()
+{
+  return &ourValueB2CB;
+}
+KxRetFunctor<int> *KxSystemStatus::getValueB3Functor()
+{
+  return &ourValueB3CB;
+}

@@ -9,7 +9,8 @@
 #include "base/KxUtil.h"
 #include "net/KxSocket.h"
 
-namespace {
+namespace
+{
 
 const char *TCP_OPEN_TEXTS[] = {"Network failed.", "Could not find host.", "No route to host.",
                                 "Connection refused."};
@@ -27,8 +28,7 @@ bool peerHasClosed(int fd)
 } // namespace
 
 KxTcpConnection::KxTcpConnection()
-    : myOwnSocket(true), mySocket(new KxSocket()),
-      myStatus(STATUS_NEVER_OPENED), myPortNum(0)
+    : myOwnSocket(true), mySocket(new KxSocket()), myStatus(STATUS_NEVER_OPENED), myPortNum(0)
 {
   setPortType("tcp");
 }
@@ -53,7 +53,10 @@ int KxTcpConnection::open(const char *host, int port)
   return internalOpen();
 }
 
-bool KxTcpConnection::openSimple() { return internalOpen() == 0; }
+bool KxTcpConnection::openSimple()
+{
+  return internalOpen() == 0;
+}
 
 int KxTcpConnection::internalOpen()
 {
@@ -80,8 +83,7 @@ int KxTcpConnection::read(char *data, unsigned int size, unsigned int msWait)
 {
   if (getStatus() != STATUS_OPEN)
   {
-    KxLog::log(KxLog::Terse,
-               "KxTcpConnection::read: Attempt to use port that is not open.");
+    KxLog::log(KxLog::Terse, "KxTcpConnection::read: Attempt to use port that is not open.");
     return -1;
   }
   if (data == nullptr || size == 0)
@@ -104,15 +106,13 @@ int KxTcpConnection::read(char *data, unsigned int size, unsigned int msWait)
         KxUtil::sleepMilliseconds((unsigned int)remaining);
       return -1;
     }
-    int got = mySocket->read(data + total, (int)(size - total),
-                             (unsigned int)remaining);
+    int got = mySocket->read(data + total, (int)(size - total), (unsigned int)remaining);
     if (got > 0)
       total += (unsigned int)got;
     else if (got == 0 && peerHasClosed(mySocket->getFD()))
     {
       // Readable but nothing came: the peer has hung up.
-      KxLog::log(KxLog::Terse,
-                 "KxTcpConnection::read: Connection closed by the peer.");
+      KxLog::log(KxLog::Terse, "KxTcpConnection::read: Connection closed by the peer.");
       mySocket->close();
       myStatus = STATUS_CLOSED_ERROR;
       return total > 0 ? (int)total : -1;
@@ -126,15 +126,13 @@ int KxTcpConnection::write(const char *data, unsigned int size)
 {
   if (getStatus() != STATUS_OPEN)
   {
-    KxLog::log(KxLog::Terse,
-               "KxTcpConnection::write: Attempt to use port that is not open.");
+    KxLog::log(KxLog::Terse, "KxTcpConnection::write: Attempt to use port that is not open.");
     return -1;
   }
   int n = mySocket->write(data, (int)size);
   if (n == -1)
   {
-    KxLog::log(KxLog::Terse,
-               "KxTcpConnection::write: Write failed, closing connection.");
+    KxLog::log(KxLog::Terse, "KxTcpConnection::write: Write failed, closing connection.");
     close();
     return -1;
   }

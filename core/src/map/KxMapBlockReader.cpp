@@ -28,9 +28,8 @@ void grow(std::vector<char> &buffer, size_t size)
 } // namespace
 
 KxMapBlockReader::KxMapBlockReader(int fd, KxMD5Calculator *calculator)
-    : myFd(fd), myCalculator(calculator),
-      myPipe({[calculator](const char *data, size_t length)
-              { calculator->appendBytes(data, length); }})
+    : myFd(fd), myCalculator(calculator), myPipe({[calculator](const char *data, size_t length)
+                                                  { calculator->appendBytes(data, length); }})
 {
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))

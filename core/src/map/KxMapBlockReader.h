@@ -59,8 +59,8 @@ private:
   KxMD5Calculator *myCalculator;
   KxMapBlockPipe myPipe;
   int myCurrent = -1;
-  size_t mySize = 0; // bytes in the current block
-  size_t myPos = 0;  // where the next line starts in it
+  size_t mySize = 0;     // bytes in the current block
+  size_t myPos = 0;      // where the next line starts in it
   size_t myFileLeft = 0; // bytes of the file not read yet, by its size
   bool myIsSizeKnown = false;
   bool myIsEndOfFile = false;

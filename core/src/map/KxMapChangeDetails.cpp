@@ -12,8 +12,8 @@ KxMapChangeDetails::KxMapChangeDetails() : myMutex(true)
 }
 
 KxMapChangeDetails::KxMapChangeDetails(const KxMapChangeDetails &other)
-  : myMutex(true), myOrigMapId(other.myOrigMapId),
-    myNewMapId(other.myNewMapId), myScanTypeList(other.myScanTypeList)
+    : myMutex(true), myOrigMapId(other.myOrigMapId), myNewMapId(other.myNewMapId),
+      myScanTypeList(other.myScanTypeList)
 {
   myMutex.setLogName("KxMapChangeDetails");
   createChildTypes();
@@ -38,9 +38,8 @@ void KxMapChangeDetails::createChildTypes()
   myChildTypes["MapInfo:"]["ArgDesc"] = true;
   myChildTypes["TaskInfo:"]["ArgDesc"] = true;
   myChildTypes["MacroInfo:"]["ArgDesc"] = true;
-  for (const char *type : {"Task", "GoalTask", "MacroTask", "_goto",
-                           "_goalBefore", "_goalAfter", "_everyBefore",
-                           "_everyAfter"})
+  for (const char *type : {"Task", "GoalTask", "MacroTask", "_goto", "_goalBefore", "_goalAfter",
+                           "_everyBefore", "_everyAfter"})
     myChildTypes["RouteInfo:"][type] = true;
   myChildTypes["SchedTaskInfo:"]["ArgDesc"] = true;
   myChildTypes["SchedInfo:"]["Route"] = true;
@@ -51,8 +50,7 @@ int KxMapChangeDetails::checkType(int changeType)
 {
   if (changeType == 0 || changeType == 1)
     return changeType;
-  KxLog::log(KxLog::Terse, "ASSERT: KxMapChangeDetails change type %i is not 0 or 1",
-             changeType);
+  KxLog::log(KxLog::Terse, "ASSERT: KxMapChangeDetails change type %i is not 0 or 1", changeType);
   return -1;
 }
 
@@ -96,13 +94,11 @@ KxMapScanChangeDetails *KxMapChangeDetails::getScanChangeDetails(const char *sca
   myScanTypeList.push_back(scanType);
   if (scanType[0] == '\0')
     KxLog::log(KxLog::Verbose,
-               "KxMapChangeDetails::getScanChangeDetails() adding empty scan type%s",
-               scanType);
+               "KxMapChangeDetails::getScanChangeDetails() adding empty scan type%s", scanType);
   return details;
 }
 
-std::vector<KxPose> *KxMapChangeDetails::getChangedPoints(int changeType,
-                                                          const char *scanType)
+std::vector<KxPose> *KxMapChangeDetails::getChangedPoints(int changeType, const char *scanType)
 {
   int type = checkType(changeType);
   if (type < 0)
@@ -110,8 +106,8 @@ std::vector<KxPose> *KxMapChangeDetails::getChangedPoints(int changeType,
   return &getScanChangeDetails(scanType)->myPoints[type];
 }
 
-std::vector<KxLineSegment> *
-KxMapChangeDetails::getChangedLineSegments(int changeType, const char *scanType)
+std::vector<KxLineSegment> *KxMapChangeDetails::getChangedLineSegments(int changeType,
+                                                                       const char *scanType)
 {
   int type = checkType(changeType);
   if (type < 0)
@@ -119,8 +115,7 @@ KxMapChangeDetails::getChangedLineSegments(int changeType, const char *scanType)
   return &getScanChangeDetails(scanType)->myLineSegments[type];
 }
 
-KxMapFileLineSet *KxMapChangeDetails::getChangedSummaryLines(int changeType,
-                                                             const char *scanType)
+KxMapFileLineSet *KxMapChangeDetails::getChangedSummaryLines(int changeType, const char *scanType)
 {
   int type = checkType(changeType);
   if (type < 0)
@@ -140,13 +135,11 @@ KxMapFileLineSet *KxMapChangeDetails::getChangedObjectLines(int changeType)
   return type < 0 ? nullptr : &myObjectLines[type];
 }
 
-KxMapFileLineSet *KxMapChangeDetails::getChangedInfoLines(const char *infoName,
-                                                          int changeType)
+KxMapFileLineSet *KxMapChangeDetails::getChangedInfoLines(const char *infoName, int changeType)
 {
   if (infoName == nullptr || infoName[0] == '\0')
   {
-    KxLog::log(KxLog::Normal,
-               "KxMapChangeDetails::getChangedInfoLines() null info name");
+    KxLog::log(KxLog::Normal, "KxMapChangeDetails::getChangedInfoLines() null info name");
     return nullptr;
   }
   int type = checkType(changeType);
@@ -165,8 +158,7 @@ std::list<std::string> KxMapChangeDetails::getChangedInfoNames() const
   return std::list<std::string>(names.begin(), names.end());
 }
 
-bool KxMapChangeDetails::isChildArg(const char *infoName,
-                                    const KxArgumentBuilder *args) const
+bool KxMapChangeDetails::isChildArg(const char *infoName, const KxArgumentBuilder *args) const
 {
   if (args == nullptr || args->getArgc() == 0)
     return false;
@@ -175,8 +167,7 @@ bool KxMapChangeDetails::isChildArg(const char *infoName,
 
 bool KxMapChangeDetails::isChildArg(const char *infoName, const char *firstArg) const
 {
-  if (infoName == nullptr || infoName[0] == '\0' || firstArg == nullptr ||
-      firstArg[0] == '\0')
+  if (infoName == nullptr || infoName[0] == '\0' || firstArg == nullptr || firstArg[0] == '\0')
     return false;
   auto it = myChildTypes.find(infoName);
   if (it == myChildTypes.end())

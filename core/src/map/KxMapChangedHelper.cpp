@@ -1,8 +1,8 @@
 #include "map/KxMapChangedHelper.h"
 
 KxMapChangedHelper::KxMapChangedHelper()
-  : myLogLevel(1), myMapChangedCBList(""), myPreMapChangedCBList(""),
-    myPathPlanningCBList(""), myLocalizationCBList("")
+    : myLogLevel(1), myMapChangedCBList(""), myPreMapChangedCBList(""), myPathPlanningCBList(""),
+      myLocalizationCBList("")
 {
   myMapChangedCBList.setName("MapChangedHelper");
   myPreMapChangedCBList.setName("PreMapChangedHelper");

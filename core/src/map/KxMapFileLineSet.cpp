@@ -18,11 +18,9 @@ KxMapFileLineSet::iterator KxMapFileLineSet::find(const KxMapFileLine &line)
     if (it->myParentLine.myLineNum != line.myLineNum)
       continue;
     if (it->myParentLine.myText != line.myText)
-      KxLog::log(KxLog::Normal, "Line #%i text does not match:\n\"%s\"\n\"%s\"",
-                 line.myLineNum, it->myParentLine.myText.c_str(),
-                 line.myText.c_str());
-    KxLog::log(KxLog::Normal, "Found #%i : %s", line.myLineNum,
-               line.myText.c_str());
+      KxLog::log(KxLog::Normal, "Line #%i text does not match:\n\"%s\"\n\"%s\"", line.myLineNum,
+                 it->myParentLine.myText.c_str(), line.myText.c_str());
+    KxLog::log(KxLog::Normal, "Found #%i : %s", line.myLineNum, line.myText.c_str());
     return it;
   }
   return end();
@@ -44,8 +42,7 @@ void KxMapFileLineSet::log(const char *title) const
     KxLog::log(KxLog::Normal, "#%-3i : %s", group.myParentLine.myLineNum,
                group.myParentLine.myText.c_str());
     for (const KxMapFileLine &child : group.myChildLines)
-      KxLog::log(KxLog::Normal, "     #%-3i : %s", child.myLineNum,
-                 child.myText.c_str());
+      KxLog::log(KxLog::Normal, "     #%-3i : %s", child.myLineNum, child.myText.c_str());
     ++count;
   }
 }
@@ -59,8 +56,8 @@ int compareParents(const KxMapFileLineGroup &a, const KxMapFileLineGroup &b)
 
 // Sorted set difference with multiplicity; both inputs sorted by parent text.
 // Groups of a not matched in b go to 'missing', the others to 'kept'.
-void textDifference(const KxMapFileLineSet &a, const KxMapFileLineSet &b,
-                    KxMapFileLineSet *missing, KxMapFileLineSet *kept)
+void textDifference(const KxMapFileLineSet &a, const KxMapFileLineSet &b, KxMapFileLineSet *missing,
+                    KxMapFileLineSet *kept)
 {
   size_t i = 0, j = 0;
   while (i < a.size())
@@ -92,11 +89,9 @@ void textDifference(const KxMapFileLineSet &a, const KxMapFileLineSet &b,
 }
 } // namespace
 
-bool KxMapFileLineSet::calculateChanges(KxMapFileLineSet &origLines,
-                                        KxMapFileLineSet &newLines,
+bool KxMapFileLineSet::calculateChanges(KxMapFileLineSet &origLines, KxMapFileLineSet &newLines,
                                         KxMapFileLineSet *deletedLines,
-                                        KxMapFileLineSet *addedLines,
-                                        bool isCheckChildren)
+                                        KxMapFileLineSet *addedLines, bool isCheckChildren)
 {
   if (deletedLines == nullptr || addedLines == nullptr)
     return false;
@@ -122,12 +117,10 @@ bool KxMapFileLineSet::calculateChanges(KxMapFileLineSet &origLines,
       std::sort(oldChildren.begin(), oldChildren.end());
       std::sort(newChildren.begin(), newChildren.end());
       std::vector<KxMapFileLine> gone, came;
-      std::set_difference(oldChildren.begin(), oldChildren.end(),
-                          newChildren.begin(), newChildren.end(),
-                          std::back_inserter(gone));
-      std::set_difference(newChildren.begin(), newChildren.end(),
-                          oldChildren.begin(), oldChildren.end(),
-                          std::back_inserter(came));
+      std::set_difference(oldChildren.begin(), oldChildren.end(), newChildren.begin(),
+                          newChildren.end(), std::back_inserter(gone));
+      std::set_difference(newChildren.begin(), newChildren.end(), oldChildren.begin(),
+                          oldChildren.end(), std::back_inserter(came));
       if (!gone.empty() || !came.empty())
       {
         deletedLines->push_back(keptOrig[k]);

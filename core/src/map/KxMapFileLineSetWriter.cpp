@@ -13,6 +13,5 @@ void KxMapFileLineSetWriter::invoke(const char *text)
     myLineSet->back().myChildLines.push_back(KxMapFileLine(myChildCounter, text));
     return;
   }
-  myLineSet->push_back(KxMapFileLineGroup(
-      KxMapFileLine(static_cast<int>(myLineCounter), text)));
+  myLineSet->push_back(KxMapFileLineGroup(KxMapFileLine(static_cast<int>(myLineCounter), text)));
 }

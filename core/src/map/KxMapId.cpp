@@ -8,28 +8,25 @@
 #include <strings.h>
 
 KxMapId::KxMapId()
-  : myChecksum(nullptr), myChecksumLength(0), myDisplayChecksum(nullptr),
-    myDisplayChecksumLength(0), mySize(0), myTimestamp(-1)
+    : myChecksum(nullptr), myChecksumLength(0), myDisplayChecksum(nullptr),
+      myDisplayChecksumLength(0), mySize(0), myTimestamp(-1)
 {
 }
 
-KxMapId::KxMapId(const char *sourceName, const char *fileName,
-                 const unsigned char *checksum, size_t checksumLength,
-                 int32_t size, int64_t timestamp)
-  : mySourceName(sourceName ? sourceName : ""),
-    myFileName(fileName ? fileName : ""), myChecksum(nullptr),
-    myChecksumLength(0), myDisplayChecksum(nullptr),
-    myDisplayChecksumLength(0), mySize(size), myTimestamp(timestamp)
+KxMapId::KxMapId(const char *sourceName, const char *fileName, const unsigned char *checksum,
+                 size_t checksumLength, int32_t size, int64_t timestamp)
+    : mySourceName(sourceName ? sourceName : ""), myFileName(fileName ? fileName : ""),
+      myChecksum(nullptr), myChecksumLength(0), myDisplayChecksum(nullptr),
+      myDisplayChecksumLength(0), mySize(size), myTimestamp(timestamp)
 {
   if (checksum != nullptr)
     setChecksum(checksum, checksumLength);
 }
 
 KxMapId::KxMapId(const KxMapId &other)
-  : mySourceName(other.mySourceName), myFileName(other.myFileName),
-    myChecksum(nullptr), myChecksumLength(0), myDisplayChecksum(nullptr),
-    myDisplayChecksumLength(0), mySize(other.mySize),
-    myTimestamp(other.myTimestamp)
+    : mySourceName(other.mySourceName), myFileName(other.myFileName), myChecksum(nullptr),
+      myChecksumLength(0), myDisplayChecksum(nullptr), myDisplayChecksumLength(0),
+      mySize(other.mySize), myTimestamp(other.myTimestamp)
 {
   if (other.myChecksum != nullptr)
     setChecksum(other.myChecksum, other.myChecksumLength);
@@ -96,8 +93,8 @@ const char *KxMapId::getDisplayChecksum() const
   {
     myDisplayChecksumLength = KxMD5Calculator::DISPLAY_LENGTH;
     myDisplayChecksum = new char[myDisplayChecksumLength];
-    KxMD5Calculator::toDisplay(myChecksum, myChecksumLength,
-                               myDisplayChecksum, myDisplayChecksumLength);
+    KxMD5Calculator::toDisplay(myChecksum, myChecksumLength, myDisplayChecksum,
+                               myDisplayChecksumLength);
   }
   return myDisplayChecksum;
 }
@@ -140,10 +137,8 @@ void KxMapId::log(const char *prefix) const
   }
   const char *display = getDisplayChecksum();
   bool hasPrefix = prefix != nullptr && prefix[0] != '\0';
-  KxLog::log(KxLog::Normal,
-             "%s%smap %s %s%s checksum = \"%s\" size = %i  time = %s (%i)",
+  KxLog::log(KxLog::Normal, "%s%smap %s %s%s checksum = \"%s\" size = %i  time = %s (%i)",
              hasPrefix ? prefix : "", hasPrefix ? " " : "", myFileName.c_str(),
-             mySourceName.empty() ? "" : "source ", mySourceName.c_str(),
-             display ? display : "", mySize, timeText,
-             static_cast<int>(static_cast<uint32_t>(myTimestamp)));
+             mySourceName.empty() ? "" : "source ", mySourceName.c_str(), display ? display : "",
+             mySize, timeText, static_cast<int>(static_cast<uint32_t>(myTimestamp)));
 }

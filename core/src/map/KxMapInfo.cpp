@@ -20,7 +20,7 @@ const char *KxMapInfoInterface::SCHED_INFO_NAME = "SchedInfo:";
 const char *KxMapInfoInterface::CAIRN_INFO_NAME = "CairnInfo:";
 const char *KxMapInfoInterface::CUSTOM_INFO_NAME = "CustomInfo:";
 const char *KxMapInfoInterface::ourDefaultInfoNames[] = {
-    "MapInfo:", "MacroInfo:", "MetaInfo:", "TaskInfo:", "RouteInfo:",
+    "MapInfo:",       "MacroInfo:", "MetaInfo:",  "TaskInfo:",  "RouteInfo:",
     "SchedTaskInfo:", "SchedInfo:", "CairnInfo:", "CustomInfo:"};
 
 bool KxMapNoCaseLess::operator()(const std::string &a, const std::string &b) const
@@ -29,11 +29,11 @@ bool KxMapNoCaseLess::operator()(const std::string &a, const std::string &b) con
 }
 
 KxMapInfoData::KxMapInfoData(KxMapInfo *owner, int number, const std::string &keyword)
-  : myOwner(owner), myNumber(number), myKeyword(keyword), myHandler(nullptr)
+    : myOwner(owner), myNumber(number), myKeyword(keyword), myHandler(nullptr)
 {
   if (owner != nullptr)
-    myHandler = new KxRetFunctor1C<bool, KxMapInfo, KxArgumentBuilder *>(
-        owner, &KxMapInfo::handleInfo);
+    myHandler =
+        new KxRetFunctor1C<bool, KxMapInfo, KxArgumentBuilder *>(owner, &KxMapInfo::handleInfo);
 }
 
 KxMapInfoData::~KxMapInfoData()
@@ -44,7 +44,7 @@ KxMapInfoData::~KxMapInfoData()
 }
 
 KxMapInfo::KxMapInfo(const char **infoNames, size_t infoNameCount, const char *prefix)
-  : myNumInfos(0), myPrefix(prefix ? prefix : ""), myChangeCount(KxMapText::nextChangeStamp())
+    : myNumInfos(0), myPrefix(prefix ? prefix : ""), myChangeCount(KxMapText::nextChangeStamp())
 {
   if (infoNames == nullptr)
   {
@@ -73,15 +73,13 @@ KxMapInfo::KxMapInfo(const char **infoNames, size_t infoNameCount, const char *p
 }
 
 KxMapInfo::KxMapInfo(const KxMapInfo &other)
-  : KxMapInfoInterface(), myTimeChanged(other.myTimeChanged),
-    myNumInfos(other.myNumInfos), myPrefix(other.myPrefix),
-    myNumberToName(other.myNumberToName), myKeywordToName(other.myKeywordToName),
-    myChangeCount(other.myChangeCount)
+    : KxMapInfoInterface(), myTimeChanged(other.myTimeChanged), myNumInfos(other.myNumInfos),
+      myPrefix(other.myPrefix), myNumberToName(other.myNumberToName),
+      myKeywordToName(other.myKeywordToName), myChangeCount(other.myChangeCount)
 {
   for (const auto &entry : other.myNameToData)
   {
-    KxMapInfoData *data =
-        new KxMapInfoData(this, entry.second->myNumber, entry.second->myKeyword);
+    KxMapInfoData *data = new KxMapInfoData(this, entry.second->myNumber, entry.second->myKeyword);
     for (const KxArgumentBuilder *line : entry.second->myLines)
       if (line != nullptr)
         data->myLines.push_back(new KxArgumentBuilder(*line));
@@ -101,7 +99,10 @@ void KxMapInfo::touch()
   myChangeCount = KxMapText::nextChangeStamp();
 }
 
-int KxMapInfo::getInfoCount() { return myNumInfos; }
+int KxMapInfo::getInfoCount()
+{
+  return myNumInfos;
+}
 
 std::list<std::string> KxMapInfo::getInfoNames()
 {
@@ -173,8 +174,7 @@ bool KxMapInfo::setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
   return setInfo(MAP_INFO_NAME, mapInfoList, changeDetails);
 }
 
-bool KxMapInfo::setInfo(const char *infoName,
-                        const std::list<KxArgumentBuilder *> *infoList,
+bool KxMapInfo::setInfo(const char *infoName, const std::list<KxArgumentBuilder *> *infoList,
                         KxMapChangeDetails *changeDetails)
 {
   KxMapInfoData *data = infoToReplace(infoName, infoList);
@@ -235,15 +235,14 @@ void KxMapInfo::replaceInfo(KxMapInfoData *data, const char *infoName,
   if (changeDetails != nullptr)
   {
     writeInfoToLineSet(infoName, &newLines, changeDetails);
-    if (!KxMapFileLineSet::calculateChanges(
-            oldLines, newLines, changeDetails->getChangedInfoLines(infoName, 0),
-            changeDetails->getChangedInfoLines(infoName, 1), true))
+    if (!KxMapFileLineSet::calculateChanges(oldLines, newLines,
+                                            changeDetails->getChangedInfoLines(infoName, 0),
+                                            changeDetails->getChangedInfoLines(infoName, 1), true))
       KxLog::log(KxLog::Normal, "KxMapInfo::setInfo() error calculating changes");
   }
 }
 
-void KxMapInfo::writeInfoToFunctor(KxFunctor1<const char *> *functor,
-                                   const char *endOfLineChars)
+void KxMapInfo::writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   for (const auto &entry : myNameToData)
@@ -271,8 +270,7 @@ void KxMapInfo::writeInfoToLineSet(const char *infoName, KxMapFileLineSet *lineS
       if (isChild)
         writer.setChildCounter(0);
     }
-    KxMapText::writeLine(&writer, "%s %s", data->myKeyword.c_str(),
-                         line->getFullString());
+    KxMapText::writeLine(&writer, "%s %s", data->myKeyword.c_str(), line->getFullString());
   }
 }
 

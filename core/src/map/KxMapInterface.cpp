@@ -14,14 +14,13 @@ bool KxMapInterface::isSummaryScanType(const char *scanType)
   return scanType == nullptr;
 }
 
-std::string KxMapInterface::buildRealFileName(const char *baseDirectory,
-                                              const char *fileName, bool)
+std::string KxMapInterface::buildRealFileName(const char *baseDirectory, const char *fileName, bool)
 {
   if (fileName == nullptr)
     return std::string();
   bool isAbsolute = fileName[0] == '/' || fileName[0] == '\\' ||
-                    (isalpha(static_cast<unsigned char>(fileName[0])) &&
-                     fileName[1] == ':' && (fileName[2] == '\\' || fileName[2] == '/'));
+                    (isalpha(static_cast<unsigned char>(fileName[0])) && fileName[1] == ':' &&
+                     (fileName[2] == '\\' || fileName[2] == '/'));
   if (isAbsolute || baseDirectory == nullptr || baseDirectory[0] == '\0')
     return fileName;
   std::string result = baseDirectory;

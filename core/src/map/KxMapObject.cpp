@@ -84,14 +84,13 @@ std::string KxMapObject::decodeText(const std::string &text)
   return out;
 }
 
-KxMapObject::KxMapObject(const char *type, const KxPose &pose,
-                         const char *description, const char *fileName,
-                         const char *name, bool hasFromTo,
+KxMapObject::KxMapObject(const char *type, const KxPose &pose, const char *description,
+                         const char *fileName, const char *name, bool hasFromTo,
                          const KxPose &fromPose, const KxPose &toPose)
-  : myType(type ? type : ""), myName(name ? name : ""),
-    myDescription(description ? description : ""), myPose(pose),
-    myFileName(fileName ? fileName : ""), myHasFromTo(hasFromTo),
-    myFromPose(fromPose), myToPose(toPose)
+    : myType(type ? type : ""), myName(name ? name : ""),
+      myDescription(description ? description : ""), myPose(pose),
+      myFileName(fileName ? fileName : ""), myHasFromTo(hasFromTo), myFromPose(fromPose),
+      myToPose(toPose)
 {
   if (myHasFromTo)
   {
@@ -111,8 +110,7 @@ KxMapObject::KxMapObject(const char *type, const KxPose &pose,
   {
     static const char suffix[] = "WithHeading";
     size_t pos = myType.rfind(suffix);
-    if (pos != std::string::npos && pos != 0 &&
-        pos + sizeof(suffix) - 1 == myType.size())
+    if (pos != std::string::npos && pos != 0 && pos + sizeof(suffix) - 1 == myType.size())
       myBaseType = myType.substr(0, pos);
   }
 }
@@ -156,9 +154,8 @@ KxMapObject *KxMapObject::createMapObject(KxArgumentBuilder *args)
     return nullptr;
   std::string description = decodeText(stripped(args->getArg(4)));
   std::string name = decodeText(stripped(args->getArg(6)));
-  KxMapObject *object =
-      new KxMapObject(args->getArg(0), KxPose(x, y, th), description.c_str(),
-                      args->getArg(5), name.c_str(), hasFromTo, fromPose, toPose);
+  KxMapObject *object = new KxMapObject(args->getArg(0), KxPose(x, y, th), description.c_str(),
+                                        args->getArg(5), name.c_str(), hasFromTo, fromPose, toPose);
   size_t descIndex = hasFromTo ? 11 : 7;
   if (argc > descIndex)
     object->setDescription(decodeText(stripped(args->getArg(descIndex))).c_str());
@@ -186,10 +183,8 @@ const char *KxMapObject::toString() const
   char heading[128];
   KxUtil::printValue(heading, sizeof(heading), "%f", myPose.getTh());
   char numbers[512];
-  snprintf(numbers, sizeof(numbers), "%.0f %.0f %s", myPose.getX(), myPose.getY(),
-           heading);
-  myText.reserve(64 + myType.size() + myDescription.size() + myName.size() +
-                 myFileName.size());
+  snprintf(numbers, sizeof(numbers), "%.0f %.0f %s", myPose.getX(), myPose.getY(), heading);
+  myText.reserve(64 + myType.size() + myDescription.size() + myName.size() + myFileName.size());
   myText = myType;
   myText += ' ';
   myText += numbers;
@@ -203,8 +198,8 @@ const char *KxMapObject::toString() const
   if (myHasFromTo)
   {
     char corners[512];
-    snprintf(corners, sizeof(corners), " %.0f %.0f %.0f %.0f", myFromPose.getX(),
-             myFromPose.getY(), myToPose.getX(), myToPose.getY());
+    snprintf(corners, sizeof(corners), " %.0f %.0f %.0f %.0f", myFromPose.getX(), myFromPose.getY(),
+             myToPose.getX(), myToPose.getY());
     myText += corners;
   }
   return myText.c_str();

@@ -13,16 +13,16 @@
 #include <vector>
 
 KxMapObjects::KxMapObjects(const char *keyword)
-  : myIsSorted(false), myKeyword(keyword ? keyword : "Cairn:"),
-    myHandleMapObjectCB(this, &KxMapObjects::handleMapObject), myChangeCount(KxMapText::nextChangeStamp())
+    : myIsSorted(false), myKeyword(keyword ? keyword : "Cairn:"),
+      myHandleMapObjectCB(this, &KxMapObjects::handleMapObject),
+      myChangeCount(KxMapText::nextChangeStamp())
 {
 }
 
 KxMapObjects::KxMapObjects(const KxMapObjects &other)
-  : KxMapObjectsInterface(), myTimeChanged(other.myTimeChanged),
-    myIsSorted(other.myIsSorted), myKeyword(other.myKeyword),
-    myHandleMapObjectCB(this, &KxMapObjects::handleMapObject),
-    myChangeCount(other.myChangeCount)
+    : KxMapObjectsInterface(), myTimeChanged(other.myTimeChanged), myIsSorted(other.myIsSorted),
+      myKeyword(other.myKeyword), myHandleMapObjectCB(this, &KxMapObjects::handleMapObject),
+      myChangeCount(other.myChangeCount)
 {
   for (const KxMapObject *object : other.myMapObjects)
     if (object != nullptr)
@@ -44,11 +44,13 @@ void KxMapObjects::touch()
 void KxMapObjects::sortList(std::list<KxMapObject *> *list)
 {
   // Stable: objects that compare equal keep their order.
-  list->sort([](const KxMapObject *a, const KxMapObject *b) {
-    if (a == nullptr || b == nullptr)
-      return a == nullptr && b != nullptr;
-    return *a < *b;
-  });
+  list->sort(
+      [](const KxMapObject *a, const KxMapObject *b)
+      {
+        if (a == nullptr || b == nullptr)
+          return a == nullptr && b != nullptr;
+        return *a < *b;
+      });
 }
 
 std::list<KxMapObject *> *KxMapObjects::getMapObjects()
@@ -61,13 +63,12 @@ std::list<KxMapObject *> *KxMapObjects::getMapObjects()
   return &myMapObjects;
 }
 
-bool KxMapObjects::matches(const KxMapObject *object, const char *name,
-                           const char *type, bool isIncludeWithHeading) const
+bool KxMapObjects::matches(const KxMapObject *object, const char *name, const char *type,
+                           bool isIncludeWithHeading) const
 {
   if (type != nullptr)
   {
-    const char *objectType = isIncludeWithHeading ? object->getBaseType()
-                                                  : object->getType();
+    const char *objectType = isIncludeWithHeading ? object->getBaseType() : object->getType();
     if (strcasecmp(objectType, type) != 0)
       return false;
   }
@@ -111,8 +112,7 @@ void KxMapObjects::writeObjectListToFunctor(KxFunctor1<const char *> *functor,
   const char *eol = endOfLineChars ? endOfLineChars : "";
   for (const KxMapObject *object : myMapObjects)
     if (object != nullptr)
-      KxMapText::writeLine(functor, "%s %s%s", myKeyword.c_str(), object->toString(),
-                           eol);
+      KxMapText::writeLine(functor, "%s %s%s", myKeyword.c_str(), object->toString(), eol);
 }
 
 void KxMapObjects::clear()
@@ -180,8 +180,7 @@ void KxMapObjects::adoptMapObjects(std::list<KxMapObject *> *mapObjects,
   replaceMapObjects(&given, changeDetails);
 }
 
-void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
-                                 bool isSortedObjects,
+void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects, bool isSortedObjects,
                                  KxMapChangeDetails *changeDetails)
 {
   touch();
@@ -220,8 +219,7 @@ void KxMapObjects::replaceMapObjects(std::list<KxMapObject *> *objects,
     writeObjectListToFunctor(&writer, "\n");
     if (!KxMapFileLineSet::calculateChanges(oldLines, newLines,
                                             changeDetails->getChangedObjectLines(0),
-                                            changeDetails->getChangedObjectLines(1),
-                                            false))
+                                            changeDetails->getChangedObjectLines(1), false))
       KxLog::log(KxLog::Normal, "KxMapObjects::setMapObjects() error calculating changes");
   }
   // Every old object is ours, also one the caller listed again (the new

@@ -131,11 +131,10 @@ void matchCount(int *count, size_t actual, const char *what, const std::string &
 } // namespace
 
 KxMapScan::KxMapScan(const char *scanType)
-  : myScanType(scanType ? scanType : ""), myIsSummary(scanType == nullptr),
-    myNumPoints(0), myNumLines(0), myResolution(0), myPointsAreSorted(false),
-    myLinesAreSorted(false), myPointsAreWhole(true), myLinesAreWhole(true),
-    myChangeCount(KxMapText::nextChangeStamp()), myMaxReservePoints(1000000),
-    myMaxReserveLines(1000000)
+    : myScanType(scanType ? scanType : ""), myIsSummary(scanType == nullptr), myNumPoints(0),
+      myNumLines(0), myResolution(0), myPointsAreSorted(false), myLinesAreSorted(false),
+      myPointsAreWhole(true), myLinesAreWhole(true), myChangeCount(KxMapText::nextChangeStamp()),
+      myMaxReservePoints(1000000), myMaxReserveLines(1000000)
 {
   if (!myScanType.empty())
     myLogPrefix = myScanType + " ";
@@ -156,26 +155,23 @@ KxMapScan::KxMapScan(const char *scanType)
 }
 
 KxMapScan::KxMapScan(const KxMapScan &other)
-  : KxMapScanInterface(), myScanType(other.myScanType),
-    myIsSummary(other.myIsSummary), myLogPrefix(other.myLogPrefix),
-    myKeywordPrefix(other.myKeywordPrefix),
-    myPointsKeyword(other.myPointsKeyword),
-    myLinesKeyword(other.myLinesKeyword), myTimeChanged(other.myTimeChanged),
-    myDisplayString(other.myDisplayString), myNumPoints(other.myNumPoints),
-    myNumLines(other.myNumLines), myResolution(other.myResolution),
-    myMaxPos(other.myMaxPos), myMinPos(other.myMinPos),
-    myLineMaxPos(other.myLineMaxPos), myLineMinPos(other.myLineMinPos),
-    myPointsAreSorted(other.myPointsAreSorted),
-    myLinesAreSorted(other.myLinesAreSorted),
-    myPointsAreWhole(other.getWholePoints() != nullptr),
-    myLinesAreWhole(other.getWholeLines() != nullptr),
-    myWholePoints(myPointsAreWhole ? other.myWholePoints : std::vector<WholePoint>()),
-    myWholeLines(myLinesAreWhole ? other.myWholeLines : std::vector<WholeLine>()),
-    // Poses being made from whole points on another thread are not read.
-    myPoints(myPointsAreWhole ? std::vector<KxPose>() : other.myPoints),
-    myLines(myLinesAreWhole ? std::vector<KxLineSegment>() : other.myLines),
-    myChangeCount(other.myChangeCount), myMaxReservePoints(other.myMaxReservePoints),
-    myMaxReserveLines(other.myMaxReserveLines)
+    : KxMapScanInterface(), myScanType(other.myScanType), myIsSummary(other.myIsSummary),
+      myLogPrefix(other.myLogPrefix), myKeywordPrefix(other.myKeywordPrefix),
+      myPointsKeyword(other.myPointsKeyword), myLinesKeyword(other.myLinesKeyword),
+      myTimeChanged(other.myTimeChanged), myDisplayString(other.myDisplayString),
+      myNumPoints(other.myNumPoints), myNumLines(other.myNumLines),
+      myResolution(other.myResolution), myMaxPos(other.myMaxPos), myMinPos(other.myMinPos),
+      myLineMaxPos(other.myLineMaxPos), myLineMinPos(other.myLineMinPos),
+      myPointsAreSorted(other.myPointsAreSorted), myLinesAreSorted(other.myLinesAreSorted),
+      myPointsAreWhole(other.getWholePoints() != nullptr),
+      myLinesAreWhole(other.getWholeLines() != nullptr),
+      myWholePoints(myPointsAreWhole ? other.myWholePoints : std::vector<WholePoint>()),
+      myWholeLines(myLinesAreWhole ? other.myWholeLines : std::vector<WholeLine>()),
+      // Poses being made from whole points on another thread are not read.
+      myPoints(myPointsAreWhole ? std::vector<KxPose>() : other.myPoints),
+      myLines(myLinesAreWhole ? std::vector<KxLineSegment>() : other.myLines),
+      myChangeCount(other.myChangeCount), myMaxReservePoints(other.myMaxReservePoints),
+      myMaxReserveLines(other.myMaxReserveLines)
 {
   bindHandlers();
   if (!myIsSummary)
@@ -217,7 +213,10 @@ void KxMapScan::setEmptyBox(KxPose *maxPos, KxPose *minPos)
   minPos->setY(EMPTY_MIN);
 }
 
-const char *KxMapScan::getDisplayString(const char *) { return myDisplayString.c_str(); }
+const char *KxMapScan::getDisplayString(const char *)
+{
+  return myDisplayString.c_str();
+}
 std::vector<KxPose> *KxMapScan::getPoints(const char *)
 {
   makePoses();
@@ -267,20 +266,47 @@ void KxMapScan::keepSegmentsOnly()
   makeSegments();
   std::vector<WholeLine>().swap(myWholeLines);
 }
-KxPose KxMapScan::getMinPos(const char *) { return myMinPos; }
-KxPose KxMapScan::getMaxPos(const char *) { return myMaxPos; }
-int KxMapScan::getNumPoints(const char *) { return myNumPoints; }
-bool KxMapScan::getPointsAreSorted(const char *) { return myPointsAreSorted; }
+KxPose KxMapScan::getMinPos(const char *)
+{
+  return myMinPos;
+}
+KxPose KxMapScan::getMaxPos(const char *)
+{
+  return myMaxPos;
+}
+int KxMapScan::getNumPoints(const char *)
+{
+  return myNumPoints;
+}
+bool KxMapScan::getPointsAreSorted(const char *)
+{
+  return myPointsAreSorted;
+}
 std::vector<KxLineSegment> *KxMapScan::getLines(const char *)
 {
   makeSegments();
   return &myLines;
 }
-KxPose KxMapScan::getLineMinPos(const char *) { return myLineMinPos; }
-KxPose KxMapScan::getLineMaxPos(const char *) { return myLineMaxPos; }
-int KxMapScan::getNumLines(const char *) { return myNumLines; }
-bool KxMapScan::getLinesAreSorted(const char *) { return myLinesAreSorted; }
-int KxMapScan::getResolution(const char *) { return myResolution; }
+KxPose KxMapScan::getLineMinPos(const char *)
+{
+  return myLineMinPos;
+}
+KxPose KxMapScan::getLineMaxPos(const char *)
+{
+  return myLineMaxPos;
+}
+int KxMapScan::getNumLines(const char *)
+{
+  return myNumLines;
+}
+bool KxMapScan::getLinesAreSorted(const char *)
+{
+  return myLinesAreSorted;
+}
+int KxMapScan::getResolution(const char *)
+{
+  return myResolution;
+}
 
 void KxMapScan::clear()
 {
@@ -304,20 +330,19 @@ void KxMapScan::clear()
 
 // ---- summary lines -------------------------------------------------------
 
-void KxMapScan::writeSummaryToFunctor(KxFunctor1<const char *> *functor,
-                                      const char *endOfLineChars, const char *)
+void KxMapScan::writeSummaryToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
+                                      const char *)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   const char *pre = myKeywordPrefix.c_str();
   if (!myDisplayString.empty())
-    KxMapText::writeLine(functor, "%sDisplay: \"%s\"%s", pre,
-                         myDisplayString.c_str(), eol);
+    KxMapText::writeLine(functor, "%sDisplay: \"%s\"%s", pre, myDisplayString.c_str(), eol);
   if (myNumPoints != 0)
   {
-    KxMapText::writeLine(functor, "%sMinPos: %.0f %.0f%s", pre, myMinPos.getX(),
-                         myMinPos.getY(), eol);
-    KxMapText::writeLine(functor, "%sMaxPos: %.0f %.0f%s", pre, myMaxPos.getX(),
-                         myMaxPos.getY(), eol);
+    KxMapText::writeLine(functor, "%sMinPos: %.0f %.0f%s", pre, myMinPos.getX(), myMinPos.getY(),
+                         eol);
+    KxMapText::writeLine(functor, "%sMaxPos: %.0f %.0f%s", pre, myMaxPos.getX(), myMaxPos.getY(),
+                         eol);
     KxMapText::writeLine(functor, "%sNumPoints: %d%s", pre, myNumPoints, eol);
     KxMapText::writeLine(functor, "%sPointsAreSorted: %s%s", pre,
                          myPointsAreSorted ? "true" : "false", eol);
@@ -326,24 +351,22 @@ void KxMapScan::writeSummaryToFunctor(KxFunctor1<const char *> *functor,
     KxMapText::writeLine(functor, "%sResolution: %d%s", pre, myResolution, eol);
   if (myNumLines != 0)
   {
-    KxMapText::writeLine(functor, "%sLineMinPos: %.0f %.0f%s", pre,
-                         myLineMinPos.getX(), myLineMinPos.getY(), eol);
-    KxMapText::writeLine(functor, "%sLineMaxPos: %.0f %.0f%s", pre,
-                         myLineMaxPos.getX(), myLineMaxPos.getY(), eol);
+    KxMapText::writeLine(functor, "%sLineMinPos: %.0f %.0f%s", pre, myLineMinPos.getX(),
+                         myLineMinPos.getY(), eol);
+    KxMapText::writeLine(functor, "%sLineMaxPos: %.0f %.0f%s", pre, myLineMaxPos.getX(),
+                         myLineMaxPos.getY(), eol);
     KxMapText::writeLine(functor, "%sNumLines: %d%s", pre, myNumLines, eol);
     KxMapText::writeLine(functor, "%sLinesAreSorted: %s%s", pre,
                          myLinesAreSorted ? "true" : "false", eol);
   }
 }
 
-bool KxMapScan::addHandlerToFileParser(KxFileParser *fileParser,
-                                       const char *keyword,
+bool KxMapScan::addHandlerToFileParser(KxFileParser *fileParser, const char *keyword,
                                        KxRetFunctor1<bool, KxArgumentBuilder *> *handler)
 {
   if (fileParser == nullptr || handler == nullptr)
   {
-    KxLog::log(KxLog::Normal,
-               "KxMapScan::addHandlerToFileParser cannot add null parser / handler");
+    KxLog::log(KxLog::Normal, "KxMapScan::addHandlerToFileParser cannot add null parser / handler");
     return false;
   }
   bool ret;
@@ -351,25 +374,24 @@ bool KxMapScan::addHandlerToFileParser(KxFileParser *fileParser,
   {
     std::string full = myKeywordPrefix + keyword;
     KxLog::log(KxLog::Normal,
-               "KxMapScan::addHandlerToFileParser adding handler for '%s' full = '%s'",
-               keyword, full.c_str());
+               "KxMapScan::addHandlerToFileParser adding handler for '%s' full = '%s'", keyword,
+               full.c_str());
     ret = fileParser->addHandler(full.c_str(), handler);
   }
   else
   {
-    KxLog::log(KxLog::Normal, "KxMapScan::addHandlerToFileParser adding handler for %s",
-               "(null)");
+    KxLog::log(KxLog::Normal, "KxMapScan::addHandlerToFileParser adding handler for %s", "(null)");
     ret = fileParser->addHandler(nullptr, handler);
   }
-  KxLog::log(KxLog::Normal, "KxMapScan::addHandlerToFileParser (%s) returns %i",
-             myScanType.c_str(), ret ? 1 : 0);
+  KxLog::log(KxLog::Normal, "KxMapScan::addHandlerToFileParser (%s) returns %i", myScanType.c_str(),
+             ret ? 1 : 0);
   return ret;
 }
 
 bool KxMapScan::addToFileParser(KxFileParser *fileParser)
 {
-  KxLog::log(KxLog::Normal, "%sKxMapScan::addToFileParser: called parser = %p",
-             myLogPrefix.c_str(), static_cast<void *>(fileParser));
+  KxLog::log(KxLog::Normal, "%sKxMapScan::addToFileParser: called parser = %p", myLogPrefix.c_str(),
+             static_cast<void *>(fileParser));
   if (fileParser == nullptr)
   {
     KxLog::log(KxLog::Terse,
@@ -381,16 +403,11 @@ bool KxMapScan::addToFileParser(KxFileParser *fileParser)
   {
     const char *keyword;
     Handler *handler;
-  } entries[] = {{"MinPos:", &myMinPosCB},
-                 {"MaxPos:", &myMaxPosCB},
-                 {"NumPoints:", &myNumPointsCB},
-                 {"PointsAreSorted:", &myPointsAreSortedCB},
-                 {"LineMinPos:", &myLineMinPosCB},
-                 {"LineMaxPos:", &myLineMaxPosCB},
-                 {"NumLines:", &myNumLinesCB},
-                 {"LinesAreSorted:", &myLinesAreSortedCB},
-                 {"Resolution:", &myResolutionCB},
-                 {"Display:", &myDisplayCB}};
+  } entries[] = {{"MinPos:", &myMinPosCB},         {"MaxPos:", &myMaxPosCB},
+                 {"NumPoints:", &myNumPointsCB},   {"PointsAreSorted:", &myPointsAreSortedCB},
+                 {"LineMinPos:", &myLineMinPosCB}, {"LineMaxPos:", &myLineMaxPosCB},
+                 {"NumLines:", &myNumLinesCB},     {"LinesAreSorted:", &myLinesAreSortedCB},
+                 {"Resolution:", &myResolutionCB}, {"Display:", &myDisplayCB}};
   for (const Entry &entry : entries)
   {
     if (!addHandlerToFileParser(fileParser, entry.keyword, entry.handler))
@@ -409,10 +426,9 @@ bool KxMapScan::remFromFileParser(KxFileParser *fileParser)
 {
   if (fileParser == nullptr)
     return false;
-  Handler *handlers[] = {&myMinPosCB,       &myMaxPosCB,         &myNumPointsCB,
-                         &myPointsAreSortedCB, &myLineMinPosCB,  &myLineMaxPosCB,
-                         &myNumLinesCB,     &myLinesAreSortedCB, &myResolutionCB,
-                         &myDisplayCB};
+  Handler *handlers[] = {&myMinPosCB,     &myMaxPosCB,     &myNumPointsCB, &myPointsAreSortedCB,
+                         &myLineMinPosCB, &myLineMaxPosCB, &myNumLinesCB,  &myLinesAreSortedCB,
+                         &myResolutionCB, &myDisplayCB};
   for (Handler *handler : handlers)
     fileParser->remHandler(handler);
   return true;
@@ -470,10 +486,22 @@ bool KxMapScan::parsePose(KxArgumentBuilder *args, KxPose *pose, const char *key
   return true;
 }
 
-bool KxMapScan::handleMinPos(KxArgumentBuilder *args) { return parsePose(args, &myMinPos, "MinPos:"); }
-bool KxMapScan::handleMaxPos(KxArgumentBuilder *args) { return parsePose(args, &myMaxPos, "MaxPos:"); }
-bool KxMapScan::handleLineMinPos(KxArgumentBuilder *args) { return parsePose(args, &myLineMinPos, "LineMinPos:"); }
-bool KxMapScan::handleLineMaxPos(KxArgumentBuilder *args) { return parsePose(args, &myLineMaxPos, "LineMaxPos:"); }
+bool KxMapScan::handleMinPos(KxArgumentBuilder *args)
+{
+  return parsePose(args, &myMinPos, "MinPos:");
+}
+bool KxMapScan::handleMaxPos(KxArgumentBuilder *args)
+{
+  return parsePose(args, &myMaxPos, "MaxPos:");
+}
+bool KxMapScan::handleLineMinPos(KxArgumentBuilder *args)
+{
+  return parsePose(args, &myLineMinPos, "LineMinPos:");
+}
+bool KxMapScan::handleLineMaxPos(KxArgumentBuilder *args)
+{
+  return parsePose(args, &myLineMaxPos, "LineMaxPos:");
+}
 
 bool KxMapScan::handleNumPoints(KxArgumentBuilder *args)
 {
@@ -574,8 +602,8 @@ bool KxMapScan::handleDisplay(KxArgumentBuilder *args)
   if (display.size() >= 2 && display.front() == '"' && display.back() == '"')
     display = display.substr(1, display.size() - 2);
   myDisplayString = display;
-  KxLog::log(KxLog::Normal, "%sKxMapScan: '%sDisplay' setting display '%s'",
-             myLogPrefix.c_str(), myKeywordPrefix.c_str(), myDisplayString.c_str());
+  KxLog::log(KxLog::Normal, "%sKxMapScan: '%sDisplay' setting display '%s'", myLogPrefix.c_str(),
+             myKeywordPrefix.c_str(), myDisplayString.c_str());
   return true;
 }
 
@@ -590,9 +618,10 @@ bool KxMapScan::handlePoint(KxArgumentBuilder *args)
   }
   if (!okX || !okY)
   {
-    KxLog::log(KxLog::Terse,
-               "KxMapScan::handlePoint: map point wrong, should be x and y int coords (in mm) but is %s",
-               args ? args->getFullString() : "");
+    KxLog::log(
+        KxLog::Terse,
+        "KxMapScan::handlePoint: map point wrong, should be x and y int coords (in mm) but is %s",
+        args ? args->getFullString() : "");
     return false;
   }
   loadDataPoint(x, y);
@@ -641,16 +670,18 @@ bool KxMapScan::parseDataPoint(const char *line, size_t len)
   long long x = 0, y = 0;
   if (!readNumber(line, len, &pos, &x) || pos >= len)
   {
-    KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing x (startIndex = %i, lineLen = %i) in '%.*s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
-               shownLength(len), line);
+    KxLog::log(
+        KxLog::Normal,
+        "%sKxMapScan::readDataPoint error parsing x (startIndex = %i, lineLen = %i) in '%.*s'",
+        myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), shownLength(len),
+        line);
     return false;
   }
   if (!skipSpace(line, len, &pos))
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing first whitespace (startIndex = %i, lineLen = %i) in '%.*s'",
+               "%sKxMapScan::readDataPoint error parsing first whitespace (startIndex = %i, "
+               "lineLen = %i) in '%.*s'",
                myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
                shownLength(len), line);
     return false;
@@ -658,10 +689,11 @@ bool KxMapScan::parseDataPoint(const char *line, size_t len)
   // A last line without its line end is accepted.
   if (!readNumber(line, len, &pos, &y))
   {
-    KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing y (startIndex = %i, lineLen = %i) in '%.*s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
-               shownLength(len), line);
+    KxLog::log(
+        KxLog::Normal,
+        "%sKxMapScan::readDataPoint error parsing y (startIndex = %i, lineLen = %i) in '%.*s'",
+        myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), shownLength(len),
+        line);
     return false;
   }
   loadDataPoint(static_cast<double>(x), static_cast<double>(y));
@@ -676,8 +708,8 @@ bool KxMapScan::parseLineSegment(const char *line, size_t len)
   long long v[4] = {0, 0, 0, 0};
   if (readPlainInts(line, line + len, 4, v) != nullptr)
   {
-    loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),
-                    static_cast<double>(v[2]), static_cast<double>(v[3]));
+    loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]), static_cast<double>(v[2]),
+                    static_cast<double>(v[3]));
     return true;
   }
   size_t pos = 0;
@@ -685,23 +717,25 @@ bool KxMapScan::parseLineSegment(const char *line, size_t len)
   {
     if (!readNumber(line, len, &pos, &v[i]) || (i < 3 && pos >= len))
     {
-      KxLog::log(KxLog::Normal,
-                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
-                 myLogPrefix.c_str(), numberNames[i], static_cast<int>(pos),
-                 static_cast<int>(len - pos), shownLength(len), line);
+      KxLog::log(
+          KxLog::Normal,
+          "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
+          myLogPrefix.c_str(), numberNames[i], static_cast<int>(pos), static_cast<int>(len - pos),
+          shownLength(len), line);
       return false;
     }
     if (i < 3 && !skipSpace(line, len, &pos))
     {
-      KxLog::log(KxLog::Normal,
-                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
-                 myLogPrefix.c_str(), spaceNames[i], static_cast<int>(pos),
-                 static_cast<int>(len - pos), shownLength(len), line);
+      KxLog::log(
+          KxLog::Normal,
+          "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
+          myLogPrefix.c_str(), spaceNames[i], static_cast<int>(pos), static_cast<int>(len - pos),
+          shownLength(len), line);
       return false;
     }
   }
-  loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),
-                  static_cast<double>(v[2]), static_cast<double>(v[3]));
+  loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]), static_cast<double>(v[2]),
+                  static_cast<double>(v[3]));
   return true;
 }
 
@@ -721,10 +755,14 @@ bool isWhole32(double value, int32_t *whole)
 // Widens the box [minPos, maxPos] to hold (x, y).
 void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
 {
-  if (x > maxPos->getX()) maxPos->setX(x);
-  if (y > maxPos->getY()) maxPos->setY(y);
-  if (x < minPos->getX()) minPos->setX(x);
-  if (y < minPos->getY()) minPos->setY(y);
+  if (x > maxPos->getX())
+    maxPos->setX(x);
+  if (y > maxPos->getY())
+    maxPos->setY(y);
+  if (x < minPos->getX())
+    minPos->setX(x);
+  if (y < minPos->getY())
+    minPos->setY(y);
 }
 } // namespace
 
@@ -791,9 +829,8 @@ namespace
 bool fitsFastPath(const KxPose &minPos, const KxPose &maxPos)
 {
   const double lo = -2147483648.0, hi = 2147483647.0;
-  return minPos.getX() > lo && minPos.getX() < hi && minPos.getY() > lo &&
-         minPos.getY() < hi && maxPos.getX() > lo && maxPos.getX() < hi &&
-         maxPos.getY() > lo && maxPos.getY() < hi;
+  return minPos.getX() > lo && minPos.getX() < hi && minPos.getY() > lo && minPos.getY() < hi &&
+         maxPos.getX() > lo && maxPos.getX() < hi && maxPos.getY() > lo && maxPos.getY() < hi;
 }
 
 // Formats the values' whole parts as one "a b ...\n" line at out (fast
@@ -838,8 +875,7 @@ void sendIntLines(KxFunctor1<const char *> *functor, const Items &items, Values 
 }
 } // namespace
 
-void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
-                                     const char *endOfLineChars)
+void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   KxMapText::writeLine(functor, "%s%s", myPointsKeyword.c_str(), eol);
@@ -850,8 +886,10 @@ void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
     // The same text as the poses (x, y, 0) give.
     if (strcmp(eol, "\n") == 0)
     {
-      sendIntLines(functor, *whole, [](const WholePoint &p)
-                   { return std::array<double, 2>{double(p.x), double(p.y)}; });
+      sendIntLines(functor, *whole,
+                   [](const WholePoint &p) {
+                     return std::array<double, 2>{double(p.x), double(p.y)};
+                   });
       return;
     }
     for (const WholePoint &p : *whole)
@@ -860,8 +898,10 @@ void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
   }
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myMinPos, myMaxPos))
   {
-    sendIntLines(functor, myPoints, [](const KxPose &p)
-                 { return std::array<double, 2>{p.getX(), p.getY()}; });
+    sendIntLines(functor, myPoints,
+                 [](const KxPose &p) {
+                   return std::array<double, 2>{p.getX(), p.getY()};
+                 });
     return;
   }
   for (const KxPose &p : myPoints)
@@ -878,17 +918,18 @@ void KxMapScan::writeLineSegmentsToFunctor(KxFunctor1<const char *> *functor,
   KxMapText::writeLine(functor, "%s%s", myLinesKeyword.c_str(), eol);
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myLineMinPos, myLineMaxPos))
   {
-    sendIntLines(functor, *lines, [](const KxLineSegment &s)
-                 { return std::array<double, 4>{s.getX1(), s.getY1(), s.getX2(), s.getY2()}; });
+    sendIntLines(functor, *lines,
+                 [](const KxLineSegment &s) {
+                   return std::array<double, 4>{s.getX1(), s.getY1(), s.getX2(), s.getY2()};
+                 });
     return;
   }
   for (const KxLineSegment &s : *lines)
-    KxMapText::writeLine(functor, "%.0f %.0f %.0f %.0f%s", s.getX1(), s.getY1(),
-                         s.getX2(), s.getY2(), eol);
+    KxMapText::writeLine(functor, "%.0f %.0f %.0f %.0f%s", s.getX1(), s.getY1(), s.getX2(),
+                         s.getY2(), eol);
 }
 
-void KxMapScan::writeLinesToFunctor(KxFunctor1<const char *> *functor,
-                                    const char *endOfLineChars)
+void KxMapScan::writeLinesToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const std::vector<WholeLine> *whole = getWholeLines();
   if (whole == nullptr)
@@ -903,17 +944,20 @@ void KxMapScan::writeLinesToFunctor(KxFunctor1<const char *> *functor,
   KxMapText::writeLine(functor, "%s%s", myLinesKeyword.c_str(), eol);
   if (strcmp(eol, "\n") == 0)
   {
-    sendIntLines(functor, *whole, [](const WholeLine &l)
-                 { return std::array<double, 4>{double(l.x1), double(l.y1), double(l.x2), double(l.y2)}; });
+    sendIntLines(
+        functor, *whole,
+        [](const WholeLine &l) {
+          return std::array<double, 4>{double(l.x1), double(l.y1), double(l.x2), double(l.y2)};
+        });
     return;
   }
   for (const WholeLine &l : *whole)
-    KxMapText::writeLine(functor, "%.0f %.0f %.0f %.0f%s", double(l.x1), double(l.y1),
-                         double(l.x2), double(l.y2), eol);
+    KxMapText::writeLine(functor, "%.0f %.0f %.0f %.0f%s", double(l.x1), double(l.y1), double(l.x2),
+                         double(l.y2), eol);
 }
 
-void KxMapScan::passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
-                                    const char *, KxFunctor1<const char *> *keywordFunctor)
+void KxMapScan::passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor, const char *,
+                                    KxFunctor1<const char *> *keywordFunctor)
 {
   if (keywordFunctor != nullptr)
     KxMapText::writeLine(keywordFunctor, "%s%s", myPointsKeyword.c_str(), "");

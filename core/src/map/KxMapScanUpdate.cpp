@@ -16,8 +16,14 @@ namespace
 const double UPDATE_EMPTY_MAX = -2147483648.0;
 const double UPDATE_EMPTY_MIN = 2147483647.0;
 
-bool poseLess(const KxPose &a, const KxPose &b) { return a < b; }
-bool segmentLess(const KxLineSegment &a, const KxLineSegment &b) { return a < b; }
+bool poseLess(const KxPose &a, const KxPose &b)
+{
+  return a < b;
+}
+bool segmentLess(const KxLineSegment &a, const KxLineSegment &b)
+{
+  return a < b;
+}
 
 // Writes the old and new value of one summary line when it changed.
 struct SummaryRecorder
@@ -25,15 +31,16 @@ struct SummaryRecorder
   KxMapFileLineSetWriter deleted;
   KxMapFileLineSetWriter added;
   SummaryRecorder(KxMapChangeDetails *details, const char *scanType)
-    : deleted(details->getChangedSummaryLines(0, scanType)),
-      added(details->getChangedSummaryLines(1, scanType)) {}
+      : deleted(details->getChangedSummaryLines(0, scanType)),
+        added(details->getChangedSummaryLines(1, scanType))
+  {
+  }
 };
 
-void recordSummary(KxMapChangeDetails *details, const char *scanType,
-                   const std::string &prefix, const char *countKey,
-                   const char *minKey, const char *maxKey, int oldCount,
-                   int newCount, const KxPose &oldMin, const KxPose &oldMax,
-                   const KxPose &newMin, const KxPose &newMax)
+void recordSummary(KxMapChangeDetails *details, const char *scanType, const std::string &prefix,
+                   const char *countKey, const char *minKey, const char *maxKey, int oldCount,
+                   int newCount, const KxPose &oldMin, const KxPose &oldMax, const KxPose &newMin,
+                   const KxPose &newMax)
 {
   if (details == nullptr)
     return;
@@ -47,26 +54,26 @@ void recordSummary(KxMapChangeDetails *details, const char *scanType,
   if (oldMin != newMin)
   {
     if (oldCount != 0)
-      KxMapText::writeLine(&rec.deleted, "%s%s %.0f %.0f%s", pre, minKey,
-                           oldMin.getX(), oldMin.getY(), "");
+      KxMapText::writeLine(&rec.deleted, "%s%s %.0f %.0f%s", pre, minKey, oldMin.getX(),
+                           oldMin.getY(), "");
     if (newCount != 0)
-      KxMapText::writeLine(&rec.added, "%s%s %.0f %.0f%s", pre, minKey,
-                           newMin.getX(), newMin.getY(), "");
+      KxMapText::writeLine(&rec.added, "%s%s %.0f %.0f%s", pre, minKey, newMin.getX(),
+                           newMin.getY(), "");
   }
   if (oldMax != newMax)
   {
     if (oldCount != 0)
-      KxMapText::writeLine(&rec.deleted, "%s%s %.0f %.0f%s", pre, maxKey,
-                           oldMax.getX(), oldMax.getY(), "");
+      KxMapText::writeLine(&rec.deleted, "%s%s %.0f %.0f%s", pre, maxKey, oldMax.getX(),
+                           oldMax.getY(), "");
     if (newCount != 0)
-      KxMapText::writeLine(&rec.added, "%s%s %.0f %.0f%s", pre, maxKey,
-                           newMax.getX(), newMax.getY(), "");
+      KxMapText::writeLine(&rec.added, "%s%s %.0f %.0f%s", pre, maxKey, newMax.getX(),
+                           newMax.getY(), "");
   }
 }
 } // namespace
 
-void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
-                          bool isSortedPoints, KxMapChangeDetails *changeDetails)
+void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *, bool isSortedPoints,
+                          KxMapChangeDetails *changeDetails)
 {
   const char *type = myScanType.c_str();
   keepPosesOnly();
@@ -93,17 +100,17 @@ void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
       KxTime started;
       std::vector<KxPose> *added = changeDetails->getChangedPoints(1, type);
       size_t deletedBefore = deleted->size(), addedBefore = added->size();
-      std::set_difference(myPoints.begin(), myPoints.end(), newPoints->begin(),
-                          newPoints->end(), std::back_inserter(*deleted), poseLess);
-      std::set_difference(newPoints->begin(), newPoints->end(), myPoints.begin(),
-                          myPoints.end(), std::back_inserter(*added), poseLess);
+      std::set_difference(myPoints.begin(), myPoints.end(), newPoints->begin(), newPoints->end(),
+                          std::back_inserter(*deleted), poseLess);
+      std::set_difference(newPoints->begin(), newPoints->end(), myPoints.begin(), myPoints.end(),
+                          std::back_inserter(*added), poseLess);
       KxLog::log(KxLog::Normal, "%sKxMapScan::setPoints() %i points were deleted, %i added",
                  myLogPrefix.c_str(), static_cast<int>(deleted->size() - deletedBefore),
                  static_cast<int>(added->size() - addedBefore));
       KxLog::log(KxLog::Normal,
                  "%sKxMapScan::setPoints() took %i msecs to find changes in %i points for %s",
-                 myLogPrefix.c_str(), started.elapsedMsec(),
-                 static_cast<int>(newPoints->size()), type);
+                 myLogPrefix.c_str(), started.elapsedMsec(), static_cast<int>(newPoints->size()),
+                 type);
     }
     else
       *deleted = myPoints;
@@ -118,10 +125,14 @@ void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
         minPos(UPDATE_EMPTY_MIN, UPDATE_EMPTY_MIN, 0);
     for (const KxPose &p : *newPoints)
     {
-      if (p.getX() > maxPos.getX()) maxPos.setX(p.getX());
-      if (p.getY() > maxPos.getY()) maxPos.setY(p.getY());
-      if (p.getX() < minPos.getX()) minPos.setX(p.getX());
-      if (p.getY() < minPos.getY()) minPos.setY(p.getY());
+      if (p.getX() > maxPos.getX())
+        maxPos.setX(p.getX());
+      if (p.getY() > maxPos.getY())
+        maxPos.setY(p.getY());
+      if (p.getX() < minPos.getX())
+        minPos.setX(p.getX());
+      if (p.getY() < minPos.getY())
+        minPos.setY(p.getY());
     }
     if (newPoints == &sortedCopy)
       myPoints.swap(sortedCopy);
@@ -146,16 +157,15 @@ void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
     myNumPoints = 0;
   }
   myPointsAreSorted = true;
-  recordSummary(changeDetails, type, myKeywordPrefix, "NumPoints:", "MinPos:",
-                "MaxPos:", oldCount, myNumPoints, oldMin, oldMax, myMinPos, myMaxPos);
+  recordSummary(changeDetails, type, myKeywordPrefix, "NumPoints:", "MinPos:", "MaxPos:", oldCount,
+                myNumPoints, oldMin, oldMax, myMinPos, myMaxPos);
 }
 
 namespace
 {
 // Appends the poses (x, y, 0) of the points in [first, last) that are not
 // in [otherFirst, otherLast); both sorted.
-void appendPosesOfDifference(const KxMapScan::WholePoint *first,
-                             const KxMapScan::WholePoint *last,
+void appendPosesOfDifference(const KxMapScan::WholePoint *first, const KxMapScan::WholePoint *last,
                              const KxMapScan::WholePoint *otherFirst,
                              const KxMapScan::WholePoint *otherLast, std::vector<KxPose> *out)
 {
@@ -256,12 +266,12 @@ void KxMapScan::setWholePoints(const WholePoint *points, size_t count,
     myNumPoints = 0;
   }
   myPointsAreSorted = true;
-  recordSummary(changeDetails, type, myKeywordPrefix, "NumPoints:", "MinPos:",
-                "MaxPos:", oldCount, myNumPoints, oldMin, oldMax, myMinPos, myMaxPos);
+  recordSummary(changeDetails, type, myKeywordPrefix, "NumPoints:", "MinPos:", "MaxPos:", oldCount,
+                myNumPoints, oldMin, oldMax, myMinPos, myMaxPos);
 }
 
-void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
-                         bool isSortedLines, KxMapChangeDetails *changeDetails)
+void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *, bool isSortedLines,
+                         KxMapChangeDetails *changeDetails)
 {
   const char *type = myScanType.c_str();
   keepSegmentsOnly();
@@ -287,10 +297,10 @@ void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
     {
       std::vector<KxLineSegment> *added = changeDetails->getChangedLineSegments(1, type);
       size_t deletedBefore = deleted->size(), addedBefore = added->size();
-      std::set_difference(myLines.begin(), myLines.end(), newLines->begin(),
-                          newLines->end(), std::back_inserter(*deleted), segmentLess);
-      std::set_difference(newLines->begin(), newLines->end(), myLines.begin(),
-                          myLines.end(), std::back_inserter(*added), segmentLess);
+      std::set_difference(myLines.begin(), myLines.end(), newLines->begin(), newLines->end(),
+                          std::back_inserter(*deleted), segmentLess);
+      std::set_difference(newLines->begin(), newLines->end(), myLines.begin(), myLines.end(),
+                          std::back_inserter(*added), segmentLess);
       KxLog::log(KxLog::Normal, "%sKxMapScan::setLines() %i lines were deleted, %i added",
                  myLogPrefix.c_str(), static_cast<int>(deleted->size() - deletedBefore),
                  static_cast<int>(added->size() - addedBefore));
@@ -312,10 +322,14 @@ void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
       {
         double x = i == 0 ? s.getX1() : s.getX2();
         double y = i == 0 ? s.getY1() : s.getY2();
-        if (x > maxPos.getX()) maxPos.setX(x);
-        if (y > maxPos.getY()) maxPos.setY(y);
-        if (x < minPos.getX()) minPos.setX(x);
-        if (y < minPos.getY()) minPos.setY(y);
+        if (x > maxPos.getX())
+          maxPos.setX(x);
+        if (y > maxPos.getY())
+          maxPos.setY(y);
+        if (x < minPos.getX())
+          minPos.setX(x);
+        if (y < minPos.getY())
+          minPos.setY(y);
       }
     }
     if (newLines == &sortedCopy)
@@ -341,17 +355,16 @@ void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
     myNumLines = 0;
   }
   myLinesAreSorted = true;
-  recordSummary(changeDetails, type, myKeywordPrefix, "NumLines:", "LineMinPos:",
-                "LineMaxPos:", oldCount, myNumLines, oldMin, oldMax, myLineMinPos,
-                myLineMaxPos);
+  recordSummary(changeDetails, type, myKeywordPrefix,
+                "NumLines:", "LineMinPos:", "LineMaxPos:", oldCount, myNumLines, oldMin, oldMax,
+                myLineMinPos, myLineMaxPos);
 }
 
 namespace
 {
 // Appends the segments of the lines in [first, last) that are not in
 // [otherFirst, otherLast); both sorted.
-void appendSegmentsOfDifference(const KxMapScan::WholeLine *first,
-                                const KxMapScan::WholeLine *last,
+void appendSegmentsOfDifference(const KxMapScan::WholeLine *first, const KxMapScan::WholeLine *last,
                                 const KxMapScan::WholeLine *otherFirst,
                                 const KxMapScan::WholeLine *otherLast,
                                 std::vector<KxLineSegment> *out)
@@ -437,13 +450,12 @@ void KxMapScan::setWholeLines(const WholeLine *lines, size_t count,
     myNumLines = 0;
   }
   myLinesAreSorted = true;
-  recordSummary(changeDetails, type, myKeywordPrefix, "NumLines:", "LineMinPos:",
-                "LineMaxPos:", oldCount, myNumLines, oldMin, oldMax, myLineMinPos,
-                myLineMaxPos);
+  recordSummary(changeDetails, type, myKeywordPrefix,
+                "NumLines:", "LineMinPos:", "LineMaxPos:", oldCount, myNumLines, oldMin, oldMax,
+                myLineMinPos, myLineMaxPos);
 }
 
-void KxMapScan::setResolution(int resolution, const char *,
-                              KxMapChangeDetails *changeDetails)
+void KxMapScan::setResolution(int resolution, const char *, KxMapChangeDetails *changeDetails)
 {
   if (resolution == myResolution)
     return;
@@ -451,15 +463,13 @@ void KxMapScan::setResolution(int resolution, const char *,
   if (changeDetails != nullptr)
   {
     KxMapFileLineSetWriter deleted(changeDetails->getChangedSummaryLines(0, type));
-    KxMapText::writeLine(&deleted, "%sResolution: %d%s", myKeywordPrefix.c_str(),
-                         myResolution, "");
+    KxMapText::writeLine(&deleted, "%sResolution: %d%s", myKeywordPrefix.c_str(), myResolution, "");
   }
   myResolution = resolution;
   if (changeDetails != nullptr)
   {
     KxMapFileLineSetWriter added(changeDetails->getChangedSummaryLines(1, type));
-    KxMapText::writeLine(&added, "%sResolution: %d%s", myKeywordPrefix.c_str(),
-                         myResolution, "");
+    KxMapText::writeLine(&added, "%sResolution: %d%s", myKeywordPrefix.c_str(), myResolution, "");
   }
 }
 
@@ -472,10 +482,14 @@ bool isLater(const KxTime &a, const KxTime &b)
 
 void widen(KxPose *maxPos, KxPose *minPos, const KxPose &otherMax, const KxPose &otherMin)
 {
-  if (otherMax.getX() > maxPos->getX()) maxPos->setX(otherMax.getX());
-  if (otherMax.getY() > maxPos->getY()) maxPos->setY(otherMax.getY());
-  if (otherMin.getX() < minPos->getX()) minPos->setX(otherMin.getX());
-  if (otherMin.getY() < minPos->getY()) minPos->setY(otherMin.getY());
+  if (otherMax.getX() > maxPos->getX())
+    maxPos->setX(otherMax.getX());
+  if (otherMax.getY() > maxPos->getY())
+    maxPos->setY(otherMax.getY());
+  if (otherMin.getX() < minPos->getX())
+    minPos->setX(otherMin.getX());
+  if (otherMin.getY() < minPos->getY())
+    minPos->setY(otherMin.getY());
 }
 
 // Counts come from the file and may be corrupt: add without overflowing.

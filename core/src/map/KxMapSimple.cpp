@@ -300,8 +300,8 @@ bool KxMapSimple::calculateChecksum(unsigned char *digestBuffer, size_t digestBu
   }
   memset(digestBuffer, 0, digestBufferLength);
   calculator->reset();
-  KxMapBlockWriter blocks({[calculator](const char *data, size_t length)
-                           { calculator->appendBytes(data, length); }});
+  KxMapBlockWriter blocks(
+      {[calculator](const char *data, size_t length) { calculator->appendBytes(data, length); }});
   writeToFunctor(&blocks, "\n");
   blocks.flush();
   memcpy(digestBuffer, calculator->getDigest(), 16);
@@ -342,8 +342,7 @@ bool KxMapSimple::takeReadChecksumIfWriterForm(unsigned char *digestBuffer,
         continue;
       expected.push_back(ReadSection{
           scan->getScanType(), isLines == 1,
-          std::string(isLines ? scan->getLinesKeyword() : scan->getPointsKeyword()) + "\n",
-          count});
+          std::string(isLines ? scan->getLinesKeyword() : scan->getPointsKeyword()) + "\n", count});
     }
   if (expected.size() != form->sections.size())
     return false;
@@ -358,7 +357,8 @@ bool KxMapSimple::takeReadChecksumIfWriterForm(unsigned char *digestBuffer,
   // The lines before the sections as the writer gives them.
   std::string head;
   head.reserve(form->head.size());
-  KxMapBlockWriter blocks({[&head](const char *data, size_t length) { head.append(data, length); }});
+  KxMapBlockWriter blocks(
+      {[&head](const char *data, size_t length) { head.append(data, length); }});
   writeHeadToFunctor(&blocks, "\n");
   blocks.flush();
   if (head != form->head)

@@ -542,8 +542,7 @@ void KxMapSimple::readHeader(ReadState &read)
         invokeFirstLineCallbacks(first.c_str());
       }
     }
-    if (!myLoadingParser->parseLine(text, scratch.empty() ? nullptr : &scratch[0],
-                                    scratch.size()))
+    if (!myLoadingParser->parseLine(text, scratch.empty() ? nullptr : &scratch[0], scratch.size()))
     {
       parsed = false;
       break;
@@ -601,8 +600,7 @@ bool KxMapSimple::readDataSections(ReadState &read)
   bool canStartTag[256] = {};
   for (int c = 0; c < 256; ++c)
     for (const auto &entry : myDataTagToScanTypeMap)
-      if (!entry.first.empty() &&
-          tolower(c) == tolower(static_cast<unsigned char>(entry.first[0])))
+      if (!entry.first.empty() && tolower(c) == tolower(static_cast<unsigned char>(entry.first[0])))
         canStartTag[c] = true;
   // Runs of lines of the usual form are loaded straight from the read
   // block, unless such a line could begin a data keyword.
@@ -771,7 +769,8 @@ void KxMapSimple::reportMissingData(ReadState &read)
     {
       if (count.announced <= 0 || static_cast<size_t>(count.announced) <= count.held)
         continue;
-      KxLog::log(KxLog::Terse, "KxMapSimple::readFile() %s holds %zu of the %d %s%s%s its header announces",
+      KxLog::log(KxLog::Terse,
+                 "KxMapSimple::readFile() %s holds %zu of the %d %s%s%s its header announces",
                  read.realName.c_str(), count.held, count.announced, type.c_str(),
                  type.empty() ? "" : " ", count.what);
       if (!missing.empty())
@@ -798,8 +797,8 @@ void KxMapSimple::finishReading(ReadState &read, bool result, unsigned char *dig
   // The digest is complete once the hashing thread is done.
   read.reader->finish();
   if (read.reader->getReadError() != 0)
-    KxLog::log(KxLog::Terse, "KxMapSimple::readFile() error reading %s: %s",
-               read.realName.c_str(), strerror(read.reader->getReadError()));
+    KxLog::log(KxLog::Terse, "KxMapSimple::readFile() error reading %s: %s", read.realName.c_str(),
+               strerror(read.reader->getReadError()));
   read.reader.reset();
   myLoadingScan = nullptr;
   setReserveLimits(DEFAULT_RESERVE_LIMIT, DEFAULT_RESERVE_LIMIT);

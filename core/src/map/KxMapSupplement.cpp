@@ -11,19 +11,18 @@
 #include <cmath>
 
 KxMapSupplement::KxMapSupplement()
-  : myHasOriginLatLongAlt(false), myOriginAltitude(0),
-    myOriginLatLongAltCB(this, &KxMapSupplement::handleOriginLatLongAlt),
-    myChangeCount(KxMapText::nextChangeStamp())
+    : myHasOriginLatLongAlt(false), myOriginAltitude(0),
+      myOriginLatLongAltCB(this, &KxMapSupplement::handleOriginLatLongAlt),
+      myChangeCount(KxMapText::nextChangeStamp())
 {
 }
 
 KxMapSupplement::KxMapSupplement(const KxMapSupplement &other)
-  : KxMapSupplementInterface(), myTimeChanged(other.myTimeChanged),
-    myHasOriginLatLongAlt(other.myHasOriginLatLongAlt),
-    myOriginLatLong(other.myOriginLatLong),
-    myOriginAltitude(other.myOriginAltitude),
-    myOriginLatLongAltCB(this, &KxMapSupplement::handleOriginLatLongAlt),
-    myChangeCount(other.myChangeCount)
+    : KxMapSupplementInterface(), myTimeChanged(other.myTimeChanged),
+      myHasOriginLatLongAlt(other.myHasOriginLatLongAlt), myOriginLatLong(other.myOriginLatLong),
+      myOriginAltitude(other.myOriginAltitude),
+      myOriginLatLongAltCB(this, &KxMapSupplement::handleOriginLatLongAlt),
+      myChangeCount(other.myChangeCount)
 {
 }
 
@@ -33,14 +32,12 @@ void KxMapSupplement::touch()
   myChangeCount = KxMapText::nextChangeStamp();
 }
 
-void KxMapSupplement::writeLine(KxFunctor1<const char *> *functor,
-                                const char *endOfLineChars)
+void KxMapSupplement::writeLine(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   if (myHasOriginLatLongAlt)
-    KxMapText::writeLine(functor, "OriginLatLongAlt: %f %f %f%s",
-                         myOriginLatLong.getX(), myOriginLatLong.getY(),
-                         myOriginAltitude, eol);
+    KxMapText::writeLine(functor, "OriginLatLongAlt: %f %f %f%s", myOriginLatLong.getX(),
+                         myOriginLatLong.getY(), myOriginAltitude, eol);
   else
     KxMapText::writeLine(functor, "OriginLatLongAlt:%s", eol);
 }
@@ -52,10 +49,8 @@ void KxMapSupplement::writeSupplementToFunctor(KxFunctor1<const char *> *functor
     writeLine(functor, endOfLineChars);
 }
 
-void KxMapSupplement::setOriginLatLongAlt(bool hasOriginLatLong,
-                                          const KxPose &originLatLong,
-                                          double altitude,
-                                          KxMapChangeDetails *changeDetails)
+void KxMapSupplement::setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
+                                          double altitude, KxMapChangeDetails *changeDetails)
 {
   if (hasOriginLatLong == myHasOriginLatLongAlt && originLatLong == myOriginLatLong &&
       fabs(altitude - myOriginAltitude) < KxUtil::epsilon())
@@ -127,7 +122,8 @@ bool KxMapSupplement::handleOriginLatLongAlt(KxArgumentBuilder *args)
   if (!ok[0] || !ok[1] || !ok[2])
   {
     KxLog::log(KxLog::Verbose,
-               "KxMap::handleOriginLatLongAlt: line wrong, should be x, y, altitude point (in lat long altitude) as doulbles but is %s",
+               "KxMap::handleOriginLatLongAlt: line wrong, should be x, y, altitude point (in lat "
+               "long altitude) as doulbles but is %s",
                args->getFullString());
     return false;
   }

@@ -75,8 +75,7 @@ inline char *appendInt32(char *out, int32_t value)
   uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   int count = 1 + (magnitude >= 10u) + (magnitude >= 100u) + (magnitude >= 1000u) +
               (magnitude >= 10000u) + (magnitude >= 100000u) + (magnitude >= 1000000u) +
-              (magnitude >= 10000000u) + (magnitude >= 100000000u) +
-              (magnitude >= 1000000000u);
+              (magnitude >= 10000000u) + (magnitude >= 100000000u) + (magnitude >= 1000000000u);
   uint32_t rest = magnitude;
   // The register's lowest byte is the first character in memory.
   constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;

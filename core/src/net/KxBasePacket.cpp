@@ -19,11 +19,11 @@ char *allocateZeroed(uint16_t size)
 }
 } // namespace
 
-KxBasePacket::KxBasePacket(uint16_t bufferSize, uint16_t headerLength,
-                           char *buffer, uint16_t footerLength)
-    : myHeaderLength(headerLength), myFooterLength(footerLength),
-      myMaxLength(bufferSize), myReadLength(headerLength), myOwnMyBuf(false),
-      myBuf(buffer), myLength(headerLength), myIsValid(true)
+KxBasePacket::KxBasePacket(uint16_t bufferSize, uint16_t headerLength, char *buffer,
+                           uint16_t footerLength)
+    : myHeaderLength(headerLength), myFooterLength(footerLength), myMaxLength(bufferSize),
+      myReadLength(headerLength), myOwnMyBuf(false), myBuf(buffer), myLength(headerLength),
+      myIsValid(true)
 {
   if (buffer == nullptr && bufferSize > 0)
   {
@@ -59,8 +59,7 @@ void KxBasePacket::printHex()
 {
   KxLog::log(KxLog::Terse, "Packet: (length = %i)", myLength);
   for (int i = 0; i < myLength; i++)
-    KxLog::log(KxLog::Terse, "  [%i] 0x%x ", i,
-               static_cast<unsigned char>(myBuf[i]));
+    KxLog::log(KxLog::Terse, "  [%i] 0x%x ", i, static_cast<unsigned char>(myBuf[i]));
   KxLog::log(KxLog::Terse, "\n");
 }
 
@@ -68,13 +67,11 @@ bool KxBasePacket::hasWriteCapacity(int length)
 {
   if (length < 0)
   {
-    KxLog::log(KxLog::Normal,
-               "KxBasePacket::hasWriteCapacity(%d) cannot write negative amount",
+    KxLog::log(KxLog::Normal, "KxBasePacket::hasWriteCapacity(%d) cannot write negative amount",
                length);
     return false;
   }
-  if (myBuf == nullptr ||
-      static_cast<long>(myLength) + length > static_cast<long>(myMaxLength))
+  if (myBuf == nullptr || static_cast<long>(myLength) + length > static_cast<long>(myMaxLength))
   {
     myIsValid = false;
     return false;
@@ -84,17 +81,14 @@ bool KxBasePacket::hasWriteCapacity(int length)
 
 uint16_t KxBasePacket::readableEnd() const
 {
-  return myLength >= myFooterLength
-             ? static_cast<uint16_t>(myLength - myFooterLength)
-             : 0;
+  return myLength >= myFooterLength ? static_cast<uint16_t>(myLength - myFooterLength) : 0;
 }
 
 bool KxBasePacket::isNextGood(int length) const
 {
   if (length < 0 || myBuf == nullptr)
     return false;
-  return static_cast<long>(myReadLength) + length <=
-         static_cast<long>(readableEnd());
+  return static_cast<long>(myReadLength) + length <= static_cast<long>(readableEnd());
 }
 
 void KxBasePacket::putLE(uint64_t val, int bytes)
@@ -115,21 +109,43 @@ uint64_t KxBasePacket::getLE(int bytes)
   }
   uint64_t val = 0;
   for (int i = 0; i < bytes; i++)
-    val |= static_cast<uint64_t>(static_cast<unsigned char>(
-               myBuf[myReadLength + i]))
-           << (8 * i);
+    val |= static_cast<uint64_t>(static_cast<unsigned char>(myBuf[myReadLength + i])) << (8 * i);
   myReadLength = static_cast<uint16_t>(myReadLength + bytes);
   return val;
 }
 
-void KxBasePacket::byteToBuf(int8_t val) { putLE(static_cast<uint8_t>(val), 1); }
-void KxBasePacket::byte2ToBuf(int16_t val) { putLE(static_cast<uint16_t>(val), 2); }
-void KxBasePacket::byte4ToBuf(int32_t val) { putLE(static_cast<uint32_t>(val), 4); }
-void KxBasePacket::byte8ToBuf(int64_t val) { putLE(static_cast<uint64_t>(val), 8); }
-void KxBasePacket::uByteToBuf(uint8_t val) { putLE(val, 1); }
-void KxBasePacket::uByte2ToBuf(uint16_t val) { putLE(val, 2); }
-void KxBasePacket::uByte4ToBuf(uint32_t val) { putLE(val, 4); }
-void KxBasePacket::uByte8ToBuf(uint64_t val) { putLE(val, 8); }
+void KxBasePacket::byteToBuf(int8_t val)
+{
+  putLE(static_cast<uint8_t>(val), 1);
+}
+void KxBasePacket::byte2ToBuf(int16_t val)
+{
+  putLE(static_cast<uint16_t>(val), 2);
+}
+void KxBasePacket::byte4ToBuf(int32_t val)
+{
+  putLE(static_cast<uint32_t>(val), 4);
+}
+void KxBasePacket::byte8ToBuf(int64_t val)
+{
+  putLE(static_cast<uint64_t>(val), 8);
+}
+void KxBasePacket::uByteToBuf(uint8_t val)
+{
+  putLE(val, 1);
+}
+void KxBasePacket::uByte2ToBuf(uint16_t val)
+{
+  putLE(val, 2);
+}
+void KxBasePacket::uByte4ToBuf(uint32_t val)
+{
+  putLE(val, 4);
+}
+void KxBasePacket::uByte8ToBuf(uint64_t val)
+{
+  putLE(val, 8);
+}
 
 void KxBasePacket::strToBuf(const char *str)
 {
@@ -161,8 +177,7 @@ void KxBasePacket::strToBufPadded(const char *str, int length)
   if (!hasWriteCapacity(length))
     return;
   size_t textLen = str ? std::strlen(str) : 0;
-  size_t copy = textLen < static_cast<size_t>(length) ? textLen
-                                                      : static_cast<size_t>(length);
+  size_t copy = textLen < static_cast<size_t>(length) ? textLen : static_cast<size_t>(length);
   if (copy > 0)
     std::memcpy(myBuf + myLength, str, copy);
   std::memset(myBuf + myLength + copy, 0, length - copy);
@@ -173,8 +188,7 @@ void KxBasePacket::dataToBuf(const char *data, int length)
 {
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Normal,
-               "KxBasePacket::dataToBuf(NULL, %d) cannot add from null address",
+    KxLog::log(KxLog::Normal, "KxBasePacket::dataToBuf(NULL, %d) cannot add from null address",
                length);
     return;
   }
@@ -190,21 +204,44 @@ void KxBasePacket::dataToBuf(const unsigned char *data, int length)
   dataToBuf(reinterpret_cast<const char *>(data), length);
 }
 
-int8_t KxBasePacket::bufToByte() { return static_cast<int8_t>(getLE(1)); }
-int16_t KxBasePacket::bufToByte2() { return static_cast<int16_t>(getLE(2)); }
-int32_t KxBasePacket::bufToByte4() { return static_cast<int32_t>(getLE(4)); }
-int64_t KxBasePacket::bufToByte8() { return static_cast<int64_t>(getLE(8)); }
-uint8_t KxBasePacket::bufToUByte() { return static_cast<uint8_t>(getLE(1)); }
-uint16_t KxBasePacket::bufToUByte2() { return static_cast<uint16_t>(getLE(2)); }
-uint32_t KxBasePacket::bufToUByte4() { return static_cast<uint32_t>(getLE(4)); }
-uint64_t KxBasePacket::bufToUByte8() { return getLE(8); }
+int8_t KxBasePacket::bufToByte()
+{
+  return static_cast<int8_t>(getLE(1));
+}
+int16_t KxBasePacket::bufToByte2()
+{
+  return static_cast<int16_t>(getLE(2));
+}
+int32_t KxBasePacket::bufToByte4()
+{
+  return static_cast<int32_t>(getLE(4));
+}
+int64_t KxBasePacket::bufToByte8()
+{
+  return static_cast<int64_t>(getLE(8));
+}
+uint8_t KxBasePacket::bufToUByte()
+{
+  return static_cast<uint8_t>(getLE(1));
+}
+uint16_t KxBasePacket::bufToUByte2()
+{
+  return static_cast<uint16_t>(getLE(2));
+}
+uint32_t KxBasePacket::bufToUByte4()
+{
+  return static_cast<uint32_t>(getLE(4));
+}
+uint64_t KxBasePacket::bufToUByte8()
+{
+  return getLE(8);
+}
 
 void KxBasePacket::bufToStr(char *buffer, int size)
 {
   if (buffer == nullptr)
   {
-    KxLog::log(KxLog::Normal,
-               "KxBasePacket::bufToStr(NULL, %d) cannot write to null address",
+    KxLog::log(KxLog::Normal, "KxBasePacket::bufToStr(NULL, %d) cannot write to null address",
                size);
     return;
   }
@@ -242,8 +279,7 @@ void KxBasePacket::bufToData(char *buffer, int length)
 {
   if (buffer == nullptr)
   {
-    KxLog::log(KxLog::Normal,
-               "KxBasePacket::bufToData(NULL, %d) cannot write to null address",
+    KxLog::log(KxLog::Normal, "KxBasePacket::bufToData(NULL, %d) cannot write to null address",
                length);
     return;
   }

@@ -46,8 +46,8 @@ void copyText(char *dest, const std::string &src)
 
 KxClientArg::KxClientArg(bool isDisplayHintParsed, int lastPriority, int version,
                          bool isSingleParam)
-    : myIsDisplayHintParsed(isDisplayHintParsed), myLastPriority(lastPriority),
-      myVersion(version), myIsSingleParam(isSingleParam)
+    : myIsDisplayHintParsed(isDisplayHintParsed), myLastPriority(lastPriority), myVersion(version),
+      myIsSingleParam(isSingleParam)
 {
   clearBuffers();
 }
@@ -85,14 +85,27 @@ char KxClientArg::typeLetter(const KxConfigArg &arg) const
   char letter = 0;
   switch (arg.getType())
   {
-  case KxConfigArg::INT: letter = 'I'; break;
-  case KxConfigArg::DOUBLE: letter = 'D'; break;
-  case KxConfigArg::STRING: letter = 'S'; break;
-  case KxConfigArg::BOOL: letter = 'B'; break;
-  case KxConfigArg::LIST: letter = 'L'; break;
-  case KxConfigArg::LLONG: return '8';
-  case KxConfigArg::SEPARATOR: return '.';
-  default: return 0;
+  case KxConfigArg::INT:
+    letter = 'I';
+    break;
+  case KxConfigArg::DOUBLE:
+    letter = 'D';
+    break;
+  case KxConfigArg::STRING:
+    letter = 'S';
+    break;
+  case KxConfigArg::BOOL:
+    letter = 'B';
+    break;
+  case KxConfigArg::LIST:
+    letter = 'L';
+    break;
+  case KxConfigArg::LLONG:
+    return '8';
+  case KxConfigArg::SEPARATOR:
+    return '.';
+  default:
+    return 0;
   }
   return myIsDisplayHintParsed ? static_cast<char>(std::tolower(letter)) : letter;
 }
@@ -119,8 +132,8 @@ void KxClientArg::writeWidthAndName(const KxConfigArg &arg, KxNetPacket *packet)
     packet->strToBuf(arg.getDisplayName());
 }
 
-bool KxClientArg::writeEntry(const KxConfigArg &arg, KxNetPacket *packet,
-                             const char *parentPath, int depth)
+bool KxClientArg::writeEntry(const KxConfigArg &arg, KxNetPacket *packet, const char *parentPath,
+                             int depth)
 {
   writeHead(arg, packet);
   if (!writeValue(arg, packet, false, depth))
@@ -141,8 +154,7 @@ bool KxClientArg::writeEntry(const KxConfigArg &arg, KxNetPacket *packet,
   return true;
 }
 
-bool KxClientArg::writeValue(const KxConfigArg &arg, KxNetPacket *packet, bool byParam,
-                             int depth)
+bool KxClientArg::writeValue(const KxConfigArg &arg, KxNetPacket *packet, bool byParam, int depth)
 {
   switch (arg.getType())
   {
@@ -211,8 +223,8 @@ bool KxClientArg::createPacket(const KxConfigArg &arg, KxNetPacket *packet,
                KxConfigArg::toString(arg.getType()));
     return false;
   }
-  if (!writeEntry(arg, packet,
-                  myIsSingleParam && parentPathName != nullptr ? parentPathName : "", 0))
+  if (!writeEntry(arg, packet, myIsSingleParam && parentPathName != nullptr ? parentPathName : "",
+                  0))
     return false;
   return packet->isValid();
 }
@@ -273,21 +285,29 @@ KxConfigArg KxClientArg::makeWidthArg(char letter, const char *name, const char 
     int32_t raw = static_cast<int32_t>(values[i]);
     switch (width)
     {
-    case KxConfigArg::INT_SHORT: v[i] = static_cast<int16_t>(raw); break;
-    case KxConfigArg::INT_UNSIGNED_SHORT: v[i] = static_cast<uint16_t>(raw); break;
-    case KxConfigArg::INT_UNSIGNED_CHAR: v[i] = static_cast<uint8_t>(raw); break;
-    default: v[i] = raw; break;
+    case KxConfigArg::INT_SHORT:
+      v[i] = static_cast<int16_t>(raw);
+      break;
+    case KxConfigArg::INT_UNSIGNED_SHORT:
+      v[i] = static_cast<uint16_t>(raw);
+      break;
+    case KxConfigArg::INT_UNSIGNED_CHAR:
+      v[i] = static_cast<uint8_t>(raw);
+      break;
+    default:
+      v[i] = raw;
+      break;
     }
   }
   if (width == KxConfigArg::INT_UNSIGNED_INT)
-    return KxConfigArg(name, static_cast<unsigned int>(v[0]), desc,
-                       static_cast<unsigned int>(v[1]), static_cast<unsigned int>(v[2]));
+    return KxConfigArg(name, static_cast<unsigned int>(v[0]), desc, static_cast<unsigned int>(v[1]),
+                       static_cast<unsigned int>(v[2]));
   return KxConfigArg(name, v[0], desc, v[1], v[2]);
 }
 
-bool KxClientArg::readValue(KxNetPacket *packet, char letter, const char *name,
-                            const char *desc, bool byParam, KxConfigArg *arg,
-                            long long values[3], int *precision, int *childCount)
+bool KxClientArg::readValue(KxNetPacket *packet, char letter, const char *name, const char *desc,
+                            bool byParam, KxConfigArg *arg, long long values[3], int *precision,
+                            int *childCount)
 {
   switch (letter)
   {
@@ -340,8 +360,8 @@ bool KxClientArg::readHead(KxNetPacket *packet, const char *caller, bool logShor
   *name = readText(packet, LONG_TEXT);
   *desc = readText(packet, LONG_TEXT);
   *priority = packet->bufToByte();
-  *priority = *priority >= 0 ? (*priority < myLastPriority ? *priority : myLastPriority)
-                             : myLastPriority;
+  *priority =
+      *priority >= 0 ? (*priority < myLastPriority ? *priority : myLastPriority) : myLastPriority;
   *letter = static_cast<char>(packet->bufToUByte());
   if (!packet->isValid())
   {
@@ -361,8 +381,8 @@ bool KxClientArg::readHead(KxNetPacket *packet, const char *caller, bool logShor
   return true;
 }
 
-bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg,
-                          std::string *parentPathNameOut, int depth)
+bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg, std::string *parentPathNameOut,
+                          int depth)
 {
   std::string name, desc;
   int priority = 0;
@@ -373,8 +393,8 @@ bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg,
   long long values[3] = {0, 0, 0};
   int precision = -1;
   int childCount = 0;
-  if (!readValue(packet, letter, name.c_str(), desc.c_str(), false, &result, values,
-                 &precision, &childCount))
+  if (!readValue(packet, letter, name.c_str(), desc.c_str(), false, &result, values, &precision,
+                 &childCount))
   {
     if (std::strchr(".I8BDSL", letter) == nullptr || letter == '\0')
       KxLog::log(KxLog::Terse, "KxClientArg::createArg() unsupported param type '%c'", letter);
@@ -386,8 +406,7 @@ bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg,
     // Each child takes at least four bytes; a larger count cannot be true.
     if (childCount > remaining(packet) / 4)
     {
-      KxLog::log(KxLog::Terse,
-                 "KxClientArg::createArg() list %s announces %d children in %d bytes",
+      KxLog::log(KxLog::Terse, "KxClientArg::createArg() list %s announces %d children in %d bytes",
                  name.c_str(), childCount, remaining(packet));
       return false;
     }
@@ -462,8 +481,7 @@ bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg,
   return ret;
 }
 
-bool KxClientArg::createArg(KxNetPacket *packet, KxConfigArg *arg,
-                            std::string *parentPathNameOut)
+bool KxClientArg::createArg(KxNetPacket *packet, KxConfigArg *arg, std::string *parentPathNameOut)
 {
   if (packet == nullptr || arg == nullptr)
   {
@@ -488,8 +506,7 @@ bool KxClientArg::createArgByParam(KxNetPacket *packet, KxConfigArg **argOut,
   std::string name, desc;
   int priority = 0;
   char letter = 0;
-  if (!readHead(packet, "KxClientArg::createArgByParam()", false, &name, &desc, &priority,
-                &letter))
+  if (!readHead(packet, "KxClientArg::createArgByParam()", false, &name, &desc, &priority, &letter))
     return false;
   KxConfigArg result;
   long long values[3] = {0, 0, 0};
@@ -498,8 +515,7 @@ bool KxClientArg::createArgByParam(KxNetPacket *packet, KxConfigArg **argOut,
   if (!readValue(packet, letter, name.c_str(), desc.c_str(), true, &result, values, &precision,
                  &childCount))
   {
-    KxLog::log(KxLog::Terse, "KxClientArg::createArgByParam() unsupported param type '%c'",
-               letter);
+    KxLog::log(KxLog::Terse, "KxClientArg::createArgByParam() unsupported param type '%c'", letter);
     return false;
   }
   std::string hint, extra;
@@ -575,13 +591,26 @@ bool KxClientArg::argTypeToBuf(int argType, KxNetPacket *packet)
   char letter;
   switch (argType)
   {
-  case KxConfigArg::INT: letter = 'i'; break;
-  case KxConfigArg::DOUBLE: letter = 'd'; break;
-  case KxConfigArg::STRING: letter = 's'; break;
-  case KxConfigArg::BOOL: letter = 'b'; break;
-  case KxConfigArg::LIST: letter = 'l'; break;
-  case KxConfigArg::LLONG: letter = '8'; break;
-  default: return false;
+  case KxConfigArg::INT:
+    letter = 'i';
+    break;
+  case KxConfigArg::DOUBLE:
+    letter = 'd';
+    break;
+  case KxConfigArg::STRING:
+    letter = 's';
+    break;
+  case KxConfigArg::BOOL:
+    letter = 'b';
+    break;
+  case KxConfigArg::LIST:
+    letter = 'l';
+    break;
+  case KxConfigArg::LLONG:
+    letter = '8';
+    break;
+  default:
+    return false;
   }
   packet->uByteToBuf(static_cast<uint8_t>(letter));
   return true;
@@ -593,13 +622,20 @@ int KxClientArg::bufToArgType(KxNetPacket *packet)
     return 0;
   switch (std::tolower(packet->bufToUByte()))
   {
-  case 'i': return KxConfigArg::INT;
-  case 'd': return KxConfigArg::DOUBLE;
-  case 's': return KxConfigArg::STRING;
-  case 'b': return KxConfigArg::BOOL;
-  case 'l': return KxConfigArg::LIST;
-  case '8': return KxConfigArg::LLONG;
-  default: return 0;
+  case 'i':
+    return KxConfigArg::INT;
+  case 'd':
+    return KxConfigArg::DOUBLE;
+  case 's':
+    return KxConfigArg::STRING;
+  case 'b':
+    return KxConfigArg::BOOL;
+  case 'l':
+    return KxConfigArg::LIST;
+  case '8':
+    return KxConfigArg::LLONG;
+  default:
+    return 0;
   }
 }
 
@@ -607,12 +643,23 @@ bool KxClientArg::writeEssentialValue(const KxConfigArg &arg, KxNetPacket *packe
 {
   switch (arg.getType())
   {
-  case KxConfigArg::INT: packet->byte4ToBuf(arg.getInt()); return true;
-  case KxConfigArg::DOUBLE: packet->doubleToBuf(arg.getDouble()); return true;
-  case KxConfigArg::STRING: packet->strToBuf(arg.getString()); return true;
-  case KxConfigArg::BOOL: packet->uByteToBuf(arg.getBool() ? 1 : 0); return true;
-  case KxConfigArg::LLONG: packet->byte8ToBuf(arg.getLLong()); return true;
-  case KxConfigArg::SEPARATOR: return true;
+  case KxConfigArg::INT:
+    packet->byte4ToBuf(arg.getInt());
+    return true;
+  case KxConfigArg::DOUBLE:
+    packet->doubleToBuf(arg.getDouble());
+    return true;
+  case KxConfigArg::STRING:
+    packet->strToBuf(arg.getString());
+    return true;
+  case KxConfigArg::BOOL:
+    packet->uByteToBuf(arg.getBool() ? 1 : 0);
+    return true;
+  case KxConfigArg::LLONG:
+    packet->byte8ToBuf(arg.getLLong());
+    return true;
+  case KxConfigArg::SEPARATOR:
+    return true;
   case KxConfigArg::LIST:
   {
     if (depth >= MAX_LIST_DEPTH)
@@ -704,8 +751,8 @@ bool KxClientArg::readEssentialValue(KxNetPacket *packet, KxConfigArg *arg, int 
         copied++;
       }
     if (count != copied)
-      KxLog::log(KxLog::Normal, "Error reading list values, received %i children, copied %i",
-                 count, copied);
+      KxLog::log(KxLog::Normal, "Error reading list values, received %i children, copied %i", count,
+                 copied);
     return ok;
   }
   default:
@@ -828,8 +875,7 @@ bool KxClientArg::addArgTextToPacket(const KxConfigArg &arg, KxNetPacket *packet
   return ret && begun;
 }
 
-bool KxClientArg::addArgListToPacket(const std::list<KxConfigArg *> &argPath,
-                                     KxNetPacket *packet)
+bool KxClientArg::addArgListToPacket(const std::list<KxConfigArg *> &argPath, KxNetPacket *packet)
 {
   if (packet == nullptr)
     return false;

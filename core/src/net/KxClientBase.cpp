@@ -812,8 +812,7 @@ void KxClientBase::cycle(int ready)
     else if (isActiveState(myState))
     {
       if ((ready & READY_UDP) != 0 && !readLocked(myDataMutex, myTcpOnlyFrom) &&
-          !myUdpReceiver.receivePacket(myReceiveMaxPackets, myReceiveMaxMsec) &&
-          !isQuietLog())
+          !myUdpReceiver.receivePacket(myReceiveMaxPackets, myReceiveMaxMsec) && !isQuietLog())
         KxLog::log(KxLog::Normal, "%sUDP Troubles, continuing", prefix);
     }
 
@@ -837,8 +836,7 @@ void KxClientBase::sendQueued()
   myTcpReceiver.readData();
   if (isActiveState(myState))
   {
-    KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).",
-               myLogPrefix.c_str());
+    KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", myLogPrefix.c_str());
     connectionLost(true);
   }
 }
@@ -1422,11 +1420,13 @@ void KxClientBase::dispatch(KxNetPacket *packet)
     return;
   }
   bool handled = false;
-  data->getHandlers().forEach([&](KxFunctor1<KxNetPacket *> *functor) {
-    handled = true;
-    packet->resetRead();
-    functor->invoke(packet);
-  });
+  data->getHandlers().forEach(
+      [&](KxFunctor1<KxNetPacket *> *functor)
+      {
+        handled = true;
+        packet->resetRead();
+        functor->invoke(packet);
+      });
   if (!handled)
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sNo functor to handle command %d",
                prefix, command);
@@ -1528,7 +1528,7 @@ bool KxClientBase::requestByCommand(unsigned int command, int mSec, KxNetPacket 
   // buffer each.
   const int holds = 2 + 4 + std::max(0, end - start);
   KxNetPacket sending(static_cast<uint16_t>(
-    std::min<int>(KxNetPacket::DEFAULT_BUFFER_SIZE, EMPTY_PACKET_SIZE + holds)));
+      std::min<int>(KxNetPacket::DEFAULT_BUFFER_SIZE, EMPTY_PACKET_SIZE + holds)));
   sending.setCommand(REQ_REQUEST);
   sending.uByte2ToBuf(static_cast<uint16_t>(command));
   sending.byte4ToBuf(mSec);

@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-KxClientData::KxClientData(const char *name, const char *description,
-                           unsigned int command,
+KxClientData::KxClientData(const char *name, const char *description, unsigned int command,
                            KxFunctor1<KxNetPacket *> *functor)
-    : myName(name ? name : ""), myDescription(description ? description : ""),
-      myCommand(command), myDataFlags(512, '|', false, false)
+    : myName(name ? name : ""), myDescription(description ? description : ""), myCommand(command),
+      myDataFlags(512, '|', false, false)
 {
   myDataMutex.setLogName("KxClientData::myDataMutex");
   myHandlers.setLogName("KxClientData::myMutex");

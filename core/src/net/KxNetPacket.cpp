@@ -7,8 +7,8 @@
 #include "base/KxUtil.h"
 
 KxNetPacket::KxNetPacket(uint16_t bufferSize)
-    : KxBasePacket(bufferSize, HEADER_LENGTH, nullptr, FOOTER_LENGTH),
-      myArrival(TCP), myAddedFooter(false), myCommand(0)
+    : KxBasePacket(bufferSize, HEADER_LENGTH, nullptr, FOOTER_LENGTH), myArrival(TCP),
+      myAddedFooter(false), myCommand(0)
 {
   writeHeader();
 }
@@ -79,12 +79,10 @@ uint16_t KxNetPacket::calcCheckSum() const
 
 bool KxNetPacket::verifyCheckSum() const
 {
-  if (myBuf == nullptr || myLength < FOOTER_LENGTH ||
-      myLength - FOOTER_LENGTH < myHeaderLength)
+  if (myBuf == nullptr || myLength < FOOTER_LENGTH || myLength - FOOTER_LENGTH < myHeaderLength)
     return false;
   const unsigned char *buf = reinterpret_cast<const unsigned char *>(myBuf);
-  uint16_t given = static_cast<uint16_t>((buf[myLength - 2] << 8) |
-                                         buf[myLength - 1]);
+  uint16_t given = static_cast<uint16_t>((buf[myLength - 2] << 8) | buf[myLength - 1]);
   // The checksum covers the packet without its own two bytes.
   KxNetPacket *self = const_cast<KxNetPacket *>(this);
   uint16_t saved = self->myLength;
@@ -97,9 +95,8 @@ bool KxNetPacket::verifyCheckSum() const
 void KxNetPacket::resetRead()
 {
   if (myBuf != nullptr && myMaxLength >= HEADER_LENGTH)
-    myCommand = static_cast<uint16_t>(
-        static_cast<unsigned char>(myBuf[4]) |
-        (static_cast<unsigned char>(myBuf[5]) << 8));
+    myCommand = static_cast<uint16_t>(static_cast<unsigned char>(myBuf[4]) |
+                                      (static_cast<unsigned char>(myBuf[5]) << 8));
   myReadLength = HEADER_LENGTH;
   resetValid();
 }

@@ -9,10 +9,10 @@
 #include "net/KxSocket.h"
 
 KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
-    : myState(STATE_SYNC1), myProcessPacketCB(nullptr), myQuiet(false),
-      mySocket(nullptr), myPacket(0), myReadCount(0), myLength(0),
-      mySync1(KxNetPacket::SYNC1), mySync2(KxNetPacket::SYNC2), myInputStart(0),
-      myInputEnd(0), myInputFd(-1), myIsStoppingOnShortRead(false), myIsDrained(false)
+    : myState(STATE_SYNC1), myProcessPacketCB(nullptr), myQuiet(false), mySocket(nullptr),
+      myPacket(0), myReadCount(0), myLength(0), mySync1(KxNetPacket::SYNC1),
+      mySync2(KxNetPacket::SYNC2), myInputStart(0), myInputEnd(0), myInputFd(-1),
+      myIsStoppingOnShortRead(false), myIsDrained(false)
 {
 }
 
@@ -97,8 +97,7 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
       case STATE_SYNC2:
         if (c != mySync2)
         {
-          KxLog::log(KxLog::Verbose, "%sBad char in sync2 %d, returning to sync1",
-                     prefix, c);
+          KxLog::log(KxLog::Verbose, "%sBad char in sync2 %d, returning to sync1", prefix, c);
           myState = STATE_SYNC1;
           return RET_BAD_PACKET;
         }
@@ -207,8 +206,7 @@ bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
     else if (ret == RET_CONN_CLOSED)
     {
       if (!myQuiet)
-        KxLog::log(KxLog::Terse, "%sConnection to %s closed",
-                   myLoggingPrefix.c_str(),
+        KxLog::log(KxLog::Terse, "%sConnection to %s closed", myLoggingPrefix.c_str(),
                    mySocket ? mySocket->getIPString() : "");
       return false;
     }

@@ -38,7 +38,8 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   int n;
   const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
   // A flood of dropped datagrams uses up the budget as good ones do.
-  auto isBudgetSpent = [&] {
+  auto isBudgetSpent = [&]
+  {
     return (maxPackets > 0 && ++handed >= maxPackets) ||
            (maxMsec > 0 && started.elapsedMsec() >= maxMsec);
   };
@@ -46,8 +47,7 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   {
     int length = -1;
     if (n >= 4)
-      length = static_cast<unsigned char>(myBuff[2]) |
-               (static_cast<unsigned char>(myBuff[3]) << 8);
+      length = static_cast<unsigned char>(myBuff[2]) | (static_cast<unsigned char>(myBuff[3]) << 8);
     // The datagram is checked against what actually arrived: a length that
     // disagrees, or one too short for header and checksum, is dropped.
     if (length != n || n < minLength || n > KxNetPacket::MAX_RECEIVE_LENGTH)
@@ -85,8 +85,8 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   if (n < 0)
   {
     int err = mySocket->getLastOsError();
-    if (err != EAGAIN && err != EWOULDBLOCK && err != ECONNREFUSED &&
-        err != ECONNRESET && err != EINTR)
+    if (err != EAGAIN && err != EWOULDBLOCK && err != ECONNREFUSED && err != ECONNRESET &&
+        err != EINTR)
     {
       KxLog::log(KxLog::Terse, "Failed on read UDP, error %d", err);
       KxLog::log(KxLog::Terse, "Failed on the udp read");

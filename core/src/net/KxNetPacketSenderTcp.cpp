@@ -7,9 +7,8 @@
 #include "net/KxSocket.h"
 
 KxNetPacketSenderTcp::KxNetPacketSenderTcp()
-    : myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose),
-      mySocket(nullptr), myPacket(nullptr), myAlreadySent(0), myBuf(nullptr),
-      myLength(0), myBackupTimeout(-1.0)
+    : myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose), mySocket(nullptr),
+      myPacket(nullptr), myAlreadySent(0), myBuf(nullptr), myLength(0), myBackupTimeout(-1.0)
 {
   myDataMutex.setLogName("KxNetPacketSenderTcp::myDataMutex");
   myLastGoodWrite.setToNow();
@@ -64,8 +63,7 @@ void KxNetPacketSenderTcp::setBackupTimeout(double minutes)
   myDataMutex.unlock();
 }
 
-void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet,
-                                      const char *label)
+void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet, const char *label)
 {
   if (packet == nullptr)
     return;
@@ -74,8 +72,7 @@ void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet,
     size = 0xffff;
   KxNetPacket *copy = new KxNetPacket(static_cast<uint16_t>(size));
   copy->duplicatePacket(packet);
-  if (myDebugLogging && packet->getCommand() <= 255 && label != nullptr &&
-      label[0] != '\0')
+  if (myDebugLogging && packet->getCommand() <= 255 && label != nullptr && label[0] != '\0')
     copy->setLogLabel(label);
   else
     copy->setLogLabel("");
@@ -102,10 +99,8 @@ bool KxNetPacketSenderTcp::backupTimedOut()
   int seconds = myLastGoodWrite.elapsedMsec() / 1000;
   if (seconds < 5 || seconds / 60.0 < myBackupTimeout)
     return false;
-  KxLog::log(KxLog::Normal,
-             "%sConnection to %s backed up for %g minutes and is being closed",
-             myLoggingPrefix.c_str(), mySocket ? mySocket->getIPString() : "",
-             myBackupTimeout);
+  KxLog::log(KxLog::Normal, "%sConnection to %s backed up for %g minutes and is being closed",
+             myLoggingPrefix.c_str(), mySocket ? mySocket->getIPString() : "", myBackupTimeout);
   return true;
 }
 
@@ -128,17 +123,17 @@ bool KxNetPacketSenderTcp::sendData()
       myBuf = myPacket->getBuf();
       myLength = myPacket->getLength();
       if (myDebugLogging && myPacket->getCommand() <= 255)
-        KxLog::log(KxLog::Normal, "%s %s Starting sending tcp command %d",
-                   prefix, myPacket->getLogLabel(), myPacket->getCommand());
+        KxLog::log(KxLog::Normal, "%s %s Starting sending tcp command %d", prefix,
+                   myPacket->getLogLabel(), myPacket->getCommand());
       if (myPacket->getCommand() == 0)
-        KxLog::log(KxLog::Normal, "%sgetCommand is %d when it probably shouldn't be",
-                   prefix, myPacket->getCommand());
+        KxLog::log(KxLog::Normal, "%sgetCommand is %d when it probably shouldn't be", prefix,
+                   myPacket->getCommand());
     }
     if (myLength > KxNetPacket::MAX_SEND_LENGTH)
     {
       KxLog::log(KxLog::Terse,
-                 "%sKxNetPacketSenderTcp: getLength for command %d packet is bad at %d",
-                 prefix, myPacket->getCommand(), myLength);
+                 "%sKxNetPacketSenderTcp: getLength for command %d packet is bad at %d", prefix,
+                 myPacket->getCommand(), myLength);
       delete myPacket;
       myPacket = nullptr;
       continue;
@@ -160,14 +155,13 @@ bool KxNetPacketSenderTcp::sendData()
       if (err != EAGAIN && err != EWOULDBLOCK && err != EINTR)
       {
         KxLog::log(KxLog::Normal,
-                   "%sWindows failed write with error %d on packet %d with length of %d",
-                   prefix, err, myPacket->getCommand(), myLength);
+                   "%sWindows failed write with error %d on packet %d with length of %d", prefix,
+                   err, myPacket->getCommand(), myLength);
         myDataMutex.unlock();
         return false;
       }
       if (myDebugLogging && myPacket->getCommand() <= 255)
-        KxLog::log(KxLog::Normal,
-                   "%s%sContinue sending tcp command %d, no data could be sent",
+        KxLog::log(KxLog::Normal, "%s%sContinue sending tcp command %d, no data could be sent",
                    prefix, myPacket->getLogLabel(), myPacket->getCommand());
       myDataMutex.unlock();
       return true;
@@ -191,8 +185,8 @@ bool KxNetPacketSenderTcp::sendData()
     if (myAlreadySent < myLength)
     {
       if (myDebugLogging && myPacket->getCommand() <= 255)
-        KxLog::log(KxLog::Normal, "%s%sContinue sending tcp command %d, sent %d",
-                   prefix, myPacket->getLogLabel(), myPacket->getCommand(), ret);
+        KxLog::log(KxLog::Normal, "%s%sContinue sending tcp command %d, sent %d", prefix,
+                   myPacket->getLogLabel(), myPacket->getCommand(), ret);
       continue;
     }
     if (myDebugLogging && myPacket->getCommand() <= 255)

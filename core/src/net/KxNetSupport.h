@@ -15,7 +15,8 @@ namespace KxNetSupport
 const int LONG_TEXT = 32000;
 
 /// Copy of a member taken under its lock.
-template <typename T> T readLocked(KxMutex &mutex, const T &member)
+template <typename T>
+T readLocked(KxMutex &mutex, const T &member)
 {
   mutex.lock();
   T value = member;
@@ -24,7 +25,8 @@ template <typename T> T readLocked(KxMutex &mutex, const T &member)
 }
 
 /// Sets a member under its lock.
-template <typename T, typename V> void writeLocked(KxMutex &mutex, T &member, const V &value)
+template <typename T, typename V>
+void writeLocked(KxMutex &mutex, T &member, const V &value)
 {
   mutex.lock();
   member = value;
@@ -44,8 +46,7 @@ inline std::string readText(KxNetPacket *packet, int size)
 /// Bytes of the body not read yet.
 inline int remaining(const KxNetPacket *packet)
 {
-  return static_cast<int>(packet->getDataLength()) -
-         static_cast<int>(packet->getDataReadLength());
+  return static_cast<int>(packet->getDataLength()) - static_cast<int>(packet->getDataReadLength());
 }
 } // namespace KxNetSupport
 

@@ -45,16 +45,14 @@ bool parsePort(const char *text, int *value)
   char *end = nullptr;
   errno = 0;
   long v = std::strtol(text, &end, base);
-  if (errno != 0 || end == text || *end != '\0' || v < INT32_MIN ||
-      v > INT32_MAX)
+  if (errno != 0 || end == text || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
     return false;
   *value = static_cast<int>(v);
   return true;
 }
 
 /// Counts a finished transfer, or keeps the system error of a failed one.
-int tally(ssize_t n, std::atomic<int> &calls, std::atomic<int> &bytes,
-          std::atomic<int> &lastError)
+int tally(ssize_t n, std::atomic<int> &calls, std::atomic<int> &bytes, std::atomic<int> &lastError)
 {
   if (n > 0)
   {
@@ -70,14 +68,16 @@ int tally(ssize_t n, std::atomic<int> &calls, std::atomic<int> &bytes,
 } // namespace
 
 KxSocket::KxSocket()
-    : myType(Unknown), myError(NoErr), myCloseFDOnClose(true), myFD(-1),
-      myPort(-1), myNonBlocking(false), myLastOsError(0), mySends(0),
-      myBytesSent(0), myRecvs(0), myBytesRecv(0)
+    : myType(Unknown), myError(NoErr), myCloseFDOnClose(true), myFD(-1), myPort(-1),
+      myNonBlocking(false), myLastOsError(0), mySends(0), myBytesSent(0), myRecvs(0), myBytesRecv(0)
 {
   std::memset(&mySin, 0, sizeof(mySin));
 }
 
-KxSocket::~KxSocket() { close(); }
+KxSocket::~KxSocket()
+{
+  close();
+}
 
 bool KxSocket::init()
 {
@@ -119,8 +119,8 @@ bool KxSocket::hostAddr(const char *host, in_addr *addr)
   return true;
 }
 
-void KxSocket::splitHostPort(const char *rawHost, int defaultPort, char *host,
-                             size_t hostLength, int *port)
+void KxSocket::splitHostPort(const char *rawHost, int defaultPort, char *host, size_t hostLength,
+                             int *port)
 {
   if (host == nullptr)
   {
@@ -148,15 +148,13 @@ void KxSocket::splitHostPort(const char *rawHost, int defaultPort, char *host,
   }
   if (args.getArgc() > 2)
   {
-    KxLog::log(KxLog::Normal, "KxSocket: too many arguments in hostname %s",
-               args.getFullString());
+    KxLog::log(KxLog::Normal, "KxSocket: too many arguments in hostname %s", args.getFullString());
     return;
   }
   int newPort = defaultPort;
   if (args.getArgc() == 2 && !parsePort(args.getArg(1), &newPort))
   {
-    KxLog::log(KxLog::Normal,
-               "KxSocket: port given in hostname was not an integer it was %s",
+    KxLog::log(KxLog::Normal, "KxSocket: port given in hostname was not an integer it was %s",
                args.getArg(1));
     return;
   }
@@ -168,8 +166,7 @@ void KxSocket::splitHostPort(const char *rawHost, int defaultPort, char *host,
   *port = newPort;
 }
 
-bool KxSocket::connect(const char *host, int port, int type,
-                       const char *openOnIP, int timeoutMsec)
+bool KxSocket::connect(const char *host, int port, int type, const char *openOnIP, int timeoutMsec)
 {
   clearError();
   init();
@@ -185,8 +182,7 @@ bool KxSocket::connect(const char *host, int port, int type,
       localName[0] = '\0';
       myError = ConBadHost;
       myErrorStr = std::string("Failure to locate host '") + localName + "'";
-      KxLog::logWithOsError(KxLog::Normal,
-                            "KxSocket::connect: gethostname failed");
+      KxLog::logWithOsError(KxLog::Normal, "KxSocket::connect: gethostname failed");
       return false;
     }
     localName[sizeof(localName) - 1] = '\0';
@@ -204,13 +200,11 @@ bool KxSocket::connect(const char *host, int port, int type,
   std::memset(&mySin, 0, sizeof(mySin));
   if (!hostAddr(useHost, &mySin.sin_addr))
   {
-    KxLog::logWithOsError(KxLog::Normal,
-                          "KxSocket::hostAddr: gethostbyname failed");
+    KxLog::logWithOsError(KxLog::Normal, "KxSocket::hostAddr: gethostbyname failed");
     std::memset(&mySin.sin_addr, 0, sizeof(mySin.sin_addr));
     updateIPString();
     myError = ConBadHost;
-    myErrorStr = std::string("Could not find the address of '") +
-                 (host ? host : "") + "'";
+    myErrorStr = std::string("Could not find the address of '") + (host ? host : "") + "'";
     return false;
   }
   mySin.sin_family = AF_INET;
@@ -227,10 +221,8 @@ bool KxSocket::connect(const char *host, int port, int type,
   if (myFD < 0)
   {
     myError = NetFail;
-    myErrorStr = type == TCP ? "Failure to make TCP socket"
-                             : "Failure to make UDP socket";
-    KxLog::logWithOsError(KxLog::Normal,
-                          "KxSocket::connect: could not create socket");
+    myErrorStr = type == TCP ? "Failure to make TCP socket" : "Failure to make UDP socket";
+    KxLog::logWithOsError(KxLog::Normal, "KxSocket::connect: could not create socket");
     return false;
   }
 
@@ -332,18 +324,15 @@ bool KxSocket::create(int type)
     close();
   if (type == TCP || type == UDP)
   {
-    myFD = type == TCP
-               ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)
-               : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    myFD = type == TCP ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)
+                       : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (myFD < 0)
     {
       myError = NetFail;
-      myErrorStr = type == TCP ? "Failure to make TCP socket"
-                               : "Failure to make UDP socket";
-      KxLog::logWithOsError(KxLog::Normal,
-                            type == TCP
-                                ? "KxSocket::create: could not create tcp socket"
-                                : "KxSocket::create: could not create udp socket");
+      myErrorStr = type == TCP ? "Failure to make TCP socket" : "Failure to make UDP socket";
+      KxLog::logWithOsError(KxLog::Normal, type == TCP
+                                               ? "KxSocket::create: could not create tcp socket"
+                                               : "KxSocket::create: could not create udp socket");
       return false;
     }
   }
@@ -363,11 +352,9 @@ bool KxSocket::bindFirstFreePort(int startPort, const char *openOnHost)
     {
       if (!hostAddr(openOnHost, &mySin.sin_addr))
       {
-        KxLog::logWithOsError(KxLog::Normal,
-                              "KxSocket::hostAddr: gethostbyname failed");
+        KxLog::logWithOsError(KxLog::Normal, "KxSocket::hostAddr: gethostbyname failed");
         std::memset(&mySin.sin_addr, 0, sizeof(mySin.sin_addr));
-        KxLog::log(KxLog::Normal, "Couldn't find ip of %s to open on",
-                   openOnHost);
+        KxLog::log(KxLog::Normal, "Couldn't find ip of %s to open on", openOnHost);
         return false;
       }
     }
@@ -398,27 +385,25 @@ bool KxSocket::close()
   if (myFD >= 0)
   {
     if (known)
-      KxLog::log(KxLog::Verbose, "Closing %s socket %s:%i (0x%p)", type,
-                 myHost.c_str(), myPort, handleText(myFD));
-    else
-      KxLog::log(KxLog::Verbose, "Closing %s socket (0x%p)", type,
+      KxLog::log(KxLog::Verbose, "Closing %s socket %s:%i (0x%p)", type, myHost.c_str(), myPort,
                  handleText(myFD));
+    else
+      KxLog::log(KxLog::Verbose, "Closing %s socket (0x%p)", type, handleText(myFD));
   }
   if (myCloseFDOnClose && myFD >= 0)
   {
     int ret = ::shutdown(myFD, SHUT_RDWR);
     if (ret != 0 && errno != ENOTCONN)
-      KxLog::log(KxLog::Normal, "Shutdown %s socket (0x%p) returns %i (error = %i)",
-                 type, handleText(myFD), ret, errno);
+      KxLog::log(KxLog::Normal, "Shutdown %s socket (0x%p) returns %i (error = %i)", type,
+                 handleText(myFD), ret, errno);
     ret = ::close(myFD);
     if (ret != 0)
-      KxLog::log(KxLog::Normal, "Close %s socket (0x%p) returns %i (error = %i)",
-                 type, handleText(myFD), ret, errno);
+      KxLog::log(KxLog::Normal, "Close %s socket (0x%p) returns %i (error = %i)", type,
+                 handleText(myFD), ret, errno);
     myFD = -1;
     myNonBlocking = false;
     if (known)
-      KxLog::log(KxLog::Verbose, "%s socket %s:%i closed", type, myHost.c_str(),
-                 myPort);
+      KxLog::log(KxLog::Verbose, "%s socket %s:%i closed", type, myHost.c_str(), myPort);
     else
       KxLog::log(KxLog::Verbose, "%s socket closed", type);
     return true;
@@ -572,8 +557,7 @@ void KxSocket::transfer(KxSocket *other)
 
 void KxSocket::updateIPString()
 {
-  const unsigned char *b =
-      reinterpret_cast<const unsigned char *>(&mySin.sin_addr.s_addr);
+  const unsigned char *b = reinterpret_cast<const unsigned char *>(&mySin.sin_addr.s_addr);
   char text[128];
   std::snprintf(text, sizeof(text), "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
   myIPString = text;

@@ -23,8 +23,8 @@ bool KxAudioMixer::open(const char *device)
   snd_mixer_t *mixer = nullptr;
   if (device == nullptr || snd_mixer_open(&mixer, 0) < 0)
     return false;
-  if (snd_mixer_attach(mixer, device) < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 ||
-      snd_mixer_load(mixer) < 0)
+  if (snd_mixer_attach(mixer, device) < 0 ||
+      snd_mixer_selem_register(mixer, nullptr, nullptr) < 0 || snd_mixer_load(mixer) < 0)
   {
     snd_mixer_close(mixer);
     return false;

@@ -8,7 +8,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Device values run from -32767 to 32767.
 unsigned int toRaw(int value)
@@ -80,8 +81,7 @@ bool KxLinuxJoystickSource::getCaps(int joystick, KxJoystickCaps *caps)
   return true;
 }
 
-bool KxLinuxJoystickSource::getPosition(int joystick,
-                                        KxJoystickPosition *position)
+bool KxLinuxJoystickSource::getPosition(int joystick, KxJoystickPosition *position)
 {
   if (position == nullptr || !ensureOpen(joystick))
     return false;

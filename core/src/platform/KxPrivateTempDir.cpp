@@ -9,15 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool isPrivateDir(const std::string &dir)
 {
   struct stat st;
   if (::lstat(dir.c_str(), &st) != 0)
     return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 077) == 0;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 } // namespace
@@ -36,9 +36,7 @@ std::string KxPrivateTempDir::path()
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
   if (ec)
     tmp = "/tmp";
-  std::string dir =
-      (tmp / ("kestrix-" + std::to_string((unsigned long)::geteuid())))
-          .string();
+  std::string dir = (tmp / ("kestrix-" + std::to_string((unsigned long)::geteuid()))).string();
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     return std::string();
   if (!isPrivateDir(dir))
@@ -48,8 +46,7 @@ std::string KxPrivateTempDir::path()
 
 bool KxPrivateTempDir::createExclusive(const std::string &filePath)
 {
-  int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  0600);
+  int fd = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0)
     return false;
   return ::close(fd) == 0;

@@ -8,7 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct BaudEntry
 {
@@ -17,11 +18,10 @@ struct BaudEntry
 };
 
 const BaudEntry BAUDS[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},
-    {150, B150},       {200, B200},       {300, B300},       {600, B600},
-    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-    {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+    {50, B50},         {75, B75},         {110, B110},        {134, B134},       {150, B150},
+    {200, B200},       {300, B300},       {600, B600},        {1200, B1200},     {1800, B1800},
+    {2400, B2400},     {4800, B4800},     {9600, B9600},      {19200, B19200},   {38400, B38400},
+    {57600, B57600},   {115200, B115200}, {230400, B230400},  {460800, B460800}, {500000, B500000},
     {576000, B576000}, {921600, B921600}, {1000000, B1000000}};
 
 bool speedOf(int baud, speed_t *speed)
@@ -35,7 +35,10 @@ bool speedOf(int baud, speed_t *speed)
   return false;
 }
 
-termios *tio(void *p) { return static_cast<termios *>(p); }
+termios *tio(void *p)
+{
+  return static_cast<termios *>(p);
+}
 
 } // namespace
 
@@ -94,8 +97,7 @@ bool KxSerialPort::setBaud(int baud)
     errno = EINVAL;
     return false;
   }
-  return ::cfsetispeed(tio(mySettings), speed) == 0 &&
-         ::cfsetospeed(tio(mySettings), speed) == 0;
+  return ::cfsetispeed(tio(mySettings), speed) == 0 && ::cfsetospeed(tio(mySettings), speed) == 0;
 }
 
 bool KxSerialPort::applyRaw()

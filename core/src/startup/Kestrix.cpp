@@ -219,13 +219,15 @@ void Kestrix::exit()
   for (auto it = ourExitCallbacks.rbegin(); it != ourExitCallbacks.rend(); ++it)
   {
     const int position = it->first;
-    it->second.forEach([level, position](KxFunctor *functor) {
-      KxLog::log(level, "Kestrix::exit: Calling callback at position %d with name '%s'",
-                 position, functor->getName());
-      functor->invoke();
-      KxLog::log(level, "Kestrix::exit: Called callback at position %d with name '%s'",
-                 position, functor->getName());
-    });
+    it->second.forEach(
+        [level, position](KxFunctor *functor)
+        {
+          KxLog::log(level, "Kestrix::exit: Calling callback at position %d with name '%s'",
+                     position, functor->getName());
+          functor->invoke();
+          KxLog::log(level, "Kestrix::exit: Called callback at position %d with name '%s'",
+                     position, functor->getName());
+        });
   }
   KxLog::log(level, "Kestrix::exit: Finished exit callbacks");
 }

@@ -18,7 +18,7 @@ struct CleanCell
 
 struct CleanGrid
 {
-  double originX;  // mm
+  double originX; // mm
   double originY;
   double rotation; // radians
   double cellSize; // mm
@@ -36,8 +36,8 @@ const int64_t CLEAN_GRID_MAX_CELLS = int64_t(1) << 24;
 double ScansCleanGrid(Scan **scans, int n, double cellSize);
 /// Zero-filled grid; null (with a message) when out of memory or when the
 /// size is not positive or beyond CLEAN_GRID_MAX_CELLS.
-CleanGrid *GridNew(double originX, double originY, double rotation, double cellSize,
-                   int columns, int rows);
+CleanGrid *GridNew(double originX, double originY, double rotation, double cellSize, int columns,
+                   int rows);
 void GridFree(CleanGrid *grid);
 /// The cell of a world point; null outside the grid.
 CleanCell *GridCell(CleanGrid *grid, double x, double y);

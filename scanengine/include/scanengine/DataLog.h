@@ -34,17 +34,17 @@ struct DataLogTextLine
 
 struct DataLogRobotPose
 {
-  double x;        // mm
+  double x; // mm
   double y;
-  double th;       // radians
-  double speed;    // mm/s
-  double turnRate; // radians/s
+  double th;         // radians
+  double speed;      // mm/s
+  double turnRate;   // radians/s
   uint8_t hasSpeeds; // the line gave speed and turn rate
 };
 
 struct DataLogValues
 {
-  uint32_t scanId;  // range and point lines
+  uint32_t scanId; // range and point lines
   uint16_t sensor;
   uint16_t count;   // readings (point lines: pairs)
   uint16_t *values; // reflectances or ranges (mm)
@@ -77,7 +77,7 @@ struct DataLogEntry
 /// Mounting of a sensor on the robot.
 struct DataLogSensor
 {
-  double x;      // mm
+  double x; // mm
   double y;
   double th;     // radians
   double height; // mm
@@ -87,8 +87,8 @@ struct DataLogSensorConf
 {
   double startAngle; // radians
   double endAngle;
-  int32_t beams;     // 0: not configured
-  int32_t interlace; // 1, 2 or 4
+  int32_t beams;       // 0: not configured
+  int32_t interlace;   // 1, 2 or 4
   uint16_t rangeLimit; // mm
   uint8_t deinterlace;
 };
@@ -96,23 +96,23 @@ struct DataLogSensorConf
 struct DataLog
 {
   FILE *stream;
-  int32_t format;   // -1 unknown, 0 "2D-Scan" records, 1 "LaserOdometryLog"
-  long lineNumber;  // lines read
+  int32_t format;     // -1 unknown, 0 "2D-Scan" records, 1 "LaserOdometryLog"
+  long lineNumber;    // lines read
   uint32_t laserMask; // bit i: lines of sensor i become scans
   DataLogSensor sensors[DATALOG_SENSORS];
   DataLogSensorConf conf[DATALOG_SENSORS];
-  double time;      // s
-  PoseGauss robot;  // current robot pose (covariance 0)
-  double speed;     // mm/s
-  double turnRate;  // radians/s
+  double time;     // s
+  PoseGauss robot; // current robot pose (covariance 0)
+  double speed;    // mm/s
+  double turnRate; // radians/s
   // Values of the last reflectance line of each sensor, for its next data line.
   const uint16_t *pendingReflectances[DATALOG_SENSORS];
   uint16_t pendingCount[DATALOG_SENSORS];
-  SgList entries;   // of DataLogEntry, in file order
+  SgList entries; // of DataLogEntry, in file order
   uint8_t corrected;
-  uint32_t scanId;  // id of the current scan
-  uint8_t idGiven;  // an id line came since the last data line
-  uint8_t ownIds;   // the log's ids are not unique: counted here instead
+  uint32_t scanId; // id of the current scan
+  uint8_t idGiven; // an id line came since the last data line
+  uint8_t ownIds;  // the log's ids are not unique: counted here instead
   uint8_t guidance;
   char *lineBuffer;
   size_t lineRoom;

@@ -31,9 +31,9 @@ struct GuidanceHandle
   double GuidanceLineMinDist;           // mm: farthest from a rail to be on it
   double GuidanceLineAlignDirIncrement; // radians; 0: directions are not snapped
   uint8_t MergeGuidanceLines;
-  double mainDir;     // dominant rail direction, +infinity while there is none
-  Rail *current;      // the rail being grown, or null
-  int32_t runCount;   // consecutive guidance scans not on a known rail
+  double mainDir;   // dominant rail direction, +infinity while there is none
+  Rail *current;    // the rail being grown, or null
+  int32_t runCount; // consecutive guidance scans not on a known rail
 };
 
 GuidanceHandle *GuidanceNew();
@@ -54,8 +54,8 @@ void GuidanceUpdate(GuidanceHandle *handle, Scan **scans, int n);
 /// The pose of a guidance scan in the frame of its rail's first scan (exact
 /// across the rail and in heading, open along it) and that scan's index.
 /// False when the scan is on no known rail yet.
-bool GuidanceMatch(GuidanceHandle *handle, Scan *const *scans, int *indexOut,
-                   PoseGauss *poseOut, const Scan *scan);
+bool GuidanceMatch(GuidanceHandle *handle, Scan *const *scans, int *indexOut, PoseGauss *poseOut,
+                   const Scan *scan);
 /// The rail nearest to a robot pose (within the minimum distance and 30
 /// degrees of heading); null when none.
 Rail *GuidanceFindRail(GuidanceHandle *handle, const Pose *pose);

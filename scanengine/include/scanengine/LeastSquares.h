@@ -24,8 +24,8 @@ struct Arc
   int32_t end;   // one past its last point
   double cx;     // centre, mm
   double cy;
-  double radius; // mm
-  double span;   // angle the run covers seen from the centre, radians
+  double radius;   // mm
+  double span;     // angle the run covers seen from the centre, radians
   double variance; // mean squared radial residual (divided by n - 1), mm^2
 };
 
@@ -38,8 +38,14 @@ struct ArcScan
   int32_t room;  // arcs the block has room for
 };
 
-inline Arc *ArcScanArcs(ArcScan *as) { return reinterpret_cast<Arc *>(as + 1); }
-inline const Arc *ArcScanArcs(const ArcScan *as) { return reinterpret_cast<const Arc *>(as + 1); }
+inline Arc *ArcScanArcs(ArcScan *as)
+{
+  return reinterpret_cast<Arc *>(as + 1);
+}
+inline const Arc *ArcScanArcs(const ArcScan *as)
+{
+  return reinterpret_cast<const Arc *>(as + 1);
+}
 
 /// Fits a circle to points first .. end-1; false (arc untouched) for a run of
 /// 2 points or fewer or an ill-conditioned fit.

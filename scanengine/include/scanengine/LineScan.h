@@ -14,17 +14,17 @@ struct ScanLine
 {
   int32_t first; // points the line was fitted to (inclusive)
   int32_t last;
-  double x1;     // end points: the projections of the first and last point
+  double x1; // end points: the projections of the first and last point
   double y1;
   double x2;
   double y2;
-  double length; // mm
+  double length;  // mm
   double spacing; // mean distance between neighbouring points, mm
-  double a;      // a x + b y + c = 0, (a, b) a unit normal
+  double a;       // a x + b y + c = 0, (a, b) a unit normal
   double b;
   double c;
-  double mse;    // mean squared distance of the points, mm^2
-  int32_t link;  // line whose start follows this line's end, -1 none
+  double mse;   // mean squared distance of the points, mm^2
+  int32_t link; // line whose start follows this line's end, -1 none
 };
 
 struct LineScan
@@ -35,7 +35,10 @@ struct LineScan
   int32_t room;  // lines the block has room for
 };
 
-inline ScanLine *LineScanLines(LineScan *ls) { return reinterpret_cast<ScanLine *>(ls + 1); }
+inline ScanLine *LineScanLines(LineScan *ls)
+{
+  return reinterpret_cast<ScanLine *>(ls + 1);
+}
 inline const ScanLine *LineScanLines(const LineScan *ls)
 {
   return reinterpret_cast<const ScanLine *>(ls + 1);
@@ -44,11 +47,11 @@ inline const ScanLine *LineScanLines(const LineScan *ls)
 /// Parameters of one kind of extraction (mm, except the counts).
 struct LineKindParams
 {
-  int minLength;   // shortest line
-  int maxGap;      // largest gap between neighbours in a run
+  int minLength; // shortest line
+  int maxGap;    // largest gap between neighbours in a run
   int minPoints;
-  int splitDist;   // farthest point from the chord before a split
-  int fitDist;     // F: the fit's distance scale
+  int splitDist; // farthest point from the chord before a split
+  int fitDist;   // F: the fit's distance scale
   bool sideBalance;
 };
 
@@ -67,8 +70,7 @@ LineScan *LineScanExtract(Scan *scan, int kind);
 bool LineFit(const ScanPoint *points, int n, double *a, double *b, double *c);
 double LineMeanSquareDist(const ScanPoint *points, int n, double a, double b, double c);
 /// Interior point (1 .. n-2) farthest from the line; 1 and 0 when n <= 2.
-int LineFarthestPoint(const ScanPoint *points, int n, double a, double b, double c,
-                      double *dmax);
+int LineFarthestPoint(const ScanPoint *points, int n, double a, double b, double c, double *dmax);
 int LineSplitIndex(const ScanPoint *points, int n, int k, double a, double b, double c, int kind);
 bool LineSideBias(const ScanPoint *points, int m, int k, double a, double b, double c);
 /// Appends the lines found in points first..last to the line scan (within

@@ -69,7 +69,7 @@ struct ReflectorCandidate
   int32_t earliest; // scan the pose is relative to
   int32_t index;    // scan that re-observed the post
   int16_t post;
-  PoseGauss pose;   // scan `index` in the frame of scan `earliest`
+  PoseGauss pose; // scan `index` in the frame of scan `earliest`
 };
 
 /// Where a scan is: a compact copy of what the mapper's walks over all scans
@@ -94,14 +94,14 @@ struct PendingOrder;
 
 struct MapperHandle
 {
-  PoseProb *poseGrid;          // not owned
-  double localWindow;          // scans that always belong to the neighbourhood
+  PoseProb *poseGrid; // not owned
+  double localWindow; // scans that always belong to the neighbourhood
   double mainDirLengthSum;
   int16_t relaxIterations;
   double MinLoopProb;
-  int32_t CPEMethod;           // 0, 2 pose-graph optimisation; 1 Kalman relaxation
+  int32_t CPEMethod; // 0, 2 pose-graph optimisation; 1 Kalman relaxation
   MapperScansCallback scansCallback;
-  PoseGauss prevRawPose;       // the last added scan as logged
+  PoseGauss prevRawPose; // the last added scan as logged
   Pose lastSearchPose;
   PoseGauss currentPose;
   PoseGauss patchPose;
@@ -110,39 +110,39 @@ struct MapperHandle
   int32_t scanCount;
   int32_t capacity;
   uint16_t *nodeTypes;
-  double *freeLengths;         // shortest-path lengths (+infinity: not reached)
-  int32_t *from;               // shortest-path predecessors
-  double travelledSinceLoop;   // mm
+  double *freeLengths;       // shortest-path lengths (+infinity: not reached)
+  int32_t *from;             // shortest-path predecessors
+  double travelledSinceLoop; // mm
   double *mainDirLengths;
   uint8_t UseReflectorPostLoopClosing;
-  Scan **scans;                // the mapper's own copies, in log order
+  Scan **scans; // the mapper's own copies, in log order
   int32_t firstActive;
   int32_t activeEnd;
-  int32_t optEnd;              // optimisation end, always the active end
-  int32_t *mapIndex;           // -1 outside the active set
-  PoseGauss *deadReckoning;    // odometry step from the previous scan
-  double *mainDirs;            // relative to the heading; +infinity none
-  double mainDir;              // the building's, +infinity none yet
-  double MainDirMod;           // radians; 0 off
+  int32_t optEnd;           // optimisation end, always the active end
+  int32_t *mapIndex;        // -1 outside the active set
+  PoseGauss *deadReckoning; // odometry step from the previous scan
+  double *mainDirs;         // relative to the heading; +infinity none
+  double mainDir;           // the building's, +infinity none yet
+  double MainDirMod;        // radians; 0 off
   double mainDirTolerance;
   MatchCache *matchCache;      // owned
   GuidanceHandle *guidance;    // owned, may be null
   ReflectorHandle *reflectors; // owned, may be null
   NetRow *network;             // one row per scan
-  ActiveSet active;             // the positions whose map index is not -1
-  ActiveSet reached;            // reached by the last shortest-path search
-  uint8_t *marks;               // scratch marks per scan, all 0 between steps
-  ScanPlace *places;            // per scan, mirrors the scans' poses
-  int32_t placeChangedFrom;     // lowest scan whose heading changed since the last clustering
-  double *clusterMean;          // running mean and weight of the first main-direction
-  double *clusterWeight;        // cluster after each scan (valid below clusterValid)
+  ActiveSet active;            // the positions whose map index is not -1
+  ActiveSet reached;           // reached by the last shortest-path search
+  uint8_t *marks;              // scratch marks per scan, all 0 between steps
+  ScanPlace *places;           // per scan, mirrors the scans' poses
+  int32_t placeChangedFrom;    // lowest scan whose heading changed since the last clustering
+  double *clusterMean;         // running mean and weight of the first main-direction
+  double *clusterWeight;       // cluster after each scan (valid below clusterValid)
   int32_t clusterValid;
   ReflectorCandidate reflectorCandidate;
-  int32_t matchHits;            // bounds of the pairs a scan tries in a loop or
-  int32_t matchMisses;          // registration window (MapperSetMatchBounds)
-  MapperStopCheck stopCheck;    // null: never asked
+  int32_t matchHits;         // bounds of the pairs a scan tries in a loop or
+  int32_t matchMisses;       // registration window (MapperSetMatchBounds)
+  MapperStopCheck stopCheck; // null: never asked
   void *stopUser;
-  PendingOrder *pendingOrder;   // owned: the order thread of a solve given up
+  PendingOrder *pendingOrder; // owned: the order thread of a solve given up
 };
 
 /// Bounds for MapperSetMatchBounds that keep the intel log as accurate as
@@ -278,8 +278,7 @@ void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, cons
 
 bool KalmanRelaxScan(MapperHandle *mapper, int i);
 bool KalmanRelax(MapperHandle *mapper, int maxRounds, double maxDist, double maxHead);
-bool KalmanRelaxLoop(MapperHandle *mapper, const int32_t *matches, int count,
-                     uint16_t *nodeTypes);
+bool KalmanRelaxLoop(MapperHandle *mapper, const int32_t *matches, int count, uint16_t *nodeTypes);
 
 // ---- chain, loop search and loop closing ----
 

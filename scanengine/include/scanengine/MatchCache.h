@@ -21,15 +21,15 @@ const int MATCH_PLACED_SCANS = 4;
 /// Result codes of pair matching besides those of the matchers.
 enum MatchCacheCode
 {
-  MatchNoCoverage = 11,    // too much of a scan hidden, or too little coverage
-  MatchTooFar = 13,        // scanners too far apart, or a score above 5625
-  MatchNotCached = 15,     // cached results only, and none
-  MatchIncompatible = 16,  // the sensors may not be matched together
+  MatchNoCoverage = 11,   // too much of a scan hidden, or too little coverage
+  MatchTooFar = 13,       // scanners too far apart, or a score above 5625
+  MatchNotCached = 15,    // cached results only, and none
+  MatchIncompatible = 16, // the sensors may not be matched together
 };
 
 enum MatchLasersRule
 {
-  MatchLasersNever = 0,       // only scans of the same sensor
+  MatchLasersNever = 0, // only scans of the same sensor
   MatchLasersAlways = 1,
   MatchLasersIfSameHeight = 2,
 };
@@ -46,11 +46,11 @@ struct MatchCacheEntry
   MatchCacheEntry *next; // in its bucket
   int32_t lo;            // the pair's positions, lo < hi
   int32_t hi;
-  int32_t result;        // 0 matched, else the code
-  Pose reference;        // hi in lo's frame when computed (then as matched)
-  PoseGauss match;       // hi in lo's frame
+  int32_t result;  // 0 matched, else the code
+  Pose reference;  // hi in lo's frame when computed (then as matched)
+  PoseGauss match; // hi in lo's frame
   double score;
-  uint8_t forced;        // stored by loop closing; recomputed by the next ordinary query
+  uint8_t forced; // stored by loop closing; recomputed by the next ordinary query
 };
 
 /// A place of the by-pair table: the pair (lo in the high half) and its
@@ -65,8 +65,8 @@ struct MatchCache
 {
   ScanMatchFunc match;
   int32_t MatchLasers;
-  int32_t registration;  // non-zero during loop closing and final registration
-  double minCoverage;    // radians
+  int32_t registration; // non-zero during loop closing and final registration
+  double minCoverage;   // radians
   // A matched covariance is multiplied by this before it is kept: the
   // matchers take their pairs as independent, which they are not
   // (neighbouring points, one fitted line), and so report about half the
@@ -76,12 +76,14 @@ struct MatchCache
   long Redone;
   long Cached;
   MatchCachePairSlot *byPair; // every entry by its pair (open addressing); null when none
-  int64_t byPairSize;       // a power of two, or 0
-  int64_t byPairCount;      // entries in it
-  void *placed;          // what matches keep: scans placed at the origin, working copies
-  void *entryBlocks;     // the entries, made many at a time (engine memory); null when none
-  void *workers;         // the threads that compute matches ahead, with their working copies; null when none
-  int32_t threads;       // threads for matches computed ahead, the caller included; 0 the machine's cores less one
+  int64_t byPairSize;         // a power of two, or 0
+  int64_t byPairCount;        // entries in it
+  void *placed;               // what matches keep: scans placed at the origin, working copies
+  void *entryBlocks;          // the entries, made many at a time (engine memory); null when none
+  void
+      *workers; // the threads that compute matches ahead, with their working copies; null when none
+  int32_t threads; // threads for matches computed ahead, the caller included; 0 the machine's cores
+                   // less one
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
@@ -158,7 +160,7 @@ int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGa
                   double *score);
 /// One match of two copies from the guess (b in a's frame); the copies are
 /// placed and filtered.
-int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
-                      const Pose *guess, PoseGauss *out, double *score);
+int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, const Pose *guess,
+                      PoseGauss *out, double *score);
 
 #endif

@@ -76,13 +76,13 @@ void PoseGaussMoveTo(PoseGauss *pg, const Pose *from, const Pose *to, double tim
                      const OdoErrorModel *model);
 /// Fuses two estimates given with information matrices; false when an
 /// argument is null or M1 + M2 cannot be inverted (out untouched).
-bool PoseInverseKalmanFuse(const Pose *p1, const Matrix3 *M1, const Pose *p2,
-                           const Matrix3 *M2, PoseGauss *out);
+bool PoseInverseKalmanFuse(const Pose *p1, const Matrix3 *M1, const Pose *p2, const Matrix3 *M2,
+                           PoseGauss *out);
 /// Fuses two estimates; an almost certain one (near-singular covariance)
 /// wins outright, one that cannot be inverted is dropped.
 bool PoseGaussKalmanFuse(const PoseGauss *a, const PoseGauss *b, PoseGauss *out);
-void GetEllipseParams(double sxx, double sxy, double syx, double syy, double *major,
-                      double *minor, double *angle);
+void GetEllipseParams(double sxx, double sxy, double syx, double syy, double *major, double *minor,
+                      double *angle);
 double Matrix3Det(const Matrix3 *m);
 /// Inverts in place. A matrix with |det| < 1e-16 is taken as diagonal
 /// (reciprocals of the diagonal). False, with a message and m zeroed, when

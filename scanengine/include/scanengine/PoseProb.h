@@ -19,18 +19,18 @@ struct PoseGrid
   int32_t nx;
   int32_t ny;
   int32_t nth;
-  double cellX;  // mm
+  double cellX; // mm
   double cellY;
   double cellTh; // radians
   double minX;   // mm
   double minY;
-  double minTh;  // radians
-  float *cells;  // null until the first resize
+  double minTh; // radians
+  float *cells; // null until the first resize
 };
 
 struct PoseSample
 {
-  double x;  // mm
+  double x; // mm
   double y;
   double th; // radians
   double weight;
@@ -46,8 +46,8 @@ enum PoseProbKind
 struct PoseProb
 {
   int16_t kind;
-  void *data;        // PoseGrid (kind 0) or PoseSample array (kind 1)
-  int32_t samples;   // kind 1: number of samples
+  void *data;      // PoseGrid (kind 0) or PoseSample array (kind 1)
+  int32_t samples; // kind 1: number of samples
 };
 
 /// Most cells a pose grid may have.
@@ -78,8 +78,8 @@ double PoseGridMax(const PoseGrid *grid, int *ix, int *iy, int *ith);
 /// a null grid).
 double PoseGridEstimate(const PoseGrid *grid, PoseGauss *out, double *secondPeak, int *atBorder);
 
-void PoseSamplesBounds(const PoseSample *samples, int n, double *minX, double *minY,
-                       double *extX, double *extY);
+void PoseSamplesBounds(const PoseSample *samples, int n, double *minX, double *minY, double *extX,
+                       double *extY);
 /// Pose estimate from a sample set: the fraction of the total weight that
 /// supports it; -1 when out of memory.
 double PoseSamplesEstimate(const PoseSample *samples, int n, PoseGauss *out, double *secondPeak,
@@ -87,8 +87,8 @@ double PoseSamplesEstimate(const PoseSample *samples, int n, PoseGauss *out, dou
 
 /// Weights every hypothesis of the handle by the overlap of the patch scans
 /// with the map scans: 0, 2 when a scan list is empty, 1 on a failure.
-int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int nPatch,
-                 double cellX, double cellY, PoseProb *hypotheses);
+int OverlapWeigh(Scan *const *mapScans, int nMap, Scan *const *patchScans, int nPatch, double cellX,
+                 double cellY, PoseProb *hypotheses);
 /// 1e-8 raised to f (0 <= f <= 1), through a table of 8192 entries.
 double MissPenalty(double f);
 

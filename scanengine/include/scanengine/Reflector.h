@@ -15,9 +15,9 @@
 struct ReflectorPost
 {
   SgNode node;
-  int32_t first; // first scan that saw the post (index in the scan array)
-  int32_t end;   // one past the last one
-  int32_t best;  // the scan whose observation is kept
+  int32_t first;        // first scan that saw the post (index in the scan array)
+  int32_t end;          // one past the last one
+  int32_t best;         // the scan whose observation is kept
   ArcScan *observation; // one arc: the post seen from scan `best`
 };
 

@@ -16,14 +16,14 @@ const int SCAN_NAME_SIZE = 102;
 
 struct ScanPoint
 {
-  double x;          // world position, mm
+  double x; // world position, mm
   double y;
-  float bearing;     // radians, relative to the scanner's heading
-  float range;       // mm from the scanner
+  float bearing;       // radians, relative to the scanner's heading
+  float range;         // mm from the scanner
   int16_t reflectance; // 0 none; 32 or more is a reflector
-  int32_t beam;      // index of the reading in its sensor line
-  int32_t weight;    // readings merged into this point
-  int32_t line;      // index of the line the point lies on, -1 none
+  int32_t beam;        // index of the reading in its sensor line
+  int32_t weight;      // readings merged into this point
+  int32_t line;        // index of the line the point lies on, -1 none
 };
 
 struct Scan
@@ -35,21 +35,24 @@ struct Scan
   int16_t rail;      // guidance rail, -1 none
   int16_t post;      // reflector post seen, -1 none
   uint32_t id;
-  double time;       // seconds
-  PoseGauss pose;    // robot pose and covariance
-  Pose sensorPose;   // scanner mounting on the robot
-  uint16_t sensor;   // 0..7
+  double time;          // seconds
+  PoseGauss pose;       // robot pose and covariance
+  Pose sensorPose;      // scanner mounting on the robot
+  uint16_t sensor;      // 0..7
   int16_t sensorHeight; // mm
-  double startAngle; // first and last beam direction, radians
+  double startAngle;    // first and last beam direction, radians
   double endAngle;
-  double meanRange;  // mm
+  double meanRange; // mm
   double maxRange;
-  int32_t count;     // points
-  int32_t room;      // points the block has room for
+  int32_t count; // points
+  int32_t room;  // points the block has room for
 };
 
 /// The point array that follows the header.
-inline ScanPoint *ScanPoints(Scan *scan) { return reinterpret_cast<ScanPoint *>(scan + 1); }
+inline ScanPoint *ScanPoints(Scan *scan)
+{
+  return reinterpret_cast<ScanPoint *>(scan + 1);
+}
 inline const ScanPoint *ScanPoints(const Scan *scan)
 {
   return reinterpret_cast<const ScanPoint *>(scan + 1);
@@ -80,9 +83,9 @@ void ScanDropSmallClusters(Scan *scan);
 /// v (mm/s) and w (rad/s) move each reading to the pose the robot had when
 /// it was taken; sweep is the duration of one sweep (s).
 Scan *ScanFromRanges(int n, int interlace, int deinterlace, const uint16_t *ranges,
-                     const uint16_t *reflectances, double time, const PoseGauss *robot,
-                     double v, double w, const Pose *sensor, double start, double end,
-                     uint16_t rangeLimit, double sweep);
+                     const uint16_t *reflectances, double time, const PoseGauss *robot, double v,
+                     double w, const Pose *sensor, double start, double end, uint16_t rangeLimit,
+                     double sweep);
 /// A scan from one logged point line: n (x, y) pairs in the scanner's frame
 /// (mm); (0, 0) is no reading.
 Scan *ScanFromPoints(int n, const int16_t *points, const uint16_t *reflectances, double time,

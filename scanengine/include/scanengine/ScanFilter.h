@@ -32,12 +32,10 @@ bool ScanSensorsOverlap(const Scan *a, const Scan *b);
 /// behind, hidden, or, with a frame scan, outside the frame's view) and
 /// removes it unless more than maxRatio of the scan's segments are marked.
 /// Returns the marked fraction.
-double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame,
-                            double maxRatio);
+double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio);
 /// Filters a as seen from b's scanner against b, then (if a's fraction is at
 /// most maxRatio) b as seen from a's scanner against a copy of a as it was.
-void ScanProjectionFilterPair(Scan *a, Scan *b, double *ratioA, double *ratioB,
-                              double maxRatio);
+void ScanProjectionFilterPair(Scan *a, Scan *b, double *ratioA, double *ratioB, double maxRatio);
 /// qsort comparisons: points by ascending bearing; point pairs by ascending
 /// squared distance between their two points.
 int ScanPointBearingOrder(const void *p, const void *q);

@@ -16,15 +16,15 @@
 enum ScanMatchCode
 {
   ScanMatchOk = 0,
-  ScanMatchNoMemory = 1,      // out of memory, or no line scan
+  ScanMatchNoMemory = 1, // out of memory, or no line scan
   ScanMatchMissingScan = 2,
-  ScanMatchTooFewPoints = 4,  // too few points, or too few found a partner
-  ScanMatchFitFailed = 5,     // a least-squares fit failed
-  ScanMatchNoInverse = 6,     // the information matrix could not be inverted
+  ScanMatchTooFewPoints = 4, // too few points, or too few found a partner
+  ScanMatchFitFailed = 5,    // a least-squares fit failed
+  ScanMatchNoInverse = 6,    // the information matrix could not be inverted
   ScanMatchNegativeVariance = 7,
-  ScanMatchSingular = 8,      // singular normal equations
-  ScanMatchUncertain = 13,    // heading variance above (10 degrees)^2
-  ScanMatchDegenerate = 14,   // the pairs do not constrain both directions
+  ScanMatchSingular = 8,    // singular normal equations
+  ScanMatchUncertain = 13,  // heading variance above (10 degrees)^2
+  ScanMatchDegenerate = 14, // the pairs do not constrain both directions
 };
 
 /// A scan-match function: the pose of `data` in the frame of `model` with
@@ -59,10 +59,10 @@ int PointMatchCovariance(const PointPair *pairs, int n, Matrix3 *cov, double *sc
 /// One data point paired with its nearest model line.
 struct CoxPair
 {
-  int point;    // index in the work scan
-  int line;     // model line
-  double dist;  // distance to the line's segment, mm
-  double qx;    // nearest point of the segment
+  int point;   // index in the work scan
+  int line;    // model line
+  double dist; // distance to the line's segment, mm
+  double qx;   // nearest point of the segment
   double qy;
 };
 
@@ -73,14 +73,14 @@ struct CoxContext
   LineScan *modelLines;
   Scan *data;
   LineScan *dataLines;
-  Scan *reduced;   // the data's line points, thinned
-  Scan *work;      // the reduced points, moved
-  CoxPair *pairs;  // room for reduced count + 1
+  Scan *reduced;      // the data's line points, thinned
+  Scan *work;         // the reduced points, moved
+  CoxPair *pairs;     // room for reduced count + 1
   bool ownModelLines; // the line scans the context extracted itself
   bool ownDataLines;
-  double turned;   // heading already applied to the work points (radians)
-  Matrix3 normal;  // normal equations of the last iteration
-  double sigma2;   // residual variance of the last iteration
+  double turned;  // heading already applied to the work points (radians)
+  Matrix3 normal; // normal equations of the last iteration
+  double sigma2;  // residual variance of the last iteration
   double score;
 };
 

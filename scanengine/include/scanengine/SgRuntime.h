@@ -86,8 +86,14 @@ struct SgList
 /// head is not an empty list).
 void SgListInit(SgList *list);
 /// First node, or the end marker (succ null) when the list is empty.
-inline SgNode *SgListFirst(const SgList *list) { return list->head.succ; }
-inline bool SgListIsEmpty(const SgList *list) { return list->head.succ == &list->end; }
+inline SgNode *SgListFirst(const SgList *list)
+{
+  return list->head.succ;
+}
+inline bool SgListIsEmpty(const SgList *list)
+{
+  return list->head.succ == &list->end;
+}
 void SgListAppend(SgList *list, SgNode *node);
 /// Takes a node out of whatever list holds it.
 void SgListRemove(SgNode *node);

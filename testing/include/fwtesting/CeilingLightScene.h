@@ -43,10 +43,10 @@ struct SceneCamera
 /// Where a light falls in a frame.
 struct ProjectedLight
 {
-  int index = -1;         // in the scene's light list
-  double col = 0, row = 0; // exact image position of the light's centre
+  int index = -1;               // in the scene's light list
+  double col = 0, row = 0;      // exact image position of the light's centre
   int drawCol = 0, drawRow = 0; // centre pixel of the drawn rectangle
-  double th = 0, phi = 0; // camera direction of the centre, degrees
+  double th = 0, phi = 0;       // camera direction of the centre, degrees
   /// Directions of the rectangle's left, top, right and bottom edge midpoints.
   double boundTh[4] = {0, 0, 0, 0}, boundPhi[4] = {0, 0, 0, 0};
 };
@@ -58,13 +58,14 @@ public:
   int height = 240;
   int background = 40;
   int brightness = 255;
-  int halfWidth = 5;  // drawn rectangle: (2 halfWidth + 1) x (2 halfHeight + 1) pixels
+  int halfWidth = 5; // drawn rectangle: (2 halfWidth + 1) x (2 halfHeight + 1) pixels
   int halfHeight = 3;
   std::vector<SceneLight> lights;
   SceneCamera camera;
 
   /// A grid of rows x cols lights spaced apart, centred on (cx, cy).
-  static std::vector<SceneLight> grid(int rows, int cols, double spacing, double cx, double cy, double z);
+  static std::vector<SceneLight> grid(int rows, int cols, double spacing, double cx, double cy,
+                                      double z);
   /// n poses from (x0, y0) to (x1, y1) heading along the way.
   static std::vector<ScenePose> straightPath(double x0, double y0, double x1, double y1, int n);
 
@@ -74,7 +75,8 @@ public:
   /// The lights whose whole rectangle lies inside the frame.
   std::vector<ProjectedLight> visibleLights(const ScenePose &pose) const;
   /// An RGB frame (width x height x 3) with the visible lights drawn.
-  std::vector<unsigned char> renderRgb(const ScenePose &pose, std::vector<ProjectedLight> *drawn = nullptr) const;
+  std::vector<unsigned char> renderRgb(const ScenePose &pose,
+                                       std::vector<ProjectedLight> *drawn = nullptr) const;
   /// The frame as JPEG bytes.
   std::string renderJpeg(const ScenePose &pose, std::vector<ProjectedLight> *drawn = nullptr,
                          int quality = 95) const;
@@ -90,7 +92,8 @@ public:
                                  const std::string &snapshotDir = "snaps") const;
 
   /// Its own JPEG encoder (libjpeg), for tests that need other data than a scene.
-  static std::string encodeJpeg(const unsigned char *rgb, int width, int height, int components, int quality);
+  static std::string encodeJpeg(const unsigned char *rgb, int width, int height, int components,
+                                int quality);
 };
 
 } // namespace fwtesting

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+extern char **environ;
 
 namespace fwtest
 {
@@ -19,8 +19,8 @@ namespace fwtest
 /// output become pipes: *input is the end to write into, *output the end to
 /// read from. False, with nothing left open and *pid -1, when it could not
 /// start.
-inline bool spawnPiped(const std::string& path, const std::vector<std::string>& arguments,
-                       pid_t* pid, int* input, int* output)
+inline bool spawnPiped(const std::string &path, const std::vector<std::string> &arguments,
+                       pid_t *pid, int *input, int *output)
 {
   *pid = -1;
   int toChild[2];
@@ -34,9 +34,9 @@ inline bool spawnPiped(const std::string& path, const std::vector<std::string>& 
     return false;
   }
   std::vector<std::string> words = arguments;
-  std::vector<char*> args = {const_cast<char*>(path.c_str())};
-  for (std::string& word : words)
-    args.push_back(const_cast<char*>(word.c_str()));
+  std::vector<char *> args = {const_cast<char *>(path.c_str())};
+  for (std::string &word : words)
+    args.push_back(const_cast<char *>(word.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -99,8 +99,7 @@ public:
   /// "section/list/name" of every parameter of the last accepted save.
   std::vector<std::string> savedNames();
   /// Bodies of the by-parameter download of a section list.
-  static std::vector<Bytes> encodeByParams(const std::vector<ConfigSection> &sections,
-                                           int version);
+  static std::vector<Bytes> encodeByParams(const std::vector<ConfigSection> &sections, int version);
 
   static void writeFull(BodyWriter &w, const ConfigParam &p);
   /// A parameter of the by-section layout of a version (0 "getConfig"),
@@ -115,8 +114,7 @@ private:
   bool save(const RobotServer::Request &r, Bytes &reply);
   /// Applies or refuses the received save and replies (or, with deferred,
   /// leaves the replies there for the caller to send); true when changed.
-  bool finishSaveLocked(int connection, uint16_t command,
-                        std::vector<Bytes> *deferred = nullptr);
+  bool finishSaveLocked(int connection, uint16_t command, std::vector<Bytes> *deferred = nullptr);
   bool saveAsText(const RobotServer::Request &r, Bytes &reply, bool bySection, bool v2);
   bool serveBySections(const RobotServer::Request &r, Bytes &reply, int version);
   void applyPending();

@@ -26,9 +26,9 @@ public:
   static std::vector<std::string> allNames();
 
   // Behaviour switches, read while serving.
-  void setSilent(bool silent);            ///< answer nothing at all
-  void setEntriesPerPacket(int count);    ///< multi-packet listing size
-  void setChunkSize(uint32_t size);       ///< get chunk size (default 30000)
+  void setSilent(bool silent);         ///< answer nothing at all
+  void setEntriesPerPacket(int count); ///< multi-packet listing size
+  void setChunkSize(uint32_t size);    ///< get chunk size (default 30000)
   /// The first data chunk of a get announces this length instead (0: off).
   void setAnnouncedLengthOverride(uint32_t length);
   /// The get fails with this code after its first chunk (0: off).

@@ -28,9 +28,9 @@ class RobotServer
 public:
   enum class UdpMode
   {
-    Normal,  ///< announces its UDP port and runs the UDP handshake
-    None,    ///< announces port 0: the client goes TCP-only
-    Blocked  ///< announces a port but never answers or introduces itself
+    Normal, ///< announces its UDP port and runs the UDP handshake
+    None,   ///< announces port 0: the client goes TCP-only
+    Blocked ///< announces a port but never answers or introduces itself
   };
 
   struct LoginSettings
@@ -106,8 +106,7 @@ public:
   bool sendUdpRaw(int connection, const Bytes &bytes);
   bool sendUdpFrame(int connection, uint16_t command, const Bytes &body);
   /// Sends data of a listed name once.
-  bool push(int connection, const std::string &name, const Bytes &body,
-            bool udp = false);
+  bool push(int connection, const std::string &name, const Bytes &body, bool udp = false);
   /// Closes the connection without a word.
   void dropConnection(int connection);
   /// Announces its shutdown to every client and closes the connections;
@@ -148,8 +147,7 @@ public:
   /// Waits until pred (run under the fixture's lock) holds; false on time-out.
   bool waitFor(const std::function<bool()> &pred, int timeoutMs = 20000);
   bool waitForLogins(size_t count, int timeoutMs = 20000);
-  bool waitForReceived(int connection, uint16_t command, size_t count = 1,
-                       int timeoutMs = 20000);
+  bool waitForReceived(int connection, uint16_t command, size_t count = 1, int timeoutMs = 20000);
 
 private:
   struct Subscription
@@ -182,8 +180,7 @@ private:
   void readUdp();
   void handleFrame(Connection &conn, const Frame &frame, bool udp);
   void handleLogin(Connection &conn, const Frame &frame);
-  void handleRequest(Connection &conn, uint16_t command, const Bytes &body,
-                     bool udp, int interval);
+  void handleRequest(Connection &conn, uint16_t command, const Bytes &body, bool udp, int interval);
   void runSubscriptions();
   void closeConnection(Connection &conn);
   bool sendFrameLocked(Connection &conn, uint16_t command, const Bytes &body);

@@ -72,9 +72,9 @@ public:
   void setResumable(const std::string &route, bool isResumable);
 
   void pushTrace(const Bytes &body);
-  static Bytes traceRecord(uint64_t time, bool isExecution, int16_t depth,
-                           const std::string &name, const std::string &details, bool isStarted,
-                           int8_t status, const std::string &info);
+  static Bytes traceRecord(uint64_t time, bool isExecution, int16_t depth, const std::string &name,
+                           const std::string &details, bool isStarted, int8_t status,
+                           const std::string &info);
 
   void setReplay(const Replay &replay);
   Replay replay();

@@ -176,8 +176,8 @@ public:
     uint8_t modeLocked = 0;
     uint8_t modeWillUnlock = 1;
     // Replies to commands
-    uint8_t motdResult = 0;          ///< "setMOTD": 0 taken
-    uint8_t restartDelayResult = 1;  ///< "startupSetRestartDelay": 1 success
+    uint8_t motdResult = 0;            ///< "setMOTD": 0 taken
+    uint8_t restartDelayResult = 1;    ///< "startupSetRestartDelay": 1 success
     uint8_t deliveryRequestStatus = 0; ///< "simpleCall", "...Change", "...Cancel"
   };
 

@@ -58,21 +58,20 @@ public:
 
   struct Settings
   {
-    int startDelayMs = 50;  ///< < 0: the test never starts
-    int deadManMs = 500;    ///< wheels stop without a drive 1 for this long
-    int tickMs = 25;        ///< one step of the wheels
+    int startDelayMs = 50;                       ///< < 0: the test never starts
+    int deadManMs = 500;                         ///< wheels stop without a drive 1 for this long
+    int tickMs = 25;                             ///< one step of the wheels
     std::vector<int> zonePath = {0, 1, 2, 3, 4}; ///< zones the wheels pass
-    int idleZone = 0;       ///< the zone reported at standstill
-    int speedStep = 150;    ///< mm/s gained per tick
-    int obstacleTicks = 3;  ///< ticks of turning before the laser sees the box
+    int idleZone = 0;                            ///< the zone reported at standstill
+    int speedStep = 150;                         ///< mm/s gained per tick
+    int obstacleTicks = 3;                       ///< ticks of turning before the laser sees the box
     FinishRule finishRule = FinishRule::FollowVerdict;
   };
 
   /// Takes over the robot's safety state, with both systems in state, the
   /// robot model and the zone divider given.
-  SimulatedSafetySystem(SimulatedRobot &robot, int eStopState = UNKNOWN,
-                        int laserState = UNKNOWN, const std::string &model = "HX",
-                        int zoneDivider = -1);
+  SimulatedSafetySystem(SimulatedRobot &robot, int eStopState = UNKNOWN, int laserState = UNKNOWN,
+                        const std::string &model = "HX", int zoneDivider = -1);
   /// Stops the wheels' clock; the robot keeps the last state written.
   ~SimulatedSafetySystem();
   SimulatedSafetySystem(const SimulatedSafetySystem &) = delete;

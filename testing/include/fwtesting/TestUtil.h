@@ -23,7 +23,8 @@ namespace fwtest
 {
 /// Waits until pred() holds; false when msec pass first. Polls every
 /// millisecond, so use it for conditions other threads make true.
-template <class Pred> bool waitFor(Pred pred, int msec = 30000)
+template <class Pred>
+bool waitFor(Pred pred, int msec = 30000)
 {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
   while (!pred())

@@ -16,20 +16,20 @@ namespace kxqtest
 {
 namespace
 {
-QByteArray bioText(BIO* bio)
+QByteArray bioText(BIO *bio)
 {
-  char* data = nullptr;
+  char *data = nullptr;
   const long size = BIO_get_mem_data(bio, &data);
   return size > 0 ? QByteArray(data, int(size)) : QByteArray();
 }
 
 const char STATUS_PAGE[] =
-  "<html><head><title>Robot Status</title></head>"
-  "<body><h1>Status</h1><p id=\"state\">Ready</p>"
-  "<a id=\"debug\" href=\"/debugInfo.cgi\">Debug information</a></body></html>";
+    "<html><head><title>Robot Status</title></head>"
+    "<body><h1>Status</h1><p id=\"state\">Ready</p>"
+    "<a id=\"debug\" href=\"/debugInfo.cgi\">Debug information</a></body></html>";
 } // namespace
 
-HttpsTestServer::Identity HttpsTestServer::makeIdentity(const QString& commonName)
+HttpsTestServer::Identity HttpsTestServer::makeIdentity(const QString &commonName)
 {
   static long serial = 1;
   Identity identity;
@@ -42,10 +42,10 @@ HttpsTestServer::Identity HttpsTestServer::makeIdentity(const QString& commonNam
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
   X509_set_pubkey(cert.get(), key.get());
-  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME *name = X509_get_subject_name(cert.get());
   const QByteArray cn = commonName.toUtf8();
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>(cn.constData()), -1, -1, 0);
+                             reinterpret_cast<const unsigned char *>(cn.constData()), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
   if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0)
     return identity;
@@ -59,13 +59,11 @@ HttpsTestServer::Identity HttpsTestServer::makeIdentity(const QString& commonNam
   return identity;
 }
 
-HttpsTestServer::HttpsTestServer(QObject* parent) : QTcpServer(parent)
-{
-}
+HttpsTestServer::HttpsTestServer(QObject *parent) : QTcpServer(parent) {}
 
 HttpsTestServer::~HttpsTestServer()
 {
-  for (const QPointer<QSslSocket>& socket : mySockets)
+  for (const QPointer<QSslSocket> &socket : mySockets)
     if (socket)
       socket->abort();
 }
@@ -83,13 +81,13 @@ QString HttpsTestServer::hostText() const
   return QStringLiteral("127.0.0.1:%1").arg(serverPort());
 }
 
-void HttpsTestServer::setCredentials(const QString& userName, const QString& password)
+void HttpsTestServer::setCredentials(const QString &userName, const QString &password)
 {
   myUserName = userName;
   myPassword = password;
 }
 
-void HttpsTestServer::setDownload(const QByteArray& body, bool isLengthSent)
+void HttpsTestServer::setDownload(const QByteArray &body, bool isLengthSent)
 {
   myDownload = body;
   myIsLengthSent = isLengthSent;
@@ -105,10 +103,10 @@ QStringList HttpsTestServer::authorizations() const
   return myAuthorizations;
 }
 
-int HttpsTestServer::requestCount(const QString& prefix) const
+int HttpsTestServer::requestCount(const QString &prefix) const
 {
   int count = 0;
-  for (const QString& request : myRequests)
+  for (const QString &request : myRequests)
     if (request.startsWith(prefix))
       ++count;
   return count;
@@ -116,7 +114,7 @@ int HttpsTestServer::requestCount(const QString& prefix) const
 
 void HttpsTestServer::incomingConnection(qintptr socketDescriptor)
 {
-  QSslSocket* socket = new QSslSocket(this);
+  QSslSocket *socket = new QSslSocket(this);
   if (!socket->setSocketDescriptor(socketDescriptor))
   {
     delete socket;
@@ -128,13 +126,12 @@ void HttpsTestServer::incomingConnection(qintptr socketDescriptor)
   connect(socket, &QSslSocket::readyRead, this, [this, socket] { handleReadyRead(socket); });
   connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
   // A client that refuses the certificate drops the handshake.
-  connect(socket, &QSslSocket::errorOccurred, socket,
-          &QObject::deleteLater);
+  connect(socket, &QSslSocket::errorOccurred, socket, &QObject::deleteLater);
   mySockets.append(socket);
   socket->startServerEncryption();
 }
 
-void HttpsTestServer::handleReadyRead(QSslSocket* socket)
+void HttpsTestServer::handleReadyRead(QSslSocket *socket)
 {
   QByteArray buffer = socket->property("fwRequest").toByteArray() + socket->readAll();
   for (;;)
@@ -149,14 +146,14 @@ void HttpsTestServer::handleReadyRead(QSslSocket* socket)
   socket->setProperty("fwRequest", buffer);
 }
 
-void HttpsTestServer::answer(QSslSocket* socket, const QByteArray& head)
+void HttpsTestServer::answer(QSslSocket *socket, const QByteArray &head)
 {
   const QList<QByteArray> lines = head.split('\n');
   const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
   const QString path = QString::fromUtf8(first.value(1));
   myRequests.append(QString::fromUtf8(first.value(0)) + QLatin1Char(' ') + path);
   QString authorization;
-  for (const QByteArray& line : lines)
+  for (const QByteArray &line : lines)
   {
     const QByteArray trimmed = line.trimmed();
     if (trimmed.toLower().startsWith("authorization: basic "))

@@ -13,7 +13,7 @@ extern "C" const char *__asan_default_options()
   return "detect_leaks=0";
 }
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");

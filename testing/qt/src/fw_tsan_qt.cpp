@@ -59,9 +59,10 @@
 
 namespace
 {
-template <class Fn> Fn realFunction(const char* symbol)
+template <class Fn>
+Fn realFunction(const char *symbol)
 {
-  void* fn = ::dlsym(RTLD_NEXT, symbol);
+  void *fn = ::dlsym(RTLD_NEXT, symbol);
   if (fn == nullptr)
   {
     std::fprintf(stderr, "fw_tsan_qt: %s not found in Qt\n", symbol);
@@ -80,8 +81,9 @@ __attribute__((noinline)) auto passOn(Fn fn, Args... args) -> decltype(fn(args..
 
 bool isLockOrderChecked()
 {
-  static const bool isChecked = [] {
-    const char* value = std::getenv("FW_TSAN_QT_LOCK_ORDER");
+  static const bool isChecked = []
+  {
+    const char *value = std::getenv("FW_TSAN_QT_LOCK_ORDER");
     return value != nullptr && std::strcmp(value, "1") == 0;
   }();
   return isChecked;
@@ -91,22 +93,22 @@ bool isLockOrderChecked()
 // lock of a plain QMutex by its holder would hang the test anyway.
 constexpr unsigned MUTEX_FLAGS = __tsan_mutex_write_reentrant;
 
-void beforeLock(void* mutex, unsigned flags)
+void beforeLock(void *mutex, unsigned flags)
 {
   if (isLockOrderChecked())
     __tsan_mutex_pre_lock(mutex, MUTEX_FLAGS | flags);
 }
 
-void afterLock(void* mutex, unsigned flags, bool isLocked)
+void afterLock(void *mutex, unsigned flags, bool isLocked)
 {
   if (isLockOrderChecked())
     __tsan_mutex_post_lock(
-      mutex, MUTEX_FLAGS | flags | (isLocked ? 0u : unsigned(__tsan_mutex_try_lock_failed)), 0);
+        mutex, MUTEX_FLAGS | flags | (isLocked ? 0u : unsigned(__tsan_mutex_try_lock_failed)), 0);
   else if (isLocked)
     __tsan_acquire(mutex);
 }
 
-void beforeUnlock(void* mutex)
+void beforeUnlock(void *mutex)
 {
   if (isLockOrderChecked())
     __tsan_mutex_pre_unlock(mutex, 0);
@@ -114,16 +116,16 @@ void beforeUnlock(void* mutex)
     __tsan_release(mutex);
 }
 
-void afterUnlock(void* mutex)
+void afterUnlock(void *mutex)
 {
   if (isLockOrderChecked())
     __tsan_mutex_post_unlock(mutex, 0);
 }
 
-extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
-extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
-extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char *file, int line);
+extern "C" void AnnotateIgnoreReadsBegin(const char *file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char *file, int line);
 
 /// Set on a thread of Qt's own (see isQtOwnThread) for its whole run.
 thread_local bool tlsIsQtOwnThread = false;
@@ -133,7 +135,7 @@ thread_local bool tlsIsQtOwnThread = false;
 /// under Qt's own mutexes inside Qt functions without symbols, where no
 /// suppression can name a frame; only their calls to the C library (bare
 /// memmove and free calls) would show. The tool ignores their accesses.
-bool isQtOwnThread(const QThread* thread)
+bool isQtOwnThread(const QThread *thread)
 {
   return std::strcmp(thread->metaObject()->className(), "QFileInfoGatherer") == 0;
 }
@@ -175,7 +177,7 @@ void endThreadEnd()
   AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
 }
 
-bool acquireDeliveredEvent(void** data)
+bool acquireDeliveredEvent(void **data)
 {
   endThreadEnd();
   // data: receiver, event, result. Returning false lets Qt deliver it.
@@ -199,7 +201,7 @@ struct Registration
 const Registration ourRegistration;
 
 /// The property that marks a thread whose end is told to the tool.
-const char* const ENDS_TOLD = "fwTsanEndsTold";
+const char *const ENDS_TOLD = "fwTsanEndsTold";
 
 /// Set on a thread as it starts; Qt deletes it as the thread finishes, after
 /// the finished signal and the thread's deferred deletions and before it
@@ -208,57 +210,57 @@ const char* const ENDS_TOLD = "fwTsanEndsTold";
 class EndMark
 {
 public:
-  explicit EndMark(QThread* thread) : myThread(thread) {}
+  explicit EndMark(QThread *thread) : myThread(thread) {}
   ~EndMark()
   {
     endThreadEnd();
     endQtOwnThread();
     __tsan_release(myThread);
   }
-  EndMark(const EndMark&) = delete;
-  EndMark& operator=(const EndMark&) = delete;
+  EndMark(const EndMark &) = delete;
+  EndMark &operator=(const EndMark &) = delete;
 
 private:
-  QThread* myThread;
+  QThread *myThread;
 };
 
-QThreadStorage<EndMark*>& endMarks()
+QThreadStorage<EndMark *> &endMarks()
 {
-  static QThreadStorage<EndMark*> marks;
+  static QThreadStorage<EndMark *> marks;
   return marks;
 }
 
-void acquireIfEnded(const QThread* thread, bool isEnded)
+void acquireIfEnded(const QThread *thread, bool isEnded)
 {
   if (isEnded)
-    __tsan_acquire(const_cast<QThread*>(thread));
+    __tsan_acquire(const_cast<QThread *>(thread));
 }
 
-typedef void (*MutexFn)(QMutex*);
-typedef bool (*TryLockFn)(QMutex*, int);
-typedef void (*BasicMutexFn)(QBasicMutex*);
-typedef bool (*BasicTryLockFn)(QBasicMutex*, int);
-typedef bool (*WaitMsFn)(QWaitCondition*, QMutex*, unsigned long);
-typedef bool (*WaitDeadlineFn)(QWaitCondition*, QMutex*, QDeadlineTimer);
-typedef void (*PostEventFn)(QObject*, QEvent*, int);
-typedef bool (*InvokeImplFn)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
-typedef bool (*InvokeFn)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument,
+typedef void (*MutexFn)(QMutex *);
+typedef bool (*TryLockFn)(QMutex *, int);
+typedef void (*BasicMutexFn)(QBasicMutex *);
+typedef bool (*BasicTryLockFn)(QBasicMutex *, int);
+typedef bool (*WaitMsFn)(QWaitCondition *, QMutex *, unsigned long);
+typedef bool (*WaitDeadlineFn)(QWaitCondition *, QMutex *, QDeadlineTimer);
+typedef void (*PostEventFn)(QObject *, QEvent *, int);
+typedef bool (*InvokeImplFn)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *);
+typedef bool (*InvokeFn)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument,
                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
                          QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
                          QGenericArgument, QGenericArgument);
-typedef void (*StartFn)(QThread*, QThread::Priority);
-typedef bool (*ThreadStateFn)(const QThread*);
-typedef bool (*ThreadWaitMsFn)(QThread*, unsigned long);
-typedef bool (*ThreadWaitDeadlineFn)(QThread*, QDeadlineTimer);
-typedef void (*ThreadDtorFn)(QThread*);
-typedef void (*DeleteLaterFn)(QObject*);
-typedef QtSharedPointer::ExternalRefCountData* (*GetAndRefFn)(const QObject*);
+typedef void (*StartFn)(QThread *, QThread::Priority);
+typedef bool (*ThreadStateFn)(const QThread *);
+typedef bool (*ThreadWaitMsFn)(QThread *, unsigned long);
+typedef bool (*ThreadWaitDeadlineFn)(QThread *, QDeadlineTimer);
+typedef void (*ThreadDtorFn)(QThread *);
+typedef void (*DeleteLaterFn)(QObject *);
+typedef QtSharedPointer::ExternalRefCountData *(*GetAndRefFn)(const QObject *);
 } // namespace
 
 extern "C"
 {
   // void QMutex::lock()
-  void _ZN6QMutex4lockEv(QMutex* self)
+  void _ZN6QMutex4lockEv(QMutex *self)
   {
     static const MutexFn real = realFunction<MutexFn>("_ZN6QMutex4lockEv");
     beforeLock(self, 0);
@@ -267,7 +269,7 @@ extern "C"
   }
 
   // bool QMutex::tryLock(int timeout)
-  bool _ZN6QMutex7tryLockEi(QMutex* self, int timeout)
+  bool _ZN6QMutex7tryLockEi(QMutex *self, int timeout)
   {
     static const TryLockFn real = realFunction<TryLockFn>("_ZN6QMutex7tryLockEi");
     beforeLock(self, __tsan_mutex_try_lock);
@@ -277,7 +279,7 @@ extern "C"
   }
 
   // void QMutex::unlock()
-  void _ZN6QMutex6unlockEv(QMutex* self)
+  void _ZN6QMutex6unlockEv(QMutex *self)
   {
     static const MutexFn real = realFunction<MutexFn>("_ZN6QMutex6unlockEv");
     beforeUnlock(self);
@@ -286,14 +288,14 @@ extern "C"
   }
 
   // QMutex::~QMutex(), the complete and the base object form.
-  void _ZN6QMutexD1Ev(QMutex* self)
+  void _ZN6QMutexD1Ev(QMutex *self)
   {
     static const MutexFn real = realFunction<MutexFn>("_ZN6QMutexD1Ev");
     if (isLockOrderChecked())
       __tsan_mutex_destroy(self, 0);
     passOn(real, self);
   }
-  void _ZN6QMutexD2Ev(QMutex* self)
+  void _ZN6QMutexD2Ev(QMutex *self)
   {
     static const MutexFn real = realFunction<MutexFn>("_ZN6QMutexD2Ev");
     if (isLockOrderChecked())
@@ -303,33 +305,32 @@ extern "C"
 
   // The slow paths of QBasicMutex's inline lock and unlock: the fast paths
   // are atomic operations on the mutex's first word, which the tool sees.
-  void _ZN11QBasicMutex12lockInternalEv(QBasicMutex* self)
+  void _ZN11QBasicMutex12lockInternalEv(QBasicMutex *self)
   {
     static const BasicMutexFn real = realFunction<BasicMutexFn>("_ZN11QBasicMutex12lockInternalEv");
     passOn(real, self);
     __tsan_acquire(self);
   }
-  bool _ZN11QBasicMutex12lockInternalEi(QBasicMutex* self, int timeout)
+  bool _ZN11QBasicMutex12lockInternalEi(QBasicMutex *self, int timeout)
   {
     static const BasicTryLockFn real =
-      realFunction<BasicTryLockFn>("_ZN11QBasicMutex12lockInternalEi");
+        realFunction<BasicTryLockFn>("_ZN11QBasicMutex12lockInternalEi");
     const bool isLocked = passOn(real, self, timeout);
     if (isLocked)
       __tsan_acquire(self);
     return isLocked;
   }
-  void _ZN11QBasicMutex14unlockInternalEv(QBasicMutex* self)
+  void _ZN11QBasicMutex14unlockInternalEv(QBasicMutex *self)
   {
     static const BasicMutexFn real =
-      realFunction<BasicMutexFn>("_ZN11QBasicMutex14unlockInternalEv");
+        realFunction<BasicMutexFn>("_ZN11QBasicMutex14unlockInternalEv");
     __tsan_release(self);
     passOn(real, self);
   }
 
   // bool QWaitCondition::wait(QMutex*, unsigned long) and its deadline form:
   // the mutex is unlocked and locked again inside Qt.
-  bool _ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition* self, QMutex* mutex,
-                                          unsigned long time)
+  bool _ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition *self, QMutex *mutex, unsigned long time)
   {
     static const WaitMsFn real = realFunction<WaitMsFn>("_ZN14QWaitCondition4waitEP6QMutexm");
     beforeUnlock(mutex);
@@ -339,11 +340,11 @@ extern "C"
     afterLock(mutex, 0, true);
     return isWoken;
   }
-  bool _ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(QWaitCondition* self, QMutex* mutex,
+  bool _ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(QWaitCondition *self, QMutex *mutex,
                                                          QDeadlineTimer deadline)
   {
     static const WaitDeadlineFn real =
-      realFunction<WaitDeadlineFn>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+        realFunction<WaitDeadlineFn>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
     beforeUnlock(mutex);
     afterUnlock(mutex);
     beforeLock(mutex, 0);
@@ -353,11 +354,11 @@ extern "C"
   }
 
   // static void QCoreApplication::postEvent(QObject*, QEvent*, int)
-  void _ZN16QCoreApplication9postEventEP7QObjectP6QEventi(QObject* receiver, QEvent* event,
-                                                         int priority)
+  void _ZN16QCoreApplication9postEventEP7QObjectP6QEventi(QObject *receiver, QEvent *event,
+                                                          int priority)
   {
     static const PostEventFn real =
-      realFunction<PostEventFn>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+        realFunction<PostEventFn>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
     if (event != nullptr)
       __tsan_release(event);
     passOn(real, receiver, event, priority);
@@ -365,7 +366,7 @@ extern "C"
 
   // void QObject::deleteLater(): the deletion is an event Qt posts inside,
   // delivered to the object, which acquires it then (as a queued call).
-  void _ZN7QObject11deleteLaterEv(QObject* self)
+  void _ZN7QObject11deleteLaterEv(QObject *self)
   {
     static const DeleteLaterFn real = realFunction<DeleteLaterFn>("_ZN7QObject11deleteLaterEv");
     __tsan_release(self);
@@ -377,12 +378,12 @@ extern "C"
   // makes the block when the object has none and publishes it in the
   // object's private data with an atomic operation of its own; the
   // QPointers read it inline.
-  QtSharedPointer::ExternalRefCountData*
-  _ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject(const QObject* object)
+  QtSharedPointer::ExternalRefCountData *
+  _ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject(const QObject *object)
   {
-    static const GetAndRefFn real =
-      realFunction<GetAndRefFn>("_ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject");
-    QtSharedPointer::ExternalRefCountData* counts = passOn(real, object);
+    static const GetAndRefFn real = realFunction<GetAndRefFn>(
+        "_ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject");
+    QtSharedPointer::ExternalRefCountData *counts = passOn(real, object);
     if (counts != nullptr)
     {
       __tsan_acquire(counts);
@@ -392,30 +393,34 @@ extern "C"
   }
 
   // QMetaObject::invokeMethod with a functor, and with a method name.
-  bool _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
-    QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
+  bool
+  _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
+      QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type, void *ret)
   {
-    static const InvokeImplFn real = realFunction<InvokeImplFn>(
-      "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    static const InvokeImplFn real =
+        realFunction<InvokeImplFn>("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlot"
+                                   "ObjectBaseEN2Qt14ConnectionTypeEPv");
     if (object != nullptr)
       __tsan_release(object);
     return passOn(real, object, slot, type, ret);
   }
-  bool _ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_(
-    QObject* object, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
-    QGenericArgument a0, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3,
-    QGenericArgument a4, QGenericArgument a5, QGenericArgument a6, QGenericArgument a7,
-    QGenericArgument a8, QGenericArgument a9)
+  bool
+  _ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_(
+      QObject *object, const char *member, Qt::ConnectionType type, QGenericReturnArgument ret,
+      QGenericArgument a0, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3,
+      QGenericArgument a4, QGenericArgument a5, QGenericArgument a6, QGenericArgument a7,
+      QGenericArgument a8, QGenericArgument a9)
   {
     static const InvokeFn real = realFunction<InvokeFn>(
-      "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+        "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16"
+        "QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
     if (object != nullptr)
       __tsan_release(object);
     return passOn(real, object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
   }
 
   // void QThread::start(QThread::Priority)
-  void _ZN7QThread5startENS_8PriorityE(QThread* self, QThread::Priority priority)
+  void _ZN7QThread5startENS_8PriorityE(QThread *self, QThread::Priority priority)
   {
     static const StartFn real = realFunction<StartFn>("_ZN7QThread5startENS_8PriorityE");
     if (!self->property(ENDS_TOLD).toBool())
@@ -425,27 +430,28 @@ extern "C"
       // (this slot before the queued calls of later connections).
       const bool isQtOwn = isQtOwnThread(self);
       QObject::connect(
-        self, &QThread::started, self,
-        [self, isQtOwn] {
-          endMarks().setLocalData(new EndMark(self));
-          if (isQtOwn)
-            beginQtOwnThread();
-        },
-        Qt::DirectConnection);
+          self, &QThread::started, self,
+          [self, isQtOwn]
+          {
+            endMarks().setLocalData(new EndMark(self));
+            if (isQtOwn)
+              beginQtOwnThread();
+          },
+          Qt::DirectConnection);
       QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
     }
     passOn(real, self, priority);
   }
 
   // bool QThread::isRunning() const, bool QThread::isFinished() const
-  bool _ZNK7QThread9isRunningEv(const QThread* self)
+  bool _ZNK7QThread9isRunningEv(const QThread *self)
   {
     static const ThreadStateFn real = realFunction<ThreadStateFn>("_ZNK7QThread9isRunningEv");
     const bool isRunning = passOn(real, self);
     acquireIfEnded(self, !isRunning);
     return isRunning;
   }
-  bool _ZNK7QThread10isFinishedEv(const QThread* self)
+  bool _ZNK7QThread10isFinishedEv(const QThread *self)
   {
     static const ThreadStateFn real = realFunction<ThreadStateFn>("_ZNK7QThread10isFinishedEv");
     const bool isFinished = passOn(real, self);
@@ -454,17 +460,17 @@ extern "C"
   }
 
   // bool QThread::wait(unsigned long), bool QThread::wait(QDeadlineTimer)
-  bool _ZN7QThread4waitEm(QThread* self, unsigned long time)
+  bool _ZN7QThread4waitEm(QThread *self, unsigned long time)
   {
     static const ThreadWaitMsFn real = realFunction<ThreadWaitMsFn>("_ZN7QThread4waitEm");
     const bool isEnded = passOn(real, self, time);
     acquireIfEnded(self, isEnded);
     return isEnded;
   }
-  bool _ZN7QThread4waitE14QDeadlineTimer(QThread* self, QDeadlineTimer deadline)
+  bool _ZN7QThread4waitE14QDeadlineTimer(QThread *self, QDeadlineTimer deadline)
   {
     static const ThreadWaitDeadlineFn real =
-      realFunction<ThreadWaitDeadlineFn>("_ZN7QThread4waitE14QDeadlineTimer");
+        realFunction<ThreadWaitDeadlineFn>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool isEnded = passOn(real, self, deadline);
     acquireIfEnded(self, isEnded);
     return isEnded;
@@ -472,7 +478,7 @@ extern "C"
 
   // QThread::~QThread() as the base of the project's threads: named in the
   // suppressions for the wait condition Qt wakes after the release.
-  void _ZN7QThreadD2Ev(QThread* self)
+  void _ZN7QThreadD2Ev(QThread *self)
   {
     static const ThreadDtorFn real = realFunction<ThreadDtorFn>("_ZN7QThreadD2Ev");
     passOn(real, self);
@@ -493,31 +499,31 @@ extern "C"
 //   tool cannot see the hand-over. The project starts no runnable there.
 // Such a thread is ignored by the tool for its whole run, as Qt's own file
 // information thread is.
-extern "C" int __interceptor_pthread_create(pthread_t* thread, const pthread_attr_t* attr,
-                                            void* (*routine)(void*), void* arg);
+extern "C" int __interceptor_pthread_create(pthread_t *thread, const pthread_attr_t *attr,
+                                            void *(*routine)(void *), void *arg);
 
 namespace
 {
 struct QtOwnThreadStart
 {
-  void* (*routine)(void*);
-  void* arg;
+  void *(*routine)(void *);
+  void *arg;
 };
 
-void* runQtOwnThread(void* data)
+void *runQtOwnThread(void *data)
 {
-  const QtOwnThreadStart start = *static_cast<QtOwnThreadStart*>(data);
-  delete static_cast<QtOwnThreadStart*>(data);
+  const QtOwnThreadStart start = *static_cast<QtOwnThreadStart *>(data);
+  delete static_cast<QtOwnThreadStart *>(data);
   beginQtOwnThread();
-  void* result = start.routine(start.arg);
+  void *result = start.routine(start.arg);
   endQtOwnThread();
   return result;
 }
 
-int startQtOwnThread(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*),
-                     void* arg)
+int startQtOwnThread(pthread_t *thread, const pthread_attr_t *attr, void *(*routine)(void *),
+                     void *arg)
 {
-  auto* start = new QtOwnThreadStart{routine, arg};
+  auto *start = new QtOwnThreadStart{routine, arg};
   const int result = __interceptor_pthread_create(thread, attr, &runQtOwnThread, start);
   if (result != 0)
     delete start;
@@ -526,20 +532,20 @@ int startQtOwnThread(pthread_t* thread, const pthread_attr_t* attr, void* (*rout
 
 /// Starts a thread for the browser's library; a frame of its own in the
 /// thread's creation stack (named in testing/tsan.supp).
-__attribute__((noinline)) int startBrowserThread(pthread_t* thread, const pthread_attr_t* attr,
-                                                 void* (*routine)(void*), void* arg)
+__attribute__((noinline)) int startBrowserThread(pthread_t *thread, const pthread_attr_t *attr,
+                                                 void *(*routine)(void *), void *arg)
 {
   return startQtOwnThread(thread, attr, routine, arg);
 }
 
 /// Starts a thread of a thread pool of Qt's network library.
-__attribute__((noinline)) int startNetworkPoolThread(pthread_t* thread, const pthread_attr_t* attr,
-                                                     void* (*routine)(void*), void* arg)
+__attribute__((noinline)) int startNetworkPoolThread(pthread_t *thread, const pthread_attr_t *attr,
+                                                     void *(*routine)(void *), void *arg)
 {
   return startQtOwnThread(thread, attr, routine, arg);
 }
 
-bool isInLibrary(void* address, const char* name)
+bool isInLibrary(void *address, const char *name)
 {
   Dl_info info;
   return ::dladdr(address, &info) != 0 && info.dli_fname != nullptr &&
@@ -550,17 +556,18 @@ bool isInLibrary(void* address, const char* name)
 /// thread the pool starts meanwhile is one of that pool's.
 thread_local bool tlsIsNetworkPoolStart = false;
 
-typedef void (*PoolStartFn)(QThreadPool*, QRunnable*, int);
+typedef void (*PoolStartFn)(QThreadPool *, QRunnable *, int);
 } // namespace
 
 extern "C"
 {
   // void QThreadPool::start(QRunnable*, int), as Qt's network library calls it.
-  void _ZN11QThreadPool5startEP9QRunnablei(QThreadPool* self, QRunnable* runnable, int priority)
+  void _ZN11QThreadPool5startEP9QRunnablei(QThreadPool *self, QRunnable *runnable, int priority)
   {
-    static const PoolStartFn real = realFunction<PoolStartFn>("_ZN11QThreadPool5startEP9QRunnablei");
+    static const PoolStartFn real =
+        realFunction<PoolStartFn>("_ZN11QThreadPool5startEP9QRunnablei");
     const bool isNetwork =
-      !tlsIsNetworkPoolStart && isInLibrary(__builtin_return_address(0), "/libQt5Network.so");
+        !tlsIsNetworkPoolStart && isInLibrary(__builtin_return_address(0), "/libQt5Network.so");
     if (isNetwork)
       tlsIsNetworkPoolStart = true;
     passOn(real, self, runnable, priority);
@@ -571,8 +578,8 @@ extern "C"
 
 // Stands for the tool's own pthread_create (a weak name in this program),
 // which it calls.
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
-                              void* (*routine)(void*), void* arg)
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr,
+                              void *(*routine)(void *), void *arg)
 {
   if (isInLibrary(__builtin_return_address(0), "/libQt5WebEngineCore.so"))
     return startBrowserThread(thread, attr, routine, arg);

@@ -13,12 +13,12 @@ class FWEClientRobotCommander : public KxQClientSubRobotCommander
   Q_OBJECT
 
 public:
-  FWEClientRobotCommander(int robotId, const QString& name, KxClientBase* client,
-                          QObject* parentCommander);
+  FWEClientRobotCommander(int robotId, const QString &name, KxClientBase *client,
+                          QObject *parentCommander);
   ~FWEClientRobotCommander() override;
 
   using KxQClientSubRobotCommander::sendCommand;
-  bool sendCommand(int commandId, const QString& text) override;
+  bool sendCommand(int commandId, const QString &text) override;
   bool sendCommand(int commandId, int first, int second) override;
   bool sendCommand(int commandId, double a, double b, double c, double d) override;
 
@@ -31,10 +31,10 @@ signals:
 protected:
   /// The map of the active edit window when that window keeps the goal
   /// local-only; null otherwise (the goal then goes out as a goal).
-  virtual KxQMapData* localOnlyGoalMap(const QString& goalName);
+  virtual KxQMapData *localOnlyGoalMap(const QString &goalName);
   /// Sends the goal's pose as a go-to-point; false when the map does not
   /// know the goal or the send fails.
-  bool sendLocalOnlyGoal(KxQMapData* mapData, const QString& goalName);
+  bool sendLocalOnlyGoal(KxQMapData *mapData, const QString &goalName);
 };
 
 #endif // FWECLIENTROBOTCOMMANDER_H

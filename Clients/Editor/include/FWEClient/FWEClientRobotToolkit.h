@@ -18,26 +18,26 @@ class FWEClientRobotToolkit : public KxQClientRobotToolkit
 public:
   /// The toolkit registered for the id (null when it is of another class),
   /// else a new one; the new one is not registered.
-  static FWEClientRobotToolkit* create(int robotId, const KxQUserInfo& userInfo,
-                                       const KxQRobotServerInfo& serverInfo,
-                                       const QStringList& list = QStringList());
+  static FWEClientRobotToolkit *create(int robotId, const KxQUserInfo &userInfo,
+                                       const KxQRobotServerInfo &serverInfo,
+                                       const QStringList &list = QStringList());
 
-  FWEClientRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                        const KxQRobotServerInfo& serverInfo,
-                        const QStringList& list = QStringList());
+  FWEClientRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                        const KxQRobotServerInfo &serverInfo,
+                        const QStringList &list = QStringList());
   ~FWEClientRobotToolkit() override;
 
-  KxQRobotCommander* getRobotCommander() override;
+  KxQRobotCommander *getRobotCommander() override;
   /// A central server's: the tasks of its robots, each shared task once in
   /// the version with the most parameters; null while no robot has tasks.
   /// Any other robot's: the one its producer downloads, else an own one.
-  KxQRobotTaskData* getRobotTaskData() override;
-  KxQTaskListData* getTaskListData() override;
+  KxQRobotTaskData *getRobotTaskData() override;
+  KxQTaskListData *getTaskListData() override;
   bool isInitResetOnDisconnect() override;
 
   /// Adds the tasks of one robot's model to the merged model.
-  static void copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskData* fromModel);
-  static void copyTasks(KxQTaskListData* toTaskList, KxQTaskListData* fromTaskList);
+  static void copyTasks(KxQRobotTaskData *toModel, KxQRobotTaskData *fromModel);
+  static void copyTasks(KxQTaskListData *toTaskList, KxQTaskListData *fromTaskList);
 
 protected:
   /// The ids of the robots of the central server's list, in list order;
@@ -46,7 +46,7 @@ protected:
   /// A central server's merged model of the kind, refilled from its
   /// robots' models; any other toolkit's own model.
   template <class Model>
-  Model* mergedTasks(QPointer<Model>& member, Model* (FWEClientRobotToolkit::*getter)());
+  Model *mergedTasks(QPointer<Model> &member, Model *(FWEClientRobotToolkit::*getter)());
 
   QPointer<KxQRobotTaskData> myRobotTaskListModel;
   QPointer<KxQTaskListData> myTaskListData;

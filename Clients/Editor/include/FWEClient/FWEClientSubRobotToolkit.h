@@ -15,21 +15,21 @@ class FWEClientSubRobotToolkit : public FWEClientRobotToolkit
 public:
   /// The toolkit registered for the id (null when it is of another class),
   /// else a new one; the new one is not registered.
-  static FWEClientSubRobotToolkit* create(int robotId, const KxQUserInfo& userInfo,
-                                          const KxQRobotServerInfo& serverInfo,
-                                          KxQRobotToolkit* parent,
-                                          const QStringList& list = QStringList());
+  static FWEClientSubRobotToolkit *create(int robotId, const KxQUserInfo &userInfo,
+                                          const KxQRobotServerInfo &serverInfo,
+                                          KxQRobotToolkit *parent,
+                                          const QStringList &list = QStringList());
 
-  FWEClientSubRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                           const KxQRobotServerInfo& serverInfo, KxQRobotToolkit* parent,
-                           const QStringList& list = QStringList());
+  FWEClientSubRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                           const KxQRobotServerInfo &serverInfo, KxQRobotToolkit *parent,
+                           const QStringList &list = QStringList());
   ~FWEClientSubRobotToolkit() override;
 
   int parentRobotId() override;
   bool isSubRobot() override;
-  KxQClientConfigData* getServerConfigData() override;
-  KxQMapData* getMapData(QObject* receiver = nullptr, const char* slot = nullptr) override;
-  KxQRobotCommander* getRobotCommander() override;
+  KxQClientConfigData *getServerConfigData() override;
+  KxQMapData *getMapData(QObject *receiver = nullptr, const char *slot = nullptr) override;
+  KxQRobotCommander *getRobotCommander() override;
 
 private:
   QPointer<KxQRobotToolkit> parentToolkit();

@@ -56,23 +56,23 @@ public:
 
   /// The one manager, made on the first call (or the first manager made
   /// before it); never deleted.
-  static FWERobotRestartManager* getIt();
+  static FWERobotRestartManager *getIt();
   /// The manager when it has been made, else null; makes none.
-  static FWERobotRestartManager* existingIt();
+  static FWERobotRestartManager *existingIt();
 
-  virtual int findRestartingRobotId(const QString& serverName);
-  virtual bool isServerRestarting(const QString& serverName);
+  virtual int findRestartingRobotId(const QString &serverName);
+  virtual bool isServerRestarting(const QString &serverName);
   virtual bool isRobotRestarting(int robotId);
   virtual bool isRobotReconnecting(int robotId, int maxSecs);
-  virtual void removeRestartingRobot(const QString& serverName);
+  virtual void removeRestartingRobot(const QString &serverName);
   virtual void removeReconnectingRobot(int robotId);
-  virtual bool addRestartingRobot(int robotId, const QString& serverName,
-                                  const KxQUserInfo& userInfo, int mapCheckRequest,
-                                  const char* mapName, const char* mapChecksum);
-  virtual void showStartupState(KxQRobotStatusData* statusData, int state,
-                                const QString& subStateInfo, int secsToRestart);
+  virtual bool addRestartingRobot(int robotId, const QString &serverName,
+                                  const KxQUserInfo &userInfo, int mapCheckRequest,
+                                  const char *mapName, const char *mapChecksum);
+  virtual void showStartupState(KxQRobotStatusData *statusData, int state,
+                                const QString &subStateInfo, int secsToRestart);
   virtual void noteConfigRestart(int robotId, int restartType);
-  virtual void restartRobot(int robotId, const QString& message);
+  virtual void restartRobot(int robotId, const QString &message);
 
   /// The look at uninitialised reconnections, and the age from which one is
   /// retried, in ms.
@@ -84,8 +84,8 @@ signals:
 
 protected slots:
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
-  virtual void handleRobotToolkitInitialized(int robotId, const QString& robotName);
-  virtual void handleRobotToolkitShutdown(int robotId, const QString& robotName);
+  virtual void handleRobotToolkitInitialized(int robotId, const QString &robotName);
+  virtual void handleRobotToolkitShutdown(int robotId, const QString &robotName);
   virtual void handleStartupChanged(int state, QString subStateInfo, int secsToRestart);
   virtual void handleConfigAboutToRestart(int restartType);
   virtual void handleConnectingToRobotId(int robotId);
@@ -101,18 +101,18 @@ protected:
   virtual KxTime now();
   /// The map data of a robot's current map (the receiver's slot hears
   /// mapDataLoaded), or null.
-  virtual KxQMapData* robotMapData(KxQRobotToolkit* toolkit, QObject* receiver = nullptr,
-                                   const char* slot = nullptr);
+  virtual KxQMapData *robotMapData(KxQRobotToolkit *toolkit, QObject *receiver = nullptr,
+                                   const char *slot = nullptr);
 
-  void customEvent(QEvent* event) override;
-  void doRobotToolkitInitialized(int robotId, const QString& robotName);
-  void reconnect(const QString& serverName, const QString& userName, const QString& password);
+  void customEvent(QEvent *event) override;
+  void doRobotToolkitInitialized(int robotId, const QString &robotName);
+  void reconnect(const QString &serverName, const QString &userName, const QString &password);
   /// The server a restarting server name is reconnected to. Caller holds
   /// myMutex.
-  KxQRobotServerInfo reconnectTarget(const QString& serverName);
+  KxQRobotServerInfo reconnectTarget(const QString &serverName);
   void replaceRobotId(int oldRobotId, int newRobotId);
   /// True when the check is done, false while it waits for the map.
-  bool checkMapChanges(int robotId, KxQMapData* mapData, const RestartData& record);
+  bool checkMapChanges(int robotId, KxQMapData *mapData, const RestartData &record);
   void removePendingMapCheck(int robotId);
   void startToolkitInitTimer();
 
@@ -123,7 +123,7 @@ protected:
   std::map<int, int> myReplacedRobotIdMap;
   bool myIsReconnectInProgress;
   QMutex myMutex{QMutex::Recursive};
-  QTimer* myToolkitInitTimer;
+  QTimer *myToolkitInitTimer;
   int myToolkitInitTimerMs;
   int myToolkitInitRetryMs;
 };

@@ -12,7 +12,7 @@ class FWEToolkitInitStatusMonitor : public QObject, public FWEShowsToolkitInitSt
   Q_OBJECT
 
 public:
-  explicit FWEToolkitInitStatusMonitor(QObject* parent);
+  explicit FWEToolkitInitStatusMonitor(QObject *parent);
   ~FWEToolkitInitStatusMonitor() override;
 
   bool handleInvalidUserInfo(int robotId) override;
@@ -25,7 +25,7 @@ public slots:
   void clear() override;
 
 private:
-  void show(const QString& message);
+  void show(const QString &message);
 };
 
 #endif // FWETOOLKITINITSTATUSMONITOR_H

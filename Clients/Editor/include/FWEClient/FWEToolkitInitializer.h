@@ -36,21 +36,21 @@ public:
   };
 
   /// The one initializer, made on the first call; never deleted.
-  static FWEToolkitInitializer* getIt();
+  static FWEToolkitInitializer *getIt();
 
-  virtual FWEShowsToolkitInitStatus* setInitStatusTarget(QObject* target);
+  virtual FWEShowsToolkitInitStatus *setInitStatusTarget(QObject *target);
   /// A robot id, 0 on failure. parentToolkit: the central server's toolkit
   /// of a robot reached through it.
-  virtual int connectToRobot(const KxQUserInfo& userInfo, const KxQRobotServerInfo& serverInfo,
-                             QObject* parentToolkit);
-  virtual int connectToServer(const KxQUserInfo& userInfo, const KxQRobotServerInfo& serverInfo);
+  virtual int connectToRobot(const KxQUserInfo &userInfo, const KxQRobotServerInfo &serverInfo,
+                             QObject *parentToolkit);
+  virtual int connectToServer(const KxQUserInfo &userInfo, const KxQRobotServerInfo &serverInfo);
   /// Shuts the toolkit down, the robots behind a central server first.
-  virtual void shutdownToolkit(KxQRobotToolkit* toolkit);
+  virtual void shutdownToolkit(KxQRobotToolkit *toolkit);
   virtual void cancelPendingConnections();
   /// Ends the current wait (the user pressed Esc).
   virtual void abortWait();
-  virtual bool isLoginDialogDisplayed(const QString& serverName);
-  virtual bool finishInitialization(KxQRobotToolkit* toolkit);
+  virtual bool isLoginDialogDisplayed(const QString &serverName);
+  virtual bool finishInitialization(KxQRobotToolkit *toolkit);
 
   /// Time-outs of the waits, in ms (a list of robots; a robot that
   /// downloads its map).
@@ -76,13 +76,13 @@ protected:
   ~FWEToolkitInitializer() override;
 
   virtual bool waitsForInitialization();
-  virtual bool waitForInitialization(KxQRobotToolkit* toolkit, KxQRobotToolkit* parentToolkit);
-  virtual bool waitForSubRobots(const QList<int>& robotIds, KxQRobotToolkit* centralToolkit);
+  virtual bool waitForInitialization(KxQRobotToolkit *toolkit, KxQRobotToolkit *parentToolkit);
+  virtual bool waitForSubRobots(const QList<int> &robotIds, KxQRobotToolkit *centralToolkit);
   virtual bool isCancelled();
-  virtual bool connectToRobots(const KxQUserInfo& userInfo, KxQHasRobotServerInfo* serverInfoList,
-                               QObject* parentToolkit);
-  virtual void postponeInitialization(KxQRobotToolkit* toolkit);
-  virtual void connectFailed(KxQRobotToolkit* toolkit);
+  virtual bool connectToRobots(const KxQUserInfo &userInfo, KxQHasRobotServerInfo *serverInfoList,
+                               QObject *parentToolkit);
+  virtual void postponeInitialization(KxQRobotToolkit *toolkit);
+  virtual void connectFailed(KxQRobotToolkit *toolkit);
 
 private:
   /// A robot that joined a fleet's list and has no toolkit yet.
@@ -95,19 +95,19 @@ private:
   };
   /// Makes the toolkits of robots that joined, a slice at a time.
   void connectJoiningRobots();
-  void connectJoiningRobot(KxQSubRobotListData* list, const QString& fullServerHostName,
-                           const QString& robotName);
+  void connectJoiningRobot(KxQSubRobotListData *list, const QString &fullServerHostName,
+                           const QString &robotName);
   /// Notes a robot as postponed and says so; whether it was said.
-  bool notePostponed(KxQRobotToolkit* toolkit);
-  void clearPostponed(KxQRobotToolkit* toolkit);
-  void removeStatusConnections(KxQRobotToolkit* toolkit);
+  bool notePostponed(KxQRobotToolkit *toolkit);
+  void clearPostponed(KxQRobotToolkit *toolkit);
+  void removeStatusConnections(KxQRobotToolkit *toolkit);
   /// One pause of the waits: the event loop runs for msec.
   void pause(int msec);
   bool isMainWindowClosing();
 
   QMutex myMutex{QMutex::Recursive};
   QPointer<QObject> myStatusTarget;
-  FWEShowsToolkitInitStatus* myStatusShower;
+  FWEShowsToolkitInitStatus *myStatusShower;
   QPointer<FWEToolkitInitStatusMonitor> myStatusMonitor;
   int myWaitTimeoutMs;
   int myDefaultWaitTimeoutMs;

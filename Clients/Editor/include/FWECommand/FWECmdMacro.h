@@ -13,7 +13,7 @@ class QUndoStack;
 class FWECmdMacro : public FWECommand
 {
 public:
-  explicit FWECmdMacro(const QString& text, FWECmdMacro* enclosingMacro = nullptr);
+  explicit FWECmdMacro(const QString &text, FWECmdMacro *enclosingMacro = nullptr);
   ~FWECmdMacro() override;
 
   int id() const override;
@@ -22,17 +22,17 @@ public:
   /// other are taken back in the right order.
   void unexecute() override;
 
-  void addCommand(QUndoCommand* command);
+  void addCommand(QUndoCommand *command);
   /// Takes a command out of the list without deleting it; false when absent.
-  bool removeCommand(QUndoCommand* command);
+  bool removeCommand(QUndoCommand *command);
   /// Hands the macro to the stack as one entry and deletes this object.
-  void transferToStack(QUndoStack* stack);
-  FWECmdMacro* enclosingMacro() const;
+  void transferToStack(QUndoStack *stack);
+  FWECmdMacro *enclosingMacro() const;
   int commandCount() const;
 
 private:
-  QList<QUndoCommand*> myCommands;
-  FWECmdMacro* myEnclosingMacro;
+  QList<QUndoCommand *> myCommands;
+  FWECmdMacro *myEnclosingMacro;
 };
 
 #endif // FWECMDMACRO_H

@@ -18,15 +18,15 @@ public:
     TASK_DATA = 2
   };
 
-  FWECommand(const QString& text, int dataKind);
+  FWECommand(const QString &text, int dataKind);
   ~FWECommand() override;
 
   void undo() override;
   void redo() override;
   int id() const override;
-  bool mergeWith(const QUndoCommand* other) override;
-  virtual QObject* object() const;
-  virtual void setObject(QObject* object);
+  bool mergeWith(const QUndoCommand *other) override;
+  virtual QObject *object() const;
+  virtual void setObject(QObject *object);
   virtual void execute();
   virtual int dataKind() const;
   /// Marks the command (and its child commands) as run already, so that the

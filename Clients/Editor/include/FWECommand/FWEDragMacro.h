@@ -14,15 +14,15 @@ class FWEDragMacro
 public:
   FWEDragMacro() = default;
   ~FWEDragMacro() { close(); }
-  FWEDragMacro(const FWEDragMacro&) = delete;
-  FWEDragMacro& operator=(const FWEDragMacro&) = delete;
+  FWEDragMacro(const FWEDragMacro &) = delete;
+  FWEDragMacro &operator=(const FWEDragMacro &) = delete;
 
   /// A new drag; the macro of the last one is ended.
   void begin();
   /// Whether no command went in since begin().
   bool isFirst() const { return myIsFirst; }
   /// Takes the command (deleted when there is no undo stack).
-  void push(QUndoCommand* command);
+  void push(QUndoCommand *command);
   void close();
 
 private:

@@ -17,31 +17,34 @@ class FWEUndoStack : public QObject
   Q_OBJECT
 
 public:
-  enum { UNDO_LIMIT = 200 };
+  enum
+  {
+    UNDO_LIMIT = 200
+  };
 
-  FWEUndoStack(QObject* owner, QObject* parent, const char* name = nullptr);
+  FWEUndoStack(QObject *owner, QObject *parent, const char *name = nullptr);
   ~FWEUndoStack() override;
 
   /// The stack of the active edit window, else one process-wide stack.
-  static FWEUndoStack* getIt();
+  static FWEUndoStack *getIt();
 
-  virtual void push(QUndoCommand* command);
+  virtual void push(QUndoCommand *command);
   virtual bool canUndo() const;
   virtual bool canRedo() const;
   virtual QString undoText() const;
   virtual QString redoText() const;
   virtual int count() const;
-  virtual const QUndoCommand* command(int index) const;
+  virtual const QUndoCommand *command(int index) const;
   virtual bool isClean() const;
   virtual bool isMapDataClean() const;
   virtual bool isTaskDataClean() const;
-  virtual void beginMacro(const QString& text);
+  virtual void beginMacro(const QString &text);
   virtual void endMacro();
   virtual void cancelMacro();
   virtual void undoLastIfSimple();
 
-  QUndoStack* qUndoStack() const;
-  QObject* owner() const;
+  QUndoStack *qUndoStack() const;
+  QObject *owner() const;
 
 public slots:
   virtual void undo();
@@ -50,8 +53,8 @@ public slots:
   virtual void setClean();
   virtual void changeClean(bool isMapDataClean, bool isTaskDataClean);
   virtual void handleCleanChanged(bool isClean);
-  virtual void handleUndoTextChanged(const QString& newDescription);
-  virtual void handleRedoTextChanged(const QString& newDescription);
+  virtual void handleUndoTextChanged(const QString &newDescription);
+  virtual void handleRedoTextChanged(const QString &newDescription);
 
 signals:
   void cleanChanged(bool clean);
@@ -62,15 +65,15 @@ signals:
 
 private:
   QPointer<QObject> myOwner;
-  QUndoStack* myStack;
+  QUndoStack *myStack;
   bool myIsMapDataClean;
   bool myIsTaskDataClean;
   bool myIsClearInProgress;
   bool myIsUndoInProgress;
   bool myIsRedoInProgress;
   bool myIsPushInProgress;
-  FWECmdMacro* myCurrentMacro;
-  FWECmdMacro* myOutermostMacro;
+  FWECmdMacro *myCurrentMacro;
+  FWECmdMacro *myOutermostMacro;
 };
 
 #endif // FWEUNDOSTACK_H

@@ -18,19 +18,19 @@ class FWEConfigChecker : public QObject
   Q_OBJECT
 
 public:
-  FWEConfigChecker(int robotId, QObject* parent, const char* name = nullptr);
+  FWEConfigChecker(int robotId, QObject *parent, const char *name = nullptr);
   ~FWEConfigChecker() override;
 
   virtual QString configMapName();
   virtual int robotId();
   virtual bool hasMapParam();
   /// Whether a robot-side file name names the configured map.
-  virtual bool isConfigMap(const QString& fileName);
+  virtual bool isConfigMap(const QString &fileName);
   /// Offers to make the written map the configured one; true when the
   /// configuration was changed and its save started.
-  virtual bool checkChangeConfig(const QString& fileName, const QString& leadText);
+  virtual bool checkChangeConfig(const QString &fileName, const QString &leadText);
   virtual bool isFilesSectionEditable();
-  virtual bool connectInitialized(QObject* receiver, const char* slot);
+  virtual bool connectInitialized(QObject *receiver, const char *slot);
   bool isSaveInProgress() const { return myIsSaveInProgress; }
 
 signals:
@@ -50,17 +50,17 @@ public slots:
 protected:
   virtual void refreshConfigMapName();
   /// Asks the robot to reload its configuration for the uploaded map.
-  void reloadForUploadedMap(const QString& fileName);
-  virtual void setConfigMapNameFromIndex(const QModelIndex& index);
+  void reloadForUploadedMap(const QString &fileName);
+  virtual void setConfigMapNameFromIndex(const QModelIndex &index);
   virtual void connectToToolkit(int robotId);
   virtual QModelIndex findMapParamIndex();
 
 private:
-  void updateConfigMapName(const QString& mapName);
+  void updateConfigMapName(const QString &mapName);
   bool checkFilesSectionEditable();
   void updateConfigMapNameFromMapData();
   void detach();
-  static QString normalizedFileName(const QString& fileName);
+  static QString normalizedFileName(const QString &fileName);
 
   bool myIsInitialized = false;
   int myRobotId;

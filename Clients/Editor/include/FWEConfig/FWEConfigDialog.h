@@ -20,20 +20,20 @@ class FWEConfigDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEConfigDialog(KxQConfigData* configData, QWidget* parent = nullptr,
+  FWEConfigDialog(KxQConfigData *configData, QWidget *parent = nullptr,
                   Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEConfigDialog() override;
 
-  virtual void setConfigData(KxQConfigData* configData);
+  virtual void setConfigData(KxQConfigData *configData);
   virtual bool isModified();
 
-  KxQConfigData* configData() const;
-  FWEUndoStack* undoStack() const { return myUndoStack; }
-  KxQConfigBox2* configBox() const { return myConfigBox; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* applyButton() const { return myApplyButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
-  KxQPushButton* fileButton() const { return myFileButton; }
+  KxQConfigData *configData() const;
+  FWEUndoStack *undoStack() const { return myUndoStack; }
+  KxQConfigBox2 *configBox() const { return myConfigBox; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *applyButton() const { return myApplyButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
+  KxQPushButton *fileButton() const { return myFileButton; }
   bool isShowingWaitMessage() const { return myIsShowingWaitMessage; }
 
 signals:
@@ -44,16 +44,16 @@ public slots:
   virtual void handleOk();
   virtual void handleApply();
   virtual void handleExpertCheckBoxToggled(bool isOn);
-  virtual void handleFileTriggered(QAction* action);
+  virtual void handleFileTriggered(QAction *action);
   virtual void handleAboutToSave();
   virtual void handleSaveSuccess();
-  virtual void handleSaveFailure(const QString& paramName, const QString& extraInfo);
-  virtual void handleAboutToSaveToFile(const QString& fileName);
-  virtual void handleSaveToFileComplete(bool isSuccess, const QString& extraInfo);
-  virtual void handleAboutToLoadFromFile(const QString& fileName);
-  virtual void handleLoadFromFileComplete(bool isSuccess, const QString& extraInfo);
+  virtual void handleSaveFailure(const QString &paramName, const QString &extraInfo);
+  virtual void handleAboutToSaveToFile(const QString &fileName);
+  virtual void handleSaveToFileComplete(bool isSuccess, const QString &extraInfo);
+  virtual void handleAboutToLoadFromFile(const QString &fileName);
+  virtual void handleLoadFromFileComplete(bool isSuccess, const QString &extraInfo);
   virtual void handleConfigChanged();
-  virtual void handleLocalConfigFileNameChanged(const QString& newName, const QString& oldName);
+  virtual void handleLocalConfigFileNameChanged(const QString &newName, const QString &oldName);
   virtual void updateButtonsEnabled();
   void done(int result) override;
   void accept() override;
@@ -61,7 +61,7 @@ public slots:
 
 protected:
   virtual void updateTitle(bool isFresh);
-  virtual void showStatusMessage(const QString& text);
+  virtual void showStatusMessage(const QString &text);
   virtual void fileActionCompleted();
   virtual void loadFromFile();
   virtual void saveToFile();
@@ -69,24 +69,24 @@ protected:
   virtual void setWidgetsEnabled(bool isEnabled);
   virtual void rememberGeometry();
 
-  void closeEvent(QCloseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   QString myLocalFileName;
   QPointer<KxQConfigData> myConfigDataPtr;
-  FWEUndoProxyModel* myUndoProxyModel;
-  FWEUndoStack* myUndoStack;
-  KxQConfigUserPrefs* myPrefs;
-  KxQCheckBox* myExpertCheckBox;
-  KxQConfigBox2* myConfigBox;
-  KxQPushButton* myOkButton;
-  KxQPushButton* myCancelButton;
-  KxQPushButton* myApplyButton;
-  KxQPushButton* myFileButton;
-  QAction* myLoadAction;
-  QAction* mySaveAction;
+  FWEUndoProxyModel *myUndoProxyModel;
+  FWEUndoStack *myUndoStack;
+  KxQConfigUserPrefs *myPrefs;
+  KxQCheckBox *myExpertCheckBox;
+  KxQConfigBox2 *myConfigBox;
+  KxQPushButton *myOkButton;
+  KxQPushButton *myCancelButton;
+  KxQPushButton *myApplyButton;
+  KxQPushButton *myFileButton;
+  QAction *myLoadAction;
+  QAction *mySaveAction;
   bool myIsSaving = false;
   bool myIsShowingWaitMessage = false;
 };

@@ -10,11 +10,11 @@ class KxConfigInterface;
 class FWEConfigPopulator
 {
 public:
-  explicit FWEConfigPopulator(const QString& name = QString()) : myName(name) {}
+  explicit FWEConfigPopulator(const QString &name = QString()) : myName(name) {}
   virtual ~FWEConfigPopulator() = default;
 
-  virtual bool addToConfig(KxConfigInterface* config, bool isNew) = 0;
-  virtual bool releaseConfig(KxConfigInterface* config) = 0;
+  virtual bool addToConfig(KxConfigInterface *config, bool isNew) = 0;
+  virtual bool releaseConfig(KxConfigInterface *config) = 0;
 
   QString populatorName() const { return myName; }
 

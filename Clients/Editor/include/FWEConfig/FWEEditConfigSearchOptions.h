@@ -26,7 +26,7 @@ public:
     NON_DEFAULT_PARAMETERS = 0x800
   };
 
-  explicit FWEEditConfigSearchOptions(QWidget* parent = nullptr);
+  explicit FWEEditConfigSearchOptions(QWidget *parent = nullptr);
   ~FWEEditConfigSearchOptions() override;
 
   int searchFlags() override;
@@ -35,7 +35,7 @@ public:
   void saveOptions() override;
 
 public slots:
-  void handleSearchTextChanged(const QString& text) override;
+  void handleSearchTextChanged(const QString &text) override;
 
 protected slots:
   virtual void checkBoxShowNonDefaultClicked();
@@ -45,19 +45,19 @@ protected:
   virtual void updateEnabling();
 
 private:
-  QWidget* myWidgetSearchIn;
-  QWidget* myWidgetMatch;
-  QWidget* myWidgetNavigation;
-  QWidget* myWidgetShowAllNonDefault;
-  QRadioButton* myRadioAll;
-  QRadioButton* myRadioNonDefault;
-  QCheckBox* myCheckUserText;
-  QCheckBox* myCheckParameter;
-  QCheckBox* myCheckValue;
-  QCheckBox* myCheckDescription;
-  QRadioButton* myRadioResults;
-  QRadioButton* myRadioRows;
-  QCheckBox* myCheckShowAllNonDefault;
+  QWidget *myWidgetSearchIn;
+  QWidget *myWidgetMatch;
+  QWidget *myWidgetNavigation;
+  QWidget *myWidgetShowAllNonDefault;
+  QRadioButton *myRadioAll;
+  QRadioButton *myRadioNonDefault;
+  QCheckBox *myCheckUserText;
+  QCheckBox *myCheckParameter;
+  QCheckBox *myCheckValue;
+  QCheckBox *myCheckDescription;
+  QRadioButton *myRadioResults;
+  QRadioButton *myRadioRows;
+  QCheckBox *myCheckShowAllNonDefault;
 };
 
 #endif // FWEEDITCONFIGSEARCHOPTIONS_H

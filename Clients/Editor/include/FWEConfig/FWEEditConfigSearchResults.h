@@ -21,15 +21,15 @@ class FWEEditConfigSearchResults : public FWEEditSearchResultsBase
   Q_OBJECT
 
 public:
-  FWEEditConfigSearchResults(KxQConfigData* configData, QWidget* parent = nullptr);
+  FWEEditConfigSearchResults(KxQConfigData *configData, QWidget *parent = nullptr);
   ~FWEEditConfigSearchResults() override;
 
-  virtual void setConfigData(KxQConfigData* configData);
-  KxQArgTreeView* treeView() const { return myTreeView; }
-  QLabel* resultsLabel() const { return myResultsLabel; }
-  KxQArgConfigSearchResultProxyModel* proxyModel() const { return myProxyModel.data(); }
+  virtual void setConfigData(KxQConfigData *configData);
+  KxQArgTreeView *treeView() const { return myTreeView; }
+  QLabel *resultsLabel() const { return myResultsLabel; }
+  KxQArgConfigSearchResultProxyModel *proxyModel() const { return myProxyModel.data(); }
   int currentPosition() const { return myCurrentPos; }
-  const KxQArgModelInterface::KxQMatchedStringCollection& matches() const { return myMatches; }
+  const KxQArgModelInterface::KxQMatchedStringCollection &matches() const { return myMatches; }
   using FWEEditSearchResultsBase::handleFindText;
 
 signals:
@@ -38,7 +38,7 @@ signals:
 
 public slots:
   void handleBeginSearch() override;
-  void handleFindText(const QString& subString, int flags, bool isExpertParamsChecked) override;
+  void handleFindText(const QString &subString, int flags, bool isExpertParamsChecked) override;
   bool canGoToPrevious(int flags) override;
   void handleGoToPrevious(int flags) override;
   bool canGoToNext(int flags) override;
@@ -58,17 +58,17 @@ protected slots:
                                  QString priorityText, QString userText, QString paramPathText);
 
 protected:
-  virtual KxQArgTreeView* createTreeView();
+  virtual KxQArgTreeView *createTreeView();
 
 private:
   QModelIndex stepTo(bool isForward, bool isByRow);
   void goTo(int flags, bool isForward);
-  void showMappedIndex(const QModelIndex& argIndex, bool isSelectRow);
-  static bool isSameRow(const KxQArgMatchedStringData* a, const KxQArgMatchedStringData* b);
+  void showMappedIndex(const QModelIndex &argIndex, bool isSelectRow);
+  static bool isSameRow(const KxQArgMatchedStringData *a, const KxQArgMatchedStringData *b);
 
-  QLabel* myResultsLabel;
-  QWidget* myResultsContainer;
-  KxQArgTreeView* myTreeView = nullptr;
+  QLabel *myResultsLabel;
+  QWidget *myResultsContainer;
+  KxQArgTreeView *myTreeView = nullptr;
   QPointer<KxQConfigData> myConfigDataPtr;
   QPointer<KxQArgConfigSearchResultProxyModel> myProxyModel;
   KxQArgModelInterface::KxQMatchedStringCollection myMatches;

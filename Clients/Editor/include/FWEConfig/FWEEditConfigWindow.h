@@ -25,12 +25,12 @@ class FWEEditConfigWindow : public FWEEditWindow
   Q_OBJECT
 
 public:
-  FWEEditConfigWindow(const QString& robotName, QWidget* parent,
+  FWEEditConfigWindow(const QString &robotName, QWidget *parent,
                       Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEEditConfigWindow() override;
 
   /// The window's name for a robot server: "<server>:Configuration".
-  static QString configWindowTitle(const QString& fullServerName);
+  static QString configWindowTitle(const QString &fullServerName);
 
   QString editWindowName() override;
   QString fileFormat() override;
@@ -38,22 +38,22 @@ public:
   bool isRemoteFile() override;
   QString remoteRobotName() override;
   void changeRemoteRobotId(int robotId) override;
-  void rename(const QString& filePathName) override;
+  void rename(const QString &filePathName) override;
   QString fileFilter() override;
   QString defaultSaveAsFilePathName() override;
   QString saveAsCaption() override;
   bool doPreSave() override;
-  using FWEEditWindow::saveAs;
   using FWEEditWindow::blockingSaveAs;
-  int saveAs(const QString& filePathName, const QString& robotName,
-             const QString& remoteFilePathName, const QString& selectedFilter,
+  using FWEEditWindow::saveAs;
+  int saveAs(const QString &filePathName, const QString &robotName,
+             const QString &remoteFilePathName, const QString &selectedFilter,
              bool isCopy) override;
-  bool blockingSaveAs(const QString& filePathName, const QString& robotName,
-                      const QString& remoteFilePathName, const QString& selectedFilter,
+  bool blockingSaveAs(const QString &filePathName, const QString &robotName,
+                      const QString &remoteFilePathName, const QString &selectedFilter,
                       bool isCopy) override;
   /// 0 when the configuration took the request to write the file, 2 otherwise.
-  virtual int saveAs(const QString& filePathName);
-  virtual bool blockingSaveAs(const QString& filePathName);
+  virtual int saveAs(const QString &filePathName);
+  virtual bool blockingSaveAs(const QString &filePathName);
   bool blockingSave() override;
   void setSaveInProgress(bool isInProgress) override;
   bool isSaveInProgress() override;
@@ -62,20 +62,20 @@ public:
   bool canSelect() override;
   bool isModified() override;
   bool isSearchable() override;
-  QWidget* searchOptions() override;
-  QWidget* searchResults() override;
+  QWidget *searchOptions() override;
+  QWidget *searchResults() override;
 
   bool isPriorityOn();
-  void setConfigData(KxQConfigData* configData);
-  void setRobotStatusData(KxQRobotStatusData* statusData);
-  virtual int categoryBoxOf(const QString& categoryName);
-  virtual void showStatusMessage(const QString& text, int msecs);
+  void setConfigData(KxQConfigData *configData);
+  void setRobotStatusData(KxQRobotStatusData *statusData);
+  virtual int categoryBoxOf(const QString &categoryName);
+  virtual void showStatusMessage(const QString &text, int msecs);
   virtual void clearStatusMessage();
   /// Asks for a file to write a copy to; empty when cancelled.
   virtual QString getSaveFilePathName();
 
-  KxQConfigTabBox* tabBox() const { return myTabBox; }
-  QMessageBox* saveFailureBox() const { return mySaveFailureBox.data(); }
+  KxQConfigTabBox *tabBox() const { return myTabBox; }
+  QMessageBox *saveFailureBox() const { return mySaveFailureBox.data(); }
   bool isCloseTimerPending() const { return myCloseTimer != nullptr; }
   bool lastSaveSucceeded() const { return myIsLastSaveSuccess; }
 
@@ -87,23 +87,23 @@ public slots:
   void save() override;
   void handleCut() override;
   void updateContents() override;
-  virtual void handleFindText(const QString& subString, int flags);
-  virtual void handleSelectParameter(const QString& name, const QString& userText,
-                                     const QString& paramPathText);
-  KxQConfigData* configData();
-  KxQRobotStatusData* robotStatusData();
-  KxQConfigUserPrefs* userPrefs();
+  virtual void handleFindText(const QString &subString, int flags);
+  virtual void handleSelectParameter(const QString &name, const QString &userText,
+                                     const QString &paramPathText);
+  KxQConfigData *configData();
+  KxQRobotStatusData *robotStatusData();
+  KxQConfigUserPrefs *userPrefs();
 
 protected slots:
   virtual void handleAboutToSave();
   virtual void handleSaveSuccess();
-  virtual void handleSaveFailure(const QString& paramName, const QString& extraInfo);
-  virtual void handleAboutToSaveToFile(const QString& fileName);
-  virtual void handleSaveToFileComplete(bool isSuccess, const QString& extraInfo);
-  virtual void handleAboutToLoadFromFile(const QString& fileName);
-  virtual void handleLoadFromFileComplete(bool isSuccess, const QString& extraInfo);
+  virtual void handleSaveFailure(const QString &paramName, const QString &extraInfo);
+  virtual void handleAboutToSaveToFile(const QString &fileName);
+  virtual void handleSaveToFileComplete(bool isSuccess, const QString &extraInfo);
+  virtual void handleAboutToLoadFromFile(const QString &fileName);
+  virtual void handleLoadFromFileComplete(bool isSuccess, const QString &extraInfo);
   virtual void handleAboutToResetToDefault();
-  virtual void handleResetToDefaultComplete(bool isSuccess, const QString& extraInfo);
+  virtual void handleResetToDefaultComplete(bool isSuccess, const QString &extraInfo);
   virtual void handleConfigChanged();
   virtual void handleAboutToDownload();
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
@@ -115,10 +115,10 @@ protected:
   void updateWindowTitle() override;
   bool isCloseable() override;
   void discardChanges() override;
-  void closeEvent(QCloseEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private:
-  KxQConfigData* configDataOfToolkit(int robotId, KxQRobotStatusData** statusData);
+  KxQConfigData *configDataOfToolkit(int robotId, KxQRobotStatusData **statusData);
   void clearModifiedMarks();
   void dropEditedCopy();
 
@@ -127,14 +127,14 @@ private:
   QString myWindowName;
   QPointer<KxQConfigData> myConfigDataPtr;
   QPointer<KxQRobotStatusData> myRobotStatusDataPtr;
-  KxQConfigUserPrefs* myConfigUserPrefs = nullptr;
-  KxQConfigTabBox* myTabBox = nullptr;
-  FWEUndoProxyModel* myUndoProxyModel = nullptr;
+  KxQConfigUserPrefs *myConfigUserPrefs = nullptr;
+  KxQConfigTabBox *myTabBox = nullptr;
+  FWEUndoProxyModel *myUndoProxyModel = nullptr;
   bool myIsSaveInProgress = false;
   bool myIsLastSaveSuccess = true;
   bool myIsLoadInProgress = false;
   bool myIsLoadedFromFile = false;
-  QTimer* myCloseTimer = nullptr;
+  QTimer *myCloseTimer = nullptr;
   QPointer<QMessageBox> mySaveFailureBox;
   /// The user's edited values, taken before a download replaces them.
   QPointer<KxQConfigData> myEditedCopy;

@@ -27,21 +27,20 @@ public:
     MODE_IMPORT = 1
   };
 
-  FWEStoreConfigDialog(const QString& title, int mode, const QString& fileName,
-                       KxQConfigData* configData, KxQConfigUserPrefs* prefs,
-                       QWidget* parent = nullptr);
+  FWEStoreConfigDialog(const QString &title, int mode, const QString &fileName,
+                       KxQConfigData *configData, KxQConfigUserPrefs *prefs,
+                       QWidget *parent = nullptr);
   ~FWEStoreConfigDialog() override;
 
-  virtual bool isValid(QString* errorText = nullptr);
+  virtual bool isValid(QString *errorText = nullptr);
 
   /// The names of the "Section " lines of a configuration file, in order.
-  static QStringList findSectionsInFile(const QString& fileName, bool* isOk,
-                                        QString* errorText);
+  static QStringList findSectionsInFile(const QString &fileName, bool *isOk, QString *errorText);
 
-  QTreeWidget* tree() const { return myTree; }
-  QRadioButton* typeButton(int fileType) const;
+  QTreeWidget *tree() const { return myTree; }
+  QRadioButton *typeButton(int fileType) const;
   int currentFileType() const { return myCurrentFileType; }
-  QDialogButtonBox* buttonBox() const { return myButtonBox; }
+  QDialogButtonBox *buttonBox() const { return myButtonBox; }
 
 public slots:
   virtual void handleOk();
@@ -51,7 +50,7 @@ public slots:
 
 private:
   void fillTree(int fileType);
-  QStringList offeredSections(const QStringList& sections, int fileType);
+  QStringList offeredSections(const QStringList &sections, int fileType);
 
   int myMode;
   QStringList myFileSections;
@@ -59,13 +58,13 @@ private:
   QString myErrorText;
   QPointer<KxQConfigData> myConfigDataPtr;
   QPointer<KxQConfigUserPrefs> myConfigPrefsPtr;
-  QButtonGroup* myTypeGroup = nullptr;
-  QRadioButton* myTypeButtons[3] = {nullptr, nullptr, nullptr};
+  QButtonGroup *myTypeGroup = nullptr;
+  QRadioButton *myTypeButtons[3] = {nullptr, nullptr, nullptr};
   bool myTypeHasSections[3] = {false, false, false};
   int myCurrentFileType = 0;
-  QTreeWidget* myTree = nullptr;
+  QTreeWidget *myTree = nullptr;
   bool myHasCategories = false;
-  QDialogButtonBox* myButtonBox = nullptr;
+  QDialogButtonBox *myButtonBox = nullptr;
 };
 
 #endif // FWESTORECONFIGDIALOG_H

@@ -11,20 +11,20 @@ class FWEDialogUserPrefs : public KxQDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWEDialogUserPrefs(const QString& subGroup, int width, int height, bool isRead,
-                     QObject* parent = nullptr, const char* name = nullptr);
+  FWEDialogUserPrefs(const QString &subGroup, int width, int height, bool isRead,
+                     QObject *parent = nullptr, const char *name = nullptr);
   /// No size: the dialog keeps its own.
-  FWEDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr,
-                     const char* name = nullptr);
+  FWEDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr,
+                     const char *name = nullptr);
   ~FWEDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 };
 
 #endif // FWEDIALOGUSERPREFS_H

@@ -12,24 +12,24 @@ class FWEEditSearchDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWEEditSearchDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr,
-                               const char* name = nullptr);
+  FWEEditSearchDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr,
+                               const char *name = nullptr);
   ~FWEEditSearchDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
   virtual bool isAdvancedShown();
   virtual void setAdvancedShown(bool isShown);
   virtual int optionsFlags();
   virtual void setOptionsFlags(int flags);
   QMap<int, int> columnWidths() const { return myColumnWidths; }
-  void setColumnWidths(const QMap<int, int>& widths) { myColumnWidths = widths; }
+  void setColumnWidths(const QMap<int, int> &widths) { myColumnWidths = widths; }
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   bool myIsAdvancedShown = false;

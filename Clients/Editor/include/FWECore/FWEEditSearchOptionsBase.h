@@ -13,14 +13,14 @@ class FWEEditSearchOptionsBase : public QWidget
   Q_OBJECT
 
 public:
-  explicit FWEEditSearchOptionsBase(QWidget* parent = nullptr);
+  explicit FWEEditSearchOptionsBase(QWidget *parent = nullptr);
   ~FWEEditSearchOptionsBase() override;
 
   /// The flags of the pane's controls.
   virtual int searchFlags() = 0;
   /// Takes the dialog's preferences and shows their flags.
-  virtual void setUserPrefs(QObject* prefs);
-  FWEEditSearchDialogUserPrefs* userPrefs() const { return myUserPrefsPtr.data(); }
+  virtual void setUserPrefs(QObject *prefs);
+  FWEEditSearchDialogUserPrefs *userPrefs() const { return myUserPrefsPtr.data(); }
 
   static QString sectionText();
   static QString parameterText();
@@ -29,11 +29,11 @@ public:
 
 signals:
   void optionsChanged();
-  void setSearchText(const QString& text);
+  void setSearchText(const QString &text);
   void resetNavButtons();
 
 public slots:
-  virtual void handleSearchTextChanged(const QString& text);
+  virtual void handleSearchTextChanged(const QString &text);
 
 protected slots:
   /// Stores the flags and tells the dialog.

@@ -15,14 +15,14 @@ class FWEEditSearchResultsBase : public QWidget
   Q_OBJECT
 
 public:
-  explicit FWEEditSearchResultsBase(QWidget* parent = nullptr);
+  explicit FWEEditSearchResultsBase(QWidget *parent = nullptr);
   ~FWEEditSearchResultsBase() override;
 
   /// Takes the search dialog's preferences, then applies them.
-  virtual void setUserPrefs(QObject* prefs);
-  FWEEditSearchDialogUserPrefs* userPrefs() const;
-  virtual void setEditWindow(FWEEditWindow* window);
-  FWEEditWindow* editWindow() const;
+  virtual void setUserPrefs(QObject *prefs);
+  FWEEditSearchDialogUserPrefs *userPrefs() const;
+  virtual void setEditWindow(FWEEditWindow *window);
+  FWEEditWindow *editWindow() const;
 
 signals:
   void searchResultsChanged();
@@ -30,8 +30,8 @@ signals:
 
 public slots:
   virtual void handleBeginSearch() {}
-  virtual void handleFindText(const QString& subString, int flags, bool isExpertParamsChecked) = 0;
-  void handleFindText(const QString& subString, int flags)
+  virtual void handleFindText(const QString &subString, int flags, bool isExpertParamsChecked) = 0;
+  void handleFindText(const QString &subString, int flags)
   {
     handleFindText(subString, flags, false);
   }

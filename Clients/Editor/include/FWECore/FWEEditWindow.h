@@ -16,10 +16,16 @@ class KxQActionsRobot;
 class FWEEditWindowEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 43513 };
-  enum Kind { WINDOW_CLOSED = 0 };
+  enum
+  {
+    EVENT_TYPE = 43513
+  };
+  enum Kind
+  {
+    WINDOW_CLOSED = 0
+  };
 
-  explicit FWEEditWindowEvent(const QString& filePathName, int kind = WINDOW_CLOSED);
+  explicit FWEEditWindowEvent(const QString &filePathName, int kind = WINDOW_CLOSED);
   ~FWEEditWindowEvent() override;
 
   int kind() const;
@@ -47,9 +53,12 @@ public:
   };
 
   /// Posted to a window to make it close (after a save the close asked for).
-  enum { CLOSE_REQUEST_EVENT_TYPE = 40983 };
+  enum
+  {
+    CLOSE_REQUEST_EVENT_TYPE = 40983
+  };
 
-  FWEEditWindow(const QString& filePathName, QWidget* parent, const char* name, bool isNew);
+  FWEEditWindow(const QString &filePathName, QWidget *parent, const char *name, bool isNew);
   ~FWEEditWindow() override;
 
   virtual QString editWindowName();
@@ -73,33 +82,32 @@ public:
   virtual bool isForRobot(int robotId);
   virtual QString titleRobotName();
   virtual QString titleFileName();
-  virtual void rename(const QString& filePathName);
+  virtual void rename(const QString &filePathName);
   virtual bool isEditable();
   virtual void setEditable(bool isEditable);
   virtual QString fileFilter();
   virtual QString defaultSaveAsFilePathName();
   virtual QString saveAsCaption();
   virtual bool doPreSave();
-  virtual QString saveAsFilePathName(const QString& filePathName, const QString& filter);
-  virtual bool isSaveAsAllowed(const QString& filePathName, const QString& filter);
-  virtual bool saveAs(const QString& filePathName, const QString& filter);
+  virtual QString saveAsFilePathName(const QString &filePathName, const QString &filter);
+  virtual bool isSaveAsAllowed(const QString &filePathName, const QString &filter);
+  virtual bool saveAs(const QString &filePathName, const QString &filter);
   virtual bool blockingSave();
-  virtual bool blockingSaveAs(const QString& filePathName, const QString& filter);
+  virtual bool blockingSaveAs(const QString &filePathName, const QString &filter);
   /// Save steps of the File actions, with the robot target of a copy. The
   /// base forwards to the shorter forms; saveAs gives 0 done, 1 ask again,
   /// 2 failed.
-  virtual bool doPreSave(const QString& filePathName, const QString& selectedFilter);
+  virtual bool doPreSave(const QString &filePathName, const QString &selectedFilter);
   /// The name the window would save under; changed tells whether
   /// characters the format refuses were removed (clean asks for that).
-  virtual QString saveAsFilePathName(const QString& filePathName, const QString& selectedFilter,
-                                     bool clean, bool* changed);
+  virtual QString saveAsFilePathName(const QString &filePathName, const QString &selectedFilter,
+                                     bool clean, bool *changed);
   /// Whether replacing an existing file needs the user's word.
-  virtual bool isOverwriteCheckNeeded(const QString& filePathName, const QString& filter);
-  virtual int saveAs(const QString& filePathName, const QString& robotName,
-                     const QString& remoteFilePathName, const QString& selectedFilter,
-                     bool isCopy);
-  virtual bool blockingSaveAs(const QString& filePathName, const QString& robotName,
-                              const QString& remoteFilePathName, const QString& selectedFilter,
+  virtual bool isOverwriteCheckNeeded(const QString &filePathName, const QString &filter);
+  virtual int saveAs(const QString &filePathName, const QString &robotName,
+                     const QString &remoteFilePathName, const QString &selectedFilter, bool isCopy);
+  virtual bool blockingSaveAs(const QString &filePathName, const QString &robotName,
+                              const QString &remoteFilePathName, const QString &selectedFilter,
                               bool isCopy);
   virtual void setSaveInProgress(bool isInProgress);
   virtual bool isSaveInProgress();
@@ -112,21 +120,21 @@ public:
   virtual bool confirmSave(int robotId);
   virtual bool isModified();
   virtual bool isSearchable() = 0;
-  virtual QWidget* searchOptions() = 0;
-  virtual QWidget* searchResults() = 0;
-  virtual QWidget* topLevelEditWindow();
-  virtual void setTopLevelEditWindow(QWidget* window);
-  virtual FWEUndoStack* undoStack();
+  virtual QWidget *searchOptions() = 0;
+  virtual QWidget *searchResults() = 0;
+  virtual QWidget *topLevelEditWindow();
+  virtual void setTopLevelEditWindow(QWidget *window);
+  virtual FWEUndoStack *undoStack();
   virtual bool isCloseRequested();
   virtual bool isClosing();
   /// The robot command actions of this window (robot 0 until a menu binds them).
-  virtual KxQActionsRobot* robotActions();
+  virtual KxQActionsRobot *robotActions();
   /// The robot tool window actions of this window.
-  virtual FWEActionsRobotTools* robotToolsActions();
+  virtual FWEActionsRobotTools *robotToolsActions();
 
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
-  bool isInTransferTempPath(const QString& path);
+  bool isInTransferTempPath(const QString &path);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -138,51 +146,51 @@ public slots:
   virtual void handleUndoStackCleanChanged(bool isClean);
   /// Searches the window's contents; windows that offer no search keep
   /// this, which does nothing.
-  virtual void handleFindText(const QString& subString, int flags);
+  virtual void handleFindText(const QString &subString, int flags);
   virtual void setInitialFocus();
   virtual void releaseFocus();
   virtual void showMinimized();
   virtual void showMaximized();
   virtual void showNormal();
-  void overrideAppCursor(const QCursor& cursor);
+  void overrideAppCursor(const QCursor &cursor);
   void restoreAppCursor();
 
 protected slots:
   virtual void handleMapChangeInProgressChanged(bool isInProgress);
 
 signals:
-  void filePathNameChanged(const QString& newFilePathName, const QString& oldFilePathName);
+  void filePathNameChanged(const QString &newFilePathName, const QString &oldFilePathName);
   void remoteRobotIdChanged(int oldRemoteId, int newRemoteId);
   void aboutToClose();
-  void cancellingClose(QWidget* w);
+  void cancellingClose(QWidget *w);
   void canCutChanged(bool isEnabled);
   void canDrawChanged(bool isEnabled);
   void canSelectChanged(bool isEnabled);
   void canSaveChanged(bool isEnabled);
-  void editWindowDestroyed(const QString& fileName);
-  void selectedRobotChanged(const QString& robotName);
+  void editWindowDestroyed(const QString &fileName);
+  void selectedRobotChanged(const QString &robotName);
 
 protected:
   virtual void polish();
   virtual QString suggestedSaveAsFilePathName();
   virtual void updateWindowTitle();
-  virtual void setFilePathName(const QString& filePathName);
+  virtual void setFilePathName(const QString &filePathName);
   virtual void setRemoteRobotId(int robotId);
   virtual void clearNew();
   virtual bool isCloseable();
-  virtual void doCloseEvent(QCloseEvent* event);
+  virtual void doCloseEvent(QCloseEvent *event);
   virtual void discardChanges();
 
-  bool event(QEvent* evt) override;
-  void customEvent(QEvent* evt) override;
-  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent *evt) override;
+  void customEvent(QEvent *evt) override;
+  void closeEvent(QCloseEvent *event) override;
   /// Closes when isCloseable() allows, else ignores the event; false when
   /// the window went while its close question was up.
-  bool closeIfCloseable(QCloseEvent* event);
+  bool closeIfCloseable(QCloseEvent *event);
 
   void setValid(bool isValid);
-  void setStoredEditWindowName(const QString& name);
-  void setExplicitRobotName(const QString& name);
+  void setStoredEditWindowName(const QString &name);
+  void setExplicitRobotName(const QString &name);
   /// Marks the window as closing before the close event that follows.
   void setClosing(bool isClosing) { myIsClosing = isClosing; }
 
@@ -190,7 +198,7 @@ protected:
   QPointer<QWidget> mySearchResultsWidget;
 
 private:
-  void setFilePathNameInternal(const QString& filePathName);
+  void setFilePathNameInternal(const QString &filePathName);
   void setMaximizedPref(bool isMaximized);
 
   QString myFilePathName;
@@ -201,16 +209,16 @@ private:
   QString myEditWindowName;
   QString myStoredEditWindowName;
   QString myExplicitRobotName;
-  FWEUndoStack* myUndoStack;
+  FWEUndoStack *myUndoStack;
   bool myIsCloseRequested;
   bool myIsClosing;
   bool myIsCursorOverridden;
   bool myIsNew;
   bool myIsValid;
   QPointer<QObject> myMapChangeSource;
-  KxQActionsRobot* myRobotActions = nullptr;
-  FWEActionsRobotTools* myRobotToolsActions = nullptr;
-  QWidget* myTopLevelEditWindow;
+  KxQActionsRobot *myRobotActions = nullptr;
+  FWEActionsRobotTools *myRobotToolsActions = nullptr;
+  QWidget *myTopLevelEditWindow;
   int myRemoteRobotId;
   int myParentRobotId;
   bool myIsEditable;

@@ -43,31 +43,31 @@ public:
   static const QString PORTALIS_FORMAT;
   static const QString FILTER_SEPARATOR;
 
-  static FWEFileFormats* getIt();
+  static FWEFileFormats *getIt();
   static QString toString(int target);
 
-  virtual QString filter(const QString& formatName);
-  virtual QString extension(const QString& formatName);
-  virtual QByteArray imageFormat(const QString& formatName);
-  virtual QString formatForFilter(const QString& filterText);
-  virtual QString formatForExtension(const QString& extension);
-  virtual QString formatForImageFormat(const QByteArray& imageFormat);
-  virtual QString filterPattern(const QString& filterText);
-  virtual QString appendFilter(const QString& formatName, const QString& filters);
-  virtual QString joinFilters(const QString& filter, const QString& filters);
-  virtual bool isFileFormatSupported(const QString& formatName);
-  virtual bool isImageFormatWritable(const QString& formatName);
-  virtual QString removeExtension(const QString& fileName, const QString& formatName);
-  virtual QString replaceExtension(const QString& fileName, const QString& filterText,
-                                   const QString& oldFormatName);
+  virtual QString filter(const QString &formatName);
+  virtual QString extension(const QString &formatName);
+  virtual QByteArray imageFormat(const QString &formatName);
+  virtual QString formatForFilter(const QString &filterText);
+  virtual QString formatForExtension(const QString &extension);
+  virtual QString formatForImageFormat(const QByteArray &imageFormat);
+  virtual QString filterPattern(const QString &filterText);
+  virtual QString appendFilter(const QString &formatName, const QString &filters);
+  virtual QString joinFilters(const QString &filter, const QString &filters);
+  virtual bool isFileFormatSupported(const QString &formatName);
+  virtual bool isImageFormatWritable(const QString &formatName);
+  virtual QString removeExtension(const QString &fileName, const QString &formatName);
+  virtual QString replaceExtension(const QString &fileName, const QString &filterText,
+                                   const QString &oldFormatName);
 
 protected:
   FWEFileFormats();
   ~FWEFileFormats() override;
 
 private:
-  void addFormat(const QString& name, const QString& filterText, const QString& extension,
-                 const QByteArray& imageFormat, const QString& pattern);
+  void addFormat(const QString &name, const QString &filterText, const QString &extension,
+                 const QByteArray &imageFormat, const QString &pattern);
 
   QMap<QString, QString> myFilters;
   QMap<QString, QString> myExtensions;

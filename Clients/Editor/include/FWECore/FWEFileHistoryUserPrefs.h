@@ -13,31 +13,31 @@ class FWEFileHistoryUserPrefs : public KxQStringHistoryUserPrefs
   Q_OBJECT
 
 public:
-  static FWEFileHistoryUserPrefs* getIt();
+  static FWEFileHistoryUserPrefs *getIt();
 
-  explicit FWEFileHistoryUserPrefs(bool isRead = false, QObject* parent = nullptr);
+  explicit FWEFileHistoryUserPrefs(bool isRead = false, QObject *parent = nullptr);
   ~FWEFileHistoryUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  bool containsState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  bool containsState(QSettings *settings) override;
   QString legacyGroupName() override;
-  void doReadLegacyState(QSettings* settings) override;
-  virtual KxQUserPrefs* filePrefs(const QString& filePathName);
+  void doReadLegacyState(QSettings *settings) override;
+  virtual KxQUserPrefs *filePrefs(const QString &filePathName);
 
 public slots:
-  void setCurrent(const QString& filePathName) override;
-  virtual void remove(const QString& filePathName);
-  virtual void setFilePrefs(const QString& filePathName, KxQUserPrefs* prefs);
+  void setCurrent(const QString &filePathName) override;
+  virtual void remove(const QString &filePathName);
+  virtual void setFilePrefs(const QString &filePathName, KxQUserPrefs *prefs);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   QStringList fileList();
-  KxQUserPrefs* readFilePrefs(QSettings* settings, const QString& filePathName);
+  KxQUserPrefs *readFilePrefs(QSettings *settings, const QString &filePathName);
 
   QMap<QString, QPointer<KxQUserPrefs>> myFilePrefs;
 };

@@ -22,53 +22,53 @@ class QWidget;
 class FWEMainWindowServices
 {
 public:
-  using Builder = FWEMainWindowServices* (*)();
+  using Builder = FWEMainWindowServices *(*)();
 
   /// The main window, built on the first call by the registered builder;
   /// null only when no builder is registered.
-  static FWEMainWindowServices* getIt();
+  static FWEMainWindowServices *getIt();
   /// The main window when it has been built, else null; builds nothing.
-  static FWEMainWindowServices* existingIt();
+  static FWEMainWindowServices *existingIt();
   /// The main window as a widget (the parent of dialogs and message boxes),
   /// or null when there is none; builds nothing.
-  static QMainWindow* existingWindow();
+  static QMainWindow *existingWindow();
   /// The main window as a widget, built as getIt() builds it.
-  static QMainWindow* builtWindow();
+  static QMainWindow *builtWindow();
 
   /// Called by the main window: when it is built and when it goes.
-  static void setExisting(FWEMainWindowServices* services);
+  static void setExisting(FWEMainWindowServices *services);
   static void setBuilder(Builder builder);
 
-  virtual QMainWindow* mainWindow() = 0;
-  virtual FWEEditWindow* activeEditWindow() = 0;
-  virtual QUndoGroup* undoGroup() = 0;
-  virtual QMdiArea* mdiArea() = 0;
-  virtual QToolBar* toolBar(int index) = 0;
-  virtual KxQActionSet* actionSet(int index) = 0;
-  virtual QDockWidget* scanToolBar() const = 0;
+  virtual QMainWindow *mainWindow() = 0;
+  virtual FWEEditWindow *activeEditWindow() = 0;
+  virtual QUndoGroup *undoGroup() = 0;
+  virtual QMdiArea *mdiArea() = 0;
+  virtual QToolBar *toolBar(int index) = 0;
+  virtual KxQActionSet *actionSet(int index) = 0;
+  virtual QDockWidget *scanToolBar() const = 0;
 
-  virtual FWEMainWindowUserPrefs* userPrefs() = 0;
+  virtual FWEMainWindowUserPrefs *userPrefs() = 0;
   /// The preferences object exists already (userPrefs() makes it).
   virtual bool hasUserPrefs() const = 0;
-  virtual KxQUserPrefs* userPrefsOfType(int type) = 0;
+  virtual KxQUserPrefs *userPrefsOfType(int type) = 0;
 
   virtual bool canSelect() = 0;
   virtual bool isClosing() = 0;
 
   // Local copies of robot files.
-  virtual bool isRemoteFile(const QString& localPath) = 0;
-  virtual QString remoteRobotNameOf(const QString& localPath) = 0;
-  virtual QString remoteFilePathNameOf(const QString& localPath) = 0;
-  virtual bool isInTransferTempPath(const QString& path) = 0;
+  virtual bool isRemoteFile(const QString &localPath) = 0;
+  virtual QString remoteRobotNameOf(const QString &localPath) = 0;
+  virtual QString remoteFilePathNameOf(const QString &localPath) = 0;
+  virtual bool isInTransferTempPath(const QString &path) = 0;
 
   // Edit windows.
-  virtual FWEEditWindow* addEditWindow(const QString& fileName,
+  virtual FWEEditWindow *addEditWindow(const QString &fileName,
                                        FWEEditWindow::EditWindowAddAction addAction,
-                                       QVariant* extraInfo = nullptr) = 0;
-  virtual QString editWindowBaseName(const QString& name) = 0;
-  virtual FWEEditWindow* findRemoteEditWindow(int robotId, int targetType) = 0;
-  virtual void closeSubWindow(FWEEditWindow* window) = 0;
-  virtual void handleEditWindowActivated(QWidget* w) = 0;
+                                       QVariant *extraInfo = nullptr) = 0;
+  virtual QString editWindowBaseName(const QString &name) = 0;
+  virtual FWEEditWindow *findRemoteEditWindow(int robotId, int targetType) = 0;
+  virtual void closeSubWindow(FWEEditWindow *window) = 0;
+  virtual void handleEditWindowActivated(QWidget *w) = 0;
   virtual void notifyActiveWindowObservers() = 0;
 
   // Robots.

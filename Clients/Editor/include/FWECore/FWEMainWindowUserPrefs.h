@@ -39,13 +39,13 @@ class FWEMainWindowUserPrefs : public KxQMainWindowUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWEMainWindowUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                  const char* name = nullptr);
+  explicit FWEMainWindowUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                  const char *name = nullptr);
   ~FWEMainWindowUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
   virtual bool isTabbed();
   virtual bool isEditMaximized();
@@ -61,8 +61,8 @@ public:
   bool isIncludesZ2d();
   /// The Map menu's data popups become tear-off menus.
   bool isAddTearOffMapDataItem() const { return myIsAddTearOffMapDataItem; }
-  bool isFileFormatSupported(const QString& format);
-  bool isScanFeatureSupported(const QString& feature);
+  bool isFileFormatSupported(const QString &format);
+  bool isScanFeatureSupported(const QString &feature);
   QStringList showMatchesRegExpList();
   QStringList showMatchesTypeList();
   bool isIncludeShowMatches();
@@ -82,13 +82,13 @@ public slots:
   void setDialogVisible(FWEGui::DialogTypes type, bool isVisible);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
-  void doSaveLookAndFeel(QSettings* settings) override;
-  void doReadLookAndFeel(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
+  void doSaveLookAndFeel(QSettings *settings) override;
+  void doReadLookAndFeel(QSettings *settings) override;
 
 private:
-  bool copyOwnFields(const FWEMainWindowUserPrefs* other);
+  bool copyOwnFields(const FWEMainWindowUserPrefs *other);
 
   bool myIsEditTabbed;
   bool myIsEditMaximized;

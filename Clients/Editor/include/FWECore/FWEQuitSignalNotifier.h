@@ -18,7 +18,7 @@ class FWEQuitSignalNotifier : public QObject
   Q_OBJECT
 
 public:
-  explicit FWEQuitSignalNotifier(QObject* parent = nullptr);
+  explicit FWEQuitSignalNotifier(QObject *parent = nullptr);
   ~FWEQuitSignalNotifier() override;
 
   /// False (and logged) when the pipe or a handler could not be set up.
@@ -38,7 +38,7 @@ private:
 
   int myReadFd;
   int myWriteFd;
-  QSocketNotifier* myNotifier;
+  QSocketNotifier *myNotifier;
   int myInstalledCount;
   struct sigaction myPrevious[2];
 };

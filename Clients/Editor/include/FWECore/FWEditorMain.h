@@ -10,13 +10,13 @@
 /// entry function stays a list of calls.
 namespace FWEditorMain
 {
-extern const char* const ORGANIZATION;
-extern const char* const VERSION;
-extern const char* const DEFAULT_APP_NAME;
+extern const char *const ORGANIZATION;
+extern const char *const VERSION;
+extern const char *const DEFAULT_APP_NAME;
 
 /// The application name from the program path: its last component without
 /// a trailing ".exe" and then "Debug"; the default when nothing is left.
-QString applicationName(const QString& argv0);
+QString applicationName(const QString &argv0);
 
 struct CommandLine
 {
@@ -34,44 +34,44 @@ struct CommandLine
 
 /// Reads the arguments after the program name. Prints and logs nothing, so
 /// that it can run before the log is open (reportCommandLine does that).
-CommandLine parseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList &arguments);
 /// Logs what the command line asked for; each unrecognized option is one
 /// line on the terminal and in the log.
-void reportCommandLine(const CommandLine& line, const QString& appName, FILE* terminal);
+void reportCommandLine(const CommandLine &line, const QString &appName, FILE *terminal);
 /// The file argument when that file exists; a missing one is one line on
 /// the terminal and in the log. Null when there is nothing to open.
-QString fileToOpen(const CommandLine& line, const QString& appName, FILE* terminal);
+QString fileToOpen(const CommandLine &line, const QString &appName, FILE *terminal);
 /// What "--help" prints.
-QString usageText(const QString& appName);
+QString usageText(const QString &appName);
 /// What "--version" prints.
-QString versionText(const QString& appName);
+QString versionText(const QString &appName);
 
-bool isSupportedLanguage(const QString& language);
+bool isSupportedLanguage(const QString &language);
 /// The first two letters of a locale name; null when it is shorter.
-QString localLanguage(const QString& localeName);
+QString localLanguage(const QString &localeName);
 /// The command-line language, else the local one, else "en".
-QString chooseLanguage(const QString& commandLineLanguage, const QString& localLanguage);
-void installTranslators(const QString& language);
+QString chooseLanguage(const QString &commandLineLanguage, const QString &localLanguage);
+void installTranslators(const QString &language);
 
 /// The application's temporary folder: a folder named after the application
 /// inside the user's private temporary directory, mode 0700 and owned by the
 /// user. Empty when no such folder can be had.
-QString makeTempFolder(const QString& appName);
-QString crashReportFileName(const QString& folder, const QString& appName, bool appendDateTime);
-QString crashDumpFileName(const QString& folder, const QString& appName, const QString& version,
+QString makeTempFolder(const QString &appName);
+QString crashReportFileName(const QString &folder, const QString &appName, bool appendDateTime);
+QString crashDumpFileName(const QString &folder, const QString &appName, const QString &version,
                           bool appendDateTime);
 
 /// The first of the icon folders relative to the executable's folder that
 /// exists, with a trailing "/"; empty when none does.
-QString findIconFolder(const QString& executableDir);
+QString findIconFolder(const QString &executableDir);
 
 /// Imports the settings of the first earlier organisation that has them,
 /// unless the current settings hold a main window already. Returns the
 /// organisation chosen, empty when none.
-QString migrateSettings(const QString& appName);
-extern const char* const EARLIER_ORGANIZATIONS[3];
+QString migrateSettings(const QString &appName);
+extern const char *const EARLIER_ORGANIZATIONS[3];
 
-QString windowTitle(const QString& appName, bool isInternal);
+QString windowTitle(const QString &appName, bool isInternal);
 } // namespace FWEditorMain
 
 #endif // FWEDITORMAIN_H

@@ -20,11 +20,11 @@ class FWEDashboardHelper
   Q_DECLARE_TR_FUNCTIONS(FWEDashboardHelper)
 
 public:
-  static void setIconLabel(QLabel* icon, QLabel* count, const QString& file, const QSize& size,
-                           const QString& toolTip);
-  static void setTotalLabel(QLabel* icon, QLabel* count, const QString& text, const QSize& size,
-                            const QString& toolTip);
-  static void setCountLabel(QLabel* label, int n);
+  static void setIconLabel(QLabel *icon, QLabel *count, const QString &file, const QSize &size,
+                           const QString &toolTip);
+  static void setTotalLabel(QLabel *icon, QLabel *count, const QString &text, const QSize &size,
+                            const QString &toolTip);
+  static void setCountLabel(QLabel *label, int n);
 };
 
 /// A row of icon and count pairs. Model signals only ask for a recount; the
@@ -34,12 +34,12 @@ class FWEDashboardBase : public QWidget
   Q_OBJECT
 
 public:
-  FWEDashboardBase(QObject* prefs, QWidget* parent);
+  FWEDashboardBase(QObject *prefs, QWidget *parent);
   ~FWEDashboardBase() override;
 
   int robotId() const { return myRobotId; }
   /// The count label of a pair by its object name's stem ("pending").
-  QLabel* countLabel(const QString& stem) const;
+  QLabel *countLabel(const QString &stem) const;
   /// Counting passes so far (for the once-per-turn check).
   int countPasses() const { return myCountPasses; }
 
@@ -52,9 +52,9 @@ protected slots:
   void scheduleCounts();
 
 protected:
-  void addPair(QHBoxLayout* layout, const QString& stem, const QString& iconText,
-               const QString& countText, bool isLast);
-  void finishRow(QHBoxLayout* layout, const QString& totalStem);
+  void addPair(QHBoxLayout *layout, const QString &stem, const QString &iconText,
+               const QString &countText, bool isLast);
+  void finishRow(QHBoxLayout *layout, const QString &totalStem);
   void runCounts();
 
   QPointer<QObject> myPrefsPtr;
@@ -69,7 +69,7 @@ class FWEJobsDashboardWidget : public FWEDashboardBase
   Q_OBJECT
 
 public:
-  FWEJobsDashboardWidget(QObject* prefs, QWidget* parent);
+  FWEJobsDashboardWidget(QObject *prefs, QWidget *parent);
   ~FWEJobsDashboardWidget() override;
 
 public slots:
@@ -90,7 +90,7 @@ class FWERobotsDashboardWidget : public FWEDashboardBase
   Q_OBJECT
 
 public:
-  FWERobotsDashboardWidget(QObject* prefs, QWidget* parent);
+  FWERobotsDashboardWidget(QObject *prefs, QWidget *parent);
   ~FWERobotsDashboardWidget() override;
 
 public slots:
@@ -111,12 +111,12 @@ class FWEDashboardDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWEDashboardDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr);
+  FWEDashboardDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr);
   ~FWEDashboardDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 };
 
 /// Both dashboards of the fleet of the current robot.
@@ -125,12 +125,12 @@ class FWEDashboardDialog : public KxQDialogWithRobotId
   Q_OBJECT
 
 public:
-  explicit FWEDashboardDialog(QWidget* parent = nullptr);
+  explicit FWEDashboardDialog(QWidget *parent = nullptr);
   ~FWEDashboardDialog() override;
 
   void setRobotId(int robotId) override;
-  FWEJobsDashboardWidget* jobsDashboard() const { return myJobsDashboard; }
-  FWERobotsDashboardWidget* robotsDashboard() const { return myRobotsDashboard; }
+  FWEJobsDashboardWidget *jobsDashboard() const { return myJobsDashboard; }
+  FWERobotsDashboardWidget *robotsDashboard() const { return myRobotsDashboard; }
 
 protected:
   virtual void restoreGeometry();
@@ -138,11 +138,11 @@ protected:
   virtual void updateContents();
 
 private:
-  QWidget* myContainer;
-  QVBoxLayout* myContainerLayout;
+  QWidget *myContainer;
+  QVBoxLayout *myContainerLayout;
   QPointer<FWEDashboardDialogUserPrefs> myUserPrefsPtr;
-  FWEJobsDashboardWidget* myJobsDashboard;
-  FWERobotsDashboardWidget* myRobotsDashboard;
+  FWEJobsDashboardWidget *myJobsDashboard;
+  FWERobotsDashboardWidget *myRobotsDashboard;
 };
 
 #endif // FWEDASHBOARDS_H

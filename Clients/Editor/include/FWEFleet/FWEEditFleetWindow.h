@@ -33,13 +33,13 @@ public:
     PANE_COUNT = 3
   };
 
-  FWEEditFleetWindow(const QString& serverName, QWidget* parent);
+  FWEEditFleetWindow(const QString &serverName, QWidget *parent);
   ~FWEEditFleetWindow() override;
 
   /// The window's name for a server name ("%1:Fleet").
-  static QString makeTitle(const QString& name);
+  static QString makeTitle(const QString &name);
   /// The name under which the main window keeps the window of a server.
-  static QString windowKey(const QString& serverName);
+  static QString windowKey(const QString &serverName);
 
   // FWEEditWindow
   QString fileFormat() override;
@@ -51,41 +51,41 @@ public:
   bool isForRobot(int robotId) override;
   bool canSelect() override { return false; }
   bool isSearchable() override { return false; }
-  QWidget* searchOptions() override { return nullptr; }
-  QWidget* searchResults() override { return nullptr; }
+  QWidget *searchOptions() override { return nullptr; }
+  QWidget *searchResults() override { return nullptr; }
 
   // FWEHasMapView
-  KxQMapView* mapView() override;
-  QObject* editableModeManager() override;
-  QWidget* mapViewQWidget() override;
+  KxQMapView *mapView() override;
+  QObject *editableModeManager() override;
+  QWidget *mapViewQWidget() override;
   int selectedRobotId() override;
   QString selectedRobotName() override;
-  KxQActionsMap* mapActions() override;
+  KxQActionsMap *mapActions() override;
   bool canDraw() override { return false; }
-  KxQMapViewWidget* mapViewWidget() override;
+  KxQMapViewWidget *mapViewWidget() override;
 
-  virtual FWEActionsRobotMapTools* robotMapToolsActions() { return myRobotMapTools; }
-  virtual QWidget* pane(int p);
+  virtual FWEActionsRobotMapTools *robotMapToolsActions() { return myRobotMapTools; }
+  virtual QWidget *pane(int p);
   virtual bool isPaneVisible(int p);
   virtual void setPaneVisible(int pane, bool isVisible);
-  FWEEditFleetWindowUserPrefs* userPrefs();
-  FWEPaneFleet* fleetPane() const;
-  FWEPaneJobs* jobsPane() const;
-  FWEPaneStatistics* statisticsPane() const;
-  KxQPseudoTabWidget* tabWidget() const { return myTabWidget.data(); }
-  QSplitter* splitter() const { return mySplitter; }
+  FWEEditFleetWindowUserPrefs *userPrefs();
+  FWEPaneFleet *fleetPane() const;
+  FWEPaneJobs *jobsPane() const;
+  FWEPaneStatistics *statisticsPane() const;
+  KxQPseudoTabWidget *tabWidget() const { return myTabWidget.data(); }
+  QSplitter *splitter() const { return mySplitter; }
   int fleetRobotId() const { return myFleetRobotId; }
-  FWERobotLostStatusDialog* robotLostDialog() const { return myRobotLostDialog.data(); }
+  FWERobotLostStatusDialog *robotLostDialog() const { return myRobotLostDialog.data(); }
 
 signals:
   void paneVisibleChanged(int pane, bool isVisible);
 
 public slots:
-  void handleFindText(const QString& subString, int flags) override;
-  virtual void handleSelectedRobotChanged(const QString& robotName);
+  void handleFindText(const QString &subString, int flags) override;
+  virtual void handleSelectedRobotChanged(const QString &robotName);
 
 protected:
-  bool event(QEvent* event) override;
+  bool event(QEvent *event) override;
   virtual void createSplitter();
   virtual void updatePanes();
   virtual void connectPanes();
@@ -95,11 +95,11 @@ private:
   bool myIsFirstShow;
   QString myServerName;
   int myFleetRobotId;
-  QSplitter* mySplitter;
+  QSplitter *mySplitter;
   QPointer<KxQPseudoTabWidget> myTabWidget;
   QPointer<QWidget> myPanes[PANE_COUNT];
-  FWEEditFleetWindowUserPrefs* myUserPrefs;
-  FWEActionsRobotMapTools* myRobotMapTools;
+  FWEEditFleetWindowUserPrefs *myUserPrefs;
+  FWEActionsRobotMapTools *myRobotMapTools;
   QPointer<FWERobotLostStatusDialog> myRobotLostDialog;
 };
 
@@ -110,12 +110,12 @@ class FWEMapViewKeyRobotDetailsHandler : public KxQMapViewKeyHandler
   Q_OBJECT
 
 public:
-  FWEMapViewKeyRobotDetailsHandler(QObject* fleetWindow, int modifiers);
+  FWEMapViewKeyRobotDetailsHandler(QObject *fleetWindow, int modifiers);
   ~FWEMapViewKeyRobotDetailsHandler() override;
 
 public slots:
-  void handleKeyPressed(const QString& text, int state, int key) override;
-  void handleKeyReleased(const QString& text, int state, int key) override;
+  void handleKeyPressed(const QString &text, int state, int key) override;
+  void handleKeyReleased(const QString &text, int state, int key) override;
 
 private:
   QPointer<QObject> myFleetWindow;

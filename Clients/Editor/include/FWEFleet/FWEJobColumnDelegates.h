@@ -14,9 +14,9 @@ class QMessageBox;
 class QSortFilterProxyModel;
 
 /// Question icon, Yes and No, Yes the default and No on Escape.
-void setUpJobQuestionBox(QMessageBox* box);
+void setUpJobQuestionBox(QMessageBox *box);
 /// Whether the box gives the button the Yes role.
-bool isYesRole(QMessageBox* box, QAbstractButton* button);
+bool isYesRole(QMessageBox *box, QAbstractButton *button);
 
 /// Common part of the job column delegates: the proxy (or none), the queue
 /// model and the question box. The box belongs to the delegate: a new one
@@ -26,18 +26,18 @@ class FWEJobColumnDelegateBase : public QStyledItemDelegate
   Q_OBJECT
 
 public:
-  FWEJobColumnDelegateBase(QSortFilterProxyModel* proxy, QObject* parent);
+  FWEJobColumnDelegateBase(QSortFilterProxyModel *proxy, QObject *parent);
   ~FWEJobColumnDelegateBase() override;
 
-  QMessageBox* messageBox() const { return myMessageBox.data(); }
-  KxQQueueData* queueData() const { return myQueueDataPtr.data(); }
+  QMessageBox *messageBox() const { return myMessageBox.data(); }
+  KxQQueueData *queueData() const { return myQueueDataPtr.data(); }
 
 protected slots:
-  virtual void onButtonClicked(QAbstractButton* button) = 0;
+  virtual void onButtonClicked(QAbstractButton *button) = 0;
 
 protected:
   /// The view's index as an index of the queue model.
-  QModelIndex sourceIndex(const QModelIndex& index) const;
+  QModelIndex sourceIndex(const QModelIndex &index) const;
   /// Replaces the box by a new one, child of the main window.
   void makeMessageBox();
   /// Shows the pending question, or answers it Yes at once without a
@@ -55,21 +55,20 @@ class FWEJobPriorityColumnDelegate : public FWEJobColumnDelegateBase
   Q_OBJECT
 
 public:
-  FWEJobPriorityColumnDelegate(QSortFilterProxyModel* proxy, int isConfirmChange,
-                               QObject* parent);
+  FWEJobPriorityColumnDelegate(QSortFilterProxyModel *proxy, int isConfirmChange, QObject *parent);
   ~FWEJobPriorityColumnDelegate() override;
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const override;
-  virtual void setQueueData(QObject* queueData);
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const override;
+  virtual void setQueueData(QObject *queueData);
 
 protected slots:
-  void onButtonClicked(QAbstractButton* button) override;
+  void onButtonClicked(QAbstractButton *button) override;
 
 private:
   int myIsConfirmChange;
@@ -81,24 +80,24 @@ class FWEJobGoalColumnDelegate : public FWEJobColumnDelegateBase
   Q_OBJECT
 
 public:
-  FWEJobGoalColumnDelegate(QSortFilterProxyModel* proxy, bool isConfirmChange, bool hasEmptyGoal,
-                           QObject* parent);
+  FWEJobGoalColumnDelegate(QSortFilterProxyModel *proxy, bool isConfirmChange, bool hasEmptyGoal,
+                           QObject *parent);
   ~FWEJobGoalColumnDelegate() override;
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override;
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const override;
-  virtual void setQueueData(QObject* queueData);
-  virtual void setMapData(KxQMapData* mapData);
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const override;
+  virtual void setQueueData(QObject *queueData);
+  virtual void setMapData(KxQMapData *mapData);
   /// The map's goal names, sorted.
   QStringList goalNames() const;
 
 protected slots:
-  void onButtonClicked(QAbstractButton* button) override;
+  void onButtonClicked(QAbstractButton *button) override;
   void closeComboBox();
 
 private:
@@ -114,20 +113,20 @@ class FWEJobIconColumnDelegate : public FWEJobColumnDelegateBase
   Q_OBJECT
 
 public:
-  FWEJobIconColumnDelegate(QSortFilterProxyModel* proxy, QObject* parent);
+  FWEJobIconColumnDelegate(QSortFilterProxyModel *proxy, QObject *parent);
   ~FWEJobIconColumnDelegate() override;
 
   /// The picture file of a cell ("" for none).
-  QString pictureFile(const QModelIndex& index) const;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-  virtual void setQueueData(QObject* queueData);
-  virtual void showFailureReason(const QModelIndex& index);
+  QString pictureFile(const QModelIndex &index) const;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+  virtual void setQueueData(QObject *queueData);
+  virtual void showFailureReason(const QModelIndex &index);
 
 protected slots:
-  void onButtonClicked(QAbstractButton* button) override;
+  void onButtonClicked(QAbstractButton *button) override;
 };
 
 #endif // FWEJOBCOLUMNDELEGATES_H

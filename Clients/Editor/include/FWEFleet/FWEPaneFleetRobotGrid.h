@@ -34,23 +34,23 @@ class FWEPaneFleetRobotWidget : public QWidget, public KxQHasAnimation
   Q_OBJECT
 
 public:
-  FWEPaneFleetRobotWidget(KxQSubRobotListData* robotList, int centralRobotId, int detailBits,
-                          const QModelIndex& index, QWidget* parent);
+  FWEPaneFleetRobotWidget(KxQSubRobotListData *robotList, int centralRobotId, int detailBits,
+                          const QModelIndex &index, QWidget *parent);
   ~FWEPaneFleetRobotWidget() override;
 
   virtual void setShowDetails(int bits);
   void animate() override { nextAnimationStep(); }
   QString robotName() const { return myRobotName; }
-  QLabel* nameLabel() const { return myNameLabel; }
-  QLabel* statusLabel() const { return myStatusLabel; }
-  QLabel* modeLabel() const { return myModeLabel; }
-  QWidget* nameContainer() const { return myNameContainer; }
+  QLabel *nameLabel() const { return myNameLabel; }
+  QLabel *statusLabel() const { return myStatusLabel; }
+  QLabel *modeLabel() const { return myModeLabel; }
+  QWidget *nameContainer() const { return myNameContainer; }
   int subRobotId() const { return mySubRobotId; }
   /// The robot's row in the sub-robot list, following it as rows come and go.
   QModelIndex sourceIndex() const { return myIndex; }
 
 protected slots:
-  void onRowsChanged(const QModelIndex& first, const QModelIndex& last);
+  void onRowsChanged(const QModelIndex &first, const QModelIndex &last);
   void onDataChanged();
   void onMainStatusChanged();
   void nextAnimationStep();
@@ -59,7 +59,7 @@ protected slots:
   void handleRobotToolkitInitialized(int robotId, QString robotName);
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void resizeEvent(QResizeEvent *event) override;
   virtual void init();
   virtual void updateName();
   virtual void updateStatusText();
@@ -67,18 +67,18 @@ protected:
   virtual void updateStatus();
   virtual void updateDetailsVisibility();
   void createRobotShowDetails();
-  void doRobotToolkitInitialized(KxQRobotToolkit* toolkit);
+  void doRobotToolkitInitialized(KxQRobotToolkit *toolkit);
 
 private:
-  QWidget* myNameContainer;
-  QLabel* myNameLabel;
-  QLabel* myIdleLabel;
-  QWidget* myIconsContainer;
-  QLabel* myStatusLabel;
-  QLabel* myModeLabel;
-  FWERobotStatusComm* myCommIcon;
-  FWEStatusRobotTemperature* myTemperatureIcon;
-  FWEStatusRobotVoltage* myVoltageIcon;
+  QWidget *myNameContainer;
+  QLabel *myNameLabel;
+  QLabel *myIdleLabel;
+  QWidget *myIconsContainer;
+  QLabel *myStatusLabel;
+  QLabel *myModeLabel;
+  FWERobotStatusComm *myCommIcon;
+  FWEStatusRobotTemperature *myTemperatureIcon;
+  FWEStatusRobotVoltage *myVoltageIcon;
   QPointer<KxQSubRobotListData> myRobotListDataPtr;
   QPointer<KxQMainStatus> myMainStatusPtr;
   QPointer<KxQRobotData> myRobotDataPtr;
@@ -101,44 +101,44 @@ class FWEPaneFleetRobotGrid : public QWidget
   Q_OBJECT
 
 public:
-  FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs* prefs, QWidget* parent);
+  FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs *prefs, QWidget *parent);
   ~FWEPaneFleetRobotGrid() override;
 
-  void setRobotListData(int robotId, KxQSubRobotListData* robotList);
-  void setItemFields(const QStringList& fields, bool isRefresh);
+  void setRobotListData(int robotId, KxQSubRobotListData *robotList);
+  void setItemFields(const QStringList &fields, bool isRefresh);
   QStringList selectedDetailFields() const;
 
-  QListView* listView() const { return myListView; }
-  KxQSortFilterProxyModel* proxyModel() const { return myProxyModel; }
+  QListView *listView() const { return myListView; }
+  KxQSortFilterProxyModel *proxyModel() const { return myProxyModel; }
   QString selectedRobotName() const { return mySelectedRobotName; }
   int tileCount() const { return myTileCount; }
   int rebuildCount() const { return myRebuildCount; }
   int showDetailsBits() const { return myShowDetailsBitFields; }
-  QMenu* gridPopupMenu() const { return myGridPopupMenu; }
-  QMap<int, FWEFilterEditorBase*> filterEditors() const { return myFilterEditors; }
-  QMap<int, QAction*> showDetailsActions() const { return myShowDetailsActions; }
-  QWidget* filterContainer() const { return myFilterContainer; }
-  QWidget* gridContainer() const { return myGridContainer; }
+  QMenu *gridPopupMenu() const { return myGridPopupMenu; }
+  QMap<int, FWEFilterEditorBase *> filterEditors() const { return myFilterEditors; }
+  QMap<int, QAction *> showDetailsActions() const { return myShowDetailsActions; }
+  QWidget *filterContainer() const { return myFilterContainer; }
+  QWidget *gridContainer() const { return myGridContainer; }
   /// The tile of a proxy row, or null.
-  FWEPaneFleetRobotWidget* tileAt(int row) const;
-  virtual void buildGridPopupMenu(const QPoint& pos);
+  FWEPaneFleetRobotWidget *tileAt(int row) const;
+  virtual void buildGridPopupMenu(const QPoint &pos);
   virtual void resetFiltering();
 
 signals:
-  void selectedRobotChanged(const QString& robotName);
-  void robotDoubleClicked(const QString& robotName);
+  void selectedRobotChanged(const QString &robotName);
+  void robotDoubleClicked(const QString &robotName);
 
 public slots:
-  virtual void setSelectedRobot(const QString& robotName);
+  virtual void setSelectedRobot(const QString &robotName);
 
 protected slots:
   void onSelectionChanged();
-  void onRobotListDataChanged(const QModelIndex& first = QModelIndex(),
-                              const QModelIndex& last = QModelIndex());
+  void onRobotListDataChanged(const QModelIndex &first = QModelIndex(),
+                              const QModelIndex &last = QModelIndex());
   void onRobotsInserted();
   void onRobotsRemoved();
-  void onGridCustomContextMenuRequested(const QPoint& pos);
-  void onGridDoubleClicked(const QModelIndex& index);
+  void onGridCustomContextMenuRequested(const QPoint &pos);
+  void onGridDoubleClicked(const QModelIndex &index);
   void onFilterAction();
   void onFilterChanged();
   void onResetFilteringAction();
@@ -170,19 +170,19 @@ private:
   bool myIsRebuildPending;
   bool myIsProxyChanging;
   QString mySelectedRobotName;
-  KxQSortFilterProxyModel* myProxyModel;
-  QMap<int, FWEFilterEditorBase*> myFilterEditors;
-  QMenu* myGridPopupMenu;
-  QMap<int, QAction*> myFilterActions;
-  QList<QAction*> myWindowActions;
-  QAction* myResetFilteringAction;
-  QMap<int, QAction*> myShowDetailsActions;
+  KxQSortFilterProxyModel *myProxyModel;
+  QMap<int, FWEFilterEditorBase *> myFilterEditors;
+  QMenu *myGridPopupMenu;
+  QMap<int, QAction *> myFilterActions;
+  QList<QAction *> myWindowActions;
+  QAction *myResetFilteringAction;
+  QMap<int, QAction *> myShowDetailsActions;
   int myShowDetailsBitFields;
-  QWidget* myGridContainer;
-  QListView* myListView;
-  QWidget* myFilterContainer;
-  QLabel* myFilterIconLabel;
-  QLabel* myFilterLabel;
+  QWidget *myGridContainer;
+  QListView *myListView;
+  QWidget *myFilterContainer;
+  QLabel *myFilterIconLabel;
+  QLabel *myFilterLabel;
 };
 
 #endif // FWEPANEFLEETROBOTGRID_H

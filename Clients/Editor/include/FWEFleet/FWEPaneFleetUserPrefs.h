@@ -18,19 +18,19 @@ class FWEPaneFleetUserPrefs : public KxQUserPrefs, public FWESortFilterTables
   Q_INTERFACES(KxQHasSortFilterUserPrefs)
 
 public:
-  FWEPaneFleetUserPrefs(bool isRead, QObject* parent = nullptr, const char* name = nullptr);
+  FWEPaneFleetUserPrefs(bool isRead, QObject *parent = nullptr, const char *name = nullptr);
   ~FWEPaneFleetUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
-  virtual void saveSplitterSizes(QSplitter* splitter);
-  virtual void restoreSplitterSizes(QSplitter* splitter);
+  virtual void saveSplitterSizes(QSplitter *splitter);
+  virtual void restoreSplitterSizes(QSplitter *splitter);
   virtual QStringList detailFields() const;
-  virtual void setDetailFields(const QStringList& fields);
+  virtual void setDetailFields(const QStringList &fields);
 
 public slots:
   QString settingsGroup() override;

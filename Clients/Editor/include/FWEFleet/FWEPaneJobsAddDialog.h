@@ -30,7 +30,7 @@ public:
   using QObject::QObject;
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 /// The add-job dialog's geometry, history of submitted jobs, last choice,
@@ -40,21 +40,21 @@ class FWEPaneJobsAddDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWEPaneJobsAddDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr);
+  FWEPaneJobsAddDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr);
   ~FWEPaneJobsAddDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
-  virtual void saveHistory(QComboBox* box);
-  virtual void restoreHistory(QComboBox* box);
-  virtual void saveColumnWidths(QTableView* view);
-  virtual void restoreColumnWidths(QTableView* view);
+  virtual void saveHistory(QComboBox *box);
+  virtual void restoreHistory(QComboBox *box);
+  virtual void saveColumnWidths(QTableView *view);
+  virtual void restoreColumnWidths(QTableView *view);
   virtual QString lastSelection() const;
-  virtual void setLastSelection(const QString& text);
+  virtual void setLastSelection(const QString &text);
   virtual bool isDoNotCloseOnSubmit() const;
   virtual void setDoNotCloseOnSubmit(bool isOn);
   QStringList history() const { return myHistory; }
@@ -73,30 +73,34 @@ class FWEPaneJobsAddDialog : public QDialog
   Q_OBJECT
 
 public:
-  enum { MAX_SEGMENTS = 50, MAX_HISTORY = 10 };
+  enum
+  {
+    MAX_SEGMENTS = 50,
+    MAX_HISTORY = 10
+  };
 
-  FWEPaneJobsAddDialog(QObject* owner, QWidget* parent);
+  FWEPaneJobsAddDialog(QObject *owner, QWidget *parent);
   ~FWEPaneJobsAddDialog() override;
 
-  virtual void setMapData(KxQMapData* mapData);
+  virtual void setMapData(KxQMapData *mapData);
   virtual void setPickupPriority(int priority);
   virtual void setDropoffPriority(int priority);
   /// The job composed, or null.
-  virtual KxQQueueDataJob* job();
-  KxQQueueData* jobModel() const { return myQueueDataForJob; }
-  QTableView* segmentsTable() const { return mySegmentsTableView; }
-  QComboBox* historyBox() const { return myHistoryComboBox; }
-  QLineEdit* jobIdEdit() const { return myJobIdLineEdit; }
-  QLabel* commandLabel() const { return myCommandLabel; }
-  QPushButton* submitButton() const { return mySubmitButton; }
-  QPushButton* addPickupButton() const { return myAddPickupButton; }
-  QPushButton* addDropoffButton() const { return myAddDropoffButton; }
-  QPushButton* moveUpButton() const { return myMoveUpButton; }
-  QPushButton* moveDownButton() const { return myMoveDownButton; }
-  QPushButton* removeButton() const { return myRemoveButton; }
-  QCheckBox* doNotCloseCheckBox() const { return myDoNotCloseCheckBox; }
-  FWEJobGoalColumnDelegate* goalDelegate() const { return myGoalDelegate; }
-  FWEJobPriorityColumnDelegate* priorityDelegate() const { return myPriorityDelegate; }
+  virtual KxQQueueDataJob *job();
+  KxQQueueData *jobModel() const { return myQueueDataForJob; }
+  QTableView *segmentsTable() const { return mySegmentsTableView; }
+  QComboBox *historyBox() const { return myHistoryComboBox; }
+  QLineEdit *jobIdEdit() const { return myJobIdLineEdit; }
+  QLabel *commandLabel() const { return myCommandLabel; }
+  QPushButton *submitButton() const { return mySubmitButton; }
+  QPushButton *addPickupButton() const { return myAddPickupButton; }
+  QPushButton *addDropoffButton() const { return myAddDropoffButton; }
+  QPushButton *moveUpButton() const { return myMoveUpButton; }
+  QPushButton *moveDownButton() const { return myMoveDownButton; }
+  QPushButton *removeButton() const { return myRemoveButton; }
+  QCheckBox *doNotCloseCheckBox() const { return myDoNotCloseCheckBox; }
+  FWEJobGoalColumnDelegate *goalDelegate() const { return myGoalDelegate; }
+  FWEJobPriorityColumnDelegate *priorityDelegate() const { return myPriorityDelegate; }
 
 signals:
   void submit();
@@ -118,7 +122,7 @@ protected slots:
   void onJobModelChanged();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   virtual void init();
   virtual void loadJobFromHistory();
   virtual void addSegment(int segmentType, int priority);
@@ -136,22 +140,22 @@ protected:
 
 private:
   QPointer<FWEPaneJobsAddDialogUserPrefs> myUserPrefsPtr;
-  KxQQueueData* myQueueDataForJob;
+  KxQQueueData *myQueueDataForJob;
   QPointer<KxQMapData> myMapDataPtr;
-  FWEJobIconColumnDelegate* myIconDelegate;
-  FWEJobPriorityColumnDelegate* myPriorityDelegate;
-  FWEJobGoalColumnDelegate* myGoalDelegate;
-  QComboBox* myHistoryComboBox;
-  QLineEdit* myJobIdLineEdit;
-  QTableView* mySegmentsTableView;
-  QPushButton* myAddDropoffButton;
-  QPushButton* myAddPickupButton;
-  QPushButton* myMoveUpButton;
-  QPushButton* myMoveDownButton;
-  QPushButton* myRemoveButton;
-  QLabel* myCommandLabel;
-  QCheckBox* myDoNotCloseCheckBox;
-  QPushButton* mySubmitButton;
+  FWEJobIconColumnDelegate *myIconDelegate;
+  FWEJobPriorityColumnDelegate *myPriorityDelegate;
+  FWEJobGoalColumnDelegate *myGoalDelegate;
+  QComboBox *myHistoryComboBox;
+  QLineEdit *myJobIdLineEdit;
+  QTableView *mySegmentsTableView;
+  QPushButton *myAddDropoffButton;
+  QPushButton *myAddPickupButton;
+  QPushButton *myMoveUpButton;
+  QPushButton *myMoveDownButton;
+  QPushButton *myRemoveButton;
+  QLabel *myCommandLabel;
+  QCheckBox *myDoNotCloseCheckBox;
+  QPushButton *mySubmitButton;
   int myPickupPriority;
   int myDropoffPriority;
   QString myNewEntryText;

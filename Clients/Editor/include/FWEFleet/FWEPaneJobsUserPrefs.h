@@ -16,21 +16,21 @@ class FWEPaneJobsUserPrefs : public KxQUserPrefs, public FWESortFilterTables
   Q_INTERFACES(KxQHasSortFilterUserPrefs)
 
 public:
-  FWEPaneJobsUserPrefs(bool isRead, QObject* parent = nullptr, const char* name = nullptr);
+  FWEPaneJobsUserPrefs(bool isRead, QObject *parent = nullptr, const char *name = nullptr);
   ~FWEPaneJobsUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual int sortIndicatorSection() const;
   virtual void setSortIndicatorSection(int section);
   virtual int sortIndicatorOrder() const;
   virtual void setSortIndicatorOrder(int order);
-  virtual void saveColumnWidths(QTreeView* view);
-  virtual void restoreColumnWidths(QTreeView* view);
+  virtual void saveColumnWidths(QTreeView *view);
+  virtual void restoreColumnWidths(QTreeView *view);
   QHash<int, int> columnWidths() const { return myColumnWidths; }
 
 public slots:

@@ -18,14 +18,14 @@ class FWEPaneStatisticsUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  FWEPaneStatisticsUserPrefs(bool isRead, QObject* parent = nullptr, const char* name = nullptr);
+  FWEPaneStatisticsUserPrefs(bool isRead, QObject *parent = nullptr, const char *name = nullptr);
   ~FWEPaneStatisticsUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 public slots:
   QString settingsGroup() override;
@@ -38,31 +38,31 @@ class FWEPaneStatisticsWidget : public QWidget
   Q_OBJECT
 
 public:
-  FWEPaneStatisticsWidget(QObject* owner, QWidget* parent);
+  FWEPaneStatisticsWidget(QObject *owner, QWidget *parent);
   ~FWEPaneStatisticsWidget() override;
 
-  KxQArgTreeView* treeView() const { return myDataStoreTreeView; }
-  KxQArgSearchProxyModel* searchProxyModel() const { return mySearchProxyModel.data(); }
-  KxQLineEdit* findLineEdit() const { return myFindLineEdit; }
+  KxQArgTreeView *treeView() const { return myDataStoreTreeView; }
+  KxQArgSearchProxyModel *searchProxyModel() const { return mySearchProxyModel.data(); }
+  KxQLineEdit *findLineEdit() const { return myFindLineEdit; }
 
 signals:
-  void findText(const QString& subString, int flags, bool isFalseForFleet);
+  void findText(const QString &subString, int flags, bool isFalseForFleet);
 
 public slots:
   virtual void setRobotId(int robotId);
-  virtual void handleFindText(const QString& subString, int flags, bool isExpertParamsChecked);
+  virtual void handleFindText(const QString &subString, int flags, bool isExpertParamsChecked);
 
 protected slots:
-  void handleSearchTextChanged(const QString& text);
+  void handleSearchTextChanged(const QString &text);
 
 protected:
   virtual void createWidgets();
   virtual void expandTopLevel();
 
 private:
-  QWidget* myContainer;
-  KxQLineEdit* myFindLineEdit;
-  KxQArgTreeView* myDataStoreTreeView;
+  QWidget *myContainer;
+  KxQLineEdit *myFindLineEdit;
+  KxQArgTreeView *myDataStoreTreeView;
   QPointer<KxQArgSearchProxyModel> mySearchProxyModel;
 };
 
@@ -72,11 +72,11 @@ class FWEPaneStatistics : public FWEMainSplitterPane
   Q_OBJECT
 
 public:
-  FWEPaneStatistics(QWidget* fleetWindow, QWidget* parent);
+  FWEPaneStatistics(QWidget *fleetWindow, QWidget *parent);
   ~FWEPaneStatistics() override;
 
-  virtual FWEPaneStatisticsUserPrefs* userPrefs();
-  FWEPaneStatisticsWidget* statisticsWidget() const { return myStatisticsWidget; }
+  virtual FWEPaneStatisticsUserPrefs *userPrefs();
+  FWEPaneStatisticsWidget *statisticsWidget() const { return myStatisticsWidget; }
   int robotId() override { return myPaneRobotId; }
 
 public slots:
@@ -85,7 +85,7 @@ public slots:
 
 private:
   QPointer<FWEPaneStatisticsUserPrefs> myUserPrefsPtr;
-  FWEPaneStatisticsWidget* myStatisticsWidget;
+  FWEPaneStatisticsWidget *myStatisticsWidget;
   int myPaneRobotId;
 };
 

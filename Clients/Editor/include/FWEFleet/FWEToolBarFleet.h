@@ -9,10 +9,10 @@ class FWEToolBarFleet : public FWEToolBarMapBase
   Q_OBJECT
 
 public:
-  FWEToolBarFleet(KxQActionsMap* mapActions, KxQActionsRobot* robotActions,
-                  FWEActionsRobotTools* robotTools, FWEActionsRobotMapTools* robotMapTools,
-                  const QString& settingsGroup, KxQHasMapView* container, QMainWindow* mainWindow,
-                  QWidget* parent);
+  FWEToolBarFleet(KxQActionsMap *mapActions, KxQActionsRobot *robotActions,
+                  FWEActionsRobotTools *robotTools, FWEActionsRobotMapTools *robotMapTools,
+                  const QString &settingsGroup, KxQHasMapView *container, QMainWindow *mainWindow,
+                  QWidget *parent);
   ~FWEToolBarFleet() override;
 };
 

@@ -16,33 +16,33 @@ class FWEActionsEdit : public KxQActionSet
   Q_OBJECT
 
 public:
-  explicit FWEActionsEdit(QObject* parent);
+  explicit FWEActionsEdit(QObject *parent);
   ~FWEActionsEdit() override;
 
-  KxQAction* undoAction();
-  KxQAction* redoAction();
-  KxQAction* searchAction();
+  KxQAction *undoAction();
+  KxQAction *redoAction();
+  KxQAction *searchAction();
   /// The search dialog, once made.
-  FWEEditSearchDialog* searchDialog() const;
+  FWEEditSearchDialog *searchDialog() const;
 
 public slots:
   virtual void handleUndo();
   virtual void handleRedo();
   virtual void handleSearch();
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
 
 protected slots:
-  virtual void handleUndoTextChanged(const QString& undoDescription);
-  virtual void handleRedoTextChanged(const QString& undoDescription);
+  virtual void handleUndoTextChanged(const QString &undoDescription);
+  virtual void handleRedoTextChanged(const QString &undoDescription);
   virtual void handleSearchChanged();
 
 private:
-  KxQAction* makeUndoRedo(bool isUndo);
+  KxQAction *makeUndoRedo(bool isUndo);
   void undoOrRedo(bool isUndo);
 
-  KxQAction* myUndoAction = nullptr;
-  KxQAction* myRedoAction = nullptr;
-  KxQAction* mySearchAction = nullptr;
+  KxQAction *myUndoAction = nullptr;
+  KxQAction *myRedoAction = nullptr;
+  KxQAction *mySearchAction = nullptr;
   QPointer<FWEEditSearchDialog> mySearchDialog;
 };
 

@@ -19,28 +19,31 @@ class FWEActionsFile : public KxQActionSet
   Q_OBJECT
 
 public:
-  enum { ROBOT_CONNECTION_EVENT_CODE = 32354 };
+  enum
+  {
+    ROBOT_CONNECTION_EVENT_CODE = 32354
+  };
 
-  explicit FWEActionsFile(QObject* parent);
+  explicit FWEActionsFile(QObject *parent);
   ~FWEActionsFile() override;
 
-  KxQAction* openAction();
-  KxQAction* closeAction();
-  KxQAction* saveAction();
-  KxQAction* saveAsAction();
-  KxQAction* importConfigAction();
-  KxQAction* exitAction();
+  KxQAction *openAction();
+  KxQAction *closeAction();
+  KxQAction *saveAction();
+  KxQAction *saveAsAction();
+  KxQAction *importConfigAction();
+  KxQAction *exitAction();
 
   /// Saves the window to its own target (Save As when it has none); false
   /// when nothing was saved.
-  Q_INVOKABLE virtual bool saveEditWindow(FWEEditWindow* editWindow);
+  Q_INVOKABLE virtual bool saveEditWindow(FWEEditWindow *editWindow);
   /// Asks for a name and saves the window under it; false when nothing was
   /// written (cancelled, refused or failed). savedFileName receives the
   /// name written, null after an error.
-  virtual bool handleSaveAs(FWEEditWindow* editWindow, QString* savedFileName, bool isBlocking,
+  virtual bool handleSaveAs(FWEEditWindow *editWindow, QString *savedFileName, bool isBlocking,
                             bool isCopy);
   /// True when nothing exists at the path or the user agrees to replace it.
-  virtual bool confirmReplaceFile(const QString& filePathName);
+  virtual bool confirmReplaceFile(const QString &filePathName);
 
 public slots:
   virtual void handleNew();
@@ -50,29 +53,29 @@ public slots:
   virtual void handleSaveAs();
   virtual void handleImportConfig();
   virtual void handleExit();
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleCanSaveChanged(bool isEnabled);
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
 
 public:
-  virtual FWEEditWindow* activeEditWindow();
+  virtual FWEEditWindow *activeEditWindow();
   /// Opens chosen paths: other files first, then scans, each list from its
   /// last path to its first, so the first file ends up active.
   virtual void openFiles(QStringList paths);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   /// Enables the actions for the current edit window.
   void updateActions();
 
-  KxQAction* myOpenAction = nullptr;
-  KxQAction* myCloseAction = nullptr;
-  KxQAction* mySaveAction = nullptr;
-  KxQAction* mySaveAsAction = nullptr;
-  KxQAction* myImportConfigAction = nullptr;
-  KxQAction* myExitAction = nullptr;
+  KxQAction *myOpenAction = nullptr;
+  KxQAction *myCloseAction = nullptr;
+  KxQAction *mySaveAction = nullptr;
+  KxQAction *mySaveAsAction = nullptr;
+  KxQAction *myImportConfigAction = nullptr;
+  KxQAction *myExitAction = nullptr;
   QIcon mySaveIcon;
   QIcon myRemoteSaveIcon;
   QPointer<FWEEditWindow> myEditWindow;

@@ -21,25 +21,25 @@ class FWEActionsMapInsert : public KxQActionSet
   Q_OBJECT
 
 public:
-  explicit FWEActionsMapInsert(QObject* parent);
+  explicit FWEActionsMapInsert(QObject *parent);
   ~FWEActionsMapInsert() override;
 
-  virtual KxQAction* insertMapAction();
-  virtual KxQAction* helpAction();
-  virtual KxQAction* commitAction();
-  virtual KxQAction* cancelAction();
-  virtual KxQAction* createRegionAction();
-  virtual KxQAction* clearRegionAction();
-  virtual KxQAction* lockAction();
-  virtual KxQAction* rotateLeftAction();
-  virtual KxQAction* rotateRightAction();
+  virtual KxQAction *insertMapAction();
+  virtual KxQAction *helpAction();
+  virtual KxQAction *commitAction();
+  virtual KxQAction *cancelAction();
+  virtual KxQAction *createRegionAction();
+  virtual KxQAction *clearRegionAction();
+  virtual KxQAction *lockAction();
+  virtual KxQAction *rotateLeftAction();
+  virtual KxQAction *rotateRightAction();
 
   /// The active map window's inserter while an insertion is in progress.
-  virtual FWEMapInserter* mapInserter();
+  virtual FWEMapInserter *mapInserter();
   virtual bool isInsertLocked();
-  virtual QObject* insertItem();
+  virtual QObject *insertItem();
   bool isInProgress() const { return myIsInProgress; }
-  QDialog* helpDialog() const { return myHelpDialog.data(); }
+  QDialog *helpDialog() const { return myHelpDialog.data(); }
 
 signals:
   void inProgressChanged(bool isInProgress);
@@ -56,7 +56,7 @@ public slots:
   virtual void handleRotateRight();
   virtual void handleRotateLeft();
   virtual void handleHelp();
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleCanDrawChanged(bool isEnabled);
   virtual void updateActionsEnabled();
   virtual void rotateMapInsertTo(double rotation, bool isUserEdit);
@@ -65,15 +65,15 @@ public slots:
   virtual void handleInsertModeChanged(int mode);
 
 public:
-  virtual void setMapInserter(FWEMapInserter* inserter);
+  virtual void setMapInserter(FWEMapInserter *inserter);
   virtual void rotateInsert(double degrees, bool isUserEdit);
   virtual void createHelpDialog();
-  virtual void fillHelpText(QTextEdit* textEdit);
+  virtual void fillHelpText(QTextEdit *textEdit);
 
 private:
-  KxQAction* makeAction(QPointer<KxQAction>* slot, const char* icon, const QString& text,
-                        const QString& toolTip, const char* member, const char* key,
-                        const char* objectName, bool isToggle);
+  KxQAction *makeAction(QPointer<KxQAction> *slot, const char *icon, const QString &text,
+                        const QString &toolTip, const char *member, const char *key,
+                        const char *objectName, bool isToggle);
 
   QPointer<KxQAction> myInsertMapAction;
   QPointer<KxQAction> myHelpAction;

@@ -49,45 +49,45 @@ public:
 
   /// Makes the task list download dialog of a robot for a map window; the
   /// tasks windows install it.
-  using TaskListDialogCreator = QDialog* (*)(const QString& title, int robotId,
-                                             KxQTaskData* taskData, QWidget* mapWindow,
-                                             QWidget* parent);
+  using TaskListDialogCreator = QDialog *(*)(const QString &title, int robotId,
+                                             KxQTaskData *taskData, QWidget *mapWindow,
+                                             QWidget *parent);
   static void setTaskListDialogCreator(TaskListDialogCreator creator);
 
-  explicit FWEActionsRobotServer(QObject* parent);
+  explicit FWEActionsRobotServer(QObject *parent);
   ~FWEActionsRobotServer() override;
 
-  virtual FWEConfigChecker* getConfigChecker(const QString& robotName);
-  virtual QDialog* showTaskListDownloadDialog(KxQTaskData* taskData, QWidget* mapWindow);
-  virtual QDialog* showTaskListDownloadDialog(const QString& robotName, QWidget* mapWindow);
-  virtual bool saveAsRemoteFile(int robotId, const QString& robotName,
-                                const QString& remoteFilePathName,
-                                const QString& localFilePathName, int* transferStatus);
-  virtual bool saveRemoteFile(const QString& robotName, const QString& remoteFilePathName,
-                              const QString& localFilePathName, int* transferStatus);
-  virtual bool openRemoteFile(int robotId, const QString& robotName,
-                              const QString& remoteFilePathName, FWEEditWindow** editWindowOut,
-                              bool isCancellable, FWEEditWindow* reuseWindow);
+  virtual FWEConfigChecker *getConfigChecker(const QString &robotName);
+  virtual QDialog *showTaskListDownloadDialog(KxQTaskData *taskData, QWidget *mapWindow);
+  virtual QDialog *showTaskListDownloadDialog(const QString &robotName, QWidget *mapWindow);
+  virtual bool saveAsRemoteFile(int robotId, const QString &robotName,
+                                const QString &remoteFilePathName, const QString &localFilePathName,
+                                int *transferStatus);
+  virtual bool saveRemoteFile(const QString &robotName, const QString &remoteFilePathName,
+                              const QString &localFilePathName, int *transferStatus);
+  virtual bool openRemoteFile(int robotId, const QString &robotName,
+                              const QString &remoteFilePathName, FWEEditWindow **editWindowOut,
+                              bool isCancellable, FWEEditWindow *reuseWindow);
   /// A new local copy for a robot file, created empty, exclusively and
   /// readable by this user only, in the private transfer folder; empty when
   /// none could be made.
-  virtual QString tempLocalFilePathName(const QString& remoteFilePathName);
+  virtual QString tempLocalFilePathName(const QString &remoteFilePathName);
 
-  KxQAction* transferFilesAction();
-  KxQAction* openRemoteFileAction();
-  KxQAction* saveAsRemoteFileAction();
-  KxQAction* robotConfigAction();
-  KxQAction* transferFilesRobotAction(const QString& robotName);
-  KxQAction* openRemoteFileRobotAction(const QString& robotName);
-  KxQAction* saveAsRemoteFileRobotAction(const QString& robotName);
-  KxQAction* robotConfigRobotAction(const QString& robotName);
+  KxQAction *transferFilesAction();
+  KxQAction *openRemoteFileAction();
+  KxQAction *saveAsRemoteFileAction();
+  KxQAction *robotConfigAction();
+  KxQAction *transferFilesRobotAction(const QString &robotName);
+  KxQAction *openRemoteFileRobotAction(const QString &robotName);
+  KxQAction *saveAsRemoteFileRobotAction(const QString &robotName);
+  KxQAction *robotConfigRobotAction(const QString &robotName);
 
   /// The operation's login dialog, once made.
-  FWERobotLoginDialog* loginDialog(int operation) const;
+  FWERobotLoginDialog *loginDialog(int operation) const;
   /// The operation's dialog of a robot, once made.
-  QWidget* robotDialog(int operation, const QString& robotName) const;
+  QWidget *robotDialog(int operation, const QString &robotName) const;
   /// The disconnect box of a robot, while it is up.
-  QMessageBox* disconnectBox(const QString& robotName) const;
+  QMessageBox *disconnectBox(const QString &robotName) const;
 
 signals:
   void robotConfigSelected(int robotId);
@@ -104,7 +104,7 @@ public slots:
   virtual void handleRobotDisconnected(int robotId, bool isRobotVisible);
 
 protected slots:
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleConnectionChanged(int robotId, bool isConnect);
   virtual void handleRobotToolkitShutdown(int robotId, QString robotName);
   virtual void handleAboutToShutdown(int robotId);
@@ -114,40 +114,40 @@ protected slots:
 
 protected:
   virtual void showLoginDialog(int operation);
-  virtual bool showTransferFilesDialog(const QString& robotName);
-  virtual bool showOpenRemoteFileDialog(const QString& robotName);
-  virtual bool showSaveAsRemoteFileDialog(const QString& robotName);
-  virtual bool selectRobotConfig(const QString& robotName);
-  virtual void closeRobotDialog(const QString& robotName, int operation);
-  virtual bool isRobotKnown(const QString& robotName);
-  virtual QWidget* findRobotDialog(const QString& robotName, int operation);
-  virtual int prepareRobot(const QString& robotName);
-  virtual KxQFileTransferMgr* fileTransferMgr(int robotId);
-  virtual void closeEditWindow(FWEEditWindow* w);
+  virtual bool showTransferFilesDialog(const QString &robotName);
+  virtual bool showOpenRemoteFileDialog(const QString &robotName);
+  virtual bool showSaveAsRemoteFileDialog(const QString &robotName);
+  virtual bool selectRobotConfig(const QString &robotName);
+  virtual void closeRobotDialog(const QString &robotName, int operation);
+  virtual bool isRobotKnown(const QString &robotName);
+  virtual QWidget *findRobotDialog(const QString &robotName, int operation);
+  virtual int prepareRobot(const QString &robotName);
+  virtual KxQFileTransferMgr *fileTransferMgr(int robotId);
+  virtual void closeEditWindow(FWEEditWindow *w);
   virtual void closeActiveWindows(int robotId);
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   struct Group
   {
     QPointer<FWERobotLoginDialog> loginDialog;
-    KxQAction* selectAction = nullptr;
-    KxQActionPlusString* sharedStringAction = nullptr;
+    KxQAction *selectAction = nullptr;
+    KxQActionPlusString *sharedStringAction = nullptr;
     QMap<QString, QPointer<QWidget>> dialogs;
-    QMap<QString, KxQActionPlusString*> stringActions;
+    QMap<QString, KxQActionPlusString *> stringActions;
   };
 
   /// Runs the operation for a robot, or its login dialog.
-  void chooseRobot(int operation, const QString& robot);
-  KxQAction* selectAction(int operation);
-  KxQActionPlusString* sharedStringAction(int operation);
-  KxQAction* stringAction(int operation, const QString& robotName);
-  void retireConfigChecker(const QString& robotName, int robotId);
+  void chooseRobot(int operation, const QString &robot);
+  KxQAction *selectAction(int operation);
+  KxQActionPlusString *sharedStringAction(int operation);
+  KxQAction *stringAction(int operation, const QString &robotName);
+  void retireConfigChecker(const QString &robotName, int robotId);
   void deleteRetiredConfigChecker(int robotId);
   /// The save loop of the save-on-robot dialog.
-  void runSaveLoop(const QString& robotName, int robotId, QDialog* dialog,
-                   FWEEditWindow* editWindow, const QString& format);
+  void runSaveLoop(const QString &robotName, int robotId, QDialog *dialog,
+                   FWEEditWindow *editWindow, const QString &format);
   static bool isModalUp();
 
   Group myGroups[OPERATION_COUNT];
@@ -155,8 +155,8 @@ private:
   QList<QPointer<FWEConfigChecker>> myRetiredConfigCheckers;
   QMap<QString, QPointer<QMessageBox>> myDisconnectBoxes;
   QString myPendingRobotName;
-  QTimer* myCheckCloseTimer = nullptr;
-  QTimer* myCloseTimer = nullptr;
+  QTimer *myCheckCloseTimer = nullptr;
+  QTimer *myCloseTimer = nullptr;
   QList<int> myCloseQueue;
 };
 

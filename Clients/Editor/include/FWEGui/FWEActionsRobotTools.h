@@ -54,28 +54,28 @@ public:
   /// The boolean "OpenTextServer" of the robot's text server set-up.
   static bool isTextServerOpen(int robotId);
 
-  FWEActionsRobotTools(int robotId, QObject* parent, bool isRobotIdListener);
+  FWEActionsRobotTools(int robotId, QObject *parent, bool isRobotIdListener);
   ~FWEActionsRobotTools() override;
 
-  virtual KxQAction* safetyCommissioningAction();
-  virtual KxQAction* virtualTouchscreenAction();
-  virtual KxQAction* digitalIOAction();
-  virtual KxQAction* dataStoreAction();
-  virtual KxQAction* centralDataStoreAction();
-  virtual KxQAction* audioAction();
-  virtual KxQAction* videoAction();
-  virtual KxQAction* tasksAction();
-  virtual KxQAction* dashboardAction();
-  virtual KxQAction* macrosAction();
-  virtual KxQAction* routesAction();
-  virtual KxQAction* traceTasksAction();
-  virtual KxQAction* debugToolsAction();
-  virtual KxQAction* teskWindowAction();
-  virtual KxQAction* centralTeskWindowAction();
-  virtual KxQAction* debugReplayAction();
-  virtual KxQAction* centralDebugReplayAction();
+  virtual KxQAction *safetyCommissioningAction();
+  virtual KxQAction *virtualTouchscreenAction();
+  virtual KxQAction *digitalIOAction();
+  virtual KxQAction *dataStoreAction();
+  virtual KxQAction *centralDataStoreAction();
+  virtual KxQAction *audioAction();
+  virtual KxQAction *videoAction();
+  virtual KxQAction *tasksAction();
+  virtual KxQAction *dashboardAction();
+  virtual KxQAction *macrosAction();
+  virtual KxQAction *routesAction();
+  virtual KxQAction *traceTasksAction();
+  virtual KxQAction *debugToolsAction();
+  virtual KxQAction *teskWindowAction();
+  virtual KxQAction *centralTeskWindowAction();
+  virtual KxQAction *debugReplayAction();
+  virtual KxQAction *centralDebugReplayAction();
   /// The action of a dialog type.
-  KxQAction* dialogAction(int dialogType);
+  KxQAction *dialogAction(int dialogType);
 
   virtual bool isSafetyCommissioningAvailable();
   virtual bool isVirtualTouchscreenAvailable();
@@ -101,8 +101,8 @@ public:
   virtual void restoreDialogs();
   virtual void closeDialogs();
   /// The window of a dialog type, once made.
-  QWidget* dialog(int dialogType) const;
-  QWidget* safetyWizard(int robotId) const;
+  QWidget *dialog(int dialogType) const;
+  QWidget *safetyWizard(int robotId) const;
 
 public slots:
   void setRobotId(int robotId) override;
@@ -135,21 +135,21 @@ protected:
   virtual void showDialogForCentral(int dialogType, bool isShow);
   virtual void showDialogForRobotOrCentral(int dialogType, bool isShow);
   virtual void showDialog(int dialogType, int robotId, bool isShow);
-  virtual QWidget* findMonitorParent(int robotId);
+  virtual QWidget *findMonitorParent(int robotId);
 
 private:
   /// Makes the window of a kind when it is gone, then shows or hides it
   /// for its robot.
   void showKind(int dialogType, bool isShow);
-  KxQRobotToolkit* ownToolkit();
+  KxQRobotToolkit *ownToolkit();
   /// The central server's robot id of the set's robot: itself for a
   /// central server, the one its toolkit reports otherwise, else 0.
   int centralRobotId();
   bool isOwnCentralServer();
 
-  KxQAction* mySafetyAction = nullptr;
-  KxQAction* myTouchscreenAction = nullptr;
-  KxQAction* myDialogActions[DIALOG_TYPE_COUNT] = {};
+  KxQAction *mySafetyAction = nullptr;
+  KxQAction *myTouchscreenAction = nullptr;
+  KxQAction *myDialogActions[DIALOG_TYPE_COUNT] = {};
   QPointer<QWidget> myDialogPtrs[DIALOG_TYPE_COUNT];
   QMap<int, QPointer<QWidget>> mySafetyWizards;
 };

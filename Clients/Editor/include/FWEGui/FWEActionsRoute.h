@@ -20,32 +20,32 @@ class FWEActionsRoute : public KxQActionSet
 
 public:
   /// Bound to one map window for good.
-  FWEActionsRoute(FWEEditMapWindow* mapWindow, QObject* parent);
+  FWEActionsRoute(FWEEditMapWindow *mapWindow, QObject *parent);
   /// The main window's set: follows the active edit window.
-  explicit FWEActionsRoute(QObject* parent);
+  explicit FWEActionsRoute(QObject *parent);
   ~FWEActionsRoute() override;
 
-  FWEEditMapWindow* mapWindow() const;
+  FWEEditMapWindow *mapWindow() const;
   QString subRobotName() const { return mySubRobotName; }
 
 public slots:
   virtual void handleShowMiniVigilux(bool isOn);
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleConnectionChanged(int robotId, bool isConnected);
   virtual void handleCanDrawChanged(bool canDraw);
 
 public:
   virtual void updatePaneActions();
-  virtual void updatePaneAction(int pane, KxQAction* action, bool isRoute);
-  virtual int chooseSubRobot(KxQRobotToolkit* serverToolkit);
+  virtual void updatePaneAction(int pane, KxQAction *action, bool isRoute);
+  virtual int chooseSubRobot(KxQRobotToolkit *serverToolkit);
 
 private:
-  bool showRobotChecks(int* shownRobotId);
+  bool showRobotChecks(int *shownRobotId);
 
   /// The active map window (only map windows are kept).
   QPointer<FWEEditWindow> myEditWindowPtr;
-  KxQAction* myRoutePaneAction = nullptr;
-  KxQAction* myRobotPaneAction = nullptr;
+  KxQAction *myRoutePaneAction = nullptr;
+  KxQAction *myRobotPaneAction = nullptr;
   QString mySubRobotName;
 };
 

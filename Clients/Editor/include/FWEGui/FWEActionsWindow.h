@@ -11,15 +11,15 @@ class FWEActionsWindow : public KxQActionSet
   Q_OBJECT
 
 public:
-  explicit FWEActionsWindow(QObject* parent);
+  explicit FWEActionsWindow(QObject *parent);
   ~FWEActionsWindow() override;
 
-  KxQAction* cascadeAction();
-  KxQAction* tabAction();
-  KxQAction* tileAction();
+  KxQAction *cascadeAction();
+  KxQAction *tabAction();
+  KxQAction *tileAction();
 
 public slots:
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleTab();
   virtual void handleCascade();
   virtual void handleTile();
@@ -27,9 +27,9 @@ public slots:
 private:
   void storeArrangement(bool isTabbed);
 
-  KxQAction* myCascadeAction = nullptr;
-  KxQAction* myTabAction = nullptr;
-  KxQAction* myTileAction = nullptr;
+  KxQAction *myCascadeAction = nullptr;
+  KxQAction *myTabAction = nullptr;
+  KxQAction *myTileAction = nullptr;
 };
 
 #endif // FWEACTIONSWINDOW_H

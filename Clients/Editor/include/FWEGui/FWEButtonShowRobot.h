@@ -22,7 +22,7 @@ public:
     RESHOW_CODE = 38277
   };
 
-  FWEButtonShowRobot(int robotId, int subRobotId, QObject* mapWindow, QWidget* parent);
+  FWEButtonShowRobot(int robotId, int subRobotId, QObject *mapWindow, QWidget *parent);
   ~FWEButtonShowRobot() override;
 
   /// The robot shown when the button is on: the chosen sub-robot behind a
@@ -33,7 +33,7 @@ public:
   virtual void replaceRobotId(int oldRobotId, int newRobotId, bool isReshow);
   int robotId() const { return myRobotId; }
   int subRobotId() const { return mySubRobotId; }
-  FWEPopupSubRobots* subRobotsPopup() const;
+  FWEPopupSubRobots *subRobotsPopup() const;
 
 signals:
   void toggled(bool isOn, int robotId);
@@ -46,11 +46,11 @@ public slots:
 
 protected slots:
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
-  virtual void handleRobotToolkitInitialized(int robotId, const QString& robotName);
-  virtual void handleRobotToolkitShutdown(int robotId, const QString& robotName);
+  virtual void handleRobotToolkitInitialized(int robotId, const QString &robotName);
+  virtual void handleRobotToolkitShutdown(int robotId, const QString &robotName);
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   void setUpPopup(int robotId, int subRobotId);

@@ -16,25 +16,25 @@ class FWEDevTreeViewDialog : public QDialog
   Q_OBJECT
 
 public:
-  explicit FWEDevTreeViewDialog(QWidget* parent = nullptr);
+  explicit FWEDevTreeViewDialog(QWidget *parent = nullptr);
   ~FWEDevTreeViewDialog() override;
 
   virtual void buildContents();
 
-  KxQArgModel* argModel() const { return myArgModel; }
-  KxQArgTreeProxyModel* treeProxy() const { return myTreeProxy; }
-  FWEUndoProxyModel* undoProxy() const { return myUndoProxy; }
-  KxQArgTreeView* treeView() const { return myTreeView; }
+  KxQArgModel *argModel() const { return myArgModel; }
+  KxQArgTreeProxyModel *treeProxy() const { return myTreeProxy; }
+  FWEUndoProxyModel *undoProxy() const { return myUndoProxy; }
+  KxQArgTreeView *treeView() const { return myTreeView; }
 
 protected slots:
   virtual void handleResetButtonClicked();
   virtual void handleHeaderSectionClicked(int logicalIndex);
 
 private:
-  KxQArgModel* myArgModel = nullptr;
-  KxQArgTreeProxyModel* myTreeProxy = nullptr;
-  FWEUndoProxyModel* myUndoProxy = nullptr;
-  KxQArgTreeView* myTreeView = nullptr;
+  KxQArgModel *myArgModel = nullptr;
+  KxQArgTreeProxyModel *myTreeProxy = nullptr;
+  FWEUndoProxyModel *myUndoProxy = nullptr;
+  KxQArgTreeView *myTreeView = nullptr;
 };
 
 #endif // FWEDEVTREEVIEWDIALOG_H

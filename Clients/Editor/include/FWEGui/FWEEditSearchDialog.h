@@ -22,30 +22,30 @@ class FWEEditSearchDialog : public QDialog
   Q_OBJECT
 
 public:
-  explicit FWEEditSearchDialog(QWidget* parent);
+  explicit FWEEditSearchDialog(QWidget *parent);
   ~FWEEditSearchDialog() override;
 
-  QLineEdit* findEdit() const { return myFindEdit; }
-  QPushButton* previousButton() const { return myPreviousButton; }
-  QPushButton* nextButton() const { return myNextButton; }
+  QLineEdit *findEdit() const { return myFindEdit; }
+  QPushButton *previousButton() const { return myPreviousButton; }
+  QPushButton *nextButton() const { return myNextButton; }
   bool isAdvancedShown() const { return myIsAdvancedShown; }
   bool isExpertParamsChecked() const { return myIsExpertParamsChecked; }
-  QTimer* delayTimer() const { return myTimer; }
+  QTimer *delayTimer() const { return myTimer; }
 
 signals:
   void beginSearch();
-  void findText(const QString& subString, int flags, bool isExpertParamsChecked);
-  void findText(const QString& subString, int flags);
+  void findText(const QString &subString, int flags, bool isExpertParamsChecked);
+  void findText(const QString &subString, int flags);
   void goToPrevious(int flags);
   void goToNext(int flags);
   void goToNextInSelection(int flags);
 
 public slots:
-  virtual void setSearchText(const QString& text);
+  virtual void setSearchText(const QString &text);
   virtual void resetNavButtons();
 
 protected slots:
-  virtual void handleEditWindowActivated(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
   virtual void handleSearchTextChanged();
   virtual void handleOptionsChanged();
   virtual void handlePreviousClicked();
@@ -70,25 +70,25 @@ protected:
   virtual void scheduleSearch();
   virtual void startSearch();
 
-  void closeEvent(QCloseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   QPointer<FWEEditSearchDialogUserPrefs> myUserPrefsPtr;
   QPointer<FWEEditSearchOptionsBase> myOptionsPanePtr;
   QPointer<FWEEditSearchResultsBase> myResultsPanePtr;
-  QWidget* myBasicContainer = nullptr;
-  QWidget* myAdvancedContainer = nullptr;
-  QWidget* myResultsContainer = nullptr;
-  QLineEdit* myFindEdit = nullptr;
-  QPushButton* myPreviousButton = nullptr;
-  QPushButton* myNextButton = nullptr;
-  QPushButton* myBasicAdvancedButton = nullptr;
-  QStackedWidget* myOptionsStack = nullptr;
-  QStackedWidget* myResultsStack = nullptr;
-  QTimer* myTimer = nullptr;
+  QWidget *myBasicContainer = nullptr;
+  QWidget *myAdvancedContainer = nullptr;
+  QWidget *myResultsContainer = nullptr;
+  QLineEdit *myFindEdit = nullptr;
+  QPushButton *myPreviousButton = nullptr;
+  QPushButton *myNextButton = nullptr;
+  QPushButton *myBasicAdvancedButton = nullptr;
+  QStackedWidget *myOptionsStack = nullptr;
+  QStackedWidget *myResultsStack = nullptr;
+  QTimer *myTimer = nullptr;
   int myDelay = 500;
   bool myIsAdvancedShown = false;
   bool myIsExpertParamsChecked = false;

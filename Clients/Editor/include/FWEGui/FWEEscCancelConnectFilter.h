@@ -10,10 +10,10 @@ class FWEEscCancelConnectFilter : public QObject
   Q_OBJECT
 
 public:
-  explicit FWEEscCancelConnectFilter(QObject* parent = nullptr);
+  explicit FWEEscCancelConnectFilter(QObject *parent = nullptr);
   ~FWEEscCancelConnectFilter() override;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 #endif // FWEESCCANCELCONNECTFILTER_H

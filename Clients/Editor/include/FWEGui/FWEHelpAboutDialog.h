@@ -18,19 +18,19 @@ class FWEHelpAboutOtherLibrariesDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEHelpAboutOtherLibrariesDialog(const QString& title, QWidget* parent = nullptr,
-                                   const char* name = nullptr);
+  FWEHelpAboutOtherLibrariesDialog(const QString &title, QWidget *parent = nullptr,
+                                   const char *name = nullptr);
   ~FWEHelpAboutOtherLibrariesDialog() override;
 
-  QListWidget* licenseList() const { return myLicenseList; }
-  QTextEdit* licenseTextEdit() const { return myLicenseTextEdit; }
+  QListWidget *licenseList() const { return myLicenseList; }
+  QTextEdit *licenseTextEdit() const { return myLicenseTextEdit; }
 
 public slots:
   virtual void onLibraryNameSelectionChanged();
 
 private:
-  QListWidget* myLicenseList = nullptr;
-  QTextEdit* myLicenseTextEdit = nullptr;
+  QListWidget *myLicenseList = nullptr;
+  QTextEdit *myLicenseTextEdit = nullptr;
   QMap<QString, QString> myLibraryNameToLicenseTypeMap;
 };
 
@@ -41,24 +41,24 @@ class FWEHelpAboutDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEHelpAboutDialog(const QString& title, QWidget* parent = nullptr, const char* name = nullptr);
+  FWEHelpAboutDialog(const QString &title, QWidget *parent = nullptr, const char *name = nullptr);
   ~FWEHelpAboutDialog() override;
 
-  QLabel* versionLabel() const { return myVersionLabel; }
-  QLabel* copyrightLabel() const { return myCopyrightLabel; }
-  QPushButton* aboutQtButton() const { return myAboutQtButton; }
-  QPushButton* aboutLibrariesButton() const { return myAboutLibrariesButton; }
-  FWEHelpAboutOtherLibrariesDialog* librariesDialog() const { return myLibrariesDialogPtr; }
+  QLabel *versionLabel() const { return myVersionLabel; }
+  QLabel *copyrightLabel() const { return myCopyrightLabel; }
+  QPushButton *aboutQtButton() const { return myAboutQtButton; }
+  QPushButton *aboutLibrariesButton() const { return myAboutLibrariesButton; }
+  FWEHelpAboutOtherLibrariesDialog *librariesDialog() const { return myLibrariesDialogPtr; }
 
 public slots:
   virtual void onAboutQtClicked();
   virtual void onAboutLibrariesClicked();
 
 private:
-  QLabel* myVersionLabel = nullptr;
-  QLabel* myCopyrightLabel = nullptr;
-  QPushButton* myAboutQtButton = nullptr;
-  QPushButton* myAboutLibrariesButton = nullptr;
+  QLabel *myVersionLabel = nullptr;
+  QLabel *myCopyrightLabel = nullptr;
+  QPushButton *myAboutQtButton = nullptr;
+  QPushButton *myAboutLibrariesButton = nullptr;
   QPointer<FWEHelpAboutOtherLibrariesDialog> myLibrariesDialogPtr;
 };
 

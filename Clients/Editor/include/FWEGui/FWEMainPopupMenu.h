@@ -11,7 +11,7 @@ class FWEMainPopupMenu : public KxQPopupMenu, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  FWEMainPopupMenu(QWidget* parent, const char* name);
+  FWEMainPopupMenu(QWidget *parent, const char *name);
   ~FWEMainPopupMenu() override;
 
   int robotId() const override;

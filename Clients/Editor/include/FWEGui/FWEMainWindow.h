@@ -57,8 +57,16 @@ class FWEMainWindow : public QMainWindow, public FWEMainWindowServices
   Q_OBJECT
 
 public:
-  enum { ACTION_SET_COUNT = 9, TOOL_BAR_COUNT = 2, USER_PREFS_TYPE_COUNT = 24 };
-  enum { SHUTDOWN_TIMEOUT_MS = 10000 };
+  enum
+  {
+    ACTION_SET_COUNT = 9,
+    TOOL_BAR_COUNT = 2,
+    USER_PREFS_TYPE_COUNT = 24
+  };
+  enum
+  {
+    SHUTDOWN_TIMEOUT_MS = 10000
+  };
 
   /// Kinds of robot notice; the values key the notice table.
   enum MessageType
@@ -77,7 +85,10 @@ public:
     ROBOT_MAP_CHANGED_MESSAGE = 14
   };
   /// A notice within 300 s of its last showing is not shown again.
-  enum { NOTICE_REPEAT_SECS = 300 };
+  enum
+  {
+    NOTICE_REPEAT_SECS = 300
+  };
 
   /// One notice of one robot: its text, its box and where it stands.
   struct MessageInfo
@@ -109,41 +120,41 @@ public:
   };
 
   /// The main window, built on the first call; never null.
-  static FWEMainWindow* getIt();
+  static FWEMainWindow *getIt();
   /// The main window when it has been built, else null; builds nothing.
-  static FWEMainWindow* existingIt();
+  static FWEMainWindow *existingIt();
   /// A logout, a shutdown or Ctrl+C: the main window closes as its close
   /// button closes it; before there is one, the event loop ends.
   static void quitRequested();
-  QMainWindow* mainWindow() override { return this; }
+  QMainWindow *mainWindow() override { return this; }
 
-  FWEEditWindow* activeEditWindow() override;
-  QUndoGroup* undoGroup() override;
-  QMdiArea* mdiArea() override;
-  QToolBar* toolBar(int index) override;
-  KxQActionSet* actionSet(int index) override;
-  FWEMainWindowUserPrefs* userPrefs() override;
-  KxQUserPrefs* userPrefsOfType(int type) override;
+  FWEEditWindow *activeEditWindow() override;
+  QUndoGroup *undoGroup() override;
+  QMdiArea *mdiArea() override;
+  QToolBar *toolBar(int index) override;
+  KxQActionSet *actionSet(int index) override;
+  FWEMainWindowUserPrefs *userPrefs() override;
+  KxQUserPrefs *userPrefsOfType(int type) override;
   virtual bool canCut();
   virtual bool canDraw();
   virtual bool canSnap();
   bool canSelect() override;
   virtual bool canSave();
   bool isClosing() override;
-  virtual bool hasEditWindow(const QString& name);
-  bool isRemoteFile(const QString& localPath) override;
-  QString remoteRobotNameOf(const QString& localPath) override;
-  QString remoteFilePathNameOf(const QString& localPath) override;
-  virtual QString localFilePathNameOf(const QString& robotName, const QString& remotePath);
-  virtual QString adjustFilePathName(const QString& path);
-  virtual void addRemoteFile(const QString& robotName, const QString& remotePath,
-                             const QString& localPath);
-  virtual void removeRemoteFile(const QString& localPath);
-  QString editWindowBaseName(const QString& name) override;
+  virtual bool hasEditWindow(const QString &name);
+  bool isRemoteFile(const QString &localPath) override;
+  QString remoteRobotNameOf(const QString &localPath) override;
+  QString remoteFilePathNameOf(const QString &localPath) override;
+  virtual QString localFilePathNameOf(const QString &robotName, const QString &remotePath);
+  virtual QString adjustFilePathName(const QString &path);
+  virtual void addRemoteFile(const QString &robotName, const QString &remotePath,
+                             const QString &localPath);
+  virtual void removeRemoteFile(const QString &localPath);
+  QString editWindowBaseName(const QString &name) override;
   bool replaceRobotId(int oldRobotId, int newRobotId) override;
-  virtual void activateEditWindow(QWidget* window);
-  void closeSubWindow(FWEEditWindow* window) override;
-  virtual QMdiSubWindow* subWindowOf(QWidget* window);
+  virtual void activateEditWindow(QWidget *window);
+  void closeSubWindow(FWEEditWindow *window) override;
+  virtual QMdiSubWindow *subWindowOf(QWidget *window);
   virtual QString robotDisplayName(int robotId);
   virtual int currentRobotId();
   virtual int activeRemoteRobotId();
@@ -153,24 +164,24 @@ public:
   virtual void setAcceptingMapScreenshots(bool isAccepting);
   /// The floating map insert and scan processing palettes (hidden until
   /// their actions show them).
-  QDockWidget* insertToolBar() const;
-  QDockWidget* scanToolBar() const override;
+  QDockWidget *insertToolBar() const;
+  QDockWidget *scanToolBar() const override;
 
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
-  bool isInTransferTempPath(const QString& path) override;
+  bool isInTransferTempPath(const QString &path) override;
   /// The preferences object exists already (userPrefs() makes it).
   bool hasUserPrefs() const override;
-  void finishEditWindow(QWidget* editWindow, const QString& name);
-  FWEEditWindow* findRemoteEditWindow(int robotId, int targetType) override;
+  void finishEditWindow(QWidget *editWindow, const QString &name);
+  FWEEditWindow *findRemoteEditWindow(int robotId, int targetType) override;
   QList<QPointer<FWEEditWindow>> findRemoteEditWindows(int robotId);
-  QList<QPointer<FWEEditWindow>> findRobotEditWindows(const QString& robotName);
+  QList<QPointer<FWEEditWindow>> findRobotEditWindows(const QString &robotName);
   bool closeActiveEditWindow();
   void setRobotId(int prevRobotId, int newRobotId);
   /// Binds the one start-up status dialog to the active window's robot,
   /// making it when that robot has status data.
   void updateStartupStatusDialog();
-  FWERobotStartupStatusDialog* startupStatusDialog() const;
+  FWERobotStartupStatusDialog *startupStatusDialog() const;
 
   /// Robots the safety wizard is commissioning: the motors status dialog
   /// does not follow them, so pressing the ESTOP in a test raises none.
@@ -179,33 +190,32 @@ public:
   virtual bool isCommissioningRobot(int robotId);
   /// The motors status dialog, made on the first switch to a robot that
   /// reports its motors after the first show; null until then.
-  KxQMotorsStatusDialog* motorsStatusDialog() const;
+  KxQMotorsStatusDialog *motorsStatusDialog() const;
   void updateMotorsStatusDialog();
   /// Brings the docking status dialog to the current robot, making it for a
   /// robot with docking status data.
   void updateDockingStatusDialog();
 
-  const StatusWidgets& statusWidgets() const { return myStatusWidgets; }
+  const StatusWidgets &statusWidgets() const { return myStatusWidgets; }
   /// Points the robot indicators of the status bar at a robot (0: none).
   void setStatusRobotId(int robotId);
 
   // Robot notices.
-  virtual void showMessageBox(int robotId, int type, const QString& text,
-                              QMessageBox::Icon icon, const QString& settingsKey,
-                              bool isShowOnce, bool isEmitPending, const char* buttonSlot,
-                              const QString& buttonText, bool isRaise);
-  virtual void hideMessageBox(int robotId, int type, const QString& text);
+  virtual void showMessageBox(int robotId, int type, const QString &text, QMessageBox::Icon icon,
+                              const QString &settingsKey, bool isShowOnce, bool isEmitPending,
+                              const char *buttonSlot, const QString &buttonText, bool isRaise);
+  virtual void hideMessageBox(int robotId, int type, const QString &text);
   /// The robot's name from its toolkit; empty without one.
   QString robotName(int robotId);
   /// The record of a robot's notice, or null when there is none.
-  const MessageInfo* messageInfo(int robotId, int type) const;
+  const MessageInfo *messageInfo(int robotId, int type) const;
   /// Moves a notice's last showing (the 300 s rules count from it).
-  void setMessageShownTime(int robotId, int type, const QDateTime& time);
+  void setMessageShownTime(int robotId, int type, const QDateTime &time);
 
   /// The custom robot commands tool bar (hidden at first).
-  KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
-  KxQCustomizeToolBarDialog* customizeDialog() const { return myCustomizeDialog; }
-  QMenu* createPopupMenu() override;
+  KxQToolBarRobotCommand *commandToolBar() const { return myCommandToolBar; }
+  KxQCustomizeToolBarDialog *customizeDialog() const { return myCustomizeDialog; }
+  QMenu *createPopupMenu() override;
 
   /// Wait for the robot toolkits' shutdown at quit; shortened by tests.
   void setShutdownTimeoutMs(int msecs);
@@ -215,45 +225,45 @@ public:
   /// window kinds (FWEWindowKinds). Kinds register in the order their
   /// extensions are tested; the first matching suffix wins.
   using EditWindowCreator = FWEWindowKinds::FileCreator;
-  static void registerEditWindowKind(const QString& format, const QString& extension,
+  static void registerEditWindowKind(const QString &format, const QString &extension,
                                      EditWindowCreator creator);
-  static void unregisterEditWindowKind(const QString& format);
+  static void unregisterEditWindowKind(const QString &format);
   /// Whether addRemoteEditSpecialWindow can open a robot view of the format.
-  static bool hasRemoteEditSpecialKind(const QString& format);
+  static bool hasRemoteEditSpecialKind(const QString &format);
 
   // Menus, window arrangement, theme and screenshots (FWEMainWindowMenus.cpp).
-  QMenu* windowMenu() const { return myWindowMenu; }
+  QMenu *windowMenu() const { return myWindowMenu; }
   /// Gives the document area's tab bars close buttons (never twice).
   void connectTabCloseButtons();
   /// Shows the scan package of a map package window in its place.
-  virtual bool morphEditWindow(const QString& fileName, FWEEditWindow* originalWindow);
-  virtual bool unmorphEditWindow(FWEEditWindow* morphWindow, FWEEditWindow* originalWindow);
+  virtual bool morphEditWindow(const QString &fileName, FWEEditWindow *originalWindow);
+  virtual bool unmorphEditWindow(FWEEditWindow *morphWindow, FWEEditWindow *originalWindow);
   /// Applies the "FWE...<theme>...qss" style sheets; empty: the default.
-  void setTheme(const QString& theme);
-  virtual KxQImageUserPrefs* imageUserPrefs();
+  void setTheme(const QString &theme);
+  virtual KxQImageUserPrefs *imageUserPrefs();
   /// A robot's start-up state: its windows are usable while it failed to
   /// start, is about to run or runs.
-  virtual void handleRobotStartupState(int robotId, int state, const QString& subStateInfo,
+  virtual void handleRobotStartupState(int robotId, int state, const QString &subStateInfo,
                                        int secsToRestart);
   void setRobotWindowsEnabled(int robotId, bool isEnabled);
   /// The path a screenshot was last written to (empty after a failure).
   QString lastScreenshotPath() const { return myLastScreenshotPath; }
 
 public slots:
-  FWEEditWindow* addEditWindow(const QString& fileName,
+  FWEEditWindow *addEditWindow(const QString &fileName,
                                FWEEditWindow::EditWindowAddAction addAction,
-                               QVariant* extraInfo = nullptr) override;
-  virtual FWEEditWindow* addNewEditWindow(const QString& format = QStringLiteral("Map"));
-  virtual FWEEditWindow* addRemoteEditSpecialWindow(const QString& fullServerName,
-                                                    const QString& format);
-  virtual FWEEditWindow* addRemoteEditWindow(const QString& fullServerName,
-                                             const QString& remoteFilePathName,
-                                             const QString& localFilePathName);
-  virtual FWEEditWindow* addNewRemoteEditWindow(const QString& fullServerName,
-                                                const QString& format = QStringLiteral("Map"));
+                               QVariant *extraInfo = nullptr) override;
+  virtual FWEEditWindow *addNewEditWindow(const QString &format = QStringLiteral("Map"));
+  virtual FWEEditWindow *addRemoteEditSpecialWindow(const QString &fullServerName,
+                                                    const QString &format);
+  virtual FWEEditWindow *addRemoteEditWindow(const QString &fullServerName,
+                                             const QString &remoteFilePathName,
+                                             const QString &localFilePathName);
+  virtual FWEEditWindow *addNewRemoteEditWindow(const QString &fullServerName,
+                                                const QString &format = QStringLiteral("Map"));
   virtual void saveMainWindowState();
-  virtual void handleSubWindowActivated(QMdiSubWindow* w);
-  void handleEditWindowActivated(QWidget* w) override;
+  virtual void handleSubWindowActivated(QMdiSubWindow *w);
+  void handleEditWindowActivated(QWidget *w) override;
   void notifyActiveWindowObservers() override;
   /// Runs the tool bar customizing dialog.
   virtual void customize();
@@ -273,37 +283,37 @@ public slots:
   virtual void showMappingMessage(int robotId, int status);
   virtual void hideMappingMessage(int robotId);
   virtual void showAudioErrorMessage(int robotId);
-  virtual void showLocationErrorMessage(int robotId, const QString& location);
+  virtual void showLocationErrorMessage(int robotId, const QString &location);
   virtual void showServerOnlyMessage(int robotId);
   virtual void showNewFeaturesMessage(int robotId);
   virtual void showInsufficientResourcesMessage();
   virtual void showLogFileErrorMessage();
-  QString translate(const QString& context, const QString& sourceText);
+  QString translate(const QString &context, const QString &sourceText);
 
 protected slots:
-  virtual void handleEditWindowNameChanged(const QString& newName, const QString& oldName);
-  virtual void handleEditWindowCancellingClose(QWidget* w);
+  virtual void handleEditWindowNameChanged(const QString &newName, const QString &oldName);
+  virtual void handleEditWindowCancellingClose(QWidget *w);
   virtual void handlePrefsChanged();
   void handleTimerShowEvent();
   void handleEnvShutdownComplete();
   void handleShutdownTimeout();
-  virtual void handleEditWindowDestroyed(const QString& filePathName);
+  virtual void handleEditWindowDestroyed(const QString &filePathName);
   void handleWindowPopupAboutToShow();
-  void handleWindowPopupTriggered(QAction* action);
-  void handleWindowPopupHovered(QAction* action);
+  void handleWindowPopupTriggered(QAction *action);
+  void handleWindowPopupHovered(QAction *action);
   void handleTabCloseRequested(int tab);
-  virtual void handleRobotToolkitInitialized(int robotId, const QString& robotName);
-  virtual void handleRobotStatusStartupChanged(int state, const QString& subStateInfo,
+  virtual void handleRobotToolkitInitialized(int robotId, const QString &robotName);
+  virtual void handleRobotStatusStartupChanged(int state, const QString &subStateInfo,
                                                int secsToRestart);
   virtual void handleRobotStatusConfigAboutToRestart(int restartType);
-  virtual void handleRobotMapChanged(int robotId, const QString& mapName,
+  virtual void handleRobotMapChanged(int robotId, const QString &mapName,
                                      bool isOnlyChecksumChange);
-  virtual void handleScreenshotRequested(const QString& fileName, int screenshotId);
+  virtual void handleScreenshotRequested(const QString &fileName, int screenshotId);
 
 signals:
-  void editWindowActivated(QWidget* w);
-  void editWindowAdded(QWidget* w);
-  void editWindowClosed(QWidget* w);
+  void editWindowActivated(QWidget *w);
+  void editWindowAdded(QWidget *w);
+  void editWindowClosed(QWidget *w);
   void canCutChanged(bool isEnabled);
   void canDrawChanged(bool isEnabled);
   void canSelectChanged(bool isEnabled);
@@ -319,31 +329,31 @@ protected:
   ~FWEMainWindow() override;
 
   void init();
-  bool event(QEvent* e) override;
-  void customEvent(QEvent* evt) override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  bool event(QEvent *e) override;
+  void customEvent(QEvent *evt) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   bool focusNextPrevChild(bool next) override;
 
 private:
-  QString generateNewName(const QString& format);
-  FWEEditWindow* createEditWindowOfKind(const QString& fileName,
+  QString generateNewName(const QString &format);
+  FWEEditWindow *createEditWindowOfKind(const QString &fileName,
                                         FWEEditWindow::EditWindowAddAction addAction,
-                                        bool* hasKind);
-  void showWarning(const QString& text);
+                                        bool *hasKind);
+  void showWarning(const QString &text);
   void createPalettes();
   void createStatusWidgets();
   /// Escaped for the notices' rich text.
   QString noticeRobotName(int robotId);
   void createMenus();
-  QWidget* windowOfMenuEntry(QAction* action);
-  bool saveMapScreenshot(const QString& fileName, int robotId, bool* isFound);
+  QWidget *windowOfMenuEntry(QAction *action);
+  bool saveMapScreenshot(const QString &fileName, int robotId, bool *isFound);
 
-  FWEMainWindowUserPrefs* myUserPrefs;
-  KxQActionSet* myActionSets[ACTION_SET_COUNT];
-  QToolBar* myToolBars[TOOL_BAR_COUNT];
-  KxQUserPrefs* myUserPrefsOfType[USER_PREFS_TYPE_COUNT];
-  QMdiArea* myMdiArea;
+  FWEMainWindowUserPrefs *myUserPrefs;
+  KxQActionSet *myActionSets[ACTION_SET_COUNT];
+  QToolBar *myToolBars[TOOL_BAR_COUNT];
+  KxQUserPrefs *myUserPrefsOfType[USER_PREFS_TYPE_COUNT];
+  QMdiArea *myMdiArea;
   QPointer<FWEEditWindow> myActiveEditWindow;
   QMap<QString, QPointer<FWEEditWindow>> myEditWindowMap;
   QMap<QString, QString> myLocalFilePathToRobotNameMap;
@@ -353,12 +363,12 @@ private:
   bool myIsClosing;
   bool myIsShutdownStarted;
   bool myIsEnvShutdownFinished;
-  QTimer* myShutdownTimer;
+  QTimer *myShutdownTimer;
   int myShutdownTimeoutMs;
-  QUndoGroup* myUndoGroup;
+  QUndoGroup *myUndoGroup;
   QList<QPointer<QWidget>> myWindowsToShow;
-  KxQToolBarRobotCommand* myCommandToolBar = nullptr;
-  KxQCustomizeToolBarDialog* myCustomizeDialog = nullptr;
+  KxQToolBarRobotCommand *myCommandToolBar = nullptr;
+  KxQCustomizeToolBarDialog *myCustomizeDialog = nullptr;
   QPointer<QWidget> myStartupStatusDialog;
   QMap<int, bool> myCommissioningRobots;
   QPointer<KxQMotorsStatusDialog> myMotorsStatusDialog;
@@ -367,8 +377,8 @@ private:
   QPointer<QDockWidget> myScanToolBar;
   StatusWidgets myStatusWidgets;
   QMap<int, QMap<int, MessageInfo>> myMessages;
-  QMenu* myWindowMenu = nullptr;
-  KxQImageUserPrefs* myImageUserPrefs = nullptr;
+  QMenu *myWindowMenu = nullptr;
+  KxQImageUserPrefs *myImageUserPrefs = nullptr;
   QString myLastScreenshotPath;
 };
 

@@ -10,10 +10,10 @@ class FWEMenuActionRemovedFilter : public QObject
   Q_OBJECT
 
 public:
-  explicit FWEMenuActionRemovedFilter(QObject* parent);
+  explicit FWEMenuActionRemovedFilter(QObject *parent);
   ~FWEMenuActionRemovedFilter() override;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 #endif // FWEMENUACTIONREMOVEDFILTER_H

@@ -17,20 +17,23 @@ class FWEMenuFile : public KxQPopupMenu
   Q_OBJECT
 
 public:
-  enum { RECENT_FILE_DATA = 100 };
+  enum
+  {
+    RECENT_FILE_DATA = 100
+  };
 
-  FWEMenuFile(QMainWindow* parent, const char* name);
+  FWEMenuFile(QMainWindow *parent, const char *name);
   ~FWEMenuFile() override;
 
   /// The submenu entry "Save on Ro&bot", null without robot server actions.
-  QAction* saveOnRobotAction() const { return mySaveOnRobotAction; }
-  QList<QAction*> recentFileActions() const { return myRecentFileActions; }
+  QAction *saveOnRobotAction() const { return mySaveOnRobotAction; }
+  QList<QAction *> recentFileActions() const { return myRecentFileActions; }
 
 public slots:
   virtual void handleAboutToShow();
-  virtual void handleTriggered(QAction* action);
-  virtual void handleHovered(QAction* action);
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleTriggered(QAction *action);
+  virtual void handleHovered(QAction *action);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleCanSaveChanged(bool isEnabled);
 
 public:
@@ -40,9 +43,9 @@ public:
   virtual QString recentFile(int actionData);
 
 private:
-  QAction* mySaveOnRobotAction = nullptr;
-  QAction* myExitAction = nullptr;
-  QList<QAction*> myRecentFileActions;
+  QAction *mySaveOnRobotAction = nullptr;
+  QAction *myExitAction = nullptr;
+  QList<QAction *> myRecentFileActions;
 };
 
 #endif // FWEMENUFILE_H

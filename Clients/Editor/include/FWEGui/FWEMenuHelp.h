@@ -18,12 +18,12 @@ class FWEMenuHelp : public FWEMainPopupMenu
   Q_OBJECT
 
 public:
-  FWEMenuHelp(QWidget* parent, const char* name);
+  FWEMenuHelp(QWidget *parent, const char *name);
   ~FWEMenuHelp() override;
 
   QString manualPath() const { return myManualPath; }
   QString documentLibraryAddress() const { return myDocumentLibraryAddress; }
-  FWEHelpAboutDialog* aboutDialog() const { return myAboutDialog.data(); }
+  FWEHelpAboutDialog *aboutDialog() const { return myAboutDialog.data(); }
   /// The folder the log file is written to; empty without a log file.
   static QString outputLogFolder();
 
@@ -36,8 +36,8 @@ public slots:
   virtual void kxqArgTreeSelected();
 
 private:
-  bool openUrl(const QString& url, bool isLocal);
-  void warn(const QString& text);
+  bool openUrl(const QString &url, bool isLocal);
+  void warn(const QString &text);
 
   QString myHelpFileName;
   QString myManualPath;

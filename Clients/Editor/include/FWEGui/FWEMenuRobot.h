@@ -17,7 +17,7 @@ class FWEMenuRobot : public KxQPopupMenu, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  FWEMenuRobot(QWidget* parent, const char* name);
+  FWEMenuRobot(QWidget *parent, const char *name);
   ~FWEMenuRobot() override;
 
   int robotId() const override { return myRobotId; }
@@ -25,11 +25,11 @@ public:
 
 public slots:
   void setRobotId(int robotId) override;
-  virtual void handleEditWindowActivated(QWidget* window);
-  virtual void handleSelectedRobotChanged(const QString& robotName);
+  virtual void handleEditWindowActivated(QWidget *window);
+  virtual void handleSelectedRobotChanged(const QString &robotName);
 
 protected:
-  virtual void addMonitorAndDebugMenus(FWEActionsRobotTools* toolActions);
+  virtual void addMonitorAndDebugMenus(FWEActionsRobotTools *toolActions);
 
 private:
   QPointer<FWEEditWindow> myEditWindowPtr;

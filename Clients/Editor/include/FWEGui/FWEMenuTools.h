@@ -17,25 +17,25 @@ class FWEMenuTools : public FWEMainPopupMenu
   Q_OBJECT
 
 public:
-  FWEMenuTools(int robotId, QWidget* parent, const char* name);
+  FWEMenuTools(int robotId, QWidget *parent, const char *name);
   ~FWEMenuTools() override;
 
-  QAction* updateMapFeaturesAction() const { return myUpdateMapFeaturesAction; }
+  QAction *updateMapFeaturesAction() const { return myUpdateMapFeaturesAction; }
   /// Null unless scan packages and map packages are both supported.
-  QAction* updateScanExtrasAction() const { return myUpdateScanExtrasAction; }
-  KxQUserPrefsDialog* prefsDialog() const { return myPrefsDialog.data(); }
+  QAction *updateScanExtrasAction() const { return myUpdateScanExtrasAction; }
+  KxQUserPrefsDialog *prefsDialog() const { return myPrefsDialog.data(); }
 
 public slots:
   void updateMapFeaturesSelected();
   virtual void updateScanSelected();
   virtual void customizeSelected();
-  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleEditWindowActivated(QWidget *window);
   virtual void handleMapViewCreated();
   virtual void handleMapDataInit();
 
 private:
-  QAction* myUpdateMapFeaturesAction = nullptr;
-  QAction* myUpdateScanExtrasAction = nullptr;
+  QAction *myUpdateMapFeaturesAction = nullptr;
+  QAction *myUpdateScanExtrasAction = nullptr;
   QPointer<KxQUserPrefsDialog> myPrefsDialog;
 };
 

@@ -9,7 +9,7 @@ class FWEMenuView : public FWEMainPopupMenu
   Q_OBJECT
 
 public:
-  FWEMenuView(QWidget* parent, const char* name);
+  FWEMenuView(QWidget *parent, const char *name);
   ~FWEMenuView() override;
 };
 

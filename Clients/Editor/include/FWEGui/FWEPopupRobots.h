@@ -19,8 +19,8 @@ class FWEPopupRobots : public QMenu
   Q_OBJECT
 
 public:
-  FWEPopupRobots(KxQAction* extraAction, KxQActionPlusString* receiver,
-                 KxQStringHistoryUserPrefs* names);
+  FWEPopupRobots(KxQAction *extraAction, KxQActionPlusString *receiver,
+                 KxQStringHistoryUserPrefs *names);
   ~FWEPopupRobots() override;
 
   virtual QString robotNameOfAction(int data);
@@ -28,15 +28,15 @@ public:
 
 public slots:
   virtual void handleAboutToShow();
-  virtual void handlePopupHovered(QAction* action);
-  virtual void handlePopupTriggered(QAction* action);
+  virtual void handlePopupHovered(QAction *action);
+  virtual void handlePopupTriggered(QAction *action);
 
 private:
   QPointer<KxQAction> myActionPtr;
   QPointer<KxQActionPlusString> myReceiverPtr;
   QPointer<KxQStringHistoryUserPrefs> myNamesPtr;
   QStringList myRobotNames;
-  QList<QAction*> myActions;
+  QList<QAction *> myActions;
 };
 
 #endif // FWEPOPUPROBOTS_H

@@ -16,7 +16,7 @@ class FWEPopupSubRobots : public QMenu
   Q_OBJECT
 
 public:
-  FWEPopupSubRobots(int centralServerId, int subRobotId, QWidget* parent = nullptr,
+  FWEPopupSubRobots(int centralServerId, int subRobotId, QWidget *parent = nullptr,
                     bool isExcludingOwnMapRobots = false);
   ~FWEPopupSubRobots() override;
 
@@ -24,8 +24,8 @@ public:
   virtual int centralServerId();
   virtual int subRobotId();
   virtual void setSubRobotId(int robotId);
-  virtual bool isSelectableSubRobot(int centralServerId, const KxQRobotServerInfo& info,
-                                    QString* name = nullptr, int* id = nullptr);
+  virtual bool isSelectableSubRobot(int centralServerId, const KxQRobotServerInfo &info,
+                                    QString *name = nullptr, int *id = nullptr);
 
   QString subRobotName() const { return mySubRobotName; }
 
@@ -38,7 +38,7 @@ public slots:
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
 
 protected slots:
-  virtual void handleSubRobotActionTriggered(QAction* action);
+  virtual void handleSubRobotActionTriggered(QAction *action);
 
 private:
   int myCentralServerId;

@@ -10,10 +10,10 @@ class FWEStableLabel : public QLabel
   Q_OBJECT
 
 public:
-  explicit FWEStableLabel(QWidget* parent = nullptr);
+  explicit FWEStableLabel(QWidget *parent = nullptr);
   ~FWEStableLabel() override;
 
-  virtual void setStableText(const QString& text);
+  virtual void setStableText(const QString &text);
 };
 
 #endif // FWESTABLELABEL_H

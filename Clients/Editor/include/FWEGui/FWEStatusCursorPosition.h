@@ -12,12 +12,12 @@ class FWEStatusCursorPosition : public FWEStatusMapItem
   Q_OBJECT
 
 public:
-  explicit FWEStatusCursorPosition(QStatusBar* statusBar = nullptr);
+  explicit FWEStatusCursorPosition(QStatusBar *statusBar = nullptr);
 
-  bool acceptsSubject(KxQCoordDataSubject* subject) override;
-  void setMapView(QWidget* view) override;
+  bool acceptsSubject(KxQCoordDataSubject *subject) override;
+  void setMapView(QWidget *view) override;
   void clearValues() override;
-  virtual void setCursorPosition(const QPoint& mapPoint);
+  virtual void setCursorPosition(const QPoint &mapPoint);
 
   int xIndex() const { return myXIndex; }
   int yIndex() const { return myYIndex; }
@@ -25,13 +25,13 @@ public:
 public slots:
   void handleSubjectChanged() override;
   void handleMapSelectionChanged() override;
-  virtual void handleMouseMoved(const QPoint& pt, int state, int buttons);
+  virtual void handleMouseMoved(const QPoint &pt, int state, int buttons);
   virtual void handleMouseLeft();
 
 private:
   void keepWidth();
 
-  QLabel* myIconLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
   int myXIndex = -1;
   int myYIndex = -1;
 };

@@ -17,14 +17,14 @@ class FWEStatusDominorReplay : public QWidget
   Q_OBJECT
 
 public:
-  explicit FWEStatusDominorReplay(QWidget* parent = nullptr);
+  explicit FWEStatusDominorReplay(QWidget *parent = nullptr);
 
   /// True when the robot's toolkit has replay data in a state other than
   /// NONE.
   static bool isDebugReplayRobot(int robotId);
 
   QList<int> replayingRobots() const { return myReplayingRobots; }
-  QLabel* fileNameLabel() const { return myFileNameLabel; }
+  QLabel *fileNameLabel() const { return myFileNameLabel; }
   /// The tool tip as it reads (before any escaping for display).
   QString toolTipText() const { return myToolTipText; }
 
@@ -33,16 +33,16 @@ public slots:
   virtual void onRobotToolkitShutdown(int robotId, QString robotName);
   /// A replay state that arrives after the robot's toolkit is up.
   void onReplayStateChanged();
-  virtual void onEditWindowActivated(QWidget* window);
+  virtual void onEditWindowActivated(QWidget *window);
 
 private:
-  void setToolTipText(const QString& text);
+  void setToolTipText(const QString &text);
 
-  QWidget* myStatusBar;
+  QWidget *myStatusBar;
   QList<int> myReplayingRobots;
   QPixmap myPlayPixmap;
-  QLabel* myIconLabel = nullptr;
-  QLabel* myFileNameLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
+  QLabel *myFileNameLabel = nullptr;
   QPointer<KxQDebugReplayData> myDebugReplayData;
   QString myToolTipText;
 };

@@ -25,11 +25,11 @@ public:
     CYCLE_LIMIT = 5
   };
 
-  FWEStatusIdleProcessing(int robotId, QWidget* parent, bool isLoopForever, bool hasText);
+  FWEStatusIdleProcessing(int robotId, QWidget *parent, bool isLoopForever, bool hasText);
   ~FWEStatusIdleProcessing() override;
 
   int robotId() const override { return myRobotId; }
-  QLabel* textLabel() const { return myTextLabel; }
+  QLabel *textLabel() const { return myTextLabel; }
   int frameIndex() const { return myFrameIndex; }
   int cycleCount() const { return myCycleCount; }
 
@@ -38,17 +38,17 @@ public slots:
   void animate() override;
   virtual void handleIdleProcessingPendingChanged(bool isPending);
   virtual void handleRobotStatusDataDestroyed();
-  virtual void handleEditWindowActivated(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
 
 protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   int myRobotId = 0;
   bool myIsLoopForever;
-  QLabel* myIconLabel = nullptr;
-  QLabel* myTextLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
+  QLabel *myTextLabel = nullptr;
   int myFrameIndex = 0;
   int myCycleCount = 0;
   QPointer<KxQRobotStatusData> myRobotStatusData;

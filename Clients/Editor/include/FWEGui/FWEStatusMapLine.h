@@ -9,9 +9,9 @@ class FWEStatusMapLine : public FWEStatusMapItem
   Q_OBJECT
 
 public:
-  explicit FWEStatusMapLine(QWidget* parent = nullptr);
+  explicit FWEStatusMapLine(QWidget *parent = nullptr);
 
-  bool acceptsSubject(KxQCoordDataSubject* subject) override;
+  bool acceptsSubject(KxQCoordDataSubject *subject) override;
 
   int lengthIndex() const { return myLengthIndex; }
   int angleIndex() const { return myAngleIndex; }

@@ -9,9 +9,9 @@ class FWEStatusMapPose : public FWEStatusMapItem
   Q_OBJECT
 
 public:
-  explicit FWEStatusMapPose(QWidget* parent = nullptr);
+  explicit FWEStatusMapPose(QWidget *parent = nullptr);
 
-  bool acceptsSubject(KxQCoordDataSubject* subject) override;
+  bool acceptsSubject(KxQCoordDataSubject *subject) override;
 
   int positionIndex() const { return myPositionIndex; }
   int headingIndex() const { return myHeadingIndex; }

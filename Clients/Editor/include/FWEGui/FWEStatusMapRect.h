@@ -10,9 +10,9 @@ class FWEStatusMapRect : public FWEStatusMapItem
   Q_OBJECT
 
 public:
-  explicit FWEStatusMapRect(QWidget* parent = nullptr);
+  explicit FWEStatusMapRect(QWidget *parent = nullptr);
 
-  bool acceptsSubject(KxQCoordDataSubject* subject) override;
+  bool acceptsSubject(KxQCoordDataSubject *subject) override;
 
   int shortSideIndex() const { return myShortSideIndex; }
   int longSideIndex() const { return myLongSideIndex; }

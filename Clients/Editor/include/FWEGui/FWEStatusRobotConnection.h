@@ -12,7 +12,7 @@ class FWEStatusRobotConnection : public QLabel
   Q_OBJECT
 
 public:
-  explicit FWEStatusRobotConnection(QWidget* parent = nullptr);
+  explicit FWEStatusRobotConnection(QWidget *parent = nullptr);
 
   void updateConnections();
   QStringList robotNames() const { return myRobotNames; }

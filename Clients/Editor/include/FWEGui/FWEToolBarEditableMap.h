@@ -16,16 +16,16 @@ class FWEToolBarEditableMap : public FWEToolBarMapBase
   Q_OBJECT
 
 public:
-  FWEToolBarEditableMap(KxQActionsMap* mapActions, KxQActionsRobot* robotActions,
-                        FWEActionsRobotTools* robotTools, FWEActionsRobotMapTools* robotMapTools,
-                        const QString& settingsGroup, KxQHasMapView* container,
-                        QMainWindow* mainWindow, QWidget* parent, FWEEditMapWindow* mapWindow);
+  FWEToolBarEditableMap(KxQActionsMap *mapActions, KxQActionsRobot *robotActions,
+                        FWEActionsRobotTools *robotTools, FWEActionsRobotMapTools *robotMapTools,
+                        const QString &settingsGroup, KxQHasMapView *container,
+                        QMainWindow *mainWindow, QWidget *parent, FWEEditMapWindow *mapWindow);
   ~FWEToolBarEditableMap() override;
 
-  FWEWidgetActionItemAtRobot* itemAtRobotAction() const { return myItemAtRobotAction; }
-  FWEWidgetActionShowRobot* showRobotAction() const { return myShowRobotAction; }
+  FWEWidgetActionItemAtRobot *itemAtRobotAction() const { return myItemAtRobotAction; }
+  FWEWidgetActionShowRobot *showRobotAction() const { return myShowRobotAction; }
   /// Up, Down, Left and Right.
-  QList<QAction*> panActions() const;
+  QList<QAction *> panActions() const;
 
 public slots:
   void setRobotId(int robotId) override;
@@ -44,12 +44,12 @@ private:
   void panView(int direction);
 
   QPointer<FWEEditMapWindow> myMapWindowPtr;
-  FWEWidgetActionItemAtRobot* myItemAtRobotAction;
-  FWEWidgetActionShowRobot* myShowRobotAction;
-  QAction* myPanRightAction;
-  QAction* myPanUpAction;
-  QAction* myPanLeftAction;
-  QAction* myPanDownAction;
+  FWEWidgetActionItemAtRobot *myItemAtRobotAction;
+  FWEWidgetActionShowRobot *myShowRobotAction;
+  QAction *myPanRightAction;
+  QAction *myPanUpAction;
+  QAction *myPanLeftAction;
+  QAction *myPanDownAction;
 };
 
 #endif // FWETOOLBAREDITABLEMAP_H

@@ -29,26 +29,26 @@ class FWEToolBarMapBase : public KxQToolBar, public KxQHasMapView
   Q_OBJECT
 
 public:
-  FWEToolBarMapBase(KxQActionsMap* mapActions, KxQActionsRobot* robotActions,
-                    FWEActionsRobotTools* robotTools, FWEActionsRobotMapTools* robotMapTools,
-                    const QString& settingsGroup, KxQHasMapView* container,
-                    QMainWindow* mainWindow, QWidget* parent);
+  FWEToolBarMapBase(KxQActionsMap *mapActions, KxQActionsRobot *robotActions,
+                    FWEActionsRobotTools *robotTools, FWEActionsRobotMapTools *robotMapTools,
+                    const QString &settingsGroup, KxQHasMapView *container, QMainWindow *mainWindow,
+                    QWidget *parent);
   ~FWEToolBarMapBase() override;
 
   virtual bool isRobotActionsVisible();
-  virtual QAction* panPaletteAction();
-  virtual QToolButton* driveButton();
+  virtual QAction *panPaletteAction();
+  virtual QToolButton *driveButton();
   virtual QString monitorText();
-  KxQMapView* mapView() override;
+  KxQMapView *mapView() override;
 
   /// The send-to toggles, the Monitor action and its menu.
-  QAction* sendToPointAction() const;
-  QAction* sendToGoalAction() const;
-  QAction* zoomInAction() const;
-  QAction* zoomOutAction() const;
-  KxQAction* monitorAction() const { return myMonitorAction; }
-  QMenu* monitorMenu() const { return myMonitorPopup; }
-  const QList<QAction*>& robotActionList() const { return myRobotActionList; }
+  QAction *sendToPointAction() const;
+  QAction *sendToGoalAction() const;
+  QAction *zoomInAction() const;
+  QAction *zoomOutAction() const;
+  KxQAction *monitorAction() const { return myMonitorAction; }
+  QMenu *monitorMenu() const { return myMonitorPopup; }
+  const QList<QAction *> &robotActionList() const { return myRobotActionList; }
 
 public slots:
   virtual void setRobotActionsVisible(bool isVisible);
@@ -66,45 +66,45 @@ protected slots:
   virtual void handleActiveChanged(int mode, bool isActive);
   virtual void handleMonitorButtonClicked();
   virtual void handleDebugButtonClicked();
-  virtual void handleEditWindowActivated(QWidget* w);
-  virtual void handleSelectedRobotChanged(const QString& robotName);
+  virtual void handleEditWindowActivated(QWidget *w);
+  virtual void handleSelectedRobotChanged(const QString &robotName);
 
 public:
-  virtual KxQActionsMap* mapActions();
-  virtual KxQHasMapView* mapViewContainer();
+  virtual KxQActionsMap *mapActions();
+  virtual KxQHasMapView *mapViewContainer();
 
 protected:
-  void addRobotAction(QAction* action);
-  void insertRobotAction(QAction* action, bool separatorBefore, QAction* before);
+  void addRobotAction(QAction *action);
+  void insertRobotAction(QAction *action, bool separatorBefore, QAction *before);
   void updateMonitorMenu();
-  const QList<QAction*>& separatorList() const { return mySeparatorList; }
-  FWEActionsRobotMapTools* robotMapTools() const;
+  const QList<QAction *> &separatorList() const { return mySeparatorList; }
+  FWEActionsRobotMapTools *robotMapTools() const;
 
 private:
-  void sendRobotTo(KxQWidgetActionToggleButton* toggle, int mode, const QString& cancelTip,
-                   const QString& sendTip);
-  void recordRobotAction(QAction* action);
+  void sendRobotTo(KxQWidgetActionToggleButton *toggle, int mode, const QString &cancelTip,
+                   const QString &sendTip);
+  void recordRobotAction(QAction *action);
 
   QPointer<FWEEditWindow> myActiveEditWindow;
   QPointer<KxQActionsMap> myMapActionsPtr;
   QPointer<KxQActionsRobot> myRobotActionsPtr;
   QPointer<FWEActionsRobotMapTools> myRobotMapToolsPtr;
   QPointer<FWEActionsRobotTools> myRobotToolsPtr;
-  KxQHasMapView* myMapViewContainer;
+  KxQHasMapView *myMapViewContainer;
   QPointer<QObject> myMapViewPtr;
-  KxQWidgetActionToggleButton* mySendToPointToggle;
-  KxQWidgetActionToggleButton* mySendToGoalToggle;
-  QToolButton* myDriveButton;
-  QToolButton* myMonitorButton;
-  QMenu* myMonitorPopup;
-  KxQAction* myMonitorAction;
-  KxQWidgetActionToggleButton* myPanToggle;
-  KxQWidgetActionAutoRepeatButton* myZoomInAction;
-  KxQWidgetActionAutoRepeatButton* myZoomOutAction;
+  KxQWidgetActionToggleButton *mySendToPointToggle;
+  KxQWidgetActionToggleButton *mySendToGoalToggle;
+  QToolButton *myDriveButton;
+  QToolButton *myMonitorButton;
+  QMenu *myMonitorPopup;
+  KxQAction *myMonitorAction;
+  KxQWidgetActionToggleButton *myPanToggle;
+  KxQWidgetActionAutoRepeatButton *myZoomInAction;
+  KxQWidgetActionAutoRepeatButton *myZoomOutAction;
   bool myIsRobotActionsVisible;
-  QAction* myStretchSeparator;
-  QList<QAction*> myRobotActionList;
-  QList<QAction*> mySeparatorList;
+  QAction *myStretchSeparator;
+  QList<QAction *> myRobotActionList;
+  QList<QAction *> mySeparatorList;
   bool myIsMirroringModes;
 };
 

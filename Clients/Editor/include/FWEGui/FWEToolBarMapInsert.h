@@ -24,18 +24,18 @@ class FWEToolBarMapInsert : public KxQPaletteToolBar
   Q_OBJECT
 
 public:
-  FWEToolBarMapInsert(FWEActionsMapInsert* actions, const QString& name, QMainWindow* mainWindow);
+  FWEToolBarMapInsert(FWEActionsMapInsert *actions, const QString &name, QMainWindow *mainWindow);
   ~FWEToolBarMapInsert() override;
 
-  void addToolButton(QToolButton* button) override;
+  void addToolButton(QToolButton *button) override;
 
-  QToolBar* innerToolBar() const { return myToolBar; }
-  QToolButton* insertButton() const { return myInsertButton; }
-  QMenu* insertMenu() const { return myInsertMenu; }
-  KxQDegreesSpinBox* degreesBox() const { return myDegreesBox; }
+  QToolBar *innerToolBar() const { return myToolBar; }
+  QToolButton *insertButton() const { return myInsertButton; }
+  QMenu *insertMenu() const { return myInsertMenu; }
+  KxQDegreesSpinBox *degreesBox() const { return myDegreesBox; }
   /// Up, Down, Left, Right.
-  QList<QToolButton*> moveButtons() const;
-  FWEMapItemTypesDialog* itemTypesDialog() const;
+  QList<QToolButton *> moveButtons() const;
+  FWEMapItemTypesDialog *itemTypesDialog() const;
 
 public slots:
   virtual void handleMoveUp();
@@ -44,42 +44,42 @@ public slots:
   virtual void handleMoveRight();
   virtual void handleMoveButtonPressed();
   virtual void handleMoveButtonReleased();
-  virtual void handleEditWindowActivated(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
   virtual void updateButtonsEnabled();
   void updateTitle();
 
 protected slots:
-  virtual void handleInsertPopupTriggered(QAction* action);
-  virtual void handleInsertContextMenuRequested(const QPoint& pt);
+  virtual void handleInsertPopupTriggered(QAction *action);
+  virtual void handleInsertContextMenuRequested(const QPoint &pt);
   virtual void handleInsertModeChanged(int mode);
 
 protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
   virtual void createMoveButtons();
   virtual void moveInsert(int direction);
   virtual void createInsertMenu();
-  virtual void nameButtonAfterAction(QAction* action);
+  virtual void nameButtonAfterAction(QAction *action);
 
 private:
-  void addAction(QAction* action);
+  void addAction(QAction *action);
 
   QPointer<FWEActionsMapInsert> myMapInsertActionsPtr;
   QPointer<FWEEditMapWindow> myMapWindowPtr;
   QPointer<QObject> myMapViewPtr;
-  QToolButton* myInsertButton;
-  QMenu* myInsertMenu;
+  QToolButton *myInsertButton;
+  QMenu *myInsertMenu;
   QPointer<FWEMapItemTypesDialog> myItemTypesDialog;
-  QToolButton* myUpButton;
-  QToolButton* myDownButton;
-  QToolButton* myLeftButton;
-  QToolButton* myRightButton;
-  KxQDegreesSpinBox* myDegreesBox;
+  QToolButton *myUpButton;
+  QToolButton *myDownButton;
+  QToolButton *myLeftButton;
+  QToolButton *myRightButton;
+  KxQDegreesSpinBox *myDegreesBox;
   bool myIsMovePressed;
   bool myIsMoveMacroOpen;
   bool myIsMoveReleased;
-  QMainWindow* myMainWindow;
-  QToolBar* myToolBar;
+  QMainWindow *myMainWindow;
+  QToolBar *myToolBar;
 };
 
 #endif // FWETOOLBARMAPINSERT_H

@@ -43,42 +43,42 @@ class FWEToolBarRobotServer : public KxQToolBar, public FWEShowsToolkitInitStatu
   Q_OBJECT
 
 public:
-  FWEToolBarRobotServer(FWEActionsRobotServer* serverActions, FWEActionsFile* fileActions,
-                        KxQUserNameUserPrefs* userNamePrefs,
-                        KxQRobotServerUserPrefs* serverUserPrefs, const QString& settingsGroup,
-                        FWEMainWindow* mainWindow);
+  FWEToolBarRobotServer(FWEActionsRobotServer *serverActions, FWEActionsFile *fileActions,
+                        KxQUserNameUserPrefs *userNamePrefs,
+                        KxQRobotServerUserPrefs *serverUserPrefs, const QString &settingsGroup,
+                        FWEMainWindow *mainWindow);
   ~FWEToolBarRobotServer() override;
 
   virtual bool isLoginDialogDisplayed();
 
   // Read-outs for the main window and tests.
-  KxQToolButton* connectButton() const { return myConnectButton; }
-  KxQComboBox* serverComboBox() const { return myServerComboBox; }
-  KxQCheckToolButton* targetButton(int target) const;
-  FWEOpenRemoteFileUserPrefs* remoteTargetPrefs() const { return myRemoteTargetPrefs; }
+  KxQToolButton *connectButton() const { return myConnectButton; }
+  KxQComboBox *serverComboBox() const { return myServerComboBox; }
+  KxQCheckToolButton *targetButton(int target) const;
+  FWEOpenRemoteFileUserPrefs *remoteTargetPrefs() const { return myRemoteTargetPrefs; }
   int currentRobotId() const { return myCurrentRobotId; }
   QString lastConnectText() const { return myLastConnectText; }
   QString placeholder() const { return myPlaceholder; }
-  QMessageBox* messageBox(const QString& robotName) const;
-  FWERobotLoginDialog* loginDialog() const;
-  KxQOptionalMessageBox* connectWindowBox() const { return myConnectWindowBox.data(); }
+  QMessageBox *messageBox(const QString &robotName) const;
+  FWERobotLoginDialog *loginDialog() const;
+  KxQOptionalMessageBox *connectWindowBox() const { return myConnectWindowBox.data(); }
   bool isEscCancelEnabled() const { return myIsEscCancelEnabled; }
-  FWEEscCancelConnectFilter* escCancelFilter() const { return myEscCancelFilter; }
+  FWEEscCancelConnectFilter *escCancelFilter() const { return myEscCancelFilter; }
 
 signals:
   void loginDialogDisplayedChanged(QString serverName);
 
 public slots:
   virtual void replaceRobotId(int oldRobotId, int newRobotId);
-  virtual void handleEditWindowActivated(QWidget* w);
-  virtual void handleEditWindowAdded(QWidget* w);
-  virtual void handleEditWindowClosed(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
+  virtual void handleEditWindowAdded(QWidget *w);
+  virtual void handleEditWindowClosed(QWidget *w);
   virtual void handleEditWindowRemoteRobotIdChanged(int origRobotId, int newRobotId);
   virtual void handleEditWindowRenamed();
   virtual void handleEditWindowAboutToClose();
   virtual void handleConnectClicked();
-  virtual void handleServerActivated(const QString& text);
-  virtual void handleServerTextChanged(const QString& text);
+  virtual void handleServerActivated(const QString &text);
+  virtual void handleServerTextChanged(const QString &text);
   virtual void handleConfigToggled(bool isOn);
   virtual void handleMapToggled(bool isOn);
   virtual void handlePortalisToggled(bool isOn);
@@ -93,8 +93,8 @@ public slots:
   virtual void handleRobotToolkitShutdown(int robotId, QString robotName);
   virtual void handleConfigMapNameChanged(QString mapName);
   virtual void handleConfigCheckerInit(int robotId);
-  virtual void handleConnectMessageBoxButtonClicked(QAbstractButton* button);
-  virtual void handleTargetCustomContextMenuRequested(const QPoint& pos);
+  virtual void handleConnectMessageBoxButtonClicked(QAbstractButton *button);
+  virtual void handleTargetCustomContextMenuRequested(const QPoint &pos);
   virtual void handleTargetPopupActivated(int id);
   virtual void handleConnectIconTimeout();
   virtual void handlePrefsChanged();
@@ -121,15 +121,15 @@ public:
   virtual bool checkCloseWindow(int robotId, int target);
   virtual bool closeOtherWindows(int robotId);
   virtual void removeServerPlaceholder();
-  virtual void updateCurrentRobot(const QString& serverText);
+  virtual void updateCurrentRobot(const QString &serverText);
   virtual void refreshCurrentRobot();
-  virtual void setCurrentRobot(int robotId, const QString& serverText);
+  virtual void setCurrentRobot(int robotId, const QString &serverText);
   virtual bool activateWindow(int robotId, int target);
-  virtual FWEEditWindow* targetWindow(int robotId, int target);
+  virtual FWEEditWindow *targetWindow(int robotId, int target);
   virtual void setTargetOn(int target, bool isOn);
   static bool isWindowTarget(int target);
-  virtual int findOtherEditWindowRemoteRobotId(FWEEditWindow* window, bool isRemove);
-  virtual int countOpenWindows(const QString& robotName, int robotId);
+  virtual int findOtherEditWindowRemoteRobotId(FWEEditWindow *window, bool isRemove);
+  virtual int countOpenWindows(const QString &robotName, int robotId);
   virtual int countRobotWindows(int robotId);
   virtual bool areCheckedWindowsOpen(int robotId);
   virtual bool isAnyTargetChecked();
@@ -137,53 +137,53 @@ public:
   virtual bool hasTargetWindow(int robotId, int target);
   virtual void setEscCancelEnabled(bool isEnabled);
   virtual void shutdownRobot(int robotId);
-  virtual void shutdownRobot(const QString& robotName);
+  virtual void shutdownRobot(const QString &robotName);
   virtual void updateTargetButtons(int robotId);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
   void clearShutdownRobot(int robotId);
-  QMessageBox* findMessageBox(const QString& robotName);
-  void addMessageBox(const QString& robotName, QMessageBox* box);
-  void removeMessageBox(const QString& robotName);
-  void setBoxRobotProperties(int robotId, QMessageBox* box);
-  void registerEditWindow(FWEEditWindow* window);
-  KxQCheckToolButton* createTargetButton(int target, const QString& text,
-                                         const QString& toolTip, const QString& checkToolTip,
-                                         const char* clickSlot, const char* toggleSlot);
+  QMessageBox *findMessageBox(const QString &robotName);
+  void addMessageBox(const QString &robotName, QMessageBox *box);
+  void removeMessageBox(const QString &robotName);
+  void setBoxRobotProperties(int robotId, QMessageBox *box);
+  void registerEditWindow(FWEEditWindow *window);
+  KxQCheckToolButton *createTargetButton(int target, const QString &text, const QString &toolTip,
+                                         const QString &checkToolTip, const char *clickSlot,
+                                         const char *toggleSlot);
   void equalizeTargetButtonWidths();
   /// A refused login's code: 1 user or password, 4 protocol version, else 0.
-  static int rejectionCode(KxQRobotToolkit* toolkit);
-  void showStatus(const QString& message);
+  static int rejectionCode(KxQRobotToolkit *toolkit);
+  void showStatus(const QString &message);
   void clearStatus();
   /// Whether a map window shows the map the robot's configuration names.
-  bool isRobotCurrentMap(FWEEditWindow* window, int robotId);
-  void connectConfigChecker(const QString& robotName);
+  bool isRobotCurrentMap(FWEEditWindow *window, int robotId);
+  void connectConfigChecker(const QString &robotName);
 
 private:
   /// Opens the robot's window of a kind that is no file, when its button
   /// is on (or, not on connecting, enabled).
-  void checkShowSpecialWindow(int robotId, bool isOnConnect, int target, const QString& format);
+  void checkShowSpecialWindow(int robotId, bool isOnConnect, int target, const QString &format);
 
   QPointer<FWEActionsRobotServer> myServerActions;
   QPointer<FWEActionsFile> myFileActions;
   QPointer<KxQUserNameUserPrefs> myUserNamePrefs;
   QPointer<KxQRobotServerUserPrefs> myServerUserPrefs;
-  FWEOpenRemoteFileUserPrefs* myRemoteTargetPrefs = nullptr;
+  FWEOpenRemoteFileUserPrefs *myRemoteTargetPrefs = nullptr;
   QPointer<FWEMainWindow> myMainWindow;
-  KxQToolButton* myConnectButton = nullptr;
-  KxQComboBox* myServerComboBox = nullptr;
-  KxQCheckToolButton* myTargetButtons[FWEFileFormats::TARGET_COUNT];
-  KxQPopupMenu* myTargetPopupMenu = nullptr;
+  KxQToolButton *myConnectButton = nullptr;
+  KxQComboBox *myServerComboBox = nullptr;
+  KxQCheckToolButton *myTargetButtons[FWEFileFormats::TARGET_COUNT];
+  KxQPopupMenu *myTargetPopupMenu = nullptr;
   QIcon myConnectIcon;
   QIcon myDisconnectIcon;
   QString myPlaceholder;
   int myCurrentRobotId = 0;
   bool myIsFirstShow = true;
   bool myIsEscCancelEnabled = false;
-  FWEEscCancelConnectFilter* myEscCancelFilter = nullptr;
+  FWEEscCancelConnectFilter *myEscCancelFilter = nullptr;
   bool myIsDisconnecting = false;
   bool myIsOpeningWindows = false;
   bool myIsLoginDialogDisplayed = false;
@@ -192,7 +192,7 @@ private:
   QMap<int, QPointer<FWEEditWindow>> myTargetWindows[FWEFileFormats::TARGET_COUNT];
   QMap<int, QList<QPointer<FWEEditWindow>>> myOtherWindows;
   QMap<QString, QPointer<QMessageBox>> myMessageBoxes;
-  QSet<QObject*> myClosedWindows;
+  QSet<QObject *> myClosedWindows;
   QPointer<FWERobotLoginDialog> myLoginDialog;
   QPointer<KxQOptionalMessageBox> myConnectWindowBox;
   QString myLastConnectText;

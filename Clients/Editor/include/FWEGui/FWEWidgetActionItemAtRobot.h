@@ -19,20 +19,20 @@ class FWEWidgetActionItemAtRobot : public QWidgetAction
   Q_OBJECT
 
 public:
-  FWEWidgetActionItemAtRobot(FWEEditMapWindow* mapWindow, QObject* parent);
+  FWEWidgetActionItemAtRobot(FWEEditMapWindow *mapWindow, QObject *parent);
   ~FWEWidgetActionItemAtRobot() override;
 
   virtual QString dataSubjectType();
-  virtual void moveToFront(const QString& text, QStringList& list);
-  QMenu* itemAtRobotMenu() const;
+  virtual void moveToFront(const QString &text, QStringList &list);
+  QMenu *itemAtRobotMenu() const;
 
 protected:
-  QWidget* createWidget(QWidget* parent) override;
+  QWidget *createWidget(QWidget *parent) override;
 
 protected slots:
   void handleChanged();
   void handlePopupAboutToShow();
-  void handleItemAtRobotPopupTriggered(QAction* action);
+  void handleItemAtRobotPopupTriggered(QAction *action);
   void handleItemAtRobotButtonClicked();
 
 private:

@@ -15,9 +15,12 @@ class FWEWidgetActionShowRobot : public QWidgetAction
   Q_OBJECT
 
 public:
-  enum { SET_CHECKED_CODE = 98374 };
+  enum
+  {
+    SET_CHECKED_CODE = 98374
+  };
 
-  FWEWidgetActionShowRobot(int robotId, QObject* mapWindow, QObject* parent);
+  FWEWidgetActionShowRobot(int robotId, QObject *mapWindow, QObject *parent);
   ~FWEWidgetActionShowRobot() override;
 
   int robotId() const { return myRobotId; }
@@ -41,8 +44,8 @@ public slots:
   virtual void updateEnabled(bool isTriggerOn);
 
 protected:
-  QWidget* createWidget(QWidget* parent) override;
-  void customEvent(QEvent* event) override;
+  QWidget *createWidget(QWidget *parent) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myRobotId;

@@ -26,16 +26,16 @@ public:
   };
 
   /// Makes the edit window of a document.
-  using FileCreator = FWEEditWindow* (*)(const QString& filePathName, bool isNew,
-                                         const QString& format,
+  using FileCreator = FWEEditWindow *(*)(const QString &filePathName, bool isNew,
+                                         const QString &format,
                                          FWEEditWindow::EditWindowAddAction addAction);
   /// The name of a robot's window, by which it is found again.
-  using RobotWindowName = QString (*)(const QString& fullServerName);
-  using RobotWindowCreator = FWEEditWindow* (*)(const QString& fullServerName, QWidget* parent);
+  using RobotWindowName = QString (*)(const QString &fullServerName);
+  using RobotWindowCreator = FWEEditWindow *(*)(const QString &fullServerName, QWidget *parent);
   /// Makes a tool window; it takes its robot through KxQHasModifiableRobotId
   /// and reports its end through finished(int).
-  using ToolCreator = QWidget* (*)(int dialogType, QWidget* parent);
-  using WizardCreator = QWidget* (*)(int robotId, QWidget* parent);
+  using ToolCreator = QWidget *(*)(int dialogType, QWidget *parent);
+  using WizardCreator = QWidget *(*)(int robotId, QWidget *parent);
 
   struct Kind
   {
@@ -53,8 +53,8 @@ public:
     WizardCreator makeWizard;
   };
 
-  static Kind fileKind(const QString& format, const QString& extension, FileCreator creator);
-  static Kind robotWindowKind(const QString& format, RobotWindowName name,
+  static Kind fileKind(const QString &format, const QString &extension, FileCreator creator);
+  static Kind robotWindowKind(const QString &format, RobotWindowName name,
                               RobotWindowCreator creator);
   static Kind toolKind(int dialogType, ToolCreator creator);
   static Kind wizardKind(WizardCreator creator);
@@ -63,13 +63,13 @@ public:
   /// held.
   static void registerAll();
   /// Adds a kind at the end, in place of the kind of its family and key.
-  static void add(const Kind& kind);
+  static void add(const Kind &kind);
   /// Removes the kind of a family with the format (file and robot windows)
   /// or the dialog type (tool windows).
-  static void remove(Family family, const QString& format, int dialogType = -1);
+  static void remove(Family family, const QString &format, int dialogType = -1);
 
-  static const QList<Kind>& all();
-  static const Kind* find(Family family, const QString& format, int dialogType = -1);
+  static const QList<Kind> &all();
+  static const Kind *find(Family family, const QString &format, int dialogType = -1);
   static ToolCreator toolCreator(int dialogType);
   static WizardCreator wizardCreator();
 };

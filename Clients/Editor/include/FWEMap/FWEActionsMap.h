@@ -11,27 +11,27 @@ class FWEActionsMap : public KxQActionsMap
   Q_OBJECT
 
 public:
-  FWEActionsMap(int robotId, KxQHasMapView* owner, QObject* parent, bool isApplyingDataPrefs,
+  FWEActionsMap(int robotId, KxQHasMapView *owner, QObject *parent, bool isApplyingDataPrefs,
                 bool isRobotIdListener);
   ~FWEActionsMap() override;
 
-  virtual KxQAction* saveRotationAction();
-  virtual KxQAction* setResolutionAction();
+  virtual KxQAction *saveRotationAction();
+  virtual KxQAction *setResolutionAction();
 
 public slots:
   virtual void handleSaveRotation();
   virtual void handleSetResolution();
 
 protected slots:
-  virtual void onSelectedRobotChanged(const QString& robotName);
+  virtual void onSelectedRobotChanged(const QString &robotName);
   void handleMapDataSet() override;
 
 private:
   bool hasMapViewData();
-  void showStatus(const QString& text);
+  void showStatus(const QString &text);
 
-  KxQAction* mySaveRotationAction = nullptr;
-  KxQAction* mySetResolutionAction = nullptr;
+  KxQAction *mySaveRotationAction = nullptr;
+  KxQAction *mySetResolutionAction = nullptr;
 };
 
 #endif // FWEACTIONSMAP_H

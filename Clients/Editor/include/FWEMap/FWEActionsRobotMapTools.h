@@ -23,13 +23,13 @@ class FWEActionsRobotMapTools : public KxQActionSet, public KxQHasModifiableRobo
   Q_OBJECT
 
 public:
-  FWEActionsRobotMapTools(int robotId, FWEHasMapView* container, FWEEditWindow* parent);
+  FWEActionsRobotMapTools(int robotId, FWEHasMapView *container, FWEEditWindow *parent);
   ~FWEActionsRobotMapTools() override;
 
   int robotId() const override { return myRobotId; }
 
-  virtual QAction* localizeAction();
-  virtual QAction* acceptScreenshotsAction();
+  virtual QAction *localizeAction();
+  virtual QAction *acceptScreenshotsAction();
   virtual bool isLocalizeAvailable();
   virtual bool isAcceptScreenshotsAvailable();
 
@@ -44,14 +44,14 @@ protected slots:
   virtual void onSelectedRobotChanged(QString robotName);
 
 public:
-  virtual KxQMapView* mapView();
-  virtual FWEHasMapView* mapViewContainer();
-  virtual FWEEditMapWindow* editMapWindow();
+  virtual KxQMapView *mapView();
+  virtual FWEHasMapView *mapViewContainer();
+  virtual FWEEditMapWindow *editMapWindow();
   virtual void connectModeManager();
 
 private:
   int myRobotId;
-  FWEHasMapView* myMapViewContainer;
+  FWEHasMapView *myMapViewContainer;
   QPointer<KxQAction> myLocalizeAction;
   QPointer<KxQAction> myAcceptScreenshotsAction;
   bool myIsIgnoringToggles;

@@ -13,23 +13,23 @@ class FWEBaseMapWindowUserPrefs : public KxQMapViewUserPrefs
   Q_OBJECT
 
 public:
-  FWEBaseMapWindowUserPrefs(const QString& settingsGroup, bool read, QObject* parent = nullptr,
-                            const char* name = nullptr);
+  FWEBaseMapWindowUserPrefs(const QString &settingsGroup, bool read, QObject *parent = nullptr,
+                            const char *name = nullptr);
   ~FWEBaseMapWindowUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   QString currentTab() const;
   QList<int> paneSizes() const;
   bool isShowExtendedStatus() const;
 
 public slots:
-  void setCurrentTab(const QString& tab);
-  void setPaneSizes(const QList<int>& sizes);
+  void setCurrentTab(const QString &tab);
+  void setPaneSizes(const QList<int> &sizes);
   void setShowExtendedStatus(bool isShow);
 
 private:

@@ -16,25 +16,25 @@ class FWEEditBoxMapGroup : public FWEEditBoxMapItem
   Q_OBJECT
 
 public:
-  FWEEditBoxMapGroup(FWEEditMapWindow* window, KxQCoordDataSubject* subject,
-                     KxQMapViewWidget* mapView, FWEUndoStack* undoStack, QWidget* parent,
-                     FWEEditWidgetMapItem* editWidget);
+  FWEEditBoxMapGroup(FWEEditMapWindow *window, KxQCoordDataSubject *subject,
+                     KxQMapViewWidget *mapView, FWEUndoStack *undoStack, QWidget *parent,
+                     FWEEditWidgetMapItem *editWidget);
   ~FWEEditBoxMapGroup() override;
 
   bool apply() override;
   void cancel() override;
-  bool validate(QString* errorText) override;
+  bool validate(QString *errorText) override;
   void clearFields() override;
 
-  virtual KxQGroupData* group();
+  virtual KxQGroupData *group();
   virtual void updateMemberTree();
-  virtual KxQCoordDataSubject* selectedSubject();
-  virtual int indexOfSubjectWidget(KxQCoordDataSubject* subject);
-  virtual void showSubject(KxQCoordDataSubject* subject);
+  virtual KxQCoordDataSubject *selectedSubject();
+  virtual int indexOfSubjectWidget(KxQCoordDataSubject *subject);
+  virtual void showSubject(KxQCoordDataSubject *subject);
   virtual void removeMemberWidgets();
 
-  QTreeWidget* treeWidget() const { return myTreeWidget; }
-  QStackedWidget* widgetStack() const { return myWidgetStack; }
+  QTreeWidget *treeWidget() const { return myTreeWidget; }
+  QStackedWidget *widgetStack() const { return myWidgetStack; }
 
 public slots:
   void handleSubjectChanged() override;
@@ -43,17 +43,17 @@ public slots:
   virtual void onEditedChanged();
 
 protected:
-  void doSetSubject(KxQCoordDataSubject* subject) override;
+  void doSetSubject(KxQCoordDataSubject *subject) override;
   /// A member editor for the subject; its index in the stack, -1 on failure.
-  int addMemberWidget(KxQCoordDataSubject* subject);
+  int addMemberWidget(KxQCoordDataSubject *subject);
 
 private:
   /// The current box of each member editor, in stack order.
-  QList<FWEEditBoxMapItem*> memberBoxes();
+  QList<FWEEditBoxMapItem *> memberBoxes();
 
-  FWEEditMapWindow* myMapWindow;
-  QTreeWidget* myTreeWidget;
-  QStackedWidget* myWidgetStack;
+  FWEEditMapWindow *myMapWindow;
+  QTreeWidget *myTreeWidget;
+  QStackedWidget *myWidgetStack;
   QPointer<KxQCoordDataSubject> mySelectedSubject;
 };
 

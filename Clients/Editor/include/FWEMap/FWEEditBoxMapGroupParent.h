@@ -12,37 +12,37 @@ class FWEEditBoxMapGroupParent : public FWEEditBoxMapItem
   Q_OBJECT
 
 public:
-  FWEEditBoxMapGroupParent(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                           FWEUndoStack* undoStack, QWidget* parent,
-                           FWEEditWidgetMapItem* editWidget, bool hasTypeRow, bool hasNameRow,
+  FWEEditBoxMapGroupParent(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                           FWEUndoStack *undoStack, QWidget *parent,
+                           FWEEditWidgetMapItem *editWidget, bool hasTypeRow, bool hasNameRow,
                            bool hasDescRow, bool hasParamArea, bool hasRotationRow);
   ~FWEEditBoxMapGroupParent() override;
 
   void clearFields() override;
-  bool validate(QString* errorText) override;
-  void addEditCommands(FWEUndoStack* undoStack) override;
+  bool validate(QString *errorText) override;
+  void addEditCommands(FWEUndoStack *undoStack) override;
 
-  virtual KxQGroupData* group();
-  virtual void updateRotation(KxQGroupData* group);
+  virtual KxQGroupData *group();
+  virtual void updateRotation(KxQGroupData *group);
 
-  FWECoordEdit* xEdit() const { return myXEdit; }
-  FWECoordEdit* yEdit() const { return myYEdit; }
-  KxQDegreesSpinBox* rotationSpinBox() const { return myRotationSpin; }
+  FWECoordEdit *xEdit() const { return myXEdit; }
+  FWECoordEdit *yEdit() const { return myYEdit; }
+  KxQDegreesSpinBox *rotationSpinBox() const { return myRotationSpin; }
 
 public slots:
   void handleSubjectChanged() override;
   virtual void handleDegreesChanged();
 
 protected:
-  void doChangeType(const QString& newType, int index) override;
-  void addBulkEditCommands(FWEUndoStack* undoStack) override;
-  FWECommand* createSetTypeCommand(KxQMap* map, KxQCoordDataSubject* subject,
-                                   const QString& newType) override;
+  void doChangeType(const QString &newType, int index) override;
+  void addBulkEditCommands(FWEUndoStack *undoStack) override;
+  FWECommand *createSetTypeCommand(KxQMap *map, KxQCoordDataSubject *subject,
+                                   const QString &newType) override;
 
 private:
-  FWECoordEdit* myXEdit;
-  FWECoordEdit* myYEdit;
-  KxQDegreesSpinBox* myRotationSpin;
+  FWECoordEdit *myXEdit;
+  FWECoordEdit *myYEdit;
+  KxQDegreesSpinBox *myRotationSpin;
   int myLastX;
   int myLastY;
   double myLastRotation;

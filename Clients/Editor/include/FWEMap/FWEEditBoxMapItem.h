@@ -52,19 +52,20 @@ public:
     PARAMS = 6
   };
 
-  FWEEditBoxMapItem(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                    FWEUndoStack* undoStack, QWidget* parent, FWEEditWidgetMapItem* editWidget,
+  FWEEditBoxMapItem(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                    FWEUndoStack *undoStack, QWidget *parent, FWEEditWidgetMapItem *editWidget,
                     bool hasTypeRow, bool hasNameRow, bool hasDescRow, bool hasStretchRow);
   ~FWEEditBoxMapItem() override;
 
   /// A single edit of the subject; null empties the box.
-  virtual void setSubject(KxQCoordDataSubject* subject);
-  virtual KxQCoordDataSubject* subject();
+  virtual void setSubject(KxQCoordDataSubject *subject);
+  virtual KxQCoordDataSubject *subject();
   virtual void setEditEnabled(bool isEnabled);
   /// A bulk edit: shown is the object whose values the box shows, subjects
   /// every object to change.
-  virtual void setMultiEdit(KxQCoordDataSubject* shown, const QList<KxQCoordDataSubject*>& subjects,
-                            int field, const QString& paramName);
+  virtual void setMultiEdit(KxQCoordDataSubject *shown,
+                            const QList<KxQCoordDataSubject *> &subjects, int field,
+                            const QString &paramName);
   /// True when the edit was applied or there was nothing to do; false
   /// keeps the edit open.
   virtual bool apply();
@@ -72,25 +73,25 @@ public:
   virtual void cancel();
   virtual bool isValid();
   virtual void setInitialFocus();
-  virtual bool validate(QString* errorText);
+  virtual bool validate(QString *errorText);
   virtual bool validateParams(bool isShowError);
-  virtual void addEditCommands(FWEUndoStack* undoStack);
+  virtual void addEditCommands(FWEUndoStack *undoStack);
   virtual void clearFields();
   virtual bool isEdited();
 
   bool isMultiEdit() const { return myIsMultiEdit; }
   int bulkEditField() const { return myBulkEditField; }
   QString bulkParamName() const { return myBulkParamName; }
-  FWEEditWidgetMapItem* editWidget() const { return myEditWidget; }
-  FWEUndoStack* previewStack() const { return myPreviewStack; }
-  FWEUndoStack* paramUndoStack() const;
-  KxQLineEdit* nameEdit() const { return myNameEdit; }
-  KxQLineEdit* descEdit() const { return myDescEdit; }
-  KxQComboBox* typeCombo() const { return myTypeCombo; }
-  KxQArgTreeView* paramTreeView() const { return myParamTreeView; }
+  FWEEditWidgetMapItem *editWidget() const { return myEditWidget; }
+  FWEUndoStack *previewStack() const { return myPreviewStack; }
+  FWEUndoStack *paramUndoStack() const;
+  KxQLineEdit *nameEdit() const { return myNameEdit; }
+  KxQLineEdit *descEdit() const { return myDescEdit; }
+  KxQComboBox *typeCombo() const { return myTypeCombo; }
+  KxQArgTreeView *paramTreeView() const { return myParamTreeView; }
   QStringList displayedSiblings() const { return myDisplayedSiblings; }
   /// The objects a bulk edit changes (null where one has gone).
-  QList<KxQCoordDataSubject*> bulkSubjects() const;
+  QList<KxQCoordDataSubject *> bulkSubjects() const;
 
 signals:
   void editedChanged();
@@ -98,52 +99,52 @@ signals:
 
 public slots:
   virtual void handleSubjectChanged();
-  virtual void handleNameTextChanged(const QString& text);
-  virtual void handlePositionTextChanged(const QString& text);
-  virtual void handleHeadingTextChanged(const QString& text);
+  virtual void handleNameTextChanged(const QString &text);
+  virtual void handlePositionTextChanged(const QString &text);
+  virtual void handleHeadingTextChanged(const QString &text);
   virtual void handleInterimChanges();
   virtual void handleEdited();
   virtual void handleTypeSelected(int index);
-  void handleFilePathNameChanged(const QString& newFilePathName, const QString& oldFilePathName);
-  virtual void onCurrentParamChanged(const QModelIndex& current, const QModelIndex& previous);
+  void handleFilePathNameChanged(const QString &newFilePathName, const QString &oldFilePathName);
+  virtual void onCurrentParamChanged(const QModelIndex &current, const QModelIndex &previous);
 
 protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
-  virtual void doSetSubject(KxQCoordDataSubject* subject);
-  virtual void doChangeType(const QString& newType, int index);
+  virtual void doSetSubject(KxQCoordDataSubject *subject);
+  virtual void doChangeType(const QString &newType, int index);
   virtual void setValid(bool isValid);
-  virtual void addBulkEditCommands(FWEUndoStack* undoStack);
-  virtual QGridLayout* gridLayout();
-  virtual KxQMapViewWidget* mapView();
-  virtual KxQMap* map();
-  virtual KxQMapData* mapData();
-  virtual void addPointRow(const QString& text, FWECoordEdit** xEdit, FWECoordEdit** yEdit);
-  virtual void addHeadingRow(const QString& text, KxQCheckBox** checkBox,
-                             KxQDegreesSpinBox** spinBox, bool hasCheckBox);
-  virtual void addComboRow(const QString& text, KxQComboBox** comboBox, bool isEditable);
-  virtual void addDegreesRow(const QString& text, KxQDegreesSpinBox** spinBox);
+  virtual void addBulkEditCommands(FWEUndoStack *undoStack);
+  virtual QGridLayout *gridLayout();
+  virtual KxQMapViewWidget *mapView();
+  virtual KxQMap *map();
+  virtual KxQMapData *mapData();
+  virtual void addPointRow(const QString &text, FWECoordEdit **xEdit, FWECoordEdit **yEdit);
+  virtual void addHeadingRow(const QString &text, KxQCheckBox **checkBox,
+                             KxQDegreesSpinBox **spinBox, bool hasCheckBox);
+  virtual void addComboRow(const QString &text, KxQComboBox **comboBox, bool isEditable);
+  virtual void addDegreesRow(const QString &text, KxQDegreesSpinBox **spinBox);
   virtual void addParamTree();
   virtual void addStretchRow();
   virtual void addSpacingRow();
-  virtual bool isLineEditEmpty(QLineEdit* lineEdit);
-  virtual void setCoord(FWECoordEdit* edit, int mm);
-  virtual int coord(FWECoordEdit* edit, bool* ok);
+  virtual bool isLineEditEmpty(QLineEdit *lineEdit);
+  virtual void setCoord(FWECoordEdit *edit, int mm);
+  virtual int coord(FWECoordEdit *edit, bool *ok);
   /// Whether every field is entered (else emptyText) and holds a valid
   /// coordinate (else the field's entry of badTexts, with its text).
-  bool validateCoords(const QList<FWECoordEdit*>& edits, const QString& emptyText,
-                      const QStringList& badTexts, QString* errorText);
-  virtual void setNumber(QLineEdit* lineEdit, double number);
-  virtual double number(QLineEdit* lineEdit);
-  virtual int findType(const QString& type);
-  virtual void updateTypeCombo(KxQCoordDataSubject* subject);
-  virtual FWECommand* createSetTypeCommand(KxQMap* map, KxQCoordDataSubject* subject,
-                                           const QString& newType);
+  bool validateCoords(const QList<FWECoordEdit *> &edits, const QString &emptyText,
+                      const QStringList &badTexts, QString *errorText);
+  virtual void setNumber(QLineEdit *lineEdit, double number);
+  virtual double number(QLineEdit *lineEdit);
+  virtual int findType(const QString &type);
+  virtual void updateTypeCombo(KxQCoordDataSubject *subject);
+  virtual FWECommand *createSetTypeCommand(KxQMap *map, KxQCoordDataSubject *subject,
+                                           const QString &newType);
 
   /// The interim changes of a field that lost the focus.
-  virtual void handleInterimChanges(QObject* sender);
+  virtual void handleInterimChanges(QObject *sender);
   /// Whether the box is still taking in a new subject (fields not yet
   /// connected to it).
   bool isConnected() const { return myIsConnected; }
@@ -151,10 +152,10 @@ protected:
   bool isApplying() const { return myIsApplying; }
   bool isTypeChanged() const { return myIsTypeChanged; }
   /// Watches the field's loss of focus for interim changes.
-  void watchFocusOut(QWidget* field);
+  void watchFocusOut(QWidget *field);
   /// A warning box over the main window.
   /// False when this box went while the warning was up.
-  bool showWarning(const QString& text);
+  bool showWarning(const QString &text);
   void setUpdating(bool isUpdating) { myIsUpdating = isUpdating; }
   void setApplying(bool isApplying) { myIsApplying = isApplying; }
   void setWarningShown(bool isShown) { myIsWarningShown = isShown; }
@@ -163,17 +164,17 @@ protected:
 
   QPointer<KxQCoordDataSubject> mySubjectPtr;
   QPointer<KxQMapViewWidget> myMapViewPtr;
-  FWEUndoStack* myPreviewStack;
-  KxQComboBox* myTypeCombo;
-  KxQLineEdit* myNameEdit;
-  KxQLineEdit* myDescEdit;
-  QLabel* myDescLabel;
+  FWEUndoStack *myPreviewStack;
+  KxQComboBox *myTypeCombo;
+  KxQLineEdit *myNameEdit;
+  KxQLineEdit *myDescEdit;
+  QLabel *myDescLabel;
   QStringList myDisplayedSiblings;
 
 private:
   /// The types the subject may change to: the siblings of its type under
   /// the same parent type that are offered, by display text.
-  void fillTypeList(KxQCoordDataSubject* subject);
+  void fillTypeList(KxQCoordDataSubject *subject);
   void setParamAreaVisible(bool isVisible);
   void setUpParamTree();
   void saveColumnWidths();
@@ -181,7 +182,7 @@ private:
   void undoPreviews();
   bool hasTasks();
 
-  FWEEditWidgetMapItem* myEditWidget;
+  FWEEditWidgetMapItem *myEditWidget;
   bool myIsMultiEdit;
   int myBulkEditField;
   QString myBulkParamName;
@@ -192,17 +193,17 @@ private:
   bool myIsUpdating;
   bool myIsValid;
   bool myIsWarningShown;
-  QGridLayout* myGridLayout;
-  QLabel* myNameLabel;
-  QSplitter* myParamSplitter;
-  QLabel* myParamLabel;
-  QFrame* myParamHelpFrame;
+  QGridLayout *myGridLayout;
+  QLabel *myNameLabel;
+  QSplitter *myParamSplitter;
+  QLabel *myParamLabel;
+  QFrame *myParamHelpFrame;
   QPointer<FWEUndoStack> myUndoStackPtr;
-  KxQArgTreeView* myParamTreeView;
+  KxQArgTreeView *myParamTreeView;
   int myRemoteRobotId;
   int myLocalRobotId;
-  QLabel* myHelpTitleLabel;
-  KxQScrollLabel* myHelpText;
+  QLabel *myHelpTitleLabel;
+  KxQScrollLabel *myHelpText;
   QMap<QString, QList<int>> myColumnWidths;
   QString myParentType;
   bool myIsTypeChanged;

@@ -11,25 +11,25 @@ class FWEEditBoxMapLine : public FWEEditBoxMapItem
   Q_OBJECT
 
 public:
-  FWEEditBoxMapLine(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                    FWEUndoStack* undoStack, QWidget* parent, FWEEditWidgetMapItem* editWidget,
+  FWEEditBoxMapLine(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                    FWEUndoStack *undoStack, QWidget *parent, FWEEditWidgetMapItem *editWidget,
                     bool hasTypeRow);
   ~FWEEditBoxMapLine() override;
 
   void clearFields() override;
-  bool validate(QString* errorText) override;
-  void addEditCommands(FWEUndoStack* undoStack) override;
+  bool validate(QString *errorText) override;
+  void addEditCommands(FWEUndoStack *undoStack) override;
 
-  virtual KxQLineData* line();
+  virtual KxQLineData *line();
 
 public slots:
   void handleSubjectChanged() override;
 
 private:
-  FWECoordEdit* myStartXEdit;
-  FWECoordEdit* myStartYEdit;
-  FWECoordEdit* myEndXEdit;
-  FWECoordEdit* myEndYEdit;
+  FWECoordEdit *myStartXEdit;
+  FWECoordEdit *myStartYEdit;
+  FWECoordEdit *myEndXEdit;
+  FWECoordEdit *myEndYEdit;
 };
 
 #endif // FWEEDITBOXMAPLINE_H

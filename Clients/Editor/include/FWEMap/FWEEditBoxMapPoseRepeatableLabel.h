@@ -10,12 +10,12 @@ class FWEEditBoxMapPoseRepeatableLabel : public FWEEditBoxMapPose
   Q_OBJECT
 
 public:
-  FWEEditBoxMapPoseRepeatableLabel(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                                   FWEUndoStack* undoStack, QWidget* parent,
-                                   FWEEditWidgetMapItem* editWidget);
+  FWEEditBoxMapPoseRepeatableLabel(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                                   FWEUndoStack *undoStack, QWidget *parent,
+                                   FWEEditWidgetMapItem *editWidget);
   ~FWEEditBoxMapPoseRepeatableLabel() override;
 
-  bool validate(QString* errorText) override;
+  bool validate(QString *errorText) override;
 };
 
 #endif // FWEEDITBOXMAPPOSEREPEATABLELABEL_H

@@ -14,33 +14,33 @@ class FWEEditBoxMapRect : public FWEEditBoxMapItem
   Q_OBJECT
 
 public:
-  FWEEditBoxMapRect(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                    FWEUndoStack* undoStack, QWidget* parent, FWEEditWidgetMapItem* editWidget,
+  FWEEditBoxMapRect(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                    FWEUndoStack *undoStack, QWidget *parent, FWEEditWidgetMapItem *editWidget,
                     bool hasTypeRow);
   ~FWEEditBoxMapRect() override;
 
   void clearFields() override;
-  bool validate(QString* errorText) override;
-  void addEditCommands(FWEUndoStack* undoStack) override;
+  bool validate(QString *errorText) override;
+  void addEditCommands(FWEUndoStack *undoStack) override;
 
-  virtual KxQRectData* rect();
+  virtual KxQRectData *rect();
 
-  KxQDegreesSpinBox* angleSpinBox() const { return myAngleSpin; }
-  FWECoordEdit* cornerXEdit() const { return myCornerXEdit; }
-  FWECoordEdit* cornerYEdit() const { return myCornerYEdit; }
-  FWECoordEdit* oppositeXEdit() const { return myOppositeXEdit; }
-  FWECoordEdit* oppositeYEdit() const { return myOppositeYEdit; }
+  KxQDegreesSpinBox *angleSpinBox() const { return myAngleSpin; }
+  FWECoordEdit *cornerXEdit() const { return myCornerXEdit; }
+  FWECoordEdit *cornerYEdit() const { return myCornerYEdit; }
+  FWECoordEdit *oppositeXEdit() const { return myOppositeXEdit; }
+  FWECoordEdit *oppositeYEdit() const { return myOppositeYEdit; }
 
 public slots:
   void handleSubjectChanged() override;
   virtual void handleDegreesChanged();
 
 private:
-  KxQDegreesSpinBox* myAngleSpin;
-  FWECoordEdit* myCornerXEdit;
-  FWECoordEdit* myCornerYEdit;
-  FWECoordEdit* myOppositeXEdit;
-  FWECoordEdit* myOppositeYEdit;
+  KxQDegreesSpinBox *myAngleSpin;
+  FWECoordEdit *myCornerXEdit;
+  FWECoordEdit *myCornerYEdit;
+  FWECoordEdit *myOppositeXEdit;
+  FWECoordEdit *myOppositeYEdit;
   double myLastAngle;
   QPoint myLastCorner;
   QPoint myLastOpposite;

@@ -38,33 +38,33 @@ public:
   };
 
   /// The title is not used: each edit titles the dialog.
-  FWEEditDialogMapItem(const QString& title, FWEEditMapWindow* window, FWEUndoStack* undoStack,
-                       QWidget* parent, const char* name, bool isEditGroup, bool isSingleUse);
+  FWEEditDialogMapItem(const QString &title, FWEEditMapWindow *window, FWEUndoStack *undoStack,
+                       QWidget *parent, const char *name, bool isEditGroup, bool isSingleUse);
   ~FWEEditDialogMapItem() override;
 
   /// Runs the dialog for one subject beside the map point; the dialog's
   /// result (1 accepted, 0 rejected) when modal, else 0 once shown.
-  virtual int editItem(KxQCoordDataSubject* subject, const QPointF& mapPoint, bool isEditAllowed);
+  virtual int editItem(KxQCoordDataSubject *subject, const QPointF &mapPoint, bool isEditAllowed);
   /// Runs the dialog for one field of several subjects of a type.
-  virtual int bulkEdit(KxQCoordDataSubject* subject, const QList<KxQCoordDataSubject*>& subjects,
-                       int field, const QString& paramName, const QPointF& mapPoint,
+  virtual int bulkEdit(KxQCoordDataSubject *subject, const QList<KxQCoordDataSubject *> &subjects,
+                       int field, const QString &paramName, const QPointF &mapPoint,
                        bool isEditAllowed);
 
-  virtual FWEEditMapWindow* editMapWindow();
-  virtual int edit(KxQCoordDataSubject* subject, const QPointF& mapPoint, bool isEditable);
-  virtual int editSelected(KxQCoordDataSubject* subject,
-                           const QList<KxQCoordDataSubject*>& subjects, int field,
-                           const QString& paramName, const QPointF& mapPoint, bool isEditable);
+  virtual FWEEditMapWindow *editMapWindow();
+  virtual int edit(KxQCoordDataSubject *subject, const QPointF &mapPoint, bool isEditable);
+  virtual int editSelected(KxQCoordDataSubject *subject,
+                           const QList<KxQCoordDataSubject *> &subjects, int field,
+                           const QString &paramName, const QPointF &mapPoint, bool isEditable);
   /// The object of a single edit, or null.
-  KxQCoordDataSubject* subject() const;
+  KxQCoordDataSubject *subject() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  FWEEditMapWindow* window() const;
-  FWEUndoStack* undoStack() const { return myUndoStack; }
-  FWEEditWidgetMapItem* editWidget() const { return myEditWidgetMapItem; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
+  FWEEditMapWindow *window() const;
+  FWEUndoStack *undoStack() const { return myUndoStack; }
+  FWEEditWidgetMapItem *editWidget() const { return myEditWidgetMapItem; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
   bool isEditGroup() const { return myIsEditGroup; }
   bool isSingleUse() const { return myIsSingleUse; }
 
@@ -77,20 +77,20 @@ protected:
   virtual void finishEdit();
   /// Starts the edit and shows the dialog beside the point; the result of
   /// exec() when modal, else 0.
-  virtual int showEditor(bool isMultiEdit, KxQCoordDataSubject* subject,
-                         const QList<KxQCoordDataSubject*>& subjects, int field,
-                         const QString& paramName, const QPointF& mapPoint, bool isEditable,
+  virtual int showEditor(bool isMultiEdit, KxQCoordDataSubject *subject,
+                         const QList<KxQCoordDataSubject *> &subjects, int field,
+                         const QString &paramName, const QPointF &mapPoint, bool isEditable,
                          bool isGroupMember);
 
 private:
-  void placeAt(const QPointF& mapPoint);
+  void placeAt(const QPointF &mapPoint);
 
   QPointer<FWEEditMapWindow> myWindow;
-  FWEUndoStack* myUndoStack;
+  FWEUndoStack *myUndoStack;
   QPointer<KxQMapViewWidget> myMapViewPtr;
-  FWEEditWidgetMapItem* myEditWidgetMapItem;
-  KxQPushButton* myOkButton;
-  KxQPushButton* myCancelButton;
+  FWEEditWidgetMapItem *myEditWidgetMapItem;
+  KxQPushButton *myOkButton;
+  KxQPushButton *myCancelButton;
   QMap<QString, QSize> mySizes;
   QMap<QString, QPoint> myPositions;
   bool myIsEditGroup;

@@ -10,15 +10,15 @@ class FWEEditMapWindowUserPrefs : public FWEBaseMapWindowUserPrefs
   Q_OBJECT
 
 public:
-  FWEEditMapWindowUserPrefs(const QString& settingsGroup, bool read, QObject* parent = nullptr,
-                            const char* name = nullptr);
+  FWEEditMapWindowUserPrefs(const QString &settingsGroup, bool read, QObject *parent = nullptr,
+                            const char *name = nullptr);
   ~FWEEditMapWindowUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   bool isRoutePaneVisible() const;
   bool isRobotPaneVisible() const;

@@ -38,54 +38,54 @@ public:
   };
 
   /// The widget of a dialog: every box, empty.
-  FWEEditWidgetMapItem(FWEEditMapWindow* window, FWEUndoStack* undoStack,
-                       KxQMapViewWidget* mapView, const char* name = "FWEEditWidgetMapItem");
+  FWEEditWidgetMapItem(FWEEditMapWindow *window, FWEUndoStack *undoStack, KxQMapViewWidget *mapView,
+                       const char *name = "FWEEditWidgetMapItem");
   /// The widget of one object (a group's member): only its box.
-  FWEEditWidgetMapItem(KxQCoordDataSubject* subject, FWEEditMapWindow* window,
-                       FWEUndoStack* undoStack, KxQMapViewWidget* mapView,
-                       const char* name = "FWEEditWidgetMapItem");
+  FWEEditWidgetMapItem(KxQCoordDataSubject *subject, FWEEditMapWindow *window,
+                       FWEUndoStack *undoStack, KxQMapViewWidget *mapView,
+                       const char *name = "FWEEditWidgetMapItem");
   ~FWEEditWidgetMapItem() override;
 
-  virtual FWEEditMapWindow* editMapWindow();
-  virtual void edit(KxQCoordDataSubject* subject, bool isEditable);
-  virtual void editSelected(KxQCoordDataSubject* subject,
-                            const QList<KxQCoordDataSubject*>& subjects, int field,
-                            const QString& paramName, bool isEditable);
-  virtual KxQCoordDataSubject* subject();
+  virtual FWEEditMapWindow *editMapWindow();
+  virtual void edit(KxQCoordDataSubject *subject, bool isEditable);
+  virtual void editSelected(KxQCoordDataSubject *subject,
+                            const QList<KxQCoordDataSubject *> &subjects, int field,
+                            const QString &paramName, bool isEditable);
+  virtual KxQCoordDataSubject *subject();
   virtual bool apply();
   virtual void cancel();
   /// Switches the boxes; the caller ends the previous edit first.
-  virtual void setSubject(bool isMultiEdit, KxQCoordDataSubject* subject,
-                          const QList<KxQCoordDataSubject*>& subjects, int field,
-                          const QString& paramName, bool isEditable, bool isGroupMember);
-  virtual bool isValid(KxQCoordDataSubject* subject, bool isGroupMember);
+  virtual void setSubject(bool isMultiEdit, KxQCoordDataSubject *subject,
+                          const QList<KxQCoordDataSubject *> &subjects, int field,
+                          const QString &paramName, bool isEditable, bool isGroupMember);
+  virtual bool isValid(KxQCoordDataSubject *subject, bool isGroupMember);
   virtual QString title();
-  virtual KxQCoordDataSubject* currentSubject();
-  virtual void setCurrentSubject(KxQCoordDataSubject* subject);
-  virtual FWEEditBoxMapItem* currentBox();
-  virtual int boxIdForSubject(KxQCoordDataSubject* subject, bool isGroupMember);
+  virtual KxQCoordDataSubject *currentSubject();
+  virtual void setCurrentSubject(KxQCoordDataSubject *subject);
+  virtual FWEEditBoxMapItem *currentBox();
+  virtual int boxIdForSubject(KxQCoordDataSubject *subject, bool isGroupMember);
 
-  FWEEditBoxMapItem* box(int boxId) const;
-  QStackedWidget* boxStack() const { return myBoxStack; }
+  FWEEditBoxMapItem *box(int boxId) const;
+  QStackedWidget *boxStack() const { return myBoxStack; }
 
 signals:
   void validChanged(bool isValid);
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void init();
-  FWEEditBoxMapItem* createBox(int boxId);
-  void updateTitle(bool isMultiEdit, int boxId, KxQCoordDataSubject* subject, int field,
-                   const QString& paramName);
+  FWEEditBoxMapItem *createBox(int boxId);
+  void updateTitle(bool isMultiEdit, int boxId, KxQCoordDataSubject *subject, int field,
+                   const QString &paramName);
 
-  FWEEditMapWindow* myMapWindow;
+  FWEEditMapWindow *myMapWindow;
   QPointer<FWEUndoStack> myUndoStackPtr;
   QPointer<KxQMapViewWidget> myMapViewPtr;
   QPointer<KxQCoordDataSubject> mySubjectPtr;
-  QStackedWidget* myBoxStack;
-  FWEEditBoxMapItem* myEditBoxes[BOX_COUNT];
+  QStackedWidget *myBoxStack;
+  FWEEditBoxMapItem *myEditBoxes[BOX_COUNT];
   QString myTitle;
 };
 

@@ -19,16 +19,16 @@ public:
   ~FWEHasMapView() override = default;
 
   /// The mode manager of the view's interaction modes, or null.
-  virtual QObject* editableModeManager() = 0;
+  virtual QObject *editableModeManager() = 0;
   /// The same as a mode manager, or null.
-  FWEMapViewModeManager* modeManager();
-  virtual QWidget* mapViewQWidget() = 0;
+  FWEMapViewModeManager *modeManager();
+  virtual QWidget *mapViewQWidget() = 0;
   virtual int selectedRobotId() = 0;
   virtual QString selectedRobotName() = 0;
-  virtual KxQActionsMap* mapActions() = 0;
+  virtual KxQActionsMap *mapActions() = 0;
   virtual bool canDraw() = 0;
   virtual bool canSelect() = 0;
-  virtual KxQMapViewWidget* mapViewWidget() = 0;
+  virtual KxQMapViewWidget *mapViewWidget() = 0;
 };
 
 #endif // FWEHASMAPVIEW_H

@@ -25,23 +25,23 @@ public:
   /// Pixels per millimetre of printed image (100 per inch).
   static constexpr double PIXELS_PER_MM = 3.937007874015748;
 
-  FWEImagePrefsBox(FWEImageUserPrefs* prefs, QObject* map, QWidget* parent = nullptr,
-                   const char* name = nullptr);
+  FWEImagePrefsBox(FWEImageUserPrefs *prefs, QObject *map, QWidget *parent = nullptr,
+                   const char *name = nullptr);
   ~FWEImagePrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
+  void setUserPrefs(KxQUserPrefs *prefs) override;
+  KxQUserPrefs *targetPrefs() override;
 
-  virtual void setImageUserPrefs(FWEImageUserPrefs* prefs);
-  virtual FWEImageUserPrefs* imageUserPrefs();
+  virtual void setImageUserPrefs(FWEImageUserPrefs *prefs);
+  virtual FWEImageUserPrefs *imageUserPrefs();
 
-  KxQDoubleSpinBox* widthBox() const { return myWidthBox; }
-  KxQDoubleSpinBox* heightBox() const { return myHeightBox; }
-  KxQComboBox* unitsBox() const { return myUnitsBox; }
-  QSpinBox* resolutionBox() const { return myResolutionBox; }
-  QSpinBox* qualityBox() const { return myQualityBox; }
-  KxQCheckBox* scaleInNameBox() const { return myScaleInNameBox; }
+  KxQDoubleSpinBox *widthBox() const { return myWidthBox; }
+  KxQDoubleSpinBox *heightBox() const { return myHeightBox; }
+  KxQComboBox *unitsBox() const { return myUnitsBox; }
+  QSpinBox *resolutionBox() const { return myResolutionBox; }
+  QSpinBox *qualityBox() const { return myQualityBox; }
+  KxQCheckBox *scaleInNameBox() const { return myScaleInNameBox; }
   double exactResolution() const { return myExactResolution; }
 
 public slots:
@@ -65,21 +65,21 @@ protected:
 private:
   void buildControls();
   /// The map's width and height in millimetres; false without a map.
-  bool mapExtent(double* width, double* height);
-  void bind(FWEImageUserPrefs* copy);
+  bool mapExtent(double *width, double *height);
+  void bind(FWEImageUserPrefs *copy);
 
   /// The live object OK writes into.
   QPointer<FWEImageUserPrefs> myTargetPtr;
   /// The copy the controls edit (owned).
-  FWEImageUserPrefs* myCopy = nullptr;
+  FWEImageUserPrefs *myCopy = nullptr;
   QPointer<KxQMap> myMapPtr;
   int myUnits = 0;
-  KxQDoubleSpinBox* myWidthBox = nullptr;
-  KxQDoubleSpinBox* myHeightBox = nullptr;
-  KxQComboBox* myUnitsBox = nullptr;
-  QSpinBox* myResolutionBox = nullptr;
-  QSpinBox* myQualityBox = nullptr;
-  KxQCheckBox* myScaleInNameBox = nullptr;
+  KxQDoubleSpinBox *myWidthBox = nullptr;
+  KxQDoubleSpinBox *myHeightBox = nullptr;
+  KxQComboBox *myUnitsBox = nullptr;
+  QSpinBox *myResolutionBox = nullptr;
+  QSpinBox *myQualityBox = nullptr;
+  KxQCheckBox *myScaleInNameBox = nullptr;
   double myExactResolution = 0.0;
   bool myIsLandscape = false;
   bool myIsGuarded = false;

@@ -12,19 +12,19 @@ class FWEImagePrefsDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEImagePrefsDialog(const QString& title, FWEImageUserPrefs* prefs, QWidget* parent = nullptr,
-                      const char* name = nullptr, bool modal = true,
+  FWEImagePrefsDialog(const QString &title, FWEImageUserPrefs *prefs, QWidget *parent = nullptr,
+                      const char *name = nullptr, bool modal = true,
                       Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEImagePrefsDialog() override;
 
-  FWEImagePrefsBox* box() const { return myBox; }
+  FWEImagePrefsBox *box() const { return myBox; }
 
 protected slots:
   void accept() override;
   void reject() override;
 
 private:
-  FWEImagePrefsBox* myBox = nullptr;
+  FWEImagePrefsBox *myBox = nullptr;
 };
 
 #endif // FWEIMAGEPREFSDIALOG_H

@@ -11,12 +11,12 @@ class FWEImageUserPrefs : public KxQImageUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWEImageUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                             const char* name = nullptr);
+  explicit FWEImageUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                             const char *name = nullptr);
   ~FWEImageUserPrefs() override;
 
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
   /// Millimetres per pixel, never below 1.
   int resolution() const;

@@ -19,28 +19,28 @@ class FWEKestrixMapFromFileProducer : public KxQKestrixMapFromFileProducer
   Q_OBJECT
 
 public:
-  FWEKestrixMapFromFileProducer(int robotId, const QString& mapFileName, const QString& robotName,
-                                const QString& remoteFilePathName, bool isMapEditable,
-                                QObject* parent = nullptr);
+  FWEKestrixMapFromFileProducer(int robotId, const QString &mapFileName, const QString &robotName,
+                                const QString &remoteFilePathName, bool isMapEditable,
+                                QObject *parent = nullptr);
   ~FWEKestrixMapFromFileProducer() override;
 
-  bool startWrite(const QString& fileName, const QString& sourceName,
-                  const QString& sourceFileName, bool startFlag, const QStringList* scanTypes,
-                  const QStringList* objectTypes, bool keepMapId) override;
+  bool startWrite(const QString &fileName, const QString &sourceName, const QString &sourceFileName,
+                  bool startFlag, const QStringList *scanTypes, const QStringList *objectTypes,
+                  bool keepMapId) override;
   bool updateKestrixMap() override;
-  bool writeFile(const QString& fileName, KxQMapData* mapData, bool keepMapId,
-                 QString* errorText) override;
-  KxMapChangeDetails* changeDetails() override;
+  bool writeFile(const QString &fileName, KxQMapData *mapData, bool keepMapId,
+                 QString *errorText) override;
+  KxMapChangeDetails *changeDetails() override;
 
   /// The last write to a robot file could not go as map changes: the whole
   /// file is to be transferred.
   virtual bool isTransferFile();
   virtual void setTransferFile(bool isTransferFile);
   /// The client connection of the named robot, or null.
-  virtual KxClientBase* findSourceClient(const QString& robotName);
+  virtual KxClientBase *findSourceClient(const QString &robotName);
 
 private:
-  bool canProcessChanges(KxClientBase* client, KxQMapData* mapData);
+  bool canProcessChanges(KxClientBase *client, KxQMapData *mapData);
 
   std::atomic<bool> myIsTransferFile;
   std::unique_ptr<KxMapChangeDetails> myChangeDetails;

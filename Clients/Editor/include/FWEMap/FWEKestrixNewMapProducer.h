@@ -9,8 +9,8 @@ class FWEKestrixNewMapProducer : public FWEKestrixMapFromFileProducer
   Q_OBJECT
 
 public:
-  FWEKestrixNewMapProducer(int robotId, const QString& mapFileName, bool isMapEditable,
-                           QObject* parent = nullptr);
+  FWEKestrixNewMapProducer(int robotId, const QString &mapFileName, bool isMapEditable,
+                           QObject *parent = nullptr);
   ~FWEKestrixNewMapProducer() override;
 
   void startReaderThread() override;

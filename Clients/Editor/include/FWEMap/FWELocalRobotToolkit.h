@@ -15,16 +15,16 @@ class FWELocalRobotToolkit : public KxQNullRobotToolkit
 public:
   /// The local toolkit already registered for robotId, null when that id
   /// has a toolkit of another kind, else a new one (not registered).
-  static FWELocalRobotToolkit* getOrCreate(int robotId, const QString& mapFileName,
-                                           const QString& sourceRobotName,
-                                           const QString& sourceFilePathName, bool isNewMap);
+  static FWELocalRobotToolkit *getOrCreate(int robotId, const QString &mapFileName,
+                                           const QString &sourceRobotName,
+                                           const QString &sourceFilePathName, bool isNewMap);
 
-  FWELocalRobotToolkit(int robotId, const QString& mapFileName, const QString& sourceRobotName,
-                       const QString& sourceFilePathName, bool isNewMap);
+  FWELocalRobotToolkit(int robotId, const QString &mapFileName, const QString &sourceRobotName,
+                       const QString &sourceFilePathName, bool isNewMap);
   ~FWELocalRobotToolkit() override;
 
-  bool isDataAvailable(const QString& dataTypeName) override;
-  KxQMapProducer* getMapProducer() override;
+  bool isDataAvailable(const QString &dataTypeName) override;
+  KxQMapProducer *getMapProducer() override;
 
 protected slots:
   void setMapDataLoaded(bool isReload) override;

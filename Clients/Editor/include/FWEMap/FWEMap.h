@@ -36,18 +36,18 @@ public:
     SCAN_TILE_LAYER = -70
   };
 
-  explicit FWEMap(QObject* parent = nullptr, const char* name = nullptr);
+  explicit FWEMap(QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMap() override;
 
-  void setMapData(KxQMapData* mapData, ObjectCreation createType) override;
-  bool addItem(KxQMapItem* item, int layerId) override;
-  bool removeItem(KxQMapItem* item, bool deleteItem) override;
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
-            KxQHasMapLayerInfo* layerInfo, bool includeHidden) override;
+  void setMapData(KxQMapData *mapData, ObjectCreation createType) override;
+  bool addItem(KxQMapItem *item, int layerId) override;
+  bool removeItem(KxQMapItem *item, bool deleteItem) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
+            KxQHasMapLayerInfo *layerInfo, bool includeHidden) override;
   using KxQMap::createMapTiles;
-  bool createMapTiles(TileListMap* tileLists) override;
+  bool createMapTiles(TileListMap *tileLists) override;
   /// Named items of map data types from the index; else the base search.
-  virtual KxQMapCoordItem* findItem(const QString& name, const QString& type, int option);
+  virtual KxQMapCoordItem *findItem(const QString &name, const QString &type, int option);
   /// Mode 0: the extent of the points; otherwise the items' bounds.
   virtual KxQDoubleRect tileBounds();
 
@@ -58,9 +58,9 @@ public:
   /// False when there is no grid yet.
   bool reserveTileGrid(int minX, int minY, int maxX, int maxY);
   /// True when the point lay inside the bounds already.
-  bool addPoint(const QPoint& point, const QString& scanTypeName = QString());
+  bool addPoint(const QPoint &point, const QString &scanTypeName = QString());
   /// addPoint for each point in order; true when all lay inside already.
-  bool addPoints(const QPolygon& points, const QString& scanTypeName = QString());
+  bool addPoints(const QPolygon &points, const QString &scanTypeName = QString());
   /// Repaints the area touched since the last call.
   void repaintTileBounds();
   /// Drops every tile's points; the tile bounds become the data bounds.
@@ -68,22 +68,22 @@ public:
   /// clearTilePoints a part at a time: at most `count` tiles from `*next`
   /// on (in the order of the tile lists), `*next` moved past them; true
   /// once none is left, the tile bounds then the data bounds.
-  bool clearTilePoints(int* next, int count);
+  bool clearTilePoints(int *next, int count);
   void setTileDisplayMode(int mode);
   int tileDisplayMode() const { return myDisplayMode; }
 
-  KxQMapRobot* robotItem() const { return myRobotItem; }
-  KxQMapPolyDots* dotsItem() const { return myDotsItem; }
-  KxQMapPolySegments* segmentsItem() const { return mySegmentsItem; }
-  KxQMapPoly3dCircles* circlesItem() const { return myCirclesItem; }
+  KxQMapRobot *robotItem() const { return myRobotItem; }
+  KxQMapPolyDots *dotsItem() const { return myDotsItem; }
+  KxQMapPolySegments *segmentsItem() const { return mySegmentsItem; }
+  KxQMapPoly3dCircles *circlesItem() const { return myCirclesItem; }
 
   KxQDoubleRect dataBounds() const;
   KxQDoubleRect gridBounds() const;
   int tileRowCount() const { return myTileRowCount; }
   int tileColCount() const { return myTileColCount; }
   /// The tile of a grid cell, or null.
-  KxQMapTile* tileAt(int row, int col) const;
-  int tileCount(const QString& scanTypeName = QString()) const;
+  KxQMapTile *tileAt(int row, int col) const;
+  int tileCount(const QString &scanTypeName = QString()) const;
   int drawTime() const { return myDrawTime; }
 
 protected slots:
@@ -100,14 +100,14 @@ private:
   };
   /// The slot of grid cell (row, col) (inside the grid), its block made
   /// when asked for; null when not made.
-  KxQMapTile** cellSlot(qint64 row, qint64 col, bool isMade);
-  KxQMapTile* const* cellSlot(qint64 row, qint64 col) const;
+  KxQMapTile **cellSlot(qint64 row, qint64 col, bool isMade);
+  KxQMapTile *const *cellSlot(qint64 row, qint64 col) const;
   void deleteBlocks();
   void allocateGrid(int minX, int minY, int maxX, int maxY);
   void growGrid(int x, int y);
   void resetGrid();
   void forgetSpecialItems();
-  void absorbTileBounds(const KxQDoubleRect& rect);
+  void absorbTileBounds(const KxQDoubleRect &rect);
 
   int myDataMinX;
   int myDataMinY;
@@ -122,17 +122,17 @@ private:
   /// tiles from it.
   int myLatticeX;
   int myLatticeY;
-  QHash<quint64, KxQMapTile**> myTileBlocks;
+  QHash<quint64, KxQMapTile **> myTileBlocks;
   int myTileRowCount;
   int myTileColCount;
   int myTileWidth;
   int myTileHeight;
-  QMap<QString, QList<KxQMapTile*>*> myTileListsByScanType;
-  KxQMapRobot* myRobotItem;
-  KxQMapPolyDots* myDotsItem;
-  KxQMapPolySegments* mySegmentsItem;
-  KxQMapPoly3dCircles* myCirclesItem;
-  QMap<QString, KxQMapCoordItem*> myItemsByName;
+  QMap<QString, QList<KxQMapTile *> *> myTileListsByScanType;
+  KxQMapRobot *myRobotItem;
+  KxQMapPolyDots *myDotsItem;
+  KxQMapPolySegments *mySegmentsItem;
+  KxQMapPoly3dCircles *myCirclesItem;
+  QMap<QString, KxQMapCoordItem *> myItemsByName;
   KxQDoubleRect myTileBounds;
   bool myIsTileBoundsReset;
   /// Drawn on the GUI thread, read by the scan engine's thread for its log.

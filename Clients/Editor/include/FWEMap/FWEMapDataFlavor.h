@@ -17,21 +17,21 @@ class FWEMapDataFlavor : public QObject
   Q_OBJECT
 
 public:
-  explicit FWEMapDataFlavor(FWEEditMapWindow* mapWindow);
+  explicit FWEMapDataFlavor(FWEEditMapWindow *mapWindow);
   ~FWEMapDataFlavor() override;
 
   /// Prepares a file for reading.
-  virtual bool init(const QString& filePathName);
+  virtual bool init(const QString &filePathName);
   /// The map file the map producer is to read.
   virtual QString filePathNameToOpen();
-  virtual bool validateMapData(KxQMapData* mapData);
+  virtual bool validateMapData(KxQMapData *mapData);
   virtual QString format();
   virtual QString fileFilter();
   /// A new saver over the same window; the caller owns it.
-  virtual FWEMapDataSaver* createSaver();
+  virtual FWEMapDataSaver *createSaver();
   virtual void setWindowVisible(bool isVisible);
   /// The Save As filter list with formatName first.
-  virtual QString saveAsFileFilter(const QString& formatName);
+  virtual QString saveAsFileFilter(const QString &formatName);
 
 protected:
   QPointer<FWEEditMapWindow> myMapWindowPtr;

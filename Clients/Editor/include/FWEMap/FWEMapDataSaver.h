@@ -17,14 +17,14 @@ class KxQMapData;
 class FWEMapDataSaver
 {
 public:
-  explicit FWEMapDataSaver(FWEEditMapWindow* mapWindow);
+  explicit FWEMapDataSaver(FWEEditMapWindow *mapWindow);
   virtual ~FWEMapDataSaver();
 
   virtual int numStages();
 
   bool startSave();
-  bool startSaveAs(const QString& filePathName, const QString& robotName,
-                   const QString& remoteFilePathName, bool isCopy);
+  bool startSaveAs(const QString &filePathName, const QString &robotName,
+                   const QString &remoteFilePathName, bool isCopy);
   bool saveNextStage();
   bool isLastStage();
   bool finishSave(bool isSuccess);
@@ -38,13 +38,13 @@ public:
   int stage() const { return myStage; }
   virtual QString displayName();
 
-  KxQMapData* mapData();
-  KxQMap* map();
+  KxQMapData *mapData();
+  KxQMap *map();
 
 protected:
   virtual bool doStartSave();
-  virtual bool doStartSaveAs(const QString& filePathName, const QString& robotName,
-                             const QString& remoteFilePathName, bool isCopy);
+  virtual bool doStartSaveAs(const QString &filePathName, const QString &robotName,
+                             const QString &remoteFilePathName, bool isCopy);
   virtual bool doSaveStage(int stage);
   virtual bool doFinishSave();
   /// File work of the last step that may run off the GUI thread: it

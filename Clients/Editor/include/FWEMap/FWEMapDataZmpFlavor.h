@@ -10,15 +10,15 @@ class FWEMapDataZmpFlavor : public FWEMapDataFlavor
   Q_OBJECT
 
 public:
-  explicit FWEMapDataZmpFlavor(FWEEditMapWindow* mapWindow);
+  explicit FWEMapDataZmpFlavor(FWEEditMapWindow *mapWindow);
   ~FWEMapDataZmpFlavor() override;
 
-  static const char* const MASTER_MAP_NAME;
+  static const char *const MASTER_MAP_NAME;
 
-  bool init(const QString& filePathName) override;
+  bool init(const QString &filePathName) override;
   QString filePathNameToOpen() override;
   QString format() override;
-  FWEMapDataSaver* createSaver() override;
+  FWEMapDataSaver *createSaver() override;
 };
 
 #endif // FWEMAPDATAZMPFLAVOR_H

@@ -9,24 +9,24 @@
 class FWEMapDataZmpSaver : public FWEMapDataSaver
 {
 public:
-  explicit FWEMapDataZmpSaver(FWEEditMapWindow* mapWindow);
+  explicit FWEMapDataZmpSaver(FWEEditMapWindow *mapWindow);
   ~FWEMapDataZmpSaver() override;
 
   int numStages() override;
 
 protected:
   bool doStartSave() override;
-  bool doStartSaveAs(const QString& filePathName, const QString& robotName,
-                     const QString& remoteFilePathName, bool isCopy) override;
+  bool doStartSaveAs(const QString &filePathName, const QString &robotName,
+                     const QString &remoteFilePathName, bool isCopy) override;
   bool doSaveStage(int stage) override;
   bool doFinishSave() override;
   std::function<bool()> finishWork() override;
 
 private:
   /// Zips the working folder into a new archive that replaces the package.
-  static bool writeArchive(const QString& zmpFilePathName, const QString& tempPathName);
+  static bool writeArchive(const QString &zmpFilePathName, const QString &tempPathName);
   void zipExtract();
-  void showStatus(const QString& text, int timeout = 0);
+  void showStatus(const QString &text, int timeout = 0);
 
   QString myMapName;
   QString myZmpFilePathName;

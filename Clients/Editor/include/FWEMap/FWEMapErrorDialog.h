@@ -15,26 +15,30 @@ class FWEMapErrorDialog : public QDialog
   Q_OBJECT
 
 public:
-  enum { MAX_LISTED_LINES = 1000, MAX_BLOCKS = 1020 };
+  enum
+  {
+    MAX_LISTED_LINES = 1000,
+    MAX_BLOCKS = 1020
+  };
 
-  FWEMapErrorDialog(const QString& message, KxQMapData* mapData, const QString& caption,
-                    QWidget* parent = nullptr, const char* name = nullptr, bool isModal = false,
+  FWEMapErrorDialog(const QString &message, KxQMapData *mapData, const QString &caption,
+                    QWidget *parent = nullptr, const char *name = nullptr, bool isModal = false,
                     Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEMapErrorDialog() override;
 
   /// Shows the dialog without blocking.
   virtual void show();
-  QTextEdit* detailsView() const { return myDetailsView; }
-  KxQPushButton* detailsButton() const { return myDetailsButton; }
+  QTextEdit *detailsView() const { return myDetailsView; }
+  KxQPushButton *detailsButton() const { return myDetailsButton; }
 
 public slots:
   virtual void showExtension(bool isShow);
 
 private:
-  KxQLabel* myMessageLabel;
-  QTextEdit* myDetailsView;
-  KxQPushButton* myDetailsButton;
-  KxQPushButton* myOkButton;
+  KxQLabel *myMessageLabel;
+  QTextEdit *myDetailsView;
+  KxQPushButton *myDetailsButton;
+  KxQPushButton *myOkButton;
 };
 
 #endif // FWEMAPERRORDIALOG_H

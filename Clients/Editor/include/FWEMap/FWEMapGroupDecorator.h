@@ -11,15 +11,15 @@ class FWEMapGroupDecorator : public FWEMapRotationDecorator
   Q_OBJECT
 
 public:
-  FWEMapGroupDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map = nullptr,
-        int layerId = 200);
+  FWEMapGroupDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs, KxQMap *map = nullptr,
+                       int layerId = 200);
   ~FWEMapGroupDecorator() override;
 
-  bool canDecorate(KxQMapCoordItem* item) override;
+  bool canDecorate(KxQMapCoordItem *item) override;
   double itemRotation() override;
   void updateFromSubject() override;
-  KxQMapCoordItemUpdater* createResizer() override;
-  KxQMapCoordItemUpdater* createRotator() override;
+  KxQMapCoordItemUpdater *createResizer() override;
+  KxQMapCoordItemUpdater *createRotator() override;
   QRect handleBounds() override;
   int itemSize() override;
 

@@ -9,11 +9,11 @@ class KxQGroupData;
 class FWEMapGroupRotator : public FWEMapItemRotator
 {
 public:
-  explicit FWEMapGroupRotator(KxQMap* map);
+  explicit FWEMapGroupRotator(KxQMap *map);
   ~FWEMapGroupRotator() override;
 
-  virtual KxQGroupData* groupData();
-  QUndoCommand* createRotateCommand(double angle) override;
+  virtual KxQGroupData *groupData();
+  QUndoCommand *createRotateCommand(double angle) override;
 
 protected:
   bool hasObject() override;

@@ -13,9 +13,9 @@ class FWEMapInsertViewPrefs;
 class FWEMapInsertAppearanceVisitor : public KxQMapItemVisitor
 {
 public:
-  FWEMapInsertAppearanceVisitor(FWEMapInsertData* insertData, FWEMapInsertViewPrefs* prefs,
+  FWEMapInsertAppearanceVisitor(FWEMapInsertData *insertData, FWEMapInsertViewPrefs *prefs,
                                 bool isChangeVisibility, bool isChangeAppearance);
-  void visit(KxQMapItem* item) override;
+  void visit(KxQMapItem *item) override;
 
 private:
   QPointer<FWEMapInsertData> myMapInsertData;

@@ -15,20 +15,20 @@ class FWEMapInsertBackground : public KxQMapCoordItem
   Q_OBJECT
 
 public:
-  FWEMapInsertBackground(FWEMapInsertData* insertData, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  FWEMapInsertBackground(FWEMapInsertData *insertData, KxQMapItemUserPrefs *prefs, KxQMap *map,
                          int layerId);
   ~FWEMapInsertBackground() override;
 
-  virtual FWEMapInsertData* insertData();
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  virtual FWEMapInsertData *insertData();
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   void updateFromSubject() override;
 
   /// The brush of an insert's flat items: the colour in the style, or the
   /// view's render hint for a pattern.
-  static void setInsertBrush(KxQMapView* view, QPainter* painter, const QColor& color,
-                             int brushStyle, bool* isTwice);
+  static void setInsertBrush(KxQMapView *view, QPainter *painter, const QColor &color,
+                             int brushStyle, bool *isTwice);
 
 public slots:
   virtual void handleMapItemsCreated();

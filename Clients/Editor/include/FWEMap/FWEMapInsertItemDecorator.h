@@ -10,15 +10,15 @@ class FWEMapInsertItemDecorator : public FWEMapRotationDecorator
   Q_OBJECT
 
 public:
-  FWEMapInsertItemDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs,
-                            KxQMap* map = nullptr, int layerId = 200);
+  FWEMapInsertItemDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs,
+                            KxQMap *map = nullptr, int layerId = 200);
   ~FWEMapInsertItemDecorator() override;
 
-  bool canDecorate(KxQMapCoordItem* item) override;
+  bool canDecorate(KxQMapCoordItem *item) override;
   double itemRotation() override;
   void updateFromSubject() override;
-  KxQMapCoordItemUpdater* createResizer() override;
-  KxQMapCoordItemUpdater* createRotator() override;
+  KxQMapCoordItemUpdater *createResizer() override;
+  KxQMapCoordItemUpdater *createRotator() override;
   /// The decorated insert item's bounds.
   QRect handleBounds() override;
   /// The smaller side of the inserted map's own bounds.

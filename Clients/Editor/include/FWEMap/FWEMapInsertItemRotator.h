@@ -8,10 +8,10 @@
 class FWEMapInsertItemRotator : public FWEMapItemRotator
 {
 public:
-  explicit FWEMapInsertItemRotator(KxQMap* map);
+  explicit FWEMapInsertItemRotator(KxQMap *map);
   ~FWEMapInsertItemRotator() override;
 
-  QUndoCommand* createRotateCommand(double angle) override;
+  QUndoCommand *createRotateCommand(double angle) override;
 
 protected:
   bool hasObject() override;

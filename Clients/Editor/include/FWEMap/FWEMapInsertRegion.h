@@ -17,22 +17,22 @@ class FWEMapInsertRegion : public KxQMapCoordItem
   Q_OBJECT
 
 public:
-  FWEMapInsertRegion(FWEMapInsertData* insertData, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  FWEMapInsertRegion(FWEMapInsertData *insertData, KxQMapItemUserPrefs *prefs, KxQMap *map,
                      int layerId);
   ~FWEMapInsertRegion() override;
 
-  virtual QList<KxQRectData*> rects();
-  virtual void addRect(KxQRectData* rectData);
-  virtual void removeRect(KxQRectData* rectData);
+  virtual QList<KxQRectData *> rects();
+  virtual void addRect(KxQRectData *rectData);
+  virtual void removeRect(KxQRectData *rectData);
   virtual void clearRects();
   virtual bool isEmpty();
 
   /// The rectangle spanned by a region rectangle's two corners.
-  static QRect normalizedRect(KxQRectData* rectData);
+  static QRect normalizedRect(KxQRectData *rectData);
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
   void updateFromSubject() override;
 
 public slots:

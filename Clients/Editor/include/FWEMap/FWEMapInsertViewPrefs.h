@@ -13,8 +13,8 @@ class FWEMapInsertViewPrefs : public KxQMapViewUserPrefs
   Q_OBJECT
 
 public:
-  FWEMapInsertViewPrefs(bool isBasicInsert, const QString& settingsGroup, bool isRead,
-                        QObject* parent = nullptr, const char* name = nullptr);
+  FWEMapInsertViewPrefs(bool isBasicInsert, const QString &settingsGroup, bool isRead,
+                        QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapInsertViewPrefs() override;
 
   bool isBasicInsert() const { return myIsBasicInsert; }
@@ -25,23 +25,23 @@ public:
   virtual bool isRemoveOverlapping();
   virtual void setIncludeUserTypes(bool isInclude);
   virtual void setRemoveOverlapping(bool isRemove);
-  virtual void setScanTypes(const QStringList& scanTypes);
+  virtual void setScanTypes(const QStringList &scanTypes);
   virtual void clearScanTypes();
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  bool isShowScanType(const QString& scanType) override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  bool isShowScanType(const QString &scanType) override;
   bool isShowPoints() override;
   bool isShowLines() override;
-  bool isShowMapItem(const QString& type, KxQMapPrototypeMgr* mgr = nullptr) override;
+  bool isShowMapItem(const QString &type, KxQMapPrototypeMgr *mgr = nullptr) override;
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
-  bool storedScanFlag(const QString& scanType);
+  bool storedScanFlag(const QString &scanType);
 
   bool myIsBasicInsert;
   bool myIsIncludeUserTypes;

@@ -11,7 +11,7 @@ class QUndoCommand;
 class FWEMapItemRotator : public KxQMapCoordItemSnapUpdater
 {
 public:
-  explicit FWEMapItemRotator(KxQMap* map);
+  explicit FWEMapItemRotator(KxQMap *map);
   ~FWEMapItemRotator() override;
 
   /// The angle in degrees (-90 to 270) of a vector.
@@ -19,14 +19,14 @@ public:
 
   void endUpdate() override;
   QPointF referencePoint() override;
-  void startAt(const QPointF& point, double zoom) override;
-  void moveTo(const QPointF& point, double zoom) override;
+  void startAt(const QPointF &point, double zoom) override;
+  void moveTo(const QPointF &point, double zoom) override;
 
-  virtual void start(const QPointF& point, double zoom);
-  virtual void apply(const QPointF& point, double zoom);
-  virtual void setOffset(const QPointF& offset);
+  virtual void start(const QPointF &point, double zoom);
+  virtual void apply(const QPointF &point, double zoom);
+  virtual void setOffset(const QPointF &offset);
   /// The command that turns the object to the angle; null when it cannot.
-  virtual QUndoCommand* createRotateCommand(double angle) = 0;
+  virtual QUndoCommand *createRotateCommand(double angle) = 0;
   QPointF centre() const { return myCentre; }
 
 protected:

@@ -30,13 +30,13 @@ public:
     {
       ROW_TYPE = 1001
     };
-    FWEScanCheckListItem(QTreeWidgetItem* parent, FWEMapItemTypesBox* box, const QString& text,
-                         const QString& scanType);
+    FWEScanCheckListItem(QTreeWidgetItem *parent, FWEMapItemTypesBox *box, const QString &text,
+                         const QString &scanType);
     virtual void setOn(bool isOn);
     QString scanType() const { return myScanType; }
 
   private:
-    FWEMapItemTypesBox* myTypesBox;
+    FWEMapItemTypesBox *myTypesBox;
     QString myScanType;
   };
 
@@ -48,14 +48,14 @@ public:
     {
       ROW_TYPE = 1002
     };
-    FWETypeCheckListItem(QTreeWidgetItem* parent, FWEMapItemTypesBox* box, const QString& text,
-                         const QString& typeName, bool isMapDataItem, const QPixmap& icon);
+    FWETypeCheckListItem(QTreeWidgetItem *parent, FWEMapItemTypesBox *box, const QString &text,
+                         const QString &typeName, bool isMapDataItem, const QPixmap &icon);
     virtual void setOn(bool isOn);
     QString typeName() const { return myTypeName; }
     bool isMapDataItem() const { return myIsMapDataItem; }
 
   private:
-    FWEMapItemTypesBox* myTypesBox;
+    FWEMapItemTypesBox *myTypesBox;
     QString myTypeName;
     bool myIsMapDataItem;
   };
@@ -68,33 +68,33 @@ public:
     {
       ROW_TYPE = 1003
     };
-    FWEScanParentItem(QTreeWidgetItem* parent, const QString& text);
+    FWEScanParentItem(QTreeWidgetItem *parent, const QString &text);
   };
 
-  FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent = nullptr,
-                     const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  FWEMapItemTypesBox(QWidget *sourceWidget, QWidget *parent = nullptr, const char *name = nullptr,
+                     Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEMapItemTypesBox() override;
 
-  FWEMapInserter* mapInserter();
+  FWEMapInserter *mapInserter();
   bool isAnySelected() const { return myIsAnyTypeOn || myIsAnyScanOn; }
-  QTreeWidget* listView() const { return myListView; }
-  QTreeWidgetItem* rootItem() const { return myRootItem; }
-  QList<FWETypeCheckListItem*> typeItems() const { return myTypeItems; }
-  QList<FWEScanCheckListItem*> scanItems() const { return myScanItems; }
-  KxQCheckBox* includeUserCheckBox() const { return myIncludeUserCheckBox; }
-  KxQCheckBox* keepOverlappingCheckBox() const { return myKeepOverlappingCheckBox; }
+  QTreeWidget *listView() const { return myListView; }
+  QTreeWidgetItem *rootItem() const { return myRootItem; }
+  QList<FWETypeCheckListItem *> typeItems() const { return myTypeItems; }
+  QList<FWEScanCheckListItem *> scanItems() const { return myScanItems; }
+  KxQCheckBox *includeUserCheckBox() const { return myIncludeUserCheckBox; }
+  KxQCheckBox *keepOverlappingCheckBox() const { return myKeepOverlappingCheckBox; }
 
 signals:
   void anyTypeSelectionChange(bool isAnySelected);
 
 public slots:
-  void handleItemChanged(QTreeWidgetItem* item, int column);
-  virtual void handleEditWindowActivated(QWidget* w);
+  void handleItemChanged(QTreeWidgetItem *item, int column);
+  virtual void handleEditWindowActivated(QWidget *w);
   virtual void updateMapData();
   virtual void handleMapDataInitialized();
   virtual void handleRegisteredTypeChange();
-  virtual void setMapItemTypeOn(const QString& mapItemType, bool isOn);
-  virtual void setScanTypeOn(const QString& scanType, bool isOn);
+  virtual void setMapItemTypeOn(const QString &mapItemType, bool isOn);
+  virtual void setScanTypeOn(const QString &scanType, bool isOn);
   virtual void handleSelectAll();
   virtual void handleClearAll();
   virtual void handleShowUserItemsToggled(bool isOn);
@@ -102,9 +102,8 @@ public slots:
 
 private:
   void buildTree();
-  FWETypeCheckListItem* addTypeRow(QTreeWidgetItem* parent, const QString& type,
-                                   int renderHint);
-  bool applyUserFilter(FWETypeCheckListItem* item);
+  FWETypeCheckListItem *addTypeRow(QTreeWidgetItem *parent, const QString &type, int renderHint);
+  bool applyUserFilter(FWETypeCheckListItem *item);
   bool isVisibleTypeChecked();
   bool isVisibleScanChecked();
   void setAnyTypeOn(bool isOn, bool before);
@@ -114,12 +113,12 @@ private:
   QPointer<FWEMapInsertData> myInsertData;
   QPointer<KxQMapData> myMapDataPtr;
   QPointer<FWEMapInsertViewPrefs> myMapViewUserPrefsPtr;
-  QTreeWidget* myListView;
-  QTreeWidgetItem* myRootItem;
-  QList<FWETypeCheckListItem*> myTypeItems;
-  QList<FWEScanCheckListItem*> myScanItems;
-  KxQCheckBox* myIncludeUserCheckBox;
-  KxQCheckBox* myKeepOverlappingCheckBox;
+  QTreeWidget *myListView;
+  QTreeWidgetItem *myRootItem;
+  QList<FWETypeCheckListItem *> myTypeItems;
+  QList<FWEScanCheckListItem *> myScanItems;
+  KxQCheckBox *myIncludeUserCheckBox;
+  KxQCheckBox *myKeepOverlappingCheckBox;
   int myColumn;
   bool myIsAnyTypeOn;
   bool myIsAnyScanOn;

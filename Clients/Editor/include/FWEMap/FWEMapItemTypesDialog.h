@@ -13,24 +13,23 @@ class FWEMapItemTypesDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEMapItemTypesDialog(const QString& caption, QWidget* sourceWidget,
-                        const char* name = nullptr, bool modal = false,
-                        Qt::WindowFlags flags = Qt::WindowFlags());
+  FWEMapItemTypesDialog(const QString &caption, QWidget *sourceWidget, const char *name = nullptr,
+                        bool modal = false, Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEMapItemTypesDialog() override;
 
-  FWEMapItemTypesBox* legendBox() const { return myLegendBox; }
-  KxQPushButton* insertButton() const { return myInsertButton; }
-  KxQPushButton* cancelButton() const { return myCancelButton; }
+  FWEMapItemTypesBox *legendBox() const { return myLegendBox; }
+  KxQPushButton *insertButton() const { return myInsertButton; }
+  KxQPushButton *cancelButton() const { return myCancelButton; }
 
 public slots:
-  virtual void handleWindowActivated(QWidget* w);
+  virtual void handleWindowActivated(QWidget *w);
   virtual void handleInsertClicked();
   virtual void handleCancelClicked();
 
 private:
-  FWEMapItemTypesBox* myLegendBox;
-  KxQPushButton* myInsertButton;
-  KxQPushButton* myCancelButton;
+  FWEMapItemTypesBox *myLegendBox;
+  KxQPushButton *myInsertButton;
+  KxQPushButton *myCancelButton;
 };
 
 #endif // FWEMAPITEMTYPESDIALOG_H

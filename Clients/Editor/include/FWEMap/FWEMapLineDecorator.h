@@ -11,16 +11,16 @@ class FWEMapLineDecorator : public FWEMapCoordItemDecorator
   Q_OBJECT
 
 public:
-  FWEMapLineDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map = nullptr,
+  FWEMapLineDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs, KxQMap *map = nullptr,
                       int layerId = 200);
   ~FWEMapLineDecorator() override;
 
-  bool canDecorate(KxQMapCoordItem* item) override;
+  bool canDecorate(KxQMapCoordItem *item) override;
   void updateFromSubject() override;
-  KxQMapCoordItemUpdater* createUpdater(const KxQDoubleRect& hitRect) override;
+  KxQMapCoordItemUpdater *createUpdater(const KxQDoubleRect &hitRect) override;
 
 private:
-  FWEMapLineResizer* myResizer;
+  FWEMapLineResizer *myResizer;
 };
 
 #endif // FWEMAPLINEDECORATOR_H

@@ -13,7 +13,7 @@ public:
   using KxQMapRect::KxQMapRect;
   ~FWEMapMarquisRect() override;
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
 };
 
 #endif // FWEMAPMARQUISRECT_H

@@ -11,17 +11,17 @@ class FWEMapPoseDecorator : public FWEMapCoordItemDecorator
   Q_OBJECT
 
 public:
-  FWEMapPoseDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map = nullptr,
+  FWEMapPoseDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs, KxQMap *map = nullptr,
                       int layerId = 200);
   ~FWEMapPoseDecorator() override;
 
-  bool canDecorate(KxQMapCoordItem* item) override;
+  bool canDecorate(KxQMapCoordItem *item) override;
   void updateFromSubject() override;
   void setVisible(bool isVisible) override;
-  KxQMapCoordItemUpdater* createUpdater(const KxQDoubleRect& hitRect) override;
+  KxQMapCoordItemUpdater *createUpdater(const KxQDoubleRect &hitRect) override;
 
 private:
-  FWEMapPoseResizer* myResizer;
+  FWEMapPoseResizer *myResizer;
 };
 
 #endif // FWEMAPPOSEDECORATOR_H

@@ -12,17 +12,17 @@ class KxQPoseData;
 class FWEMapPoseResizer : public KxQMapCoordItemUpdater
 {
 public:
-  explicit FWEMapPoseResizer(KxQMap* map);
+  explicit FWEMapPoseResizer(KxQMap *map);
   ~FWEMapPoseResizer() override;
 
-  void beginUpdate(const QPointF& point, double zoom) override;
-  void continueUpdate(const QPointF& point, double zoom) override;
+  void beginUpdate(const QPointF &point, double zoom) override;
+  void continueUpdate(const QPointF &point, double zoom) override;
   void endUpdate() override;
 
-  virtual KxQMapPose* mapPose();
-  virtual KxQPoseData* poseData();
-  virtual void setOffset(const QPointF& offset);
-  virtual void moveTo(const QPointF& point, double zoom);
+  virtual KxQMapPose *mapPose();
+  virtual KxQPoseData *poseData();
+  virtual void setOffset(const QPointF &offset);
+  virtual void moveTo(const QPointF &point, double zoom);
   QPointF offset() const { return myOffset; }
 
 private:

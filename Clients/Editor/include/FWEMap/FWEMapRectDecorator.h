@@ -11,18 +11,18 @@ class FWEMapRectDecorator : public FWEMapRotationDecorator
   Q_OBJECT
 
 public:
-  FWEMapRectDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map = nullptr,
-        int layerId = 200);
+  FWEMapRectDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs, KxQMap *map = nullptr,
+                      int layerId = 200);
   ~FWEMapRectDecorator() override;
 
-  bool canDecorate(KxQMapCoordItem* item) override;
+  bool canDecorate(KxQMapCoordItem *item) override;
   double itemRotation() override;
   void updateFromSubject() override;
-  KxQMapCoordItemUpdater* createResizer() override;
-  KxQMapCoordItemUpdater* createRotator() override;
+  KxQMapCoordItemUpdater *createResizer() override;
+  KxQMapCoordItemUpdater *createRotator() override;
   QRect handleBounds() override;
   int itemSize() override;
-  void setResizerHandle(int handle, const KxQDoubleRect& hitRect) override;
+  void setResizerHandle(int handle, const KxQDoubleRect &hitRect) override;
 
 private:
   QPointer<KxQRectData> myRectDataPtr;

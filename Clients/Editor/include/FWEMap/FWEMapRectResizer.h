@@ -11,18 +11,18 @@ class KxQRectData;
 class FWEMapRectResizer : public KxQMapCoordItemUpdater
 {
 public:
-  explicit FWEMapRectResizer(KxQMap* map);
+  explicit FWEMapRectResizer(KxQMap *map);
   ~FWEMapRectResizer() override;
 
-  void beginUpdate(const QPointF& point, double zoom) override;
-  void continueUpdate(const QPointF& point, double zoom) override;
+  void beginUpdate(const QPointF &point, double zoom) override;
+  void continueUpdate(const QPointF &point, double zoom) override;
   void endUpdate() override;
 
-  virtual KxQMapRect* mapRect();
-  virtual KxQRectData* rectData();
+  virtual KxQMapRect *mapRect();
+  virtual KxQRectData *rectData();
   virtual void setCorner(int index);
-  virtual void setOffset(const QPointF& offset);
-  virtual void moveTo(const QPointF& point, double zoom);
+  virtual void setOffset(const QPointF &offset);
+  virtual void moveTo(const QPointF &point, double zoom);
   int corner() const { return myCornerIndex; }
   QPointF offset() const { return myOffset; }
 

@@ -9,11 +9,11 @@ class KxQRectData;
 class FWEMapRectRotator : public FWEMapItemRotator
 {
 public:
-  explicit FWEMapRectRotator(KxQMap* map);
+  explicit FWEMapRectRotator(KxQMap *map);
   ~FWEMapRectRotator() override;
 
-  virtual KxQRectData* rectData();
-  QUndoCommand* createRotateCommand(double angle) override;
+  virtual KxQRectData *rectData();
+  QUndoCommand *createRotateCommand(double angle) override;
 
 protected:
   bool hasObject() override;

@@ -24,20 +24,20 @@ public:
     CHOICE_SLOTS = 5
   };
 
-  FWEMapReloadDialog(FWEEditMapWindow* mapWindow, bool isModified, bool isMapNameChanged,
+  FWEMapReloadDialog(FWEEditMapWindow *mapWindow, bool isModified, bool isMapNameChanged,
                      bool isConfigChange);
   ~FWEMapReloadDialog() override;
 
   /// The choice of the clicked button; NO_CHOICE without one.
   int clickedReloadChoice();
-  QAbstractButton* choiceButton(int choice) const;
+  QAbstractButton *choiceButton(int choice) const;
 
 private:
   QPointer<FWEEditMapWindow> myMapWindowPtr;
   bool myIsModified;
   bool myIsMapNameChanged;
   bool myIsConfigChange;
-  QAbstractButton* myButtons[CHOICE_SLOTS] = {};
+  QAbstractButton *myButtons[CHOICE_SLOTS] = {};
 };
 
 #endif // FWEMAPRELOADDIALOG_H

@@ -15,23 +15,23 @@ class FWEMapRotationDecorator : public FWEMapCoordItemDecorator
   Q_OBJECT
 
 public:
-  FWEMapRotationDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map,
+  FWEMapRotationDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs, KxQMap *map,
                           int layerId);
   ~FWEMapRotationDecorator() override;
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   using FWEMapCoordItemDecorator::intersects;
-  bool intersects(const KxQDoubleRect& rect) override;
-  KxQMapCoordItemUpdater* createUpdater(const KxQDoubleRect& hitRect) override;
+  bool intersects(const KxQDoubleRect &rect) override;
+  KxQMapCoordItemUpdater *createUpdater(const KxQDoubleRect &hitRect) override;
 
-  virtual void setCentre(const QPoint& centre);
+  virtual void setCentre(const QPoint &centre);
   virtual void setAngle(double degrees);
-  virtual KxQMapCoordItemUpdater* createResizer() = 0;
-  virtual KxQMapCoordItemUpdater* createRotator() = 0;
+  virtual KxQMapCoordItemUpdater *createResizer() = 0;
+  virtual KxQMapCoordItemUpdater *createRotator() = 0;
   virtual QRect handleBounds() = 0;
   virtual int itemSize() = 0;
-  virtual void setResizerHandle(int handle, const KxQDoubleRect& hitRect);
+  virtual void setResizerHandle(int handle, const KxQDoubleRect &hitRect);
 
   QRect arrowRect() const { return myArrowRect; }
 
@@ -40,8 +40,8 @@ protected:
   double myAngle;
   QRect myArrowRect;
   QRegion myArrowRegion;
-  KxQMapCoordItemUpdater* myResizer;
-  KxQMapCoordItemUpdater* myRotator;
+  KxQMapCoordItemUpdater *myResizer;
+  KxQMapCoordItemUpdater *myRotator;
   bool myIsUpdatersMade;
 };
 

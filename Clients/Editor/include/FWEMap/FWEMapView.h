@@ -16,15 +16,15 @@ class FWEMapView : public KxQMapViewWidget
   Q_OBJECT
 
 public:
-  FWEMapView(KxQMap* map, KxQMapViewUserPrefs* prefs, QWidget* parent, const char* name,
-             FWEEditMapWindow* mapWindow);
+  FWEMapView(KxQMap *map, KxQMapViewUserPrefs *prefs, QWidget *parent, const char *name,
+             FWEEditMapWindow *mapWindow);
   ~FWEMapView() override;
 
-  virtual FWEEditMapWindow* mapWindow();
-  virtual void emitGoalPicked(const QString& goalName);
+  virtual FWEEditMapWindow *mapWindow();
+  virtual void emitGoalPicked(const QString &goalName);
   /// Puts the decorator in the map's handle layer, hidden and not editable.
-  virtual void addDecorator(FWEMapCoordItemDecorator* decorator);
-  virtual QList<FWEMapCoordItemDecorator*> decorators();
+  virtual void addDecorator(FWEMapCoordItemDecorator *decorator);
+  virtual QList<FWEMapCoordItemDecorator *> decorators();
 
 signals:
   void goalPicked(QString goalName);
@@ -36,10 +36,10 @@ public slots:
   double FWEglobalToScreenY(double x, double y);
 
 protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-  bool mapBounds(double* minX, double* minY, double* maxX, double* maxY);
+  bool mapBounds(double *minX, double *minY, double *maxX, double *maxY);
 
   QPointer<FWEEditMapWindow> myMapWindow;
   QList<QPointer<FWEMapCoordItemDecorator>> myDecorators;

@@ -40,32 +40,32 @@ public:
     HANDLER_COUNT
   };
 
-  explicit FWEMapViewEditableModeManager(FWEEditMapWindow* window);
+  explicit FWEMapViewEditableModeManager(FWEEditMapWindow *window);
   ~FWEMapViewEditableModeManager() override;
 
   /// The editable mode manager of the main window's active map window, or
   /// null.
-  static FWEMapViewEditableModeManager* activeManager();
+  static FWEMapViewEditableModeManager *activeManager();
   /// The cursor file stem of an add-item type: "insert_" and the type,
   /// lower-cased; empty for a type that could leave the cursor folder (it
   /// gets the "insert_item" cursor).
-  static QString addItemCursorStem(const QString& type);
+  static QString addItemCursorStem(const QString &type);
 
   bool isSnap() override;
   bool isSnappableInProgress() override;
 
-  virtual QString activeSubType(const QString& parentType);
-  virtual QCursor* rotateCursor();
-  virtual QCursor* eraseCursor();
-  virtual QCursor* goalPickCursor();
-  virtual KxQMapViewMouseHandler* getAddItemHandler(const QString& type);
-  virtual QCursor* addItemCursor(const QString& type);
-  virtual QString resolveAddItemType(const QString& parentType);
+  virtual QString activeSubType(const QString &parentType);
+  virtual QCursor *rotateCursor();
+  virtual QCursor *eraseCursor();
+  virtual QCursor *goalPickCursor();
+  virtual KxQMapViewMouseHandler *getAddItemHandler(const QString &type);
+  virtual QCursor *addItemCursor(const QString &type);
+  virtual QString resolveAddItemType(const QString &parentType);
 
-  FWEMapViewMouseSelectHandler* selectHandler();
+  FWEMapViewMouseSelectHandler *selectHandler();
   /// A handler of the table, or null where it was not made.
-  QObject* handler(HandlerId id) const;
-  FWEEditMapWindow* mapWindow() const;
+  QObject *handler(HandlerId id) const;
+  FWEEditMapWindow *mapWindow() const;
 
 public slots:
   void setSnap(bool isSnap) override;
@@ -82,21 +82,21 @@ protected:
   void setNormalModeActive(bool isActive) override;
   void setTrackingRobotModeActive(bool isActive) override;
   void setSelectModeActive(bool isActive) override;
-  bool setAddItemModeActive(bool isActive, const QString& type) override;
+  bool setAddItemModeActive(bool isActive, const QString &type) override;
   void setMapInsertModeActive(bool isActive) override;
   void setErasePointsModeActive(bool isActive) override;
   void setGoalPickModeActive(bool isActive) override;
   void setGoToGoalModeActive(bool isActive) override;
   void setGoToPointModeActive(bool isActive) override;
-  QCursor* findCursor() override;
+  QCursor *findCursor() override;
 
   /// Makes the add-item handler of a type; none until the add handlers
   /// exist, so the add-item mode is refused.
-  virtual KxQMapViewMouseHandler* createAddItemHandler(const QString& type);
+  virtual KxQMapViewMouseHandler *createAddItemHandler(const QString &type);
   /// Whether a kept add-item handler may serve again, and whether it has
   /// what it needs to add objects.
-  virtual bool isAddItemHandlerReady(KxQMapViewMouseHandler* handler);
-  virtual bool isAddItemHandlerValid(KxQMapViewMouseHandler* handler);
+  virtual bool isAddItemHandlerReady(KxQMapViewMouseHandler *handler);
+  virtual bool isAddItemHandlerValid(KxQMapViewMouseHandler *handler);
   /// Applies the handler table's rows of one mode operation.
   void applyHandlerRules(int modeOperation, bool isActive);
 
@@ -110,14 +110,14 @@ protected:
   bool myIsSnap;
   bool myIsSnappableInProgress;
   QPointer<FWEEditMapWindow> myMapWindowPtr;
-  QCursor* myEraseCursor;
-  QCursor* myRotateCursor;
-  QCursor* myGoalPickCursor;
+  QCursor *myEraseCursor;
+  QCursor *myRotateCursor;
+  QCursor *myGoalPickCursor;
   QPointer<QObject> myHandlers[HANDLER_COUNT];
   QPointer<KxQMapViewMouseHandler> myActiveAddItemHandler;
   QMap<QString, SubTypeInfo> mySubTypeInfo;
   QMap<QString, QPointer<KxQMapViewMouseHandler>> myAddItemHandlers;
-  QMap<QString, QCursor*> myAddItemCursors;
+  QMap<QString, QCursor *> myAddItemCursors;
 };
 
 #endif // FWEMAPVIEWEDITABLEMODEMANAGER_H

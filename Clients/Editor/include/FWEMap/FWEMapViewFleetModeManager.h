@@ -17,14 +17,14 @@ class FWEMapViewFleetModeManager : public FWEMapViewModeManager
   Q_OBJECT
 
 public:
-  FWEMapViewFleetModeManager(QWidget* fleetWindow, FWEPaneFleet* fleetPane,
-                             FWEHasMapView* mapViewOwner);
+  FWEMapViewFleetModeManager(QWidget *fleetWindow, FWEPaneFleet *fleetPane,
+                             FWEHasMapView *mapViewOwner);
   ~FWEMapViewFleetModeManager() override;
 
-  KxQMapViewMousePickRobotHandler* pickRobotHandler() const { return myPickRobotHandler; }
+  KxQMapViewMousePickRobotHandler *pickRobotHandler() const { return myPickRobotHandler; }
   /// The key handler that shows a robot's details, given by the fleet
   /// window that has one; connected with the picking handlers.
-  void setRobotDetailsHandler(KxQMapViewKeyHandler* handler);
+  void setRobotDetailsHandler(KxQMapViewKeyHandler *handler);
 
 public slots:
   virtual void setSelectedRobot(QString robotName);
@@ -33,13 +33,13 @@ protected:
   void setNormalModeActive(bool isActive) override;
   void setTrackingRobotModeActive(bool isActive) override;
   /// The fleet pane: the window's first pane when it is one.
-  virtual FWEPaneFleet* fleetPane();
+  virtual FWEPaneFleet *fleetPane();
 
 private:
-  void attachPicking(bool isActive, FWEPaneFleet* pane);
+  void attachPicking(bool isActive, FWEPaneFleet *pane);
 
   QPointer<QWidget> myWindow;
-  KxQMapViewMousePickRobotHandler* myPickRobotHandler;
+  KxQMapViewMousePickRobotHandler *myPickRobotHandler;
   QPointer<KxQMapViewKeyHandler> myRobotDetailsHandler;
 };
 

@@ -14,15 +14,15 @@ class FWEMapViewKeyItemDeleteHandler : public KxQMapViewKeyHandler
   Q_OBJECT
 
 public:
-  FWEMapViewKeyItemDeleteHandler(FWEEditMapWindow* window, KxQMapViewWidget* view, int key,
+  FWEMapViewKeyItemDeleteHandler(FWEEditMapWindow *window, KxQMapViewWidget *view, int key,
                                  int state);
   ~FWEMapViewKeyItemDeleteHandler() override;
 
 public slots:
-  void handleKeyPressed(const QString& text, int state, int key) override;
+  void handleKeyPressed(const QString &text, int state, int key) override;
 
 private:
-  FWEEditMapWindow* myMapWindow;
+  FWEEditMapWindow *myMapWindow;
   QPointer<KxQMapViewWidget> myMapViewPtr;
   int myKey;
   int myState;

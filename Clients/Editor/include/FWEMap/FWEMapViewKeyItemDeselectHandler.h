@@ -13,11 +13,11 @@ class FWEMapViewKeyItemDeselectHandler : public KxQMapViewKeyHandler
   Q_OBJECT
 
 public:
-  FWEMapViewKeyItemDeselectHandler(KxQMapViewWidget* view, int key, int state);
+  FWEMapViewKeyItemDeselectHandler(KxQMapViewWidget *view, int key, int state);
   ~FWEMapViewKeyItemDeselectHandler() override;
 
 public slots:
-  void handleKeyPressed(const QString& text, int state, int key) override;
+  void handleKeyPressed(const QString &text, int state, int key) override;
 
 private:
   QPointer<KxQMapViewWidget> myMapViewPtr;

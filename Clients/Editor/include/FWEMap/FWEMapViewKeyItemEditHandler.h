@@ -14,11 +14,11 @@ class FWEMapViewKeyItemEditHandler : public KxQMapViewKeyHandler
   Q_OBJECT
 
 public:
-  FWEMapViewKeyItemEditHandler(FWEEditMapWindow* window, int key, int state);
+  FWEMapViewKeyItemEditHandler(FWEEditMapWindow *window, int key, int state);
   ~FWEMapViewKeyItemEditHandler() override;
 
 public slots:
-  void handleKeyPressed(const QString& text, int state, int key) override;
+  void handleKeyPressed(const QString &text, int state, int key) override;
 
 private:
   QPointer<FWEEditMapWindow> myMapWindowPtr;

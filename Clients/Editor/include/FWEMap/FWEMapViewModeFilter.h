@@ -12,10 +12,10 @@ class FWEMapViewModeFilter : public QObject
   Q_OBJECT
 
 public:
-  explicit FWEMapViewModeFilter(QObject* parent = nullptr);
+  explicit FWEMapViewModeFilter(QObject *parent = nullptr);
   ~FWEMapViewModeFilter() override;
 
-  bool eventFilter(QObject* object, QEvent* event) override;
+  bool eventFilter(QObject *object, QEvent *event) override;
   /// Recomputes a drag in progress in the active map view.
   virtual void resendMouseMove();
 

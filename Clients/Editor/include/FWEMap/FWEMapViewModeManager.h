@@ -51,25 +51,24 @@ public:
     MODE_COUNT = 15
   };
 
-  FWEMapViewModeManager(FWEHasMapView* owner, bool isActivateDefaults);
+  FWEMapViewModeManager(FWEHasMapView *owner, bool isActivateDefaults);
   ~FWEMapViewModeManager() override;
 
   /// The mode's name; null for a number that is no mode.
   static QString modeName(int mode);
   /// The number of robot commands a mode needs (0 to 2); unused outputs
   /// get -1.
-  static int robotModeCommands(int mode, int* firstCommand, int* secondCommand);
+  static int robotModeCommands(int mode, int *firstCommand, int *secondCommand);
   /// A cursor from the icon folder's "cursors/": image and "_mask" file;
   /// null when the image does not load.
-  static QCursor* loadCursor(const QString& imageName, const QString& maskName, int hotX,
-                             int hotY);
+  static QCursor *loadCursor(const QString &imageName, const QString &maskName, int hotX, int hotY);
 
-  virtual KxQMapViewWidget* mapView();
+  virtual KxQMapViewWidget *mapView();
   Q_INVOKABLE virtual bool isActive(int mode);
   virtual bool isAvailable(int mode);
   virtual bool isEnabled(int mode);
   virtual QString activeType();
-  virtual QCursor* currentCursor();
+  virtual QCursor *currentCursor();
   virtual bool isSnap();
   virtual bool isSnappableInProgress();
 
@@ -77,12 +76,12 @@ public:
   ModeType defaultActionMode() const { return myDefaultActionMode; }
   /// The handlers this manager made for the current robot (for tests and
   /// the views that show what a click does); null where there is none.
-  KxQMapViewMouseGoToHandler* goToHandler() const { return myGoToHandler; }
-  KxQRobotKeyDriveController* keyDriveController() const { return myKeyDriveController; }
+  KxQMapViewMouseGoToHandler *goToHandler() const { return myGoToHandler; }
+  KxQRobotKeyDriveController *keyDriveController() const { return myKeyDriveController; }
 
 public slots:
-  virtual bool activate(FWEMapViewModeManager::ModeType mode, const QString& type = QString());
-  virtual bool deactivate(FWEMapViewModeManager::ModeType mode, const QString& type = QString());
+  virtual bool activate(FWEMapViewModeManager::ModeType mode, const QString &type = QString());
+  virtual bool deactivate(FWEMapViewModeManager::ModeType mode, const QString &type = QString());
   void setRobotId(int robotId) override;
   virtual void setModeEnabled(FWEMapViewModeManager::ModeType mode, bool isEnabled);
   virtual void setDefaultActionMode(FWEMapViewModeManager::ModeType mode);
@@ -107,7 +106,7 @@ protected:
   virtual void setTrackingRobotModeActive(bool isActive);
   virtual void setZoomModeActive(bool isActive);
   virtual void setSelectModeActive(bool isActive);
-  virtual bool setAddItemModeActive(bool isActive, const QString& type);
+  virtual bool setAddItemModeActive(bool isActive, const QString &type);
   virtual void setMapInsertModeActive(bool isActive);
   virtual void setErasePointsModeActive(bool isActive);
   virtual void setGoalPickModeActive(bool isActive);
@@ -116,15 +115,15 @@ protected:
   virtual void setLocToPointModeActive(bool isActive);
   virtual void setRobotControlModeActive(bool isActive);
 
-  virtual void updateRobotModes(KxQRobotCommander* commander);
-  virtual bool changeActivated(bool isActivate, ModeType mode, const QString& type);
+  virtual void updateRobotModes(KxQRobotCommander *commander);
+  virtual bool changeActivated(bool isActivate, ModeType mode, const QString &type);
   virtual void setActive(ModeType mode, bool isActive);
   virtual void deactivateActionModesExcept(int mode, int otherMode);
   virtual void updateCursor();
-  virtual QCursor* findCursor();
+  virtual QCursor *findCursor();
 
   /// Connects or disconnects a mouse or key handler (either may be null).
-  void attach(QObject* handler, bool isConnected);
+  void attach(QObject *handler, bool isConnected);
   static bool isValidMode(int mode) { return mode >= 0 && mode < MODE_COUNT; }
 
   QPointer<KxQMapViewWidget> myMapView;
@@ -135,21 +134,21 @@ protected:
   bool myActive[MODE_COUNT];
   bool myAvailable[MODE_COUNT];
   bool myEnabled[MODE_COUNT];
-  QCursor* myCurrentCursor;
-  QCursor* myModeCursors[MODE_COUNT];
+  QCursor *myCurrentCursor;
+  QCursor *myModeCursors[MODE_COUNT];
 
-  KxQMapViewWheelZoomHandler* myWheelZoomHandler;
-  KxQMapViewMousePanHandler* myRightPanHandler;
-  KxQMapViewMousePanHandler* myMiddlePanHandler;
-  KxQMapViewMouseZoomHandler* myMouseZoomHandler;
-  KxQMapViewKeyPanHandler* myKeyPanHandler;
-  KxQMapViewKeyZoomHandler* myKeyZoomHandler;
-  KxQMapViewMouseGoToGoalHandler* myGoToGoalHandler;
-  KxQMapViewMouseItemFocusHandler* myItemFocusHandler;
-  KxQMapViewMouseGoToHandler* myGoToHandler;
-  KxQMapViewMouseGoToHandler* myRobotControlGoToHandler;
-  KxQMapViewMouseLocalizeHandler* myLocalizeHandler;
-  KxQRobotKeyDriveController* myKeyDriveController;
+  KxQMapViewWheelZoomHandler *myWheelZoomHandler;
+  KxQMapViewMousePanHandler *myRightPanHandler;
+  KxQMapViewMousePanHandler *myMiddlePanHandler;
+  KxQMapViewMouseZoomHandler *myMouseZoomHandler;
+  KxQMapViewKeyPanHandler *myKeyPanHandler;
+  KxQMapViewKeyZoomHandler *myKeyZoomHandler;
+  KxQMapViewMouseGoToGoalHandler *myGoToGoalHandler;
+  KxQMapViewMouseItemFocusHandler *myItemFocusHandler;
+  KxQMapViewMouseGoToHandler *myGoToHandler;
+  KxQMapViewMouseGoToHandler *myRobotControlGoToHandler;
+  KxQMapViewMouseLocalizeHandler *myLocalizeHandler;
+  KxQRobotKeyDriveController *myKeyDriveController;
 };
 
 #endif // FWEMAPVIEWMODEMANAGER_H

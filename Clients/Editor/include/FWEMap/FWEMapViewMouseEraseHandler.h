@@ -26,38 +26,38 @@ class FWEMapViewMouseEraseHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseEraseHandler(KxQMapViewWidget* view, int button, int state,
-                              QObject* parent = nullptr, const char* name = nullptr);
+  FWEMapViewMouseEraseHandler(KxQMapViewWidget *view, int button, int state,
+                              QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseEraseHandler() override;
 
-  void disconnectFromView(KxQMapView* view) override;
+  void disconnectFromView(KxQMapView *view) override;
 
   virtual int eraserSize();
-  virtual KxQMapViewWidget* mapView();
-  virtual KxQMap* getEraseMap();
-  virtual KxQMapData* getEraseMapData();
+  virtual KxQMapViewWidget *mapView();
+  virtual KxQMap *getEraseMap();
+  virtual KxQMapData *getEraseMapData();
   virtual KxQDoubleRect visibleMapRect();
-  virtual KxQDoubleRect toMapRect(const KxQDoubleRect& rect);
+  virtual KxQDoubleRect toMapRect(const KxQDoubleRect &rect);
   /// Erases the scan points inside the rectangle; whether any went.
-  virtual bool erasePoints(const QRect& rect);
+  virtual bool erasePoints(const QRect &rect);
   /// Cuts the lines of the list by the rectangle, in place; whether any
   /// line's box (grown by 1 mm) met it. The lines are the handler's own.
-  virtual bool eraseLines(QList<KxQLineData*>* lines, const QRect& rect);
+  virtual bool eraseLines(QList<KxQLineData *> *lines, const QRect &rect);
   /// Ends a stroke whose release will not come, as a release would.
   virtual void endStroke();
 
   bool isErasing() const { return myIsErasing; }
   bool isEnabled() const { return myIsEnabled; }
   QRect eraserRect() const { return myEraserRect; }
-  KxQMapRect* eraser() const;
+  KxQMapRect *eraser() const;
   int candidateLineCount() const { return myCandidateLines.size(); }
 
 public slots:
   virtual void setEraserSize(int size);
   virtual void setEnabled(bool isEnabled);
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
   void handleMouseEntered() override;
   void handleMouseLeft() override;
   virtual void handleViewChanged(double x, double y, double zoom);
@@ -65,13 +65,13 @@ public slots:
 private:
   struct Candidate
   {
-    KxQLineData* line;
+    KxQLineData *line;
     KxQDoubleRect box;
   };
   /// The line's box grown by 1 mm on every side.
-  static KxQDoubleRect grownBox(KxQLineData* line);
-  static bool meets(const KxQDoubleRect& box, const QRect& rect);
-  void centreEraserOn(const QPointF& mapPoint);
+  static KxQDoubleRect grownBox(KxQLineData *line);
+  static bool meets(const KxQDoubleRect &box, const QRect &rect);
+  void centreEraserOn(const QPointF &mapPoint);
   void showEraserRect();
   void loadCandidateLines();
   bool ensureEraser();
@@ -79,7 +79,7 @@ private:
   QPointer<KxQMapViewWidget> myViewPtr;
   QPointer<KxQMapRect> myEraserPtr;
   QPointer<KxQRectData> myEraserDataPtr;
-  KxQMapItemUserPrefs* myEraserPrefs;
+  KxQMapItemUserPrefs *myEraserPrefs;
   int myButton;
   int myState;
   bool myIsErasing;

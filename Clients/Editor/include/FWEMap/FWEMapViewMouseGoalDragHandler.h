@@ -20,17 +20,16 @@ public:
   /// The Route Builder pane of the map window.
   static const int ROUTE_PANE_ID = 2;
 
-  FWEMapViewMouseGoalDragHandler(FWEEditMapWindow* mapWindow, QObject* view, int button,
-                                 int state, QObject* parent = nullptr,
-                                 const char* name = nullptr);
+  FWEMapViewMouseGoalDragHandler(FWEEditMapWindow *mapWindow, QObject *view, int button, int state,
+                                 QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseGoalDragHandler() override;
 
   bool isPressed() const { return myIsPressed; }
   int dragSource() const { return myDragSource; }
-  KxQGoalData* goal() const;
+  KxQGoalData *goal() const;
   /// The drag of a goal, its payload set; null when the goal has no task
   /// in the map's "Goals" list. The caller owns it.
-  virtual KxQTaskDraggable* createDrag(KxQGoalData* goal);
+  virtual KxQTaskDraggable *createDrag(KxQGoalData *goal);
 
 signals:
   /// A press found a goal to drag, or a drag is about to start: the
@@ -38,18 +37,18 @@ signals:
   void gestureClaimed();
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
   void handleMouseLeft() override;
 
 protected:
   virtual void startDrag();
   /// Runs the platform's drag loop.
-  virtual void execDrag(QDrag* drag);
+  virtual void execDrag(QDrag *drag);
 
 private:
-  void pickGoal(const QPoint& pt, int state, int button);
+  void pickGoal(const QPoint &pt, int state, int button);
 
   QPointer<FWEEditMapWindow> myMapWindowPtr;
   bool myIsPressed;

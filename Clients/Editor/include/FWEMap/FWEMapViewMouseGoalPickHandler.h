@@ -14,19 +14,19 @@ class FWEMapViewMouseGoalPickHandler : public FWEMapViewMouseItemPickHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseGoalPickHandler(QObject* view, int button, int state, QObject* parent = nullptr,
-                                 const char* name = nullptr);
+  FWEMapViewMouseGoalPickHandler(QObject *view, int button, int state, QObject *parent = nullptr,
+                                 const char *name = nullptr);
   ~FWEMapViewMouseGoalPickHandler() override;
 
   bool isSingleClick() const { return myIsSingleClick; }
-  KxQGoalData* goal() const;
+  KxQGoalData *goal() const;
 
 public slots:
   virtual void setSingleClick(bool isSingleClick);
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseDoubleClicked(const QPoint& pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseDoubleClicked(const QPoint &pt, int state, int button) override;
 
 private:
   void pickGoal();

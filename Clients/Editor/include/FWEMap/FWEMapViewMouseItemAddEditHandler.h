@@ -18,31 +18,31 @@ class FWEMapViewMouseItemAddEditHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseItemAddEditHandler(const QString& typeName, QObject* mapWindow,
-                                    KxQMapViewWidget* view, int button, int state, int altState,
-                                    QObject* parent = nullptr, const char* name = nullptr);
+  FWEMapViewMouseItemAddEditHandler(const QString &typeName, QObject *mapWindow,
+                                    KxQMapViewWidget *view, int button, int state, int altState,
+                                    QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseItemAddEditHandler() override;
 
-  void connectToView(KxQMapView* view) override;
-  void disconnectFromView(KxQMapView* view) override;
+  void connectToView(KxQMapView *view) override;
+  void disconnectFromView(KxQMapView *view) override;
 
   virtual bool isValid();
   virtual bool isReady();
-  virtual KxQMapViewWidget* mapView();
+  virtual KxQMapViewWidget *mapView();
 
-  FWEMapViewMouseItemAddHandler* addHandler() const { return myAddHandler; }
-  FWEMapViewMouseItemResizeHandler* resizeHandler() const { return myResizeHandler; }
-  FWEMapViewMouseItemMoveHandler* moveHandler() const { return myMoveHandler; }
-  KxQMapViewMouseHandler* currentHandler() const { return myCurrentHandler.data(); }
+  FWEMapViewMouseItemAddHandler *addHandler() const { return myAddHandler; }
+  FWEMapViewMouseItemResizeHandler *resizeHandler() const { return myResizeHandler; }
+  FWEMapViewMouseItemMoveHandler *moveHandler() const { return myMoveHandler; }
+  KxQMapViewMouseHandler *currentHandler() const { return myCurrentHandler.data(); }
 
 signals:
   void mouseActionFinished();
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
-  void handleMouseDoubleClicked(const QPoint& pt, int state, int button) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
+  void handleMouseDoubleClicked(const QPoint &pt, int state, int button) override;
   void handleMouseLeft() override;
   void handleMouseEntered() override;
   /// A view that loses the focus mid-gesture loses its release too.
@@ -56,9 +56,9 @@ private:
   int myButton;
   int myState;
   QPointer<KxQMapViewMouseHandler> myCurrentHandler;
-  FWEMapViewMouseItemResizeHandler* myResizeHandler;
-  FWEMapViewMouseItemMoveHandler* myMoveHandler;
-  FWEMapViewMouseItemAddHandler* myAddHandler;
+  FWEMapViewMouseItemResizeHandler *myResizeHandler;
+  FWEMapViewMouseItemMoveHandler *myMoveHandler;
+  FWEMapViewMouseItemAddHandler *myAddHandler;
 };
 
 #endif // FWEMAPVIEWMOUSEITEMADDEDITHANDLER_H

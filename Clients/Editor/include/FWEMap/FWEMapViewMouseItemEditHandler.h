@@ -10,15 +10,14 @@ class FWEMapViewMouseItemEditHandler : public FWEMapViewMouseItemPickHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseItemEditHandler(QObject* mapWindow, QObject* view, bool isPickAny, int button,
-                                 int state, QObject* parent = nullptr,
-                                 const char* name = nullptr);
+  FWEMapViewMouseItemEditHandler(QObject *mapWindow, QObject *view, bool isPickAny, int button,
+                                 int state, QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseItemEditHandler() override;
 
   bool isPickAny() const { return myIsPickAny; }
 
 public slots:
-  void handleMouseDoubleClicked(const QPoint& pt, int state, int button) override;
+  void handleMouseDoubleClicked(const QPoint &pt, int state, int button) override;
 
 private:
   QPointer<QObject> myMapWindowPtr;

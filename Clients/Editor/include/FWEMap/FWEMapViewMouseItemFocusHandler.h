@@ -26,21 +26,21 @@ public:
     CURSOR_ROTATE = 10
   };
 
-  FWEMapViewMouseItemFocusHandler(FWEMapViewEditableModeManager* modeManager,
-                                  KxQMapViewWidget* view, bool isSelectModeOnly,
-                                  QObject* parent = nullptr, const char* name = nullptr);
+  FWEMapViewMouseItemFocusHandler(FWEMapViewEditableModeManager *modeManager,
+                                  KxQMapViewWidget *view, bool isSelectModeOnly,
+                                  QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseItemFocusHandler() override;
 
-  void connectToView(KxQMapView* view) override;
-  void disconnectFromView(KxQMapView* view) override;
+  void connectToView(KxQMapView *view) override;
+  void disconnectFromView(KxQMapView *view) override;
 
   int cursorKind() const { return myCursorKind; }
   int selectedCount() const { return mySelectedCount; }
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
   void handleMouseLeft() override;
   virtual void handleSelectModeChanged(bool isActive);
   virtual void handleSelectionChanged();

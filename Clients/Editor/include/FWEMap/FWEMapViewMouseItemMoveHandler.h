@@ -18,14 +18,14 @@ class FWEMapViewMouseItemMoveHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseItemMoveHandler(KxQMapViewWidget* view, int button, int state, QObject* parent,
-                                 const char* name, bool isSelectOnPress);
+  FWEMapViewMouseItemMoveHandler(KxQMapViewWidget *view, int button, int state, QObject *parent,
+                                 const char *name, bool isSelectOnPress);
   ~FWEMapViewMouseItemMoveHandler() override;
 
-  void disconnectFromView(KxQMapView* view) override;
+  void disconnectFromView(KxQMapView *view) override;
 
-  virtual KxQMapViewWidget* mapView();
-  virtual void handlePressOrClick(const QPoint& pt, int state, int button, bool isClick);
+  virtual KxQMapViewWidget *mapView();
+  virtual void handlePressOrClick(const QPoint &pt, int state, int button, bool isClick);
   /// Ends a drag whose release will not come: the macro closes and the map
   /// redraws, as at a release.
   virtual void endGesture();
@@ -34,15 +34,15 @@ public:
   bool isCyclePending() const { return myIsCyclePending; }
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
-  void handleMouseClicked(const QPoint& pt, int state, int button) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
+  void handleMouseClicked(const QPoint &pt, int state, int button) override;
 
 protected:
   bool isStateAccepted(int state) const;
   /// Whether the object is protected as map data.
-  bool isDataItem(KxQMapCoordItem* item);
+  bool isDataItem(KxQMapCoordItem *item);
 
 private:
   QPointer<KxQMapViewWidget> myView;

@@ -18,22 +18,22 @@ class FWEMapViewMouseItemPickHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseItemPickHandler(QObject* view, int button, int state, QObject* parent = nullptr,
-                                 const char* name = nullptr);
+  FWEMapViewMouseItemPickHandler(QObject *view, int button, int state, QObject *parent = nullptr,
+                                 const char *name = nullptr);
   ~FWEMapViewMouseItemPickHandler() override;
 
   /// The map view rectangle of the pixels within the distance of a point.
-  static KxQDoubleRect hitSquare(KxQMapView* view, const QPoint& pt, double pixels);
+  static KxQDoubleRect hitSquare(KxQMapView *view, const QPoint &pt, double pixels);
   /// The main window's "/isEasyEditDataItems" (off without a main window).
   static bool isEasyEditDataItems();
 
-  virtual KxQMapViewWidget* mapView();
+  virtual KxQMapViewWidget *mapView();
   /// The picked coordinate item, or null; selects an unselected one when
   /// select-on-pick is on.
-  virtual KxQMapCoordItem* findItemAt(const QPoint& pt, int state, int button,
+  virtual KxQMapCoordItem *findItemAt(const QPoint &pt, int state, int button,
                                       bool isHandleExcluded);
   /// Whether the object is protected as map data.
-  virtual bool isDataItem(KxQMapCoordItem* item);
+  virtual bool isDataItem(KxQMapCoordItem *item);
 
   bool isSelectOnPick() const { return myIsSelectOnPick; }
   void setSelectOnPick(bool isSelectOnPick) { myIsSelectOnPick = isSelectOnPick; }

@@ -13,17 +13,17 @@ class FWEMapViewMouseItemResizeHandler : public KxQMapViewMouseSetItemHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseItemResizeHandler(KxQMapView* view, int button, int state, int altState,
-                                   QObject* parent = nullptr, const char* name = nullptr);
+  FWEMapViewMouseItemResizeHandler(KxQMapView *view, int button, int state, int altState,
+                                   QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseItemResizeHandler() override;
 
-  bool completeMark(KxQMapItem* item) override;
-  bool cancelMark(KxQMapItem* item) override;
+  bool completeMark(KxQMapItem *item) override;
+  bool cancelMark(KxQMapItem *item) override;
   bool acceptsButton(int state, int button) override;
-  void disconnectFromView(KxQMapView* view) override;
+  void disconnectFromView(KxQMapView *view) override;
   /// Switches the snappable-in-progress state of the active mode manager
   /// for a line decorator's handle.
-  virtual void setLineSnapInProgress(KxQMapItem* item, bool isOn);
+  virtual void setLineSnapInProgress(KxQMapItem *item, bool isOn);
   /// Ends a drag whose release will not come, as a release outside the
   /// view would.
   virtual void endGesture();
@@ -32,8 +32,8 @@ public:
   int alternativeState() const { return myAltState; }
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
 
 private:
   int myAltState;

@@ -20,24 +20,24 @@ class FWEMapViewMouseMarquisSelectHandler : public KxQMapViewMouseSetItemHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseMarquisSelectHandler(KxQMapView* view, int button, int state,
-                                      QObject* parent = nullptr, const char* name = nullptr);
+  FWEMapViewMouseMarquisSelectHandler(KxQMapView *view, int button, int state,
+                                      QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseMarquisSelectHandler() override;
 
-  bool completeMark(KxQMapItem* item) override;
-  void disconnectFromView(KxQMapView* view) override;
+  bool completeMark(KxQMapItem *item) override;
+  void disconnectFromView(KxQMapView *view) override;
   /// Ends a rubber band whose release will not come, as a release outside
   /// the view would.
   virtual void endGesture();
 
   bool isCtrlPress() const { return myIsCtrlPress; }
-  FWEMapMarquisRect* marquisRect() const;
-  KxQRectData* rectData() const;
+  FWEMapMarquisRect *marquisRect() const;
+  KxQRectData *rectData() const;
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseDoubleClicked(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseDoubleClicked(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
   virtual void handleSubjectChanged();
 
 private:
@@ -49,9 +49,9 @@ private:
   bool myIsCtrlPress;
   QPointer<KxQRectData> myRectDataPtr;
   QPointer<FWEMapMarquisRect> myMarquisRectPtr;
-  KxQMapItemUserPrefs* myPrefs;
-  KxQMapItemEditorUserPrefs* myEditorPrefs;
-  KxQMapRectUpdater* myRectUpdater;
+  KxQMapItemUserPrefs *myPrefs;
+  KxQMapItemEditorUserPrefs *myEditorPrefs;
+  KxQMapRectUpdater *myRectUpdater;
   QPointer<KxQMap> myUpdaterMapPtr;
 };
 

@@ -17,22 +17,21 @@ class FWEMapViewMouseSelectHandler : public KxQMapViewMouseHandler
   Q_OBJECT
 
 public:
-  FWEMapViewMouseSelectHandler(KxQMapViewWidget* view, bool isSelectAllowed, int button, int state,
-                               int altState, QObject* parent = nullptr,
-                               const char* name = nullptr);
+  FWEMapViewMouseSelectHandler(KxQMapViewWidget *view, bool isSelectAllowed, int button, int state,
+                               int altState, QObject *parent = nullptr, const char *name = nullptr);
   ~FWEMapViewMouseSelectHandler() override;
 
-  void connectToView(KxQMapView* view) override;
-  void disconnectFromView(KxQMapView* view) override;
+  void connectToView(KxQMapView *view) override;
+  void disconnectFromView(KxQMapView *view) override;
 
-  KxQMapViewMouseHandler* currentHandler() const { return myCurrentHandler.data(); }
-  FWEMapViewMouseItemMoveHandler* moveHandler() const { return myMoveHandler; }
+  KxQMapViewMouseHandler *currentHandler() const { return myCurrentHandler.data(); }
+  FWEMapViewMouseItemMoveHandler *moveHandler() const { return myMoveHandler; }
   /// The sub-handlers of a decorator press and of an empty press, set by
   /// the handlers that serve them; null until then.
-  void setResizeHandler(KxQMapViewMouseHandler* handler);
-  void setMarqueeHandler(KxQMapViewMouseHandler* handler);
-  KxQMapViewMouseHandler* resizeHandler() const { return myResizeHandler.data(); }
-  KxQMapViewMouseHandler* marqueeHandler() const { return myMarqueeHandler.data(); }
+  void setResizeHandler(KxQMapViewMouseHandler *handler);
+  void setMarqueeHandler(KxQMapViewMouseHandler *handler);
+  KxQMapViewMouseHandler *resizeHandler() const { return myResizeHandler.data(); }
+  KxQMapViewMouseHandler *marqueeHandler() const { return myMarqueeHandler.data(); }
   bool isSelectAllowed() const { return myIsSelectAllowed; }
   int alternativeState() const { return myAltState; }
 
@@ -40,12 +39,12 @@ signals:
   void mouseActionFinished();
 
 public slots:
-  virtual KxQMapViewWidget* mapView();
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
-  void handleMouseClicked(const QPoint& pt, int state, int button) override;
-  void handleMouseDoubleClicked(const QPoint& pt, int state, int button) override;
+  virtual KxQMapViewWidget *mapView();
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
+  void handleMouseClicked(const QPoint &pt, int state, int button) override;
+  void handleMouseDoubleClicked(const QPoint &pt, int state, int button) override;
   void handleMouseLeft() override;
   void handleMouseEntered() override;
   /// A view that loses the focus mid-drag loses its release too.
@@ -62,7 +61,7 @@ private:
   int myAltState;
   QPointer<KxQMapViewMouseHandler> myCurrentHandler;
   QPointer<KxQMapViewMouseHandler> myResizeHandler;
-  FWEMapViewMouseItemMoveHandler* myMoveHandler;
+  FWEMapViewMouseItemMoveHandler *myMoveHandler;
   QPointer<KxQMapViewMouseHandler> myMarqueeHandler;
 };
 

@@ -33,23 +33,23 @@ public:
     POPUP_COUNT = 8
   };
 
-  FWEPaneDrawPalette(QWidget* mapWindow, QWidget* parent);
+  FWEPaneDrawPalette(QWidget *mapWindow, QWidget *parent);
   ~FWEPaneDrawPalette() override;
 
-  FWEEditMapWindow* mapWindow() const;
+  FWEEditMapWindow *mapWindow() const;
 
-  virtual QToolButton* addButton(QAction* action, int row, int col);
+  virtual QToolButton *addButton(QAction *action, int row, int col);
   virtual bool isButtonEnabled(int index);
   /// The object type of a popup index; null for the eraser and bad indexes.
   virtual QString popupType(int popup);
-  virtual bool isTypeExcluded(const QString& type);
+  virtual bool isTypeExcluded(const QString &type);
   virtual int buttonIndexOfPopup(int popup);
   virtual void layoutButtons(int columnCount);
 
-  QMenu* popup(int popup) const;
-  QToolButton* popupButton(int popup) const;
+  QMenu *popup(int popup) const;
+  QToolButton *popupButton(int popup) const;
   /// The buttons in the grid, row by row.
-  QVector<QToolButton*> gridButtons() const { return myGridButtons; }
+  QVector<QToolButton *> gridButtons() const { return myGridButtons; }
   int columnCount() const { return myColumnCount; }
 
   // Tool-button table
@@ -70,40 +70,40 @@ public:
 
 public slots:
   void setInitialFocus() override;
-  virtual void handleEditWindowActivated(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
   virtual void setButtonEnabled(int index, bool isEnabled);
   /// Rebuilds the family buttons and their sub-type menus from the map's
   /// type registry.
   virtual void updateButtonPopups();
 
 protected slots:
-  virtual void handleTypesPopupTriggered(QAction* action);
-  virtual void handleContextMenuRequested(const QPoint& pt);
-  virtual void handleAddItemModeChanged(const QString& type, bool isActive);
-  virtual void handleRegisteredTypeChange(const QString& type, bool isRegistered);
+  virtual void handleTypesPopupTriggered(QAction *action);
+  virtual void handleContextMenuRequested(const QPoint &pt);
+  virtual void handleAddItemModeChanged(const QString &type, bool isActive);
+  virtual void handleRegisteredTypeChange(const QString &type, bool isRegistered);
   virtual void handleMapDataSet();
 
 protected:
-  virtual QMenu* createEraserSizeMenu(FWEActionsDraw* drawActions);
-  virtual QMenu* createTypesPopup();
-  virtual void setButtonMenu(QMenu* menu, QToolButton* btn);
+  virtual QMenu *createEraserSizeMenu(FWEActionsDraw *drawActions);
+  virtual QMenu *createTypesPopup();
+  virtual void setButtonMenu(QMenu *menu, QToolButton *btn);
   virtual void attachPopup(int popup);
-  virtual void registerButton(QWidget* widget, QAction* action);
-  void showEvent(QShowEvent* event) override;
+  virtual void registerButton(QWidget *widget, QAction *action);
+  void showEvent(QShowEvent *event) override;
 
 private:
   bool isIndexValid(int index) const;
   void disconnectFromWindow();
 
-  QWidget* myPalette = nullptr;
-  QGridLayout* myLayout = nullptr;
+  QWidget *myPalette = nullptr;
+  QGridLayout *myLayout = nullptr;
   int myColumnCount = 2;
-  QMenu* myPopups[POPUP_COUNT] = {};
-  QToolButton* myPopupButtons[POPUP_COUNT] = {};
-  QActionGroup* myPopupActionGroups[POPUP_COUNT] = {};
-  QVector<QWidget*> myButtons;
-  QVector<QToolButton*> myGridButtons;
-  QVector<QAction*> myButtonActions;
+  QMenu *myPopups[POPUP_COUNT] = {};
+  QToolButton *myPopupButtons[POPUP_COUNT] = {};
+  QActionGroup *myPopupActionGroups[POPUP_COUNT] = {};
+  QVector<QWidget *> myButtons;
+  QVector<QToolButton *> myGridButtons;
+  QVector<QAction *> myButtonActions;
   QVector<QPixmap> myButtonPixmaps;
   QVector<QString> myButtonTexts;
   QList<bool> myIsUserHidden;

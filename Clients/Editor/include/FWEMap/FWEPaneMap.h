@@ -27,29 +27,29 @@ class FWEPaneMap : public FWEMainSplitterPane
   Q_OBJECT
 
 public:
-  FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int flags);
+  FWEPaneMap(QWidget *mapWindow, QSplitter *parent, const char *name, int flags);
   ~FWEPaneMap() override;
 
-  virtual void setMap(KxQMap* map);
+  virtual void setMap(KxQMap *map);
   /// Fits the view to the map once, the first time it is there.
   virtual void polishView();
-  FWEMapView* mapViewWidget() const;
-  QToolBar* toolBar() const;
+  FWEMapView *mapViewWidget() const;
+  QToolBar *toolBar() const;
   /// The map tool bar, made once the window's map view exists.
-  FWEToolBarEditableMap* mapToolBar() const;
+  FWEToolBarEditableMap *mapToolBar() const;
   virtual void createToolBar();
 
-  QSplitter* splitter() const { return mySplitter; }
+  QSplitter *splitter() const { return mySplitter; }
   /// The robot map item managers, by robot id.
   QList<int> robotMapMgrIds() const { return myRobotMapMgrs.keys(); }
-  KxQRobotMapMgr* robotMapMgr(int robotId) const;
+  KxQRobotMapMgr *robotMapMgr(int robotId) const;
   int parentRobotId() const { return myParentRobotId; }
-  QWidget* statusArea() const { return myStatusArea; }
-  KxQRobotBox* robotBox() const { return myRobotBox; }
-  KxQRobotBox* secondRobotBox() const { return mySecondRobotBox; }
-  FWERobotDataStoreMultiTable* dataStoreTable() const;
-  KxQToolBarRobotDrive* drivePalette() const;
-  KxQToolBarMapPan* panPalette() const;
+  QWidget *statusArea() const { return myStatusArea; }
+  KxQRobotBox *robotBox() const { return myRobotBox; }
+  KxQRobotBox *secondRobotBox() const { return mySecondRobotBox; }
+  FWERobotDataStoreMultiTable *dataStoreTable() const;
+  KxQToolBarRobotDrive *drivePalette() const;
+  KxQToolBarMapPan *panPalette() const;
 
 public slots:
   void setInitialFocus() override;
@@ -82,9 +82,9 @@ private:
   void resizePanes(int robotId, bool isVisible);
   void saveDataStorePaneSizes();
 
-  QSplitter* mySplitter = nullptr;
+  QSplitter *mySplitter = nullptr;
   QPointer<FWEMapView> myMapView;
-  QToolBar* myToolBar;
+  QToolBar *myToolBar;
   QPointer<QWidget> myMapWindowPtr;
   QPointer<KxQToolBarMapPan> myPanPalette;
   QPointer<KxQToolBarRobotDrive> myDrivePalette;
@@ -93,9 +93,9 @@ private:
   QMap<int, QPointer<KxQRobotMapMgr>> myRobotMapMgrs;
   int myParentRobotId = 0;
   bool myIsStatusCreated = false;
-  QWidget* myStatusArea = nullptr;
-  KxQRobotBox* myRobotBox = nullptr;
-  KxQRobotBox* mySecondRobotBox = nullptr;
+  QWidget *myStatusArea = nullptr;
+  KxQRobotBox *myRobotBox = nullptr;
+  KxQRobotBox *mySecondRobotBox = nullptr;
   QPointer<FWERobotDataStoreMultiTable> myDataStoreTable;
   QList<int> myDataStorePaneSizes;
   QList<int> myCompactPaneSizes;

@@ -17,8 +17,8 @@ class FWEPaneRobot : public FWEMainSplitterPane, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  FWEPaneRobot(int robotId, QWidget* mapWindow, KxQMapData* mapData,
-               FWEMainWindowUserPrefs* mainPrefs, QWidget* parent, const char* name = nullptr);
+  FWEPaneRobot(int robotId, QWidget *mapWindow, KxQMapData *mapData,
+               FWEMainWindowUserPrefs *mainPrefs, QWidget *parent, const char *name = nullptr);
   ~FWEPaneRobot() override;
 
   int robotId() const override;
@@ -34,7 +34,7 @@ private:
   int myRobotId = 0;
   QPointer<KxQMapData> myMapData;
   QPointer<FWEMainWindowUserPrefs> myMainPrefs;
-  QStackedWidget* myWidgetStack = nullptr;
+  QStackedWidget *myWidgetStack = nullptr;
 };
 
 #endif // FWEPANEROBOT_H

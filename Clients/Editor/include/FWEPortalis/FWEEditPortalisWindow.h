@@ -24,18 +24,21 @@ class FWEEditPortalisWindow : public FWEEditWindow
   Q_OBJECT
 
 public:
-  enum { LOGIN_SIGNAL_CODE = 94987 };
+  enum
+  {
+    LOGIN_SIGNAL_CODE = 94987
+  };
 
-  FWEEditPortalisWindow(const QString& fullServerName, QWidget* parent, const char* name,
-                        const QString& pageName);
+  FWEEditPortalisWindow(const QString &fullServerName, QWidget *parent, const char *name,
+                        const QString &pageName);
   ~FWEEditPortalisWindow() override;
 
   /// The server name followed by ":Portalis": the window's file path name.
-  static QString makeTitle(const QString& fullServerName);
+  static QString makeTitle(const QString &fullServerName);
   /// Whether the environment switches the browser's sandbox off (the
   /// values of QTWEBENGINE_DISABLE_SANDBOX and QTWEBENGINE_CHROMIUM_FLAGS).
-  static bool isSandboxSwitchedOff(const QByteArray& disableSandbox,
-                                   const QByteArray& chromiumFlags);
+  static bool isSandboxSwitchedOff(const QByteArray &disableSandbox,
+                                   const QByteArray &chromiumFlags);
   /// Why the window cannot open in this process, or empty: the browser ends
   /// the whole process when it runs as root with its sandbox on.
   static QString browserRefusal();
@@ -47,7 +50,7 @@ public:
   QString remoteRobotName() override;
   QString remoteFilePathName() override;
   void changeRemoteRobotId(int robotId) override;
-  void rename(const QString& filePathName) override;
+  void rename(const QString &filePathName) override;
   QString fileFilter() override;
   QString defaultSaveAsFilePathName() override;
   QString saveAsCaption() override;
@@ -59,60 +62,60 @@ public:
   bool canSelect() override;
   bool canSave() override;
   bool isModified() override;
-  using FWEEditWindow::saveAs;
-  using FWEEditWindow::doPreSave;
   using FWEEditWindow::blockingSaveAs;
-  int saveAs(const QString& filePathName, const QString& robotName,
-             const QString& remoteFilePathName, const QString& selectedFilter,
+  using FWEEditWindow::doPreSave;
+  using FWEEditWindow::saveAs;
+  int saveAs(const QString &filePathName, const QString &robotName,
+             const QString &remoteFilePathName, const QString &selectedFilter,
              bool isCopy) override;
-  bool saveAs(const QString& filePathName, const QString& filter) override;
-  bool blockingSaveAs(const QString& filePathName, const QString& filter) override;
+  bool saveAs(const QString &filePathName, const QString &filter) override;
+  bool blockingSaveAs(const QString &filePathName, const QString &filter) override;
   bool isSearchable() override;
-  QWidget* searchOptions() override;
-  QWidget* searchResults() override;
+  QWidget *searchOptions() override;
+  QWidget *searchResults() override;
 
-  virtual void loadPage(const QString& pageName);
+  virtual void loadPage(const QString &pageName);
 
   QString host() const { return myHost; }
   QString startUrl() const { return myStartUrl; }
-  FWEWebView* webView() const { return myWebView; }
-  FWEWebPage* webPage() const { return myWebPage; }
-  QWebEngineProfile* profile() const { return myProfile; }
-  FWEPortalisLoginDialog* loginDialog() const { return myLoginDialog; }
-  QMessageBox* errorBox() const { return myErrorBox; }
+  FWEWebView *webView() const { return myWebView; }
+  FWEWebPage *webPage() const { return myWebPage; }
+  QWebEngineProfile *profile() const { return myProfile; }
+  FWEPortalisLoginDialog *loginDialog() const { return myLoginDialog; }
+  QMessageBox *errorBox() const { return myErrorBox; }
   int loadTimeout() const { return myLoadTimeout; }
-  QTimer* loadTimer() const { return myLoadTimer; }
+  QTimer *loadTimer() const { return myLoadTimer; }
   bool isDebugInfoDownloading() const { return myIsDebugInfoDownloading; }
-  QList<FWEPortalisDownloadItem*> downloads() const { return myDownloads; }
-  FWEEditPortalisWindowUserPrefs* userPrefs();
+  QList<FWEPortalisDownloadItem *> downloads() const { return myDownloads; }
+  FWEEditPortalisWindowUserPrefs *userPrefs();
 
 public slots:
   void save() override;
   void handleUndoStackCleanChanged(bool isClean) override;
   void setInitialFocus() override;
   void releaseFocus() override;
-  void handleFindText(const QString& text, int flags) override;
+  void handleFindText(const QString &text, int flags) override;
 
-  virtual void handleDownloadCompleted(FWEPortalisDownloadItem* item);
+  virtual void handleDownloadCompleted(FWEPortalisDownloadItem *item);
   virtual void onDebugInfoRequested();
   virtual void handleModificationChanged(bool isModified);
   virtual void handleLoadStarted();
   virtual void handleLoadProgress(int progress);
   virtual void handleLoadFinished(bool isOk);
-  virtual void handleDownloadRequested(QWebEngineDownloadItem* download);
+  virtual void handleDownloadRequested(QWebEngineDownloadItem *download);
   virtual void handleWindowCloseRequested();
-  virtual void handleAuthenticationRequired(const QUrl& requestUrl, QAuthenticator* authenticator);
+  virtual void handleAuthenticationRequired(const QUrl &requestUrl, QAuthenticator *authenticator);
   virtual void handleUploadProgressChanged();
   virtual void handleTimeout();
   virtual void handleLoginFinished(int result);
-  void connectToWebPage(FWEWebPage* page);
+  void connectToWebPage(FWEWebPage *page);
 
 protected:
   void updateWindowTitle() override;
-  void customEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void customEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void loadStartPage();
@@ -121,13 +124,13 @@ private:
   void handleErrorBoxFinished();
   void postCloseRequest();
 
-  FWEEditPortalisWindowUserPrefs* myUserPrefs = nullptr;
-  QWebEngineProfile* myProfile = nullptr;
+  FWEEditPortalisWindowUserPrefs *myUserPrefs = nullptr;
+  QWebEngineProfile *myProfile = nullptr;
   QString myHost;
   QString myStartUrl;
-  FWEWebView* myWebView = nullptr;
-  FWEWebPage* myWebPage = nullptr;
-  QTimer* myLoadTimer = nullptr;
+  FWEWebView *myWebView = nullptr;
+  FWEWebPage *myWebPage = nullptr;
+  QTimer *myLoadTimer = nullptr;
   int myLoadTimeout = 120000;
   bool myIsRecovering = false;
   bool myIsIgnoreRecoveryFailure = true;
@@ -143,7 +146,7 @@ private:
   bool myIsDebugInfoDownloading = false;
   QPointer<FWEPortalisLoginDialog> myLoginDialog;
   QPointer<QMessageBox> myErrorBox;
-  QList<FWEPortalisDownloadItem*> myDownloads;
+  QList<FWEPortalisDownloadItem *> myDownloads;
   QString myEditWindowName;
 };
 

@@ -10,12 +10,12 @@ class FWEEditPortalisWindowUserPrefs : public KxQUserNameUserPrefs
   Q_OBJECT
 
 public:
-  FWEEditPortalisWindowUserPrefs(const QString& host, bool isRead, QObject* parent);
+  FWEEditPortalisWindowUserPrefs(const QString &host, bool isRead, QObject *parent);
   ~FWEEditPortalisWindowUserPrefs() override;
 
   QString settingsGroup() override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
 private:
   QString myHost;

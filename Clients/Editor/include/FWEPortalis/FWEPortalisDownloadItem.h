@@ -14,21 +14,21 @@ class FWEPortalisDownloadItem : public QObject
   Q_OBJECT
 
 public:
-  FWEPortalisDownloadItem(QWebEngineDownloadItem* download, const QString& serverName,
-                          const QString& downloadDir, QObject* parent);
+  FWEPortalisDownloadItem(QWebEngineDownloadItem *download, const QString &serverName,
+                          const QString &downloadDir, QObject *parent);
   ~FWEPortalisDownloadItem() override;
 
   /// Accepts the download while it still exists.
   void accept();
-  QWebEngineDownloadItem* download() const { return myDownloadItem; }
-  FWEPortalisFileDownloadDialog* dialog() const { return myDialog; }
+  QWebEngineDownloadItem *download() const { return myDownloadItem; }
+  FWEPortalisFileDownloadDialog *dialog() const { return myDialog; }
   QString targetPath() const { return myTargetPath; }
 
 signals:
-  void downloadComplete(FWEPortalisDownloadItem* item);
+  void downloadComplete(FWEPortalisDownloadItem *item);
 
 public slots:
-  void handleDialogDestroyed(QObject* object);
+  void handleDialogDestroyed(QObject *object);
   void handleDownloadStateChanged();
 
 private:

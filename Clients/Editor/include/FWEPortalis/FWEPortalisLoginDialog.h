@@ -13,21 +13,21 @@ class FWEPortalisLoginDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEPortalisLoginDialog(const QString& title, const QString& server,
-                         KxQUserNameUserPrefs* userNames, QWidget* parent);
+  FWEPortalisLoginDialog(const QString &title, const QString &server,
+                         KxQUserNameUserPrefs *userNames, QWidget *parent);
   ~FWEPortalisLoginDialog() override;
 
   QString userName() const;
   QString password() const;
-  KxQLoginInfoBox* loginInfoBox() const { return myLoginInfoBox; }
-  QPushButton* okButton() const { return myOkButton; }
+  KxQLoginInfoBox *loginInfoBox() const { return myLoginInfoBox; }
+  QPushButton *okButton() const { return myOkButton; }
 
 private slots:
-  void handleUserNameChanged(const QString& userName);
+  void handleUserNameChanged(const QString &userName);
 
 private:
-  KxQLoginInfoBox* myLoginInfoBox;
-  QPushButton* myOkButton;
+  KxQLoginInfoBox *myLoginInfoBox;
+  QPushButton *myOkButton;
 };
 
 #endif // FWEPORTALISLOGINDIALOG_H

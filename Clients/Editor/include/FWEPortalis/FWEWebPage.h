@@ -20,28 +20,28 @@ class FWEWebPage : public QWebEnginePage
   Q_OBJECT
 
 public:
-  FWEWebPage(QWebEngineProfile* profile, QObject* parent);
+  FWEWebPage(QWebEngineProfile *profile, QObject *parent);
   ~FWEWebPage() override;
 
-  KxQStringHistoryUserPrefs* filePrefs() const { return myFilePrefs; }
+  KxQStringHistoryUserPrefs *filePrefs() const { return myFilePrefs; }
   /// The certificate question while it is up (object name
   /// "portalisCertificateBox").
-  QMessageBox* certificateBox() const { return myCertificateBox; }
+  QMessageBox *certificateBox() const { return myCertificateBox; }
 
   /// The fingerprint accepted for host ("name:port"), empty if none.
-  static QString acceptedFingerprint(const QString& host);
+  static QString acceptedFingerprint(const QString &host);
 
 signals:
   void debugInfoRequested();
 
 protected:
-  bool certificateError(const QWebEngineCertificateError& certificateError) override;
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  bool certificateError(const QWebEngineCertificateError &certificateError) override;
+  bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
   void handleCertificateAnswer(int button);
 
-  KxQStringHistoryUserPrefs* myFilePrefs;
+  KxQStringHistoryUserPrefs *myFilePrefs;
   QPointer<QMessageBox> myCertificateBox;
   std::unique_ptr<QWebEngineCertificateError> myPendingError;
   QString myPendingHost;

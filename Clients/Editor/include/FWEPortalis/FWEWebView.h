@@ -10,15 +10,15 @@ class FWEWebView : public QWebEngineView
   Q_OBJECT
 
 public:
-  explicit FWEWebView(QWidget* parent);
+  explicit FWEWebView(QWidget *parent);
   ~FWEWebView() override;
 
 public slots:
   void handleCopy();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 #endif // FWEWEBVIEW_H

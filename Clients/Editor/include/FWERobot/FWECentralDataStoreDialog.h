@@ -10,10 +10,10 @@ class FWECentralDataStoreDialog : public FWERobotDataStoreDialog
   Q_OBJECT
 
 public:
-  FWECentralDataStoreDialog(QWidget* parent, bool isRestore);
+  FWECentralDataStoreDialog(QWidget *parent, bool isRestore);
   ~FWECentralDataStoreDialog() override;
 
-  static KxQDialogWithRobotId* create(QWidget* parent);
+  static KxQDialogWithRobotId *create(QWidget *parent);
 
 public slots:
   void setRobotId(int robotId) override;

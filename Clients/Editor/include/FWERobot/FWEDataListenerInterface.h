@@ -8,7 +8,7 @@
 class FWEDataListenerInterface
 {
 public:
-  virtual void handleDataReceived(const QByteArray& bytes) = 0;
+  virtual void handleDataReceived(const QByteArray &bytes) = 0;
   virtual void handleConnected() = 0;
   virtual void handleDisconnected() = 0;
   virtual void handleSocketError(QAbstractSocket::SocketError error) = 0;

@@ -60,11 +60,11 @@ public:
   };
   Q_ENUM(Transitions)
 
-  explicit FWEDebugReplayDialog(QWidget* parent = nullptr);
+  explicit FWEDebugReplayDialog(QWidget *parent = nullptr);
   ~FWEDebugReplayDialog() override;
 
   /// Makes the robot tools' dialog of this kind (main window as parent).
-  static KxQDialogWithRobotId* create(QWidget* parent);
+  static KxQDialogWithRobotId *create(QWidget *parent);
 
   bool isWaiting() const { return myIsWaiting; }
   int skipSeconds() const { return mySkipSeconds; }
@@ -103,9 +103,9 @@ private slots:
 
 protected:
   virtual void doTransition(int transition);
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   void buildForm();
@@ -116,7 +116,7 @@ private:
   void waitForReplay();
   int skipFieldNumber();
   void setSixControlsEnabled(bool isEnabled);
-  KxQDebugReplayData* replayData();
+  KxQDebugReplayData *replayData();
 
   QPointer<KxQDebugReplayData> myDebugReplayData;
   int myLastPosition = -1;
@@ -124,30 +124,30 @@ private:
   bool myIsScrubbing = false;
   int myLastCommand = NONE;
   int myTransition = NOWHERE_STATE;
-  QTimer* mySettleTimer = nullptr;
+  QTimer *mySettleTimer = nullptr;
   qint64 myWaitStart = 0;
   bool myIsWaiting = false;
   int myScrubCursorY = 0;
-  QIntValidator* mySkipValidator = nullptr;
+  QIntValidator *mySkipValidator = nullptr;
   int mySettleFirstMs = 1000;
   int mySettleAgainMs = 250;
   bool myIsConnected = false;
 
 public:
-  QLineEdit* lineEditReadOnlyCurrentTime = nullptr;
-  QTimeEdit* timeEditJumpAbsolute = nullptr;
-  QSlider* sliderPositionScrub = nullptr;
-  QLabel* labelDebugReplayLength = nullptr;
-  QToolButton* toolButtonPlay = nullptr;
-  QToolButton* toolButtonPause = nullptr;
-  QToolButton* toolButtonRTZ = nullptr;
-  QToolButton* toolButtonSkipBackward = nullptr;
-  QLineEdit* lineEditJump = nullptr;
-  QToolButton* toolButtonSkipForward = nullptr;
-  QGroupBox* verticalGroupBoxFileInfo = nullptr;
-  QLabel* labelSourceIP = nullptr;
-  QLabel* labelVersionZorm = nullptr;
-  QLabel* labelFileName = nullptr;
+  QLineEdit *lineEditReadOnlyCurrentTime = nullptr;
+  QTimeEdit *timeEditJumpAbsolute = nullptr;
+  QSlider *sliderPositionScrub = nullptr;
+  QLabel *labelDebugReplayLength = nullptr;
+  QToolButton *toolButtonPlay = nullptr;
+  QToolButton *toolButtonPause = nullptr;
+  QToolButton *toolButtonRTZ = nullptr;
+  QToolButton *toolButtonSkipBackward = nullptr;
+  QLineEdit *lineEditJump = nullptr;
+  QToolButton *toolButtonSkipForward = nullptr;
+  QGroupBox *verticalGroupBoxFileInfo = nullptr;
+  QLabel *labelSourceIP = nullptr;
+  QLabel *labelVersionZorm = nullptr;
+  QLabel *labelFileName = nullptr;
 };
 
 #endif // FWEDEBUGREPLAYDIALOG_H

@@ -19,17 +19,17 @@ class FWEDebugToolsDialog : public KxQDialogWithRobotId
   Q_OBJECT
 
 public:
-  explicit FWEDebugToolsDialog(QWidget* parent = nullptr);
+  explicit FWEDebugToolsDialog(QWidget *parent = nullptr);
   ~FWEDebugToolsDialog() override;
 
   /// Makes the robot tools' dialog of this kind (main window as parent).
-  static KxQDialogWithRobotId* create(QWidget* parent);
+  static KxQDialogWithRobotId *create(QWidget *parent);
   /// The countdown text of a number of seconds.
   static QString departureText(int seconds);
 
-  QPushButton* stayButton() const { return myStayButton; }
-  QPushButton* goButton() const { return myGoButton; }
-  QLabel* stayLabel() const { return myStayLabel; }
+  QPushButton *stayButton() const { return myStayButton; }
+  QPushButton *goButton() const { return myGoButton; }
+  QLabel *stayLabel() const { return myStayLabel; }
 
 public slots:
   void setRobotId(int robotId) override;
@@ -57,10 +57,10 @@ private:
   QPointer<KxQRobotCommander> myCommanderPtr;
   int mySecondsRemaining = 0;
   QPointer<FWEDebugToolsDialogUserPrefs> myUserPrefsPtr;
-  QPushButton* myStayButton = nullptr;
-  QPushButton* myGoButton = nullptr;
-  QLabel* myStayLabel = nullptr;
-  QDialogButtonBox* myButtonBox = nullptr;
+  QPushButton *myStayButton = nullptr;
+  QPushButton *myGoButton = nullptr;
+  QLabel *myStayLabel = nullptr;
+  QDialogButtonBox *myButtonBox = nullptr;
 };
 
 #endif // FWEDEBUGTOOLSDIALOG_H

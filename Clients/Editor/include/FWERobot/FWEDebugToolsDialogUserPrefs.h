@@ -9,13 +9,13 @@ class FWEDebugToolsDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWEDebugToolsDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr,
-                               const char* name = nullptr);
+  FWEDebugToolsDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr,
+                               const char *name = nullptr);
   ~FWEDebugToolsDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 };
 
 #endif // FWEDEBUGTOOLSDIALOGUSERPREFS_H

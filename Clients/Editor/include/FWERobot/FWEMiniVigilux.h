@@ -35,9 +35,9 @@ public:
     TASKS_OPTION = 4
   };
 
-  FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs* mainPrefs,
-                 FWERobotMonitorDialogUserPrefs* monitorPrefs, QWidget* parent, int options,
-                 const char* name = nullptr);
+  FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs *mainPrefs,
+                 FWERobotMonitorDialogUserPrefs *monitorPrefs, QWidget *parent, int options,
+                 const char *name = nullptr);
   ~FWEMiniVigilux() override;
 
   int robotId() const override;
@@ -45,12 +45,12 @@ public:
   virtual int videoCount();
   virtual void adjustSplitterSizes();
 
-  QSplitter* splitter() const { return mySplitter; }
-  FWETaskMonitorBox* taskMonitorBox() const { return myTaskMonitorBox; }
-  FWETaskMonitorRobot* taskMonitorRobot() const { return myTaskMonitorRobot; }
-  QList<KxQVideoControls*> videoControls() const { return myVideoControls; }
-  KxQAudioBox* audioBox() const { return myAudioBox; }
-  KxQToolRobotSay* sayTool() const { return mySayTool; }
+  QSplitter *splitter() const { return mySplitter; }
+  FWETaskMonitorBox *taskMonitorBox() const { return myTaskMonitorBox; }
+  FWETaskMonitorRobot *taskMonitorRobot() const { return myTaskMonitorRobot; }
+  QList<KxQVideoControls *> videoControls() const { return myVideoControls; }
+  KxQAudioBox *audioBox() const { return myAudioBox; }
+  KxQToolRobotSay *sayTool() const { return mySayTool; }
   int options() const { return myOptions; }
   /// The sizes the last adjustSplitterSizes computed.
   QList<int> computedSplitterSizes() const { return myComputedSizes; }
@@ -64,24 +64,24 @@ public slots:
   virtual void saveState();
 
 protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   int myRobotId;
   int myVideoCount = 0;
-  KxQMainWindowUserPrefs* myMainWindowPrefs;
+  KxQMainWindowUserPrefs *myMainWindowPrefs;
   QPointer<FWERobotMonitorDialogUserPrefs> myUserPrefsPtr;
-  KxQActionsRobot* myRobotActions = nullptr;
-  KxQActionsCamera* myCameraActions = nullptr;
-  KxQActionsJoystick* myJoystickActions = nullptr;
-  QSplitter* mySplitter = nullptr;
+  KxQActionsRobot *myRobotActions = nullptr;
+  KxQActionsCamera *myCameraActions = nullptr;
+  KxQActionsJoystick *myJoystickActions = nullptr;
+  QSplitter *mySplitter = nullptr;
   bool myAreSizesAdjusted = false;
   int myLastWidth = 0;
-  FWETaskMonitorBox* myTaskMonitorBox = nullptr;
-  FWETaskMonitorRobot* myTaskMonitorRobot = nullptr;
-  QList<KxQVideoControls*> myVideoControls;
-  KxQAudioBox* myAudioBox = nullptr;
-  KxQToolRobotSay* mySayTool = nullptr;
+  FWETaskMonitorBox *myTaskMonitorBox = nullptr;
+  FWETaskMonitorRobot *myTaskMonitorRobot = nullptr;
+  QList<KxQVideoControls *> myVideoControls;
+  KxQAudioBox *myAudioBox = nullptr;
+  KxQToolRobotSay *mySayTool = nullptr;
   int myOptions;
   QList<int> myComputedSizes;
 };

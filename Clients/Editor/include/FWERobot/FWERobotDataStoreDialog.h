@@ -23,20 +23,20 @@ class FWERobotDataStoreDialog : public KxQDialogWithRobotId
   Q_OBJECT
 
 public:
-  FWERobotDataStoreDialog(QWidget* parent, bool isRestore);
+  FWERobotDataStoreDialog(QWidget *parent, bool isRestore);
   ~FWERobotDataStoreDialog() override;
 
   /// Makes the robot tools' dialog of this kind (main window as parent).
-  static KxQDialogWithRobotId* create(QWidget* parent);
+  static KxQDialogWithRobotId *create(QWidget *parent);
 
-  KxQLabel* titleLabel() const { return myTitleLabel; }
-  KxQLineEdit* searchLineEdit() const { return mySearchLineEdit; }
-  KxQArgTreeView* treeView() const { return myDataStoreTreeView; }
-  KxQPushButton* visibleInMapButton() const { return myVisibleInMapButton; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  FWERobotDataStoreUserPrefs* dataStoreUserPrefs() const;
+  KxQLabel *titleLabel() const { return myTitleLabel; }
+  KxQLineEdit *searchLineEdit() const { return mySearchLineEdit; }
+  KxQArgTreeView *treeView() const { return myDataStoreTreeView; }
+  KxQPushButton *visibleInMapButton() const { return myVisibleInMapButton; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  FWERobotDataStoreUserPrefs *dataStoreUserPrefs() const;
   /// The context menu at pos of the tree view (for tests; caller owns it).
-  QMenu* createContextMenu(const QPoint& pos);
+  QMenu *createContextMenu(const QPoint &pos);
 
 signals:
   void findText(QString subString, int flags, bool isExpertParamsChecked);
@@ -60,7 +60,7 @@ protected:
   virtual void setSelectedVisibleInMap(bool isShow);
   virtual bool isSelectedVisibleInMap();
   virtual void expandFirstItem();
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
   QStringList selectedItemNames();
 
@@ -68,12 +68,12 @@ protected:
   QPointer<FWERobotDataStoreUserPrefs> myDataStoreUserPrefsPtr;
   QPointer<KxQDataStoreData> myDataStoreDataPtr;
   QPointer<KxQArgSearchProxyModel> mySearchProxyModel;
-  KxQLabel* myTitleLabel = nullptr;
-  KxQLineEdit* mySearchLineEdit = nullptr;
-  KxQArgTreeView* myDataStoreTreeView = nullptr;
-  KxQPushButton* myVisibleInMapButton = nullptr;
+  KxQLabel *myTitleLabel = nullptr;
+  KxQLineEdit *mySearchLineEdit = nullptr;
+  KxQArgTreeView *myDataStoreTreeView = nullptr;
+  KxQPushButton *myVisibleInMapButton = nullptr;
   bool myIsShowNext = false;
-  KxQPushButton* myOkButton = nullptr;
+  KxQPushButton *myOkButton = nullptr;
   bool myIsRobotSet = false;
 };
 

@@ -19,17 +19,17 @@ class FWERobotDigitalIODialog : public KxQDialogWithRobotId
   Q_OBJECT
 
 public:
-  explicit FWERobotDigitalIODialog(QWidget* parent = nullptr);
+  explicit FWERobotDigitalIODialog(QWidget *parent = nullptr);
   ~FWERobotDigitalIODialog() override;
 
   /// Makes the robot tools' dialog of this kind (main window as parent).
-  static KxQDialogWithRobotId* create(QWidget* parent);
+  static KxQDialogWithRobotId *create(QWidget *parent);
 
-  QListView* inputListView() const { return myListViewInput; }
-  QListView* outputListView() const { return myListViewOutput; }
-  QWidget* inputContainer() const { return myContainerInput; }
-  QWidget* outputContainer() const { return myContainerOutput; }
-  QSplitter* splitter() const { return mySplitter; }
+  QListView *inputListView() const { return myListViewInput; }
+  QListView *outputListView() const { return myListViewOutput; }
+  QWidget *inputContainer() const { return myContainerInput; }
+  QWidget *outputContainer() const { return myContainerOutput; }
+  QSplitter *splitter() const { return mySplitter; }
 
 public slots:
   void setRobotId(int robotId) override;
@@ -53,14 +53,14 @@ private:
   QPointer<KxQDigitalIOData> myOutputDataPtr;
   int myInputCount = 0;
   int myOutputCount = 0;
-  QSplitter* mySplitter = nullptr;
-  QWidget* myContainerInput = nullptr;
-  QLabel* myLabelInput = nullptr;
-  QListView* myListViewInput = nullptr;
-  QWidget* myContainerOutput = nullptr;
-  QLabel* myLabelOutput = nullptr;
-  QListView* myListViewOutput = nullptr;
-  QDialogButtonBox* myButtonBox = nullptr;
+  QSplitter *mySplitter = nullptr;
+  QWidget *myContainerInput = nullptr;
+  QLabel *myLabelInput = nullptr;
+  QListView *myListViewInput = nullptr;
+  QWidget *myContainerOutput = nullptr;
+  QLabel *myLabelOutput = nullptr;
+  QListView *myListViewOutput = nullptr;
+  QDialogButtonBox *myButtonBox = nullptr;
   bool myIsRobotSet = false;
 };
 

@@ -22,15 +22,15 @@ public:
     STATE_ON = 2
   };
 
-  FWERobotDigitalIOWidget(KxQDigitalIOData* model, int robotId, const QModelIndex& index,
-                          const QString& offIcon, const QString& pendingIcon,
-                          const QString& onIcon, QWidget* parent = nullptr);
+  FWERobotDigitalIOWidget(KxQDigitalIOData *model, int robotId, const QModelIndex &index,
+                          const QString &offIcon, const QString &pendingIcon, const QString &onIcon,
+                          QWidget *parent = nullptr);
   ~FWERobotDigitalIOWidget() override;
 
   int ioState() const { return myIoState; }
   QString ioName() const { return myIoName; }
-  QLabel* iconLabel() const { return myIconLabel; }
-  QLabel* nameLabel() const { return myNameLabel; }
+  QLabel *iconLabel() const { return myIconLabel; }
+  QLabel *nameLabel() const { return myNameLabel; }
   /// The picture path the icon shows now.
   QString shownIconPath() const { return myShownIconPath; }
 
@@ -52,8 +52,8 @@ protected:
   QString myPendingIcon;
   QString myOnIcon;
   QString myShownIconPath;
-  QLabel* myIconLabel = nullptr;
-  QLabel* myNameLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
+  QLabel *myNameLabel = nullptr;
 };
 
 /// An input line: read-only.
@@ -62,8 +62,8 @@ class FWERobotDigitalInputWidget : public FWERobotDigitalIOWidget
   Q_OBJECT
 
 public:
-  FWERobotDigitalInputWidget(KxQDigitalIOData* model, int robotId, const QModelIndex& index,
-                             QWidget* parent = nullptr);
+  FWERobotDigitalInputWidget(KxQDigitalIOData *model, int robotId, const QModelIndex &index,
+                             QWidget *parent = nullptr);
   ~FWERobotDigitalInputWidget() override;
 };
 
@@ -74,20 +74,20 @@ class FWERobotDigitalOutputWidget : public FWERobotDigitalIOWidget
   Q_OBJECT
 
 public:
-  FWERobotDigitalOutputWidget(KxQDigitalIOData* model, int robotId, const QModelIndex& index,
-                              QListView* listView, QWidget* parent = nullptr);
+  FWERobotDigitalOutputWidget(KxQDigitalIOData *model, int robotId, const QModelIndex &index,
+                              QListView *listView, QWidget *parent = nullptr);
   ~FWERobotDigitalOutputWidget() override;
 
 protected:
   virtual void toggleOutput();
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
 
 private:
-  bool isInIcon(const QPoint& pos) const;
+  bool isInIcon(const QPoint &pos) const;
 
   QPointer<QListView> myListView;
 };

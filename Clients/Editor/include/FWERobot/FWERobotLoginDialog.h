@@ -33,22 +33,22 @@ public:
     CONFIG_DATA_FEATURE = 2
   };
 
-  FWERobotLoginDialog(const QString& title, int requiredFeature,
-                      KxQActionPlusString* followUpAction, KxQUserNameUserPrefs* userNamePrefs,
-                      KxQRobotServerUserPrefs* serverNamePrefs, QWidget* parent = nullptr,
-                      const char* name = nullptr, bool isModal = true,
+  FWERobotLoginDialog(const QString &title, int requiredFeature,
+                      KxQActionPlusString *followUpAction, KxQUserNameUserPrefs *userNamePrefs,
+                      KxQRobotServerUserPrefs *serverNamePrefs, QWidget *parent = nullptr,
+                      const char *name = nullptr, bool isModal = true,
                       Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWERobotLoginDialog() override;
 
   /// What a robot that lacks a feature is told.
-  static QString unsupportedFeatureText(KxQRobotToolkit* toolkit, int feature);
+  static QString unsupportedFeatureText(KxQRobotToolkit *toolkit, int feature);
   /// The dialog connecting to that host now, else null.
-  static FWERobotLoginDialog* findConnectingDialog(const QString& serverHostName);
+  static FWERobotLoginDialog *findConnectingDialog(const QString &serverHostName);
 
-  virtual KxQActionPlusString* followUpAction();
-  KxQLoginInfoBox* loginBox() const { return myLoginBox; }
-  KxQLabel* statusLabel() const { return myStatusLabel; }
-  KxQPushButton* connectButton() const { return myConnectButton; }
+  virtual KxQActionPlusString *followUpAction();
+  KxQLoginInfoBox *loginBox() const { return myLoginBox; }
+  KxQLabel *statusLabel() const { return myStatusLabel; }
+  KxQPushButton *connectButton() const { return myConnectButton; }
   int connectingRobotId() const { return myRobotId; }
   bool isConnecting() const { return myIsConnecting; }
 
@@ -72,20 +72,20 @@ protected slots:
 
 protected:
   virtual void finishLogin(bool isUnused);
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
-  bool isFeatureSatisfied(KxQRobotToolkit* toolkit);
+  bool isFeatureSatisfied(KxQRobotToolkit *toolkit);
 
   int myRequiredFeature;
   QPointer<KxQActionPlusString> myFollowUpAction;
   QPointer<KxQStringHistoryUserPrefs> myUserNamePrefs;
   QPointer<KxQStringHistoryUserPrefs> myServerNamePrefs;
-  KxQLoginInfoBox* myLoginBox = nullptr;
-  KxQLabel* myStatusLabel = nullptr;
-  KxQPushButton* myConnectButton = nullptr;
+  KxQLoginInfoBox *myLoginBox = nullptr;
+  KxQLabel *myStatusLabel = nullptr;
+  KxQPushButton *myConnectButton = nullptr;
   int myRobotId = 0;
   bool myIsConnecting = false;
   bool myIsCancelled = false;

@@ -19,19 +19,22 @@ class FWERobotLostStatusDialog : public QDialog
 
 public:
   /// The mode of the map's mode manager that places the robot.
-  enum { LOC_TO_POINT_EXTENDED_MODE = 13 };
+  enum
+  {
+    LOC_TO_POINT_EXTENDED_MODE = 13
+  };
 
-  FWERobotLostStatusDialog(const QString& title, int robotId, FWEHasMapView* mapViewOwner,
-                           QWidget* parent = nullptr, const char* name = nullptr,
+  FWERobotLostStatusDialog(const QString &title, int robotId, FWEHasMapView *mapViewOwner,
+                           QWidget *parent = nullptr, const char *name = nullptr,
                            bool isModal = false, Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWERobotLostStatusDialog() override;
 
   int robotId() const { return myRobotId; }
-  KxQLabel* stateLabel() const { return myStateLabel; }
-  KxQLabel* locScoreLabel() const { return myLocScoreLabel; }
-  KxQLabel* instructionsLabel() const { return myInstructionsLabel; }
-  QToolButton* localizeButton() const { return myLocalizeButton; }
-  QToolButton* doneButton() const { return myDoneButton; }
+  KxQLabel *stateLabel() const { return myStateLabel; }
+  KxQLabel *locScoreLabel() const { return myLocScoreLabel; }
+  KxQLabel *instructionsLabel() const { return myInstructionsLabel; }
+  QToolButton *localizeButton() const { return myLocalizeButton; }
+  QToolButton *doneButton() const { return myDoneButton; }
   bool isListening() const { return myIsListening; }
 
 public slots:
@@ -49,27 +52,27 @@ protected slots:
   virtual void handleMapViewModeActiveChanged(int mode, bool isActive);
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
-  QObject* modeManager();
-  bool invokeModeManager(const char* method, bool isActivate);
+  QObject *modeManager();
+  bool invokeModeManager(const char *method, bool isActivate);
   bool isModeActive();
   void saveGeometryPrefs();
 
   int myRobotId;
-  FWEHasMapView* myMapViewOwner;
+  FWEHasMapView *myMapViewOwner;
   QPointer<KxQRobotStatusData> myRobotStatusPtr;
   QString myLostText;
   QString myLocalizedText;
-  KxQLabel* myStateLabel = nullptr;
-  KxQLabel* myLocScoreLabel = nullptr;
-  KxQLabel* myInstructionsLabel = nullptr;
+  KxQLabel *myStateLabel = nullptr;
+  KxQLabel *myLocScoreLabel = nullptr;
+  KxQLabel *myInstructionsLabel = nullptr;
   bool myIsLocalizeAvailable = false;
-  QToolButton* myLocalizeButton = nullptr;
-  QToolButton* myDoneButton = nullptr;
+  QToolButton *myLocalizeButton = nullptr;
+  QToolButton *myDoneButton = nullptr;
   double myLocScore = -1.0;
   bool myIsListening = false;
   QPointer<FWEDialogUserPrefs> myUserPrefsPtr;

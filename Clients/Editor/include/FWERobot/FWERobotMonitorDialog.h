@@ -17,20 +17,20 @@ class FWERobotMonitorDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWERobotMonitorDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr,
-                                 const char* name = nullptr);
+  FWERobotMonitorDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr,
+                                 const char *name = nullptr);
   ~FWERobotMonitorDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
-  virtual void saveSplitterSizes(QSplitter* splitter);
-  virtual void restoreSplitterSizes(QSplitter* splitter);
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
+  virtual void saveSplitterSizes(QSplitter *splitter);
+  virtual void restoreSplitterSizes(QSplitter *splitter);
   QHash<int, int> splitterSizes() const { return mySplitterSizes; }
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   QHash<int, int> mySplitterSizes;
@@ -43,16 +43,16 @@ class FWERobotMonitorDialog : public KxQDialogWithRobotId
   Q_OBJECT
 
 public:
-  FWERobotMonitorDialog(const QString& title, QWidget* parent,
-                        FWERobotMonitorDialogUserPrefs* userPrefs, int showFlags,
-                        const char* name = nullptr);
+  FWERobotMonitorDialog(const QString &title, QWidget *parent,
+                        FWERobotMonitorDialogUserPrefs *userPrefs, int showFlags,
+                        const char *name = nullptr);
   ~FWERobotMonitorDialog() override;
 
   /// Makes the audio, video or tasks monitor window of a robot tool dialog
   /// type; null without a main window.
-  static QWidget* create(int dialogType, QWidget* parent);
+  static QWidget *create(int dialogType, QWidget *parent);
 
-  QStackedWidget* widgetStack() const { return myWidgetStack; }
+  QStackedWidget *widgetStack() const { return myWidgetStack; }
   int showFlags() const { return myShowFlags; }
 
 public slots:
@@ -66,7 +66,7 @@ protected:
   virtual void updateRobot();
 
 private:
-  QStackedWidget* myWidgetStack = nullptr;
+  QStackedWidget *myWidgetStack = nullptr;
   int myShowFlags;
   QPointer<FWERobotMonitorDialogUserPrefs> myUserPrefsPtr;
 };

@@ -9,20 +9,20 @@ class FWETeskTelnetDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWETeskTelnetDialogUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr,
-                               const char* name = nullptr);
+  FWETeskTelnetDialogUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr,
+                               const char *name = nullptr);
   ~FWETeskTelnetDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
   virtual bool isFavoritesVisible() const;
   virtual void setFavoritesVisible(bool isVisible);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   bool myIsFavoritesVisible = false;

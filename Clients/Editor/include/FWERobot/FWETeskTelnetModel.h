@@ -41,8 +41,8 @@ public:
     CONNECTED = 1002,
     DISCONNECTED = 1003
   };
-  FWETeskTelnetModelEvent(int type, const QByteArray& text, const QDateTime& time)
-    : QEvent(QEvent::Type(type)), myText(text), myTime(time)
+  FWETeskTelnetModelEvent(int type, const QByteArray &text, const QDateTime &time)
+      : QEvent(QEvent::Type(type)), myText(text), myTime(time)
   {
   }
   QByteArray myText;
@@ -58,26 +58,25 @@ public:
   /// Entries kept at most unless a model is told otherwise.
   static const int DEFAULT_MAX_ENTRIES = 20000;
 
-  FWETeskTelnetModel(const QString& host, QObject* receiver, int port);
+  FWETeskTelnetModel(const QString &host, QObject *receiver, int port);
   ~FWETeskTelnetModel() override;
 
-  bool connectToServer(const QString& host, int port);
-  void sendLine(const QString& line);
-  void executeScript(const QStringList& lines);
+  bool connectToServer(const QString &host, int port);
+  void sendLine(const QString &line);
+  void executeScript(const QStringList &lines);
   /// Writes the log in one step: a failed save leaves the old file whole
   /// and gives the system's reason.
-  bool saveLog(const QString& path, QString* reason = nullptr);
+  bool saveLog(const QString &path, QString *reason = nullptr);
 
-  void handleDataReceived(const QByteArray& bytes) override;
+  void handleDataReceived(const QByteArray &bytes) override;
   void handleConnected() override;
   void handleDisconnected() override;
   void handleSocketError(QAbstractSocket::SocketError error) override;
 
   /// Appends the file's first maxLines lines (all with -1) to lines.
-  static bool readLines(QStringList& lines, const QString& path, int maxLines = -1);
+  static bool readLines(QStringList &lines, const QString &path, int maxLines = -1);
   /// Writes the lines in one step, as saveLog does.
-  static bool writeLines(const QStringList& lines, const QString& path,
-                         QString* reason = nullptr);
+  static bool writeLines(const QStringList &lines, const QString &path, QString *reason = nullptr);
 
   bool isConnected() const { return mySocket.isConnected(); }
   QString host() const { return myHost; }
@@ -87,14 +86,14 @@ public:
   int maxEntries() const { return myMaxEntries; }
 
 private:
-  static bool writeWhole(const QByteArray& bytes, const QString& path, QString* reason);
+  static bool writeWhole(const QByteArray &bytes, const QString &path, QString *reason);
   /// Appends under the mutex; gives the entry's time.
-  QDateTime append(int kind, const QByteArray& text);
+  QDateTime append(int kind, const QByteArray &text);
 
   FWETeskTelnetSocket mySocket;
   QPointer<QObject> myReceiver;
   QMutex myMutex;
-  QList<FWETeskTelnetEntry*> myEntries;
+  QList<FWETeskTelnetEntry *> myEntries;
   QString myHost;
   int myMaxEntries = DEFAULT_MAX_ENTRIES;
   bool myIsDropLogged = false;

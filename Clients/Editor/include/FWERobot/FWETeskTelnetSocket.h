@@ -18,7 +18,7 @@ public:
 class SocketQDataEvent : public SocketQEvent
 {
 public:
-  explicit SocketQDataEvent(const QByteArray& bytes) : SocketQEvent(1000), myBytes(bytes) {}
+  explicit SocketQDataEvent(const QByteArray &bytes) : SocketQEvent(1000), myBytes(bytes) {}
   QByteArray myBytes;
 };
 
@@ -26,12 +26,12 @@ public:
 class SocketQConnectEvent : public SocketQEvent
 {
 public:
-  SocketQConnectEvent(const QString& host, FWEDataListenerInterface* listener, int port)
-    : SocketQEvent(1001), myHost(host), myListener(listener), myPort(port)
+  SocketQConnectEvent(const QString &host, FWEDataListenerInterface *listener, int port)
+      : SocketQEvent(1001), myHost(host), myListener(listener), myPort(port)
   {
   }
   QString myHost;
-  FWEDataListenerInterface* myListener;
+  FWEDataListenerInterface *myListener;
   int myPort;
 };
 
@@ -43,15 +43,15 @@ class FWETeskTelnetSocket : public QObject
   Q_OBJECT
 
 public:
-  explicit FWETeskTelnetSocket(QObject* parent = nullptr);
+  explicit FWETeskTelnetSocket(QObject *parent = nullptr);
   ~FWETeskTelnetSocket() override;
 
-  void connectToServer(const QString& host, FWEDataListenerInterface* listener, int port);
+  void connectToServer(const QString &host, FWEDataListenerInterface *listener, int port);
   void disconnectFromServer();
   bool isConnected() const;
-  void sendLine(const QByteArray& line);
+  void sendLine(const QByteArray &line);
 
-  bool event(QEvent* e) override;
+  bool event(QEvent *e) override;
 
 public slots:
   void connected();
@@ -63,7 +63,7 @@ public slots:
 private:
   int myConnectionFlag;
   QTcpSocket mySocket;
-  FWEDataListenerInterface* myListener;
+  FWEDataListenerInterface *myListener;
 };
 
 #endif // FWETESKTELNETSOCKET_H

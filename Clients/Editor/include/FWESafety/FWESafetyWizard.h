@@ -42,20 +42,23 @@ public:
   };
 
   /// How long the pages wait for the robot to enter or leave a test.
-  enum { ROBOT_WAIT_MS = 10000 };
+  enum
+  {
+    ROBOT_WAIT_MS = 10000
+  };
 
-  FWESafetyWizard(int robotId, QWidget* parent = nullptr,
+  FWESafetyWizard(int robotId, QWidget *parent = nullptr,
                   Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWESafetyWizard() override;
 
   /// The creator the robot tools' action set keeps its wizards with: a new
   /// wizard of the robot, not yet shown.
-  static FWESafetyWizard* create(int robotId, QWidget* parent);
+  static FWESafetyWizard *create(int robotId, QWidget *parent);
 
   virtual int robotId();
   virtual QString robotName();
-  virtual KxQSafetyStatusData* safetyStatusData();
-  virtual FWESafetyWizardUserPrefs* userPrefs();
+  virtual KxQSafetyStatusData *safetyStatusData();
+  virtual FWESafetyWizardUserPrefs *userPrefs();
   virtual QString safetySystemTitle(int system);
   virtual bool isNextTestVisible();
   virtual bool isConfirmQueryVisible();
@@ -79,8 +82,7 @@ public slots:
   virtual void setNextTestVisible(bool isVisible);
   virtual void setConfirmQueryVisible(bool isVisible);
   virtual void setConfirmQueryEnabled(bool isEnabled);
-  virtual void setTestStatus(int system, KxQ::TriState status,
-                             const QString& extraInfo = QString(),
+  virtual void setTestStatus(int system, KxQ::TriState status, const QString &extraInfo = QString(),
                              bool isManualOverride = false);
   virtual void restartTest(int system, int startId = -1);
   virtual bool isTestStarted(int system);
@@ -96,7 +98,7 @@ signals:
   void noClicked();
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   static bool isSystem(int system);
@@ -111,9 +113,9 @@ private:
   bool myIsManualOverride[KxQSafetyStatusData::SAFETY_SYSTEM_COUNT];
   bool myIsTestStarted[KxQSafetyStatusData::SAFETY_SYSTEM_COUNT];
   int myInitialStatus[KxQSafetyStatusData::SAFETY_SYSTEM_COUNT];
-  QPushButton* myNextTestButton;
-  QPushButton* myYesButton;
-  QPushButton* myNoButton;
+  QPushButton *myNextTestButton;
+  QPushButton *myYesButton;
+  QPushButton *myNoButton;
   bool myIsFirstShow;
   int myRobotWaitMs;
 };

@@ -10,7 +10,7 @@ class FWESafetyWizardBtnPendingReleasePage : public FWESafetyWizardPage
   Q_OBJECT
 
 public:
-  FWESafetyWizardBtnPendingReleasePage(FWESafetyWizard* wizard, int system, int nextPageId,
+  FWESafetyWizardBtnPendingReleasePage(FWESafetyWizard *wizard, int system, int nextPageId,
                                        int failurePageId);
   ~FWESafetyWizardBtnPendingReleasePage() override;
 

@@ -9,7 +9,7 @@ class FWESafetyWizardBtnRequestReleasePage : public FWESafetyWizardPage
   Q_OBJECT
 
 public:
-  FWESafetyWizardBtnRequestReleasePage(FWESafetyWizard* wizard, int system, int releasedPageId,
+  FWESafetyWizardBtnRequestReleasePage(FWESafetyWizard *wizard, int system, int releasedPageId,
                                        int failurePageId);
   ~FWESafetyWizardBtnRequestReleasePage() override;
 

@@ -9,7 +9,7 @@ class FWESafetyWizardEStopConfirmBrakesPage : public FWESafetyWizardEStopPage
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardEStopConfirmBrakesPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardEStopConfirmBrakesPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardEStopConfirmBrakesPage() override;
 
   void initializePage() override;

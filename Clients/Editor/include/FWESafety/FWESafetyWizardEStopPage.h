@@ -9,7 +9,7 @@ class FWESafetyWizardEStopPage : public FWESafetyWizardPage
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardEStopPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardEStopPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardEStopPage() override;
 
   int safetySystem() const override;

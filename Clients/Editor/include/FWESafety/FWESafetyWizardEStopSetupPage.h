@@ -13,7 +13,7 @@ class FWESafetyWizardEStopSetupPage : public FWESafetyWizardEStopPage
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardEStopSetupPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardEStopSetupPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardEStopSetupPage() override;
 
   void initializePage() override;
@@ -23,7 +23,7 @@ public:
   void setTestStarted(bool isStarted) override;
   void stopTimers() override;
 
-  QTimer* startTestTimer() const { return myStartTimer; }
+  QTimer *startTestTimer() const { return myStartTimer; }
 
 public slots:
   void handleSafetyStatusSubjectChanged() override;
@@ -31,10 +31,10 @@ public slots:
   virtual void handleTestCanceled(int system);
 
 private:
-  QTimer* myStartTimer;
-  QLabel* myStatusLabel;
-  QLabel* myInstructionLabel;
-  QLabel* myPromptLabel;
+  QTimer *myStartTimer;
+  QLabel *myStatusLabel;
+  QLabel *myInstructionLabel;
+  QLabel *myPromptLabel;
   bool myIsPendingRelease;
   bool myIsPressDetected;
 };

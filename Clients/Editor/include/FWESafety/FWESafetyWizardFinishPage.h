@@ -15,8 +15,8 @@ class FWESafetyWizardFinishPage : public FWESafetyWizardPage
   Q_OBJECT
 
 public:
-  FWESafetyWizardFinishPage(FWESafetyWizard* wizard, int system, const QString& systemLabel,
-                            const QString& restoreText, const QString& certificateDescription);
+  FWESafetyWizardFinishPage(FWESafetyWizard *wizard, int system, const QString &systemLabel,
+                            const QString &restoreText, const QString &certificateDescription);
   ~FWESafetyWizardFinishPage() override;
 
   void initializePage() override;
@@ -27,17 +27,17 @@ public:
 
   /// The RTF form of a text: '\', '{' and '}' escaped, everything outside
   /// printable ASCII as \uN?.
-  static QString rtfEscaped(const QString& text);
+  static QString rtfEscaped(const QString &text);
   /// The certificate from the template: "^date" and "^description"
   /// replaced. False (with the reason) when the template cannot be read.
-  bool makeCertificate(QByteArray* certificate, QString* error) const;
+  bool makeCertificate(QByteArray *certificate, QString *error) const;
   /// Writes the certificate to a file in one step; false (with the reason)
   /// leaves no file behind.
-  bool writeCertificate(const QString& filePathName, QString* error) const;
+  bool writeCertificate(const QString &filePathName, QString *error) const;
 
-  QLabel* resultLabel() const { return myResultLabel; }
-  QPushButton* certificateButton() const { return myCertificateButton; }
-  QTimer* finishTimer() const { return myFinishTimer; }
+  QLabel *resultLabel() const { return myResultLabel; }
+  QPushButton *certificateButton() const { return myCertificateButton; }
+  QTimer *finishTimer() const { return myFinishTimer; }
 
 public slots:
   void handleSafetyStatusSubjectChanged() override;
@@ -51,10 +51,10 @@ private:
   QString mySystemLabel;
   QString myRestoreText;
   QString myCertificateDescription;
-  QTimer* myFinishTimer;
+  QTimer *myFinishTimer;
   bool myIsStatusReceived;
-  QLabel* myResultLabel;
-  QPushButton* myCertificateButton;
+  QLabel *myResultLabel;
+  QPushButton *myCertificateButton;
 };
 
 #endif // FWESAFETYWIZARDFINISHPAGE_H

@@ -14,7 +14,7 @@ class FWESafetyWizardIntroPage : public FWESafetyWizardPage
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardIntroPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardIntroPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardIntroPage() override;
 
   int safetySystem() const override;
@@ -23,8 +23,8 @@ public:
   int nextId() const override;
   bool validatePage() override;
 
-  QRadioButton* radioButton(int system) const;
-  QLabel* statusLabel(int system) const;
+  QRadioButton *radioButton(int system) const;
+  QLabel *statusLabel(int system) const;
 
 public slots:
   virtual void handleSafetySystemButtonClicked(int id);
@@ -33,9 +33,9 @@ public slots:
 private:
   void updateStatusLabels(bool selectDefault);
 
-  QButtonGroup* myButtonGroup;
-  QRadioButton* myRadioButtons[2];
-  QLabel* myStatusLabels[2];
+  QButtonGroup *myButtonGroup;
+  QRadioButton *myRadioButtons[2];
+  QLabel *myStatusLabels[2];
 };
 
 #endif // FWESAFETYWIZARDINTROPAGE_H

@@ -22,16 +22,16 @@ class FWESafetyWizardPage : public QWizardPage
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardPage() override;
 
-  virtual FWESafetyWizard* safetyWizard() const;
+  virtual FWESafetyWizard *safetyWizard() const;
   /// ESTOP 0, SAFETY_LASER 1, -1 for none.
   virtual int safetySystem() const = 0;
   virtual int robotId() const;
   virtual QString robotName() const;
-  virtual KxQSafetyStatusData* safetyStatusData() const;
-  virtual FWESafetyWizardUserPrefs* userPrefs() const;
+  virtual KxQSafetyStatusData *safetyStatusData() const;
+  virtual FWESafetyWizardUserPrefs *userPrefs() const;
   virtual bool isNextTestVisible() const;
   virtual bool isConfirmQueryVisible() const;
   virtual bool isConfirmQueryEnabled() const;
@@ -43,8 +43,7 @@ public slots:
   virtual void setNextTestVisible(bool isVisible);
   virtual void setConfirmQueryVisible(bool isVisible);
   virtual void setConfirmQueryEnabled(bool isEnabled);
-  virtual void setTestStatus(int system, KxQ::TriState status,
-                             const QString& extraInfo = QString(),
+  virtual void setTestStatus(int system, KxQ::TriState status, const QString &extraInfo = QString(),
                              bool isManualOverride = false);
   virtual void restartCurrentTest();
   virtual void handleWizardCurrentIdChanged(int id);
@@ -53,10 +52,10 @@ public slots:
 
 public:
   virtual bool startTest(int system);
-  virtual bool finishTest(int system, KxQ::TriState status, const QString& extraInfo,
+  virtual bool finishTest(int system, KxQ::TriState status, const QString &extraInfo,
                           bool isManualOverride);
-  virtual void failCurrentTest(const QString& extraInfo);
-  virtual void failTest(const QString& extraInfo, bool isFinish);
+  virtual void failCurrentTest(const QString &extraInfo);
+  virtual void failTest(const QString &extraInfo, bool isFinish);
   virtual bool isTestStarted() const;
   virtual void setTestStarted(bool isStarted);
   virtual bool isStatusMonitored() const;
@@ -68,7 +67,7 @@ public:
 
   void initializePage() override;
   /// The page's grid, installed on first use with an 8 by 0 spacer in row 0.
-  QGridLayout* gridLayout();
+  QGridLayout *gridLayout();
   /// The ESTOP button as the robot reports it: from the safety data while
   /// the page's system is in test, else from the motors state.
   bool isEStopPressed();
@@ -76,17 +75,17 @@ public:
   QString robotNameHtml() const;
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
   /// The running slot was called by the safety data's change signal.
   bool isCalledBySafetyData() const;
   /// A word-wrapped rich-text label of the page.
-  QLabel* createLabel(const QString& text);
+  QLabel *createLabel(const QString &text);
   /// The row after the grid's last one.
   int nextRow();
   void addSpacerRow(int width, int height);
 
 private:
-  QGridLayout* myGridLayout;
+  QGridLayout *myGridLayout;
   bool myIsInitialized;
 };
 

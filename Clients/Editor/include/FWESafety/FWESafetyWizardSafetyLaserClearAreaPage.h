@@ -12,7 +12,7 @@ class FWESafetyWizardSafetyLaserClearAreaPage : public FWESafetyWizardSafetyLase
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardSafetyLaserClearAreaPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserClearAreaPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserClearAreaPage() override;
 
   void initializePage() override;
@@ -24,8 +24,8 @@ public slots:
   void handleSafetyStatusSubjectChanged() override;
 
 private:
-  QLabel* myClearAreaLabel;
-  QLabel* myInstructionLabel;
+  QLabel *myClearAreaLabel;
+  QLabel *myInstructionLabel;
   bool myIsAreaClear;
 };
 

@@ -15,7 +15,7 @@ class FWESafetyWizardSafetyLaserConfirmEStopPage : public FWESafetyWizardSafetyL
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardSafetyLaserConfirmEStopPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserConfirmEStopPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserConfirmEStopPage() override;
 
   void initializePage() override;
@@ -25,9 +25,9 @@ public:
   void restartCurrentTest() override;
   void stopTimers() override;
 
-  QPushButton* driveButton() const { return myDriveButton; }
-  FWESafetyWizardTriggeredStateWidget* triggeredState() const { return myTriggeredState; }
-  QLabel* drivePrompt() const { return myDrivePrompt; }
+  QPushButton *driveButton() const { return myDriveButton; }
+  FWESafetyWizardTriggeredStateWidget *triggeredState() const { return myTriggeredState; }
+  QLabel *drivePrompt() const { return myDrivePrompt; }
   bool isDriving() const { return myIsDriving; }
   bool isStopPending() const { return myIsStopPending; }
 
@@ -44,11 +44,11 @@ private:
   void updateSuccessPrompt(int mode);
   void sendStop();
 
-  FWESafetyWizardTriggeredStateWidget* myTriggeredState;
-  QLabel* myDrivePrompt;
-  QPushButton* myDriveButton;
-  QLabel* mySuccessPrompt;
-  QTimer* myDriveTimer;
+  FWESafetyWizardTriggeredStateWidget *myTriggeredState;
+  QLabel *myDrivePrompt;
+  QPushButton *myDriveButton;
+  QLabel *mySuccessPrompt;
+  QTimer *myDriveTimer;
   bool myIsDriving;
   bool myHasDriven;
   bool myIsEStop;

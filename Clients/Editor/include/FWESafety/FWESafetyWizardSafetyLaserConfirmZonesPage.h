@@ -15,7 +15,7 @@ class FWESafetyWizardSafetyLaserConfirmZonesPage : public FWESafetyWizardSafetyL
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardSafetyLaserConfirmZonesPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserConfirmZonesPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserConfirmZonesPage() override;
 
   void initializePage() override;
@@ -24,11 +24,11 @@ public:
   void restartCurrentTest() override;
   void stopTimers() override;
 
-  QPushButton* driveButton() const { return myDriveButton; }
-  FWESafetyWizardSpeedZonesWidget* speedZonesDisplay() const { return mySpeedZonesDisplay; }
-  QLabel* drivePrompt() const { return myDrivePrompt; }
-  QLabel* currentSpeedLabel() const { return myCurrentSpeedLabel; }
-  QLabel* maximumSpeedLabel() const { return myMaximumSpeedLabel; }
+  QPushButton *driveButton() const { return myDriveButton; }
+  FWESafetyWizardSpeedZonesWidget *speedZonesDisplay() const { return mySpeedZonesDisplay; }
+  QLabel *drivePrompt() const { return myDrivePrompt; }
+  QLabel *currentSpeedLabel() const { return myCurrentSpeedLabel; }
+  QLabel *maximumSpeedLabel() const { return myMaximumSpeedLabel; }
   bool isDriving() const { return myIsDriving; }
   bool isStopPending() const { return myIsStopPending; }
 
@@ -47,13 +47,13 @@ private:
   void updateDrivePrompt(bool isSteady);
   void sendStop();
 
-  FWESafetyWizardSpeedZonesWidget* mySpeedZonesDisplay;
-  QLabel* myCurrentSpeedLabel;
-  QLabel* myMaximumSpeedLabel;
-  QLabel* myDrivePrompt;
-  QPushButton* myDriveButton;
-  QLabel* mySuccessPrompt;
-  QTimer* myDriveTimer;
+  FWESafetyWizardSpeedZonesWidget *mySpeedZonesDisplay;
+  QLabel *myCurrentSpeedLabel;
+  QLabel *myMaximumSpeedLabel;
+  QLabel *myDrivePrompt;
+  QPushButton *myDriveButton;
+  QLabel *mySuccessPrompt;
+  QTimer *myDriveTimer;
   bool myIsDriving;
   bool myHasDriven;
   bool myIsBlocked;

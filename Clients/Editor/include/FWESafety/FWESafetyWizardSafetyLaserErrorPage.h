@@ -12,23 +12,23 @@ class FWESafetyWizardSafetyLaserErrorPage : public FWESafetyWizardSafetyLaserPag
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardSafetyLaserErrorPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserErrorPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserErrorPage() override;
 
   void initializePage() override;
   bool isComplete() const override;
   int nextId() const override;
   /// The text without the closing advice to contact the provider.
-  virtual QString stripContactText(const QString& text) const;
+  virtual QString stripContactText(const QString &text) const;
 
-  QLabel* reasonLabel() const { return myReasonLabel; }
+  QLabel *reasonLabel() const { return myReasonLabel; }
 
 public slots:
   virtual void handleYesClicked();
   virtual void handleNoClicked();
 
 private:
-  QLabel* myReasonLabel;
+  QLabel *myReasonLabel;
   QString myFailureText;
 };
 

@@ -18,11 +18,11 @@ public:
     DRIVE_NO_ROBOT  ///< no commander, or the robot is not connected
   };
 
-  explicit FWESafetyWizardSafetyLaserPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserPage() override;
 
   int safetySystem() const override;
-  void failCurrentTest(const QString& extraInfo) override;
+  void failCurrentTest(const QString &extraInfo) override;
   virtual int errorPageId() const;
 
   /// The Drive button's stop timer: max(300, 3 x its auto-repeat interval).

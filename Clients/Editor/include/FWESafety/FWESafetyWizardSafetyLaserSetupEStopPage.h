@@ -11,7 +11,7 @@ class FWESafetyWizardSafetyLaserSetupEStopPage : public FWESafetyWizardSafetyLas
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardSafetyLaserSetupEStopPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserSetupEStopPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserSetupEStopPage() override;
 
   void initializePage() override;
@@ -21,8 +21,8 @@ public:
   QString obstacleInstructions();
 
 private:
-  QLabel* myInstructionLabel;
-  QLabel* myPromptLabel;
+  QLabel *myInstructionLabel;
+  QLabel *myPromptLabel;
 };
 
 #endif // FWESAFETYWIZARDSAFETYLASERSETUPESTOPPAGE_H

@@ -13,7 +13,7 @@ class FWESafetyWizardSafetyLaserSetupPage : public FWESafetyWizardSafetyLaserPag
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardSafetyLaserSetupPage(FWESafetyWizard* wizard);
+  explicit FWESafetyWizardSafetyLaserSetupPage(FWESafetyWizard *wizard);
   ~FWESafetyWizardSafetyLaserSetupPage() override;
 
   void initializePage() override;
@@ -24,7 +24,7 @@ public:
   void stopTimers() override;
 
   QString setupInstructions();
-  QTimer* startTestTimer() const { return myStartTimer; }
+  QTimer *startTestTimer() const { return myStartTimer; }
 
 public slots:
   void handleSafetyStatusSubjectChanged() override;
@@ -32,10 +32,10 @@ public slots:
   virtual void handleTestCanceled(int system);
 
 private:
-  QTimer* myStartTimer;
-  QLabel* myStatusLabel;
-  QLabel* myInstructionLabel;
-  QLabel* myPromptLabel;
+  QTimer *myStartTimer;
+  QLabel *myStatusLabel;
+  QLabel *myInstructionLabel;
+  QLabel *myPromptLabel;
   bool myIsPendingRelease;
   bool myIsLaserEStop;
 };

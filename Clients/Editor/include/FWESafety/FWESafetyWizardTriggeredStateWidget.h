@@ -12,19 +12,18 @@ class FWESafetyWizardTriggeredStateWidget : public QWidget
   Q_OBJECT
 
 public:
-  explicit FWESafetyWizardTriggeredStateWidget(const QString& caption,
-                                               QWidget* parent = nullptr);
+  explicit FWESafetyWizardTriggeredStateWidget(const QString &caption, QWidget *parent = nullptr);
   ~FWESafetyWizardTriggeredStateWidget() override;
 
   virtual void setTriggered(bool isTriggered);
   bool isTriggered() const { return myIsTriggered; }
-  QLabel* textLabel() const { return myTextLabel; }
+  QLabel *textLabel() const { return myTextLabel; }
 
 private:
   QPixmap myTriggeredPixmap;
   QPixmap myEmptyPixmap;
-  QLabel* myTriggeredLabel;
-  QLabel* myTextLabel;
+  QLabel *myTriggeredLabel;
+  QLabel *myTextLabel;
   bool myIsTriggered;
 };
 

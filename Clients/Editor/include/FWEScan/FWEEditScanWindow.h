@@ -64,11 +64,11 @@ public:
     FIT_EVENT_CODE = 85390
   };
 
-  FWEEditScanWindow(const QString& filePathName, QWidget* parent, int openKind);
+  FWEEditScanWindow(const QString &filePathName, QWidget *parent, int openKind);
   ~FWEEditScanWindow() override;
 
   /// Makes the window of a "Scan" document (FWEWindowKinds).
-  static FWEEditWindow* create(const QString& filePathName, bool isNew, const QString& format,
+  static FWEEditWindow *create(const QString &filePathName, bool isNew, const QString &format,
                                FWEEditWindow::EditWindowAddAction addAction);
 
   // Edit and map window
@@ -87,26 +87,26 @@ public:
   /// The item popup menu of the view: only once promoted.
   virtual bool isMapItemPopupOffered();
   QString filePathNameToOpen() override;
-  KxQMap* createMap() override;
-  KxQMapData* createMapData() override;
-  FWEMapDataFlavor* createMapFlavor(const QString& format) override;
-  FWEMapDataSaver* createMapSaver(const QString& format) override;
+  KxQMap *createMap() override;
+  KxQMapData *createMapData() override;
+  FWEMapDataFlavor *createMapFlavor(const QString &format) override;
+  FWEMapDataSaver *createMapSaver(const QString &format) override;
   QString fileFilter() override;
   QString defaultSaveAsFilePathName() override;
   QString saveAsCaption() override;
   using FWEEditMapWindow::doPreSave;
-  bool doPreSave(const QString& filePathName, const QString& selectedFilter) override;
-  bool isSaveAsAllowed(const QString& filePathName, const QString& filter) override;
+  bool doPreSave(const QString &filePathName, const QString &selectedFilter) override;
+  bool isSaveAsAllowed(const QString &filePathName, const QString &filter) override;
   using FWEEditMapWindow::saveAs;
-  int saveAs(const QString& filePathName, const QString& robotName,
-             const QString& remoteFilePathName, const QString& selectedFilter,
+  int saveAs(const QString &filePathName, const QString &robotName,
+             const QString &remoteFilePathName, const QString &selectedFilter,
              bool isCopy) override;
-  bool saveZ2dFile(const char* z2dFilePathName) override;
-  virtual bool saveZ2dFile(const char* z2dFilePathName, bool isWithOriginals);
+  bool saveZ2dFile(const char *z2dFilePathName) override;
+  virtual bool saveZ2dFile(const char *z2dFilePathName, bool isWithOriginals);
 
   // Configuration populator
-  bool addToConfig(KxConfigInterface* config, bool isManagerConfig) override;
-  bool releaseConfig(KxConfigInterface* config) override;
+  bool addToConfig(KxConfigInterface *config, bool isManagerConfig) override;
+  bool releaseConfig(KxConfigInterface *config) override;
 
   // Own operations
   virtual int isScanStarted();
@@ -117,11 +117,11 @@ public:
   virtual bool doPostProcessing();
   virtual bool isPostProcessingInProgress();
   virtual bool cancelPostProcessing();
-  virtual KxQConfigData* kestrixConfigData();
-  virtual bool loadConfigData(const QStringList& requiredSections);
+  virtual KxQConfigData *kestrixConfigData();
+  virtual bool loadConfigData(const QStringList &requiredSections);
   virtual bool isPromotedToMap();
   virtual bool canAutoSave();
-  virtual void promoteToMap(const QString& mapFilePathName);
+  virtual void promoteToMap(const QString &mapFilePathName);
   virtual void previewMap();
   virtual int displayMode();
   virtual QString scanFilePathName();
@@ -129,54 +129,53 @@ public:
   virtual QString inMapFileName();
   virtual QString configFileName();
   virtual QString snapshotDir(int kind);
-  virtual QString filePathNameForFilter(const QString& filePathName,
-                                        const QString& selectedFilter);
+  virtual QString filePathNameForFilter(const QString &filePathName, const QString &selectedFilter);
   virtual bool isReadyForRequests();
-  virtual bool verifyClose(const QString& question, bool isClosing);
+  virtual bool verifyClose(const QString &question, bool isClosing);
   virtual bool confirmClose();
   virtual QString pendingMapFilePathName();
   virtual QString savedMapFilePathName();
-  virtual void initScan(const QString& scanFilePathName);
+  virtual void initScan(const QString &scanFilePathName);
   virtual bool isMapSavePending();
   virtual bool isSavedAsMap();
   virtual bool isMapUpToDate();
   int postProcessingStatus() const { return myPostProcessingStatus; }
   bool isSetupCancelled() const { return myIsSetupCancelled; }
   int openKind() const { return myOpenKind; }
-  QTimer* openTimer() const { return myOpenTimer; }
+  QTimer *openTimer() const { return myOpenTimer; }
   bool isBusyMessageShown() const { return myIsBusyMessageShown; }
   bool isStartOtherMessageShown() const { return myIsStartOtherMessageShown; }
   /// The light processor of the window (null without one).
-  KxC2dLightProcessor3d* extraProcessor() const { return myExtraProcessor; }
-  KxConfig* kestrixConfig() const { return myKestrixConfig; }
+  KxC2dLightProcessor3d *extraProcessor() const { return myExtraProcessor; }
+  KxConfig *kestrixConfig() const { return myKestrixConfig; }
   /// Takes a robot configuration for the extra step, as a successful
   /// loadConfigData does.
-  void setConfigData(KxQConfigData* configData);
+  void setConfigData(KxQConfigData *configData);
   /// Copies the light processor's type links of these object types into
   /// the readings type registry.
-  static void copyReadingsTypeLinks(const std::list<std::string>& types);
+  static void copyReadingsTypeLinks(const std::list<std::string> &types);
   /// The right-button menu of the view.
-  FWEMapScanMousePopupHandler* popupHandler() const;
+  FWEMapScanMousePopupHandler *popupHandler() const;
   /// The scan scene of the view, or null.
-  FWEMap* scanMap();
-  void setDisplayMode(int mode, const char* reason);
+  FWEMap *scanMap();
+  void setDisplayMode(int mode, const char *reason);
 
 public slots:
   void save() override;
   virtual void handleRegisterScansComplete();
   virtual void handleRequestInProgressChanged(int request, bool isInProgress);
-  virtual void handleRequestComplete(int request, bool isSuccess, const QString& errorMsg);
+  virtual void handleRequestComplete(int request, bool isSuccess, const QString &errorMsg);
   virtual void handlePostProcessingRequestComplete(int request, bool isSuccess,
-                                                   const QString& errorMsg);
+                                                   const QString &errorMsg);
   virtual void handleOpenTimeout();
   virtual void handleScanPrefsChanged();
   virtual void handleConfigChanged();
   /// The configuration dialog's Apply and Cancel over the robot's data.
   virtual void applyConfigDataChanges();
   virtual void revertConfigDataChanges();
-  virtual void handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg) override;
+  virtual void handleMapDataSaveComplete(bool isSuccess, const QString &errorMsg) override;
   virtual void handleMapItemsCreated();
-  virtual void handleRobotConfigSaveToFileComplete(bool isSuccess, const QString& extraInfo);
+  virtual void handleRobotConfigSaveToFileComplete(bool isSuccess, const QString &extraInfo);
   virtual void restartExtraProcessing();
   /// Fits the view around the scan drawn so far.
   virtual void fitScanInView();
@@ -188,8 +187,8 @@ signals:
 
 protected:
   void polish() override;
-  void customEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void customEvent(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
   virtual void handleExtraProcessingCompleted();
   virtual void handleExtraProcessingFailed();
@@ -200,7 +199,7 @@ protected:
   virtual void startExtraProcessor();
   virtual void startPostProcessingSaves();
   virtual QString extraDataDirName();
-  virtual bool addScanPrefsToZipFile(KxZ2dFile* zipFile);
+  virtual bool addScanPrefsToZipFile(KxZ2dFile *zipFile);
   virtual bool createCorrectedScanTempFile();
   virtual bool createInMapTempFile();
   virtual bool createOutMapTempFile();
@@ -211,19 +210,19 @@ protected:
   /// them (nothing to do for a plain scan log).
   virtual void unpackSnapshots();
   /// Adds the trail robot and the scan items to the scan scene.
-  virtual void installScanItems(FWEMap* map);
+  virtual void installScanItems(FWEMap *map);
 
   // Shared with the scan package window, which works on the same state.
   void createOpenTimer();
   void startScan();
-  void showSaveError(const QString& text);
-  QTemporaryFile* createTempFile(const QString& pattern);
+  void showSaveError(const QString &text);
+  QTemporaryFile *createTempFile(const QString &pattern);
   void closeLater();
   /// After a light run: the processor's readings and cluster type links
   /// go to the registry the map items read.
   void copyReadingsTypeLinks();
   /// A processing file with something in it under its name.
-  static bool hasFileData(QFile* file);
+  static bool hasFileData(QFile *file);
 
   int myOpenKind;
   int myIsScanStarted;
@@ -236,7 +235,7 @@ protected:
   QString mySavedMapFilePathName;
   bool myIsCloseVerified;
   bool myIsInLoop;
-  QTimer* myOpenTimer;
+  QTimer *myOpenTimer;
   bool myIsBusyMessageShown;
   bool myIsStartOtherMessageShown;
   int myPostProcessingType;
@@ -250,18 +249,18 @@ protected:
   bool myIsSetupCompleted;
   bool myIsSetupCancelled;
   // Temporary files of the window's own, or members of an unpacked package.
-  QFile* myCorrectedScanFile;
-  QFile* myInMapFile;
-  QFile* myOutMapFile;
+  QFile *myCorrectedScanFile;
+  QFile *myInMapFile;
+  QFile *myOutMapFile;
   int myPostProcessingStatus;
   bool myIsModified;
   bool myIsFitPending;
   QPointer<FWEMapScanMousePopupHandler> myPopupHandler;
-  KxConfig* myKestrixConfig;
-  KxC2dLightProcessor3d* myExtraProcessor;
+  KxConfig *myKestrixConfig;
+  KxC2dLightProcessor3d *myExtraProcessor;
   bool myIsConfigChanged;
-  KxFunctor* myResultCallbacks[3];
-  KxFunctor* mySetupCallbacks[2];
+  KxFunctor *myResultCallbacks[3];
+  KxFunctor *mySetupCallbacks[2];
 };
 
 #endif // FWEEDITSCANWINDOW_H

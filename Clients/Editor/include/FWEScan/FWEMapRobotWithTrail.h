@@ -20,38 +20,41 @@ class FWEMapRobotWithTrail : public KxQMapRobot
 
 public:
   /// Positions per trail segment.
-  enum { SEGMENT_SIZE = 200 };
+  enum
+  {
+    SEGMENT_SIZE = 200
+  };
 
-  FWEMapRobotWithTrail(KxQCoordDataSubject* robotData, KxQMapItemUserPrefs* prefs,
-                       KxQMap* map = nullptr, int layerId = 0);
+  FWEMapRobotWithTrail(KxQCoordDataSubject *robotData, KxQMapItemUserPrefs *prefs,
+                       KxQMap *map = nullptr, int layerId = 0);
   ~FWEMapRobotWithTrail() override;
 
-  FWERobotWithTrailData* trailData();
+  FWERobotWithTrailData *trailData();
 
   /// Scan number of the trail position nearest to the map point within
   /// radius pixels of the view, or -1.
-  virtual int scanIdAt(double x, double y, KxQMapView* view, int radius);
+  virtual int scanIdAt(double x, double y, KxQMapView *view, int radius);
   virtual int newestScanId();
   virtual void clearTrail();
   virtual void setTrailActive(bool isActive);
   bool isTrailActive() const { return myIsTrailActive; }
   virtual void logTrail();
   /// Whether the robot glyph alone lies within rect.
-  virtual bool isPoseInside(const KxQDoubleRect& rect, KxQMapView* view);
-  virtual void drawTrailPoints(const QPolygon& points, QPainter* painter, double globalDotSize);
+  virtual bool isPoseInside(const KxQDoubleRect &rect, KxQMapView *view);
+  virtual void drawTrailPoints(const QPolygon &points, QPainter *painter, double globalDotSize);
   /// "Scan #n" of the position under point, or empty.
-  virtual QString toolTipText(const QPointF& point, KxQMapView* view);
+  virtual QString toolTipText(const QPointF &point, KxQMapView *view);
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level) override;
   void calcBoundingRect() override;
   using KxQMapRobot::intersects;
-  bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false) override;
-  bool isInside(const KxQDoubleRect& rect) override;
+  bool intersects(const KxQDoubleRect &rect, KxQMapView *view, bool isComputed = false) override;
+  bool isInside(const KxQDoubleRect &rect) override;
   bool hasToolTipText() override;
   bool isToolTipShown() override;
   /// Without a view there is no tip.
   QString toolTipText() override;
-  KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  KxQMapCoordItem *clone(KxQCoordDataSubject *subject) override;
 
   QColor trailColor() const { return myTrailColor; }
   bool isShowDetails() const { return myIsShowDetails; }
@@ -81,7 +84,7 @@ private:
   KxQDoubleRect myRobotBounds;
   int myNewestScanId;
   int myLastTakenScanId;
-  QList<TrailSegment*> mySegments;
+  QList<TrailSegment *> mySegments;
   QColor myTrailColor;
   bool myIsTrailActive;
   bool myIsShowDetails;

@@ -12,8 +12,8 @@ class FWEMapScanCleanPrefsBox : public FWEMapScanPrefsBox
   Q_OBJECT
 
 public:
-  FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent = nullptr,
-                        const char* name = nullptr);
+  FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent = nullptr,
+                          const char *name = nullptr);
   ~FWEMapScanCleanPrefsBox() override;
 
   QString title() override;
@@ -22,13 +22,13 @@ public slots:
   void handlePrefsChanged() override;
 
 protected:
-  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
-  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                           FWEMapScannerUserPrefs* active) override;
+  void connectPrefs(FWEMapScannerUserPrefs *prefs) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                           FWEMapScannerUserPrefs *active) override;
 
 private:
-  KxQSpinBox* myGridSizeSpinBox;
-  KxQSpinBox* myMaxRangeSpinBox;
+  KxQSpinBox *myGridSizeSpinBox;
+  KxQSpinBox *myMaxRangeSpinBox;
 };
 
 #endif // FWEMAPSCANCLEANPREFSBOX_H

@@ -12,8 +12,8 @@ class FWEMapScanDxfPrefsBox : public FWEMapScanPrefsBox
   Q_OBJECT
 
 public:
-  FWEMapScanDxfPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent = nullptr,
-                        const char* name = nullptr);
+  FWEMapScanDxfPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent = nullptr,
+                        const char *name = nullptr);
   ~FWEMapScanDxfPrefsBox() override;
 
   QString title() override;
@@ -24,12 +24,12 @@ public slots:
   virtual void handleDivisorValueChanged(double value, bool isUserEdit);
 
 protected:
-  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
-  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                           FWEMapScannerUserPrefs* active) override;
+  void connectPrefs(FWEMapScannerUserPrefs *prefs) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                           FWEMapScannerUserPrefs *active) override;
 
 private:
-  KxQDoubleSpinBox* myDivisorSpinBox;
+  KxQDoubleSpinBox *myDivisorSpinBox;
   bool myIsOwnUpdate;
 };
 

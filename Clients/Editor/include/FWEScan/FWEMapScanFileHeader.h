@@ -14,28 +14,28 @@ class KxFileParser;
 class FWEMapScanFileHeader
 {
 public:
-  explicit FWEMapScanFileHeader(const char* fileName);
+  explicit FWEMapScanFileHeader(const char *fileName);
   virtual ~FWEMapScanFileHeader();
-  FWEMapScanFileHeader(const FWEMapScanFileHeader&) = delete;
-  FWEMapScanFileHeader& operator=(const FWEMapScanFileHeader&) = delete;
+  FWEMapScanFileHeader(const FWEMapScanFileHeader &) = delete;
+  FWEMapScanFileHeader &operator=(const FWEMapScanFileHeader &) = delete;
 
   /// True when the file is a scan log.
   virtual bool readHeader();
-  virtual const char* fileName();
+  virtual const char *fileName();
   /// Whether the header names this location type, whatever its case.
-  virtual bool hasLocationType(const char* name);
+  virtual bool hasLocationType(const char *name);
 
-  virtual bool handleLogMarker(KxArgumentBuilder* arg);
-  virtual bool handleLocationTypes(KxArgumentBuilder* arg);
-  virtual bool handleIgnoredLine(KxArgumentBuilder* arg);
-  virtual bool handleDataLine(KxArgumentBuilder* arg);
+  virtual bool handleLogMarker(KxArgumentBuilder *arg);
+  virtual bool handleLocationTypes(KxArgumentBuilder *arg);
+  virtual bool handleIgnoredLine(KxArgumentBuilder *arg);
+  virtual bool handleDataLine(KxArgumentBuilder *arg);
 
 private:
   struct NoCaseLess
   {
-    bool operator()(const std::string& a, const std::string& b) const;
+    bool operator()(const std::string &a, const std::string &b) const;
   };
-  typedef KxRetFunctor1C<bool, FWEMapScanFileHeader, KxArgumentBuilder*> LineHandler;
+  typedef KxRetFunctor1C<bool, FWEMapScanFileHeader, KxArgumentBuilder *> LineHandler;
 
   std::string myFileName;
   std::string myLogMarker;
@@ -44,7 +44,7 @@ private:
   LineHandler myLocationTypesHandler;
   LineHandler myIgnoredLineHandler;
   LineHandler myDataLineHandler;
-  KxFileParser* myParser;
+  KxFileParser *myParser;
 };
 
 #endif // FWEMAPSCANFILEHEADER_H

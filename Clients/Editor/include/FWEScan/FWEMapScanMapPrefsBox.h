@@ -12,8 +12,8 @@ class FWEMapScanMapPrefsBox : public FWEMapScanPrefsBox
   Q_OBJECT
 
 public:
-  FWEMapScanMapPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent = nullptr,
-                        const char* name = nullptr);
+  FWEMapScanMapPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent = nullptr,
+                        const char *name = nullptr);
   ~FWEMapScanMapPrefsBox() override;
 
   QString title() override;
@@ -23,12 +23,12 @@ public slots:
   virtual void handleResolutionValueChanged(int value);
 
 protected:
-  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
-  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                           FWEMapScannerUserPrefs* active) override;
+  void connectPrefs(FWEMapScannerUserPrefs *prefs) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                           FWEMapScannerUserPrefs *active) override;
 
 private:
-  KxQSpinBox* myResolutionSpinBox;
+  KxQSpinBox *myResolutionSpinBox;
 };
 
 #endif // FWEMAPSCANMAPPREFSBOX_H

@@ -34,31 +34,31 @@ public:
     DRAG_PIXELS = 2
   };
 
-  FWEMapScanMousePopupHandler(FWEEditScanWindow* scanWindow, KxQMapView* mapView,
+  FWEMapScanMousePopupHandler(FWEEditScanWindow *scanWindow, KxQMapView *mapView,
                               int mouseButton = 2, int modifiers = 0);
   ~FWEMapScanMousePopupHandler() override;
 
-  KxQMapView* mapView() const { return myMapView; }
-  KxQPopupMenu* popupMenu() const;
+  KxQMapView *mapView() const { return myMapView; }
+  KxQPopupMenu *popupMenu() const;
   int scanNumber() const { return myScanNumber; }
-  KxQMapItem* pickedItem() const;
-  FWESnapshotDialog* snapshotDialog() const;
+  KxQMapItem *pickedItem() const;
+  FWESnapshotDialog *snapshotDialog() const;
 
-  virtual KxQMapItem* findItemAt(const QPoint& point);
+  virtual KxQMapItem *findItemAt(const QPoint &point);
   virtual void setClusterSourceReadingsVisible(bool isShow);
   virtual void setExcludedForReadingVisible(bool isShow);
   virtual void hidePopup();
-  virtual bool isPopupItem(KxQMapItem* item);
-  virtual bool fillPopupMenu(const QPointF& mapPoint);
-  virtual bool addRewindItems(FWEMapRobotWithTrail* trail, const QPointF& mapPoint);
-  virtual bool addClusterItems(KxQmPruvClusterData* cluster);
-  virtual bool addReadingsItems(KxQmPruvRobotReadingsData* readings);
-  virtual bool addIntersectionSetItems(KxQmPruvIntersectionSetData* intersectionSet);
+  virtual bool isPopupItem(KxQMapItem *item);
+  virtual bool fillPopupMenu(const QPointF &mapPoint);
+  virtual bool addRewindItems(FWEMapRobotWithTrail *trail, const QPointF &mapPoint);
+  virtual bool addClusterItems(KxQmPruvClusterData *cluster);
+  virtual bool addReadingsItems(KxQmPruvRobotReadingsData *readings);
+  virtual bool addIntersectionSetItems(KxQmPruvIntersectionSetData *intersectionSet);
 
 public slots:
-  void handleMousePressed(const QPoint& pt, int state, int button) override;
-  void handleMouseReleased(const QPoint& pt, int state, int button) override;
-  void handleMouseMoved(const QPoint& pt, int state, int buttons) override;
+  void handleMousePressed(const QPoint &pt, int state, int button) override;
+  void handleMouseReleased(const QPoint &pt, int state, int button) override;
+  void handleMouseMoved(const QPoint &pt, int state, int buttons) override;
   virtual void handleLogPopupItem();
   virtual void handleRewind();
   virtual void handleShowClusterSourceReadings();
@@ -69,7 +69,7 @@ public slots:
 
 private:
   QPointer<FWEEditScanWindow> myScanWindow;
-  KxQMapView* myMapView;
+  KxQMapView *myMapView;
   int myMouseButton;
   int myModifiers;
   bool myIsPressed;

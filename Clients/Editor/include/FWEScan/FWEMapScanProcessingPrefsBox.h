@@ -14,8 +14,8 @@ class FWEMapScanProcessingPrefsBox : public FWEMapScanPrefsBox
   Q_OBJECT
 
 public:
-  FWEMapScanProcessingPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent = nullptr,
-                               const char* name = nullptr);
+  FWEMapScanProcessingPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent = nullptr,
+                               const char *name = nullptr);
   ~FWEMapScanProcessingPrefsBox() override;
 
   QString title() override;
@@ -24,16 +24,16 @@ public slots:
   void handlePrefsChanged() override;
 
 protected:
-  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
+  void connectPrefs(FWEMapScannerUserPrefs *prefs) override;
 
 private:
-  KxQCheckBox* myAutoStartCheckBox;
-  KxQCheckBox* myAutoCleanCheckBox;
-  KxQCheckBox* myAutoSaveCheckBox;
-  KxQCheckBox* myBatchModeCheckBox;
-  KxQLabel* myBatchNameLabel;
-  KxQRadioButton* myOverwriteRadioButton;
-  KxQRadioButton* myAppendDateTimeRadioButton;
+  KxQCheckBox *myAutoStartCheckBox;
+  KxQCheckBox *myAutoCleanCheckBox;
+  KxQCheckBox *myAutoSaveCheckBox;
+  KxQCheckBox *myBatchModeCheckBox;
+  KxQLabel *myBatchNameLabel;
+  KxQRadioButton *myOverwriteRadioButton;
+  KxQRadioButton *myAppendDateTimeRadioButton;
 };
 
 #endif // FWEMAPSCANPROCESSINGPREFSBOX_H

@@ -16,8 +16,8 @@ class FWEMapScanScanPrefsBox : public FWEMapScanPrefsBox
   Q_OBJECT
 
 public:
-  FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent = nullptr,
-                         const char* name = nullptr);
+  FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent = nullptr,
+                         const char *name = nullptr);
   ~FWEMapScanScanPrefsBox() override;
 
   QString title() override;
@@ -46,46 +46,46 @@ public slots:
   virtual void handleAddScanModeChanged(bool isOn);
 
 public:
-  KxQSpinBox* maxRangeSpinBox() const { return myMaxRangeSpinBox; }
-  KxQSpinBox* minLoopSpinBox() const { return myMinLoopSpinBox; }
-  KxQComboBox* scanMatchingModeComboBox() const { return myScanMatchingModeComboBox; }
-  KxQComboBox* scanModeComboBox() const { return myScanModeComboBox; }
-  QWidget* content() const { return myContent; }
+  KxQSpinBox *maxRangeSpinBox() const { return myMaxRangeSpinBox; }
+  KxQSpinBox *minLoopSpinBox() const { return myMinLoopSpinBox; }
+  KxQComboBox *scanMatchingModeComboBox() const { return myScanMatchingModeComboBox; }
+  KxQComboBox *scanModeComboBox() const { return myScanModeComboBox; }
+  QWidget *content() const { return myContent; }
 
 protected:
-  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                           FWEMapScannerUserPrefs* active) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                           FWEMapScannerUserPrefs *active) override;
 
 private:
-  QWidget* myContent;
-  KxQSpinBox* myMaxRangeSpinBox;
-  KxQSpinBox* myRangeErrorSpinBox;
-  KxQSpinBox* myShiftErrorSpinBox;
-  KxQCheckBox* myUseLoopCheckBox;
-  KxQLabel* myMinLoopLabel;
-  KxQSpinBox* myMinLoopSpinBox;
-  KxQCheckBox* myUseGyroModelCheckBox;
-  KxQLabel* myGyroErrorLabel;
-  KxQDegreesSpinBox* myGyroErrorSpinBox;
-  KxQLabel* myAngleErrorLabel;
-  KxQDegreesSpinBox* myAngleErrorSpinBox;
-  KxQLabel* myDriftErrorLabel;
-  KxQDegreesSpinBox* myDriftErrorSpinBox;
-  KxQCheckBox* myMatchLasersCheckBox;
-  KxQCheckBox* myUseGuidanceLinesCheckBox;
-  QWidget* myGuidanceGroup;
-  KxQCheckBox* myMergeGuidanceCheckBox;
-  KxQLabel* myGuidanceMaxDistLabel;
-  KxQSpinBox* myGuidanceMaxDistSpinBox;
-  KxQCheckBox* myAlignGuidanceCheckBox;
-  KxQLabel* myAlignIncrementLabel;
-  KxQSpinBox* myAlignIncrementSpinBox;
-  KxQCheckBox* myUseReflectorPostsCheckBox;
-  QWidget* myReflectorGroup;
-  KxQCheckBox* myReflectorLoopCheckBox;
-  KxQComboBox* myScanMatchingModeComboBox;
-  KxQComboBox* myScanModeComboBox;
-  KxQCheckBox* myAddScanModeCheckBox;
+  QWidget *myContent;
+  KxQSpinBox *myMaxRangeSpinBox;
+  KxQSpinBox *myRangeErrorSpinBox;
+  KxQSpinBox *myShiftErrorSpinBox;
+  KxQCheckBox *myUseLoopCheckBox;
+  KxQLabel *myMinLoopLabel;
+  KxQSpinBox *myMinLoopSpinBox;
+  KxQCheckBox *myUseGyroModelCheckBox;
+  KxQLabel *myGyroErrorLabel;
+  KxQDegreesSpinBox *myGyroErrorSpinBox;
+  KxQLabel *myAngleErrorLabel;
+  KxQDegreesSpinBox *myAngleErrorSpinBox;
+  KxQLabel *myDriftErrorLabel;
+  KxQDegreesSpinBox *myDriftErrorSpinBox;
+  KxQCheckBox *myMatchLasersCheckBox;
+  KxQCheckBox *myUseGuidanceLinesCheckBox;
+  QWidget *myGuidanceGroup;
+  KxQCheckBox *myMergeGuidanceCheckBox;
+  KxQLabel *myGuidanceMaxDistLabel;
+  KxQSpinBox *myGuidanceMaxDistSpinBox;
+  KxQCheckBox *myAlignGuidanceCheckBox;
+  KxQLabel *myAlignIncrementLabel;
+  KxQSpinBox *myAlignIncrementSpinBox;
+  KxQCheckBox *myUseReflectorPostsCheckBox;
+  QWidget *myReflectorGroup;
+  KxQCheckBox *myReflectorLoopCheckBox;
+  KxQComboBox *myScanMatchingModeComboBox;
+  KxQComboBox *myScanModeComboBox;
+  KxQCheckBox *myAddScanModeCheckBox;
 };
 
 #endif // FWEMAPSCANSCANPREFSBOX_H

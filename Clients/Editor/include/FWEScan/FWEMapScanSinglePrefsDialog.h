@@ -13,13 +13,13 @@ class FWEMapScanSinglePrefsDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWEMapScanSinglePrefsDialog(int kind, const QString& title, FWEMapScannerUserPrefs* prefs,
-                              QWidget* parent = nullptr, const char* name = nullptr,
+  FWEMapScanSinglePrefsDialog(int kind, const QString &title, FWEMapScannerUserPrefs *prefs,
+                              QWidget *parent = nullptr, const char *name = nullptr,
                               bool isModal = false, Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEMapScanSinglePrefsDialog() override;
 
   int kind() const { return myKind; }
-  KxQUserPrefsBox* page() const { return myPage; }
+  KxQUserPrefsBox *page() const { return myPage; }
 
 public slots:
   void accept() override;
@@ -27,7 +27,7 @@ public slots:
 
 private:
   int myKind;
-  KxQUserPrefsBox* myPage;
+  KxQUserPrefsBox *myPage;
 };
 
 #endif // FWEMAPSCANSINGLEPREFSDIALOG_H

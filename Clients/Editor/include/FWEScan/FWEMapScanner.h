@@ -38,8 +38,11 @@ class ScanforgeWrapper;
 class FWEMapScanRequestEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 46234 };
-  FWEMapScanRequestEvent(int request, bool isSuccess, const QString& extraInfo);
+  enum
+  {
+    EVENT_TYPE = 46234
+  };
+  FWEMapScanRequestEvent(int request, bool isSuccess, const QString &extraInfo);
   ~FWEMapScanRequestEvent() override;
 
   int myRequest;
@@ -67,7 +70,10 @@ struct FWEMapScanInfo
 class FWEMapScanRedrawEvent : public KxQCustomEvent
 {
 public:
-  enum { EVENT_TYPE = 45623 };
+  enum
+  {
+    EVENT_TYPE = 45623
+  };
   FWEMapScanRedrawEvent(int numScans, bool isRedrawAll);
   ~FWEMapScanRedrawEvent() override;
 
@@ -75,8 +81,8 @@ public:
   bool myIsRedrawAll;
   QList<FWEMapScanInfo> myScanInfos;
   /// The scene and its map data when the event was made (replaced: skip).
-  const void* myMapStamp = nullptr;
-  const void* myMapDataStamp = nullptr;
+  const void *myMapStamp = nullptr;
+  const void *myMapDataStamp = nullptr;
   /// The first scan info not drawn yet: a large event is drawn a slice
   /// per loop turn.
   int myNextInfo = 0;
@@ -146,9 +152,9 @@ public:
   static QString displayModeName(int mode);
 
   /// The controller, made on first use; deleted with the application.
-  static FWEMapScanner* getIt();
+  static FWEMapScanner *getIt();
   /// The controller when it was made, else null (never makes it).
-  static FWEMapScanner* existingIt();
+  static FWEMapScanner *existingIt();
   /// Whether the processing has fast-forwarded its batch to the end; the
   /// configurations it used stay alive then. No processing runs here yet.
   bool isFastForwardDone() const { return myIsFastForwardDone; }
@@ -157,12 +163,12 @@ public:
 
   /// Attaches a scan window (any widget until the scan window exists) and
   /// its scan file; refused while scanning.
-  virtual bool initScan(const QString& scanFileName, QWidget* scanWindow);
+  virtual bool initScan(const QString &scanFileName, QWidget *scanWindow);
   virtual bool isScanning();
   /// The scan settings, made on first use.
-  virtual FWEMapScannerUserPrefs* userPrefs();
-  virtual FWEMapScannerProcessUserPrefs* processUserPrefs();
-  virtual QWidget* scanWindow();
+  virtual FWEMapScannerUserPrefs *userPrefs();
+  virtual FWEMapScannerProcessUserPrefs *processUserPrefs();
+  virtual QWidget *scanWindow();
   virtual QString scanFileName();
   /// "/scanMode" of the settings; 0 before they exist.
   virtual int scanMode();
@@ -174,32 +180,32 @@ public:
   virtual bool hasScanWrapper();
   virtual bool validateState(int request);
   virtual void setRequestInProgress(int request, bool inProgress);
-  virtual void showStatusMessage(const QString& text);
+  virtual void showStatusMessage(const QString &text);
   virtual void clearStatusMessage();
   virtual QString statusMessage();
-  virtual void lock(const char* caller = nullptr);
-  virtual void unlock(const char* caller = nullptr);
+  virtual void lock(const char *caller = nullptr);
+  virtual void unlock(const char *caller = nullptr);
 
   // Worker callbacks: worker thread, post events only.
   virtual void processOpenSuccess();
   virtual void processOpenFailure();
-  virtual void processSaveSuccess(const char* extraInfo, int fileFormat);
+  virtual void processSaveSuccess(const char *extraInfo, int fileFormat);
   virtual void processSaveFailure(int fileFormat);
   virtual void processScansProcessed();
   virtual void processRegistered();
   virtual void processCleaned();
-  virtual void processRedraw(ScanforgeRedrawObject* redrawObject);
+  virtual void processRedraw(ScanforgeRedrawObject *redrawObject);
   /// Asked by the engine between its pieces of work: waits here while
   /// paused (or until the next step), so that a pause holds a long
   /// piece of work too and the run resumes where it was.
   virtual void processPausePoint();
   /// While stepping with no step left, waits (the guard of myMutex held
   /// between looks) until a step, the end of stepping or of the run.
-  void waitForStep(QMutexLocker& guard);
+  void waitForStep(QMutexLocker &guard);
   /// Whether the worker waits in a pause, at a redraw or between two
   /// pieces of the engine's work.
   bool isWorkerHeld();
-  virtual void reportSaveComplete(const char* extraInfo);
+  virtual void reportSaveComplete(const char *extraInfo);
   virtual bool isPaused();
   /// Highest scan index drawn so far, -1 before any.
   virtual int highestDrawnIndex();
@@ -213,24 +219,24 @@ public:
   // Batches of scan files opened together.
   virtual bool isBatchInProgress();
   virtual void newPendingBatch();
-  virtual void addBatchFile(const QString& name);
+  virtual void addBatchFile(const QString &name);
   virtual void closePendingBatch();
-  virtual QString batchStartFile(const QString& name);
-  virtual void removeBatchFile(const QString& name);
+  virtual QString batchStartFile(const QString &name);
+  virtual void removeBatchFile(const QString &name);
 
   /// The robot-with-trail item of the scan window's map, or null.
-  virtual FWEMapRobotWithTrail* mapRobot();
+  virtual FWEMapRobotWithTrail *mapRobot();
   /// -1 unreadable, 0 plain, 1 ceiling lights, 2 GPS.
-  virtual int determineScanProcessingType(const QString& fileName);
+  virtual int determineScanProcessingType(const QString &fileName);
   /// Asks the scan window (the attached one when null) for its extra
   /// processing.
-  virtual void doPostProcessing(QWidget* window = nullptr);
+  virtual void doPostProcessing(QWidget *window = nullptr);
   /// Binds the controller to the scan window's map scene and its items.
   virtual void connectMap();
   /// Copies of the scan points the redraw events carried, by scan index.
   QPolygon drawnScanPoints(int index);
   /// Pose (x, y mm, heading degrees) of a drawn scan id; false when none.
-  bool drawnScanPose(int scanId, double* x, double* y, double* th);
+  bool drawnScanPose(int scanId, double *x, double *y, double *th);
   /// Redraw figures: redraw callbacks seen, full redraws asked, events
   /// drawn, and the longest drawing of one event (ms).
   int redrawCallbackCount();
@@ -241,7 +247,7 @@ public:
 signals:
   void scanningChanged(bool isScanning);
   void requestInProgressChanged(int request, bool isRequestInProgress);
-  void requestComplete(int request, bool isSuccess, const QString& extraInfo);
+  void requestComplete(int request, bool isSuccess, const QString &extraInfo);
   void currentScanChanged(int scanId);
   void addScansComplete();
   void registerScansComplete();
@@ -264,13 +270,13 @@ public slots:
 
 protected:
   FWEMapScanner();
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
   virtual void createScanWrapper();
   virtual void killScanWrapper();
   virtual void resetScan();
   /// Draws the event's scans from its myNextInfo on, until the slice's
   /// time is up.
-  virtual void redrawMap(FWEMapScanRedrawEvent* event);
+  virtual void redrawMap(FWEMapScanRedrawEvent *event);
   /// Draws a slice of the queued redraws; posts itself again while some
   /// are left.
   void applyRedraws();
@@ -279,10 +285,10 @@ protected:
   virtual void showScan(int index);
   /// Gives up a pause or step hold of the lock, if one is held.
   void releaseHold();
-  FWEMap* scanMap();
+  FWEMap *scanMap();
   void stopFastForward();
-  void showItem(KxQMapItem* item, bool isShown);
-  void startMapReload(const QString& mapFileName);
+  void showItem(KxQMapItem *item, bool isShown);
+  void startMapReload(const QString &mapFileName);
   void endMapReload();
 
 private slots:
@@ -291,9 +297,9 @@ private slots:
   void handleAddScansComplete();
   void handleRegisterScansComplete();
   void handlePostProcessingComplete(int status);
-  void handleMapDataLoaded(const QString& mapIdText, bool isReload);
-  void handleMapReadComplete(bool isSuccess, const QString& errorMsg);
-  void handleMapSaveComplete(bool isSuccess, const QString& errorMsg);
+  void handleMapDataLoaded(const QString &mapIdText, bool isReload);
+  void handleMapReadComplete(bool isSuccess, const QString &errorMsg);
+  void handleMapSaveComplete(bool isSuccess, const QString &errorMsg);
   void handlePrefsChanged();
   void handleMapDestroyed();
   void handleMapItemsCreated();
@@ -301,8 +307,8 @@ private slots:
 
 private:
   QRecursiveMutex myMutex;
-  ScanforgeWrapper* myScanWrapper;
-  QList<KxFunctor*> myFunctors;
+  ScanforgeWrapper *myScanWrapper;
+  QList<KxFunctor *> myFunctors;
   QPointer<KxQMap> myMapPtr;
   bool myIsRequestInProgress;
   int myRequest;
@@ -318,7 +324,7 @@ private:
   // Replay: the GUI thread holds the lock past a call (the hold) to stop
   // the worker at its next redraw callback.
   QMutex myRedrawObjectMutex;
-  ScanforgeRedrawObject* myCurrentRedrawObject;
+  ScanforgeRedrawObject *myCurrentRedrawObject;
   bool myIsPaused;
   bool myIsStepping;
   bool myIsHeld;
@@ -356,9 +362,9 @@ private:
   int myMaxPendingCount;
   int myMaxSkipCount;
   bool myIsFlushX;
-  QTimer* myRedrawTimer;
-  QTimer* myRedrawAllTimer;
-  QTimer* myFastForwardTimer;
+  QTimer *myRedrawTimer;
+  QTimer *myRedrawAllTimer;
+  QTimer *myFastForwardTimer;
   bool myIsFastForwardDone = false;
   struct DrawnPose
   {
@@ -366,7 +372,7 @@ private:
   };
   QMap<int, DrawnPose> myScanIdToPose;
   // Redraws received and not wholly drawn yet, oldest first (GUI thread).
-  QList<FWEMapScanRedrawEvent*> myRedrawQueue;
+  QList<FWEMapScanRedrawEvent *> myRedrawQueue;
   bool myIsApplyPosted = false;
   bool myIsApplying = false;
   // Started by each slice of queued redraws.
@@ -395,8 +401,8 @@ private:
   bool myIsBatchClosed;
   bool myIsBatchActive;
   int myScanMode;
-  FWEMapScannerUserPrefs* myUserPrefs;
-  FWEMapScannerProcessUserPrefs* myProcessUserPrefs;
+  FWEMapScannerUserPrefs *myUserPrefs;
+  FWEMapScannerProcessUserPrefs *myProcessUserPrefs;
   QPointer<QWidget> myScanWindowPtr;
   QString myScanFileName;
   bool myIsScanning;

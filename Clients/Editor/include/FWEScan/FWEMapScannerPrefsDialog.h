@@ -18,18 +18,18 @@ class FWEMapScannerPrefsDialog : public KxQUserPrefsDialog
   Q_OBJECT
 
 public:
-  FWEMapScannerPrefsDialog(const QString& title, FWEMapScannerUserPrefs* prefs,
-                           QWidget* parent = nullptr, const char* name = nullptr,
+  FWEMapScannerPrefsDialog(const QString &title, FWEMapScannerUserPrefs *prefs,
+                           QWidget *parent = nullptr, const char *name = nullptr,
                            bool isModal = false, Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEMapScannerPrefsDialog() override;
 
   /// The scan tool actions whose handleRestartAll() restarts a scan; without
   /// them the main window's scan action set is asked.
-  void setScanActions(QObject* actions);
+  void setScanActions(QObject *actions);
 
-  FWEMapScanScanPrefsBox* scanPage() const { return myScanPage; }
-  FWEMapScanCleanPrefsBox* cleanPage() const { return myCleanPage; }
-  FWEMapScanMapPrefsBox* mapPage() const { return myMapPage; }
+  FWEMapScanScanPrefsBox *scanPage() const { return myScanPage; }
+  FWEMapScanCleanPrefsBox *cleanPage() const { return myCleanPage; }
+  FWEMapScanMapPrefsBox *mapPage() const { return myMapPage; }
 
 public slots:
   void accept() override;
@@ -40,11 +40,11 @@ protected:
   QString resetCaption() override;
 
 private:
-  QObject* scanActions();
+  QObject *scanActions();
 
-  FWEMapScanScanPrefsBox* myScanPage;
-  FWEMapScanCleanPrefsBox* myCleanPage;
-  FWEMapScanMapPrefsBox* myMapPage;
+  FWEMapScanScanPrefsBox *myScanPage;
+  FWEMapScanCleanPrefsBox *myCleanPage;
+  FWEMapScanMapPrefsBox *myMapPage;
   QPointer<QObject> myScanActionsPtr;
 };
 

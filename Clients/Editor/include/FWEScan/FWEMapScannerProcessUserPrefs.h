@@ -10,16 +10,16 @@ class FWEMapScannerProcessUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWEMapScannerProcessUserPrefs(bool readState = true, QObject* parent = nullptr,
-                                         const char* name = nullptr);
+  explicit FWEMapScannerProcessUserPrefs(bool readState = true, QObject *parent = nullptr,
+                                         const char *name = nullptr);
   ~FWEMapScannerProcessUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   bool myIsRedrawOnTimer;
   bool myIsRedrawAllOnTimer;

@@ -17,18 +17,18 @@ class FWEMapScannerUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWEMapScannerUserPrefs(bool readState = true, QObject* parent = nullptr,
-                                  const char* name = nullptr);
+  explicit FWEMapScannerUserPrefs(bool readState = true, QObject *parent = nullptr,
+                                  const char *name = nullptr);
   ~FWEMapScannerUserPrefs() override;
   /// A working copy of prefs owned by owner, for a page to edit; null without prefs.
-  static FWEMapScannerUserPrefs* workingCopy(FWEMapScannerUserPrefs* prefs, QObject* owner);
+  static FWEMapScannerUserPrefs *workingCopy(FWEMapScannerUserPrefs *prefs, QObject *owner);
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
   virtual bool isAutoFit() const;
   virtual bool isAutoTrack() const;
@@ -62,7 +62,7 @@ public:
   virtual bool isShowBusyStatus() const;
   virtual bool isShowRobotTrail() const;
   virtual bool isShowRobotTrailDetails() const;
-  virtual KxQImageUserPrefs* getImagePrefs() const;
+  virtual KxQImageUserPrefs *getImagePrefs() const;
   virtual double getDxfDivisor() const;
   virtual int getMapResolution() const;
   /// 0 normal, 1 fast (only when registering), 2 never.
@@ -115,13 +115,14 @@ public slots:
   virtual void setScanMode(int mode);
   virtual void setAddScanModeToStartButton(bool isAdd);
   virtual void setConfigDataType(int type);
-  virtual void setConfigRobotName(const QString& name);
-  virtual void setConfigFileName(const QString& name);
-  virtual void setConfigFilePathName(const QString& pathName);
+  virtual void setConfigRobotName(const QString &name);
+  virtual void setConfigFileName(const QString &name);
+  virtual void setConfigFilePathName(const QString &pathName);
 
 private:
-  template <class T> void store(T* member, const T& value);
-  void storeDouble(double* member, double value);
+  template <class T>
+  void store(T *member, const T &value);
+  void storeDouble(double *member, double value);
 
   bool myIsAutoFit;
   bool myIsAutoTrack;
@@ -155,7 +156,7 @@ private:
   bool myIsShowBusyStatus;
   bool myIsShowRobotTrail;
   bool myIsShowRobotTrailDetails;
-  KxQImageUserPrefs* myImagePrefs;
+  KxQImageUserPrefs *myImagePrefs;
   double myDxfDivisor;
   int myMapResolution;
   int myScanMatchingMode;

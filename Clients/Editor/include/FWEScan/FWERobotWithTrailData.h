@@ -34,23 +34,23 @@ public:
   using KxQRobotData::clone;
   using KxQRobotData::copyDataTo;
   /// A copy with the scan id and the robot's pose, without the trail.
-  KxQRobotData* clone() override;
-  void copyDataTo(KxQDataSubject* target) override;
+  KxQRobotData *clone() override;
+  void copyDataTo(KxQDataSubject *target) override;
 
   /// Hands the trail to the caller's lists (the caller owns the poses when
   /// clear is set, which empties this object's lists).
-  void takeTrail(QList<KxPose*>* poses, QList<int>* scanIds, bool clear);
+  void takeTrail(QList<KxPose *> *poses, QList<int> *scanIds, bool clear);
 
 signals:
   void dataCleared();
   void dataRefreshed();
 
 protected:
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private:
   int myScanId;
-  QList<KxPose*> myTrailPoses;
+  QList<KxPose *> myTrailPoses;
   QList<int> myTrailScanIds;
 };
 

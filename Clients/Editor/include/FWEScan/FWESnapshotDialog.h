@@ -19,16 +19,16 @@ class FWESnapshotDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWESnapshotDialog(const QString& title, FWEEditScanWindow* scanWindow);
+  FWESnapshotDialog(const QString &title, FWEEditScanWindow *scanWindow);
   ~FWESnapshotDialog() override;
 
-  virtual void setText(const QString& text);
-  virtual void setRobotReadings(KxQmPruvRobotReadingsData* robotReadings);
-  KxQmPruvRobotReadingsData* robotReadings() const;
-  QLabel* captionLabel() const { return myLabel; }
-  QLabel* pixmapLabel(int kind) const;
-  QToolButton* prevButton() const { return myPrevButton; }
-  QToolButton* nextButton() const { return myNextButton; }
+  virtual void setText(const QString &text);
+  virtual void setRobotReadings(KxQmPruvRobotReadingsData *robotReadings);
+  KxQmPruvRobotReadingsData *robotReadings() const;
+  QLabel *captionLabel() const { return myLabel; }
+  QLabel *pixmapLabel(int kind) const;
+  QToolButton *prevButton() const { return myPrevButton; }
+  QToolButton *nextButton() const { return myNextButton; }
   /// The path an image was read from (empty when none).
   QString imagePath(int kind) const;
 
@@ -36,20 +36,20 @@ public slots:
   virtual void handlePrevButtonClicked();
   virtual void handleNextButtonClicked();
   virtual void handleRepeatTimeout();
-  virtual void handleRobotReadingsDestroyed(QObject* object);
+  virtual void handleRobotReadingsDestroyed(QObject *object);
 
 protected:
   virtual void stepReadings(bool isNext);
 
 private:
   QPointer<FWEEditScanWindow> myScanWindow;
-  QLabel* myLabel;
-  QLabel* myPixmapLabels[2];
+  QLabel *myLabel;
+  QLabel *myPixmapLabels[2];
   QSize myImageSizes[2];
   QString myImagePaths[2];
-  QToolButton* myPrevButton;
-  QToolButton* myNextButton;
-  QTimer* myRepeatTimer;
+  QToolButton *myPrevButton;
+  QToolButton *myNextButton;
+  QTimer *myRepeatTimer;
   QPointer<KxQmPruvRobotReadingsData> myCurrentRobotReadings;
   QString myText;
   bool myIsStepping;

@@ -26,7 +26,7 @@ public:
     PIXMAP_COUNT = 5
   };
 
-  explicit FWEStatusMapScan(QWidget* parent = nullptr);
+  explicit FWEStatusMapScan(QWidget *parent = nullptr);
   ~FWEStatusMapScan() override;
 
   /// The pixmap shown (PIXMAP_INACTIVE .. PIXMAP_EXTRA_IN_PROGRESS).
@@ -35,30 +35,30 @@ public:
   bool isRequestInProgress() const { return myIsRequestInProgress; }
   bool isShowAnimation() const { return myIsShowAnimation; }
   int position() const { return myPosition; }
-  QTimer* animationTimer() const { return myAnimationTimer; }
-  QMenu* contextMenu() const { return myContextMenu; }
-  QAction* animationAction() const { return myAnimationAction; }
+  QTimer *animationTimer() const { return myAnimationTimer; }
+  QMenu *contextMenu() const { return myContextMenu; }
+  QAction *animationAction() const { return myAnimationAction; }
 
 public slots:
-  virtual void handleEditWindowActivated(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
   virtual void handleScanningChanged(bool isScanning);
   virtual void handleRequestInProgressChanged(int request, bool isInProgress);
-  virtual void handleRequestComplete(int request, bool isSuccess, const QString& errorMsg);
+  virtual void handleRequestComplete(int request, bool isSuccess, const QString &errorMsg);
   virtual void handleTimeout();
 
 public:
   virtual void updatePixmap();
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   void toggleAnimation();
 
-  QWidget* myStatusBar;
+  QWidget *myStatusBar;
   QPixmap myPixmaps[PIXMAP_COUNT];
-  QTimer* myAnimationTimer = nullptr;
+  QTimer *myAnimationTimer = nullptr;
   bool myIsScanning = false;
   int myRequest = 0;
   bool myIsRequestInProgress = false;
@@ -69,9 +69,9 @@ private:
   int myLineY = 4;
   int myRobotX = 0;
   int myRobotY = 0;
-  QMenu* myContextMenu = nullptr;
+  QMenu *myContextMenu = nullptr;
   bool myIsShowAnimation = true;
-  QAction* myAnimationAction = nullptr;
+  QAction *myAnimationAction = nullptr;
   int myShownPixmap = PIXMAP_INACTIVE;
 };
 

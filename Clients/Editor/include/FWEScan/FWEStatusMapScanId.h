@@ -10,12 +10,12 @@ class FWEStatusMapScanId : public QLabel
   Q_OBJECT
 
 public:
-  explicit FWEStatusMapScanId(QWidget* parent = nullptr);
+  explicit FWEStatusMapScanId(QWidget *parent = nullptr);
 
   unsigned long scanId() const { return myScanId; }
 
 public slots:
-  virtual void handleEditWindowActivated(QWidget* w);
+  virtual void handleEditWindowActivated(QWidget *w);
   virtual void handleScanningChanged(bool isScanning);
   virtual void handleCurrentScanChanged(int scanId);
 

@@ -18,13 +18,13 @@ class FWEStatusMapping : public QWidget, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  FWEStatusMapping(int robotId, QWidget* parent);
+  FWEStatusMapping(int robotId, QWidget *parent);
   ~FWEStatusMapping() override;
 
   int robotId() const override { return myRobotId; }
-  QLabel* textLabel() const { return myTextLabel; }
+  QLabel *textLabel() const { return myTextLabel; }
   /// The start error box while it is open, else null.
-  QMessageBox* startErrorBox() const { return myStartErrorBox.data(); }
+  QMessageBox *startErrorBox() const { return myStartErrorBox.data(); }
 
 public slots:
   virtual void handleInitialized();
@@ -34,13 +34,13 @@ public slots:
   virtual void handleIconPathChanged();
 
 private:
-  void showStartError(const QString& text);
+  void showStartError(const QString &text);
 
   int myRobotId = 0;
   QPointer<KxQMappingStatusData> myMappingStatusData;
   QPixmap myPixmap;
-  QLabel* myIconLabel = nullptr;
-  QLabel* myTextLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
+  QLabel *myTextLabel = nullptr;
   /// The start result last reported with a box; a box opens only for a
   /// new one.
   int myReportedStartResult = 0;

@@ -33,7 +33,7 @@ class ScanforgeRedrawObject
 public:
   virtual ~ScanforgeRedrawObject();
 
-  Scan** myScans = nullptr;
+  Scan **myScans = nullptr;
   int myNumScans = 0;
   double myRobotX = 0;  // mm
   double myRobotY = 0;  // mm
@@ -50,28 +50,27 @@ class ScanforgeWrapper : public KxASyncTask
 {
 public:
   ScanforgeWrapper(bool rectilinear, double loopMinProb, double maximumRange, double distError,
-                   double shiftError, double angleError, double driftError,
-                   bool useGyroErrorModel, double gyroError, int defaultCleanMaxRange,
-                   int defaultCleanGridSize, bool rawScans, int scanMatch,
-                   bool matchLasersOnSameHeight, bool useGuidanceLines, bool mergeGuidanceLines,
-                   double guidanceLineMinDist, bool alignGuidanceToMainDir,
-                   double guidanceLineAlignDirIncrement, bool useReflectorPosts,
-                   bool useReflectorPostLoopClosing, bool useOldLineReflector,
-                   bool skipRegistration);
+                   double shiftError, double angleError, double driftError, bool useGyroErrorModel,
+                   double gyroError, int defaultCleanMaxRange, int defaultCleanGridSize,
+                   bool rawScans, int scanMatch, bool matchLasersOnSameHeight,
+                   bool useGuidanceLines, bool mergeGuidanceLines, double guidanceLineMinDist,
+                   bool alignGuidanceToMainDir, double guidanceLineAlignDirIncrement,
+                   bool useReflectorPosts, bool useReflectorPostLoopClosing,
+                   bool useOldLineReflector, bool skipRegistration);
   /// Stops the thread and waits for it (outside the allocation mutex, which
   /// the thread may need to finish), then frees the engine's mutex.
   ~ScanforgeWrapper() override;
 
-  void* runThread(void* arg) override;
+  void *runThread(void *arg) override;
 
   /// Requests from the GUI thread; false when refused (busy, or raw scans
   /// for the corrected scan, DXF and world saves).
-  bool makeMap(const char* fileName);
+  bool makeMap(const char *fileName);
   bool clean(int maxRange, int gridSize);
-  bool saveMap(const char* fileName);
-  bool saveDxf(const char* fileName, double dxfDivisor);
-  bool saveWorld(const char* fileName);
-  bool saveC2d(const char* fileName);
+  bool saveMap(const char *fileName);
+  bool saveDxf(const char *fileName, double dxfDivisor);
+  bool saveWorld(const char *fileName);
+  bool saveC2d(const char *fileName);
 
   /// Frees and clears the whole engine state.
   static void resetEngine();
@@ -80,34 +79,34 @@ public:
   /// Number of scans the worker holds now.
   static int getNumScans();
 
-  static void setOpenSuccessCallback(KxFunctor* f);
-  static void setOpenFailureCallback(KxFunctor* f);
-  static void setScansProcessedCallback(KxFunctor* f);
-  static void setRegisteredCallback(KxFunctor* f);
-  static void setCleanedCallback(KxFunctor* f);
-  static void setSaveMapSuccessCallback(KxFunctor2<const char*, int>* f);
-  static void setSaveMapFailureCallback(KxFunctor1<int>* f);
-  static void setSaveDxfSuccessCallback(KxFunctor2<const char*, int>* f);
-  static void setSaveDxfFailureCallback(KxFunctor1<int>* f);
-  static void setSaveWorldSuccessCallback(KxFunctor2<const char*, int>* f);
-  static void setSaveWorldFailureCallback(KxFunctor1<int>* f);
-  static void setSaveC2dSuccessCallback(KxFunctor2<const char*, int>* f);
-  static void setSaveC2dFailureCallback(KxFunctor1<int>* f);
-  static void setRedrawCallback(KxFunctor1<ScanforgeRedrawObject*>* f);
+  static void setOpenSuccessCallback(KxFunctor *f);
+  static void setOpenFailureCallback(KxFunctor *f);
+  static void setScansProcessedCallback(KxFunctor *f);
+  static void setRegisteredCallback(KxFunctor *f);
+  static void setCleanedCallback(KxFunctor *f);
+  static void setSaveMapSuccessCallback(KxFunctor2<const char *, int> *f);
+  static void setSaveMapFailureCallback(KxFunctor1<int> *f);
+  static void setSaveDxfSuccessCallback(KxFunctor2<const char *, int> *f);
+  static void setSaveDxfFailureCallback(KxFunctor1<int> *f);
+  static void setSaveWorldSuccessCallback(KxFunctor2<const char *, int> *f);
+  static void setSaveWorldFailureCallback(KxFunctor1<int> *f);
+  static void setSaveC2dSuccessCallback(KxFunctor2<const char *, int> *f);
+  static void setSaveC2dFailureCallback(KxFunctor1<int> *f);
+  static void setRedrawCallback(KxFunctor1<ScanforgeRedrawObject *> *f);
   /// Called between two pieces of the engine's work, on the worker thread.
-  static void setPausePointCallback(KxFunctor* f);
+  static void setPausePointCallback(KxFunctor *f);
   /// Every callback that is `f` is set to none: a functor about to be
   /// deleted is never called again.
-  static void forgetCallback(const KxFunctor* f);
+  static void forgetCallback(const KxFunctor *f);
 
 private:
-  void internalMakeMap(const std::string& fileName);
-  void rawRead(const std::string& fileName);
+  void internalMakeMap(const std::string &fileName);
+  void rawRead(const std::string &fileName);
   void uncleanAndFilter(int maxRange);
   void gridClean(int gridSize);
   void makeLines();
   void makeReflectorLines();
-  bool runSave(int format, const std::string& fileName, double divisor);
+  bool runSave(int format, const std::string &fileName, double divisor);
   void openFailed();
   void saveFailed(int format);
 };

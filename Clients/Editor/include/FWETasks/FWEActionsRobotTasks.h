@@ -24,21 +24,21 @@ class FWEActionsRobotTasks : public KxQActionSet
   Q_OBJECT
 
 public:
-  FWEActionsRobotTasks(const QModelIndex& rootIndex, int mapToolkitId,
-                       FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack, QObject* parent);
+  FWEActionsRobotTasks(const QModelIndex &rootIndex, int mapToolkitId, FWEEditMapWindow *mapWindow,
+                       FWEUndoStack *undoStack, QObject *parent);
   ~FWEActionsRobotTasks() override;
 
-  KxQAction* executeAction();
-  KxQAction* findOnMapAction();
-  KxQAction* goToAction();
-  KxQAction* patrolLoopAction();
-  KxQAction* patrolLoopFromHereAction();
-  KxQAction* patrolOnceAction();
-  KxQAction* patrolOnceFromHereAction();
+  KxQAction *executeAction();
+  KxQAction *findOnMapAction();
+  KxQAction *goToAction();
+  KxQAction *patrolLoopAction();
+  KxQAction *patrolLoopFromHereAction();
+  KxQAction *patrolOnceAction();
+  KxQAction *patrolOnceFromHereAction();
 
   /// The robot the commands go to: the map window's, else the view's.
   int robotId();
-  FWETaskParamsExecuteTemplateDialog* executeTemplateDialog() const;
+  FWETaskParamsExecuteTemplateDialog *executeTemplateDialog() const;
 
 public slots:
   virtual void setMapToolkitId(int mapToolkitId);
@@ -51,32 +51,32 @@ public slots:
   virtual void handlePatrolLoopFromHere();
   virtual void handlePatrolOnce();
   virtual void handlePatrolOnceFromHere();
-  virtual bool isPatrolLoopAvailable(KxQRobotCommander* commander);
+  virtual bool isPatrolLoopAvailable(KxQRobotCommander *commander);
   virtual void handleFindOnMap();
 
 private:
-  KxQAction* makeAction(KxQAction** slot, const QString& text, const char* objectName,
-                        const char* member);
+  KxQAction *makeAction(KxQAction **slot, const QString &text, const char *objectName,
+                        const char *member);
   QModelIndex firstSelectedIndex();
   void takeView();
   void patrol(bool isLoop);
   void patrolFromHere(bool isLoop);
   bool isRouteView();
 
-  QActionGroup* myActionGroup;
+  QActionGroup *myActionGroup;
   QPersistentModelIndex myRootIndex;
   int myMapToolkitId;
   QPointer<FWEUndoStack> myUndoStackPtr;
   QPointer<KxQTaskTreeView> myTaskTreeView;
-  FWEEditMapWindow* myMapWindow;
+  FWEEditMapWindow *myMapWindow;
   QPointer<FWETaskParamsExecuteTemplateDialog> myExecuteDialog;
-  KxQAction* myExecuteAction;
-  KxQAction* myFindOnMapAction;
-  KxQAction* myGoToAction;
-  KxQAction* myPatrolLoopAction;
-  KxQAction* myPatrolLoopFromHereAction;
-  KxQAction* myPatrolOnceAction;
-  KxQAction* myPatrolOnceFromHereAction;
+  KxQAction *myExecuteAction;
+  KxQAction *myFindOnMapAction;
+  KxQAction *myGoToAction;
+  KxQAction *myPatrolLoopAction;
+  KxQAction *myPatrolLoopFromHereAction;
+  KxQAction *myPatrolOnceAction;
+  KxQAction *myPatrolOnceFromHereAction;
 };
 
 #endif // FWEACTIONSROBOTTASKS_H

@@ -32,34 +32,34 @@ class FWEActionsTasks : public KxQActionSet
   Q_OBJECT
 
 public:
-  FWEActionsTasks(const QModelIndex& rootIndex, FWEEditMapWindow* mapWindow,
-                  FWEUndoStack* undoStack, QObject* parent);
+  FWEActionsTasks(const QModelIndex &rootIndex, FWEEditMapWindow *mapWindow,
+                  FWEUndoStack *undoStack, QObject *parent);
   ~FWEActionsTasks() override;
 
-  KxQAction* newAction();
-  KxQAction* editAction();
-  KxQAction* descriptionAction();
-  KxQAction* cutAction();
-  KxQAction* duplicateAction();
-  KxQAction* propertiesAction();
-  KxQAction* renameAction();
-  KxQAction* switchToEditAction();
+  KxQAction *newAction();
+  KxQAction *editAction();
+  KxQAction *descriptionAction();
+  KxQAction *cutAction();
+  KxQAction *duplicateAction();
+  KxQAction *propertiesAction();
+  KxQAction *renameAction();
+  KxQAction *switchToEditAction();
 
   /// Starts a new route, macro or (isTemplate) macro template in the list;
   /// its undo macro stays open until the view sees the new row.
   void createNewTask(bool isTemplate);
   bool isNewMacroStarted() const;
   /// Posts the event that tells the set that its new row arrived.
-  static void postTaskInsertEvent(QObject* receiver, const QModelIndex& parent, int row);
+  static void postTaskInsertEvent(QObject *receiver, const QModelIndex &parent, int row);
   /// Deletes one row of the task model (with its references or map
   /// object); false when nothing was deleted (declined or refused).
-  bool removeTaskRow(const QModelIndex& taskIndex);
+  bool removeTaskRow(const QModelIndex &taskIndex);
   /// Opens the task edit dialog on a task-model row; the dialog's result.
-  int openEditDialog(const QModelIndex& taskIndex, bool isEditable, const QModelIndex& container);
+  int openEditDialog(const QModelIndex &taskIndex, bool isEditable, const QModelIndex &container);
   /// The dialog, once made.
-  FWETaskParamsEditDialog* editDialog() const;
+  FWETaskParamsEditDialog *editDialog() const;
   /// The map data of the map toolkit id, or null.
-  KxQMapData* mapData();
+  KxQMapData *mapData();
   int listType() const;
   int mapToolkitId() const;
   /// The row of the list in the map's task model.
@@ -70,7 +70,7 @@ public:
   /// for a row held in a task's (list type -2) or a map object's (-3)
   /// parameters. Rows go highest first, so that removals shift no row still
   /// to come. The caller pushes the commands or hands them on.
-  static QList<FWECommand*> removeReferencedTasks(const QModelIndexList& rows, KxQMap* map);
+  static QList<FWECommand *> removeReferencedTasks(const QModelIndexList &rows, KxQMap *map);
 
 public slots:
   virtual void setMapToolkitId(int mapToolkitId);
@@ -89,34 +89,34 @@ signals:
                 QModelIndex grandchildIndex);
 
 protected:
-  virtual void beginNewTaskMacro(const QString& name);
+  virtual void beginNewTaskMacro(const QString &name);
   virtual void deleteSelectedTasks();
-  virtual void duplicateTasks(const QModelIndexList& rows);
+  virtual void duplicateTasks(const QModelIndexList &rows);
   virtual QModelIndexList selectedRows();
   virtual void clearSelection();
-  virtual bool canRemoveTask(const QModelIndex& index);
-  virtual bool confirmReferencesRemoval(const QModelIndex& index, QList<FWECommand*>* commands);
-  virtual bool deleteGoalMapItem(const QModelIndex& index);
-  virtual bool deleteSpecialMapItem(const QModelIndex& index);
-  virtual void deleteCoordObjects(const QModelIndexList& rows);
+  virtual bool canRemoveTask(const QModelIndex &index);
+  virtual bool confirmReferencesRemoval(const QModelIndex &index, QList<FWECommand *> *commands);
+  virtual bool deleteGoalMapItem(const QModelIndex &index);
+  virtual bool deleteSpecialMapItem(const QModelIndex &index);
+  virtual void deleteCoordObjects(const QModelIndexList &rows);
   virtual void switchToEdit();
 
-  void customEvent(QEvent* event) override;
+  void customEvent(QEvent *event) override;
 
 private slots:
   /// Ends a New whose row never showed (refused or filtered out).
   void endUnseenNewTask();
 
 private:
-  KxQAction* makeAction(KxQAction** slot, const QString& text, const char* objectName,
-                        const char* member);
-  KxQTaskListData* rootTaskList();
-  QModelIndex toTaskModel(const QModelIndex& viewIndex);
+  KxQAction *makeAction(KxQAction **slot, const QString &text, const char *objectName,
+                        const char *member);
+  KxQTaskListData *rootTaskList();
+  QModelIndex toTaskModel(const QModelIndex &viewIndex);
   QModelIndex listRoot(int listType);
   void finishNewTask();
 
-  KxQTaskTreeView* myTaskTreeView;
-  QActionGroup* myActionGroup;
+  KxQTaskTreeView *myTaskTreeView;
+  QActionGroup *myActionGroup;
   int myNewTaskCounter;
   QPersistentModelIndex myRootIndex;
   int myListType;
@@ -127,14 +127,14 @@ private:
   /// Counts New actions, so that a late end belongs to its own New.
   int myNewTaskSerial;
   QPointer<FWETaskParamsEditDialog> myEditDialog;
-  KxQAction* myNewAction;
-  KxQAction* myEditAction;
-  KxQAction* myDescriptionAction;
-  KxQAction* myCutAction;
-  KxQAction* myDuplicateAction;
-  KxQAction* myPropertiesAction;
-  KxQAction* myRenameAction;
-  KxQAction* mySwitchToEditAction;
+  KxQAction *myNewAction;
+  KxQAction *myEditAction;
+  KxQAction *myDescriptionAction;
+  KxQAction *myCutAction;
+  KxQAction *myDuplicateAction;
+  KxQAction *myPropertiesAction;
+  KxQAction *myRenameAction;
+  KxQAction *mySwitchToEditAction;
 };
 
 #endif // FWEACTIONSTASKS_H

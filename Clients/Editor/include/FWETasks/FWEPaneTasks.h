@@ -28,30 +28,30 @@ class FWEPaneTasks : public FWEMainSplitterPane
   Q_OBJECT
 
 public:
-  FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
-               FWETaskUndoProxyModel* undoProxyModel, QWidget* parent = nullptr,
-               const char* name = nullptr);
+  FWEPaneTasks(FWEEditMapWindow *mapWindow, FWEUndoStack *undoStack,
+               FWETaskUndoProxyModel *undoProxyModel, QWidget *parent = nullptr,
+               const char *name = nullptr);
   ~FWEPaneTasks() override;
 
-  FWEEditMapWindow* mapWindow() const;
+  FWEEditMapWindow *mapWindow() const;
   /// Copies one task into the item selected in the current editable tab.
-  bool addTaskToTarget(KxQTaskData* task);
+  bool addTaskToTarget(KxQTaskData *task);
   bool isTargetInsertable();
   /// The task actions of the first editable tab showing the list type.
-  FWEActionsTasks* findTaskActions(int listType);
+  FWEActionsTasks *findTaskActions(int listType);
   void updateTaskViews();
   void updateQuickPickButton();
-  void updateSourceAddable(const QModelIndexList& targetRows, FWETaskTreeView* targetView,
-                           FWETaskTreeView* sourceView);
+  void updateSourceAddable(const QModelIndexList &targetRows, FWETaskTreeView *targetView,
+                           FWETaskTreeView *sourceView);
 
-  FWETabWidget* sourceTab() const { return mySourceTab; }
-  FWETabWidget* targetTab() const { return myTargetTab; }
-  QToolButton* arrowButton() const { return myArrowButton; }
-  KxQButtonWithPopup* newButton() const { return myNewButton; }
-  QMenu* newMenu() const { return myNewMenu; }
-  QToolButton* quickPickButton() const { return myQuickPickButton; }
+  FWETabWidget *sourceTab() const { return mySourceTab; }
+  FWETabWidget *targetTab() const { return myTargetTab; }
+  QToolButton *arrowButton() const { return myArrowButton; }
+  KxQButtonWithPopup *newButton() const { return myNewButton; }
+  QMenu *newMenu() const { return myNewMenu; }
+  QToolButton *quickPickButton() const { return myQuickPickButton; }
   /// The first view of a tab widget that shows the list type, or null.
-  FWETaskTreeView* findView(bool isSource, int listType) const;
+  FWETaskTreeView *findView(bool isSource, int listType) const;
 
 public slots:
   void setInitialFocus() override;
@@ -74,36 +74,36 @@ public slots:
   /// Adds a goal picked on the map to the selected route or macro.
   virtual void handleGoalPicked(QString goalName);
   virtual void handleGoalPickModeChanged(bool isActive);
-  virtual void handleTaskModelDestroyed(QObject* obj);
+  virtual void handleTaskModelDestroyed(QObject *obj);
 
 signals:
   void targetInsertableChanged(bool isInsertable);
 
 protected:
-  void hideEvent(QHideEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   /// Widens the splitter section that holds the pane to the pane's own
   /// width when the map beside it keeps the width it asks for.
   void takeRoomFromMap();
-  void addTaskTab(FWETabWidget* tabParent, int listType, bool isSource, int dragDepth,
+  void addTaskTab(FWETabWidget *tabParent, int listType, bool isSource, int dragDepth,
                   int visibilityFlags);
-  FWETaskTreeView* currentView(FWETabWidget* tabs) const;
-  QList<FWETaskTreeView*> views(FWETabWidget* tabs) const;
-  void connectTaskLists(KxQMapData* data, bool isConnect);
+  FWETaskTreeView *currentView(FWETabWidget *tabs) const;
+  QList<FWETaskTreeView *> views(FWETabWidget *tabs) const;
+  void connectTaskLists(KxQMapData *data, bool isConnect);
   bool isWindowEditable() const;
 
   QPointer<FWEEditMapWindow> myMapWindow;
   QPointer<KxQMapData> myMapDataPtr;
   QPointer<KxQMapData> myConnectedMapData;
   QPointer<FWEUndoStack> myUndoStackPtr;
-  FWETabWidget* mySourceTab;
-  FWETabWidget* myTargetTab;
-  QToolButton* myArrowButton;
-  KxQButtonWithPopup* myNewButton;
-  QMenu* myNewMenu;
-  QToolButton* myQuickPickButton;
+  FWETabWidget *mySourceTab;
+  FWETabWidget *myTargetTab;
+  QToolButton *myArrowButton;
+  KxQButtonWithPopup *myNewButton;
+  QMenu *myNewMenu;
+  QToolButton *myQuickPickButton;
   QPointer<FWETaskUndoProxyModel> myUndoProxyModel;
   bool myIsTargetInsertable;
   bool myIsShownOnce = false;

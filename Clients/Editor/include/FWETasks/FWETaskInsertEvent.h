@@ -15,8 +15,8 @@ public:
     TYPE = QEvent::User
   };
 
-  FWETaskInsertEvent(const QModelIndex& parentIndex, int row)
-    : QEvent(static_cast<QEvent::Type>(TYPE)), myParentIndex(parentIndex), myRow(row)
+  FWETaskInsertEvent(const QModelIndex &parentIndex, int row)
+      : QEvent(static_cast<QEvent::Type>(TYPE)), myParentIndex(parentIndex), myRow(row)
   {
   }
 

@@ -28,19 +28,19 @@ public:
     EXECUTE_ENTRY = 146
   };
 
-  FWETaskListBox(const QString& labelText, int robotId, int listType, KxQTaskListData* taskList,
-                 QWidget* parent = nullptr, const char* name = nullptr,
+  FWETaskListBox(const QString &labelText, int robotId, int listType, KxQTaskListData *taskList,
+                 QWidget *parent = nullptr, const char *name = nullptr,
                  Qt::WindowFlags flags = Qt::WindowFlags(), bool showAll = false);
   ~FWETaskListBox() override;
 
   int robotId() const override { return myBoxRobotId; }
   int inProgressRow() const { return myInProgressRow; }
-  const QPixmap& inProgressPixmap() const { return myInProgressPixmap; }
-  KxQPopupMenu* contextMenu() const { return myContextMenu; }
+  const QPixmap &inProgressPixmap() const { return myInProgressPixmap; }
+  KxQPopupMenu *contextMenu() const { return myContextMenu; }
   /// The in-progress icon scaled for a font of this height.
-  static QPixmap scaledInProgressPixmap(const QPixmap& pixmap, int fontHeight);
+  static QPixmap scaledInProgressPixmap(const QPixmap &pixmap, int fontHeight);
 
-  void setRouteListData(KxQTaskListData* data) override;
+  void setRouteListData(KxQTaskListData *data) override;
 
 signals:
   void findRouteOnMap(QString routeName);
@@ -50,9 +50,9 @@ public slots:
   void setRobotId(int robotId) override;
   virtual void handleRouteInProgressChanged(QString routeName, int taskIndex);
   virtual void handleGoalInProgressChanged(QString goalName);
-  virtual void handleContextMenuRequested(const QPoint& pos);
-  virtual void handlePopupActivated(QAction* action);
-  virtual void handleGoalTypesPopupActivated(QAction* action);
+  virtual void handleContextMenuRequested(const QPoint &pos);
+  virtual void handlePopupActivated(QAction *action);
+  virtual void handleGoalTypesPopupActivated(QAction *action);
 
 private:
   void markRow(int row);
@@ -60,10 +60,10 @@ private:
   int myBoxRobotId = 0;
   int myInProgressRow = -1;
   QPixmap myInProgressPixmap;
-  KxQPopupMenu* myContextMenu = nullptr;
+  KxQPopupMenu *myContextMenu = nullptr;
   QPointer<QMenu> myGoalTypesPopupMenu;
   QMap<QString, int> myGoalDisplayToTypeMap;
-  QListWidgetItem* myClickedItem = nullptr;
+  QListWidgetItem *myClickedItem = nullptr;
 };
 
 #endif // FWETASKLISTBOX_H

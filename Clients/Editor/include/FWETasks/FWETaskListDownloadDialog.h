@@ -23,7 +23,7 @@ class FWETaskListDownloadDialog : public QDialog
   Q_OBJECT
 
 public:
-  typedef QList<KxQTaskData*> TaskList;
+  typedef QList<KxQTaskData *> TaskList;
 
   /// The outcome of a comparison for the automatic mode.
   enum Outcome
@@ -47,31 +47,31 @@ public:
     TaskList robotDescriptions;
   };
 
-  FWETaskListDownloadDialog(const QString& title, int robotId, KxQRobotTaskData* robotTasks,
-                            FWEEditMapWindow* mapWindow, QWidget* parent = nullptr,
-                            const char* name = nullptr, bool isModal = false,
+  FWETaskListDownloadDialog(const QString &title, int robotId, KxQRobotTaskData *robotTasks,
+                            FWEEditMapWindow *mapWindow, QWidget *parent = nullptr,
+                            const char *name = nullptr, bool isModal = false,
                             Qt::WindowFlags flags = Qt::WindowFlags(), bool isAutomatic = false);
   ~FWETaskListDownloadDialog() override;
 
-  void setMapData(KxQMapData* mapData);
+  void setMapData(KxQMapData *mapData);
   void showUnlessDone();
   bool isDone() const { return myIsDone; }
-  QButtonGroup* buttonGroup() const { return myButtonGroup; }
-  KxQMessageBox* notificationBox() const { return myNotificationBox.data(); }
+  QButtonGroup *buttonGroup() const { return myButtonGroup; }
+  KxQMessageBox *notificationBox() const { return myNotificationBox.data(); }
 
   /// Compares the robot's list with map list 0; true when anything differs.
-  static bool findTaskChanges(KxQRobotTaskData* robotTasks, KxQTaskListData* mapTasks,
-                              Changes* changes, bool* isClassesChanged = nullptr);
-  static QString formatTaskList(const TaskList& tasks);
-  static TaskList mergeTaskLists(const TaskList& first, const TaskList& second);
-  static KxQTaskData* findTaskByName(const QString& name, const TaskList& tasks);
+  static bool findTaskChanges(KxQRobotTaskData *robotTasks, KxQTaskListData *mapTasks,
+                              Changes *changes, bool *isClassesChanged = nullptr);
+  static QString formatTaskList(const TaskList &tasks);
+  static TaskList mergeTaskLists(const TaskList &first, const TaskList &second);
+  static KxQTaskData *findTaskByName(const QString &name, const TaskList &tasks);
 
   int classifyChanges();
-  void findTaskReferences(const TaskList& tasks, TaskList* containers, TaskList* referred);
-  void updateTaskReferences(const TaskList& containers, const TaskList& referred,
-                            const TaskList& robotParams, const TaskList& robotClasses,
-                            const TaskList& robotDescriptions);
-  void removeTaskReferences(const TaskList& containers, const TaskList& tasks);
+  void findTaskReferences(const TaskList &tasks, TaskList *containers, TaskList *referred);
+  void updateTaskReferences(const TaskList &containers, const TaskList &referred,
+                            const TaskList &robotParams, const TaskList &robotClasses,
+                            const TaskList &robotDescriptions);
+  void removeTaskReferences(const TaskList &containers, const TaskList &tasks);
 
   /// Applies a download; false when the user cancelled or it could not run.
   bool applyDownload(bool isReplaceAll, bool isAcceptWhenDone);
@@ -83,18 +83,18 @@ public slots:
   void accept() override;
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
-  KxQRobotTaskData* robotTaskModel();
-  KxQTaskListData* mapMasterList();
+  KxQRobotTaskData *robotTaskModel();
+  KxQTaskListData *mapMasterList();
   QString robotNameText();
 
   int myRobotId;
   QPointer<FWEEditMapWindow> myMapWindowPtr;
   QPointer<KxQMapData> myMapDataPtr;
   QPointer<KxQRobotTaskData> myRobotTaskListModelPtr;
-  QButtonGroup* myButtonGroup = nullptr;
+  QButtonGroup *myButtonGroup = nullptr;
   bool myIsDone = false;
   QPointer<KxQMessageBox> myNotificationBox;
 };
@@ -105,16 +105,16 @@ class FWETaskListParamsChangedDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWETaskListParamsChangedDialog(const QString& title, int robotId, bool isParamsChanged,
-                                 bool isClassesChanged, const QString& message,
-                                 QWidget* parent = nullptr, const char* name = nullptr,
+  FWETaskListParamsChangedDialog(const QString &title, int robotId, bool isParamsChanged,
+                                 bool isClassesChanged, const QString &message,
+                                 QWidget *parent = nullptr, const char *name = nullptr,
                                  bool isModal = true, Qt::WindowFlags flags = Qt::WindowFlags());
   int selectedResolution() const;
-  QButtonGroup* buttonGroup() const { return myButtonGroup; }
+  QButtonGroup *buttonGroup() const { return myButtonGroup; }
 
 private:
   int myRobotId;
-  QButtonGroup* myButtonGroup = nullptr;
+  QButtonGroup *myButtonGroup = nullptr;
 };
 
 #endif // FWETASKLISTDOWNLOADDIALOG_H

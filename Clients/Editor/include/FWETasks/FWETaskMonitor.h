@@ -22,12 +22,12 @@ class FWETaskMonitor : public KxQLabel
   Q_OBJECT
 
 public:
-  FWETaskMonitor(FWEEditMapWindow* mapWindow, QWidget* parent = nullptr,
-                 const char* name = nullptr);
+  FWETaskMonitor(FWEEditMapWindow *mapWindow, QWidget *parent = nullptr,
+                 const char *name = nullptr);
   ~FWETaskMonitor() override;
 
-  virtual KxQTaskData* task();
-  virtual void setTask(KxQTaskData* task);
+  virtual KxQTaskData *task();
+  virtual void setTask(KxQTaskData *task);
   bool isPressed() const { return myIsPressed; }
 
 signals:
@@ -37,9 +37,9 @@ public slots:
   virtual void handleTaskSubjectChanged();
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
 
   QPointer<FWEEditMapWindow> myMapWindow;
   QPointer<KxQTaskData> myTask;
@@ -54,14 +54,14 @@ class FWETaskMonitorRobot : public FWETaskMonitor
   Q_OBJECT
 
 public:
-  FWETaskMonitorRobot(int robotId, FWEEditMapWindow* mapWindow, QWidget* parent = nullptr,
-                      const char* name = nullptr);
+  FWETaskMonitorRobot(int robotId, FWEEditMapWindow *mapWindow, QWidget *parent = nullptr,
+                      const char *name = nullptr);
   ~FWETaskMonitorRobot() override;
 
   virtual int robotId();
-  KxQGoalTaskData* goToGoalTask() const { return myGoToGoalTask; }
-  KxQTaskData* setHeadingTask() const { return mySetHeadingTask; }
-  KxQTaskData* stopTask() const { return myStopTask; }
+  KxQGoalTaskData *goToGoalTask() const { return myGoToGoalTask; }
+  KxQTaskData *setHeadingTask() const { return mySetHeadingTask; }
+  KxQTaskData *stopTask() const { return myStopTask; }
   bool isTurning() const { return myIsTurning; }
   bool isGoToPending() const { return myIsGoToPending; }
   int goalObjectId() const { return myGoalObjectId; }
@@ -77,14 +77,14 @@ public slots:
   virtual void handleMapObjectRemoved(QString type, int objectId);
 
 protected:
-  virtual void setGoToGoalName(const QString& goalName);
+  virtual void setGoToGoalName(const QString &goalName);
 
 private:
   int myRobotId;
   QPointer<KxQRobotData> myRobotDataPtr;
-  KxQGoalTaskData* myGoToGoalTask = nullptr;
-  KxQTaskData* mySetHeadingTask = nullptr;
-  KxQTaskData* myStopTask = nullptr;
+  KxQGoalTaskData *myGoToGoalTask = nullptr;
+  KxQTaskData *mySetHeadingTask = nullptr;
+  KxQTaskData *myStopTask = nullptr;
   bool myIsTurning = false;
   bool myIsGoToPending = false;
   int myGoalObjectId = -1;
@@ -98,17 +98,17 @@ class FWETaskMonitorBox : public QWidget
   Q_OBJECT
 
 public:
-  FWETaskMonitorBox(FWEEditMapWindow* mapWindow, QWidget* parent = nullptr,
-                    const char* name = nullptr);
+  FWETaskMonitorBox(FWEEditMapWindow *mapWindow, QWidget *parent = nullptr,
+                    const char *name = nullptr);
   ~FWETaskMonitorBox() override;
 
-  virtual FWETaskMonitorRobot* addRobotRow(int robotId);
+  virtual FWETaskMonitorRobot *addRobotRow(int robotId);
   virtual void addMakeGoalButton(int robotId);
   virtual void finishLayout();
 
-  const QList<FWETaskMonitorRobot*>& monitors() const { return myMonitors; }
-  const QList<QToolButton*>& insertButtons() const { return myInsertButtons; }
-  QToolButton* makeGoalButton() const { return myMakeGoalButton; }
+  const QList<FWETaskMonitorRobot *> &monitors() const { return myMonitors; }
+  const QList<QToolButton *> &insertButtons() const { return myInsertButtons; }
+  QToolButton *makeGoalButton() const { return myMakeGoalButton; }
 
 public slots:
   virtual void handleTargetInsertableChanged(bool isInsertable);
@@ -118,17 +118,17 @@ public slots:
   virtual void handlePaneVisibleChanged(int pane, bool isVisible);
 
 private:
-  QToolButton* makeIconButton(const QString& iconName);
+  QToolButton *makeIconButton(const QString &iconName);
 
   QPointer<FWEEditMapWindow> myMapWindow;
   QPointer<FWEPaneTasks> myTasksPanePtr;
   QPointer<QObject> myWindowObject;
   QPointer<QObject> myPaneObject;
-  QGridLayout* myLayout = nullptr;
-  QList<FWETaskMonitorRobot*> myMonitors;
-  QList<QToolButton*> myInsertButtons;
+  QGridLayout *myLayout = nullptr;
+  QList<FWETaskMonitorRobot *> myMonitors;
+  QList<QToolButton *> myInsertButtons;
   int myRobotId = 0;
-  QToolButton* myMakeGoalButton = nullptr;
+  QToolButton *myMakeGoalButton = nullptr;
 };
 
 #endif // FWETASKMONITOR_H

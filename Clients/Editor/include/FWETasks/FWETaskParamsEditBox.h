@@ -24,45 +24,45 @@ class FWETaskParamsEditBox : public QWidget
   Q_OBJECT
 
 public:
-  FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* parent = nullptr);
+  FWETaskParamsEditBox(FWEUndoStack *undoStack, QWidget *parent = nullptr);
   ~FWETaskParamsEditBox() override;
 
-  virtual void setTask(const QModelIndex& taskIndex, int robotId, int mapToolkitId,
-                       bool isEditable, KxQTaskListData* taskList);
-  virtual KxQTaskData* task();
+  virtual void setTask(const QModelIndex &taskIndex, int robotId, int mapToolkitId, bool isEditable,
+                       KxQTaskListData *taskList);
+  virtual KxQTaskData *task();
 
-  QLineEdit* nameEdit() const { return myTaskNameEdit; }
-  QTextEdit* descriptionEdit() const { return myTaskDescEdit; }
-  KxQArgTreeView* paramTreeView() const { return myParamTreeView; }
-  QWidget* nameRow() const { return myNameRow; }
-  QLabel* descriptionLabel() const { return myDescLabel; }
-  QLabel* classText() const { return myClassText; }
+  QLineEdit *nameEdit() const { return myTaskNameEdit; }
+  QTextEdit *descriptionEdit() const { return myTaskDescEdit; }
+  KxQArgTreeView *paramTreeView() const { return myParamTreeView; }
+  QWidget *nameRow() const { return myNameRow; }
+  QLabel *descriptionLabel() const { return myDescLabel; }
+  QLabel *classText() const { return myClassText; }
   QModelIndex taskIndex() const { return myTaskIndex; }
 
 public slots:
   virtual void onTaskNameEditingFinished();
   virtual void onTaskDescTextChanged();
-  virtual void onCurrentParamChanged(const QModelIndex& currentIndex,
-                                     const QModelIndex& previousIndex);
+  virtual void onCurrentParamChanged(const QModelIndex &currentIndex,
+                                     const QModelIndex &previousIndex);
 
 private:
-  static QLabel* boldLabel(const QString& text, QWidget* parent);
+  static QLabel *boldLabel(const QString &text, QWidget *parent);
 
   QPointer<FWEUndoStack> myUndoStackPtr;
   QPersistentModelIndex myTaskIndex;
   QPointer<KxQTaskData> myTaskPtr;
-  QWidget* myNameRow;
-  QLineEdit* myTaskNameEdit;
-  QLabel* myDescLabel;
-  QTextEdit* myTaskDescEdit;
+  QWidget *myNameRow;
+  QLineEdit *myTaskNameEdit;
+  QLabel *myDescLabel;
+  QTextEdit *myTaskDescEdit;
   QPalette myDescPalette;
-  QWidget* myClassRow;
-  QLabel* myClassText;
-  QLabel* myParamLabel;
-  KxQArgTreeView* myParamTreeView;
-  QWidget* myHelpFrame;
-  QLabel* myHelpTitle;
-  KxQScrollLabel* myHelpText;
+  QWidget *myClassRow;
+  QLabel *myClassText;
+  QLabel *myParamLabel;
+  KxQArgTreeView *myParamTreeView;
+  QWidget *myHelpFrame;
+  QLabel *myHelpTitle;
+  KxQScrollLabel *myHelpText;
   /// Set while the box fills the fields, so that no command follows.
   bool myIsFilling;
 };

@@ -29,21 +29,21 @@ class FWETaskParamsEditDialog : public QDialog
   Q_OBJECT
 
 public:
-  FWETaskParamsEditDialog(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
-                          QWidget* parent = nullptr);
+  FWETaskParamsEditDialog(FWEEditMapWindow *mapWindow, FWEUndoStack *undoStack,
+                          QWidget *parent = nullptr);
   ~FWETaskParamsEditDialog() override;
 
-  virtual void setTask(const QModelIndex& taskIndex, bool isEditable, KxQTaskListData* taskList);
-  virtual KxQTaskData* task();
+  virtual void setTask(const QModelIndex &taskIndex, bool isEditable, KxQTaskListData *taskList);
+  virtual KxQTaskData *task();
 
-  FWETaskParamsEditBox* paramsBox() const { return myParamsBox; }
-  QPushButton* okButton() const { return myOkButton; }
-  QPushButton* cancelButton() const { return myCancelButton; }
+  FWETaskParamsEditBox *paramsBox() const { return myParamsBox; }
+  QPushButton *okButton() const { return myOkButton; }
+  QPushButton *cancelButton() const { return myCancelButton; }
 
   /// The argument of paramList named by the path, going down one child per
   /// further name; null when the path is empty or a name is missing.
-  static KxConfigArg* findParam(std::list<KxConfigArg>* paramList,
-                                const std::list<std::string>& paramNamePath);
+  static KxConfigArg *findParam(std::list<KxConfigArg> *paramList,
+                                const std::list<std::string> &paramNamePath);
 
 public slots:
   void accept() override;
@@ -51,11 +51,11 @@ public slots:
 
 protected:
   virtual void finishEdit(bool isAccepted);
-  virtual bool validateTaskName(QString* errorText);
-  virtual bool validateParams(QString* errorText, bool* isChanged);
-  virtual bool checkMacroLoops(QString* errorText);
-  void closeEvent(QCloseEvent* event) override;
-  KxQTaskListData* listForChecks();
+  virtual bool validateTaskName(QString *errorText);
+  virtual bool validateParams(QString *errorText, bool *isChanged);
+  virtual bool checkMacroLoops(QString *errorText);
+  void closeEvent(QCloseEvent *event) override;
+  KxQTaskListData *listForChecks();
 
   QPointer<FWEEditMapWindow> myMapWindowPtr;
   QPointer<KxQMapData> myMapDataPtr;
@@ -63,9 +63,9 @@ protected:
   QPersistentModelIndex myTaskIndex;
   QPointer<KxQTaskData> myTaskPtr;
   QPointer<KxQTaskListData> myTaskListPtr;
-  FWETaskParamsEditBox* myParamsBox;
-  QPushButton* myOkButton;
-  QPushButton* myCancelButton;
+  FWETaskParamsEditBox *myParamsBox;
+  QPushButton *myOkButton;
+  QPushButton *myCancelButton;
   QMap<QString, QSize> mySizes;
   QMap<QString, QPoint> myPositions;
   /// Set from setTask until the edit is finished: its macro is open.

@@ -17,17 +17,17 @@ class FWETaskParamsExecuteTemplateDialog : public FWETaskParamsEditDialog
   Q_OBJECT
 
 public:
-  FWETaskParamsExecuteTemplateDialog(FWEEditMapWindow* mapWindow, QWidget* parent = nullptr);
+  FWETaskParamsExecuteTemplateDialog(FWEEditMapWindow *mapWindow, QWidget *parent = nullptr);
   ~FWETaskParamsExecuteTemplateDialog() override;
 
-  void setTask(const QModelIndex& taskIndex, bool isEditable, KxQTaskListData* taskList) override;
-  KxQTaskData* task() override;
-  KxQMacroRefTaskData* macroRefTask() const { return myMacroRefTask.data(); }
+  void setTask(const QModelIndex &taskIndex, bool isEditable, KxQTaskListData *taskList) override;
+  KxQTaskData *task() override;
+  KxQMacroRefTaskData *macroRefTask() const { return myMacroRefTask.data(); }
 
   /// The text sent with the template: each value in double quotes and a
   /// blank; false when a value holds a double quote, which would end its
   /// field early and split the values on the robot.
-  static bool parameterText(KxQTaskData* reference, QString* text, QString* badValue);
+  static bool parameterText(KxQTaskData *reference, QString *text, QString *badValue);
 
 public slots:
   void accept() override;

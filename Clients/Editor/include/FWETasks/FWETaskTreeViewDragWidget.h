@@ -9,11 +9,11 @@ class FWETaskTreeViewDragWidget : public QWidget
   Q_OBJECT
 
 public:
-  explicit FWETaskTreeViewDragWidget(QWidget* parent);
+  explicit FWETaskTreeViewDragWidget(QWidget *parent);
   ~FWETaskTreeViewDragWidget() override;
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent *event) override;
 };
 
 #endif // FWETASKTREEVIEWDRAGWIDGET_H

@@ -18,13 +18,13 @@ class FWETasksDialogUserPrefs : public FWEDialogUserPrefs
   Q_OBJECT
 
 public:
-  FWETasksDialogUserPrefs(const QString& subGroup, int width, int height, bool isRead,
-                          QObject* parent = nullptr, const char* name = nullptr);
+  FWETasksDialogUserPrefs(const QString &subGroup, int width, int height, bool isRead,
+                          QObject *parent = nullptr, const char *name = nullptr);
   ~FWETasksDialogUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 };
 
 class FWEMacrosDialogUserPrefs : public FWETasksDialogUserPrefs
@@ -32,11 +32,11 @@ class FWEMacrosDialogUserPrefs : public FWETasksDialogUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWEMacrosDialogUserPrefs(const QString& subGroup = QStringLiteral("Macros"),
-                                    bool isRead = true, QObject* parent = nullptr);
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  explicit FWEMacrosDialogUserPrefs(const QString &subGroup = QStringLiteral("Macros"),
+                                    bool isRead = true, QObject *parent = nullptr);
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 };
 
 class FWERoutesDialogUserPrefs : public FWETasksDialogUserPrefs
@@ -44,11 +44,11 @@ class FWERoutesDialogUserPrefs : public FWETasksDialogUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWERoutesDialogUserPrefs(const QString& subGroup = QStringLiteral("Routes"),
-                                    bool isRead = true, QObject* parent = nullptr);
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  explicit FWERoutesDialogUserPrefs(const QString &subGroup = QStringLiteral("Routes"),
+                                    bool isRead = true, QObject *parent = nullptr);
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 };
 
 /// A robot's macros or routes in a dialog of their own: a frame around a
@@ -58,12 +58,12 @@ class FWETasksDialog : public KxQDialogWithRobotId
   Q_OBJECT
 
 public:
-  FWETasksDialog(int prefsKind, QWidget* parent);
+  FWETasksDialog(int prefsKind, QWidget *parent);
   ~FWETasksDialog() override;
 
-  FWETasksGoalsBox* goalsBox() const { return myGoalsBox.data(); }
-  QWidget* containerWidget() const { return myContainer; }
-  FWETasksDialogUserPrefs* userPrefs() const { return myUserPrefsPtr.data(); }
+  FWETasksGoalsBox *goalsBox() const { return myGoalsBox.data(); }
+  QWidget *containerWidget() const { return myContainer; }
+  FWETasksDialogUserPrefs *userPrefs() const { return myUserPrefsPtr.data(); }
 
   /// Installs the main window's creator of the task list download dialog.
   static void installTaskListDialogCreator();
@@ -76,17 +76,17 @@ public slots:
 protected:
   virtual void rebuildContents() = 0;
   /// Builds the form: label text, spacing of the layout (-1: none set).
-  void setupForm(const char* objectName, const QString& labelText, int spacing);
+  void setupForm(const char *objectName, const QString &labelText, int spacing);
   /// Puts a new goals box into the container.
-  void placeGoalsBox(FWETasksGoalsBox* box);
+  void placeGoalsBox(FWETasksGoalsBox *box);
   void clearGoalsBox();
 
   QPointer<FWETasksDialogUserPrefs> myUserPrefsPtr;
   QPointer<FWETasksGoalsBox> myGoalsBox;
-  QVBoxLayout* myLayout = nullptr;
-  QLabel* myLabel = nullptr;
-  QWidget* myContainer = nullptr;
-  QDialogButtonBox* myButtonBox = nullptr;
+  QVBoxLayout *myLayout = nullptr;
+  QLabel *myLabel = nullptr;
+  QWidget *myContainer = nullptr;
+  QDialogButtonBox *myButtonBox = nullptr;
 };
 
 class FWEMacrosDialog : public FWETasksDialog
@@ -94,7 +94,7 @@ class FWEMacrosDialog : public FWETasksDialog
   Q_OBJECT
 
 public:
-  explicit FWEMacrosDialog(QWidget* parent);
+  explicit FWEMacrosDialog(QWidget *parent);
   ~FWEMacrosDialog() override;
 
 public slots:
@@ -110,7 +110,7 @@ class FWERoutesDialog : public FWETasksDialog
   Q_OBJECT
 
 public:
-  explicit FWERoutesDialog(QWidget* parent);
+  explicit FWERoutesDialog(QWidget *parent);
   ~FWERoutesDialog() override;
 
 public slots:

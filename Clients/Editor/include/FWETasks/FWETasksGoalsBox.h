@@ -32,23 +32,22 @@ public:
     STACKED_LAYOUT = 2
   };
 
-  FWETasksGoalsBox(int robotId, int listType, QWidget* parent = nullptr,
-                   const char* name = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
-                   int layoutKind = STACKED_LAYOUT);
+  FWETasksGoalsBox(int robotId, int listType, QWidget *parent = nullptr, const char *name = nullptr,
+                   Qt::WindowFlags flags = Qt::WindowFlags(), int layoutKind = STACKED_LAYOUT);
   ~FWETasksGoalsBox() override;
 
   virtual int robotId();
   virtual bool isPatrolLoopAvailable();
 
   int listType() const { return myListType; }
-  KxQMapData* mapData() const;
-  FWETaskListBox* taskListBox() const { return myTaskListBox; }
-  FWETaskTreeView* taskTreeView() const { return myTaskTreeView; }
-  KxQPushButton* executeButton() const { return myExecuteButton; }
-  KxQButtonWithPopup* patrolButton() const { return myPatrolButton; }
-  KxQPushButton* resumeButton() const { return myResumeButton; }
-  KxQPushButton* goToButton() const { return myGoToButton; }
-  QMenu* patrolMenu() const { return myPatrolMenu; }
+  KxQMapData *mapData() const;
+  FWETaskListBox *taskListBox() const { return myTaskListBox; }
+  FWETaskTreeView *taskTreeView() const { return myTaskTreeView; }
+  KxQPushButton *executeButton() const { return myExecuteButton; }
+  KxQButtonWithPopup *patrolButton() const { return myPatrolButton; }
+  KxQPushButton *resumeButton() const { return myResumeButton; }
+  KxQPushButton *goToButton() const { return myGoToButton; }
+  QMenu *patrolMenu() const { return myPatrolMenu; }
   bool isPatrolLoop() const { return myIsPatrolLoop; }
   int routeGoalCommand() const { return myRouteGoalCommand; }
   QString highlightedName() const { return myHighlightedName; }
@@ -71,10 +70,10 @@ public slots:
   virtual void executeSelectedTask();
   virtual void handleGoalTypesFilterChanged();
   virtual void handleSelectedRouteTaskChanged();
-  virtual void handleRouteTaskDoubleClicked(const QModelIndex& index);
+  virtual void handleRouteTaskDoubleClicked(const QModelIndex &index);
   virtual void handleResumeClicked();
   virtual void handleGoToClicked();
-  virtual void handlePatrolPopupActivated(QAction* action);
+  virtual void handlePatrolPopupActivated(QAction *action);
   virtual void handleRouteResumableChanged(QString routeName, bool isResumable);
 
 protected:
@@ -83,7 +82,7 @@ protected:
   void updatePatrolEnabling();
   void updateResumeEnabling();
   void setWhatsThisTexts();
-  KxQRobotCommander* commander();
+  KxQRobotCommander *commander();
 
   int myRobotId;
   int myListType;
@@ -91,19 +90,19 @@ protected:
   QPointer<KxQMapData> myMapDataPtr;
   QPointer<KxQRouteListData> myRouteList;
   QPointer<KxQRobotCommander> myCommander;
-  KxQUserPrefs* myMainPrefs = nullptr;
-  QGridLayout* myLayout = nullptr;
-  FWETaskListBox* myTaskListBox = nullptr;
-  KxQPushButton* myExecuteButton = nullptr;
-  KxQButtonWithPopup* myPatrolButton = nullptr;
-  QMenu* myPatrolMenu = nullptr;
-  QAction* myPatrolOnceAction = nullptr;
-  QAction* myPatrolLoopAction = nullptr;
+  KxQUserPrefs *myMainPrefs = nullptr;
+  QGridLayout *myLayout = nullptr;
+  FWETaskListBox *myTaskListBox = nullptr;
+  KxQPushButton *myExecuteButton = nullptr;
+  KxQButtonWithPopup *myPatrolButton = nullptr;
+  QMenu *myPatrolMenu = nullptr;
+  QAction *myPatrolOnceAction = nullptr;
+  QAction *myPatrolLoopAction = nullptr;
   bool myIsPatrolLoop = true;
   int myRouteGoalCommand;
-  KxQPushButton* myResumeButton = nullptr;
-  FWETaskTreeView* myTaskTreeView = nullptr;
-  KxQPushButton* myGoToButton = nullptr;
+  KxQPushButton *myResumeButton = nullptr;
+  FWETaskTreeView *myTaskTreeView = nullptr;
+  KxQPushButton *myGoToButton = nullptr;
   QPointer<KxQTaskTreeViewRowVisibilityProxyFilter> myRowFilter;
   QString myHighlightedName;
   bool myIsRefresh = true;

@@ -18,11 +18,11 @@ class FWETraceTasksDialogUserPrefs : public FWETasksDialogUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWETraceTasksDialogUserPrefs(const QString& subGroup = QStringLiteral("TraceTasks"),
-                                        bool isRead = true, QObject* parent = nullptr);
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  explicit FWETraceTasksDialogUserPrefs(const QString &subGroup = QStringLiteral("TraceTasks"),
+                                        bool isRead = true, QObject *parent = nullptr);
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 };
 
 /// The tasks a robot begins and ends, one line each, coloured by result.
@@ -31,17 +31,21 @@ class FWETraceTasksDialog : public QDialog, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  enum { MAX_LINES = 10000, MAX_INDENT = 256 };
+  enum
+  {
+    MAX_LINES = 10000,
+    MAX_INDENT = 256
+  };
 
-  explicit FWETraceTasksDialog(QWidget* parent);
+  explicit FWETraceTasksDialog(QWidget *parent);
   ~FWETraceTasksDialog() override;
 
   int robotId() const override { return myRobotId; }
-  QPlainTextEdit* textView() const { return myText; }
+  QPlainTextEdit *textView() const { return myText; }
   /// The text of one report, without its colour.
-  static QString lineText(const QDateTime& timeStamp, int taskDepth, const QString& taskItemName,
-                          const QString& taskItemDetails, bool isStarted, int taskStatus,
-                          const QString& executionInfo);
+  static QString lineText(const QDateTime &timeStamp, int taskDepth, const QString &taskItemName,
+                          const QString &taskItemDetails, bool isStarted, int taskStatus,
+                          const QString &executionInfo);
 
 public slots:
   void setRobotId(int robotId) override;
@@ -58,10 +62,10 @@ private:
   int myRobotId = 0;
   QPointer<FWETraceTasksDialogUserPrefs> myUserPrefsPtr;
   QPointer<KxQRobotTraceTasksData> myTraceData;
-  QVBoxLayout* myLayout = nullptr;
-  QLabel* myLabel = nullptr;
-  QPlainTextEdit* myText = nullptr;
-  QDialogButtonBox* myButtonBox = nullptr;
+  QVBoxLayout *myLayout = nullptr;
+  QLabel *myLabel = nullptr;
+  QPlainTextEdit *myText = nullptr;
+  QDialogButtonBox *myButtonBox = nullptr;
 };
 
 #endif // FWETRACETASKSDIALOG_H

@@ -28,19 +28,19 @@ public:
     DELETE_MODE = 1
   };
 
-  FWEFileTransferConfirmDialog(const QString& title, KxQDirData* dirData,
-                               const QList<KxQFileData*>& fileList, const QVector<bool>& marks,
-                               int mode, QWidget* parent = nullptr, const char* name = nullptr,
+  FWEFileTransferConfirmDialog(const QString &title, KxQDirData *dirData,
+                               const QList<KxQFileData *> &fileList, const QVector<bool> &marks,
+                               int mode, QWidget *parent = nullptr, const char *name = nullptr,
                                bool modal = false, Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEFileTransferConfirmDialog() override;
 
-  virtual QList<KxQFileData*> fileList();
+  virtual QList<KxQFileData *> fileList();
   virtual QString folderText();
 
-  QLabel* messageLabel() const { return myMessageLabel; }
-  KxQListBox* listBox() const { return myListBox; }
-  QPushButton* yesButton() const { return myYesButton; }
-  QPushButton* cancelButton() const { return myCancelButton; }
+  QLabel *messageLabel() const { return myMessageLabel; }
+  KxQListBox *listBox() const { return myListBox; }
+  QPushButton *yesButton() const { return myYesButton; }
+  QPushButton *cancelButton() const { return myCancelButton; }
 
 public slots:
   void accept() override;
@@ -48,13 +48,13 @@ public slots:
 
 private:
   QPointer<KxQDirData> myDirData;
-  QList<KxQFileData*> myAllList;
-  QList<KxQFileData*> myResultList;
-  QList<KxQFileData*> myMarkedList;
-  QLabel* myMessageLabel = nullptr;
-  KxQListBox* myListBox = nullptr;
-  QPushButton* myYesButton = nullptr;
-  QPushButton* myCancelButton = nullptr;
+  QList<KxQFileData *> myAllList;
+  QList<KxQFileData *> myResultList;
+  QList<KxQFileData *> myMarkedList;
+  QLabel *myMessageLabel = nullptr;
+  KxQListBox *myListBox = nullptr;
+  QPushButton *myYesButton = nullptr;
+  QPushButton *myCancelButton = nullptr;
 };
 
 #endif // FWEFILETRANSFERCONFIRMDIALOG_H

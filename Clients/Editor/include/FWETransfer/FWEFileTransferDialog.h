@@ -48,28 +48,28 @@ public:
     DELETE_TYPE = 2
   };
 
-  FWEFileTransferDialog(const QString& title, int robotId, QWidget* parent = nullptr,
-                        const char* name = nullptr, bool modal = false,
+  FWEFileTransferDialog(const QString &title, int robotId, QWidget *parent = nullptr,
+                        const char *name = nullptr, bool modal = false,
                         Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEFileTransferDialog() override;
 
   int robotId() const { return myRobotId; }
-  KxQDirBox* dirBox(int box) const;
-  QPushButton* transferButton(int button) const;
-  QPushButton* selectAllButton(int box) const;
-  QPushButton* clearAllButton(int box) const;
-  QPushButton* refreshButton() const { return myRefreshButton; }
-  QPushButton* viewLogButton() const { return myViewLogButton; }
-  QPushButton* closeButton() const { return myCloseButton; }
+  KxQDirBox *dirBox(int box) const;
+  QPushButton *transferButton(int button) const;
+  QPushButton *selectAllButton(int box) const;
+  QPushButton *clearAllButton(int box) const;
+  QPushButton *refreshButton() const { return myRefreshButton; }
+  QPushButton *viewLogButton() const { return myViewLogButton; }
+  QPushButton *closeButton() const { return myCloseButton; }
   /// The text shown for a robot without file operations (empty otherwise).
-  QLabel* messageLabel() const { return myMessageLabel; }
-  FWEFileTransferProgressDialog* progressDialog() const;
-  FWEFileTransferStatusLogDialog* logDialog() const { return myLogDialog; }
+  QLabel *messageLabel() const { return myMessageLabel; }
+  FWEFileTransferProgressDialog *progressDialog() const;
+  FWEFileTransferStatusLogDialog *logDialog() const { return myLogDialog; }
   bool isConnectionLost() const { return myIsConnectionLost; }
 
   /// Whether a name from a robot's listing may become a local file name in
   /// the folder: not empty, ".", "..", and without a separator.
-  static bool isSafeFileName(const QString& name);
+  static bool isSafeFileName(const QString &name);
 
 public slots:
   virtual void handleDownload();
@@ -93,39 +93,39 @@ public:
   virtual void transferSelectedFiles(int type, int sourceBox, int targetBox);
 
 private:
-  KxQFileTransferMgr* transferMgr();
+  KxQFileTransferMgr *transferMgr();
   QString robotName();
   /// Runs the confirmation; the entries to go on with (none when cancelled
   /// or the connection was lost meanwhile).
-  QList<KxQFileData*> confirm(const QString& title, KxQDirData* dirData,
-                              const QList<KxQFileData*>& fileList, const QVector<bool>& marks,
-                              int mode);
+  QList<KxQFileData *> confirm(const QString &title, KxQDirData *dirData,
+                               const QList<KxQFileData *> &fileList, const QVector<bool> &marks,
+                               int mode);
   void makeProgressDialog();
-  FWEFileTransferStatusLogDialog* makeLogDialog();
+  FWEFileTransferStatusLogDialog *makeLogDialog();
   /// The local target of a downloaded entry, or empty when its name from the
   /// robot does not name a file in the folder (then it is reported).
-  QString downloadTarget(KxQFileData* entry, const QString& sourceFolder,
-                         const QString& targetFolder);
-  void reportRefused(KxQFileData* entry, const QString& targetFolder);
-  QWidget* makeHeader(const QIcon& icon, const QString& text, FWEIconLabel** iconLabel);
+  QString downloadTarget(KxQFileData *entry, const QString &sourceFolder,
+                         const QString &targetFolder);
+  void reportRefused(KxQFileData *entry, const QString &targetFolder);
+  QWidget *makeHeader(const QIcon &icon, const QString &text, FWEIconLabel **iconLabel);
 
   int myRobotId;
-  KxQDirBox* myDirBoxes[2] = {nullptr, nullptr};
+  KxQDirBox *myDirBoxes[2] = {nullptr, nullptr};
   QIcon myHeaderIcons[2];
-  FWEIconLabel* myHeaderIconLabels[2] = {nullptr, nullptr};
-  QPushButton* mySelectAllButtons[2] = {nullptr, nullptr};
-  QPushButton* myClearAllButtons[2] = {nullptr, nullptr};
-  QPushButton* myTransferBtns[2] = {nullptr, nullptr};
-  QPushButton* myRefreshButton = nullptr;
-  QPushButton* myViewLogButton = nullptr;
-  QPushButton* myCloseButton = nullptr;
-  QLabel* myMessageLabel = nullptr;
-  FWEFileTransferConfirmDialog* myConfirmDialog = nullptr;
+  FWEIconLabel *myHeaderIconLabels[2] = {nullptr, nullptr};
+  QPushButton *mySelectAllButtons[2] = {nullptr, nullptr};
+  QPushButton *myClearAllButtons[2] = {nullptr, nullptr};
+  QPushButton *myTransferBtns[2] = {nullptr, nullptr};
+  QPushButton *myRefreshButton = nullptr;
+  QPushButton *myViewLogButton = nullptr;
+  QPushButton *myCloseButton = nullptr;
+  QLabel *myMessageLabel = nullptr;
+  FWEFileTransferConfirmDialog *myConfirmDialog = nullptr;
   QPointer<FWEFileTransferProgressDialog> myProgressDialogPtr;
-  FWEFileTransferStatusLogDialog* myLogDialog = nullptr;
+  FWEFileTransferStatusLogDialog *myLogDialog = nullptr;
   QPointer<FWEFileTransferUserPrefs> myUserPrefsPtr;
   QPointer<KxQFileTransferMgr> myTransferMgrPtr;
-  KxQLocalDirData* myLocalDirData = nullptr;
+  KxQLocalDirData *myLocalDirData = nullptr;
   bool myIsConnectionLost = false;
 };
 

@@ -33,28 +33,31 @@ public:
     CANCEL_ALL_BUTTON = 16,
     ALL_FEATURES = 255
   };
-  enum { DEFAULT_CLOSE_DELAY_MSECS = 800 };
+  enum
+  {
+    DEFAULT_CLOSE_DELAY_MSECS = 800
+  };
 
-  FWEFileTransferProgressDialog(const QString& title, KxQFileTransferMgr* transferMgr,
-                                FWEFileTransferUserPrefs* userPrefs, QWidget* parent = nullptr,
-                                const char* name = nullptr, bool modal = false,
+  FWEFileTransferProgressDialog(const QString &title, KxQFileTransferMgr *transferMgr,
+                                FWEFileTransferUserPrefs *userPrefs, QWidget *parent = nullptr,
+                                const char *name = nullptr, bool modal = false,
                                 Qt::WindowFlags flags = Qt::WindowFlags(),
                                 int features = ALL_FEATURES);
   ~FWEFileTransferProgressDialog() override;
 
   virtual void setCloseTimeout(int msecs);
-  virtual void setTransferMessage(int transferType, const QString& message);
+  virtual void setTransferMessage(int transferType, const QString &message);
 
   int closeTimeout() const { return myCloseDelay; }
   bool isCountdownStarted() const { return myIsCountdownStarted; }
-  KxQLabel* messageLabel() const { return myMessageLabel; }
-  QLabel* pendingLabel() const { return myPendingLabel; }
-  QLabel* detailsLabel() const { return myDetailsLabel; }
-  FWEProgressLabel* progressLabel() const { return myProgressLabel; }
-  KxQCheckBox* autoCloseCheckBox() const { return myAutoCloseCheckBox; }
-  QPushButton* okButton() const { return myOkButton; }
-  QPushButton* cancelButton() const { return myCancelButton; }
-  QPushButton* cancelAllButton() const { return myCancelAllButton; }
+  KxQLabel *messageLabel() const { return myMessageLabel; }
+  QLabel *pendingLabel() const { return myPendingLabel; }
+  QLabel *detailsLabel() const { return myDetailsLabel; }
+  FWEProgressLabel *progressLabel() const { return myProgressLabel; }
+  KxQCheckBox *autoCloseCheckBox() const { return myAutoCloseCheckBox; }
+  QPushButton *okButton() const { return myOkButton; }
+  QPushButton *cancelButton() const { return myCancelButton; }
+  QPushButton *cancelAllButton() const { return myCancelAllButton; }
 
 public slots:
   void accept() override;
@@ -71,8 +74,8 @@ protected:
   virtual void startClose();
   virtual void clearMessages();
   virtual void updatePendingMessage();
-  virtual void setCurrentRequest(KxQFileTransferJob* request);
-  void showEvent(QShowEvent* event) override;
+  virtual void setCurrentRequest(KxQFileTransferJob *request);
+  void showEvent(QShowEvent *event) override;
 
 private:
   QString robotName();
@@ -80,16 +83,16 @@ private:
   QPointer<KxQFileTransferMgr> myTransferMgrPtr;
   QPointer<FWEFileTransferUserPrefs> myUserPrefsPtr;
   QString myTransferMessages[3];
-  KxQLabel* myMessageLabel = nullptr;
-  QLabel* myPendingLabel = nullptr;
-  FWEProgressLabel* myProgressLabel = nullptr;
-  QLabel* myDetailsLabel = nullptr;
-  KxQCheckBox* myAutoCloseCheckBox = nullptr;
-  QPushButton* myOkButton = nullptr;
-  QPushButton* myCancelButton = nullptr;
-  QPushButton* myCancelAllButton = nullptr;
-  QTimer* myCloseTimer = nullptr;
-  KxQFileTransferJob* myCurrentRequest = nullptr;
+  KxQLabel *myMessageLabel = nullptr;
+  QLabel *myPendingLabel = nullptr;
+  FWEProgressLabel *myProgressLabel = nullptr;
+  QLabel *myDetailsLabel = nullptr;
+  KxQCheckBox *myAutoCloseCheckBox = nullptr;
+  QPushButton *myOkButton = nullptr;
+  QPushButton *myCancelButton = nullptr;
+  QPushButton *myCancelAllButton = nullptr;
+  QTimer *myCloseTimer = nullptr;
+  KxQFileTransferJob *myCurrentRequest = nullptr;
   int myRobotId = 0;
   bool myIsCountdownStarted = false;
   bool myIsClosing = false;

@@ -31,13 +31,13 @@ public:
     COLUMN_COUNT
   };
 
-  FWEFileTransferStatusLogDialog(const QString& title, int robotId, QWidget* parent = nullptr,
-                                 const char* name = nullptr, bool modal = false,
+  FWEFileTransferStatusLogDialog(const QString &title, int robotId, QWidget *parent = nullptr,
+                                 const char *name = nullptr, bool modal = false,
                                  Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEFileTransferStatusLogDialog() override;
 
-  QTableWidget* table() const { return myTable; }
-  QPushButton* okButton() const { return myOkButton; }
+  QTableWidget *table() const { return myTable; }
+  QPushButton *okButton() const { return myOkButton; }
 
 public slots:
   void accept() override;
@@ -50,14 +50,14 @@ public slots:
 public:
   virtual void addRequestRow(int transferId);
   virtual int findRequestRow(int transferId);
-  virtual void updateRequestRow(int row, int transferId, int state, const QDateTime& time,
+  virtual void updateRequestRow(int row, int transferId, int state, const QDateTime &time,
                                 int errorCode);
   virtual void resizeColumns();
   /// A download refused before any request was made (its name from the
   /// robot names no file in the folder): a row without id, kept across
   /// refreshes.
-  virtual void addRefusedDownload(const QString& robotPath, const QString& localFolder,
-                                  const QString& details);
+  virtual void addRefusedDownload(const QString &robotPath, const QString &localFolder,
+                                  const QString &details);
 
 private:
   struct RefusedRow
@@ -67,14 +67,14 @@ private:
     QString details;
     QDateTime time;
   };
-  void addRefusedRow(const RefusedRow& refused);
+  void addRefusedRow(const RefusedRow &refused);
 
-  void setCell(int row, int col, const QString& text);
+  void setCell(int row, int col, const QString &text);
 
   int myRobotId;
   QPointer<KxQFileTransferMgr> myTransferMgrPtr;
-  QTableWidget* myTable = nullptr;
-  QPushButton* myOkButton = nullptr;
+  QTableWidget *myTable = nullptr;
+  QPushButton *myOkButton = nullptr;
   QMap<int, bool> mySortOrders;
   QList<RefusedRow> myRefusedRows;
 };

@@ -12,13 +12,13 @@ class FWEFileTransferUserPrefs : public KxQDialogUserPrefs
   Q_OBJECT
 
 public:
-  explicit FWEFileTransferUserPrefs(bool isRead = true, QObject* parent = nullptr,
-                                    const char* name = nullptr);
+  explicit FWEFileTransferUserPrefs(bool isRead = true, QObject *parent = nullptr,
+                                    const char *name = nullptr);
   ~FWEFileTransferUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
 
   virtual QString localPathName();
@@ -28,14 +28,14 @@ public:
   virtual bool isShowConfirmDisconnect();
 
 public slots:
-  virtual void setLocalPathName(const QString& pathName);
-  virtual void setTempPathName(const QString& pathName);
+  virtual void setLocalPathName(const QString &pathName);
+  virtual void setTempPathName(const QString &pathName);
   virtual void setAutoCloseProgressDialog(bool isAutoClose);
   virtual void setShowConfirmDisconnect(bool isShow);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   void determineDefaultTempDir();

@@ -27,25 +27,25 @@ class FWEOpenRemoteFileDialog : public QDialog
 
 public:
   /// Gives the map path a robot's configuration names (robot name in).
-  using ConfigMapNameSource = std::function<QString(const QString& robotName)>;
+  using ConfigMapNameSource = std::function<QString(const QString &robotName)>;
 
-  FWEOpenRemoteFileDialog(const QString& title, int robotId, QWidget* parent = nullptr,
-                          const char* name = nullptr, bool modal = false,
+  FWEOpenRemoteFileDialog(const QString &title, int robotId, QWidget *parent = nullptr,
+                          const char *name = nullptr, bool modal = false,
                           Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEOpenRemoteFileDialog() override;
 
   /// Where the dialog learns the map in use; without one none is pinned.
-  static void setConfigMapNameSource(const ConfigMapNameSource& source);
+  static void setConfigMapNameSource(const ConfigMapNameSource &source);
 
   virtual bool isTargetChecked(int target);
   virtual QString remoteFilePathName(int target);
 
-  KxQCheckBox* checkBox(int target) const;
-  KxQComboBox* comboBox(int target) const;
-  KxQPushButton* advancedButton() const { return myAdvancedButton; }
-  KxQPushButton* okButton() const { return myOkButton; }
-  KxQDirBox* dirBox() const { return myDirBox; }
-  FWEOpenRemoteFileUserPrefs* userPrefs() const { return myUserPrefs; }
+  KxQCheckBox *checkBox(int target) const;
+  KxQComboBox *comboBox(int target) const;
+  KxQPushButton *advancedButton() const { return myAdvancedButton; }
+  KxQPushButton *okButton() const { return myOkButton; }
+  KxQDirBox *dirBox() const { return myDirBox; }
+  FWEOpenRemoteFileUserPrefs *userPrefs() const { return myUserPrefs; }
 
 public slots:
   void refresh();
@@ -64,32 +64,32 @@ protected slots:
   void reject() override;
 
 protected:
-  void showEvent(QShowEvent* event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void buildFilters();
   void buildFileComboBox();
   void buildScanFileComboBox();
-  void fillComboBox(int target, const QString& pinned, const QString& second,
-                    const QStringList& names);
+  void fillComboBox(int target, const QString &pinned, const QString &second,
+                    const QStringList &names);
   void restoreSelection();
 
   int myRobotId;
-  KxQConfigData* myConfigData = nullptr;
+  KxQConfigData *myConfigData = nullptr;
   QPointer<KxQDirData> myDirData;
   QString myDirName;
   bool isMapPackageEnabled = false;
   bool isScanPackageEnabled = false;
   bool myIsRestorePending = true;
-  FWEOpenRemoteFileUserPrefs* myUserPrefs = nullptr;
-  KxQCheckBox* myCheckBoxes[FWEFileFormats::TARGET_COUNT];
-  KxQComboBox* myComboBoxes[FWEFileFormats::TARGET_COUNT];
+  FWEOpenRemoteFileUserPrefs *myUserPrefs = nullptr;
+  KxQCheckBox *myCheckBoxes[FWEFileFormats::TARGET_COUNT];
+  KxQComboBox *myComboBoxes[FWEFileFormats::TARGET_COUNT];
   QStringList myFilters[FWEFileFormats::TARGET_COUNT];
   QString mySpecialSuffixes[FWEFileFormats::TARGET_COUNT];
-  KxQPushButton* myAdvancedButton = nullptr;
-  KxQDirBox* myDirBox = nullptr;
-  KxQPushButton* myOkButton = nullptr;
-  KxQPushButton* myCancelButton = nullptr;
+  KxQPushButton *myAdvancedButton = nullptr;
+  KxQDirBox *myDirBox = nullptr;
+  KxQPushButton *myOkButton = nullptr;
+  KxQPushButton *myCancelButton = nullptr;
 };
 
 #endif // FWEOPENREMOTEFILEDIALOG_H

@@ -13,13 +13,13 @@ class FWEOpenRemoteFileUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  FWEOpenRemoteFileUserPrefs(const QString& settingsGroup, bool isRead = true,
-                             QObject* parent = nullptr);
+  FWEOpenRemoteFileUserPrefs(const QString &settingsGroup, bool isRead = true,
+                             QObject *parent = nullptr);
   ~FWEOpenRemoteFileUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
   QString settingsGroup() override;
 
   virtual bool isTargetSelected(int target);
@@ -30,12 +30,12 @@ public:
 public slots:
   virtual void setTargetSelected(int target, bool isSelected);
   virtual void setSpecialSelected(int target, bool isSelected);
-  virtual void setTargetFileName(int target, const QString& fileName);
+  virtual void setTargetFileName(int target, const QString &fileName);
   virtual void setCurrentTarget(int target);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   static bool isValidTarget(int target);

@@ -11,20 +11,19 @@ class FWECoordEdit : public KxQLineEdit
   Q_OBJECT
 
 public:
-  explicit FWECoordEdit(QWidget* parent = nullptr, const char* name = nullptr,
-                        int charWidth = 0);
+  explicit FWECoordEdit(QWidget *parent = nullptr, const char *name = nullptr, int charWidth = 0);
   ~FWECoordEdit() override;
 
   /// The coordinate in millimetres: the value set while the text is
   /// unchanged, else the text converted; 0 and ok false for an empty or
   /// unconvertible text, which leaves the value as it was.
-  virtual int getCoord(bool* ok = nullptr);
+  virtual int getCoord(bool *ok = nullptr);
 
 public slots:
   virtual void setCoord(int mm);
 
 protected slots:
-  virtual void handleTextChanged(const QString& text);
+  virtual void handleTextChanged(const QString &text);
   virtual void handleCoordDisplayChanged();
 
 protected:

@@ -28,17 +28,17 @@ class FWEFilterEditorBase : public QWidget
   Q_OBJECT
 
 public:
-  FWEFilterEditorBase(KxQSortFilterProxyModel* proxyModel, int column, const QString& title,
-                      QWidget* parent = nullptr);
+  FWEFilterEditorBase(KxQSortFilterProxyModel *proxyModel, int column, const QString &title,
+                      QWidget *parent = nullptr);
   ~FWEFilterEditorBase() override;
 
   int column() const { return myColumn; }
   /// A new menu holding the editor, loaded from the proxy's current filter.
-  virtual QMenu* createMenu(QWidget* parent);
-  QMenu* currentMenu() const { return myMenuPtr.data(); }
-  QList<QCheckBox*> levelCheckBoxes() const { return myLevelCheckBoxes; }
-  QCheckBox* allCheckBox() const { return myAllCheckBox; }
-  QPushButton* resetButton() const { return myResetButton; }
+  virtual QMenu *createMenu(QWidget *parent);
+  QMenu *currentMenu() const { return myMenuPtr.data(); }
+  QList<QCheckBox *> levelCheckBoxes() const { return myLevelCheckBoxes; }
+  QCheckBox *allCheckBox() const { return myAllCheckBox; }
+  QPushButton *resetButton() const { return myResetButton; }
 
   virtual void checkAll();
   virtual void uncheckAll();
@@ -71,14 +71,14 @@ protected:
   QPointer<QMenu> myMenuPtr;
   QPointer<QWidget> myHolderPtr;
   int myColumn;
-  QList<QCheckBox*> myLevelCheckBoxes;
-  QLabel* myTitleLabel;
-  QPushButton* myResetButton;
-  QCheckBox* myAllCheckBox;
-  QFrame* myAllLine;
-  QWidget* myOptionsContainer;
-  QVBoxLayout* myOptionsLayout;
-  QLabel* myLevelLabel;
+  QList<QCheckBox *> myLevelCheckBoxes;
+  QLabel *myTitleLabel;
+  QPushButton *myResetButton;
+  QCheckBox *myAllCheckBox;
+  QFrame *myAllLine;
+  QWidget *myOptionsContainer;
+  QVBoxLayout *myOptionsLayout;
+  QLabel *myLevelLabel;
 };
 
 /// One check box per value and "Include Empty Values".
@@ -87,12 +87,12 @@ class FWEListFilterEditor : public FWEFilterEditorBase
   Q_OBJECT
 
 public:
-  FWEListFilterEditor(KxQSortFilterProxyModel* proxyModel, int column, const QString& title,
-                      const QStringList& values, QWidget* parent = nullptr);
+  FWEListFilterEditor(KxQSortFilterProxyModel *proxyModel, int column, const QString &title,
+                      const QStringList &values, QWidget *parent = nullptr);
   ~FWEListFilterEditor() override;
 
-  QList<QCheckBox*> valueCheckBoxes() const { return myValueCheckBoxes; }
-  QCheckBox* includeEmptyCheckBox() const { return myIncludeEmptyCheckBox; }
+  QList<QCheckBox *> valueCheckBoxes() const { return myValueCheckBoxes; }
+  QCheckBox *includeEmptyCheckBox() const { return myIncludeEmptyCheckBox; }
 
   void checkAll() override;
   void uncheckAll() override;
@@ -109,8 +109,8 @@ protected:
 
 private:
   QStringList myValues;
-  QList<QCheckBox*> myValueCheckBoxes;
-  QCheckBox* myIncludeEmptyCheckBox;
+  QList<QCheckBox *> myValueCheckBoxes;
+  QCheckBox *myIncludeEmptyCheckBox;
 };
 
 /// A time-of-day range, with the server's current time at hand.
@@ -119,15 +119,15 @@ class FWETimeFilterEditor : public FWEFilterEditorBase
   Q_OBJECT
 
 public:
-  FWETimeFilterEditor(KxQSortFilterProxyModel* proxyModel, int column, const QString& title,
-                      QWidget* parent = nullptr);
+  FWETimeFilterEditor(KxQSortFilterProxyModel *proxyModel, int column, const QString &title,
+                      QWidget *parent = nullptr);
   ~FWETimeFilterEditor() override;
 
-  virtual void setDataStoreData(QObject* dataStore);
-  QTimeEdit* startEdit() const { return myStartEdit; }
-  QTimeEdit* stopEdit() const { return myStopEdit; }
-  QCheckBox* includeEmptyCheckBox() const { return myIncludeEmptyCheckBox; }
-  QLabel* serverTimeLabel() const { return myServerTimeLabel; }
+  virtual void setDataStoreData(QObject *dataStore);
+  QTimeEdit *startEdit() const { return myStartEdit; }
+  QTimeEdit *stopEdit() const { return myStopEdit; }
+  QCheckBox *includeEmptyCheckBox() const { return myIncludeEmptyCheckBox; }
+  QLabel *serverTimeLabel() const { return myServerTimeLabel; }
 
   void checkAll() override;
   void uncheckAll() override;
@@ -151,12 +151,12 @@ protected:
 
 private:
   QPointer<KxQDataStoreData> myDataStoreDataPtr;
-  QLabel* myServerTimeLabel;
-  QPushButton* myStartNowButton;
-  QPushButton* myStopNowButton;
-  QTimeEdit* myStartEdit;
-  QTimeEdit* myStopEdit;
-  QCheckBox* myIncludeEmptyCheckBox;
+  QLabel *myServerTimeLabel;
+  QPushButton *myStartNowButton;
+  QPushButton *myStopNowButton;
+  QTimeEdit *myStartEdit;
+  QTimeEdit *myStopEdit;
+  QCheckBox *myIncludeEmptyCheckBox;
 };
 
 /// A pattern with a history of earlier ones; "*" is everything, "(none)"
@@ -166,12 +166,12 @@ class FWETextFilterEditor : public FWEFilterEditorBase
   Q_OBJECT
 
 public:
-  FWETextFilterEditor(KxQSortFilterProxyModel* proxyModel, int column, const QString& title,
-                      QRegExp::PatternSyntax syntax, QWidget* parent = nullptr);
+  FWETextFilterEditor(KxQSortFilterProxyModel *proxyModel, int column, const QString &title,
+                      QRegExp::PatternSyntax syntax, QWidget *parent = nullptr);
   ~FWETextFilterEditor() override;
 
-  KxQComboBox* comboBox() const { return myComboBox; }
-  QCheckBox* caseCheckBox() const { return myCaseCheckBox; }
+  KxQComboBox *comboBox() const { return myComboBox; }
+  QCheckBox *caseCheckBox() const { return myCaseCheckBox; }
   QStringList history() const { return myHistory; }
 
   void checkAll() override;
@@ -192,8 +192,8 @@ protected:
 private:
   QRegExp::PatternSyntax mySyntax;
   QStringList myHistory;
-  KxQComboBox* myComboBox;
-  QCheckBox* myCaseCheckBox;
+  KxQComboBox *myComboBox;
+  QCheckBox *myCaseCheckBox;
 };
 
 /// An integer range.
@@ -202,13 +202,13 @@ class FWEValueFilterEditor : public FWEFilterEditorBase
   Q_OBJECT
 
 public:
-  FWEValueFilterEditor(KxQSortFilterProxyModel* proxyModel, int column, const QString& title,
-                       int minMinimum, int minMaximum, int minStep, int maxMinimum,
-                       int maxMaximum, int maxStep, QWidget* parent = nullptr);
+  FWEValueFilterEditor(KxQSortFilterProxyModel *proxyModel, int column, const QString &title,
+                       int minMinimum, int minMaximum, int minStep, int maxMinimum, int maxMaximum,
+                       int maxStep, QWidget *parent = nullptr);
   ~FWEValueFilterEditor() override;
 
-  QSpinBox* minSpinBox() const { return myMinSpinBox; }
-  QSpinBox* maxSpinBox() const { return myMaxSpinBox; }
+  QSpinBox *minSpinBox() const { return myMinSpinBox; }
+  QSpinBox *maxSpinBox() const { return myMaxSpinBox; }
 
   void checkAll() override;
   void uncheckAll() override;
@@ -224,8 +224,8 @@ protected:
   void storeKindFilter() override;
 
 private:
-  QSpinBox* myMinSpinBox;
-  QSpinBox* myMaxSpinBox;
+  QSpinBox *myMinSpinBox;
+  QSpinBox *myMaxSpinBox;
 };
 
 #endif // FWEFILTEREDITORS_H

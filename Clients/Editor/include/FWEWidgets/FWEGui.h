@@ -12,15 +12,15 @@ class QWidget;
 /// user cancels.
 namespace FWEGui
 {
-QString getOpenFileName(const QString& startFolder, const QString& filter, QWidget* parent,
-                        const char* name, const QString& caption, QString* selectedFilter,
+QString getOpenFileName(const QString &startFolder, const QString &filter, QWidget *parent,
+                        const char *name, const QString &caption, QString *selectedFilter,
                         bool isResolveSymlinks);
 /// Note: the filter comes before the start folder here.
-QStringList getOpenFileNames(const QString& filter, const QString& startFolder, QWidget* parent,
-                             const char* name, const QString& caption, QString* selectedFilter,
+QStringList getOpenFileNames(const QString &filter, const QString &startFolder, QWidget *parent,
+                             const char *name, const QString &caption, QString *selectedFilter,
                              bool isResolveSymlinks);
-QString getSaveFileName(const QString& startFolder, const QString& filter, QWidget* parent,
-                        const char* name, const QString& caption, QString* selectedFilter,
+QString getSaveFileName(const QString &startFolder, const QString &filter, QWidget *parent,
+                        const char *name, const QString &caption, QString *selectedFilter,
                         bool isResolveSymlinks);
 
 /// The system beep of the task windows; counted, so that tests see it.

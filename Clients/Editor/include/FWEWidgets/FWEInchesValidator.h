@@ -11,17 +11,17 @@ class FWEInchesValidator : public QValidator
   Q_OBJECT
 
 public:
-  explicit FWEInchesValidator(QObject* parent = nullptr, const char* name = nullptr);
+  explicit FWEInchesValidator(QObject *parent = nullptr, const char *name = nullptr);
   ~FWEInchesValidator() override;
 
-  State validate(QString& input, int& pos) const override;
-  void fixup(QString& input) const override;
+  State validate(QString &input, int &pos) const override;
+  void fixup(QString &input) const override;
 
   /// Refusals since the explanation was last shown or a text was taken.
   int invalidCount() const { return myInvalidCount; }
 
 protected:
-  virtual void showInvalidInputMessage(const QString& message) const;
+  virtual void showInvalidInputMessage(const QString &message) const;
 
 private:
   mutable int myInvalidCount;

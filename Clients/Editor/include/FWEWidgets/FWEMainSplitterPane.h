@@ -14,14 +14,14 @@ class FWEMainSplitterPane : public QWidget
   Q_OBJECT
 
 public:
-  FWEMainSplitterPane(QWidget* ownerWindow, QWidget* parent, const char* name,
+  FWEMainSplitterPane(QWidget *ownerWindow, QWidget *parent, const char *name,
                       Qt::WindowFlags f = Qt::WindowFlags());
   ~FWEMainSplitterPane() override;
 
   virtual int robotId();
-  QWidget* ownerWindow() const;
+  QWidget *ownerWindow() const;
   /// The owning window as a fleet window, or null.
-  FWEEditFleetWindow* fleetWindow() const;
+  FWEEditFleetWindow *fleetWindow() const;
 
 public slots:
   virtual void replaceRobotId(int oldRobotId, int newRobotId);
@@ -29,7 +29,7 @@ public slots:
   virtual void releaseFocus();
 
 protected:
-  virtual QFrame* createSeparatorLine();
+  virtual QFrame *createSeparatorLine();
 
 private:
   QPointer<QWidget> myOwnerWindow;

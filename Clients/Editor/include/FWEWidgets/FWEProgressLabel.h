@@ -14,18 +14,18 @@ class FWEProgressLabel : public KxQLabel
   Q_OBJECT
 
 public:
-  explicit FWEProgressLabel(QWidget* parent = nullptr, const char* name = nullptr,
+  explicit FWEProgressLabel(QWidget *parent = nullptr, const char *name = nullptr,
                             Qt::WindowFlags flags = Qt::WindowFlags());
   ~FWEProgressLabel() override;
 
   /// The moving picture's left edge; -1 while not animating.
   int progressX() const { return myX; }
   bool isAscending() const { return myIsAscending; }
-  QTimer* timer() const { return myTimer; }
+  QTimer *timer() const { return myTimer; }
 
 public slots:
-  virtual void setPixmaps(const QPixmap& pixmap, const QPixmap& disabledPixmap,
-                          const QPixmap& progressPixmap);
+  virtual void setPixmaps(const QPixmap &pixmap, const QPixmap &disabledPixmap,
+                          const QPixmap &progressPixmap);
   virtual void setStartX(int x);
   virtual void setEndX(int x);
   virtual void setAscending(bool isAscending);
@@ -37,7 +37,7 @@ protected slots:
   virtual void handleTimeout();
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
   void repaintStrip();
@@ -49,7 +49,7 @@ private:
   int myStartX = -1;
   int myEndX = -1;
   int myX = -1;
-  QTimer* myTimer = nullptr;
+  QTimer *myTimer = nullptr;
   int myAnimationRate = 50;
 };
 

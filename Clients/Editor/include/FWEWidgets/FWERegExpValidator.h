@@ -10,10 +10,10 @@ class FWERegExpValidator : public QRegExpValidator
   Q_OBJECT
 
 public:
-  FWERegExpValidator(const QRegExp& regExp, QObject* parent = nullptr);
+  FWERegExpValidator(const QRegExp &regExp, QObject *parent = nullptr);
   ~FWERegExpValidator() override;
 
-  State validate(QString& input, int& pos) const override;
+  State validate(QString &input, int &pos) const override;
 };
 
 #endif // FWEREGEXPVALIDATOR_H

@@ -25,16 +25,16 @@ class FWERobotDataStoreMultiTable : public FWERobotMultiTable
   Q_OBJECT
 
 public:
-  FWERobotDataStoreMultiTable(QWidget* parent, const QString& ownerText);
+  FWERobotDataStoreMultiTable(QWidget *parent, const QString &ownerText);
   ~FWERobotDataStoreMultiTable() override;
 
-  KxQArgTreeView* table(int i) const { return myTableList.value(i); }
-  QWidget* container(int i) const { return myContainerList.value(i); }
-  QSplitter* splitter() const { return myDetailsTableSplitter; }
+  KxQArgTreeView *table(int i) const { return myTableList.value(i); }
+  QWidget *container(int i) const { return myContainerList.value(i); }
+  QSplitter *splitter() const { return myDetailsTableSplitter; }
   /// The items table i shows (name, and true for the robot's own).
   QList<KxQFlatDataItem> tableItems(int i) const { return myTableItems.value(i); }
   /// Builds the context menu of a table at pos (for tests; the caller owns it).
-  QMenu* createContextMenu(KxQArgTreeView* table, const QPoint& pos);
+  QMenu *createContextMenu(KxQArgTreeView *table, const QPoint &pos);
 
 public slots:
   void onColumnCountAction();
@@ -44,18 +44,18 @@ protected slots:
   void handleDataStoreMapPrefsChanged();
   void updateTables(int robotId) override;
   int tableCount() override;
-  void onCustomContextMenuRequested(const QPoint& pos);
+  void onCustomContextMenuRequested(const QPoint &pos);
 
 private:
   void distributeDetailsTableSplitter();
-  void updateToolTip(KxQRobotToolkit* toolkit);
-  static FWERobotDataStoreUserPrefs* marks(int type);
+  void updateToolTip(KxQRobotToolkit *toolkit);
+  static FWERobotDataStoreUserPrefs *marks(int type);
 
-  QSplitter* myDetailsTableSplitter = nullptr;
-  QList<KxQArgTreeView*> myTableList;
-  QList<KxQFilterUserPrefsProxyModel*> myProxyList;
+  QSplitter *myDetailsTableSplitter = nullptr;
+  QList<KxQArgTreeView *> myTableList;
+  QList<KxQFilterUserPrefsProxyModel *> myProxyList;
   QMap<int, QList<KxQFlatDataItem>> myTableItems;
-  QList<QWidget*> myContainerList;
+  QList<QWidget *> myContainerList;
   QString myOwnerText;
   bool myIsNudgeWider = true;
   KxQFlatDataItem myHideItem;

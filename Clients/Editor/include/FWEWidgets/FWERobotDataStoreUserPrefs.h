@@ -15,28 +15,28 @@ class FWERobotDataStoreUserPrefs : public KxQUserPrefs
   Q_OBJECT
 
 public:
-  FWERobotDataStoreUserPrefs(const QString& subGroup, bool isRead, QObject* parent = nullptr,
-                             const char* name = nullptr);
+  FWERobotDataStoreUserPrefs(const QString &subGroup, bool isRead, QObject *parent = nullptr,
+                             const char *name = nullptr);
   ~FWERobotDataStoreUserPrefs() override;
 
-  bool setPrefs(const KxQUserPrefs* other) override;
-  KxQUserPrefs* clone() override;
-  KxQUserPrefs* createDefault() override;
+  bool setPrefs(const KxQUserPrefs *other) override;
+  KxQUserPrefs *clone() override;
+  KxQUserPrefs *createDefault() override;
 
-  virtual bool isShowDataItem(const QString& itemName);
+  virtual bool isShowDataItem(const QString &itemName);
   virtual bool isExpandList();
   /// The marked names, in name order.
   virtual QStringList getShowDataItems();
 
 public slots:
   QString settingsGroup() override;
-  virtual bool setShowDataItem(const QString& itemName, bool isShow);
-  virtual bool setShowDataItems(const QList<QString>& itemNameList, bool isShow);
+  virtual bool setShowDataItem(const QString &itemName, bool isShow);
+  virtual bool setShowDataItems(const QList<QString> &itemNameList, bool isShow);
   virtual bool setExpandList(bool expandList);
 
 protected:
-  void doSaveState(QSettings* settings) override;
-  void doReadState(QSettings* settings) override;
+  void doSaveState(QSettings *settings) override;
+  void doReadState(QSettings *settings) override;
 
 private:
   QString mySubGroup;

@@ -13,11 +13,11 @@ class FWERobotMultiTable : public KxQScrollView, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  explicit FWERobotMultiTable(QWidget* parent = nullptr);
+  explicit FWERobotMultiTable(QWidget *parent = nullptr);
   ~FWERobotMultiTable() override;
 
   int robotId() const override;
-  KxQPopupMenu* bottomPopup() const { return myBottomPopup; }
+  KxQPopupMenu *bottomPopup() const { return myBottomPopup; }
   int columnCountInUse() const { return myColumnCount; }
 
   /// The details column count of the main window's preferences, kept to
@@ -38,7 +38,7 @@ protected:
   int myRobotId = 0;
   int myMaxTableCount = 4;
   int myColumnCount = 0;
-  KxQPopupMenu* myBottomPopup = nullptr;
+  KxQPopupMenu *myBottomPopup = nullptr;
 };
 
 #endif // FWEROBOTMULTITABLE_H

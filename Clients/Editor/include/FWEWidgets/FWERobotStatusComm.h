@@ -16,13 +16,13 @@ class FWERobotStatusComm : public QWidget, public KxQHasModifiableRobotId
   Q_OBJECT
 
 public:
-  FWERobotStatusComm(int robotId, QWidget* parent = nullptr, bool followsCurrentRobot = false);
+  FWERobotStatusComm(int robotId, QWidget *parent = nullptr, bool followsCurrentRobot = false);
   ~FWERobotStatusComm() override;
 
   int robotId() const override { return myRobotId; }
   /// The rating whose icon is on show.
   int shownRating() const { return myShownRating; }
-  QLabel* iconLabel() const { return myIconLabel; }
+  QLabel *iconLabel() const { return myIconLabel; }
 
 public slots:
   void setRobotId(int robotId) override;
@@ -34,9 +34,9 @@ public slots:
 private:
   int myRobotId = 0;
   bool myIsFollowingCurrentRobot;
-  KxQCommMonitorData* myCommMonitorData = nullptr;
+  KxQCommMonitorData *myCommMonitorData = nullptr;
   QPixmap myIcons[5];
-  QLabel* myIconLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
   int myShownRating = 0;
   int myLastRatings[2][2] = {{0, 0}, {0, 0}};
 };

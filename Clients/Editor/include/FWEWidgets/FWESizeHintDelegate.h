@@ -9,10 +9,10 @@ class FWESizeHintDelegate : public QStyledItemDelegate
   Q_OBJECT
 
 public:
-  FWESizeHintDelegate(int width, int height, QObject* parent = nullptr);
+  FWESizeHintDelegate(int width, int height, QObject *parent = nullptr);
   ~FWESizeHintDelegate() override;
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
   QSize mySize;

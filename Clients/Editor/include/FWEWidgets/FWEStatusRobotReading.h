@@ -21,13 +21,13 @@ public:
   ~FWEStatusRobotReading() override;
 
   int robotId() const override { return myRobotId; }
-  virtual void setIcon(const QString& fileName);
+  virtual void setIcon(const QString &fileName);
 
   int level() const { return myLevel; }
   int blinkCount() const { return myBlinkCount; }
-  QTimer* blinkTimer() const { return myTimer; }
+  QTimer *blinkTimer() const { return myTimer; }
   QString iconName() const { return myIconName; }
-  QLabel* detailsLabel() const { return myDetailsLabel; }
+  QLabel *detailsLabel() const { return myDetailsLabel; }
   virtual QString toolTipText() const = 0;
 
 public slots:
@@ -40,8 +40,8 @@ public slots:
   virtual void refreshPixmaps();
 
 protected:
-  FWEStatusRobotReading(QWidget* parent, bool showDetails, const char* unit,
-                        const QString& timerName);
+  FWEStatusRobotReading(QWidget *parent, bool showDetails, const char *unit,
+                        const QString &timerName);
 
   /// Follows the current robot or binds the given one; the subclass calls it
   /// at the end of its constructor.
@@ -57,23 +57,23 @@ protected:
   virtual void withdrawNotice() = 0;
 
   /// Shows a new level: its icon, the blinking and the notice.
-  void applyLevel(int level, const QString& iconName);
-  void setDetailsColor(const QColor& color);
-  void setDetailsText(const QString& text);
-  bool event(QEvent* event) override;
+  void applyLevel(int level, const QString &iconName);
+  void setDetailsColor(const QColor &color);
+  void setDetailsText(const QString &text);
+  bool event(QEvent *event) override;
 
   QPointer<KxQRobotData> myRobotDataPtr;
 
 private:
-  const char* myUnit;
+  const char *myUnit;
   int myRobotId = 0;
   bool myIsShowDetails;
   bool myIsIconRefreshConnected = false;
-  QLabel* myIconLabel = nullptr;
-  QLabel* myDetailsLabel = nullptr;
+  QLabel *myIconLabel = nullptr;
+  QLabel *myDetailsLabel = nullptr;
   int myLevel = 0;
   int myBlinkCount = 0;
-  QTimer* myTimer = nullptr;
+  QTimer *myTimer = nullptr;
   QString myIconName;
 };
 

@@ -10,7 +10,7 @@ class FWEStatusRobotTemperature : public FWEStatusRobotReading
   Q_OBJECT
 
 public:
-  FWEStatusRobotTemperature(int robotId, QWidget* parent, bool isFollowingCurrentRobot,
+  FWEStatusRobotTemperature(int robotId, QWidget *parent, bool isFollowingCurrentRobot,
                             bool showDetails);
 
   virtual double displayedTemperature();

@@ -11,7 +11,7 @@ class FWEStatusRobotVoltage : public FWEStatusRobotReading
   Q_OBJECT
 
 public:
-  FWEStatusRobotVoltage(int robotId, QWidget* parent, bool isFollowingCurrentRobot,
+  FWEStatusRobotVoltage(int robotId, QWidget *parent, bool isFollowingCurrentRobot,
                         bool showDetails);
 
   virtual int displayedVoltageType();

@@ -10,7 +10,8 @@ class FWETabBar : public QTabBar
   Q_OBJECT
 
 public:
-  explicit FWETabBar(QWidget* parent = nullptr) : QTabBar(parent), myFont(font()), myBoldFont(font())
+  explicit FWETabBar(QWidget *parent = nullptr)
+      : QTabBar(parent), myFont(font()), myBoldFont(font())
   {
     myBoldFont.setWeight(75);
     setFont(myBoldFont);

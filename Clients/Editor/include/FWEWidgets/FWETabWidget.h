@@ -12,8 +12,8 @@ class FWETabWidget : public QTabWidget
   Q_OBJECT
 
 public:
-  FWETabWidget(QWidget* parent, const char* name, Qt::WindowFlags flags = Qt::WindowFlags())
-    : QTabWidget(parent)
+  FWETabWidget(QWidget *parent, const char *name, Qt::WindowFlags flags = Qt::WindowFlags())
+      : QTabWidget(parent)
   {
     if (name != nullptr)
       setObjectName(QString::fromLatin1(name));
@@ -33,7 +33,10 @@ public:
   }
 
 private:
-  int frameWidth() const { return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this); }
+  int frameWidth() const
+  {
+    return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  }
 };
 
 #endif // FWETABWIDGET_H

@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* const UNIT = "FWEClient/FWEClientRobotCommander";
+const char *const UNIT = "FWEClient/FWEClientRobotCommander";
 
 /// A NaN counts as moving: only an exact 0 means "not this way".
 bool isNonZero(double value)
@@ -20,19 +20,19 @@ bool isNonZero(double value)
 }
 } // namespace
 
-FWEClientRobotCommander::FWEClientRobotCommander(int robotId, const QString& name,
-                                                 KxClientBase* client, QObject* parentCommander)
-  : KxQClientSubRobotCommander(robotId, name, client, parentCommander)
+FWEClientRobotCommander::FWEClientRobotCommander(int robotId, const QString &name,
+                                                 KxClientBase *client, QObject *parentCommander)
+    : KxQClientSubRobotCommander(robotId, name, client, parentCommander)
 {
 }
 
 FWEClientRobotCommander::~FWEClientRobotCommander() = default;
 
-bool FWEClientRobotCommander::sendCommand(int commandId, const QString& text)
+bool FWEClientRobotCommander::sendCommand(int commandId, const QString &text)
 {
   if (commandId == KxQRobotCommands::GO_TO_GOAL)
   {
-    KxQMapData* mapData = localOnlyGoalMap(text);
+    KxQMapData *mapData = localOnlyGoalMap(text);
     if (mapData != nullptr)
     {
       if (mapData->findGoal(text) == nullptr)
@@ -78,19 +78,20 @@ bool FWEClientRobotCommander::sendCommand(int commandId, double a, double b, dou
   return isSent;
 }
 
-KxQMapData* FWEClientRobotCommander::localOnlyGoalMap(const QString& goalName)
+KxQMapData *FWEClientRobotCommander::localOnlyGoalMap(const QString &goalName)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  auto* window =
-    mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow()) : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  auto *window = mainWindow != nullptr
+                     ? qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow())
+                     : nullptr;
   if (window == nullptr || !window->isLocalOnlyGoal(goalName))
     return nullptr;
   return window->mapData();
 }
 
-bool FWEClientRobotCommander::sendLocalOnlyGoal(KxQMapData* mapData, const QString& goalName)
+bool FWEClientRobotCommander::sendLocalOnlyGoal(KxQMapData *mapData, const QString &goalName)
 {
-  KxQGoalData* goal = mapData != nullptr ? mapData->findGoal(goalName) : nullptr;
+  KxQGoalData *goal = mapData != nullptr ? mapData->findGoal(goalName) : nullptr;
   if (goal == nullptr)
     return false;
   const int x = goal->x();

@@ -16,17 +16,17 @@
 
 namespace
 {
-const char* const UNIT = "FWEClient/FWEClientRobotToolkit";
+const char *const UNIT = "FWEClient/FWEClientRobotToolkit";
 
-int paramCount(KxQTaskData* task)
+int paramCount(KxQTaskData *task)
 {
-  KxQArgModel* params = task->params();
+  KxQArgModel *params = task->params();
   return params != nullptr ? int(params->args().size()) : 0;
 }
 
 /// A shared task takes the version with more parameters; on a tie the one
 /// seen first stays.
-void updateIfRicher(KxQTaskData* found, KxQTaskData* from)
+void updateIfRicher(KxQTaskData *found, KxQTaskData *from)
 {
   if (!from->hasParams())
     return;
@@ -43,7 +43,7 @@ class TaskNameIndexVisitor : public KxQTaskModelAbstractVisitor
 {
 public:
   bool isModelChanged() override { return false; }
-  bool visitTask(const QModelIndex& index) override
+  bool visitTask(const QModelIndex &index) override
   {
     if (!KXQ_ASSERT(index.isValid(), UNIT))
       return false;
@@ -56,23 +56,23 @@ public:
     return true;
   }
 
-  QHash<QString, KxQTaskData*> tasks;
+  QHash<QString, KxQTaskData *> tasks;
 };
 } // namespace
 
-FWEClientRobotToolkit* FWEClientRobotToolkit::create(int robotId, const KxQUserInfo& userInfo,
-                                                     const KxQRobotServerInfo& serverInfo,
-                                                     const QStringList& list)
+FWEClientRobotToolkit *FWEClientRobotToolkit::create(int robotId, const KxQUserInfo &userInfo,
+                                                     const KxQRobotServerInfo &serverInfo,
+                                                     const QStringList &list)
 {
   if (KxQEnv::getIt()->getRobotToolkit(robotId) != nullptr)
-    return qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(robotId));
+    return qobject_cast<FWEClientRobotToolkit *>(KxQRobotToolkit::getIt(robotId));
   return new FWEClientRobotToolkit(robotId, userInfo, serverInfo, list);
 }
 
-FWEClientRobotToolkit::FWEClientRobotToolkit(int robotId, const KxQUserInfo& userInfo,
-                                             const KxQRobotServerInfo& serverInfo,
-                                             const QStringList& list)
-  : KxQClientRobotToolkit(robotId, userInfo, serverInfo, list)
+FWEClientRobotToolkit::FWEClientRobotToolkit(int robotId, const KxQUserInfo &userInfo,
+                                             const KxQRobotServerInfo &serverInfo,
+                                             const QStringList &list)
+    : KxQClientRobotToolkit(robotId, userInfo, serverInfo, list)
 {
 }
 
@@ -83,9 +83,9 @@ FWEClientRobotToolkit::~FWEClientRobotToolkit()
   delete myTaskListData.data();
 }
 
-KxQRobotCommander* FWEClientRobotToolkit::getRobotCommander()
+KxQRobotCommander *FWEClientRobotToolkit::getRobotCommander()
 {
-  KxQRobotCommander* commander = myRobotCommander.load();
+  KxQRobotCommander *commander = myRobotCommander.load();
   if (commander != nullptr)
     return commander;
   return adoptCommander(new FWEClientRobotCommander(myRobotId, robotName(), clientBase(), nullptr));
@@ -99,7 +99,7 @@ bool FWEClientRobotToolkit::isInitResetOnDisconnect()
 QList<int> FWEClientRobotToolkit::subRobotIds()
 {
   QList<int> ids;
-  KxQSubRobotListData* list = getSubRobotListData();
+  KxQSubRobotListData *list = getSubRobotListData();
   if (list == nullptr)
     return ids;
   QStringList names;
@@ -108,7 +108,7 @@ QList<int> FWEClientRobotToolkit::subRobotIds()
     for (int i = 0; i < list->robotServerInfoCount(); ++i)
       names << list->robotServerInfo(i).displayName();
   }
-  for (const QString& name : names)
+  for (const QString &name : names)
     ids << KxQEnv::getIt()->findRobotId(name, false);
   return ids;
 }
@@ -116,35 +116,35 @@ QList<int> FWEClientRobotToolkit::subRobotIds()
 namespace
 {
 // The two kinds of task model, for mergedTasks.
-KxQRobotTaskData* makeModel(KxQRobotTaskData*, int robotId)
+KxQRobotTaskData *makeModel(KxQRobotTaskData *, int robotId)
 {
   return new KxQRobotTaskData(robotId, nullptr);
 }
-KxQTaskListData* makeModel(KxQTaskListData*, int robotId)
+KxQTaskListData *makeModel(KxQTaskListData *, int robotId)
 {
   return new KxQTaskListData(robotId);
 }
-void clearModel(KxQRobotTaskData* model)
+void clearModel(KxQRobotTaskData *model)
 {
   model->clearTasks();
 }
-void clearModel(KxQTaskListData* model)
+void clearModel(KxQTaskListData *model)
 {
   model->clear(true, true);
 }
-bool isEmptyModel(KxQRobotTaskData* model)
+bool isEmptyModel(KxQRobotTaskData *model)
 {
   return model->rowCount() == 0;
 }
-bool isEmptyModel(KxQTaskListData* model)
+bool isEmptyModel(KxQTaskListData *model)
 {
   return model->isEmpty();
 }
 } // namespace
 
 template <class Model>
-Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
-                                          Model* (FWEClientRobotToolkit::*getter)())
+Model *FWEClientRobotToolkit::mergedTasks(QPointer<Model> &member,
+                                          Model *(FWEClientRobotToolkit::*getter)())
 {
   if (!isCentralServer())
   {
@@ -154,7 +154,7 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
       std::lock_guard<std::recursive_mutex> locker(myMutex);
       if (member.isNull())
       {
-        member = makeModel(static_cast<Model*>(nullptr), myRobotId);
+        member = makeModel(static_cast<Model *>(nullptr), myRobotId);
         // Nothing downloads it: complete as it is.
         member->setInitialized(true);
       }
@@ -170,11 +170,11 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
   {
     if (id == KxQ::NULL_ROBOT_ID)
       continue;
-    FWEClientRobotToolkit* toolkit =
-      qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(id));
+    FWEClientRobotToolkit *toolkit =
+        qobject_cast<FWEClientRobotToolkit *>(KxQRobotToolkit::getIt(id));
     if (toolkit == nullptr || toolkit == this)
       continue;
-    Model* model = (toolkit->*getter)();
+    Model *model = (toolkit->*getter)();
     if (model == nullptr || isEmptyModel(model))
       continue;
     if (member.isNull())
@@ -182,7 +182,7 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
       std::lock_guard<std::recursive_mutex> locker(myMutex);
       if (member.isNull())
       {
-        member = makeModel(static_cast<Model*>(nullptr), myRobotId);
+        member = makeModel(static_cast<Model *>(nullptr), myRobotId);
         // Nothing downloads it: complete as it is.
         member->setInitialized(true);
       }
@@ -192,29 +192,29 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
   return member.data();
 }
 
-KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
+KxQRobotTaskData *FWEClientRobotToolkit::getRobotTaskData()
 {
   // A robot's downloaded model; without a producer for it, an own one.
   if (!isCentralServer())
   {
-    if (KxQRobotTaskData* downloaded = KxQClientRobotToolkit::getRobotTaskData())
+    if (KxQRobotTaskData *downloaded = KxQClientRobotToolkit::getRobotTaskData())
       return downloaded;
   }
   return mergedTasks(myRobotTaskListModel, &FWEClientRobotToolkit::getRobotTaskData);
 }
 
-KxQTaskListData* FWEClientRobotToolkit::getTaskListData()
+KxQTaskListData *FWEClientRobotToolkit::getTaskListData()
 {
   // A robot's downloaded model; without a producer for it, an own one.
   if (!isCentralServer())
   {
-    if (KxQTaskListData* downloaded = KxQClientRobotToolkit::getTaskListData())
+    if (KxQTaskListData *downloaded = KxQClientRobotToolkit::getTaskListData())
       return downloaded;
   }
   return mergedTasks(myTaskListData, &FWEClientRobotToolkit::getTaskListData);
 }
 
-void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskData* fromModel)
+void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData *toModel, KxQRobotTaskData *fromModel)
 {
   if (!KXQ_ASSERT_TEXT((toModel != nullptr) && (fromModel != nullptr),
                        "(toModel != NULL) && (fromModel != NULL)", UNIT))
@@ -232,23 +232,23 @@ void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskDat
     const QModelIndex fromIndex = fromModel->index(row, 0);
     if (!KXQ_ASSERT(fromIndex.isValid(), UNIT))
       continue;
-    KxQTaskData* fromTask = fromModel->taskForIndex(fromIndex);
+    KxQTaskData *fromTask = fromModel->taskForIndex(fromIndex);
     if (!KXQ_ASSERT_TEXT(fromTask != nullptr, "fromTask != NULL", UNIT))
       continue;
     const QString name = fromTask->taskName();
-    KxQTaskData* found = index.tasks.value(name, nullptr);
+    KxQTaskData *found = index.tasks.value(name, nullptr);
     if (found != nullptr)
       updateIfRicher(found, fromTask);
     else
     {
-      KxQTaskData* copy = fromTask->clone();
+      KxQTaskData *copy = fromTask->clone();
       if (toModel->appendTask(copy))
         index.tasks.insert(name, copy);
     }
   }
 }
 
-void FWEClientRobotToolkit::copyTasks(KxQTaskListData* toTaskList, KxQTaskListData* fromTaskList)
+void FWEClientRobotToolkit::copyTasks(KxQTaskListData *toTaskList, KxQTaskListData *fromTaskList)
 {
   if (!KXQ_ASSERT_TEXT((toTaskList != nullptr) && (fromTaskList != nullptr),
                        "(toTaskList != NULL) && (fromTaskList != NULL)", UNIT))
@@ -258,10 +258,10 @@ void FWEClientRobotToolkit::copyTasks(KxQTaskListData* toTaskList, KxQTaskListDa
   const int count = fromTaskList->taskCount();
   for (int i = 0; i < count; ++i)
   {
-    KxQTaskData* fromTask = fromTaskList->taskAt(i);
+    KxQTaskData *fromTask = fromTaskList->taskAt(i);
     if (!KXQ_ASSERT_TEXT(fromTask != nullptr, "fromTask != NULL", UNIT))
       continue;
-    KxQTaskData* found = toTaskList->findTask(fromTask->taskName());
+    KxQTaskData *found = toTaskList->findTask(fromTask->taskName());
     if (found != nullptr)
       updateIfRicher(found, fromTask);
     else

@@ -21,30 +21,30 @@
 
 namespace
 {
-const char* const UNIT = "FWEClient/FWERobotRestartManager";
+const char *const UNIT = "FWEClient/FWERobotRestartManager";
 
 QMutex ourCreateMutex(QMutex::Recursive);
-FWERobotRestartManager* ourInstance = nullptr;
+FWERobotRestartManager *ourInstance = nullptr;
 
-KxQClientRobotToolkit* clientToolkit(int robotId)
+KxQClientRobotToolkit *clientToolkit(int robotId)
 {
-  return qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(robotId));
+  return qobject_cast<KxQClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(robotId));
 }
 
-void showOnStatusBar(const QString& text)
+void showOnStatusBar(const QString &text)
 {
-  QMainWindow* window = FWEMainWindowServices::existingWindow();
+  QMainWindow *window = FWEMainWindowServices::existingWindow();
   if (window != nullptr && window->statusBar() != nullptr)
     window->statusBar()->showMessage(text);
 }
 
-bool offers(KxQRobotStatusData* status, KxQRobotStatusData::StatusType type)
+bool offers(KxQRobotStatusData *status, KxQRobotStatusData::StatusType type)
 {
   return status != nullptr && status->isStatusAvailable(type);
 }
 } // namespace
 
-FWERobotRestartManager* FWERobotRestartManager::getIt()
+FWERobotRestartManager *FWERobotRestartManager::getIt()
 {
   if (ourInstance != nullptr)
     return ourInstance;
@@ -54,16 +54,15 @@ FWERobotRestartManager* FWERobotRestartManager::getIt()
   return ourInstance;
 }
 
-FWERobotRestartManager* FWERobotRestartManager::existingIt()
+FWERobotRestartManager *FWERobotRestartManager::existingIt()
 {
   QMutexLocker locker(&ourCreateMutex);
   return ourInstance;
 }
 
 FWERobotRestartManager::FWERobotRestartManager()
-  : myIsReconnectInProgress(false),
-    myToolkitInitTimerMs(TOOLKIT_INIT_TIMER_MSEC),
-    myToolkitInitRetryMs(TOOLKIT_INIT_RETRY_MSEC)
+    : myIsReconnectInProgress(false), myToolkitInitTimerMs(TOOLKIT_INIT_TIMER_MSEC),
+      myToolkitInitRetryMs(TOOLKIT_INIT_RETRY_MSEC)
 {
   {
     QMutexLocker locker(&ourCreateMutex);
@@ -73,7 +72,7 @@ FWERobotRestartManager::FWERobotRestartManager()
   myToolkitInitTimer = new QTimer(this);
   myToolkitInitTimer->setSingleShot(true);
   connect(myToolkitInitTimer, SIGNAL(timeout()), this, SLOT(handleToolkitInitTimeout()));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   connect(env, SIGNAL(robotConnectionChanged(int, bool)), this,
           SLOT(handleRobotConnectionChanged(int, bool)));
   connect(env, SIGNAL(robotToolkitInitialized(int, QString)), this,
@@ -96,8 +95,8 @@ KxTime FWERobotRestartManager::now()
   return KxTime();
 }
 
-KxQMapData* FWERobotRestartManager::robotMapData(KxQRobotToolkit* toolkit, QObject* receiver,
-                                                 const char* slot)
+KxQMapData *FWERobotRestartManager::robotMapData(KxQRobotToolkit *toolkit, QObject *receiver,
+                                                 const char *slot)
 {
   return toolkit != nullptr ? toolkit->getMapData(receiver, slot) : nullptr;
 }
@@ -109,7 +108,7 @@ void FWERobotRestartManager::setToolkitInitTimeouts(int timerMs, int retryMs)
   myToolkitInitRetryMs = retryMs;
 }
 
-int FWERobotRestartManager::findRestartingRobotId(const QString& serverName)
+int FWERobotRestartManager::findRestartingRobotId(const QString &serverName)
 {
   if (!KXQ_ASSERT_TEXT(!serverName.isEmpty(), "!KxQ::isStringEmpty(serverName)", UNIT))
     return 0;
@@ -118,7 +117,7 @@ int FWERobotRestartManager::findRestartingRobotId(const QString& serverName)
   return it != myRestartingServerToRobotIdMap.end() ? it->second : 0;
 }
 
-bool FWERobotRestartManager::isServerRestarting(const QString& serverName)
+bool FWERobotRestartManager::isServerRestarting(const QString &serverName)
 {
   return findRestartingRobotId(serverName) != 0;
 }
@@ -140,15 +139,15 @@ void FWERobotRestartManager::removeReconnectingRobot(int robotId)
   myReconnectingRobotIdToTimeMap.erase(robotId);
 }
 
-bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serverName,
-                                                const KxQUserInfo& userInfo, int mapCheckRequest,
-                                                const char* mapName, const char* mapChecksum)
+bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString &serverName,
+                                                const KxQUserInfo &userInfo, int mapCheckRequest,
+                                                const char *mapName, const char *mapChecksum)
 {
   if (!KXQ_ASSERT_TEXT((robotId != KxQ::NULL_ROBOT_ID) && (!serverName.isEmpty()),
                        "(robotId != KxQ::NULL_ROBOT_ID) && (!KxQ::isStringEmpty(serverName))",
                        UNIT))
     return false;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return false;
   {
@@ -156,7 +155,7 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
     bool isCheck = mapCheckRequest == 1;
     if (mapCheckRequest == 0)
     {
-      FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
+      FWEMainWindowServices *window = FWEMainWindowServices::existingIt();
       isCheck = window != nullptr &&
                 window->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET) != nullptr;
     }
@@ -166,14 +165,14 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
     record.serverName = serverName.toUtf8();
     record.userInfo = userInfo;
     record.isSubRobot = toolkit->isSubRobot();
-    auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+    auto *client = qobject_cast<KxQClientRobotToolkit *>(toolkit);
     if (client != nullptr && !client->serverHostName().isEmpty())
     {
       record.hostName = client->serverHostName().toUtf8();
       record.port = client->serverPort();
     }
     record.mapCheck = isCheck ? 1 : 2;
-    KxQMapData* mapData = robotMapData(toolkit);
+    KxQMapData *mapData = robotMapData(toolkit);
     if (mapData != nullptr)
     {
       record.mapName = mapData->mapId().toUtf8();
@@ -187,7 +186,8 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
     myRestartingRobotIdToDataMap[robotId] = record;
     myRestartingServerToRobotIdMap[record.serverName] = robotId;
 
-    KxQSubRobotListData* list = toolkit->isCentralServer() ? toolkit->getSubRobotListData() : nullptr;
+    KxQSubRobotListData *list =
+        toolkit->isCentralServer() ? toolkit->getSubRobotListData() : nullptr;
     if (list != nullptr)
     {
       for (int i = 0; i < list->robotServerInfoCount(); ++i)
@@ -215,19 +215,19 @@ bool FWERobotRestartManager::isRobotRestarting(int robotId)
   QMutexLocker locker(&myMutex);
   if (myRestartingRobotIdToDataMap.count(robotId) != 0)
     return true;
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (toolkit == nullptr || toolkit->isConnected() || toolkit->isUserDisconnectPending() ||
       toolkit->isShuttingDown())
     return false;
-  KxQRobotStatusData* status = toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = toolkit->getRobotStatusData();
   if (!offers(status, KxQRobotStatusData::STARTUP_STATE))
     return false;
   qDebug("FWERobotRestartManager::isRobotRestarting() %s appears to have restarted before "
          "toolkit initialized (state = %s)",
          qPrintable(toolkit->robotName()),
          qPrintable(KxQRobotStatusData::toString(
-           KxQRobotStatusData::StartupState(status->startupState()))));
-  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+             KxQRobotStatusData::StartupState(status->startupState()))));
+  auto *client = qobject_cast<KxQClientRobotToolkit *>(toolkit);
   if (client == nullptr)
   {
     qDebug("FWERobotRestartManager::isRobotRestarting() not a client toolkit");
@@ -240,10 +240,10 @@ bool FWERobotRestartManager::isRobotRestarting(int robotId)
   return true;
 }
 
-void FWERobotRestartManager::restartRobot(int robotId, const QString& message)
+void FWERobotRestartManager::restartRobot(int robotId, const QString &message)
 {
   qDebug() << "FWERobotRestartManager::restartRobot()" << KxQ::robotName(robotId) << message;
-  KxQClientRobotToolkit* toolkit = clientToolkit(robotId);
+  KxQClientRobotToolkit *toolkit = clientToolkit(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   showOnStatusBar(message);
@@ -255,12 +255,12 @@ void FWERobotRestartManager::noteConfigRestart(int robotId, int restartType)
   if (restartType == 0)
     return;
   restartRobot(robotId, tr("%1 is about to restart due to a configuration change.")
-                          .arg(KxQEnv::getIt()->robotName(robotId)));
+                            .arg(KxQEnv::getIt()->robotName(robotId)));
 }
 
 void FWERobotRestartManager::handleRobotConnectionChanged(int robotId, bool isConnected)
 {
-  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (isConnected)
   {
     if (toolkit != nullptr &&
@@ -279,7 +279,7 @@ void FWERobotRestartManager::handleRobotConnectionChanged(int robotId, bool isCo
   FWEToolkitInitializer::getIt()->shutdownToolkit(toolkit);
 }
 
-void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QString& robotName)
+void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QString &robotName)
 {
   int restartingId = 0;
   if (robotId != KxQ::NULL_ROBOT_ID && isRobotRestarting(robotId))
@@ -288,18 +288,18 @@ void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QStri
   {
     restartingId = findRestartingRobotId(robotName);
     if (restartingId != 0)
-      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()" << "robotId =" << robotId
-               << "is not restarting for robotName = " << robotName << "but alternate robotId ="
-               << restartingId << "is in restart";
+      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()"
+               << "robotId =" << robotId << "is not restarting for robotName = " << robotName
+               << "but alternate robotId =" << restartingId << "is in restart";
     else
-      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()" << "robotId =" << robotId
-               << "is not restarting for robotName = " << robotName
+      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()"
+               << "robotId =" << robotId << "is not restarting for robotName = " << robotName
                << "no alternate robot IDs found";
   }
   if (FWEToolkitInitializer::getIt()->isLoginDialogDisplayed(robotName))
   {
-    qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()" << "robotName =" << robotName
-             << "is awaiting user login";
+    qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()"
+             << "robotName =" << robotName << "is awaiting user login";
     return;
   }
   if (restartingId == 0)
@@ -307,11 +307,12 @@ void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QStri
   if (restartingId != robotId)
   {
     // The robot is back under another id already.
-    KxQRobotToolkit* current = KxQEnv::getIt()->getRobotToolkit(restartingId);
+    KxQRobotToolkit *current = KxQEnv::getIt()->getRobotToolkit(restartingId);
     if (current != nullptr && current->isConnected() && !current->isShuttingDown())
     {
-      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()" << "robotId =" << robotId
-               << "robotName =" << robotName << "is connected again as" << restartingId;
+      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()"
+               << "robotId =" << robotId << "robotName =" << robotName << "is connected again as"
+               << restartingId;
       return;
     }
   }
@@ -333,8 +334,8 @@ void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QStri
       return;
     }
     if (robotId != restartingId)
-      addRestartingRobot(robotId, QString::fromUtf8(record.serverName), record.userInfo, 0,
-                         nullptr, nullptr);
+      addRestartingRobot(robotId, QString::fromUtf8(record.serverName), record.userInfo, 0, nullptr,
+                         nullptr);
     if (myRestartingServerToRobotIdMap.count(robotName.toUtf8()) == 0)
     {
       KXQ_ASSERT_TEXT(false, "rIter != myRestartingServerToRobotIdMap.end()", UNIT);
@@ -343,14 +344,14 @@ void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QStri
     }
   }
   QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(RECONNECT_SIGNAL_ID,
-                                 new QVariant(QString::fromUtf8(record.serverName)),
-                                 new QVariant(record.userInfo.userName()),
-                                 new QVariant(record.userInfo.password())));
+      this, new KxQEmitSignalEvent(RECONNECT_SIGNAL_ID,
+                                   new QVariant(QString::fromUtf8(record.serverName)),
+                                   new QVariant(record.userInfo.userName()),
+                                   new QVariant(record.userInfo.password())));
 }
 
-void FWERobotRestartManager::reconnect(const QString& serverName, const QString& userName,
-                                       const QString& password)
+void FWERobotRestartManager::reconnect(const QString &serverName, const QString &userName,
+                                       const QString &password)
 {
   KxQRobotServerInfo serverInfo;
   {
@@ -367,19 +368,19 @@ void FWERobotRestartManager::reconnect(const QString& serverName, const QString&
   // Returns once the new toolkit is initialised or the attempt ended; the
   // manager's slots run meanwhile.
   const int robotId =
-    FWEToolkitInitializer::getIt()->connectToServer(KxQUserInfo(userName, password), serverInfo);
+      FWEToolkitInitializer::getIt()->connectToServer(KxQUserInfo(userName, password), serverInfo);
   QMutexLocker locker(&myMutex);
   if (robotId == 0)
     removeRestartingRobot(serverName);
   myIsReconnectInProgress = false;
 }
 
-KxQRobotServerInfo FWERobotRestartManager::reconnectTarget(const QString& serverName)
+KxQRobotServerInfo FWERobotRestartManager::reconnectTarget(const QString &serverName)
 {
   auto id = myRestartingServerToRobotIdMap.find(serverName.toUtf8());
   auto record = id != myRestartingServerToRobotIdMap.end()
-                  ? myRestartingRobotIdToDataMap.find(id->second)
-                  : myRestartingRobotIdToDataMap.end();
+                    ? myRestartingRobotIdToDataMap.find(id->second)
+                    : myRestartingRobotIdToDataMap.end();
   if (record == myRestartingRobotIdToDataMap.end() || record->second.hostName.isEmpty())
     return KxQRobotServerInfo(serverName);
   // The same name again, so that the new toolkit takes over the old one's
@@ -387,11 +388,11 @@ KxQRobotServerInfo FWERobotRestartManager::reconnectTarget(const QString& server
   const QString host = QString::fromUtf8(record->second.hostName);
   const int port = record->second.port;
   const bool isNamedByHost =
-    KxQRobotServerInfo(host, port, QString()).fullServerHostName() == serverName;
+      KxQRobotServerInfo(host, port, QString()).fullServerHostName() == serverName;
   return KxQRobotServerInfo(host, port, isNamedByHost ? QString() : serverName);
 }
 
-void FWERobotRestartManager::handleRobotToolkitInitialized(int robotId, const QString& robotName)
+void FWERobotRestartManager::handleRobotToolkitInitialized(int robotId, const QString &robotName)
 {
   if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return;
@@ -401,9 +402,9 @@ void FWERobotRestartManager::handleRobotToolkitInitialized(int robotId, const QS
                                                            new QVariant(robotId)));
 }
 
-void FWERobotRestartManager::doRobotToolkitInitialized(int robotId, const QString& robotName)
+void FWERobotRestartManager::doRobotToolkitInitialized(int robotId, const QString &robotName)
 {
-  KxQRobotToolkit* anyToolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *anyToolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (anyToolkit != nullptr && anyToolkit->isShuttingDown())
   {
     qDebug("FWERobotRestartManager::doRobotToolkitInitialized() robot %s[%i] toolkit already "
@@ -441,14 +442,13 @@ void FWERobotRestartManager::doRobotToolkitInitialized(int robotId, const QStrin
       myRestartingServerToRobotIdMap.erase(sIt);
     }
   }
-  KxQClientRobotToolkit* toolkit = clientToolkit(robotId);
+  KxQClientRobotToolkit *toolkit = clientToolkit(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQRobotStatusData* status = toolkit->getRobotStatusData();
-  if (!toolkit->isConnected() &&
-      !(status != nullptr && status->isInitialized() &&
-        offers(status, KxQRobotStatusData::STARTUP_STATE) &&
-        status->startupState() == KxQRobotStatusData::ABOUT_TO_RUN))
+  KxQRobotStatusData *status = toolkit->getRobotStatusData();
+  if (!toolkit->isConnected() && !(status != nullptr && status->isInitialized() &&
+                                   offers(status, KxQRobotStatusData::STARTUP_STATE) &&
+                                   status->startupState() == KxQRobotStatusData::ABOUT_TO_RUN))
     return;
   const QByteArray mapName = prior.mapName;
   const QByteArray checksum = prior.mapChecksum;
@@ -502,13 +502,13 @@ void FWERobotRestartManager::replaceRobotId(int oldRobotId, int newRobotId)
   if (myReplacedRobotIdMap.count(oldRobotId) != 0)
     return;
   myReplacedRobotIdMap[oldRobotId] = newRobotId;
-  FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *window = FWEMainWindowServices::existingIt();
   if (window != nullptr)
     window->replaceRobotId(oldRobotId, newRobotId);
 }
 
-bool FWERobotRestartManager::checkMapChanges(int robotId, KxQMapData* mapData,
-                                             const RestartData& record)
+bool FWERobotRestartManager::checkMapChanges(int robotId, KxQMapData *mapData,
+                                             const RestartData &record)
 {
   if (record.mapCheck == 2 || record.mapName.isEmpty() || mapData == nullptr)
     return true;
@@ -536,10 +536,10 @@ void FWERobotRestartManager::removePendingMapCheck(int robotId)
 
 void FWERobotRestartManager::handleMapDataLoaded()
 {
-  auto* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
+  auto *toolkit = qobject_cast<KxQRobotToolkit *>(sender());
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQMapData* mapData = robotMapData(toolkit);
+  KxQMapData *mapData = robotMapData(toolkit);
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
     return;
   const int robotId = toolkit->robotId();
@@ -557,7 +557,7 @@ void FWERobotRestartManager::handleMapDataLoaded()
 
 void FWERobotRestartManager::handleMapDataInit()
 {
-  auto* mapData = qobject_cast<KxQMapData*>(sender());
+  auto *mapData = qobject_cast<KxQMapData *>(sender());
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
     return;
   for (int robotId : mapData->robotIds())
@@ -579,7 +579,7 @@ void FWERobotRestartManager::handleMapDataInit()
   }
 }
 
-void FWERobotRestartManager::removeRestartingRobot(const QString& serverName)
+void FWERobotRestartManager::removeRestartingRobot(const QString &serverName)
 {
   QMutexLocker locker(&myMutex);
   if (serverName.isEmpty() || !isServerRestarting(serverName))
@@ -600,11 +600,11 @@ void FWERobotRestartManager::removeRestartingRobot(const QString& serverName)
   }
 }
 
-void FWERobotRestartManager::showStartupState(KxQRobotStatusData* statusData, int state,
-                                              const QString& subStateInfo, int secsToRestart)
+void FWERobotRestartManager::showStartupState(KxQRobotStatusData *statusData, int state,
+                                              const QString &subStateInfo, int secsToRestart)
 {
-  KxQClientRobotToolkit* toolkit =
-    statusData != nullptr ? clientToolkit(statusData->robotId()) : nullptr;
+  KxQClientRobotToolkit *toolkit =
+      statusData != nullptr ? clientToolkit(statusData->robotId()) : nullptr;
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   const QString name = toolkit->robotName();
@@ -617,9 +617,9 @@ void FWERobotRestartManager::showStartupState(KxQRobotStatusData* statusData, in
     break;
   case KxQRobotStatusData::FAILED_TO_START:
     text = tr("%1 failed to start.%2%3")
-             .arg(name, detail,
-                  secsToRestart > 0 ? tr("  Will restart in %1 seconds...").arg(secsToRestart)
-                                    : QString());
+               .arg(name, detail,
+                    secsToRestart > 0 ? tr("  Will restart in %1 seconds...").arg(secsToRestart)
+                                      : QString());
     break;
   case KxQRobotStatusData::ABOUT_TO_RESTART:
     text = tr("%1 is about to restart.%2").arg(name, detail);
@@ -644,10 +644,11 @@ void FWERobotRestartManager::handleStartupChanged(int state, QString subStateInf
 {
   if (sender() == nullptr)
   {
-    qDebug() << "FWERobotRestartManager::handleStartupChanged" << "null sender";
+    qDebug() << "FWERobotRestartManager::handleStartupChanged"
+             << "null sender";
     return;
   }
-  auto* status = qobject_cast<KxQRobotStatusData*>(sender());
+  auto *status = qobject_cast<KxQRobotStatusData *>(sender());
   if (!KXQ_ASSERT_TEXT((status != nullptr) && (status->robotId() != KxQ::NULL_ROBOT_ID),
                        "(statusData != NULL) && (statusData->robotId() != KxQ::NULL_ROBOT_ID)",
                        UNIT))
@@ -657,7 +658,7 @@ void FWERobotRestartManager::handleStartupChanged(int state, QString subStateInf
 
 void FWERobotRestartManager::handleConfigAboutToRestart(int restartType)
 {
-  auto* status = qobject_cast<KxQRobotStatusData*>(sender());
+  auto *status = qobject_cast<KxQRobotStatusData *>(sender());
   if (!KXQ_ASSERT_TEXT(status != nullptr, "statusData != NULL", UNIT))
     return;
   noteConfigRestart(status->robotId(), restartType);
@@ -683,9 +684,9 @@ void FWERobotRestartManager::handleToolkitInitTimeout()
   {
     QMutexLocker locker(&myMutex);
     QList<int> goneIds;
-    for (const auto& entry : myReconnectingRobotIdToTimeMap)
+    for (const auto &entry : myReconnectingRobotIdToTimeMap)
     {
-      KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(entry.first);
+      KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(entry.first);
       if (toolkit == nullptr)
       {
         qDebug() << "FWERobotRestartManager::handleToolkitInitTimeout())"
@@ -696,8 +697,8 @@ void FWERobotRestartManager::handleToolkitInitTimeout()
       const int elapsed = entry.second.elapsedMsec(now());
       if (!toolkit->isInit() && elapsed >= myToolkitInitRetryMs)
       {
-        qDebug() << "FWERobotRestartManager::handleToolkitInitTimeout())" << "robotID ="
-                 << entry.first << "not init after" << elapsed / 1000 << "secs";
+        qDebug() << "FWERobotRestartManager::handleToolkitInitTimeout())"
+                 << "robotID =" << entry.first << "not init after" << elapsed / 1000 << "secs";
         retryIds << entry.first;
       }
     }
@@ -708,14 +709,14 @@ void FWERobotRestartManager::handleToolkitInitTimeout()
   {
     const QString name = KxQEnv::getIt()->robotName(id);
     restartRobot(id, name.isEmpty()
-                       ? tr("Client intitialization error. Retrying...")
-                       : tr("Client intitialization failed for %1. Retrying...").arg(name));
+                         ? tr("Client intitialization error. Retrying...")
+                         : tr("Client intitialization failed for %1. Retrying...").arg(name));
   }
   if (!retryIds.isEmpty())
     startToolkitInitTimer();
 }
 
-void FWERobotRestartManager::customEvent(QEvent* event)
+void FWERobotRestartManager::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -724,13 +725,12 @@ void FWERobotRestartManager::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  auto* signal = static_cast<KxQEmitSignalEvent*>(event);
+  auto *signal = static_cast<KxQEmitSignalEvent *>(event);
   switch (signal->mySignalCode)
   {
   case RECONNECT_SIGNAL_ID:
     if (signal->myArg1 != nullptr && signal->myArg2 != nullptr && signal->myArg3 != nullptr)
-      reconnect(signal->myArg1->toString(), signal->myArg2->toString(),
-                signal->myArg3->toString());
+      reconnect(signal->myArg1->toString(), signal->myArg2->toString(), signal->myArg3->toString());
     break;
   case TOOLKIT_INITIALIZED_SIGNAL_ID:
     if (signal->myArg1 != nullptr && signal->myArg2 != nullptr)
@@ -746,7 +746,7 @@ void FWERobotRestartManager::customEvent(QEvent* event)
       break;
     if (!toolkitPtr->isConnected())
       break;
-    KxQMapData* mapData = robotMapData(toolkitPtr.data());
+    KxQMapData *mapData = robotMapData(toolkitPtr.data());
     if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
       break;
     auto it = myPendingMapCheckIdToDataMap.find(toolkitPtr->robotId());
@@ -761,7 +761,7 @@ void FWERobotRestartManager::customEvent(QEvent* event)
     {
       qDebug("FWERobotRestartManager::customEvent() checkMapChanges returns true for robotId %i "
              "toolkit=%p",
-             robotId, static_cast<void*>(toolkitPtr.data()));
+             robotId, static_cast<void *>(toolkitPtr.data()));
       removePendingMapCheck(robotId);
     }
     break;

@@ -4,15 +4,13 @@
 
 #include <QStatusBar>
 
-FWEToolkitInitStatusMonitor::FWEToolkitInitStatusMonitor(QObject* parent) : QObject(parent)
-{
-}
+FWEToolkitInitStatusMonitor::FWEToolkitInitStatusMonitor(QObject *parent) : QObject(parent) {}
 
 FWEToolkitInitStatusMonitor::~FWEToolkitInitStatusMonitor() = default;
 
-void FWEToolkitInitStatusMonitor::show(const QString& message)
+void FWEToolkitInitStatusMonitor::show(const QString &message)
 {
-  QMainWindow* window = FWEMainWindowServices::existingWindow();
+  QMainWindow *window = FWEMainWindowServices::existingWindow();
   if (window != nullptr && window->statusBar() != nullptr)
     window->statusBar()->showMessage(message);
 }
@@ -43,7 +41,7 @@ void FWEToolkitInitStatusMonitor::reset()
 
 void FWEToolkitInitStatusMonitor::clear()
 {
-  QMainWindow* window = FWEMainWindowServices::existingWindow();
+  QMainWindow *window = FWEMainWindowServices::existingWindow();
   if (window != nullptr && window->statusBar() != nullptr)
     window->statusBar()->clearMessage();
 }

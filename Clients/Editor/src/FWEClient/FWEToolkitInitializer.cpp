@@ -25,13 +25,13 @@
 
 namespace
 {
-const char* const UNIT = "FWEClient/FWEToolkitInitializer";
+const char *const UNIT = "FWEClient/FWEToolkitInitializer";
 
 QMutex ourToolkitCreateMutex(QMutex::Recursive);
-FWEToolkitInitializer* ourToolkitInitializer = nullptr;
+FWEToolkitInitializer *ourToolkitInitializer = nullptr;
 } // namespace
 
-FWEToolkitInitializer* FWEToolkitInitializer::getIt()
+FWEToolkitInitializer *FWEToolkitInitializer::getIt()
 {
   if (ourToolkitInitializer != nullptr)
     return ourToolkitInitializer;
@@ -42,18 +42,14 @@ FWEToolkitInitializer* FWEToolkitInitializer::getIt()
 }
 
 FWEToolkitInitializer::FWEToolkitInitializer()
-  : myStatusShower(nullptr),
-    myWaitTimeoutMs(-1),
-    myDefaultWaitTimeoutMs(DEFAULT_WAIT_TIMEOUT_MSEC),
-    myMapDownloadWaitTimeoutMs(MAP_DOWNLOAD_WAIT_TIMEOUT_MSEC),
-    myPollMs(POLL_MSEC),
-    myPostponePauseMs(POSTPONE_PAUSE_MSEC),
-    myWaitingRobotId(0),
-    myIsCancelled(false),
-    myIsAbortRequested(false)
+    : myStatusShower(nullptr), myWaitTimeoutMs(-1),
+      myDefaultWaitTimeoutMs(DEFAULT_WAIT_TIMEOUT_MSEC),
+      myMapDownloadWaitTimeoutMs(MAP_DOWNLOAD_WAIT_TIMEOUT_MSEC), myPollMs(POLL_MSEC),
+      myPostponePauseMs(POSTPONE_PAUSE_MSEC), myWaitingRobotId(0), myIsCancelled(false),
+      myIsAbortRequested(false)
 {
   myStatusMonitor = new FWEToolkitInitStatusMonitor(this);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   connect(env, SIGNAL(robotConnectionChanged(int, bool)), this,
           SLOT(handleRobotConnectionChanged(int, bool)));
   connect(env, SIGNAL(robotToolkitShutdown(int, QString)), this,
@@ -76,13 +72,13 @@ void FWEToolkitInitializer::setPollInterval(int pollMs, int postponePauseMs)
   myPostponePauseMs = postponePauseMs;
 }
 
-FWEShowsToolkitInitStatus* FWEToolkitInitializer::setInitStatusTarget(QObject* target)
+FWEShowsToolkitInitStatus *FWEToolkitInitializer::setInitStatusTarget(QObject *target)
 {
   QMutexLocker locker(&myMutex);
   if (target != nullptr)
   {
     myStatusTarget = target;
-    myStatusShower = dynamic_cast<FWEShowsToolkitInitStatus*>(target);
+    myStatusShower = dynamic_cast<FWEShowsToolkitInitStatus *>(target);
     if (target->metaObject()->indexOfSignal("loginDialogDisplayedChanged(QString)") >= 0)
       connect(target, SIGNAL(loginDialogDisplayedChanged(QString)), this,
               SIGNAL(loginDialogDisplayedChanged(QString)), Qt::UniqueConnection);
@@ -95,7 +91,7 @@ FWEShowsToolkitInitStatus* FWEToolkitInitializer::setInitStatusTarget(QObject* t
   return myStatusShower;
 }
 
-void FWEToolkitInitializer::removeStatusConnections(KxQRobotToolkit* toolkit)
+void FWEToolkitInitializer::removeStatusConnections(KxQRobotToolkit *toolkit)
 {
   if (toolkit != nullptr && !myStatusTarget.isNull())
     disconnect(toolkit, nullptr, myStatusTarget.data(), nullptr);
@@ -117,21 +113,22 @@ void FWEToolkitInitializer::pause(int msec)
 
 bool FWEToolkitInitializer::isMainWindowClosing()
 {
-  FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *window = FWEMainWindowServices::existingIt();
   return window != nullptr && window->isClosing();
 }
 
-bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString& serverName)
+bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString &serverName)
 {
   // The connect tool bar keeps the login dialog of a refused login.
   Q_UNUSED(serverName);
-  FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
-  auto* bar = window != nullptr ? qobject_cast<FWEToolBarRobotServer*>(window->toolBar(0)) : nullptr;
+  FWEMainWindowServices *window = FWEMainWindowServices::existingIt();
+  auto *bar =
+      window != nullptr ? qobject_cast<FWEToolBarRobotServer *>(window->toolBar(0)) : nullptr;
   return bar != nullptr && bar->isLoginDialogDisplayed();
 }
 
-int FWEToolkitInitializer::connectToServer(const KxQUserInfo& userInfo,
-                                           const KxQRobotServerInfo& serverInfo)
+int FWEToolkitInitializer::connectToServer(const KxQUserInfo &userInfo,
+                                           const KxQRobotServerInfo &serverInfo)
 {
   QMutexLocker locker(&myMutex);
   myIsCancelled = false;
@@ -139,24 +136,23 @@ int FWEToolkitInitializer::connectToServer(const KxQUserInfo& userInfo,
   return connectToRobot(userInfo, serverInfo, nullptr);
 }
 
-int FWEToolkitInitializer::connectToRobot(const KxQUserInfo& userInfo,
-                                          const KxQRobotServerInfo& serverInfo,
-                                          QObject* parentObject)
+int FWEToolkitInitializer::connectToRobot(const KxQUserInfo &userInfo,
+                                          const KxQRobotServerInfo &serverInfo,
+                                          QObject *parentObject)
 {
-  QPointer<KxQRobotToolkit> parent = qobject_cast<KxQRobotToolkit*>(parentObject);
+  QPointer<KxQRobotToolkit> parent = qobject_cast<KxQRobotToolkit *>(parentObject);
   const bool hasParent = parentObject != nullptr;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QPointer<KxQRobotToolkit> toolkit;
   int newId = 0;
   {
     QMutexLocker locker(&myMutex);
     const QString name = serverInfo.displayName();
-    const int existingId = hasParent && !parent.isNull()
-                             ? env->subRobotId(name, parent->robotId())
-                             : env->findRobotId(name, false);
+    const int existingId = hasParent && !parent.isNull() ? env->subRobotId(name, parent->robotId())
+                                                         : env->findRobotId(name, false);
     if (existingId != 0)
     {
-      KxQRobotToolkit* existing = env->getRobotToolkit(existingId);
+      KxQRobotToolkit *existing = env->getRobotToolkit(existingId);
       if (existing != nullptr)
       {
         if (!existing->isInit())
@@ -176,11 +172,11 @@ int FWEToolkitInitializer::connectToRobot(const KxQUserInfo& userInfo,
     }
     else
     {
-      for (const QPointer<KxQRobotToolkit>& pending : myPendingToolkits)
+      for (const QPointer<KxQRobotToolkit> &pending : myPendingToolkits)
       {
         if (!KXQ_ASSERT_TEXT(!pending.isNull(), "curToolkitPtr", UNIT))
           continue;
-        auto* client = qobject_cast<KxQClientRobotToolkit*>(pending.data());
+        auto *client = qobject_cast<KxQClientRobotToolkit *>(pending.data());
         if (client != nullptr && client->robotName() == name)
           qDebug() << "FWEToolkitInitializer::connectToRobot() found toolkit for" << name;
       }
@@ -245,8 +241,8 @@ bool FWEToolkitInitializer::waitsForInitialization()
   return true;
 }
 
-bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit* toolkitIn,
-                                                  KxQRobotToolkit* parentIn)
+bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit *toolkitIn,
+                                                  KxQRobotToolkit *parentIn)
 {
   if (!KXQ_ASSERT_TEXT(toolkitIn != nullptr, "toolkit != NULL", UNIT))
     return false;
@@ -282,7 +278,7 @@ bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit* toolkitIn,
   return !myIsCancelled && !myIsAbortRequested;
 }
 
-bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit* toolkitIn)
+bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit *toolkitIn)
 {
   if (!KXQ_ASSERT_TEXT(toolkitIn != nullptr, "toolkit != NULL", UNIT))
     return false;
@@ -290,9 +286,9 @@ bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit* toolkitIn)
   disconnect(toolkitIn, SIGNAL(initialized()), this, nullptr);
   disconnect(toolkitIn, SIGNAL(downloadingMapData(int)), this, nullptr);
 
-  KxQRobotStatusData* status = toolkitIn->getRobotStatusData();
-  const int state = status != nullptr ? status->startupState()
-                                      : int(KxQRobotStatusData::UNKNOWN_STARTUP_STATE);
+  KxQRobotStatusData *status = toolkitIn->getRobotStatusData();
+  const int state =
+      status != nullptr ? status->startupState() : int(KxQRobotStatusData::UNKNOWN_STARTUP_STATE);
   const bool isConcluded = status != nullptr &&
                            state != KxQRobotStatusData::UNKNOWN_STARTUP_STATE &&
                            state != KxQRobotStatusData::RUNNING;
@@ -302,19 +298,19 @@ bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit* toolkitIn)
   }
   clearPostponed(toolkitIn);
 
-  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkitIn);
+  auto *client = qobject_cast<KxQClientRobotToolkit *>(toolkitIn);
   const QString name = client != nullptr ? client->robotName() : toolkitIn->robotName();
   if (!myStatusTarget.isNull())
   {
     removeStatusConnections(toolkitIn);
     if (myStatusShower != nullptr)
-      myStatusShower->handleStatusMessageChanged(
-        isConcluded ? tr("%1 startup phase concluded.").arg(name)
-                    : tr("%1 initialization complete.").arg(name));
+      myStatusShower->handleStatusMessageChanged(isConcluded
+                                                     ? tr("%1 startup phase concluded.").arg(name)
+                                                     : tr("%1 initialization complete.").arg(name));
   }
 
   bool result = true;
-  KxQSubRobotListData* list = toolkitIn->getSubRobotListData();
+  KxQSubRobotListData *list = toolkitIn->getSubRobotListData();
   if (list != nullptr)
   {
     connect(list, SIGNAL(subRobotAdded(QString, QString)), this,
@@ -331,17 +327,17 @@ bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit* toolkitIn)
 
 void FWEToolkitInitializer::handleToolkitInitialized()
 {
-  finishInitialization(qobject_cast<KxQRobotToolkit*>(sender()));
+  finishInitialization(qobject_cast<KxQRobotToolkit *>(sender()));
 }
 
-bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
-                                            KxQHasRobotServerInfo* serverInfoList,
-                                            QObject* parentToolkit)
+bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo &userInfo,
+                                            KxQHasRobotServerInfo *serverInfoList,
+                                            QObject *parentToolkit)
 {
   if (!KXQ_ASSERT_TEXT(serverInfoList != nullptr, "serverInfoList != NULL", UNIT))
     return true;
   QPointer<QObject> parent = parentToolkit;
-  QPointer<QObject> listObject = dynamic_cast<QObject*>(serverInfoList);
+  QPointer<QObject> listObject = dynamic_cast<QObject *>(serverInfoList);
   const bool hasParent = parentToolkit != nullptr;
   QList<int> ids;
   bool isSomeInit = false;
@@ -374,7 +370,7 @@ bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
     {
       if (!isSomeInit)
       {
-        KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(id);
+        KxQRobotToolkit *toolkit = KxQEnv::getIt()->getRobotToolkit(id);
         isSomeInit = toolkit != nullptr && toolkit->isInit();
       }
       if (i == count - 1)
@@ -385,7 +381,7 @@ bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
   {
     if (ids.isEmpty())
       return count == 0;
-    waitForSubRobots(ids, qobject_cast<KxQRobotToolkit*>(parent.data()));
+    waitForSubRobots(ids, qobject_cast<KxQRobotToolkit *>(parent.data()));
     return true;
   }
   cancelPendingConnections();
@@ -395,8 +391,7 @@ bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
   return false;
 }
 
-bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
-                                             KxQRobotToolkit* centralIn)
+bool FWEToolkitInitializer::waitForSubRobots(const QList<int> &robotIds, KxQRobotToolkit *centralIn)
 {
   QPointer<KxQRobotToolkit> central = centralIn;
   QList<QPointer<KxQRobotToolkit>> toolkits;
@@ -410,10 +405,10 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
   for (;;)
   {
     const bool isTimedOut =
-      !central.isNull() && myWaitTimeoutMs >= 0 && elapsed.elapsed() > myWaitTimeoutMs;
+        !central.isNull() && myWaitTimeoutMs >= 0 && elapsed.elapsed() > myWaitTimeoutMs;
     bool isWaiting = false;
     bool isPostponed = false;
-    for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+    for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
     {
       if (toolkit.isNull())
         continue;
@@ -448,7 +443,7 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
   if (myIsAbortRequested && !central.isNull())
     central->shutdown();
   const bool result = !myIsCancelled && !myIsAbortRequested;
-  for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+  for (const QPointer<KxQRobotToolkit> &toolkit : toolkits)
   {
     if (toolkit.isNull())
       continue;
@@ -463,18 +458,18 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
   return result;
 }
 
-void FWEToolkitInitializer::shutdownToolkit(KxQRobotToolkit* toolkit)
+void FWEToolkitInitializer::shutdownToolkit(KxQRobotToolkit *toolkit)
 {
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQSubRobotListData* list = toolkit->getSubRobotListData();
+  KxQSubRobotListData *list = toolkit->getSubRobotListData();
   if (list != nullptr)
   {
     const int centralId = toolkit->robotId();
     for (int i = 0; i < list->robotServerInfoCount(); ++i)
     {
       const int id = KxQEnv::getIt()->subRobotId(list->robotServerInfo(i).displayName(), centralId);
-      KxQRobotToolkit* robot = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
+      KxQRobotToolkit *robot = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
       if (robot != nullptr)
         shutdownToolkit(robot);
     }
@@ -490,7 +485,7 @@ void FWEToolkitInitializer::cancelPendingConnections()
   myIsCancelled = true;
   QList<QPointer<KxQRobotToolkit>> pending;
   pending.swap(myPendingToolkits);
-  for (const QPointer<KxQRobotToolkit>& toolkit : pending)
+  for (const QPointer<KxQRobotToolkit> &toolkit : pending)
   {
     if (KXQ_ASSERT_TEXT(!toolkit.isNull(), "tempToolkitPtr", UNIT))
       shutdownToolkit(toolkit.data());
@@ -509,7 +504,7 @@ bool FWEToolkitInitializer::isCancelled()
   return myIsCancelled;
 }
 
-void FWEToolkitInitializer::postponeInitialization(KxQRobotToolkit* toolkit)
+void FWEToolkitInitializer::postponeInitialization(KxQRobotToolkit *toolkit)
 {
   if (!notePostponed(toolkit))
     return;
@@ -520,11 +515,11 @@ void FWEToolkitInitializer::postponeInitialization(KxQRobotToolkit* toolkit)
     pause(qMin(myPollMs, myPostponePauseMs));
 }
 
-bool FWEToolkitInitializer::notePostponed(KxQRobotToolkit* toolkit)
+bool FWEToolkitInitializer::notePostponed(KxQRobotToolkit *toolkit)
 {
   if (toolkit == nullptr || myIsCancelled || myIsAbortRequested)
     return false;
-  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  auto *client = qobject_cast<KxQClientRobotToolkit *>(toolkit);
   const QString name = client != nullptr ? client->robotName() : toolkit->robotName();
   myPostponedToolkits[name] = toolkit;
   if (myStatusTarget.isNull())
@@ -532,15 +527,16 @@ bool FWEToolkitInitializer::notePostponed(KxQRobotToolkit* toolkit)
   removeStatusConnections(toolkit);
   if (myStatusShower == nullptr)
     return false;
-  myStatusShower->handleStatusMessageChanged(tr("Postponing initialization of robot %1.").arg(name));
+  myStatusShower->handleStatusMessageChanged(
+      tr("Postponing initialization of robot %1.").arg(name));
   return true;
 }
 
-void FWEToolkitInitializer::clearPostponed(KxQRobotToolkit* toolkit)
+void FWEToolkitInitializer::clearPostponed(KxQRobotToolkit *toolkit)
 {
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  auto *client = qobject_cast<KxQClientRobotToolkit *>(toolkit);
   const QString name = client != nullptr ? client->robotName() : toolkit->robotName();
   QMutexLocker locker(&myMutex);
   if (myPostponedToolkits.contains(name))
@@ -551,7 +547,7 @@ void FWEToolkitInitializer::clearPostponed(KxQRobotToolkit* toolkit)
   }
 }
 
-void FWEToolkitInitializer::connectFailed(KxQRobotToolkit* toolkit)
+void FWEToolkitInitializer::connectFailed(KxQRobotToolkit *toolkit)
 {
   if (toolkit == nullptr)
     return;
@@ -581,7 +577,7 @@ void FWEToolkitInitializer::handleSubRobotAdded(QString fullServerHostName, QStr
 {
   // A list that comes in several packets brings its robots in bursts of
   // hundreds: their toolkits are made a slice at a time, in order.
-  auto* list = qobject_cast<KxQSubRobotListData*>(sender());
+  auto *list = qobject_cast<KxQSubRobotListData *>(sender());
   myJoiningRobots.append({list, list != nullptr, fullServerHostName, robotName});
   if (myIsJoiningScheduled)
     return;
@@ -606,13 +602,14 @@ void FWEToolkitInitializer::connectJoiningRobots()
   QTimer::singleShot(0, this, &FWEToolkitInitializer::connectJoiningRobots);
 }
 
-void FWEToolkitInitializer::connectJoiningRobot(KxQSubRobotListData* list,
-                                                const QString& fullServerHostName,
-                                                const QString& robotName)
+void FWEToolkitInitializer::connectJoiningRobot(KxQSubRobotListData *list,
+                                                const QString &fullServerHostName,
+                                                const QString &robotName)
 {
-  auto* parent = list != nullptr ? qobject_cast<KxQClientRobotToolkit*>(
-                                     KxQEnv::getIt()->getRobotToolkit(list->robotId()))
-                                 : nullptr;
+  auto *parent =
+      list != nullptr
+          ? qobject_cast<KxQClientRobotToolkit *>(KxQEnv::getIt()->getRobotToolkit(list->robotId()))
+          : nullptr;
   KxQUserInfo userInfo;
   if (parent == nullptr)
     qWarning("FWEToolkitInitializer::handleSubRobotAdded(%s) could not find parent toolkit",
@@ -625,7 +622,7 @@ void FWEToolkitInitializer::connectJoiningRobot(KxQSubRobotListData* list,
   if (id == 0)
     qDebug("FWEToolkitInitializer::handleSubRobotAdded(%s) error connecting to robot",
            qPrintable(robotName));
-  KxQRobotToolkit* toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
+  KxQRobotToolkit *toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
   if (toolkit == nullptr)
     return;
   if (!toolkit->isInit())
@@ -641,41 +638,41 @@ void FWEToolkitInitializer::handleAboutToRemoveSubRobot(QString fullServerHostNa
                                                         QString robotName)
 {
   Q_UNUSED(fullServerHostName);
-  auto* list = qobject_cast<KxQSubRobotListData*>(sender());
+  auto *list = qobject_cast<KxQSubRobotListData *>(sender());
   // A robot that leaves before its toolkit was made gets none.
   for (int i = myJoiningRobots.size() - 1; i >= 0; --i)
     if (myJoiningRobots[i].list.data() == list && myJoiningRobots[i].robotName == robotName)
       myJoiningRobots.removeAt(i);
   const int id = KxQEnv::getIt()->findRobotId(robotName, false);
-  KxQRobotToolkit* toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
+  KxQRobotToolkit *toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
   if (toolkit == nullptr || list == nullptr)
   {
-    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot" << "robotName = " << robotName
-             << "toolkit not found";
+    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot"
+             << "robotName = " << robotName << "toolkit not found";
     return;
   }
   if (toolkit->centralServerId() == list->robotId())
   {
-    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot" << "robotName = " << robotName
-             << "about to shutdown toolkit for robotId = " << id;
+    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot"
+             << "robotName = " << robotName << "about to shutdown toolkit for robotId = " << id;
     shutdownToolkit(toolkit);
   }
   else
-    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot" << "robotName = " << robotName
-             << "mismatched central ID" << "actual =" << list->robotId()
-             << "expected =" << toolkit->centralServerId();
+    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot"
+             << "robotName = " << robotName << "mismatched central ID"
+             << "actual =" << list->robotId() << "expected =" << toolkit->centralServerId();
 }
 
 void FWEToolkitInitializer::handleRobotConnectionChanged(int robotId, bool isConnected)
 {
-  qDebug() << "FWEToolkitInitializer::handleRobotConnectionChanged()" << "robotID =" << robotId
-           << "isConnected =" << isConnected;
+  qDebug() << "FWEToolkitInitializer::handleRobotConnectionChanged()"
+           << "robotID =" << robotId << "isConnected =" << isConnected;
 }
 
 void FWEToolkitInitializer::handleRobotToolkitShutdown(int robotId, QString robotName)
 {
   Q_UNUSED(robotName);
-  for (const QPointer<KxQRobotToolkit>& toolkit : myPendingToolkits)
+  for (const QPointer<KxQRobotToolkit> &toolkit : myPendingToolkits)
   {
     if (!toolkit.isNull() && toolkit->robotId() == robotId)
     {

@@ -2,8 +2,8 @@
 
 #include <QUndoStack>
 
-FWECmdMacro::FWECmdMacro(const QString& text, FWECmdMacro* enclosingMacro)
-  : FWECommand(text, OTHER_DATA), myEnclosingMacro(enclosingMacro)
+FWECmdMacro::FWECmdMacro(const QString &text, FWECmdMacro *enclosingMacro)
+    : FWECommand(text, OTHER_DATA), myEnclosingMacro(enclosingMacro)
 {
 }
 
@@ -19,9 +19,9 @@ int FWECmdMacro::id() const
 
 void FWECmdMacro::setAlreadyExecuted()
 {
-  for (QUndoCommand* command : myCommands)
+  for (QUndoCommand *command : myCommands)
   {
-    FWECommand* fweCommand = dynamic_cast<FWECommand*>(command);
+    FWECommand *fweCommand = dynamic_cast<FWECommand *>(command);
     if (fweCommand != nullptr)
       fweCommand->setAlreadyExecuted();
   }
@@ -33,14 +33,14 @@ void FWECmdMacro::unexecute()
     myCommands.at(i)->undo();
 }
 
-void FWECmdMacro::addCommand(QUndoCommand* command)
+void FWECmdMacro::addCommand(QUndoCommand *command)
 {
   if (command == nullptr)
     return;
   command->redo();
   if (!myCommands.isEmpty())
   {
-    QUndoCommand* last = myCommands.last();
+    QUndoCommand *last = myCommands.last();
     if (last->id() != -1 && last->id() == command->id() && last->mergeWith(command))
     {
       delete command;
@@ -50,18 +50,18 @@ void FWECmdMacro::addCommand(QUndoCommand* command)
   myCommands.append(command);
 }
 
-bool FWECmdMacro::removeCommand(QUndoCommand* command)
+bool FWECmdMacro::removeCommand(QUndoCommand *command)
 {
   return myCommands.removeOne(command);
 }
 
-void FWECmdMacro::transferToStack(QUndoStack* stack)
+void FWECmdMacro::transferToStack(QUndoStack *stack)
 {
   setAlreadyExecuted();
   stack->beginMacro(text());
-  for (QUndoCommand* command : myCommands)
+  for (QUndoCommand *command : myCommands)
   {
-    FWECmdMacro* nested = dynamic_cast<FWECmdMacro*>(command);
+    FWECmdMacro *nested = dynamic_cast<FWECmdMacro *>(command);
     if (nested != nullptr)
       nested->transferToStack(stack);
     else
@@ -72,7 +72,7 @@ void FWECmdMacro::transferToStack(QUndoStack* stack)
   delete this;
 }
 
-FWECmdMacro* FWECmdMacro::enclosingMacro() const
+FWECmdMacro *FWECmdMacro::enclosingMacro() const
 {
   return myEnclosingMacro;
 }

@@ -1,7 +1,7 @@
 #include "FWECommand/FWECommand.h"
 
-FWECommand::FWECommand(const QString& text, int dataKind)
-  : QUndoCommand(text), myDataKind(dataKind), myIsAlreadyExecuted(false)
+FWECommand::FWECommand(const QString &text, int dataKind)
+    : QUndoCommand(text), myDataKind(dataKind), myIsAlreadyExecuted(false)
 {
 }
 
@@ -27,24 +27,22 @@ int FWECommand::id() const
   return QUndoCommand::id();
 }
 
-bool FWECommand::mergeWith(const QUndoCommand* other)
+bool FWECommand::mergeWith(const QUndoCommand *other)
 {
   return QUndoCommand::mergeWith(other);
 }
 
-QObject* FWECommand::object() const
+QObject *FWECommand::object() const
 {
   return myObject.data();
 }
 
-void FWECommand::setObject(QObject* object)
+void FWECommand::setObject(QObject *object)
 {
   myObject = object;
 }
 
-void FWECommand::execute()
-{
-}
+void FWECommand::execute() {}
 
 int FWECommand::dataKind() const
 {
@@ -56,7 +54,7 @@ void FWECommand::setAlreadyExecuted()
   myIsAlreadyExecuted = true;
   for (int i = 0; i < childCount(); ++i)
   {
-    FWECommand* child = dynamic_cast<FWECommand*>(const_cast<QUndoCommand*>(this->child(i)));
+    FWECommand *child = dynamic_cast<FWECommand *>(const_cast<QUndoCommand *>(this->child(i)));
     if (child != nullptr)
       child->setAlreadyExecuted();
   }
@@ -67,6 +65,4 @@ void FWECommand::setDataKind(int dataKind)
   myDataKind = dataKind;
 }
 
-void FWECommand::unexecute()
-{
-}
+void FWECommand::unexecute() {}

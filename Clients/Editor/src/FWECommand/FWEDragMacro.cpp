@@ -10,9 +10,9 @@ void FWEDragMacro::begin()
   myIsFirst = true;
 }
 
-void FWEDragMacro::push(QUndoCommand* command)
+void FWEDragMacro::push(QUndoCommand *command)
 {
-  FWEUndoStack* stack = myIsOpen ? myStack.data() : FWEUndoStack::getIt();
+  FWEUndoStack *stack = myIsOpen ? myStack.data() : FWEUndoStack::getIt();
   if (stack == nullptr)
   {
     delete command;

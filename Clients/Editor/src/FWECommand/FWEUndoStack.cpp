@@ -14,16 +14,16 @@
 
 namespace
 {
-const char* UNIT = "FWECommand/FWEUndoStack";
+const char *UNIT = "FWECommand/FWEUndoStack";
 QRecursiveMutex ourMutex;
-std::atomic<FWEUndoStack*> ourProcessStack{nullptr};
-}
+std::atomic<FWEUndoStack *> ourProcessStack{nullptr};
+} // namespace
 
-FWEUndoStack::FWEUndoStack(QObject* owner, QObject* parent, const char* name)
-  : QObject(parent), myOwner(owner), myStack(new QUndoStack(this)), myIsMapDataClean(true),
-    myIsTaskDataClean(true), myIsClearInProgress(false), myIsUndoInProgress(false),
-    myIsRedoInProgress(false), myIsPushInProgress(false), myCurrentMacro(nullptr),
-    myOutermostMacro(nullptr)
+FWEUndoStack::FWEUndoStack(QObject *owner, QObject *parent, const char *name)
+    : QObject(parent), myOwner(owner), myStack(new QUndoStack(this)), myIsMapDataClean(true),
+      myIsTaskDataClean(true), myIsClearInProgress(false), myIsUndoInProgress(false),
+      myIsRedoInProgress(false), myIsPushInProgress(false), myCurrentMacro(nullptr),
+      myOutermostMacro(nullptr)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
   myStack->setUndoLimit(UNDO_LIMIT);
@@ -40,12 +40,12 @@ FWEUndoStack::~FWEUndoStack()
   delete myOutermostMacro;
 }
 
-FWEUndoStack* FWEUndoStack::getIt()
+FWEUndoStack *FWEUndoStack::getIt()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr && mainWindow->activeEditWindow() != nullptr)
     return mainWindow->activeEditWindow()->undoStack();
-  FWEUndoStack* stack = ourProcessStack.load();
+  FWEUndoStack *stack = ourProcessStack.load();
   if (stack != nullptr)
     return stack;
   QMutexLocker locker(&ourMutex);
@@ -58,7 +58,7 @@ FWEUndoStack* FWEUndoStack::getIt()
   return stack;
 }
 
-void FWEUndoStack::push(QUndoCommand* command)
+void FWEUndoStack::push(QUndoCommand *command)
 {
   if (!KXQ_ASSERT(command != NULL, UNIT))
     return;
@@ -70,7 +70,7 @@ void FWEUndoStack::push(QUndoCommand* command)
     delete command;
     return;
   }
-  FWECommand* fweCommand = dynamic_cast<FWECommand*>(command);
+  FWECommand *fweCommand = dynamic_cast<FWECommand *>(command);
   if (fweCommand != nullptr)
   {
     if (fweCommand->dataKind() == FWECommand::MAP_DATA)
@@ -112,7 +112,7 @@ int FWEUndoStack::count() const
   return myStack->count();
 }
 
-const QUndoCommand* FWEUndoStack::command(int index) const
+const QUndoCommand *FWEUndoStack::command(int index) const
 {
   return myStack->command(index);
 }
@@ -132,9 +132,9 @@ bool FWEUndoStack::isTaskDataClean() const
   return myIsTaskDataClean;
 }
 
-void FWEUndoStack::beginMacro(const QString& text)
+void FWEUndoStack::beginMacro(const QString &text)
 {
-  FWECmdMacro* macro = new FWECmdMacro(text, myCurrentMacro);
+  FWECmdMacro *macro = new FWECmdMacro(text, myCurrentMacro);
   if (myCurrentMacro == nullptr)
     myOutermostMacro = macro;
   else
@@ -149,7 +149,7 @@ void FWEUndoStack::endMacro()
   myCurrentMacro = myCurrentMacro->enclosingMacro();
   if (myCurrentMacro == nullptr && myOutermostMacro != nullptr)
   {
-    FWECmdMacro* macro = myOutermostMacro;
+    FWECmdMacro *macro = myOutermostMacro;
     myOutermostMacro = nullptr;
     macro->transferToStack(myStack);
   }
@@ -161,7 +161,7 @@ void FWEUndoStack::cancelMacro()
     return;
   if (myCurrentMacro == nullptr)
     return;
-  FWECmdMacro* cancelled = myCurrentMacro;
+  FWECmdMacro *cancelled = myCurrentMacro;
   myCurrentMacro = cancelled->enclosingMacro();
   if (myCurrentMacro != nullptr)
     myCurrentMacro->removeCommand(cancelled);
@@ -176,17 +176,17 @@ void FWEUndoStack::undoLastIfSimple()
   const int last = myStack->count() - 1;
   if (last < 0)
     return;
-  const QUndoCommand* command = myStack->command(last);
+  const QUndoCommand *command = myStack->command(last);
   if (command != nullptr && command->childCount() == 0)
     myStack->undo();
 }
 
-QUndoStack* FWEUndoStack::qUndoStack() const
+QUndoStack *FWEUndoStack::qUndoStack() const
 {
   return myStack;
 }
 
-QObject* FWEUndoStack::owner() const
+QObject *FWEUndoStack::owner() const
 {
   return myOwner.data();
 }
@@ -241,14 +241,12 @@ void FWEUndoStack::handleCleanChanged(bool isClean)
   emit cleanChanged(isClean);
 }
 
-void FWEUndoStack::handleUndoTextChanged(const QString& newDescription)
+void FWEUndoStack::handleUndoTextChanged(const QString &newDescription)
 {
-  emit undoTextChanged(newDescription.isEmpty() ? QString()
-                                                 : tr("Undo %1").arg(newDescription));
+  emit undoTextChanged(newDescription.isEmpty() ? QString() : tr("Undo %1").arg(newDescription));
 }
 
-void FWEUndoStack::handleRedoTextChanged(const QString& newDescription)
+void FWEUndoStack::handleRedoTextChanged(const QString &newDescription)
 {
-  emit redoTextChanged(newDescription.isEmpty() ? QString()
-                                                 : tr("Redo %1").arg(newDescription));
+  emit redoTextChanged(newDescription.isEmpty() ? QString() : tr("Redo %1").arg(newDescription));
 }

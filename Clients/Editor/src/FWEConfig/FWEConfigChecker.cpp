@@ -22,46 +22,45 @@
 
 namespace
 {
-const char* UNIT = "src/FWEConfig/FWEConfigChecker";
+const char *UNIT = "src/FWEConfig/FWEConfigChecker";
 
-QByteArray checkerText(const QString& text)
+QByteArray checkerText(const QString &text)
 {
   return text.toUtf8();
 }
 
-void checkerStatus(const QString& text)
+void checkerStatus(const QString &text)
 {
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr)
     mainWindow->statusBar()->showMessage(text, 0);
 }
 
-void checkerWarning(const QString& text)
+void checkerWarning(const QString &text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEConfigCheckerWarningMsgBox"));
   // The warnings name robots and maps.
   KxQ::showAsPlainText(&box);
-  QPushButton* ok = box.addButton(FWEConfigChecker::tr("OK"), QMessageBox::AcceptRole);
+  QPushButton *ok = box.addButton(FWEConfigChecker::tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
 }
 } // namespace
 
-FWEConfigChecker::FWEConfigChecker(int robotId, QObject* parent, const char* name)
-  : QObject(parent), myRobotId(robotId)
+FWEConfigChecker::FWEConfigChecker(int robotId, QObject *parent, const char *name)
+    : QObject(parent), myRobotId(robotId)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT) &&
       toolkit->connectInitialized(this, SLOT(handleToolkitInitialized()), nullptr))
     connectToToolkit(robotId);
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr)
-    connect(mainWindow, SIGNAL(replacingRobotId(int, int)), this,
-            SLOT(replaceRobotId(int, int)));
+    connect(mainWindow, SIGNAL(replacingRobotId(int, int)), this, SLOT(replaceRobotId(int, int)));
 }
 
 FWEConfigChecker::~FWEConfigChecker()
@@ -95,7 +94,7 @@ bool FWEConfigChecker::hasMapParam()
   return findMapParamIndex().isValid();
 }
 
-QString FWEConfigChecker::normalizedFileName(const QString& fileName)
+QString FWEConfigChecker::normalizedFileName(const QString &fileName)
 {
   // The robot's own separator counts as one too, also as the leading one.
   QString name = fileName;
@@ -106,7 +105,7 @@ QString FWEConfigChecker::normalizedFileName(const QString& fileName)
   return name;
 }
 
-bool FWEConfigChecker::isConfigMap(const QString& fileName)
+bool FWEConfigChecker::isConfigMap(const QString &fileName)
 {
   if (myConfigDataPtr.isNull() || myConfigMapName.isEmpty())
     return false;
@@ -120,14 +119,14 @@ bool FWEConfigChecker::isFilesSectionEditable()
   return myConfigDataPtr->isSectionEditable(QStringLiteral("Files"));
 }
 
-bool FWEConfigChecker::connectInitialized(QObject* receiver, const char* slot)
+bool FWEConfigChecker::connectInitialized(QObject *receiver, const char *slot)
 {
   if (!myIsInitialized && receiver != nullptr && slot != nullptr)
     connect(this, SIGNAL(initialized(int)), receiver, slot);
   return myIsInitialized;
 }
 
-void FWEConfigChecker::updateConfigMapName(const QString& mapName)
+void FWEConfigChecker::updateConfigMapName(const QString &mapName)
 {
   if (mapName == myConfigMapName && mapName.isNull() == myConfigMapName.isNull())
     return;
@@ -138,7 +137,7 @@ void FWEConfigChecker::updateConfigMapName(const QString& mapName)
   emit configMapNameChanged(myConfigMapName);
 }
 
-void FWEConfigChecker::setConfigMapNameFromIndex(const QModelIndex& index)
+void FWEConfigChecker::setConfigMapNameFromIndex(const QModelIndex &index)
 {
   QString name = myConfigMapName;
   if (index.isValid())
@@ -157,7 +156,7 @@ void FWEConfigChecker::refreshConfigMapName()
 
 QModelIndex FWEConfigChecker::findMapParamIndex()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit == nullptr || !toolkit->isConnected())
     return QModelIndex();
   if (myConfigDataPtr.isNull())
@@ -167,10 +166,10 @@ QModelIndex FWEConfigChecker::findMapParamIndex()
   }
   const QModelIndex section = myConfigDataPtr->findSectionIndex(QStringLiteral("Files"), 1);
   const QModelIndex param = section.isValid()
-                              ? myConfigDataPtr->findChildIndex(QStringLiteral("Map"), section)
-                              : QModelIndex();
+                                ? myConfigDataPtr->findChildIndex(QStringLiteral("Map"), section)
+                                : QModelIndex();
   const QModelIndex value =
-    param.isValid() ? param.sibling(param.row(), KxQArgModel::VALUE_COLUMN) : QModelIndex();
+      param.isValid() ? param.sibling(param.row(), KxQArgModel::VALUE_COLUMN) : QModelIndex();
   if (value.isValid())
   {
     qDebug("FWEConfigChecker::findMapParamIndex() %s = %s",
@@ -189,8 +188,8 @@ void FWEConfigChecker::updateConfigMapNameFromMapData()
     updateConfigMapName(QString());
   if (myConfigDataPtr.isNull())
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId());
-  KxQMapData* mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId());
+  KxQMapData *mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (mapData != nullptr && !mapData->mapId().isEmpty())
     updateConfigMapName(mapData->mapId());
 }
@@ -198,14 +197,14 @@ void FWEConfigChecker::updateConfigMapNameFromMapData()
 void FWEConfigChecker::connectToToolkit(int robotId)
 {
   detach();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr && toolkit->isConnected())
   {
     connect(toolkit, &KxQRobotToolkit::aboutToShutdown, this,
             &FWEConfigChecker::handleAboutToShutdown, Qt::UniqueConnection);
     myTransferMgrPtr = toolkit->getFileTransferMgr();
     myConfigDataPtr =
-      toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
+        toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
     if (!myConfigDataPtr.isNull() && !findMapParamIndex().isValid() &&
         toolkit->parentRobotId() != 0)
       myConfigDataPtr = toolkit->getServerConfigData();
@@ -234,22 +233,22 @@ bool FWEConfigChecker::checkFilesSectionEditable()
 {
   if (isFilesSectionEditable())
     return true;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString central = env->centralServerName();
   const QString owner =
-    myConfigDataPtr.isNull() ? QString() : env->robotName(myConfigDataPtr->robotId());
+      myConfigDataPtr.isNull() ? QString() : env->robotName(myConfigDataPtr->robotId());
   KxQOptionalMessageBox::information(
-    QStringLiteral("/ineditableConfigFilesSection"), FWEMainWindowServices::existingWindow(),
-    env->appName(),
-    tr("Robot %1 is using the %2's map.  If you wish to have the robot use this map, then "
-       "either save the file on the %3, or ask your robot administrator to modify the robot's "
-       "start-up configuration.")
-      .arg(owner, central, central),
-    tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
+      QStringLiteral("/ineditableConfigFilesSection"), FWEMainWindowServices::existingWindow(),
+      env->appName(),
+      tr("Robot %1 is using the %2's map.  If you wish to have the robot use this map, then "
+         "either save the file on the %3, or ask your robot administrator to modify the robot's "
+         "start-up configuration.")
+          .arg(owner, central, central),
+      tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
   return false;
 }
 
-bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString& leadText)
+bool FWEConfigChecker::checkChangeConfig(const QString &fileName, const QString &leadText)
 {
   if (myTransferMgrPtr.isNull())
   {
@@ -269,46 +268,45 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
   if (!checkFilesSectionEditable())
     return false;
   const QString candidate = normalizedFileName(fileName);
-  if (!myConfigMapName.isEmpty() &&
-      myConfigMapName.compare(candidate, Qt::CaseInsensitive) == 0)
+  if (!myConfigMapName.isEmpty() && myConfigMapName.compare(candidate, Qt::CaseInsensitive) == 0)
   {
     qDebug("FWEConfigChecker::checkChangeConfig() map is the same");
     return false;
   }
-  KxQEnv* env = KxQEnv::getIt();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQEnv *env = KxQEnv::getIt();
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   const QString robotName = env->robotName(myRobotId);
   const QString displayName =
-    toolkit != nullptr ? toolkit->robotDisplayName(true) : tr("Robot %1").arg(robotName);
-  FWEFileFormats* formats = FWEFileFormats::getIt();
+      toolkit != nullptr ? toolkit->robotDisplayName(true) : tr("Robot %1").arg(robotName);
+  FWEFileFormats *formats = FWEFileFormats::getIt();
   const bool isMapFile =
-    candidate.endsWith(formats->extension(FWEFileFormats::MAP_FORMAT), Qt::CaseSensitive) ||
-    (candidate.endsWith(formats->extension(FWEFileFormats::ZIPPED_MAP_FORMAT),
-                        Qt::CaseSensitive) &&
-     formats->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT));
+      candidate.endsWith(formats->extension(FWEFileFormats::MAP_FORMAT), Qt::CaseSensitive) ||
+      (candidate.endsWith(formats->extension(FWEFileFormats::ZIPPED_MAP_FORMAT),
+                          Qt::CaseSensitive) &&
+       formats->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT));
   if (!isMapFile)
   {
     KxQOptionalMessageBox::warning(
-      QStringLiteral("/InvalidMapExtension"), FWEMainWindowServices::existingWindow(),
-      env->appName(),
-      tr("%1 does not end in a valid map file extension (e.g. .map).  It cannot be set as the "
-         "current map on %2.")
-        .arg(candidate, robotName),
-      tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
+        QStringLiteral("/InvalidMapExtension"), FWEMainWindowServices::existingWindow(),
+        env->appName(),
+        tr("%1 does not end in a valid map file extension (e.g. .map).  It cannot be set as the "
+           "current map on %2.")
+            .arg(candidate, robotName),
+        tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
     return false;
   }
-  const QString situation = myConfigMapName.isEmpty()
-                              ? tr("%1 does not have a map.").arg(displayName)
-                              : tr("%1 is currently using map\n%2.").arg(displayName,
-                                                                        myConfigMapName);
+  const QString situation =
+      myConfigMapName.isEmpty()
+          ? tr("%1 does not have a map.").arg(displayName)
+          : tr("%1 is currently using map\n%2.").arg(displayName, myConfigMapName);
   QMessageBox box(QMessageBox::Question, env->appName(),
                   tr("%1%2\n\nModify the configuration to use this\nmap (%3) instead?\n")
-                    .arg(leadText, situation, candidate),
+                      .arg(leadText, situation, candidate),
                   QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEConfigCheckerChangeMsgBox"));
   KxQ::showAsPlainText(&box);
-  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();
@@ -322,7 +320,7 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
     qDebug("FWEConfigChecker::checkChangeConfig() config not changed");
     return false;
   }
-  KxQClientConfigData* config = myConfigDataPtr.data();
+  KxQClientConfigData *config = myConfigDataPtr.data();
   config->lockConfig("FWEConfigChecker::checkChangeConfig()");
   const QModelIndex index = findMapParamIndex();
   if (!KXQ_ASSERT_TEXT(index.isValid(), "mapParamIndex.isValid()", UNIT))
@@ -333,8 +331,7 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
   qDebug("FWEConfigChecker::checkChangeConfig() old value %s",
          checkerText(index.data().toString()).constData());
   config->setData(index, candidate, Qt::EditRole);
-  qDebug("FWEConfigChecker::checkChangeConfig() new value %s",
-         checkerText(candidate).constData());
+  qDebug("FWEConfigChecker::checkChangeConfig() new value %s", checkerText(candidate).constData());
   config->unlockConfig("FWEConfigChecker::checkChangeConfig()");
   myIsSaveInProgress = true;
   if (config->save())
@@ -360,9 +357,8 @@ void FWEConfigChecker::handleConfigSaveSuccess()
 
 void FWEConfigChecker::handleConfigSaveFailure(QString paramName, QString extraInfo)
 {
-  qDebug("FWEConfigChecker::handleConfigSaveFailure() %s %s %i",
-         checkerText(paramName).constData(), checkerText(extraInfo).constData(),
-         int(myIsSaveInProgress));
+  qDebug("FWEConfigChecker::handleConfigSaveFailure() %s %s %i", checkerText(paramName).constData(),
+         checkerText(extraInfo).constData(), int(myIsSaveInProgress));
   if (!myIsSaveInProgress)
     return;
   myIsSaveInProgress = false;
@@ -371,12 +367,11 @@ void FWEConfigChecker::handleConfigSaveFailure(QString paramName, QString extraI
     detail = tr("Parameter %1 appeared to be in error.\n(%2)\n").arg(paramName, extraInfo);
   else if (!extraInfo.isNull())
     detail = tr("No specific parameter appeared to be in error.\n%1\n").arg(extraInfo);
-  KxQEnv* env = KxQEnv::getIt();
-  const QString owner =
-    myConfigDataPtr.isNull() ? env->robotName(myRobotId)
-                             : env->robotName(myConfigDataPtr->robotId());
-  checkerWarning(
-    tr("An error occurred while saving the configuration\non robot %1.\n\n%2").arg(owner, detail));
+  KxQEnv *env = KxQEnv::getIt();
+  const QString owner = myConfigDataPtr.isNull() ? env->robotName(myRobotId)
+                                                 : env->robotName(myConfigDataPtr->robotId());
+  checkerWarning(tr("An error occurred while saving the configuration\non robot %1.\n\n%2")
+                     .arg(owner, detail));
   refreshConfigMapName();
 }
 
@@ -393,12 +388,12 @@ void FWEConfigChecker::handleTransferComplete(int transferId, int status)
     qDebug("FWEConfigChecker::handleTransferComplete() no file transfer manager");
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
-  KxQRobotCommander* commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotCommander *commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
   if (!KXQ_ASSERT_TEXT((toolkit != NULL) && (commander != NULL),
                        "(toolkit != NULL) && (commander != NULL)", UNIT))
     return;
-  KxQFileTransferJob* request = myTransferMgrPtr->findRequest(transferId);
+  KxQFileTransferJob *request = myTransferMgrPtr->findRequest(transferId);
   if (request == nullptr)
   {
     qDebug("FWEConfigChecker::handleTransferComplete() could not find transfer request");
@@ -409,8 +404,7 @@ void FWEConfigChecker::handleTransferComplete(int transferId, int status)
   if (request->kind() == KxQFileTransferJob::GET_FILE || !isSucceeded)
   {
     if (!isSucceeded)
-      qDebug("FWEConfigChecker::handleTransferComplete() unsuccessful transferStatus = %i",
-             status);
+      qDebug("FWEConfigChecker::handleTransferComplete() unsuccessful transferStatus = %i", status);
     return;
   }
   const QString fileName = request->robotPath();
@@ -438,13 +432,13 @@ void FWEConfigChecker::handleTransferComplete(int transferId, int status)
   reloadForUploadedMap(fileName);
 }
 
-void FWEConfigChecker::reloadForUploadedMap(const QString& fileName)
+void FWEConfigChecker::reloadForUploadedMap(const QString &fileName)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
-  KxQRobotCommander* commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotCommander *commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
   if (commander == nullptr)
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString robotName = env->robotName(myRobotId);
   const bool isCentral = toolkit->isCentralServer();
   const QString place = isCentral ? tr("%1 %2").arg(env->centralServerName(), robotName)
@@ -463,17 +457,17 @@ void FWEConfigChecker::reloadForUploadedMap(const QString& fileName)
     checkerWarning(tr("%1 is currently using map %2,\nbut you do not have permission to reload "
                       "the server's\nconfiguration.\n\nPlease see your robot administrator for "
                       "assistance.")
-                     .arg(toolkit->robotDisplayName(true), fileName));
+                       .arg(toolkit->robotDisplayName(true), fileName));
   else
     checkerWarning(tr("Robot %1 is currently using map %2,\nbut you do not have permission to "
                       "reload the robot's\nconfiguration.\n\nPlease see your robot administrator "
                       "for assistance.")
-                     .arg(robotName, fileName));
+                       .arg(robotName, fileName));
 }
 
 void FWEConfigChecker::handleToolkitInitialized()
 {
-  KxQRobotToolkit* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
+  KxQRobotToolkit *toolkit = qobject_cast<KxQRobotToolkit *>(sender());
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
   connectToToolkit(toolkit->robotId());
@@ -483,7 +477,7 @@ void FWEConfigChecker::handleConfigChanged()
 {
   if (myIsSaveInProgress)
     return;
-  KxQConfigData* config = qobject_cast<KxQConfigData*>(sender());
+  KxQConfigData *config = qobject_cast<KxQConfigData *>(sender());
   if (!KXQ_ASSERT_TEXT(config != NULL, "configData != NULL", UNIT))
     return;
   qDebug("FWEConfigChecker::handleConfigChanged() copying server to user");
@@ -524,12 +518,12 @@ void FWEConfigChecker::replaceRobotId(int oldRobotId, int newRobotId)
     detach();
     myConfigMapName = QStringLiteral("");
     myIsSaveInProgress = false;
-    KxQRobotToolkit* old = KxQRobotToolkit::getIt(oldRobotId);
+    KxQRobotToolkit *old = KxQRobotToolkit::getIt(oldRobotId);
     if (old != nullptr)
       disconnect(old, nullptr, this, nullptr);
   }
   myRobotId = newRobotId;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(newRobotId);
   if (KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT) &&
       toolkit->connectInitialized(this, SLOT(handleToolkitInitialized()), nullptr))
     connectToToolkit(newRobotId);

@@ -30,9 +30,9 @@
 
 namespace
 {
-const char* UNIT = "src/FWEConfig/FWEConfigDialog";
+const char *UNIT = "src/FWEConfig/FWEConfigDialog";
 
-QString cfgdlgLastComponent(const QString& path)
+QString cfgdlgLastComponent(const QString &path)
 {
   return QFileInfo(path).fileName();
 }
@@ -43,16 +43,15 @@ QString cfgdlgAppName()
 }
 } // namespace
 
-FWEConfigDialog::FWEConfigDialog(KxQConfigData* configData, QWidget* parent,
-                                 Qt::WindowFlags flags)
-  : QDialog(parent, flags)
+FWEConfigDialog::FWEConfigDialog(KxQConfigData *configData, QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
 {
   setObjectName(QStringLiteral("FWEConfigDialog"));
   myPrefs = new KxQConfigUserPrefs(QStringLiteral("/configDialog"), true, this);
   myUndoStack = new FWEUndoStack(nullptr, this);
   myUndoProxyModel = new FWEUndoProxyModel(myUndoStack, this);
 
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setSpacing(2);
   grid->setSizeConstraint(QLayout::SetNoConstraint);
@@ -66,10 +65,10 @@ FWEConfigDialog::FWEConfigDialog(KxQConfigData* configData, QWidget* parent,
   connect(myExpertCheckBox, &QCheckBox::toggled, this,
           &FWEConfigDialog::handleExpertCheckBoxToggled);
 
-  KxQPushButtonBar* fileBar = new KxQPushButtonBar(this);
+  KxQPushButtonBar *fileBar = new KxQPushButtonBar(this);
   fileBar->setContentsMargins(0, 0, 0, 0);
   myFileButton = new KxQPushButton(tr("&File Options"), fileBar->buttonBar());
-  QMenu* menu = new QMenu(myFileButton);
+  QMenu *menu = new QMenu(myFileButton);
   myLoadAction = menu->addAction(tr("Load configuration from file..."));
   mySaveAction = menu->addAction(tr("Save configuration to file..."));
   myFileButton->setMenu(menu);
@@ -77,7 +76,7 @@ FWEConfigDialog::FWEConfigDialog(KxQConfigData* configData, QWidget* parent,
           Qt::UniqueConnection);
   grid->addWidget(fileBar, 1, 0);
 
-  KxQPushButtonBar* buttonBar = new KxQPushButtonBar(this);
+  KxQPushButtonBar *buttonBar = new KxQPushButtonBar(this);
   buttonBar->setContentsMargins(0, 0, 0, 0);
   myOkButton = new KxQPushButton(tr("&OK"), buttonBar->buttonBar());
   myOkButton->setDefault(true);
@@ -96,11 +95,11 @@ FWEConfigDialog::FWEConfigDialog(KxQConfigData* configData, QWidget* parent,
 
   updateButtonsEnabled();
   const QRect desktop = QGuiApplication::primaryScreen() != nullptr
-                          ? QGuiApplication::primaryScreen()->availableGeometry()
-                          : QRect(0, 0, 1280, 1024);
+                            ? QGuiApplication::primaryScreen()->availableGeometry()
+                            : QRect(0, 0, 1280, 1024);
   const int width = qMin(qMax(myPrefs->getWidth(), 600), qMax(600, qRound(desktop.width() * 0.75)));
   const int height =
-    qMin(qMax(myPrefs->getHeight(), 450), qMax(450, qRound(desktop.height() * 0.75)));
+      qMin(qMax(myPrefs->getHeight(), 450), qMax(450, qRound(desktop.height() * 0.75)));
   resize(width, height);
   if (myPrefs->getX() != 0 || myPrefs->getY() != 0)
   {
@@ -116,12 +115,12 @@ FWEConfigDialog::FWEConfigDialog(KxQConfigData* configData, QWidget* parent,
 
 FWEConfigDialog::~FWEConfigDialog() = default;
 
-KxQConfigData* FWEConfigDialog::configData() const
+KxQConfigData *FWEConfigDialog::configData() const
 {
   return myConfigDataPtr.data();
 }
 
-void FWEConfigDialog::setConfigData(KxQConfigData* configData)
+void FWEConfigDialog::setConfigData(KxQConfigData *configData)
 {
   if (!myConfigDataPtr.isNull())
     disconnect(myConfigDataPtr.data(), nullptr, this, nullptr);
@@ -147,7 +146,7 @@ void FWEConfigDialog::setConfigData(KxQConfigData* configData)
   if (myPrefs->getSection().isEmpty() && configData != nullptr && configData->isInitialized())
     myConfigBox->selectSection(QStringLiteral("Light Analysis"));
   myExpertCheckBox->setChecked(myPrefs->isExtraPrioritySelected(QString()));
-  auto* local = qobject_cast<KxQLocalConfigData*>(configData);
+  auto *local = qobject_cast<KxQLocalConfigData *>(configData);
   if (configData != nullptr && configData->robotId() == 0 && local != nullptr)
   {
     connect(local, &KxQLocalConfigData::fileNameChanged, this,
@@ -169,19 +168,19 @@ void FWEConfigDialog::show()
   {
     myIsShowingWaitMessage = true;
     KxQOptionalMessageBox::information(
-      QStringLiteral("/waitToEditConfigMsg"), this, cfgdlgAppName(),
-      tr("Robot %1 has not yet updated its configuration with the previous changes.  It will do "
-         "so once it becomes idle.\n\nYou may edit the configuration in the meantime, but it "
-         "might be more difficult to correct any errors in the configuration.  Please proceed "
-         "with caution.")
-        .arg(KxQEnv::getIt()->robotName(myConfigDataPtr->robotId())),
-      tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
+        QStringLiteral("/waitToEditConfigMsg"), this, cfgdlgAppName(),
+        tr("Robot %1 has not yet updated its configuration with the previous changes.  It will do "
+           "so once it becomes idle.\n\nYou may edit the configuration in the meantime, but it "
+           "might be more difficult to correct any errors in the configuration.  Please proceed "
+           "with caution.")
+            .arg(KxQEnv::getIt()->robotName(myConfigDataPtr->robotId())),
+        tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
     myIsShowingWaitMessage = false;
   }
   QDialog::show();
 }
 
-void FWEConfigDialog::showEvent(QShowEvent* event)
+void FWEConfigDialog::showEvent(QShowEvent *event)
 {
   setWidgetsEnabled(true);
   myIsSaving = false;
@@ -189,7 +188,7 @@ void FWEConfigDialog::showEvent(QShowEvent* event)
   QDialog::showEvent(event);
 }
 
-void FWEConfigDialog::closeEvent(QCloseEvent* event)
+void FWEConfigDialog::closeEvent(QCloseEvent *event)
 {
   if (myIsShowingWaitMessage)
   {
@@ -200,7 +199,7 @@ void FWEConfigDialog::closeEvent(QCloseEvent* event)
   QDialog::closeEvent(event);
 }
 
-void FWEConfigDialog::hideEvent(QHideEvent* event)
+void FWEConfigDialog::hideEvent(QHideEvent *event)
 {
   if (myIsShowingWaitMessage)
     return;
@@ -262,9 +261,9 @@ void FWEConfigDialog::reject()
                   tr("The configuration has been modified.\n\nDo you want to save the changes?"),
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("FWEConfigDialogCancelMsgBox"));
-  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
-  QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
+  QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   box.exec();
@@ -299,7 +298,8 @@ void FWEConfigDialog::updateTitle(bool isFresh)
 {
   QString title = isFresh ? QString() : windowTitle();
   if (!myLocalFileName.isEmpty())
-    title = tr("%1 - Configuration [%2]").arg(cfgdlgAppName(), cfgdlgLastComponent(myLocalFileName));
+    title =
+        tr("%1 - Configuration [%2]").arg(cfgdlgAppName(), cfgdlgLastComponent(myLocalFileName));
   else if (title.isEmpty())
     title = tr("%1 - Configuration").arg(cfgdlgAppName());
   // The marker follows the edits.
@@ -316,7 +316,7 @@ void FWEConfigDialog::handleExpertCheckBoxToggled(bool isOn)
   myConfigBox->handlePriorityCheckBoxToggled(isOn);
 }
 
-void FWEConfigDialog::handleFileTriggered(QAction* action)
+void FWEConfigDialog::handleFileTriggered(QAction *action)
 {
   if (!KXQ_ASSERT_TEXT(myConfigBox != NULL, "myConfigBox != NULL", UNIT))
     return;
@@ -343,8 +343,8 @@ void FWEConfigDialog::loadFromFile()
       return;
   }
   QPointer<KxQDirDialog> dialog =
-    new KxQDirDialog(tr("%1 - Load Configuration").arg(cfgdlgAppName()), 0, tr("Load"),
-                     QString(), nullptr, this, "LoadConfigDirDialog", true);
+      new KxQDirDialog(tr("%1 - Load Configuration").arg(cfgdlgAppName()), 0, tr("Load"), QString(),
+                       nullptr, this, "LoadConfigDirDialog", true);
   if (dialog->dirData() != nullptr && !myPrefs->getPathName().isEmpty())
     dialog->dirData()->setPath(myPrefs->getPathName());
   dialog->setMode(KxQDirDialog::MODE_EXISTING_NAME);
@@ -352,7 +352,7 @@ void FWEConfigDialog::loadFromFile()
   if (dialog.isNull())
     return;
   const QString path =
-    dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
+      dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
   dialog->deleteLater();
   if (path.isEmpty())
     return;
@@ -403,8 +403,8 @@ QString FWEConfigDialog::chooseSaveFileName()
   for (;;)
   {
     QPointer<KxQDirDialog> dialog =
-      new KxQDirDialog(tr("%1 - Save Configuration").arg(cfgdlgAppName()), 0, tr("Save"),
-                       QString(), nullptr, this, "SaveConfigDirDialog", true);
+        new KxQDirDialog(tr("%1 - Save Configuration").arg(cfgdlgAppName()), 0, tr("Save"),
+                         QString(), nullptr, this, "SaveConfigDirDialog", true);
     if (dialog->dirData() != nullptr && !myPrefs->getPathName().isEmpty())
       dialog->dirData()->setPath(myPrefs->getPathName());
     dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
@@ -412,7 +412,7 @@ QString FWEConfigDialog::chooseSaveFileName()
     if (dialog.isNull())
       return QString();
     const QString path =
-      dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
+        dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
     dialog->deleteLater();
     if (path.isEmpty())
       return QString();
@@ -437,7 +437,7 @@ void FWEConfigDialog::handleAboutToSave()
   setWidgetsEnabled(false);
   if (!myLocalFileName.isEmpty())
     showStatusMessage(
-      tr("Saving configuration to file %1...").arg(cfgdlgLastComponent(myLocalFileName)));
+        tr("Saving configuration to file %1...").arg(cfgdlgLastComponent(myLocalFileName)));
   if (myConfigDataPtr.isNull())
     return;
   disconnect(myConfigDataPtr.data(), &KxQConfigData::saveSuccess, this,
@@ -458,7 +458,7 @@ void FWEConfigDialog::handleSaveSuccess()
   showStatusMessage(QString());
 }
 
-void FWEConfigDialog::handleSaveFailure(const QString& paramName, const QString& extraInfo)
+void FWEConfigDialog::handleSaveFailure(const QString &paramName, const QString &extraInfo)
 {
   qDebug("FWEConfigDialog::handleSaveFailure(%s, %s)", qPrintable(paramName),
          qPrintable(extraInfo));
@@ -471,14 +471,14 @@ void FWEConfigDialog::handleSaveFailure(const QString& paramName, const QString&
   setWidgetsEnabled(true);
 }
 
-void FWEConfigDialog::handleAboutToSaveToFile(const QString& fileName)
+void FWEConfigDialog::handleAboutToSaveToFile(const QString &fileName)
 {
   setCursor(Qt::BusyCursor);
   setWidgetsEnabled(false);
   showStatusMessage(tr("Saving configuration to %1...").arg(fileName));
 }
 
-void FWEConfigDialog::handleSaveToFileComplete(bool isSuccess, const QString& extraInfo)
+void FWEConfigDialog::handleSaveToFileComplete(bool isSuccess, const QString &extraInfo)
 {
   unsetCursor();
   setWidgetsEnabled(true);
@@ -488,21 +488,21 @@ void FWEConfigDialog::handleSaveToFileComplete(bool isSuccess, const QString& ex
     return;
   }
   QMessageBox box(QMessageBox::Warning, cfgdlgAppName(),
-                  tr("Error saving file.\n%1\n\nPlease try again.").arg(extraInfo),
-                  QMessageBox::Ok, KxQApplication::getMainWidget());
+                  tr("Error saving file.\n%1\n\nPlease try again.").arg(extraInfo), QMessageBox::Ok,
+                  KxQApplication::getMainWidget());
   // The reason may name the file.
   KxQ::showAsPlainText(&box);
   box.exec();
 }
 
-void FWEConfigDialog::handleAboutToLoadFromFile(const QString& fileName)
+void FWEConfigDialog::handleAboutToLoadFromFile(const QString &fileName)
 {
   setCursor(Qt::BusyCursor);
   setWidgetsEnabled(false);
   showStatusMessage(tr("Loading configuration from %1...").arg(fileName));
 }
 
-void FWEConfigDialog::handleLoadFromFileComplete(bool isSuccess, const QString& extraInfo)
+void FWEConfigDialog::handleLoadFromFileComplete(bool isSuccess, const QString &extraInfo)
 {
   unsetCursor();
   setWidgetsEnabled(true);
@@ -520,34 +520,28 @@ void FWEConfigDialog::handleLoadFromFileComplete(bool isSuccess, const QString& 
   if (!myPrefs->isShowLoadFileComplete())
     return;
   const QString howTo =
-    myLocalFileName.isEmpty()
-      ? tr("To save the changes")
-      : tr("To save the changes in file %1").arg(cfgdlgLastComponent(myLocalFileName));
+      myLocalFileName.isEmpty()
+          ? tr("To save the changes")
+          : tr("To save the changes in file %1").arg(cfgdlgLastComponent(myLocalFileName));
   bool isShowAgain = true;
   KxQOptionalMessageBox::informationWithFlag(
-    &isShowAgain, this, cfgdlgAppName(),
-    tr("<p><nobr>The configuration data has been loaded from file %1.</nobr></p><p>%2, press "
-       "the <b>OK</b> button or the <b>Apply</b> button on the "
-       "<nobr>Configuration</nobr> window.</p><br>")
-      .arg(cfgdlgLastComponent(extraInfo).toHtmlEscaped(), howTo.toHtmlEscaped()),
-    tr("OK"));
+      &isShowAgain, this, cfgdlgAppName(),
+      tr("<p><nobr>The configuration data has been loaded from file %1.</nobr></p><p>%2, press "
+         "the <b>OK</b> button or the <b>Apply</b> button on the "
+         "<nobr>Configuration</nobr> window.</p><br>")
+          .arg(cfgdlgLastComponent(extraInfo).toHtmlEscaped(), howTo.toHtmlEscaped()),
+      tr("OK"));
   myPrefs->setShowLoadFileComplete(isShowAgain);
 }
 
-void FWEConfigDialog::handleConfigChanged()
-{
-}
+void FWEConfigDialog::handleConfigChanged() {}
 
-void FWEConfigDialog::handleLocalConfigFileNameChanged(const QString& newName, const QString&)
+void FWEConfigDialog::handleLocalConfigFileNameChanged(const QString &newName, const QString &)
 {
   myLocalFileName = newName;
   updateTitle(true);
 }
 
-void FWEConfigDialog::showStatusMessage(const QString&)
-{
-}
+void FWEConfigDialog::showStatusMessage(const QString &) {}
 
-void FWEConfigDialog::fileActionCompleted()
-{
-}
+void FWEConfigDialog::fileActionCompleted() {}

@@ -13,20 +13,20 @@
 
 namespace
 {
-const char* UNIT = "src/FWEConfig/FWEConfigManager";
+const char *UNIT = "src/FWEConfig/FWEConfigManager";
 
-FWEConfigManager* ourConfigManager = nullptr;
+FWEConfigManager *ourConfigManager = nullptr;
 QMutex ourConfigManagerMutex;
 
 void clearConfigManager()
 {
-  FWEConfigManager* manager = ourConfigManager;
+  FWEConfigManager *manager = ourConfigManager;
   ourConfigManager = nullptr;
   delete manager;
 }
 } // namespace
 
-FWEConfigManager* FWEConfigManager::getIt()
+FWEConfigManager *FWEConfigManager::getIt()
 {
   if (ourConfigManager != nullptr)
     return ourConfigManager;
@@ -51,7 +51,7 @@ FWEConfigManager::FWEConfigManager()
 
 FWEConfigManager::~FWEConfigManager()
 {
-  for (const QPointer<KxQLocalConfigData>& data : myLocalConfigs)
+  for (const QPointer<KxQLocalConfigData> &data : myLocalConfigs)
     delete data.data();
   if (ourConfigManager == this)
     ourConfigManager = nullptr;
@@ -67,7 +67,7 @@ void FWEConfigManager::unlock()
   myMutex.unlock();
 }
 
-bool FWEConfigManager::addPopulator(FWEConfigPopulator* populator)
+bool FWEConfigManager::addPopulator(FWEConfigPopulator *populator)
 {
   if (!KXQ_ASSERT_TEXT(populator != NULL, "populator != NULL", UNIT))
     return false;
@@ -81,7 +81,7 @@ bool FWEConfigManager::addPopulator(FWEConfigPopulator* populator)
   return true;
 }
 
-bool FWEConfigManager::remPopulator(FWEConfigPopulator* populator)
+bool FWEConfigManager::remPopulator(FWEConfigPopulator *populator)
 {
   if (!KXQ_ASSERT_TEXT(populator != NULL, "populator != NULL", UNIT))
     return false;
@@ -89,19 +89,19 @@ bool FWEConfigManager::remPopulator(FWEConfigPopulator* populator)
   return myPopulators.removeOne(populator);
 }
 
-KxQLocalConfigData* FWEConfigManager::getConfigData(const QString& fileName, QObject* listener,
-                                                    const char* aboutToLoadSlot,
-                                                    const char* loadCompleteSlot)
+KxQLocalConfigData *FWEConfigManager::getConfigData(const QString &fileName, QObject *listener,
+                                                    const char *aboutToLoadSlot,
+                                                    const char *loadCompleteSlot)
 {
   if (KxQ::isStringEmpty(fileName))
     return nullptr;
   std::lock_guard<QRecursiveMutex> locker(myMutex);
-  KxQLocalConfigData* data = myLocalConfigs.value(fileName).data();
+  KxQLocalConfigData *data = myLocalConfigs.value(fileName).data();
   if (data == nullptr)
   {
     data = new KxQLocalConfigData(fileName);
     data->setQuiet(true);
-    for (FWEConfigPopulator* populator : myPopulators)
+    for (FWEConfigPopulator *populator : myPopulators)
     {
       if (KXQ_ASSERT_TEXT(populator != NULL, "populator != NULL", UNIT))
         populator->addToConfig(data, true);
@@ -133,7 +133,7 @@ KxQLocalConfigData* FWEConfigManager::getConfigData(const QString& fileName, QOb
   return data;
 }
 
-void FWEConfigManager::handleFileNameChanged(const QString& newName, const QString& oldName)
+void FWEConfigManager::handleFileNameChanged(const QString &newName, const QString &oldName)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(newName) && !KxQ::isStringEmpty(oldName),
                        "!KxQ::isStringEmpty(newName) && !KxQ::isStringEmpty(oldName)", UNIT))
@@ -150,10 +150,9 @@ void FWEConfigManager::handleFileNameChanged(const QString& newName, const QStri
   myLocalConfigs.insert(newName, data);
 }
 
-KxQConfigData* FWEConfigManager::loadLocalFromFile(const QString& filePathName,
-                                                   QObject* receiver,
-                                                   const char* aboutToLoadSlot,
-                                                   const char* loadCompleteSlot)
+KxQConfigData *FWEConfigManager::loadLocalFromFile(const QString &filePathName, QObject *receiver,
+                                                   const char *aboutToLoadSlot,
+                                                   const char *loadCompleteSlot)
 {
   if (filePathName.isEmpty())
     return nullptr;
@@ -164,13 +163,13 @@ KxQConfigData* FWEConfigManager::loadLocalFromFile(const QString& filePathName,
     return nullptr;
   }
   const QString key = info.absoluteFilePath();
-  KxQLocalConfigData* data = myLocalConfigs.value(key).data();
+  KxQLocalConfigData *data = myLocalConfigs.value(key).data();
   const bool isNew = data == nullptr;
   if (isNew)
   {
     data = new KxQLocalConfigData(key);
     myLocalConfigs.insert(key, data);
-    for (FWEConfigPopulator* populator : myPopulators)
+    for (FWEConfigPopulator *populator : myPopulators)
       populator->addToConfig(data, true);
   }
   if (receiver != nullptr)
@@ -187,21 +186,21 @@ KxQConfigData* FWEConfigManager::loadLocalFromFile(const QString& filePathName,
   return data;
 }
 
-bool FWEConfigManager::addListener(KxQConfigData* configData, QObject* listener)
+bool FWEConfigManager::addListener(KxQConfigData *configData, QObject *listener)
 {
   if (!KXQ_ASSERT_TEXT((configData != NULL) && (listener != NULL),
                        "(configData != NULL) && (listener != NULL)", UNIT))
     return false;
   std::lock_guard<QRecursiveMutex> locker(myMutex);
-  QList<QPointer<QObject>>& listeners = myListeners[configData];
-  for (const QPointer<QObject>& l : listeners)
+  QList<QPointer<QObject>> &listeners = myListeners[configData];
+  for (const QPointer<QObject> &l : listeners)
     if (l.data() == listener)
       return false;
   listeners.append(listener);
   return true;
 }
 
-bool FWEConfigManager::remListener(KxQConfigData* configData, QObject* listener)
+bool FWEConfigManager::remListener(KxQConfigData *configData, QObject *listener)
 {
   if (!KXQ_ASSERT_TEXT((configData != NULL) && (listener != NULL),
                        "(configData != NULL) && (listener != NULL)", UNIT))
@@ -210,7 +209,7 @@ bool FWEConfigManager::remListener(KxQConfigData* configData, QObject* listener)
   auto it = myListeners.find(configData);
   if (it == myListeners.end())
     return false;
-  QList<QPointer<QObject>>& listeners = it.value();
+  QList<QPointer<QObject>> &listeners = it.value();
   bool isFound = false;
   for (int i = listeners.size() - 1; i >= 0; --i)
   {
@@ -227,11 +226,11 @@ bool FWEConfigManager::remListener(KxQConfigData* configData, QObject* listener)
   if (!listeners.isEmpty())
     return true;
   // The scan processing keeps its configuration while it fast-forwards.
-  FWEMapScanner* scanner = FWEMapScanner::existingIt();
+  FWEMapScanner *scanner = FWEMapScanner::existingIt();
   if (scanner != nullptr && scanner->isFastForwardDone())
     return true;
   myListeners.erase(it);
-  auto* local = qobject_cast<KxQLocalConfigData*>(configData);
+  auto *local = qobject_cast<KxQLocalConfigData *>(configData);
   if (configData->robotId() != 0 || local == nullptr)
     return true;
   QString key = local->fileName();
@@ -257,17 +256,17 @@ bool FWEConfigManager::remListener(KxQConfigData* configData, QObject* listener)
   myLocalConfigs.erase(entry);
   qDebug("FWEConfigManager::remListener() destroying config data from file %s",
          qPrintable(local->fileName()));
-  for (FWEConfigPopulator* populator : myPopulators)
+  for (FWEConfigPopulator *populator : myPopulators)
     populator->releaseConfig(local);
   local->destroyLater();
   return true;
 }
 
-int FWEConfigManager::listenerCount(KxQConfigData* configData) const
+int FWEConfigManager::listenerCount(KxQConfigData *configData) const
 {
   std::lock_guard<QRecursiveMutex> locker(myMutex);
   int count = 0;
-  for (const QPointer<QObject>& l : myListeners.value(configData))
+  for (const QPointer<QObject> &l : myListeners.value(configData))
     if (!l.isNull())
       ++count;
   return count;

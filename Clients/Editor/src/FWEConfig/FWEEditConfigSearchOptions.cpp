@@ -12,51 +12,52 @@
 
 namespace
 {
-QWidget* cfgOptRow(QWidget* parent, const char* name, QLabel* label,
-                   const QList<QWidget*>& controls)
+QWidget *cfgOptRow(QWidget *parent, const char *name, QLabel *label,
+                   const QList<QWidget *> &controls)
 {
-  QWidget* row = new QWidget(parent);
+  QWidget *row = new QWidget(parent);
   row->setObjectName(QString::fromLatin1(name));
-  QHBoxLayout* layout = new QHBoxLayout(row);
+  QHBoxLayout *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(label);
   layout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  for (QWidget* control : controls)
+  for (QWidget *control : controls)
     layout->addWidget(control);
   return row;
 }
 
-template <class T> T* cfgOptControl(const char* name, const QString& text, QWidget* parent)
+template <class T>
+T *cfgOptControl(const char *name, const QString &text, QWidget *parent)
 {
-  T* control = new T(text, parent);
+  T *control = new T(text, parent);
   control->setObjectName(QString::fromLatin1(name));
   return control;
 }
 } // namespace
 
-FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget* parent)
-  : FWEEditSearchOptionsBase(parent)
+FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget *parent)
+    : FWEEditSearchOptionsBase(parent)
 {
   setObjectName(QStringLiteral("FWEEditConfigSearchOptions"));
   setWindowTitle(tr("Form"));
   resize(1000, 300);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setObjectName(QStringLiteral("gridLayout"));
   grid->setContentsMargins(0, 0, 0, 0);
-  QWidget* container = new QWidget(this);
+  QWidget *container = new QWidget(this);
   container->setObjectName(QStringLiteral("widgetContainer"));
-  QHBoxLayout* containerLayout = new QHBoxLayout(container);
+  QHBoxLayout *containerLayout = new QHBoxLayout(container);
   containerLayout->setContentsMargins(0, 0, 0, 0);
-  QWidget* left = new QWidget(container);
+  QWidget *left = new QWidget(container);
   left->setObjectName(QStringLiteral("widgetLeft"));
   left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  QVBoxLayout* leftLayout = new QVBoxLayout(left);
+  QVBoxLayout *leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
 
   myRadioAll = cfgOptControl<QRadioButton>("radioButtonAll", tr("All Parameters"), left);
   myRadioNonDefault =
-    cfgOptControl<QRadioButton>("radioButtonNonDefault", tr("Only Non-Default Parameters"), left);
-  QButtonGroup* searchIn = new QButtonGroup(this);
+      cfgOptControl<QRadioButton>("radioButtonNonDefault", tr("Only Non-Default Parameters"), left);
+  QButtonGroup *searchIn = new QButtonGroup(this);
   searchIn->addButton(myRadioAll);
   searchIn->addButton(myRadioNonDefault);
   myWidgetSearchIn = cfgOptRow(left, "widgetSearchIn", new QLabel(tr("Search In:"), left),
@@ -66,12 +67,11 @@ FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget* parent)
   myCheckParameter = cfgOptControl<QCheckBox>("checkBoxParameter", parameterText(), left);
   myCheckValue = cfgOptControl<QCheckBox>("checkBoxValue", valueText(), left);
   myCheckDescription = cfgOptControl<QCheckBox>("checkBoxDescription", descriptionText(), left);
-  myWidgetMatch =
-    cfgOptRow(left, "widgetMatch", new QLabel(tr("Match:"), left),
-              {myCheckUserText, myCheckParameter, myCheckValue, myCheckDescription});
+  myWidgetMatch = cfgOptRow(left, "widgetMatch", new QLabel(tr("Match:"), left),
+                            {myCheckUserText, myCheckParameter, myCheckValue, myCheckDescription});
   myRadioResults = cfgOptControl<QRadioButton>("radioButtonResults", tr("Results"), left);
   myRadioRows = cfgOptControl<QRadioButton>("radioButtonRows", tr("Rows"), left);
-  QButtonGroup* navigation = new QButtonGroup(this);
+  QButtonGroup *navigation = new QButtonGroup(this);
   navigation->addButton(myRadioResults);
   navigation->addButton(myRadioRows);
   myWidgetNavigation = cfgOptRow(left, "widgetNavigation", new QLabel(tr("Navigation:"), left),
@@ -81,21 +81,21 @@ FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget* parent)
   leftLayout->addWidget(myWidgetNavigation);
   leftLayout->addSpacerItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-  QWidget* right = new QWidget(container);
+  QWidget *right = new QWidget(container);
   right->setObjectName(QStringLiteral("widgetRight"));
-  QVBoxLayout* rightLayout = new QVBoxLayout(right);
+  QVBoxLayout *rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
   myWidgetShowAllNonDefault = new QWidget(right);
   myWidgetShowAllNonDefault->setObjectName(QStringLiteral("widgetShowAllNonDefault"));
-  QHBoxLayout* showLayout = new QHBoxLayout(myWidgetShowAllNonDefault);
+  QHBoxLayout *showLayout = new QHBoxLayout(myWidgetShowAllNonDefault);
   showLayout->setContentsMargins(0, 0, 0, 0);
   showLayout->addSpacerItem(new QSpacerItem(60, 20));
-  myCheckShowAllNonDefault = cfgOptControl<QCheckBox>(
-    "checkBoxShowAllNonDefault", tr("Show All Non-Default Parameters"), myWidgetShowAllNonDefault);
+  myCheckShowAllNonDefault =
+      cfgOptControl<QCheckBox>("checkBoxShowAllNonDefault", tr("Show All Non-Default Parameters"),
+                               myWidgetShowAllNonDefault);
   showLayout->addWidget(myCheckShowAllNonDefault);
   rightLayout->addWidget(myWidgetShowAllNonDefault);
-  rightLayout->addSpacerItem(
-    new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  rightLayout->addSpacerItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
   containerLayout->addWidget(left);
   containerLayout->addWidget(right);
@@ -103,10 +103,9 @@ FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget* parent)
   grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 1);
   grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
 
-  for (QAbstractButton* button :
-       std::initializer_list<QAbstractButton*>{myRadioAll, myRadioNonDefault, myRadioResults,
-                                                myRadioRows, myCheckUserText, myCheckParameter,
-                                                myCheckValue, myCheckDescription})
+  for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+           myRadioAll, myRadioNonDefault, myRadioResults, myRadioRows, myCheckUserText,
+           myCheckParameter, myCheckValue, myCheckDescription})
     connect(button, &QAbstractButton::clicked, this,
             &FWEEditConfigSearchOptions::handleOptionsChanged);
   connect(myCheckShowAllNonDefault, &QAbstractButton::clicked, this,
@@ -118,12 +117,12 @@ FWEEditConfigSearchOptions::~FWEEditConfigSearchOptions() = default;
 int FWEEditConfigSearchOptions::searchFlags()
 {
   int flags = 0;
-  const std::pair<QAbstractButton*, int> bits[] = {
-    {myCheckParameter, PARAMETER},  {myCheckValue, VALUE},
-    {myCheckDescription, DESCRIPTION}, {myRadioResults, STEP_RESULTS},
-    {myRadioRows, STEP_ROWS},       {myCheckUserText, SECTION},
-    {myRadioAll, ALL_PARAMETERS},   {myRadioNonDefault, NON_DEFAULT_PARAMETERS}};
-  for (const auto& bit : bits)
+  const std::pair<QAbstractButton *, int> bits[] = {
+      {myCheckParameter, PARAMETER},     {myCheckValue, VALUE},
+      {myCheckDescription, DESCRIPTION}, {myRadioResults, STEP_RESULTS},
+      {myRadioRows, STEP_ROWS},          {myCheckUserText, SECTION},
+      {myRadioAll, ALL_PARAMETERS},      {myRadioNonDefault, NON_DEFAULT_PARAMETERS}};
+  for (const auto &bit : bits)
     if (bit.first->isChecked())
       flags |= bit.second;
   flags |= myCheckShowAllNonDefault->isChecked() ? SHOW_ALL_NON_DEFAULT : NORMAL_SEARCH;
@@ -163,7 +162,7 @@ void FWEEditConfigSearchOptions::handleOptionsChanged()
   FWEEditSearchOptionsBase::handleOptionsChanged();
 }
 
-void FWEEditConfigSearchOptions::handleSearchTextChanged(const QString& text)
+void FWEEditConfigSearchOptions::handleSearchTextChanged(const QString &text)
 {
   if (!text.isEmpty())
     myCheckShowAllNonDefault->setChecked(false);

@@ -19,17 +19,16 @@
 
 namespace
 {
-const char* UNIT = "src/FWEConfig/FWEEditConfigSearchResults";
+const char *UNIT = "src/FWEConfig/FWEEditConfigSearchResults";
 }
 
-FWEEditConfigSearchResults::FWEEditConfigSearchResults(KxQConfigData* configData,
-                                                       QWidget* parent)
-  : FWEEditSearchResultsBase(parent)
+FWEEditConfigSearchResults::FWEEditConfigSearchResults(KxQConfigData *configData, QWidget *parent)
+    : FWEEditSearchResultsBase(parent)
 {
   setObjectName(QStringLiteral("FWEEditConfigSearchResults"));
   setWindowTitle(tr("Form"));
   resize(400, 300);
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
   layout->setContentsMargins(0, 10, 0, 0);
   myResultsLabel = new QLabel(tr("[Results]"), this);
@@ -38,7 +37,7 @@ FWEEditConfigSearchResults::FWEEditConfigSearchResults(KxQConfigData* configData
   layout->addWidget(myResultsLabel);
   myResultsContainer = new QWidget(this);
   myResultsContainer->setObjectName(QStringLiteral("resultsContainer"));
-  QVBoxLayout* inner = new QVBoxLayout(myResultsContainer);
+  QVBoxLayout *inner = new QVBoxLayout(myResultsContainer);
   inner->setObjectName(QStringLiteral("verticalLayout_2"));
   inner->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(myResultsContainer);
@@ -60,14 +59,14 @@ FWEEditConfigSearchResults::~FWEEditConfigSearchResults()
     disconnect(myConfigDataPtr.data(), nullptr, this, nullptr);
 }
 
-KxQArgTreeView* FWEEditConfigSearchResults::createTreeView()
+KxQArgTreeView *FWEEditConfigSearchResults::createTreeView()
 {
-  KxQArgTreeView* view = new KxQArgTreeView(this);
+  KxQArgTreeView *view = new KxQArgTreeView(this);
   connect(view->header(), &QHeaderView::sectionResized, view, &KxQArgTreeView::onSectionResized);
   return view;
 }
 
-void FWEEditConfigSearchResults::setConfigData(KxQConfigData* configData)
+void FWEEditConfigSearchResults::setConfigData(KxQConfigData *configData)
 {
   if (configData == myConfigDataPtr.data() && (configData == nullptr || !myProxyModel.isNull()))
     return;
@@ -105,15 +104,15 @@ void FWEEditConfigSearchResults::handleInitialized()
 void FWEEditConfigSearchResults::handleBeginSearch()
 {
   if (!KXQ_ASSERT_TEXT(myTreeView != NULL, "myTreeView != NULL", UNIT) ||
-      !KXQ_ASSERT_TEXT(myTreeView->selectionModel() != NULL,
-                       "myTreeView->selectionModel() != NULL", UNIT))
+      !KXQ_ASSERT_TEXT(myTreeView->selectionModel() != NULL, "myTreeView->selectionModel() != NULL",
+                       UNIT))
     return;
   window()->setCursor(Qt::WaitCursor);
   myTreeView->selectionModel()->clearSelection();
   myResultsLabel->setText(tr("Searching..."));
 }
 
-void FWEEditConfigSearchResults::handleFindText(const QString& subString, int flags,
+void FWEEditConfigSearchResults::handleFindText(const QString &subString, int flags,
                                                 bool isExpertParamsChecked)
 {
   myFlags = flags;
@@ -144,9 +143,10 @@ void FWEEditConfigSearchResults::handleFindText(const QString& subString, int fl
     myMatches = collect.getMatchedStringDataList();
     myLastPos = myMatches.size() - 1;
     const int params = collect.getMatchedArgCount();
-    text = params == 0   ? tr("No results.")
-           : params == 1 ? tr("Found %1 result in 1 parameter:").arg(myMatches.size())
-                         : tr("Found %1 results in %2 parameters:").arg(myMatches.size()).arg(params);
+    text = params == 0 ? tr("No results.")
+           : params == 1
+               ? tr("Found %1 result in 1 parameter:").arg(myMatches.size())
+               : tr("Found %1 results in %2 parameters:").arg(myMatches.size()).arg(params);
   }
   myResultsLabel->setText(text);
   window()->setCursor(Qt::ArrowCursor);
@@ -154,8 +154,8 @@ void FWEEditConfigSearchResults::handleFindText(const QString& subString, int fl
   myProxyModel->setData(QModelIndex(), mySearchString, KxQArgModel::SEARCH_SELECTED_ROLE);
 }
 
-bool FWEEditConfigSearchResults::isSameRow(const KxQArgMatchedStringData* a,
-                                           const KxQArgMatchedStringData* b)
+bool FWEEditConfigSearchResults::isSameRow(const KxQArgMatchedStringData *a,
+                                           const KxQArgMatchedStringData *b)
 {
   return a != nullptr && b != nullptr && a->myParent == b->myParent && a->myRow == b->myRow;
 }
@@ -200,11 +200,11 @@ QModelIndex FWEEditConfigSearchResults::stepTo(bool isForward, bool isByRow)
 {
   if (!KXQ_ASSERT_TEXT(myMatches.count() != 0, "myMatchedStringDataList->count() != 0", UNIT))
     return QModelIndex();
-  const KxQArgMatchedStringData* rowOf = nullptr;
+  const KxQArgMatchedStringData *rowOf = nullptr;
   const bool hasCurrent = isForward ? myCurrentPos >= 0 : myCurrentPos >= 1;
   if (hasCurrent && myCurrentPos < myMatches.size())
   {
-    KxQArgMatchedStringData* current = myMatches.at(myCurrentPos);
+    KxQArgMatchedStringData *current = myMatches.at(myCurrentPos);
     if (!KXQ_ASSERT_TEXT(current != NULL, "dataP != NULL", UNIT))
       return QModelIndex();
     current->myIsCurrent = false;
@@ -219,7 +219,7 @@ QModelIndex FWEEditConfigSearchResults::stepTo(bool isForward, bool isByRow)
   if (isByRow && rowOf != nullptr)
     while (isSameRow(myMatches.at(pos), rowOf) && inRange(pos + step))
       pos += step;
-  KxQArgMatchedStringData* data = myMatches.at(pos);
+  KxQArgMatchedStringData *data = myMatches.at(pos);
   if (data != nullptr && !data->myParent.isValid() && data->myIndex.isValid() == false)
   {
     if (!inRange(pos + step))
@@ -239,7 +239,7 @@ QModelIndex FWEEditConfigSearchResults::stepTo(bool isForward, bool isByRow)
   return data->myIndex;
 }
 
-void FWEEditConfigSearchResults::showMappedIndex(const QModelIndex& argIndex, bool isSelectRow)
+void FWEEditConfigSearchResults::showMappedIndex(const QModelIndex &argIndex, bool isSelectRow)
 {
   const QModelIndex mapped1 = myConfigDataPtr->mapFromArgModel(argIndex);
   if (!KXQ_ASSERT_TEXT(mapped1.isValid(), "mappedIndex1.isValid()", UNIT))
@@ -253,7 +253,7 @@ void FWEEditConfigSearchResults::showMappedIndex(const QModelIndex& argIndex, bo
     // The step made this selection: it is not the user's pick.
     myIsStepping = true;
     myTreeView->selectionModel()->select(mapped2, QItemSelectionModel::ClearAndSelect |
-                                                    QItemSelectionModel::Rows);
+                                                      QItemSelectionModel::Rows);
     myIsStepping = false;
   }
   myProxyModel->findText(QString(), 0, false);
@@ -290,14 +290,11 @@ void FWEEditConfigSearchResults::handleGoToPrevious(int flags)
   goTo(flags, false);
 }
 
-void FWEEditConfigSearchResults::handleGoToNextInSelection(int)
-{
-}
+void FWEEditConfigSearchResults::handleGoToNextInSelection(int) {}
 
 void FWEEditConfigSearchResults::onSetDataFromDialog(QModelIndex index, QVariant value, int role)
 {
-  if (role == KxQArgModel::SEARCH_RESULT_SELECTED_ROLE ||
-      role == KxQArgModel::SEARCH_SELECTED_ROLE)
+  if (role == KxQArgModel::SEARCH_RESULT_SELECTED_ROLE || role == KxQArgModel::SEARCH_SELECTED_ROLE)
   {
     if (myTreeView->model() != nullptr)
       myTreeView->model()->setData(index, value, role);
@@ -311,8 +308,7 @@ void FWEEditConfigSearchResults::handleSelectionChanged()
   emit selectedResultChanged();
 }
 
-void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selected,
-                                                          QItemSelection)
+void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selected, QItemSelection)
 {
   if (myIsStepping || myConfigDataPtr.isNull() || selected.indexes().isEmpty() ||
       myProxyModel.isNull())
@@ -332,7 +328,7 @@ void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selecte
   {
     for (int i = 0; i < myMatches.size(); ++i)
     {
-      KxQArgMatchedStringData* data = myMatches.at(i);
+      KxQArgMatchedStringData *data = myMatches.at(i);
       if (data != nullptr && data->myDisplayName.compare(name, Qt::CaseInsensitive) == 0 &&
           data->myDescription.compare(desc, Qt::CaseInsensitive) == 0)
       {
@@ -359,7 +355,7 @@ void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selecte
     return;
   myIsStepping = true;
   myTreeView->selectionModel()->select(mapped2, QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
+                                                    QItemSelectionModel::Rows);
   myIsStepping = false;
   myProxyModel->findText(QString(), 0, false);
   emit searchResultsChanged();
@@ -369,10 +365,10 @@ void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selecte
 void FWEEditConfigSearchResults::handleArgSelected(QString name, QString, QString, QString,
                                                    QString userText, QString paramPathText)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  auto* window = mainWindow != nullptr
-                   ? qobject_cast<FWEEditConfigWindow*>(mainWindow->activeEditWindow())
-                   : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  auto *window = mainWindow != nullptr
+                     ? qobject_cast<FWEEditConfigWindow *>(mainWindow->activeEditWindow())
+                     : nullptr;
   if (window == nullptr)
     return;
   window->setFocus(Qt::ActiveWindowFocusReason);

@@ -37,43 +37,43 @@
 
 namespace
 {
-const char* UNIT = "src/FWEConfig/FWEEditConfigWindow";
+const char *UNIT = "src/FWEConfig/FWEEditConfigWindow";
 
-QByteArray cfgwText(const QString& text)
+QByteArray cfgwText(const QString &text)
 {
   return text.toUtf8();
 }
 
-QWidget* cfgwMainWidget()
+QWidget *cfgwMainWidget()
 {
   return FWEMainWindowServices::existingWindow();
 }
 } // namespace
 
-QString FWEEditConfigWindow::configWindowTitle(const QString& fullServerName)
+QString FWEEditConfigWindow::configWindowTitle(const QString &fullServerName)
 {
   return fullServerName + QStringLiteral(":Configuration");
 }
 
-FWEEditConfigWindow::FWEEditConfigWindow(const QString& robotName, QWidget* parent,
+FWEEditConfigWindow::FWEEditConfigWindow(const QString &robotName, QWidget *parent,
                                          Qt::WindowFlags flags)
-  : FWEEditWindow(configWindowTitle(robotName), parent, nullptr, false),
-    myRobotName(robotName), myDisplayRobotName(robotName)
+    : FWEEditWindow(configWindowTitle(robotName), parent, nullptr, false), myRobotName(robotName),
+      myDisplayRobotName(robotName)
 {
   if (flags != Qt::WindowFlags())
     setWindowFlags(windowFlags() | flags);
   const int robotId = KxQEnv::getIt()->findRobotId(robotName);
   if (!KXQ_ASSERT_TEXT(robotId != 0, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQRobotStatusData* statusData = nullptr;
-  KxQConfigData* configData = configDataOfToolkit(robotId, &statusData);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotStatusData *statusData = nullptr;
+  KxQConfigData *configData = configDataOfToolkit(robotId, &statusData);
   if (!KXQ_ASSERT_TEXT(configData != NULL, "configData != NULL", UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(statusData != NULL, "robotStatusData != NULL", UNIT))
     return;
-  const QString shown = toolkit->robotName().isEmpty() ? toolkit->fullServerHostName()
-                                                       : toolkit->robotName();
+  const QString shown =
+      toolkit->robotName().isEmpty() ? toolkit->fullServerHostName() : toolkit->robotName();
   if (shown.compare(robotName, Qt::CaseInsensitive) != 0)
     myDisplayRobotName = shown;
   myWindowName = QString();
@@ -81,7 +81,7 @@ FWEEditConfigWindow::FWEEditConfigWindow(const QString& robotName, QWidget* pare
   setConfigData(configData);
   setRobotStatusData(statusData);
   myConfigUserPrefs = new KxQConfigUserPrefs(QStringLiteral("/Config/") + robotName, true, this);
-  if (QHBoxLayout* box = qobject_cast<QHBoxLayout*>(layout()))
+  if (QHBoxLayout *box = qobject_cast<QHBoxLayout *>(layout()))
     box->addSpacing(12);
   myUndoProxyModel = new FWEUndoProxyModel(undoStack(), this);
   myTabBox = new KxQConfigTabBox(3, configData, myConfigUserPrefs, myUndoProxyModel, this);
@@ -104,11 +104,11 @@ FWEEditConfigWindow::~FWEEditConfigWindow()
   restoreAppCursor();
 }
 
-KxQConfigData* FWEEditConfigWindow::configDataOfToolkit(int robotId,
-                                                        KxQRobotStatusData** statusData)
+KxQConfigData *FWEEditConfigWindow::configDataOfToolkit(int robotId,
+                                                        KxQRobotStatusData **statusData)
 {
   *statusData = nullptr;
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (toolkit == nullptr)
     return nullptr;
   *statusData = toolkit->getRobotStatusData();
@@ -144,7 +144,7 @@ QString FWEEditConfigWindow::remoteRobotName()
   return myRobotName;
 }
 
-void FWEEditConfigWindow::rename(const QString& filePathName)
+void FWEEditConfigWindow::rename(const QString &filePathName)
 {
   qWarning("FWEEditConfigWindow::rename() %s not implemented, not applicable",
            cfgwText(filePathName).constData());
@@ -188,7 +188,7 @@ bool FWEEditConfigWindow::canSave()
     qDebug("FWEEditConfigWindow::canSave() %s \"false, no remote robot\"", name.constData());
     return false;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr)
   {
     qDebug("FWEEditConfigWindow::canSave() %s \"false, no robot toolkit\"", name.constData());
@@ -206,8 +206,7 @@ void FWEEditConfigWindow::setSaveInProgress(bool isInProgress)
 {
   if (isInProgress == myIsSaveInProgress)
     return;
-  qDebug() << "FWEEditConfigWindow::setSaveInProgress()" << editWindowName() << "="
-           << isInProgress;
+  qDebug() << "FWEEditConfigWindow::setSaveInProgress()" << editWindowName() << "=" << isInProgress;
   myIsSaveInProgress = isInProgress;
   emit canSaveChanged(canSave());
 }
@@ -291,19 +290,19 @@ bool FWEEditConfigWindow::blockingSave()
   return myIsLastSaveSuccess;
 }
 
-int FWEEditConfigWindow::saveAs(const QString& filePathName, const QString&, const QString&,
-                                const QString&, bool)
+int FWEEditConfigWindow::saveAs(const QString &filePathName, const QString &, const QString &,
+                                const QString &, bool)
 {
   return saveAs(filePathName);
 }
 
-bool FWEEditConfigWindow::blockingSaveAs(const QString& filePathName, const QString&,
-                                         const QString&, const QString&, bool)
+bool FWEEditConfigWindow::blockingSaveAs(const QString &filePathName, const QString &,
+                                         const QString &, const QString &, bool)
 {
   return blockingSaveAs(filePathName);
 }
 
-bool FWEEditConfigWindow::blockingSaveAs(const QString& filePathName)
+bool FWEEditConfigWindow::blockingSaveAs(const QString &filePathName)
 {
   saveAs(filePathName);
   if (!myIsSaveInProgress)
@@ -314,7 +313,7 @@ bool FWEEditConfigWindow::blockingSaveAs(const QString& filePathName)
   return !self.isNull() && myIsLastSaveSuccess;
 }
 
-int FWEEditConfigWindow::saveAs(const QString& filePathName)
+int FWEEditConfigWindow::saveAs(const QString &filePathName)
 {
   qDebug() << "FWEEditConfigWindow::saveAs() called" << editWindowName() << "to" << filePathName;
   if (!KXQ_ASSERT_TEXT((myTabBox != NULL) && (myConfigDataPtr) && (myConfigUserPrefs != NULL),
@@ -323,9 +322,9 @@ int FWEEditConfigWindow::saveAs(const QString& filePathName)
     return 2;
   myConfigUserPrefs->setPathName(KxQ::pathDirName(filePathName));
   const QStringList sections =
-    myConfigUserPrefs->getCurrentSections(KxQConfigUserPrefs::STORE_SAVE);
+      myConfigUserPrefs->getCurrentSections(KxQConfigUserPrefs::STORE_SAVE);
   const KxQConfigUserPrefs::ConfigFileType fileType =
-    myConfigUserPrefs->getCurrentFileType(KxQConfigUserPrefs::STORE_SAVE);
+      myConfigUserPrefs->getCurrentFileType(KxQConfigUserPrefs::STORE_SAVE);
   const int first = KxQConfigUserPrefs::minPriorityOfFileType(fileType);
   const int last = KxQConfigUserPrefs::maxPriorityOfFileType(fileType);
   return myConfigDataPtr->saveToFile(filePathName, &sections, first, last) ? 0 : 2;
@@ -339,8 +338,8 @@ bool FWEEditConfigWindow::doPreSave()
   if (myConfigDataPtr->robotId() != 0)
     robotText = KxQEnv::getIt()->robotName(myConfigDataPtr->robotId());
   QPointer<FWEStoreConfigDialog> dialog = new FWEStoreConfigDialog(
-    tr("%1 - Save %2 Configuration").arg(KxQEnv::getIt()->appName(), robotText),
-    FWEStoreConfigDialog::MODE_SAVE, QString(), myConfigDataPtr.data(), myConfigUserPrefs, this);
+      tr("%1 - Save %2 Configuration").arg(KxQEnv::getIt()->appName(), robotText),
+      FWEStoreConfigDialog::MODE_SAVE, QString(), myConfigDataPtr.data(), myConfigUserPrefs, this);
   dialog->setWindowFlags(dialog->windowFlags() | Qt::Dialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<FWEEditConfigWindow> self = this;
@@ -366,9 +365,9 @@ QString FWEEditConfigWindow::getSaveFilePathName()
   QPointer<FWEEditConfigWindow> self = this;
   for (;;)
   {
-    KxQDirDialog* dialog =
-      new KxQDirDialog(tr("%1 - Save Configuration").arg(KxQEnv::getIt()->appName()), 0,
-                       tr("Save"), QString(), nullptr, this, "SaveConfigDirDialog", true);
+    KxQDirDialog *dialog =
+        new KxQDirDialog(tr("%1 - Save Configuration").arg(KxQEnv::getIt()->appName()), 0,
+                         tr("Save"), QString(), nullptr, this, "SaveConfigDirDialog", true);
     dialog->setObjectName(QStringLiteral("SaveConfigDirDialog"));
     dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
     if (dialog->dirData() != nullptr && !start.isEmpty())
@@ -382,8 +381,8 @@ QString FWEEditConfigWindow::getSaveFilePathName()
       dialog->deleteLater();
       return QString();
     }
-    const QString path = dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName()
-                                                               : QString();
+    const QString path =
+        dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
     dialog->deleteLater();
     if (!path.isEmpty())
     {
@@ -465,7 +464,7 @@ void FWEEditConfigWindow::handleSaveSuccess()
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(CLOSE_REQUEST_EVENT_TYPE)));
 }
 
-void FWEEditConfigWindow::handleSaveFailure(const QString& paramName, const QString& extraInfo)
+void FWEEditConfigWindow::handleSaveFailure(const QString &paramName, const QString &extraInfo)
 {
   qDebug() << "FWEEditConfigWindow::handleSaveFailure"
            << "param =" << paramName << "extra =" << extraInfo;
@@ -496,7 +495,7 @@ void FWEEditConfigWindow::handleSaveFailure(const QString& paramName, const QStr
     }
     return;
   }
-  QMessageBox* box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
+  QMessageBox *box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
                                      QMessageBox::Ok, nullptr);
   box->setObjectName(QStringLiteral("FWEEditConfigWindowSaveFailureMsgBox"));
   box->setInformativeText(info);
@@ -509,13 +508,13 @@ void FWEEditConfigWindow::handleSaveFailure(const QString& paramName, const QStr
   box->show();
 }
 
-void FWEEditConfigWindow::handleAboutToSaveToFile(const QString& fileName)
+void FWEEditConfigWindow::handleAboutToSaveToFile(const QString &fileName)
 {
   overrideAppCursor(QCursor(Qt::WaitCursor));
   showStatusMessage(tr("Saving configuration to %1...").arg(fileName), -1);
 }
 
-void FWEEditConfigWindow::handleSaveToFileComplete(bool isSuccess, const QString& extraInfo)
+void FWEEditConfigWindow::handleSaveToFileComplete(bool isSuccess, const QString &extraInfo)
 {
   restoreAppCursor();
   if (isSuccess)
@@ -526,15 +525,15 @@ void FWEEditConfigWindow::handleSaveToFileComplete(bool isSuccess, const QString
   }
   clearStatusMessage();
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
-                  tr("Error saving file.\n%1\n\nPlease try again.").arg(extraInfo),
-                  QMessageBox::Ok, cfgwMainWidget());
+                  tr("Error saving file.\n%1\n\nPlease try again.").arg(extraInfo), QMessageBox::Ok,
+                  cfgwMainWidget());
   box.setObjectName(QStringLiteral("FWEEditConfigWindowSaveFileErrorMsgBox"));
   // The reason may name the file.
   KxQ::showAsPlainText(&box);
   box.exec();
 }
 
-void FWEEditConfigWindow::handleAboutToLoadFromFile(const QString& fileName)
+void FWEEditConfigWindow::handleAboutToLoadFromFile(const QString &fileName)
 {
   qDebug() << "FWEEditConfigWindow::handleAboutToLoadFromFile()" << fileName;
   overrideAppCursor(QCursor(Qt::WaitCursor));
@@ -542,7 +541,7 @@ void FWEEditConfigWindow::handleAboutToLoadFromFile(const QString& fileName)
   myIsLoadInProgress = true;
 }
 
-void FWEEditConfigWindow::handleLoadFromFileComplete(bool isSuccess, const QString& extraInfo)
+void FWEEditConfigWindow::handleLoadFromFileComplete(bool isSuccess, const QString &extraInfo)
 {
   restoreAppCursor();
   if (isSuccess)
@@ -578,7 +577,7 @@ void FWEEditConfigWindow::handleAboutToResetToDefault()
   overrideAppCursor(QCursor(Qt::WaitCursor));
 }
 
-void FWEEditConfigWindow::handleResetToDefaultComplete(bool isSuccess, const QString& extraInfo)
+void FWEEditConfigWindow::handleResetToDefaultComplete(bool isSuccess, const QString &extraInfo)
 {
   setCursor(Qt::ArrowCursor);
   if (isSuccess)
@@ -608,9 +607,9 @@ void FWEEditConfigWindow::handleConfigChanged()
   }
   myIsLoadedFromFile = false;
   QString robot = tr("The robot");
-  if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId()))
+  if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId()))
     robot = toolkit->robotDisplayName(true);
-  FWEUndoStack* stack = undoStack();
+  FWEUndoStack *stack = undoStack();
   if (stack != nullptr && !stack->isClean())
   {
     const QString info = tr("This will overwrite your changes.  Save a local copy?");
@@ -620,7 +619,7 @@ void FWEEditConfigWindow::handleConfigChanged()
     {
       text = tr("%1's configuration was reloaded on the server due to errors in the "
                 "configuration.  The original version is about to be downloaded.")
-               .arg(robot);
+                 .arg(robot);
       detail = mySaveFailureBox->detailedText();
       mySaveFailureBox->hide();
     }
@@ -628,7 +627,7 @@ void FWEEditConfigWindow::handleConfigChanged()
     {
       text = tr("%1's configuration has been modified on the server and is about to be "
                 "downloaded.")
-               .arg(robot);
+                 .arg(robot);
     }
     if (copy.isNull())
       copy = myConfigDataPtr->clone();
@@ -668,7 +667,8 @@ void FWEEditConfigWindow::handleConfigChanged()
       connect(copy.data(), &KxQConfigData::aboutToSaveToFile, this,
               &FWEEditConfigWindow::handleAboutToSaveToFile);
       connect(copy.data(), &KxQConfigData::saveToFileComplete, this,
-              [this, copy](bool isSuccess, const QString& extraInfo) {
+              [this, copy](bool isSuccess, const QString &extraInfo)
+              {
                 if (!copy.isNull())
                   copy->destroyLater();
                 handleSaveToFileComplete(isSuccess, extraInfo);
@@ -691,7 +691,7 @@ void FWEEditConfigWindow::handleAboutToDownload()
   // The download replaces the values in place: a copy of the user's edits
   // taken now is what a local copy must hold.
   dropEditedCopy();
-  FWEUndoStack* stack = undoStack();
+  FWEUndoStack *stack = undoStack();
   if (myConfigDataPtr.isNull() || myIsSaveInProgress || myIsLoadInProgress || stack == nullptr ||
       stack->isClean())
     return;
@@ -718,8 +718,8 @@ void FWEEditConfigWindow::handleRobotConnectionChanged(int robotId, bool isConne
     return;
   }
   qDebug() << "FWEEditConfigWindow::handleRobotConnectionChanged()"
-           << "robot = " << robotId << "different than window robot = "
-           << myConfigDataPtr->robotId() << "ignoring";
+           << "robot = " << robotId
+           << "different than window robot = " << myConfigDataPtr->robotId() << "ignoring";
 }
 
 void FWEEditConfigWindow::handleCloseTimeout()
@@ -782,19 +782,19 @@ bool FWEEditConfigWindow::isSearchable()
   return true;
 }
 
-QWidget* FWEEditConfigWindow::searchOptions()
+QWidget *FWEEditConfigWindow::searchOptions()
 {
   if (mySearchOptionsWidget.isNull())
     mySearchOptionsWidget = new FWEEditConfigSearchOptions(nullptr);
   return mySearchOptionsWidget.data();
 }
 
-QWidget* FWEEditConfigWindow::searchResults()
+QWidget *FWEEditConfigWindow::searchResults()
 {
   if (mySearchResultsWidget.isNull())
   {
-    FWEEditConfigSearchResults* results =
-      new FWEEditConfigSearchResults(myConfigDataPtr.data(), nullptr);
+    FWEEditConfigSearchResults *results =
+        new FWEEditConfigSearchResults(myConfigDataPtr.data(), nullptr);
     connect(results, &FWEEditConfigSearchResults::setDataFromDialog, this,
             &FWEEditConfigWindow::onSetDataFromDialog);
     mySearchResultsWidget = results;
@@ -807,7 +807,7 @@ bool FWEEditConfigWindow::isPriorityOn()
   return myTabBox != nullptr && myTabBox->isExtraPrioritySelected();
 }
 
-void FWEEditConfigWindow::setConfigData(KxQConfigData* configData)
+void FWEEditConfigWindow::setConfigData(KxQConfigData *configData)
 {
   qDebug() << "FWEEditConfigWindow::setConfigData()"
            << "from robot = " << (myConfigDataPtr.isNull() ? 0 : myConfigDataPtr->robotId())
@@ -822,8 +822,7 @@ void FWEEditConfigWindow::setConfigData(KxQConfigData* configData)
             &FWEEditConfigWindow::handleConfigChanged);
     connect(configData, &KxQConfigData::aboutToDownload, this,
             &FWEEditConfigWindow::handleAboutToDownload);
-    connect(configData, &KxQConfigData::aboutToSave, this,
-            &FWEEditConfigWindow::handleAboutToSave);
+    connect(configData, &KxQConfigData::aboutToSave, this, &FWEEditConfigWindow::handleAboutToSave);
     connect(configData, &KxQConfigData::aboutToSaveToFile, this,
             &FWEEditConfigWindow::handleAboutToSaveToFile);
     connect(configData, &KxQConfigData::saveToFileComplete, this,
@@ -839,11 +838,11 @@ void FWEEditConfigWindow::setConfigData(KxQConfigData* configData)
   }
   if (myTabBox != nullptr)
     myTabBox->setConfigData(configData);
-  if (auto* results = qobject_cast<FWEEditConfigSearchResults*>(mySearchResultsWidget.data()))
+  if (auto *results = qobject_cast<FWEEditConfigSearchResults *>(mySearchResultsWidget.data()))
     results->setConfigData(configData);
 }
 
-void FWEEditConfigWindow::setRobotStatusData(KxQRobotStatusData* statusData)
+void FWEEditConfigWindow::setRobotStatusData(KxQRobotStatusData *statusData)
 {
   qDebug() << "FWEEditConfigWindow::setRobotStatusData()"
            << "from robot = " << (myConfigDataPtr.isNull() ? 0 : myConfigDataPtr->robotId())
@@ -855,11 +854,11 @@ void FWEEditConfigWindow::setRobotStatusData(KxQRobotStatusData* statusData)
 
 void FWEEditConfigWindow::changeRemoteRobotId(int robotId)
 {
-  KxQConfigData* configData = nullptr;
-  KxQRobotStatusData* statusData = nullptr;
+  KxQConfigData *configData = nullptr;
+  KxQRobotStatusData *statusData = nullptr;
   if (robotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (toolkit != nullptr)
     {
       const QString server = toolkit->fullServerHostName();
@@ -873,8 +872,7 @@ void FWEEditConfigWindow::changeRemoteRobotId(int robotId)
     else
       qDebug() << "null toolkit for robot =" << robotId;
   }
-  const bool restore =
-    myConfigUserPrefs != nullptr && myConfigUserPrefs->isRestoreDialogSettings();
+  const bool restore = myConfigUserPrefs != nullptr && myConfigUserPrefs->isRestoreDialogSettings();
   if (myConfigUserPrefs != nullptr)
     myConfigUserPrefs->setRestoreDialogSettings(false);
   if (myIsSaveInProgress)
@@ -894,7 +892,7 @@ void FWEEditConfigWindow::changeRemoteRobotId(int robotId)
   FWEEditWindow::changeRemoteRobotId(robotId);
 }
 
-int FWEEditConfigWindow::categoryBoxOf(const QString& categoryName)
+int FWEEditConfigWindow::categoryBoxOf(const QString &categoryName)
 {
   if (myTabBox == nullptr)
     return -1;
@@ -902,16 +900,16 @@ int FWEEditConfigWindow::categoryBoxOf(const QString& categoryName)
                                                              : categoryName);
 }
 
-void FWEEditConfigWindow::showStatusMessage(const QString& text, int msecs)
+void FWEEditConfigWindow::showStatusMessage(const QString &text, int msecs)
 {
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(text, msecs < 0 ? 0 : msecs);
 }
 
 void FWEEditConfigWindow::clearStatusMessage()
 {
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->clearMessage();
 }
@@ -947,30 +945,30 @@ void FWEEditConfigWindow::updateContents()
     myTabBox->refreshSearchResults();
 }
 
-void FWEEditConfigWindow::handleFindText(const QString& subString, int flags)
+void FWEEditConfigWindow::handleFindText(const QString &subString, int flags)
 {
   if (myTabBox != nullptr)
     myTabBox->findText(subString, flags);
 }
 
-void FWEEditConfigWindow::handleSelectParameter(const QString& name, const QString& userText,
-                                                const QString& paramPathText)
+void FWEEditConfigWindow::handleSelectParameter(const QString &name, const QString &userText,
+                                                const QString &paramPathText)
 {
   if (myTabBox != nullptr)
     myTabBox->selectParameter(name, userText, paramPathText);
 }
 
-KxQConfigData* FWEEditConfigWindow::configData()
+KxQConfigData *FWEEditConfigWindow::configData()
 {
   return myConfigDataPtr.data();
 }
 
-KxQRobotStatusData* FWEEditConfigWindow::robotStatusData()
+KxQRobotStatusData *FWEEditConfigWindow::robotStatusData()
 {
   return myRobotStatusDataPtr.data();
 }
 
-KxQConfigUserPrefs* FWEEditConfigWindow::userPrefs()
+KxQConfigUserPrefs *FWEEditConfigWindow::userPrefs()
 {
   return myConfigUserPrefs;
 }
@@ -999,7 +997,7 @@ void FWEEditConfigWindow::discardChanges()
     myConfigDataPtr->resetToCurrent();
 }
 
-void FWEEditConfigWindow::closeEvent(QCloseEvent* event)
+void FWEEditConfigWindow::closeEvent(QCloseEvent *event)
 {
   closeIfCloseable(event);
 }

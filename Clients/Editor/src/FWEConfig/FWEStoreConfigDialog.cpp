@@ -18,50 +18,50 @@
 
 namespace
 {
-const char* UNIT = "src/FWEConfig/FWEStoreConfigDialog";
-const char* STORE_TYPE_PROPERTY = "configFileTypeProperty";
+const char *UNIT = "src/FWEConfig/FWEStoreConfigDialog";
+const char *STORE_TYPE_PROPERTY = "configFileTypeProperty";
 
 /// Longest read of one line; a longer line goes on in the next read.
 const qint64 STORE_LINE_CHUNK = 511;
 
 struct StoreFileTypeText
 {
-  const char* button;
-  const char* whatsThis;
+  const char *button;
+  const char *whatsThis;
 };
 
 const StoreFileTypeText STORE_TYPES[3] = {
-  {QT_TRANSLATE_NOOP("FWEStoreConfigDialog", "General Configuration File"),
-   QT_TRANSLATE_NOOP("FWEStoreConfigDialog",
-                     "<p>    A General Configuration File contains parameters that control how "
-                     "the robot behaves,     such as path planning, localization, and docking.  "
-                     "  </p>    <p>    They can typically be saved and applied across all the "
-                     "robots.    </p>")},
-  {QT_TRANSLATE_NOOP("FWEStoreConfigDialog", "Robot Model File"),
-   QT_TRANSLATE_NOOP("FWEStoreConfigDialog",
-                     "<p>    A Robot Model File contains parameters specific to your hardware.  "
-                     "  </p>    <p>    They will be specific to different robot models: "
-                     "handler,     transporter, etc.; or Custom User type of some arbitrary "
-                     "configuration.    </p>")},
-  {QT_TRANSLATE_NOOP("FWEStoreConfigDialog", "Calibration File"),
-   QT_TRANSLATE_NOOP("FWEStoreConfigDialog",
-                     "<p>    A Calibration File contains hardware-specific calibration "
-                     "information.    </p>    They will be specific to a particular robot, which "
-                     "is not useful     for applying to other robots like the first two options, "
-                     "but is important     for taking backups.    </p>")}};
+    {QT_TRANSLATE_NOOP("FWEStoreConfigDialog", "General Configuration File"),
+     QT_TRANSLATE_NOOP("FWEStoreConfigDialog",
+                       "<p>    A General Configuration File contains parameters that control how "
+                       "the robot behaves,     such as path planning, localization, and docking.  "
+                       "  </p>    <p>    They can typically be saved and applied across all the "
+                       "robots.    </p>")},
+    {QT_TRANSLATE_NOOP("FWEStoreConfigDialog", "Robot Model File"),
+     QT_TRANSLATE_NOOP("FWEStoreConfigDialog",
+                       "<p>    A Robot Model File contains parameters specific to your hardware.  "
+                       "  </p>    <p>    They will be specific to different robot models: "
+                       "handler,     transporter, etc.; or Custom User type of some arbitrary "
+                       "configuration.    </p>")},
+    {QT_TRANSLATE_NOOP("FWEStoreConfigDialog", "Calibration File"),
+     QT_TRANSLATE_NOOP("FWEStoreConfigDialog",
+                       "<p>    A Calibration File contains hardware-specific calibration "
+                       "information.    </p>    They will be specific to a particular robot, which "
+                       "is not useful     for applying to other robots like the first two options, "
+                       "but is important     for taking backups.    </p>")}};
 
-QString storeLastComponent(const QString& fileName)
+QString storeLastComponent(const QString &fileName)
 {
   const int slash = fileName.lastIndexOf(QLatin1Char('/'));
   return slash < 0 ? fileName : fileName.mid(slash + 1);
 }
 } // namespace
 
-FWEStoreConfigDialog::FWEStoreConfigDialog(const QString& title, int mode,
-                                           const QString& fileName, KxQConfigData* configData,
-                                           KxQConfigUserPrefs* prefs, QWidget* parent)
-  : QDialog(parent), myMode(mode == MODE_IMPORT ? MODE_IMPORT : MODE_SAVE),
-    myConfigDataPtr(configData), myConfigPrefsPtr(prefs)
+FWEStoreConfigDialog::FWEStoreConfigDialog(const QString &title, int mode, const QString &fileName,
+                                           KxQConfigData *configData, KxQConfigUserPrefs *prefs,
+                                           QWidget *parent)
+    : QDialog(parent), myMode(mode == MODE_IMPORT ? MODE_IMPORT : MODE_SAVE),
+      myConfigDataPtr(configData), myConfigPrefsPtr(prefs)
 {
   setObjectName(QStringLiteral("FWEStoreConfigDialog"));
   const QString firstText = tr("Choose the type of file:");
@@ -83,7 +83,7 @@ FWEStoreConfigDialog::FWEStoreConfigDialog(const QString& title, int mode,
     }
   }
   setWindowTitle(title);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setColumnMinimumWidth(0, 40);
   grid->setColumnStretch(1, 3);
   grid->addWidget(new QLabel(firstText, this), 0, 0, 1, 2);
@@ -91,7 +91,7 @@ FWEStoreConfigDialog::FWEStoreConfigDialog(const QString& title, int mode,
   myTypeGroup->setExclusive(true);
   for (int type = 0; type < 3; ++type)
   {
-    QRadioButton* button = new QRadioButton(tr(STORE_TYPES[type].button), this);
+    QRadioButton *button = new QRadioButton(tr(STORE_TYPES[type].button), this);
     button->setWhatsThis(tr(STORE_TYPES[type].whatsThis));
     button->setProperty(STORE_TYPE_PROPERTY, type);
     myTypeGroup->addButton(button, type);
@@ -113,7 +113,7 @@ FWEStoreConfigDialog::FWEStoreConfigDialog(const QString& title, int mode,
   for (int type = 0; type < 3; ++type)
   {
     fillTree(type);
-    QTreeWidgetItem* all = myTree->topLevelItemCount() > 0 ? myTree->topLevelItem(0) : nullptr;
+    QTreeWidgetItem *all = myTree->topLevelItemCount() > 0 ? myTree->topLevelItem(0) : nullptr;
     myTypeHasSections[type] = all != nullptr && all->childCount() > 0;
     myTypeButtons[type]->setEnabled(myTypeHasSections[type]);
     isAny = isAny || myTypeHasSections[type];
@@ -123,17 +123,17 @@ FWEStoreConfigDialog::FWEStoreConfigDialog(const QString& title, int mode,
     myIsValid = false;
     myErrorText = tr("File %1 does not contain any sections in this configuration.").arg(fileName);
   }
-  KxQPushButton* accept = new KxQPushButton(acceptText, myButtonBox);
+  KxQPushButton *accept = new KxQPushButton(acceptText, myButtonBox);
   myButtonBox->addButton(accept, QDialogButtonBox::AcceptRole);
   myButtonBox->addButton(new KxQPushButton(tr("Cancel"), myButtonBox),
                          QDialogButtonBox::RejectRole);
   connect(myButtonBox, &QDialogButtonBox::accepted, this, &FWEStoreConfigDialog::handleOk);
   connect(myButtonBox, &QDialogButtonBox::rejected, this, &FWEStoreConfigDialog::handleCancel);
 
-  int type = myConfigPrefsPtr.isNull()
-               ? 0
-               : int(myConfigPrefsPtr->getCurrentFileType(
-                   KxQConfigUserPrefs::StoreConfigMode(myMode)));
+  int type =
+      myConfigPrefsPtr.isNull()
+          ? 0
+          : int(myConfigPrefsPtr->getCurrentFileType(KxQConfigUserPrefs::StoreConfigMode(myMode)));
   if (type < 0 || type > 2)
     type = 0;
   if (!myTypeHasSections[type])
@@ -152,11 +152,11 @@ FWEStoreConfigDialog::FWEStoreConfigDialog(const QString& title, int mode,
   if (!myConfigPrefsPtr.isNull())
   {
     const QSize size =
-      myConfigPrefsPtr->getDialogDimensions(KxQConfigUserPrefs::StoreConfigMode(myMode));
+        myConfigPrefsPtr->getDialogDimensions(KxQConfigUserPrefs::StoreConfigMode(myMode));
     if (size.isValid())
       resize(size);
     const QPoint pos =
-      myConfigPrefsPtr->getDialogPosition(KxQConfigUserPrefs::StoreConfigMode(myMode));
+        myConfigPrefsPtr->getDialogPosition(KxQConfigUserPrefs::StoreConfigMode(myMode));
     if (!pos.isNull())
       move(pos);
   }
@@ -171,25 +171,25 @@ FWEStoreConfigDialog::~FWEStoreConfigDialog()
   }
 }
 
-bool FWEStoreConfigDialog::isValid(QString* errorText)
+bool FWEStoreConfigDialog::isValid(QString *errorText)
 {
   if (errorText != nullptr)
     *errorText = myErrorText;
   return myIsValid;
 }
 
-QRadioButton* FWEStoreConfigDialog::typeButton(int fileType) const
+QRadioButton *FWEStoreConfigDialog::typeButton(int fileType) const
 {
   return fileType >= 0 && fileType < 3 ? myTypeButtons[fileType] : nullptr;
 }
 
-QStringList FWEStoreConfigDialog::offeredSections(const QStringList& sections, int fileType)
+QStringList FWEStoreConfigDialog::offeredSections(const QStringList &sections, int fileType)
 {
   QStringList kept;
   const auto type = KxQConfigUserPrefs::ConfigFileType(fileType);
   const int first = KxQConfigUserPrefs::minPriorityOfFileType(type);
   const int last = KxQConfigUserPrefs::maxPriorityOfFileType(type);
-  for (const QString& name : sections)
+  for (const QString &name : sections)
   {
     if (name.isEmpty())
       continue;
@@ -210,7 +210,7 @@ void FWEStoreConfigDialog::fillTree(int fileType)
   if (!KXQ_ASSERT_TEXT(myTree != NULL, "myTree != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myConfigDataPtr, "myConfigDataPtr", UNIT))
     return;
-  KxQConfigData* config = myConfigDataPtr.data();
+  KxQConfigData *config = myConfigDataPtr.data();
   config->lock();
   if (config->isModelEmpty())
   {
@@ -223,33 +223,34 @@ void FWEStoreConfigDialog::fillTree(int fileType)
   QStringList categories = config->categoryNames();
   myHasCategories = !categories.isEmpty();
   bool isAllChecked = myHasCategories && !myConfigPrefsPtr.isNull();
-  for (const QString& category : categories)
+  for (const QString &category : categories)
     if (isAllChecked && myConfigPrefsPtr->getCategoryState(mode, type, category) !=
-                          KxQConfigUserPrefs::CATEGORY_CHECKED)
+                            KxQConfigUserPrefs::CATEGORY_CHECKED)
       isAllChecked = false;
-  QTreeWidgetItem* all = new QTreeWidgetItem(myTree, QStringList(tr("All")));
+  QTreeWidgetItem *all = new QTreeWidgetItem(myTree, QStringList(tr("All")));
   all->setFlags(flags);
   all->setCheckState(0, isAllChecked ? Qt::Checked : Qt::PartiallyChecked);
   all->setExpanded(true);
-  auto sectionState = [&](Qt::CheckState parentState, const QString& section) {
+  auto sectionState = [&](Qt::CheckState parentState, const QString &section)
+  {
     if (parentState == Qt::Checked)
       return Qt::Checked;
     if (parentState == Qt::Unchecked)
       return Qt::Unchecked;
-    return !myConfigPrefsPtr.isNull() &&
-               myConfigPrefsPtr->isSectionSelected(mode, type, section)
-             ? Qt::Checked
-             : Qt::Unchecked;
+    return !myConfigPrefsPtr.isNull() && myConfigPrefsPtr->isSectionSelected(mode, type, section)
+               ? Qt::Checked
+               : Qt::Unchecked;
   };
-  auto addSections = [&](QTreeWidgetItem* parent, const QStringList& sections) {
+  auto addSections = [&](QTreeWidgetItem *parent, const QStringList &sections)
+  {
     const Qt::CheckState parentState = parent->checkState(0);
-    for (const QString& section : sections)
+    for (const QString &section : sections)
     {
       if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(section), "!KxQ::isStringEmpty(curSectionName)",
                            UNIT))
         continue;
-      QTreeWidgetItem* item =
-        new QTreeWidgetItem(parent, QStringList(config->sectionDisplayNameOf(section)));
+      QTreeWidgetItem *item =
+          new QTreeWidgetItem(parent, QStringList(config->sectionDisplayNameOf(section)));
       item->setFlags(flags);
       item->setCheckState(0, sectionState(parentState, section));
       item->setExpanded(true);
@@ -262,7 +263,7 @@ void FWEStoreConfigDialog::fillTree(int fileType)
   else
   {
     KxQ::sortNatural(categories);
-    for (const QString& category : categories)
+    for (const QString &category : categories)
     {
       if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(category), "!KxQ::isStringEmpty(curCategoryName)",
                            UNIT))
@@ -270,7 +271,7 @@ void FWEStoreConfigDialog::fillTree(int fileType)
       const QStringList sections = offeredSections(config->sectionNames(category), fileType);
       if (sections.isEmpty())
         continue;
-      QTreeWidgetItem* item = new QTreeWidgetItem(all, QStringList(category));
+      QTreeWidgetItem *item = new QTreeWidgetItem(all, QStringList(category));
       QFont bold = item->font(0);
       bold.setBold(true);
       item->setFont(0, bold);
@@ -294,7 +295,7 @@ void FWEStoreConfigDialog::fillTree(int fileType)
 
 void FWEStoreConfigDialog::handleConfigFileTypeToggled(bool)
 {
-  QObject* button = sender();
+  QObject *button = sender();
   bool isOk = false;
   int type = button != nullptr ? button->property(STORE_TYPE_PROPERTY).toInt(&isOk) : 0;
   if (!isOk || type < 0 || type > 2)
@@ -305,8 +306,7 @@ void FWEStoreConfigDialog::handleConfigFileTypeToggled(bool)
 
 void FWEStoreConfigDialog::handleOk()
 {
-  if (!KXQ_ASSERT_TEXT((myTree != NULL) && (myTree->topLevelItemCount() > 0) &&
-                         (myConfigPrefsPtr),
+  if (!KXQ_ASSERT_TEXT((myTree != NULL) && (myTree->topLevelItemCount() > 0) && (myConfigPrefsPtr),
                        "(myTree != NULL) && (myTree->topLevelItemCount() > 0) && "
                        "(myConfigPrefsPtr)",
                        UNIT) ||
@@ -318,11 +318,12 @@ void FWEStoreConfigDialog::handleOk()
   const auto mode = KxQConfigUserPrefs::StoreConfigMode(myMode);
   const auto type = KxQConfigUserPrefs::ConfigFileType(myCurrentFileType);
   QStringList chosen;
-  QTreeWidgetItem* all = myTree->topLevelItem(0);
-  auto takeSections = [&](QTreeWidgetItem* parent) {
+  QTreeWidgetItem *all = myTree->topLevelItem(0);
+  auto takeSections = [&](QTreeWidgetItem *parent)
+  {
     for (int i = 0; i < parent->childCount(); ++i)
     {
-      QTreeWidgetItem* item = parent->child(i);
+      QTreeWidgetItem *item = parent->child(i);
       const QString section = myConfigDataPtr->sectionNameOf(item->text(0));
       const bool isChecked = item->checkState(0) != Qt::Unchecked;
       myConfigPrefsPtr->setSectionSelected(mode, type, section, isChecked);
@@ -334,15 +335,14 @@ void FWEStoreConfigDialog::handleOk()
   {
     for (int i = 0; i < all->childCount(); ++i)
     {
-      QTreeWidgetItem* category = all->child(i);
+      QTreeWidgetItem *category = all->child(i);
       const Qt::CheckState state = category->checkState(0);
       myConfigPrefsPtr->setCategoryState(mode, type, category->text(0),
                                          state == Qt::Checked ? KxQConfigUserPrefs::CATEGORY_CHECKED
                                          : state == Qt::Unchecked
-                                           ? KxQConfigUserPrefs::CATEGORY_UNCHECKED
-                                           : KxQConfigUserPrefs::CATEGORY_PARTLY_CHECKED);
-      myConfigPrefsPtr->setCategoryExpanded(mode, type, category->text(0),
-                                            category->isExpanded());
+                                             ? KxQConfigUserPrefs::CATEGORY_UNCHECKED
+                                             : KxQConfigUserPrefs::CATEGORY_PARTLY_CHECKED);
+      myConfigPrefsPtr->setCategoryExpanded(mode, type, category->text(0), category->isExpanded());
       takeSections(category);
     }
   }
@@ -365,8 +365,8 @@ void FWEStoreConfigDialog::done(int result)
   QDialog::done(result);
 }
 
-QStringList FWEStoreConfigDialog::findSectionsInFile(const QString& fileName, bool* isOk,
-                                                     QString* errorText)
+QStringList FWEStoreConfigDialog::findSectionsInFile(const QString &fileName, bool *isOk,
+                                                     QString *errorText)
 {
   QStringList sections;
   QFile file(fileName);
@@ -411,7 +411,7 @@ QStringList FWEStoreConfigDialog::findSectionsInFile(const QString& fileName, bo
     if (errorText != nullptr)
       *errorText = tr("File %1 does not appear to be a valid configuration file.\nNo sections "
                       "were found.\n\n")
-                     .arg(storeLastComponent(fileName));
+                       .arg(storeLastComponent(fileName));
     return sections;
   }
   if (isOk != nullptr)

@@ -2,9 +2,9 @@
 
 #include <QSettings>
 
-FWEEditSearchDialogUserPrefs::FWEEditSearchDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                           QObject* parent, const char* name)
-  : FWEDialogUserPrefs(subGroup, 400, 80, false, parent, name)
+FWEEditSearchDialogUserPrefs::FWEEditSearchDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                           QObject *parent, const char *name)
+    : FWEDialogUserPrefs(subGroup, 400, 80, false, parent, name)
 {
   if (isRead)
     readState();
@@ -12,9 +12,9 @@ FWEEditSearchDialogUserPrefs::FWEEditSearchDialogUserPrefs(const QString& subGro
 
 FWEEditSearchDialogUserPrefs::~FWEEditSearchDialogUserPrefs() = default;
 
-bool FWEEditSearchDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEEditSearchDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEEditSearchDialogUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEEditSearchDialogUserPrefs *>(other);
   if (prefs == nullptr || !FWEDialogUserPrefs::setPrefs(other))
     return false;
   setAdvancedShown(prefs->myIsAdvancedShown);
@@ -23,14 +23,14 @@ bool FWEEditSearchDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEEditSearchDialogUserPrefs::clone()
+KxQUserPrefs *FWEEditSearchDialogUserPrefs::clone()
 {
-  auto* copy = new FWEEditSearchDialogUserPrefs(QString(), false);
+  auto *copy = new FWEEditSearchDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEEditSearchDialogUserPrefs::createDefault()
+KxQUserPrefs *FWEEditSearchDialogUserPrefs::createDefault()
 {
   return new FWEEditSearchDialogUserPrefs(QString(), false);
 }
@@ -61,7 +61,7 @@ void FWEEditSearchDialogUserPrefs::setOptionsFlags(int flags)
   emit prefsChanged();
 }
 
-void FWEEditSearchDialogUserPrefs::doSaveState(QSettings* settings)
+void FWEEditSearchDialogUserPrefs::doSaveState(QSettings *settings)
 {
   FWEDialogUserPrefs::doSaveState(settings);
   settings->beginGroup(QStringLiteral("/Config"));
@@ -75,12 +75,12 @@ void FWEEditSearchDialogUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWEEditSearchDialogUserPrefs::doReadState(QSettings* settings)
+void FWEEditSearchDialogUserPrefs::doReadState(QSettings *settings)
 {
   FWEDialogUserPrefs::doReadState(settings);
   settings->beginGroup(QStringLiteral("/Config"));
   myIsAdvancedShown =
-    settings->value(QStringLiteral("/isAdvancedShown"), myIsAdvancedShown).toBool();
+      settings->value(QStringLiteral("/isAdvancedShown"), myIsAdvancedShown).toBool();
   int flags = settings->value(QStringLiteral("/optionsFlags"), myOptionsFlags).toInt();
   // Each group of options needs one bit set.
   if (flags == 0)
@@ -96,6 +96,6 @@ void FWEEditSearchDialogUserPrefs::doReadState(QSettings* settings)
   myColumnWidths.clear();
   for (int i = 0; i < count; ++i)
     myColumnWidths.insert(
-      i, settings->value(QStringLiteral("/configResultsColumnWidth%1").arg(i), 0).toInt());
+        i, settings->value(QStringLiteral("/configResultsColumnWidth%1").arg(i), 0).toInt());
   settings->endGroup();
 }

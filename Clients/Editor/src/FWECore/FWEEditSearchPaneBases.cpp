@@ -3,15 +3,13 @@
 #include "FWECore/FWEEditSearchResultsBase.h"
 #include "FWECore/FWEEditWindow.h"
 
-FWEEditSearchOptionsBase::FWEEditSearchOptionsBase(QWidget* parent) : QWidget(parent)
-{
-}
+FWEEditSearchOptionsBase::FWEEditSearchOptionsBase(QWidget *parent) : QWidget(parent) {}
 
 FWEEditSearchOptionsBase::~FWEEditSearchOptionsBase() = default;
 
-void FWEEditSearchOptionsBase::setUserPrefs(QObject* prefs)
+void FWEEditSearchOptionsBase::setUserPrefs(QObject *prefs)
 {
-  myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs*>(prefs);
+  myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs *>(prefs);
   loadOptions();
 }
 
@@ -35,7 +33,7 @@ QString FWEEditSearchOptionsBase::descriptionText()
   return tr("Description");
 }
 
-void FWEEditSearchOptionsBase::handleSearchTextChanged(const QString&)
+void FWEEditSearchOptionsBase::handleSearchTextChanged(const QString &)
 {
   handleOptionsChanged();
 }
@@ -46,29 +44,27 @@ void FWEEditSearchOptionsBase::handleOptionsChanged()
   emit optionsChanged();
 }
 
-FWEEditSearchResultsBase::FWEEditSearchResultsBase(QWidget* parent) : QWidget(parent)
-{
-}
+FWEEditSearchResultsBase::FWEEditSearchResultsBase(QWidget *parent) : QWidget(parent) {}
 
 FWEEditSearchResultsBase::~FWEEditSearchResultsBase() = default;
 
-void FWEEditSearchResultsBase::setEditWindow(FWEEditWindow* window)
+void FWEEditSearchResultsBase::setEditWindow(FWEEditWindow *window)
 {
   myEditWindowPtr = window;
 }
 
-void FWEEditSearchResultsBase::setUserPrefs(QObject* prefs)
+void FWEEditSearchResultsBase::setUserPrefs(QObject *prefs)
 {
-  myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs*>(prefs);
+  myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs *>(prefs);
   applyUserPrefs();
 }
 
-FWEEditSearchDialogUserPrefs* FWEEditSearchResultsBase::userPrefs() const
+FWEEditSearchDialogUserPrefs *FWEEditSearchResultsBase::userPrefs() const
 {
   return myUserPrefsPtr.data();
 }
 
-FWEEditWindow* FWEEditSearchResultsBase::editWindow() const
+FWEEditWindow *FWEEditSearchResultsBase::editWindow() const
 {
   return myEditWindowPtr.data();
 }

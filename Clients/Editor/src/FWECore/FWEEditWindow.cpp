@@ -28,11 +28,11 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEEditWindow";
+const char *UNIT = "FWEGui/FWEEditWindow";
 }
 
-FWEEditWindowEvent::FWEEditWindowEvent(const QString& filePathName, int kind)
-  : KxQCustomEvent(EVENT_TYPE), myKind(kind), myFilePathName(filePathName)
+FWEEditWindowEvent::FWEEditWindowEvent(const QString &filePathName, int kind)
+    : KxQCustomEvent(EVENT_TYPE), myKind(kind), myFilePathName(filePathName)
 {
 }
 
@@ -48,16 +48,16 @@ QString FWEEditWindowEvent::filePathName() const
   return myFilePathName;
 }
 
-FWEEditWindow::FWEEditWindow(const QString& filePathName, QWidget* parent, const char* name,
+FWEEditWindow::FWEEditWindow(const QString &filePathName, QWidget *parent, const char *name,
                              bool isNew)
-  : QWidget(parent), myUndoStack(nullptr), myIsCloseRequested(false), myIsClosing(false),
-    myIsCursorOverridden(false), myIsNew(isNew), myIsValid(true),
-    myTopLevelEditWindow(nullptr), myRemoteRobotId(0), myParentRobotId(0), myIsEditable(true)
+    : QWidget(parent), myUndoStack(nullptr), myIsCloseRequested(false), myIsClosing(false),
+      myIsCursorOverridden(false), myIsNew(isNew), myIsValid(true), myTopLevelEditWindow(nullptr),
+      myRemoteRobotId(0), myParentRobotId(0), myIsEditable(true)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
   setWindowFlags(Qt::SubWindow);
   setAttribute(Qt::WA_DeleteOnClose);
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   setAutoFillBackground(true);
   myRobotActions = new KxQActionsRobot(0, FWEMainWindowServices::existingWindow(), this);
@@ -65,25 +65,25 @@ FWEEditWindow::FWEEditWindow(const QString& filePathName, QWidget* parent, const
   FWEEditWindow::setFilePathName(filePathName);
 }
 
-KxQActionsRobot* FWEEditWindow::robotActions()
+KxQActionsRobot *FWEEditWindow::robotActions()
 {
   return myRobotActions;
 }
 
-FWEActionsRobotTools* FWEEditWindow::robotToolsActions()
+FWEActionsRobotTools *FWEEditWindow::robotToolsActions()
 {
   return myRobotToolsActions;
 }
 
 FWEEditWindow::~FWEEditWindow()
 {
-  for (QPointer<QWidget>* widget : {&mySearchOptionsWidget, &mySearchResultsWidget})
+  for (QPointer<QWidget> *widget : {&mySearchOptionsWidget, &mySearchResultsWidget})
   {
     if (!widget->isNull() && (*widget)->parentWidget() == nullptr)
       (*widget)->deleteLater();
     *widget = nullptr;
   }
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (myUndoStack != nullptr && mainWindow != nullptr && mainWindow->undoGroup() != nullptr)
     mainWindow->undoGroup()->removeStack(myUndoStack->qUndoStack());
   emit editWindowDestroyed(myFilePathName);
@@ -93,7 +93,7 @@ QString FWEEditWindow::editWindowName()
 {
   if (!myEditWindowName.isNull())
     return myEditWindowName;
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::getIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::getIt();
   QString name;
   if (isRemoteFile())
   {
@@ -227,16 +227,14 @@ QString FWEEditWindow::titleFileName()
   return myTitleFileName;
 }
 
-void FWEEditWindow::rename(const QString& filePathName)
+void FWEEditWindow::rename(const QString &filePathName)
 {
   myEditWindowName = QString();
   setFilePathName(filePathName);
   handleUndoStackCleanChanged(true);
 }
 
-void FWEEditWindow::handleFindText(const QString&, int)
-{
-}
+void FWEEditWindow::handleFindText(const QString &, int) {}
 
 bool FWEEditWindow::isEditable()
 {
@@ -268,17 +266,17 @@ bool FWEEditWindow::doPreSave()
   return true;
 }
 
-QString FWEEditWindow::saveAsFilePathName(const QString& filePathName, const QString&)
+QString FWEEditWindow::saveAsFilePathName(const QString &filePathName, const QString &)
 {
   return filePathName;
 }
 
-bool FWEEditWindow::isSaveAsAllowed(const QString&, const QString&)
+bool FWEEditWindow::isSaveAsAllowed(const QString &, const QString &)
 {
   return true;
 }
 
-bool FWEEditWindow::saveAs(const QString&, const QString&)
+bool FWEEditWindow::saveAs(const QString &, const QString &)
 {
   if (isCloseRequested())
     close();
@@ -292,46 +290,44 @@ bool FWEEditWindow::blockingSave()
   return true;
 }
 
-bool FWEEditWindow::blockingSaveAs(const QString&, const QString&)
+bool FWEEditWindow::blockingSaveAs(const QString &, const QString &)
 {
   if (isCloseRequested())
     close();
   return true;
 }
 
-bool FWEEditWindow::doPreSave(const QString&, const QString&)
+bool FWEEditWindow::doPreSave(const QString &, const QString &)
 {
   return doPreSave();
 }
 
-QString FWEEditWindow::saveAsFilePathName(const QString& filePathName,
-                                          const QString& selectedFilter, bool, bool* changed)
+QString FWEEditWindow::saveAsFilePathName(const QString &filePathName,
+                                          const QString &selectedFilter, bool, bool *changed)
 {
   if (changed != nullptr)
     *changed = false;
   return saveAsFilePathName(filePathName, selectedFilter);
 }
 
-bool FWEEditWindow::isOverwriteCheckNeeded(const QString&, const QString&)
+bool FWEEditWindow::isOverwriteCheckNeeded(const QString &, const QString &)
 {
   return true;
 }
 
-int FWEEditWindow::saveAs(const QString& filePathName, const QString&, const QString&,
-                          const QString& selectedFilter, bool)
+int FWEEditWindow::saveAs(const QString &filePathName, const QString &, const QString &,
+                          const QString &selectedFilter, bool)
 {
   return saveAs(filePathName, selectedFilter) ? 0 : 2;
 }
 
-bool FWEEditWindow::blockingSaveAs(const QString& filePathName, const QString&, const QString&,
-                                   const QString& selectedFilter, bool)
+bool FWEEditWindow::blockingSaveAs(const QString &filePathName, const QString &, const QString &,
+                                   const QString &selectedFilter, bool)
 {
   return blockingSaveAs(filePathName, selectedFilter);
 }
 
-void FWEEditWindow::setSaveInProgress(bool)
-{
-}
+void FWEEditWindow::setSaveInProgress(bool) {}
 
 bool FWEEditWindow::isSaveInProgress()
 {
@@ -378,25 +374,25 @@ bool FWEEditWindow::isModified()
   return isEditable() && !undoStack()->isClean();
 }
 
-QWidget* FWEEditWindow::topLevelEditWindow()
+QWidget *FWEEditWindow::topLevelEditWindow()
 {
   return myTopLevelEditWindow;
 }
 
-void FWEEditWindow::setTopLevelEditWindow(QWidget* window)
+void FWEEditWindow::setTopLevelEditWindow(QWidget *window)
 {
   myTopLevelEditWindow = window;
   updateWindowTitle();
 }
 
-FWEUndoStack* FWEEditWindow::undoStack()
+FWEUndoStack *FWEEditWindow::undoStack()
 {
   if (myUndoStack != nullptr)
     return myUndoStack;
   myUndoStack = new FWEUndoStack(this, this, nullptr);
   connect(myUndoStack, &FWEUndoStack::cleanChanged, this,
           &FWEEditWindow::handleUndoStackCleanChanged);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->undoGroup() != nullptr)
     mainWindow->undoGroup()->addStack(myUndoStack->qUndoStack());
   return myUndoStack;
@@ -412,7 +408,7 @@ bool FWEEditWindow::isClosing()
   return myIsClosing;
 }
 
-bool FWEEditWindow::isInTransferTempPath(const QString& path)
+bool FWEEditWindow::isInTransferTempPath(const QString &path)
 {
   return FWEMainWindowServices::getIt()->isInTransferTempPath(path);
 }
@@ -420,8 +416,8 @@ bool FWEEditWindow::isInTransferTempPath(const QString& path)
 QSize FWEEditWindow::minimumSizeHint() const
 {
   QSize size(640, 480);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  QMdiArea* area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  QMdiArea *area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area != nullptr && area->size().isValid())
   {
     size = size.boundedTo(QSize(int(area->width() * 0.75), int(area->height() * 0.75)));
@@ -440,13 +436,9 @@ void FWEEditWindow::save()
     close();
 }
 
-void FWEEditWindow::handleCut()
-{
-}
+void FWEEditWindow::handleCut() {}
 
-void FWEEditWindow::updateContents()
-{
-}
+void FWEEditWindow::updateContents() {}
 
 void FWEEditWindow::handleUndoStackCleanChanged(bool)
 {
@@ -465,7 +457,7 @@ void FWEEditWindow::releaseFocus()
 
 void FWEEditWindow::setMaximizedPref(bool isMaximized)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->hasUserPrefs())
     mainWindow->userPrefs()->setEditMaximized(isMaximized);
 }
@@ -488,7 +480,7 @@ void FWEEditWindow::showNormal()
   setMaximizedPref(false);
 }
 
-void FWEEditWindow::overrideAppCursor(const QCursor&)
+void FWEEditWindow::overrideAppCursor(const QCursor &)
 {
   if (myIsCursorOverridden)
     return;
@@ -521,7 +513,7 @@ QString FWEEditWindow::suggestedSaveAsFilePathName()
 {
   if (!isNew() && !isRemoteFile())
     return filePathName();
-  FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
+  FWEFileHistoryUserPrefs *history = FWEFileHistoryUserPrefs::getIt();
   QString start = history->getCurrent();
   if (start.isNull())
   {
@@ -533,15 +525,15 @@ QString FWEEditWindow::suggestedSaveAsFilePathName()
   if (dir.isEmpty() || dir == QString(QDir::separator()))
     dir = QDir::homePath();
   const QString name =
-    isNew() ? editWindowName() + FWEFileFormats::getIt()->extension(FWEFileFormats::MAP_FORMAT)
-            : KxQ::pathFileName(remoteFilePathName());
+      isNew() ? editWindowName() + FWEFileFormats::getIt()->extension(FWEFileFormats::MAP_FORMAT)
+              : KxQ::pathFileName(remoteFilePathName());
   return KxQ::joinPath(dir, name);
 }
 
 void FWEEditWindow::updateWindowTitle()
 {
-  QString text = (!isRemoteFile() && isInTransferTempPath(myFilePathName)) ? windowTitle()
-                                                                             : editWindowName();
+  QString text =
+      (!isRemoteFile() && isInTransferTempPath(myFilePathName)) ? windowTitle() : editWindowName();
   if (undoStack()->isClean())
   {
     if (text.endsWith(QLatin1Char('*')))
@@ -554,7 +546,7 @@ void FWEEditWindow::updateWindowTitle()
   setWindowTitle(text);
 }
 
-void FWEEditWindow::setFilePathName(const QString& filePathName)
+void FWEEditWindow::setFilePathName(const QString &filePathName)
 {
   if (filePathName == myFilePathName && !myFilePathName.isNull())
   {
@@ -568,9 +560,8 @@ void FWEEditWindow::setFilePathName(const QString& filePathName)
   myFileName = info.fileName();
   myDirName = info.path();
   setRemoteRobotId(0);
-  qDebug("FWEEditWindow::setFilePathName(%s) file = %s dir = %s",
-         filePathName.toUtf8().constData(), myFileName.toUtf8().constData(),
-         myDirName.toUtf8().constData());
+  qDebug("FWEEditWindow::setFilePathName(%s) file = %s dir = %s", filePathName.toUtf8().constData(),
+         myFileName.toUtf8().constData(), myDirName.toUtf8().constData());
   myEditWindowName = QString();
   updateWindowTitle();
   emit filePathNameChanged(filePathName, old);
@@ -588,8 +579,8 @@ void FWEEditWindow::setRemoteRobotId(int robotId)
   myRemoteRobotId = robotId;
   if (robotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotStatusData *status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
     if (status != nullptr)
     {
       myMapChangeSource = status;
@@ -623,10 +614,10 @@ bool FWEEditWindow::isCloseable()
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox"));
     KxQ::showAsPlainText(&box);
-    box.button(QMessageBox::Yes)->setObjectName(
-      QStringLiteral("FWEEditWindowSaveQueryMsgBox_YesButton"));
-    box.button(QMessageBox::No)->setObjectName(
-      QStringLiteral("FWEEditWindowSaveQueryMsgBox_NoButton"));
+    box.button(QMessageBox::Yes)
+        ->setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox_YesButton"));
+    box.button(QMessageBox::No)
+        ->setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox_NoButton"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     int result = QMessageBox::Cancel;
@@ -657,13 +648,13 @@ bool FWEEditWindow::isCloseable()
   return answer;
 }
 
-void FWEEditWindow::doCloseEvent(QCloseEvent* event)
+void FWEEditWindow::doCloseEvent(QCloseEvent *event)
 {
   myIsClosing = true;
   const QString path = myFilePathName;
   emit aboutToClose();
   qDebug("FWEEditWindow::closeEvent posting custom event for main window");
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::getIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::getIt();
   QCoreApplication::postEvent(mainWindow->mainWindow(), new FWEEditWindowEvent(path));
   mainWindow->closeSubWindow(this);
   qDebug() << "FWEEditWindow::doCloseEvent()" << editWindowName() << "calling parent closeEvent";
@@ -671,11 +662,9 @@ void FWEEditWindow::doCloseEvent(QCloseEvent* event)
   event->accept();
 }
 
-void FWEEditWindow::discardChanges()
-{
-}
+void FWEEditWindow::discardChanges() {}
 
-bool FWEEditWindow::event(QEvent* evt)
+bool FWEEditWindow::event(QEvent *evt)
 {
   if (!KXQ_ASSERT(evt != NULL, UNIT))
     return false;
@@ -687,7 +676,7 @@ bool FWEEditWindow::event(QEvent* evt)
   return QWidget::event(evt);
 }
 
-void FWEEditWindow::customEvent(QEvent* evt)
+void FWEEditWindow::customEvent(QEvent *evt)
 {
   if (!KXQ_ASSERT(evt != NULL, UNIT))
     return;
@@ -701,7 +690,7 @@ void FWEEditWindow::customEvent(QEvent* evt)
   QWidget::customEvent(evt);
 }
 
-bool FWEEditWindow::closeIfCloseable(QCloseEvent* event)
+bool FWEEditWindow::closeIfCloseable(QCloseEvent *event)
 {
   // The close question may outlive the window.
   KxQModalGuard guard(this);
@@ -718,7 +707,7 @@ bool FWEEditWindow::closeIfCloseable(QCloseEvent* event)
   return true;
 }
 
-void FWEEditWindow::closeEvent(QCloseEvent* event)
+void FWEEditWindow::closeEvent(QCloseEvent *event)
 {
   qDebug() << "FWEEditWindow::closeEvent()" << editWindowName();
   if (!closeIfCloseable(event))
@@ -731,12 +720,12 @@ void FWEEditWindow::setValid(bool isValid)
   myIsValid = isValid;
 }
 
-void FWEEditWindow::setStoredEditWindowName(const QString& name)
+void FWEEditWindow::setStoredEditWindowName(const QString &name)
 {
   myStoredEditWindowName = name;
 }
 
-void FWEEditWindow::setExplicitRobotName(const QString& name)
+void FWEEditWindow::setExplicitRobotName(const QString &name)
 {
   myExplicitRobotName = name;
 }

@@ -32,12 +32,12 @@ const QString FWEFileFormats::FILTER_SEPARATOR = QStringLiteral(";;");
 namespace
 {
 QRecursiveMutex ourFileFormatsMutex;
-std::atomic<FWEFileFormats*> ourFileFormats{nullptr};
-}
+std::atomic<FWEFileFormats *> ourFileFormats{nullptr};
+} // namespace
 
-FWEFileFormats* FWEFileFormats::getIt()
+FWEFileFormats *FWEFileFormats::getIt()
 {
-  FWEFileFormats* it = ourFileFormats.load();
+  FWEFileFormats *it = ourFileFormats.load();
   if (it != nullptr)
     return it;
   QMutexLocker locker(&ourFileFormatsMutex);
@@ -69,8 +69,7 @@ QString FWEFileFormats::toString(int target)
   }
 }
 
-FWEFileFormats::FWEFileFormats()
-  : QObject(nullptr)
+FWEFileFormats::FWEFileFormats() : QObject(nullptr)
 {
   const QString appName = KxQEnv::getIt()->appName();
   addFormat(MAP_FORMAT, tr("Map (*.map)"), QStringLiteral(".map"), QByteArray(),
@@ -91,8 +90,8 @@ FWEFileFormats::FWEFileFormats()
             QByteArray(), QStringLiteral("*.c2d"));
   addFormat(DXF_FORMAT, tr("AutoCAD Interchange (*.dxf)"), QStringLiteral(".dxf"), QByteArray(),
             QString());
-  addFormat(ALL_FILES_FORMAT, tr("All %1 Files (*.map *.2d)").arg(appName), QString(),
-            QByteArray(), QStringLiteral("*.map *.2d"));
+  addFormat(ALL_FILES_FORMAT, tr("All %1 Files (*.map *.2d)").arg(appName), QString(), QByteArray(),
+            QStringLiteral("*.map *.2d"));
   addFormat(ALL_PACKAGES_FORMAT, tr("All %1 Files (*.map  *.2d *.zmp *.z2d)").arg(appName),
             QString(), QByteArray(), QStringLiteral("*.map *.2d *.zmp *.z2d"));
   addFormat(ZIPPED_SCAN_FORMAT, tr("Scan Package (*.z2d)"), QStringLiteral(".z2d"), QByteArray(),
@@ -106,9 +105,9 @@ FWEFileFormats::~FWEFileFormats()
   qDebug("FWEFileFormats::~FWEFileFormats()");
 }
 
-void FWEFileFormats::addFormat(const QString& name, const QString& filterText,
-                               const QString& extension, const QByteArray& imageFormat,
-                               const QString& pattern)
+void FWEFileFormats::addFormat(const QString &name, const QString &filterText,
+                               const QString &extension, const QByteArray &imageFormat,
+                               const QString &pattern)
 {
   myFilters.insert(name, filterText);
   if (!extension.isNull())
@@ -119,24 +118,25 @@ void FWEFileFormats::addFormat(const QString& name, const QString& filterText,
     myPatterns.insert(filterText, pattern);
 }
 
-QString FWEFileFormats::filter(const QString& formatName)
+QString FWEFileFormats::filter(const QString &formatName)
 {
   return myFilters.value(formatName);
 }
 
-QString FWEFileFormats::extension(const QString& formatName)
+QString FWEFileFormats::extension(const QString &formatName)
 {
   return myExtensions.value(formatName);
 }
 
-QByteArray FWEFileFormats::imageFormat(const QString& formatName)
+QByteArray FWEFileFormats::imageFormat(const QString &formatName)
 {
   return myImageFormats.value(formatName);
 }
 
 namespace
 {
-template <class V> QString keyOf(const QMap<QString, V>& map, const V& value)
+template <class V>
+QString keyOf(const QMap<QString, V> &map, const V &value)
 {
   for (auto it = map.constBegin(); it != map.constEnd(); ++it)
   {
@@ -145,40 +145,40 @@ template <class V> QString keyOf(const QMap<QString, V>& map, const V& value)
   }
   return QString();
 }
-}
+} // namespace
 
-QString FWEFileFormats::formatForFilter(const QString& filterText)
+QString FWEFileFormats::formatForFilter(const QString &filterText)
 {
   if (filterText.isNull())
     return QString();
   return keyOf(myFilters, filterText);
 }
 
-QString FWEFileFormats::formatForExtension(const QString& extension)
+QString FWEFileFormats::formatForExtension(const QString &extension)
 {
   if (extension.isNull())
     return QString();
   return keyOf(myExtensions, extension);
 }
 
-QString FWEFileFormats::formatForImageFormat(const QByteArray& imageFormat)
+QString FWEFileFormats::formatForImageFormat(const QByteArray &imageFormat)
 {
   if (imageFormat.isNull())
     return QString();
   return keyOf(myImageFormats, imageFormat);
 }
 
-QString FWEFileFormats::filterPattern(const QString& filterText)
+QString FWEFileFormats::filterPattern(const QString &filterText)
 {
   return myPatterns.value(filterText, QStringLiteral(""));
 }
 
-QString FWEFileFormats::appendFilter(const QString& formatName, const QString& filters)
+QString FWEFileFormats::appendFilter(const QString &formatName, const QString &filters)
 {
   return joinFilters(filter(formatName), filters);
 }
 
-QString FWEFileFormats::joinFilters(const QString& filter, const QString& filters)
+QString FWEFileFormats::joinFilters(const QString &filter, const QString &filters)
 {
   if (filters.isEmpty())
     return filter;
@@ -187,25 +187,25 @@ QString FWEFileFormats::joinFilters(const QString& filter, const QString& filter
   return filters + FILTER_SEPARATOR + filter;
 }
 
-bool FWEFileFormats::isFileFormatSupported(const QString& formatName)
+bool FWEFileFormats::isFileFormatSupported(const QString &formatName)
 {
   if (formatName == MAP_FORMAT || formatName == SCAN_FORMAT)
     return true;
   if (formatName != ZIPPED_MAP_FORMAT && formatName != ZIPPED_SCAN_FORMAT)
     return false;
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr || !mainWindow->hasUserPrefs())
     return false;
   return mainWindow->userPrefs()->isFileFormatSupported(formatName);
 }
 
-bool FWEFileFormats::isImageFormatWritable(const QString& formatName)
+bool FWEFileFormats::isImageFormatWritable(const QString &formatName)
 {
   const QByteArray format = imageFormat(formatName);
   if (format.isNull())
     return false;
   const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
-  for (const QByteArray& candidate : writable)
+  for (const QByteArray &candidate : writable)
   {
     if (candidate.compare(format, Qt::CaseInsensitive) == 0)
       return true;
@@ -213,7 +213,7 @@ bool FWEFileFormats::isImageFormatWritable(const QString& formatName)
   return false;
 }
 
-QString FWEFileFormats::removeExtension(const QString& fileName, const QString& formatName)
+QString FWEFileFormats::removeExtension(const QString &fileName, const QString &formatName)
 {
   if (formatName.isNull())
   {
@@ -226,8 +226,8 @@ QString FWEFileFormats::removeExtension(const QString& fileName, const QString& 
   return fileName.left(fileName.size() - ext.size());
 }
 
-QString FWEFileFormats::replaceExtension(const QString& fileName, const QString& filterText,
-                                         const QString& oldFormatName)
+QString FWEFileFormats::replaceExtension(const QString &fileName, const QString &filterText,
+                                         const QString &oldFormatName)
 {
   const QString newExt = extension(formatForFilter(filterText));
   const QString base = removeExtension(fileName, oldFormatName);

@@ -11,7 +11,7 @@
 
 namespace
 {
-FWEFileHistoryUserPrefs* ourFileHistory = nullptr;
+FWEFileHistoryUserPrefs *ourFileHistory = nullptr;
 
 void dropInstance()
 {
@@ -20,14 +20,14 @@ void dropInstance()
   ourFileHistory = nullptr;
 }
 
-QString native(const QString& path)
+QString native(const QString &path)
 {
   return QDir::toNativeSeparators(path);
 }
 
 } // namespace
 
-FWEFileHistoryUserPrefs* FWEFileHistoryUserPrefs::getIt()
+FWEFileHistoryUserPrefs *FWEFileHistoryUserPrefs::getIt()
 {
   if (ourFileHistory != nullptr)
     return ourFileHistory;
@@ -45,8 +45,8 @@ FWEFileHistoryUserPrefs* FWEFileHistoryUserPrefs::getIt()
   return ourFileHistory;
 }
 
-FWEFileHistoryUserPrefs::FWEFileHistoryUserPrefs(bool isRead, QObject* parent)
-  : KxQStringHistoryUserPrefs(QStringLiteral("/FileHistory"), false, parent, nullptr)
+FWEFileHistoryUserPrefs::FWEFileHistoryUserPrefs(bool isRead, QObject *parent)
+    : KxQStringHistoryUserPrefs(QStringLiteral("/FileHistory"), false, parent, nullptr)
 {
   if (isRead)
     readState();
@@ -58,26 +58,26 @@ FWEFileHistoryUserPrefs::~FWEFileHistoryUserPrefs()
     ourFileHistory = nullptr;
 }
 
-bool FWEFileHistoryUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEFileHistoryUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  if (qobject_cast<const FWEFileHistoryUserPrefs*>(other) == nullptr)
+  if (qobject_cast<const FWEFileHistoryUserPrefs *>(other) == nullptr)
     return false;
   return KxQStringHistoryUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWEFileHistoryUserPrefs::clone()
+KxQUserPrefs *FWEFileHistoryUserPrefs::clone()
 {
-  FWEFileHistoryUserPrefs* copy = new FWEFileHistoryUserPrefs(false, nullptr);
+  FWEFileHistoryUserPrefs *copy = new FWEFileHistoryUserPrefs(false, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEFileHistoryUserPrefs::createDefault()
+KxQUserPrefs *FWEFileHistoryUserPrefs::createDefault()
 {
   return new FWEFileHistoryUserPrefs(false, nullptr);
 }
 
-bool FWEFileHistoryUserPrefs::containsState(QSettings* settings)
+bool FWEFileHistoryUserPrefs::containsState(QSettings *settings)
 {
   return settings->contains(QStringLiteral("/current"));
 }
@@ -87,25 +87,25 @@ QString FWEFileHistoryUserPrefs::legacyGroupName()
   return QStringLiteral("/FileHistory");
 }
 
-KxQUserPrefs* FWEFileHistoryUserPrefs::filePrefs(const QString& filePathName)
+KxQUserPrefs *FWEFileHistoryUserPrefs::filePrefs(const QString &filePathName)
 {
   return myFilePrefs.value(native(filePathName)).data();
 }
 
-void FWEFileHistoryUserPrefs::setCurrent(const QString& filePathName)
+void FWEFileHistoryUserPrefs::setCurrent(const QString &filePathName)
 {
   qDebug("FWEFileHistoryUserPrefs::setCurrentFile(%s)", filePathName.toUtf8().constData());
   KxQStringHistoryUserPrefs::setCurrent(native(filePathName));
 }
 
-void FWEFileHistoryUserPrefs::remove(const QString& filePathName)
+void FWEFileHistoryUserPrefs::remove(const QString &filePathName)
 {
   if (filePathName.isEmpty())
     return;
   removeHistoryEntry(native(filePathName));
 }
 
-void FWEFileHistoryUserPrefs::setFilePrefs(const QString& filePathName, KxQUserPrefs* prefs)
+void FWEFileHistoryUserPrefs::setFilePrefs(const QString &filePathName, KxQUserPrefs *prefs)
 {
   myFilePrefs.insert(native(filePathName), prefs);
 }
@@ -118,11 +118,11 @@ QStringList FWEFileHistoryUserPrefs::fileList()
   return list;
 }
 
-KxQUserPrefs* FWEFileHistoryUserPrefs::readFilePrefs(QSettings* settings,
-                                                     const QString& filePathName)
+KxQUserPrefs *FWEFileHistoryUserPrefs::readFilePrefs(QSettings *settings,
+                                                     const QString &filePathName)
 {
-  FWEEditMapWindowUserPrefs* prefs =
-    new FWEEditMapWindowUserPrefs(QStringLiteral("/MapView"), false, this);
+  FWEEditMapWindowUserPrefs *prefs =
+      new FWEEditMapWindowUserPrefs(QStringLiteral("/MapView"), false, this);
   settings->beginGroup(prefs->settingsGroup());
   prefs->doReadState(settings);
   settings->endGroup();
@@ -130,7 +130,7 @@ KxQUserPrefs* FWEFileHistoryUserPrefs::readFilePrefs(QSettings* settings,
   return prefs;
 }
 
-void FWEFileHistoryUserPrefs::doSaveState(QSettings* settings)
+void FWEFileHistoryUserPrefs::doSaveState(QSettings *settings)
 {
   KxQStringHistoryUserPrefs::doSaveState(settings);
   const QStringList list = fileList();
@@ -138,7 +138,7 @@ void FWEFileHistoryUserPrefs::doSaveState(QSettings* settings)
   {
     settings->beginGroup(QStringLiteral("/File_%1").arg(i));
     settings->remove(QStringLiteral("/name"));
-    KxQUserPrefs* prefs = filePrefs(list.at(i));
+    KxQUserPrefs *prefs = filePrefs(list.at(i));
     if (prefs != nullptr)
     {
       settings->beginGroup(prefs->settingsGroup());
@@ -151,7 +151,7 @@ void FWEFileHistoryUserPrefs::doSaveState(QSettings* settings)
     settings->remove(QStringLiteral("/File_%1").arg(i));
 }
 
-void FWEFileHistoryUserPrefs::doReadState(QSettings* settings)
+void FWEFileHistoryUserPrefs::doReadState(QSettings *settings)
 {
   KxQStringHistoryUserPrefs::doReadState(settings);
   const QStringList list = fileList();
@@ -165,11 +165,10 @@ void FWEFileHistoryUserPrefs::doReadState(QSettings* settings)
   }
 }
 
-void FWEFileHistoryUserPrefs::doReadLegacyState(QSettings* settings)
+void FWEFileHistoryUserPrefs::doReadLegacyState(QSettings *settings)
 {
   const int count = settings->value(QStringLiteral("/count"), 0).toInt();
-  setMaxHistoryCount(
-    settings->value(QStringLiteral("/maxCount"), getMaxHistoryCount()).toInt());
+  setMaxHistoryCount(settings->value(QStringLiteral("/maxCount"), getMaxHistoryCount()).toInt());
   for (int i = 0; i < count; ++i)
   {
     settings->beginGroup(QStringLiteral("/File_%1").arg(i));
@@ -191,9 +190,9 @@ namespace FWEPrefs
 {
 namespace
 {
-FWEMainWindowUserPrefs* mainWindowPrefs()
+FWEMainWindowUserPrefs *mainWindowPrefs()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr || !mainWindow->hasUserPrefs())
     return nullptr;
   return mainWindow->userPrefs();
@@ -202,19 +201,19 @@ FWEMainWindowUserPrefs* mainWindowPrefs()
 
 bool isAddDataItems()
 {
-  FWEMainWindowUserPrefs* prefs = mainWindowPrefs();
+  FWEMainWindowUserPrefs *prefs = mainWindowPrefs();
   return prefs != nullptr && prefs->isAddDataItems();
 }
 
 bool isEasyEditDataItems()
 {
-  FWEMainWindowUserPrefs* prefs = mainWindowPrefs();
+  FWEMainWindowUserPrefs *prefs = mainWindowPrefs();
   return prefs != nullptr && prefs->isEasyEditDataItems();
 }
 
 bool isMoveDataItems()
 {
-  FWEMainWindowUserPrefs* prefs = mainWindowPrefs();
+  FWEMainWindowUserPrefs *prefs = mainWindowPrefs();
   return prefs != nullptr && prefs->isMoveDataItems();
 }
 } // namespace FWEPrefs

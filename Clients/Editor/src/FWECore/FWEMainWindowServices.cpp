@@ -2,36 +2,36 @@
 
 namespace
 {
-FWEMainWindowServices* ourServices = nullptr;
+FWEMainWindowServices *ourServices = nullptr;
 FWEMainWindowServices::Builder ourBuilder = nullptr;
 } // namespace
 
 FWEMainWindowServices::~FWEMainWindowServices() = default;
 
-FWEMainWindowServices* FWEMainWindowServices::getIt()
+FWEMainWindowServices *FWEMainWindowServices::getIt()
 {
   if (ourServices == nullptr && ourBuilder != nullptr)
     return ourBuilder();
   return ourServices;
 }
 
-FWEMainWindowServices* FWEMainWindowServices::existingIt()
+FWEMainWindowServices *FWEMainWindowServices::existingIt()
 {
   return ourServices;
 }
 
-QMainWindow* FWEMainWindowServices::existingWindow()
+QMainWindow *FWEMainWindowServices::existingWindow()
 {
   return ourServices != nullptr ? ourServices->mainWindow() : nullptr;
 }
 
-QMainWindow* FWEMainWindowServices::builtWindow()
+QMainWindow *FWEMainWindowServices::builtWindow()
 {
-  FWEMainWindowServices* services = getIt();
+  FWEMainWindowServices *services = getIt();
   return services != nullptr ? services->mainWindow() : nullptr;
 }
 
-void FWEMainWindowServices::setExisting(FWEMainWindowServices* services)
+void FWEMainWindowServices::setExisting(FWEMainWindowServices *services)
 {
   ourServices = services;
 }

@@ -5,52 +5,61 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEMainWindowUserPrefs";
+const char *UNIT = "FWEGui/FWEMainWindowUserPrefs";
 const QChar LIST_SEPARATOR = QLatin1Char('|');
 
-const char* const DIALOG_KEYS[FWEGui::DIALOG_TYPE_COUNT] = {
-  "/isDigitalIOVisible",     "/isDataStoreVisible", "/isCentralDataStoreVisible",
-  "/isAudioVisible",         "/isVideoVisible",     "/isTasksVisible",
-  "/isDashboardVisible",     "/isMacrosVisible",    "/isRoutesVisible",
-  "/isTraceTasksVisible",    "/isDebugToolsVisible", "/isTeskWindowVisible",
-  "/isCentralTeskWindowVisible", "/isDebugReplayVisible", "/isCentralDebugReplayVisible"};
+const char *const DIALOG_KEYS[FWEGui::DIALOG_TYPE_COUNT] = {"/isDigitalIOVisible",
+                                                            "/isDataStoreVisible",
+                                                            "/isCentralDataStoreVisible",
+                                                            "/isAudioVisible",
+                                                            "/isVideoVisible",
+                                                            "/isTasksVisible",
+                                                            "/isDashboardVisible",
+                                                            "/isMacrosVisible",
+                                                            "/isRoutesVisible",
+                                                            "/isTraceTasksVisible",
+                                                            "/isDebugToolsVisible",
+                                                            "/isTeskWindowVisible",
+                                                            "/isCentralTeskWindowVisible",
+                                                            "/isDebugReplayVisible",
+                                                            "/isCentralDebugReplayVisible"};
 
-QStringList readList(QSettings* settings, const QString& key)
+QStringList readList(QSettings *settings, const QString &key)
 {
-  DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings);
+  DerivedSettings *derived = qobject_cast<DerivedSettings *>(settings);
   if (!KXQ_ASSERT(derived != nullptr, UNIT))
     return QStringList();
   return derived->readStringList(key, LIST_SEPARATOR, nullptr);
 }
 
-void writeList(QSettings* settings, const QString& key, const QStringList& list)
+void writeList(QSettings *settings, const QString &key, const QStringList &list)
 {
-  DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings);
+  DerivedSettings *derived = qobject_cast<DerivedSettings *>(settings);
   if (KXQ_ASSERT(derived != nullptr, UNIT))
     derived->writeStringList(key, list, LIST_SEPARATOR);
 }
 
-bool readBool(QSettings* settings, const char* key, bool current)
+bool readBool(QSettings *settings, const char *key, bool current)
 {
   return settings->value(QLatin1String(key), current).toBool();
 }
 
-int readInt(QSettings* settings, const char* key, int current)
+int readInt(QSettings *settings, const char *key, int current)
 {
   return settings->value(QLatin1String(key), current).toInt();
 }
 } // namespace
 
-FWEMainWindowUserPrefs::FWEMainWindowUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQMainWindowUserPrefs(false, parent, name), myIsEditTabbed(true), myIsEditMaximized(true),
-    myIsSnap(false), myCustomColCount(2), myIsAddDataItems(false), myIsMoveDataItems(true),
-    myIsEasyEditDataItems(true), myIsAdvancedVideo(false), myAdvancedVideoLevel(0),
-    myIsTrackBlobs(false), myIsAddTearOffMapDataItem(true), myIsIncludeShowMatches(false),
-    myIsShowDataMatches(false), myIsShowUserMatches(false), myNumZmpSvgFiles(0),
-    myNumZmpExtractFiles(0), myIsZmpExtractFilesZipped(false), myIsZmpIncludesZ2d(true),
-    myPortalisTimeout(30)
+FWEMainWindowUserPrefs::FWEMainWindowUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQMainWindowUserPrefs(false, parent, name), myIsEditTabbed(true), myIsEditMaximized(true),
+      myIsSnap(false), myCustomColCount(2), myIsAddDataItems(false), myIsMoveDataItems(true),
+      myIsEasyEditDataItems(true), myIsAdvancedVideo(false), myAdvancedVideoLevel(0),
+      myIsTrackBlobs(false), myIsAddTearOffMapDataItem(true), myIsIncludeShowMatches(false),
+      myIsShowDataMatches(false), myIsShowUserMatches(false), myNumZmpSvgFiles(0),
+      myNumZmpExtractFiles(0), myIsZmpExtractFilesZipped(false), myIsZmpIncludesZ2d(true),
+      myPortalisTimeout(30)
 {
-  for (bool& visible : myIsDialogVisible)
+  for (bool &visible : myIsDialogVisible)
     visible = false;
   if (isRead)
     readState();
@@ -58,7 +67,7 @@ FWEMainWindowUserPrefs::FWEMainWindowUserPrefs(bool isRead, QObject* parent, con
 
 FWEMainWindowUserPrefs::~FWEMainWindowUserPrefs() = default;
 
-bool FWEMainWindowUserPrefs::copyOwnFields(const FWEMainWindowUserPrefs* o)
+bool FWEMainWindowUserPrefs::copyOwnFields(const FWEMainWindowUserPrefs *o)
 {
   myIsEditTabbed = o->myIsEditTabbed;
   myIsEditMaximized = o->myIsEditMaximized;
@@ -91,23 +100,23 @@ bool FWEMainWindowUserPrefs::copyOwnFields(const FWEMainWindowUserPrefs* o)
   return true;
 }
 
-bool FWEMainWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEMainWindowUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const FWEMainWindowUserPrefs* prefs = qobject_cast<const FWEMainWindowUserPrefs*>(other);
+  const FWEMainWindowUserPrefs *prefs = qobject_cast<const FWEMainWindowUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   KxQMainWindowUserPrefs::setPrefs(prefs);
   return copyOwnFields(prefs);
 }
 
-KxQUserPrefs* FWEMainWindowUserPrefs::clone()
+KxQUserPrefs *FWEMainWindowUserPrefs::clone()
 {
-  FWEMainWindowUserPrefs* copy = new FWEMainWindowUserPrefs(false, nullptr, nullptr);
+  FWEMainWindowUserPrefs *copy = new FWEMainWindowUserPrefs(false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEMainWindowUserPrefs::createDefault()
+KxQUserPrefs *FWEMainWindowUserPrefs::createDefault()
 {
   return new FWEMainWindowUserPrefs(false, nullptr, nullptr);
 }
@@ -169,12 +178,12 @@ bool FWEMainWindowUserPrefs::isIncludesZ2d()
   return myIsZmpIncludesZ2d;
 }
 
-bool FWEMainWindowUserPrefs::isFileFormatSupported(const QString& format)
+bool FWEMainWindowUserPrefs::isFileFormatSupported(const QString &format)
 {
   return mySupportedFileFormats.contains(format, Qt::CaseSensitive);
 }
 
-bool FWEMainWindowUserPrefs::isScanFeatureSupported(const QString& feature)
+bool FWEMainWindowUserPrefs::isScanFeatureSupported(const QString &feature)
 {
   return mySupportedScanFeatures.contains(feature, Qt::CaseSensitive);
 }
@@ -275,7 +284,7 @@ void FWEMainWindowUserPrefs::setDialogVisible(FWEGui::DialogTypes type, bool isV
   emit prefsChanged();
 }
 
-void FWEMainWindowUserPrefs::doSaveLookAndFeel(QSettings* settings)
+void FWEMainWindowUserPrefs::doSaveLookAndFeel(QSettings *settings)
 {
   settings->setValue(QStringLiteral("/isTabbed"), myIsEditTabbed);
   settings->setValue(QStringLiteral("/isEditMaximized"), myIsEditMaximized);
@@ -285,7 +294,7 @@ void FWEMainWindowUserPrefs::doSaveLookAndFeel(QSettings* settings)
     settings->setValue(QLatin1String(DIALOG_KEYS[i]), myIsDialogVisible[i]);
 }
 
-void FWEMainWindowUserPrefs::doReadLookAndFeel(QSettings* settings)
+void FWEMainWindowUserPrefs::doReadLookAndFeel(QSettings *settings)
 {
   myIsEditTabbed = readBool(settings, "/isTabbed", myIsEditTabbed);
   // Stored but not read back: edit windows always start maximized.
@@ -296,7 +305,7 @@ void FWEMainWindowUserPrefs::doReadLookAndFeel(QSettings* settings)
     myIsDialogVisible[i] = readBool(settings, DIALOG_KEYS[i], myIsDialogVisible[i]);
 }
 
-void FWEMainWindowUserPrefs::doReadState(QSettings* settings)
+void FWEMainWindowUserPrefs::doReadState(QSettings *settings)
 {
   KxQMainWindowUserPrefs::doReadState(settings);
   settings->beginGroup(QStringLiteral("/Advanced"));
@@ -307,7 +316,7 @@ void FWEMainWindowUserPrefs::doReadState(QSettings* settings)
   myAdvancedVideoLevel = readInt(settings, "/advancedVideoLevel", myAdvancedVideoLevel);
   myIsTrackBlobs = readBool(settings, "/isTrackBlobs", myIsTrackBlobs);
   myIsAddTearOffMapDataItem =
-    readBool(settings, "/addTearOffMapDataItem", myIsAddTearOffMapDataItem);
+      readBool(settings, "/addTearOffMapDataItem", myIsAddTearOffMapDataItem);
   myIsIncludeShowMatches = readBool(settings, "/isIncludeShowMatches", myIsIncludeShowMatches);
   myShowMatchesRegExpList = readList(settings, QStringLiteral("/showMatchesRegExpList"));
   myShowMatchesTypeList = readList(settings, QStringLiteral("/showMatchesTypeList"));
@@ -328,7 +337,7 @@ void FWEMainWindowUserPrefs::doReadState(QSettings* settings)
     for (int i = 1; i <= myNumZmpExtractFiles; ++i)
       myZmpExtractTypesList.append(readList(settings, QStringLiteral("/extractFile%1").arg(i)));
     myIsZmpExtractFilesZipped =
-      readBool(settings, "/isExtractFilesZipped", myIsZmpExtractFilesZipped);
+        readBool(settings, "/isExtractFilesZipped", myIsZmpExtractFilesZipped);
     myIsZmpIncludesZ2d = readBool(settings, "/isIncludesZ2d", myIsZmpIncludesZ2d);
     settings->endGroup();
   }
@@ -336,7 +345,7 @@ void FWEMainWindowUserPrefs::doReadState(QSettings* settings)
   myPortalisTimeout = readInt(settings, "/portalisTimeout", myPortalisTimeout);
 }
 
-void FWEMainWindowUserPrefs::doSaveState(QSettings* settings)
+void FWEMainWindowUserPrefs::doSaveState(QSettings *settings)
 {
   KxQMainWindowUserPrefs::doSaveState(settings);
   settings->beginGroup(QStringLiteral("/Advanced"));
@@ -354,12 +363,12 @@ void FWEMainWindowUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/isShowUserMatches"), myIsShowUserMatches);
   const struct
   {
-    const char* key;
-    const QStringList& list;
+    const char *key;
+    const QStringList &list;
   } optionalLists[] = {{"/supportedFileFormats", mySupportedFileFormats},
                        {"/supportedExtraProcessors", mySupportedExtraProcessors},
                        {"/supportedScanFeatures", mySupportedScanFeatures}};
-  for (const auto& entry : optionalLists)
+  for (const auto &entry : optionalLists)
   {
     if (entry.list.isEmpty())
       settings->remove(QLatin1String(entry.key));
@@ -374,8 +383,7 @@ void FWEMainWindowUserPrefs::doSaveState(QSettings* settings)
       writeList(settings, QStringLiteral("/svgFile%1").arg(i + 1), myZmpSvgTypesList.at(i));
     settings->setValue(QStringLiteral("/numExtractFiles"), myNumZmpExtractFiles);
     for (int i = 0; i < myZmpExtractTypesList.count(); ++i)
-      writeList(settings, QStringLiteral("/extractFile%1").arg(i + 1),
-                myZmpExtractTypesList.at(i));
+      writeList(settings, QStringLiteral("/extractFile%1").arg(i + 1), myZmpExtractTypesList.at(i));
     settings->setValue(QStringLiteral("/isExtractFilesZipped"), myIsZmpExtractFilesZipped);
     settings->setValue(QStringLiteral("/isIncludesZ2d"), myIsZmpIncludesZ2d);
     settings->endGroup();

@@ -34,8 +34,8 @@ extern "C" void quitSignalHandler(int sig)
 }
 } // namespace
 
-FWEQuitSignalNotifier::FWEQuitSignalNotifier(QObject* parent)
-  : QObject(parent), myReadFd(-1), myWriteFd(-1), myNotifier(nullptr), myInstalledCount(0)
+FWEQuitSignalNotifier::FWEQuitSignalNotifier(QObject *parent)
+    : QObject(parent), myReadFd(-1), myWriteFd(-1), myNotifier(nullptr), myInstalledCount(0)
 {
   std::memset(myPrevious, 0, sizeof(myPrevious));
   if (ourWriteFd.load() >= 0)
@@ -85,7 +85,7 @@ void FWEQuitSignalNotifier::restoreHandlers()
     ourWriteFd.store(-1);
   delete myNotifier;
   myNotifier = nullptr;
-  for (int* fd : {&myReadFd, &myWriteFd})
+  for (int *fd : {&myReadFd, &myWriteFd})
   {
     if (*fd >= 0)
       ::close(*fd);

@@ -23,12 +23,12 @@
 
 namespace FWEditorMain
 {
-const char* const ORGANIZATION = "Quorvane";
-const char* const VERSION = "4.7.7";
-const char* const DEFAULT_APP_NAME = "Gridsmith3";
-const char* const EARLIER_ORGANIZATIONS[3] = {"Brennic Technology", "Zephyrtron", "Halvetic"};
+const char *const ORGANIZATION = "Quorvane";
+const char *const VERSION = "4.7.7";
+const char *const DEFAULT_APP_NAME = "Gridsmith3";
+const char *const EARLIER_ORGANIZATIONS[3] = {"Brennic Technology", "Zephyrtron", "Halvetic"};
 
-QString applicationName(const QString& argv0)
+QString applicationName(const QString &argv0)
 {
   QString name = argv0;
   const int slash = name.lastIndexOf(QDir::separator());
@@ -41,13 +41,13 @@ QString applicationName(const QString& argv0)
   return name.isEmpty() ? QString::fromLatin1(DEFAULT_APP_NAME) : name;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments)
+CommandLine parseCommandLine(const QStringList &arguments)
 {
   CommandLine line;
   bool isLanguagePending = false;
   for (int i = 1; i < arguments.size(); ++i)
   {
-    const QString& arg = arguments.at(i);
+    const QString &arg = arguments.at(i);
     if (isLanguagePending && arg != QStringLiteral("-language"))
     {
       line.language = arg;
@@ -76,7 +76,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 namespace
 {
 // An error the user ran into: one line on the terminal, and in the log.
-void reportError(FILE* terminal, const QString& text)
+void reportError(FILE *terminal, const QString &text)
 {
   const QByteArray bytes = text.toLocal8Bit();
   if (terminal != nullptr)
@@ -88,7 +88,7 @@ void reportError(FILE* terminal, const QString& text)
 }
 } // namespace
 
-void reportCommandLine(const CommandLine& line, const QString& appName, FILE* terminal)
+void reportCommandLine(const CommandLine &line, const QString &appName, FILE *terminal)
 {
   if (!line.language.isNull())
     qDebug() << "FWEditorMain detected command line language:" << line.language;
@@ -96,12 +96,12 @@ void reportCommandLine(const CommandLine& line, const QString& appName, FILE* te
     qDebug() << appName << "running in automated mode";
   if (line.isOverrideKxLog)
     qDebug() << appName << "ignoring overrideKxLog in release mode";
-  for (const QString& arg : line.unrecognized)
+  for (const QString &arg : line.unrecognized)
     reportError(terminal,
                 QStringLiteral("%1: unrecognized command line option %2").arg(appName, arg));
 }
 
-QString fileToOpen(const CommandLine& line, const QString& appName, FILE* terminal)
+QString fileToOpen(const CommandLine &line, const QString &appName, FILE *terminal)
 {
   if (line.fileArgument.isNull())
     return QString();
@@ -112,49 +112,48 @@ QString fileToOpen(const CommandLine& line, const QString& appName, FILE* termin
   return QString();
 }
 
-QString usageText(const QString& appName)
+QString usageText(const QString &appName)
 {
   return QStringLiteral(
-           "Usage: %1 [FILE] [OPTION]...\n"
-           "Plans, configures and supervises a fleet of mobile robots. FILE, when it is the\n"
-           "first argument, is opened at the start (a map, a scan, ...).\n"
-           "\n"
-           "  -language CODE  language of the user interface: en, de, es, fr, it, ja, ko,\n"
-           "                  zh_CN or zh_TW (else the system's language, else en)\n"
-           "  -debugDumpData  crash reports hold more of the process's data\n"
-           "  -automatedMode  notes in the log that the run is automated\n"
-           "  -overrideKxLog  accepted, no effect\n"
-           "  -h, --help      prints this text and ends\n"
-           "  --version       prints the name and version and ends\n")
-    .arg(appName);
+             "Usage: %1 [FILE] [OPTION]...\n"
+             "Plans, configures and supervises a fleet of mobile robots. FILE, when it is the\n"
+             "first argument, is opened at the start (a map, a scan, ...).\n"
+             "\n"
+             "  -language CODE  language of the user interface: en, de, es, fr, it, ja, ko,\n"
+             "                  zh_CN or zh_TW (else the system's language, else en)\n"
+             "  -debugDumpData  crash reports hold more of the process's data\n"
+             "  -automatedMode  notes in the log that the run is automated\n"
+             "  -overrideKxLog  accepted, no effect\n"
+             "  -h, --help      prints this text and ends\n"
+             "  --version       prints the name and version and ends\n")
+      .arg(appName);
 }
 
-QString versionText(const QString& appName)
+QString versionText(const QString &appName)
 {
   return QStringLiteral("%1 %2\n").arg(appName, QString::fromLatin1(VERSION));
 }
 
-bool isSupportedLanguage(const QString& language)
+bool isSupportedLanguage(const QString &language)
 {
   if (language.isEmpty())
     return false;
-  static const QStringList SUPPORTED = {QStringLiteral("en"), QStringLiteral("ja"),
-                                        QStringLiteral("de"), QStringLiteral("fr"),
-                                        QStringLiteral("es"), QStringLiteral("it"),
-                                        QStringLiteral("ko"), QStringLiteral("zh_CN"),
-                                        QStringLiteral("zh_TW")};
+  static const QStringList SUPPORTED = {
+      QStringLiteral("en"), QStringLiteral("ja"),    QStringLiteral("de"),
+      QStringLiteral("fr"), QStringLiteral("es"),    QStringLiteral("it"),
+      QStringLiteral("ko"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
   if (SUPPORTED.contains(language, Qt::CaseSensitive))
     return true;
   qDebug("%s: invalid language code", language.toUtf8().constData());
   return false;
 }
 
-QString localLanguage(const QString& localeName)
+QString localLanguage(const QString &localeName)
 {
   return localeName.size() >= 2 ? localeName.left(2) : QString();
 }
 
-QString chooseLanguage(const QString& commandLineLanguage, const QString& localLanguage)
+QString chooseLanguage(const QString &commandLineLanguage, const QString &localLanguage)
 {
   if (isSupportedLanguage(commandLineLanguage))
     return commandLineLanguage;
@@ -163,16 +162,16 @@ QString chooseLanguage(const QString& commandLineLanguage, const QString& localL
   return QStringLiteral("en");
 }
 
-void installTranslators(const QString& language)
+void installTranslators(const QString &language)
 {
-  QCoreApplication* app = QCoreApplication::instance();
-  QTranslator* translator = new QTranslator(app);
+  QCoreApplication *app = QCoreApplication::instance();
+  QTranslator *translator = new QTranslator(app);
   if (!translator->load(QStringLiteral(":/i18n/Floorwright_%1.qm").arg(language)))
     qDebug() << "Failed to load the Floorwright language file for" << language;
   QCoreApplication::installTranslator(translator);
   if (language != QStringLiteral("en"))
   {
-    QTranslator* qtTranslator = new QTranslator(app);
+    QTranslator *qtTranslator = new QTranslator(app);
     if (qtTranslator->load(QStringLiteral(":/i18n/qt_%1.qm").arg(language)))
     {
       QCoreApplication::installTranslator(qtTranslator);
@@ -183,11 +182,12 @@ void installTranslators(const QString& language)
       delete qtTranslator;
     }
   }
-  KxQEnv::getIt()->setHelpFileName(language == QStringLiteral("ja") ? QStringLiteral("Koravex_ja.chm")
-                                                                    : QStringLiteral("Koravex.chm"));
+  KxQEnv::getIt()->setHelpFileName(language == QStringLiteral("ja")
+                                       ? QStringLiteral("Koravex_ja.chm")
+                                       : QStringLiteral("Koravex.chm"));
 }
 
-QString makeTempFolder(const QString& appName)
+QString makeTempFolder(const QString &appName)
 {
   const std::string base = KxPrivateTempDir::path();
   if (base.empty())
@@ -208,7 +208,7 @@ QString makeTempFolder(const QString& appName)
 
 namespace
 {
-QString withDateTime(const QString& stem, const QString& extension, bool appendDateTime)
+QString withDateTime(const QString &stem, const QString &extension, bool appendDateTime)
 {
   if (!appendDateTime)
     return stem + extension;
@@ -217,27 +217,27 @@ QString withDateTime(const QString& stem, const QString& extension, bool appendD
 }
 } // namespace
 
-QString crashReportFileName(const QString& folder, const QString& appName, bool appendDateTime)
+QString crashReportFileName(const QString &folder, const QString &appName, bool appendDateTime)
 {
   return withDateTime(folder + QStringLiteral("/") + appName + QStringLiteral("ErrorReport"),
                       QStringLiteral(".txt"), appendDateTime);
 }
 
-QString crashDumpFileName(const QString& folder, const QString& appName, const QString& version,
+QString crashDumpFileName(const QString &folder, const QString &appName, const QString &version,
                           bool appendDateTime)
 {
   QString underscored = version;
   underscored.replace(QLatin1Char('.'), QLatin1Char('_'));
   return withDateTime(folder + QStringLiteral("/") + appName + QStringLiteral("ErrorDump_") +
-                        underscored,
+                          underscored,
                       QStringLiteral(".dmp"), appendDateTime);
 }
 
-QString findIconFolder(const QString& executableDir)
+QString findIconFolder(const QString &executableDir)
 {
   const QDir dir(executableDir);
-  const char* const candidates[] = {"../icons/default/", "../../icons/default", "icons/default"};
-  for (const char* candidate : candidates)
+  const char *const candidates[] = {"../icons/default/", "../../icons/default", "icons/default"};
+  for (const char *candidate : candidates)
   {
     const QString path = QDir::cleanPath(dir.filePath(QLatin1String(candidate)));
     if (QFileInfo(path).isDir())
@@ -246,16 +246,16 @@ QString findIconFolder(const QString& executableDir)
   return QString();
 }
 
-QString migrateSettings(const QString& appName)
+QString migrateSettings(const QString &appName)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   std::unique_ptr<QSettings> current(env->createSettings());
   if (current == nullptr)
     return QString();
   if (current->contains(QStringLiteral("/MainWindow/Dimensions/x")))
     return QString();
   QString chosen;
-  for (const char* organization : EARLIER_ORGANIZATIONS)
+  for (const char *organization : EARLIER_ORGANIZATIONS)
   {
     // The settings the application kept under an earlier organisation name.
     DerivedSettings earlier(QSettings::Format(env->settingsFormat()),
@@ -273,7 +273,7 @@ QString migrateSettings(const QString& appName)
   return chosen;
 }
 
-QString windowTitle(const QString& appName, bool isInternal)
+QString windowTitle(const QString &appName, bool isInternal)
 {
   return isInternal ? QCoreApplication::translate("FWEditorMain", "%1 (internal)").arg(appName)
                     : QCoreApplication::translate("FWEditorMain", "%1").arg(appName);

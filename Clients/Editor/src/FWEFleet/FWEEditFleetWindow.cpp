@@ -24,34 +24,34 @@
 
 namespace
 {
-const char* const UNIT = "FWEFleet/FWEEditFleetWindow";
+const char *const UNIT = "FWEFleet/FWEEditFleetWindow";
 }
 
-QString FWEEditFleetWindow::makeTitle(const QString& name)
+QString FWEEditFleetWindow::makeTitle(const QString &name)
 {
   return tr("%1:Fleet").arg(name);
 }
 
-QString FWEEditFleetWindow::windowKey(const QString& serverName)
+QString FWEEditFleetWindow::windowKey(const QString &serverName)
 {
   const QString name = KxQEnv::getIt()->findCentralServerName(serverName, false);
   return makeTitle(name.isEmpty() ? serverName : name);
 }
 
-FWEEditFleetWindow::FWEEditFleetWindow(const QString& serverName, QWidget* parent)
-  : FWEEditWindow(makeTitle(KxQEnv::getIt()->findCentralServerName(serverName, true)), parent,
-                  nullptr, true),
-    myIsFirstShow(true), myServerName(serverName), myFleetRobotId(0), mySplitter(nullptr),
-    myUserPrefs(nullptr), myRobotMapTools(nullptr)
+FWEEditFleetWindow::FWEEditFleetWindow(const QString &serverName, QWidget *parent)
+    : FWEEditWindow(makeTitle(KxQEnv::getIt()->findCentralServerName(serverName, true)), parent,
+                    nullptr, true),
+      myIsFirstShow(true), myServerName(serverName), myFleetRobotId(0), mySplitter(nullptr),
+      myUserPrefs(nullptr), myRobotMapTools(nullptr)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int robotId = env->findRobotId(serverName, false);
   myFleetRobotId = env->findCentralServerId(robotId, true);
   myRobotMapTools = new FWEActionsRobotMapTools(robotId, this, this);
   createSplitter();
   updatePanes();
   restorePaneSizes();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myFleetRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myFleetRobotId);
   if (myFleetRobotId != 0 && toolkit != nullptr && !toolkit->isCentralServer())
     handleSelectedRobotChanged(serverName);
 }
@@ -73,26 +73,26 @@ QString FWEEditFleetWindow::fileFormat()
   return FWEFileFormats::FLEET_FORMAT;
 }
 
-FWEEditFleetWindowUserPrefs* FWEEditFleetWindow::userPrefs()
+FWEEditFleetWindowUserPrefs *FWEEditFleetWindow::userPrefs()
 {
   if (myUserPrefs == nullptr)
     myUserPrefs = new FWEEditFleetWindowUserPrefs(QStringLiteral("/Fleet"), true, this);
   return myUserPrefs;
 }
 
-FWEPaneFleet* FWEEditFleetWindow::fleetPane() const
+FWEPaneFleet *FWEEditFleetWindow::fleetPane() const
 {
-  return qobject_cast<FWEPaneFleet*>(myPanes[FLEET_PANE].data());
+  return qobject_cast<FWEPaneFleet *>(myPanes[FLEET_PANE].data());
 }
 
-FWEPaneJobs* FWEEditFleetWindow::jobsPane() const
+FWEPaneJobs *FWEEditFleetWindow::jobsPane() const
 {
-  return qobject_cast<FWEPaneJobs*>(myPanes[JOBS_PANE].data());
+  return qobject_cast<FWEPaneJobs *>(myPanes[JOBS_PANE].data());
 }
 
-FWEPaneStatistics* FWEEditFleetWindow::statisticsPane() const
+FWEPaneStatistics *FWEEditFleetWindow::statisticsPane() const
 {
-  return qobject_cast<FWEPaneStatistics*>(myPanes[STATISTICS_PANE].data());
+  return qobject_cast<FWEPaneStatistics *>(myPanes[STATISTICS_PANE].data());
 }
 
 void FWEEditFleetWindow::createSplitter()
@@ -108,7 +108,7 @@ void FWEEditFleetWindow::createSplitter()
   myRobotMapTools->connectToMapView();
 }
 
-QWidget* FWEEditFleetWindow::pane(int p)
+QWidget *FWEEditFleetWindow::pane(int p)
 {
   if (!KXQ_ASSERT_TEXT(p >= 0 && p < PANE_COUNT, "(p >= 0) && (p < PANE_COUNT)", UNIT))
     return nullptr;
@@ -117,7 +117,7 @@ QWidget* FWEEditFleetWindow::pane(int p)
 
 bool FWEEditFleetWindow::isPaneVisible(int p)
 {
-  QWidget* w = pane(p);
+  QWidget *w = pane(p);
   return w != nullptr && w->isVisibleTo(this);
 }
 
@@ -135,7 +135,7 @@ void FWEEditFleetWindow::setPaneVisible(int p, bool isVisible)
     {
     case FLEET_PANE:
     {
-      auto* fleet = new FWEPaneFleet(this, mySplitter);
+      auto *fleet = new FWEPaneFleet(this, mySplitter);
       myPanes[p] = fleet;
       fleet->connectToMapView();
       connect(fleet, &FWEPaneFleet::selectedRobotChanged, this,
@@ -145,7 +145,7 @@ void FWEEditFleetWindow::setPaneVisible(int p, bool isVisible)
     }
     case JOBS_PANE:
     {
-      auto* jobs = new FWEPaneJobs(this, nullptr);
+      auto *jobs = new FWEPaneJobs(this, nullptr);
       myPanes[p] = jobs;
       jobs->setRobotId(myFleetRobotId);
       if (!myTabWidget.isNull())
@@ -154,7 +154,7 @@ void FWEEditFleetWindow::setPaneVisible(int p, bool isVisible)
     }
     case STATISTICS_PANE:
     {
-      auto* statistics = new FWEPaneStatistics(this, nullptr);
+      auto *statistics = new FWEPaneStatistics(this, nullptr);
       myPanes[p] = statistics;
       statistics->setRobotId(myFleetRobotId);
       if (!myTabWidget.isNull())
@@ -174,7 +174,7 @@ void FWEEditFleetWindow::setPaneVisible(int p, bool isVisible)
 
 void FWEEditFleetWindow::updatePanes()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myFleetRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myFleetRobotId);
   if (toolkit == nullptr || toolkit->getQueueData() == nullptr)
   {
     for (int p : {JOBS_PANE, STATISTICS_PANE})
@@ -208,18 +208,17 @@ void FWEEditFleetWindow::updatePanes()
 
 void FWEEditFleetWindow::connectPanes()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   if (!KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT))
     return;
-  FWEPaneJobs* jobs = jobsPane();
+  FWEPaneJobs *jobs = jobsPane();
   if (jobs == nullptr)
     return;
   connect(fleet, &FWEPaneFleet::selectedRobotChanged, jobs, &FWEPaneJobs::setSelectedRobot,
           Qt::UniqueConnection);
   connect(jobs, &FWEPaneJobs::selectedJobSegmentChanged, fleet,
           &FWEPaneFleet::onSelectedJobSegmentChanged, Qt::UniqueConnection);
-  connect(jobs, &FWEPaneJobs::viewOnGoal, fleet, &FWEPaneFleet::onViewOnGoal,
-          Qt::UniqueConnection);
+  connect(jobs, &FWEPaneJobs::viewOnGoal, fleet, &FWEPaneFleet::onViewOnGoal, Qt::UniqueConnection);
   connect(jobs, &FWEPaneJobs::viewOnRobot, fleet, &FWEPaneFleet::onViewOnRobot,
           Qt::UniqueConnection);
   connect(fleet, &FWEPaneFleet::selectedRobotChanged, this,
@@ -243,16 +242,16 @@ void FWEEditFleetWindow::restorePaneSizes()
   mySplitter->setSizes(sizes);
 }
 
-void FWEEditFleetWindow::handleSelectedRobotChanged(const QString& robotName)
+void FWEEditFleetWindow::handleSelectedRobotChanged(const QString &robotName)
 {
   const int id = remoteRobotId();
-  if (FWEMapViewModeManager* modes = modeManager())
+  if (FWEMapViewModeManager *modes = modeManager())
     modes->setRobotId(id);
-  if (KxQActionsRobot* actions = robotActions())
+  if (KxQActionsRobot *actions = robotActions())
     actions->setRobotId(id);
   if (myRobotMapTools != nullptr)
     myRobotMapTools->setRobotId(id);
-  if (KxQActionsMap* actions = mapActions())
+  if (KxQActionsMap *actions = mapActions())
     actions->setRobotId(id);
   bool wasVisible = false;
   if (!myRobotLostDialog.isNull())
@@ -264,14 +263,13 @@ void FWEEditFleetWindow::handleSelectedRobotChanged(const QString& robotName)
   }
   if (id != 0)
   {
-    myRobotLostDialog =
-      new FWERobotLostStatusDialog(KxQEnv::getIt()->appName(), id, this, this);
+    myRobotLostDialog = new FWERobotLostStatusDialog(KxQEnv::getIt()->appName(), id, this, this);
     myRobotLostDialog->setListening(true);
     if (wasVisible)
       myRobotLostDialog->show();
   }
   // While this window is the active one, Esc stops the selected robot.
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (main != nullptr && main->activeEditWindow() == this)
   {
     if (selectedRobotId() != 0)
@@ -287,7 +285,7 @@ int FWEEditFleetWindow::remoteRobotId()
   const int id = FWEEditWindow::findRemoteRobotId(true);
   if (!KXQ_ASSERT_TEXT(id != 0, "remoteRobotId()", UNIT))
     return 0;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return 0;
   const QString name = selectedRobotName();
@@ -312,98 +310,97 @@ void FWEEditFleetWindow::changeRemoteRobotId(int robotId)
   FWEEditWindow::setRemoteRobotId(robotId);
   myFleetRobotId = KxQEnv::getIt()->findCentralServerId(robotId, true);
   updatePanes();
-  if (FWEPaneFleet* fleet = fleetPane())
+  if (FWEPaneFleet *fleet = fleetPane())
     fleet->setRobotId(myFleetRobotId);
-  if (FWEPaneJobs* jobs = jobsPane())
+  if (FWEPaneJobs *jobs = jobsPane())
     jobs->setRobotId(myFleetRobotId);
-  if (FWEPaneStatistics* statistics = statisticsPane())
+  if (FWEPaneStatistics *statistics = statisticsPane())
     statistics->setRobotId(myFleetRobotId);
   handleSelectedRobotChanged(selectedRobotName());
 }
 
-bool FWEEditFleetWindow::event(QEvent* event)
+bool FWEEditFleetWindow::event(QEvent *event)
 {
   const bool result = FWEEditWindow::event(event);
   if (event->type() == QEvent::Show && myIsFirstShow)
   {
     myIsFirstShow = false;
-    if (FWEPaneFleet* fleet = fleetPane())
+    if (FWEPaneFleet *fleet = fleetPane())
       fleet->setRobotId(myFleetRobotId);
   }
   return result;
 }
 
-void FWEEditFleetWindow::handleFindText(const QString&, int) {}
+void FWEEditFleetWindow::handleFindText(const QString &, int) {}
 
-KxQMapView* FWEEditFleetWindow::mapView()
+KxQMapView *FWEEditFleetWindow::mapView()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->mapView() : nullptr;
 }
 
-QObject* FWEEditFleetWindow::editableModeManager()
+QObject *FWEEditFleetWindow::editableModeManager()
 {
-  FWEPaneFleet* fleet = fleetPane();
-  return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT)
-           ? fleet->editableModeManager()
-           : nullptr;
+  FWEPaneFleet *fleet = fleetPane();
+  return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->editableModeManager()
+                                                                      : nullptr;
 }
 
-QWidget* FWEEditFleetWindow::mapViewQWidget()
+QWidget *FWEEditFleetWindow::mapViewQWidget()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   return fleet != nullptr ? fleet->mapViewQWidget() : nullptr;
 }
 
 int FWEEditFleetWindow::selectedRobotId()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->selectedRobotId()
                                                                       : 0;
 }
 
 QString FWEEditFleetWindow::selectedRobotName()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->selectedRobotName()
                                                                       : QString();
 }
 
-KxQActionsMap* FWEEditFleetWindow::mapActions()
+KxQActionsMap *FWEEditFleetWindow::mapActions()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->mapActions()
                                                                       : nullptr;
 }
 
-KxQMapViewWidget* FWEEditFleetWindow::mapViewWidget()
+KxQMapViewWidget *FWEEditFleetWindow::mapViewWidget()
 {
-  FWEPaneFleet* fleet = fleetPane();
+  FWEPaneFleet *fleet = fleetPane();
   return fleet != nullptr ? fleet->mapViewWidget() : nullptr;
 }
 
 // ---------------------------------------------------------------- key handler
 
-FWEMapViewKeyRobotDetailsHandler::FWEMapViewKeyRobotDetailsHandler(QObject* fleetWindow,
+FWEMapViewKeyRobotDetailsHandler::FWEMapViewKeyRobotDetailsHandler(QObject *fleetWindow,
                                                                    int modifiers)
-  : KxQMapViewKeyHandler(fleetWindow), myFleetWindow(fleetWindow), myModifiers(modifiers)
+    : KxQMapViewKeyHandler(fleetWindow), myFleetWindow(fleetWindow), myModifiers(modifiers)
 {
 }
 
 FWEMapViewKeyRobotDetailsHandler::~FWEMapViewKeyRobotDetailsHandler() = default;
 
-void FWEMapViewKeyRobotDetailsHandler::handleKeyPressed(const QString&, int state, int key)
+void FWEMapViewKeyRobotDetailsHandler::handleKeyPressed(const QString &, int state, int key)
 {
   if ((state & myModifiers) != myModifiers)
     return;
-  auto* window = qobject_cast<FWEEditFleetWindow*>(myFleetWindow.data());
+  auto *window = qobject_cast<FWEEditFleetWindow *>(myFleetWindow.data());
   if (window == nullptr || window->mapView() == nullptr || window->mapView()->map() == nullptr)
     return;
-  FWEEditFleetWindowUserPrefs* prefs = window->userPrefs();
+  FWEEditFleetWindowUserPrefs *prefs = window->userPrefs();
   if (key == Qt::Key_L)
     prefs->setShowRobotLabels(!prefs->isShowRobotLabels());
   else if (key == Qt::Key_D)
     prefs->setShowRobotItems(!prefs->isShowRobotItems());
 }
 
-void FWEMapViewKeyRobotDetailsHandler::handleKeyReleased(const QString&, int, int) {}
+void FWEMapViewKeyRobotDetailsHandler::handleKeyReleased(const QString &, int, int) {}

@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-FWEEditFleetWindowUserPrefs::FWEEditFleetWindowUserPrefs(const QString& settingsGroup, bool read,
-                                                         QObject* parent, const char* name)
-  : FWEBaseMapWindowUserPrefs(settingsGroup, false, parent, name), myIsShowRobotItems(false),
-    myIsShowRobotLabels(true)
+FWEEditFleetWindowUserPrefs::FWEEditFleetWindowUserPrefs(const QString &settingsGroup, bool read,
+                                                         QObject *parent, const char *name)
+    : FWEBaseMapWindowUserPrefs(settingsGroup, false, parent, name), myIsShowRobotItems(false),
+      myIsShowRobotLabels(true)
 {
   if (read)
   {
@@ -22,9 +22,9 @@ FWEEditFleetWindowUserPrefs::FWEEditFleetWindowUserPrefs(const QString& settings
 
 FWEEditFleetWindowUserPrefs::~FWEEditFleetWindowUserPrefs() = default;
 
-bool FWEEditFleetWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEEditFleetWindowUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEEditFleetWindowUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEEditFleetWindowUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   FWEBaseMapWindowUserPrefs::setPrefs(other);
@@ -33,33 +33,33 @@ bool FWEEditFleetWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEEditFleetWindowUserPrefs::clone()
+KxQUserPrefs *FWEEditFleetWindowUserPrefs::clone()
 {
-  auto* copy = new FWEEditFleetWindowUserPrefs(settingsGroup(), false);
+  auto *copy = new FWEEditFleetWindowUserPrefs(settingsGroup(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEEditFleetWindowUserPrefs::createDefault()
+KxQUserPrefs *FWEEditFleetWindowUserPrefs::createDefault()
 {
   return new FWEEditFleetWindowUserPrefs(settingsGroup(), false);
 }
 
-void FWEEditFleetWindowUserPrefs::doSaveState(QSettings* settings)
+void FWEEditFleetWindowUserPrefs::doSaveState(QSettings *settings)
 {
   FWEBaseMapWindowUserPrefs::doSaveState(settings);
   settings->setValue("/isShowRobotItems", myIsShowRobotItems);
   settings->setValue("/isShowRobotLabels", myIsShowRobotLabels);
 }
 
-void FWEEditFleetWindowUserPrefs::doReadState(QSettings* settings)
+void FWEEditFleetWindowUserPrefs::doReadState(QSettings *settings)
 {
   FWEBaseMapWindowUserPrefs::doReadState(settings);
   myIsShowRobotItems = settings->value("/isShowRobotItems", myIsShowRobotItems).toBool();
   myIsShowRobotLabels = settings->value("/isShowRobotLabels", myIsShowRobotLabels).toBool();
 }
 
-bool FWEEditFleetWindowUserPrefs::isShowMapItem(const QString& type, KxQMapPrototypeMgr* mgr)
+bool FWEEditFleetWindowUserPrefs::isShowMapItem(const QString &type, KxQMapPrototypeMgr *mgr)
 {
   if (!myIsShowRobotItems && isRobotItemType(type, mgr))
     return false;
@@ -71,8 +71,8 @@ bool FWEEditFleetWindowUserPrefs::isShowRobotLabels()
   return myIsShowRobotLabels;
 }
 
-void FWEEditFleetWindowUserPrefs::setShowMapItem(const QString& type, bool isVisible,
-                                                 KxQMapPrototypeMgr* mgr)
+void FWEEditFleetWindowUserPrefs::setShowMapItem(const QString &type, bool isVisible,
+                                                 KxQMapPrototypeMgr *mgr)
 {
   if (!myIsShowRobotItems && isRobotItemType(type, mgr))
     return;
@@ -100,12 +100,12 @@ void FWEEditFleetWindowUserPrefs::setShowRobotLabels(bool isShow)
   notifyObservers();
 }
 
-bool FWEEditFleetWindowUserPrefs::isRobotItemType(const QString& itemType,
-                                                  KxQMapPrototypeMgr* prototypeMgr)
+bool FWEEditFleetWindowUserPrefs::isRobotItemType(const QString &itemType,
+                                                  KxQMapPrototypeMgr *prototypeMgr)
 {
   if (itemType.isEmpty() || prototypeMgr == nullptr)
     return false;
-  KxQMapItem* prototype = prototypeMgr->itemPrototype(itemType);
+  KxQMapItem *prototype = prototypeMgr->itemPrototype(itemType);
   if (prototype == nullptr)
     return false;
   const int layer = prototype->layerId();

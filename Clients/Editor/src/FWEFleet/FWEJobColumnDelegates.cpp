@@ -22,10 +22,10 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEJobColumnDelegates";
+const char *const UNIT = "FWEGui/FWEJobColumnDelegates";
 }
 
-void setUpJobQuestionBox(QMessageBox* box)
+void setUpJobQuestionBox(QMessageBox *box)
 {
   if (box == nullptr)
     return;
@@ -37,15 +37,15 @@ void setUpJobQuestionBox(QMessageBox* box)
   box->setEscapeButton(QMessageBox::No);
 }
 
-bool isYesRole(QMessageBox* box, QAbstractButton* button)
+bool isYesRole(QMessageBox *box, QAbstractButton *button)
 {
   return box != nullptr && button != nullptr && box->buttonRole(button) == QMessageBox::YesRole;
 }
 
 // ---------------------------------------------------------------- base
 
-FWEJobColumnDelegateBase::FWEJobColumnDelegateBase(QSortFilterProxyModel* proxy, QObject* parent)
-  : QStyledItemDelegate(parent), myProxyModelPtr(proxy)
+FWEJobColumnDelegateBase::FWEJobColumnDelegateBase(QSortFilterProxyModel *proxy, QObject *parent)
+    : QStyledItemDelegate(parent), myProxyModelPtr(proxy)
 {
 }
 
@@ -55,7 +55,7 @@ FWEJobColumnDelegateBase::~FWEJobColumnDelegateBase()
   delete myMessageBox.data();
 }
 
-QModelIndex FWEJobColumnDelegateBase::sourceIndex(const QModelIndex& index) const
+QModelIndex FWEJobColumnDelegateBase::sourceIndex(const QModelIndex &index) const
 {
   if (!myProxyModelPtr.isNull() && index.model() == myProxyModelPtr.data())
     return myProxyModelPtr->mapToSource(index);
@@ -78,23 +78,23 @@ void FWEJobColumnDelegateBase::ask(bool isConfirm)
     myMessageBox->show();
     return;
   }
-  if (QAbstractButton* yes = myMessageBox->button(QMessageBox::Yes))
+  if (QAbstractButton *yes = myMessageBox->button(QMessageBox::Yes))
     yes->click();
 }
 
 // ---------------------------------------------------------------- priority
 
-FWEJobPriorityColumnDelegate::FWEJobPriorityColumnDelegate(QSortFilterProxyModel* proxy,
-                                                           int isConfirmChange, QObject* parent)
-  : FWEJobColumnDelegateBase(proxy, parent), myIsConfirmChange(isConfirmChange)
+FWEJobPriorityColumnDelegate::FWEJobPriorityColumnDelegate(QSortFilterProxyModel *proxy,
+                                                           int isConfirmChange, QObject *parent)
+    : FWEJobColumnDelegateBase(proxy, parent), myIsConfirmChange(isConfirmChange)
 {
 }
 
 FWEJobPriorityColumnDelegate::~FWEJobPriorityColumnDelegate() = default;
 
-void FWEJobPriorityColumnDelegate::setQueueData(QObject* queueData)
+void FWEJobPriorityColumnDelegate::setQueueData(QObject *queueData)
 {
-  myQueueDataPtr = qobject_cast<KxQQueueData*>(queueData);
+  myQueueDataPtr = qobject_cast<KxQQueueData *>(queueData);
   makeMessageBox();
   if (!myQueueDataPtr.isNull())
     setUpJobQuestionBox(myMessageBox.data());
@@ -102,10 +102,10 @@ void FWEJobPriorityColumnDelegate::setQueueData(QObject* queueData)
     myMessageBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
 }
 
-QWidget* FWEJobPriorityColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                                    const QModelIndex& index) const
+QWidget *FWEJobPriorityColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                                    const QModelIndex &index) const
 {
-  auto* spinBox = new QSpinBox(parent);
+  auto *spinBox = new QSpinBox(parent);
   spinBox->setMinimum(-2147483647);
   spinBox->setMaximum(2147483647);
   spinBox->setSingleStep(10);
@@ -115,7 +115,7 @@ QWidget* FWEJobPriorityColumnDelegate::createEditor(QWidget* parent, const QStyl
   return spinBox;
 }
 
-void FWEJobPriorityColumnDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void FWEJobPriorityColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(index.column() == KxQQueueData::PRIORITY_COLUMN,
@@ -124,13 +124,13 @@ void FWEJobPriorityColumnDelegate::setEditorData(QWidget* editor, const QModelIn
   const QModelIndex source = sourceIndex(index);
   if (!source.isValid())
     return;
-  auto* spinBox = qobject_cast<QSpinBox*>(editor);
+  auto *spinBox = qobject_cast<QSpinBox *>(editor);
   if (KXQ_ASSERT_TEXT(spinBox != nullptr, "spinBox != NULL", UNIT))
     spinBox->setValue(source.data(Qt::DisplayRole).toInt());
 }
 
-void FWEJobPriorityColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
-                                                const QModelIndex& index) const
+void FWEJobPriorityColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
+                                                const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
@@ -138,7 +138,7 @@ void FWEJobPriorityColumnDelegate::setModelData(QWidget* editor, QAbstractItemMo
                        "index.column() == KxQQueueData::PRIORITY_COLUMN", UNIT) ||
       !KXQ_ASSERT_TEXT(!myMessageBox.isNull(), "myMessageBox != NULL", UNIT))
     return;
-  auto* spinBox = qobject_cast<QSpinBox*>(editor);
+  auto *spinBox = qobject_cast<QSpinBox *>(editor);
   if (!KXQ_ASSERT_TEXT(spinBox != nullptr, "spinBox != NULL", UNIT))
     return;
   const QModelIndex source = sourceIndex(index);
@@ -146,21 +146,21 @@ void FWEJobPriorityColumnDelegate::setModelData(QWidget* editor, QAbstractItemMo
     return;
   spinBox->interpretText();
   const int value = spinBox->value();
-  KxQQueueDataJobSegment* segment = myQueueDataPtr->jobSegmentForIndex(source);
+  KxQQueueDataJobSegment *segment = myQueueDataPtr->jobSegmentForIndex(source);
   if (segment == nullptr || value == segment->priority())
     return;
   myMessageBox->setText(tr("Change %1 > %2 priority from '%3' to '%4'?")
-                          .arg(segment->jobId(), segment->id())
-                          .arg(segment->priority())
-                          .arg(value));
+                            .arg(segment->jobId(), segment->id())
+                            .arg(segment->priority())
+                            .arg(value));
   myMessageBox->setProperty("SegmentId", segment->id());
   myMessageBox->setProperty("Priority", value);
-  const_cast<FWEJobPriorityColumnDelegate*>(this)->ask(myIsConfirmChange == 1);
+  const_cast<FWEJobPriorityColumnDelegate *>(this)->ask(myIsConfirmChange == 1);
 }
 
-void FWEJobPriorityColumnDelegate::updateEditorGeometry(QWidget* editor,
-                                                        const QStyleOptionViewItem& option,
-                                                        const QModelIndex& index) const
+void FWEJobPriorityColumnDelegate::updateEditorGeometry(QWidget *editor,
+                                                        const QStyleOptionViewItem &option,
+                                                        const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(index.column() == KxQQueueData::PRIORITY_COLUMN,
@@ -169,33 +169,33 @@ void FWEJobPriorityColumnDelegate::updateEditorGeometry(QWidget* editor,
   editor->setGeometry(option.rect);
 }
 
-void FWEJobPriorityColumnDelegate::onButtonClicked(QAbstractButton* button)
+void FWEJobPriorityColumnDelegate::onButtonClicked(QAbstractButton *button)
 {
   if (!isYesRole(myMessageBox.data(), button))
     return;
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr != NULL", UNIT))
     return;
-  KxQQueueDataJobSegment* segment =
-    myQueueDataPtr->findJobSegment(myMessageBox->property("SegmentId").toString());
+  KxQQueueDataJobSegment *segment =
+      myQueueDataPtr->findJobSegment(myMessageBox->property("SegmentId").toString());
   if (segment != nullptr)
     myQueueDataPtr->modifyPriority(segment, myMessageBox->property("Priority").toInt());
 }
 
 // ---------------------------------------------------------------- goal
 
-FWEJobGoalColumnDelegate::FWEJobGoalColumnDelegate(QSortFilterProxyModel* proxy,
+FWEJobGoalColumnDelegate::FWEJobGoalColumnDelegate(QSortFilterProxyModel *proxy,
                                                    bool isConfirmChange, bool hasEmptyGoal,
-                                                   QObject* parent)
-  : FWEJobColumnDelegateBase(proxy, parent), myIsConfirmChange(isConfirmChange),
-    myHasEmptyGoal(hasEmptyGoal)
+                                                   QObject *parent)
+    : FWEJobColumnDelegateBase(proxy, parent), myIsConfirmChange(isConfirmChange),
+      myHasEmptyGoal(hasEmptyGoal)
 {
 }
 
 FWEJobGoalColumnDelegate::~FWEJobGoalColumnDelegate() = default;
 
-void FWEJobGoalColumnDelegate::setQueueData(QObject* queueData)
+void FWEJobGoalColumnDelegate::setQueueData(QObject *queueData)
 {
-  myQueueDataPtr = qobject_cast<KxQQueueData*>(queueData);
+  myQueueDataPtr = qobject_cast<KxQQueueData *>(queueData);
   makeMessageBox();
   if (!myQueueDataPtr.isNull())
     setUpJobQuestionBox(myMessageBox.data());
@@ -203,7 +203,7 @@ void FWEJobGoalColumnDelegate::setQueueData(QObject* queueData)
     myMessageBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
 }
 
-void FWEJobGoalColumnDelegate::setMapData(KxQMapData* mapData)
+void FWEJobGoalColumnDelegate::setMapData(KxQMapData *mapData)
 {
   myMapDataPtr = mapData;
 }
@@ -213,19 +213,19 @@ QStringList FWEJobGoalColumnDelegate::goalNames() const
   QStringList names;
   if (myMapDataPtr.isNull())
     return names;
-  for (KxQCoordDataSubject* subject : myMapDataPtr->goals())
-    if (auto* goal = qobject_cast<KxQGoalData*>(subject))
+  for (KxQCoordDataSubject *subject : myMapDataPtr->goals())
+    if (auto *goal = qobject_cast<KxQGoalData *>(subject))
       names << goal->name();
   QCollator collator;
   std::sort(names.begin(), names.end(),
-            [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+            [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
   return names;
 }
 
-QWidget* FWEJobGoalColumnDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                                const QModelIndex& index) const
+QWidget *FWEJobGoalColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                                const QModelIndex &index) const
 {
-  auto* comboBox = new QComboBox(parent);
+  auto *comboBox = new QComboBox(parent);
   if (myHasEmptyGoal)
     comboBox->addItem(QString());
   if (!KXQ_ASSERT_TEXT(!myMapDataPtr.isNull(), "myMapDataPtr != NULL", UNIT) ||
@@ -241,14 +241,14 @@ QWidget* FWEJobGoalColumnDelegate::createEditor(QWidget* parent, const QStyleOpt
 
 void FWEJobGoalColumnDelegate::closeComboBox()
 {
-  auto* editor = qobject_cast<QWidget*>(sender());
+  auto *editor = qobject_cast<QWidget *>(sender());
   if (editor == nullptr)
     return;
   emit commitData(editor);
   emit closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void FWEJobGoalColumnDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void FWEJobGoalColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(index.column() == KxQQueueData::GOAL_NAME_COLUMN,
@@ -260,7 +260,7 @@ void FWEJobGoalColumnDelegate::setEditorData(QWidget* editor, const QModelIndex&
   const QString goalName = source.data(Qt::DisplayRole).toString();
   if (!KXQ_ASSERT_TEXT(!goalName.isEmpty(), "!KxQ::isStringEmpty(goalName)", UNIT))
     return;
-  auto* comboBox = qobject_cast<QComboBox*>(editor);
+  auto *comboBox = qobject_cast<QComboBox *>(editor);
   if (comboBox == nullptr)
   {
     qDebug() << "FWEJobGoalColumnDelegate::setEditorData"
@@ -276,8 +276,8 @@ void FWEJobGoalColumnDelegate::setEditorData(QWidget* editor, const QModelIndex&
   }
 }
 
-void FWEJobGoalColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
-                                            const QModelIndex& index) const
+void FWEJobGoalColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
+                                            const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
@@ -285,26 +285,26 @@ void FWEJobGoalColumnDelegate::setModelData(QWidget* editor, QAbstractItemModel*
                        "index.column() == KxQQueueData::GOAL_NAME_COLUMN", UNIT) ||
       !KXQ_ASSERT_TEXT(!myMessageBox.isNull(), "myMessageBox != NULL", UNIT))
     return;
-  auto* comboBox = qobject_cast<QComboBox*>(editor);
+  auto *comboBox = qobject_cast<QComboBox *>(editor);
   if (!KXQ_ASSERT_TEXT(comboBox != nullptr, "comboBox != NULL", UNIT))
     return;
   const QModelIndex source = sourceIndex(index);
   if (!source.isValid())
     return;
   const QString newGoal = comboBox->currentText();
-  KxQQueueDataJobSegment* segment = myQueueDataPtr->jobSegmentForIndex(source);
+  KxQQueueDataJobSegment *segment = myQueueDataPtr->jobSegmentForIndex(source);
   if (segment == nullptr || newGoal.compare(segment->goalName(), Qt::CaseInsensitive) == 0)
     return;
   myMessageBox->setText(tr("Change %1 > %2 goal from '%3' to '%4'?")
-                          .arg(segment->jobId(), segment->id(), segment->goalName(), newGoal));
+                            .arg(segment->jobId(), segment->id(), segment->goalName(), newGoal));
   myMessageBox->setProperty("SegmentId", segment->id());
   myMessageBox->setProperty("GoalName", newGoal);
-  const_cast<FWEJobGoalColumnDelegate*>(this)->ask(myIsConfirmChange);
+  const_cast<FWEJobGoalColumnDelegate *>(this)->ask(myIsConfirmChange);
 }
 
-void FWEJobGoalColumnDelegate::updateEditorGeometry(QWidget* editor,
-                                                    const QStyleOptionViewItem& option,
-                                                    const QModelIndex& index) const
+void FWEJobGoalColumnDelegate::updateEditorGeometry(QWidget *editor,
+                                                    const QStyleOptionViewItem &option,
+                                                    const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
       !KXQ_ASSERT_TEXT(index.column() == KxQQueueData::GOAL_NAME_COLUMN,
@@ -313,49 +313,50 @@ void FWEJobGoalColumnDelegate::updateEditorGeometry(QWidget* editor,
   editor->setGeometry(option.rect);
 }
 
-void FWEJobGoalColumnDelegate::onButtonClicked(QAbstractButton* button)
+void FWEJobGoalColumnDelegate::onButtonClicked(QAbstractButton *button)
 {
   if (!isYesRole(myMessageBox.data(), button))
     return;
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
-  KxQQueueDataJobSegment* segment =
-    myQueueDataPtr->findJobSegment(myMessageBox->property("SegmentId").toString());
+  KxQQueueDataJobSegment *segment =
+      myQueueDataPtr->findJobSegment(myMessageBox->property("SegmentId").toString());
   if (segment != nullptr)
     myQueueDataPtr->modifyGoal(segment, myMessageBox->property("GoalName").toString());
 }
 
 // ---------------------------------------------------------------- icon
 
-FWEJobIconColumnDelegate::FWEJobIconColumnDelegate(QSortFilterProxyModel* proxy, QObject* parent)
-  : FWEJobColumnDelegateBase(proxy, parent)
+FWEJobIconColumnDelegate::FWEJobIconColumnDelegate(QSortFilterProxyModel *proxy, QObject *parent)
+    : FWEJobColumnDelegateBase(proxy, parent)
 {
 }
 
 FWEJobIconColumnDelegate::~FWEJobIconColumnDelegate() = default;
 
-void FWEJobIconColumnDelegate::setQueueData(QObject* queueData)
+void FWEJobIconColumnDelegate::setQueueData(QObject *queueData)
 {
-  myQueueDataPtr = qobject_cast<KxQQueueData*>(queueData);
+  myQueueDataPtr = qobject_cast<KxQQueueData *>(queueData);
   if (myMessageBox.isNull())
     makeMessageBox();
 }
 
-QString FWEJobIconColumnDelegate::pictureFile(const QModelIndex& index) const
+QString FWEJobIconColumnDelegate::pictureFile(const QModelIndex &index) const
 {
   if (myQueueDataPtr.isNull())
     return QString();
   const QModelIndex source = sourceIndex(index);
   if (!source.isValid())
     return QString();
-  KxQQueueDataItemBase* item = myQueueDataPtr->itemForIndex(source);
+  KxQQueueDataItemBase *item = myQueueDataPtr->itemForIndex(source);
   if (item == nullptr)
     return QString();
   if (item->failureReason() != 0)
     return QStringLiteral("box_failure.png");
-  const bool isSegment = qobject_cast<KxQQueueDataJobSegment*>(item) != nullptr;
+  const bool isSegment = qobject_cast<KxQQueueDataJobSegment *>(item) != nullptr;
   const int type = isSegment ? item->jobSegmentType() : 0;
-  auto byType = [&](const char* stem) {
+  auto byType = [&](const char *stem)
+  {
     if (!isSegment)
       return QString("%1.png").arg(stem);
     if (type == 1 || type == 3)
@@ -382,8 +383,8 @@ QString FWEJobIconColumnDelegate::pictureFile(const QModelIndex& index) const
   }
 }
 
-void FWEJobIconColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) const
+void FWEJobIconColumnDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT) ||
       !KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
@@ -400,7 +401,8 @@ void FWEJobIconColumnDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   if (picture.isNull())
     return;
   const QRect cell = option.rect;
-  const QSize size(qMin(cell.width() - 2, picture.width()), qMin(cell.height() - 2, picture.height()));
+  const QSize size(qMin(cell.width() - 2, picture.width()),
+                   qMin(cell.height() - 2, picture.height()));
   picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   painter->save();
   painter->drawPixmap(cell.x() + cell.width() / 2 - picture.width() / 2,
@@ -408,17 +410,17 @@ void FWEJobIconColumnDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   painter->restore();
 }
 
-bool FWEJobIconColumnDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                           const QStyleOptionViewItem& option,
-                                           const QModelIndex& index)
+bool FWEJobIconColumnDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                           const QStyleOptionViewItem &option,
+                                           const QModelIndex &index)
 {
   if (event != nullptr && event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
     showFailureReason(index);
   return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-void FWEJobIconColumnDelegate::showFailureReason(const QModelIndex& index)
+void FWEJobIconColumnDelegate::showFailureReason(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT) ||
       !KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
@@ -428,22 +430,22 @@ void FWEJobIconColumnDelegate::showFailureReason(const QModelIndex& index)
   const QModelIndex source = sourceIndex(index);
   if (!source.isValid())
     return;
-  KxQQueueDataJobSegment* segment = myQueueDataPtr->jobSegmentForIndex(source);
+  KxQQueueDataJobSegment *segment = myQueueDataPtr->jobSegmentForIndex(source);
   if (segment == nullptr || segment->failureReason() == 0)
     return;
   if (!KXQ_ASSERT_TEXT(!myMessageBox.isNull(), "myMessageBox != NULL", UNIT))
     return;
   myMessageBox->setIcon(QMessageBox::Warning);
   myMessageBox->setText(
-    tr("The job segment '%1' could not be modified for the following reason:\n%2")
-      .arg(segment->id(), KxQQueueData::queueErrorName(segment->failureReason())));
+      tr("The job segment '%1' could not be modified for the following reason:\n%2")
+          .arg(segment->id(), KxQQueueData::queueErrorName(segment->failureReason())));
   myMessageBox->setStandardButtons(QMessageBox::Ok);
   myMessageBox->setDefaultButton(QMessageBox::Ok);
   myMessageBox->setProperty("SegmentId", segment->id());
   myMessageBox->show();
 }
 
-void FWEJobIconColumnDelegate::onButtonClicked(QAbstractButton* button)
+void FWEJobIconColumnDelegate::onButtonClicked(QAbstractButton *button)
 {
   if (!KXQ_ASSERT_TEXT(!myMessageBox.isNull(), "myMessageBox != NULL", UNIT))
     return;
@@ -451,8 +453,8 @@ void FWEJobIconColumnDelegate::onButtonClicked(QAbstractButton* button)
     return;
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
-  KxQQueueDataJobSegment* segment =
-    myQueueDataPtr->findJobSegment(myMessageBox->property("SegmentId").toString());
+  KxQQueueDataJobSegment *segment =
+      myQueueDataPtr->findJobSegment(myMessageBox->property("SegmentId").toString());
   if (segment != nullptr)
     myQueueDataPtr->clearJobSegmentFailure(segment);
 }

@@ -41,7 +41,7 @@
 
 namespace
 {
-const char* const UNIT = "FWEFleet/FWEPaneFleet";
+const char *const UNIT = "FWEFleet/FWEPaneFleet";
 }
 
 namespace fwe_pane_fleet
@@ -51,7 +51,7 @@ const double FIT_RATIO = 0.95;
 const double MIN_PIXELS = 22.0;
 const double GOAL_HALF_SIZE = 200.0;
 
-QPointF rectCenter(const KxQDoubleRect& rect)
+QPointF rectCenter(const KxQDoubleRect &rect)
 {
   return QPointF((rect.minX + rect.maxX) / 2.0, (rect.minY + rect.maxY) / 2.0);
 }
@@ -59,20 +59,21 @@ QPointF rectCenter(const KxQDoubleRect& rect)
 
 using namespace fwe_pane_fleet;
 
-FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* name)
-  : FWEMainSplitterPane(fleetWindow, parent != nullptr ? parent : fleetWindow,
-                        name != nullptr ? name : "Map Pane"),
-    myTopSplitter(nullptr), myBottomSplitter(nullptr), myRobotsDashboard(nullptr),
-    myRobotGrid(nullptr), myListRefusedLabel(nullptr), myToolBar(nullptr), myMapView(nullptr), myMapActions(nullptr),
-    myIsRobotDetailsCreated(false), myStatusContainer(nullptr), myRobotBox(nullptr),
-    mySecondRobotBox(nullptr), myDataStoreTable(nullptr), myPaneRobotId(0), mySelectedRobotId(0), myIsLoading(false)
+FWEPaneFleet::FWEPaneFleet(QWidget *fleetWindow, QWidget *parent, const char *name)
+    : FWEMainSplitterPane(fleetWindow, parent != nullptr ? parent : fleetWindow,
+                          name != nullptr ? name : "Map Pane"),
+      myTopSplitter(nullptr), myBottomSplitter(nullptr), myRobotsDashboard(nullptr),
+      myRobotGrid(nullptr), myListRefusedLabel(nullptr), myToolBar(nullptr), myMapView(nullptr),
+      myMapActions(nullptr), myIsRobotDetailsCreated(false), myStatusContainer(nullptr),
+      myRobotBox(nullptr), mySecondRobotBox(nullptr), myDataStoreTable(nullptr), myPaneRobotId(0),
+      mySelectedRobotId(0), myIsLoading(false)
 {
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
-    myUserPrefsPtr = qobject_cast<FWEPaneFleetUserPrefs*>(main->userPrefsOfType(14));
-  auto* layout = new QVBoxLayout(this);
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
+    myUserPrefsPtr = qobject_cast<FWEPaneFleetUserPrefs *>(main->userPrefsOfType(14));
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  FWEEditFleetWindow* window = FWEMainSplitterPane::fleetWindow();
+  FWEEditFleetWindow *window = FWEMainSplitterPane::fleetWindow();
   if (!KXQ_ASSERT_TEXT(window != nullptr, "fleetWindow() != NULL", UNIT))
     return;
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
@@ -81,8 +82,8 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   myTopSplitter = new QSplitter(Qt::Vertical, this);
   myTopSplitter->setHandleWidth(qMax(1, myTopSplitter->handleWidth() - 2));
   layout->addWidget(myTopSplitter);
-  auto* top = new QWidget(myTopSplitter);
-  auto* topLayout = new QVBoxLayout(top);
+  auto *top = new QWidget(myTopSplitter);
+  auto *topLayout = new QVBoxLayout(top);
   topLayout->setContentsMargins(0, 0, 0, 0);
   myRobotsDashboard = new FWERobotsDashboardWidget(myUserPrefsPtr.data(), top);
   myRobotGrid = new FWEPaneFleetRobotGrid(myUserPrefsPtr.data(), top);
@@ -100,8 +101,8 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   connect(myRobotGrid, &FWEPaneFleetRobotGrid::robotDoubleClicked, this,
           &FWEPaneFleet::setCenterOnRobot);
   myTopSplitter->addWidget(top);
-  auto* bottom = new QWidget(myTopSplitter);
-  auto* bottomLayout = new QVBoxLayout(bottom);
+  auto *bottom = new QWidget(myTopSplitter);
+  auto *bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(0, 0, 0, 0);
   myBottomSplitter = new QSplitter(Qt::Vertical, bottom);
   myBottomSplitter->setHandleWidth(qMax(1, myBottomSplitter->handleWidth() - 2));
@@ -111,7 +112,8 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   connect(myBottomSplitter, &QSplitter::splitterMoved, this,
           &FWEPaneFleet::handleBottomSplitterMoved);
 
-  myMapView = new KxQMapViewWidget(static_cast<KxQMap*>(nullptr), window->userPrefs(), this, nullptr, true, 1);
+  myMapView = new KxQMapViewWidget(static_cast<KxQMap *>(nullptr), window->userPrefs(), this,
+                                   nullptr, true, 1);
   myMapView->setRobotId(myPaneRobotId);
   QPalette palette = myMapView->palette();
   palette.setBrush(QPalette::All, myMapView->backgroundRole(), QBrush(Qt::white));
@@ -126,21 +128,22 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   myMapView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   myBottomSplitter->addWidget(myMapView);
   myBottomSplitter->setStretchFactor(0, 3);
-  KxQArrowKeys* arrowKeys = KxQArrowKeys::getIt();
+  KxQArrowKeys *arrowKeys = KxQArrowKeys::getIt();
   if (arrowKeys != nullptr && arrowKeys->arrowKeyWidget(KxQArrowKeys::MAP_MODE) == nullptr)
     arrowKeys->addArrowKeyWidget(KxQArrowKeys::MAP_MODE, myMapView);
 
-  myToolBar = new FWEToolBarFleet(myMapActions, window->robotActions(), window->robotToolsActions(),
-                                  window->robotMapToolsActions(), QStringLiteral("/FleetMapToolBar"),
-                                  this, FWEMainWindowServices::existingWindow(), bottom);
+  myToolBar =
+      new FWEToolBarFleet(myMapActions, window->robotActions(), window->robotToolsActions(),
+                          window->robotMapToolsActions(), QStringLiteral("/FleetMapToolBar"), this,
+                          FWEMainWindowServices::existingWindow(), bottom);
   bottomLayout->addWidget(myToolBar);
   bottomLayout->addWidget(myBottomSplitter, 1);
 
   // The floating drive tool bar and pan palette, hidden until asked for.
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
-  QWidget* paletteParent = mainWindow != nullptr ? static_cast<QWidget*>(mainWindow) : this;
-  KxQActionsRobot* robotActions = window->robotActions();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
+  QWidget *paletteParent = mainWindow != nullptr ? static_cast<QWidget *>(mainWindow) : this;
+  KxQActionsRobot *robotActions = window->robotActions();
   myDriveToolBar = new KxQToolBarRobotDrive(0, robotActions, QStringLiteral("ToolBar/RobotDrive"),
                                             mainWindow, paletteParent);
   if (robotActions != nullptr)
@@ -153,13 +156,15 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
     arrowKeys->addArrowKeyWidget(KxQArrowKeys::ROBOT_DRIVE_MODE, myDriveToolBar.data());
   if (!myDriveAction.isNull())
   {
-    connect(myDriveToolBar.data(), &QDockWidget::visibilityChanged, this, [this](bool isVisible) {
-      // Closing the tool bar itself releases the Drive button.
-      if (!myDriveAction.isNull() && !myDriveToolBar.isNull() &&
-          isVisible == myDriveToolBar->isVisible())
-        myDriveAction->setChecked(isVisible);
-    });
-    if (QToolButton* button = myToolBar->driveButton())
+    connect(myDriveToolBar.data(), &QDockWidget::visibilityChanged, this,
+            [this](bool isVisible)
+            {
+              // Closing the tool bar itself releases the Drive button.
+              if (!myDriveAction.isNull() && !myDriveToolBar.isNull() &&
+                  isVisible == myDriveToolBar->isVisible())
+                myDriveAction->setChecked(isVisible);
+            });
+    if (QToolButton *button = myToolBar->driveButton())
       myDriveToolBar->move(button->mapToGlobal(QPoint(0, 0)) + QPoint(50, 50));
   }
   myDriveToolBar->hide();
@@ -168,28 +173,30 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   myPanPalette = new KxQToolBarMapPan(myMapActions, QStringLiteral("/ToolBar/PanPalette"),
                                       mainWindow, paletteParent);
   myPanPalette->setMapView(myMapView);
-  if (QAction* pan = myToolBar->panPaletteAction())
+  if (QAction *pan = myToolBar->panPaletteAction())
   {
     connect(pan, &QAction::toggled, this, &FWEPaneFleet::handlePanPaletteButtonToggled);
-    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this, [this, pan](bool isVisible) {
-      if (!myPanPalette.isNull() && isVisible == myPanPalette->isVisible())
-        pan->setChecked(isVisible);
-    });
+    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this,
+            [this, pan](bool isVisible)
+            {
+              if (!myPanPalette.isNull() && isVisible == myPanPalette->isVisible())
+                pan->setChecked(isVisible);
+            });
   }
   myPanPalette->hide();
   myPanPalette->setFloating(true);
 
   if (main != nullptr)
   {
-    KxQMainWindowUserPrefs* mainPrefs = main->hasUserPrefs() ? main->userPrefs() : nullptr;
+    KxQMainWindowUserPrefs *mainPrefs = main->hasUserPrefs() ? main->userPrefs() : nullptr;
     myToolBar->setToolButtonStyle(mainPrefs != nullptr && !mainPrefs->isShowToolBarLabels()
-                                    ? Qt::ToolButtonIconOnly
-                                    : Qt::ToolButtonTextUnderIcon);
+                                      ? Qt::ToolButtonIconOnly
+                                      : Qt::ToolButtonTextUnderIcon);
     connect(mainWindow, &QMainWindow::toolButtonStyleChanged, myToolBar,
             &QToolBar::setToolButtonStyle);
   }
 
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   connect(env, &KxQEnv::aboutToDeleteMapData, this, &FWEPaneFleet::handleAboutToDeleteMapData);
   connect(env, &KxQEnv::robotToolkitShutdown, this, &FWEPaneFleet::handleRobotToolkitShutdown);
   connect(env, &KxQEnv::robotToolkitInitialized, this,
@@ -205,7 +212,7 @@ FWEPaneFleet::~FWEPaneFleet()
   if (myMapView != nullptr)
     myMapView->setMap(nullptr);
   delete myModeManager.data();
-  for (MapInfo* info : myMapInfos)
+  for (MapInfo *info : myMapInfos)
   {
     qDeleteAll(info->managers);
     if (!info->map.isNull())
@@ -215,26 +222,26 @@ FWEPaneFleet::~FWEPaneFleet()
   myMapInfos.clear();
 }
 
-KxQMapView* FWEPaneFleet::mapView()
+KxQMapView *FWEPaneFleet::mapView()
 {
   return myMapView;
 }
 
-QWidget* FWEPaneFleet::mapViewQWidget()
+QWidget *FWEPaneFleet::mapViewQWidget()
 {
   return myMapView;
 }
 
-QObject* FWEPaneFleet::editableModeManager()
+QObject *FWEPaneFleet::editableModeManager()
 {
   if (myModeManager.isNull() && myMapView != nullptr)
   {
     myModeManager = new FWEMapViewFleetModeManager(ownerWindow(), this, this);
     myModeManager->setRobotId(mySelectedRobotId);
     // Ctrl+Shift+L and Ctrl+Shift+D toggle the robots' labels and items.
-    if (FWEEditFleetWindow* window = FWEMainSplitterPane::fleetWindow())
+    if (FWEEditFleetWindow *window = FWEMainSplitterPane::fleetWindow())
       myModeManager->setRobotDetailsHandler(new FWEMapViewKeyRobotDetailsHandler(
-        window, int(Qt::ControlModifier | Qt::ShiftModifier)));
+          window, int(Qt::ControlModifier | Qt::ShiftModifier)));
   }
   return myModeManager.data();
 }
@@ -248,16 +255,16 @@ void FWEPaneFleet::connectToMapView()
     myToolBar->connectToMapView();
 }
 
-KxQRobotMapMgr* FWEPaneFleet::robotMapMgr(const QString& mapName, int robotId) const
+KxQRobotMapMgr *FWEPaneFleet::robotMapMgr(const QString &mapName, int robotId) const
 {
-  MapInfo* info = myMapInfos.value(mapName, nullptr);
+  MapInfo *info = myMapInfos.value(mapName, nullptr);
   return info != nullptr ? info->managers.value(robotId, nullptr) : nullptr;
 }
 
-QList<KxQMapItem*> FWEPaneFleet::highlightedItems() const
+QList<KxQMapItem *> FWEPaneFleet::highlightedItems() const
 {
-  QList<KxQMapItem*> items;
-  for (const QPointer<KxQMapItem>& item : myHighlightedItems)
+  QList<KxQMapItem *> items;
+  for (const QPointer<KxQMapItem> &item : myHighlightedItems)
     if (!item.isNull())
       items << item.data();
   return items;
@@ -269,11 +276,11 @@ bool FWEPaneFleet::isRobotInFleet(int robotId)
     return false;
   if (robotId == myPaneRobotId)
     return true;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   return toolkit != nullptr && toolkit->centralServerId() == myPaneRobotId;
 }
 
-KxQRobotMapMgr* FWEPaneFleet::createRobotMapMgr(int robotId, KxQMap* map)
+KxQRobotMapMgr *FWEPaneFleet::createRobotMapMgr(int robotId, KxQMap *map)
 {
   if (robotId == 0)
     return nullptr;
@@ -282,7 +289,7 @@ KxQRobotMapMgr* FWEPaneFleet::createRobotMapMgr(int robotId, KxQMap* map)
     qWarning("FWEPaneFleet::createRobotMapMgr(%i) null map", robotId);
     return nullptr;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return nullptr;
   return new KxQRobotMapMgr(robotId, map, myMapView->userPrefs(), this, nullptr,
@@ -291,12 +298,12 @@ KxQRobotMapMgr* FWEPaneFleet::createRobotMapMgr(int robotId, KxQMap* map)
 
 void FWEPaneFleet::bindFleetToolkits()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   for (int id : env->robotIds(false))
   {
     if (!isRobotInFleet(id))
       continue;
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
     if (toolkit == nullptr)
       continue;
     connect(toolkit, &KxQRobotToolkit::mapDataLoaded, this, &FWEPaneFleet::handleMapDataLoaded,
@@ -307,7 +314,7 @@ void FWEPaneFleet::bindFleetToolkits()
   }
 }
 
-void FWEPaneFleet::showListRefusal(const QString& text)
+void FWEPaneFleet::showListRefusal(const QString &text)
 {
   if (myListRefusedLabel == nullptr)
     return;
@@ -325,11 +332,11 @@ void FWEPaneFleet::setRobotId(int robotId)
                &FWEPaneFleet::showListRefusal);
   myRobotListPtr = nullptr;
   showListRefusal(QString());
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (myPaneRobotId != 0)
     for (int id : env->robotIds(false))
       if (isRobotInFleet(id))
-        if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id))
+        if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id))
           disconnect(toolkit, nullptr, this, nullptr);
   myPaneRobotId = robotId;
   if (myMapView != nullptr)
@@ -337,14 +344,15 @@ void FWEPaneFleet::setRobotId(int robotId)
   setEnabled(robotId != 0);
   if (robotId == 0 || myMapView == nullptr)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "newToolkit != NULL", UNIT))
     return;
   myQueueDataPtr = toolkit->getQueueData();
   if (!myQueueDataPtr.isNull())
     connect(myQueueDataPtr.data(), &QAbstractItemModel::dataChanged, this,
             &FWEPaneFleet::onQueueDataChanged);
-  if (KxQMapData* mapData = toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool))))
+  if (KxQMapData *mapData =
+          toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString &, bool))))
     handleMapDataLoaded(mapData->mapId(), false);
   bindFleetToolkits();
   if (myRobotsDashboard != nullptr && myRobotGrid != nullptr)
@@ -352,7 +360,7 @@ void FWEPaneFleet::setRobotId(int robotId)
     if (toolkit->isCentralServer())
     {
       myRobotsDashboard->setRobotId(robotId);
-      KxQSubRobotListData* list = toolkit->getSubRobotListData();
+      KxQSubRobotListData *list = toolkit->getSubRobotListData();
       myRobotGrid->setRobotListData(robotId, list);
       showListRefusal(list != nullptr ? list->refusal() : QString());
       if (list != nullptr)
@@ -408,17 +416,17 @@ void FWEPaneFleet::releaseFocus()
     myDriveToolBar->hide();
 }
 
-KxQToolBarRobotDrive* FWEPaneFleet::driveToolBar() const
+KxQToolBarRobotDrive *FWEPaneFleet::driveToolBar() const
 {
   return myDriveToolBar.data();
 }
 
-KxQToolBarMapPan* FWEPaneFleet::panPalette() const
+KxQToolBarMapPan *FWEPaneFleet::panPalette() const
 {
   return myPanPalette.data();
 }
 
-KxQMapViewShowInitialHandler* FWEPaneFleet::showInitialHandler() const
+KxQMapViewShowInitialHandler *FWEPaneFleet::showInitialHandler() const
 {
   return myShowInitialHandler.data();
 }
@@ -433,17 +441,17 @@ void FWEPaneFleet::handleDriveToggled(bool isOn)
 {
   if (myDriveToolBar.isNull())
     return;
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   const bool isActive = main != nullptr && fleetWindow() != nullptr &&
-                        main->activeEditWindow() == static_cast<QWidget*>(fleetWindow());
+                        main->activeEditWindow() == static_cast<QWidget *>(fleetWindow());
   if (!isActive || !isOn)
   {
     myDriveToolBar->hide();
     return;
   }
-  if (QToolButton* button = myToolBar != nullptr ? myToolBar->driveButton() : nullptr)
+  if (QToolButton *button = myToolBar != nullptr ? myToolBar->driveButton() : nullptr)
   {
-    QWidget* parent = myDriveToolBar->parentWidget();
+    QWidget *parent = myDriveToolBar->parentWidget();
     QPoint at = button->mapToGlobal(QPoint(0, 0));
     if (parent != nullptr && !myDriveToolBar->isWindow())
       at = parent->mapFromGlobal(at);
@@ -472,11 +480,11 @@ void FWEPaneFleet::createRobotDetailsWidgets()
   if (!KXQ_ASSERT_TEXT(myBottomSplitter != nullptr, "myBottomSplitter != NULL", UNIT))
     return;
   myIsRobotDetailsCreated = true;
-  FWEEditFleetWindow* window = fleetWindow();
+  FWEEditFleetWindow *window = fleetWindow();
   myStatusContainer = new QWidget(myBottomSplitter);
   myStatusContainer->setObjectName(QStringLiteral("FWEPaneFleetStatus"));
   myStatusContainer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-  auto* layout = new QHBoxLayout(myStatusContainer);
+  auto *layout = new QHBoxLayout(myStatusContainer);
   layout->setContentsMargins(2, 2, 2, 2);
   int options = 6;
   if (window != nullptr && window->userPrefs() != nullptr &&
@@ -491,12 +499,12 @@ void FWEPaneFleet::createRobotDetailsWidgets()
   connect(myRobotBox, &KxQRobotBox::showExtendedStatusToggled, this,
           &FWEPaneFleet::handleShowExtendedStatusToggled);
   layout->addWidget(myRobotBox);
-  mySecondRobotBox = new KxQRobotBox(nullptr, myStatusContainer, nullptr, Qt::WindowFlags(), 2, 1,
-                                     QString(), 0);
+  mySecondRobotBox =
+      new KxQRobotBox(nullptr, myStatusContainer, nullptr, Qt::WindowFlags(), 2, 1, QString(), 0);
   layout->addWidget(mySecondRobotBox, 0, Qt::AlignTop);
   myBottomSplitter->addWidget(myStatusContainer);
   myDataStoreTable = new FWERobotDataStoreMultiTable(
-    nullptr, myToolBar != nullptr ? myToolBar->monitorText() : QString());
+      nullptr, myToolBar != nullptr ? myToolBar->monitorText() : QString());
   myDataStoreTable->setObjectName(QStringLiteral("FWEPaneFleetDataStoreTable"));
   myBottomSplitter->addWidget(myDataStoreTable);
   myBottomSplitter->setStretchFactor(myBottomSplitter->indexOf(myDataStoreTable), 2);
@@ -504,7 +512,7 @@ void FWEPaneFleet::createRobotDetailsWidgets()
 
 void FWEPaneFleet::setRobotItemsVisible(int robotId, bool isVisible)
 {
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   bool isShown = isVisible && robotId != 0;
   if (isShown && !KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     isShown = false;
@@ -523,8 +531,7 @@ void FWEPaneFleet::setRobotItemsVisible(int robotId, bool isVisible)
   }
   else
   {
-    if (myDataStoreTable != nullptr && myDataStoreTable->isVisible() &&
-        myBottomSplitter != nullptr)
+    if (myDataStoreTable != nullptr && myDataStoreTable->isVisible() && myBottomSplitter != nullptr)
       myEstablishedBottomSizes = myBottomSplitter->sizes();
     if (myStatusContainer != nullptr)
       myStatusContainer->hide();
@@ -546,10 +553,9 @@ void FWEPaneFleet::setDataStoreRobotId(int robotId)
 {
   if (myDataStoreTable == nullptr)
     return;
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  myDataStoreTable->setRobotId(toolkit != nullptr && toolkit->getDataStoreData() != nullptr
-                                 ? robotId
-                                 : 0);
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  myDataStoreTable->setRobotId(
+      toolkit != nullptr && toolkit->getDataStoreData() != nullptr ? robotId : 0);
 }
 
 void FWEPaneFleet::adjustBottomSplitter(int robotId)
@@ -558,13 +564,13 @@ void FWEPaneFleet::adjustBottomSplitter(int robotId)
     return;
   if (!myEstablishedBottomSizes.isEmpty())
     return;
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   const bool hasDataStore = toolkit != nullptr && toolkit->getDataStoreData() != nullptr;
   const int h = myRobotBox != nullptr ? myRobotBox->height() : -1;
   const int v = myMapView != nullptr ? myMapView->height() : 0;
   int t = 40;
   if (hasDataStore && myDataStoreTable != nullptr)
-    for (QScrollBar* bar : myDataStoreTable->findChildren<QScrollBar*>())
+    for (QScrollBar *bar : myDataStoreTable->findChildren<QScrollBar *>())
       if (bar->orientation() == Qt::Horizontal && bar->isVisible())
       {
         t += bar->height();
@@ -585,7 +591,7 @@ void FWEPaneFleet::setDefaultBottomSplitterSizes()
     s = myStatusContainer->height();
   }
   const int d =
-    myDataStoreTable != nullptr && myDataStoreTable->isVisible() ? myDataStoreTable->height() : 0;
+      myDataStoreTable != nullptr && myDataStoreTable->isVisible() ? myDataStoreTable->height() : 0;
   myBottomSplitter->setSizes({myBottomSplitter->height() - d - s, s, d});
 }
 
@@ -604,7 +610,7 @@ void FWEPaneFleet::handleAboutToToggleShowExtendedStatus(bool isOn)
     myExtendedBottomSizes = myBottomSplitter->sizes();
     policy = QSizePolicy::Fixed;
   }
-  for (QWidget* widget : {static_cast<QWidget*>(myRobotBox), myStatusContainer})
+  for (QWidget *widget : {static_cast<QWidget *>(myRobotBox), myStatusContainer})
     if (widget != nullptr)
       widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), policy);
 }
@@ -622,20 +628,18 @@ void FWEPaneFleet::handleShowExtendedStatusToggled(bool isOn)
     myBottomSplitter->setSizes(myNormalBottomSizes);
   else
     setDefaultBottomSplitterSizes();
-  FWEEditFleetWindow* window = fleetWindow();
+  FWEEditFleetWindow *window = fleetWindow();
   if (window != nullptr && window->userPrefs() != nullptr)
     window->userPrefs()->setShowExtendedStatus(isOn);
 }
 
-void FWEPaneFleet::handleBottomSplitterMoved(int, int)
-{
-}
+void FWEPaneFleet::handleBottomSplitterMoved(int, int) {}
 
-void FWEPaneFleet::handleRobotToolkitInitialized(int robotId, const QString&)
+void FWEPaneFleet::handleRobotToolkitInitialized(int robotId, const QString &)
 {
   if (myPaneRobotId == 0 || !isRobotInFleet(robotId))
     return;
-  if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+  if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
     connect(toolkit, &KxQRobotToolkit::mapDataLoaded, this, &FWEPaneFleet::handleMapDataLoaded,
             Qt::UniqueConnection);
   const QString mapName = KxQEnv::getIt()->robotMapName(robotId);
@@ -643,15 +647,15 @@ void FWEPaneFleet::handleRobotToolkitInitialized(int robotId, const QString&)
     handleMapDataLoaded(mapName, false);
 }
 
-void FWEPaneFleet::handleMapDataLoaded(const QString& mapIdText, bool)
+void FWEPaneFleet::handleMapDataLoaded(const QString &mapIdText, bool)
 {
   if (myIsLoading)
     qDebug() << "FWEPaneFleet::handleMapDataLoaded() already loading map data";
   myIsLoading = true;
-  KxQMapData* mapData = mapIdText.isNull() ? nullptr : KxQEnv::getIt()->findMapData(mapIdText);
+  KxQMapData *mapData = mapIdText.isNull() ? nullptr : KxQEnv::getIt()->findMapData(mapIdText);
   if (mapData != nullptr)
   {
-    MapInfo* info = myMapInfos.value(mapIdText, nullptr);
+    MapInfo *info = myMapInfos.value(mapIdText, nullptr);
     if (info == nullptr)
     {
       info = new MapInfo;
@@ -661,8 +665,8 @@ void FWEPaneFleet::handleMapDataLoaded(const QString& mapIdText, bool)
     // selecting a robot brings its map. A map's scene is made when it is
     // first shown: a fleet whose robots each have a map of their own would
     // otherwise make a scene per robot as the robots come up.
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myPaneRobotId);
-    KxQMapData* own = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myPaneRobotId);
+    KxQMapData *own = toolkit != nullptr ? toolkit->getMapData() : nullptr;
     const bool isShown = myCurrentMapName.isEmpty() || own == mapData;
     if (isShown || !info->map.isNull())
     {
@@ -676,7 +680,7 @@ void FWEPaneFleet::handleMapDataLoaded(const QString& mapIdText, bool)
   myIsLoading = false;
 }
 
-KxQMap* FWEPaneFleet::makeMap(MapInfo* info, const QString& mapId, KxQMapData* mapData)
+KxQMap *FWEPaneFleet::makeMap(MapInfo *info, const QString &mapId, KxQMapData *mapData)
 {
   if (info->map.isNull())
   {
@@ -690,12 +694,12 @@ KxQMap* FWEPaneFleet::makeMap(MapInfo* info, const QString& mapId, KxQMapData* m
   return info->map.data();
 }
 
-void FWEPaneFleet::createRobotItemsForMapData(MapInfo* info, const QString& mapId)
+void FWEPaneFleet::createRobotItemsForMapData(MapInfo *info, const QString &mapId)
 {
   if (!KXQ_ASSERT_TEXT(info != nullptr && !info->map.isNull(),
                        "(info != NULL) && (info->myMap != NULL)", UNIT))
     return;
-  KxQMapData* mapData = info->map->mapData();
+  KxQMapData *mapData = info->map->mapData();
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapDataPtr", UNIT))
     return;
   QString keptName;
@@ -720,12 +724,12 @@ void FWEPaneFleet::createRobotItemsForMapData(MapInfo* info, const QString& mapI
                               Q_ARG(QString, keptName));
 }
 
-QString FWEPaneFleet::doRobotAddedToMapData(const QString& mapId, int robotId)
+QString FWEPaneFleet::doRobotAddedToMapData(const QString &mapId, int robotId)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (!isRobotInFleet(robotId))
     return QString();
-  MapInfo* info = myMapInfos.value(mapId, nullptr);
+  MapInfo *info = myMapInfos.value(mapId, nullptr);
   if (info == nullptr || info->map.isNull())
   {
     qWarning("FWEPaneFleet::doRobotAddedToMapData() cannot find map %s to add robot %s (%i)",
@@ -739,17 +743,17 @@ QString FWEPaneFleet::doRobotAddedToMapData(const QString& mapId, int robotId)
              qPrintable(env->robotName(robotId)), robotId, qPrintable(mapId));
     info->managers.take(robotId)->deleteLater();
   }
-  KxQRobotMapMgr* manager = createRobotMapMgr(robotId, info->map.data());
+  KxQRobotMapMgr *manager = createRobotMapMgr(robotId, info->map.data());
   if (manager == nullptr)
     return QString();
   info->managers.insert(robotId, manager);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!hadManager && toolkit != nullptr && !toolkit->isCentralServer())
     return env->robotDisplayName(robotId);
   return QString();
 }
 
-void FWEPaneFleet::handleRobotAddedToMapData(const QString& mapId, int robotId)
+void FWEPaneFleet::handleRobotAddedToMapData(const QString &mapId, int robotId)
 {
   doRobotAddedToMapData(mapId, robotId);
   updateRobotMapMgrs(mapId, true);
@@ -757,9 +761,9 @@ void FWEPaneFleet::handleRobotAddedToMapData(const QString& mapId, int robotId)
     myMapView->update();
 }
 
-void FWEPaneFleet::handleRobotRemovedFromMapData(const QString& mapId, int robotId)
+void FWEPaneFleet::handleRobotRemovedFromMapData(const QString &mapId, int robotId)
 {
-  MapInfo* info = myMapInfos.value(mapId, nullptr);
+  MapInfo *info = myMapInfos.value(mapId, nullptr);
   if (info == nullptr)
   {
     qWarning("FWEPaneFleet::handleRobotRemovedFromMapData() cannot find map %s for robot %s (%i)",
@@ -771,28 +775,28 @@ void FWEPaneFleet::handleRobotRemovedFromMapData(const QString& mapId, int robot
              qPrintable(KxQEnv::getIt()->robotName(robotId)), robotId, qPrintable(mapId));
 }
 
-bool FWEPaneFleet::removeRobotIdFromMapInfo(int robotId, MapInfo* info)
+bool FWEPaneFleet::removeRobotIdFromMapInfo(int robotId, MapInfo *info)
 {
   if (!KXQ_ASSERT_TEXT(info != nullptr, "info != NULL", UNIT))
     return false;
-  KxQRobotMapMgr* manager = info->managers.take(robotId);
+  KxQRobotMapMgr *manager = info->managers.take(robotId);
   if (manager == nullptr)
     return false;
   manager->deleteLater();
   return true;
 }
 
-void FWEPaneFleet::handleRobotToolkitShutdown(int robotId, const QString&)
+void FWEPaneFleet::handleRobotToolkitShutdown(int robotId, const QString &)
 {
   if (KxQEnv::getIt()->isShuttingDown())
     return;
-  for (MapInfo* info : myMapInfos)
+  for (MapInfo *info : myMapInfos)
     removeRobotIdFromMapInfo(robotId, info);
 }
 
-void FWEPaneFleet::handleAboutToDeleteMapData(const QString& mapId)
+void FWEPaneFleet::handleAboutToDeleteMapData(const QString &mapId)
 {
-  MapInfo* info = myMapInfos.value(mapId, nullptr);
+  MapInfo *info = myMapInfos.value(mapId, nullptr);
   if (info == nullptr)
     return;
   if (info->map.isNull())
@@ -811,7 +815,7 @@ void FWEPaneFleet::handleAboutToDeleteMapData(const QString& mapId)
   // Managers and scene go now, before the map data they draw from.
   qDeleteAll(info->managers);
   info->managers.clear();
-  KxQMap* map = info->map.data();
+  KxQMap *map = info->map.data();
   info->map = nullptr;
   map->setMapData(nullptr, KxQMap::CREATE_ALL);
   map->destroy();
@@ -820,22 +824,22 @@ void FWEPaneFleet::handleAboutToDeleteMapData(const QString& mapId)
   // Another map of the fleet takes the view.
   if (myCurrentMapName.isEmpty())
     for (auto it = myMapInfos.constBegin(); it != myMapInfos.constEnd(); ++it)
-      if (KxQMap* other = makeMap(it.value(), it.key(), KxQEnv::getIt()->findMapData(it.key())))
+      if (KxQMap *other = makeMap(it.value(), it.key(), KxQEnv::getIt()->findMapData(it.key())))
       {
         showMap(other);
         break;
       }
 }
 
-FWEPaneFleet::MapInfo* FWEPaneFleet::infoOfMap(KxQMap* map)
+FWEPaneFleet::MapInfo *FWEPaneFleet::infoOfMap(KxQMap *map)
 {
-  for (MapInfo* info : myMapInfos)
+  for (MapInfo *info : myMapInfos)
     if (info->map.data() == map)
       return info;
   return nullptr;
 }
 
-void FWEPaneFleet::fitView(MapInfo* info)
+void FWEPaneFleet::fitView(MapInfo *info)
 {
   if (info == nullptr || info->map.isNull() || myMapView == nullptr ||
       myMapView->map() != info->map.data())
@@ -843,7 +847,7 @@ void FWEPaneFleet::fitView(MapInfo* info)
   KxQDoubleRect bounds = info->map->itemsBoundingRect(ALL_LAYERS, myMapView);
   if (bounds.maxX - bounds.minX < 1e-8 || bounds.maxY - bounds.minY < 1e-8)
   {
-    KxQMapData* data = info->map->mapData();
+    KxQMapData *data = info->map->mapData();
     if (data == nullptr)
       return;
     const QPoint minPos = data->minPos();
@@ -859,12 +863,12 @@ void FWEPaneFleet::fitView(MapInfo* info)
 
 void FWEPaneFleet::handleMapItemsCreated()
 {
-  MapInfo* info = infoOfMap(qobject_cast<KxQMap*>(sender()));
+  MapInfo *info = infoOfMap(qobject_cast<KxQMap *>(sender()));
   if (info != nullptr && info->isFitPending)
     fitView(info);
 }
 
-void FWEPaneFleet::showMap(KxQMap* map)
+void FWEPaneFleet::showMap(KxQMap *map)
 {
   if (!KXQ_ASSERT_TEXT(myMapView != nullptr, "myMapView != NULL", UNIT))
     return;
@@ -873,7 +877,7 @@ void FWEPaneFleet::showMap(KxQMap* map)
     updateRobotMapMgrs(myCurrentMapName, true);
     return;
   }
-  if (MapInfo* old = myMapInfos.value(myCurrentMapName, nullptr))
+  if (MapInfo *old = myMapInfos.value(myCurrentMapName, nullptr))
   {
     old->savedCenter = myMapView->center();
     old->savedZoom = myMapView->zoom();
@@ -881,7 +885,7 @@ void FWEPaneFleet::showMap(KxQMap* map)
   clearHighlights();
   myMapView->setMap(map);
   myCurrentMapName = myMapInfos.key(infoOfMap(map));
-  MapInfo* info = map != nullptr ? infoOfMap(map) : nullptr;
+  MapInfo *info = map != nullptr ? infoOfMap(map) : nullptr;
   if (info == nullptr)
     return;
   updateRobotMapMgrs(myCurrentMapName, true);
@@ -892,7 +896,7 @@ void FWEPaneFleet::showMap(KxQMap* map)
   info->isFirstShow = false;
 }
 
-void FWEPaneFleet::fitShownMap(MapInfo* info)
+void FWEPaneFleet::fitShownMap(MapInfo *info)
 {
   fitView(info);
   if (myMapView == nullptr || !myShowInitialHandler.isNull() || info == nullptr ||
@@ -900,27 +904,27 @@ void FWEPaneFleet::fitShownMap(MapInfo* info)
     return;
   // A view not yet shown has no real size: it fits once more when shown.
   myShowInitialHandler =
-    new KxQMapViewShowInitialHandler(myMapView, info->map->mapData()->boundingRect(), FIT_RATIO);
+      new KxQMapViewShowInitialHandler(myMapView, info->map->mapData()->boundingRect(), FIT_RATIO);
   myShowInitialHandler->setParent(this);
   connect(myMapView, &KxQMapViewWidget::shown, myShowInitialHandler.data(),
           static_cast<void (KxQMapViewShowInitialHandler::*)()>(
-            &KxQMapViewShowInitialHandler::handleShown),
+              &KxQMapViewShowInitialHandler::handleShown),
           Qt::UniqueConnection);
 }
 
-void FWEPaneFleet::updateRobotMapMgrs(const QString& mapId, bool isVisible)
+void FWEPaneFleet::updateRobotMapMgrs(const QString &mapId, bool isVisible)
 {
-  MapInfo* info = myMapInfos.value(mapId, nullptr);
+  MapInfo *info = myMapInfos.value(mapId, nullptr);
   if (info == nullptr || myMapView == nullptr)
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   bool isAnySelected = false;
   for (auto it = info->managers.constBegin(); it != info->managers.constEnd(); ++it)
   {
-    KxQRobotMapMgr* manager = it.value();
+    KxQRobotMapMgr *manager = it.value();
     const bool isSelected = env->robotDisplayName(it.key()) == mySelectedRobotName;
     const bool visible = mapId.isEmpty() ? isVisible && isSelected : isVisible;
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(it.key());
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(it.key());
     if (manager == nullptr || toolkit == nullptr)
       continue;
     if (isSelected)
@@ -934,20 +938,20 @@ void FWEPaneFleet::updateRobotMapMgrs(const QString& mapId, bool isVisible)
   }
   if (!isAnySelected)
   {
-    for (KxQRobotBox* box : {myRobotBox, mySecondRobotBox})
+    for (KxQRobotBox *box : {myRobotBox, mySecondRobotBox})
       if (box != nullptr)
         box->setRobotData(nullptr);
     setDataStoreRobotId(0);
   }
 }
 
-void FWEPaneFleet::setSelectedRobot(const QString& robotName)
+void FWEPaneFleet::setSelectedRobot(const QString &robotName)
 {
   if (robotName == mySelectedRobotName)
     return;
   mySelectedRobotName = robotName;
-  KxQEnv* env = KxQEnv::getIt();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myPaneRobotId);
+  KxQEnv *env = KxQEnv::getIt();
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myPaneRobotId);
   if (toolkit != nullptr && toolkit->isCentralServer())
     mySelectedRobotId = env->subRobotId(robotName, myPaneRobotId);
   else if (env->robotName(myPaneRobotId) == robotName)
@@ -955,11 +959,12 @@ void FWEPaneFleet::setSelectedRobot(const QString& robotName)
   else
     mySelectedRobotId = robotName.isEmpty() ? 0 : env->findRobotId(robotName, true);
   // A robot on another map brings its map into the view.
-  const QString robotMap = mySelectedRobotId != 0 ? env->robotMapName(mySelectedRobotId) : QString();
-  MapInfo* info = myMapInfos.value(robotMap, nullptr);
-  KxQMap* map = info != nullptr && robotMap != myCurrentMapName
-                  ? makeMap(info, robotMap, env->findMapData(robotMap))
-                  : nullptr;
+  const QString robotMap =
+      mySelectedRobotId != 0 ? env->robotMapName(mySelectedRobotId) : QString();
+  MapInfo *info = myMapInfos.value(robotMap, nullptr);
+  KxQMap *map = info != nullptr && robotMap != myCurrentMapName
+                    ? makeMap(info, robotMap, env->findMapData(robotMap))
+                    : nullptr;
   if (map != nullptr)
     showMap(map);
   else
@@ -978,12 +983,12 @@ void FWEPaneFleet::setSelectedRobot(const QString& robotName)
   emit selectedRobotChanged(robotName);
 }
 
-void FWEPaneFleet::setCenterOnRobot(const QString& robotName)
+void FWEPaneFleet::setCenterOnRobot(const QString &robotName)
 {
   setSelectedRobot(robotName);
   if (!KXQ_ASSERT_TEXT(myMapActions != nullptr, "myMapActions", UNIT))
     return;
-  KxQAction* center = myMapActions->centerRobotAction();
+  KxQAction *center = myMapActions->centerRobotAction();
   if (!KXQ_ASSERT_TEXT(center != nullptr, "centerRobotAction", UNIT))
     return;
   if (!center->isChecked())
@@ -992,13 +997,13 @@ void FWEPaneFleet::setCenterOnRobot(const QString& robotName)
 
 void FWEPaneFleet::clearHighlights()
 {
-  for (const QPointer<KxQMapItem>& item : myHighlightedItems)
+  for (const QPointer<KxQMapItem> &item : myHighlightedItems)
     if (!item.isNull())
       item->setHighlighted(false, true);
   myHighlightedItems.clear();
 }
 
-void FWEPaneFleet::highlightItem(KxQMapItem* item)
+void FWEPaneFleet::highlightItem(KxQMapItem *item)
 {
   if (item == nullptr)
     return;
@@ -1006,7 +1011,7 @@ void FWEPaneFleet::highlightItem(KxQMapItem* item)
   myHighlightedItems << item;
 }
 
-void FWEPaneFleet::onSelectedJobSegmentChanged(const QModelIndex& index)
+void FWEPaneFleet::onSelectedJobSegmentChanged(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
@@ -1024,7 +1029,7 @@ void FWEPaneFleet::onSelectedJobSegmentChanged(const QModelIndex& index)
   const QString jobId = index.data(KxQQueueData::JobIdRole).toString();
   const QString robotName = index.data(KxQQueueData::RobotNameRole).toString();
   const QString segmentId =
-    index.parent().isValid() ? index.data(KxQQueueData::SegmentIdRole).toString() : QString();
+      index.parent().isValid() ? index.data(KxQQueueData::SegmentIdRole).toString() : QString();
   if (!robotName.isEmpty())
     setSelectedRobot(robotName);
   if (jobId != mySelectedJobId || segmentId != mySelectedSegmentId || segmentId.isEmpty())
@@ -1043,7 +1048,7 @@ void FWEPaneFleet::onSelectedJobSegmentChanged(const QModelIndex& index)
   }
 }
 
-void FWEPaneFleet::highlightGoalInMap(const QModelIndex& queueDataIndex)
+void FWEPaneFleet::highlightGoalInMap(const QModelIndex &queueDataIndex)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull() && queueDataIndex.isValid(),
                        "myQueueDataPtr && queueDataIndex.isValid()", UNIT))
@@ -1051,7 +1056,7 @@ void FWEPaneFleet::highlightGoalInMap(const QModelIndex& queueDataIndex)
   const QString goalName = queueDataIndex.data(KxQQueueData::GoalNameRole).toString();
   if (goalName.isEmpty() || myMapView == nullptr || myMapView->map() == nullptr)
     return;
-  KxQMapCoordItem* item = myMapView->map()->findItemByTag(goalName, QString(), 0, ALL_LAYERS);
+  KxQMapCoordItem *item = myMapView->map()->findItemByTag(goalName, QString(), 0, ALL_LAYERS);
   if (item != nullptr)
     highlightItem(item);
   else
@@ -1060,7 +1065,7 @@ void FWEPaneFleet::highlightGoalInMap(const QModelIndex& queueDataIndex)
              << "goalName =" << goalName;
 }
 
-void FWEPaneFleet::onQueueDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void FWEPaneFleet::onQueueDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
@@ -1081,14 +1086,14 @@ void FWEPaneFleet::onQueueDataChanged(const QModelIndex& topLeft, const QModelIn
   }
 }
 
-void FWEPaneFleet::onViewOnGoal(const QString& goalName)
+void FWEPaneFleet::onViewOnGoal(const QString &goalName)
 {
   if (goalName.isEmpty())
     return;
   if (!KXQ_ASSERT_TEXT(myMapView != nullptr && myMapView->map() != nullptr,
                        "(myMapView != NULL) && (myMapView->map() != NULL)", UNIT))
     return;
-  KxQMapCoordItem* item = myMapView->map()->findItemByTag(goalName, QString(), 0, ALL_LAYERS);
+  KxQMapCoordItem *item = myMapView->map()->findItemByTag(goalName, QString(), 0, ALL_LAYERS);
   if (!KXQ_ASSERT_TEXT(item != nullptr, "goalItem != NULL", UNIT))
     return;
   KxQDoubleRect rect = item->boundingRect();
@@ -1105,7 +1110,7 @@ void FWEPaneFleet::onViewOnGoal(const QString& goalName)
   highlightItem(item);
 }
 
-void FWEPaneFleet::onViewOnRobot(const QString& robotName)
+void FWEPaneFleet::onViewOnRobot(const QString &robotName)
 {
   if (robotName.isEmpty())
     return;
@@ -1115,7 +1120,7 @@ void FWEPaneFleet::onViewOnRobot(const QString& robotName)
   const int robotId = KxQEnv::getIt()->findRobotId(robotName, true);
   if (!KXQ_ASSERT_TEXT(robotId != 0, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return;
-  KxQMapRobot* robotItem = myMapView->map()->findRobotItem(robotId);
+  KxQMapRobot *robotItem = myMapView->map()->findRobotItem(robotId);
   if (!KXQ_ASSERT_TEXT(robotItem != nullptr, "robotItem != NULL", UNIT))
     return;
   if (myMapView->trackingRobot() != nullptr &&

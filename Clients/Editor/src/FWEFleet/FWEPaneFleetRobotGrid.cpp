@@ -33,17 +33,17 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEPaneFleetRobotGrid";
+const char *const UNIT = "FWEGui/FWEPaneFleetRobotGrid";
 /// Tiles are made for at most this long in one turn of the event loop.
 const int MAKE_SLICE_MSEC = 20;
-}
+} // namespace
 
 namespace fwe_robot_grid
 {
 const int DISPLAY_NAME_ROLE = 257;
 const int IDLE_PICTURE_COUNT = 12;
 
-QVector<QPixmap>& idlePictures()
+QVector<QPixmap> &idlePictures()
 {
   static QVector<QPixmap> pictures;
   return pictures;
@@ -71,7 +71,7 @@ QColor statusNameColor(int status)
   }
 }
 
-void setElided(QLabel* label, const QString& text)
+void setElided(QLabel *label, const QString &text)
 {
   const QString elided = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
   if (label->text() != elided)
@@ -83,23 +83,23 @@ using namespace fwe_robot_grid;
 
 // ---------------------------------------------------------------- tile
 
-FWEPaneFleetRobotWidget::FWEPaneFleetRobotWidget(KxQSubRobotListData* robotList,
-                                                 int centralRobotId, int detailBits,
-                                                 const QModelIndex& index, QWidget* parent)
-  : QWidget(parent), myCommIcon(nullptr), myTemperatureIcon(nullptr), myVoltageIcon(nullptr),
-    myRobotListDataPtr(robotList), myCentralRobotId(centralRobotId), mySubRobotId(0),
-    myIndex(index), myShowDetailsBitFields(detailBits), myAnimationStep(0), myHasTemp(true),
-    myIsAnimating(false)
+FWEPaneFleetRobotWidget::FWEPaneFleetRobotWidget(KxQSubRobotListData *robotList, int centralRobotId,
+                                                 int detailBits, const QModelIndex &index,
+                                                 QWidget *parent)
+    : QWidget(parent), myCommIcon(nullptr), myTemperatureIcon(nullptr), myVoltageIcon(nullptr),
+      myRobotListDataPtr(robotList), myCentralRobotId(centralRobotId), mySubRobotId(0),
+      myIndex(index), myShowDetailsBitFields(detailBits), myAnimationStep(0), myHasTemp(true),
+      myIsAnimating(false)
 {
   setObjectName(QStringLiteral("FWEPaneFleetRobotWidget"));
   resize(180, 82);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setSpacing(2);
   layout->setContentsMargins(0, 0, 0, 0);
   myNameContainer = new QWidget(this);
   myNameContainer->setObjectName(QStringLiteral("nameContainer"));
-  auto* nameLayout = new QHBoxLayout(myNameContainer);
+  auto *nameLayout = new QHBoxLayout(myNameContainer);
   nameLayout->setSpacing(3);
   nameLayout->setContentsMargins(0, 0, 0, 0);
   myNameLabel = new QLabel(QStringLiteral("[Name]"), myNameContainer);
@@ -121,7 +121,7 @@ FWEPaneFleetRobotWidget::FWEPaneFleetRobotWidget(KxQSubRobotListData* robotList,
   layout->addWidget(myNameContainer);
   myIconsContainer = new QWidget(this);
   myIconsContainer->setObjectName(QStringLiteral("iconsContainer"));
-  auto* iconsLayout = new QHBoxLayout(myIconsContainer);
+  auto *iconsLayout = new QHBoxLayout(myIconsContainer);
   iconsLayout->setObjectName(QStringLiteral("horizontalLayoutIcons"));
   iconsLayout->setSpacing(4);
   iconsLayout->setContentsMargins(0, 0, 1, 0);
@@ -144,7 +144,7 @@ FWEPaneFleetRobotWidget::FWEPaneFleetRobotWidget(KxQSubRobotListData* robotList,
 
 FWEPaneFleetRobotWidget::~FWEPaneFleetRobotWidget()
 {
-  if (KxQAnimator* animator = KxQAnimator::getIt())
+  if (KxQAnimator *animator = KxQAnimator::getIt())
     animator->removeAnimation(this);
 }
 
@@ -173,7 +173,7 @@ void FWEPaneFleetRobotWidget::setShowDetails(int bits)
   updateDetailsVisibility();
 }
 
-void FWEPaneFleetRobotWidget::onRowsChanged(const QModelIndex& first, const QModelIndex& last)
+void FWEPaneFleetRobotWidget::onRowsChanged(const QModelIndex &first, const QModelIndex &last)
 {
   // Every tile hears of every row: only its own is looked at (a thousand
   // tiles each looking at a thousand robots per change held the GUI
@@ -213,7 +213,7 @@ void FWEPaneFleetRobotWidget::updateStatusText()
   myStatusLabel->setToolTip(myStatusLabel->text() == text ? QString() : KxQ::plainToolTip(text));
 }
 
-void FWEPaneFleetRobotWidget::resizeEvent(QResizeEvent* event)
+void FWEPaneFleetRobotWidget::resizeEvent(QResizeEvent *event)
 {
   QWidget::resizeEvent(event);
   updateName();
@@ -222,11 +222,11 @@ void FWEPaneFleetRobotWidget::resizeEvent(QResizeEvent* event)
 
 void FWEPaneFleetRobotWidget::createRobotShowDetails()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   mySubRobotId = env->subRobotId(myRobotName, myCentralRobotId);
   if (mySubRobotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(mySubRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(mySubRobotId);
     if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
       return;
     if (toolkit->connectInitialized(this, SLOT(handleRobotToolkitInitialized()), nullptr))
@@ -245,7 +245,7 @@ void FWEPaneFleetRobotWidget::handleRobotToolkitInitialized(int robotId, QString
 {
   if (robotName != myRobotName)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr && toolkit->parentRobotId() != myCentralRobotId)
     return;
   disconnect(KxQEnv::getIt(), &KxQEnv::robotToolkitInitialized, this,
@@ -255,16 +255,16 @@ void FWEPaneFleetRobotWidget::handleRobotToolkitInitialized(int robotId, QString
 
 void FWEPaneFleetRobotWidget::handleRobotToolkitInitialized()
 {
-  auto* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
+  auto *toolkit = qobject_cast<KxQRobotToolkit *>(sender());
   if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     doRobotToolkitInitialized(toolkit);
 }
 
-void FWEPaneFleetRobotWidget::doRobotToolkitInitialized(KxQRobotToolkit* toolkit)
+void FWEPaneFleetRobotWidget::doRobotToolkitInitialized(KxQRobotToolkit *toolkit)
 {
   if (myCommIcon != nullptr)
     return;
-  if (KxQRobotData* data = toolkit->getRobotData())
+  if (KxQRobotData *data = toolkit->getRobotData())
   {
     myRobotDataPtr = data;
     myHasTemp = data->hasTemperature();
@@ -275,8 +275,8 @@ void FWEPaneFleetRobotWidget::doRobotToolkitInitialized(KxQRobotToolkit* toolkit
   myCommIcon = new FWERobotStatusComm(mySubRobotId, this, false);
   myVoltageIcon = new FWEStatusRobotVoltage(mySubRobotId, this, false, details);
   myTemperatureIcon = new FWEStatusRobotTemperature(mySubRobotId, this, false, details);
-  for (QWidget* icon : {static_cast<QWidget*>(myCommIcon), static_cast<QWidget*>(myVoltageIcon),
-                        static_cast<QWidget*>(myTemperatureIcon)})
+  for (QWidget *icon : {static_cast<QWidget *>(myCommIcon), static_cast<QWidget *>(myVoltageIcon),
+                        static_cast<QWidget *>(myTemperatureIcon)})
   {
     icon->hide();
     myIconsContainer->layout()->addWidget(icon);
@@ -304,7 +304,7 @@ void FWEPaneFleetRobotWidget::connectMainStatus()
   // The robot's toolkit by the id it is known by; by its name (a walk over
   // every toolkit) only when that toolkit is gone or another robot's.
   const QString name = myIndex.data(DISPLAY_NAME_ROLE).toString();
-  KxQRobotToolkit* toolkit = mySubRobotId != 0 ? KxQRobotToolkit::getIt(mySubRobotId) : nullptr;
+  KxQRobotToolkit *toolkit = mySubRobotId != 0 ? KxQRobotToolkit::getIt(mySubRobotId) : nullptr;
   if (toolkit == nullptr || toolkit->robotName() != name ||
       toolkit->centralServerId() != myCentralRobotId)
   {
@@ -352,7 +352,7 @@ void FWEPaneFleetRobotWidget::updateStatus()
     palette.setBrush(group, QPalette::WindowText, QBrush(color));
   }
   myNameLabel->setPalette(palette);
-  KxQAnimator* animator = KxQAnimator::getIt();
+  KxQAnimator *animator = KxQAnimator::getIt();
   if (isIdle)
   {
     if (animator != nullptr)
@@ -423,21 +423,21 @@ void FWEPaneFleetRobotWidget::updateDetailsVisibility()
 
 // ---------------------------------------------------------------- grid
 
-FWEPaneFleetRobotGrid::FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs* prefs, QWidget* parent)
-  : QWidget(parent), myUserPrefsPtr(prefs), myRobotId(0), myIsRobotChanged(false),
-    myTileCount(0), myRebuildCount(0), myIsRebuildPending(false), myIsProxyChanging(false), myProxyModel(nullptr),
-    myGridPopupMenu(nullptr), myResetFilteringAction(nullptr), myShowDetailsBitFields(0)
+FWEPaneFleetRobotGrid::FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs *prefs, QWidget *parent)
+    : QWidget(parent), myUserPrefsPtr(prefs), myRobotId(0), myIsRobotChanged(false), myTileCount(0),
+      myRebuildCount(0), myIsRebuildPending(false), myIsProxyChanging(false), myProxyModel(nullptr),
+      myGridPopupMenu(nullptr), myResetFilteringAction(nullptr), myShowDetailsBitFields(0)
 {
   setObjectName(QStringLiteral("FWEPaneFleetRobotGrid"));
   resize(400, 104);
   setWindowTitle(tr("Form"));
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
   myGridContainer = new QWidget(this);
   myGridContainer->setObjectName(QStringLiteral("containerRobotGrid"));
-  auto* gridLayout = new QVBoxLayout(myGridContainer);
+  auto *gridLayout = new QVBoxLayout(myGridContainer);
   gridLayout->setObjectName(QStringLiteral("verticalLayout_2"));
   gridLayout->setContentsMargins(0, 0, 0, 0);
   myListView = new QListView(myGridContainer);
@@ -452,7 +452,7 @@ FWEPaneFleetRobotGrid::FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs* prefs, QWidg
   layout->addWidget(myGridContainer);
   myFilterContainer = new QWidget(this);
   myFilterContainer->setObjectName(QStringLiteral("containerFilter"));
-  auto* filterLayout = new QHBoxLayout(myFilterContainer);
+  auto *filterLayout = new QHBoxLayout(myFilterContainer);
   filterLayout->setObjectName(QStringLiteral("horizontalLayout"));
   filterLayout->setSpacing(3);
   filterLayout->setContentsMargins(0, 3, 0, 0);
@@ -479,8 +479,8 @@ FWEPaneFleetRobotGrid::~FWEPaneFleetRobotGrid()
 
 void FWEPaneFleetRobotGrid::init()
 {
-  myFilterIconLabel->setPixmap(KxQEnv::getIt()->pixmap(QStringLiteral("funnel.png"),
-                                                       QStringLiteral("base/")));
+  myFilterIconLabel->setPixmap(
+      KxQEnv::getIt()->pixmap(QStringLiteral("funnel.png"), QStringLiteral("base/")));
   myListView->setMinimumHeight(2 * myListView->frameWidth() + 30);
   myListView->setSelectionBehavior(QAbstractItemView::SelectRows);
   myListView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -500,11 +500,11 @@ void FWEPaneFleetRobotGrid::init()
 
 void FWEPaneFleetRobotGrid::createFilterActions()
 {
-  const char* const texts[] = {QT_TR_NOOP("Robot Name"), QT_TR_NOOP("Robot State"),
+  const char *const texts[] = {QT_TR_NOOP("Robot Name"), QT_TR_NOOP("Robot State"),
                                QT_TR_NOOP("Robot Substate")};
   for (int column = 1; column <= 3; ++column)
   {
-    auto* action = new QAction(tr(texts[column - 1]), this);
+    auto *action = new QAction(tr(texts[column - 1]), this);
     action->setProperty("Column", column);
     action->setIconVisibleInMenu(true);
     connect(action, &QAction::triggered, this, &FWEPaneFleetRobotGrid::onFilterAction);
@@ -520,16 +520,16 @@ void FWEPaneFleetRobotGrid::createShowDetailsActions()
   struct Detail
   {
     int bit;
-    const char* text;
-    const char* field;
+    const char *text;
+    const char *field;
   };
   static const Detail details[] = {{1, QT_TR_NOOP("Status"), "Status"},
                                    {2, QT_TR_NOOP("Mode"), "Mode"},
                                    {4, QT_TR_NOOP("Icons"), "Icons"},
                                    {8, QT_TR_NOOP("Icon Details"), "Details"}};
-  for (const Detail& detail : details)
+  for (const Detail &detail : details)
   {
-    auto* action = new QAction(tr(detail.text), this);
+    auto *action = new QAction(tr(detail.text), this);
     action->setCheckable(true);
     action->setProperty("Field", detail.bit);
     action->setProperty("FieldName", QString::fromLatin1(detail.field));
@@ -543,23 +543,23 @@ void FWEPaneFleetRobotGrid::createWindowActions()
   struct Window
   {
     QString format;
-    const char* text;
-    const char* icon;
+    const char *text;
+    const char *icon;
   };
   const Window windows[] = {{FWEFileFormats::CONFIG_FORMAT, QT_TR_NOOP("Config"), "config.png"},
                             {FWEFileFormats::PORTALIS_FORMAT, QT_TR_NOOP("Portalis"), "zpq.png"}};
-  for (const Window& window : windows)
+  for (const Window &window : windows)
   {
-    auto* action = new QAction(KxQEnv::getIt()->icon(QString::fromLatin1(window.icon),
-                                                     QStringLiteral("connect/")),
-                               tr(window.text), this);
+    auto *action = new QAction(
+        KxQEnv::getIt()->icon(QString::fromLatin1(window.icon), QStringLiteral("connect/")),
+        tr(window.text), this);
     action->setData(window.format);
     connect(action, &QAction::triggered, this, &FWEPaneFleetRobotGrid::onOpenFWEWindow);
     myWindowActions << action;
   }
 }
 
-void FWEPaneFleetRobotGrid::setRobotListData(int robotId, KxQSubRobotListData* robotList)
+void FWEPaneFleetRobotGrid::setRobotListData(int robotId, KxQSubRobotListData *robotList)
 {
   if (myListView->selectionModel() != nullptr)
     disconnect(myListView->selectionModel(), nullptr, this, nullptr);
@@ -567,10 +567,11 @@ void FWEPaneFleetRobotGrid::setRobotListData(int robotId, KxQSubRobotListData* r
     myIsRobotChanged = true;
   myRobotId = robotId;
   myRobotListDataPtr = robotList;
-  KxQSortFilterProxyModel* previous = myProxyModel;
+  KxQSortFilterProxyModel *previous = myProxyModel;
   myProxyModel = new KxQSortFilterProxyModel(
-    myUserPrefsPtr.isNull() ? nullptr : static_cast<KxQHasSortFilterUserPrefs*>(myUserPrefsPtr.data()),
-    this);
+      myUserPrefsPtr.isNull() ? nullptr
+                              : static_cast<KxQHasSortFilterUserPrefs *>(myUserPrefsPtr.data()),
+      this);
   myProxyModel->setDynamicSortFilter(true);
   myProxyModel->setSourceModel(robotList);
   // Rows a filter takes away deselect their tile: that is no choice of the
@@ -616,17 +617,20 @@ void FWEPaneFleetRobotGrid::scheduleRebuild()
   if (myIsRebuildPending)
     return;
   myIsRebuildPending = true;
-  QTimer::singleShot(0, this, [this]() {
-    myIsRebuildPending = false;
-    rebuildTiles();
-  });
+  QTimer::singleShot(0, this,
+                     [this]()
+                     {
+                       myIsRebuildPending = false;
+                       rebuildTiles();
+                     });
 }
 
-FWEPaneFleetRobotWidget* FWEPaneFleetRobotGrid::tileAt(int row) const
+FWEPaneFleetRobotWidget *FWEPaneFleetRobotGrid::tileAt(int row) const
 {
   if (myProxyModel == nullptr)
     return nullptr;
-  return qobject_cast<FWEPaneFleetRobotWidget*>(myListView->indexWidget(myProxyModel->index(row, 0)));
+  return qobject_cast<FWEPaneFleetRobotWidget *>(
+      myListView->indexWidget(myProxyModel->index(row, 0)));
 }
 
 void FWEPaneFleetRobotGrid::rebuildTiles()
@@ -653,13 +657,12 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
     for (int row = 0; row < myProxyModel->rowCount(); ++row)
     {
       const QModelIndex index = myProxyModel->index(row, 0);
-      QWidget* old = myListView->indexWidget(index);
+      QWidget *old = myListView->indexWidget(index);
       if (old == nullptr)
         continue;
-      auto* tile = qobject_cast<FWEPaneFleetRobotWidget*>(old);
+      auto *tile = qobject_cast<FWEPaneFleetRobotWidget *>(old);
       if (keepTiles && tile != nullptr && index.isValid() &&
-          tile->sourceIndex() == myProxyModel->mapToSource(index) &&
-          tile->sourceIndex().isValid())
+          tile->sourceIndex() == myProxyModel->mapToSource(index) && tile->sourceIndex().isValid())
       {
         kept[size_t(row)] = true;
         continue;
@@ -686,7 +689,7 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
           isPartial = true;
           continue;
         }
-        auto* tile = new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
+        auto *tile = new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
                                                  myShowDetailsBitFields, source, myListView);
         myListView->setIndexWidget(index, tile);
       }
@@ -715,7 +718,7 @@ void FWEPaneFleetRobotGrid::updateTileDetails(int row)
     return;
   if (row >= 0)
   {
-    FWEPaneFleetRobotWidget* tile = tileAt(row);
+    FWEPaneFleetRobotWidget *tile = tileAt(row);
     if (KXQ_ASSERT_TEXT(tile != nullptr, "index.isValid() == true", UNIT))
       tile->setShowDetails(myShowDetailsBitFields);
     return;
@@ -726,14 +729,14 @@ void FWEPaneFleetRobotGrid::updateTileDetails(int row)
   {
     // A tile still to be made (a large fleet's come a slice at a time)
     // takes the details it is made with.
-    FWEPaneFleetRobotWidget* tile = tileAt(i);
+    FWEPaneFleetRobotWidget *tile = tileAt(i);
     if (tile == nullptr)
       continue;
     tile->setShowDetails(myShowDetailsBitFields);
     width = qMax(width, tile->sizeHint().width());
     height = tile->sizeHint().height();
   }
-  QAbstractItemDelegate* old = myListView->itemDelegate();
+  QAbstractItemDelegate *old = myListView->itemDelegate();
   myListView->setItemDelegate(new FWESizeHintDelegate(width, height, myListView));
   if (old != nullptr && old->parent() == myListView)
     old->deleteLater();
@@ -743,7 +746,7 @@ void FWEPaneFleetRobotGrid::updateTileDetails(int row)
 
 void FWEPaneFleetRobotGrid::setInitialItemSize()
 {
-  QAbstractItemDelegate* old = myListView->itemDelegate();
+  QAbstractItemDelegate *old = myListView->itemDelegate();
   myListView->setItemDelegate(new FWESizeHintDelegate(100, 30, myListView));
   if (old != nullptr && old->parent() == myListView)
     old->deleteLater();
@@ -781,16 +784,15 @@ void FWEPaneFleetRobotGrid::onSelectionChanged()
     return;
   mySelectedRobotName = name;
   emit selectedRobotChanged(name);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int id = name.isEmpty() ? 0 : env->subRobotId(name, myRobotId);
   env->setCurrentRobotId(id != 0 ? id : myRobotId);
 }
 
-void FWEPaneFleetRobotGrid::setSelectedRobot(const QString& robotName)
+void FWEPaneFleetRobotGrid::setSelectedRobot(const QString &robotName)
 {
-  QItemSelectionModel* selection = myListView->selectionModel();
-  if (!KXQ_ASSERT_TEXT(selection != nullptr, "ui->robotListView->selectionModel() != NULL",
-                       UNIT) ||
+  QItemSelectionModel *selection = myListView->selectionModel();
+  if (!KXQ_ASSERT_TEXT(selection != nullptr, "ui->robotListView->selectionModel() != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(!myRobotListDataPtr.isNull(), "myRobotListDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myProxyModel != nullptr, "myProxyModel != NULL", UNIT))
     return;
@@ -800,7 +802,8 @@ void FWEPaneFleetRobotGrid::setSelectedRobot(const QString& robotName)
   {
     if (displayNameOfSourceRow(row) != robotName)
       continue;
-    const QModelIndex indexToSelect = myProxyModel->mapFromSource(myRobotListDataPtr->index(row, 0));
+    const QModelIndex indexToSelect =
+        myProxyModel->mapFromSource(myRobotListDataPtr->index(row, 0));
     if (!indexToSelect.isValid())
     {
       // Hidden by a filter: the name stays, the tile is selected again
@@ -815,7 +818,7 @@ void FWEPaneFleetRobotGrid::setSelectedRobot(const QString& robotName)
   selection->clearSelection();
 }
 
-void FWEPaneFleetRobotGrid::onGridDoubleClicked(const QModelIndex& index)
+void FWEPaneFleetRobotGrid::onGridDoubleClicked(const QModelIndex &index)
 {
   if (!KXQ_ASSERT_TEXT(!myRobotListDataPtr.isNull(), "myRobotListDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myProxyModel != nullptr, "myProxyModel != NULL", UNIT))
@@ -823,23 +826,23 @@ void FWEPaneFleetRobotGrid::onGridDoubleClicked(const QModelIndex& index)
   emit robotDoubleClicked(displayNameOfSourceRow(myProxyModel->mapToSource(index).row()));
 }
 
-void FWEPaneFleetRobotGrid::buildGridPopupMenu(const QPoint& pos)
+void FWEPaneFleetRobotGrid::buildGridPopupMenu(const QPoint &pos)
 {
   if (!KXQ_ASSERT_TEXT(myGridPopupMenu != nullptr, "myGridPopupMenu != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myProxyModel != nullptr, "myProxyModel != NULL", UNIT))
     return;
   myGridPopupMenu->clear();
-  for (QAction* action : myWindowActions)
+  for (QAction *action : myWindowActions)
     myGridPopupMenu->addAction(action);
   myGridPopupMenu->addSeparator();
   updateShowDetailsActions();
-  QMenu* details = myGridPopupMenu->addMenu(tr("Show Details"));
+  QMenu *details = myGridPopupMenu->addMenu(tr("Show Details"));
   details->setObjectName(QStringLiteral("ShowDetailsPopupMenu"));
   for (int bit : {4, 1, 2, 8})
     details->addAction(myShowDetailsActions.value(bit));
-  QMenu* filters = myGridPopupMenu->addMenu(tr("Filter By"));
+  QMenu *filters = myGridPopupMenu->addMenu(tr("Filter By"));
   const QIcon funnel = KxQEnv::getIt()->icon(QStringLiteral("funnel.png"), QStringLiteral("base/"));
-  for (QAction* action : myFilterActions)
+  for (QAction *action : myFilterActions)
   {
     action->setProperty("Position", pos);
     action->setIcon(myProxyModel->isColumnFiltered(action->property("Column").toInt()) ? funnel
@@ -853,7 +856,7 @@ void FWEPaneFleetRobotGrid::buildGridPopupMenu(const QPoint& pos)
   }
 }
 
-void FWEPaneFleetRobotGrid::onGridCustomContextMenuRequested(const QPoint& pos)
+void FWEPaneFleetRobotGrid::onGridCustomContextMenuRequested(const QPoint &pos)
 {
   buildGridPopupMenu(pos);
   myGridPopupMenu->popup(myListView->mapToGlobal(pos));
@@ -871,23 +874,23 @@ void FWEPaneFleetRobotGrid::createFilterEditors()
   QStringList substates;
   for (int status = 1; status <= 11; ++status)
     substates << KxQMainStatus::subStatusText(status);
-  myFilterEditors.insert(1, new FWETextFilterEditor(myProxyModel, 1, tr("Robot Names To Display"),
-                                                    QRegExp::Wildcard));
-  myFilterEditors.insert(2, new FWEListFilterEditor(myProxyModel, 2, tr("States To Display"),
-                                                    states));
-  myFilterEditors.insert(3, new FWEListFilterEditor(myProxyModel, 3, tr("Substates To Display"),
-                                                    substates));
+  myFilterEditors.insert(
+      1, new FWETextFilterEditor(myProxyModel, 1, tr("Robot Names To Display"), QRegExp::Wildcard));
+  myFilterEditors.insert(2,
+                         new FWEListFilterEditor(myProxyModel, 2, tr("States To Display"), states));
+  myFilterEditors.insert(
+      3, new FWEListFilterEditor(myProxyModel, 3, tr("Substates To Display"), substates));
 }
 
 void FWEPaneFleetRobotGrid::onFilterAction()
 {
-  auto* action = qobject_cast<QAction*>(sender());
+  auto *action = qobject_cast<QAction *>(sender());
   if (action == nullptr)
     return;
-  FWEFilterEditorBase* editor = myFilterEditors.value(action->property("Column").toInt(), nullptr);
+  FWEFilterEditorBase *editor = myFilterEditors.value(action->property("Column").toInt(), nullptr);
   if (editor == nullptr)
     return;
-  QMenu* menu = editor->createMenu(this);
+  QMenu *menu = editor->createMenu(this);
   menu->popup(myListView->viewport()->mapToGlobal(action->property("Position").toPoint()));
 }
 
@@ -911,9 +914,12 @@ void FWEPaneFleetRobotGrid::resetFiltering()
     myProxyModel->clearAllFilters();
 }
 
-void FWEPaneFleetRobotGrid::onResetFilteringAction() { resetFiltering(); }
+void FWEPaneFleetRobotGrid::onResetFilteringAction()
+{
+  resetFiltering();
+}
 
-void FWEPaneFleetRobotGrid::onRobotListDataChanged(const QModelIndex& first, const QModelIndex&)
+void FWEPaneFleetRobotGrid::onRobotListDataChanged(const QModelIndex &first, const QModelIndex &)
 {
   if (myProxyModel != nullptr && first.isValid() && myProxyModel->isFilterActive())
   {
@@ -924,12 +930,18 @@ void FWEPaneFleetRobotGrid::onRobotListDataChanged(const QModelIndex& first, con
   myListView->viewport()->update();
 }
 
-void FWEPaneFleetRobotGrid::onRobotsInserted() { scheduleRebuild(); }
-void FWEPaneFleetRobotGrid::onRobotsRemoved() { scheduleRebuild(); }
+void FWEPaneFleetRobotGrid::onRobotsInserted()
+{
+  scheduleRebuild();
+}
+void FWEPaneFleetRobotGrid::onRobotsRemoved()
+{
+  scheduleRebuild();
+}
 
 void FWEPaneFleetRobotGrid::onOpenFWEWindow()
 {
-  auto* action = qobject_cast<QAction*>(sender());
+  auto *action = qobject_cast<QAction *>(sender());
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(mySelectedRobotName),
                        "!KxQ::isStringEmpty(mySelectedRobotName)", UNIT) ||
       !KXQ_ASSERT_TEXT(!myRobotListDataPtr.isNull(), "myRobotListDataPtr", UNIT) ||
@@ -941,16 +953,16 @@ void FWEPaneFleetRobotGrid::onOpenFWEWindow()
   const QString server = myRobotListDataPtr->robotServerInfo(row).fullServerHostName();
   if (server.isEmpty())
     return;
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindow *main = FWEMainWindow::existingIt())
     main->addRemoteEditSpecialWindow(server, action->data().toString());
 }
 
-void FWEPaneFleetRobotGrid::setItemFields(const QStringList& fields, bool isRefresh)
+void FWEPaneFleetRobotGrid::setItemFields(const QStringList &fields, bool isRefresh)
 {
   myShowDetailsBitFields = 0;
   if (!fields.isEmpty())
   {
-    for (QAction* action : myShowDetailsActions)
+    for (QAction *action : myShowDetailsActions)
       if (fields.contains(action->property("FieldName").toString()))
         myShowDetailsBitFields |= action->property("Field").toInt();
     qDebug() << "FWEPaneFleetRobotGrid::setItemFields myShowDetailsBitFields ="
@@ -966,7 +978,7 @@ void FWEPaneFleetRobotGrid::setItemFields(const QStringList& fields, bool isRefr
 QStringList FWEPaneFleetRobotGrid::selectedDetailFields() const
 {
   QStringList fields;
-  for (QAction* action : myShowDetailsActions)
+  for (QAction *action : myShowDetailsActions)
     if ((myShowDetailsBitFields & action->property("Field").toInt()) != 0)
       fields << action->property("FieldName").toString();
   return fields;
@@ -974,7 +986,7 @@ QStringList FWEPaneFleetRobotGrid::selectedDetailFields() const
 
 void FWEPaneFleetRobotGrid::onShowDetailsAction()
 {
-  auto* action = qobject_cast<QAction*>(sender());
+  auto *action = qobject_cast<QAction *>(sender());
   if (!KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT))
     return;
   const int bit = action->property("Field").toInt();
@@ -989,9 +1001,9 @@ void FWEPaneFleetRobotGrid::onShowDetailsAction()
 
 void FWEPaneFleetRobotGrid::updateShowDetailsActions()
 {
-  for (QAction* action : myShowDetailsActions)
+  for (QAction *action : myShowDetailsActions)
     action->setChecked((myShowDetailsBitFields & action->property("Field").toInt()) != 0);
-  QAction* iconDetails = myShowDetailsActions.value(8);
+  QAction *iconDetails = myShowDetailsActions.value(8);
   const bool hasIcons = (myShowDetailsBitFields & 4) != 0;
   iconDetails->setEnabled(hasIcons);
   if (!hasIcons)

@@ -8,7 +8,7 @@
 
 namespace fwe_pane_fleet_prefs
 {
-const char* const UNIT = "FWEGui/FWEPaneFleetUserPrefs";
+const char *const UNIT = "FWEGui/FWEPaneFleetUserPrefs";
 
 /// The sub-robot list's columns are stored under their own numbers.
 int subRobotColumnIndex(int value)
@@ -20,10 +20,10 @@ int subRobotColumnIndex(int value)
 }
 } // namespace fwe_pane_fleet_prefs
 
-FWEPaneFleetUserPrefs::FWEPaneFleetUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name),
-    FWESortFilterTables(&fwe_pane_fleet_prefs::subRobotColumnIndex,
-                        &fwe_pane_fleet_prefs::subRobotColumnIndex, false, 4)
+FWEPaneFleetUserPrefs::FWEPaneFleetUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name),
+      FWESortFilterTables(&fwe_pane_fleet_prefs::subRobotColumnIndex,
+                          &fwe_pane_fleet_prefs::subRobotColumnIndex, false, 4)
 {
   if (isRead)
   {
@@ -41,9 +41,9 @@ QString FWEPaneFleetUserPrefs::settingsGroup()
   return QStringLiteral("/Fleet/PaneFleet");
 }
 
-bool FWEPaneFleetUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEPaneFleetUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEPaneFleetUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEPaneFleetUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   mySplitterSizes = prefs->mySplitterSizes;
@@ -52,19 +52,19 @@ bool FWEPaneFleetUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEPaneFleetUserPrefs::clone()
+KxQUserPrefs *FWEPaneFleetUserPrefs::clone()
 {
-  auto* copy = new FWEPaneFleetUserPrefs(false);
+  auto *copy = new FWEPaneFleetUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEPaneFleetUserPrefs::createDefault()
+KxQUserPrefs *FWEPaneFleetUserPrefs::createDefault()
 {
   return new FWEPaneFleetUserPrefs(false);
 }
 
-void FWEPaneFleetUserPrefs::doSaveState(QSettings* settings)
+void FWEPaneFleetUserPrefs::doSaveState(QSettings *settings)
 {
   settings->beginGroup("/Splitter");
   const int count = mySplitterSizes.size();
@@ -82,7 +82,7 @@ void FWEPaneFleetUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWEPaneFleetUserPrefs::doReadState(QSettings* settings)
+void FWEPaneFleetUserPrefs::doReadState(QSettings *settings)
 {
   settings->beginGroup("/Splitter");
   const int count = settings->value("/splitterSizesCount", 0).toInt();
@@ -100,7 +100,7 @@ void FWEPaneFleetUserPrefs::doReadState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWEPaneFleetUserPrefs::saveSplitterSizes(QSplitter* splitter)
+void FWEPaneFleetUserPrefs::saveSplitterSizes(QSplitter *splitter)
 {
   if (splitter == nullptr)
     return;
@@ -109,7 +109,7 @@ void FWEPaneFleetUserPrefs::saveSplitterSizes(QSplitter* splitter)
     mySplitterSizes.insert(i, sizes[i]);
 }
 
-void FWEPaneFleetUserPrefs::restoreSplitterSizes(QSplitter* splitter)
+void FWEPaneFleetUserPrefs::restoreSplitterSizes(QSplitter *splitter)
 {
   if (splitter == nullptr)
     return;
@@ -130,7 +130,7 @@ QStringList FWEPaneFleetUserPrefs::detailFields() const
   return myDetailFields;
 }
 
-void FWEPaneFleetUserPrefs::setDetailFields(const QStringList& fields)
+void FWEPaneFleetUserPrefs::setDetailFields(const QStringList &fields)
 {
   myDetailFields = fields;
 }

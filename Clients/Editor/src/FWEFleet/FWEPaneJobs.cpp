@@ -35,42 +35,41 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEPaneJobs";
+const char *const UNIT = "FWEGui/FWEPaneJobs";
 }
 
 namespace fwe_pane_jobs
 {
-const char* const CANCEL_REASON = "Cancelled_by_Floorwright";
+const char *const CANCEL_REASON = "Cancelled_by_Floorwright";
 const int LISTED_JOBS = 10;
 const int LISTED_SEGMENTS = 5;
 } // namespace fwe_pane_jobs
 
 // ---------------------------------------------------------------- widget
 
-FWEPaneJobsWidget::FWEPaneJobsWidget(FWEPaneJobsUserPrefs* prefs, QWidget* parent)
-  : QWidget(parent), myUserPrefsPtr(prefs), myIsInitialized(false), myRobotId(0),
-    myHeaderView(nullptr), myProxyModel(nullptr), myIconDelegate(nullptr),
-    myPriorityDelegate(nullptr), myGoalDelegate(nullptr), myTreePopupMenu(nullptr),
-    myCancelPopupMenu(nullptr), myExpandAllAction(nullptr), myCollapseAllAction(nullptr),
-    myAddJobAction(nullptr), myModifyGoalAction(nullptr), myModifyPriorityAction(nullptr),
-    myCancelJobsAction(nullptr), myFindGoalOnMapAction(nullptr), myFindRobotOnMapAction(nullptr),
-    myClearAllFiltersAction(nullptr)
+FWEPaneJobsWidget::FWEPaneJobsWidget(FWEPaneJobsUserPrefs *prefs, QWidget *parent)
+    : QWidget(parent), myUserPrefsPtr(prefs), myIsInitialized(false), myRobotId(0),
+      myHeaderView(nullptr), myProxyModel(nullptr), myIconDelegate(nullptr),
+      myPriorityDelegate(nullptr), myGoalDelegate(nullptr), myTreePopupMenu(nullptr),
+      myCancelPopupMenu(nullptr), myExpandAllAction(nullptr), myCollapseAllAction(nullptr),
+      myAddJobAction(nullptr), myModifyGoalAction(nullptr), myModifyPriorityAction(nullptr),
+      myCancelJobsAction(nullptr), myFindGoalOnMapAction(nullptr), myFindRobotOnMapAction(nullptr),
+      myClearAllFiltersAction(nullptr)
 {
   if (objectName().isEmpty())
     setObjectName(QStringLiteral("FWEPaneJobsWidget"));
   resize(774, 300);
   setWindowTitle(tr("Form"));
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
   layout->setContentsMargins(0, 0, 0, 0);
   myTreeView = new QTreeView(this);
   myTreeView->setObjectName(QStringLiteral("treeViewJobs"));
-  myTreeView->setEditTriggers(QAbstractItemView::DoubleClicked |
-                              QAbstractItemView::EditKeyPressed);
+  myTreeView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   layout->addWidget(myTreeView);
   myFilterContainer = new QWidget(this);
   myFilterContainer->setObjectName(QStringLiteral("containerFilter"));
-  auto* filterLayout = new QHBoxLayout(myFilterContainer);
+  auto *filterLayout = new QHBoxLayout(myFilterContainer);
   filterLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
   filterLayout->setSpacing(3);
   filterLayout->setContentsMargins(0, 3, 0, 0);
@@ -86,9 +85,9 @@ FWEPaneJobsWidget::FWEPaneJobsWidget(FWEPaneJobsUserPrefs* prefs, QWidget* paren
   myFilterLabel->setWordWrap(true);
   filterLayout->addWidget(myFilterLabel, 1);
   layout->addWidget(myFilterContainer);
-  auto* buttons = new QWidget(this);
+  auto *buttons = new QWidget(this);
   buttons->setObjectName(QStringLiteral("widgetButtons"));
-  auto* buttonLayout = new QHBoxLayout(buttons);
+  auto *buttonLayout = new QHBoxLayout(buttons);
   buttonLayout->setObjectName(QStringLiteral("horizontalLayout"));
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   myAddButton = new QPushButton(tr("Add Job"), buttons);
@@ -111,10 +110,10 @@ FWEPaneJobsWidget::~FWEPaneJobsWidget()
 void FWEPaneJobsWidget::setRobotId(int robotId)
 {
   if (myRobotId != 0)
-    if (KxQRobotToolkit* old = KxQRobotToolkit::getIt(myRobotId))
+    if (KxQRobotToolkit *old = KxQRobotToolkit::getIt(myRobotId))
       disconnect(old, nullptr, this, nullptr);
   myRobotId = robotId;
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   myMapDataPtr = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   myQueueDataPtr = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
   myDataStoreDataPtr = toolkit != nullptr ? toolkit->getDataStoreData() : nullptr;
@@ -153,8 +152,8 @@ void FWEPaneJobsWidget::setRobotId(int robotId)
 
 void FWEPaneJobsWidget::init()
 {
-  myFilterIconLabel->setPixmap(KxQEnv::getIt()->pixmap(QStringLiteral("funnel.png"),
-                                                       QStringLiteral("base/")));
+  myFilterIconLabel->setPixmap(
+      KxQEnv::getIt()->pixmap(QStringLiteral("funnel.png"), QStringLiteral("base/")));
   if (myIsInitialized)
   {
     updateSourceModel();
@@ -253,9 +252,9 @@ void FWEPaneJobsWidget::createJobTree()
   myTreeView->setItemDelegateForColumn(KxQQueueData::GOAL_NAME_COLUMN, myGoalDelegate);
   for (int column : {1, 3, 11, 12})
     myTreeView->setColumnHidden(column, true);
-  const int widths[][2] = {{0, 80}, {5, 40}, {4, 80}, {6, 60}, {7, 100},
+  const int widths[][2] = {{0, 80},  {5, 40}, {4, 80},  {6, 60}, {7, 100},
                            {8, 100}, {9, 80}, {10, 80}, {2, 30}};
-  for (const auto& width : widths)
+  for (const auto &width : widths)
     myTreeView->setColumnWidth(width[0], width[1]);
   myTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
   myTreeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -291,27 +290,27 @@ void FWEPaneJobsWidget::updateActions()
     onAddJobEnabledChanged(myAddJobAction->isEnabled());
 }
 
-QList<KxQQueueDataJob*> FWEPaneJobsWidget::selectedJobs()
+QList<KxQQueueDataJob *> FWEPaneJobsWidget::selectedJobs()
 {
-  QList<KxQQueueDataJob*> jobs;
+  QList<KxQQueueDataJob *> jobs;
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT) ||
       !KXQ_ASSERT_TEXT(myProxyModel != nullptr, "myProxyModel != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myTreeView->model() != nullptr, "model != NULL", UNIT))
     return jobs;
-  QItemSelectionModel* selection = myTreeView->selectionModel();
+  QItemSelectionModel *selection = myTreeView->selectionModel();
   if (selection == nullptr)
     return jobs;
-  for (const QModelIndex& row : selection->selectedRows(0))
+  for (const QModelIndex &row : selection->selectedRows(0))
   {
     const QModelIndex source = myProxyModel->mapToSource(row);
     if (!source.isValid())
       continue;
-    KxQQueueDataItemBase* item = myQueueDataPtr->itemForIndex(source);
+    KxQQueueDataItemBase *item = myQueueDataPtr->itemForIndex(source);
     if (item == nullptr || !item->isCancellable())
       continue;
-    KxQQueueDataJob* job = qobject_cast<KxQQueueDataJob*>(item);
+    KxQQueueDataJob *job = qobject_cast<KxQQueueDataJob *>(item);
     if (job == nullptr)
-      if (auto* segment = qobject_cast<KxQQueueDataJobSegment*>(item))
+      if (auto *segment = qobject_cast<KxQQueueDataJobSegment *>(item))
         job = segment->job();
     if (job != nullptr && !jobs.contains(job))
       jobs << job;
@@ -325,7 +324,7 @@ void FWEPaneJobsWidget::updateCancelAction()
     return;
   myCancelPopupMenu->clear();
   myCancelPopupMenu->addAction(myCancelJobsAction);
-  const QList<KxQQueueDataJob*> jobs = selectedJobs();
+  const QList<KxQQueueDataJob *> jobs = selectedJobs();
   bool isEnabled = false;
   if (jobs.isEmpty())
     myCancelJobsAction->setText(tr("(No Job To Cancel)"));
@@ -343,7 +342,7 @@ void FWEPaneJobsWidget::updateCancelAction()
   myCancelButton->setEnabled(isEnabled);
 }
 
-void FWEPaneJobsWidget::updateTreePopupMenu(const QPoint& pos)
+void FWEPaneJobsWidget::updateTreePopupMenu(const QPoint &pos)
 {
   if (!KXQ_ASSERT_TEXT(myTreePopupMenu != nullptr, "myTreePopupMenu != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myCancelPopupMenu != nullptr, "myCancelPopupMenu != NULL", UNIT) ||
@@ -354,8 +353,8 @@ void FWEPaneJobsWidget::updateTreePopupMenu(const QPoint& pos)
       !KXQ_ASSERT_TEXT(myTreeView->model() != nullptr, "model != NULL", UNIT))
     return;
   const QModelIndex index = myTreeView->indexAt(pos);
-  KxQQueueDataItemBase* item =
-    index.isValid() ? myQueueDataPtr->itemForIndex(myProxyModel->mapToSource(index)) : nullptr;
+  KxQQueueDataItemBase *item =
+      index.isValid() ? myQueueDataPtr->itemForIndex(myProxyModel->mapToSource(index)) : nullptr;
   if (item != nullptr)
   {
     myTreePopupMenu->addAction(myFindGoalOnMapAction);
@@ -386,14 +385,14 @@ void FWEPaneJobsWidget::cancelSelectedJobs()
 {
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
-  const QList<KxQQueueDataJob*> jobs = selectedJobs();
+  const QList<KxQQueueDataJob *> jobs = selectedJobs();
   if (jobs.isEmpty())
     return;
   QString text;
   QStringList ids;
   for (int i = 0; i < jobs.size(); ++i)
   {
-    KxQQueueDataJob* job = jobs[i];
+    KxQQueueDataJob *job = jobs[i];
     ids << job->id();
     if (i > fwe_pane_jobs::LISTED_JOBS)
       continue;
@@ -404,7 +403,7 @@ void FWEPaneJobsWidget::cancelSelectedJobs()
     }
     if (!text.isEmpty())
       text += QStringLiteral("\n");
-    const QList<KxQQueueDataJobSegment*> segments = job->jobSegmentList();
+    const QList<KxQQueueDataJobSegment *> segments = job->jobSegmentList();
     QString list;
     for (int s = 0; s < segments.size() && s < fwe_pane_jobs::LISTED_SEGMENTS; ++s)
     {
@@ -435,12 +434,12 @@ void FWEPaneJobsWidget::cancelSelectedJobs()
     return;
   if (!isYes)
     return;
-  for (const QString& id : ids)
-    if (KxQQueueDataJob* job = myQueueDataPtr->findJob(id))
+  for (const QString &id : ids)
+    if (KxQQueueDataJob *job = myQueueDataPtr->findJob(id))
       myQueueDataPtr->cancelJob(job, QString::fromLatin1(fwe_pane_jobs::CANCEL_REASON));
 }
 
-void FWEPaneJobsWidget::onSelectionChanged(const QItemSelection&, const QItemSelection&)
+void FWEPaneJobsWidget::onSelectionChanged(const QItemSelection &, const QItemSelection &)
 {
   if (myQueueDataPtr.isNull())
     return;
@@ -449,7 +448,7 @@ void FWEPaneJobsWidget::onSelectionChanged(const QItemSelection&, const QItemSel
   updateActions();
   if (!KXQ_ASSERT_TEXT(myTreeView->model() != nullptr, "model != NULL", UNIT))
     return;
-  QItemSelectionModel* selection = myTreeView->selectionModel();
+  QItemSelectionModel *selection = myTreeView->selectionModel();
   if (selection == nullptr)
     return;
   QString robot;
@@ -461,10 +460,10 @@ void FWEPaneJobsWidget::onSelectionChanged(const QItemSelection&, const QItemSel
     const QModelIndex source = myProxyModel->mapToSource(rows.first());
     if (!source.isValid())
       return;
-    KxQQueueDataItemBase* item = myQueueDataPtr->itemForIndex(source);
+    KxQQueueDataItemBase *item = myQueueDataPtr->itemForIndex(source);
     if (item == nullptr)
       return;
-    if (auto* segment = qobject_cast<KxQQueueDataJobSegment*>(item))
+    if (auto *segment = qobject_cast<KxQQueueDataJobSegment *>(item))
     {
       if (segment->job() == nullptr)
         return;
@@ -495,7 +494,7 @@ void FWEPaneJobsWidget::onSelectionChanged(const QItemSelection&, const QItemSel
   }
 }
 
-void FWEPaneJobsWidget::setSelectedRobot(const QString& robotName)
+void FWEPaneJobsWidget::setSelectedRobot(const QString &robotName)
 {
   if (robotName == mySelectedRobotName || myQueueDataPtr.isNull())
     return;
@@ -514,10 +513,10 @@ void FWEPaneJobsWidget::setSelectedRobot(const QString& robotName)
     for (int child = -1; child < myProxyModel->rowCount(jobIndex); ++child)
     {
       const QModelIndex at =
-        child < 0 ? myProxyModel->index(row, KxQQueueData::ROBOT_NAME_COLUMN)
-                  : myProxyModel->index(child, KxQQueueData::ROBOT_NAME_COLUMN, jobIndex);
-      KxQQueueDataJobSegment* segment =
-        myQueueDataPtr->jobSegmentForIndex(myProxyModel->mapToSource(at));
+          child < 0 ? myProxyModel->index(row, KxQQueueData::ROBOT_NAME_COLUMN)
+                    : myProxyModel->index(child, KxQQueueData::ROBOT_NAME_COLUMN, jobIndex);
+      KxQQueueDataJobSegment *segment =
+          myQueueDataPtr->jobSegmentForIndex(myProxyModel->mapToSource(at));
       if (segment == nullptr || segment->robotName() != robotName)
         continue;
       const QModelIndex rowIndex = at.sibling(at.row(), 0);
@@ -555,7 +554,7 @@ void FWEPaneJobsWidget::onAddJobSubmitted()
   if (!KXQ_ASSERT_TEXT(!myAddDialog.isNull(), "myAddDialog != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return;
-  if (KxQQueueDataJob* job = myAddDialog->job())
+  if (KxQQueueDataJob *job = myAddDialog->job())
     myQueueDataPtr->submitJob(job);
 }
 
@@ -565,32 +564,38 @@ void FWEPaneJobsWidget::modifySelected(int column)
       !KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT) ||
       !KXQ_ASSERT_TEXT(myTreeView->model() != nullptr, "model != NULL", UNIT))
     return;
-  QItemSelectionModel* selection = myTreeView->selectionModel();
+  QItemSelectionModel *selection = myTreeView->selectionModel();
   if (selection == nullptr || selection->selectedRows(0).isEmpty())
     return;
   const QModelIndex row = selection->selectedRows(0).first();
   const QModelIndex source = myProxyModel->mapToSource(row);
   if (!source.isValid())
     return;
-  KxQQueueDataJobSegment* segment = myQueueDataPtr->jobSegmentForIndex(source);
+  KxQQueueDataJobSegment *segment = myQueueDataPtr->jobSegmentForIndex(source);
   if (segment == nullptr)
     return;
   const bool isModifiable = column == KxQQueueData::GOAL_NAME_COLUMN
-                              ? segment->isGoalModifiable()
-                              : segment->isPriorityModifiable();
+                                ? segment->isGoalModifiable()
+                                : segment->isPriorityModifiable();
   if (isModifiable)
     myTreeView->edit(row.sibling(row.row(), column));
 }
 
-void FWEPaneJobsWidget::onGoalModifyAction() { modifySelected(KxQQueueData::GOAL_NAME_COLUMN); }
-void FWEPaneJobsWidget::onPriorityModifyAction() { modifySelected(KxQQueueData::PRIORITY_COLUMN); }
+void FWEPaneJobsWidget::onGoalModifyAction()
+{
+  modifySelected(KxQQueueData::GOAL_NAME_COLUMN);
+}
+void FWEPaneJobsWidget::onPriorityModifyAction()
+{
+  modifySelected(KxQQueueData::PRIORITY_COLUMN);
+}
 
-KxQQueueDataItemBase* FWEPaneJobsWidget::selectedItem()
+KxQQueueDataItemBase *FWEPaneJobsWidget::selectedItem()
 {
   if (!KXQ_ASSERT_TEXT(myProxyModel != nullptr, "myProxyModel != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))
     return nullptr;
-  QItemSelectionModel* selection = myTreeView->selectionModel();
+  QItemSelectionModel *selection = myTreeView->selectionModel();
   if (selection == nullptr || selection->selectedRows(0).isEmpty())
     return nullptr;
   const QModelIndex source = myProxyModel->mapToSource(selection->selectedRows(0).first());
@@ -599,21 +604,20 @@ KxQQueueDataItemBase* FWEPaneJobsWidget::selectedItem()
 
 void FWEPaneJobsWidget::onFindGoalOnMapAction()
 {
-  if (KxQQueueDataItemBase* item = selectedItem())
+  if (KxQQueueDataItemBase *item = selectedItem())
     emit viewOnGoal(item->goalName());
 }
 
 void FWEPaneJobsWidget::onFindRobotOnMapAction()
 {
-  if (KxQQueueDataItemBase* item = selectedItem())
+  if (KxQQueueDataItemBase *item = selectedItem())
     emit viewOnRobot(item->robotName());
 }
 
 void FWEPaneJobsWidget::restoreSortState()
 {
   if (!KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr != NULL", UNIT) ||
-      !KXQ_ASSERT_TEXT(myTreeView->header() != nullptr, "ui->treeViewJobs->header() != NULL",
-                       UNIT))
+      !KXQ_ASSERT_TEXT(myTreeView->header() != nullptr, "ui->treeViewJobs->header() != NULL", UNIT))
     return;
   myUserPrefsPtr->restoreColumnWidths(myTreeView);
   myTreeView->header()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -624,8 +628,7 @@ void FWEPaneJobsWidget::restoreSortState()
 void FWEPaneJobsWidget::saveSortState()
 {
   if (!KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT) ||
-      !KXQ_ASSERT_TEXT(myTreeView->header() != nullptr, "ui->treeViewJobs->header() != NULL",
-                       UNIT))
+      !KXQ_ASSERT_TEXT(myTreeView->header() != nullptr, "ui->treeViewJobs->header() != NULL", UNIT))
     return;
   myUserPrefsPtr->saveColumnWidths(myTreeView);
   myUserPrefsPtr->setSortIndicatorSection(myTreeView->header()->sortIndicatorSection());
@@ -644,7 +647,7 @@ void FWEPaneJobsWidget::onHeaderSectionResized()
   saveSortState();
 }
 
-void FWEPaneJobsWidget::onTreeCustomContextMenuRequested(const QPoint& pos)
+void FWEPaneJobsWidget::onTreeCustomContextMenuRequested(const QPoint &pos)
 {
   updateCancelAction();
   updateTreePopupMenu(pos);
@@ -668,7 +671,7 @@ void FWEPaneJobsWidget::createFilterEditors()
   const int count = myTreeView->header()->count();
   for (int column = 0; column < count; ++column)
   {
-    FWEFilterEditorBase* editor = nullptr;
+    FWEFilterEditorBase *editor = nullptr;
     switch (column)
     {
     case 0:
@@ -678,16 +681,16 @@ void FWEPaneJobsWidget::createFilterEditors()
       editor = new FWETextFilterEditor(myProxyModel, 1, tr("Jobs To Display"), QRegExp::Wildcard);
       break;
     case 4:
-      editor = new FWETextFilterEditor(myProxyModel, 4, tr("Goal Names To Display"),
-                                       QRegExp::Wildcard);
+      editor =
+          new FWETextFilterEditor(myProxyModel, 4, tr("Goal Names To Display"), QRegExp::Wildcard);
       break;
     case 5:
       editor = new FWEValueFilterEditor(myProxyModel, 5, tr("Priorities To Display"), -2147483647,
                                         2147483647, 10, -2147483647, 2147483647, 10);
       break;
     case 6:
-      editor = new FWETextFilterEditor(myProxyModel, 6, tr("Robot Names To Display"),
-                                       QRegExp::Wildcard);
+      editor =
+          new FWETextFilterEditor(myProxyModel, 6, tr("Robot Names To Display"), QRegExp::Wildcard);
       break;
     case 7:
       editor = new FWEListFilterEditor(myProxyModel, 7, tr("States To Display"), states);
@@ -698,9 +701,9 @@ void FWEPaneJobsWidget::createFilterEditors()
     case 9:
     case 10:
     {
-      auto* time = new FWETimeFilterEditor(
-        myProxyModel, column,
-        column == 9 ? tr("Queued Times To Display") : tr("Finished Times To Display"));
+      auto *time = new FWETimeFilterEditor(myProxyModel, column,
+                                           column == 9 ? tr("Queued Times To Display")
+                                                       : tr("Finished Times To Display"));
       if (!myDataStoreDataPtr.isNull())
         time->setDataStoreData(myDataStoreDataPtr.data());
       editor = time;
@@ -717,14 +720,14 @@ void FWEPaneJobsWidget::createFilterEditors()
   }
 }
 
-void FWEPaneJobsWidget::onHeaderCustomContextMenuRequested(const QPoint& pos)
+void FWEPaneJobsWidget::onHeaderCustomContextMenuRequested(const QPoint &pos)
 {
   createFilterEditors();
   const int column = myTreeView->header()->logicalIndexAt(pos);
-  FWEFilterEditorBase* editor = myFilterEditors.value(column, nullptr);
+  FWEFilterEditorBase *editor = myFilterEditors.value(column, nullptr);
   if (editor == nullptr)
     return;
-  QMenu* menu = editor->createMenu(this);
+  QMenu *menu = editor->createMenu(this);
   menu->popup(myTreeView->header()->viewport()->mapToGlobal(pos));
 }
 
@@ -779,19 +782,46 @@ void FWEPaneJobsWidget::resetFiltering()
     myProxyModel->clearAllFilters();
 }
 
-void FWEPaneJobsWidget::onResetFilteringAction() { resetFiltering(); }
-void FWEPaneJobsWidget::onExpandClicked() { myTreeView->expandAll(); }
-void FWEPaneJobsWidget::onCollapseClicked() { myTreeView->collapseAll(); }
-void FWEPaneJobsWidget::onAddClicked() { showAddDialog(); }
-void FWEPaneJobsWidget::onAddJobAction() { showAddDialog(); }
-void FWEPaneJobsWidget::onCancelClicked() { cancelSelectedJobs(); }
-void FWEPaneJobsWidget::onCancelJobsAction() { cancelSelectedJobs(); }
-void FWEPaneJobsWidget::onAddJobEnabledChanged(bool isEnabled) { myAddButton->setEnabled(isEnabled); }
-void FWEPaneJobsWidget::onCancelJobsEnabledChanged(bool) { updateActions(); }
+void FWEPaneJobsWidget::onResetFilteringAction()
+{
+  resetFiltering();
+}
+void FWEPaneJobsWidget::onExpandClicked()
+{
+  myTreeView->expandAll();
+}
+void FWEPaneJobsWidget::onCollapseClicked()
+{
+  myTreeView->collapseAll();
+}
+void FWEPaneJobsWidget::onAddClicked()
+{
+  showAddDialog();
+}
+void FWEPaneJobsWidget::onAddJobAction()
+{
+  showAddDialog();
+}
+void FWEPaneJobsWidget::onCancelClicked()
+{
+  cancelSelectedJobs();
+}
+void FWEPaneJobsWidget::onCancelJobsAction()
+{
+  cancelSelectedJobs();
+}
+void FWEPaneJobsWidget::onAddJobEnabledChanged(bool isEnabled)
+{
+  myAddButton->setEnabled(isEnabled);
+}
+void FWEPaneJobsWidget::onCancelJobsEnabledChanged(bool)
+{
+  updateActions();
+}
 
 void FWEPaneJobsWidget::onMapDataLoaded()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   myMapDataPtr = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (KXQ_ASSERT_TEXT(myGoalDelegate != nullptr, "myGoalDelegate != NULL", UNIT))
     myGoalDelegate->setMapData(myMapDataPtr.data());
@@ -799,9 +829,9 @@ void FWEPaneJobsWidget::onMapDataLoaded()
     myAddDialog->setMapData(myMapDataPtr.data());
 }
 
-void FWEPaneJobsWidget::onQueueDataDestroyed(QObject* obj)
+void FWEPaneJobsWidget::onQueueDataDestroyed(QObject *obj)
 {
-  if (obj == nullptr || obj != static_cast<QObject*>(myQueueDataPtr.data()))
+  if (obj == nullptr || obj != static_cast<QObject *>(myQueueDataPtr.data()))
   {
     // The guarded pointer is already null while its object is destroyed.
     if (!myQueueDataPtr.isNull())
@@ -813,7 +843,7 @@ void FWEPaneJobsWidget::onQueueDataDestroyed(QObject* obj)
     myProxyModel->setSourceModel(nullptr);
 }
 
-void FWEPaneJobsWidget::keyPressEvent(QKeyEvent* e)
+void FWEPaneJobsWidget::keyPressEvent(QKeyEvent *e)
 {
   if (e->key() == Qt::Key_Delete)
     cancelSelectedJobs();
@@ -822,14 +852,14 @@ void FWEPaneJobsWidget::keyPressEvent(QKeyEvent* e)
 
 // ---------------------------------------------------------------- pane
 
-FWEPaneJobs::FWEPaneJobs(QWidget* fleetWindow, QWidget* parent)
-  : FWEMainSplitterPane(fleetWindow, parent, nullptr), myJobsDashboard(nullptr),
-    myJobsWidget(nullptr), myPaneRobotId(0)
+FWEPaneJobs::FWEPaneJobs(QWidget *fleetWindow, QWidget *parent)
+    : FWEMainSplitterPane(fleetWindow, parent, nullptr), myJobsDashboard(nullptr),
+      myJobsWidget(nullptr), myPaneRobotId(0)
 {
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
-    myUserPrefsPtr = qobject_cast<FWEPaneJobsUserPrefs*>(main->userPrefsOfType(13));
+  if (FWEMainWindow *main = FWEMainWindow::existingIt())
+    myUserPrefsPtr = qobject_cast<FWEPaneJobsUserPrefs *>(main->userPrefsOfType(13));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (!KXQ_ASSERT_TEXT(fleetWindow != nullptr, "fleetWindow != NULL", UNIT))
     return;
@@ -851,7 +881,7 @@ FWEPaneJobs::FWEPaneJobs(QWidget* fleetWindow, QWidget* parent)
 
 FWEPaneJobs::~FWEPaneJobs() = default;
 
-FWEPaneJobsUserPrefs* FWEPaneJobs::userPrefs()
+FWEPaneJobsUserPrefs *FWEPaneJobs::userPrefs()
 {
   return myUserPrefsPtr.data();
 }
@@ -861,7 +891,7 @@ void FWEPaneJobs::setInitialFocus() {}
 void FWEPaneJobs::setRobotId(int robotId)
 {
   if (robotId != 0)
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
       toolkit->getQueueData();
   myPaneRobotId = robotId;
   if (myJobsDashboard != nullptr)
@@ -870,7 +900,7 @@ void FWEPaneJobs::setRobotId(int robotId)
     myJobsWidget->setRobotId(robotId);
 }
 
-void FWEPaneJobs::setSelectedRobot(const QString& robotName)
+void FWEPaneJobs::setSelectedRobot(const QString &robotName)
 {
   if (!KXQ_ASSERT_TEXT(myJobsWidget != nullptr, "myJobsWidget != NULL", UNIT))
     return;

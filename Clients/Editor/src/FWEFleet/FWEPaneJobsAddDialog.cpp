@@ -29,21 +29,21 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEPaneJobsAddDialog";
+const char *const UNIT = "FWEGui/FWEPaneJobsAddDialog";
 }
 
-bool KeyPressEater::eventFilter(QObject* watched, QEvent* event)
+bool KeyPressEater::eventFilter(QObject *watched, QEvent *event)
 {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space)
     return true;
   return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- preferences
 
-FWEPaneJobsAddDialogUserPrefs::FWEPaneJobsAddDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                             QObject* parent)
-  : FWEDialogUserPrefs(subGroup, 500, 300, false, parent), myDoNotCloseOnSubmit(false)
+FWEPaneJobsAddDialogUserPrefs::FWEPaneJobsAddDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                             QObject *parent)
+    : FWEDialogUserPrefs(subGroup, 500, 300, false, parent), myDoNotCloseOnSubmit(false)
 {
   if (isRead)
     readState();
@@ -51,9 +51,9 @@ FWEPaneJobsAddDialogUserPrefs::FWEPaneJobsAddDialogUserPrefs(const QString& subG
 
 FWEPaneJobsAddDialogUserPrefs::~FWEPaneJobsAddDialogUserPrefs() = default;
 
-bool FWEPaneJobsAddDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEPaneJobsAddDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEPaneJobsAddDialogUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEPaneJobsAddDialogUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   FWEDialogUserPrefs::setPrefs(other);
@@ -64,19 +64,19 @@ bool FWEPaneJobsAddDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEPaneJobsAddDialogUserPrefs::clone()
+KxQUserPrefs *FWEPaneJobsAddDialogUserPrefs::clone()
 {
-  auto* copy = new FWEPaneJobsAddDialogUserPrefs(QString(), false);
+  auto *copy = new FWEPaneJobsAddDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEPaneJobsAddDialogUserPrefs::createDefault()
+KxQUserPrefs *FWEPaneJobsAddDialogUserPrefs::createDefault()
 {
   return new FWEPaneJobsAddDialogUserPrefs(QString(), false);
 }
 
-void FWEPaneJobsAddDialogUserPrefs::doSaveState(QSettings* settings)
+void FWEPaneJobsAddDialogUserPrefs::doSaveState(QSettings *settings)
 {
   FWEDialogUserPrefs::doSaveState(settings);
   settings->beginGroup("/JobsHistory");
@@ -90,12 +90,12 @@ void FWEPaneJobsAddDialogUserPrefs::doSaveState(QSettings* settings)
   settings->setValue("/jobsColumnsCount", myColumnWidths.size());
   for (auto it = myColumnWidths.constBegin(); it != myColumnWidths.constEnd(); ++it)
     settings->setValue(
-      QString("/jobsColumnWidth%1").arg(KxQQueueData::columnToSettingsIndex(it.key())),
-      it.value());
+        QString("/jobsColumnWidth%1").arg(KxQQueueData::columnToSettingsIndex(it.key())),
+        it.value());
   settings->endGroup();
 }
 
-void FWEPaneJobsAddDialogUserPrefs::doReadState(QSettings* settings)
+void FWEPaneJobsAddDialogUserPrefs::doReadState(QSettings *settings)
 {
   FWEDialogUserPrefs::doReadState(settings);
   settings->beginGroup("/JobsHistory");
@@ -114,30 +114,39 @@ void FWEPaneJobsAddDialogUserPrefs::doReadState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWEPaneJobsAddDialogUserPrefs::saveHistory(QComboBox* box)
+void FWEPaneJobsAddDialogUserPrefs::saveHistory(QComboBox *box)
 {
   myHistory.clear();
   getComboBoxItems(box, &myHistory);
 }
 
-void FWEPaneJobsAddDialogUserPrefs::restoreHistory(QComboBox* box)
+void FWEPaneJobsAddDialogUserPrefs::restoreHistory(QComboBox *box)
 {
   setComboBoxItems(myHistory, box);
 }
 
-void FWEPaneJobsAddDialogUserPrefs::saveColumnWidths(QTableView* view)
+void FWEPaneJobsAddDialogUserPrefs::saveColumnWidths(QTableView *view)
 {
   saveTableColumnWidths(view, &myColumnWidths);
 }
 
-void FWEPaneJobsAddDialogUserPrefs::restoreColumnWidths(QTableView* view)
+void FWEPaneJobsAddDialogUserPrefs::restoreColumnWidths(QTableView *view)
 {
   restoreTableColumnWidths(myColumnWidths, view);
 }
 
-QString FWEPaneJobsAddDialogUserPrefs::lastSelection() const { return myLastSelection; }
-void FWEPaneJobsAddDialogUserPrefs::setLastSelection(const QString& text) { myLastSelection = text; }
-bool FWEPaneJobsAddDialogUserPrefs::isDoNotCloseOnSubmit() const { return myDoNotCloseOnSubmit; }
+QString FWEPaneJobsAddDialogUserPrefs::lastSelection() const
+{
+  return myLastSelection;
+}
+void FWEPaneJobsAddDialogUserPrefs::setLastSelection(const QString &text)
+{
+  myLastSelection = text;
+}
+bool FWEPaneJobsAddDialogUserPrefs::isDoNotCloseOnSubmit() const
+{
+  return myDoNotCloseOnSubmit;
+}
 void FWEPaneJobsAddDialogUserPrefs::setDoNotCloseOnSubmit(bool isOn)
 {
   myDoNotCloseOnSubmit = isOn;
@@ -145,15 +154,15 @@ void FWEPaneJobsAddDialogUserPrefs::setDoNotCloseOnSubmit(bool isOn)
 
 // ---------------------------------------------------------------- dialog
 
-FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject*, QWidget* parent)
-  : QDialog(parent), myQueueDataForJob(nullptr), myIconDelegate(nullptr),
-    myPriorityDelegate(nullptr), myGoalDelegate(nullptr), myPickupPriority(10),
-    myDropoffPriority(20), myNewEntryText(tr("<New>"))
+FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject *, QWidget *parent)
+    : QDialog(parent), myQueueDataForJob(nullptr), myIconDelegate(nullptr),
+      myPriorityDelegate(nullptr), myGoalDelegate(nullptr), myPickupPriority(10),
+      myDropoffPriority(20), myNewEntryText(tr("<New>"))
 {
   setObjectName(QStringLiteral("FWEPaneJobsAddDialog"));
   resize(400, 350);
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QFormLayout();
+  auto *layout = new QVBoxLayout(this);
+  auto *top = new QFormLayout();
   top->setObjectName(QStringLiteral("formLayout_2"));
   top->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   myHistoryComboBox = new QComboBox(this);
@@ -164,15 +173,16 @@ FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject*, QWidget* parent)
   top->addRow(tr("Recent Jobs:"), myHistoryComboBox);
   top->addRow(tr("Job ID:"), myJobIdLineEdit);
   layout->addLayout(top);
-  auto* middle = new QHBoxLayout();
+  auto *middle = new QHBoxLayout();
   middle->setObjectName(QStringLiteral("horizontalLayout"));
   mySegmentsTableView = new QTableView(this);
   mySegmentsTableView->setObjectName(QStringLiteral("segmentsTableView"));
   middle->addWidget(mySegmentsTableView);
-  auto* buttons = new QVBoxLayout();
+  auto *buttons = new QVBoxLayout();
   buttons->setObjectName(QStringLiteral("verticalLayout"));
-  auto makeButton = [this, buttons](const char* name, const QString& text) {
-    auto* button = new QPushButton(text, this);
+  auto makeButton = [this, buttons](const char *name, const QString &text)
+  {
+    auto *button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
     buttons->addWidget(button);
     return button;
@@ -187,7 +197,7 @@ FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject*, QWidget* parent)
   buttons->addStretch();
   middle->addLayout(buttons);
   layout->addLayout(middle);
-  auto* current = new QFormLayout();
+  auto *current = new QFormLayout();
   current->setObjectName(QStringLiteral("formLayout"));
   current->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   myCommandLabel = new QLabel(this);
@@ -196,12 +206,12 @@ FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject*, QWidget* parent)
   myCommandLabel->setObjectName(QStringLiteral("TESKCommandLabel"));
   current->addRow(tr("Current Job:"), myCommandLabel);
   layout->addLayout(current);
-  auto* bottom = new QHBoxLayout();
+  auto *bottom = new QHBoxLayout();
   bottom->setObjectName(QStringLiteral("horizontalLayout_2"));
   myDoNotCloseCheckBox = new QCheckBox(tr("Do Not Close on Submit"), this);
   myDoNotCloseCheckBox->setObjectName(QStringLiteral("doNotCloseOnSubmitCheckBox"));
   bottom->addWidget(myDoNotCloseCheckBox);
-  auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+  auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
   buttonBox->setObjectName(QStringLiteral("buttonBox"));
   mySubmitButton = buttonBox->addButton(tr("Submit"), QDialogButtonBox::ActionRole);
   connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -231,8 +241,7 @@ void FWEPaneJobsAddDialog::init()
   myPriorityDelegate->setQueueData(myQueueDataForJob);
   myGoalDelegate->setQueueData(myQueueDataForJob);
   mySegmentsTableView->setItemDelegateForColumn(KxQQueueData::ICON_COLUMN, myIconDelegate);
-  mySegmentsTableView->setItemDelegateForColumn(KxQQueueData::PRIORITY_COLUMN,
-                                                myPriorityDelegate);
+  mySegmentsTableView->setItemDelegateForColumn(KxQQueueData::PRIORITY_COLUMN, myPriorityDelegate);
   mySegmentsTableView->setItemDelegateForColumn(KxQQueueData::GOAL_NAME_COLUMN, myGoalDelegate);
   mySegmentsTableView->verticalHeader()->hide();
   for (int column : {0, 1, 6, 7, 8, 9, 10, 11, 12})
@@ -244,8 +253,8 @@ void FWEPaneJobsAddDialog::init()
   mySegmentsTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
   myCommandLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
-    myUserPrefsPtr = qobject_cast<FWEPaneJobsAddDialogUserPrefs*>(main->userPrefsOfType(4));
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
+    myUserPrefsPtr = qobject_cast<FWEPaneJobsAddDialogUserPrefs *>(main->userPrefsOfType(4));
   if (KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT))
   {
     myUserPrefsPtr->setPosition(this);
@@ -282,7 +291,7 @@ void FWEPaneJobsAddDialog::init()
   updateButtons();
 }
 
-void FWEPaneJobsAddDialog::setMapData(KxQMapData* mapData)
+void FWEPaneJobsAddDialog::setMapData(KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT(myGoalDelegate != nullptr, "myGoalDelegate != NULL", UNIT))
     return;
@@ -291,14 +300,20 @@ void FWEPaneJobsAddDialog::setMapData(KxQMapData* mapData)
   loadJobFromHistory();
 }
 
-void FWEPaneJobsAddDialog::setPickupPriority(int priority) { myPickupPriority = priority; }
-void FWEPaneJobsAddDialog::setDropoffPriority(int priority) { myDropoffPriority = priority; }
+void FWEPaneJobsAddDialog::setPickupPriority(int priority)
+{
+  myPickupPriority = priority;
+}
+void FWEPaneJobsAddDialog::setDropoffPriority(int priority)
+{
+  myDropoffPriority = priority;
+}
 
-KxQQueueDataJob* FWEPaneJobsAddDialog::job()
+KxQQueueDataJob *FWEPaneJobsAddDialog::job()
 {
   if (myQueueDataForJob == nullptr)
     return nullptr;
-  const QList<KxQQueueDataJob*> jobs = myQueueDataForJob->jobList();
+  const QList<KxQQueueDataJob *> jobs = myQueueDataForJob->jobList();
   return jobs.isEmpty() ? nullptr : jobs.first();
 }
 
@@ -323,7 +338,7 @@ void FWEPaneJobsAddDialog::loadJobFromHistory()
   {
     myQueueDataForJob->clear();
     myQueueDataForJob->addJobFromCommand(text, myMapDataPtr.data(), 1);
-    KxQQueueDataJob* parsed = job();
+    KxQQueueDataJob *parsed = job();
     if (!KXQ_ASSERT_TEXT(parsed != nullptr, "job != NULL", UNIT))
       return;
     const bool wasBlocked = myJobIdLineEdit->blockSignals(true);
@@ -335,8 +350,14 @@ void FWEPaneJobsAddDialog::loadJobFromHistory()
   updateButtons();
 }
 
-void FWEPaneJobsAddDialog::addPickup() { addSegment(1, myPickupPriority); }
-void FWEPaneJobsAddDialog::addDropoff() { addSegment(2, myDropoffPriority); }
+void FWEPaneJobsAddDialog::addPickup()
+{
+  addSegment(1, myPickupPriority);
+}
+void FWEPaneJobsAddDialog::addDropoff()
+{
+  addSegment(2, myDropoffPriority);
+}
 
 void FWEPaneJobsAddDialog::addSegment(int segmentType, int priority)
 {
@@ -348,8 +369,8 @@ void FWEPaneJobsAddDialog::addSegment(int segmentType, int priority)
   // the row count alone could name a segment still in the job.
   QSet<int> used;
   static const QRegularExpression numberAtEnd(QStringLiteral("(\\d+)$"));
-  if (KxQQueueDataJob* current = job())
-    for (KxQQueueDataJobSegment* segment : current->jobSegmentList())
+  if (KxQQueueDataJob *current = job())
+    for (KxQQueueDataJobSegment *segment : current->jobSegmentList())
     {
       const QRegularExpressionMatch match = numberAtEnd.match(segment->id());
       if (match.hasMatch())
@@ -366,7 +387,7 @@ void FWEPaneJobsAddDialog::addSegment(int segmentType, int priority)
   record.segmentState = 1;
   record.segmentType = segmentType;
   myQueueDataForJob->applyJobUpdateFlat(record);
-  if (KxQQueueDataJobSegment* segment = myQueueDataForJob->findJobSegment(id))
+  if (KxQQueueDataJobSegment *segment = myQueueDataForJob->findJobSegment(id))
     segment->setJobSegmentType(segmentType);
   selectRow(myQueueDataForJob->jobSegmentIndex(id).row());
   updateJobType();
@@ -377,7 +398,7 @@ void FWEPaneJobsAddDialog::addSegment(int segmentType, int priority)
 
 int FWEPaneJobsAddDialog::selectedRow()
 {
-  QItemSelectionModel* selection = mySegmentsTableView->selectionModel();
+  QItemSelectionModel *selection = mySegmentsTableView->selectionModel();
   if (!KXQ_ASSERT_TEXT(selection != nullptr, "ui->segmentsTableView->selectionModel() != NULL",
                        UNIT))
     return -1;
@@ -391,9 +412,9 @@ void FWEPaneJobsAddDialog::selectRow(int row)
 {
   if (row < 0)
     return;
-  mySegmentsTableView->selectionModel()->select(
-    myQueueDataForJob->index(row, 0),
-    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  mySegmentsTableView->selectionModel()->select(myQueueDataForJob->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
 }
 
 void FWEPaneJobsAddDialog::moveSegmentUp()
@@ -413,8 +434,8 @@ void FWEPaneJobsAddDialog::moveSelectedSegment(int step)
   const int row = selectedRow();
   if (!KXQ_ASSERT_TEXT(row >= 0, "selectedIndexes.count() == 1", UNIT))
     return;
-  KxQQueueDataJobSegment* segment =
-    myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(row, 0));
+  KxQQueueDataJobSegment *segment =
+      myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(row, 0));
   const int target = row + step;
   if (segment != nullptr && target >= 0 && target < myQueueDataForJob->rowCount())
   {
@@ -434,8 +455,8 @@ void FWEPaneJobsAddDialog::removeSelectedSegment()
   if (!KXQ_ASSERT_TEXT(row >= 0, "selectedIndexes.count() == 1", UNIT))
     return;
   // The first segment heads the job and is never removed.
-  KxQQueueDataJobSegment* segment =
-    myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(row, 0));
+  KxQQueueDataJobSegment *segment =
+      myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(row, 0));
   if (segment != nullptr && row > 0)
   {
     myQueueDataForJob->removeJobSegment(segment->id());
@@ -449,7 +470,7 @@ void FWEPaneJobsAddDialog::removeSelectedSegment()
 
 void FWEPaneJobsAddDialog::updateJobType()
 {
-  KxQQueueDataJob* current = job();
+  KxQQueueDataJob *current = job();
   if (current == nullptr)
     return;
   current->setJobType(myQueueDataForJob->rowCount() == 1 ? 1 : 4);
@@ -465,8 +486,8 @@ void FWEPaneJobsAddDialog::updateButtons()
   const int row = selectedRow();
   bool isRowOnePickup = false;
   if (n > 1)
-    if (KxQQueueDataJobSegment* second =
-          myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(1, 0)))
+    if (KxQQueueDataJobSegment *second =
+            myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(1, 0)))
       isRowOnePickup = second->jobSegmentType() == 1 || second->jobSegmentType() == 3;
   myRemoveButton->setEnabled(row > 0);
   myMoveUpButton->setEnabled(row > 1 || (row == 1 && isRowOnePickup));
@@ -475,7 +496,7 @@ void FWEPaneJobsAddDialog::updateButtons()
 
 void FWEPaneJobsAddDialog::updateCurrentJob()
 {
-  KxQQueueDataJob* current = job();
+  KxQQueueDataJob *current = job();
   if (!KXQ_ASSERT_TEXT(current != nullptr, "job != NULL", UNIT))
     return;
   myCommandLabel->setText(current->commandText());
@@ -485,17 +506,18 @@ void FWEPaneJobsAddDialog::updateCurrentJob()
 void FWEPaneJobsAddDialog::updateHistorySelection()
 {
   const bool wasBlocked = myHistoryComboBox->blockSignals(true);
-  KxQQueueDataJob* current = job();
+  KxQQueueDataJob *current = job();
   int index = -1;
   if (current != nullptr && current->isComplete())
     index = myHistoryComboBox->findText(current->commandText());
-  myHistoryComboBox->setCurrentIndex(index >= 0 ? index : myHistoryComboBox->findText(myNewEntryText));
+  myHistoryComboBox->setCurrentIndex(index >= 0 ? index
+                                                : myHistoryComboBox->findText(myNewEntryText));
   myHistoryComboBox->blockSignals(wasBlocked);
 }
 
 void FWEPaneJobsAddDialog::updateJobId()
 {
-  KxQQueueDataJob* current = job();
+  KxQQueueDataJob *current = job();
   if (current == nullptr)
     return;
   current->setId(myJobIdLineEdit->text());
@@ -553,7 +575,7 @@ void FWEPaneJobsAddDialog::saveUserPrefs(bool isSubmitted)
   const bool wasBlocked = myHistoryComboBox->blockSignals(true);
   if (isSubmitted)
   {
-    KxQQueueDataJob* current = job();
+    KxQQueueDataJob *current = job();
     const QString text = current != nullptr ? current->commandText() : QString();
     if (!text.isEmpty())
     {
@@ -577,8 +599,8 @@ void FWEPaneJobsAddDialog::saveUserPrefs(bool isSubmitted)
     }
   }
   myUserPrefsPtr->setLastSelection(myHistoryComboBox->currentText() == myNewEntryText
-                                     ? QString()
-                                     : myHistoryComboBox->currentText());
+                                       ? QString()
+                                       : myHistoryComboBox->currentText());
   const QString current = myHistoryComboBox->currentText();
   myHistoryComboBox->removeItem(0);
   myUserPrefsPtr->saveHistory(myHistoryComboBox);
@@ -590,7 +612,7 @@ void FWEPaneJobsAddDialog::saveUserPrefs(bool isSubmitted)
   myUserPrefsPtr->saveState();
 }
 
-void FWEPaneJobsAddDialog::keyPressEvent(QKeyEvent* event)
+void FWEPaneJobsAddDialog::keyPressEvent(QKeyEvent *event)
 {
   if (event->key() == Qt::Key_Delete)
     removeSelectedSegment();

@@ -7,11 +7,11 @@
 #include <QSettings>
 #include <QTreeView>
 
-FWEPaneJobsUserPrefs::FWEPaneJobsUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name),
-    FWESortFilterTables(&KxQQueueData::columnToSettingsIndex, &KxQQueueData::settingsIndexToColumn,
-                        true, KxQQueueData::COLUMNS_COUNT),
-    mySortIndicatorSection(0), mySortIndicatorOrder(int(Qt::DescendingOrder))
+FWEPaneJobsUserPrefs::FWEPaneJobsUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name),
+      FWESortFilterTables(&KxQQueueData::columnToSettingsIndex,
+                          &KxQQueueData::settingsIndexToColumn, true, KxQQueueData::COLUMNS_COUNT),
+      mySortIndicatorSection(0), mySortIndicatorOrder(int(Qt::DescendingOrder))
 {
   if (isRead)
   {
@@ -29,9 +29,9 @@ QString FWEPaneJobsUserPrefs::settingsGroup()
   return QStringLiteral("/Fleet/PaneJobs");
 }
 
-bool FWEPaneJobsUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEPaneJobsUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEPaneJobsUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEPaneJobsUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   mySortIndicatorSection = prefs->mySortIndicatorSection;
@@ -41,26 +41,26 @@ bool FWEPaneJobsUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEPaneJobsUserPrefs::clone()
+KxQUserPrefs *FWEPaneJobsUserPrefs::clone()
 {
-  auto* copy = new FWEPaneJobsUserPrefs(false);
+  auto *copy = new FWEPaneJobsUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEPaneJobsUserPrefs::createDefault()
+KxQUserPrefs *FWEPaneJobsUserPrefs::createDefault()
 {
   return new FWEPaneJobsUserPrefs(false);
 }
 
-void FWEPaneJobsUserPrefs::doSaveState(QSettings* settings)
+void FWEPaneJobsUserPrefs::doSaveState(QSettings *settings)
 {
   settings->beginGroup("/JobsTable");
   settings->setValue("/jobsColumnsCount", myColumnWidths.size());
   for (auto it = myColumnWidths.constBegin(); it != myColumnWidths.constEnd(); ++it)
     settings->setValue(
-      QString("/jobsColumnWidth%1").arg(KxQQueueData::columnToSettingsIndex(it.key())),
-      it.value());
+        QString("/jobsColumnWidth%1").arg(KxQQueueData::columnToSettingsIndex(it.key())),
+        it.value());
   settings->beginGroup("/Sorting");
   settings->setValue("/sortIndicatorSection", mySortIndicatorSection);
   settings->setValue("/sortIndicatorOrder", mySortIndicatorOrder);
@@ -71,7 +71,7 @@ void FWEPaneJobsUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWEPaneJobsUserPrefs::doReadState(QSettings* settings)
+void FWEPaneJobsUserPrefs::doReadState(QSettings *settings)
 {
   settings->beginGroup("/JobsTable");
   const int count = settings->value("/jobsColumnsCount", 0).toInt();
@@ -114,7 +114,7 @@ void FWEPaneJobsUserPrefs::setSortIndicatorOrder(int order)
   emit prefsChanged();
 }
 
-void FWEPaneJobsUserPrefs::saveColumnWidths(QTreeView* view)
+void FWEPaneJobsUserPrefs::saveColumnWidths(QTreeView *view)
 {
   if (view == nullptr || view->header() == nullptr)
     return;
@@ -122,7 +122,7 @@ void FWEPaneJobsUserPrefs::saveColumnWidths(QTreeView* view)
     myColumnWidths.insert(i, view->columnWidth(i));
 }
 
-void FWEPaneJobsUserPrefs::restoreColumnWidths(QTreeView* view)
+void FWEPaneJobsUserPrefs::restoreColumnWidths(QTreeView *view)
 {
   if (view == nullptr || view->header() == nullptr)
     return;

@@ -16,14 +16,14 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEPaneStatistics";
+const char *const UNIT = "FWEGui/FWEPaneStatistics";
 }
 
 // ---------------------------------------------------------------- preferences
 
-FWEPaneStatisticsUserPrefs::FWEPaneStatisticsUserPrefs(bool isRead, QObject* parent,
-                                                       const char* name)
-  : KxQUserPrefs(parent, name)
+FWEPaneStatisticsUserPrefs::FWEPaneStatisticsUserPrefs(bool isRead, QObject *parent,
+                                                       const char *name)
+    : KxQUserPrefs(parent, name)
 {
   if (isRead)
   {
@@ -35,34 +35,40 @@ FWEPaneStatisticsUserPrefs::FWEPaneStatisticsUserPrefs(bool isRead, QObject* par
 }
 
 FWEPaneStatisticsUserPrefs::~FWEPaneStatisticsUserPrefs() = default;
-bool FWEPaneStatisticsUserPrefs::setPrefs(const KxQUserPrefs*) { return false; }
-
-KxQUserPrefs* FWEPaneStatisticsUserPrefs::clone()
+bool FWEPaneStatisticsUserPrefs::setPrefs(const KxQUserPrefs *)
 {
-  auto* copy = new FWEPaneStatisticsUserPrefs(false);
+  return false;
+}
+
+KxQUserPrefs *FWEPaneStatisticsUserPrefs::clone()
+{
+  auto *copy = new FWEPaneStatisticsUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEPaneStatisticsUserPrefs::createDefault()
+KxQUserPrefs *FWEPaneStatisticsUserPrefs::createDefault()
 {
   return new FWEPaneStatisticsUserPrefs(false);
 }
 
-QString FWEPaneStatisticsUserPrefs::settingsGroup() { return QStringLiteral("Fleet/PaneStatistics"); }
-void FWEPaneStatisticsUserPrefs::doSaveState(QSettings*) {}
-void FWEPaneStatisticsUserPrefs::doReadState(QSettings*) {}
+QString FWEPaneStatisticsUserPrefs::settingsGroup()
+{
+  return QStringLiteral("Fleet/PaneStatistics");
+}
+void FWEPaneStatisticsUserPrefs::doSaveState(QSettings *) {}
+void FWEPaneStatisticsUserPrefs::doReadState(QSettings *) {}
 
 // ---------------------------------------------------------------- widget
 
-FWEPaneStatisticsWidget::FWEPaneStatisticsWidget(QObject*, QWidget* parent)
-  : QWidget(parent), myFindLineEdit(nullptr), myDataStoreTreeView(nullptr)
+FWEPaneStatisticsWidget::FWEPaneStatisticsWidget(QObject *, QWidget *parent)
+    : QWidget(parent), myFindLineEdit(nullptr), myDataStoreTreeView(nullptr)
 {
   if (objectName().isEmpty())
     setObjectName(QStringLiteral("FWEPaneStatisticsWidget"));
   resize(400, 300);
   setWindowTitle(tr("Form"));
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
   layout->setContentsMargins(0, 0, 0, 0);
   myContainer = new QWidget(this);
@@ -75,12 +81,12 @@ FWEPaneStatisticsWidget::~FWEPaneStatisticsWidget() = default;
 
 void FWEPaneStatisticsWidget::createWidgets()
 {
-  auto* layout = new QVBoxLayout(myContainer);
+  auto *layout = new QVBoxLayout(myContainer);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* row = new QWidget(myContainer);
-  auto* rowLayout = new QHBoxLayout(row);
+  auto *row = new QWidget(myContainer);
+  auto *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
-  auto* label = new KxQLabel(tr("Find:"), this);
+  auto *label = new KxQLabel(tr("Find:"), this);
   QPalette palette = label->palette();
   palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::darkBlue));
   label->setPalette(palette);
@@ -88,8 +94,7 @@ void FWEPaneStatisticsWidget::createWidgets()
   myFindLineEdit = new KxQLineEdit(row, nullptr, 0);
   rowLayout->addWidget(myFindLineEdit);
   layout->addWidget(row);
-  connect(this, &FWEPaneStatisticsWidget::findText, this,
-          &FWEPaneStatisticsWidget::handleFindText);
+  connect(this, &FWEPaneStatisticsWidget::findText, this, &FWEPaneStatisticsWidget::handleFindText);
   connect(myFindLineEdit, &QLineEdit::textChanged, this,
           &FWEPaneStatisticsWidget::handleSearchTextChanged);
   myDataStoreTreeView = new KxQArgTreeView(this);
@@ -100,17 +105,17 @@ void FWEPaneStatisticsWidget::setRobotId(int robotId)
 {
   if (!KXQ_ASSERT_TEXT(myDataStoreTreeView != nullptr, "myDataStoreTreeView != NULL", UNIT))
     return;
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  KxQDataStoreData* data = toolkit != nullptr ? toolkit->getDataStoreData() : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQDataStoreData *data = toolkit != nullptr ? toolkit->getDataStoreData() : nullptr;
   // Each binding makes a new proxy; the previous one goes with it.
-  KxQArgSearchProxyModel* previous = mySearchProxyModel.data();
+  KxQArgSearchProxyModel *previous = mySearchProxyModel.data();
   mySearchProxyModel = new KxQArgSearchProxyModel(this);
   mySearchProxyModel->setCategoryFilter(QStringList() << QStringLiteral("Queuing Statistics"),
                                         false);
   mySearchProxyModel->setSourceModel(data);
   myDataStoreTreeView->setModel(mySearchProxyModel.data());
   delete previous;
-  QHeaderView* header = myDataStoreTreeView->header();
+  QHeaderView *header = myDataStoreTreeView->header();
   if (data != nullptr && header != nullptr)
   {
     header->setStretchLastSection(false);
@@ -136,7 +141,7 @@ void FWEPaneStatisticsWidget::expandTopLevel()
                        "(myDataStoreTreeView != NULL) && (myDataStoreTreeView->model() != NULL)",
                        UNIT))
     return;
-  QAbstractItemModel* model = myDataStoreTreeView->model();
+  QAbstractItemModel *model = myDataStoreTreeView->model();
   myDataStoreTreeView->collapseAll();
   for (int row = 0; row < model->rowCount(); ++row)
   {
@@ -146,13 +151,13 @@ void FWEPaneStatisticsWidget::expandTopLevel()
   }
 }
 
-void FWEPaneStatisticsWidget::handleSearchTextChanged(const QString& text)
+void FWEPaneStatisticsWidget::handleSearchTextChanged(const QString &text)
 {
   repaint();
   emit findText(text, 1231, false);
 }
 
-void FWEPaneStatisticsWidget::handleFindText(const QString& subString, int, bool)
+void FWEPaneStatisticsWidget::handleFindText(const QString &subString, int, bool)
 {
   if (myDataStoreTreeView == nullptr || mySearchProxyModel.isNull())
     return;
@@ -165,20 +170,23 @@ void FWEPaneStatisticsWidget::handleFindText(const QString& subString, int, bool
 
 // ---------------------------------------------------------------- pane
 
-FWEPaneStatistics::FWEPaneStatistics(QWidget* fleetWindow, QWidget* parent)
-  : FWEMainSplitterPane(fleetWindow, parent, nullptr), myPaneRobotId(0)
+FWEPaneStatistics::FWEPaneStatistics(QWidget *fleetWindow, QWidget *parent)
+    : FWEMainSplitterPane(fleetWindow, parent, nullptr), myPaneRobotId(0)
 {
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
-    myUserPrefsPtr = qobject_cast<FWEPaneStatisticsUserPrefs*>(main->userPrefsOfType(15));
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
+    myUserPrefsPtr = qobject_cast<FWEPaneStatisticsUserPrefs *>(main->userPrefsOfType(15));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   myStatisticsWidget = new FWEPaneStatisticsWidget(this, this);
   layout->addWidget(myStatisticsWidget);
 }
 
 FWEPaneStatistics::~FWEPaneStatistics() = default;
-FWEPaneStatisticsUserPrefs* FWEPaneStatistics::userPrefs() { return myUserPrefsPtr.data(); }
+FWEPaneStatisticsUserPrefs *FWEPaneStatistics::userPrefs()
+{
+  return myUserPrefsPtr.data();
+}
 void FWEPaneStatistics::setInitialFocus() {}
 
 void FWEPaneStatistics::setRobotId(int robotId)

@@ -16,22 +16,20 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsDebug";
+const char *UNIT = "src/FWEGui/FWEActionsDebug";
 
-void debugCentre(const KxQDoubleRect& r, double* x, double* y)
+void debugCentre(const KxQDoubleRect &r, double *x, double *y)
 {
   *x = r.minX + (r.maxX - r.minX + 1) * 0.5;
   *y = r.minY + (r.maxY - r.minY + 1) * 0.5;
 }
 } // namespace
 
-FWEActionsDebug::FWEActionsDebug(QObject* parent) : KxQActionSet(parent)
-{
-}
+FWEActionsDebug::FWEActionsDebug(QObject *parent) : KxQActionSet(parent) {}
 
 FWEActionsDebug::~FWEActionsDebug() = default;
 
-KxQAction* FWEActionsDebug::evalLightsAction()
+KxQAction *FWEActionsDebug::evalLightsAction()
 {
   if (myEvalLightsAction == nullptr)
   {
@@ -46,7 +44,7 @@ bool FWEActionsDebug::isDebugMenuEnabled()
   return false;
 }
 
-double FWEActionsDebug::distance(KxQCoordDataSubject* subject1, KxQCoordDataSubject* subject2)
+double FWEActionsDebug::distance(KxQCoordDataSubject *subject1, KxQCoordDataSubject *subject2)
 {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   debugCentre(subject1->boundingRect(), &x1, &y1);
@@ -58,17 +56,17 @@ double FWEActionsDebug::distance(KxQCoordDataSubject* subject1, KxQCoordDataSubj
 
 void FWEActionsDebug::handleEvalLights()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditMapWindow* mapWindow =
-    mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow())
-                          : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditMapWindow *mapWindow =
+      mainWindow != nullptr ? qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow())
+                            : nullptr;
   if (!KXQ_ASSERT_TEXT((mapWindow != NULL) && (mapWindow->mapView() != NULL) &&
-                         (mapWindow->mapView()->mapData() != NULL),
+                           (mapWindow->mapView()->mapData() != NULL),
                        "(mapWindow != NULL) && (mapWindow->mapView() != NULL) && "
                        "(mapWindow->mapView()->mapData() != NULL)",
                        UNIT))
     return;
-  KxQMapData* mapData = mapWindow->mapView()->mapData();
+  KxQMapData *mapData = mapWindow->mapView()->mapData();
   mapData->lock();
   NeighborMap neighbors;
   findNeighbors(mapData, QStringLiteral("LightMarker"), QStringLiteral("Light"), &neighbors,
@@ -86,8 +84,8 @@ void FWEActionsDebug::handleEvalLights()
   mapData->unlock();
 }
 
-void FWEActionsDebug::findNeighbors(KxQMapData* mapData, const QString& markerType,
-                                    const QString& lightType, NeighborMap* mapOut,
+void FWEActionsDebug::findNeighbors(KxQMapData *mapData, const QString &markerType,
+                                    const QString &lightType, NeighborMap *mapOut,
                                     double maxDistance)
 {
   if (!KXQ_ASSERT_TEXT((mapData != NULL) && (mapOut != NULL),
@@ -99,17 +97,17 @@ void FWEActionsDebug::findNeighbors(KxQMapData* mapData, const QString& markerTy
     qDebug("KxQMapData::findNeighbors() clearing given map");
     mapOut->clear();
   }
-  QList<KxQCoordDataSubject*> markers;
-  QList<KxQCoordDataSubject*> lights;
+  QList<KxQCoordDataSubject *> markers;
+  QList<KxQCoordDataSubject *> lights;
   mapData->objects(markerType, &markers);
   mapData->objects(lightType, &lights);
-  for (KxQCoordDataSubject* marker : markers)
+  for (KxQCoordDataSubject *marker : markers)
   {
     if (!KXQ_ASSERT_TEXT(marker != NULL, "subject1 != NULL", UNIT))
       continue;
     double best = std::numeric_limits<double>::infinity();
-    KxQCoordDataSubject* nearest = nullptr;
-    for (KxQCoordDataSubject* light : lights)
+    KxQCoordDataSubject *nearest = nullptr;
+    for (KxQCoordDataSubject *light : lights)
     {
       if (!KXQ_ASSERT_TEXT(light != NULL, "subject2 != NULL", UNIT) || light == marker)
         continue;
@@ -125,16 +123,16 @@ void FWEActionsDebug::findNeighbors(KxQMapData* mapData, const QString& markerTy
   mapData->unlock();
 }
 
-void FWEActionsDebug::evaluateNeighbors(KxQMapData*, const NeighborMap& neighbors,
-                                        int* neighborCount, int* unmatchedCount,
-                                        int* duplicateCount, double* minDistance,
-                                        double* maxDistance, double* meanSqDistance)
+void FWEActionsDebug::evaluateNeighbors(KxQMapData *, const NeighborMap &neighbors,
+                                        int *neighborCount, int *unmatchedCount,
+                                        int *duplicateCount, double *minDistance,
+                                        double *maxDistance, double *meanSqDistance)
 {
   int matched = 0, unmatched = 0, duplicates = 0;
   double lowest = std::numeric_limits<double>::infinity();
   double highest = -std::numeric_limits<double>::infinity();
   double sumSq = 0;
-  QSet<KxQCoordDataSubject*> seen;
+  QSet<KxQCoordDataSubject *> seen;
   for (auto it = neighbors.constBegin(); it != neighbors.constEnd(); ++it)
   {
     if (!KXQ_ASSERT_TEXT(it.key() != NULL, "subject1 != NULL", UNIT))

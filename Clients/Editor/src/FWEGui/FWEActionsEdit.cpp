@@ -12,10 +12,10 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsEdit";
+const char *UNIT = "src/FWEGui/FWEActionsEdit";
 
 /// The label of an undo or redo description: "Undo Move items".
-QString undoLabel(const QString& word, const QString& format, const QString& description)
+QString undoLabel(const QString &word, const QString &format, const QString &description)
 {
   if (!description.isEmpty() && !description.startsWith(word, Qt::CaseSensitive))
     return format.arg(description);
@@ -23,9 +23,9 @@ QString undoLabel(const QString& word, const QString& format, const QString& des
 }
 } // namespace
 
-FWEActionsEdit::FWEActionsEdit(QObject* parent) : KxQActionSet(parent)
+FWEActionsEdit::FWEActionsEdit(QObject *parent) : KxQActionSet(parent)
 {
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
@@ -36,25 +36,25 @@ FWEActionsEdit::FWEActionsEdit(QObject* parent) : KxQActionSet(parent)
 
 FWEActionsEdit::~FWEActionsEdit() = default;
 
-FWEEditSearchDialog* FWEActionsEdit::searchDialog() const
+FWEEditSearchDialog *FWEActionsEdit::searchDialog() const
 {
   return mySearchDialog.data();
 }
 
-KxQAction* FWEActionsEdit::makeUndoRedo(bool isUndo)
+KxQAction *FWEActionsEdit::makeUndoRedo(bool isUndo)
 {
   const QString name = isUndo ? QStringLiteral("Undo") : QStringLiteral("Redo");
   const QString text = isUndo ? tr("Undo") : tr("Redo");
   const QKeySequence shortcut =
-    isUndo ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence(tr("Ctrl+Y"));
-  KxQAction* action = new KxQAction(
-    KxQEnv::getIt()->icon(isUndo ? QStringLiteral("undo.png") : QStringLiteral("redo.png"),
-                          QStringLiteral("edit/")),
-    text, shortcut, parent());
+      isUndo ? QKeySequence(QStringLiteral("Ctrl+Z")) : QKeySequence(tr("Ctrl+Y"));
+  KxQAction *action = new KxQAction(
+      KxQEnv::getIt()->icon(isUndo ? QStringLiteral("undo.png") : QStringLiteral("redo.png"),
+                            QStringLiteral("edit/")),
+      text, shortcut, parent());
   action->setObjectName(name);
   action->setKey(name);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  QUndoGroup* group = mainWindow != nullptr ? mainWindow->undoGroup() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QUndoGroup *group = mainWindow != nullptr ? mainWindow->undoGroup() : nullptr;
   if (!KXQ_ASSERT_TEXT(group != NULL, "undoGroup != NULL", UNIT))
     return action;
   if (isUndo)
@@ -77,27 +77,27 @@ KxQAction* FWEActionsEdit::makeUndoRedo(bool isUndo)
   return action;
 }
 
-KxQAction* FWEActionsEdit::undoAction()
+KxQAction *FWEActionsEdit::undoAction()
 {
   if (myUndoAction == nullptr)
     myUndoAction = makeUndoRedo(true);
   return myUndoAction;
 }
 
-KxQAction* FWEActionsEdit::redoAction()
+KxQAction *FWEActionsEdit::redoAction()
 {
   if (myRedoAction == nullptr)
     myRedoAction = makeUndoRedo(false);
   return myRedoAction;
 }
 
-KxQAction* FWEActionsEdit::searchAction()
+KxQAction *FWEActionsEdit::searchAction()
 {
   if (mySearchAction == nullptr)
   {
     mySearchAction =
-      new KxQAction(KxQEnv::getIt()->icon(QStringLiteral("search.png"), QStringLiteral("edit/")),
-                    tr("Search"), QKeySequence(tr("Ctrl+F")), parent());
+        new KxQAction(KxQEnv::getIt()->icon(QStringLiteral("search.png"), QStringLiteral("edit/")),
+                      tr("Search"), QKeySequence(tr("Ctrl+F")), parent());
     mySearchAction->setObjectName(QStringLiteral("Search"));
     mySearchAction->setKey(QStringLiteral("Search"));
     const QString tip = tr("Open a dialog to search for a given text.");
@@ -110,7 +110,7 @@ KxQAction* FWEActionsEdit::searchAction()
 
 void FWEActionsEdit::undoOrRedo(bool isUndo)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (!KXQ_ASSERT_TEXT((mainWindow != NULL) && (mainWindow->undoGroup() != NULL),
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->undoGroup() "
                        "!= NULL)",
@@ -136,7 +136,7 @@ void FWEActionsEdit::handleRedo()
   undoOrRedo(false);
 }
 
-void FWEActionsEdit::handleUndoTextChanged(const QString& undoDescription)
+void FWEActionsEdit::handleUndoTextChanged(const QString &undoDescription)
 {
   const QString label = undoLabel(tr("Undo"), tr("Undo %1"), undoDescription);
   if (myUndoAction == nullptr)
@@ -146,7 +146,7 @@ void FWEActionsEdit::handleUndoTextChanged(const QString& undoDescription)
   myUndoAction->setText(tr("Undo"));
 }
 
-void FWEActionsEdit::handleRedoTextChanged(const QString& undoDescription)
+void FWEActionsEdit::handleRedoTextChanged(const QString &undoDescription)
 {
   const QString label = undoLabel(tr("Redo"), tr("Redo %1"), undoDescription);
   if (myRedoAction == nullptr)
@@ -156,12 +156,12 @@ void FWEActionsEdit::handleRedoTextChanged(const QString& undoDescription)
   myRedoAction->setText(tr("Redo"));
 }
 
-void FWEActionsEdit::handleEditWindowActivated(QWidget*)
+void FWEActionsEdit::handleEditWindowActivated(QWidget *)
 {
   if (mySearchAction == nullptr)
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditWindow* window = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditWindow *window = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   mySearchAction->setEnabled(window != nullptr && window->isSearchable());
 }
 
@@ -175,6 +175,4 @@ void FWEActionsEdit::handleSearch()
     mySearchDialog->show();
 }
 
-void FWEActionsEdit::handleSearchChanged()
-{
-}
+void FWEActionsEdit::handleSearchChanged() {}

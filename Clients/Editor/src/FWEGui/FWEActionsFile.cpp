@@ -33,9 +33,9 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsFile";
+const char *UNIT = "src/FWEGui/FWEActionsFile";
 
-FWEMainWindow* fileMainWindow()
+FWEMainWindow *fileMainWindow()
 {
   return FWEMainWindow::existingIt();
 }
@@ -45,28 +45,28 @@ QString fileAppName()
   return KxQEnv::getIt()->appName();
 }
 
-QByteArray fileText(const QString& text)
+QByteArray fileText(const QString &text)
 {
   return text.toUtf8();
 }
 
 /// A question with Yes and No, No the default and escape; true for Yes.
-bool askYesNoFile(QWidget* parent, const QString& title, const QString& text,
-                  const char* objectName)
+bool askYesNoFile(QWidget *parent, const QString &title, const QString &text,
+                  const char *objectName)
 {
   QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
   // The questions name files.
   KxQ::showAsPlainText(&box);
-  QPushButton* yes = box.addButton(FWEActionsFile::tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(FWEActionsFile::tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(FWEActionsFile::tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(FWEActionsFile::tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
 }
 
-void warnFile(QWidget* parent, const QString& text, const char* objectName)
+void warnFile(QWidget *parent, const QString &text, const char *objectName)
 {
   QMessageBox box(QMessageBox::Warning, fileAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
@@ -77,14 +77,14 @@ void warnFile(QWidget* parent, const QString& text, const char* objectName)
 }
 } // namespace
 
-FWEActionsFile::FWEActionsFile(QObject* parent) : KxQActionSet(parent)
+FWEActionsFile::FWEActionsFile(QObject *parent) : KxQActionSet(parent)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   mySaveIcon = env->icon(QStringLiteral("save.png"), QStringLiteral("file/"));
   myRemoteSaveIcon = env->icon(QStringLiteral("save_remote.png"), QStringLiteral("file/"));
   if (myRemoteSaveIcon.isNull())
     myRemoteSaveIcon = mySaveIcon;
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
@@ -97,22 +97,21 @@ FWEActionsFile::FWEActionsFile(QObject* parent) : KxQActionSet(parent)
 
 FWEActionsFile::~FWEActionsFile() = default;
 
-FWEEditWindow* FWEActionsFile::activeEditWindow()
+FWEEditWindow *FWEActionsFile::activeEditWindow()
 {
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   return mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
 }
 
-KxQAction* FWEActionsFile::openAction()
+KxQAction *FWEActionsFile::openAction()
 {
   if (myOpenAction == nullptr)
-    myOpenAction = createAction(QStringLiteral("open.png"), QStringLiteral("file/"),
-                                tr("&Open..."), tr("Open"), SLOT(handleOpen()),
-                                QStringLiteral("/open"), QString());
+    myOpenAction = createAction(QStringLiteral("open.png"), QStringLiteral("file/"), tr("&Open..."),
+                                tr("Open"), SLOT(handleOpen()), QStringLiteral("/open"), QString());
   return myOpenAction;
 }
 
-KxQAction* FWEActionsFile::closeAction()
+KxQAction *FWEActionsFile::closeAction()
 {
   if (myCloseAction == nullptr)
   {
@@ -123,44 +122,44 @@ KxQAction* FWEActionsFile::closeAction()
   return myCloseAction;
 }
 
-KxQAction* FWEActionsFile::saveAction()
+KxQAction *FWEActionsFile::saveAction()
 {
   if (mySaveAction == nullptr)
   {
-    mySaveAction = createAction(QStringLiteral("save.png"), QStringLiteral("file/"), tr("&Save"),
-                                tr("Save"), SLOT(handleSave()), QStringLiteral("/save"),
-                                tr("Ctrl+S"));
+    mySaveAction =
+        createAction(QStringLiteral("save.png"), QStringLiteral("file/"), tr("&Save"), tr("Save"),
+                     SLOT(handleSave()), QStringLiteral("/save"), tr("Ctrl+S"));
     updateActions();
   }
   return mySaveAction;
 }
 
-KxQAction* FWEActionsFile::saveAsAction()
+KxQAction *FWEActionsFile::saveAsAction()
 {
   if (mySaveAsAction == nullptr)
   {
-    mySaveAsAction = createAction(QStringLiteral("save_as.png"), QStringLiteral("file/"),
-                                  tr("Save &As..."), tr("Save As"), SLOT(handleSaveAs()),
-                                  QStringLiteral("/saveAs"), QString());
+    mySaveAsAction =
+        createAction(QStringLiteral("save_as.png"), QStringLiteral("file/"), tr("Save &As..."),
+                     tr("Save As"), SLOT(handleSaveAs()), QStringLiteral("/saveAs"), QString());
     updateActions();
   }
   return mySaveAsAction;
 }
 
-KxQAction* FWEActionsFile::importConfigAction()
+KxQAction *FWEActionsFile::importConfigAction()
 {
   if (myImportConfigAction == nullptr)
   {
     myImportConfigAction = createAction(
-      QStringLiteral("import_config.png"), QStringLiteral("file/"), tr("Import Config..."),
-      tr("Import configuration parameters from a saved file"), SLOT(handleImportConfig()),
-      QStringLiteral("/importConfig"), QString());
+        QStringLiteral("import_config.png"), QStringLiteral("file/"), tr("Import Config..."),
+        tr("Import configuration parameters from a saved file"), SLOT(handleImportConfig()),
+        QStringLiteral("/importConfig"), QString());
     updateActions();
   }
   return myImportConfigAction;
 }
 
-KxQAction* FWEActionsFile::exitAction()
+KxQAction *FWEActionsFile::exitAction()
 {
   if (myExitAction == nullptr)
   {
@@ -172,7 +171,7 @@ KxQAction* FWEActionsFile::exitAction()
 
 void FWEActionsFile::updateActions()
 {
-  FWEEditWindow* window = myEditWindow.data();
+  FWEEditWindow *window = myEditWindow.data();
   if (mySaveAction != nullptr)
     mySaveAction->setEnabled(window != nullptr && window->canSave());
   if (mySaveAsAction != nullptr)
@@ -184,7 +183,7 @@ void FWEActionsFile::updateActions()
 
 void FWEActionsFile::handleNew()
 {
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
     return;
   mainWindow->addNewEditWindow(FWEFileFormats::MAP_FORMAT);
@@ -192,7 +191,7 @@ void FWEActionsFile::handleNew()
 
 void FWEActionsFile::handleOpen()
 {
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   if (!KXQ_ASSERT_TEXT((mainWindow != NULL) && (mainWindow->userPrefs() != NULL),
                        "(mainWindow != NULL) && (mainWindow->userPrefs() != NULL)", UNIT))
     return;
@@ -203,13 +202,13 @@ void FWEActionsFile::handleOpen()
   if (startFolder.isNull())
     startFolder = QDir::homePath();
 
-  FWEFileFormats* formats = FWEFileFormats::getIt();
+  FWEFileFormats *formats = FWEFileFormats::getIt();
   const bool isMapPackage = formats->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT);
   const bool isScanPackage = formats->isFileFormatSupported(FWEFileFormats::ZIPPED_SCAN_FORMAT);
-  QString filters = formats->appendFilter(isMapPackage && isScanPackage
-                                            ? FWEFileFormats::ALL_PACKAGES_FORMAT
-                                            : FWEFileFormats::ALL_FILES_FORMAT,
-                                          QString());
+  QString filters =
+      formats->appendFilter(isMapPackage && isScanPackage ? FWEFileFormats::ALL_PACKAGES_FORMAT
+                                                          : FWEFileFormats::ALL_FILES_FORMAT,
+                            QString());
   filters = formats->appendFilter(FWEFileFormats::MAP_FORMAT, filters);
   filters = formats->appendFilter(FWEFileFormats::SCAN_FORMAT, filters);
   if (isMapPackage)
@@ -218,14 +217,14 @@ void FWEActionsFile::handleOpen()
     filters = formats->appendFilter(FWEFileFormats::ZIPPED_SCAN_FORMAT, filters);
 
   const QStringList paths =
-    FWEGui::getOpenFileNames(filters, startFolder, mainWindow, "open_file_dialog",
-                             tr("Open %1 File(s)").arg(fileAppName()), nullptr, true);
+      FWEGui::getOpenFileNames(filters, startFolder, mainWindow, "open_file_dialog",
+                               tr("Open %1 File(s)").arg(fileAppName()), nullptr, true);
   openFiles(paths);
 }
 
 void FWEActionsFile::openFiles(QStringList paths)
 {
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
     return;
   KxQ::sortLocaleAware(&paths);
@@ -234,14 +233,14 @@ void FWEActionsFile::openFiles(QStringList paths)
   const QString scanExtension = FWEFileFormats::getIt()->extension(FWEFileFormats::SCAN_FORMAT);
   QStringList scans;
   QStringList others;
-  for (const QString& path : paths)
+  for (const QString &path : paths)
   {
     if (!scanExtension.isEmpty() && path.endsWith(scanExtension, Qt::CaseSensitive))
       scans.append(path);
     else
       others.append(path);
   }
-  for (const QStringList* list : {&others, &scans})
+  for (const QStringList *list : {&others, &scans})
   {
     for (int i = list->size() - 1; i >= 0; --i)
     {
@@ -250,8 +249,8 @@ void FWEActionsFile::openFiles(QStringList paths)
         continue;
       FWEEditWindow::EditWindowAddAction addAction = FWEEditWindow::ADD_ACTION_NONE;
       if (list->size() >= 2)
-        addAction = i == 0 ? FWEEditWindow::ADD_ACTION_BATCH_FIRST
-                           : FWEEditWindow::ADD_ACTION_BATCH_NEXT;
+        addAction =
+            i == 0 ? FWEEditWindow::ADD_ACTION_BATCH_FIRST : FWEEditWindow::ADD_ACTION_BATCH_NEXT;
       mainWindow->addEditWindow(fileName, addAction, nullptr);
     }
   }
@@ -259,7 +258,7 @@ void FWEActionsFile::openFiles(QStringList paths)
 
 void FWEActionsFile::handleClose()
 {
-  FWEEditWindow* window = activeEditWindow();
+  FWEEditWindow *window = activeEditWindow();
   if (window != nullptr)
     window->close();
 }
@@ -271,7 +270,7 @@ void FWEActionsFile::handleSave()
 
 void FWEActionsFile::handleSaveAs()
 {
-  FWEEditWindow* window = activeEditWindow();
+  FWEEditWindow *window = activeEditWindow();
   if (!KXQ_ASSERT_TEXT(window != NULL, "editWindow != NULL", UNIT))
     return;
   handleSaveAs(window, nullptr, false, false);
@@ -279,14 +278,14 @@ void FWEActionsFile::handleSaveAs()
 
 void FWEActionsFile::handleImportConfig()
 {
-  auto* window = qobject_cast<FWEEditConfigWindow*>(activeEditWindow());
+  auto *window = qobject_cast<FWEEditConfigWindow *>(activeEditWindow());
   if (!KXQ_ASSERT_TEXT((window != NULL) &&
-                         (window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET),
+                           (window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET),
                        "(editWindow != NULL) && (editWindow->remoteTargetType() == "
                        "FWEFileFormats::CONFIG_TARGET)",
                        UNIT))
     return;
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   QPointer<FWEEditConfigWindow> windowPtr = window;
   if (window->isModified())
   {
@@ -301,16 +300,16 @@ void FWEActionsFile::handleImportConfig()
     if (box.exec() != QMessageBox::Yes || windowPtr.isNull())
       return;
   }
-  KxQConfigUserPrefs* configPrefs = window->userPrefs();
+  KxQConfigUserPrefs *configPrefs = window->userPrefs();
   const QString startFolder = configPrefs != nullptr ? configPrefs->getPathName() : QString();
-  auto* importPrefs = mainWindow != nullptr
-                        ? qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(22))
-                        : nullptr;
+  auto *importPrefs = mainWindow != nullptr
+                          ? qobject_cast<FWEDialogUserPrefs *>(mainWindow->userPrefsOfType(22))
+                          : nullptr;
   if (!KXQ_ASSERT_TEXT(importPrefs != NULL, "importPrefs != NULL", UNIT))
     return;
   QPointer<KxQDirDialog> dirDialog =
-    new KxQDirDialog(tr("%1 - Import Configuration").arg(fileAppName()), 0, tr("OK"), QString(),
-                     nullptr, mainWindow, "ImportConfigDirDialog", true);
+      new KxQDirDialog(tr("%1 - Import Configuration").arg(fileAppName()), 0, tr("OK"), QString(),
+                       nullptr, mainWindow, "ImportConfigDirDialog", true);
   dirDialog->setObjectName(QStringLiteral("ImportConfigDirDialog"));
   if (dirDialog->dirData() != nullptr && !startFolder.isEmpty())
     dirDialog->dirData()->setPath(startFolder);
@@ -327,7 +326,7 @@ void FWEActionsFile::handleImportConfig()
   importPrefs->saveSize(dirDialog);
   importPrefs->saveState();
   const QString path =
-    dirDialog->result() == QDialog::Accepted ? dirDialog->selectedFilePathName() : QString();
+      dirDialog->result() == QDialog::Accepted ? dirDialog->selectedFilePathName() : QString();
   dirDialog->deleteLater();
   if (windowPtr.isNull() || windowPtr->configData() == nullptr)
   {
@@ -340,8 +339,8 @@ void FWEActionsFile::handleImportConfig()
   if (configPrefs != nullptr)
     configPrefs->setPathName(KxQ::pathDirName(path));
   QPointer<FWEStoreConfigDialog> store = new FWEStoreConfigDialog(
-    tr("%1 - Import Configuration").arg(fileAppName()), FWEStoreConfigDialog::MODE_IMPORT, path,
-    windowPtr->configData(), configPrefs, windowPtr);
+      tr("%1 - Import Configuration").arg(fileAppName()), FWEStoreConfigDialog::MODE_IMPORT, path,
+      windowPtr->configData(), configPrefs, windowPtr);
   QString errorText;
   if (!store->isValid(&errorText))
   {
@@ -374,14 +373,14 @@ void FWEActionsFile::handleImportConfig()
 
 void FWEActionsFile::handleExit()
 {
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   if (mainWindow != nullptr)
     mainWindow->close();
   else
     QCoreApplication::quit();
 }
 
-void FWEActionsFile::handleEditWindowActivated(QWidget* window)
+void FWEActionsFile::handleEditWindowActivated(QWidget *window)
 {
   if (KxQEnv::getIt()->isShuttingDown())
     return;
@@ -389,11 +388,10 @@ void FWEActionsFile::handleEditWindowActivated(QWidget* window)
     myCloseAction->setEnabled(window != nullptr);
   if (!myEditWindow.isNull())
     disconnect(myEditWindow.data(), nullptr, this, nullptr);
-  myEditWindow = qobject_cast<FWEEditWindow*>(window);
+  myEditWindow = qobject_cast<FWEEditWindow *>(window);
   if (mySaveAction != nullptr)
-    mySaveAction->setIcon(!myEditWindow.isNull() && myEditWindow->isRemoteFile()
-                            ? myRemoteSaveIcon
-                            : mySaveIcon);
+    mySaveAction->setIcon(!myEditWindow.isNull() && myEditWindow->isRemoteFile() ? myRemoteSaveIcon
+                                                                                 : mySaveIcon);
   if (!myEditWindow.isNull())
     connect(myEditWindow.data(), &FWEEditWindow::canSaveChanged, this,
             &FWEActionsFile::handleCanSaveChanged);
@@ -413,7 +411,7 @@ void FWEActionsFile::handleRobotConnectionChanged(int robotId, bool isConnected)
                                                            new QVariant(isConnected)));
 }
 
-void FWEActionsFile::customEvent(QEvent* event)
+void FWEActionsFile::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != NULL, "evt != NULL", UNIT))
     return;
@@ -422,14 +420,14 @@ void FWEActionsFile::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (!KXQ_ASSERT_TEXT(signalEvent != NULL, "sigEvt != NULL", UNIT))
     return;
   if (signalEvent->mySignalCode == ROBOT_CONNECTION_EVENT_CODE)
     handleEditWindowActivated(myEditWindow.data());
 }
 
-bool FWEActionsFile::confirmReplaceFile(const QString& filePathName)
+bool FWEActionsFile::confirmReplaceFile(const QString &filePathName)
 {
   if (!QFileInfo::exists(filePathName))
     return true;
@@ -437,19 +435,19 @@ bool FWEActionsFile::confirmReplaceFile(const QString& filePathName)
   if (shown.isEmpty())
     shown = filePathName;
   return askYesNoFile(
-    fileMainWindow(), fileAppName(),
-    tr("The file %1 already exists.\n\nDo you want to replace the existing file?").arg(shown),
-    "FWEActionsFileReplaceMsgBox");
+      fileMainWindow(), fileAppName(),
+      tr("The file %1 already exists.\n\nDo you want to replace the existing file?").arg(shown),
+      "FWEActionsFileReplaceMsgBox");
 }
 
-bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
+bool FWEActionsFile::saveEditWindow(FWEEditWindow *editWindow)
 {
   if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", UNIT))
     return false;
   QPointer<FWEEditWindow> window = editWindow;
   qDebug("FWEActionsFile::saveEditWindow() %s", fileText(window->editWindowName()).constData());
   window->setSaveInProgress(true);
-  FWEEditMapWindow* mapWindow = qobject_cast<FWEEditMapWindow*>(editWindow);
+  FWEEditMapWindow *mapWindow = qobject_cast<FWEEditMapWindow *>(editWindow);
   if (mapWindow != nullptr && mapWindow->mapViewQWidget() != nullptr)
     QCoreApplication::postEvent(mapWindow->mapViewQWidget(),
                                 new QFocusEvent(QEvent::FocusIn, Qt::OtherFocusReason));
@@ -465,7 +463,7 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
     // Declined: nothing was written.
     return false;
   }
-  FWEUndoStack* undoStack = window->undoStack();
+  FWEUndoStack *undoStack = window->undoStack();
   const bool wasMapClean = undoStack != nullptr && undoStack->isMapDataClean();
   const bool wasTaskClean = undoStack != nullptr && undoStack->isTaskDataClean();
   const bool wasModified = undoStack != nullptr && !undoStack->isClean();
@@ -479,11 +477,11 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
   window->setSaveInProgress(false);
   if (!window->blockingSave())
   {
-    if (!window.isNull() && qobject_cast<FWEEditMapWindow*>(window.data()) != nullptr)
+    if (!window.isNull() && qobject_cast<FWEEditMapWindow *>(window.data()) != nullptr)
       warnFile(fileMainWindow(),
                tr("An error occurred while attempting to save %1.  You may want to try the     "
                   "\"File, Save As\" option.")
-                 .arg(window->editWindowName()),
+                   .arg(window->editWindowName()),
                "FWEActionsFileSaveErrorMsgBox");
     return false;
   }
@@ -498,16 +496,16 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
       undoStack->setClean();
     return true;
   }
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
     return false;
-  FWEActionsRobotServer* transferActions =
-    qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
+  FWEActionsRobotServer *transferActions =
+      qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1));
   if (!KXQ_ASSERT_TEXT(transferActions != NULL, "transferActions != NULL", UNIT))
     return false;
   int status = 0;
   const bool isSaved = transferActions->saveRemoteFile(
-    window->remoteRobotName(), window->remoteFilePathName(), window->filePathName(), &status);
+      window->remoteRobotName(), window->remoteFilePathName(), window->filePathName(), &status);
   if (window.isNull())
     return isSaved;
   undoStack = window->undoStack();
@@ -527,7 +525,7 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
   return isSaved;
 }
 
-bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileName,
+bool FWEActionsFile::handleSaveAs(FWEEditWindow *editWindow, QString *savedFileName,
                                   bool isBlocking, bool isCopy)
 {
   if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", UNIT))
@@ -536,11 +534,11 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
   // Nothing is written in either case.
   if (!window->confirmSave(0))
     return false;
-  FWEMainWindow* mainWindow = fileMainWindow();
+  FWEMainWindow *mainWindow = fileMainWindow();
   QString selectedFilter;
   QString fileName =
-    FWEGui::getSaveFileName(window->defaultSaveAsFilePathName(), window->fileFilter(), mainWindow,
-                            "save_file_dialog", window->saveAsCaption(), &selectedFilter, true);
+      FWEGui::getSaveFileName(window->defaultSaveAsFilePathName(), window->fileFilter(), mainWindow,
+                              "save_file_dialog", window->saveAsCaption(), &selectedFilter, true);
   if (fileName.isNull())
     return false;
   qDebug("FWEActionsFile::handleSaveAs() fileName = %s, selectedFilter = %s",
@@ -563,12 +561,12 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
       QMessageBox box(QMessageBox::Warning, fileAppName(),
                       tr("Disallowed characters were found and removed from the entered "
                          "filename.\n\nFile will be saved to:\n\n") +
-                        fileName,
+                          fileName,
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
       box.setObjectName(QStringLiteral("FWEActionsFileCleanedNameMsgBox"));
       KxQ::showAsPlainText(&box);
-      QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
-      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      QPushButton *ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
+      QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(ok);
       box.setEscapeButton(ok);
       box.exec();
@@ -585,10 +583,10 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
         window->save();
         isSaveRun = true;
       }
-      else if (askYesNoFile(KxQApplication::getMainWidget(), fileAppName(),
-                            tr("File \"%1\" already exists.\nDo you want to replace it?")
-                              .arg(fileName),
-                            "FWEActionsFileReplaceOwnMsgBox") &&
+      else if (askYesNoFile(
+                   KxQApplication::getMainWidget(), fileAppName(),
+                   tr("File \"%1\" already exists.\nDo you want to replace it?").arg(fileName),
+                   "FWEActionsFileReplaceOwnMsgBox") &&
                !window.isNull())
       {
         window->save();
@@ -606,7 +604,7 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
       warnFile(mainWindow,
                tr("The file %1 is already open\nand cannot be saved.\n\nPlease close the file "
                   "and then try again.")
-                 .arg(fileName),
+                   .arg(fileName),
                "FWEActionsFileOpenMsgBox");
       return false;
     }
@@ -636,7 +634,7 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
   }
   if (!isSuccess)
   {
-    QMessageBox* box = new QMessageBox(QMessageBox::Warning, tr("%1").arg(fileAppName()),
+    QMessageBox *box = new QMessageBox(QMessageBox::Warning, tr("%1").arg(fileAppName()),
                                        tr("An error occurred saving %1.").arg(fileName),
                                        QMessageBox::NoButton, mainWindow);
     box->setObjectName(QStringLiteral("FWEActionsFileSaveAsErrorMsgBox"));
@@ -649,7 +647,7 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
     // Nothing was written: callers must not take the window for saved.
     return false;
   }
-  FWEFileFormats* formats = FWEFileFormats::getIt();
+  FWEFileFormats *formats = FWEFileFormats::getIt();
   if (formats->isFileFormatSupported(formats->formatForFilter(selectedFilter)))
     FWEFileHistoryUserPrefs::getIt()->setCurrent(fileName);
   if (savedFileName != nullptr)

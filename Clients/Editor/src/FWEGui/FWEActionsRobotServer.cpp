@@ -41,7 +41,7 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsRobotServer";
+const char *UNIT = "src/FWEGui/FWEActionsRobotServer";
 
 FWEActionsRobotServer::TaskListDialogCreator ourTaskListDialogCreator = nullptr;
 
@@ -50,7 +50,7 @@ QString serverAppName()
   return KxQEnv::getIt()->appName();
 }
 
-QByteArray serverText(const QString& text)
+QByteArray serverText(const QString &text)
 {
   return text.toUtf8();
 }
@@ -63,49 +63,49 @@ void waitTurn()
   loop.exec();
 }
 
-bool isManagerBusy(KxQFileTransferMgr* mgr)
+bool isManagerBusy(KxQFileTransferMgr *mgr)
 {
   return mgr->isTransferInProgress() || mgr->hasPendingTransfers();
 }
 
 /// A warning with one button; returns when the user has answered.
-void serverWarning(QWidget* parent, const QString& text, const char* objectName)
+void serverWarning(QWidget *parent, const QString &text, const char *objectName)
 {
   QMessageBox box(QMessageBox::Warning, serverAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
   // The warnings name robots and their files.
   KxQ::showAsPlainText(&box);
-  QPushButton* ok = box.addButton(FWEActionsRobotServer::tr("OK"), QMessageBox::AcceptRole);
+  QPushButton *ok = box.addButton(FWEActionsRobotServer::tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
 }
 
 /// Yes or No, with the default and escape button given; true for Yes.
-bool serverYesNo(QMessageBox::Icon icon, QWidget* parent, const QString& text, bool isYesDefault,
-                 const char* objectName)
+bool serverYesNo(QMessageBox::Icon icon, QWidget *parent, const QString &text, bool isYesDefault,
+                 const char *objectName)
 {
   QMessageBox box(icon, serverAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
   // The questions name robots and their files.
   KxQ::showAsPlainText(&box);
-  QPushButton* yes = box.addButton(FWEActionsRobotServer::tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(FWEActionsRobotServer::tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(FWEActionsRobotServer::tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(FWEActionsRobotServer::tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(isYesDefault ? yes : no);
   box.setEscapeButton(isYesDefault ? yes : no);
   box.exec();
   return box.clickedButton() == yes;
 }
 
-const char* const GROUP_CONNECT_SLOTS[FWEActionsRobotServer::OPERATION_COUNT] = {
-  SLOT(handleConnectTransferFiles()), SLOT(handleConnectOpenRemoteFile()),
-  SLOT(handleConnectSaveAsRemoteFile()), SLOT(handleConnectRobotConfig())};
-const char* const GROUP_ROBOT_SLOTS[FWEActionsRobotServer::OPERATION_COUNT] = {
-  SLOT(handleTransferFiles(QString)), SLOT(handleOpenRemoteFile(QString)),
-  SLOT(handleSaveAsRemoteFile(QString)), SLOT(handleRobotConfig(QString))};
+const char *const GROUP_CONNECT_SLOTS[FWEActionsRobotServer::OPERATION_COUNT] = {
+    SLOT(handleConnectTransferFiles()), SLOT(handleConnectOpenRemoteFile()),
+    SLOT(handleConnectSaveAsRemoteFile()), SLOT(handleConnectRobotConfig())};
+const char *const GROUP_ROBOT_SLOTS[FWEActionsRobotServer::OPERATION_COUNT] = {
+    SLOT(handleTransferFiles(QString)), SLOT(handleOpenRemoteFile(QString)),
+    SLOT(handleSaveAsRemoteFile(QString)), SLOT(handleRobotConfig(QString))};
 const int GROUP_FEATURES[FWEActionsRobotServer::OPERATION_COUNT] = {
-  FWERobotLoginDialog::FILE_OPERATIONS_FEATURE, FWERobotLoginDialog::FILE_OPERATIONS_FEATURE,
-  FWERobotLoginDialog::FILE_OPERATIONS_FEATURE, FWERobotLoginDialog::CONFIG_DATA_FEATURE};
+    FWERobotLoginDialog::FILE_OPERATIONS_FEATURE, FWERobotLoginDialog::FILE_OPERATIONS_FEATURE,
+    FWERobotLoginDialog::FILE_OPERATIONS_FEATURE, FWERobotLoginDialog::CONFIG_DATA_FEATURE};
 } // namespace
 
 void FWEActionsRobotServer::setTaskListDialogCreator(TaskListDialogCreator creator)
@@ -113,14 +113,14 @@ void FWEActionsRobotServer::setTaskListDialogCreator(TaskListDialogCreator creat
   ourTaskListDialogCreator = creator;
 }
 
-FWEActionsRobotServer::FWEActionsRobotServer(QObject* parent) : KxQActionSet(parent)
+FWEActionsRobotServer::FWEActionsRobotServer(QObject *parent) : KxQActionSet(parent)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   connect(env, &KxQEnv::robotConnectionChanged, this,
           &FWEActionsRobotServer::handleConnectionChanged);
   connect(env, &KxQEnv::robotToolkitShutdown, this,
           &FWEActionsRobotServer::handleRobotToolkitShutdown);
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
             &FWEActionsRobotServer::handleEditWindowActivated);
@@ -130,24 +130,23 @@ FWEActionsRobotServer::~FWEActionsRobotServer() = default;
 
 // ------------------------------------------------------------- actions
 
-KxQAction* FWEActionsRobotServer::selectAction(int operation)
+KxQAction *FWEActionsRobotServer::selectAction(int operation)
 {
-  Group& group = myGroups[operation];
+  Group &group = myGroups[operation];
   if (group.selectAction == nullptr)
-    group.selectAction = createAction(QStringLiteral("connect.png"), QStringLiteral("file/"),
-                                      tr("&Select Robot..."), tr("Select Robot"),
-                                      GROUP_CONNECT_SLOTS[operation], QStringLiteral("/connect"),
-                                      QString());
+    group.selectAction = createAction(
+        QStringLiteral("connect.png"), QStringLiteral("file/"), tr("&Select Robot..."),
+        tr("Select Robot"), GROUP_CONNECT_SLOTS[operation], QStringLiteral("/connect"), QString());
   return group.selectAction;
 }
 
-KxQActionPlusString* FWEActionsRobotServer::sharedStringAction(int operation)
+KxQActionPlusString *FWEActionsRobotServer::sharedStringAction(int operation)
 {
-  Group& group = myGroups[operation];
+  Group &group = myGroups[operation];
   if (group.sharedStringAction == nullptr)
   {
     group.sharedStringAction =
-      new KxQActionPlusString(QString(), tr("&Select Robot..."), QKeySequence(), this);
+        new KxQActionPlusString(QString(), tr("&Select Robot..."), QKeySequence(), this);
     group.sharedStringAction->setKey(QStringLiteral("/connect"));
     connect(group.sharedStringAction, SIGNAL(activated(QString)), this,
             GROUP_ROBOT_SLOTS[operation]);
@@ -155,67 +154,75 @@ KxQActionPlusString* FWEActionsRobotServer::sharedStringAction(int operation)
   return group.sharedStringAction;
 }
 
-KxQAction* FWEActionsRobotServer::stringAction(int operation, const QString& robotName)
+KxQAction *FWEActionsRobotServer::stringAction(int operation, const QString &robotName)
 {
   if (robotName.isNull())
     return sharedStringAction(operation);
-  Group& group = myGroups[operation];
-  KxQActionPlusString* action = group.stringActions.value(robotName, nullptr);
+  Group &group = myGroups[operation];
+  KxQActionPlusString *action = group.stringActions.value(robotName, nullptr);
   if (action == nullptr)
   {
-    action = new KxQActionPlusString(robotName, tr("%1").arg(robotName), QKeySequence(),
-                                     parent());
+    action = new KxQActionPlusString(robotName, tr("%1").arg(robotName), QKeySequence(), parent());
     connect(action, SIGNAL(activated(QString)), this, GROUP_ROBOT_SLOTS[operation]);
     group.stringActions.insert(robotName, action);
   }
   return action;
 }
 
-KxQAction* FWEActionsRobotServer::transferFilesAction() { return selectAction(TRANSFER_FILES); }
-KxQAction* FWEActionsRobotServer::openRemoteFileAction() { return selectAction(OPEN_REMOTE_FILE); }
-KxQAction* FWEActionsRobotServer::saveAsRemoteFileAction()
+KxQAction *FWEActionsRobotServer::transferFilesAction()
+{
+  return selectAction(TRANSFER_FILES);
+}
+KxQAction *FWEActionsRobotServer::openRemoteFileAction()
+{
+  return selectAction(OPEN_REMOTE_FILE);
+}
+KxQAction *FWEActionsRobotServer::saveAsRemoteFileAction()
 {
   return selectAction(SAVE_REMOTE_FILE);
 }
-KxQAction* FWEActionsRobotServer::robotConfigAction() { return selectAction(ROBOT_CONFIG); }
-KxQAction* FWEActionsRobotServer::transferFilesRobotAction(const QString& robotName)
+KxQAction *FWEActionsRobotServer::robotConfigAction()
+{
+  return selectAction(ROBOT_CONFIG);
+}
+KxQAction *FWEActionsRobotServer::transferFilesRobotAction(const QString &robotName)
 {
   return stringAction(TRANSFER_FILES, robotName);
 }
-KxQAction* FWEActionsRobotServer::openRemoteFileRobotAction(const QString& robotName)
+KxQAction *FWEActionsRobotServer::openRemoteFileRobotAction(const QString &robotName)
 {
   return stringAction(OPEN_REMOTE_FILE, robotName);
 }
-KxQAction* FWEActionsRobotServer::saveAsRemoteFileRobotAction(const QString& robotName)
+KxQAction *FWEActionsRobotServer::saveAsRemoteFileRobotAction(const QString &robotName)
 {
   return stringAction(SAVE_REMOTE_FILE, robotName);
 }
-KxQAction* FWEActionsRobotServer::robotConfigRobotAction(const QString& robotName)
+KxQAction *FWEActionsRobotServer::robotConfigRobotAction(const QString &robotName)
 {
   return stringAction(ROBOT_CONFIG, robotName);
 }
 
-FWERobotLoginDialog* FWEActionsRobotServer::loginDialog(int operation) const
+FWERobotLoginDialog *FWEActionsRobotServer::loginDialog(int operation) const
 {
   return operation >= 0 && operation < OPERATION_COUNT ? myGroups[operation].loginDialog.data()
                                                        : nullptr;
 }
 
-QWidget* FWEActionsRobotServer::robotDialog(int operation, const QString& robotName) const
+QWidget *FWEActionsRobotServer::robotDialog(int operation, const QString &robotName) const
 {
   return operation >= 0 && operation < OPERATION_COUNT
-           ? myGroups[operation].dialogs.value(robotName).data()
-           : nullptr;
+             ? myGroups[operation].dialogs.value(robotName).data()
+             : nullptr;
 }
 
-QMessageBox* FWEActionsRobotServer::disconnectBox(const QString& robotName) const
+QMessageBox *FWEActionsRobotServer::disconnectBox(const QString &robotName) const
 {
   return myDisconnectBoxes.value(robotName).data();
 }
 
 // ------------------------------------------------------- choosing robots
 
-void FWEActionsRobotServer::chooseRobot(int operation, const QString& robot)
+void FWEActionsRobotServer::chooseRobot(int operation, const QString &robot)
 {
   bool isDone = false;
   switch (operation)
@@ -237,26 +244,42 @@ void FWEActionsRobotServer::chooseRobot(int operation, const QString& robot)
     showLoginDialog(operation);
 }
 
-void FWEActionsRobotServer::handleConnectTransferFiles() { handleTransferFiles(QString()); }
-void FWEActionsRobotServer::handleTransferFiles(QString robot) { chooseRobot(TRANSFER_FILES, robot); }
-void FWEActionsRobotServer::handleConnectOpenRemoteFile() { handleOpenRemoteFile(QString()); }
+void FWEActionsRobotServer::handleConnectTransferFiles()
+{
+  handleTransferFiles(QString());
+}
+void FWEActionsRobotServer::handleTransferFiles(QString robot)
+{
+  chooseRobot(TRANSFER_FILES, robot);
+}
+void FWEActionsRobotServer::handleConnectOpenRemoteFile()
+{
+  handleOpenRemoteFile(QString());
+}
 void FWEActionsRobotServer::handleOpenRemoteFile(QString robot)
 {
   chooseRobot(OPEN_REMOTE_FILE, robot);
 }
-void FWEActionsRobotServer::handleConnectSaveAsRemoteFile() { handleSaveAsRemoteFile(QString()); }
+void FWEActionsRobotServer::handleConnectSaveAsRemoteFile()
+{
+  handleSaveAsRemoteFile(QString());
+}
 void FWEActionsRobotServer::handleSaveAsRemoteFile(QString robot)
 {
   chooseRobot(SAVE_REMOTE_FILE, robot);
 }
-void FWEActionsRobotServer::handleConnectRobotConfig() { handleRobotConfig(QString()); }
-void FWEActionsRobotServer::handleRobotConfig(QString robot) { chooseRobot(ROBOT_CONFIG, robot); }
-
-void FWEActionsRobotServer::handleEditWindowActivated(QWidget*)
+void FWEActionsRobotServer::handleConnectRobotConfig()
 {
+  handleRobotConfig(QString());
+}
+void FWEActionsRobotServer::handleRobotConfig(QString robot)
+{
+  chooseRobot(ROBOT_CONFIG, robot);
 }
 
-bool FWEActionsRobotServer::isRobotKnown(const QString& robotName)
+void FWEActionsRobotServer::handleEditWindowActivated(QWidget *) {}
+
+bool FWEActionsRobotServer::isRobotKnown(const QString &robotName)
 {
   if (robotName.isNull())
     return false;
@@ -268,14 +291,14 @@ bool FWEActionsRobotServer::isRobotKnown(const QString& robotName)
 
 void FWEActionsRobotServer::showLoginDialog(int operation)
 {
-  Group& group = myGroups[operation];
+  Group &group = myGroups[operation];
   if (group.loginDialog.isNull())
   {
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     group.loginDialog = new FWERobotLoginDialog(
-      tr("%1 - Robot Login").arg(serverAppName()), GROUP_FEATURES[operation],
-      sharedStringAction(operation), env->userNameUserPrefs(), env->robotServerUserPrefs(),
-      FWEMainWindow::existingIt(), "loginDlg", false);
+        tr("%1 - Robot Login").arg(serverAppName()), GROUP_FEATURES[operation],
+        sharedStringAction(operation), env->userNameUserPrefs(), env->robotServerUserPrefs(),
+        FWEMainWindow::existingIt(), "loginDlg", false);
   }
   if (!myPendingRobotName.isNull())
   {
@@ -286,17 +309,17 @@ void FWEActionsRobotServer::showLoginDialog(int operation)
   group.loginDialog->raise();
 }
 
-QWidget* FWEActionsRobotServer::findRobotDialog(const QString& robotName, int operation)
+QWidget *FWEActionsRobotServer::findRobotDialog(const QString &robotName, int operation)
 {
   return myGroups[operation].dialogs.value(robotName).data();
 }
 
-int FWEActionsRobotServer::prepareRobot(const QString& robotName)
+int FWEActionsRobotServer::prepareRobot(const QString &robotName)
 {
   const int robotId = KxQEnv::getIt()->findRobotId(robotName);
   if (robotId == 0)
     return 0;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return 0;
   getConfigChecker(robotName);
@@ -306,13 +329,13 @@ int FWEActionsRobotServer::prepareRobot(const QString& robotName)
   return robotId;
 }
 
-KxQFileTransferMgr* FWEActionsRobotServer::fileTransferMgr(int robotId)
+KxQFileTransferMgr *FWEActionsRobotServer::fileTransferMgr(int robotId)
 {
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   return toolkit != nullptr ? toolkit->getFileTransferMgr() : nullptr;
 }
 
-FWEConfigChecker* FWEActionsRobotServer::getConfigChecker(const QString& robotName)
+FWEConfigChecker *FWEActionsRobotServer::getConfigChecker(const QString &robotName)
 {
   if (robotName.isEmpty())
     return nullptr;
@@ -328,7 +351,7 @@ FWEConfigChecker* FWEActionsRobotServer::getConfigChecker(const QString& robotNa
     retireConfigChecker(robotName, checker->robotId());
     deleteRetiredConfigChecker(checker->robotId());
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr || !toolkit->isConnected())
     return nullptr;
   checker = new FWEConfigChecker(robotId, this);
@@ -336,19 +359,19 @@ FWEConfigChecker* FWEActionsRobotServer::getConfigChecker(const QString& robotNa
   return checker.data();
 }
 
-bool FWEActionsRobotServer::showTransferFilesDialog(const QString& robotName)
+bool FWEActionsRobotServer::showTransferFilesDialog(const QString &robotName)
 {
   if (!isRobotKnown(robotName))
     return false;
-  QWidget* dialog = findRobotDialog(robotName, TRANSFER_FILES);
+  QWidget *dialog = findRobotDialog(robotName, TRANSFER_FILES);
   if (dialog == nullptr)
   {
     const int robotId = prepareRobot(robotName);
     if (robotId == 0 || fileTransferMgr(robotId) == nullptr)
       return false;
     dialog = new FWEFileTransferDialog(
-      tr("%1 - Download/Upload Files (%2)").arg(serverAppName(), robotName), robotId,
-      FWEMainWindow::existingIt());
+        tr("%1 - Download/Upload Files (%2)").arg(serverAppName(), robotName), robotId,
+        FWEMainWindow::existingIt());
     myGroups[TRANSFER_FILES].dialogs.insert(robotName, dialog);
   }
   dialog->show();
@@ -356,12 +379,12 @@ bool FWEActionsRobotServer::showTransferFilesDialog(const QString& robotName)
   return true;
 }
 
-bool FWEActionsRobotServer::selectRobotConfig(const QString& robotName)
+bool FWEActionsRobotServer::selectRobotConfig(const QString &robotName)
 {
   if (!isRobotKnown(robotName))
     return false;
   const int robotId = prepareRobot(robotName);
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (toolkit == nullptr)
     return false;
   if (toolkit->getConfigData() != nullptr)
@@ -369,19 +392,20 @@ bool FWEActionsRobotServer::selectRobotConfig(const QString& robotName)
   return true;
 }
 
-QDialog* FWEActionsRobotServer::showTaskListDownloadDialog(KxQTaskData* taskData,
-                                                           QWidget* mapWindow)
+QDialog *FWEActionsRobotServer::showTaskListDownloadDialog(KxQTaskData *taskData,
+                                                           QWidget *mapWindow)
 {
   // The task list windows install the dialog; until then there is none.
   if (ourTaskListDialogCreator == nullptr || taskData == nullptr)
     return nullptr;
-  FWEEditMapWindow* window = qobject_cast<FWEEditMapWindow*>(mapWindow);
+  FWEEditMapWindow *window = qobject_cast<FWEEditMapWindow *>(mapWindow);
   if (window == nullptr || window->mapView() == nullptr)
     return nullptr;
   const int robotId = window->findRemoteRobotId(true);
-  QDialog* dialog = ourTaskListDialogCreator(
-    tr("%1 - %2 (%3)").arg(serverAppName(), tr("Robot Tasks"), KxQEnv::getIt()->robotName(robotId)),
-    robotId, taskData, mapWindow, FWEMainWindow::existingIt());
+  QDialog *dialog = ourTaskListDialogCreator(
+      tr("%1 - %2 (%3)")
+          .arg(serverAppName(), tr("Robot Tasks"), KxQEnv::getIt()->robotName(robotId)),
+      robotId, taskData, mapWindow, FWEMainWindow::existingIt());
   if (dialog != nullptr)
   {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -390,8 +414,8 @@ QDialog* FWEActionsRobotServer::showTaskListDownloadDialog(KxQTaskData* taskData
   return dialog;
 }
 
-QDialog* FWEActionsRobotServer::showTaskListDownloadDialog(const QString& robotName,
-                                                           QWidget* mapWindow)
+QDialog *FWEActionsRobotServer::showTaskListDownloadDialog(const QString &robotName,
+                                                           QWidget *mapWindow)
 {
   if (!KXQ_ASSERT_TEXT(mapWindow != NULL, "mapWindow != NULL", UNIT) || !isRobotKnown(robotName))
     return nullptr;
@@ -399,7 +423,7 @@ QDialog* FWEActionsRobotServer::showTaskListDownloadDialog(const QString& robotN
   return nullptr;
 }
 
-void FWEActionsRobotServer::closeRobotDialog(const QString& robotName, int operation)
+void FWEActionsRobotServer::closeRobotDialog(const QString &robotName, int operation)
 {
   QPointer<QWidget> dialog = myGroups[operation].dialogs.take(robotName);
   if (dialog.isNull())
@@ -413,12 +437,13 @@ void FWEActionsRobotServer::closeRobotDialog(const QString& robotName, int opera
 
 // -------------------------------------------------------- robot files
 
-QString FWEActionsRobotServer::tempLocalFilePathName(const QString& remoteFilePathName)
+QString FWEActionsRobotServer::tempLocalFilePathName(const QString &remoteFilePathName)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEFileTransferUserPrefs* transferPrefs =
-    mainWindow != nullptr ? qobject_cast<FWEFileTransferUserPrefs*>(mainWindow->userPrefsOfType(0))
-                          : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEFileTransferUserPrefs *transferPrefs =
+      mainWindow != nullptr
+          ? qobject_cast<FWEFileTransferUserPrefs *>(mainWindow->userPrefsOfType(0))
+          : nullptr;
   QString tempPathName;
   if (KXQ_ASSERT_TEXT(transferPrefs != NULL, "transferPrefs != NULL", UNIT))
     tempPathName = transferPrefs->tempPathName();
@@ -437,7 +462,7 @@ QString FWEActionsRobotServer::tempLocalFilePathName(const QString& remoteFilePa
   for (int attempt = 0; attempt < 1000; ++attempt)
   {
     const QString stem =
-      attempt == 0 ? seconds : seconds + QLatin1Char('-') + QString::number(attempt);
+        attempt == 0 ? seconds : seconds + QLatin1Char('-') + QString::number(attempt);
     const QString path = KxQ::joinPath(tempPathName, stem + QLatin1Char('_') + name);
     if (KxPrivateTempDir::createExclusive(path.toStdString()))
       return path;
@@ -447,12 +472,12 @@ QString FWEActionsRobotServer::tempLocalFilePathName(const QString& remoteFilePa
   return QString();
 }
 
-bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString& robotName)
+bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString &robotName)
 {
   if (!isRobotKnown(robotName))
     return false;
   QPointer<FWEOpenRemoteFileDialog> dialog =
-    qobject_cast<FWEOpenRemoteFileDialog*>(findRobotDialog(robotName, OPEN_REMOTE_FILE));
+      qobject_cast<FWEOpenRemoteFileDialog *>(findRobotDialog(robotName, OPEN_REMOTE_FILE));
   int robotId = KxQEnv::getIt()->findRobotId(robotName);
   if (!dialog.isNull())
   {
@@ -466,12 +491,12 @@ bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString& robotName)
     if (!KXQ_ASSERT_TEXT(fileTransferMgr(robotId) != NULL, "transferMgrPtr", UNIT))
       return false;
     dialog = new FWEOpenRemoteFileDialog(
-      tr("%1 - Open File on Robot (%2)").arg(serverAppName(), robotName), robotId,
-      FWEMainWindow::existingIt());
+        tr("%1 - Open File on Robot (%2)").arg(serverAppName(), robotName), robotId,
+        FWEMainWindow::existingIt());
     myGroups[OPEN_REMOTE_FILE].dialogs.insert(robotName, dialog.data());
   }
   getConfigChecker(robotName);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   while (!dialog.isNull() && dialog->exec() == QDialog::Accepted && !dialog.isNull())
   {
     bool isOpened = false;
@@ -504,16 +529,16 @@ bool FWEActionsRobotServer::showOpenRemoteFileDialog(const QString& robotName)
   return true;
 }
 
-bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName,
-                                           const QString& remoteFilePathName,
-                                           FWEEditWindow** editWindowOut, bool isCancellable,
-                                           FWEEditWindow* reuseWindow)
+bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString &robotName,
+                                           const QString &remoteFilePathName,
+                                           FWEEditWindow **editWindowOut, bool isCancellable,
+                                           FWEEditWindow *reuseWindow)
 {
   qDebug("FWEActionsRobotServer::openRemoteFile():\n         robot = %s\n\t       file  = %s",
          serverText(robotName).constData(), serverText(remoteFilePathName).constData());
   if (editWindowOut != nullptr)
     *editWindowOut = nullptr;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
     return true;
   QPointer<FWEEditWindow> reuse = reuseWindow;
@@ -522,12 +547,12 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName
   const QString existing = mainWindow->localFilePathNameOf(robotName, remoteFilePathName);
   if (!existing.isNull())
   {
-    FWEEditWindow* window = mainWindow->addEditWindow(existing, FWEEditWindow::ADD_ACTION_NONE);
+    FWEEditWindow *window = mainWindow->addEditWindow(existing, FWEEditWindow::ADD_ACTION_NONE);
     if (editWindowOut != nullptr)
       *editWindowOut = window;
     return true;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return true;
   QPointer<KxQFileTransferMgr> transferMgrPtr = toolkit->getFileTransferMgr();
@@ -536,21 +561,22 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName
   const QString localName = tempLocalFilePathName(remoteFilePathName);
   if (localName.isEmpty())
   {
-    serverWarning(mainWindow,
-                  tr("An internal error occurred while attempting to open %1").arg(remoteFilePathName),
-                  "FWEActionsRobotServerOpenErrorMsgBox");
+    serverWarning(
+        mainWindow,
+        tr("An internal error occurred while attempting to open %1").arg(remoteFilePathName),
+        "FWEActionsRobotServerOpenErrorMsgBox");
     return false;
   }
   int features = FWEFileTransferProgressDialog::PENDING_LABEL;
   if (isCancellable)
     features |= FWEFileTransferProgressDialog::CANCEL_BUTTON;
   QPointer<FWEFileTransferProgressDialog> progressDialogPtr = new FWEFileTransferProgressDialog(
-    tr("%1 - Open Progress").arg(serverAppName()), transferMgrPtr.data(), nullptr, mainWindow,
-    "OpenRemoteProgress", true, Qt::WindowFlags(), features);
+      tr("%1 - Open Progress").arg(serverAppName()), transferMgrPtr.data(), nullptr, mainWindow,
+      "OpenRemoteProgress", true, Qt::WindowFlags(), features);
   progressDialogPtr->setCloseTimeout(0);
   const QString waitingText = tr("Waiting for other file transfers to complete...   ");
   const QString openingText = tr("Opening file %1 on robot %2...     ")
-                                .arg(KxQ::pathFileName(remoteFilePathName), robotName);
+                                  .arg(KxQ::pathFileName(remoteFilePathName), robotName);
   if (isManagerBusy(transferMgrPtr.data()))
   {
     for (int line = 0; line < 3; ++line)
@@ -576,9 +602,9 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName
     {
       progressDialogPtr->hide();
       serverWarning(
-        mainWindow,
-        tr("An internal error occurred while attempting to open %1").arg(remoteFilePathName),
-        "FWEActionsRobotServerOpenErrorMsgBox");
+          mainWindow,
+          tr("An internal error occurred while attempting to open %1").arg(remoteFilePathName),
+          "FWEActionsRobotServerOpenErrorMsgBox");
       progressDialogPtr->close();
       progressDialogPtr->deleteLater();
       QFile::remove(localName);
@@ -588,7 +614,7 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName
     while (!transferMgrPtr.isNull() && !progressDialogPtr.isNull() &&
            progressDialogPtr->isVisible())
     {
-      KxQFileTransferJob* job = transferMgrPtr->findRequest(transferId);
+      KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
       if (job != nullptr && job->state() > KxQFileTransferJob::STARTED)
         break;
       waitTurn();
@@ -598,12 +624,12 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName
   if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull() && !progressDialogPtr.isNull(),
                        "transferMgrPtr && progressDialogPtr", UNIT))
     return true;
-  KxQFileTransferJob* job = transferMgrPtr->findRequest(transferId);
+  KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
   const int status = job != nullptr ? job->state() : 0;
   bool result = false;
   if (status == KxQFileTransferJob::SUCCEEDED)
   {
-    FWEEditWindow* window = nullptr;
+    FWEEditWindow *window = nullptr;
     if (reuse.isNull())
     {
       window = mainWindow->addRemoteEditWindow(robotName, remoteFilePathName, localName);
@@ -633,17 +659,17 @@ bool FWEActionsRobotServer::openRemoteFile(int robotId, const QString& robotName
   return result;
 }
 
-bool FWEActionsRobotServer::showSaveAsRemoteFileDialog(const QString& robotName)
+bool FWEActionsRobotServer::showSaveAsRemoteFileDialog(const QString &robotName)
 {
   if (!isRobotKnown(robotName))
     return false;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   QPointer<FWEEditWindow> editWindowPtr =
-    mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+      mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   if (!KXQ_ASSERT_TEXT(!editWindowPtr.isNull(), "editWindowPtr", UNIT))
     return false;
   QPointer<KxQDirDialog> dialog =
-    qobject_cast<KxQDirDialog*>(findRobotDialog(robotName, SAVE_REMOTE_FILE));
+      qobject_cast<KxQDirDialog *>(findRobotDialog(robotName, SAVE_REMOTE_FILE));
   int robotId = KxQEnv::getIt()->findRobotId(robotName);
   if (dialog.isNull())
   {
@@ -657,12 +683,12 @@ bool FWEActionsRobotServer::showSaveAsRemoteFileDialog(const QString& robotName)
     dialog->setModal(true);
     dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
   }
-  FWEFileFormats* formats = FWEFileFormats::getIt();
+  FWEFileFormats *formats = FWEFileFormats::getIt();
   QString format = FWEFileFormats::MAP_FORMAT;
   const QString windowFormat = editWindowPtr->fileFormat();
   if (!windowFormat.isEmpty())
     format = windowFormat;
-  if (qobject_cast<FWEEditMapWindow*>(editWindowPtr.data()) != nullptr &&
+  if (qobject_cast<FWEEditMapWindow *>(editWindowPtr.data()) != nullptr &&
       format != FWEFileFormats::MAP_FORMAT)
   {
     qDebug("FWEActionsRobotServer::showSaveAsRemoteFileDialog() overriding file format %s to be "
@@ -674,7 +700,7 @@ bool FWEActionsRobotServer::showSaveAsRemoteFileDialog(const QString& robotName)
   dialog->setFilters(filter, formats->filterPattern(filter));
   bool isRemoved = false;
   const QString proposed = editWindowPtr->saveAsFilePathName(
-    KxQ::pathFileName(editWindowPtr->defaultSaveAsFilePathName()), filter, false, &isRemoved);
+      KxQ::pathFileName(editWindowPtr->defaultSaveAsFilePathName()), filter, false, &isRemoved);
   dialog->setFileName(KxQ::pathFileName(proposed));
   if (!KXQ_ASSERT_TEXT(dialog->dirData() != NULL, "dirDataPtr", UNIT))
     return false;
@@ -682,12 +708,12 @@ bool FWEActionsRobotServer::showSaveAsRemoteFileDialog(const QString& robotName)
   return true;
 }
 
-void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, QDialog* dialogIn,
-                                        FWEEditWindow* editWindow, const QString& filter)
+void FWEActionsRobotServer::runSaveLoop(const QString &robotName, int robotId, QDialog *dialogIn,
+                                        FWEEditWindow *editWindow, const QString &filter)
 {
-  QPointer<KxQDirDialog> dialog = qobject_cast<KxQDirDialog*>(dialogIn);
+  QPointer<KxQDirDialog> dialog = qobject_cast<KxQDirDialog *>(dialogIn);
   QPointer<FWEEditWindow> window = editWindow;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   for (;;)
   {
     const int result = dialog->exec();
@@ -695,7 +721,7 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
       return;
     bool isRemoved = false;
     const QString path =
-      window->saveAsFilePathName(dialog->selectedFilePathName(), filter, true, &isRemoved);
+        window->saveAsFilePathName(dialog->selectedFilePathName(), filter, true, &isRemoved);
     if (result != QDialog::Accepted)
       return;
     const QString recorded = mainWindow->localFilePathNameOf(robotName, path);
@@ -705,12 +731,12 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
       QMessageBox box(QMessageBox::Warning, serverAppName(),
                       tr("Disallowed characters were found and removed from the entered "
                          "filename.\n\nFile will be saved to:\n\n") +
-                        path,
+                          path,
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
       box.setObjectName(QStringLiteral("FWEActionsRobotServerCleanedNameMsgBox"));
       KxQ::showAsPlainText(&box);
-      QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
-      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      QPushButton *ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
+      QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(ok);
       box.setEscapeButton(ok);
       box.exec();
@@ -725,28 +751,28 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
         serverWarning(mainWindow,
                       tr("The file %1:%2 is already open\nand cannot be saved.\n\nPlease close "
                          "the file and then try again.")
-                        .arg(robotName, KxQ::pathFileName(path)),
+                          .arg(robotName, KxQ::pathFileName(path)),
                       "FWEActionsRobotServerOpenMsgBox");
         return;
       }
-      KxQDirData* dirData = dialog->dirData();
+      KxQDirData *dirData = dialog->dirData();
       if (dirData != nullptr && dirData->exists(KxQ::pathFileName(path), Qt::CaseInsensitive))
       {
         const bool isYes = serverYesNo(
-          QMessageBox::Warning, mainWindow,
-          tr("The file %1 already exists on %2.\n\nDo you want to replace the existing file?")
-            .arg(KxQ::pathFileName(path), robotName),
-          false, "FWEActionsRobotServerReplaceMsgBox");
+            QMessageBox::Warning, mainWindow,
+            tr("The file %1 already exists on %2.\n\nDo you want to replace the existing file?")
+                .arg(KxQ::pathFileName(path), robotName),
+            false, "FWEActionsRobotServerReplaceMsgBox");
         if (dialog.isNull() || window.isNull())
           return;
-        KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+        KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
         const bool isConnected = toolkit != nullptr && toolkit->isConnected();
         if (isYes && !isConnected)
         {
           serverWarning(mainWindow,
                         tr("Cannot save file %1 because the connection\nto robot %2 has been "
                            "lost.")
-                          .arg(KxQ::pathFileName(path), robotName),
+                            .arg(KxQ::pathFileName(path), robotName),
                         "FWEActionsRobotServerLostMsgBox");
           return;
         }
@@ -762,7 +788,7 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
     if (localName.isEmpty() || window.isNull())
       return;
     const bool wasRemote = window->isRemoteFile();
-    FWEUndoStack* stack = window->undoStack();
+    FWEUndoStack *stack = window->undoStack();
     const bool wasMapClean = stack != nullptr && stack->isMapDataClean();
     const bool wasTaskClean = stack != nullptr && stack->isTaskDataClean();
     const bool wasModified = stack != nullptr && !stack->isClean();
@@ -812,35 +838,34 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
   }
 }
 
-bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString& robotName,
-                                             const QString& remoteFilePathName,
-                                             const QString& localFilePathName,
-                                             int* transferStatus)
+bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString &robotName,
+                                             const QString &remoteFilePathName,
+                                             const QString &localFilePathName, int *transferStatus)
 {
   qDebug("FWEActionsRobotServer::saveAsRemoteFile():\n      robot = %s\n\t  file  = %s",
          serverText(robotName).constData(), serverText(remoteFilePathName).constData());
   if (transferStatus != nullptr)
     *transferStatus = 0;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return true;
   QPointer<KxQFileTransferMgr> transferMgrPtr = toolkit->getFileTransferMgr();
   if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull(), "transferMgrPtr", UNIT))
     return true;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   QString localName = localFilePathName;
   if (localName.isNull() && mainWindow != nullptr)
     localName = mainWindow->localFilePathNameOf(robotName, remoteFilePathName);
   if (!KXQ_ASSERT_TEXT(!localName.isNull(), "!tempLocalName.isNull()", UNIT))
     return true;
   QPointer<FWEFileTransferProgressDialog> progressDialogPtr = new FWEFileTransferProgressDialog(
-    tr("%1 - Save Progress").arg(serverAppName()), transferMgrPtr.data(), nullptr, mainWindow,
-    "SaveAsRemoteProgress", true, Qt::WindowFlags(),
-    FWEFileTransferProgressDialog::PENDING_LABEL | FWEFileTransferProgressDialog::CANCEL_BUTTON);
+      tr("%1 - Save Progress").arg(serverAppName()), transferMgrPtr.data(), nullptr, mainWindow,
+      "SaveAsRemoteProgress", true, Qt::WindowFlags(),
+      FWEFileTransferProgressDialog::PENDING_LABEL | FWEFileTransferProgressDialog::CANCEL_BUTTON);
   progressDialogPtr->setCloseTimeout(0);
   const QString waitingText = tr("Waiting for other file transfers to complete...  ");
   const QString savingText =
-    tr("Saving file %1 on %2...     ").arg(KxQ::pathFileName(remoteFilePathName), robotName);
+      tr("Saving file %1 on %2...     ").arg(KxQ::pathFileName(remoteFilePathName), robotName);
   if (isManagerBusy(transferMgrPtr.data()))
   {
     for (int line = 0; line < 3; ++line)
@@ -871,9 +896,9 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString& robotNa
     {
       progressDialogPtr->hide();
       serverWarning(
-        mainWindow,
-        tr("An internal error occurred while attempting to save %1").arg(remoteFilePathName),
-        "FWEActionsRobotServerSaveErrorMsgBox");
+          mainWindow,
+          tr("An internal error occurred while attempting to save %1").arg(remoteFilePathName),
+          "FWEActionsRobotServerSaveErrorMsgBox");
       progressDialogPtr->close();
       progressDialogPtr->deleteLater();
       return false;
@@ -881,14 +906,14 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString& robotNa
     while (!transferMgrPtr.isNull() && !progressDialogPtr.isNull() &&
            progressDialogPtr->isVisible())
     {
-      KxQFileTransferJob* job = transferMgrPtr->findRequest(transferId);
+      KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
       if (job != nullptr && job->state() > KxQFileTransferJob::STARTED)
         break;
       waitTurn();
     }
     if (!KXQ_ASSERT_TEXT(!transferMgrPtr.isNull(), "transferMgrPtr", UNIT))
       return true;
-    KxQFileTransferJob* job = transferMgrPtr->findRequest(transferId);
+    KxQFileTransferJob *job = transferMgrPtr->findRequest(transferId);
     bool result = false;
     int status = 0;
     if (job != nullptr)
@@ -898,7 +923,7 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString& robotNa
         *transferStatus = status;
       if (status == KxQFileTransferJob::SUCCEEDED)
       {
-        FWEConfigChecker* configChecker = getConfigChecker(robotName);
+        FWEConfigChecker *configChecker = getConfigChecker(robotName);
         if (KXQ_ASSERT_TEXT(configChecker != NULL, "configChecker != NULL", UNIT))
           configChecker->checkChangeConfig(remoteFilePathName, QString());
         result = true;
@@ -919,9 +944,9 @@ bool FWEActionsRobotServer::saveAsRemoteFile(int robotId, const QString& robotNa
   }
 }
 
-bool FWEActionsRobotServer::saveRemoteFile(const QString& robotName,
-                                           const QString& remoteFilePathName,
-                                           const QString& localFilePathName, int* transferStatus)
+bool FWEActionsRobotServer::saveRemoteFile(const QString &robotName,
+                                           const QString &remoteFilePathName,
+                                           const QString &localFilePathName, int *transferStatus)
 {
   const int robotId = KxQEnv::getIt()->findRobotId(robotName);
   if (robotId != 0)
@@ -932,21 +957,21 @@ bool FWEActionsRobotServer::saveRemoteFile(const QString& robotName,
       *transferStatus = status;
     return status == KxQFileTransferJob::SUCCEEDED;
   }
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   QMessageBox box(QMessageBox::Warning, serverAppName(),
                   tr("The connection to %1 has been lost.\n\nPlease save a copy of %2 on the "
                      "local computer.")
-                    .arg(robotName, KxQ::pathFileName(remoteFilePathName)),
+                      .arg(robotName, KxQ::pathFileName(remoteFilePathName)),
                   QMessageBox::NoButton, mainWindow);
   box.setObjectName(QStringLiteral("FWEActionsRobotServerSaveLocalMsgBox"));
   KxQ::showAsPlainText(&box);
-  QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  QPushButton *ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
   if (box.clickedButton() == ok && mainWindow != nullptr)
   {
-    FWEActionsFile* fileActions = qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0));
+    FWEActionsFile *fileActions = qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0));
     if (KXQ_ASSERT_TEXT(fileActions != NULL, "fileActions != NULL", UNIT))
       fileActions->handleSaveAs();
   }
@@ -968,14 +993,14 @@ void FWEActionsRobotServer::handleConnectionChanged(int robotId, bool isConnect)
   if (isConnect)
     return;
   int ownerId = robotId;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr && toolkit->isSubRobot() && toolkit->centralServerId() != 0)
     ownerId = toolkit->centralServerId();
   bool isVisible = false;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
   {
-    for (const QPointer<FWEEditWindow>& window : mainWindow->findRemoteEditWindows(ownerId))
+    for (const QPointer<FWEEditWindow> &window : mainWindow->findRemoteEditWindows(ownerId))
     {
       if (!window.isNull() && window->isForRobot(robotId))
       {
@@ -993,7 +1018,7 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
 {
   qDebug("FWEActionsRobotServer::handleRobotDisconnected() %i visible = %i", robotId,
          int(isRobotVisible));
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   // A toolkit shut down on purpose (a new login, a restart) is not lost;
   // asking it for its data would make them again as it goes.
   if (toolkit == nullptr || toolkit->isShuttingDown())
@@ -1001,23 +1026,23 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
   QPointer<KxQFileTransferMgr> transferMgr = toolkit->getFileTransferMgr();
   const QString robotName = toolkit->robotName();
   retireConfigChecker(robotName, robotId);
-  KxQRobotStatusData* status = toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = toolkit->getRobotStatusData();
   const bool isStartingUp =
-    status != nullptr && status->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE);
-  FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
-  KxQEnv* env = KxQEnv::getIt();
+      status != nullptr && status->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE);
+  FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   bool isReported = !env->isShuttingDown() && !restarts->isRobotRestarting(robotId) &&
                     !isStartingUp && (status != nullptr || toolkit->isCentralServer());
   if (isReported && toolkit->isSubRobot())
   {
     const int centralId = toolkit->centralServerId();
-    KxQRobotToolkit* central = centralId != 0 ? KxQRobotToolkit::getIt(centralId) : nullptr;
-    KxQRobotStatusData* centralStatus =
-      central != nullptr ? central->getRobotStatusData() : nullptr;
-    const bool isCentralOk =
-      (central == nullptr || central->isConnected()) && !restarts->isRobotRestarting(centralId) &&
-      !(centralStatus != nullptr &&
-        centralStatus->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE));
+    KxQRobotToolkit *central = centralId != 0 ? KxQRobotToolkit::getIt(centralId) : nullptr;
+    KxQRobotStatusData *centralStatus =
+        central != nullptr ? central->getRobotStatusData() : nullptr;
+    const bool isCentralOk = (central == nullptr || central->isConnected()) &&
+                             !restarts->isRobotRestarting(centralId) &&
+                             !(centralStatus != nullptr &&
+                               centralStatus->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE));
     if (isCentralOk && !isRobotVisible)
       qDebug("FWEActionsRobotServer::handleRobotDisconnected() robot %s[%i] not currently visible",
              serverText(robotName).constData(), robotId);
@@ -1029,26 +1054,26 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
     transferNote = tr("\n\nThe requested file transfers were not successfully\ncompleted.");
   if (toolkitMessage.isEmpty() && transferNote.isEmpty())
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   QString closingNote;
   if (mainWindow != nullptr && !robotName.isEmpty())
   {
     const QList<QPointer<FWEEditWindow>> windows = mainWindow->findRobotEditWindows(robotName);
     int modified = 0;
-    for (const QPointer<FWEEditWindow>& window : windows)
+    for (const QPointer<FWEEditWindow> &window : windows)
     {
       if (!window.isNull() && window->isModified())
         ++modified;
     }
     if (!windows.isEmpty())
       closingNote =
-        tr("\nAll of the windows for %1 will be closed.  %2%3\n")
-          .arg(robotName,
-               isModalUp() ? tr("This will occur after you acknowledge the other messages.  ")
-                           : QString(),
-               modified > 0 ? tr("You will have an opportunity to save a local copy of the "
-                                 "modified windows.  ")
-                            : QString());
+          tr("\nAll of the windows for %1 will be closed.  %2%3\n")
+              .arg(robotName,
+                   isModalUp() ? tr("This will occur after you acknowledge the other messages.  ")
+                               : QString(),
+                   modified > 0 ? tr("You will have an opportunity to save a local copy of the "
+                                     "modified windows.  ")
+                                : QString());
   }
   QPointer<QMessageBox> box = myDisconnectBoxes.value(robotName);
   if (!box.isNull())
@@ -1059,8 +1084,7 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
   }
   box = new QMessageBox(QMessageBox::Warning, tr("%1 - Robot Disconnected").arg(serverAppName()),
                         tr("%1%2\n%3").arg(toolkitMessage, transferNote, closingNote),
-                        QMessageBox::Ok, mainWindow,
-                        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+                        QMessageBox::Ok, mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   box->setObjectName(QStringLiteral("FWEActionsRobotServerDisconnectMsgBox"));
   // The robot's own message and its name.
   KxQ::showAsPlainText(box.data());
@@ -1075,7 +1099,7 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
 
 void FWEActionsRobotServer::handleDisconnectBoxFinished(int)
 {
-  QMessageBox* box = qobject_cast<QMessageBox*>(sender());
+  QMessageBox *box = qobject_cast<QMessageBox *>(sender());
   if (!KXQ_ASSERT_TEXT(box != NULL, "box != NULL", UNIT))
     return;
   const QVariant robotIdProp = box->property("robotIdProp");
@@ -1096,7 +1120,7 @@ void FWEActionsRobotServer::handleDisconnectBoxFinished(int)
 
 void FWEActionsRobotServer::handleCheckCloseTimeout()
 {
-  QTimer** timer = isModalUp() ? &myCheckCloseTimer : &myCloseTimer;
+  QTimer **timer = isModalUp() ? &myCheckCloseTimer : &myCloseTimer;
   if (*timer == nullptr)
   {
     *timer = new QTimer(this);
@@ -1115,17 +1139,17 @@ void FWEActionsRobotServer::handleCloseTimeout()
   myCloseQueue.clear();
   for (int robotId : queue)
     QCoreApplication::postEvent(
-      this, new KxQEmitSignalEvent(CLOSE_ROBOT_WINDOWS_EVENT_CODE, new QVariant(robotId)));
+        this, new KxQEmitSignalEvent(CLOSE_ROBOT_WINDOWS_EVENT_CODE, new QVariant(robotId)));
 }
 
-void FWEActionsRobotServer::customEvent(QEvent* event)
+void FWEActionsRobotServer::customEvent(QEvent *event)
 {
   if (int(event->type()) != KxQEmitSignalEvent::EVENT_TYPE)
   {
     QObject::customEvent(event);
     return;
   }
-  KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (signalEvent == nullptr)
     return;
   if (signalEvent->mySignalCode == ROBOT_DISCONNECTED_EVENT_CODE)
@@ -1146,7 +1170,7 @@ void FWEActionsRobotServer::customEvent(QEvent* event)
     const int robotId = signalEvent->myArg1->toInt();
     if (isModalUp())
       QCoreApplication::postEvent(
-        this, new KxQEmitSignalEvent(CLOSE_ROBOT_WINDOWS_EVENT_CODE, new QVariant(robotId)));
+          this, new KxQEmitSignalEvent(CLOSE_ROBOT_WINDOWS_EVENT_CODE, new QVariant(robotId)));
     else
       closeActiveWindows(robotId);
     return;
@@ -1158,7 +1182,7 @@ void FWEActionsRobotServer::closeActiveWindows(int robotId)
 {
   if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow == nullptr)
     return;
   QList<QPointer<FWEEditWindow>> windows = mainWindow->findRemoteEditWindows(robotId);
@@ -1170,11 +1194,11 @@ void FWEActionsRobotServer::closeActiveWindows(int robotId)
   QPointer<FWEEditWindow> active = mainWindow->activeEditWindow();
   if (!active.isNull() && active->findRemoteRobotId(true) != robotId)
     active = nullptr;
-  for (const QPointer<FWEEditWindow>& window : windows)
+  for (const QPointer<FWEEditWindow> &window : windows)
   {
     if (window.isNull() || window == active)
       continue;
-    if (qobject_cast<FWEEditMapWindow*>(window.data()) != nullptr)
+    if (qobject_cast<FWEEditMapWindow *>(window.data()) != nullptr)
       window->robotToolsActions()->closeSafetyWizard(robotId);
     closeEditWindow(window.data());
   }
@@ -1184,7 +1208,7 @@ void FWEActionsRobotServer::closeActiveWindows(int robotId)
   {
     windows = mainWindow->findRemoteEditWindows(robotId);
     QPointer<FWEEditWindow> first;
-    for (const QPointer<FWEEditWindow>& window : windows)
+    for (const QPointer<FWEEditWindow> &window : windows)
     {
       if (!window.isNull())
       {
@@ -1200,7 +1224,7 @@ void FWEActionsRobotServer::closeActiveWindows(int robotId)
     if (pass == 999)
       qDebug("FWEActionsRobotServer::handleConnectionChanged() error closing windows");
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr)
   {
     qDebug("FWEActionsRobotServer::handleConnectionChanged() about to shutdown toolkit %s[%i]",
@@ -1213,14 +1237,14 @@ void FWEActionsRobotServer::closeActiveWindows(int robotId)
   }
 }
 
-void FWEActionsRobotServer::closeEditWindow(FWEEditWindow* w)
+void FWEActionsRobotServer::closeEditWindow(FWEEditWindow *w)
 {
   if (!KXQ_ASSERT_TEXT(w != NULL, "w != NULL", UNIT))
     return;
   QPointer<FWEEditWindow> window = w;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEActionsFile* fileActions =
-    mainWindow != nullptr ? qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0)) : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEActionsFile *fileActions =
+      mainWindow != nullptr ? qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0)) : nullptr;
   if (!window->isModified() || fileActions == nullptr)
   {
     window->close();
@@ -1228,13 +1252,13 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow* w)
   }
   QString robot = tr("the robot");
   const int remoteId = window->remoteRobotId();
-  KxQRobotToolkit* toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
+  KxQRobotToolkit *toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   if (toolkit != nullptr)
     robot = toolkit->robotDisplayName(false);
   if (serverYesNo(QMessageBox::Warning, mainWindow,
                   tr("Changes have been made to %1. These will be lost when %2 restarts.  \n\n"
                      "Would you like to save a local copy of the file?")
-                    .arg(window->editWindowName(), robot),
+                      .arg(window->editWindowName(), robot),
                   true, "FWEActionsRobotServerSaveCopyMsgBox"))
   {
     for (int attempt = 0; attempt < 5 && !window.isNull(); ++attempt)
@@ -1249,7 +1273,7 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow* w)
         break;
       if (!serverYesNo(QMessageBox::Question, mainWindow,
                        tr("Would you like to save %1 as another Configuration File Type?")
-                         .arg(window->editWindowName()),
+                           .arg(window->editWindowName()),
                        true, "FWEActionsRobotServerSaveAgainMsgBox"))
         break;
     }
@@ -1261,7 +1285,7 @@ void FWEActionsRobotServer::closeEditWindow(FWEEditWindow* w)
 void FWEActionsRobotServer::handleAboutToShutdown(int robotId)
 {
   qDebug("FWEActionsRobotServer::handleAboutToShutdown(%i)", robotId);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
   const QString robotName = toolkit->robotName();
@@ -1277,7 +1301,7 @@ void FWEActionsRobotServer::handleRobotToolkitShutdown(int robotId, QString robo
   deleteRetiredConfigChecker(robotId);
 }
 
-void FWEActionsRobotServer::retireConfigChecker(const QString& robotName, int robotId)
+void FWEActionsRobotServer::retireConfigChecker(const QString &robotName, int robotId)
 {
   auto it = myConfigCheckers.find(robotName);
   if (it == myConfigCheckers.end() || it.value().isNull() || it.value()->robotId() != robotId)

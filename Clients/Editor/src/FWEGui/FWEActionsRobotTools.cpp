@@ -18,85 +18,85 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsRobotTools";
+const char *UNIT = "src/FWEGui/FWEActionsRobotTools";
 
 /// The action of a dialog type.
 struct ToolActionRow
 {
   FWEActionsRobotTools::DialogType dialogType;
-  const char* key;
-  const char* text;
-  const char* toolTip;
-  const char* slot;
-  const char* iconDir;
+  const char *key;
+  const char *text;
+  const char *toolTip;
+  const char *slot;
+  const char *iconDir;
   bool isCentral;
 };
 
 const ToolActionRow TOOL_ACTIONS[] = {
-  {FWEActionsRobotTools::DIGITAL_IO_DIALOG, "/DigitalIO",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Digital I/O"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the digital I/O of the robot"),
-   SLOT(handleShowDigitalIO(bool)), "robot/", false},
-  {FWEActionsRobotTools::DATA_STORE_DIALOG, "/DataStore",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "De&tails"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the robot's data details"),
-   SLOT(handleShowDataStore(bool)), "robot/", false},
-  {FWEActionsRobotTools::CENTRAL_DATA_STORE_DIALOG, "/CentralDataStore",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 D&etails"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1's data details"),
-   SLOT(handleShowCentralDataStore(bool)), "robot/", true},
-  {FWEActionsRobotTools::AUDIO_DIALOG, "/Audio",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Audio"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the audio of the robot"),
-   SLOT(handleShowAudio(bool)), "robot/", false},
-  {FWEActionsRobotTools::VIDEO_DIALOG, "/Video",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Video"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the video of the robot"),
-   SLOT(handleShowVideo(bool)), "robot/", false},
-  {FWEActionsRobotTools::TASKS_DIALOG, "/Tasks",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Tasks"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the current task of the robot"),
-   SLOT(handleShowTasks(bool)), "robot/", false},
-  {FWEActionsRobotTools::DASHBOARD_DIALOG, "/Dashboard",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Dashboard"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the dashboard of the robot"),
-   SLOT(handleShowDashboard(bool)), "robot/", false},
-  {FWEActionsRobotTools::MACROS_DIALOG, "/Macros",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Macros"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the macros of the robot"),
-   SLOT(handleShowMacros(bool)), "robot/", false},
-  {FWEActionsRobotTools::ROUTES_DIALOG, "/Routes",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Routes"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the routes of the robot"),
-   SLOT(handleShowRoutes(bool)), "robot/", false},
-  {FWEActionsRobotTools::TRACE_TASKS_DIALOG, "/TraceTasks",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Trace Tasks"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the traces of the tasks of the robot"),
-   SLOT(handleShowTraceTasks(bool)), "robot/", false},
-  {FWEActionsRobotTools::DEBUG_TOOLS_DIALOG, "/Tools",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "T&ools"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the debug tools of the robot"),
-   SLOT(handleShowDebugTools(bool)), "robot/", false},
-  {FWEActionsRobotTools::TESK_DIALOG, "/TESKWindow",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&TESK Window"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot TESK Window"),
-   SLOT(handleShowTeskWindow(bool)), "robot/", false},
-  {FWEActionsRobotTools::CENTRAL_TESK_DIALOG, "/CentralTESKWindow",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 TE&SK Window"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 TESK Window"),
-   SLOT(handleShowCentralTeskWindow(bool)), "/central", true},
-  {FWEActionsRobotTools::DEBUG_REPLAY_DIALOG, "/DebugReplay",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Robot Replay"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot Replay transport control toolbar"),
-   SLOT(handleShowDebugReplayWindow(bool)), "robot/", false},
-  {FWEActionsRobotTools::CENTRAL_DEBUG_REPLAY_DIALOG, "/CentralDebugReplay",
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 R&eplay"),
-   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 Replay transport control toolbar"),
-   SLOT(handleShowCentralDebugReplayWindow(bool)), "central/", true}};
+    {FWEActionsRobotTools::DIGITAL_IO_DIALOG, "/DigitalIO",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Digital I/O"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the digital I/O of the robot"),
+     SLOT(handleShowDigitalIO(bool)), "robot/", false},
+    {FWEActionsRobotTools::DATA_STORE_DIALOG, "/DataStore",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "De&tails"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the robot's data details"),
+     SLOT(handleShowDataStore(bool)), "robot/", false},
+    {FWEActionsRobotTools::CENTRAL_DATA_STORE_DIALOG, "/CentralDataStore",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 D&etails"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1's data details"),
+     SLOT(handleShowCentralDataStore(bool)), "robot/", true},
+    {FWEActionsRobotTools::AUDIO_DIALOG, "/Audio",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Audio"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the audio of the robot"),
+     SLOT(handleShowAudio(bool)), "robot/", false},
+    {FWEActionsRobotTools::VIDEO_DIALOG, "/Video",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Video"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the video of the robot"),
+     SLOT(handleShowVideo(bool)), "robot/", false},
+    {FWEActionsRobotTools::TASKS_DIALOG, "/Tasks",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Tasks"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the current task of the robot"),
+     SLOT(handleShowTasks(bool)), "robot/", false},
+    {FWEActionsRobotTools::DASHBOARD_DIALOG, "/Dashboard",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Dashboard"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the dashboard of the robot"),
+     SLOT(handleShowDashboard(bool)), "robot/", false},
+    {FWEActionsRobotTools::MACROS_DIALOG, "/Macros",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Macros"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the macros of the robot"),
+     SLOT(handleShowMacros(bool)), "robot/", false},
+    {FWEActionsRobotTools::ROUTES_DIALOG, "/Routes",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Routes"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the routes of the robot"),
+     SLOT(handleShowRoutes(bool)), "robot/", false},
+    {FWEActionsRobotTools::TRACE_TASKS_DIALOG, "/TraceTasks",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Trace Tasks"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the traces of the tasks of the robot"),
+     SLOT(handleShowTraceTasks(bool)), "robot/", false},
+    {FWEActionsRobotTools::DEBUG_TOOLS_DIALOG, "/Tools",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "T&ools"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the debug tools of the robot"),
+     SLOT(handleShowDebugTools(bool)), "robot/", false},
+    {FWEActionsRobotTools::TESK_DIALOG, "/TESKWindow",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&TESK Window"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot TESK Window"),
+     SLOT(handleShowTeskWindow(bool)), "robot/", false},
+    {FWEActionsRobotTools::CENTRAL_TESK_DIALOG, "/CentralTESKWindow",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 TE&SK Window"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 TESK Window"),
+     SLOT(handleShowCentralTeskWindow(bool)), "/central", true},
+    {FWEActionsRobotTools::DEBUG_REPLAY_DIALOG, "/DebugReplay",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Robot Replay"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot Replay transport control toolbar"),
+     SLOT(handleShowDebugReplayWindow(bool)), "robot/", false},
+    {FWEActionsRobotTools::CENTRAL_DEBUG_REPLAY_DIALOG, "/CentralDebugReplay",
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 R&eplay"),
+     QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 Replay transport control toolbar"),
+     SLOT(handleShowCentralDebugReplayWindow(bool)), "central/", true}};
 
-const ToolActionRow* toolActionRow(int dialogType)
+const ToolActionRow *toolActionRow(int dialogType)
 {
-  for (const ToolActionRow& row : TOOL_ACTIONS)
+  for (const ToolActionRow &row : TOOL_ACTIONS)
     if (row.dialogType == dialogType)
       return &row;
   return nullptr;
@@ -125,9 +125,9 @@ ToolScope toolScope(int dialogType)
   }
 }
 
-KxQHasModifiableRobotId* robotIdHolder(QWidget* w)
+KxQHasModifiableRobotId *robotIdHolder(QWidget *w)
 {
-  return dynamic_cast<KxQHasModifiableRobotId*>(w);
+  return dynamic_cast<KxQHasModifiableRobotId *>(w);
 }
 } // namespace
 
@@ -165,12 +165,12 @@ bool FWEActionsRobotTools::isTextServerOpen(int robotId)
   return FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit::getIt(robotId));
 }
 
-FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject* parent, bool isRobotIdListener)
-  : KxQActionsRobotTools(robotId, qobject_cast<QWidget*>(parent), parent, isRobotIdListener)
+FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject *parent, bool isRobotIdListener)
+    : KxQActionsRobotTools(robotId, qobject_cast<QWidget *>(parent), parent, isRobotIdListener)
 {
   connect(KxQEnv::getIt(), &KxQEnv::robotToolkitShutdown, this,
           &FWEActionsRobotTools::handleRobotToolkitShutdown);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     connect(mainWindow, &FWEMainWindow::replacingRobotId, this,
             &FWEActionsRobotTools::handleReplacingRobotId);
@@ -181,31 +181,30 @@ FWEActionsRobotTools::~FWEActionsRobotTools()
   closeDialogs();
 }
 
-KxQRobotToolkit* FWEActionsRobotTools::ownToolkit()
+KxQRobotToolkit *FWEActionsRobotTools::ownToolkit()
 {
   return robotId() != 0 ? KxQRobotToolkit::getIt(robotId()) : nullptr;
 }
 
 bool FWEActionsRobotTools::isOwnCentralServer()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && toolkit->isCentralServer();
 }
 
 int FWEActionsRobotTools::centralRobotId()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   if (toolkit == nullptr)
     return 0;
   return toolkit->isCentralServer() ? robotId() : toolkit->centralServerId();
 }
 
-KxQAction* FWEActionsRobotTools::safetyCommissioningAction()
+KxQAction *FWEActionsRobotTools::safetyCommissioningAction()
 {
   if (mySafetyAction == nullptr)
   {
-    mySafetyAction = createAction(QString(), QStringLiteral("robot/"),
-                                  tr("Safet&y Commissioning"),
+    mySafetyAction = createAction(QString(), QStringLiteral("robot/"), tr("Safet&y Commissioning"),
                                   tr("Show the Safety Commissioning wizard"),
                                   SLOT(handleSafetyCommissioningSelected()),
                                   QStringLiteral("/Safety"), QString());
@@ -214,39 +213,38 @@ KxQAction* FWEActionsRobotTools::safetyCommissioningAction()
   return mySafetyAction;
 }
 
-KxQAction* FWEActionsRobotTools::virtualTouchscreenAction()
+KxQAction *FWEActionsRobotTools::virtualTouchscreenAction()
 {
   if (myTouchscreenAction == nullptr)
   {
-    myTouchscreenAction = createAction(QString(), QStringLiteral("robot/"),
-                                       tr("Virtual &Touchscreen"),
-                                       tr("Show the simulated touchscreen"),
-                                       SLOT(handleTouchscreenViewerSelected()),
-                                       QStringLiteral("/VirtualTouchscreen"), QString());
+    myTouchscreenAction =
+        createAction(QString(), QStringLiteral("robot/"), tr("Virtual &Touchscreen"),
+                     tr("Show the simulated touchscreen"), SLOT(handleTouchscreenViewerSelected()),
+                     QStringLiteral("/VirtualTouchscreen"), QString());
     // No touchscreen window exists.
     myTouchscreenAction->setEnabled(false);
   }
   return myTouchscreenAction;
 }
 
-KxQAction* FWEActionsRobotTools::dialogAction(int dialogType)
+KxQAction *FWEActionsRobotTools::dialogAction(int dialogType)
 {
-  const ToolActionRow* found = toolActionRow(dialogType);
+  const ToolActionRow *found = toolActionRow(dialogType);
   if (found == nullptr)
     return nullptr;
   if (myDialogActions[dialogType] == nullptr)
   {
-    const ToolActionRow& row = *found;
+    const ToolActionRow &row = *found;
     QString text = tr(row.text);
     QString tip = tr(row.toolTip);
     if (row.isCentral)
     {
-      KxQEnv* env = KxQEnv::getIt();
+      KxQEnv *env = KxQEnv::getIt();
       const bool isReplay = dialogType == CENTRAL_DEBUG_REPLAY_DIALOG;
       text = text.arg(isReplay ? env->centralServerName() : env->centralServerShortName());
       tip = tip.arg(env->centralServerName());
     }
-    KxQAction* action = createToggleAction(QString(), QLatin1String(row.iconDir), text, tip,
+    KxQAction *action = createToggleAction(QString(), QLatin1String(row.iconDir), text, tip,
                                            row.slot, QLatin1String(row.key));
     action->setEnabled(dialogCreator(dialogType) != nullptr);
     myDialogActions[dialogType] = action;
@@ -254,34 +252,70 @@ KxQAction* FWEActionsRobotTools::dialogAction(int dialogType)
   return myDialogActions[dialogType];
 }
 
-KxQAction* FWEActionsRobotTools::digitalIOAction() { return dialogAction(DIGITAL_IO_DIALOG); }
-KxQAction* FWEActionsRobotTools::dataStoreAction() { return dialogAction(DATA_STORE_DIALOG); }
-KxQAction* FWEActionsRobotTools::centralDataStoreAction()
+KxQAction *FWEActionsRobotTools::digitalIOAction()
+{
+  return dialogAction(DIGITAL_IO_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::dataStoreAction()
+{
+  return dialogAction(DATA_STORE_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::centralDataStoreAction()
 {
   return dialogAction(CENTRAL_DATA_STORE_DIALOG);
 }
-KxQAction* FWEActionsRobotTools::audioAction() { return dialogAction(AUDIO_DIALOG); }
-KxQAction* FWEActionsRobotTools::videoAction() { return dialogAction(VIDEO_DIALOG); }
-KxQAction* FWEActionsRobotTools::tasksAction() { return dialogAction(TASKS_DIALOG); }
-KxQAction* FWEActionsRobotTools::dashboardAction() { return dialogAction(DASHBOARD_DIALOG); }
-KxQAction* FWEActionsRobotTools::macrosAction() { return dialogAction(MACROS_DIALOG); }
-KxQAction* FWEActionsRobotTools::routesAction() { return dialogAction(ROUTES_DIALOG); }
-KxQAction* FWEActionsRobotTools::traceTasksAction() { return dialogAction(TRACE_TASKS_DIALOG); }
-KxQAction* FWEActionsRobotTools::debugToolsAction() { return dialogAction(DEBUG_TOOLS_DIALOG); }
-KxQAction* FWEActionsRobotTools::teskWindowAction() { return dialogAction(TESK_DIALOG); }
-KxQAction* FWEActionsRobotTools::centralTeskWindowAction()
+KxQAction *FWEActionsRobotTools::audioAction()
+{
+  return dialogAction(AUDIO_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::videoAction()
+{
+  return dialogAction(VIDEO_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::tasksAction()
+{
+  return dialogAction(TASKS_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::dashboardAction()
+{
+  return dialogAction(DASHBOARD_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::macrosAction()
+{
+  return dialogAction(MACROS_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::routesAction()
+{
+  return dialogAction(ROUTES_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::traceTasksAction()
+{
+  return dialogAction(TRACE_TASKS_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::debugToolsAction()
+{
+  return dialogAction(DEBUG_TOOLS_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::teskWindowAction()
+{
+  return dialogAction(TESK_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::centralTeskWindowAction()
 {
   return dialogAction(CENTRAL_TESK_DIALOG);
 }
-KxQAction* FWEActionsRobotTools::debugReplayAction() { return dialogAction(DEBUG_REPLAY_DIALOG); }
-KxQAction* FWEActionsRobotTools::centralDebugReplayAction()
+KxQAction *FWEActionsRobotTools::debugReplayAction()
+{
+  return dialogAction(DEBUG_REPLAY_DIALOG);
+}
+KxQAction *FWEActionsRobotTools::centralDebugReplayAction()
 {
   return dialogAction(CENTRAL_DEBUG_REPLAY_DIALOG);
 }
 
 bool FWEActionsRobotTools::isSafetyCommissioningAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return wizardCreator() != nullptr && toolkit != nullptr &&
          toolkit->getSafetyStatusData() != nullptr;
 }
@@ -293,13 +327,13 @@ bool FWEActionsRobotTools::isVirtualTouchscreenAvailable()
 
 bool FWEActionsRobotTools::isDigitalIOAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && toolkit->getDigitalInputData() != nullptr;
 }
 
 bool FWEActionsRobotTools::isDataStoreAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && !toolkit->isCentralServer() &&
          toolkit->getDataStoreData() != nullptr;
 }
@@ -307,27 +341,27 @@ bool FWEActionsRobotTools::isDataStoreAvailable()
 bool FWEActionsRobotTools::isCentralDataStoreAvailable()
 {
   const int central = centralRobotId();
-  KxQRobotToolkit* toolkit = central != 0 ? KxQRobotToolkit::getIt(central) : nullptr;
+  KxQRobotToolkit *toolkit = central != 0 ? KxQRobotToolkit::getIt(central) : nullptr;
   return toolkit != nullptr && toolkit->getDataStoreData() != nullptr;
 }
 
 bool FWEActionsRobotTools::isAudioAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
-  KxQAudioData* audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
+  KxQRobotToolkit *toolkit = ownToolkit();
+  KxQAudioData *audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
   return audio != nullptr && (audio->canListen() || audio->canTalk() ||
                               audio->canSetRobotVolume() || audio->canSetRobotRecordLevel());
 }
 
 bool FWEActionsRobotTools::isVideoAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
-  KxQCameraCollectionData* cameras =
-    toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
+  KxQRobotToolkit *toolkit = ownToolkit();
+  KxQCameraCollectionData *cameras =
+      toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
   if (cameras == nullptr)
     return false;
   const QStringList names = cameras->getCameraNames();
-  for (const QString& name : names)
+  for (const QString &name : names)
   {
     if (toolkit->getCameraData(name) != nullptr)
       return true;
@@ -337,10 +371,10 @@ bool FWEActionsRobotTools::isVideoAvailable()
 
 bool FWEActionsRobotTools::isTasksAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   if (toolkit == nullptr || toolkit->isCentralServer())
     return false;
-  KxQTaskListData* tasks = toolkit->getTaskListData();
+  KxQTaskListData *tasks = toolkit->getTaskListData();
   return tasks != nullptr && tasks->taskCount() > 0;
 }
 
@@ -349,7 +383,7 @@ bool FWEActionsRobotTools::isDashboardAvailable()
   int id = centralRobotId();
   if (id == 0)
     id = robotId();
-  KxQRobotToolkit* toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
+  KxQRobotToolkit *toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return false;
   return toolkit->getQueueData() != nullptr || toolkit->getSubRobotListData() != nullptr;
@@ -357,29 +391,29 @@ bool FWEActionsRobotTools::isDashboardAvailable()
 
 bool FWEActionsRobotTools::isRoutesAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && !toolkit->isCentralServer() &&
          toolkit->getRouteListData() != nullptr;
 }
 
 bool FWEActionsRobotTools::isMacrosAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && !toolkit->isCentralServer() && toolkit->getMapData() != nullptr;
 }
 
 bool FWEActionsRobotTools::isTraceTasksAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   if (toolkit == nullptr || toolkit->isCentralServer())
     return false;
-  KxQRobotTraceTasksData* traces = toolkit->getRobotTraceTasksData();
+  KxQRobotTraceTasksData *traces = toolkit->getRobotTraceTasksData();
   return traces != nullptr && traces->isTraceAvailable();
 }
 
 bool FWEActionsRobotTools::isDebugToolsAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && !toolkit->isCentralServer();
 }
 
@@ -396,7 +430,7 @@ bool FWEActionsRobotTools::isCentralTeskWindowAvailable()
 
 bool FWEActionsRobotTools::isDebugReplayAvailable()
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   return toolkit != nullptr && !toolkit->isCentralServer() &&
          toolkit->getDebugReplayData() != nullptr;
 }
@@ -404,7 +438,7 @@ bool FWEActionsRobotTools::isDebugReplayAvailable()
 bool FWEActionsRobotTools::isCentralDebugReplayAvailable()
 {
   const int central = centralRobotId();
-  KxQRobotToolkit* toolkit = central != 0 ? KxQRobotToolkit::getIt(central) : nullptr;
+  KxQRobotToolkit *toolkit = central != 0 ? KxQRobotToolkit::getIt(central) : nullptr;
   return toolkit != nullptr && toolkit->getDebugReplayData() != nullptr;
 }
 
@@ -414,33 +448,49 @@ bool FWEActionsRobotTools::isDialogAvailable(int dialogType)
     return false;
   switch (dialogType)
   {
-  case DIGITAL_IO_DIALOG: return isDigitalIOAvailable();
-  case DATA_STORE_DIALOG: return isDataStoreAvailable();
-  case CENTRAL_DATA_STORE_DIALOG: return isCentralDataStoreAvailable();
-  case AUDIO_DIALOG: return isAudioAvailable();
-  case VIDEO_DIALOG: return isVideoAvailable();
-  case TASKS_DIALOG: return isTasksAvailable();
-  case DASHBOARD_DIALOG: return isDashboardAvailable();
-  case MACROS_DIALOG: return isMacrosAvailable();
-  case ROUTES_DIALOG: return isRoutesAvailable();
-  case TRACE_TASKS_DIALOG: return isTraceTasksAvailable();
-  case DEBUG_TOOLS_DIALOG: return isDebugToolsAvailable();
-  case TESK_DIALOG: return isTeskWindowAvailable();
-  case CENTRAL_TESK_DIALOG: return isCentralTeskWindowAvailable();
-  case DEBUG_REPLAY_DIALOG: return isDebugReplayAvailable();
-  case CENTRAL_DEBUG_REPLAY_DIALOG: return isCentralDebugReplayAvailable();
-  default: return false;
+  case DIGITAL_IO_DIALOG:
+    return isDigitalIOAvailable();
+  case DATA_STORE_DIALOG:
+    return isDataStoreAvailable();
+  case CENTRAL_DATA_STORE_DIALOG:
+    return isCentralDataStoreAvailable();
+  case AUDIO_DIALOG:
+    return isAudioAvailable();
+  case VIDEO_DIALOG:
+    return isVideoAvailable();
+  case TASKS_DIALOG:
+    return isTasksAvailable();
+  case DASHBOARD_DIALOG:
+    return isDashboardAvailable();
+  case MACROS_DIALOG:
+    return isMacrosAvailable();
+  case ROUTES_DIALOG:
+    return isRoutesAvailable();
+  case TRACE_TASKS_DIALOG:
+    return isTraceTasksAvailable();
+  case DEBUG_TOOLS_DIALOG:
+    return isDebugToolsAvailable();
+  case TESK_DIALOG:
+    return isTeskWindowAvailable();
+  case CENTRAL_TESK_DIALOG:
+    return isCentralTeskWindowAvailable();
+  case DEBUG_REPLAY_DIALOG:
+    return isDebugReplayAvailable();
+  case CENTRAL_DEBUG_REPLAY_DIALOG:
+    return isCentralDebugReplayAvailable();
+  default:
+    return false;
   }
 }
 
-QWidget* FWEActionsRobotTools::dialog(int dialogType) const
+QWidget *FWEActionsRobotTools::dialog(int dialogType) const
 {
   if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
     return nullptr;
   return myDialogPtrs[dialogType].data();
 }
 
-QWidget* FWEActionsRobotTools::safetyWizard(int robotId) const
+QWidget *FWEActionsRobotTools::safetyWizard(int robotId) const
 {
   return mySafetyWizards.value(robotId).data();
 }
@@ -457,7 +507,7 @@ void FWEActionsRobotTools::showKind(int dialogType, bool isShow)
         myDialogActions[dialogType]->setChecked(false);
       return;
     }
-    QWidget* parent = FWEMainWindow::existingIt();
+    QWidget *parent = FWEMainWindow::existingIt();
     if (dialogType >= AUDIO_DIALOG && dialogType <= TASKS_DIALOG)
       parent = findMonitorParent(robotId());
     myDialogPtrs[dialogType] = creator(dialogType, parent);
@@ -476,18 +526,42 @@ void FWEActionsRobotTools::showKind(int dialogType, bool isShow)
   }
 }
 
-void FWEActionsRobotTools::handleShowDigitalIO(bool isShow) { showKind(DIGITAL_IO_DIALOG, isShow); }
-void FWEActionsRobotTools::handleShowDataStore(bool isShow) { showKind(DATA_STORE_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowDigitalIO(bool isShow)
+{
+  showKind(DIGITAL_IO_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowDataStore(bool isShow)
+{
+  showKind(DATA_STORE_DIALOG, isShow);
+}
 void FWEActionsRobotTools::handleShowCentralDataStore(bool isShow)
 {
   showKind(CENTRAL_DATA_STORE_DIALOG, isShow);
 }
-void FWEActionsRobotTools::handleShowAudio(bool isShow) { showKind(AUDIO_DIALOG, isShow); }
-void FWEActionsRobotTools::handleShowVideo(bool isShow) { showKind(VIDEO_DIALOG, isShow); }
-void FWEActionsRobotTools::handleShowTasks(bool isShow) { showKind(TASKS_DIALOG, isShow); }
-void FWEActionsRobotTools::handleShowDashboard(bool isShow) { showKind(DASHBOARD_DIALOG, isShow); }
-void FWEActionsRobotTools::handleShowMacros(bool isShow) { showKind(MACROS_DIALOG, isShow); }
-void FWEActionsRobotTools::handleShowRoutes(bool isShow) { showKind(ROUTES_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowAudio(bool isShow)
+{
+  showKind(AUDIO_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowVideo(bool isShow)
+{
+  showKind(VIDEO_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowTasks(bool isShow)
+{
+  showKind(TASKS_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowDashboard(bool isShow)
+{
+  showKind(DASHBOARD_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowMacros(bool isShow)
+{
+  showKind(MACROS_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowRoutes(bool isShow)
+{
+  showKind(ROUTES_DIALOG, isShow);
+}
 void FWEActionsRobotTools::handleShowTraceTasks(bool isShow)
 {
   showKind(TRACE_TASKS_DIALOG, isShow);
@@ -496,7 +570,10 @@ void FWEActionsRobotTools::handleShowDebugTools(bool isShow)
 {
   showKind(DEBUG_TOOLS_DIALOG, isShow);
 }
-void FWEActionsRobotTools::handleShowTeskWindow(bool isShow) { showKind(TESK_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowTeskWindow(bool isShow)
+{
+  showKind(TESK_DIALOG, isShow);
+}
 void FWEActionsRobotTools::handleShowCentralTeskWindow(bool isShow)
 {
   showKind(CENTRAL_TESK_DIALOG, isShow);
@@ -512,7 +589,7 @@ void FWEActionsRobotTools::handleShowCentralDebugReplayWindow(bool isShow)
 
 void FWEActionsRobotTools::showDialogForRobot(int dialogType, bool isShow)
 {
-  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQRobotToolkit *toolkit = ownToolkit();
   if (toolkit == nullptr || toolkit->isCentralServer())
     return;
   showDialog(dialogType, robotId(), isShow);
@@ -537,15 +614,15 @@ void FWEActionsRobotTools::showDialogForRobotOrCentral(int dialogType, bool isSh
 
 void FWEActionsRobotTools::showDialog(int dialogType, int robotId, bool isShow)
 {
-  QWidget* window = dialog(dialogType);
+  QWidget *window = dialog(dialogType);
   if (!KXQ_ASSERT_TEXT(window != NULL, "myDialogPtrs[dt]", UNIT))
     return;
-  KxQHasModifiableRobotId* holder = robotIdHolder(window);
+  KxQHasModifiableRobotId *holder = robotIdHolder(window);
   if (isShow)
   {
     if (holder != nullptr)
       holder->setRobotId(robotId);
-    if (QDialog* d = qobject_cast<QDialog*>(window))
+    if (QDialog *d = qobject_cast<QDialog *>(window))
       connect(d, &QDialog::finished, this, &FWEActionsRobotTools::onDialogForRobotIdFinished,
               Qt::UniqueConnection);
     window->show();
@@ -566,7 +643,7 @@ void FWEActionsRobotTools::showDialog(int dialogType, int robotId, bool isShow)
 
 void FWEActionsRobotTools::onDialogForRobotIdFinished()
 {
-  QObject* source = sender();
+  QObject *source = sender();
   for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
   {
     if (myDialogPtrs[dt].data() != source)
@@ -581,14 +658,14 @@ void FWEActionsRobotTools::onDialogForRobotIdFinished()
   }
 }
 
-QWidget* FWEActionsRobotTools::findMonitorParent(int robotId)
+QWidget *FWEActionsRobotTools::findMonitorParent(int robotId)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow == nullptr)
     return nullptr;
   for (int target = 0; target <= 5; ++target)
   {
-    FWEEditWindow* window = mainWindow->findRemoteEditWindow(robotId, target);
+    FWEEditWindow *window = mainWindow->findRemoteEditWindow(robotId, target);
     if (window != nullptr)
       return window;
   }
@@ -613,9 +690,7 @@ void FWEActionsRobotTools::handleSafetyCommissioningSelected()
   wizard->raise();
 }
 
-void FWEActionsRobotTools::handleTouchscreenViewerSelected()
-{
-}
+void FWEActionsRobotTools::handleTouchscreenViewerSelected() {}
 
 bool FWEActionsRobotTools::closeSafetyWizard(int robotId)
 {
@@ -643,9 +718,9 @@ void FWEActionsRobotTools::handleReplacingRobotId(int oldRobotId, int newRobotId
 
 void FWEActionsRobotTools::setRobotId(int robotId)
 {
-  for (QPointer<QWidget>& window : myDialogPtrs)
+  for (QPointer<QWidget> &window : myDialogPtrs)
   {
-    KxQHasModifiableRobotId* holder = window.isNull() ? nullptr : robotIdHolder(window.data());
+    KxQHasModifiableRobotId *holder = window.isNull() ? nullptr : robotIdHolder(window.data());
     if (holder != nullptr)
       holder->setRobotId(robotId);
   }
@@ -659,9 +734,9 @@ void FWEActionsRobotTools::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId
 
 void FWEActionsRobotTools::closeDialogs()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEMainWindowUserPrefs* prefs =
-    mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowUserPrefs *prefs =
+      mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
   for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
   {
     if (myDialogPtrs[dt].isNull())
@@ -675,9 +750,9 @@ void FWEActionsRobotTools::closeDialogs()
 
 void FWEActionsRobotTools::restoreDialogs()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEMainWindowUserPrefs* prefs =
-    mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowUserPrefs *prefs =
+      mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
   if (prefs == nullptr)
     return;
   const int order[] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10};

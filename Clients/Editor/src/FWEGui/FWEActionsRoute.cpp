@@ -20,9 +20,9 @@
 
 namespace
 {
-const char* ROUTE_UNIT = "..\\src\\FWEGui\\FWEActionsRoute";
+const char *ROUTE_UNIT = "..\\src\\FWEGui\\FWEActionsRoute";
 
-void routeWarning(QWidget* parent, const QString& text, const char* name)
+void routeWarning(QWidget *parent, const QString &text, const char *name)
 {
   // Robot and file names: shown as plain text.
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
@@ -34,15 +34,15 @@ void routeWarning(QWidget* parent, const QString& text, const char* name)
 }
 } // namespace
 
-FWEActionsRoute::FWEActionsRoute(FWEEditMapWindow* mapWindow, QObject* parent)
-  : KxQActionSet(parent)
+FWEActionsRoute::FWEActionsRoute(FWEEditMapWindow *mapWindow, QObject *parent)
+    : KxQActionSet(parent)
 {
   handleEditWindowActivated(mapWindow);
 }
 
-FWEActionsRoute::FWEActionsRoute(QObject* parent) : KxQActionSet(parent)
+FWEActionsRoute::FWEActionsRoute(QObject *parent) : KxQActionSet(parent)
 {
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
@@ -53,20 +53,20 @@ FWEActionsRoute::FWEActionsRoute(QObject* parent) : KxQActionSet(parent)
 
 FWEActionsRoute::~FWEActionsRoute() = default;
 
-void FWEActionsRoute::handleEditWindowActivated(QWidget* window)
+void FWEActionsRoute::handleEditWindowActivated(QWidget *window)
 {
   if (!myEditWindowPtr.isNull())
     disconnect(myEditWindowPtr.data(), nullptr, this, nullptr);
-  myEditWindowPtr = qobject_cast<FWEEditMapWindow*>(window);
+  myEditWindowPtr = qobject_cast<FWEEditMapWindow *>(window);
   if (!myEditWindowPtr.isNull())
     connect(myEditWindowPtr.data(), &FWEEditWindow::canDrawChanged, this,
             &FWEActionsRoute::handleCanDrawChanged);
   updatePaneActions();
 }
 
-FWEEditMapWindow* FWEActionsRoute::mapWindow() const
+FWEEditMapWindow *FWEActionsRoute::mapWindow() const
 {
-  return static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
+  return static_cast<FWEEditMapWindow *>(myEditWindowPtr.data());
 }
 
 void FWEActionsRoute::handleCanDrawChanged(bool)
@@ -80,7 +80,7 @@ void FWEActionsRoute::updatePaneActions()
   updatePaneAction(FWEEditMapWindow::ROBOT_PANE, myRobotPaneAction, false);
 }
 
-void FWEActionsRoute::updatePaneAction(int, KxQAction* action, bool)
+void FWEActionsRoute::updatePaneAction(int, KxQAction *action, bool)
 {
   if (action == nullptr)
     return;
@@ -88,24 +88,24 @@ void FWEActionsRoute::updatePaneAction(int, KxQAction* action, bool)
 
 void FWEActionsRoute::handleShowMiniVigilux(bool isOn)
 {
-  auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
+  auto *window = static_cast<FWEEditMapWindow *>(myEditWindowPtr.data());
   if (!KXQ_ASSERT_TEXT(window != nullptr && window->mapWindowPrefs() != nullptr &&
-                         window->mapView() != nullptr &&
-                         window->mapView()->mapData() != nullptr &&
-                         FWEMainWindow::existingIt() != nullptr,
+                           window->mapView() != nullptr &&
+                           window->mapView()->mapData() != nullptr &&
+                           FWEMainWindow::existingIt() != nullptr,
                        "myEditWindowPtr && (myEditWindowPtr->userPrefs() != NULL) && "
                        "(myEditWindowPtr->mapView() != NULL) && "
                        "(myEditWindowPtr->mapView()->mapData() != NULL) && "
                        "(FWEMainWindow::getIt() != NULL)",
                        ROUTE_UNIT))
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1));
   if (!KXQ_ASSERT_TEXT(serverActions != NULL, "serverActions != NULL", ROUTE_UNIT))
     return;
   if (isOn == window->isPaneVisible(FWEEditMapWindow::ROBOT_PANE))
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (!isOn)
   {
     window->showRobot(0);
@@ -122,19 +122,18 @@ void FWEActionsRoute::handleShowMiniVigilux(bool isOn)
   env->setCurrentRobotId(window->robotIdOfMiniVigilux());
 }
 
-bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
+bool FWEActionsRoute::showRobotChecks(int *shownRobotId)
 {
-  auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
+  auto *window = static_cast<FWEEditMapWindow *>(myEditWindowPtr.data());
   // The questions below may be up when the map window goes.
   KxQModalGuard guard({this, window});
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
-  KxQEnv* env = KxQEnv::getIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1));
+  KxQEnv *env = KxQEnv::getIt();
   const QString name = window->remoteRobotName();
   const int robotId = name.isEmpty() ? 0 : env->findRobotId(name, false);
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  FWEConfigChecker* checker =
-    toolkit != nullptr ? serverActions->getConfigChecker(name) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  FWEConfigChecker *checker = toolkit != nullptr ? serverActions->getConfigChecker(name) : nullptr;
   QString label;
   if (toolkit != nullptr && toolkit->isCentralServer())
     label = tr("%1 %2").arg(env->centralServerName(), name);
@@ -147,7 +146,7 @@ bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
     routeWarning(mainWindow,
                  tr("The connection to %1 appears to have been lost.\n\nThe robot cannot be "
                     "shown in the map at this time.")
-                   .arg(label),
+                     .arg(label),
                  "ShowRobotLostBox");
     return false;
   }
@@ -167,35 +166,35 @@ bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
       routeWarning(mainWindow,
                    tr("%1 is not managing all of the robots' maps.  To show a robot that is "
                       "not listed, open its current map.")
-                     .arg(label),
+                       .arg(label),
                    "ShowRobotCentralNoMapBox");
     else
       routeWarning(window,
                    tr("The configuration on %1 does not contain a map file\n(or is "
                       "unavailable).\n\nPlease consult your robot administrator for "
                       "assistance.")
-                     .arg(label),
+                       .arg(label),
                    "ShowRobotNoMapBox");
     return false;
   }
-  FWEUndoStack* stack = window->undoStack();
+  FWEUndoStack *stack = window->undoStack();
   if (stack != nullptr && !stack->isMapDataClean())
   {
     QMessageBox box(QMessageBox::Question, env->appName(),
                     tr("The local copy of %1 has been modified.\nIt needs to be saved on %2 "
                        "before\nthe robot can be shown.\n\nSave map on %3?")
-                      .arg(KxQ::pathFileName(remotePath), label, label),
+                        .arg(KxQ::pathFileName(remotePath), label, label),
                     QMessageBox::NoButton, mainWindow);
     KxQ::showAsPlainText(&box);
     box.setObjectName(QStringLiteral("ShowRobotSaveQuestion"));
-    QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+    QPushButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("Save"));
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     if (!guard.exec(box) || box.clickedButton() != save)
       return false;
-    auto* fileActions = qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0));
+    auto *fileActions = qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0));
     if (!KXQ_ASSERT_TEXT(fileActions != NULL, "fileActions != NULL", ROUTE_UNIT))
       return false;
     if (!fileActions->saveEditWindow(window) || !guard.isAlive())
@@ -211,17 +210,17 @@ bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
   return true;
 }
 
-int FWEActionsRoute::chooseSubRobot(KxQRobotToolkit* serverToolkit)
+int FWEActionsRoute::chooseSubRobot(KxQRobotToolkit *serverToolkit)
 {
   if (!KXQ_ASSERT_TEXT((serverToolkit != NULL) && (serverToolkit->getSubRobotListData() != NULL),
                        "(serverToolkit != NULL) && (serverToolkit->getSubRobotListData() != "
                        "NULL)",
                        ROUTE_UNIT))
     return 0;
-  auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
-  auto* dialog = new FWESubRobotListDialog(
-    mySubRobotName, window != nullptr ? window->remoteFilePathName() : QString(),
-    serverToolkit->robotId(), KxQEnv::getIt()->appName(), window);
+  auto *window = static_cast<FWEEditMapWindow *>(myEditWindowPtr.data());
+  auto *dialog = new FWESubRobotListDialog(
+      mySubRobotName, window != nullptr ? window->remoteFilePathName() : QString(),
+      serverToolkit->robotId(), KxQEnv::getIt()->appName(), window);
   // The dialog goes with the map window under it.
   QPointer<FWESubRobotListDialog> dialogPtr(dialog);
   int result = QDialog::Rejected;
@@ -231,7 +230,7 @@ int FWEActionsRoute::chooseSubRobot(KxQRobotToolkit* serverToolkit)
   if (result == QDialog::Accepted && !dialogPtr.isNull())
     chosen = dialog->selectedRobotId();
   mySubRobotName.clear();
-  KxQRobotToolkit* chosenToolkit = chosen != 0 ? KxQRobotToolkit::getIt(chosen) : nullptr;
+  KxQRobotToolkit *chosenToolkit = chosen != 0 ? KxQRobotToolkit::getIt(chosen) : nullptr;
   if (chosenToolkit != nullptr)
   {
     mySubRobotName = chosenToolkit->robotName();

@@ -7,11 +7,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-FWEActionsWindow::FWEActionsWindow(QObject* parent) : KxQActionSet(parent) {}
+FWEActionsWindow::FWEActionsWindow(QObject *parent) : KxQActionSet(parent) {}
 
 FWEActionsWindow::~FWEActionsWindow() = default;
 
-KxQAction* FWEActionsWindow::cascadeAction()
+KxQAction *FWEActionsWindow::cascadeAction()
 {
   if (myCascadeAction == nullptr)
     myCascadeAction = createAction(QStringLiteral("window_cascade.png"), QStringLiteral("window/"),
@@ -20,29 +20,29 @@ KxQAction* FWEActionsWindow::cascadeAction()
   return myCascadeAction;
 }
 
-KxQAction* FWEActionsWindow::tabAction()
+KxQAction *FWEActionsWindow::tabAction()
 {
   if (myTabAction == nullptr)
-    myTabAction = createAction(QStringLiteral("window_tab.png"), QStringLiteral("window/"),
-                               tr("Ta&b"), tr("Tab"), SLOT(handleTab()), QStringLiteral("/tab"),
-                               QString());
+    myTabAction =
+        createAction(QStringLiteral("window_tab.png"), QStringLiteral("window/"), tr("Ta&b"),
+                     tr("Tab"), SLOT(handleTab()), QStringLiteral("/tab"), QString());
   return myTabAction;
 }
 
-KxQAction* FWEActionsWindow::tileAction()
+KxQAction *FWEActionsWindow::tileAction()
 {
   if (myTileAction == nullptr)
-    myTileAction = createAction(QStringLiteral("window_tile.png"), QStringLiteral("window/"),
-                                tr("&Tile"), tr("Tile"), SLOT(handleTile()),
-                                QStringLiteral("/tile"), QString());
+    myTileAction =
+        createAction(QStringLiteral("window_tile.png"), QStringLiteral("window/"), tr("&Tile"),
+                     tr("Tile"), SLOT(handleTile()), QStringLiteral("/tile"), QString());
   return myTileAction;
 }
 
-void FWEActionsWindow::handleEditWindowActivated(QWidget*) {}
+void FWEActionsWindow::handleEditWindowActivated(QWidget *) {}
 
 void FWEActionsWindow::storeArrangement(bool isTabbed)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr && mainWindow->hasUserPrefs())
   {
     mainWindow->userPrefs()->setEditTabbed(isTabbed);
@@ -52,8 +52,8 @@ void FWEActionsWindow::storeArrangement(bool isTabbed)
 
 void FWEActionsWindow::handleCascade()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  QMdiArea* area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QMdiArea *area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area == nullptr)
     return;
   area->setViewMode(QMdiArea::SubWindowView);
@@ -64,8 +64,8 @@ void FWEActionsWindow::handleCascade()
 
 void FWEActionsWindow::handleTile()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  QMdiArea* area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QMdiArea *area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area == nullptr)
     return;
   area->setViewMode(QMdiArea::SubWindowView);
@@ -76,15 +76,15 @@ void FWEActionsWindow::handleTile()
 
 void FWEActionsWindow::handleTab()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  QMdiArea* area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  QMdiArea *area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area == nullptr)
     return;
   area->setViewMode(QMdiArea::TabbedView);
   mainWindow->connectTabCloseButtons();
-  for (QMdiSubWindow* sub : area->subWindowList())
+  for (QMdiSubWindow *sub : area->subWindowList())
     sub->showMaximized();
-  if (FWEEditWindow* active = mainWindow->activeEditWindow())
+  if (FWEEditWindow *active = mainWindow->activeEditWindow())
     mainWindow->activateEditWindow(active);
   area->update();
   storeArrangement(true);

@@ -13,13 +13,13 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEButtonShowRobot";
+const char *UNIT = "src/FWEGui/FWEButtonShowRobot";
 } // namespace
 
-FWEButtonShowRobot::FWEButtonShowRobot(int robotId, int subRobotId, QObject* mapWindow,
-                                       QWidget* parent)
-  : KxQButtonWithPopup(parent, "FWEButtonShowRobot"), myMapWindowPtr(mapWindow),
-    myRobotId(robotId), mySubRobotId(subRobotId), myIsShowEnabled(true)
+FWEButtonShowRobot::FWEButtonShowRobot(int robotId, int subRobotId, QObject *mapWindow,
+                                       QWidget *parent)
+    : KxQButtonWithPopup(parent, "FWEButtonShowRobot"), myMapWindowPtr(mapWindow),
+      myRobotId(robotId), mySubRobotId(subRobotId), myIsShowEnabled(true)
 {
   setPushButtonLook(false);
   setText(tr("Show\nRobot"));
@@ -37,7 +37,7 @@ FWEButtonShowRobot::FWEButtonShowRobot(int robotId, int subRobotId, QObject* map
   if (!KXQ_ASSERT_TEXT(KxQRobotToolkit::getIt(robotId) != NULL, "toolkit != NULL", UNIT))
     return;
   setUpPopup(robotId, subRobotId);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   connect(env, &KxQEnv::robotConnectionChanged, this,
           &FWEButtonShowRobot::handleRobotConnectionChanged);
   connect(env, &KxQEnv::robotToolkitInitialized, this,
@@ -55,14 +55,14 @@ FWEButtonShowRobot::FWEButtonShowRobot(int robotId, int subRobotId, QObject* map
 
 FWEButtonShowRobot::~FWEButtonShowRobot() = default;
 
-FWEPopupSubRobots* FWEButtonShowRobot::subRobotsPopup() const
+FWEPopupSubRobots *FWEButtonShowRobot::subRobotsPopup() const
 {
   return myPopup.data();
 }
 
 void FWEButtonShowRobot::setUpPopup(int robotId, int subRobotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
   if (toolkit->isCentralServer())
@@ -150,7 +150,7 @@ void FWEButtonShowRobot::handleSubRobotIdChanged(int robotId)
 
 void FWEButtonShowRobot::applyConnectionState()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit != nullptr)
     handleRobotConnectionChanged(myRobotId, toolkit->isConnected());
 }
@@ -172,18 +172,16 @@ void FWEButtonShowRobot::handleRobotConnectionChanged(int robotId, bool isConnec
   updateEnabled();
 }
 
-void FWEButtonShowRobot::handleRobotToolkitInitialized(int, const QString&)
+void FWEButtonShowRobot::handleRobotToolkitInitialized(int, const QString &)
 {
   updateEnabled();
 }
 
-void FWEButtonShowRobot::handleRobotToolkitShutdown(int, const QString&)
-{
-}
+void FWEButtonShowRobot::handleRobotToolkitShutdown(int, const QString &) {}
 
 void FWEButtonShowRobot::updateEnabled()
 {
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   bool isEnabled = myRobotId != 0 && KxQRobotToolkit::getIt(myRobotId) != nullptr;
   if (isEnabled && !myMapWindowPtr.isNull())
     isEnabled = window != nullptr && (window->isNew() || window->isRobotsCurrentMap());
@@ -198,7 +196,7 @@ void FWEButtonShowRobot::updateEnabled()
 void FWEButtonShowRobot::updateText()
 {
   const int shown = shownRobotId();
-  KxQRobotToolkit* toolkit = shown != 0 ? KxQRobotToolkit::getIt(shown) : nullptr;
+  KxQRobotToolkit *toolkit = shown != 0 ? KxQRobotToolkit::getIt(shown) : nullptr;
   const QString name = shown != 0 ? KxQEnv::getIt()->robotDisplayName(shown) : QString();
   const bool isCentral = toolkit == nullptr || toolkit->isCentralServer();
   if (myPopup.isNull() || name.isEmpty() || isCentral || !myIsShowEnabled)
@@ -212,18 +210,18 @@ void FWEButtonShowRobot::updateText()
 void FWEButtonShowRobot::updateToolTip()
 {
   const int shown = shownRobotId();
-  KxQRobotToolkit* toolkit = shown != 0 ? KxQRobotToolkit::getIt(shown) : nullptr;
+  KxQRobotToolkit *toolkit = shown != 0 ? KxQRobotToolkit::getIt(shown) : nullptr;
   if (isChecked())
   {
     if (toolkit != nullptr)
       setToolTip(KxQ::plainToolTip(
-        tr("Turn off to hide %1 and enable drawing in the map").arg(toolkit->robotName())));
+          tr("Turn off to hide %1 and enable drawing in the map").arg(toolkit->robotName())));
     else
       setToolTip(tr("Turn off to hide the robot and enable drawing in the map"));
   }
   else if (toolkit != nullptr)
     setToolTip(
-      KxQ::plainToolTip(tr("Show %1 in the map while building tasks").arg(toolkit->robotName())));
+        KxQ::plainToolTip(tr("Show %1 in the map while building tasks").arg(toolkit->robotName())));
   else if (!myPopup.isNull())
     setToolTip(tr("Choose to show a robot that is using this map"));
 }
@@ -239,7 +237,7 @@ void FWEButtonShowRobot::replaceRobotId(int oldRobotId, int newRobotId, bool isR
   }
   if (oldRobotId == mySubRobotId)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(newRobotId);
     mySubRobotId = toolkit != nullptr && !toolkit->isCentralServer() ? newRobotId : 0;
     isMatched = true;
   }
@@ -252,16 +250,16 @@ void FWEButtonShowRobot::replaceRobotId(int oldRobotId, int newRobotId, bool isR
   if (myIsShowEnabled && isReshow)
   {
     setChecked(true);
-    QCoreApplication::postEvent(
-      this, new KxQEmitSignalEvent(RESHOW_CODE, new QVariant(shownRobotId())));
+    QCoreApplication::postEvent(this,
+                                new KxQEmitSignalEvent(RESHOW_CODE, new QVariant(shownRobotId())));
   }
 }
 
-void FWEButtonShowRobot::customEvent(QEvent* event)
+void FWEButtonShowRobot::customEvent(QEvent *event)
 {
   if (event == nullptr || int(event->type()) != KxQEmitSignalEvent::EVENT_TYPE)
     return;
-  auto* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  auto *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (signalEvent == nullptr || signalEvent->mySignalCode != RESHOW_CODE ||
       signalEvent->myArg1 == nullptr)
     return;

@@ -22,18 +22,18 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEDevTreeViewDialog";
+const char *const UNIT = "FWEGui/FWEDevTreeViewDialog";
 }
 
-FWEDevTreeViewDialog::FWEDevTreeViewDialog(QWidget* parent) : QDialog(parent, Qt::WindowFlags())
+FWEDevTreeViewDialog::FWEDevTreeViewDialog(QWidget *parent) : QDialog(parent, Qt::WindowFlags())
 {
   setGeometry(100, 100, 1000, 200);
   setModal(false);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   if (mainWindow != nullptr && stack != nullptr && mainWindow->undoGroup() != nullptr)
   {
-    QUndoGroup* group = mainWindow->undoGroup();
+    QUndoGroup *group = mainWindow->undoGroup();
     if (!group->stacks().contains(stack->qUndoStack()))
       group->addStack(stack->qUndoStack());
     group->setActiveStack(stack->qUndoStack());
@@ -57,7 +57,7 @@ void FWEDevTreeViewDialog::buildContents()
 
   myTreeView = new KxQArgTreeView(this);
   myTreeView->setModel(myTreeProxy);
-  auto* header = new QHeaderView(Qt::Horizontal, myTreeView);
+  auto *header = new QHeaderView(Qt::Horizontal, myTreeView);
   header->setDefaultAlignment(Qt::AlignLeft);
   myTreeView->setHeader(header);
   header->setStretchLastSection(true);
@@ -82,10 +82,10 @@ void FWEDevTreeViewDialog::buildContents()
     return;
   myTreeView->selectionModel()->setCurrentIndex(myTreeView->model()->index(0, 4),
                                                 QItemSelectionModel::NoUpdate);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(myTreeView);
-  auto* button = new QPushButton(tr("Reset Modified Via Visitor"), this);
+  auto *button = new QPushButton(tr("Reset Modified Via Visitor"), this);
   button->setGeometry(0, 0, 100, 40);
   layout->addWidget(button, 0, Qt::AlignHCenter);
   connect(button, &QPushButton::clicked, this, &FWEDevTreeViewDialog::handleResetButtonClicked);

@@ -27,28 +27,27 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEEditSearchDialog";
+const char *UNIT = "src/FWEGui/FWEEditSearchDialog";
 
-QWidget* searchContainer(QWidget* parent, const char* name, const char* layoutName,
-                         QBoxLayout** layoutOut)
+QWidget *searchContainer(QWidget *parent, const char *name, const char *layoutName,
+                         QBoxLayout **layoutOut)
 {
-  QWidget* box = new QWidget(parent);
+  QWidget *box = new QWidget(parent);
   box->setObjectName(QLatin1String(name));
-  QHBoxLayout* layout = new QHBoxLayout(box);
+  QHBoxLayout *layout = new QHBoxLayout(box);
   layout->setObjectName(QLatin1String(layoutName));
   layout->setContentsMargins(0, 0, 0, 0);
   *layoutOut = layout;
   return box;
 }
 
-QStackedWidget* searchStack(QWidget* parent, const char* name, const char* page1,
-                            const char* page2)
+QStackedWidget *searchStack(QWidget *parent, const char *name, const char *page1, const char *page2)
 {
-  QStackedWidget* stack = new QStackedWidget(parent);
+  QStackedWidget *stack = new QStackedWidget(parent);
   stack->setObjectName(QLatin1String(name));
-  for (const char* pageName : {page1, page2})
+  for (const char *pageName : {page1, page2})
   {
-    QWidget* page = new QWidget(stack);
+    QWidget *page = new QWidget(stack);
     page->setObjectName(QLatin1String(pageName));
     stack->addWidget(page);
   }
@@ -56,18 +55,18 @@ QStackedWidget* searchStack(QWidget* parent, const char* name, const char* page1
 }
 } // namespace
 
-FWEEditSearchDialog::FWEEditSearchDialog(QWidget* parent) : QDialog(parent)
+FWEEditSearchDialog::FWEEditSearchDialog(QWidget *parent) : QDialog(parent)
 {
   if (objectName().isEmpty())
     setObjectName(QStringLiteral("FWEEditSearchDialog"));
   resize(372, 200);
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
 
-  QBoxLayout* basicLayout = nullptr;
+  QBoxLayout *basicLayout = nullptr;
   myBasicContainer = searchContainer(this, "basicContainer", "horizontalLayout_2", &basicLayout);
-  QLabel* label = new QLabel(tr("Find:"), myBasicContainer);
+  QLabel *label = new QLabel(tr("Find:"), myBasicContainer);
   label->setObjectName(QStringLiteral("labelFind"));
   myFindEdit = new QLineEdit(myBasicContainer);
   myFindEdit->setObjectName(QStringLiteral("lineEditFind"));
@@ -85,25 +84,24 @@ FWEEditSearchDialog::FWEEditSearchDialog(QWidget* parent) : QDialog(parent)
   myBasicAdvancedButton = new QPushButton(myBasicContainer);
   myBasicAdvancedButton->setObjectName(QStringLiteral("pushButtonBasicAdvanced"));
   myBasicAdvancedButton->setToolTip(tr("Show or hide the advanced search options"));
-  for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(myFindEdit),
-                     static_cast<QWidget*>(myPreviousButton),
-                     static_cast<QWidget*>(myNextButton),
-                     static_cast<QWidget*>(myBasicAdvancedButton)})
+  for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(myFindEdit),
+                     static_cast<QWidget *>(myPreviousButton), static_cast<QWidget *>(myNextButton),
+                     static_cast<QWidget *>(myBasicAdvancedButton)})
     basicLayout->addWidget(w);
   layout->addWidget(myBasicContainer);
 
-  QBoxLayout* advancedLayout = nullptr;
+  QBoxLayout *advancedLayout = nullptr;
   myAdvancedContainer =
-    searchContainer(this, "advancedContainer", "horizontalLayout", &advancedLayout);
+      searchContainer(this, "advancedContainer", "horizontalLayout", &advancedLayout);
   myOptionsStack = searchStack(myAdvancedContainer, "stackedWidgetOptions", "page", "page_2");
   myOptionsStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   myOptionsStack->setMinimumSize(0, 50);
   advancedLayout->addWidget(myOptionsStack);
   layout->addWidget(myAdvancedContainer);
 
-  QBoxLayout* resultsLayout = nullptr;
+  QBoxLayout *resultsLayout = nullptr;
   myResultsContainer =
-    searchContainer(this, "resultsContainer", "horizontalLayout_3", &resultsLayout);
+      searchContainer(this, "resultsContainer", "horizontalLayout_3", &resultsLayout);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setVerticalStretch(3);
   myResultsContainer->setSizePolicy(policy);
@@ -113,7 +111,7 @@ FWEEditSearchDialog::FWEEditSearchDialog(QWidget* parent) : QDialog(parent)
   layout->addWidget(myResultsContainer);
   layout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-  QDialogButtonBox* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  QDialogButtonBox *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->setObjectName(QStringLiteral("buttonBox"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -122,17 +120,16 @@ FWEEditSearchDialog::FWEEditSearchDialog(QWidget* parent) : QDialog(parent)
   setTabOrder(myNextButton, myPreviousButton);
   setTabOrder(myPreviousButton, myBasicAdvancedButton);
   setWindowTitle(tr("%1 - %2").arg(env->appName(), tr("Search")));
-  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) |
-                 Qt::WindowMinimizeButtonHint);
+  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinimizeButtonHint);
 
   myTimer = new QTimer(this);
   myTimer->setSingleShot(true);
   connect(myTimer, &QTimer::timeout, this, &FWEEditSearchDialog::handleEditTimeout);
   resetNavButtons();
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs*>(mainWindow->userPrefsOfType(8));
+    myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs *>(mainWindow->userPrefsOfType(8));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
   loadDialogState();
   if (mainWindow != nullptr)
@@ -149,7 +146,7 @@ FWEEditSearchDialog::FWEEditSearchDialog(QWidget* parent) : QDialog(parent)
 
 FWEEditSearchDialog::~FWEEditSearchDialog() = default;
 
-void FWEEditSearchDialog::setSearchText(const QString& text)
+void FWEEditSearchDialog::setSearchText(const QString &text)
 {
   myFindEdit->setText(text);
 }
@@ -181,18 +178,18 @@ void FWEEditSearchDialog::saveDialogState()
 
 void FWEEditSearchDialog::connectEditWindow()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditWindow* w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditWindow *w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   if (w == nullptr || !w->isSearchable())
   {
     disableSearch();
     return;
   }
-  QWidget* options = w->searchOptions();
+  QWidget *options = w->searchOptions();
   if (options != nullptr)
   {
     myBasicAdvancedButton->setVisible(true);
-    auto* optionsPane = qobject_cast<FWEEditSearchOptionsBase*>(options);
+    auto *optionsPane = qobject_cast<FWEEditSearchOptionsBase *>(options);
     if (optionsPane != nullptr)
       optionsPane->setUserPrefs(myUserPrefsPtr.data());
     if (myOptionsStack->indexOf(options) < 0)
@@ -224,11 +221,11 @@ void FWEEditSearchDialog::connectEditWindow()
     updateAdvancedShown();
   }
 
-  QWidget* results = w->searchResults();
+  QWidget *results = w->searchResults();
   if (results != nullptr)
   {
     myResultsContainer->setVisible(true);
-    auto* resultsPane = qobject_cast<FWEEditSearchResultsBase*>(results);
+    auto *resultsPane = qobject_cast<FWEEditSearchResultsBase *>(results);
     if (resultsPane != nullptr)
     {
       resultsPane->setEditWindow(w);
@@ -246,9 +243,9 @@ void FWEEditSearchDialog::connectEditWindow()
     {
       connect(this, &FWEEditSearchDialog::beginSearch, resultsPane,
               &FWEEditSearchResultsBase::handleBeginSearch, Qt::UniqueConnection);
-      connect(this, qOverload<const QString&, int, bool>(&FWEEditSearchDialog::findText),
+      connect(this, qOverload<const QString &, int, bool>(&FWEEditSearchDialog::findText),
               resultsPane,
-              qOverload<const QString&, int, bool>(&FWEEditSearchResultsBase::handleFindText),
+              qOverload<const QString &, int, bool>(&FWEEditSearchResultsBase::handleFindText),
               Qt::UniqueConnection);
       connect(this, &FWEEditSearchDialog::goToPrevious, resultsPane,
               &FWEEditSearchResultsBase::handleGoToPrevious, Qt::UniqueConnection);
@@ -269,29 +266,29 @@ void FWEEditSearchDialog::connectEditWindow()
     myResultsContainer->setVisible(false);
   }
 
-  if (auto* configWindow = qobject_cast<FWEEditConfigWindow*>(w))
+  if (auto *configWindow = qobject_cast<FWEEditConfigWindow *>(w))
   {
     connect(configWindow, &FWEEditConfigWindow::priorityChanged, this,
             &FWEEditSearchDialog::handlePriorityChanged, Qt::UniqueConnection);
     myIsExpertParamsChecked = configWindow->isPriorityOn();
-    if (KxQConfigData* data = configWindow->configData())
+    if (KxQConfigData *data = configWindow->configData())
     {
-      connect(data, &KxQConfigData::configChanged, this,
-              &FWEEditSearchDialog::handleConfigChanged, Qt::UniqueConnection);
+      connect(data, &KxQConfigData::configChanged, this, &FWEEditSearchDialog::handleConfigChanged,
+              Qt::UniqueConnection);
       connect(data, &KxQConfigData::saveSuccess, this, &FWEEditSearchDialog::handleSaveSuccess,
               Qt::UniqueConnection);
     }
-    if (KxQRobotStatusData* status = configWindow->robotStatusData())
+    if (KxQRobotStatusData *status = configWindow->robotStatusData())
       connect(status, &KxQRobotStatusData::configAboutToRestart, this,
               &FWEEditSearchDialog::handleConfigAboutToRestart, Qt::UniqueConnection);
   }
 }
 
-void FWEEditSearchDialog::handleEditWindowActivated(QWidget*)
+void FWEEditSearchDialog::handleEditWindowActivated(QWidget *)
 {
   const int robotId = KxQEnv::getIt()->currentRobotId();
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotStatusData *status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
   if (status == nullptr || status->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE))
   {
     disableSearch();
@@ -305,13 +302,13 @@ void FWEEditSearchDialog::handleEditWindowActivated(QWidget*)
 void FWEEditSearchDialog::disableSearch()
 {
   saveDialogState();
-  for (QWidget* box : {myBasicContainer, myAdvancedContainer, myResultsContainer})
+  for (QWidget *box : {myBasicContainer, myAdvancedContainer, myResultsContainer})
     box->setEnabled(false);
 }
 
 void FWEEditSearchDialog::enableSearch()
 {
-  for (QWidget* box : {myBasicContainer, myAdvancedContainer, myResultsContainer})
+  for (QWidget *box : {myBasicContainer, myAdvancedContainer, myResultsContainer})
     box->setEnabled(true);
 }
 
@@ -319,9 +316,9 @@ void FWEEditSearchDialog::updateAdvancedShown()
 {
   myAdvancedContainer->setVisible(myIsAdvancedShown);
   const QIcon icon =
-    KxQEnv::getIt()->icon(myIsAdvancedShown ? QStringLiteral("basic_search.png")
-                                            : QStringLiteral("advanced_search.png"),
-                          QStringLiteral("edit/"));
+      KxQEnv::getIt()->icon(myIsAdvancedShown ? QStringLiteral("basic_search.png")
+                                              : QStringLiteral("advanced_search.png"),
+                            QStringLiteral("edit/"));
   myBasicAdvancedButton->setIcon(icon);
   const QList<QSize> sizes = icon.availableSizes();
   if (!sizes.isEmpty())
@@ -330,10 +327,10 @@ void FWEEditSearchDialog::updateAdvancedShown()
 
 int FWEEditSearchDialog::searchOptionsFlags()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditWindow* w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
-  auto* options = w != nullptr ? qobject_cast<FWEEditSearchOptionsBase*>(w->searchOptions())
-                               : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditWindow *w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+  auto *options =
+      w != nullptr ? qobject_cast<FWEEditSearchOptionsBase *>(w->searchOptions()) : nullptr;
   return options != nullptr ? options->searchFlags() : 0;
 }
 
@@ -364,7 +361,7 @@ void FWEEditSearchDialog::handleConfigAboutToRestart(int)
 
 void FWEEditSearchDialog::handleSearchResultsChanged()
 {
-  auto* pane = qobject_cast<FWEEditSearchResultsBase*>(myResultsStack->currentWidget());
+  auto *pane = qobject_cast<FWEEditSearchResultsBase *>(myResultsStack->currentWidget());
   if (pane == nullptr)
     return;
   const int flags = searchOptionsFlags();
@@ -422,7 +419,7 @@ void FWEEditSearchDialog::handleBasicAdvancedClicked()
   updateAdvancedShown();
 }
 
-void FWEEditSearchDialog::showEvent(QShowEvent* event)
+void FWEEditSearchDialog::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
   connectEditWindow();
@@ -431,7 +428,7 @@ void FWEEditSearchDialog::showEvent(QShowEvent* event)
   myFindEdit->selectAll();
 }
 
-void FWEEditSearchDialog::keyPressEvent(QKeyEvent* event)
+void FWEEditSearchDialog::keyPressEvent(QKeyEvent *event)
 {
   if (event->key() == Qt::Key_Escape)
   {
@@ -448,7 +445,7 @@ void FWEEditSearchDialog::keyPressEvent(QKeyEvent* event)
   QDialog::keyPressEvent(event);
 }
 
-void FWEEditSearchDialog::closeEvent(QCloseEvent* event)
+void FWEEditSearchDialog::closeEvent(QCloseEvent *event)
 {
   // Clearing the field schedules a search: the timer stops after it.
   myFindEdit->clear();
@@ -460,13 +457,13 @@ void FWEEditSearchDialog::closeEvent(QCloseEvent* event)
   QDialog::closeEvent(event);
 }
 
-void FWEEditSearchDialog::hideEvent(QHideEvent* event)
+void FWEEditSearchDialog::hideEvent(QHideEvent *event)
 {
   // The results pane hears whether the search goes on showing: a close
   // hands it nothing, a plain hide its own search text.
-  if (auto* pane = qobject_cast<FWEEditSearchResultsBase*>(myResultsStack->currentWidget()))
+  if (auto *pane = qobject_cast<FWEEditSearchResultsBase *>(myResultsStack->currentWidget()))
   {
-    auto* configPane = qobject_cast<FWEEditConfigSearchResults*>(pane);
+    auto *configPane = qobject_cast<FWEEditConfigSearchResults *>(pane);
     QVariant value;
     if (!myIsClosing && configPane != nullptr)
       value = configPane->getSearchString();

@@ -24,22 +24,22 @@ static void fweInitLicenseResources()
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEHelpAboutDialog";
-const char* const LICENSE_SUFFIX = "_License.txt";
+const char *const UNIT = "FWEGui/FWEHelpAboutDialog";
+const char *const LICENSE_SUFFIX = "_License.txt";
 } // namespace
 
-FWEHelpAboutDialog::FWEHelpAboutDialog(const QString& title, QWidget* parent, const char* name)
-  : QDialog(parent)
+FWEHelpAboutDialog::FWEHelpAboutDialog(const QString &title, QWidget *parent, const char *name)
+    : QDialog(parent)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QStringLiteral("FWEHelpAboutDialog"));
   setModal(true);
   resize(371, 325);
-  auto* outer = new QGridLayout(this);
+  auto *outer = new QGridLayout(this);
   outer->setObjectName(QStringLiteral("gridLayout_2"));
-  auto* grid = new QGridLayout;
+  auto *grid = new QGridLayout;
   grid->setObjectName(QStringLiteral("gridLayout"));
   outer->addLayout(grid, 0, 0);
-  auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
+  auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
   buttonBox->setObjectName(QStringLiteral("buttonBox"));
   outer->addWidget(buttonBox, 1, 0);
   connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -53,13 +53,13 @@ FWEHelpAboutDialog::FWEHelpAboutDialog(const QString& title, QWidget* parent, co
   myCopyrightLabel->setAlignment(Qt::AlignCenter);
   grid->addWidget(myCopyrightLabel, 2, 0, 1, 2, Qt::AlignHCenter);
   grid->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0, 1, 2);
-  auto* line = new QFrame(this);
+  auto *line = new QFrame(this);
   line->setObjectName(QStringLiteral("line"));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   grid->addWidget(line, 4, 0, 1, 2);
   grid->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Minimum), 5, 0, 1, 2);
-  auto* qtLabel = new QLabel(tr("This program uses Qt."), this);
+  auto *qtLabel = new QLabel(tr("This program uses Qt."), this);
   qtLabel->setObjectName(QStringLiteral("aboutQtLabel"));
   grid->addWidget(qtLabel, 6, 0, 2, 2);
   myAboutQtButton = new QPushButton(tr("About Qt..."), this);
@@ -68,24 +68,25 @@ FWEHelpAboutDialog::FWEHelpAboutDialog(const QString& title, QWidget* parent, co
   myAboutQtButton->setLayoutDirection(Qt::LeftToRight);
   grid->addWidget(myAboutQtButton, 8, 0, 1, 2, Qt::AlignHCenter);
   grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Minimum), 9, 0, 3, 2);
-  auto* librariesLabel = new QLabel(tr("This program uses additional third-party libraries."), this);
+  auto *librariesLabel =
+      new QLabel(tr("This program uses additional third-party libraries."), this);
   librariesLabel->setObjectName(QStringLiteral("label_5"));
   grid->addWidget(librariesLabel, 12, 0, 1, 2);
   myAboutLibrariesButton = new QPushButton(tr("About Other Libraries..."), this);
   myAboutLibrariesButton->setObjectName(QStringLiteral("aboutLibrariesButton"));
   grid->addWidget(myAboutLibrariesButton, 14, 0, 1, 2, Qt::AlignHCenter);
-  grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding), 15,
-                0, 1, 2);
+  grid->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding), 15, 0,
+                1, 2);
 
   connect(myAboutQtButton, &QPushButton::clicked, this, &FWEHelpAboutDialog::onAboutQtClicked);
   connect(myAboutLibrariesButton, &QPushButton::clicked, this,
           &FWEHelpAboutDialog::onAboutLibrariesClicked);
   setWindowTitle(title);
   myVersionLabel->setText(
-    QStringLiteral("Version %1%2").arg(KxQEnv::getIt()->version(), tr(" (64-bit)")));
+      QStringLiteral("Version %1%2").arg(KxQEnv::getIt()->version(), tr(" (64-bit)")));
   myCopyrightLabel->setText(tr("Floorwright fleet planning and supervision. %1 The Floorwright "
                                "developers.")
-                              .arg(QChar(169)));
+                                .arg(QChar(169)));
 }
 
 FWEHelpAboutDialog::~FWEHelpAboutDialog() = default;
@@ -102,27 +103,27 @@ void FWEHelpAboutDialog::onAboutLibrariesClicked()
   myLibrariesDialogPtr->show();
 }
 
-FWEHelpAboutOtherLibrariesDialog::FWEHelpAboutOtherLibrariesDialog(const QString& title,
-                                                                   QWidget* parent,
-                                                                   const char* name)
-  : QDialog(parent)
+FWEHelpAboutOtherLibrariesDialog::FWEHelpAboutOtherLibrariesDialog(const QString &title,
+                                                                   QWidget *parent,
+                                                                   const char *name)
+    : QDialog(parent)
 {
   fweInitLicenseResources();
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("FWEHelpAboutOtherLibrariesDialog"));
   setModal(true);
   resize(532, 424);
-  auto* grid = new QGridLayout(this);
+  auto *grid = new QGridLayout(this);
   grid->setObjectName(QStringLiteral("gridLayout"));
-  auto* column = new QVBoxLayout;
+  auto *column = new QVBoxLayout;
   column->setObjectName(QStringLiteral("verticalLayout_2"));
   grid->addLayout(column, 0, 0);
-  auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
+  auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
   buttonBox->setObjectName(QStringLiteral("buttonBox"));
   grid->addWidget(buttonBox, 1, 0);
   connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  auto* label = new QLabel(tr("Third-Party License Information"), this);
+  auto *label = new QLabel(tr("Third-Party License Information"), this);
   label->setObjectName(QStringLiteral("label"));
   column->addWidget(label);
   myLicenseList = new QListWidget(this);
@@ -142,7 +143,7 @@ FWEHelpAboutOtherLibrariesDialog::FWEHelpAboutOtherLibrariesDialog(const QString
   const QString suffix = QLatin1String(LICENSE_SUFFIX);
   QDir folder(QStringLiteral(":/deploy/Licenses"));
   const QFileInfoList entries = folder.entryInfoList(QDir::NoFilter, QDir::Unsorted);
-  for (const QFileInfo& info : entries)
+  for (const QFileInfo &info : entries)
   {
     if (info.isDir())
       continue;
@@ -170,7 +171,7 @@ FWEHelpAboutOtherLibrariesDialog::~FWEHelpAboutOtherLibrariesDialog() = default;
 
 void FWEHelpAboutOtherLibrariesDialog::onLibraryNameSelectionChanged()
 {
-  QListWidgetItem* item = myLicenseList->currentItem();
+  QListWidgetItem *item = myLicenseList->currentItem();
   if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
   {
     myLicenseTextEdit->clear();

@@ -3,8 +3,8 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 
-FWEMainPopupMenu::FWEMainPopupMenu(QWidget* parent, const char* name)
-  : KxQPopupMenu(parent, name), myRobotId(0)
+FWEMainPopupMenu::FWEMainPopupMenu(QWidget *parent, const char *name)
+    : KxQPopupMenu(parent, name), myRobotId(0)
 {
   KXQ_ASSERT(parent != NULL, "FWEGui/FWEMainPopupMenu");
   KxQEnv::getIt()->addRobotIdListener(this);

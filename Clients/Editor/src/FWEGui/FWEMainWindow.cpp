@@ -79,33 +79,33 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEMainWindow";
+const char *UNIT = "FWEGui/FWEMainWindow";
 
-FWEMainWindow* ourMainWindow = nullptr;
+FWEMainWindow *ourMainWindow = nullptr;
 
 // The windows below the main window build it through its services, as they
 // would through getIt().
-FWEMainWindowServices* buildMainWindow()
+FWEMainWindowServices *buildMainWindow()
 {
   return FWEMainWindow::getIt();
 }
 [[maybe_unused]] const bool ourIsBuilderSet =
-  (FWEMainWindowServices::setBuilder(&buildMainWindow), true);
+    (FWEMainWindowServices::setBuilder(&buildMainWindow), true);
 
 using EditWindowKind = FWEWindowKinds::Kind;
 
-const EditWindowKind* findKind(const QString& format)
+const EditWindowKind *findKind(const QString &format)
 {
   return FWEWindowKinds::find(FWEWindowKinds::FILE_WINDOW, format);
 }
 
-QString windowPath(FWEEditWindow* window)
+QString windowPath(FWEEditWindow *window)
 {
   return window != nullptr ? window->filePathName() : QStringLiteral("NULL");
 }
 } // namespace
 
-FWEMainWindow* FWEMainWindow::getIt()
+FWEMainWindow *FWEMainWindow::getIt()
 {
   if (ourMainWindow != nullptr)
     return ourMainWindow;
@@ -116,7 +116,7 @@ FWEMainWindow* FWEMainWindow::getIt()
   return ourMainWindow;
 }
 
-FWEMainWindow* FWEMainWindow::existingIt()
+FWEMainWindow *FWEMainWindow::existingIt()
 {
   return ourMainWindow;
 }
@@ -129,28 +129,28 @@ void FWEMainWindow::quitRequested()
     QCoreApplication::quit();
 }
 
-void FWEMainWindow::registerEditWindowKind(const QString& format, const QString& extension,
+void FWEMainWindow::registerEditWindowKind(const QString &format, const QString &extension,
                                            EditWindowCreator creator)
 {
   FWEWindowKinds::add(FWEWindowKinds::fileKind(format, extension, creator));
 }
 
-void FWEMainWindow::unregisterEditWindowKind(const QString& format)
+void FWEMainWindow::unregisterEditWindowKind(const QString &format)
 {
   FWEWindowKinds::remove(FWEWindowKinds::FILE_WINDOW, format);
 }
 
 FWEMainWindow::FWEMainWindow()
-  : QMainWindow(nullptr), myUserPrefs(nullptr), myMdiArea(nullptr), myNewDocumentCounter(1),
-    myIsFirstShow(true), myIsClosing(false), myIsShutdownStarted(false),
-    myIsEnvShutdownFinished(false), myShutdownTimer(nullptr),
-    myShutdownTimeoutMs(SHUTDOWN_TIMEOUT_MS), myUndoGroup(nullptr)
+    : QMainWindow(nullptr), myUserPrefs(nullptr), myMdiArea(nullptr), myNewDocumentCounter(1),
+      myIsFirstShow(true), myIsClosing(false), myIsShutdownStarted(false),
+      myIsEnvShutdownFinished(false), myShutdownTimer(nullptr),
+      myShutdownTimeoutMs(SHUTDOWN_TIMEOUT_MS), myUndoGroup(nullptr)
 {
-  for (KxQActionSet*& set : myActionSets)
+  for (KxQActionSet *&set : myActionSets)
     set = nullptr;
-  for (QToolBar*& bar : myToolBars)
+  for (QToolBar *&bar : myToolBars)
     bar = nullptr;
-  for (KxQUserPrefs*& prefs : myUserPrefsOfType)
+  for (KxQUserPrefs *&prefs : myUserPrefsOfType)
     prefs = nullptr;
 }
 
@@ -160,7 +160,7 @@ FWEMainWindow::~FWEMainWindow()
     ourMainWindow = nullptr;
   if (FWEMainWindowServices::existingIt() == this)
     FWEMainWindowServices::setExisting(nullptr);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (myUserPrefs != nullptr && env->coordDisplayPrefs() == myUserPrefs)
     env->setCoordDisplayPrefs(nullptr);
 }
@@ -169,7 +169,7 @@ void FWEMainWindow::init()
 {
   myUndoGroup = new QUndoGroup(this);
 
-  FWEMainWindowUserPrefs* prefs = userPrefs();
+  FWEMainWindowUserPrefs *prefs = userPrefs();
   prefs->setPosition(this);
   qDebug("FWEMainWindow::init() about to resize1");
   prefs->setSize(this);
@@ -184,18 +184,18 @@ void FWEMainWindow::init()
   myActionSets[8] = new FWEActionsDebug(this);
   FWETasksDialog::installTaskListDialogCreator();
 
-  KxQEnv* env = KxQEnv::getIt();
-  FWEToolBarRobotServer* connectBar = new FWEToolBarRobotServer(
-    static_cast<FWEActionsRobotServer*>(myActionSets[1]),
-    static_cast<FWEActionsFile*>(myActionSets[0]), env->userNameUserPrefs(),
-    env->robotServerUserPrefs(), QStringLiteral("/ToolBar/RobotServer/"), this);
+  KxQEnv *env = KxQEnv::getIt();
+  FWEToolBarRobotServer *connectBar = new FWEToolBarRobotServer(
+      static_cast<FWEActionsRobotServer *>(myActionSets[1]),
+      static_cast<FWEActionsFile *>(myActionSets[0]), env->userNameUserPrefs(),
+      env->robotServerUserPrefs(), QStringLiteral("/ToolBar/RobotServer/"), this);
   connectBar->setObjectName(QStringLiteral("ConnectTools"));
   addToolBar(connectBar);
   connectBar->readState();
   myToolBars[0] = connectBar;
 
-  FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
-  KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
+  FWEActionsEdit *editActions = static_cast<FWEActionsEdit *>(myActionSets[2]);
+  KxQToolBar *editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
   editBar->setWindowTitle(tr("Edit Tools"));
   editActions->undoAction()->addTo(editBar);
   editActions->redoAction()->addTo(editBar);
@@ -209,14 +209,14 @@ void FWEMainWindow::init()
   createPalettes();
   createMenus();
 
-  KxQEnv* iconEnv = KxQEnv::getIt();
+  KxQEnv *iconEnv = KxQEnv::getIt();
   const QString robotIcons = QStringLiteral("robot/");
   const QPixmap commandPixmaps[2] = {
-    iconEnv->pixmap(QStringLiteral("robot_command_plain.png"), robotIcons),
-    iconEnv->pixmap(QStringLiteral("robot_command_param.png"), robotIcons)};
+      iconEnv->pixmap(QStringLiteral("robot_command_plain.png"), robotIcons),
+      iconEnv->pixmap(QStringLiteral("robot_command_param.png"), robotIcons)};
   myCommandToolBar = new KxQToolBarRobotCommand(
-    iconEnv->currentRobotId(), iconEnv->icon(QStringLiteral("robot_command.png"), robotIcons),
-    commandPixmaps, QStringLiteral("/ToolBar/Commands"), this, "CommandTools", true);
+      iconEnv->currentRobotId(), iconEnv->icon(QStringLiteral("robot_command.png"), robotIcons),
+      commandPixmaps, QStringLiteral("/ToolBar/Commands"), this, "CommandTools", true);
   addToolBar(myCommandToolBar);
   myCommandToolBar->readState();
   myCommandToolBar->hide();
@@ -229,23 +229,21 @@ void FWEMainWindow::init()
   myMdiArea->setTabsClosable(true);
   myMdiArea->setTabsMovable(true);
   myMdiArea->setMinimumWidth(800);
-  KxQApplication* app = KxQApplication::getIt();
+  KxQApplication *app = KxQApplication::getIt();
   if (app != nullptr)
     app->setMainWidget(myMdiArea);
   myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-  connect(myMdiArea, &QMdiArea::subWindowActivated, this,
-          &FWEMainWindow::handleSubWindowActivated);
+  connect(myMdiArea, &QMdiArea::subWindowActivated, this, &FWEMainWindow::handleSubWindowActivated);
   setCentralWidget(myMdiArea);
 
   // The status bar exists from the start so that messages have a place.
   statusBar();
   createStatusWidgets();
 
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   if (settings != nullptr)
   {
-    const QVariant state =
-      settings->value(prefs->settingsGroup() + QStringLiteral("/windowState"));
+    const QVariant state = settings->value(prefs->settingsGroup() + QStringLiteral("/windowState"));
     if (state.isValid())
       restoreState(state.toByteArray(), 0);
     settings->deleteLater();
@@ -263,41 +261,41 @@ void FWEMainWindow::init()
     showLogFileErrorMessage();
   connect(env, &KxQEnv::robotToolkitInitialized, this,
           &FWEMainWindow::handleRobotToolkitInitialized);
-  auto* download = new KxQDownloadStatusDialog(
-    0, tr("%1 - Configuration Updated").arg(env->appName()), this);
+  auto *download =
+      new KxQDownloadStatusDialog(0, tr("%1 - Configuration Updated").arg(env->appName()), this);
   env->addRobotIdListener(download);
 }
 
-FWEEditWindow* FWEMainWindow::activeEditWindow()
+FWEEditWindow *FWEMainWindow::activeEditWindow()
 {
   return myActiveEditWindow.data();
 }
 
-QUndoGroup* FWEMainWindow::undoGroup()
+QUndoGroup *FWEMainWindow::undoGroup()
 {
   return myUndoGroup;
 }
 
-QMdiArea* FWEMainWindow::mdiArea()
+QMdiArea *FWEMainWindow::mdiArea()
 {
   return myMdiArea;
 }
 
-QToolBar* FWEMainWindow::toolBar(int index)
+QToolBar *FWEMainWindow::toolBar(int index)
 {
   if (index < 0 || index >= TOOL_BAR_COUNT)
     return nullptr;
   return myToolBars[index];
 }
 
-KxQActionSet* FWEMainWindow::actionSet(int index)
+KxQActionSet *FWEMainWindow::actionSet(int index)
 {
   if (index < 0 || index >= ACTION_SET_COUNT)
     return nullptr;
   return myActionSets[index];
 }
 
-FWEMainWindowUserPrefs* FWEMainWindow::userPrefs()
+FWEMainWindowUserPrefs *FWEMainWindow::userPrefs()
 {
   if (myUserPrefs != nullptr)
     return myUserPrefs;
@@ -313,7 +311,7 @@ bool FWEMainWindow::hasUserPrefs() const
   return myUserPrefs != nullptr;
 }
 
-KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
+KxQUserPrefs *FWEMainWindow::userPrefsOfType(int type)
 {
   if (!KXQ_ASSERT_TEXT(type >= 0 && type < USER_PREFS_TYPE_COUNT, "false", UNIT))
     return nullptr;
@@ -341,9 +339,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
     case 7:
     {
       // The robot monitor windows: audio, video and tasks.
-      static const char* const monitorGroups[] = {"Audio", "Video", "Tasks"};
+      static const char *const monitorGroups[] = {"Audio", "Video", "Tasks"};
       myUserPrefsOfType[type] = new FWERobotMonitorDialogUserPrefs(
-        QString::fromLatin1(monitorGroups[type - 5]), true, this);
+          QString::fromLatin1(monitorGroups[type - 5]), true, this);
       break;
     }
     case 8:
@@ -354,7 +352,7 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 10:
       myUserPrefsOfType[type] =
-        new FWEDialogUserPrefs("CentralDataStoreDialog", 300, 500, true, this);
+          new FWEDialogUserPrefs("CentralDataStoreDialog", 300, 500, true, this);
       break;
     case 11:
       myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapDataStore", true, this);
@@ -382,7 +380,7 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 19:
       myUserPrefsOfType[type] =
-        new FWETraceTasksDialogUserPrefs(QStringLiteral("TraceTasks"), true, this);
+          new FWETraceTasksDialogUserPrefs(QStringLiteral("TraceTasks"), true, this);
       break;
     case 20:
       myUserPrefsOfType[type] = new FWEDebugToolsDialogUserPrefs("DebugTools", true, this);
@@ -433,27 +431,27 @@ bool FWEMainWindow::isClosing()
   return myIsClosing;
 }
 
-bool FWEMainWindow::hasEditWindow(const QString& name)
+bool FWEMainWindow::hasEditWindow(const QString &name)
 {
   return myEditWindowMap.contains(name);
 }
 
-bool FWEMainWindow::isRemoteFile(const QString& localPath)
+bool FWEMainWindow::isRemoteFile(const QString &localPath)
 {
   return myLocalFilePathToRemoteFilePathMap.contains(localPath);
 }
 
-QString FWEMainWindow::remoteRobotNameOf(const QString& localPath)
+QString FWEMainWindow::remoteRobotNameOf(const QString &localPath)
 {
   return myLocalFilePathToRobotNameMap.value(localPath);
 }
 
-QString FWEMainWindow::remoteFilePathNameOf(const QString& localPath)
+QString FWEMainWindow::remoteFilePathNameOf(const QString &localPath)
 {
   return myLocalFilePathToRemoteFilePathMap.value(localPath);
 }
 
-QString FWEMainWindow::localFilePathNameOf(const QString& robotName, const QString& remotePath)
+QString FWEMainWindow::localFilePathNameOf(const QString &robotName, const QString &remotePath)
 {
   const QString nativeRemote = QDir::toNativeSeparators(remotePath);
   for (auto it = myLocalFilePathToRemoteFilePathMap.constBegin();
@@ -468,19 +466,19 @@ QString FWEMainWindow::localFilePathNameOf(const QString& robotName, const QStri
   return QString();
 }
 
-QString FWEMainWindow::adjustFilePathName(const QString& path)
+QString FWEMainWindow::adjustFilePathName(const QString &path)
 {
   return path;
 }
 
-void FWEMainWindow::addRemoteFile(const QString& robotName, const QString& remotePath,
-                                  const QString& localPath)
+void FWEMainWindow::addRemoteFile(const QString &robotName, const QString &remotePath,
+                                  const QString &localPath)
 {
   myLocalFilePathToRobotNameMap[localPath] = robotName;
   myLocalFilePathToRemoteFilePathMap[localPath] = QDir::toNativeSeparators(remotePath);
 }
 
-void FWEMainWindow::removeRemoteFile(const QString& localPath)
+void FWEMainWindow::removeRemoteFile(const QString &localPath)
 {
   const bool hadRobot = myLocalFilePathToRobotNameMap.remove(localPath) > 0;
   KXQ_ASSERT_TEXT(hadRobot, "iter != myLocalFilePathToRobotNameMap.end()", UNIT);
@@ -501,10 +499,9 @@ void FWEMainWindow::removeRemoteFile(const QString& localPath)
            localPath.toUtf8().constData());
 }
 
-bool FWEMainWindow::isInTransferTempPath(const QString& path)
+bool FWEMainWindow::isInTransferTempPath(const QString &path)
 {
-  FWEFileTransferUserPrefs* prefs =
-    qobject_cast<FWEFileTransferUserPrefs*>(userPrefsOfType(0));
+  FWEFileTransferUserPrefs *prefs = qobject_cast<FWEFileTransferUserPrefs *>(userPrefsOfType(0));
   const QString tempPath = prefs != nullptr ? prefs->tempPathName() : QString();
   if (tempPath.isEmpty() || !path.startsWith(tempPath, Qt::CaseSensitive))
     return false;
@@ -513,7 +510,7 @@ bool FWEMainWindow::isInTransferTempPath(const QString& path)
          path.at(tempPath.size()) == QDir::separator();
 }
 
-QString FWEMainWindow::editWindowBaseName(const QString& name)
+QString FWEMainWindow::editWindowBaseName(const QString &name)
 {
   const int index = name.indexOf(QStringLiteral("__"));
   return index > 0 ? name.left(index) : name;
@@ -526,20 +523,20 @@ bool FWEMainWindow::replaceRobotId(int oldRobotId, int newRobotId)
                        UNIT))
     return false;
   qDebug("FWEMainWindow::replaceRobotId() old = %i new = %i", oldRobotId, newRobotId);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QString robotName = env->robotName(oldRobotId);
   if (robotName.isEmpty())
     robotName = env->robotName(newRobotId);
   qDebug() << "FWEMainWindow::replaceRobotId() found robotName =" << robotName;
   bool isActiveChanged = false;
   const QList<QPointer<FWEEditWindow>> windows = myEditWindowMap.values();
-  for (const QPointer<FWEEditWindow>& editWindow : windows)
+  for (const QPointer<FWEEditWindow> &editWindow : windows)
   {
     if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", UNIT))
       continue;
     qDebug() << "FWEMainWindow::replaceRobotId() checking window"
-             << editWindow->metaObject()->className() << "displayRobotName ="
-             << editWindow->robotName();
+             << editWindow->metaObject()->className()
+             << "displayRobotName =" << editWindow->robotName();
     if (editWindow->robotName() == robotName)
     {
       editWindow->changeRemoteRobotId(newRobotId);
@@ -550,39 +547,39 @@ bool FWEMainWindow::replaceRobotId(int oldRobotId, int newRobotId)
   emit replacingRobotId(oldRobotId, newRobotId);
   if (isActiveChanged)
   {
-    FWEEditWindow* active = myActiveEditWindow.data();
+    FWEEditWindow *active = myActiveEditWindow.data();
     handleEditWindowActivated(nullptr);
     handleEditWindowActivated(active);
   }
   return true;
 }
 
-void FWEMainWindow::activateEditWindow(QWidget* window)
+void FWEMainWindow::activateEditWindow(QWidget *window)
 {
   if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", UNIT))
     return;
-  QMdiSubWindow* sub = subWindowOf(window);
+  QMdiSubWindow *sub = subWindowOf(window);
   if (sub != nullptr)
     myMdiArea->setActiveSubWindow(sub);
 }
 
-void FWEMainWindow::closeSubWindow(FWEEditWindow* window)
+void FWEMainWindow::closeSubWindow(FWEEditWindow *window)
 {
   if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", UNIT))
     return;
-  QMdiSubWindow* sub = subWindowOf(window);
+  QMdiSubWindow *sub = subWindowOf(window);
   if (sub == nullptr)
     return;
   sub->close();
   sub->deleteLater();
 }
 
-QMdiSubWindow* FWEMainWindow::subWindowOf(QWidget* window)
+QMdiSubWindow *FWEMainWindow::subWindowOf(QWidget *window)
 {
   if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", UNIT))
     return nullptr;
-  const QList<QMdiSubWindow*> subs = myMdiArea->subWindowList(QMdiArea::CreationOrder);
-  for (QMdiSubWindow* sub : subs)
+  const QList<QMdiSubWindow *> subs = myMdiArea->subWindowList(QMdiArea::CreationOrder);
+  for (QMdiSubWindow *sub : subs)
   {
     if (sub->widget() == window)
       return sub;
@@ -595,7 +592,7 @@ QString FWEMainWindow::robotDisplayName(int robotId)
   QString name;
   if (robotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (toolkit != nullptr)
       name = toolkit->robotDisplayName();
   }
@@ -608,7 +605,7 @@ QString FWEMainWindow::robotDisplayName(int robotId)
 
 int FWEMainWindow::currentRobotId()
 {
-  FWEEditWindow* window = activeEditWindow();
+  FWEEditWindow *window = activeEditWindow();
   if (window == nullptr || !window->isRemoteFile())
     return 0;
   return window->findRemoteRobotId(true);
@@ -616,7 +613,7 @@ int FWEMainWindow::currentRobotId()
 
 int FWEMainWindow::activeRemoteRobotId()
 {
-  FWEEditWindow* window = activeEditWindow();
+  FWEEditWindow *window = activeEditWindow();
   if (window == nullptr || !window->isRemoteFile())
     return 0;
   return window->findRemoteRobotId(true);
@@ -624,9 +621,9 @@ int FWEMainWindow::activeRemoteRobotId()
 
 void FWEMainWindow::createPalettes()
 {
-  if (auto* insertActions = qobject_cast<FWEActionsMapInsert*>(myActionSets[3]))
+  if (auto *insertActions = qobject_cast<FWEActionsMapInsert *>(myActionSets[3]))
   {
-    auto* bar = new FWEToolBarMapInsert(insertActions, QStringLiteral("/ToolBar/MapInsert/"), this);
+    auto *bar = new FWEToolBarMapInsert(insertActions, QStringLiteral("/ToolBar/MapInsert/"), this);
     bar->hide();
     bar->move(width() / 2 - bar->width() / 2, height() / 2 - bar->height() / 2);
     addDockWidget(Qt::TopDockWidgetArea, bar);
@@ -634,9 +631,9 @@ void FWEMainWindow::createPalettes()
     bar->hide();
     myInsertToolBar = bar;
   }
-  if (auto* scanActions = qobject_cast<FWEActionsMapScan*>(myActionSets[4]))
+  if (auto *scanActions = qobject_cast<FWEActionsMapScan *>(myActionSets[4]))
   {
-    auto* bar = new FWEToolBarMapScan(scanActions, QStringLiteral("/ToolBar/MapScan/"), this);
+    auto *bar = new FWEToolBarMapScan(scanActions, QStringLiteral("/ToolBar/MapScan/"), this);
     bar->hide();
     addDockWidget(Qt::TopDockWidgetArea, bar);
     bar->setFloating(true);
@@ -645,12 +642,12 @@ void FWEMainWindow::createPalettes()
   }
 }
 
-QDockWidget* FWEMainWindow::insertToolBar() const
+QDockWidget *FWEMainWindow::insertToolBar() const
 {
   return myInsertToolBar.data();
 }
 
-QDockWidget* FWEMainWindow::scanToolBar() const
+QDockWidget *FWEMainWindow::scanToolBar() const
 {
   return myScanToolBar.data();
 }
@@ -674,8 +671,8 @@ void FWEMainWindow::customize()
   {
     // Of the robot server (0) and edit (1) tool bars, only the edit tool
     // bar is offered.
-    QList<KxQHasToolButtons*> bars;
-    KxQHasToolButtons* edit = dynamic_cast<KxQHasToolButtons*>(myToolBars[1]);
+    QList<KxQHasToolButtons *> bars;
+    KxQHasToolButtons *edit = dynamic_cast<KxQHasToolButtons *>(myToolBars[1]);
     if (edit != nullptr)
       bars.append(edit);
     myCustomizeDialog = new KxQCustomizeToolBarDialog(tr("Customize Toolbar"), bars, this);
@@ -683,9 +680,9 @@ void FWEMainWindow::customize()
   myCustomizeDialog->exec();
 }
 
-QMenu* FWEMainWindow::createPopupMenu()
+QMenu *FWEMainWindow::createPopupMenu()
 {
-  QMenu* menu = QMainWindow::createPopupMenu();
+  QMenu *menu = QMainWindow::createPopupMenu();
   if (menu == nullptr)
     return nullptr;
   menu->addSeparator();
@@ -703,7 +700,7 @@ int FWEMainWindow::shutdownTimeoutMs() const
   return myShutdownTimeoutMs;
 }
 
-void FWEMainWindow::showWarning(const QString& text)
+void FWEMainWindow::showWarning(const QString &text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   this);
@@ -714,15 +711,16 @@ void FWEMainWindow::showWarning(const QString& text)
   box.exec();
 }
 
-FWEEditWindow* FWEMainWindow::createEditWindowOfKind(const QString& fileName,
+FWEEditWindow *FWEMainWindow::createEditWindowOfKind(const QString &fileName,
                                                      FWEEditWindow::EditWindowAddAction addAction,
-                                                     bool* hasKind)
+                                                     bool *hasKind)
 {
   *hasKind = false;
-  FWEFileFormats* formats = FWEFileFormats::getIt();
-  for (const EditWindowKind& kind : FWEWindowKinds::all())
+  FWEFileFormats *formats = FWEFileFormats::getIt();
+  for (const EditWindowKind &kind : FWEWindowKinds::all())
   {
-    if (kind.family != FWEWindowKinds::FILE_WINDOW || kind.extension.isEmpty() || !fileName.endsWith(kind.extension, Qt::CaseSensitive))
+    if (kind.family != FWEWindowKinds::FILE_WINDOW || kind.extension.isEmpty() ||
+        !fileName.endsWith(kind.extension, Qt::CaseSensitive))
       continue;
     if ((kind.format == FWEFileFormats::ZIPPED_MAP_FORMAT ||
          kind.format == FWEFileFormats::ZIPPED_SCAN_FORMAT) &&
@@ -734,14 +732,14 @@ FWEEditWindow* FWEMainWindow::createEditWindowOfKind(const QString& fileName,
   return nullptr;
 }
 
-FWEEditWindow* FWEMainWindow::addEditWindow(const QString& fileName,
+FWEEditWindow *FWEMainWindow::addEditWindow(const QString &fileName,
                                             FWEEditWindow::EditWindowAddAction addAction,
-                                            QVariant*)
+                                            QVariant *)
 {
   auto existing = myEditWindowMap.constFind(fileName);
   if (existing != myEditWindowMap.constEnd() && !existing.value().isNull())
   {
-    FWEEditWindow* window = existing.value().data();
+    FWEEditWindow *window = existing.value().data();
     window->setEnabled(true);
     window->setFocus(Qt::OtherFocusReason);
     window->activateWindow();
@@ -756,11 +754,11 @@ FWEEditWindow* FWEMainWindow::addEditWindow(const QString& fileName,
   }
   QCoreApplication::processEvents();
   bool hasKind = false;
-  FWEEditWindow* window = createEditWindowOfKind(fileName, addAction, &hasKind);
+  FWEEditWindow *window = createEditWindowOfKind(fileName, addAction, &hasKind);
   if (!hasKind || window == nullptr)
   {
     showWarning(tr("The file %1 is not one of the file types supported by %2.")
-                  .arg(fileName, KxQEnv::getIt()->appName()));
+                    .arg(fileName, KxQEnv::getIt()->appName()));
     FWEFileHistoryUserPrefs::getIt()->remove(fileName);
     return nullptr;
   }
@@ -770,7 +768,7 @@ FWEEditWindow* FWEMainWindow::addEditWindow(const QString& fileName,
     window->blockSignals(true);
     delete window;
     showWarning(tr("An error occurred while opening \"%1\".\n\n(%2)")
-                  .arg(fileName, tr("The file contents are not valid.")));
+                    .arg(fileName, tr("The file contents are not valid.")));
     FWEFileHistoryUserPrefs::getIt()->remove(fileName);
     return nullptr;
   }
@@ -778,16 +776,16 @@ FWEEditWindow* FWEMainWindow::addEditWindow(const QString& fileName,
   return window;
 }
 
-QString FWEMainWindow::generateNewName(const QString& format)
+QString FWEMainWindow::generateNewName(const QString &format)
 {
   if (format != FWEFileFormats::MAP_FORMAT)
     return QString();
   for (int attempt = 0; attempt < 5; ++attempt)
   {
     const QString name = tr("Map%1__%2%3")
-                           .arg(myNewDocumentCounter++)
-                           .arg(QDateTime::currentDateTime().toSecsSinceEpoch())
-                           .arg(FWEFileFormats::getIt()->extension(format));
+                             .arg(myNewDocumentCounter++)
+                             .arg(QDateTime::currentDateTime().toSecsSinceEpoch())
+                             .arg(FWEFileFormats::getIt()->extension(format));
     auto it = myEditWindowMap.constFind(name);
     if (it == myEditWindowMap.constEnd() || it.value().isNull())
       return name;
@@ -795,38 +793,38 @@ QString FWEMainWindow::generateNewName(const QString& format)
   return QString();
 }
 
-FWEEditWindow* FWEMainWindow::addNewEditWindow(const QString& format)
+FWEEditWindow *FWEMainWindow::addNewEditWindow(const QString &format)
 {
   const bool isMap = format == FWEFileFormats::MAP_FORMAT;
   const QString name = generateNewName(format);
   if (isMap && name.isNull())
     return nullptr;
-  const EditWindowKind* kind = isMap ? findKind(format) : nullptr;
+  const EditWindowKind *kind = isMap ? findKind(format) : nullptr;
   if (kind == nullptr)
   {
     showWarning(tr("The file type is not supported by %2.").arg(KxQEnv::getIt()->appName()));
     FWEFileHistoryUserPrefs::getIt()->remove(name);
     return nullptr;
   }
-  FWEEditWindow* window = kind->makeFile(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
+  FWEEditWindow *window = kind->makeFile(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
   if (window == nullptr)
     return nullptr;
   finishEditWindow(window, name);
   return window;
 }
 
-FWEEditWindow* FWEMainWindow::addNewRemoteEditWindow(const QString& fullServerName,
-                                                     const QString& format)
+FWEEditWindow *FWEMainWindow::addNewRemoteEditWindow(const QString &fullServerName,
+                                                     const QString &format)
 {
   const QString name = generateNewName(FWEFileFormats::MAP_FORMAT);
   if (name.isNull())
     return nullptr;
-  const EditWindowKind* kind =
-    format == FWEFileFormats::MAP_FORMAT ? findKind(FWEFileFormats::MAP_FORMAT) : nullptr;
+  const EditWindowKind *kind =
+      format == FWEFileFormats::MAP_FORMAT ? findKind(FWEFileFormats::MAP_FORMAT) : nullptr;
   if (kind == nullptr)
     return nullptr;
   addRemoteFile(fullServerName, QString(), name);
-  FWEEditWindow* window = kind->makeFile(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
+  FWEEditWindow *window = kind->makeFile(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
   if (window == nullptr)
   {
     myLocalFilePathToRobotNameMap.remove(name);
@@ -837,9 +835,9 @@ FWEEditWindow* FWEMainWindow::addNewRemoteEditWindow(const QString& fullServerNa
   return window;
 }
 
-FWEEditWindow* FWEMainWindow::addRemoteEditWindow(const QString& fullServerName,
-                                                  const QString& remoteFilePathName,
-                                                  const QString& localFilePathName)
+FWEEditWindow *FWEMainWindow::addRemoteEditWindow(const QString &fullServerName,
+                                                  const QString &remoteFilePathName,
+                                                  const QString &localFilePathName)
 {
   addRemoteFile(fullServerName, remoteFilePathName, localFilePathName);
   return addEditWindow(localFilePathName, FWEEditWindow::ADD_ACTION_NONE);
@@ -851,31 +849,31 @@ namespace
 // its maker, from the table of window kinds.
 using SpecialWindowKind = FWEWindowKinds::Kind;
 
-const SpecialWindowKind* findSpecialWindowKind(const QString& format)
+const SpecialWindowKind *findSpecialWindowKind(const QString &format)
 {
   return FWEWindowKinds::find(FWEWindowKinds::ROBOT_WINDOW, format);
 }
 } // namespace
 
-bool FWEMainWindow::hasRemoteEditSpecialKind(const QString& format)
+bool FWEMainWindow::hasRemoteEditSpecialKind(const QString &format)
 {
   return findSpecialWindowKind(format) != nullptr;
 }
 
-FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
-                                                         const QString& format)
+FWEEditWindow *FWEMainWindow::addRemoteEditSpecialWindow(const QString &fullServerName,
+                                                         const QString &format)
 {
-  const SpecialWindowKind* kind = findSpecialWindowKind(format);
+  const SpecialWindowKind *kind = findSpecialWindowKind(format);
   const QString name = kind != nullptr ? kind->robotWindowName(fullServerName) : QString();
   if (!name.isEmpty())
   {
     auto it = myEditWindowMap.constFind(name);
     if (it != myEditWindowMap.constEnd() && !it.value().isNull())
     {
-      FWEEditWindow* window = it.value().data();
+      FWEEditWindow *window = it.value().data();
       window->setEnabled(true);
       activateEditWindow(window);
-      if (FWEEditPortalisWindow* web = qobject_cast<FWEEditPortalisWindow*>(window))
+      if (FWEEditPortalisWindow *web = qobject_cast<FWEEditPortalisWindow *>(window))
         web->loadPage(QStringLiteral("status"));
       return window;
     }
@@ -890,7 +888,7 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
       return nullptr;
     }
   }
-  FWEEditWindow* window = nullptr;
+  FWEEditWindow *window = nullptr;
   if (kind != nullptr)
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -906,17 +904,17 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
   return window;
 }
 
-void FWEMainWindow::finishEditWindow(QWidget* editWindow, const QString& name)
+void FWEMainWindow::finishEditWindow(QWidget *editWindow, const QString &name)
 {
   if (!KXQ_ASSERT_TEXT((editWindow != NULL) && (myMdiArea != NULL),
                        "(editWindow != NULL) && (myMdiArea != NULL)", UNIT))
     return;
-  QMdiSubWindow* sub = new QMdiSubWindow();
+  QMdiSubWindow *sub = new QMdiSubWindow();
   sub->setWidget(editWindow);
   myMdiArea->addSubWindow(sub);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(QApplication::windowIcon());
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(editWindow);
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(editWindow);
   if (window != nullptr)
   {
     connect(window, &FWEEditWindow::filePathNameChanged, this,
@@ -942,9 +940,9 @@ void FWEMainWindow::finishEditWindow(QWidget* editWindow, const QString& name)
     QTimer::singleShot(0, this, &FWEMainWindow::handleTimerShowEvent);
 }
 
-FWEEditWindow* FWEMainWindow::findRemoteEditWindow(int robotId, int targetType)
+FWEEditWindow *FWEMainWindow::findRemoteEditWindow(int robotId, int targetType)
 {
-  for (const QPointer<FWEEditWindow>& window : myEditWindowMap)
+  for (const QPointer<FWEEditWindow> &window : myEditWindowMap)
   {
     if (window.isNull())
       continue;
@@ -957,7 +955,7 @@ FWEEditWindow* FWEMainWindow::findRemoteEditWindow(int robotId, int targetType)
 QList<QPointer<FWEEditWindow>> FWEMainWindow::findRemoteEditWindows(int robotId)
 {
   QList<QPointer<FWEEditWindow>> result;
-  for (const QPointer<FWEEditWindow>& window : myEditWindowMap)
+  for (const QPointer<FWEEditWindow> &window : myEditWindowMap)
   {
     if (window.isNull())
       continue;
@@ -967,12 +965,12 @@ QList<QPointer<FWEEditWindow>> FWEMainWindow::findRemoteEditWindows(int robotId)
   return result;
 }
 
-QList<QPointer<FWEEditWindow>> FWEMainWindow::findRobotEditWindows(const QString& robotName)
+QList<QPointer<FWEEditWindow>> FWEMainWindow::findRobotEditWindows(const QString &robotName)
 {
   QList<QPointer<FWEEditWindow>> result;
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(robotName), "!KxQ::isStringEmpty(robotName)", UNIT))
     return result;
-  for (const QPointer<FWEEditWindow>& window : myEditWindowMap)
+  for (const QPointer<FWEEditWindow> &window : myEditWindowMap)
   {
     if (!window.isNull() && window->remoteRobotName() == robotName)
       result.append(window);
@@ -980,15 +978,14 @@ QList<QPointer<FWEEditWindow>> FWEMainWindow::findRobotEditWindows(const QString
   return result;
 }
 
-void FWEMainWindow::handleSubWindowActivated(QMdiSubWindow* w)
+void FWEMainWindow::handleSubWindowActivated(QMdiSubWindow *w)
 {
   qDebug("FWEMainWindow::handleSubWindowActivated() %s",
          w != nullptr ? w->windowTitle().toUtf8().constData() : "NULL");
   if (w != nullptr)
   {
     handleEditWindowActivated(w->widget());
-    KXQ_ASSERT_TEXT(myMdiArea->activeSubWindow() == w, "myMdiArea->activeSubWindow() == w",
-                    UNIT);
+    KXQ_ASSERT_TEXT(myMdiArea->activeSubWindow() == w, "myMdiArea->activeSubWindow() == w", UNIT);
     return;
   }
   if (myMdiArea != nullptr && myMdiArea->subWindowList().isEmpty())
@@ -999,16 +996,16 @@ void FWEMainWindow::handleSubWindowActivated(QMdiSubWindow* w)
   }
 }
 
-void FWEMainWindow::handleEditWindowActivated(QWidget* w)
+void FWEMainWindow::handleEditWindowActivated(QWidget *w)
 {
-  FWEEditWindow* newWindow = qobject_cast<FWEEditWindow*>(w);
-  if (w == static_cast<QWidget*>(myActiveEditWindow.data()))
+  FWEEditWindow *newWindow = qobject_cast<FWEEditWindow *>(w);
+  if (w == static_cast<QWidget *>(myActiveEditWindow.data()))
   {
     qDebug("FWEMainWindow::handleEditWindowActivated() already set, nothing to do");
     return;
   }
   const int oldRobot = currentRobotId();
-  FWEEditWindow* old = myActiveEditWindow.data();
+  FWEEditWindow *old = myActiveEditWindow.data();
   if (old != nullptr)
   {
     old->setEnabled(false);
@@ -1022,19 +1019,21 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
   // The window that operates a robot installs the Esc filter again: a map
   // window while it shows a robot.
   KxQEscStopRobotFilter::getIt()->remove();
-  if (auto* oldMap = qobject_cast<FWEEditMapWindow*>(old))
+  if (auto *oldMap = qobject_cast<FWEEditMapWindow *>(old))
     disconnect(oldMap, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this, nullptr);
-  if (auto* newMap = qobject_cast<FWEEditMapWindow*>(newWindow))
+  if (auto *newMap = qobject_cast<FWEEditMapWindow *>(newWindow))
   {
-    connect(newMap, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this, [](int, int robotId) {
-      KxQEscStopRobotFilter::getIt()->remove();
-      if (robotId != 0)
-        KxQEscStopRobotFilter::getIt()->install();
-    });
+    connect(newMap, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this,
+            [](int, int robotId)
+            {
+              KxQEscStopRobotFilter::getIt()->remove();
+              if (robotId != 0)
+                KxQEscStopRobotFilter::getIt()->install();
+            });
     if (newMap->robotIdOfMiniVigilux() != 0)
       KxQEscStopRobotFilter::getIt()->install();
   }
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (newWindow != nullptr)
   {
     newWindow->setEnabled(true);
@@ -1043,21 +1042,21 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
     env->setCurrentRobotId(newWindow->findRemoteRobotId(true));
     newWindow->setInitialFocus();
     // A fleet window stops its selected robot on Esc.
-    if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(newWindow))
+    if (auto *fleet = qobject_cast<FWEEditFleetWindow *>(newWindow))
       if (fleet->selectedRobotId() != 0)
         KxQEscStopRobotFilter::getIt()->install();
   }
   else
   {
     setFocusProxy(nullptr);
-    QUndoStack* processStack = FWEUndoStack::getIt()->qUndoStack();
+    QUndoStack *processStack = FWEUndoStack::getIt()->qUndoStack();
     if (!myUndoGroup->stacks().contains(processStack))
       myUndoGroup->addStack(processStack);
     myUndoGroup->setActiveStack(processStack);
     env->setCurrentRobotId(0);
   }
   qDebug() << "FWEMainWindow::handleEditWindowActivated() new active window = " +
-                windowPath(newWindow);
+                  windowPath(newWindow);
   notifyActiveWindowObservers();
   bool isCut = false;
   bool isDraw = false;
@@ -1071,8 +1070,7 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
     isSave = newWindow->canSave();
     connect(newWindow, &FWEEditWindow::canCutChanged, this, &FWEMainWindow::canCutChanged);
     connect(newWindow, &FWEEditWindow::canDrawChanged, this, &FWEMainWindow::canDrawChanged);
-    connect(newWindow, &FWEEditWindow::canSelectChanged, this,
-            &FWEMainWindow::canSelectChanged);
+    connect(newWindow, &FWEEditWindow::canSelectChanged, this, &FWEMainWindow::canSelectChanged);
     connect(newWindow, &FWEEditWindow::canSaveChanged, this, &FWEMainWindow::canSaveChanged);
   }
   emit canCutChanged(isCut);
@@ -1090,7 +1088,7 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
 
 void FWEMainWindow::notifyActiveWindowObservers()
 {
-  FWEEditWindow* window = activeEditWindow();
+  FWEEditWindow *window = activeEditWindow();
   qDebug("FWEMainWindow::notifyActiveWindowObservers() %s",
          window != nullptr ? window->windowTitle().toUtf8().constData() : "NULL");
   emit editWindowActivated(window);
@@ -1100,25 +1098,24 @@ void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
 {
   if (prevRobotId != 0)
   {
-    KxQRobotToolkit* previous = KxQRobotToolkit::getIt(prevRobotId);
-    KxQMessageMgr* messages = previous != nullptr ? previous->getMessageMgr() : nullptr;
+    KxQRobotToolkit *previous = KxQRobotToolkit::getIt(prevRobotId);
+    KxQMessageMgr *messages = previous != nullptr ? previous->getMessageMgr() : nullptr;
     if (messages != nullptr)
       messages->setShowImmediately(false);
   }
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(newRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     qWarning("FWEMainWindow::setRobotId invalid (null) toolkit for robot %i", newRobotId);
   // Screenshot requests come from the current robot.
   if (prevRobotId != 0 && KxQRobotToolkit::getIt(prevRobotId) != nullptr)
-    if (KxQClientActionData* actions = KxQRobotToolkit::getIt(prevRobotId)->getClientActionData())
+    if (KxQClientActionData *actions = KxQRobotToolkit::getIt(prevRobotId)->getClientActionData())
       disconnect(actions, &KxQClientActionData::screenshotRequested, this,
                  &FWEMainWindow::handleScreenshotRequested);
-  if (KxQClientActionData* actions =
-        toolkit != nullptr ? toolkit->getClientActionData() : nullptr)
+  if (KxQClientActionData *actions = toolkit != nullptr ? toolkit->getClientActionData() : nullptr)
     connect(actions, &KxQClientActionData::screenshotRequested, this,
             &FWEMainWindow::handleScreenshotRequested, Qt::UniqueConnection);
-  KxQMessageMgr* messages = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr;
+  KxQMessageMgr *messages = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr;
   if (messages != nullptr)
   {
     messages->setShowImmediately(true);
@@ -1133,7 +1130,7 @@ void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
   QApplication::restoreOverrideCursor();
 }
 
-KxQMotorsStatusDialog* FWEMainWindow::motorsStatusDialog() const
+KxQMotorsStatusDialog *FWEMainWindow::motorsStatusDialog() const
 {
   return myMotorsStatusDialog.data();
 }
@@ -1149,11 +1146,10 @@ void FWEMainWindow::updateMotorsStatusDialog()
       myMotorsStatusDialog->setRobotId(robotId);
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotStatusData *status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
   if (status != nullptr && status->isStatusAvailable(KxQRobotStatusData::MOTORS))
-    myMotorsStatusDialog =
-      new KxQMotorsStatusDialog(KxQEnv::getIt()->appName(), robotId, this);
+    myMotorsStatusDialog = new KxQMotorsStatusDialog(KxQEnv::getIt()->appName(), robotId, this);
 }
 
 void FWEMainWindow::addCommissioningRobot(int robotId)
@@ -1181,7 +1177,7 @@ bool FWEMainWindow::isCommissioningRobot(int robotId)
   return myCommissioningRobots.contains(robotId);
 }
 
-void FWEMainWindow::handleEditWindowNameChanged(const QString& newName, const QString& oldName)
+void FWEMainWindow::handleEditWindowNameChanged(const QString &newName, const QString &oldName)
 {
   qDebug("FWEMainWindow::handleEditWindowNameChanged()\n   new = %s, \n   old = %s",
          newName.toUtf8().constData(), oldName.toUtf8().constData());
@@ -1221,26 +1217,24 @@ void FWEMainWindow::handleEditWindowNameChanged(const QString& newName, const QS
     notifyActiveWindowObservers();
 }
 
-void FWEMainWindow::handleEditWindowCancellingClose(QWidget*)
+void FWEMainWindow::handleEditWindowCancellingClose(QWidget *)
 {
   myIsClosing = false;
 }
 
-void FWEMainWindow::handlePrefsChanged()
-{
-}
+void FWEMainWindow::handlePrefsChanged() {}
 
 void FWEMainWindow::handleTimerShowEvent()
 {
   const bool isMaximized =
-    hasUserPrefs() && (userPrefs()->isTabbed() || userPrefs()->isEditMaximized());
+      hasUserPrefs() && (userPrefs()->isTabbed() || userPrefs()->isEditMaximized());
   const QList<QPointer<QWidget>> windows = myWindowsToShow;
   myWindowsToShow.clear();
-  for (const QPointer<QWidget>& widget : windows)
+  for (const QPointer<QWidget> &widget : windows)
   {
     if (widget.isNull())
       continue;
-    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(widget.data());
+    FWEEditWindow *window = qobject_cast<FWEEditWindow *>(widget.data());
     // One closed before its turn came is on its way out: showing it would
     // build its views while its deletion waits.
     if (window != nullptr && window->isClosing())
@@ -1267,7 +1261,7 @@ void FWEMainWindow::handleShutdownTimeout()
   close();
 }
 
-void FWEMainWindow::handleEditWindowDestroyed(const QString& filePathName)
+void FWEMainWindow::handleEditWindowDestroyed(const QString &filePathName)
 {
   if (filePathName.isEmpty())
     return;
@@ -1280,7 +1274,7 @@ bool FWEMainWindow::closeActiveEditWindow()
 {
   if (myMdiArea != nullptr && myMdiArea->activeSubWindow() != nullptr)
   {
-    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(myMdiArea->activeSubWindow()->widget());
+    FWEEditWindow *window = qobject_cast<FWEEditWindow *>(myMdiArea->activeSubWindow()->widget());
     if (window != nullptr && !window->isClosing())
     {
       myMdiArea->closeActiveSubWindow();
@@ -1296,7 +1290,7 @@ bool FWEMainWindow::closeActiveEditWindow()
   return false;
 }
 
-void FWEMainWindow::closeEvent(QCloseEvent* event)
+void FWEMainWindow::closeEvent(QCloseEvent *event)
 {
   qDebug("FWEMainWindow::closeEvent()");
   myIsClosing = true;
@@ -1312,7 +1306,7 @@ void FWEMainWindow::closeEvent(QCloseEvent* event)
     myShutdownTimer->setSingleShot(true);
     connect(myShutdownTimer, &QTimer::timeout, this, &FWEMainWindow::handleShutdownTimeout);
     myShutdownTimer->start(myShutdownTimeoutMs);
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     connect(env, &KxQEnv::shutdownComplete, this, &FWEMainWindow::handleEnvShutdownComplete);
     env->shutdown();
     event->ignore();
@@ -1332,7 +1326,7 @@ void FWEMainWindow::closeEvent(QCloseEvent* event)
   qDebug("FWEMainWindow::closeEvent() exiting");
 }
 
-void FWEMainWindow::customEvent(QEvent* evt)
+void FWEMainWindow::customEvent(QEvent *evt)
 {
   if (!KXQ_ASSERT(evt != NULL, UNIT))
     return;
@@ -1341,7 +1335,7 @@ void FWEMainWindow::customEvent(QEvent* evt)
     QMainWindow::customEvent(evt);
     return;
   }
-  FWEEditWindowEvent* editEvt = dynamic_cast<FWEEditWindowEvent*>(evt);
+  FWEEditWindowEvent *editEvt = dynamic_cast<FWEEditWindowEvent *>(evt);
   if (!KXQ_ASSERT(editEvt != NULL, UNIT) || editEvt->kind() != FWEEditWindowEvent::WINDOW_CLOSED)
     return;
   const QString path = editEvt->filePathName();
@@ -1353,8 +1347,7 @@ void FWEMainWindow::customEvent(QEvent* evt)
   }
   else
   {
-    qDebug("FWEMainWindow::customEvent() erasing closed window for %s",
-           path.toUtf8().constData());
+    qDebug("FWEMainWindow::customEvent() erasing closed window for %s", path.toUtf8().constData());
     if (!myIsClosing)
       emit editWindowClosed(it.value().data());
     myEditWindowMap.erase(it);
@@ -1364,10 +1357,10 @@ void FWEMainWindow::customEvent(QEvent* evt)
   // The area may have made another window current while the closed one
   // still counted as active (its activation then brings no signal): follow
   // it, so that it is enabled and the menus are bound to it.
-  FWEEditWindow* active = myActiveEditWindow.data();
-  QMdiSubWindow* currentSub = myMdiArea != nullptr ? myMdiArea->currentSubWindow() : nullptr;
-  QWidget* current = currentSub != nullptr ? currentSub->widget() : nullptr;
-  auto* currentWindow = qobject_cast<FWEEditWindow*>(current);
+  FWEEditWindow *active = myActiveEditWindow.data();
+  QMdiSubWindow *currentSub = myMdiArea != nullptr ? myMdiArea->currentSubWindow() : nullptr;
+  QWidget *current = currentSub != nullptr ? currentSub->widget() : nullptr;
+  auto *currentWindow = qobject_cast<FWEEditWindow *>(current);
   if (!myIsClosing && currentWindow != nullptr && !currentWindow->isClosing() &&
       currentWindow != active && (active == nullptr || active->isClosing()))
     handleEditWindowActivated(currentWindow);
@@ -1378,33 +1371,35 @@ void FWEMainWindow::customEvent(QEvent* evt)
   }
 }
 
-void FWEMainWindow::showEvent(QShowEvent* event)
+void FWEMainWindow::showEvent(QShowEvent *event)
 {
   if (myIsFirstShow)
   {
     myIsFirstShow = false;
     // Notices filed before the window was visible come up once it is.
-    QTimer::singleShot(100, this, [this] {
-      if (currentRobotId() == 0)
-        return;
-      showAllMessageBoxes(currentRobotId());
-      updateMotorsStatusDialog();
-      updateDockingStatusDialog();
-      updateStartupStatusDialog();
-    });
+    QTimer::singleShot(100, this,
+                       [this]
+                       {
+                         if (currentRobotId() == 0)
+                           return;
+                         showAllMessageBoxes(currentRobotId());
+                         updateMotorsStatusDialog();
+                         updateDockingStatusDialog();
+                         updateStartupStatusDialog();
+                       });
   }
   emit aboutToShow();
   QMainWindow::showEvent(event);
 }
 
-bool FWEMainWindow::event(QEvent* e)
+bool FWEMainWindow::event(QEvent *e)
 {
   if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked)
   {
     const QObjectList objects = children();
-    for (QObject* object : objects)
+    for (QObject *object : objects)
     {
-      QWidget* child = qobject_cast<QWidget*>(object);
+      QWidget *child = qobject_cast<QWidget *>(object);
       if (child != nullptr && child->isWindow() && child != QApplication::activeModalWidget())
       {
         QEvent copy(e->type());
@@ -1436,7 +1431,7 @@ void FWEMainWindow::saveMainWindowState()
   myUserPrefs->setMaximized(isMaximized());
   myUserPrefs->setShowToolBarLabels(toolButtonStyle() != Qt::ToolButtonIconOnly);
   myUserPrefs->saveState();
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   if (settings == nullptr)
     return;
   settings->setValue(myUserPrefs->settingsGroup() + QStringLiteral("/windowState"), saveState(0));
@@ -1444,9 +1439,9 @@ void FWEMainWindow::saveMainWindowState()
   settings->deleteLater();
 }
 
-FWERobotStartupStatusDialog* FWEMainWindow::startupStatusDialog() const
+FWERobotStartupStatusDialog *FWEMainWindow::startupStatusDialog() const
 {
-  return static_cast<FWERobotStartupStatusDialog*>(myStartupStatusDialog.data());
+  return static_cast<FWERobotStartupStatusDialog *>(myStartupStatusDialog.data());
 }
 
 void FWEMainWindow::updateStartupStatusDialog()
@@ -1469,8 +1464,8 @@ void FWEMainWindow::updateStartupStatusDialog()
     startupStatusDialog()->setRobotId(robotId);
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr && toolkit->getRobotStatusData() != nullptr)
     myStartupStatusDialog =
-      new FWERobotStartupStatusDialog(KxQEnv::getIt()->appName(), robotId, this, nullptr, false);
+        new FWERobotStartupStatusDialog(KxQEnv::getIt()->appName(), robotId, this, nullptr, false);
 }

@@ -53,7 +53,7 @@ static void initStyleSheetResources()
 
 namespace
 {
-const char* MENUS_UNIT = "FWEGui/FWEMainWindow";
+const char *MENUS_UNIT = "FWEGui/FWEMainWindow";
 /// Data of the Window menu's window entries: 200 + place from the top.
 const int WINDOW_ENTRY_DATA = 200;
 const int WINDOW_ENTRY_COUNT = 10;
@@ -66,14 +66,14 @@ int roundHalfUpPx(double value)
 
 void FWEMainWindow::createMenus()
 {
-  QMenuBar* bar = menuBar();
-  auto* fileMenu = new FWEMenuFile(this, "fileMenu");
+  QMenuBar *bar = menuBar();
+  auto *fileMenu = new FWEMenuFile(this, "fileMenu");
   fileMenu->setTitle(tr("&File"));
   bar->addMenu(fileMenu);
 
-  QMenu* editMenu = new QMenu(tr("&Edit"), this);
+  QMenu *editMenu = new QMenu(tr("&Edit"), this);
   editMenu->setObjectName(QStringLiteral("editMenu"));
-  if (auto* editActions = qobject_cast<FWEActionsEdit*>(myActionSets[2]))
+  if (auto *editActions = qobject_cast<FWEActionsEdit *>(myActionSets[2]))
   {
     editActions->undoAction()->addTo(editMenu);
     editActions->redoAction()->addTo(editMenu);
@@ -82,16 +82,16 @@ void FWEMainWindow::createMenus()
   }
   bar->addMenu(editMenu);
 
-  auto* robotMenu = new FWEMenuRobot(this, "robotMenu");
+  auto *robotMenu = new FWEMenuRobot(this, "robotMenu");
   robotMenu->setTitle(tr("&Robot"));
   bar->addMenu(robotMenu);
-  auto* mapMenu = new FWEMenuMap(this, "mapMenu");
+  auto *mapMenu = new FWEMenuMap(this, "mapMenu");
   mapMenu->setTitle(tr("&Map"));
   bar->addMenu(mapMenu);
-  auto* viewMenu = new FWEMenuView(this, "viewMenu");
+  auto *viewMenu = new FWEMenuView(this, "viewMenu");
   viewMenu->setTitle(tr("&View"));
   bar->addMenu(viewMenu);
-  auto* toolsMenu = new FWEMenuTools(0, this, "toolsMenu");
+  auto *toolsMenu = new FWEMenuTools(0, this, "toolsMenu");
   toolsMenu->setTitle(tr("&Tools"));
   bar->addMenu(toolsMenu);
 
@@ -101,7 +101,7 @@ void FWEMainWindow::createMenus()
   connect(myWindowMenu, &QMenu::triggered, this, &FWEMainWindow::handleWindowPopupTriggered);
   bar->addMenu(myWindowMenu);
 
-  auto* helpMenu = new FWEMenuHelp(this, nullptr);
+  auto *helpMenu = new FWEMenuHelp(this, nullptr);
   helpMenu->setTitle(tr("&Help"));
   bar->addMenu(helpMenu);
 }
@@ -112,26 +112,26 @@ void FWEMainWindow::handleWindowPopupAboutToShow()
 {
   disconnect(myWindowMenu, &QMenu::hovered, this, &FWEMainWindow::handleWindowPopupHovered);
   myWindowMenu->clear();
-  if (auto* windowActions = qobject_cast<FWEActionsWindow*>(myActionSets[7]))
+  if (auto *windowActions = qobject_cast<FWEActionsWindow *>(myActionSets[7]))
   {
     windowActions->cascadeAction()->addTo(myWindowMenu);
     windowActions->tabAction()->addTo(myWindowMenu);
     windowActions->tileAction()->addTo(myWindowMenu);
   }
-  const QList<QMdiSubWindow*> subs =
-    myMdiArea != nullptr ? myMdiArea->subWindowList(QMdiArea::StackingOrder)
-                         : QList<QMdiSubWindow*>();
+  const QList<QMdiSubWindow *> subs = myMdiArea != nullptr
+                                          ? myMdiArea->subWindowList(QMdiArea::StackingOrder)
+                                          : QList<QMdiSubWindow *>();
   if (!subs.isEmpty())
     myWindowMenu->addSeparator();
   // The topmost window comes first.
   for (int k = 0; k < subs.size() && k < WINDOW_ENTRY_COUNT; ++k)
   {
-    QMdiSubWindow* sub = subs.at(subs.size() - 1 - k);
-    QWidget* currentWindow = sub->widget();
+    QMdiSubWindow *sub = subs.at(subs.size() - 1 - k);
+    QWidget *currentWindow = sub->widget();
     if (!KXQ_ASSERT_TEXT(currentWindow != NULL, "currentWindow != NULL", MENUS_UNIT))
       continue;
-    QAction* entry =
-      myWindowMenu->addAction(tr("&%1: %2").arg(k + 1).arg(currentWindow->windowTitle()));
+    QAction *entry =
+        myWindowMenu->addAction(tr("&%1: %2").arg(k + 1).arg(currentWindow->windowTitle()));
     entry->setData(WINDOW_ENTRY_DATA + k);
     if (currentWindow == myActiveEditWindow.data())
     {
@@ -142,7 +142,7 @@ void FWEMainWindow::handleWindowPopupAboutToShow()
   connect(myWindowMenu, &QMenu::hovered, this, &FWEMainWindow::handleWindowPopupHovered);
 }
 
-QWidget* FWEMainWindow::windowOfMenuEntry(QAction* action)
+QWidget *FWEMainWindow::windowOfMenuEntry(QAction *action)
 {
   if (action == nullptr || !action->data().isValid())
     return nullptr;
@@ -151,24 +151,24 @@ QWidget* FWEMainWindow::windowOfMenuEntry(QAction* action)
     return nullptr;
   if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", MENUS_UNIT))
     return nullptr;
-  const QList<QMdiSubWindow*> subWindowList = myMdiArea->subWindowList(QMdiArea::StackingOrder);
+  const QList<QMdiSubWindow *> subWindowList = myMdiArea->subWindowList(QMdiArea::StackingOrder);
   const int windowIndex = data - WINDOW_ENTRY_DATA;
-  if (!KXQ_ASSERT_TEXT(windowIndex < subWindowList.count(),
-                       "windowIndex < subWindowList.count()", MENUS_UNIT))
+  if (!KXQ_ASSERT_TEXT(windowIndex < subWindowList.count(), "windowIndex < subWindowList.count()",
+                       MENUS_UNIT))
     return nullptr;
   return subWindowList.at(subWindowList.count() - 1 - windowIndex)->widget();
 }
 
-void FWEMainWindow::handleWindowPopupHovered(QAction* action)
+void FWEMainWindow::handleWindowPopupHovered(QAction *action)
 {
-  QWidget* window = windowOfMenuEntry(action);
+  QWidget *window = windowOfMenuEntry(action);
   if (window != nullptr)
     statusBar()->showMessage(tr("Show %1").arg(window->windowTitle()));
 }
 
-void FWEMainWindow::handleWindowPopupTriggered(QAction* action)
+void FWEMainWindow::handleWindowPopupTriggered(QAction *action)
 {
-  QWidget* window = windowOfMenuEntry(action);
+  QWidget *window = windowOfMenuEntry(action);
   if (window == nullptr)
     return;
   window->setEnabled(true);
@@ -180,7 +180,7 @@ void FWEMainWindow::connectTabCloseButtons()
 {
   if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", MENUS_UNIT))
     return;
-  for (QTabBar* tabBar : myMdiArea->findChildren<QTabBar*>())
+  for (QTabBar *tabBar : myMdiArea->findChildren<QTabBar *>())
   {
     if (tabBar->parentWidget() != myMdiArea)
       continue;
@@ -194,7 +194,7 @@ void FWEMainWindow::handleTabCloseRequested(int tab)
 {
   if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", MENUS_UNIT))
     return;
-  const QList<QMdiSubWindow*> subs = myMdiArea->subWindowList(QMdiArea::CreationOrder);
+  const QList<QMdiSubWindow *> subs = myMdiArea->subWindowList(QMdiArea::CreationOrder);
   if (tab < 0 || tab >= subs.size() || subs.at(tab)->widget() == nullptr)
     return;
   subs.at(tab)->widget()->close();
@@ -202,23 +202,23 @@ void FWEMainWindow::handleTabCloseRequested(int tab)
 
 // ------------------------------------------------------------ morphing
 
-bool FWEMainWindow::morphEditWindow(const QString& fileName, FWEEditWindow* originalWindow)
+bool FWEMainWindow::morphEditWindow(const QString &fileName, FWEEditWindow *originalWindow)
 {
   if (!KXQ_ASSERT_TEXT((!fileName.isEmpty()) && (originalWindow != NULL),
                        "(!KxQ::isStringEmpty(fileName)) && (originalWindow != NULL)", MENUS_UNIT))
     return false;
-  FWEFileFormats* formats = FWEFileFormats::getIt();
+  FWEFileFormats *formats = FWEFileFormats::getIt();
   if (originalWindow->fileFormat() != FWEFileFormats::ZIPPED_MAP_FORMAT ||
       !fileName.endsWith(formats->extension(FWEFileFormats::ZIPPED_SCAN_FORMAT)) ||
       !userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_SCAN_FORMAT))
     return false;
-  QMdiSubWindow* mdiSubWindow = nullptr;
-  for (QMdiSubWindow* sub : myMdiArea->subWindowList(QMdiArea::StackingOrder))
+  QMdiSubWindow *mdiSubWindow = nullptr;
+  for (QMdiSubWindow *sub : myMdiArea->subWindowList(QMdiArea::StackingOrder))
     if (sub->widget() == originalWindow)
       mdiSubWindow = sub;
   if (!KXQ_ASSERT_TEXT(mdiSubWindow != NULL, "mdiSubWindow != NULL", MENUS_UNIT))
     return false;
-  FWEEditZ2dWindow* morph = FWEEditZ2dWindow::createNested(fileName, originalWindow);
+  FWEEditZ2dWindow *morph = FWEEditZ2dWindow::createNested(fileName, originalWindow);
   if (morph == nullptr)
     return false;
   morph->setTopLevelEditWindow(originalWindow);
@@ -233,13 +233,13 @@ bool FWEMainWindow::morphEditWindow(const QString& fileName, FWEEditWindow* orig
   return true;
 }
 
-bool FWEMainWindow::unmorphEditWindow(FWEEditWindow* morphWindow, FWEEditWindow* originalWindow)
+bool FWEMainWindow::unmorphEditWindow(FWEEditWindow *morphWindow, FWEEditWindow *originalWindow)
 {
   if (!KXQ_ASSERT_TEXT((morphWindow != NULL) && (originalWindow != NULL),
                        "(morphWindow != NULL) && (originalWindow != NULL)", MENUS_UNIT))
     return false;
-  QMdiSubWindow* mdiSubWindow = nullptr;
-  for (QMdiSubWindow* sub : myMdiArea->subWindowList(QMdiArea::StackingOrder))
+  QMdiSubWindow *mdiSubWindow = nullptr;
+  for (QMdiSubWindow *sub : myMdiArea->subWindowList(QMdiArea::StackingOrder))
     if (sub->widget() == morphWindow)
       mdiSubWindow = sub;
   if (!KXQ_ASSERT_TEXT(mdiSubWindow != NULL, "mdiSubWindow != NULL", MENUS_UNIT))
@@ -257,7 +257,7 @@ bool FWEMainWindow::unmorphEditWindow(FWEEditWindow* morphWindow, FWEEditWindow*
 
 // ------------------------------------------------------------ theme
 
-void FWEMainWindow::setTheme(const QString& theme)
+void FWEMainWindow::setTheme(const QString &theme)
 {
   initStyleSheetResources();
   QString folder = QStringLiteral(":/stylesheets/qss/");
@@ -268,12 +268,11 @@ void FWEMainWindow::setTheme(const QString& theme)
     name = QStringLiteral("default");
   QString styleSheet;
   const QDir dir(folder);
-  for (const QFileInfo& entry : dir.entryInfoList(QDir::Files, QDir::NoSort))
+  for (const QFileInfo &entry : dir.entryInfoList(QDir::Files, QDir::NoSort))
   {
     const QString file = entry.fileName();
     if (entry.suffix().compare(suffix, Qt::CaseInsensitive) != 0 ||
-        !file.startsWith(prefix, Qt::CaseInsensitive) ||
-        !file.contains(name, Qt::CaseInsensitive))
+        !file.startsWith(prefix, Qt::CaseInsensitive) || !file.contains(name, Qt::CaseInsensitive))
       continue;
     qDebug() << "FWEMainWindow::setTheme() reading " << entry.filePath();
     QFile styleFile(entry.filePath());
@@ -286,7 +285,7 @@ void FWEMainWindow::setTheme(const QString& theme)
     setStyleSheet(styleSheet);
 }
 
-QString FWEMainWindow::translate(const QString& context, const QString& sourceText)
+QString FWEMainWindow::translate(const QString &context, const QString &sourceText)
 {
   QString text = QCoreApplication::translate(context.toLatin1().constData(),
                                              sourceText.toLatin1().constData());
@@ -303,23 +302,23 @@ QString FWEMainWindow::translate(const QString& context, const QString& sourceTe
 
 // ------------------------------------------------------------ screenshots
 
-KxQImageUserPrefs* FWEMainWindow::imageUserPrefs()
+KxQImageUserPrefs *FWEMainWindow::imageUserPrefs()
 {
   if (myImageUserPrefs == nullptr)
     myImageUserPrefs = new KxQImageUserPrefs(true, this);
   return myImageUserPrefs;
 }
 
-bool FWEMainWindow::saveMapScreenshot(const QString& fileName, int robotId, bool* isFound)
+bool FWEMainWindow::saveMapScreenshot(const QString &fileName, int robotId, bool *isFound)
 {
   *isFound = false;
-  FWEEditMapWindow* mapWindow = nullptr;
+  FWEEditMapWindow *mapWindow = nullptr;
   for (auto it = myEditWindowMap.constBegin(); it != myEditWindowMap.constEnd(); ++it)
   {
-    FWEEditWindow* window = it.value().data();
+    FWEEditWindow *window = it.value().data();
     if (window == nullptr || window->remoteTargetType() != FWEFileFormats::MAP_TARGET)
       continue;
-    FWEEditMapWindow* tempMapWindow = qobject_cast<FWEEditMapWindow*>(window);
+    FWEEditMapWindow *tempMapWindow = qobject_cast<FWEEditMapWindow *>(window);
     if (!KXQ_ASSERT_TEXT(tempMapWindow != NULL, "tempMapWindow != NULL", MENUS_UNIT))
       continue;
     if (tempMapWindow->findRemoteRobotId(true) == robotId ||
@@ -337,14 +336,14 @@ bool FWEMainWindow::saveMapScreenshot(const QString& fileName, int robotId, bool
     return false;
   }
   *isFound = true;
-  KxQMapView* mapView = mapWindow->mapView();
-  KxQMapViewWidget* viewWidget = mapWindow->mapViewWidget();
+  KxQMapView *mapView = mapWindow->mapView();
+  KxQMapViewWidget *viewWidget = mapWindow->mapViewWidget();
   if (!KXQ_ASSERT_TEXT(mapView != NULL && viewWidget != NULL && mapView->map() != NULL,
                        "mapView != NULL", MENUS_UNIT))
     return false;
-  KxQMap* map = mapView->map();
-  KxQMapData* data = map->mapData();
-  KxQImageUserPrefs* prefs = imageUserPrefs();
+  KxQMap *map = mapView->map();
+  KxQMapData *data = map->mapData();
+  KxQImageUserPrefs *prefs = imageUserPrefs();
   int degrees = int(mapView->rotation());
   if (degrees % 90 != 0)
     degrees = 0;
@@ -359,7 +358,7 @@ bool FWEMainWindow::saveMapScreenshot(const QString& fileName, int robotId, bool
   const double resolution = qMax(1, prefs->jpegResolution());
   const QSize size(roundHalfUpPx((rect.maxX - rect.minX + 1) / resolution) + 2 * margin + 1,
                    roundHalfUpPx((rect.maxY - rect.minY + 1) / resolution) + 2 * margin + 1);
-  KxQMapViewWidget* tempView = new KxQMapViewWidget(map, static_cast<QWidget*>(nullptr));
+  KxQMapViewWidget *tempView = new KxQMapViewWidget(map, static_cast<QWidget *>(nullptr));
   if (degrees > 0 && tempView->userPrefs() != nullptr)
     tempView->userPrefs()->setUserDegreesRotated(degrees);
   tempView->resize(size);
@@ -397,7 +396,7 @@ bool FWEMainWindow::saveMapScreenshot(const QString& fileName, int robotId, bool
   return isSaved;
 }
 
-void FWEMainWindow::handleScreenshotRequested(const QString& fileName, int screenshotId)
+void FWEMainWindow::handleScreenshotRequested(const QString &fileName, int screenshotId)
 {
   if (!isAcceptingMapScreenshots())
     return;
@@ -405,12 +404,12 @@ void FWEMainWindow::handleScreenshotRequested(const QString& fileName, int scree
                         : screenshotId == 1 ? tr("Main Window")
                                             : tr("Unknown");
   int robotId = currentRobotId();
-  if (auto* actionData = qobject_cast<KxQClientActionData*>(sender()))
+  if (auto *actionData = qobject_cast<KxQClientActionData *>(sender()))
     robotId = actionData->robotId();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   qDebug("%sFWEMainWindow::handleScreenshotRequested(%s) for %s",
-         toolkit != nullptr ? toolkit->logPrefix().c_str() : "",
-         fileName.toUtf8().constData(), label.toUtf8().constData());
+         toolkit != nullptr ? toolkit->logPrefix().c_str() : "", fileName.toUtf8().constData(),
+         label.toUtf8().constData());
   if (screenshotId != 0 && screenshotId != 1)
     return;
   myLastScreenshotPath.clear();
@@ -423,8 +422,8 @@ void FWEMainWindow::handleScreenshotRequested(const QString& fileName, int scree
   if (screenshotId == 0)
   {
     bool isFound = false;
-    isSaved = KxQScreenshotSaver::isPlainFileName(fileName) &&
-              saveMapScreenshot(name, robotId, &isFound);
+    isSaved =
+        KxQScreenshotSaver::isPlainFileName(fileName) && saveMapScreenshot(name, robotId, &isFound);
     if (!isFound && KxQScreenshotSaver::isPlainFileName(fileName))
       return;
   }
@@ -442,13 +441,13 @@ void FWEMainWindow::handleScreenshotRequested(const QString& fileName, int scree
     statusBar()->showMessage(tr("Saved file %1").arg(myLastScreenshotPath), 5000);
     return;
   }
-  showMessageBox(currentRobotId(), SCREENSHOT_ERROR_MESSAGE,
-                 KxQ::richFromPlain(
-                   tr("An error occurred while attempting to take a screenshot.  The file %1 "
-                      "could not be written.")
-                     .arg(KxQ::pathFileName(name))),
-                 QMessageBox::Information, QStringLiteral("/screenshotErrorMsg"), false, true,
-                 nullptr, QString(), false);
+  showMessageBox(
+      currentRobotId(), SCREENSHOT_ERROR_MESSAGE,
+      KxQ::richFromPlain(tr("An error occurred while attempting to take a screenshot.  The file %1 "
+                            "could not be written.")
+                             .arg(KxQ::pathFileName(name))),
+      QMessageBox::Information, QStringLiteral("/screenshotErrorMsg"), false, true, nullptr,
+      QString(), false);
 }
 
 void FWEMainWindow::updateDockingStatusDialog()
@@ -456,13 +455,13 @@ void FWEMainWindow::updateDockingStatusDialog()
   const int robotId = currentRobotId();
   if (myIsFirstShow || robotId == 0)
     return;
-  auto* dialog = findChild<KxQRobotDockingStatusDialog*>(QString(), Qt::FindDirectChildrenOnly);
+  auto *dialog = findChild<KxQRobotDockingStatusDialog *>(QString(), Qt::FindDirectChildrenOnly);
   if (dialog != nullptr)
   {
     dialog->setRobotId(robotId);
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr || toolkit->getDockingStatusData() == nullptr)
     return;
   dialog = new KxQRobotDockingStatusDialog(KxQEnv::getIt()->appName(), robotId, this);

@@ -20,34 +20,35 @@
 
 namespace
 {
-const char* MENU_FILE_UNIT = "..\\src\\FWEGui\\FWEMenuFile";
+const char *MENU_FILE_UNIT = "..\\src\\FWEGui\\FWEMenuFile";
 }
 
-FWEMenuFile::FWEMenuFile(QMainWindow* parent, const char* name) : KxQPopupMenu(parent, name)
+FWEMenuFile::FWEMenuFile(QMainWindow *parent, const char *name) : KxQPopupMenu(parent, name)
 {
   if (!KXQ_ASSERT_TEXT(parent != NULL, "parent != NULL", MENU_FILE_UNIT))
     return;
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
-  FWEActionsFile* fileActions =
-    mainWindow != nullptr ? qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0)) : nullptr;
-  FWEActionsRobotServer* serverActions =
-    mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
-                          : nullptr;
-  FWEActionsMapInsert* insertActions =
-    mainWindow != nullptr ? qobject_cast<FWEActionsMapInsert*>(mainWindow->actionSet(3))
-                          : nullptr;
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
+  FWEActionsFile *fileActions =
+      mainWindow != nullptr ? qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0)) : nullptr;
+  FWEActionsRobotServer *serverActions =
+      mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
+                            : nullptr;
+  FWEActionsMapInsert *insertActions =
+      mainWindow != nullptr ? qobject_cast<FWEActionsMapInsert *>(mainWindow->actionSet(3))
+                            : nullptr;
   if (fileActions != nullptr)
   {
-    KxQRobotServerUserPrefs* servers = KxQEnv::getIt()->robotServerUserPrefs();
+    KxQRobotServerUserPrefs *servers = KxQEnv::getIt()->robotServerUserPrefs();
     // One robot submenu: the robot server set's select action and its
     // robot-name action, which runs the operation for the chosen robot.
-    auto robotPopup = [this, servers](KxQAction* select, KxQAction* robotName,
-                                      const QString& title) -> QAction* {
-      auto* popup = new FWEPopupRobots(select, qobject_cast<KxQActionPlusString*>(robotName),
-                                       servers);
+    auto robotPopup = [this, servers](KxQAction *select, KxQAction *robotName,
+                                      const QString &title) -> QAction *
+    {
+      auto *popup =
+          new FWEPopupRobots(select, qobject_cast<KxQActionPlusString *>(robotName), servers);
       popup->setParent(this, popup->windowFlags());
       popup->setTitle(title);
-      QAction* entry = new QAction(title, this);
+      QAction *entry = new QAction(title, this);
       entry->setMenu(popup);
       addAction(entry);
       return entry;
@@ -67,12 +68,12 @@ FWEMenuFile::FWEMenuFile(QMainWindow* parent, const char* name) : KxQPopupMenu(p
     if (serverActions != nullptr)
     {
       mySaveOnRobotAction =
-        robotPopup(serverActions->saveAsRemoteFileAction(),
-                   serverActions->saveAsRemoteFileRobotAction(QString()), tr("Save on Ro&bot"));
+          robotPopup(serverActions->saveAsRemoteFileAction(),
+                     serverActions->saveAsRemoteFileRobotAction(QString()), tr("Save on Ro&bot"));
       addSeparator();
-      QAction* transfer =
-        robotPopup(serverActions->transferFilesAction(),
-                   serverActions->transferFilesRobotAction(QString()), tr("&Download/Upload"));
+      QAction *transfer =
+          robotPopup(serverActions->transferFilesAction(),
+                     serverActions->transferFilesRobotAction(QString()), tr("&Download/Upload"));
       transfer->menu()->setObjectName(QStringLiteral("FWEFileTransferPopup"));
     }
     addSeparator();
@@ -86,8 +87,7 @@ FWEMenuFile::FWEMenuFile(QMainWindow* parent, const char* name) : KxQPopupMenu(p
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
             &FWEMenuFile::handleEditWindowActivated);
-    connect(mainWindow, &FWEMainWindow::canSaveChanged, this,
-            &FWEMenuFile::handleCanSaveChanged);
+    connect(mainWindow, &FWEMainWindow::canSaveChanged, this, &FWEMenuFile::handleCanSaveChanged);
     handleEditWindowActivated(mainWindow->activeEditWindow());
   }
 }
@@ -96,7 +96,7 @@ FWEMenuFile::~FWEMenuFile() = default;
 
 QStringList FWEMenuFile::recentFileList()
 {
-  FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
+  FWEFileHistoryUserPrefs *history = FWEFileHistoryUserPrefs::getIt();
   QStringList files;
   if (history == nullptr)
     return files;
@@ -122,7 +122,7 @@ QString FWEMenuFile::recentFile(int actionData)
 void FWEMenuFile::handleAboutToShow()
 {
   disconnect(this, &QMenu::hovered, this, &FWEMenuFile::handleHovered);
-  for (QAction* action : myRecentFileActions)
+  for (QAction *action : myRecentFileActions)
   {
     removeAction(action);
     action->deleteLater();
@@ -134,7 +134,7 @@ void FWEMenuFile::handleAboutToShow()
   {
     removeAction(myExitAction);
     // The separator before the exit action was added with the recent part.
-    const QList<QAction*> entries = actions();
+    const QList<QAction *> entries = actions();
     if (!entries.isEmpty() && entries.last()->isSeparator() &&
         entries.last()->property("fweRecentSeparator").toBool())
     {
@@ -144,10 +144,10 @@ void FWEMenuFile::handleAboutToShow()
   }
   for (int i = 0; i < files.size(); ++i)
   {
-    const QString& path = files.at(i);
+    const QString &path = files.at(i);
     if (path.isEmpty())
       continue;
-    QAction* action = new QAction(tr("&%1: %2").arg(i + 1).arg(path), this);
+    QAction *action = new QAction(tr("&%1: %2").arg(i + 1).arg(path), this);
     action->setData(i + RECENT_FILE_DATA);
     action->setWhatsThis(KxQ::plainToolTip(tr("Open %1").arg(path)));
     myRecentFileActions.append(action);
@@ -155,46 +155,46 @@ void FWEMenuFile::handleAboutToShow()
   }
   if (isMovingExit)
   {
-    QAction* separator = addSeparator();
+    QAction *separator = addSeparator();
     separator->setProperty("fweRecentSeparator", true);
     addAction(myExitAction);
   }
   connect(this, &QMenu::hovered, this, &FWEMenuFile::handleHovered);
 }
 
-void FWEMenuFile::handleHovered(QAction* action)
+void FWEMenuFile::handleHovered(QAction *action)
 {
   if (action == nullptr || !myRecentFileActions.contains(action))
     return;
   const QString path = recentFile(action->data().toInt());
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (!path.isEmpty() && mainWindow != nullptr)
     mainWindow->statusBar()->showMessage(tr("Open %1").arg(path));
 }
 
-void FWEMenuFile::handleTriggered(QAction* action)
+void FWEMenuFile::handleTriggered(QAction *action)
 {
   if (action == nullptr || !myRecentFileActions.contains(action))
     return;
   const QString path = recentFile(action->data().toInt());
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (path.isEmpty() || mainWindow == nullptr)
     return;
   FWEMapScanner::getIt()->newPendingBatch();
   mainWindow->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE);
 }
 
-void FWEMenuFile::handleEditWindowActivated(QWidget* window)
+void FWEMenuFile::handleEditWindowActivated(QWidget *window)
 {
   if (mySaveOnRobotAction == nullptr)
     return;
-  FWEEditMapWindow* mapWindow = qobject_cast<FWEEditMapWindow*>(window);
+  FWEEditMapWindow *mapWindow = qobject_cast<FWEEditMapWindow *>(window);
   mySaveOnRobotAction->setEnabled(mapWindow != nullptr && !mapWindow->isNew() &&
                                   mapWindow->canSave());
 }
 
 void FWEMenuFile::handleCanSaveChanged(bool)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
 }

@@ -19,12 +19,12 @@
 
 namespace
 {
-const char* MENU_HELP_UNIT = "..\\src\\FWEGui\\FWEMenuHelp";
+const char *MENU_HELP_UNIT = "..\\src\\FWEGui\\FWEMenuHelp";
 // The maker's online document library.
-const char* const DOCUMENT_LIBRARY_ADDRESS = "https://docs.floorwright.example/library/";
+const char *const DOCUMENT_LIBRARY_ADDRESS = "https://docs.floorwright.example/library/";
 } // namespace
 
-FWEMenuHelp::FWEMenuHelp(QWidget* parent, const char* name) : FWEMainPopupMenu(parent, name)
+FWEMenuHelp::FWEMenuHelp(QWidget *parent, const char *name) : FWEMainPopupMenu(parent, name)
 {
   myHelpFileName = KxQEnv::getIt()->helpFileName();
   if (!myHelpFileName.isEmpty())
@@ -32,7 +32,7 @@ FWEMenuHelp::FWEMenuHelp(QWidget* parent, const char* name) : FWEMainPopupMenu(p
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QStringList candidates = {appDir.filePath(myHelpFileName),
                                     appDir.filePath(QStringLiteral("../") + myHelpFileName)};
-    for (const QString& candidate : candidates)
+    for (const QString &candidate : candidates)
     {
       const QFileInfo info(candidate);
       if (info.isFile())
@@ -46,9 +46,8 @@ FWEMenuHelp::FWEMenuHelp(QWidget* parent, const char* name) : FWEMainPopupMenu(p
     addAction(tr("Koravex &User's Guide"), this, &FWEMenuHelp::manualSelected,
               QKeySequence(Qt::Key_F1));
   myDocumentLibraryAddress = QString::fromLatin1(DOCUMENT_LIBRARY_ADDRESS);
-  addAction(tr("&Document Library (online)"), this,
-            &FWEMenuHelp::brennicDocumentLibrarySelected);
-  QAction* whatsThis = QWhatsThis::createAction(this);
+  addAction(tr("&Document Library (online)"), this, &FWEMenuHelp::brennicDocumentLibrarySelected);
+  QAction *whatsThis = QWhatsThis::createAction(this);
   addAction(whatsThis);
   addAction(tr("&Open Output Log Folder"), this, &FWEMenuHelp::openOutputLogFolderSelected);
   addSeparator();
@@ -58,18 +57,17 @@ FWEMenuHelp::FWEMenuHelp(QWidget* parent, const char* name) : FWEMainPopupMenu(p
 
 FWEMenuHelp::~FWEMenuHelp() = default;
 
-bool FWEMenuHelp::openUrl(const QString& url, bool isLocal)
+bool FWEMenuHelp::openUrl(const QString &url, bool isLocal)
 {
   if (url.isEmpty())
     return false;
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  const bool isOpened =
-    QDesktopServices::openUrl(isLocal ? QUrl::fromLocalFile(url) : QUrl(url));
+  const bool isOpened = QDesktopServices::openUrl(isLocal ? QUrl::fromLocalFile(url) : QUrl(url));
   QApplication::restoreOverrideCursor();
   return isOpened;
 }
 
-void FWEMenuHelp::warn(const QString& text)
+void FWEMenuHelp::warn(const QString &text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::Ok,
                   FWEMainWindow::existingIt());
@@ -92,7 +90,7 @@ void FWEMenuHelp::brennicDocumentLibrarySelected()
 
 QString FWEMenuHelp::outputLogFolder()
 {
-  KxQLogUserPrefs* prefs = KxQEnv::getIt()->logUserPrefs(false, true);
+  KxQLogUserPrefs *prefs = KxQEnv::getIt()->logUserPrefs(false, true);
   if (!KXQ_ASSERT_TEXT(prefs != NULL, "logUserPrefs != NULL", MENU_HELP_UNIT))
     return QString();
   QString path = prefs->getFileName();
@@ -103,7 +101,7 @@ QString FWEMenuHelp::outputLogFolder()
 
 void FWEMenuHelp::openOutputLogFolderSelected()
 {
-  KxQLogUserPrefs* prefs = KxQEnv::getIt()->logUserPrefs(false, true);
+  KxQLogUserPrefs *prefs = KxQEnv::getIt()->logUserPrefs(false, true);
   if (!KXQ_ASSERT_TEXT(prefs != NULL, "logUserPrefs != NULL", MENU_HELP_UNIT))
     return;
   const QString folder = outputLogFolder();
@@ -114,8 +112,8 @@ void FWEMenuHelp::openOutputLogFolderSelected()
 void FWEMenuHelp::aboutAppSelected()
 {
   if (myAboutDialog.isNull())
-    myAboutDialog = new FWEHelpAboutDialog(tr("About %1").arg(KxQEnv::getIt()->appName()),
-                                           parentWidget());
+    myAboutDialog =
+        new FWEHelpAboutDialog(tr("About %1").arg(KxQEnv::getIt()->appName()), parentWidget());
   myAboutDialog->show();
   myAboutDialog->raise();
 }
@@ -127,7 +125,7 @@ void FWEMenuHelp::handleThrowException()
 
 void FWEMenuHelp::kxqArgTreeSelected()
 {
-  auto* dialog = new FWEDevTreeViewDialog(FWEMainWindow::existingIt());
+  auto *dialog = new FWEDevTreeViewDialog(FWEMainWindow::existingIt());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->buildContents();
   dialog->show();

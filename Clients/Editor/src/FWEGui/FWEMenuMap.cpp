@@ -22,16 +22,16 @@
 
 namespace
 {
-const char* MENU_MAP_UNIT = "..\\src\\FWEGui\\FWEMenuMap";
-const char* const CURRENT_SUFFIX = "Current";
-const char* const CUMULATIVE_SUFFIX = "Cumulative";
+const char *MENU_MAP_UNIT = "..\\src\\FWEGui\\FWEMenuMap";
+const char *const CURRENT_SUFFIX = "Current";
+const char *const CUMULATIVE_SUFFIX = "Cumulative";
 
 /// The robot's item types without the cumulative twin of any current type.
-QStringList robotItemTypes(KxQMapPrototypeMgr* mgr)
+QStringList robotItemTypes(KxQMapPrototypeMgr *mgr)
 {
   QStringList types = mgr->registeredTypes();
   const QStringList all = types;
-  for (const QString& type : all)
+  for (const QString &type : all)
   {
     if (!type.endsWith(QLatin1String(CURRENT_SUFFIX)))
       continue;
@@ -43,7 +43,7 @@ QStringList robotItemTypes(KxQMapPrototypeMgr* mgr)
 }
 
 /// Fleet preferences are read and set through their own slots, by name.
-bool fleetPrefsValue(QObject* prefs, const char* getter)
+bool fleetPrefsValue(QObject *prefs, const char *getter)
 {
   bool value = false;
   if (prefs != nullptr && prefs->metaObject()->indexOfMethod(QByteArray(getter) + "()") >= 0)
@@ -52,23 +52,23 @@ bool fleetPrefsValue(QObject* prefs, const char* getter)
 }
 
 /// A separator alone is no entry a user can pick.
-bool hasEntry(QMenu* menu)
+bool hasEntry(QMenu *menu)
 {
-  for (QAction* action : menu->actions())
+  for (QAction *action : menu->actions())
     if (!action->isSeparator())
       return true;
   return false;
 }
 
-bool isFleetPrefs(QObject* prefs)
+bool isFleetPrefs(QObject *prefs)
 {
   return prefs != nullptr && prefs->inherits("FWEEditFleetWindowUserPrefs");
 }
 } // namespace
 
-FWEMenuMap::FWEMenuMap(QWidget* parent, const char* name) : FWEMainPopupMenu(parent, name)
+FWEMenuMap::FWEMenuMap(QWidget *parent, const char *name) : FWEMainPopupMenu(parent, name)
 {
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
@@ -81,39 +81,39 @@ FWEMenuMap::FWEMenuMap(QWidget* parent, const char* name) : FWEMainPopupMenu(par
 
 FWEMenuMap::~FWEMenuMap() = default;
 
-FWEHasMapView* FWEMenuMap::activeMapViewHolder()
+FWEHasMapView *FWEMenuMap::activeMapViewHolder()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  return mainWindow != nullptr ? dynamic_cast<FWEHasMapView*>(mainWindow->activeEditWindow())
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  return mainWindow != nullptr ? dynamic_cast<FWEHasMapView *>(mainWindow->activeEditWindow())
                                : nullptr;
 }
 
-KxQActionsMap* FWEMenuMap::mapActions()
+KxQActionsMap *FWEMenuMap::mapActions()
 {
-  FWEHasMapView* holder = activeMapViewHolder();
+  FWEHasMapView *holder = activeMapViewHolder();
   return holder != nullptr ? holder->mapActions() : nullptr;
 }
 
-KxQMapView* FWEMenuMap::mapView()
+KxQMapView *FWEMenuMap::mapView()
 {
-  FWEHasMapView* holder = activeMapViewHolder();
+  FWEHasMapView *holder = activeMapViewHolder();
   return holder != nullptr ? holder->mapView() : nullptr;
 }
 
 bool FWEMenuMap::isTearOff()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isAddTearOffMapDataItem();
 }
 
-void FWEMenuMap::handleEditWindowActivated(QWidget* window)
+void FWEMenuMap::handleEditWindowActivated(QWidget *window)
 {
   if (!myEditWindowPtr.isNull())
     disconnect(myEditWindowPtr.data(), nullptr, this, nullptr);
-  myEditWindowPtr = qobject_cast<FWEEditWindow*>(window);
-  FWEHasMapView* holder = dynamic_cast<FWEHasMapView*>(myEditWindowPtr.data());
-  KxQActionsMap* actionsMap = holder != nullptr ? holder->mapActions() : nullptr;
+  myEditWindowPtr = qobject_cast<FWEEditWindow *>(window);
+  FWEHasMapView *holder = dynamic_cast<FWEHasMapView *>(myEditWindowPtr.data());
+  KxQActionsMap *actionsMap = holder != nullptr ? holder->mapActions() : nullptr;
   if (actionsMap == nullptr)
   {
     setEnabled(false);
@@ -124,12 +124,11 @@ void FWEMenuMap::handleEditWindowActivated(QWidget* window)
   setEnabled(true);
   // clear() deletes the entries this menu made; their submenus go here.
   clear();
-  for (KxQPopupMenu* old : {myRobotDataPopupMenu, myCentralDataPopupMenu, myMapDataPopupMenu,
-                            myRotatePopupMenu})
+  for (KxQPopupMenu *old :
+       {myRobotDataPopupMenu, myCentralDataPopupMenu, myMapDataPopupMenu, myRotatePopupMenu})
     if (old != nullptr)
       old->deleteLater();
-  myRobotDataPopupMenu = myCentralDataPopupMenu = myMapDataPopupMenu = myRotatePopupMenu =
-    nullptr;
+  myRobotDataPopupMenu = myCentralDataPopupMenu = myMapDataPopupMenu = myRotatePopupMenu = nullptr;
   myRobotDataAction = myCentralDataAction = nullptr;
   myFleetDataAction = myFleetLabelsAction = nullptr;
 
@@ -145,10 +144,11 @@ void FWEMenuMap::handleEditWindowActivated(QWidget* window)
     addAction(myFleetDataAction);
     addAction(myFleetLabelsAction);
   }
-  auto addPopup = [this](const QString& title, const char* name, QAction** entryOut) {
-    auto* popup = new KxQPopupMenu(this, name);
+  auto addPopup = [this](const QString &title, const char *name, QAction **entryOut)
+  {
+    auto *popup = new KxQPopupMenu(this, name);
     popup->setTitle(title);
-    QAction* entry = new QAction(title, this);
+    QAction *entry = new QAction(title, this);
     entry->setMenu(popup);
     addAction(entry);
     if (entryOut != nullptr)
@@ -158,9 +158,9 @@ void FWEMenuMap::handleEditWindowActivated(QWidget* window)
   myRobotDataPopupMenu = addPopup(tr("Ro&bot Data"), "robotDataMenu", &myRobotDataAction);
   connect(myRobotDataPopupMenu, &QMenu::aboutToShow, this,
           &FWEMenuMap::handleRobotDataPopupAboutToShow);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int remoteId = myEditWindowPtr->findRemoteRobotId(true);
-  KxQRobotToolkit* remoteToolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
+  KxQRobotToolkit *remoteToolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   if (remoteToolkit != nullptr && remoteToolkit->isCentralServer())
   {
     myCentralDataPopupMenu = addPopup(tr("%1 Data").arg(env->centralServerName()),
@@ -176,7 +176,7 @@ void FWEMenuMap::handleEditWindowActivated(QWidget* window)
   actionsMap->rotateLeftAction()->addTo(myRotatePopupMenu);
   actionsMap->rotate180Action()->addTo(myRotatePopupMenu);
   actionsMap->noRotationAction()->addTo(myRotatePopupMenu);
-  if (auto* appMapActions = qobject_cast<FWEActionsMap*>(actionsMap))
+  if (auto *appMapActions = qobject_cast<FWEActionsMap *>(actionsMap))
   {
     myRotatePopupMenu->addSeparator();
     appMapActions->saveRotationAction()->addTo(myRotatePopupMenu);
@@ -189,16 +189,16 @@ void FWEMenuMap::handleEditWindowActivated(QWidget* window)
 
   const QString format = myEditWindowPtr->fileFormat();
   const bool isScan =
-    format == FWEFileFormats::SCAN_FORMAT || format == FWEFileFormats::ZIPPED_SCAN_FORMAT;
-  KxQAction* pointsAction = actionsMap->showDataAction(0);
-  KxQAction* linesAction = actionsMap->showDataAction(1);
+      format == FWEFileFormats::SCAN_FORMAT || format == FWEFileFormats::ZIPPED_SCAN_FORMAT;
+  KxQAction *pointsAction = actionsMap->showDataAction(0);
+  KxQAction *linesAction = actionsMap->showDataAction(1);
   if (pointsAction != nullptr)
     pointsAction->setEnabled(!isScan);
   if (linesAction != nullptr)
     linesAction->setEnabled(!isScan);
-  KxQMapView* view = holder->mapView();
-  KxQMapViewUserPrefs* prefs =
-    view != nullptr && view->mapData() != nullptr ? view->userPrefs(false) : nullptr;
+  KxQMapView *view = holder->mapView();
+  KxQMapViewUserPrefs *prefs =
+      view != nullptr && view->mapData() != nullptr ? view->userPrefs(false) : nullptr;
   if (prefs != nullptr)
   {
     connect(prefs, &KxQUserPrefs::prefsChanged, this, &FWEMenuMap::onMapViewPrefsChanged,
@@ -216,7 +216,7 @@ void FWEMenuMap::handleEditWindowActivated(QWidget* window)
   }
 }
 
-void FWEMenuMap::onSelectedRobotChanged(const QString&)
+void FWEMenuMap::onSelectedRobotChanged(const QString &)
 {
   const int robotId = myEditWindowPtr.isNull() ? 0 : myEditWindowPtr->remoteRobotId();
   updateDataActionsEnabled();
@@ -226,15 +226,15 @@ void FWEMenuMap::onSelectedRobotChanged(const QString&)
     if (robotId == 0)
       myTypesDialog->hide();
   }
-  if (KxQActionsMap* actionsMap = mapActions())
+  if (KxQActionsMap *actionsMap = mapActions())
     actionsMap->setRobotId(robotId);
 }
 
 void FWEMenuMap::updateDataActionsEnabled()
 {
   bool isShown = !myEditWindowPtr.isNull() && myEditWindowPtr->remoteRobotId() != 0;
-  KxQMapView* view = mapView();
-  QObject* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  KxQMapView *view = mapView();
+  QObject *prefs = view != nullptr ? view->userPrefs(false) : nullptr;
   if (isShown && isFleetPrefs(prefs))
     isShown = fleetPrefsValue(prefs, "isShowRobotItems");
   if (myRobotDataPopupMenu != nullptr && myRobotDataAction != nullptr)
@@ -252,8 +252,8 @@ void FWEMenuMap::updateDataActionsEnabled()
 void FWEMenuMap::onMapViewPrefsChanged()
 {
   updateDataActionsEnabled();
-  KxQMapView* view = mapView();
-  QObject* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  KxQMapView *view = mapView();
+  QObject *prefs = view != nullptr ? view->userPrefs(false) : nullptr;
   if (!isFleetPrefs(prefs))
     return;
   if (myFleetLabelsAction != nullptr)
@@ -264,53 +264,53 @@ void FWEMenuMap::onMapViewPrefsChanged()
 
 void FWEMenuMap::handleRobotDataPopupAboutToShow()
 {
-  if (!KXQ_ASSERT_TEXT(myRobotDataPopupMenu != NULL, "myRobotDataPopupMenu != NULL",
-                       MENU_MAP_UNIT))
+  if (!KXQ_ASSERT_TEXT(myRobotDataPopupMenu != NULL, "myRobotDataPopupMenu != NULL", MENU_MAP_UNIT))
     return;
-  FWEHasMapView* holder = activeMapViewHolder();
-  KxQActionsMap* actionsMap = mapActions();
+  FWEHasMapView *holder = activeMapViewHolder();
+  KxQActionsMap *actionsMap = mapActions();
   if (holder == nullptr || actionsMap == nullptr)
     return;
   const QString robotName = holder->selectedRobotName();
   if (robotName.isEmpty())
     return;
   const int robotId = KxQEnv::getIt()->findRobotId(robotName, true);
-  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID,
-                       "selectedRobotId != KxQ::NULL_ROBOT_ID", MENU_MAP_UNIT))
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "selectedRobotId != KxQ::NULL_ROBOT_ID",
+                       MENU_MAP_UNIT))
     return;
   myRobotDataPopupMenu->clear();
   if (isTearOff())
     myRobotDataPopupMenu->setTearOffEnabled(true);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQMapRobotPrototypeMgr* protoMgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQMapRobotPrototypeMgr *protoMgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   if (!KXQ_ASSERT_TEXT(protoMgr != NULL, "protoMgr != NULL", MENU_MAP_UNIT))
     return;
   QStringList types = robotItemTypes(protoMgr);
   const QStringList preferred = {QStringLiteral("sonarCurrent"), QStringLiteral("Laser_1Current"),
                                  QStringLiteral("camera"), QStringLiteral("path"),
                                  QStringLiteral("localization")};
-  for (const QString& type : preferred)
+  for (const QString &type : preferred)
     types.removeAll(type);
   KxQ::sortLocaleAware(&types);
-  auto addType = [&](const QString& type, bool isNumbered) {
+  auto addType = [&](const QString &type, bool isNumbered)
+  {
     if (!actionsMap->hasRobotItemData(type))
       return;
-    if (KxQAction* action = actionsMap->robotItemShowAction(type, isNumbered))
+    if (KxQAction *action = actionsMap->robotItemShowAction(type, isNumbered))
       action->addTo(myRobotDataPopupMenu);
   };
   if (types.size() > 9)
   {
-    for (const QString& type : preferred)
+    for (const QString &type : preferred)
       addType(type, true);
     if (types.size() > 29)
     {
-      QAction* other = myRobotDataPopupMenu->addAction(tr("O&ther Robot Data..."), this,
+      QAction *other = myRobotDataPopupMenu->addAction(tr("O&ther Robot Data..."), this,
                                                        &FWEMenuMap::handleShowTypesDialog);
       other->setObjectName(QStringLiteral("otherRobotData"));
     }
     else
     {
-      for (const QString& type : types)
+      for (const QString &type : types)
         addType(type, false);
     }
     return;
@@ -329,11 +329,11 @@ void FWEMenuMap::handleCentralDataPopupAboutToShow()
   if (!KXQ_ASSERT_TEXT(myCentralDataPopupMenu != NULL, "myCentralDataPopupMenu != NULL",
                        MENU_MAP_UNIT))
     return;
-  FWEHasMapView* holder = activeMapViewHolder();
-  KxQActionsMap* actionsMap = mapActions();
+  FWEHasMapView *holder = activeMapViewHolder();
+  KxQActionsMap *actionsMap = mapActions();
   if (holder == nullptr || actionsMap == nullptr)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(holder->selectedRobotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(holder->selectedRobotId());
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "remoteToolkit != NULL", MENU_MAP_UNIT))
     return;
   if (!toolkit->isCentralServer())
@@ -342,7 +342,7 @@ void FWEMenuMap::handleCentralDataPopupAboutToShow()
     if (!KXQ_ASSERT_TEXT(toolkit != NULL, "parentToolkit != NULL", MENU_MAP_UNIT))
       return;
   }
-  KxQMapRobotPrototypeMgr* protoMgr = toolkit->getPrototypeMgr();
+  KxQMapRobotPrototypeMgr *protoMgr = toolkit->getPrototypeMgr();
   if (protoMgr == nullptr)
     return;
   myCentralDataPopupMenu->clear();
@@ -350,11 +350,11 @@ void FWEMenuMap::handleCentralDataPopupAboutToShow()
     myCentralDataPopupMenu->setTearOffEnabled(true);
   QStringList types = robotItemTypes(protoMgr);
   KxQ::sortLocaleAware(&types);
-  for (const QString& type : types)
+  for (const QString &type : types)
   {
     if (!actionsMap->hasCentralServerItemData(type))
       continue;
-    if (KxQAction* action = actionsMap->centralServerItemShowAction(type, false))
+    if (KxQAction *action = actionsMap->centralServerItemShowAction(type, false))
       action->addTo(myCentralDataPopupMenu);
   }
 }
@@ -363,20 +363,20 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPopupMenu != NULL, "myMapDataPopupMenu != NULL", MENU_MAP_UNIT))
     return;
-  KxQActionsMap* actionsMap = mapActions();
+  KxQActionsMap *actionsMap = mapActions();
   if (actionsMap == nullptr)
     return;
   myMapDataPopupMenu->clear();
   if (isTearOff())
     myMapDataPopupMenu->setTearOffEnabled(true);
-  KxQMapView* view = mapView();
-  KxQMapData* data = view != nullptr ? view->mapData() : nullptr;
-  KxQAction* pointsAction = actionsMap->showDataAction(0);
-  KxQAction* linesAction = actionsMap->showDataAction(1);
+  KxQMapView *view = mapView();
+  KxQMapData *data = view != nullptr ? view->mapData() : nullptr;
+  KxQAction *pointsAction = actionsMap->showDataAction(0);
+  KxQAction *linesAction = actionsMap->showDataAction(1);
   // The two switches say what the view shows now, whatever set them last.
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs(false) : nullptr;
   if (prefs != nullptr)
-    for (KxQAction* action : {pointsAction, linesAction})
+    for (KxQAction *action : {pointsAction, linesAction})
       if (action != nullptr)
       {
         const bool isShown = action == pointsAction ? prefs->isShowPoints() : prefs->isShowLines();
@@ -389,7 +389,7 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
   {
     const QString format = myEditWindowPtr->fileFormat();
     if (format == FWEFileFormats::SCAN_FORMAT || format == FWEFileFormats::ZIPPED_SCAN_FORMAT)
-      for (KxQAction* action : {pointsAction, linesAction})
+      for (KxQAction *action : {pointsAction, linesAction})
         if (action != nullptr)
           action->setEnabled(false);
   }
@@ -403,8 +403,8 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
   const QStringList scanTypes = data->scanTypeList();
   if (scanTypes.size() > 1)
   {
-    for (const QString& scanType : scanTypes)
-      if (KxQAction* action = actionsMap->scanTypeShowAction(scanType))
+    for (const QString &scanType : scanTypes)
+      if (KxQAction *action = actionsMap->scanTypeShowAction(scanType))
         action->addTo(myMapDataPopupMenu);
     myMapDataPopupMenu->addSeparator();
   }
@@ -420,11 +420,11 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
       actionsMap->handleShowData(true, 1);
     }
   }
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   if (mgr == nullptr)
     return;
   QStringList itemTypes;
-  for (const QString& type : mgr->registeredTypes())
+  for (const QString &type : mgr->registeredTypes())
   {
     const int visibility = mgr->visibility(type);
     if (!data->isDataLineType(type) && mgr->isMapDataItem(type) && visibility != 0 &&
@@ -434,14 +434,14 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
   if (itemTypes.isEmpty())
     return;
   myMapDataPopupMenu->addSeparator();
-  for (const QString& type : itemTypes)
-    if (KxQAction* action = actionsMap->dataItemShowAction(type))
+  for (const QString &type : itemTypes)
+    if (KxQAction *action = actionsMap->dataItemShowAction(type))
       action->addTo(myMapDataPopupMenu);
 }
 
 void FWEMenuMap::handleShowTypesDialog()
 {
-  FWEHasMapView* holder = activeMapViewHolder();
+  FWEHasMapView *holder = activeMapViewHolder();
   if (holder == nullptr)
     return;
   const QString robotName = holder->selectedRobotName();
@@ -452,11 +452,11 @@ void FWEMenuMap::handleShowTypesDialog()
   myTypesDialog->show();
 }
 
-KxQAction* FWEMenuMap::createShowRobotDataInFleetAction()
+KxQAction *FWEMenuMap::createShowRobotDataInFleetAction()
 {
-  auto* action = new KxQAction(QIcon(), tr("Show Robot Data in Fleet"), QKeySequence(), this);
-  KxQMapView* view = mapView();
-  QObject* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  auto *action = new KxQAction(QIcon(), tr("Show Robot Data in Fleet"), QKeySequence(), this);
+  KxQMapView *view = mapView();
+  QObject *prefs = view != nullptr ? view->userPrefs(false) : nullptr;
   if (!isFleetPrefs(prefs))
   {
     action->setEnabled(false);
@@ -469,11 +469,11 @@ KxQAction* FWEMenuMap::createShowRobotDataInFleetAction()
   return action;
 }
 
-KxQAction* FWEMenuMap::createShowRobotLabelsInFleetAction()
+KxQAction *FWEMenuMap::createShowRobotLabelsInFleetAction()
 {
-  auto* action = new KxQAction(QIcon(), tr("Show Robot Labels in Fleet"), QKeySequence(), this);
-  KxQMapView* view = mapView();
-  QObject* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  auto *action = new KxQAction(QIcon(), tr("Show Robot Labels in Fleet"), QKeySequence(), this);
+  KxQMapView *view = mapView();
+  QObject *prefs = view != nullptr ? view->userPrefs(false) : nullptr;
   if (!isFleetPrefs(prefs))
   {
     action->setEnabled(false);

@@ -13,23 +13,23 @@
 
 namespace
 {
-const char* MENU_ROBOT_UNIT = "..\\src\\FWEGui\\FWEMenuRobot";
+const char *MENU_ROBOT_UNIT = "..\\src\\FWEGui\\FWEMenuRobot";
 
 /// A submenu of the Robot menu, reached through a plain entry.
-KxQPopupMenu* addRobotSubmenu(QMenu* menu, const QString& title, const char* name)
+KxQPopupMenu *addRobotSubmenu(QMenu *menu, const QString &title, const char *name)
 {
-  auto* popup = new KxQPopupMenu(menu, name);
+  auto *popup = new KxQPopupMenu(menu, name);
   popup->setTitle(title);
-  QAction* entry = new QAction(title, menu);
+  QAction *entry = new QAction(title, menu);
   entry->setMenu(popup);
   menu->addAction(entry);
   return popup;
 }
 } // namespace
 
-FWEMenuRobot::FWEMenuRobot(QWidget* parent, const char* name) : KxQPopupMenu(parent, name)
+FWEMenuRobot::FWEMenuRobot(QWidget *parent, const char *name) : KxQPopupMenu(parent, name)
 {
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
@@ -39,20 +39,22 @@ FWEMenuRobot::FWEMenuRobot(QWidget* parent, const char* name) : KxQPopupMenu(par
   // What a robot offers can change after its window became active (its
   // command list arrives, a tool becomes available): opening the menu
   // shows what it offers now.
-  connect(this, &QMenu::aboutToShow, this, [this] {
-    if (myRobotId != 0)
-      rebuild();
-  });
+  connect(this, &QMenu::aboutToShow, this,
+          [this]
+          {
+            if (myRobotId != 0)
+              rebuild();
+          });
   setEnabled(false);
 }
 
 FWEMenuRobot::~FWEMenuRobot() = default;
 
-void FWEMenuRobot::handleEditWindowActivated(QWidget* window)
+void FWEMenuRobot::handleEditWindowActivated(QWidget *window)
 {
   if (!myEditWindowPtr.isNull())
     disconnect(myEditWindowPtr.data(), nullptr, this, nullptr);
-  myEditWindowPtr = qobject_cast<FWEEditWindow*>(window);
+  myEditWindowPtr = qobject_cast<FWEEditWindow *>(window);
   if (myEditWindowPtr.isNull())
   {
     setRobotId(0);
@@ -63,7 +65,7 @@ void FWEMenuRobot::handleEditWindowActivated(QWidget* window)
   handleSelectedRobotChanged(KxQEnv::getIt()->robotName(myEditWindowPtr->remoteRobotId()));
 }
 
-void FWEMenuRobot::handleSelectedRobotChanged(const QString&)
+void FWEMenuRobot::handleSelectedRobotChanged(const QString &)
 {
   setRobotId(myEditWindowPtr.isNull() ? 0 : myEditWindowPtr->remoteRobotId());
 }
@@ -81,31 +83,31 @@ void FWEMenuRobot::setRobotId(int robotId)
 
 void FWEMenuRobot::rebuild()
 {
-  for (QAction* action : actions())
+  for (QAction *action : actions())
   {
-    QMenu* submenu = action->menu();
+    QMenu *submenu = action->menu();
     if (submenu != nullptr && submenu->parent() == this)
       submenu->deleteLater();
   }
   clear();
   if (!KXQ_ASSERT_TEXT(!myEditWindowPtr.isNull(), "myEditWindowPtr", MENU_ROBOT_UNIT))
     return;
-  KxQActionsRobot* robotActions = myEditWindowPtr->robotActions();
-  FWEActionsRobotTools* toolActions = myEditWindowPtr->robotToolsActions();
+  KxQActionsRobot *robotActions = myEditWindowPtr->robotActions();
+  FWEActionsRobotTools *toolActions = myEditWindowPtr->robotToolsActions();
   if (!KXQ_ASSERT_TEXT((robotActions != NULL) && (toolActions != NULL),
                        "(robotActions != NULL) && (toolActions != NULL)", MENU_ROBOT_UNIT))
   {
     setEnabled(false);
     return;
   }
-  FWEEditMapWindow* mapWindow = qobject_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
-  FWEActionsRobotMapTools* mapTools = mapWindow != nullptr ? mapWindow->robotMapTools() : nullptr;
+  FWEEditMapWindow *mapWindow = qobject_cast<FWEEditMapWindow *>(myEditWindowPtr.data());
+  FWEActionsRobotMapTools *mapTools = mapWindow != nullptr ? mapWindow->robotMapTools() : nullptr;
   robotActions->setRobotId(myRobotId);
   toolActions->setRobotId(myRobotId);
 
   if (robotActions->isStopAvailable())
   {
-    KxQAction* stop = robotActions->stopAction(true);
+    KxQAction *stop = robotActions->stopAction(true);
     stop->addTo(this);
     addSeparator();
   }
@@ -117,8 +119,9 @@ void FWEMenuRobot::rebuild()
     addSeparator();
   }
   bool isMotion = false;
-  auto addIf = [this, &isMotion](bool isAvailable, KxQAction* (KxQActionsRobot::*getter)(),
-                                 KxQActionsRobot* set) {
+  auto addIf = [this, &isMotion](bool isAvailable, KxQAction *(KxQActionsRobot::*getter)(),
+                                 KxQActionsRobot *set)
+  {
     if (!isAvailable)
       return;
     (set->*getter)()->addTo(this);
@@ -143,19 +146,19 @@ void FWEMenuRobot::rebuild()
   const bool canStopScan = toolActions->canStopMapping();
   if (canStartScan || canStopScan)
   {
-    KxQPopupMenu* scans = addRobotSubmenu(this, tr("&Map Creation"), "mapCreationMenu");
+    KxQPopupMenu *scans = addRobotSubmenu(this, tr("&Map Creation"), "mapCreationMenu");
     if (canStartScan)
       toolActions->startMappingAction()->addTo(scans);
     if (canStopScan)
       toolActions->stopMappingAction()->addTo(scans);
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   // The central server's message needs the toolkit to find the server.
   const bool canServerMessage = toolkit != nullptr && toolActions->canEditServerMessageOfTheDay();
   const bool canRobotMessage = toolActions->canEditMessageOfTheDay();
   if (canServerMessage || canRobotMessage)
   {
-    KxQPopupMenu* messages = addRobotSubmenu(this, tr("Messa&ges"), "messagesMenu");
+    KxQPopupMenu *messages = addRobotSubmenu(this, tr("Messa&ges"), "messagesMenu");
     if (canServerMessage)
       toolActions->editServerMessageOfTheDayAction()->addTo(messages);
     if (canRobotMessage)
@@ -165,7 +168,7 @@ void FWEMenuRobot::rebuild()
   // Robot tools: the robot's state commands, localize for a map window's
   // robot, stop all behind a central server.
   const bool isCentral =
-    toolkit != nullptr && (toolkit->isCentralServer() || toolkit->isSubRobot());
+      toolkit != nullptr && (toolkit->isCentralServer() || toolkit->isSubRobot());
   const bool isLocalize = mapTools != nullptr && mapTools->isLocalizeAvailable();
   const bool canReset = toolActions->canResetToHome();
   const bool canReload = toolActions->canReloadConfig();
@@ -176,7 +179,7 @@ void FWEMenuRobot::rebuild()
   if (isLocalize || isCentral || canReset || canReload || canSafeDrive || canAutoDock ||
       canShutdown || canShutdownAll || toolActions->canSendCustomCommands())
   {
-    KxQPopupMenu* tools = addRobotSubmenu(this, tr("&Robot Tools"), "robotToolsMenu");
+    KxQPopupMenu *tools = addRobotSubmenu(this, tr("&Robot Tools"), "robotToolsMenu");
     if (canReset)
       toolActions->resetToHomeAction()->addTo(tools);
     if (isLocalize)
@@ -205,20 +208,20 @@ void FWEMenuRobot::rebuild()
     toolActions->safetyCommissioningAction()->addTo(this);
   if (mapTools != nullptr && mapTools->isAcceptScreenshotsAvailable())
   {
-    KxQPopupMenu* shots = addRobotSubmenu(this, tr("&Screenshots"), "screenshotsMenu");
+    KxQPopupMenu *shots = addRobotSubmenu(this, tr("&Screenshots"), "screenshotsMenu");
     shots->addAction(mapTools->acceptScreenshotsAction());
   }
   robotActions->setRobotId(myRobotId);
   toolActions->setRobotId(myRobotId);
   // A trailing separator only would leave a menu of nothing.
   bool hasEntry = false;
-  for (QAction* action : actions())
+  for (QAction *action : actions())
     hasEntry = hasEntry || !action->isSeparator();
   if (!hasEntry)
     clear();
 }
 
-void FWEMenuRobot::addMonitorAndDebugMenus(FWEActionsRobotTools* tools)
+void FWEMenuRobot::addMonitorAndDebugMenus(FWEActionsRobotTools *tools)
 {
   if (tools == nullptr)
     return;
@@ -230,7 +233,7 @@ void FWEMenuRobot::addMonitorAndDebugMenus(FWEActionsRobotTools* tools)
                          tools->isRoutesAvailable();
   if (isMonitor)
   {
-    KxQPopupMenu* monitor = addRobotSubmenu(this, tr("Mo&nitor"), "monitorMenu");
+    KxQPopupMenu *monitor = addRobotSubmenu(this, tr("Mo&nitor"), "monitorMenu");
     if (tools->isDashboardAvailable())
     {
       tools->dashboardAction()->addTo(monitor);
@@ -260,7 +263,7 @@ void FWEMenuRobot::addMonitorAndDebugMenus(FWEActionsRobotTools* tools)
   if (tools->isTraceTasksAvailable() || tools->isDebugToolsAvailable() ||
       tools->isTeskWindowAvailable() || tools->isCentralTeskWindowAvailable())
   {
-    KxQPopupMenu* debug = addRobotSubmenu(this, tr("&Debug"), "debugMenu");
+    KxQPopupMenu *debug = addRobotSubmenu(this, tr("&Debug"), "debugMenu");
     if (tools->isCentralDebugReplayAvailable())
       tools->centralDebugReplayAction()->addTo(debug);
     if (tools->isDebugReplayAvailable())

@@ -23,10 +23,10 @@
 
 namespace
 {
-const char* MENU_TOOLS_UNIT = "..\\src\\FWEGui\\FWEMenuTools";
-const char* const SCAN_PACKAGE_FILE = "ScanPackage.z2d";
+const char *MENU_TOOLS_UNIT = "..\\src\\FWEGui\\FWEMenuTools";
+const char *const SCAN_PACKAGE_FILE = "ScanPackage.z2d";
 
-QString scanPackagePath(FWEEditMapWindow* window)
+QString scanPackagePath(FWEEditMapWindow *window)
 {
   const QString dir = window->tempPathName();
   if (dir.isEmpty())
@@ -35,19 +35,19 @@ QString scanPackagePath(FWEEditMapWindow* window)
 }
 } // namespace
 
-FWEMenuTools::FWEMenuTools(int robotId, QWidget* parent, const char* name)
-  : FWEMainPopupMenu(parent, name)
+FWEMenuTools::FWEMenuTools(int robotId, QWidget *parent, const char *name)
+    : FWEMainPopupMenu(parent, name)
 {
-  myUpdateMapFeaturesAction = addAction(tr("Update &Map Features..."), this,
-                                        &FWEMenuTools::updateMapFeaturesSelected,
-                                        QKeySequence(tr("Ctrl+M")));
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
-  FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
+  myUpdateMapFeaturesAction =
+      addAction(tr("Update &Map Features..."), this, &FWEMenuTools::updateMapFeaturesSelected,
+                QKeySequence(tr("Ctrl+M")));
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
+  FWEMainWindowUserPrefs *prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (prefs != nullptr && prefs->isFileFormatSupported(FWEFileFormats::ZIPPED_SCAN_FORMAT) &&
       prefs->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT) && prefs->isIncludesZ2d())
-    myUpdateScanExtrasAction = addAction(tr("&Update Scan Extras..."), this,
-                                         &FWEMenuTools::updateScanSelected,
-                                         QKeySequence(tr("Ctrl+U")));
+    myUpdateScanExtrasAction =
+        addAction(tr("&Update Scan Extras..."), this, &FWEMenuTools::updateScanSelected,
+                  QKeySequence(tr("Ctrl+U")));
   addAction(tr("&Preferences..."), this, &FWEMenuTools::customizeSelected);
   FWEMainPopupMenu::setRobotId(robotId);
   if (mainWindow != nullptr)
@@ -60,13 +60,13 @@ FWEMenuTools::FWEMenuTools(int robotId, QWidget* parent, const char* name)
 
 FWEMenuTools::~FWEMenuTools() = default;
 
-void FWEMenuTools::handleEditWindowActivated(QWidget* window)
+void FWEMenuTools::handleEditWindowActivated(QWidget *window)
 {
-  FWEEditMapWindow* mapWindow = qobject_cast<FWEEditMapWindow*>(window);
+  FWEEditMapWindow *mapWindow = qobject_cast<FWEEditMapWindow *>(window);
   bool isUpdateMap = false;
   if (mapWindow != nullptr)
   {
-    KxQMapData* data = mapWindow->mapData();
+    KxQMapData *data = mapWindow->mapData();
     if (data == nullptr)
       connect(mapWindow, &FWEEditMapWindow::mapViewCreated, this,
               &FWEMenuTools::handleMapViewCreated, Qt::UniqueConnection);
@@ -93,7 +93,7 @@ void FWEMenuTools::handleEditWindowActivated(QWidget* window)
 
 void FWEMenuTools::handleMapViewCreated()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
 }
 
@@ -104,25 +104,25 @@ void FWEMenuTools::handleMapDataInit()
 
 void FWEMenuTools::updateMapFeaturesSelected()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditMapWindow* mapWindow =
-    mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow())
-                          : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditMapWindow *mapWindow =
+      mainWindow != nullptr ? qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow())
+                            : nullptr;
   if (!KXQ_ASSERT_TEXT((mapWindow != NULL) && (mapWindow->mapData() != NULL) &&
-                         (!mapWindow->mapData()->isFeatureSupported(
-                           QLatin1String(KxQMapData::TEMPLATES_FEATURE))),
+                           (!mapWindow->mapData()->isFeatureSupported(
+                               QLatin1String(KxQMapData::TEMPLATES_FEATURE))),
                        "(mapWindow != NULL) && (mapWindow->mapData() != NULL) && "
                        "(!mapWindow->mapData()->isFeatureSupported(KxQMapData::TEMPLATES_"
                        "FEATURE))",
                        MENU_TOOLS_UNIT))
     return;
   if (!KXQ_ASSERT_TEXT((mapWindow->mapView() != NULL) && (mapWindow->mapView()->map() != NULL) &&
-                         (mapWindow->undoStack() != NULL),
+                           (mapWindow->undoStack() != NULL),
                        "(mapWindow->mapView() != NULL) && (mapWindow->mapView()->map() != NULL) "
                        "&& (mapWindow->undoStack() != NULL)",
                        MENU_TOOLS_UNIT))
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString name = mapWindow->editWindowName().toHtmlEscaped();
   QMessageBox warning(QMessageBox::Warning, QString(),
                       tr("<p>The map file '%1' will be updated so that you can use the latest "
@@ -130,10 +130,10 @@ void FWEMenuTools::updateMapFeaturesSelected()
                          "groups.</p><p><b>After the updated map file has been saved, it will "
                          "only be compatible with ZORM version 4.8 or later.</b></p><p>Continue "
                          "to update the map file?</p>")
-                        .arg(name),
+                          .arg(name),
                       QMessageBox::NoButton, mainWindow);
   warning.setObjectName(QStringLiteral("UpdateMapFeaturesQuestion"));
-  QPushButton* proceed = warning.addButton(tr("Continue"), QMessageBox::AcceptRole);
+  QPushButton *proceed = warning.addButton(tr("Continue"), QMessageBox::AcceptRole);
   proceed->setObjectName(QStringLiteral("Continue"));
   warning.addButton(QMessageBox::Cancel);
   // The map window may go while either box is up.
@@ -141,30 +141,30 @@ void FWEMenuTools::updateMapFeaturesSelected()
   if (!guard.exec(warning) || warning.clickedButton() != proceed)
     return;
   const QString text =
-    mapWindow->isRemoteFile()
-      ? tr("<p>After you first save the map file '%1' on %2, please close the Map window and "
-           "reopen it. This makes the default custom groups available in the Draw pane.")
-          .arg(name, mapWindow->remoteRobotName().toHtmlEscaped())
-      : tr("<p>After you first save the map file '%1' on the robot or %2, please close the Map "
-           "window and reopen it. This makes the default custom groups available in the Draw "
-           "pane.")
-          .arg(name, env->centralServerName().toHtmlEscaped());
+      mapWindow->isRemoteFile()
+          ? tr("<p>After you first save the map file '%1' on %2, please close the Map window and "
+               "reopen it. This makes the default custom groups available in the Draw pane.")
+                .arg(name, mapWindow->remoteRobotName().toHtmlEscaped())
+          : tr("<p>After you first save the map file '%1' on the robot or %2, please close the Map "
+               "window and reopen it. This makes the default custom groups available in the Draw "
+               "pane.")
+                .arg(name, env->centralServerName().toHtmlEscaped());
   QMessageBox info(QMessageBox::Information, QString(), text, QMessageBox::Ok, mainWindow);
   info.setObjectName(QStringLiteral("UpdateMapFeaturesInfo"));
   if (!guard.exec(info))
     return;
   mapWindow->undoStack()->push(new FWECmdMapAddFeature(
-    mapWindow->mapView()->map(), QLatin1String(KxQMapData::TEMPLATES_FEATURE)));
+      mapWindow->mapView()->map(), QLatin1String(KxQMapData::TEMPLATES_FEATURE)));
 }
 
 void FWEMenuTools::updateScanSelected()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditMapWindow* mapWindow =
-    mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow())
-                          : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditMapWindow *mapWindow =
+      mainWindow != nullptr ? qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow())
+                            : nullptr;
   if (!KXQ_ASSERT_TEXT((mapWindow != NULL) &&
-                         (mapWindow->fileFormat() == FWEFileFormats::ZIPPED_MAP_FORMAT),
+                           (mapWindow->fileFormat() == FWEFileFormats::ZIPPED_MAP_FORMAT),
                        "(mapWindow != NULL) && (mapWindow->fileFormat() == "
                        "FWEFileFormats::ZIPPED_MAP_FORMAT)",
                        MENU_TOOLS_UNIT))
@@ -178,7 +178,7 @@ void FWEMenuTools::updateScanSelected()
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                   tr("%1 does not contain a scan package.  It is not possible to update the "
                      "scan.")
-                    .arg(mapWindow->editWindowName()),
+                      .arg(mapWindow->editWindowName()),
                   QMessageBox::Ok, mainWindow);
   KxQ::showAsPlainText(&box);
   box.setObjectName(QStringLiteral("NoScanPackageBox"));

@@ -14,13 +14,13 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEPopupRobots";
+const char *UNIT = "FWEGui/FWEPopupRobots";
 const int ourFirstRobotData = 100;
 } // namespace
 
-FWEPopupRobots::FWEPopupRobots(KxQAction* extraAction, KxQActionPlusString* receiver,
-                               KxQStringHistoryUserPrefs* names)
-  : QMenu(nullptr), myActionPtr(extraAction), myReceiverPtr(receiver), myNamesPtr(names)
+FWEPopupRobots::FWEPopupRobots(KxQAction *extraAction, KxQActionPlusString *receiver,
+                               KxQStringHistoryUserPrefs *names)
+    : QMenu(nullptr), myActionPtr(extraAction), myReceiverPtr(receiver), myNamesPtr(names)
 {
   if (myReceiverPtr)
   {
@@ -50,7 +50,7 @@ void FWEPopupRobots::handleAboutToShow()
     const QList<int> ids = KxQEnv::getIt()->robotIds(true);
     for (int id : ids)
     {
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+      KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
       if (toolkit == nullptr)
       {
         qDebug("FWEPopupRobots::handleAboutToShow() error with robot #%i", id);
@@ -63,7 +63,7 @@ void FWEPopupRobots::handleAboutToShow()
   }
   for (int i = 0; i < myRobotNames.size(); ++i)
   {
-    QAction* action = addAction(tr("&%1: %2").arg(i + 1).arg(myRobotNames.at(i)));
+    QAction *action = addAction(tr("&%1: %2").arg(i + 1).arg(myRobotNames.at(i)));
     action->setData(i + ourFirstRobotData);
     action->setWhatsThis(KxQ::plainToolTip(tr("Robot %1").arg(myRobotNames.at(i))));
     myActions.append(action);
@@ -86,19 +86,19 @@ QString FWEPopupRobots::robotNameOfAction(int data)
   return myRobotNames.at(robotIndex);
 }
 
-void FWEPopupRobots::handlePopupHovered(QAction* action)
+void FWEPopupRobots::handlePopupHovered(QAction *action)
 {
   if (action == nullptr || !action->data().isValid())
     return;
   const QString name = robotNameOfAction(action->data().toInt());
   if (name.isNull())
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(tr("Use Robot %1").arg(name));
 }
 
-void FWEPopupRobots::handlePopupTriggered(QAction* action)
+void FWEPopupRobots::handlePopupTriggered(QAction *action)
 {
   if (action == nullptr || !action->data().isValid())
     return;

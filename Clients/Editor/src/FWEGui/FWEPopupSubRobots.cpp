@@ -12,19 +12,19 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEPopupSubRobots";
-const char* CENTRAL_TEXT = "(toolkit != NULL) && (toolkit->isCentralServer())";
-const char* ROBOT_ID_PROPERTY = "robotIdProperty";
+const char *UNIT = "FWEGui/FWEPopupSubRobots";
+const char *CENTRAL_TEXT = "(toolkit != NULL) && (toolkit->isCentralServer())";
+const char *ROBOT_ID_PROPERTY = "robotIdProperty";
 } // namespace
 
-FWEPopupSubRobots::FWEPopupSubRobots(int centralServerId, int subRobotId, QWidget* parent,
+FWEPopupSubRobots::FWEPopupSubRobots(int centralServerId, int subRobotId, QWidget *parent,
                                      bool isExcludingOwnMapRobots)
-  : QMenu(parent), myCentralServerId(centralServerId),
-    myIsExcludingOwnMapRobots(isExcludingOwnMapRobots), mySubRobotId(subRobotId)
+    : QMenu(parent), myCentralServerId(centralServerId),
+      myIsExcludingOwnMapRobots(isExcludingOwnMapRobots), mySubRobotId(subRobotId)
 {
   if (subRobotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(subRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(subRobotId);
     if (toolkit != nullptr)
       mySubRobotName = toolkit->robotName();
   }
@@ -58,8 +58,8 @@ void FWEPopupSubRobots::setSubRobotId(int robotId)
   mySubRobotName = robotId != 0 ? KxQEnv::getIt()->robotDisplayName(robotId) : QString();
 }
 
-bool FWEPopupSubRobots::isSelectableSubRobot(int centralServerId, const KxQRobotServerInfo& info,
-                                             QString* name, int* id)
+bool FWEPopupSubRobots::isSelectableSubRobot(int centralServerId, const KxQRobotServerInfo &info,
+                                             QString *name, int *id)
 {
   if (name != nullptr)
     *name = QString();
@@ -68,7 +68,7 @@ bool FWEPopupSubRobots::isSelectableSubRobot(int centralServerId, const KxQRobot
   const int robotId = KxQEnv::getIt()->subRobotId(info.displayName(), centralServerId);
   if (robotId == 0)
     return false;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr || !toolkit->isConnected() || !toolkit->isInit())
     return false;
   if (myIsExcludingOwnMapRobots && toolkit->isManagingOwnMapData())
@@ -82,12 +82,12 @@ bool FWEPopupSubRobots::isSelectableSubRobot(int centralServerId, const KxQRobot
 
 bool FWEPopupSubRobots::hasNoSelectableSubRobot()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myCentralServerId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myCentralServerId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && toolkit->isCentralServer(), CENTRAL_TEXT, UNIT))
     return true;
   if (!toolkit->isConnected() || !toolkit->isInit())
     return true;
-  KxQSubRobotListData* subRobots = toolkit->getSubRobotListData();
+  KxQSubRobotListData *subRobots = toolkit->getSubRobotListData();
   if (!KXQ_ASSERT_TEXT(subRobots != nullptr, "subRobots != NULL", UNIT))
     return true;
   const int count = subRobots->robotServerInfoCount();
@@ -112,12 +112,12 @@ void FWEPopupSubRobots::handleAboutToShow()
   connect(myActionGroup.data(), &QActionGroup::triggered, this,
           &FWEPopupSubRobots::handleSubRobotActionTriggered);
 
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myCentralServerId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myCentralServerId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && toolkit->isCentralServer(), CENTRAL_TEXT, UNIT))
     return;
   if (!toolkit->isConnected() || !toolkit->isInit())
     return;
-  KxQSubRobotListData* subRobots = toolkit->getSubRobotListData();
+  KxQSubRobotListData *subRobots = toolkit->getSubRobotListData();
   if (!KXQ_ASSERT_TEXT(subRobots != nullptr, "subRobots != NULL", UNIT))
     return;
   QStringList names;
@@ -134,7 +134,7 @@ void FWEPopupSubRobots::handleAboutToShow()
     subRobotNameToIdMap[name] = id;
   }
   KxQ::sortLocaleAware(&names);
-  for (const QString& subRobotName : names)
+  for (const QString &subRobotName : names)
   {
     if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(subRobotName), "!KxQ::isStringEmpty(subRobotName)",
                          UNIT))
@@ -143,7 +143,7 @@ void FWEPopupSubRobots::handleAboutToShow()
     if (!KXQ_ASSERT_TEXT(mapIter != subRobotNameToIdMap.constEnd(),
                          "mapIter != subRobotNameToIdMap.end()", UNIT))
       continue;
-    KxQAction* action = new KxQAction(subRobotName, QKeySequence(), myActionGroup.data());
+    KxQAction *action = new KxQAction(subRobotName, QKeySequence(), myActionGroup.data());
     action->setToggleAction(true);
     action->setCheckable(true);
     action->setChecked(subRobotName == mySubRobotName);
@@ -152,7 +152,7 @@ void FWEPopupSubRobots::handleAboutToShow()
   }
 }
 
-void FWEPopupSubRobots::handleSubRobotActionTriggered(QAction* action)
+void FWEPopupSubRobots::handleSubRobotActionTriggered(QAction *action)
 {
   if (!KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT))
     return;
@@ -163,7 +163,7 @@ void FWEPopupSubRobots::handleSubRobotActionTriggered(QAction* action)
   const int id = subIdProp.toInt(&isInt);
   if (!isInt)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   const QString name = toolkit->robotName();

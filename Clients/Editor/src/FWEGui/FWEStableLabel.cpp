@@ -1,10 +1,10 @@
 #include "FWEGui/FWEStableLabel.h"
 
-FWEStableLabel::FWEStableLabel(QWidget* parent) : QLabel(parent) {}
+FWEStableLabel::FWEStableLabel(QWidget *parent) : QLabel(parent) {}
 
 FWEStableLabel::~FWEStableLabel() = default;
 
-void FWEStableLabel::setStableText(const QString& text)
+void FWEStableLabel::setStableText(const QString &text)
 {
   setText(text);
   adjustSize();

@@ -14,17 +14,16 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEStatusCursorPosition";
+const char *UNIT = "FWEGui/FWEStatusCursorPosition";
 }
 
-FWEStatusCursorPosition::FWEStatusCursorPosition(QStatusBar* statusBar)
-  : FWEStatusMapItem(nullptr)
+FWEStatusCursorPosition::FWEStatusCursorPosition(QStatusBar *statusBar) : FWEStatusMapItem(nullptr)
 {
   if (!KXQ_ASSERT_TEXT(myBoxLayout != nullptr, "myBoxLayout != NULL", UNIT))
     return;
   myIconLabel = new QLabel(this);
   myIconLabel->setPixmap(
-    KxQEnv::getIt()->pixmap(QStringLiteral("map_cursor.png"), QStringLiteral("status/")));
+      KxQEnv::getIt()->pixmap(QStringLiteral("map_cursor.png"), QStringLiteral("status/")));
   myBoxLayout->addWidget(myIconLabel);
   myXIndex = addCoordField(tr("X:"));
   myYIndex = addCoordField(tr("Y:"));
@@ -43,7 +42,7 @@ void FWEStatusCursorPosition::keepWidth()
     setMinimumWidth(width());
 }
 
-bool FWEStatusCursorPosition::acceptsSubject(KxQCoordDataSubject*)
+bool FWEStatusCursorPosition::acceptsSubject(KxQCoordDataSubject *)
 {
   return true;
 }
@@ -52,20 +51,20 @@ void FWEStatusCursorPosition::handleSubjectChanged() {}
 
 void FWEStatusCursorPosition::handleMapSelectionChanged()
 {
-  auto* view = qobject_cast<KxQMapViewWidget*>(myMapView.data());
-  KxQMap* scene = view != nullptr ? view->map() : nullptr;
+  auto *view = qobject_cast<KxQMapViewWidget *>(myMapView.data());
+  KxQMap *scene = view != nullptr ? view->map() : nullptr;
   if (scene == nullptr)
     return;
-  const QList<KxQCoordDataSubject*> selected = scene->selectedSubjects();
+  const QList<KxQCoordDataSubject *> selected = scene->selectedSubjects();
   if (selected.size() == 1)
     mySubject = selected.first();
   else
     mySubject.clear();
 }
 
-void FWEStatusCursorPosition::setMapView(QWidget* view)
+void FWEStatusCursorPosition::setMapView(QWidget *view)
 {
-  auto* old = qobject_cast<KxQMapViewWidget*>(myMapView.data());
+  auto *old = qobject_cast<KxQMapViewWidget *>(myMapView.data());
   if (old != nullptr)
   {
     disconnect(old, nullptr, this, nullptr);
@@ -74,7 +73,7 @@ void FWEStatusCursorPosition::setMapView(QWidget* view)
   }
   myMapView = view;
   adjustSize();
-  auto* widget = qobject_cast<KxQMapViewWidget*>(view);
+  auto *widget = qobject_cast<KxQMapViewWidget *>(view);
   if (widget != nullptr)
   {
     if (widget->map() != nullptr)
@@ -82,8 +81,7 @@ void FWEStatusCursorPosition::setMapView(QWidget* view)
               &FWEStatusCursorPosition::handleMapSelectionChanged);
     connect(widget, &KxQMapViewWidget::mouseMoved, this,
             &FWEStatusCursorPosition::handleMouseMoved);
-    connect(widget, &KxQMapViewWidget::mouseLeft, this,
-            &FWEStatusCursorPosition::handleMouseLeft);
+    connect(widget, &KxQMapViewWidget::mouseLeft, this, &FWEStatusCursorPosition::handleMouseLeft);
     show();
   }
   else
@@ -96,13 +94,13 @@ void FWEStatusCursorPosition::setMapView(QWidget* view)
 void FWEStatusCursorPosition::clearValues()
 {
   // The width stays: the row beside the readout does not jump.
-  for (FieldInfo* info : mySimpleLabels)
+  for (FieldInfo *info : mySimpleLabels)
     info->value->clear();
 }
 
-void FWEStatusCursorPosition::handleMouseMoved(const QPoint& pt, int, int)
+void FWEStatusCursorPosition::handleMouseMoved(const QPoint &pt, int, int)
 {
-  auto* view = qobject_cast<KxQMapViewWidget*>(myMapView.data());
+  auto *view = qobject_cast<KxQMapViewWidget *>(myMapView.data());
   if (view == nullptr)
     return;
   const QPointF map = view->screenPointToMap(QPointF(pt.x(), pt.y()));
@@ -114,7 +112,7 @@ void FWEStatusCursorPosition::handleMouseLeft()
   clearValues();
 }
 
-void FWEStatusCursorPosition::setCursorPosition(const QPoint& mapPoint)
+void FWEStatusCursorPosition::setCursorPosition(const QPoint &mapPoint)
 {
   setCoordValue(myXIndex, mapPoint.x());
   setCoordValue(myYIndex, mapPoint.y());

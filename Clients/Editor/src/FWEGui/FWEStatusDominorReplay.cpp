@@ -16,22 +16,22 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEStatusDominorReplay";
+const char *UNIT = "FWEGui/FWEStatusDominorReplay";
 }
 
-FWEStatusDominorReplay::FWEStatusDominorReplay(QWidget* parent)
-  : QWidget(parent), myStatusBar(parent)
+FWEStatusDominorReplay::FWEStatusDominorReplay(QWidget *parent)
+    : QWidget(parent), myStatusBar(parent)
 {
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (statusBar != nullptr)
     statusBar->addPermanentWidget(this, 0);
-  auto* layout = new QHBoxLayout(this);
+  auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   myPlayPixmap = QApplication::style()
-                   ->standardIcon(QStyle::SP_MediaPlay)
-                   .pixmap(17, 17)
-                   .scaled(17, 17, Qt::KeepAspectRatio, Qt::FastTransformation);
+                     ->standardIcon(QStyle::SP_MediaPlay)
+                     .pixmap(17, 17)
+                     .scaled(17, 17, Qt::KeepAspectRatio, Qt::FastTransformation);
   myIconLabel = new QLabel(this);
   myIconLabel->setObjectName(QStringLiteral("labelStatusReplayFileName"));
   myIconLabel->setPixmap(myPlayPixmap);
@@ -42,12 +42,12 @@ FWEStatusDominorReplay::FWEStatusDominorReplay(QWidget* parent)
   layout->addWidget(myFileNameLabel);
   adjustSize();
 
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   connect(env, &KxQEnv::robotToolkitInitialized, this,
           &FWEStatusDominorReplay::onRobotToolkitInitialized);
   connect(env, &KxQEnv::robotToolkitShutdown, this,
           &FWEStatusDominorReplay::onRobotToolkitShutdown);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
             &FWEStatusDominorReplay::onEditWindowActivated);
@@ -55,15 +55,15 @@ FWEStatusDominorReplay::FWEStatusDominorReplay(QWidget* parent)
 
 bool FWEStatusDominorReplay::isDebugReplayRobot(int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQDebugReplayData* data = toolkit != nullptr ? toolkit->getDebugReplayData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQDebugReplayData *data = toolkit != nullptr ? toolkit->getDebugReplayData() : nullptr;
   return data != nullptr && data->replayState() != KxQDebugReplayData::ReplayState::NONE;
 }
 
 void FWEStatusDominorReplay::onRobotToolkitInitialized(int robotId, QString)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQDebugReplayData* data = toolkit != nullptr ? toolkit->getDebugReplayData() : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQDebugReplayData *data = toolkit != nullptr ? toolkit->getDebugReplayData() : nullptr;
   // The robot's replay state may come after its toolkit is up.
   if (data != nullptr)
     connect(data, &KxQDebugReplayData::replayStateChanged, this,
@@ -74,7 +74,7 @@ void FWEStatusDominorReplay::onRobotToolkitInitialized(int robotId, QString)
 
 void FWEStatusDominorReplay::onReplayStateChanged()
 {
-  auto* data = qobject_cast<KxQDebugReplayData*>(sender());
+  auto *data = qobject_cast<KxQDebugReplayData *>(sender());
   const int robotId = data != nullptr ? data->robotId() : 0;
   if (robotId != 0 && isDebugReplayRobot(robotId) && !myReplayingRobots.contains(robotId))
     myReplayingRobots.append(robotId);
@@ -90,26 +90,26 @@ void FWEStatusDominorReplay::onRobotToolkitShutdown(int robotId, QString)
   }
 }
 
-void FWEStatusDominorReplay::setToolTipText(const QString& text)
+void FWEStatusDominorReplay::setToolTipText(const QString &text)
 {
   myToolTipText = text;
   // Texts of a recording are shown as they are, never as markup.
   setToolTip(KxQ::plainToolTip(text));
 }
 
-void FWEStatusDominorReplay::onEditWindowActivated(QWidget* window)
+void FWEStatusDominorReplay::onEditWindowActivated(QWidget *window)
 {
   if (window == nullptr)
     return;
   // Only an edit window can belong to a replaying robot.
-  auto* editWindow = qobject_cast<FWEEditWindow*>(window);
+  auto *editWindow = qobject_cast<FWEEditWindow *>(window);
   const int robotId = editWindow != nullptr ? editWindow->findRemoteRobotId(true) : 0;
   if (robotId == 0 || !myReplayingRobots.contains(robotId))
   {
     hide();
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
   {
     myDebugReplayData = toolkit->getDebugReplayData();
@@ -120,9 +120,9 @@ void FWEStatusDominorReplay::onEditWindowActivated(QWidget* window)
       const QString version = myDebugReplayData->sourceVersion();
       QString text = QStringLiteral("Floorwright Replay\n");
       text += QStringLiteral("Source IP:  %1\n")
-                .arg(address.isEmpty() ? tr("unknown source IP address") : address);
+                  .arg(address.isEmpty() ? tr("unknown source IP address") : address);
       text += QStringLiteral("Source ZORM:  %1\n")
-                .arg(version.isEmpty() ? tr("unknown source ZORM version") : version);
+                  .arg(version.isEmpty() ? tr("unknown source ZORM version") : version);
       setToolTipText(text);
     }
   }

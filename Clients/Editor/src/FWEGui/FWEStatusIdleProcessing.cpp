@@ -16,28 +16,28 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEStatusIdleProcessing";
+const char *UNIT = "FWEGui/FWEStatusIdleProcessing";
 
 /// The frames, read once for the whole process.
-QVector<QPixmap>& idleProcessingFrames()
+QVector<QPixmap> &idleProcessingFrames()
 {
   static QVector<QPixmap> frames;
   return frames;
 }
 } // namespace
 
-FWEStatusIdleProcessing::FWEStatusIdleProcessing(int robotId, QWidget* parent,
-                                                 bool isLoopForever, bool hasText)
-  : QWidget(parent), myIsLoopForever(isLoopForever)
+FWEStatusIdleProcessing::FWEStatusIdleProcessing(int robotId, QWidget *parent, bool isLoopForever,
+                                                 bool hasText)
+    : QWidget(parent), myIsLoopForever(isLoopForever)
 {
-  auto* layout = new QHBoxLayout(this);
+  auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (idleProcessingFrames().isEmpty())
   {
     for (int k = 0; k < FRAME_COUNT; ++k)
       idleProcessingFrames().append(KxQEnv::getIt()->pixmap(
-        QStringLiteral("robot_idle_process%1.png").arg(k + 1), QStringLiteral("status/")));
+          QStringLiteral("robot_idle_process%1.png").arg(k + 1), QStringLiteral("status/")));
   }
   myIconLabel = new QLabel(this);
   myIconLabel->setMargin(0);
@@ -50,7 +50,7 @@ FWEStatusIdleProcessing::FWEStatusIdleProcessing(int robotId, QWidget* parent,
     myTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(myTextLabel);
   }
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (statusBar != nullptr)
   {
     statusBar->addPermanentWidget(this, 0);
@@ -78,7 +78,7 @@ void FWEStatusIdleProcessing::setRobotId(int robotId)
   myRobotStatusData.clear();
   if (robotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
       return;
     myRobotStatusData = toolkit->getRobotStatusData();
@@ -120,16 +120,16 @@ void FWEStatusIdleProcessing::handleRobotStatusDataDestroyed()
   handleIdleProcessingPendingChanged(false);
 }
 
-void FWEStatusIdleProcessing::handleEditWindowActivated(QWidget* w)
+void FWEStatusIdleProcessing::handleEditWindowActivated(QWidget *w)
 {
-  auto* window = qobject_cast<FWEEditWindow*>(w);
+  auto *window = qobject_cast<FWEEditWindow *>(w);
   if (window != nullptr && window->isRemoteFile())
     setRobotId(window->findRemoteRobotId(true));
   else
     setRobotId(0);
 }
 
-void FWEStatusIdleProcessing::showEvent(QShowEvent* event)
+void FWEStatusIdleProcessing::showEvent(QShowEvent *event)
 {
   myCycleCount = 0;
   if (!idleProcessingFrames().isEmpty())
@@ -138,7 +138,7 @@ void FWEStatusIdleProcessing::showEvent(QShowEvent* event)
   QWidget::showEvent(event);
 }
 
-void FWEStatusIdleProcessing::hideEvent(QHideEvent* event)
+void FWEStatusIdleProcessing::hideEvent(QHideEvent *event)
 {
   KxQAnimator::getIt()->removeAnimation(this);
   QWidget::hideEvent(event);

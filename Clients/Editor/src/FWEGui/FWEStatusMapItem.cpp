@@ -20,17 +20,17 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEStatusMapItem";
+const char *UNIT = "FWEGui/FWEStatusMapItem";
 
-KxQMap* statusSceneOf(QWidget* view)
+KxQMap *statusSceneOf(QWidget *view)
 {
-  auto* widget = qobject_cast<KxQMapViewWidget*>(view);
+  auto *widget = qobject_cast<KxQMapViewWidget *>(view);
   return widget != nullptr ? widget->map() : nullptr;
 }
 } // namespace
 
-FWEStatusMapItem::FWEStatusMapItem(QWidget* parent)
-  : QWidget(parent), myBoxLayout(nullptr), myTitleLabel(nullptr), myIsPermanent(false)
+FWEStatusMapItem::FWEStatusMapItem(QWidget *parent)
+    : QWidget(parent), myBoxLayout(nullptr), myTitleLabel(nullptr), myIsPermanent(false)
 {
   myBoxLayout = new QHBoxLayout(this);
   myBoxLayout->setContentsMargins(2, 2, 2, 2);
@@ -40,16 +40,16 @@ FWEStatusMapItem::FWEStatusMapItem(QWidget* parent)
   // Only the base's own binding runs here: nothing is bound yet.
   FWEStatusMapItem::setMapView(nullptr);
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
   {
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
             &FWEStatusMapItem::handleEditWindowActivated);
-    KxQUserPrefs* prefs = KxQEnv::getIt()->coordDisplayPrefs();
+    KxQUserPrefs *prefs = KxQEnv::getIt()->coordDisplayPrefs();
     if (prefs != nullptr)
       connect(prefs, &KxQUserPrefs::prefsChanged, this, &FWEStatusMapItem::handleSubjectChanged);
   }
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (statusBar != nullptr)
     statusBar->addWidget(this, 0);
 }
@@ -60,7 +60,7 @@ FWEStatusMapItem::~FWEStatusMapItem()
   qDeleteAll(myPointLabels);
 }
 
-KxQCoordDataSubject* FWEStatusMapItem::subject() const
+KxQCoordDataSubject *FWEStatusMapItem::subject() const
 {
   return mySubject.data();
 }
@@ -74,7 +74,7 @@ QString FWEStatusMapItem::valueText(int index) const
 {
   if (index >= 100 && index - 100 < myPointLabels.size())
   {
-    const PointInfo* info = myPointLabels.at(index - 100);
+    const PointInfo *info = myPointLabels.at(index - 100);
     return info->xValue->text() + info->yValue->text();
   }
   if (index >= 0 && index < mySimpleLabels.size())
@@ -91,15 +91,15 @@ QString FWEStatusMapItem::captionText(int index) const
   return QString();
 }
 
-void FWEStatusMapItem::handleEditWindowActivated(QWidget* w)
+void FWEStatusMapItem::handleEditWindowActivated(QWidget *w)
 {
-  auto* mapWindow = qobject_cast<FWEEditMapWindow*>(w);
+  auto *mapWindow = qobject_cast<FWEEditMapWindow *>(w);
   if (mapWindow == nullptr)
   {
     setMapView(nullptr);
     return;
   }
-  KxQMapViewWidget* view = mapWindow->mapViewWidget();
+  KxQMapViewWidget *view = mapWindow->mapViewWidget();
   if (view != nullptr)
   {
     setMapView(view);
@@ -115,17 +115,17 @@ void FWEStatusMapItem::handleEditWindowActivated(QWidget* w)
 
 void FWEStatusMapItem::handleMapViewCreated()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
 }
 
-void FWEStatusMapItem::setMapView(QWidget* view)
+void FWEStatusMapItem::setMapView(QWidget *view)
 {
   if (view == myMapView.data())
     return;
   if (!myMapView.isNull())
   {
-    KxQMap* scene = statusSceneOf(myMapView.data());
+    KxQMap *scene = statusSceneOf(myMapView.data());
     if (scene != nullptr)
       disconnect(scene, nullptr, this, nullptr);
     if (!mySubject.isNull())
@@ -141,7 +141,7 @@ void FWEStatusMapItem::setMapView(QWidget* view)
     hide();
     return;
   }
-  KxQMap* scene = statusSceneOf(view);
+  KxQMap *scene = statusSceneOf(view);
   if (scene == nullptr)
     return;
   connect(scene, &KxQMap::selectionChanged, this, &FWEStatusMapItem::handleMapSelectionChanged);
@@ -150,12 +150,12 @@ void FWEStatusMapItem::setMapView(QWidget* view)
 
 void FWEStatusMapItem::handleMapSelectionChanged()
 {
-  KxQMap* scene = statusSceneOf(myMapView.data());
+  KxQMap *scene = statusSceneOf(myMapView.data());
   if (scene == nullptr)
     return;
   if (!mySubject.isNull())
     disconnect(mySubject.data(), nullptr, this, nullptr);
-  const QList<KxQCoordDataSubject*> selected = scene->selectedSubjects();
+  const QList<KxQCoordDataSubject *> selected = scene->selectedSubjects();
   if (selected.size() == 1 && selected.first() != nullptr && acceptsSubject(selected.first()))
   {
     mySubject = selected.first();
@@ -170,7 +170,7 @@ void FWEStatusMapItem::handleMapSelectionChanged()
     connect(mySubject.data(), &KxQCoordDataSubject::subjectChanged, this,
             &FWEStatusMapItem::handleSubjectChanged);
     handleSubjectChanged();
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
     if (mainWindow != nullptr)
       mainWindow->statusBar()->clearMessage();
     show();
@@ -182,10 +182,10 @@ void FWEStatusMapItem::handleMapSelectionChanged()
   }
 }
 
-void FWEStatusMapItem::updateTitle(KxQCoordDataSubject* subject)
+void FWEStatusMapItem::updateTitle(KxQCoordDataSubject *subject)
 {
-  KxQMap* scene = statusSceneOf(myMapView.data());
-  KxQMapData* mapData = scene != nullptr ? scene->mapData() : nullptr;
+  KxQMap *scene = statusSceneOf(myMapView.data());
+  KxQMapData *mapData = scene != nullptr ? scene->mapData() : nullptr;
   if (subject == nullptr || mapData == nullptr || mapData->prototypeMgr() == nullptr)
   {
     setTitle(myDefaultTitle);
@@ -201,12 +201,12 @@ void FWEStatusMapItem::updateTitle(KxQCoordDataSubject* subject)
 
 void FWEStatusMapItem::clearValues()
 {
-  for (FieldInfo* info : mySimpleLabels)
+  for (FieldInfo *info : mySimpleLabels)
   {
     info->value->setMinimumWidth(0);
     info->value->clear();
   }
-  for (PointInfo* info : myPointLabels)
+  for (PointInfo *info : myPointLabels)
   {
     info->xValue->setMinimumWidth(0);
     info->xValue->clear();
@@ -220,19 +220,19 @@ bool FWEStatusMapItem::isPermanent()
   return myIsPermanent;
 }
 
-void FWEStatusMapItem::paintEvent(QPaintEvent* event)
+void FWEStatusMapItem::paintEvent(QPaintEvent *event)
 {
   // A temporary message would cover the readout: the readout wins.
   if (!isPermanent())
   {
-    auto* statusBar = qobject_cast<QStatusBar*>(parentWidget());
+    auto *statusBar = qobject_cast<QStatusBar *>(parentWidget());
     if (statusBar != nullptr && !statusBar->currentMessage().isEmpty())
       statusBar->clearMessage();
   }
   QWidget::paintEvent(event);
 }
 
-void FWEStatusMapItem::setTitle(const QString& text)
+void FWEStatusMapItem::setTitle(const QString &text)
 {
   if (myTitleLabel == nullptr)
   {
@@ -246,9 +246,9 @@ void FWEStatusMapItem::setTitle(const QString& text)
   myTitleLabel->setText(text);
 }
 
-int FWEStatusMapItem::addSimpleField(const QString& caption, const QString& sample, int spacing)
+int FWEStatusMapItem::addSimpleField(const QString &caption, const QString &sample, int spacing)
 {
-  auto* info = new FieldInfo;
+  auto *info = new FieldInfo;
   info->caption = new QLabel(caption, this);
   myBoxLayout->addWidget(info->caption);
   info->value = new FWEStableLabel(this);
@@ -264,24 +264,24 @@ int FWEStatusMapItem::addSimpleField(const QString& caption, const QString& samp
   return index;
 }
 
-int FWEStatusMapItem::addCoordField(const QString& caption)
+int FWEStatusMapItem::addCoordField(const QString &caption)
 {
   return addSimpleField(caption, KxQ::toCoordText(-99999.0), 5);
 }
 
-int FWEStatusMapItem::addLengthField(const QString& caption, int spacing)
+int FWEStatusMapItem::addLengthField(const QString &caption, int spacing)
 {
   return addSimpleField(caption, KxQ::toLengthText(9999.0), spacing);
 }
 
-int FWEStatusMapItem::addAngleField(const QString& caption)
+int FWEStatusMapItem::addAngleField(const QString &caption)
 {
   return addSimpleField(caption, tr("-999.999%1").arg(QChar(0x00B0)), 5);
 }
 
-int FWEStatusMapItem::addPointField(const QString& caption)
+int FWEStatusMapItem::addPointField(const QString &caption)
 {
-  auto* info = new PointInfo;
+  auto *info = new PointInfo;
   info->caption = new QLabel(caption, this);
   myBoxLayout->addWidget(info->caption);
   info->xValue = new FWEStableLabel(this);
@@ -300,53 +300,53 @@ int FWEStatusMapItem::addPointField(const QString& caption)
   return index;
 }
 
-FWEStatusMapItem::FieldInfo* FWEStatusMapItem::simpleField(int index)
+FWEStatusMapItem::FieldInfo *FWEStatusMapItem::simpleField(int index)
 {
   if (!KXQ_ASSERT_TEXT((index >= 0) && (index < (int)mySimpleLabels.count()),
                        "(index >= 0) && (index < (int) mySimpleLabels.count())", UNIT))
     return nullptr;
-  FieldInfo* info = mySimpleLabels.at(index);
+  FieldInfo *info = mySimpleLabels.at(index);
   KXQ_ASSERT_TEXT(info != nullptr, "info != NULL", UNIT);
   return info;
 }
 
-FWEStatusMapItem::PointInfo* FWEStatusMapItem::pointField(int index)
+FWEStatusMapItem::PointInfo *FWEStatusMapItem::pointField(int index)
 {
   const int position = index - 100;
   if (!KXQ_ASSERT_TEXT((position >= 0) && (position < (int)myPointLabels.count()),
                        "(index >= 0) && (index < (int) myPointLabels.count())", UNIT))
     return nullptr;
-  PointInfo* info = myPointLabels.at(position);
+  PointInfo *info = myPointLabels.at(position);
   KXQ_ASSERT_TEXT(info != nullptr, "info != NULL", UNIT);
   return info;
 }
 
 void FWEStatusMapItem::setCoordValue(int index, double millimetres)
 {
-  FieldInfo* info = simpleField(index);
+  FieldInfo *info = simpleField(index);
   if (info != nullptr && info->value != nullptr)
     info->value->setText(KxQ::toCoordText(millimetres));
 }
 
 void FWEStatusMapItem::setLengthValue(int index, double millimetres)
 {
-  FieldInfo* info = simpleField(index);
+  FieldInfo *info = simpleField(index);
   if (info != nullptr && info->value != nullptr)
     info->value->setText(KxQ::toLengthText(millimetres));
 }
 
 void FWEStatusMapItem::setAngleValue(int index, double degrees)
 {
-  FieldInfo* info = simpleField(index);
+  FieldInfo *info = simpleField(index);
   if (info == nullptr || info->value == nullptr)
     return;
   const QString text = KxQ::toDoubleString(KxMath::wrapDegrees(degrees), 'g', 6);
   info->value->setText(tr("%1%2").arg(text).arg(QChar(0x00B0)));
 }
 
-void FWEStatusMapItem::setPointValue(int index, const QPoint& p)
+void FWEStatusMapItem::setPointValue(int index, const QPoint &p)
 {
-  PointInfo* info = pointField(index);
+  PointInfo *info = pointField(index);
   if (info == nullptr)
     return;
   if (info->xValue != nullptr)

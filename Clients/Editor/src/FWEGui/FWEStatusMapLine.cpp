@@ -3,7 +3,7 @@
 #include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQLineData.h"
 
-FWEStatusMapLine::FWEStatusMapLine(QWidget* parent) : FWEStatusMapItem(parent)
+FWEStatusMapLine::FWEStatusMapLine(QWidget *parent) : FWEStatusMapItem(parent)
 {
   setTitle(tr("LINE:"));
   myLengthIndex = addLengthField(tr("Length ="), 5);
@@ -12,14 +12,14 @@ FWEStatusMapLine::FWEStatusMapLine(QWidget* parent) : FWEStatusMapItem(parent)
   myEndIndex = addPointField(tr("End ="));
 }
 
-bool FWEStatusMapLine::acceptsSubject(KxQCoordDataSubject* subject)
+bool FWEStatusMapLine::acceptsSubject(KxQCoordDataSubject *subject)
 {
-  return dynamic_cast<KxQLineData*>(subject) != nullptr;
+  return dynamic_cast<KxQLineData *>(subject) != nullptr;
 }
 
 void FWEStatusMapLine::handleSubjectChanged()
 {
-  auto* line = dynamic_cast<KxQLineData*>(mySubject.data());
+  auto *line = dynamic_cast<KxQLineData *>(mySubject.data());
   if (line == nullptr)
     return;
   const QPoint start = line->startPoint();

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-FWEStatusMapRect::FWEStatusMapRect(QWidget* parent) : FWEStatusMapItem(parent)
+FWEStatusMapRect::FWEStatusMapRect(QWidget *parent) : FWEStatusMapItem(parent)
 {
   setTitle(tr("RECT:"));
   myShortSideIndex = addLengthField(tr("Area ="), 2);
@@ -15,14 +15,14 @@ FWEStatusMapRect::FWEStatusMapRect(QWidget* parent) : FWEStatusMapItem(parent)
   mySecondCornerIndex = addPointField(tr("& "));
 }
 
-bool FWEStatusMapRect::acceptsSubject(KxQCoordDataSubject* subject)
+bool FWEStatusMapRect::acceptsSubject(KxQCoordDataSubject *subject)
 {
-  return dynamic_cast<KxQRectData*>(subject) != nullptr;
+  return dynamic_cast<KxQRectData *>(subject) != nullptr;
 }
 
 void FWEStatusMapRect::handleSubjectChanged()
 {
-  auto* rect = dynamic_cast<KxQRectData*>(mySubject.data());
+  auto *rect = dynamic_cast<KxQRectData *>(mySubject.data());
   if (rect == nullptr)
     return;
   // Sides are counted inclusively: 0 to 1000 is 1001 long.

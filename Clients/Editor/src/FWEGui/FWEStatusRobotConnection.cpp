@@ -7,11 +7,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
-FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget* parent) : QLabel(parent)
+FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget *parent) : QLabel(parent)
 {
   // Names come from robots: never read as rich text.
   KxQ::showAsPlainText(this);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   myConnectedPixmap = env->pixmap(QStringLiteral("robot_connected.png"), QStringLiteral("status/"));
   setPixmap(myConnectedPixmap);
   connect(env, &KxQEnv::robotToolkitInitialized, this,
@@ -21,7 +21,7 @@ FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget* parent) : QLabel(par
   connect(env, &KxQEnv::robotConnectionChanged, this,
           &FWEStatusRobotConnection::handleRobotConnectionChanged);
   updateConnections();
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (statusBar != nullptr)
     statusBar->addPermanentWidget(this, 0);
 }
@@ -48,10 +48,12 @@ void FWEStatusRobotConnection::scheduleUpdate()
   if (myIsUpdatePending)
     return;
   myIsUpdatePending = true;
-  QTimer::singleShot(0, this, [this] {
-    myIsUpdatePending = false;
-    updateConnections();
-  });
+  QTimer::singleShot(0, this,
+                     [this]
+                     {
+                       myIsUpdatePending = false;
+                       updateConnections();
+                     });
 }
 
 void FWEStatusRobotConnection::updateConnections()
@@ -62,7 +64,7 @@ void FWEStatusRobotConnection::updateConnections()
   std::sort(ids.begin(), ids.end());
   for (int robotId : ids)
   {
-    auto* toolkit = dynamic_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(robotId));
+    auto *toolkit = dynamic_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(robotId));
     if (toolkit != nullptr && toolkit->isConnected())
       myRobotNames.append(toolkit->robotName());
   }
@@ -72,7 +74,7 @@ void FWEStatusRobotConnection::updateConnections()
     return;
   }
   QString text = tr("Connected to\n");
-  for (const QString& name : myRobotNames)
+  for (const QString &name : myRobotNames)
     text += tr("  %1\n").arg(name);
   setToolTip(KxQ::plainToolTip(text));
   show();

@@ -17,21 +17,18 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEToolBarEditableMap";
+const char *UNIT = "src/FWEGui/FWEToolBarEditableMap";
 }
 
-FWEToolBarEditableMap::FWEToolBarEditableMap(KxQActionsMap* mapActions,
-                                             KxQActionsRobot* robotActions,
-                                             FWEActionsRobotTools* robotTools,
-                                             FWEActionsRobotMapTools* robotMapTools,
-                                             const QString& settingsGroup,
-                                             KxQHasMapView* container, QMainWindow* mainWindow,
-                                             QWidget* parent, FWEEditMapWindow* mapWindow)
-  : FWEToolBarMapBase(mapActions, robotActions, robotTools, robotMapTools, settingsGroup,
-                      container, mainWindow, parent),
-    myMapWindowPtr(mapWindow), myItemAtRobotAction(nullptr), myShowRobotAction(nullptr),
-    myPanRightAction(nullptr), myPanUpAction(nullptr), myPanLeftAction(nullptr),
-    myPanDownAction(nullptr)
+FWEToolBarEditableMap::FWEToolBarEditableMap(
+    KxQActionsMap *mapActions, KxQActionsRobot *robotActions, FWEActionsRobotTools *robotTools,
+    FWEActionsRobotMapTools *robotMapTools, const QString &settingsGroup, KxQHasMapView *container,
+    QMainWindow *mainWindow, QWidget *parent, FWEEditMapWindow *mapWindow)
+    : FWEToolBarMapBase(mapActions, robotActions, robotTools, robotMapTools, settingsGroup,
+                        container, mainWindow, parent),
+      myMapWindowPtr(mapWindow), myItemAtRobotAction(nullptr), myShowRobotAction(nullptr),
+      myPanRightAction(nullptr), myPanUpAction(nullptr), myPanLeftAction(nullptr),
+      myPanDownAction(nullptr)
 {
   setObjectName(QStringLiteral("FWEToolBarEditableMap"));
   if (mapActions == nullptr)
@@ -39,31 +36,31 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(KxQActionsMap* mapActions,
   myItemAtRobotAction = new FWEWidgetActionItemAtRobot(mapWindow, this);
   insertRobotAction(myItemAtRobotAction, true,
                     separatorList().isEmpty() ? nullptr : separatorList().last());
-  if (QWidget* button = widgetForAction(myItemAtRobotAction))
+  if (QWidget *button = widgetForAction(myItemAtRobotAction))
     button->setObjectName(QStringLiteral("ItemAtRobotButton"));
 
   struct PanRow
   {
-    const char* icon;
-    const char* text;
-    const char* tip;
-    QAction** action;
+    const char *icon;
+    const char *text;
+    const char *tip;
+    QAction **action;
     void (FWEToolBarEditableMap::*slot)();
   };
-  const PanRow rows[] = {
-    {"map_pan_up.png", QT_TR_NOOP("Pan\nUp"), QT_TR_NOOP("Pan map up"), &myPanUpAction,
-     &FWEToolBarEditableMap::handlePanUp},
-    {"map_pan_down.png", QT_TR_NOOP("Pan\nDown"), QT_TR_NOOP("Pan map down"), &myPanDownAction,
-     &FWEToolBarEditableMap::handlePanDown},
-    {"map_pan_left.png", QT_TR_NOOP("Pan\nLeft"), QT_TR_NOOP("Pan map left"), &myPanLeftAction,
-     &FWEToolBarEditableMap::handlePanLeft},
-    {"map_pan_right.png", QT_TR_NOOP("Pan\nRight"), QT_TR_NOOP("Pan map right"),
-     &myPanRightAction, &FWEToolBarEditableMap::handlePanRight}};
-  for (const PanRow& row : rows)
+  const PanRow rows[] = {{"map_pan_up.png", QT_TR_NOOP("Pan\nUp"), QT_TR_NOOP("Pan map up"),
+                          &myPanUpAction, &FWEToolBarEditableMap::handlePanUp},
+                         {"map_pan_down.png", QT_TR_NOOP("Pan\nDown"), QT_TR_NOOP("Pan map down"),
+                          &myPanDownAction, &FWEToolBarEditableMap::handlePanDown},
+                         {"map_pan_left.png", QT_TR_NOOP("Pan\nLeft"), QT_TR_NOOP("Pan map left"),
+                          &myPanLeftAction, &FWEToolBarEditableMap::handlePanLeft},
+                         {"map_pan_right.png", QT_TR_NOOP("Pan\nRight"),
+                          QT_TR_NOOP("Pan map right"), &myPanRightAction,
+                          &FWEToolBarEditableMap::handlePanRight}};
+  for (const PanRow &row : rows)
   {
-    auto* action = new KxQAction(KxQEnv::getIt()->icon(QString::fromLatin1(row.icon),
-                                                       QStringLiteral("map/")),
-                                 tr(row.text), QKeySequence(), this);
+    auto *action =
+        new KxQAction(KxQEnv::getIt()->icon(QString::fromLatin1(row.icon), QStringLiteral("map/")),
+                      tr(row.text), QKeySequence(), this);
     action->setIconText(tr(row.text));
     action->setToolTip(tr(row.tip));
     action->setStatusTip(tr(row.tip));
@@ -71,7 +68,7 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(KxQActionsMap* mapActions,
     action->setObjectName(QString::fromLatin1(row.icon).section(QLatin1Char('.'), 0, 0));
     connect(action, &QAction::triggered, this, row.slot);
     insertAction(panPaletteAction(), action);
-    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
+    if (auto *button = qobject_cast<QToolButton *>(widgetForAction(action)))
       button->setAutoRepeat(true);
     *row.action = action;
   }
@@ -88,9 +85,9 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(KxQActionsMap* mapActions,
   addAction(myShowRobotAction);
   myShowRobotAction->setEnabled(mapWindow->isNew() || mapWindow->isRobotsCurrentMap());
   myShowRobotAction->setVisible(remoteId != 0);
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindow *main = FWEMainWindow::existingIt())
   {
-    if (auto* server = qobject_cast<FWEActionsRobotServer*>(main->actionSet(1)))
+    if (auto *server = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1)))
     {
       const QString robotName = mapWindow->remoteRobotName();
       if (!robotName.isEmpty() && KxQEnv::getIt()->findRobotId(robotName) != 0)
@@ -107,7 +104,7 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(KxQActionsMap* mapActions,
 
 FWEToolBarEditableMap::~FWEToolBarEditableMap() = default;
 
-QList<QAction*> FWEToolBarEditableMap::panActions() const
+QList<QAction *> FWEToolBarEditableMap::panActions() const
 {
   return {myPanUpAction, myPanDownAction, myPanLeftAction, myPanRightAction};
 }
@@ -126,10 +123,10 @@ void FWEToolBarEditableMap::setRobotActionsVisible(bool isVisible)
 
 void FWEToolBarEditableMap::setPanButtonsVisible(bool isVisible)
 {
-  for (QAction* action : panActions())
+  for (QAction *action : panActions())
     if (action != nullptr)
       action->setVisible(isVisible);
-  if (QAction* pan = panPaletteAction())
+  if (QAction *pan = panPaletteAction())
   {
     if (pan->isChecked() && isVisible)
       pan->setChecked(false);
@@ -139,7 +136,7 @@ void FWEToolBarEditableMap::setPanButtonsVisible(bool isVisible)
 
 void FWEToolBarEditableMap::panView(int direction)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "view", UNIT))
     return;
   view->pan(direction, 0.05);
@@ -169,7 +166,7 @@ void FWEToolBarEditableMap::handleCanDrawChanged(bool)
 {
   if (myItemAtRobotAction == nullptr)
     return;
-  FWEEditMapWindow* window = myMapWindowPtr.data();
+  FWEEditMapWindow *window = myMapWindowPtr.data();
   myItemAtRobotAction->setEnabled(window != nullptr &&
                                   window->isPaneVisible(FWEEditMapWindow::ROBOT_PANE) &&
                                   window->isEditable());
@@ -183,9 +180,9 @@ void FWEToolBarEditableMap::handleShowRobotToggled(bool isOn, int robotId)
     myShowRobotAction->hideRobotInMap(robotId);
   else if (myShowRobotAction->showRobotInMap(robotId))
   {
-    if (auto* toggle = qobject_cast<KxQWidgetActionToggleButton*>(sendToPointAction()))
+    if (auto *toggle = qobject_cast<KxQWidgetActionToggleButton *>(sendToPointAction()))
       toggle->bindRobotCommand(robotId, KxQRobotCommands::GO_TO_POINT);
-    if (auto* toggle = qobject_cast<KxQWidgetActionToggleButton*>(sendToGoalAction()))
+    if (auto *toggle = qobject_cast<KxQWidgetActionToggleButton *>(sendToGoalAction()))
       toggle->bindRobotCommand(robotId, KxQRobotCommands::GO_TO_GOAL);
   }
   else

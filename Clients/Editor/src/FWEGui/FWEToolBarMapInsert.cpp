@@ -27,7 +27,7 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEToolBarMapInsert";
+const char *UNIT = "src/FWEGui/FWEToolBarMapInsert";
 
 bool isLargeFontLanguage()
 {
@@ -37,13 +37,13 @@ bool isLargeFontLanguage()
 }
 } // namespace
 
-FWEToolBarMapInsert::FWEToolBarMapInsert(FWEActionsMapInsert* actions, const QString& name,
-                                         QMainWindow* mainWindow)
-  : KxQPaletteToolBar(name, mainWindow, mainWindow), myMapInsertActionsPtr(actions),
-    myInsertButton(nullptr), myInsertMenu(nullptr), myUpButton(nullptr), myDownButton(nullptr),
-    myLeftButton(nullptr), myRightButton(nullptr), myDegreesBox(nullptr),
-    myIsMovePressed(false), myIsMoveMacroOpen(false), myIsMoveReleased(false),
-    myMainWindow(mainWindow), myToolBar(nullptr)
+FWEToolBarMapInsert::FWEToolBarMapInsert(FWEActionsMapInsert *actions, const QString &name,
+                                         QMainWindow *mainWindow)
+    : KxQPaletteToolBar(name, mainWindow, mainWindow), myMapInsertActionsPtr(actions),
+      myInsertButton(nullptr), myInsertMenu(nullptr), myUpButton(nullptr), myDownButton(nullptr),
+      myLeftButton(nullptr), myRightButton(nullptr), myDegreesBox(nullptr), myIsMovePressed(false),
+      myIsMoveMacroOpen(false), myIsMoveReleased(false), myMainWindow(mainWindow),
+      myToolBar(nullptr)
 {
   setObjectName(QStringLiteral("FWEToolBarMapInsert"));
   myToolBar = new QToolBar(this);
@@ -59,9 +59,9 @@ FWEToolBarMapInsert::FWEToolBarMapInsert(FWEActionsMapInsert* actions, const QSt
 
   if (actions != nullptr)
   {
-    QAction* commit = actions->commitAction();
+    QAction *commit = actions->commitAction();
     addAction(commit);
-    myInsertButton = qobject_cast<QToolButton*>(myToolBar->widgetForAction(commit));
+    myInsertButton = qobject_cast<QToolButton *>(myToolBar->widgetForAction(commit));
     createInsertMenu();
     addAction(actions->cancelAction());
     myToolBar->addSeparator();
@@ -90,7 +90,7 @@ FWEToolBarMapInsert::FWEToolBarMapInsert(FWEActionsMapInsert* actions, const QSt
   }
   updateTitle();
   myToolBar->adjustSize();
-  if (auto* main = qobject_cast<FWEMainWindow*>(mainWindow))
+  if (auto *main = qobject_cast<FWEMainWindow *>(mainWindow))
   {
     connect(main, &FWEMainWindow::editWindowActivated, this,
             &FWEToolBarMapInsert::handleEditWindowActivated);
@@ -106,33 +106,33 @@ FWEToolBarMapInsert::~FWEToolBarMapInsert()
   delete myItemTypesDialog.data();
 }
 
-void FWEToolBarMapInsert::addAction(QAction* action)
+void FWEToolBarMapInsert::addAction(QAction *action)
 {
-  if (auto* kxqAction = qobject_cast<KxQAction*>(action))
+  if (auto *kxqAction = qobject_cast<KxQAction *>(action))
     kxqAction->addTo(myToolBar);
   else
     myToolBar->addAction(action);
   nameButtonAfterAction(action);
 }
 
-void FWEToolBarMapInsert::nameButtonAfterAction(QAction* action)
+void FWEToolBarMapInsert::nameButtonAfterAction(QAction *action)
 {
-  QWidget* button = action != nullptr ? myToolBar->widgetForAction(action) : nullptr;
+  QWidget *button = action != nullptr ? myToolBar->widgetForAction(action) : nullptr;
   if (button != nullptr && button->objectName().isEmpty())
     button->setObjectName(action->objectName());
 }
 
-QList<QToolButton*> FWEToolBarMapInsert::moveButtons() const
+QList<QToolButton *> FWEToolBarMapInsert::moveButtons() const
 {
   return {myUpButton, myDownButton, myLeftButton, myRightButton};
 }
 
-FWEMapItemTypesDialog* FWEToolBarMapInsert::itemTypesDialog() const
+FWEMapItemTypesDialog *FWEToolBarMapInsert::itemTypesDialog() const
 {
   return myItemTypesDialog.data();
 }
 
-void FWEToolBarMapInsert::addToolButton(QToolButton* button)
+void FWEToolBarMapInsert::addToolButton(QToolButton *button)
 {
   if (!KXQ_ASSERT_TEXT(button != nullptr, "btn != NULL", UNIT))
     return;
@@ -152,29 +152,28 @@ void FWEToolBarMapInsert::createMoveButtons()
 {
   struct MoveRow
   {
-    const char* icon;
-    const char* text;
-    const char* tip;
-    const char* slot;
-    QToolButton** button;
+    const char *icon;
+    const char *text;
+    const char *tip;
+    const char *slot;
+    QToolButton **button;
   };
   const MoveRow rows[] = {
-    {"insert_move_up.png", QT_TR_NOOP("Up"), QT_TR_NOOP("Move the insert up"),
-     SLOT(handleMoveUp()), &myUpButton},
-    {"insert_move_down.png", QT_TR_NOOP("Down"), QT_TR_NOOP("Move the insert down"),
-     SLOT(handleMoveDown()), &myDownButton},
-    {"insert_move_left.png", QT_TR_NOOP("Left"), QT_TR_NOOP("Move the insert left"),
-     SLOT(handleMoveLeft()), &myLeftButton},
-    {"insert_move_right.png", QT_TR_NOOP("Right"), QT_TR_NOOP("Move the insert right"),
-     SLOT(handleMoveRight()), &myRightButton}};
-  for (const MoveRow& row : rows)
+      {"insert_move_up.png", QT_TR_NOOP("Up"), QT_TR_NOOP("Move the insert up"),
+       SLOT(handleMoveUp()), &myUpButton},
+      {"insert_move_down.png", QT_TR_NOOP("Down"), QT_TR_NOOP("Move the insert down"),
+       SLOT(handleMoveDown()), &myDownButton},
+      {"insert_move_left.png", QT_TR_NOOP("Left"), QT_TR_NOOP("Move the insert left"),
+       SLOT(handleMoveLeft()), &myLeftButton},
+      {"insert_move_right.png", QT_TR_NOOP("Right"), QT_TR_NOOP("Move the insert right"),
+       SLOT(handleMoveRight()), &myRightButton}};
+  for (const MoveRow &row : rows)
   {
-    KxQToolButton* button =
-      createAutoRepeatButton(QString::fromLatin1(row.icon), QStringLiteral("insert/"),
-                             tr(row.text), tr(row.tip), this, row.slot);
+    KxQToolButton *button =
+        createAutoRepeatButton(QString::fromLatin1(row.icon), QStringLiteral("insert/"),
+                               tr(row.text), tr(row.tip), this, row.slot);
     button->setObjectName(QStringLiteral("InsertMove%1Button").arg(QLatin1String(row.text)));
-    connect(button, &QAbstractButton::pressed, this,
-            &FWEToolBarMapInsert::handleMoveButtonPressed);
+    connect(button, &QAbstractButton::pressed, this, &FWEToolBarMapInsert::handleMoveButtonPressed);
     connect(button, &QAbstractButton::released, this,
             &FWEToolBarMapInsert::handleMoveButtonReleased);
     *row.button = button;
@@ -200,10 +199,10 @@ void FWEToolBarMapInsert::createInsertMenu()
   myInsertButton->setText(tr("Insert"));
 }
 
-void FWEToolBarMapInsert::handleInsertPopupTriggered(QAction* action)
+void FWEToolBarMapInsert::handleInsertPopupTriggered(QAction *action)
 {
-  FWEMapInserter* inserter =
-    !myMapInsertActionsPtr.isNull() ? myMapInsertActionsPtr->mapInserter() : nullptr;
+  FWEMapInserter *inserter =
+      !myMapInsertActionsPtr.isNull() ? myMapInsertActionsPtr->mapInserter() : nullptr;
   if (!KXQ_ASSERT_TEXT(inserter != nullptr,
                        "(myMapInsertActionsPtr) && (myMapInsertActionsPtr->mapInserter() != "
                        "NULL)",
@@ -225,7 +224,7 @@ void FWEToolBarMapInsert::handleInsertPopupTriggered(QAction* action)
   myItemTypesDialog->show();
 }
 
-void FWEToolBarMapInsert::handleInsertContextMenuRequested(const QPoint&)
+void FWEToolBarMapInsert::handleInsertContextMenuRequested(const QPoint &)
 {
   if (myInsertButton != nullptr)
     myInsertButton->showMenu();
@@ -235,15 +234,15 @@ void FWEToolBarMapInsert::handleInsertModeChanged(int mode)
 {
   if (myInsertButton == nullptr)
     return;
-  myInsertButton->setIcon(
-    KxQEnv::getIt()->icon(mode == 1 ? QStringLiteral("insert_advanced_commit.png")
-                                    : QStringLiteral("insert_commit.png"),
-                          QStringLiteral("insert/")));
+  myInsertButton->setIcon(KxQEnv::getIt()->icon(mode == 1
+                                                    ? QStringLiteral("insert_advanced_commit.png")
+                                                    : QStringLiteral("insert_commit.png"),
+                                                QStringLiteral("insert/")));
 }
 
-void FWEToolBarMapInsert::handleEditWindowActivated(QWidget* w)
+void FWEToolBarMapInsert::handleEditWindowActivated(QWidget *w)
 {
-  FWEMapInserter* old = !myMapWindowPtr.isNull() ? myMapWindowPtr->mapInserter() : nullptr;
+  FWEMapInserter *old = !myMapWindowPtr.isNull() ? myMapWindowPtr->mapInserter() : nullptr;
   if (old != nullptr)
   {
     disconnect(old, nullptr, this, nullptr);
@@ -251,15 +250,15 @@ void FWEToolBarMapInsert::handleEditWindowActivated(QWidget* w)
       disconnect(old->insertData(), nullptr, this, nullptr);
   }
   myMapViewPtr = nullptr;
-  myMapWindowPtr = qobject_cast<FWEEditMapWindow*>(w);
+  myMapWindowPtr = qobject_cast<FWEEditMapWindow *>(w);
   if (!myMapWindowPtr.isNull())
   {
     myMapViewPtr = myMapWindowPtr->mapViewWidget();
-    if (FWEMapInserter* inserter = myMapWindowPtr->mapInserter())
+    if (FWEMapInserter *inserter = myMapWindowPtr->mapInserter())
     {
       connect(inserter, &FWEMapInserter::insertModeChanged, this,
               &FWEToolBarMapInsert::handleInsertModeChanged, Qt::UniqueConnection);
-      if (FWEMapInsertData* data = inserter->insertData())
+      if (FWEMapInsertData *data = inserter->insertData())
         connect(data, &FWEMapInsertData::mapDataSet, this, &FWEToolBarMapInsert::updateTitle,
                 Qt::UniqueConnection);
     }
@@ -267,7 +266,7 @@ void FWEToolBarMapInsert::handleEditWindowActivated(QWidget* w)
   updateTitle();
 }
 
-void FWEToolBarMapInsert::showEvent(QShowEvent* event)
+void FWEToolBarMapInsert::showEvent(QShowEvent *event)
 {
   handleEditWindowActivated(myMapWindowPtr.data());
   // Every button in one row (a floating palette's own size stops at two
@@ -277,7 +276,7 @@ void FWEToolBarMapInsert::showEvent(QShowEvent* event)
   KxQPaletteToolBar::showEvent(event);
 }
 
-void FWEToolBarMapInsert::hideEvent(QHideEvent* event)
+void FWEToolBarMapInsert::hideEvent(QHideEvent *event)
 {
   if (!myItemTypesDialog.isNull())
     myItemTypesDialog->hide();
@@ -286,9 +285,9 @@ void FWEToolBarMapInsert::hideEvent(QHideEvent* event)
 
 void FWEToolBarMapInsert::updateTitle()
 {
-  FWEMapInserter* inserter = !myMapWindowPtr.isNull() ? myMapWindowPtr->mapInserter() : nullptr;
-  FWEMapInsertData* data = inserter != nullptr ? inserter->insertData() : nullptr;
-  KxQMapData* map = data != nullptr ? data->mapData() : nullptr;
+  FWEMapInserter *inserter = !myMapWindowPtr.isNull() ? myMapWindowPtr->mapInserter() : nullptr;
+  FWEMapInsertData *data = inserter != nullptr ? inserter->insertData() : nullptr;
+  KxQMapData *map = data != nullptr ? data->mapData() : nullptr;
   if (map != nullptr)
     setWindowTitle(tr("Insert Map Tools - [%1]").arg(KxQ::pathFileName(map->mapId())));
   else
@@ -299,10 +298,10 @@ void FWEToolBarMapInsert::updateButtonsEnabled()
 {
   if (myMapInsertActionsPtr.isNull())
     return;
-  FWEMapInserter* inserter = myMapInsertActionsPtr->mapInserter();
-  const bool isEnabled = myMapInsertActionsPtr->isInProgress() && inserter != nullptr &&
-                         !inserter->isInsertLocked();
-  for (QToolButton* button : moveButtons())
+  FWEMapInserter *inserter = myMapInsertActionsPtr->mapInserter();
+  const bool isEnabled =
+      myMapInsertActionsPtr->isInProgress() && inserter != nullptr && !inserter->isInsertLocked();
+  for (QToolButton *button : moveButtons())
     if (button != nullptr)
       button->setEnabled(isEnabled);
   if (myDegreesBox != nullptr)
@@ -311,11 +310,11 @@ void FWEToolBarMapInsert::updateButtonsEnabled()
 
 void FWEToolBarMapInsert::moveInsert(int direction)
 {
-  auto* view = dynamic_cast<KxQMapView*>(myMapViewPtr.data());
+  auto *view = dynamic_cast<KxQMapView *>(myMapViewPtr.data());
   if (view == nullptr || myMapInsertActionsPtr.isNull())
     return;
-  FWEMapInserter* inserter = myMapInsertActionsPtr->mapInserter();
-  FWEMapInsertData* data = inserter != nullptr ? inserter->insertData() : nullptr;
+  FWEMapInserter *inserter = myMapInsertActionsPtr->mapInserter();
+  FWEMapInsertData *data = inserter != nullptr ? inserter->insertData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != nullptr && data->pointCount() > 0,
                        "(data != NULL) && (data->pointCount() > 0)", UNIT))
     return;
@@ -337,7 +336,7 @@ void FWEToolBarMapInsert::moveInsert(int direction)
     break;
   }
   const QPointF moved = view->screenPointToMap(screen);
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   if (stack == nullptr)
     return;
   if (myIsMovePressed && !myIsMoveMacroOpen)
@@ -345,8 +344,8 @@ void FWEToolBarMapInsert::moveInsert(int direction)
     stack->beginMacro(tr("Move map insert"));
     myIsMoveMacroOpen = true;
   }
-  stack->push(new FWECmdMapItemMove(view->map(), data, int(moved.x() - old.x()),
-                                    int(moved.y() - old.y())));
+  stack->push(
+      new FWECmdMapItemMove(view->map(), data, int(moved.x() - old.x()), int(moved.y() - old.y())));
   if (myIsMoveReleased)
   {
     if (myIsMoveMacroOpen)
@@ -384,7 +383,7 @@ void FWEToolBarMapInsert::handleMoveButtonPressed()
 
 void FWEToolBarMapInsert::handleMoveButtonReleased()
 {
-  auto* button = qobject_cast<QToolButton*>(sender());
+  auto *button = qobject_cast<QToolButton *>(sender());
   if (button != nullptr && !button->isDown())
     myIsMoveReleased = true;
 }

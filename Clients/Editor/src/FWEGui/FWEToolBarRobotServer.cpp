@@ -53,35 +53,35 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEToolBarRobotServer";
-const char* const TARGET_PROPERTY = "remoteTargetProperty";
-const char* const ROBOT_ID_PROPERTY = "robotIdProperty";
-const char* const ROBOT_NAME_PROPERTY = "robotNameProperty";
-const char* const SUB_ROBOT_PROPERTY = "isSubRobotProperty";
-const char* const RESTART_ID_PROPERTY = "restartIdProperty";
-const char* const CONNECT_ICONS = "connect/";
+const char *const UNIT = "FWEGui/FWEToolBarRobotServer";
+const char *const TARGET_PROPERTY = "remoteTargetProperty";
+const char *const ROBOT_ID_PROPERTY = "robotIdProperty";
+const char *const ROBOT_NAME_PROPERTY = "robotNameProperty";
+const char *const SUB_ROBOT_PROPERTY = "isSubRobotProperty";
+const char *const RESTART_ID_PROPERTY = "restartIdProperty";
+const char *const CONNECT_ICONS = "connect/";
 
 /// The icon base of each window target; empty for targets without button.
-const char* const ourTargetIconBases[FWEFileFormats::TARGET_COUNT] = {
-  "fleet", "config", "map", "", "zpq", ""};
+const char *const ourTargetIconBases[FWEFileFormats::TARGET_COUNT] = {"fleet", "config", "map",
+                                                                      "",      "zpq",    ""};
 
-QByteArray utf8(const QString& text)
+QByteArray utf8(const QString &text)
 {
   return text.toUtf8();
 }
 } // namespace
 
-FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer* serverActions,
-                                             FWEActionsFile* fileActions,
-                                             KxQUserNameUserPrefs* userNamePrefs,
-                                             KxQRobotServerUserPrefs* serverUserPrefs,
-                                             const QString& settingsGroup,
-                                             FWEMainWindow* mainWindow)
-  : KxQToolBar(settingsGroup, mainWindow, static_cast<QWidget*>(mainWindow)),
-    myServerActions(serverActions), myFileActions(fileActions), myUserNamePrefs(userNamePrefs),
-    myServerUserPrefs(serverUserPrefs), myMainWindow(mainWindow)
+FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer *serverActions,
+                                             FWEActionsFile *fileActions,
+                                             KxQUserNameUserPrefs *userNamePrefs,
+                                             KxQRobotServerUserPrefs *serverUserPrefs,
+                                             const QString &settingsGroup,
+                                             FWEMainWindow *mainWindow)
+    : KxQToolBar(settingsGroup, mainWindow, static_cast<QWidget *>(mainWindow)),
+      myServerActions(serverActions), myFileActions(fileActions), myUserNamePrefs(userNamePrefs),
+      myServerUserPrefs(serverUserPrefs), myMainWindow(mainWindow)
 {
-  for (KxQCheckToolButton*& button : myTargetButtons)
+  for (KxQCheckToolButton *&button : myTargetButtons)
     button = nullptr;
   setWindowTitle(tr("Connect Tools"));
   myPlaceholder = tr("<Server>");
@@ -89,10 +89,11 @@ FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer* serverAction
                        "(myServerActions != NULL) && (myFileActions != NULL)", UNIT))
     return;
 
-  myRemoteTargetPrefs = new FWEOpenRemoteFileUserPrefs(QStringLiteral("/ConnectRemote"), true, this);
+  myRemoteTargetPrefs =
+      new FWEOpenRemoteFileUserPrefs(QStringLiteral("/ConnectRemote"), true, this);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
 
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   myConnectIcon = env->icon(QStringLiteral("connect.png"), CONNECT_ICONS);
   myDisconnectIcon = env->icon(QStringLiteral("disconnect.png"), CONNECT_ICONS);
 
@@ -123,7 +124,7 @@ FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer* serverAction
     myServerComboBox->lineEdit()->setMaxLength(255);
   }
   myServerComboBox->setValidator(new FWERegExpValidator(
-    QRegExp(QStringLiteral("^(\\s)*[\\w\\.\\-\\:]*(\\s)*$"), Qt::CaseSensitive), this));
+      QRegExp(QStringLiteral("^(\\s)*[\\w\\.\\-\\:]*(\\s)*$"), Qt::CaseSensitive), this));
   myServerComboBox->setInsertPolicy(QComboBox::InsertAlphabetically);
   connect(myServerComboBox, &QComboBox::textActivated, this,
           &FWEToolBarRobotServer::handleServerActivated);
@@ -146,7 +147,7 @@ FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer* serverAction
     myServerComboBox->addItems(items);
   }
   addWidget(myServerComboBox);
-  QWidget* spacer = new QWidget(this);
+  QWidget *spacer = new QWidget(this);
   spacer->setFixedSize(10, 10);
   spacer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
   addWidget(spacer);
@@ -203,8 +204,8 @@ FWEToolBarRobotServer::FWEToolBarRobotServer(FWEActionsRobotServer* serverAction
     activateWindow(myCurrentRobotId, -1);
   }
   setCurrentRobot(myCurrentRobotId, myServerComboBox->currentText() == myPlaceholder
-                                      ? QString()
-                                      : myServerComboBox->currentText());
+                                        ? QString()
+                                        : myServerComboBox->currentText());
   updateTargetButtons(myCurrentRobotId);
   if (myServerUserPrefs != nullptr)
     connect(myServerUserPrefs.data(), &KxQUserPrefs::prefsChanged, this,
@@ -221,20 +222,20 @@ FWEToolBarRobotServer::~FWEToolBarRobotServer()
 
 // Widgets
 
-KxQCheckToolButton* FWEToolBarRobotServer::targetButton(int target) const
+KxQCheckToolButton *FWEToolBarRobotServer::targetButton(int target) const
 {
   if (target < 0 || target >= FWEFileFormats::TARGET_COUNT)
     return nullptr;
   return myTargetButtons[target];
 }
 
-KxQCheckToolButton* FWEToolBarRobotServer::createTargetButton(int target, const QString& text,
-                                                              const QString& toolTip,
-                                                              const QString& checkToolTip,
-                                                              const char* clickSlot,
-                                                              const char* toggleSlot)
+KxQCheckToolButton *FWEToolBarRobotServer::createTargetButton(int target, const QString &text,
+                                                              const QString &toolTip,
+                                                              const QString &checkToolTip,
+                                                              const char *clickSlot,
+                                                              const char *toggleSlot)
 {
-  KxQCheckToolButton* button = new KxQCheckToolButton(text, this);
+  KxQCheckToolButton *button = new KxQCheckToolButton(text, this);
   button->setObjectName(text + QStringLiteral("TargetButton"));
   button->setAutoCheckOnClick(false);
   button->setToolButtonToolTip(toolTip);
@@ -242,7 +243,7 @@ KxQCheckToolButton* FWEToolBarRobotServer::createTargetButton(int target, const 
   button->setOn(myRemoteTargetPrefs == nullptr || myRemoteTargetPrefs->isTargetSelected(target));
   button->setToolButtonEnabled(false);
   button->setProperty(TARGET_PROPERTY, target);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString base = QString::fromLatin1(ourTargetIconBases[target]);
   const QIcon outline = env->icon(base + QStringLiteral("_outline.png"), CONNECT_ICONS);
   const QIcon plain = env->icon(base + QStringLiteral(".png"), CONNECT_ICONS);
@@ -264,7 +265,7 @@ KxQCheckToolButton* FWEToolBarRobotServer::createTargetButton(int target, const 
 void FWEToolBarRobotServer::equalizeTargetButtonWidths()
 {
   int widest = 0;
-  for (KxQCheckToolButton* button : myTargetButtons)
+  for (KxQCheckToolButton *button : myTargetButtons)
   {
     if (button == nullptr)
       continue;
@@ -273,7 +274,7 @@ void FWEToolBarRobotServer::equalizeTargetButtonWidths()
     button->adjustSize();
     widest = std::max(widest, button->sizeHint().width());
   }
-  for (KxQCheckToolButton* button : myTargetButtons)
+  for (KxQCheckToolButton *button : myTargetButtons)
     if (button != nullptr)
       button->setFixedWidth(widest);
 }
@@ -283,7 +284,7 @@ bool FWEToolBarRobotServer::isLoginDialogDisplayed()
   return myIsLoginDialogDisplayed;
 }
 
-void FWEToolBarRobotServer::showStatus(const QString& message)
+void FWEToolBarRobotServer::showStatus(const QString &message)
 {
   if (!myMainWindow.isNull() && myMainWindow->statusBar() != nullptr)
     myMainWindow->statusBar()->showMessage(message);
@@ -295,15 +296,15 @@ void FWEToolBarRobotServer::clearStatus()
     myMainWindow->statusBar()->clearMessage();
 }
 
-bool FWEToolBarRobotServer::eventFilter(QObject* watched, QEvent* event)
+bool FWEToolBarRobotServer::eventFilter(QObject *watched, QEvent *event)
 {
   const bool isBox = myServerComboBox != nullptr &&
                      (watched == myServerComboBox || watched == myServerComboBox->lineEdit());
   if (isBox && event->type() == QEvent::KeyPress)
   {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        myCurrentRobotId == KxQ::NULL_ROBOT_ID && myConnectButton != nullptr)
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && myCurrentRobotId == KxQ::NULL_ROBOT_ID &&
+        myConnectButton != nullptr)
     {
       myConnectButton->animateClick(100);
       return true;
@@ -318,7 +319,7 @@ bool FWEToolBarRobotServer::eventFilter(QObject* watched, QEvent* event)
   return KxQToolBar::eventFilter(watched, event);
 }
 
-void FWEToolBarRobotServer::showEvent(QShowEvent* event)
+void FWEToolBarRobotServer::showEvent(QShowEvent *event)
 {
   KxQToolBar::showEvent(event);
   if (myIsFirstShow && myServerComboBox != nullptr)
@@ -330,13 +331,13 @@ void FWEToolBarRobotServer::showEvent(QShowEvent* event)
 
 // Server text and the current robot
 
-void FWEToolBarRobotServer::handleServerActivated(const QString& text)
+void FWEToolBarRobotServer::handleServerActivated(const QString &text)
 {
   updateCurrentRobot(text);
   activateWindow(myCurrentRobotId, -1);
 }
 
-void FWEToolBarRobotServer::handleServerTextChanged(const QString& text)
+void FWEToolBarRobotServer::handleServerTextChanged(const QString &text)
 {
   if (text != myPlaceholder)
     updateCurrentRobot(text);
@@ -346,7 +347,7 @@ void FWEToolBarRobotServer::handlePrefsChanged()
 {
   if (myServerComboBox == nullptr || myServerUserPrefs == nullptr)
     return;
-  for (const QString& entry : myServerUserPrefs->getHistory())
+  for (const QString &entry : myServerUserPrefs->getHistory())
   {
     if (myServerComboBox->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
       continue;
@@ -371,7 +372,7 @@ void FWEToolBarRobotServer::removeServerPlaceholder()
   if (myServerComboBox == nullptr)
     return;
   const int index =
-    myServerComboBox->findText(myPlaceholder, Qt::MatchExactly | Qt::MatchCaseSensitive);
+      myServerComboBox->findText(myPlaceholder, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index >= 0)
   {
     // The edit text stays: it is what the user is connecting to.
@@ -382,16 +383,16 @@ void FWEToolBarRobotServer::removeServerPlaceholder()
   }
 }
 
-void FWEToolBarRobotServer::updateCurrentRobot(const QString& serverText)
+void FWEToolBarRobotServer::updateCurrentRobot(const QString &serverText)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   int robotId = KxQ::NULL_ROBOT_ID;
   if (!serverText.isEmpty())
   {
     QList<int> ids;
     for (int id : env->robotIds(false))
     {
-      KxQRobotToolkit* toolkit = env->getRobotToolkit(id);
+      KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
       if (toolkit != nullptr && toolkit->robotName() == serverText)
         ids.append(id);
     }
@@ -402,7 +403,7 @@ void FWEToolBarRobotServer::updateCurrentRobot(const QString& serverText)
     for (int i = ids.size() - 1; i >= 0; --i)
     {
       const int id = ids.at(i);
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+      KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
       if (toolkit == nullptr)
       {
         qDebug() << "FWEToolBarRobotServer::updateCurrentRobot() null toolkit found for id =" << id;
@@ -412,16 +413,17 @@ void FWEToolBarRobotServer::updateCurrentRobot(const QString& serverText)
       if (toolkit->isConnected())
       {
         if (i != ids.size() - 1)
-          qDebug() << "FWEToolBarRobotServer::updateCurrentRobot() earlier connected robot found, id ="
-                   << id;
+          qDebug()
+              << "FWEToolBarRobotServer::updateCurrentRobot() earlier connected robot found, id ="
+              << id;
         robotId = id;
         break;
       }
     }
     if (robotId == KxQ::NULL_ROBOT_ID)
       robotId = oldest;
-    KxQRobotToolkit* toolkit =
-      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+    KxQRobotToolkit *toolkit =
+        robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
     if (toolkit == nullptr ||
         (!toolkit->isConnected() && !FWERobotRestartManager::getIt()->isRobotRestarting(robotId)))
       robotId = KxQ::NULL_ROBOT_ID;
@@ -429,7 +431,7 @@ void FWEToolBarRobotServer::updateCurrentRobot(const QString& serverText)
   setCurrentRobot(robotId, serverText);
   if (myCurrentRobotId != KxQ::NULL_ROBOT_ID && myServerUserPrefs != nullptr)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myCurrentRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myCurrentRobotId);
     if (toolkit != nullptr && !toolkit->isSubRobot() &&
         myServerUserPrefs->getCurrent() != serverText)
     {
@@ -444,14 +446,15 @@ void FWEToolBarRobotServer::refreshCurrentRobot()
 {
   if (myServerComboBox == nullptr)
   {
-    qDebug() << "FWEToolBarRobotServer::refreshCurrentRobot" << "null server combo";
+    qDebug() << "FWEToolBarRobotServer::refreshCurrentRobot"
+             << "null server combo";
     return;
   }
   const QString text = myServerComboBox->currentText();
   updateCurrentRobot(text == myPlaceholder ? QString() : text);
 }
 
-void FWEToolBarRobotServer::setCurrentRobot(int robotId, const QString& serverText)
+void FWEToolBarRobotServer::setCurrentRobot(int robotId, const QString &serverText)
 {
   myCurrentRobotId = robotId;
   if (myConnectButton == nullptr)
@@ -461,15 +464,15 @@ void FWEToolBarRobotServer::setCurrentRobot(int robotId, const QString& serverTe
     myConnectButton->setText(tr("Dis&connect"));
     myConnectButton->setIcon(myDisconnectIcon);
     myConnectButton->setToolTip(
-      KxQ::plainToolTip(tr("Close %1's windows and disconnect").arg(serverText)));
+        KxQ::plainToolTip(tr("Close %1's windows and disconnect").arg(serverText)));
   }
   else
   {
     myConnectButton->setText(tr("&Connect"));
     myConnectButton->setIcon(myConnectIcon);
-    myConnectButton->setToolTip(serverText.isEmpty() ? tr("Connect to the server")
-                                                     : KxQ::plainToolTip(
-                                                         tr("Connect to %1").arg(serverText)));
+    myConnectButton->setToolTip(serverText.isEmpty()
+                                    ? tr("Connect to the server")
+                                    : KxQ::plainToolTip(tr("Connect to %1").arg(serverText)));
   }
 }
 
@@ -480,11 +483,11 @@ void FWEToolBarRobotServer::handleConnectClicked()
   if (!KXQ_ASSERT_TEXT((myConnectButton != NULL) && (myServerComboBox != NULL),
                        "(myConnectButton != NULL) && (myServerComboBox != NULL)", UNIT))
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   qDebug() << "FWEToolBarRobotServer::handleConnectClicked()"
            << "button label = " << myConnectButton->text() << "robot id = " << myCurrentRobotId
            << "robot name = " << env->robotName(myCurrentRobotId);
-  QWidget* parent = myMainWindow.data();
+  QWidget *parent = myMainWindow.data();
   const QString appName = env->appName();
 
   if (myCurrentRobotId != KxQ::NULL_ROBOT_ID)
@@ -496,35 +499,35 @@ void FWEToolBarRobotServer::handleConnectClicked()
     const int openCount = name.isEmpty() ? 0 : countOpenWindows(name, robotId);
     qDebug() << "FWEToolBarRobotServer::handleConnectClicked() robot " << name << "[" << robotId
              << "] has openWindowCount =" << openCount;
-    FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+    FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
     if ((!name.isEmpty() && restarts->isServerRestarting(name)) ||
         restarts->isRobotReconnecting(robotId, -1))
-      qDebug() << "FWEToolBarRobotServer::handleConnectClicked() robot " << name << "["
-               << robotId << "] is restarting";
+      qDebug() << "FWEToolBarRobotServer::handleConnectClicked() robot " << name << "[" << robotId
+               << "] is restarting";
     if (!name.isEmpty())
       restarts->removeRestartingRobot(name);
     restarts->removeReconnectingRobot(robotId);
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (toolkit != nullptr)
       toolkit->setUserDisconnectPending(true);
     else
     {
-      qDebug() << "FWEToolBarRobotServer::handleConnectClicked() robot " << name << "["
-               << robotId << "] has null toolkit";
+      qDebug() << "FWEToolBarRobotServer::handleConnectClicked() robot " << name << "[" << robotId
+               << "] has null toolkit";
       clearShutdownRobot(robotId);
     }
     if (openCount > 0)
     {
       for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
       {
-        FWEEditWindow* window = targetWindow(robotId, target);
+        FWEEditWindow *window = targetWindow(robotId, target);
         if (window != nullptr && window->isSaveInProgress())
           qDebug() << "FWEToolbarRobotServer::handleConnectClicked()" << window->editWindowName()
                    << "save-in-progress";
       }
       if (toolkit != nullptr && toolkit->isCentralServer())
       {
-        KxQSubRobotListData* list = toolkit->getSubRobotListData();
+        KxQSubRobotListData *list = toolkit->getSubRobotListData();
         const int count = list != nullptr ? list->robotServerInfoCount() : 0;
         for (int i = 0; i < count; ++i)
         {
@@ -553,10 +556,10 @@ void FWEToolBarRobotServer::handleConnectClicked()
   if (text.isEmpty() || text.compare(myPlaceholder, Qt::CaseInsensitive) == 0)
   {
     QMessageBox::information(
-      parent, appName,
-      tr("Please enter the name or IP address of your robot or %1 in the Server box.")
-        .arg(env->centralServerName()),
-      QMessageBox::Ok);
+        parent, appName,
+        tr("Please enter the name or IP address of your robot or %1 in the Server box.")
+            .arg(env->centralServerName()),
+        QMessageBox::Ok);
     return;
   }
   QString host = text;
@@ -572,8 +575,8 @@ void FWEToolBarRobotServer::handleConnectClicked()
     const uint port = ok ? portText.toUInt(&ok) : 0;
     if (!ok || port < 1 || port > 65535)
     {
-      QMessageBox::information(parent, appName, tr("'%1' is not a valid server port.").arg(portText),
-                               QMessageBox::Ok);
+      QMessageBox::information(
+          parent, appName, tr("'%1' is not a valid server port.").arg(portText), QMessageBox::Ok);
       return;
     }
   }
@@ -609,7 +612,7 @@ void FWEToolBarRobotServer::handleConnectClicked()
     const QSignalBlocker blocker(myServerComboBox);
     myServerComboBox->setEditText(text);
   }
-  FWEToolkitInitializer* initializer = FWEToolkitInitializer::getIt();
+  FWEToolkitInitializer *initializer = FWEToolkitInitializer::getIt();
   initializer->setInitStatusTarget(this);
   const KxQUserInfo userInfo{QString(), QString()};
   const KxQRobotServerInfo serverInfo(text);
@@ -648,7 +651,7 @@ void FWEToolBarRobotServer::handleConnectClicked()
       myServerComboBox->clear();
       myServerComboBox->addItems(entries);
       myServerComboBox->setCurrentIndex(
-        myServerComboBox->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+          myServerComboBox->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
       myServerComboBox->setEditText(shown);
     }
     refreshCurrentRobot();
@@ -669,7 +672,7 @@ void FWEToolBarRobotServer::onNewConnectionInitialized(int robotId)
     myIsOpeningWindows = false;
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myCurrentRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myCurrentRobotId);
   if (toolkit == nullptr)
   {
     myIsOpeningWindows = false;
@@ -683,9 +686,7 @@ void FWEToolBarRobotServer::onNewConnectionInitialized(int robotId)
             Qt::UniqueConnection);
 }
 
-void FWEToolBarRobotServer::handleConnectIconTimeout()
-{
-}
+void FWEToolBarRobotServer::handleConnectIconTimeout() {}
 
 void FWEToolBarRobotServer::setEscCancelEnabled(bool isEnabled)
 {
@@ -709,11 +710,11 @@ void FWEToolBarRobotServer::shutdownRobot(int robotId)
   qDebug() << "FWEToolBarRobotServer::shutdownRobot() robotId = " << robotId;
   if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr)
   {
     // A connection ended on purpose is not reconnected behind the user.
-    FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+    FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
     if (!toolkit->robotName().isEmpty())
       restarts->removeRestartingRobot(toolkit->robotName());
     restarts->removeReconnectingRobot(robotId);
@@ -725,13 +726,13 @@ void FWEToolBarRobotServer::shutdownRobot(int robotId)
   clearShutdownRobot(robotId);
 }
 
-void FWEToolBarRobotServer::shutdownRobot(const QString& robotName)
+void FWEToolBarRobotServer::shutdownRobot(const QString &robotName)
 {
   qDebug() << "FWEToolBarRobotServer::shutdownRobot robotName==" << robotName;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   for (int id : env->robotIds(false))
   {
-    KxQRobotToolkit* toolkit = env->getRobotToolkit(id);
+    KxQRobotToolkit *toolkit = env->getRobotToolkit(id);
     if (toolkit != nullptr && toolkit->robotName() == robotName)
       shutdownRobot(id);
   }
@@ -755,7 +756,7 @@ void FWEToolBarRobotServer::handleStatusMessageChanged(QString message)
   showStatus(message);
 }
 
-int FWEToolBarRobotServer::rejectionCode(KxQRobotToolkit* toolkit)
+int FWEToolBarRobotServer::rejectionCode(KxQRobotToolkit *toolkit)
 {
   if (toolkit == nullptr)
     return 0;
@@ -767,13 +768,13 @@ int FWEToolBarRobotServer::rejectionCode(KxQRobotToolkit* toolkit)
 void FWEToolBarRobotServer::handleErrorMessageChanged(QString message)
 {
   showStatus(message);
-  KxQRobotToolkit* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
+  KxQRobotToolkit *toolkit = qobject_cast<KxQRobotToolkit *>(sender());
   if (toolkit == nullptr || toolkit->robotId() == KxQ::NULL_ROBOT_ID)
     return;
   const int robotId = toolkit->robotId();
   const QString name = toolkit->robotName();
   const int code = rejectionCode(toolkit);
-  FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+  FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
   if (code == 4)
   {
     qDebug("FWEToolBarRobotServer::handleErrorMessageChanged() Aborting robot %s[%i], invalid "
@@ -804,7 +805,7 @@ void FWEToolBarRobotServer::handleErrorMessageChanged(QString message)
   const Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
   if (toolkit->isSubRobot() || code != 4)
   {
-    QMessageBox* box = name.isEmpty() ? nullptr : findMessageBox(name);
+    QMessageBox *box = name.isEmpty() ? nullptr : findMessageBox(name);
     if (box != nullptr)
       box->setText(message);
     else
@@ -824,15 +825,14 @@ void FWEToolBarRobotServer::handleErrorMessageChanged(QString message)
     }
     setBoxRobotProperties(robotId, box);
     QApplication::restoreOverrideCursor();
-    if (isRaise &&
-        (!toolkit->isSubRobot() || robotId == KxQEnv::getIt()->currentRobotId()))
+    if (isRaise && (!toolkit->isSubRobot() || robotId == KxQEnv::getIt()->currentRobotId()))
       KxQ::showDialog(box);
     return;
   }
   qDebug("FWEToolBarRobotServer::handleErrorMessageChanged() Robot %s[%i] is using an "
          "incompatible version of ZORM",
          utf8(name).constData(), robotId);
-  QMessageBox* box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
+  QMessageBox *box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
                                      QMessageBox::Ok, myMainWindow.data(), flags);
   box->setObjectName(QStringLiteral("versionMessageBox"));
   KxQ::showAsPlainText(box);
@@ -852,24 +852,24 @@ void FWEToolBarRobotServer::clear()
   clearStatus();
 }
 
-FWERobotLoginDialog* FWEToolBarRobotServer::loginDialog() const
+FWERobotLoginDialog *FWEToolBarRobotServer::loginDialog() const
 {
   return myLoginDialog.data();
 }
 
-QMessageBox* FWEToolBarRobotServer::messageBox(const QString& robotName) const
+QMessageBox *FWEToolBarRobotServer::messageBox(const QString &robotName) const
 {
   return myMessageBoxes.value(robotName).data();
 }
 
-QMessageBox* FWEToolBarRobotServer::findMessageBox(const QString& robotName)
+QMessageBox *FWEToolBarRobotServer::findMessageBox(const QString &robotName)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(robotName), "!KxQ::isStringEmpty(robotName)", UNIT))
     return nullptr;
   return myMessageBoxes.value(robotName).data();
 }
 
-void FWEToolBarRobotServer::addMessageBox(const QString& robotName, QMessageBox* box)
+void FWEToolBarRobotServer::addMessageBox(const QString &robotName, QMessageBox *box)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(robotName) && (box != NULL),
                        "!KxQ::isStringEmpty(robotName) && (box != NULL)", UNIT))
@@ -878,7 +878,7 @@ void FWEToolBarRobotServer::addMessageBox(const QString& robotName, QMessageBox*
   myMessageBoxes.insert(robotName, box);
 }
 
-void FWEToolBarRobotServer::removeMessageBox(const QString& robotName)
+void FWEToolBarRobotServer::removeMessageBox(const QString &robotName)
 {
   auto it = myMessageBoxes.find(robotName);
   if (it == myMessageBoxes.end())
@@ -892,26 +892,27 @@ void FWEToolBarRobotServer::removeMessageBox(const QString& robotName)
   }
 }
 
-void FWEToolBarRobotServer::setBoxRobotProperties(int robotId, QMessageBox* box)
+void FWEToolBarRobotServer::setBoxRobotProperties(int robotId, QMessageBox *box)
 {
   if (box == nullptr)
     return;
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   const QString name = toolkit != nullptr ? toolkit->robotName() : QString();
   box->setProperty(ROBOT_ID_PROPERTY, robotId);
   box->setProperty(ROBOT_NAME_PROPERTY, name);
   box->setProperty(SUB_ROBOT_PROPERTY, toolkit != nullptr && toolkit->isSubRobot());
   box->setProperty(RESTART_ID_PROPERTY,
-                   name.isEmpty() ? 0 : FWERobotRestartManager::getIt()->findRestartingRobotId(name));
+                   name.isEmpty() ? 0
+                                  : FWERobotRestartManager::getIt()->findRestartingRobotId(name));
 }
 
-void FWEToolBarRobotServer::handleConnectMessageBoxButtonClicked(QAbstractButton* button)
+void FWEToolBarRobotServer::handleConnectMessageBoxButtonClicked(QAbstractButton *button)
 {
   Q_UNUSED(button);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   myIsOpeningWindows = false;
-  QMessageBox* box = qobject_cast<QMessageBox*>(sender());
+  QMessageBox *box = qobject_cast<QMessageBox *>(sender());
   const int robotId = box != nullptr ? box->property(ROBOT_ID_PROPERTY).toInt() : 0;
   if (robotId == KxQ::NULL_ROBOT_ID)
   {
@@ -931,11 +932,11 @@ void FWEToolBarRobotServer::handleConnectMessageBoxButtonClicked(QAbstractButton
     FWERobotRestartManager::getIt()->removeRestartingRobot(name);
     myServerActions->handleRobotDisconnected(restartId, true);
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr)
   {
     // A cancelled attempt is not reconnected behind the user either.
-    FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+    FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
     if (!name.isEmpty())
       restarts->removeRestartingRobot(name);
     restarts->removeReconnectingRobot(robotId);
@@ -950,7 +951,7 @@ void FWEToolBarRobotServer::handleConnectMessageBoxButtonClicked(QAbstractButton
 
 void FWEToolBarRobotServer::handleRobotToolkitShutdown(int robotId, QString robotName)
 {
-  QMessageBox* box = robotName.isEmpty() ? nullptr : myMessageBoxes.value(robotName).data();
+  QMessageBox *box = robotName.isEmpty() ? nullptr : myMessageBoxes.value(robotName).data();
   if (box != nullptr && box->property(ROBOT_ID_PROPERTY).toInt() == robotId)
     removeMessageBox(robotName);
   clearShutdownRobot(robotId);
@@ -958,24 +959,25 @@ void FWEToolBarRobotServer::handleRobotToolkitShutdown(int robotId, QString robo
 
 bool FWEToolBarRobotServer::handleInvalidUserInfo(int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   const QString name = KxQEnv::getIt()->robotName(robotId);
   if (!name.isEmpty())
     removeMessageBox(name);
   QApplication::restoreOverrideCursor();
   refreshCurrentRobot();
 
-  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  auto *client = qobject_cast<KxQClientRobotToolkit *>(toolkit);
   QString server = client != nullptr ? client->fullServerHostName() : name;
   QPointer<FWERobotLoginDialog> dialog =
-    client != nullptr ? FWERobotLoginDialog::findConnectingDialog(client->serverHostName())
-                      : nullptr;
+      client != nullptr ? FWERobotLoginDialog::findConnectingDialog(client->serverHostName())
+                        : nullptr;
   if (dialog.isNull())
   {
     if (myLoginDialog.isNull())
-      myLoginDialog = new FWERobotLoginDialog(
-        KxQEnv::getIt()->appName(), FWERobotLoginDialog::NO_REQUIRED_FEATURE, nullptr,
-        myUserNamePrefs.data(), myServerUserPrefs.data(), myMainWindow.data(), "connectLoginDialog");
+      myLoginDialog = new FWERobotLoginDialog(KxQEnv::getIt()->appName(),
+                                              FWERobotLoginDialog::NO_REQUIRED_FEATURE, nullptr,
+                                              myUserNamePrefs.data(), myServerUserPrefs.data(),
+                                              myMainWindow.data(), "connectLoginDialog");
     dialog = myLoginDialog;
   }
   if (!KXQ_ASSERT_TEXT(!dialog.isNull(), "loginDialog != nullptr", UNIT))
@@ -1001,10 +1003,12 @@ bool FWEToolBarRobotServer::handleInvalidUserInfo(int robotId)
   {
     QEventLoop loop;
     connect(dialog.data(), &QDialog::finished, &loop, &QEventLoop::quit);
-    connect(dialog.data(), &QObject::destroyed, &loop, [&loop, &isGone] {
-      isGone = true;
-      loop.quit();
-    });
+    connect(dialog.data(), &QObject::destroyed, &loop,
+            [&loop, &isGone]
+            {
+              isGone = true;
+              loop.quit();
+            });
     if (!dialog.isNull() && dialog->isVisible())
       loop.exec();
   }
@@ -1090,7 +1094,7 @@ void FWEToolBarRobotServer::setTargetOn(int target, bool isOn)
   if (!KXQ_ASSERT_TEXT((target >= 0) && (target < FWEFileFormats::TARGET_COUNT),
                        "(target >= 0) && (target < FWEFileFormats::TARGET_COUNT)", UNIT))
     return;
-  KxQCheckToolButton* button = myTargetButtons[target];
+  KxQCheckToolButton *button = myTargetButtons[target];
   if (!KXQ_ASSERT_TEXT(button != NULL, "myTargetButtons[target] != NULL", UNIT))
     return;
   if (button->isAutoCheckOnClick() && button->isOn() != isOn)
@@ -1109,32 +1113,33 @@ bool FWEToolBarRobotServer::isWindowTarget(int target)
 namespace
 {
 /// Whether the robot is in its start-up phase.
-bool isInStartup(KxQRobotToolkit* toolkit)
+bool isInStartup(KxQRobotToolkit *toolkit)
 {
   // A robot that reports its start-up state and has not reached running.
-  KxQRobotStatusData* status = toolkit->getRobotStatusData();
+  KxQRobotStatusData *status = toolkit->getRobotStatusData();
   return status != nullptr && status->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE) &&
          status->startupState() != KxQRobotStatusData::RUNNING;
 }
 } // namespace
 
 void FWEToolBarRobotServer::checkShowSpecialWindow(int robotId, bool isOnConnect, int target,
-                                                   const QString& format)
+                                                   const QString &format)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
-  KxQCheckToolButton* button = myTargetButtons[target];
+  KxQCheckToolButton *button = myTargetButtons[target];
   if (button == nullptr || !button->isToolButtonEnabled() || (isOnConnect && !button->isOn()) ||
       myMainWindow.isNull())
     return;
   const QString name = toolkit->robotName();
   QString server = name;
-  const int index = myServerComboBox != nullptr
-                      ? myServerComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                      : -1;
+  const int index =
+      myServerComboBox != nullptr
+          ? myServerComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
+          : -1;
   if (index >= 0 && !myServerComboBox->itemData(index).toString().isEmpty())
     server = myServerComboBox->itemData(index).toString();
   myMainWindow->addRemoteEditSpecialWindow(server, format);
@@ -1156,35 +1161,35 @@ void FWEToolBarRobotServer::checkShowFleet(int robotId, bool isOnConnect)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
-  KxQCheckToolButton* button = myTargetButtons[FWEFileFormats::UNKNOWN_TARGET];
+  KxQCheckToolButton *button = myTargetButtons[FWEFileFormats::UNKNOWN_TARGET];
   if (button == nullptr || isInStartup(toolkit) || !button->isToolButtonEnabled() ||
       (isOnConnect && !button->isOn()) || myMainWindow.isNull())
     return;
   const QString name = toolkit->robotName();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (!toolkit->isCentralQueueAvailable())
   {
     // Names are the robot's own text: escaped for the rich text.
     KxQOptionalMessageBox::information(
-      QStringLiteral("/fleetWindowNoQM"), myMainWindow.data(), env->appName(),
-      tr("<p><nobr>The Fleet window has limited functionality for %1.</nobr></p><p>To access "
-         "all of the Fleet window features, you must connect to a %2 or to a single robot "
-         "running the Queuing Manager.  ZORM version 4.7 or later is required.</p>")
-        .arg(name.toHtmlEscaped(), env->centralServerName().toHtmlEscaped()),
-      tr("OK"));
+        QStringLiteral("/fleetWindowNoQM"), myMainWindow.data(), env->appName(),
+        tr("<p><nobr>The Fleet window has limited functionality for %1.</nobr></p><p>To access "
+           "all of the Fleet window features, you must connect to a %2 or to a single robot "
+           "running the Queuing Manager.  ZORM version 4.7 or later is required.</p>")
+            .arg(name.toHtmlEscaped(), env->centralServerName().toHtmlEscaped()),
+        tr("OK"));
   }
   myMainWindow->addRemoteEditSpecialWindow(name, FWEFileFormats::FLEET_FORMAT);
 }
 
-bool FWEToolBarRobotServer::isRobotCurrentMap(FWEEditWindow* window, int robotId)
+bool FWEToolBarRobotServer::isRobotCurrentMap(FWEEditWindow *window, int robotId)
 {
   if (window == nullptr || !window->isRemoteFile() || myServerActions.isNull())
     return false;
   const QString name = KxQEnv::getIt()->robotName(robotId);
-  FWEConfigChecker* checker = name.isEmpty() ? nullptr : myServerActions->getConfigChecker(name);
+  FWEConfigChecker *checker = name.isEmpty() ? nullptr : myServerActions->getConfigChecker(name);
   if (checker == nullptr)
     return false;
   if (checker->configMapName().isEmpty())
@@ -1192,11 +1197,11 @@ bool FWEToolBarRobotServer::isRobotCurrentMap(FWEEditWindow* window, int robotId
   return checker->isConfigMap(window->remoteFilePathName());
 }
 
-void FWEToolBarRobotServer::connectConfigChecker(const QString& robotName)
+void FWEToolBarRobotServer::connectConfigChecker(const QString &robotName)
 {
   if (myServerActions.isNull() || robotName.isEmpty())
     return;
-  FWEConfigChecker* checker = myServerActions->getConfigChecker(robotName);
+  FWEConfigChecker *checker = myServerActions->getConfigChecker(robotName);
   if (checker == nullptr)
     return;
   disconnect(checker, nullptr, this, nullptr);
@@ -1208,18 +1213,19 @@ void FWEToolBarRobotServer::checkShowMap(int robotId, bool isOnConnect)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
-  KxQCheckToolButton* button = myTargetButtons[FWEFileFormats::MAP_TARGET];
+  KxQCheckToolButton *button = myTargetButtons[FWEFileFormats::MAP_TARGET];
   if (button == nullptr || isInStartup(toolkit) || !button->isToolButtonEnabled() ||
       (isOnConnect && !button->isOn()) || myMainWindow.isNull())
     return;
   const QString name = toolkit->robotName();
   bool isEditable = true;
   QString mapName;
-  FWEConfigChecker* checker =
-    !myServerActions.isNull() && !name.isEmpty() ? myServerActions->getConfigChecker(name) : nullptr;
+  FWEConfigChecker *checker = !myServerActions.isNull() && !name.isEmpty()
+                                  ? myServerActions->getConfigChecker(name)
+                                  : nullptr;
   if (checker != nullptr)
   {
     if (!checker->connectInitialized(this, SLOT(handleConfigCheckerInit(int))))
@@ -1228,7 +1234,7 @@ void FWEToolBarRobotServer::checkShowMap(int robotId, bool isOnConnect)
     mapName = checker->configMapName();
     connectConfigChecker(name);
   }
-  FWEEditWindow* existing = targetWindow(robotId, FWEFileFormats::MAP_TARGET);
+  FWEEditWindow *existing = targetWindow(robotId, FWEFileFormats::MAP_TARGET);
   if (existing != nullptr)
   {
     if (isOnConnect)
@@ -1237,13 +1243,13 @@ void FWEToolBarRobotServer::checkShowMap(int robotId, bool isOnConnect)
     myMainWindow->activateEditWindow(existing);
     return;
   }
-  FWEEditWindow* window = nullptr;
+  FWEEditWindow *window = nullptr;
   bool isOpened = false;
   if (mapName.isEmpty())
   {
     window = myMainWindow->addNewRemoteEditWindow(name, FWEFileFormats::MAP_FORMAT);
     QPointer<FWEEditWindow> guard(window);
-    if (FWEEditMapWindow* mapWindow = qobject_cast<FWEEditMapWindow*>(window))
+    if (FWEEditMapWindow *mapWindow = qobject_cast<FWEEditMapWindow *>(window))
     {
       mapWindow->setEditable(false);
       mapWindow->setStartupMessage(1);
@@ -1305,12 +1311,12 @@ bool FWEToolBarRobotServer::closeFleetWindow(int robotId)
 namespace
 {
 /// Asks the window's tab to close; the window may refuse.
-void requestClose(FWEMainWindow* mainWindow, FWEEditWindow* window)
+void requestClose(FWEMainWindow *mainWindow, FWEEditWindow *window)
 {
-  QWidget* sub = nullptr;
+  QWidget *sub = nullptr;
   if (mainWindow != nullptr)
     sub = mainWindow->subWindowOf(window);
-  QTimer::singleShot(0, sub != nullptr ? sub : static_cast<QWidget*>(window), &QWidget::close);
+  QTimer::singleShot(0, sub != nullptr ? sub : static_cast<QWidget *>(window), &QWidget::close);
 }
 } // namespace
 
@@ -1321,18 +1327,18 @@ bool FWEToolBarRobotServer::checkCloseWindow(int robotId, int target)
   if (!KXQ_ASSERT_TEXT((target >= 0) && (target < FWEFileFormats::TARGET_COUNT),
                        "(target >= 0) && (target < FWEFileFormats::TARGET_COUNT)", UNIT))
     return false;
-  FWEEditWindow* window = targetWindow(robotId, target);
+  FWEEditWindow *window = targetWindow(robotId, target);
   if (window != nullptr)
   {
     qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
-             << "requesting close window for robotId = " << robotId << "window = "
-             << FWEFileFormats::toString(target);
+             << "requesting close window for robotId = " << robotId
+             << "window = " << FWEFileFormats::toString(target);
     requestClose(myMainWindow.data(), window);
     return true;
   }
   qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
            << "did not find robot id entry for robotId = " << robotId;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString name = env->robotName(robotId);
   if (name.isEmpty())
   {
@@ -1346,7 +1352,7 @@ bool FWEToolBarRobotServer::checkCloseWindow(int robotId, int target)
       continue;
     qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
              << "found otherRobotId = " << otherId << "for robotName =" << name;
-    FWEEditWindow* other = targetWindow(otherId, target);
+    FWEEditWindow *other = targetWindow(otherId, target);
     if (other != nullptr)
     {
       qDebug() << "FWEToolBarRobotServer::checkCloseWindow()"
@@ -1362,7 +1368,7 @@ bool FWEToolBarRobotServer::closeOtherWindows(int robotId)
 {
   const QList<QPointer<FWEEditWindow>> windows = myOtherWindows.value(robotId);
   bool isAny = false;
-  for (const QPointer<FWEEditWindow>& window : windows)
+  for (const QPointer<FWEEditWindow> &window : windows)
   {
     if (window.isNull())
       continue;
@@ -1378,7 +1384,7 @@ bool FWEToolBarRobotServer::areCheckedWindowsOpen(int robotId)
     return false;
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
   {
-    KxQCheckToolButton* button = myTargetButtons[target];
+    KxQCheckToolButton *button = myTargetButtons[target];
     if (isWindowTarget(target) && button != nullptr && button->isOn() &&
         !hasTargetWindow(robotId, target))
       return false;
@@ -1388,7 +1394,7 @@ bool FWEToolBarRobotServer::areCheckedWindowsOpen(int robotId)
 
 bool FWEToolBarRobotServer::isAnyTargetChecked()
 {
-  for (KxQCheckToolButton* button : myTargetButtons)
+  for (KxQCheckToolButton *button : myTargetButtons)
     if (button != nullptr && button->isOn())
       return true;
   return false;
@@ -1398,14 +1404,13 @@ void FWEToolBarRobotServer::showConnectWindowMessage(int robotId)
 {
   if (!KxQOptionalMessageBox::isShowMessage(QStringLiteral("/connectWindowMsg")))
     return;
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   const QString robotText = toolkit != nullptr ? toolkit->robotDisplayName(true) : tr("the robot");
   if (myConnectWindowBox.isNull())
   {
-    myConnectWindowBox =
-      new KxQOptionalMessageBox(QStringLiteral("/connectWindowMsg"), myMainWindow.data(),
-                                "connectWindowMessageBox");
+    myConnectWindowBox = new KxQOptionalMessageBox(QStringLiteral("/connectWindowMsg"),
+                                                   myMainWindow.data(), "connectWindowMessageBox");
     myConnectWindowBox->setWindowTitle(KxQEnv::getIt()->appName());
     myConnectWindowBox->setIcon(QMessageBox::Information);
     myConnectWindowBox->setButtonText(0, tr("OK"));
@@ -1415,49 +1420,49 @@ void FWEToolBarRobotServer::showConnectWindowMessage(int robotId)
   myConnectWindowBox->setTextFormat(Qt::RichText);
   // The robot's name is its own text: escaped for the rich text.
   myConnectWindowBox->setText(
-    tr("<p>To edit the settings for %1, click a window button (Fleet, Config, Map, Portalis) in "
-       "the main toolbar.</p>To automatically open the window when the Connect button is "
-       "clicked, turn on the check box next to the window button.</p>")
-      .arg(robotText.toHtmlEscaped()));
+      tr("<p>To edit the settings for %1, click a window button (Fleet, Config, Map, Portalis) in "
+         "the main toolbar.</p>To automatically open the window when the Connect button is "
+         "clicked, turn on the check box next to the window button.</p>")
+          .arg(robotText.toHtmlEscaped()));
   myConnectWindowBox->show();
   myConnectWindowBox->raise();
 }
 
 void FWEToolBarRobotServer::updateTargetButtons(int robotId)
 {
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   QString name = toolkit != nullptr ? toolkit->robotName() : QString();
   if (name.isEmpty())
   {
     const QString text = myServerComboBox != nullptr ? myServerComboBox->currentText() : QString();
     name = text.isEmpty() || text == myPlaceholder ? tr("the robot") : text;
   }
-  if (KxQCheckToolButton* config = myTargetButtons[FWEFileFormats::CONFIG_TARGET])
+  if (KxQCheckToolButton *config = myTargetButtons[FWEFileFormats::CONFIG_TARGET])
   {
-    const bool isEnabled =
-      toolkit != nullptr && (toolkit->isCentralServer() ? toolkit->getServerConfigData() != nullptr
-                                                        : toolkit->getConfigData() != nullptr);
+    const bool isEnabled = toolkit != nullptr &&
+                           (toolkit->isCentralServer() ? toolkit->getServerConfigData() != nullptr
+                                                       : toolkit->getConfigData() != nullptr);
     config->setToolButtonEnabled(isEnabled);
-    config->setToolButtonToolTip(
-      isEnabled ? tr("Display the Configuration Editor for %1").arg(name) : QString());
+    config->setToolButtonToolTip(isEnabled ? tr("Display the Configuration Editor for %1").arg(name)
+                                           : QString());
   }
   const bool isRobot = toolkit != nullptr && toolkit->isConnected() && !toolkit->isSubRobot();
-  if (KxQCheckToolButton* map = myTargetButtons[FWEFileFormats::MAP_TARGET])
+  if (KxQCheckToolButton *map = myTargetButtons[FWEFileFormats::MAP_TARGET])
   {
     map->setToolButtonEnabled(isRobot);
     map->setToolButtonToolTip(isRobot ? tr("Display the Current Map for %1").arg(name) : QString());
   }
-  if (KxQCheckToolButton* fleet = myTargetButtons[FWEFileFormats::UNKNOWN_TARGET])
+  if (KxQCheckToolButton *fleet = myTargetButtons[FWEFileFormats::UNKNOWN_TARGET])
   {
     // Only once the main window can open the fleet view.
     const bool isFleet =
-      isRobot && FWEMainWindow::hasRemoteEditSpecialKind(FWEFileFormats::FLEET_FORMAT);
+        isRobot && FWEMainWindow::hasRemoteEditSpecialKind(FWEFileFormats::FLEET_FORMAT);
     fleet->setToolButtonEnabled(isFleet);
     fleet->setToolButtonToolTip(isFleet ? tr("Display the Current Fleet for %1").arg(name)
                                         : QString());
   }
-  if (KxQCheckToolButton* web = myTargetButtons[FWEFileFormats::PORTALIS_TARGET])
+  if (KxQCheckToolButton *web = myTargetButtons[FWEFileFormats::PORTALIS_TARGET])
   {
     web->setToolButtonEnabled(toolkit != nullptr);
     web->setToolButtonToolTip(tr("Display Portalis for %1").arg(name));
@@ -1480,7 +1485,7 @@ void FWEToolBarRobotServer::handleRobotConnectionChanged(int id, bool isConnecte
     refreshCurrentRobot();
   else if (sender() != nullptr)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
     if (toolkit != nullptr)
     {
       myIsOpeningWindows = true;
@@ -1514,7 +1519,7 @@ void FWEToolBarRobotServer::handleRobotConnectionChanged(int id, bool isConnecte
 
 void FWEToolBarRobotServer::handleRobotToolkitInitialized()
 {
-  KxQRobotToolkit* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
+  KxQRobotToolkit *toolkit = qobject_cast<KxQRobotToolkit *>(sender());
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
   disconnect(toolkit, SIGNAL(initialized()), this, SLOT(handleRobotToolkitInitialized()));
@@ -1523,7 +1528,7 @@ void FWEToolBarRobotServer::handleRobotToolkitInitialized()
 
 void FWEToolBarRobotServer::handleExternalRobotToolkitInitialized()
 {
-  KxQRobotToolkit* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
+  KxQRobotToolkit *toolkit = qobject_cast<KxQRobotToolkit *>(sender());
   const int robotId = toolkit != nullptr ? toolkit->robotId() : KxQ::NULL_ROBOT_ID;
   if (!KXQ_ASSERT_TEXT((robotId != KxQ::NULL_ROBOT_ID) && (toolkit != NULL),
                        "(robotId != KxQ::NULL_ROBOT_ID) && (toolkit != NULL)", UNIT))
@@ -1536,18 +1541,18 @@ void FWEToolBarRobotServer::handleExternalRobotToolkitInitialized()
 
 void FWEToolBarRobotServer::checkRobotToolkitInitialized(int robotId)
 {
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (!KXQ_ASSERT_TEXT((robotId != KxQ::NULL_ROBOT_ID) && (toolkit != NULL),
                        "(robotId != KxQ::NULL_ROBOT_ID) && (toolkit != NULL)", UNIT))
     return;
   bool isOpen = true;
-  FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+  FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
   if (restarts->isRobotReconnecting(robotId, -1))
   {
     const int restartId = restarts->findRestartingRobotId(toolkit->robotName());
-    isOpen = (restartId == 0 || !areCheckedWindowsOpen(restartId)) &&
-             !areCheckedWindowsOpen(robotId);
+    isOpen =
+        (restartId == 0 || !areCheckedWindowsOpen(restartId)) && !areCheckedWindowsOpen(robotId);
   }
   doRobotToolkitInitialized(robotId, isOpen);
 }
@@ -1561,7 +1566,7 @@ void FWEToolBarRobotServer::doRobotToolkitInitialized(int robotId, bool isOpenWi
     return;
   if (robotId == myCurrentRobotId)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (toolkit != nullptr && toolkit->isSubRobot() && toolkit->centralServerId() == robotId)
       return;
     updateTargetButtons(robotId);
@@ -1591,13 +1596,13 @@ void FWEToolBarRobotServer::doRobotToolkitInitialized(int robotId, bool isOpenWi
 void FWEToolBarRobotServer::handleConfigMapNameChanged(QString mapName)
 {
   Q_UNUSED(mapName);
-  FWEConfigChecker* checker = qobject_cast<FWEConfigChecker*>(sender());
+  FWEConfigChecker *checker = qobject_cast<FWEConfigChecker *>(sender());
   if (!KXQ_ASSERT_TEXT(checker != NULL, "configChecker != NULL", UNIT))
     return;
   const int robotId = checker->robotId();
-  KxQCheckToolButton* mapButton = myTargetButtons[FWEFileFormats::MAP_TARGET];
-  FWEEditWindow* current = targetWindow(robotId, FWEFileFormats::MAP_TARGET);
-  if (qobject_cast<FWEEditMapWindow*>(current) != nullptr && !isRobotCurrentMap(current, robotId))
+  KxQCheckToolButton *mapButton = myTargetButtons[FWEFileFormats::MAP_TARGET];
+  FWEEditWindow *current = targetWindow(robotId, FWEFileFormats::MAP_TARGET);
+  if (qobject_cast<FWEEditMapWindow *>(current) != nullptr && !isRobotCurrentMap(current, robotId))
   {
     myTargetWindows[FWEFileFormats::MAP_TARGET].remove(robotId);
     myOtherWindows[robotId].append(current);
@@ -1606,14 +1611,14 @@ void FWEToolBarRobotServer::handleConfigMapNameChanged(QString mapName)
   }
   if (targetWindow(robotId, FWEFileFormats::MAP_TARGET) == nullptr)
   {
-    QList<QPointer<FWEEditWindow>>& others = myOtherWindows[robotId];
+    QList<QPointer<FWEEditWindow>> &others = myOtherWindows[robotId];
     for (int i = 0; i < others.size(); ++i)
     {
-      FWEEditWindow* window = others.at(i).data();
+      FWEEditWindow *window = others.at(i).data();
       if (window == nullptr || window->remoteTargetType() != FWEFileFormats::MAP_TARGET)
         continue;
-      if (!KXQ_ASSERT_TEXT(qobject_cast<FWEEditMapWindow*>(window) != nullptr,
-                           "mapWindow != NULL", UNIT))
+      if (!KXQ_ASSERT_TEXT(qobject_cast<FWEEditMapWindow *>(window) != nullptr, "mapWindow != NULL",
+                           UNIT))
         continue;
       if (!isRobotCurrentMap(window, robotId))
         continue;
@@ -1629,16 +1634,16 @@ void FWEToolBarRobotServer::handleConfigMapNameChanged(QString mapName)
     if (!myMainWindow.isNull())
       myMainWindow->notifyActiveWindowObservers();
     const int preferred =
-      myRemoteTargetPrefs != nullptr ? myRemoteTargetPrefs->currentTarget() : -1;
+        myRemoteTargetPrefs != nullptr ? myRemoteTargetPrefs->currentTarget() : -1;
     if (preferred >= 0)
       activateWindow(robotId, preferred);
     myIsOpeningWindows = false;
   }
 }
 
-void FWEToolBarRobotServer::handleTargetCustomContextMenuRequested(const QPoint& pos)
+void FWEToolBarRobotServer::handleTargetCustomContextMenuRequested(const QPoint &pos)
 {
-  KxQCheckToolButton* button = qobject_cast<KxQCheckToolButton*>(sender());
+  KxQCheckToolButton *button = qobject_cast<KxQCheckToolButton *>(sender());
   if (!KXQ_ASSERT_TEXT(button != NULL, "toolButton != NULL", UNIT))
     return;
   const int target = button->property(TARGET_PROPERTY).toInt();
@@ -1651,12 +1656,12 @@ void FWEToolBarRobotServer::handleTargetCustomContextMenuRequested(const QPoint&
   {
     myTargetPopupMenu = new KxQPopupMenu(this, "targetPopupMenu");
     connect(myTargetPopupMenu, &QMenu::triggered, this,
-            [this](QAction* action) { handleTargetPopupActivated(action->data().toInt()); });
+            [this](QAction *action) { handleTargetPopupActivated(action->data().toInt()); });
   }
   else
     myTargetPopupMenu->clear();
   myTargetPopupMenu->setProperty(TARGET_PROPERTY, target);
-  QAction* close = myTargetPopupMenu->addAction(tr("Close %1 Window").arg(button->text()));
+  QAction *close = myTargetPopupMenu->addAction(tr("Close %1 Window").arg(button->text()));
   close->setData(1);
   myTargetPopupMenu->popup(button->mapToGlobal(pos));
 }
@@ -1690,7 +1695,7 @@ void FWEToolBarRobotServer::handleTargetPopupActivated(int id)
 
 // Window bookkeeping
 
-FWEEditWindow* FWEToolBarRobotServer::targetWindow(int robotId, int target)
+FWEEditWindow *FWEToolBarRobotServer::targetWindow(int robotId, int target)
 {
   if (target < 0 || target >= FWEFileFormats::TARGET_COUNT)
     return nullptr;
@@ -1715,23 +1720,23 @@ int FWEToolBarRobotServer::countRobotWindows(int robotId)
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
     if (targetWindow(robotId, target) != nullptr)
       ++count;
-  for (const QPointer<FWEEditWindow>& window : myOtherWindows.value(robotId))
+  for (const QPointer<FWEEditWindow> &window : myOtherWindows.value(robotId))
     if (!window.isNull())
       ++count;
   return count;
 }
 
-int FWEToolBarRobotServer::countOpenWindows(const QString& robotName, int robotId)
+int FWEToolBarRobotServer::countOpenWindows(const QString &robotName, int robotId)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(robotName), "!KxQ::isStringEmpty(robotName)", UNIT))
     return 0;
-  KxQRobotToolkit* toolkit =
-    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit =
+      robotId != KxQ::NULL_ROBOT_ID ? KxQRobotToolkit::getIt(robotId) : nullptr;
   const bool isSubRobot = toolkit != nullptr && toolkit->isSubRobot();
   int count = 0;
   for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
   {
-    for (const QPointer<FWEEditWindow>& window : myTargetWindows[target])
+    for (const QPointer<FWEEditWindow> &window : myTargetWindows[target])
     {
       if (window.isNull())
         continue;
@@ -1745,14 +1750,14 @@ int FWEToolBarRobotServer::countOpenWindows(const QString& robotName, int robotI
         ++count;
     }
   }
-  for (const QList<QPointer<FWEEditWindow>>& list : myOtherWindows)
-    for (const QPointer<FWEEditWindow>& window : list)
+  for (const QList<QPointer<FWEEditWindow>> &list : myOtherWindows)
+    for (const QPointer<FWEEditWindow> &window : list)
       if (!window.isNull() && window->remoteRobotName() == robotName)
         ++count;
   return count;
 }
 
-int FWEToolBarRobotServer::findOtherEditWindowRemoteRobotId(FWEEditWindow* window, bool isRemove)
+int FWEToolBarRobotServer::findOtherEditWindowRemoteRobotId(FWEEditWindow *window, bool isRemove)
 {
   if (!KXQ_ASSERT_TEXT(window != NULL, "window != NULL", UNIT))
     return KxQ::NULL_ROBOT_ID;
@@ -1773,7 +1778,7 @@ int FWEToolBarRobotServer::findOtherEditWindowRemoteRobotId(FWEEditWindow* windo
   return found;
 }
 
-void FWEToolBarRobotServer::registerEditWindow(FWEEditWindow* window)
+void FWEToolBarRobotServer::registerEditWindow(FWEEditWindow *window)
 {
   if (!KXQ_ASSERT_TEXT(window != NULL, "editWindow != NULL", UNIT))
     return;
@@ -1783,7 +1788,7 @@ void FWEToolBarRobotServer::registerEditWindow(FWEEditWindow* window)
   const int target = window->remoteTargetType();
   if (isWindowTarget(target))
   {
-    FWEEditWindow* existing = targetWindow(robotId, target);
+    FWEEditWindow *existing = targetWindow(robotId, target);
     if (existing != nullptr && existing != window)
       qDebug("FWEToolBarRobotServer::handleEditWindowAdded() %s window already exists for %s, "
              "overwriting",
@@ -1800,11 +1805,11 @@ void FWEToolBarRobotServer::registerEditWindow(FWEEditWindow* window)
   updateTargetButtons(myCurrentRobotId);
 }
 
-void FWEToolBarRobotServer::handleEditWindowAdded(QWidget* w)
+void FWEToolBarRobotServer::handleEditWindowAdded(QWidget *w)
 {
   if (!KXQ_ASSERT_TEXT(w != NULL, "w != NULL", UNIT))
     return;
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(w);
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(w);
   if (window == nullptr)
     return;
   qDebug("FWEToolBarRobotServer::handleEditWindowAdded() %s",
@@ -1824,23 +1829,23 @@ void FWEToolBarRobotServer::handleEditWindowAdded(QWidget* w)
 
 void FWEToolBarRobotServer::handleEditWindowRemoteRobotIdChanged(int origRobotId, int newRobotId)
 {
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(sender());
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(sender());
   if (origRobotId == KxQ::NULL_ROBOT_ID && newRobotId != KxQ::NULL_ROBOT_ID && window != nullptr)
     registerEditWindow(window);
 }
 
 void FWEToolBarRobotServer::handleEditWindowAboutToClose()
 {
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(sender());
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(sender());
   if (window == nullptr || myClosedWindows.contains(window))
     return;
   handleEditWindowClosed(window);
   myClosedWindows.insert(window);
   connect(window, &QObject::destroyed, this,
-          [this](QObject* gone) { myClosedWindows.remove(gone); });
+          [this](QObject *gone) { myClosedWindows.remove(gone); });
 }
 
-void FWEToolBarRobotServer::handleEditWindowClosed(QWidget* w)
+void FWEToolBarRobotServer::handleEditWindowClosed(QWidget *w)
 {
   if (w == nullptr)
   {
@@ -1848,13 +1853,13 @@ void FWEToolBarRobotServer::handleEditWindowClosed(QWidget* w)
     refreshCurrentRobot();
     return;
   }
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(w);
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(w);
   if (window == nullptr || myClosedWindows.contains(window))
     return;
   const int robotId = window->findRemoteRobotId(false);
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString name = env->robotName(robotId);
   const int target = window->remoteTargetType();
   if (isWindowTarget(target))
@@ -1876,12 +1881,13 @@ void FWEToolBarRobotServer::handleEditWindowClosed(QWidget* w)
     activateWindow(robotId, -1);
   else
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (toolkit != nullptr && toolkit->isSubRobot())
     {
-      const int index = myServerComboBox != nullptr
-                          ? myServerComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                          : -1;
+      const int index =
+          myServerComboBox != nullptr
+              ? myServerComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
+              : -1;
       if (index >= 0)
         myServerComboBox->removeItem(index);
     }
@@ -1896,7 +1902,7 @@ void FWEToolBarRobotServer::handleEditWindowClosed(QWidget* w)
 
 void FWEToolBarRobotServer::handleEditWindowRenamed()
 {
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(sender());
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(sender());
   if (window == nullptr)
     return;
   int before = KxQ::NULL_ROBOT_ID;
@@ -1921,7 +1927,7 @@ void FWEToolBarRobotServer::handleEditWindowRenamed()
     const int target = window->remoteTargetType();
     if (isWindowTarget(target))
     {
-      FWEEditWindow* existing = targetWindow(robotId, target);
+      FWEEditWindow *existing = targetWindow(robotId, target);
       if (existing != nullptr && existing != window)
         qDebug("FWEToolBarRobotServer::handleEditWindowRenamed() confused regarding edit window "
                "for robot %s target %s",
@@ -1938,13 +1944,13 @@ void FWEToolBarRobotServer::handleEditWindowRenamed()
     handleEditWindowActivated(myMainWindow->activeEditWindow());
 }
 
-void FWEToolBarRobotServer::handleEditWindowActivated(QWidget* w)
+void FWEToolBarRobotServer::handleEditWindowActivated(QWidget *w)
 {
   if (!KXQ_ASSERT_TEXT(myServerComboBox != NULL, "myServerComboBox != NULL", UNIT))
     return;
   if (myMainWindow.isNull() || myMainWindow->isClosing() || myIsActivating)
     return;
-  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(w);
+  FWEEditWindow *window = qobject_cast<FWEEditWindow *>(w);
   if (window == nullptr || !window->isRemoteFile() || myIsOpeningWindows)
     return;
   if (!myIsDisconnecting && myRemoteTargetPrefs != nullptr)
@@ -1967,7 +1973,7 @@ void FWEToolBarRobotServer::handleEditWindowActivated(QWidget* w)
   }
   QString serverText = window->remoteRobotName();
   QVariant itemData;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr && toolkit->isSubRobot())
   {
     serverText = window->robotName();
@@ -1977,8 +1983,7 @@ void FWEToolBarRobotServer::handleEditWindowActivated(QWidget* w)
   {
     // Choosing the item is the tool bar's own doing, not the user's.
     const QSignalBlocker blocker(myServerComboBox);
-    int index =
-      myServerComboBox->findText(serverText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int index = myServerComboBox->findText(serverText, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (robotId != myCurrentRobotId)
     {
       if (index < 0)
@@ -2025,12 +2030,12 @@ bool FWEToolBarRobotServer::activateWindow(int robotId, int target)
     {
       if (pass == 1 && t != target)
         continue;
-      FWEEditWindow* window = targetWindow(robotId, t);
+      FWEEditWindow *window = targetWindow(robotId, t);
       if (window == nullptr)
       {
         qDebug() << "FWEToolBarRobotServer::activateWindow() null edit window for" << name << ","
                  << FWEFileFormats::toString(t);
-        FWEEditWindow* found = myMainWindow->findRemoteEditWindow(robotId, t);
+        FWEEditWindow *found = myMainWindow->findRemoteEditWindow(robotId, t);
         if (found != nullptr && !found->isClosing())
         {
           qDebug() << "FWEToolBarRobotServer::activateWindow() found window for " << name
@@ -2047,7 +2052,7 @@ bool FWEToolBarRobotServer::activateWindow(int robotId, int target)
     }
   }
   bool isAny = false;
-  for (const QPointer<FWEEditWindow>& window : myOtherWindows.value(robotId))
+  for (const QPointer<FWEEditWindow> &window : myOtherWindows.value(robotId))
   {
     if (window.isNull())
       continue;
@@ -2061,7 +2066,7 @@ void FWEToolBarRobotServer::replaceRobotId(int oldRobotId, int newRobotId)
 {
   if (oldRobotId != newRobotId)
   {
-    for (QMap<int, QPointer<FWEEditWindow>>& map : myTargetWindows)
+    for (QMap<int, QPointer<FWEEditWindow>> &map : myTargetWindows)
     {
       auto it = map.find(oldRobotId);
       if (it == map.end())
@@ -2083,7 +2088,7 @@ void FWEToolBarRobotServer::replaceRobotId(int oldRobotId, int newRobotId)
       myCurrentRobotId == KxQ::NULL_ROBOT_ID)
   {
     myCurrentRobotId = newRobotId;
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(newRobotId);
     if (toolkit != nullptr)
     {
       handleRobotConnectionChanged(newRobotId, toolkit->isConnected());

@@ -27,15 +27,14 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEWidgetActionItemAtRobot";
-const char* ICON_PROPERTY = "DataSubjectIconProperty";
-const char* TYPE_PROPERTY = "DataSubjectTypeProperty";
+const char *UNIT = "src/FWEGui/FWEWidgetActionItemAtRobot";
+const char *ICON_PROPERTY = "DataSubjectIconProperty";
+const char *TYPE_PROPERTY = "DataSubjectTypeProperty";
 const QString NULL_CATEGORY = QStringLiteral("___NULL___");
 } // namespace
 
-FWEWidgetActionItemAtRobot::FWEWidgetActionItemAtRobot(FWEEditMapWindow* mapWindow,
-                                                       QObject* parent)
-  : QWidgetAction(parent), myMapWindowPtr(mapWindow)
+FWEWidgetActionItemAtRobot::FWEWidgetActionItemAtRobot(FWEEditMapWindow *mapWindow, QObject *parent)
+    : QWidgetAction(parent), myMapWindowPtr(mapWindow)
 {
   setObjectName(QStringLiteral("ItemAtRobotAction"));
   connect(this, &QAction::changed, this, &FWEWidgetActionItemAtRobot::handleChanged);
@@ -51,7 +50,7 @@ QString FWEWidgetActionItemAtRobot::dataSubjectType()
   return myDataSubjectType;
 }
 
-void FWEWidgetActionItemAtRobot::moveToFront(const QString& text, QStringList& list)
+void FWEWidgetActionItemAtRobot::moveToFront(const QString &text, QStringList &list)
 {
   if (!list.contains(text))
     return;
@@ -59,12 +58,12 @@ void FWEWidgetActionItemAtRobot::moveToFront(const QString& text, QStringList& l
   list.prepend(text);
 }
 
-QWidget* FWEWidgetActionItemAtRobot::createWidget(QWidget* parent)
+QWidget *FWEWidgetActionItemAtRobot::createWidget(QWidget *parent)
 {
-  auto* button = new KxQButtonWithPopup(parent, "ItemAtRobotButton");
+  auto *button = new KxQButtonWithPopup(parent, "ItemAtRobotButton");
   myItemAtRobotButton = button;
-  const QIcon icon = KxQEnv::getIt()->icon(QStringLiteral("make_goal.png"),
-                                           QStringLiteral("tasks/"), false);
+  const QIcon icon =
+      KxQEnv::getIt()->icon(QStringLiteral("make_goal.png"), QStringLiteral("tasks/"), false);
   button->setIcon(icon);
   const int extent = button->style()->pixelMetric(QStyle::PM_SmallIconSize);
   button->setIconSize(icon.actualSize(QSize(extent, extent)));
@@ -91,9 +90,9 @@ QWidget* FWEWidgetActionItemAtRobot::createWidget(QWidget* parent)
 
 void FWEWidgetActionItemAtRobot::handleChanged()
 {
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    auto* button = qobject_cast<KxQToolButton*>(widget);
+    auto *button = qobject_cast<KxQToolButton *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     button->setEnabled(isEnabled());
@@ -106,7 +105,7 @@ void FWEWidgetActionItemAtRobot::handleItemAtRobotButtonClicked()
 {
   // The button clicked opens its menu: the last one made may be another
   // tool bar's, or gone.
-  auto* button = qobject_cast<QToolButton*>(sender());
+  auto *button = qobject_cast<QToolButton *>(sender());
   if (button == nullptr)
     button = myItemAtRobotButton.data();
   if (button != nullptr)
@@ -121,15 +120,16 @@ void FWEWidgetActionItemAtRobot::handlePopupAboutToShow()
   if (!myActionGroup.isNull())
     myActionGroup->deleteLater();
   myActionGroup = new QActionGroup(parent());
-  KxQMapData* data = !myMapWindowPtr.isNull() ? myMapWindowPtr->mapData() : nullptr;
-  if (!KXQ_ASSERT_TEXT(data != nullptr,
-                       "(myMapWindowPtr) && (myMapWindowPtr->mapData() != NULL)", UNIT))
+  KxQMapData *data = !myMapWindowPtr.isNull() ? myMapWindowPtr->mapData() : nullptr;
+  if (!KXQ_ASSERT_TEXT(data != nullptr, "(myMapWindowPtr) && (myMapWindowPtr->mapData() != NULL)",
+                       UNIT))
     return;
 
-  QAction* remembered = nullptr;
-  auto addEntry = [&](const QString& text, const QString& tip, const QString& icon,
-                      const QString& type) {
-    QAction* entry = new QAction(text, myActionGroup.data());
+  QAction *remembered = nullptr;
+  auto addEntry =
+      [&](const QString &text, const QString &tip, const QString &icon, const QString &type)
+  {
+    QAction *entry = new QAction(text, myActionGroup.data());
     // Type names come from the map file.
     entry->setToolTip(KxQ::plainToolTip(tip));
     entry->setProperty(ICON_PROPERTY, icon);
@@ -138,25 +138,25 @@ void FWEWidgetActionItemAtRobot::handlePopupAboutToShow()
       remembered = entry;
     return entry;
   };
-  QList<QAction*> entries;
+  QList<QAction *> entries;
   entries << addEntry(tr("Create Goal"), tr("Create a new Goal at the robot's current location."),
                       QStringLiteral("make_goal.png"), QStringLiteral("Goal"));
-  QAction* firstSeparator = new QAction(myActionGroup.data());
+  QAction *firstSeparator = new QAction(myActionGroup.data());
   firstSeparator->setSeparator(true);
   entries << firstSeparator;
 
-  if (KxQMapPrototypeMgr* prototypes = data->prototypeMgr())
+  if (KxQMapPrototypeMgr *prototypes = data->prototypeMgr())
   {
     QMap<QString, QStringList> byParent;
-    for (const QString& type : prototypes->groupTypes())
+    for (const QString &type : prototypes->groupTypes())
       byParent[prototypes->parentType(type)].append(type);
     QStringList parents = byParent.keys();
     moveToFront(QStringLiteral("Dock"), parents);
     moveToFront(QStringLiteral("Goal"), parents);
-    for (const QString& parentType : parents)
+    for (const QString &parentType : parents)
     {
       QMap<QString, QStringList> byCategory;
-      for (const QString& type : byParent.value(parentType))
+      for (const QString &type : byParent.value(parentType))
       {
         const QString category = prototypes->menuCategory(type);
         byCategory[category.isEmpty() ? NULL_CATEGORY : category].append(type);
@@ -164,33 +164,33 @@ void FWEWidgetActionItemAtRobot::handlePopupAboutToShow()
       QStringList categories = byCategory.keys();
       moveToFront(NULL_CATEGORY, categories);
       bool isFirstCategory = true;
-      for (const QString& category : categories)
+      for (const QString &category : categories)
       {
         if (!isFirstCategory)
         {
-          QAction* separator = new QAction(myActionGroup.data());
+          QAction *separator = new QAction(myActionGroup.data());
           separator->setSeparator(true);
           entries << separator;
         }
         isFirstCategory = false;
         QStringList names;
-        for (const QString& type : byCategory.value(category))
+        for (const QString &type : byCategory.value(category))
           names.append(prototypes->toDisplay(type));
         KxQ::sortLocaleAware(&names);
-        for (const QString& name : names)
+        for (const QString &name : names)
           entries << addEntry(tr("Create %1").arg(name),
                               tr("Create a new %1 at the robot's current location.").arg(name),
                               QStringLiteral("make_item.png"), prototypes->toType(name));
       }
     }
   }
-  for (QAction* entry : entries)
+  for (QAction *entry : entries)
     myItemAtRobotPopup->addAction(entry);
   if (remembered == nullptr)
     myDataSubjectType = QStringLiteral("Goal");
 }
 
-void FWEWidgetActionItemAtRobot::handleItemAtRobotPopupTriggered(QAction* action)
+void FWEWidgetActionItemAtRobot::handleItemAtRobotPopupTriggered(QAction *action)
 {
   if (!KXQ_ASSERT_TEXT(!myItemAtRobotPopup.isNull(), "myItemAtRobotPopup != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT) ||
@@ -203,10 +203,10 @@ void FWEWidgetActionItemAtRobot::handleItemAtRobotPopupTriggered(QAction* action
 
 void FWEWidgetActionItemAtRobot::createItem()
 {
-  FWEEditMapWindow* window = myMapWindowPtr.data();
+  FWEEditMapWindow *window = myMapWindowPtr.data();
   if (!KXQ_ASSERT_TEXT(window != nullptr && window->robotIdOfMiniVigilux() != KxQ::NULL_ROBOT_ID &&
-                         window->mapView() != nullptr && window->mapView()->map() != nullptr &&
-                         window->undoStack() != nullptr,
+                           window->mapView() != nullptr && window->mapView()->map() != nullptr &&
+                           window->undoStack() != nullptr,
                        "(myMapWindowPtr) && (myMapWindowPtr->robotIdOfMiniVigilux() != "
                        "KxQ::NULL_ROBOT_ID) && (myMapWindowPtr->mapView() != NULL) && "
                        "(myMapWindowPtr->mapView()->map() != NULL) && "
@@ -214,21 +214,21 @@ void FWEWidgetActionItemAtRobot::createItem()
                        UNIT))
     return;
   const int robotId = window->robotIdOfMiniVigilux();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQRobotData* robotData = toolkit->getRobotData();
+  KxQRobotData *robotData = toolkit->getRobotData();
   if (!KXQ_ASSERT_TEXT(robotData != nullptr, "robotData != NULL", UNIT))
     return;
-  KxQMap* map = window->mapView()->map();
-  KxQMapData* data = window->mapData();
-  KxQMapPrototypeMgr* prototypes = data != nullptr ? data->prototypeMgr() : nullptr;
-  KxQCoordDataSubject* prototype =
-    prototypes != nullptr ? prototypes->subjectPrototype(myDataSubjectType) : nullptr;
+  KxQMap *map = window->mapView()->map();
+  KxQMapData *data = window->mapData();
+  KxQMapPrototypeMgr *prototypes = data != nullptr ? data->prototypeMgr() : nullptr;
+  KxQCoordDataSubject *prototype =
+      prototypes != nullptr ? prototypes->subjectPrototype(myDataSubjectType) : nullptr;
   if (!KXQ_ASSERT_TEXT(prototype != nullptr, "subjectPrototype != NULL", UNIT))
     return;
   const QString name = data->autoGenerateObjectName(prototype->type(), QString());
-  KxQCoordDataSubject* subject = prototype->clone(name.toUtf8().constData());
+  KxQCoordDataSubject *subject = prototype->clone(name.toUtf8().constData());
   if (!KXQ_ASSERT_TEXT(subject != nullptr, "newSubject != NULL", UNIT))
     return;
 
@@ -238,7 +238,7 @@ void FWEWidgetActionItemAtRobot::createItem()
   robotData->getPosition(&x, &y, &heading);
   if (subject->isGroup())
   {
-    if (auto* group = qobject_cast<KxQGroupData*>(subject))
+    if (auto *group = qobject_cast<KxQGroupData *>(subject))
     {
       group->setRotation(heading);
       group->moveBy(x, y);
@@ -247,7 +247,7 @@ void FWEWidgetActionItemAtRobot::createItem()
       qDebug("FWEToolBarEditableMap::handleItemAtRobotButtonClicked() %s is not a group",
              qPrintable(myDataSubjectType));
   }
-  else if (auto* pose = qobject_cast<KxQPoseData*>(subject))
+  else if (auto *pose = qobject_cast<KxQPoseData *>(subject))
   {
     pose->setPoint(x, y);
     pose->setHasHeading(true);
@@ -257,12 +257,12 @@ void FWEWidgetActionItemAtRobot::createItem()
     qDebug("FWEToolBarEditableMap::handleItemAtRobotButtonClicked() %s is not a pose",
            qPrintable(myDataSubjectType));
 
-  auto* command = new FWECmdMapItemAdd(map, subject);
+  auto *command = new FWECmdMapItemAdd(map, subject);
   command->setText(tr("Add %1 to map").arg(name));
-  FWEUndoStack* stack = window->undoStack();
+  FWEUndoStack *stack = window->undoStack();
   // Objects with parameters to fill in go through the item dialog first.
   const bool isInfoDefined = subject->isGroup() || subject->hasParams();
-  FWEEditDialogMapItem* dialog = isInfoDefined ? window->editItemDialog() : nullptr;
+  FWEEditDialogMapItem *dialog = isInfoDefined ? window->editItemDialog() : nullptr;
   if (dialog == nullptr)
   {
     stack->push(command);
@@ -288,7 +288,7 @@ void FWEWidgetActionItemAtRobot::createItem()
   window->addGoalAtRobotLocation(name);
 }
 
-QMenu* FWEWidgetActionItemAtRobot::itemAtRobotMenu() const
+QMenu *FWEWidgetActionItemAtRobot::itemAtRobotMenu() const
 {
   return myItemAtRobotPopup.data();
 }

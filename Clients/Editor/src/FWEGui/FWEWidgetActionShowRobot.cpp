@@ -23,28 +23,27 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEWidgetActionShowRobot";
+const char *UNIT = "src/FWEGui/FWEWidgetActionShowRobot";
 
-FWEEditMapWindow* showRobotWindow(const QPointer<QObject>& window)
+FWEEditMapWindow *showRobotWindow(const QPointer<QObject> &window)
 {
-  return qobject_cast<FWEEditMapWindow*>(window.data());
+  return qobject_cast<FWEEditMapWindow *>(window.data());
 }
 } // namespace
 
-FWEWidgetActionShowRobot::FWEWidgetActionShowRobot(int robotId, QObject* mapWindow,
-                                                   QObject* parent)
-  : QWidgetAction(parent), myRobotId(robotId), myShownRobotId(0), myMapWindowPtr(mapWindow),
-    myIsOn(false), myIsEnabled(true), myWasChecked(false)
+FWEWidgetActionShowRobot::FWEWidgetActionShowRobot(int robotId, QObject *mapWindow, QObject *parent)
+    : QWidgetAction(parent), myRobotId(robotId), myShownRobotId(0), myMapWindowPtr(mapWindow),
+      myIsOn(false), myIsEnabled(true), myWasChecked(false)
 {
   setObjectName(QStringLiteral("ShowRobotAction"));
   setCheckable(true);
   connect(this, &QAction::changed, this, &FWEWidgetActionShowRobot::handleChanged,
           Qt::UniqueConnection);
   connect(this, SIGNAL(toggled(bool)), this, SLOT(handleToggled(bool)), Qt::UniqueConnection);
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
-    connect(main, &FWEMainWindow::replacingRobotId, this,
-            &FWEWidgetActionShowRobot::replaceRobotId, Qt::UniqueConnection);
-  if (FWEEditMapWindow* window = showRobotWindow(myMapWindowPtr))
+  if (FWEMainWindow *main = FWEMainWindow::existingIt())
+    connect(main, &FWEMainWindow::replacingRobotId, this, &FWEWidgetActionShowRobot::replaceRobotId,
+            Qt::UniqueConnection);
+  if (FWEEditMapWindow *window = showRobotWindow(myMapWindowPtr))
   {
     connect(window, &FWEEditWindow::remoteRobotIdChanged, this,
             &FWEWidgetActionShowRobot::handleRemoteRobotIdChanged, Qt::UniqueConnection);
@@ -55,11 +54,11 @@ FWEWidgetActionShowRobot::FWEWidgetActionShowRobot(int robotId, QObject* mapWind
 
 FWEWidgetActionShowRobot::~FWEWidgetActionShowRobot() = default;
 
-QWidget* FWEWidgetActionShowRobot::createWidget(QWidget* parent)
+QWidget *FWEWidgetActionShowRobot::createWidget(QWidget *parent)
 {
   if (!KXQ_ASSERT_TEXT(!myMapWindowPtr.isNull(), "myMapWindowPtr", UNIT))
     return nullptr;
-  auto* button = new FWEButtonShowRobot(myRobotId, myShownRobotId, myMapWindowPtr.data(), parent);
+  auto *button = new FWEButtonShowRobot(myRobotId, myShownRobotId, myMapWindowPtr.data(), parent);
   const bool wasBlocked = button->blockSignals(true);
   button->handleSubRobotIdChanged(myShownRobotId);
   button->setChecked(myIsOn && myShownRobotId != 0);
@@ -72,7 +71,7 @@ QWidget* FWEWidgetActionShowRobot::createWidget(QWidget* parent)
   return button;
 }
 
-void FWEWidgetActionShowRobot::customEvent(QEvent* event)
+void FWEWidgetActionShowRobot::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
     return;
@@ -81,11 +80,11 @@ void FWEWidgetActionShowRobot::customEvent(QEvent* event)
     QObject::customEvent(event);
     return;
   }
-  auto* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  auto *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
   if (signalEvent == nullptr || signalEvent->mySignalCode != SET_CHECKED_CODE)
     return;
-  if (!KXQ_ASSERT_TEXT(signalEvent->myArg1 != nullptr,
-                       "signalEvent->getSignalParam() != NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(signalEvent->myArg1 != nullptr, "signalEvent->getSignalParam() != NULL",
+                       UNIT))
     return;
   const bool isChecked = signalEvent->myArg1->toBool();
   const bool wasBlocked = blockSignals(true);
@@ -104,9 +103,9 @@ void FWEWidgetActionShowRobot::updateEnabled(bool isTriggerOn)
 void FWEWidgetActionShowRobot::refreshEnabled()
 {
   bool isEnabledNow = true;
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    auto* button = qobject_cast<FWEButtonShowRobot*>(widget);
+    auto *button = qobject_cast<FWEButtonShowRobot *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     button->updateEnabled();
@@ -118,9 +117,9 @@ void FWEWidgetActionShowRobot::refreshEnabled()
 
 void FWEWidgetActionShowRobot::setButtonMinimumWidth(int width)
 {
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    if (!KXQ_ASSERT_TEXT(qobject_cast<FWEButtonShowRobot*>(widget) != nullptr, "button != NULL",
+    if (!KXQ_ASSERT_TEXT(qobject_cast<FWEButtonShowRobot *>(widget) != nullptr, "button != NULL",
                          UNIT))
       continue;
     widget->setMinimumWidth(width);
@@ -138,9 +137,9 @@ void FWEWidgetActionShowRobot::handleToggled(bool isOn)
   if (isOn == myIsOn)
     return;
   myIsOn = isOn;
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    auto* button = qobject_cast<FWEButtonShowRobot*>(widget);
+    auto *button = qobject_cast<FWEButtonShowRobot *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     const bool wasBlocked = button->blockSignals(true);
@@ -157,9 +156,9 @@ void FWEWidgetActionShowRobot::handleToggled(bool isOn, int robotId)
     return;
   myIsOn = isEffective;
   myShownRobotId = robotId;
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    auto* button = qobject_cast<FWEButtonShowRobot*>(widget);
+    auto *button = qobject_cast<FWEButtonShowRobot *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     const bool wasBlocked = button->blockSignals(true);
@@ -175,9 +174,9 @@ void FWEWidgetActionShowRobot::handleToggled(bool isOn, int robotId)
 
 void FWEWidgetActionShowRobot::handleChanged()
 {
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    auto* button = qobject_cast<KxQToolButton*>(widget);
+    auto *button = qobject_cast<KxQToolButton *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     button->setEnabled(isEnabled());
@@ -216,9 +215,9 @@ void FWEWidgetActionShowRobot::replaceRobotId(int oldRobotId, int newRobotId)
       myWasChecked = isChecked();
     restore = false;
   }
-  for (QWidget* widget : createdWidgets())
+  for (QWidget *widget : createdWidgets())
   {
-    auto* button = qobject_cast<FWEButtonShowRobot*>(widget);
+    auto *button = qobject_cast<FWEButtonShowRobot *>(widget);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
       continue;
     button->replaceRobotId(oldRobotId, newRobotId, restore);
@@ -226,7 +225,7 @@ void FWEWidgetActionShowRobot::replaceRobotId(int oldRobotId, int newRobotId)
   refreshEnabled();
   if (!isVisible() && myRobotId != 0)
     setVisible(true);
-  FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+  FWERobotRestartManager *restarts = FWERobotRestartManager::getIt();
   if (!isEnabled() && isChecked() && restarts != nullptr &&
       !restarts->isRobotRestarting(oldRobotId) && !restarts->isRobotRestarting(newRobotId))
     postSetChecked(false);
@@ -234,29 +233,28 @@ void FWEWidgetActionShowRobot::replaceRobotId(int oldRobotId, int newRobotId)
 
 bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
 {
-  FWEEditMapWindow* window = showRobotWindow(myMapWindowPtr);
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEEditMapWindow *window = showRobotWindow(myMapWindowPtr);
+  FWEMainWindow *main = FWEMainWindow::existingIt();
   if (!KXQ_ASSERT_TEXT(window != nullptr && window->mapWindowPrefs() != nullptr &&
-                         window->mapView() != nullptr && window->mapData() != nullptr &&
-                         main != nullptr,
+                           window->mapView() != nullptr && window->mapData() != nullptr &&
+                           main != nullptr,
                        "myMapWindowPtr && (myMapWindowPtr->userPrefs() != NULL) && "
                        "(myMapWindowPtr->mapView() != NULL) && "
                        "(myMapWindowPtr->mapView()->mapData() != NULL) && "
                        "(FWEMainWindow::getIt() != NULL)",
                        UNIT))
     return false;
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(main->actionSet(1));
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(main->actionSet(1));
   if (!KXQ_ASSERT_TEXT(serverActions != nullptr, "serverActions != NULL", UNIT))
     return false;
   if (window->isPaneVisible(FWEEditMapWindow::ROBOT_PANE) && robotId == window->shownRobotId())
     return true;
 
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString robotName = window->remoteRobotName();
   const int remoteId = robotName.isEmpty() ? 0 : env->findRobotId(robotName);
-  FWEConfigChecker* checker =
-    remoteId != 0 ? serverActions->getConfigChecker(robotName) : nullptr;
-  KxQRobotToolkit* toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
+  FWEConfigChecker *checker = remoteId != 0 ? serverActions->getConfigChecker(robotName) : nullptr;
+  KxQRobotToolkit *toolkit = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
   QString display;
   if (toolkit != nullptr)
     display = toolkit->isCentralServer() ? tr("%1 %2").arg(env->centralServerName(), robotName)
@@ -266,26 +264,26 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
 
   if (toolkit != nullptr && checker != nullptr)
   {
-    FWEUndoStack* stack = window->undoStack();
+    FWEUndoStack *stack = window->undoStack();
     if (stack != nullptr && !stack->isMapDataClean())
     {
       // Names come from the robot and the file: shown as plain text.
       QMessageBox box(QMessageBox::Question, env->appName(),
                       tr("The local copy of %1 has been modified.\nIt needs to be saved on %2 "
                          "before\nthe robot can be displayed.\n\nSave map on %3?")
-                        .arg(KxQ::pathFileName(window->remoteFilePathName()), display, display),
+                          .arg(KxQ::pathFileName(window->remoteFilePathName()), display, display),
                       QMessageBox::NoButton, main);
       KxQ::showAsPlainText(&box);
       box.setObjectName(QStringLiteral("ShowRobotSaveQuestion"));
-      QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
-      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      QPushButton *save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
+      QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
       // The map window may go while the question is up.
       const KxQModalGuard guard(window);
       if (!guard.exec(box) || box.clickedButton() != save)
         return false;
-      auto* fileActions = qobject_cast<FWEActionsFile*>(main->actionSet(0));
+      auto *fileActions = qobject_cast<FWEActionsFile *>(main->actionSet(0));
       if (!KXQ_ASSERT_TEXT(fileActions != nullptr, "fileActions != NULL", UNIT))
         return false;
       if (!fileActions->saveEditWindow(window) || !guard.isAlive())
@@ -297,7 +295,7 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
   QMessageBox box(QMessageBox::Warning, env->appName(),
                   tr("The connection to %1 appears to have been lost.\n\nCannot show the robot "
                      "in the map.")
-                    .arg(display),
+                      .arg(display),
                   QMessageBox::NoButton, main);
   KxQ::showAsPlainText(&box);
   box.setObjectName(QStringLiteral("ShowRobotLostBox"));
@@ -308,10 +306,10 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
 
 bool FWEWidgetActionShowRobot::hideRobotInMap(int robotId)
 {
-  FWEEditMapWindow* window = showRobotWindow(myMapWindowPtr);
+  FWEEditMapWindow *window = showRobotWindow(myMapWindowPtr);
   if (!KXQ_ASSERT_TEXT(window != nullptr, "myMapWindowPtr", UNIT))
     return false;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (window->shownRobotId() != 0 && window->shownRobotId() == env->currentRobotId())
     env->setCurrentRobotId(window->findRemoteRobotId(true));
   if (robotId == window->shownRobotId())

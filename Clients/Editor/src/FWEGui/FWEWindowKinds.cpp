@@ -28,11 +28,11 @@ using Tools = FWEActionsRobotTools;
 /// The table: documents in the order their extensions are tested.
 QList<Kind> everyKind()
 {
-  FWEFileFormats* formats = FWEFileFormats::getIt();
+  FWEFileFormats *formats = FWEFileFormats::getIt();
   QList<Kind> kinds;
-  for (const QString& format : {FWEFileFormats::MAP_FORMAT, FWEFileFormats::ZIPPED_MAP_FORMAT})
+  for (const QString &format : {FWEFileFormats::MAP_FORMAT, FWEFileFormats::ZIPPED_MAP_FORMAT})
     kinds.append(
-      FWEWindowKinds::fileKind(format, formats->extension(format), &FWEEditMapWindow::create));
+        FWEWindowKinds::fileKind(format, formats->extension(format), &FWEEditMapWindow::create));
   kinds.append(FWEWindowKinds::fileKind(FWEFileFormats::SCAN_FORMAT,
                                         formats->extension(FWEFileFormats::SCAN_FORMAT),
                                         &FWEEditScanWindow::create));
@@ -41,71 +41,66 @@ QList<Kind> everyKind()
                                         &FWEEditZ2dWindow::create));
 
   kinds.append(FWEWindowKinds::robotWindowKind(
-    FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
-    [](const QString& server, QWidget* parent) -> FWEEditWindow* {
-      return new FWEEditConfigWindow(server, parent);
-    }));
+      FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
+      [](const QString &server, QWidget *parent) -> FWEEditWindow *
+      { return new FWEEditConfigWindow(server, parent); }));
   kinds.append(FWEWindowKinds::robotWindowKind(
-    FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
-    [](const QString& server, QWidget* parent) -> FWEEditWindow* {
-      return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status"));
-    }));
-  kinds.append(FWEWindowKinds::robotWindowKind(
-    FWEFileFormats::FLEET_FORMAT, &FWEEditFleetWindow::windowKey,
-    [](const QString& server, QWidget* parent) -> FWEEditWindow* {
-      return new FWEEditFleetWindow(server, parent);
-    }));
+      FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
+      [](const QString &server, QWidget *parent) -> FWEEditWindow *
+      { return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status")); }));
+  kinds.append(
+      FWEWindowKinds::robotWindowKind(FWEFileFormats::FLEET_FORMAT, &FWEEditFleetWindow::windowKey,
+                                      [](const QString &server, QWidget *parent) -> FWEEditWindow *
+                                      { return new FWEEditFleetWindow(server, parent); }));
 
   const struct
   {
     int dialogType;
     FWEWindowKinds::ToolCreator creator;
   } tools[] = {
-    {Tools::DIGITAL_IO_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWERobotDigitalIODialog::create(parent); }},
-    {Tools::DATA_STORE_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWERobotDataStoreDialog::create(parent); }},
-    {Tools::CENTRAL_DATA_STORE_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWECentralDataStoreDialog::create(parent); }},
-    {Tools::AUDIO_DIALOG, &FWERobotMonitorDialog::create},
-    {Tools::VIDEO_DIALOG, &FWERobotMonitorDialog::create},
-    {Tools::TASKS_DIALOG, &FWERobotMonitorDialog::create},
-    {Tools::DASHBOARD_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return new FWEDashboardDialog(parent); }},
-    {Tools::MACROS_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return new FWEMacrosDialog(parent); }},
-    {Tools::ROUTES_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return new FWERoutesDialog(parent); }},
-    {Tools::TRACE_TASKS_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return new FWETraceTasksDialog(parent); }},
-    {Tools::DEBUG_TOOLS_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWEDebugToolsDialog::create(parent); }},
-    {Tools::TESK_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWETeskTelnetDialog::create(parent); }},
-    {Tools::CENTRAL_TESK_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWETeskTelnetDialog::create(parent); }},
-    {Tools::DEBUG_REPLAY_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWEDebugReplayDialog::create(parent); }},
-    {Tools::CENTRAL_DEBUG_REPLAY_DIALOG,
-     [](int, QWidget* parent) -> QWidget* { return FWEDebugReplayDialog::create(parent); }},
+      {Tools::DIGITAL_IO_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWERobotDigitalIODialog::create(parent); }},
+      {Tools::DATA_STORE_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWERobotDataStoreDialog::create(parent); }},
+      {Tools::CENTRAL_DATA_STORE_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWECentralDataStoreDialog::create(parent); }},
+      {Tools::AUDIO_DIALOG, &FWERobotMonitorDialog::create},
+      {Tools::VIDEO_DIALOG, &FWERobotMonitorDialog::create},
+      {Tools::TASKS_DIALOG, &FWERobotMonitorDialog::create},
+      {Tools::DASHBOARD_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return new FWEDashboardDialog(parent); }},
+      {Tools::MACROS_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return new FWEMacrosDialog(parent); }},
+      {Tools::ROUTES_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return new FWERoutesDialog(parent); }},
+      {Tools::TRACE_TASKS_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return new FWETraceTasksDialog(parent); }},
+      {Tools::DEBUG_TOOLS_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWEDebugToolsDialog::create(parent); }},
+      {Tools::TESK_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWETeskTelnetDialog::create(parent); }},
+      {Tools::CENTRAL_TESK_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWETeskTelnetDialog::create(parent); }},
+      {Tools::DEBUG_REPLAY_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWEDebugReplayDialog::create(parent); }},
+      {Tools::CENTRAL_DEBUG_REPLAY_DIALOG,
+       [](int, QWidget *parent) -> QWidget * { return FWEDebugReplayDialog::create(parent); }},
   };
-  for (const auto& tool : tools)
+  for (const auto &tool : tools)
     kinds.append(FWEWindowKinds::toolKind(tool.dialogType, tool.creator));
 
-  kinds.append(FWEWindowKinds::wizardKind([](int robotId, QWidget* parent) -> QWidget* {
-    return FWESafetyWizard::create(robotId, parent);
-  }));
+  kinds.append(FWEWindowKinds::wizardKind([](int robotId, QWidget *parent) -> QWidget *
+                                          { return FWESafetyWizard::create(robotId, parent); }));
   return kinds;
 }
 
-QList<Kind>& table()
+QList<Kind> &table()
 {
   static QList<Kind> kinds = everyKind();
   return kinds;
 }
 
-bool sameKey(const Kind& kind, FWEWindowKinds::Family family, const QString& format,
-             int dialogType)
+bool sameKey(const Kind &kind, FWEWindowKinds::Family family, const QString &format, int dialogType)
 {
   if (kind.family != family)
     return false;
@@ -122,13 +117,13 @@ bool sameKey(const Kind& kind, FWEWindowKinds::Family family, const QString& for
 }
 } // namespace
 
-FWEWindowKinds::Kind FWEWindowKinds::fileKind(const QString& format, const QString& extension,
+FWEWindowKinds::Kind FWEWindowKinds::fileKind(const QString &format, const QString &extension,
                                               FileCreator creator)
 {
   return {FILE_WINDOW, format, extension, -1, creator, nullptr, nullptr, nullptr, nullptr};
 }
 
-FWEWindowKinds::Kind FWEWindowKinds::robotWindowKind(const QString& format, RobotWindowName name,
+FWEWindowKinds::Kind FWEWindowKinds::robotWindowKind(const QString &format, RobotWindowName name,
                                                      RobotWindowCreator creator)
 {
   return {ROBOT_WINDOW, format, QString(), -1, nullptr, name, creator, nullptr, nullptr};
@@ -136,8 +131,8 @@ FWEWindowKinds::Kind FWEWindowKinds::robotWindowKind(const QString& format, Robo
 
 FWEWindowKinds::Kind FWEWindowKinds::toolKind(int dialogType, ToolCreator creator)
 {
-  return {TOOL_WINDOW, QString(), QString(), dialogType, nullptr, nullptr, nullptr, creator,
-          nullptr};
+  return {TOOL_WINDOW, QString(), QString(), dialogType, nullptr,
+          nullptr,     nullptr,   creator,   nullptr};
 }
 
 FWEWindowKinds::Kind FWEWindowKinds::wizardKind(WizardCreator creator)
@@ -150,15 +145,15 @@ void FWEWindowKinds::registerAll()
   table() = everyKind();
 }
 
-void FWEWindowKinds::add(const Kind& kind)
+void FWEWindowKinds::add(const Kind &kind)
 {
   remove(kind.family, kind.format, kind.dialogType);
   table().append(kind);
 }
 
-void FWEWindowKinds::remove(Family family, const QString& format, int dialogType)
+void FWEWindowKinds::remove(Family family, const QString &format, int dialogType)
 {
-  QList<Kind>& kinds = table();
+  QList<Kind> &kinds = table();
   for (int i = 0; i < kinds.size(); ++i)
   {
     if (sameKey(kinds.at(i), family, format, dialogType))
@@ -169,15 +164,15 @@ void FWEWindowKinds::remove(Family family, const QString& format, int dialogType
   }
 }
 
-const QList<FWEWindowKinds::Kind>& FWEWindowKinds::all()
+const QList<FWEWindowKinds::Kind> &FWEWindowKinds::all()
 {
   return table();
 }
 
-const FWEWindowKinds::Kind* FWEWindowKinds::find(Family family, const QString& format,
+const FWEWindowKinds::Kind *FWEWindowKinds::find(Family family, const QString &format,
                                                  int dialogType)
 {
-  for (const Kind& kind : table())
+  for (const Kind &kind : table())
   {
     if (sameKey(kind, family, format, dialogType))
       return &kind;
@@ -187,12 +182,12 @@ const FWEWindowKinds::Kind* FWEWindowKinds::find(Family family, const QString& f
 
 FWEWindowKinds::ToolCreator FWEWindowKinds::toolCreator(int dialogType)
 {
-  const Kind* kind = find(TOOL_WINDOW, QString(), dialogType);
+  const Kind *kind = find(TOOL_WINDOW, QString(), dialogType);
   return kind != nullptr ? kind->makeTool : nullptr;
 }
 
 FWEWindowKinds::WizardCreator FWEWindowKinds::wizardCreator()
 {
-  const Kind* kind = find(WIZARD, QString());
+  const Kind *kind = find(WIZARD, QString());
   return kind != nullptr ? kind->makeWizard : nullptr;
 }

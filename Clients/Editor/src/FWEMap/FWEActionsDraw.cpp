@@ -22,30 +22,29 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsDraw";
+const char *UNIT = "src/FWEGui/FWEActionsDraw";
 
 using Mode = FWEMapViewModeManager::ModeType;
 
-QString drawShortcut(const QString& type)
+QString drawShortcut(const QString &type)
 {
-  static const QMap<QString, QString> shortcuts = {{QStringLiteral("Dock"), QStringLiteral("Ctrl+D")},
-                                                  {QStringLiteral("ForbiddenArea"),
-                                                   QStringLiteral("Ctrl+Shift+F")},
-                                                  {QStringLiteral("Goal"), QStringLiteral("Ctrl+G")},
-                                                  {QStringLiteral("DataLine"),
-                                                   QStringLiteral("Ctrl+L")}};
+  static const QMap<QString, QString> shortcuts = {
+      {QStringLiteral("Dock"), QStringLiteral("Ctrl+D")},
+      {QStringLiteral("ForbiddenArea"), QStringLiteral("Ctrl+Shift+F")},
+      {QStringLiteral("Goal"), QStringLiteral("Ctrl+G")},
+      {QStringLiteral("DataLine"), QStringLiteral("Ctrl+L")}};
   return shortcuts.value(type);
 }
 
 /// Sets a checkable action's state without its slots running twice.
-void setCheckedIfDiffers(QAction* action, bool isChecked)
+void setCheckedIfDiffers(QAction *action, bool isChecked)
 {
   if (action != nullptr && action->isChecked() != isChecked)
     action->setChecked(isChecked);
 }
 } // namespace
 
-FWEActionsDraw::FWEActionsDraw(QWidget*, QObject* parent) : KxQActionSet(parent)
+FWEActionsDraw::FWEActionsDraw(QWidget *, QObject *parent) : KxQActionSet(parent)
 {
   myPrototypeMgr = new KxQMapPrototypeMgr(nullptr);
   myPrototypeMgr->setParent(this);
@@ -53,7 +52,7 @@ FWEActionsDraw::FWEActionsDraw(QWidget*, QObject* parent) : KxQActionSet(parent)
   myDrawGroup = new QActionGroup(parent);
   myDrawGroup->setExclusive(false);
   myEraserSizeGroup = new QActionGroup(parent);
-  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  FWEMainWindow *mainWindow = qobject_cast<FWEMainWindow *>(parent);
   if (mainWindow != nullptr)
     connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
             &FWEActionsDraw::handleEditWindowActivated);
@@ -61,35 +60,35 @@ FWEActionsDraw::FWEActionsDraw(QWidget*, QObject* parent) : KxQActionSet(parent)
 
 FWEActionsDraw::~FWEActionsDraw() = default;
 
-KxQAction* FWEActionsDraw::selectAction()
+KxQAction *FWEActionsDraw::selectAction()
 {
   if (mySelectAction == nullptr)
   {
     mySelectAction = new KxQAction(
-      KxQEnv::getIt()->icon(QStringLiteral("select.png"), QStringLiteral("draw/"), true),
-      // Alt+S stops the robot: Select has a key of its own.
-      tr("&Select"), QKeySequence(tr("Alt+Shift+S")), parent());
+        KxQEnv::getIt()->icon(QStringLiteral("select.png"), QStringLiteral("draw/"), true),
+        // Alt+S stops the robot: Select has a key of its own.
+        tr("&Select"), QKeySequence(tr("Alt+Shift+S")), parent());
     mySelectAction->setObjectName(QStringLiteral("SelectItemAction"));
     mySelectAction->setToggleAction(true);
     mySelectAction->setToggleToolTips(
-      tr("Exit select mode by turning on the Eraser or a Draw button"),
-      tr("Select items in the map"));
+        tr("Exit select mode by turning on the Eraser or a Draw button"),
+        tr("Select items in the map"));
     myDrawGroup->addAction(mySelectAction);
     connect(mySelectAction, &QAction::toggled, this, &FWEActionsDraw::handleSelectItem);
   }
   return mySelectAction;
 }
 
-KxQAction* FWEActionsDraw::cutAction()
+KxQAction *FWEActionsDraw::cutAction()
 {
   if (myCutAction == nullptr)
   {
     myCutAction =
-      new KxQAction(KxQEnv::getIt()->icon(QStringLiteral("cut.png"), QStringLiteral("edit/")),
-                    tr("Cut"), QKeySequence(tr("Ctrl+X")), parent());
+        new KxQAction(KxQEnv::getIt()->icon(QStringLiteral("cut.png"), QStringLiteral("edit/")),
+                      tr("Cut"), QKeySequence(tr("Ctrl+X")), parent());
     myCutAction->setObjectName(QStringLiteral("CutAction"));
     connect(myCutAction, &QAction::triggered, this, &FWEActionsDraw::handleCut);
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
     if (mainWindow != nullptr)
     {
       connect(mainWindow, &FWEMainWindow::canCutChanged, myCutAction, &KxQAction::setEnabled);
@@ -99,48 +98,48 @@ KxQAction* FWEActionsDraw::cutAction()
   return myCutAction;
 }
 
-KxQAction* FWEActionsDraw::eraserAction()
+KxQAction *FWEActionsDraw::eraserAction()
 {
   if (myEraserAction == nullptr)
   {
     myEraserAction = new KxQAction(
-      KxQEnv::getIt()->icon(QStringLiteral("eraser.png"), QStringLiteral("draw/"), true),
-      tr("Eraser"), QKeySequence(tr("Ctrl+E")), parent());
+        KxQEnv::getIt()->icon(QStringLiteral("eraser.png"), QStringLiteral("draw/"), true),
+        tr("Eraser"), QKeySequence(tr("Ctrl+E")), parent());
     myEraserAction->setObjectName(QStringLiteral("EraserAction"));
     myEraserAction->setToggleAction(true);
     myEraserAction->setToggleToolTips(
-      tr("Finish erasing data points and lines, or choose an eraser size in the menu"),
-      tr("Erase data points and lines, or choose an eraser size in the menu"));
+        tr("Finish erasing data points and lines, or choose an eraser size in the menu"),
+        tr("Erase data points and lines, or choose an eraser size in the menu"));
     myDrawGroup->addAction(myEraserAction);
     connect(myEraserAction, &QAction::toggled, this, &FWEActionsDraw::handleErasePoints);
   }
   return myEraserAction;
 }
 
-KxQAction* FWEActionsDraw::snapAction()
+KxQAction *FWEActionsDraw::snapAction()
 {
   if (mySnapAction == nullptr)
   {
     mySnapAction = createToggleAction(QStringLiteral("snap.png"), QStringLiteral("draw/"),
-                                      tr("Snap"), tr("Snap lines to axis"),
-                                      SLOT(handleSnap(bool)), QStringLiteral("/snap"));
+                                      tr("Snap"), tr("Snap lines to axis"), SLOT(handleSnap(bool)),
+                                      QStringLiteral("/snap"));
     mySnapAction->setShortcut(QKeySequence(tr("Ctrl+P")));
     mySnapAction->setToggleToolTips(tr("Stop snapping (Ctrl+P)"), tr("Snap to axis (Ctrl+P)"));
     mySnapAction->setWhatsThis(
-      tr("Turn on this button to snap lines and rotated rectangles to the x/y axis (or to 45 "
-         "degree angles).  Turn off this button to draw or rotate at any angle.") +
-      QStringLiteral("\n\n") +
-      tr("To temporarily toggle this button while drawing a line or rotating a rectangle, "
-         "press the Ctrl key and hold it down.  Release the Ctrl key after the change is "
-         "complete."));
+        tr("Turn on this button to snap lines and rotated rectangles to the x/y axis (or to 45 "
+           "degree angles).  Turn off this button to draw or rotate at any angle.") +
+        QStringLiteral("\n\n") +
+        tr("To temporarily toggle this button while drawing a line or rotating a rectangle, "
+           "press the Ctrl key and hold it down.  Release the Ctrl key after the change is "
+           "complete."));
   }
   return mySnapAction;
 }
 
-QString FWEActionsDraw::displayName(const QString& type)
+QString FWEActionsDraw::displayName(const QString &type)
 {
-  KxQMapData* data = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
-  KxQMapPrototypeMgr* mgr = data != nullptr ? data->prototypeMgr() : myPrototypeMgr;
+  KxQMapData *data = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapPrototypeMgr *mgr = data != nullptr ? data->prototypeMgr() : myPrototypeMgr;
   QString name = mgr != nullptr ? mgr->parentPluralDisplay(type) : QString();
   if (name.isNull() && mgr != nullptr)
     name = mgr->toDisplay(type);
@@ -149,12 +148,12 @@ QString FWEActionsDraw::displayName(const QString& type)
   return name;
 }
 
-KxQAction* FWEActionsDraw::existingDrawAction(const QString& type) const
+KxQAction *FWEActionsDraw::existingDrawAction(const QString &type) const
 {
   return myDrawActions.value(type, nullptr);
 }
 
-KxQAction* FWEActionsDraw::drawAction(const QString& type)
+KxQAction *FWEActionsDraw::drawAction(const QString &type)
 {
   auto it = myDrawActions.constFind(type);
   if (it != myDrawActions.constEnd())
@@ -162,15 +161,14 @@ KxQAction* FWEActionsDraw::drawAction(const QString& type)
   const QString iconFile = (type + QStringLiteral(".png")).toLower();
   const QString display = displayName(type);
   const QString shortcut = drawShortcut(type);
-  KxQActionPlusString* action = new KxQActionPlusString(
-    type, KxQEnv::getIt()->icon(iconFile, QStringLiteral("draw/"), true),
-    tr("%1").arg(display), shortcut.isEmpty() ? QKeySequence() : QKeySequence(shortcut),
-    parent());
+  KxQActionPlusString *action = new KxQActionPlusString(
+      type, KxQEnv::getIt()->icon(iconFile, QStringLiteral("draw/"), true), tr("%1").arg(display),
+      shortcut.isEmpty() ? QKeySequence() : QKeySequence(shortcut), parent());
   action->setObjectName(type + QStringLiteral("DrawAction"));
   action->setToggleAction(true);
   action->setToggleToolTips(tr("Finish drawing %1 items").arg(display),
                             tr("Draw %1 items in the map").arg(display));
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(action->onToggleToolTip(), 0);
   connect(action, QOverload<bool, QString>::of(&KxQActionPlusString::toggled), this,
@@ -180,18 +178,18 @@ KxQAction* FWEActionsDraw::drawAction(const QString& type)
   return action;
 }
 
-KxQAction* FWEActionsDraw::eraserSizeAction(int globalDimension)
+KxQAction *FWEActionsDraw::eraserSizeAction(int globalDimension)
 {
   if (!KXQ_ASSERT_TEXT(globalDimension > 0, "globalDimension > 0", UNIT))
     return nullptr;
   auto it = myEraserSizeActions.constFind(globalDimension);
   if (it != myEraserSizeActions.constEnd())
     return it.value();
-  KxQActionPlusInt* action = new KxQActionPlusInt(
-    globalDimension,
-    KxQEnv::getIt()->icon(QStringLiteral("eraser_size_%1.png").arg(globalDimension),
-                          QStringLiteral("draw/"), true),
-    tr("%1 mm").arg(globalDimension), QKeySequence(), parent());
+  KxQActionPlusInt *action = new KxQActionPlusInt(
+      globalDimension,
+      KxQEnv::getIt()->icon(QStringLiteral("eraser_size_%1.png").arg(globalDimension),
+                            QStringLiteral("draw/"), true),
+      tr("%1 mm").arg(globalDimension), QKeySequence(), parent());
   action->setToggleAction(true);
   myEraserSizeGroup->addAction(action);
   connect(action, QOverload<bool, int>::of(&KxQActionPlusInt::toggled), this,
@@ -200,7 +198,7 @@ KxQAction* FWEActionsDraw::eraserSizeAction(int globalDimension)
   return action;
 }
 
-void FWEActionsDraw::handleEditWindowActivated(QWidget* w)
+void FWEActionsDraw::handleEditWindowActivated(QWidget *w)
 {
   if (!myEditWindowPtr.isNull() && w != myEditWindowPtr.data())
     return;
@@ -212,16 +210,16 @@ void FWEActionsDraw::handleEditWindowActivated(QWidget* w)
   myModeManagerPtr = nullptr;
   myEditWindowPtr = nullptr;
   setCheckedIfDiffers(mySelectAction, false);
-  for (KxQActionPlusString* action : myDrawActions)
+  for (KxQActionPlusString *action : myDrawActions)
     action->setOn(false);
   setCheckedIfDiffers(myEraserAction, false);
 
-  myEditWindowPtr = qobject_cast<FWEEditMapWindow*>(w);
+  myEditWindowPtr = qobject_cast<FWEEditMapWindow *>(w);
   if (!myEditWindowPtr.isNull())
   {
     myMapViewPtr = myEditWindowPtr->mapViewWidget();
     myModeManagerPtr =
-      qobject_cast<FWEMapViewEditableModeManager*>(myEditWindowPtr->editableModeManager());
+        qobject_cast<FWEMapViewEditableModeManager *>(myEditWindowPtr->editableModeManager());
   }
   if (!myMapViewPtr.isNull() && myMapViewPtr->userPrefs() != nullptr)
   {
@@ -229,7 +227,7 @@ void FWEActionsDraw::handleEditWindowActivated(QWidget* w)
             &FWEActionsDraw::handleMapViewPrefsChanged);
     handleMapViewPrefsChanged();
   }
-  FWEMapViewEditableModeManager* manager = myModeManagerPtr.data();
+  FWEMapViewEditableModeManager *manager = myModeManagerPtr.data();
   if (manager != nullptr)
   {
     connect(manager, &FWEMapViewModeManager::activeChanged, this,
@@ -262,12 +260,12 @@ void FWEActionsDraw::handleSelectItem(bool isOn)
     myModeManagerPtr->deactivate(Mode::SELECT_MODE, QString());
 }
 
-void FWEActionsDraw::handleDrawSubtype(bool isOn, const QString& type)
+void FWEActionsDraw::handleDrawSubtype(bool isOn, const QString &type)
 {
   handleDrawItem(isOn, type);
 }
 
-void FWEActionsDraw::handleDrawItem(bool isOn, const QString& type)
+void FWEActionsDraw::handleDrawItem(bool isOn, const QString &type)
 {
   if (myModeManagerPtr.isNull())
     return;
@@ -332,7 +330,7 @@ void FWEActionsDraw::handleMapViewModeChanged(int mode, bool isActive)
   case Mode::ADD_ITEM_MODE:
     if (!isActive)
     {
-      for (KxQActionPlusString* action : myDrawActions)
+      for (KxQActionPlusString *action : myDrawActions)
       {
         if (action->isChecked())
           action->setOn(false);
@@ -347,7 +345,7 @@ void FWEActionsDraw::handleMapViewModeChanged(int mode, bool isActive)
   }
 }
 
-void FWEActionsDraw::uncheckDrawActions(const QString& keepType)
+void FWEActionsDraw::uncheckDrawActions(const QString &keepType)
 {
   for (auto it = myDrawActions.constBegin(); it != myDrawActions.constEnd(); ++it)
   {
@@ -356,12 +354,12 @@ void FWEActionsDraw::uncheckDrawActions(const QString& keepType)
   }
 }
 
-void FWEActionsDraw::handleAddItemModeChanged(const QString& type, bool isActive)
+void FWEActionsDraw::handleAddItemModeChanged(const QString &type, bool isActive)
 {
   if (!isActive)
     return;
   uncheckDrawActions(type);
-  KxQActionPlusString* action = myDrawActions.value(type, nullptr);
+  KxQActionPlusString *action = myDrawActions.value(type, nullptr);
   if (action != nullptr && !action->isChecked())
     action->setOn(true);
 }
@@ -394,7 +392,7 @@ void FWEActionsDraw::handleSnapChanged(bool isSnap)
 void FWEActionsDraw::handleCanDrawChanged(bool isEnabled)
 {
   bool wasChecked = false;
-  for (KxQActionPlusString* action : myDrawActions)
+  for (KxQActionPlusString *action : myDrawActions)
   {
     if (action->isChecked())
     {
@@ -449,26 +447,26 @@ void FWEActionsDraw::handleMapViewPrefsChanged()
   if (!myMapViewPtr.isNull() && myMapViewPtr->map() == nullptr)
     return;
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->userPrefs() != NULL) &&
-                         (myMapViewPtr->map() != NULL),
+                           (myMapViewPtr->map() != NULL),
                        "(myMapViewPtr) && (myMapViewPtr->userPrefs() != NULL) && "
                        "(myMapViewPtr->map() != NULL)",
                        UNIT))
     return;
-  const bool isEnabled = myMapViewPtr->userPrefs()->isShowLines() &&
-                         !myEditWindowPtr.isNull() && myEditWindowPtr->canDraw();
-  KxQAction* action = drawAction(QStringLiteral("DataLine"));
+  const bool isEnabled = myMapViewPtr->userPrefs()->isShowLines() && !myEditWindowPtr.isNull() &&
+                         myEditWindowPtr->canDraw();
+  KxQAction *action = drawAction(QStringLiteral("DataLine"));
   if (!KXQ_ASSERT_TEXT(action != NULL, "action != NULL", UNIT))
     return;
   action->setEnabled(isEnabled);
   if (isEnabled || !action->isChecked())
     return;
   action->setOn(false);
-  KxQMap* map = myMapViewPtr->map();
-  KxQMapData* data = myMapViewPtr->mapData();
-  const QList<KxQMapCoordItem*> selected = map->selectedItems();
-  for (KxQMapCoordItem* item : selected)
+  KxQMap *map = myMapViewPtr->map();
+  KxQMapData *data = myMapViewPtr->mapData();
+  const QList<KxQMapCoordItem *> selected = map->selectedItems();
+  for (KxQMapCoordItem *item : selected)
   {
-    KxQCoordDataSubject* subject = item != nullptr ? item->subject() : nullptr;
+    KxQCoordDataSubject *subject = item != nullptr ? item->subject() : nullptr;
     if (subject != nullptr && data != nullptr && data->isDataLineType(subject->type()))
       map->deselectItem(item, true);
   }

@@ -14,30 +14,30 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEActionsRobotMapTools";
+const char *UNIT = "src/FWEGui/FWEActionsRobotMapTools";
 }
 
-FWEActionsRobotMapTools::FWEActionsRobotMapTools(int robotId, FWEHasMapView* container,
-                                                 FWEEditWindow* parent)
-  : KxQActionSet(parent), myRobotId(robotId), myMapViewContainer(container),
-    myIsIgnoringToggles(false), myLocalizeMode(FWEMapViewModeManager::LOC_TO_POINT_EXTENDED_MODE)
+FWEActionsRobotMapTools::FWEActionsRobotMapTools(int robotId, FWEHasMapView *container,
+                                                 FWEEditWindow *parent)
+    : KxQActionSet(parent), myRobotId(robotId), myMapViewContainer(container),
+      myIsIgnoringToggles(false), myLocalizeMode(FWEMapViewModeManager::LOC_TO_POINT_EXTENDED_MODE)
 {
 }
 
 FWEActionsRobotMapTools::~FWEActionsRobotMapTools() = default;
 
-QAction* FWEActionsRobotMapTools::localizeAction()
+QAction *FWEActionsRobotMapTools::localizeAction()
 {
   if (myLocalizeAction.isNull())
   {
     myLocalizeAction = createToggleAction(
-      QStringLiteral("robot_localize_to_point.png"), QStringLiteral("robot/"),
-      tr("&Localize\nRobot"),
-      tr("Mark the robot's location in the map; drag the mouse to specify its heading"),
-      SLOT(handleLocalizeToPoint(bool)), QStringLiteral("/LocalizeToPoint"));
+        QStringLiteral("robot_localize_to_point.png"), QStringLiteral("robot/"),
+        tr("&Localize\nRobot"),
+        tr("Mark the robot's location in the map; drag the mouse to specify its heading"),
+        SLOT(handleLocalizeToPoint(bool)), QStringLiteral("/LocalizeToPoint"));
     myLocalizeAction->setObjectName(QStringLiteral("LocalizeToPointAction"));
     myLocalizeAction->setWhatsThis(
-      tr("<p>Click this button to mark the robot's location on the map.</p>"));
+        tr("<p>Click this button to mark the robot's location on the map.</p>"));
     myLocalizeAction->setToggleToolTips(tr("Cancel localization"),
                                         tr("Select localization point on the map"));
     if (myRobotId != 0)
@@ -47,22 +47,22 @@ QAction* FWEActionsRobotMapTools::localizeAction()
   return myLocalizeAction.data();
 }
 
-QAction* FWEActionsRobotMapTools::acceptScreenshotsAction()
+QAction *FWEActionsRobotMapTools::acceptScreenshotsAction()
 {
   if (myAcceptScreenshotsAction.isNull())
   {
-    myAcceptScreenshotsAction = createToggleAction(
-      QString(), QString(), tr("&Accept Screenshot Requests"),
-      tr("Start accepting screenshot requests from the current robot"),
-      SLOT(handleAcceptMapScreenshots(bool)), QString());
+    myAcceptScreenshotsAction =
+        createToggleAction(QString(), QString(), tr("&Accept Screenshot Requests"),
+                           tr("Start accepting screenshot requests from the current robot"),
+                           SLOT(handleAcceptMapScreenshots(bool)), QString());
     myAcceptScreenshotsAction->setObjectName(QStringLiteral("AcceptMapScreenshotsAction"));
     myAcceptScreenshotsAction->setWhatsThis(
-      tr("<p>Turn on this button to save screenshots when requested by the current robot.</p>"));
+        tr("<p>Turn on this button to save screenshots when requested by the current robot.</p>"));
     myAcceptScreenshotsAction->setToggleToolTips(
-      tr("Stop accepting screenshot requests"),
-      tr("Start accepting screenshot requests from the current robot"));
+        tr("Stop accepting screenshot requests"),
+        tr("Start accepting screenshot requests from the current robot"));
     // The flag is the main window's: a set made later shows its state.
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
     if (mainWindow != nullptr && mainWindow->isAcceptingMapScreenshots())
     {
       myIsIgnoringToggles = true;
@@ -71,7 +71,9 @@ QAction* FWEActionsRobotMapTools::acceptScreenshotsAction()
     }
     if (mainWindow != nullptr)
       connect(mainWindow, &FWEMainWindow::acceptingMapScreenshotsChanged,
-              myAcceptScreenshotsAction.data(), [this](bool isOn) {
+              myAcceptScreenshotsAction.data(),
+              [this](bool isOn)
+              {
                 if (myAcceptScreenshotsAction.isNull() ||
                     myAcceptScreenshotsAction->isChecked() == isOn)
                   return;
@@ -85,16 +87,16 @@ QAction* FWEActionsRobotMapTools::acceptScreenshotsAction()
 
 bool FWEActionsRobotMapTools::isLocalizeAvailable()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   return commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::LOCALIZE_TO_POINT);
 }
 
 bool FWEActionsRobotMapTools::isAcceptScreenshotsAvailable()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit == nullptr)
     return false;
-  KxQClientActionData* data = toolkit->getClientActionData();
+  KxQClientActionData *data = toolkit->getClientActionData();
   return data != nullptr && data->isScreenshotSupported();
 }
 
@@ -104,7 +106,7 @@ void FWEActionsRobotMapTools::handleLocalizeToPoint(bool isOn)
     return;
   if (!KXQ_ASSERT_TEXT(mapViewContainer() != NULL, "mapViewContainer() != NULL", UNIT))
     return;
-  FWEMapViewModeManager* modeManager = myMapViewContainer->modeManager();
+  FWEMapViewModeManager *modeManager = myMapViewContainer->modeManager();
   if (!KXQ_ASSERT_TEXT(modeManager != NULL, "modeManager != NULL", UNIT))
     return;
   const auto mode = FWEMapViewModeManager::ModeType(myLocalizeMode);
@@ -118,7 +120,7 @@ void FWEActionsRobotMapTools::handleAcceptMapScreenshots(bool isOn)
 {
   if (myIsIgnoringToggles)
     return;
-  if (FWEMainWindow* mainWindow = FWEMainWindow::existingIt())
+  if (FWEMainWindow *mainWindow = FWEMainWindow::existingIt())
     mainWindow->setAcceptingMapScreenshots(isOn);
 }
 
@@ -130,8 +132,8 @@ void FWEActionsRobotMapTools::setRobotId(int robotId)
   if (myLocalizeAction.isNull())
     return;
   myLocalizeAction->bindRobotCommand(robotId, KxQRobotCommands::LOCALIZE_TO_POINT);
-  FWEMapViewModeManager* modeManager =
-    myMapViewContainer != nullptr ? myMapViewContainer->modeManager() : nullptr;
+  FWEMapViewModeManager *modeManager =
+      myMapViewContainer != nullptr ? myMapViewContainer->modeManager() : nullptr;
   if (modeManager != nullptr)
   {
     myIsIgnoringToggles = true;
@@ -155,29 +157,27 @@ void FWEActionsRobotMapTools::handleActiveModeChanged(int mode, bool isActive)
   myIsIgnoringToggles = false;
 }
 
-void FWEActionsRobotMapTools::onSelectedRobotChanged(QString)
-{
-}
+void FWEActionsRobotMapTools::onSelectedRobotChanged(QString) {}
 
-KxQMapView* FWEActionsRobotMapTools::mapView()
+KxQMapView *FWEActionsRobotMapTools::mapView()
 {
   return myMapViewContainer != nullptr ? myMapViewContainer->mapView() : nullptr;
 }
 
-FWEHasMapView* FWEActionsRobotMapTools::mapViewContainer()
+FWEHasMapView *FWEActionsRobotMapTools::mapViewContainer()
 {
   return myMapViewContainer;
 }
 
-FWEEditMapWindow* FWEActionsRobotMapTools::editMapWindow()
+FWEEditMapWindow *FWEActionsRobotMapTools::editMapWindow()
 {
-  return dynamic_cast<FWEEditMapWindow*>(myMapViewContainer);
+  return dynamic_cast<FWEEditMapWindow *>(myMapViewContainer);
 }
 
 void FWEActionsRobotMapTools::connectModeManager()
 {
-  FWEMapViewModeManager* modeManager =
-    myMapViewContainer != nullptr ? myMapViewContainer->modeManager() : nullptr;
+  FWEMapViewModeManager *modeManager =
+      myMapViewContainer != nullptr ? myMapViewContainer->modeManager() : nullptr;
   if (modeManager == nullptr)
     return;
   connect(modeManager, &FWEMapViewModeManager::activeChanged, this,

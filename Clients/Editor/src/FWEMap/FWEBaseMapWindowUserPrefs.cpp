@@ -4,9 +4,9 @@
 #include <QSettings>
 #include <QStringList>
 
-FWEBaseMapWindowUserPrefs::FWEBaseMapWindowUserPrefs(const QString& settingsGroup, bool read,
-                                                     QObject* parent, const char* name)
-  : KxQMapViewUserPrefs(settingsGroup, false, parent, name), myIsShowExtendedStatus(false)
+FWEBaseMapWindowUserPrefs::FWEBaseMapWindowUserPrefs(const QString &settingsGroup, bool read,
+                                                     QObject *parent, const char *name)
+    : KxQMapViewUserPrefs(settingsGroup, false, parent, name), myIsShowExtendedStatus(false)
 {
   if (read)
   {
@@ -19,9 +19,9 @@ FWEBaseMapWindowUserPrefs::FWEBaseMapWindowUserPrefs(const QString& settingsGrou
 
 FWEBaseMapWindowUserPrefs::~FWEBaseMapWindowUserPrefs() = default;
 
-bool FWEBaseMapWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEBaseMapWindowUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEBaseMapWindowUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEBaseMapWindowUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   KxQMapViewUserPrefs::setPrefs(other);
@@ -31,19 +31,19 @@ bool FWEBaseMapWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEBaseMapWindowUserPrefs::clone()
+KxQUserPrefs *FWEBaseMapWindowUserPrefs::clone()
 {
-  FWEBaseMapWindowUserPrefs* copy = new FWEBaseMapWindowUserPrefs(settingsGroup(), false);
+  FWEBaseMapWindowUserPrefs *copy = new FWEBaseMapWindowUserPrefs(settingsGroup(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEBaseMapWindowUserPrefs::createDefault()
+KxQUserPrefs *FWEBaseMapWindowUserPrefs::createDefault()
 {
   return new FWEBaseMapWindowUserPrefs(settingsGroup(), false);
 }
 
-void FWEBaseMapWindowUserPrefs::doSaveState(QSettings* settings)
+void FWEBaseMapWindowUserPrefs::doSaveState(QSettings *settings)
 {
   KxQMapViewUserPrefs::doSaveState(settings);
   settings->setValue(QStringLiteral("/currentTab"), myCurrentTab);
@@ -54,13 +54,13 @@ void FWEBaseMapWindowUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/isShowExtendedStatus"), myIsShowExtendedStatus);
 }
 
-void FWEBaseMapWindowUserPrefs::doReadState(QSettings* settings)
+void FWEBaseMapWindowUserPrefs::doReadState(QSettings *settings)
 {
   KxQMapViewUserPrefs::doReadState(settings);
   myCurrentTab = settings->value(QStringLiteral("/currentTab"), myCurrentTab).toString();
   const QStringList sizes = settings->value(QStringLiteral("/paneSizes")).toStringList();
   myPaneSizes.clear();
-  for (const QString& text : sizes)
+  for (const QString &text : sizes)
   {
     bool ok = false;
     const int size = text.toInt(&ok, 10);
@@ -73,7 +73,7 @@ void FWEBaseMapWindowUserPrefs::doReadState(QSettings* settings)
     myPaneSizes.append(size);
   }
   myIsShowExtendedStatus =
-    settings->value(QStringLiteral("/isShowExtendedStatus"), myIsShowExtendedStatus).toBool();
+      settings->value(QStringLiteral("/isShowExtendedStatus"), myIsShowExtendedStatus).toBool();
 }
 
 QString FWEBaseMapWindowUserPrefs::currentTab() const
@@ -91,7 +91,7 @@ bool FWEBaseMapWindowUserPrefs::isShowExtendedStatus() const
   return myIsShowExtendedStatus;
 }
 
-void FWEBaseMapWindowUserPrefs::setCurrentTab(const QString& tab)
+void FWEBaseMapWindowUserPrefs::setCurrentTab(const QString &tab)
 {
   if (tab == myCurrentTab)
     return;
@@ -99,7 +99,7 @@ void FWEBaseMapWindowUserPrefs::setCurrentTab(const QString& tab)
   emit prefsChanged();
 }
 
-void FWEBaseMapWindowUserPrefs::setPaneSizes(const QList<int>& sizes)
+void FWEBaseMapWindowUserPrefs::setPaneSizes(const QList<int> &sizes)
 {
   myPaneSizes = sizes;
   emit prefsChanged();

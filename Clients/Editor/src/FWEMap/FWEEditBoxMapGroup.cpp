@@ -15,22 +15,21 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditBoxMapGroup";
+const char *const UNIT = "FWEMap/FWEEditBoxMapGroup";
 }
 
-FWEEditBoxMapGroup::FWEEditBoxMapGroup(FWEEditMapWindow* window, KxQCoordDataSubject* subject,
-                                       KxQMapViewWidget* mapView, FWEUndoStack* undoStack,
-                                       QWidget* parent, FWEEditWidgetMapItem* editWidget)
-  : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, false, false, false, false),
-    myMapWindow(window),
-    myTreeWidget(nullptr),
-    myWidgetStack(nullptr)
+FWEEditBoxMapGroup::FWEEditBoxMapGroup(FWEEditMapWindow *window, KxQCoordDataSubject *subject,
+                                       KxQMapViewWidget *mapView, FWEUndoStack *undoStack,
+                                       QWidget *parent, FWEEditWidgetMapItem *editWidget)
+    : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, false, false, false,
+                        false),
+      myMapWindow(window), myTreeWidget(nullptr), myWidgetStack(nullptr)
 {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  QGridLayout* layout = gridLayout();
+  QGridLayout *layout = gridLayout();
   if (KXQ_ASSERT_TEXT(layout != NULL, "layout != NULL", UNIT))
   {
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
     myTreeWidget = new QTreeWidget(splitter);
     myTreeWidget->setObjectName(QStringLiteral("Member Tree"));
     myTreeWidget->setHeaderHidden(true);
@@ -54,9 +53,9 @@ FWEEditBoxMapGroup::~FWEEditBoxMapGroup()
   removeMemberWidgets();
 }
 
-KxQGroupData* FWEEditBoxMapGroup::group()
+KxQGroupData *FWEEditBoxMapGroup::group()
 {
-  return qobject_cast<KxQGroupData*>(mySubjectPtr.data());
+  return qobject_cast<KxQGroupData *>(mySubjectPtr.data());
 }
 
 void FWEEditBoxMapGroup::removeMemberWidgets()
@@ -65,10 +64,10 @@ void FWEEditBoxMapGroup::removeMemberWidgets()
     return;
   while (myWidgetStack->count() > 0)
   {
-    auto* editor = qobject_cast<FWEEditWidgetMapItem*>(myWidgetStack->widget(0));
+    auto *editor = qobject_cast<FWEEditWidgetMapItem *>(myWidgetStack->widget(0));
     if (!KXQ_ASSERT_TEXT(editor != NULL, "editWidgetMapItem != NULL", UNIT))
       return;
-    FWEEditBoxMapItem* topBox = editor->currentBox();
+    FWEEditBoxMapItem *topBox = editor->currentBox();
     if (!KXQ_ASSERT_TEXT(topBox != NULL, "topBox != NULL", UNIT))
       return;
     disconnect(topBox, nullptr, this, nullptr);
@@ -78,10 +77,10 @@ void FWEEditBoxMapGroup::removeMemberWidgets()
   }
 }
 
-void FWEEditBoxMapGroup::doSetSubject(KxQCoordDataSubject* subject)
+void FWEEditBoxMapGroup::doSetSubject(KxQCoordDataSubject *subject)
 {
   removeMemberWidgets();
-  auto* g = qobject_cast<KxQGroupData*>(subject);
+  auto *g = qobject_cast<KxQGroupData *>(subject);
   if (g == nullptr)
   {
     // The base empties the box for null; any other kind is not a group.
@@ -90,9 +89,9 @@ void FWEEditBoxMapGroup::doSetSubject(KxQCoordDataSubject* subject)
     return;
   }
   int tallest = 0;
-  for (const QString& tag : g->childObjectTags())
+  for (const QString &tag : g->childObjectTags())
   {
-    KxQCoordDataSubject* child = g->findChildObjectWithTag(tag);
+    KxQCoordDataSubject *child = g->findChildObjectWithTag(tag);
     if (!KXQ_ASSERT_TEXT(child != NULL, "child != NULL", UNIT))
       return;
     const int index = addMemberWidget(child);
@@ -107,16 +106,16 @@ void FWEEditBoxMapGroup::doSetSubject(KxQCoordDataSubject* subject)
   setMinimumHeight(qMax(minimumSizeHint().height(), tallest));
 }
 
-int FWEEditBoxMapGroup::addMemberWidget(KxQCoordDataSubject* subject)
+int FWEEditBoxMapGroup::addMemberWidget(KxQCoordDataSubject *subject)
 {
   if (!KXQ_ASSERT_TEXT(subject != NULL, "subject != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myWidgetStack != NULL, "myWidgetStack != NULL", UNIT))
     return -1;
   setMinimumHeight(0);
-  auto* editor = new FWEEditWidgetMapItem(subject, myMapWindow, paramUndoStack(), mapView(),
+  auto *editor = new FWEEditWidgetMapItem(subject, myMapWindow, paramUndoStack(), mapView(),
                                           "Edit Item Widget");
   editor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  FWEEditBoxMapItem* topBox = editor->currentBox();
+  FWEEditBoxMapItem *topBox = editor->currentBox();
   if (!KXQ_ASSERT_TEXT(topBox != NULL, "topBox != NULL", UNIT))
   {
     delete editor;
@@ -131,7 +130,7 @@ int FWEEditBoxMapGroup::addMemberWidget(KxQCoordDataSubject* subject)
 
 void FWEEditBoxMapGroup::updateMemberTree()
 {
-  KxQGroupData* g = group();
+  KxQGroupData *g = group();
   if (!KXQ_ASSERT_TEXT(myTreeWidget != NULL, "myTreeWidget != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myTreeWidget->selectionModel() != NULL,
                        "myTreeWidget->selectionModel() != NULL", UNIT) ||
@@ -141,12 +140,12 @@ void FWEEditBoxMapGroup::updateMemberTree()
   {
     const QSignalBlocker blocker(myTreeWidget);
     myTreeWidget->clear();
-    auto* top = new QTreeWidgetItem(myTreeWidget, QStringList(g->tag()));
-    QTreeWidgetItem* chosen = nullptr;
-    for (const QString& tag : g->childObjectTags())
+    auto *top = new QTreeWidgetItem(myTreeWidget, QStringList(g->tag()));
+    QTreeWidgetItem *chosen = nullptr;
+    for (const QString &tag : g->childObjectTags())
     {
-      auto* item = new QTreeWidgetItem(top, QStringList(tag));
-      KxQCoordDataSubject* child = g->findChildObjectWithTag(tag);
+      auto *item = new QTreeWidgetItem(top, QStringList(tag));
+      KxQCoordDataSubject *child = g->findChildObjectWithTag(tag);
       if (!KXQ_ASSERT_TEXT(child != NULL, "child != NULL", UNIT))
         continue;
       if (child == mySelectedSubject.data())
@@ -158,15 +157,15 @@ void FWEEditBoxMapGroup::updateMemberTree()
   onItemSelectionChanged();
 }
 
-KxQCoordDataSubject* FWEEditBoxMapGroup::selectedSubject()
+KxQCoordDataSubject *FWEEditBoxMapGroup::selectedSubject()
 {
-  KxQGroupData* g = group();
+  KxQGroupData *g = group();
   if (myTreeWidget == nullptr || g == nullptr)
     return nullptr;
-  const QList<QTreeWidgetItem*> selected = myTreeWidget->selectedItems();
+  const QList<QTreeWidgetItem *> selected = myTreeWidget->selectedItems();
   if (selected.size() != 1)
     return nullptr;
-  QTreeWidgetItem* item = selected.first();
+  QTreeWidgetItem *item = selected.first();
   if (item->parent() != nullptr)
     return g->findChildObjectWithTag(item->text(0));
   return g;
@@ -178,19 +177,19 @@ void FWEEditBoxMapGroup::onItemSelectionChanged()
       !KXQ_ASSERT_TEXT(myWidgetStack != NULL, "myWidgetStack != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(group() != NULL, "group != NULL", UNIT))
     return;
-  KxQCoordDataSubject* selected = selectedSubject();
+  KxQCoordDataSubject *selected = selectedSubject();
   mySelectedSubject = selected;
   if (selected != nullptr)
     showSubject(selected);
 }
 
-int FWEEditBoxMapGroup::indexOfSubjectWidget(KxQCoordDataSubject* subject)
+int FWEEditBoxMapGroup::indexOfSubjectWidget(KxQCoordDataSubject *subject)
 {
   if (myWidgetStack == nullptr)
     return -1;
   for (int i = 0; i < myWidgetStack->count(); ++i)
   {
-    auto* editor = qobject_cast<FWEEditWidgetMapItem*>(myWidgetStack->widget(i));
+    auto *editor = qobject_cast<FWEEditWidgetMapItem *>(myWidgetStack->widget(i));
     if (!KXQ_ASSERT_TEXT(editor != NULL, "editWidgetMapItem != NULL", UNIT))
       return 0;
     if (editor->subject() == subject)
@@ -199,7 +198,7 @@ int FWEEditBoxMapGroup::indexOfSubjectWidget(KxQCoordDataSubject* subject)
   return -1;
 }
 
-void FWEEditBoxMapGroup::showSubject(KxQCoordDataSubject* subject)
+void FWEEditBoxMapGroup::showSubject(KxQCoordDataSubject *subject)
 {
   if (!KXQ_ASSERT_TEXT(myWidgetStack != NULL, "myWidgetStack != NULL", UNIT))
     return;
@@ -225,29 +224,29 @@ void FWEEditBoxMapGroup::handleParamsChanged()
 void FWEEditBoxMapGroup::onEditedChanged()
 {
   bool isAnyEdited = false;
-  for (FWEEditBoxMapItem* box : memberBoxes())
+  for (FWEEditBoxMapItem *box : memberBoxes())
     isAnyEdited = isAnyEdited || box->isEdited();
   setEditedFlag(isAnyEdited);
 }
 
-QList<FWEEditBoxMapItem*> FWEEditBoxMapGroup::memberBoxes()
+QList<FWEEditBoxMapItem *> FWEEditBoxMapGroup::memberBoxes()
 {
-  QList<FWEEditBoxMapItem*> boxes;
+  QList<FWEEditBoxMapItem *> boxes;
   if (!KXQ_ASSERT_TEXT(myWidgetStack != NULL, "myWidgetStack != NULL", UNIT))
     return boxes;
   for (int i = 0; i < myWidgetStack->count(); ++i)
   {
-    auto* editor = qobject_cast<FWEEditWidgetMapItem*>(myWidgetStack->widget(i));
+    auto *editor = qobject_cast<FWEEditWidgetMapItem *>(myWidgetStack->widget(i));
     if (!KXQ_ASSERT_TEXT(editor != NULL, "editWidgetMapItem != NULL", UNIT))
       continue;
-    FWEEditBoxMapItem* topBox = editor->currentBox();
+    FWEEditBoxMapItem *topBox = editor->currentBox();
     if (KXQ_ASSERT_TEXT(topBox != NULL, "topBox != NULL", UNIT))
       boxes.append(topBox);
   }
   return boxes;
 }
 
-bool FWEEditBoxMapGroup::validate(QString* errorText)
+bool FWEEditBoxMapGroup::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
@@ -255,8 +254,8 @@ bool FWEEditBoxMapGroup::validate(QString* errorText)
     return true;
   for (int i = 0; i < myWidgetStack->count(); ++i)
   {
-    auto* editor = qobject_cast<FWEEditWidgetMapItem*>(myWidgetStack->widget(i));
-    FWEEditBoxMapItem* box = editor != nullptr ? editor->currentBox() : nullptr;
+    auto *editor = qobject_cast<FWEEditWidgetMapItem *>(myWidgetStack->widget(i));
+    FWEEditBoxMapItem *box = editor != nullptr ? editor->currentBox() : nullptr;
     if (box != nullptr && !box->validateParams(false))
     {
       myWidgetStack->setCurrentIndex(i);
@@ -266,8 +265,8 @@ bool FWEEditBoxMapGroup::validate(QString* errorText)
   }
   for (int i = 0; i < myWidgetStack->count(); ++i)
   {
-    auto* editor = qobject_cast<FWEEditWidgetMapItem*>(myWidgetStack->widget(i));
-    FWEEditBoxMapItem* box = editor != nullptr ? editor->currentBox() : nullptr;
+    auto *editor = qobject_cast<FWEEditWidgetMapItem *>(myWidgetStack->widget(i));
+    FWEEditBoxMapItem *box = editor != nullptr ? editor->currentBox() : nullptr;
     if (box != nullptr && !box->validate(errorText))
     {
       myWidgetStack->setCurrentIndex(i);
@@ -288,7 +287,7 @@ bool FWEEditBoxMapGroup::apply()
   QString errorText;
   if (validate(&errorText))
   {
-    for (FWEEditBoxMapItem* box : memberBoxes())
+    for (FWEEditBoxMapItem *box : memberBoxes())
       if (!box->apply())
       {
         result = false;
@@ -313,7 +312,7 @@ bool FWEEditBoxMapGroup::apply()
 void FWEEditBoxMapGroup::cancel()
 {
   FWEEditBoxMapItem::cancel();
-  for (FWEEditBoxMapItem* box : memberBoxes())
+  for (FWEEditBoxMapItem *box : memberBoxes())
     box->cancel();
 }
 
@@ -322,6 +321,6 @@ void FWEEditBoxMapGroup::clearFields()
   FWEEditBoxMapItem::clearFields();
   if (myWidgetStack == nullptr)
     return;
-  for (FWEEditBoxMapItem* box : memberBoxes())
+  for (FWEEditBoxMapItem *box : memberBoxes())
     box->clearFields();
 }

@@ -10,24 +10,17 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditBoxMapGroupParent";
+const char *const UNIT = "FWEMap/FWEEditBoxMapGroupParent";
 }
 
-FWEEditBoxMapGroupParent::FWEEditBoxMapGroupParent(KxQCoordDataSubject* subject,
-                                                   KxQMapViewWidget* mapView,
-                                                   FWEUndoStack* undoStack, QWidget* parent,
-                                                   FWEEditWidgetMapItem* editWidget,
-                                                   bool hasTypeRow, bool hasNameRow,
-                                                   bool hasDescRow, bool hasParamArea,
-                                                   bool hasRotationRow)
-  : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, hasNameRow,
-                      hasDescRow, false),
-    myXEdit(nullptr),
-    myYEdit(nullptr),
-    myRotationSpin(nullptr),
-    myLastX(0),
-    myLastY(0),
-    myLastRotation(0)
+FWEEditBoxMapGroupParent::FWEEditBoxMapGroupParent(
+    KxQCoordDataSubject *subject, KxQMapViewWidget *mapView, FWEUndoStack *undoStack,
+    QWidget *parent, FWEEditWidgetMapItem *editWidget, bool hasTypeRow, bool hasNameRow,
+    bool hasDescRow, bool hasParamArea, bool hasRotationRow)
+    : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, hasNameRow,
+                        hasDescRow, false),
+      myXEdit(nullptr), myYEdit(nullptr), myRotationSpin(nullptr), myLastX(0), myLastY(0),
+      myLastRotation(0)
 {
   addSpacingRow();
   addPointRow(tr("Position:"), &myXEdit, &myYEdit);
@@ -50,15 +43,15 @@ FWEEditBoxMapGroupParent::FWEEditBoxMapGroupParent(KxQCoordDataSubject* subject,
 
 FWEEditBoxMapGroupParent::~FWEEditBoxMapGroupParent() = default;
 
-KxQGroupData* FWEEditBoxMapGroupParent::group()
+KxQGroupData *FWEEditBoxMapGroupParent::group()
 {
-  return qobject_cast<KxQGroupData*>(mySubjectPtr.data());
+  return qobject_cast<KxQGroupData *>(mySubjectPtr.data());
 }
 
 void FWEEditBoxMapGroupParent::handleSubjectChanged()
 {
   FWEEditBoxMapItem::handleSubjectChanged();
-  KxQGroupData* g = group();
+  KxQGroupData *g = group();
   if (!KXQ_ASSERT_TEXT(g != NULL, "group != NULL", UNIT))
     return;
   const bool wasUpdating = isUpdating();
@@ -91,7 +84,7 @@ void FWEEditBoxMapGroupParent::handleSubjectChanged()
   setUpdating(wasUpdating);
 }
 
-void FWEEditBoxMapGroupParent::updateRotation(KxQGroupData* g)
+void FWEEditBoxMapGroupParent::updateRotation(KxQGroupData *g)
 {
   if (myRotationSpin == nullptr || g == nullptr)
     return;
@@ -106,7 +99,7 @@ void FWEEditBoxMapGroupParent::clearFields()
   myLastRotation = 0;
   myLastX = 0;
   myLastY = 0;
-  for (FWECoordEdit* edit : {myXEdit, myYEdit})
+  for (FWECoordEdit *edit : {myXEdit, myYEdit})
     if (edit != nullptr)
     {
       edit->clear();
@@ -127,21 +120,21 @@ void FWEEditBoxMapGroupParent::clearFields()
   }
 }
 
-bool FWEEditBoxMapGroupParent::validate(QString* errorText)
+bool FWEEditBoxMapGroupParent::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
   return validateCoords(
-    {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
-    {tr("The Position X text (%1) could not be converted to a valid coordinate."),
-     tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
-    errorText);
+      {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
+      {tr("The Position X text (%1) could not be converted to a valid coordinate."),
+       tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
+      errorText);
 }
 
-void FWEEditBoxMapGroupParent::addEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapGroupParent::addEditCommands(FWEUndoStack *undoStack)
 {
   FWEEditBoxMapItem::addEditCommands(undoStack);
-  KxQGroupData* g = group();
+  KxQGroupData *g = group();
   if (!KXQ_ASSERT_TEXT(g != NULL, "group != NULL", UNIT) || undoStack == nullptr)
     return;
   bool ok = false;
@@ -157,21 +150,21 @@ void FWEEditBoxMapGroupParent::addEditCommands(FWEUndoStack* undoStack)
 
 void FWEEditBoxMapGroupParent::handleDegreesChanged()
 {
-  KxQGroupData* g = group();
+  KxQGroupData *g = group();
   if (isUpdating() || g == nullptr || map() == nullptr || myRotationSpin == nullptr)
     return;
   if (myRotationSpin->degrees() != g->rotation())
     previewStack()->push(new FWECmdMapGroupSetRotation(map(), g, myRotationSpin->degrees()));
 }
 
-void FWEEditBoxMapGroupParent::doChangeType(const QString& newType, int index)
+void FWEEditBoxMapGroupParent::doChangeType(const QString &newType, int index)
 {
   FWEEditBoxMapItem::doChangeType(newType, index);
   if (myTypeCombo != nullptr && myTypeCombo->currentIndex() == index)
     updateRotation(group());
 }
 
-void FWEEditBoxMapGroupParent::addBulkEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapGroupParent::addBulkEditCommands(FWEUndoStack *undoStack)
 {
   FWEEditBoxMapItem::addBulkEditCommands(undoStack);
   if (!KXQ_ASSERT_TEXT(isMultiEdit(), "isMultiEdit()", UNIT) || undoStack == nullptr)
@@ -183,9 +176,9 @@ void FWEEditBoxMapGroupParent::addBulkEditCommands(FWEUndoStack* undoStack)
     value = coord(myXEdit, &ok);
   else if (field == Y)
     value = coord(myYEdit, &ok);
-  for (KxQCoordDataSubject* subject : bulkSubjects())
+  for (KxQCoordDataSubject *subject : bulkSubjects())
   {
-    auto* g = qobject_cast<KxQGroupData*>(subject);
+    auto *g = qobject_cast<KxQGroupData *>(subject);
     if (!KXQ_ASSERT_TEXT(g != NULL, "group != NULL", UNIT))
       continue;
     if (field == HEADING && myRotationSpin != nullptr)
@@ -197,11 +190,11 @@ void FWEEditBoxMapGroupParent::addBulkEditCommands(FWEUndoStack* undoStack)
   }
 }
 
-FWECommand* FWEEditBoxMapGroupParent::createSetTypeCommand(KxQMap* scene,
-                                                           KxQCoordDataSubject* subject,
-                                                           const QString& newType)
+FWECommand *FWEEditBoxMapGroupParent::createSetTypeCommand(KxQMap *scene,
+                                                           KxQCoordDataSubject *subject,
+                                                           const QString &newType)
 {
-  auto* g = qobject_cast<KxQGroupData*>(subject);
+  auto *g = qobject_cast<KxQGroupData *>(subject);
   if (!KXQ_ASSERT_TEXT((g != NULL) && (scene != NULL), "(group != NULL) && (map != NULL)", UNIT))
     return nullptr;
   return new FWECmdMapGroupSetType(scene, g, newType);

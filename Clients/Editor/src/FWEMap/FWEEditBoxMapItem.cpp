@@ -47,7 +47,7 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditBoxMapItem";
+const char *const UNIT = "FWEMap/FWEEditBoxMapItem";
 
 /// Role of the parameter model's root: the robot ids parameter editors read.
 const int REMOTE_ROBOT_ID_ROLE = 266;
@@ -56,22 +56,22 @@ const int LOCAL_ROBOT_ID_ROLE = 267;
 /// click, selected click and any key pressed.
 const QAbstractItemView::EditTriggers PARAM_EDIT_TRIGGERS(23);
 
-const char* const NAME_PATTERN = "[^#;%\"]*";
-const char* const NAME_PATTERN_NO_BLANKS = "[^ #;%\"]*";
+const char *const NAME_PATTERN = "[^#;%\"]*";
+const char *const NAME_PATTERN_NO_BLANKS = "[^ #;%\"]*";
 
-bool sameText(const QString& a, const QString& b)
+bool sameText(const QString &a, const QString &b)
 {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 /// Whether two prototypes' parameter models differ in layout: count, and
 /// per row type, name and display hint.
-bool isParamLayoutDifferent(KxQArgModel* oldParams, KxQArgModel* newParams)
+bool isParamLayoutDifferent(KxQArgModel *oldParams, KxQArgModel *newParams)
 {
   if (oldParams == nullptr || newParams == nullptr)
     return oldParams != nullptr && oldParams->rowCount() > 0;
-  const std::list<KxConfigArg>& oldArgs = oldParams->args();
-  const std::list<KxConfigArg>& newArgs = newParams->args();
+  const std::list<KxConfigArg> &oldArgs = oldParams->args();
+  const std::list<KxConfigArg> &newArgs = newParams->args();
   if (oldArgs.size() != newArgs.size())
     return true;
   auto o = oldArgs.begin();
@@ -94,7 +94,7 @@ bool isParamLayoutDifferent(KxQArgModel* oldParams, KxQArgModel* newParams)
 
 /// Whether two prototypes' task lists differ: their number, a label at the
 /// same place, or the ids of the old lists missing from the new ones.
-bool isTaskListLayoutDifferent(KxQCoordDataSubject* oldProto, KxQCoordDataSubject* newProto)
+bool isTaskListLayoutDifferent(KxQCoordDataSubject *oldProto, KxQCoordDataSubject *newProto)
 {
   if (oldProto->taskListCount() != newProto->taskListCount())
     return true;
@@ -109,47 +109,26 @@ bool isTaskListLayoutDifferent(KxQCoordDataSubject* oldProto, KxQCoordDataSubjec
     return !newIds.isEmpty();
   if (newIds.isEmpty())
     return false;
-  for (const QString& id : oldIds)
+  for (const QString &id : oldIds)
     if (!newIds.contains(id, Qt::CaseSensitive))
       return true;
   return false;
 }
 } // namespace
 
-FWEEditBoxMapItem::FWEEditBoxMapItem(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                                     FWEUndoStack* undoStack, QWidget* parent,
-                                     FWEEditWidgetMapItem* editWidget, bool hasTypeRow,
+FWEEditBoxMapItem::FWEEditBoxMapItem(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                                     FWEUndoStack *undoStack, QWidget *parent,
+                                     FWEEditWidgetMapItem *editWidget, bool hasTypeRow,
                                      bool hasNameRow, bool hasDescRow, bool hasStretchRow)
-  : QWidget(parent),
-    myPreviewStack(nullptr),
-    myTypeCombo(nullptr),
-    myNameEdit(nullptr),
-    myDescEdit(nullptr),
-    myDescLabel(nullptr),
-    myEditWidget(editWidget),
-    myIsMultiEdit(false),
-    myBulkEditField(NONE),
-    myIsConnected(false),
-    myIsEdited(false),
-    myIsNameTyped(false),
-    myIsUpdating(false),
-    myIsValid(true),
-    myIsWarningShown(false),
-    myGridLayout(nullptr),
-    myNameLabel(nullptr),
-    myParamSplitter(nullptr),
-    myParamLabel(nullptr),
-    myParamHelpFrame(nullptr),
-    myUndoStackPtr(undoStack),
-    myParamTreeView(nullptr),
-    myRemoteRobotId(0),
-    myLocalRobotId(0),
-    myHelpTitleLabel(nullptr),
-    myHelpText(nullptr),
-    myIsTypeChanged(false),
-    myIsTaskDiffConfirmed(false),
-    myIsParamDiffConfirmed(false),
-    myIsApplying(false)
+    : QWidget(parent), myPreviewStack(nullptr), myTypeCombo(nullptr), myNameEdit(nullptr),
+      myDescEdit(nullptr), myDescLabel(nullptr), myEditWidget(editWidget), myIsMultiEdit(false),
+      myBulkEditField(NONE), myIsConnected(false), myIsEdited(false), myIsNameTyped(false),
+      myIsUpdating(false), myIsValid(true), myIsWarningShown(false), myGridLayout(nullptr),
+      myNameLabel(nullptr), myParamSplitter(nullptr), myParamLabel(nullptr),
+      myParamHelpFrame(nullptr), myUndoStackPtr(undoStack), myParamTreeView(nullptr),
+      myRemoteRobotId(0), myLocalRobotId(0), myHelpTitleLabel(nullptr), myHelpText(nullptr),
+      myIsTypeChanged(false), myIsTaskDiffConfirmed(false), myIsParamDiffConfirmed(false),
+      myIsApplying(false)
 {
   setEnabled(false);
   myGridLayout = new QGridLayout(this);
@@ -179,7 +158,7 @@ FWEEditBoxMapItem::FWEEditBoxMapItem(KxQCoordDataSubject* subject, KxQMapViewWid
     myDescLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     myDescEdit = new KxQLineEdit(this, "Description Edit");
     myDescEdit->setValidator(
-      new QRegExpValidator(QRegExp(QString::fromLatin1(NAME_PATTERN)), myDescEdit));
+        new QRegExpValidator(QRegExp(QString::fromLatin1(NAME_PATTERN)), myDescEdit));
     myGridLayout->addWidget(myDescLabel, row, 0);
     myGridLayout->addWidget(myDescEdit, row, 1, 1, 6);
     connect(myDescEdit, SIGNAL(textChanged(QString)), this, SLOT(handleEdited()));
@@ -207,32 +186,32 @@ FWEEditBoxMapItem::~FWEEditBoxMapItem() = default;
 // ---------------------------------------------------------------------------
 // Row builders
 
-void FWEEditBoxMapItem::watchFocusOut(QWidget* field)
+void FWEEditBoxMapItem::watchFocusOut(QWidget *field)
 {
   if (field != nullptr)
     field->installEventFilter(this);
 }
 
-bool FWEEditBoxMapItem::eventFilter(QObject* watched, QEvent* event)
+bool FWEEditBoxMapItem::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::FocusOut)
     handleInterimChanges(watched);
   return QWidget::eventFilter(watched, event);
 }
 
-QGridLayout* FWEEditBoxMapItem::gridLayout()
+QGridLayout *FWEEditBoxMapItem::gridLayout()
 {
   return myGridLayout;
 }
 
-void FWEEditBoxMapItem::addComboRow(const QString& text, KxQComboBox** comboBox, bool isEditable)
+void FWEEditBoxMapItem::addComboRow(const QString &text, KxQComboBox **comboBox, bool isEditable)
 {
   if (!KXQ_ASSERT_TEXT(myGridLayout != NULL, "layout != NULL", UNIT))
     return;
   const int row = myGridLayout->rowCount();
-  auto* label = new KxQLabel(text, this);
+  auto *label = new KxQLabel(text, this);
   label->resize(label->sizeHint());
-  auto* combo = new KxQComboBox(isEditable, this);
+  auto *combo = new KxQComboBox(isEditable, this);
   myGridLayout->addWidget(label, row, 0);
   myGridLayout->addWidget(combo, row, 1, 1, 6);
   connect(combo, SIGNAL(activated(int)), this, SLOT(handleEdited()));
@@ -243,14 +222,14 @@ void FWEEditBoxMapItem::addComboRow(const QString& text, KxQComboBox** comboBox,
   adjustSize();
 }
 
-void FWEEditBoxMapItem::addDegreesRow(const QString& text, KxQDegreesSpinBox** spinBox)
+void FWEEditBoxMapItem::addDegreesRow(const QString &text, KxQDegreesSpinBox **spinBox)
 {
   if (!KXQ_ASSERT_TEXT(myGridLayout != NULL, "layout != NULL", UNIT))
     return;
   const int row = myGridLayout->rowCount();
-  auto* label = new KxQLabel(text, this);
+  auto *label = new KxQLabel(text, this);
   label->resize(label->sizeHint());
-  auto* spin = new KxQDegreesSpinBox(this, nullptr, 1);
+  auto *spin = new KxQDegreesSpinBox(this, nullptr, 1);
   myGridLayout->addWidget(label, row, 0);
   myGridLayout->addWidget(spin, row, 1, 1, 6);
   connect(spin, SIGNAL(degreesChanged(double, bool)), this, SLOT(handleEdited()));
@@ -259,26 +238,26 @@ void FWEEditBoxMapItem::addDegreesRow(const QString& text, KxQDegreesSpinBox** s
   adjustSize();
 }
 
-void FWEEditBoxMapItem::addHeadingRow(const QString& text, KxQCheckBox** checkBox,
-                                      KxQDegreesSpinBox** spinBox, bool hasCheckBox)
+void FWEEditBoxMapItem::addHeadingRow(const QString &text, KxQCheckBox **checkBox,
+                                      KxQDegreesSpinBox **spinBox, bool hasCheckBox)
 {
   if (!KXQ_ASSERT_TEXT(myGridLayout != NULL, "layout != NULL", UNIT))
     return;
   const int row = myGridLayout->rowCount();
-  auto* label = new KxQLabel(text, this);
+  auto *label = new KxQLabel(text, this);
   label->resize(label->sizeHint());
   myGridLayout->addWidget(label, row, 0);
   int column = 1;
   if (hasCheckBox)
   {
-    auto* check = new KxQCheckBox(this);
+    auto *check = new KxQCheckBox(this);
     myGridLayout->addWidget(check, row, column++);
     connect(check, SIGNAL(toggled(bool)), this, SLOT(handleEdited()));
     connect(check, SIGNAL(toggled(bool)), this, SLOT(handleInterimChanges()));
     if (checkBox != nullptr)
       *checkBox = check;
   }
-  auto* spin = new KxQDegreesSpinBox(this, nullptr, 1);
+  auto *spin = new KxQDegreesSpinBox(this, nullptr, 1);
   myGridLayout->addWidget(spin, row, column, 1, 7 - column);
   connect(spin, SIGNAL(degreesChanged(double, bool)), this, SLOT(handleEdited()));
   connect(spin, SIGNAL(valueChanged(QString)), this, SLOT(handleEdited()));
@@ -287,22 +266,22 @@ void FWEEditBoxMapItem::addHeadingRow(const QString& text, KxQCheckBox** checkBo
   adjustSize();
 }
 
-void FWEEditBoxMapItem::addPointRow(const QString& text, FWECoordEdit** xEdit, FWECoordEdit** yEdit)
+void FWEEditBoxMapItem::addPointRow(const QString &text, FWECoordEdit **xEdit, FWECoordEdit **yEdit)
 {
   if (!KXQ_ASSERT_TEXT(myGridLayout != NULL, "layout != NULL", UNIT))
     return;
   const int row = myGridLayout->rowCount();
-  auto* label = new KxQLabel(text, this);
+  auto *label = new KxQLabel(text, this);
   label->resize(label->sizeHint());
   myGridLayout->addWidget(label, row, 0);
   myGridLayout->addWidget(new KxQLabel(tr("X:"), this), row, 1);
-  auto* x = new FWECoordEdit(this, nullptr, 10);
+  auto *x = new FWECoordEdit(this, nullptr, 10);
   myGridLayout->addWidget(x, row, 2);
   myGridLayout->setColumnMinimumWidth(3, 3);
   myGridLayout->addWidget(new KxQLabel(tr("Y:"), this), row, 4);
-  auto* y = new FWECoordEdit(this, nullptr, 10);
+  auto *y = new FWECoordEdit(this, nullptr, 10);
   myGridLayout->addWidget(y, row, 5);
-  for (FWECoordEdit* edit : {x, y})
+  for (FWECoordEdit *edit : {x, y})
   {
     connect(edit, SIGNAL(textChanged(QString)), this, SLOT(handleEdited()));
     watchFocusOut(edit);
@@ -345,14 +324,15 @@ void FWEEditBoxMapItem::addParamTree()
   myGridLayout->addWidget(myParamSplitter, row, 0, 1, 7);
   myGridLayout->setRowStretch(row, 3);
 
-  auto* upper = new QWidget(myParamSplitter);
-  auto* upperLayout = new QHBoxLayout(upper);
+  auto *upper = new QWidget(myParamSplitter);
+  auto *upperLayout = new QHBoxLayout(upper);
   upperLayout->setContentsMargins(0, 0, 0, 0);
   myParamTreeView = new KxQArgTreeView(upper);
-  auto* header = new QHeaderView(Qt::Horizontal, myParamTreeView);
+  auto *header = new QHeaderView(Qt::Horizontal, myParamTreeView);
   header->setDefaultAlignment(Qt::AlignLeft);
   myParamTreeView->setHeader(header);
-  myParamTreeView->setSizePolicy(QSizePolicy::Expanding, myParamTreeView->sizePolicy().verticalPolicy());
+  myParamTreeView->setSizePolicy(QSizePolicy::Expanding,
+                                 myParamTreeView->sizePolicy().verticalPolicy());
   myParamTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   myParamTreeView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   upperLayout->addWidget(myParamTreeView);
@@ -363,7 +343,7 @@ void FWEEditBoxMapItem::addParamTree()
   myParamHelpFrame = new QFrame(myParamSplitter);
   myParamHelpFrame->setFrameShape(QFrame::Box);
   myParamHelpFrame->setFrameShadow(QFrame::Sunken);
-  auto* helpLayout = new QVBoxLayout(myParamHelpFrame);
+  auto *helpLayout = new QVBoxLayout(myParamHelpFrame);
   helpLayout->setContentsMargins(2, 2, 2, 2);
   helpLayout->setSpacing(2);
   myHelpTitleLabel = new QLabel(myParamHelpFrame);
@@ -377,10 +357,10 @@ void FWEEditBoxMapItem::addParamTree()
   myParamSplitter->setStretchFactor(1, 1);
   myParamSplitter->setCollapsible(1, true);
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr && mainWindow->activeEditWindow() != nullptr)
   {
-    FWEEditWindow* window = mainWindow->activeEditWindow();
+    FWEEditWindow *window = mainWindow->activeEditWindow();
     connect(window, SIGNAL(filePathNameChanged(QString, QString)), this,
             SLOT(handleFilePathNameChanged(QString, QString)));
     handleFilePathNameChanged(window->filePathName(), QString());
@@ -391,18 +371,17 @@ void FWEEditBoxMapItem::addParamTree()
 // ---------------------------------------------------------------------------
 // Fields
 
-bool FWEEditBoxMapItem::isLineEditEmpty(QLineEdit* lineEdit)
+bool FWEEditBoxMapItem::isLineEditEmpty(QLineEdit *lineEdit)
 {
   if (lineEdit == nullptr)
     return false;
   return lineEdit->text().trimmed().isEmpty();
 }
 
-bool FWEEditBoxMapItem::validateCoords(const QList<FWECoordEdit*>& edits,
-                                       const QString& emptyText, const QStringList& badTexts,
-                                       QString* errorText)
+bool FWEEditBoxMapItem::validateCoords(const QList<FWECoordEdit *> &edits, const QString &emptyText,
+                                       const QStringList &badTexts, QString *errorText)
 {
-  for (FWECoordEdit* edit : edits)
+  for (FWECoordEdit *edit : edits)
     if (isLineEditEmpty(edit))
     {
       if (errorText != nullptr)
@@ -423,14 +402,14 @@ bool FWEEditBoxMapItem::validateCoords(const QList<FWECoordEdit*>& edits,
   return true;
 }
 
-void FWEEditBoxMapItem::setCoord(FWECoordEdit* edit, int mm)
+void FWEEditBoxMapItem::setCoord(FWECoordEdit *edit, int mm)
 {
   if (!KXQ_ASSERT_TEXT(edit != NULL, "lineEdit != NULL", UNIT))
     return;
   edit->setCoord(mm);
 }
 
-int FWEEditBoxMapItem::coord(FWECoordEdit* edit, bool* ok)
+int FWEEditBoxMapItem::coord(FWECoordEdit *edit, bool *ok)
 {
   if (!KXQ_ASSERT_TEXT(edit != NULL, "lineEdit != NULL", UNIT))
   {
@@ -441,7 +420,7 @@ int FWEEditBoxMapItem::coord(FWECoordEdit* edit, bool* ok)
   return edit->getCoord(ok);
 }
 
-void FWEEditBoxMapItem::setNumber(QLineEdit* lineEdit, double value)
+void FWEEditBoxMapItem::setNumber(QLineEdit *lineEdit, double value)
 {
   if (!KXQ_ASSERT_TEXT(lineEdit != NULL, "lineEdit != NULL", UNIT))
     return;
@@ -449,7 +428,7 @@ void FWEEditBoxMapItem::setNumber(QLineEdit* lineEdit, double value)
   lineEdit->setText(QString::number(value, 'g', 6));
 }
 
-double FWEEditBoxMapItem::number(QLineEdit* lineEdit)
+double FWEEditBoxMapItem::number(QLineEdit *lineEdit)
 {
   if (!KXQ_ASSERT_TEXT(lineEdit != NULL, "lineEdit != NULL", UNIT))
     return 0;
@@ -461,39 +440,39 @@ double FWEEditBoxMapItem::number(QLineEdit* lineEdit)
   return ok ? value : 0;
 }
 
-KxQMapViewWidget* FWEEditBoxMapItem::mapView()
+KxQMapViewWidget *FWEEditBoxMapItem::mapView()
 {
   return myMapViewPtr.data();
 }
 
-KxQMap* FWEEditBoxMapItem::map()
+KxQMap *FWEEditBoxMapItem::map()
 {
   return myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
 }
 
-KxQMapData* FWEEditBoxMapItem::mapData()
+KxQMapData *FWEEditBoxMapItem::mapData()
 {
-  KxQMap* scene = map();
+  KxQMap *scene = map();
   return scene != nullptr ? scene->mapData() : nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Binding
 
-QList<KxQCoordDataSubject*> FWEEditBoxMapItem::bulkSubjects() const
+QList<KxQCoordDataSubject *> FWEEditBoxMapItem::bulkSubjects() const
 {
-  QList<KxQCoordDataSubject*> subjects;
-  for (const QPointer<KxQCoordDataSubject>& s : myBulkSubjects)
+  QList<KxQCoordDataSubject *> subjects;
+  for (const QPointer<KxQCoordDataSubject> &s : myBulkSubjects)
     subjects.append(s.data());
   return subjects;
 }
 
-FWEUndoStack* FWEEditBoxMapItem::paramUndoStack() const
+FWEUndoStack *FWEEditBoxMapItem::paramUndoStack() const
 {
   return myUndoStackPtr.data();
 }
 
-KxQCoordDataSubject* FWEEditBoxMapItem::subject()
+KxQCoordDataSubject *FWEEditBoxMapItem::subject()
 {
   return mySubjectPtr.data();
 }
@@ -519,7 +498,7 @@ void FWEEditBoxMapItem::setInitialFocus()
     myNameEdit->setFocus(Qt::OtherFocusReason);
 }
 
-void FWEEditBoxMapItem::setSubject(KxQCoordDataSubject* subject)
+void FWEEditBoxMapItem::setSubject(KxQCoordDataSubject *subject)
 {
   myIsMultiEdit = false;
   myBulkEditField = NONE;
@@ -528,20 +507,20 @@ void FWEEditBoxMapItem::setSubject(KxQCoordDataSubject* subject)
   doSetSubject(subject);
 }
 
-void FWEEditBoxMapItem::setMultiEdit(KxQCoordDataSubject* shown,
-                                     const QList<KxQCoordDataSubject*>& subjects, int field,
-                                     const QString& paramName)
+void FWEEditBoxMapItem::setMultiEdit(KxQCoordDataSubject *shown,
+                                     const QList<KxQCoordDataSubject *> &subjects, int field,
+                                     const QString &paramName)
 {
   myIsMultiEdit = true;
   myBulkEditField = field;
   myBulkParamName = paramName;
   myBulkSubjects.clear();
-  for (KxQCoordDataSubject* s : subjects)
+  for (KxQCoordDataSubject *s : subjects)
     myBulkSubjects.append(QPointer<KxQCoordDataSubject>(s));
   doSetSubject(shown);
 }
 
-void FWEEditBoxMapItem::doSetSubject(KxQCoordDataSubject* subject)
+void FWEEditBoxMapItem::doSetSubject(KxQCoordDataSubject *subject)
 {
   myIsEdited = false;
   myIsNameTyped = false;
@@ -551,7 +530,7 @@ void FWEEditBoxMapItem::doSetSubject(KxQCoordDataSubject* subject)
   myIsUpdating = true;
   // Dropped, not undone: whoever leaves an edit applies or cancels first.
   myPreviewStack->clear();
-  KxQCoordDataSubject* old = mySubjectPtr.data();
+  KxQCoordDataSubject *old = mySubjectPtr.data();
   if (myTypeCombo != nullptr)
     fillTypeList(subject);
   if (subject != nullptr && subject == old)
@@ -579,7 +558,7 @@ void FWEEditBoxMapItem::doSetSubject(KxQCoordDataSubject* subject)
     connect(subject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()));
     if (myNameEdit != nullptr)
     {
-      KxQMapData* data = mapData();
+      KxQMapData *data = mapData();
       const bool isDataLine = data != nullptr && data->isDataLineType(subject->type());
       myNameLabel->setVisible(!isDataLine);
       myNameEdit->setVisible(!isDataLine);
@@ -608,17 +587,18 @@ void FWEEditBoxMapItem::doSetSubject(KxQCoordDataSubject* subject)
 
 void FWEEditBoxMapItem::handleSubjectChanged()
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (!KXQ_ASSERT_TEXT(subject != NULL, "mySubjectPtr", UNIT))
     return;
   const bool wasUpdating = myIsUpdating;
   myIsUpdating = true;
   if (myNameEdit != nullptr)
   {
-    auto* group = qobject_cast<KxQGroupData*>(subject);
+    auto *group = qobject_cast<KxQGroupData *>(subject);
     const bool noBlanks = group != nullptr && group->childObjects().isEmpty();
     myNameEdit->setValidator(new QRegExpValidator(
-      QRegExp(QString::fromLatin1(noBlanks ? NAME_PATTERN_NO_BLANKS : NAME_PATTERN)), myNameEdit));
+        QRegExp(QString::fromLatin1(noBlanks ? NAME_PATTERN_NO_BLANKS : NAME_PATTERN)),
+        myNameEdit));
     if (myNameEdit->text() != subject->tag())
     {
       myNameEdit->setText(subject->tag());
@@ -639,7 +619,7 @@ void FWEEditBoxMapItem::handleSubjectChanged()
 
 void FWEEditBoxMapItem::clearFields()
 {
-  for (KxQLineEdit* edit : {myNameEdit, myDescEdit})
+  for (KxQLineEdit *edit : {myNameEdit, myDescEdit})
     if (edit != nullptr)
     {
       edit->clear();
@@ -647,7 +627,7 @@ void FWEEditBoxMapItem::clearFields()
     }
 }
 
-int FWEEditBoxMapItem::findType(const QString& type)
+int FWEEditBoxMapItem::findType(const QString &type)
 {
   const int index = myDisplayedSiblings.indexOf(type);
   if (index >= 0)
@@ -658,7 +638,7 @@ int FWEEditBoxMapItem::findType(const QString& type)
   return -1;
 }
 
-void FWEEditBoxMapItem::updateTypeCombo(KxQCoordDataSubject* subject)
+void FWEEditBoxMapItem::updateTypeCombo(KxQCoordDataSubject *subject)
 {
   if (myTypeCombo == nullptr || subject == nullptr)
     return;
@@ -676,7 +656,7 @@ void FWEEditBoxMapItem::updateTypeCombo(KxQCoordDataSubject* subject)
   myTypeCombo->setEnabled(false);
 }
 
-void FWEEditBoxMapItem::fillTypeList(KxQCoordDataSubject* subject)
+void FWEEditBoxMapItem::fillTypeList(KxQCoordDataSubject *subject)
 {
   if (myTypeCombo == nullptr)
     return;
@@ -685,11 +665,11 @@ void FWEEditBoxMapItem::fillTypeList(KxQCoordDataSubject* subject)
   myParentType = QString();
   myDisplayedSiblings.clear();
   int tallest = 0;
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   QStringList siblings;
   if (data != nullptr && subject != nullptr)
   {
-    KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = data->prototypeMgr();
     const QString type = subject->type();
     const QString parent = mgr->parentType(type);
     const QString overrideParent = mgr->overrideParentType(type);
@@ -703,7 +683,7 @@ void FWEEditBoxMapItem::fillTypeList(KxQCoordDataSubject* subject)
     QMap<QString, int> positionOf;
     for (int s = 0; s < siblings.size(); ++s)
     {
-      const QString& sibling = siblings.at(s);
+      const QString &sibling = siblings.at(s);
       if (!sameText(mgr->overrideParentType(sibling), myParentType))
         continue;
       QString text = mgr->toDisplay(sibling);
@@ -714,7 +694,7 @@ void FWEEditBoxMapItem::fillTypeList(KxQCoordDataSubject* subject)
       positionOf.insert(text, s);
     }
     KxQ::sortLocaleAware(&texts);
-    for (const QString& text : texts)
+    for (const QString &text : texts)
     {
       const int s = positionOf.value(text, -1);
       if (!KXQ_ASSERT_TEXT((s >= 0) && (s < siblings.count()),
@@ -749,21 +729,21 @@ void FWEEditBoxMapItem::setUpParamTree()
 {
   if (myParamTreeView == nullptr)
     return;
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (subject == nullptr)
     return;
   const bool wasUpdating = myIsUpdating;
   myIsUpdating = true;
   const bool isEditable = !myIsMultiEdit || myBulkEditField == PARAMS;
-  QAbstractItemModel* oldModel = myParamTreeView->model();
-  KxQArgModel* params = subject->params();
+  QAbstractItemModel *oldModel = myParamTreeView->model();
+  KxQArgModel *params = subject->params();
   if (params != nullptr)
   {
-    auto* proxy = new KxQArgTreeProxyModel(nullptr, myParamTreeView);
+    auto *proxy = new KxQArgTreeProxyModel(nullptr, myParamTreeView);
     proxy->setDynamicSortFilter(true);
     if (!myUndoStackPtr.isNull())
     {
-      auto* undoProxy = new FWEUndoProxyModel(myUndoStackPtr.data(), proxy);
+      auto *undoProxy = new FWEUndoProxyModel(myUndoStackPtr.data(), proxy);
       undoProxy->setSourceModel(params);
       proxy->setSourceModel(undoProxy);
     }
@@ -783,7 +763,7 @@ void FWEEditBoxMapItem::setUpParamTree()
             this, SLOT(onCurrentParamChanged(QModelIndex, QModelIndex)), Qt::UniqueConnection);
     onCurrentParamChanged(myParamTreeView->currentIndex(), QModelIndex());
   }
-  QHeaderView* header = myParamTreeView->header();
+  QHeaderView *header = myParamTreeView->header();
   if (header->count() > 0)
   {
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -820,7 +800,7 @@ void FWEEditBoxMapItem::setUpParamTree()
   myIsUpdating = wasUpdating;
 }
 
-void FWEEditBoxMapItem::onCurrentParamChanged(const QModelIndex& current, const QModelIndex&)
+void FWEEditBoxMapItem::onCurrentParamChanged(const QModelIndex &current, const QModelIndex &)
 {
   if (myHelpTitleLabel == nullptr || myHelpText == nullptr)
     return;
@@ -836,15 +816,16 @@ void FWEEditBoxMapItem::onCurrentParamChanged(const QModelIndex& current, const 
   Q_UNUSED(parent);
 }
 
-void FWEEditBoxMapItem::handleFilePathNameChanged(const QString&, const QString&)
+void FWEEditBoxMapItem::handleFilePathNameChanged(const QString &, const QString &)
 {
   if (!KXQ_ASSERT_TEXT(myParamTreeView != NULL, "myParamTreeView != NULL", UNIT))
     return;
   myRemoteRobotId = 0;
   myLocalRobotId = 0;
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  auto* window =
-    mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow()) : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  auto *window = mainWindow != nullptr
+                     ? qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow())
+                     : nullptr;
   if (window != nullptr)
   {
     myLocalRobotId = window->localRobotId();
@@ -864,7 +845,7 @@ void FWEEditBoxMapItem::setParamAreaVisible(bool isVisible)
   myParamHelpFrame->setVisible(isVisible);
   setMinimumHeight(minimumSizeHint().height());
   QApplication::sendPostedEvents(this, QEvent::LayoutRequest);
-  if (QWidget* parent = parentWidget())
+  if (QWidget *parent = parentWidget())
     parent->resize(width(), minimumHeight());
   if (myEditWidget != nullptr)
   {
@@ -877,10 +858,10 @@ void FWEEditBoxMapItem::setParamAreaVisible(bool isVisible)
 
 void FWEEditBoxMapItem::saveColumnWidths()
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (myParamTreeView == nullptr || subject == nullptr)
     return;
-  QHeaderView* header = myParamTreeView->header();
+  QHeaderView *header = myParamTreeView->header();
   if (header->count() == 0)
     return;
   QList<int> widths;
@@ -891,18 +872,18 @@ void FWEEditBoxMapItem::saveColumnWidths()
 
 void FWEEditBoxMapItem::saveSplitterSizes()
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (myParamSplitter == nullptr || subject == nullptr || subject->type().isEmpty())
     return;
   mySplitterSizes.insert(subject->type(), myParamSplitter->sizes());
 }
 
-void FWEEditBoxMapItem::showEvent(QShowEvent* event)
+void FWEEditBoxMapItem::showEvent(QShowEvent *event)
 {
   QWidget::showEvent(event);
 }
 
-void FWEEditBoxMapItem::hideEvent(QHideEvent* event)
+void FWEEditBoxMapItem::hideEvent(QHideEvent *event)
 {
   saveColumnWidths();
   saveSplitterSizes();
@@ -929,7 +910,7 @@ void FWEEditBoxMapItem::handleEdited()
   emit editedChanged();
 }
 
-void FWEEditBoxMapItem::handleNameTextChanged(const QString&)
+void FWEEditBoxMapItem::handleNameTextChanged(const QString &)
 {
   if (myIsUpdating)
     return;
@@ -940,9 +921,9 @@ void FWEEditBoxMapItem::handleNameTextChanged(const QString&)
     setValid(true);
 }
 
-void FWEEditBoxMapItem::handlePositionTextChanged(const QString&) {}
+void FWEEditBoxMapItem::handlePositionTextChanged(const QString &) {}
 
-void FWEEditBoxMapItem::handleHeadingTextChanged(const QString&)
+void FWEEditBoxMapItem::handleHeadingTextChanged(const QString &)
 {
   if (myIsUpdating)
     return;
@@ -956,17 +937,18 @@ void FWEEditBoxMapItem::handleTypeSelected(int index)
   if (myIsUpdating)
     return;
   const bool isInside = index >= 0 && index < myTypeCombo->count();
-  const QString newType = isInside ? myTypeCombo->itemData(index, Qt::UserRole).toString() : QString();
+  const QString newType =
+      isInside ? myTypeCombo->itemData(index, Qt::UserRole).toString() : QString();
   doChangeType(newType, isInside ? findType(newType) : -1);
 }
 
-bool FWEEditBoxMapItem::validate(QString* errorText)
+bool FWEEditBoxMapItem::validate(QString *errorText)
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
-  KxQMapData* data = mapData();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
+  KxQMapData *data = mapData();
   if (subject == nullptr || mapView() == nullptr || data == nullptr)
     return true;
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   if (myNameEdit != nullptr)
   {
     const QString trimmed = myNameEdit->text().trimmed();
@@ -979,7 +961,8 @@ bool FWEEditBoxMapItem::validate(QString* errorText)
     }
   }
   const bool isNameEmpty = myNameEdit != nullptr && isLineEditEmpty(myNameEdit);
-  auto displayOf = [mgr](const QString& type) {
+  auto displayOf = [mgr](const QString &type)
+  {
     const QString text = mgr->toDisplay(type);
     return text.isEmpty() ? type : text;
   };
@@ -996,7 +979,7 @@ bool FWEEditBoxMapItem::validate(QString* errorText)
     if (myIsTypeChanged && myTypeCombo != nullptr)
     {
       const QString newType = myTypeCombo->currentData(Qt::UserRole).toString();
-      KxQCoordDataSubject* prototype = mgr->subjectPrototype(newType);
+      KxQCoordDataSubject *prototype = mgr->subjectPrototype(newType);
       if (prototype != nullptr && prototype->isTagRequired())
       {
         if (errorText != nullptr)
@@ -1014,7 +997,8 @@ bool FWEEditBoxMapItem::validate(QString* errorText)
       if (!holder.isEmpty() && !holder.startsWith(QLatin1String(" (")))
         holder = QStringLiteral(" (") + holder + QStringLiteral(")");
       if (errorText != nullptr)
-        *errorText = tr("\"%1\"%2 already exists.\n\nPlease select another name.").arg(name, holder);
+        *errorText =
+            tr("\"%1\"%2 already exists.\n\nPlease select another name.").arg(name, holder);
       return false;
     }
   }
@@ -1025,10 +1009,10 @@ bool FWEEditBoxMapItem::validate(QString* errorText)
 
 bool FWEEditBoxMapItem::validateParams(bool isShowError)
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (subject == nullptr || subject->params() == nullptr || myParamTreeView == nullptr)
     return true;
-  auto* visitor = new KxQArgValidateParamsVisitor(myRemoteRobotId);
+  auto *visitor = new KxQArgValidateParamsVisitor(myRemoteRobotId);
   subject->params()->visit(visitor);
   const bool hasError = visitor->hasError();
   const QString text = visitor->errorText();
@@ -1046,7 +1030,7 @@ bool FWEEditBoxMapItem::validateParams(bool isShowError)
   return false;
 }
 
-bool FWEEditBoxMapItem::showWarning(const QString& text)
+bool FWEEditBoxMapItem::showWarning(const QString &text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindowServices::existingWindow());
@@ -1061,7 +1045,7 @@ void FWEEditBoxMapItem::handleInterimChanges()
   handleInterimChanges(sender());
 }
 
-void FWEEditBoxMapItem::handleInterimChanges(QObject* sender)
+void FWEEditBoxMapItem::handleInterimChanges(QObject *sender)
 {
   if (myIsApplying)
     return;
@@ -1109,7 +1093,7 @@ void FWEEditBoxMapItem::cancel()
 
 bool FWEEditBoxMapItem::hasTasks()
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (subject == nullptr)
     return false;
   for (int i = 0; i < subject->taskListCount(); ++i)
@@ -1126,7 +1110,7 @@ bool FWEEditBoxMapItem::apply()
     myIsApplying = false;
     return false;
   }
-  FWEUndoStack* windowStack = FWEUndoStack::getIt();
+  FWEUndoStack *windowStack = FWEUndoStack::getIt();
   if (!KXQ_ASSERT_TEXT(!mySubjectPtr.isNull() && (windowStack != NULL),
                        "(mySubjectPtr) && (FWEUndoStack::getIt() != NULL)", UNIT))
   {
@@ -1207,22 +1191,22 @@ bool FWEEditBoxMapItem::apply()
   return true;
 }
 
-void FWEEditBoxMapItem::addEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapItem::addEditCommands(FWEUndoStack *undoStack)
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (!KXQ_ASSERT_TEXT(subject != NULL, "mySubjectPtr", UNIT) || undoStack == nullptr)
     return;
-  KxQMap* scene = map();
+  KxQMap *scene = map();
   if (myNameEdit != nullptr && myNameEdit->text() != subject->tag())
   {
     const QString oldName = subject->tag();
     const QString newName = myNameEdit->text();
     const bool clearsTasks =
-      newName.isEmpty() && !oldName.isEmpty() && subject->taskListCount() > 0;
+        newName.isEmpty() && !oldName.isEmpty() && subject->taskListCount() > 0;
     if (clearsTasks)
     {
       undoStack->beginMacro(tr("Rename %1").arg(oldName));
-      KxQTaskModel* tasks = subject->taskModel();
+      KxQTaskModel *tasks = subject->taskModel();
       if (tasks != nullptr)
       {
         const QModelIndex first = tasks->index(0, 0, QModelIndex());
@@ -1230,8 +1214,8 @@ void FWEEditBoxMapItem::addEditCommands(FWEUndoStack* undoStack)
           undoStack->push(new FWECmdTaskListClearModel(first));
       }
     }
-    auto* rename = new FWECmdMapItemRename(scene, subject, newName);
-    if (auto* window = qobject_cast<FWEEditMapWindow*>(undoStack->owner()))
+    auto *rename = new FWECmdMapItemRename(scene, subject, newName);
+    if (auto *window = qobject_cast<FWEEditMapWindow *>(undoStack->owner()))
       window->markConfigWindowEdited(oldName, KxQConfigData::REFERENCE_MAP_ITEM, rename->text());
     undoStack->push(rename);
     if (clearsTasks)
@@ -1249,12 +1233,12 @@ void FWEEditBoxMapItem::addEditCommands(FWEUndoStack* undoStack)
     const QString newType = myDisplayedSiblings.at(index);
     if (newType != subject->type())
     {
-      if (FWECommand* command = createSetTypeCommand(scene, subject, newType))
+      if (FWECommand *command = createSetTypeCommand(scene, subject, newType))
         undoStack->push(command);
       // Objects added next for this parent type take the new type; the
       // mode manager answers once the window has one.
-      FWEEditMapWindow* window = myEditWidget != nullptr ? myEditWidget->editMapWindow() : nullptr;
-      QObject* modeManager = window != nullptr ? window->editableModeManager() : nullptr;
+      FWEEditMapWindow *window = myEditWidget != nullptr ? myEditWidget->editMapWindow() : nullptr;
+      QObject *modeManager = window != nullptr ? window->editableModeManager() : nullptr;
       if (modeManager != nullptr && !myParentType.isEmpty())
         QMetaObject::invokeMethod(modeManager, "setActiveSubType", Qt::DirectConnection,
                                   Q_ARG(QString, myParentType), Q_ARG(QString, newType),
@@ -1263,21 +1247,21 @@ void FWEEditBoxMapItem::addEditCommands(FWEUndoStack* undoStack)
   }
 }
 
-FWECommand* FWEEditBoxMapItem::createSetTypeCommand(KxQMap* scene, KxQCoordDataSubject* coordData,
-                                                    const QString& newType)
+FWECommand *FWEEditBoxMapItem::createSetTypeCommand(KxQMap *scene, KxQCoordDataSubject *coordData,
+                                                    const QString &newType)
 {
   if (!KXQ_ASSERT_TEXT(coordData != NULL, "coordData != NULL", UNIT))
     return nullptr;
   return new FWECmdMapItemSetType(scene, coordData, newType);
 }
 
-void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
+void FWEEditBoxMapItem::doChangeType(const QString &newType, int index)
 {
-  KxQCoordDataSubject* subject = mySubjectPtr.data();
+  KxQCoordDataSubject *subject = mySubjectPtr.data();
   if (!KXQ_ASSERT_TEXT(subject && (myTypeCombo != NULL), "mySubjectPtr && (myTypeCombo != NULL)",
                        UNIT))
     return;
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (!KXQ_ASSERT_TEXT(data != NULL, "(mapView() != NULL) && (mapView()->mapData() != NULL)", UNIT))
     return;
   if (newType.isEmpty())
@@ -1311,9 +1295,9 @@ void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
                        "(origTypeIndex >= 0) && (origTypeIndex < myDisplayedSiblings.count())",
                        UNIT))
     return;
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
-  KxQCoordDataSubject* oldProto = mgr->subjectPrototype(subject->type());
-  KxQCoordDataSubject* newProto = mgr->subjectPrototype(newType);
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
+  KxQCoordDataSubject *oldProto = mgr->subjectPrototype(subject->type());
+  KxQCoordDataSubject *newProto = mgr->subjectPrototype(newType);
   if (oldProto == nullptr || newProto == nullptr || oldProto == newProto)
     return;
   const QString newText = myTypeCombo->itemText(index);
@@ -1326,7 +1310,7 @@ void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
     taskText = tr("%1 has associated tasks, but the task list\ndefinitions of %2 objects are "
                   "different than\nthose of %3 objects.\n\nIf the type is changed, then the task "
                   "associations\nmay become invalid.  These will need to be checked\nmanually.\n\n")
-                 .arg(subject->tag(), newText, oldText);
+                   .arg(subject->tag(), newText, oldText);
   }
   QString paramText;
   bool isParamDiff = false;
@@ -1335,7 +1319,7 @@ void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
     isParamDiff = true;
     paramText = tr("The parameters of %2 objects are different than\nthose of %3 objects.\n\nIf "
                    "the type is changed, then the current parameter\nvalues may be lost.\n\n")
-                  .arg(newText, oldText);
+                    .arg(newText, oldText);
   }
   if (!isTaskDiff && !isParamDiff)
     return;
@@ -1370,24 +1354,25 @@ void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
   }
 }
 
-void FWEEditBoxMapItem::addBulkEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapItem::addBulkEditCommands(FWEUndoStack *undoStack)
 {
   if (!KXQ_ASSERT_TEXT(isMultiEdit(), "isMultiEdit()", UNIT) || undoStack == nullptr)
     return;
-  KxQMap* scene = map();
+  KxQMap *scene = map();
   if (myBulkEditField == DESCRIPTION)
   {
     if (!KXQ_ASSERT_TEXT(myDescEdit != NULL, "myDescEdit != NULL", UNIT))
       return;
-    for (const QPointer<KxQCoordDataSubject>& cur : myBulkSubjects)
+    for (const QPointer<KxQCoordDataSubject> &cur : myBulkSubjects)
       if (KXQ_ASSERT_TEXT(cur != NULL, "curSubject != NULL", UNIT))
         undoStack->push(new FWECmdMapItemSetDescription(scene, cur.data(), myDescEdit->text()));
     return;
   }
   if (myBulkEditField != PARAMS)
     return;
-  KxQCoordDataSubject* shown = mySubjectPtr.data();
-  const bool isParamSuccess = myParamTreeView != nullptr && shown != nullptr && shown->params() != nullptr;
+  KxQCoordDataSubject *shown = mySubjectPtr.data();
+  const bool isParamSuccess =
+      myParamTreeView != nullptr && shown != nullptr && shown->params() != nullptr;
   if (!isParamSuccess)
   {
     KXQ_ASSERT_TEXT(isParamSuccess || !myIsApplying, "isParamSuccess || !myIsApplying", UNIT);
@@ -1396,7 +1381,7 @@ void FWEEditBoxMapItem::addBulkEditCommands(FWEUndoStack* undoStack)
   FWEParamList newParams = shown->params()->args();
   if (myBulkParamName.isEmpty())
   {
-    for (const QPointer<KxQCoordDataSubject>& cur : myBulkSubjects)
+    for (const QPointer<KxQCoordDataSubject> &cur : myBulkSubjects)
     {
       if (!KXQ_ASSERT_TEXT(cur != NULL, "curSubject != NULL", UNIT))
         continue;
@@ -1406,12 +1391,12 @@ void FWEEditBoxMapItem::addBulkEditCommands(FWEUndoStack* undoStack)
     return;
   }
   FWEParamList named;
-  for (const KxConfigArg& arg : newParams)
+  for (const KxConfigArg &arg : newParams)
     if (QString::fromUtf8(arg.getName()) == myBulkParamName)
       named.push_back(arg);
   if (!KXQ_ASSERT_TEXT(named.size() == 1, "newParamList.size() == 1", UNIT))
     return;
-  for (const QPointer<KxQCoordDataSubject>& cur : myBulkSubjects)
+  for (const QPointer<KxQCoordDataSubject> &cur : myBulkSubjects)
     if (KXQ_ASSERT_TEXT(cur != NULL, "curSubject != NULL", UNIT))
       undoStack->push(new FWECmdMapItemChangeParam(scene, cur.data(), named.front()));
 }

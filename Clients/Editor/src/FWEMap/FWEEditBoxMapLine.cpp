@@ -8,18 +8,15 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditBoxMapLine";
+const char *const UNIT = "FWEMap/FWEEditBoxMapLine";
 }
 
-FWEEditBoxMapLine::FWEEditBoxMapLine(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                                     FWEUndoStack* undoStack, QWidget* parent,
-                                     FWEEditWidgetMapItem* editWidget, bool hasTypeRow)
-  : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, true, true,
-                      false),
-    myStartXEdit(nullptr),
-    myStartYEdit(nullptr),
-    myEndXEdit(nullptr),
-    myEndYEdit(nullptr)
+FWEEditBoxMapLine::FWEEditBoxMapLine(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                                     FWEUndoStack *undoStack, QWidget *parent,
+                                     FWEEditWidgetMapItem *editWidget, bool hasTypeRow)
+    : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, true, true,
+                        false),
+      myStartXEdit(nullptr), myStartYEdit(nullptr), myEndXEdit(nullptr), myEndYEdit(nullptr)
 {
   addSpacingRow();
   addPointRow(tr("Start Point:"), &myStartXEdit, &myStartYEdit);
@@ -32,15 +29,15 @@ FWEEditBoxMapLine::FWEEditBoxMapLine(KxQCoordDataSubject* subject, KxQMapViewWid
 
 FWEEditBoxMapLine::~FWEEditBoxMapLine() = default;
 
-KxQLineData* FWEEditBoxMapLine::line()
+KxQLineData *FWEEditBoxMapLine::line()
 {
-  return qobject_cast<KxQLineData*>(mySubjectPtr.data());
+  return qobject_cast<KxQLineData *>(mySubjectPtr.data());
 }
 
 void FWEEditBoxMapLine::handleSubjectChanged()
 {
   FWEEditBoxMapItem::handleSubjectChanged();
-  KxQLineData* l = line();
+  KxQLineData *l = line();
   if (!KXQ_ASSERT_TEXT(l != NULL, "line != NULL", UNIT))
     return;
   const bool wasUpdating = isUpdating();
@@ -51,7 +48,7 @@ void FWEEditBoxMapLine::handleSubjectChanged()
   setCoord(myStartYEdit, start.y());
   setCoord(myEndXEdit, end.x());
   setCoord(myEndYEdit, end.y());
-  for (FWECoordEdit* edit : {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit})
+  for (FWECoordEdit *edit : {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit})
     edit->setEnabled(!isMultiEdit());
   setUpdating(wasUpdating);
 }
@@ -59,7 +56,7 @@ void FWEEditBoxMapLine::handleSubjectChanged()
 void FWEEditBoxMapLine::clearFields()
 {
   FWEEditBoxMapItem::clearFields();
-  for (FWECoordEdit* edit : {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit})
+  for (FWECoordEdit *edit : {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit})
     if (edit != nullptr)
     {
       edit->clear();
@@ -67,24 +64,24 @@ void FWEEditBoxMapLine::clearFields()
     }
 }
 
-bool FWEEditBoxMapLine::validate(QString* errorText)
+bool FWEEditBoxMapLine::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
   return validateCoords(
-    {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit},
-    tr("All of the Start and End Point fields must be entered."),
-    {tr("The Start Point X text (%1) could not be converted to a valid coordinate."),
-     tr("The Start Point Y text (%1) could not be converted to a valid coordinate."),
-     tr("The End Point X text (%1) could not be converted to a valid coordinate."),
-     tr("The End Point Y text (%1) could not be converted to a valid coordinate.")},
-    errorText);
+      {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit},
+      tr("All of the Start and End Point fields must be entered."),
+      {tr("The Start Point X text (%1) could not be converted to a valid coordinate."),
+       tr("The Start Point Y text (%1) could not be converted to a valid coordinate."),
+       tr("The End Point X text (%1) could not be converted to a valid coordinate."),
+       tr("The End Point Y text (%1) could not be converted to a valid coordinate.")},
+      errorText);
 }
 
-void FWEEditBoxMapLine::addEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapLine::addEditCommands(FWEUndoStack *undoStack)
 {
   FWEEditBoxMapItem::addEditCommands(undoStack);
-  KxQLineData* l = line();
+  KxQLineData *l = line();
   if (!KXQ_ASSERT_TEXT(l != NULL, "line != NULL", UNIT) || undoStack == nullptr)
     return;
   const QPoint start = l->startPoint();

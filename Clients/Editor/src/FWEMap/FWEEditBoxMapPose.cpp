@@ -13,35 +13,29 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditBoxMapPose";
+const char *const UNIT = "FWEMap/FWEEditBoxMapPose";
 }
 
-FWEEditBoxMapPose::FWEEditBoxMapPose(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                                     FWEUndoStack* undoStack, QWidget* parent,
-                                     FWEEditWidgetMapItem* editWidget, bool hasTypeRow,
+FWEEditBoxMapPose::FWEEditBoxMapPose(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                                     FWEUndoStack *undoStack, QWidget *parent,
+                                     FWEEditWidgetMapItem *editWidget, bool hasTypeRow,
                                      bool hasNameRow, bool hasDescRow, bool hasParamArea,
                                      bool hasHeadingRow)
-  : FWEEditBoxMapPose(subject, mapView, undoStack, parent, editWidget, hasTypeRow, hasNameRow,
-                      hasDescRow, hasParamArea, hasHeadingRow, false)
+    : FWEEditBoxMapPose(subject, mapView, undoStack, parent, editWidget, hasTypeRow, hasNameRow,
+                        hasDescRow, hasParamArea, hasHeadingRow, false)
 {
   setSubject(subject);
 }
 
-FWEEditBoxMapPose::FWEEditBoxMapPose(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                                     FWEUndoStack* undoStack, QWidget* parent,
-                                     FWEEditWidgetMapItem* editWidget, bool hasTypeRow,
+FWEEditBoxMapPose::FWEEditBoxMapPose(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                                     FWEUndoStack *undoStack, QWidget *parent,
+                                     FWEEditWidgetMapItem *editWidget, bool hasTypeRow,
                                      bool hasNameRow, bool hasDescRow, bool hasParamArea,
                                      bool hasHeadingRow, bool)
-  : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, hasNameRow,
-                      hasDescRow, false),
-    myXEdit(nullptr),
-    myYEdit(nullptr),
-    myHeadingSpin(nullptr),
-    myHasHeadingCheck(nullptr),
-    myHeadingType(KxQPoseData::HEADING_OPTIONAL),
-    myLastHeading(0),
-    myLastX(0),
-    myLastY(0)
+    : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, hasNameRow,
+                        hasDescRow, false),
+      myXEdit(nullptr), myYEdit(nullptr), myHeadingSpin(nullptr), myHasHeadingCheck(nullptr),
+      myHeadingType(KxQPoseData::HEADING_OPTIONAL), myLastHeading(0), myLastX(0), myLastY(0)
 {
   addPoseRows(hasHeadingRow, hasParamArea);
 }
@@ -66,15 +60,15 @@ void FWEEditBoxMapPose::addPoseRows(bool hasHeadingRow, bool hasParamArea)
   }
 }
 
-KxQPoseData* FWEEditBoxMapPose::pose()
+KxQPoseData *FWEEditBoxMapPose::pose()
 {
-  return qobject_cast<KxQPoseData*>(mySubjectPtr.data());
+  return qobject_cast<KxQPoseData *>(mySubjectPtr.data());
 }
 
 void FWEEditBoxMapPose::handleSubjectChanged()
 {
   FWEEditBoxMapItem::handleSubjectChanged();
-  KxQPoseData* p = pose();
+  KxQPoseData *p = pose();
   if (!KXQ_ASSERT_TEXT(p != NULL, "pose != NULL", UNIT))
     return;
   const bool wasUpdating = isUpdating();
@@ -117,7 +111,7 @@ void FWEEditBoxMapPose::handleSubjectChanged()
   setUpdating(wasUpdating);
 }
 
-void FWEEditBoxMapPose::setHeadingType(KxQPoseData* p, int headingType)
+void FWEEditBoxMapPose::setHeadingType(KxQPoseData *p, int headingType)
 {
   if (!KXQ_ASSERT_TEXT(p != NULL, "pose != NULL", UNIT))
     return;
@@ -166,7 +160,7 @@ void FWEEditBoxMapPose::clearFields()
   myLastHeading = 0;
   myLastX = 0;
   myLastY = 0;
-  for (FWECoordEdit* edit : {myXEdit, myYEdit})
+  for (FWECoordEdit *edit : {myXEdit, myYEdit})
     if (edit != nullptr)
     {
       edit->clear();
@@ -194,21 +188,21 @@ void FWEEditBoxMapPose::clearFields()
   }
 }
 
-bool FWEEditBoxMapPose::validate(QString* errorText)
+bool FWEEditBoxMapPose::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
   return validateCoords(
-    {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
-    {tr("The Position X text (%1) could not be converted to a valid coordinate."),
-     tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
-    errorText);
+      {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
+      {tr("The Position X text (%1) could not be converted to a valid coordinate."),
+       tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
+      errorText);
 }
 
-void FWEEditBoxMapPose::addEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapPose::addEditCommands(FWEUndoStack *undoStack)
 {
   FWEEditBoxMapItem::addEditCommands(undoStack);
-  KxQPoseData* p = pose();
+  KxQPoseData *p = pose();
   if (!KXQ_ASSERT_TEXT(p != NULL, "pose != NULL", UNIT) || undoStack == nullptr)
     return;
   bool ok = false;
@@ -226,28 +220,28 @@ void FWEEditBoxMapPose::addEditCommands(FWEUndoStack* undoStack)
 
 void FWEEditBoxMapPose::handleDegreesChanged()
 {
-  KxQPoseData* p = pose();
+  KxQPoseData *p = pose();
   if (isUpdating() || p == nullptr || map() == nullptr || myHeadingSpin == nullptr)
     return;
   if (myHeadingSpin->degrees() != p->heading())
     previewStack()->push(new FWECmdMapPoseSetHeading(map(), p, myHeadingSpin->degrees()));
 }
 
-void FWEEditBoxMapPose::doChangeType(const QString& newType, int index)
+void FWEEditBoxMapPose::doChangeType(const QString &newType, int index)
 {
   FWEEditBoxMapItem::doChangeType(newType, index);
-  KxQPoseData* p = pose();
+  KxQPoseData *p = pose();
   if (p == nullptr || myTypeCombo == nullptr || myTypeCombo->currentIndex() != index)
     return;
   int headingType = p->headingMode();
-  if (KxQMapData* data = mapData())
-    if (auto* prototype =
-          qobject_cast<KxQPoseData*>(data->prototypeMgr()->subjectPrototype(newType)))
+  if (KxQMapData *data = mapData())
+    if (auto *prototype =
+            qobject_cast<KxQPoseData *>(data->prototypeMgr()->subjectPrototype(newType)))
       headingType = prototype->headingMode();
   setHeadingType(p, headingType);
 }
 
-void FWEEditBoxMapPose::addBulkEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapPose::addBulkEditCommands(FWEUndoStack *undoStack)
 {
   FWEEditBoxMapItem::addBulkEditCommands(undoStack);
   if (!KXQ_ASSERT_TEXT(isMultiEdit(), "isMultiEdit()", UNIT) || undoStack == nullptr)
@@ -261,9 +255,9 @@ void FWEEditBoxMapPose::addBulkEditCommands(FWEUndoStack* undoStack)
     value = coord(myXEdit, &ok);
   else if (field == Y)
     value = coord(myYEdit, &ok);
-  for (KxQCoordDataSubject* subject : bulkSubjects())
+  for (KxQCoordDataSubject *subject : bulkSubjects())
   {
-    auto* p = qobject_cast<KxQPoseData*>(subject);
+    auto *p = qobject_cast<KxQPoseData *>(subject);
     if (!KXQ_ASSERT_TEXT(p != NULL, "pose != NULL", UNIT))
       continue;
     if (field == HEADING)
@@ -280,10 +274,10 @@ void FWEEditBoxMapPose::addBulkEditCommands(FWEUndoStack* undoStack)
   }
 }
 
-FWECommand* FWEEditBoxMapPose::createSetTypeCommand(KxQMap* scene, KxQCoordDataSubject* subject,
-                                                    const QString& newType)
+FWECommand *FWEEditBoxMapPose::createSetTypeCommand(KxQMap *scene, KxQCoordDataSubject *subject,
+                                                    const QString &newType)
 {
-  auto* p = qobject_cast<KxQPoseData*>(subject);
+  auto *p = qobject_cast<KxQPoseData *>(subject);
   if (!KXQ_ASSERT_TEXT((p != NULL) && (scene != NULL), "(pose != NULL) && (map != NULL)", UNIT))
     return nullptr;
   return new FWECmdMapPoseSetType(scene, p, newType);

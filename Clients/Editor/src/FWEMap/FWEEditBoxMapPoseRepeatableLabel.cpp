@@ -5,11 +5,13 @@
 #include <QGridLayout>
 #include <QLabel>
 
-FWEEditBoxMapPoseRepeatableLabel::FWEEditBoxMapPoseRepeatableLabel(
-  KxQCoordDataSubject* subject, KxQMapViewWidget* mapView, FWEUndoStack* undoStack,
-  QWidget* parent, FWEEditWidgetMapItem* editWidget)
-  : FWEEditBoxMapPose(subject, mapView, undoStack, parent, editWidget, false, false, true, false,
-                      true, true)
+FWEEditBoxMapPoseRepeatableLabel::FWEEditBoxMapPoseRepeatableLabel(KxQCoordDataSubject *subject,
+                                                                   KxQMapViewWidget *mapView,
+                                                                   FWEUndoStack *undoStack,
+                                                                   QWidget *parent,
+                                                                   FWEEditWidgetMapItem *editWidget)
+    : FWEEditBoxMapPose(subject, mapView, undoStack, parent, editWidget, false, false, true, false,
+                        true, true)
 {
   if (myDescLabel != nullptr)
     myDescLabel->setText(tr("Name:"));
@@ -20,7 +22,7 @@ FWEEditBoxMapPoseRepeatableLabel::FWEEditBoxMapPoseRepeatableLabel(
 
 FWEEditBoxMapPoseRepeatableLabel::~FWEEditBoxMapPoseRepeatableLabel() = default;
 
-bool FWEEditBoxMapPoseRepeatableLabel::validate(QString* errorText)
+bool FWEEditBoxMapPoseRepeatableLabel::validate(QString *errorText)
 {
   if (!FWEEditBoxMapPose::validate(errorText))
     return false;

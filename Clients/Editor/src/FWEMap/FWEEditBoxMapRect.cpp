@@ -17,20 +17,16 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditBoxMapRect";
+const char *const UNIT = "FWEMap/FWEEditBoxMapRect";
 }
 
-FWEEditBoxMapRect::FWEEditBoxMapRect(KxQCoordDataSubject* subject, KxQMapViewWidget* mapView,
-                                     FWEUndoStack* undoStack, QWidget* parent,
-                                     FWEEditWidgetMapItem* editWidget, bool hasTypeRow)
-  : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, true, true,
-                      false),
-    myAngleSpin(nullptr),
-    myCornerXEdit(nullptr),
-    myCornerYEdit(nullptr),
-    myOppositeXEdit(nullptr),
-    myOppositeYEdit(nullptr),
-    myLastAngle(0)
+FWEEditBoxMapRect::FWEEditBoxMapRect(KxQCoordDataSubject *subject, KxQMapViewWidget *mapView,
+                                     FWEUndoStack *undoStack, QWidget *parent,
+                                     FWEEditWidgetMapItem *editWidget, bool hasTypeRow)
+    : FWEEditBoxMapItem(subject, mapView, undoStack, parent, editWidget, hasTypeRow, true, true,
+                        false),
+      myAngleSpin(nullptr), myCornerXEdit(nullptr), myCornerYEdit(nullptr),
+      myOppositeXEdit(nullptr), myOppositeYEdit(nullptr), myLastAngle(0)
 {
   addSpacingRow();
   addDegreesRow(tr("Angle:"), &myAngleSpin);
@@ -46,15 +42,15 @@ FWEEditBoxMapRect::FWEEditBoxMapRect(KxQCoordDataSubject* subject, KxQMapViewWid
 
 FWEEditBoxMapRect::~FWEEditBoxMapRect() = default;
 
-KxQRectData* FWEEditBoxMapRect::rect()
+KxQRectData *FWEEditBoxMapRect::rect()
 {
-  return qobject_cast<KxQRectData*>(mySubjectPtr.data());
+  return qobject_cast<KxQRectData *>(mySubjectPtr.data());
 }
 
 void FWEEditBoxMapRect::handleSubjectChanged()
 {
   FWEEditBoxMapItem::handleSubjectChanged();
-  KxQRectData* r = rect();
+  KxQRectData *r = rect();
   if (!KXQ_ASSERT_TEXT(r != NULL, "rect != NULL", UNIT))
     return;
   const bool wasUpdating = isUpdating();
@@ -80,7 +76,7 @@ void FWEEditBoxMapRect::handleSubjectChanged()
     setCoord(myOppositeYEdit, opposite.y());
   }
   myAngleSpin->setEnabled(!isMultiEdit());
-  for (FWECoordEdit* edit : {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit})
+  for (FWECoordEdit *edit : {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit})
     edit->setEnabled(!isMultiEdit());
   setUpdating(wasUpdating);
 }
@@ -96,7 +92,7 @@ void FWEEditBoxMapRect::clearFields()
     const QSignalBlocker blocker(myAngleSpin);
     myAngleSpin->setDegrees(0);
   }
-  for (FWECoordEdit* edit : {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit})
+  for (FWECoordEdit *edit : {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit})
     if (edit != nullptr)
     {
       setCoord(edit, 0);
@@ -104,24 +100,24 @@ void FWEEditBoxMapRect::clearFields()
     }
 }
 
-bool FWEEditBoxMapRect::validate(QString* errorText)
+bool FWEEditBoxMapRect::validate(QString *errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
   return validateCoords(
-    {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit},
-    tr("The X and Y values of both corners must be entered."),
-    {tr("The corner X text (%1) could not be converted to a valid coordinate."),
-     tr("The corner Y text (%1) could not be converted to a valid coordinate."),
-     tr("The opposite X text (%1) could not be converted to a valid coordinate."),
-     tr("The opposite Y text (%1) could not be converted to a valid coordinate.")},
-    errorText);
+      {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit},
+      tr("The X and Y values of both corners must be entered."),
+      {tr("The corner X text (%1) could not be converted to a valid coordinate."),
+       tr("The corner Y text (%1) could not be converted to a valid coordinate."),
+       tr("The opposite X text (%1) could not be converted to a valid coordinate."),
+       tr("The opposite Y text (%1) could not be converted to a valid coordinate.")},
+      errorText);
 }
 
-void FWEEditBoxMapRect::addEditCommands(FWEUndoStack* undoStack)
+void FWEEditBoxMapRect::addEditCommands(FWEUndoStack *undoStack)
 {
   FWEEditBoxMapItem::addEditCommands(undoStack);
-  KxQRectData* r = rect();
+  KxQRectData *r = rect();
   if (!KXQ_ASSERT_TEXT((r != NULL) && (map() != NULL), "(rect != NULL) && (map() != NULL)", UNIT) ||
       undoStack == nullptr)
     return;

@@ -15,33 +15,28 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditDialogMapItem";
+const char *const UNIT = "FWEMap/FWEEditDialogMapItem";
 }
 
-FWEEditDialogMapItem::FWEEditDialogMapItem(const QString& title, FWEEditMapWindow* window,
-                                           FWEUndoStack* undoStack, QWidget* parent,
-                                           const char* name, bool isEditGroup, bool isSingleUse)
-  : QDialog(parent),
-    myWindow(window),
-    myUndoStack(undoStack),
-    myEditWidgetMapItem(nullptr),
-    myOkButton(nullptr),
-    myCancelButton(nullptr),
-    myIsEditGroup(isEditGroup),
-    myIsSingleUse(isSingleUse)
+FWEEditDialogMapItem::FWEEditDialogMapItem(const QString &title, FWEEditMapWindow *window,
+                                           FWEUndoStack *undoStack, QWidget *parent,
+                                           const char *name, bool isEditGroup, bool isSingleUse)
+    : QDialog(parent), myWindow(window), myUndoStack(undoStack), myEditWidgetMapItem(nullptr),
+      myOkButton(nullptr), myCancelButton(nullptr), myIsEditGroup(isEditGroup),
+      myIsSingleUse(isSingleUse)
 {
   Q_UNUSED(title);
   if (window != nullptr)
     myMapViewPtr = window->mapViewWidget();
   setObjectName(QString::fromLatin1(name != nullptr ? name : "FWEEditDialogMapItem"));
   setSizeGripEnabled(true);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
   myEditWidgetMapItem =
-    new FWEEditWidgetMapItem(window, undoStack, myMapViewPtr.data(), "Edit Item Widget");
+      new FWEEditWidgetMapItem(window, undoStack, myMapViewPtr.data(), "Edit Item Widget");
   layout->addWidget(myEditWidgetMapItem);
-  auto* bar = new KxQPushButtonBar(this, nullptr, true, true);
+  auto *bar = new KxQPushButtonBar(this, nullptr, true, true);
   layout->addWidget(bar);
   myOkButton = new KxQPushButton(tr("&OK"), bar);
   myOkButton->setDefault(true);
@@ -53,17 +48,17 @@ FWEEditDialogMapItem::FWEEditDialogMapItem(const QString& title, FWEEditMapWindo
 
 FWEEditDialogMapItem::~FWEEditDialogMapItem() = default;
 
-FWEEditMapWindow* FWEEditDialogMapItem::window() const
+FWEEditMapWindow *FWEEditDialogMapItem::window() const
 {
   return myWindow.data();
 }
 
-FWEEditMapWindow* FWEEditDialogMapItem::editMapWindow()
+FWEEditMapWindow *FWEEditDialogMapItem::editMapWindow()
 {
   return myWindow.data();
 }
 
-KxQCoordDataSubject* FWEEditDialogMapItem::subject() const
+KxQCoordDataSubject *FWEEditDialogMapItem::subject() const
 {
   return myEditWidgetMapItem != nullptr ? myEditWidgetMapItem->subject() : nullptr;
 }
@@ -78,38 +73,38 @@ QSize FWEEditDialogMapItem::minimumSizeHint() const
   return QDialog::minimumSizeHint();
 }
 
-int FWEEditDialogMapItem::editItem(KxQCoordDataSubject* subject, const QPointF& mapPoint,
+int FWEEditDialogMapItem::editItem(KxQCoordDataSubject *subject, const QPointF &mapPoint,
                                    bool isEditAllowed)
 {
   return edit(subject, mapPoint, isEditAllowed);
 }
 
-int FWEEditDialogMapItem::bulkEdit(KxQCoordDataSubject* subject,
-                                   const QList<KxQCoordDataSubject*>& subjects, int field,
-                                   const QString& paramName, const QPointF& mapPoint,
+int FWEEditDialogMapItem::bulkEdit(KxQCoordDataSubject *subject,
+                                   const QList<KxQCoordDataSubject *> &subjects, int field,
+                                   const QString &paramName, const QPointF &mapPoint,
                                    bool isEditAllowed)
 {
   return editSelected(subject, subjects, field, paramName, mapPoint, isEditAllowed);
 }
 
-int FWEEditDialogMapItem::edit(KxQCoordDataSubject* subject, const QPointF& mapPoint,
+int FWEEditDialogMapItem::edit(KxQCoordDataSubject *subject, const QPointF &mapPoint,
                                bool isEditable)
 {
-  return showEditor(false, subject, QList<KxQCoordDataSubject*>(), 0, QString(), mapPoint,
+  return showEditor(false, subject, QList<KxQCoordDataSubject *>(), 0, QString(), mapPoint,
                     isEditable, false);
 }
 
-int FWEEditDialogMapItem::editSelected(KxQCoordDataSubject* subject,
-                                       const QList<KxQCoordDataSubject*>& subjects, int field,
-                                       const QString& paramName, const QPointF& mapPoint,
+int FWEEditDialogMapItem::editSelected(KxQCoordDataSubject *subject,
+                                       const QList<KxQCoordDataSubject *> &subjects, int field,
+                                       const QString &paramName, const QPointF &mapPoint,
                                        bool isEditable)
 {
   return showEditor(true, subject, subjects, field, paramName, mapPoint, isEditable, false);
 }
 
-int FWEEditDialogMapItem::showEditor(bool isMultiEdit, KxQCoordDataSubject* subject,
-                                     const QList<KxQCoordDataSubject*>& subjects, int field,
-                                     const QString& paramName, const QPointF& mapPoint,
+int FWEEditDialogMapItem::showEditor(bool isMultiEdit, KxQCoordDataSubject *subject,
+                                     const QList<KxQCoordDataSubject *> &subjects, int field,
+                                     const QString &paramName, const QPointF &mapPoint,
                                      bool isEditable, bool isGroupMember)
 {
   if (!KXQ_ASSERT_TEXT(myEditWidgetMapItem != NULL, "myEditWidgetMapItem != NULL", UNIT))
@@ -139,10 +134,10 @@ int FWEEditDialogMapItem::showEditor(bool isMultiEdit, KxQCoordDataSubject* subj
   return 0;
 }
 
-void FWEEditDialogMapItem::placeAt(const QPointF& mapPoint)
+void FWEEditDialogMapItem::placeAt(const QPointF &mapPoint)
 {
   resize(width(), sizeHint().height());
-  KxQMapViewWidget* view = myMapViewPtr.data();
+  KxQMapViewWidget *view = myMapViewPtr.data();
   if (view == nullptr)
     return;
   const QPointF viewPoint = view->mapPointToScreen(mapPoint);
@@ -192,10 +187,10 @@ void FWEEditDialogMapItem::finishEdit()
 {
   if (!KXQ_ASSERT_TEXT(myEditWidgetMapItem != NULL, "myEditWidgetMapItem != NULL", UNIT))
     return;
-  KxQCoordDataSubject* current = myEditWidgetMapItem->currentSubject();
+  KxQCoordDataSubject *current = myEditWidgetMapItem->currentSubject();
   if (current == nullptr)
     return;
-  if (KxQArgModel* params = current->params())
+  if (KxQArgModel *params = current->params())
   {
     KxQArgResetModifiedVisitor visitor;
     params->visit(&visitor, QModelIndex());

@@ -81,9 +81,9 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
+const char *UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
 
-QByteArray windowText(const QString& text)
+QByteArray windowText(const QString &text)
 {
   return text.toUtf8();
 }
@@ -95,7 +95,7 @@ QByteArray windowText(const QString& text)
 class MapDataBusy
 {
 public:
-  explicit MapDataBusy(QObject* window) : myWindow(window)
+  explicit MapDataBusy(QObject *window) : myWindow(window)
   {
     myWindow->setProperty(NAME, myWindow->property(NAME).toInt() + 1);
   }
@@ -104,10 +104,10 @@ public:
     if (!myWindow.isNull())
       myWindow->setProperty(NAME, myWindow->property(NAME).toInt() - 1);
   }
-  MapDataBusy(const MapDataBusy&) = delete;
-  MapDataBusy& operator=(const MapDataBusy&) = delete;
+  MapDataBusy(const MapDataBusy &) = delete;
+  MapDataBusy &operator=(const MapDataBusy &) = delete;
 
-  static constexpr const char* NAME = "fweMapDataBusy";
+  static constexpr const char *NAME = "fweMapDataBusy";
 
 private:
   QPointer<QObject> myWindow;
@@ -115,11 +115,11 @@ private:
 
 /// The object the shown robot's connection and configuration are followed
 /// through: a child of the window, gone with the shown robot.
-const char* const SHOWN_ROBOT_FOLLOWER = "fweShownRobotFollower";
+const char *const SHOWN_ROBOT_FOLLOWER = "fweShownRobotFollower";
 
 /// The shown robot's configuration names another map: the robot may be
 /// shown only in its current map, so it is no longer shown here.
-void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
+void handleShownRobotConfigMap(FWEEditMapWindow *window, const QString &mapName)
 {
   if (window->isCloseRequested() || window->isClosing())
     return;
@@ -130,17 +130,17 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
     emit window->updateShowRobotEnabled(false);
     return;
   }
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  auto* serverActions =
-    mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
-                          : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  auto *serverActions = mainWindow != nullptr
+                            ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
+                            : nullptr;
   if (!KXQ_ASSERT_TEXT(serverActions != NULL, "serverActions != NULL", UNIT))
     return;
   const int robotId = window->robotIdOfMiniVigilux();
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (toolkit == nullptr)
     return;
-  FWEConfigChecker* checker = serverActions->getConfigChecker(toolkit->robotName());
+  FWEConfigChecker *checker = serverActions->getConfigChecker(toolkit->robotName());
   if (!KXQ_ASSERT_TEXT(checker != NULL, "configChecker != NULL", UNIT))
     return;
   const QString remotePath = window->remoteFilePathName();
@@ -158,22 +158,22 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
     message = isActive ? FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been "
                                               "modified.</nobr>  It is now using a map "
                                               "file.</p><p>The robot is no longer shown.</p>")
-                           .arg(robot)
+                             .arg(robot)
                        : FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been "
                                               "modified.</nobr>  It is now using a map "
                                               "file.</p><p>The robot is no longer shown in the "
                                               "\"No Map\" window.</p>")
-                           .arg(robot);
+                             .arg(robot);
   else if (isActive)
     message = FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been modified.</nobr>  "
                                    "It is no longer using this map (%2).</p><p>The robot is no "
                                    "longer shown in the map.</p>")
-                .arg(robot, KxQ::pathFileName(remotePath).toHtmlEscaped());
+                  .arg(robot, KxQ::pathFileName(remotePath).toHtmlEscaped());
   else
     message = FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been modified.</nobr>  "
                                    "It is no longer using the map %2.</p><p>The robot is no "
                                    "longer shown in the map window.</p>")
-                .arg(robot, remotePath.toHtmlEscaped());
+                  .arg(robot, remotePath.toHtmlEscaped());
   const bool hadCursor = QApplication::overrideCursor() != nullptr;
   QCursor cursor = hadCursor ? *QApplication::overrideCursor() : QCursor();
   if (hadCursor)
@@ -199,25 +199,24 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
 
 // ---------------------------------------------------------------- kinds
 
-FWEEditWindow* FWEEditMapWindow::create(const QString& filePathName, bool isNew,
-                                        const QString& format, FWEEditWindow::EditWindowAddAction)
+FWEEditWindow *FWEEditMapWindow::create(const QString &filePathName, bool isNew,
+                                        const QString &format, FWEEditWindow::EditWindowAddAction)
 {
-  return new FWEEditMapWindow(filePathName,
-                              isNew ? nullptr : FWEMainWindowServices::builtWindow(), nullptr,
-                              isNew, format);
+  return new FWEEditMapWindow(filePathName, isNew ? nullptr : FWEMainWindowServices::builtWindow(),
+                              nullptr, isNew, format);
 }
 
 // ---------------------------------------------------------------- life
 
-FWEEditMapWindow::FWEEditMapWindow(const QString& filePathName, QWidget* parent, const char* name,
-                                   bool isNew, const QString& format)
-  : FWEEditWindow(filePathName, parent, name, isNew), myLocalRobotId(0),
-    myRobotIdOfMiniVigilux(0), mySplitter(nullptr), myTabBox(nullptr), myActiveUndoStack(-1),
-    myIsSaveInProgress(false), myLastSaveResult(true), myMapWindowPrefs(nullptr),
-    myCurrentMapFlavor(nullptr), myCurrentMapSaver(nullptr), myIsReloadKeepsChanges(false),
-    myIsRobotPaneShown(false), myStartupMessage(0), myStartupMessageBox(nullptr),
-    myIsStartupMessagePending(true), myIsRobotsCurrentMap(false),
-    myIsSkipNextRemoteMapCheck(false), myIsSaveCopy(false)
+FWEEditMapWindow::FWEEditMapWindow(const QString &filePathName, QWidget *parent, const char *name,
+                                   bool isNew, const QString &format)
+    : FWEEditWindow(filePathName, parent, name, isNew), myLocalRobotId(0),
+      myRobotIdOfMiniVigilux(0), mySplitter(nullptr), myTabBox(nullptr), myActiveUndoStack(-1),
+      myIsSaveInProgress(false), myLastSaveResult(true), myMapWindowPrefs(nullptr),
+      myCurrentMapFlavor(nullptr), myCurrentMapSaver(nullptr), myIsReloadKeepsChanges(false),
+      myIsRobotPaneShown(false), myStartupMessage(0), myStartupMessageBox(nullptr),
+      myIsStartupMessagePending(true), myIsRobotsCurrentMap(false),
+      myIsSkipNextRemoteMapCheck(false), myIsSaveCopy(false)
 {
   FWEEditWindow::undoStack();
   createUndoProxies();
@@ -245,7 +244,7 @@ FWEEditMapWindow::~FWEEditMapWindow()
     sizes = mySplitter->sizes();
   if (myTabBox != nullptr && myTabBox->currentIndex() >= 0)
     tabName = myTabBox->tabText(myTabBox->currentIndex());
-  if (FWEEditMapWindowUserPrefs* prefs = mapWindowPrefs())
+  if (FWEEditMapWindowUserPrefs *prefs = mapWindowPrefs())
   {
     prefs->setPaneSizes(sizes);
     prefs->setCurrentTab(tabName);
@@ -261,10 +260,10 @@ FWEEditMapWindow::~FWEEditMapWindow()
   if (myLocalRobotId != 0)
   {
     KxQEnv::getIt()->clearRobotMap(myLocalRobotId);
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
     if (!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
     {
-      KxQMap* map = myMapViewPtr->map();
+      KxQMap *map = myMapViewPtr->map();
       myMapViewPtr->setMap(nullptr);
       map->destroyLater();
     }
@@ -289,17 +288,17 @@ FWEEditMapWindow::~FWEEditMapWindow()
 
 void FWEEditMapWindow::createUndoProxies()
 {
-  FWEUndoStack* stack = undoStack();
+  FWEUndoStack *stack = undoStack();
   myTaskUndoProxyModel = new FWETaskUndoProxyModel(stack, this);
   myUndoProxyModel = new FWEUndoProxyModel(stack, this);
 }
 
-FWETaskUndoProxyModel* FWEEditMapWindow::taskUndoProxyModel() const
+FWETaskUndoProxyModel *FWEEditMapWindow::taskUndoProxyModel() const
 {
   return myTaskUndoProxyModel;
 }
 
-FWEUndoProxyModel* FWEEditMapWindow::undoProxyModel() const
+FWEUndoProxyModel *FWEEditMapWindow::undoProxyModel() const
 {
   return myUndoProxyModel;
 }
@@ -308,8 +307,8 @@ void FWEEditMapWindow::createActionSets()
 {
   // The robot map tools and route action sets join these with their issues.
   myDrawActions = new FWEActionsDraw(this, this);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  FWEMainWindowUserPrefs* mainPrefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowUserPrefs *mainPrefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (mainPrefs != nullptr)
   {
     myDrawActions->snapAction()->setChecked(mainPrefs->isSnap());
@@ -326,7 +325,7 @@ void FWEEditMapWindow::createActionSets()
   myRobotMapTools = new FWEActionsRobotMapTools(myRobotIdOfMiniVigilux, this, this);
 }
 
-FWEActionsDraw* FWEEditMapWindow::drawActions() const
+FWEActionsDraw *FWEEditMapWindow::drawActions() const
 {
   return myDrawActions;
 }
@@ -354,7 +353,7 @@ void FWEEditMapWindow::createSplitter()
 
 // ---------------------------------------------------------------- panes
 
-QWidget* FWEEditMapWindow::pane(int id)
+QWidget *FWEEditMapWindow::pane(int id)
 {
   return id >= 0 && id < PANE_COUNT ? myPanes[id].data() : nullptr;
 }
@@ -363,7 +362,7 @@ bool FWEEditMapWindow::isPaneVisible(int id)
 {
   if (id == ROBOT_PANE)
     return myIsRobotPaneShown;
-  QWidget* widget = pane(id);
+  QWidget *widget = pane(id);
   return widget != nullptr && widget->isVisibleTo(this);
 }
 
@@ -385,7 +384,7 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
   {
     if (paneId == MAP_PANE)
     {
-      FWEPaneMap* paneMap = new FWEPaneMap(this, mySplitter, nullptr, 0);
+      FWEPaneMap *paneMap = new FWEPaneMap(this, mySplitter, nullptr, 0);
       paneMap->setObjectName(QStringLiteral("FWEPaneMap"));
       myPanes[MAP_PANE] = paneMap;
       mySplitter->insertWidget(0, paneMap);
@@ -394,30 +393,31 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
     else if (paneId == ROUTE_PANE && mapViewWidget() != nullptr &&
              mapViewWidget()->map() != nullptr)
     {
-      auto* routeBuilder = new FWEPaneTasks(this, undoStack(), taskUndoProxyModel(), nullptr, nullptr);
+      auto *routeBuilder =
+          new FWEPaneTasks(this, undoStack(), taskUndoProxyModel(), nullptr, nullptr);
       myPanes[ROUTE_PANE] = routeBuilder;
       myTabBox->addTab(routeBuilder, tr("&Build"),
                        tr("Display the Route Builder to customize the robot's tasks"));
     }
     else if (paneId == DRAW_PANE)
     {
-      auto* palette = new FWEPaneDrawPalette(this, nullptr);
+      auto *palette = new FWEPaneDrawPalette(this, nullptr);
       myPanes[DRAW_PANE] = palette;
       // Alt+D docks the robot: the tab takes another key letter.
       myTabBox->addTab(palette, tr("Dr&aw"), tr("Display the tools to draw objects in the map"));
     }
     else if (paneId == ROBOT_PANE)
     {
-      auto* robotPane =
-        new FWEPaneRobot(myRobotIdOfMiniVigilux, this, mapData(),
-                         FWEMainWindowServices::existingIt()->userPrefs(), mySplitter);
+      auto *robotPane =
+          new FWEPaneRobot(myRobotIdOfMiniVigilux, this, mapData(),
+                           FWEMainWindowServices::existingIt()->userPrefs(), mySplitter);
       myPanes[ROBOT_PANE] = robotPane;
       mySplitter->addWidget(robotPane);
       // Nothing to show in it: it takes no room in the splitter.
       robotPane->hide();
     }
   }
-  QWidget* widget = myPanes[paneId].data();
+  QWidget *widget = myPanes[paneId].data();
   const int tab = widget != nullptr && myTabBox != nullptr ? myTabBox->indexOf(widget) : -1;
   if (tab >= 0)
     // A pane of the tab box is shown as the current tab and hidden with its tab.
@@ -438,7 +438,7 @@ void FWEEditMapWindow::handleCurrentTabChanged(int)
 {
   if (!KXQ_ASSERT_TEXT(myTabBox != NULL, "myTabBox != NULL", UNIT))
     return;
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow == nullptr)
     return;
   mainWindow->statusBar()->clearMessage();
@@ -474,7 +474,7 @@ void FWEEditMapWindow::setStartupMessage(int message)
   QCoreApplication::postEvent(this, new QShowEvent());
 }
 
-void FWEEditMapWindow::showEvent(QShowEvent* event)
+void FWEEditMapWindow::showEvent(QShowEvent *event)
 {
   QWidget::showEvent(event);
   if (!myIsStartupMessagePending)
@@ -489,17 +489,17 @@ void FWEEditMapWindow::showEvent(QShowEvent* event)
   if (myStartupMessage == 1)
     text = tr("<p><nobr>Robot %1 does not have a map.</nobr></p><p>To learn how to create a "
               "map, please see the documentation.</p><br>")
-             .arg(robot);
+               .arg(robot);
   else if (myStartupMessage == 2)
     text = tr("Robot %1 is using the %2's map.  To edit the map, open the map file on the %3.")
-             .arg(robot, central, central);
+               .arg(robot, central, central);
   if (text.isEmpty())
     return;
   if (myStartupMessageBox == nullptr)
   {
     myStartupMessageBox =
-      new QMessageBox(QMessageBox::Information, KxQEnv::getIt()->appName(), QString(),
-                      QMessageBox::Ok, FWEMainWindowServices::existingWindow());
+        new QMessageBox(QMessageBox::Information, KxQEnv::getIt()->appName(), QString(),
+                        QMessageBox::Ok, FWEMainWindowServices::existingWindow());
     myStartupMessageBox->setModal(false);
     myStartupMessageBox->setTextFormat(Qt::RichText);
   }
@@ -509,7 +509,7 @@ void FWEEditMapWindow::showEvent(QShowEvent* event)
 
 // ---------------------------------------------------------------- temp dirs
 
-QString FWEEditMapWindow::createTempDir(const QString& fileName)
+QString FWEEditMapWindow::createTempDir(const QString &fileName)
 {
   QString component = KxQ::pathFileName(QDir::toNativeSeparators(fileName));
   const int dot = component.lastIndexOf(QLatin1Char('.'));
@@ -524,13 +524,13 @@ QString FWEEditMapWindow::createTempDir(const QString& fileName)
     return QString();
   }
   const QString base =
-    KxQ::stripTrailingSeparator(QDir::cleanPath(KxQ::joinPath(appFolder, component)));
+      KxQ::stripTrailingSeparator(QDir::cleanPath(KxQ::joinPath(appFolder, component)));
   for (int attempt = 0; attempt < 10; ++attempt)
   {
     const QString path = QStringLiteral("%1_%2_%3")
-                           .arg(base)
-                           .arg(qint64(::getpid()))
-                           .arg(int(QRandomGenerator::global()->bounded(1 << 30)));
+                             .arg(base)
+                             .arg(qint64(::getpid()))
+                             .arg(int(QRandomGenerator::global()->bounded(1 << 30)));
     if (path.size() > 2047)
       break;
     // Created exclusively: an existing folder is a failed try.
@@ -545,10 +545,10 @@ namespace
 {
 /// Empties a folder, the folders in it too; a link is removed, never
 /// followed.
-void emptyTempFolder(const QString& path)
+void emptyTempFolder(const QString &path)
 {
   QDir dir(path);
-  for (const QString& name :
+  for (const QString &name :
        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
   {
     const QString entry = dir.filePath(name);
@@ -561,13 +561,12 @@ void emptyTempFolder(const QString& path)
                windowText(entry).constData());
     }
     else if (!QFile::remove(entry))
-      qDebug("FWEEditMapWindow::destroyTempDir() error deleting %s",
-             windowText(entry).constData());
+      qDebug("FWEEditMapWindow::destroyTempDir() error deleting %s", windowText(entry).constData());
   }
 }
 } // namespace
 
-void FWEEditMapWindow::destroyTempDir(const QString& path)
+void FWEEditMapWindow::destroyTempDir(const QString &path)
 {
   if (path.isEmpty() || !QFileInfo(path).isDir())
     return;
@@ -585,35 +584,35 @@ QString FWEEditMapWindow::tempPathName()
   return myTempPathName;
 }
 
-void FWEEditMapWindow::setTempPathName(const QString& path)
+void FWEEditMapWindow::setTempPathName(const QString &path)
 {
   myTempPathName = path;
 }
 
-QString FWEEditMapWindow::remoteMapWindowName(const QString& fullServerName)
+QString FWEEditMapWindow::remoteMapWindowName(const QString &fullServerName)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int robotId = env->findRobotId(fullServerName);
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQMapData *data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   const QString mapName = data != nullptr ? data->mapId() : QStringLiteral("Map");
   return fullServerName + QLatin1Char(':') + mapName;
 }
 
 // ---------------------------------------------------------------- prefs
 
-FWEEditMapWindowUserPrefs* FWEEditMapWindow::mapWindowPrefs()
+FWEEditMapWindowUserPrefs *FWEEditMapWindow::mapWindowPrefs()
 {
   if (myMapWindowPrefs != nullptr)
     return myMapWindowPrefs;
   if (isRemoteFile())
   {
-    myMapWindowPrefs = new FWEEditMapWindowUserPrefs(
-      QStringLiteral("/Map/") + remoteRobotName(), true, this);
+    myMapWindowPrefs =
+        new FWEEditMapWindowUserPrefs(QStringLiteral("/Map/") + remoteRobotName(), true, this);
     return myMapWindowPrefs;
   }
-  FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
-  myMapWindowPrefs = qobject_cast<FWEEditMapWindowUserPrefs*>(history->filePrefs(filePathName()));
+  FWEFileHistoryUserPrefs *history = FWEFileHistoryUserPrefs::getIt();
+  myMapWindowPrefs = qobject_cast<FWEEditMapWindowUserPrefs *>(history->filePrefs(filePathName()));
   if (myMapWindowPrefs == nullptr)
   {
     myMapWindowPrefs = new FWEEditMapWindowUserPrefs(QStringLiteral("/MapView"), false, history);
@@ -645,12 +644,12 @@ bool FWEEditMapWindow::isSearchable()
   return false;
 }
 
-QWidget* FWEEditMapWindow::searchOptions()
+QWidget *FWEEditMapWindow::searchOptions()
 {
   return mySearchOptionsWidget;
 }
 
-QWidget* FWEEditMapWindow::searchResults()
+QWidget *FWEEditMapWindow::searchResults()
 {
   return mySearchResultsWidget;
 }
@@ -672,7 +671,7 @@ bool FWEEditMapWindow::canCut()
   return myMapViewPtr->map()->selectedCount() > 0 && canDraw();
 }
 
-FWEEditDialogMapItem* FWEEditMapWindow::editItemDialog()
+FWEEditDialogMapItem *FWEEditMapWindow::editItemDialog()
 {
   if (myEditItemDialog.isNull())
   {
@@ -706,11 +705,11 @@ bool FWEEditMapWindow::isInsertInProgress()
   return !myMapInserter.isNull() && myMapInserter->insertState() != 0;
 }
 
-FWEMapInserter* FWEEditMapWindow::mapInserter()
+FWEMapInserter *FWEEditMapWindow::mapInserter()
 {
   if (myMapInserter.isNull())
   {
-    auto* view = qobject_cast<FWEMapView*>(myMapViewPtr.data());
+    auto *view = qobject_cast<FWEMapView *>(myMapViewPtr.data());
     if (view == nullptr)
       return nullptr;
     myMapInserter = new FWEMapInserter(view, this);
@@ -731,15 +730,15 @@ void FWEEditMapWindow::handleMapInserterInteractionChanged()
 
 bool FWEEditMapWindow::isRobotsCurrentMap()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (!isRemoteFile() || mainWindow == nullptr)
     return false;
-  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
+  auto *serverActions = qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1));
   const QString robotName = remoteRobotName();
   if (serverActions == nullptr || robotName.isEmpty() ||
       KxQEnv::getIt()->findRobotId(robotName) == 0)
     return false;
-  FWEConfigChecker* checker = serverActions->getConfigChecker(robotName);
+  FWEConfigChecker *checker = serverActions->getConfigChecker(robotName);
   if (checker == nullptr)
     return false;
   if (checker->configMapName().isEmpty())
@@ -753,13 +752,13 @@ void FWEEditMapWindow::showRobot(int robotId)
   myShownRobotId = robotId;
   if (robotId != 0)
     KxQEnv::getIt()->setCurrentRobotId(robotId);
-  if (FWEMapViewModeManager* modes = modeManager())
+  if (FWEMapViewModeManager *modes = modeManager())
     modes->setRobotId(robotId);
-  if (KxQActionsRobot* actions = robotActions())
+  if (KxQActionsRobot *actions = robotActions())
     actions->setRobotId(robotId);
   if (myRobotMapTools != nullptr)
     myRobotMapTools->setRobotId(robotId);
-  if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+  if (auto *paneMap = qobject_cast<FWEPaneMap *>(pane(MAP_PANE)))
   {
     if (previous != 0 && previous != robotId)
       paneMap->setRobotItemsVisible(previous, false);
@@ -772,7 +771,7 @@ void FWEEditMapWindow::showRobot(int robotId)
   emit canDrawChanged(canDraw());
 }
 
-FWERobotLostStatusDialog* FWEEditMapWindow::robotLostStatusDialog() const
+FWERobotLostStatusDialog *FWEEditMapWindow::robotLostStatusDialog() const
 {
   return myRobotLostStatusDialog.data();
 }
@@ -787,48 +786,53 @@ void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
   // is shown.
   // The old follower may be delivering its signal now: it goes later and
   // its handlers look for their robot first.
-  if (QObject* old = findChild<QObject*>(QLatin1String(SHOWN_ROBOT_FOLLOWER),
-                                         Qt::FindDirectChildrenOnly))
+  if (QObject *old =
+          findChild<QObject *>(QLatin1String(SHOWN_ROBOT_FOLLOWER), Qt::FindDirectChildrenOnly))
   {
     old->setObjectName(QString());
     old->deleteLater();
   }
   if (robotId != 0)
   {
-    auto* follower = new QObject(this);
+    auto *follower = new QObject(this);
     follower->setObjectName(QLatin1String(SHOWN_ROBOT_FOLLOWER));
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId))
       connect(toolkit, qOverload<int, bool>(&KxQRobotToolkit::connectionChanged), follower,
-              [this, robotId](int lostId, bool isConnected) {
+              [this, robotId](int lostId, bool isConnected)
+              {
                 if (isConnected || myRobotIdOfMiniVigilux != robotId)
                   return;
                 // Handled a turn later, once the connection's sender returned.
-                QTimer::singleShot(0, this, [this, lostId] {
-                  KxQRobotToolkit* lost = KxQRobotToolkit::getIt(lostId);
-                  if (lost != nullptr && lost->isConnected())
-                    return;
-                  qDebug("FWEEditMapWindow::customEvent() lost connection to robot %i", lostId);
-                  if (lostId == myRobotIdOfMiniVigilux)
-                    showRobot(0);
-                  if (lostId == findRemoteRobotId(true))
-                    setRemoteRobotId(0);
-                  KxQEnv* env = KxQEnv::getIt();
-                  if (env->currentRobotId() == lostId)
-                    env->setCurrentRobotId(0, false);
-                });
+                QTimer::singleShot(
+                    0, this,
+                    [this, lostId]
+                    {
+                      KxQRobotToolkit *lost = KxQRobotToolkit::getIt(lostId);
+                      if (lost != nullptr && lost->isConnected())
+                        return;
+                      qDebug("FWEEditMapWindow::customEvent() lost connection to robot %i", lostId);
+                      if (lostId == myRobotIdOfMiniVigilux)
+                        showRobot(0);
+                      if (lostId == findRemoteRobotId(true))
+                        setRemoteRobotId(0);
+                      KxQEnv *env = KxQEnv::getIt();
+                      if (env->currentRobotId() == lostId)
+                        env->setCurrentRobotId(0, false);
+                    });
               });
-    FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-    auto* serverActions =
-      mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
-                            : nullptr;
+    FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+    auto *serverActions = mainWindow != nullptr
+                              ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
+                              : nullptr;
     const QString name = KxQEnv::getIt()->robotName(robotId);
-    FWEConfigChecker* checker =
-      serverActions != nullptr && !name.isEmpty() && KxQEnv::getIt()->findRobotId(name) != 0
-        ? serverActions->getConfigChecker(name)
-        : nullptr;
+    FWEConfigChecker *checker =
+        serverActions != nullptr && !name.isEmpty() && KxQEnv::getIt()->findRobotId(name) != 0
+            ? serverActions->getConfigChecker(name)
+            : nullptr;
     if (checker != nullptr)
       connect(checker, &FWEConfigChecker::configMapNameChanged, follower,
-              [this, robotId](const QString& mapName) {
+              [this, robotId](const QString &mapName)
+              {
                 if (myRobotIdOfMiniVigilux == robotId)
                   handleShownRobotConfigMap(this, mapName);
               });
@@ -841,7 +845,7 @@ void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
   }
   if (robotId != 0 && !isNew())
     myRobotLostStatusDialog =
-      new FWERobotLostStatusDialog(KxQEnv::getIt()->appName(), robotId, this, this);
+        new FWERobotLostStatusDialog(KxQEnv::getIt()->appName(), robotId, this, this);
   emit robotIdOfMiniVigiluxChanged(previous, robotId);
   emit canDrawChanged(canDraw());
 }
@@ -857,15 +861,15 @@ void FWEEditMapWindow::compareRobotTasks()
   }
   myTaskListDialogPtr = nullptr;
   const int robotId = findRemoteRobotId(true);
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  KxQRobotTaskData* robotTasks = toolkit != nullptr ? toolkit->getRobotTaskData() : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotTaskData *robotTasks = toolkit != nullptr ? toolkit->getRobotTaskData() : nullptr;
   if (robotTasks == nullptr || robotTasks->rowCount() < 1)
     return;
   qDebug("FWEEditMapWindow::handleMapDataReadComplete() about to compare robot tasks");
-  KxQEnv* env = KxQEnv::getIt();
-  auto* dialog = new FWETaskListDownloadDialog(
-    tr("%1 - %2 (%3)").arg(env->appName(), tr("Robot Tasks"), env->robotName(robotId)), robotId,
-    robotTasks, this, FWEMainWindowServices::existingWindow());
+  KxQEnv *env = KxQEnv::getIt();
+  auto *dialog = new FWETaskListDownloadDialog(
+      tr("%1 - %2 (%3)").arg(env->appName(), tr("Robot Tasks"), env->robotName(robotId)), robotId,
+      robotTasks, this, FWEMainWindowServices::existingWindow());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->showUnlessDone();
   if (dialog->isDone())
@@ -874,15 +878,15 @@ void FWEEditMapWindow::compareRobotTasks()
     myTaskListDialogPtr = dialog;
 }
 
-QDialog* FWEEditMapWindow::taskListDialog() const
+QDialog *FWEEditMapWindow::taskListDialog() const
 {
   return myTaskListDialogPtr.data();
 }
 
-FWEUndoStack* FWEEditMapWindow::undoStack()
+FWEUndoStack *FWEEditMapWindow::undoStack()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  FWEUndoStack* own = FWEEditWindow::undoStack();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  FWEUndoStack *own = FWEEditWindow::undoStack();
   if (!KXQ_ASSERT_TEXT((mainWindow != NULL) && (mainWindow->undoGroup() != NULL),
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->undoGroup() "
                        "!= NULL)",
@@ -892,13 +896,12 @@ FWEUndoStack* FWEEditMapWindow::undoStack()
   if (!myMapInserter.isNull() && myMapInserter->insertState() != 0 &&
       myMapInserter->insertState() != 4)
   {
-    FWEUndoStack* inserterStack = myMapInserter->undoStack();
+    FWEUndoStack *inserterStack = myMapInserter->undoStack();
     if (myActiveUndoStack != 1)
     {
       myActiveUndoStack = 1;
-      mainWindow->undoGroup()->setActiveStack(inserterStack != nullptr
-                                                ? inserterStack->qUndoStack()
-                                                : nullptr);
+      mainWindow->undoGroup()->setActiveStack(inserterStack != nullptr ? inserterStack->qUndoStack()
+                                                                       : nullptr);
     }
     return inserterStack;
   }
@@ -913,17 +916,17 @@ FWEUndoStack* FWEEditMapWindow::undoStack()
 
 // ---------------------------------------------------------------- map view
 
-KxQMapView* FWEEditMapWindow::mapView()
+KxQMapView *FWEEditMapWindow::mapView()
 {
   return myMapViewPtr.data();
 }
 
-FWEMapWallSnapper* FWEEditMapWindow::wallSnapper() const
+FWEMapWallSnapper *FWEEditMapWindow::wallSnapper() const
 {
   return myWallSnapper.data();
 }
 
-QObject* FWEEditMapWindow::editableModeManager()
+QObject *FWEEditMapWindow::editableModeManager()
 {
   // Made once the view is there: its handlers are the view's.
   if (myModeManager.isNull() && !myMapViewPtr.isNull())
@@ -934,7 +937,7 @@ QObject* FWEEditMapWindow::editableModeManager()
   return myModeManager.data();
 }
 
-QWidget* FWEEditMapWindow::mapViewQWidget()
+QWidget *FWEEditMapWindow::mapViewQWidget()
 {
   return myMapViewPtr.data();
 }
@@ -950,24 +953,24 @@ QString FWEEditMapWindow::selectedRobotName()
                                      : QString();
 }
 
-KxQActionsMap* FWEEditMapWindow::mapActions()
+KxQActionsMap *FWEEditMapWindow::mapActions()
 {
   return myMapActions;
 }
 
-KxQMapViewWidget* FWEEditMapWindow::mapViewWidget()
+KxQMapViewWidget *FWEEditMapWindow::mapViewWidget()
 {
   return myMapViewPtr.data();
 }
 
-KxQMapData* FWEEditMapWindow::mapData()
+KxQMapData *FWEEditMapWindow::mapData()
 {
   if (!myBoundMapData.isNull())
     return myBoundMapData.data();
   return myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
 }
 
-void FWEEditMapWindow::setMapData(KxQMapData* mapData)
+void FWEEditMapWindow::setMapData(KxQMapData *mapData)
 {
   myBoundMapData = mapData;
 }
@@ -993,20 +996,20 @@ QString FWEEditMapWindow::filePathNameOpened()
   return myFilePathNameOpened;
 }
 
-void FWEEditMapWindow::setFilePathNameOpened(const QString& path)
+void FWEEditMapWindow::setFilePathNameOpened(const QString &path)
 {
   qDebug("FWEEditMapWindow::setFilePathNameOpened() setting to %s", windowText(path).constData());
   myFilePathNameOpened = path;
 }
 
-FWEMapDataFlavor* FWEEditMapWindow::createMapFlavor(const QString& format)
+FWEMapDataFlavor *FWEEditMapWindow::createMapFlavor(const QString &format)
 {
   if (format == FWEFileFormats::ZIPPED_MAP_FORMAT)
     return new FWEMapDataZmpFlavor(this);
   return new FWEMapDataFlavor(this);
 }
 
-KxQMap* FWEEditMapWindow::createMap()
+KxQMap *FWEEditMapWindow::createMap()
 {
   return new KxQMap(nullptr, nullptr, nullptr, false, KxQMap::CREATE_ALL);
 }
@@ -1022,8 +1025,8 @@ void FWEEditMapWindow::polish()
     return;
   }
   overrideAppCursor(QCursor(Qt::WaitCursor));
-  KxQMap* map = createMap();
-  auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE));
+  KxQMap *map = createMap();
+  auto *paneMap = qobject_cast<FWEPaneMap *>(pane(MAP_PANE));
   if (map != nullptr)
   {
     connect(map, &KxQMap::selectionChanged, this, &FWEEditMapWindow::handleMapSelectionChanged);
@@ -1047,21 +1050,21 @@ void FWEEditMapWindow::polish()
     myMapActions->connectToMapView();
   if (myDrawActions != nullptr)
     myDrawActions->handleEditWindowActivated(this);
-  if (auto* palette = qobject_cast<FWEPaneDrawPalette*>(pane(DRAW_PANE)))
+  if (auto *palette = qobject_cast<FWEPaneDrawPalette *>(pane(DRAW_PANE)))
     palette->handleEditWindowActivated(this);
   emit mapViewCreated();
 }
 
-KxQMapData* FWEEditMapWindow::createMapData()
+KxQMapData *FWEEditMapWindow::createMapData()
 {
   MapDataBusy busy(this);
   overrideAppCursor(QCursor(Qt::WaitCursor));
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (myLocalRobotId != 0)
   {
     const int oldId = myLocalRobotId;
-    KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
-    KxQMapData* old = map != nullptr ? map->mapData() : nullptr;
+    KxQMap *map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+    KxQMapData *old = map != nullptr ? map->mapData() : nullptr;
     if (old != nullptr)
       map->setMapData(nullptr, KxQMap::CREATE_ALL);
     // A map data made but not bound yet goes the same way.
@@ -1077,7 +1080,7 @@ KxQMapData* FWEEditMapWindow::createMapData()
     if (!oldPtr.isNull() && oldPtr->robotIdCount() < 1)
       env->deleteMapData(oldName);
     // The previous toolkit served only that map: it goes with it.
-    if (KxQRobotToolkit* oldToolkit = KxQRobotToolkit::getIt(oldId))
+    if (KxQRobotToolkit *oldToolkit = KxQRobotToolkit::getIt(oldId))
       oldToolkit->shutdown();
   }
   myLocalRobotId = env->nextRobotId();
@@ -1085,36 +1088,35 @@ KxQMapData* FWEEditMapWindow::createMapData()
   // A map data left under the file by no robot is a retired producer's:
   // the new producer makes its own rather than share one that loses its
   // producer with the retired toolkit.
-  if (KxQMapData* stale = env->findMapData(path))
+  if (KxQMapData *stale = env->findMapData(path))
     if (stale->robotIdCount() < 1)
       env->deleteMapData(path);
-  FWELocalRobotToolkit* toolkit = FWELocalRobotToolkit::getOrCreate(
-    myLocalRobotId, path, titleRobotName(), titleFileName(), isNew());
+  FWELocalRobotToolkit *toolkit = FWELocalRobotToolkit::getOrCreate(
+      myLocalRobotId, path, titleRobotName(), titleFileName(), isNew());
   if (toolkit == nullptr)
     return nullptr;
   setFilePathNameOpened(path);
   KxQRobotToolkit::setIt(toolkit);
-  KxQMapData* data =
-    toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
+  KxQMapData *data = toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString &, bool)));
   if (data != nullptr)
     handleMapDataLoaded(data->mapId(), false);
   return data;
 }
 
-void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isReload)
+void FWEEditMapWindow::handleMapDataLoaded(const QString &mapIdText, bool isReload)
 {
   qDebug("FWEEditMapWindow::handleMapDataLoaded(%s) mapId = %s isReload = %i",
          windowText(fileName()).constData(), windowText(mapIdText).constData(), int(isReload));
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
   if (toolkit == nullptr || isReload)
     return;
   MapDataBusy busy(this);
   const int localRobotId = myLocalRobotId;
-  KxQMapProducer* producer = toolkit->getMapProducer();
-  KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
+  KxQMapProducer *producer = toolkit->getMapProducer();
+  KxQMapData *data = producer != nullptr ? producer->mapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != NULL, "mapData != NULL", UNIT))
     return;
-  KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
   const bool isBound = map != nullptr && map->mapData() == data;
   if (isBound)
     return;
@@ -1130,7 +1132,7 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isRelo
   }
   disconnect(data, &KxQMapData::saveComplete, this, nullptr);
   connect(data, &KxQMapData::saveComplete, this,
-          qOverload<bool, const QString&>(&FWEEditMapWindow::handleMapDataSaveComplete));
+          qOverload<bool, const QString &>(&FWEEditMapWindow::handleMapDataSaveComplete));
   // Making the items turns the event loop, where the window may be closed.
   QPointer<FWEEditMapWindow> self(this);
   if (map != nullptr && !isNew())
@@ -1152,14 +1154,14 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isRelo
     handleMapDataReadComplete(true, QString());
 }
 
-void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& errorMsg)
+void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString &errorMsg)
 {
   qDebug() << "FWEEditMapWindow::handleMapDataReadComplete() "
            << "filePathNameOpened =" << myFilePathNameOpened << "isSuccess =" << isSuccess;
   MapDataBusy busy(this);
   restoreAppCursor();
   setEnabled(true);
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (isSuccess && data != nullptr && myCurrentMapFlavor != nullptr)
     isSuccess = myCurrentMapFlavor->validateMapData(data);
   if (myIsReloadKeepsChanges)
@@ -1172,7 +1174,7 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
       data->setEdited(KxQMapData::CHILD_OBJECT_DATA, true);
     }
   }
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (isSuccess)
   {
     if (mapWindowPrefs() != nullptr)
@@ -1186,29 +1188,29 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
     emit canSaveChanged(canSave());
     if (!myMapViewPtr.isNull() && myMapViewPtr->userPrefs(false) != nullptr)
       myMapViewPtr->userPrefs(false)->notifyObservers();
-    if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+    if (auto *paneMap = qobject_cast<FWEPaneMap *>(pane(MAP_PANE)))
       paneMap->polishView();
     // The window's name comes from a file or a robot: escaped for rich text.
     const QString name = editWindowName().toHtmlEscaped();
     QString warning;
     if (data != nullptr && data->hasRemainderLines())
       warning = errorMsg.isEmpty()
-                  ? tr("<p><b><nobr>The map file %1 contains unrecognized data.</nobr></b></p>")
-                      .arg(name)
-                  : tr("<p><b><nobr>The map file %1 contains unrecognized data and </nobr>was "
-                       "not successfully parsed.</b></p>")
-                      .arg(name);
+                    ? tr("<p><b><nobr>The map file %1 contains unrecognized data.</nobr></b></p>")
+                          .arg(name)
+                    : tr("<p><b><nobr>The map file %1 contains unrecognized data and </nobr>was "
+                         "not successfully parsed.</b></p>")
+                          .arg(name);
     else if (!errorMsg.isEmpty())
       warning = tr("<p><b><nobr>An error occurred while parsing %1.</nobr></b></p>").arg(name);
     if (!warning.isEmpty())
     {
       const QString text =
-        tr("%1<p>If you save this file, there is a risk that data will be lost.  It is "
-           "recommended that you use <nobr>\"Save As...\"</nobr> to create a new copy of the map "
-           "file.</p><p><nobr>You may need to upgrade to a more recent version of "
-           "%2.</nobr></p><p>Please consult your robot administrator for additional help.</p>")
-          .arg(warning, env->appName().toHtmlEscaped());
-      FWEMapErrorDialog* dialog = new FWEMapErrorDialog(text, data, env->appName(), this);
+          tr("%1<p>If you save this file, there is a risk that data will be lost.  It is "
+             "recommended that you use <nobr>\"Save As...\"</nobr> to create a new copy of the map "
+             "file.</p><p><nobr>You may need to upgrade to a more recent version of "
+             "%2.</nobr></p><p>Please consult your robot administrator for additional help.</p>")
+              .arg(warning, env->appName().toHtmlEscaped());
+      FWEMapErrorDialog *dialog = new FWEMapErrorDialog(text, data, env->appName(), this);
       dialog->setAttribute(Qt::WA_DeleteOnClose);
       dialog->show();
     }
@@ -1216,12 +1218,12 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
     // With a robot behind the window, its configuration learns here which
     // local robot id holds the map.
     const int remoteId = findRemoteRobotId(true);
-    KxQRobotToolkit* remote = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
+    KxQRobotToolkit *remote = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
     if (remote != nullptr)
     {
-      for (QAbstractItemModel* config :
-           {static_cast<QAbstractItemModel*>(remote->getConfigData()),
-            static_cast<QAbstractItemModel*>(remote->getServerConfigData())})
+      for (QAbstractItemModel *config :
+           {static_cast<QAbstractItemModel *>(remote->getConfigData()),
+            static_cast<QAbstractItemModel *>(remote->getServerConfigData())})
         if (config != nullptr)
           config->setData(QModelIndex(), localRobotId(), KxQArgModel::ROBOT_ID_ROLE);
     }
@@ -1230,11 +1232,11 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
   QString message = errorMsg;
   if (!message.endsWith(QLatin1Char('.')))
     message += QLatin1Char('.');
-  const QString hint = tr("You may need to upgrade to a more recent version of %1.")
-                         .arg(env->appName());
+  const QString hint =
+      tr("You may need to upgrade to a more recent version of %1.").arg(env->appName());
   // The session may end while the box is up, and this window with it.
   if (!showWarning(tr("An error occurred while opening \"%1\".  %2\n\n(%3)")
-                     .arg(editWindowName(), hint, message),
+                       .arg(editWindowName(), hint, message),
                    tr("OK")))
     return;
   if (!isCloseRequested() && !isClosing())
@@ -1247,7 +1249,7 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
 
 void FWEEditMapWindow::applyPaneLayout()
 {
-  FWEEditMapWindowUserPrefs* prefs = mapWindowPrefs();
+  FWEEditMapWindowUserPrefs *prefs = mapWindowPrefs();
   if (prefs == nullptr)
     return;
   const QList<int> sizes = prefs->paneSizes();
@@ -1271,11 +1273,11 @@ void FWEEditMapWindow::handleMapDataDestroyed()
   setEnabled(false);
 }
 
-KxQMapData* FWEEditMapWindow::reload(bool keepChanges)
+KxQMapData *FWEEditMapWindow::reload(bool keepChanges)
 {
   qDebug("FWEEditMapWindow::reload() for file %s", windowText(myFilePathNameOpened).constData());
-  KxQMapData* data = createMapData();
-  FWEUndoStack* stack = FWEEditWindow::undoStack();
+  KxQMapData *data = createMapData();
+  FWEUndoStack *stack = FWEEditWindow::undoStack();
   if (keepChanges)
   {
     stack->changeClean(false, true);
@@ -1290,10 +1292,11 @@ KxQMapData* FWEEditMapWindow::reload(bool keepChanges)
   return data;
 }
 
-void FWEEditMapWindow::setFilePathName(const QString& path)
+void FWEEditMapWindow::setFilePathName(const QString &path)
 {
-  FWEFileFormats* ff = FWEFileFormats::getIt();
-  auto formatOf = [ff](const QString& file) {
+  FWEFileFormats *ff = FWEFileFormats::getIt();
+  auto formatOf = [ff](const QString &file)
+  {
     if (file.endsWith(ff->extension(FWEFileFormats::MAP_FORMAT), Qt::CaseInsensitive))
       return FWEFileFormats::MAP_FORMAT;
     if (file.endsWith(ff->extension(FWEFileFormats::ZIPPED_MAP_FORMAT), Qt::CaseInsensitive))
@@ -1346,7 +1349,7 @@ void FWEEditMapWindow::updateContents()
                        "(myMapViewPtr) && (myMapViewPtr->map())", UNIT))
     return;
   myMapViewPtr->map()->repaintAllViews();
-  if (auto* routeBuilder = qobject_cast<FWEPaneTasks*>(pane(ROUTE_PANE)))
+  if (auto *routeBuilder = qobject_cast<FWEPaneTasks *>(pane(ROUTE_PANE)))
     routeBuilder->updateTaskViews();
 }
 
@@ -1359,57 +1362,57 @@ void FWEEditMapWindow::setVisible(bool visible)
 
 void FWEEditMapWindow::setInitialFocus()
 {
-  if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+  if (auto *paneMap = qobject_cast<FWEPaneMap *>(pane(MAP_PANE)))
     paneMap->setInitialFocus();
   FWEEditWindow::setInitialFocus();
 }
 
 void FWEEditMapWindow::releaseFocus()
 {
-  if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+  if (auto *paneMap = qobject_cast<FWEPaneMap *>(pane(MAP_PANE)))
     paneMap->releaseFocus();
   FWEEditWindow::releaseFocus();
 }
 
-void FWEEditMapWindow::markConfigWindowEdited(const QString& refObjectName,
+void FWEEditMapWindow::markConfigWindowEdited(const QString &refObjectName,
                                               KxQConfigData::ReferenceArgType refArgType,
-                                              const QString& description)
+                                              const QString &description)
 {
   if (!KXQ_ASSERT_TEXT(!refObjectName.isEmpty(), "!refObjectName.isEmpty()", UNIT))
     return;
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   const int robotId = findRemoteRobotId(true);
   if (mainWindow == nullptr || robotId == 0)
     return;
-  auto* configWindow = qobject_cast<FWEEditConfigWindow*>(
-    mainWindow->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
-  KxQConfigData* config = configWindow != nullptr ? configWindow->configData() : nullptr;
+  auto *configWindow = qobject_cast<FWEEditConfigWindow *>(
+      mainWindow->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+  KxQConfigData *config = configWindow != nullptr ? configWindow->configData() : nullptr;
   if (config == nullptr || !config->isObjectReferenced(refObjectName, refArgType))
     return;
   // The caller's macro holds it, so one undo takes back the map change and
   // the configuration window's mark together.
-  if (FWEUndoStack* stack = FWEEditWindow::undoStack())
+  if (FWEUndoStack *stack = FWEEditWindow::undoStack())
     stack->push(new FWECmdConfigUpdate(description, configWindow));
 }
 
-void FWEEditMapWindow::addGoalAtRobotLocation(const QString& goalName)
+void FWEEditMapWindow::addGoalAtRobotLocation(const QString &goalName)
 {
   myLocalOnlyGoalNames.append(goalName);
   emit newGoalAtRobotLocation(myRobotIdOfMiniVigilux, goalName);
 }
 
-bool FWEEditMapWindow::isLocalOnlyGoal(const QString& goalName)
+bool FWEEditMapWindow::isLocalOnlyGoal(const QString &goalName)
 {
   return myLocalOnlyGoalNames.contains(goalName, Qt::CaseSensitive);
 }
 
-bool FWEEditMapWindow::hasVisibleItemsOfType(const QString& type)
+bool FWEEditMapWindow::hasVisibleItemsOfType(const QString &type)
 {
   if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(type)", UNIT))
     return false;
   if (myMapViewPtr.isNull() || myMapViewPtr->map() == nullptr)
     return false;
-  for (KxQMapCoordItem* item : myMapViewPtr->map()->itemsOfType(type))
+  for (KxQMapCoordItem *item : myMapViewPtr->map()->itemsOfType(type))
   {
     if (item != nullptr && item->isVisible())
       return true;
@@ -1420,47 +1423,48 @@ bool FWEEditMapWindow::hasVisibleItemsOfType(const QString& type)
 void FWEEditMapWindow::handleCut()
 {
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL) &&
-                         (myMapViewPtr->map()->mapData() != NULL),
+                           (myMapViewPtr->map()->mapData() != NULL),
                        "(myMapViewPtr) && (myMapViewPtr->map()) && "
                        "(myMapViewPtr->map()->mapData())",
                        UNIT))
     return;
-  KxQMap* map = myMapViewPtr->map();
-  KxQMapData* data = map->mapData();
-  const QList<KxQMapCoordItem*> selected = map->selectedItems();
-  QList<KxQCoordDataSubject*> subjects;
-  QList<KxQMapCoordItem*> items;
-  auto* routeBuilder = qobject_cast<FWEPaneTasks*>(pane(ROUTE_PANE));
-  KxQTaskModel* taskModel = data->taskModel();
+  KxQMap *map = myMapViewPtr->map();
+  KxQMapData *data = map->mapData();
+  const QList<KxQMapCoordItem *> selected = map->selectedItems();
+  QList<KxQCoordDataSubject *> subjects;
+  QList<KxQMapCoordItem *> items;
+  auto *routeBuilder = qobject_cast<FWEPaneTasks *>(pane(ROUTE_PANE));
+  KxQTaskModel *taskModel = data->taskModel();
   QList<QPersistentModelIndex> goalTasks;
   QList<QPersistentModelIndex> otherTasks;
-  for (KxQCoordDataSubject* subject : map->selectedSubjects())
+  for (KxQCoordDataSubject *subject : map->selectedSubjects())
   {
     if (subject == nullptr)
       continue;
     // A goal with a goal task goes through the Route Builder's task
     // actions, which remove the task with it; without them it stays. A goal
     // without one (its map knows no goto task) is deleted as it is.
-    KxQGoalData* goal = data->findGoal(subject->tag());
-    KxQTaskListData* goals = goal != nullptr ? data->taskList(KxQMapData::GOAL_LIST) : nullptr;
-    KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
-    const QModelIndex taskIndex =
-      goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
+    KxQGoalData *goal = data->findGoal(subject->tag());
+    KxQTaskListData *goals = goal != nullptr ? data->taskList(KxQMapData::GOAL_LIST) : nullptr;
+    KxQTaskData *goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
+    const QModelIndex taskIndex = goalTask != nullptr && taskModel != nullptr
+                                      ? taskModel->indexForTask(goalTask)
+                                      : QModelIndex();
     if (taskIndex.isValid())
     {
       if (routeBuilder != nullptr)
       {
         const bool isGoalType =
-          subject->type() == QLatin1String("Goal") ||
-          data->prototypeMgr()->parentType(subject->type()) == QLatin1String("Goal");
+            subject->type() == QLatin1String("Goal") ||
+            data->prototypeMgr()->parentType(subject->type()) == QLatin1String("Goal");
         (isGoalType ? goalTasks : otherTasks).append(QPersistentModelIndex(taskIndex));
       }
       continue;
     }
     subjects.append(subject);
-    KxQMapCoordItem* item = map->findItemById(subject->objectId());
-    if (item != nullptr && KXQ_ASSERT_TEXT(selected.contains(item), "itemList.contains(coordItem)",
-                                           UNIT))
+    KxQMapCoordItem *item = map->findItemById(subject->objectId());
+    if (item != nullptr &&
+        KXQ_ASSERT_TEXT(selected.contains(item), "itemList.contains(coordItem)", UNIT))
       items.append(item);
   }
   if (goalTasks.isEmpty() && otherTasks.isEmpty())
@@ -1469,16 +1473,16 @@ void FWEEditMapWindow::handleCut()
       deleteMapItems(subjects, items);
     return;
   }
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   if (stack == nullptr)
     stack = undoStack();
   stack->beginMacro(tr("Delete tasks"));
-  FWEActionsTasks* goalActions = routeBuilder->findTaskActions(KxQMapData::GOAL_LIST);
-  FWEActionsTasks* otherActions = routeBuilder->findTaskActions(KxQMapData::SPECIAL_TASK_LIST);
-  for (const QPersistentModelIndex& index : goalTasks)
+  FWEActionsTasks *goalActions = routeBuilder->findTaskActions(KxQMapData::GOAL_LIST);
+  FWEActionsTasks *otherActions = routeBuilder->findTaskActions(KxQMapData::SPECIAL_TASK_LIST);
+  for (const QPersistentModelIndex &index : goalTasks)
     if (goalActions != nullptr && index.isValid())
       goalActions->removeTaskRow(index);
-  for (const QPersistentModelIndex& index : otherTasks)
+  for (const QPersistentModelIndex &index : otherTasks)
     if (otherActions != nullptr && index.isValid())
       otherActions->removeTaskRow(index);
   if (!subjects.isEmpty())
@@ -1486,13 +1490,13 @@ void FWEEditMapWindow::handleCut()
   stack->endMacro();
 }
 
-void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject*>& subjects,
-                                      const QList<KxQMapCoordItem*>& items)
+void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject *> &subjects,
+                                      const QList<KxQMapCoordItem *> &items)
 {
-  KxQMap* scene = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  KxQMap *scene = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
   if (!KXQ_ASSERT_TEXT(scene != NULL, "myMapViewPtr->map() != NULL", UNIT) || subjects.isEmpty())
     return;
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   if (stack == nullptr)
     stack = undoStack();
   // Many items leave the scene with their objects in one step.
@@ -1504,7 +1508,7 @@ void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject*>& subject
 
 // ---------------------------------------------------------------- closing
 
-void FWEEditMapWindow::doCloseEvent(QCloseEvent* event)
+void FWEEditMapWindow::doCloseEvent(QCloseEvent *event)
 {
   qDebug() << "FWEEditMapWindow::doCloseEvent()" << editWindowName() << "about to call base";
   FWEEditWindow::doCloseEvent(event);
@@ -1513,7 +1517,7 @@ void FWEEditMapWindow::doCloseEvent(QCloseEvent* event)
   {
     const bool wasBlocked = myMapViewPtr->blockSignals(true);
     qDebug("FWEEditMapWindow::doCloseEvent() set map NULL");
-    KxQMap* map = myMapViewPtr->map();
+    KxQMap *map = myMapViewPtr->map();
     myMapViewPtr->setMap(nullptr);
     myMapViewPtr->blockSignals(wasBlocked);
     qDebug("FWEEditMapWindow::doCloseEvent() about to destroy map");
@@ -1522,7 +1526,7 @@ void FWEEditMapWindow::doCloseEvent(QCloseEvent* event)
   }
 }
 
-bool FWEEditMapWindow::showWarning(const QString& text, const QString& button)
+bool FWEEditMapWindow::showWarning(const QString &text, const QString &button)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindowServices::existingWindow());

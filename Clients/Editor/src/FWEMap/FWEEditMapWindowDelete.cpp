@@ -34,34 +34,35 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditMapWindowDelete";
-const char* const CONFIRM_KEY = "/confirmCoordDeleteMsg";
+const char *const UNIT = "FWEMap/FWEEditMapWindowDelete";
+const char *const CONFIRM_KEY = "/confirmCoordDeleteMsg";
 
 /// The kinds of list a referencing task can sit in inside parameters.
 const int LIST_IN_TASK_PARAMS = -2;
 const int LIST_IN_OBJECT_PARAMS = -3;
 
-bool isGoalType(KxQMapData* data, const QString& type)
+bool isGoalType(KxQMapData *data, const QString &type)
 {
   return type == QLatin1String("Goal") ||
          data->prototypeMgr()->parentType(type) == QLatin1String("Goal");
 }
 
-QString questionText(KxQMapData* data, KxQCoordDataSubject* object, const QString& lines)
+QString questionText(KxQMapData *data, KxQCoordDataSubject *object, const QString &lines)
 {
   return FWEEditMapWindow::tr("The %1 \"%2\" will also be deleted\nfrom the following lists:\n%3\n"
                               "Continue to delete \"%4\"?")
-    .arg(data->prototypeMgr()->toDisplay(object->type()).toLower(), object->tag(), lines,
-         object->tag());
+      .arg(data->prototypeMgr()->toDisplay(object->type()).toLower(), object->tag(), lines,
+           object->tag());
 }
 
 /// The task or map object whose parameters hold the list.
-QObject* paramsOwnerOf(KxQTaskListData* list)
+QObject *paramsOwnerOf(KxQTaskListData *list)
 {
-  if (KxQTaskData* owner = list->getOwner())
+  if (KxQTaskData *owner = list->getOwner())
     return owner;
-  for (QObject* up = list->QObject::parent(); up != nullptr; up = up->parent())
-    if (qobject_cast<KxQTaskData*>(up) != nullptr || qobject_cast<KxQCoordDataSubject*>(up) != nullptr)
+  for (QObject *up = list->QObject::parent(); up != nullptr; up = up->parent())
+    if (qobject_cast<KxQTaskData *>(up) != nullptr ||
+        qobject_cast<KxQCoordDataSubject *>(up) != nullptr)
       return up;
   return nullptr;
 }
@@ -69,20 +70,20 @@ QObject* paramsOwnerOf(KxQTaskListData* list)
 /// The command that takes a counted task away: a parameter change when it
 /// lies in parameters, else its removal from the list of its containing
 /// task.
-FWECommand* removalOf(KxQTaskData* task, KxQTaskModel* model, KxQMap* scene)
+FWECommand *removalOf(KxQTaskData *task, KxQTaskModel *model, KxQMap *scene)
 {
-  KxQTaskListData* list = task->parentTaskList();
+  KxQTaskListData *list = task->parentTaskList();
   const int listType = list->taskListType();
   if (listType == LIST_IN_TASK_PARAMS || listType == LIST_IN_OBJECT_PARAMS)
   {
     const int kind = task->isCoordTask() ? int(KxQConfigData::REFERENCE_MAP_ITEM)
                                          : int(KxQConfigData::REFERENCE_MACRO);
-    QObject* owner = paramsOwnerOf(list);
-    auto* owningTask = qobject_cast<KxQTaskData*>(owner);
-    auto* owningCoord = qobject_cast<KxQCoordDataSubject*>(owner);
-    KxQArgModel* params = owningTask != nullptr ? owningTask->params()
-                                                : (owningCoord != nullptr ? owningCoord->params()
-                                                                          : nullptr);
+    QObject *owner = paramsOwnerOf(list);
+    auto *owningTask = qobject_cast<KxQTaskData *>(owner);
+    auto *owningCoord = qobject_cast<KxQCoordDataSubject *>(owner);
+    KxQArgModel *params = owningTask != nullptr
+                              ? owningTask->params()
+                              : (owningCoord != nullptr ? owningCoord->params() : nullptr);
     if (!KXQ_ASSERT_TEXT(params != NULL, "params != NULL", UNIT))
       return nullptr;
     std::unique_ptr<KxQArgModel> copy(params->clone());
@@ -90,9 +91,9 @@ FWECommand* removalOf(KxQTaskData* task, KxQTaskModel* model, KxQMap* scene)
     copy->visit(&visitor);
     if (owningTask != nullptr)
     {
-      KxQTaskModel* ownerModel = KxQTaskData::findTaskModel(owningTask);
+      KxQTaskModel *ownerModel = KxQTaskData::findTaskModel(owningTask);
       const QModelIndex owningIndex =
-        ownerModel != nullptr ? ownerModel->indexForTask(owningTask) : QModelIndex();
+          ownerModel != nullptr ? ownerModel->indexForTask(owningTask) : QModelIndex();
       if (!KXQ_ASSERT_TEXT(owningIndex.isValid(), "owningIndex.isValid()", UNIT))
         return nullptr;
       return new FWECmdTaskSetParams(owningIndex, copy.get());
@@ -102,28 +103,27 @@ FWECommand* removalOf(KxQTaskData* task, KxQTaskModel* model, KxQMap* scene)
   const QModelIndex index = model != nullptr ? model->indexForTask(task) : QModelIndex();
   if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid()", UNIT))
     return nullptr;
-  return new FWECmdTaskListRemove(index.parent(), index.row(), QList<FWECommand*>());
+  return new FWECmdTaskListRemove(index.parent(), index.row(), QList<FWECommand *>());
 }
 } // namespace
 
-QString FWEEditMapWindow::filterReferencingTasks(const QList<KxQTaskData*>& refTasks,
-                                                 QList<KxQTaskData*>* keptTasks,
+QString FWEEditMapWindow::filterReferencingTasks(const QList<KxQTaskData *> &refTasks,
+                                                 QList<KxQTaskData *> *keptTasks,
                                                  int topLevelTaskListIndex)
 {
   if (!KXQ_ASSERT_TEXT(topLevelTaskListIndex >= 0, "topLevelTaskListIndex >= 0", UNIT))
     return QString();
-  KxQMapData* data = mapData();
-  KxQTaskListData* excluded = data != nullptr ? data->taskList(topLevelTaskListIndex) : nullptr;
+  KxQMapData *data = mapData();
+  KxQTaskListData *excluded = data != nullptr ? data->taskList(topLevelTaskListIndex) : nullptr;
   QStringList collected;
-  auto isCollected = [&collected](const QString& name) {
-    return collected.contains(name, Qt::CaseInsensitive);
-  };
+  auto isCollected = [&collected](const QString &name)
+  { return collected.contains(name, Qt::CaseInsensitive); };
   QString text;
-  for (KxQTaskData* refTask : refTasks)
+  for (KxQTaskData *refTask : refTasks)
   {
     if (!KXQ_ASSERT_TEXT(refTask != NULL, "refTask != NULL", UNIT))
       continue;
-    KxQTaskListData* parentList = refTask->parentTaskList();
+    KxQTaskListData *parentList = refTask->parentTaskList();
     if (parentList == nullptr || parentList == excluded)
       continue;
     if (refTask->topLevelTaskList() == nullptr)
@@ -133,7 +133,7 @@ QString FWEEditMapWindow::filterReferencingTasks(const QList<KxQTaskData*>& refT
       continue;
     }
     const QString listName = parentList->taskListName();
-    KxQTaskData* holder = parentList->getOwner();
+    KxQTaskData *holder = parentList->getOwner();
     const bool isHolderInNoList = holder != nullptr && holder->parentTaskList() == nullptr;
     if (isCollected(listName) || isHolderInNoList ||
         listName.compare(refTask->className(), Qt::CaseInsensitive) == 0)
@@ -149,46 +149,45 @@ QString FWEEditMapWindow::filterReferencingTasks(const QList<KxQTaskData*>& refT
   return text;
 }
 
-bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
+bool FWEEditMapWindow::deleteCoordItem(const QModelIndex &taskIndex)
 {
-  auto* task = static_cast<KxQTaskData*>(
-    taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  auto *task = static_cast<KxQTaskData *>(
+      taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
   if (task == nullptr || !taskIndex.data(KxQTaskModelInterface::IS_TASK_COORD_DATA_ROLE).toBool())
     return false;
-  auto* coordTask = qobject_cast<KxQCoordTaskData*>(task);
+  auto *coordTask = qobject_cast<KxQCoordTaskData *>(task);
   if (!KXQ_ASSERT_TEXT(coordTask != NULL && coordTask->coordData() != NULL,
                        "coordTask != NULL && coordTask->coordData() != NULL", UNIT))
     return false;
-  auto* model = qobject_cast<KxQTaskModel*>(static_cast<QAbstractItemModel*>(
-    taskIndex.data(KxQTaskModelInterface::TASK_MODEL_ROLE).value<void*>()));
+  auto *model = qobject_cast<KxQTaskModel *>(static_cast<QAbstractItemModel *>(
+      taskIndex.data(KxQTaskModelInterface::TASK_MODEL_ROLE).value<void *>()));
   if (!KXQ_ASSERT_TEXT(model != NULL, "theModel != NULL", UNIT))
     return false;
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (!KXQ_ASSERT_TEXT(data != NULL, "mapData() != NULL", UNIT))
     return false;
-  KxQCoordDataSubject* object = coordTask->coordData();
+  KxQCoordDataSubject *object = coordTask->coordData();
   const QModelIndex modelIndex = KxQTaskModel::toTaskModelIndex(taskIndex);
   // The object's own task leaves with the object: removing it here would
   // lose the row by which the caller deletes the object.
   QModelIndexList refIndexes = model->referencingTaskIndexes(modelIndex);
   refIndexes.removeAll(modelIndex);
-  QList<KxQTaskData*> refTasks;
-  for (const QModelIndex& index : refIndexes)
+  QList<KxQTaskData *> refTasks;
+  for (const QModelIndex &index : refIndexes)
     refTasks.append(model->taskForIndex(index));
   const bool isGoal = isGoalType(data, object->type());
-  QList<KxQTaskData*> counted;
+  QList<KxQTaskData *> counted;
   QString lines = filterReferencingTasks(
-    refTasks, &counted, isGoal ? KxQMapData::GOAL_LIST : KxQMapData::SPECIAL_TASK_LIST);
+      refTasks, &counted, isGoal ? KxQMapData::GOAL_LIST : KxQMapData::SPECIAL_TASK_LIST);
 
   const QString name = coordTask->className();
-  FWEUndoProxyModel* proxy = undoProxyModel();
-  auto* config = proxy != nullptr ? qobject_cast<KxQConfigData*>(proxy->sourceModel()) : nullptr;
-  const bool isConfigRef =
-    config != nullptr && !name.isEmpty() &&
-    config->isObjectReferenced(name, KxQConfigData::REFERENCE_MAP_ITEM);
+  FWEUndoProxyModel *proxy = undoProxyModel();
+  auto *config = proxy != nullptr ? qobject_cast<KxQConfigData *>(proxy->sourceModel()) : nullptr;
+  const bool isConfigRef = config != nullptr && !name.isEmpty() &&
+                           config->isObjectReferenced(name, KxQConfigData::REFERENCE_MAP_ITEM);
   if (isConfigRef)
     lines += QStringLiteral("       %1\n")
-               .arg(KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData")));
+                 .arg(KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData")));
 
   if (!counted.isEmpty() || isConfigRef)
   {
@@ -196,15 +195,15 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
                     questionText(data, object, lines), QMessageBox::NoButton, this);
     // Object names come from map files.
     KxQ::showAsPlainText(&box);
-    QPushButton* deleteButton = box.addButton(tr("Delete"), QMessageBox::AcceptRole);
-    QPushButton* cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *deleteButton = box.addButton(tr("Delete"), QMessageBox::AcceptRole);
+    QPushButton *cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
     if (!KxQModalGuard::exec(box, this) || box.clickedButton() != deleteButton)
       return false;
   }
-  KxQMap* scene = mapViewWidget() != nullptr ? mapViewWidget()->map() : nullptr;
-  for (FWECommand* command : FWEActionsTasks::removeReferencedTasks(refIndexes, scene))
+  KxQMap *scene = mapViewWidget() != nullptr ? mapViewWidget()->map() : nullptr;
+  for (FWECommand *command : FWEActionsTasks::removeReferencedTasks(refIndexes, scene))
     undoStack()->push(command);
   if (isConfigRef && proxy != nullptr)
   {
@@ -219,11 +218,11 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
 }
 
 bool FWEEditMapWindow::confirmDeleteReferencedItems(
-  KxQCoordDataSubject* coordData, const QList<KxQCoordDataSubject*>* coordList,
-  QList<KxQCoordDataSubject*>* coordListConfirmedOut, const QString& deleteButtonText,
-  const QString& cancelButtonText)
+    KxQCoordDataSubject *coordData, const QList<KxQCoordDataSubject *> *coordList,
+    QList<KxQCoordDataSubject *> *coordListConfirmedOut, const QString &deleteButtonText,
+    const QString &cancelButtonText)
 {
-  KxQMapViewWidget* view = mapViewWidget();
+  KxQMapViewWidget *view = mapViewWidget();
   if (!KXQ_ASSERT_TEXT((view != NULL) && (view->mapData() != NULL) && (coordData != NULL),
                        "(myMapViewPtr) && (myMapViewPtr->mapData() != NULL) && (coordData != NULL)",
                        UNIT))
@@ -231,19 +230,19 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
   if (coordList != nullptr &&
       !KXQ_ASSERT_TEXT(coordListConfirmedOut != NULL, "coordListConfirmedOut != NULL", UNIT))
     return false;
-  KxQMapData* data = view->mapData();
+  KxQMapData *data = view->mapData();
   const bool isGoal = isGoalType(data, coordData->type());
   const int excluded = isGoal ? KxQMapData::GOAL_LIST : KxQMapData::SPECIAL_TASK_LIST;
-  QList<KxQTaskData*> counted;
+  QList<KxQTaskData *> counted;
   const QString lines = filterReferencingTasks(coordData->referencingTasks(), &counted, excluded);
 
-  QList<QPair<KxQCoordDataSubject*, QList<KxQTaskData*>>> others;
+  QList<QPair<KxQCoordDataSubject *, QList<KxQTaskData *>>> others;
   if (coordList != nullptr)
-    for (KxQCoordDataSubject* other : *coordList)
+    for (KxQCoordDataSubject *other : *coordList)
     {
       if (other == nullptr || other == coordData || other->type() != coordData->type())
         continue;
-      QList<KxQTaskData*> otherCounted;
+      QList<KxQTaskData *> otherCounted;
       filterReferencingTasks(other->referencingTasks(), &otherCounted, excluded);
       if (!otherCounted.isEmpty())
         others.append(qMakePair(other, otherCounted));
@@ -268,13 +267,15 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
     const QString key = QString::fromLatin1(CONFIRM_KEY);
     const QString typeText = data->prototypeMgr()->toDisplay(coordData->type()).toLower();
     const QString checkText =
-      others.size() == 1
-        ? tr("Do this for the %1 other %2 item used in lists?").arg(others.size()).arg(typeText)
-        : tr("Do this for the %1 other %2 items used in lists?").arg(others.size()).arg(typeText);
+        others.size() == 1
+            ? tr("Do this for the %1 other %2 item used in lists?").arg(others.size()).arg(typeText)
+            : tr("Do this for the %1 other %2 items used in lists?")
+                  .arg(others.size())
+                  .arg(typeText);
     KxQOptionalMessageBox::setShowMessage(key, true);
-    const int answer = KxQOptionalMessageBox::question(key, this, appName, text, deleteText,
-                                                       cancelText, QString(), 1, 1, Qt::PlainText,
-                                                       true, checkText);
+    const int answer =
+        KxQOptionalMessageBox::question(key, this, appName, text, deleteText, cancelText, QString(),
+                                        1, 1, Qt::PlainText, true, checkText);
     if (!guard.isAlive())
       return false;
     isDeleteChosen = answer == 0;
@@ -284,8 +285,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
   {
     QMessageBox box(QMessageBox::Question, appName, text, QMessageBox::NoButton, this);
     KxQ::showAsPlainText(&box);
-    QPushButton* deleteButton = box.addButton(deleteText, QMessageBox::AcceptRole);
-    QPushButton* cancelButton = box.addButton(cancelText, QMessageBox::RejectRole);
+    QPushButton *deleteButton = box.addButton(deleteText, QMessageBox::AcceptRole);
+    QPushButton *cancelButton = box.addButton(cancelText, QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
     if (!guard.exec(box))
@@ -293,26 +294,26 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
     isDeleteChosen = box.clickedButton() == deleteButton;
   }
 
-  QList<QPair<KxQCoordDataSubject*, QList<KxQTaskData*>>> decided;
+  QList<QPair<KxQCoordDataSubject *, QList<KxQTaskData *>>> decided;
   decided.append(qMakePair(coordData, counted));
   if (isForOthers)
     decided += others;
   if (isDeleteChosen)
   {
-    FWEUndoStack* stack = FWEUndoStack::getIt();
-    KxQTaskModel* model = data->taskModel();
-    for (const auto& entry : decided)
-      for (KxQTaskData* refTask : entry.second)
+    FWEUndoStack *stack = FWEUndoStack::getIt();
+    KxQTaskModel *model = data->taskModel();
+    for (const auto &entry : decided)
+      for (KxQTaskData *refTask : entry.second)
       {
         if (!KXQ_ASSERT_TEXT((refTask != NULL) && (refTask->parentTaskList() != NULL),
                              "(refTask != NULL) && (refTask->parentTaskList() != NULL)", UNIT))
           continue;
-        if (FWECommand* command = removalOf(refTask, model, view->map()))
+        if (FWECommand *command = removalOf(refTask, model, view->map()))
           stack->push(command);
       }
   }
   if (coordListConfirmedOut != nullptr)
-    for (const auto& entry : decided)
+    for (const auto &entry : decided)
       coordListConfirmedOut->append(entry.first);
   return isDeleteChosen;
 }

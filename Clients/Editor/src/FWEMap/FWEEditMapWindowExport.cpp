@@ -45,14 +45,14 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
+const char *UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
 
-QByteArray exportText(const QString& text)
+QByteArray exportText(const QString &text)
 {
   return text.toUtf8();
 }
 
-KxQDoubleRect swappedBounds(const KxQDoubleRect& r)
+KxQDoubleRect swappedBounds(const KxQDoubleRect &r)
 {
   return KxQDoubleRect(qMin(r.minY, r.maxY), qMin(r.minX, r.maxX), qMax(r.minY, r.maxY),
                        qMax(r.minX, r.maxX));
@@ -63,21 +63,21 @@ int roundHalfUp(double value)
   return int(std::floor(value + 0.5));
 }
 
-void showSavedMessage(const QString& path)
+void showSavedMessage(const QString &path)
 {
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(
-      QCoreApplication::translate("FWEEditMapWindow", "Saved file %1")
-        .arg(KxQ::pathFileName(path)),
-      5000);
+        QCoreApplication::translate("FWEEditMapWindow", "Saved file %1")
+            .arg(KxQ::pathFileName(path)),
+        5000);
 }
 
 /// Replaces the file at path by bytes in one step; the old file stays
 /// whole when anything fails or the export is abandoned first. Gives the
 /// error text, or empty.
-QString writeWholeFile(const QByteArray& bytes, const QString& path,
-                       const std::atomic<bool>* isAbandoned, bool* isWritten)
+QString writeWholeFile(const QByteArray &bytes, const QString &path,
+                       const std::atomic<bool> *isAbandoned, bool *isWritten)
 {
   *isWritten = false;
   KxAtomicFile file(QFile::encodeName(path).toStdString());
@@ -90,8 +90,8 @@ QString writeWholeFile(const QByteArray& bytes, const QString& path,
 
 /// Encodes the image and saves it whole over the target; the error text, or
 /// empty. An abandoned export leaves the target as it was.
-QString writeImageFile(const QImage& image, const QString& path, const QByteArray& format,
-                       int quality, const std::atomic<bool>& isAbandoned, bool* isWritten)
+QString writeImageFile(const QImage &image, const QString &path, const QByteArray &format,
+                       int quality, const std::atomic<bool> &isAbandoned, bool *isWritten)
 {
   *isWritten = false;
   QByteArray bytes;
@@ -110,19 +110,22 @@ QString writeImageFile(const QImage& image, const QString& path, const QByteArra
 
 /// Runs a job on a worker while the loop turns (without user input until
 /// the progress dialog shows and blocks it elsewhere).
-void runWhileTurning(QProgressDialog& progress, const std::function<void()>& job)
+void runWhileTurning(QProgressDialog &progress, const std::function<void()> &job)
 {
   std::atomic<bool> isDone(false);
-  std::thread worker([&] {
-    job();
-    isDone = true;
-    // Wakes the loop below.
-    QMetaObject::invokeMethod(&progress, [] {}, Qt::QueuedConnection);
-  });
+  std::thread worker(
+      [&]
+      {
+        job();
+        isDone = true;
+        // Wakes the loop below.
+        QMetaObject::invokeMethod(
+            &progress, [] {}, Qt::QueuedConnection);
+      });
   while (!isDone)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                    (progress.isVisible() ? QEventLoop::AllEvents
-                                                          : QEventLoop::ExcludeUserInputEvents));
+    QCoreApplication::processEvents(
+        QEventLoop::WaitForMoreEvents |
+        (progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
   worker.join();
   KxQ::wakeUpHeldInput();
 }
@@ -130,21 +133,23 @@ void runWhileTurning(QProgressDialog& progress, const std::function<void()>& job
 /// A temporary view of the scene, deleted later.
 struct TempView
 {
-  explicit TempView(KxQMap* map) : view(new KxQMapViewWidget(map, static_cast<QWidget*>(nullptr))) {}
+  explicit TempView(KxQMap *map) : view(new KxQMapViewWidget(map, static_cast<QWidget *>(nullptr)))
+  {
+  }
   ~TempView() { view->deleteLater(); }
-  KxQMapViewWidget* view;
+  KxQMapViewWidget *view;
 };
 } // namespace
 
-FWEImageUserPrefs* FWEEditMapWindow::imageUserPrefs()
+FWEImageUserPrefs *FWEEditMapWindow::imageUserPrefs()
 {
-  static FWEImageUserPrefs* prefs = nullptr;
+  static FWEImageUserPrefs *prefs = nullptr;
   if (prefs == nullptr)
     prefs = new FWEImageUserPrefs(true, QCoreApplication::instance());
   return prefs;
 }
 
-bool FWEEditMapWindow::isImageFormat(const char* formatName)
+bool FWEEditMapWindow::isImageFormat(const char *formatName)
 {
   const QString name = QString::fromUtf8(formatName != nullptr ? formatName : "");
   return name.compare(QLatin1String("JPEG"), Qt::CaseInsensitive) == 0 ||
@@ -152,7 +157,7 @@ bool FWEEditMapWindow::isImageFormat(const char* formatName)
          name.compare(QLatin1String("BMP"), Qt::CaseInsensitive) == 0;
 }
 
-QString FWEEditMapWindow::cleanFileName(const QString& path, bool* changed)
+QString FWEEditMapWindow::cleanFileName(const QString &path, bool *changed)
 {
   if (changed != nullptr)
     *changed = false;
@@ -174,8 +179,8 @@ QString FWEEditMapWindow::cleanFileName(const QString& path, bool* changed)
   return folder + QDir::separator() + name;
 }
 
-QString FWEEditMapWindow::makeScaledImageName(const QString& name, const char* formatName,
-                                              const KxQDoubleRect& bounds, double mmPerPixel,
+QString FWEEditMapWindow::makeScaledImageName(const QString &name, const char *formatName,
+                                              const KxQDoubleRect &bounds, double mmPerPixel,
                                               double border, double scale)
 {
   QString result = name;
@@ -184,7 +189,7 @@ QString FWEEditMapWindow::makeScaledImageName(const QString& name, const char* f
     const int width = int((bounds.maxX - bounds.minX) / mmPerPixel + 1.0 + 2 * border);
     QString text = QString::number(width * mmPerPixel / scale, 'f', 6);
     text.replace(QLatin1Char('.'), QLatin1Char('_'));
-    FWEFileFormats* ff = FWEFileFormats::getIt();
+    FWEFileFormats *ff = FWEFileFormats::getIt();
     const QString format = QString::fromUtf8(formatName);
     const QString extension = ff->extension(format);
     const QString base = ff->removeExtension(name, format);
@@ -197,16 +202,16 @@ QString FWEEditMapWindow::makeScaledImageName(const QString& name, const char* f
 
 KxQDoubleRect FWEEditMapWindow::exportBounds(bool swapForRotation)
 {
-  KxQMap* map = myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr->map();
   KxQDoubleRect bounds = map->itemsBoundingRect(-100, myMapViewPtr.data());
   // The scan points are drawn by tiles outside the item layers: their
   // extent comes from the map data.
-  if (KxQMapData* data = map->mapData())
+  if (KxQMapData *data = map->mapData())
   {
     QStringList scanTypes = data->scanTypeList();
     if (!scanTypes.contains(QString()))
       scanTypes.prepend(QString());
-    for (const QString& scanType : scanTypes)
+    for (const QString &scanType : scanTypes)
     {
       const QByteArray type = scanType.toUtf8();
       if (data->numPoints(type.constData()) <= 0)
@@ -225,12 +230,12 @@ bool FWEEditMapWindow::doPreSave()
   return true;
 }
 
-bool FWEEditMapWindow::doPreSave(const QString& filePathName, const QString& selectedFilter)
+bool FWEEditMapWindow::doPreSave(const QString &filePathName, const QString &selectedFilter)
 {
   Q_UNUSED(filePathName);
   if (!KXQ_ASSERT_TEXT(!myMapViewPtr.isNull(), "myMapViewPtr", UNIT))
     return false;
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   if (!KXQ_ASSERT_TEXT(ff != NULL, "ff != NULL", UNIT))
     return false;
   const QString format = ff->formatForFilter(selectedFilter);
@@ -244,7 +249,7 @@ bool FWEEditMapWindow::doPreSave(const QString& filePathName, const QString& sel
   if (exportText(format).compare("JPEG", Qt::CaseInsensitive) != 0)
     return true;
   QPointer<FWEImagePrefsDialog> dialog =
-    new FWEImagePrefsDialog(tr("Image Settings"), imageUserPrefs(), this);
+      new FWEImagePrefsDialog(tr("Image Settings"), imageUserPrefs(), this);
   int result = QDialog::Rejected;
   if (!KxQModalGuard::exec(dialog.data(), this, &result))
     return false;
@@ -255,20 +260,20 @@ bool FWEEditMapWindow::doPreSave(const QString& filePathName, const QString& sel
   return true;
 }
 
-QString FWEEditMapWindow::saveAsFilePathName(const QString& filePathName, const QString& filter)
+QString FWEEditMapWindow::saveAsFilePathName(const QString &filePathName, const QString &filter)
 {
   return saveAsFilePathName(filePathName, filter, true, nullptr);
 }
 
-QString FWEEditMapWindow::saveAsFilePathName(const QString& filePathName,
-                                             const QString& selectedFilter, bool clean,
-                                             bool* changed)
+QString FWEEditMapWindow::saveAsFilePathName(const QString &filePathName,
+                                             const QString &selectedFilter, bool clean,
+                                             bool *changed)
 {
   if (changed != nullptr)
     *changed = false;
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   const QString format = ff->formatForFilter(selectedFilter);
-  FWEImageUserPrefs* prefs = imageUserPrefs();
+  FWEImageUserPrefs *prefs = imageUserPrefs();
   QString name;
   if (prefs->isIncludeScaleInName() && isImageFormat(exportText(format).constData()) &&
       !myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
@@ -281,19 +286,19 @@ QString FWEEditMapWindow::saveAsFilePathName(const QString& filePathName,
   return name;
 }
 
-int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFormat)
+int FWEEditMapWindow::saveImage(const QString &filePathName, const char *imageFormat)
 {
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL), "myMapViewPtr",
                        UNIT))
     return SAVE_FAILED;
-  KxQMap* map = myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr->map();
   const double rotation = myMapViewPtr->rotation();
-  FWEImageUserPrefs* prefs = imageUserPrefs();
+  FWEImageUserPrefs *prefs = imageUserPrefs();
   map->clearSelection(true);
   const KxQDoubleRect drawRect = exportBounds(false);
   const KxQDoubleRect bounds = prefs->isRotated() ? swappedBounds(drawRect) : drawRect;
   TempView temp(map);
-  KxQMapViewWidget* view = temp.view;
+  KxQMapViewWidget *view = temp.view;
   const double resolution = prefs->resolution();
   const int widthPx = roundHalfUp((bounds.maxX - bounds.minX + 1) / resolution);
   const int heightPx = roundHalfUp((bounds.maxY - bounds.minY + 1) / resolution);
@@ -306,7 +311,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   view->updateScreenRect(size);
   QPalette palette = view->QWidget::palette();
   const QColor background =
-    myMapViewPtr->QWidget::palette().color(myMapViewPtr->QWidget::backgroundRole());
+      myMapViewPtr->QWidget::palette().color(myMapViewPtr->QWidget::backgroundRole());
   palette.setColor(QPalette::All, view->QWidget::backgroundRole(), background);
   view->QWidget::setPalette(palette);
   view->setLayerVisible(200, false);
@@ -330,8 +335,8 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
                          "size.\n\nTo fix the problem, change the image settings to a\nlower "
                          "resolution (i.e. increase the mm/pixel).\n"),
                       QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
-      QPushButton* change = box.addButton(tr("Change Settings"), QMessageBox::AcceptRole);
-      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      QPushButton *change = box.addButton(tr("Change Settings"), QMessageBox::AcceptRole);
+      QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
       box.exec();
@@ -343,9 +348,9 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
                        "Qt::white,\nor\n    Change the image settings to a lower resolution\n    "
                        "(i.e. increase the mm/pixel).\n"),
                     QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
-    QPushButton* mono = box.addButton(tr("Save Black && White"), QMessageBox::AcceptRole);
-    QPushButton* change = box.addButton(tr("Change Settings"), QMessageBox::ActionRole);
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *mono = box.addButton(tr("Save Black && White"), QMessageBox::AcceptRole);
+    QPushButton *change = box.addButton(tr("Change Settings"), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     if (!KxQModalGuard::exec(box, this))
@@ -363,11 +368,11 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   QPointer<KxQMap> mapPtr(map);
   // Outlives the dialog, whose cancel sets it.
   std::atomic<bool> isAbandoned(false);
-  QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"),
-                           0, size.height() + 1, FWEMainWindowServices::existingWindow());
+  QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"), 0,
+                           size.height() + 1, FWEMainWindowServices::existingWindow());
   progress.setWindowModality(Qt::ApplicationModal);
   // The label names the file.
-  auto* progressLabel = new QLabel(&progress);
+  auto *progressLabel = new QLabel(&progress);
   KxQ::showAsPlainText(progressLabel);
   progress.setLabel(progressLabel);
   progress.setLabelText(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)));
@@ -376,7 +381,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   progress.setAutoClose(false);
   // Starts the dialog's own timer: it shows after the minimum duration.
   progress.setValue(0);
-  QImage* target = image.get();
+  QImage *target = image.get();
   runWhileTurning(progress, [target] { target->fill(Qt::white); });
   bool isCancelled = progress.wasCanceled();
   {
@@ -400,9 +405,9 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
       painter.setWorldMatrixEnabled(true);
       painter.setWorldTransform(toImage);
       const QRectF area =
-        toMap.mapRect(QRectF(strip).adjusted(-overlap, -overlap, overlap, overlap));
-      map->draw(view, KxQDoubleRect(area.left(), area.top(), area.right(), area.bottom()),
-                &painter, 0, view, false);
+          toMap.mapRect(QRectF(strip).adjusted(-overlap, -overlap, overlap, overlap));
+      map->draw(view, KxQDoubleRect(area.left(), area.top(), area.right(), area.bottom()), &painter,
+                0, view, false);
       top += height;
       // About 25 ms of drawing between two turns of the loop.
       const qint64 ms = qMax<qint64>(1, timer.elapsed());
@@ -426,9 +431,11 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
     const QImage frozen = *image;
     const QByteArray format(imageFormat);
     const int quality = prefs->jpegQuality();
-    runWhileTurning(progress, [&] {
-      errorText = writeImageFile(frozen, filePathName, format, quality, isAbandoned, &isWritten);
-    });
+    runWhileTurning(progress,
+                    [&] {
+                      errorText = writeImageFile(frozen, filePathName, format, quality, isAbandoned,
+                                                 &isWritten);
+                    });
     if (isAbandoned)
       isCancelled = true;
     else if (!isWritten)
@@ -447,23 +454,23 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
     return SAVE_DONE;
   }
   showWarning(tr("An error occurred while attempting to save %1.%2")
-                .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
+                  .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
               tr("&OK"));
   return SAVE_FAILED;
 }
 
-int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
+int FWEEditMapWindow::saveSvg(const QString &filePathName, QStringList *types)
 {
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL), "myMapViewPtr",
                        UNIT))
     return SAVE_FAILED;
-  KxQMap* map = myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr->map();
   map->clearSelection(true);
   const KxQDoubleRect bounds = exportBounds(false);
   TempView temp(map);
-  KxQMapViewWidget* view = temp.view;
+  KxQMapViewWidget *view = temp.view;
   const QColor background =
-    myMapViewPtr->QWidget::palette().color(myMapViewPtr->QWidget::backgroundRole());
+      myMapViewPtr->QWidget::palette().color(myMapViewPtr->QWidget::backgroundRole());
   QPalette palette = view->QWidget::palette();
   palette.setColor(QPalette::All, view->QWidget::backgroundRole(), background);
   view->QWidget::setPalette(palette);
@@ -477,19 +484,19 @@ int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
   }
   for (int layer : {-89, -79, -9, 11})
     view->setLayerVisible(layer, false);
-  KxQMapData* data = map->mapData();
-  KxQMapPrototypeMgr* mgr = data != nullptr ? data->prototypeMgr() : nullptr;
+  KxQMapData *data = map->mapData();
+  KxQMapPrototypeMgr *mgr = data != nullptr ? data->prototypeMgr() : nullptr;
   const QStringList typeNames = mgr != nullptr ? mgr->registeredTypes() : QStringList();
   if (types != nullptr)
   {
-    for (const QString& type : typeNames)
+    for (const QString &type : typeNames)
       view->setShowItemType(type, types->contains(type, Qt::CaseInsensitive));
   }
   else
   {
     for (int layer = -40; layer <= -31; ++layer)
       view->setLayerVisible(layer, myMapViewPtr->isLayerVisible(layer));
-    for (const QString& type : typeNames)
+    for (const QString &type : typeNames)
       view->setShowItemType(type, myMapViewPtr->isShowItemType(type));
   }
   const QSize size(qMax(1, myMapViewPtr->width()), qMax(1, myMapViewPtr->height()));
@@ -506,8 +513,8 @@ int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
   QTransform scaleOnly = mapToPixel;
   scaleOnly.setMatrix(mapToPixel.m11(), mapToPixel.m12(), mapToPixel.m13(), mapToPixel.m21(),
                       mapToPixel.m22(), mapToPixel.m23(), 0, 0, mapToPixel.m33());
-  const QRectF viewBox =
-    scaleOnly.mapRect(QRectF(QPointF(bounds.minX, bounds.minY), QPointF(bounds.maxX, bounds.maxY)));
+  const QRectF viewBox = scaleOnly.mapRect(
+      QRectF(QPointF(bounds.minX, bounds.minY), QPointF(bounds.maxX, bounds.maxY)));
   bool isWritten = false;
   {
     QSvgGenerator generator;
@@ -537,7 +544,7 @@ int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
   if (!isWritten)
   {
     showWarning(tr("An error occurred while attempting to save %1.%2")
-                  .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
+                    .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
                 tr("&OK"));
     return SAVE_FAILED;
   }

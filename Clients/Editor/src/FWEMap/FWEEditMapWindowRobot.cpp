@@ -25,17 +25,17 @@
 
 namespace
 {
-const char* ROBOT_MAP_UNIT = "FWEMap/FWEEditMapWindowRobot";
+const char *ROBOT_MAP_UNIT = "FWEMap/FWEEditMapWindowRobot";
 /// Set while a reload check waits for its turn.
-const char* const RELOAD_CHECK_QUEUED = "fweReloadCheckQueued";
+const char *const RELOAD_CHECK_QUEUED = "fweReloadCheckQueued";
 /// Set while the window makes, binds or reads its map data.
-const char* const MAP_DATA_BUSY = "fweMapDataBusy";
+const char *const MAP_DATA_BUSY = "fweMapDataBusy";
 
 /// Counts the window busy with its map data for a scope.
 class ReloadBusyMark
 {
 public:
-  explicit ReloadBusyMark(QObject* window) : myWindow(window)
+  explicit ReloadBusyMark(QObject *window) : myWindow(window)
   {
     myWindow->setProperty(MAP_DATA_BUSY, myWindow->property(MAP_DATA_BUSY).toInt() + 1);
   }
@@ -44,8 +44,8 @@ public:
     if (!myWindow.isNull())
       myWindow->setProperty(MAP_DATA_BUSY, myWindow->property(MAP_DATA_BUSY).toInt() - 1);
   }
-  ReloadBusyMark(const ReloadBusyMark&) = delete;
-  ReloadBusyMark& operator=(const ReloadBusyMark&) = delete;
+  ReloadBusyMark(const ReloadBusyMark &) = delete;
+  ReloadBusyMark &operator=(const ReloadBusyMark &) = delete;
 
 private:
   QPointer<QObject> myWindow;
@@ -58,12 +58,12 @@ void FWEEditMapWindow::setRemoteRobotId(int robotId)
   if (old != 0)
   {
     if (!myRemoteMapSource.isNull())
-      disconnect(myRemoteMapSource.data(), SIGNAL(mapDataLoaded(const QString&, bool)), this,
-                 SLOT(handleRemoteMapDataLoaded(const QString&, bool)));
+      disconnect(myRemoteMapSource.data(), SIGNAL(mapDataLoaded(const QString &, bool)), this,
+                 SLOT(handleRemoteMapDataLoaded(const QString &, bool)));
     myRemoteMapSource = nullptr;
     if (!myUndoProxyModel.isNull())
       myUndoProxyModel->setSourceModel(nullptr);
-    if (FWERobotRestartManager* restarts = FWERobotRestartManager::existingIt())
+    if (FWERobotRestartManager *restarts = FWERobotRestartManager::existingIt())
       disconnect(restarts, &FWERobotRestartManager::robotMapChanged, this,
                  &FWEEditMapWindow::handleRobotMapChanged);
   }
@@ -71,31 +71,31 @@ void FWEEditMapWindow::setRemoteRobotId(int robotId)
   const int now = findRemoteRobotId(false);
   if (now == 0)
     return;
-  if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(now))
+  if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(now))
   {
     myRemoteMapSource = toolkit;
-    KxQMapData* robotMap =
-      toolkit->getMapData(this, SLOT(handleRemoteMapDataLoaded(const QString&, bool)));
+    KxQMapData *robotMap =
+        toolkit->getMapData(this, SLOT(handleRemoteMapDataLoaded(const QString &, bool)));
     // A robot map still loading reports its first load: no change yet.
     if (robotMap == nullptr || !robotMap->isInitialized())
       myIsSkipNextRemoteMapCheck = true;
-    KxQClientConfigData* config =
-      toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
+    KxQClientConfigData *config =
+        toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
     if (!myUndoProxyModel.isNull() && config != nullptr)
       myUndoProxyModel->setSourceModel(config);
   }
   // The application makes the manager at its start.
-  if (FWERobotRestartManager* restarts = FWERobotRestartManager::existingIt())
+  if (FWERobotRestartManager *restarts = FWERobotRestartManager::existingIt())
     connect(restarts, &FWERobotRestartManager::robotMapChanged, this,
             &FWEEditMapWindow::handleRobotMapChanged, Qt::UniqueConnection);
 }
 
-FWEMapReloadDialog* FWEEditMapWindow::reloadDialog() const
+FWEMapReloadDialog *FWEEditMapWindow::reloadDialog() const
 {
   return myReloadDialog.data();
 }
 
-void FWEEditMapWindow::handleRemoteMapDataLoaded(const QString& mapIdText, bool)
+void FWEEditMapWindow::handleRemoteMapDataLoaded(const QString &mapIdText, bool)
 {
   // The window's own save of the robot's map reloads it on the robot.
   if (myIsSkipNextRemoteMapCheck)
@@ -109,25 +109,29 @@ void FWEEditMapWindow::handleRemoteMapDataLoaded(const QString& mapIdText, bool)
     return;
   setProperty(RELOAD_CHECK_QUEUED, true);
   const QString mapName = mapIdText;
-  QTimer::singleShot(0, this, [this, mapName] {
-    setProperty(RELOAD_CHECK_QUEUED, false);
-    checkForMapReloadRequired(mapName, false, false);
-  });
+  QTimer::singleShot(0, this,
+                     [this, mapName]
+                     {
+                       setProperty(RELOAD_CHECK_QUEUED, false);
+                       checkForMapReloadRequired(mapName, false, false);
+                     });
 }
 
-void FWEEditMapWindow::handleRobotMapChanged(int, const QString& mapName, bool)
+void FWEEditMapWindow::handleRobotMapChanged(int, const QString &mapName, bool)
 {
   if (property(RELOAD_CHECK_QUEUED).toBool())
     return;
   setProperty(RELOAD_CHECK_QUEUED, true);
   const QString name = mapName;
-  QTimer::singleShot(0, this, [this, name] {
-    setProperty(RELOAD_CHECK_QUEUED, false);
-    checkForMapReloadRequired(name, false, true);
-  });
+  QTimer::singleShot(0, this,
+                     [this, name]
+                     {
+                       setProperty(RELOAD_CHECK_QUEUED, false);
+                       checkForMapReloadRequired(name, false, true);
+                     });
 }
 
-void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool isMapNameChanged,
+void FWEEditMapWindow::checkForMapReloadRequired(const QString &mapName, bool isMapNameChanged,
                                                  bool isConfigChange)
 {
   const QString remotePath = remoteFilePathName();
@@ -136,7 +140,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
   // A window still making, binding, reading or drawing the robot's map
   // reads the latest one already; a reload then would retire the map data
   // under that work, which turns the event loop.
-  KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
   if (mapData() == nullptr || mapData()->readState() == KxQMapData::READ_PENDING ||
       isSaveInProgress() || property(MAP_DATA_BUSY).toInt() > 0 ||
       (map != nullptr && !map->areMapItemsCreated()))
@@ -144,10 +148,10 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
     qDebug("FWEEditMapWindow::checkForMapReloadRequired() map being read or saved, returning...");
     return;
   }
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  auto* serverActions =
-    mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
-                          : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  auto *serverActions = mainWindow != nullptr
+                            ? qobject_cast<FWEActionsRobotServer *>(mainWindow->actionSet(1))
+                            : nullptr;
   if (!KXQ_ASSERT_TEXT(serverActions != NULL, "serverActions != NULL", ROBOT_MAP_UNIT))
     return;
   int robotId = myRobotIdOfMiniVigilux;
@@ -211,9 +215,8 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
     {
       QMessageBox confirm(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                           tr("Your changes to %1 will be lost.  This cannot be undone.")
-                            .arg(KxQ::pathFileName(remotePath)),
-                          QMessageBox::Discard | QMessageBox::Cancel,
-                          mainWindow->mainWindow());
+                              .arg(KxQ::pathFileName(remotePath)),
+                          QMessageBox::Discard | QMessageBox::Cancel, mainWindow->mainWindow());
       confirm.setObjectName(QStringLiteral("DiscardChangesQuestion"));
       KxQ::showAsPlainText(&confirm);
       confirm.setInformativeText(tr("Are you sure you want to discard your changes?"));
@@ -228,7 +231,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
     }
     if (choice == FWEMapReloadDialog::SAVE_COPY_AND_RELOAD)
     {
-      auto* fileActions = qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0));
+      auto *fileActions = qobject_cast<FWEActionsFile *>(mainWindow->actionSet(0));
       if (fileActions != nullptr && fileActions->handleSaveAs(this, &copyPath, true, true) &&
           !copyPath.isEmpty())
         break;
@@ -254,9 +257,9 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
            "dialog");
     return;
   }
-  FWEEditWindow* downloaded = nullptr;
+  FWEEditWindow *downloaded = nullptr;
   const bool isDownloaded =
-    serverActions->openRemoteFile(remoteId, remoteName, remotePath, &downloaded, false, this);
+      serverActions->openRemoteFile(remoteId, remoteName, remotePath, &downloaded, false, this);
   if (self.isNull())
     return;
   if (isDownloaded && downloaded == this)

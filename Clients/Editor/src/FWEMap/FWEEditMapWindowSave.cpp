@@ -37,15 +37,15 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
+const char *UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
 
-QByteArray saveText(const QString& text)
+QByteArray saveText(const QString &text)
 {
   return text.toUtf8();
 }
 
 /// Copies a file through a temporary file beside the target.
-bool copyWhole(const QString& from, const QString& to)
+bool copyWhole(const QString &from, const QString &to)
 {
   KxAtomicFile target(saveText(to).toStdString());
   return target.copyFrom(saveText(from).toStdString());
@@ -62,7 +62,7 @@ QString FWEEditMapWindow::fileFilter()
 QString FWEEditMapWindow::defaultSaveAsFilePathName()
 {
   return FWEFileFormats::getIt()->removeExtension(FWEEditWindow::defaultSaveAsFilePathName(),
-                                                   fileFormat());
+                                                  fileFormat());
 }
 
 QString FWEEditMapWindow::saveAsCaption()
@@ -70,7 +70,7 @@ QString FWEEditMapWindow::saveAsCaption()
   return tr("Save Map As");
 }
 
-FWEMapDataSaver* FWEEditMapWindow::createMapSaver(const QString& format)
+FWEMapDataSaver *FWEEditMapWindow::createMapSaver(const QString &format)
 {
   if (format == FWEFileFormats::MAP_FORMAT)
     return new FWEMapDataSaver(this);
@@ -96,7 +96,7 @@ bool FWEEditMapWindow::isSaveInProgress()
 void FWEEditMapWindow::save()
 {
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL) &&
-                         (myCurrentMapFlavor != NULL) && (myCurrentMapSaver == NULL),
+                           (myCurrentMapFlavor != NULL) && (myCurrentMapSaver == NULL),
                        "myMapViewPtr && myMapViewPtr->map() && (myCurrentMapFlavor != NULL) && "
                        "(myCurrentMapSaver == NULL)",
                        UNIT))
@@ -119,21 +119,20 @@ void FWEEditMapWindow::save()
   }
 }
 
-bool FWEEditMapWindow::saveAs(const QString& filePathName, const QString& filter)
+bool FWEEditMapWindow::saveAs(const QString &filePathName, const QString &filter)
 {
   return saveAs(filePathName, QString(), QString(), filter, false) == SAVE_DONE;
 }
 
-int FWEEditMapWindow::saveAs(const QString& filePathName, const QString& robotName,
-                             const QString& remoteFilePathName, const QString& selectedFilter,
+int FWEEditMapWindow::saveAs(const QString &filePathName, const QString &robotName,
+                             const QString &remoteFilePathName, const QString &selectedFilter,
                              bool isCopy)
 {
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL) &&
-                         (myMapViewPtr->userPrefs(false) != NULL),
-                       "myMapViewPtr && myMapViewPtr->map() && (myMapViewPtr->userPrefs())",
-                       UNIT))
+                           (myMapViewPtr->userPrefs(false) != NULL),
+                       "myMapViewPtr && myMapViewPtr->map() && (myMapViewPtr->userPrefs())", UNIT))
     return SAVE_FAILED;
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   const QString format = ff->formatForFilter(selectedFilter);
   int result = SAVE_FAILED;
   const bool isMap = format == FWEFileFormats::MAP_FORMAT;
@@ -145,8 +144,8 @@ int FWEEditMapWindow::saveAs(const QString& filePathName, const QString& robotNa
     if (isMap)
       qDebug() << "FWEEditMapWindow::saveAs() old =" << fileName() << "new =" << filePathName
                << "isCopy =" << isCopy;
-    FWEEditMapWindowUserPrefs* prefs = mapWindowPrefs();
-    KxQUserPrefs* copy = prefs != nullptr ? prefs->clone() : nullptr;
+    FWEEditMapWindowUserPrefs *prefs = mapWindowPrefs();
+    KxQUserPrefs *copy = prefs != nullptr ? prefs->clone() : nullptr;
     if (isInTransferTempPath(this->filePathName()))
     {
       if (!isCopy || isPackage)
@@ -159,7 +158,7 @@ int FWEEditMapWindow::saveAs(const QString& filePathName, const QString& robotNa
       FWEFileHistoryUserPrefs::getIt()->setFilePrefs(isMap ? this->filePathName() : filePathName,
                                                      copy);
     }
-    FWEMapDataSaver* saver = createMapSaver(format);
+    FWEMapDataSaver *saver = createMapSaver(format);
     if (saver == nullptr)
     {
       qDebug("FWEEditMapWindow::saveAs() error creating saver %s", saveText(format).constData());
@@ -198,22 +197,22 @@ int FWEEditMapWindow::saveAs(const QString& filePathName, const QString& robotNa
   else
   {
     showWarning(tr("An error occurred while attempting to save %1.%2")
-                  .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file format was not "
-                                                           "recognized.")),
+                    .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file format was not "
+                                                             "recognized.")),
                 tr("&OK"));
     result = SAVE_FAILED;
   }
-  if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
+  if (FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt())
     mainWindow->notifyActiveWindowObservers();
   return result;
 }
 
-void FWEEditMapWindow::handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg)
+void FWEEditMapWindow::handleMapDataSaveComplete(bool isSuccess, const QString &errorMsg)
 {
   handleMapDataSaveComplete(isSuccess, errorMsg, !myIsSaveCopy);
 }
 
-void FWEEditMapWindow::handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg,
+void FWEEditMapWindow::handleMapDataSaveComplete(bool isSuccess, const QString &errorMsg,
                                                  bool adoptSavedPath)
 {
   if (isSuccess)
@@ -243,7 +242,7 @@ void FWEEditMapWindow::handleSaveFinishWorkDone(bool isWritten, bool adoptSavedP
   completeSave(true, QString(), adoptSavedPath);
 }
 
-void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, bool adoptSavedPath)
+void FWEEditMapWindow::completeSave(bool isSuccess, const QString &errorMsg, bool adoptSavedPath)
 {
   bool result = isSuccess;
   // A failure names the file written to, which a Save As makes another.
@@ -260,9 +259,9 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, boo
         setFilePathName(savedPath);
       if (!isInTransferTempPath(savedPath) && !isInTransferTempPath(filePathName()))
       {
-        if (FWEEditMapWindowUserPrefs* prefs = mapWindowPrefs())
+        if (FWEEditMapWindowUserPrefs *prefs = mapWindowPrefs())
         {
-          KxQUserPrefs* copy = prefs->clone();
+          KxQUserPrefs *copy = prefs->clone();
           copy->setParent(FWEFileHistoryUserPrefs::getIt());
           FWEFileHistoryUserPrefs::getIt()->setFilePrefs(savedPath, copy);
         }
@@ -275,7 +274,7 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, boo
          int(result));
   if (result)
   {
-    FWEUndoStack* stack = FWEEditWindow::undoStack();
+    FWEUndoStack *stack = FWEEditWindow::undoStack();
     stack->setClean();
     if (!isRemoteFile())
       stack->changeClean(true, true);
@@ -292,11 +291,12 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, boo
     if (!errorMsg.isEmpty())
       qWarning("FWEEditMapWindow::handleMapDataSaveComplete() %s", saveText(errorMsg).constData());
     const bool isShown =
-      errorMsg.isEmpty()
-        ? showWarning(tr("An error occurred while attempting to save %1").arg(targetName), tr("&OK"))
-        : showWarning(tr("An error occurred while attempting to save %1.%2")
-                        .arg(targetName, QStringLiteral("\n\n") + errorMsg),
-                      tr("&OK"));
+        errorMsg.isEmpty()
+            ? showWarning(tr("An error occurred while attempting to save %1").arg(targetName),
+                          tr("&OK"))
+            : showWarning(tr("An error occurred while attempting to save %1.%2")
+                              .arg(targetName, QStringLiteral("\n\n") + errorMsg),
+                          tr("&OK"));
     if (!isShown)
       return;
   }
@@ -326,14 +326,14 @@ bool FWEEditMapWindow::blockingSave()
   return myLastSaveResult;
 }
 
-bool FWEEditMapWindow::blockingSaveAs(const QString& filePathName, const QString& filter)
+bool FWEEditMapWindow::blockingSaveAs(const QString &filePathName, const QString &filter)
 {
   return blockingSaveAs(filePathName, QString(), QString(), filter, false);
 }
 
-bool FWEEditMapWindow::blockingSaveAs(const QString& filePathName, const QString& robotName,
-                                      const QString& remoteFilePathName,
-                                      const QString& selectedFilter, bool isCopy)
+bool FWEEditMapWindow::blockingSaveAs(const QString &filePathName, const QString &robotName,
+                                      const QString &remoteFilePathName,
+                                      const QString &selectedFilter, bool isCopy)
 {
   const int result = saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, isCopy);
   while (isSaveInProgress())
@@ -356,7 +356,7 @@ bool FWEEditMapWindow::canSave()
     qDebug("FWEEditMapWindow::canSave() null remote robot ID");
     return false;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr)
   {
     qDebug("FWEEditMapWindow::canSave() null robot toolkit for remote robot ID = %i", robotId);
@@ -367,7 +367,7 @@ bool FWEEditMapWindow::canSave()
     qDebug("FWEEditMapWindow::canSave() toolkit disconnected for remote %i", robotId);
     return false;
   }
-  KxQFileTransferMgr* transferMgr = toolkit->getFileTransferMgr();
+  KxQFileTransferMgr *transferMgr = toolkit->getFileTransferMgr();
   if (transferMgr == nullptr)
   {
     qDebug("FWEEditMapWindow::canSave() null file transfer manager for remote %i", robotId);
@@ -384,13 +384,13 @@ bool FWEEditMapWindow::canSave()
 
 bool FWEEditMapWindow::confirmSave(int robotId)
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data == nullptr)
     return true;
   // A task found invalid is validated again first: what it names may have
   // come back since. Each task is tried once.
-  KxQTaskData* invalid = data->findInvalidTask();
-  QSet<KxQTaskData*> tried;
+  KxQTaskData *invalid = data->findInvalidTask();
+  QSet<KxQTaskData *> tried;
   while (invalid != nullptr)
   {
     tried.insert(invalid);
@@ -415,7 +415,7 @@ bool FWEEditMapWindow::confirmSave(int robotId)
   }
   if (robotId == 0)
     return true;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr || toolkit->getRobotCommander() == nullptr ||
       !data->isFeatureSupported(QStringLiteral("Templates")))
     return true;
@@ -426,18 +426,17 @@ bool FWEEditMapWindow::confirmSave(int robotId)
                   tr("<p>%1 cannot be saved on %2.  The server does not support all of the map "
                      "features.    It may be necessary to upgrade ZORM.</p>  <p>You may use File "
                      "> Save As... to create a local copy of the file.</p>")
-                    .arg(editWindowName().toHtmlEscaped(),
-                         KxQEnv::getIt()->robotName(robotId).toHtmlEscaped()),
+                      .arg(editWindowName().toHtmlEscaped(),
+                           KxQEnv::getIt()->robotName(robotId).toHtmlEscaped()),
                   QMessageBox::Ok);
   box.exec();
   return false;
 }
 
-bool FWEEditMapWindow::saveZ2dFile(const char* z2dFilePathName)
+bool FWEEditMapWindow::saveZ2dFile(const char *z2dFilePathName)
 {
   if (!KXQ_ASSERT_TEXT(z2dFilePathName != nullptr && *z2dFilePathName != 0,
-                       "!KxQ::isStringEmpty(z2dFilePathName)",
-                       UNIT))
+                       "!KxQ::isStringEmpty(z2dFilePathName)", UNIT))
     return false;
   const QString target = QString::fromUtf8(z2dFilePathName);
   if (fileFormat() != FWEFileFormats::ZIPPED_MAP_FORMAT)
@@ -448,8 +447,7 @@ bool FWEEditMapWindow::saveZ2dFile(const char* z2dFilePathName)
   }
   if (myTempPathName.isEmpty())
   {
-    qDebug("FWEEditMapWindow::saveZ2dFile() cannot save %s, empty temp path name",
-           z2dFilePathName);
+    qDebug("FWEEditMapWindow::saveZ2dFile() cannot save %s, empty temp path name", z2dFilePathName);
     return true;
   }
   const QString kept = KxQ::joinPath(myTempPathName, KxQ::pathFileName(target));

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-FWEEditMapWindowUserPrefs::FWEEditMapWindowUserPrefs(const QString& settingsGroup, bool read,
-                                                     QObject* parent, const char* name)
-  : FWEBaseMapWindowUserPrefs(settingsGroup, false, parent, name), myIsRoutePaneVisible(false),
-    myIsRobotPaneVisible(false)
+FWEEditMapWindowUserPrefs::FWEEditMapWindowUserPrefs(const QString &settingsGroup, bool read,
+                                                     QObject *parent, const char *name)
+    : FWEBaseMapWindowUserPrefs(settingsGroup, false, parent, name), myIsRoutePaneVisible(false),
+      myIsRobotPaneVisible(false)
 {
   if (read)
   {
@@ -19,9 +19,9 @@ FWEEditMapWindowUserPrefs::FWEEditMapWindowUserPrefs(const QString& settingsGrou
 
 FWEEditMapWindowUserPrefs::~FWEEditMapWindowUserPrefs() = default;
 
-bool FWEEditMapWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEEditMapWindowUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWEEditMapWindowUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWEEditMapWindowUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   FWEBaseMapWindowUserPrefs::setPrefs(other);
@@ -30,32 +30,32 @@ bool FWEEditMapWindowUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEEditMapWindowUserPrefs::clone()
+KxQUserPrefs *FWEEditMapWindowUserPrefs::clone()
 {
-  FWEEditMapWindowUserPrefs* copy = new FWEEditMapWindowUserPrefs(settingsGroup(), false);
+  FWEEditMapWindowUserPrefs *copy = new FWEEditMapWindowUserPrefs(settingsGroup(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEEditMapWindowUserPrefs::createDefault()
+KxQUserPrefs *FWEEditMapWindowUserPrefs::createDefault()
 {
   return new FWEEditMapWindowUserPrefs(settingsGroup(), false);
 }
 
-void FWEEditMapWindowUserPrefs::doSaveState(QSettings* settings)
+void FWEEditMapWindowUserPrefs::doSaveState(QSettings *settings)
 {
   FWEBaseMapWindowUserPrefs::doSaveState(settings);
   settings->setValue(QStringLiteral("/isRoutePaneVisible"), myIsRoutePaneVisible);
   settings->setValue(QStringLiteral("/isRobotPaneVisible"), myIsRobotPaneVisible);
 }
 
-void FWEEditMapWindowUserPrefs::doReadState(QSettings* settings)
+void FWEEditMapWindowUserPrefs::doReadState(QSettings *settings)
 {
   FWEBaseMapWindowUserPrefs::doReadState(settings);
   myIsRoutePaneVisible =
-    settings->value(QStringLiteral("/isRoutePaneVisible"), myIsRoutePaneVisible).toBool();
+      settings->value(QStringLiteral("/isRoutePaneVisible"), myIsRoutePaneVisible).toBool();
   myIsRobotPaneVisible =
-    settings->value(QStringLiteral("/isRobotPaneVisible"), myIsRobotPaneVisible).toBool();
+      settings->value(QStringLiteral("/isRobotPaneVisible"), myIsRobotPaneVisible).toBool();
 }
 
 bool FWEEditMapWindowUserPrefs::isRoutePaneVisible() const

@@ -26,19 +26,19 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEEditWidgetMapItem";
+const char *const UNIT = "FWEMap/FWEEditWidgetMapItem";
 }
 
-FWEEditWidgetMapItem::FWEEditWidgetMapItem(FWEEditMapWindow* window, FWEUndoStack* undoStack,
-                                           KxQMapViewWidget* mapView, const char* name)
-  : QWidget(mapView), myMapWindow(window), myUndoStackPtr(undoStack), myMapViewPtr(mapView),
-    myBoxStack(nullptr)
+FWEEditWidgetMapItem::FWEEditWidgetMapItem(FWEEditMapWindow *window, FWEUndoStack *undoStack,
+                                           KxQMapViewWidget *mapView, const char *name)
+    : QWidget(mapView), myMapWindow(window), myUndoStackPtr(undoStack), myMapViewPtr(mapView),
+      myBoxStack(nullptr)
 {
   setObjectName(QString::fromLatin1(name != nullptr ? name : "FWEEditWidgetMapItem"));
   init();
   for (int id = 0; id < BOX_COUNT; ++id)
   {
-    FWEEditBoxMapItem* box = createBox(id);
+    FWEEditBoxMapItem *box = createBox(id);
     myEditBoxes[id] = box;
     if (box == nullptr)
       continue;
@@ -50,16 +50,16 @@ FWEEditWidgetMapItem::FWEEditWidgetMapItem(FWEEditMapWindow* window, FWEUndoStac
   adjustSize();
 }
 
-FWEEditWidgetMapItem::FWEEditWidgetMapItem(KxQCoordDataSubject* subject, FWEEditMapWindow* window,
-                                           FWEUndoStack* undoStack, KxQMapViewWidget* mapView,
-                                           const char* name)
-  : QWidget(mapView), myMapWindow(window), myUndoStackPtr(undoStack), myMapViewPtr(mapView),
-    myBoxStack(nullptr)
+FWEEditWidgetMapItem::FWEEditWidgetMapItem(KxQCoordDataSubject *subject, FWEEditMapWindow *window,
+                                           FWEUndoStack *undoStack, KxQMapViewWidget *mapView,
+                                           const char *name)
+    : QWidget(mapView), myMapWindow(window), myUndoStackPtr(undoStack), myMapViewPtr(mapView),
+      myBoxStack(nullptr)
 {
   setObjectName(QString::fromLatin1(name != nullptr ? name : "FWEEditWidgetMapItem"));
   init();
   const int id = boxIdForSubject(subject, true);
-  FWEEditBoxMapItem* box = createBox(id);
+  FWEEditBoxMapItem *box = createBox(id);
   myEditBoxes[id] = box;
   if (box != nullptr)
   {
@@ -78,17 +78,17 @@ void FWEEditWidgetMapItem::init()
 {
   for (int id = 0; id < BOX_COUNT; ++id)
     myEditBoxes[id] = nullptr;
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
   myBoxStack = new QStackedWidget(this);
   layout->addWidget(myBoxStack);
 }
 
-FWEEditBoxMapItem* FWEEditWidgetMapItem::createBox(int boxId)
+FWEEditBoxMapItem *FWEEditWidgetMapItem::createBox(int boxId)
 {
-  KxQMapViewWidget* view = myMapViewPtr.data();
-  FWEUndoStack* stack = myUndoStackPtr.data();
+  KxQMapViewWidget *view = myMapViewPtr.data();
+  FWEUndoStack *stack = myUndoStackPtr.data();
   switch (boxId)
   {
   case BOX_ITEM:
@@ -119,89 +119,88 @@ FWEEditBoxMapItem* FWEEditWidgetMapItem::createBox(int boxId)
   }
 }
 
-FWEEditBoxMapItem* FWEEditWidgetMapItem::box(int boxId) const
+FWEEditBoxMapItem *FWEEditWidgetMapItem::box(int boxId) const
 {
   return boxId >= 0 && boxId < BOX_COUNT ? myEditBoxes[boxId] : nullptr;
 }
 
-FWEEditMapWindow* FWEEditWidgetMapItem::editMapWindow()
+FWEEditMapWindow *FWEEditWidgetMapItem::editMapWindow()
 {
   return myMapWindow;
 }
 
-int FWEEditWidgetMapItem::boxIdForSubject(KxQCoordDataSubject* subject, bool isGroupMember)
+int FWEEditWidgetMapItem::boxIdForSubject(KxQCoordDataSubject *subject, bool isGroupMember)
 {
-  KxQMapData* data = nullptr;
+  KxQMapData *data = nullptr;
   if (!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
     data = myMapViewPtr->map()->mapData();
   if (!KXQ_ASSERT_TEXT(data != NULL, "mapData != NULL", UNIT))
     return BOX_ITEM;
   if (subject == nullptr)
     return BOX_ITEM;
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   const QString type = subject->type();
   const bool isTyped = mgr->hasSiblings(type, true) && !mgr->isMapDataItem(type);
-  if (qobject_cast<KxQPoseData*>(subject) != nullptr)
+  if (qobject_cast<KxQPoseData *>(subject) != nullptr)
   {
-    auto* item = dynamic_cast<KxQMapCoordItem*>(mgr->itemPrototype(type));
+    auto *item = dynamic_cast<KxQMapCoordItem *>(mgr->itemPrototype(type));
     if (item != nullptr && item->shapeId() == QLatin1String("RepeatableLabel"))
       return BOX_REPEATABLE_LABEL;
     return isTyped ? BOX_POSE_TYPED : BOX_POSE;
   }
-  if (qobject_cast<KxQLineData*>(subject) != nullptr)
+  if (qobject_cast<KxQLineData *>(subject) != nullptr)
     return isTyped ? BOX_LINE_TYPED : BOX_LINE;
-  if (qobject_cast<KxQRectData*>(subject) != nullptr)
+  if (qobject_cast<KxQRectData *>(subject) != nullptr)
     return isTyped ? BOX_RECT_TYPED : BOX_RECT;
-  if (qobject_cast<KxQPolyData*>(subject) != nullptr)
+  if (qobject_cast<KxQPolyData *>(subject) != nullptr)
     return BOX_ITEM;
-  if (qobject_cast<KxQGroupData*>(subject) != nullptr)
+  if (qobject_cast<KxQGroupData *>(subject) != nullptr)
     return isGroupMember ? BOX_GROUP_PARENT : BOX_GROUP;
   return BOX_ITEM;
 }
 
-void FWEEditWidgetMapItem::edit(KxQCoordDataSubject* subject, bool isEditable)
+void FWEEditWidgetMapItem::edit(KxQCoordDataSubject *subject, bool isEditable)
 {
-  setSubject(false, subject, QList<KxQCoordDataSubject*>(), 0, QString(), isEditable, false);
+  setSubject(false, subject, QList<KxQCoordDataSubject *>(), 0, QString(), isEditable, false);
 }
 
-void FWEEditWidgetMapItem::editSelected(KxQCoordDataSubject* subject,
-                                        const QList<KxQCoordDataSubject*>& subjects, int field,
-                                        const QString& paramName, bool isEditable)
+void FWEEditWidgetMapItem::editSelected(KxQCoordDataSubject *subject,
+                                        const QList<KxQCoordDataSubject *> &subjects, int field,
+                                        const QString &paramName, bool isEditable)
 {
   setSubject(true, subject, subjects, field, paramName, isEditable, false);
 }
 
-KxQCoordDataSubject* FWEEditWidgetMapItem::subject()
+KxQCoordDataSubject *FWEEditWidgetMapItem::subject()
 {
   return mySubjectPtr.data();
 }
 
 bool FWEEditWidgetMapItem::apply()
 {
-  FWEEditBoxMapItem* box = currentBox();
+  FWEEditBoxMapItem *box = currentBox();
   return box == nullptr || box->apply();
 }
 
 void FWEEditWidgetMapItem::cancel()
 {
-  if (FWEEditBoxMapItem* box = currentBox())
+  if (FWEEditBoxMapItem *box = currentBox())
     box->cancel();
 }
 
-void FWEEditWidgetMapItem::setSubject(bool isMultiEdit, KxQCoordDataSubject* subject,
-                                      const QList<KxQCoordDataSubject*>& subjects, int field,
-                                      const QString& paramName, bool isEditable,
-                                      bool isGroupMember)
+void FWEEditWidgetMapItem::setSubject(bool isMultiEdit, KxQCoordDataSubject *subject,
+                                      const QList<KxQCoordDataSubject *> &subjects, int field,
+                                      const QString &paramName, bool isEditable, bool isGroupMember)
 {
   const int boxId = boxIdForSubject(subject, isGroupMember);
-  FWEEditBoxMapItem* chosen = box(boxId);
+  FWEEditBoxMapItem *chosen = box(boxId);
   if (!KXQ_ASSERT_TEXT((boxId >= 0) && (chosen != NULL),
                        "(boxId >= 0) && (myEditBoxes[boxId] != NULL)", UNIT))
     return;
-  FWEEditBoxMapItem* previous = currentBox();
+  FWEEditBoxMapItem *previous = currentBox();
   if (previous != nullptr)
     disconnect(previous, SIGNAL(validChanged(bool)), this, SIGNAL(validChanged(bool)));
-  for (FWEEditBoxMapItem* each : myEditBoxes)
+  for (FWEEditBoxMapItem *each : myEditBoxes)
     if (each != nullptr)
       each->setSubject(nullptr);
   mySubjectPtr = nullptr;
@@ -221,7 +220,7 @@ void FWEEditWidgetMapItem::setSubject(bool isMultiEdit, KxQCoordDataSubject* sub
   // The stack's minimum is the largest minimum of all its boxes, whatever
   // their size policy: a hidden box keeps none, or the shown one gets the
   // room of the tallest box ever shown.
-  for (FWEEditBoxMapItem* each : myEditBoxes)
+  for (FWEEditBoxMapItem *each : myEditBoxes)
     if (each != nullptr && each != chosen)
       each->setMinimumSize(0, 0);
   chosen->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
@@ -232,26 +231,26 @@ void FWEEditWidgetMapItem::setSubject(bool isMultiEdit, KxQCoordDataSubject* sub
   updateGeometry();
   connect(chosen, SIGNAL(validChanged(bool)), this, SIGNAL(validChanged(bool)),
           Qt::UniqueConnection);
-  for (FWEEditBoxMapItem* each : myEditBoxes)
+  for (FWEEditBoxMapItem *each : myEditBoxes)
     if (each != nullptr)
       each->setEditEnabled(isEditable);
   myBoxStack->setVisible(true);
   chosen->clearFocus();
 }
 
-void FWEEditWidgetMapItem::updateTitle(bool isMultiEdit, int boxId, KxQCoordDataSubject* subject,
-                                       int field, const QString& paramName)
+void FWEEditWidgetMapItem::updateTitle(bool isMultiEdit, int boxId, KxQCoordDataSubject *subject,
+                                       int field, const QString &paramName)
 {
   if (subject == nullptr)
     return;
   const QString type = subject->type();
   QString name;
-  KxQMapData* data = nullptr;
+  KxQMapData *data = nullptr;
   if (!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
     data = myMapViewPtr->map()->mapData();
   if (data != nullptr)
   {
-    KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+    KxQMapPrototypeMgr *mgr = data->prototypeMgr();
     const bool namesFamily = !isMultiEdit && (boxId == BOX_ITEM || boxId == BOX_POSE_TYPED ||
                                               boxId == BOX_LINE_TYPED || boxId == BOX_RECT_TYPED);
     if (namesFamily)
@@ -276,10 +275,10 @@ void FWEEditWidgetMapItem::updateTitle(bool isMultiEdit, int boxId, KxQCoordData
   myTitle = tr("Change Selected %1s %2").arg(name, what);
 }
 
-bool FWEEditWidgetMapItem::isValid(KxQCoordDataSubject* subject, bool isGroupMember)
+bool FWEEditWidgetMapItem::isValid(KxQCoordDataSubject *subject, bool isGroupMember)
 {
   const int boxId = boxIdForSubject(subject, isGroupMember);
-  FWEEditBoxMapItem* chosen = box(boxId);
+  FWEEditBoxMapItem *chosen = box(boxId);
   if (!KXQ_ASSERT_TEXT((boxId >= 0) && (chosen != NULL),
                        "(boxId >= 0) && (myEditBoxes[boxId] != NULL)", UNIT))
     return false;
@@ -291,26 +290,26 @@ QString FWEEditWidgetMapItem::title()
   return myTitle;
 }
 
-FWEEditBoxMapItem* FWEEditWidgetMapItem::currentBox()
+FWEEditBoxMapItem *FWEEditWidgetMapItem::currentBox()
 {
-  return qobject_cast<FWEEditBoxMapItem*>(myBoxStack->currentWidget());
+  return qobject_cast<FWEEditBoxMapItem *>(myBoxStack->currentWidget());
 }
 
-KxQCoordDataSubject* FWEEditWidgetMapItem::currentSubject()
+KxQCoordDataSubject *FWEEditWidgetMapItem::currentSubject()
 {
-  FWEEditBoxMapItem* box = currentBox();
+  FWEEditBoxMapItem *box = currentBox();
   return box != nullptr ? box->subject() : nullptr;
 }
 
-void FWEEditWidgetMapItem::setCurrentSubject(KxQCoordDataSubject* subject)
+void FWEEditWidgetMapItem::setCurrentSubject(KxQCoordDataSubject *subject)
 {
-  if (FWEEditBoxMapItem* box = currentBox())
+  if (FWEEditBoxMapItem *box = currentBox())
     box->setSubject(subject);
 }
 
-void FWEEditWidgetMapItem::showEvent(QShowEvent* event)
+void FWEEditWidgetMapItem::showEvent(QShowEvent *event)
 {
   QWidget::showEvent(event);
-  if (FWEEditBoxMapItem* box = currentBox())
+  if (FWEEditBoxMapItem *box = currentBox())
     box->setInitialFocus();
 }

@@ -20,24 +20,24 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEImagePrefsBox";
+const char *const UNIT = "FWEMap/FWEImagePrefsBox";
 
 /// Sets a widget's value without its signals reaching the box again.
 class FWEImageGuard
 {
 public:
-  explicit FWEImageGuard(bool& flag) : myFlag(flag), myOld(flag) { myFlag = true; }
+  explicit FWEImageGuard(bool &flag) : myFlag(flag), myOld(flag) { myFlag = true; }
   ~FWEImageGuard() { myFlag = myOld; }
 
 private:
-  bool& myFlag;
+  bool &myFlag;
   bool myOld;
 };
 } // namespace
 
-FWEImagePrefsBox::FWEImagePrefsBox(FWEImageUserPrefs* prefs, QObject* map, QWidget* parent,
-                                   const char* name)
-  : KxQUserPrefsBox(nullptr, parent, name), myMapPtr(qobject_cast<KxQMap*>(map))
+FWEImagePrefsBox::FWEImagePrefsBox(FWEImageUserPrefs *prefs, QObject *map, QWidget *parent,
+                                   const char *name)
+    : KxQUserPrefsBox(nullptr, parent, name), myMapPtr(qobject_cast<KxQMap *>(map))
 {
   if (prefs == nullptr)
     return;
@@ -54,16 +54,16 @@ void FWEImagePrefsBox::buildControls()
 {
   setMinimumSize(10, 10);
   // The preference box base made the box's layout already.
-  auto* outer = qobject_cast<QBoxLayout*>(layout());
+  auto *outer = qobject_cast<QBoxLayout *>(layout());
   if (outer == nullptr)
     outer = new QVBoxLayout(this);
-  auto* frame = new QFrame(this);
+  auto *frame = new QFrame(this);
   frame->setFrameShape(QFrame::NoFrame);
   outer->addWidget(frame);
-  auto* column = new QVBoxLayout(frame);
+  auto *column = new QVBoxLayout(frame);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* grid = new QGridLayout;
+  auto *grid = new QGridLayout;
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(10);
   grid->setColumnStretch(3, 3);
@@ -104,7 +104,7 @@ void FWEImagePrefsBox::buildControls()
   grid->addWidget(myQualityBox, 4, 1);
   grid->addItem(new QSpacerItem(6, 0), 5, 0);
   myScaleInNameBox =
-    new KxQCheckBox(tr("Automatically append scale information to file name"), frame);
+      new KxQCheckBox(tr("Automatically append scale information to file name"), frame);
   grid->addWidget(myScaleInNameBox, 6, 0, 1, 4);
   grid->setRowStretch(7, 3);
 }
@@ -114,22 +114,22 @@ QString FWEImagePrefsBox::title()
   return tr("Image");
 }
 
-void FWEImagePrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void FWEImagePrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
-  setImageUserPrefs(qobject_cast<FWEImageUserPrefs*>(prefs));
+  setImageUserPrefs(qobject_cast<FWEImageUserPrefs *>(prefs));
 }
 
-KxQUserPrefs* FWEImagePrefsBox::targetPrefs()
+KxQUserPrefs *FWEImagePrefsBox::targetPrefs()
 {
   return myTargetPtr.data();
 }
 
-FWEImageUserPrefs* FWEImagePrefsBox::imageUserPrefs()
+FWEImageUserPrefs *FWEImagePrefsBox::imageUserPrefs()
 {
   return myCopy;
 }
 
-void FWEImagePrefsBox::setImageUserPrefs(FWEImageUserPrefs* prefs)
+void FWEImagePrefsBox::setImageUserPrefs(FWEImageUserPrefs *prefs)
 {
   if (prefs == nullptr)
   {
@@ -140,14 +140,14 @@ void FWEImagePrefsBox::setImageUserPrefs(FWEImageUserPrefs* prefs)
   if (prefs != myCopy)
   {
     myTargetPtr = prefs;
-    auto* copy = static_cast<FWEImageUserPrefs*>(prefs->clone());
+    auto *copy = static_cast<FWEImageUserPrefs *>(prefs->clone());
     bind(copy);
   }
   else
     bind(myCopy);
 }
 
-void FWEImagePrefsBox::bind(FWEImageUserPrefs* copy)
+void FWEImagePrefsBox::bind(FWEImageUserPrefs *copy)
 {
   if (myWidthBox == nullptr)
   {
@@ -309,12 +309,12 @@ KxQDoubleRect FWEImagePrefsBox::orientedBounds()
   KxQDoubleRect r = myMapPtr->itemsBoundingRect(-100, nullptr);
   // The scan points are drawn by tiles, not items: their extent comes from
   // the map data, as it does for the export itself.
-  if (KxQMapData* data = myMapPtr->mapData())
+  if (KxQMapData *data = myMapPtr->mapData())
   {
     QStringList scanTypes = data->scanTypeList();
     if (!scanTypes.contains(QString()))
       scanTypes.prepend(QString());
-    for (const QString& scanType : scanTypes)
+    for (const QString &scanType : scanTypes)
     {
       const QByteArray type = scanType.toUtf8();
       if (data->numPoints(type.constData()) <= 0)
@@ -325,11 +325,11 @@ KxQDoubleRect FWEImagePrefsBox::orientedBounds()
   }
   if (!myIsLandscape)
     return r;
-  return KxQDoubleRect(std::min(r.minY, r.maxY), std::min(r.minX, r.maxX),
-                       std::max(r.minY, r.maxY), std::max(r.minX, r.maxX));
+  return KxQDoubleRect(std::min(r.minY, r.maxY), std::min(r.minX, r.maxX), std::max(r.minY, r.maxY),
+                       std::max(r.minX, r.maxX));
 }
 
-bool FWEImagePrefsBox::mapExtent(double* width, double* height)
+bool FWEImagePrefsBox::mapExtent(double *width, double *height)
 {
   if (myMapPtr.isNull())
     return false;
@@ -377,8 +377,8 @@ int FWEImagePrefsBox::calculateResolutionFromWidth(int w)
     myExactResolution = mapWidth / pixelWidth;
     res = int(myExactResolution);
   }
-  qDebug("FWEImagePrefsBox::calculateResolutionFromWidth() w = %i res = %i pixelWidth = %f", w,
-         res, pixelWidth);
+  qDebug("FWEImagePrefsBox::calculateResolutionFromWidth() w = %i res = %i pixelWidth = %f", w, res,
+         pixelWidth);
   return res;
 }
 
@@ -394,7 +394,7 @@ int FWEImagePrefsBox::calculateWidthFromResolution(int res)
   if (mapExtent(&mapWidth, &mapHeight))
     pixelWidth = mapWidth / realRes;
   const int w = int(pixelWidth / PIXELS_PER_MM);
-  qDebug("FWEImagePrefsBox::calculateWidthFromResolution() w = %i res = %i pixelWidth = %f", w,
-         res, pixelWidth);
+  qDebug("FWEImagePrefsBox::calculateWidthFromResolution() w = %i res = %i pixelWidth = %f", w, res,
+         pixelWidth);
   return w;
 }

@@ -13,36 +13,37 @@
 
 namespace
 {
-const char* const UNIT = "FWEMap/FWEImagePrefsDialog";
+const char *const UNIT = "FWEMap/FWEImagePrefsDialog";
 }
 
-FWEImagePrefsDialog::FWEImagePrefsDialog(const QString& title, FWEImageUserPrefs* prefs,
-                                         QWidget* parent, const char* name, bool,
+FWEImagePrefsDialog::FWEImagePrefsDialog(const QString &title, FWEImageUserPrefs *prefs,
+                                         QWidget *parent, const char *name, bool,
                                          Qt::WindowFlags flags)
-  : QDialog(parent, flags)
+    : QDialog(parent, flags)
 {
-  setObjectName(name != nullptr ? QString::fromLatin1(name) : QStringLiteral("FWEImagePrefsDialog"));
+  setObjectName(name != nullptr ? QString::fromLatin1(name)
+                                : QStringLiteral("FWEImagePrefsDialog"));
   setModal(true);
   setWindowTitle(title);
   setSizeGripEnabled(false);
-  QObject* map = nullptr;
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  auto* mapWindow =
-    qobject_cast<FWEEditMapWindow*>(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
+  QObject *map = nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  auto *mapWindow = qobject_cast<FWEEditMapWindow *>(
+      mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
   if (KXQ_ASSERT_TEXT(mapWindow != nullptr, "mapWindow != NULL", UNIT) &&
       mapWindow->mapViewWidget() != nullptr)
     map = mapWindow->mapViewWidget()->map();
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   myBox = new FWEImagePrefsBox(prefs, map, this);
   layout->addWidget(myBox);
-  auto* buttons = new QWidget(this);
-  auto* row = new QHBoxLayout(buttons);
+  auto *buttons = new QWidget(this);
+  auto *row = new QHBoxLayout(buttons);
   row->setSpacing(10);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* ok = new KxQPushButton(tr("&OK"), buttons);
+  auto *ok = new KxQPushButton(tr("&OK"), buttons);
   ok->setDefault(true);
-  auto* cancel = new KxQPushButton(tr("&Cancel"), buttons);
+  auto *cancel = new KxQPushButton(tr("&Cancel"), buttons);
   row->addWidget(ok);
   row->addWidget(cancel);
   layout->addWidget(buttons);

@@ -1,20 +1,20 @@
 #include "FWEMap/FWEImageUserPrefs.h"
 
-FWEImageUserPrefs::FWEImageUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQImageUserPrefs(isRead, parent, name)
+FWEImageUserPrefs::FWEImageUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQImageUserPrefs(isRead, parent, name)
 {
 }
 
 FWEImageUserPrefs::~FWEImageUserPrefs() = default;
 
-KxQUserPrefs* FWEImageUserPrefs::clone()
+KxQUserPrefs *FWEImageUserPrefs::clone()
 {
-  FWEImageUserPrefs* copy = new FWEImageUserPrefs(false);
+  FWEImageUserPrefs *copy = new FWEImageUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEImageUserPrefs::createDefault()
+KxQUserPrefs *FWEImageUserPrefs::createDefault()
 {
   return new FWEImageUserPrefs(false);
 }

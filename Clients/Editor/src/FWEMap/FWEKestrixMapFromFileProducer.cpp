@@ -14,23 +14,23 @@
 
 namespace
 {
-const char* const CHANGE_REQUEST = "processMapChanges";
-const char* const CHANGE_FEATURE = "ChangeProcessing";
+const char *const CHANGE_REQUEST = "processMapChanges";
+const char *const CHANGE_FEATURE = "ChangeProcessing";
 
-QByteArray producerText(const QString& text)
+QByteArray producerText(const QString &text)
 {
   return text.toUtf8();
 }
 } // namespace
 
 FWEKestrixMapFromFileProducer::FWEKestrixMapFromFileProducer(int robotId,
-                                                             const QString& mapFileName,
-                                                             const QString& robotName,
-                                                             const QString& remoteFilePathName,
-                                                             bool isMapEditable, QObject* parent)
-  : KxQKestrixMapFromFileProducer(robotId, mapFileName, robotName, remoteFilePathName,
-                                  isMapEditable, parent),
-    myIsTransferFile(true), myOriginRobotName(robotName), myOriginFilePathName(remoteFilePathName)
+                                                             const QString &mapFileName,
+                                                             const QString &robotName,
+                                                             const QString &remoteFilePathName,
+                                                             bool isMapEditable, QObject *parent)
+    : KxQKestrixMapFromFileProducer(robotId, mapFileName, robotName, remoteFilePathName,
+                                    isMapEditable, parent),
+      myIsTransferFile(true), myOriginRobotName(robotName), myOriginFilePathName(remoteFilePathName)
 {
 }
 
@@ -50,38 +50,38 @@ void FWEKestrixMapFromFileProducer::setTransferFile(bool isTransferFile)
   myIsTransferFile = isTransferFile;
 }
 
-KxClientBase* FWEKestrixMapFromFileProducer::findSourceClient(const QString& robotName)
+KxClientBase *FWEKestrixMapFromFileProducer::findSourceClient(const QString &robotName)
 {
   const int robotId = KxQEnv::getIt()->findRobotId(robotName);
   if (robotId == 0)
     return nullptr;
-  auto* toolkit = qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(robotId));
+  auto *toolkit = qobject_cast<FWEClientRobotToolkit *>(KxQRobotToolkit::getIt(robotId));
   return toolkit != nullptr ? toolkit->clientBase() : nullptr;
 }
 
-bool FWEKestrixMapFromFileProducer::canProcessChanges(KxClientBase* client, KxQMapData* mapData)
+bool FWEKestrixMapFromFileProducer::canProcessChanges(KxClientBase *client, KxQMapData *mapData)
 {
   return client != nullptr && client->dataExists(CHANGE_REQUEST) && mapData != nullptr &&
          mapData->isFeatureSupported(QLatin1String(CHANGE_FEATURE));
 }
 
-bool FWEKestrixMapFromFileProducer::startWrite(const QString& fileName, const QString& sourceName,
-                                               const QString& sourceFileName, bool startFlag,
-                                               const QStringList* scanTypes,
-                                               const QStringList* objectTypes, bool keepMapId)
+bool FWEKestrixMapFromFileProducer::startWrite(const QString &fileName, const QString &sourceName,
+                                               const QString &sourceFileName, bool startFlag,
+                                               const QStringList *scanTypes,
+                                               const QStringList *objectTypes, bool keepMapId)
 {
   setTransferFile(false);
   myChangeDetails.reset();
   myWriteRobotName = sourceName;
   if (!sourceName.isEmpty())
   {
-    KxClientBase* client = findSourceClient(sourceName);
+    KxClientBase *client = findSourceClient(sourceName);
     if (canProcessChanges(client, mapData()) && sourceName == myOriginRobotName &&
         sourceFileName == myOriginFilePathName)
     {
       qDebug("FWEKestrixMapFromFileProducer::startWrite creating change details for %s %s file %s",
-             producerText(myOriginRobotName).constData(), producerText(myOriginFilePathName).constData(),
-             producerText(fileName).constData());
+             producerText(myOriginRobotName).constData(),
+             producerText(myOriginFilePathName).constData(), producerText(fileName).constData());
       myChangeDetails.reset(new KxMapChangeDetails());
     }
     else
@@ -92,8 +92,8 @@ bool FWEKestrixMapFromFileProducer::startWrite(const QString& fileName, const QS
   // Every whole map carries its checksum file beside it; extracts do not.
   if (scanTypes == nullptr && objectTypes == nullptr)
     setChecksumFileName(fileName + QStringLiteral(".md5"));
-  return KxQKestrixMapFromFileProducer::startWrite(fileName, sourceName, sourceFileName,
-                                                   startFlag, scanTypes, objectTypes, keepMapId);
+  return KxQKestrixMapFromFileProducer::startWrite(fileName, sourceName, sourceFileName, startFlag,
+                                                   scanTypes, objectTypes, keepMapId);
 }
 
 bool FWEKestrixMapFromFileProducer::updateKestrixMap()
@@ -101,22 +101,22 @@ bool FWEKestrixMapFromFileProducer::updateKestrixMap()
   return KxQKestrixMapFromFileProducer::updateKestrixMap();
 }
 
-KxMapChangeDetails* FWEKestrixMapFromFileProducer::changeDetails()
+KxMapChangeDetails *FWEKestrixMapFromFileProducer::changeDetails()
 {
   return myChangeDetails.get();
 }
 
-bool FWEKestrixMapFromFileProducer::writeFile(const QString& fileName, KxQMapData* mapData,
-                                              bool keepMapId, QString* errorText)
+bool FWEKestrixMapFromFileProducer::writeFile(const QString &fileName, KxQMapData *mapData,
+                                              bool keepMapId, QString *errorText)
 {
   // The base holds the map data's lock while it writes and lets it go
   // after: the send below waits for the robot without blocking the GUI.
   const bool result =
-    KxQKestrixMapFromFileProducer::writeFile(fileName, mapData, keepMapId, errorText);
+      KxQKestrixMapFromFileProducer::writeFile(fileName, mapData, keepMapId, errorText);
   const bool isCopy = keepMapId;
   if (isCopy || !result || myChangeDetails == nullptr)
     return result;
-  KxClientBase* client = findSourceClient(myWriteRobotName);
+  KxClientBase *client = findSourceClient(myWriteRobotName);
   if (canProcessChanges(client, mapData) && kestrixMap() != nullptr)
   {
     myMapChanger.reset(new KxMapChanger(client, kestrixMap()->getInfoNames()));
@@ -150,10 +150,10 @@ bool FWEKestrixMapFromFileProducer::writeFile(const QString& fileName, KxQMapDat
 }
 
 // ---------------------------------------------------------------------------
-FWEKestrixNewMapProducer::FWEKestrixNewMapProducer(int robotId, const QString& mapFileName,
-                                                   bool isMapEditable, QObject* parent)
-  : FWEKestrixMapFromFileProducer(robotId, mapFileName, QString(), mapFileName, isMapEditable,
-                                  parent)
+FWEKestrixNewMapProducer::FWEKestrixNewMapProducer(int robotId, const QString &mapFileName,
+                                                   bool isMapEditable, QObject *parent)
+    : FWEKestrixMapFromFileProducer(robotId, mapFileName, QString(), mapFileName, isMapEditable,
+                                    parent)
 {
 }
 

@@ -9,43 +9,43 @@
 
 namespace
 {
-QByteArray toolkitText(const QString& text)
+QByteArray toolkitText(const QString &text)
 {
   return text.toUtf8();
 }
 } // namespace
 
-FWELocalRobotToolkit* FWELocalRobotToolkit::getOrCreate(int robotId, const QString& mapFileName,
-                                                        const QString& sourceRobotName,
-                                                        const QString& sourceFilePathName,
+FWELocalRobotToolkit *FWELocalRobotToolkit::getOrCreate(int robotId, const QString &mapFileName,
+                                                        const QString &sourceRobotName,
+                                                        const QString &sourceFilePathName,
                                                         bool isNewMap)
 {
-  KxQRobotToolkit* existing = KxQEnv::getIt()->getRobotToolkit(robotId);
+  KxQRobotToolkit *existing = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (existing != nullptr)
-    return qobject_cast<FWELocalRobotToolkit*>(existing);
+    return qobject_cast<FWELocalRobotToolkit *>(existing);
   return new FWELocalRobotToolkit(robotId, mapFileName, sourceRobotName, sourceFilePathName,
                                   isNewMap);
 }
 
-FWELocalRobotToolkit::FWELocalRobotToolkit(int robotId, const QString& mapFileName,
-                                           const QString& sourceRobotName,
-                                           const QString& sourceFilePathName, bool isNewMap)
-  : KxQNullRobotToolkit(robotId), myMapFileName(mapFileName), mySourceRobotName(sourceRobotName),
-    mySourceFilePathName(sourceFilePathName), myIsNewMap(isNewMap)
+FWELocalRobotToolkit::FWELocalRobotToolkit(int robotId, const QString &mapFileName,
+                                           const QString &sourceRobotName,
+                                           const QString &sourceFilePathName, bool isNewMap)
+    : KxQNullRobotToolkit(robotId), myMapFileName(mapFileName), mySourceRobotName(sourceRobotName),
+      mySourceFilePathName(sourceFilePathName), myIsNewMap(isNewMap)
 {
-  qDebug("FWELocalRobotToolkit::ctor() robotId = %i, mapFileName = %s,  source = %s / %s",
-         robotId, toolkitText(mapFileName).constData(), toolkitText(sourceRobotName).constData(),
+  qDebug("FWELocalRobotToolkit::ctor() robotId = %i, mapFileName = %s,  source = %s / %s", robotId,
+         toolkitText(mapFileName).constData(), toolkitText(sourceRobotName).constData(),
          toolkitText(sourceFilePathName).constData());
 }
 
 FWELocalRobotToolkit::~FWELocalRobotToolkit() = default;
 
-bool FWELocalRobotToolkit::isDataAvailable(const QString& dataTypeName)
+bool FWELocalRobotToolkit::isDataAvailable(const QString &dataTypeName)
 {
   return dataTypeName == QLatin1String("mapData");
 }
 
-KxQMapProducer* FWELocalRobotToolkit::getMapProducer()
+KxQMapProducer *FWELocalRobotToolkit::getMapProducer()
 {
   if (!myProducer.isNull())
     return myProducer.data();
@@ -54,9 +54,10 @@ KxQMapProducer* FWELocalRobotToolkit::getMapProducer()
   {
     qDebug("FWELocalRobotToolkit::getMapProducer() new for robotId = %i, mapFileName = %s,  "
            "source = %s / %s",
-           robotId(), toolkitText(myMapFileName).constData(), toolkitText(mySourceRobotName).constData(),
+           robotId(), toolkitText(myMapFileName).constData(),
+           toolkitText(mySourceRobotName).constData(),
            toolkitText(mySourceFilePathName).constData());
-    KxQKestrixMapProducer* producer = nullptr;
+    KxQKestrixMapProducer *producer = nullptr;
     if (myIsNewMap)
       producer = new FWEKestrixNewMapProducer(robotId(), myMapFileName, true);
     else
@@ -66,7 +67,7 @@ KxQMapProducer* FWELocalRobotToolkit::getMapProducer()
     connect(producer, &KxQKestrixMapProducer::mapDataLoaded, this,
             &FWELocalRobotToolkit::setMapDataLoaded);
   }
-  KxQMapProducer* result = myProducer.data();
+  KxQMapProducer *result = myProducer.data();
   unlock("FWELocalRobotToolkit::getMapProducer()");
   return result;
 }

@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEMap";
+const char *UNIT = "src/FWEMap/FWEMap";
 
 KxQDoubleRect fweMapNormalised(double x1, double y1, double x2, double y2)
 {
@@ -29,16 +29,15 @@ KxQDoubleRect fweMapNormalised(double x1, double y1, double x2, double y2)
 }
 } // namespace
 
-FWEMap::FWEMap(QObject* parent, const char* name)
-  : KxQMap(nullptr, parent, name, false, CREATE_ALL), myDataMinX(0), myDataMinY(0),
-    myDataMaxX(0), myDataMaxY(0), myGridMinX(0), myGridMinY(0), myGridMaxX(0), myGridMaxY(0),
-    myIsGridMade(false), myLatticeX(0), myLatticeY(0), myTileRowCount(0), myTileColCount(0),
-    myTileWidth(TILE_WIDTH),
-    myTileHeight(TILE_HEIGHT), myRobotItem(nullptr), myDotsItem(nullptr),
-    mySegmentsItem(nullptr), myCirclesItem(nullptr), myIsTileBoundsReset(false), myDrawTime(0),
-    myDisplayMode(0)
+FWEMap::FWEMap(QObject *parent, const char *name)
+    : KxQMap(nullptr, parent, name, false, CREATE_ALL), myDataMinX(0), myDataMinY(0), myDataMaxX(0),
+      myDataMaxY(0), myGridMinX(0), myGridMinY(0), myGridMaxX(0), myGridMaxY(0),
+      myIsGridMade(false), myLatticeX(0), myLatticeY(0), myTileRowCount(0), myTileColCount(0),
+      myTileWidth(TILE_WIDTH), myTileHeight(TILE_HEIGHT), myRobotItem(nullptr), myDotsItem(nullptr),
+      mySegmentsItem(nullptr), myCirclesItem(nullptr), myIsTileBoundsReset(false), myDrawTime(0),
+      myDisplayMode(0)
 {
-  myTileListsByScanType.insert(QString(), new QList<KxQMapTile*>());
+  myTileListsByScanType.insert(QString(), new QList<KxQMapTile *>());
 }
 
 FWEMap::~FWEMap()
@@ -59,11 +58,11 @@ KxQDoubleRect FWEMap::gridBounds() const
   return fweMapNormalised(myGridMinX, myGridMinY, myGridMaxX, myGridMaxY);
 }
 
-KxQMapTile* FWEMap::tileAt(int row, int col) const
+KxQMapTile *FWEMap::tileAt(int row, int col) const
 {
   if (!myIsGridMade || row < 0 || row >= myTileRowCount || col < 0 || col >= myTileColCount)
     return nullptr;
-  KxQMapTile* const* slot = cellSlot(row, col);
+  KxQMapTile *const *slot = cellSlot(row, col);
   return slot != nullptr ? *slot : nullptr;
 }
 
@@ -75,22 +74,22 @@ quint64 blockKey(qint64 blockRow, qint64 blockCol)
 }
 } // namespace
 
-KxQMapTile* const* FWEMap::cellSlot(qint64 row, qint64 col) const
+KxQMapTile *const *FWEMap::cellSlot(qint64 row, qint64 col) const
 {
   // The cell's place on the lattice.
   const qint64 i = row + (qint64(myGridMinX) - myLatticeX) / myTileWidth;
   const qint64 j = col + (qint64(myGridMinY) - myLatticeY) / myTileHeight;
-  KxQMapTile** block = myTileBlocks.value(blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT), nullptr);
+  KxQMapTile **block = myTileBlocks.value(blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT), nullptr);
   if (block == nullptr)
     return nullptr;
   return block + ((i & (BLOCK_SIDE - 1)) << BLOCK_SHIFT) + (j & (BLOCK_SIDE - 1));
 }
 
-KxQMapTile** FWEMap::cellSlot(qint64 row, qint64 col, bool isMade)
+KxQMapTile **FWEMap::cellSlot(qint64 row, qint64 col, bool isMade)
 {
   const qint64 i = row + (qint64(myGridMinX) - myLatticeX) / myTileWidth;
   const qint64 j = col + (qint64(myGridMinY) - myLatticeY) / myTileHeight;
-  KxQMapTile**& block = myTileBlocks[blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT)];
+  KxQMapTile **&block = myTileBlocks[blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT)];
   if (block == nullptr)
   {
     if (!isMade)
@@ -98,21 +97,21 @@ KxQMapTile** FWEMap::cellSlot(qint64 row, qint64 col, bool isMade)
       myTileBlocks.remove(blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT));
       return nullptr;
     }
-    block = new KxQMapTile*[size_t(BLOCK_SIDE * BLOCK_SIDE)]();
+    block = new KxQMapTile *[size_t(BLOCK_SIDE * BLOCK_SIDE)]();
   }
   return block + ((i & (BLOCK_SIDE - 1)) << BLOCK_SHIFT) + (j & (BLOCK_SIDE - 1));
 }
 
 void FWEMap::deleteBlocks()
 {
-  for (KxQMapTile** block : qAsConst(myTileBlocks))
+  for (KxQMapTile **block : qAsConst(myTileBlocks))
     delete[] block;
   myTileBlocks.clear();
 }
 
-int FWEMap::tileCount(const QString& scanTypeName) const
+int FWEMap::tileCount(const QString &scanTypeName) const
 {
-  QList<KxQMapTile*>* list = myTileListsByScanType.value(scanTypeName, nullptr);
+  QList<KxQMapTile *> *list = myTileListsByScanType.value(scanTypeName, nullptr);
   return list != nullptr ? list->size() : 0;
 }
 
@@ -198,12 +197,12 @@ void FWEMap::resetGrid()
   myIsGridMade = false;
   myTileRowCount = 0;
   myTileColCount = 0;
-  for (QList<KxQMapTile*>* list : qAsConst(myTileListsByScanType))
+  for (QList<KxQMapTile *> *list : qAsConst(myTileListsByScanType))
     list->clear();
   deleteBlocks();
 }
 
-void FWEMap::absorbTileBounds(const KxQDoubleRect& rect)
+void FWEMap::absorbTileBounds(const KxQDoubleRect &rect)
 {
   if (myIsTileBoundsReset || KxQ::isZeroBounds(myTileBounds))
   {
@@ -214,7 +213,7 @@ void FWEMap::absorbTileBounds(const KxQDoubleRect& rect)
     myTileBounds = myTileBounds.united(rect);
 }
 
-bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
+bool FWEMap::addPoint(const QPoint &point, const QString &scanTypeName)
 {
   const int x = point.x();
   const int y = point.y();
@@ -230,8 +229,7 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
       myDataMinY = y;
     else if (y > myDataMaxY)
       myDataMaxY = y;
-    if (myIsGridMade &&
-        (x < myGridMinX || x > myGridMaxX || y < myGridMinY || y > myGridMaxY))
+    if (myIsGridMade && (x < myGridMinX || x > myGridMaxX || y < myGridMinY || y > myGridMaxY))
       growGrid(x, y);
   }
   if (!myIsGridMade)
@@ -244,7 +242,7 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
   const qint64 col = dy / myTileHeight;
   if (row >= myTileRowCount || col >= myTileColCount)
     return isInside;
-  KxQMapTile*& tile = *cellSlot(row, col, true);
+  KxQMapTile *&tile = *cellSlot(row, col, true);
   if (tile == nullptr)
   {
     const double cx = double(myGridMinX) + double(myTileWidth) * row;
@@ -253,10 +251,10 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
                           SCAN_TILE_LAYER, scanTypeName);
     tile->addPoint(point, true);
     tile->show();
-    QList<KxQMapTile*>* list = myTileListsByScanType.value(scanTypeName, nullptr);
+    QList<KxQMapTile *> *list = myTileListsByScanType.value(scanTypeName, nullptr);
     if (list == nullptr)
     {
-      list = new QList<KxQMapTile*>();
+      list = new QList<KxQMapTile *>();
       myTileListsByScanType.insert(scanTypeName, list);
     }
     list->append(tile);
@@ -268,26 +266,26 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
   return isInside;
 }
 
-bool FWEMap::addPoints(const QPolygon& points, const QString& scanTypeName)
+bool FWEMap::addPoints(const QPolygon &points, const QString &scanTypeName)
 {
   // The common case, a point inside the data bounds and an existing tile,
   // goes straight to the tile; the tile bounds take the tile's rectangle
   // once per run of points in one tile (it only grows within a run).
   bool isAllInside = true;
-  KxQMapTile* runTile = nullptr;
+  KxQMapTile *runTile = nullptr;
   qint64 runRow = -1, runCol = -1;
-  const auto endRun = [&] {
+  const auto endRun = [&]
+  {
     if (runTile != nullptr)
       absorbTileBounds(runTile->boundingRect());
     runTile = nullptr;
   };
-  for (const QPoint& point : points)
+  for (const QPoint &point : points)
   {
     const int x = point.x();
     const int y = point.y();
-    KxQMapTile* tile = nullptr;
-    if (myIsGridMade && x >= myDataMinX && x <= myDataMaxX && y >= myDataMinY &&
-        y <= myDataMaxY)
+    KxQMapTile *tile = nullptr;
+    if (myIsGridMade && x >= myDataMinX && x <= myDataMaxX && y >= myDataMinY && y <= myDataMaxY)
     {
       const qint64 dx = qint64(x) - myGridMinX;
       const qint64 dy = qint64(y) - myGridMinY;
@@ -299,7 +297,7 @@ bool FWEMap::addPoints(const QPolygon& points, const QString& scanTypeName)
         continue;
       if (runTile != nullptr && row == runRow && col == runCol)
         tile = runTile;
-      else if (KxQMapTile* const* slot = const_cast<const FWEMap*>(this)->cellSlot(row, col))
+      else if (KxQMapTile *const *slot = const_cast<const FWEMap *>(this)->cellSlot(row, col))
         tile = *slot;
       if (tile != nullptr)
       {
@@ -338,7 +336,7 @@ void FWEMap::clearTilePoints()
   clearTilePoints(&next, std::numeric_limits<int>::max());
 }
 
-bool FWEMap::clearTilePoints(int* next, int count)
+bool FWEMap::clearTilePoints(int *next, int count)
 {
   if (myTileListsByScanType.isEmpty())
     return true;
@@ -348,7 +346,7 @@ bool FWEMap::clearTilePoints(int* next, int count)
   {
     if (!KXQ_ASSERT_TEXT(it.value() != nullptr, "tileList != NULL", UNIT))
       continue;
-    const QList<KxQMapTile*>& tiles = *it.value();
+    const QList<KxQMapTile *> &tiles = *it.value();
     for (int k = std::max(*next - at, 0); k < tiles.size(); ++k)
     {
       if (left == 0)
@@ -372,8 +370,8 @@ void FWEMap::setTileDisplayMode(int mode)
   if (mode == myDisplayMode)
     return;
   myDisplayMode = mode;
-  KxQMapItem* items[2] = {myRobotItem, myDotsItem};
-  for (KxQMapItem* item : items)
+  KxQMapItem *items[2] = {myRobotItem, myDotsItem};
+  for (KxQMapItem *item : items)
   {
     if (item == nullptr)
       continue;
@@ -403,19 +401,19 @@ void FWEMap::forgetSpecialItems()
   myCirclesItem = nullptr;
 }
 
-bool FWEMap::addItem(KxQMapItem* item, int layerId)
+bool FWEMap::addItem(KxQMapItem *item, int layerId)
 {
-  if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
+  if (auto *coordItem = qobject_cast<KxQMapCoordItem *>(item))
   {
-    if (myRobotItem == nullptr && qobject_cast<KxQMapRobot*>(item) != nullptr)
-      myRobotItem = static_cast<KxQMapRobot*>(item);
-    else if (myDotsItem == nullptr && qobject_cast<KxQMapPolyDots*>(item) != nullptr)
-      myDotsItem = static_cast<KxQMapPolyDots*>(item);
-    else if (mySegmentsItem == nullptr && qobject_cast<KxQMapPolySegments*>(item) != nullptr)
-      mySegmentsItem = static_cast<KxQMapPolySegments*>(item);
-    else if (myCirclesItem == nullptr && qobject_cast<KxQMapPoly3dCircles*>(item) != nullptr)
-      myCirclesItem = static_cast<KxQMapPoly3dCircles*>(item);
-    KxQMapData* data = mapData();
+    if (myRobotItem == nullptr && qobject_cast<KxQMapRobot *>(item) != nullptr)
+      myRobotItem = static_cast<KxQMapRobot *>(item);
+    else if (myDotsItem == nullptr && qobject_cast<KxQMapPolyDots *>(item) != nullptr)
+      myDotsItem = static_cast<KxQMapPolyDots *>(item);
+    else if (mySegmentsItem == nullptr && qobject_cast<KxQMapPolySegments *>(item) != nullptr)
+      mySegmentsItem = static_cast<KxQMapPolySegments *>(item);
+    else if (myCirclesItem == nullptr && qobject_cast<KxQMapPoly3dCircles *>(item) != nullptr)
+      myCirclesItem = static_cast<KxQMapPoly3dCircles *>(item);
+    KxQMapData *data = mapData();
     const QString type = coordItem->type();
     const QString name = coordItem->tag();
     if (data != nullptr && !name.isEmpty() && data->prototypeMgr() != nullptr &&
@@ -425,7 +423,7 @@ bool FWEMap::addItem(KxQMapItem* item, int layerId)
   return KxQMap::addItem(item, layerId);
 }
 
-bool FWEMap::removeItem(KxQMapItem* item, bool deleteItem)
+bool FWEMap::removeItem(KxQMapItem *item, bool deleteItem)
 {
   if (item != nullptr)
   {
@@ -437,7 +435,7 @@ bool FWEMap::removeItem(KxQMapItem* item, bool deleteItem)
       mySegmentsItem = nullptr;
     else if (item == myCirclesItem)
       myCirclesItem = nullptr;
-    if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
+    if (auto *coordItem = qobject_cast<KxQMapCoordItem *>(item))
     {
       const QString name = coordItem->tag();
       if (!name.isEmpty() && myItemsByName.value(name) == coordItem)
@@ -447,16 +445,16 @@ bool FWEMap::removeItem(KxQMapItem* item, bool deleteItem)
   return KxQMap::removeItem(item, deleteItem);
 }
 
-KxQMapCoordItem* FWEMap::findItem(const QString& name, const QString& type, int option)
+KxQMapCoordItem *FWEMap::findItem(const QString &name, const QString &type, int option)
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data != nullptr && !type.isEmpty() && data->prototypeMgr() != nullptr &&
       data->prototypeMgr()->isMapDataItem(type))
     return myItemsByName.value(name, nullptr);
   return findItemByTag(name, type, option, -100);
 }
 
-void FWEMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
+void FWEMap::setMapData(KxQMapData *mapData, ObjectCreation createType)
 {
   if (mapData != this->mapData())
   {
@@ -478,11 +476,11 @@ void FWEMap::handleMapDataDestroyed()
   qDebug("FWEMap::handleMapDataDestroyed() complete");
 }
 
-bool FWEMap::createMapTiles(TileListMap* tileLists)
+bool FWEMap::createMapTiles(TileListMap *tileLists)
 {
   if (myDisplayMode != 0)
   {
-    for (QList<KxQMapTile*>* list : qAsConst(myTileListsByScanType))
+    for (QList<KxQMapTile *> *list : qAsConst(myTileListsByScanType))
       list->clear();
     qDebug("FWEMap::createMapTiles() cleared old tile list map");
     resetGrid();
@@ -491,10 +489,10 @@ bool FWEMap::createMapTiles(TileListMap* tileLists)
   {
     for (auto it = tileLists->constBegin(); it != tileLists->constEnd(); ++it)
     {
-      QList<KxQMapTile*>* list = myTileListsByScanType.value(it.key(), nullptr);
+      QList<KxQMapTile *> *list = myTileListsByScanType.value(it.key(), nullptr);
       if (list == nullptr)
       {
-        list = new QList<KxQMapTile*>();
+        list = new QList<KxQMapTile *>();
         myTileListsByScanType.insert(it.key(), list);
       }
       if (it.value() != nullptr)
@@ -506,16 +504,16 @@ bool FWEMap::createMapTiles(TileListMap* tileLists)
   return true;
 }
 
-void FWEMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
-                  KxQHasMapLayerInfo* layerInfo, bool includeHidden)
+void FWEMap::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter, int level,
+                  KxQHasMapLayerInfo *layerInfo, bool includeHidden)
 {
   QElapsedTimer clock;
   clock.start();
   // The view paints itself directly: the many tiles a new scan leaves as
   // they were come from the pictures its tile cache makes on workers, and
   // only the changed ones are drawn point by point.
-  KxQMapTileCache* cache = nullptr;
-  auto* widget = dynamic_cast<KxQMapViewWidget*>(view);
+  KxQMapTileCache *cache = nullptr;
+  auto *widget = dynamic_cast<KxQMapViewWidget *>(view);
   if (widget != nullptr && painter != nullptr && painter->device() == widget &&
       view->activeTileCache() == nullptr)
   {

@@ -10,17 +10,14 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapCoordItemDecorator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapCoordItemDecorator";
 }
 
-FWEMapCoordItemDecorator::FWEMapCoordItemDecorator(KxQMapCoordItem* item,
-                                                   KxQMapItemUserPrefs* prefs, KxQMap* map,
+FWEMapCoordItemDecorator::FWEMapCoordItemDecorator(KxQMapCoordItem *item,
+                                                   KxQMapItemUserPrefs *prefs, KxQMap *map,
                                                    int layerId, int handleCount)
-  : KxQMapCoordItem(nullptr, prefs, map, layerId, false),
-    myMapItemPtr(item),
-    myHandles(qMax(0, handleCount)),
-    myHandleSize(50),
-    myActiveHandle(-1)
+    : KxQMapCoordItem(nullptr, prefs, map, layerId, false), myMapItemPtr(item),
+      myHandles(qMax(0, handleCount)), myHandleSize(50), myActiveHandle(-1)
 {
   if (prefs != nullptr && prefs->dimension() > 0)
     myHandleSize = prefs->dimension();
@@ -28,18 +25,18 @@ FWEMapCoordItemDecorator::FWEMapCoordItemDecorator(KxQMapCoordItem* item,
 
 FWEMapCoordItemDecorator::~FWEMapCoordItemDecorator() = default;
 
-KxQMapCoordItem* FWEMapCoordItemDecorator::clone(KxQCoordDataSubject*)
+KxQMapCoordItem *FWEMapCoordItemDecorator::clone(KxQCoordDataSubject *)
 {
   qDebug("FWEMapCoordItemDecorator::clone() not implemented");
   return nullptr;
 }
 
-KxQMapCoordItem* FWEMapCoordItemDecorator::decoratedItem()
+KxQMapCoordItem *FWEMapCoordItemDecorator::decoratedItem()
 {
   return myMapItemPtr.data();
 }
 
-KxQCoordDataSubject* FWEMapCoordItemDecorator::decoratedSubject()
+KxQCoordDataSubject *FWEMapCoordItemDecorator::decoratedSubject()
 {
   return myMapItemPtr.isNull() ? nullptr : myMapItemPtr->subject();
 }
@@ -64,12 +61,12 @@ double FWEMapCoordItemDecorator::itemRotation()
   return 0;
 }
 
-KxQMapCoordItemUpdater* FWEMapCoordItemDecorator::createUpdater(const KxQDoubleRect&)
+KxQMapCoordItemUpdater *FWEMapCoordItemDecorator::createUpdater(const KxQDoubleRect &)
 {
   return nullptr;
 }
 
-void FWEMapCoordItemDecorator::setMap(KxQMap* map)
+void FWEMapCoordItemDecorator::setMap(KxQMap *map)
 {
   if (myMap != nullptr)
     disconnect(myMap, nullptr, this, nullptr);
@@ -82,14 +79,14 @@ void FWEMapCoordItemDecorator::handleMapSelectionChanged()
 {
   if (!KXQ_ASSERT_TEXT(map() != NULL, "map() != NULL", UNIT))
     return;
-  KxQMapCoordItem* item = nullptr;
+  KxQMapCoordItem *item = nullptr;
   if (map()->selectedCount() == 1)
   {
-    const QList<KxQMapCoordItem*> selected = map()->selectedItems();
+    const QList<KxQMapCoordItem *> selected = map()->selectedItems();
     item = selected.isEmpty() ? nullptr : selected.first();
   }
   // A selected proxy stands for the item that really draws.
-  KxQMapCoordItem* real = item != nullptr ? item->realMapItem() : nullptr;
+  KxQMapCoordItem *real = item != nullptr ? item->realMapItem() : nullptr;
   if (real != nullptr && item->isEditable() && canDecorate(real))
   {
     setItem(real);
@@ -105,9 +102,9 @@ void FWEMapCoordItemDecorator::handleMapSelectionChanged()
   }
 }
 
-void FWEMapCoordItemDecorator::setItem(KxQMapCoordItem* item)
+void FWEMapCoordItemDecorator::setItem(KxQMapCoordItem *item)
 {
-  if (KxQCoordDataSubject* old = decoratedSubject())
+  if (KxQCoordDataSubject *old = decoratedSubject())
     disconnect(old, nullptr, this, nullptr);
   myMapItemPtr = item;
   connectSubject();
@@ -120,7 +117,7 @@ void FWEMapCoordItemDecorator::setItem(KxQMapCoordItem* item)
 
 void FWEMapCoordItemDecorator::connectSubject()
 {
-  KxQCoordDataSubject* subject = decoratedSubject();
+  KxQCoordDataSubject *subject = decoratedSubject();
   if (subject == nullptr)
     return;
   if (subject->connectInitialized(this, SLOT(handleDataInitialized()), nullptr))
@@ -129,7 +126,7 @@ void FWEMapCoordItemDecorator::connectSubject()
 
 void FWEMapCoordItemDecorator::handleDataInitialized()
 {
-  KxQCoordDataSubject* subject = decoratedSubject();
+  KxQCoordDataSubject *subject = decoratedSubject();
   addDirtyRect(myBoundingRect);
   updateFromSubject();
   calcBoundingRect();
@@ -165,7 +162,7 @@ void FWEMapCoordItemDecorator::calcBoundingRect()
                                               box.right() + 1300.0, box.bottom() + 1300.0);
 }
 
-int FWEMapCoordItemDecorator::handleAt(const KxQDoubleRect& hitRect)
+int FWEMapCoordItemDecorator::handleAt(const KxQDoubleRect &hitRect)
 {
   const double half = myHandleSize * 0.5 + 0.5;
   int found = -1;
@@ -173,7 +170,7 @@ int FWEMapCoordItemDecorator::handleAt(const KxQDoubleRect& hitRect)
   {
     const QPoint p = myHandles.at(k);
     const KxQDoubleRect square =
-      KxQDoubleRect::fromCorners(p.x() - half, p.y() - half, p.x() + half, p.y() + half);
+        KxQDoubleRect::fromCorners(p.x() - half, p.y() - half, p.x() + half, p.y() + half);
     if (!square.intersects(hitRect))
       continue;
     if (myActiveHandle == -1 || myActiveHandle == k + 1)
@@ -183,7 +180,7 @@ int FWEMapCoordItemDecorator::handleAt(const KxQDoubleRect& hitRect)
   return found;
 }
 
-bool FWEMapCoordItemDecorator::intersects(const KxQDoubleRect& rect)
+bool FWEMapCoordItemDecorator::intersects(const KxQDoubleRect &rect)
 {
   if (myMapItemPtr.isNull() || !myBoundingRect.intersects(rect))
     return false;
@@ -192,7 +189,7 @@ bool FWEMapCoordItemDecorator::intersects(const KxQDoubleRect& rect)
   return k >= 0;
 }
 
-bool FWEMapCoordItemDecorator::intersects(const KxQDoubleRect& rect, KxQMapView*, bool)
+bool FWEMapCoordItemDecorator::intersects(const KxQDoubleRect &rect, KxQMapView *, bool)
 {
   return intersects(rect);
 }
@@ -205,8 +202,8 @@ double FWEMapCoordItemDecorator::drawnHandlePixels(double handleSize, double zoo
   return px < 4 ? 4 : px;
 }
 
-bool FWEMapCoordItemDecorator::handleLook(KxQMapView* view, double* side, bool* isFilled,
-                                          double* pixels)
+bool FWEMapCoordItemDecorator::handleLook(KxQMapView *view, double *side, bool *isFilled,
+                                          double *pixels)
 {
   const double zoom = view != nullptr ? view->zoom() : 0;
   const double px = myHandleSize * zoom;
@@ -218,7 +215,7 @@ bool FWEMapCoordItemDecorator::handleLook(KxQMapView* view, double* side, bool* 
   return true;
 }
 
-void FWEMapCoordItemDecorator::draw(KxQMapView* view, const KxQDoubleRect&, QPainter* painter,
+void FWEMapCoordItemDecorator::draw(KxQMapView *view, const KxQDoubleRect &, QPainter *painter,
                                     int level)
 {
   if (decoratedSubject() == nullptr)
@@ -233,12 +230,12 @@ void FWEMapCoordItemDecorator::draw(KxQMapView* view, const KxQDoubleRect&, QPai
   painter->setPen(createPen(level, colour, isFilled ? 1 : 3, Qt::SolidLine));
   painter->setBrush(isFilled ? QBrush(colour) : QBrush(Qt::NoBrush));
   const int corner = int(s * 0.5 + 0.5);
-  for (const QPoint& p : myHandles)
+  for (const QPoint &p : myHandles)
     painter->drawRect(QRectF(p.x() - corner, p.y() - corner, s, s));
   if (isFilled)
   {
     painter->setPen(createPen(level, QColor(Qt::black), 1, Qt::SolidLine));
-    for (const QPoint& p : myHandles)
+    for (const QPoint &p : myHandles)
       painter->drawPoint(p);
   }
   painter->restore();

@@ -17,16 +17,14 @@
 
 namespace
 {
-const char* UNIT = "FWEMap/FWEMapDataFlavor";
+const char *UNIT = "FWEMap/FWEMapDataFlavor";
 }
 
-FWEMapDataFlavor::FWEMapDataFlavor(FWEEditMapWindow* mapWindow) : myMapWindowPtr(mapWindow)
-{
-}
+FWEMapDataFlavor::FWEMapDataFlavor(FWEEditMapWindow *mapWindow) : myMapWindowPtr(mapWindow) {}
 
 FWEMapDataFlavor::~FWEMapDataFlavor() = default;
 
-bool FWEMapDataFlavor::init(const QString&)
+bool FWEMapDataFlavor::init(const QString &)
 {
   return KXQ_ASSERT_TEXT(!myMapWindowPtr.isNull(), "myMapWindowPtr", UNIT);
 }
@@ -38,7 +36,7 @@ QString FWEMapDataFlavor::filePathNameToOpen()
   return myMapWindowPtr->filePathName();
 }
 
-bool FWEMapDataFlavor::validateMapData(KxQMapData*)
+bool FWEMapDataFlavor::validateMapData(KxQMapData *)
 {
   return true;
 }
@@ -53,29 +51,27 @@ QString FWEMapDataFlavor::fileFilter()
   return saveAsFileFilter(format());
 }
 
-FWEMapDataSaver* FWEMapDataFlavor::createSaver()
+FWEMapDataSaver *FWEMapDataFlavor::createSaver()
 {
   return new FWEMapDataSaver(myMapWindowPtr.data());
 }
 
-void FWEMapDataFlavor::setWindowVisible(bool)
-{
-}
+void FWEMapDataFlavor::setWindowVisible(bool) {}
 
-QString FWEMapDataFlavor::saveAsFileFilter(const QString& formatName)
+QString FWEMapDataFlavor::saveAsFileFilter(const QString &formatName)
 {
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   if (!KXQ_ASSERT_TEXT(ff != NULL, "ff != NULL", UNIT))
     return QString();
   QString filters = ff->appendFilter(formatName, QString());
   if (formatName != FWEFileFormats::MAP_FORMAT)
     filters = ff->appendFilter(FWEFileFormats::MAP_FORMAT, filters);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (formatName != FWEFileFormats::ZIPPED_MAP_FORMAT && mainWindow != nullptr &&
       mainWindow->userPrefs() != nullptr &&
       mainWindow->userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT))
     filters = ff->appendFilter(FWEFileFormats::ZIPPED_MAP_FORMAT, filters);
-  for (const QString& image :
+  for (const QString &image :
        {FWEFileFormats::JPEG_FORMAT, FWEFileFormats::PNG_FORMAT, FWEFileFormats::BMP_FORMAT})
   {
     if (ff->isImageFormatWritable(image))
@@ -85,16 +81,15 @@ QString FWEMapDataFlavor::saveAsFileFilter(const QString& formatName)
 }
 
 // ---------------------------------------------------------------------------
-const char* const FWEMapDataZmpFlavor::MASTER_MAP_NAME = "Map.map";
+const char *const FWEMapDataZmpFlavor::MASTER_MAP_NAME = "Map.map";
 
-FWEMapDataZmpFlavor::FWEMapDataZmpFlavor(FWEEditMapWindow* mapWindow)
-  : FWEMapDataFlavor(mapWindow)
+FWEMapDataZmpFlavor::FWEMapDataZmpFlavor(FWEEditMapWindow *mapWindow) : FWEMapDataFlavor(mapWindow)
 {
 }
 
 FWEMapDataZmpFlavor::~FWEMapDataZmpFlavor() = default;
 
-bool FWEMapDataZmpFlavor::init(const QString& filePathName)
+bool FWEMapDataZmpFlavor::init(const QString &filePathName)
 {
   if (!KXQ_ASSERT_TEXT(!myMapWindowPtr.isNull(), "myMapWindowPtr", UNIT))
     return false;
@@ -139,7 +134,7 @@ QString FWEMapDataZmpFlavor::format()
   return FWEFileFormats::ZIPPED_MAP_FORMAT;
 }
 
-FWEMapDataSaver* FWEMapDataZmpFlavor::createSaver()
+FWEMapDataSaver *FWEMapDataZmpFlavor::createSaver()
 {
   return new FWEMapDataZmpSaver(myMapWindowPtr.data());
 }

@@ -28,17 +28,17 @@
 
 namespace
 {
-const char* UNIT = "FWEMap/FWEMapDataSaver";
+const char *UNIT = "FWEMap/FWEMapDataSaver";
 
-QByteArray saverText(const QString& text)
+QByteArray saverText(const QString &text)
 {
   return text.toUtf8();
 }
 } // namespace
 
-FWEMapDataSaver::FWEMapDataSaver(FWEEditMapWindow* mapWindow)
-  : myMapWindowPtr(mapWindow), myStage(0), myIsCopy(false), myIsFinishWorkDone(false),
-    myFinishWorkResult(false)
+FWEMapDataSaver::FWEMapDataSaver(FWEEditMapWindow *mapWindow)
+    : myMapWindowPtr(mapWindow), myStage(0), myIsCopy(false), myIsFinishWorkDone(false),
+      myFinishWorkResult(false)
 {
 }
 
@@ -52,15 +52,15 @@ int FWEMapDataSaver::numStages()
   return 1;
 }
 
-KxQMapData* FWEMapDataSaver::mapData()
+KxQMapData *FWEMapDataSaver::mapData()
 {
-  KxQMapViewWidget* view = myMapWindowPtr.isNull() ? nullptr : myMapWindowPtr->mapViewWidget();
+  KxQMapViewWidget *view = myMapWindowPtr.isNull() ? nullptr : myMapWindowPtr->mapViewWidget();
   return view != nullptr ? view->mapData() : nullptr;
 }
 
-KxQMap* FWEMapDataSaver::map()
+KxQMap *FWEMapDataSaver::map()
 {
-  KxQMapViewWidget* view = myMapWindowPtr.isNull() ? nullptr : myMapWindowPtr->mapViewWidget();
+  KxQMapViewWidget *view = myMapWindowPtr.isNull() ? nullptr : myMapWindowPtr->mapViewWidget();
   return view != nullptr ? view->map() : nullptr;
 }
 
@@ -95,14 +95,14 @@ bool FWEMapDataSaver::startSave()
   return result;
 }
 
-bool FWEMapDataSaver::startSaveAs(const QString& filePathName, const QString& robotName,
-                                  const QString& remoteFilePathName, bool isCopy)
+bool FWEMapDataSaver::startSaveAs(const QString &filePathName, const QString &robotName,
+                                  const QString &remoteFilePathName, bool isCopy)
 {
   if (!begin())
     return false;
   myFilePathName = filePathName;
   myDisplayName =
-    remoteFilePathName.isEmpty() ? KxQ::pathFileName(filePathName) : remoteFilePathName;
+      remoteFilePathName.isEmpty() ? KxQ::pathFileName(filePathName) : remoteFilePathName;
   myIsCopy = isCopy;
   const bool result = doStartSaveAs(filePathName, robotName, remoteFilePathName, isCopy);
   if (!result)
@@ -149,15 +149,17 @@ bool FWEMapDataSaver::startFinishWork(bool adoptSavedPath)
     return false;
   // The window outlives the worker: deleting the window deletes this saver,
   // which joins it first. A result posted to a window already gone is dropped.
-  FWEEditMapWindow* window = myMapWindowPtr.data();
-  myFinishThread = std::thread([work = std::move(work), window, adoptSavedPath] {
-    const bool isWritten = work();
-    QMetaObject::invokeMethod(
-      window, [window, isWritten, adoptSavedPath] {
-        window->handleSaveFinishWorkDone(isWritten, adoptSavedPath);
-      },
-      Qt::QueuedConnection);
-  });
+  FWEEditMapWindow *window = myMapWindowPtr.data();
+  myFinishThread = std::thread(
+      [work = std::move(work), window, adoptSavedPath]
+      {
+        const bool isWritten = work();
+        QMetaObject::invokeMethod(
+            window,
+            [window, isWritten, adoptSavedPath]
+            { window->handleSaveFinishWorkDone(isWritten, adoptSavedPath); },
+            Qt::QueuedConnection);
+      });
   return true;
 }
 
@@ -186,17 +188,17 @@ QString FWEMapDataSaver::displayName()
 
 bool FWEMapDataSaver::doStartSave()
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data == nullptr)
     return false;
   data->save();
   return true;
 }
 
-bool FWEMapDataSaver::doStartSaveAs(const QString& filePathName, const QString& robotName,
-                                    const QString& remoteFilePathName, bool isCopy)
+bool FWEMapDataSaver::doStartSaveAs(const QString &filePathName, const QString &robotName,
+                                    const QString &remoteFilePathName, bool isCopy)
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data == nullptr)
     return false;
   data->saveAs(filePathName, robotName, remoteFilePathName, isCopy);
@@ -222,17 +224,17 @@ std::function<bool()> FWEMapDataSaver::finishWork()
 namespace
 {
 /// Removes a folder holding only plain files.
-void removeFlatDir(const QString& path)
+void removeFlatDir(const QString &path)
 {
   QDir dir(path);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+  for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
     dir.remove(name);
   QDir().rmdir(path);
 }
 } // namespace
 
-FWEMapDataZmpSaver::FWEMapDataZmpSaver(FWEEditMapWindow* mapWindow)
-  : FWEMapDataSaver(mapWindow), myIsTempDirOwned(false)
+FWEMapDataZmpSaver::FWEMapDataZmpSaver(FWEEditMapWindow *mapWindow)
+    : FWEMapDataSaver(mapWindow), myIsTempDirOwned(false)
 {
 }
 
@@ -245,14 +247,14 @@ FWEMapDataZmpSaver::~FWEMapDataZmpSaver()
 
 int FWEMapDataZmpSaver::numStages()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowUserPrefs *prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   return (prefs != nullptr ? prefs->numZmpExtractFiles() : 0) + 1;
 }
 
-void FWEMapDataZmpSaver::showStatus(const QString& text, int timeout)
+void FWEMapDataZmpSaver::showStatus(const QString &text, int timeout)
 {
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(text, timeout);
 }
@@ -262,14 +264,14 @@ bool FWEMapDataZmpSaver::doStartSave()
   return doStartSaveAs(QString(), QString(), QString(), false);
 }
 
-bool FWEMapDataZmpSaver::doStartSaveAs(const QString& filePathName, const QString& robotName,
-                                       const QString& remoteFilePathName, bool isCopy)
+bool FWEMapDataZmpSaver::doStartSaveAs(const QString &filePathName, const QString &robotName,
+                                       const QString &remoteFilePathName, bool isCopy)
 {
   Q_UNUSED(isCopy);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowUserPrefs *prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (!KXQ_ASSERT_TEXT((!myMapWindowPtr.isNull()) && (mapData() != NULL) && (mainWindow != NULL) &&
-                         (prefs != NULL),
+                           (prefs != NULL),
                        "(myMapWindowPtr) && (mapData() != NULL) && (FWEMainWindow::getIt() != "
                        "NULL) && (FWEMainWindow::getIt()->userPrefs() != NULL)",
                        UNIT))
@@ -310,12 +312,13 @@ bool FWEMapDataZmpSaver::doStartSaveAs(const QString& filePathName, const QStrin
   {
     const QString member = QStringLiteral("MapAsSvg%1.svg").arg(i);
     showStatus(QCoreApplication::translate("FWEMapDataZmpSaver", "Saving %1, SVG file %2...")
-                 .arg(displayName(), member));
+                   .arg(displayName(), member));
     qDebug("FWEMapDataZmpSaver::doStartSaveAs() saving SVG %s", saverText(member).constData());
     QStringList types = prefs->getZmpSvgTypes(i - 1);
     if (myMapWindowPtr->saveSvg(KxQ::joinPath(myTempPathName, member), &types) != 0)
       allWritten = false;
-    qDebug("FWEMapDataZmpSaver::doStartSaveAs() finished saving SVG %s", saverText(member).constData());
+    qDebug("FWEMapDataZmpSaver::doStartSaveAs() finished saving SVG %s",
+           saverText(member).constData());
   }
   if (!allWritten)
     return false;
@@ -347,16 +350,16 @@ void FWEMapDataZmpSaver::zipExtract()
 
 bool FWEMapDataZmpSaver::doSaveStage(int stage)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowUserPrefs *prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (!KXQ_ASSERT_TEXT((!myMapWindowPtr.isNull()) && (mainWindow != NULL) && (prefs != NULL) &&
-                         (stage < numStages()),
+                           (stage < numStages()),
                        "(myMapWindowPtr) && (FWEMainWindow::getIt() != NULL) && "
                        "(FWEMainWindow::getIt()->userPrefs() != NULL) && (stage < "
                        "FWEMapDataZmpSaver::numStages())",
                        UNIT))
     return false;
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data == nullptr)
     return false;
   if (stage > 0 && !myExtractFilePathName.isEmpty() && !myExtractZipFilePathName.isEmpty())
@@ -371,9 +374,9 @@ bool FWEMapDataZmpSaver::doSaveStage(int stage)
     myExtractFilePathName = KxQ::joinPath(myTempPathName, member);
     if (prefs->isZmpExtractFilesZipped())
       myExtractZipFilePathName =
-        KxQ::joinPath(myTempPathName, QStringLiteral("MapExtract%1.zip").arg(n));
+          KxQ::joinPath(myTempPathName, QStringLiteral("MapExtract%1.zip").arg(n));
     showStatus(QCoreApplication::translate("FWEMapDataZmpSaver", "Saving %1, map extract %2...")
-                 .arg(displayName(), member));
+                   .arg(displayName(), member));
     qDebug("FWEMapDataZmpSaver::doSaveStage(%i) saving extract %s", stage,
            saverText(member).constData());
     data->saveExtractAs(QStringList(), types, myExtractFilePathName, myRobotName,
@@ -386,8 +389,9 @@ bool FWEMapDataZmpSaver::doSaveStage(int stage)
     const QString member = QLatin1String(FWEMapDataZmpFlavor::MASTER_MAP_NAME);
     data->setEdited(true);
     showStatus(QCoreApplication::translate("FWEMapDataZmpSaver", "Saving %1, master map file %2...")
-                 .arg(displayName(), member));
-    qDebug("FWEMapDataZmpSaver::doSaveStage(%i) saving map %s", stage, saverText(member).constData());
+                   .arg(displayName(), member));
+    qDebug("FWEMapDataZmpSaver::doSaveStage(%i) saving map %s", stage,
+           saverText(member).constData());
     data->saveAs(KxQ::joinPath(myTempPathName, member), myRobotName, myRemoteFilePathName,
                  myIsCopy);
     qDebug("FWEMapDataZmpSaver::doSaveStage(%i) finished saving map %s", stage,
@@ -400,7 +404,7 @@ bool FWEMapDataZmpSaver::doSaveStage(int stage)
 std::function<bool()> FWEMapDataZmpSaver::finishWork()
 {
   if (!KXQ_ASSERT_TEXT(!myZmpFilePathName.isEmpty() && !myTempPathName.isEmpty() &&
-                         (mapData() != NULL),
+                           (mapData() != NULL),
                        "!KxQ::isStringEmpty(myZmpFilePathName) && "
                        "!KxQ::isStringEmpty(myTempPathName) && (mapData() != NULL)",
                        UNIT))
@@ -410,14 +414,14 @@ std::function<bool()> FWEMapDataZmpSaver::finishWork()
   return [zmpFilePathName, tempPathName] { return writeArchive(zmpFilePathName, tempPathName); };
 }
 
-bool FWEMapDataZmpSaver::writeArchive(const QString& zmpFilePathName, const QString& tempPathName)
+bool FWEMapDataZmpSaver::writeArchive(const QString &zmpFilePathName, const QString &tempPathName)
 {
   // The new archive is built in a private folder beside the package and
   // replaces it only when every member went in and the archive was
   // written: a failure keeps the old package as it was.
   const QFileInfo target(zmpFilePathName);
-  QByteArray buildTemplate =
-    saverText(KxQ::joinPath(target.absolutePath(), QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+  QByteArray buildTemplate = saverText(
+      KxQ::joinPath(target.absolutePath(), QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
   if (::mkdtemp(buildTemplate.data()) == nullptr)
   {
     qWarning("FWEMapDataZmpSaver::doFinishSave() cannot make a folder beside %s: %s",
@@ -429,21 +433,23 @@ bool FWEMapDataZmpSaver::writeArchive(const QString& zmpFilePathName, const QStr
   KxZipFile zip(saverText(newArchive).constData());
   if (!zip.open(0))
   {
-    qWarning("FWEMapDataZmpSaver::doFinishSave() cannot open %s", saverText(newArchive).constData());
+    qWarning("FWEMapDataZmpSaver::doFinishSave() cannot open %s",
+             saverText(newArchive).constData());
     removeFlatDir(buildDir);
     return false;
   }
   QElapsedTimer timer;
   timer.start();
   const bool isAdded =
-    zip.addAllFiles(saverText(tempPathName).constData(), true, false, nullptr, "", 0);
+      zip.addAllFiles(saverText(tempPathName).constData(), true, false, nullptr, "", 0);
   const qint64 elapsed = timer.elapsed();
   qDebug("FWEMapDataZmpSaver::doFinishSave(), file %s flush %i took %ld.%03ld seconds\n",
          saverText(tempPathName).constData(), 2, long(elapsed / 1000), long(elapsed % 1000));
   zip.close();
   // The archive appears only when its close wrote it whole.
   bool isSaved = isAdded && QFileInfo::exists(newArchive);
-  if (isSaved && ::rename(saverText(newArchive).constData(), saverText(zmpFilePathName).constData()) != 0)
+  if (isSaved &&
+      ::rename(saverText(newArchive).constData(), saverText(zmpFilePathName).constData()) != 0)
   {
     qWarning("FWEMapDataZmpSaver::doFinishSave() cannot replace %s: %s",
              saverText(zmpFilePathName).constData(), std::strerror(errno));
@@ -461,7 +467,7 @@ bool FWEMapDataZmpSaver::doFinishSave()
   if (mapData() == nullptr)
     return false;
   showStatus(QCoreApplication::translate("FWEMapDataZmpSaver", "Saved file %1")
-               .arg(QFileInfo(myZmpFilePathName).fileName()),
+                 .arg(QFileInfo(myZmpFilePathName).fileName()),
              5000);
   if (!myMapName.isEmpty())
     KxQEnv::getIt()->renameMap(myMapName, mapData()->mapId());

@@ -11,17 +11,17 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-FWEMapErrorDialog::FWEMapErrorDialog(const QString& message, KxQMapData* mapData,
-                                     const QString& caption, QWidget* parent, const char* name,
+FWEMapErrorDialog::FWEMapErrorDialog(const QString &message, KxQMapData *mapData,
+                                     const QString &caption, QWidget *parent, const char *name,
                                      bool isModal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myMessageLabel(nullptr), myDetailsView(nullptr),
-    myDetailsButton(nullptr), myOkButton(nullptr)
+    : QDialog(parent, flags), myMessageLabel(nullptr), myDetailsView(nullptr),
+      myDetailsButton(nullptr), myOkButton(nullptr)
 {
   setObjectName(name != nullptr ? QString::fromUtf8(name) : QStringLiteral("FWEMapErrorDialog"));
   setModal(isModal);
   setWindowTitle(caption);
   setSizeGripEnabled(true);
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(0);
   myMessageLabel = new KxQLabel(message, this);
@@ -31,7 +31,7 @@ FWEMapErrorDialog::FWEMapErrorDialog(const QString& message, KxQMapData* mapData
   layout->addWidget(myMessageLabel);
   layout->addSpacing(15);
   layout->addStretch(3);
-  QHBoxLayout* row = new QHBoxLayout();
+  QHBoxLayout *row = new QHBoxLayout();
   row->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(row);
   myOkButton = new KxQPushButton(tr("&OK"), this);
@@ -47,7 +47,7 @@ FWEMapErrorDialog::FWEMapErrorDialog(const QString& message, KxQMapData* mapData
   if (mapData != nullptr)
   {
     unrecognized = mapData->remainderLines();
-    if (auto* producer = qobject_cast<KxQKestrixMapProducer*>(mapData->mapProducer()))
+    if (auto *producer = qobject_cast<KxQKestrixMapProducer *>(mapData->mapProducer()))
       unparsed = producer->unparsedLines();
   }
   if (!unrecognized.isEmpty() || !unparsed.isEmpty())

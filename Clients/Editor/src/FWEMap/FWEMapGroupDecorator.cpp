@@ -9,22 +9,23 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapGroupDecorator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapGroupDecorator";
 }
 
-FWEMapGroupDecorator::FWEMapGroupDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId)
-  : FWEMapRotationDecorator(item, prefs, map, layerId)
+FWEMapGroupDecorator::FWEMapGroupDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs,
+                                           KxQMap *map, int layerId)
+    : FWEMapRotationDecorator(item, prefs, map, layerId)
 {
 }
 
 FWEMapGroupDecorator::~FWEMapGroupDecorator() = default;
 
-bool FWEMapGroupDecorator::canDecorate(KxQMapCoordItem* item)
+bool FWEMapGroupDecorator::canDecorate(KxQMapCoordItem *item)
 {
   myGroupDataPtr.clear();
-  if (qobject_cast<KxQMapGroup*>(item) == nullptr)
+  if (qobject_cast<KxQMapGroup *>(item) == nullptr)
     return false;
-  myGroupDataPtr = qobject_cast<KxQGroupData*>(item->subject());
+  myGroupDataPtr = qobject_cast<KxQGroupData *>(item->subject());
   return true;
 }
 
@@ -35,7 +36,7 @@ double FWEMapGroupDecorator::itemRotation()
 
 void FWEMapGroupDecorator::updateFromSubject()
 {
-  KxQGroupData* data = myGroupDataPtr.data();
+  KxQGroupData *data = myGroupDataPtr.data();
   if (data == nullptr)
     return;
   const KxQDoubleRect members = data->boundingRect();
@@ -48,13 +49,13 @@ void FWEMapGroupDecorator::updateFromSubject()
   setAngle(data->rotation());
 }
 
-KxQMapCoordItemUpdater* FWEMapGroupDecorator::createResizer()
+KxQMapCoordItemUpdater *FWEMapGroupDecorator::createResizer()
 {
   // A group keeps its size: its corners resize nothing.
   return nullptr;
 }
 
-KxQMapCoordItemUpdater* FWEMapGroupDecorator::createRotator()
+KxQMapCoordItemUpdater *FWEMapGroupDecorator::createRotator()
 {
   return new FWEMapGroupRotator(map());
 }

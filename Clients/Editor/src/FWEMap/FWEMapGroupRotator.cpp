@@ -8,19 +8,17 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapGroupRotator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapGroupRotator";
 }
 
-FWEMapGroupRotator::FWEMapGroupRotator(KxQMap* map) : FWEMapItemRotator(map)
-{
-}
+FWEMapGroupRotator::FWEMapGroupRotator(KxQMap *map) : FWEMapItemRotator(map) {}
 
 FWEMapGroupRotator::~FWEMapGroupRotator() = default;
 
-KxQGroupData* FWEMapGroupRotator::groupData()
+KxQGroupData *FWEMapGroupRotator::groupData()
 {
-  auto* mapItem = qobject_cast<KxQMapGroup*>(realMapItem());
-  return mapItem != nullptr ? qobject_cast<KxQGroupData*>(mapItem->subject()) : nullptr;
+  auto *mapItem = qobject_cast<KxQMapGroup *>(realMapItem());
+  return mapItem != nullptr ? qobject_cast<KxQGroupData *>(mapItem->subject()) : nullptr;
 }
 
 bool FWEMapGroupRotator::hasObject()
@@ -29,14 +27,14 @@ bool FWEMapGroupRotator::hasObject()
                          "(group != NULL) && (mapItem() != NULL)", UNIT);
 }
 
-QUndoCommand* FWEMapGroupRotator::createRotateCommand(double angle)
+QUndoCommand *FWEMapGroupRotator::createRotateCommand(double angle)
 {
-  KxQGroupData* data = groupData();
+  KxQGroupData *data = groupData();
   return data != nullptr ? new FWECmdMapGroupSetRotation(myMapPtr.data(), data, angle) : nullptr;
 }
 
 QPointF FWEMapGroupRotator::rotationCentre()
 {
-  KxQGroupData* data = groupData();
+  KxQGroupData *data = groupData();
   return data != nullptr ? QPointF(data->x(), data->y()) : QPointF();
 }

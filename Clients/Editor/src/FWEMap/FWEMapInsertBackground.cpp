@@ -15,14 +15,14 @@
 
 namespace
 {
-const char* INSERT_REGION_UNIT = "..\\src\\FWEMap\\FWEMapInsertRegion";
+const char *INSERT_REGION_UNIT = "..\\src\\FWEMap\\FWEMapInsertRegion";
 }
 
-void FWEMapInsertBackground::setInsertBrush(KxQMapView* view, QPainter* painter,
-                                            const QColor& color, int brushStyle, bool* isTwice)
+void FWEMapInsertBackground::setInsertBrush(KxQMapView *view, QPainter *painter,
+                                            const QColor &color, int brushStyle, bool *isTwice)
 {
   *isTwice = false;
-  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  KxQMapViewUserPrefs *prefs = view != nullptr ? view->userPrefs(false) : nullptr;
   if (prefs != nullptr && brushStyle != Qt::SolidPattern)
   {
     const int hint = prefs->renderHint();
@@ -55,12 +55,10 @@ void FWEMapInsertBackground::setInsertBrush(KxQMapView* view, QPainter* painter,
 
 // ---------------------------------------------------------------------------
 
-FWEMapInsertBackground::FWEMapInsertBackground(FWEMapInsertData* insertData,
-                                               KxQMapItemUserPrefs* prefs, KxQMap* map,
-                                               int layerId)
-  : KxQMapCoordItem(insertData, prefs, map, layerId, false),
-    myInsertData(insertData),
-    myBrushStyle(Qt::SolidPattern)
+FWEMapInsertBackground::FWEMapInsertBackground(FWEMapInsertData *insertData,
+                                               KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId)
+    : KxQMapCoordItem(insertData, prefs, map, layerId, false), myInsertData(insertData),
+      myBrushStyle(Qt::SolidPattern)
 {
   connectSubject();
   KxQMapCoordItem::handlePrefsChanged();
@@ -70,7 +68,7 @@ FWEMapInsertBackground::FWEMapInsertBackground(FWEMapInsertData* insertData,
 
 FWEMapInsertBackground::~FWEMapInsertBackground() = default;
 
-FWEMapInsertData* FWEMapInsertBackground::insertData()
+FWEMapInsertData *FWEMapInsertBackground::insertData()
 {
   return myInsertData.data();
 }
@@ -87,20 +85,18 @@ void FWEMapInsertBackground::handleMapItemsCreated()
   scheduleRedraw();
 }
 
-void FWEMapInsertBackground::updateFromSubject()
-{
-}
+void FWEMapInsertBackground::updateFromSubject() {}
 
 void FWEMapInsertBackground::calcBoundingRect()
 {
   myBoundingRect = FWEMapInsertItem::insertBounds(myInsertData.data());
 }
 
-void FWEMapInsertBackground::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void FWEMapInsertBackground::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                   int level)
 {
   Q_UNUSED(rect);
-  FWEMapInsertData* data = myInsertData.data();
+  FWEMapInsertData *data = myInsertData.data();
   if (data == nullptr || data->insertMap() == nullptr || data->mapData() == nullptr)
     return;
   const QTransform matrix = data->insertMatrix();
@@ -125,21 +121,20 @@ void FWEMapInsertBackground::draw(KxQMapView* view, const KxQDoubleRect& rect, Q
   painter->restore();
 }
 
-KxQMapCoordItem* FWEMapInsertBackground::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *FWEMapInsertBackground::clone(KxQCoordDataSubject *subject)
 {
-  auto* data = qobject_cast<FWEMapInsertData*>(subject);
+  auto *data = qobject_cast<FWEMapInsertData *>(subject);
   if (data == nullptr && myInsertData)
-    data = qobject_cast<FWEMapInsertData*>(myInsertData->clone(nullptr));
+    data = qobject_cast<FWEMapInsertData *>(myInsertData->clone(nullptr));
   return new FWEMapInsertBackground(data, myPrefs, nullptr, myLayerId);
 }
 
 // ---------------------------------------------------------------------------
 
-FWEMapInsertRegion::FWEMapInsertRegion(FWEMapInsertData* insertData, KxQMapItemUserPrefs* prefs,
-                                       KxQMap* map, int layerId)
-  : KxQMapCoordItem(insertData, prefs, map, layerId, false),
-    myInsertData(insertData),
-    myBrushStyle(Qt::SolidPattern)
+FWEMapInsertRegion::FWEMapInsertRegion(FWEMapInsertData *insertData, KxQMapItemUserPrefs *prefs,
+                                       KxQMap *map, int layerId)
+    : KxQMapCoordItem(insertData, prefs, map, layerId, false), myInsertData(insertData),
+      myBrushStyle(Qt::SolidPattern)
 {
   connectSubject();
   KxQMapCoordItem::handlePrefsChanged();
@@ -156,15 +151,15 @@ void FWEMapInsertRegion::handlePrefsChanged()
     myBrushStyle = myPrefs->brushStyle();
 }
 
-QList<KxQRectData*> FWEMapInsertRegion::rects()
+QList<KxQRectData *> FWEMapInsertRegion::rects()
 {
-  QList<KxQRectData*> out;
-  for (const QPointer<KxQRectData>& rect : myRects)
+  QList<KxQRectData *> out;
+  for (const QPointer<KxQRectData> &rect : myRects)
     out.append(rect.data());
   return out;
 }
 
-void FWEMapInsertRegion::addRect(KxQRectData* rectData)
+void FWEMapInsertRegion::addRect(KxQRectData *rectData)
 {
   if (!KXQ_ASSERT_TEXT(rectData != nullptr, "rectData != NULL", INSERT_REGION_UNIT))
     return;
@@ -172,7 +167,7 @@ void FWEMapInsertRegion::addRect(KxQRectData* rectData)
   scheduleRedraw();
 }
 
-void FWEMapInsertRegion::removeRect(KxQRectData* rectData)
+void FWEMapInsertRegion::removeRect(KxQRectData *rectData)
 {
   if (!KXQ_ASSERT_TEXT(rectData != nullptr, "rectData != NULL", INSERT_REGION_UNIT))
     return;
@@ -193,27 +188,25 @@ bool FWEMapInsertRegion::isEmpty()
   return myRects.isEmpty();
 }
 
-QRect FWEMapInsertRegion::normalizedRect(KxQRectData* rectData)
+QRect FWEMapInsertRegion::normalizedRect(KxQRectData *rectData)
 {
   if (rectData == nullptr)
     return QRect();
   return QRect(rectData->firstCorner(), rectData->thirdCorner()).normalized();
 }
 
-void FWEMapInsertRegion::updateFromSubject()
-{
-}
+void FWEMapInsertRegion::updateFromSubject() {}
 
 void FWEMapInsertRegion::calcBoundingRect()
 {
   myBoundingRect = FWEMapInsertItem::insertBounds(myInsertData.data());
 }
 
-void FWEMapInsertRegion::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void FWEMapInsertRegion::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                               int level)
 {
   Q_UNUSED(rect);
-  FWEMapInsertData* data = myInsertData.data();
+  FWEMapInsertData *data = myInsertData.data();
   if (data == nullptr || data->mapData() == nullptr || myRects.isEmpty())
     return;
   painter->save();
@@ -225,7 +218,7 @@ void FWEMapInsertRegion::draw(KxQMapView* view, const KxQDoubleRect& rect, QPain
   bool isTwice = false;
   FWEMapInsertBackground::setInsertBrush(view, painter, color(), myBrushStyle, &isTwice);
   const QBrush brush = painter->brush();
-  for (const QPointer<KxQRectData>& rectData : myRects)
+  for (const QPointer<KxQRectData> &rectData : myRects)
   {
     if (rectData.isNull())
       continue;
@@ -241,10 +234,10 @@ void FWEMapInsertRegion::draw(KxQMapView* view, const KxQDoubleRect& rect, QPain
   painter->restore();
 }
 
-KxQMapCoordItem* FWEMapInsertRegion::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *FWEMapInsertRegion::clone(KxQCoordDataSubject *subject)
 {
-  auto* data = qobject_cast<FWEMapInsertData*>(subject);
+  auto *data = qobject_cast<FWEMapInsertData *>(subject);
   if (data == nullptr && myInsertData)
-    data = qobject_cast<FWEMapInsertData*>(myInsertData->clone(nullptr));
+    data = qobject_cast<FWEMapInsertData *>(myInsertData->clone(nullptr));
   return new FWEMapInsertRegion(data, myPrefs, nullptr, myLayerId);
 }

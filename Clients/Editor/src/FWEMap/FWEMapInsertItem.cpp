@@ -18,33 +18,31 @@
 
 namespace
 {
-const char* INSERT_ITEM_UNIT = "..\\src\\FWEMap\\FWEMapInsertItem";
+const char *INSERT_ITEM_UNIT = "..\\src\\FWEMap\\FWEMapInsertItem";
 }
 
 // ---------------------------------------------------------------------------
 
-FWEMapInsertAppearanceVisitor::FWEMapInsertAppearanceVisitor(FWEMapInsertData* insertData,
-                                                             FWEMapInsertViewPrefs* prefs,
+FWEMapInsertAppearanceVisitor::FWEMapInsertAppearanceVisitor(FWEMapInsertData *insertData,
+                                                             FWEMapInsertViewPrefs *prefs,
                                                              bool isChangeVisibility,
                                                              bool isChangeAppearance)
-  : myMapInsertData(insertData),
-    myPrefs(prefs),
-    myIsChangeVisibility(isChangeVisibility),
-    myIsChangeAppearance(isChangeAppearance)
+    : myMapInsertData(insertData), myPrefs(prefs), myIsChangeVisibility(isChangeVisibility),
+      myIsChangeAppearance(isChangeAppearance)
 {
 }
 
-void FWEMapInsertAppearanceVisitor::visit(KxQMapItem* item)
+void FWEMapInsertAppearanceVisitor::visit(KxQMapItem *item)
 {
   if (!KXQ_ASSERT_TEXT((myMapInsertData != nullptr) && (myMapInsertData->mapData() != nullptr),
                        "(myMapInsertData != NULL) && (myMapInsertData->mapData() != NULL)",
                        INSERT_ITEM_UNIT))
     return;
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  KxQCoordDataSubject* subject = coordItem != nullptr ? coordItem->subject() : nullptr;
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(item);
+  KxQCoordDataSubject *subject = coordItem != nullptr ? coordItem->subject() : nullptr;
   if (subject == nullptr)
     return;
-  KxQMapData* mapData = myMapInsertData->mapData();
+  KxQMapData *mapData = myMapInsertData->mapData();
   const QString type = subject->type();
   if (mapData->isDataLineType(type))
     return;
@@ -55,20 +53,17 @@ void FWEMapInsertAppearanceVisitor::visit(KxQMapItem* item)
 
 // ---------------------------------------------------------------------------
 
-FWEMapInsertItem::FWEMapInsertItem(FWEMapInsertData* insertData, KxQMapItemUserPrefs* prefs,
-                                   KxQMap* map, int layerId, FWEMapInsertViewPrefs* viewPrefs)
-  : KxQMapCoordItem(insertData, prefs, map, layerId, false),
-    myInsertData(insertData),
-    myInsertViewPrefs(viewPrefs),
-    myIsShowAllItemTypes(false)
+FWEMapInsertItem::FWEMapInsertItem(FWEMapInsertData *insertData, KxQMapItemUserPrefs *prefs,
+                                   KxQMap *map, int layerId, FWEMapInsertViewPrefs *viewPrefs)
+    : KxQMapCoordItem(insertData, prefs, map, layerId, false), myInsertData(insertData),
+      myInsertViewPrefs(viewPrefs), myIsShowAllItemTypes(false)
 {
   connectSubject();
   if (viewPrefs != nullptr)
     connect(viewPrefs, SIGNAL(prefsChanged()), this, SLOT(handleInsertViewPrefsChanged()));
   if (insertData != nullptr)
   {
-    connect(insertData, SIGNAL(aboutToCreateMapItems()), this,
-            SLOT(handleAboutToCreateMapItems()));
+    connect(insertData, SIGNAL(aboutToCreateMapItems()), this, SLOT(handleAboutToCreateMapItems()));
     connect(insertData, SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()));
     updateLayerVisibility(true, false);
   }
@@ -81,17 +76,17 @@ void FWEMapInsertItem::setShowAllItemTypes(bool isShown)
   myIsShowAllItemTypes = isShown;
 }
 
-FWEMapInsertData* FWEMapInsertItem::insertData()
+FWEMapInsertData *FWEMapInsertItem::insertData()
 {
   return myInsertData.data();
 }
 
-FWEMapInsertViewPrefs* FWEMapInsertItem::insertViewPrefs()
+FWEMapInsertViewPrefs *FWEMapInsertItem::insertViewPrefs()
 {
   return myInsertViewPrefs.data();
 }
 
-void FWEMapInsertItem::setInsertViewPrefs(FWEMapInsertViewPrefs* prefs)
+void FWEMapInsertItem::setInsertViewPrefs(FWEMapInsertViewPrefs *prefs)
 {
   if (prefs == myInsertViewPrefs.data())
     return;
@@ -124,9 +119,7 @@ void FWEMapInsertItem::handleInsertViewPrefsChanged()
   scheduleRedraw();
 }
 
-void FWEMapInsertItem::handleAboutToCreateMapItems()
-{
-}
+void FWEMapInsertItem::handleAboutToCreateMapItems() {}
 
 void FWEMapInsertItem::handleMapItemsCreated()
 {
@@ -137,20 +130,19 @@ void FWEMapInsertItem::updateLayerVisibility(bool isChangeVisibility, bool isCha
 {
   if (myInsertData.isNull() || myInsertData->insertMap() == nullptr)
     return;
-  KxQMapData* mapData = myInsertData->mapData();
+  KxQMapData *mapData = myInsertData->mapData();
   if (mapData == nullptr || myInsertViewPrefs.isNull())
     return;
-  KxQMap* scene = myInsertData->insertMap();
-  for (const QString& scanType : mapData->scanTypeList())
-    KxQActionsMap::showScanTypeLayers(scanType, this, scene, myInsertViewPrefs.data(), false,
-                                      true);
+  KxQMap *scene = myInsertData->insertMap();
+  for (const QString &scanType : mapData->scanTypeList())
+    KxQActionsMap::showScanTypeLayers(scanType, this, scene, myInsertViewPrefs.data(), false, true);
   FWEMapInsertAppearanceVisitor visitor(myInsertData.data(), myInsertViewPrefs.data(),
                                         isChangeVisibility, isChangeAppearance);
   scene->visitItems(&visitor, -100);
   scheduleRedraw();
 }
 
-KxQDoubleRect FWEMapInsertItem::insertBounds(FWEMapInsertData* data)
+KxQDoubleRect FWEMapInsertItem::insertBounds(FWEMapInsertData *data)
 {
   if (data == nullptr || data->insertMap() == nullptr || data->mapData() == nullptr)
     return KxQDoubleRect();
@@ -172,15 +164,13 @@ bool FWEMapInsertItem::hasToolTipText()
   return !myInsertData.isNull();
 }
 
-void FWEMapInsertItem::updateFromSubject()
-{
-}
+void FWEMapInsertItem::updateFromSubject() {}
 
-void FWEMapInsertItem::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void FWEMapInsertItem::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                             int level)
 {
   Q_UNUSED(rect);
-  FWEMapInsertData* data = myInsertData.data();
+  FWEMapInsertData *data = myInsertData.data();
   if (data == nullptr || data->insertMap() == nullptr || data->mapData() == nullptr ||
       view == nullptr)
     return;
@@ -194,7 +184,7 @@ void FWEMapInsertItem::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainte
   {
     const KxQDoubleRect common = bounds.intersected(visible);
     const QRectF mapped = matrix.inverted().mapRect(
-      QRectF(QPointF(common.minX, common.minY), QPointF(common.maxX, common.maxY)));
+        QRectF(QPointF(common.minX, common.minY), QPointF(common.maxX, common.maxY)));
     part = KxQDoubleRect(mapped.left(), mapped.top(), mapped.right(), mapped.bottom());
   }
   view->setExtraTransform(KxQWMatrix(matrix));
@@ -209,11 +199,10 @@ void FWEMapInsertItem::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainte
   painter->restore();
 }
 
-void FWEMapInsertItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
-                                      QPainter* painter, int level)
+void FWEMapInsertItem::paintWithState(KxQMapView *view, const KxQDoubleRect &rect,
+                                      QPainter *painter, int level)
 {
-  if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr, "map != NULL",
-                       INSERT_ITEM_UNIT))
+  if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr, "map != NULL", INSERT_ITEM_UNIT))
     return;
   const QColor kept = color();
   const QColor tileColor = KxQMapTile::defaultColor();
@@ -238,9 +227,9 @@ void FWEMapInsertItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rec
   setColor(kept);
 }
 
-QString FWEMapInsertItem::toolTipTextAt(const QPointF& point, KxQMapView* view)
+QString FWEMapInsertItem::toolTipTextAt(const QPointF &point, KxQMapView *view)
 {
-  FWEMapInsertData* data = myInsertData.data();
+  FWEMapInsertData *data = myInsertData.data();
   if (data == nullptr || data->insertMap() == nullptr || data->mapData() == nullptr ||
       view == nullptr)
     return QString();
@@ -249,18 +238,18 @@ QString FWEMapInsertItem::toolTipTextAt(const QPointF& point, KxQMapView* view)
   const KxQDoubleRect r(p.x() - d, p.y() - d, p.x() + d, p.y() + d);
   const bool wasShowAll = view->isShowAllItemTypes();
   view->setShowAllItemTypes(myIsShowAllItemTypes);
-  KxQMapItem* found = data->insertMap()->findItem(view, r, false, false, nullptr, false);
+  KxQMapItem *found = data->insertMap()->findItem(view, r, false, false, nullptr, false);
   view->setShowAllItemTypes(wasShowAll);
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(found);
+  auto *coordItem = qobject_cast<KxQMapCoordItem *>(found);
   if (coordItem == nullptr || !coordItem->hasToolTipText())
     return QString();
   return coordItem->toolTipText();
 }
 
-KxQMapCoordItem* FWEMapInsertItem::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *FWEMapInsertItem::clone(KxQCoordDataSubject *subject)
 {
-  auto* data = qobject_cast<FWEMapInsertData*>(subject);
+  auto *data = qobject_cast<FWEMapInsertData *>(subject);
   if (data == nullptr && myInsertData)
-    data = qobject_cast<FWEMapInsertData*>(myInsertData->clone(nullptr));
+    data = qobject_cast<FWEMapInsertData *>(myInsertData->clone(nullptr));
   return new FWEMapInsertItem(data, myPrefs, nullptr, myLayerId, myInsertViewPrefs.data());
 }

@@ -12,13 +12,13 @@
 
 namespace
 {
-const char* INSERT_ROTATOR_UNIT = "..\\src\\FWEMap\\FWEMapInsertItemRotator";
+const char *INSERT_ROTATOR_UNIT = "..\\src\\FWEMap\\FWEMapInsertItemRotator";
 }
 
-FWEMapInsertItemDecorator::FWEMapInsertItemDecorator(KxQMapCoordItem* item,
-                                                     KxQMapItemUserPrefs* prefs, KxQMap* map,
+FWEMapInsertItemDecorator::FWEMapInsertItemDecorator(KxQMapCoordItem *item,
+                                                     KxQMapItemUserPrefs *prefs, KxQMap *map,
                                                      int layerId)
-  : FWEMapRotationDecorator(item, prefs, map, layerId)
+    : FWEMapRotationDecorator(item, prefs, map, layerId)
 {
   // The insert has no resize handles.
   myHandles.resize(0);
@@ -26,21 +26,21 @@ FWEMapInsertItemDecorator::FWEMapInsertItemDecorator(KxQMapCoordItem* item,
 
 FWEMapInsertItemDecorator::~FWEMapInsertItemDecorator() = default;
 
-bool FWEMapInsertItemDecorator::canDecorate(KxQMapCoordItem* item)
+bool FWEMapInsertItemDecorator::canDecorate(KxQMapCoordItem *item)
 {
-  return qobject_cast<FWEMapInsertItem*>(item) != nullptr;
+  return qobject_cast<FWEMapInsertItem *>(item) != nullptr;
 }
 
 double FWEMapInsertItemDecorator::itemRotation()
 {
-  auto* data = qobject_cast<FWEMapInsertData*>(decoratedSubject());
+  auto *data = qobject_cast<FWEMapInsertData *>(decoratedSubject());
   return data != nullptr ? data->insertRotation() : 0;
 }
 
 void FWEMapInsertItemDecorator::updateFromSubject()
 {
-  auto* data = qobject_cast<FWEMapInsertData*>(decoratedSubject());
-  auto* item = qobject_cast<FWEMapInsertItem*>(myMapItemPtr.data());
+  auto *data = qobject_cast<FWEMapInsertData *>(decoratedSubject());
+  auto *item = qobject_cast<FWEMapInsertItem *>(myMapItemPtr.data());
   if (data == nullptr || item == nullptr)
     return;
   const KxQDoubleRect bounds = item->boundingRect();
@@ -49,19 +49,19 @@ void FWEMapInsertItemDecorator::updateFromSubject()
   setAngle(data->insertRotation());
 }
 
-KxQMapCoordItemUpdater* FWEMapInsertItemDecorator::createResizer()
+KxQMapCoordItemUpdater *FWEMapInsertItemDecorator::createResizer()
 {
   return nullptr;
 }
 
-KxQMapCoordItemUpdater* FWEMapInsertItemDecorator::createRotator()
+KxQMapCoordItemUpdater *FWEMapInsertItemDecorator::createRotator()
 {
   return new FWEMapInsertItemRotator(map());
 }
 
 QRect FWEMapInsertItemDecorator::handleBounds()
 {
-  auto* item = qobject_cast<FWEMapInsertItem*>(myMapItemPtr.data());
+  auto *item = qobject_cast<FWEMapInsertItem *>(myMapItemPtr.data());
   if (item == nullptr)
     return QRect(0, 0, 1, 1);
   return item->boundingRect().toRect();
@@ -69,7 +69,7 @@ QRect FWEMapInsertItemDecorator::handleBounds()
 
 int FWEMapInsertItemDecorator::itemSize()
 {
-  auto* data = qobject_cast<FWEMapInsertData*>(decoratedSubject());
+  auto *data = qobject_cast<FWEMapInsertData *>(decoratedSubject());
   if (data == nullptr || data->mapData() == nullptr)
     return 0;
   const KxQDoubleRect box = data->mapData()->boundingRect(nullptr);
@@ -78,9 +78,7 @@ int FWEMapInsertItemDecorator::itemSize()
 
 // ---------------------------------------------------------------------------
 
-FWEMapInsertItemRotator::FWEMapInsertItemRotator(KxQMap* map) : FWEMapItemRotator(map)
-{
-}
+FWEMapInsertItemRotator::FWEMapInsertItemRotator(KxQMap *map) : FWEMapItemRotator(map) {}
 
 FWEMapInsertItemRotator::~FWEMapInsertItemRotator() = default;
 
@@ -91,7 +89,7 @@ bool FWEMapInsertItemRotator::hasObject()
 
 QPointF FWEMapInsertItemRotator::rotationCentre()
 {
-  auto* item = qobject_cast<FWEMapInsertItem*>(realMapItem());
+  auto *item = qobject_cast<FWEMapInsertItem *>(realMapItem());
   if (item == nullptr)
     return FWEMapItemRotator::rotationCentre();
   const KxQDoubleRect bounds = item->boundingRect();
@@ -99,12 +97,12 @@ QPointF FWEMapInsertItemRotator::rotationCentre()
                  std::trunc((bounds.minY + bounds.maxY) / 2));
 }
 
-QUndoCommand* FWEMapInsertItemRotator::createRotateCommand(double angle)
+QUndoCommand *FWEMapInsertItemRotator::createRotateCommand(double angle)
 {
-  KxQMapCoordItem* item = realMapItem();
+  KxQMapCoordItem *item = realMapItem();
   if (!KXQ_ASSERT_TEXT(item != nullptr, "realMapItem() != NULL", INSERT_ROTATOR_UNIT))
     return nullptr;
-  auto* data = qobject_cast<FWEMapInsertData*>(item->subject());
+  auto *data = qobject_cast<FWEMapInsertData *>(item->subject());
   if (!KXQ_ASSERT_TEXT(data != nullptr, "data != NULL", INSERT_ROTATOR_UNIT))
     return nullptr;
   return new FWECmdMapInsertSetRotation(data, angle);

@@ -8,17 +8,14 @@
 
 namespace
 {
-const char* INSERT_PREFS_UNIT = "..\\src\\FWEMap\\FWEMapInsertViewPrefs";
+const char *INSERT_PREFS_UNIT = "..\\src\\FWEMap\\FWEMapInsertViewPrefs";
 }
 
-FWEMapInsertViewPrefs::FWEMapInsertViewPrefs(bool isBasicInsert, const QString& settingsGroup,
-                                             bool isRead, QObject* parent, const char* name)
-  : KxQMapViewUserPrefs(settingsGroup, false, parent, name),
-    myIsBasicInsert(isBasicInsert),
-    myIsIncludeUserTypes(false),
-    myIsRemoveOverlapping(true),
-    myCurrentScanType(QLatin1String("")),
-    myGivenGroup(settingsGroup)
+FWEMapInsertViewPrefs::FWEMapInsertViewPrefs(bool isBasicInsert, const QString &settingsGroup,
+                                             bool isRead, QObject *parent, const char *name)
+    : KxQMapViewUserPrefs(settingsGroup, false, parent, name), myIsBasicInsert(isBasicInsert),
+      myIsIncludeUserTypes(false), myIsRemoveOverlapping(true),
+      myCurrentScanType(QLatin1String("")), myGivenGroup(settingsGroup)
 {
   if (isRead)
   {
@@ -56,7 +53,7 @@ void FWEMapInsertViewPrefs::setRemoveOverlapping(bool isRemove)
   emit prefsChanged();
 }
 
-void FWEMapInsertViewPrefs::setScanTypes(const QStringList& scanTypes)
+void FWEMapInsertViewPrefs::setScanTypes(const QStringList &scanTypes)
 {
   myScanTypes = scanTypes;
   myCurrentScanType = scanTypes.isEmpty() ? QLatin1String("") : scanTypes.first();
@@ -78,7 +75,7 @@ bool FWEMapInsertViewPrefs::isShowLines()
   return myIsBasicInsert ? true : KxQMapViewUserPrefs::isShowLines();
 }
 
-bool FWEMapInsertViewPrefs::storedScanFlag(const QString& scanType)
+bool FWEMapInsertViewPrefs::storedScanFlag(const QString &scanType)
 {
   bool isShown = true;
   if (!hasShowScanType(scanType, &isShown))
@@ -86,11 +83,11 @@ bool FWEMapInsertViewPrefs::storedScanFlag(const QString& scanType)
   return isShown;
 }
 
-bool FWEMapInsertViewPrefs::isShowScanType(const QString& scanType)
+bool FWEMapInsertViewPrefs::isShowScanType(const QString &scanType)
 {
   if (myIsBasicInsert)
     return true;
-  for (const QString& known : myScanTypes)
+  for (const QString &known : myScanTypes)
     if (known.compare(scanType, Qt::CaseInsensitive) == 0)
       return storedScanFlag(scanType);
   if (scanType.isEmpty())
@@ -106,7 +103,7 @@ bool FWEMapInsertViewPrefs::isShowScanType(const QString& scanType)
   return storedScanFlag(QLatin1String(""));
 }
 
-bool FWEMapInsertViewPrefs::isShowMapItem(const QString& type, KxQMapPrototypeMgr* mgr)
+bool FWEMapInsertViewPrefs::isShowMapItem(const QString &type, KxQMapPrototypeMgr *mgr)
 {
   bool isData = false;
   bool isRegistered = true;
@@ -125,9 +122,9 @@ bool FWEMapInsertViewPrefs::isShowMapItem(const QString& type, KxQMapPrototypeMg
   return isData;
 }
 
-bool FWEMapInsertViewPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEMapInsertViewPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* insertSource = qobject_cast<const FWEMapInsertViewPrefs*>(other);
+  const auto *insertSource = qobject_cast<const FWEMapInsertViewPrefs *>(other);
   if (!KXQ_ASSERT_TEXT(insertSource != nullptr, "insertSource != NULL", INSERT_PREFS_UNIT))
     return false;
   myIsBasicInsert = insertSource->myIsBasicInsert;
@@ -138,30 +135,30 @@ bool FWEMapInsertViewPrefs::setPrefs(const KxQUserPrefs* other)
   return KxQMapViewUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWEMapInsertViewPrefs::clone()
+KxQUserPrefs *FWEMapInsertViewPrefs::clone()
 {
-  auto* copy = new FWEMapInsertViewPrefs(myIsBasicInsert, myGivenGroup, false);
+  auto *copy = new FWEMapInsertViewPrefs(myIsBasicInsert, myGivenGroup, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEMapInsertViewPrefs::createDefault()
+KxQUserPrefs *FWEMapInsertViewPrefs::createDefault()
 {
   return new FWEMapInsertViewPrefs(true, QString(), false);
 }
 
-void FWEMapInsertViewPrefs::doSaveState(QSettings* settings)
+void FWEMapInsertViewPrefs::doSaveState(QSettings *settings)
 {
   KxQMapViewUserPrefs::doSaveState(settings);
   settings->setValue(QStringLiteral("/isIncludeUserTypes"), isIncludeUserTypes());
   settings->setValue(QStringLiteral("/isRemoveOverlapping"), isRemoveOverlapping());
 }
 
-void FWEMapInsertViewPrefs::doReadState(QSettings* settings)
+void FWEMapInsertViewPrefs::doReadState(QSettings *settings)
 {
   KxQMapViewUserPrefs::doReadState(settings);
   myIsIncludeUserTypes =
-    settings->value(QStringLiteral("/isIncludeUserTypes"), myIsIncludeUserTypes).toBool();
+      settings->value(QStringLiteral("/isIncludeUserTypes"), myIsIncludeUserTypes).toBool();
   myIsRemoveOverlapping =
-    settings->value(QStringLiteral("/isRemoveOverlapping"), myIsRemoveOverlapping).toBool();
+      settings->value(QStringLiteral("/isRemoveOverlapping"), myIsRemoveOverlapping).toBool();
 }

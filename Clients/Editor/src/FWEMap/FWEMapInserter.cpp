@@ -33,36 +33,23 @@
 
 namespace
 {
-const char* INSERTER_UNIT = "..\\src\\FWEMap\\FWEMapInserter";
+const char *INSERTER_UNIT = "..\\src\\FWEMap\\FWEMapInserter";
 
-QByteArray inserterText(const QString& text)
+QByteArray inserterText(const QString &text)
 {
   return text.toUtf8();
 }
 } // namespace
 
-const char* const FWEMapInserter::REGION_TYPE = "MapInsertRegionRect";
+const char *const FWEMapInserter::REGION_TYPE = "MapInsertRegionRect";
 
-FWEMapInserter::FWEMapInserter(FWEMapView* mapView, QObject* parent)
-  : QObject(parent),
-    myParentPtr(parent),
-    myInsertState(STATE_IDLE),
-    myIsWholeInsert(false),
-    myIsLocked(false),
-    myUndoStack(nullptr),
-    myMapViewPtr(mapView),
-    myMapPtr(mapView != nullptr ? mapView->map() : nullptr),
-    myInsertRobotId(0),
-    myIsOwnsLoadedMap(true),
-    myInsertData(nullptr),
-    myInsertItemPrefs(nullptr),
-    myIsCreateRegion(false),
-    myPreviewColor(200, 200, 250),
-    myRegionColor(Qt::lightGray),
-    myRotation(0),
-    myInsertMode(0),
-    myIsInsertCancelled(false),
-    myCursorDepth(0)
+FWEMapInserter::FWEMapInserter(FWEMapView *mapView, QObject *parent)
+    : QObject(parent), myParentPtr(parent), myInsertState(STATE_IDLE), myIsWholeInsert(false),
+      myIsLocked(false), myUndoStack(nullptr), myMapViewPtr(mapView),
+      myMapPtr(mapView != nullptr ? mapView->map() : nullptr), myInsertRobotId(0),
+      myIsOwnsLoadedMap(true), myInsertData(nullptr), myInsertItemPrefs(nullptr),
+      myIsCreateRegion(false), myPreviewColor(200, 200, 250), myRegionColor(Qt::lightGray),
+      myRotation(0), myInsertMode(0), myIsInsertCancelled(false), myCursorDepth(0)
 {
   for (int i = 0; i < QUESTION_COUNT; ++i)
   {
@@ -71,7 +58,7 @@ FWEMapInserter::FWEMapInserter(FWEMapView* mapView, QObject* parent)
   }
   myInsertViewPrefs[0] = new FWEMapInsertViewPrefs(true, QString(), false, this);
   myInsertViewPrefs[1] =
-    new FWEMapInsertViewPrefs(false, QStringLiteral("/advancedInsertMode"), true, this);
+      new FWEMapInsertViewPrefs(false, QStringLiteral("/advancedInsertMode"), true, this);
   myInsertData = new FWEMapInsertData(false, true);
   myInsertData->setTag(QStringLiteral("Inserted map"));
   connect(myInsertData, SIGNAL(rotationChanged(double)), this, SLOT(setMapInsertRotation(double)));
@@ -94,7 +81,7 @@ FWEMapInserter::~FWEMapInserter()
     myInsertItemPrefs->deleteLater();
   myInsertViewPrefs[1]->saveState();
   if (myUndoStack != nullptr)
-    if (FWEMainWindowServices* main = FWEMainWindowServices::getIt())
+    if (FWEMainWindowServices *main = FWEMainWindowServices::getIt())
       if (main->undoGroup() != nullptr)
         main->undoGroup()->removeStack(myUndoStack->qUndoStack());
 }
@@ -115,19 +102,19 @@ void FWEMapInserter::restoreCursor()
   QApplication::restoreOverrideCursor();
 }
 
-FWEUndoStack* FWEMapInserter::undoStack()
+FWEUndoStack *FWEMapInserter::undoStack()
 {
   if (myUndoStack == nullptr)
   {
     myUndoStack = new FWEUndoStack(this, this);
-    if (FWEMainWindowServices* main = FWEMainWindowServices::getIt())
+    if (FWEMainWindowServices *main = FWEMainWindowServices::getIt())
       if (main->undoGroup() != nullptr)
         main->undoGroup()->addStack(myUndoStack->qUndoStack());
   }
   return myUndoStack;
 }
 
-FWEMapInsertData* FWEMapInserter::insertData()
+FWEMapInsertData *FWEMapInserter::insertData()
 {
   return myInsertData;
 }
@@ -152,7 +139,7 @@ double FWEMapInserter::mapInsertRotation()
   return myRotation;
 }
 
-FWEMapInsertViewPrefs* FWEMapInserter::insertViewPrefs(int mode)
+FWEMapInsertViewPrefs *FWEMapInserter::insertViewPrefs(int mode)
 {
   return mode == 0 || mode == 1 ? myInsertViewPrefs[mode] : nullptr;
 }
@@ -167,50 +154,50 @@ bool FWEMapInserter::isInsertCancelled()
   return myIsInsertCancelled;
 }
 
-FWEMapInsertItem* FWEMapInserter::insertItem() const
+FWEMapInsertItem *FWEMapInserter::insertItem() const
 {
   return myInsertItemPtr.data();
 }
 
-FWEMapInsertBackground* FWEMapInserter::backgroundItem() const
+FWEMapInsertBackground *FWEMapInserter::backgroundItem() const
 {
   return myBackgroundItemPtr.data();
 }
 
-FWEMapInsertRegion* FWEMapInserter::regionItem() const
+FWEMapInsertRegion *FWEMapInserter::regionItem() const
 {
   return myRegionItemPtr.data();
 }
 
-QList<KxQRectData*> FWEMapInserter::regionRects() const
+QList<KxQRectData *> FWEMapInserter::regionRects() const
 {
-  QList<KxQRectData*> out;
-  for (const QPointer<KxQRectData>& rect : myRegionRects)
+  QList<KxQRectData *> out;
+  for (const QPointer<KxQRectData> &rect : myRegionRects)
     if (rect)
       out.append(rect.data());
   return out;
 }
 
-KxQMapData* FWEMapInserter::openMapData()
+KxQMapData *FWEMapInserter::openMapData()
 {
   return myMapPtr ? myMapPtr->mapData() : nullptr;
 }
 
-QObject* FWEMapInserter::modeManagerObject()
+QObject *FWEMapInserter::modeManagerObject()
 {
-  auto* window = qobject_cast<FWEEditMapWindow*>(myParentPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myParentPtr.data());
   return window != nullptr ? window->editableModeManager() : nullptr;
 }
 
-void FWEMapInserter::activateMode(int mode, const QString& type)
+void FWEMapInserter::activateMode(int mode, const QString &type)
 {
-  if (auto* modes = qobject_cast<FWEMapViewModeManager*>(modeManagerObject()))
+  if (auto *modes = qobject_cast<FWEMapViewModeManager *>(modeManagerObject()))
     modes->activate(FWEMapViewModeManager::ModeType(mode), type);
 }
 
-void FWEMapInserter::deactivateMode(int mode, const QString& type)
+void FWEMapInserter::deactivateMode(int mode, const QString &type)
 {
-  if (auto* modes = qobject_cast<FWEMapViewModeManager*>(modeManagerObject()))
+  if (auto *modes = qobject_cast<FWEMapViewModeManager *>(modeManagerObject()))
     modes->deactivate(FWEMapViewModeManager::ModeType(mode), type);
 }
 
@@ -253,7 +240,7 @@ void FWEMapInserter::setMapInsertRotation(double degrees)
 
 // ---------------------------------------------------------------- starting
 
-void FWEMapInserter::startInsert(const QString& mapName)
+void FWEMapInserter::startInsert(const QString &mapName)
 {
   qDebug("FWEMapInserter::startInsert(%s)", inserterText(mapName).constData());
   setWaitCursor();
@@ -266,14 +253,14 @@ void FWEMapInserter::startInsert(const QString& mapName)
   myIsInsertCancelled = false;
   resetInsert();
   setInsertMode(0);
-  KxQEnv* env = KxQEnv::getIt();
-  KxQMapData* mapData = env->findMapData(mapName);
+  KxQEnv *env = KxQEnv::getIt();
+  KxQMapData *mapData = env->findMapData(mapName);
   if (mapData == nullptr)
   {
     myInsertRobotId = env->nextRobotId();
     myIsOwnsLoadedMap = true;
-    FWELocalRobotToolkit* toolkit =
-      FWELocalRobotToolkit::getOrCreate(myInsertRobotId, mapName, QString(), QString(), false);
+    FWELocalRobotToolkit *toolkit =
+        FWELocalRobotToolkit::getOrCreate(myInsertRobotId, mapName, QString(), QString(), false);
     if (toolkit == nullptr)
     {
       handleInsertDataReadComplete(false, tr("An unknown error occurred."));
@@ -291,7 +278,7 @@ void FWEMapInserter::startInsert(const QString& mapName)
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(INSERT_DATA_LOADED_EVENT)));
 }
 
-void FWEMapInserter::customEvent(QEvent* event)
+void FWEMapInserter::customEvent(QEvent *event)
 {
   if (int(event->type()) == INSERT_DATA_LOADED_EVENT)
   {
@@ -304,9 +291,9 @@ void FWEMapInserter::customEvent(QEvent* event)
 void FWEMapInserter::handleInsertDataLoaded()
 {
   qDebug("FWEMapInserter::handleInsertDataLoaded()");
-  KxQRobotToolkit* toolkit = myInsertRobotId != 0 ? KxQRobotToolkit::getIt(myInsertRobotId)
-                                                  : nullptr;
-  KxQMapData* mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit =
+      myInsertRobotId != 0 ? KxQRobotToolkit::getIt(myInsertRobotId) : nullptr;
+  KxQMapData *mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", INSERTER_UNIT))
   {
     handleInsertDataReadComplete(false, tr("An unknown error occurred."));
@@ -316,9 +303,9 @@ void FWEMapInserter::handleInsertDataLoaded()
   {
   case KxQMapData::READ_PENDING:
     disconnect(mapData, SIGNAL(readComplete(bool, QString)), this,
-               SLOT(handleInsertDataReadComplete(bool, const QString&)));
+               SLOT(handleInsertDataReadComplete(bool, const QString &)));
     connect(mapData, SIGNAL(readComplete(bool, QString)), this,
-            SLOT(handleInsertDataReadComplete(bool, const QString&)));
+            SLOT(handleInsertDataReadComplete(bool, const QString &)));
     break;
   case KxQMapData::READ_SUCCEEDED:
     handleInsertDataReadComplete(true, QString());
@@ -329,14 +316,14 @@ void FWEMapInserter::handleInsertDataLoaded()
   }
 }
 
-void FWEMapInserter::handleInsertDataReadComplete(bool isSuccess, const QString& errorMsg)
+void FWEMapInserter::handleInsertDataReadComplete(bool isSuccess, const QString &errorMsg)
 {
-  KxQRobotToolkit* toolkit = myInsertRobotId != 0 ? KxQRobotToolkit::getIt(myInsertRobotId)
-                                                  : nullptr;
-  KxQMapData* mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit =
+      myInsertRobotId != 0 ? KxQRobotToolkit::getIt(myInsertRobotId) : nullptr;
+  KxQMapData *mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (mapData != nullptr)
     disconnect(mapData, SIGNAL(readComplete(bool, QString)), this,
-               SLOT(handleInsertDataReadComplete(bool, const QString&)));
+               SLOT(handleInsertDataReadComplete(bool, const QString &)));
   if (mapData != nullptr && isSuccess)
   {
     if (mapData->connectInitialized(this, SLOT(handleInsertDataInitialized()), nullptr))
@@ -356,14 +343,14 @@ void FWEMapInserter::handleInsertDataReadComplete(bool isSuccess, const QString&
 
 void FWEMapInserter::registerRegionType()
 {
-  KxQMapData* mapData = openMapData();
-  KxQMapPrototypeMgr* mgr = mapData != nullptr ? mapData->prototypeMgr() : nullptr;
+  KxQMapData *mapData = openMapData();
+  KxQMapPrototypeMgr *mgr = mapData != nullptr ? mapData->prototypeMgr() : nullptr;
   if (mgr == nullptr || mgr->registeredTypes().contains(QLatin1String(REGION_TYPE)))
     return;
-  myRegionTypePrefs = new KxQMapItemUserPrefs(QLatin1String(REGION_TYPE), myPreviewColor, 0,
-                                              false, mgr);
-  auto* subject = new KxQRectData(0, false);
-  auto* item = new KxQMapRect(subject, myRegionTypePrefs.data(), nullptr, -78, false);
+  myRegionTypePrefs =
+      new KxQMapItemUserPrefs(QLatin1String(REGION_TYPE), myPreviewColor, 0, false, mgr);
+  auto *subject = new KxQRectData(0, false);
+  auto *item = new KxQMapRect(subject, myRegionTypePrefs.data(), nullptr, -78, false);
   mgr->registerType(QLatin1String(REGION_TYPE), item, subject, tr("Map Insert Region"));
 }
 
@@ -374,9 +361,9 @@ void FWEMapInserter::handleInsertDataInitialized()
                        "(myMapPtr) && (myMapPtr->mapData() != NULL) && (myMapViewPtr)",
                        INSERTER_UNIT))
     return;
-  KxQRobotToolkit* toolkit = myInsertRobotId != 0 ? KxQRobotToolkit::getIt(myInsertRobotId)
-                                                  : nullptr;
-  KxQMapData* mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit =
+      myInsertRobotId != 0 ? KxQRobotToolkit::getIt(myInsertRobotId) : nullptr;
+  KxQMapData *mapData = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", INSERTER_UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(myInsertData != nullptr, "myInsertData != NULL", INSERTER_UNIT))
@@ -388,12 +375,12 @@ void FWEMapInserter::handleInsertDataInitialized()
   const QPointF mapCentre = FWEMapInsertData::centerOf(mapData->boundingRect(nullptr));
   myInsertData->moveBy(viewCentre.x() - mapCentre.x(), viewCentre.y() - mapCentre.y());
 
-  KxQMap* scene = myMapPtr.data();
-  KxQMap* preview = myInsertData->insertMap();
+  KxQMap *scene = myMapPtr.data();
+  KxQMap *preview = myInsertData->insertMap();
   if (myBackgroundItemPtr.isNull())
   {
-    auto* prefs = new KxQMapItemUserPrefs(QStringLiteral("insertBackground"), myPreviewColor, 0,
-                                          false, this);
+    auto *prefs =
+        new KxQMapItemUserPrefs(QStringLiteral("insertBackground"), myPreviewColor, 0, false, this);
     myBackgroundItemPtr = new FWEMapInsertBackground(myInsertData, prefs, nullptr, -78);
     myBackgroundItemPtr->setEditable(false);
     scene->addItem(myBackgroundItemPtr.data(), -78);
@@ -404,8 +391,8 @@ void FWEMapInserter::handleInsertDataInitialized()
             SLOT(handleMapItemsCreated()), Qt::UniqueConnection);
   if (myRegionItemPtr.isNull())
   {
-    auto* prefs = new KxQMapItemUserPrefs(QStringLiteral("insertRegion"), myPreviewColor, 0,
-                                          false, this);
+    auto *prefs =
+        new KxQMapItemUserPrefs(QStringLiteral("insertRegion"), myPreviewColor, 0, false, this);
     myRegionItemPtr = new FWEMapInsertRegion(myInsertData, prefs, nullptr, -77);
     myRegionItemPtr->setEditable(false);
     scene->addItem(myRegionItemPtr.data(), -77);
@@ -415,7 +402,7 @@ void FWEMapInserter::handleInsertDataInitialized()
   {
     if (myInsertItemPrefs == nullptr)
       myInsertItemPrefs =
-        new KxQMapItemUserPrefs(QStringLiteral("insertItem"), myPreviewColor, 0, false);
+          new KxQMapItemUserPrefs(QStringLiteral("insertItem"), myPreviewColor, 0, false);
     myInsertItemPtr = new FWEMapInsertItem(myInsertData, myInsertItemPrefs, nullptr, 21,
                                            myInsertViewPrefs[myInsertMode == 1 ? 1 : 0]);
     scene->addItem(myInsertItemPtr.data(), 21);
@@ -446,7 +433,7 @@ void FWEMapInserter::rotateInsert(double degrees, bool isMacro)
     return;
   if (!KXQ_ASSERT_TEXT(myInsertData != nullptr, "myInsertData != NULL", INSERTER_UNIT))
     return;
-  auto* command = new FWECmdMapInsertRotate(myInsertData, degrees);
+  auto *command = new FWECmdMapInsertRotate(myInsertData, degrees);
   if (isMacro)
   {
     undoStack()->beginMacro(command->text());
@@ -486,7 +473,7 @@ void FWEMapInserter::setWholeInsert(bool isWhole)
   myIsWholeInsert = isWhole;
   if (myBackgroundItemPtr && myBackgroundItemPtr->prefs() != nullptr)
   {
-    KxQMapItemUserPrefs* prefs = myBackgroundItemPtr->prefs();
+    KxQMapItemUserPrefs *prefs = myBackgroundItemPtr->prefs();
     prefs->setColor(KxQMapItemUserPrefs::COLOR, isWhole ? myPreviewColor : myRegionColor);
     prefs->setBrushStyle(isWhole ? Qt::SolidPattern : Qt::Dense4Pattern);
     myBackgroundItemPtr->scheduleRedraw();
@@ -495,24 +482,24 @@ void FWEMapInserter::setWholeInsert(bool isWhole)
 
 void FWEMapInserter::setCreateRegion(bool isOn)
 {
-  if (!KXQ_ASSERT_TEXT((myMapPtr) && (myMapPtr->mapData()),
-                       "(myMapPtr) && (myMapPtr->mapData())", INSERTER_UNIT))
+  if (!KXQ_ASSERT_TEXT((myMapPtr) && (myMapPtr->mapData()), "(myMapPtr) && (myMapPtr->mapData())",
+                       INSERTER_UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(modeManagerObject() != nullptr, "modeMgr != NULL", INSERTER_UNIT))
     return;
   setCreateRegionState(isOn);
   setInsertState(myRegionItemPtr && !myRegionItemPtr->isEmpty() ? STATE_REGION
-                                                                 : STATE_REGION_EMPTY);
-  KxQMapData* mapData = myMapPtr->mapData();
+                                                                : STATE_REGION_EMPTY);
+  KxQMapData *mapData = myMapPtr->mapData();
   if (isOn)
   {
     setWholeInsert(false);
     setInsertLocked(true);
     activateMode(FWEMapViewModeManager::ADD_ITEM_MODE, QLatin1String(REGION_TYPE));
     connect(mapData, SIGNAL(objectAdded(QString, int)), this,
-            SLOT(handleMapObjectAdded(const QString&, int)), Qt::UniqueConnection);
+            SLOT(handleMapObjectAdded(const QString &, int)), Qt::UniqueConnection);
     connect(mapData, SIGNAL(objectRemoved(QString, int)), this,
-            SLOT(handleMapObjectRemoved(const QString&, int)), Qt::UniqueConnection);
+            SLOT(handleMapObjectRemoved(const QString &, int)), Qt::UniqueConnection);
   }
   else
   {
@@ -522,29 +509,29 @@ void FWEMapInserter::setCreateRegion(bool isOn)
   }
 }
 
-void FWEMapInserter::handleMapObjectAdded(const QString& type, int id)
+void FWEMapInserter::handleMapObjectAdded(const QString &type, int id)
 {
   if (type != QLatin1String(REGION_TYPE))
     return;
   qDebug("FWEMapInserter::handleMapObjectAdded()");
   if (!KXQ_ASSERT_TEXT((myMapPtr) && (myMapPtr->mapData() != nullptr) &&
-                         (myInsertData != nullptr) && (myInsertData->mapData() != nullptr),
+                           (myInsertData != nullptr) && (myInsertData->mapData() != nullptr),
                        "(myMapPtr) && (myMapPtr->mapData() != NULL) && (myInsertData != NULL) && "
                        "(myInsertData->mapData() != NULL)",
                        INSERTER_UNIT))
     return;
-  KxQMapCoordItem* item = myMapPtr->findItemById(id);
+  KxQMapCoordItem *item = myMapPtr->findItemById(id);
   if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", INSERTER_UNIT))
     return;
-  KxQCoordDataSubject* subject = item->subject();
+  KxQCoordDataSubject *subject = item->subject();
   if (subject == nullptr)
     return;
-  if (auto* rect = qobject_cast<KxQRectData*>(subject))
+  if (auto *rect = qobject_cast<KxQRectData *>(subject))
   {
     if (myRegionItemPtr)
       myRegionItemPtr->addRect(rect);
     bool isKnown = false;
-    for (const QPointer<KxQRectData>& known : myRegionRects)
+    for (const QPointer<KxQRectData> &known : myRegionRects)
       isKnown = isKnown || known.data() == rect;
     if (!isKnown)
       myRegionRects.append(rect);
@@ -554,13 +541,13 @@ void FWEMapInserter::handleMapObjectAdded(const QString& type, int id)
   myMapPtr->clearSelection(true);
 }
 
-void FWEMapInserter::handleMapObjectRemoved(const QString& type, int id)
+void FWEMapInserter::handleMapObjectRemoved(const QString &type, int id)
 {
   qDebug("FWEMapInserter::handleMapObjectRemoved()");
   if (type != QLatin1String(REGION_TYPE))
     return;
-  KxQRectData* found = nullptr;
-  for (const QPointer<KxQRectData>& rect : myRegionRects)
+  KxQRectData *found = nullptr;
+  for (const QPointer<KxQRectData> &rect : myRegionRects)
   {
     if (!KXQ_ASSERT_TEXT(rect, "subject != NULL", INSERTER_UNIT))
       continue;
@@ -582,13 +569,13 @@ void FWEMapInserter::handleMapObjectRemoved(const QString& type, int id)
 
 void FWEMapInserter::clearRegion()
 {
-  if (!KXQ_ASSERT_TEXT((myMapPtr) && (myMapPtr->mapData()),
-                       "(myMapPtr) && (myMapPtr->mapData())", INSERTER_UNIT))
+  if (!KXQ_ASSERT_TEXT((myMapPtr) && (myMapPtr->mapData()), "(myMapPtr) && (myMapPtr->mapData())",
+                       INSERTER_UNIT))
     return;
   if (myRegionItemPtr.isNull() || myRegionItemPtr->isEmpty())
     return;
-  QList<KxQCoordDataSubject*> subjects;
-  for (KxQRectData* rect : myRegionItemPtr->rects())
+  QList<KxQCoordDataSubject *> subjects;
+  for (KxQRectData *rect : myRegionItemPtr->rects())
     if (rect != nullptr)
       subjects.append(rect);
   undoStack()->push(new FWECmdMapItemDelete(myMapPtr.data(), subjects));
@@ -611,7 +598,7 @@ void FWEMapInserter::handleMapItemsCreated()
 
 void FWEMapInserter::resetInsert()
 {
-  KxQMap* preview = myInsertData != nullptr ? myInsertData->insertMap() : nullptr;
+  KxQMap *preview = myInsertData != nullptr ? myInsertData->insertMap() : nullptr;
   if (myInsertItemPtr)
   {
     myInsertItemPtr->setVisible(false);
@@ -638,7 +625,7 @@ void FWEMapInserter::resetInsert()
   if (myMapPtr && myMapPtr->mapData() != nullptr)
     clearRegion();
   undoStack()->clear();
-  for (const QPointer<KxQRectData>& rect : myRegionRects)
+  for (const QPointer<KxQRectData> &rect : myRegionRects)
     if (rect)
       rect->deleteLater();
   myRegionRects.clear();
@@ -659,10 +646,10 @@ void FWEMapInserter::resetInsert()
   activateMode(FWEMapViewModeManager::SELECT_MODE, QString());
   if (!loadedName.isEmpty())
   {
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     env->clearRobotMap(loadedRobotId);
     env->deleteMapData(loadedName);
-    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(loadedRobotId))
+    if (KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(loadedRobotId))
       toolkit->shutdown();
   }
 }

@@ -36,7 +36,7 @@
 
 namespace
 {
-const char* MERGE_UNIT = "..\\src\\FWEMap\\FWEMapInserterMerge";
+const char *MERGE_UNIT = "..\\src\\FWEMap\\FWEMapInserterMerge";
 
 enum MergeVariant
 {
@@ -45,7 +45,7 @@ enum MergeVariant
   MERGE_COMPLEX = 2
 };
 
-const char* const MERGE_NAMES[] = {"FWEMapInserter::mergeNormalInsert()",
+const char *const MERGE_NAMES[] = {"FWEMapInserter::mergeNormalInsert()",
                                    "FWEMapInserter::mergeRotatedInsert()",
                                    "FWEMapInserter::mergeComplexInsert()"};
 
@@ -64,9 +64,9 @@ int roundHalfUp(double value)
 class MergeRegionIndex
 {
 public:
-  explicit MergeRegionIndex(const QRegion& region)
+  explicit MergeRegionIndex(const QRegion &region)
   {
-    for (const QRect& rect : region)
+    for (const QRect &rect : region)
     {
       if (myBands.isEmpty() || myBands.last().top != rect.top() ||
           myBands.last().bottom != rect.bottom())
@@ -78,14 +78,14 @@ public:
     // Bands come sorted by top; the rectangles of a band by left.
   }
 
-  bool contains(const QPoint& p) const
+  bool contains(const QPoint &p) const
   {
     int lo = 0;
     int hi = myBands.size() - 1;
     while (lo <= hi)
     {
       const int mid = (lo + hi) / 2;
-      const Band& band = myBands.at(mid);
+      const Band &band = myBands.at(mid);
       if (p.y() < band.top)
         hi = mid - 1;
       else if (p.y() > band.bottom)
@@ -119,7 +119,7 @@ private:
 /// The whole-millimetre points inside a convex polygon (borders included)
 /// as a region of one band per row. QRegion's own polygon constructor gives
 /// an empty region once a polygon spans more than some tens of metres.
-QRegion convexPolygonRegion(const QPolygonF& polygon)
+QRegion convexPolygonRegion(const QPolygonF &polygon)
 {
   if (polygon.size() < 3)
     return QRegion();
@@ -135,8 +135,8 @@ QRegion convexPolygonRegion(const QPolygonF& polygon)
     double right = -1e300;
     for (int i = 0; i < n; ++i)
     {
-      const QPointF& a = polygon.at(i);
-      const QPointF& b = polygon.at((i + 1) % n);
+      const QPointF &a = polygon.at(i);
+      const QPointF &b = polygon.at((i + 1) % n);
       if ((y < std::min(a.y(), b.y())) || (y > std::max(a.y(), b.y())))
         continue;
       if (a.y() == b.y())
@@ -167,18 +167,17 @@ QRegion convexPolygonRegion(const QPolygonF& polygon)
   return region;
 }
 
-QRegion mappedRectRegion(const QTransform& matrix, const QRect& rect)
+QRegion mappedRectRegion(const QTransform &matrix, const QRect &rect)
 {
   // The corners of the millimetres the rectangle covers.
-  const QPolygonF corners(QVector<QPointF>{QPointF(rect.left(), rect.top()),
-                                           QPointF(rect.right(), rect.top()),
-                                           QPointF(rect.right(), rect.bottom()),
-                                           QPointF(rect.left(), rect.bottom())});
+  const QPolygonF corners(
+      QVector<QPointF>{QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()),
+                       QPointF(rect.right(), rect.bottom()), QPointF(rect.left(), rect.bottom())});
   return convexPolygonRegion(matrix.map(corners));
 }
 } // namespace
 
-bool FWEMapInserter::isEmptyPointMap(const PointsMap& points)
+bool FWEMapInserter::isEmptyPointMap(const PointsMap &points)
 {
   for (auto it = points.constBegin(); it != points.constEnd(); ++it)
     if (!it.value().isEmpty())
@@ -186,8 +185,8 @@ bool FWEMapInserter::isEmptyPointMap(const PointsMap& points)
   return true;
 }
 
-QPolygon FWEMapInserter::pointsInRegion(const QPolygon& pointsToCheck,
-                                        const QPolygon& pointsToReturn, const QRegion& region)
+QPolygon FWEMapInserter::pointsInRegion(const QPolygon &pointsToCheck,
+                                        const QPolygon &pointsToReturn, const QRegion &region)
 {
   QPolygon out;
   if (!KXQ_ASSERT_TEXT(pointsToCheck.count() == pointsToReturn.count(),
@@ -200,15 +199,15 @@ QPolygon FWEMapInserter::pointsInRegion(const QPolygon& pointsToCheck,
   const int n = pointsToCheck.size();
   for (int i = 0; i < n; ++i)
   {
-    const QPoint& p = pointsToCheck.at(i);
+    const QPoint &p = pointsToCheck.at(i);
     if (bounds.contains(p) && index.contains(p))
       out.append(pointsToReturn.at(i));
   }
   return out;
 }
 
-QRegion FWEMapInserter::insertRegion(const QTransform& regionMatrix,
-                                     const QTransform& insertMatrix, KxQMapData* insertMapData)
+QRegion FWEMapInserter::insertRegion(const QTransform &regionMatrix, const QTransform &insertMatrix,
+                                     KxQMapData *insertMapData)
 {
   if (!KXQ_ASSERT_TEXT(insertMapData != nullptr, "insertMapData != NULL", MERGE_UNIT))
     return QRegion();
@@ -240,7 +239,7 @@ QRegion FWEMapInserter::insertRegion(const QTransform& regionMatrix,
     return a;
   QRegion u;
   if (myRegionItemPtr)
-    for (KxQRectData* rect : myRegionItemPtr->rects())
+    for (KxQRectData *rect : myRegionItemPtr->rects())
     {
       if (rect == nullptr)
         continue;
@@ -264,16 +263,16 @@ bool FWEMapInserter::isOverlapRemoved()
          myInsertViewPrefs[1]->isRemoveOverlapping();
 }
 
-QStringList FWEMapInserter::filterRegisteredDataObjectTypes(KxQMapData* mapData)
+QStringList FWEMapInserter::filterRegisteredDataObjectTypes(KxQMapData *mapData)
 {
   QStringList out;
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", MERGE_UNIT))
     return out;
-  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = mapData->prototypeMgr();
   if (mgr == nullptr)
     return out;
-  FWEMapInsertViewPrefs* prefs = myInsertViewPrefs[myInsertMode == 1 ? 1 : 0];
-  for (const QString& type : mgr->registeredTypes())
+  FWEMapInsertViewPrefs *prefs = myInsertViewPrefs[myInsertMode == 1 ? 1 : 0];
+  for (const QString &type : mgr->registeredTypes())
   {
     const QByteArray name = type.toUtf8();
     if (prefs == nullptr)
@@ -304,10 +303,10 @@ QStringList FWEMapInserter::filterRegisteredDataObjectTypes(KxQMapData* mapData)
   return out;
 }
 
-QStringList FWEMapInserter::determineDataObjectTypesToMerge(KxQMapData* mapData,
-                                                           KxQMapData* insertMapData,
-                                                           const QStringList& mapTypes,
-                                                           const QStringList& insertTypes)
+QStringList FWEMapInserter::determineDataObjectTypesToMerge(KxQMapData *mapData,
+                                                            KxQMapData *insertMapData,
+                                                            const QStringList &mapTypes,
+                                                            const QStringList &insertTypes)
 {
   QStringList result;
   if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (insertMapData != nullptr),
@@ -315,7 +314,7 @@ QStringList FWEMapInserter::determineDataObjectTypesToMerge(KxQMapData* mapData,
     return result;
   result = mapTypes;
   QStringList work = insertTypes;
-  KxQMapPrototypeMgr* insertMgr = insertMapData->prototypeMgr();
+  KxQMapPrototypeMgr *insertMgr = insertMapData->prototypeMgr();
   QStringList seen;
   while (!work.isEmpty())
   {
@@ -323,8 +322,8 @@ QStringList FWEMapInserter::determineDataObjectTypesToMerge(KxQMapData* mapData,
     if (mapTypes.contains(type) || seen.contains(type))
       continue;
     seen.append(type);
-    auto* mapItem = qobject_cast<KxQMapCoordItem*>(insertMgr->itemPrototype(type));
-    KxQCoordDataSubject* subject = insertMgr->subjectPrototype(type);
+    auto *mapItem = qobject_cast<KxQMapCoordItem *>(insertMgr->itemPrototype(type));
+    KxQCoordDataSubject *subject = insertMgr->subjectPrototype(type);
     if (!KXQ_ASSERT_TEXT((mapItem != nullptr) && (subject != nullptr),
                          "(mapItem != NULL) && (subject != NULL)", MERGE_UNIT))
     {
@@ -332,18 +331,18 @@ QStringList FWEMapInserter::determineDataObjectTypesToMerge(KxQMapData* mapData,
                type.toUtf8().constData());
       continue;
     }
-    KxQMapCoordItem* mapItemCopy = mapItem->clone(nullptr);
+    KxQMapCoordItem *mapItemCopy = mapItem->clone(nullptr);
     if (!KXQ_ASSERT_TEXT(mapItemCopy != nullptr, "mapItemCopy != NULL", MERGE_UNIT))
       continue;
     const QStringList children = subject->childObjectTypes(insertMapData, false);
-    for (const QString& child : children)
+    for (const QString &child : children)
       if (!work.contains(child))
         work.append(child);
     if (insertTypes.contains(type))
       result.append(type);
-    if (KxQMapItemUserPrefs* prefs = mapItem->prefs())
+    if (KxQMapItemUserPrefs *prefs = mapItem->prefs())
     {
-      auto* copy = qobject_cast<KxQMapItemUserPrefs*>(prefs->clone());
+      auto *copy = qobject_cast<KxQMapItemUserPrefs *>(prefs->clone());
       if (copy != nullptr)
         mapItemCopy->setPrefs(copy);
       else
@@ -351,19 +350,20 @@ QStringList FWEMapInserter::determineDataObjectTypesToMerge(KxQMapData* mapData,
                  type.toUtf8().constData());
     }
     FWEUndoStack::getIt()->push(new FWECmdMapRegisterType(
-      myMapPtr.data(), type, mapItemCopy, subject, insertMgr->toDisplay(type),
-      insertMgr->parentType(type), insertMgr->description(type), insertMgr->visibility(type),
-      insertMgr->isMapDataItem(type)));
+        myMapPtr.data(), type, mapItemCopy, subject, insertMgr->toDisplay(type),
+        insertMgr->parentType(type), insertMgr->description(type), insertMgr->visibility(type),
+        insertMgr->isMapDataItem(type)));
   }
   return result;
 }
 
-void FWEMapInserter::collectObjectsOfType(const QString& type, KxQMapData* mapData,
-                                          KxQMapData* insertMapData, ObjectList* mapObjects,
-                                          ObjectList* insertObjects)
+void FWEMapInserter::collectObjectsOfType(const QString &type, KxQMapData *mapData,
+                                          KxQMapData *insertMapData, ObjectList *mapObjects,
+                                          ObjectList *insertObjects)
 {
-  FWEMapInsertViewPrefs* prefs = myInsertViewPrefs[myInsertMode == 1 ? 1 : 0];
-  auto shows = [&](KxQMapData* data) {
+  FWEMapInsertViewPrefs *prefs = myInsertViewPrefs[myInsertMode == 1 ? 1 : 0];
+  auto shows = [&](KxQMapData *data)
+  {
     if (prefs == nullptr)
       return true;
     if (data->isDataLineType(type))
@@ -376,17 +376,17 @@ void FWEMapInserter::collectObjectsOfType(const QString& type, KxQMapData* mapDa
     *insertObjects = insertMapData->objects(type, KxQMapData::ACTIVE_OBJECTS);
 }
 
-QStringList FWEMapInserter::scanTypesToMerge(KxQMapData* insertMapData)
+QStringList FWEMapInserter::scanTypesToMerge(KxQMapData *insertMapData)
 {
   const QStringList insertTypes = insertMapData->scanTypeList();
   if (!isFiltered())
     return insertTypes;
   QStringList out;
-  KxQMapData* open = openMapData();
+  KxQMapData *open = openMapData();
   const QStringList openTypes = open != nullptr ? open->scanTypeList() : QStringList();
   for (int i = 0; i < insertTypes.size(); ++i)
   {
-    const QString& type = insertTypes.at(i);
+    const QString &type = insertTypes.at(i);
     if (i == 0 && (openTypes.isEmpty() || openTypes.first().isEmpty()))
       out.append(type);
     else if (myInsertViewPrefs[1]->isShowScanType(type))
@@ -395,17 +395,17 @@ QStringList FWEMapInserter::scanTypesToMerge(KxQMapData* insertMapData)
   return out;
 }
 
-void FWEMapInserter::mergePoints(int variant, const QRegion& region, const QTransform& matrix,
-                                 PointsMap* pointsToRemove, PointsMap* pointsToAdd)
+void FWEMapInserter::mergePoints(int variant, const QRegion &region, const QTransform &matrix,
+                                 PointsMap *pointsToRemove, PointsMap *pointsToAdd)
 {
-  KxQMapData* open = openMapData();
-  KxQMapData* insertMap = myInsertData->mapData();
+  KxQMapData *open = openMapData();
+  KxQMapData *insertMap = myInsertData->mapData();
   const bool isFilter = isFiltered();
-  const char* name = MERGE_NAMES[variant];
-  for (const QString& type : open->scanTypeList())
+  const char *name = MERGE_NAMES[variant];
+  for (const QString &type : open->scanTypeList())
   {
-    if (isFilter &&
-        !(myInsertViewPrefs[1]->isRemoveOverlapping() && myInsertViewPrefs[1]->isShowScanType(type)))
+    if (isFilter && !(myInsertViewPrefs[1]->isRemoveOverlapping() &&
+                      myInsertViewPrefs[1]->isShowScanType(type)))
       continue;
     const QByteArray key = type.toUtf8();
     const QPolygon points = open->points(key.constData());
@@ -416,7 +416,7 @@ void FWEMapInserter::mergePoints(int variant, const QRegion& region, const QTran
     processMergeEvents();
   }
   const QByteArray resolutionKey = QByteArray();
-  for (const QString& type : insertMap->scanTypeList())
+  for (const QString &type : insertMap->scanTypeList())
   {
     if (isFilter && !myInsertViewPrefs[1]->isShowScanType(type))
       continue;
@@ -443,7 +443,7 @@ void FWEMapInserter::mergePoints(int variant, const QRegion& region, const QTran
     }
     timer.restart();
     const int resolution =
-      open->hasScanType(type) ? open->resolution(key.constData()) : open->resolution("");
+        open->hasScanType(type) ? open->resolution(key.constData()) : open->resolution("");
     QVector<QPoint> reduced;
     if (KxQMapData::reducePoints(points, resolution, &reduced))
       points = QPolygon(reduced);
@@ -456,28 +456,28 @@ void FWEMapInserter::mergePoints(int variant, const QRegion& region, const QTran
   }
 }
 
-void FWEMapInserter::mergeObjects(int variant, const QRegion& region,
-                                  const QList<QPolygon>& polygons, const QTransform& mapMatrix,
-                                  const QTransform& insertMatrix, ObjectList* removeObjects,
-                                  ObjectList* addObjects)
+void FWEMapInserter::mergeObjects(int variant, const QRegion &region,
+                                  const QList<QPolygon> &polygons, const QTransform &mapMatrix,
+                                  const QTransform &insertMatrix, ObjectList *removeObjects,
+                                  ObjectList *addObjects)
 {
-  KxQMapData* open = openMapData();
-  KxQMapData* insertMap = myInsertData->mapData();
+  KxQMapData *open = openMapData();
+  KxQMapData *insertMap = myInsertData->mapData();
   if (variant != MERGE_COMPLEX)
     qDebug("%s filtering original map data", variant == MERGE_NORMAL
-                                                ? "FWEMapInserter::mergeNormalInsert()"
-                                                : "FWEMapInserter::mergeRotatedInsert()");
+                                                 ? "FWEMapInserter::mergeNormalInsert()"
+                                                 : "FWEMapInserter::mergeRotatedInsert()");
   const QStringList mapTypes = filterRegisteredDataObjectTypes(open);
   if (variant != MERGE_COMPLEX)
     qDebug("%s filtering insert map data", variant == MERGE_NORMAL
-                                              ? "FWEMapInserter::mergeNormalInsert()"
-                                              : "FWEMapInserter::mergeRotatedInsert()");
+                                               ? "FWEMapInserter::mergeNormalInsert()"
+                                               : "FWEMapInserter::mergeRotatedInsert()");
   const QStringList insertTypes = filterRegisteredDataObjectTypes(insertMap);
   const QStringList types = determineDataObjectTypesToMerge(open, insertMap, mapTypes, insertTypes);
   QVector<QRect> rects;
-  for (const QRect& rect : region)
+  for (const QRect &rect : region)
     rects.append(rect);
-  for (const QString& type : types)
+  for (const QString &type : types)
   {
     ObjectList mapObjects;
     ObjectList insertObjects;
@@ -485,18 +485,18 @@ void FWEMapInserter::mergeObjects(int variant, const QRegion& region,
     ObjectList added;
     ObjectList removed;
     if (variant == MERGE_COMPLEX)
-      findObjectChangesComplex(mapObjects, insertObjects, region, polygons, mapMatrix,
-                               insertMatrix, &added, &removed);
+      findObjectChangesComplex(mapObjects, insertObjects, region, polygons, mapMatrix, insertMatrix,
+                               &added, &removed);
     else
-      findObjectChanges(mapObjects, insertObjects, region, rects, mapMatrix, insertMatrix,
-                        &added, &removed);
+      findObjectChanges(mapObjects, insertObjects, region, rects, mapMatrix, insertMatrix, &added,
+                        &removed);
     addObjects->append(added);
     removeObjects->append(removed);
   }
 }
 
-void FWEMapInserter::mergeNormalInsert(PointsMap* pointsToRemove, PointsMap* pointsToAdd,
-                                       ObjectList* removeObjects, ObjectList* addObjects)
+void FWEMapInserter::mergeNormalInsert(PointsMap *pointsToRemove, PointsMap *pointsToAdd,
+                                       ObjectList *removeObjects, ObjectList *addObjects)
 {
   qDebug("FWEMapInserter::mergeNormalInsert()");
   const QTransform m = myInsertData->insertMatrix();
@@ -505,8 +505,8 @@ void FWEMapInserter::mergeNormalInsert(PointsMap* pointsToRemove, PointsMap* poi
   mergeObjects(MERGE_NORMAL, region, {}, QTransform(), m, removeObjects, addObjects);
 }
 
-void FWEMapInserter::mergeRotatedInsert(PointsMap* pointsToRemove, PointsMap* pointsToAdd,
-                                        ObjectList* removeObjects, ObjectList* addObjects)
+void FWEMapInserter::mergeRotatedInsert(PointsMap *pointsToRemove, PointsMap *pointsToAdd,
+                                        ObjectList *removeObjects, ObjectList *addObjects)
 {
   qDebug("FWEMapInserter::mergeRotatedInsert()");
   const QTransform m = myInsertData->insertMatrix();
@@ -516,8 +516,8 @@ void FWEMapInserter::mergeRotatedInsert(PointsMap* pointsToRemove, PointsMap* po
   mergeObjects(MERGE_ROTATED, region, {}, inverse, QTransform(), removeObjects, addObjects);
 }
 
-void FWEMapInserter::mergeComplexInsert(PointsMap* pointsToRemove, PointsMap* pointsToAdd,
-                                        ObjectList* removeObjects, ObjectList* addObjects)
+void FWEMapInserter::mergeComplexInsert(PointsMap *pointsToRemove, PointsMap *pointsToAdd,
+                                        ObjectList *removeObjects, ObjectList *addObjects)
 {
   qDebug("FWEMapInserter::mergeComplexInsert()");
   const QTransform m = myInsertData->insertMatrix();
@@ -527,13 +527,13 @@ void FWEMapInserter::mergeComplexInsert(PointsMap* pointsToRemove, PointsMap* po
   const QPolygon placed = m.map(QPolygon(bounds, true).mid(0, 4));
   QList<QPolygon> polygons;
   if (myRegionItemPtr)
-    for (KxQRectData* rect : myRegionItemPtr->rects())
+    for (KxQRectData *rect : myRegionItemPtr->rects())
     {
       if (!KXQ_ASSERT_TEXT(rect != nullptr, "rectData != NULL", MERGE_UNIT))
         continue;
       const QRect r = FWEMapInsertRegion::normalizedRect(rect);
-      const QPolygon clipped = KxQ::clipPolygonToRect(
-        placed, KxQDoubleRect(r.left(), r.top(), r.right(), r.bottom()));
+      const QPolygon clipped =
+          KxQ::clipPolygonToRect(placed, KxQDoubleRect(r.left(), r.top(), r.right(), r.bottom()));
       if (!clipped.isEmpty())
         polygons.append(clipped);
     }
@@ -544,7 +544,7 @@ void FWEMapInserter::mergeInsert()
 {
   qDebug("FWEMapInserter::mergeInsert()");
   if (!KXQ_ASSERT_TEXT((myInsertItemPtr) && (myInsertItemPtr->mapInsertData() != nullptr) &&
-                         (myInsertItemPtr->mapInsertData()->mapData() != nullptr),
+                           (myInsertItemPtr->mapInsertData()->mapData() != nullptr),
                        "(myInsertItemPtr) && (myInsertItemPtr->mapInsertData() != NULL) && "
                        "(myInsertItemPtr->mapInsertData()->mapData() != NULL)",
                        MERGE_UNIT))
@@ -555,15 +555,15 @@ void FWEMapInserter::mergeInsert()
   setInsertState(STATE_MERGING);
   setWaitCursor();
   processMergeEvents();
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   if (!KXQ_ASSERT_TEXT(stack != nullptr, "FWEUndoStack::getIt() != NULL", MERGE_UNIT))
   {
     restoreCursor();
     setInsertState(myIsWholeInsert ? STATE_PREVIEW : STATE_REGION);
     return;
   }
-  stack->beginMacro(tr("Merge inserted map%1").arg(myInsertMode == 1 ? tr(" (advanced)")
-                                                                     : QString()));
+  stack->beginMacro(
+      tr("Merge inserted map%1").arg(myInsertMode == 1 ? tr(" (advanced)") : QString()));
   PointsMap pointsToRemove;
   PointsMap pointsToAdd;
   ObjectList removeObjects;
@@ -598,7 +598,7 @@ void FWEMapInserter::mergeInsert()
     myResolvedMacros.clear();
     for (int i = 0; i < addObjects.size() && isChecked; ++i)
     {
-      KxQCoordDataSubject* object = addObjects.at(i);
+      KxQCoordDataSubject *object = addObjects.at(i);
       // An object whose tasks a goal task checked already is not checked again.
       if (object == nullptr || myCheckedObjects.contains(object))
         continue;
@@ -620,63 +620,62 @@ void FWEMapInserter::mergeInsert()
       {
         restoreCursor();
         const QString text =
-          invalidTasks.size() == 1
-            ? tr("One task (%1) has been marked invalid.  %2 can automatically delete this "
-                 "task. Otherwise, you will need to manually fix it before saving the map.\n\n"
-                 "Delete the invalid task?")
-                .arg(invalidTasks.first() != nullptr ? invalidTasks.first()->taskName()
-                                                     : QString(),
-                     appName)
-            : tr("%1 tasks have been marked invalid.  %2 can automatically delete these "
-                 "tasks. Otherwise, you will need to manually fix each of them before saving "
-                 "the map.\n\nDelete all invalid tasks?")
-                .arg(invalidTasks.size())
-                .arg(appName);
-        QMessageBox box(QMessageBox::Question, appName, text,
-                        QMessageBox::Yes | QMessageBox::No, myMapViewPtr.data());
+            invalidTasks.size() == 1
+                ? tr("One task (%1) has been marked invalid.  %2 can automatically delete this "
+                     "task. Otherwise, you will need to manually fix it before saving the map.\n\n"
+                     "Delete the invalid task?")
+                      .arg(invalidTasks.first() != nullptr ? invalidTasks.first()->taskName()
+                                                           : QString(),
+                           appName)
+                : tr("%1 tasks have been marked invalid.  %2 can automatically delete these "
+                     "tasks. Otherwise, you will need to manually fix each of them before saving "
+                     "the map.\n\nDelete all invalid tasks?")
+                      .arg(invalidTasks.size())
+                      .arg(appName);
+        QMessageBox box(QMessageBox::Question, appName, text, QMessageBox::Yes | QMessageBox::No,
+                        myMapViewPtr.data());
         box.setObjectName(QStringLiteral("FWEMapInserterInvalidTasksBox"));
         box.setDefaultButton(QMessageBox::Yes);
         // Task names come from the inserted map.
         KxQ::showAsPlainText(&box);
         const int answer = box.exec();
         if (answer == QMessageBox::Yes)
-          for (KxQTaskData* invalidTask : invalidTasks)
+          for (KxQTaskData *invalidTask : invalidTasks)
           {
             if (invalidTask == nullptr)
               continue;
-            KxQTaskListData* list = invalidTask->parentTaskList();
+            KxQTaskListData *list = invalidTask->parentTaskList();
             if (KXQ_ASSERT_TEXT(list != nullptr, "invalidTask->parentTaskList() != NULL",
                                 MERGE_UNIT))
               list->remove(invalidTask, true);
           }
         setWaitCursor();
       }
-      FWEEditMapWindow* window = nullptr;
-      for (QWidget* w = myMapViewPtr.data(); w != nullptr && window == nullptr;
+      FWEEditMapWindow *window = nullptr;
+      for (QWidget *w = myMapViewPtr.data(); w != nullptr && window == nullptr;
            w = w->parentWidget())
         if (QLatin1String(w->metaObject()->className()) == QLatin1String("FWEEditMapWindow"))
-          window = qobject_cast<FWEEditMapWindow*>(w);
-      KxQMapData* open = myMapPtr->mapData();
+          window = qobject_cast<FWEEditMapWindow *>(w);
+      KxQMapData *open = myMapPtr->mapData();
       if (window != nullptr)
         for (int i = removeObjects.size() - 1; i >= 0; --i)
         {
-          KxQCoordDataSubject* remObject = removeObjects.at(i);
+          KxQCoordDataSubject *remObject = removeObjects.at(i);
           if (!KXQ_ASSERT_TEXT(remObject != nullptr, "remObject != NULL", MERGE_UNIT))
             continue;
           if (open->isDataLineType(remObject->type()))
             continue;
           restoreCursor();
-          const bool isKept = !window->confirmDeleteReferencedItems(
-            remObject, nullptr, nullptr, tr("Yes"), tr("No"));
+          const bool isKept = !window->confirmDeleteReferencedItems(remObject, nullptr, nullptr,
+                                                                    tr("Yes"), tr("No"));
           setWaitCursor();
           if (isKept)
             removeObjects.removeAt(i);
         }
-      auto* merge =
-        new FWECmdMapInsertMerge(myInsertData, myMapPtr.data(), scanTypes, pointsToAdd,
-                                 pointsToRemove, addObjects, removeObjects);
-      qDebug("FWEMapInserter::mergeInsert() merging %i objects in, %i out",
-             int(addObjects.size()), int(removeObjects.size()));
+      auto *merge = new FWECmdMapInsertMerge(myInsertData, myMapPtr.data(), scanTypes, pointsToAdd,
+                                             pointsToRemove, addObjects, removeObjects);
+      qDebug("FWEMapInserter::mergeInsert() merging %i objects in, %i out", int(addObjects.size()),
+             int(removeObjects.size()));
       stack->push(merge);
       isPushed = true;
       if (merge->hasMangledNames() &&
@@ -684,10 +683,10 @@ void FWEMapInserter::mergeInsert()
       {
         restoreCursor();
         KxQOptionalMessageBox::information(
-          QStringLiteral("/mapInsertMangledNames"), myMapViewPtr.data(), appName,
-          tr("Some of the inserted objects have been renamed to prevent the map from "
-             "containing duplicate names."),
-          tr("OK"));
+            QStringLiteral("/mapInsertMangledNames"), myMapViewPtr.data(), appName,
+            tr("Some of the inserted objects have been renamed to prevent the map from "
+               "containing duplicate names."),
+            tr("OK"));
         setWaitCursor();
       }
       isDone = true;
@@ -700,7 +699,7 @@ void FWEMapInserter::mergeInsert()
     // without leaving a step to redo.
     stack->cancelMacro();
   if (!isPushed)
-    for (KxQCoordDataSubject* copy : addObjects)
+    for (KxQCoordDataSubject *copy : addObjects)
       if (copy != nullptr && copy->QObject::parent() == nullptr)
         copy->deleteLater();
   restoreCursor();

@@ -30,17 +30,17 @@
 
 namespace
 {
-const char* TASKS_UNIT = "..\\src\\FWEMap\\FWEMapInserterTasks";
+const char *TASKS_UNIT = "..\\src\\FWEMap\\FWEMapInserterTasks";
 
-bool isMacroLikeTask(KxQTaskData* task)
+bool isMacroLikeTask(KxQTaskData *task)
 {
   return task->isMacro() || task->executesMacro() || task->isMacroTemplate() ||
-         qobject_cast<KxQMacroRefTaskData*>(task) != nullptr;
+         qobject_cast<KxQMacroRefTaskData *>(task) != nullptr;
 }
 
 /// The task's slot in a list of visited tasks: an object or task met again
 /// while its own tasks are checked is taken as already handled.
-bool isTaskVisited(QList<QObject*>* visited, QObject* object)
+bool isTaskVisited(QList<QObject *> *visited, QObject *object)
 {
   if (object == nullptr || visited->contains(object))
     return true;
@@ -49,43 +49,43 @@ bool isTaskVisited(QList<QObject*>* visited, QObject* object)
 }
 } // namespace
 
-QString FWEMapInserter::goalNameOf(KxQTaskData* goalTask)
+QString FWEMapInserter::goalNameOf(KxQTaskData *goalTask)
 {
-  auto* task = qobject_cast<KxQGoalTaskData*>(goalTask);
+  auto *task = qobject_cast<KxQGoalTaskData *>(goalTask);
   if (task == nullptr)
     return QString();
-  if (KxQGoalData* goal = task->goal())
+  if (KxQGoalData *goal = task->goal())
     return goal->tag();
   // Not bound yet: the goal's name is the task's first parameter.
-  KxQArgModel* model = task->params();
+  KxQArgModel *model = task->params();
   if (model == nullptr || model->rowCount() < 1)
     return QString();
   return model->index(0, KxQArgModel::VALUE_COLUMN).data().toString();
 }
 
-bool FWEMapInserter::checkObjectTasks(KxQHasTaskList* taskListContainer, ObjectList* addObjects,
-                                      ObjectList* removeObjects, TaskList* invalidTasks,
-                                      TaskList* renamedTasks, TaskList* resolvedTasks)
+bool FWEMapInserter::checkObjectTasks(KxQHasTaskList *taskListContainer, ObjectList *addObjects,
+                                      ObjectList *removeObjects, TaskList *invalidTasks,
+                                      TaskList *renamedTasks, TaskList *resolvedTasks)
 {
   if (!KXQ_ASSERT_TEXT(taskListContainer != nullptr, "taskListContainer != NULL", TASKS_UNIT))
     return true;
   bool isOk = true;
   for (int i = 0; i < taskListContainer->taskListCount(); ++i)
   {
-    KxQTaskListData* list = taskListContainer->taskList(i);
+    KxQTaskListData *list = taskListContainer->taskList(i);
     if (list == nullptr || list->isEmpty())
       continue;
     for (int k = 0; k < list->taskCount(); ++k)
     {
-      KxQTaskData* task = list->taskAt(k);
+      KxQTaskData *task = list->taskAt(k);
       if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", TASKS_UNIT))
         continue;
       bool result = true;
       if (isMacroLikeTask(task))
-        result = checkMacroRefTask(qobject_cast<KxQMacroRefTaskData*>(task), addObjects,
+        result = checkMacroRefTask(qobject_cast<KxQMacroRefTaskData *>(task), addObjects,
                                    removeObjects, invalidTasks, renamedTasks, resolvedTasks);
       else if (task->isGoalTask())
-        result = checkGoalTask(qobject_cast<KxQGoalTaskData*>(task), addObjects, removeObjects,
+        result = checkGoalTask(qobject_cast<KxQGoalTaskData *>(task), addObjects, removeObjects,
                                invalidTasks, renamedTasks, resolvedTasks);
       else if (task->isCoordTask())
         continue;
@@ -102,16 +102,16 @@ bool FWEMapInserter::checkObjectTasks(KxQHasTaskList* taskListContainer, ObjectL
   return isOk && !myIsInsertCancelled;
 }
 
-bool FWEMapInserter::checkGoalTask(KxQGoalTaskData* goalTask, ObjectList* addObjects,
-                                   ObjectList* removeObjects, TaskList* invalidTasks,
-                                   TaskList* renamedTasks, TaskList* resolvedTasks)
+bool FWEMapInserter::checkGoalTask(KxQGoalTaskData *goalTask, ObjectList *addObjects,
+                                   ObjectList *removeObjects, TaskList *invalidTasks,
+                                   TaskList *renamedTasks, TaskList *resolvedTasks)
 {
   if (!KXQ_ASSERT_TEXT(goalTask != nullptr, "goalTask != NULL", TASKS_UNIT))
     return true;
-  KxQMapData* open = openMapData();
+  KxQMapData *open = openMapData();
   const QString name = goalNameOf(goalTask);
-  auto* insertGoal = qobject_cast<KxQGoalData*>(findObjectByName(name, *addObjects));
-  auto* mapGoal = qobject_cast<KxQGoalData*>(findMapObject(name, open));
+  auto *insertGoal = qobject_cast<KxQGoalData *>(findObjectByName(name, *addObjects));
+  auto *mapGoal = qobject_cast<KxQGoalData *>(findMapObject(name, open));
   if (insertGoal != nullptr)
   {
     if (mapGoal != nullptr)
@@ -130,8 +130,8 @@ bool FWEMapInserter::checkGoalTask(KxQGoalTaskData* goalTask, ObjectList* addObj
   if (mapGoal != nullptr)
   {
     bool isKept = true;
-    KxQCoordDataSubject* removed = findObjectByName(name, *removeObjects);
-    if (qobject_cast<KxQGoalData*>(removed) != nullptr)
+    KxQCoordDataSubject *removed = findObjectByName(name, *removeObjects);
+    if (qobject_cast<KxQGoalData *>(removed) != nullptr)
     {
       if (askInsertQuestion(QUESTION_GOALS, true))
         removeObjects->removeAll(removed);
@@ -150,13 +150,13 @@ bool FWEMapInserter::checkGoalTask(KxQGoalTaskData* goalTask, ObjectList* addObj
   }
   if (askInsertQuestion(QUESTION_GOALS, true))
   {
-    KxQMapData* insertMap = myInsertData != nullptr ? myInsertData->mapData() : nullptr;
-    KxQCoordDataSubject* insertMapGoalData =
-      insertMap != nullptr ? findMapObject(name, insertMap) : nullptr;
+    KxQMapData *insertMap = myInsertData != nullptr ? myInsertData->mapData() : nullptr;
+    KxQCoordDataSubject *insertMapGoalData =
+        insertMap != nullptr ? findMapObject(name, insertMap) : nullptr;
     if (!KXQ_ASSERT_TEXT(insertMapGoalData != nullptr, "insertMapGoalData != NULL", TASKS_UNIT))
       return false;
     const QByteArray tag = insertMapGoalData->tag().toUtf8();
-    KxQCoordDataSubject* dataCopy = insertMapGoalData->clone(tag.constData());
+    KxQCoordDataSubject *dataCopy = insertMapGoalData->clone(tag.constData());
     if (!KXQ_ASSERT_TEXT(dataCopy != nullptr, "dataCopy != NULL", TASKS_UNIT))
       return false;
     dataCopy->transform(myInsertData->insertMatrix(), true);
@@ -167,19 +167,19 @@ bool FWEMapInserter::checkGoalTask(KxQGoalTaskData* goalTask, ObjectList* addObj
   return !myIsInsertCancelled;
 }
 
-bool FWEMapInserter::checkMacroRefTask(KxQMacroRefTaskData* macroRefTask, ObjectList* addObjects,
-                                       ObjectList* removeObjects, TaskList* invalidTasks,
-                                       TaskList* renamedTasks, TaskList* resolvedTasks)
+bool FWEMapInserter::checkMacroRefTask(KxQMacroRefTaskData *macroRefTask, ObjectList *addObjects,
+                                       ObjectList *removeObjects, TaskList *invalidTasks,
+                                       TaskList *renamedTasks, TaskList *resolvedTasks)
 {
   if (!KXQ_ASSERT_TEXT(macroRefTask != nullptr, "macroRefTask != NULL", TASKS_UNIT))
     return true;
-  KxQMapData* open = openMapData();
-  KxQMacroTaskData* insertMacro = macroRefTask->macroTask();
+  KxQMapData *open = openMapData();
+  KxQMacroTaskData *insertMacro = macroRefTask->macroTask();
   // A macro met before in this insert is taken as it was resolved then: a
   // macro naming itself, or macros naming each other, end here.
   if (insertMacro != nullptr && myResolvedMacros.contains(insertMacro))
   {
-    KxQMacroTaskData* resolved = myResolvedMacros.value(insertMacro);
+    KxQMacroTaskData *resolved = myResolvedMacros.value(insertMacro);
     if (resolved != nullptr)
     {
       macroRefTask->setMacroTask(resolved);
@@ -189,7 +189,7 @@ bool FWEMapInserter::checkMacroRefTask(KxQMacroRefTaskData* macroRefTask, Object
       markTaskInvalid(macroRefTask, invalidTasks);
     return !myIsInsertCancelled;
   }
-  KxQMacroTaskData* mapMacro = findMacro(macroRefTask->taskName(), open);
+  KxQMacroTaskData *mapMacro = findMacro(macroRefTask->taskName(), open);
   if (mapMacro != nullptr &&
       (isSameMacro(insertMacro, mapMacro) || askInsertQuestion(QUESTION_USE_MAP_MACROS, true)))
   {
@@ -201,11 +201,11 @@ bool FWEMapInserter::checkMacroRefTask(KxQMacroRefTaskData* macroRefTask, Object
   }
   if (askInsertQuestion(QUESTION_MACROS, true))
   {
-    KxQMacroTaskData* newMacro =
-      insertMacro != nullptr ? qobject_cast<KxQMacroTaskData*>(insertMacro->clone()) : nullptr;
+    KxQMacroTaskData *newMacro =
+        insertMacro != nullptr ? qobject_cast<KxQMacroTaskData *>(insertMacro->clone()) : nullptr;
     if (!KXQ_ASSERT_TEXT(newMacro != nullptr, "newMacro != NULL", TASKS_UNIT))
       return false;
-    KxQTaskListData* macros = open->taskList(KxQMapData::MACRO_TASK_LIST);
+    KxQTaskListData *macros = open->taskList(KxQMapData::MACRO_TASK_LIST);
     if (mapMacro != nullptr)
     {
       const bool ok = mangleTaskName(newMacro, macros, false, renamedTasks);
@@ -213,9 +213,9 @@ bool FWEMapInserter::checkMacroRefTask(KxQMacroRefTaskData* macroRefTask, Object
         return false;
     }
     myResolvedMacros.insert(insertMacro, newMacro);
-    KxQTaskModel* model = open->taskModel();
-    FWEUndoStack::getIt()->push(new FWECmdTaskListAppend(
-      model->indexForListType(KxQMapData::MACRO_TASK_LIST), newMacro));
+    KxQTaskModel *model = open->taskModel();
+    FWEUndoStack::getIt()->push(
+        new FWECmdTaskListAppend(model->indexForListType(KxQMapData::MACRO_TASK_LIST), newMacro));
     macroRefTask->setMacroTask(newMacro);
     attachTaskToMap(macroRefTask, open);
     return checkObjectTasks(newMacro, addObjects, removeObjects, invalidTasks, renamedTasks,
@@ -227,17 +227,17 @@ bool FWEMapInserter::checkMacroRefTask(KxQMacroRefTaskData* macroRefTask, Object
   return !myIsInsertCancelled;
 }
 
-bool FWEMapInserter::checkRobotTask(KxQTaskData* robotTask, ObjectList* addObjects,
-                                    ObjectList* removeObjects, TaskList* invalidTasks,
-                                    TaskList* renamedTasks, TaskList* resolvedTasks)
+bool FWEMapInserter::checkRobotTask(KxQTaskData *robotTask, ObjectList *addObjects,
+                                    ObjectList *removeObjects, TaskList *invalidTasks,
+                                    TaskList *renamedTasks, TaskList *resolvedTasks)
 {
   Q_UNUSED(addObjects);
   Q_UNUSED(removeObjects);
   Q_UNUSED(renamedTasks);
   if (!KXQ_ASSERT_TEXT(robotTask != nullptr, "robotTask != NULL", TASKS_UNIT))
     return true;
-  KxQMapData* open = openMapData();
-  KxQTaskData* mapTask = findRobotTask(robotTask->taskName(), open);
+  KxQMapData *open = openMapData();
+  KxQTaskData *mapTask = findRobotTask(robotTask->taskName(), open);
   if (mapTask != nullptr)
   {
     const bool ok = checkRobotTaskParams(robotTask, mapTask, invalidTasks, resolvedTasks);
@@ -247,17 +247,17 @@ bool FWEMapInserter::checkRobotTask(KxQTaskData* robotTask, ObjectList* addObjec
   }
   else if (askInsertQuestion(QUESTION_ROBOT_TASKS, true))
   {
-    KxQMapData* insertMap = myInsertData != nullptr ? myInsertData->mapData() : nullptr;
-    KxQTaskListData* insertList =
-      insertMap != nullptr ? insertMap->taskList(KxQMapData::ROBOT_TASK_LIST) : nullptr;
-    KxQTaskData* insertTask =
-      insertList != nullptr ? insertList->findTask(robotTask->taskName()) : nullptr;
-    KxQTaskData* newRobotTask = insertTask != nullptr ? insertTask->clone() : nullptr;
+    KxQMapData *insertMap = myInsertData != nullptr ? myInsertData->mapData() : nullptr;
+    KxQTaskListData *insertList =
+        insertMap != nullptr ? insertMap->taskList(KxQMapData::ROBOT_TASK_LIST) : nullptr;
+    KxQTaskData *insertTask =
+        insertList != nullptr ? insertList->findTask(robotTask->taskName()) : nullptr;
+    KxQTaskData *newRobotTask = insertTask != nullptr ? insertTask->clone() : nullptr;
     if (!KXQ_ASSERT_TEXT(newRobotTask != nullptr, "newRobotTask != NULL", TASKS_UNIT))
       return false;
     attachTaskToMap(newRobotTask, open);
     FWEUndoStack::getIt()->push(new FWECmdTaskListAppend(
-      open->taskModel()->indexForListType(KxQMapData::ROBOT_TASK_LIST), newRobotTask));
+        open->taskModel()->indexForListType(KxQMapData::ROBOT_TASK_LIST), newRobotTask));
     open->setEdited(KxQMapData::TASK_INFO_DATA, true);
   }
   else
@@ -265,45 +265,43 @@ bool FWEMapInserter::checkRobotTask(KxQTaskData* robotTask, ObjectList* addObjec
   return !myIsInsertCancelled;
 }
 
-KxQTaskData* FWEMapInserter::findRobotTask(const QString& name, KxQMapData* mapData)
+KxQTaskData *FWEMapInserter::findRobotTask(const QString &name, KxQMapData *mapData)
 {
   if (mapData == nullptr)
     return nullptr;
-  KxQTaskListData* list = mapData->taskList(KxQMapData::ROBOT_TASK_LIST);
+  KxQTaskListData *list = mapData->taskList(KxQMapData::ROBOT_TASK_LIST);
   return list != nullptr ? list->findTask(name) : nullptr;
 }
 
-int FWEMapInserter::compareRobotTaskParams(KxQTaskData* insertTask, KxQTaskData* mapTask)
+int FWEMapInserter::compareRobotTaskParams(KxQTaskData *insertTask, KxQTaskData *mapTask)
 {
   if (!KXQ_ASSERT_TEXT((insertTask != nullptr) && (mapTask != nullptr),
                        "(originalTask != NULL) && (currentTask != NULL)", TASKS_UNIT))
     return 2;
-  KxQArgModel* insertParams = insertTask->params();
-  KxQArgModel* mapParams = mapTask->params();
+  KxQArgModel *insertParams = insertTask->params();
+  KxQArgModel *mapParams = mapTask->params();
   if ((insertParams == nullptr && mapParams == nullptr) ||
-      (insertParams != nullptr && mapParams != nullptr &&
-       mapParams->isEqual(*insertParams, false)))
+      (insertParams != nullptr && mapParams != nullptr && mapParams->isEqual(*insertParams, false)))
     return 0;
-  KxQTaskData* tempTask = insertTask->clone();
+  KxQTaskData *tempTask = insertTask->clone();
   if (!KXQ_ASSERT_TEXT(tempTask != nullptr, "tempTask != NULL", TASKS_UNIT))
     return 2;
-  const bool isUnresolved =
-    mapParams != nullptr ? tempTask->setParams(&mapParams->args()) : false;
+  const bool isUnresolved = mapParams != nullptr ? tempTask->setParams(&mapParams->args()) : false;
   tempTask->deleteLater();
   return isUnresolved ? 2 : 1;
 }
 
-bool FWEMapInserter::checkRobotTaskParams(KxQTaskData* insertTask, KxQTaskData* mapTask,
-                                          TaskList* invalidTasks, TaskList* resolvedTasks)
+bool FWEMapInserter::checkRobotTaskParams(KxQTaskData *insertTask, KxQTaskData *mapTask,
+                                          TaskList *invalidTasks, TaskList *resolvedTasks)
 {
   if (!KXQ_ASSERT_TEXT((insertTask != nullptr) && (mapTask != nullptr),
                        "(originalTask != NULL) && (currentTask != NULL)", TASKS_UNIT))
     return false;
-  KxQArgModel* insertParams = insertTask->params();
-  KxQArgModel* mapParams = mapTask->params();
-  const bool isEqual = (insertParams == nullptr && mapParams == nullptr) ||
-                       (insertParams != nullptr && mapParams != nullptr &&
-                        mapParams->isEqual(*insertParams, false));
+  KxQArgModel *insertParams = insertTask->params();
+  KxQArgModel *mapParams = mapTask->params();
+  const bool isEqual =
+      (insertParams == nullptr && mapParams == nullptr) ||
+      (insertParams != nullptr && mapParams != nullptr && mapParams->isEqual(*insertParams, false));
   if (isEqual)
   {
     if (mapParams != nullptr)
@@ -312,7 +310,7 @@ bool FWEMapInserter::checkRobotTaskParams(KxQTaskData* insertTask, KxQTaskData* 
   }
   const bool isOnlyUnresolved = askInsertQuestion(QUESTION_PARAMS, true);
   const bool isUnresolved =
-    mapParams != nullptr ? insertTask->setParams(&mapParams->args()) : false;
+      mapParams != nullptr ? insertTask->setParams(&mapParams->args()) : false;
   if (!isOnlyUnresolved || isUnresolved)
     markTaskInvalid(insertTask, invalidTasks);
   else if (resolvedTasks != nullptr)
@@ -320,21 +318,21 @@ bool FWEMapInserter::checkRobotTaskParams(KxQTaskData* insertTask, KxQTaskData* 
   return !myIsInsertCancelled;
 }
 
-KxQMacroTaskData* FWEMapInserter::findMacro(const QString& name, KxQMapData* mapData)
+KxQMacroTaskData *FWEMapInserter::findMacro(const QString &name, KxQMapData *mapData)
 {
   if (mapData == nullptr || name.isEmpty())
     return nullptr;
   mapData->lock();
-  KxQTaskListData* list = mapData->taskList(KxQMapData::MACRO_TASK_LIST);
-  KxQTaskData* task = list != nullptr ? list->findTask(name) : nullptr;
+  KxQTaskListData *list = mapData->taskList(KxQMapData::MACRO_TASK_LIST);
+  KxQTaskData *task = list != nullptr ? list->findTask(name) : nullptr;
   mapData->unlock();
-  return qobject_cast<KxQMacroTaskData*>(task);
+  return qobject_cast<KxQMacroTaskData *>(task);
 }
 
-KxQCoordDataSubject* FWEMapInserter::findObjectByName(const QString& name,
-                                                      const ObjectList& objects)
+KxQCoordDataSubject *FWEMapInserter::findObjectByName(const QString &name,
+                                                      const ObjectList &objects)
 {
-  for (KxQCoordDataSubject* curObj : objects)
+  for (KxQCoordDataSubject *curObj : objects)
   {
     if (!KXQ_ASSERT_TEXT(curObj != nullptr, "curObj != NULL", TASKS_UNIT))
       continue;
@@ -344,14 +342,14 @@ KxQCoordDataSubject* FWEMapInserter::findObjectByName(const QString& name,
   return nullptr;
 }
 
-KxQCoordDataSubject* FWEMapInserter::findMapObject(const QString& name, KxQMapData* mapData)
+KxQCoordDataSubject *FWEMapInserter::findMapObject(const QString &name, KxQMapData *mapData)
 {
   if (mapData == nullptr || name.isEmpty())
     return nullptr;
   return mapData->findObject(name, true);
 }
 
-bool FWEMapInserter::isSameTask(KxQTaskData* a, KxQTaskData* b)
+bool FWEMapInserter::isSameTask(KxQTaskData *a, KxQTaskData *b)
 {
   if (a == nullptr && b == nullptr)
     return true;
@@ -359,8 +357,8 @@ bool FWEMapInserter::isSameTask(KxQTaskData* a, KxQTaskData* b)
     return false;
   if (isMacroLikeTask(a) && isMacroLikeTask(b))
   {
-    auto* refA = qobject_cast<KxQMacroRefTaskData*>(a);
-    auto* refB = qobject_cast<KxQMacroRefTaskData*>(b);
+    auto *refA = qobject_cast<KxQMacroRefTaskData *>(a);
+    auto *refB = qobject_cast<KxQMacroRefTaskData *>(b);
     if (refA != nullptr && refB != nullptr)
       return refA->taskName() == refB->taskName();
     return isSameMacro(a, b);
@@ -375,7 +373,7 @@ bool FWEMapInserter::isSameTask(KxQTaskData* a, KxQTaskData* b)
   return a->taskName() == b->taskName();
 }
 
-bool FWEMapInserter::isSameMacro(KxQTaskData* a, KxQTaskData* b)
+bool FWEMapInserter::isSameMacro(KxQTaskData *a, KxQTaskData *b)
 {
   if (a == nullptr && b == nullptr)
     return true;
@@ -383,8 +381,8 @@ bool FWEMapInserter::isSameMacro(KxQTaskData* a, KxQTaskData* b)
     return false;
   if (a->taskName() != b->taskName())
     return false;
-  KxQTaskListData* originalList = a->taskListCount() > 0 ? a->taskList(0) : nullptr;
-  KxQTaskListData* currentList = b->taskListCount() > 0 ? b->taskList(0) : nullptr;
+  KxQTaskListData *originalList = a->taskListCount() > 0 ? a->taskList(0) : nullptr;
+  KxQTaskListData *currentList = b->taskListCount() > 0 ? b->taskList(0) : nullptr;
   if (!KXQ_ASSERT_TEXT((originalList != nullptr) && (currentList != nullptr),
                        "(originalList != NULL) && (currentList != NULL)", TASKS_UNIT))
     return false;
@@ -396,7 +394,7 @@ bool FWEMapInserter::isSameMacro(KxQTaskData* a, KxQTaskData* b)
   return true;
 }
 
-bool FWEMapInserter::isSameGoalTask(KxQTaskData* a, KxQTaskData* b)
+bool FWEMapInserter::isSameGoalTask(KxQTaskData *a, KxQTaskData *b)
 {
   if (a == nullptr && b == nullptr)
     return true;
@@ -405,15 +403,15 @@ bool FWEMapInserter::isSameGoalTask(KxQTaskData* a, KxQTaskData* b)
   return QString::compare(goalNameOf(a), goalNameOf(b), Qt::CaseInsensitive) == 0;
 }
 
-void FWEMapInserter::attachTaskToMap(KxQTaskData* task, KxQMapData* mapData)
+void FWEMapInserter::attachTaskToMap(KxQTaskData *task, KxQMapData *mapData)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", TASKS_UNIT))
     return;
   task->setOwner(mapData);
 }
 
-bool FWEMapInserter::mangleTaskName(KxQTaskData* task, KxQTaskListData* targetTaskList,
-                                    bool byClassName, TaskList* renamedTasks)
+bool FWEMapInserter::mangleTaskName(KxQTaskData *task, KxQTaskListData *targetTaskList,
+                                    bool byClassName, TaskList *renamedTasks)
 {
   if (!KXQ_ASSERT_TEXT((task != nullptr) && (targetTaskList != nullptr),
                        "(task != NULL) && (targetTaskList != NULL)", TASKS_UNIT))
@@ -437,7 +435,7 @@ bool FWEMapInserter::mangleTaskName(KxQTaskData* task, KxQTaskListData* targetTa
   return true;
 }
 
-void FWEMapInserter::markTaskInvalid(KxQTaskData* task, TaskList* invalidTasks)
+void FWEMapInserter::markTaskInvalid(KxQTaskData *task, TaskList *invalidTasks)
 {
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", TASKS_UNIT))
     return;
@@ -453,8 +451,8 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
   if (index < 0 || index >= QUESTION_COUNT)
     return false;
   QString mapText = tr("the map");
-  if (FWEMainWindowServices* main = FWEMainWindowServices::getIt())
-    if (FWEEditWindow* active = main->activeEditWindow())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::getIt())
+    if (FWEEditWindow *active = main->activeEditWindow())
       if (!active->editWindowName().isEmpty())
         mapText = tr("map %1").arg(active->editWindowName());
   const QString appName = KxQEnv::getIt()->appName();
@@ -469,21 +467,21 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
                 "The missing robot tasks can be automatically added to the map.  Otherwise, "
                 "the tasks will be marked invalid and may be deleted later. \n\n"
                 "Automatically add missing robot tasks to %2?")
-               .arg(mapText, mapText);
+                 .arg(mapText, mapText);
       break;
     case QUESTION_MACROS:
       text = tr("Some of the inserted objects refer to macros that are not included in %1.  "
                 "The missing macros can be automatically added to the map.  Otherwise, the "
                 "macros will be marked invalid and may be deleted later. \n\n"
                 "Automatically add missing macros to %2?")
-               .arg(mapText, mapText);
+                 .arg(mapText, mapText);
       break;
     case QUESTION_GOALS:
       text = tr("Some of the inserted objects refer to goals that are not included in %1.  "
                 "The missing goals can be automatically added to the map.  Otherwise, the "
                 "goals will be marked invalid and may be deleted later. \n\n"
                 "Automatically add missing goals to %2?")
-               .arg(mapText, mapText);
+                 .arg(mapText, mapText);
       break;
     case QUESTION_PARAMS:
       text = tr("Some of the inserted objects refer to robot tasks whose parameters have "
@@ -492,14 +490,14 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
                 "Otherwise, all of the modified tasks will be marked invalid and may be "
                 "deleted later.  \n\n"
                 "Mark only the tasks that have unresolved parameter changes?")
-               .arg(appName, appName);
+                 .arg(appName, appName);
       break;
     default:
       text = tr("Some of the inserted objects refer to macros that have changed.  %1 can use "
                 "the current macros in %2 instead of the insert's macros.  Otherwise, the "
                 "insert's macros will be renamed and may be added to %3. \n\n"
                 "Use the current macros instead of the insert's macros?")
-               .arg(appName, mapText, mapText);
+                 .arg(appName, mapText, mapText);
       break;
     }
     bool isSettled = false;
@@ -524,10 +522,10 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
       else if (answer == QMessageBox::Cancel)
       {
         const int confirm = QMessageBox::warning(
-          FWEMainWindowServices::builtWindow(), appName,
-          tr("This cancels the entire insertion process.  It will be necessary to restart it "
-             "from the beginning.\n\nContinue to cancel the insert?"),
-          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            FWEMainWindowServices::builtWindow(), appName,
+            tr("This cancels the entire insertion process.  It will be necessary to restart it "
+               "from the beginning.\n\nContinue to cancel the insert?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (confirm == QMessageBox::Yes)
         {
           myIsInsertCancelled = true;

@@ -11,14 +11,11 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapItemRotator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapItemRotator";
 const double DEGREE = 0.017453292519444445;
-}
+} // namespace
 
-FWEMapItemRotator::FWEMapItemRotator(KxQMap* map)
-  : KxQMapCoordItemSnapUpdater(map)
-{
-}
+FWEMapItemRotator::FWEMapItemRotator(KxQMap *map) : KxQMapCoordItemSnapUpdater(map) {}
 
 FWEMapItemRotator::~FWEMapItemRotator()
 {
@@ -41,7 +38,7 @@ double FWEMapItemRotator::angleOf(double ax, double ay)
   return 0;
 }
 
-void FWEMapItemRotator::setOffset(const QPointF& offset)
+void FWEMapItemRotator::setOffset(const QPointF &offset)
 {
   myOffset = offset;
 }
@@ -51,12 +48,12 @@ QPointF FWEMapItemRotator::referencePoint()
   return myCentre;
 }
 
-void FWEMapItemRotator::startAt(const QPointF& point, double zoom)
+void FWEMapItemRotator::startAt(const QPointF &point, double zoom)
 {
   start(point, zoom);
 }
 
-void FWEMapItemRotator::moveTo(const QPointF& point, double zoom)
+void FWEMapItemRotator::moveTo(const QPointF &point, double zoom)
 {
   apply(point, zoom);
 }
@@ -68,19 +65,19 @@ bool FWEMapItemRotator::hasObject()
 
 QPointF FWEMapItemRotator::rotationCentre()
 {
-  KxQMapCoordItem* item = realMapItem();
+  KxQMapCoordItem *item = realMapItem();
   if (item == nullptr)
     return QPointF();
   const KxQDoubleRect bounds = item->boundingRect();
   return QPointF((bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2);
 }
 
-void FWEMapItemRotator::start(const QPointF& point, double zoom)
+void FWEMapItemRotator::start(const QPointF &point, double zoom)
 {
   myMacro.close();
   if (!hasObject())
     return;
-  if (FWEMapViewEditableModeManager* manager = FWEMapViewEditableModeManager::activeManager())
+  if (FWEMapViewEditableModeManager *manager = FWEMapViewEditableModeManager::activeManager())
     manager->setSnappableInProgress(true);
   myMacro.begin();
   myStartPoint = point;
@@ -88,7 +85,7 @@ void FWEMapItemRotator::start(const QPointF& point, double zoom)
   continueUpdate(point, zoom);
 }
 
-void FWEMapItemRotator::apply(const QPointF& point, double zoom)
+void FWEMapItemRotator::apply(const QPointF &point, double zoom)
 {
   if (!hasObject() || zoom <= 0)
     return;
@@ -100,7 +97,7 @@ void FWEMapItemRotator::apply(const QPointF& point, double zoom)
   const double cy = point.y() - myCentre.y();
   if (std::sqrt(cx * cx + cy * cy) <= 7.0 / zoom)
     return;
-  QUndoCommand* command = createRotateCommand(angleOf(myOffset.x() + cx, myOffset.y() + cy));
+  QUndoCommand *command = createRotateCommand(angleOf(myOffset.x() + cx, myOffset.y() + cy));
   if (!KXQ_ASSERT_TEXT(command != NULL, "rotateCmd != NULL", UNIT))
     return;
   myMacro.push(command);
@@ -109,6 +106,6 @@ void FWEMapItemRotator::apply(const QPointF& point, double zoom)
 void FWEMapItemRotator::endUpdate()
 {
   myMacro.close();
-  if (FWEMapViewEditableModeManager* manager = FWEMapViewEditableModeManager::activeManager())
+  if (FWEMapViewEditableModeManager *manager = FWEMapViewEditableModeManager::activeManager())
     manager->setSnappableInProgress(false);
 }

@@ -24,10 +24,10 @@
 
 namespace
 {
-const char* TYPES_BOX_UNIT = "..\\src\\FWEMap\\FWEMapItemTypesBox";
-const char* TYPES_DIALOG_UNIT = "..\\src\\FWEMap\\FWEMapItemTypesDialog";
+const char *TYPES_BOX_UNIT = "..\\src\\FWEMap\\FWEMapItemTypesBox";
+const char *TYPES_DIALOG_UNIT = "..\\src\\FWEMap\\FWEMapItemTypesDialog";
 
-QString lastPathPart(const QString& path)
+QString lastPathPart(const QString &path)
 {
   const int at = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
   return at < 0 ? path : path.mid(at + 1);
@@ -36,11 +36,11 @@ QString lastPathPart(const QString& path)
 
 // ---------------------------------------------------------------- rows
 
-FWEMapItemTypesBox::FWEScanCheckListItem::FWEScanCheckListItem(QTreeWidgetItem* parent,
-                                                               FWEMapItemTypesBox* box,
-                                                               const QString& text,
-                                                               const QString& scanType)
-  : QTreeWidgetItem(parent, ROW_TYPE), myTypesBox(box), myScanType(scanType)
+FWEMapItemTypesBox::FWEScanCheckListItem::FWEScanCheckListItem(QTreeWidgetItem *parent,
+                                                               FWEMapItemTypesBox *box,
+                                                               const QString &text,
+                                                               const QString &scanType)
+    : QTreeWidgetItem(parent, ROW_TYPE), myTypesBox(box), myScanType(scanType)
 {
   setText(0, text);
   setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -54,10 +54,10 @@ void FWEMapItemTypesBox::FWEScanCheckListItem::setOn(bool isOn)
 }
 
 FWEMapItemTypesBox::FWETypeCheckListItem::FWETypeCheckListItem(
-  QTreeWidgetItem* parent, FWEMapItemTypesBox* box, const QString& text, const QString& typeName,
-  bool isMapDataItem, const QPixmap& icon)
-  : QTreeWidgetItem(parent, ROW_TYPE), myTypesBox(box), myTypeName(typeName),
-    myIsMapDataItem(isMapDataItem)
+    QTreeWidgetItem *parent, FWEMapItemTypesBox *box, const QString &text, const QString &typeName,
+    bool isMapDataItem, const QPixmap &icon)
+    : QTreeWidgetItem(parent, ROW_TYPE), myTypesBox(box), myTypeName(typeName),
+      myIsMapDataItem(isMapDataItem)
 {
   setText(0, text);
   if (!icon.isNull())
@@ -72,28 +72,23 @@ void FWEMapItemTypesBox::FWETypeCheckListItem::setOn(bool isOn)
   myTypesBox->setMapItemTypeOn(myTypeName, isOn);
 }
 
-FWEMapItemTypesBox::FWEScanParentItem::FWEScanParentItem(QTreeWidgetItem* parent,
-                                                         const QString& text)
-  : QTreeWidgetItem(parent, ROW_TYPE)
+FWEMapItemTypesBox::FWEScanParentItem::FWEScanParentItem(QTreeWidgetItem *parent,
+                                                         const QString &text)
+    : QTreeWidgetItem(parent, ROW_TYPE)
 {
   setText(0, text);
 }
 
 // ---------------------------------------------------------------- box
 
-FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent, const char* name,
+FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget *sourceWidget, QWidget *parent, const char *name,
                                        Qt::WindowFlags flags)
-  : QWidget(parent, flags),
-    myListView(nullptr),
-    myRootItem(nullptr),
-    myIncludeUserCheckBox(nullptr),
-    myKeepOverlappingCheckBox(nullptr),
-    myColumn(0),
-    myIsAnyTypeOn(false),
-    myIsAnyScanOn(false)
+    : QWidget(parent, flags), myListView(nullptr), myRootItem(nullptr),
+      myIncludeUserCheckBox(nullptr), myKeepOverlappingCheckBox(nullptr), myColumn(0),
+      myIsAnyTypeOn(false), myIsAnyScanOn(false)
 {
   setObjectName(QLatin1String(name));
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setSpacing(6);
   layout->addWidget(new KxQLabel(tr("Select the map item types to be inserted:"), this));
   myListView = new QTreeWidget(this);
@@ -103,28 +98,28 @@ FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent, c
   myListView->setMinimumHeight(220);
   connect(myListView, &QTreeWidget::itemChanged, this, &FWEMapItemTypesBox::handleItemChanged);
   layout->addWidget(myListView);
-  auto* buttons = new QHBoxLayout();
+  auto *buttons = new QHBoxLayout();
   buttons->setSpacing(12);
   buttons->setContentsMargins(0, 0, 0, 0);
-  auto* selectAll = new KxQPushButton(tr("Select All"), this);
-  auto* clearAll = new KxQPushButton(tr("Clear All"), this);
+  auto *selectAll = new KxQPushButton(tr("Select All"), this);
+  auto *clearAll = new KxQPushButton(tr("Clear All"), this);
   connect(selectAll, SIGNAL(clicked()), this, SLOT(handleSelectAll()));
   connect(clearAll, SIGNAL(clicked()), this, SLOT(handleClearAll()));
   buttons->addWidget(selectAll);
   buttons->addWidget(clearAll);
   layout->addLayout(buttons);
   layout->addSpacing(6);
-  auto* group = new QGroupBox(tr("Advanced Options"), this);
-  auto* groupLayout = new QVBoxLayout(group);
+  auto *group = new QGroupBox(tr("Advanced Options"), this);
+  auto *groupLayout = new QVBoxLayout(group);
   groupLayout->setSpacing(6);
   groupLayout->setContentsMargins(6, 6, 6, 6);
-  auto* grid = new QGridLayout();
+  auto *grid = new QGridLayout();
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(6);
   myIncludeUserCheckBox =
-    new KxQCheckBox(tr("Include user-created map items, i.e. non-data types"), group);
+      new KxQCheckBox(tr("Include user-created map items, i.e. non-data types"), group);
   myKeepOverlappingCheckBox =
-    new KxQCheckBox(tr("Retain overlapping items of the same type in the containing map"), group);
+      new KxQCheckBox(tr("Retain overlapping items of the same type in the containing map"), group);
   grid->addWidget(myIncludeUserCheckBox, 0, 0, Qt::AlignLeft | Qt::AlignBottom);
   grid->addWidget(myKeepOverlappingCheckBox, 1, 0, Qt::AlignLeft | Qt::AlignBottom);
   groupLayout->addLayout(grid);
@@ -135,9 +130,9 @@ FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent, c
           SLOT(handleKeepOverlappingToggled(bool)));
   if (sourceWidget != nullptr)
   {
-    connect(sourceWidget, SIGNAL(editWindowActivated(QWidget*)), this,
-            SLOT(handleEditWindowActivated(QWidget*)));
-    auto* main = dynamic_cast<FWEMainWindowServices*>(sourceWidget);
+    connect(sourceWidget, SIGNAL(editWindowActivated(QWidget *)), this,
+            SLOT(handleEditWindowActivated(QWidget *)));
+    auto *main = dynamic_cast<FWEMainWindowServices *>(sourceWidget);
     handleEditWindowActivated(main != nullptr ? main->activeEditWindow() : nullptr);
   }
   resize(width(), 480);
@@ -145,25 +140,25 @@ FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent, c
 
 FWEMapItemTypesBox::~FWEMapItemTypesBox() = default;
 
-FWEMapInserter* FWEMapItemTypesBox::mapInserter()
+FWEMapInserter *FWEMapItemTypesBox::mapInserter()
 {
   return myMapInserter.data();
 }
 
-void FWEMapItemTypesBox::handleEditWindowActivated(QWidget* w)
+void FWEMapItemTypesBox::handleEditWindowActivated(QWidget *w)
 {
   if (myInsertData)
     disconnect(myInsertData.data(), nullptr, this, nullptr);
   myInsertData.clear();
-  myEditWindow = qobject_cast<FWEEditMapWindow*>(w);
+  myEditWindow = qobject_cast<FWEEditMapWindow *>(w);
   myMapInserter = myEditWindow ? myEditWindow->mapInserter() : nullptr;
-  FWEMapInsertViewPrefs* prefs = nullptr;
+  FWEMapInsertViewPrefs *prefs = nullptr;
   if (myMapInserter)
   {
     myInsertData = myMapInserter->insertData();
     prefs = myMapInserter->insertViewPrefs(1);
   }
-  KxQMapData* map = nullptr;
+  KxQMapData *map = nullptr;
   if (myInsertData)
   {
     connect(myInsertData.data(), SIGNAL(mapDataSet()), this, SLOT(updateMapData()));
@@ -209,8 +204,8 @@ void FWEMapItemTypesBox::updateMapData()
 void FWEMapItemTypesBox::handleMapDataInitialized()
 {
   if (myMapDataPtr && myMapDataPtr->prototypeMgr() != nullptr)
-    connect(myMapDataPtr->prototypeMgr(), SIGNAL(registeredTypeChange(const QString&, bool)),
-            this, SLOT(handleRegisteredTypeChange()), Qt::UniqueConnection);
+    connect(myMapDataPtr->prototypeMgr(), SIGNAL(registeredTypeChange(const QString &, bool)), this,
+            SLOT(handleRegisteredTypeChange()), Qt::UniqueConnection);
   handleRegisteredTypeChange();
 }
 
@@ -234,24 +229,23 @@ void FWEMapItemTypesBox::handleRegisteredTypeChange()
   buildTree();
 }
 
-bool FWEMapItemTypesBox::applyUserFilter(FWETypeCheckListItem* item)
+bool FWEMapItemTypesBox::applyUserFilter(FWETypeCheckListItem *item)
 {
   if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", TYPES_BOX_UNIT))
     return false;
-  const bool isVisible =
-    item->isMapDataItem() || (myMapViewUserPrefsPtr && myMapViewUserPrefsPtr->isIncludeUserTypes());
+  const bool isVisible = item->isMapDataItem() ||
+                         (myMapViewUserPrefsPtr && myMapViewUserPrefsPtr->isIncludeUserTypes());
   item->setHidden(!isVisible);
   if (!isVisible)
     item->setCheckState(0, Qt::Unchecked);
   return isVisible;
 }
 
-FWEMapItemTypesBox::FWETypeCheckListItem* FWEMapItemTypesBox::addTypeRow(QTreeWidgetItem* parent,
-                                                                         const QString& type,
-                                                                         int renderHint)
+FWEMapItemTypesBox::FWETypeCheckListItem *
+FWEMapItemTypesBox::addTypeRow(QTreeWidgetItem *parent, const QString &type, int renderHint)
 {
-  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
-  auto* item = new FWETypeCheckListItem(parent, this, mgr->toDisplay(type), type,
+  KxQMapPrototypeMgr *mgr = myMapDataPtr->prototypeMgr();
+  auto *item = new FWETypeCheckListItem(parent, this, mgr->toDisplay(type), type,
                                         mgr->isMapDataItem(type), mgr->pixmap(type, renderHint));
   myTypeItems.append(item);
   if (applyUserFilter(item))
@@ -267,9 +261,9 @@ FWEMapItemTypesBox::FWETypeCheckListItem* FWEMapItemTypesBox::addTypeRow(QTreeWi
 
 void FWEMapItemTypesBox::buildTree()
 {
-  KxQMapData* map = myMapDataPtr.data();
-  KxQMapPrototypeMgr* mgr = map->prototypeMgr();
-  FWEMapInsertViewPrefs* prefs = myMapViewUserPrefsPtr.data();
+  KxQMapData *map = myMapDataPtr.data();
+  KxQMapPrototypeMgr *mgr = map->prototypeMgr();
+  FWEMapInsertViewPrefs *prefs = myMapViewUserPrefsPtr.data();
   if (prefs != nullptr)
     prefs->blockSignals(true);
   myRootItem = new QTreeWidgetItem(myListView);
@@ -278,10 +272,10 @@ void FWEMapItemTypesBox::buildTree()
   const QStringList scanTypes = map->scanTypeList();
   if (scanTypes.size() > 1)
   {
-    auto* parent = new FWEScanParentItem(myRootItem, tr("Data Points/Lines"));
-    for (const QString& scanType : scanTypes)
+    auto *parent = new FWEScanParentItem(myRootItem, tr("Data Points/Lines"));
+    for (const QString &scanType : scanTypes)
     {
-      auto* row = new FWEScanCheckListItem(parent, this, scanType, scanType);
+      auto *row = new FWEScanCheckListItem(parent, this, scanType, scanType);
       myScanItems.append(row);
       if (prefs != nullptr)
         row->setCheckState(0, prefs->isShowScanType(scanType) ? Qt::Checked : Qt::Unchecked);
@@ -290,25 +284,25 @@ void FWEMapItemTypesBox::buildTree()
   }
   else
   {
-    auto* row = new FWEScanCheckListItem(myRootItem, this, tr("Data Points/Lines"),
-                                         QLatin1String(""));
+    auto *row =
+        new FWEScanCheckListItem(myRootItem, this, tr("Data Points/Lines"), QLatin1String(""));
     myScanItems.append(row);
     if (prefs != nullptr)
-      row->setCheckState(0, prefs->isShowScanType(QLatin1String("")) ? Qt::Checked
-                                                                     : Qt::Unchecked);
+      row->setCheckState(0, prefs->isShowScanType(QLatin1String("")) ? Qt::Checked : Qt::Unchecked);
   }
   QStringList types = mgr->registeredTypes();
   QStringList stored = prefs != nullptr ? prefs->showMapItemTypes() : QStringList();
   const int width = myListView->columnWidth(myColumn);
-  QTreeWidgetItem* others = nullptr;
-  for (const QString& type : types)
+  QTreeWidgetItem *others = nullptr;
+  for (const QString &type : types)
     if (!mgr->subTypes(type, false, true).isEmpty() || !mgr->parentType(type).isEmpty())
     {
       others = new QTreeWidgetItem(myRootItem);
       others->setText(0, tr("Others"));
       break;
     }
-  auto forget = [&stored](const QString& type) {
+  auto forget = [&stored](const QString &type)
+  {
     for (int i = stored.size() - 1; i >= 0; --i)
       if (stored.at(i).compare(type, Qt::CaseInsensitive) == 0)
         stored.removeAt(i);
@@ -324,7 +318,7 @@ void FWEMapItemTypesBox::buildTree()
     const QString parentType = mgr->parentType(type);
     if (subTypes.isEmpty() && parentType.isEmpty())
     {
-      FWETypeCheckListItem* row = addTypeRow(others != nullptr ? others : myRootItem, type, 0);
+      FWETypeCheckListItem *row = addTypeRow(others != nullptr ? others : myRootItem, type, 0);
       if (!row->isHidden())
         ++othersVisible;
       continue;
@@ -336,16 +330,16 @@ void FWEMapItemTypesBox::buildTree()
       continue;
     }
     QString display = mgr->parentPluralDisplay(type);
-    auto* parentRow = new QTreeWidgetItem(myRootItem);
+    auto *parentRow = new QTreeWidgetItem(myRootItem);
     parentRow->setText(0, display.isEmpty() ? type : display);
     int visible = 0;
-    for (const QString& sub : subTypes)
+    for (const QString &sub : subTypes)
     {
       forget(sub);
       if (mgr->visibility(sub) == KxQMapPrototypeMgr::ALWAYS_OFF || map->isDataLineType(sub))
         continue;
-      FWETypeCheckListItem* row =
-        addTypeRow(parentRow, sub, prefs != nullptr ? prefs->renderHint() : 0);
+      FWETypeCheckListItem *row =
+          addTypeRow(parentRow, sub, prefs != nullptr ? prefs->renderHint() : 0);
       if (!row->isHidden())
         ++visible;
     }
@@ -360,7 +354,7 @@ void FWEMapItemTypesBox::buildTree()
       others->setExpanded(true);
   }
   if (prefs != nullptr)
-    for (const QString& type : stored)
+    for (const QString &type : stored)
       prefs->setShowMapItem(type, false);
   if (myListView->columnWidth(myColumn) > width)
     myListView->setColumnWidth(myColumn, myListView->columnWidth(myColumn) + 6);
@@ -378,7 +372,7 @@ void FWEMapItemTypesBox::buildTree()
   emit anyTypeSelectionChange(isAnySelected());
 }
 
-void FWEMapItemTypesBox::handleItemChanged(QTreeWidgetItem* item, int column)
+void FWEMapItemTypesBox::handleItemChanged(QTreeWidgetItem *item, int column)
 {
   KXQ_ASSERT_TEXT(column == 0, "column == 0", TYPES_BOX_UNIT);
   // A row's text and icon change it too, before it has a check state.
@@ -386,14 +380,14 @@ void FWEMapItemTypesBox::handleItemChanged(QTreeWidgetItem* item, int column)
     return;
   const bool isOn = item->checkState(0) == Qt::Checked;
   if (item->type() == FWETypeCheckListItem::ROW_TYPE)
-    static_cast<FWETypeCheckListItem*>(item)->setOn(isOn);
+    static_cast<FWETypeCheckListItem *>(item)->setOn(isOn);
   else if (item->type() == FWEScanCheckListItem::ROW_TYPE)
-    static_cast<FWEScanCheckListItem*>(item)->setOn(isOn);
+    static_cast<FWEScanCheckListItem *>(item)->setOn(isOn);
 }
 
 bool FWEMapItemTypesBox::isVisibleTypeChecked()
 {
-  for (FWETypeCheckListItem* item : myTypeItems)
+  for (FWETypeCheckListItem *item : myTypeItems)
     if (KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", TYPES_BOX_UNIT) && !item->isHidden() &&
         item->checkState(0) == Qt::Checked)
       return true;
@@ -402,14 +396,14 @@ bool FWEMapItemTypesBox::isVisibleTypeChecked()
 
 bool FWEMapItemTypesBox::isVisibleScanChecked()
 {
-  for (FWEScanCheckListItem* item : myScanItems)
+  for (FWEScanCheckListItem *item : myScanItems)
     if (KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", TYPES_BOX_UNIT) && !item->isHidden() &&
         item->checkState(0) == Qt::Checked)
       return true;
   return false;
 }
 
-void FWEMapItemTypesBox::setMapItemTypeOn(const QString& mapItemType, bool isOn)
+void FWEMapItemTypesBox::setMapItemTypeOn(const QString &mapItemType, bool isOn)
 {
   if (!KXQ_ASSERT_TEXT(myMapViewUserPrefsPtr, "myMapViewUserPrefsPtr", TYPES_BOX_UNIT))
     return;
@@ -420,7 +414,7 @@ void FWEMapItemTypesBox::setMapItemTypeOn(const QString& mapItemType, bool isOn)
     emit anyTypeSelectionChange(isAnySelected());
 }
 
-void FWEMapItemTypesBox::setScanTypeOn(const QString& scanType, bool isOn)
+void FWEMapItemTypesBox::setScanTypeOn(const QString &scanType, bool isOn)
 {
   if (!KXQ_ASSERT_TEXT(myMapViewUserPrefsPtr, "myMapViewUserPrefsPtr", TYPES_BOX_UNIT))
     return;
@@ -433,11 +427,11 @@ void FWEMapItemTypesBox::setScanTypeOn(const QString& scanType, bool isOn)
 
 void FWEMapItemTypesBox::handleSelectAll()
 {
-  for (FWETypeCheckListItem* curItem : myTypeItems)
+  for (FWETypeCheckListItem *curItem : myTypeItems)
     if (KXQ_ASSERT_TEXT(curItem != nullptr, "curItem != NULL", TYPES_BOX_UNIT) &&
         !curItem->isHidden() && curItem->checkState(0) != Qt::Checked)
       curItem->setCheckState(0, Qt::Checked);
-  for (FWEScanCheckListItem* curItem : myScanItems)
+  for (FWEScanCheckListItem *curItem : myScanItems)
     if (KXQ_ASSERT_TEXT(curItem != nullptr, "curItem != NULL", TYPES_BOX_UNIT) &&
         !curItem->isHidden() && curItem->checkState(0) != Qt::Checked)
       curItem->setCheckState(0, Qt::Checked);
@@ -445,10 +439,10 @@ void FWEMapItemTypesBox::handleSelectAll()
 
 void FWEMapItemTypesBox::handleClearAll()
 {
-  for (FWETypeCheckListItem* curItem : myTypeItems)
+  for (FWETypeCheckListItem *curItem : myTypeItems)
     if (curItem != nullptr && !curItem->isHidden() && curItem->checkState(0) == Qt::Checked)
       curItem->setCheckState(0, Qt::Unchecked);
-  for (FWEScanCheckListItem* curItem : myScanItems)
+  for (FWEScanCheckListItem *curItem : myScanItems)
     if (curItem != nullptr && !curItem->isHidden() && curItem->checkState(0) == Qt::Checked)
       curItem->setCheckState(0, Qt::Unchecked);
 }
@@ -460,8 +454,8 @@ void FWEMapItemTypesBox::handleShowUserItemsToggled(bool isOn)
   const bool before = isAnySelected();
   if (myMapViewUserPrefsPtr)
     myMapViewUserPrefsPtr->blockSignals(true);
-  QList<QTreeWidgetItem*> parents;
-  for (FWETypeCheckListItem* curItem : myTypeItems)
+  QList<QTreeWidgetItem *> parents;
+  for (FWETypeCheckListItem *curItem : myTypeItems)
   {
     if (!KXQ_ASSERT_TEXT(curItem != nullptr, "curItem != NULL", TYPES_BOX_UNIT))
       continue;
@@ -469,7 +463,7 @@ void FWEMapItemTypesBox::handleShowUserItemsToggled(bool isOn)
       continue;
     qDebug("FWEMapItemTypesBox::handleHideUserItemsToggled() setting type %s isOn = %i",
            curItem->typeName().toUtf8().constData(), int(isOn));
-    QTreeWidgetItem* parent = curItem->parent();
+    QTreeWidgetItem *parent = curItem->parent();
     if (parent != nullptr && !parents.contains(parent))
     {
       if (isOn && parent->isHidden())
@@ -481,7 +475,7 @@ void FWEMapItemTypesBox::handleShowUserItemsToggled(bool isOn)
     curItem->setHidden(!isOn);
     curItem->setCheckState(0, isOn ? Qt::Checked : Qt::Unchecked);
   }
-  for (QTreeWidgetItem* parentItem : parents)
+  for (QTreeWidgetItem *parentItem : parents)
   {
     if (!KXQ_ASSERT_TEXT(parentItem != nullptr, "parentItem != NULL", TYPES_BOX_UNIT))
       continue;
@@ -510,24 +504,24 @@ void FWEMapItemTypesBox::handleKeepOverlappingToggled(bool isOn)
 
 // ---------------------------------------------------------------- dialog
 
-FWEMapItemTypesDialog::FWEMapItemTypesDialog(const QString& caption, QWidget* sourceWidget,
-                                             const char* name, bool modal, Qt::WindowFlags flags)
-  : QDialog(sourceWidget, flags), myLegendBox(nullptr), myInsertButton(nullptr),
-    myCancelButton(nullptr)
+FWEMapItemTypesDialog::FWEMapItemTypesDialog(const QString &caption, QWidget *sourceWidget,
+                                             const char *name, bool modal, Qt::WindowFlags flags)
+    : QDialog(sourceWidget, flags), myLegendBox(nullptr), myInsertButton(nullptr),
+      myCancelButton(nullptr)
 {
   setObjectName(name != nullptr ? QLatin1String(name) : QStringLiteral("FWEMapItemTypesDialog"));
   setModal(modal);
   setWindowTitle(caption);
   setSizeGripEnabled(true);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setSpacing(10);
   myLegendBox = new FWEMapItemTypesBox(sourceWidget, this);
   layout->addWidget(myLegendBox, 2);
-  auto* bar = new KxQPushButtonBar(this);
+  auto *bar = new KxQPushButtonBar(this);
   layout->addWidget(bar, 5);
   myInsertButton = new KxQPushButton(tr("&Insert"), bar->buttonBar());
   myInsertButton->setIcon(KxQEnv::getIt()->icon(QStringLiteral("insert_advanced_commit.png"),
-                                                   QStringLiteral("insert/")));
+                                                QStringLiteral("insert/")));
   myInsertButton->setIconSize(QSize(22, 22));
   bar->buttonBar()->layout()->addWidget(myInsertButton);
   connect(myInsertButton, SIGNAL(clicked()), this, SLOT(handleInsertClicked()));
@@ -546,7 +540,7 @@ FWEMapItemTypesDialog::FWEMapItemTypesDialog(const QString& caption, QWidget* so
 
 FWEMapItemTypesDialog::~FWEMapItemTypesDialog() = default;
 
-void FWEMapItemTypesDialog::handleWindowActivated(QWidget* w)
+void FWEMapItemTypesDialog::handleWindowActivated(QWidget *w)
 {
   myLegendBox->handleEditWindowActivated(w);
   myInsertButton->setFocus(Qt::OtherFocusReason);
@@ -558,7 +552,7 @@ void FWEMapItemTypesDialog::handleInsertClicked()
                        "myLegendBox != NULL && myLegendBox->mapInserter() != NULL",
                        TYPES_DIALOG_UNIT))
     return;
-  FWEMapInserter* inserter = myLegendBox->mapInserter();
+  FWEMapInserter *inserter = myLegendBox->mapInserter();
   inserter->setInsertMode(1);
   inserter->mergeInsert();
   inserter->setInsertMode(0);

@@ -7,12 +7,12 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapLineDecorator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapLineDecorator";
 }
 
-FWEMapLineDecorator::FWEMapLineDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs,
-                                         KxQMap* map, int layerId)
-  : FWEMapCoordItemDecorator(item, prefs, map, layerId, 2), myResizer(nullptr)
+FWEMapLineDecorator::FWEMapLineDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs,
+                                         KxQMap *map, int layerId)
+    : FWEMapCoordItemDecorator(item, prefs, map, layerId, 2), myResizer(nullptr)
 {
 }
 
@@ -21,14 +21,14 @@ FWEMapLineDecorator::~FWEMapLineDecorator()
   delete myResizer;
 }
 
-bool FWEMapLineDecorator::canDecorate(KxQMapCoordItem* item)
+bool FWEMapLineDecorator::canDecorate(KxQMapCoordItem *item)
 {
-  return qobject_cast<KxQMapLine*>(item) != nullptr;
+  return qobject_cast<KxQMapLine *>(item) != nullptr;
 }
 
 void FWEMapLineDecorator::updateFromSubject()
 {
-  KxQCoordDataSubject* subject = decoratedSubject();
+  KxQCoordDataSubject *subject = decoratedSubject();
   if (subject == nullptr)
     return;
   const QPolygon pts = subject->points();
@@ -37,7 +37,7 @@ void FWEMapLineDecorator::updateFromSubject()
   myHandles = pts;
 }
 
-KxQMapCoordItemUpdater* FWEMapLineDecorator::createUpdater(const KxQDoubleRect& hitRect)
+KxQMapCoordItemUpdater *FWEMapLineDecorator::createUpdater(const KxQDoubleRect &hitRect)
 {
   const int k = handleAt(hitRect);
   if (k < 0 || myMapItemPtr.isNull())

@@ -11,22 +11,19 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapLineResizer";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapLineResizer";
 }
 
-FWEMapLineResizer::FWEMapLineResizer(KxQMap* map)
-  : KxQMapLineUpdater(map), myIsEnd(false)
-{
-}
+FWEMapLineResizer::FWEMapLineResizer(KxQMap *map) : KxQMapLineUpdater(map), myIsEnd(false) {}
 
 FWEMapLineResizer::~FWEMapLineResizer()
 {
   myMacro.close();
 }
 
-KxQMapLine* FWEMapLineResizer::mapLine()
+KxQMapLine *FWEMapLineResizer::mapLine()
 {
-  return qobject_cast<KxQMapLine*>(realMapItem());
+  return qobject_cast<KxQMapLine *>(realMapItem());
 }
 
 void FWEMapLineResizer::setIsEnd(bool isEnd)
@@ -34,24 +31,24 @@ void FWEMapLineResizer::setIsEnd(bool isEnd)
   myIsEnd = isEnd;
 }
 
-void FWEMapLineResizer::setOffset(const QPointF& offset)
+void FWEMapLineResizer::setOffset(const QPointF &offset)
 {
   myOffset = offset;
 }
 
-void FWEMapLineResizer::beginUpdate(const QPointF& point, double zoom)
+void FWEMapLineResizer::beginUpdate(const QPointF &point, double zoom)
 {
   // A drag whose end never came closes here, before this one opens.
   myMacro.begin();
   myStartPoint = point;
-  KxQLineData* line = lineData();
+  KxQLineData *line = lineData();
   if (!KXQ_ASSERT_TEXT(line != NULL, "line != NULL", UNIT))
     return;
   myOtherEnd = QPointF(line->point(myIsEnd ? 0 : 1));
   moveTo(point, zoom);
 }
 
-void FWEMapLineResizer::continueUpdate(const QPointF& point, double zoom)
+void FWEMapLineResizer::continueUpdate(const QPointF &point, double zoom)
 {
   moveTo(point, zoom);
 }
@@ -61,11 +58,11 @@ void FWEMapLineResizer::endUpdate()
   myMacro.close();
 }
 
-void FWEMapLineResizer::moveTo(const QPointF& point, double zoom)
+void FWEMapLineResizer::moveTo(const QPointF &point, double zoom)
 {
-  KxQLineData* line = lineData();
-  if (!KXQ_ASSERT_TEXT((line != NULL) && (mapLine() != NULL), "(line != NULL) && (mapItem() != NULL)",
-                       UNIT))
+  KxQLineData *line = lineData();
+  if (!KXQ_ASSERT_TEXT((line != NULL) && (mapLine() != NULL),
+                       "(line != NULL) && (mapItem() != NULL)", UNIT))
     return;
   if (zoom <= 0)
     return;
@@ -81,5 +78,5 @@ void FWEMapLineResizer::moveTo(const QPointF& point, double zoom)
     target = snapPoint(myOtherEnd, point, dx, dy, std::sqrt(dx * dx + dy * dy));
   }
   myMacro.push(new FWECmdMapLineSetPoint(myMapPtr.data(), line, myIsEnd,
-                                 QPoint(int(target.x()), int(target.y()))));
+                                         QPoint(int(target.x()), int(target.y()))));
 }

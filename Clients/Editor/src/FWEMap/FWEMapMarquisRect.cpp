@@ -6,9 +6,9 @@
 
 FWEMapMarquisRect::~FWEMapMarquisRect() = default;
 
-void FWEMapMarquisRect::draw(KxQMapView*, const KxQDoubleRect&, QPainter* painter, int level)
+void FWEMapMarquisRect::draw(KxQMapView *, const KxQDoubleRect &, QPainter *painter, int level)
 {
-  auto* data = qobject_cast<KxQRectData*>(subject());
+  auto *data = qobject_cast<KxQRectData *>(subject());
   if (data == nullptr)
     return;
   QPolygon outline;

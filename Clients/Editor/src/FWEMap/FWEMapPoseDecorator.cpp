@@ -11,13 +11,13 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapPoseDecorator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapPoseDecorator";
 const double POSE_DEGREE = 0.017453292519444445;
-}
+} // namespace
 
-FWEMapPoseDecorator::FWEMapPoseDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs,
-                                         KxQMap* map, int layerId)
-  : FWEMapCoordItemDecorator(item, prefs, map, layerId, 1), myResizer(nullptr)
+FWEMapPoseDecorator::FWEMapPoseDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs,
+                                         KxQMap *map, int layerId)
+    : FWEMapCoordItemDecorator(item, prefs, map, layerId, 1), myResizer(nullptr)
 {
 }
 
@@ -26,15 +26,16 @@ FWEMapPoseDecorator::~FWEMapPoseDecorator()
   delete myResizer;
 }
 
-bool FWEMapPoseDecorator::canDecorate(KxQMapCoordItem* item)
+bool FWEMapPoseDecorator::canDecorate(KxQMapCoordItem *item)
 {
-  return qobject_cast<KxQMapPose*>(item) != nullptr && qobject_cast<KxQMapRobot*>(item) == nullptr;
+  return qobject_cast<KxQMapPose *>(item) != nullptr &&
+         qobject_cast<KxQMapRobot *>(item) == nullptr;
 }
 
 void FWEMapPoseDecorator::updateFromSubject()
 {
-  auto* pose = qobject_cast<KxQPoseData*>(decoratedSubject());
-  auto* item = qobject_cast<KxQMapPose*>(myMapItemPtr.data());
+  auto *pose = qobject_cast<KxQPoseData *>(decoratedSubject());
+  auto *item = qobject_cast<KxQMapPose *>(myMapItemPtr.data());
   if (pose == nullptr || item == nullptr)
   {
     myHandles.setPoint(0, 0, 0);
@@ -56,12 +57,12 @@ void FWEMapPoseDecorator::updateFromSubject()
 
 void FWEMapPoseDecorator::setVisible(bool isVisible)
 {
-  auto* pose = qobject_cast<KxQPoseData*>(decoratedSubject());
+  auto *pose = qobject_cast<KxQPoseData *>(decoratedSubject());
   KxQMapItem::setVisible(isVisible && pose != nullptr &&
                          pose->headingMode() != KxQPoseData::HEADING_NEVER);
 }
 
-KxQMapCoordItemUpdater* FWEMapPoseDecorator::createUpdater(const KxQDoubleRect& hitRect)
+KxQMapCoordItemUpdater *FWEMapPoseDecorator::createUpdater(const KxQDoubleRect &hitRect)
 {
   if (myMapItemPtr.isNull())
     return nullptr;

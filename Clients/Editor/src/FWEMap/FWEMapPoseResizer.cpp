@@ -12,36 +12,33 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapPoseResizer";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapPoseResizer";
 }
 
-FWEMapPoseResizer::FWEMapPoseResizer(KxQMap* map)
-  : KxQMapCoordItemUpdater(map)
-{
-}
+FWEMapPoseResizer::FWEMapPoseResizer(KxQMap *map) : KxQMapCoordItemUpdater(map) {}
 
 FWEMapPoseResizer::~FWEMapPoseResizer()
 {
   myMacro.close();
 }
 
-KxQMapPose* FWEMapPoseResizer::mapPose()
+KxQMapPose *FWEMapPoseResizer::mapPose()
 {
-  return qobject_cast<KxQMapPose*>(realMapItem());
+  return qobject_cast<KxQMapPose *>(realMapItem());
 }
 
-KxQPoseData* FWEMapPoseResizer::poseData()
+KxQPoseData *FWEMapPoseResizer::poseData()
 {
-  KxQMapPose* pose = mapPose();
-  return pose != nullptr ? qobject_cast<KxQPoseData*>(pose->subject()) : nullptr;
+  KxQMapPose *pose = mapPose();
+  return pose != nullptr ? qobject_cast<KxQPoseData *>(pose->subject()) : nullptr;
 }
 
-void FWEMapPoseResizer::setOffset(const QPointF& offset)
+void FWEMapPoseResizer::setOffset(const QPointF &offset)
 {
   myOffset = offset;
 }
 
-void FWEMapPoseResizer::beginUpdate(const QPointF& point, double zoom)
+void FWEMapPoseResizer::beginUpdate(const QPointF &point, double zoom)
 {
   myMacro.close();
   if (!KXQ_ASSERT_TEXT(poseData() != NULL, "pose != NULL", UNIT))
@@ -51,7 +48,7 @@ void FWEMapPoseResizer::beginUpdate(const QPointF& point, double zoom)
   moveTo(point, zoom);
 }
 
-void FWEMapPoseResizer::continueUpdate(const QPointF& point, double zoom)
+void FWEMapPoseResizer::continueUpdate(const QPointF &point, double zoom)
 {
   moveTo(point, zoom);
 }
@@ -61,11 +58,11 @@ void FWEMapPoseResizer::endUpdate()
   myMacro.close();
 }
 
-void FWEMapPoseResizer::moveTo(const QPointF& point, double zoom)
+void FWEMapPoseResizer::moveTo(const QPointF &point, double zoom)
 {
-  KxQPoseData* pose = poseData();
-  if (!KXQ_ASSERT_TEXT((pose != NULL) && (mapPose() != NULL), "(pose != NULL) && (mapItem() != NULL)",
-                       UNIT))
+  KxQPoseData *pose = poseData();
+  if (!KXQ_ASSERT_TEXT((pose != NULL) && (mapPose() != NULL),
+                       "(pose != NULL) && (mapItem() != NULL)", UNIT))
     return;
   if (zoom <= 0)
     return;

@@ -10,22 +10,23 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapRectDecorator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapRectDecorator";
 }
 
-FWEMapRectDecorator::FWEMapRectDecorator(KxQMapCoordItem* item, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId)
-  : FWEMapRotationDecorator(item, prefs, map, layerId)
+FWEMapRectDecorator::FWEMapRectDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs,
+                                         KxQMap *map, int layerId)
+    : FWEMapRotationDecorator(item, prefs, map, layerId)
 {
 }
 
 FWEMapRectDecorator::~FWEMapRectDecorator() = default;
 
-bool FWEMapRectDecorator::canDecorate(KxQMapCoordItem* item)
+bool FWEMapRectDecorator::canDecorate(KxQMapCoordItem *item)
 {
   myRectDataPtr.clear();
-  if (qobject_cast<KxQMapRect*>(item) == nullptr)
+  if (qobject_cast<KxQMapRect *>(item) == nullptr)
     return false;
-  myRectDataPtr = qobject_cast<KxQRectData*>(item->subject());
+  myRectDataPtr = qobject_cast<KxQRectData *>(item->subject());
   return true;
 }
 
@@ -36,7 +37,7 @@ double FWEMapRectDecorator::itemRotation()
 
 void FWEMapRectDecorator::updateFromSubject()
 {
-  KxQRectData* data = myRectDataPtr.data();
+  KxQRectData *data = myRectDataPtr.data();
   if (data == nullptr)
     return;
   for (int i = 0; i < 4; ++i)
@@ -46,12 +47,12 @@ void FWEMapRectDecorator::updateFromSubject()
   setAngle(data->rotation());
 }
 
-KxQMapCoordItemUpdater* FWEMapRectDecorator::createResizer()
+KxQMapCoordItemUpdater *FWEMapRectDecorator::createResizer()
 {
   return new FWEMapRectResizer(map());
 }
 
-KxQMapCoordItemUpdater* FWEMapRectDecorator::createRotator()
+KxQMapCoordItemUpdater *FWEMapRectDecorator::createRotator()
 {
   return new FWEMapRectRotator(map());
 }
@@ -69,9 +70,9 @@ int FWEMapRectDecorator::itemSize()
   return int(std::min(box.maxX - box.minX + 1, box.maxY - box.minY + 1));
 }
 
-void FWEMapRectDecorator::setResizerHandle(int handle, const KxQDoubleRect& hitRect)
+void FWEMapRectDecorator::setResizerHandle(int handle, const KxQDoubleRect &hitRect)
 {
-  auto* resizer = static_cast<FWEMapRectResizer*>(myResizer);
+  auto *resizer = static_cast<FWEMapRectResizer *>(myResizer);
   if (!KXQ_ASSERT_TEXT(resizer != NULL, "myResizer != NULL", UNIT))
     return;
   const int index = handle - 1;

@@ -11,28 +11,25 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapRectResizer";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapRectResizer";
 }
 
-FWEMapRectResizer::FWEMapRectResizer(KxQMap* map)
-  : KxQMapCoordItemUpdater(map), myCornerIndex(0)
-{
-}
+FWEMapRectResizer::FWEMapRectResizer(KxQMap *map) : KxQMapCoordItemUpdater(map), myCornerIndex(0) {}
 
 FWEMapRectResizer::~FWEMapRectResizer()
 {
   myMacro.close();
 }
 
-KxQMapRect* FWEMapRectResizer::mapRect()
+KxQMapRect *FWEMapRectResizer::mapRect()
 {
-  return qobject_cast<KxQMapRect*>(realMapItem());
+  return qobject_cast<KxQMapRect *>(realMapItem());
 }
 
-KxQRectData* FWEMapRectResizer::rectData()
+KxQRectData *FWEMapRectResizer::rectData()
 {
-  KxQMapRect* rect = mapRect();
-  return rect != nullptr ? qobject_cast<KxQRectData*>(rect->subject()) : nullptr;
+  KxQMapRect *rect = mapRect();
+  return rect != nullptr ? qobject_cast<KxQRectData *>(rect->subject()) : nullptr;
 }
 
 void FWEMapRectResizer::setCorner(int index)
@@ -40,19 +37,19 @@ void FWEMapRectResizer::setCorner(int index)
   myCornerIndex = index;
 }
 
-void FWEMapRectResizer::setOffset(const QPointF& offset)
+void FWEMapRectResizer::setOffset(const QPointF &offset)
 {
   myOffset = offset;
 }
 
-void FWEMapRectResizer::beginUpdate(const QPointF& point, double zoom)
+void FWEMapRectResizer::beginUpdate(const QPointF &point, double zoom)
 {
   myMacro.begin();
   myStartPoint = point;
   moveTo(point, zoom);
 }
 
-void FWEMapRectResizer::continueUpdate(const QPointF& point, double zoom)
+void FWEMapRectResizer::continueUpdate(const QPointF &point, double zoom)
 {
   moveTo(point, zoom);
 }
@@ -62,11 +59,11 @@ void FWEMapRectResizer::endUpdate()
   myMacro.close();
 }
 
-void FWEMapRectResizer::moveTo(const QPointF& point, double zoom)
+void FWEMapRectResizer::moveTo(const QPointF &point, double zoom)
 {
-  KxQRectData* rect = rectData();
-  if (!KXQ_ASSERT_TEXT((rect != NULL) && (mapRect() != NULL), "(rect != NULL) && (mapItem() != NULL)",
-                       UNIT))
+  KxQRectData *rect = rectData();
+  if (!KXQ_ASSERT_TEXT((rect != NULL) && (mapRect() != NULL),
+                       "(rect != NULL) && (mapItem() != NULL)", UNIT))
     return;
   if (zoom <= 0)
     return;

@@ -7,19 +7,17 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapRectRotator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapRectRotator";
 }
 
-FWEMapRectRotator::FWEMapRectRotator(KxQMap* map) : FWEMapItemRotator(map)
-{
-}
+FWEMapRectRotator::FWEMapRectRotator(KxQMap *map) : FWEMapItemRotator(map) {}
 
 FWEMapRectRotator::~FWEMapRectRotator() = default;
 
-KxQRectData* FWEMapRectRotator::rectData()
+KxQRectData *FWEMapRectRotator::rectData()
 {
-  auto* mapItem = qobject_cast<KxQMapRect*>(realMapItem());
-  return mapItem != nullptr ? qobject_cast<KxQRectData*>(mapItem->subject()) : nullptr;
+  auto *mapItem = qobject_cast<KxQMapRect *>(realMapItem());
+  return mapItem != nullptr ? qobject_cast<KxQRectData *>(mapItem->subject()) : nullptr;
 }
 
 bool FWEMapRectRotator::hasObject()
@@ -28,8 +26,8 @@ bool FWEMapRectRotator::hasObject()
                          "(rect != NULL) && (mapItem() != NULL)", UNIT);
 }
 
-QUndoCommand* FWEMapRectRotator::createRotateCommand(double angle)
+QUndoCommand *FWEMapRectRotator::createRotateCommand(double angle)
 {
-  KxQRectData* data = rectData();
+  KxQRectData *data = rectData();
   return data != nullptr ? new FWECmdMapRectSetRotation(myMapPtr.data(), data, angle) : nullptr;
 }

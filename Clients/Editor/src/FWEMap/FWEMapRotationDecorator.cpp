@@ -12,18 +12,14 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapRotationDecorator";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapRotationDecorator";
 const double ROTATION_DEGREE = 0.017453292519444445;
-}
+} // namespace
 
-FWEMapRotationDecorator::FWEMapRotationDecorator(KxQMapCoordItem* item,
-                                                 KxQMapItemUserPrefs* prefs, KxQMap* map,
-                                                 int layerId)
-  : FWEMapCoordItemDecorator(item, prefs, map, layerId, 4),
-    myAngle(0),
-    myResizer(nullptr),
-    myRotator(nullptr),
-    myIsUpdatersMade(false)
+FWEMapRotationDecorator::FWEMapRotationDecorator(KxQMapCoordItem *item, KxQMapItemUserPrefs *prefs,
+                                                 KxQMap *map, int layerId)
+    : FWEMapCoordItemDecorator(item, prefs, map, layerId, 4), myAngle(0), myResizer(nullptr),
+      myRotator(nullptr), myIsUpdatersMade(false)
 {
 }
 
@@ -33,7 +29,7 @@ FWEMapRotationDecorator::~FWEMapRotationDecorator()
   delete myRotator;
 }
 
-void FWEMapRotationDecorator::setCentre(const QPoint& centre)
+void FWEMapRotationDecorator::setCentre(const QPoint &centre)
 {
   myCentre = centre;
 }
@@ -43,9 +39,7 @@ void FWEMapRotationDecorator::setAngle(double degrees)
   myAngle = degrees;
 }
 
-void FWEMapRotationDecorator::setResizerHandle(int, const KxQDoubleRect&)
-{
-}
+void FWEMapRotationDecorator::setResizerHandle(int, const KxQDoubleRect &) {}
 
 void FWEMapRotationDecorator::calcBoundingRect()
 {
@@ -59,8 +53,8 @@ void FWEMapRotationDecorator::calcBoundingRect()
                                               box.right() + 5050.0, box.bottom() + 5050.0);
 }
 
-void FWEMapRotationDecorator::draw(KxQMapView* view, const KxQDoubleRect& rect,
-                                   QPainter* painter, int level)
+void FWEMapRotationDecorator::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
+                                   int level)
 {
   FWEMapCoordItemDecorator::draw(view, rect, painter, level);
   if (!KXQ_ASSERT_TEXT(!myMapItemPtr.isNull(), "myMapItemPtr", UNIT))
@@ -103,7 +97,7 @@ void FWEMapRotationDecorator::draw(KxQMapView* view, const KxQDoubleRect& rect,
   painter->restore();
 }
 
-bool FWEMapRotationDecorator::intersects(const KxQDoubleRect& rect)
+bool FWEMapRotationDecorator::intersects(const KxQDoubleRect &rect)
 {
   if (FWEMapCoordItemDecorator::intersects(rect))
     return true;
@@ -116,7 +110,7 @@ bool FWEMapRotationDecorator::intersects(const KxQDoubleRect& rect)
   return true;
 }
 
-KxQMapCoordItemUpdater* FWEMapRotationDecorator::createUpdater(const KxQDoubleRect& hitRect)
+KxQMapCoordItemUpdater *FWEMapRotationDecorator::createUpdater(const KxQDoubleRect &hitRect)
 {
   const int k = handleAt(hitRect);
   if (!myIsUpdatersMade)

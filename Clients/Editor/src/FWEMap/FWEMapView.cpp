@@ -8,28 +8,28 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapView";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapView";
 }
 
-FWEMapView::FWEMapView(KxQMap* map, KxQMapViewUserPrefs* prefs, QWidget* parent,
-                       const char* name, FWEEditMapWindow* mapWindow)
-  : KxQMapViewWidget(map, prefs, parent, name), myMapWindow(mapWindow)
+FWEMapView::FWEMapView(KxQMap *map, KxQMapViewUserPrefs *prefs, QWidget *parent, const char *name,
+                       FWEEditMapWindow *mapWindow)
+    : KxQMapViewWidget(map, prefs, parent, name), myMapWindow(mapWindow)
 {
 }
 
 FWEMapView::~FWEMapView() = default;
 
-FWEEditMapWindow* FWEMapView::mapWindow()
+FWEEditMapWindow *FWEMapView::mapWindow()
 {
   return myMapWindow.data();
 }
 
-void FWEMapView::emitGoalPicked(const QString& goalName)
+void FWEMapView::emitGoalPicked(const QString &goalName)
 {
   emit goalPicked(goalName);
 }
 
-void FWEMapView::addDecorator(FWEMapCoordItemDecorator* decorator)
+void FWEMapView::addDecorator(FWEMapCoordItemDecorator *decorator)
 {
   if (!KXQ_ASSERT_TEXT(decorator != NULL, "decorator != NULL", UNIT))
     return;
@@ -42,18 +42,18 @@ void FWEMapView::addDecorator(FWEMapCoordItemDecorator* decorator)
   decorator->update();
 }
 
-QList<FWEMapCoordItemDecorator*> FWEMapView::decorators()
+QList<FWEMapCoordItemDecorator *> FWEMapView::decorators()
 {
-  QList<FWEMapCoordItemDecorator*> out;
-  for (const QPointer<FWEMapCoordItemDecorator>& decorator : myDecorators)
+  QList<FWEMapCoordItemDecorator *> out;
+  for (const QPointer<FWEMapCoordItemDecorator> &decorator : myDecorators)
     if (!decorator.isNull())
       out.append(decorator.data());
   return out;
 }
 
-bool FWEMapView::mapBounds(double* minX, double* minY, double* maxX, double* maxY)
+bool FWEMapView::mapBounds(double *minX, double *minY, double *maxX, double *maxY)
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data == nullptr)
     return false;
   const KxQDoubleRect bounds = data->boundingRect();
@@ -80,7 +80,7 @@ double FWEMapView::FWEglobalToScreenY(double, double y)
   return height() * (y - maxY) / (minY - maxY);
 }
 
-void FWEMapView::mouseMoveEvent(QMouseEvent* event)
+void FWEMapView::mouseMoveEvent(QMouseEvent *event)
 {
   KxQMapViewWidget::mouseMoveEvent(event);
 }

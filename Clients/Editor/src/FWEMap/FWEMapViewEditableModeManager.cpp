@@ -25,7 +25,7 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewEditableModeManager";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewEditableModeManager";
 
 /// How a mode operation treats one handler of the table: connected while
 /// the mode is on, or (off-while) while it is off.
@@ -40,69 +40,65 @@ typedef FWEMapViewEditableModeManager Mgr;
 
 // The handlers each mode operation attaches, beside the base's own.
 const EditableHandlerRule EDITABLE_HANDLER_RULES[] = {
-  {Mgr::NORMAL_MODE, Mgr::POPUP, false},
-  {Mgr::NORMAL_MODE, Mgr::SCAN_POPUP, false},
-  {Mgr::NORMAL_MODE, Mgr::KEY_DELETE, false},
-  {Mgr::NORMAL_MODE, Mgr::KEY_DESELECT, false},
-  {Mgr::NORMAL_MODE, Mgr::KEY_EDIT, false},
-  {Mgr::TRACKING_ROBOT_MODE, Mgr::POPUP, false},
-  {Mgr::TRACKING_ROBOT_MODE, Mgr::SCAN_POPUP, false},
-  {Mgr::TRACKING_ROBOT_MODE, Mgr::KEY_DELETE, false},
-  {Mgr::TRACKING_ROBOT_MODE, Mgr::KEY_DESELECT, false},
-  {Mgr::TRACKING_ROBOT_MODE, Mgr::KEY_EDIT, false},
-  {Mgr::SELECT_MODE, Mgr::SELECT_A, false},
-  {Mgr::SELECT_MODE, Mgr::GOAL_DRAG, false},
-  {Mgr::SELECT_MODE, Mgr::ITEM_EDIT_A, false},
-  {Mgr::SELECT_MODE, Mgr::ITEM_FOCUS_B, false},
-  {Mgr::MAP_INSERT_MODE, Mgr::POPUP, true},
-  {Mgr::MAP_INSERT_MODE, Mgr::SCAN_POPUP, true},
-  {Mgr::MAP_INSERT_MODE, Mgr::KEY_DESELECT, true},
-  {Mgr::MAP_INSERT_MODE, Mgr::KEY_EDIT, true},
-  {Mgr::MAP_INSERT_MODE, Mgr::SELECT_B, false},
-  {Mgr::MAP_INSERT_MODE, Mgr::ITEM_FOCUS_B, false},
-  {Mgr::ERASE_POINTS_MODE, Mgr::ERASE, false},
-  {Mgr::GOAL_PICK_MODE, Mgr::POPUP, true},
-  {Mgr::GOAL_PICK_MODE, Mgr::SCAN_POPUP, true},
-  {Mgr::GOAL_PICK_MODE, Mgr::ITEM_FOCUS_A, true},
-  {Mgr::GOAL_PICK_MODE, Mgr::GOAL_DRAG, false},
-  {Mgr::GOAL_PICK_MODE, Mgr::GOAL_PICK, false},
-  {Mgr::GO_TO_GOAL_MODE, Mgr::POPUP, true},
-  {Mgr::GO_TO_GOAL_MODE, Mgr::SCAN_POPUP, true},
-  {Mgr::GO_TO_POINT_MODE, Mgr::POPUP, true},
-  {Mgr::GO_TO_POINT_MODE, Mgr::SCAN_POPUP, true},
+    {Mgr::NORMAL_MODE, Mgr::POPUP, false},
+    {Mgr::NORMAL_MODE, Mgr::SCAN_POPUP, false},
+    {Mgr::NORMAL_MODE, Mgr::KEY_DELETE, false},
+    {Mgr::NORMAL_MODE, Mgr::KEY_DESELECT, false},
+    {Mgr::NORMAL_MODE, Mgr::KEY_EDIT, false},
+    {Mgr::TRACKING_ROBOT_MODE, Mgr::POPUP, false},
+    {Mgr::TRACKING_ROBOT_MODE, Mgr::SCAN_POPUP, false},
+    {Mgr::TRACKING_ROBOT_MODE, Mgr::KEY_DELETE, false},
+    {Mgr::TRACKING_ROBOT_MODE, Mgr::KEY_DESELECT, false},
+    {Mgr::TRACKING_ROBOT_MODE, Mgr::KEY_EDIT, false},
+    {Mgr::SELECT_MODE, Mgr::SELECT_A, false},
+    {Mgr::SELECT_MODE, Mgr::GOAL_DRAG, false},
+    {Mgr::SELECT_MODE, Mgr::ITEM_EDIT_A, false},
+    {Mgr::SELECT_MODE, Mgr::ITEM_FOCUS_B, false},
+    {Mgr::MAP_INSERT_MODE, Mgr::POPUP, true},
+    {Mgr::MAP_INSERT_MODE, Mgr::SCAN_POPUP, true},
+    {Mgr::MAP_INSERT_MODE, Mgr::KEY_DESELECT, true},
+    {Mgr::MAP_INSERT_MODE, Mgr::KEY_EDIT, true},
+    {Mgr::MAP_INSERT_MODE, Mgr::SELECT_B, false},
+    {Mgr::MAP_INSERT_MODE, Mgr::ITEM_FOCUS_B, false},
+    {Mgr::ERASE_POINTS_MODE, Mgr::ERASE, false},
+    {Mgr::GOAL_PICK_MODE, Mgr::POPUP, true},
+    {Mgr::GOAL_PICK_MODE, Mgr::SCAN_POPUP, true},
+    {Mgr::GOAL_PICK_MODE, Mgr::ITEM_FOCUS_A, true},
+    {Mgr::GOAL_PICK_MODE, Mgr::GOAL_DRAG, false},
+    {Mgr::GOAL_PICK_MODE, Mgr::GOAL_PICK, false},
+    {Mgr::GO_TO_GOAL_MODE, Mgr::POPUP, true},
+    {Mgr::GO_TO_GOAL_MODE, Mgr::SCAN_POPUP, true},
+    {Mgr::GO_TO_POINT_MODE, Mgr::POPUP, true},
+    {Mgr::GO_TO_POINT_MODE, Mgr::SCAN_POPUP, true},
 };
 } // namespace
 
-FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow* window)
-  : FWEMapViewModeManager(window, false),
-    myIsSnap(false),
-    myIsSnappableInProgress(false),
-    myMapWindowPtr(window),
-    myEraseCursor(nullptr),
-    myRotateCursor(nullptr),
-    myGoalPickCursor(nullptr)
+FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow *window)
+    : FWEMapViewModeManager(window, false), myIsSnap(false), myIsSnappableInProgress(false),
+      myMapWindowPtr(window), myEraseCursor(nullptr), myRotateCursor(nullptr),
+      myGoalPickCursor(nullptr)
 {
-  KxQMapViewWidget* view = mapView();
+  KxQMapViewWidget *view = mapView();
   if (window != nullptr && view != nullptr)
   {
     const int ctrl = int(Qt::ControlModifier);
-    auto* selectA =
-      new FWEMapViewMouseSelectHandler(view, true, Qt::LeftButton, 0, ctrl, this, "SelectA");
+    auto *selectA =
+        new FWEMapViewMouseSelectHandler(view, true, Qt::LeftButton, 0, ctrl, this, "SelectA");
     selectA->setResizeHandler(new FWEMapViewMouseItemResizeHandler(view, Qt::LeftButton, 0, ctrl,
                                                                    nullptr, "ResizeHandler"));
-    selectA->setMarqueeHandler(
-      new FWEMapViewMouseMarquisSelectHandler(view, Qt::LeftButton, 0, nullptr, "MarquisHandler"));
+    selectA->setMarqueeHandler(new FWEMapViewMouseMarquisSelectHandler(view, Qt::LeftButton, 0,
+                                                                       nullptr, "MarquisHandler"));
     myHandlers[SELECT_A] = selectA;
-    auto* selectB =
-      new FWEMapViewMouseSelectHandler(view, false, Qt::LeftButton, 0, ctrl, this, "SelectB");
+    auto *selectB =
+        new FWEMapViewMouseSelectHandler(view, false, Qt::LeftButton, 0, ctrl, this, "SelectB");
     selectB->setResizeHandler(new FWEMapViewMouseItemResizeHandler(view, Qt::LeftButton, 0, ctrl,
                                                                    nullptr, "ResizeHandler"));
     myHandlers[SELECT_B] = selectB;
     myHandlers[ITEM_EDIT_A] =
-      new FWEMapViewMouseItemEditHandler(window, view, true, Qt::LeftButton, 0, this, "EditA");
+        new FWEMapViewMouseItemEditHandler(window, view, true, Qt::LeftButton, 0, this, "EditA");
     myHandlers[ITEM_EDIT_B] =
-      new FWEMapViewMouseItemEditHandler(window, view, false, Qt::LeftButton, 0, this, "EditB");
-    auto* focusA = new FWEMapViewMouseItemFocusHandler(this, view, true, this, "FocusA");
+        new FWEMapViewMouseItemEditHandler(window, view, false, Qt::LeftButton, 0, this, "EditB");
+    auto *focusA = new FWEMapViewMouseItemFocusHandler(this, view, true, this, "FocusA");
     // The base's plain focus handler gives way to this one (the go-to-goal
     // mode uses it too).
     if (myItemFocusHandler != nullptr)
@@ -112,17 +108,18 @@ FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow* w
     }
     myItemFocusHandler = focusA;
     myHandlers[ITEM_FOCUS_A] = focusA;
-    myHandlers[ITEM_FOCUS_B] = new FWEMapViewMouseItemFocusHandler(this, view, false, this, "FocusB");
+    myHandlers[ITEM_FOCUS_B] =
+        new FWEMapViewMouseItemFocusHandler(this, view, false, this, "FocusB");
     myHandlers[POPUP] = new FWEMapViewMousePopupHandler(window, view, Qt::RightButton, 0, this);
-    auto* goalDrag =
-      new FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, ctrl, this, "GoalDrag");
+    auto *goalDrag =
+        new FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, ctrl, this, "GoalDrag");
     // Both serve Ctrl on a goal: the selection toggles it, and a drag of it
     // goes to the Route Builder, not across the map.
     connect(goalDrag, &FWEMapViewMouseGoalDragHandler::gestureClaimed, selectA,
             &FWEMapViewMouseSelectHandler::endGestures);
     myHandlers[GOAL_DRAG] = goalDrag;
     myHandlers[GOAL_PICK] =
-      new FWEMapViewMouseGoalPickHandler(view, Qt::LeftButton, 0, this, "GoalPick");
+        new FWEMapViewMouseGoalPickHandler(view, Qt::LeftButton, 0, this, "GoalPick");
     myHandlers[ERASE] = new FWEMapViewMouseEraseHandler(view, Qt::LeftButton, 0, this, "Erase");
     myHandlers[KEY_DELETE] = new FWEMapViewKeyItemDeleteHandler(window, view, Qt::Key_Delete, 0);
     myHandlers[KEY_DESELECT] = new FWEMapViewKeyItemDeselectHandler(view, Qt::Key_Space, 0);
@@ -133,9 +130,9 @@ FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow* w
   myEraseCursor = loadCursor(QStringLiteral("erase_points.bmp"),
                              QStringLiteral("erase_points_mask.bmp"), 11, 21);
   myRotateCursor =
-    loadCursor(QStringLiteral("rotate.bmp"), QStringLiteral("rotate_mask.bmp"), 5, 2);
+      loadCursor(QStringLiteral("rotate.bmp"), QStringLiteral("rotate_mask.bmp"), 5, 2);
   myGoalPickCursor =
-    loadCursor(QStringLiteral("goal_pick.bmp"), QStringLiteral("goal_pick_mask.bmp"), 5, 2);
+      loadCursor(QStringLiteral("goal_pick.bmp"), QStringLiteral("goal_pick_mask.bmp"), 5, 2);
   activate(NORMAL_MODE);
   activate(myDefaultActionMode);
 }
@@ -143,10 +140,10 @@ FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow* w
 FWEMapViewEditableModeManager::~FWEMapViewEditableModeManager()
 {
   qDebug("FWEMapViewEditableModeManager::dtor()");
-  for (QPointer<QObject>& handler : myHandlers)
+  for (QPointer<QObject> &handler : myHandlers)
     if (!handler.isNull())
       handler->deleteLater();
-  for (const QPointer<KxQMapViewMouseHandler>& handler : myAddItemHandlers)
+  for (const QPointer<KxQMapViewMouseHandler> &handler : myAddItemHandlers)
     if (!handler.isNull())
       handler->deleteLater();
   delete myEraseCursor;
@@ -158,18 +155,18 @@ FWEMapViewEditableModeManager::~FWEMapViewEditableModeManager()
   mySubTypeInfo.clear();
 }
 
-FWEMapViewEditableModeManager* FWEMapViewEditableModeManager::activeManager()
+FWEMapViewEditableModeManager *FWEMapViewEditableModeManager::activeManager()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow == nullptr)
     return nullptr;
-  auto* window = qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow());
+  auto *window = qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow());
   if (window == nullptr)
     return nullptr;
-  return qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager());
+  return qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager());
 }
 
-QString FWEMapViewEditableModeManager::addItemCursorStem(const QString& type)
+QString FWEMapViewEditableModeManager::addItemCursorStem(const QString &type)
 {
   // Type names come from map files: none may reach outside the folder.
   if (type.isEmpty() || type.contains(QLatin1Char('/')) || type.contains(QLatin1Char('\\')) ||
@@ -202,45 +199,45 @@ void FWEMapViewEditableModeManager::setSnappableInProgress(bool isInProgress)
   myIsSnappableInProgress = isInProgress;
 }
 
-QString FWEMapViewEditableModeManager::activeSubType(const QString& parentType)
+QString FWEMapViewEditableModeManager::activeSubType(const QString &parentType)
 {
   auto it = mySubTypeInfo.constFind(parentType);
   return it == mySubTypeInfo.constEnd() ? QString() : it->activeSubType;
 }
 
-QCursor* FWEMapViewEditableModeManager::rotateCursor()
+QCursor *FWEMapViewEditableModeManager::rotateCursor()
 {
   return myRotateCursor;
 }
 
-QCursor* FWEMapViewEditableModeManager::eraseCursor()
+QCursor *FWEMapViewEditableModeManager::eraseCursor()
 {
   return myEraseCursor;
 }
 
-QCursor* FWEMapViewEditableModeManager::goalPickCursor()
+QCursor *FWEMapViewEditableModeManager::goalPickCursor()
 {
   return myGoalPickCursor;
 }
 
-FWEMapViewMouseSelectHandler* FWEMapViewEditableModeManager::selectHandler()
+FWEMapViewMouseSelectHandler *FWEMapViewEditableModeManager::selectHandler()
 {
-  return qobject_cast<FWEMapViewMouseSelectHandler*>(myHandlers[SELECT_A].data());
+  return qobject_cast<FWEMapViewMouseSelectHandler *>(myHandlers[SELECT_A].data());
 }
 
-QObject* FWEMapViewEditableModeManager::handler(HandlerId id) const
+QObject *FWEMapViewEditableModeManager::handler(HandlerId id) const
 {
   return id >= 0 && id < HANDLER_COUNT ? myHandlers[id].data() : nullptr;
 }
 
-FWEEditMapWindow* FWEMapViewEditableModeManager::mapWindow() const
+FWEEditMapWindow *FWEMapViewEditableModeManager::mapWindow() const
 {
   return myMapWindowPtr.data();
 }
 
 void FWEMapViewEditableModeManager::applyHandlerRules(int modeOperation, bool isActive)
 {
-  for (const EditableHandlerRule& rule : EDITABLE_HANDLER_RULES)
+  for (const EditableHandlerRule &rule : EDITABLE_HANDLER_RULES)
     if (rule.modeOperation == modeOperation)
       attach(myHandlers[rule.handler].data(), rule.isOffWhile ? !isActive : isActive);
 }
@@ -269,14 +266,14 @@ void FWEMapViewEditableModeManager::setMapInsertModeActive(bool isActive)
 void FWEMapViewEditableModeManager::setErasePointsModeActive(bool isActive)
 {
   applyHandlerRules(ERASE_POINTS_MODE, isActive);
-  if (auto* eraser = qobject_cast<FWEMapViewMouseEraseHandler*>(myHandlers[ERASE].data()))
+  if (auto *eraser = qobject_cast<FWEMapViewMouseEraseHandler *>(myHandlers[ERASE].data()))
     eraser->setEnabled(isActive);
 }
 
 void FWEMapViewEditableModeManager::setGoalPickModeActive(bool isActive)
 {
   if (isActive)
-    if (auto* pick = qobject_cast<FWEMapViewMouseGoalPickHandler*>(myHandlers[GOAL_PICK].data()))
+    if (auto *pick = qobject_cast<FWEMapViewMouseGoalPickHandler *>(myHandlers[GOAL_PICK].data()))
     {
       pick->setSelectOnPick(false);
       pick->setSingleClick(true);
@@ -296,7 +293,7 @@ void FWEMapViewEditableModeManager::setGoToPointModeActive(bool isActive)
   applyHandlerRules(GO_TO_POINT_MODE, isActive);
 }
 
-bool FWEMapViewEditableModeManager::setAddItemModeActive(bool isActive, const QString& type)
+bool FWEMapViewEditableModeManager::setAddItemModeActive(bool isActive, const QString &type)
 {
   if (!myActiveAddItemHandler.isNull())
   {
@@ -309,7 +306,7 @@ bool FWEMapViewEditableModeManager::setAddItemModeActive(bool isActive, const QS
   else
   {
     const QString resolved = resolveAddItemType(type);
-    KxQMapViewMouseHandler* handler = getAddItemHandler(resolved);
+    KxQMapViewMouseHandler *handler = getAddItemHandler(resolved);
     if (handler != nullptr && isAddItemHandlerValid(handler))
     {
       deactivateActionModesExcept(ADD_ITEM_MODE, -1);
@@ -331,16 +328,16 @@ bool FWEMapViewEditableModeManager::setAddItemModeActive(bool isActive, const QS
   return isAccepted;
 }
 
-QString FWEMapViewEditableModeManager::resolveAddItemType(const QString& parentType)
+QString FWEMapViewEditableModeManager::resolveAddItemType(const QString &parentType)
 {
   QString t = activeSubType(parentType);
-  FWEEditMapWindow* window = myMapWindowPtr.data();
+  FWEEditMapWindow *window = myMapWindowPtr.data();
   if (window != nullptr && window->mapView() != nullptr && window->mapView()->mapData() != nullptr)
   {
     if (t.isNull())
     {
       t = myActiveType;
-      KxQMapPrototypeMgr* prototypes = window->mapView()->mapData()->prototypeMgr();
+      KxQMapPrototypeMgr *prototypes = window->mapView()->mapData()->prototypeMgr();
       if (prototypes != nullptr)
       {
         if (prototypes->itemPrototype(parentType) != nullptr)
@@ -362,9 +359,9 @@ QString FWEMapViewEditableModeManager::resolveAddItemType(const QString& parentT
   return t.isNull() ? parentType : t;
 }
 
-KxQMapViewMouseHandler* FWEMapViewEditableModeManager::getAddItemHandler(const QString& type)
+KxQMapViewMouseHandler *FWEMapViewEditableModeManager::getAddItemHandler(const QString &type)
 {
-  FWEEditMapWindow* window = myMapWindowPtr.data();
+  FWEEditMapWindow *window = myMapWindowPtr.data();
   if (!KXQ_ASSERT_TEXT(window != nullptr && window->mapView() != nullptr,
                        "(myMapWindowPtr) && (myMapWindowPtr->mapView() != NULL)", UNIT))
     return nullptr;
@@ -377,7 +374,7 @@ KxQMapViewMouseHandler* FWEMapViewEditableModeManager::getAddItemHandler(const Q
   }
   qDebug("FWEMapViewEditableModeManager::getAddItemHandler() creating handler for %s",
          type.toUtf8().constData());
-  KxQMapViewMouseHandler* handler = createAddItemHandler(type);
+  KxQMapViewMouseHandler *handler = createAddItemHandler(type);
   if (handler == nullptr)
   {
     myAddItemHandlers.remove(type);
@@ -387,9 +384,9 @@ KxQMapViewMouseHandler* FWEMapViewEditableModeManager::getAddItemHandler(const Q
   return handler;
 }
 
-KxQMapViewMouseHandler* FWEMapViewEditableModeManager::createAddItemHandler(const QString& type)
+KxQMapViewMouseHandler *FWEMapViewEditableModeManager::createAddItemHandler(const QString &type)
 {
-  FWEEditMapWindow* window = myMapWindowPtr.data();
+  FWEEditMapWindow *window = myMapWindowPtr.data();
   if (window == nullptr || window->mapViewWidget() == nullptr)
     return nullptr;
   return new FWEMapViewMouseItemAddEditHandler(type, window, window->mapViewWidget(),
@@ -397,25 +394,25 @@ KxQMapViewMouseHandler* FWEMapViewEditableModeManager::createAddItemHandler(cons
                                                "AddEditHandler");
 }
 
-bool FWEMapViewEditableModeManager::isAddItemHandlerReady(KxQMapViewMouseHandler* handler)
+bool FWEMapViewEditableModeManager::isAddItemHandlerReady(KxQMapViewMouseHandler *handler)
 {
-  auto* addEdit = qobject_cast<FWEMapViewMouseItemAddEditHandler*>(handler);
+  auto *addEdit = qobject_cast<FWEMapViewMouseItemAddEditHandler *>(handler);
   return addEdit != nullptr ? addEdit->isReady() : handler != nullptr;
 }
 
-bool FWEMapViewEditableModeManager::isAddItemHandlerValid(KxQMapViewMouseHandler* handler)
+bool FWEMapViewEditableModeManager::isAddItemHandlerValid(KxQMapViewMouseHandler *handler)
 {
-  auto* addEdit = qobject_cast<FWEMapViewMouseItemAddEditHandler*>(handler);
+  auto *addEdit = qobject_cast<FWEMapViewMouseItemAddEditHandler *>(handler);
   return addEdit != nullptr ? addEdit->isValid() : handler != nullptr;
 }
 
-QCursor* FWEMapViewEditableModeManager::addItemCursor(const QString& type)
+QCursor *FWEMapViewEditableModeManager::addItemCursor(const QString &type)
 {
   auto it = myAddItemCursors.constFind(type);
   if (it != myAddItemCursors.constEnd())
     return it.value();
   const QString stem = addItemCursorStem(type);
-  QCursor* cursor = nullptr;
+  QCursor *cursor = nullptr;
   if (!stem.isEmpty())
     cursor = loadCursor(stem + QStringLiteral(".bmp"), stem + QStringLiteral("_mask.bmp"), 6, 6);
   if (cursor == nullptr)
@@ -427,7 +424,7 @@ QCursor* FWEMapViewEditableModeManager::addItemCursor(const QString& type)
   return cursor;
 }
 
-QCursor* FWEMapViewEditableModeManager::findCursor()
+QCursor *FWEMapViewEditableModeManager::findCursor()
 {
   if (isActive(ADD_ITEM_MODE))
   {
@@ -456,7 +453,7 @@ void FWEMapViewEditableModeManager::setActiveSubType(QString parentType, QString
     if (myActiveType.isEmpty())
       myActiveType = parentType;
   }
-  SubTypeInfo& info = mySubTypeInfo[parentType];
+  SubTypeInfo &info = mySubTypeInfo[parentType];
   if (info.activeSubType == subType)
     return;
   info.activeSubType = subType;
@@ -469,13 +466,13 @@ void FWEMapViewEditableModeManager::setActiveSubType(QString parentType, QString
 
 void FWEMapViewEditableModeManager::setEraserSize(int globalDimension)
 {
-  if (auto* eraser = qobject_cast<FWEMapViewMouseEraseHandler*>(myHandlers[ERASE].data()))
+  if (auto *eraser = qobject_cast<FWEMapViewMouseEraseHandler *>(myHandlers[ERASE].data()))
     eraser->setEraserSize(globalDimension);
 }
 
 void FWEMapViewEditableModeManager::resetAddItemHandlers()
 {
-  for (const QPointer<KxQMapViewMouseHandler>& handler : myAddItemHandlers)
+  for (const QPointer<KxQMapViewMouseHandler> &handler : myAddItemHandlers)
     delete handler.data();
   myAddItemHandlers.clear();
   myActiveAddItemHandler.clear();

@@ -8,13 +8,13 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewFleetModeManager";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewFleetModeManager";
 }
 
-FWEMapViewFleetModeManager::FWEMapViewFleetModeManager(QWidget* fleetWindow,
-                                                       FWEPaneFleet* fleetPane,
-                                                       FWEHasMapView* mapViewOwner)
-  : FWEMapViewModeManager(mapViewOwner, false), myWindow(fleetWindow), myPickRobotHandler(nullptr)
+FWEMapViewFleetModeManager::FWEMapViewFleetModeManager(QWidget *fleetWindow,
+                                                       FWEPaneFleet *fleetPane,
+                                                       FWEHasMapView *mapViewOwner)
+    : FWEMapViewModeManager(mapViewOwner, false), myWindow(fleetWindow), myPickRobotHandler(nullptr)
 {
   if (mapView() != nullptr)
   {
@@ -29,7 +29,7 @@ FWEMapViewFleetModeManager::FWEMapViewFleetModeManager(QWidget* fleetWindow,
 
 FWEMapViewFleetModeManager::~FWEMapViewFleetModeManager() = default;
 
-void FWEMapViewFleetModeManager::setRobotDetailsHandler(KxQMapViewKeyHandler* handler)
+void FWEMapViewFleetModeManager::setRobotDetailsHandler(KxQMapViewKeyHandler *handler)
 {
   myRobotDetailsHandler = handler;
   if (isActive(NORMAL_MODE) || isActive(TRACKING_ROBOT_MODE))
@@ -42,15 +42,15 @@ void FWEMapViewFleetModeManager::setSelectedRobot(QString robotName)
     myPickRobotHandler->setSelectedRobot(robotName);
 }
 
-FWEPaneFleet* FWEMapViewFleetModeManager::fleetPane()
+FWEPaneFleet *FWEMapViewFleetModeManager::fleetPane()
 {
   if (myWindow.isNull())
     return nullptr;
   // The fleet window's first pane.
-  return myWindow->findChild<FWEPaneFleet*>();
+  return myWindow->findChild<FWEPaneFleet *>();
 }
 
-void FWEMapViewFleetModeManager::attachPicking(bool isActive, FWEPaneFleet* pane)
+void FWEMapViewFleetModeManager::attachPicking(bool isActive, FWEPaneFleet *pane)
 {
   if (!KXQ_ASSERT_TEXT(pane != NULL, "fleetPane != NULL", UNIT))
     return;

@@ -6,23 +6,20 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewKeyItemDeleteHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewKeyItemDeleteHandler";
 }
 
-FWEMapViewKeyItemDeleteHandler::FWEMapViewKeyItemDeleteHandler(FWEEditMapWindow* window,
-                                                               KxQMapViewWidget* view, int key,
+FWEMapViewKeyItemDeleteHandler::FWEMapViewKeyItemDeleteHandler(FWEEditMapWindow *window,
+                                                               KxQMapViewWidget *view, int key,
                                                                int state)
-  : KxQMapViewKeyHandler(nullptr, "KeyItemDeleteHandler"),
-    myMapWindow(window),
-    myMapViewPtr(view),
-    myKey(key),
-    myState(state)
+    : KxQMapViewKeyHandler(nullptr, "KeyItemDeleteHandler"), myMapWindow(window),
+      myMapViewPtr(view), myKey(key), myState(state)
 {
 }
 
 FWEMapViewKeyItemDeleteHandler::~FWEMapViewKeyItemDeleteHandler() = default;
 
-void FWEMapViewKeyItemDeleteHandler::handleKeyPressed(const QString&, int state, int key)
+void FWEMapViewKeyItemDeleteHandler::handleKeyPressed(const QString &, int state, int key)
 {
   if (key != myKey || state != myState)
     return;

@@ -6,21 +6,19 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewKeyItemDeselectHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewKeyItemDeselectHandler";
 }
 
-FWEMapViewKeyItemDeselectHandler::FWEMapViewKeyItemDeselectHandler(KxQMapViewWidget* view,
-                                                                   int key, int state)
-  : KxQMapViewKeyHandler(nullptr, "KeyItemDeselectHandler"),
-    myMapViewPtr(view),
-    myKey(key),
-    myState(state)
+FWEMapViewKeyItemDeselectHandler::FWEMapViewKeyItemDeselectHandler(KxQMapViewWidget *view, int key,
+                                                                   int state)
+    : KxQMapViewKeyHandler(nullptr, "KeyItemDeselectHandler"), myMapViewPtr(view), myKey(key),
+      myState(state)
 {
 }
 
 FWEMapViewKeyItemDeselectHandler::~FWEMapViewKeyItemDeselectHandler() = default;
 
-void FWEMapViewKeyItemDeselectHandler::handleKeyPressed(const QString&, int state, int key)
+void FWEMapViewKeyItemDeselectHandler::handleKeyPressed(const QString &, int state, int key)
 {
   if (key != myKey || state != myState)
     return;

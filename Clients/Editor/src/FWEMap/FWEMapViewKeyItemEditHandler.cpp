@@ -9,36 +9,34 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewKeyItemEditHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewKeyItemEditHandler";
 }
 
-FWEMapViewKeyItemEditHandler::FWEMapViewKeyItemEditHandler(FWEEditMapWindow* window, int key,
+FWEMapViewKeyItemEditHandler::FWEMapViewKeyItemEditHandler(FWEEditMapWindow *window, int key,
                                                            int state)
-  : KxQMapViewKeyHandler(nullptr, "KeyItemEditHandler"),
-    myMapWindowPtr(window),
-    myKey(key),
-    myState(state)
+    : KxQMapViewKeyHandler(nullptr, "KeyItemEditHandler"), myMapWindowPtr(window), myKey(key),
+      myState(state)
 {
 }
 
 FWEMapViewKeyItemEditHandler::~FWEMapViewKeyItemEditHandler() = default;
 
-void FWEMapViewKeyItemEditHandler::handleKeyPressed(const QString&, int state, int key)
+void FWEMapViewKeyItemEditHandler::handleKeyPressed(const QString &, int state, int key)
 {
   if (key != myKey || state != myState)
     return;
-  FWEEditMapWindow* window = myMapWindowPtr.data();
+  FWEEditMapWindow *window = myMapWindowPtr.data();
   if (!KXQ_ASSERT_TEXT((window != NULL) && (window->mapView() != NULL) &&
-                         (window->mapView()->map() != NULL),
+                           (window->mapView()->map() != NULL),
                        "(myMapWindowPtr) && (myMapWindowPtr->mapView() != NULL) && "
                        "(myMapWindowPtr->mapView()->map() != NULL)",
                        UNIT))
     return;
-  KxQMapView* view = window->mapView();
-  const QList<KxQCoordDataSubject*> subjects = view->map()->selectedSubjects();
+  KxQMapView *view = window->mapView();
+  const QList<KxQCoordDataSubject *> subjects = view->map()->selectedSubjects();
   if (subjects.isEmpty() || subjects.first() == nullptr)
     return;
-  FWEEditDialogMapItem* dialog = window->editItemDialog();
+  FWEEditDialogMapItem *dialog = window->editItemDialog();
   if (dialog == nullptr)
     return;
   const bool isEditAllowed = window->canDraw();

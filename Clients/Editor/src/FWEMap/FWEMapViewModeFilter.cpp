@@ -12,23 +12,23 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewModeFilter";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewModeFilter";
 
-FWEMapViewModeManager* activeWindowModeManager()
+FWEMapViewModeManager *activeWindowModeManager()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow == nullptr)
     return nullptr;
-  auto* owner = dynamic_cast<FWEHasMapView*>(mainWindow->activeEditWindow());
+  auto *owner = dynamic_cast<FWEHasMapView *>(mainWindow->activeEditWindow());
   return owner != nullptr ? owner->modeManager() : nullptr;
 }
 } // namespace
 
-FWEMapViewModeFilter::FWEMapViewModeFilter(QObject* parent)
-  : QObject(parent), myZoomKey(Qt::Key_Shift), myRobotControlKey(Qt::Key_Control),
-    myIsSnapToggled(false)
+FWEMapViewModeFilter::FWEMapViewModeFilter(QObject *parent)
+    : QObject(parent), myZoomKey(Qt::Key_Shift), myRobotControlKey(Qt::Key_Control),
+      myIsSnapToggled(false)
 {
-  KxQKeyboardUserPrefs* keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
+  KxQKeyboardUserPrefs *keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
   if (!KXQ_ASSERT_TEXT(keyboardPrefs != NULL, "keyboardPrefs != NULL", UNIT))
     return;
   connect(keyboardPrefs, SIGNAL(prefsChanged()), this, SLOT(handleKeyboardPrefsChanged()));
@@ -39,7 +39,7 @@ FWEMapViewModeFilter::~FWEMapViewModeFilter() = default;
 
 void FWEMapViewModeFilter::handleKeyboardPrefsChanged()
 {
-  KxQKeyboardUserPrefs* keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
+  KxQKeyboardUserPrefs *keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
   if (!KXQ_ASSERT_TEXT(keyboardPrefs != NULL, "keyboardPrefs != NULL", UNIT))
     return;
   myZoomKey = KxQKeyboardUserPrefs::modifierKey(keyboardPrefs->zoomState());
@@ -47,24 +47,24 @@ void FWEMapViewModeFilter::handleKeyboardPrefsChanged()
 
 void FWEMapViewModeFilter::resendMouseMove()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr)
     return;
-  auto* owner = dynamic_cast<FWEHasMapView*>(mainWindow->activeEditWindow());
+  auto *owner = dynamic_cast<FWEHasMapView *>(mainWindow->activeEditWindow());
   if (owner != nullptr && owner->mapViewWidget() != nullptr)
     owner->mapViewWidget()->resendLastMouseMove();
 }
 
-bool FWEMapViewModeFilter::eventFilter(QObject*, QEvent* event)
+bool FWEMapViewModeFilter::eventFilter(QObject *, QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != NULL, "evt != NULL", UNIT))
     return false;
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
     return false;
-  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  auto *keyEvent = static_cast<QKeyEvent *>(event);
   if (keyEvent->isAutoRepeat())
     return false;
-  FWEMapViewModeManager* manager = activeWindowModeManager();
+  FWEMapViewModeManager *manager = activeWindowModeManager();
   if (manager == nullptr)
     return false;
   const int key = keyEvent->key();

@@ -31,40 +31,33 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewModeManager";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewModeManager";
 
-const char* const MODE_NAMES[FWEMapViewModeManager::MODE_COUNT] = {
-  "NO_DISPLAY_MODE",  "NORMAL_MODE",      "TRACKING_ROBOT_MODE",       "ZOOM_MODE",
-  "NO_ACTION_MODE",   "SELECT_MODE",      "ADD_ITEM_MODE",             "ERASE_POINTS_MODE",
-  "MAP_INSERT_MODE",  "SCAN_IMPORT_MODE", "GOAL_PICK_MODE",            "GO_TO_GOAL_MODE",
-  "GO_TO_POINT_MODE", "LOC_TO_POINT_EXTENDED_MODE", "ROBOT_CONTROL_MODE"};
+const char *const MODE_NAMES[FWEMapViewModeManager::MODE_COUNT] = {
+    "NO_DISPLAY_MODE",     "NORMAL_MODE",
+    "TRACKING_ROBOT_MODE", "ZOOM_MODE",
+    "NO_ACTION_MODE",      "SELECT_MODE",
+    "ADD_ITEM_MODE",       "ERASE_POINTS_MODE",
+    "MAP_INSERT_MODE",     "SCAN_IMPORT_MODE",
+    "GOAL_PICK_MODE",      "GO_TO_GOAL_MODE",
+    "GO_TO_POINT_MODE",    "LOC_TO_POINT_EXTENDED_MODE",
+    "ROBOT_CONTROL_MODE"};
 
 const int KEY_MASK = int(0xfe000000);
 } // namespace
 
-FWEMapViewModeManager* FWEHasMapView::modeManager()
+FWEMapViewModeManager *FWEHasMapView::modeManager()
 {
-  return qobject_cast<FWEMapViewModeManager*>(editableModeManager());
+  return qobject_cast<FWEMapViewModeManager *>(editableModeManager());
 }
 
-FWEMapViewModeManager::FWEMapViewModeManager(FWEHasMapView* owner, bool isActivateDefaults)
-  : QObject(nullptr),
-    myDefaultCursor(Qt::ArrowCursor),
-    myDefaultActionMode(SELECT_MODE),
-    myRobotId(0),
-    myCurrentCursor(&myDefaultCursor),
-    myWheelZoomHandler(nullptr),
-    myRightPanHandler(nullptr),
-    myMiddlePanHandler(nullptr),
-    myMouseZoomHandler(nullptr),
-    myKeyPanHandler(nullptr),
-    myKeyZoomHandler(nullptr),
-    myGoToGoalHandler(nullptr),
-    myItemFocusHandler(nullptr),
-    myGoToHandler(nullptr),
-    myRobotControlGoToHandler(nullptr),
-    myLocalizeHandler(nullptr),
-    myKeyDriveController(nullptr)
+FWEMapViewModeManager::FWEMapViewModeManager(FWEHasMapView *owner, bool isActivateDefaults)
+    : QObject(nullptr), myDefaultCursor(Qt::ArrowCursor), myDefaultActionMode(SELECT_MODE),
+      myRobotId(0), myCurrentCursor(&myDefaultCursor), myWheelZoomHandler(nullptr),
+      myRightPanHandler(nullptr), myMiddlePanHandler(nullptr), myMouseZoomHandler(nullptr),
+      myKeyPanHandler(nullptr), myKeyZoomHandler(nullptr), myGoToGoalHandler(nullptr),
+      myItemFocusHandler(nullptr), myGoToHandler(nullptr), myRobotControlGoToHandler(nullptr),
+      myLocalizeHandler(nullptr), myKeyDriveController(nullptr)
 {
   for (int m = 0; m < MODE_COUNT; ++m)
   {
@@ -77,33 +70,35 @@ FWEMapViewModeManager::FWEMapViewModeManager(FWEHasMapView* owner, bool isActiva
     myMapView = owner->mapViewWidget();
   if (!KXQ_ASSERT_TEXT(!myMapView.isNull(), "mapView()", UNIT))
     return;
-  KxQMapViewWidget* view = myMapView.data();
+  KxQMapViewWidget *view = myMapView.data();
   myWheelZoomHandler = new KxQMapViewWheelZoomHandler(view, true, 0);
   connect(view, SIGNAL(wheeled(QPoint, int, int)), myWheelZoomHandler,
           SLOT(handleWheeled(QPoint, int, int)));
-  KxQKeyboardUserPrefs* keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
+  KxQKeyboardUserPrefs *keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
   if (!KXQ_ASSERT_TEXT(keyboardPrefs != NULL, "keyboardPrefs != NULL", UNIT))
     return;
   myRightPanHandler = new KxQMapViewMousePanHandler(view, Qt::RightButton, 0);
   myMiddlePanHandler = new KxQMapViewMousePanHandler(view, Qt::MiddleButton, 0);
   myMouseZoomHandler = new KxQMapViewMouseZoomHandler(view, true, Qt::RightButton, Qt::LeftButton);
-  myKeyPanHandler = new KxQMapViewKeyPanHandler(view, Qt::Key_Up, 0, Qt::Key_Down, 0,
-                                                Qt::Key_Right, 0, Qt::Key_Left, 0, KEY_MASK);
+  myKeyPanHandler = new KxQMapViewKeyPanHandler(view, Qt::Key_Up, 0, Qt::Key_Down, 0, Qt::Key_Right,
+                                                0, Qt::Key_Left, 0, KEY_MASK);
   const int zoomState = keyboardPrefs->zoomState();
   myKeyZoomHandler =
-    new KxQMapViewKeyZoomHandler(view, Qt::Key_Up, zoomState, Qt::Key_Down, zoomState, KEY_MASK);
+      new KxQMapViewKeyZoomHandler(view, Qt::Key_Up, zoomState, Qt::Key_Down, zoomState, KEY_MASK);
   myGoToGoalHandler =
-    new KxQMapViewMouseGoToGoalHandler(0, view, Qt::LeftButton, 0, nullptr, nullptr, false);
+      new KxQMapViewMouseGoToGoalHandler(0, view, Qt::LeftButton, 0, nullptr, nullptr, false);
   myItemFocusHandler = new KxQMapViewMouseItemFocusHandler(view);
 
-  myModeCursors[ZOOM_MODE] =
-    loadCursor(QStringLiteral("key_zoom_cursor.bmp"), QStringLiteral("key_zoom_cursor_mask.bmp"), 3, 6);
+  myModeCursors[ZOOM_MODE] = loadCursor(QStringLiteral("key_zoom_cursor.bmp"),
+                                        QStringLiteral("key_zoom_cursor_mask.bmp"), 3, 6);
   myModeCursors[GO_TO_POINT_MODE] = loadCursor(QStringLiteral("robot_go_to_cursor.bmp"),
                                                QStringLiteral("robot_go_to_cursor_mask.bmp"), 6, 8);
-  myModeCursors[LOC_TO_POINT_EXTENDED_MODE] = loadCursor(
-    QStringLiteral("robot_loc_to_cursor.bmp"), QStringLiteral("robot_loc_to_cursor_mask.bmp"), 6, 8);
-  myModeCursors[ROBOT_CONTROL_MODE] = loadCursor(
-    QStringLiteral("robot_control_cursor.bmp"), QStringLiteral("robot_control_cursor_mask.bmp"), 3, 6);
+  myModeCursors[LOC_TO_POINT_EXTENDED_MODE] =
+      loadCursor(QStringLiteral("robot_loc_to_cursor.bmp"),
+                 QStringLiteral("robot_loc_to_cursor_mask.bmp"), 6, 8);
+  myModeCursors[ROBOT_CONTROL_MODE] =
+      loadCursor(QStringLiteral("robot_control_cursor.bmp"),
+                 QStringLiteral("robot_control_cursor_mask.bmp"), 3, 6);
 
   if (isActivateDefaults)
   {
@@ -115,16 +110,14 @@ FWEMapViewModeManager::FWEMapViewModeManager(FWEHasMapView* owner, bool isActiva
 FWEMapViewModeManager::~FWEMapViewModeManager()
 {
   qDebug("FWEMapViewModeManager::dtor()");
-  const QList<QObject*> handlers = {myWheelZoomHandler,        myRightPanHandler,
-                                    myMiddlePanHandler,        myMouseZoomHandler,
-                                    myKeyPanHandler,           myKeyZoomHandler,
-                                    myGoToGoalHandler,         myItemFocusHandler,
-                                    myGoToHandler,             myRobotControlGoToHandler,
-                                    myLocalizeHandler,         myKeyDriveController};
-  for (QObject* handler : handlers)
+  const QList<QObject *> handlers = {
+      myWheelZoomHandler, myRightPanHandler,         myMiddlePanHandler, myMouseZoomHandler,
+      myKeyPanHandler,    myKeyZoomHandler,          myGoToGoalHandler,  myItemFocusHandler,
+      myGoToHandler,      myRobotControlGoToHandler, myLocalizeHandler,  myKeyDriveController};
+  for (QObject *handler : handlers)
     if (handler != nullptr)
       handler->deleteLater();
-  for (QCursor*& cursor : myModeCursors)
+  for (QCursor *&cursor : myModeCursors)
   {
     delete cursor;
     cursor = nullptr;
@@ -136,7 +129,7 @@ QString FWEMapViewModeManager::modeName(int mode)
   return isValidMode(mode) ? QString::fromLatin1(MODE_NAMES[mode]) : QString();
 }
 
-int FWEMapViewModeManager::robotModeCommands(int mode, int* firstCommand, int* secondCommand)
+int FWEMapViewModeManager::robotModeCommands(int mode, int *firstCommand, int *secondCommand)
 {
   int first = -1;
   int second = -1;
@@ -170,24 +163,27 @@ int FWEMapViewModeManager::robotModeCommands(int mode, int* firstCommand, int* s
   return count;
 }
 
-QCursor* FWEMapViewModeManager::loadCursor(const QString& imageName, const QString& maskName,
+QCursor *FWEMapViewModeManager::loadCursor(const QString &imageName, const QString &maskName,
                                            int hotX, int hotY)
 {
   // Every map window has the same cursors: each is read from its files once
   // per process and shared (a copy of a cursor shares its pixmap).
-  static QHash<QString, QCursor>* loaded = nullptr;
+  static QHash<QString, QCursor> *loaded = nullptr;
   if (loaded == nullptr)
   {
     loaded = new QHash<QString, QCursor>();
     // Emptied while the application still exists: pixmaps go with it.
-    qAddPostRoutine([] {
-      delete loaded;
-      loaded = nullptr;
-    });
+    qAddPostRoutine(
+        []
+        {
+          delete loaded;
+          loaded = nullptr;
+        });
   }
   const QString dir = KxQEnv::getIt()->iconPath() + QStringLiteral("cursors/");
   // A file replaced on disk is read again.
-  auto stamp = [](const QString& path) {
+  auto stamp = [](const QString &path)
+  {
     struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
       return QString();
@@ -210,7 +206,7 @@ QCursor* FWEMapViewModeManager::loadCursor(const QString& imageName, const QStri
   return new QCursor(*loaded->insert(key, QCursor(image, hotX, hotY)));
 }
 
-KxQMapViewWidget* FWEMapViewModeManager::mapView()
+KxQMapViewWidget *FWEMapViewModeManager::mapView()
 {
   return myMapView.data();
 }
@@ -235,7 +231,7 @@ QString FWEMapViewModeManager::activeType()
   return myActiveType;
 }
 
-QCursor* FWEMapViewModeManager::currentCursor()
+QCursor *FWEMapViewModeManager::currentCursor()
 {
   return myCurrentCursor;
 }
@@ -250,31 +246,27 @@ bool FWEMapViewModeManager::isSnappableInProgress()
   return false;
 }
 
-bool FWEMapViewModeManager::activate(ModeType mode, const QString& type)
+bool FWEMapViewModeManager::activate(ModeType mode, const QString &type)
 {
   return changeActivated(true, mode, type);
 }
 
-bool FWEMapViewModeManager::deactivate(ModeType mode, const QString& type)
+bool FWEMapViewModeManager::deactivate(ModeType mode, const QString &type)
 {
   return changeActivated(false, mode, type);
 }
 
-void FWEMapViewModeManager::setSnap(bool)
-{
-}
+void FWEMapViewModeManager::setSnap(bool) {}
 
-void FWEMapViewModeManager::setSnappableInProgress(bool)
-{
-}
+void FWEMapViewModeManager::setSnappableInProgress(bool) {}
 
-void FWEMapViewModeManager::attach(QObject* handler, bool isConnected)
+void FWEMapViewModeManager::attach(QObject *handler, bool isConnected)
 {
   if (handler == nullptr || myMapView.isNull())
     return;
-  if (auto* mouse = qobject_cast<KxQMapViewMouseHandler*>(handler))
+  if (auto *mouse = qobject_cast<KxQMapViewMouseHandler *>(handler))
     mouse->setConnectedToView(myMapView.data(), isConnected);
-  else if (auto* key = qobject_cast<KxQMapViewKeyHandler*>(handler))
+  else if (auto *key = qobject_cast<KxQMapViewKeyHandler *>(handler))
   {
     // A key handler connected twice would take every key twice.
     key->disconnectFromView(myMapView.data());
@@ -283,7 +275,7 @@ void FWEMapViewModeManager::attach(QObject* handler, bool isConnected)
   }
 }
 
-bool FWEMapViewModeManager::changeActivated(bool isActivate, ModeType mode, const QString& type)
+bool FWEMapViewModeManager::changeActivated(bool isActivate, ModeType mode, const QString &type)
 {
   if (!isValidMode(mode))
     return false;
@@ -396,7 +388,7 @@ bool FWEMapViewModeManager::changeActivated(bool isActivate, ModeType mode, cons
   updateCursor();
   // The arrow keys drive the robot while it is controlled, else pan the map.
   const int arrowMode = (mode == ROBOT_CONTROL_MODE && isActivate) ? 1 : 3;
-  KxQArrowKeys* arrowKeys = KxQArrowKeys::getIt();
+  KxQArrowKeys *arrowKeys = KxQArrowKeys::getIt();
   if (arrowKeys != nullptr && arrowKeys->arrowKeyWidget(arrowMode) != nullptr)
     arrowKeys->setCurrentMode(arrowMode, false);
   return true;
@@ -444,9 +436,7 @@ void FWEMapViewModeManager::setNormalModeActive(bool isActive)
   attach(myKeyPanHandler, isActive);
 }
 
-void FWEMapViewModeManager::setTrackingRobotModeActive(bool)
-{
-}
+void FWEMapViewModeManager::setTrackingRobotModeActive(bool) {}
 
 void FWEMapViewModeManager::setZoomModeActive(bool isActive)
 {
@@ -454,26 +444,18 @@ void FWEMapViewModeManager::setZoomModeActive(bool isActive)
   attach(myKeyZoomHandler, isActive);
 }
 
-void FWEMapViewModeManager::setSelectModeActive(bool)
-{
-}
+void FWEMapViewModeManager::setSelectModeActive(bool) {}
 
-bool FWEMapViewModeManager::setAddItemModeActive(bool, const QString&)
+bool FWEMapViewModeManager::setAddItemModeActive(bool, const QString &)
 {
   return true;
 }
 
-void FWEMapViewModeManager::setMapInsertModeActive(bool)
-{
-}
+void FWEMapViewModeManager::setMapInsertModeActive(bool) {}
 
-void FWEMapViewModeManager::setErasePointsModeActive(bool)
-{
-}
+void FWEMapViewModeManager::setErasePointsModeActive(bool) {}
 
-void FWEMapViewModeManager::setGoalPickModeActive(bool)
-{
-}
+void FWEMapViewModeManager::setGoalPickModeActive(bool) {}
 
 void FWEMapViewModeManager::setGoToGoalModeActive(bool isActive)
 {
@@ -493,7 +475,7 @@ void FWEMapViewModeManager::setLocToPointModeActive(bool isActive)
 
 void FWEMapViewModeManager::setRobotControlModeActive(bool isActive)
 {
-  KxQMapViewWidget* view = myMapView.data();
+  KxQMapViewWidget *view = myMapView.data();
   if (isActive)
   {
     deactivateActionModesExcept(ROBOT_CONTROL_MODE, GO_TO_POINT_MODE);
@@ -521,7 +503,7 @@ void FWEMapViewModeManager::setRobotControlModeActive(bool isActive)
   }
 }
 
-QCursor* FWEMapViewModeManager::findCursor()
+QCursor *FWEMapViewModeManager::findCursor()
 {
   if (isActive(ZOOM_MODE) && isEnabled(ZOOM_MODE) && myModeCursors[ZOOM_MODE] != nullptr)
     return myModeCursors[ZOOM_MODE];
@@ -538,7 +520,7 @@ void FWEMapViewModeManager::updateCursor()
     qWarning("mapView()");
     return;
   }
-  QCursor* cursor = findCursor();
+  QCursor *cursor = findCursor();
   if (cursor != nullptr)
   {
     myMapView->setCursor(*cursor);
@@ -548,7 +530,7 @@ void FWEMapViewModeManager::updateCursor()
     myMapView->setCursor(Qt::ArrowCursor);
 }
 
-void FWEMapViewModeManager::updateRobotModes(KxQRobotCommander* commander)
+void FWEMapViewModeManager::updateRobotModes(KxQRobotCommander *commander)
 {
   for (int m = GO_TO_GOAL_MODE; m <= ROBOT_CONTROL_MODE; ++m)
   {
@@ -567,7 +549,8 @@ void FWEMapViewModeManager::updateRobotModes(KxQRobotCommander* commander)
       const bool hasGoTo = commander->isCommandAvailable(first);
       const bool hasDrive = commander->isCommandAvailable(second);
       myAvailable[m] = hasGoTo || hasDrive;
-      isEnabledNow = myAvailable[m] && ((hasGoTo && commander->isCommandEnabled(first)) || hasDrive);
+      isEnabledNow =
+          myAvailable[m] && ((hasGoTo && commander->isCommandEnabled(first)) || hasDrive);
     }
     else
     {
@@ -590,7 +573,7 @@ void FWEMapViewModeManager::setRobotId(int robotId)
 {
   if (myRobotId != 0)
   {
-    if (KxQRobotCommander* old = KxQRobotCommander::getIt(myRobotId))
+    if (KxQRobotCommander *old = KxQRobotCommander::getIt(myRobotId))
       disconnect(old, SIGNAL(commandEnabledChanged(int, int, bool)), this,
                  SLOT(handleCommandEnabledChanged(int, int, bool)));
   }
@@ -605,7 +588,7 @@ void FWEMapViewModeManager::setRobotId(int robotId)
     setModeEnabled(myDefaultActionMode, false);
     deactivate(myDefaultActionMode);
   }
-  KxQRobotCommander* commander = robotId != 0 ? KxQRobotCommander::getIt(robotId) : nullptr;
+  KxQRobotCommander *commander = robotId != 0 ? KxQRobotCommander::getIt(robotId) : nullptr;
   if (commander != nullptr)
     connect(commander, SIGNAL(commandEnabledChanged(int, int, bool)), this,
             SLOT(handleCommandEnabledChanged(int, int, bool)));
@@ -616,9 +599,9 @@ void FWEMapViewModeManager::setRobotId(int robotId)
   attach(myGoToHandler, false);
   attach(myRobotControlGoToHandler, false);
   attach(myLocalizeHandler, false);
-  const QList<QObject*> old = {myGoToGoalHandler, myGoToHandler, myRobotControlGoToHandler,
-                               myLocalizeHandler, myKeyDriveController};
-  for (QObject* handler : old)
+  const QList<QObject *> old = {myGoToGoalHandler, myGoToHandler, myRobotControlGoToHandler,
+                                myLocalizeHandler, myKeyDriveController};
+  for (QObject *handler : old)
     if (handler != nullptr)
       handler->deleteLater();
   if (myKeyDriveController != nullptr && !myMapView.isNull())
@@ -629,23 +612,24 @@ void FWEMapViewModeManager::setRobotId(int robotId)
   myLocalizeHandler = nullptr;
   myKeyDriveController = nullptr;
 
-  KxQMapViewWidget* view = myMapView.data();
+  KxQMapViewWidget *view = myMapView.data();
   if (robotId != 0 && commander != nullptr && view != nullptr)
   {
-    KxQKeyboardUserPrefs* keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
+    KxQKeyboardUserPrefs *keyboardPrefs = KxQEnv::getIt()->keyboardPrefs();
     const int controlState =
-      keyboardPrefs != nullptr ? keyboardPrefs->robotControlState() : int(Qt::ControlModifier);
+        keyboardPrefs != nullptr ? keyboardPrefs->robotControlState() : int(Qt::ControlModifier);
     if (commander->isCommandAvailable(KxQRobotCommands::GO_TO_POINT))
     {
       myGoToHandler = new KxQMapViewMouseGoToHandler(robotId, view, Qt::LeftButton, 0, false);
       myGoToHandler->setRobotId(robotId);
       myRobotControlGoToHandler =
-        new KxQMapViewMouseGoToHandler(robotId, view, Qt::LeftButton, controlState, false);
+          new KxQMapViewMouseGoToHandler(robotId, view, Qt::LeftButton, controlState, false);
       myRobotControlGoToHandler->setRobotId(robotId);
     }
     if (commander->isCommandAvailable(KxQRobotCommands::LOCALIZE_TO_POINT))
     {
-      myLocalizeHandler = new KxQMapViewMouseLocalizeHandler(robotId, view, Qt::LeftButton, 0, false);
+      myLocalizeHandler =
+          new KxQMapViewMouseLocalizeHandler(robotId, view, Qt::LeftButton, 0, false);
       myLocalizeHandler->setRobotId(robotId);
     }
     if (commander->isCommandAvailable(KxQRobotCommands::GO_TO_GOAL))

@@ -23,21 +23,21 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseEraseHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseEraseHandler";
 const int ERASER_LAYER = 200;
 const double ERASE_EPSILON = 1e-8;
 
-KxQDoubleRect eraseRectToDouble(const QRect& r)
+KxQDoubleRect eraseRectToDouble(const QRect &r)
 {
   return KxQDoubleRect(r.x(), r.y(), double(r.x()) + r.width(), double(r.y()) + r.height());
 }
 
 /// A clone of a line without a name, exact where the line is exact.
-FWELineData* eraseCloneLine(KxQLineData* line)
+FWELineData *eraseCloneLine(KxQLineData *line)
 {
-  FWELineData* copy = nullptr;
-  if (auto* exact = qobject_cast<FWELineData*>(line))
-    copy = qobject_cast<FWELineData*>(exact->clone(nullptr));
+  FWELineData *copy = nullptr;
+  if (auto *exact = qobject_cast<FWELineData *>(line))
+    copy = qobject_cast<FWELineData *>(exact->clone(nullptr));
   if (copy == nullptr)
   {
     copy = new FWELineData(line);
@@ -46,44 +46,36 @@ FWELineData* eraseCloneLine(KxQLineData* line)
   return copy;
 }
 
-QPointF eraseStartOf(KxQLineData* line)
+QPointF eraseStartOf(KxQLineData *line)
 {
-  auto* exact = qobject_cast<FWELineData*>(line);
+  auto *exact = qobject_cast<FWELineData *>(line);
   return exact != nullptr ? exact->exactStartPoint() : QPointF(line->startPoint());
 }
 
-QPointF eraseEndOf(KxQLineData* line)
+QPointF eraseEndOf(KxQLineData *line)
 {
-  auto* exact = qobject_cast<FWELineData*>(line);
+  auto *exact = qobject_cast<FWELineData *>(line);
   return exact != nullptr ? exact->exactEndPoint() : QPointF(line->endPoint());
 }
 
-bool erasePointMoved(const QPointF& a, const QPointF& b)
+bool erasePointMoved(const QPointF &a, const QPointF &b)
 {
   return std::fabs(a.x() - b.x()) >= ERASE_EPSILON || std::fabs(a.y() - b.y()) >= ERASE_EPSILON;
 }
 } // namespace
 
-FWEMapViewMouseEraseHandler::FWEMapViewMouseEraseHandler(KxQMapViewWidget* view, int button,
-                                                         int state, QObject* parent,
-                                                         const char* name)
-  : KxQMapViewMouseHandler(parent, name),
-    myViewPtr(view),
-    myEraserPrefs(nullptr),
-    myButton(button),
-    myState(state),
-    myIsErasing(false),
-    myIsMacroOpen(false),
-    myIsEnabled(false),
-    myEraserSize(500),
-    myEraserRect(0, 0, 500, 500),
-    myAreLinesLoaded(false)
+FWEMapViewMouseEraseHandler::FWEMapViewMouseEraseHandler(KxQMapViewWidget *view, int button,
+                                                         int state, QObject *parent,
+                                                         const char *name)
+    : KxQMapViewMouseHandler(parent, name), myViewPtr(view), myEraserPrefs(nullptr),
+      myButton(button), myState(state), myIsErasing(false), myIsMacroOpen(false),
+      myIsEnabled(false), myEraserSize(500), myEraserRect(0, 0, 500, 500), myAreLinesLoaded(false)
 {
-  auto* data = new KxQRectData();
+  auto *data = new KxQRectData();
   data->setInitialized(true);
   myEraserDataPtr = data;
-  myEraserPrefs = new KxQMapItemUserPrefs(QStringLiteral("/Eraser"), QColor(Qt::gray), 0, false,
-                                          this);
+  myEraserPrefs =
+      new KxQMapItemUserPrefs(QStringLiteral("/Eraser"), QColor(Qt::gray), 0, false, this);
   myEraserPrefs->setBrushStyle(Qt::NoBrush);
   ensureEraser();
 }
@@ -93,7 +85,7 @@ FWEMapViewMouseEraseHandler::~FWEMapViewMouseEraseHandler()
   endStroke();
   if (!myEraserPtr.isNull())
   {
-    if (KxQMap* map = myEraserPtr->map())
+    if (KxQMap *map = myEraserPtr->map())
       map->takeItem(myEraserPtr.data());
     delete myEraserPtr.data();
   }
@@ -102,18 +94,18 @@ FWEMapViewMouseEraseHandler::~FWEMapViewMouseEraseHandler()
 
 bool FWEMapViewMouseEraseHandler::ensureEraser()
 {
-  KxQMap* map = getEraseMap();
+  KxQMap *map = getEraseMap();
   if (map == nullptr || myEraserDataPtr.isNull())
     return false;
   if (!myEraserPtr.isNull() && myEraserPtr->map() == map)
     return true;
   if (!myEraserPtr.isNull())
   {
-    if (KxQMap* old = myEraserPtr->map())
+    if (KxQMap *old = myEraserPtr->map())
       old->takeItem(myEraserPtr.data());
     delete myEraserPtr.data();
   }
-  auto* eraser = new KxQMapRect(myEraserDataPtr.data(), myEraserPrefs, nullptr, ERASER_LAYER);
+  auto *eraser = new KxQMapRect(myEraserDataPtr.data(), myEraserPrefs, nullptr, ERASER_LAYER);
   if (!map->addItem(eraser, ERASER_LAYER))
   {
     delete eraser;
@@ -125,7 +117,7 @@ bool FWEMapViewMouseEraseHandler::ensureEraser()
   return true;
 }
 
-KxQMapRect* FWEMapViewMouseEraseHandler::eraser() const
+KxQMapRect *FWEMapViewMouseEraseHandler::eraser() const
 {
   return myEraserPtr.data();
 }
@@ -135,17 +127,17 @@ int FWEMapViewMouseEraseHandler::eraserSize()
   return myEraserSize;
 }
 
-KxQMapViewWidget* FWEMapViewMouseEraseHandler::mapView()
+KxQMapViewWidget *FWEMapViewMouseEraseHandler::mapView()
 {
   return myViewPtr.data();
 }
 
-KxQMap* FWEMapViewMouseEraseHandler::getEraseMap()
+KxQMap *FWEMapViewMouseEraseHandler::getEraseMap()
 {
   return myViewPtr.isNull() ? nullptr : myViewPtr->map();
 }
 
-KxQMapData* FWEMapViewMouseEraseHandler::getEraseMapData()
+KxQMapData *FWEMapViewMouseEraseHandler::getEraseMapData()
 {
   return myViewPtr.isNull() ? nullptr : myViewPtr->mapData();
 }
@@ -155,7 +147,7 @@ KxQDoubleRect FWEMapViewMouseEraseHandler::visibleMapRect()
   return myViewPtr.isNull() ? KxQDoubleRect() : myViewPtr->visibleMapRect();
 }
 
-KxQDoubleRect FWEMapViewMouseEraseHandler::toMapRect(const KxQDoubleRect& rect)
+KxQDoubleRect FWEMapViewMouseEraseHandler::toMapRect(const KxQDoubleRect &rect)
 {
   return rect;
 }
@@ -197,7 +189,7 @@ void FWEMapViewMouseEraseHandler::handleMouseLeft()
   myEraserPtr->update();
 }
 
-void FWEMapViewMouseEraseHandler::centreEraserOn(const QPointF& mapPoint)
+void FWEMapViewMouseEraseHandler::centreEraserOn(const QPointF &mapPoint)
 {
   const int x = int(mapPoint.x());
   const int y = int(mapPoint.y());
@@ -209,15 +201,15 @@ void FWEMapViewMouseEraseHandler::showEraserRect()
   if (myEraserDataPtr.isNull())
     return;
   myEraserDataPtr->setCornerPoints(
-    myEraserRect.topLeft(),
-    QPoint(myEraserRect.x() + myEraserRect.width(), myEraserRect.y() + myEraserRect.height()));
+      myEraserRect.topLeft(),
+      QPoint(myEraserRect.x() + myEraserRect.width(), myEraserRect.y() + myEraserRect.height()));
 }
 
-void FWEMapViewMouseEraseHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseEraseHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   if (button != myButton || state != myState)
     return;
-  KxQMapViewWidget* view = mapView();
+  KxQMapViewWidget *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && getEraseMap() != nullptr,
                        "(mapView()) && (getEraseMap() != NULL)", UNIT))
     return;
@@ -233,7 +225,7 @@ void FWEMapViewMouseEraseHandler::handleMousePressed(const QPoint& pt, int state
   myAreLinesLoaded = false;
   myCandidateLines.clear();
   myIsErasing = true;
-  if (auto* fweView = qobject_cast<FWEMapView*>(view))
+  if (auto *fweView = qobject_cast<FWEMapView *>(view))
     myMacroStack = fweView->mapWindow() != nullptr ? fweView->mapWindow()->undoStack() : nullptr;
   if (myMacroStack.isNull())
     myMacroStack = FWEUndoStack::getIt();
@@ -245,7 +237,7 @@ void FWEMapViewMouseEraseHandler::handleMousePressed(const QPoint& pt, int state
   handleMouseMoved(pt, state, button);
 }
 
-KxQDoubleRect FWEMapViewMouseEraseHandler::grownBox(KxQLineData* line)
+KxQDoubleRect FWEMapViewMouseEraseHandler::grownBox(KxQLineData *line)
 {
   const QPoint a = line->startPoint();
   const QPoint b = line->endPoint();
@@ -253,7 +245,7 @@ KxQDoubleRect FWEMapViewMouseEraseHandler::grownBox(KxQLineData* line)
                        std::max(a.x(), b.x()) + 1.0, std::max(a.y(), b.y()) + 1.0);
 }
 
-bool FWEMapViewMouseEraseHandler::meets(const KxQDoubleRect& box, const QRect& rect)
+bool FWEMapViewMouseEraseHandler::meets(const KxQDoubleRect &box, const QRect &rect)
 {
   return box.intersects(eraseRectToDouble(rect));
 }
@@ -261,21 +253,21 @@ bool FWEMapViewMouseEraseHandler::meets(const KxQDoubleRect& box, const QRect& r
 void FWEMapViewMouseEraseHandler::loadCandidateLines()
 {
   myCandidateLines.clear();
-  KxQMapData* mapData = getEraseMapData();
+  KxQMapData *mapData = getEraseMapData();
   if (mapData == nullptr)
     return;
   const KxQDoubleRect visible = visibleMapRect();
   QStringList lineTypes;
-  for (const QString& scanType : mapData->scanTypeList())
+  for (const QString &scanType : mapData->scanTypeList())
   {
     const QString type = mapData->getDataLineType(scanType.toUtf8().constData());
     if (!type.isEmpty() && !lineTypes.contains(type))
       lineTypes << type;
   }
-  for (const QString& type : lineTypes)
-    for (KxQCoordDataSubject* object : mapData->objects(type, KxQMapData::ACTIVE_OBJECTS))
+  for (const QString &type : lineTypes)
+    for (KxQCoordDataSubject *object : mapData->objects(type, KxQMapData::ACTIVE_OBJECTS))
     {
-      auto* line = qobject_cast<KxQLineData*>(object);
+      auto *line = qobject_cast<KxQLineData *>(object);
       if (line == nullptr)
         continue;
       const KxQDoubleRect box = grownBox(line);
@@ -285,11 +277,11 @@ void FWEMapViewMouseEraseHandler::loadCandidateLines()
   myAreLinesLoaded = true;
 }
 
-void FWEMapViewMouseEraseHandler::handleMouseMoved(const QPoint& pt, int, int buttons)
+void FWEMapViewMouseEraseHandler::handleMouseMoved(const QPoint &pt, int, int buttons)
 {
-  KxQMapViewWidget* view = mapView();
+  KxQMapViewWidget *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && getEraseMap() != nullptr &&
-                         getEraseMapData() != nullptr && !myEraserPtr.isNull(),
+                           getEraseMapData() != nullptr && !myEraserPtr.isNull(),
                        "(mapView()) && (getEraseMap() != NULL) && (getEraseMapData() != NULL) "
                        "&& (myEraserPtr)",
                        UNIT))
@@ -319,9 +311,9 @@ void FWEMapViewMouseEraseHandler::handleMouseMoved(const QPoint& pt, int, int bu
 
   centreEraserOn(p);
   const KxQDoubleRect swept = myLastEraserRect.united(eraseRectToDouble(myEraserRect));
-  QList<KxQLineData*> oldLines;
-  QList<KxQLineData*> newLines;
-  for (const Candidate& candidate : myCandidateLines)
+  QList<KxQLineData *> oldLines;
+  QList<KxQLineData *> newLines;
+  for (const Candidate &candidate : myCandidateLines)
     if (candidate.box.intersects(swept))
     {
       oldLines.append(candidate.line);
@@ -356,7 +348,8 @@ void FWEMapViewMouseEraseHandler::handleMouseMoved(const QPoint& pt, int, int bu
       error += 2 * absMinor;
       const int along = majorSign * std::min(walkedMajor, absMajor);
       const int across = minorSign * std::min(walkedMinor, absMinor);
-      const QPointF at = isXMajor ? QPointF(cx + along, cy + across) : QPointF(cx + across, cy + along);
+      const QPointF at =
+          isXMajor ? QPointF(cx + along, cy + across) : QPointF(cx + across, cy + along);
       centreEraserOn(at);
       erasePoints(myEraserRect);
       if (!oldLines.isEmpty() && eraseLines(&newLines, myEraserRect))
@@ -373,7 +366,7 @@ void FWEMapViewMouseEraseHandler::handleMouseMoved(const QPoint& pt, int, int bu
     for (int i = myCandidateLines.size() - 1; i >= 0; --i)
       if (oldLines.contains(myCandidateLines.at(i).line))
         myCandidateLines.removeAt(i);
-    for (KxQLineData* line : newLines)
+    for (KxQLineData *line : newLines)
       myCandidateLines.append(Candidate{line, grownBox(line)});
     if (!myMacroStack.isNull())
     {
@@ -394,22 +387,22 @@ void FWEMapViewMouseEraseHandler::handleMouseMoved(const QPoint& pt, int, int bu
   if (isWalked || isLinesChanged)
   {
     const int grow = int(view->zoom() * myEraserSize * 0.5 + 2);
-    const QRect area = QRect(myLastViewPoint.toPoint(), pt).normalized().adjusted(-grow, -grow,
-                                                                                   grow, grow);
+    const QRect area =
+        QRect(myLastViewPoint.toPoint(), pt).normalized().adjusted(-grow, -grow, grow, grow);
     view->update(area);
   }
   myLastEraserRect = eraseRectToDouble(myEraserRect);
   myLastViewPoint = QPointF(pt);
 }
 
-bool FWEMapViewMouseEraseHandler::erasePoints(const QRect& rect)
+bool FWEMapViewMouseEraseHandler::erasePoints(const QRect &rect)
 {
-  KxQMap* map = getEraseMap();
+  KxQMap *map = getEraseMap();
   if (!KXQ_ASSERT_TEXT(map != nullptr, "getEraseMap() != NULL", UNIT))
     return false;
   const KxQDoubleRect area = toMapRect(eraseRectToDouble(rect));
-  FWECmdMapPointsErase* command = nullptr;
-  for (KxQMapTile* tile : map->tilesInRect(area, nullptr))
+  FWECmdMapPointsErase *command = nullptr;
+  for (KxQMapTile *tile : map->tilesInRect(area, nullptr))
   {
     if (tile == nullptr || !tile->intersects(area))
       continue;
@@ -437,21 +430,21 @@ bool FWEMapViewMouseEraseHandler::erasePoints(const QRect& rect)
   return true;
 }
 
-bool FWEMapViewMouseEraseHandler::eraseLines(QList<KxQLineData*>* lines, const QRect& rect)
+bool FWEMapViewMouseEraseHandler::eraseLines(QList<KxQLineData *> *lines, const QRect &rect)
 {
   if (lines == nullptr)
     return false;
   const KxQDoubleRect area = toMapRect(eraseRectToDouble(rect));
-  QList<KxQLineData*> affected;
-  for (KxQLineData* line : *lines)
+  QList<KxQLineData *> affected;
+  for (KxQLineData *line : *lines)
     if (line != nullptr && grownBox(line).intersects(area))
       affected.append(line);
   if (affected.isEmpty())
     return false;
-  QList<KxQLineData*> kept;
-  for (KxQLineData* line : affected)
+  QList<KxQLineData *> kept;
+  for (KxQLineData *line : affected)
   {
-    FWELineData* cut = eraseCloneLine(line);
+    FWELineData *cut = eraseCloneLine(line);
     const QPointF start = eraseStartOf(line);
     const QPointF end = eraseEndOf(line);
     const int result = FWELineData::clipToRect(cut, area);
@@ -464,20 +457,20 @@ bool FWEMapViewMouseEraseHandler::eraseLines(QList<KxQLineData*>* lines, const Q
     {
       if (erasePointMoved(start, cut->exactStartPoint()))
       {
-        FWELineData* piece = eraseCloneLine(line);
+        FWELineData *piece = eraseCloneLine(line);
         piece->setExactPoints(start, cut->exactStartPoint());
         kept.append(piece);
       }
       if (erasePointMoved(end, cut->exactEndPoint()))
       {
-        FWELineData* piece = eraseCloneLine(line);
+        FWELineData *piece = eraseCloneLine(line);
         piece->setExactPoints(cut->exactEndPoint(), end);
         kept.append(piece);
       }
     }
     cut->deleteLater();
   }
-  for (KxQLineData* line : affected)
+  for (KxQLineData *line : affected)
   {
     const bool isRemoved = lines->removeOne(line);
     KXQ_ASSERT_TEXT(isRemoved, "isRemoved", UNIT);
@@ -488,7 +481,7 @@ bool FWEMapViewMouseEraseHandler::eraseLines(QList<KxQLineData*>* lines, const Q
   return true;
 }
 
-void FWEMapViewMouseEraseHandler::handleMouseReleased(const QPoint&, int, int)
+void FWEMapViewMouseEraseHandler::handleMouseReleased(const QPoint &, int, int)
 {
   endStroke();
 }
@@ -501,7 +494,7 @@ void FWEMapViewMouseEraseHandler::endStroke()
   {
     if (!myMacroStack.isNull())
     {
-      auto* last = new FWECmdMapPointsErase(getEraseMap(), KxQDoubleRect());
+      auto *last = new FWECmdMapPointsErase(getEraseMap(), KxQDoubleRect());
       last->setFinal(true);
       myMacroStack->push(last);
       myMacroStack->endMacro();
@@ -518,7 +511,7 @@ void FWEMapViewMouseEraseHandler::endStroke()
   if (!myViewPtr.isNull())
     disconnect(myViewPtr.data(), &KxQMapViewWidget::viewChanged, this,
                &FWEMapViewMouseEraseHandler::handleViewChanged);
-  if (KxQMap* map = getEraseMap())
+  if (KxQMap *map = getEraseMap())
     map->setUpdatesEnabled(true, true);
 }
 
@@ -528,7 +521,7 @@ void FWEMapViewMouseEraseHandler::handleViewChanged(double, double, double)
   myCandidateLines.clear();
 }
 
-void FWEMapViewMouseEraseHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseEraseHandler::disconnectFromView(KxQMapView *view)
 {
   endStroke();
   KxQMapViewMouseHandler::disconnectFromView(view);

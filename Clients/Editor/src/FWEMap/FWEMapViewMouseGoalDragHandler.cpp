@@ -14,19 +14,16 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseGoalDragHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseGoalDragHandler";
 const int GOAL_DRAG_KEY_MASK = int(0xfe000000);
 const int GOALS_TASK_LIST = 2;
 } // namespace
 
-FWEMapViewMouseGoalDragHandler::FWEMapViewMouseGoalDragHandler(FWEEditMapWindow* mapWindow,
-                                                               QObject* view, int button,
-                                                               int state, QObject* parent,
-                                                               const char* name)
-  : FWEMapViewMouseItemPickHandler(view, button, state, parent, name),
-    myMapWindowPtr(mapWindow),
-    myIsPressed(false),
-    myDragSource(0)
+FWEMapViewMouseGoalDragHandler::FWEMapViewMouseGoalDragHandler(FWEEditMapWindow *mapWindow,
+                                                               QObject *view, int button, int state,
+                                                               QObject *parent, const char *name)
+    : FWEMapViewMouseItemPickHandler(view, button, state, parent, name), myMapWindowPtr(mapWindow),
+      myIsPressed(false), myDragSource(0)
 {
   // The goal is only looked up: selecting stays the select handler's, which
   // toggles a goal under Ctrl beside this handler.
@@ -35,18 +32,18 @@ FWEMapViewMouseGoalDragHandler::FWEMapViewMouseGoalDragHandler(FWEEditMapWindow*
 
 FWEMapViewMouseGoalDragHandler::~FWEMapViewMouseGoalDragHandler() = default;
 
-KxQGoalData* FWEMapViewMouseGoalDragHandler::goal() const
+KxQGoalData *FWEMapViewMouseGoalDragHandler::goal() const
 {
   return myGoalPtr.data();
 }
 
-void FWEMapViewMouseGoalDragHandler::pickGoal(const QPoint& pt, int state, int button)
+void FWEMapViewMouseGoalDragHandler::pickGoal(const QPoint &pt, int state, int button)
 {
-  KxQMapCoordItem* item = findItemAt(pt, state, button, false);
-  myGoalPtr = item != nullptr ? qobject_cast<KxQGoalData*>(item->subject()) : nullptr;
+  KxQMapCoordItem *item = findItemAt(pt, state, button, false);
+  myGoalPtr = item != nullptr ? qobject_cast<KxQGoalData *>(item->subject()) : nullptr;
 }
 
-void FWEMapViewMouseGoalDragHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseGoalDragHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   if (button != myButton)
     return;
@@ -61,7 +58,7 @@ void FWEMapViewMouseGoalDragHandler::handleMousePressed(const QPoint& pt, int st
     emit gestureClaimed();
 }
 
-void FWEMapViewMouseGoalDragHandler::handleMouseMoved(const QPoint& pt, int state, int)
+void FWEMapViewMouseGoalDragHandler::handleMouseMoved(const QPoint &pt, int state, int)
 {
   if (!myIsPressed || !myDragPtr.isNull() || (state & GOAL_DRAG_KEY_MASK) != myState)
     return;
@@ -72,25 +69,25 @@ void FWEMapViewMouseGoalDragHandler::handleMouseMoved(const QPoint& pt, int stat
     startDrag();
 }
 
-KxQTaskDraggable* FWEMapViewMouseGoalDragHandler::createDrag(KxQGoalData* goal)
+KxQTaskDraggable *FWEMapViewMouseGoalDragHandler::createDrag(KxQGoalData *goal)
 {
   if (goal == nullptr)
     return nullptr;
   if (!KXQ_ASSERT_TEXT(!myMapWindowPtr.isNull() && myMapWindowPtr->mapView() != nullptr &&
-                         myMapWindowPtr->mapView()->mapData() != nullptr,
+                           myMapWindowPtr->mapView()->mapData() != nullptr,
                        "(myMapWindow != NULL) && (myMapWindow->mapView() != NULL) && "
                        "(myMapWindow->mapView()->mapData() != NULL)",
                        UNIT))
     return nullptr;
   const QString tag = goal->tag();
-  KxQTaskListData* goals = myMapWindowPtr->mapView()->mapData()->taskList(GOALS_TASK_LIST);
+  KxQTaskListData *goals = myMapWindowPtr->mapView()->mapData()->taskList(GOALS_TASK_LIST);
   // A goal task carries its goal's name as its class (so the goal pick
   // finds it too).
-  KxQTaskData* task = goals != nullptr ? goals->findTask(tag, true) : nullptr;
+  KxQTaskData *task = goals != nullptr ? goals->findTask(tag, true) : nullptr;
   if (task == nullptr)
     return nullptr;
-  auto* drag = new KxQTaskDraggable(KxQTaskDraggable::GOAL_DRAG_KIND,
-                                    QList<KxQTaskData*>() << task, myMapWindowPtr.data(), tag);
+  auto *drag = new KxQTaskDraggable(KxQTaskDraggable::GOAL_DRAG_KIND,
+                                    QList<KxQTaskData *>() << task, myMapWindowPtr.data(), tag);
   drag->setMimeData(drag->createMimeData());
   return drag;
 }
@@ -99,7 +96,7 @@ void FWEMapViewMouseGoalDragHandler::startDrag()
 {
   if (myGoalPtr.isNull())
     return;
-  KxQTaskDraggable* drag = createDrag(myGoalPtr.data());
+  KxQTaskDraggable *drag = createDrag(myGoalPtr.data());
   if (drag == nullptr)
   {
     FWEMapBeeper::beep();
@@ -119,12 +116,12 @@ void FWEMapViewMouseGoalDragHandler::startDrag()
   myDragPtr.clear();
 }
 
-void FWEMapViewMouseGoalDragHandler::execDrag(QDrag* drag)
+void FWEMapViewMouseGoalDragHandler::execDrag(QDrag *drag)
 {
   drag->exec(Qt::CopyAction);
 }
 
-void FWEMapViewMouseGoalDragHandler::handleMouseReleased(const QPoint&, int, int)
+void FWEMapViewMouseGoalDragHandler::handleMouseReleased(const QPoint &, int, int)
 {
   myIsPressed = false;
   myGoalPtr.clear();

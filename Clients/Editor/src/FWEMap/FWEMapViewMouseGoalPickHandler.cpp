@@ -8,23 +8,21 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseGoalPickHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseGoalPickHandler";
 const int GOAL_PICK_KEY_MASK = int(0xfe000000);
 } // namespace
 
-FWEMapViewMouseGoalPickHandler::FWEMapViewMouseGoalPickHandler(QObject* view, int button,
-                                                               int state, QObject* parent,
-                                                               const char* name)
-  : FWEMapViewMouseItemPickHandler(view, button, state, parent, name),
-    myIsSingleClick(true),
-    myIsPressed(false)
+FWEMapViewMouseGoalPickHandler::FWEMapViewMouseGoalPickHandler(QObject *view, int button, int state,
+                                                               QObject *parent, const char *name)
+    : FWEMapViewMouseItemPickHandler(view, button, state, parent, name), myIsSingleClick(true),
+      myIsPressed(false)
 {
   setSelectOnPick(false);
 }
 
 FWEMapViewMouseGoalPickHandler::~FWEMapViewMouseGoalPickHandler() = default;
 
-KxQGoalData* FWEMapViewMouseGoalPickHandler::goal() const
+KxQGoalData *FWEMapViewMouseGoalPickHandler::goal() const
 {
   return myGoalPtr.data();
 }
@@ -34,13 +32,13 @@ void FWEMapViewMouseGoalPickHandler::setSingleClick(bool isSingleClick)
   myIsSingleClick = isSingleClick;
 }
 
-void FWEMapViewMouseGoalPickHandler::handleMouseMoved(const QPoint& pt, int, int)
+void FWEMapViewMouseGoalPickHandler::handleMouseMoved(const QPoint &pt, int, int)
 {
-  KxQMapViewWidget* view = mapView();
+  KxQMapViewWidget *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView()", UNIT))
     return;
-  KxQMapCoordItem* item = findItemAt(pt, myState, myButton, false);
-  myGoalPtr = item != nullptr ? qobject_cast<KxQGoalData*>(item->subject()) : nullptr;
+  KxQMapCoordItem *item = findItemAt(pt, myState, myButton, false);
+  myGoalPtr = item != nullptr ? qobject_cast<KxQGoalData *>(item->subject()) : nullptr;
   myGoalItemPtr = myGoalPtr.isNull() ? nullptr : item;
   view->setFocusItem(myGoalItemPtr.data());
 }
@@ -49,11 +47,11 @@ void FWEMapViewMouseGoalPickHandler::pickGoal()
 {
   if (myGoalPtr.isNull())
     return;
-  if (auto* view = qobject_cast<FWEMapView*>(mapView()))
+  if (auto *view = qobject_cast<FWEMapView *>(mapView()))
     view->emitGoalPicked(myGoalPtr->tag());
 }
 
-void FWEMapViewMouseGoalPickHandler::handleMousePressed(const QPoint&, int state, int button)
+void FWEMapViewMouseGoalPickHandler::handleMousePressed(const QPoint &, int state, int button)
 {
   if (!myIsSingleClick || button != myButton || (state & GOAL_PICK_KEY_MASK) != myState)
     return;
@@ -61,14 +59,14 @@ void FWEMapViewMouseGoalPickHandler::handleMousePressed(const QPoint&, int state
   pickGoal();
 }
 
-void FWEMapViewMouseGoalPickHandler::handleMouseDoubleClicked(const QPoint&, int state, int button)
+void FWEMapViewMouseGoalPickHandler::handleMouseDoubleClicked(const QPoint &, int state, int button)
 {
   if (myIsSingleClick || button != myButton || (state & GOAL_PICK_KEY_MASK) != myState)
     return;
   pickGoal();
 }
 
-void FWEMapViewMouseGoalPickHandler::handleMouseReleased(const QPoint&, int, int)
+void FWEMapViewMouseGoalPickHandler::handleMouseReleased(const QPoint &, int, int)
 {
   if (!myIsSingleClick || !myIsPressed || myGoalPtr.isNull())
     return;

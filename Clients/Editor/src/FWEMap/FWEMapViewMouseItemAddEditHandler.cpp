@@ -11,22 +11,19 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemAddEditHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemAddEditHandler";
 } // namespace
 
 FWEMapViewMouseItemAddEditHandler::FWEMapViewMouseItemAddEditHandler(
-  const QString& typeName, QObject* mapWindow, KxQMapViewWidget* view, int button, int state,
-  int altState, QObject* parent, const char* name)
-  : KxQMapViewMouseHandler(parent, name),
-    myMapWindowPtr(mapWindow),
-    myViewPtr(view),
-    myButton(button),
-    myState(state)
+    const QString &typeName, QObject *mapWindow, KxQMapViewWidget *view, int button, int state,
+    int altState, QObject *parent, const char *name)
+    : KxQMapViewMouseHandler(parent, name), myMapWindowPtr(mapWindow), myViewPtr(view),
+      myButton(button), myState(state)
 {
-  myResizeHandler = new FWEMapViewMouseItemResizeHandler(view, button, state, altState, this,
-                                                         "ResizeHandler");
+  myResizeHandler =
+      new FWEMapViewMouseItemResizeHandler(view, button, state, altState, this, "ResizeHandler");
   myMoveHandler =
-    new FWEMapViewMouseItemMoveHandler(view, button, state, this, "MoveHandler", true);
+      new FWEMapViewMouseItemMoveHandler(view, button, state, this, "MoveHandler", true);
   myAddHandler = new FWEMapViewMouseItemAddHandler(typeName, mapWindow, view, button, state,
                                                    int(Qt::ControlModifier), this, "AddHandler");
 }
@@ -46,12 +43,12 @@ bool FWEMapViewMouseItemAddEditHandler::isReady()
   return myAddHandler->isReady();
 }
 
-KxQMapViewWidget* FWEMapViewMouseItemAddEditHandler::mapView()
+KxQMapViewWidget *FWEMapViewMouseItemAddEditHandler::mapView()
 {
   return myViewPtr.data();
 }
 
-void FWEMapViewMouseItemAddEditHandler::connectToView(KxQMapView* view)
+void FWEMapViewMouseItemAddEditHandler::connectToView(KxQMapView *view)
 {
   KxQMapViewMouseHandler::connectToView(view);
   if (view != nullptr && view->toQObject() != nullptr)
@@ -59,13 +56,12 @@ void FWEMapViewMouseItemAddEditHandler::connectToView(KxQMapView* view)
             Qt::UniqueConnection);
 }
 
-void FWEMapViewMouseItemAddEditHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseItemAddEditHandler::disconnectFromView(KxQMapView *view)
 {
   // Detached mid-gesture (a mode switched over): no release will come.
   endGestures();
   if (view != nullptr && view->toQObject() != nullptr)
-    disconnect(view->toQObject(), SIGNAL(focusChanged(bool)), this,
-               SLOT(handleFocusChanged(bool)));
+    disconnect(view->toQObject(), SIGNAL(focusChanged(bool)), this, SLOT(handleFocusChanged(bool)));
   KxQMapViewMouseHandler::disconnectFromView(view);
 }
 
@@ -82,20 +78,20 @@ void FWEMapViewMouseItemAddEditHandler::endGestures()
   myAddHandler->endGesture();
 }
 
-void FWEMapViewMouseItemAddEditHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseItemAddEditHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   myCurrentHandler.clear();
   if (button != myButton)
     return;
-  KxQMapViewWidget* view = myViewPtr.data();
+  KxQMapViewWidget *view = myViewPtr.data();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "(mapView()) && (mapView()->map())", UNIT))
     return;
-  KxQMap* map = view->map();
+  KxQMap *map = view->map();
   const KxQDoubleRect square = FWEMapViewMouseItemPickHandler::hitSquare(view, pt, 2.0);
-  KxQMapItem* top = map->findItem(view, square, false, false, nullptr, false);
-  KxQMapViewMouseHandler* chosen = myAddHandler;
-  if (qobject_cast<FWEMapCoordItemDecorator*>(top) != nullptr)
+  KxQMapItem *top = map->findItem(view, square, false, false, nullptr, false);
+  KxQMapViewMouseHandler *chosen = myAddHandler;
+  if (qobject_cast<FWEMapCoordItemDecorator *>(top) != nullptr)
     chosen = myResizeHandler;
   else if (top != nullptr && top->isSelected() && map->selectedCount() == 1)
     chosen = myMoveHandler;
@@ -103,8 +99,7 @@ void FWEMapViewMouseItemAddEditHandler::handleMousePressed(const QPoint& pt, int
   chosen->handleMousePressed(pt, state, button);
 }
 
-void FWEMapViewMouseItemAddEditHandler::handleMouseReleased(const QPoint& pt, int state,
-                                                            int button)
+void FWEMapViewMouseItemAddEditHandler::handleMouseReleased(const QPoint &pt, int state, int button)
 {
   if (myCurrentHandler.isNull())
     return;
@@ -112,13 +107,13 @@ void FWEMapViewMouseItemAddEditHandler::handleMouseReleased(const QPoint& pt, in
   emit mouseActionFinished();
 }
 
-void FWEMapViewMouseItemAddEditHandler::handleMouseMoved(const QPoint& pt, int state, int buttons)
+void FWEMapViewMouseItemAddEditHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   if (!myCurrentHandler.isNull())
     myCurrentHandler->handleMouseMoved(pt, state, buttons);
 }
 
-void FWEMapViewMouseItemAddEditHandler::handleMouseDoubleClicked(const QPoint& pt, int state,
+void FWEMapViewMouseItemAddEditHandler::handleMouseDoubleClicked(const QPoint &pt, int state,
                                                                  int button)
 {
   if (!myCurrentHandler.isNull())

@@ -34,38 +34,30 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemAddHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemAddHandler";
 
 /// Goals and their kinds carry the named-object flag: a fresh name each.
-bool isNamedAddObject(KxQCoordDataSubject* subject)
+bool isNamedAddObject(KxQCoordDataSubject *subject)
 {
-  return qobject_cast<KxQGoalData*>(subject) != nullptr;
+  return qobject_cast<KxQGoalData *>(subject) != nullptr;
 }
 } // namespace
 
-FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& typeName,
-                                                             QObject* mapWindow,
-                                                             KxQMapViewWidget* view, int button,
+FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString &typeName,
+                                                             QObject *mapWindow,
+                                                             KxQMapViewWidget *view, int button,
                                                              int state, int altState,
-                                                             QObject* parent, const char* name)
-  : KxQMapViewMouseSetItemHandler(view, button, state, parent, name),
-    myIsValid(false),
-    myIsFinishing(false),
-    myAltState(altState),
-    myMapWindowPtr(mapWindow),
-    myViewPtr(view),
-    myTypeName(typeName),
-    myIsLineType(false),
-    myIsLineInProgress(false),
-    myHasLastLineEnd(false),
-    myEditorPrefs(nullptr),
-    myOwnUpdater(nullptr)
+                                                             QObject *parent, const char *name)
+    : KxQMapViewMouseSetItemHandler(view, button, state, parent, name), myIsValid(false),
+      myIsFinishing(false), myAltState(altState), myMapWindowPtr(mapWindow), myViewPtr(view),
+      myTypeName(typeName), myIsLineType(false), myIsLineInProgress(false), myHasLastLineEnd(false),
+      myEditorPrefs(nullptr), myOwnUpdater(nullptr)
 {
-  KxQMap* map = view != nullptr ? view->map() : nullptr;
-  KxQMapData* mapData = map != nullptr ? map->mapData() : nullptr;
-  KxQMapPrototypeMgr* prototypes = mapData != nullptr ? mapData->prototypeMgr() : nullptr;
-  auto* prototype = qobject_cast<KxQMapCoordItem*>(
-    prototypes != nullptr ? prototypes->itemPrototype(typeName) : nullptr);
+  KxQMap *map = view != nullptr ? view->map() : nullptr;
+  KxQMapData *mapData = map != nullptr ? map->mapData() : nullptr;
+  KxQMapPrototypeMgr *prototypes = mapData != nullptr ? mapData->prototypeMgr() : nullptr;
+  auto *prototype = qobject_cast<KxQMapCoordItem *>(
+      prototypes != nullptr ? prototypes->itemPrototype(typeName) : nullptr);
   if (!KXQ_ASSERT_TEXT(prototype != nullptr && prototype->subject() != nullptr,
                        "(prototype != NULL) && (prototype->subject() != NULL)", UNIT))
   {
@@ -73,18 +65,18 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
            typeName.toUtf8().constData());
     return;
   }
-  KxQCoordDataSubject* prototypeSubject = prototypes->subjectPrototype(typeName);
+  KxQCoordDataSubject *prototypeSubject = prototypes->subjectPrototype(typeName);
   if (!KXQ_ASSERT_TEXT(prototypeSubject != nullptr, "(prototypeSubject != NULL)", UNIT))
   {
     qDebug("FWEMapViewMouseItemAddHandler::ctor() cannot find subject prototype for %s",
            typeName.toUtf8().constData());
     return;
   }
-  KxQCoordDataSubject* markData =
-    prototypeSubject->clone(prototypeSubject->tag().toUtf8().constData());
+  KxQCoordDataSubject *markData =
+      prototypeSubject->clone(prototypeSubject->tag().toUtf8().constData());
   if (markData != nullptr && markData->mapData() == nullptr)
     markData->setMapData(mapData, false);
-  KxQMapCoordItem* mark = markData != nullptr ? prototype->clone(markData) : nullptr;
+  KxQMapCoordItem *mark = markData != nullptr ? prototype->clone(markData) : nullptr;
   if (!KXQ_ASSERT_TEXT(mark != nullptr && mark->subject() != nullptr,
                        "(mapItem != NULL) && (mapItem->subject() != NULL)", UNIT))
   {
@@ -92,15 +84,15 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
     delete markData;
     return;
   }
-  if (static_cast<QObject*>(markData)->parent() == nullptr)
-    static_cast<QObject*>(markData)->setParent(this);
+  if (static_cast<QObject *>(markData)->parent() == nullptr)
+    static_cast<QObject *>(markData)->setParent(this);
   myMarkDataPtr = markData;
   myMarkPtr = mark;
   // The mark's own look: edit states must not change the type's prefs.
-  KxQMapItemUserPrefs* markPrefs = mark->prefs();
+  KxQMapItemUserPrefs *markPrefs = mark->prefs();
   if (markPrefs != nullptr)
   {
-    auto* copy = qobject_cast<KxQMapItemUserPrefs*>(markPrefs->clone());
+    auto *copy = qobject_cast<KxQMapItemUserPrefs *>(markPrefs->clone());
     if (copy != nullptr)
     {
       copy->setParent(this);
@@ -118,38 +110,40 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
   if (markPrefs == nullptr)
     markPrefs = new KxQMapItemUserPrefs(QString(), false, this);
   myEditorPrefs = new KxQMapItemEditorUserPrefs(markPrefs, false, this);
-  KxQMapItemUserPrefs* outside = myEditorPrefs->itemPrefs(2);
+  KxQMapItemUserPrefs *outside = myEditorPrefs->itemPrefs(2);
   for (int c = 0; c < KxQMapItemUserPrefs::COLOR_COUNT; ++c)
     outside->setColor(c, QColor(Qt::gray));
   outside->setBrushStyle(Qt::NoBrush);
   outside->setPenStyle(Qt::DashLine);
 
-  KxQMapCoordItem* real = mark->realMapItem() != nullptr ? mark->realMapItem() : mark;
-  if (qobject_cast<KxQMapPose*>(real) != nullptr)
+  KxQMapCoordItem *real = mark->realMapItem() != nullptr ? mark->realMapItem() : mark;
+  if (qobject_cast<KxQMapPose *>(real) != nullptr)
     myOwnUpdater = new KxQMapPoseUpdater(map);
-  else if (qobject_cast<KxQMapLine*>(real) != nullptr)
+  else if (qobject_cast<KxQMapLine *>(real) != nullptr)
   {
     myOwnUpdater = new KxQMapLineUpdater(map);
     myIsLineType = true;
   }
-  else if (qobject_cast<KxQMapRect*>(real) != nullptr)
+  else if (qobject_cast<KxQMapRect *>(real) != nullptr)
     myOwnUpdater = new KxQMapRectUpdater(map);
-  else if (qobject_cast<KxQMapPolyItem*>(real) != nullptr)
+  else if (qobject_cast<KxQMapPolyItem *>(real) != nullptr)
     myOwnUpdater = new KxQMapPolyItemUpdater(map);
-  else if (qobject_cast<KxQMapGroup*>(real) != nullptr)
+  else if (qobject_cast<KxQMapGroup *>(real) != nullptr)
     myOwnUpdater = new KxQMapGroupUpdater(map);
   if (myOwnUpdater == nullptr)
     return;
   myUpdaterMapPtr = map;
   if (map != nullptr)
-    connect(map, &QObject::destroyed, this, [this] {
-      // The scene took its updaters with it.
-      myOwnUpdater = nullptr;
-      myUpdater = nullptr;
-    });
+    connect(map, &QObject::destroyed, this,
+            [this]
+            {
+              // The scene took its updaters with it.
+              myOwnUpdater = nullptr;
+              myUpdater = nullptr;
+            });
   // The line updater reads its item's own class: it gets the real item
   // behind a proxy.
-  myOwnUpdater->setItem(myIsLineType ? static_cast<QObject*>(real) : mark);
+  myOwnUpdater->setItem(myIsLineType ? static_cast<QObject *>(real) : mark);
   myOwnUpdater->setEditorPrefs(myEditorPrefs);
   setUpdater(myOwnUpdater);
   myIsValid = true;
@@ -164,18 +158,18 @@ FWEMapViewMouseItemAddHandler::~FWEMapViewMouseItemAddHandler()
   myUpdater = nullptr;
   if (!myMarkPtr.isNull())
   {
-    if (KxQMap* map = myMarkPtr->map())
+    if (KxQMap *map = myMarkPtr->map())
     {
       map->deselectItem(myMarkPtr.data(), true);
       map->takeItem(myMarkPtr.data());
     }
     delete myMarkPtr.data();
   }
-  if (!myMarkDataPtr.isNull() && static_cast<QObject*>(myMarkDataPtr.data())->parent() == this)
+  if (!myMarkDataPtr.isNull() && static_cast<QObject *>(myMarkDataPtr.data())->parent() == this)
     delete myMarkDataPtr.data();
 }
 
-KxQMapCoordItem* FWEMapViewMouseItemAddHandler::mark() const
+KxQMapCoordItem *FWEMapViewMouseItemAddHandler::mark() const
 {
   return myMarkPtr.data();
 }
@@ -195,18 +189,18 @@ bool FWEMapViewMouseItemAddHandler::acceptsButton(int state, int button)
   return button == myButton && (state == myModifiers || state == myAltState);
 }
 
-bool FWEMapViewMouseItemAddHandler::isSmallObject(KxQMapView* view, const QRect& mapBounds)
+bool FWEMapViewMouseItemAddHandler::isSmallObject(KxQMapView *view, const QRect &mapBounds)
 {
   if (view != nullptr)
   {
     const KxQDoubleRect pixels = view->mapRectToScreen(
-      KxQDoubleRect(mapBounds.left(), mapBounds.top(), mapBounds.right(), mapBounds.bottom()));
+        KxQDoubleRect(mapBounds.left(), mapBounds.top(), mapBounds.right(), mapBounds.bottom()));
     return (pixels.maxX - pixels.minX + 1) <= 6.0 && (pixels.maxY - pixels.minY + 1) <= 6.0;
   }
   return mapBounds.width() <= 25 && mapBounds.height() <= 25;
 }
 
-void FWEMapViewMouseItemAddHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseItemAddHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   myNewName = QString();
   setLineInProgress(true);
@@ -220,7 +214,7 @@ void FWEMapViewMouseItemAddHandler::handleMousePressed(const QPoint& pt, int sta
   }
   endGesture();
   setLineInProgress(true);
-  KxQMapViewWidget* view = myViewPtr.data();
+  KxQMapViewWidget *view = myViewPtr.data();
   if (!KXQ_ASSERT_TEXT(view != nullptr && myUpdater != nullptr,
                        "(myMapViewPtr) && (myUpdater != NULL)", UNIT) ||
       !KXQ_ASSERT_TEXT(!myMarkPtr.isNull() && myMarkPtr->subject() != nullptr,
@@ -232,7 +226,7 @@ void FWEMapViewMouseItemAddHandler::handleMousePressed(const QPoint& pt, int sta
     return;
   }
   myNewName = QLatin1String("");
-  KxQCoordDataSubject* markData = myMarkPtr->subject();
+  KxQCoordDataSubject *markData = myMarkPtr->subject();
   if (isNamedAddObject(markData))
     markData->generateTag(QString());
   myNewName = markData->tag();
@@ -246,7 +240,7 @@ void FWEMapViewMouseItemAddHandler::handleMousePressed(const QPoint& pt, int sta
     setLineInProgress(false);
 }
 
-void FWEMapViewMouseItemAddHandler::handleMouseMoved(const QPoint& pt, int state, int buttons)
+void FWEMapViewMouseItemAddHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   if (isPlacing() && (buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) == 0)
   {
@@ -256,19 +250,19 @@ void FWEMapViewMouseItemAddHandler::handleMouseMoved(const QPoint& pt, int state
   KxQMapViewMouseSetItemHandler::handleMouseMoved(pt, state, buttons);
 }
 
-QPointF FWEMapViewMouseItemAddHandler::pressPointToMap(const QPoint& pt)
+QPointF FWEMapViewMouseItemAddHandler::pressPointToMap(const QPoint &pt)
 {
   return snapToLastLineEnd(KxQMapViewMouseSetItemHandler::pressPointToMap(pt));
 }
 
-QPointF FWEMapViewMouseItemAddHandler::releasePointToMap(const QPoint& pt)
+QPointF FWEMapViewMouseItemAddHandler::releasePointToMap(const QPoint &pt)
 {
   return snapToLastLineEnd(KxQMapViewMouseSetItemHandler::pressPointToMap(pt));
 }
 
-QPointF FWEMapViewMouseItemAddHandler::snapToLastLineEnd(const QPointF& mapPoint)
+QPointF FWEMapViewMouseItemAddHandler::snapToLastLineEnd(const QPointF &mapPoint)
 {
-  KxQMapViewWidget* view = myViewPtr.data();
+  KxQMapViewWidget *view = myViewPtr.data();
   if (!myIsLineInProgress || !myHasLastLineEnd || view == nullptr)
     return mapPoint;
   const QPointF a = view->mapPointToScreen(mapPoint);
@@ -278,27 +272,27 @@ QPointF FWEMapViewMouseItemAddHandler::snapToLastLineEnd(const QPointF& mapPoint
   return mapPoint;
 }
 
-bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
+bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem *)
 {
   // The dialog's modal loop takes the view's focus: that ends no placement.
   myIsFinishing = true;
   struct FinishGuard
   {
-    bool* flag;
+    bool *flag;
     ~FinishGuard() { *flag = false; }
   } guard{&myIsFinishing};
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   if (!KXQ_ASSERT_TEXT(!myMarkPtr.isNull() && !myMapWindowPtr.isNull(),
                        "(mapItem != NULL) && (myMapWindowPtr)", UNIT))
     return false;
-  KxQMapViewWidget* view = myViewPtr.data();
-  KxQMap* map = view != nullptr ? view->map() : nullptr;
+  KxQMapViewWidget *view = myViewPtr.data();
+  KxQMap *map = view != nullptr ? view->map() : nullptr;
   if (!KXQ_ASSERT_TEXT(map != nullptr, "map != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(map->mapData() != nullptr, "mapData != NULL", UNIT))
     return false;
   bool result = true;
-  KxQCoordDataSubject* markData = myMarkPtr->subject();
-  KxQCoordDataSubject* newData = nullptr;
+  KxQCoordDataSubject *markData = myMarkPtr->subject();
+  KxQCoordDataSubject *newData = nullptr;
   if (markData != nullptr)
     newData = markData->clone(myNewName.isEmpty() ? nullptr : myNewName.toUtf8().constData());
   if (newData == nullptr)
@@ -310,7 +304,7 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
   {
     if (myIsLineInProgress)
     {
-      if (auto* line = qobject_cast<KxQLineData*>(newData))
+      if (auto *line = qobject_cast<KxQLineData *>(newData))
       {
         myLastLineEnd = line->endPoint();
         myHasLastLineEnd = true;
@@ -331,18 +325,19 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
       const QString key = QStringLiteral("/verySmallObjectMsg");
       if (KxQOptionalMessageBox::isShowMessage(key))
       {
-        KxQMapPrototypeMgr* prototypes = map->mapData()->prototypeMgr();
-        QString display = prototypes != nullptr ? prototypes->toDisplay(newData->type()) : QString();
+        KxQMapPrototypeMgr *prototypes = map->mapData()->prototypeMgr();
+        QString display =
+            prototypes != nullptr ? prototypes->toDisplay(newData->type()) : QString();
         if (display.isNull())
           display = tr("map object");
         const KxQModalGuard guard({this, view});
         const int answer = KxQOptionalMessageBox::warning(
-          key, view, KxQEnv::getIt()->appName(),
-          tr("You have just created an unusually small %1.\n\nIf this is not intentional, it "
-             "could have unexpected effects on\nthe robot's behavior.\n\nContinue to create the "
-             "%2?\n")
-            .arg(display, display),
-          tr("Yes"), tr("No"), QString(), 1, 1, Qt::PlainText);
+            key, view, KxQEnv::getIt()->appName(),
+            tr("You have just created an unusually small %1.\n\nIf this is not intentional, it "
+               "could have unexpected effects on\nthe robot's behavior.\n\nContinue to create the "
+               "%2?\n")
+                .arg(display, display),
+            tr("Yes"), tr("No"), QString(), 1, 1, Qt::PlainText);
         // The map window, and its view with it, may go while the box is up.
         if (!guard.isAlive())
         {
@@ -360,10 +355,10 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
     }
     else
     {
-      auto* command = new FWECmdMapItemAdd(map, newData);
-      FWEEditDialogMapItem* dialog =
-        isNamedAddObject(newData) && window != nullptr ? window->editItemDialog() : nullptr;
-      FWEUndoStack* stack = window != nullptr ? window->undoStack() : FWEUndoStack::getIt();
+      auto *command = new FWECmdMapItemAdd(map, newData);
+      FWEEditDialogMapItem *dialog =
+          isNamedAddObject(newData) && window != nullptr ? window->editItemDialog() : nullptr;
+      FWEUndoStack *stack = window != nullptr ? window->undoStack() : FWEUndoStack::getIt();
       if (dialog != nullptr && stack != nullptr)
       {
         stack->beginMacro(command->text());
@@ -400,7 +395,7 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
   return result;
 }
 
-bool FWEMapViewMouseItemAddHandler::cancelMark(KxQMapItem*)
+bool FWEMapViewMouseItemAddHandler::cancelMark(KxQMapItem *)
 {
   myHasLastLineEnd = false;
   setLineInProgress(false);
@@ -418,14 +413,14 @@ void FWEMapViewMouseItemAddHandler::setLineInProgress(bool isOn)
     return;
   }
   myIsLineInProgress = isOn;
-  if (FWEMapViewEditableModeManager* manager = FWEMapViewEditableModeManager::activeManager())
+  if (FWEMapViewEditableModeManager *manager = FWEMapViewEditableModeManager::activeManager())
     manager->setSnappableInProgress(isOn);
 }
 
 void FWEMapViewMouseItemAddHandler::setMarkSelected(bool isOn)
 {
-  KxQMapViewWidget* view = myViewPtr.data();
-  KxQMap* map = view != nullptr ? view->map() : nullptr;
+  KxQMapViewWidget *view = myViewPtr.data();
+  KxQMap *map = view != nullptr ? view->map() : nullptr;
   if (map == nullptr || myUpdater == nullptr || myMarkPtr.isNull())
     return;
   if (isOn)
@@ -446,7 +441,7 @@ void FWEMapViewMouseItemAddHandler::endGesture()
     updateMark(QPoint(INT_MIN / 2, INT_MIN / 2), 0, myButton, true);
 }
 
-void FWEMapViewMouseItemAddHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseItemAddHandler::disconnectFromView(KxQMapView *view)
 {
   endGesture();
   KxQMapViewMouseSetItemHandler::disconnectFromView(view);

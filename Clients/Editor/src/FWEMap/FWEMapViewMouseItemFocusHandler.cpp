@@ -16,17 +16,17 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemFocusHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemFocusHandler";
 
 bool isFocusSelectAllowed()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->canSelect();
 }
 
 bool isFocusMoveDataItems()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isMoveDataItems();
 }
@@ -39,20 +39,12 @@ const int RESIZE_CURSORS[4][2] = {{Qt::SizeFDiagCursor, Qt::SizeBDiagCursor},
 } // namespace
 
 FWEMapViewMouseItemFocusHandler::FWEMapViewMouseItemFocusHandler(
-  FWEMapViewEditableModeManager* modeManager, KxQMapViewWidget* view, bool isSelectModeOnly,
-  QObject* parent, const char* name)
-  : KxQMapViewMouseItemFocusHandler(view, parent, name),
-    myViewPtr(view),
-    myModeMgr(modeManager),
-    myMap(view != nullptr ? view->map() : nullptr),
-    myIsSelectModeOnly(isSelectModeOnly),
-    myIsSelectModeActive(false),
-    mySelectedCount(0),
-    myCursorKind(CURSOR_DEFAULT),
-    myLastState(0),
-    myLastButtons(0),
-    myIsPressed(false),
-    myHasLastPoint(false)
+    FWEMapViewEditableModeManager *modeManager, KxQMapViewWidget *view, bool isSelectModeOnly,
+    QObject *parent, const char *name)
+    : KxQMapViewMouseItemFocusHandler(view, parent, name), myViewPtr(view), myModeMgr(modeManager),
+      myMap(view != nullptr ? view->map() : nullptr), myIsSelectModeOnly(isSelectModeOnly),
+      myIsSelectModeActive(false), mySelectedCount(0), myCursorKind(CURSOR_DEFAULT), myLastState(0),
+      myLastButtons(0), myIsPressed(false), myHasLastPoint(false)
 {
   if (!KXQ_ASSERT_TEXT(modeManager != nullptr && !myMap.isNull(),
                        "(myModeMgr != NULL) && (myMap != NULL)", UNIT))
@@ -69,7 +61,7 @@ FWEMapViewMouseItemFocusHandler::FWEMapViewMouseItemFocusHandler(
 
 FWEMapViewMouseItemFocusHandler::~FWEMapViewMouseItemFocusHandler() = default;
 
-void FWEMapViewMouseItemFocusHandler::connectToView(KxQMapView* view)
+void FWEMapViewMouseItemFocusHandler::connectToView(KxQMapView *view)
 {
   KxQMapViewMouseItemFocusHandler::connectToView(view);
   if (!myMap.isNull())
@@ -78,7 +70,7 @@ void FWEMapViewMouseItemFocusHandler::connectToView(KxQMapView* view)
   handleSelectionChanged();
 }
 
-void FWEMapViewMouseItemFocusHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseItemFocusHandler::disconnectFromView(KxQMapView *view)
 {
   if (!myMap.isNull())
     disconnect(myMap.data(), &KxQMap::selectionChanged, this,
@@ -91,18 +83,18 @@ void FWEMapViewMouseItemFocusHandler::disconnectFromView(KxQMapView* view)
   KxQMapViewMouseItemFocusHandler::disconnectFromView(view);
 }
 
-void FWEMapViewMouseItemFocusHandler::handleMousePressed(const QPoint&, int, int)
+void FWEMapViewMouseItemFocusHandler::handleMousePressed(const QPoint &, int, int)
 {
   myIsPressed = true;
 }
 
-void FWEMapViewMouseItemFocusHandler::handleMouseReleased(const QPoint&, int, int)
+void FWEMapViewMouseItemFocusHandler::handleMouseReleased(const QPoint &, int, int)
 {
   myIsPressed = false;
   evaluate(false);
 }
 
-void FWEMapViewMouseItemFocusHandler::handleMouseMoved(const QPoint& pt, int state, int buttons)
+void FWEMapViewMouseItemFocusHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   myLastPoint = pt;
   myLastState = state;
@@ -131,8 +123,8 @@ void FWEMapViewMouseItemFocusHandler::handleSelectModeChanged(bool isActive)
 
 void FWEMapViewMouseItemFocusHandler::handleSelectionChanged()
 {
-  if (!KXQ_ASSERT_TEXT(!myViewPtr.isNull() && !myMap.isNull(),
-                       "(myMapViewPtr) && (myMap != NULL)", UNIT))
+  if (!KXQ_ASSERT_TEXT(!myViewPtr.isNull() && !myMap.isNull(), "(myMapViewPtr) && (myMap != NULL)",
+                       UNIT))
   {
     mySelectedCount = 0;
     return;
@@ -143,7 +135,7 @@ void FWEMapViewMouseItemFocusHandler::handleSelectionChanged()
   myFollowedSubject.clear();
   if (mySelectedCount == 1)
   {
-    const QList<KxQCoordDataSubject*> subjects = myMap->selectedSubjects();
+    const QList<KxQCoordDataSubject *> subjects = myMap->selectedSubjects();
     if (!subjects.isEmpty() && subjects.first() != nullptr)
     {
       myFollowedSubject = subjects.first();
@@ -179,12 +171,12 @@ void FWEMapViewMouseItemFocusHandler::evaluate(bool isPressedIgnored)
 
 int FWEMapViewMouseItemFocusHandler::findCursorKind()
 {
-  KxQMapViewWidget* view = myViewPtr.data();
+  KxQMapViewWidget *view = myViewPtr.data();
   if (myMap.isNull() || myMap->selectedCount() == 0)
     return CURSOR_DEFAULT;
   const KxQDoubleRect square = FWEMapViewMouseItemPickHandler::hitSquare(view, myLastPoint, 2.0);
-  if (auto* fweView = qobject_cast<FWEMapView*>(view))
-    for (FWEMapCoordItemDecorator* decorator : fweView->decorators())
+  if (auto *fweView = qobject_cast<FWEMapView *>(view))
+    for (FWEMapCoordItemDecorator *decorator : fweView->decorators())
     {
       if (decorator == nullptr || !decorator->isVisible() || !decorator->intersects(square))
         continue;
@@ -201,7 +193,7 @@ int FWEMapViewMouseItemFocusHandler::findCursorKind()
       const int sector = (((angle % 360) + 22) / 45) % 4;
       return RESIZE_CURSORS[sector][handle % 2];
     }
-  for (KxQMapCoordItem* item : myMap->selectedItems())
+  for (KxQMapCoordItem *item : myMap->selectedItems())
   {
     if (item == nullptr || !item->intersects(square, view))
       continue;
@@ -221,7 +213,7 @@ void FWEMapViewMouseItemFocusHandler::applyCursor(int kind)
   myCursorKind = kind;
   if (myViewPtr.isNull())
     return;
-  QCursor* cursor = nullptr;
+  QCursor *cursor = nullptr;
   if (kind == CURSOR_DEFAULT)
     cursor = myModeMgr.isNull() ? nullptr : myModeMgr->currentCursor();
   else if (kind == CURSOR_ROTATE)

@@ -16,38 +16,31 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemMoveHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemMoveHandler";
 const int MOVE_KEY_MASK = int(0xfe000000);
 
 bool isEasyEditDataItems()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isEasyEditDataItems();
 }
 
 bool isMoveDataItems()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isMoveDataItems();
 }
 } // namespace
 
-FWEMapViewMouseItemMoveHandler::FWEMapViewMouseItemMoveHandler(KxQMapViewWidget* view, int button,
-                                                               int state, QObject* parent,
-                                                               const char* name,
+FWEMapViewMouseItemMoveHandler::FWEMapViewMouseItemMoveHandler(KxQMapViewWidget *view, int button,
+                                                               int state, QObject *parent,
+                                                               const char *name,
                                                                bool isSelectOnPress)
-  : KxQMapViewMouseHandler(parent, name),
-    myView(view),
-    myButton(button),
-    myState(state),
-    myIsSelectOnPress(isSelectOnPress),
-    myIsDragging(false),
-    myIsMoveNotBegun(true),
-    myIsCyclePending(false),
-    myPushedX(0),
-    myPushedY(0)
+    : KxQMapViewMouseHandler(parent, name), myView(view), myButton(button), myState(state),
+      myIsSelectOnPress(isSelectOnPress), myIsDragging(false), myIsMoveNotBegun(true),
+      myIsCyclePending(false), myPushedX(0), myPushedY(0)
 {
 }
 
@@ -56,7 +49,7 @@ FWEMapViewMouseItemMoveHandler::~FWEMapViewMouseItemMoveHandler()
   endGesture();
 }
 
-KxQMapViewWidget* FWEMapViewMouseItemMoveHandler::mapView()
+KxQMapViewWidget *FWEMapViewMouseItemMoveHandler::mapView()
 {
   return myView.data();
 }
@@ -67,26 +60,26 @@ bool FWEMapViewMouseItemMoveHandler::isStateAccepted(int state) const
   return keys == (myState & MOVE_KEY_MASK) || keys == int(Qt::ControlModifier);
 }
 
-bool FWEMapViewMouseItemMoveHandler::isDataItem(KxQMapCoordItem* item)
+bool FWEMapViewMouseItemMoveHandler::isDataItem(KxQMapCoordItem *item)
 {
   if (item == nullptr || item->subject() == nullptr || myView.isNull() ||
       myView->map() == nullptr || myView->map()->mapData() == nullptr)
     return false;
-  KxQMapPrototypeMgr* prototypes = myView->map()->mapData()->prototypeMgr();
+  KxQMapPrototypeMgr *prototypes = myView->map()->mapData()->prototypeMgr();
   return prototypes != nullptr && prototypes->isMapDataItem(item->subject()->type());
 }
 
-void FWEMapViewMouseItemMoveHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseItemMoveHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   handlePressOrClick(pt, state, button, false);
 }
 
-void FWEMapViewMouseItemMoveHandler::handleMouseClicked(const QPoint& pt, int state, int button)
+void FWEMapViewMouseItemMoveHandler::handleMouseClicked(const QPoint &pt, int state, int button)
 {
   handlePressOrClick(pt, state, button, true);
 }
 
-void FWEMapViewMouseItemMoveHandler::handlePressOrClick(const QPoint& pt, int state, int button,
+void FWEMapViewMouseItemMoveHandler::handlePressOrClick(const QPoint &pt, int state, int button,
                                                         bool isClick)
 {
   if (isClick && !myIsCyclePending)
@@ -97,12 +90,12 @@ void FWEMapViewMouseItemMoveHandler::handlePressOrClick(const QPoint& pt, int st
   if (!KXQ_ASSERT_TEXT((!myView.isNull()) && (myView->map() != NULL),
                        "(mapView()) && (mapView()->map())", UNIT))
     return;
-  KxQMap* map = myView->map();
+  KxQMap *map = myView->map();
   const bool isCtrl = (state & MOVE_KEY_MASK) == int(Qt::ControlModifier);
   const bool isMulti = isEasyEditDataItems() || isCtrl;
-  auto* item = qobject_cast<KxQMapCoordItem*>(myView->findItemAt(pt, 2, true, nullptr));
+  auto *item = qobject_cast<KxQMapCoordItem *>(myView->findItemAt(pt, 2, true, nullptr));
   if (isClick && item != nullptr)
-    item = qobject_cast<KxQMapCoordItem*>(myView->findItemAt(pt, 2, true, item));
+    item = qobject_cast<KxQMapCoordItem *>(myView->findItemAt(pt, 2, true, item));
   if (item == nullptr)
     return;
   bool isData = isDataItem(item);
@@ -121,8 +114,8 @@ void FWEMapViewMouseItemMoveHandler::handlePressOrClick(const QPoint& pt, int st
     {
       if (isData && !isMulti)
         return;
-      KxQMapCoordItem* selected =
-        isCtrl ? map->selectItem(item, true, nullptr, true) : map->selectOnly(item, true);
+      KxQMapCoordItem *selected =
+          isCtrl ? map->selectItem(item, true, nullptr, true) : map->selectOnly(item, true);
       if (selected == nullptr)
         return;
       if (selected != item)
@@ -142,7 +135,7 @@ void FWEMapViewMouseItemMoveHandler::handlePressOrClick(const QPoint& pt, int st
   myPushedY = 0;
 }
 
-void FWEMapViewMouseItemMoveHandler::handleMouseMoved(const QPoint& pt, int state, int buttons)
+void FWEMapViewMouseItemMoveHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   if (!myIsDragging)
     return;
@@ -157,7 +150,7 @@ void FWEMapViewMouseItemMoveHandler::handleMouseMoved(const QPoint& pt, int stat
   }
   if (buttons != myButton || !isStateAccepted(state))
     return;
-  KxQMap* map = myView->map();
+  KxQMap *map = myView->map();
   const QPointF p = myView->screenPointToMap(QPointF(pt));
   myLastPoint = p;
   const int totalX = int(p.x() - myStartPoint.x());
@@ -174,10 +167,10 @@ void FWEMapViewMouseItemMoveHandler::handleMouseMoved(const QPoint& pt, int stat
   const int dy = totalY - myPushedY;
   if (dx == 0 && dy == 0)
     return;
-  const QList<KxQCoordDataSubject*> subjects = map->selectedSubjects();
+  const QList<KxQCoordDataSubject *> subjects = map->selectedSubjects();
   if (subjects.isEmpty())
     return;
-  FWEUndoStack* stack = myIsMoveNotBegun ? FWEUndoStack::getIt() : myMacroStack.data();
+  FWEUndoStack *stack = myIsMoveNotBegun ? FWEUndoStack::getIt() : myMacroStack.data();
   if (stack == nullptr)
     return;
   if (myIsMoveNotBegun)
@@ -191,7 +184,7 @@ void FWEMapViewMouseItemMoveHandler::handleMouseMoved(const QPoint& pt, int stat
   stack->push(new FWECmdMapItemMove(map, subjects, dx, dy));
 }
 
-void FWEMapViewMouseItemMoveHandler::handleMouseReleased(const QPoint&, int, int)
+void FWEMapViewMouseItemMoveHandler::handleMouseReleased(const QPoint &, int, int)
 {
   if (!myIsDragging)
     return;
@@ -218,7 +211,7 @@ void FWEMapViewMouseItemMoveHandler::endGesture()
   }
 }
 
-void FWEMapViewMouseItemMoveHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseItemMoveHandler::disconnectFromView(KxQMapView *view)
 {
   endGesture();
   KxQMapViewMouseHandler::disconnectFromView(view);

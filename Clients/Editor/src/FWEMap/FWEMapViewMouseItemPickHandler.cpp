@@ -13,43 +13,39 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemPickHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemPickHandler";
 const int PICK_KEY_MASK = int(0xfe000000);
 } // namespace
 
-FWEMapViewMouseItemPickHandler::FWEMapViewMouseItemPickHandler(QObject* view, int button,
-                                                               int state, QObject* parent,
-                                                               const char* name)
-  : KxQMapViewMouseHandler(parent, name),
-    myViewPtr(view),
-    myButton(button),
-    myState(state),
-    myIsSelectOnPick(true)
+FWEMapViewMouseItemPickHandler::FWEMapViewMouseItemPickHandler(QObject *view, int button, int state,
+                                                               QObject *parent, const char *name)
+    : KxQMapViewMouseHandler(parent, name), myViewPtr(view), myButton(button), myState(state),
+      myIsSelectOnPick(true)
 {
 }
 
 FWEMapViewMouseItemPickHandler::~FWEMapViewMouseItemPickHandler() = default;
 
-KxQDoubleRect FWEMapViewMouseItemPickHandler::hitSquare(KxQMapView* view, const QPoint& pt,
+KxQDoubleRect FWEMapViewMouseItemPickHandler::hitSquare(KxQMapView *view, const QPoint &pt,
                                                         double pixels)
 {
   if (view == nullptr)
     return KxQDoubleRect();
-  const KxQDoubleRect square = KxQDoubleRect::fromCorners(
-    pt.x() - pixels, pt.y() - pixels, pt.x() + pixels, pt.y() + pixels);
+  const KxQDoubleRect square = KxQDoubleRect::fromCorners(pt.x() - pixels, pt.y() - pixels,
+                                                          pt.x() + pixels, pt.y() + pixels);
   return view->screenRectToMap(square);
 }
 
 bool FWEMapViewMouseItemPickHandler::isEasyEditDataItems()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isEasyEditDataItems();
 }
 
-KxQMapViewWidget* FWEMapViewMouseItemPickHandler::mapView()
+KxQMapViewWidget *FWEMapViewMouseItemPickHandler::mapView()
 {
-  return qobject_cast<KxQMapViewWidget*>(myViewPtr.data());
+  return qobject_cast<KxQMapViewWidget *>(myViewPtr.data());
 }
 
 bool FWEMapViewMouseItemPickHandler::isStateAccepted(int state) const
@@ -58,31 +54,30 @@ bool FWEMapViewMouseItemPickHandler::isStateAccepted(int state) const
   return keys == myState || keys == int(Qt::ControlModifier);
 }
 
-bool FWEMapViewMouseItemPickHandler::isDataItem(KxQMapCoordItem* item)
+bool FWEMapViewMouseItemPickHandler::isDataItem(KxQMapCoordItem *item)
 {
-  KxQMapViewWidget* view = mapView();
-  if (item == nullptr || item->subject() == nullptr || view == nullptr ||
-      view->map() == nullptr || view->map()->mapData() == nullptr)
+  KxQMapViewWidget *view = mapView();
+  if (item == nullptr || item->subject() == nullptr || view == nullptr || view->map() == nullptr ||
+      view->map()->mapData() == nullptr)
     return false;
-  KxQMapPrototypeMgr* prototypes = view->map()->mapData()->prototypeMgr();
+  KxQMapPrototypeMgr *prototypes = view->map()->mapData()->prototypeMgr();
   return prototypes != nullptr && prototypes->isMapDataItem(item->subject()->type());
 }
 
-KxQMapCoordItem* FWEMapViewMouseItemPickHandler::findItemAt(const QPoint& pt, int state,
-                                                             int button, bool isHandleExcluded)
+KxQMapCoordItem *FWEMapViewMouseItemPickHandler::findItemAt(const QPoint &pt, int state, int button,
+                                                            bool isHandleExcluded)
 {
   if (button != myButton || !isStateAccepted(state))
     return nullptr;
-  KxQMapViewWidget* view = mapView();
+  KxQMapViewWidget *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "(mapView()) && (mapView()->map())", UNIT))
     return nullptr;
-  KxQMap* map = view->map();
-  const bool isMulti =
-    isEasyEditDataItems() || (state & PICK_KEY_MASK) == int(Qt::ControlModifier);
+  KxQMap *map = view->map();
+  const bool isMulti = isEasyEditDataItems() || (state & PICK_KEY_MASK) == int(Qt::ControlModifier);
   const KxQDoubleRect square = hitSquare(view, pt, 2.0);
-  KxQMapItem* top = map->findItem(view, square, !isHandleExcluded, false, nullptr, false);
-  if (auto* decorator = qobject_cast<FWEMapCoordItemDecorator*>(top))
+  KxQMapItem *top = map->findItem(view, square, !isHandleExcluded, false, nullptr, false);
+  if (auto *decorator = qobject_cast<FWEMapCoordItemDecorator *>(top))
   {
     if (isHandleExcluded)
       return nullptr;
@@ -90,7 +85,7 @@ KxQMapCoordItem* FWEMapViewMouseItemPickHandler::findItemAt(const QPoint& pt, in
   }
   else if (top != nullptr && !top->isEditable())
     top = map->findItem(view, square, true, false, nullptr, false);
-  auto* item = qobject_cast<KxQMapCoordItem*>(top);
+  auto *item = qobject_cast<KxQMapCoordItem *>(top);
   if (item == nullptr)
     return nullptr;
   if (!myIsSelectOnPick || item->isSelected())

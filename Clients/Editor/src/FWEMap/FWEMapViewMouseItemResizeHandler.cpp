@@ -13,16 +13,15 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemResizeHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemResizeHandler";
 } // namespace
 
-FWEMapViewMouseItemResizeHandler::FWEMapViewMouseItemResizeHandler(KxQMapView* view, int button,
+FWEMapViewMouseItemResizeHandler::FWEMapViewMouseItemResizeHandler(KxQMapView *view, int button,
                                                                    int state, int altState,
-                                                                   QObject* parent,
-                                                                   const char* name)
-  : KxQMapViewMouseSetItemHandler(view, button, state, parent, name),
-    myAltState(altState),
-    myIsLineSnapInProgress(false)
+                                                                   QObject *parent,
+                                                                   const char *name)
+    : KxQMapViewMouseSetItemHandler(view, button, state, parent, name), myAltState(altState),
+      myIsLineSnapInProgress(false)
 {
 }
 
@@ -36,9 +35,9 @@ bool FWEMapViewMouseItemResizeHandler::acceptsButton(int state, int button)
   return button == myButton && (state == myModifiers || state == myAltState);
 }
 
-void FWEMapViewMouseItemResizeHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseItemResizeHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "(mapView() != NULL) && (mapView()->map() != NULL)", UNIT))
     return;
@@ -47,11 +46,11 @@ void FWEMapViewMouseItemResizeHandler::handleMousePressed(const QPoint& pt, int 
   // A press whose release never came: that drag ends first.
   endGesture();
   const KxQDoubleRect square = FWEMapViewMouseItemPickHandler::hitSquare(view, pt, 2.0);
-  auto* decorator = qobject_cast<FWEMapCoordItemDecorator*>(
-    view->map()->findItem(view, square, false, false, nullptr, false));
+  auto *decorator = qobject_cast<FWEMapCoordItemDecorator *>(
+      view->map()->findItem(view, square, false, false, nullptr, false));
   if (decorator == nullptr)
     return;
-  KxQMapCoordItemUpdater* updater = decorator->createUpdater(square);
+  KxQMapCoordItemUpdater *updater = decorator->createUpdater(square);
   if (updater == nullptr)
     return;
   setLineSnapInProgress(decorator, true);
@@ -59,7 +58,7 @@ void FWEMapViewMouseItemResizeHandler::handleMousePressed(const QPoint& pt, int 
   KxQMapViewMouseSetItemHandler::handleMousePressed(pt, state, button);
 }
 
-void FWEMapViewMouseItemResizeHandler::handleMouseMoved(const QPoint& pt, int state, int buttons)
+void FWEMapViewMouseItemResizeHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   // No button held any more: the release went elsewhere.
   if (isPlacing() && (buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) == 0)
@@ -70,25 +69,25 @@ void FWEMapViewMouseItemResizeHandler::handleMouseMoved(const QPoint& pt, int st
   KxQMapViewMouseSetItemHandler::handleMouseMoved(pt, state, buttons);
 }
 
-bool FWEMapViewMouseItemResizeHandler::completeMark(KxQMapItem*)
+bool FWEMapViewMouseItemResizeHandler::completeMark(KxQMapItem *)
 {
   setLineSnapInProgress(nullptr, false);
   return true;
 }
 
-bool FWEMapViewMouseItemResizeHandler::cancelMark(KxQMapItem*)
+bool FWEMapViewMouseItemResizeHandler::cancelMark(KxQMapItem *)
 {
   setLineSnapInProgress(nullptr, false);
   return true;
 }
 
-void FWEMapViewMouseItemResizeHandler::setLineSnapInProgress(KxQMapItem* item, bool isOn)
+void FWEMapViewMouseItemResizeHandler::setLineSnapInProgress(KxQMapItem *item, bool isOn)
 {
   if (item != nullptr && isOn)
-    myIsLineSnapInProgress = qobject_cast<FWEMapLineDecorator*>(item) != nullptr;
+    myIsLineSnapInProgress = qobject_cast<FWEMapLineDecorator *>(item) != nullptr;
   if (myIsLineSnapInProgress)
   {
-    if (FWEMapViewEditableModeManager* manager = FWEMapViewEditableModeManager::activeManager())
+    if (FWEMapViewEditableModeManager *manager = FWEMapViewEditableModeManager::activeManager())
       manager->setSnappableInProgress(isOn);
   }
   if (!isOn)
@@ -107,7 +106,7 @@ void FWEMapViewMouseItemResizeHandler::endGesture()
   updateMark(QPoint(INT_MIN / 2, INT_MIN / 2), 0, myButton, true);
 }
 
-void FWEMapViewMouseItemResizeHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseItemResizeHandler::disconnectFromView(KxQMapView *view)
 {
   endGesture();
   KxQMapViewMouseSetItemHandler::disconnectFromView(view);

@@ -14,28 +14,25 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseMarquisSelectHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseMarquisSelectHandler";
 const int MARQUIS_LAYER = 200;
 } // namespace
 
-FWEMapViewMouseMarquisSelectHandler::FWEMapViewMouseMarquisSelectHandler(KxQMapView* view,
+FWEMapViewMouseMarquisSelectHandler::FWEMapViewMouseMarquisSelectHandler(KxQMapView *view,
                                                                          int button, int state,
-                                                                         QObject* parent,
-                                                                         const char* name)
-  : KxQMapViewMouseSetItemHandler(view, button, state, parent, name),
-    myIsCtrlPress(false),
-    myPrefs(nullptr),
-    myEditorPrefs(nullptr),
-    myRectUpdater(nullptr)
+                                                                         QObject *parent,
+                                                                         const char *name)
+    : KxQMapViewMouseSetItemHandler(view, button, state, parent, name), myIsCtrlPress(false),
+      myPrefs(nullptr), myEditorPrefs(nullptr), myRectUpdater(nullptr)
 {
-  auto* rect = new KxQRectData();
+  auto *rect = new KxQRectData();
   rect->setInitialized(true);
   myRectDataPtr = rect;
   myPrefs = new KxQMapItemUserPrefs(QStringLiteral("marquis"), QColor(Qt::green), 0, false, this);
   myPrefs->setBrushStyle(Qt::NoBrush);
   myEditorPrefs = new KxQMapItemEditorUserPrefs(myPrefs, false, this);
   myEditorPrefs->itemPrefs(1)->setColor(KxQMapItemUserPrefs::COLOR, QColor(Qt::green));
-  KxQMapItemUserPrefs* outside = myEditorPrefs->itemPrefs(2);
+  KxQMapItemUserPrefs *outside = myEditorPrefs->itemPrefs(2);
   for (int c = 0; c < KxQMapItemUserPrefs::COLOR_COUNT; ++c)
     outside->setColor(c, QColor(Qt::gray));
   outside->setBrushStyle(Qt::NoBrush);
@@ -47,7 +44,7 @@ FWEMapViewMouseMarquisSelectHandler::~FWEMapViewMouseMarquisSelectHandler()
 {
   if (!myMarquisRectPtr.isNull())
   {
-    if (KxQMap* map = myMarquisRectPtr->map())
+    if (KxQMap *map = myMarquisRectPtr->map())
       map->takeItem(myMarquisRectPtr.data());
     delete myMarquisRectPtr.data();
   }
@@ -58,31 +55,31 @@ FWEMapViewMouseMarquisSelectHandler::~FWEMapViewMouseMarquisSelectHandler()
   delete myRectDataPtr.data();
 }
 
-FWEMapMarquisRect* FWEMapViewMouseMarquisSelectHandler::marquisRect() const
+FWEMapMarquisRect *FWEMapViewMouseMarquisSelectHandler::marquisRect() const
 {
   return myMarquisRectPtr.data();
 }
 
-KxQRectData* FWEMapViewMouseMarquisSelectHandler::rectData() const
+KxQRectData *FWEMapViewMouseMarquisSelectHandler::rectData() const
 {
   return myRectDataPtr.data();
 }
 
 bool FWEMapViewMouseMarquisSelectHandler::ensureRubberBand()
 {
-  KxQMapView* view = mapView();
-  KxQMap* map = view != nullptr ? view->map() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMap *map = view != nullptr ? view->map() : nullptr;
   if (map == nullptr || myRectDataPtr.isNull())
     return false;
   if (!myMarquisRectPtr.isNull() && myMarquisRectPtr->map() == map)
     return true;
   if (!myMarquisRectPtr.isNull())
   {
-    if (KxQMap* old = myMarquisRectPtr->map())
+    if (KxQMap *old = myMarquisRectPtr->map())
       old->takeItem(myMarquisRectPtr.data());
     delete myMarquisRectPtr.data();
   }
-  auto* band = new FWEMapMarquisRect(myRectDataPtr.data(), myPrefs, nullptr, MARQUIS_LAYER);
+  auto *band = new FWEMapMarquisRect(myRectDataPtr.data(), myPrefs, nullptr, MARQUIS_LAYER);
   if (!map->addItem(band, MARQUIS_LAYER))
   {
     delete band;
@@ -96,21 +93,23 @@ bool FWEMapViewMouseMarquisSelectHandler::ensureRubberBand()
     delete myRectUpdater;
   myRectUpdater = new KxQMapRectUpdater(map);
   myUpdaterMapPtr = map;
-  connect(map, &QObject::destroyed, this, [this] {
-    // The scene took its updaters with it.
-    myRectUpdater = nullptr;
-    myUpdater = nullptr;
-  });
+  connect(map, &QObject::destroyed, this,
+          [this]
+          {
+            // The scene took its updaters with it.
+            myRectUpdater = nullptr;
+            myUpdater = nullptr;
+          });
   myRectUpdater->setItem(band);
   myRectUpdater->setEditorPrefs(myEditorPrefs);
   setUpdater(myRectUpdater);
   return true;
 }
 
-void FWEMapViewMouseMarquisSelectHandler::handleMousePressed(const QPoint& pt, int state,
+void FWEMapViewMouseMarquisSelectHandler::handleMousePressed(const QPoint &pt, int state,
                                                              int button)
 {
-  KxQMapView* view = mapView();
+  KxQMapView *view = mapView();
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->map() != nullptr,
                        "(mapView()) && (mapView()->map() != NULL)", UNIT))
     return;
@@ -118,8 +117,8 @@ void FWEMapViewMouseMarquisSelectHandler::handleMousePressed(const QPoint& pt, i
   myIsCtrlPress = state == int(Qt::ControlModifier);
   if (myIsCtrlPress)
     state = 0;
-  KxQMap* map = view->map();
-  KxQMapItem* picked = view->findItemAt(pt, 2, !myIsCtrlPress, nullptr);
+  KxQMap *map = view->map();
+  KxQMapItem *picked = view->findItemAt(pt, 2, !myIsCtrlPress, nullptr);
   if (picked != nullptr)
   {
     if (myIsCtrlPress)
@@ -135,8 +134,7 @@ void FWEMapViewMouseMarquisSelectHandler::handleMousePressed(const QPoint& pt, i
   KxQMapViewMouseSetItemHandler::handleMousePressed(pt, state, button);
 }
 
-void FWEMapViewMouseMarquisSelectHandler::handleMouseMoved(const QPoint& pt, int state,
-                                                           int buttons)
+void FWEMapViewMouseMarquisSelectHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   if (isPlacing() && (buttons & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) == 0)
   {
@@ -146,13 +144,12 @@ void FWEMapViewMouseMarquisSelectHandler::handleMouseMoved(const QPoint& pt, int
   KxQMapViewMouseSetItemHandler::handleMouseMoved(pt, state, buttons);
 }
 
-void FWEMapViewMouseMarquisSelectHandler::handleMouseDoubleClicked(const QPoint& pt, int state,
-                                                                   int)
+void FWEMapViewMouseMarquisSelectHandler::handleMouseDoubleClicked(const QPoint &pt, int state, int)
 {
   handleMouseReleased(pt, state, myButton);
 }
 
-bool FWEMapViewMouseMarquisSelectHandler::completeMark(KxQMapItem* item)
+bool FWEMapViewMouseMarquisSelectHandler::completeMark(KxQMapItem *item)
 {
   // The band's last change may still be on its way: the release applies it.
   applyBand();
@@ -170,7 +167,7 @@ void FWEMapViewMouseMarquisSelectHandler::endGesture()
     updateMark(QPoint(INT_MIN / 2, INT_MIN / 2), 0, myButton, true);
 }
 
-void FWEMapViewMouseMarquisSelectHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseMarquisSelectHandler::disconnectFromView(KxQMapView *view)
 {
   endGesture();
   KxQMapViewMouseSetItemHandler::disconnectFromView(view);
@@ -187,8 +184,8 @@ void FWEMapViewMouseMarquisSelectHandler::handleSubjectChanged()
 
 void FWEMapViewMouseMarquisSelectHandler::applyBand()
 {
-  KxQMapView* view = mapView();
-  KxQMap* map = view != nullptr ? view->map() : nullptr;
+  KxQMapView *view = mapView();
+  KxQMap *map = view != nullptr ? view->map() : nullptr;
   if (!KXQ_ASSERT_TEXT(!myRectDataPtr.isNull(), "myRectDataPtr", UNIT) ||
       !KXQ_ASSERT_TEXT(view != nullptr, "mapView() != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(map != nullptr, "map != NULL", UNIT))
@@ -201,9 +198,8 @@ void FWEMapViewMouseMarquisSelectHandler::applyBand()
   }
   const QPoint a = myRectDataPtr->corner(0);
   const QPoint c = myRectDataPtr->corner(2);
-  const KxQDoubleRect band =
-    KxQDoubleRect::fromCorners(qMin(a.x(), c.x()), qMin(a.y(), c.y()), qMax(a.x(), c.x()),
-                               qMax(a.y(), c.y()));
+  const KxQDoubleRect band = KxQDoubleRect::fromCorners(qMin(a.x(), c.x()), qMin(a.y(), c.y()),
+                                                        qMax(a.x(), c.x()), qMax(a.y(), c.y()));
   map->selectItemsInRect(view, band, true, myIsCtrlPress);
   map->setUpdatesEnabled(true, true);
 }

@@ -11,28 +11,24 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseSelectHandler";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapViewMouseSelectHandler";
 
 bool isSelectionAllowedByWindow()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->canSelect();
 }
 } // namespace
 
-FWEMapViewMouseSelectHandler::FWEMapViewMouseSelectHandler(KxQMapViewWidget* view,
+FWEMapViewMouseSelectHandler::FWEMapViewMouseSelectHandler(KxQMapViewWidget *view,
                                                            bool isSelectAllowed, int button,
-                                                           int state, int altState,
-                                                           QObject* parent, const char* name)
-  : KxQMapViewMouseHandler(parent, name),
-    myView(view),
-    myIsSelectAllowed(isSelectAllowed),
-    myButton(button),
-    myState(state),
-    myAltState(altState)
+                                                           int state, int altState, QObject *parent,
+                                                           const char *name)
+    : KxQMapViewMouseHandler(parent, name), myView(view), myIsSelectAllowed(isSelectAllowed),
+      myButton(button), myState(state), myAltState(altState)
 {
   myMoveHandler =
-    new FWEMapViewMouseItemMoveHandler(view, button, state, nullptr, "MoveHandler", true);
+      new FWEMapViewMouseItemMoveHandler(view, button, state, nullptr, "MoveHandler", true);
 }
 
 FWEMapViewMouseSelectHandler::~FWEMapViewMouseSelectHandler()
@@ -45,30 +41,30 @@ FWEMapViewMouseSelectHandler::~FWEMapViewMouseSelectHandler()
     myMarqueeHandler->deleteLater();
 }
 
-void FWEMapViewMouseSelectHandler::setResizeHandler(KxQMapViewMouseHandler* handler)
+void FWEMapViewMouseSelectHandler::setResizeHandler(KxQMapViewMouseHandler *handler)
 {
   myResizeHandler = handler;
 }
 
-void FWEMapViewMouseSelectHandler::setMarqueeHandler(KxQMapViewMouseHandler* handler)
+void FWEMapViewMouseSelectHandler::setMarqueeHandler(KxQMapViewMouseHandler *handler)
 {
   if (myIsSelectAllowed)
     myMarqueeHandler = handler;
 }
 
-KxQMapViewWidget* FWEMapViewMouseSelectHandler::mapView()
+KxQMapViewWidget *FWEMapViewMouseSelectHandler::mapView()
 {
   return myView.data();
 }
 
-void FWEMapViewMouseSelectHandler::connectToView(KxQMapView* view)
+void FWEMapViewMouseSelectHandler::connectToView(KxQMapView *view)
 {
   KxQMapViewMouseHandler::connectToView(view);
   if (view != nullptr && view->toQObject() != nullptr)
     connect(view->toQObject(), SIGNAL(focusChanged(bool)), this, SLOT(handleFocusChanged(bool)));
 }
 
-void FWEMapViewMouseSelectHandler::disconnectFromView(KxQMapView* view)
+void FWEMapViewMouseSelectHandler::disconnectFromView(KxQMapView *view)
 {
   // Detached mid-drag (a mode switched over): no release will come.
   endGestures();
@@ -86,13 +82,13 @@ void FWEMapViewMouseSelectHandler::endGestures()
   myMoveHandler->endGesture();
   // A handle drag or rubber band ends as a release outside the view would:
   // its step closes and snapping goes back.
-  if (auto* resize = qobject_cast<FWEMapViewMouseItemResizeHandler*>(myResizeHandler.data()))
+  if (auto *resize = qobject_cast<FWEMapViewMouseItemResizeHandler *>(myResizeHandler.data()))
     resize->endGesture();
-  if (auto* marquee = qobject_cast<FWEMapViewMouseMarquisSelectHandler*>(myMarqueeHandler.data()))
+  if (auto *marquee = qobject_cast<FWEMapViewMouseMarquisSelectHandler *>(myMarqueeHandler.data()))
     marquee->endGesture();
 }
 
-void FWEMapViewMouseSelectHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapViewMouseSelectHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   myCurrentHandler.clear();
   if (button != myButton)
@@ -101,13 +97,12 @@ void FWEMapViewMouseSelectHandler::handleMousePressed(const QPoint& pt, int stat
                        "(mapView()) && (mapView()->map())", UNIT))
     return;
   const KxQDoubleRect square =
-    KxQDoubleRect::fromCorners(pt.x() - 2.0, pt.y() - 2.0, pt.x() + 2.0, pt.y() + 2.0);
-  KxQMapItem* top =
-    myView->map()->findItem(myView.data(), myView->screenRectToMap(square), false, false, nullptr,
-                            false);
+      KxQDoubleRect::fromCorners(pt.x() - 2.0, pt.y() - 2.0, pt.x() + 2.0, pt.y() + 2.0);
+  KxQMapItem *top = myView->map()->findItem(myView.data(), myView->screenRectToMap(square), false,
+                                            false, nullptr, false);
   const bool isWindowAllowing = isSelectionAllowedByWindow();
-  KxQMapViewMouseHandler* chosen = nullptr;
-  if (isWindowAllowing && qobject_cast<FWEMapCoordItemDecorator*>(top) != nullptr)
+  KxQMapViewMouseHandler *chosen = nullptr;
+  if (isWindowAllowing && qobject_cast<FWEMapCoordItemDecorator *>(top) != nullptr)
     chosen = myResizeHandler.data();
   else if (isWindowAllowing && top != nullptr && top->isEditable())
   {
@@ -121,7 +116,7 @@ void FWEMapViewMouseSelectHandler::handleMousePressed(const QPoint& pt, int stat
     chosen->handleMousePressed(pt, state, button);
 }
 
-void FWEMapViewMouseSelectHandler::handleMouseReleased(const QPoint& pt, int state, int button)
+void FWEMapViewMouseSelectHandler::handleMouseReleased(const QPoint &pt, int state, int button)
 {
   if (myCurrentHandler.isNull())
     return;
@@ -129,20 +124,19 @@ void FWEMapViewMouseSelectHandler::handleMouseReleased(const QPoint& pt, int sta
   emit mouseActionFinished();
 }
 
-void FWEMapViewMouseSelectHandler::handleMouseMoved(const QPoint& pt, int state, int buttons)
+void FWEMapViewMouseSelectHandler::handleMouseMoved(const QPoint &pt, int state, int buttons)
 {
   if (!myCurrentHandler.isNull())
     myCurrentHandler->handleMouseMoved(pt, state, buttons);
 }
 
-void FWEMapViewMouseSelectHandler::handleMouseClicked(const QPoint& pt, int state, int button)
+void FWEMapViewMouseSelectHandler::handleMouseClicked(const QPoint &pt, int state, int button)
 {
   if (!myCurrentHandler.isNull())
     myCurrentHandler->handleMouseClicked(pt, state, button);
 }
 
-void FWEMapViewMouseSelectHandler::handleMouseDoubleClicked(const QPoint& pt, int state,
-                                                            int button)
+void FWEMapViewMouseSelectHandler::handleMouseDoubleClicked(const QPoint &pt, int state, int button)
 {
   if (!myCurrentHandler.isNull())
     myCurrentHandler->handleMouseDoubleClicked(pt, state, button);

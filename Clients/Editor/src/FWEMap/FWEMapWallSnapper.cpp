@@ -19,11 +19,11 @@
 
 namespace
 {
-const char* UNIT = "..\\src\\FWEMap\\FWEMapWallSnapper";
+const char *UNIT = "..\\src\\FWEMap\\FWEMapWallSnapper";
 const double SNAP_PARALLEL_EPSILON = 1e-13;
 const double SNAP_POINT_EPSILON = 1e-8;
 const double SNAP_MIN_LINE_LENGTH = 300.0;
-const char* const WALL_TYPE = "Wall";
+const char *const WALL_TYPE = "Wall";
 
 struct SnapSegment
 {
@@ -31,19 +31,19 @@ struct SnapSegment
   QPointF p2;
 };
 
-SnapSegment snapSegmentOf(KxQLineData* line)
+SnapSegment snapSegmentOf(KxQLineData *line)
 {
   return SnapSegment{QPointF(line->startPoint()), QPointF(line->endPoint())};
 }
 
-void snapLineCoefficients(const SnapSegment& s, double* a, double* b, double* c)
+void snapLineCoefficients(const SnapSegment &s, double *a, double *b, double *c)
 {
   *a = s.p1.y() - s.p2.y();
   *b = s.p2.x() - s.p1.x();
   *c = s.p1.y() * s.p2.x() - s.p2.y() * s.p1.x();
 }
 
-bool snapCrossing(double a1, double b1, double c1, double a2, double b2, double c2, QPointF* out)
+bool snapCrossing(double a1, double b1, double c1, double a2, double b2, double c2, QPointF *out)
 {
   const double det = a1 * b2 - a2 * b1;
   if (std::fabs(det) < SNAP_PARALLEL_EPSILON)
@@ -52,7 +52,7 @@ bool snapCrossing(double a1, double b1, double c1, double a2, double b2, double 
   return true;
 }
 
-bool snapLinesCross(const SnapSegment& s1, const SnapSegment& s2, QPointF* out)
+bool snapLinesCross(const SnapSegment &s1, const SnapSegment &s2, QPointF *out)
 {
   double a1, b1, c1, a2, b2, c2;
   snapLineCoefficients(s1, &a1, &b1, &c1);
@@ -60,7 +60,7 @@ bool snapLinesCross(const SnapSegment& s1, const SnapSegment& s2, QPointF* out)
   return snapCrossing(a1, b1, c1, a2, b2, c2, out);
 }
 
-bool snapFoot(const QPointF& p, const SnapSegment& s, QPointF* out)
+bool snapFoot(const QPointF &p, const SnapSegment &s, QPointF *out)
 {
   double a, b, c;
   snapLineCoefficients(s, &a, &b, &c);
@@ -74,7 +74,7 @@ bool snapIsBetween(double v, double e1, double e2)
   return v >= std::min(e1, e2) && v <= std::max(e1, e2);
 }
 
-bool snapIsOnSegment(const QPointF& p, const SnapSegment& s)
+bool snapIsOnSegment(const QPointF &p, const SnapSegment &s)
 {
   const bool isXFlat = std::fabs(s.p1.x() - s.p2.x()) < SNAP_POINT_EPSILON;
   const bool isYFlat = std::fabs(s.p1.y() - s.p2.y()) < SNAP_POINT_EPSILON;
@@ -87,13 +87,13 @@ bool snapIsOnSegment(const QPointF& p, const SnapSegment& s)
          std::fabs(p.y() - s.p1.y()) < SNAP_POINT_EPSILON;
 }
 
-bool snapSegmentsCross(const SnapSegment& s1, const SnapSegment& s2)
+bool snapSegmentsCross(const SnapSegment &s1, const SnapSegment &s2)
 {
   QPointF p;
   return snapLinesCross(s1, s2, &p) && snapIsOnSegment(p, s1) && snapIsOnSegment(p, s2);
 }
 
-double snapDistance(const QPointF& a, const QPointF& b)
+double snapDistance(const QPointF &a, const QPointF &b)
 {
   return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -108,7 +108,7 @@ double snapRounded(double d)
   return r;
 }
 
-double snapPointToSegment(const QPointF& p, const SnapSegment& s)
+double snapPointToSegment(const QPointF &p, const SnapSegment &s)
 {
   QPointF foot;
   if (snapFoot(p, s, &foot) && snapIsOnSegment(foot, s))
@@ -116,7 +116,7 @@ double snapPointToSegment(const QPointF& p, const SnapSegment& s)
   return std::min(snapRounded(snapDistance(p, s.p1)), snapRounded(snapDistance(p, s.p2)));
 }
 
-bool snapSegmentsDiffer(const SnapSegment& s1, const SnapSegment& s2)
+bool snapSegmentsDiffer(const SnapSegment &s1, const SnapSegment &s2)
 {
   return std::fabs(s1.p1.x() - s2.p1.x()) > SNAP_POINT_EPSILON ||
          std::fabs(s1.p1.y() - s2.p1.y()) > SNAP_POINT_EPSILON ||
@@ -126,7 +126,7 @@ bool snapSegmentsDiffer(const SnapSegment& s1, const SnapSegment& s2)
 
 /// Matches the fitted segment's ends to the wall's, reversing it when its
 /// ends lie the other way round.
-bool snapMatchEndPoints(const SnapSegment& wall, SnapSegment* fitted)
+bool snapMatchEndPoints(const SnapSegment &wall, SnapSegment *fitted)
 {
   const double d11 = snapDistance(wall.p1, fitted->p1);
   const double d12 = snapDistance(wall.p1, fitted->p2);
@@ -151,22 +151,16 @@ bool snapMatchEndPoints(const SnapSegment& wall, SnapSegment* fitted)
   return true;
 }
 
-QPoint snapTruncated(const QPointF& p)
+QPoint snapTruncated(const QPointF &p)
 {
   return QPoint(int(p.x()), int(p.y()));
 }
 } // namespace
 
-FWEMapWallSnapper::FWEMapWallSnapper(FWEEditMapWindow* window)
-  : QObject(window),
-    myMapWindowPtr(window),
-    myCellSize(5000),
-    myIsSelectHandlerConnected(false),
-    myIsAddHandlerConnected(false),
-    mySearchDistance(20),
-    myJoinDistance(25),
-    mySnapEndDistance(20),
-    myIsIndexStale(false)
+FWEMapWallSnapper::FWEMapWallSnapper(FWEEditMapWindow *window)
+    : QObject(window), myMapWindowPtr(window), myCellSize(5000), myIsSelectHandlerConnected(false),
+      myIsAddHandlerConnected(false), mySearchDistance(20), myJoinDistance(25),
+      mySnapEndDistance(20), myIsIndexStale(false)
 {
   if (window != nullptr)
   {
@@ -205,7 +199,7 @@ void FWEMapWallSnapper::connectToMap()
 {
   if (!KXQ_ASSERT_TEXT(!myMapViewPtr.isNull(), "myMapViewPtr", UNIT))
     return;
-  KxQMapData* mapData = myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr->mapData();
   if (myMapViewPtr->map() == nullptr || mapData == nullptr)
   {
     qDebug("FWEMapWallSnapper::connectToMap() map not yet set");
@@ -219,10 +213,10 @@ void FWEMapWallSnapper::connectToMap()
     handleMapDataInitialized();
   myIsSelectHandlerConnected = false;
   myIsAddHandlerConnected = false;
-  auto* manager = myMapWindowPtr.isNull()
-                    ? nullptr
-                    : qobject_cast<FWEMapViewEditableModeManager*>(
-                        myMapWindowPtr->editableModeManager());
+  auto *manager =
+      myMapWindowPtr.isNull()
+          ? nullptr
+          : qobject_cast<FWEMapViewEditableModeManager *>(myMapWindowPtr->editableModeManager());
   if (manager != nullptr)
   {
     disconnect(manager, nullptr, this, nullptr);
@@ -238,41 +232,41 @@ void FWEMapWallSnapper::handleSelectModeChanged(bool isActive)
 {
   if (myIsSelectHandlerConnected || !isActive || myMapWindowPtr.isNull())
     return;
-  auto* manager =
-    qobject_cast<FWEMapViewEditableModeManager*>(myMapWindowPtr->editableModeManager());
-  FWEMapViewMouseSelectHandler* select = manager != nullptr ? manager->selectHandler() : nullptr;
+  auto *manager =
+      qobject_cast<FWEMapViewEditableModeManager *>(myMapWindowPtr->editableModeManager());
+  FWEMapViewMouseSelectHandler *select = manager != nullptr ? manager->selectHandler() : nullptr;
   if (select == nullptr)
     return;
   disconnect(select, nullptr, this, nullptr);
   myIsSelectHandlerConnected =
-    bool(connect(select, &FWEMapViewMouseSelectHandler::mouseActionFinished, this,
-                 &FWEMapWallSnapper::handleMouseActionFinished));
+      bool(connect(select, &FWEMapViewMouseSelectHandler::mouseActionFinished, this,
+                   &FWEMapWallSnapper::handleMouseActionFinished));
 }
 
-void FWEMapWallSnapper::handleAddItemModeChanged(const QString& type, bool isActive)
+void FWEMapWallSnapper::handleAddItemModeChanged(const QString &type, bool isActive)
 {
   if (myIsAddHandlerConnected || !isActive || type != QLatin1String("Boundary") ||
       myMapWindowPtr.isNull())
     return;
-  auto* manager =
-    qobject_cast<FWEMapViewEditableModeManager*>(myMapWindowPtr->editableModeManager());
-  KxQMapViewMouseHandler* handler =
-    manager != nullptr ? manager->getAddItemHandler(QString::fromLatin1(WALL_TYPE)) : nullptr;
+  auto *manager =
+      qobject_cast<FWEMapViewEditableModeManager *>(myMapWindowPtr->editableModeManager());
+  KxQMapViewMouseHandler *handler =
+      manager != nullptr ? manager->getAddItemHandler(QString::fromLatin1(WALL_TYPE)) : nullptr;
   if (handler == nullptr)
     return;
   disconnect(handler, nullptr, this, nullptr);
-  myIsAddHandlerConnected =
-    bool(connect(handler, SIGNAL(mouseActionFinished()), this, SLOT(handleMouseActionFinished())));
+  myIsAddHandlerConnected = bool(
+      connect(handler, SIGNAL(mouseActionFinished()), this, SLOT(handleMouseActionFinished())));
 }
 
-void FWEMapWallSnapper::handleMapObjectAdded(const QString& type, int id)
+void FWEMapWallSnapper::handleMapObjectAdded(const QString &type, int id)
 {
-  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
   if (mapData != nullptr && myLineMatrix != nullptr && !myIsIndexStale &&
       type == mapData->getDataLineType(""))
   {
     // Lines made after the index was built (the eraser's pieces) join it.
-    if (auto* line = qobject_cast<KxQLineData*>(mapData->findObject(id, type)))
+    if (auto *line = qobject_cast<KxQLineData *>(mapData->findObject(id, type)))
       indexLine(line);
     return;
   }
@@ -282,16 +276,16 @@ void FWEMapWallSnapper::handleMapObjectAdded(const QString& type, int id)
          id);
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "(myMapViewPtr) && (mapData != NULL)", UNIT))
     return;
-  KxQCoordDataSubject* object = mapData->findObject(id, type);
+  KxQCoordDataSubject *object = mapData->findObject(id, type);
   if (!KXQ_ASSERT_TEXT(object != nullptr, "object != NULL", UNIT))
     return;
-  if (auto* wall = qobject_cast<KxQLineData*>(object))
+  if (auto *wall = qobject_cast<KxQLineData *>(object))
     snapWall(wall);
 }
 
-void FWEMapWallSnapper::handleMapObjectRemoved(const QString& type, int)
+void FWEMapWallSnapper::handleMapObjectRemoved(const QString &type, int)
 {
-  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
   // A data line went: the index is built again before it is read.
   if (mapData != nullptr && myLineMatrix != nullptr && type == mapData->getDataLineType(""))
     myIsIndexStale = true;
@@ -299,23 +293,23 @@ void FWEMapWallSnapper::handleMapObjectRemoved(const QString& type, int)
 
 void FWEMapWallSnapper::handleMouseActionFinished()
 {
-  KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
   if (!KXQ_ASSERT_TEXT(map != nullptr && map->mapData() != nullptr,
                        "(map != NULL) && (mapData != NULL)", UNIT))
     return;
-  for (KxQMapCoordItem* item : map->selectedItems())
+  for (KxQMapCoordItem *item : map->selectedItems())
   {
     if (item == nullptr || item->subject() == nullptr ||
         item->subject()->type() != QLatin1String(WALL_TYPE))
       continue;
-    if (auto* wall = qobject_cast<KxQLineData*>(item->subject()))
+    if (auto *wall = qobject_cast<KxQLineData *>(item->subject()))
       snapWall(wall);
   }
 }
 
 void FWEMapWallSnapper::handleMapDataInitialized()
 {
-  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
   // A window closed while its map was still being made has no data left.
   if (mapData == nullptr)
     return;
@@ -327,7 +321,7 @@ void FWEMapWallSnapper::handleMapDataInitialized()
 void FWEMapWallSnapper::rebuildIndex()
 {
   clearIndex();
-  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
   if (mapData == nullptr)
     return;
   const QPoint minPos = mapData->minPos("");
@@ -336,12 +330,12 @@ void FWEMapWallSnapper::rebuildIndex()
   const KxPose upper(maxPos.x(), maxPos.y());
   myCellFinder.reset(new KxQLineDataUtils::KxQLineDataCellFinder(myCellSize, lower, upper));
   myLineMatrix.reset(new KxQLineDataUtils::KxQLineDataMatrix(
-    new KxQLineDataUtils::KxQLineDataCellFinder(*myCellFinder)));
+      new KxQLineDataUtils::KxQLineDataCellFinder(*myCellFinder)));
   // The cells are filled when a search first needs them: filing every line
   // of a big map in every cell it crosses takes seconds.
 }
 
-void FWEMapWallSnapper::indexLine(KxQLineData* line)
+void FWEMapWallSnapper::indexLine(KxQLineData *line)
 {
   if (myLineMatrix == nullptr || line == nullptr || line->pointCount() < 1 ||
       myIndexedLines.contains(line))
@@ -355,21 +349,21 @@ void FWEMapWallSnapper::indexLine(KxQLineData* line)
   bool isFiled = false;
   if (myFilledCells.contains(cellKey(row, col)))
     isFiled = myLineMatrix->addDataInCell(row, col, line);
-  for (const std::pair<int, int>& c : myCellFinder->cells(line))
+  for (const std::pair<int, int> &c : myCellFinder->cells(line))
     if (myFilledCells.contains(cellKey(c.first, c.second)))
       isFiled = myLineMatrix->addDataInCell(c.first, c.second, line) || isFiled;
   if (isFiled)
     myIndexedLines.insert(line, QPointer<KxQLineData>(line));
 }
 
-void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>>& cells)
+void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>> &cells)
 {
-  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
   if (myLineMatrix == nullptr || mapData == nullptr)
     return;
   QSet<quint64> wanted;
   int loRow = INT_MAX, hiRow = INT_MIN, loCol = INT_MAX, hiCol = INT_MIN;
-  for (const std::pair<int, int>& c : cells)
+  for (const std::pair<int, int> &c : cells)
   {
     if (c.first < 0 || c.second < 0 || c.first >= myLineMatrix->rowCount() ||
         c.second >= myLineMatrix->colCount() || myFilledCells.contains(cellKey(c.first, c.second)))
@@ -386,15 +380,14 @@ void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>>& cells)
   const double cell = myCellSize;
   const double minX = myCellFinder->minPose().getX();
   const double minY = myCellFinder->minPose().getY();
-  const auto cellOf = [cell](double value, double minimum) {
-    return int(std::trunc((value - minimum) / cell));
-  };
+  const auto cellOf = [cell](double value, double minimum)
+  { return int(std::trunc((value - minimum) / cell)); };
   // In the order of the map's lines, as a full build files them. A line
   // only reaches the cells between its two ends' cells.
-  for (KxQCoordDataSubject* object :
+  for (KxQCoordDataSubject *object :
        mapData->objects(mapData->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS))
   {
-    auto* line = qobject_cast<KxQLineData*>(object);
+    auto *line = qobject_cast<KxQLineData *>(object);
     if (line == nullptr || line->pointCount() < 1)
       continue;
     const QPoint a = line->point(0);
@@ -410,7 +403,7 @@ void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>>& cells)
     if (wanted.contains(cellKey(row, col)))
       isFiled = myLineMatrix->addDataInCell(row, col, line);
     if (row != endRow || col != endCol)
-      for (const std::pair<int, int>& c : myCellFinder->cells(line))
+      for (const std::pair<int, int> &c : myCellFinder->cells(line))
         if (wanted.contains(cellKey(c.first, c.second)))
           isFiled = myLineMatrix->addDataInCell(c.first, c.second, line) || isFiled;
     if (isFiled && !myIndexedLines.contains(line))
@@ -418,7 +411,7 @@ void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>>& cells)
   }
 }
 
-KxQLineData* FWEMapWallSnapper::liveLine(KxQLineData* line)
+KxQLineData *FWEMapWallSnapper::liveLine(KxQLineData *line)
 {
   auto it = myIndexedLines.constFind(line);
   return it != myIndexedLines.constEnd() ? it.value().data() : nullptr;
@@ -430,7 +423,7 @@ void FWEMapWallSnapper::handleMapDataDestroyed()
   clearIndex();
 }
 
-bool FWEMapWallSnapper::isCloseSlopes(KxQLineData* lineData1, KxQLineData* lineData2)
+bool FWEMapWallSnapper::isCloseSlopes(KxQLineData *lineData1, KxQLineData *lineData2)
 {
   if (!KXQ_ASSERT_TEXT(lineData1 != nullptr && lineData2 != nullptr,
                        "(lineData1 != NULL) && (lineData2 != NULL)", UNIT))
@@ -451,9 +444,9 @@ bool FWEMapWallSnapper::isCloseSlopes(KxQLineData* lineData1, KxQLineData* lineD
   return false;
 }
 
-void FWEMapWallSnapper::snapWall(KxQLineData* wall)
+void FWEMapWallSnapper::snapWall(KxQLineData *wall)
 {
-  QList<KxQLineData*> closeLines;
+  QList<KxQLineData *> closeLines;
   const bool isSuccess = findCloseLines(wall, &closeLines);
   if (!KXQ_ASSERT_TEXT(isSuccess, "isSuccess", UNIT))
     return;
@@ -461,7 +454,7 @@ void FWEMapWallSnapper::snapWall(KxQLineData* wall)
   joinWalls(wall);
 }
 
-bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* closeLinesOut)
+bool FWEMapWallSnapper::findCloseLines(KxQLineData *wall, QList<KxQLineData *> *closeLinesOut)
 {
   if (!KXQ_ASSERT_TEXT(wall != nullptr && wall->pointCount() >= 2 && closeLinesOut != nullptr,
                        "(wall != NULL) && (closeLinesOut != NULL)", UNIT))
@@ -487,7 +480,7 @@ bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* c
   typedef std::pair<int, int> SnapCell;
   QList<SnapCell> cells;
   cells << SnapCell(row, col);
-  for (const SnapCell& c : myCellFinder->cells(wall))
+  for (const SnapCell &c : myCellFinder->cells(wall))
     if (!cells.contains(c))
       cells << c;
   const int ownCount = cells.size();
@@ -499,10 +492,10 @@ bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* c
           cells << SnapCell(r, k);
   fillCells(cells);
 
-  for (const SnapCell& c : cells)
-    for (KxQLineData* entry : myLineMatrix->dataInCell(c))
+  for (const SnapCell &c : cells)
+    for (KxQLineData *entry : myLineMatrix->dataInCell(c))
     {
-      KxQLineData* line = liveLine(entry);
+      KxQLineData *line = liveLine(entry);
       if (line == nullptr || line == wall || closeLinesOut->contains(line))
         continue;
       if (KxQLineDataUtils(line).length() < SNAP_MIN_LINE_LENGTH)
@@ -527,11 +520,11 @@ bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* c
     }
 
   // Lines hidden behind a nearer one are left out.
-  const QList<KxQLineData*> found = *closeLinesOut;
+  const QList<KxQLineData *> found = *closeLinesOut;
   closeLinesOut->clear();
   for (int n = 0; n < found.size(); ++n)
   {
-    KxQLineData* line = found.at(n);
+    KxQLineData *line = found.at(n);
     if (KxQLineDataUtils(line).length() < SNAP_MIN_LINE_LENGTH)
       continue;
     const SnapSegment s = snapSegmentOf(line);
@@ -543,7 +536,7 @@ bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* c
       continue;
     }
     const SnapSegment sight{foot, mid};
-    KxQLineData* closer = nullptr;
+    KxQLineData *closer = nullptr;
     for (int k = n + 1; k < found.size() && closer == nullptr; ++k)
       if (snapSegmentsCross(snapSegmentOf(found.at(k)), sight))
         closer = found.at(k);
@@ -555,14 +548,13 @@ bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* c
     else
       qDebug("FWEMapWallSnapper::findCloseLines() eliminating line [(%i, %i), (%i, %i)] because "
              "closer found [(%i, %i), (%i, %i)]",
-             int(s.p1.x()), int(s.p1.y()), int(s.p2.x()), int(s.p2.y()),
-             closer->startPoint().x(), closer->startPoint().y(), closer->endPoint().x(),
-             closer->endPoint().y());
+             int(s.p1.x()), int(s.p1.y()), int(s.p2.x()), int(s.p2.y()), closer->startPoint().x(),
+             closer->startPoint().y(), closer->endPoint().x(), closer->endPoint().y());
   }
   return true;
 }
 
-void FWEMapWallSnapper::snapToLines(KxQLineData* wall, const QList<KxQLineData*>& closeLines)
+void FWEMapWallSnapper::snapToLines(KxQLineData *wall, const QList<KxQLineData *> &closeLines)
 {
   if (!KXQ_ASSERT_TEXT(wall != nullptr, "wall != NULL", UNIT) || closeLines.isEmpty())
     return;
@@ -574,9 +566,9 @@ void FWEMapWallSnapper::snapToLines(KxQLineData* wall, const QList<KxQLineData*>
   double total = 0;
   double sumX = 0;
   double sumY = 0;
-  KxQLineData* longest = nullptr;
+  KxQLineData *longest = nullptr;
   double longestLength = -1;
-  for (KxQLineData* line : closeLines)
+  for (KxQLineData *line : closeLines)
   {
     const QPointF a = QPointF(line->startPoint()) - origin;
     const QPointF b = QPointF(line->endPoint()) - origin;
@@ -609,7 +601,8 @@ void FWEMapWallSnapper::snapToLines(KxQLineData* wall, const QList<KxQLineData*>
     const double s = measure.slope();
     const double x1 = origin.x() + minX;
     const double x2 = origin.x() + maxX;
-    fitted = SnapSegment{QPointF(x1, meanY + s * (x1 - meanX)), QPointF(x2, meanY + s * (x2 - meanX))};
+    fitted =
+        SnapSegment{QPointF(x1, meanY + s * (x1 - meanX)), QPointF(x2, meanY + s * (x2 - meanX))};
   }
   const SnapSegment w = snapSegmentOf(wall);
   if (!snapMatchEndPoints(w, &fitted))
@@ -630,48 +623,48 @@ void FWEMapWallSnapper::snapToLines(KxQLineData* wall, const QList<KxQLineData*>
   }
   if (!snapSegmentsDiffer(w, fitted) || myUndoStackPtr.isNull() || myMapViewPtr.isNull())
     return;
-  KxQMap* map = myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr->map();
   myUndoStackPtr->beginMacro(tr("Snap %1").arg(wall->tag()));
   myUndoStackPtr->push(new FWECmdMapLineSetPoint(map, wall, false, snapTruncated(fitted.p1)));
   myUndoStackPtr->push(new FWECmdMapLineSetPoint(map, wall, true, snapTruncated(fitted.p2)));
   myUndoStackPtr->endMacro();
 }
 
-void FWEMapWallSnapper::joinWalls(KxQLineData* wall)
+void FWEMapWallSnapper::joinWalls(KxQLineData *wall)
 {
   if (!KXQ_ASSERT_TEXT(wall != nullptr, "wall != NULL", UNIT))
     return;
-  QList<KxQLineData*> closeWalls;
+  QList<KxQLineData *> closeWalls;
   if (!findCloseWalls(wall, &closeWalls))
   {
     qDebug("FWEMapWallSnapper::joinWalls() error finding close corners");
     return;
   }
-  for (KxQLineData* other : closeWalls)
+  for (KxQLineData *other : closeWalls)
     if (!isCloseSlopes(wall, other))
       joinTwoWalls(wall, other);
 }
 
-bool FWEMapWallSnapper::findCloseWalls(KxQLineData* wall, QList<KxQLineData*>* closeWallsOut)
+bool FWEMapWallSnapper::findCloseWalls(KxQLineData *wall, QList<KxQLineData *> *closeWallsOut)
 {
   const double joinDistance = toMapDistance(myJoinDistance);
   if (myJoinDistance < 0 || joinDistance <= 0)
     return false;
-  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData *mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
   if (!KXQ_ASSERT_TEXT(wall != nullptr && closeWallsOut != nullptr && mapData != nullptr,
                        "(wall != NULL) && (closeWallsOut != NULL) && (mapData != NULL)", UNIT))
     return false;
   const QPolygon own = wall->points();
-  for (KxQCoordDataSubject* object :
+  for (KxQCoordDataSubject *object :
        mapData->objects(QString::fromLatin1(WALL_TYPE), KxQMapData::ACTIVE_OBJECTS))
   {
-    auto* other = qobject_cast<KxQLineData*>(object);
+    auto *other = qobject_cast<KxQLineData *>(object);
     if (other == nullptr || closeWallsOut->contains(other))
       continue;
     const QPolygon theirs = other->points();
     bool isClose = false;
-    for (const QPoint& a : own)
-      for (const QPoint& b : theirs)
+    for (const QPoint &a : own)
+      for (const QPoint &b : theirs)
         isClose = isClose || snapDistance(QPointF(a), QPointF(b)) < joinDistance;
     if (isClose)
       closeWallsOut->append(other);
@@ -679,10 +672,10 @@ bool FWEMapWallSnapper::findCloseWalls(KxQLineData* wall, QList<KxQLineData*>* c
   return true;
 }
 
-void FWEMapWallSnapper::joinTwoWalls(KxQLineData* lineData1, KxQLineData* lineData2)
+void FWEMapWallSnapper::joinTwoWalls(KxQLineData *lineData1, KxQLineData *lineData2)
 {
   if (!KXQ_ASSERT_TEXT(lineData1 != nullptr && lineData2 != nullptr && !myUndoStackPtr.isNull() &&
-                         !myMapViewPtr.isNull(),
+                           !myMapViewPtr.isNull(),
                        "(lineData1 != NULL) && (lineData2 != NULL) && (myUndoStackPtr) && "
                        "(myMapViewPtr)",
                        UNIT))
@@ -714,7 +707,7 @@ void FWEMapWallSnapper::joinTwoWalls(KxQLineData* lineData1, KxQLineData* lineDa
   if (snapDistance(crossing, QPointF(p1.at(bestI))) >= joinDistance ||
       snapDistance(crossing, QPointF(p2.at(bestJ))) >= joinDistance)
     return;
-  KxQMap* map = myMapViewPtr->map();
+  KxQMap *map = myMapViewPtr->map();
   const QPoint at = snapTruncated(crossing);
   myUndoStackPtr->beginMacro(tr("Join %1 and %2").arg(lineData1->tag(), lineData2->tag()));
   myUndoStackPtr->push(new FWECmdMapLineSetPoint(map, lineData1, bestI != 0, at));

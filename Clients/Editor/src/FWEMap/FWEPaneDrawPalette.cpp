@@ -31,13 +31,13 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEPaneDrawPalette";
-const char* PALETTE_BAD_INDEX = "(index >= 0) && (index < (int) myButtons.count())";
+const char *UNIT = "src/FWEMap/FWEPaneDrawPalette";
+const char *PALETTE_BAD_INDEX = "(index >= 0) && (index < (int) myButtons.count())";
 const QString PALETTE_NULL_CATEGORY = QStringLiteral("___NULL___");
 
 using PaletteMode = FWEMapViewModeManager::ModeType;
 
-QPixmap paletteFirstPixmap(const QIcon& icon)
+QPixmap paletteFirstPixmap(const QIcon &icon)
 {
   const QList<QSize> sizes = icon.availableSizes();
   const QSize size = sizes.isEmpty() ? QSize(22, 22) : sizes.first();
@@ -52,12 +52,12 @@ struct PaletteEntry
 };
 } // namespace
 
-FWEPaneDrawPalette::FWEPaneDrawPalette(QWidget* window, QWidget* parent)
-  : FWEMainSplitterPane(window, parent, "FWEPaneDrawPalette")
+FWEPaneDrawPalette::FWEPaneDrawPalette(QWidget *window, QWidget *parent)
+    : FWEMainSplitterPane(window, parent, "FWEPaneDrawPalette")
 {
-  auto* box = new QVBoxLayout(this);
+  auto *box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
+  auto *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   scroll->setWidgetResizable(true);
@@ -66,9 +66,9 @@ FWEPaneDrawPalette::FWEPaneDrawPalette(QWidget* window, QWidget* parent)
   myPalette->setObjectName(QStringLiteral("DrawPaletteButtons"));
   myLayout = new QGridLayout(myPalette);
 
-  FWEEditMapWindow* mapWin = mapWindow();
-  KxQActionsMap* mapActions = mapWin != nullptr ? mapWin->mapActions() : nullptr;
-  FWEActionsDraw* drawActions = mapWin != nullptr ? mapWin->drawActions() : nullptr;
+  FWEEditMapWindow *mapWin = mapWindow();
+  KxQActionsMap *mapActions = mapWin != nullptr ? mapWin->mapActions() : nullptr;
+  FWEActionsDraw *drawActions = mapWin != nullptr ? mapWin->drawActions() : nullptr;
   if (!KXQ_ASSERT_TEXT((mapActions != NULL) && (drawActions != NULL),
                        "(mapActions != NULL) && (drawActions != NULL)", UNIT))
   {
@@ -85,19 +85,19 @@ FWEPaneDrawPalette::FWEPaneDrawPalette(QWidget* window, QWidget* parent)
 
   struct Cell
   {
-    const char* type;
+    const char *type;
     int row;
     int col;
     int popup;
   };
-  const Cell cells[] = {{"Goal", 2, 0, 2},      {"Dock", 2, 1, 3},
+  const Cell cells[] = {{"Goal", 2, 0, 2},           {"Dock", 2, 1, 3},
                         {"ForbiddenLine", 3, 0, -1}, {"ForbiddenArea", 3, 1, -1},
-                        {"Location", 4, 0, 4},  {"Boundary", 4, 1, 5},
-                        {"Sector", 5, 0, 6},    {"CairnGroup", 5, 1, 7}};
-  for (const Cell& cell : cells)
+                        {"Location", 4, 0, 4},       {"Boundary", 4, 1, 5},
+                        {"Sector", 5, 0, 6},         {"CairnGroup", 5, 1, 7}};
+  for (const Cell &cell : cells)
   {
     const QString type = QString::fromLatin1(cell.type);
-    QToolButton* button = addButton(drawActions->drawAction(type), cell.row, cell.col);
+    QToolButton *button = addButton(drawActions->drawAction(type), cell.row, cell.col);
     if (cell.popup < 0 || button == nullptr)
       continue;
     myPopupButtons[cell.popup] = button;
@@ -121,44 +121,42 @@ FWEPaneDrawPalette::FWEPaneDrawPalette(QWidget* window, QWidget* parent)
 
 FWEPaneDrawPalette::~FWEPaneDrawPalette() = default;
 
-FWEEditMapWindow* FWEPaneDrawPalette::mapWindow() const
+FWEEditMapWindow *FWEPaneDrawPalette::mapWindow() const
 {
-  return qobject_cast<FWEEditMapWindow*>(ownerWindow());
+  return qobject_cast<FWEEditMapWindow *>(ownerWindow());
 }
 
-void FWEPaneDrawPalette::setInitialFocus()
-{
-}
+void FWEPaneDrawPalette::setInitialFocus() {}
 
-QMenu* FWEPaneDrawPalette::popup(int popupIndex) const
+QMenu *FWEPaneDrawPalette::popup(int popupIndex) const
 {
   return popupIndex >= 0 && popupIndex < POPUP_COUNT ? myPopups[popupIndex] : nullptr;
 }
 
-QToolButton* FWEPaneDrawPalette::popupButton(int popupIndex) const
+QToolButton *FWEPaneDrawPalette::popupButton(int popupIndex) const
 {
   return popupIndex >= 0 && popupIndex < POPUP_COUNT ? myPopupButtons[popupIndex] : nullptr;
 }
 
 // ---------------------------------------------------------------- buttons
 
-QToolButton* FWEPaneDrawPalette::addButton(QAction* action, int row, int col)
+QToolButton *FWEPaneDrawPalette::addButton(QAction *action, int row, int col)
 {
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT((myLayout != NULL) && (main != NULL) && (action != NULL) && (row >= 0) &&
-                         (col >= 0),
+                           (col >= 0),
                        "(myLayout != NULL) && (FWEMainWindow::getIt() != NULL) && (action != "
                        "NULL) && (row >= 0) && (col >= 0)",
                        UNIT))
     return nullptr;
-  auto* button = new KxQToolButton(myPalette, action->objectName().toUtf8().constData());
+  auto *button = new KxQToolButton(myPalette, action->objectName().toUtf8().constData());
   button->setObjectName(action->objectName());
   qDebug("FWEPaneDrawPalette creating KxQToolButton %s", qUtf8Printable(action->objectName()));
   button->setDefaultAction(action);
-  FWEMainWindowUserPrefs* prefs = main->hasUserPrefs() ? main->userPrefs() : nullptr;
+  FWEMainWindowUserPrefs *prefs = main->hasUserPrefs() ? main->userPrefs() : nullptr;
   button->setToolButtonStyle(prefs != nullptr && prefs->isShowToolBarLabels()
-                               ? Qt::ToolButtonTextUnderIcon
-                               : Qt::ToolButtonIconOnly);
+                                 ? Qt::ToolButtonTextUnderIcon
+                                 : Qt::ToolButtonIconOnly);
   const int large = style()->pixelMetric(QStyle::PM_LargeIconSize);
   button->setIconSize(QSize(large, large));
   button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -172,20 +170,20 @@ QToolButton* FWEPaneDrawPalette::addButton(QAction* action, int row, int col)
   return button;
 }
 
-void FWEPaneDrawPalette::registerButton(QWidget* widget, QAction* action)
+void FWEPaneDrawPalette::registerButton(QWidget *widget, QAction *action)
 {
   myButtons.append(widget);
   myButtonActions.append(action);
   QString text;
   QPixmap pixmap;
-  if (auto* button = qobject_cast<QToolButton*>(widget))
+  if (auto *button = qobject_cast<QToolButton *>(widget))
   {
     text = button->text();
     pixmap = paletteFirstPixmap(button->icon());
   }
   if (text.isNull())
   {
-    if (auto* tool = dynamic_cast<KxQTool*>(widget))
+    if (auto *tool = dynamic_cast<KxQTool *>(widget))
     {
       text = tool->text();
       pixmap = tool->pixmap();
@@ -208,14 +206,14 @@ void FWEPaneDrawPalette::layoutButtons(int columnCount)
   if (!KXQ_ASSERT_TEXT((myLayout != NULL) && (myPalette != NULL),
                        "(myLayout != NULL) && (myPalette != NULL)", UNIT))
     return;
-  for (QToolButton* button : myGridButtons)
+  for (QToolButton *button : myGridButtons)
     myLayout->removeWidget(button);
   myGridButtons.clear();
   const int columns = std::max(1, columnCount);
   int cell = 0;
   for (int i = 0; i < myButtons.count(); ++i)
   {
-    QWidget* widget = myButtons.at(i);
+    QWidget *widget = myButtons.at(i);
     if (!KXQ_ASSERT_TEXT(widget != NULL, "myButtons.at(i) != NULL", UNIT))
       continue;
     if (!isButtonVisible(i))
@@ -225,7 +223,7 @@ void FWEPaneDrawPalette::layoutButtons(int columnCount)
     }
     myLayout->addWidget(widget, cell / columns, cell % columns, 1, 1);
     widget->show();
-    if (auto* button = qobject_cast<QToolButton*>(widget))
+    if (auto *button = qobject_cast<QToolButton *>(widget))
       myGridButtons.append(button);
     ++cell;
   }
@@ -301,17 +299,11 @@ void FWEPaneDrawPalette::setButtonCustomizable(int index, bool isCustomizable)
     myIsCustomizable[index] = isCustomizable;
 }
 
-void FWEPaneDrawPalette::updateSeparators()
-{
-}
+void FWEPaneDrawPalette::updateSeparators() {}
 
-void FWEPaneDrawPalette::readState()
-{
-}
+void FWEPaneDrawPalette::readState() {}
 
-void FWEPaneDrawPalette::saveState()
-{
-}
+void FWEPaneDrawPalette::saveState() {}
 
 void FWEPaneDrawPalette::setButtonEnabled(int index, bool isEnabled)
 {
@@ -332,13 +324,13 @@ int FWEPaneDrawPalette::buttonIndexOfPopup(int popupIndex)
   if (!KXQ_ASSERT_TEXT((popupIndex >= 0) && (popupIndex < POPUP_COUNT),
                        "(popup >= 0) && (popup < POPUP_COUNT)", UNIT))
     return -1;
-  QToolButton* button = myPopupButtons[popupIndex];
+  QToolButton *button = myPopupButtons[popupIndex];
   if (!KXQ_ASSERT_TEXT(button != NULL, "button != NULL", UNIT))
     return -1;
   return myButtons.indexOf(button);
 }
 
-void FWEPaneDrawPalette::setButtonMenu(QMenu* menu, QToolButton* btn)
+void FWEPaneDrawPalette::setButtonMenu(QMenu *menu, QToolButton *btn)
 {
   if (!KXQ_ASSERT_TEXT(btn != NULL, "btn != NULL", UNIT))
     return;
@@ -361,23 +353,23 @@ void FWEPaneDrawPalette::attachPopup(int popupIndex)
   setButtonMenu(myPopups[popupIndex], myPopupButtons[popupIndex]);
 }
 
-void FWEPaneDrawPalette::handleContextMenuRequested(const QPoint&)
+void FWEPaneDrawPalette::handleContextMenuRequested(const QPoint &)
 {
-  auto* button = qobject_cast<QToolButton*>(sender());
+  auto *button = qobject_cast<QToolButton *>(sender());
   if (!KXQ_ASSERT_TEXT(button != NULL, "button != NULL", UNIT))
     return;
   button->showMenu();
 }
 
-QMenu* FWEPaneDrawPalette::createEraserSizeMenu(FWEActionsDraw* drawActions)
+QMenu *FWEPaneDrawPalette::createEraserSizeMenu(FWEActionsDraw *drawActions)
 {
   if (!KXQ_ASSERT_TEXT(drawActions != NULL, "drawActions != NULL", UNIT))
     return nullptr;
-  auto* menu = new QMenu(this);
+  auto *menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("EraserSizeMenu"));
   for (int size : {5, 50, 100, 500, 1000, 10000})
   {
-    KxQAction* action = drawActions->eraserSizeAction(size);
+    KxQAction *action = drawActions->eraserSizeAction(size);
     if (action == nullptr)
       continue;
     if (size == 500)
@@ -390,15 +382,15 @@ QMenu* FWEPaneDrawPalette::createEraserSizeMenu(FWEActionsDraw* drawActions)
   return menu;
 }
 
-QMenu* FWEPaneDrawPalette::createTypesPopup()
+QMenu *FWEPaneDrawPalette::createTypesPopup()
 {
-  auto* menu = new QMenu(this);
+  auto *menu = new QMenu(this);
   menu->setEnabled(false);
   connect(menu, &QMenu::triggered, this, &FWEPaneDrawPalette::handleTypesPopupTriggered);
   return menu;
 }
 
-void FWEPaneDrawPalette::showEvent(QShowEvent* event)
+void FWEPaneDrawPalette::showEvent(QShowEvent *event)
 {
   updateButtonPopups();
   FWEMainSplitterPane::showEvent(event);
@@ -408,32 +400,32 @@ void FWEPaneDrawPalette::showEvent(QShowEvent* event)
 
 void FWEPaneDrawPalette::disconnectFromWindow()
 {
-  FWEEditMapWindow* window = mapWindow();
+  FWEEditMapWindow *window = mapWindow();
   if (window == nullptr)
     return;
-  if (KxQMapViewWidget* view = window->mapViewWidget())
+  if (KxQMapViewWidget *view = window->mapViewWidget())
   {
-    if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+    if (KxQMapViewUserPrefs *prefs = view->userPrefs())
       disconnect(prefs, nullptr, this, nullptr);
     if (view->map() != nullptr)
       disconnect(view->map(), nullptr, this, nullptr);
   }
-  if (QObject* manager = window->editableModeManager())
+  if (QObject *manager = window->editableModeManager())
     disconnect(manager, nullptr, this, nullptr);
 }
 
-void FWEPaneDrawPalette::handleEditWindowActivated(QWidget* w)
+void FWEPaneDrawPalette::handleEditWindowActivated(QWidget *w)
 {
-  FWEEditMapWindow* window = mapWindow();
+  FWEEditMapWindow *window = mapWindow();
   if (window == nullptr || w != window)
     return;
   disconnectFromWindow();
-  KxQMapViewWidget* view = window->mapViewWidget();
+  KxQMapViewWidget *view = window->mapViewWidget();
   if (view == nullptr || view->map() == nullptr)
     return;
-  if (KxQMapViewUserPrefs* prefs = view->userPrefs())
+  if (KxQMapViewUserPrefs *prefs = view->userPrefs())
     connect(prefs, &KxQUserPrefs::prefsChanged, this, &FWEPaneDrawPalette::updateButtonPopups);
-  if (auto* manager = qobject_cast<FWEMapViewModeManager*>(window->editableModeManager()))
+  if (auto *manager = qobject_cast<FWEMapViewModeManager *>(window->editableModeManager()))
     connect(manager, &FWEMapViewModeManager::addItemModeChanged, this,
             &FWEPaneDrawPalette::handleAddItemModeChanged);
   connect(view->map(), &KxQMap::mapDataSet, this, &FWEPaneDrawPalette::handleMapDataSet);
@@ -446,13 +438,13 @@ void FWEPaneDrawPalette::handleEditWindowActivated(QWidget* w)
 void FWEPaneDrawPalette::handleMapDataSet()
 {
   updateButtonPopups();
-  FWEEditMapWindow* window = mapWindow();
-  KxQMapData* data = window != nullptr ? window->mapData() : nullptr;
+  FWEEditMapWindow *window = mapWindow();
+  KxQMapData *data = window != nullptr ? window->mapData() : nullptr;
   if (data == nullptr || data->prototypeMgr() == nullptr)
     return;
   connect(data, &KxQMapData::readComplete, this, &FWEPaneDrawPalette::updateButtonPopups,
           Qt::UniqueConnection);
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   disconnect(mgr, nullptr, this, nullptr);
   connect(mgr, &KxQMapPrototypeMgr::registeredTypeChange, this,
           &FWEPaneDrawPalette::handleRegisteredTypeChange);
@@ -464,22 +456,30 @@ QString FWEPaneDrawPalette::popupType(int popupIndex)
 {
   switch (popupIndex)
   {
-  case 1: return QStringLiteral("DataLine");
-  case 2: return QStringLiteral("Goal");
-  case 3: return QStringLiteral("Dock");
-  case 4: return QStringLiteral("Location");
-  case 5: return QStringLiteral("Boundary");
-  case 6: return QStringLiteral("Sector");
-  case 7: return QStringLiteral("CairnGroup");
-  default: return QString();
+  case 1:
+    return QStringLiteral("DataLine");
+  case 2:
+    return QStringLiteral("Goal");
+  case 3:
+    return QStringLiteral("Dock");
+  case 4:
+    return QStringLiteral("Location");
+  case 5:
+    return QStringLiteral("Boundary");
+  case 6:
+    return QStringLiteral("Sector");
+  case 7:
+    return QStringLiteral("CairnGroup");
+  default:
+    return QString();
   }
 }
 
-bool FWEPaneDrawPalette::isTypeExcluded(const QString& type)
+bool FWEPaneDrawPalette::isTypeExcluded(const QString &type)
 {
-  FWEEditMapWindow* window = mapWindow();
-  KxQMapViewWidget* view = window != nullptr ? window->mapViewWidget() : nullptr;
-  KxQMapData* data = view != nullptr ? view->mapData() : nullptr;
+  FWEEditMapWindow *window = mapWindow();
+  KxQMapViewWidget *view = window != nullptr ? window->mapViewWidget() : nullptr;
+  KxQMapData *data = view != nullptr ? view->mapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != NULL,
                        "(mapWindow() != NULL) && (mapWindow()->mapView() != NULL) && "
                        "(mapWindow()->mapView()->mapData() != NULL)",
@@ -487,17 +487,17 @@ bool FWEPaneDrawPalette::isTypeExcluded(const QString& type)
     return false;
   if (data->isDataLineType(type))
     return false;
-  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  KxQMapPrototypeMgr *mgr = data->prototypeMgr();
   if (mgr == nullptr)
     return false;
   if (mgr->isMapDataItem(type))
   {
-    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-    FWEMainWindowUserPrefs* prefs =
-      main != nullptr && main->hasUserPrefs() ? main->userPrefs() : nullptr;
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+    FWEMainWindowUserPrefs *prefs =
+        main != nullptr && main->hasUserPrefs() ? main->userPrefs() : nullptr;
     if (prefs == nullptr || !prefs->isAddDataItems())
       return true;
-    KxQMapViewUserPrefs* viewPrefs = view->userPrefs();
+    KxQMapViewUserPrefs *viewPrefs = view->userPrefs();
     return viewPrefs == nullptr || !viewPrefs->isShowMapItem(type, mgr);
   }
   return mgr->visibility(type) == 3;
@@ -505,13 +505,13 @@ bool FWEPaneDrawPalette::isTypeExcluded(const QString& type)
 
 void FWEPaneDrawPalette::updateButtonPopups()
 {
-  FWEEditMapWindow* window = mapWindow();
+  FWEEditMapWindow *window = mapWindow();
   if (window == nullptr)
     return;
-  KxQMapData* data = window->mapViewWidget() != nullptr ? window->mapViewWidget()->mapData()
-                                                        : nullptr;
-  KxQMapPrototypeMgr* mgr = data != nullptr ? data->prototypeMgr() : nullptr;
-  auto* manager = qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager());
+  KxQMapData *data =
+      window->mapViewWidget() != nullptr ? window->mapViewWidget()->mapData() : nullptr;
+  KxQMapPrototypeMgr *mgr = data != nullptr ? data->prototypeMgr() : nullptr;
+  auto *manager = qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager());
   int renderHint = 9;
   if (window->mapViewWidget() != nullptr && window->mapViewWidget()->userPrefs() != nullptr)
     renderHint = window->mapViewWidget()->userPrefs()->renderHint();
@@ -521,11 +521,11 @@ void FWEPaneDrawPalette::updateButtonPopups()
   bool flags[POPUP_COUNT] = {};
   // A map still being read has no types of its own yet: its families are
   // decided once it is in.
-  const bool isRead = data != nullptr &&
-                      (data->readState() != KxQMapData::READ_PENDING || window->isNew());
+  const bool isRead =
+      data != nullptr && (data->readState() != KxQMapData::READ_PENDING || window->isNew());
   if (mgr != nullptr && isRead)
   {
-    for (const QString& type : mgr->registeredTypes())
+    for (const QString &type : mgr->registeredTypes())
     {
       if (isTypeExcluded(type))
         continue;
@@ -548,7 +548,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
       flags[5] = true;
     for (int i = 1; i < POPUP_COUNT; ++i)
     {
-      QToolButton* button = myPopupButtons[i];
+      QToolButton *button = myPopupButtons[i];
       if (button == nullptr)
         continue;
       if (i == 2 || i == 3)
@@ -561,7 +561,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
       else if (!flags[i])
         continue;
       setButtonHiddenByApp(buttonIndexOfPopup(i), false);
-      if (auto* kxqButton = qobject_cast<KxQToolButton*>(button))
+      if (auto *kxqButton = qobject_cast<KxQToolButton *>(button))
         kxqButton->setEnabled(window->canDraw());
       else
         button->setEnabled(window->canDraw());
@@ -571,7 +571,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
   // B: the menus of sub-types.
   for (int i = 1; i < POPUP_COUNT; ++i)
   {
-    QMenu* menu = myPopups[i];
+    QMenu *menu = myPopups[i];
     if (menu == nullptr)
       continue;
     menu->clear();
@@ -592,7 +592,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
     QMap<QString, QList<PaletteEntry>> categories;
     for (int k = 0; k < subTypes.count(); ++k)
     {
-      const QString& sub = subTypes.at(k);
+      const QString &sub = subTypes.at(k);
       QString label = mgr->toDisplay(sub);
       if (label.isEmpty())
         label = sub;
@@ -603,7 +603,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
     }
     QStringList order = categories.keys();
     std::sort(order.begin(), order.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+              [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
     if (order.removeOne(PALETTE_NULL_CATEGORY))
       order.append(PALETTE_NULL_CATEGORY);
     QList<PaletteEntry> entries;
@@ -612,9 +612,9 @@ void FWEPaneDrawPalette::updateButtonPopups()
       if (c > 0)
         entries.append({QString(), -1});
       QList<PaletteEntry> names = categories.value(order.at(c));
-      std::stable_sort(names.begin(), names.end(), [](const PaletteEntry& a, const PaletteEntry& b) {
-        return QString::localeAwareCompare(a.label, b.label) < 0;
-      });
+      std::stable_sort(names.begin(), names.end(),
+                       [](const PaletteEntry &a, const PaletteEntry &b)
+                       { return QString::localeAwareCompare(a.label, b.label) < 0; });
       entries += names;
     }
     if (i == 5 && isDataLinesEditable)
@@ -628,8 +628,8 @@ void FWEPaneDrawPalette::updateButtonPopups()
       entries.append({label, int(subTypes.count()) - 1});
     }
     const bool isGoalOwnSubType =
-      mgr->subTypes(QStringLiteral("Goal"), false, true).contains(QStringLiteral("Goal"));
-    for (const PaletteEntry& entry : entries)
+        mgr->subTypes(QStringLiteral("Goal"), false, true).contains(QStringLiteral("Goal"));
+    for (const PaletteEntry &entry : entries)
     {
       if (entry.label.isEmpty() && entry.subType < 0)
       {
@@ -637,8 +637,8 @@ void FWEPaneDrawPalette::updateButtonPopups()
         continue;
       }
       const int k = entry.subType;
-      if (!KXQ_ASSERT_TEXT((k >= 0) && (k < subTypes.count()),
-                           "(s >= 0) && (s < subtypes.count())", UNIT))
+      if (!KXQ_ASSERT_TEXT((k >= 0) && (k < subTypes.count()), "(s >= 0) && (s < subtypes.count())",
+                           UNIT))
         continue;
       const QString sub = subTypes.at(k);
       if (!KXQ_ASSERT_TEXT(!sub.isEmpty(), "!KxQ::isStringEmpty(curType)", UNIT))
@@ -655,7 +655,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
       const QPixmap pixmap = mgr->pixmap(sub, renderHint);
       QIcon icon(pixmap);
       icon.addPixmap(mgr->checkedPixmap(pixmap), QIcon::Normal, QIcon::On);
-      auto* action = new KxQActionPlusString(sub, icon, entry.label, QKeySequence(), menu);
+      auto *action = new KxQActionPlusString(sub, icon, entry.label, QKeySequence(), menu);
       if (!KXQ_ASSERT_TEXT(action != NULL, "subAction != NULL", UNIT))
         continue;
       menu->addAction(action);
@@ -682,8 +682,8 @@ void FWEPaneDrawPalette::updateButtonPopups()
   // C: menus onto their buttons.
   for (int i = 1; i < POPUP_COUNT; ++i)
   {
-    QMenu* menu = myPopups[i];
-    QToolButton* button = myPopupButtons[i];
+    QMenu *menu = myPopups[i];
+    QToolButton *button = myPopupButtons[i];
     if (menu == nullptr || button == nullptr)
       continue;
     const int count = menu->actions().count();
@@ -699,16 +699,16 @@ void FWEPaneDrawPalette::updateButtonPopups()
   layoutButtons(myColumnCount);
 }
 
-void FWEPaneDrawPalette::handleTypesPopupTriggered(QAction* action)
+void FWEPaneDrawPalette::handleTypesPopupTriggered(QAction *action)
 {
-  FWEEditMapWindow* window = mapWindow();
+  FWEEditMapWindow *window = mapWindow();
   if (!KXQ_ASSERT_TEXT((window != NULL) && (window->mapData() != NULL),
                        "(mapWindow() != NULL) && (mapWindow()->mapData() != NULL)", UNIT))
     return;
-  auto* withType = qobject_cast<KxQActionPlusString*>(action);
+  auto *withType = qobject_cast<KxQActionPlusString *>(action);
   if (!KXQ_ASSERT_TEXT(withType != NULL, "actionWithType != NULL", UNIT))
     return;
-  auto* menu = qobject_cast<QMenu*>(sender());
+  auto *menu = qobject_cast<QMenu *>(sender());
   if (!KXQ_ASSERT_TEXT(menu != NULL, "popup != NULL", UNIT))
     return;
   int popupIndex = -1;
@@ -723,13 +723,13 @@ void FWEPaneDrawPalette::handleTypesPopupTriggered(QAction* action)
   const QString type = popupType(popupIndex);
   if (!KXQ_ASSERT_TEXT(!type.isNull(), "!type.isNull()", UNIT))
     return;
-  if (auto* manager = qobject_cast<FWEMapViewEditableModeManager*>(window->editableModeManager()))
+  if (auto *manager = qobject_cast<FWEMapViewEditableModeManager *>(window->editableModeManager()))
     manager->setActiveSubType(type, withType->param(), false);
-  if (FWEMapViewModeManager* modes = window->modeManager())
+  if (FWEMapViewModeManager *modes = window->modeManager())
     modes->activate(PaletteMode::ADD_ITEM_MODE, type);
 }
 
-void FWEPaneDrawPalette::handleAddItemModeChanged(const QString& type, bool isActive)
+void FWEPaneDrawPalette::handleAddItemModeChanged(const QString &type, bool isActive)
 {
   if (!isActive || type.isEmpty())
     return;
@@ -740,21 +740,21 @@ void FWEPaneDrawPalette::handleAddItemModeChanged(const QString& type, bool isAc
   if (popupIndex < 0 || myPopups[popupIndex] == nullptr ||
       myPopupActionGroups[popupIndex] == nullptr)
     return;
-  auto* manager = qobject_cast<FWEMapViewEditableModeManager*>(sender());
+  auto *manager = qobject_cast<FWEMapViewEditableModeManager *>(sender());
   if (manager == nullptr)
     return;
   const QString current = manager->activeSubType(type);
-  FWEEditMapWindow* window = mapWindow();
-  KxQMapData* data = window != nullptr ? window->mapData() : nullptr;
-  KxQMapPrototypeMgr* mgr = data != nullptr ? data->prototypeMgr() : nullptr;
+  FWEEditMapWindow *window = mapWindow();
+  KxQMapData *data = window != nullptr ? window->mapData() : nullptr;
+  KxQMapPrototypeMgr *mgr = data != nullptr ? data->prototypeMgr() : nullptr;
   if (mgr == nullptr || !mgr->subTypes(type, false, true).contains(current))
     return;
-  for (QAction* action : myPopupActionGroups[popupIndex]->actions())
-    if (auto* withType = qobject_cast<KxQActionPlusString*>(action))
+  for (QAction *action : myPopupActionGroups[popupIndex]->actions())
+    if (auto *withType = qobject_cast<KxQActionPlusString *>(action))
       withType->setChecked(withType->param() == current);
 }
 
-void FWEPaneDrawPalette::handleRegisteredTypeChange(const QString& type, bool isRegistered)
+void FWEPaneDrawPalette::handleRegisteredTypeChange(const QString &type, bool isRegistered)
 {
   qDebug() << "FWEPaneDrawPalette::handleRegisteredTypeChange()"
            << "type =" << type << "isRegistered =" << isRegistered;

@@ -44,14 +44,14 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEPaneMap";
+const char *UNIT = "src/FWEMap/FWEPaneMap";
 }
 
-FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int)
-  : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Pane"),
-    myToolBar(nullptr), myMapWindowPtr(mapWindow), myIsFitPending(false)
+FWEPaneMap::FWEPaneMap(QWidget *mapWindow, QSplitter *parent, const char *name, int)
+    : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Pane"),
+      myToolBar(nullptr), myMapWindowPtr(mapWindow), myIsFitPending(false)
 {
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   myToolBar = new QToolBar(this);
@@ -59,8 +59,8 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   // The map tool bars fill it; until then it takes no room.
   myToolBar->hide();
   layout->addWidget(myToolBar);
-  auto* container = new QWidget(this);
-  auto* row = new QHBoxLayout(container);
+  auto *container = new QWidget(this);
+  auto *row = new QHBoxLayout(container);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   mySplitter = new QSplitter(Qt::Vertical, container);
@@ -68,8 +68,8 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   mySplitter->setHandleWidth(std::max(0, style()->pixelMetric(QStyle::PM_SplitterWidth) - 2));
   row->addWidget(mySplitter, 3);
   layout->addWidget(container, 1);
-  auto* window = qobject_cast<FWEEditMapWindow*>(mapWindow);
-  KxQMapViewUserPrefs* prefs = window != nullptr ? window->mapWindowPrefs() : nullptr;
+  auto *window = qobject_cast<FWEEditMapWindow *>(mapWindow);
+  KxQMapViewUserPrefs *prefs = window != nullptr ? window->mapWindowPrefs() : nullptr;
   myMapView = new FWEMapView(nullptr, prefs, mySplitter, "FWEPaneMapView", window);
   myMapView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   myMapView->setLineTypeColor(0, Qt::gray);
@@ -79,23 +79,26 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
   if (window == nullptr)
     return;
-  KxQActionsRobot* robotActions = window->robotActions();
-  QMainWindow* main = FWEMainWindowServices::existingWindow();
-  myDrivePalette = new KxQToolBarRobotDrive(robotId(), robotActions, QStringLiteral("ToolBar/RobotDrive"),
-                                            main, main != nullptr ? static_cast<QWidget*>(main) : this);
+  KxQActionsRobot *robotActions = window->robotActions();
+  QMainWindow *main = FWEMainWindowServices::existingWindow();
+  myDrivePalette =
+      new KxQToolBarRobotDrive(robotId(), robotActions, QStringLiteral("ToolBar/RobotDrive"), main,
+                               main != nullptr ? static_cast<QWidget *>(main) : this);
   if (robotActions != nullptr)
   {
     connect(robotActions, &KxQActionsRobot::driveToggled, this, &FWEPaneMap::handleDriveToggled);
-    if (KxQAction* drive = robotActions->driveAction(false))
-      connect(myDrivePalette.data(), &QDockWidget::visibilityChanged, this, [this, drive](bool isVisible) {
-        // Closing the palette itself releases the drive toggle.
-        if (!isVisible && drive->isChecked() && !myDrivePalette.isNull() &&
-            !myDrivePalette->isVisible())
-          drive->setChecked(false);
-      });
+    if (KxQAction *drive = robotActions->driveAction(false))
+      connect(myDrivePalette.data(), &QDockWidget::visibilityChanged, this,
+              [this, drive](bool isVisible)
+              {
+                // Closing the palette itself releases the drive toggle.
+                if (!isVisible && drive->isChecked() && !myDrivePalette.isNull() &&
+                    !myDrivePalette->isVisible())
+                  drive->setChecked(false);
+              });
   }
   // Its focus hands the arrow keys to the robot's drive.
-  if (KxQArrowKeys* arrowKeys = KxQArrowKeys::getIt())
+  if (KxQArrowKeys *arrowKeys = KxQArrowKeys::getIt())
     arrowKeys->addArrowKeyWidget(KxQArrowKeys::ROBOT_DRIVE_MODE, myDrivePalette.data());
   myDrivePalette->hide();
   myDrivePalette->setFloating(true);
@@ -107,7 +110,7 @@ FWEPaneMap::~FWEPaneMap()
   delete myDrivePalette.data();
 }
 
-void FWEPaneMap::setMap(KxQMap* map)
+void FWEPaneMap::setMap(KxQMap *map)
 {
   if (!KXQ_ASSERT_TEXT(!myMapView.isNull(), "myMapView != NULL", UNIT))
     return;
@@ -127,7 +130,7 @@ void FWEPaneMap::setMap(KxQMap* map)
 
 void FWEPaneMap::handleMapDataSet()
 {
-  KxQMapData* data = myMapView.isNull() ? nullptr : myMapView->mapData();
+  KxQMapData *data = myMapView.isNull() ? nullptr : myMapView->mapData();
   if (data == nullptr)
     return;
   data->connectInitialized(this, SLOT(handleMapDataInit()), nullptr);
@@ -140,7 +143,7 @@ void FWEPaneMap::handleMapDataSet()
 
 void FWEPaneMap::handleMapDataInit()
 {
-  KxQMapData* data = myMapView.isNull() ? nullptr : myMapView->mapData();
+  KxQMapData *data = myMapView.isNull() ? nullptr : myMapView->mapData();
   if (data == nullptr)
     return;
   // Editable data lines and read-only ones are drawn on their own layers.
@@ -155,8 +158,8 @@ void FWEPaneMap::addDecorators()
 {
   // The handles of a selected object: one decorator of each kind.
   const QColor magenta(255, 0, 255);
-  auto* resizer = new KxQMapItemUserPrefs(QStringLiteral("resizer"), magenta, 200, false, this);
-  auto* poseResizer = new KxQMapItemUserPrefs(QStringLiteral("resizer"), magenta, 150, false, this);
+  auto *resizer = new KxQMapItemUserPrefs(QStringLiteral("resizer"), magenta, 200, false, this);
+  auto *poseResizer = new KxQMapItemUserPrefs(QStringLiteral("resizer"), magenta, 150, false, this);
   myMapView->addDecorator(new FWEMapLineDecorator(nullptr, resizer));
   myMapView->addDecorator(new FWEMapPoseDecorator(nullptr, poseResizer));
   myMapView->addDecorator(new FWEMapRectDecorator(nullptr, resizer));
@@ -180,9 +183,9 @@ void FWEPaneMap::fitView()
   // A view not laid out yet has no size to fit into: its first resize does.
   if (myMapView->width() <= 100 || myMapView->height() <= 100)
     return;
-  KxQMap* map = myMapView->map();
+  KxQMap *map = myMapView->map();
   KxQDoubleRect bounds = map->itemsBoundingRect(-100, myMapView.data());
-  if (KxQMapData* data = map->mapData())
+  if (KxQMapData *data = map->mapData())
   {
     if (data->numPoints() > 0)
     {
@@ -198,33 +201,33 @@ void FWEPaneMap::fitView()
   myMapView->moveAround(bounds, 0.95);
 }
 
-FWEMapView* FWEPaneMap::mapViewWidget() const
+FWEMapView *FWEPaneMap::mapViewWidget() const
 {
   return myMapView.data();
 }
 
-QToolBar* FWEPaneMap::toolBar() const
+QToolBar *FWEPaneMap::toolBar() const
 {
   return myToolBar;
 }
 
-FWEToolBarEditableMap* FWEPaneMap::mapToolBar() const
+FWEToolBarEditableMap *FWEPaneMap::mapToolBar() const
 {
-  return qobject_cast<FWEToolBarEditableMap*>(myToolBar);
+  return qobject_cast<FWEToolBarEditableMap *>(myToolBar);
 }
 
 void FWEPaneMap::createToolBar()
 {
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   if (window == nullptr || mapToolBar() != nullptr || window->mapView() == nullptr ||
       window->mapActions() == nullptr)
     return;
-  auto* bar = new FWEToolBarEditableMap(window->mapActions(), window->robotActions(),
+  auto *bar = new FWEToolBarEditableMap(window->mapActions(), window->robotActions(),
                                         window->robotToolsActions(), window->robotMapTools(),
                                         QStringLiteral("/MapToolBar"), window,
                                         FWEMainWindowServices::existingWindow(), this, window);
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  auto* box = qobject_cast<QVBoxLayout*>(layout());
+  auto *box = qobject_cast<QVBoxLayout *>(layout());
   if (box != nullptr && myToolBar != nullptr)
   {
     delete box->replaceWidget(myToolBar, bar);
@@ -236,28 +239,31 @@ void FWEPaneMap::createToolBar()
   bar->show();
   connect(window, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this,
           &FWEPaneMap::handleRobotIdOfMiniVigiluxChanged, Qt::UniqueConnection);
-  if (QAction* pan = bar->panPaletteAction())
+  if (QAction *pan = bar->panPaletteAction())
     connect(pan, &QAction::toggled, this, &FWEPaneMap::handlePanPaletteToggled);
   bar->setRobotId(window->robotIdOfMiniVigilux());
 }
 
 void FWEPaneMap::handlePanPaletteToggled(bool isOn)
 {
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   if (myPanPalette.isNull() && isOn && window != nullptr && window->mapActions() != nullptr)
   {
-    QMainWindow* main = FWEMainWindowServices::existingWindow();
-    myPanPalette = new KxQToolBarMapPan(window->mapActions(), QStringLiteral("/ToolBar/MapPan/"),
-                                        main, main != nullptr ? static_cast<QWidget*>(main) : this);
+    QMainWindow *main = FWEMainWindowServices::existingWindow();
+    myPanPalette =
+        new KxQToolBarMapPan(window->mapActions(), QStringLiteral("/ToolBar/MapPan/"), main,
+                             main != nullptr ? static_cast<QWidget *>(main) : this);
     myPanPalette->setFloating(true);
     // Closing the palette itself releases the toggle.
-    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this, [this](bool isVisible) {
-      FWEToolBarEditableMap* bar = mapToolBar();
-      QAction* pan = bar != nullptr ? bar->panPaletteAction() : nullptr;
-      if (!isVisible && pan != nullptr && pan->isChecked() && !myPanPalette.isNull() &&
-          !myPanPalette->isVisible())
-        pan->setChecked(false);
-    });
+    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this,
+            [this](bool isVisible)
+            {
+              FWEToolBarEditableMap *bar = mapToolBar();
+              QAction *pan = bar != nullptr ? bar->panPaletteAction() : nullptr;
+              if (!isVisible && pan != nullptr && pan->isChecked() && !myPanPalette.isNull() &&
+                  !myPanPalette->isVisible())
+                pan->setChecked(false);
+            });
   }
   if (myPanPalette.isNull())
     return;
@@ -271,7 +277,7 @@ void FWEPaneMap::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId)
 {
   if (!myDrivePalette.isNull())
     myDrivePalette->setRobotId(newRobotId);
-  FWEToolBarEditableMap* bar = mapToolBar();
+  FWEToolBarEditableMap *bar = mapToolBar();
   if (bar == nullptr)
     return;
   bar->setRobotId(newRobotId);
@@ -285,8 +291,8 @@ void FWEPaneMap::setInitialFocus()
     myMapView->setFocusPolicy(Qt::StrongFocus);
     myMapView->setFocus(Qt::OtherFocusReason);
   }
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
-  KxQActionsRobot* robotActions = window != nullptr ? window->robotActions() : nullptr;
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
+  KxQActionsRobot *robotActions = window != nullptr ? window->robotActions() : nullptr;
   if (robotActions != nullptr && robotActions->driveAction(false) != nullptr)
     handleDriveToggled(robotActions->driveAction(false)->isChecked());
 }
@@ -304,32 +310,32 @@ void FWEPaneMap::releaseFocus()
 
 // ---------------------------------------------------------------- robots
 
-KxQRobotMapMgr* FWEPaneMap::robotMapMgr(int robotId) const
+KxQRobotMapMgr *FWEPaneMap::robotMapMgr(int robotId) const
 {
   return myRobotMapMgrs.value(robotId).data();
 }
 
-FWERobotDataStoreMultiTable* FWEPaneMap::dataStoreTable() const
+FWERobotDataStoreMultiTable *FWEPaneMap::dataStoreTable() const
 {
   return myDataStoreTable.data();
 }
 
-KxQToolBarRobotDrive* FWEPaneMap::drivePalette() const
+KxQToolBarRobotDrive *FWEPaneMap::drivePalette() const
 {
   return myDrivePalette.data();
 }
 
-KxQToolBarMapPan* FWEPaneMap::panPalette() const
+KxQToolBarMapPan *FWEPaneMap::panPalette() const
 {
   return myPanPalette.data();
 }
 
 void FWEPaneMap::setRobotItemsVisible(int robotId, bool isVisible)
 {
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   if (!KXQ_ASSERT_TEXT(window != NULL, "mapWindow() != NULL", UNIT))
     return;
-  KxQRobotToolkit* toolkit = nullptr;
+  KxQRobotToolkit *toolkit = nullptr;
   if (isVisible && robotId != 0)
   {
     toolkit = KxQRobotToolkit::getIt(robotId);
@@ -353,7 +359,7 @@ void FWEPaneMap::setRobotItemsVisible(int robotId, bool isVisible)
     if (myStatusArea != nullptr)
       myStatusArea->show();
     resizePanes(robotId, true);
-    if (FWEToolBarEditableMap* bar = mapToolBar())
+    if (FWEToolBarEditableMap *bar = mapToolBar())
       bar->setPanButtonsVisible(false);
     return;
   }
@@ -376,7 +382,7 @@ void FWEPaneMap::setRobotItemsVisible(int robotId, bool isVisible)
     myPanPalette->hide();
   setDataStoreRobotId(0);
   resizePanes(0, false);
-  if (FWEToolBarEditableMap* bar = mapToolBar())
+  if (FWEToolBarEditableMap *bar = mapToolBar())
     bar->setPanButtonsVisible(true);
 }
 
@@ -388,7 +394,7 @@ void FWEPaneMap::createRobotMapMgr(int robotId, bool isParent)
     return;
   if (myMapView.isNull())
     return;
-  auto* manager = new KxQRobotMapMgr(robotId, myMapView->map(), myMapView->mapData(),
+  auto *manager = new KxQRobotMapMgr(robotId, myMapView->map(), myMapView->mapData(),
                                      myMapView->userPrefs(), this, nullptr, isParent, false);
   myRobotMapMgrs.insert(robotId, manager);
   if (manager->isRobotItemCreated())
@@ -400,7 +406,8 @@ void FWEPaneMap::createRobotMapMgr(int robotId, bool isParent)
 
 void FWEPaneMap::removeRobotMapMgr(int robotId)
 {
-  auto dropManager = [this](KxQRobotMapMgr* manager) {
+  auto dropManager = [this](KxQRobotMapMgr *manager)
+  {
     if (manager == nullptr)
       return;
     disconnect(manager, nullptr, this, nullptr);
@@ -413,7 +420,7 @@ void FWEPaneMap::removeRobotMapMgr(int robotId)
   }
   if (robotId != 0)
     return;
-  for (const QPointer<KxQRobotMapMgr>& manager : myRobotMapMgrs)
+  for (const QPointer<KxQRobotMapMgr> &manager : myRobotMapMgrs)
     dropManager(manager.data());
   myRobotMapMgrs.clear();
 }
@@ -423,7 +430,7 @@ void FWEPaneMap::replaceRobotId(int oldRobotId, int newRobotId)
   if (!myRobotMapMgrs.contains(oldRobotId))
     return;
   // The old robot's items go with its manager; the new id gets its own.
-  KxQRobotMapMgr* manager = myRobotMapMgrs.take(oldRobotId).data();
+  KxQRobotMapMgr *manager = myRobotMapMgrs.take(oldRobotId).data();
   if (manager == nullptr)
     return;
   disconnect(manager, nullptr, this, nullptr);
@@ -438,7 +445,7 @@ void FWEPaneMap::handleRobotMapItemsCreated(int robotId)
   if (!KXQ_ASSERT_TEXT(!myMapView.isNull() && myMapView->map() != nullptr,
                        "(myMapView != NULL) && (myMapView->map() != NULL)", UNIT))
     return;
-  KxQRobotMapMgr* manager = robotMapMgr(robotId);
+  KxQRobotMapMgr *manager = robotMapMgr(robotId);
   if (!KXQ_ASSERT_TEXT(manager != NULL, "robotMapMgr != NULL", UNIT))
     return;
   manager->setRobotVisibleInView(myMapView.data(), true, false);
@@ -450,12 +457,12 @@ void FWEPaneMap::handleRobotMapItemsCreated(int robotId)
     myMapView->setLayerVisible(layer, true);
     myMapView->setLayerPickable(layer, layer == 50);
   }
-  KxQMapCoordItem* item = myMapView->map()->findRobotItem(robotId);
+  KxQMapCoordItem *item = myMapView->map()->findRobotItem(robotId);
   if (item == nullptr)
     item = manager->robotItem();
   if (item == nullptr)
     return;
-  KxQMapViewUserPrefs* prefs = myMapView->userPrefs();
+  KxQMapViewUserPrefs *prefs = myMapView->userPrefs();
   if (prefs != nullptr && prefs->isCenterRobot())
     myMapView->setTrackingRobot(item, 12.0);
   else
@@ -467,13 +474,13 @@ void FWEPaneMap::createStatusArea()
   if (!KXQ_ASSERT_TEXT(mySplitter != NULL, "mySplitter != NULL", UNIT))
     return;
   myIsStatusCreated = true;
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   myStatusArea = new QWidget(mySplitter);
   myStatusArea->setObjectName(QStringLiteral("FWEPaneMapStatusArea"));
-  auto* grid = new QGridLayout(myStatusArea);
+  auto *grid = new QGridLayout(myStatusArea);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(0);
-  auto* line = new QFrame(myStatusArea);
+  auto *line = new QFrame(myStatusArea);
   line->setFrameShape(QFrame::VLine);
   line->setFrameShadow(QFrame::Sunken);
   grid->addWidget(line, 0, 0);
@@ -481,8 +488,8 @@ void FWEPaneMap::createStatusArea()
   if (window != nullptr && window->mapWindowPrefs() != nullptr &&
       window->mapWindowPrefs()->isShowExtendedStatus())
     flags |= 8;
-  myRobotBox = new KxQRobotBox(nullptr, myStatusArea, nullptr, Qt::WindowFlags(), 1, flags,
-                               QString(), 0);
+  myRobotBox =
+      new KxQRobotBox(nullptr, myStatusArea, nullptr, Qt::WindowFlags(), 1, flags, QString(), 0);
   myRobotBox->setSizePolicy(myRobotBox->sizePolicy().horizontalPolicy(),
                             QSizePolicy::MinimumExpanding);
   connect(myRobotBox, &KxQRobotBox::aboutToToggleShowExtendedStatus, this,
@@ -491,15 +498,15 @@ void FWEPaneMap::createStatusArea()
           &FWEPaneMap::handleShowExtendedStatusToggled);
   grid->addWidget(myRobotBox, 0, 1);
   grid->setColumnMinimumWidth(2, 8);
-  mySecondRobotBox = new KxQRobotBox(nullptr, myStatusArea, nullptr, Qt::WindowFlags(), 2, 1,
-                                     QString(), 0);
+  mySecondRobotBox =
+      new KxQRobotBox(nullptr, myStatusArea, nullptr, Qt::WindowFlags(), 2, 1, QString(), 0);
   mySecondRobotBox->setSizePolicy(mySecondRobotBox->sizePolicy().horizontalPolicy(),
                                   QSizePolicy::MinimumExpanding);
   grid->addWidget(mySecondRobotBox, 0, 3, Qt::AlignTop);
   mySplitter->insertWidget(0, myStatusArea);
-  FWEToolBarEditableMap* bar = mapToolBar();
-  myDataStoreTable = new FWERobotDataStoreMultiTable(nullptr, bar != nullptr ? bar->monitorText()
-                                                                             : QString());
+  FWEToolBarEditableMap *bar = mapToolBar();
+  myDataStoreTable =
+      new FWERobotDataStoreMultiTable(nullptr, bar != nullptr ? bar->monitorText() : QString());
   myDataStoreTable->setObjectName(QStringLiteral("FWEPaneMapDataStoreTable"));
   mySplitter->addWidget(myDataStoreTable);
   mySplitter->setStretchFactor(mySplitter->indexOf(myDataStoreTable), 1);
@@ -510,10 +517,9 @@ void FWEPaneMap::setDataStoreRobotId(int robotId)
 {
   if (myDataStoreTable.isNull())
     return;
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  myDataStoreTable->setRobotId(toolkit != nullptr && toolkit->getDataStoreData() != nullptr
-                                 ? robotId
-                                 : 0);
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  myDataStoreTable->setRobotId(
+      toolkit != nullptr && toolkit->getDataStoreData() != nullptr ? robotId : 0);
 }
 
 void FWEPaneMap::resizePanes(int robotId, bool isVisible)
@@ -524,7 +530,7 @@ void FWEPaneMap::resizePanes(int robotId, bool isVisible)
   if (!myIsStatusCreated)
     return;
   const int viewHeight = myMapView.isNull() ? 100 : myMapView->height();
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (isVisible && toolkit != nullptr)
   {
     const bool hasDataStore = toolkit->getDataStoreData() != nullptr;
@@ -534,7 +540,7 @@ void FWEPaneMap::resizePanes(int robotId, bool isVisible)
       int t = 40;
       if (hasDataStore && !myDataStoreTable.isNull())
       {
-        QScrollBar* bar = myDataStoreTable->findChild<QScrollBar*>();
+        QScrollBar *bar = myDataStoreTable->findChild<QScrollBar *>();
         if (bar != nullptr && bar->orientation() == Qt::Horizontal && bar->isVisible())
           t = bar->height() + 40;
       }
@@ -579,7 +585,7 @@ void FWEPaneMap::handleShowExtendedStatusToggled(bool isOn)
     mySplitter->setSizes(myCompactPaneSizes);
   else
     applyDefaultPaneSizes();
-  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  auto *window = qobject_cast<FWEEditMapWindow *>(myMapWindowPtr.data());
   if (window != nullptr && window->mapWindowPrefs() != nullptr)
     window->mapWindowPrefs()->setShowExtendedStatus(isOn);
 }
@@ -595,8 +601,8 @@ void FWEPaneMap::applyDefaultPaneSizes()
     a = myStatusArea->height();
   }
   const int b = !myDataStoreTable.isNull() && myDataStoreTable->isVisibleTo(this)
-                  ? myDataStoreTable->height()
-                  : 0;
+                    ? myDataStoreTable->height()
+                    : 0;
   mySplitter->setSizes({a, height() - b - a, b});
 }
 
@@ -604,7 +610,7 @@ void FWEPaneMap::handleDriveToggled(bool isOn)
 {
   if (myDrivePalette.isNull())
     return;
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   const bool isActive = main != nullptr && main->activeEditWindow() == myMapWindowPtr.data();
   if (!isActive || !isOn)
   {

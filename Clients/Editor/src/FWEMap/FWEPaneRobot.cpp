@@ -6,10 +6,10 @@
 
 #include <QStackedWidget>
 
-FWEPaneRobot::FWEPaneRobot(int robotId, QWidget* mapWindow, KxQMapData* mapData,
-                           FWEMainWindowUserPrefs* mainPrefs, QWidget* parent, const char* name)
-  : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Pane"),
-    myMapData(mapData), myMainPrefs(mainPrefs)
+FWEPaneRobot::FWEPaneRobot(int robotId, QWidget *mapWindow, KxQMapData *mapData,
+                           FWEMainWindowUserPrefs *mainPrefs, QWidget *parent, const char *name)
+    : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Pane"),
+      myMapData(mapData), myMainPrefs(mainPrefs)
 {
   setRobotId(robotId);
 }
@@ -35,14 +35,8 @@ void FWEPaneRobot::setRobotId(int robotId)
   myRobotId = robotId;
 }
 
-void FWEPaneRobot::setInitialFocus()
-{
-}
+void FWEPaneRobot::setInitialFocus() {}
 
-void FWEPaneRobot::replaceRobotId(int, int)
-{
-}
+void FWEPaneRobot::replaceRobotId(int, int) {}
 
-void FWEPaneRobot::setListening(bool)
-{
-}
+void FWEPaneRobot::setListening(bool) {}

@@ -29,18 +29,18 @@
 
 namespace
 {
-const char* UNIT = "FWEPortalis/FWEEditPortalisWindow";
+const char *UNIT = "FWEPortalis/FWEEditPortalisWindow";
 
-QString startUrlOf(const QString& host)
+QString startUrlOf(const QString &host)
 {
   return QStringLiteral("https://") + host + QStringLiteral("/?s=") + QString::number(0) +
          QStringLiteral("&ss=0");
 }
 } // namespace
 
-FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWidget* parent,
-                                             const char* name, const QString& pageName)
-  : FWEEditWindow(makeTitle(fullServerName), parent, name, false), myHost(fullServerName)
+FWEEditPortalisWindow::FWEEditPortalisWindow(const QString &fullServerName, QWidget *parent,
+                                             const char *name, const QString &pageName)
+    : FWEEditWindow(makeTitle(fullServerName), parent, name, false), myHost(fullServerName)
 {
   Q_UNUSED(pageName);
   setExplicitRobotName(fullServerName);
@@ -52,13 +52,13 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWid
   if (!locale.isEmpty())
     myProfile->setHttpAcceptLanguage(locale);
 
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
   {
     if (mainWindow->hasUserPrefs())
       myLoadTimeout = 1000 * mainWindow->userPrefs()->portalisTimeout();
-    FWEFileTransferUserPrefs* transfer =
-      qobject_cast<FWEFileTransferUserPrefs*>(mainWindow->userPrefsOfType(0));
+    FWEFileTransferUserPrefs *transfer =
+        qobject_cast<FWEFileTransferUserPrefs *>(mainWindow->userPrefsOfType(0));
     if (transfer != nullptr)
       myDownloadDir = transfer->downloadPathName();
   }
@@ -71,8 +71,8 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWid
   const int robotId = KxQEnv::getIt()->findRobotId(fullServerName);
   if (KXQ_ASSERT_TEXT(robotId != 0, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
   {
-    KxQClientRobotToolkit* toolkit =
-      qobject_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(robotId));
+    KxQClientRobotToolkit *toolkit =
+        qobject_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(robotId));
     if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     {
       const QString displayName = toolkit->robotDisplayName();
@@ -85,7 +85,7 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWid
           setParentRobotId(toolkit->parentRobotId());
         }
       }
-      KxQRobotData* robotData = toolkit->isSubRobot() ? toolkit->getRobotData() : nullptr;
+      KxQRobotData *robotData = toolkit->isSubRobot() ? toolkit->getRobotData() : nullptr;
       if (robotData != nullptr && !robotData->wirelessIpAddressText().isEmpty())
         myHost = robotData->wirelessIpAddressText();
     }
@@ -96,7 +96,7 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWid
   myWebPage = new FWEWebPage(myProfile, myWebView);
   // The page's own settings, not the process-wide defaults; insecure
   // content and local file access stay as the engine has them.
-  QWebEngineSettings* settings = myWebPage->settings();
+  QWebEngineSettings *settings = myWebPage->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
@@ -111,7 +111,7 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWid
 
 FWEEditPortalisWindow::~FWEEditPortalisWindow()
 {
-  for (FWEPortalisDownloadItem* item : myDownloads)
+  for (FWEPortalisDownloadItem *item : myDownloads)
     disconnect(item, nullptr, this, nullptr);
   myDownloads.clear();
   // The page goes with the view, before the profile it was made on.
@@ -128,13 +128,13 @@ FWEEditPortalisWindow::~FWEEditPortalisWindow()
   restoreAppCursor();
 }
 
-QString FWEEditPortalisWindow::makeTitle(const QString& fullServerName)
+QString FWEEditPortalisWindow::makeTitle(const QString &fullServerName)
 {
   return fullServerName + QStringLiteral(":Portalis");
 }
 
-bool FWEEditPortalisWindow::isSandboxSwitchedOff(const QByteArray& disableSandbox,
-                                                 const QByteArray& chromiumFlags)
+bool FWEEditPortalisWindow::isSandboxSwitchedOff(const QByteArray &disableSandbox,
+                                                 const QByteArray &chromiumFlags)
 {
   // The browser takes the variable set to anything, even 0, as off; here
   // only a value that reads as a choice counts, and an unclear one refuses.
@@ -151,10 +151,10 @@ QString FWEEditPortalisWindow::browserRefusal()
   const QString appName = KxQEnv::getIt()->appName();
   return tr("The web configuration window cannot open while %1 runs as the root user: its "
             "browser does not run as root. Start %1 as a normal user to use it.")
-    .arg(appName);
+      .arg(appName);
 }
 
-FWEEditPortalisWindowUserPrefs* FWEEditPortalisWindow::userPrefs()
+FWEEditPortalisWindowUserPrefs *FWEEditPortalisWindow::userPrefs()
 {
   if (myUserPrefs == nullptr)
     myUserPrefs = new FWEEditPortalisWindowUserPrefs(remoteRobotName(), true, this);
@@ -203,7 +203,7 @@ void FWEEditPortalisWindow::changeRemoteRobotId(int robotId)
   setRemoteRobotId(robotId);
 }
 
-void FWEEditPortalisWindow::rename(const QString& filePathName)
+void FWEEditPortalisWindow::rename(const QString &filePathName)
 {
   Q_UNUSED(filePathName);
   qDebug("FWEEditPortalisWindow::rename() not implemented, not applicable");
@@ -264,18 +264,18 @@ bool FWEEditPortalisWindow::isModified()
   return false;
 }
 
-int FWEEditPortalisWindow::saveAs(const QString&, const QString&, const QString&, const QString&,
-                                  bool)
+int FWEEditPortalisWindow::saveAs(const QString &, const QString &, const QString &,
+                                  const QString &, bool)
 {
   return 2;
 }
 
-bool FWEEditPortalisWindow::saveAs(const QString&, const QString&)
+bool FWEEditPortalisWindow::saveAs(const QString &, const QString &)
 {
   return false;
 }
 
-bool FWEEditPortalisWindow::blockingSaveAs(const QString&, const QString&)
+bool FWEEditPortalisWindow::blockingSaveAs(const QString &, const QString &)
 {
   return false;
 }
@@ -285,33 +285,25 @@ bool FWEEditPortalisWindow::isSearchable()
   return false;
 }
 
-QWidget* FWEEditPortalisWindow::searchOptions()
+QWidget *FWEEditPortalisWindow::searchOptions()
 {
   return nullptr;
 }
 
-QWidget* FWEEditPortalisWindow::searchResults()
+QWidget *FWEEditPortalisWindow::searchResults()
 {
   return nullptr;
 }
 
-void FWEEditPortalisWindow::save()
-{
-}
+void FWEEditPortalisWindow::save() {}
 
-void FWEEditPortalisWindow::handleUndoStackCleanChanged(bool)
-{
-}
+void FWEEditPortalisWindow::handleUndoStackCleanChanged(bool) {}
 
-void FWEEditPortalisWindow::setInitialFocus()
-{
-}
+void FWEEditPortalisWindow::setInitialFocus() {}
 
-void FWEEditPortalisWindow::releaseFocus()
-{
-}
+void FWEEditPortalisWindow::releaseFocus() {}
 
-void FWEEditPortalisWindow::handleFindText(const QString& text, int flags)
+void FWEEditPortalisWindow::handleFindText(const QString &text, int flags)
 {
   Q_UNUSED(flags);
   if (myWebPage == nullptr)
@@ -325,14 +317,14 @@ void FWEEditPortalisWindow::updateWindowTitle()
   setWindowTitle(editWindowName());
 }
 
-void FWEEditPortalisWindow::loadPage(const QString& pageName)
+void FWEEditPortalisWindow::loadPage(const QString &pageName)
 {
   Q_UNUSED(pageName);
   if (myWebPage != nullptr)
     myWebPage->setUrl(QUrl(startUrlOf(myHost)));
 }
 
-void FWEEditPortalisWindow::connectToWebPage(FWEWebPage* page)
+void FWEEditPortalisWindow::connectToWebPage(FWEWebPage *page)
 {
   if (!KXQ_ASSERT_TEXT(page != nullptr, "page != NULL", UNIT))
     return;
@@ -447,11 +439,11 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
     myErrorBox->close();
     delete myErrorBox.data();
   }
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
-  QMessageBox* box = new QMessageBox(
-    QMessageBox::Warning, KxQEnv::getIt()->appName(),
-    tr("Cannot open Portalis on server %1").arg(myHost), QMessageBox::Ok,
-    mainWindow != nullptr ? static_cast<QWidget*>(mainWindow) : static_cast<QWidget*>(this));
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
+  QMessageBox *box = new QMessageBox(
+      QMessageBox::Warning, KxQEnv::getIt()->appName(),
+      tr("Cannot open Portalis on server %1").arg(myHost), QMessageBox::Ok,
+      mainWindow != nullptr ? static_cast<QWidget *>(mainWindow) : static_cast<QWidget *>(this));
   box->setObjectName(QStringLiteral("portalisErrorBox"));
   KxQ::showAsPlainText(box);
   box->setWindowModality(Qt::NonModal);
@@ -474,8 +466,8 @@ void FWEEditPortalisWindow::postCloseRequest()
   QCoreApplication::postEvent(this, new QEvent(QEvent::Type(CLOSE_REQUEST_EVENT_TYPE)));
 }
 
-void FWEEditPortalisWindow::handleAuthenticationRequired(const QUrl& requestUrl,
-                                                         QAuthenticator* authenticator)
+void FWEEditPortalisWindow::handleAuthenticationRequired(const QUrl &requestUrl,
+                                                         QAuthenticator *authenticator)
 {
   if (!KXQ_ASSERT_TEXT(authenticator != nullptr && !requestUrl.isEmpty(),
                        "bAuthIsNotNull && bReqUrlIsNotEmpty", UNIT))
@@ -514,11 +506,11 @@ void FWEEditPortalisWindow::handleAuthenticationRequired(const QUrl& requestUrl,
   myIsCredentialsOffered = true;
 }
 
-void FWEEditPortalisWindow::customEvent(QEvent* event)
+void FWEEditPortalisWindow::customEvent(QEvent *event)
 {
   if (int(event->type()) == KxQEmitSignalEvent::EVENT_TYPE)
   {
-    KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+    KxQEmitSignalEvent *signalEvent = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (!KXQ_ASSERT_TEXT(signalEvent != nullptr, "signalEvt != NULL", UNIT))
       return;
     if (signalEvent->mySignalCode == LOGIN_SIGNAL_CODE)
@@ -532,8 +524,7 @@ void FWEEditPortalisWindow::showLoginDialog()
 {
   if (myLoginDialog)
     return;
-  myLoginDialog =
-    new FWEPortalisLoginDialog(KxQEnv::getIt()->appName(), myHost, userPrefs(), this);
+  myLoginDialog = new FWEPortalisLoginDialog(KxQEnv::getIt()->appName(), myHost, userPrefs(), this);
   connect(myLoginDialog.data(), &QDialog::finished, this,
           &FWEEditPortalisWindow::handleLoginFinished);
   myIsWaitingForUser = true;
@@ -585,10 +576,10 @@ void FWEEditPortalisWindow::handleLoginFinished(int result)
   }
 }
 
-void FWEEditPortalisWindow::handleDownloadRequested(QWebEngineDownloadItem* download)
+void FWEEditPortalisWindow::handleDownloadRequested(QWebEngineDownloadItem *download)
 {
-  FWEPortalisDownloadItem* item =
-    new FWEPortalisDownloadItem(download, myHost, myDownloadDir, this);
+  FWEPortalisDownloadItem *item =
+      new FWEPortalisDownloadItem(download, myHost, myDownloadDir, this);
   connect(item, &FWEPortalisDownloadItem::downloadComplete, this,
           &FWEEditPortalisWindow::handleDownloadCompleted);
   myDownloads.append(item);
@@ -600,7 +591,7 @@ void FWEEditPortalisWindow::onDebugInfoRequested()
   myIsDebugInfoDownloading = true;
 }
 
-void FWEEditPortalisWindow::handleDownloadCompleted(FWEPortalisDownloadItem* item)
+void FWEEditPortalisWindow::handleDownloadCompleted(FWEPortalisDownloadItem *item)
 {
   if (myDownloads.contains(item))
     myDownloads.removeAll(item);
@@ -609,9 +600,7 @@ void FWEEditPortalisWindow::handleDownloadCompleted(FWEPortalisDownloadItem* ite
     myIsDebugInfoDownloading = false;
 }
 
-void FWEEditPortalisWindow::handleModificationChanged(bool)
-{
-}
+void FWEEditPortalisWindow::handleModificationChanged(bool) {}
 
 void FWEEditPortalisWindow::handleLoadStarted()
 {
@@ -619,25 +608,23 @@ void FWEEditPortalisWindow::handleLoadStarted()
   myIsCredentialsOffered = false;
 }
 
-void FWEEditPortalisWindow::handleWindowCloseRequested()
-{
-}
+void FWEEditPortalisWindow::handleWindowCloseRequested() {}
 
-void FWEEditPortalisWindow::resizeEvent(QResizeEvent* event)
+void FWEEditPortalisWindow::resizeEvent(QResizeEvent *event)
 {
   FWEEditWindow::resizeEvent(event);
   if (myWebView != nullptr)
     myWebView->resize(size());
 }
 
-void FWEEditPortalisWindow::showEvent(QShowEvent* event)
+void FWEEditPortalisWindow::showEvent(QShowEvent *event)
 {
   if (myLoginDialog)
     myLoginDialog->activateWindow();
   FWEEditWindow::showEvent(event);
 }
 
-void FWEEditPortalisWindow::closeEvent(QCloseEvent* event)
+void FWEEditPortalisWindow::closeEvent(QCloseEvent *event)
 {
   bool isLoginClosed = false;
   if (myLoginDialog)
@@ -666,14 +653,14 @@ void FWEEditPortalisWindow::closeEvent(QCloseEvent* event)
   }
   if (myIsDebugInfoDownloading)
   {
-    QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+    QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
     QMessageBox box(QMessageBox::Question,
                     QStringLiteral("%1-%2").arg(KxQEnv::getIt()->appName(), filePathName()),
                     tr("A DebugInfo download is currently in progress.\nClosing the Portalis "
                        "window will cancel the download.\n\nContinue to close the window?"),
                     QMessageBox::Yes | QMessageBox::No,
-                    mainWindow != nullptr ? static_cast<QWidget*>(mainWindow)
-                                          : static_cast<QWidget*>(this));
+                    mainWindow != nullptr ? static_cast<QWidget *>(mainWindow)
+                                          : static_cast<QWidget *>(this));
     box.setObjectName(QStringLiteral("portalisCloseQuestion"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-FWEEditPortalisWindowUserPrefs::FWEEditPortalisWindowUserPrefs(const QString& host, bool isRead,
-                                                               QObject* parent)
-  : KxQUserNameUserPrefs(false, parent, nullptr), myHost(host)
+FWEEditPortalisWindowUserPrefs::FWEEditPortalisWindowUserPrefs(const QString &host, bool isRead,
+                                                               QObject *parent)
+    : KxQUserNameUserPrefs(false, parent, nullptr), myHost(host)
 {
   // The base reads before this group is known: read and save here.
   if (isRead)
@@ -22,14 +22,14 @@ QString FWEEditPortalisWindowUserPrefs::settingsGroup()
   return QStringLiteral("/Portalis/") + myHost;
 }
 
-KxQUserPrefs* FWEEditPortalisWindowUserPrefs::clone()
+KxQUserPrefs *FWEEditPortalisWindowUserPrefs::clone()
 {
-  FWEEditPortalisWindowUserPrefs* copy = new FWEEditPortalisWindowUserPrefs(myHost, false, nullptr);
+  FWEEditPortalisWindowUserPrefs *copy = new FWEEditPortalisWindowUserPrefs(myHost, false, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEEditPortalisWindowUserPrefs::createDefault()
+KxQUserPrefs *FWEEditPortalisWindowUserPrefs::createDefault()
 {
   return new FWEEditPortalisWindowUserPrefs(myHost, false, nullptr);
 }

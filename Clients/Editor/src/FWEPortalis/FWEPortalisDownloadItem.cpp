@@ -7,19 +7,19 @@
 
 namespace
 {
-const char* UNIT = "FWEPortalis/FWEPortalisDownloadItem";
+const char *UNIT = "FWEPortalis/FWEPortalisDownloadItem";
 }
 
-FWEPortalisDownloadItem::FWEPortalisDownloadItem(QWebEngineDownloadItem* download,
-                                                 const QString& serverName,
-                                                 const QString& downloadDir, QObject* parent)
-  : QObject(parent), myDownloadItem(download), myServerName(serverName)
+FWEPortalisDownloadItem::FWEPortalisDownloadItem(QWebEngineDownloadItem *download,
+                                                 const QString &serverName,
+                                                 const QString &downloadDir, QObject *parent)
+    : QObject(parent), myDownloadItem(download), myServerName(serverName)
 {
   if (!KXQ_ASSERT_TEXT(myDownloadItem, "myDownloadItem", UNIT))
     return;
   const QString fileName = QFileInfo(download->downloadFileName()).fileName();
   myTargetPath = KxQ::joinPath(downloadDir, fileName);
-  myDialog = new FWEPortalisFileDownloadDialog(serverName, qobject_cast<QWidget*>(parent));
+  myDialog = new FWEPortalisFileDownloadDialog(serverName, qobject_cast<QWidget *>(parent));
   connect(myDialog.data(), &QObject::destroyed, this,
           &FWEPortalisDownloadItem::handleDialogDestroyed);
   myDialog->setDownloadFileName(myTargetPath);
@@ -47,7 +47,7 @@ void FWEPortalisDownloadItem::accept()
     myDownloadItem->accept();
 }
 
-void FWEPortalisDownloadItem::handleDialogDestroyed(QObject* object)
+void FWEPortalisDownloadItem::handleDialogDestroyed(QObject *object)
 {
   if (object == myDialog.data() || myDialog.isNull())
     deleteLater();

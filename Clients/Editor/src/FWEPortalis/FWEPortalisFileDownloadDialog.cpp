@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* UNIT = "FWEPortalis/FWEPortalisFileDownloadDialog";
+const char *UNIT = "FWEPortalis/FWEPortalisFileDownloadDialog";
 
 QString megabytes(qint64 bytes)
 {
@@ -25,14 +25,14 @@ QString megabytes(qint64 bytes)
 }
 } // namespace
 
-FWEPortalisFileDownloadDialog::FWEPortalisFileDownloadDialog(const QString& serverName,
-                                                             QWidget* parent)
-  : QDialog(parent)
+FWEPortalisFileDownloadDialog::FWEPortalisFileDownloadDialog(const QString &serverName,
+                                                             QWidget *parent)
+    : QDialog(parent)
 {
   resize(398, 205);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  QGridLayout* grid = new QGridLayout(this);
-  QVBoxLayout* box = new QVBoxLayout();
+  QGridLayout *grid = new QGridLayout(this);
+  QVBoxLayout *box = new QVBoxLayout();
   myStatusLabel = new QLabel(tr("Downloading...."), this);
   myStatusLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   myStatusLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -52,7 +52,7 @@ FWEPortalisFileDownloadDialog::FWEPortalisFileDownloadDialog(const QString& serv
   box->addWidget(myProgressBar);
   box->addItem(new QSpacerItem(20, 20));
   grid->addLayout(box, 0, 0);
-  QHBoxLayout* buttons = new QHBoxLayout();
+  QHBoxLayout *buttons = new QHBoxLayout();
   buttons->setSpacing(12);
   buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
   myOpenFolderButton = new QPushButton(tr("Open Folder"), this);
@@ -66,14 +66,13 @@ FWEPortalisFileDownloadDialog::FWEPortalisFileDownloadDialog(const QString& serv
   myOpenFolderButton->setEnabled(false);
   connect(myOpenFolderButton, &QPushButton::clicked, this,
           &FWEPortalisFileDownloadDialog::openDownloadFolder);
-  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) |
-                 Qt::WindowMinimizeButtonHint);
+  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinimizeButtonHint);
   setWindowTitle(QStringLiteral("%1 - %2").arg(KxQEnv::getIt()->appName(), serverName));
 }
 
 FWEPortalisFileDownloadDialog::~FWEPortalisFileDownloadDialog() = default;
 
-void FWEPortalisFileDownloadDialog::setDownloadFileName(const QString& fileName)
+void FWEPortalisFileDownloadDialog::setDownloadFileName(const QString &fileName)
 {
   if (fileName == myDownloadFileName)
     return;
@@ -114,7 +113,7 @@ void FWEPortalisFileDownloadDialog::updateStatusText(qint64 completeSize)
     text = tr("Downloading...");
   else if (myBytesReceived == completeSize && myTotalBytes > 0)
     text = tr("Download complete (%1/%2 MB)...")
-             .arg(megabytes(myBytesReceived), megabytes(myTotalBytes));
+               .arg(megabytes(myBytesReceived), megabytes(myTotalBytes));
   else if (myBytesReceived == completeSize)
     text = tr("Download complete (%1 MB)").arg(megabytes(myBytesReceived));
   else if (myTotalBytes < 1)
@@ -126,11 +125,11 @@ void FWEPortalisFileDownloadDialog::updateStatusText(qint64 completeSize)
 
 void FWEPortalisFileDownloadDialog::updateFileNameLabel()
 {
-  myFileLabel->setText(myFileLabel->fontMetrics().elidedText(myDownloadFileName, Qt::ElideLeft,
-                                                             width() - 40));
+  myFileLabel->setText(
+      myFileLabel->fontMetrics().elidedText(myDownloadFileName, Qt::ElideLeft, width() - 40));
 }
 
-void FWEPortalisFileDownloadDialog::resizeEvent(QResizeEvent* event)
+void FWEPortalisFileDownloadDialog::resizeEvent(QResizeEvent *event)
 {
   QDialog::resizeEvent(event);
   updateFileNameLabel();

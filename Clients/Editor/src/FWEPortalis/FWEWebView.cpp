@@ -6,9 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-FWEWebView::FWEWebView(QWidget* parent) : QWebEngineView(parent)
-{
-}
+FWEWebView::FWEWebView(QWidget *parent) : QWebEngineView(parent) {}
 
 FWEWebView::~FWEWebView() = default;
 
@@ -19,14 +17,14 @@ void FWEWebView::handleCopy()
     QApplication::clipboard()->setText(text);
 }
 
-void FWEWebView::keyPressEvent(QKeyEvent* event)
+void FWEWebView::keyPressEvent(QKeyEvent *event)
 {
   if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_C)
     handleCopy();
   QWebEngineView::keyPressEvent(event);
 }
 
-void FWEWebView::contextMenuEvent(QContextMenuEvent* event)
+void FWEWebView::contextMenuEvent(QContextMenuEvent *event)
 {
   // Nothing selected: no menu at all, not even the engine's own.
   if (selectedText().isEmpty())

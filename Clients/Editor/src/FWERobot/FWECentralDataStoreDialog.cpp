@@ -5,24 +5,24 @@
 #include "FWEWidgets/FWERobotDataStoreUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 
-FWECentralDataStoreDialog::FWECentralDataStoreDialog(QWidget* parent, bool isRestore)
-  : FWERobotDataStoreDialog(parent, false)
+FWECentralDataStoreDialog::FWECentralDataStoreDialog(QWidget *parent, bool isRestore)
+    : FWERobotDataStoreDialog(parent, false)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  myDialogUserPrefsPtr =
-    mainWindow != nullptr ? qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(10))
-                          : nullptr;
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  myDialogUserPrefsPtr = mainWindow != nullptr
+                             ? qobject_cast<FWEDialogUserPrefs *>(mainWindow->userPrefsOfType(10))
+                             : nullptr;
   myDataStoreUserPrefsPtr =
-    mainWindow != nullptr
-      ? qobject_cast<FWERobotDataStoreUserPrefs*>(mainWindow->userPrefsOfType(12))
-      : nullptr;
+      mainWindow != nullptr
+          ? qobject_cast<FWERobotDataStoreUserPrefs *>(mainWindow->userPrefsOfType(12))
+          : nullptr;
   if (isRestore && myDialogUserPrefsPtr != nullptr)
     restoreDialogState();
 }
 
 FWECentralDataStoreDialog::~FWECentralDataStoreDialog() = default;
 
-KxQDialogWithRobotId* FWECentralDataStoreDialog::create(QWidget* parent)
+KxQDialogWithRobotId *FWECentralDataStoreDialog::create(QWidget *parent)
 {
   return new FWECentralDataStoreDialog(parent, true);
 }

@@ -28,13 +28,13 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEDebugReplayDialog";
+const char *const UNIT = "FWEGui/FWEDebugReplayDialog";
 const int MAX_WAIT_SECS = 30;
 
-QToolButton* makeToolButton(QWidget* parent, const char* name, int minSide, int minHeight,
+QToolButton *makeToolButton(QWidget *parent, const char *name, int minSide, int minHeight,
                             QStyle::StandardPixmap icon)
 {
-  auto* button = new QToolButton(parent);
+  auto *button = new QToolButton(parent);
   button->setObjectName(name);
   button->setMinimumSize(minSide, minHeight);
   button->setText("...");
@@ -44,7 +44,7 @@ QToolButton* makeToolButton(QWidget* parent, const char* name, int minSide, int 
 }
 } // namespace
 
-FWEDebugReplayDialog::FWEDebugReplayDialog(QWidget* parent) : KxQDialogWithRobotId(parent)
+FWEDebugReplayDialog::FWEDebugReplayDialog(QWidget *parent) : KxQDialogWithRobotId(parent)
 {
   buildForm();
   toolButtonPause->hide();
@@ -62,7 +62,7 @@ FWEDebugReplayDialog::FWEDebugReplayDialog(QWidget* parent) : KxQDialogWithRobot
 
 FWEDebugReplayDialog::~FWEDebugReplayDialog() = default;
 
-KxQDialogWithRobotId* FWEDebugReplayDialog::create(QWidget* parent)
+KxQDialogWithRobotId *FWEDebugReplayDialog::create(QWidget *parent)
 {
   return new FWEDebugReplayDialog(parent);
 }
@@ -83,10 +83,10 @@ void FWEDebugReplayDialog::buildForm()
   setMaximumSize(2048, 110);
   setWindowTitle(tr("Floorwright Debug Replay"));
 
-  auto* grid3 = new QGridLayout(this);
+  auto *grid3 = new QGridLayout(this);
   grid3->setObjectName("gridLayout_3");
   grid3->setContentsMargins(2, 2, 2, 2);
-  auto* vertical2 = new QVBoxLayout();
+  auto *vertical2 = new QVBoxLayout();
   vertical2->setObjectName("verticalLayout_2");
   vertical2->setSpacing(0);
   vertical2->setContentsMargins(5, 0, 5, 0);
@@ -94,7 +94,7 @@ void FWEDebugReplayDialog::buildForm()
 
   QFont small = font();
   small.setPointSize(10);
-  auto* row1 = new QHBoxLayout();
+  auto *row1 = new QHBoxLayout();
   row1->setObjectName("horizontalLayout_2");
   row1->setSpacing(10);
   lineEditReadOnlyCurrentTime = new QLineEdit(this);
@@ -112,8 +112,8 @@ void FWEDebugReplayDialog::buildForm()
   timeEditJumpAbsolute->setWrapping(true);
   timeEditJumpAbsolute->setCursor(Qt::IBeamCursor);
   timeEditJumpAbsolute->setStyleSheet(
-    "QTimeEdit::up-arrow {width: 0;} QTimeEdit::down-arrow {width: 0;} QTimeEdit::up-button "
-    "{width: 0;}QTimeEdit::down-button {width: 0;}");
+      "QTimeEdit::up-arrow {width: 0;} QTimeEdit::down-arrow {width: 0;} QTimeEdit::up-button "
+      "{width: 0;}QTimeEdit::down-button {width: 0;}");
   row1->addWidget(timeEditJumpAbsolute);
   sliderPositionScrub = new QSlider(Qt::Horizontal, this);
   sliderPositionScrub->setObjectName("sliderPositionScrub");
@@ -125,11 +125,11 @@ void FWEDebugReplayDialog::buildForm()
   labelDebugReplayLength->setFixedSize(72, 33);
   labelDebugReplayLength->setFont(small);
   labelDebugReplayLength->setToolTip(
-    tr("<html><head/><body><p>Debug Replay Duration</p></body></html>"));
+      tr("<html><head/><body><p>Debug Replay Duration</p></body></html>"));
   row1->addWidget(labelDebugReplayLength);
   vertical2->addLayout(row1);
 
-  auto* grid = new QGridLayout();
+  auto *grid = new QGridLayout();
   grid->setObjectName("gridLayout");
   grid->setHorizontalSpacing(2);
   grid->setVerticalSpacing(1);
@@ -141,7 +141,7 @@ void FWEDebugReplayDialog::buildForm()
   toolButtonRTZ = makeToolButton(this, "toolButtonRTZ", 32, 32, QStyle::SP_MediaSkipBackward);
   grid->addWidget(toolButtonRTZ, 0, 4);
   toolButtonSkipBackward =
-    makeToolButton(this, "toolButtonSkipBackward", 32, 32, QStyle::SP_MediaSeekBackward);
+      makeToolButton(this, "toolButtonSkipBackward", 32, 32, QStyle::SP_MediaSeekBackward);
   grid->addWidget(toolButtonSkipBackward, 0, 5);
   lineEditJump = new QLineEdit(this);
   lineEditJump->setObjectName("lineEditJump");
@@ -150,18 +150,19 @@ void FWEDebugReplayDialog::buildForm()
   lineEditJump->setStyleSheet("QLineEdit { border: none }");
   grid->addWidget(lineEditJump, 0, 6);
   toolButtonSkipForward =
-    makeToolButton(this, "toolButtonSkipForward", 32, 32, QStyle::SP_MediaSeekForward);
+      makeToolButton(this, "toolButtonSkipForward", 32, 32, QStyle::SP_MediaSeekForward);
   grid->addWidget(toolButtonSkipForward, 0, 7);
   grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding), 0, 8);
   verticalGroupBoxFileInfo = new QGroupBox(this);
   verticalGroupBoxFileInfo->setObjectName("verticalGroupBoxFileInfo");
   verticalGroupBoxFileInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* info = new QVBoxLayout(verticalGroupBoxFileInfo);
+  auto *info = new QVBoxLayout(verticalGroupBoxFileInfo);
   info->setObjectName("verticalLayout");
   info->setSpacing(0);
   info->setContentsMargins(1, 1, 3, 1);
-  auto makeInfoLabel = [&](const char* name, const QString& tip) {
-    auto* label = new QLabel(verticalGroupBoxFileInfo);
+  auto makeInfoLabel = [&](const char *name, const QString &tip)
+  {
+    auto *label = new QLabel(verticalGroupBoxFileInfo);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setToolTip(tip);
@@ -178,7 +179,7 @@ void FWEDebugReplayDialog::buildForm()
   vertical2->addLayout(grid);
 }
 
-KxQDebugReplayData* FWEDebugReplayDialog::replayData()
+KxQDebugReplayData *FWEDebugReplayDialog::replayData()
 {
   if (!KXQ_ASSERT_TEXT(myDebugReplayData != nullptr, "myDebugReplayData != NULL", UNIT))
     return nullptr;
@@ -187,17 +188,16 @@ KxQDebugReplayData* FWEDebugReplayDialog::replayData()
 
 void FWEDebugReplayDialog::setSixControlsEnabled(bool isEnabled)
 {
-  for (QWidget* w : {static_cast<QWidget*>(toolButtonPlay), static_cast<QWidget*>(toolButtonPause),
-                     static_cast<QWidget*>(toolButtonRTZ),
-                     static_cast<QWidget*>(toolButtonSkipBackward),
-                     static_cast<QWidget*>(lineEditJump),
-                     static_cast<QWidget*>(toolButtonSkipForward)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(toolButtonPlay), static_cast<QWidget *>(toolButtonPause),
+        static_cast<QWidget *>(toolButtonRTZ), static_cast<QWidget *>(toolButtonSkipBackward),
+        static_cast<QWidget *>(lineEditJump), static_cast<QWidget *>(toolButtonSkipForward)})
     w->setEnabled(isEnabled);
 }
 
 void FWEDebugReplayDialog::setRobotId(int newRobotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(newRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   const int id = toolkit->isSubRobot() ? toolkit->parentRobotId() : newRobotId;
@@ -210,13 +210,13 @@ void FWEDebugReplayDialog::setRobotId(int newRobotId)
 
 void FWEDebugReplayDialog::init()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId());
   myDebugReplayData = toolkit != nullptr ? toolkit->getDebugReplayData() : nullptr;
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && myDebugReplayData != nullptr,
                        "myDebugReplayData != NULL", UNIT))
     return;
   setWindowTitle(tr("Floorwright Replay"));
-  KxQDebugReplayData* data = myDebugReplayData.data();
+  KxQDebugReplayData *data = myDebugReplayData.data();
   connect(data, &KxQDataSubject::subjectChanged, this, &FWEDebugReplayDialog::onSubjectChanged,
           Qt::UniqueConnection);
   // The data announces a new position with a signal of its own.
@@ -253,7 +253,7 @@ void FWEDebugReplayDialog::setSkipSeconds(int seconds)
   mySkipSeconds = qAbs(seconds);
   const QString plural = mySkipSeconds == 1 ? QString() : QString("s");
   toolButtonSkipBackward->setToolTip(
-    tr("Skip backward %1 second%2").arg(mySkipSeconds).arg(plural));
+      tr("Skip backward %1 second%2").arg(mySkipSeconds).arg(plural));
   toolButtonSkipForward->setToolTip(tr("Skip forward %1 second%2").arg(mySkipSeconds).arg(plural));
   sliderPositionScrub->setSingleStep(mySkipSeconds);
 }
@@ -282,21 +282,21 @@ void FWEDebugReplayDialog::enableButtons(bool isEnable, bool complementRTZ)
 
 void FWEDebugReplayDialog::updateFileInfo()
 {
-  KxQDebugReplayData* data = myDebugReplayData.data();
+  KxQDebugReplayData *data = myDebugReplayData.data();
   const QString address = data != nullptr ? data->sourceAddress() : QString();
   labelSourceIP->setText(address.isEmpty() ? tr("unknown IP address") : address);
   const int width = verticalGroupBoxFileInfo->width();
   const QString version = data != nullptr ? data->sourceVersion() : QString();
-  labelVersionZorm->setText(
-    version.isEmpty() ? tr("unknown ZORM version")
-                      : labelVersionZorm->fontMetrics().elidedText(version, Qt::ElideLeft, width));
+  labelVersionZorm->setText(version.isEmpty() ? tr("unknown ZORM version")
+                                              : labelVersionZorm->fontMetrics().elidedText(
+                                                    version, Qt::ElideLeft, width));
   const QString file = data != nullptr ? data->replayFileName() : QString();
-  labelFileName->setText(
-    file.isEmpty() ? tr("no file name")
-                   : labelFileName->fontMetrics().elidedText(file, Qt::ElideLeft, width));
+  labelFileName->setText(file.isEmpty()
+                             ? tr("no file name")
+                             : labelFileName->fontMetrics().elidedText(file, Qt::ElideLeft, width));
 }
 
-void FWEDebugReplayDialog::resizeEvent(QResizeEvent* event)
+void FWEDebugReplayDialog::resizeEvent(QResizeEvent *event)
 {
   KxQDialogWithRobotId::resizeEvent(event);
   updateFileInfo();
@@ -309,7 +309,7 @@ void FWEDebugReplayDialog::onSubjectChanged()
 
 void FWEDebugReplayDialog::onReplayPositionChanged()
 {
-  KxQDebugReplayData* data = myDebugReplayData.data();
+  KxQDebugReplayData *data = myDebugReplayData.data();
   if (data == nullptr)
     return;
   const int p = myLastCommand == END_OF_FILE ? data->replayDuration() : data->currentTimeSecs();
@@ -336,7 +336,7 @@ void FWEDebugReplayDialog::onReplayPositionChanged()
 
 void FWEDebugReplayDialog::onReplayStateChanged()
 {
-  KxQDebugReplayData* data = myDebugReplayData.data();
+  KxQDebugReplayData *data = myDebugReplayData.data();
   if (data == nullptr)
     return;
   switch (data->replayState())
@@ -358,7 +358,7 @@ void FWEDebugReplayDialog::onReplayStateChanged()
 
 void FWEDebugReplayDialog::onReplayMetaDataChanged()
 {
-  KxQDebugReplayData* data = myDebugReplayData.data();
+  KxQDebugReplayData *data = myDebugReplayData.data();
   if (data == nullptr || data->isMetaDataEmpty())
   {
     labelFileName->clear();
@@ -385,11 +385,11 @@ void FWEDebugReplayDialog::showPauseButton(bool isPlaying)
     toolButtonPause->setEnabled(true);
   else
   {
-    for (QWidget* w : {static_cast<QWidget*>(toolButtonPlay), static_cast<QWidget*>(toolButtonRTZ),
-                       static_cast<QWidget*>(toolButtonSkipBackward),
-                       static_cast<QWidget*>(toolButtonSkipForward),
-                       static_cast<QWidget*>(lineEditJump),
-                       static_cast<QWidget*>(lineEditReadOnlyCurrentTime)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(toolButtonPlay), static_cast<QWidget *>(toolButtonRTZ),
+          static_cast<QWidget *>(toolButtonSkipBackward),
+          static_cast<QWidget *>(toolButtonSkipForward), static_cast<QWidget *>(lineEditJump),
+          static_cast<QWidget *>(lineEditReadOnlyCurrentTime)})
       w->setEnabled(true);
   }
 }
@@ -408,13 +408,12 @@ void FWEDebugReplayDialog::handleEndReached()
 void FWEDebugReplayDialog::waitForReplay()
 {
   myIsWaiting = true;
-  for (QWidget* w : {static_cast<QWidget*>(toolButtonPause),
-                     static_cast<QWidget*>(toolButtonSkipForward),
-                     static_cast<QWidget*>(lineEditJump), static_cast<QWidget*>(toolButtonPlay),
-                     static_cast<QWidget*>(toolButtonRTZ),
-                     static_cast<QWidget*>(toolButtonSkipBackward),
-                     static_cast<QWidget*>(lineEditReadOnlyCurrentTime),
-                     static_cast<QWidget*>(sliderPositionScrub)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(toolButtonPause), static_cast<QWidget *>(toolButtonSkipForward),
+        static_cast<QWidget *>(lineEditJump), static_cast<QWidget *>(toolButtonPlay),
+        static_cast<QWidget *>(toolButtonRTZ), static_cast<QWidget *>(toolButtonSkipBackward),
+        static_cast<QWidget *>(lineEditReadOnlyCurrentTime),
+        static_cast<QWidget *>(sliderPositionScrub)})
     w->setEnabled(false);
   myWaitStart = QDateTime::currentSecsSinceEpoch();
   mySettleTimer->start(mySettleFirstMs);
@@ -424,10 +423,10 @@ void FWEDebugReplayDialog::onConfigDownloadComplete()
 {
   if (QDateTime::currentSecsSinceEpoch() - myWaitStart < MAX_WAIT_SECS)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId());
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId());
     if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     {
-      KxQDownloadStatusData* downloads = toolkit->getDownloadStatusData();
+      KxQDownloadStatusData *downloads = toolkit->getDownloadStatusData();
       if (downloads != nullptr && downloads->isInProgress())
       {
         mySettleTimer->start(mySettleAgainMs);
@@ -538,7 +537,7 @@ void FWEDebugReplayDialog::on_toolButtonPlay_clicked()
   if (!KXQ_ASSERT_TEXT(KxQRobotToolkit::getIt(robotId()) != nullptr, "toolkit != NULL", UNIT))
     return;
   doTransition(PLAY_STATE);
-  if (KxQDebugReplayData* data = replayData())
+  if (KxQDebugReplayData *data = replayData())
     data->play();
 }
 
@@ -547,7 +546,7 @@ void FWEDebugReplayDialog::on_toolButtonPause_clicked()
   if (!KXQ_ASSERT_TEXT(KxQRobotToolkit::getIt(robotId()) != nullptr, "toolkit != NULL", UNIT))
     return;
   doTransition(PAUSE_STATE);
-  if (KxQDebugReplayData* data = replayData())
+  if (KxQDebugReplayData *data = replayData())
     data->pause();
 }
 
@@ -555,7 +554,7 @@ void FWEDebugReplayDialog::on_toolButtonRTZ_clicked()
 {
   myLastCommand = RTZ;
   doTransition(RTZ_STATE);
-  if (KxQDebugReplayData* data = replayData())
+  if (KxQDebugReplayData *data = replayData())
     data->setReplayTime(0);
 }
 
@@ -568,7 +567,7 @@ void FWEDebugReplayDialog::on_toolButtonSkipBackward_clicked()
   }
   myLastCommand = SKIP_BACK;
   const int v = sliderPositionScrub->value();
-  KxQDebugReplayData* data = replayData();
+  KxQDebugReplayData *data = replayData();
   if (v - mySkipSeconds < 0)
   {
     doTransition(RTZ_STATE);
@@ -592,7 +591,7 @@ void FWEDebugReplayDialog::on_toolButtonSkipForward_clicked()
   }
   myLastCommand = SKIP_FORWARD;
   const int v = sliderPositionScrub->value();
-  KxQDebugReplayData* data = replayData();
+  KxQDebugReplayData *data = replayData();
   if (sliderPositionScrub->maximum() < v + mySkipSeconds)
   {
     handleEndReached();
@@ -629,7 +628,7 @@ void FWEDebugReplayDialog::on_lineEditJump_returnPressed()
                      : LEAVE_EDIT_RELATIVE_JUMP_FORWARD_STATE);
   if (n == 0)
     return;
-  KxQDebugReplayData* data = replayData();
+  KxQDebugReplayData *data = replayData();
   if (data == nullptr)
     return;
   if (n < 0)
@@ -652,7 +651,7 @@ void FWEDebugReplayDialog::on_timeEditJumpAbsolute_editingFinished()
   myLastCommand = JUMP_ABSOLUTE;
   timeEditJumpAbsolute->setEnabled(false);
   const QTime time = timeEditJumpAbsolute->time();
-  KxQDebugReplayData* data = replayData();
+  KxQDebugReplayData *data = replayData();
   const int duration = data != nullptr ? data->replayDuration() : 0;
   const int t = qBound(0, time.hour() * 3600 + time.minute() * 60 + time.second(), duration);
   doTransition(t < myLastPosition ? LEAVE_EDIT_ABSOLUTE_JUMP_BACKWARD_STATE
@@ -677,7 +676,7 @@ void FWEDebugReplayDialog::on_sliderPositionScrub_valueChanged(int value)
   if (!sliderPositionScrub->isSliderDown())
   {
     myLastCommand = SLIDER_SCRUB;
-    if (KxQDebugReplayData* data = replayData())
+    if (KxQDebugReplayData *data = replayData())
       data->setReplayTime(value);
   }
   else
@@ -690,12 +689,12 @@ void FWEDebugReplayDialog::on_sliderPositionScrub_sliderReleased()
   const int value = sliderPositionScrub->value();
   if (value < myLastPosition)
     doTransition(SCRUB_BACKWARD_STATE);
-  if (KxQDebugReplayData* data = replayData())
+  if (KxQDebugReplayData *data = replayData())
     data->setReplayTime(value);
   myIsScrubbing = false;
 }
 
-bool FWEDebugReplayDialog::eventFilter(QObject* watched, QEvent* event)
+bool FWEDebugReplayDialog::eventFilter(QObject *watched, QEvent *event)
 {
   if (event->type() == QEvent::MouseButtonPress)
   {
@@ -713,7 +712,7 @@ bool FWEDebugReplayDialog::eventFilter(QObject* watched, QEvent* event)
   return KxQDialogWithRobotId::eventFilter(watched, event);
 }
 
-void FWEDebugReplayDialog::keyPressEvent(QKeyEvent* event)
+void FWEDebugReplayDialog::keyPressEvent(QKeyEvent *event)
 {
   if (event->key() == Qt::Key_Escape)
   {

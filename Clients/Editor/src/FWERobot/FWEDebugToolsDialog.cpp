@@ -15,15 +15,15 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEDebugToolsDialog";
+const char *const UNIT = "FWEGui/FWEDebugToolsDialog";
 }
 
-FWEDebugToolsDialog::FWEDebugToolsDialog(QWidget* parent) : KxQDialogWithRobotId(parent)
+FWEDebugToolsDialog::FWEDebugToolsDialog(QWidget *parent) : KxQDialogWithRobotId(parent)
 {
   buildForm();
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWEDebugToolsDialogUserPrefs*>(mainWindow->userPrefsOfType(20));
+    myUserPrefsPtr = qobject_cast<FWEDebugToolsDialogUserPrefs *>(mainWindow->userPrefsOfType(20));
   KXQ_ASSERT_TEXT(myUserPrefsPtr != nullptr, "myUserPrefsPtr", UNIT);
   connect(myGoButton, &QPushButton::clicked, this, &FWEDebugToolsDialog::onGoButtonClicked);
   connect(myStayButton, &QPushButton::clicked, this, &FWEDebugToolsDialog::onStayButtonClicked);
@@ -38,7 +38,7 @@ FWEDebugToolsDialog::~FWEDebugToolsDialog()
   saveDialogState();
 }
 
-KxQDialogWithRobotId* FWEDebugToolsDialog::create(QWidget* parent)
+KxQDialogWithRobotId *FWEDebugToolsDialog::create(QWidget *parent)
 {
   return new FWEDebugToolsDialog(parent);
 }
@@ -102,7 +102,7 @@ void FWEDebugToolsDialog::setRobotId(int id)
 
 void FWEDebugToolsDialog::updateWindowTitle()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (robotId() != 0)
     setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(robotId())));
   else
@@ -131,10 +131,10 @@ void FWEDebugToolsDialog::handleRobotIdChanged(int id)
     updateLabel();
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(id);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(id);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "myRobotCommanderPtr != NULL", UNIT))
     return;
   myCommanderPtr = commander;
@@ -160,14 +160,14 @@ void FWEDebugToolsDialog::handleRobotIdChanged(int id)
 
 void FWEDebugToolsDialog::onGoButtonClicked()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
   if (KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     commander->sendCommand(KxQRobotCommands::GO);
 }
 
 void FWEDebugToolsDialog::onStayButtonClicked()
 {
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
   if (KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     commander->sendCommand(KxQRobotCommands::STAY);
 }

@@ -1,8 +1,8 @@
 #include "FWERobot/FWEDebugToolsDialogUserPrefs.h"
 
-FWEDebugToolsDialogUserPrefs::FWEDebugToolsDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                           QObject* parent, const char* name)
-  : FWEDialogUserPrefs(subGroup, 240, 90, false, parent, name)
+FWEDebugToolsDialogUserPrefs::FWEDebugToolsDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                           QObject *parent, const char *name)
+    : FWEDialogUserPrefs(subGroup, 240, 90, false, parent, name)
 {
   if (isRead)
     readState();
@@ -10,21 +10,21 @@ FWEDebugToolsDialogUserPrefs::FWEDebugToolsDialogUserPrefs(const QString& subGro
 
 FWEDebugToolsDialogUserPrefs::~FWEDebugToolsDialogUserPrefs() = default;
 
-bool FWEDebugToolsDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEDebugToolsDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  if (qobject_cast<const FWEDebugToolsDialogUserPrefs*>(other) == nullptr)
+  if (qobject_cast<const FWEDebugToolsDialogUserPrefs *>(other) == nullptr)
     return false;
   return FWEDialogUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWEDebugToolsDialogUserPrefs::clone()
+KxQUserPrefs *FWEDebugToolsDialogUserPrefs::clone()
 {
-  auto* copy = new FWEDebugToolsDialogUserPrefs(QString(), false);
+  auto *copy = new FWEDebugToolsDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEDebugToolsDialogUserPrefs::createDefault()
+KxQUserPrefs *FWEDebugToolsDialogUserPrefs::createDefault()
 {
   return new FWEDebugToolsDialogUserPrefs(QString(), false);
 }

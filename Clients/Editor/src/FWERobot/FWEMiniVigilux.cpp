@@ -28,40 +28,40 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEMiniVigilux";
+const char *UNIT = "src/FWEGui/FWEMiniVigilux";
 }
 
-FWEMiniVigilux::FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs* mainPrefs,
-                               FWERobotMonitorDialogUserPrefs* monitorPrefs, QWidget* parent,
-                               int options, const char* name)
-  : QWidget(parent), myRobotId(robotId), myMainWindowPrefs(mainPrefs),
-    myUserPrefsPtr(monitorPrefs), myOptions(options)
+FWEMiniVigilux::FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs *mainPrefs,
+                               FWERobotMonitorDialogUserPrefs *monitorPrefs, QWidget *parent,
+                               int options, const char *name)
+    : QWidget(parent), myRobotId(robotId), myMainWindowPrefs(mainPrefs),
+      myUserPrefsPtr(monitorPrefs), myOptions(options)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : "FWEMiniVigilux"));
   QWidget::setEnabled(robotId != 0);
-  FWEEditMapWindow* mapWindow = nullptr;
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
-    mapWindow = qobject_cast<FWEEditMapWindow*>(
-      main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-  QMainWindow* main = FWEMainWindowServices::existingWindow();
+  FWEEditMapWindow *mapWindow = nullptr;
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
+    mapWindow = qobject_cast<FWEEditMapWindow *>(
+        main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+  QMainWindow *main = FWEMainWindowServices::existingWindow();
   myRobotActions = new KxQActionsRobot(robotId, main, this);
   myCameraActions = new KxQActionsCamera(robotId, this, false);
   myJoystickActions = new KxQActionsJoystick(robotId, this, false);
 
-  auto* box = new QVBoxLayout(this);
+  auto *box = new QVBoxLayout(this);
   mySplitter = new QSplitter(Qt::Vertical, this);
   mySplitter->setObjectName(QStringLiteral("MiniVigiluxSplitter"));
   mySplitter->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   mySplitter->setChildrenCollapsible(false);
   mySplitter->setHandleWidth(std::max(0, style()->pixelMetric(QStyle::PM_SplitterWidth) - 2));
 
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
-  KxQRobotCommander* commander = toolkit->getRobotCommander();
+  KxQRobotCommander *commander = toolkit->getRobotCommander();
   if (!KXQ_ASSERT_TEXT(commander != NULL, "commander != NULL", UNIT))
     return;
-  KxQCameraCollectionData* cameras = toolkit->getCameraCollectionData();
+  KxQCameraCollectionData *cameras = toolkit->getCameraCollectionData();
   if (!KXQ_ASSERT_TEXT(cameras != NULL, "cameraCollection != NULL", UNIT))
     return;
 
@@ -76,22 +76,22 @@ FWEMiniVigilux::FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs* mainPrefs,
             &FWEMiniVigilux::handleNewGoalAtRobotLocation);
   if ((options & VIDEO_OPTION) != 0)
   {
-    for (const QString& camera : cameras->getCameraNames())
+    for (const QString &camera : cameras->getCameraNames())
     {
       if (toolkit->getVideoData(camera) == nullptr)
         continue;
       if (toolkit->getCameraData(camera) != nullptr && myTaskMonitorBox != nullptr)
         myTaskMonitorBox->addRobotRow(robotId);
-      auto* controls = new KxQVideoControls(robotId, camera, myMainWindowPrefs, this);
+      auto *controls = new KxQVideoControls(robotId, camera, myMainWindowPrefs, this);
       controls->setActionSets(myCameraActions, myJoystickActions);
       myVideoControls.append(controls);
-      if (QWidget* video = controls->getVideoWidget())
+      if (QWidget *video = controls->getVideoWidget())
       {
         mySplitter->addWidget(video);
         mySplitter->setStretchFactor(mySplitter->indexOf(video), 3);
         ++myVideoCount;
       }
-      if (QWidget* panel = controls->getControlsWidget())
+      if (QWidget *panel = controls->getControlsWidget())
       {
         mySplitter->addWidget(panel);
         mySplitter->setStretchFactor(mySplitter->indexOf(panel), 0);
@@ -102,13 +102,13 @@ FWEMiniVigilux::FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs* mainPrefs,
   }
   if ((options & AUDIO_OPTION) != 0)
   {
-    KxQAudioData* audio = toolkit->getAudioData();
+    KxQAudioData *audio = toolkit->getAudioData();
     if (audio != nullptr && (audio->canSetRobotVolume() || audio->canSetRobotRecordLevel() ||
                              audio->isLocalAudioInitialized()))
     {
-      auto* holder = new QWidget(mySplitter);
+      auto *holder = new QWidget(mySplitter);
       holder->setObjectName(QStringLiteral("AudioBoxHolder"));
-      auto* holderLayout = new QVBoxLayout(holder);
+      auto *holderLayout = new QVBoxLayout(holder);
       myAudioBox = new KxQAudioBox(audio, holder);
       holderLayout->addWidget(myAudioBox);
       holder->adjustSize();
@@ -132,7 +132,7 @@ FWEMiniVigilux::FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs* mainPrefs,
   if (myVideoCount == 0)
   {
     box->addWidget(mySplitter, 0);
-    auto* filler = new QWidget(this);
+    auto *filler = new QWidget(this);
     filler->setObjectName(QStringLiteral("MiniVigiluxFiller"));
     box->addWidget(filler, 3);
   }
@@ -157,9 +157,7 @@ int FWEMiniVigilux::videoCount()
   return myVideoCount;
 }
 
-void FWEMiniVigilux::setInitialFocus()
-{
-}
+void FWEMiniVigilux::setInitialFocus() {}
 
 void FWEMiniVigilux::setEnabled(bool isEnabled)
 {
@@ -175,7 +173,7 @@ void FWEMiniVigilux::adjustSplitterSizes()
   myAreSizesAdjusted = true;
   QList<int> sizes;
   int lastVideo = -1;
-  for (KxQVideoControls* controls : myVideoControls)
+  for (KxQVideoControls *controls : myVideoControls)
   {
     if (controls->getVideoWidget() != nullptr)
     {
@@ -214,7 +212,7 @@ void FWEMiniVigilux::handleControlsVisibleChanged(QString cameraName, bool isVis
     return;
   int targetIndex = -1;
   int index = 0;
-  for (KxQVideoControls* controls : myVideoControls)
+  for (KxQVideoControls *controls : myVideoControls)
   {
     if (!KXQ_ASSERT_TEXT(controls != NULL, "videoControls != NULL", UNIT))
       continue;
@@ -253,7 +251,7 @@ void FWEMiniVigilux::saveState()
   myUserPrefsPtr->saveState();
 }
 
-void FWEMiniVigilux::resizeEvent(QResizeEvent* event)
+void FWEMiniVigilux::resizeEvent(QResizeEvent *event)
 {
   QWidget::resizeEvent(event);
   myLastWidth = event->size().width();

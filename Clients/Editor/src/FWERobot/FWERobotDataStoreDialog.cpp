@@ -25,29 +25,29 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotDataStoreDialog";
+const char *const UNIT = "FWEGui/FWERobotDataStoreDialog";
 const int SEARCH_OPTIONS = 0x1008F;
 } // namespace
 
-FWERobotDataStoreDialog::FWERobotDataStoreDialog(QWidget* parent, bool isRestore)
-  : KxQDialogWithRobotId(parent)
+FWERobotDataStoreDialog::FWERobotDataStoreDialog(QWidget *parent, bool isRestore)
+    : KxQDialogWithRobotId(parent)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
   {
-    myDialogUserPrefsPtr = qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(9));
+    myDialogUserPrefsPtr = qobject_cast<FWEDialogUserPrefs *>(mainWindow->userPrefsOfType(9));
     myDataStoreUserPrefsPtr =
-      qobject_cast<FWERobotDataStoreUserPrefs*>(mainWindow->userPrefsOfType(11));
+        qobject_cast<FWERobotDataStoreUserPrefs *>(mainWindow->userPrefsOfType(11));
   }
 
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(8);
 
-  auto* findRow = new QWidget(this);
-  auto* findLayout = new QHBoxLayout(findRow);
+  auto *findRow = new QWidget(this);
+  auto *findLayout = new QHBoxLayout(findRow);
   findLayout->setContentsMargins(0, 0, 0, 0);
-  auto* findLabel = new KxQLabel(tr("Find:"), findRow);
+  auto *findLabel = new KxQLabel(tr("Find:"), findRow);
   QPalette palette = findLabel->palette();
   palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::darkBlue, Qt::SolidPattern));
   findLabel->setPalette(palette);
@@ -59,8 +59,8 @@ FWERobotDataStoreDialog::FWERobotDataStoreDialog(QWidget* parent, bool isRestore
   myTitleLabel = new KxQLabel(this, "titleLabel");
   layout->addWidget(myTitleLabel);
 
-  auto* treeRow = new QWidget(this);
-  auto* treeLayout = new QHBoxLayout(treeRow);
+  auto *treeRow = new QWidget(this);
+  auto *treeLayout = new QHBoxLayout(treeRow);
   treeLayout->setContentsMargins(0, 0, 0, 0);
   myDataStoreTreeView = new KxQArgTreeView(treeRow);
   myDataStoreTreeView->setWordWrap(true);
@@ -73,8 +73,8 @@ FWERobotDataStoreDialog::FWERobotDataStoreDialog(QWidget* parent, bool isRestore
   treeLayout->addWidget(myDataStoreTreeView);
   layout->addWidget(treeRow);
 
-  auto* buttonRow = new QWidget(this);
-  auto* buttonLayout = new QHBoxLayout(buttonRow);
+  auto *buttonRow = new QWidget(this);
+  auto *buttonLayout = new QHBoxLayout(buttonRow);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   myVisibleInMapButton = new KxQPushButton(tr("Show in Map"), buttonRow, "visibleInMapButton");
   myVisibleInMapButton->setEnabled(false);
@@ -106,12 +106,12 @@ FWERobotDataStoreDialog::~FWERobotDataStoreDialog()
   saveDialogState();
 }
 
-FWERobotDataStoreUserPrefs* FWERobotDataStoreDialog::dataStoreUserPrefs() const
+FWERobotDataStoreUserPrefs *FWERobotDataStoreDialog::dataStoreUserPrefs() const
 {
   return myDataStoreUserPrefsPtr.data();
 }
 
-KxQDialogWithRobotId* FWERobotDataStoreDialog::create(QWidget* parent)
+KxQDialogWithRobotId *FWERobotDataStoreDialog::create(QWidget *parent)
 {
   return new FWERobotDataStoreDialog(parent, true);
 }
@@ -122,8 +122,8 @@ void FWERobotDataStoreDialog::setRobotId(int robotId)
     return;
   myIsRobotSet = true;
   KxQDialogWithRobotId::setRobotId(robotId);
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQEnv *env = KxQEnv::getIt();
   if (robotId != 0)
     setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(robotId)));
   else
@@ -144,7 +144,7 @@ void FWERobotDataStoreDialog::setRobotId(int robotId)
   if (myDataStoreDataPtr != nullptr)
   {
     mySearchProxyModel->setHeaderData(0, Qt::Horizontal, tr("Data"), Qt::EditRole);
-    QHeaderView* header = myDataStoreTreeView->header();
+    QHeaderView *header = myDataStoreTreeView->header();
     header->setStretchLastSection(false);
     for (int i = 0; i < header->count(); ++i)
       header->setSectionResizeMode(i, i == 8 ? QHeaderView::Stretch : QHeaderView::Interactive);
@@ -163,7 +163,7 @@ void FWERobotDataStoreDialog::setRobotId(int robotId)
   refreshFind();
 }
 
-void FWERobotDataStoreDialog::showEvent(QShowEvent* event)
+void FWERobotDataStoreDialog::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
   QApplication::postEvent(myOkButton, new QFocusEvent(QEvent::FocusIn, Qt::OtherFocusReason));
@@ -216,7 +216,7 @@ void FWERobotDataStoreDialog::handleFindText(QString subString, int flags, bool)
   myDataStoreTreeView->resizeColumnToContents(0);
   if (subString.isEmpty())
     expandFirstItem();
-  KxQArgModelInterface* argModel = myDataStoreTreeView->argModel();
+  KxQArgModelInterface *argModel = myDataStoreTreeView->argModel();
   if (argModel != nullptr)
   {
     KxQArgTreeViewRowHiddenVisitor visitor(myDataStoreTreeView);
@@ -228,7 +228,7 @@ void FWERobotDataStoreDialog::handleFindText(QString subString, int flags, bool)
 void FWERobotDataStoreDialog::expandFirstItem()
 {
   myDataStoreTreeView->collapseAll();
-  QAbstractItemModel* model = myDataStoreTreeView->model();
+  QAbstractItemModel *model = myDataStoreTreeView->model();
   if (model == nullptr)
     return;
   const QModelIndex first = model->index(0, 0);
@@ -245,8 +245,8 @@ void FWERobotDataStoreDialog::updateVisibleInMapButton()
 {
   if (!KXQ_ASSERT_TEXT(myVisibleInMapButton != nullptr, "(myVisibleInMapButton != NULL)", UNIT))
     return;
-  QItemSelectionModel* selection =
-    myDataStoreTreeView != nullptr ? myDataStoreTreeView->selectionModel() : nullptr;
+  QItemSelectionModel *selection =
+      myDataStoreTreeView != nullptr ? myDataStoreTreeView->selectionModel() : nullptr;
   if (selection == nullptr || !selection->hasSelection())
   {
     myVisibleInMapButton->setEnabled(false);
@@ -268,10 +268,10 @@ void FWERobotDataStoreDialog::updateVisibleInMapButton()
 QStringList FWERobotDataStoreDialog::selectedItemNames()
 {
   QStringList names;
-  QItemSelectionModel* selection = myDataStoreTreeView->selectionModel();
+  QItemSelectionModel *selection = myDataStoreTreeView->selectionModel();
   if (selection == nullptr)
     return names;
-  for (const QModelIndex& row : selection->selectedRows(0))
+  for (const QModelIndex &row : selection->selectedRows(0))
   {
     const QModelIndex nameIndex = row.sibling(row.row(), 1);
     if (nameIndex.isValid())
@@ -286,10 +286,10 @@ bool FWERobotDataStoreDialog::isSelectedVisibleInMap()
     return false;
   if (!KXQ_ASSERT_TEXT(myDataStoreTreeView->model() != nullptr, "model != NULL", UNIT))
     return false;
-  QItemSelectionModel* selection = myDataStoreTreeView->selectionModel();
+  QItemSelectionModel *selection = myDataStoreTreeView->selectionModel();
   if (selection == nullptr || !selection->hasSelection())
     return false;
-  for (const QString& name : selectedItemNames())
+  for (const QString &name : selectedItemNames())
     if (!myDataStoreUserPrefsPtr->isShowDataItem(name))
       return false;
   return true;
@@ -298,7 +298,7 @@ bool FWERobotDataStoreDialog::isSelectedVisibleInMap()
 void FWERobotDataStoreDialog::onVisibleInMapButtonClicked()
 {
   if (!KXQ_ASSERT_TEXT(myVisibleInMapButton != nullptr && myVisibleInMapButton->isEnabled() &&
-                         myDataStoreTreeView != nullptr,
+                           myDataStoreTreeView != nullptr,
                        "(myVisibleInMapButton != NULL) && (myVisibleInMapButton->isEnabled()) && "
                        "(myDataStoreTreeView != NULL)",
                        UNIT))
@@ -326,7 +326,7 @@ void FWERobotDataStoreDialog::setSelectedVisibleInMap(bool isShow)
   myVisibleInMapButton->setEnabled(true);
 }
 
-QMenu* FWERobotDataStoreDialog::createContextMenu(const QPoint& pos)
+QMenu *FWERobotDataStoreDialog::createContextMenu(const QPoint &pos)
 {
   const QModelIndex index = myDataStoreTreeView->indexAt(pos);
   QModelIndex nameIndex;
@@ -336,22 +336,23 @@ QMenu* FWERobotDataStoreDialog::createContextMenu(const QPoint& pos)
     if (!nameIndex.isValid())
       return nullptr;
   }
-  auto* menu = new QMenu(myDataStoreTreeView);
+  auto *menu = new QMenu(myDataStoreTreeView);
   if (nameIndex.isValid())
   {
     const QString name = nameIndex.data(Qt::DisplayRole).toString();
-    QAction* action =
-      menu->addAction(myIsShowNext ? tr("Show %1 in Map").arg(name) : tr("Hide %1 in Map").arg(name));
-    connect(action, &QAction::triggered, this, &FWERobotDataStoreDialog::onVisibleInMapButtonClicked);
+    QAction *action = menu->addAction(myIsShowNext ? tr("Show %1 in Map").arg(name)
+                                                   : tr("Hide %1 in Map").arg(name));
+    connect(action, &QAction::triggered, this,
+            &FWERobotDataStoreDialog::onVisibleInMapButtonClicked);
   }
   return menu;
 }
 
 void FWERobotDataStoreDialog::onCustomContextMenuRequested(QPoint pos)
 {
-  if (qobject_cast<KxQArgTreeView*>(sender()) == nullptr)
+  if (qobject_cast<KxQArgTreeView *>(sender()) == nullptr)
     return;
-  QMenu* menu = createContextMenu(pos);
+  QMenu *menu = createContextMenu(pos);
   if (menu == nullptr)
     return;
   menu->exec(QCursor::pos());

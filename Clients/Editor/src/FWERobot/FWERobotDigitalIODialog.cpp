@@ -21,15 +21,16 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotDigitalIODialog";
+const char *const UNIT = "FWEGui/FWERobotDigitalIODialog";
 }
 
-FWERobotDigitalIODialog::FWERobotDigitalIODialog(QWidget* parent) : KxQDialogWithRobotId(parent)
+FWERobotDigitalIODialog::FWERobotDigitalIODialog(QWidget *parent) : KxQDialogWithRobotId(parent)
 {
   buildForm();
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWERobotDigitalIODialogUserPrefs*>(mainWindow->userPrefsOfType(3));
+    myUserPrefsPtr =
+        qobject_cast<FWERobotDigitalIODialogUserPrefs *>(mainWindow->userPrefsOfType(3));
   KXQ_ASSERT_TEXT(myUserPrefsPtr != nullptr, "myUserPrefsPtr", UNIT);
   restoreDialogState();
 }
@@ -39,7 +40,7 @@ FWERobotDigitalIODialog::~FWERobotDigitalIODialog()
   saveDialogState();
 }
 
-KxQDialogWithRobotId* FWERobotDigitalIODialog::create(QWidget* parent)
+KxQDialogWithRobotId *FWERobotDigitalIODialog::create(QWidget *parent)
 {
   return new FWERobotDigitalIODialog(parent);
 }
@@ -51,23 +52,24 @@ void FWERobotDigitalIODialog::buildForm()
   resize(500, 300);
   setFocusPolicy(Qt::StrongFocus);
   setWindowTitle(tr("Dialog"));
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setObjectName("verticalLayout_3");
   mySplitter = new QSplitter(Qt::Vertical, this);
   mySplitter->setObjectName("splitter");
   mySplitter->setChildrenCollapsible(false);
 
-  auto makeList = [this](const char* containerName, const char* layoutName, const char* labelName,
-                         const QString& text, const char* listName, QLabel** label) {
-    auto* container = new QWidget(mySplitter);
+  auto makeList = [this](const char *containerName, const char *layoutName, const char *labelName,
+                         const QString &text, const char *listName, QLabel **label)
+  {
+    auto *container = new QWidget(mySplitter);
     container->setObjectName(containerName);
-    auto* inner = new QVBoxLayout(container);
+    auto *inner = new QVBoxLayout(container);
     inner->setObjectName(layoutName);
     inner->setContentsMargins(0, 0, 0, 0);
     *label = new QLabel(text, container);
     (*label)->setObjectName(labelName);
     inner->addWidget(*label);
-    auto* list = new QListView(container);
+    auto *list = new QListView(container);
     list->setObjectName(listName);
     list->setFocusPolicy(Qt::StrongFocus);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -112,11 +114,11 @@ void FWERobotDigitalIODialog::setRobotId(int robotId)
 void FWERobotDigitalIODialog::updateForRobot()
 {
   const int id = robotId();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (id != 0)
   {
     setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(id)));
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
     if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
       return;
     myInputDataPtr = toolkit->getDigitalInputData();
@@ -178,7 +180,8 @@ void FWERobotDigitalIODialog::updateInputWidgets()
   {
     const QModelIndex index = myInputDataPtr->index(row, 0);
     myListViewInput->setIndexWidget(
-      index, new FWERobotDigitalInputWidget(myInputDataPtr.data(), robotId(), index, myListViewInput));
+        index,
+        new FWERobotDigitalInputWidget(myInputDataPtr.data(), robotId(), index, myListViewInput));
   }
   myContainerInput->setVisible(myInputCount > 0);
 }
@@ -199,8 +202,8 @@ void FWERobotDigitalIODialog::updateOutputWidgets()
   {
     const QModelIndex index = myOutputDataPtr->index(row, 0);
     myListViewOutput->setIndexWidget(
-      index, new FWERobotDigitalOutputWidget(myOutputDataPtr.data(), robotId(), index,
-                                             myListViewOutput, myListViewOutput));
+        index, new FWERobotDigitalOutputWidget(myOutputDataPtr.data(), robotId(), index,
+                                               myListViewOutput, myListViewOutput));
   }
   myContainerOutput->setVisible(myOutputCount > 0);
 }

@@ -3,10 +3,10 @@
 #include <QSettings>
 #include <QSplitter>
 
-FWERobotDigitalIODialogUserPrefs::FWERobotDigitalIODialogUserPrefs(const QString& subGroup,
-                                                                   bool isRead, QObject* parent,
-                                                                   const char* name)
-  : FWEDialogUserPrefs(subGroup, 500, 300, false, parent, name)
+FWERobotDigitalIODialogUserPrefs::FWERobotDigitalIODialogUserPrefs(const QString &subGroup,
+                                                                   bool isRead, QObject *parent,
+                                                                   const char *name)
+    : FWEDialogUserPrefs(subGroup, 500, 300, false, parent, name)
 {
   if (isRead)
     readState();
@@ -14,9 +14,9 @@ FWERobotDigitalIODialogUserPrefs::FWERobotDigitalIODialogUserPrefs(const QString
 
 FWERobotDigitalIODialogUserPrefs::~FWERobotDigitalIODialogUserPrefs() = default;
 
-bool FWERobotDigitalIODialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWERobotDigitalIODialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWERobotDigitalIODialogUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWERobotDigitalIODialogUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   FWEDialogUserPrefs::setPrefs(other);
@@ -24,29 +24,29 @@ bool FWERobotDigitalIODialogUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWERobotDigitalIODialogUserPrefs::clone()
+KxQUserPrefs *FWERobotDigitalIODialogUserPrefs::clone()
 {
-  auto* copy = new FWERobotDigitalIODialogUserPrefs(QString(), false);
+  auto *copy = new FWERobotDigitalIODialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWERobotDigitalIODialogUserPrefs::createDefault()
+KxQUserPrefs *FWERobotDigitalIODialogUserPrefs::createDefault()
 {
   return new FWERobotDigitalIODialogUserPrefs(QString(), false);
 }
 
-void FWERobotDigitalIODialogUserPrefs::saveSplitterSizes(QSplitter* splitter)
+void FWERobotDigitalIODialogUserPrefs::saveSplitterSizes(QSplitter *splitter)
 {
   KxQUserPrefs::saveSplitterSizes(splitter, &mySplitterSizes);
 }
 
-void FWERobotDigitalIODialogUserPrefs::restoreSplitterSizes(QSplitter* splitter)
+void FWERobotDigitalIODialogUserPrefs::restoreSplitterSizes(QSplitter *splitter)
 {
   KxQUserPrefs::restoreSplitterSizes(mySplitterSizes, splitter);
 }
 
-void FWERobotDigitalIODialogUserPrefs::doReadState(QSettings* settings)
+void FWERobotDigitalIODialogUserPrefs::doReadState(QSettings *settings)
 {
   FWEDialogUserPrefs::doReadState(settings);
   settings->beginGroup("/Splitter");
@@ -57,7 +57,7 @@ void FWERobotDigitalIODialogUserPrefs::doReadState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWERobotDigitalIODialogUserPrefs::doSaveState(QSettings* settings)
+void FWERobotDigitalIODialogUserPrefs::doSaveState(QSettings *settings)
 {
   FWEDialogUserPrefs::doSaveState(settings);
   settings->beginGroup("/Splitter");

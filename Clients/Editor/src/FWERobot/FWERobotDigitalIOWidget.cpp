@@ -18,28 +18,27 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotDigitalIOWidget";
+const char *const UNIT = "FWEGui/FWERobotDigitalIOWidget";
 
 // The pictures lie in the "robot/" folder of the icon folder.
-QString robotPicture(const char* fileName)
+QString robotPicture(const char *fileName)
 {
   return QDir(KxQEnv::getIt()->iconPath()).filePath(QString("robot/") + fileName);
 }
 } // namespace
 
-FWERobotDigitalIOWidget::FWERobotDigitalIOWidget(KxQDigitalIOData* model, int robotId,
-                                                 const QModelIndex& index,
-                                                 const QString& offIcon,
-                                                 const QString& pendingIcon,
-                                                 const QString& onIcon, QWidget* parent)
-  : QWidget(parent), myRobotId(robotId), myModel(model), myIndex(index), myOffIcon(offIcon),
-    myPendingIcon(pendingIcon), myOnIcon(onIcon)
+FWERobotDigitalIOWidget::FWERobotDigitalIOWidget(KxQDigitalIOData *model, int robotId,
+                                                 const QModelIndex &index, const QString &offIcon,
+                                                 const QString &pendingIcon, const QString &onIcon,
+                                                 QWidget *parent)
+    : QWidget(parent), myRobotId(robotId), myModel(model), myIndex(index), myOffIcon(offIcon),
+      myPendingIcon(pendingIcon), myOnIcon(onIcon)
 {
   if (objectName().isEmpty())
     setObjectName("FWERobotDigitalIOWidget");
   resize(100, 40);
   setWindowTitle(tr("Form"));
-  auto* layout = new QHBoxLayout(this);
+  auto *layout = new QHBoxLayout(this);
   layout->setObjectName("horizontalLayout");
   const int side = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
   layout->setContentsMargins(side, 1, style()->pixelMetric(QStyle::PM_LayoutRightMargin), 1);
@@ -113,35 +112,34 @@ void FWERobotDigitalIOWidget::updateDisplay()
   }
   myIconLabel->setPixmap(QPixmap(myShownIconPath));
   myNameLabel->setText(
-    myNameLabel->fontMetrics().elidedText(myIoName, Qt::ElideRight, myNameLabel->maximumWidth()));
+      myNameLabel->fontMetrics().elidedText(myIoName, Qt::ElideRight, myNameLabel->maximumWidth()));
   myNameLabel->setToolTip(KxQ::plainToolTip(myIoName));
 }
 
-FWERobotDigitalInputWidget::FWERobotDigitalInputWidget(KxQDigitalIOData* model, int robotId,
-                                                       const QModelIndex& index, QWidget* parent)
-  : FWERobotDigitalIOWidget(model, robotId, index, robotPicture("inputOffNoBorder.png"),
-                            robotPicture("inputPendingNoBorder.png"),
-                            robotPicture("inputOnNoBorder.png"), parent)
+FWERobotDigitalInputWidget::FWERobotDigitalInputWidget(KxQDigitalIOData *model, int robotId,
+                                                       const QModelIndex &index, QWidget *parent)
+    : FWERobotDigitalIOWidget(model, robotId, index, robotPicture("inputOffNoBorder.png"),
+                              robotPicture("inputPendingNoBorder.png"),
+                              robotPicture("inputOnNoBorder.png"), parent)
 {
 }
 
 FWERobotDigitalInputWidget::~FWERobotDigitalInputWidget() = default;
 
-FWERobotDigitalOutputWidget::FWERobotDigitalOutputWidget(KxQDigitalIOData* model, int robotId,
-                                                         const QModelIndex& index,
-                                                         QListView* listView, QWidget* parent)
-  : FWERobotDigitalIOWidget(model, robotId, index,
-                            robotPicture("outputOffNoBorder.png"),
-                            robotPicture("outputPendingNoBorder.png"),
-                            robotPicture("outputOnNoBorder.png"), parent),
-    myListView(listView)
+FWERobotDigitalOutputWidget::FWERobotDigitalOutputWidget(KxQDigitalIOData *model, int robotId,
+                                                         const QModelIndex &index,
+                                                         QListView *listView, QWidget *parent)
+    : FWERobotDigitalIOWidget(model, robotId, index, robotPicture("outputOffNoBorder.png"),
+                              robotPicture("outputPendingNoBorder.png"),
+                              robotPicture("outputOnNoBorder.png"), parent),
+      myListView(listView)
 {
   setFocusPolicy(Qt::StrongFocus);
 }
 
 FWERobotDigitalOutputWidget::~FWERobotDigitalOutputWidget() = default;
 
-bool FWERobotDigitalOutputWidget::isInIcon(const QPoint& pos) const
+bool FWERobotDigitalOutputWidget::isInIcon(const QPoint &pos) const
 {
   return myIconLabel->rect().contains(myIconLabel->mapFrom(this, pos));
 }
@@ -154,14 +152,14 @@ void FWERobotDigitalOutputWidget::toggleOutput()
   const QVariant name = myIndex.data(KxQDigitalIOData::NameRole);
   if (!on.isValid() || !name.isValid())
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
   commander->sendCommand(KxQRobotCommands::SET_DIGITAL_OUTPUT, name.toString(),
                          on.toBool() ? 0 : 1);
 }
 
-void FWERobotDigitalOutputWidget::mousePressEvent(QMouseEvent* event)
+void FWERobotDigitalOutputWidget::mousePressEvent(QMouseEvent *event)
 {
   if (isInIcon(event->pos()))
   {
@@ -172,7 +170,7 @@ void FWERobotDigitalOutputWidget::mousePressEvent(QMouseEvent* event)
   QWidget::mousePressEvent(event);
 }
 
-void FWERobotDigitalOutputWidget::mouseMoveEvent(QMouseEvent* event)
+void FWERobotDigitalOutputWidget::mouseMoveEvent(QMouseEvent *event)
 {
   if (myIoState == STATE_PENDING && !isInIcon(event->pos()))
   {
@@ -187,7 +185,7 @@ void FWERobotDigitalOutputWidget::mouseMoveEvent(QMouseEvent* event)
   QWidget::mouseMoveEvent(event);
 }
 
-void FWERobotDigitalOutputWidget::mouseReleaseEvent(QMouseEvent* event)
+void FWERobotDigitalOutputWidget::mouseReleaseEvent(QMouseEvent *event)
 {
   if (myIoState == STATE_PENDING && isInIcon(event->pos()))
   {
@@ -197,7 +195,7 @@ void FWERobotDigitalOutputWidget::mouseReleaseEvent(QMouseEvent* event)
   QWidget::mouseReleaseEvent(event);
 }
 
-void FWERobotDigitalOutputWidget::keyPressEvent(QKeyEvent* event)
+void FWERobotDigitalOutputWidget::keyPressEvent(QKeyEvent *event)
 {
   if (event->key() == Qt::Key_Space)
   {
@@ -209,7 +207,7 @@ void FWERobotDigitalOutputWidget::keyPressEvent(QKeyEvent* event)
   QWidget::keyPressEvent(event);
 }
 
-void FWERobotDigitalOutputWidget::focusInEvent(QFocusEvent* event)
+void FWERobotDigitalOutputWidget::focusInEvent(QFocusEvent *event)
 {
   if (myListView != nullptr && myIndex.isValid())
     myListView->setCurrentIndex(myIndex);

@@ -28,24 +28,23 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotLoginDialog";
+const char *const UNIT = "FWEGui/FWERobotLoginDialog";
 
 /// Host name (without port) to the dialog connecting to it.
-QMap<QString, QPointer<FWERobotLoginDialog>>& connectingDialogs()
+QMap<QString, QPointer<FWERobotLoginDialog>> &connectingDialogs()
 {
   static QMap<QString, QPointer<FWERobotLoginDialog>> registry;
   return registry;
 }
 } // namespace
 
-FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeature,
-                                         KxQActionPlusString* followUpAction,
-                                         KxQUserNameUserPrefs* userNamePrefs,
-                                         KxQRobotServerUserPrefs* serverNamePrefs,
-                                         QWidget* parent, const char* name, bool isModal,
-                                         Qt::WindowFlags flags)
-  : QDialog(parent, flags), myRequiredFeature(requiredFeature), myFollowUpAction(followUpAction),
-    myUserNamePrefs(userNamePrefs), myServerNamePrefs(serverNamePrefs)
+FWERobotLoginDialog::FWERobotLoginDialog(const QString &title, int requiredFeature,
+                                         KxQActionPlusString *followUpAction,
+                                         KxQUserNameUserPrefs *userNamePrefs,
+                                         KxQRobotServerUserPrefs *serverNamePrefs, QWidget *parent,
+                                         const char *name, bool isModal, Qt::WindowFlags flags)
+    : QDialog(parent, flags), myRequiredFeature(requiredFeature), myFollowUpAction(followUpAction),
+      myUserNamePrefs(userNamePrefs), myServerNamePrefs(serverNamePrefs)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString("FWERobotLoginDialog"));
   setModal(isModal);
@@ -56,34 +55,35 @@ FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeatu
   setAutoFillBackground(true);
   setSizeGripEnabled(false);
 
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->addSpacing(15);
 
-  auto* firstRow = new QWidget(this);
-  auto* firstLayout = new QHBoxLayout(firstRow);
+  auto *firstRow = new QWidget(this);
+  auto *firstLayout = new QHBoxLayout(firstRow);
   firstLayout->setSpacing(0);
   firstLayout->addSpacing(15);
-  auto* picture = new KxQLabel(firstRow, "robotPicture");
+  auto *picture = new KxQLabel(firstRow, "robotPicture");
   picture->setPixmap(KxQEnv::getIt()->pixmap("robot.png", "splash/"));
   picture->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   firstLayout->addWidget(picture);
   firstLayout->addSpacing(20);
   myLoginBox = new KxQLoginInfoBox(
-    userNamePrefs, serverNamePrefs, firstRow, "loginBox", Qt::WindowFlags(), Qt::AlignRight,
-    KxQLoginInfoBox::USER_NAME_FIELD | KxQLoginInfoBox::PASSWORD_FIELD |
-      KxQLoginInfoBox::SERVER_FIELD,
-    true);
+      userNamePrefs, serverNamePrefs, firstRow, "loginBox", Qt::WindowFlags(), Qt::AlignRight,
+      KxQLoginInfoBox::USER_NAME_FIELD | KxQLoginInfoBox::PASSWORD_FIELD |
+          KxQLoginInfoBox::SERVER_FIELD,
+      true);
   firstLayout->addWidget(myLoginBox, 2, Qt::AlignVCenter);
   firstLayout->addSpacing(15);
   layout->addWidget(firstRow);
 
   // Pre-fill the login of a server that is connected already.
-  const KxQRobotServerInfo info(myLoginBox->serverHostName(0), myLoginBox->serverPort(0), QString());
+  const KxQRobotServerInfo info(myLoginBox->serverHostName(0), myLoginBox->serverPort(0),
+                                QString());
   const int knownId = KxQEnv::getIt()->findRobotId(info.displayName(), false);
   if (knownId != 0)
   {
-    auto* client = qobject_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(knownId));
+    auto *client = qobject_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(knownId));
     if (client != nullptr)
     {
       const KxQUserInfo user = client->userInfo();
@@ -91,8 +91,8 @@ FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeatu
     }
   }
 
-  auto* secondRow = new QWidget(this);
-  auto* secondLayout = new QHBoxLayout(secondRow);
+  auto *secondRow = new QWidget(this);
+  auto *secondLayout = new QHBoxLayout(secondRow);
   secondLayout->setSpacing(0);
   secondLayout->addSpacing(15);
   myStatusLabel = new KxQLabel("\n\n\n", secondRow, "statusLabel");
@@ -106,8 +106,8 @@ FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeatu
   layout->addWidget(secondRow);
   layout->addSpacing(5);
 
-  auto* buttonRow = new QWidget(this);
-  auto* buttonLayout = new QHBoxLayout(buttonRow);
+  auto *buttonRow = new QWidget(this);
+  auto *buttonLayout = new QHBoxLayout(buttonRow);
   buttonLayout->setSpacing(10);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   myConnectButton = new KxQPushButton(tr("C&onnect"), buttonRow, "connectButton");
@@ -116,7 +116,7 @@ FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeatu
   connect(myLoginBox, &KxQLoginInfoBox::connectableChanged, myConnectButton,
           &KxQPushButton::setEnabled);
   connect(myConnectButton, &QPushButton::clicked, this, &FWERobotLoginDialog::accept);
-  auto* cancelButton = new KxQPushButton(tr("&Cancel"), buttonRow, "cancelButton");
+  auto *cancelButton = new KxQPushButton(tr("&Cancel"), buttonRow, "cancelButton");
   connect(cancelButton, &QPushButton::clicked, this, &FWERobotLoginDialog::reject);
   buttonLayout->addWidget(myConnectButton);
   buttonLayout->addWidget(cancelButton);
@@ -128,12 +128,12 @@ FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeatu
 
 FWERobotLoginDialog::~FWERobotLoginDialog() = default;
 
-FWERobotLoginDialog* FWERobotLoginDialog::findConnectingDialog(const QString& serverHostName)
+FWERobotLoginDialog *FWERobotLoginDialog::findConnectingDialog(const QString &serverHostName)
 {
   return connectingDialogs().value(serverHostName).data();
 }
 
-KxQActionPlusString* FWERobotLoginDialog::followUpAction()
+KxQActionPlusString *FWERobotLoginDialog::followUpAction()
 {
   return myFollowUpAction.data();
 }
@@ -187,7 +187,7 @@ void FWERobotLoginDialog::reset(bool isShutdown)
 {
   if (myRobotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
     if (isShutdown && toolkit != nullptr)
     {
       qDebug("FWERobotLoginDialog::reset(true) about to shutdown robot %i", myRobotId);
@@ -203,7 +203,7 @@ void FWERobotLoginDialog::reset(bool isShutdown)
   }
   if (!isShutdown)
     myStatusLabel->setText(
-      tr("Please enter your user and robot information, and then press Connect."));
+        tr("Please enter your user and robot information, and then press Connect."));
   myIsConnecting = false;
 }
 
@@ -222,7 +222,7 @@ void FWERobotLoginDialog::accept()
   myRobotId = KxQEnv::getIt()->findRobotId(serverInfo.displayName(), false);
   if (myRobotId != 0)
   {
-    auto* client = qobject_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(myRobotId));
+    auto *client = qobject_cast<KxQClientRobotToolkit *>(KxQRobotToolkit::getIt(myRobotId));
     // A refused or ending connection of the server is no login to reuse.
     if (client == nullptr || client->isShuttingDown() || !client->isConnected())
       myRobotId = 0;
@@ -242,7 +242,7 @@ void FWERobotLoginDialog::accept()
     return;
   }
 
-  FWEToolkitInitializer* initializer = FWEToolkitInitializer::getIt();
+  FWEToolkitInitializer *initializer = FWEToolkitInitializer::getIt();
   initializer->setInitStatusTarget(this);
   const QString host = serverInfo.serverHostName();
   connectingDialogs().insert(host, this);
@@ -260,7 +260,7 @@ void FWERobotLoginDialog::accept()
   }
   if (myRobotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
     if (toolkit != nullptr && toolkit->connectInitialized(this, SLOT(handleInitialized()), nullptr))
       handleInitialized();
   }
@@ -273,7 +273,7 @@ void FWERobotLoginDialog::handleInitialized()
   finishLogin(false);
 }
 
-bool FWERobotLoginDialog::isFeatureSatisfied(KxQRobotToolkit* toolkit)
+bool FWERobotLoginDialog::isFeatureSatisfied(KxQRobotToolkit *toolkit)
 {
   switch (myRequiredFeature)
   {
@@ -296,8 +296,9 @@ void FWERobotLoginDialog::finishLogin(bool)
   const QString userName = myLoginBox->userName();
   myLoginBox->setEnabled(true);
   myConnectButton->setEnabled(myLoginBox->isConnectable());
-  auto* toolkit =
-    myRobotId != 0 ? qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(myRobotId)) : nullptr;
+  auto *toolkit = myRobotId != 0
+                      ? qobject_cast<FWEClientRobotToolkit *>(KxQRobotToolkit::getIt(myRobotId))
+                      : nullptr;
   if (toolkit == nullptr || !toolkit->isConnected())
   {
     reset(true);
@@ -329,7 +330,7 @@ void FWERobotLoginDialog::finishLogin(bool)
   box.setObjectName(QStringLiteral("unsupportedFeatureBox"));
   // The text names the robot.
   KxQ::showAsPlainText(&box);
-  QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  QPushButton *ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   if (!KxQModalGuard::exec(box, this))
@@ -351,7 +352,7 @@ void FWERobotLoginDialog::reject()
   QDialog::reject();
 }
 
-void FWERobotLoginDialog::showEvent(QShowEvent* event)
+void FWERobotLoginDialog::showEvent(QShowEvent *event)
 {
   myIsConnecting = false;
   myIsCancelled = false;
@@ -359,19 +360,19 @@ void FWERobotLoginDialog::showEvent(QShowEvent* event)
   QDialog::showEvent(event);
 }
 
-void FWERobotLoginDialog::hideEvent(QHideEvent* event)
+void FWERobotLoginDialog::hideEvent(QHideEvent *event)
 {
   FWEToolkitInitializer::getIt()->setInitStatusTarget(nullptr);
   QDialog::hideEvent(event);
 }
 
-void FWERobotLoginDialog::closeEvent(QCloseEvent* event)
+void FWERobotLoginDialog::closeEvent(QCloseEvent *event)
 {
   FWEToolkitInitializer::getIt()->setInitStatusTarget(nullptr);
   QDialog::closeEvent(event);
 }
 
-QString FWERobotLoginDialog::unsupportedFeatureText(KxQRobotToolkit* toolkit, int feature)
+QString FWERobotLoginDialog::unsupportedFeatureText(KxQRobotToolkit *toolkit, int feature)
 {
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return tr("An unknown error occurred.\n\nPlease select another robot.");
@@ -381,26 +382,26 @@ QString FWERobotLoginDialog::unsupportedFeatureText(KxQRobotToolkit* toolkit, in
   case FILE_OPERATIONS_FEATURE:
     return tr("%1 does not support file operations for this user.\n\nPlease select another robot "
               "server.\n")
-      .arg(name);
+        .arg(name);
   case TASK_DOWNLOAD_FEATURE:
   {
     if (!toolkit->isCentralServer())
       return tr("%1 does not support task downloading\nfor this user.\n\nPlease select another "
                 "robot server.\n")
-        .arg(name);
-    KxQSubRobotListData* list = toolkit->getSubRobotListData();
+          .arg(name);
+    KxQSubRobotListData *list = toolkit->getSubRobotListData();
     if (list != nullptr && list->rowCount() > 0)
       return tr("None of the robots connected to %1 supports\ntask downloading for this "
                 "user.\n\nPlease select another robot server.\n")
-        .arg(name);
+          .arg(name);
     return tr("In order to download tasks, a robot must be \nconnected to %1.\n\nPlease connect a "
               "robot and try again.\n")
-      .arg(toolkit->robotDisplayName(false));
+        .arg(toolkit->robotDisplayName(false));
   }
   case CONFIG_DATA_FEATURE:
     return tr("%1 does not have accessible configuration data.\n\nPlease select another robot "
               "server.\n")
-      .arg(name);
+        .arg(name);
   default:
     return QString();
   }

@@ -22,44 +22,44 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotLostStatusDialog";
+const char *const UNIT = "FWEGui/FWERobotLostStatusDialog";
 }
 
-FWERobotLostStatusDialog::FWERobotLostStatusDialog(const QString& title, int robotId,
-                                                   FWEHasMapView* mapViewOwner, QWidget* parent,
-                                                   const char* name, bool isModal,
+FWERobotLostStatusDialog::FWERobotLostStatusDialog(const QString &title, int robotId,
+                                                   FWEHasMapView *mapViewOwner, QWidget *parent,
+                                                   const char *name, bool isModal,
                                                    Qt::WindowFlags flags)
-  : QDialog(parent, flags), myRobotId(robotId), myMapViewOwner(mapViewOwner)
+    : QDialog(parent, flags), myRobotId(robotId), myMapViewOwner(mapViewOwner)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString("FWERobotLostStatusDialog"));
   setModal(isModal);
 
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId);
   myIsLocalizeAvailable =
-    commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::LOCALIZE_TO_POINT);
+      commander != nullptr && commander->isCommandAvailable(KxQRobotCommands::LOCALIZE_TO_POINT);
   QString robotName;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr)
   {
     myRobotStatusPtr = toolkit->getRobotStatusData();
     robotName = toolkit->robotName();
   }
   const QString instructions =
-    myIsLocalizeAvailable
-      ? tr("Turn on the \"Localize to Point\" button to mark \nthe robot's location on the "
-           "map.\n\nClick the \"Done\" button when finished.")
-      : tr("<p>Please see your robot administrator for\nassistance.</p>");
+      myIsLocalizeAvailable
+          ? tr("Turn on the \"Localize to Point\" button to mark \nthe robot's location on the "
+               "map.\n\nClick the \"Done\" button when finished.")
+          : tr("<p>Please see your robot administrator for\nassistance.</p>");
   // The name comes from the robot and goes into rich text.
   const QString escapedName = robotName.toHtmlEscaped();
   myLostText = tr("<nobr><b>Robot %1 is lost.</b></nobr><br>").arg(escapedName);
   myLocalizedText = tr("<nobr>Robot %1 is localized.</nobr><br>").arg(escapedName);
 
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(23));
+    myUserPrefsPtr = qobject_cast<FWEDialogUserPrefs *>(mainWindow->userPrefsOfType(23));
   setWindowTitle(title);
 
-  auto* grid = new QGridLayout(this);
+  auto *grid = new QGridLayout(this);
   grid->setContentsMargins(6, 6, 6, 6);
   grid->setColumnStretch(2, 3);
   grid->setRowMinimumHeight(0, 10);
@@ -76,15 +76,15 @@ FWERobotLostStatusDialog::FWERobotLostStatusDialog(const QString& title, int rob
   myInstructionsLabel = new KxQLabel(instructions, this, "instructionsLabel");
   grid->addWidget(myInstructionsLabel, 7, 0, 1, 3);
   grid->setRowMinimumHeight(8, 10);
-  auto* buttonRow = new QWidget(this);
-  auto* buttonLayout = new QHBoxLayout(buttonRow);
+  auto *buttonRow = new QWidget(this);
+  auto *buttonLayout = new QHBoxLayout(buttonRow);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
   buttonLayout->setSpacing(10);
   grid->addWidget(buttonRow, 9, 0, 1, 3);
 
   if (myIsLocalizeAvailable)
   {
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     myLocalizeButton = new QToolButton(buttonRow);
     myLocalizeButton->setObjectName("localizeButton");
     myLocalizeButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -104,7 +104,7 @@ FWERobotLostStatusDialog::FWERobotLostStatusDialog(const QString& title, int rob
   }
   else
   {
-    auto* ok = new KxQPushButton(tr("OK"), buttonRow, "okButton");
+    auto *ok = new KxQPushButton(tr("OK"), buttonRow, "okButton");
     connect(ok, &QPushButton::clicked, this, &FWERobotLostStatusDialog::accept);
     buttonLayout->addWidget(ok);
   }
@@ -119,17 +119,17 @@ FWERobotLostStatusDialog::FWERobotLostStatusDialog(const QString& title, int rob
 
 FWERobotLostStatusDialog::~FWERobotLostStatusDialog() = default;
 
-QObject* FWERobotLostStatusDialog::modeManager()
+QObject *FWERobotLostStatusDialog::modeManager()
 {
   return myMapViewOwner != nullptr ? myMapViewOwner->editableModeManager() : nullptr;
 }
 
-bool FWERobotLostStatusDialog::invokeModeManager(const char* method, bool isActivate)
+bool FWERobotLostStatusDialog::invokeModeManager(const char *method, bool isActivate)
 {
-  QObject* manager = modeManager();
+  QObject *manager = modeManager();
   if (manager == nullptr)
     return false;
-  const QMetaObject* meta = manager->metaObject();
+  const QMetaObject *meta = manager->metaObject();
   for (int i = 0; i < meta->methodCount(); ++i)
   {
     const QMetaMethod m = meta->method(i);
@@ -148,7 +148,7 @@ bool FWERobotLostStatusDialog::invokeModeManager(const char* method, bool isActi
 
 bool FWERobotLostStatusDialog::isModeActive()
 {
-  QObject* manager = modeManager();
+  QObject *manager = modeManager();
   if (manager == nullptr)
     return false;
   bool isActive = false;
@@ -167,7 +167,7 @@ void FWERobotLostStatusDialog::setListening(bool isOn)
   if (isOn == myIsListening)
     return;
   myIsListening = isOn;
-  QObject* manager = modeManager();
+  QObject *manager = modeManager();
   if (!isOn)
   {
     if (myRobotStatusPtr != nullptr)
@@ -213,8 +213,8 @@ void FWERobotLostStatusDialog::handleLocalizationStateChanged(int state)
     break;
   case KxQRobotStatusData::LOCALIZATION_INITIALIZING:
     myStateLabel->setText(
-      tr("<nobr>Robot %1 is trying to localize...</nobr>  Please wait a few moments...")
-        .arg(KxQEnv::getIt()->robotName(myRobotId).toHtmlEscaped()));
+        tr("<nobr>Robot %1 is trying to localize...</nobr>  Please wait a few moments...")
+            .arg(KxQEnv::getIt()->robotName(myRobotId).toHtmlEscaped()));
     KxQMessageBox::stopFlashMainWindow();
     break;
   default:
@@ -232,7 +232,7 @@ void FWERobotLostStatusDialog::handleRobotStatusSubjectChanged()
     return;
   myLocScore = score;
   myLocScoreLabel->setText(
-    tr("Localization score:  %1%").arg(score * 100.0, 5, 'f', 2, QLatin1Char(' ')));
+      tr("Localization score:  %1%").arg(score * 100.0, 5, 'f', 2, QLatin1Char(' ')));
 }
 
 void FWERobotLostStatusDialog::handleLocalizeToggled(bool isOn)
@@ -284,7 +284,7 @@ void FWERobotLostStatusDialog::saveGeometryPrefs()
   myUserPrefsPtr->saveState();
 }
 
-void FWERobotLostStatusDialog::showEvent(QShowEvent* event)
+void FWERobotLostStatusDialog::showEvent(QShowEvent *event)
 {
   if (myUserPrefsPtr != nullptr)
   {
@@ -300,7 +300,7 @@ void FWERobotLostStatusDialog::showEvent(QShowEvent* event)
   QDialog::showEvent(event);
 }
 
-void FWERobotLostStatusDialog::hideEvent(QHideEvent* event)
+void FWERobotLostStatusDialog::hideEvent(QHideEvent *event)
 {
   saveGeometryPrefs();
   if (myRobotStatusPtr != nullptr)
@@ -309,7 +309,7 @@ void FWERobotLostStatusDialog::hideEvent(QHideEvent* event)
   QWidget::hideEvent(event);
 }
 
-void FWERobotLostStatusDialog::closeEvent(QCloseEvent* event)
+void FWERobotLostStatusDialog::closeEvent(QCloseEvent *event)
 {
   saveGeometryPrefs();
   if (myLocalizeButton != nullptr && myLocalizeButton->isChecked())

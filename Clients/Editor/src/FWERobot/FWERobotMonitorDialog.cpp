@@ -15,14 +15,14 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWERobotMonitorDialog";
+const char *UNIT = "src/FWEGui/FWERobotMonitorDialog";
 
 /// The page of a robot in the stack, or null.
-FWEMiniVigilux* monitorPageOf(QStackedWidget* stack, int robotId)
+FWEMiniVigilux *monitorPageOf(QStackedWidget *stack, int robotId)
 {
   for (int i = 0; stack != nullptr && i < stack->count(); ++i)
   {
-    auto* page = qobject_cast<FWEMiniVigilux*>(stack->widget(i));
+    auto *page = qobject_cast<FWEMiniVigilux *>(stack->widget(i));
     if (page != nullptr && page->robotId() == robotId)
       return page;
   }
@@ -32,10 +32,9 @@ FWEMiniVigilux* monitorPageOf(QStackedWidget* stack, int robotId)
 
 // ---------------------------------------------------------------- preferences
 
-FWERobotMonitorDialogUserPrefs::FWERobotMonitorDialogUserPrefs(const QString& subGroup,
-                                                               bool isRead, QObject* parent,
-                                                               const char* name)
-  : FWEDialogUserPrefs(subGroup, 280, 50, false, parent, name)
+FWERobotMonitorDialogUserPrefs::FWERobotMonitorDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                               QObject *parent, const char *name)
+    : FWEDialogUserPrefs(subGroup, 280, 50, false, parent, name)
 {
   if (isRead)
     readState();
@@ -43,9 +42,9 @@ FWERobotMonitorDialogUserPrefs::FWERobotMonitorDialogUserPrefs(const QString& su
 
 FWERobotMonitorDialogUserPrefs::~FWERobotMonitorDialogUserPrefs() = default;
 
-bool FWERobotMonitorDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWERobotMonitorDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  auto* prefs = qobject_cast<const FWERobotMonitorDialogUserPrefs*>(other);
+  auto *prefs = qobject_cast<const FWERobotMonitorDialogUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   FWEDialogUserPrefs::setPrefs(other);
@@ -55,29 +54,29 @@ bool FWERobotMonitorDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWERobotMonitorDialogUserPrefs::clone()
+KxQUserPrefs *FWERobotMonitorDialogUserPrefs::clone()
 {
-  auto* copy = new FWERobotMonitorDialogUserPrefs(QString(), false, nullptr, nullptr);
+  auto *copy = new FWERobotMonitorDialogUserPrefs(QString(), false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWERobotMonitorDialogUserPrefs::createDefault()
+KxQUserPrefs *FWERobotMonitorDialogUserPrefs::createDefault()
 {
   return new FWERobotMonitorDialogUserPrefs(QString(), false, nullptr, nullptr);
 }
 
-void FWERobotMonitorDialogUserPrefs::saveSplitterSizes(QSplitter* splitter)
+void FWERobotMonitorDialogUserPrefs::saveSplitterSizes(QSplitter *splitter)
 {
   KxQUserPrefs::saveSplitterSizes(splitter, &mySplitterSizes);
 }
 
-void FWERobotMonitorDialogUserPrefs::restoreSplitterSizes(QSplitter* splitter)
+void FWERobotMonitorDialogUserPrefs::restoreSplitterSizes(QSplitter *splitter)
 {
   KxQUserPrefs::restoreSplitterSizes(mySplitterSizes, splitter);
 }
 
-void FWERobotMonitorDialogUserPrefs::doSaveState(QSettings* settings)
+void FWERobotMonitorDialogUserPrefs::doSaveState(QSettings *settings)
 {
   FWEDialogUserPrefs::doSaveState(settings);
   settings->beginGroup(QStringLiteral("/MiniVigiluxSplitter"));
@@ -88,7 +87,7 @@ void FWERobotMonitorDialogUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWERobotMonitorDialogUserPrefs::doReadState(QSettings* settings)
+void FWERobotMonitorDialogUserPrefs::doReadState(QSettings *settings)
 {
   FWEDialogUserPrefs::doReadState(settings);
   settings->beginGroup(QStringLiteral("/MiniVigiluxSplitter"));
@@ -100,20 +99,20 @@ void FWERobotMonitorDialogUserPrefs::doReadState(QSettings* settings)
 
 // ---------------------------------------------------------------- dialog
 
-FWERobotMonitorDialog::FWERobotMonitorDialog(const QString& title, QWidget* parent,
-                                             FWERobotMonitorDialogUserPrefs* userPrefs,
-                                             int showFlags, const char* name)
-  : KxQDialogWithRobotId(parent), myShowFlags(showFlags), myUserPrefsPtr(userPrefs)
+FWERobotMonitorDialog::FWERobotMonitorDialog(const QString &title, QWidget *parent,
+                                             FWERobotMonitorDialogUserPrefs *userPrefs,
+                                             int showFlags, const char *name)
+    : KxQDialogWithRobotId(parent), myShowFlags(showFlags), myUserPrefsPtr(userPrefs)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : "FWERobotMonitorDialog"));
   setWindowTitle(title);
   setModal(false);
   loadDialogState();
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   myWidgetStack = new QStackedWidget(this);
   layout->addWidget(myWidgetStack);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &FWERobotMonitorDialog::accept);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -124,16 +123,15 @@ FWERobotMonitorDialog::~FWERobotMonitorDialog()
   saveDialogState();
 }
 
-QWidget* FWERobotMonitorDialog::create(int dialogType, QWidget* parent)
+QWidget *FWERobotMonitorDialog::create(int dialogType, QWidget *parent)
 {
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (main == nullptr)
     return nullptr;
   // Audio, video and tasks: preference kinds 5 to 7, parts 1, 2 and 4.
   const int index = dialogType - FWEActionsRobotTools::AUDIO_DIALOG;
   const int flags = 1 << index;
-  auto* prefs =
-    qobject_cast<FWERobotMonitorDialogUserPrefs*>(main->userPrefsOfType(5 + index));
+  auto *prefs = qobject_cast<FWERobotMonitorDialogUserPrefs *>(main->userPrefsOfType(5 + index));
   return new FWERobotMonitorDialog(QString(), parent, prefs, flags);
 }
 
@@ -162,7 +160,7 @@ void FWERobotMonitorDialog::setRobotId(int robotId)
     return;
   if (this->robotId() != 0)
   {
-    if (FWEMiniVigilux* page = monitorPageOf(myWidgetStack, this->robotId()))
+    if (FWEMiniVigilux *page = monitorPageOf(myWidgetStack, this->robotId()))
     {
       myWidgetStack->removeWidget(page);
       page->hide();
@@ -174,9 +172,7 @@ void FWERobotMonitorDialog::setRobotId(int robotId)
   setEnabled(true);
 }
 
-void FWERobotMonitorDialog::setListening(bool)
-{
-}
+void FWERobotMonitorDialog::setListening(bool) {}
 
 void FWERobotMonitorDialog::accept()
 {
@@ -186,7 +182,7 @@ void FWERobotMonitorDialog::accept()
 
 void FWERobotMonitorDialog::updateRobot()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int id = robotId();
   if (id == 0)
   {
@@ -194,10 +190,10 @@ void FWERobotMonitorDialog::updateRobot()
     return;
   }
   setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(id)));
-  FWEMiniVigilux* page = monitorPageOf(myWidgetStack, id);
+  FWEMiniVigilux *page = monitorPageOf(myWidgetStack, id);
   if (page == nullptr)
   {
-    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
     page = new FWEMiniVigilux(id, main != nullptr ? main->userPrefs() : nullptr,
                               myUserPrefsPtr.data(), myWidgetStack, myShowFlags);
     myWidgetStack->addWidget(page);

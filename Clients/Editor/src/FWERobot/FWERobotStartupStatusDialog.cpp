@@ -14,15 +14,15 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotStartupStatusDialog";
+const char *const UNIT = "FWEGui/FWERobotStartupStatusDialog";
 }
 
-FWERobotStartupStatusDialog::FWERobotStartupStatusDialog(const QString& title, int robotId,
-                                                         QWidget* parent, const char* name,
+FWERobotStartupStatusDialog::FWERobotStartupStatusDialog(const QString &title, int robotId,
+                                                         QWidget *parent, const char *name,
                                                          bool isModal, Qt::WindowFlags flags)
-  : KxQRobotStartupStatusDialog(title, robotId, parent, name, isModal, flags)
+    : KxQRobotStartupStatusDialog(title, robotId, parent, name, isModal, flags)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     connect(mainWindow, &FWEMainWindow::replacingRobotId, this,
             &FWERobotStartupStatusDialog::onReplacingRobotId);
@@ -34,49 +34,49 @@ FWERobotStartupStatusDialog::~FWERobotStartupStatusDialog()
     myWaitLoop->quit();
 }
 
-QObject* FWERobotStartupStatusDialog::fileActions()
+QObject *FWERobotStartupStatusDialog::fileActions()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   return mainWindow != nullptr ? mainWindow->actionSet(0) : nullptr;
 }
 
 QList<QPointer<FWEEditWindow>> FWERobotStartupStatusDialog::robotEditWindows(int robotId)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   return mainWindow != nullptr ? mainWindow->findRemoteEditWindows(robotId)
                                : QList<QPointer<FWEEditWindow>>();
 }
 
-bool FWERobotStartupStatusDialog::saveEditWindow(QObject* actions, FWEEditWindow* window)
+bool FWERobotStartupStatusDialog::saveEditWindow(QObject *actions, FWEEditWindow *window)
 {
   bool isSaved = false;
   QMetaObject::invokeMethod(actions, "saveEditWindow", Qt::DirectConnection,
-                            Q_RETURN_ARG(bool, isSaved), Q_ARG(FWEEditWindow*, window));
+                            Q_RETURN_ARG(bool, isSaved), Q_ARG(FWEEditWindow *, window));
   return isSaved;
 }
 
 bool FWERobotStartupStatusDialog::confirmRestartNow(int robotId)
 {
-  QObject* actions = fileActions();
+  QObject *actions = fileActions();
   if (!KXQ_ASSERT_TEXT(actions != nullptr, "fileActions != NULL", UNIT))
     return true;
   QList<QPointer<FWEEditWindow>> modified;
-  for (const QPointer<FWEEditWindow>& w : robotEditWindows(robotId))
+  for (const QPointer<FWEEditWindow> &w : robotEditWindows(robotId))
     if (w != nullptr && w->isModified())
       modified.append(w);
   if (modified.isEmpty())
     return true;
 
-  for (const QPointer<FWEEditWindow>& w : modified)
+  for (const QPointer<FWEEditWindow> &w : modified)
   {
     if (!KXQ_ASSERT_TEXT(w != nullptr, "w != NULL", UNIT))
       continue;
     // Both names go into rich text.
-    const QString text =
-      tr("Changes have been made to %1.  These changes will be lost when %2 restarts.<br><br>Would "
-         "you like to save the changes first?")
-        .arg(w->editWindowName().toHtmlEscaped(),
-             KxQEnv::getIt()->robotName(robotId).toHtmlEscaped());
+    const QString text = tr("Changes have been made to %1.  These changes will be lost when %2 "
+                            "restarts.<br><br>Would "
+                            "you like to save the changes first?")
+                             .arg(w->editWindowName().toHtmlEscaped(),
+                                  KxQEnv::getIt()->robotName(robotId).toHtmlEscaped());
     if (myUnsavedChangesBox != nullptr)
     {
       myUnsavedChangesBox->setText(text);
@@ -84,10 +84,9 @@ bool FWERobotStartupStatusDialog::confirmRestartNow(int robotId)
     }
     else
     {
-      myUnsavedChangesBox =
-        new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                        FWEMainWindow::existingIt());
+      myUnsavedChangesBox = new QMessageBox(
+          QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, FWEMainWindow::existingIt());
       myUnsavedChangesBox->setTextFormat(Qt::RichText);
       myUnsavedChangesBox->setModal(true);
       myUnsavedChangesBox->setEscapeButton(QMessageBox::Cancel);
@@ -139,12 +138,11 @@ bool FWERobotStartupStatusDialog::confirmRestartNow(int robotId)
   return true;
 }
 
-void FWERobotStartupStatusDialog::updateStartupState(int state, const QString& subStateInfo,
+void FWERobotStartupStatusDialog::updateStartupState(int state, const QString &subStateInfo,
                                                      int secsToRestart, int robotId)
 {
   KxQRobotStartupStatusDialog::updateStartupState(state, subStateInfo, secsToRestart, robotId);
-  if (myUnsavedChangesBox != nullptr && restartButton() != nullptr &&
-      !restartButton()->isEnabled())
+  if (myUnsavedChangesBox != nullptr && restartButton() != nullptr && !restartButton()->isEnabled())
   {
     {
       QMutexLocker locker(&myMutex);
@@ -157,8 +155,8 @@ void FWERobotStartupStatusDialog::updateStartupState(int state, const QString& s
 
 void FWERobotStartupStatusDialog::show()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditWindow* active = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
+  FWEEditWindow *active = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
   if (active == nullptr || active->isForRobot(robotId()))
     KxQ::showDialog(this);
 }

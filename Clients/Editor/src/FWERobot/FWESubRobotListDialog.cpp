@@ -19,18 +19,18 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWESubRobotListDialog";
+const char *const UNIT = "FWEGui/FWESubRobotListDialog";
 }
 
-FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const QString& mapPath,
-                                             int serverRobotId, const QString& title,
-                                             QWidget* parent, const char* name)
-  : QDialog(parent), myMapPath(mapPath), myServerRobotId(serverRobotId)
+FWESubRobotListDialog::FWESubRobotListDialog(const QString &preselectName, const QString &mapPath,
+                                             int serverRobotId, const QString &title,
+                                             QWidget *parent, const char *name)
+    : QDialog(parent), myMapPath(mapPath), myServerRobotId(serverRobotId)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString());
   setModal(true);
   setWindowTitle(title);
-  auto* grid = new QGridLayout(this);
+  auto *grid = new QGridLayout(this);
   grid->setContentsMargins(6, 6, 6, 6);
   grid->setColumnStretch(0, 3);
   grid->setRowMinimumHeight(0, 4);
@@ -40,12 +40,12 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const
   KxQ::showAsPlainText(myMessageLabel);
   grid->addWidget(myMessageLabel, 1, 0);
 
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myServerRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myServerRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
 
   int row = 2;
-  KxQSubRobotListData* list = toolkit->getSubRobotListData();
+  KxQSubRobotListData *list = toolkit->getSubRobotListData();
   if (list != nullptr)
   {
     myListBox = new KxQListBox(this, "listBox");
@@ -65,7 +65,7 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const
       const QString subName = list->robotServerInfo(i).displayName();
       if (!isListable(subName, "ctor"))
         continue;
-      auto* item = new QListWidgetItem(subName, myListBox);
+      auto *item = new QListWidgetItem(subName, myListBox);
       if (subName == preselectName)
         item->setSelected(true);
     }
@@ -76,20 +76,20 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const
   }
   else
     myMessageLabel->setText(tr("An error has occurred.  %1 does not appear to be a valid %2.")
-                              .arg(toolkit->robotName(), KxQEnv::getIt()->centralServerName()));
+                                .arg(toolkit->robotName(), KxQEnv::getIt()->centralServerName()));
 
   myStatusLabel = new KxQLabel("\n\n", this, "statusLabel");
   KxQ::showAsPlainText(myStatusLabel);
   myStatusLabel->setFixedHeight(myStatusLabel->sizeHint().height());
   grid->addWidget(myStatusLabel, row, 0);
   grid->setRowMinimumHeight(row + 1, 6);
-  auto* bar = new KxQPushButtonBar(this, "buttonBar", true);
+  auto *bar = new KxQPushButtonBar(this, "buttonBar", true);
   if (bar->layout() != nullptr)
     bar->layout()->setContentsMargins(0, 0, 0, 0);
   myOkButton = new KxQPushButton(tr("&OK"), bar, "okButton");
   connect(myOkButton, &QPushButton::clicked, this, &FWESubRobotListDialog::accept);
   myOkButton->setEnabled(myListBox != nullptr && myListBox->count() > 0);
-  auto* cancel = new KxQPushButton(tr("&Cancel"), bar, "cancelButton");
+  auto *cancel = new KxQPushButton(tr("&Cancel"), bar, "cancelButton");
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   grid->addWidget(bar, row + 2, 0);
 
@@ -99,14 +99,14 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const
 
 FWESubRobotListDialog::~FWESubRobotListDialog() = default;
 
-bool FWESubRobotListDialog::isListable(const QString& subName, const char* where)
+bool FWESubRobotListDialog::isListable(const QString &subName, const char *where)
 {
   if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(subName), "!KxQ::isStringEmpty(subName)", UNIT))
     return false;
   const int subRobotId = KxQEnv::getIt()->subRobotId(subName, myServerRobotId);
   if (!KXQ_ASSERT_TEXT(subRobotId != KxQ::NULL_ROBOT_ID, "subRobotId != KxQ::NULL_ROBOT_ID", UNIT))
     return false;
-  KxQRobotToolkit* subToolkit = KxQRobotToolkit::getIt(subRobotId);
+  KxQRobotToolkit *subToolkit = KxQRobotToolkit::getIt(subRobotId);
   if (!KXQ_ASSERT_TEXT(subToolkit != nullptr, "subToolkit != NULL", UNIT))
     return false;
   if (subToolkit->isManagingOwnMapData())
@@ -120,7 +120,7 @@ bool FWESubRobotListDialog::isListable(const QString& subName, const char* where
 
 void FWESubRobotListDialog::updateMessage(bool wasEmpty)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myServerRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myServerRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && toolkit->getSubRobotListData() != nullptr,
                        "(toolkit != NULL) && (toolkit->getSubRobotListData() != NULL)", UNIT))
     return;
@@ -129,13 +129,14 @@ void FWESubRobotListDialog::updateMessage(bool wasEmpty)
   if (myMessageLabel != nullptr && myListBox != nullptr)
   {
     if (myListBox->count() == 0 && toolkit->getSubRobotListData()->rowCount() > 0)
-      myMessageLabel->setText(tr("None of the connected robots are using %1's map (%2).\n\nPlease "
-                                 "connect a robot and then try again.")
-                                .arg(toolkit->robotDisplayName(true), KxQ::pathFileName(myMapPath)));
+      myMessageLabel->setText(
+          tr("None of the connected robots are using %1's map (%2).\n\nPlease "
+             "connect a robot and then try again.")
+              .arg(toolkit->robotDisplayName(true), KxQ::pathFileName(myMapPath)));
     else if (myListBox->count() == 0)
       myMessageLabel->setText(tr("There are currently no robots connected to %1.\n\nPlease connect "
                                  "a robot and then try again.")
-                                .arg(toolkit->robotDisplayName(true)));
+                                  .arg(toolkit->robotDisplayName(true)));
     else
       myMessageLabel->setText(tr("Please select a robot:\n"));
   }
@@ -158,8 +159,8 @@ void FWESubRobotListDialog::accept()
   if (myOkButton != nullptr)
     myOkButton->setEnabled(false);
   const QString name = myListBox != nullptr && myListBox->currentItem() != nullptr
-                         ? myListBox->currentItem()->text()
-                         : QString();
+                           ? myListBox->currentItem()->text()
+                           : QString();
   mySelectedRobotId = KxQEnv::getIt()->subRobotId(name, myServerRobotId);
   if (mySelectedRobotId != 0 || name.isEmpty())
   {
@@ -170,17 +171,17 @@ void FWESubRobotListDialog::accept()
   connectSubRobot(name);
 }
 
-void FWESubRobotListDialog::connectSubRobot(const QString& subRobotName)
+void FWESubRobotListDialog::connectSubRobot(const QString &subRobotName)
 {
   if (!KXQ_ASSERT_TEXT(!subRobotName.isNull() && !subRobotName.isEmpty(),
                        "!subRobotName.isNull() && !subRobotName.isEmpty()", UNIT))
     return;
-  KxQRobotToolkit* serverToolkit = KxQRobotToolkit::getIt(myServerRobotId);
+  KxQRobotToolkit *serverToolkit = KxQRobotToolkit::getIt(myServerRobotId);
   if (!KXQ_ASSERT_TEXT(serverToolkit != nullptr && serverToolkit->getSubRobotListData() != nullptr,
                        "(serverToolkit != NULL) && (serverToolkit->getSubRobotListData() != NULL)",
                        UNIT))
     return;
-  KxQSubRobotListData* list = serverToolkit->getSubRobotListData();
+  KxQSubRobotListData *list = serverToolkit->getSubRobotListData();
   list->lock();
   const int index = list->findIndex(subRobotName);
   if (!KXQ_ASSERT(index >= 0, UNIT))
@@ -195,10 +196,10 @@ void FWESubRobotListDialog::connectSubRobot(const QString& subRobotName)
   if (serverInfo.serverHostName().isEmpty())
     return;
   KxQUserInfo userInfo;
-  if (auto* client = qobject_cast<FWEClientRobotToolkit*>(serverToolkit))
+  if (auto *client = qobject_cast<FWEClientRobotToolkit *>(serverToolkit))
     userInfo = client->userInfo();
-  FWEClientSubRobotToolkit* toolkit =
-    FWEClientSubRobotToolkit::create(mySelectedRobotId, userInfo, serverInfo, serverToolkit);
+  FWEClientSubRobotToolkit *toolkit =
+      FWEClientSubRobotToolkit::create(mySelectedRobotId, userInfo, serverInfo, serverToolkit);
   if (toolkit == nullptr)
     return;
   KxQRobotToolkit::setIt(toolkit);
@@ -236,7 +237,7 @@ void FWESubRobotListDialog::handleSubRobotAdded(QString, QString robotName)
     return;
   if (!myListBox->findItems(robotName, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myServerRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myServerRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr && toolkit->getSubRobotListData() != nullptr,
                        "(toolkit != NULL) && (toolkit->getSubRobotListData() != NULL)", UNIT))
     return;
@@ -254,8 +255,8 @@ void FWESubRobotListDialog::handleAboutToRemoveSubRobot(QString, QString robotNa
 {
   if (!KXQ_ASSERT_TEXT(myListBox != nullptr, "myListBox != NULL", UNIT))
     return;
-  const QList<QListWidgetItem*> found =
-    myListBox->findItems(robotName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  const QList<QListWidgetItem *> found =
+      myListBox->findItems(robotName, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (found.isEmpty())
     return;
   const bool wasEmpty = myListBox->count() == 0;

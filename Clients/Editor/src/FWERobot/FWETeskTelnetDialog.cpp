@@ -28,43 +28,40 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETeskTelnetDialog";
-const char* const TESK_SECTION = "Robot Interface|TESK server setup";
+const char *const UNIT = "FWEGui/FWETeskTelnetDialog";
+const char *const TESK_SECTION = "Robot Interface|TESK server setup";
 
-QVariant teskSetting(KxQRobotToolkit* toolkit, const char* name)
+QVariant teskSetting(KxQRobotToolkit *toolkit, const char *name)
 {
   if (toolkit == nullptr)
     return QVariant();
-  KxQClientConfigData* config =
-    toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
+  KxQClientConfigData *config =
+      toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
   if (config == nullptr)
     return QVariant();
-  const QModelIndex index =
-    config->findArgIndex(QLatin1String(name), QLatin1String(TESK_SECTION));
+  const QModelIndex index = config->findArgIndex(QLatin1String(name), QLatin1String(TESK_SECTION));
   if (!index.isValid())
     return QVariant();
   return index.data(Qt::EditRole);
 }
 } // namespace
 
-FWETeskTelnetDialog::FWETeskTelnetDialog(QWidget* parent)
-  : KxQDialogWithRobotId(parent),
-    myReceivedPrefix(QStringLiteral("   ")),
-    mySentPrefix(QStringLiteral("> ")),
-    myReceivedBackground(220, 226, 240)
+FWETeskTelnetDialog::FWETeskTelnetDialog(QWidget *parent)
+    : KxQDialogWithRobotId(parent), myReceivedPrefix(QStringLiteral("   ")),
+      mySentPrefix(QStringLiteral("> ")), myReceivedBackground(220, 226, 240)
 {
   setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
   buildForm();
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWETeskTelnetDialogUserPrefs*>(mainWindow->userPrefsOfType(21));
+    myUserPrefsPtr = qobject_cast<FWETeskTelnetDialogUserPrefs *>(mainWindow->userPrefsOfType(21));
   KXQ_ASSERT_TEXT(myUserPrefsPtr != nullptr, "myUserPrefsPtr", UNIT);
 
   myFavorites->hide();
   myTreeHistory->setColumnCount(COLUMN_COUNT);
   myTreeHistory->setColumnWidth(LINE_COLUMN, 80);
   myTreeHistory->setColumnWidth(TIME_COLUMN, 160);
-  QHeaderView* header = myTreeHistory->header();
+  QHeaderView *header = myTreeHistory->header();
   header->setSectionsMovable(false);
   header->setSectionResizeMode(MESSAGE_COLUMN, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(LINE_COLUMN, QHeaderView::Fixed);
@@ -86,7 +83,7 @@ FWETeskTelnetDialog::~FWETeskTelnetDialog()
   saveDialogState();
 }
 
-KxQDialogWithRobotId* FWETeskTelnetDialog::create(QWidget* parent)
+KxQDialogWithRobotId *FWETeskTelnetDialog::create(QWidget *parent)
 {
   return new FWETeskTelnetDialog(parent);
 }
@@ -102,10 +99,11 @@ void FWETeskTelnetDialog::buildForm()
   QMargins margins = myLayout->contentsMargins();
   margins.setRight(11);
   myLayout->setContentsMargins(margins);
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
 
-  auto toolButton = [this](const char* name, const QString& text, int minWidth) {
-    auto* button = new QToolButton(this);
+  auto toolButton = [this](const char *name, const QString &text, int minWidth)
+  {
+    auto *button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
     button->setText(text);
     button->setMinimumSize(minWidth, 50);
@@ -182,8 +180,9 @@ void FWETeskTelnetDialog::buildForm()
   myFavoritesLabel->setFont(bold);
   myFavoritesLabel->setAlignment(Qt::AlignCenter);
   myLayout->addWidget(myFavoritesLabel, 3, 5, 1, 1);
-  auto pushButton = [this](const char* name, const QString& text) {
-    auto* button = new QPushButton(text, this);
+  auto pushButton = [this](const char *name, const QString &text)
+  {
+    auto *button = new QPushButton(text, this);
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
@@ -206,7 +205,7 @@ void FWETeskTelnetDialog::buildForm()
   QMetaObject::connectSlotsByName(this);
 }
 
-int FWETeskTelnetDialog::getPortNumber(KxQRobotToolkit* toolkit)
+int FWETeskTelnetDialog::getPortNumber(KxQRobotToolkit *toolkit)
 {
   const QVariant value = teskSetting(toolkit, "PortNumber");
   bool ok = false;
@@ -214,7 +213,7 @@ int FWETeskTelnetDialog::getPortNumber(KxQRobotToolkit* toolkit)
   return value.isValid() && ok ? port : -1;
 }
 
-bool FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit* toolkit)
+bool FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit *toolkit)
 {
   const QVariant value = teskSetting(toolkit, "OpenTextServer");
   if (!value.isValid())
@@ -227,10 +226,11 @@ void FWETeskTelnetDialog::setRobotId(int id)
 {
   if (id == robotId())
     return;
-  KxQRobotToolkit* current = robotId() != 0 ? KxQRobotToolkit::getIt(robotId()) : nullptr;
-  KxQRobotToolkit* next = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
+  KxQRobotToolkit *current = robotId() != 0 ? KxQRobotToolkit::getIt(robotId()) : nullptr;
+  KxQRobotToolkit *next = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
   // A robot's console never turns into a central server's, nor back.
-  if (current != nullptr && next != nullptr && current->isCentralServer() != next->isCentralServer())
+  if (current != nullptr && next != nullptr &&
+      current->isCentralServer() != next->isCentralServer())
     return;
   KxQDialogWithRobotId::setRobotId(id);
   handleRobotIdChanged(id);
@@ -246,7 +246,7 @@ void FWETeskTelnetDialog::handleRobotIdChanged(int id)
 
 void FWETeskTelnetDialog::updateWindowTitle()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (robotId() != 0)
     setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(robotId())));
   else
@@ -255,7 +255,7 @@ void FWETeskTelnetDialog::updateWindowTitle()
 
 void FWETeskTelnetDialog::on_tbConnect_clicked()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId());
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId());
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   const int port = getPortNumber(toolkit);
@@ -264,7 +264,7 @@ void FWETeskTelnetDialog::on_tbConnect_clicked()
   QString host;
   if (toolkit->isSubRobot())
   {
-    KxQRobotData* data = toolkit->getRobotData();
+    KxQRobotData *data = toolkit->getRobotData();
     host = data != nullptr ? data->wirelessIpAddressText() : QString();
   }
   else
@@ -277,14 +277,14 @@ void FWETeskTelnetDialog::on_tbConnect_clicked()
     myModel = new FWETeskTelnetModel(host, this, port);
 }
 
-bool FWETeskTelnetDialog::event(QEvent* e)
+bool FWETeskTelnetDialog::event(QEvent *e)
 {
   switch (int(e->type()))
   {
   case FWETeskTelnetModelEvent::RECEIVED:
   case FWETeskTelnetModelEvent::SENT:
   {
-    auto* modelEvent = static_cast<FWETeskTelnetModelEvent*>(e);
+    auto *modelEvent = static_cast<FWETeskTelnetModelEvent *>(e);
     addRows(int(e->type()), modelEvent->myText, modelEvent->myTime);
     break;
   }
@@ -308,16 +308,16 @@ bool FWETeskTelnetDialog::event(QEvent* e)
   return KxQDialogWithRobotId::event(e);
 }
 
-void FWETeskTelnetDialog::addRows(int type, const QByteArray& bytes, const QDateTime& time)
+void FWETeskTelnetDialog::addRows(int type, const QByteArray &bytes, const QDateTime &time)
 {
   const QStringList pieces =
-    QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
+      QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
   const QString timeText = time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
   const QFontMetrics metrics(myReceivedFont);
-  for (const QString& raw : pieces)
+  for (const QString &raw : pieces)
   {
     const QString piece = raw.trimmed();
-    auto* item = new QTreeWidgetItem;
+    auto *item = new QTreeWidgetItem;
     QString message;
     if (type == FWETeskTelnetModelEvent::RECEIVED)
     {
@@ -377,10 +377,10 @@ void FWETeskTelnetDialog::sendLineEdit()
   myClientText->clear();
 }
 
-bool FWETeskTelnetDialog::eventFilter(QObject* watched, QEvent* e)
+bool FWETeskTelnetDialog::eventFilter(QObject *watched, QEvent *e)
 {
   if ((watched == myTreeHistory || watched == myFavorites) && e->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return)
+      static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
   {
     sendLineEdit();
     return true;
@@ -400,7 +400,7 @@ void FWETeskTelnetDialog::on_cb_autoScroll_clicked(bool checked)
     scrollToEnd();
 }
 
-void FWETeskTelnetDialog::on_treeHistory_itemClicked(QTreeWidgetItem* item, int)
+void FWETeskTelnetDialog::on_treeHistory_itemClicked(QTreeWidgetItem *item, int)
 {
   if (item == nullptr)
     return;
@@ -415,13 +415,13 @@ void FWETeskTelnetDialog::on_treeHistory_itemClicked(QTreeWidgetItem* item, int)
   myTreeHistory->horizontalScrollBar()->setValue(0);
 }
 
-void FWETeskTelnetDialog::on_treeHistory_currentItemChanged(QTreeWidgetItem* current,
-                                                            QTreeWidgetItem*)
+void FWETeskTelnetDialog::on_treeHistory_currentItemChanged(QTreeWidgetItem *current,
+                                                            QTreeWidgetItem *)
 {
   on_treeHistory_itemClicked(current, 0);
 }
 
-void FWETeskTelnetDialog::on_treeHistory_itemDoubleClicked(QTreeWidgetItem* item, int column)
+void FWETeskTelnetDialog::on_treeHistory_itemDoubleClicked(QTreeWidgetItem *item, int column)
 {
   on_treeHistory_itemClicked(item, column);
   sendLineEdit();
@@ -431,7 +431,7 @@ void FWETeskTelnetDialog::stepHistory(bool isDown)
 {
   const int count = myTreeHistory->topLevelItemCount();
   int start = -1;
-  const QList<QTreeWidgetItem*> selected = myTreeHistory->selectedItems();
+  const QList<QTreeWidgetItem *> selected = myTreeHistory->selectedItems();
   if (!selected.isEmpty())
     start = myTreeHistory->indexOfTopLevelItem(selected.first());
   else if (count >= 2)
@@ -440,7 +440,7 @@ void FWETeskTelnetDialog::stepHistory(bool isDown)
     return;
   for (int row = isDown ? start + 1 : start - 1; row >= 0 && row < count; row += isDown ? 1 : -1)
   {
-    QTreeWidgetItem* item = myTreeHistory->topLevelItem(row);
+    QTreeWidgetItem *item = myTreeHistory->topLevelItem(row);
     if (item->data(LINE_COLUMN, Qt::UserRole).toInt() == FWETeskTelnetModelEvent::SENT)
     {
       myTreeHistory->setCurrentItem(item);
@@ -461,7 +461,7 @@ void FWETeskTelnetDialog::on_tbPrior_clicked()
   stepHistory(false);
 }
 
-void FWETeskTelnetDialog::addFavorite(const QString& text)
+void FWETeskTelnetDialog::addFavorite(const QString &text)
 {
   if (text.isEmpty() || !myFavorites->findItems(text, Qt::MatchExactly).isEmpty())
     return;
@@ -469,16 +469,16 @@ void FWETeskTelnetDialog::addFavorite(const QString& text)
   qDebug("Favorites contains %i", myFavorites->count());
 }
 
-void FWETeskTelnetDialog::loadFavoritesFile(const QString& path)
+void FWETeskTelnetDialog::loadFavoritesFile(const QString &path)
 {
   QStringList lines;
   if (!FWETeskTelnetModel::readLines(lines, path, MAX_LOADED_FAVORITES))
     return;
-  for (const QString& line : lines)
+  for (const QString &line : lines)
     addFavorite(line);
 }
 
-bool FWETeskTelnetDialog::saveFavoritesFile(const QString& path)
+bool FWETeskTelnetDialog::saveFavoritesFile(const QString &path)
 {
   QStringList lines;
   for (int i = 0; i < myFavorites->count(); ++i)
@@ -490,7 +490,7 @@ bool FWETeskTelnetDialog::saveFavoritesFile(const QString& path)
   return false;
 }
 
-bool FWETeskTelnetDialog::saveLogFile(const QString& path)
+bool FWETeskTelnetDialog::saveLogFile(const QString &path)
 {
   if (myModel == nullptr)
     return false;
@@ -501,13 +501,13 @@ bool FWETeskTelnetDialog::saveLogFile(const QString& path)
   return false;
 }
 
-void FWETeskTelnetDialog::showSaveError(const QString& path, const QString& reason)
+void FWETeskTelnetDialog::showSaveError(const QString &path, const QString &reason)
 {
   // Not waited for: the console may go (its robot disconnected) while the
   // box is up, and the box with it.
-  auto* box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(),
+  auto *box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                               tr("An error occurred while attempting to save %1.%2")
-                                .arg(KxQ::pathFileName(path), QStringLiteral("\n\n") + reason),
+                                  .arg(KxQ::pathFileName(path), QStringLiteral("\n\n") + reason),
                               QMessageBox::NoButton, this);
   box->setObjectName(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"));
   box->setTextFormat(Qt::PlainText);
@@ -516,7 +516,7 @@ void FWETeskTelnetDialog::showSaveError(const QString& path, const QString& reas
   box->open();
 }
 
-void FWETeskTelnetDialog::executeScriptFile(const QString& path)
+void FWETeskTelnetDialog::executeScriptFile(const QString &path)
 {
   QStringList lines;
   // One line past the limit tells a script that is too long.
@@ -555,18 +555,16 @@ void FWETeskTelnetDialog::on_tbSaveAs_clicked()
     saveLogFile(path);
 }
 
-void FWETeskTelnetDialog::on_clientFavoritesExpander_clicked(bool)
-{
-}
+void FWETeskTelnetDialog::on_clientFavoritesExpander_clicked(bool) {}
 
 void FWETeskTelnetDialog::on_lbFavorites_itemSelectionChanged()
 {
-  const QList<QListWidgetItem*> selected = myFavorites->selectedItems();
+  const QList<QListWidgetItem *> selected = myFavorites->selectedItems();
   if (!selected.isEmpty())
     myClientText->setText(selected.first()->text());
 }
 
-void FWETeskTelnetDialog::on_lbFavorites_itemDoubleClicked(QListWidgetItem*)
+void FWETeskTelnetDialog::on_lbFavorites_itemDoubleClicked(QListWidgetItem *)
 {
   sendLineEdit();
 }
@@ -595,10 +593,10 @@ void FWETeskTelnetDialog::on_clientFavoritesExpander_toggled(bool checked)
   }
 }
 
-void FWETeskTelnetDialog::resizeEvent(QResizeEvent* e)
+void FWETeskTelnetDialog::resizeEvent(QResizeEvent *e)
 {
   KxQDialogWithRobotId::resizeEvent(e);
-  QHeaderView* header = myTreeHistory->header();
+  QHeaderView *header = myTreeHistory->header();
   const int messageWidth = myTreeHistory->columnWidth(MESSAGE_COLUMN);
   if (messageWidth < myWidestMessage && header->stretchLastSection())
     header->setStretchLastSection(false);

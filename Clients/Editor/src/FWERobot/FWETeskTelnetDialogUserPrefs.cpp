@@ -2,9 +2,9 @@
 
 #include <QSettings>
 
-FWETeskTelnetDialogUserPrefs::FWETeskTelnetDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                           QObject* parent, const char* name)
-  : FWEDialogUserPrefs(subGroup, 700, 500, false, parent, name)
+FWETeskTelnetDialogUserPrefs::FWETeskTelnetDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                           QObject *parent, const char *name)
+    : FWEDialogUserPrefs(subGroup, 700, 500, false, parent, name)
 {
   if (isRead)
     readState();
@@ -12,23 +12,23 @@ FWETeskTelnetDialogUserPrefs::FWETeskTelnetDialogUserPrefs(const QString& subGro
 
 FWETeskTelnetDialogUserPrefs::~FWETeskTelnetDialogUserPrefs() = default;
 
-bool FWETeskTelnetDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWETeskTelnetDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWETeskTelnetDialogUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWETeskTelnetDialogUserPrefs *>(other);
   if (prefs == nullptr || !FWEDialogUserPrefs::setPrefs(other))
     return false;
   setFavoritesVisible(prefs->myIsFavoritesVisible);
   return true;
 }
 
-KxQUserPrefs* FWETeskTelnetDialogUserPrefs::clone()
+KxQUserPrefs *FWETeskTelnetDialogUserPrefs::clone()
 {
-  auto* copy = new FWETeskTelnetDialogUserPrefs(QString(), false);
+  auto *copy = new FWETeskTelnetDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWETeskTelnetDialogUserPrefs::createDefault()
+KxQUserPrefs *FWETeskTelnetDialogUserPrefs::createDefault()
 {
   return new FWETeskTelnetDialogUserPrefs(QString(), false);
 }
@@ -46,7 +46,7 @@ void FWETeskTelnetDialogUserPrefs::setFavoritesVisible(bool isVisible)
   emit prefsChanged();
 }
 
-void FWETeskTelnetDialogUserPrefs::doSaveState(QSettings* settings)
+void FWETeskTelnetDialogUserPrefs::doSaveState(QSettings *settings)
 {
   FWEDialogUserPrefs::doSaveState(settings);
   settings->beginGroup(QStringLiteral("/Config"));
@@ -54,11 +54,11 @@ void FWETeskTelnetDialogUserPrefs::doSaveState(QSettings* settings)
   settings->endGroup();
 }
 
-void FWETeskTelnetDialogUserPrefs::doReadState(QSettings* settings)
+void FWETeskTelnetDialogUserPrefs::doReadState(QSettings *settings)
 {
   FWEDialogUserPrefs::doReadState(settings);
   settings->beginGroup(QStringLiteral("/Config"));
   myIsFavoritesVisible =
-    settings->value(QStringLiteral("/isFavoritesVisible"), myIsFavoritesVisible).toBool();
+      settings->value(QStringLiteral("/isFavoritesVisible"), myIsFavoritesVisible).toBool();
   settings->endGroup();
 }

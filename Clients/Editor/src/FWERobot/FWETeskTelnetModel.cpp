@@ -9,8 +9,8 @@
 
 #include <mutex>
 
-FWETeskTelnetModel::FWETeskTelnetModel(const QString& host, QObject* receiver, int port)
-  : mySocket(nullptr), myReceiver(receiver)
+FWETeskTelnetModel::FWETeskTelnetModel(const QString &host, QObject *receiver, int port)
+    : mySocket(nullptr), myReceiver(receiver)
 {
   connectToServer(host, port);
 }
@@ -24,7 +24,7 @@ FWETeskTelnetModel::~FWETeskTelnetModel()
   myEntries.clear();
 }
 
-bool FWETeskTelnetModel::connectToServer(const QString& host, int port)
+bool FWETeskTelnetModel::connectToServer(const QString &host, int port)
 {
   if (mySocket.isConnected())
     mySocket.disconnectFromServer();
@@ -33,9 +33,9 @@ bool FWETeskTelnetModel::connectToServer(const QString& host, int port)
   return mySocket.isConnected();
 }
 
-QDateTime FWETeskTelnetModel::append(int kind, const QByteArray& text)
+QDateTime FWETeskTelnetModel::append(int kind, const QByteArray &text)
 {
-  auto* entry = new FWETeskTelnetEntry;
+  auto *entry = new FWETeskTelnetEntry;
   entry->kind = kind;
   entry->text = text;
   entry->time = QDateTime::currentDateTime();
@@ -54,7 +54,7 @@ QDateTime FWETeskTelnetModel::append(int kind, const QByteArray& text)
   return entry->time;
 }
 
-void FWETeskTelnetModel::sendLine(const QString& line)
+void FWETeskTelnetModel::sendLine(const QString &line)
 {
   if (!mySocket.isConnected())
     return;
@@ -62,17 +62,17 @@ void FWETeskTelnetModel::sendLine(const QString& line)
   mySocket.sendLine(bytes);
   const QDateTime time = append(FWETeskTelnetEntry::CLIENT_TEXT, bytes);
   if (!myReceiver.isNull())
-    QCoreApplication::postEvent(myReceiver,
-                                new FWETeskTelnetModelEvent(FWETeskTelnetModelEvent::SENT, bytes, time));
+    QCoreApplication::postEvent(
+        myReceiver, new FWETeskTelnetModelEvent(FWETeskTelnetModelEvent::SENT, bytes, time));
 }
 
-void FWETeskTelnetModel::executeScript(const QStringList& lines)
+void FWETeskTelnetModel::executeScript(const QStringList &lines)
 {
-  for (const QString& line : lines)
+  for (const QString &line : lines)
     sendLine(line);
 }
 
-bool FWETeskTelnetModel::saveLog(const QString& path, QString* reason)
+bool FWETeskTelnetModel::saveLog(const QString &path, QString *reason)
 {
   QByteArray bytes;
   {
@@ -83,21 +83,27 @@ bool FWETeskTelnetModel::saveLog(const QString& path, QString* reason)
     out << "# Machine: " << myHost << "\n";
     out << "# \n";
     std::lock_guard<QMutex> lock(myMutex);
-    const QList<FWETeskTelnetEntry*> entries = myEntries;
+    const QList<FWETeskTelnetEntry *> entries = myEntries;
     out.setFieldAlignment(QTextStream::AlignRight);
     out.setPadChar(QLatin1Char(' '));
-    for (const FWETeskTelnetEntry* entry : entries)
+    for (const FWETeskTelnetEntry *entry : entries)
     {
       QString source;
       switch (entry->kind)
       {
-      case FWETeskTelnetEntry::CLIENT_TEXT: source = QStringLiteral("** Client **"); break;
-      case FWETeskTelnetEntry::CONNECT_TEXT: source = QStringLiteral("* Connect  *"); break;
-      default: source = entry->host; break;
+      case FWETeskTelnetEntry::CLIENT_TEXT:
+        source = QStringLiteral("** Client **");
+        break;
+      case FWETeskTelnetEntry::CONNECT_TEXT:
+        source = QStringLiteral("* Connect  *");
+        break;
+      default:
+        source = entry->host;
+        break;
       }
       const QStringList pieces =
-        QString::fromUtf8(entry->text).split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
-      for (const QString& piece : pieces)
+          QString::fromUtf8(entry->text).split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
+      for (const QString &piece : pieces)
       {
         out.setFieldWidth(20);
         out << entry->timeText();
@@ -115,12 +121,12 @@ bool FWETeskTelnetModel::saveLog(const QString& path, QString* reason)
   return writeWhole(bytes, path, reason);
 }
 
-void FWETeskTelnetModel::handleDataReceived(const QByteArray& bytes)
+void FWETeskTelnetModel::handleDataReceived(const QByteArray &bytes)
 {
   const QDateTime time = append(FWETeskTelnetEntry::SERVER_TEXT, bytes);
   if (!myReceiver.isNull())
     QCoreApplication::postEvent(
-      myReceiver, new FWETeskTelnetModelEvent(FWETeskTelnetModelEvent::RECEIVED, bytes, time));
+        myReceiver, new FWETeskTelnetModelEvent(FWETeskTelnetModelEvent::RECEIVED, bytes, time));
 }
 
 void FWETeskTelnetModel::handleConnected()
@@ -145,15 +151,13 @@ void FWETeskTelnetModel::handleDisconnected()
   }
 }
 
-void FWETeskTelnetModel::handleSocketError(QAbstractSocket::SocketError)
-{
-}
+void FWETeskTelnetModel::handleSocketError(QAbstractSocket::SocketError) {}
 
 QList<FWETeskTelnetEntry> FWETeskTelnetModel::entries()
 {
   std::lock_guard<QMutex> lock(myMutex);
   QList<FWETeskTelnetEntry> copy;
-  for (const FWETeskTelnetEntry* entry : myEntries)
+  for (const FWETeskTelnetEntry *entry : myEntries)
     copy.append(*entry);
   return copy;
 }
@@ -166,7 +170,7 @@ void FWETeskTelnetModel::setMaxEntries(int maxEntries)
     delete myEntries.takeFirst();
 }
 
-bool FWETeskTelnetModel::readLines(QStringList& lines, const QString& path, int maxLines)
+bool FWETeskTelnetModel::readLines(QStringList &lines, const QString &path, int maxLines)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -184,19 +188,19 @@ bool FWETeskTelnetModel::readLines(QStringList& lines, const QString& path, int 
   return true;
 }
 
-bool FWETeskTelnetModel::writeLines(const QStringList& lines, const QString& path, QString* reason)
+bool FWETeskTelnetModel::writeLines(const QStringList &lines, const QString &path, QString *reason)
 {
   QByteArray bytes;
   {
     QTextStream out(&bytes, QIODevice::WriteOnly);
     out.setCodec(QTextCodec::codecForLocale());
-    for (const QString& line : lines)
+    for (const QString &line : lines)
       out << line.trimmed() << "\n";
   }
   return writeWhole(bytes, path, reason);
 }
 
-bool FWETeskTelnetModel::writeWhole(const QByteArray& bytes, const QString& path, QString* reason)
+bool FWETeskTelnetModel::writeWhole(const QByteArray &bytes, const QString &path, QString *reason)
 {
   KxAtomicFile file(QFile::encodeName(path).toStdString());
   if (file.open() && file.write(bytes.constData(), size_t(bytes.size())) && file.commit())

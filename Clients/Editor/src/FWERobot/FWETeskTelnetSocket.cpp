@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-FWETeskTelnetSocket::FWETeskTelnetSocket(QObject* parent)
-  : QObject(parent), myConnectionFlag(1), mySocket(nullptr), myListener(nullptr)
+FWETeskTelnetSocket::FWETeskTelnetSocket(QObject *parent)
+    : QObject(parent), myConnectionFlag(1), mySocket(nullptr), myListener(nullptr)
 {
   connect(&mySocket, SIGNAL(connected()), this, SLOT(connected()));
   connect(&mySocket, SIGNAL(disconnected()), this, SLOT(disconnected()));
@@ -24,7 +24,7 @@ FWETeskTelnetSocket::~FWETeskTelnetSocket()
   mySocket.abort();
 }
 
-void FWETeskTelnetSocket::connectToServer(const QString& host, FWEDataListenerInterface* listener,
+void FWETeskTelnetSocket::connectToServer(const QString &host, FWEDataListenerInterface *listener,
                                           int port)
 {
   const QAbstractSocket::SocketState state = mySocket.state();
@@ -53,25 +53,25 @@ bool FWETeskTelnetSocket::isConnected() const
   return mySocket.state() == QAbstractSocket::ConnectedState;
 }
 
-void FWETeskTelnetSocket::sendLine(const QByteArray& line)
+void FWETeskTelnetSocket::sendLine(const QByteArray &line)
 {
   if (myConnectionFlag != 3)
     return;
   QCoreApplication::postEvent(this, new SocketQDataEvent(line + "\r\n"));
 }
 
-bool FWETeskTelnetSocket::event(QEvent* e)
+bool FWETeskTelnetSocket::event(QEvent *e)
 {
   switch (int(e->type()))
   {
   case 1000:
-    mySocket.write(static_cast<SocketQDataEvent*>(e)->myBytes);
+    mySocket.write(static_cast<SocketQDataEvent *>(e)->myBytes);
     return true;
   case 1001:
   {
     if (mySocket.state() == QAbstractSocket::ConnectedState)
       return true;
-    auto* request = static_cast<SocketQConnectEvent*>(e);
+    auto *request = static_cast<SocketQConnectEvent *>(e);
     myListener = request->myListener;
     mySocket.connectToHost(request->myHost, quint16(request->myPort), QIODevice::ReadWrite,
                            QAbstractSocket::AnyIPProtocol);

@@ -24,14 +24,13 @@
 
 namespace
 {
-const char* UNIT = "FWESafety/FWESafetyWizard";
+const char *UNIT = "FWESafety/FWESafetyWizard";
 typedef KxQSafetyStatusData Safety;
 } // namespace
 
-FWESafetyWizard::FWESafetyWizard(int robotId, QWidget* parent, Qt::WindowFlags flags)
-  : QWizard(parent, flags), myRobotId(robotId), myNextTestButton(nullptr),
-    myYesButton(nullptr), myNoButton(nullptr), myIsFirstShow(true),
-    myRobotWaitMs(ROBOT_WAIT_MS)
+FWESafetyWizard::FWESafetyWizard(int robotId, QWidget *parent, Qt::WindowFlags flags)
+    : QWizard(parent, flags), myRobotId(robotId), myNextTestButton(nullptr), myYesButton(nullptr),
+      myNoButton(nullptr), myIsFirstShow(true), myRobotWaitMs(ROBOT_WAIT_MS)
 {
   // The certificate template and the pictures, also from a static library.
   Q_INIT_RESOURCE(FWESafety);
@@ -42,7 +41,7 @@ FWESafetyWizard::FWESafetyWizard(int robotId, QWidget* parent, Qt::WindowFlags f
   setTitleFormat(Qt::PlainText);
   setSubTitleFormat(Qt::PlainText);
 
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   mySafetyStatusPtr = toolkit != nullptr ? toolkit->getSafetyStatusData() : nullptr;
   if (!KXQ_ASSERT_TEXT(!mySafetyStatusPtr.isNull(), "mySafetyStatusPtr", UNIT))
     qDebug("FWESafetyWizard::ctor() robot %s[%i] safety status not available",
@@ -50,10 +49,10 @@ FWESafetyWizard::FWESafetyWizard(int robotId, QWidget* parent, Qt::WindowFlags f
 
   myRestoreText[Safety::ESTOP] = tr("<p>Release the ESTOP button on the robot.</p>");
   myRestoreText[Safety::SAFETY_LASER] =
-    tr("<p>To reassemble the robot:<ul><li>Press the ESTOP button on the robot.</li><li>Remove "
-       "the locking pins and lower the wheels.</li><li>Reconnect the cables to the side "
-       "panels.</li><li>Install the side panels on the robot.</li><li>Release the ESTOP "
-       "button.</li></ul></p>");
+      tr("<p>To reassemble the robot:<ul><li>Press the ESTOP button on the robot.</li><li>Remove "
+         "the locking pins and lower the wheels.</li><li>Reconnect the cables to the side "
+         "panels.</li><li>Install the side panels on the robot.</li><li>Release the ESTOP "
+         "button.</li></ul></p>");
 
   // Composed once, from what the robot has reported by now.
   QString model;
@@ -72,38 +71,35 @@ FWESafetyWizard::FWESafetyWizard(int robotId, QWidget* parent, Qt::WindowFlags f
   if (macAddress.isEmpty())
     macAddress = tr("Unknown");
   myCertificateDescription[Safety::ESTOP] =
-    QStringLiteral("This document certifies that %1 %2 (core serial number: %3, MAC address: "
-                   "%4) has been commissioned for ESTOP operation according to EN/ISO 13849 "
-                   "safety standards. ")
-      .arg(model, robotName(), serialNumber, macAddress);
+      QStringLiteral("This document certifies that %1 %2 (core serial number: %3, MAC address: "
+                     "%4) has been commissioned for ESTOP operation according to EN/ISO 13849 "
+                     "safety standards. ")
+          .arg(model, robotName(), serialNumber, macAddress);
   myCertificateDescription[Safety::SAFETY_LASER] =
-    QStringLiteral("This document certifies that %1 %2 (core serial number: %3, MAC address: "
-                   "%4) has been commissioned for safety laser operation according to EN/ISO "
-                   "13849 safety standards. ")
-      .arg(model, robotName(), serialNumber, macAddress);
+      QStringLiteral("This document certifies that %1 %2 (core serial number: %3, MAC address: "
+                     "%4) has been commissioned for safety laser operation according to EN/ISO "
+                     "13849 safety standards. ")
+          .arg(model, robotName(), serialNumber, macAddress);
 
   setPage(INTRO_PAGE, new FWESafetyWizardIntroPage(this));
   setPage(ESTOP_SETUP_PAGE, new FWESafetyWizardEStopSetupPage(this));
   setPage(ESTOP_PENDING_RELEASE_PAGE,
-          new FWESafetyWizardBtnPendingReleasePage(this, Safety::ESTOP,
-                                                   ESTOP_REQUEST_RELEASE_PAGE,
+          new FWESafetyWizardBtnPendingReleasePage(this, Safety::ESTOP, ESTOP_REQUEST_RELEASE_PAGE,
                                                    ESTOP_FINISH_PAGE));
   setPage(ESTOP_REQUEST_RELEASE_PAGE,
           new FWESafetyWizardBtnRequestReleasePage(this, Safety::ESTOP, ESTOP_SETUP_PAGE,
                                                    ESTOP_FINISH_PAGE));
   setPage(ESTOP_CONFIRM_BRAKES_PAGE, new FWESafetyWizardEStopConfirmBrakesPage(this));
-  setPage(ESTOP_FINISH_PAGE,
-          new FWESafetyWizardFinishPage(this, Safety::ESTOP, tr("ESTOP"),
-                                        myRestoreText[Safety::ESTOP],
-                                        myCertificateDescription[Safety::ESTOP]));
+  setPage(ESTOP_FINISH_PAGE, new FWESafetyWizardFinishPage(
+                                 this, Safety::ESTOP, tr("ESTOP"), myRestoreText[Safety::ESTOP],
+                                 myCertificateDescription[Safety::ESTOP]));
   setPage(LASER_SETUP_PAGE, new FWESafetyWizardSafetyLaserSetupPage(this));
   setPage(LASER_PENDING_RELEASE_PAGE,
           new FWESafetyWizardBtnPendingReleasePage(this, Safety::SAFETY_LASER,
-                                                   LASER_REQUEST_RELEASE_PAGE,
-                                                   LASER_ERROR_PAGE));
+                                                   LASER_REQUEST_RELEASE_PAGE, LASER_ERROR_PAGE));
   setPage(LASER_REQUEST_RELEASE_PAGE,
-          new FWESafetyWizardBtnRequestReleasePage(this, Safety::SAFETY_LASER,
-                                                   LASER_SETUP_PAGE, LASER_ERROR_PAGE));
+          new FWESafetyWizardBtnRequestReleasePage(this, Safety::SAFETY_LASER, LASER_SETUP_PAGE,
+                                                   LASER_ERROR_PAGE));
   setPage(LASER_CLEAR_AREA_PAGE, new FWESafetyWizardSafetyLaserClearAreaPage(this));
   setPage(LASER_CONFIRM_ZONES_PAGE, new FWESafetyWizardSafetyLaserConfirmZonesPage(this));
   setPage(LASER_SETUP_ESTOP_PAGE, new FWESafetyWizardSafetyLaserSetupEStopPage(this));
@@ -141,12 +137,12 @@ FWESafetyWizard::~FWESafetyWizard()
 {
   // A wizard deleted while open leaves the motors dialog free to follow the
   // robot again.
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (isVisible() && mainWindow != nullptr && myRobotId != KxQ::NULL_ROBOT_ID)
     mainWindow->removeCommissioningRobot(myRobotId);
 }
 
-FWESafetyWizard* FWESafetyWizard::create(int robotId, QWidget* parent)
+FWESafetyWizard *FWESafetyWizard::create(int robotId, QWidget *parent)
 {
   return new FWESafetyWizard(robotId, parent);
 }
@@ -178,17 +174,17 @@ QString FWESafetyWizard::robotName()
   return KxQEnv::getIt()->robotName(myRobotId);
 }
 
-KxQSafetyStatusData* FWESafetyWizard::safetyStatusData()
+KxQSafetyStatusData *FWESafetyWizard::safetyStatusData()
 {
   return mySafetyStatusPtr.data();
 }
 
-FWESafetyWizardUserPrefs* FWESafetyWizard::userPrefs()
+FWESafetyWizardUserPrefs *FWESafetyWizard::userPrefs()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr
-           ? qobject_cast<FWESafetyWizardUserPrefs*>(mainWindow->userPrefsOfType(2))
-           : nullptr;
+             ? qobject_cast<FWESafetyWizardUserPrefs *>(mainWindow->userPrefsOfType(2))
+             : nullptr;
 }
 
 QString FWESafetyWizard::safetySystemTitle(int system)
@@ -273,7 +269,7 @@ void FWESafetyWizard::setConfirmQueryEnabled(bool isEnabled)
     myNoButton->setEnabled(isEnabled);
 }
 
-void FWESafetyWizard::setTestStatus(int system, KxQ::TriState status, const QString& extraInfo,
+void FWESafetyWizard::setTestStatus(int system, KxQ::TriState status, const QString &extraInfo,
                                     bool isManualOverride)
 {
   if (!KXQ_ASSERT_TEXT(isSystem(system), "safetySystem >= 0", UNIT))
@@ -320,7 +316,7 @@ void FWESafetyWizard::setInitialTestStatus(int system, int status)
     myInitialStatus[system] = status;
 }
 
-void FWESafetyWizard::showEvent(QShowEvent* event)
+void FWESafetyWizard::showEvent(QShowEvent *event)
 {
   if (myIsFirstShow && !mySafetyStatusPtr.isNull())
   {
@@ -330,7 +326,7 @@ void FWESafetyWizard::showEvent(QShowEvent* event)
   }
   // While the wizard is open the main window's motors dialog does not
   // follow this robot: pressing the ESTOP during a test raises no dialog.
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr && myRobotId != KxQ::NULL_ROBOT_ID)
     mainWindow->addCommissioningRobot(myRobotId);
   QWizard::showEvent(event);
@@ -342,12 +338,12 @@ void FWESafetyWizard::done(int result)
   // held Drive button are stopped before the test is ended.
   for (int id : pageIds())
   {
-    FWESafetyWizardPage* wizardPage = qobject_cast<FWESafetyWizardPage*>(page(id));
+    FWESafetyWizardPage *wizardPage = qobject_cast<FWESafetyWizardPage *>(page(id));
     if (wizardPage != nullptr)
       wizardPage->stopTimers();
   }
   QWizard::done(result);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && myRobotId != KxQ::NULL_ROBOT_ID)
     mainWindow->removeCommissioningRobot(myRobotId);
   if (result == QDialog::Rejected)
@@ -358,7 +354,7 @@ void FWESafetyWizard::done(int result)
           myTestStatus[system] != KxQ::TRI_STATE_UNDECIDED)
         continue;
       // The robot falls back to the state it had before the test.
-      KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+      KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
       if (commander != nullptr)
         commander->sendCommand(KxQRobotCommands::STOP_SAFETY_TEST, system,
                                myInitialStatus[system] == Safety::SAFETY_COMMISSIONED ? 1 : 0);

@@ -9,16 +9,16 @@
 
 namespace
 {
-const char* UNIT = "FWESafety/FWESafetyWizardEStopPages";
+const char *UNIT = "FWESafety/FWESafetyWizardEStopPages";
 typedef KxQSafetyStatusData Safety;
 } // namespace
 
 // Set-up page
 
-FWESafetyWizardEStopSetupPage::FWESafetyWizardEStopSetupPage(FWESafetyWizard* wizard)
-  : FWESafetyWizardEStopPage(wizard), myStartTimer(nullptr), myStatusLabel(nullptr),
-    myInstructionLabel(nullptr), myPromptLabel(nullptr), myIsPendingRelease(false),
-    myIsPressDetected(false)
+FWESafetyWizardEStopSetupPage::FWESafetyWizardEStopSetupPage(FWESafetyWizard *wizard)
+    : FWESafetyWizardEStopPage(wizard), myStartTimer(nullptr), myStatusLabel(nullptr),
+      myInstructionLabel(nullptr), myPromptLabel(nullptr), myIsPendingRelease(false),
+      myIsPressDetected(false)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(Safety::ESTOP));
@@ -41,7 +41,7 @@ FWESafetyWizardEStopSetupPage::~FWESafetyWizardEStopSetupPage() = default;
 void FWESafetyWizardEStopSetupPage::initializePage()
 {
   FWESafetyWizardEStopPage::initializePage();
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return;
   if (isTestStarted())
@@ -64,7 +64,7 @@ void FWESafetyWizardEStopSetupPage::initializePage()
            robotName().toUtf8().constData());
     // Failed once the wizard has finished moving to this page.
     QMetaObject::invokeMethod(
-      this, [this] { failCurrentTest(QString()); }, Qt::QueuedConnection);
+        this, [this] { failCurrentTest(QString()); }, Qt::QueuedConnection);
     return;
   }
   if (data->safetyState(Safety::ESTOP) == Safety::SAFETY_TEST)
@@ -79,13 +79,13 @@ void FWESafetyWizardEStopSetupPage::initializePage()
             &FWESafetyWizardEStopSetupPage::handleStartTestTimeout);
   }
   myStartTimer->setSingleShot(true);
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   myStartTimer->start(w != nullptr ? w->robotWaitMs() : int(FWESafetyWizard::ROBOT_WAIT_MS));
 }
 
 void FWESafetyWizardEStopSetupPage::handleSafetyStatusSubjectChanged()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return;
   const bool isDirect = !isCalledBySafetyData();
@@ -105,7 +105,7 @@ void FWESafetyWizardEStopSetupPage::handleSafetyStatusSubjectChanged()
     myIsPendingRelease = true;
     if (!isDirect)
     {
-      FWESafetyWizard* w = safetyWizard();
+      FWESafetyWizard *w = safetyWizard();
       if (w != nullptr)
         w->next();
       return;
@@ -117,8 +117,8 @@ void FWESafetyWizardEStopSetupPage::handleSafetyStatusSubjectChanged()
     return;
   }
   myInstructionLabel->setText(
-    tr("<p><ol><li>Press the ESTOP button on the robot.</li>   <li>Listen for the robot's brakes "
-       "to engage.</li>   </ol></p>"));
+      tr("<p><ol><li>Press the ESTOP button on the robot.</li>   <li>Listen for the robot's brakes "
+         "to engage.</li>   </ol></p>"));
   myPromptLabel->setText(clickNextText(false));
 }
 
@@ -145,7 +145,7 @@ bool FWESafetyWizardEStopSetupPage::validatePage()
 {
   if (!FWESafetyWizardEStopPage::validatePage())
     return false;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return true;
   if (isTestStarted() && !myIsPendingRelease)
@@ -158,7 +158,7 @@ bool FWESafetyWizardEStopSetupPage::validatePage()
     if (testStatus(Safety::ESTOP) == KxQ::TRI_STATE_UNDECIDED)
     {
       failCurrentTest(tr("<p>Robot %1 has not detected that the ESTOP button was pressed.</p>%2")
-                        .arg(robotNameHtml(), contactProviderText(false)));
+                          .arg(robotNameHtml(), contactProviderText(false)));
       return false;
     }
   }
@@ -192,13 +192,13 @@ void FWESafetyWizardEStopSetupPage::setTestStarted(bool isStarted)
 // Confirm-brakes page
 
 FWESafetyWizardEStopConfirmBrakesPage::FWESafetyWizardEStopConfirmBrakesPage(
-  FWESafetyWizard* wizard)
-  : FWESafetyWizardEStopPage(wizard)
+    FWESafetyWizard *wizard)
+    : FWESafetyWizardEStopPage(wizard)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(Safety::ESTOP));
   setSubTitle(tr("Confirm Brakes"));
-  QLabel* label = new QLabel(tr("Did you hear the robot's brakes engage?"), this);
+  QLabel *label = new QLabel(tr("Did you hear the robot's brakes engage?"), this);
   gridLayout()->addWidget(label, nextRow(), 0, Qt::AlignLeft);
 }
 
@@ -223,7 +223,7 @@ int FWESafetyWizardEStopConfirmBrakesPage::nextId() const
 void FWESafetyWizardEStopConfirmBrakesPage::handleYesClicked()
 {
   finishTest(Safety::ESTOP, KxQ::TRI_STATE_PASSED, QString(), false);
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w != nullptr)
     w->next();
 }
@@ -232,5 +232,5 @@ void FWESafetyWizardEStopConfirmBrakesPage::handleNoClicked()
 {
   failCurrentTest(tr("<p>The brakes should have made an audible sound when they engaged after "
                      "the ESTOP button was pressed.</p>%1")
-                    .arg(contactProviderText(true)));
+                      .arg(contactProviderText(true)));
 }

@@ -25,19 +25,19 @@
 
 namespace
 {
-const char* UNIT = "FWESafety/FWESafetyWizardFinishPage";
+const char *UNIT = "FWESafety/FWESafetyWizardFinishPage";
 typedef KxQSafetyStatusData Safety;
-const char* const TEMPLATE_PATH = ":/resources/safety/CommissioningCertificateTemplate.rtf";
+const char *const TEMPLATE_PATH = ":/resources/safety/CommissioningCertificateTemplate.rtf";
 } // namespace
 
-FWESafetyWizardFinishPage::FWESafetyWizardFinishPage(FWESafetyWizard* wizard, int system,
-                                                     const QString& systemLabel,
-                                                     const QString& restoreText,
-                                                     const QString& certificateDescription)
-  : FWESafetyWizardPage(wizard), mySystem(system), mySystemLabel(systemLabel),
-    myRestoreText(restoreText), myCertificateDescription(certificateDescription),
-    myFinishTimer(nullptr), myIsStatusReceived(false), myResultLabel(nullptr),
-    myCertificateButton(nullptr)
+FWESafetyWizardFinishPage::FWESafetyWizardFinishPage(FWESafetyWizard *wizard, int system,
+                                                     const QString &systemLabel,
+                                                     const QString &restoreText,
+                                                     const QString &certificateDescription)
+    : FWESafetyWizardPage(wizard), mySystem(system), mySystemLabel(systemLabel),
+      myRestoreText(restoreText), myCertificateDescription(certificateDescription),
+      myFinishTimer(nullptr), myIsStatusReceived(false), myResultLabel(nullptr),
+      myCertificateButton(nullptr)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(system));
@@ -86,7 +86,7 @@ void FWESafetyWizardFinishPage::initializePage()
   setSubTitle(showResultSubTitle(testStatus(mySystem), isManualOverride(mySystem)));
   myIsStatusReceived = false;
   myCertificateButton->hide();
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (data != nullptr && data->safetyState(mySystem) == Safety::SAFETY_TEST)
   {
     myResultLabel->setText(tr("One moment please..."));
@@ -97,7 +97,7 @@ void FWESafetyWizardFinishPage::initializePage()
               &FWESafetyWizardFinishPage::handleFinishTestTimeout);
     }
     myFinishTimer->setSingleShot(true);
-    FWESafetyWizard* w = safetyWizard();
+    FWESafetyWizard *w = safetyWizard();
     myFinishTimer->start(w != nullptr ? w->robotWaitMs() : int(FWESafetyWizard::ROBOT_WAIT_MS));
   }
   else
@@ -114,7 +114,7 @@ void FWESafetyWizardFinishPage::stopTimers()
 
 void FWESafetyWizardFinishPage::handleSafetyStatusSubjectChanged()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return;
   if (!isVisible() && isCalledBySafetyData())
@@ -130,12 +130,12 @@ void FWESafetyWizardFinishPage::handleSafetyStatusSubjectChanged()
   const int v = testStatus(mySystem);
   const bool o = isManualOverride(mySystem);
   const int f = v == KxQ::TRI_STATE_PASSED && r == Safety::SAFETY_COMMISSIONED
-                  ? KxQ::TRI_STATE_PASSED
-                  : KxQ::TRI_STATE_FAILED;
+                    ? KxQ::TRI_STATE_PASSED
+                    : KxQ::TRI_STATE_FAILED;
   setSubTitle(showResultSubTitle(f, o));
   if (v == KxQ::TRI_STATE_FAILED && r == Safety::SAFETY_COMMISSIONED)
     r = mySystem == Safety::SAFETY_LASER ? Safety::SAFETY_WARNING : Safety::SAFETY_FAILED;
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w != nullptr)
     w->setInitialTestStatus(mySystem, r);
   QString text = testExtraInfo(mySystem);
@@ -149,14 +149,14 @@ void FWESafetyWizardFinishPage::handleSafetyStatusSubjectChanged()
     case Safety::SAFETY_FAILED:
     case Safety::SAFETY_WARNING:
       text = tr("<p>The %1 commissioning test has failed.</p>%2")
-               .arg(mySystemLabel, contactProviderText(false));
+                 .arg(mySystemLabel, contactProviderText(false));
       break;
     case Safety::SAFETY_COMMISSIONED:
       text = tr("<p>The %1 commissioning test has successfully completed.</p>").arg(mySystemLabel);
       break;
     case Safety::SAFETY_DISABLED:
       text = tr("<p>The %1 system has been disabled.</p>%2")
-               .arg(mySystemLabel, contactProviderText(false));
+                 .arg(mySystemLabel, contactProviderText(false));
       break;
     default:
       break;
@@ -178,16 +178,16 @@ void FWESafetyWizardFinishPage::handleFinishTestTimeout()
   QString text;
   if (testStatus(mySystem) == KxQ::TRI_STATE_PASSED)
     text = tr("<p>The robot hardware has not reported that the %1 was commissioned.</p>%2")
-             .arg(mySystemLabel, contactProviderText(false));
+               .arg(mySystemLabel, contactProviderText(false));
   else
     text = tr("<p>The robot hardware has not responded to the %1 test failure.</p>%2")
-             .arg(mySystemLabel, testExtraInfo(mySystem));
+               .arg(mySystemLabel, testExtraInfo(mySystem));
   setTestStatus(mySystem, KxQ::TRI_STATE_FAILED, text, isManualOverride(mySystem));
   myResultLabel->setText(text);
   myCertificateButton->hide();
 }
 
-QString FWESafetyWizardFinishPage::rtfEscaped(const QString& text)
+QString FWESafetyWizardFinishPage::rtfEscaped(const QString &text)
 {
   QString escaped;
   escaped.reserve(text.size());
@@ -208,7 +208,7 @@ QString FWESafetyWizardFinishPage::rtfEscaped(const QString& text)
   return escaped;
 }
 
-bool FWESafetyWizardFinishPage::makeCertificate(QByteArray* certificate, QString* error) const
+bool FWESafetyWizardFinishPage::makeCertificate(QByteArray *certificate, QString *error) const
 {
   QFile file(QString::fromLatin1(TEMPLATE_PATH));
   if (!file.open(QIODevice::ReadOnly))
@@ -231,8 +231,7 @@ bool FWESafetyWizardFinishPage::makeCertificate(QByteArray* certificate, QString
   return true;
 }
 
-bool FWESafetyWizardFinishPage::writeCertificate(const QString& filePathName,
-                                                 QString* error) const
+bool FWESafetyWizardFinishPage::writeCertificate(const QString &filePathName, QString *error) const
 {
   QByteArray certificate;
   if (!makeCertificate(&certificate, error))
@@ -246,8 +245,8 @@ bool FWESafetyWizardFinishPage::writeCertificate(const QString& filePathName,
   {
     const int code = file.getErrno();
     *error = tr("The certificate %1 cannot be written: %2")
-               .arg(QDir::toNativeSeparators(filePathName),
-                    QString::fromLocal8Bit(std::strerror(code != 0 ? code : EIO)));
+                 .arg(QDir::toNativeSeparators(filePathName),
+                      QString::fromLocal8Bit(std::strerror(code != 0 ? code : EIO)));
     return false;
   }
   return true;
@@ -261,7 +260,7 @@ void FWESafetyWizardFinishPage::handleGenerateCertificateClicked()
            mySystem);
     return;
   }
-  FWESafetyWizardUserPrefs* prefs = userPrefs();
+  FWESafetyWizardUserPrefs *prefs = userPrefs();
   QString fileName;
   QString dirName;
   if (prefs != nullptr)
@@ -273,11 +272,11 @@ void FWESafetyWizardFinishPage::handleGenerateCertificateClicked()
   }
   if (dirName.isEmpty())
     dirName = QDir::homePath();
-  QWidget* parent = FWEMainWindowServices::existingWindow();
+  QWidget *parent = FWEMainWindowServices::existingWindow();
   if (parent == nullptr)
     parent = safetyWizard();
-  const QString path = QFileDialog::getSaveFileName(
-    parent, KxQEnv::getIt()->appName(), KxQ::joinPath(dirName, fileName), QString());
+  const QString path = QFileDialog::getSaveFileName(parent, KxQEnv::getIt()->appName(),
+                                                    KxQ::joinPath(dirName, fileName), QString());
   if (path.isEmpty())
   {
     qDebug("FWESafetyWizardFinishPage::handleGenerateCertificateClicked() cancelled");
@@ -305,13 +304,12 @@ void FWESafetyWizardFinishPage::handleGenerateCertificateClicked()
 
 // Preferences
 
-FWESafetyWizardUserPrefs::FWESafetyWizardUserPrefs(bool isRead, QObject* parent,
-                                                   const char* name)
-  : KxQUserPrefs(parent, name)
+FWESafetyWizardUserPrefs::FWESafetyWizardUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name)
 {
   myCertificateFileName[Safety::ESTOP] = tr("EStop Safety Commissioning Certificate.rtf");
   myCertificateFileName[Safety::SAFETY_LASER] =
-    tr("Safety Laser Safety Commissioning Certificate.rtf");
+      tr("Safety Laser Safety Commissioning Certificate.rtf");
   if (isRead)
   {
     readState();
@@ -328,9 +326,9 @@ bool FWESafetyWizardUserPrefs::isSystem(int system)
   return system == Safety::ESTOP || system == Safety::SAFETY_LASER;
 }
 
-bool FWESafetyWizardUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWESafetyWizardUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const FWESafetyWizardUserPrefs* prefs = qobject_cast<const FWESafetyWizardUserPrefs*>(other);
+  const FWESafetyWizardUserPrefs *prefs = qobject_cast<const FWESafetyWizardUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   for (int system = 0; system < 2; ++system)
@@ -341,14 +339,14 @@ bool FWESafetyWizardUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWESafetyWizardUserPrefs::clone()
+KxQUserPrefs *FWESafetyWizardUserPrefs::clone()
 {
-  FWESafetyWizardUserPrefs* copy = new FWESafetyWizardUserPrefs(false, nullptr, nullptr);
+  FWESafetyWizardUserPrefs *copy = new FWESafetyWizardUserPrefs(false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWESafetyWizardUserPrefs::createDefault()
+KxQUserPrefs *FWESafetyWizardUserPrefs::createDefault()
 {
   return new FWESafetyWizardUserPrefs(false, nullptr, nullptr);
 }
@@ -360,25 +358,25 @@ QString FWESafetyWizardUserPrefs::settingsGroup()
 
 namespace
 {
-const char* const SAFETY_PREFS_GROUPS[2] = {"eStop", "safetyLaser"};
+const char *const SAFETY_PREFS_GROUPS[2] = {"eStop", "safetyLaser"};
 }
 
-void FWESafetyWizardUserPrefs::doReadState(QSettings* settings)
+void FWESafetyWizardUserPrefs::doReadState(QSettings *settings)
 {
   for (int system = 0; system < 2; ++system)
   {
     settings->beginGroup(QString::fromLatin1(SAFETY_PREFS_GROUPS[system]));
     myCertificateFileName[system] =
-      settings->value(QStringLiteral("certificateFileName"), myCertificateFileName[system])
-        .toString();
+        settings->value(QStringLiteral("certificateFileName"), myCertificateFileName[system])
+            .toString();
     myCertificateDirName[system] =
-      settings->value(QStringLiteral("certificateDirName"), myCertificateDirName[system])
-        .toString();
+        settings->value(QStringLiteral("certificateDirName"), myCertificateDirName[system])
+            .toString();
     settings->endGroup();
   }
 }
 
-void FWESafetyWizardUserPrefs::doSaveState(QSettings* settings)
+void FWESafetyWizardUserPrefs::doSaveState(QSettings *settings)
 {
   for (int system = 0; system < 2; ++system)
   {
@@ -399,7 +397,7 @@ QString FWESafetyWizardUserPrefs::certificateDirName(int system)
   return isSystem(system) ? myCertificateDirName[system] : QString();
 }
 
-void FWESafetyWizardUserPrefs::setCertificateFileName(int system, const QString& name)
+void FWESafetyWizardUserPrefs::setCertificateFileName(int system, const QString &name)
 {
   if (!isSystem(system) || myCertificateFileName[system] == name)
     return;
@@ -407,7 +405,7 @@ void FWESafetyWizardUserPrefs::setCertificateFileName(int system, const QString&
   emit prefsChanged();
 }
 
-void FWESafetyWizardUserPrefs::setCertificateDirName(int system, const QString& dir)
+void FWESafetyWizardUserPrefs::setCertificateDirName(int system, const QString &dir)
 {
   if (!isSystem(system) || myCertificateDirName[system] == dir)
     return;
@@ -417,7 +415,7 @@ void FWESafetyWizardUserPrefs::setCertificateDirName(int system, const QString& 
 
 QString FWESafetyWizardUserPrefs::lastCertificateDirName()
 {
-  for (const QString& dir : myCertificateDirName)
+  for (const QString &dir : myCertificateDirName)
     if (!dir.isEmpty())
       return dir;
   return QString();

@@ -12,22 +12,22 @@
 
 namespace
 {
-const char* UNIT = "FWESafety/FWESafetyWizardIntroPages";
+const char *UNIT = "FWESafety/FWESafetyWizardIntroPages";
 typedef KxQSafetyStatusData Safety;
 } // namespace
 
 // Introduction page
 
-FWESafetyWizardIntroPage::FWESafetyWizardIntroPage(FWESafetyWizard* wizard)
-  : FWESafetyWizardPage(wizard), myButtonGroup(nullptr), myRadioButtons{nullptr, nullptr},
-    myStatusLabels{nullptr, nullptr}
+FWESafetyWizardIntroPage::FWESafetyWizardIntroPage(FWESafetyWizard *wizard)
+    : FWESafetyWizardPage(wizard),
+      myButtonGroup(nullptr), myRadioButtons{nullptr, nullptr}, myStatusLabels{nullptr, nullptr}
 {
   setTitle(tr("Introduction"));
-  KxQSafetyStatusData* data = wizard != nullptr ? wizard->safetyStatusData() : nullptr;
+  KxQSafetyStatusData *data = wizard != nullptr ? wizard->safetyStatusData() : nullptr;
   if (data == nullptr)
   {
-    setSubTitle(tr("Robot %1 does not have any configured safety systems to test.")
-                  .arg(robotName()));
+    setSubTitle(
+        tr("Robot %1 does not have any configured safety systems to test.").arg(robotName()));
     return;
   }
   if (!data->isAnySafetySystemEnabled())
@@ -43,7 +43,7 @@ FWESafetyWizardIntroPage::FWESafetyWizardIntroPage(FWESafetyWizard* wizard)
   const QString texts[2] = {tr("&ESTOP"), tr("Safety &Laser")};
   for (int system = 0; system < 2; ++system)
   {
-    QHBoxLayout* row = new QHBoxLayout();
+    QHBoxLayout *row = new QHBoxLayout();
     row->setSpacing(8);
     myRadioButtons[system] = new QRadioButton(texts[system], this);
     myButtonGroup->addButton(myRadioButtons[system], system);
@@ -63,26 +63,26 @@ int FWESafetyWizardIntroPage::safetySystem() const
   return -1;
 }
 
-QRadioButton* FWESafetyWizardIntroPage::radioButton(int system) const
+QRadioButton *FWESafetyWizardIntroPage::radioButton(int system) const
 {
   return system == 0 || system == 1 ? myRadioButtons[system] : nullptr;
 }
 
-QLabel* FWESafetyWizardIntroPage::statusLabel(int system) const
+QLabel *FWESafetyWizardIntroPage::statusLabel(int system) const
 {
   return system == 0 || system == 1 ? myStatusLabels[system] : nullptr;
 }
 
 void FWESafetyWizardIntroPage::updateStatusLabels(bool selectDefault)
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   int inTest = -1;
   int untested = -1;
   int notCommissioned = -1;
   for (int system = 0; system < 2; ++system)
   {
-    QRadioButton* button = myRadioButtons[system];
-    QLabel* label = myStatusLabels[system];
+    QRadioButton *button = myRadioButtons[system];
+    QLabel *label = myStatusLabels[system];
     if (button == nullptr || label == nullptr)
       continue;
     if (data == nullptr)
@@ -131,7 +131,7 @@ void FWESafetyWizardIntroPage::updateStatusLabels(bool selectDefault)
     chosen = untested;
   else if (notCommissioned >= 0)
     chosen = notCommissioned;
-  QRadioButton* button = myRadioButtons[chosen];
+  QRadioButton *button = myRadioButtons[chosen];
   if (button != nullptr && button->isEnabled())
     button->setChecked(true);
   emit completeChanged();
@@ -142,7 +142,7 @@ void FWESafetyWizardIntroPage::initializePage()
   FWESafetyWizardPage::initializePage();
   setNextTestVisible(false);
   updateStatusLabels(true);
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w != nullptr)
   {
     w->setOption(QWizard::DisabledBackButtonOnLastPage, false);
@@ -164,26 +164,26 @@ void FWESafetyWizardIntroPage::handleSafetyStatusSubjectChanged()
 
 bool FWESafetyWizardIntroPage::isComplete() const
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   return data != nullptr && data->isAnySafetySystemEnabled() && myButtonGroup != nullptr &&
          myButtonGroup->checkedId() >= 0;
 }
 
 int FWESafetyWizardIntroPage::nextId() const
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (safetyWizard() == nullptr || data == nullptr || !data->isAnySafetySystemEnabled())
     return -1;
   const int checked = myButtonGroup != nullptr ? myButtonGroup->checkedId() : -1;
   if (checked < 0)
   {
-    for (QRadioButton* button : myRadioButtons)
+    for (QRadioButton *button : myRadioButtons)
       if (button != nullptr && button->isEnabled())
         return FWESafetyWizard::INTRO_PAGE;
     return -1;
   }
   // isEStopPressed reads the robot's status; nextId is const in QWizard only.
-  FWESafetyWizardIntroPage* self = const_cast<FWESafetyWizardIntroPage*>(this);
+  FWESafetyWizardIntroPage *self = const_cast<FWESafetyWizardIntroPage *>(this);
   if (checked == Safety::ESTOP)
     return self->isEStopPressed() ? FWESafetyWizard::ESTOP_PENDING_RELEASE_PAGE
                                   : FWESafetyWizard::ESTOP_SETUP_PAGE;
@@ -195,7 +195,7 @@ int FWESafetyWizardIntroPage::nextId() const
 
 bool FWESafetyWizardIntroPage::validatePage()
 {
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   const int checked = myButtonGroup != nullptr ? myButtonGroup->checkedId() : -1;
   if (w != nullptr && checked >= 0)
     w->setTestStarted(checked, false);
@@ -204,10 +204,12 @@ bool FWESafetyWizardIntroPage::validatePage()
 
 // Pending-release page
 
-FWESafetyWizardBtnPendingReleasePage::FWESafetyWizardBtnPendingReleasePage(
-  FWESafetyWizard* wizard, int system, int nextPageId, int failurePageId)
-  : FWESafetyWizardPage(wizard), mySystem(system), myNextPageId(nextPageId),
-    myFailurePageId(failurePageId)
+FWESafetyWizardBtnPendingReleasePage::FWESafetyWizardBtnPendingReleasePage(FWESafetyWizard *wizard,
+                                                                           int system,
+                                                                           int nextPageId,
+                                                                           int failurePageId)
+    : FWESafetyWizardPage(wizard), mySystem(system), myNextPageId(nextPageId),
+      myFailurePageId(failurePageId)
 {
   if (wizard != nullptr)
   {
@@ -218,10 +220,10 @@ FWESafetyWizardBtnPendingReleasePage::FWESafetyWizardBtnPendingReleasePage(
             &FWESafetyWizardBtnPendingReleasePage::handleNoClicked);
   }
   setSubTitle(tr("Test Pending"));
-  QLabel* label = createLabel(
-    tr("<p>The ESTOP button must be released before the test can proceed.</p><p>Please check "
-       "the ESTOP button on robot %1. Is it currently pressed?<p>")
-      .arg(robotNameHtml()));
+  QLabel *label = createLabel(
+      tr("<p>The ESTOP button must be released before the test can proceed.</p><p>Please check "
+         "the ESTOP button on robot %1. Is it currently pressed?<p>")
+          .arg(robotNameHtml()));
   gridLayout()->addWidget(label, nextRow(), 0, Qt::AlignTop);
 }
 
@@ -251,7 +253,7 @@ bool FWESafetyWizardBtnPendingReleasePage::isStatusMonitored() const
 
 void FWESafetyWizardBtnPendingReleasePage::handleYesClicked()
 {
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w != nullptr)
     w->next();
 }
@@ -266,7 +268,7 @@ void FWESafetyWizardBtnPendingReleasePage::handleNoClicked()
   if (isEStopPressed())
   {
     failTest(tr("<p>Robot %1 is reporting that the ESTOP button is still pressed.</p>%2")
-               .arg(robotNameHtml(), contactProviderText(false)),
+                 .arg(robotNameHtml(), contactProviderText(false)),
              mySystem == Safety::ESTOP);
     return;
   }
@@ -282,16 +284,18 @@ int FWESafetyWizardBtnPendingReleasePage::nextId() const
 
 // Request-release page
 
-FWESafetyWizardBtnRequestReleasePage::FWESafetyWizardBtnRequestReleasePage(
-  FWESafetyWizard* wizard, int system, int releasedPageId, int failurePageId)
-  : FWESafetyWizardPage(wizard), mySystem(system), myReleasedPageId(releasedPageId),
-    myFailurePageId(failurePageId), myIsStillPressed(true)
+FWESafetyWizardBtnRequestReleasePage::FWESafetyWizardBtnRequestReleasePage(FWESafetyWizard *wizard,
+                                                                           int system,
+                                                                           int releasedPageId,
+                                                                           int failurePageId)
+    : FWESafetyWizardPage(wizard), mySystem(system), myReleasedPageId(releasedPageId),
+      myFailurePageId(failurePageId), myIsStillPressed(true)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(system));
   setSubTitle(tr("Test Pending"));
-  QLabel* label = createLabel(
-    tr("<p>Release the ESTOP button on robot %1.</p>%2").arg(robotNameHtml(), clickNextText(false)));
+  QLabel *label = createLabel(tr("<p>Release the ESTOP button on robot %1.</p>%2")
+                                  .arg(robotNameHtml(), clickNextText(false)));
   gridLayout()->addWidget(label, nextRow(), 0, Qt::AlignTop);
 }
 
@@ -317,7 +321,7 @@ bool FWESafetyWizardBtnRequestReleasePage::validatePage()
   if (!isEStopPressed())
   {
     myIsStillPressed = false;
-    FWESafetyWizard* w = safetyWizard();
+    FWESafetyWizard *w = safetyWizard();
     if (w != nullptr && w->hasVisitedPage(myReleasedPageId))
     {
       // The test ran already: it starts anew.
@@ -330,7 +334,7 @@ bool FWESafetyWizardBtnRequestReleasePage::validatePage()
   {
     myIsStillPressed = true;
     failTest(tr("<p>Robot %1 has detected that the ESTOP button is still pressed.</p>%2")
-               .arg(robotNameHtml(), contactProviderText(false)),
+                 .arg(robotNameHtml(), contactProviderText(false)),
              mySystem == Safety::ESTOP);
     return false;
   }

@@ -16,15 +16,15 @@
 
 namespace
 {
-const char* UNIT = "FWESafety/FWESafetyWizardSafetyLaserEStopPages";
+const char *UNIT = "FWESafety/FWESafetyWizardSafetyLaserEStopPages";
 typedef KxQSafetyStatusData Safety;
 } // namespace
 
 // Obstacle set-up page
 
 FWESafetyWizardSafetyLaserSetupEStopPage::FWESafetyWizardSafetyLaserSetupEStopPage(
-  FWESafetyWizard* wizard)
-  : FWESafetyWizardSafetyLaserPage(wizard), myInstructionLabel(nullptr), myPromptLabel(nullptr)
+    FWESafetyWizard *wizard)
+    : FWESafetyWizardSafetyLaserPage(wizard), myInstructionLabel(nullptr), myPromptLabel(nullptr)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(Safety::SAFETY_LASER));
@@ -44,7 +44,7 @@ FWESafetyWizardSafetyLaserSetupEStopPage::~FWESafetyWizardSafetyLaserSetupEStopP
 
 QString FWESafetyWizardSafetyLaserSetupEStopPage::obstacleInstructions()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   const int kind = data != nullptr ? data->robotType() : 0;
   if (kind == 1 || kind == 2)
     return tr("<p>Place a box that is tall enough to be seen by the laser so that it touches "
@@ -73,19 +73,19 @@ int FWESafetyWizardSafetyLaserSetupEStopPage::nextId() const
   if (!KXQ_ASSERT_TEXT(safetyStatusData() != nullptr, "safetyStatusData() != NULL", UNIT))
     return -1;
   return testStatus(Safety::SAFETY_LASER) == KxQ::TRI_STATE_FAILED
-           ? errorPageId()
-           : FWESafetyWizard::LASER_CONFIRM_ESTOP_PAGE;
+             ? errorPageId()
+             : FWESafetyWizard::LASER_CONFIRM_ESTOP_PAGE;
 }
 
 // Triggered-state widget
 
-FWESafetyWizardTriggeredStateWidget::FWESafetyWizardTriggeredStateWidget(const QString& caption,
-                                                                         QWidget* parent)
-  : QWidget(parent), myTriggeredLabel(nullptr), myTextLabel(nullptr), myIsTriggered(false)
+FWESafetyWizardTriggeredStateWidget::FWESafetyWizardTriggeredStateWidget(const QString &caption,
+                                                                         QWidget *parent)
+    : QWidget(parent), myTriggeredLabel(nullptr), myTextLabel(nullptr), myIsTriggered(false)
 {
   myTriggeredPixmap =
-    KxQEnv::getIt()->pixmap(QStringLiteral("triggered.png"), QStringLiteral("safety/"));
-  QGridLayout* grid = new QGridLayout(this);
+      KxQEnv::getIt()->pixmap(QStringLiteral("triggered.png"), QStringLiteral("safety/"));
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(1);
   grid->setColumnMinimumWidth(1, 2);
@@ -127,10 +127,10 @@ void FWESafetyWizardTriggeredStateWidget::setTriggered(bool isTriggered)
 // Confirm-ESTOP page
 
 FWESafetyWizardSafetyLaserConfirmEStopPage::FWESafetyWizardSafetyLaserConfirmEStopPage(
-  FWESafetyWizard* wizard)
-  : FWESafetyWizardSafetyLaserPage(wizard), myTriggeredState(nullptr), myDrivePrompt(nullptr),
-    myDriveButton(nullptr), mySuccessPrompt(nullptr), myDriveTimer(nullptr), myIsDriving(false),
-    myHasDriven(false), myIsEStop(false), myIsStopPending(false)
+    FWESafetyWizard *wizard)
+    : FWESafetyWizardSafetyLaserPage(wizard), myTriggeredState(nullptr), myDrivePrompt(nullptr),
+      myDriveButton(nullptr), mySuccessPrompt(nullptr), myDriveTimer(nullptr), myIsDriving(false),
+      myHasDriven(false), myIsEStop(false), myIsStopPending(false)
 {
   if (wizard != nullptr)
   {
@@ -139,7 +139,7 @@ FWESafetyWizardSafetyLaserConfirmEStopPage::FWESafetyWizardSafetyLaserConfirmESt
             &FWESafetyWizardSafetyLaserConfirmEStopPage::handleTestStarted);
   }
   setSubTitle(tr("Testing ESTOP"));
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   grid->setColumnStretch(0, 2);
   grid->setColumnStretch(2, 2);
   grid->addWidget(createLabel(tr("This step of the test verifies that an ESTOP is triggered "
@@ -160,10 +160,9 @@ FWESafetyWizardSafetyLaserConfirmEStopPage::FWESafetyWizardSafetyLaserConfirmESt
   myDriveButton->setFixedWidth(myDriveButton->sizeHint().width());
   connect(myDriveButton, &QPushButton::clicked, this,
           &FWESafetyWizardSafetyLaserConfirmEStopPage::handleDriveClicked);
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
-  myDriveButton->setEnabled(commander != nullptr &&
-                            commander->isCommandAvailable(
-                              KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
+  myDriveButton->setEnabled(commander != nullptr && commander->isCommandAvailable(
+                                                        KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
   grid->addWidget(myDriveButton, nextRow(), 0, 1, 2, Qt::AlignHCenter);
   addSpacerRow(8, 0);
   mySuccessPrompt = createLabel(QString());
@@ -179,12 +178,11 @@ FWESafetyWizardSafetyLaserConfirmEStopPage::FWESafetyWizardSafetyLaserConfirmESt
           &FWESafetyWizardSafetyLaserConfirmEStopPage::handleDriveTimeout);
 }
 
-FWESafetyWizardSafetyLaserConfirmEStopPage::~FWESafetyWizardSafetyLaserConfirmEStopPage() =
-  default;
+FWESafetyWizardSafetyLaserConfirmEStopPage::~FWESafetyWizardSafetyLaserConfirmEStopPage() = default;
 
 bool FWESafetyWizardSafetyLaserConfirmEStopPage::isActive() const
 {
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   return w != nullptr && w->isVisible() && w->currentPage() == this;
 }
 
@@ -194,10 +192,10 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::handleDriveClicked()
   if (!isActive())
     return;
   qDebug("FWESafetyWizardSafetyLaserConfirmEStopPage::handleDriveClicked()");
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   // Without the data nothing shows the button: no drive then.
   if (data == nullptr || data->isEStopButtonPressed())
   {
@@ -290,7 +288,7 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::handleSafetyStatusSubjectChange
   FWESafetyWizardSafetyLaserPage::handleSafetyStatusSubjectChanged();
   if (testStatus(Safety::SAFETY_LASER) == KxQ::TRI_STATE_FAILED)
     return;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return;
   myTriggeredState->setTriggered(myIsEStop);
@@ -310,16 +308,16 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::updateDrivePrompt(bool isSteady
     return;
   if (myIsEStop && myIsDriving)
     myDrivePrompt->setText(
-      tr("<p><center><b><font color=#10359A>Release the Drive button.</font></b></center></p>"));
+        tr("<p><center><b><font color=#10359A>Release the Drive button.</font></b></center></p>"));
   else if (isSteady && myIsDriving)
     myDrivePrompt->setText(tr("<p><center><b><font color=#10359A>The robot has reached a steady "
                               "speed. Release the Drive button.</font></b></center></p>"));
   else if (!myIsDriving && myHasDriven)
     myDrivePrompt->setText(
-      tr("<p>If you wish to repeat this step, press and hold the Drive button again.</p>"));
+        tr("<p>If you wish to repeat this step, press and hold the Drive button again.</p>"));
   else
     myDrivePrompt->setText(
-      tr("<p>Press and hold the Drive button until prompted to release (or done).</p>"));
+        tr("<p>Press and hold the Drive button until prompted to release (or done).</p>"));
 }
 
 void FWESafetyWizardSafetyLaserConfirmEStopPage::updateSuccessPrompt(int mode)
@@ -332,8 +330,8 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::updateSuccessPrompt(int mode)
     mySuccessPrompt->setText(clickNextText(true));
   else if (mode == 2)
     mySuccessPrompt->setText(
-      tr("The safety laser failed to detect the obstacle and trigger an ESTOP. %1")
-        .arg(clickNextText(true)));
+        tr("The safety laser failed to detect the obstacle and trigger an ESTOP. %1")
+            .arg(clickNextText(true)));
 }
 
 void FWESafetyWizardSafetyLaserConfirmEStopPage::handleTestStarted(int system)
@@ -351,16 +349,15 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::handleTestStarted(int system)
 void FWESafetyWizardSafetyLaserConfirmEStopPage::initializePage()
 {
   FWESafetyWizardSafetyLaserPage::initializePage();
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
-  myDriveButton->setEnabled(commander != nullptr &&
-                            commander->isCommandAvailable(
-                              KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
+  myDriveButton->setEnabled(commander != nullptr && commander->isCommandAvailable(
+                                                        KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
   handleSafetyStatusSubjectChanged();
 }
 
 bool FWESafetyWizardSafetyLaserConfirmEStopPage::validatePage()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (myIsEStop || (data != nullptr && data->isEStopLaser()))
   {
     finishTest(Safety::SAFETY_LASER, KxQ::TRI_STATE_PASSED, QString(), false);
@@ -370,7 +367,7 @@ bool FWESafetyWizardSafetyLaserConfirmEStopPage::validatePage()
   {
     failCurrentTest(tr("<p>The safety laser on robot %1 failed to correctly detect the obstacle "
                        "and trigger an ESTOP.</p>%2")
-                      .arg(robotNameHtml(), contactProviderText(true)));
+                        .arg(robotNameHtml(), contactProviderText(true)));
     return false;
   }
   return true;
@@ -384,13 +381,13 @@ bool FWESafetyWizardSafetyLaserConfirmEStopPage::isComplete() const
 int FWESafetyWizardSafetyLaserConfirmEStopPage::nextId() const
 {
   return testStatus(Safety::SAFETY_LASER) == KxQ::TRI_STATE_FAILED
-           ? errorPageId()
-           : FWESafetyWizard::LASER_FINISH_PAGE;
+             ? errorPageId()
+             : FWESafetyWizard::LASER_FINISH_PAGE;
 }
 
 void FWESafetyWizardSafetyLaserConfirmEStopPage::restartCurrentTest()
 {
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w == nullptr)
   {
     qDebug("FWESafetyWizardSafetyLaserConfirmEStopPage::restartCurrentTest() error, null "
@@ -404,7 +401,7 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::restartCurrentTest()
     return;
   }
   int startId = -1;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (data != nullptr)
   {
     const bool isPressed = data->isEStopButtonPressed();
@@ -417,8 +414,8 @@ void FWESafetyWizardSafetyLaserConfirmEStopPage::restartCurrentTest()
 
 // Error page
 
-FWESafetyWizardSafetyLaserErrorPage::FWESafetyWizardSafetyLaserErrorPage(FWESafetyWizard* wizard)
-  : FWESafetyWizardSafetyLaserPage(wizard), myReasonLabel(nullptr)
+FWESafetyWizardSafetyLaserErrorPage::FWESafetyWizardSafetyLaserErrorPage(FWESafetyWizard *wizard)
+    : FWESafetyWizardSafetyLaserPage(wizard), myReasonLabel(nullptr)
 {
   if (wizard != nullptr)
   {
@@ -429,29 +426,29 @@ FWESafetyWizardSafetyLaserErrorPage::FWESafetyWizardSafetyLaserErrorPage(FWESafe
             &FWESafetyWizardSafetyLaserErrorPage::handleNoClicked);
   }
   setSubTitle(tr("Test Error"));
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   grid->setColumnStretch(0, 0);
   grid->setColumnStretch(1, 5);
   myReasonLabel = createLabel(QStringLiteral("<br><br>"));
   grid->addWidget(myReasonLabel, nextRow(), 0, 1, 2, Qt::AlignTop);
   addSpacerRow(8, 0);
   const int row = nextRow();
-  QLabel* icon = new QLabel(this);
+  QLabel *icon = new QLabel(this);
   const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
   grid->addWidget(icon, row, 0, Qt::AlignTop);
   grid->addWidget(createLabel(tr("<p>The safety laser on robot %1 has <b>not</b> passed the "
                                  "commissioning test. The robot may fail to correctly ESTOP for "
                                  "obstacles in its path.</p>")
-                                .arg(robotNameHtml())),
+                                  .arg(robotNameHtml())),
                   row, 1, Qt::AlignTop);
   addSpacerRow(16, 0);
   grid->addWidget(
-    createLabel(tr("<p>Would you like to override the system test results and manually "
-                   "commission the robot?</p><ul><li>'Yes' will allow the robot to drive at full "
-                   "speed but does not guarantee safe operation.</li><li>'No' will restrict the "
-                   "robot to a slow speed until the issue can be resolved.</li></ul>")),
-    nextRow(), 0, 1, 2, Qt::AlignTop);
+      createLabel(tr("<p>Would you like to override the system test results and manually "
+                     "commission the robot?</p><ul><li>'Yes' will allow the robot to drive at full "
+                     "speed but does not guarantee safe operation.</li><li>'No' will restrict the "
+                     "robot to a slow speed until the issue can be resolved.</li></ul>")),
+      nextRow(), 0, 1, 2, Qt::AlignTop);
   grid->setRowStretch(nextRow(), 3);
   adjustSize();
   setMinimumHeight(height());
@@ -459,7 +456,7 @@ FWESafetyWizardSafetyLaserErrorPage::FWESafetyWizardSafetyLaserErrorPage(FWESafe
 
 FWESafetyWizardSafetyLaserErrorPage::~FWESafetyWizardSafetyLaserErrorPage() = default;
 
-QString FWESafetyWizardSafetyLaserErrorPage::stripContactText(const QString& text) const
+QString FWESafetyWizardSafetyLaserErrorPage::stripContactText(const QString &text) const
 {
   for (bool isTryAgain : {false, true})
   {
@@ -496,7 +493,7 @@ void FWESafetyWizardSafetyLaserErrorPage::handleYesClicked()
          robotName().toUtf8().constData());
   finishTest(Safety::SAFETY_LASER, KxQ::TRI_STATE_PASSED,
              tr("The safety laser has been commissioned by a manual override."), true);
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w != nullptr)
     w->next();
 }

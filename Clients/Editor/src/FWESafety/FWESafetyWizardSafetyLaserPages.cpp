@@ -17,17 +17,16 @@
 
 namespace
 {
-const char* UNIT = "FWESafety/FWESafetyWizardSafetyLaserPages";
+const char *UNIT = "FWESafety/FWESafetyWizardSafetyLaserPages";
 typedef KxQSafetyStatusData Safety;
 } // namespace
 
 // Set-up page
 
-FWESafetyWizardSafetyLaserSetupPage::FWESafetyWizardSafetyLaserSetupPage(
-  FWESafetyWizard* wizard)
-  : FWESafetyWizardSafetyLaserPage(wizard), myStartTimer(nullptr), myStatusLabel(nullptr),
-    myInstructionLabel(nullptr), myPromptLabel(nullptr), myIsPendingRelease(false),
-    myIsLaserEStop(false)
+FWESafetyWizardSafetyLaserSetupPage::FWESafetyWizardSafetyLaserSetupPage(FWESafetyWizard *wizard)
+    : FWESafetyWizardSafetyLaserPage(wizard), myStartTimer(nullptr), myStatusLabel(nullptr),
+      myInstructionLabel(nullptr), myPromptLabel(nullptr), myIsPendingRelease(false),
+      myIsLaserEStop(false)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(Safety::SAFETY_LASER));
@@ -53,7 +52,7 @@ FWESafetyWizardSafetyLaserSetupPage::~FWESafetyWizardSafetyLaserSetupPage() = de
 
 QString FWESafetyWizardSafetyLaserSetupPage::setupInstructions()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return QString();
   const int kind = data->robotType();
@@ -76,13 +75,12 @@ QString FWESafetyWizardSafetyLaserSetupPage::setupInstructions()
 void FWESafetyWizardSafetyLaserSetupPage::initializePage()
 {
   FWESafetyWizardSafetyLaserPage::initializePage();
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return;
   if (isTestStarted())
   {
-    myStatusLabel->setText(
-      tr("The safety laser test for %1 is in progress.").arg(robotNameHtml()));
+    myStatusLabel->setText(tr("The safety laser test for %1 is in progress.").arg(robotNameHtml()));
     myInstructionLabel->setText(setupInstructions());
     myPromptLabel->setText(clickNextText(true));
     return;
@@ -100,7 +98,7 @@ void FWESafetyWizardSafetyLaserSetupPage::initializePage()
            robotName().toUtf8().constData());
     // Failed once the wizard has finished moving to this page.
     QMetaObject::invokeMethod(
-      this, [this] { failCurrentTest(QString()); }, Qt::QueuedConnection);
+        this, [this] { failCurrentTest(QString()); }, Qt::QueuedConnection);
     return;
   }
   if (data->safetyState(Safety::SAFETY_LASER) == Safety::SAFETY_TEST && data->isDriveMode())
@@ -115,13 +113,13 @@ void FWESafetyWizardSafetyLaserSetupPage::initializePage()
             &FWESafetyWizardSafetyLaserSetupPage::handleStartTestTimeout);
   }
   myStartTimer->setSingleShot(true);
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   myStartTimer->start(w != nullptr ? w->robotWaitMs() : int(FWESafetyWizard::ROBOT_WAIT_MS));
 }
 
 void FWESafetyWizardSafetyLaserSetupPage::handleSafetyStatusSubjectChanged()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return;
   const bool isDirect = !isCalledBySafetyData();
@@ -151,7 +149,7 @@ void FWESafetyWizardSafetyLaserSetupPage::handleSafetyStatusSubjectChanged()
   myIsPendingRelease = true;
   if (!isDirect)
   {
-    FWESafetyWizard* w = safetyWizard();
+    FWESafetyWizard *w = safetyWizard();
     if (w != nullptr)
       w->next();
     return;
@@ -172,7 +170,7 @@ void FWESafetyWizardSafetyLaserSetupPage::handleStartTestTimeout()
   qDebug("FWESafetyWizardSafetyLaserSetupPage::handleStartTestTimeout() %s failing test because "
          "SAFETY_TEST not received",
          robotName().toUtf8().constData());
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   QString text;
   if (data != nullptr && !data->isDriveMode())
     text = tr("Robot %1 failed to enter the safety laser drive mode.").arg(robotNameHtml());
@@ -195,7 +193,7 @@ bool FWESafetyWizardSafetyLaserSetupPage::validatePage()
 {
   if (!FWESafetyWizardSafetyLaserPage::validatePage())
     return false;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "safetyStatusData() != NULL", UNIT))
     return true;
   if (isTestStarted() && !myIsPendingRelease)
@@ -230,24 +228,24 @@ void FWESafetyWizardSafetyLaserSetupPage::setTestStarted(bool isStarted)
 // Clear-area page
 
 FWESafetyWizardSafetyLaserClearAreaPage::FWESafetyWizardSafetyLaserClearAreaPage(
-  FWESafetyWizard* wizard)
-  : FWESafetyWizardSafetyLaserPage(wizard), myClearAreaLabel(nullptr),
-    myInstructionLabel(nullptr), myIsAreaClear(false)
+    FWESafetyWizard *wizard)
+    : FWESafetyWizardSafetyLaserPage(wizard), myClearAreaLabel(nullptr),
+      myInstructionLabel(nullptr), myIsAreaClear(false)
 {
   if (wizard != nullptr)
     setTitle(wizard->safetySystemTitle(Safety::SAFETY_LASER));
   setSubTitle(tr("Test Pending"));
   myClearAreaLabel =
-    createLabel(tr("<p>An ESTOP has been triggered on robot %1 because objects have been "
-                   "detected near the robot. The test cannot proceed until the area is "
-                   "clear.</p>")
-                  .arg(robotNameHtml()));
+      createLabel(tr("<p>An ESTOP has been triggered on robot %1 because objects have been "
+                     "detected near the robot. The test cannot proceed until the area is "
+                     "clear.</p>")
+                      .arg(robotNameHtml()));
   gridLayout()->addWidget(myClearAreaLabel, nextRow(), 0, Qt::AlignTop);
   gridLayout()->setRowMinimumHeight(nextRow(), 8);
   myInstructionLabel =
-    createLabel(tr("<p>Remove any objects within 2 meters of the front and sides of the "
-                   "robot.</p>%1")
-                  .arg(clickNextText(false)));
+      createLabel(tr("<p>Remove any objects within 2 meters of the front and sides of the "
+                     "robot.</p>%1")
+                      .arg(clickNextText(false)));
   gridLayout()->addWidget(myInstructionLabel, nextRow() + 1, 0, Qt::AlignTop);
 }
 
@@ -258,7 +256,7 @@ void FWESafetyWizardSafetyLaserClearAreaPage::initializePage()
   FWESafetyWizardSafetyLaserPage::initializePage();
   if (!KXQ_ASSERT_TEXT(myClearAreaLabel != nullptr, "myClearAreaLabel != NULL", UNIT))
     return;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (data != nullptr)
   {
     handleSafetyStatusSubjectChanged();
@@ -294,12 +292,12 @@ bool FWESafetyWizardSafetyLaserClearAreaPage::isStatusMonitored() const
 
 // Speed-zone widget
 
-FWESafetyWizardSpeedZonesWidget::FWESafetyWizardSpeedZonesWidget(QWidget* parent, int markZone)
-  : QWidget(parent), myMarkZone(markZone), mySeparator(nullptr)
+FWESafetyWizardSpeedZonesWidget::FWESafetyWizardSpeedZonesWidget(QWidget *parent, int markZone)
+    : QWidget(parent), myMarkZone(markZone), mySeparator(nullptr)
 {
   myTriggeredPixmap =
-    KxQEnv::getIt()->pixmap(QStringLiteral("triggered.png"), QStringLiteral("safety/"));
-  QGridLayout* grid = new QGridLayout(this);
+      KxQEnv::getIt()->pixmap(QStringLiteral("triggered.png"), QStringLiteral("safety/"));
+  QGridLayout *grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(1);
   grid->setColumnMinimumWidth(1, 2);
@@ -309,7 +307,7 @@ FWESafetyWizardSpeedZonesWidget::FWESafetyWizardSpeedZonesWidget(QWidget* parent
   {
     if (zone == myMarkZone && myMarkZone >= 0)
     {
-      KxQSeparator* line = new KxQSeparator(this, nullptr, Qt::WindowFlags(), 3);
+      KxQSeparator *line = new KxQSeparator(this, nullptr, Qt::WindowFlags(), 3);
       line->setOrientation(Qt::Horizontal);
       grid->addWidget(line, row, 0, 1, 2, Qt::AlignTop);
       grid->setRowMinimumHeight(row, 1);
@@ -336,7 +334,7 @@ bool FWESafetyWizardSpeedZonesWidget::isZoneTriggered(int zone) const
   return zone >= 0 && zone < ZONE_COUNT && myIsTriggered[zone];
 }
 
-QLabel* FWESafetyWizardSpeedZonesWidget::textLabel(int zone) const
+QLabel *FWESafetyWizardSpeedZonesWidget::textLabel(int zone) const
 {
   return zone >= 0 && zone < ZONE_COUNT ? myTextLabels[zone] : nullptr;
 }
@@ -350,7 +348,7 @@ void FWESafetyWizardSpeedZonesWidget::clearZones()
 void FWESafetyWizardSpeedZonesWidget::setZoneTriggered(int zone, bool isTriggered)
 {
   if (!KXQ_ASSERT_TEXT((zone >= 0) && (zone < ZONE_COUNT) && (myTriggeredLabels[zone] != NULL) &&
-                         (myTextLabels[zone] != NULL),
+                           (myTextLabels[zone] != NULL),
                        "(zone >= 0) && (zone < KxQSafetyStatusData::SAFETY_LASER_SPEED_ZONE_COUNT) "
                        "&& (myTriggeredLabels[zone] != NULL) && (myTextLabels[zone] != NULL)",
                        UNIT))
@@ -365,13 +363,13 @@ void FWESafetyWizardSpeedZonesWidget::setZoneTriggered(int zone, bool isTriggere
 // Speed-zone page
 
 FWESafetyWizardSafetyLaserConfirmZonesPage::FWESafetyWizardSafetyLaserConfirmZonesPage(
-  FWESafetyWizard* wizard)
-  : FWESafetyWizardSafetyLaserPage(wizard), mySpeedZonesDisplay(nullptr),
-    myCurrentSpeedLabel(nullptr), myMaximumSpeedLabel(nullptr), myDrivePrompt(nullptr),
-    myDriveButton(nullptr), mySuccessPrompt(nullptr), myDriveTimer(nullptr), myIsDriving(false),
-    myHasDriven(false), myIsBlocked(false), myIsSteady(false), myIsStopPending(false)
+    FWESafetyWizard *wizard)
+    : FWESafetyWizardSafetyLaserPage(wizard), mySpeedZonesDisplay(nullptr),
+      myCurrentSpeedLabel(nullptr), myMaximumSpeedLabel(nullptr), myDrivePrompt(nullptr),
+      myDriveButton(nullptr), mySuccessPrompt(nullptr), myDriveTimer(nullptr), myIsDriving(false),
+      myHasDriven(false), myIsBlocked(false), myIsSteady(false), myIsStopPending(false)
 {
-  QGridLayout* grid = gridLayout();
+  QGridLayout *grid = gridLayout();
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(4, 3);
   grid->setColumnMinimumWidth(2, 40);
@@ -388,17 +386,17 @@ FWESafetyWizardSafetyLaserConfirmZonesPage::FWESafetyWizardSafetyLaserConfirmZon
             &FWESafetyWizardSafetyLaserConfirmZonesPage::handleTestStarted);
   }
   setSubTitle(tr("Testing Speed Zones"));
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   const int r = grid->rowCount();
   grid->addWidget(createLabel(tr("This step of the test verifies that the safety laser is "
                                  "correctly reporting the speed zone information for robot %1.")
-                                .arg(robotNameHtml())),
+                                  .arg(robotNameHtml())),
                   r, 0, 1, 4, Qt::AlignTop);
   grid->setRowMinimumHeight(r + 1, 0);
   grid->addWidget(new QLabel(tr("Speed Zones Triggered:"), this), r + 2, 1,
                   Qt::AlignLeft | Qt::AlignTop);
   mySpeedZonesDisplay =
-    new FWESafetyWizardSpeedZonesWidget(this, data != nullptr ? data->zoneDivider() : -1);
+      new FWESafetyWizardSpeedZonesWidget(this, data != nullptr ? data->zoneDivider() : -1);
   grid->addWidget(mySpeedZonesDisplay, r + 3, 1, 5, 1, Qt::AlignHCenter | Qt::AlignTop);
   grid->addWidget(new QLabel(tr("Current Speed:"), this), r + 2, 3, Qt::AlignLeft | Qt::AlignTop);
   myCurrentSpeedLabel = new QLabel(this);
@@ -419,10 +417,9 @@ FWESafetyWizardSafetyLaserConfirmZonesPage::FWESafetyWizardSafetyLaserConfirmZon
   myDriveButton->setFixedWidth(myDriveButton->sizeHint().width());
   connect(myDriveButton, &QPushButton::clicked, this,
           &FWESafetyWizardSafetyLaserConfirmZonesPage::handleDriveClicked);
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
-  myDriveButton->setEnabled(commander != nullptr &&
-                            commander->isCommandAvailable(
-                              KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
+  myDriveButton->setEnabled(commander != nullptr && commander->isCommandAvailable(
+                                                        KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
   grid->addWidget(myDriveButton, r + 11, 0, 1, 4, Qt::AlignHCenter);
   grid->setRowMinimumHeight(r + 12, 8);
   mySuccessPrompt = createLabel(tr("<p>Were all expected speed zones triggered?</p>"));
@@ -442,16 +439,14 @@ FWESafetyWizardSafetyLaserConfirmZonesPage::FWESafetyWizardSafetyLaserConfirmZon
   setMinimumHeight(height() - 30);
 }
 
-FWESafetyWizardSafetyLaserConfirmZonesPage::~FWESafetyWizardSafetyLaserConfirmZonesPage() =
-  default;
+FWESafetyWizardSafetyLaserConfirmZonesPage::~FWESafetyWizardSafetyLaserConfirmZonesPage() = default;
 
 void FWESafetyWizardSafetyLaserConfirmZonesPage::initializePage()
 {
   FWESafetyWizardSafetyLaserPage::initializePage();
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
-  myDriveButton->setEnabled(commander != nullptr &&
-                            commander->isCommandAvailable(
-                              KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
+  myDriveButton->setEnabled(commander != nullptr && commander->isCommandAvailable(
+                                                        KxQRobotCommands::SAFETY_LASER_TEST_DRIVE));
   setConfirmQueryVisible(true);
   if (!myHasDriven)
     setConfirmQueryEnabled(false);
@@ -469,14 +464,14 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::resetZoneDisplay()
     mySpeedZonesDisplay->clearZones();
   myCurrentSpeedLabel->clear();
   myMaximumSpeedLabel->clear();
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (data != nullptr)
     data->clearSpeedZones();
 }
 
 bool FWESafetyWizardSafetyLaserConfirmZonesPage::isActive() const
 {
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   return w != nullptr && w->isVisible() && w->currentPage() == this;
 }
 
@@ -485,10 +480,10 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::handleDriveClicked()
   // A repeat of a button the closed wizard left pressed drives nothing.
   if (!isActive())
     return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId());
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(robotId());
   if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     return;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (data != nullptr && (data->isEStopLaser() || data->isEStopButtonPressed()))
   {
     if (data->isEStopLaser())
@@ -571,7 +566,7 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::handleSafetyStatusSubjectChange
   FWESafetyWizardSafetyLaserPage::handleSafetyStatusSubjectChanged();
   if (testStatus(Safety::SAFETY_LASER) == KxQ::TRI_STATE_FAILED)
     return;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (!KXQ_ASSERT_TEXT((data != nullptr) && (mySpeedZonesDisplay != nullptr),
                        "(safetyStatusData() != NULL) && (mySpeedZonesDisplay != NULL)", UNIT))
     return;
@@ -592,10 +587,10 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::updateDrivePrompt(bool isSteady
                               "speed. Release the Drive button.</font></b></center></p>"));
   else if (!myIsDriving && myHasDriven)
     myDrivePrompt->setText(
-      tr("<p>If you wish to repeat this step, press and hold the Drive button again.</p>"));
+        tr("<p>If you wish to repeat this step, press and hold the Drive button again.</p>"));
   else
     myDrivePrompt->setText(
-      tr("<p>Press and hold the Drive button until prompted to release (or done).</p>"));
+        tr("<p>Press and hold the Drive button until prompted to release (or done).</p>"));
 }
 
 void FWESafetyWizardSafetyLaserConfirmZonesPage::handleTestStarted(int system)
@@ -612,22 +607,22 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::handleTestStarted(int system)
 
 void FWESafetyWizardSafetyLaserConfirmZonesPage::handleYesClicked()
 {
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   const QString key = QStringLiteral("/safetyLaserContinuousZonesMsg");
   if (data != nullptr && !data->areTriggeredZonesContinuous() &&
       KxQOptionalMessageBox::isShowMessage(key))
   {
     const int answer = KxQOptionalMessageBox::warning(
-      key, safetyWizard(), KxQEnv::getIt()->appName(),
-      tr("<p>The robot should normally trigger a continuous series of speed zones. This did not "
-         "appear to happen during the test.</p><p>Are you sure that all expected zones were "
-         "triggered?</p>"),
-      tr("Yes"), tr("No"));
+        key, safetyWizard(), KxQEnv::getIt()->appName(),
+        tr("<p>The robot should normally trigger a continuous series of speed zones. This did not "
+           "appear to happen during the test.</p><p>Are you sure that all expected zones were "
+           "triggered?</p>"),
+        tr("Yes"), tr("No"));
     if (answer == 1)
       return;
   }
   setTestStatus(Safety::SAFETY_LASER, KxQ::TRI_STATE_UNDECIDED, QString(), false);
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w != nullptr)
     w->next();
 }
@@ -641,7 +636,7 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::handleNoClicked()
   }
   failCurrentTest(tr("<p>The safety laser on robot %1 did not correctly report the speed "
                      "zones.</p>%2")
-                    .arg(robotNameHtml(), contactProviderText(false)));
+                      .arg(robotNameHtml(), contactProviderText(false)));
 }
 
 int FWESafetyWizardSafetyLaserConfirmZonesPage::nextId() const
@@ -657,7 +652,7 @@ int FWESafetyWizardSafetyLaserConfirmZonesPage::nextId() const
 
 void FWESafetyWizardSafetyLaserConfirmZonesPage::restartCurrentTest()
 {
-  FWESafetyWizard* w = safetyWizard();
+  FWESafetyWizard *w = safetyWizard();
   if (w == nullptr)
   {
     qDebug("FWESafetyWizardPage::restartCurrentTest() error, null safetyWizard");
@@ -669,7 +664,7 @@ void FWESafetyWizardSafetyLaserConfirmZonesPage::restartCurrentTest()
     return;
   }
   int startId = -1;
-  KxQSafetyStatusData* data = safetyStatusData();
+  KxQSafetyStatusData *data = safetyStatusData();
   if (data != nullptr)
   {
     if (data->isEStopLaser())

@@ -928,10 +928,9 @@ void FWEActionsMapScan::handleAddScansComplete()
     return;
   if (myRegisteringStatusBox.isNull())
   {
-    myRegisteringStatusBox =
-        new KxQOptionalMessageBox(&myIsShowRegisteringStatus,
-                                  FWEMainWindowServices::existingWindow(),
-                                  "FWEActionsMapScanRegisteringStatusBox");
+    myRegisteringStatusBox = new KxQOptionalMessageBox(&myIsShowRegisteringStatus,
+                                                       FWEMainWindowServices::existingWindow(),
+                                                       "FWEActionsMapScanRegisteringStatusBox");
     myRegisteringStatusBox->setObjectName(QStringLiteral("FWEActionsMapScanRegisteringStatusBox"));
     connect(myRegisteringStatusBox.data(), &KxQOptionalMessageBox::showAgainToggled, this,
             &FWEActionsMapScan::handleShowAgainToggled);

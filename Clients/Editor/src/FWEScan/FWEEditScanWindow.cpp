@@ -63,23 +63,23 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEEditScanWindow";
+const char *UNIT = "src/FWEMap/FWEEditScanWindow";
 
-QByteArray scanWindowText(const QString& text)
+QByteArray scanWindowText(const QString &text)
 {
   return text.toUtf8();
 }
 
 /// The engine and the map saver replace a file by renaming over it: what
 /// counts is the file under the name, not the one the open handle holds.
-bool scanWindowHasData(QFile* file)
+bool scanWindowHasData(QFile *file)
 {
   return file != nullptr && file->isOpen() && QFileInfo(file->fileName()).size() > 0;
 }
 
 /// Copies a file whole into target through a temporary file beside it; the
 /// old target stays when anything fails.
-bool scanWindowCopyFile(const QString& source, const QString& target, QString* error)
+bool scanWindowCopyFile(const QString &source, const QString &target, QString *error)
 {
   KxAtomicFile out(QFile::encodeName(target).toStdString());
   if (out.copyFrom(QFile::encodeName(source).toStdString()))
@@ -94,14 +94,14 @@ bool scanWindowCopyFile(const QString& source, const QString& target, QString* e
 // configuration deletes it (only the windows' own configurations).
 namespace
 {
-QMap<KxConfigInterface*, KxC2dLightProcessor3d*> ourConfigToExtraProcessorMap;
-QMap<KxConfigInterface*, bool> ourConfigReleaseMap;
+QMap<KxConfigInterface *, KxC2dLightProcessor3d *> ourConfigToExtraProcessorMap;
+QMap<KxConfigInterface *, bool> ourConfigReleaseMap;
 QMap<QString, QPointer<KxQConfigData>> ourBatchConfigDataMap;
 } // namespace
 
 // ---------------------------------------------------------------- kind
 
-FWEEditWindow* FWEEditScanWindow::create(const QString& filePathName, bool, const QString&,
+FWEEditWindow *FWEEditScanWindow::create(const QString &filePathName, bool, const QString &,
                                          FWEEditWindow::EditWindowAddAction addAction)
 {
   return new FWEEditScanWindow(filePathName, FWEMainWindowServices::builtWindow(), int(addAction));
@@ -109,26 +109,27 @@ FWEEditWindow* FWEEditScanWindow::create(const QString& filePathName, bool, cons
 
 // ---------------------------------------------------------------- life
 
-FWEEditScanWindow::FWEEditScanWindow(const QString& filePathName, QWidget* parent, int openKind)
-  : FWEEditMapWindow(filePathName, parent, nullptr, false, FWEFileFormats::SCAN_FORMAT),
-    FWEConfigPopulator(filePathName), myOpenKind(openKind), myIsScanStarted(0),
-    myIsScansRegistered(false), myIsMapSavePending(false), myIsSavedAsMap(false),
-    myIsMapUpToDate(false), myDisplayMode(SHOWING_SCAN), myIsCloseVerified(false),
-    myIsInLoop(false), myOpenTimer(nullptr), myIsBusyMessageShown(false),
-    myIsStartOtherMessageShown(false), myPostProcessingType(UNKNOWN_PROCESSING),
-    myIsSavingCorrectedScan(false), myIsSavingInMap(false), myIsSavingRobotConfig(false),
-    myIsExtraProcessingStarted(false), myIsExtraProcessingRequested(false),
-    myIsSetupCompleted(false), myIsSetupCancelled(false), myCorrectedScanFile(nullptr),
-    myInMapFile(nullptr), myOutMapFile(nullptr), myPostProcessingStatus(POST_PROCESSING_NONE),
-    myIsModified(false), myIsFitPending(true), myKestrixConfig(nullptr),
-    myExtraProcessor(nullptr), myIsConfigChanged(true), myResultCallbacks{nullptr, nullptr, nullptr}
+FWEEditScanWindow::FWEEditScanWindow(const QString &filePathName, QWidget *parent, int openKind)
+    : FWEEditMapWindow(filePathName, parent, nullptr, false, FWEFileFormats::SCAN_FORMAT),
+      FWEConfigPopulator(filePathName), myOpenKind(openKind), myIsScanStarted(0),
+      myIsScansRegistered(false), myIsMapSavePending(false), myIsSavedAsMap(false),
+      myIsMapUpToDate(false), myDisplayMode(SHOWING_SCAN), myIsCloseVerified(false),
+      myIsInLoop(false), myOpenTimer(nullptr), myIsBusyMessageShown(false),
+      myIsStartOtherMessageShown(false), myPostProcessingType(UNKNOWN_PROCESSING),
+      myIsSavingCorrectedScan(false), myIsSavingInMap(false), myIsSavingRobotConfig(false),
+      myIsExtraProcessingStarted(false), myIsExtraProcessingRequested(false),
+      myIsSetupCompleted(false), myIsSetupCancelled(false), myCorrectedScanFile(nullptr),
+      myInMapFile(nullptr), myOutMapFile(nullptr), myPostProcessingStatus(POST_PROCESSING_NONE),
+      myIsModified(false), myIsFitPending(true), myKestrixConfig(nullptr),
+      myExtraProcessor(nullptr),
+      myIsConfigChanged(true), myResultCallbacks{nullptr, nullptr, nullptr}
 {
   mySetupCallbacks[0] =
-    new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleSetupCompleted);
+      new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleSetupCompleted);
   mySetupCallbacks[1] =
-    new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleSetupCancelled);
+      new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleSetupCancelled);
   setObjectName(QStringLiteral("FWEEditScanWindow"));
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (!KXQ_ASSERT_TEXT(scanner != nullptr, "FWEMapScanner::getIt() != NULL", UNIT))
     return;
   const QString temp = createTempDir(filePathName);
@@ -147,10 +148,12 @@ FWEEditScanWindow::FWEEditScanWindow(const QString& filePathName, QWidget* paren
           &FWEEditScanWindow::handleRequestComplete);
   connect(scanner, &FWEMapScanner::requestComplete, this,
           &FWEEditScanWindow::handlePostProcessingRequestComplete);
-  connect(scanner, &FWEMapScanner::mapBoundsChanged, this, [this] {
-    if (FWEMapScanner::getIt()->scanWindow() == this && myIsFitPending)
-      fitScanInView();
-  });
+  connect(scanner, &FWEMapScanner::mapBoundsChanged, this,
+          [this]
+          {
+            if (FWEMapScanner::getIt()->scanWindow() == this && myIsFitPending)
+              fitScanInView();
+          });
   myPostProcessingType = scanner->determineScanProcessingType(filePathName);
   if (!KXQ_ASSERT_TEXT(scanner->userPrefs() != nullptr,
                        "FWEMapScanner::getIt()->userPrefs() != NULL", UNIT))
@@ -162,21 +165,21 @@ FWEEditScanWindow::FWEEditScanWindow(const QString& filePathName, QWidget* paren
 
 FWEEditScanWindow::~FWEEditScanWindow()
 {
-  if (FWEConfigManager* manager = FWEConfigManager::getIt())
+  if (FWEConfigManager *manager = FWEConfigManager::getIt())
     manager->remPopulator(this);
   if (myDisplayMode != PROMOTED_TO_MAP)
     FWEMapScanner::getIt()->removeBatchFile(filePathName());
   destroyExtraProcessor();
-  for (QFile* file : {myCorrectedScanFile, myInMapFile, myOutMapFile})
+  for (QFile *file : {myCorrectedScanFile, myInMapFile, myOutMapFile})
     if (file != nullptr)
     {
       file->close();
       file->deleteLater();
     }
   myCorrectedScanFile = myInMapFile = myOutMapFile = nullptr;
-  for (KxFunctor* f : myResultCallbacks)
+  for (KxFunctor *f : myResultCallbacks)
     delete f;
-  for (KxFunctor* f : mySetupCallbacks)
+  for (KxFunctor *f : mySetupCallbacks)
     delete f;
 }
 
@@ -198,7 +201,7 @@ void FWEEditScanWindow::polish()
     myPopupHandler = new FWEMapScanMousePopupHandler(this, mapView(), Qt::RightButton, 0);
     myPopupHandler->connectToView(mapView());
   }
-  if (FWEConfigManager* manager = FWEConfigManager::getIt())
+  if (FWEConfigManager *manager = FWEConfigManager::getIt())
     manager->addPopulator(this);
   if (myOpenTimer != nullptr)
     myOpenTimer->start(myOpenKind == 2 ? 600 : 100);
@@ -286,12 +289,12 @@ void FWEEditScanWindow::save()
     FWEEditMapWindow::save();
 }
 
-FWEMapDataFlavor* FWEEditScanWindow::createMapFlavor(const QString& format)
+FWEMapDataFlavor *FWEEditScanWindow::createMapFlavor(const QString &format)
 {
   return FWEEditMapWindow::createMapFlavor(format);
 }
 
-FWEMapDataSaver* FWEEditScanWindow::createMapSaver(const QString& format)
+FWEMapDataSaver *FWEEditScanWindow::createMapSaver(const QString &format)
 {
   return FWEEditMapWindow::createMapSaver(format);
 }
@@ -309,7 +312,7 @@ void FWEEditScanWindow::setScanStarted(int isStarted)
 void FWEEditScanWindow::setPostProcessingType(int type)
 {
   myPostProcessingType = type;
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (main != nullptr && main->activeEditWindow() == this)
   {
     main->handleEditWindowActivated(nullptr);
@@ -322,7 +325,7 @@ int FWEEditScanWindow::postProcessingType()
   return myPostProcessingType;
 }
 
-KxQConfigData* FWEEditScanWindow::kestrixConfigData()
+KxQConfigData *FWEEditScanWindow::kestrixConfigData()
 {
   return myConfigDataPtr.data();
 }
@@ -400,9 +403,7 @@ QString FWEEditScanWindow::savedMapFilePathName()
   return mySavedMapFilePathName;
 }
 
-void FWEEditScanWindow::initScan(const QString&)
-{
-}
+void FWEEditScanWindow::initScan(const QString &) {}
 
 bool FWEEditScanWindow::isMapSavePending()
 {
@@ -419,18 +420,18 @@ bool FWEEditScanWindow::isMapUpToDate()
   return myIsMapUpToDate;
 }
 
-FWEMapScanMousePopupHandler* FWEEditScanWindow::popupHandler() const
+FWEMapScanMousePopupHandler *FWEEditScanWindow::popupHandler() const
 {
   return myPopupHandler.data();
 }
 
-FWEMap* FWEEditScanWindow::scanMap()
+FWEMap *FWEEditScanWindow::scanMap()
 {
-  KxQMapView* view = mapView();
-  return view != nullptr ? qobject_cast<FWEMap*>(view->map()) : nullptr;
+  KxQMapView *view = mapView();
+  return view != nullptr ? qobject_cast<FWEMap *>(view->map()) : nullptr;
 }
 
-void FWEEditScanWindow::setDisplayMode(int mode, const char* reason)
+void FWEEditScanWindow::setDisplayMode(int mode, const char *reason)
 {
   qDebug("FWEEditScanWindow::setDisplayMode() from %s to %s (%s)",
          qPrintable(FWEMapScanner::displayModeName(myDisplayMode)),
@@ -440,14 +441,14 @@ void FWEEditScanWindow::setDisplayMode(int mode, const char* reason)
 
 // ---------------------------------------------------------------- scene
 
-KxQMap* FWEEditScanWindow::createMap()
+KxQMap *FWEEditScanWindow::createMap()
 {
   return new FWEMap(nullptr, "FWEMap");
 }
 
-KxQMapData* FWEEditScanWindow::createMapData()
+KxQMapData *FWEEditScanWindow::createMapData()
 {
-  FWEMap* map = scanMap();
+  FWEMap *map = scanMap();
   if (map != nullptr && map->mapData() != nullptr && myDisplayMode == SHOWING_SCAN)
   {
     const QString name = map->mapData()->mapId();
@@ -467,43 +468,44 @@ KxQMapData* FWEEditScanWindow::createMapData()
   return nullptr;
 }
 
-void FWEEditScanWindow::installScanItems(FWEMap* map)
+void FWEEditScanWindow::installScanItems(FWEMap *map)
 {
-  auto prefs = [map](const QColor& color, const QColor& second, int size) {
-    auto* p = new KxQMapItemUserPrefs(QString(), color, second, size, false, map);
+  auto prefs = [map](const QColor &color, const QColor &second, int size)
+  {
+    auto *p = new KxQMapItemUserPrefs(QString(), color, second, size, false, map);
     return p;
   };
   if (map->robotItem() == nullptr)
   {
-    auto* data = new FWERobotWithTrailData();
+    auto *data = new FWERobotWithTrailData();
     data->setParent(map);
     data->setInitialized(true);
-    auto* item = new FWEMapRobotWithTrail(data, prefs(QColor(204, 0, 0), Qt::black, 500));
+    auto *item = new FWEMapRobotWithTrail(data, prefs(QColor(204, 0, 0), Qt::black, 500));
     map->addItem(item, 50);
     item->setVisible(true);
   }
   if (map->dotsItem() == nullptr)
   {
-    auto* data = new KxQPolyData(0, map);
-    auto* item = new KxQMapPolyDots(data, prefs(QColor(0, 0, 255), QColor(0, 0, 255), 80),
-                                    nullptr, -10);
+    auto *data = new KxQPolyData(0, map);
+    auto *item =
+        new KxQMapPolyDots(data, prefs(QColor(0, 0, 255), QColor(0, 0, 255), 80), nullptr, -10);
     item->setEditable(false);
     map->addItem(item, -10);
   }
   if (map->segmentsItem() == nullptr)
   {
-    auto* data = new KxQPolyData(0, map);
-    KxQMapItemUserPrefs* p = prefs(QColor(159, 96, 13), QColor(159, 96, 13), 2);
-    auto* item = new KxQMapPolySegments(data, p, nullptr, 68);
+    auto *data = new KxQPolyData(0, map);
+    KxQMapItemUserPrefs *p = prefs(QColor(159, 96, 13), QColor(159, 96, 13), 2);
+    auto *item = new KxQMapPolySegments(data, p, nullptr, 68);
     item->setEditable(false);
     map->addItem(item, 68);
   }
   if (map->circlesItem() == nullptr)
   {
-    auto* data = new KxQPoly3dData(0, map);
+    auto *data = new KxQPoly3dData(0, map);
     data->setInitialized(true);
-    auto* item = new KxQMapPoly3dCircles(data, prefs(QColor(159, 118, 211), QColor(159, 118, 211), 2),
-                                         nullptr, -75);
+    auto *item = new KxQMapPoly3dCircles(
+        data, prefs(QColor(159, 118, 211), QColor(159, 118, 211), 2), nullptr, -75);
     item->setEditable(false);
     map->addItem(item, -75);
   }
@@ -519,8 +521,8 @@ QString FWEEditScanWindow::filePathNameToOpen()
   QString path;
   if (myDisplayMode == PREVIEWING_MAP && scanWindowHasData(myOutMapFile))
     path = myOutMapFile->fileName();
-  if (path.isEmpty() && (myDisplayMode == PREVIEWING_MAP ||
-                         myDisplayMode == SHOWING_COMPLETED_SCAN) &&
+  if (path.isEmpty() &&
+      (myDisplayMode == PREVIEWING_MAP || myDisplayMode == SHOWING_COMPLETED_SCAN) &&
       myInMapFile != nullptr && myInMapFile->isOpen())
     path = myInMapFile->fileName();
   if (path.isEmpty())
@@ -541,10 +543,10 @@ void FWEEditScanWindow::previewMap()
                        "(myMapViewPtr) && (myMapViewPtr->map() != NULL)", UNIT))
     return;
   setDisplayMode(PREVIEWING_MAP, "FWEEditScanWindow::previewMap()");
-  if (FWEMap* map = scanMap())
+  if (FWEMap *map = scanMap())
     map->setTileDisplayMode(myDisplayMode);
   createMapData();
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
   {
     main->handleEditWindowActivated(nullptr);
     main->handleEditWindowActivated(this);
@@ -566,14 +568,14 @@ void FWEEditScanWindow::handleMapItemsCreated()
     if (old != POST_PROCESSING_INTERRUPTED)
       emit postProcessingComplete(POST_PROCESSING_SUCCEEDED);
   }
-  if (KxQActionsMap* actions = mapActions())
+  if (KxQActionsMap *actions = mapActions())
     QCoreApplication::postEvent(actions, new KxQEmitSignalEvent(FIT_EVENT_CODE));
 }
 
 void FWEEditScanWindow::fitScanInView()
 {
-  FWEMap* map = scanMap();
-  KxQMapView* view = mapView();
+  FWEMap *map = scanMap();
+  KxQMapView *view = mapView();
   if (map == nullptr || view == nullptr)
     return;
   const KxQDoubleRect bounds = map->tileBounds();
@@ -581,13 +583,13 @@ void FWEEditScanWindow::fitScanInView()
     view->moveAround(bounds, 0.9);
 }
 
-void FWEEditScanWindow::promoteToMap(const QString& mapFilePathName)
+void FWEEditScanWindow::promoteToMap(const QString &mapFilePathName)
 {
   if (mapView() == nullptr)
     return;
   const QString reason = tr("FWEEditScanWindow::promoteToMap() %1").arg(mapFilePathName);
   setDisplayMode(PROMOTED_TO_MAP, scanWindowText(reason).constData());
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   scanner->removeBatchFile(scanFilePathName());
   disconnect(scanner, nullptr, this, nullptr);
   if (scanner->userPrefs() != nullptr)
@@ -595,22 +597,22 @@ void FWEEditScanWindow::promoteToMap(const QString& mapFilePathName)
   if (myConfigDataPtr)
     disconnect(myConfigDataPtr, nullptr, this, nullptr);
   setFilePathName(mapFilePathName);
-  KxQMapViewUserPrefs* prefs = mapView()->userPrefs(false);
+  KxQMapViewUserPrefs *prefs = mapView()->userPrefs(false);
   if (prefs != nullptr)
     for (auto it = myTypeVisibility.constBegin(); it != myTypeVisibility.constEnd(); ++it)
       prefs->setShowMapItem(it.key(), it.value());
-  if (FWEUndoStack* stack = undoStack())
+  if (FWEUndoStack *stack = undoStack())
   {
     stack->clear();
     stack->setClean();
   }
   if (prefs != nullptr)
     FWEFileHistoryUserPrefs::getIt()->setFilePrefs(mapFilePathName, prefs);
-  if (FWEMap* map = scanMap())
+  if (FWEMap *map = scanMap())
     map->setTileDisplayMode(myDisplayMode);
   createMapData();
   emit promotedToMap(mapFilePathName);
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
   {
     main->handleEditWindowActivated(nullptr);
     main->handleEditWindowActivated(this);
@@ -621,8 +623,8 @@ void FWEEditScanWindow::promoteToMap(const QString& mapFilePathName)
 
 void FWEEditScanWindow::startScan()
 {
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-  auto* actions = main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr;
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+  auto *actions = main != nullptr ? qobject_cast<FWEActionsMapScan *>(main->actionSet(4)) : nullptr;
   if (actions == nullptr)
     return;
   actions->handleEditWindowActivated(this);
@@ -633,13 +635,13 @@ void FWEEditScanWindow::handleOpenTimeout()
 {
   if (!isValid())
     return;
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-  auto* scanActions =
-    main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr;
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+  auto *scanActions =
+      main != nullptr ? qobject_cast<FWEActionsMapScan *>(main->actionSet(4)) : nullptr;
   if (!KXQ_ASSERT_TEXT(scanActions != nullptr, "scanActions != NULL", UNIT))
     return;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  FWEMapScannerUserPrefs* scannerPrefs = scanner->userPrefs();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEMapScannerUserPrefs *scannerPrefs = scanner->userPrefs();
   if (!KXQ_ASSERT_TEXT(scannerPrefs != nullptr, "scannerPrefs != NULL", UNIT))
     return;
   scanner->batchStartFile(filePathName());
@@ -662,14 +664,14 @@ void FWEEditScanWindow::handleOpenTimeout()
     if (!scanner->isBatchInProgress() && !myIsStartOtherMessageShown)
     {
       KxQOptionalMessageBox::information(
-        QStringLiteral("/scanStartOther"), this, KxQEnv::getIt()->appName(),
-        tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When this scan "
-           "file has finished, use the main <b>Window</b> menu to display another one.  To "
-           "start processing it, click the <b><nobr>Scan Tools, Start</nobr></b> button.</p>"
-           "<p>If you would like to have multiple scan files processed automatically, open the "
-           "<b>Scan Tools, Settings</b>, select the Processing tab, and turn on the \"Run in "
-           "batch mode\" checkbox.</p>"),
-        tr("OK"));
+          QStringLiteral("/scanStartOther"), this, KxQEnv::getIt()->appName(),
+          tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When this scan "
+             "file has finished, use the main <b>Window</b> menu to display another one.  To "
+             "start processing it, click the <b><nobr>Scan Tools, Start</nobr></b> button.</p>"
+             "<p>If you would like to have multiple scan files processed automatically, open the "
+             "<b>Scan Tools, Settings</b>, select the Processing tab, and turn on the \"Run in "
+             "batch mode\" checkbox.</p>"),
+          tr("OK"));
       myIsStartOtherMessageShown = true;
     }
     if (scannerPrefs->isAutoStart())
@@ -690,16 +692,16 @@ void FWEEditScanWindow::handleOpenTimeout()
     return;
   if (!myIsBusyMessageShown)
   {
-    auto* other = qobject_cast<FWEEditWindow*>(scanner->scanWindow());
+    auto *other = qobject_cast<FWEEditWindow *>(scanner->scanWindow());
     // A file's name goes into rich text: escaped.
     const QString name = other != nullptr ? other->editWindowName().toHtmlEscaped() : QString();
     const QString text =
-      tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When %1 has "
-         "finished, display this window again and press the <b><nobr>Scan Tools, "
-         "Start</nobr></b> button.</p><p>If you would like to have multiple scan files "
-         "processed automatically, open the <b>Scan Tools, Settings</b>, select the "
-         "Processing tab, and turn on the \"Run in batch mode\" checkbox.</p>")
-        .arg(name);
+        tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When %1 has "
+           "finished, display this window again and press the <b><nobr>Scan Tools, "
+           "Start</nobr></b> button.</p><p>If you would like to have multiple scan files "
+           "processed automatically, open the <b>Scan Tools, Settings</b>, select the "
+           "Processing tab, and turn on the \"Run in batch mode\" checkbox.</p>")
+            .arg(name);
     if (!text.isNull())
       KxQOptionalMessageBox::information(QStringLiteral("/scanBusy"), this,
                                          KxQEnv::getIt()->appName(), text, tr("OK"));
@@ -712,7 +714,7 @@ void FWEEditScanWindow::handleScanPrefsChanged()
 {
   if (!myIsBusyMessageShown)
     return;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (!KXQ_ASSERT_TEXT(scanner->userPrefs() != nullptr,
                        "(FWEMapScanner::getIt() != NULL) && (FWEMapScanner::getIt()->userPrefs() "
                        "!= NULL)",
@@ -733,8 +735,8 @@ void FWEEditScanWindow::handleRegisterScansComplete()
 {
   if (FWEMapScanner::getIt()->scanWindow() != this)
     return;
-  if (FWEMap* map = scanMap())
-    if (auto* robot = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem()))
+  if (FWEMap *map = scanMap())
+    if (auto *robot = qobject_cast<FWEMapRobotWithTrail *>(map->robotItem()))
       map->removeItem(robot, true);
   myIsScansRegistered = true;
   fitScanInView();
@@ -775,15 +777,14 @@ void FWEEditScanWindow::handleRequestInProgressChanged(int request, bool isInPro
     break;
   }
   if (changed && mapView() != nullptr)
-    if (FWEMap* map = scanMap())
+    if (FWEMap *map = scanMap())
     {
       map->setTileDisplayMode(myDisplayMode);
       createMapData();
     }
 }
 
-void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
-                                              const QString& errorMsg)
+void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess, const QString &errorMsg)
 {
   if (FWEMapScanner::getIt()->scanWindow() != this)
     return;
@@ -825,8 +826,8 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
         handleExtraProcessingCompleted();
       }
       showSaveError(errorMsg.isEmpty()
-                      ? tr("An error occurred while saving %1").arg(mySavedMapFilePathName)
-                      : errorMsg);
+                        ? tr("An error occurred while saving %1").arg(mySavedMapFilePathName)
+                        : errorMsg);
       break;
     }
     if (pending)
@@ -835,19 +836,19 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
       myIsMapSavePending = false;
     }
     const QString name = errorMsg.isEmpty() ? mySavedMapFilePathName : errorMsg;
-    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
+    if (QMainWindow *main = FWEMainWindowServices::existingWindow())
       main->statusBar()->showMessage(tr("Saved file %1").arg(KxQ::pathFileName(name)), 5000);
-    FWEMapScanner* scanner = FWEMapScanner::getIt();
+    FWEMapScanner *scanner = FWEMapScanner::getIt();
     if (!name.isNull() && name != mySavedMapFilePathName && !scanner->isBatchInProgress())
     {
-      FWEMapScannerUserPrefs* prefs = scanner->userPrefs();
+      FWEMapScannerUserPrefs *prefs = scanner->userPrefs();
       if (prefs->isShowFileRename())
       {
         bool isShowAgain = true;
         KxQOptionalMessageBox::informationWithFlag(
-          &isShowAgain, this, KxQEnv::getIt()->appName(),
-          tr("Saved file %1.").arg(KxQ::pathFileName(name)), tr("OK"), QString(), QString(), 0,
-          -1, Qt::PlainText);
+            &isShowAgain, this, KxQEnv::getIt()->appName(),
+            tr("Saved file %1.").arg(KxQ::pathFileName(name)), tr("OK"), QString(), QString(), 0,
+            -1, Qt::PlainText);
         prefs->setShowFileRename(isShowAgain);
       }
     }
@@ -860,7 +861,7 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
   }
 }
 
-void FWEEditScanWindow::showSaveError(const QString& text)
+void FWEEditScanWindow::showSaveError(const QString &text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindowServices::existingWindow());
@@ -870,14 +871,12 @@ void FWEEditScanWindow::showSaveError(const QString& text)
   box.exec();
 }
 
-bool FWEEditScanWindow::hasFileData(QFile* file)
+bool FWEEditScanWindow::hasFileData(QFile *file)
 {
   return scanWindowHasData(file);
 }
 
-void FWEEditScanWindow::unpackSnapshots()
-{
-}
+void FWEEditScanWindow::unpackSnapshots() {}
 
 void FWEEditScanWindow::closeLater()
 {
@@ -951,11 +950,11 @@ void FWEEditScanWindow::createExtraProcessor()
   if (myResultCallbacks[0] == nullptr)
   {
     myResultCallbacks[0] =
-      new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleExtraProcessingCompleted);
+        new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleExtraProcessingCompleted);
     myResultCallbacks[1] =
-      new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleExtraProcessingFailed);
+        new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleExtraProcessingFailed);
     myResultCallbacks[2] = new KxFunctorC<FWEEditScanWindow>(
-      this, &FWEEditScanWindow::handleExtraProcessingTerminated);
+        this, &FWEEditScanWindow::handleExtraProcessingTerminated);
   }
   myExtraProcessor->addCompletedCallback(myResultCallbacks[0], 50);
   myExtraProcessor->addFailedCallback(myResultCallbacks[1], 50);
@@ -1022,7 +1021,7 @@ bool FWEEditScanWindow::updateKestrixConfig()
   return true;
 }
 
-void FWEEditScanWindow::setConfigData(KxQConfigData* configData)
+void FWEEditScanWindow::setConfigData(KxQConfigData *configData)
 {
   myConfigDataPtr = configData;
   myIsConfigChanged = true;
@@ -1049,9 +1048,9 @@ void FWEEditScanWindow::handleSetupCancelled()
   myIsSetupCancelled = true;
 }
 
-QTemporaryFile* FWEEditScanWindow::createTempFile(const QString& pattern)
+QTemporaryFile *FWEEditScanWindow::createTempFile(const QString &pattern)
 {
-  auto* file = new QTemporaryFile(tempPathName() + QDir::separator() + pattern, this);
+  auto *file = new QTemporaryFile(tempPathName() + QDir::separator() + pattern, this);
   if (!file->open())
   {
     qDebug("FWEEditScanWindow::createTempFile() cannot create %s",
@@ -1113,10 +1112,10 @@ void FWEEditScanWindow::startPostProcessingSaves()
 }
 
 void FWEEditScanWindow::handlePostProcessingRequestComplete(int request, bool isSuccess,
-                                                            const QString&)
+                                                            const QString &)
 {
-  if (!checkPostProcessingStatus() || !isSuccess ||
-      FWEMapScanner::getIt()->scanWindow() != this || request != FWEMapScanner::SAVE_REQUEST)
+  if (!checkPostProcessingStatus() || !isSuccess || FWEMapScanner::getIt()->scanWindow() != this ||
+      request != FWEMapScanner::SAVE_REQUEST)
     return;
   if (myIsSavingCorrectedScan)
   {
@@ -1160,7 +1159,7 @@ void FWEEditScanWindow::startExtraProcessor()
   if (KxQEnv::getIt()->isShuttingDown())
     return;
   QString message;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (ok)
   {
     myExtraProcessor->addExtraCallback1(mySetupCallbacks[0], 50);
@@ -1186,10 +1185,10 @@ void FWEEditScanWindow::startExtraProcessor()
   }
   else
     message = myConfigDataPtr
-                ? tr("<p>An unexpected error occurred while processing the extra "
-                     "information.</p><p>Please try again.</p>")
-                : tr("<p>The extra information cannot be processed because the robot "
-                     "configuration is no longer available.</p><p>Please restart the scan.</p>");
+                  ? tr("<p>An unexpected error occurred while processing the extra "
+                       "information.</p><p>Please try again.</p>")
+                  : tr("<p>The extra information cannot be processed because the robot "
+                       "configuration is no longer available.</p><p>Please restart the scan.</p>");
   if (!message.isEmpty())
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
@@ -1205,30 +1204,31 @@ void FWEEditScanWindow::handleExtraProcessingCompleted()
 {
   qDebug("FWEEditScanWindow::handleExtraProcessingCompleted()");
   QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(STATUS_EVENT_CODE, new QVariant(int(POST_PROCESSING_SUCCEEDED))));
+      this,
+      new KxQEmitSignalEvent(STATUS_EVENT_CODE, new QVariant(int(POST_PROCESSING_SUCCEEDED))));
 }
 
 void FWEEditScanWindow::handleExtraProcessingFailed()
 {
   qDebug("FWEEditScanWindow::handleExtraProcessingFailed()");
   QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(STATUS_EVENT_CODE, new QVariant(int(POST_PROCESSING_FAILED))));
+      this, new KxQEmitSignalEvent(STATUS_EVENT_CODE, new QVariant(int(POST_PROCESSING_FAILED))));
 }
 
 void FWEEditScanWindow::handleExtraProcessingTerminated()
 {
   qDebug("FWEEditScanWindow::handleExtraProcessingTerminated()");
   QCoreApplication::postEvent(
-    this,
-    new KxQEmitSignalEvent(STATUS_EVENT_CODE, new QVariant(int(POST_PROCESSING_INTERRUPTED))));
+      this,
+      new KxQEmitSignalEvent(STATUS_EVENT_CODE, new QVariant(int(POST_PROCESSING_INTERRUPTED))));
 }
 
-void FWEEditScanWindow::customEvent(QEvent* event)
+void FWEEditScanWindow::customEvent(QEvent *event)
 {
   if (event != nullptr && int(event->type()) == KxQEmitSignalEvent::EVENT_TYPE &&
       myDisplayMode != PROMOTED_TO_MAP)
   {
-    auto* sigEvt = dynamic_cast<KxQEmitSignalEvent*>(event);
+    auto *sigEvt = dynamic_cast<KxQEmitSignalEvent *>(event);
     if (sigEvt != nullptr && sigEvt->mySignalCode == START_EVENT_CODE)
     {
       if (myIsExtraProcessingRequested)
@@ -1255,7 +1255,7 @@ void FWEEditScanWindow::customEvent(QEvent* event)
                            UNIT))
         return;
       myPostProcessingStatus = status;
-      FWEMapScanner* scanner = FWEMapScanner::getIt();
+      FWEMapScanner *scanner = FWEMapScanner::getIt();
       if (status == POST_PROCESSING_SUCCEEDED)
       {
         copyReadingsTypeLinks();
@@ -1306,8 +1306,8 @@ void FWEEditScanWindow::handleConfigChanged()
                   QMessageBox::NoButton, this);
   box.setObjectName(QStringLiteral("FWEEditScanWindowConfigChangedBox"));
   box.setTextFormat(Qt::RichText);
-  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   if (KxQModalGuard::exec(box, this) && box.clickedButton() == yes)
@@ -1342,34 +1342,34 @@ void FWEEditScanWindow::copyReadingsTypeLinks()
   copyReadingsTypeLinks(types);
 }
 
-void FWEEditScanWindow::copyReadingsTypeLinks(const std::list<std::string>& types)
+void FWEEditScanWindow::copyReadingsTypeLinks(const std::list<std::string> &types)
 {
-  for (const std::string& type : types)
+  for (const std::string &type : types)
   {
     for (bool isExcluded : {false, true})
-      if (const char* name = KxCorrected2dProcessor::findReadingsTypeName(type.c_str(), isExcluded))
-        KxQReadingsTypeRegistry::registerReadingsTypeName(
-          QString::fromStdString(type), QString::fromUtf8(name), isExcluded);
-    if (const char* intSet = KxCorrected2dProcessor::findIntSetTypeName(type.c_str()))
+      if (const char *name = KxCorrected2dProcessor::findReadingsTypeName(type.c_str(), isExcluded))
+        KxQReadingsTypeRegistry::registerReadingsTypeName(QString::fromStdString(type),
+                                                          QString::fromUtf8(name), isExcluded);
+    if (const char *intSet = KxCorrected2dProcessor::findIntSetTypeName(type.c_str()))
       KxQReadingsTypeRegistry::registerIntSetTypeName(QString::fromStdString(type),
                                                       QString::fromUtf8(intSet));
   }
 }
 
-bool FWEEditScanWindow::loadConfigData(const QStringList& requiredSections)
+bool FWEEditScanWindow::loadConfigData(const QStringList &requiredSections)
 {
   if (myConfigDataPtr)
   {
     emit configDataSet();
     return true;
   }
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   const QString start = scanner->batchStartFile(filePathName());
   if (!start.isEmpty() && ourBatchConfigDataMap.value(start))
   {
     qDebug("FWEEditScanWindow::loadConfigData() file %s using same config as start batch file %s",
            scanWindowText(filePathName()).constData(), scanWindowText(start).constData());
-    KxQConfigData* shared = ourBatchConfigDataMap.value(start);
+    KxQConfigData *shared = ourBatchConfigDataMap.value(start);
     shared->setObjectName(QStringLiteral("KxQConfigData%1").arg(start));
     setConfigData(shared);
     return true;
@@ -1404,17 +1404,17 @@ bool FWEEditScanWindow::loadConfigData(const QStringList& requiredSections)
   return true;
 }
 
-bool FWEEditScanWindow::addToConfig(KxConfigInterface* config, bool isManagerConfig)
+bool FWEEditScanWindow::addToConfig(KxConfigInterface *config, bool isManagerConfig)
 {
   if (!KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT))
     return false;
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(main != nullptr && main->userPrefs() != nullptr && mapView() != nullptr,
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
                        "!= NULL) && (myMapViewPtr)",
                        UNIT))
     return false;
-  auto* kxConfig = dynamic_cast<KxConfig*>(config);
+  auto *kxConfig = dynamic_cast<KxConfig *>(config);
   if (kxConfig == nullptr)
     return true;
   if (ourConfigToExtraProcessorMap.contains(config))
@@ -1423,16 +1423,17 @@ bool FWEEditScanWindow::addToConfig(KxConfigInterface* config, bool isManagerCon
            scanWindowText(populatorName()).constData());
     return true;
   }
-  QSettings* settings = KxQEnv::getIt()->createSettings();
+  QSettings *settings = KxQEnv::getIt()->createSettings();
   const bool isAdvancedVideo =
-    settings != nullptr &&
-    settings->value(main->userPrefs()->settingsGroup() + QStringLiteral("/isAdvancedVideo"), false)
-      .toBool();
+      settings != nullptr &&
+      settings
+          ->value(main->userPrefs()->settingsGroup() + QStringLiteral("/isAdvancedVideo"), false)
+          .toBool();
   delete settings;
-  auto* calibration =
-    new KxCameraCalibration("Skylume", "Skylume Camera Calibration", "", kxConfig);
-  auto* position = new KxCameraPosition("Skylume", "Skylume Camera Position", "", kxConfig);
-  auto* processor = new KxC2dLightProcessor3d(calibration, position, "Light Analysis", kxConfig,
+  auto *calibration =
+      new KxCameraCalibration("Skylume", "Skylume Camera Calibration", "", kxConfig);
+  auto *position = new KxCameraPosition("Skylume", "Skylume Camera Position", "", kxConfig);
+  auto *processor = new KxC2dLightProcessor3d(calibration, position, "Light Analysis", kxConfig,
                                               !isRemoteFile(), isAdvancedVideo);
   processor->setSnapshotDir(extraDataDirName().toUtf8().constData());
   ourConfigToExtraProcessorMap.insert(config, processor);
@@ -1440,7 +1441,7 @@ bool FWEEditScanWindow::addToConfig(KxConfigInterface* config, bool isManagerCon
   return true;
 }
 
-bool FWEEditScanWindow::releaseConfig(KxConfigInterface* config)
+bool FWEEditScanWindow::releaseConfig(KxConfigInterface *config)
 {
   if (!KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT))
     return false;
@@ -1452,7 +1453,7 @@ bool FWEEditScanWindow::releaseConfig(KxConfigInterface* config)
     qDebug("FWEEditScanWindow::releaseConfig() config not found");
     return true;
   }
-  KxC2dLightProcessor3d* processor = it.value();
+  KxC2dLightProcessor3d *processor = it.value();
   ourConfigToExtraProcessorMap.erase(it);
   if (!KXQ_ASSERT_TEXT(processor != nullptr, "extraProcessor != NULL", UNIT))
     return false;
@@ -1460,7 +1461,7 @@ bool FWEEditScanWindow::releaseConfig(KxConfigInterface* config)
   {
     processor->deleteCameraInfo();
     delete processor;
-    delete dynamic_cast<KxConfig*>(config);
+    delete dynamic_cast<KxConfig *>(config);
   }
   else
   {
@@ -1473,7 +1474,7 @@ bool FWEEditScanWindow::releaseConfig(KxConfigInterface* config)
   return true;
 }
 
-void FWEEditScanWindow::handleRobotConfigSaveToFileComplete(bool isSuccess, const QString&)
+void FWEEditScanWindow::handleRobotConfigSaveToFileComplete(bool isSuccess, const QString &)
 {
   if (!myIsSavingRobotConfig)
   {
@@ -1486,14 +1487,14 @@ void FWEEditScanWindow::handleRobotConfigSaveToFileComplete(bool isSuccess, cons
 
 // ---------------------------------------------------------------- closing
 
-bool FWEEditScanWindow::verifyClose(const QString& question, bool isClosing)
+bool FWEEditScanWindow::verifyClose(const QString &question, bool isClosing)
 {
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (scanner->scanWindow() != this)
     return true;
   // Shown as plain text: the file's name appears as it is.
   const QString name = editWindowName();
-  const QString& q = question;
+  const QString &q = question;
   QString text;
   if (myIsScansRegistered)
   {
@@ -1512,12 +1513,12 @@ bool FWEEditScanWindow::verifyClose(const QString& question, bool isClosing)
   {
     myIsInLoop = true;
     emit canSaveChanged(canSave());
-    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text,
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
+                    this);
     box.setObjectName(QStringLiteral("FWEEditScanWindowVerifyCloseBox"));
     KxQ::showAsPlainText(&box);
-    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     if (!KxQModalGuard::exec(box, this))
@@ -1538,7 +1539,7 @@ bool FWEEditScanWindow::confirmClose()
   return verifyClose(tr("Continue to close the scan?"), true);
 }
 
-void FWEEditScanWindow::closeEvent(QCloseEvent* event)
+void FWEEditScanWindow::closeEvent(QCloseEvent *event)
 {
   if (isPromotedToMap())
   {
@@ -1557,7 +1558,7 @@ void FWEEditScanWindow::closeEvent(QCloseEvent* event)
   else
   {
     event->ignore();
-    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
     if (!ok || main == nullptr || !main->isClosing())
       emit cancellingClose(this);
   }
@@ -1570,14 +1571,15 @@ QString FWEEditScanWindow::fileFilter()
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::fileFilter();
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   if (!KXQ_ASSERT_TEXT(ff != nullptr, "ff != NULL", UNIT))
     return QString();
   QString filters = ff->appendFilter(FWEFileFormats::MAP_FORMAT, QString());
   if (FWEMapScanner::getIt()->scanMode() != FWEMapScanner::SCAN_MODE_RAW)
   {
-    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-    if (main != nullptr && main->userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT))
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+    if (main != nullptr &&
+        main->userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT))
       filters = ff->appendFilter(FWEFileFormats::ZIPPED_MAP_FORMAT, filters);
     filters = ff->appendFilter(FWEFileFormats::CORRECTED_SCAN_FORMAT, filters);
     filters = ff->appendFilter(FWEFileFormats::DXF_FORMAT, filters);
@@ -1600,15 +1602,15 @@ QString FWEEditScanWindow::defaultSaveAsFilePathName()
   if (isPromotedToMap())
     return FWEEditMapWindow::defaultSaveAsFilePathName();
   return FWEFileFormats::getIt()->removeExtension(FWEEditWindow::defaultSaveAsFilePathName(),
-                                                   FWEFileFormats::SCAN_FORMAT);
+                                                  FWEFileFormats::SCAN_FORMAT);
 }
 
-QString FWEEditScanWindow::filePathNameForFilter(const QString& filePathName,
-                                                 const QString& selectedFilter)
+QString FWEEditScanWindow::filePathNameForFilter(const QString &filePathName,
+                                                 const QString &selectedFilter)
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::saveAsFilePathName(filePathName, selectedFilter);
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   QString path = ff->removeExtension(filePathName, FWEFileFormats::SCAN_FORMAT);
   const QString suffix = ff->extension(ff->formatForFilter(selectedFilter));
   if (!suffix.isEmpty() && !path.endsWith(suffix))
@@ -1616,16 +1618,16 @@ QString FWEEditScanWindow::filePathNameForFilter(const QString& filePathName,
   return path;
 }
 
-bool FWEEditScanWindow::doPreSave(const QString& filePathName, const QString& selectedFilter)
+bool FWEEditScanWindow::doPreSave(const QString &filePathName, const QString &selectedFilter)
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::doPreSave(filePathName, selectedFilter);
   if (FWEFileFormats::getIt()->formatForFilter(selectedFilter) != FWEFileFormats::DXF_FORMAT)
     return true;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  auto* dialog =
-    new FWEMapScanSinglePrefsDialog(2, tr("DXF Settings"), scanner->userPrefs(),
-                                    FWEMainWindowServices::existingWindow(), nullptr, true);
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  auto *dialog =
+      new FWEMapScanSinglePrefsDialog(2, tr("DXF Settings"), scanner->userPrefs(),
+                                      FWEMainWindowServices::existingWindow(), nullptr, true);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const bool accepted = dialog->exec() == QDialog::Accepted;
   if (accepted)
@@ -1633,24 +1635,23 @@ bool FWEEditScanWindow::doPreSave(const QString& filePathName, const QString& se
   return accepted;
 }
 
-bool FWEEditScanWindow::isSaveAsAllowed(const QString& filePathName, const QString& filter)
+bool FWEEditScanWindow::isSaveAsAllowed(const QString &filePathName, const QString &filter)
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::isSaveAsAllowed(filePathName, filter);
   return FWEFileFormats::getIt()->formatForFilter(filter) != FWEFileFormats::JPEG_FORMAT;
 }
 
-int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotName,
-                              const QString& remoteFilePathName, const QString& selectedFilter,
+int FWEEditScanWindow::saveAs(const QString &filePathName, const QString &robotName,
+                              const QString &remoteFilePathName, const QString &selectedFilter,
                               bool isCopy)
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::saveAs(filePathName, robotName, remoteFilePathName, selectedFilter,
                                     isCopy);
   if (!KXQ_ASSERT_TEXT(mapView() != nullptr && mapView()->map() != nullptr &&
-                         mapView()->userPrefs(false) != nullptr,
-                       "myMapViewPtr && myMapViewPtr->map() && (myMapViewPtr->userPrefs())",
-                       UNIT))
+                           mapView()->userPrefs(false) != nullptr,
+                       "myMapViewPtr && myMapViewPtr->map() && (myMapViewPtr->userPrefs())", UNIT))
     return SAVE_FAILED;
   qDebug("FWEEditScanWindow::saveAs() old = %s new = %s",
          scanWindowText(FWEEditWindow::filePathName()).constData(),
@@ -1669,7 +1670,7 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
     {
       // The map exists as a file of the extra step: copied in one piece
       // beside the target and renamed over it.
-      QFile* source = nullptr;
+      QFile *source = nullptr;
       if (scanWindowHasData(myOutMapFile))
         source = myOutMapFile;
       else if (scanWindowHasData(myInMapFile))
@@ -1692,10 +1693,10 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
       myPendingMapFilePathName = filePathName;
       myIsSavedAsMap = myIsMapUpToDate = true;
       myIsMapSavePending = false;
-      if (QMainWindow* main = FWEMainWindowServices::existingWindow())
+      if (QMainWindow *main = FWEMainWindowServices::existingWindow())
         main->statusBar()->showMessage(tr("Saved file %1").arg(KxQ::pathFileName(filePathName)),
                                        5000);
-      if (FWEUndoStack* stack = undoStack())
+      if (FWEUndoStack *stack = undoStack())
         stack->setClean();
       if (FWEMapScanner::getIt()->isBatchInProgress())
         closeLater();
@@ -1727,8 +1728,8 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
   }
   else if (format == FWEFileFormats::ZIPPED_MAP_FORMAT)
   {
-    const int result =
-      FWEEditMapWindow::saveAs(filePathName, robotName, remoteFilePathName, selectedFilter, false);
+    const int result = FWEEditMapWindow::saveAs(filePathName, robotName, remoteFilePathName,
+                                                selectedFilter, false);
     if (result != SAVE_DONE)
       return result;
     myPendingMapFilePathName = filePathName;
@@ -1744,7 +1745,7 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
   return SAVE_DONE;
 }
 
-void FWEEditScanWindow::handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg)
+void FWEEditScanWindow::handleMapDataSaveComplete(bool isSuccess, const QString &errorMsg)
 {
   if (isPromotedToMap())
   {
@@ -1756,12 +1757,12 @@ void FWEEditScanWindow::handleMapDataSaveComplete(bool isSuccess, const QString&
     myIsSavedAsMap = myIsMapUpToDate = true;
 }
 
-bool FWEEditScanWindow::saveZ2dFile(const char* z2dFilePathName)
+bool FWEEditScanWindow::saveZ2dFile(const char *z2dFilePathName)
 {
   return saveZ2dFile(z2dFilePathName, true);
 }
 
-bool FWEEditScanWindow::addScanPrefsToZipFile(KxZ2dFile* zipFile)
+bool FWEEditScanWindow::addScanPrefsToZipFile(KxZ2dFile *zipFile)
 {
   if (!KXQ_ASSERT_TEXT(zipFile != nullptr, "zipFile != NULL", UNIT))
     return false;
@@ -1785,7 +1786,7 @@ bool FWEEditScanWindow::addScanPrefsToZipFile(KxZ2dFile* zipFile)
   return true;
 }
 
-bool FWEEditScanWindow::saveZ2dFile(const char* z2dFilePathName, bool isWithOriginals)
+bool FWEEditScanWindow::saveZ2dFile(const char *z2dFilePathName, bool isWithOriginals)
 {
   if (!KXQ_ASSERT_TEXT(z2dFilePathName != nullptr && *z2dFilePathName != 0,
                        "!KxUtil::isStrEmpty(z2dFilePathName)", UNIT))
@@ -1811,7 +1812,8 @@ bool FWEEditScanWindow::saveZ2dFile(const char* z2dFilePathName, bool isWithOrig
   if (!KXQ_ASSERT_TEXT(package.open(0), "isOpened", UNIT))
     return false;
   bool ok = true;
-  auto add = [&](const std::string& member, const QString& source) {
+  auto add = [&](const std::string &member, const QString &source)
+  {
     const QByteArray local = source.toUtf8();
     if (!package.addFile(member.c_str(), true, local.constData(), nullptr, 0))
     {

@@ -37,23 +37,23 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEEditZ2dWindow";
-const char* SNAPSHOTS_DIR = "snapshots";
-const char* SNAPSHOTS_ZIP = "snapshots.zip";
-const char* OLD_SNAPSHOTS_ZIP = "oldSnapshots.zip";
+const char *UNIT = "src/FWEMap/FWEEditZ2dWindow";
+const char *SNAPSHOTS_DIR = "snapshots";
+const char *SNAPSHOTS_ZIP = "snapshots.zip";
+const char *OLD_SNAPSHOTS_ZIP = "oldSnapshots.zip";
 
-QByteArray z2dText(const QString& text)
+QByteArray z2dText(const QString &text)
 {
   return text.toUtf8();
 }
 
-QString z2dPath(const std::string& text)
+QString z2dPath(const std::string &text)
 {
   return QString::fromStdString(text);
 }
 
 /// The scan settings as a package stores them: INI, keys at the top level.
-bool z2dWriteSettings(FWEMapScannerUserPrefs* prefs, const QString& path)
+bool z2dWriteSettings(FWEMapScannerUserPrefs *prefs, const QString &path)
 {
   QSettings settings(path, QSettings::IniFormat);
   settings.clear();
@@ -65,16 +65,16 @@ bool z2dWriteSettings(FWEMapScannerUserPrefs* prefs, const QString& path)
 
 // ---------------------------------------------------------------- kind
 
-FWEEditWindow* FWEEditZ2dWindow::create(const QString& filePathName, bool, const QString&,
+FWEEditWindow *FWEEditZ2dWindow::create(const QString &filePathName, bool, const QString &,
                                         FWEEditWindow::EditWindowAddAction addAction)
 {
   return new FWEEditZ2dWindow(filePathName, FWEMainWindowServices::builtWindow(), int(addAction));
 }
 
-FWEEditZ2dWindow* FWEEditZ2dWindow::createNested(const QString& filePathName,
-                                                 FWEEditWindow* topLevel)
+FWEEditZ2dWindow *FWEEditZ2dWindow::createNested(const QString &filePathName,
+                                                 FWEEditWindow *topLevel)
 {
-  auto* window = new FWEEditZ2dWindow(filePathName, FWEMainWindowServices::builtWindow(), 0);
+  auto *window = new FWEEditZ2dWindow(filePathName, FWEMainWindowServices::builtWindow(), 0);
   if (!window->isValid())
   {
     window->blockSignals(true);
@@ -87,12 +87,12 @@ FWEEditZ2dWindow* FWEEditZ2dWindow::createNested(const QString& filePathName,
 
 // ---------------------------------------------------------------- life
 
-FWEEditZ2dWindow::FWEEditZ2dWindow(const QString& filePathName, QWidget* parent, int openKind)
-  : FWEEditScanWindow(filePathName, parent, openKind), myHasOriginalScan(false),
-    myHasCorrectedScan(false), myHasInputMap(false), myHasConfiguration(false),
-    myHasScannerSettings(false), myIsShowLoadErrors(true), myPackageSettings(nullptr),
-    myIsSettingsPushInProgress(true), myIsPackageModified(false),
-    myIsLoadingPackageConfig(false), myIsNeedsRegistering(false)
+FWEEditZ2dWindow::FWEEditZ2dWindow(const QString &filePathName, QWidget *parent, int openKind)
+    : FWEEditScanWindow(filePathName, parent, openKind), myHasOriginalScan(false),
+      myHasCorrectedScan(false), myHasInputMap(false), myHasConfiguration(false),
+      myHasScannerSettings(false), myIsShowLoadErrors(true), myPackageSettings(nullptr),
+      myIsSettingsPushInProgress(true), myIsPackageModified(false), myIsLoadingPackageConfig(false),
+      myIsNeedsRegistering(false)
 {
   setObjectName(QStringLiteral("FWEEditZ2dWindow"));
   if (!isValid() || tempPathName().isEmpty())
@@ -174,7 +174,8 @@ FWEEditZ2dWindow::FWEEditZ2dWindow(const QString& filePathName, QWidget* parent,
       }
     }
     else
-      qWarning("FWEEditZ2dWindow::ctor() error opening config file %s", z2dText(source).constData());
+      qWarning("FWEEditZ2dWindow::ctor() error opening config file %s",
+               z2dText(source).constData());
   }
 
   myPackageSettings = new FWEMapScannerUserPrefs(false, this, "FWEEditZ2dWindowSettings");
@@ -185,14 +186,15 @@ FWEEditZ2dWindow::FWEEditZ2dWindow(const QString& filePathName, QWidget* parent,
   }
   else
   {
-    if (FWEMapScannerUserPrefs* current = FWEMapScanner::getIt()->userPrefs())
+    if (FWEMapScannerUserPrefs *current = FWEMapScanner::getIt()->userPrefs())
       myPackageSettings->setPrefs(current);
     writePackageSettings();
   }
 
   if (QFileInfo(myOutMapPath).size() > 0)
   {
-    const QString reason = QStringLiteral("FWEEditZ2dWindow::ctor() out map exists %1").arg(myOutMapPath);
+    const QString reason =
+        QStringLiteral("FWEEditZ2dWindow::ctor() out map exists %1").arg(myOutMapPath);
     setDisplayMode(PREVIEWING_MAP, z2dText(reason).constData());
     createOutMapTempFile();
   }
@@ -202,13 +204,13 @@ FWEEditZ2dWindow::FWEEditZ2dWindow(const QString& filePathName, QWidget* parent,
 FWEEditZ2dWindow::~FWEEditZ2dWindow()
 {
   if (myConfigDataPtr)
-    if (FWEConfigManager* manager = FWEConfigManager::getIt())
+    if (FWEConfigManager *manager = FWEConfigManager::getIt())
       manager->remListener(myConfigDataPtr, this);
 }
 
-QString FWEEditZ2dWindow::memberPath(const std::string& member) const
+QString FWEEditZ2dWindow::memberPath(const std::string &member) const
 {
-  return KxQ::joinPath(const_cast<FWEEditZ2dWindow*>(this)->tempPathName(), z2dPath(member));
+  return KxQ::joinPath(const_cast<FWEEditZ2dWindow *>(this)->tempPathName(), z2dPath(member));
 }
 
 bool FWEEditZ2dWindow::writePackageSettings()
@@ -240,7 +242,7 @@ void FWEEditZ2dWindow::setPackageModified(bool isModified)
 
 QString FWEEditZ2dWindow::editWindowName()
 {
-  auto* top = qobject_cast<FWEEditWindow*>(topLevelEditWindow());
+  auto *top = qobject_cast<FWEEditWindow *>(topLevelEditWindow());
   if (displayMode() == PROMOTED_TO_MAP || top == nullptr)
     return FWEEditScanWindow::editWindowName();
   return tr("%1 - Scan").arg(top->editWindowName());
@@ -257,13 +259,13 @@ QString FWEEditZ2dWindow::fileFilter()
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::fileFilter();
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(main != nullptr && main->userPrefs() != nullptr,
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
                        "!= NULL)",
                        UNIT))
     return QString();
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   QString filters = ff->appendFilter(FWEFileFormats::MAP_FORMAT, QString());
   if (main->userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT))
     filters = ff->appendFilter(FWEFileFormats::ZIPPED_MAP_FORMAT, filters);
@@ -275,17 +277,17 @@ QString FWEEditZ2dWindow::defaultSaveAsFilePathName()
   if (isPromotedToMap())
     return FWEEditMapWindow::defaultSaveAsFilePathName();
   return FWEFileFormats::getIt()->removeExtension(FWEEditWindow::defaultSaveAsFilePathName(),
-                                                   FWEFileFormats::ZIPPED_SCAN_FORMAT);
+                                                  FWEFileFormats::ZIPPED_SCAN_FORMAT);
 }
 
-bool FWEEditZ2dWindow::doPreSave(const QString& filePathName, const QString& selectedFilter)
+bool FWEEditZ2dWindow::doPreSave(const QString &filePathName, const QString &selectedFilter)
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::doPreSave(filePathName, selectedFilter);
   return true;
 }
 
-bool FWEEditZ2dWindow::isOverwriteCheckNeeded(const QString& filePathName, const QString&)
+bool FWEEditZ2dWindow::isOverwriteCheckNeeded(const QString &filePathName, const QString &)
 {
   if (isPromotedToMap())
     return true;
@@ -329,12 +331,12 @@ QString FWEEditZ2dWindow::snapshotDir(int)
   return extraDataDirName();
 }
 
-QString FWEEditZ2dWindow::filePathNameForFilter(const QString& filePathName,
-                                                const QString& selectedFilter)
+QString FWEEditZ2dWindow::filePathNameForFilter(const QString &filePathName,
+                                                const QString &selectedFilter)
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::saveAsFilePathName(filePathName, selectedFilter);
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   QString path = ff->removeExtension(filePathName, FWEFileFormats::ZIPPED_SCAN_FORMAT);
   const QString suffix = ff->extension(ff->formatForFilter(selectedFilter));
   if (!suffix.isEmpty() && !path.endsWith(suffix))
@@ -351,10 +353,10 @@ bool FWEEditZ2dWindow::isReadyForRequests()
 
 // ---------------------------------------------------------------- nested
 
-void FWEEditZ2dWindow::setTopLevelEditWindow(QWidget* window)
+void FWEEditZ2dWindow::setTopLevelEditWindow(QWidget *window)
 {
   FWEEditScanWindow::setTopLevelEditWindow(window);
-  if (auto* mapWindow = qobject_cast<FWEEditMapWindow*>(window))
+  if (auto *mapWindow = qobject_cast<FWEEditMapWindow *>(window))
     myInMapPath = mapWindow->filePathNameOpened();
   else
     myInMapPath = KxQ::joinPath(tempPathName(), myInMapMemberName);
@@ -377,12 +379,11 @@ QString FWEEditZ2dWindow::filePathNameToOpen()
   case PREVIEWING_MAP:
   {
     const std::string out =
-      extraProcessor() != nullptr ? extraProcessor()->getOutputFileName() : std::string();
+        extraProcessor() != nullptr ? extraProcessor()->getOutputFileName() : std::string();
     if (!out.empty())
     {
       path = z2dPath(out);
-      qDebug("FWEEditZ2dWindow::filePathNameToOpen() showing last saved map file %s",
-             out.c_str());
+      qDebug("FWEEditZ2dWindow::filePathNameToOpen() showing last saved map file %s", out.c_str());
     }
     else if (topLevelEditWindow() != nullptr && !inMapFileName().isEmpty())
       path = inMapFileName();
@@ -429,7 +430,7 @@ QString FWEEditZ2dWindow::filePathNameToOpen()
   }
   qDebug("FWEEditZ2dWindow::filePathNameToOpen() display mode %s",
          qPrintable(FWEMapScanner::displayModeName(displayMode())));
-  for (QFile* file : {myOutMapFile, myInMapFile})
+  for (QFile *file : {myOutMapFile, myInMapFile})
     if (file != nullptr)
       qDebug("FWEEditZ2dWindow::filePathNameToOpen() %s map file %s open = %i size = %i",
              file == myOutMapFile ? "out" : "in", z2dText(file->fileName()).constData(),
@@ -438,9 +439,9 @@ QString FWEEditZ2dWindow::filePathNameToOpen()
   return path;
 }
 
-KxQMapData* FWEEditZ2dWindow::createMapData()
+KxQMapData *FWEEditZ2dWindow::createMapData()
 {
-  FWEMap* map = scanMap();
+  FWEMap *map = scanMap();
   const int mode = displayMode();
   if (topLevelEditWindow() == nullptr && (mode == SHOWING_SCAN || mode == SHOWING_COMPLETED_SCAN) &&
       needsScanProcessing())
@@ -458,11 +459,11 @@ KxQMapData* FWEEditZ2dWindow::createMapData()
 
 // ---------------------------------------------------------------- processing files
 
-bool FWEEditZ2dWindow::openMember(QFile** file, const QString& path)
+bool FWEEditZ2dWindow::openMember(QFile **file, const QString &path)
 {
   if (path.isEmpty())
     return false;
-  auto* member = new QFile(path, this);
+  auto *member = new QFile(path, this);
   if (!member->open(QIODevice::ReadWrite))
   {
     qDebug("FWEEditZ2dWindow::openMember() cannot open %s: %s", z2dText(path).constData(),
@@ -517,8 +518,8 @@ void FWEEditZ2dWindow::save()
     showSaveError(tr("An error occurred while saving %1").arg(filePathName()));
 }
 
-int FWEEditZ2dWindow::saveAs(const QString& filePathName, const QString& robotName,
-                             const QString& remoteFilePathName, const QString& selectedFilter,
+int FWEEditZ2dWindow::saveAs(const QString &filePathName, const QString &robotName,
+                             const QString &remoteFilePathName, const QString &selectedFilter,
                              bool isCopy)
 {
   if (isPromotedToMap())
@@ -528,9 +529,8 @@ int FWEEditZ2dWindow::saveAs(const QString& filePathName, const QString& robotNa
     return FWEEditScanWindow::saveAs(filePathName, robotName, remoteFilePathName, selectedFilter,
                                      isCopy);
   if (!KXQ_ASSERT_TEXT(mapView() != nullptr && mapView()->map() != nullptr &&
-                         mapView()->userPrefs(false) != nullptr,
-                       "myMapViewPtr && myMapViewPtr->map() && (myMapViewPtr->userPrefs())",
-                       UNIT))
+                           mapView()->userPrefs(false) != nullptr,
+                       "myMapViewPtr && myMapViewPtr->map() && (myMapViewPtr->userPrefs())", UNIT))
     return SAVE_FAILED;
   qDebug("FWEEditZ2dWindow::saveAs() old = %s new = %s",
          z2dText(FWEEditWindow::filePathName()).constData(), z2dText(filePathName).constData());
@@ -541,7 +541,7 @@ int FWEEditZ2dWindow::saveAs(const QString& filePathName, const QString& robotNa
   return SAVE_FAILED;
 }
 
-bool FWEEditZ2dWindow::saveZ2dFile(const char* z2dFilePathName, bool)
+bool FWEEditZ2dWindow::saveZ2dFile(const char *z2dFilePathName, bool)
 {
   if (!KXQ_ASSERT_TEXT(z2dFilePathName != nullptr && *z2dFilePathName != 0,
                        "!KxUtil::isStrEmpty(z2dFilePathName)", UNIT))
@@ -596,7 +596,7 @@ bool FWEEditZ2dWindow::saveZ2dFile(const char* z2dFilePathName, bool)
   return true;
 }
 
-bool FWEEditZ2dWindow::addScanPrefsToZipFile(KxZ2dFile* zipFile)
+bool FWEEditZ2dWindow::addScanPrefsToZipFile(KxZ2dFile *zipFile)
 {
   if (!KXQ_ASSERT_TEXT(zipFile != nullptr, "zipFile != NULL", UNIT))
     return false;
@@ -606,8 +606,8 @@ bool FWEEditZ2dWindow::addScanPrefsToZipFile(KxZ2dFile* zipFile)
   // The package keeps its own settings: the controller's while this window
   // is being processed (they are copied in as they change), otherwise what
   // the package came with.
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  FWEMapScannerUserPrefs* prefs = myPackageSettings;
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEMapScannerUserPrefs *prefs = myPackageSettings;
   if (scanner->scanWindow() == this && scanner->userPrefs() != nullptr)
     prefs = scanner->userPrefs();
   if (prefs == nullptr)
@@ -615,15 +615,16 @@ bool FWEEditZ2dWindow::addScanPrefsToZipFile(KxZ2dFile* zipFile)
   return z2dWriteSettings(prefs, mySettingsPath);
 }
 
-bool FWEEditZ2dWindow::addSnapshotsToZipFile(KxZipFile* zipFile)
+bool FWEEditZ2dWindow::addSnapshotsToZipFile(KxZipFile *zipFile)
 {
   if (!KXQ_ASSERT_TEXT(zipFile != nullptr, "zipFile != NULL", UNIT))
     return false;
   QDir tempDir(tempPathName());
   const QString snapshots = tempDir.filePath(QString::fromLatin1(SNAPSHOTS_DIR));
   if (!QFileInfo(snapshots).isDir() ||
-      QDir(snapshots).entryList(QStringList() << QStringLiteral("analyzed*"), QDir::Files)
-        .isEmpty())
+      QDir(snapshots)
+          .entryList(QStringList() << QStringLiteral("analyzed*"), QDir::Files)
+          .isEmpty())
     return true;
   const QString zipPath = tempDir.filePath(QString::fromLatin1(SNAPSHOTS_ZIP));
   const QString oldPath = tempDir.filePath(QString::fromLatin1(OLD_SNAPSHOTS_ZIP));
@@ -706,11 +707,11 @@ void FWEEditZ2dWindow::unpackSnapshots()
 
 // ---------------------------------------------------------------- processing
 
-void FWEEditZ2dWindow::initScan(const QString& scanFilePathName)
+void FWEEditZ2dWindow::initScan(const QString &scanFilePathName)
 {
   if (scanFilePathName.isEmpty())
     return;
-  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEFileFormats *ff = FWEFileFormats::getIt();
   if (scanFilePathName.endsWith(ff->extension(FWEFileFormats::SCAN_FORMAT), Qt::CaseSensitive))
   {
     setDisplayMode(SHOWING_SCAN, "FWEEditZ2dWindow::initScan() scan format");
@@ -722,19 +723,19 @@ void FWEEditZ2dWindow::initScan(const QString& scanFilePathName)
     setDisplayMode(SHOWING_COMPLETED_SCAN, "FWEEditZ2dWindow::initScan() corrected scan format");
     myIsNeedsRegistering = false;
   }
-  if (FWEMap* map = scanMap())
+  if (FWEMap *map = scanMap())
   {
     map->setTileDisplayMode(displayMode());
     createMapData();
   }
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (myPackageSettings != nullptr && scanner != nullptr && scanner->userPrefs() != nullptr)
   {
     const bool wasPushing = myIsSettingsPushInProgress;
     myIsSettingsPushInProgress = true;
-    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-    if (auto* actions =
-          main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr)
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+    if (auto *actions =
+            main != nullptr ? qobject_cast<FWEActionsMapScan *>(main->actionSet(4)) : nullptr)
       actions->workingPrefs()->setPrefs(myPackageSettings);
     scanner->userPrefs()->setPrefs(myPackageSettings);
     myIsSettingsPushInProgress = wasPushing;
@@ -745,7 +746,7 @@ void FWEEditZ2dWindow::handleOpenTimeout()
 {
   if (!isValid())
     return;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (displayMode() == PREVIEWING_MAP)
   {
     if (myHasConfiguration)
@@ -768,10 +769,10 @@ void FWEEditZ2dWindow::handleOpenTimeout()
     else
     {
       const QByteArray reason =
-        QStringLiteral("FWEEditZ2dWindow::handleOpenTimeout() c2d valid = %1 in-map valid = %2")
-          .arg(int(myHasCorrectedScan))
-          .arg(int(myHasInputMap))
-          .toUtf8();
+          QStringLiteral("FWEEditZ2dWindow::handleOpenTimeout() c2d valid = %1 in-map valid = %2")
+              .arg(int(myHasCorrectedScan))
+              .arg(int(myHasInputMap))
+              .toUtf8();
       setDisplayMode(SHOWING_SCAN, reason.constData());
     }
   }
@@ -782,14 +783,14 @@ void FWEEditZ2dWindow::handleOpenTimeout()
     return;
   }
   myIsSettingsPushInProgress = false;
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-  auto* scanActions =
-    main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr;
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+  auto *scanActions =
+      main != nullptr ? qobject_cast<FWEActionsMapScan *>(main->actionSet(4)) : nullptr;
   if (!KXQ_ASSERT_TEXT(scanActions != nullptr, "scanActions != NULL", UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(scanner != nullptr, "FWEMapScanner::getIt() != NULL", UNIT))
     return;
-  FWEMapScannerUserPrefs* scannerPrefs = scanner->userPrefs();
+  FWEMapScannerUserPrefs *scannerPrefs = scanner->userPrefs();
   if (!KXQ_ASSERT_TEXT(scannerPrefs != nullptr, "scannerPrefs != NULL", UNIT))
     return;
   scanner->batchStartFile(filePathName());
@@ -813,14 +814,14 @@ void FWEEditZ2dWindow::handleOpenTimeout()
     if (!scanner->isBatchInProgress() && !myIsStartOtherMessageShown)
     {
       KxQOptionalMessageBox::information(
-        QStringLiteral("/scanStartOther"), this, KxQEnv::getIt()->appName(),
-        tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When this scan "
-           "file has finished, use the main <b>Window</b> menu to display another one.  To "
-           "start processing it, click the <b><nobr>Scan Tools, Start</nobr></b> button.</p>"
-           "<p>If you would like to have multiple scan files processed automatically, open the "
-           "<b>Scan Tools, Settings</b>, select the Processing tab, and turn on the \"Run in "
-           "batch mode\" checkbox.</p>"),
-        tr("OK"));
+          QStringLiteral("/scanStartOther"), this, KxQEnv::getIt()->appName(),
+          tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When this scan "
+             "file has finished, use the main <b>Window</b> menu to display another one.  To "
+             "start processing it, click the <b><nobr>Scan Tools, Start</nobr></b> button.</p>"
+             "<p>If you would like to have multiple scan files processed automatically, open the "
+             "<b>Scan Tools, Settings</b>, select the Processing tab, and turn on the \"Run in "
+             "batch mode\" checkbox.</p>"),
+          tr("OK"));
       myIsStartOtherMessageShown = true;
     }
     isStart = scannerPrefs->isAutoStart();
@@ -850,16 +851,16 @@ void FWEEditZ2dWindow::handleOpenTimeout()
     return;
   if (!myIsBusyMessageShown)
   {
-    auto* other = qobject_cast<FWEEditWindow*>(scanner->scanWindow());
+    auto *other = qobject_cast<FWEEditWindow *>(scanner->scanWindow());
     // A file's name goes into rich text: escaped.
     const QString name = other != nullptr ? other->editWindowName().toHtmlEscaped() : QString();
     const QString text =
-      tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When %1 has "
-         "finished, display this window again and press the <b><nobr>Scan Tools, "
-         "Start</nobr></b> button.</p><p>If you would like to have multiple scan files "
-         "processed automatically, open the <b>Scan Tools, Settings</b>, select the "
-         "Processing tab, and turn on the \"Run in batch mode\" checkbox.</p>")
-        .arg(name);
+        tr("<p><nobr>Only one scan file may be processed at a time.</nobr></p><p>When %1 has "
+           "finished, display this window again and press the <b><nobr>Scan Tools, "
+           "Start</nobr></b> button.</p><p>If you would like to have multiple scan files "
+           "processed automatically, open the <b>Scan Tools, Settings</b>, select the "
+           "Processing tab, and turn on the \"Run in batch mode\" checkbox.</p>")
+            .arg(name);
     if (!text.isNull() && KxQOptionalMessageBox::isShowMessage(QStringLiteral("/scanBusy")))
       KxQOptionalMessageBox::information(QStringLiteral("/scanBusy"), this,
                                          KxQEnv::getIt()->appName(), text, tr("OK"));
@@ -891,7 +892,7 @@ void FWEEditZ2dWindow::handleRequestInProgressChanged(int request, bool isInProg
       setDisplayMode(SHOWING_COMPLETED_SCAN,
                      "FWEEditZ2dWindow::handleRequestInProgressChanged() POST_PROCESSING_REQUEST");
       myIsNeedsRegistering = false;
-      if (FWEMap* map = scanMap())
+      if (FWEMap *map = scanMap())
       {
         map->setTileDisplayMode(displayMode());
         createMapData();
@@ -903,8 +904,7 @@ void FWEEditZ2dWindow::handleRequestInProgressChanged(int request, bool isInProg
   }
 }
 
-void FWEEditZ2dWindow::handleRequestComplete(int request, bool isSuccess,
-                                             const QString& errorMsg)
+void FWEEditZ2dWindow::handleRequestComplete(int request, bool isSuccess, const QString &errorMsg)
 {
   if (FWEMapScanner::getIt()->scanWindow() != this)
     return;
@@ -916,7 +916,7 @@ void FWEEditZ2dWindow::handleRequestComplete(int request, bool isSuccess,
 
 void FWEEditZ2dWindow::handleScanPrefsChanged()
 {
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (!myIsSettingsPushInProgress && scanner->scanWindow() == this &&
       myPackageSettings != nullptr && scanner->userPrefs() != nullptr)
   {
@@ -946,18 +946,18 @@ void FWEEditZ2dWindow::startPostProcessingSaves()
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(START_EVENT_CODE));
 }
 
-bool FWEEditZ2dWindow::loadConfigData(const QStringList& requiredSections)
+bool FWEEditZ2dWindow::loadConfigData(const QStringList &requiredSections)
 {
   if (!myConfigDataPtr && myHasConfiguration && !myConfigPath.isEmpty())
   {
     myIsLoadingPackageConfig = true;
-    FWEConfigManager* manager = FWEConfigManager::getIt();
-    KxQConfigData* data =
-      manager != nullptr
-        ? manager->loadLocalFromFile(myConfigPath, this,
-                                     SLOT(handleAboutToLoadLocalFromFile(const QString&)),
-                                     SLOT(handleLoadLocalFromFileComplete(bool, const QString&)))
-        : nullptr;
+    FWEConfigManager *manager = FWEConfigManager::getIt();
+    KxQConfigData *data =
+        manager != nullptr
+            ? manager->loadLocalFromFile(
+                  myConfigPath, this, SLOT(handleAboutToLoadLocalFromFile(const QString &)),
+                  SLOT(handleLoadLocalFromFileComplete(bool, const QString &)))
+            : nullptr;
     if (data != nullptr)
     {
       data->setObjectName(QStringLiteral("KxQConfigData%1").arg(myConfigPath));
@@ -988,18 +988,16 @@ bool FWEEditZ2dWindow::loadConfigData(const QStringList& requiredSections)
   return FWEEditScanWindow::loadConfigData(requiredSections);
 }
 
-void FWEEditZ2dWindow::handleAboutToLoadLocalFromFile(const QString&)
-{
-}
+void FWEEditZ2dWindow::handleAboutToLoadLocalFromFile(const QString &) {}
 
-void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QString&)
+void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QString &)
 {
   if (!isSuccess && myIsShowLoadErrors)
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                     tr("An error occurred while reading the configuration from %1.  The file may "
                        "not be a valid configuration file.")
-                      .arg(editWindowName()),
+                        .arg(editWindowName()),
                     QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowConfigErrorBox"));
     KxQ::showAsPlainText(&box);
@@ -1023,9 +1021,9 @@ void FWEEditZ2dWindow::handleConfigChanged(int)
 
 // ---------------------------------------------------------------- promotion and closing
 
-void FWEEditZ2dWindow::promoteToMap(const QString& mapFilePathName)
+void FWEEditZ2dWindow::promoteToMap(const QString &mapFilePathName)
 {
-  auto* top = qobject_cast<FWEEditMapWindow*>(topLevelEditWindow());
+  auto *top = qobject_cast<FWEEditMapWindow *>(topLevelEditWindow());
   if (top == nullptr)
   {
     FWEEditScanWindow::promoteToMap(mapFilePathName);
@@ -1050,12 +1048,12 @@ void FWEEditZ2dWindow::promoteToMap(const QString& mapFilePathName)
          z2dText(mapFilePathName).constData(), z2dText(target).constData(),
          file.getErrorText().c_str());
   // Not waited for: the caller goes on with this window.
-  auto* box = new QMessageBox(
-    QMessageBox::Warning, KxQEnv::getIt()->appName(),
-    tr("An error occurred while attempting to save %1.%2")
-      .arg(KxQ::pathFileName(target),
-           QStringLiteral("\n\n") + QString::fromLocal8Bit(file.getReason().c_str())),
-    QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
+  auto *box = new QMessageBox(
+      QMessageBox::Warning, KxQEnv::getIt()->appName(),
+      tr("An error occurred while attempting to save %1.%2")
+          .arg(KxQ::pathFileName(target),
+               QStringLiteral("\n\n") + QString::fromLocal8Bit(file.getReason().c_str())),
+      QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   box->setObjectName(QStringLiteral("FWEEditZ2dWindowPromoteErrorBox"));
   box->setTextFormat(Qt::PlainText);
   box->addButton(tr("OK"), QMessageBox::AcceptRole);
@@ -1063,20 +1061,21 @@ void FWEEditZ2dWindow::promoteToMap(const QString& mapFilePathName)
   box->open();
 }
 
-bool FWEEditZ2dWindow::verifyClose(const QString& question, bool isClosing)
+bool FWEEditZ2dWindow::verifyClose(const QString &question, bool isClosing)
 {
   if (isPromotedToMap())
     qDebug("FWEEditZ2dWindow::verifyClose() called after promoted: %s",
            z2dText(question).constData());
   if (needsScanProcessing())
     return FWEEditScanWindow::verifyClose(question, isClosing);
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   QString text;
   if (scanner->scanWindow() == this)
   {
     const QString name = editWindowName();
     if (scanner->isRequestInProgress())
-      text = tr("A scanning operation on file %1 is still\nin progress. \n\n%2").arg(name, question);
+      text =
+          tr("A scanning operation on file %1 is still\nin progress. \n\n%2").arg(name, question);
     else if (myIsPackageModified && !isSavedAsMap())
       text = tr("The file %1 has not been saved as a map.\n\n  %2").arg(name, question);
     else if (myIsPackageModified && !isMapUpToDate())
@@ -1085,12 +1084,12 @@ bool FWEEditZ2dWindow::verifyClose(const QString& question, bool isClosing)
   if (!text.isEmpty())
   {
     // Plain text: the file's name appears as it is, never as markup.
-    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text,
-                    QMessageBox::NoButton, parentWidget());
+    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
+                    parentWidget());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowVerifyCloseBox"));
     KxQ::showAsPlainText(&box);
-    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     if (!KxQModalGuard::exec(box, this) || box.clickedButton() != yes)

@@ -16,23 +16,23 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEMapRobotWithTrail";
+const char *UNIT = "src/FWEMap/FWEMapRobotWithTrail";
 const QRgb TRAIL_RGB = 0x0099FF;
 
 /// Bounds (left, top, right, bottom) of a segment's points.
-KxQDoubleRect trailPointBounds(const QPolygon& points)
+KxQDoubleRect trailPointBounds(const QPolygon &points)
 {
   const QRect r = points.boundingRect();
   return KxQDoubleRect::fromCorners(r.left(), r.top(), r.right(), r.bottom());
 }
 } // namespace
 
-FWEMapRobotWithTrail::FWEMapRobotWithTrail(KxQCoordDataSubject* robotData,
-                                           KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId)
-  : KxQMapRobot(robotData, prefs, map, layerId), myNewestScanId(-1), myLastTakenScanId(-1),
-    myTrailColor(QColor::fromRgb(TRAIL_RGB)), myIsTrailActive(true), myIsShowDetails(true)
+FWEMapRobotWithTrail::FWEMapRobotWithTrail(KxQCoordDataSubject *robotData,
+                                           KxQMapItemUserPrefs *prefs, KxQMap *map, int layerId)
+    : KxQMapRobot(robotData, prefs, map, layerId), myNewestScanId(-1), myLastTakenScanId(-1),
+      myTrailColor(QColor::fromRgb(TRAIL_RGB)), myIsTrailActive(true), myIsShowDetails(true)
 {
-  FWERobotWithTrailData* data = trailData();
+  FWERobotWithTrailData *data = trailData();
   KXQ_ASSERT_TEXT(data != nullptr, "robotData != NULL", UNIT);
   if (data != nullptr)
   {
@@ -41,7 +41,7 @@ FWEMapRobotWithTrail::FWEMapRobotWithTrail(KxQCoordDataSubject* robotData,
     connect(data, &FWERobotWithTrailData::dataRefreshed, this,
             &FWEMapRobotWithTrail::handleDataRefreshed);
   }
-  if (FWEMapScannerUserPrefs* scanPrefs = FWEMapScanner::getIt()->userPrefs())
+  if (FWEMapScannerUserPrefs *scanPrefs = FWEMapScanner::getIt()->userPrefs())
   {
     connect(scanPrefs, &KxQUserPrefs::prefsChanged, this,
             &FWEMapRobotWithTrail::handleMapScannerPrefsChanged);
@@ -56,9 +56,9 @@ FWEMapRobotWithTrail::~FWEMapRobotWithTrail()
   qDeleteAll(mySegments);
 }
 
-FWERobotWithTrailData* FWEMapRobotWithTrail::trailData()
+FWERobotWithTrailData *FWEMapRobotWithTrail::trailData()
 {
-  return qobject_cast<FWERobotWithTrailData*>(mySubject);
+  return qobject_cast<FWERobotWithTrailData *>(mySubject);
 }
 
 int FWEMapRobotWithTrail::newestScanId()
@@ -90,7 +90,7 @@ void FWEMapRobotWithTrail::setTrailActive(bool isActive)
 void FWEMapRobotWithTrail::logTrail()
 {
   int previous = INT_MIN;
-  for (const TrailSegment* segment : mySegments)
+  for (const TrailSegment *segment : mySegments)
     for (int i = 0; i < segment->points.size(); ++i)
       if (segment->scanIds[i] != previous)
       {
@@ -100,7 +100,7 @@ void FWEMapRobotWithTrail::logTrail()
       }
 }
 
-bool FWEMapRobotWithTrail::isPoseInside(const KxQDoubleRect& rect, KxQMapView*)
+bool FWEMapRobotWithTrail::isPoseInside(const KxQDoubleRect &rect, KxQMapView *)
 {
   return KxQMapPose::isInside(rect);
 }
@@ -112,7 +112,7 @@ QPolygon FWEMapRobotWithTrail::segmentPoints(int index) const
 
 void FWEMapRobotWithTrail::handleMapScannerPrefsChanged()
 {
-  FWEMapScannerUserPrefs* scanPrefs = FWEMapScanner::getIt()->userPrefs();
+  FWEMapScannerUserPrefs *scanPrefs = FWEMapScanner::getIt()->userPrefs();
   if (scanPrefs == nullptr)
     return;
   const bool isShow = scanPrefs->isShowRobotTrailDetails();
@@ -139,7 +139,7 @@ void FWEMapRobotWithTrail::handleDataRefreshed()
            myLastTakenScanId);
   for (int i = 0; i < mySegments.size(); ++i)
   {
-    const TrailSegment* segment = mySegments[i];
+    const TrailSegment *segment = mySegments[i];
     const bool isLast = i == mySegments.size() - 1;
     bounds = bounds.united(isLast ? trailPointBounds(segment->points) : segment->bounds);
   }
@@ -159,7 +159,7 @@ void FWEMapRobotWithTrail::handleSubjectChanged()
 
 void FWEMapRobotWithTrail::takeNewPoses()
 {
-  FWERobotWithTrailData* data = trailData();
+  FWERobotWithTrailData *data = trailData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "data != NULL", UNIT))
     return;
   myNewestScanId = data->scanId();
@@ -169,7 +169,7 @@ void FWEMapRobotWithTrail::takeNewPoses()
   if (myLastTakenScanId >= myNewestScanId)
     return;
   myLastTakenScanId = myNewestScanId;
-  QList<KxPose*> poses;
+  QList<KxPose *> poses;
   QList<int> scanIds;
   data->takeTrail(&poses, &scanIds, true);
   if (!KXQ_ASSERT_TEXT(poses.count() == scanIds.count(),
@@ -180,14 +180,14 @@ void FWEMapRobotWithTrail::takeNewPoses()
   }
   for (int i = 0; i < poses.count(); ++i)
   {
-    const KxPose* pose = poses[i];
+    const KxPose *pose = poses[i];
     const int scanId = scanIds[i];
     if (scanId < 0 || (pose->getX() == 0 && pose->getY() == 0))
       continue;
     const QPoint at(int(pose->getX()), int(pose->getY()));
     if (mySegments.isEmpty())
     {
-      TrailSegment* segment = new TrailSegment;
+      TrailSegment *segment = new TrailSegment;
       segment->points.reserve(SEGMENT_SIZE);
       segment->scanIds.reserve(SEGMENT_SIZE);
       segment->points.append(at);
@@ -195,7 +195,7 @@ void FWEMapRobotWithTrail::takeNewPoses()
       mySegments.append(segment);
       continue;
     }
-    TrailSegment* last = mySegments.last();
+    TrailSegment *last = mySegments.last();
     last->points.append(at);
     last->scanIds.append(scanId);
     if (last->points.size() >= SEGMENT_SIZE)
@@ -203,9 +203,9 @@ void FWEMapRobotWithTrail::takeNewPoses()
       // A full segment is finished; the next one starts at the same
       // position so the polylines join.
       last->bounds = KxQ::boundsFromRect(last->points.boundingRect());
-      myTrailBounds = KxQ::isEmptyBounds(myTrailBounds) ? last->bounds
-                                                        : myTrailBounds.united(last->bounds);
-      TrailSegment* next = new TrailSegment;
+      myTrailBounds =
+          KxQ::isEmptyBounds(myTrailBounds) ? last->bounds : myTrailBounds.united(last->bounds);
+      TrailSegment *next = new TrailSegment;
       next->points.reserve(SEGMENT_SIZE);
       next->scanIds.reserve(SEGMENT_SIZE);
       next->points.append(at);
@@ -229,12 +229,12 @@ void FWEMapRobotWithTrail::calcBoundingRect()
   myTrailBounds = bounds;
 }
 
-bool FWEMapRobotWithTrail::intersects(const KxQDoubleRect& rect, KxQMapView*, bool)
+bool FWEMapRobotWithTrail::intersects(const KxQDoubleRect &rect, KxQMapView *, bool)
 {
   return myBoundingRect.intersects(rect);
 }
 
-bool FWEMapRobotWithTrail::isInside(const KxQDoubleRect& rect)
+bool FWEMapRobotWithTrail::isInside(const KxQDoubleRect &rect)
 {
   return rect.minX <= myBoundingRect.minX && rect.minY <= myBoundingRect.minY &&
          rect.maxX >= myBoundingRect.maxX && rect.maxY >= myBoundingRect.maxY;
@@ -255,7 +255,7 @@ QString FWEMapRobotWithTrail::toolTipText()
   return QString();
 }
 
-QString FWEMapRobotWithTrail::toolTipText(const QPointF& point, KxQMapView* view)
+QString FWEMapRobotWithTrail::toolTipText(const QPointF &point, KxQMapView *view)
 {
   if (view == nullptr)
     return QString();
@@ -263,7 +263,7 @@ QString FWEMapRobotWithTrail::toolTipText(const QPointF& point, KxQMapView* view
   return id >= 0 ? tr("Scan #%1").arg(id) : QString();
 }
 
-int FWEMapRobotWithTrail::scanIdAt(double x, double y, KxQMapView* view, int radius)
+int FWEMapRobotWithTrail::scanIdAt(double x, double y, KxQMapView *view, int radius)
 {
   if (!KXQ_ASSERT_TEXT(view != nullptr, "view != NULL", UNIT))
     return -1;
@@ -271,21 +271,21 @@ int FWEMapRobotWithTrail::scanIdAt(double x, double y, KxQMapView* view, int rad
   const KxQDoubleRect search(x - r, y - r, x + r, y + r);
   const int px = int(x);
   const int py = int(y);
-  const TrailSegment* bestSegment = nullptr;
+  const TrailSegment *bestSegment = nullptr;
   int bestIndex = -1;
   long long bestLength = 0;
   for (int s = 0; s < mySegments.size(); ++s)
   {
-    const TrailSegment* segment = mySegments[s];
+    const TrailSegment *segment = mySegments[s];
     if (!KXQ_ASSERT_TEXT(segment != nullptr, "trail != NULL", UNIT))
       continue;
     if (s != mySegments.size() - 1 && !segment->bounds.intersects(search))
       continue;
     for (int i = 0; i < segment->points.size(); ++i)
     {
-      const QPoint& p = segment->points[i];
-      const long long length =
-        std::llabs(static_cast<long long>(p.x()) - px) + std::llabs(static_cast<long long>(p.y()) - py);
+      const QPoint &p = segment->points[i];
+      const long long length = std::llabs(static_cast<long long>(p.x()) - px) +
+                               std::llabs(static_cast<long long>(p.y()) - py);
       if (bestSegment == nullptr || length < bestLength)
       {
         bestSegment = segment;
@@ -296,7 +296,7 @@ int FWEMapRobotWithTrail::scanIdAt(double x, double y, KxQMapView* view, int rad
   }
   if (bestSegment == nullptr)
     return -1;
-  const QPoint& best = bestSegment->points[bestIndex];
+  const QPoint &best = bestSegment->points[bestIndex];
   const double distance = std::hypot(best.x() - x, best.y() - y);
   if (!(radius > view->scaleByZoom(distance)))
     return -1;
@@ -304,16 +304,16 @@ int FWEMapRobotWithTrail::scanIdAt(double x, double y, KxQMapView* view, int rad
   return id >= 0 ? id : -1;
 }
 
-void FWEMapRobotWithTrail::drawTrailPoints(const QPolygon& points, QPainter* painter,
+void FWEMapRobotWithTrail::drawTrailPoints(const QPolygon &points, QPainter *painter,
                                            double globalDotSize)
 {
   const int size = int(globalDotSize);
   const double half = globalDotSize * 0.5 + 0.5;
-  for (const QPoint& p : points)
+  for (const QPoint &p : points)
     painter->drawEllipse(int(p.x() - half), int(p.y() - half), size, size);
 }
 
-void FWEMapRobotWithTrail::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+void FWEMapRobotWithTrail::draw(KxQMapView *view, const KxQDoubleRect &rect, QPainter *painter,
                                 int level)
 {
   if (view != nullptr && painter != nullptr && !mySegments.isEmpty())
@@ -322,17 +322,17 @@ void FWEMapRobotWithTrail::draw(KxQMapView* view, const KxQDoubleRect& rect, QPa
     painter->setPen(createPen(level, myTrailColor, 1.0, Qt::SolidLine));
     painter->setBrush(Qt::NoBrush);
     const bool isDots = myIsShowDetails && view->scaleByInverseZoom(3) <= 150;
-    QList<const TrailSegment*> drawn;
+    QList<const TrailSegment *> drawn;
     for (int i = 0; i < mySegments.size(); ++i)
       if (i == mySegments.size() - 1 || mySegments[i]->bounds.intersects(rect))
         drawn.append(mySegments[i]);
-    for (const TrailSegment* segment : drawn)
+    for (const TrailSegment *segment : drawn)
       painter->drawPolyline(segment->points);
     if (isDots)
     {
       painter->setPen(Qt::NoPen);
       painter->setBrush(QBrush(myTrailColor, Qt::SolidPattern));
-      for (const TrailSegment* segment : drawn)
+      for (const TrailSegment *segment : drawn)
         drawTrailPoints(segment->points, painter, 50);
     }
     painter->restore();
@@ -340,15 +340,14 @@ void FWEMapRobotWithTrail::draw(KxQMapView* view, const KxQDoubleRect& rect, QPa
   KxQMapRobot::draw(view, rect, painter, level);
 }
 
-KxQMapCoordItem* FWEMapRobotWithTrail::clone(KxQCoordDataSubject* subject)
+KxQMapCoordItem *FWEMapRobotWithTrail::clone(KxQCoordDataSubject *subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  if (qobject_cast<FWERobotWithTrailData*>(bound) == nullptr)
+  KxQCoordDataSubject *bound = cloneSubject(subject);
+  if (qobject_cast<FWERobotWithTrailData *>(bound) == nullptr)
   {
     qDebug("KxQMapRobot::clone() given subject was not robot data");
     dropClonedSubject(bound, subject);
     return nullptr;
   }
-  return finishClone(new FWEMapRobotWithTrail(bound, myPrefs, nullptr, myLayerId), bound,
-                     subject);
+  return finishClone(new FWEMapRobotWithTrail(bound, myPrefs, nullptr, myLayerId), bound, subject);
 }

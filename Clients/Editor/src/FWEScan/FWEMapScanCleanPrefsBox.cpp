@@ -7,15 +7,16 @@
 #include <QFrame>
 #include <QGridLayout>
 
-FWEMapScanCleanPrefsBox::FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
-                                                 const char* name)
-  : FWEMapScanPrefsBox(prefs, parent, name), myGridSizeSpinBox(nullptr), myMaxRangeSpinBox(nullptr)
+FWEMapScanCleanPrefsBox::FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent,
+                                                 const char *name)
+    : FWEMapScanPrefsBox(prefs, parent, name), myGridSizeSpinBox(nullptr),
+      myMaxRangeSpinBox(nullptr)
 {
   prefs = prefsOrWorkingCopy(prefs);
   setPageMargins();
 
-  QFrame* frame = nullptr;
-  QGridLayout* grid = addFieldGrid(&frame);
+  QFrame *frame = nullptr;
+  QGridLayout *grid = addFieldGrid(&frame);
   grid->addWidget(new KxQLabel(tr("Grid Size:"), frame), 0, 0);
   myGridSizeSpinBox = new KxQSpinBox(10, 1000, 10, frame, "gridSizeSB", false);
   myGridSizeSpinBox->setSuffix(tr(" mm"));
@@ -42,21 +43,21 @@ QString FWEMapScanCleanPrefsBox::title()
   return tr("&Clean");
 }
 
-void FWEMapScanCleanPrefsBox::connectPrefs(FWEMapScannerUserPrefs* prefs)
+void FWEMapScanCleanPrefsBox::connectPrefs(FWEMapScannerUserPrefs *prefs)
 {
   connect(myGridSizeSpinBox, SIGNAL(valueChanged(int)), prefs, SLOT(setCleanGridSize(int)));
   connect(myMaxRangeSpinBox, SIGNAL(valueChanged(int)), prefs, SLOT(setCleanMaxRange(int)));
 }
 
-bool FWEMapScanCleanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                                                  FWEMapScannerUserPrefs* active)
+bool FWEMapScanCleanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                                                  FWEMapScannerUserPrefs *active)
 {
   return working->getCleanGridSize() != active->getCleanGridSize();
 }
 
 void FWEMapScanCleanPrefsBox::handlePrefsChanged()
 {
-  FWEMapScannerUserPrefs* prefs = scanPrefs();
+  FWEMapScannerUserPrefs *prefs = scanPrefs();
   if (prefs == nullptr)
     return;
   myGridSizeSpinBox->setValue(prefs->getCleanGridSize());

@@ -26,15 +26,15 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEMapScanConfigLoadDialog";
+const char *UNIT = "src/FWEMap/FWEMapScanConfigLoadDialog";
 
-FWEMapScannerUserPrefs* configDialogPrefs()
+FWEMapScannerUserPrefs *configDialogPrefs()
 {
   return FWEMapScanner::getIt()->userPrefs();
 }
 
 /// A warning box whose text is shown as it is, never as markup.
-void showPlainWarning(QWidget* parent, const QString& text)
+void showPlainWarning(QWidget *parent, const QString &text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   parent);
@@ -44,36 +44,33 @@ void showPlainWarning(QWidget* parent, const QString& text)
 }
 } // namespace
 
-FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotName,
-                                                       const QString& scanFileName,
-                                                       const QStringList& requiredSections,
-                                                       const QString& title, QWidget* parent,
-                                                       const char* name, bool isModal,
-                                                       Qt::WindowFlags flags)
-  : QDialog(parent, flags), myScanRobotName(scanRobotName), myScanFileName(scanFileName),
-    myRequiredSections(requiredSections), myIsShowLoadErrors(true), myIsWaitCursor(false),
-    myDataType(-1), myScanRobotRadioButton(nullptr), myOtherRobotRadioButton(nullptr),
-    mySavedFileRadioButton(nullptr), mySelectRobotButton(nullptr), mySelectFileButton(nullptr),
-    myOkButton(nullptr), myCancelButton(nullptr), myMoreInfoButton(nullptr)
+FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(
+    const QString &scanRobotName, const QString &scanFileName, const QStringList &requiredSections,
+    const QString &title, QWidget *parent, const char *name, bool isModal, Qt::WindowFlags flags)
+    : QDialog(parent, flags), myScanRobotName(scanRobotName), myScanFileName(scanFileName),
+      myRequiredSections(requiredSections), myIsShowLoadErrors(true), myIsWaitCursor(false),
+      myDataType(-1), myScanRobotRadioButton(nullptr), myOtherRobotRadioButton(nullptr),
+      mySavedFileRadioButton(nullptr), mySelectRobotButton(nullptr), mySelectFileButton(nullptr),
+      myOkButton(nullptr), myCancelButton(nullptr), myMoreInfoButton(nullptr)
 {
   setObjectName(QString::fromLatin1(name != nullptr ? name : "FWEMapScanConfigLoadDialog"));
   setModal(isModal);
   setWindowTitle(title);
   setSizeGripEnabled(true);
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setVerticalSpacing(6);
   grid->setColumnMinimumWidth(1, 25);
 
   // The file name is shown inside markup: escaped, it reads literally.
   myExplanation =
-    tr("<p><nobr>The scan file %1 contains extra information</nobr> that requires                "
-       "          special processing.  To fully process the scan, %2 needs the robot "
-       "configuration.  (This should                                                         "
-       "                                                     usually be the configuration from "
-       "the robot that created the scan file.)</p>                         <p>Please choose a "
-       "robot configuration:</p>")
-      .arg(myScanFileName.toHtmlEscaped(), KxQEnv::getIt()->appName().toHtmlEscaped());
-  QLabel* explanation = new QLabel(myExplanation, this);
+      tr("<p><nobr>The scan file %1 contains extra information</nobr> that requires                "
+         "          special processing.  To fully process the scan, %2 needs the robot "
+         "configuration.  (This should                                                         "
+         "                                                     usually be the configuration from "
+         "the robot that created the scan file.)</p>                         <p>Please choose a "
+         "robot configuration:</p>")
+          .arg(myScanFileName.toHtmlEscaped(), KxQEnv::getIt()->appName().toHtmlEscaped());
+  QLabel *explanation = new QLabel(myExplanation, this);
   explanation->setTextFormat(Qt::RichText);
   explanation->setWordWrap(true);
   grid->addWidget(explanation, 0, 0, 1, 3);
@@ -81,30 +78,29 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
   int e = 1;
   if (!myScanRobotName.isEmpty())
   {
-    KxQConfigData* data = robotConfigData(KxQEnv::getIt()->findRobotId(myScanRobotName));
+    KxQConfigData *data = robotConfigData(KxQEnv::getIt()->findRobotId(myScanRobotName));
     if (isConfigDataValid(data, myRequiredSections))
     {
       setConfigSource(DEFAULT_ROBOT_CONFIG_DATA, myScanRobotName, data);
       updateOkButton();
-      myScanRobotRadioButton =
-        new KxQRadioButton(tr("Use %1's configuration.  (Recommended.)").arg(myScanRobotName), this);
+      myScanRobotRadioButton = new KxQRadioButton(
+          tr("Use %1's configuration.  (Recommended.)").arg(myScanRobotName), this);
       grid->addWidget(myScanRobotRadioButton, 1, 1, 1, 2);
       connect(myScanRobotRadioButton, &QAbstractButton::toggled, this,
               &FWEMapScanConfigLoadDialog::handleDefaultRobotRadioButtonToggled);
     }
     else
     {
-      QHBoxLayout* row = new QHBoxLayout();
+      QHBoxLayout *row = new QHBoxLayout();
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(2);
-      QLabel* missing =
-        new QLabel(tr("%1's configuration does not contain the required sections.")
-                     .arg(robotDisplayName(myScanRobotName)),
-                   this);
+      QLabel *missing = new QLabel(tr("%1's configuration does not contain the required sections.")
+                                       .arg(robotDisplayName(myScanRobotName)),
+                                   this);
       KxQ::showAsPlainText(missing);
       missing->setWordWrap(true);
       row->addWidget(missing, 2);
-      QToolButton* more = new QToolButton(this);
+      QToolButton *more = new QToolButton(this);
       more->setText(tr("?"));
       more->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       more->setToolTip(tr("Display more information about the required configuration sections"));
@@ -118,7 +114,8 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
     e = 3;
   }
 
-  myOtherRobotRadioButton = new KxQRadioButton(tr("Use the configuration from another robot."), this);
+  myOtherRobotRadioButton =
+      new KxQRadioButton(tr("Use the configuration from another robot."), this);
   grid->addWidget(myOtherRobotRadioButton, e, 1, 1, 2);
   connect(myOtherRobotRadioButton, &QAbstractButton::toggled, this,
           &FWEMapScanConfigLoadDialog::handleOtherRobotRadioButtonToggled);
@@ -128,7 +125,7 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
   grid->setRowMinimumHeight(e + 2, 6);
 
   mySavedFileRadioButton =
-    new KxQRadioButton(tr("Load the robot configuration from a saved file."), this);
+      new KxQRadioButton(tr("Load the robot configuration from a saved file."), this);
   grid->addWidget(mySavedFileRadioButton, e + 3, 1, 1, 2);
   connect(mySavedFileRadioButton, &QAbstractButton::toggled, this,
           &FWEMapScanConfigLoadDialog::handleSavedFileRadioButtonToggled);
@@ -140,7 +137,7 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
   grid->setRowMinimumHeight(e + 5, 6);
   grid->setRowStretch(e + 5, 3);
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this, nullptr, true);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this, nullptr, true);
   myOkButton = new KxQPushButton(tr("&OK"), bar);
   myOkButton->setDefault(true);
   myOkButton->setEnabled(false);
@@ -150,7 +147,7 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
   grid->addWidget(bar, e + 6, 2);
 
   // The choice remembered from the last time.
-  FWEMapScannerUserPrefs* prefs = configDialogPrefs();
+  FWEMapScannerUserPrefs *prefs = configDialogPrefs();
   const int rememberedType = prefs != nullptr ? prefs->getConfigDataType() : -1;
   const QString rememberedRobot = prefs != nullptr ? prefs->getConfigRobotName() : QString();
   const QString rememberedFile = prefs != nullptr ? prefs->getConfigFileName() : QString();
@@ -163,10 +160,10 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
   {
     myOtherRobotRadioButton->setChecked(true);
     const int id = rememberedRobot.isEmpty() ? 0 : KxQEnv::getIt()->findRobotId(rememberedRobot);
-    KxQRobotToolkit* toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
+    KxQRobotToolkit *toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
     if (toolkit != nullptr && toolkit->isConnected())
     {
-      KxQConfigData* data = robotConfigData(id);
+      KxQConfigData *data = robotConfigData(id);
       if (isConfigDataValid(data, myRequiredSections))
       {
         setConfigSource(OTHER_ROBOT_CONFIG_DATA, rememberedRobot, data);
@@ -185,7 +182,7 @@ FWEMapScanConfigLoadDialog::~FWEMapScanConfigLoadDialog()
 {
   if (myIsWaitCursor)
     QApplication::restoreOverrideCursor();
-  FWEConfigManager* manager = FWEConfigManager::getIt();
+  FWEConfigManager *manager = FWEConfigManager::getIt();
   for (int t = 0; t < CONFIG_DATA_COUNT; ++t)
   {
     mySourceNames[t].clear();
@@ -194,7 +191,7 @@ FWEMapScanConfigLoadDialog::~FWEMapScanConfigLoadDialog()
   }
 }
 
-void FWEMapScanConfigLoadDialog::setRobotsMenu(QMenu* menu, QObject* robotServerActions)
+void FWEMapScanConfigLoadDialog::setRobotsMenu(QMenu *menu, QObject *robotServerActions)
 {
   if (mySelectRobotButton != nullptr)
     mySelectRobotButton->setMenu(menu);
@@ -208,11 +205,10 @@ QString FWEMapScanConfigLoadDialog::explanationText() const
   return myExplanation;
 }
 
-void FWEMapScanConfigLoadDialog::setConfigSource(int type, const QString& name,
-                                                 KxQConfigData* data)
+void FWEMapScanConfigLoadDialog::setConfigSource(int type, const QString &name, KxQConfigData *data)
 {
-  FWEConfigManager* manager = FWEConfigManager::getIt();
-  KxQConfigData* old = myConfigData[type].data();
+  FWEConfigManager *manager = FWEConfigManager::getIt();
+  KxQConfigData *old = myConfigData[type].data();
   if (old != data)
   {
     // The new one first, so that a data held twice never loses its last
@@ -236,7 +232,7 @@ void FWEMapScanConfigLoadDialog::reject()
   QDialog::reject();
 }
 
-KxQConfigData* FWEMapScanConfigLoadDialog::currentConfigData()
+KxQConfigData *FWEMapScanConfigLoadDialog::currentConfigData()
 {
   if (myDataType < 0 || myDataType >= CONFIG_DATA_COUNT)
     return nullptr;
@@ -251,24 +247,23 @@ QString FWEMapScanConfigLoadDialog::sourceName(int t)
   return mySourceNames[t];
 }
 
-void FWEMapScanConfigLoadDialog::setOtherRobotName(const QString& robotName)
+void FWEMapScanConfigLoadDialog::setOtherRobotName(const QString &robotName)
 {
-  if (!KXQ_ASSERT_TEXT(myOtherRobotRadioButton != nullptr, "myOtherRobotRadioButton != NULL",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(myOtherRobotRadioButton != nullptr, "myOtherRobotRadioButton != NULL", UNIT))
     return;
   if (robotName.isEmpty())
   {
     myOtherRobotRadioButton->setText(myScanRobotRadioButton != nullptr
-                                       ? tr("Use the configuration from another robot.")
-                                       : tr("Use the configuration from a selected robot."));
+                                         ? tr("Use the configuration from another robot.")
+                                         : tr("Use the configuration from a selected robot."));
     return;
   }
   myOtherRobotRadioButton->setText(tr("Use the configuration from robot %1.").arg(robotName));
-  if (FWEMapScannerUserPrefs* prefs = configDialogPrefs())
+  if (FWEMapScannerUserPrefs *prefs = configDialogPrefs())
     prefs->setConfigRobotName(robotName);
 }
 
-void FWEMapScanConfigLoadDialog::setSavedFilePath(const QString& filePath)
+void FWEMapScanConfigLoadDialog::setSavedFilePath(const QString &filePath)
 {
   if (!KXQ_ASSERT_TEXT(mySavedFileRadioButton != nullptr, "mySavedFileRadioButton != NULL", UNIT))
     return;
@@ -276,15 +271,15 @@ void FWEMapScanConfigLoadDialog::setSavedFilePath(const QString& filePath)
     mySavedFileRadioButton->setText(tr("Load the robot configuration from a saved file."));
   else
     mySavedFileRadioButton->setText(
-      tr("Load the configuration from file %1.").arg(KxQ::pathFileName(filePath)));
-  if (FWEMapScannerUserPrefs* prefs = configDialogPrefs())
+        tr("Load the configuration from file %1.").arg(KxQ::pathFileName(filePath)));
+  if (FWEMapScannerUserPrefs *prefs = configDialogPrefs())
     prefs->setConfigFileName(filePath);
 }
 
-QString FWEMapScanConfigLoadDialog::robotDisplayName(const QString& robotName)
+QString FWEMapScanConfigLoadDialog::robotDisplayName(const QString &robotName)
 {
   const int id = robotName.isEmpty() ? 0 : KxQEnv::getIt()->findRobotId(robotName);
-  if (KxQRobotToolkit* toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr)
+  if (KxQRobotToolkit *toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr)
     return toolkit->robotDisplayName();
   return robotName;
 }
@@ -294,14 +289,14 @@ bool FWEMapScanConfigLoadDialog::isScanRobotConfigMissing()
   return myScanRobotRadioButton == nullptr;
 }
 
-bool FWEMapScanConfigLoadDialog::isConfigDataValid(KxQConfigData* configData,
-                                                   const QStringList& requiredSections)
+bool FWEMapScanConfigLoadDialog::isConfigDataValid(KxQConfigData *configData,
+                                                   const QStringList &requiredSections)
 {
   if (configData == nullptr)
     return false;
   bool isValid = true;
   configData->lock();
-  for (const QString& section : requiredSections)
+  for (const QString &section : requiredSections)
     if (!configData->findSectionIndex(section, 0).isValid())
     {
       qDebug("FWEEditScanWindow::isConfigDataValid() missing section %s", qPrintable(section));
@@ -311,8 +306,8 @@ bool FWEMapScanConfigLoadDialog::isConfigDataValid(KxQConfigData* configData,
   return isValid;
 }
 
-void FWEMapScanConfigLoadDialog::showInvalidConfigMessage(KxQConfigData* configData,
-                                                          const QStringList& requiredSections,
+void FWEMapScanConfigLoadDialog::showInvalidConfigMessage(KxQConfigData *configData,
+                                                          const QStringList &requiredSections,
                                                           bool isOfferAnother)
 {
   QString who;
@@ -320,7 +315,7 @@ void FWEMapScanConfigLoadDialog::showInvalidConfigMessage(KxQConfigData* configD
   const int robotId = configData != nullptr ? configData->robotId() : 0;
   if (robotId > 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     who = toolkit != nullptr ? toolkit->robotDisplayName()
                              : KxQEnv::getIt()->robotDisplayName(robotId);
     advice = tr("Please choose another robot configuration.");
@@ -328,8 +323,8 @@ void FWEMapScanConfigLoadDialog::showInvalidConfigMessage(KxQConfigData* configD
   if (!isOfferAnother)
     advice.clear();
   const QString headline =
-    who.isEmpty() ? tr("The selected configuration cannot be used to process the scan file.")
-                  : tr("%1's configuration cannot be used to process the scan file.").arg(who);
+      who.isEmpty() ? tr("The selected configuration cannot be used to process the scan file.")
+                    : tr("%1's configuration cannot be used to process the scan file.").arg(who);
   QString text;
   if (requiredSections.isEmpty())
     text = tr("%1\n\n%2").arg(headline, advice);
@@ -337,13 +332,13 @@ void FWEMapScanConfigLoadDialog::showInvalidConfigMessage(KxQConfigData* configD
   {
     QString list;
     configData->lock();
-    for (const QString& section : requiredSections)
+    for (const QString &section : requiredSections)
       if (!configData->findSectionIndex(section, 0).isValid())
         list += QStringLiteral("        ") + section + QLatin1Char('\n');
     configData->unlock();
     text = tr("%1\n\nThe following sections are required but are not contained in the "
               "configuration:\n%2\n%3")
-             .arg(headline, list, advice);
+               .arg(headline, list, advice);
   }
   else
     text = tr("%1\n\nThe configuration data was not loaded.").arg(headline);
@@ -355,7 +350,7 @@ void FWEMapScanConfigLoadDialog::selectConfigDataType(int type)
   if (type == myDataType)
     return;
   myDataType = type;
-  if (FWEMapScannerUserPrefs* prefs = configDialogPrefs())
+  if (FWEMapScannerUserPrefs *prefs = configDialogPrefs())
     prefs->setConfigDataType((type >= 0 && type < CONFIG_DATA_COUNT) ? type : -1);
   updateOkButton();
 }
@@ -364,21 +359,21 @@ void FWEMapScanConfigLoadDialog::updateOkButton()
 {
   if (!KXQ_ASSERT_TEXT(myOkButton != nullptr, "myOkButton != NULL", UNIT))
     return;
-  KxQConfigData* data = currentConfigData();
+  KxQConfigData *data = currentConfigData();
   myOkButton->setEnabled(data != nullptr && isConfigDataValid(data, myRequiredSections));
 }
 
-KxQConfigData* FWEMapScanConfigLoadDialog::robotConfigData(int robotId)
+KxQConfigData *FWEMapScanConfigLoadDialog::robotConfigData(int robotId)
 {
   if (robotId == 0)
     return nullptr;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return nullptr;
   return toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
 }
 
-KxQConfigData* FWEMapScanConfigLoadDialog::robotConfigDataByName(const QString& robotName)
+KxQConfigData *FWEMapScanConfigLoadDialog::robotConfigDataByName(const QString &robotName)
 {
   if (robotName.isEmpty())
     return nullptr;
@@ -407,15 +402,14 @@ void FWEMapScanConfigLoadDialog::handleSavedFileRadioButtonToggled(bool isOn)
 
 void FWEMapScanConfigLoadDialog::handleRobotConfigSelected(int robotId)
 {
-  if (!KXQ_ASSERT_TEXT(myOtherRobotRadioButton != nullptr, "myOtherRobotRadioButton != NULL",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(myOtherRobotRadioButton != nullptr, "myOtherRobotRadioButton != NULL", UNIT))
     return;
-  KxQConfigData* data = robotConfigData(robotId);
+  KxQConfigData *data = robotConfigData(robotId);
   if (data != nullptr && isConfigDataValid(data, myRequiredSections))
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     const QString name =
-      toolkit != nullptr ? toolkit->robotName() : KxQEnv::getIt()->robotDisplayName(robotId);
+        toolkit != nullptr ? toolkit->robotName() : KxQEnv::getIt()->robotDisplayName(robotId);
     setConfigSource(OTHER_ROBOT_CONFIG_DATA, name, data);
     setOtherRobotName(name);
     updateOkButton();
@@ -430,11 +424,11 @@ void FWEMapScanConfigLoadDialog::handleRobotConfigSelected(int robotId)
 
 void FWEMapScanConfigLoadDialog::handleSelectFileButtonClicked()
 {
-  FWEMapScannerUserPrefs* prefs = configDialogPrefs();
+  FWEMapScannerUserPrefs *prefs = configDialogPrefs();
   const QString startDir = prefs != nullptr ? prefs->getConfigFilePathName() : QString();
   QPointer<KxQDirDialog> dialog =
-    new KxQDirDialog(tr("%1 - Load Configuration").arg(KxQEnv::getIt()->appName()), 0,
-                     tr("Load"), QString(), nullptr, this, "LoadConfigDirDialog", true);
+      new KxQDirDialog(tr("%1 - Load Configuration").arg(KxQEnv::getIt()->appName()), 0, tr("Load"),
+                       QString(), nullptr, this, "LoadConfigDirDialog", true);
   if (dialog->dirData() != nullptr && !startDir.isEmpty())
     dialog->dirData()->setPath(startDir);
   dialog->setMode(KxQDirDialog::MODE_EXISTING_NAME);
@@ -443,7 +437,7 @@ void FWEMapScanConfigLoadDialog::handleSelectFileButtonClicked()
   if (dialog.isNull())
     return;
   const QString path =
-    dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
+      dialog->result() == QDialog::Accepted ? dialog->selectedFilePathName() : QString();
   dialog->deleteLater();
   if (path.isEmpty())
   {
@@ -455,15 +449,15 @@ void FWEMapScanConfigLoadDialog::handleSelectFileButtonClicked()
     prefs->setConfigFilePathName(KxQ::pathDirName(path));
 }
 
-bool FWEMapScanConfigLoadDialog::loadConfigFile(const QString& filePath, bool isShowError)
+bool FWEMapScanConfigLoadDialog::loadConfigFile(const QString &filePath, bool isShowError)
 {
   if (filePath.isEmpty())
     return false;
   if (!isShowError)
     myIsShowLoadErrors = false;
-  KxQConfigData* data = FWEConfigManager::getIt()->loadLocalFromFile(
-    filePath, this, SLOT(handleAboutToLoadLocalFromFile(QString)),
-    SLOT(handleLoadLocalFromFileComplete(bool, QString)));
+  KxQConfigData *data = FWEConfigManager::getIt()->loadLocalFromFile(
+      filePath, this, SLOT(handleAboutToLoadLocalFromFile(QString)),
+      SLOT(handleLoadLocalFromFileComplete(bool, QString)));
   if (data != nullptr)
   {
     setConfigSource(SAVED_FILE_CONFIG_DATA, filePath, data);
@@ -481,27 +475,26 @@ bool FWEMapScanConfigLoadDialog::loadConfigFile(const QString& filePath, bool is
   return false;
 }
 
-void FWEMapScanConfigLoadDialog::warnLoadFailed(const QString& filePath)
+void FWEMapScanConfigLoadDialog::warnLoadFailed(const QString &filePath)
 {
   showPlainWarning(this, tr("An error occurred while reading the configuration from %1.  The "
                             "file may not be a valid configuration file.")
-                           .arg(filePath));
+                             .arg(filePath));
 }
 
-void FWEMapScanConfigLoadDialog::handleAboutToLoadLocalFromFile(const QString&)
+void FWEMapScanConfigLoadDialog::handleAboutToLoadLocalFromFile(const QString &)
 {
   if (!myIsWaitCursor)
     QApplication::setOverrideCursor(Qt::WaitCursor);
   myIsWaitCursor = true;
 }
 
-void FWEMapScanConfigLoadDialog::handleLoadLocalFromFileComplete(bool isSuccess,
-                                                                 const QString&)
+void FWEMapScanConfigLoadDialog::handleLoadLocalFromFileComplete(bool isSuccess, const QString &)
 {
   if (myIsWaitCursor)
     QApplication::restoreOverrideCursor();
   myIsWaitCursor = false;
-  KxQConfigData* data = myConfigData[SAVED_FILE_CONFIG_DATA].data();
+  KxQConfigData *data = myConfigData[SAVED_FILE_CONFIG_DATA].data();
   if (!(isSuccess && isConfigDataValid(data, myRequiredSections)))
   {
     if (myIsShowLoadErrors)
@@ -525,7 +518,7 @@ void FWEMapScanConfigLoadDialog::handleLoadLocalFromFileComplete(bool isSuccess,
 
 void FWEMapScanConfigLoadDialog::handleMoreInvalidInfoButtonClicked()
 {
-  KxQConfigData* scanConfigData = robotConfigDataByName(myScanRobotName);
+  KxQConfigData *scanConfigData = robotConfigDataByName(myScanRobotName);
   KXQ_ASSERT_TEXT(scanConfigData != nullptr, "scanConfigData != NULL", UNIT);
   if (!isConfigDataValid(scanConfigData, myRequiredSections))
     showInvalidConfigMessage(scanConfigData, myRequiredSections, false);

@@ -7,15 +7,15 @@
 #include <QFrame>
 #include <QGridLayout>
 
-FWEMapScanDxfPrefsBox::FWEMapScanDxfPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
-                                                 const char* name)
-  : FWEMapScanPrefsBox(prefs, parent, name), myDivisorSpinBox(nullptr), myIsOwnUpdate(false)
+FWEMapScanDxfPrefsBox::FWEMapScanDxfPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent,
+                                             const char *name)
+    : FWEMapScanPrefsBox(prefs, parent, name), myDivisorSpinBox(nullptr), myIsOwnUpdate(false)
 {
   prefs = prefsOrWorkingCopy(prefs);
   setPageMargins();
 
-  QFrame* frame = nullptr;
-  QGridLayout* grid = addFieldGrid(&frame);
+  QFrame *frame = nullptr;
+  QGridLayout *grid = addFieldGrid(&frame);
   grid->addWidget(new KxQLabel(tr("Divisor:"), frame), 0, 0);
   myDivisorSpinBox = new KxQDoubleSpinBox(1, 0.1, 100, 1.0, frame);
   myDivisorSpinBox->setObjectName(QStringLiteral("dxfDivisorSB"));
@@ -35,21 +35,21 @@ QString FWEMapScanDxfPrefsBox::title()
   return tr("&DXF");
 }
 
-void FWEMapScanDxfPrefsBox::connectPrefs(FWEMapScannerUserPrefs*)
+void FWEMapScanDxfPrefsBox::connectPrefs(FWEMapScannerUserPrefs *)
 {
   connect(myDivisorSpinBox, &KxQDoubleSpinBox::doubleValueChanged, this,
           &FWEMapScanDxfPrefsBox::handleDivisorValueChanged, Qt::UniqueConnection);
 }
 
-bool FWEMapScanDxfPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                                                FWEMapScannerUserPrefs* active)
+bool FWEMapScanDxfPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                                                FWEMapScannerUserPrefs *active)
 {
   return working->getDxfDivisor() != active->getDxfDivisor();
 }
 
 void FWEMapScanDxfPrefsBox::handlePrefsChanged()
 {
-  FWEMapScannerUserPrefs* prefs = scanPrefs();
+  FWEMapScannerUserPrefs *prefs = scanPrefs();
   if (prefs == nullptr || myIsOwnUpdate)
     return;
   myDivisorSpinBox->setDoubleValue(prefs->getDxfDivisor());
@@ -57,7 +57,7 @@ void FWEMapScanDxfPrefsBox::handlePrefsChanged()
 
 void FWEMapScanDxfPrefsBox::handleDivisorValueChanged(double value, bool)
 {
-  FWEMapScannerUserPrefs* prefs = scanPrefs();
+  FWEMapScannerUserPrefs *prefs = scanPrefs();
   if (prefs == nullptr)
     return;
   // Keeps the spin box from being set again while the user types.
@@ -68,7 +68,7 @@ void FWEMapScanDxfPrefsBox::handleDivisorValueChanged(double value, bool)
 
 void FWEMapScanDxfPrefsBox::savePrefs()
 {
-  if (FWEMapScannerUserPrefs* prefs = scanPrefs())
+  if (FWEMapScannerUserPrefs *prefs = scanPrefs())
     prefs->setDxfDivisor(myDivisorSpinBox->doubleValue());
   KxQUserPrefsBox::savePrefs();
 }

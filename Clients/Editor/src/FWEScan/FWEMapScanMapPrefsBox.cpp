@@ -7,15 +7,15 @@
 #include <QFrame>
 #include <QGridLayout>
 
-FWEMapScanMapPrefsBox::FWEMapScanMapPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
-                                                 const char* name)
-  : FWEMapScanPrefsBox(prefs, parent, name), myResolutionSpinBox(nullptr)
+FWEMapScanMapPrefsBox::FWEMapScanMapPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent,
+                                             const char *name)
+    : FWEMapScanPrefsBox(prefs, parent, name), myResolutionSpinBox(nullptr)
 {
   prefs = prefsOrWorkingCopy(prefs);
   setMinimumSize(10, 10);
 
-  QFrame* frame = nullptr;
-  QGridLayout* grid = addFieldGrid(&frame);
+  QFrame *frame = nullptr;
+  QGridLayout *grid = addFieldGrid(&frame);
   grid->addWidget(new KxQLabel(tr("Resolution:"), frame), 0, 0);
   myResolutionSpinBox = new KxQSpinBox(0, 100, 10, frame, "mapResolutionSB", false);
   myResolutionSpinBox->setSuffix(tr(" mm"));
@@ -35,21 +35,21 @@ QString FWEMapScanMapPrefsBox::title()
   return tr("&Map");
 }
 
-void FWEMapScanMapPrefsBox::connectPrefs(FWEMapScannerUserPrefs*)
+void FWEMapScanMapPrefsBox::connectPrefs(FWEMapScannerUserPrefs *)
 {
   connect(myResolutionSpinBox, SIGNAL(valueChanged(int)), this,
           SLOT(handleResolutionValueChanged(int)), Qt::UniqueConnection);
 }
 
-bool FWEMapScanMapPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* working,
-                                                FWEMapScannerUserPrefs* active)
+bool FWEMapScanMapPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs *working,
+                                                FWEMapScannerUserPrefs *active)
 {
   return working->getMapResolution() != active->getMapResolution();
 }
 
 void FWEMapScanMapPrefsBox::handlePrefsChanged()
 {
-  FWEMapScannerUserPrefs* prefs = scanPrefs();
+  FWEMapScannerUserPrefs *prefs = scanPrefs();
   if (prefs == nullptr)
     return;
   myResolutionSpinBox->setValue(prefs->getMapResolution());
@@ -57,7 +57,7 @@ void FWEMapScanMapPrefsBox::handlePrefsChanged()
 
 void FWEMapScanMapPrefsBox::handleResolutionValueChanged(int value)
 {
-  FWEMapScannerUserPrefs* prefs = scanPrefs();
+  FWEMapScannerUserPrefs *prefs = scanPrefs();
   if (prefs == nullptr)
     return;
   qDebug("FWEMapScanMapPrefsBox::handleResolutionValueChanged(%i)", value);

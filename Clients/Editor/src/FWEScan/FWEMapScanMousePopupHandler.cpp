@@ -23,29 +23,29 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEMapScanMousePopupHandler";
+const char *UNIT = "src/FWEMap/FWEMapScanMousePopupHandler";
 
-KxQCoordDataSubject* popupSubjectOf(KxQMapItem* item)
+KxQCoordDataSubject *popupSubjectOf(KxQMapItem *item)
 {
-  auto* coord = qobject_cast<KxQMapCoordItem*>(item);
+  auto *coord = qobject_cast<KxQMapCoordItem *>(item);
   return coord != nullptr ? coord->subject() : nullptr;
 }
 
 /// The scene's item of an object name and type, or null.
-KxQMapCoordItem* popupFindNamed(KxQMap* map, const char* name, const char* type)
+KxQMapCoordItem *popupFindNamed(KxQMap *map, const char *name, const char *type)
 {
   return map->findItemByTag(QString::fromUtf8(name), QString::fromLatin1(type), 0, -100);
 }
 } // namespace
 
-FWEMapScanMousePopupHandler::FWEMapScanMousePopupHandler(FWEEditScanWindow* scanWindow,
-                                                         KxQMapView* mapView, int mouseButton,
+FWEMapScanMousePopupHandler::FWEMapScanMousePopupHandler(FWEEditScanWindow *scanWindow,
+                                                         KxQMapView *mapView, int mouseButton,
                                                          int modifiers)
-  : KxQMapViewMouseHandler(scanWindow, "FWEMapScanMousePopupHandler"), myScanWindow(scanWindow),
-    myMapView(mapView), myMouseButton(mouseButton), myModifiers(modifiers), myIsPressed(false),
-    myScanNumber(-1)
+    : KxQMapViewMouseHandler(scanWindow, "FWEMapScanMousePopupHandler"), myScanWindow(scanWindow),
+      myMapView(mapView), myMouseButton(mouseButton), myModifiers(modifiers), myIsPressed(false),
+      myScanNumber(-1)
 {
-  QWidget* parent = mapView != nullptr ? mapView->toQWidget() : nullptr;
+  QWidget *parent = mapView != nullptr ? mapView->toQWidget() : nullptr;
   myPopupMenuPtr = new KxQPopupMenu(parent, "FWEMapScanPopupMenu");
   myPopupMenuPtr->hide();
 }
@@ -55,60 +55,59 @@ FWEMapScanMousePopupHandler::~FWEMapScanMousePopupHandler()
   delete myPopupMenuPtr.data();
 }
 
-KxQPopupMenu* FWEMapScanMousePopupHandler::popupMenu() const
+KxQPopupMenu *FWEMapScanMousePopupHandler::popupMenu() const
 {
   return myPopupMenuPtr.data();
 }
 
-KxQMapItem* FWEMapScanMousePopupHandler::pickedItem() const
+KxQMapItem *FWEMapScanMousePopupHandler::pickedItem() const
 {
   return myPickedItem.data();
 }
 
-FWESnapshotDialog* FWEMapScanMousePopupHandler::snapshotDialog() const
+FWESnapshotDialog *FWEMapScanMousePopupHandler::snapshotDialog() const
 {
   return mySnapshotDialog.data();
 }
 
-KxQMapItem* FWEMapScanMousePopupHandler::findItemAt(const QPoint& point)
+KxQMapItem *FWEMapScanMousePopupHandler::findItemAt(const QPoint &point)
 {
   if (myMapView == nullptr || myMapView->map() == nullptr)
     return nullptr;
-  KxQMapItem* item = myMapView->findItemAt(point, 3, false, nullptr);
+  KxQMapItem *item = myMapView->findItemAt(point, 3, false, nullptr);
   if (isPopupItem(item))
     return item;
   // The trail grows after the item was placed: it is asked directly.
-  if (auto* map = qobject_cast<FWEMap*>(myMapView->map()))
-    if (auto* trail = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem()))
+  if (auto *map = qobject_cast<FWEMap *>(myMapView->map()))
+    if (auto *trail = qobject_cast<FWEMapRobotWithTrail *>(map->robotItem()))
     {
       const QPointF at = myMapView->screenPointToMap(QPointF(point));
-      if (trail->isVisible() &&
-          trail->scanIdAt(at.x(), at.y(), myMapView, TRAIL_PICK_PIXELS) >= 0)
+      if (trail->isVisible() && trail->scanIdAt(at.x(), at.y(), myMapView, TRAIL_PICK_PIXELS) >= 0)
         return trail;
     }
   return item;
 }
 
-bool FWEMapScanMousePopupHandler::isPopupItem(KxQMapItem* item)
+bool FWEMapScanMousePopupHandler::isPopupItem(KxQMapItem *item)
 {
   if (item == nullptr)
     return false;
-  if (qobject_cast<FWEMapRobotWithTrail*>(item) != nullptr)
+  if (qobject_cast<FWEMapRobotWithTrail *>(item) != nullptr)
     return true;
-  KxQCoordDataSubject* subject = popupSubjectOf(item);
-  return qobject_cast<KxQmPruvClusterData*>(subject) != nullptr ||
-         qobject_cast<KxQmPruvRobotReadingsData*>(subject) != nullptr ||
-         qobject_cast<KxQmPruvIntersectionSetData*>(subject) != nullptr;
+  KxQCoordDataSubject *subject = popupSubjectOf(item);
+  return qobject_cast<KxQmPruvClusterData *>(subject) != nullptr ||
+         qobject_cast<KxQmPruvRobotReadingsData *>(subject) != nullptr ||
+         qobject_cast<KxQmPruvIntersectionSetData *>(subject) != nullptr;
 }
 
-void FWEMapScanMousePopupHandler::handleMousePressed(const QPoint& pt, int state, int button)
+void FWEMapScanMousePopupHandler::handleMousePressed(const QPoint &pt, int state, int button)
 {
   if (button != myMouseButton || state != myModifiers)
     return;
   hidePopup();
   if (myScanWindow.isNull() || myScanWindow->isPromotedToMap())
     return;
-  KxQMapItem* item = findItemAt(pt);
+  KxQMapItem *item = findItemAt(pt);
   if (item == nullptr)
     return;
   if (isPopupItem(item))
@@ -120,25 +119,24 @@ void FWEMapScanMousePopupHandler::handleMousePressed(const QPoint& pt, int state
     myMapView->map()->selectItem(item, true, nullptr);
 }
 
-void FWEMapScanMousePopupHandler::handleMouseMoved(const QPoint& pt, int, int)
+void FWEMapScanMousePopupHandler::handleMouseMoved(const QPoint &pt, int, int)
 {
   if (myIsPressed && (pt - myPressPoint).manhattanLength() > DRAG_PIXELS)
     myIsPressed = false;
 }
 
-void FWEMapScanMousePopupHandler::handleMouseReleased(const QPoint& pt, int, int button)
+void FWEMapScanMousePopupHandler::handleMouseReleased(const QPoint &pt, int, int button)
 {
   if (button != myMouseButton)
     return;
-  if (!KXQ_ASSERT_TEXT(myPopupMenuPtr && myMapView != nullptr, "myPopupMenuPtr && mapView()",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(myPopupMenuPtr && myMapView != nullptr, "myPopupMenuPtr && mapView()", UNIT))
     return;
   if (myScanWindow.isNull() || myScanWindow->isPromotedToMap() || !myIsPressed)
   {
     myIsPressed = false;
     return;
   }
-  KxQMapItem* item = findItemAt(pt);
+  KxQMapItem *item = findItemAt(pt);
   myPickedItem = isPopupItem(item) ? item : nullptr;
   if (myPickedItem)
   {
@@ -160,24 +158,24 @@ void FWEMapScanMousePopupHandler::hidePopup()
   myScanNumber = -1;
 }
 
-bool FWEMapScanMousePopupHandler::fillPopupMenu(const QPointF& mapPoint)
+bool FWEMapScanMousePopupHandler::fillPopupMenu(const QPointF &mapPoint)
 {
   if (!myPickedItem || !myPopupMenuPtr)
     return false;
-  if (auto* trail = qobject_cast<FWEMapRobotWithTrail*>(myPickedItem.data()))
+  if (auto *trail = qobject_cast<FWEMapRobotWithTrail *>(myPickedItem.data()))
     return addRewindItems(trail, mapPoint);
-  KxQCoordDataSubject* subject = popupSubjectOf(myPickedItem);
-  if (auto* cluster = qobject_cast<KxQmPruvClusterData*>(subject))
+  KxQCoordDataSubject *subject = popupSubjectOf(myPickedItem);
+  if (auto *cluster = qobject_cast<KxQmPruvClusterData *>(subject))
     return cluster->type().startsWith(QLatin1String("Stage1")) && addClusterItems(cluster);
-  if (auto* readings = qobject_cast<KxQmPruvRobotReadingsData*>(subject))
+  if (auto *readings = qobject_cast<KxQmPruvRobotReadingsData *>(subject))
     return addReadingsItems(readings);
-  if (auto* set = qobject_cast<KxQmPruvIntersectionSetData*>(subject))
+  if (auto *set = qobject_cast<KxQmPruvIntersectionSetData *>(subject))
     return addIntersectionSetItems(set);
   return false;
 }
 
-bool FWEMapScanMousePopupHandler::addRewindItems(FWEMapRobotWithTrail* trail,
-                                                 const QPointF& mapPoint)
+bool FWEMapScanMousePopupHandler::addRewindItems(FWEMapRobotWithTrail *trail,
+                                                 const QPointF &mapPoint)
 {
   if (trail->trailData() == nullptr)
     return false;
@@ -191,19 +189,20 @@ bool FWEMapScanMousePopupHandler::addRewindItems(FWEMapRobotWithTrail* trail,
   return true;
 }
 
-bool FWEMapScanMousePopupHandler::addClusterItems(KxQmPruvClusterData*)
+bool FWEMapScanMousePopupHandler::addClusterItems(KxQmPruvClusterData *)
 {
   myPopupMenuPtr->addAction(tr("Show readings"), this, SLOT(handleShowClusterSourceReadings()));
   myPopupMenuPtr->addAction(tr("Hide readings"), this, SLOT(handleHideClusterSourceReadings()));
   return true;
 }
 
-bool FWEMapScanMousePopupHandler::addReadingsItems(KxQmPruvRobotReadingsData* readings)
+bool FWEMapScanMousePopupHandler::addReadingsItems(KxQmPruvRobotReadingsData *readings)
 {
   myPopupMenuPtr->addAction(tr("Show excluded"), this, SLOT(handleShowExcludedForReading()));
   myPopupMenuPtr->addAction(tr("Hide excluded"), this, SLOT(handleHideExcludedForReading()));
   const QString description = readings->description();
-  if (!description.isEmpty() && description.startsWith(QLatin1String("snapshot"), Qt::CaseInsensitive))
+  if (!description.isEmpty() &&
+      description.startsWith(QLatin1String("snapshot"), Qt::CaseInsensitive))
   {
     myPopupMenuPtr->addSeparator();
     myPopupMenuPtr->addAction(tr("Show snapshot"), this, SLOT(handleShowSnapshotForReading()));
@@ -211,7 +210,7 @@ bool FWEMapScanMousePopupHandler::addReadingsItems(KxQmPruvRobotReadingsData* re
   return true;
 }
 
-bool FWEMapScanMousePopupHandler::addIntersectionSetItems(KxQmPruvIntersectionSetData*)
+bool FWEMapScanMousePopupHandler::addIntersectionSetItems(KxQmPruvIntersectionSetData *)
 {
   return false;
 }
@@ -223,9 +222,8 @@ void FWEMapScanMousePopupHandler::handleLogPopupItem()
 
 void FWEMapScanMousePopupHandler::handleRewind()
 {
-  auto* trail = qobject_cast<FWEMapRobotWithTrail*>(myPickedItem.data());
-  if (trail == nullptr || myMapView == nullptr || myScanNumber < 0 ||
-      trail->trailData() == nullptr)
+  auto *trail = qobject_cast<FWEMapRobotWithTrail *>(myPickedItem.data());
+  if (trail == nullptr || myMapView == nullptr || myScanNumber < 0 || trail->trailData() == nullptr)
     return;
   FWEMapScanner::getIt()->rewindTo(myScanNumber);
 }
@@ -252,11 +250,11 @@ void FWEMapScanMousePopupHandler::handleHideExcludedForReading()
 
 void FWEMapScanMousePopupHandler::setClusterSourceReadingsVisible(bool isShow)
 {
-  KxQMap* map = myPickedItem ? myPickedItem->map() : nullptr;
-  KxQCoordDataSubject* subject = popupSubjectOf(myPickedItem);
+  KxQMap *map = myPickedItem ? myPickedItem->map() : nullptr;
+  KxQCoordDataSubject *subject = popupSubjectOf(myPickedItem);
   if (map == nullptr || subject == nullptr || map->mapData() == nullptr)
     return;
-  auto* cluster = qobject_cast<KxQmPruvClusterData*>(subject);
+  auto *cluster = qobject_cast<KxQmPruvClusterData *>(subject);
   if (cluster == nullptr)
   {
     qDebug("FWEMapScanMousePopupHandler::handleShowClusterSourceReadings() not a cluster");
@@ -268,15 +266,14 @@ void FWEMapScanMousePopupHandler::setClusterSourceReadingsVisible(bool isShow)
   for (int number : cluster->intersectionSets())
   {
     if (!KxCorrected2dProcessor::makeObjectName(
-          KxCorrected2dProcessor::findIntSetTypeName(clusterType.constData()), number, name,
-          sizeof(name)))
+            KxCorrected2dProcessor::findIntSetTypeName(clusterType.constData()), number, name,
+            sizeof(name)))
       continue;
-    auto* set = qobject_cast<KxQmPruvIntersectionSetData*>(
-      popupSubjectOf(popupFindNamed(map, name, "mPruvIntSet")));
+    auto *set = qobject_cast<KxQmPruvIntersectionSetData *>(
+        popupSubjectOf(popupFindNamed(map, name, "mPruvIntSet")));
     if (set == nullptr)
     {
-      qDebug("FWEMapScanMousePopupHandler::handleShowClusterSourceReadings() cannot find %s",
-             name);
+      qDebug("FWEMapScanMousePopupHandler::handleShowClusterSourceReadings() cannot find %s", name);
       continue;
     }
     for (int i = 0; i < set->count(); ++i)
@@ -285,16 +282,16 @@ void FWEMapScanMousePopupHandler::setClusterSourceReadingsVisible(bool isShow)
                                                                      set->sourceReading2(i)};
       for (int k = 0; k < 2; ++k)
       {
-        const auto& source = sources[k];
+        const auto &source = sources[k];
         if (!source.isSet())
           continue;
         char rname[512];
         if (!KxCorrected2dProcessor::makeObjectName(
-              KxCorrected2dProcessor::findClusterReadingsTypeName(clusterType.constData(), false),
-              source.myReadingNumber, rname, sizeof(rname)))
+                KxCorrected2dProcessor::findClusterReadingsTypeName(clusterType.constData(), false),
+                source.myReadingNumber, rname, sizeof(rname)))
           continue;
-        auto* spokes =
-          qobject_cast<KxQMapPolySpokesPlusPose*>(popupFindNamed(map, rname, "mPruvReadings"));
+        auto *spokes =
+            qobject_cast<KxQMapPolySpokesPlusPose *>(popupFindNamed(map, rname, "mPruvReadings"));
         if (spokes == nullptr)
           continue;
         if (!seen.contains(source.myReadingNumber))
@@ -320,11 +317,11 @@ void FWEMapScanMousePopupHandler::setClusterSourceReadingsVisible(bool isShow)
 
 void FWEMapScanMousePopupHandler::setExcludedForReadingVisible(bool isShow)
 {
-  KxQMap* map = myPickedItem ? myPickedItem->map() : nullptr;
-  KxQCoordDataSubject* subject = popupSubjectOf(myPickedItem);
+  KxQMap *map = myPickedItem ? myPickedItem->map() : nullptr;
+  KxQCoordDataSubject *subject = popupSubjectOf(myPickedItem);
   if (map == nullptr || subject == nullptr || map->mapData() == nullptr)
     return;
-  auto* readings = qobject_cast<KxQmPruvRobotReadingsData*>(subject);
+  auto *readings = qobject_cast<KxQmPruvRobotReadingsData *>(subject);
   if (readings == nullptr)
   {
     qDebug("FWEMapScanMousePopupHandler::setExcludedForReadingVisible() not a robot readings");
@@ -333,13 +330,13 @@ void FWEMapScanMousePopupHandler::setExcludedForReadingVisible(bool isShow)
   const QByteArray type = readings->type().toUtf8();
   char name[512];
   if (!KxCorrected2dProcessor::makeObjectName(
-        KxCorrected2dProcessor::findReadingsTypeName(type.constData(), true),
-        readings->readingNumber(), name, sizeof(name)))
+          KxCorrected2dProcessor::findReadingsTypeName(type.constData(), true),
+          readings->readingNumber(), name, sizeof(name)))
     return;
-  if (KxQMapCoordItem* excluded = popupFindNamed(map, name, "mPruvReadings"))
+  if (KxQMapCoordItem *excluded = popupFindNamed(map, name, "mPruvReadings"))
     excluded->setVisible(isShow);
   if (isShow)
-    if (auto* spokes = qobject_cast<KxQMapPolySpokesPlusPose*>(myPickedItem.data()))
+    if (auto *spokes = qobject_cast<KxQMapPolySpokesPlusPose *>(myPickedItem.data()))
     {
       spokes->setAllIndexesVisible(true);
       spokes->setVisible(true);
@@ -349,7 +346,7 @@ void FWEMapScanMousePopupHandler::setExcludedForReadingVisible(bool isShow)
 
 void FWEMapScanMousePopupHandler::handleShowSnapshotForReading()
 {
-  auto* readings = qobject_cast<KxQmPruvRobotReadingsData*>(popupSubjectOf(myPickedItem));
+  auto *readings = qobject_cast<KxQmPruvRobotReadingsData *>(popupSubjectOf(myPickedItem));
   if (readings == nullptr)
   {
     qDebug("FWEMapScanMousePopupHandler::handleShowSnapshotForReading() not a robot readings");

@@ -8,15 +8,15 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
-FWEMapScanPrefsBox::FWEMapScanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
-                                       const char* name)
-  : KxQUserPrefsBox(prefs, parent, name)
+FWEMapScanPrefsBox::FWEMapScanPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent,
+                                       const char *name)
+    : KxQUserPrefsBox(prefs, parent, name)
 {
 }
 
 FWEMapScanPrefsBox::~FWEMapScanPrefsBox() = default;
 
-FWEMapScannerUserPrefs* FWEMapScanPrefsBox::prefsOrWorkingCopy(FWEMapScannerUserPrefs* prefs)
+FWEMapScannerUserPrefs *FWEMapScanPrefsBox::prefsOrWorkingCopy(FWEMapScannerUserPrefs *prefs)
 {
   if (prefs == nullptr)
     prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
@@ -25,21 +25,21 @@ FWEMapScannerUserPrefs* FWEMapScanPrefsBox::prefsOrWorkingCopy(FWEMapScannerUser
 
 void FWEMapScanPrefsBox::setPageMargins()
 {
-  QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
+  QBoxLayout *pageLayout = static_cast<QBoxLayout *>(layout());
   pageLayout->setContentsMargins(15, 15, 15, 15);
   pageLayout->setSpacing(20);
   setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
 }
 
-QGridLayout* FWEMapScanPrefsBox::addFieldGrid(QFrame** frame)
+QGridLayout *FWEMapScanPrefsBox::addFieldGrid(QFrame **frame)
 {
   *frame = new QFrame(this);
   (*frame)->setFrameShape(QFrame::NoFrame);
-  static_cast<QBoxLayout*>(layout())->addWidget(*frame);
-  QVBoxLayout* frameLayout = new QVBoxLayout(*frame);
+  static_cast<QBoxLayout *>(layout())->addWidget(*frame);
+  QVBoxLayout *frameLayout = new QVBoxLayout(*frame);
   frameLayout->setContentsMargins(0, 0, 0, 0);
   frameLayout->setSpacing(0);
-  QGridLayout* grid = new QGridLayout();
+  QGridLayout *grid = new QGridLayout();
   frameLayout->addLayout(grid);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setSpacing(10);
@@ -47,7 +47,7 @@ QGridLayout* FWEMapScanPrefsBox::addFieldGrid(QFrame** frame)
   return grid;
 }
 
-void FWEMapScanPrefsBox::endFieldGrid(QGridLayout* grid, int fieldRows)
+void FWEMapScanPrefsBox::endFieldGrid(QGridLayout *grid, int fieldRows)
 {
   grid->addItem(new QSpacerItem(6, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), fieldRows, 0);
   grid->addItem(new QSpacerItem(6, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), fieldRows + 1,
@@ -55,31 +55,31 @@ void FWEMapScanPrefsBox::endFieldGrid(QGridLayout* grid, int fieldRows)
   grid->setRowStretch(fieldRows + 1, 3);
 }
 
-void FWEMapScanPrefsBox::addPrefsSender(QObject* sender)
+void FWEMapScanPrefsBox::addPrefsSender(QObject *sender)
 {
   myPrefsSenders.append(sender);
 }
 
-void FWEMapScanPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void FWEMapScanPrefsBox::setUserPrefs(KxQUserPrefs *prefs)
 {
-  setScanPrefs(qobject_cast<FWEMapScannerUserPrefs*>(prefs));
+  setScanPrefs(qobject_cast<FWEMapScannerUserPrefs *>(prefs));
 }
 
-KxQUserPrefs* FWEMapScanPrefsBox::targetPrefs()
+KxQUserPrefs *FWEMapScanPrefsBox::targetPrefs()
 {
   return FWEMapScanner::getIt()->userPrefs();
 }
 
-FWEMapScannerUserPrefs* FWEMapScanPrefsBox::scanPrefs()
+FWEMapScannerUserPrefs *FWEMapScanPrefsBox::scanPrefs()
 {
-  return qobject_cast<FWEMapScannerUserPrefs*>(userPrefs());
+  return qobject_cast<FWEMapScannerUserPrefs *>(userPrefs());
 }
 
-void FWEMapScanPrefsBox::setScanPrefs(FWEMapScannerUserPrefs* prefs)
+void FWEMapScanPrefsBox::setScanPrefs(FWEMapScannerUserPrefs *prefs)
 {
-  if (FWEMapScannerUserPrefs* old = scanPrefs())
+  if (FWEMapScannerUserPrefs *old = scanPrefs())
   {
-    for (QObject* sender : myPrefsSenders)
+    for (QObject *sender : myPrefsSenders)
       disconnect(sender, nullptr, old, nullptr);
     disconnect(old, nullptr, this, nullptr);
   }
@@ -93,20 +93,18 @@ void FWEMapScanPrefsBox::setScanPrefs(FWEMapScannerUserPrefs* prefs)
   setEnabled(prefs != nullptr);
 }
 
-void FWEMapScanPrefsBox::connectPrefs(FWEMapScannerUserPrefs*)
-{
-}
+void FWEMapScanPrefsBox::connectPrefs(FWEMapScannerUserPrefs *) {}
 
 bool FWEMapScanPrefsBox::isRestartRequired()
 {
-  FWEMapScannerUserPrefs* working = scanPrefs();
-  FWEMapScannerUserPrefs* active = FWEMapScanner::getIt()->userPrefs();
+  FWEMapScannerUserPrefs *working = scanPrefs();
+  FWEMapScannerUserPrefs *active = FWEMapScanner::getIt()->userPrefs();
   if (working == nullptr || active == nullptr)
     return false;
   return restartValuesDiffer(working, active);
 }
 
-bool FWEMapScanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs*, FWEMapScannerUserPrefs*)
+bool FWEMapScanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs *, FWEMapScannerUserPrefs *)
 {
   return false;
 }

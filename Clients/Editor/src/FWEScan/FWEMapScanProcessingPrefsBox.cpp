@@ -12,18 +12,18 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
-FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPrefs* prefs,
-                                                           QWidget* parent, const char* name)
-  : FWEMapScanPrefsBox(prefs, parent, name)
+FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPrefs *prefs,
+                                                           QWidget *parent, const char *name)
+    : FWEMapScanPrefsBox(prefs, parent, name)
 {
   prefs = prefsOrWorkingCopy(prefs);
   setPageMargins();
-  QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
+  QBoxLayout *pageLayout = static_cast<QBoxLayout *>(layout());
 
-  QFrame* frame = new QFrame(this);
+  QFrame *frame = new QFrame(this);
   frame->setFrameShape(QFrame::NoFrame);
   pageLayout->addWidget(frame);
-  QGridLayout* grid = new QGridLayout(frame);
+  QGridLayout *grid = new QGridLayout(frame);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setSpacing(10);
   grid->setColumnStretch(2, 3);
@@ -40,35 +40,34 @@ FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPref
   grid->addWidget(new KxQLabel(tr("When multiple scan files are open..."), frame), 5, 0, 1, 3);
   myBatchModeCheckBox = new KxQCheckBox(tr("Run in batch mode"), frame);
   grid->addWidget(myBatchModeCheckBox, 6, 1, 1, 2);
-  myBatchNameLabel = new KxQLabel(
-    tr("In batch mode, save the map file from each <fileName>.2d as..."), frame);
+  myBatchNameLabel =
+      new KxQLabel(tr("In batch mode, save the map file from each <fileName>.2d as..."), frame);
   KxQ::showAsPlainText(myBatchNameLabel);
   grid->addWidget(myBatchNameLabel, 7, 0, 1, 3);
   myOverwriteRadioButton =
-    new KxQRadioButton(tr("<fileName>.map, overwriting any existing files"), frame);
+      new KxQRadioButton(tr("<fileName>.map, overwriting any existing files"), frame);
   grid->addWidget(myOverwriteRadioButton, 8, 1, 1, 2);
   myAppendDateTimeRadioButton =
-    new KxQRadioButton(tr("<fileName>_<currentDateTime>.map, less risk of overwrite"), frame);
+      new KxQRadioButton(tr("<fileName>_<currentDateTime>.map, less risk of overwrite"), frame);
   grid->addWidget(myAppendDateTimeRadioButton, 9, 1, 1, 2);
   grid->setRowStretch(10, 3);
-  QButtonGroup* group = new QButtonGroup(this);
+  QButtonGroup *group = new QButtonGroup(this);
   group->setExclusive(true);
   group->addButton(myOverwriteRadioButton);
   group->addButton(myAppendDateTimeRadioButton);
 
-  for (QWidget* w : {static_cast<QWidget*>(myBatchNameLabel),
-                     static_cast<QWidget*>(myOverwriteRadioButton),
-                     static_cast<QWidget*>(myAppendDateTimeRadioButton)})
+  for (QWidget *w :
+       {static_cast<QWidget *>(myBatchNameLabel), static_cast<QWidget *>(myOverwriteRadioButton),
+        static_cast<QWidget *>(myAppendDateTimeRadioButton)})
   {
     w->setEnabled(false);
     connect(myBatchModeCheckBox, &QAbstractButton::toggled, w, &QWidget::setEnabled);
   }
 
-  for (QObject* sender : {static_cast<QObject*>(myAutoStartCheckBox),
-                          static_cast<QObject*>(myAutoCleanCheckBox),
-                          static_cast<QObject*>(myAutoSaveCheckBox),
-                          static_cast<QObject*>(myBatchModeCheckBox),
-                          static_cast<QObject*>(myAppendDateTimeRadioButton)})
+  for (QObject *sender :
+       {static_cast<QObject *>(myAutoStartCheckBox), static_cast<QObject *>(myAutoCleanCheckBox),
+        static_cast<QObject *>(myAutoSaveCheckBox), static_cast<QObject *>(myBatchModeCheckBox),
+        static_cast<QObject *>(myAppendDateTimeRadioButton)})
     addPrefsSender(sender);
 
   setScanPrefs(prefs);
@@ -83,7 +82,7 @@ QString FWEMapScanProcessingPrefsBox::title()
   return tr("&Processing");
 }
 
-void FWEMapScanProcessingPrefsBox::connectPrefs(FWEMapScannerUserPrefs* prefs)
+void FWEMapScanProcessingPrefsBox::connectPrefs(FWEMapScannerUserPrefs *prefs)
 {
   connect(myAutoStartCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoStart(bool)));
   connect(myAutoCleanCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoClean(bool)));
@@ -95,7 +94,7 @@ void FWEMapScanProcessingPrefsBox::connectPrefs(FWEMapScannerUserPrefs* prefs)
 
 void FWEMapScanProcessingPrefsBox::handlePrefsChanged()
 {
-  FWEMapScannerUserPrefs* prefs = scanPrefs();
+  FWEMapScannerUserPrefs *prefs = scanPrefs();
   if (prefs == nullptr)
     return;
   myAutoStartCheckBox->setChecked(prefs->isAutoStart());

@@ -27,35 +27,35 @@
 
 namespace
 {
-bool isScanFeatureOn(const char* feature)
+bool isScanFeatureOn(const char *feature)
 {
-  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (main == nullptr || !main->hasUserPrefs() || main->userPrefs() == nullptr)
     return false;
   return main->userPrefs()->isScanFeatureSupported(QString::fromLatin1(feature));
 }
 
-QGridLayout* scanPageSubGrid()
+QGridLayout *scanPageSubGrid()
 {
-  QGridLayout* grid = new QGridLayout();
+  QGridLayout *grid = new QGridLayout();
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(6);
   grid->setColumnStretch(2, 3);
   return grid;
 }
 
-KxQSpinBox* scanPageSpinBox(int minimum, int maximum, int step, const QString& suffix,
-                            QWidget* parent, const char* name)
+KxQSpinBox *scanPageSpinBox(int minimum, int maximum, int step, const QString &suffix,
+                            QWidget *parent, const char *name)
 {
-  KxQSpinBox* box = new KxQSpinBox(minimum, maximum, step, parent, name, false);
+  KxQSpinBox *box = new KxQSpinBox(minimum, maximum, step, parent, name, false);
   box->setSuffix(suffix);
   box->setWrapping(false);
   return box;
 }
 
-KxQDegreesSpinBox* scanPageDegrees(double maximum, const QString& suffix, QWidget* parent)
+KxQDegreesSpinBox *scanPageDegrees(double maximum, const QString &suffix, QWidget *parent)
 {
-  KxQDegreesSpinBox* box = new KxQDegreesSpinBox(parent, nullptr, 1);
+  KxQDegreesSpinBox *box = new KxQDegreesSpinBox(parent, nullptr, 1);
   box->setWrapping(false);
   box->setRange(0, maximum);
   box->setSingleStep(0.1);
@@ -69,45 +69,44 @@ bool scanPageDiffers(double a, double b)
 }
 } // namespace
 
-FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
-                                               const char* name)
-  : FWEMapScanPrefsBox(prefs, parent, name), myMatchLasersCheckBox(nullptr),
-    myUseGuidanceLinesCheckBox(nullptr), myGuidanceGroup(nullptr),
-    myMergeGuidanceCheckBox(nullptr), myGuidanceMaxDistLabel(nullptr),
-    myGuidanceMaxDistSpinBox(nullptr), myAlignGuidanceCheckBox(nullptr),
-    myAlignIncrementLabel(nullptr), myAlignIncrementSpinBox(nullptr),
-    myUseReflectorPostsCheckBox(nullptr), myReflectorGroup(nullptr),
-    myReflectorLoopCheckBox(nullptr)
+FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs *prefs, QWidget *parent,
+                                               const char *name)
+    : FWEMapScanPrefsBox(prefs, parent, name), myMatchLasersCheckBox(nullptr),
+      myUseGuidanceLinesCheckBox(nullptr), myGuidanceGroup(nullptr),
+      myMergeGuidanceCheckBox(nullptr), myGuidanceMaxDistLabel(nullptr),
+      myGuidanceMaxDistSpinBox(nullptr), myAlignGuidanceCheckBox(nullptr),
+      myAlignIncrementLabel(nullptr), myAlignIncrementSpinBox(nullptr),
+      myUseReflectorPostsCheckBox(nullptr), myReflectorGroup(nullptr),
+      myReflectorLoopCheckBox(nullptr)
 {
   prefs = prefsOrWorkingCopy(prefs);
-  QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
+  QBoxLayout *pageLayout = static_cast<QBoxLayout *>(layout());
   pageLayout->setContentsMargins(15, 15, 15, 15);
   pageLayout->setSpacing(20);
 
-  QScrollArea* scroll = new QScrollArea(this);
+  QScrollArea *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
-  QFrame* frame = new QFrame();
+  QFrame *frame = new QFrame();
   frame->setFrameShape(QFrame::NoFrame);
   myContent = frame;
-  QGridLayout* grid = new QGridLayout(frame);
+  QGridLayout *grid = new QGridLayout(frame);
   grid->setContentsMargins(10, 10, 10, 10);
   grid->setSpacing(6);
   grid->setColumnStretch(3, 3);
   grid->setColumnMinimumWidth(0, 35);
   int row = 0;
-  auto spacerRow = [grid, &row]() {
-    grid->addItem(new QSpacerItem(6, 6, QSizePolicy::Minimum, QSizePolicy::Minimum), row++, 0);
-  };
+  auto spacerRow = [grid, &row]()
+  { grid->addItem(new QSpacerItem(6, 6, QSizePolicy::Minimum, QSizePolicy::Minimum), row++, 0); };
 
   // Error model.
-  QGridLayout* errors = scanPageSubGrid();
-  KxQLabel* maxRangeLabel = new KxQLabel(tr("Maximum Range:"), frame);
+  QGridLayout *errors = scanPageSubGrid();
+  KxQLabel *maxRangeLabel = new KxQLabel(tr("Maximum Range:"), frame);
   myMaxRangeSpinBox = scanPageSpinBox(0, INT_MAX, 4000, tr(" mm"), frame, "maxRangeSB");
-  KxQLabel* rangeErrorLabel = new KxQLabel(tr("Linear Error:"), frame);
+  KxQLabel *rangeErrorLabel = new KxQLabel(tr("Linear Error:"), frame);
   myRangeErrorSpinBox = scanPageSpinBox(0, INT_MAX, 5, tr(" mm / meter"), frame, "rangeErrorSB");
-  KxQLabel* shiftErrorLabel = new KxQLabel(tr("Lateral Error:"), frame);
+  KxQLabel *shiftErrorLabel = new KxQLabel(tr("Lateral Error:"), frame);
   myShiftErrorSpinBox = scanPageSpinBox(0, INT_MAX, 5, tr(" mm / meter"), frame, "shiftErrorSB");
   errors->addWidget(maxRangeLabel, 0, 0);
   errors->addWidget(myMaxRangeSpinBox, 0, 1);
@@ -121,14 +120,15 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   myRangeErrorSpinBox->setToolTip(tr("The forward/reverse error, expressed as the average "
                                      "variation (in mm) per meter of travel."));
   myShiftErrorSpinBox->setToolTip(
-    tr("The left/right error, expressed as the average variation (in mm) per meter of travel."));
+      tr("The left/right error, expressed as the average variation (in mm) per meter of travel."));
 
   // Loop closing.
   myUseLoopCheckBox = new KxQCheckBox(tr("Use Loop Closing"), frame);
   grid->addWidget(myUseLoopCheckBox, row++, 0, 1, 4);
   myMinLoopLabel = new KxQLabel(tr("Minimum Loop Probability:"), frame);
   myMinLoopSpinBox = scanPageSpinBox(0, 100, 5, tr(" %"), frame, "minLoopSB");
-  myMinLoopSpinBox->setToolTip(tr("The probability to use when determining whether to close a loop."));
+  myMinLoopSpinBox->setToolTip(
+      tr("The probability to use when determining whether to close a loop."));
   grid->addWidget(myMinLoopLabel, row, 1);
   grid->addWidget(myMinLoopSpinBox, row++, 2);
   spacerRow();
@@ -136,9 +136,9 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   // Gyro model.
   myUseGyroModelCheckBox = new KxQCheckBox(tr("Use Gyro Error Model"), frame);
   myUseGyroModelCheckBox->setToolTip(
-    tr("Uncheck if the gyro is not working well. \nThe angle/drift error will be used instead."));
+      tr("Uncheck if the gyro is not working well. \nThe angle/drift error will be used instead."));
   grid->addWidget(myUseGyroModelCheckBox, row++, 0, 1, 4);
-  QGridLayout* gyro = scanPageSubGrid();
+  QGridLayout *gyro = scanPageSubGrid();
   myGyroErrorLabel = new KxQLabel(tr("Gyro Error:"), frame);
   myGyroErrorSpinBox = scanPageDegrees(360, tr(" deg / second"), frame);
   myGyroErrorSpinBox->setToolTip(tr("The number of degrees per second of gyro error."));
@@ -148,7 +148,7 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   myDriftErrorLabel = new KxQLabel(tr("Drift Error:"), frame);
   myDriftErrorSpinBox = scanPageDegrees(1000, tr(" deg / meter"), frame);
   myDriftErrorSpinBox->setToolTip(
-    tr("The average number of degrees in error drifting per meter of travel."));
+      tr("The average number of degrees in error drifting per meter of travel."));
   gyro->addWidget(myGyroErrorLabel, 0, 0);
   gyro->addWidget(myGyroErrorSpinBox, 0, 1);
   gyro->addWidget(myAngleErrorLabel, 1, 0);
@@ -162,8 +162,8 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   {
     myMatchLasersCheckBox = new KxQCheckBox(tr("Match Lasers On Same Height"), frame);
     myMatchLasersCheckBox->setToolTip(
-      tr("When checked, the data from two lasers at the same height is matched. Otherwise, the "
-         "data is treated independently."));
+        tr("When checked, the data from two lasers at the same height is matched. Otherwise, the "
+           "data is treated independently."));
     grid->addWidget(myMatchLasersCheckBox, row++, 0, 1, 4);
     spacerRow();
   }
@@ -172,30 +172,30 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   {
     myUseGuidanceLinesCheckBox = new KxQCheckBox(tr("Use Guidance Lines"), frame);
     myUseGuidanceLinesCheckBox->setToolTip(
-      tr("Whether to use guidance line information when processing the scan."));
+        tr("Whether to use guidance line information when processing the scan."));
     grid->addWidget(myUseGuidanceLinesCheckBox, row++, 0, 1, 4);
     myGuidanceGroup = new QWidget(frame);
-    QGridLayout* g = scanPageSubGrid();
+    QGridLayout *g = scanPageSubGrid();
     myGuidanceGroup->setLayout(g);
     myMergeGuidanceCheckBox = new KxQCheckBox(tr("Merge Guidance Lines"), myGuidanceGroup);
     myMergeGuidanceCheckBox->setToolTip(
-      tr("Whether to merge multiple guidance lines into a single one."));
+        tr("Whether to merge multiple guidance lines into a single one."));
     myGuidanceMaxDistLabel = new KxQLabel(tr("Maximum Merge Distance:"), myGuidanceGroup);
     myGuidanceMaxDistSpinBox =
-      scanPageSpinBox(0, INT_MAX, 100, tr(" mm"), myGuidanceGroup, "guidanceMaxDistSB");
+        scanPageSpinBox(0, INT_MAX, 100, tr(" mm"), myGuidanceGroup, "guidanceMaxDistSB");
     myGuidanceMaxDistSpinBox->setToolTip(
-      tr("The distance (in mm) between guidance lines that can be merged, \ni.e. likely a "
-         "single line."));
+        tr("The distance (in mm) between guidance lines that can be merged, \ni.e. likely a "
+           "single line."));
     myAlignGuidanceCheckBox =
-      new KxQCheckBox(tr("Use Guidance Lines for Alignment"), myGuidanceGroup);
+        new KxQCheckBox(tr("Use Guidance Lines for Alignment"), myGuidanceGroup);
     myAlignGuidanceCheckBox->setToolTip(
-      tr("Whether the guidance lines should be used to snap the map into alignment."));
+        tr("Whether the guidance lines should be used to snap the map into alignment."));
     myAlignIncrementLabel = new KxQLabel(tr("Alignment Increment:"), myGuidanceGroup);
     myAlignIncrementSpinBox =
-      scanPageSpinBox(0, INT_MAX, 5, tr(" deg"), myGuidanceGroup, "alignIncrementSB");
+        scanPageSpinBox(0, INT_MAX, 5, tr(" deg"), myGuidanceGroup, "alignIncrementSB");
     myAlignIncrementSpinBox->setToolTip(
-      tr("The increment (in degrees) to be used for snapping. \nUsually 90 degrees for normal "
-         "rectangular spaces."));
+        tr("The increment (in degrees) to be used for snapping. \nUsually 90 degrees for normal "
+           "rectangular spaces."));
     g->addWidget(myMergeGuidanceCheckBox, 0, 0, 1, 3);
     g->addWidget(myGuidanceMaxDistLabel, 1, 0);
     g->addWidget(myGuidanceMaxDistSpinBox, 1, 1);
@@ -210,29 +210,29 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   {
     myUseReflectorPostsCheckBox = new KxQCheckBox(tr("Use Reflector Posts"), frame);
     myUseReflectorPostsCheckBox->setToolTip(
-      tr("Whether to use reflector post information when processing the scan."));
+        tr("Whether to use reflector post information when processing the scan."));
     grid->addWidget(myUseReflectorPostsCheckBox, row++, 0, 1, 4);
     myReflectorGroup = new QWidget(frame);
-    QGridLayout* r = scanPageSubGrid();
+    QGridLayout *r = scanPageSubGrid();
     myReflectorGroup->setLayout(r);
     myReflectorLoopCheckBox =
-      new KxQCheckBox(tr("Use Reflector Post Loop Closing"), myReflectorGroup);
+        new KxQCheckBox(tr("Use Reflector Post Loop Closing"), myReflectorGroup);
     myReflectorLoopCheckBox->setToolTip(
-      tr("Whether to do a special loop closing based on the reflector post information."));
+        tr("Whether to do a special loop closing based on the reflector post information."));
     r->addWidget(myReflectorLoopCheckBox, 0, 0, 1, 3);
     grid->addWidget(myReflectorGroup, row++, 1, 1, 3);
     spacerRow();
   }
 
   // Modes.
-  QGridLayout* modes = scanPageSubGrid();
-  KxQLabel* matchLabel = new KxQLabel(tr("Scan Matching Mode:"), frame);
+  QGridLayout *modes = scanPageSubGrid();
+  KxQLabel *matchLabel = new KxQLabel(tr("Scan Matching Mode:"), frame);
   myScanMatchingModeComboBox = new KxQComboBox(frame, "scanMatchingModeCB");
   myScanMatchingModeComboBox->addItems(
-    {tr("Normal"), tr("Fast (Only Match When Registering)"), tr("Never")});
+      {tr("Normal"), tr("Fast (Only Match When Registering)"), tr("Never")});
   myScanMatchingModeComboBox->setToolTip(
-    tr("In normal mode, scans are matched as they are added.\nThe Fast or Never mode can be used "
-       "if false matches are causing problems."));
+      tr("In normal mode, scans are matched as they are added.\nThe Fast or Never mode can be used "
+         "if false matches are causing problems."));
   const QString language = KxQEnv::getIt()->language();
   if (language == QLatin1String("ja") || language == QLatin1String("zh_CN") ||
       language == QLatin1String("zh_TW"))
@@ -241,12 +241,12 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
     font.setPointSize(font.pointSize() + 1);
     myScanMatchingModeComboBox->setFont(font);
   }
-  KxQLabel* modeLabel = new KxQLabel(tr("Processing Mode:"), frame);
+  KxQLabel *modeLabel = new KxQLabel(tr("Processing Mode:"), frame);
   myScanModeComboBox = new KxQComboBox(frame, "scanModeCB");
   myScanModeComboBox->addItems({tr("Normal"), tr("Raw (Uncorrected)")});
   myScanModeComboBox->setToolTip(
-    tr("In normal mode, scans are processed to make a map.\nIn raw mode, scans are loaded \"as "
-       "is\"."));
+      tr("In normal mode, scans are processed to make a map.\nIn raw mode, scans are loaded \"as "
+         "is\"."));
   modes->addWidget(matchLabel, 0, 0);
   modes->addWidget(myScanMatchingModeComboBox, 0, 1);
   modes->addWidget(modeLabel, 1, 0);
@@ -256,8 +256,7 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
 
   // Start tool.
   grid->addWidget(new KxQSeparator(frame, nullptr, Qt::WindowFlags(), 3), row++, 0, 1, 4);
-  myAddScanModeCheckBox =
-    new KxQCheckBox(tr("Add Processing Mode menu to Start Scan tool"), frame);
+  myAddScanModeCheckBox = new KxQCheckBox(tr("Add Processing Mode menu to Start Scan tool"), frame);
   grid->addWidget(myAddScanModeCheckBox, row++, 0, 1, 4);
   grid->setRowStretch(row, 3);
 
@@ -328,8 +327,8 @@ QString FWEMapScanScanPrefsBox::title()
   return tr("&Scan");
 }
 
-bool FWEMapScanScanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* w,
-                                                 FWEMapScannerUserPrefs* t)
+bool FWEMapScanScanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs *w,
+                                                 FWEMapScannerUserPrefs *t)
 {
   return w->isUseLoopClosing() != t->isUseLoopClosing() ||
          scanPageDiffers(w->getMinLoopProbability(), t->getMinLoopProbability()) ||
@@ -356,7 +355,7 @@ bool FWEMapScanScanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* w,
 
 void FWEMapScanScanPrefsBox::handlePrefsChanged()
 {
-  FWEMapScannerUserPrefs* p = scanPrefs();
+  FWEMapScannerUserPrefs *p = scanPrefs();
   if (p == nullptr)
   {
     qDebug("FWEMapScanScanPrefsBox::handlePrefsChanged() null prefs");
@@ -366,10 +365,10 @@ void FWEMapScanScanPrefsBox::handlePrefsChanged()
   // and would otherwise round the stored value.
   std::vector<QSignalBlocker> blockers;
   blockers.reserve(9);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-         myMaxRangeSpinBox, myRangeErrorSpinBox, myShiftErrorSpinBox, myMinLoopSpinBox,
-         myGyroErrorSpinBox, myAngleErrorSpinBox, myDriftErrorSpinBox, myGuidanceMaxDistSpinBox,
-         myAlignIncrementSpinBox})
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           myMaxRangeSpinBox, myRangeErrorSpinBox, myShiftErrorSpinBox, myMinLoopSpinBox,
+           myGyroErrorSpinBox, myAngleErrorSpinBox, myDriftErrorSpinBox, myGuidanceMaxDistSpinBox,
+           myAlignIncrementSpinBox})
     if (w != nullptr)
       blockers.emplace_back(w);
   myMaxRangeSpinBox->setValue(int(p->getMaxRange()));
@@ -417,7 +416,7 @@ void FWEMapScanScanPrefsBox::handleUseLoopCheckBoxToggled(bool isOn)
 {
   myMinLoopLabel->setEnabled(isOn);
   myMinLoopSpinBox->setEnabled(isOn);
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setUseLoopClosing(isOn);
 }
 
@@ -429,7 +428,7 @@ void FWEMapScanScanPrefsBox::handleUseGyroModelCheckBoxToggled(bool isOn)
   myAngleErrorSpinBox->setEnabled(!isOn);
   myDriftErrorLabel->setEnabled(!isOn);
   myDriftErrorSpinBox->setEnabled(!isOn);
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setUseGyroErrorModel(isOn);
 }
 
@@ -437,7 +436,7 @@ void FWEMapScanScanPrefsBox::handleUseGuidanceLinesCheckBoxToggled(bool isOn)
 {
   if (myGuidanceGroup != nullptr)
     myGuidanceGroup->setEnabled(isOn);
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setUseGuidanceLines(isOn);
 }
 
@@ -445,13 +444,13 @@ void FWEMapScanScanPrefsBox::handleUseReflectorPostsCheckBoxToggled(bool isOn)
 {
   if (myReflectorGroup != nullptr)
     myReflectorGroup->setEnabled(isOn);
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setUseReflectorPosts(isOn);
 }
 
 void FWEMapScanScanPrefsBox::handleMatchLasersCheckBoxToggled(bool isOn)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setMatchLasersOnSameHeight(isOn);
 }
 
@@ -462,7 +461,7 @@ void FWEMapScanScanPrefsBox::handleMergeGuidanceCheckBoxToggled(bool isOn)
     myGuidanceMaxDistLabel->setEnabled(isOn);
     myGuidanceMaxDistSpinBox->setEnabled(isOn);
   }
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setMergeGuidanceLines(isOn);
 }
 
@@ -473,37 +472,37 @@ void FWEMapScanScanPrefsBox::handleAlignMapToGuidanceCheckBoxToggled(bool isOn)
     myAlignIncrementLabel->setEnabled(isOn);
     myAlignIncrementSpinBox->setEnabled(isOn);
   }
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setAlignGuidanceToMainDir(isOn);
 }
 
 void FWEMapScanScanPrefsBox::handleMinLoopValueChanged(int value)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setMinLoopProbability(value / 100.0);
 }
 
 void FWEMapScanScanPrefsBox::handleMaxRangeValueChanged(int value)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setMaxRange(value);
 }
 
 void FWEMapScanScanPrefsBox::handleRangeErrorValueChanged(int value)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setRangeError(value);
 }
 
 void FWEMapScanScanPrefsBox::handleShiftErrorValueChanged(int value)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setShiftError(value);
 }
 
 void FWEMapScanScanPrefsBox::handleGyroErrorDegreesChanged(double value, bool)
 {
-  FWEMapScannerUserPrefs* p = scanPrefs();
+  FWEMapScannerUserPrefs *p = scanPrefs();
   if (p == nullptr)
     return;
   qDebug("FWEMapScanScanPrefsBox::handleGyroErrorDegreesChanged() setting gyro error = %f", value);
@@ -512,7 +511,7 @@ void FWEMapScanScanPrefsBox::handleGyroErrorDegreesChanged(double value, bool)
 
 void FWEMapScanScanPrefsBox::handleAngleErrorDegreesChanged(double value, bool)
 {
-  FWEMapScannerUserPrefs* p = scanPrefs();
+  FWEMapScannerUserPrefs *p = scanPrefs();
   if (p == nullptr)
     return;
   qDebug("FWEMapScanScanPrefsBox::handleAngleErrorDegreesChanged() setting angle error = %f",
@@ -522,7 +521,7 @@ void FWEMapScanScanPrefsBox::handleAngleErrorDegreesChanged(double value, bool)
 
 void FWEMapScanScanPrefsBox::handleDriftErrorDegreesChanged(double value, bool)
 {
-  FWEMapScannerUserPrefs* p = scanPrefs();
+  FWEMapScannerUserPrefs *p = scanPrefs();
   if (p == nullptr)
     return;
   qDebug("FWEMapScanScanPrefsBox::handleDriftErrorDegreesChanged() setting drift error = %f",
@@ -532,31 +531,31 @@ void FWEMapScanScanPrefsBox::handleDriftErrorDegreesChanged(double value, bool)
 
 void FWEMapScanScanPrefsBox::handleGuidanceLineMaxDistValueChanged(int value)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setGuidanceLineMaxDist(value);
 }
 
 void FWEMapScanScanPrefsBox::handleGuidanceLineAlignDirIncrementValueChanged(int value)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setGuidanceLineAlignDirIncrement(value);
 }
 
 void FWEMapScanScanPrefsBox::handleUseReflectorPostLoopClosingCheckBoxToggled(bool isOn)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setUseReflectorPostLoopClosing(isOn);
 }
 
 void FWEMapScanScanPrefsBox::handleScanMatchingModeChanged(int index)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setScanMatchingMode(index);
 }
 
 void FWEMapScanScanPrefsBox::handleScanModeChanged(int index)
 {
-  FWEMapScannerUserPrefs* p = scanPrefs();
+  FWEMapScannerUserPrefs *p = scanPrefs();
   if (p == nullptr)
     return;
   if (index != 0 && index != 1)
@@ -569,6 +568,6 @@ void FWEMapScanScanPrefsBox::handleScanModeChanged(int index)
 
 void FWEMapScanScanPrefsBox::handleAddScanModeChanged(bool isOn)
 {
-  if (FWEMapScannerUserPrefs* p = scanPrefs())
+  if (FWEMapScannerUserPrefs *p = scanPrefs())
     p->setAddScanModeToStartButton(isOn);
 }

@@ -13,18 +13,18 @@
 #include <QMessageBox>
 #include <QPointer>
 
-FWEMapScanSinglePrefsDialog::FWEMapScanSinglePrefsDialog(int kind, const QString& title,
-                                                         FWEMapScannerUserPrefs* prefs,
-                                                         QWidget* parent, const char* name,
+FWEMapScanSinglePrefsDialog::FWEMapScanSinglePrefsDialog(int kind, const QString &title,
+                                                         FWEMapScannerUserPrefs *prefs,
+                                                         QWidget *parent, const char *name,
                                                          bool isModal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myKind(kind), myPage(nullptr)
+    : QDialog(parent, flags), myKind(kind), myPage(nullptr)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("FWEMapScanSinglePrefsDialog"));
   setModal(isModal);
   setWindowTitle(title);
   setSizeGripEnabled(false);
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   if (kind == 0)
     myPage = new FWEMapScanProcessingPrefsBox(prefs, this);
@@ -34,14 +34,14 @@ FWEMapScanSinglePrefsDialog::FWEMapScanSinglePrefsDialog(int kind, const QString
     myPage = new FWEMapScanDxfPrefsBox(prefs, this);
   if (myPage != nullptr)
     layout->addWidget(myPage);
-  QHBoxLayout* row = new QHBoxLayout();
+  QHBoxLayout *row = new QHBoxLayout();
   row->setSpacing(10);
   row->setContentsMargins(0, 0, 0, 0);
   row->addStretch();
-  KxQPushButton* ok = new KxQPushButton(tr("&OK"), this);
+  KxQPushButton *ok = new KxQPushButton(tr("&OK"), this);
   ok->setDefault(true);
   connect(ok, SIGNAL(clicked()), this, SLOT(accept()));
-  KxQPushButton* cancel = new KxQPushButton(tr("&Cancel"), this);
+  KxQPushButton *cancel = new KxQPushButton(tr("&Cancel"), this);
   connect(cancel, SIGNAL(clicked()), this, SLOT(reject()));
   row->addWidget(ok);
   row->addWidget(cancel);
@@ -53,13 +53,13 @@ FWEMapScanSinglePrefsDialog::~FWEMapScanSinglePrefsDialog() = default;
 
 void FWEMapScanSinglePrefsDialog::accept()
 {
-  if (QWidget* focus = QApplication::focusWidget())
+  if (QWidget *focus = QApplication::focusWidget())
     focus->clearFocus();
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   QPointer<QWidget> scanWindow = scanner->scanWindow();
   const QString scanFileName = scanner->scanFileName();
   bool isRestart = false;
-  auto* clean = qobject_cast<FWEMapScanCleanPrefsBox*>(myPage);
+  auto *clean = qobject_cast<FWEMapScanCleanPrefsBox *>(myPage);
   if (myKind == 1 && clean != nullptr && clean->isRestartRequired() && scanner->isScanning())
   {
     QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
@@ -68,8 +68,8 @@ void FWEMapScanSinglePrefsDialog::accept()
                        "the\ncurrent scan, it is necessary to restart\nthe scanning "
                        "process.\n\nRestart the scan?"),
                     QMessageBox::NoButton, scanWindow.data());
-    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     if (!KxQModalGuard::exec(box, this))

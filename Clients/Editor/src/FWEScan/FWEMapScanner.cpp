@@ -55,26 +55,26 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEMapScanner";
-std::atomic<FWEMapScanner*> ourMapScanner{nullptr};
+const char *UNIT = "src/FWEMap/FWEMapScanner";
+std::atomic<FWEMapScanner *> ourMapScanner{nullptr};
 QMutex ourMapScannerMutex;
 
 void clearMapScanner()
 {
-  FWEMapScanner* scanner = ourMapScanner.exchange(nullptr);
+  FWEMapScanner *scanner = ourMapScanner.exchange(nullptr);
   if (scanner != nullptr)
     scanner->deleteLater();
 }
 } // namespace
 
-FWEMapScanner* FWEMapScanner::existingIt()
+FWEMapScanner *FWEMapScanner::existingIt()
 {
   return ourMapScanner.load();
 }
 
-FWEMapScanner* FWEMapScanner::getIt()
+FWEMapScanner *FWEMapScanner::getIt()
 {
-  FWEMapScanner* scanner = ourMapScanner.load();
+  FWEMapScanner *scanner = ourMapScanner.load();
   if (scanner != nullptr)
     return scanner;
   QMutexLocker guard(&ourMapScannerMutex);
@@ -94,37 +94,36 @@ FWEMapScanner* FWEMapScanner::getIt()
 }
 
 FWEMapScanRequestEvent::FWEMapScanRequestEvent(int request, bool isSuccess,
-                                               const QString& extraInfo)
-  : KxQCustomEvent(EVENT_TYPE), myRequest(request), myIsSuccess(isSuccess),
-    myExtraInfo(extraInfo)
+                                               const QString &extraInfo)
+    : KxQCustomEvent(EVENT_TYPE), myRequest(request), myIsSuccess(isSuccess), myExtraInfo(extraInfo)
 {
 }
 
 FWEMapScanRequestEvent::~FWEMapScanRequestEvent() = default;
 
 FWEMapScanRedrawEvent::FWEMapScanRedrawEvent(int numScans, bool isRedrawAll)
-  : KxQCustomEvent(EVENT_TYPE), myNumScans(numScans), myIsRedrawAll(isRedrawAll)
+    : KxQCustomEvent(EVENT_TYPE), myNumScans(numScans), myIsRedrawAll(isRedrawAll)
 {
 }
 
 FWEMapScanRedrawEvent::~FWEMapScanRedrawEvent() = default;
 
 FWEMapScanner::FWEMapScanner()
-  : myScanWrapper(nullptr), myIsRequestInProgress(false), myRequest(0), myIsAddingScans(false),
-    myCleanGridSize(0), mySaveFormat(2), myProcessingTime(0), myScanMatchingMode(0),
-    myCurrentRedrawObject(nullptr), myIsPaused(false), myIsStepping(false), myIsHeld(false),
-    myStepHoldWanted(false), myStepsAllowed(0), myNextRedrawIndex(0), myHighestDrawnIndex(-1),
-    myReplayPosition(-1), myLastScanId(-1), myNumPendingRedrawEvents(0),
-    myNumPendingRedrawAllEvents(0), mySkippedCount(0), myIsFitPending(true),
-    myIsRedrawPending(false), myIsRedrawAllPending(false), myRedrawCounter(0),
-    myIsBoundsChanged(false), myCallbackCount(0), myRedrawAllCount(0), myRedrawEventCount(0),
-    myRedrawAvgMs(0), myMaxRedrawMs(0), myCallbackAvgMs(0), myRedrawAllAvgMs(0),
-    myIsRedrawOnTimer(false), myIsRedrawAllOnTimer(true), myRedrawInterval(2),
-    myRedrawAllThreshold(20), myMaxPendingCount(2), myMaxSkipCount(1000), myIsFlushX(false),
-    myRedrawTimer(nullptr), myRedrawAllTimer(nullptr), myFastForwardTimer(nullptr),
-    mySaveRobotId(0), myOpenBatchCount(0), myIsBatchClosed(false), myIsBatchActive(false),
-    myScanMode(0), myUserPrefs(nullptr),
-    myProcessUserPrefs(new FWEMapScannerProcessUserPrefs(true, this)), myIsScanning(false)
+    : myScanWrapper(nullptr), myIsRequestInProgress(false), myRequest(0), myIsAddingScans(false),
+      myCleanGridSize(0), mySaveFormat(2), myProcessingTime(0), myScanMatchingMode(0),
+      myCurrentRedrawObject(nullptr), myIsPaused(false), myIsStepping(false), myIsHeld(false),
+      myStepHoldWanted(false), myStepsAllowed(0), myNextRedrawIndex(0), myHighestDrawnIndex(-1),
+      myReplayPosition(-1), myLastScanId(-1), myNumPendingRedrawEvents(0),
+      myNumPendingRedrawAllEvents(0), mySkippedCount(0), myIsFitPending(true),
+      myIsRedrawPending(false), myIsRedrawAllPending(false), myRedrawCounter(0),
+      myIsBoundsChanged(false), myCallbackCount(0), myRedrawAllCount(0), myRedrawEventCount(0),
+      myRedrawAvgMs(0), myMaxRedrawMs(0), myCallbackAvgMs(0), myRedrawAllAvgMs(0),
+      myIsRedrawOnTimer(false), myIsRedrawAllOnTimer(true), myRedrawInterval(2),
+      myRedrawAllThreshold(20), myMaxPendingCount(2), myMaxSkipCount(1000), myIsFlushX(false),
+      myRedrawTimer(nullptr), myRedrawAllTimer(nullptr), myFastForwardTimer(nullptr),
+      mySaveRobotId(0), myOpenBatchCount(0), myIsBatchClosed(false), myIsBatchActive(false),
+      myScanMode(0), myUserPrefs(nullptr),
+      myProcessUserPrefs(new FWEMapScannerProcessUserPrefs(true, this)), myIsScanning(false)
 {
   setObjectName(QStringLiteral("FWEMapScanner"));
   connect(this, &FWEMapScanner::addScansComplete, this, &FWEMapScanner::handleAddScansComplete);
@@ -137,19 +136,19 @@ FWEMapScanner::~FWEMapScanner()
   // Joined outside the lock: the worker's callbacks take it.
   killScanWrapper();
   // The worker's callbacks that are about to go are set to none first.
-  for (KxFunctor* f : qAsConst(myFunctors))
+  for (KxFunctor *f : qAsConst(myFunctors))
     ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   qDeleteAll(myRedrawQueue);
   myRedrawQueue.clear();
-  FWEMapScanner* self = this;
+  FWEMapScanner *self = this;
   ourMapScanner.compare_exchange_strong(self, nullptr);
 }
 
 QString FWEMapScanner::requestName(int request)
 {
-  static const char* names[] = {"NULL_REQUEST",  "MAKE_MAP_REQUEST",        "CLEAN_REQUEST",
+  static const char *names[] = {"NULL_REQUEST",    "MAKE_MAP_REQUEST",        "CLEAN_REQUEST",
                                 "UNCLEAN_REQUEST", "POST_PROCESSING_REQUEST", "SAVE_REQUEST"};
   if (request < 0 || request > 5)
     return QStringLiteral("UNKNOWN_REQUEST");
@@ -158,7 +157,7 @@ QString FWEMapScanner::requestName(int request)
 
 QString FWEMapScanner::displayModeName(int mode)
 {
-  static const char* names[] = {"SHOWING_SCAN", "SHOWING_COMPLETED_SCAN", "PREVIEWING_MAP",
+  static const char *names[] = {"SHOWING_SCAN", "SHOWING_COMPLETED_SCAN", "PREVIEWING_MAP",
                                 "PROMOTED_TO_MAP"};
   if (mode < 0 || mode > 3)
     return QStringLiteral("UNKNOWN_DISPLAY_MODE");
@@ -173,7 +172,7 @@ QString scannerAppName()
 }
 } // namespace
 
-bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
+bool FWEMapScanner::initScan(const QString &scanFileName, QWidget *scanWindow)
 {
   QMutexLocker guard(&myMutex);
   if (!KXQ_ASSERT_TEXT((!scanFileName.isNull()) && (scanWindow != nullptr),
@@ -183,7 +182,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
     return false;
   if (myMapPtr)
     disconnect(myMapPtr, nullptr, this, nullptr);
-  auto* window = qobject_cast<FWEEditScanWindow*>(scanWindow);
+  auto *window = qobject_cast<FWEEditScanWindow *>(scanWindow);
   QString displayName = window != nullptr ? window->editWindowName() : QString();
   if (displayName.isEmpty())
     displayName = QDir::toNativeSeparators(scanFileName);
@@ -192,7 +191,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
   {
     // Only a scan window is examined: the type decides its extra step.
     const int type = determineScanProcessingType(scanFileName);
-    QWidget* parent = FWEMainWindowServices::existingWindow();
+    QWidget *parent = FWEMainWindowServices::existingWindow();
     if (type == UNKNOWN_PROCESSING)
     {
       guard.unlock();
@@ -212,12 +211,12 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
                       tr("The scan file %1 contains GPS data.  <b>It cannot be processed "
                          "correctly by this version of %2.</b>  Please consult your system "
                          "documentation for more information.<br><br>Continue to open the file?")
-                        .arg(displayName.toHtmlEscaped(), scannerAppName().toHtmlEscaped()),
+                          .arg(displayName.toHtmlEscaped(), scannerAppName().toHtmlEscaped()),
                       QMessageBox::NoButton, parent);
       box.setObjectName(QStringLiteral("FWEMapScannerGpsBox"));
       box.setTextFormat(Qt::RichText);
       box.addButton(tr("Continue"), QMessageBox::AcceptRole);
-      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
       // The scan's window may go while the box is up.
@@ -263,9 +262,9 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
   // The map scene of the window's map view.
   if (window != nullptr && window->mapView() != nullptr)
     myMapPtr = window->mapView()->map();
-  else if (auto* view = scanWindow->findChild<KxQMapViewWidget*>())
+  else if (auto *view = scanWindow->findChild<KxQMapViewWidget *>())
     myMapPtr = view->map();
-  else if (auto* view2 = qobject_cast<KxQMapViewWidget*>(scanWindow))
+  else if (auto *view2 = qobject_cast<KxQMapViewWidget *>(scanWindow))
     myMapPtr = view2->map();
   if (window != nullptr && !sections.isEmpty())
   {
@@ -276,15 +275,15 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
       guard.relock();
       if (loaded)
         break;
-      FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
-      QObject* actions = main != nullptr ? main->actionSet(4) : nullptr;
+      FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
+      QObject *actions = main != nullptr ? main->actionSet(4) : nullptr;
       bool closed = true;
       // A window that went while its dialog was up is closed already.
       if (actions != nullptr && !myScanWindowPtr.isNull())
       {
         guard.unlock();
         QMetaObject::invokeMethod(actions, "closeScanWindow", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, closed), Q_ARG(QWidget*, window));
+                                  Q_RETURN_ARG(bool, closed), Q_ARG(QWidget *, window));
         guard.relock();
       }
       if (closed || myScanWindowPtr.isNull())
@@ -308,7 +307,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
   return true;
 }
 
-int FWEMapScanner::determineScanProcessingType(const QString& fileName)
+int FWEMapScanner::determineScanProcessingType(const QString &fileName)
 {
   QString path = fileName;
   std::unique_ptr<QTemporaryFile> extracted;
@@ -357,7 +356,7 @@ int FWEMapScanner::determineScanProcessingType(const QString& fileName)
 void FWEMapScanner::createScanWrapper()
 {
   QMutexLocker guard(&myMutex);
-  FWEMapScannerUserPrefs* prefs = userPrefs();
+  FWEMapScannerUserPrefs *prefs = userPrefs();
   if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs() != NULL", UNIT))
     return;
   myScanMatchingMode = prefs->getScanMatchingMode();
@@ -369,33 +368,33 @@ void FWEMapScanner::createScanWrapper()
   }
   // Guidance lines are used only where the main window's settings list them.
   bool useGuidance = false;
-  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
+  if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
     if (main->hasUserPrefs() &&
         main->userPrefs()->isScanFeatureSupported(QStringLiteral("GuidanceLines")))
       useGuidance = prefs->isUseGuidanceLines();
   myScanWrapper = new ScanforgeWrapper(
-    true, prefs->isUseLoopClosing() ? prefs->getMinLoopProbability() : 2.0, prefs->getMaxRange(),
-    prefs->getRangeError(), prefs->getShiftError(), prefs->getAngleError(),
-    prefs->getDriftError(), prefs->isUseGyroErrorModel(), prefs->getGyroError(),
-    prefs->getCleanMaxRange(), prefs->getCleanGridSize(), prefs->getScanMode() == SCAN_MODE_RAW,
-    prefs->getScanMatchingMode(), prefs->isMatchLasersOnSameHeight(), useGuidance,
-    prefs->isMergeGuidanceLines(), prefs->getGuidanceLineMaxDist(),
-    prefs->isAlignGuidanceToMainDir(), prefs->getGuidanceLineAlignDirIncrement(),
-    prefs->isUseReflectorPosts(), prefs->isUseReflectorPostLoopClosing(), false, false);
+      true, prefs->isUseLoopClosing() ? prefs->getMinLoopProbability() : 2.0, prefs->getMaxRange(),
+      prefs->getRangeError(), prefs->getShiftError(), prefs->getAngleError(),
+      prefs->getDriftError(), prefs->isUseGyroErrorModel(), prefs->getGyroError(),
+      prefs->getCleanMaxRange(), prefs->getCleanGridSize(), prefs->getScanMode() == SCAN_MODE_RAW,
+      prefs->getScanMatchingMode(), prefs->isMatchLasersOnSameHeight(), useGuidance,
+      prefs->isMergeGuidanceLines(), prefs->getGuidanceLineMaxDist(),
+      prefs->isAlignGuidanceToMainDir(), prefs->getGuidanceLineAlignDirIncrement(),
+      prefs->isUseReflectorPosts(), prefs->isUseReflectorPostLoopClosing(), false, false);
 
   // The worker's callbacks that are about to go are set to none first.
-  for (KxFunctor* f : qAsConst(myFunctors))
+  for (KxFunctor *f : qAsConst(myFunctors))
     ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
-  auto* openOk = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processOpenSuccess);
-  auto* openFail = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processOpenFailure);
-  auto* added = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processScansProcessed);
-  auto* registered = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processRegistered);
-  auto* cleaned = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processCleaned);
-  auto* redraw =
-    new KxFunctor1C<FWEMapScanner, ScanforgeRedrawObject*>(this, &FWEMapScanner::processRedraw);
-  auto* pausePoint = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processPausePoint);
+  auto *openOk = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processOpenSuccess);
+  auto *openFail = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processOpenFailure);
+  auto *added = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processScansProcessed);
+  auto *registered = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processRegistered);
+  auto *cleaned = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processCleaned);
+  auto *redraw =
+      new KxFunctor1C<FWEMapScanner, ScanforgeRedrawObject *>(this, &FWEMapScanner::processRedraw);
+  auto *pausePoint = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processPausePoint);
   myFunctors << openOk << openFail << added << registered << cleaned << redraw << pausePoint;
   ScanforgeWrapper::setOpenSuccessCallback(openOk);
   ScanforgeWrapper::setOpenFailureCallback(openFail);
@@ -407,10 +406,10 @@ void FWEMapScanner::createScanWrapper()
   const int formats[4] = {5, 1, 3, 2};
   for (int format : formats)
   {
-    auto* ok = new KxFunctor2C<FWEMapScanner, const char*, int>(
-      this, &FWEMapScanner::processSaveSuccess, nullptr, format);
-    auto* fail =
-      new KxFunctor1C<FWEMapScanner, int>(this, &FWEMapScanner::processSaveFailure, format);
+    auto *ok = new KxFunctor2C<FWEMapScanner, const char *, int>(
+        this, &FWEMapScanner::processSaveSuccess, nullptr, format);
+    auto *fail =
+        new KxFunctor1C<FWEMapScanner, int>(this, &FWEMapScanner::processSaveFailure, format);
     myFunctors << ok << fail;
     switch (format)
     {
@@ -464,7 +463,7 @@ void FWEMapScanner::killScanWrapper()
       QThread::msleep(100);
     guard.relock();
   }
-  ScanforgeWrapper* worker = myScanWrapper;
+  ScanforgeWrapper *worker = myScanWrapper;
   myScanWrapper = nullptr;
   guard.unlock();
   delete worker;
@@ -477,7 +476,7 @@ bool FWEMapScanner::isScanning()
   return myIsScanning;
 }
 
-FWEMapScannerUserPrefs* FWEMapScanner::userPrefs()
+FWEMapScannerUserPrefs *FWEMapScanner::userPrefs()
 {
   if (myUserPrefs == nullptr)
   {
@@ -489,12 +488,12 @@ FWEMapScannerUserPrefs* FWEMapScanner::userPrefs()
   return myUserPrefs;
 }
 
-FWEMapScannerProcessUserPrefs* FWEMapScanner::processUserPrefs()
+FWEMapScannerProcessUserPrefs *FWEMapScanner::processUserPrefs()
 {
   return myProcessUserPrefs;
 }
 
-QWidget* FWEMapScanner::scanWindow()
+QWidget *FWEMapScanner::scanWindow()
 {
   return myScanWindowPtr.data();
 }
@@ -509,14 +508,14 @@ int FWEMapScanner::scanMode()
   return myUserPrefs != nullptr ? myUserPrefs->getScanMode() : 0;
 }
 
-FWEMapRobotWithTrail* FWEMapScanner::mapRobot()
+FWEMapRobotWithTrail *FWEMapScanner::mapRobot()
 {
   return myRobotItemPtr.data();
 }
 
-FWEMap* FWEMapScanner::scanMap()
+FWEMap *FWEMapScanner::scanMap()
 {
-  return qobject_cast<FWEMap*>(myMapPtr.data());
+  return qobject_cast<FWEMap *>(myMapPtr.data());
 }
 
 void FWEMapScanner::setScanning(bool isScanning)
@@ -525,11 +524,11 @@ void FWEMapScanner::setScanning(bool isScanning)
   if (isScanning == myIsScanning)
     return;
   myIsScanning = isScanning;
-  QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(SCANNING_CHANGED, new QVariant(isScanning)));
+  QCoreApplication::postEvent(this,
+                              new KxQEmitSignalEvent(SCANNING_CHANGED, new QVariant(isScanning)));
 }
 
-void FWEMapScanner::showItem(KxQMapItem* item, bool isShown)
+void FWEMapScanner::showItem(KxQMapItem *item, bool isShown)
 {
   if (item == nullptr)
     return;
@@ -562,7 +561,7 @@ bool FWEMapScanner::closeScan()
   killScanWrapper();
   guard.relock();
   // The worker's callbacks that are about to go are set to none first.
-  for (KxFunctor* f : qAsConst(myFunctors))
+  for (KxFunctor *f : qAsConst(myFunctors))
     ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
@@ -655,12 +654,12 @@ bool FWEMapScanner::hasScanWrapper()
   return myScanWrapper != nullptr;
 }
 
-void FWEMapScanner::lock(const char*)
+void FWEMapScanner::lock(const char *)
 {
   myMutex.lock();
 }
 
-void FWEMapScanner::unlock(const char*)
+void FWEMapScanner::unlock(const char *)
 {
   myMutex.unlock();
 }
@@ -685,8 +684,7 @@ bool FWEMapScanner::validateState(int request)
   {
     qDebug("FWEMapScanner::validateState() - request %s in progress",
            qPrintable(requestName(myRequest)));
-    emit requestComplete(request, false,
-                         tr("The map scanner is busy processing another request."));
+    emit requestComplete(request, false, tr("The map scanner is busy processing another request."));
     return false;
   }
   return true;
@@ -702,7 +700,7 @@ void FWEMapScanner::setRequestInProgress(int request, bool inProgress)
                                                            new QVariant(inProgress)));
 }
 
-void FWEMapScanner::showStatusMessage(const QString& text)
+void FWEMapScanner::showStatusMessage(const QString &text)
 {
   {
     QMutexLocker guard(&myMutex);
@@ -710,7 +708,7 @@ void FWEMapScanner::showStatusMessage(const QString& text)
   }
   // The status bar is the GUI thread's; the worker's texts wait for it.
   if (QThread::currentThread() == thread())
-    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
+    if (QMainWindow *main = FWEMainWindowServices::existingWindow())
       main->statusBar()->showMessage(text);
 }
 
@@ -721,7 +719,7 @@ void FWEMapScanner::clearStatusMessage()
     myStatusText = QString();
   }
   if (QThread::currentThread() == thread())
-    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
+    if (QMainWindow *main = FWEMainWindowServices::existingWindow())
       main->statusBar()->clearMessage();
 }
 
@@ -748,7 +746,7 @@ void FWEMapScanner::makeMap()
                                                            new QVariant(MAKE_MAP_REQUEST),
                                                            new QVariant(true)));
   // The redraw tuning of this run.
-  FWEMapScannerProcessUserPrefs* tuning = myProcessUserPrefs;
+  FWEMapScannerProcessUserPrefs *tuning = myProcessUserPrefs;
   myIsRedrawOnTimer = tuning->myIsRedrawOnTimer;
   myIsRedrawAllOnTimer = tuning->myIsRedrawAllOnTimer;
   myRedrawInterval = qMax(1, tuning->myRedrawInterval);
@@ -797,14 +795,14 @@ void FWEMapScanner::clean()
   QMutexLocker guard(&myMutex);
   if (!validateState(CLEAN_REQUEST))
     return;
-  FWEMapScannerUserPrefs* prefs = userPrefs();
+  FWEMapScannerUserPrefs *prefs = userPrefs();
   myCleanGridSize = prefs->getCleanGridSize();
   int request = myCleanGridSize > 0 ? CLEAN_REQUEST : UNCLEAN_REQUEST;
   myIsRequestInProgress = true;
   myRequest = request;
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(REQUEST_IN_PROGRESS_CHANGED,
-                                                           new QVariant(request),
-                                                           new QVariant(true)));
+  QCoreApplication::postEvent(this,
+                              new KxQEmitSignalEvent(REQUEST_IN_PROGRESS_CHANGED,
+                                                     new QVariant(request), new QVariant(true)));
   guard.unlock();
   showStatusMessage(tr("Cleaning scans..."));
   // The current grid size applies; 0 or less cleans by range alone.
@@ -861,7 +859,7 @@ void FWEMapScanner::saveAs(QString outFileName, int fileFormat)
   mySaveFormat = fileFormat;
   guard.unlock();
   showStatusMessage(tr("Saving..."));
-  FWEMapScannerUserPrefs* prefs = userPrefs();
+  FWEMapScannerUserPrefs *prefs = userPrefs();
   QByteArray name = outFileName.toUtf8();
   bool accepted = false;
   switch (fileFormat)
@@ -893,10 +891,10 @@ void FWEMapScanner::saveAs(QString outFileName, int fileFormat)
   }
 }
 
-void FWEMapScanner::doPostProcessing(QWidget* window)
+void FWEMapScanner::doPostProcessing(QWidget *window)
 {
   QMutexLocker guard(&myMutex);
-  QWidget* target = window != nullptr ? window : myScanWindowPtr.data();
+  QWidget *target = window != nullptr ? window : myScanWindowPtr.data();
   if (!validateState(POST_PROCESSING_REQUEST))
     return;
   if (myScanFileName.isNull())
@@ -904,7 +902,7 @@ void FWEMapScanner::doPostProcessing(QWidget* window)
     emit requestComplete(POST_PROCESSING_REQUEST, false, tr("No scan file was specified"));
     return;
   }
-  auto* scanWindow = qobject_cast<FWEEditScanWindow*>(target);
+  auto *scanWindow = qobject_cast<FWEEditScanWindow *>(target);
   if (scanWindow == nullptr)
   {
     emit requestComplete(POST_PROCESSING_REQUEST, false, tr("No scan window is active"));
@@ -935,7 +933,7 @@ void FWEMapScanner::handlePostProcessingComplete(int status)
   emit postProcessingChanged(false, status);
   setRequestInProgress(POST_PROCESSING_REQUEST, false);
   QCoreApplication::postEvent(
-    this, new FWEMapScanRequestEvent(POST_PROCESSING_REQUEST, status == 4, QString()));
+      this, new FWEMapScanRequestEvent(POST_PROCESSING_REQUEST, status == 4, QString()));
 }
 
 void FWEMapScanner::processOpenSuccess()
@@ -949,8 +947,8 @@ void FWEMapScanner::processOpenFailure()
   qDebug("FWEMapScanner::processOpenFailure() error opening %s", qPrintable(name));
   setRequestInProgress(MAKE_MAP_REQUEST, false);
   QCoreApplication::postEvent(
-    this, new FWEMapScanRequestEvent(MAKE_MAP_REQUEST, false,
-                                     tr("The file %1 could not be opened").arg(name)));
+      this, new FWEMapScanRequestEvent(MAKE_MAP_REQUEST, false,
+                                       tr("The file %1 could not be opened").arg(name)));
 }
 
 void FWEMapScanner::processScansProcessed()
@@ -962,8 +960,8 @@ void FWEMapScanner::processScansProcessed()
     qDebug("     Redraw Stats:\n\t\t\t\tInc Count = %i    Avg time = %i\n\t\t\t\tAll Count = %i  "
            "  Avg time = %i\n\t\t\t\tMap Count = %i    Avg time = %i\n\t\t\t\tTime in Draw = "
            "%i\n",
-           myCallbackCount, myCallbackAvgMs, myRedrawAllCount, myRedrawAllAvgMs,
-           myRedrawEventCount, myRedrawAvgMs, scanMap() != nullptr ? scanMap()->drawTime() : 0);
+           myCallbackCount, myCallbackAvgMs, myRedrawAllCount, myRedrawAllAvgMs, myRedrawEventCount,
+           myRedrawAvgMs, scanMap() != nullptr ? scanMap()->drawTime() : 0);
   myIsAddingScans = false;
   myIsRegistering = true;
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SCANS_ADDED));
@@ -988,7 +986,7 @@ void FWEMapScanner::processCleaned()
   QCoreApplication::postEvent(this, new FWEMapScanRequestEvent(request, true, QString()));
 }
 
-void FWEMapScanner::processSaveSuccess(const char* extraInfo, int fileFormat)
+void FWEMapScanner::processSaveSuccess(const char *extraInfo, int fileFormat)
 {
   if (fileFormat != 2)
   {
@@ -1008,7 +1006,7 @@ void FWEMapScanner::processSaveSuccess(const char* extraInfo, int fileFormat)
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(MAP_FILE_SAVED, new QVariant(name)));
 }
 
-void FWEMapScanner::reportSaveComplete(const char* extraInfo)
+void FWEMapScanner::reportSaveComplete(const char *extraInfo)
 {
   setRequestInProgress(SAVE_REQUEST, false);
   {
@@ -1016,9 +1014,9 @@ void FWEMapScanner::reportSaveComplete(const char* extraInfo)
     mySaveFileName = QString();
   }
   QCoreApplication::postEvent(
-    this, new FWEMapScanRequestEvent(SAVE_REQUEST, true,
-                                     extraInfo != nullptr ? QString::fromUtf8(extraInfo)
-                                                          : QString()));
+      this,
+      new FWEMapScanRequestEvent(SAVE_REQUEST, true,
+                                 extraInfo != nullptr ? QString::fromUtf8(extraInfo) : QString()));
 }
 
 void FWEMapScanner::processSaveFailure(int)
@@ -1031,20 +1029,20 @@ void FWEMapScanner::processSaveFailure(int)
     mySaveFileName = QString();
   }
   QCoreApplication::postEvent(
-    this, new FWEMapScanRequestEvent(SAVE_REQUEST, false,
-                                     tr("An error occurred while saving %1").arg(name)));
+      this, new FWEMapScanRequestEvent(SAVE_REQUEST, false,
+                                       tr("An error occurred while saving %1").arg(name)));
 }
 
 // ---------------------------------------------------------------- saved map reload
 
-void FWEMapScanner::startMapReload(const QString& mapFileName)
+void FWEMapScanner::startMapReload(const QString &mapFileName)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   QMutexLocker guard(&myMutex);
   mySaveRobotId = env->nextRobotId();
   myReloadFileName = mapFileName;
-  FWELocalRobotToolkit* toolkit =
-    FWELocalRobotToolkit::getOrCreate(mySaveRobotId, mapFileName, QString(), mapFileName, false);
+  FWELocalRobotToolkit *toolkit =
+      FWELocalRobotToolkit::getOrCreate(mySaveRobotId, mapFileName, QString(), mapFileName, false);
   if (toolkit == nullptr)
   {
     mySaveRobotId = 0;
@@ -1054,19 +1052,18 @@ void FWEMapScanner::startMapReload(const QString& mapFileName)
   }
   KxQRobotToolkit::setIt(toolkit);
   guard.unlock();
-  KxQMapData* data =
-    toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
+  KxQMapData *data = toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString &, bool)));
   if (data != nullptr)
     handleMapDataLoaded(data->mapId(), false);
 }
 
-void FWEMapScanner::handleMapDataLoaded(const QString&, bool)
+void FWEMapScanner::handleMapDataLoaded(const QString &, bool)
 {
-  KxQRobotToolkit* toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
+  KxQRobotToolkit *toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQMapProducer* producer = toolkit->getMapProducer();
-  KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
+  KxQMapProducer *producer = toolkit->getMapProducer();
+  KxQMapData *data = producer != nullptr ? producer->mapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != nullptr, "mapData != NULL", UNIT))
     return;
   disconnect(data, &KxQMapData::readComplete, this, nullptr);
@@ -1077,15 +1074,15 @@ void FWEMapScanner::handleMapDataLoaded(const QString&, bool)
     handleMapReadComplete(true, QString());
 }
 
-void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString&)
+void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString &)
 {
   // Once per reload: the read may be reported both ways.
   if (mySaveRobotId == 0 || myReloadFileName.isEmpty())
     return;
   myReloadFileName.clear();
-  KxQRobotToolkit* toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
-  KxQMapProducer* producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
-  KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
+  KxQRobotToolkit *toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
+  KxQMapProducer *producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
+  KxQMapData *data = producer != nullptr ? producer->mapData() : nullptr;
   if (data != nullptr)
     disconnect(data, &KxQMapData::readComplete, this, nullptr);
   if (!isSuccess)
@@ -1097,8 +1094,8 @@ void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString&)
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(data != nullptr, "mapData != NULL", UNIT))
     return;
-  FWEMapScannerUserPrefs* prefs = userPrefs();
-  auto* window = qobject_cast<FWEEditWindow*>(myScanWindowPtr.data());
+  FWEMapScannerUserPrefs *prefs = userPrefs();
+  auto *window = qobject_cast<FWEEditWindow *>(myScanWindowPtr.data());
   const QString displayName = window != nullptr ? window->editWindowName() : myScanFileName;
   const QFileInfo scanInfo(myScanFileName);
   KxQMapScanFileInfo info;
@@ -1110,14 +1107,14 @@ void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString&)
   info.myMode = myScanMode == SCAN_MODE_RAW ? "Raw" : "Normal";
   data->setScanFileInfo(info);
   if (prefs->getMapResolution() > 1)
-    for (const QString& type : data->scanTypeList())
+    for (const QString &type : data->scanTypeList())
       data->reducePoints(prefs->getMapResolution(), type.toUtf8().constData());
   showStatusMessage(tr("Saving..."));
   data->setEdited(true);
   data->save();
 }
 
-void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString&)
+void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString &)
 {
   if (mySaveRobotId == 0)
     return;
@@ -1138,9 +1135,9 @@ void FWEMapScanner::endMapReload()
   }
   if (robotId == 0)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  KxQMapProducer* producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
-  if (KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr)
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQMapProducer *producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
+  if (KxQMapData *data = producer != nullptr ? producer->mapData() : nullptr)
     disconnect(data, nullptr, this, nullptr);
   if (toolkit != nullptr)
     disconnect(toolkit, nullptr, this, nullptr);
@@ -1163,7 +1160,7 @@ void FWEMapScanner::newPendingBatch()
   myIsBatchClosed = false;
 }
 
-void FWEMapScanner::addBatchFile(const QString& name)
+void FWEMapScanner::addBatchFile(const QString &name)
 {
   ++myOpenBatchCount;
   if (!myIsBatchClosed)
@@ -1177,18 +1174,18 @@ void FWEMapScanner::closePendingBatch()
   myIsBatchClosed = true;
 }
 
-QString FWEMapScanner::batchStartFile(const QString& name)
+QString FWEMapScanner::batchStartFile(const QString &name)
 {
   if (myPendingBatchFiles.size() > 1 && myPendingBatchFiles.contains(name))
   {
-    for (const QString& pending : qAsConst(myPendingBatchFiles))
+    for (const QString &pending : qAsConst(myPendingBatchFiles))
       myBatchStartFiles.insert(pending, name);
     myPendingBatchFiles.clear();
   }
   return myBatchStartFiles.value(name, QString());
 }
 
-void FWEMapScanner::removeBatchFile(const QString& name)
+void FWEMapScanner::removeBatchFile(const QString &name)
 {
   myBatchStartFiles.remove(name);
   if (--myOpenBatchCount <= 0)
@@ -1200,7 +1197,7 @@ void FWEMapScanner::removeBatchFile(const QString& name)
 
 // ---------------------------------------------------------------- redraw
 
-void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
+void FWEMapScanner::processRedraw(ScanforgeRedrawObject *redrawObject)
 {
   {
     QMutexLocker objectGuard(&myRedrawObjectMutex);
@@ -1208,8 +1205,8 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
   }
   int start = 0;
   bool full = false;
-  const void* mapStamp = nullptr;
-  const void* dataStamp = nullptr;
+  const void *mapStamp = nullptr;
+  const void *dataStamp = nullptr;
   {
     // Waits here while the GUI thread holds a pause or step hold.
     if (!myMutex.tryLock())
@@ -1235,7 +1232,7 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
       ++myRedrawAllCount;
       const int allElapsed = int(myRedrawAllClock.restart());
       myRedrawAllAvgMs =
-        (allElapsed + (myRedrawAllCount - 1) * myRedrawAllAvgMs) / myRedrawAllCount;
+          (allElapsed + (myRedrawAllCount - 1) * myRedrawAllAvgMs) / myRedrawAllCount;
       // While scans are added a full redraw of many scans waits for the
       // redraw-all timer; the scans in between go out one by one.
       if (myIsAddingScans && myIsRedrawAllOnTimer && !myIsStepping &&
@@ -1281,7 +1278,7 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
     myCurrentRedrawObject = nullptr;
   }
   int n = redrawObject->myNumScans;
-  auto* event = new FWEMapScanRedrawEvent(n - start, full);
+  auto *event = new FWEMapScanRedrawEvent(n - start, full);
   event->myMapStamp = mapStamp;
   event->myMapDataStamp = dataStamp;
   for (int i = start; i < n; ++i)
@@ -1289,26 +1286,26 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
     FWEMapScanInfo info;
     info.myIndex = i;
     info.myIsLast = (i == n - 1);
-    const Scan* scan = redrawObject->myScans != nullptr ? redrawObject->myScans[i] : nullptr;
+    const Scan *scan = redrawObject->myScans != nullptr ? redrawObject->myScans[i] : nullptr;
     if (scan != nullptr)
     {
       info.myScanId = int(scan->id);
       info.myPoseX = scan->pose.pose.x;
       info.myPoseY = scan->pose.pose.y;
       info.myPoseTh = scan->pose.pose.th / (3.1415926535 / 180);
-      const ScanPoint* points = ScanPoints(scan);
+      const ScanPoint *points = ScanPoints(scan);
       const int count = qMax(0, scan->count);
       info.myPoints.reserve(count);
       for (int k = 0; k < count; ++k)
         info.myPoints.append(QPoint(int(points[k].x), int(points[k].y)));
       if (!info.myPoints.isEmpty())
         event->myBounds |= info.myPoints.boundingRect();
-      for (const KxLineSegment& line : redrawObject->myGuidanceLines)
+      for (const KxLineSegment &line : redrawObject->myGuidanceLines)
         info.myLinePoints << QPoint(int(line.getX1()), int(line.getY1()))
                           << QPoint(int(line.getX2()), int(line.getY2()));
-      for (const ScanforgeCircle& circle : redrawObject->myReflectorPosts)
+      for (const ScanforgeCircle &circle : redrawObject->myReflectorPosts)
         info.myCircles.append(
-          QVector3D(float(circle.getX()), float(circle.getY()), float(circle.getRadius())));
+            QVector3D(float(circle.getX()), float(circle.getY()), float(circle.getRadius())));
     }
     else
     {
@@ -1321,7 +1318,7 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
   QCoreApplication::postEvent(this, event);
 }
 
-void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
+void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent *event)
 {
   QMutexLocker guard(&myMutex);
   if (!KXQ_ASSERT_TEXT((event != nullptr) && (myMapPtr), "(evt != NULL) && (myMapPtr)", UNIT))
@@ -1336,7 +1333,7 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   }
   QElapsedTimer clock;
   clock.start();
-  FWEMap* map = scanMap();
+  FWEMap *map = scanMap();
   if (event->myIsRedrawAll && !event->myIsCleared)
   {
     if (event->myNextTile == 0)
@@ -1360,7 +1357,7 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   {
     if (event->myNextInfo > 0 && mySliceClock.isValid() && mySliceClock.elapsed() >= APPLY_SLICE_MS)
       break;
-    const FWEMapScanInfo& info = event->myScanInfos.at(event->myNextInfo++);
+    const FWEMapScanInfo &info = event->myScanInfos.at(event->myNextInfo++);
     if (myIsFitPending && !info.myPoints.isEmpty())
     {
       myIsFitPending = false;
@@ -1374,8 +1371,8 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
     // copies a large grid again and again.
     if (!event->myIsGridReserved && map != nullptr && !event->myBounds.isNull())
       event->myIsGridReserved =
-        map->reserveTileGrid(event->myBounds.left(), event->myBounds.top(),
-                             event->myBounds.right(), event->myBounds.bottom());
+          map->reserveTileGrid(event->myBounds.left(), event->myBounds.top(),
+                               event->myBounds.right(), event->myBounds.bottom());
     if (map != nullptr && !map->addPoints(info.myPoints))
       myIsBoundsChanged = true;
     myHighestDrawnIndex = qMax(myHighestDrawnIndex, info.myIndex);
@@ -1404,10 +1401,9 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
           myLinesDataPtr->setPoints(info.myLinePoints);
         if (myReflectorsDataPtr)
           myReflectorsDataPtr->setPoints3d(
-            std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
+              std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
         if (myIsStepping || myIsPaused)
-          QCoreApplication::postEvent(myMapPtr,
-                                      new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+          QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
       }
     }
     myNextRedrawIndex = info.myIndex + 1;
@@ -1431,7 +1427,7 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
       // comes on the next loop turn, where the repaints of redraws that
       // arrived meanwhile join it.
       if (myIsFlushX)
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
           dispatcher->flush();
     }
   }
@@ -1456,7 +1452,7 @@ void FWEMapScanner::applyRedraws()
   mySliceClock.start();
   while (!myRedrawQueue.isEmpty() && mySliceClock.elapsed() < APPLY_SLICE_MS)
   {
-    FWEMapScanRedrawEvent* batch = myRedrawQueue.first();
+    FWEMapScanRedrawEvent *batch = myRedrawQueue.first();
     int scanId = -1;
     {
       QMutexLocker guard(&myMutex);
@@ -1497,7 +1493,7 @@ void FWEMapScanner::applyRedraws()
 void FWEMapScanner::clearRedrawQueue()
 {
   QMutexLocker guard(&myMutex);
-  for (FWEMapScanRedrawEvent* batch : qAsConst(myRedrawQueue))
+  for (FWEMapScanRedrawEvent *batch : qAsConst(myRedrawQueue))
   {
     myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents - 1);
     if (batch->myIsRedrawAll)
@@ -1528,7 +1524,7 @@ void FWEMapScanner::processPausePoint()
     --myStepsAllowed;
 }
 
-void FWEMapScanner::waitForStep(QMutexLocker& guard)
+void FWEMapScanner::waitForStep(QMutexLocker &guard)
 {
   while (myIsStepping && myStepsAllowed <= 0 && myScanWrapper != nullptr &&
          myScanWrapper->getRunning())
@@ -1553,7 +1549,7 @@ void FWEMapScanner::handleRedrawTimeout()
     return;
   myIsFitPending = true;
   myIsRedrawPending = false;
-  if (FWEMap* map = scanMap())
+  if (FWEMap *map = scanMap())
     map->repaintTileBounds();
 }
 
@@ -1581,21 +1577,22 @@ void FWEMapScanner::connectMap()
 
 void FWEMapScanner::handleMapItemsCreated()
 {
-  FWEMap* map = scanMap();
+  FWEMap *map = scanMap();
   if (map == nullptr)
     return;
-  myRobotItemPtr = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem());
+  myRobotItemPtr = qobject_cast<FWEMapRobotWithTrail *>(map->robotItem());
   myPointsItemPtr = map->dotsItem();
   myLinesItemPtr = map->segmentsItem();
   myReflectorsItemPtr = map->circlesItem();
   myRobotDataPtr = myRobotItemPtr ? myRobotItemPtr->trailData() : nullptr;
-  auto dataOf = [](KxQMapItem* item) -> KxQCoordDataSubject* {
-    auto* coord = qobject_cast<KxQMapCoordItem*>(item);
+  auto dataOf = [](KxQMapItem *item) -> KxQCoordDataSubject *
+  {
+    auto *coord = qobject_cast<KxQMapCoordItem *>(item);
     return coord != nullptr ? coord->subject() : nullptr;
   };
-  myPointsDataPtr = qobject_cast<KxQPolyData*>(dataOf(myPointsItemPtr));
-  myLinesDataPtr = qobject_cast<KxQPolyData*>(dataOf(myLinesItemPtr));
-  myReflectorsDataPtr = qobject_cast<KxQPoly3dData*>(dataOf(myReflectorsItemPtr));
+  myPointsDataPtr = qobject_cast<KxQPolyData *>(dataOf(myPointsItemPtr));
+  myLinesDataPtr = qobject_cast<KxQPolyData *>(dataOf(myLinesItemPtr));
+  myReflectorsDataPtr = qobject_cast<KxQPoly3dData *>(dataOf(myReflectorsItemPtr));
   if (myRobotItemPtr)
   {
     myRobotItemPtr->clearTrail();
@@ -1651,7 +1648,7 @@ QPolygon FWEMapScanner::drawnScanPoints(int index)
   return myIndexToPoints.value(index);
 }
 
-bool FWEMapScanner::drawnScanPose(int scanId, double* x, double* y, double* th)
+bool FWEMapScanner::drawnScanPose(int scanId, double *x, double *y, double *th)
 {
   QMutexLocker guard(&myMutex);
   auto it = myScanIdToPose.constFind(scanId);
@@ -1832,8 +1829,7 @@ void FWEMapScanner::rewind()
     return;
   if (!KXQ_ASSERT_TEXT(myRobotDataPtr, "myRobotDataPtr", UNIT))
     return;
-  myReplayPosition =
-    qMax(0, myReplayPosition < 0 ? myHighestDrawnIndex - 1 : myReplayPosition - 1);
+  myReplayPosition = qMax(0, myReplayPosition < 0 ? myHighestDrawnIndex - 1 : myReplayPosition - 1);
   showScan(myReplayPosition);
 }
 
@@ -1917,13 +1913,13 @@ void FWEMapScanner::handleMapDestroyed()
   myMapPtr = nullptr;
 }
 
-void FWEMapScanner::customEvent(QEvent* event)
+void FWEMapScanner::customEvent(QEvent *event)
 {
   if (event == nullptr)
     return;
   if (int(event->type()) == KxQEmitSignalEvent::EVENT_TYPE)
   {
-    auto* e = static_cast<KxQEmitSignalEvent*>(event);
+    auto *e = static_cast<KxQEmitSignalEvent *>(event);
     switch (e->mySignalCode)
     {
     case SCANNING_CHANGED:
@@ -1935,7 +1931,7 @@ void FWEMapScanner::customEvent(QEvent* event)
       {
         int request = e->myArg1->toInt();
         bool flag = e->myArg2->toBool();
-        auto* window = qobject_cast<FWEEditScanWindow*>(myScanWindowPtr.data());
+        auto *window = qobject_cast<FWEEditScanWindow *>(myScanWindowPtr.data());
         const int modeBefore = window != nullptr ? window->displayMode() : 0;
         {
           QMutexLocker guard(&myMutex);
@@ -1943,7 +1939,7 @@ void FWEMapScanner::customEvent(QEvent* event)
           myIsRequestInProgress = flag;
         }
         emit requestInProgressChanged(request, flag);
-        window = qobject_cast<FWEEditScanWindow*>(myScanWindowPtr.data());
+        window = qobject_cast<FWEEditScanWindow *>(myScanWindowPtr.data());
         if (window != nullptr && window->displayMode() != modeBefore)
         {
           QMutexLocker guard(&myMutex);
@@ -1978,7 +1974,7 @@ void FWEMapScanner::customEvent(QEvent* event)
   }
   if (int(event->type()) == FWEMapScanRedrawEvent::EVENT_TYPE)
   {
-    auto* e = static_cast<FWEMapScanRedrawEvent*>(event);
+    auto *e = static_cast<FWEMapScanRedrawEvent *>(event);
     {
       QMutexLocker guard(&myMutex);
       if (myNumPendingRedrawEvents <= 0)
@@ -1988,7 +1984,7 @@ void FWEMapScanner::customEvent(QEvent* event)
       }
       // Taken over and drawn in slices: a full redraw of thousands of scans
       // holds no loop turn longer than a slice.
-      auto* batch = new FWEMapScanRedrawEvent(e->myNumScans, e->myIsRedrawAll);
+      auto *batch = new FWEMapScanRedrawEvent(e->myNumScans, e->myIsRedrawAll);
       batch->myScanInfos.swap(e->myScanInfos);
       batch->myMapStamp = e->myMapStamp;
       batch->myMapDataStamp = e->myMapDataStamp;
@@ -2010,7 +2006,7 @@ void FWEMapScanner::customEvent(QEvent* event)
   }
   if (int(event->type()) == FWEMapScanRequestEvent::EVENT_TYPE)
   {
-    auto* e = static_cast<FWEMapScanRequestEvent*>(event);
+    auto *e = static_cast<FWEMapScanRequestEvent *>(event);
     clearStatusMessage();
     emit requestComplete(e->myRequest, e->myIsSuccess, e->myExtraInfo);
     return;
@@ -2020,7 +2016,7 @@ void FWEMapScanner::customEvent(QEvent* event)
 
 void FWEMapScanner::handlePrefsChanged()
 {
-  FWEMapScannerUserPrefs* prefs = myUserPrefs;
+  FWEMapScannerUserPrefs *prefs = myUserPrefs;
   if (prefs == nullptr)
     return;
   int newMode = -1;

@@ -20,17 +20,17 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWEMapScannerPrefsDialog";
+const char *UNIT = "src/FWEMap/FWEMapScannerPrefsDialog";
 /// Action set kind of the scan tool actions in the main window.
 const int SCAN_ACTION_SET = 4;
 
 /// A Yes/No question, No being the default and the escape button.
-bool askScanRestartQuestion(QWidget* parent, const QString& text)
+bool askScanRestartQuestion(QWidget *parent, const QString &text)
 {
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   parent);
-  QPushButton* yes = box.addButton(QObject::tr("Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QObject::tr("No"), QMessageBox::NoRole);
+  QPushButton *yes = box.addButton(QObject::tr("Yes"), QMessageBox::YesRole);
+  QPushButton *no = box.addButton(QObject::tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   return KxQModalGuard::exec(box, parent) && box.clickedButton() == yes;
@@ -38,17 +38,17 @@ bool askScanRestartQuestion(QWidget* parent, const QString& text)
 
 void dropFocus()
 {
-  if (QWidget* focus = QApplication::focusWidget())
+  if (QWidget *focus = QApplication::focusWidget())
     focus->clearFocus();
 }
 } // namespace
 
-FWEMapScannerPrefsDialog::FWEMapScannerPrefsDialog(const QString& title,
-                                                   FWEMapScannerUserPrefs* prefs, QWidget* parent,
-                                                   const char* name, bool isModal,
+FWEMapScannerPrefsDialog::FWEMapScannerPrefsDialog(const QString &title,
+                                                   FWEMapScannerUserPrefs *prefs, QWidget *parent,
+                                                   const char *name, bool isModal,
                                                    Qt::WindowFlags flags)
-  : KxQUserPrefsDialog(title, parent, name != nullptr ? name : "FWEMapScannerPrefsDialog",
-                       isModal, flags, 0, false)
+    : KxQUserPrefsDialog(title, parent, name != nullptr ? name : "FWEMapScannerPrefsDialog",
+                         isModal, flags, 0, false)
 {
   if (prefs == nullptr)
   {
@@ -70,16 +70,16 @@ FWEMapScannerPrefsDialog::FWEMapScannerPrefsDialog(const QString& title,
 
 FWEMapScannerPrefsDialog::~FWEMapScannerPrefsDialog() = default;
 
-void FWEMapScannerPrefsDialog::setScanActions(QObject* actions)
+void FWEMapScannerPrefsDialog::setScanActions(QObject *actions)
 {
   myScanActionsPtr = actions;
 }
 
-QObject* FWEMapScannerPrefsDialog::scanActions()
+QObject *FWEMapScannerPrefsDialog::scanActions()
 {
-  QObject* actions = myScanActionsPtr.data();
+  QObject *actions = myScanActionsPtr.data();
   if (actions == nullptr)
-    if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
+    if (FWEMainWindowServices *main = FWEMainWindowServices::existingIt())
       actions = main->actionSet(SCAN_ACTION_SET);
   // Only a set that can restart a scan counts.
   if (actions != nullptr && actions->metaObject()->indexOfMethod("handleRestartAll()") < 0)
@@ -90,9 +90,9 @@ QObject* FWEMapScannerPrefsDialog::scanActions()
 void FWEMapScannerPrefsDialog::accept()
 {
   dropFocus();
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  QWidget* scanWindow = scanner->scanWindow();
-  QObject* actions = scanActions();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  QWidget *scanWindow = scanner->scanWindow();
+  QObject *actions = scanActions();
   const bool isScanChanged = myScanPage->isRestartRequired();
   const bool isGridChanged = myCleanPage->isRestartRequired();
   const bool isResolutionChanged = myMapPage->isRestartRequired();
@@ -103,15 +103,15 @@ void FWEMapScannerPrefsDialog::accept()
   {
     if (isScanChanged)
       isRestart = askScanRestartQuestion(
-        scanWindow, tr("The scan settings have been modified.\n\nIn order to apply these changes "
-                       "to the\ncurrent scan, it is necessary to restart\nthe scanning "
-                       "process.\n\nRestart the scan?"));
+          scanWindow, tr("The scan settings have been modified.\n\nIn order to apply these changes "
+                         "to the\ncurrent scan, it is necessary to restart\nthe scanning "
+                         "process.\n\nRestart the scan?"));
     else if (isGridChanged)
       isRestart = askScanRestartQuestion(
-        scanWindow, tr("The clean grid size has been modified.\nThis value is also used during "
-                       "the initial\nscanning process.\n\nIn order to apply this change to "
-                       "the\ncurrent scan, it is necessary to restart\nthe scanning "
-                       "process.\n\nRestart the scan?"));
+          scanWindow, tr("The clean grid size has been modified.\nThis value is also used during "
+                         "the initial\nscanning process.\n\nIn order to apply this change to "
+                         "the\ncurrent scan, it is necessary to restart\nthe scanning "
+                         "process.\n\nRestart the scan?"));
   }
   if (!guard.isAlive())
     return;
@@ -123,10 +123,10 @@ void FWEMapScannerPrefsDialog::accept()
     if (isUpToDate)
     {
       const bool isSave = askScanRestartQuestion(
-        scanWindow,
-        tr("The map resolution has been modified.\n  In order to apply this change to the\n  "
-           "current scan, it is necessary to save the\n  original map file again.\n  \n\n  "
-           "Save the map file with the new resolution?"));
+          scanWindow,
+          tr("The map resolution has been modified.\n  In order to apply this change to the\n  "
+             "current scan, it is necessary to save the\n  original map file again.\n  \n\n  "
+             "Save the map file with the new resolution?"));
       if (!guard.isAlive())
         return;
       // Saving again belongs to the scan window; the answer is noted.
@@ -144,7 +144,7 @@ void FWEMapScannerPrefsDialog::accept()
     return;
   }
   KXQ_ASSERT_TEXT(false, "scanActions != NULL", UNIT);
-  QWidget* over = FWEMainWindowServices::existingWindow();
+  QWidget *over = FWEMainWindowServices::existingWindow();
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                   tr("An error occurred restarting the scan.  Please click the Scan Tools "
                      "Restart button."),

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-FWEMapScannerProcessUserPrefs::FWEMapScannerProcessUserPrefs(bool readState, QObject* parent,
-                                                             const char* name)
-  : KxQUserPrefs(parent, name), myIsRedrawOnTimer(false), myIsRedrawAllOnTimer(true),
-    myRedrawInterval(2), myRedrawAllThreshold(20), myRedrawPeriod(200), myRedrawAllPeriod(20000),
-    myMaxPendingCount(2), myMaxSkipCount(1000), myIsFlushX(true), myIsSyncX(false),
-    myIsWakeupGuiThread(true)
+FWEMapScannerProcessUserPrefs::FWEMapScannerProcessUserPrefs(bool readState, QObject *parent,
+                                                             const char *name)
+    : KxQUserPrefs(parent, name), myIsRedrawOnTimer(false), myIsRedrawAllOnTimer(true),
+      myRedrawInterval(2), myRedrawAllThreshold(20), myRedrawPeriod(200), myRedrawAllPeriod(20000),
+      myMaxPendingCount(2), myMaxSkipCount(1000), myIsFlushX(true), myIsSyncX(false),
+      myIsWakeupGuiThread(true)
 {
   if (readState)
   {
@@ -21,9 +21,9 @@ FWEMapScannerProcessUserPrefs::FWEMapScannerProcessUserPrefs(bool readState, QOb
 
 FWEMapScannerProcessUserPrefs::~FWEMapScannerProcessUserPrefs() = default;
 
-bool FWEMapScannerProcessUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEMapScannerProcessUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* o = qobject_cast<const FWEMapScannerProcessUserPrefs*>(other);
+  const auto *o = qobject_cast<const FWEMapScannerProcessUserPrefs *>(other);
   if (o == nullptr)
     return false;
   myIsRedrawOnTimer = o->myIsRedrawOnTimer;
@@ -41,14 +41,14 @@ bool FWEMapScannerProcessUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEMapScannerProcessUserPrefs::clone()
+KxQUserPrefs *FWEMapScannerProcessUserPrefs::clone()
 {
-  FWEMapScannerProcessUserPrefs* copy = new FWEMapScannerProcessUserPrefs(false);
+  FWEMapScannerProcessUserPrefs *copy = new FWEMapScannerProcessUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEMapScannerProcessUserPrefs::createDefault()
+KxQUserPrefs *FWEMapScannerProcessUserPrefs::createDefault()
 {
   return new FWEMapScannerProcessUserPrefs(false);
 }
@@ -58,7 +58,7 @@ QString FWEMapScannerProcessUserPrefs::settingsGroup()
   return QStringLiteral("/2dScanProcess");
 }
 
-void FWEMapScannerProcessUserPrefs::doSaveState(QSettings* s)
+void FWEMapScannerProcessUserPrefs::doSaveState(QSettings *s)
 {
   s->setValue(QStringLiteral("/isRedrawOnTimer"), myIsRedrawOnTimer);
   s->setValue(QStringLiteral("/isRedrawAllOnTimer"), myIsRedrawAllOnTimer);
@@ -73,14 +73,12 @@ void FWEMapScannerProcessUserPrefs::doSaveState(QSettings* s)
   s->setValue(QStringLiteral("/isWakeupGuiThread"), myIsWakeupGuiThread);
 }
 
-void FWEMapScannerProcessUserPrefs::doReadState(QSettings* s)
+void FWEMapScannerProcessUserPrefs::doReadState(QSettings *s)
 {
-  auto b = [s](const char* key, bool current) {
-    return s->value(QString::fromLatin1(key), current).toBool();
-  };
-  auto i = [s](const char* key, int current) {
-    return s->value(QString::fromLatin1(key), current).toInt();
-  };
+  auto b = [s](const char *key, bool current)
+  { return s->value(QString::fromLatin1(key), current).toBool(); };
+  auto i = [s](const char *key, int current)
+  { return s->value(QString::fromLatin1(key), current).toInt(); };
   myIsRedrawOnTimer = b("/isRedrawOnTimer", myIsRedrawOnTimer);
   myIsRedrawAllOnTimer = b("/isRedrawAllOnTimer", myIsRedrawAllOnTimer);
   myRedrawInterval = i("/redrawInterval", myRedrawInterval);

@@ -13,56 +13,56 @@ namespace
 {
 /// Doubles go through the application's double reader, which also takes a
 /// value stored under the key without its final "2".
-double readScanDouble(QSettings* settings, const char* key, double current)
+double readScanDouble(QSettings *settings, const char *key, double current)
 {
   const QString k = QString::fromLatin1(key);
-  if (auto* derived = qobject_cast<DerivedSettings*>(settings))
+  if (auto *derived = qobject_cast<DerivedSettings *>(settings))
     return derived->readDouble(k, current, nullptr);
   bool ok = false;
   const double value = settings->value(k, current).toDouble(&ok);
   return ok ? value : current;
 }
 
-bool readScanBool(QSettings* settings, const char* key, bool current)
+bool readScanBool(QSettings *settings, const char *key, bool current)
 {
   return settings->value(QString::fromLatin1(key), current).toBool();
 }
 
-int readScanInt(QSettings* settings, const char* key, int current)
+int readScanInt(QSettings *settings, const char *key, int current)
 {
   return settings->value(QString::fromLatin1(key), current).toInt();
 }
 
-QString readScanString(QSettings* settings, const char* key, const QString& current)
+QString readScanString(QSettings *settings, const char *key, const QString &current)
 {
   return settings->value(QString::fromLatin1(key), current).toString();
 }
 } // namespace
 
-FWEMapScannerUserPrefs* FWEMapScannerUserPrefs::workingCopy(FWEMapScannerUserPrefs* prefs,
-                                                             QObject* owner)
+FWEMapScannerUserPrefs *FWEMapScannerUserPrefs::workingCopy(FWEMapScannerUserPrefs *prefs,
+                                                            QObject *owner)
 {
   if (prefs == nullptr)
     return nullptr;
-  auto* copy = new FWEMapScannerUserPrefs(false, owner);
+  auto *copy = new FWEMapScannerUserPrefs(false, owner);
   copy->setPrefs(prefs);
   return copy;
 }
 
-FWEMapScannerUserPrefs::FWEMapScannerUserPrefs(bool readState, QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), myIsAutoFit(true), myIsAutoTrack(false), myIsAutoStart(true),
-    myIsAutoClean(true), myIsAutoSave(true), myIsBatchMode(false), myIsAppendDateTime(true),
-    myIsUseLoopClosing(true), myMinLoopProbability(0.8), myMaxRange(16000), myRangeError(20),
-    myShiftError(20), myAngleError(2), myDriftError(1), myIsUseGyroErrorModel(false),
-    myGyroError(0.3), myIsMatchLasersOnSameHeight(false), myIsUseGuidanceLines(true),
-    myIsMergeGuidanceLines(true), myGuidanceLineMaxDist(1000), myIsAlignGuidanceToMainDir(true),
-    myGuidanceLineAlignDirIncrement(90), myIsUseReflectorPosts(true),
-    myIsUseReflectorPostLoopClosing(true), myCleanGridSize(50), myCleanMaxRange(8000),
-    myIsShowRegisteringStatus(true), myIsShowRegistrationComplete(true), myIsShowFileRename(true),
-    myIsShowBusyStatus(true), myIsShowRobotTrail(false), myIsShowRobotTrailDetails(true),
-    myImagePrefs(new KxQImageUserPrefs(false, this)), myDxfDivisor(1.0), myMapResolution(20),
-    myScanMatchingMode(0), myScanMode(0), myIsAddScanModeToStartButton(false),
-    myConfigDataType(-1)
+FWEMapScannerUserPrefs::FWEMapScannerUserPrefs(bool readState, QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), myIsAutoFit(true), myIsAutoTrack(false), myIsAutoStart(true),
+      myIsAutoClean(true), myIsAutoSave(true), myIsBatchMode(false), myIsAppendDateTime(true),
+      myIsUseLoopClosing(true), myMinLoopProbability(0.8), myMaxRange(16000), myRangeError(20),
+      myShiftError(20), myAngleError(2), myDriftError(1), myIsUseGyroErrorModel(false),
+      myGyroError(0.3), myIsMatchLasersOnSameHeight(false), myIsUseGuidanceLines(true),
+      myIsMergeGuidanceLines(true), myGuidanceLineMaxDist(1000), myIsAlignGuidanceToMainDir(true),
+      myGuidanceLineAlignDirIncrement(90), myIsUseReflectorPosts(true),
+      myIsUseReflectorPostLoopClosing(true), myCleanGridSize(50), myCleanMaxRange(8000),
+      myIsShowRegisteringStatus(true), myIsShowRegistrationComplete(true), myIsShowFileRename(true),
+      myIsShowBusyStatus(true), myIsShowRobotTrail(false), myIsShowRobotTrailDetails(true),
+      myImagePrefs(new KxQImageUserPrefs(false, this)), myDxfDivisor(1.0), myMapResolution(20),
+      myScanMatchingMode(0), myScanMode(0), myIsAddScanModeToStartButton(false),
+      myConfigDataType(-1)
 {
   if (readState)
   {
@@ -75,9 +75,9 @@ FWEMapScannerUserPrefs::FWEMapScannerUserPrefs(bool readState, QObject* parent, 
 
 FWEMapScannerUserPrefs::~FWEMapScannerUserPrefs() = default;
 
-bool FWEMapScannerUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEMapScannerUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* o = qobject_cast<const FWEMapScannerUserPrefs*>(other);
+  const auto *o = qobject_cast<const FWEMapScannerUserPrefs *>(other);
   if (o == nullptr)
     return false;
   myIsAutoFit = o->isAutoFit();
@@ -126,14 +126,14 @@ bool FWEMapScannerUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEMapScannerUserPrefs::clone()
+KxQUserPrefs *FWEMapScannerUserPrefs::clone()
 {
-  FWEMapScannerUserPrefs* copy = new FWEMapScannerUserPrefs(false);
+  FWEMapScannerUserPrefs *copy = new FWEMapScannerUserPrefs(false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEMapScannerUserPrefs::createDefault()
+KxQUserPrefs *FWEMapScannerUserPrefs::createDefault()
 {
   return new FWEMapScannerUserPrefs(false);
 }
@@ -143,7 +143,7 @@ QString FWEMapScannerUserPrefs::settingsGroup()
   return QStringLiteral("/2dScans");
 }
 
-void FWEMapScannerUserPrefs::doSaveState(QSettings* s)
+void FWEMapScannerUserPrefs::doSaveState(QSettings *s)
 {
   s->setValue(QStringLiteral("/isAutoFit"), myIsAutoFit);
   s->setValue(QStringLiteral("/isAutoTrack"), myIsAutoTrack);
@@ -178,7 +178,7 @@ void FWEMapScannerUserPrefs::doSaveState(QSettings* s)
   s->setValue(QStringLiteral("/isShowRobotTrail"), myIsShowRobotTrail);
   s->setValue(QStringLiteral("/isShowRobotTrailDetails"), myIsShowRobotTrailDetails);
   s->beginGroup(QStringLiteral("/Jpeg"));
-  static_cast<KxQUserPrefs*>(myImagePrefs)->doSaveState(s);
+  static_cast<KxQUserPrefs *>(myImagePrefs)->doSaveState(s);
   s->endGroup();
   s->setValue(QStringLiteral("/dxfDivisor2"), myDxfDivisor);
   s->setValue(QStringLiteral("/mapResolution"), myMapResolution);
@@ -191,7 +191,7 @@ void FWEMapScannerUserPrefs::doSaveState(QSettings* s)
   s->setValue(QStringLiteral("/configFilePathName"), myConfigFilePathName);
 }
 
-void FWEMapScannerUserPrefs::doReadState(QSettings* s)
+void FWEMapScannerUserPrefs::doReadState(QSettings *s)
 {
   myIsAutoFit = readScanBool(s, "/isAutoFit", myIsAutoFit);
   myIsAutoTrack = readScanBool(s, "/isAutoTrack", myIsAutoTrack);
@@ -213,37 +213,37 @@ void FWEMapScannerUserPrefs::doReadState(QSettings* s)
   myIsUseGyroErrorModel = readScanBool(s, "/isUseGyroErrorModel", myIsUseGyroErrorModel);
   myGyroError = readScanDouble(s, "/gyroError", myGyroError);
   myIsMatchLasersOnSameHeight =
-    readScanBool(s, "/isMatchLasersOnSameHeight", myIsMatchLasersOnSameHeight);
+      readScanBool(s, "/isMatchLasersOnSameHeight", myIsMatchLasersOnSameHeight);
   myIsUseGuidanceLines = readScanBool(s, "/isUseGuidanceLines", myIsUseGuidanceLines);
   myIsMergeGuidanceLines = readScanBool(s, "/isMergeGuidanceLines", myIsMergeGuidanceLines);
   myGuidanceLineMaxDist = readScanDouble(s, "/guidanceLineMaxDist", myGuidanceLineMaxDist);
   myIsAlignGuidanceToMainDir =
-    readScanBool(s, "/isAlignGuidanceToMainDir", myIsAlignGuidanceToMainDir);
+      readScanBool(s, "/isAlignGuidanceToMainDir", myIsAlignGuidanceToMainDir);
   myGuidanceLineAlignDirIncrement =
-    readScanDouble(s, "/guidanceLineAlignDirIncrement", myGuidanceLineAlignDirIncrement);
+      readScanDouble(s, "/guidanceLineAlignDirIncrement", myGuidanceLineAlignDirIncrement);
   myIsUseReflectorPosts = readScanBool(s, "/isUseReflectorPosts", myIsUseReflectorPosts);
   myIsUseReflectorPostLoopClosing =
-    readScanBool(s, "/isUseReflectorPostLoopClosing", myIsUseReflectorPostLoopClosing);
+      readScanBool(s, "/isUseReflectorPostLoopClosing", myIsUseReflectorPostLoopClosing);
   myCleanGridSize = readScanInt(s, "/cleanGridSize", myCleanGridSize);
   myCleanMaxRange = readScanInt(s, "/cleanMaxRange", myCleanMaxRange);
   myIsShowRegisteringStatus =
-    readScanBool(s, "/isShowRegisteringStatus", myIsShowRegisteringStatus);
+      readScanBool(s, "/isShowRegisteringStatus", myIsShowRegisteringStatus);
   myIsShowRegistrationComplete =
-    readScanBool(s, "/isShowRegistrationComplete", myIsShowRegistrationComplete);
+      readScanBool(s, "/isShowRegistrationComplete", myIsShowRegistrationComplete);
   myIsShowFileRename = readScanBool(s, "/isShowFileRename", myIsShowFileRename);
   myIsShowBusyStatus = readScanBool(s, "/isShowBusy", myIsShowBusyStatus);
   myIsShowRobotTrail = readScanBool(s, "/isShowRobotTrail", myIsShowRobotTrail);
   myIsShowRobotTrailDetails =
-    readScanBool(s, "/isShowRobotTrailDetails", myIsShowRobotTrailDetails);
+      readScanBool(s, "/isShowRobotTrailDetails", myIsShowRobotTrailDetails);
   s->beginGroup(QStringLiteral("/Jpeg"));
-  static_cast<KxQUserPrefs*>(myImagePrefs)->doReadState(s);
+  static_cast<KxQUserPrefs *>(myImagePrefs)->doReadState(s);
   s->endGroup();
   myDxfDivisor = readScanDouble(s, "/dxfDivisor2", myDxfDivisor);
   myMapResolution = readScanInt(s, "/mapResolution", myMapResolution);
   myScanMatchingMode = readScanInt(s, "/scanMatchingMode", myScanMatchingMode);
   myScanMode = readScanInt(s, "/scanMode", myScanMode) == 1 ? 1 : 0;
   myIsAddScanModeToStartButton =
-    readScanBool(s, "/isAddScanModeStartMode", myIsAddScanModeToStartButton);
+      readScanBool(s, "/isAddScanModeStartMode", myIsAddScanModeToStartButton);
   const int type = readScanInt(s, "/configDataType", myConfigDataType);
   myConfigDataType = (type >= 0 && type <= 2) ? type : -1;
   myConfigRobotName = readScanString(s, "/configRobotName", myConfigRobotName);
@@ -251,7 +251,8 @@ void FWEMapScannerUserPrefs::doReadState(QSettings* s)
   myConfigFilePathName = readScanString(s, "/configFilePathName", myConfigFilePathName);
 }
 
-template <class T> void FWEMapScannerUserPrefs::store(T* member, const T& value)
+template <class T>
+void FWEMapScannerUserPrefs::store(T *member, const T &value)
 {
   if (*member == value)
     return;
@@ -259,7 +260,7 @@ template <class T> void FWEMapScannerUserPrefs::store(T* member, const T& value)
   emit prefsChanged();
 }
 
-void FWEMapScannerUserPrefs::storeDouble(double* member, double value)
+void FWEMapScannerUserPrefs::storeDouble(double *member, double value)
 {
   if (std::fabs(*member - value) < KxUtil::epsilon())
     return;

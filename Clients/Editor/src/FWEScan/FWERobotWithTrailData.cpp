@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* UNIT = "src/FWEMap/FWERobotWithTrailData";
+const char *UNIT = "src/FWEMap/FWERobotWithTrailData";
 }
 
 FWERobotWithTrailData::FWERobotWithTrailData() : KxQRobotData(0, nullptr), myScanId(-1)
@@ -83,25 +83,25 @@ void FWERobotWithTrailData::announceRefresh()
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DATA_REFRESHED));
 }
 
-KxQRobotData* FWERobotWithTrailData::clone()
+KxQRobotData *FWERobotWithTrailData::clone()
 {
-  auto* copy = new FWERobotWithTrailData();
+  auto *copy = new FWERobotWithTrailData();
   copy->recursiveBlockSignals(true);
   copyDataTo(copy);
   copy->recursiveBlockSignals(false);
   return copy;
 }
 
-void FWERobotWithTrailData::copyDataTo(KxQDataSubject* target)
+void FWERobotWithTrailData::copyDataTo(KxQDataSubject *target)
 {
-  auto* robotTarget = qobject_cast<FWERobotWithTrailData*>(target);
+  auto *robotTarget = qobject_cast<FWERobotWithTrailData *>(target);
   if (!KXQ_ASSERT_TEXT(robotTarget != nullptr, "robotTarget != NULL", UNIT))
     return;
   KxQRobotData::copyDataTo(target);
   robotTarget->setScanId(scanId());
 }
 
-void FWERobotWithTrailData::takeTrail(QList<KxPose*>* poses, QList<int>* scanIds, bool clear)
+void FWERobotWithTrailData::takeTrail(QList<KxPose *> *poses, QList<int> *scanIds, bool clear)
 {
   lock();
   if (poses != nullptr)
@@ -116,13 +116,13 @@ void FWERobotWithTrailData::takeTrail(QList<KxPose*>* poses, QList<int>* scanIds
   unlock();
 }
 
-void FWERobotWithTrailData::customEvent(QEvent* event)
+void FWERobotWithTrailData::customEvent(QEvent *event)
 {
   if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
     return;
   if (int(event->type()) == KxQEmitSignalEvent::EVENT_TYPE)
   {
-    const int code = static_cast<KxQEmitSignalEvent*>(event)->mySignalCode;
+    const int code = static_cast<KxQEmitSignalEvent *>(event)->mySignalCode;
     if (code == SIGNAL_DATA_CLEARED)
     {
       emit dataCleared();

@@ -25,16 +25,16 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWESnapshotDialog";
+const char *UNIT = "src/FWEGui/FWESnapshotDialog";
 }
 
-FWESnapshotDialog::FWESnapshotDialog(const QString& title, FWEEditScanWindow* scanWindow)
-  : QDialog(scanWindow), myScanWindow(scanWindow), myIsStepping(false)
+FWESnapshotDialog::FWESnapshotDialog(const QString &title, FWEEditScanWindow *scanWindow)
+    : QDialog(scanWindow), myScanWindow(scanWindow), myIsStepping(false)
 {
   setObjectName(QStringLiteral("FWESnapshotDialog"));
   setWindowTitle(title);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  auto* grid = new QGridLayout(this);
+  auto *grid = new QGridLayout(this);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(2);
   myLabel = new QLabel(tr("Snapshot"), this);
@@ -62,10 +62,10 @@ FWESnapshotDialog::FWESnapshotDialog(const QString& title, FWEEditScanWindow* sc
   grid->addWidget(myNextButton, 1, 2, Qt::AlignVCenter);
   grid->addWidget(myPixmapLabels[KxVideoAnalyzer::ANALYZED_SNAPSHOT], 2, 1);
   grid->addItem(new QSpacerItem(6, 0), 3, 0);
-  auto* buttons = new QWidget(this);
-  auto* row = new QHBoxLayout(buttons);
+  auto *buttons = new QWidget(this);
+  auto *row = new QHBoxLayout(buttons);
   row->setContentsMargins(2, 2, 2, 2);
-  auto* ok = new QPushButton(tr("OK"), buttons);
+  auto *ok = new QPushButton(tr("OK"), buttons);
   ok->setFixedWidth(80);
   row->addWidget(ok);
   grid->addWidget(buttons, 4, 0, 1, 2);
@@ -82,17 +82,17 @@ FWESnapshotDialog::FWESnapshotDialog(const QString& title, FWEEditScanWindow* sc
 
 FWESnapshotDialog::~FWESnapshotDialog() = default;
 
-void FWESnapshotDialog::setText(const QString& text)
+void FWESnapshotDialog::setText(const QString &text)
 {
   myText = text;
 }
 
-KxQmPruvRobotReadingsData* FWESnapshotDialog::robotReadings() const
+KxQmPruvRobotReadingsData *FWESnapshotDialog::robotReadings() const
 {
   return myCurrentRobotReadings.data();
 }
 
-QLabel* FWESnapshotDialog::pixmapLabel(int kind) const
+QLabel *FWESnapshotDialog::pixmapLabel(int kind) const
 {
   return kind == 0 || kind == 1 ? myPixmapLabels[kind] : nullptr;
 }
@@ -102,10 +102,10 @@ QString FWESnapshotDialog::imagePath(int kind) const
   return kind == 0 || kind == 1 ? myImagePaths[kind] : QString();
 }
 
-void FWESnapshotDialog::setRobotReadings(KxQmPruvRobotReadingsData* readings)
+void FWESnapshotDialog::setRobotReadings(KxQmPruvRobotReadingsData *readings)
 {
   if (!KXQ_ASSERT_TEXT((myScanWindow != nullptr) && (myLabel != nullptr) &&
-                         (myPixmapLabels[KxVideoAnalyzer::RAW_DATA_SNAPSHOT] != nullptr),
+                           (myPixmapLabels[KxVideoAnalyzer::RAW_DATA_SNAPSHOT] != nullptr),
                        "(myScanWindow != NULL) && (myLabel != NULL) && "
                        "(myPixmapLabels[KxVideoAnalyzer::RAW_DATA_SNAPSHOT] != NULL)",
                        UNIT))
@@ -114,7 +114,7 @@ void FWESnapshotDialog::setRobotReadings(KxQmPruvRobotReadingsData* readings)
     disconnect(myCurrentRobotReadings, &QObject::destroyed, this,
                &FWESnapshotDialog::handleRobotReadingsDestroyed);
   QString names[2];
-  for (QString& path : myImagePaths)
+  for (QString &path : myImagePaths)
     path.clear();
   if (readings != nullptr && !readings->description().isEmpty())
   {
@@ -133,7 +133,7 @@ void FWESnapshotDialog::setRobotReadings(KxQmPruvRobotReadingsData* readings)
   bool loaded = false;
   for (int kind = 0; kind < 2; ++kind)
   {
-    QLabel* label = myPixmapLabels[kind];
+    QLabel *label = myPixmapLabels[kind];
     if (label == nullptr)
       continue;
     QImage image;
@@ -165,7 +165,7 @@ void FWESnapshotDialog::setRobotReadings(KxQmPruvRobotReadingsData* readings)
   myNextButton->setEnabled(readings != nullptr);
 }
 
-void FWESnapshotDialog::handleRobotReadingsDestroyed(QObject*)
+void FWESnapshotDialog::handleRobotReadingsDestroyed(QObject *)
 {
   myCurrentRobotReadings = nullptr;
   setRobotReadings(nullptr);
@@ -205,9 +205,9 @@ void FWESnapshotDialog::handleRepeatTimeout()
 
 void FWESnapshotDialog::stepReadings(bool isNext)
 {
-  KxQMapView* view = myScanWindow ? myScanWindow->mapView() : nullptr;
+  KxQMapView *view = myScanWindow ? myScanWindow->mapView() : nullptr;
   if (!KXQ_ASSERT_TEXT((myCurrentRobotReadings != nullptr) && (myScanWindow != nullptr) &&
-                         (view != nullptr) && (view->map() != nullptr),
+                           (view != nullptr) && (view->map() != nullptr),
                        "(myCurrentRobotReadings != NULL) && (myScanWindow != NULL) && "
                        "(myScanWindow->mapView() != NULL) && (myScanWindow->mapView()->map() != "
                        "NULL)",
@@ -218,8 +218,8 @@ void FWESnapshotDialog::stepReadings(bool isNext)
     return;
   }
   myIsStepping = true;
-  KxQMap* map = view->map();
-  KxQmPruvRobotReadingsData* current = myCurrentRobotReadings;
+  KxQMap *map = view->map();
+  KxQmPruvRobotReadingsData *current = myCurrentRobotReadings;
   int number = current->readingNumber();
   const QByteArray type = current->type().toUtf8();
   for (int tries = 0; tries < 1000; ++tries)
@@ -227,14 +227,14 @@ void FWESnapshotDialog::stepReadings(bool isNext)
     number += isNext ? 1 : -1;
     char name[512];
     if (!KxCorrected2dProcessor::makeObjectName(
-          KxCorrected2dProcessor::findReadingsTypeName(type.constData(), current->isExcluded()),
-          number, name, sizeof(name)))
+            KxCorrected2dProcessor::findReadingsTypeName(type.constData(), current->isExcluded()),
+            number, name, sizeof(name)))
       break;
-    KxQMapCoordItem* item =
-      map->findItemByTag(QString::fromUtf8(name), QStringLiteral("mPruvReadings"), 0, -100);
+    KxQMapCoordItem *item =
+        map->findItemByTag(QString::fromUtf8(name), QStringLiteral("mPruvReadings"), 0, -100);
     if (item == nullptr)
       continue;
-    auto* next = qobject_cast<KxQmPruvRobotReadingsData*>(item->subject());
+    auto *next = qobject_cast<KxQmPruvRobotReadingsData *>(item->subject());
     if (next != nullptr)
     {
       map->selectOnly(item, true);

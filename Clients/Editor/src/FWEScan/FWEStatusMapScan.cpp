@@ -17,34 +17,32 @@ namespace
 const int SCAN_ANIMATION_MS = 150;
 }
 
-FWEStatusMapScan::FWEStatusMapScan(QWidget* parent) : QLabel(parent), myStatusBar(parent)
+FWEStatusMapScan::FWEStatusMapScan(QWidget *parent) : QLabel(parent), myStatusBar(parent)
 {
-  static const char* const FILES[PIXMAP_COUNT] = {
-    "status_inactive.png", "status_active.png", "status_in_progress.png",
-    "status_extra_in_progress.png", "status_robot.png"};
+  static const char *const FILES[PIXMAP_COUNT] = {
+      "status_inactive.png", "status_active.png", "status_in_progress.png",
+      "status_extra_in_progress.png", "status_robot.png"};
   for (int i = 0; i < PIXMAP_COUNT; ++i)
     myPixmaps[i] = KxQEnv::getIt()->pixmap(QLatin1String(FILES[i]), QStringLiteral("scan/"));
 
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  connect(scanner, &FWEMapScanner::scanningChanged, this,
-          &FWEStatusMapScan::handleScanningChanged);
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  connect(scanner, &FWEMapScanner::scanningChanged, this, &FWEStatusMapScan::handleScanningChanged);
   connect(scanner, &FWEMapScanner::requestInProgressChanged, this,
           &FWEStatusMapScan::handleRequestInProgressChanged);
-  connect(scanner, &FWEMapScanner::requestComplete, this,
-          &FWEStatusMapScan::handleRequestComplete);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  connect(scanner, &FWEMapScanner::requestComplete, this, &FWEStatusMapScan::handleRequestComplete);
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    connect(mainWindow->mainWindow(), SIGNAL(editWindowActivated(QWidget*)), this,
-            SLOT(handleEditWindowActivated(QWidget*)));
+    connect(mainWindow->mainWindow(), SIGNAL(editWindowActivated(QWidget *)), this,
+            SLOT(handleEditWindowActivated(QWidget *)));
 
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (statusBar != nullptr)
     statusBar->addPermanentWidget(this, 0);
   updatePixmap();
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setMinimumWidth(75);
   adjustSize();
-  const QPixmap& robot = myPixmaps[PIXMAP_ROBOT];
+  const QPixmap &robot = myPixmaps[PIXMAP_ROBOT];
   myMaxPosition = width() - robot.width() - 2;
   myLineY = robot.height() - 5;
   myRobotX = 1;
@@ -54,9 +52,9 @@ FWEStatusMapScan::FWEStatusMapScan(QWidget* parent) : QLabel(parent), myStatusBa
 
 FWEStatusMapScan::~FWEStatusMapScan() = default;
 
-void FWEStatusMapScan::handleEditWindowActivated(QWidget* w)
+void FWEStatusMapScan::handleEditWindowActivated(QWidget *w)
 {
-  if (qobject_cast<FWEEditScanWindow*>(w) != nullptr)
+  if (qobject_cast<FWEEditScanWindow *>(w) != nullptr)
     show();
   else if (!myIsScanning && !myIsRequestInProgress)
     hide();
@@ -68,7 +66,7 @@ void FWEStatusMapScan::handleScanningChanged(bool isScanning)
   updatePixmap();
   if (!isScanning)
   {
-    FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+    FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
     handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
   }
 }
@@ -91,12 +89,12 @@ void FWEStatusMapScan::handleRequestInProgressChanged(int request, bool isInProg
   }
   if (!isInProgress)
   {
-    FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+    FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
     handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
   }
 }
 
-void FWEStatusMapScan::handleRequestComplete(int request, bool, const QString&)
+void FWEStatusMapScan::handleRequestComplete(int request, bool, const QString &)
 {
   if (request == myRequest)
   {
@@ -117,7 +115,7 @@ void FWEStatusMapScan::handleTimeout()
   if (myIsRequestInProgress)
   {
     // Keeps the progress up even when something else cleared it.
-    auto* statusBar = qobject_cast<QStatusBar*>(myStatusBar);
+    auto *statusBar = qobject_cast<QStatusBar *>(myStatusBar);
     if (statusBar != nullptr)
       statusBar->showMessage(FWEMapScanner::getIt()->statusMessage(), 0);
   }
@@ -128,14 +126,14 @@ void FWEStatusMapScan::updatePixmap()
 {
   if (myIsRequestInProgress)
     myShownPixmap = myRequest == FWEMapScanner::POST_PROCESSING_REQUEST ? PIXMAP_EXTRA_IN_PROGRESS
-                                                                         : PIXMAP_IN_PROGRESS;
+                                                                        : PIXMAP_IN_PROGRESS;
   else
     myShownPixmap = myIsScanning ? PIXMAP_ACTIVE : PIXMAP_INACTIVE;
   setPixmap(myPixmaps[myShownPixmap]);
   repaint();
 }
 
-void FWEStatusMapScan::paintEvent(QPaintEvent* event)
+void FWEStatusMapScan::paintEvent(QPaintEvent *event)
 {
   QLabel::paintEvent(event);
   if (!myIsRequestInProgress)
@@ -149,7 +147,7 @@ void FWEStatusMapScan::paintEvent(QPaintEvent* event)
   painter.drawPixmap(myRobotX + myPosition, myRobotY, myPixmaps[PIXMAP_ROBOT]);
 }
 
-void FWEStatusMapScan::mousePressEvent(QMouseEvent* event)
+void FWEStatusMapScan::mousePressEvent(QMouseEvent *event)
 {
   if (event->button() != Qt::RightButton)
     return;

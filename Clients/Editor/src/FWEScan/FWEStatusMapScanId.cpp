@@ -8,13 +8,13 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEStatusMapScanId";
+const char *UNIT = "FWEGui/FWEStatusMapScanId";
 }
 
-FWEStatusMapScanId::FWEStatusMapScanId(QWidget* parent) : QLabel(parent)
+FWEStatusMapScanId::FWEStatusMapScanId(QWidget *parent) : QLabel(parent)
 {
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (!KXQ_ASSERT_TEXT((parent != nullptr) && (scanner != nullptr),
                        "(parent != NULL) && (FWEMapScanner::getIt() != NULL)", UNIT))
     return;
@@ -24,16 +24,16 @@ FWEStatusMapScanId::FWEStatusMapScanId(QWidget* parent) : QLabel(parent)
           &FWEStatusMapScanId::handleCurrentScanChanged);
   connect(scanner, &FWEMapScanner::scanningChanged, this,
           &FWEStatusMapScanId::handleScanningChanged);
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    connect(mainWindow->mainWindow(), SIGNAL(editWindowActivated(QWidget*)), this,
-            SLOT(handleEditWindowActivated(QWidget*)));
+    connect(mainWindow->mainWindow(), SIGNAL(editWindowActivated(QWidget *)), this,
+            SLOT(handleEditWindowActivated(QWidget *)));
 }
 
 bool FWEStatusMapScanId::isScanWindowActive()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
-  QWidget* scanWindow = FWEMapScanner::getIt()->scanWindow();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
+  QWidget *scanWindow = FWEMapScanner::getIt()->scanWindow();
   return mainWindow != nullptr && scanWindow != nullptr &&
          mainWindow->activeEditWindow() == scanWindow;
 }
@@ -55,9 +55,9 @@ void FWEStatusMapScanId::handleCurrentScanChanged(int scanId)
     show();
 }
 
-void FWEStatusMapScanId::handleEditWindowActivated(QWidget* w)
+void FWEStatusMapScanId::handleEditWindowActivated(QWidget *w)
 {
-  QWidget* scanWindow = FWEMapScanner::getIt()->scanWindow();
+  QWidget *scanWindow = FWEMapScanner::getIt()->scanWindow();
   setVisible(w != nullptr && w == scanWindow && myScanId != 0);
 }
 

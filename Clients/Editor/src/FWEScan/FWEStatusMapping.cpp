@@ -15,12 +15,12 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEStatusMapping";
+const char *UNIT = "FWEGui/FWEStatusMapping";
 }
 
-FWEStatusMapping::FWEStatusMapping(int robotId, QWidget* parent) : QWidget(parent)
+FWEStatusMapping::FWEStatusMapping(int robotId, QWidget *parent) : QWidget(parent)
 {
-  auto* layout = new QHBoxLayout(this);
+  auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   myPixmap = KxQEnv::getIt()->pixmap(QStringLiteral("robot_start_mapping.png"),
@@ -32,7 +32,7 @@ FWEStatusMapping::FWEStatusMapping(int robotId, QWidget* parent) : QWidget(paren
   // Map names come from the robot: never read as markup.
   KxQ::showAsPlainText(myTextLabel);
   layout->addWidget(myTextLabel);
-  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  auto *statusBar = qobject_cast<QStatusBar *>(parent);
   if (statusBar != nullptr)
     statusBar->addPermanentWidget(this, 0);
   KxQEnv::getIt()->addRobotIdListener(this);
@@ -52,7 +52,7 @@ void FWEStatusMapping::setRobotId(int robotId)
   myReportedStartResult = 0;
   if (robotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
     if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
       return;
     myMappingStatusData = toolkit->getMappingStatusData();
@@ -94,29 +94,29 @@ void FWEStatusMapping::handleSubjectChanged()
   }
   repaint();
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow == nullptr || mainWindow->statusBar() == nullptr)
     return;
-  QStatusBar* statusBar = mainWindow->statusBar();
+  QStatusBar *statusBar = mainWindow->statusBar();
   const int startResult = myMappingStatusData->startResult();
   if (startResult == 1)
   {
     statusBar->showMessage(
-      QStringLiteral("Start Mapping Error: A mapping operation is already in progress."), 0);
+        QStringLiteral("Start Mapping Error: A mapping operation is already in progress."), 0);
     if (startResult != myReportedStartResult)
       showStartError(tr("A mapping operation is already in progress."));
   }
   else if (startResult == 2)
   {
     statusBar->showMessage(
-      QStringLiteral("Start Mapping Error: The robot could not start the map."), 0);
+        QStringLiteral("Start Mapping Error: The robot could not start the map."), 0);
     if (startResult != myReportedStartResult)
       showStartError(tr("The robot could not start the map."));
   }
   else if (myMappingStatusData->endResult() == 1)
   {
     statusBar->showMessage(
-      QStringLiteral("Stop Mapping Error: No mapping operation is in progress."), 0);
+        QStringLiteral("Stop Mapping Error: No mapping operation is in progress."), 0);
   }
   else
   {
@@ -125,7 +125,7 @@ void FWEStatusMapping::handleSubjectChanged()
   myReportedStartResult = startResult;
 }
 
-void FWEStatusMapping::showStartError(const QString& text)
+void FWEStatusMapping::showStartError(const QString &text)
 {
   // One box for one start result; it does not hold up the GUI thread.
   if (!myStartErrorBox.isNull())
@@ -133,11 +133,11 @@ void FWEStatusMapping::showStartError(const QString& text)
     myStartErrorBox->setText(text);
     return;
   }
-  auto* box = new QMessageBox(QMessageBox::Warning, tr("Start Mapping Error"), text,
+  auto *box = new QMessageBox(QMessageBox::Warning, tr("Start Mapping Error"), text,
                               QMessageBox::NoButton, FWEMainWindow::existingIt());
   box->setAttribute(Qt::WA_DeleteOnClose);
   KxQ::showAsPlainText(box);
-  QPushButton* ok = box->addButton(tr("&Ok"), QMessageBox::AcceptRole);
+  QPushButton *ok = box->addButton(tr("&Ok"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setWindowModality(Qt::ApplicationModal);
   myStartErrorBox = box;
@@ -154,7 +154,7 @@ void FWEStatusMapping::handleIconPathChanged()
 {
   if (myIconLabel == nullptr)
     return;
-  myPixmap = KxQEnv::getIt()->pixmap(QStringLiteral("robot_start_mapping.png"),
-                                     QStringLiteral("robot/"));
+  myPixmap =
+      KxQEnv::getIt()->pixmap(QStringLiteral("robot_start_mapping.png"), QStringLiteral("robot/"));
   myIconLabel->setPixmap(myPixmap);
 }

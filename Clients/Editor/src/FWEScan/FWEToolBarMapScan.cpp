@@ -22,15 +22,15 @@
 
 namespace
 {
-const char* UNIT = "src/FWEGui/FWEToolBarMapScan";
+const char *UNIT = "src/FWEGui/FWEToolBarMapScan";
 }
 
-FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& name,
-                                     QMainWindow* mainWindow)
-  : KxQPaletteToolBar(name, mainWindow, mainWindow), myScanActionsPtr(actions),
-    myIsAddMode(false), myIsShowRestartMenu(false), myIsFirstShow(true), myStartButton(nullptr),
-    myStartMenu(nullptr), myRestartMenu(nullptr), myCleanButton(nullptr), myCleanMenu(nullptr),
-    myMainWindow(mainWindow), myToolBar(nullptr)
+FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan *actions, const QString &name,
+                                     QMainWindow *mainWindow)
+    : KxQPaletteToolBar(name, mainWindow, mainWindow), myScanActionsPtr(actions),
+      myIsAddMode(false), myIsShowRestartMenu(false), myIsFirstShow(true), myStartButton(nullptr),
+      myStartMenu(nullptr), myRestartMenu(nullptr), myCleanButton(nullptr), myCleanMenu(nullptr),
+      myMainWindow(mainWindow), myToolBar(nullptr)
 {
   setObjectName(QStringLiteral("FWEToolBarMapScan"));
   myToolBar = new QToolBar(this);
@@ -46,8 +46,8 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
   myToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   setWidget(myToolBar);
 
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  FWEMapScannerUserPrefs* prefs = scanner != nullptr ? scanner->userPrefs() : nullptr;
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEMapScannerUserPrefs *prefs = scanner != nullptr ? scanner->userPrefs() : nullptr;
   if (prefs != nullptr)
   {
     myIsAddMode = prefs->isAddScanModeToStartButton();
@@ -62,7 +62,7 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
             &FWEToolBarMapScan::handleStartActionTextChanged);
     createStartMenu();
     createRestartMenu();
-    QToolButton* pause = addScanAction(actions->pauseAction());
+    QToolButton *pause = addScanAction(actions->pauseAction());
     if (pause != nullptr)
     {
       const QString text = pause->text();
@@ -70,9 +70,9 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
       pause->setMinimumWidth(pause->sizeHint().width());
       pause->setText(text);
     }
-    if (QToolButton* rewind = addScanAction(actions->rewindAction()))
+    if (QToolButton *rewind = addScanAction(actions->rewindAction()))
       rewind->setAutoRepeat(true);
-    if (QToolButton* step = addScanAction(actions->stepAction()))
+    if (QToolButton *step = addScanAction(actions->stepAction()))
       step->setAutoRepeat(true);
     addScanAction(actions->closeAction());
     myToolBar->addSeparator();
@@ -105,10 +105,10 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
             &FWEToolBarMapScan::handleScanModeChanged);
     handleScanModeChanged(scanner->scanMode());
   }
-  if (auto* main = dynamic_cast<FWEMainWindowServices*>(mainWindow))
+  if (auto *main = dynamic_cast<FWEMainWindowServices *>(mainWindow))
   {
-    connect(mainWindow, SIGNAL(editWindowActivated(QWidget*)), this,
-            SLOT(handleEditWindowActivated(QWidget*)));
+    connect(mainWindow, SIGNAL(editWindowActivated(QWidget *)), this,
+            SLOT(handleEditWindowActivated(QWidget *)));
     handleEditWindowActivated(main->activeEditWindow());
   }
   myToolBar->adjustSize();
@@ -122,21 +122,21 @@ FWEToolBarMapScan::~FWEToolBarMapScan()
   delete myCleanPrefsDialog.data();
 }
 
-QToolButton* FWEToolBarMapScan::addScanAction(QAction* action)
+QToolButton *FWEToolBarMapScan::addScanAction(QAction *action)
 {
   if (action == nullptr)
     return nullptr;
-  if (auto* kxqAction = qobject_cast<KxQAction*>(action))
+  if (auto *kxqAction = qobject_cast<KxQAction *>(action))
     kxqAction->addTo(myToolBar);
   else
     myToolBar->addAction(action);
-  auto* button = qobject_cast<QToolButton*>(myToolBar->widgetForAction(action));
+  auto *button = qobject_cast<QToolButton *>(myToolBar->widgetForAction(action));
   if (button != nullptr && button->objectName().isEmpty())
     button->setObjectName(action->objectName());
   return button;
 }
 
-void FWEToolBarMapScan::addToolButton(QToolButton* button)
+void FWEToolBarMapScan::addToolButton(QToolButton *button)
 {
   if (!KXQ_ASSERT_TEXT(button != nullptr, "btn != NULL", UNIT))
     return;
@@ -162,7 +162,7 @@ void FWEToolBarMapScan::createStartMenu()
   const QString texts[2] = {tr("Normal Processing"), tr("Raw Processing")};
   for (int mode = 0; mode < 2; ++mode)
   {
-    QAction* entry = myStartMenu->addAction(texts[mode]);
+    QAction *entry = myStartMenu->addAction(texts[mode]);
     entry->setData(mode);
     entry->setCheckable(true);
     entry->setChecked(mode == current);
@@ -184,17 +184,16 @@ void FWEToolBarMapScan::createRestartMenu()
 {
   myRestartMenu = new QMenu(this);
   myRestartMenu->setObjectName(QStringLiteral("ScanRestartMenu"));
-  QAction* all = myRestartMenu->addAction(tr("All Processing"));
+  QAction *all = myRestartMenu->addAction(tr("All Processing"));
   all->setData(1);
   all->setCheckable(true);
   all->setChecked(true);
-  QAction* extra = myRestartMenu->addAction(tr("Extra Processing"));
+  QAction *extra = myRestartMenu->addAction(tr("Extra Processing"));
   extra->setData(2);
   extra->setCheckable(true);
   myRestartEntries.insert(1, all);
   myRestartEntries.insert(2, extra);
-  connect(myRestartMenu, &QMenu::triggered, this,
-          &FWEToolBarMapScan::handleRestartPopupTriggered);
+  connect(myRestartMenu, &QMenu::triggered, this, &FWEToolBarMapScan::handleRestartPopupTriggered);
 }
 
 void FWEToolBarMapScan::createCleanMenu()
@@ -203,7 +202,7 @@ void FWEToolBarMapScan::createCleanMenu()
     return;
   myCleanMenu = new QMenu(this);
   myCleanMenu->setObjectName(QStringLiteral("ScanCleanMenu"));
-  QAction* entry = myCleanMenu->addAction(tr("Change Clean Settings..."));
+  QAction *entry = myCleanMenu->addAction(tr("Change Clean Settings..."));
   connect(entry, &QAction::triggered, this, &FWEToolBarMapScan::showCleanPrefsDialog);
   myCleanButton->setMenu(myCleanMenu);
   myCleanButton->setPopupMode(QToolButton::MenuButtonPopup);
@@ -218,10 +217,10 @@ void FWEToolBarMapScan::updateStartButtonMenu()
     return;
   disconnect(myStartButton, &QWidget::customContextMenuRequested, this,
              &FWEToolBarMapScan::handleContextMenuRequested);
-  QString text = myScanActionsPtr.isNull() ? myStartButton->text()
-                                           : myScanActionsPtr->startAction()->text();
+  QString text =
+      myScanActionsPtr.isNull() ? myStartButton->text() : myScanActionsPtr->startAction()->text();
   text.remove(QLatin1Char('&'));
-  QMenu* menu = nullptr;
+  QMenu *menu = nullptr;
   if (text == tr("Start"))
     menu = myIsAddMode ? myStartMenu : nullptr;
   else if (text == tr("Restart") || text == tr("Restart All") || text == tr("Restart Extra"))
@@ -251,15 +250,15 @@ void FWEToolBarMapScan::handleStartActionTextChanged()
 
 void FWEToolBarMapScan::handleScanPrefsChanged()
 {
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  FWEMapScannerUserPrefs* prefs = scanner != nullptr ? scanner->userPrefs() : nullptr;
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  FWEMapScannerUserPrefs *prefs = scanner != nullptr ? scanner->userPrefs() : nullptr;
   if (prefs == nullptr || prefs->isAddScanModeToStartButton() == myIsAddMode)
     return;
   myIsAddMode = prefs->isAddScanModeToStartButton();
   updateStartButtonMenu();
 }
 
-void FWEToolBarMapScan::showEvent(QShowEvent* event)
+void FWEToolBarMapScan::showEvent(QShowEvent *event)
 {
   if (myIsFirstShow)
   {
@@ -273,7 +272,7 @@ void FWEToolBarMapScan::showEvent(QShowEvent* event)
 
 bool FWEToolBarMapScan::confirmRestart()
 {
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (scanner == nullptr || !scanner->isScanning() || myScanWindowPtr.isNull())
     return true;
   if (!myScanWindowPtr->verifyClose(tr("Restart the scan?"), false))
@@ -282,18 +281,18 @@ bool FWEToolBarMapScan::confirmRestart()
   return true;
 }
 
-void FWEToolBarMapScan::handleStartPopupTriggered(QAction* action)
+void FWEToolBarMapScan::handleStartPopupTriggered(QAction *action)
 {
   if (action == nullptr || !confirmRestart())
     return;
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
   if (scanner != nullptr && scanner->userPrefs() != nullptr)
     scanner->userPrefs()->setScanMode(action->data().toInt());
   if (!myScanActionsPtr.isNull())
     myScanActionsPtr->startAction()->trigger();
 }
 
-void FWEToolBarMapScan::handleRestartPopupTriggered(QAction* action)
+void FWEToolBarMapScan::handleRestartPopupTriggered(QAction *action)
 {
   if (action == nullptr || !confirmRestart())
     return;
@@ -312,8 +311,8 @@ void FWEToolBarMapScan::handleScanModeChanged(int mode)
     setWindowTitle(tr("Scan Processing Tools"));
   else if (mode == 1)
     setWindowTitle(tr("Scan Processing Tools [Raw Mode]"));
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  QAction* entry = myStartEntries.value(mode);
+  FWEMapScanner *scanner = FWEMapScanner::getIt();
+  QAction *entry = myStartEntries.value(mode);
   if (myStartMenu == nullptr || scanner == nullptr || entry == nullptr || entry->isChecked())
     return;
   const bool wasBlocked = myStartMenu->blockSignals(true);
@@ -322,9 +321,9 @@ void FWEToolBarMapScan::handleScanModeChanged(int mode)
   myStartMenu->blockSignals(wasBlocked);
 }
 
-void FWEToolBarMapScan::handleEditWindowActivated(QWidget* window)
+void FWEToolBarMapScan::handleEditWindowActivated(QWidget *window)
 {
-  myScanWindowPtr = qobject_cast<FWEEditScanWindow*>(window);
+  myScanWindowPtr = qobject_cast<FWEEditScanWindow *>(window);
   if (!myScanWindowPtr.isNull() &&
       myScanWindowPtr->displayMode() == FWEEditScanWindow::PROMOTED_TO_MAP)
     myScanWindowPtr = nullptr;
@@ -335,12 +334,12 @@ void FWEToolBarMapScan::handleEditWindowActivated(QWidget* window)
          int(myIsShowRestartMenu));
   updateStartButtonMenu();
   const bool isStandAlone =
-    myScanWindowPtr.isNull() || myScanWindowPtr->topLevelEditWindow() == nullptr;
-  for (QAction* action : myStandAloneActions)
+      myScanWindowPtr.isNull() || myScanWindowPtr->topLevelEditWindow() == nullptr;
+  for (QAction *action : myStandAloneActions)
     action->setVisible(isStandAlone);
-  for (QAction* action : myPackageActions)
+  for (QAction *action : myPackageActions)
     action->setVisible(!isStandAlone);
-  if (QAction* all = myRestartEntries.value(1))
+  if (QAction *all = myRestartEntries.value(1))
   {
     all->setVisible(isStandAlone);
     if (!isStandAlone && all->isChecked())
@@ -360,9 +359,9 @@ void FWEToolBarMapScan::handleEditWindowActivated(QWidget* window)
   resize(sizeHint());
 }
 
-void FWEToolBarMapScan::handleContextMenuRequested(const QPoint&)
+void FWEToolBarMapScan::handleContextMenuRequested(const QPoint &)
 {
-  auto* button = qobject_cast<QToolButton*>(sender());
+  auto *button = qobject_cast<QToolButton *>(sender());
   if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
     return;
   button->showMenu();
@@ -378,19 +377,19 @@ void FWEToolBarMapScan::showCleanPrefsDialog()
 {
   if (myCleanPrefsDialog.isNull())
   {
-    FWEMapScanner* scanner = FWEMapScanner::getIt();
+    FWEMapScanner *scanner = FWEMapScanner::getIt();
     myCleanPrefsDialog = new FWEMapScanSinglePrefsDialog(
-      1, tr("%1 - Clean Settings").arg(KxQEnv::getIt()->appName()),
-      !myScanActionsPtr.isNull() ? myScanActionsPtr->workingPrefs()
-                                 : (scanner != nullptr ? scanner->userPrefs() : nullptr),
-      myMainWindow);
+        1, tr("%1 - Clean Settings").arg(KxQEnv::getIt()->appName()),
+        !myScanActionsPtr.isNull() ? myScanActionsPtr->workingPrefs()
+                                   : (scanner != nullptr ? scanner->userPrefs() : nullptr),
+        myMainWindow);
   }
   myCleanPrefsDialog->show();
 }
 
-void FWEToolBarMapScan::handlePauseContextMenuRequested(const QPoint&) {}
+void FWEToolBarMapScan::handlePauseContextMenuRequested(const QPoint &) {}
 
-void FWEToolBarMapScan::handleRewindContextMenuRequested(const QPoint&) {}
+void FWEToolBarMapScan::handleRewindContextMenuRequested(const QPoint &) {}
 
 void FWEToolBarMapScan::handlePauseAtScanNumber() {}
 
@@ -400,9 +399,8 @@ void FWEToolBarMapScan::handleRewindToScanNumber()
 {
   const QString app = KxQEnv::getIt()->appName();
   bool isOk = false;
-  const QString text =
-    KxQInputTextDialog::getText(app, tr("Rewind to scan #: "), &isOk, myMainWindow,
-                                "FWEToolBarMapScanRewindDialog");
+  const QString text = KxQInputTextDialog::getText(app, tr("Rewind to scan #: "), &isOk,
+                                                   myMainWindow, "FWEToolBarMapScanRewindDialog");
   if (!isOk)
     return;
   bool isNumber = false;
@@ -415,7 +413,7 @@ void FWEToolBarMapScan::handleRewindToScanNumber()
   else if (FWEMapScanner::getIt() == nullptr || !FWEMapScanner::getIt()->rewindTo(scanId))
     warning = tr("Could not rewind to scan ID number %1.  Please verify that the number is not "
                  "too large.")
-                .arg(scanId);
+                  .arg(scanId);
   if (warning.isEmpty())
     return;
   QMessageBox box(QMessageBox::Warning, app, warning, QMessageBox::NoButton, myMainWindow);

@@ -13,15 +13,15 @@ namespace
 const double PI = 3.1415927;
 
 // Engine state, one per process (the engine keeps one mapper).
-DataLog* ourDataLog = nullptr;
-PoseProb* ourPoseGrid = nullptr;
-MapperHandle* ourMapper = nullptr;
+DataLog *ourDataLog = nullptr;
+PoseProb *ourPoseGrid = nullptr;
+MapperHandle *ourMapper = nullptr;
 // Grown as needed: a scan beyond any fixed size is kept, not dropped.
-std::vector<Scan*> ourScans;
+std::vector<Scan *> ourScans;
 int ourNumScans = 0;
-std::vector<Scan*> ourSavedScans;
-LineScan* ourLineScan = nullptr;
-LineScan* ourReflectorLineScan = nullptr;
+std::vector<Scan *> ourSavedScans;
+LineScan *ourLineScan = nullptr;
+LineScan *ourReflectorLineScan = nullptr;
 ScanforgeRedrawObject ourRedrawObject;
 double ourLastRobotX = 0, ourLastRobotY = 0, ourLastRobotTh = 0;
 bool ourBusy = false;
@@ -33,15 +33,15 @@ int ourDefaultCleanMaxRange = 0, ourDefaultCleanGridSize = 0;
 int ourScanMatch = 0;
 bool ourUseOldLineReflector = false, ourSkipRegistration = false;
 
-KxFunctor* ourOpenSuccessCB = nullptr;
-KxFunctor* ourOpenFailureCB = nullptr;
-KxFunctor* ourScansProcessedCB = nullptr;
-KxFunctor* ourRegisteredCB = nullptr;
-KxFunctor* ourCleanedCB = nullptr;
-KxFunctor2<const char*, int>* ourSaveSuccessCB[4] = {nullptr, nullptr, nullptr, nullptr};
-KxFunctor1<int>* ourSaveFailureCB[4] = {nullptr, nullptr, nullptr, nullptr};
-KxFunctor1<ScanforgeRedrawObject*>* ourRedrawCB = nullptr;
-KxFunctor* ourPausePointCB = nullptr;
+KxFunctor *ourOpenSuccessCB = nullptr;
+KxFunctor *ourOpenFailureCB = nullptr;
+KxFunctor *ourScansProcessedCB = nullptr;
+KxFunctor *ourRegisteredCB = nullptr;
+KxFunctor *ourCleanedCB = nullptr;
+KxFunctor2<const char *, int> *ourSaveSuccessCB[4] = {nullptr, nullptr, nullptr, nullptr};
+KxFunctor1<int> *ourSaveFailureCB[4] = {nullptr, nullptr, nullptr, nullptr};
+KxFunctor1<ScanforgeRedrawObject *> *ourRedrawCB = nullptr;
+KxFunctor *ourPausePointCB = nullptr;
 
 // Save slots in the order the thread serves them.
 enum SaveSlot
@@ -54,13 +54,14 @@ enum SaveSlot
 
 using Clock = std::chrono::steady_clock;
 
-void printElapsed(const char* format, Clock::time_point since)
+void printElapsed(const char *format, Clock::time_point since)
 {
-  long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+  long ms =
+      long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
   printf(format, ms / 1000, ms % 1000);
 }
 
-void call(KxFunctor* f)
+void call(KxFunctor *f)
 {
   if (f != nullptr)
     f->invoke();
@@ -83,7 +84,7 @@ void publishRedraw()
   ourRedrawObject.myReflectorPosts.clear();
   if (ourMapper != nullptr)
   {
-    if (GuidanceHandle* g = MapperGetGuidance(ourMapper))
+    if (GuidanceHandle *g = MapperGetGuidance(ourMapper))
     {
       int n = GuidanceCount(g);
       for (int i = 0; i < n; ++i)
@@ -93,7 +94,7 @@ void publishRedraw()
           ourRedrawObject.myGuidanceLines.emplace_back(x1, y1, x2, y2);
       }
     }
-    if (ReflectorHandle* r = MapperGetReflectors(ourMapper))
+    if (ReflectorHandle *r = MapperGetReflectors(ourMapper))
     {
       int n = GuidanceCount(r);
       for (int i = 0; i < n; ++i)
@@ -114,11 +115,11 @@ void publishRedraw()
 }
 
 // Called by the mapper after every step, on the worker thread.
-void mapperCallback(Scan** scans, int n, const PoseGauss* pose, int)
+void mapperCallback(Scan **scans, int n, const PoseGauss *pose, int)
 {
   double th = pose->pose.th;
   if (ourDataLog != nullptr)
-    if (DataLogSensor* s = DataLogGetSensor(ourDataLog, 1))
+    if (DataLogSensor *s = DataLogGetSensor(ourDataLog, 1))
       th -= s->th;
   ourLastRobotX = pose->pose.x;
   ourLastRobotY = pose->pose.y;
@@ -131,7 +132,7 @@ void mapperCallback(Scan** scans, int n, const PoseGauss* pose, int)
     publishRedraw();
 }
 
-const char* scanMatchName(int mode)
+const char *scanMatchName(int mode)
 {
   switch (mode)
   {
@@ -148,7 +149,7 @@ const char* scanMatchName(int mode)
 } // namespace
 
 ScanforgeCircle::ScanforgeCircle(double x, double y, double radius)
-  : KxPose(x, y, 0), myRadius(radius)
+    : KxPose(x, y, 0), myRadius(radius)
 {
 }
 
@@ -156,14 +157,16 @@ ScanforgeCircle::~ScanforgeCircle() = default;
 
 ScanforgeRedrawObject::~ScanforgeRedrawObject() = default;
 
-ScanforgeWrapper::ScanforgeWrapper(
-  bool rectilinear, double loopMinProb, double maximumRange, double distError, double shiftError,
-  double angleError, double driftError, bool useGyroErrorModel, double gyroError,
-  int defaultCleanMaxRange, int defaultCleanGridSize, bool rawScans, int scanMatch,
-  bool matchLasersOnSameHeight, bool useGuidanceLines, bool mergeGuidanceLines,
-  double guidanceLineMinDist, bool alignGuidanceToMainDir, double guidanceLineAlignDirIncrement,
-  bool useReflectorPosts, bool useReflectorPostLoopClosing, bool useOldLineReflector,
-  bool skipRegistration)
+ScanforgeWrapper::ScanforgeWrapper(bool rectilinear, double loopMinProb, double maximumRange,
+                                   double distError, double shiftError, double angleError,
+                                   double driftError, bool useGyroErrorModel, double gyroError,
+                                   int defaultCleanMaxRange, int defaultCleanGridSize,
+                                   bool rawScans, int scanMatch, bool matchLasersOnSameHeight,
+                                   bool useGuidanceLines, bool mergeGuidanceLines,
+                                   double guidanceLineMinDist, bool alignGuidanceToMainDir,
+                                   double guidanceLineAlignDirIncrement, bool useReflectorPosts,
+                                   bool useReflectorPostLoopClosing, bool useOldLineReflector,
+                                   bool skipRegistration)
 {
   KxLog::log(KxLog::Normal,
              "ScanforgeWrapper created with:\n    rectilinear = %i\n    loopMinProb = %.20f\n"
@@ -236,13 +239,14 @@ ScanforgeWrapper::ScanforgeWrapper(
     // work once the thread is asked to end: closing the window waits for
     // no more than one of them.
     MapperSetStopCheck(
-      ourMapper,
-      [](void* wrapper) {
-        // A pause holds the work here, between two of its pieces.
-        call(ourPausePointCB);
-        return !static_cast<ScanforgeWrapper*>(wrapper)->getRunning();
-      },
-      this);
+        ourMapper,
+        [](void *wrapper)
+        {
+          // A pause holds the work here, between two of its pieces.
+          call(ourPausePointCB);
+          return !static_cast<ScanforgeWrapper *>(wrapper)->getRunning();
+        },
+        this);
   }
   else
     KxLog::log(KxLog::Terse, "ScanforgeWrapper: the engine's mapper could not be made");
@@ -278,13 +282,13 @@ void ScanforgeWrapper::resetEngine()
   if (ourMapper != nullptr)
     MapperFree(ourMapper, false);
   ourMapper = nullptr;
-  for (Scan*& s : ourScans)
+  for (Scan *&s : ourScans)
   {
     if (s != nullptr)
       ScanFree(s);
     s = nullptr;
   }
-  for (Scan*& s : ourSavedScans)
+  for (Scan *&s : ourSavedScans)
   {
     if (s != nullptr)
       ScanFree(s);
@@ -324,7 +328,7 @@ int ScanforgeWrapper::getNumScans()
   return ourNumScans;
 }
 
-bool ScanforgeWrapper::makeMap(const char* fileName)
+bool ScanforgeWrapper::makeMap(const char *fileName)
 {
   std::lock_guard<KxMutex> guard(getThreadMutex());
   if (ourBusy)
@@ -352,7 +356,7 @@ bool ScanforgeWrapper::clean(int maxRange, int gridSize)
   return true;
 }
 
-bool ScanforgeWrapper::saveMap(const char* fileName)
+bool ScanforgeWrapper::saveMap(const char *fileName)
 {
   std::lock_guard<KxMutex> guard(getThreadMutex());
   if (ourBusy)
@@ -365,7 +369,7 @@ bool ScanforgeWrapper::saveMap(const char* fileName)
   return true;
 }
 
-bool ScanforgeWrapper::saveDxf(const char* fileName, double dxfDivisor)
+bool ScanforgeWrapper::saveDxf(const char *fileName, double dxfDivisor)
 {
   std::lock_guard<KxMutex> guard(getThreadMutex());
   if (ourBusy)
@@ -385,7 +389,7 @@ bool ScanforgeWrapper::saveDxf(const char* fileName, double dxfDivisor)
   return true;
 }
 
-bool ScanforgeWrapper::saveWorld(const char* fileName)
+bool ScanforgeWrapper::saveWorld(const char *fileName)
 {
   std::lock_guard<KxMutex> guard(getThreadMutex());
   if (ourBusy)
@@ -404,7 +408,7 @@ bool ScanforgeWrapper::saveWorld(const char* fileName)
   return true;
 }
 
-bool ScanforgeWrapper::saveC2d(const char* fileName)
+bool ScanforgeWrapper::saveC2d(const char *fileName)
 {
   std::lock_guard<KxMutex> guard(getThreadMutex());
   if (ourBusy || ourRawScans)
@@ -429,7 +433,7 @@ void ScanforgeWrapper::saveFailed(int slot)
     ourSaveFailureCB[slot]->invoke();
 }
 
-void* ScanforgeWrapper::runThread(void*)
+void *ScanforgeWrapper::runThread(void *)
 {
   threadStarted();
   while (getRunningWithLock())
@@ -513,8 +517,7 @@ void* ScanforgeWrapper::runThread(void*)
         call(ourCleanedCB);
       }
     }
-    std::string* files[4] = {&ourSaveMapFile, &ourSaveDxfFile, &ourSaveWorldFile,
-                             &ourSaveC2dFile};
+    std::string *files[4] = {&ourSaveMapFile, &ourSaveDxfFile, &ourSaveWorldFile, &ourSaveC2dFile};
     for (int slot = 0; slot < 4; ++slot)
     {
       if (!getRunning() || files[slot]->empty())
@@ -548,7 +551,7 @@ void* ScanforgeWrapper::runThread(void*)
   return nullptr;
 }
 
-void ScanforgeWrapper::internalMakeMap(const std::string& fileName)
+void ScanforgeWrapper::internalMakeMap(const std::string &fileName)
 {
   KxLog::log(KxLog::Normal, "ScanforgeWrapper::internalMakeMap: Opening %s", fileName.c_str());
   Clock::time_point start = Clock::now();
@@ -568,7 +571,7 @@ void ScanforgeWrapper::internalMakeMap(const std::string& fileName)
   Clock::time_point addStart = Clock::now();
   while (getRunning())
   {
-    Scan* scan = DataLogReadScan(ourDataLog);
+    Scan *scan = DataLogReadScan(ourDataLog);
     if (scan == nullptr)
       break;
     bool ok = ourMapper != nullptr && MapperAddScan(ourMapper, scan);
@@ -622,7 +625,7 @@ void ScanforgeWrapper::internalMakeMap(const std::string& fileName)
   }
 }
 
-void ScanforgeWrapper::rawRead(const std::string& fileName)
+void ScanforgeWrapper::rawRead(const std::string &fileName)
 {
   Clock::time_point start = Clock::now();
   ourDataLog = DataLogNew(fileName.c_str());
@@ -639,7 +642,7 @@ void ScanforgeWrapper::rawRead(const std::string& fileName)
   Clock::time_point addStart = Clock::now();
   while (getRunning())
   {
-    Scan* scan = DataLogReadScan(ourDataLog);
+    Scan *scan = DataLogReadScan(ourDataLog);
     if (scan == nullptr)
       break;
     std::lock_guard<KxMutex> guard(getThreadMutex());
@@ -673,7 +676,7 @@ void ScanforgeWrapper::uncleanAndFilter(int maxRange)
       // A cleaned scan holds fewer points than its copy had: give it room.
       if (ourScans[size_t(i)]->room < ourSavedScans[size_t(i)]->count)
       {
-        Scan* fresh = ScanDup(ourSavedScans[size_t(i)]);
+        Scan *fresh = ScanDup(ourSavedScans[size_t(i)]);
         if (fresh == nullptr)
           continue;
         ScanFree(ourScans[size_t(i)]);
@@ -717,7 +720,7 @@ void ScanforgeWrapper::makeLines()
   if (ourLineScan != nullptr)
     Sgfree(ourLineScan);
   ourLineScan = nullptr;
-  Scan* composite = nullptr;
+  Scan *composite = nullptr;
   ourLineScan = LineScanComposite(ourScans.data(), ourNumScans, 4, &composite);
   if (ourLineScan != nullptr && composite != nullptr)
   {
@@ -738,10 +741,10 @@ void ScanforgeWrapper::makeReflectorLines()
   if (ourReflectorLineScan != nullptr)
     Sgfree(ourReflectorLineScan);
   ourReflectorLineScan = nullptr;
-  Scan** copies = ScanArrayDup(ourScans.data(), ourNumScans, ScanKeepReflectors, nullptr);
+  Scan **copies = ScanArrayDup(ourScans.data(), ourNumScans, ScanKeepReflectors, nullptr);
   if (copies == nullptr)
     return;
-  Scan* composite = nullptr;
+  Scan *composite = nullptr;
   ourReflectorLineScan = LineScanComposite(copies, ourNumScans, 5, &composite);
   if (composite != nullptr)
     ScanFree(composite);
@@ -751,7 +754,7 @@ void ScanforgeWrapper::makeReflectorLines()
   printElapsed("# making reflectors, took %ld.%03ld seconds\n", start);
 }
 
-bool ScanforgeWrapper::runSave(int slot, const std::string& fileName, double divisor)
+bool ScanforgeWrapper::runSave(int slot, const std::string &fileName, double divisor)
 {
   Clock::time_point start = Clock::now();
   bool ok = false;
@@ -789,34 +792,79 @@ bool ScanforgeWrapper::runSave(int slot, const std::string& fileName, double div
   return ok;
 }
 
-void ScanforgeWrapper::setOpenSuccessCallback(KxFunctor* f) { ourOpenSuccessCB = f; }
-void ScanforgeWrapper::setOpenFailureCallback(KxFunctor* f) { ourOpenFailureCB = f; }
-void ScanforgeWrapper::setScansProcessedCallback(KxFunctor* f) { ourScansProcessedCB = f; }
-void ScanforgeWrapper::setRegisteredCallback(KxFunctor* f) { ourRegisteredCB = f; }
-void ScanforgeWrapper::setCleanedCallback(KxFunctor* f) { ourCleanedCB = f; }
-void ScanforgeWrapper::setSaveMapSuccessCallback(KxFunctor2<const char*, int>* f) { ourSaveSuccessCB[SAVE_MAP] = f; }
-void ScanforgeWrapper::setSaveMapFailureCallback(KxFunctor1<int>* f) { ourSaveFailureCB[SAVE_MAP] = f; }
-void ScanforgeWrapper::setSaveDxfSuccessCallback(KxFunctor2<const char*, int>* f) { ourSaveSuccessCB[SAVE_DXF] = f; }
-void ScanforgeWrapper::setSaveDxfFailureCallback(KxFunctor1<int>* f) { ourSaveFailureCB[SAVE_DXF] = f; }
-void ScanforgeWrapper::setSaveWorldSuccessCallback(KxFunctor2<const char*, int>* f) { ourSaveSuccessCB[SAVE_WORLD] = f; }
-void ScanforgeWrapper::setSaveWorldFailureCallback(KxFunctor1<int>* f) { ourSaveFailureCB[SAVE_WORLD] = f; }
-void ScanforgeWrapper::setSaveC2dSuccessCallback(KxFunctor2<const char*, int>* f) { ourSaveSuccessCB[SAVE_C2D] = f; }
-void ScanforgeWrapper::setSaveC2dFailureCallback(KxFunctor1<int>* f) { ourSaveFailureCB[SAVE_C2D] = f; }
-void ScanforgeWrapper::setRedrawCallback(KxFunctor1<ScanforgeRedrawObject*>* f) { ourRedrawCB = f; }
-void ScanforgeWrapper::setPausePointCallback(KxFunctor* f) { ourPausePointCB = f; }
+void ScanforgeWrapper::setOpenSuccessCallback(KxFunctor *f)
+{
+  ourOpenSuccessCB = f;
+}
+void ScanforgeWrapper::setOpenFailureCallback(KxFunctor *f)
+{
+  ourOpenFailureCB = f;
+}
+void ScanforgeWrapper::setScansProcessedCallback(KxFunctor *f)
+{
+  ourScansProcessedCB = f;
+}
+void ScanforgeWrapper::setRegisteredCallback(KxFunctor *f)
+{
+  ourRegisteredCB = f;
+}
+void ScanforgeWrapper::setCleanedCallback(KxFunctor *f)
+{
+  ourCleanedCB = f;
+}
+void ScanforgeWrapper::setSaveMapSuccessCallback(KxFunctor2<const char *, int> *f)
+{
+  ourSaveSuccessCB[SAVE_MAP] = f;
+}
+void ScanforgeWrapper::setSaveMapFailureCallback(KxFunctor1<int> *f)
+{
+  ourSaveFailureCB[SAVE_MAP] = f;
+}
+void ScanforgeWrapper::setSaveDxfSuccessCallback(KxFunctor2<const char *, int> *f)
+{
+  ourSaveSuccessCB[SAVE_DXF] = f;
+}
+void ScanforgeWrapper::setSaveDxfFailureCallback(KxFunctor1<int> *f)
+{
+  ourSaveFailureCB[SAVE_DXF] = f;
+}
+void ScanforgeWrapper::setSaveWorldSuccessCallback(KxFunctor2<const char *, int> *f)
+{
+  ourSaveSuccessCB[SAVE_WORLD] = f;
+}
+void ScanforgeWrapper::setSaveWorldFailureCallback(KxFunctor1<int> *f)
+{
+  ourSaveFailureCB[SAVE_WORLD] = f;
+}
+void ScanforgeWrapper::setSaveC2dSuccessCallback(KxFunctor2<const char *, int> *f)
+{
+  ourSaveSuccessCB[SAVE_C2D] = f;
+}
+void ScanforgeWrapper::setSaveC2dFailureCallback(KxFunctor1<int> *f)
+{
+  ourSaveFailureCB[SAVE_C2D] = f;
+}
+void ScanforgeWrapper::setRedrawCallback(KxFunctor1<ScanforgeRedrawObject *> *f)
+{
+  ourRedrawCB = f;
+}
+void ScanforgeWrapper::setPausePointCallback(KxFunctor *f)
+{
+  ourPausePointCB = f;
+}
 
-void ScanforgeWrapper::forgetCallback(const KxFunctor* f)
+void ScanforgeWrapper::forgetCallback(const KxFunctor *f)
 {
   if (f == nullptr)
     return;
-  for (KxFunctor** cb : {&ourOpenSuccessCB, &ourOpenFailureCB, &ourScansProcessedCB, &ourRegisteredCB,
-                         &ourCleanedCB, &ourPausePointCB})
+  for (KxFunctor **cb : {&ourOpenSuccessCB, &ourOpenFailureCB, &ourScansProcessedCB,
+                         &ourRegisteredCB, &ourCleanedCB, &ourPausePointCB})
     if (*cb == f)
       *cb = nullptr;
-  for (auto& cb : ourSaveSuccessCB)
+  for (auto &cb : ourSaveSuccessCB)
     if (cb == f)
       cb = nullptr;
-  for (auto& cb : ourSaveFailureCB)
+  for (auto &cb : ourSaveFailureCB)
     if (cb == f)
       cb = nullptr;
   if (ourRedrawCB == f)

@@ -31,30 +31,30 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEActionsRobotTasks";
+const char *const UNIT = "FWEGui/FWEActionsRobotTasks";
 
-KxQTaskData* robotActionsTaskAt(const QModelIndex& index)
+KxQTaskData *robotActionsTaskAt(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(
-    index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(
+      index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
 }
 
 /// The goal task of a row that drives to a goal, or null.
-KxQGoalTaskData* robotActionsGoalAt(const QModelIndex& index)
+KxQGoalTaskData *robotActionsGoalAt(const QModelIndex &index)
 {
-  auto* goal = qobject_cast<KxQGoalTaskData*>(robotActionsTaskAt(index));
+  auto *goal = qobject_cast<KxQGoalTaskData *>(robotActionsTaskAt(index));
   return goal != nullptr && goal->goal() != nullptr ? goal : nullptr;
 }
 } // namespace
 
-FWEActionsRobotTasks::FWEActionsRobotTasks(const QModelIndex& rootIndex, int mapToolkitId,
-                                           FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
-                                           QObject* parent)
-  : KxQActionSet(parent), myActionGroup(new QActionGroup(this)), myRootIndex(rootIndex),
-    myMapToolkitId(mapToolkitId), myUndoStackPtr(undoStack), myMapWindow(mapWindow),
-    myExecuteAction(nullptr), myFindOnMapAction(nullptr), myGoToAction(nullptr),
-    myPatrolLoopAction(nullptr), myPatrolLoopFromHereAction(nullptr), myPatrolOnceAction(nullptr),
-    myPatrolOnceFromHereAction(nullptr)
+FWEActionsRobotTasks::FWEActionsRobotTasks(const QModelIndex &rootIndex, int mapToolkitId,
+                                           FWEEditMapWindow *mapWindow, FWEUndoStack *undoStack,
+                                           QObject *parent)
+    : KxQActionSet(parent), myActionGroup(new QActionGroup(this)), myRootIndex(rootIndex),
+      myMapToolkitId(mapToolkitId), myUndoStackPtr(undoStack), myMapWindow(mapWindow),
+      myExecuteAction(nullptr), myFindOnMapAction(nullptr), myGoToAction(nullptr),
+      myPatrolLoopAction(nullptr), myPatrolLoopFromHereAction(nullptr), myPatrolOnceAction(nullptr),
+      myPatrolOnceFromHereAction(nullptr)
 {
   myActionGroup->setExclusive(false);
 }
@@ -64,12 +64,12 @@ FWEActionsRobotTasks::~FWEActionsRobotTasks()
   delete myExecuteDialog.data();
 }
 
-KxQAction* FWEActionsRobotTasks::makeAction(KxQAction** slot, const QString& text,
-                                            const char* objectName, const char* member)
+KxQAction *FWEActionsRobotTasks::makeAction(KxQAction **slot, const QString &text,
+                                            const char *objectName, const char *member)
 {
   if (*slot == nullptr)
   {
-    auto* action = new KxQAction(text, QKeySequence(), parent(), objectName);
+    auto *action = new KxQAction(text, QKeySequence(), parent(), objectName);
     action->setObjectName(QString::fromLatin1(objectName));
     connect(action, SIGNAL(triggered()), this, member);
     myActionGroup->addAction(action);
@@ -78,47 +78,47 @@ KxQAction* FWEActionsRobotTasks::makeAction(KxQAction** slot, const QString& tex
   return *slot;
 }
 
-KxQAction* FWEActionsRobotTasks::executeAction()
+KxQAction *FWEActionsRobotTasks::executeAction()
 {
   return makeAction(&myExecuteAction, tr("Execute"), "ExecuteAction", SLOT(handleExecute()));
 }
 
-KxQAction* FWEActionsRobotTasks::findOnMapAction()
+KxQAction *FWEActionsRobotTasks::findOnMapAction()
 {
   return makeAction(&myFindOnMapAction, tr("Find on map"), "FindOnMapAction",
                     SLOT(handleFindOnMap()));
 }
 
-KxQAction* FWEActionsRobotTasks::goToAction()
+KxQAction *FWEActionsRobotTasks::goToAction()
 {
   return makeAction(&myGoToAction, tr("Go To"), "GoToAction", SLOT(handleGoTo()));
 }
 
-KxQAction* FWEActionsRobotTasks::patrolLoopAction()
+KxQAction *FWEActionsRobotTasks::patrolLoopAction()
 {
   return makeAction(&myPatrolLoopAction, tr("Patrol (Loop)"), "PatrolLoopAction",
                     SLOT(handlePatrolLoop()));
 }
 
-KxQAction* FWEActionsRobotTasks::patrolLoopFromHereAction()
+KxQAction *FWEActionsRobotTasks::patrolLoopFromHereAction()
 {
   return makeAction(&myPatrolLoopFromHereAction, tr("Patrol (Loop) From Here"),
                     "PatrolLoopFromHereAction", SLOT(handlePatrolLoopFromHere()));
 }
 
-KxQAction* FWEActionsRobotTasks::patrolOnceAction()
+KxQAction *FWEActionsRobotTasks::patrolOnceAction()
 {
   return makeAction(&myPatrolOnceAction, tr("Patrol (Once)"), "PatrolOnceAction",
                     SLOT(handlePatrolOnce()));
 }
 
-KxQAction* FWEActionsRobotTasks::patrolOnceFromHereAction()
+KxQAction *FWEActionsRobotTasks::patrolOnceFromHereAction()
 {
   return makeAction(&myPatrolOnceFromHereAction, tr("Patrol (Once) From Here"),
                     "PatrolOnceFromHereAction", SLOT(handlePatrolOnceFromHere()));
 }
 
-FWETaskParamsExecuteTemplateDialog* FWEActionsRobotTasks::executeTemplateDialog() const
+FWETaskParamsExecuteTemplateDialog *FWEActionsRobotTasks::executeTemplateDialog() const
 {
   return myExecuteDialog.data();
 }
@@ -132,19 +132,19 @@ int FWEActionsRobotTasks::robotId()
 {
   if (myMapWindow != nullptr)
     return myMapWindow->remoteRobotId();
-  if (auto* view = qobject_cast<FWETaskTreeView*>(myTaskTreeView.data()))
+  if (auto *view = qobject_cast<FWETaskTreeView *>(myTaskTreeView.data()))
     return view->robotId();
   return 0;
 }
 
 void FWEActionsRobotTasks::takeView()
 {
-  myTaskTreeView = qobject_cast<FWETaskTreeView*>(parent());
+  myTaskTreeView = qobject_cast<FWETaskTreeView *>(parent());
 }
 
 QModelIndex FWEActionsRobotTasks::firstSelectedIndex()
 {
-  auto* view = qobject_cast<KxQTaskTreeView*>(parent());
+  auto *view = qobject_cast<KxQTaskTreeView *>(parent());
   if (!KXQ_ASSERT_TEXT(view != NULL, "view != NULL", UNIT) || view->selectionModel() == nullptr)
     return QModelIndex();
   const QModelIndexList rows = view->selectionModel()->selectedRows(0);
@@ -153,11 +153,11 @@ QModelIndex FWEActionsRobotTasks::firstSelectedIndex()
 
 bool FWEActionsRobotTasks::isRouteView()
 {
-  auto* view = qobject_cast<KxQTaskTreeView*>(parent());
+  auto *view = qobject_cast<KxQTaskTreeView *>(parent());
   return view != nullptr && view->taskListType() == KxQMapData::ROUTE_LIST;
 }
 
-bool FWEActionsRobotTasks::isPatrolLoopAvailable(KxQRobotCommander* commander)
+bool FWEActionsRobotTasks::isPatrolLoopAvailable(KxQRobotCommander *commander)
 {
   if (!KXQ_ASSERT_TEXT(commander != NULL, "commander != NULL", UNIT))
     return false;
@@ -179,22 +179,22 @@ void FWEActionsRobotTasks::handleExecute()
   {
     if (!myExecuteDialog)
       myExecuteDialog =
-        new FWETaskParamsExecuteTemplateDialog(myMapWindow, qobject_cast<QWidget*>(parent()));
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
-    KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+          new FWETaskParamsExecuteTemplateDialog(myMapWindow, qobject_cast<QWidget *>(parent()));
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
+    KxQMapData *data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
     if (data == nullptr && myMapWindow != nullptr)
       data = myMapWindow->mapData();
-    KxQTaskModel* model = data != nullptr ? data->taskModel() : nullptr;
-    KxQTaskData* rootTask =
-      model != nullptr ? robotActionsTaskAt(model->indexForListType(KxQMapData::MACRO_TASK_LIST))
-                       : nullptr;
-    auto* view = qobject_cast<KxQTaskTreeView*>(parent());
+    KxQTaskModel *model = data != nullptr ? data->taskModel() : nullptr;
+    KxQTaskData *rootTask =
+        model != nullptr ? robotActionsTaskAt(model->indexForListType(KxQMapData::MACRO_TASK_LIST))
+                         : nullptr;
+    auto *view = qobject_cast<KxQTaskTreeView *>(parent());
     myExecuteDialog->setTask(view != nullptr ? view->mapToTaskModel(index) : index, true,
                              rootTask != nullptr ? rootTask->taskList(0) : nullptr);
     myExecuteDialog->show();
     return;
   }
-  KxQTaskData* task = robotActionsTaskAt(index);
+  KxQTaskData *task = robotActionsTaskAt(index);
   if (task != nullptr && myMapWindow != nullptr)
     task->execute(myMapWindow->remoteRobotId(), false, QString());
 }
@@ -204,7 +204,7 @@ void FWEActionsRobotTasks::patrol(bool isLoop)
   const QModelIndex index = firstSelectedIndex();
   if (!KXQ_ASSERT_TEXT(index.isValid(), "theIndex.isValid()", UNIT))
     return;
-  KxQTaskData* route = robotActionsTaskAt(index);
+  KxQTaskData *route = robotActionsTaskAt(index);
   if (!KXQ_ASSERT_TEXT(route != NULL, "(route != NULL)", UNIT))
   {
     FWEGui::beep();
@@ -229,7 +229,7 @@ void FWEActionsRobotTasks::patrolFromHere(bool isLoop)
   if (!KXQ_ASSERT_TEXT(index.isValid(), "theIndex.isValid()", UNIT))
     return;
   takeView();
-  KxQGoalTaskData* goal = robotActionsGoalAt(index);
+  KxQGoalTaskData *goal = robotActionsGoalAt(index);
   if (!KXQ_ASSERT_TEXT(goal != NULL, "(goal != NULL) && (goal->goalData() != NULL)", UNIT))
   {
     FWEGui::beep();
@@ -241,7 +241,7 @@ void FWEActionsRobotTasks::patrolFromHere(bool isLoop)
   if (!KXQ_ASSERT_TEXT(parentRow.isValid(), "parentIdx.isValid()", UNIT))
     return;
   const QString goalName = index.data().toString();
-  auto* route = qobject_cast<KxQRouteData*>(robotActionsTaskAt(parentRow));
+  auto *route = qobject_cast<KxQRouteData *>(robotActionsTaskAt(parentRow));
   if (route == nullptr)
   {
     qDebug() << "FWETaskTreeView::handlePatrolLoopFromHere()"
@@ -279,8 +279,7 @@ void FWEActionsRobotTasks::handleGoTo()
     const QModelIndex parentRow = index.parent();
     if (!KXQ_ASSERT_TEXT(parentRow.isValid(), "parentIdx.isValid()", UNIT))
       return;
-    doGoToIndexedRouteGoal(id, parentRow.data().toString(), index.data().toString(),
-                           index.row());
+    doGoToIndexedRouteGoal(id, parentRow.data().toString(), index.data().toString(), index.row());
     return;
   }
   handleGoToGoal();
@@ -291,7 +290,7 @@ void FWEActionsRobotTasks::handleGoToGoal()
   const QModelIndex index = firstSelectedIndex();
   if (!KXQ_ASSERT_TEXT(index.isValid(), "theIndex.isValid()", UNIT))
     return;
-  KxQGoalTaskData* goal = robotActionsGoalAt(index);
+  KxQGoalTaskData *goal = robotActionsGoalAt(index);
   if (!KXQ_ASSERT_TEXT(goal != NULL, "(goal != NULL) && (goal->goalData() != NULL)", UNIT))
   {
     FWEGui::beep();
@@ -300,16 +299,16 @@ void FWEActionsRobotTasks::handleGoToGoal()
   doGoToSelectedGoal(robotId(), goal->goal()->tag());
 }
 
-void FWEActionsRobotTasks::doGoToIndexedRouteGoal(int robotId, QString routeName,
-                                                  QString goalName, int index)
+void FWEActionsRobotTasks::doGoToIndexedRouteGoal(int robotId, QString routeName, QString goalName,
+                                                  int index)
 {
   if (!KXQ_ASSERT_TEXT((robotId != 0) && (!routeName.isEmpty()) && (!goalName.isEmpty()) &&
-                         (index != -1),
+                           (index != -1),
                        "(robotId != NULL) && (!KxQ::isStringEmpty(routeName)) && "
                        "(!KxQ::isStringEmpty(goalName)) && (index != -1)",
                        UNIT))
     return;
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(cmdr != NULL, "cmdr != NULL", UNIT))
     return;
   cmdr->sendCommand(KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL, routeName, goalName, index);
@@ -320,7 +319,7 @@ void FWEActionsRobotTasks::doGoToSelectedGoal(int robotId, QString goalName)
   if (!KXQ_ASSERT_TEXT((robotId != 0) && (!goalName.isEmpty()),
                        "(robotId != NULL) && (!KxQ::isStringEmpty(goalName))", UNIT))
     return;
-  KxQRobotCommander* cmdr = KxQRobotCommander::getIt(robotId);
+  KxQRobotCommander *cmdr = KxQRobotCommander::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(cmdr != NULL, "cmdr != NULL", UNIT))
     return;
   cmdr->sendCommand(KxQRobotCommands::GO_TO_GOAL, goalName);
@@ -332,10 +331,10 @@ void FWEActionsRobotTasks::handleFindOnMap()
   if (!KXQ_ASSERT_TEXT(index.isValid(), "theIndex.isValid()", UNIT))
     return;
   takeView();
-  auto* coordTask = qobject_cast<KxQCoordTaskData*>(robotActionsTaskAt(index));
-  KxQMapViewWidget* view = myMapWindow != nullptr ? myMapWindow->mapViewWidget() : nullptr;
+  auto *coordTask = qobject_cast<KxQCoordTaskData *>(robotActionsTaskAt(index));
+  KxQMapViewWidget *view = myMapWindow != nullptr ? myMapWindow->mapViewWidget() : nullptr;
   if (!KXQ_ASSERT_TEXT((coordTask != NULL) && (coordTask->coordData() != NULL) &&
-                         (myMapWindow != NULL) && (view != NULL),
+                           (myMapWindow != NULL) && (view != NULL),
                        "(coordTask != NULL) && (coordTask->coordData() != NULL) && "
                        "(myMapWindow != NULL) && (myMapWindow->mapView() != NULL)",
                        UNIT))
@@ -343,7 +342,7 @@ void FWEActionsRobotTasks::handleFindOnMap()
     FWEGui::beep();
     return;
   }
-  KxQCoordDataSubject* object = coordTask->coordData();
+  KxQCoordDataSubject *object = coordTask->coordData();
   const QPolygon points = object->points();
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   if (points.size() == 1)
@@ -371,7 +370,8 @@ void FWEActionsRobotTasks::handleFindOnMap()
   const double heightPixels = view->scaleByZoom(maxY - minY);
   if (heightPixels + 1 < 22)
     view->zoomAtPoint(center, 22 / (heightPixels + 1));
-  if (KxQMap* map = view->map())
-    if (KxQMapCoordItem* item = map->findItemByTag(object->tag(), object->type(), 0, KxQ::NULL_LAYER_ID))
+  if (KxQMap *map = view->map())
+    if (KxQMapCoordItem *item =
+            map->findItemByTag(object->tag(), object->type(), 0, KxQ::NULL_LAYER_ID))
       map->selectOnly(item, true);
 }

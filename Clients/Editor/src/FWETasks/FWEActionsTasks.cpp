@@ -50,7 +50,7 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEActionsTasks";
+const char *const UNIT = "FWEGui/FWEActionsTasks";
 
 /// The kinds of list a referencing row can sit in when it has no parent
 /// row: inside a task's parameters, inside a map object's parameters.
@@ -62,18 +62,18 @@ enum HolderKind
 
 /// A copy of the owner's parameters with every value of the kind naming
 /// the deleted task cleared; owned by the caller.
-KxQArgModel* clearedParams(KxQArgModel* params, const QString& name, int kind)
+KxQArgModel *clearedParams(KxQArgModel *params, const QString &name, int kind)
 {
-  KxQArgModel* copy = params->clone();
+  KxQArgModel *copy = params->clone();
   KxQArgChangeParamRefValuesVisitor visitor(name, QString(), kind);
   copy->visit(&visitor);
   return copy;
 }
 
-FWECommand* paramCommandFor(const QModelIndex& row, KxQMap* map)
+FWECommand *paramCommandFor(const QModelIndex &row, KxQMap *map)
 {
-  auto* task = static_cast<KxQTaskData*>(
-    row.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  auto *task = static_cast<KxQTaskData *>(
+      row.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
   if (task == nullptr)
     return nullptr;
   int kind = KxQConfigData::REFERENCE_NONE;
@@ -84,20 +84,20 @@ FWECommand* paramCommandFor(const QModelIndex& row, KxQMap* map)
   const QString name = task->className();
   // The row's model belongs to a parameter model, which belongs to the
   // task or map object whose parameters hold the reference.
-  QObject* owner = nullptr;
-  if (const QAbstractItemModel* model = row.model())
-    if (QObject* paramModel = model->QObject::parent())
+  QObject *owner = nullptr;
+  if (const QAbstractItemModel *model = row.model())
+    if (QObject *paramModel = model->QObject::parent())
       owner = paramModel->parent();
   const int listType = row.data(KxQTaskModelInterface::TASK_PARENTLIST_LIST_TYPE_ROLE).toInt();
   if (listType == HELD_BY_TASK_PARAMS)
   {
-    auto* owningTask = qobject_cast<KxQTaskData*>(owner);
+    auto *owningTask = qobject_cast<KxQTaskData *>(owner);
     if (!KXQ_ASSERT_TEXT((owningTask != NULL) && (owningTask->params() != NULL),
                          "(owningTask != NULL) && (owningTask->params() != NULL)", UNIT))
       return nullptr;
-    KxQTaskModel* ownerModel = KxQTaskData::findTaskModel(owningTask);
+    KxQTaskModel *ownerModel = KxQTaskData::findTaskModel(owningTask);
     const QModelIndex owningIndex =
-      ownerModel != nullptr ? ownerModel->indexForTask(owningTask) : QModelIndex();
+        ownerModel != nullptr ? ownerModel->indexForTask(owningTask) : QModelIndex();
     if (!KXQ_ASSERT_TEXT(owningIndex.isValid(), "owningIndex.isValid()", UNIT))
       return nullptr;
     std::unique_ptr<KxQArgModel> copy(clearedParams(owningTask->params(), name, kind));
@@ -105,7 +105,7 @@ FWECommand* paramCommandFor(const QModelIndex& row, KxQMap* map)
   }
   if (listType == HELD_BY_OBJECT_PARAMS)
   {
-    auto* owningCoord = qobject_cast<KxQCoordDataSubject*>(owner);
+    auto *owningCoord = qobject_cast<KxQCoordDataSubject *>(owner);
     if (!KXQ_ASSERT_TEXT((owningCoord != NULL) && (owningCoord->params() != NULL),
                          "(owningCoord != NULL) && (owningCoord->params() != NULL)", UNIT))
       return nullptr;
@@ -118,24 +118,23 @@ FWECommand* paramCommandFor(const QModelIndex& row, KxQMap* map)
 }
 } // namespace
 
-
-QList<FWECommand*> FWEActionsTasks::removeReferencedTasks(const QModelIndexList& rows, KxQMap* map)
+QList<FWECommand *> FWEActionsTasks::removeReferencedTasks(const QModelIndexList &rows, KxQMap *map)
 {
   QList<QPersistentModelIndex> sorted;
-  for (const QModelIndex& row : rows)
+  for (const QModelIndex &row : rows)
     sorted.append(QPersistentModelIndex(row));
   std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const QPersistentModelIndex& a, const QPersistentModelIndex& b)
+                   [](const QPersistentModelIndex &a, const QPersistentModelIndex &b)
                    { return a.row() > b.row(); });
-  QList<FWECommand*> commands;
-  for (const QPersistentModelIndex& persistent : sorted)
+  QList<FWECommand *> commands;
+  for (const QPersistentModelIndex &persistent : sorted)
   {
     const QModelIndex row = persistent;
     if (!KXQ_ASSERT_TEXT(row.isValid(), "index.isValid()", UNIT))
       continue;
-    FWECommand* command = nullptr;
+    FWECommand *command = nullptr;
     if (row.parent().isValid())
-      command = new FWECmdTaskListRemove(row.parent(), row.row(), QList<FWECommand*>());
+      command = new FWECmdTaskListRemove(row.parent(), row.row(), QList<FWECommand *>());
     else
       command = paramCommandFor(row, map);
     if (command != nullptr)
@@ -150,21 +149,21 @@ namespace
 {
 typedef KxQTaskModelInterface TaskRoles;
 
-KxQTaskData* actionsTaskAt(const QModelIndex& index)
+KxQTaskData *actionsTaskAt(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(index.data(TaskRoles::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(index.data(TaskRoles::TASK_POINTER_ROLE).value<void *>());
 }
 } // namespace
 
-FWEActionsTasks::FWEActionsTasks(const QModelIndex& rootIndex, FWEEditMapWindow* mapWindow,
-                                 FWEUndoStack* undoStack, QObject* parent)
-  : KxQActionSet(parent), myTaskTreeView(qobject_cast<KxQTaskTreeView*>(parent)),
-    myActionGroup(new QActionGroup(this)), myNewTaskCounter(0),
-    myRootIndex(KxQTaskModel::toTaskModelIndex(rootIndex)), myListType(-1), myMapToolkitId(0),
-    myUndoStackPtr(undoStack), myMapWindowPtr(mapWindow), myIsNewMacroStarted(false),
-    myNewTaskSerial(0), myNewAction(nullptr), myEditAction(nullptr),
-    myDescriptionAction(nullptr), myCutAction(nullptr), myDuplicateAction(nullptr),
-    myPropertiesAction(nullptr), myRenameAction(nullptr), mySwitchToEditAction(nullptr)
+FWEActionsTasks::FWEActionsTasks(const QModelIndex &rootIndex, FWEEditMapWindow *mapWindow,
+                                 FWEUndoStack *undoStack, QObject *parent)
+    : KxQActionSet(parent), myTaskTreeView(qobject_cast<KxQTaskTreeView *>(parent)),
+      myActionGroup(new QActionGroup(this)), myNewTaskCounter(0),
+      myRootIndex(KxQTaskModel::toTaskModelIndex(rootIndex)), myListType(-1), myMapToolkitId(0),
+      myUndoStackPtr(undoStack), myMapWindowPtr(mapWindow), myIsNewMacroStarted(false),
+      myNewTaskSerial(0), myNewAction(nullptr), myEditAction(nullptr), myDescriptionAction(nullptr),
+      myCutAction(nullptr), myDuplicateAction(nullptr), myPropertiesAction(nullptr),
+      myRenameAction(nullptr), mySwitchToEditAction(nullptr)
 {
   myActionGroup->setExclusive(false);
   myMapToolkitId = rootIndex.data(TaskRoles::MAP_TOOLKIT_ID_ROLE).toInt();
@@ -188,12 +187,12 @@ FWEActionsTasks::~FWEActionsTasks()
   delete myEditDialog.data();
 }
 
-KxQAction* FWEActionsTasks::makeAction(KxQAction** slot, const QString& text,
-                                       const char* objectName, const char* member)
+KxQAction *FWEActionsTasks::makeAction(KxQAction **slot, const QString &text,
+                                       const char *objectName, const char *member)
 {
   if (*slot == nullptr)
   {
-    auto* action = new KxQAction(text, QKeySequence(), parent(), objectName);
+    auto *action = new KxQAction(text, QKeySequence(), parent(), objectName);
     action->setObjectName(QString::fromLatin1(objectName));
     connect(action, SIGNAL(triggered()), this, member);
     myActionGroup->addAction(action);
@@ -202,51 +201,51 @@ KxQAction* FWEActionsTasks::makeAction(KxQAction** slot, const QString& text,
   return *slot;
 }
 
-KxQAction* FWEActionsTasks::newAction()
+KxQAction *FWEActionsTasks::newAction()
 {
   return makeAction(&myNewAction, tr("New"), "NewAction", SLOT(handleNew()));
 }
 
-KxQAction* FWEActionsTasks::editAction()
+KxQAction *FWEActionsTasks::editAction()
 {
   return makeAction(&myEditAction, tr("Edit"), "EditAction", SLOT(handleEdit()));
 }
 
-KxQAction* FWEActionsTasks::descriptionAction()
+KxQAction *FWEActionsTasks::descriptionAction()
 {
   return makeAction(&myDescriptionAction, tr("Description"), "DescriptionAction",
                     SLOT(handleDescription()));
 }
 
-KxQAction* FWEActionsTasks::cutAction()
+KxQAction *FWEActionsTasks::cutAction()
 {
   return makeAction(&myCutAction, tr("Cut"), "CutAction", SLOT(handleCut()));
 }
 
-KxQAction* FWEActionsTasks::duplicateAction()
+KxQAction *FWEActionsTasks::duplicateAction()
 {
   return makeAction(&myDuplicateAction, tr("Duplicate"), "DuplicateAction",
                     SLOT(handleDuplicate()));
 }
 
-KxQAction* FWEActionsTasks::propertiesAction()
+KxQAction *FWEActionsTasks::propertiesAction()
 {
   return makeAction(&myPropertiesAction, tr("Properties"), "PropertiesAction",
                     SLOT(handleProperties()));
 }
 
-KxQAction* FWEActionsTasks::renameAction()
+KxQAction *FWEActionsTasks::renameAction()
 {
   return makeAction(&myRenameAction, tr("Rename"), "RenameAction", SLOT(handleRename()));
 }
 
-KxQAction* FWEActionsTasks::switchToEditAction()
+KxQAction *FWEActionsTasks::switchToEditAction()
 {
   return makeAction(&mySwitchToEditAction, tr("Switch to edit"), "SwitchToEditAction",
                     SLOT(handleSwitchToEdit()));
 }
 
-FWETaskParamsEditDialog* FWEActionsTasks::editDialog() const
+FWETaskParamsEditDialog *FWEActionsTasks::editDialog() const
 {
   return myEditDialog.data();
 }
@@ -266,10 +265,10 @@ bool FWEActionsTasks::isNewMacroStarted() const
   return myIsNewMacroStarted;
 }
 
-KxQMapData* FWEActionsTasks::mapData()
+KxQMapData *FWEActionsTasks::mapData()
 {
-  KxQRobotToolkit* toolkit = myMapToolkitId != 0 ? KxQRobotToolkit::getIt(myMapToolkitId) : nullptr;
-  KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit *toolkit = myMapToolkitId != 0 ? KxQRobotToolkit::getIt(myMapToolkitId) : nullptr;
+  KxQMapData *data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
   // A map window's own map when no toolkit gives one.
   if (data == nullptr && myMapWindowPtr)
     data = myMapWindowPtr->mapData();
@@ -278,8 +277,8 @@ KxQMapData* FWEActionsTasks::mapData()
 
 QModelIndex FWEActionsTasks::listRoot(int type)
 {
-  KxQMapData* data = mapData();
-  KxQTaskModel* model = data != nullptr ? data->taskModel() : nullptr;
+  KxQMapData *data = mapData();
+  KxQTaskModel *model = data != nullptr ? data->taskModel() : nullptr;
   return model != nullptr ? model->indexForListType(type) : QModelIndex();
 }
 
@@ -290,15 +289,15 @@ QModelIndex FWEActionsTasks::rootIndex()
   return myRootIndex;
 }
 
-KxQTaskListData* FWEActionsTasks::rootTaskList()
+KxQTaskListData *FWEActionsTasks::rootTaskList()
 {
-  KxQTaskData* task = actionsTaskAt(rootIndex());
+  KxQTaskData *task = actionsTaskAt(rootIndex());
   return task != nullptr ? task->taskList(0) : nullptr;
 }
 
-QModelIndex FWEActionsTasks::toTaskModel(const QModelIndex& viewIndex)
+QModelIndex FWEActionsTasks::toTaskModel(const QModelIndex &viewIndex)
 {
-  auto* view = qobject_cast<KxQTaskTreeView*>(parent());
+  auto *view = qobject_cast<KxQTaskTreeView *>(parent());
   if (!KXQ_ASSERT_TEXT(view != NULL, "view != NULL", UNIT))
     return QModelIndex();
   return view->mapToTaskModel(viewIndex);
@@ -338,13 +337,13 @@ void FWEActionsTasks::handleNew()
 
 void FWEActionsTasks::createNewTask(bool isTemplate)
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (!KXQ_ASSERT_TEXT(data != NULL, "mapData() != NULL", UNIT))
     return;
   const QModelIndex root = rootIndex();
   if (!root.isValid())
     return;
-  KxQTaskListData* taskList = rootTaskList();
+  KxQTaskListData *taskList = rootTaskList();
   if (!KXQ_ASSERT_TEXT(taskList != NULL, "taskList != NULL", UNIT))
     return;
   QString base = root.sibling(root.row(), TaskRoles::TASK_DESCRIPTION_COLUMN).data().toString();
@@ -357,7 +356,7 @@ void FWEActionsTasks::createNewTask(bool isTemplate)
     name = QStringLiteral("%1%2").arg(base).arg(myNewTaskCounter);
   } while (taskList->findTask(name, false) != nullptr);
 
-  KxQTaskData* task = nullptr;
+  KxQTaskData *task = nullptr;
   if (myListType == KxQMapData::MACRO_TASK_LIST)
   {
     if (isTemplate)
@@ -383,15 +382,16 @@ void FWEActionsTasks::createNewTask(bool isTemplate)
   // refused or filtered out) the macro still ends on the next turn.
   const int serial = myNewTaskSerial;
   QMetaObject::invokeMethod(
-    this,
-    [this, serial] {
-      if (serial == myNewTaskSerial)
-        endUnseenNewTask();
-    },
-    Qt::QueuedConnection);
+      this,
+      [this, serial]
+      {
+        if (serial == myNewTaskSerial)
+          endUnseenNewTask();
+      },
+      Qt::QueuedConnection);
 }
 
-void FWEActionsTasks::beginNewTaskMacro(const QString& name)
+void FWEActionsTasks::beginNewTaskMacro(const QString &name)
 {
   if (!KXQ_ASSERT_TEXT(!myIsNewMacroStarted, "!myIsNewMacroStarted", UNIT))
     return;
@@ -416,20 +416,20 @@ void FWEActionsTasks::endUnseenNewTask()
   finishNewTask();
 }
 
-void FWEActionsTasks::postTaskInsertEvent(QObject* receiver, const QModelIndex& parent, int row)
+void FWEActionsTasks::postTaskInsertEvent(QObject *receiver, const QModelIndex &parent, int row)
 {
   if (receiver != nullptr)
     QCoreApplication::postEvent(receiver, new FWETaskInsertEvent(parent, row));
 }
 
-void FWEActionsTasks::customEvent(QEvent* event)
+void FWEActionsTasks::customEvent(QEvent *event)
 {
   if (static_cast<int>(event->type()) != FWETaskInsertEvent::TYPE)
   {
     KxQActionSet::customEvent(event);
     return;
   }
-  auto* insert = static_cast<FWETaskInsertEvent*>(event);
+  auto *insert = static_cast<FWETaskInsertEvent *>(event);
   if (!myIsNewMacroStarted)
     return;
   if (!KXQ_ASSERT_TEXT(myTaskTreeView != NULL, "myTaskTreeView != NULL", UNIT))
@@ -437,17 +437,17 @@ void FWEActionsTasks::customEvent(QEvent* event)
   // From here on the New belongs to this event: no queued end takes it.
   ++myNewTaskSerial;
   const QModelIndex parentIndex = insert->parentIndex();
-  const QAbstractItemModel* model = parentIndex.model();
+  const QAbstractItemModel *model = parentIndex.model();
   const QModelIndex row =
-    model != nullptr ? model->index(insert->row(), 0, parentIndex) : QModelIndex();
+      model != nullptr ? model->index(insert->row(), 0, parentIndex) : QModelIndex();
   if (row.isValid())
   {
     if (row.data(TaskRoles::IS_TASK_MACRO_TEMPLATE_ROLE).toBool())
       openEditDialog(toTaskModel(row), true, QModelIndex());
     else if (myTaskTreeView->selectionModel() != nullptr)
     {
-      myTaskTreeView->selectionModel()->select(
-        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      myTaskTreeView->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
       myTaskTreeView->setCurrentIndex(row);
       handleRename();
     }
@@ -459,7 +459,7 @@ void FWEActionsTasks::customEvent(QEvent* event)
 
 // ---------------------------------------------------------------- delete
 
-bool FWEActionsTasks::canRemoveTask(const QModelIndex& index)
+bool FWEActionsTasks::canRemoveTask(const QModelIndex &index)
 {
   const QModelIndex parentRow = index.parent();
   if (!parentRow.isValid())
@@ -487,7 +487,7 @@ void FWEActionsTasks::deleteSelectedTasks()
   if (!KXQ_ASSERT_TEXT(mapData() != NULL && myMapWindowPtr, "mapData() && (myMapWindowPtr)", UNIT))
     return;
   QList<QPersistentModelIndex> rows;
-  for (const QModelIndex& index : selectedRows())
+  for (const QModelIndex &index : selectedRows())
     rows.append(QPersistentModelIndex(index));
   if (!myUndoStackPtr || rows.isEmpty())
   {
@@ -497,7 +497,7 @@ void FWEActionsTasks::deleteSelectedTasks()
   myUndoStackPtr->beginMacro(tr("Delete tasks"));
   const int before = myUndoStackPtr->qUndoStack()->count();
   bool isChanged = false;
-  for (const QPersistentModelIndex& row : rows)
+  for (const QPersistentModelIndex &row : rows)
     if (row.isValid() && canRemoveTask(row))
       isChanged = removeTaskRow(toTaskModel(row)) || isChanged;
   // A delete declined everywhere leaves no empty step behind.
@@ -507,7 +507,7 @@ void FWEActionsTasks::deleteSelectedTasks()
     myUndoStackPtr->cancelMacro();
 }
 
-bool FWEActionsTasks::removeTaskRow(const QModelIndex& taskIndex)
+bool FWEActionsTasks::removeTaskRow(const QModelIndex &taskIndex)
 {
   QModelIndexList collected;
   bool isChanged = false;
@@ -517,10 +517,10 @@ bool FWEActionsTasks::removeTaskRow(const QModelIndex& taskIndex)
     const int depth = taskIndex.data(TaskRoles::TASK_DEPTH_ROLE).toInt();
     const QModelIndex parentRow = taskIndex.parent();
     const int parentListType = parentRow.data(TaskRoles::TASK_LIST_TYPE_ROLE).toInt();
-    QList<FWECommand*> references;
+    QList<FWECommand *> references;
     bool isRemove = true;
-    if (isMacro && (myListType == KxQMapData::MACRO_TASK_LIST ||
-                    myListType == KxQMapData::ROUTE_LIST))
+    if (isMacro &&
+        (myListType == KxQMapData::MACRO_TASK_LIST || myListType == KxQMapData::ROUTE_LIST))
       isRemove = confirmReferencesRemoval(taskIndex, &references);
     else if (taskIndex.data(TaskRoles::IS_TASK_GOAL_ROLE).toBool() && depth == 1 &&
              parentListType >= 0)
@@ -548,44 +548,44 @@ bool FWEActionsTasks::removeTaskRow(const QModelIndex& taskIndex)
   return isChanged || !collected.isEmpty();
 }
 
-bool FWEActionsTasks::deleteGoalMapItem(const QModelIndex& index)
+bool FWEActionsTasks::deleteGoalMapItem(const QModelIndex &index)
 {
   return myMapWindowPtr && myMapWindowPtr->deleteCoordItem(index);
 }
 
-bool FWEActionsTasks::deleteSpecialMapItem(const QModelIndex& index)
+bool FWEActionsTasks::deleteSpecialMapItem(const QModelIndex &index)
 {
   return myMapWindowPtr && myMapWindowPtr->deleteCoordItem(index);
 }
 
-void FWEActionsTasks::deleteCoordObjects(const QModelIndexList& rows)
+void FWEActionsTasks::deleteCoordObjects(const QModelIndexList &rows)
 {
-  QList<KxQCoordDataSubject*> objects;
-  for (const QModelIndex& row : rows)
+  QList<KxQCoordDataSubject *> objects;
+  for (const QModelIndex &row : rows)
   {
-    auto* coordTask = qobject_cast<KxQCoordTaskData*>(actionsTaskAt(row));
+    auto *coordTask = qobject_cast<KxQCoordTaskData *>(actionsTaskAt(row));
     if (coordTask != nullptr && coordTask->coordData() != nullptr)
       objects.append(coordTask->coordData());
   }
   if (objects.isEmpty() || !myMapWindowPtr || myMapWindowPtr->mapViewWidget() == nullptr)
     return;
-  FWEUndoStack* stack = FWEUndoStack::getIt();
+  FWEUndoStack *stack = FWEUndoStack::getIt();
   if (stack == nullptr)
     stack = myUndoStackPtr.data();
   if (stack != nullptr)
     stack->push(new FWECmdMapItemDelete(myMapWindowPtr->mapViewWidget()->map(), objects));
 }
 
-bool FWEActionsTasks::confirmReferencesRemoval(const QModelIndex& index,
-                                               QList<FWECommand*>* commands)
+bool FWEActionsTasks::confirmReferencesRemoval(const QModelIndex &index,
+                                               QList<FWECommand *> *commands)
 {
-  KxQTaskData* task = actionsTaskAt(index);
+  KxQTaskData *task = actionsTaskAt(index);
   if (task == nullptr)
     return true;
-  auto* model = qobject_cast<KxQTaskModel*>(static_cast<QAbstractItemModel*>(
-    index.data(TaskRoles::TASK_MODEL_ROLE).value<void*>()));
+  auto *model = qobject_cast<KxQTaskModel *>(
+      static_cast<QAbstractItemModel *>(index.data(TaskRoles::TASK_MODEL_ROLE).value<void *>()));
   if (model == nullptr)
-    model = qobject_cast<KxQTaskModel*>(const_cast<QAbstractItemModel*>(index.model()));
+    model = qobject_cast<KxQTaskModel *>(const_cast<QAbstractItemModel *>(index.model()));
   if (!KXQ_ASSERT_TEXT(model != NULL, "theModel != NULL", UNIT))
     return false;
   const QModelIndexList referencing = model->referencingTaskIndexes(index);
@@ -594,7 +594,7 @@ bool FWEActionsTasks::confirmReferencesRemoval(const QModelIndex& index,
   QStringList names;
   QString listText;
   QModelIndexList toRemove;
-  for (const QModelIndex& row : referencing)
+  for (const QModelIndex &row : referencing)
   {
     const QString ownName = row.sibling(row.row(), 0).data().toString();
     QString container;
@@ -613,8 +613,8 @@ bool FWEActionsTasks::confirmReferencesRemoval(const QModelIndex& index,
       container = ownName;
       if (row.data(TaskRoles::TASK_PARENTLIST_LIST_TYPE_ROLE).toInt() == -2 &&
           row.model() != nullptr)
-        if (auto* params = qobject_cast<KxQArgModel*>(row.model()->QObject::parent()))
-          if (auto* owner = qobject_cast<KxQTaskData*>(params->QObject::parent()))
+        if (auto *params = qobject_cast<KxQArgModel *>(row.model()->QObject::parent()))
+          if (auto *owner = qobject_cast<KxQTaskData *>(params->QObject::parent()))
             container = owner->className();
     }
     if (!names.contains(container))
@@ -628,23 +628,23 @@ bool FWEActionsTasks::confirmReferencesRemoval(const QModelIndex& index,
   if (toRemove.isEmpty())
     return true;
 
-  QWidget* parentWidget = qobject_cast<QWidget*>(parent());
+  QWidget *parentWidget = qobject_cast<QWidget *>(parent());
   const QString display = index.sibling(index.row(), 0).data().toString();
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
                   tr("The %1 \"%2\" will also be deleted\nfrom the following lists:\n%3\n"
                      "Continue to delete \"%4\"?")
-                    .arg(index.parent().data().toString().toLower(), display, listText, display),
+                      .arg(index.parent().data().toString().toLower(), display, listText, display),
                   QMessageBox::NoButton, parentWidget);
   // Task names come from map files.
   KxQ::showAsPlainText(&box);
-  QPushButton* continueButton = box.addButton(tr("Continue"), QMessageBox::AcceptRole);
-  QPushButton* cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+  QPushButton *continueButton = box.addButton(tr("Continue"), QMessageBox::AcceptRole);
+  QPushButton *cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(cancelButton);
   box.setEscapeButton(cancelButton);
   box.exec();
   if (box.clickedButton() != continueButton)
     return false;
-  KxQMap* scene = nullptr;
+  KxQMap *scene = nullptr;
   if (myMapWindowPtr && myMapWindowPtr->mapViewWidget() != nullptr)
     scene = myMapWindowPtr->mapViewWidget()->map();
   *commands = removeReferencedTasks(toRemove, scene);
@@ -661,8 +661,8 @@ void FWEActionsTasks::handleDuplicate()
     FWEGui::beep();
     return;
   }
-  KxQTaskData* task = actionsTaskAt(rows.first());
-  KxQTaskListData* taskList = rootTaskList();
+  KxQTaskData *task = actionsTaskAt(rows.first());
+  KxQTaskListData *taskList = rootTaskList();
   if (!KXQ_ASSERT_TEXT((task != NULL) && (taskList != NULL), "(task != NULL) && (taskList != NULL)",
                        UNIT))
   {
@@ -672,31 +672,31 @@ void FWEActionsTasks::handleDuplicate()
   duplicateTasks(rows);
 }
 
-void FWEActionsTasks::duplicateTasks(const QModelIndexList& rows)
+void FWEActionsTasks::duplicateTasks(const QModelIndexList &rows)
 {
   if (!KXQ_ASSERT_TEXT(mapData() != NULL && myMapWindowPtr, "mapData() && (myMapWindowPtr)", UNIT))
     return;
   QList<QPersistentModelIndex> persistent;
-  for (const QModelIndex& row : rows)
+  for (const QModelIndex &row : rows)
     persistent.append(QPersistentModelIndex(row));
   myUndoStackPtr->beginMacro(tr("Duplicate tasks"));
-  KxQTaskListData* previousList = nullptr;
+  KxQTaskListData *previousList = nullptr;
   int position = -1;
   bool isFirst = true;
-  for (const QPersistentModelIndex& row : persistent)
+  for (const QPersistentModelIndex &row : persistent)
   {
     if (!row.isValid() || !canRemoveTask(row))
       continue;
-    KxQTaskData* task = actionsTaskAt(row);
+    KxQTaskData *task = actionsTaskAt(row);
     if (!KXQ_ASSERT_TEXT((task != NULL) && (task->parentTaskList() != NULL),
                          "(task != NULL) && (task->parentTaskList() != NULL)", UNIT))
       continue;
-    KxQTaskListData* list = task->parentTaskList();
+    KxQTaskListData *list = task->parentTaskList();
     if (isFirst || list != previousList)
       position = list->indexOf(task);
     isFirst = false;
     previousList = list;
-    KxQTaskData* copy = task->clone();
+    KxQTaskData *copy = task->clone();
     if (!KXQ_ASSERT_TEXT(copy != NULL, "clonedTask != NULL", UNIT))
       continue;
     if (row.data(TaskRoles::IS_TASK_MACRO_ROLE).toBool() &&
@@ -744,16 +744,16 @@ void FWEActionsTasks::handleDescription()
     openEditDialog(toTaskModel(rows.first()), false, QModelIndex());
 }
 
-int FWEActionsTasks::openEditDialog(const QModelIndex& taskIndex, bool isEditable,
-                                    const QModelIndex& container)
+int FWEActionsTasks::openEditDialog(const QModelIndex &taskIndex, bool isEditable,
+                                    const QModelIndex &container)
 {
   if (!myEditDialog)
     myEditDialog = new FWETaskParamsEditDialog(myMapWindowPtr.data(), myUndoStackPtr.data(),
-                                               qobject_cast<QWidget*>(parent()));
-  KxQTaskListData* taskList = nullptr;
+                                               qobject_cast<QWidget *>(parent()));
+  KxQTaskListData *taskList = nullptr;
   if (container.isValid())
   {
-    KxQTaskData* containerTask = actionsTaskAt(container);
+    KxQTaskData *containerTask = actionsTaskAt(container);
     taskList = containerTask != nullptr ? containerTask->taskList(0) : nullptr;
   }
   else
@@ -765,15 +765,15 @@ int FWEActionsTasks::openEditDialog(const QModelIndex& taskIndex, bool isEditabl
 void FWEActionsTasks::handleProperties()
 {
   const QModelIndexList rows = selectedRows();
-  auto* coordTask =
-    rows.isEmpty() ? nullptr : qobject_cast<KxQCoordTaskData*>(actionsTaskAt(rows.first()));
-  FWEEditDialogMapItem* dialog = myMapWindowPtr ? myMapWindowPtr->editItemDialog() : nullptr;
+  auto *coordTask =
+      rows.isEmpty() ? nullptr : qobject_cast<KxQCoordTaskData *>(actionsTaskAt(rows.first()));
+  FWEEditDialogMapItem *dialog = myMapWindowPtr ? myMapWindowPtr->editItemDialog() : nullptr;
   if (coordTask == nullptr || coordTask->coordData() == nullptr || dialog == nullptr)
   {
     FWEGui::beep();
     return;
   }
-  KxQCoordDataSubject* object = coordTask->coordData();
+  KxQCoordDataSubject *object = coordTask->coordData();
   if (rows.first().data(TaskRoles::IS_ROW_ACTIVE_ROLE).toBool())
   {
     const KxQDoubleRect bounds = object->boundingRect();
@@ -783,11 +783,11 @@ void FWEActionsTasks::handleProperties()
     return;
   }
   QMessageBox box(
-    QMessageBox::Information, KxQEnv::getIt()->appName(),
-    tr("%1 is a %2.  These map objects are currently inactive and cannot be edited.  They may "
-       "be activated in the future by the robot server depending on its configuration.")
-      .arg(object->tag(), object->type()),
-    QMessageBox::Ok, FWEMainWindowServices::existingWindow());
+      QMessageBox::Information, KxQEnv::getIt()->appName(),
+      tr("%1 is a %2.  These map objects are currently inactive and cannot be edited.  They may "
+         "be activated in the future by the robot server depending on its configuration.")
+          .arg(object->tag(), object->type()),
+      QMessageBox::Ok, FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEActionsTasksInactiveBox"));
   // The tag and the type come from the map file.
   KxQ::showAsPlainText(&box);
@@ -800,7 +800,7 @@ void FWEActionsTasks::handleRename()
   if (rows.isEmpty() || myTaskTreeView == nullptr)
     return;
   const QModelIndex row = rows.first();
-  auto* model = const_cast<QAbstractItemModel*>(row.model());
+  auto *model = const_cast<QAbstractItemModel *>(row.model());
   model->setData(row, true, TaskRoles::IS_DISPLAY_VIEW_ITEM_EDITABLE);
   myTaskTreeView->edit(row);
   model->setData(row, false, TaskRoles::IS_DISPLAY_VIEW_ITEM_EDITABLE);
@@ -838,7 +838,7 @@ void FWEActionsTasks::switchToEdit()
   while (holder.isValid() && !toTaskModel(holder).isValid())
     holder = holder.parent();
   const QString name =
-    holder.sibling(holder.row(), TaskRoles::TASK_TASKNAME_COLUMN).data().toString();
+      holder.sibling(holder.row(), TaskRoles::TASK_TASKNAME_COLUMN).data().toString();
   if (mapData() != nullptr &&
       (name == QLatin1String("_everyBefore") || name == QLatin1String("_everyAfter")))
   {
@@ -848,7 +848,7 @@ void FWEActionsTasks::switchToEdit()
   }
   if (name == QLatin1String("before this goal") || name == QLatin1String("after this goal"))
   {
-    auto* goalTask = qobject_cast<KxQGoalTaskData*>(actionsTaskAt(holder.parent()));
+    auto *goalTask = qobject_cast<KxQGoalTaskData *>(actionsTaskAt(holder.parent()));
     if (goalTask != nullptr && goalTask->goal() != nullptr)
     {
       emit switchTo(listRoot(KxQMapData::GOAL_LIST), goalTask->taskName(), toTaskModel(holder),
@@ -865,6 +865,6 @@ void FWEActionsTasks::switchToEdit()
     type = KxQMapData::SPECIAL_TASK_LIST;
   else
     KXQ_ASSERT_TEXT(false, "false", UNIT);
-  emit switchTo(type >= 0 ? listRoot(type) : QModelIndex(), type >= 0 ? holder.data().toString() : name,
-                QModelIndex(), QModelIndex());
+  emit switchTo(type >= 0 ? listRoot(type) : QModelIndex(),
+                type >= 0 ? holder.data().toString() : name, QModelIndex(), QModelIndex());
 }

@@ -40,7 +40,7 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEPaneTasks";
+const char *const UNIT = "FWEGui/FWEPaneTasks";
 typedef KxQTaskModelInterface PaneRoles;
 
 /// One tab of the pane: where, which list, how deep drags go, which rows.
@@ -53,13 +53,10 @@ struct PaneTab
 };
 
 const PaneTab PANE_TABS[] = {
-  {true, KxQMapData::ROBOT_TASK_LIST, 0, 1},
-  {true, KxQMapData::GOAL_LIST, 0, 0x90},
-  {true, KxQMapData::MACRO_TASK_LIST, 0, 0},
-  {false, KxQMapData::ROUTE_LIST, 1, 0x55},
-  {false, KxQMapData::GOAL_LIST, 2, 0xA0},
-  {false, KxQMapData::MACRO_TASK_LIST, 1, 0x55},
-  {false, KxQMapData::SPECIAL_TASK_LIST, 2, 0},
+    {true, KxQMapData::ROBOT_TASK_LIST, 0, 1},    {true, KxQMapData::GOAL_LIST, 0, 0x90},
+    {true, KxQMapData::MACRO_TASK_LIST, 0, 0},    {false, KxQMapData::ROUTE_LIST, 1, 0x55},
+    {false, KxQMapData::GOAL_LIST, 2, 0xA0},      {false, KxQMapData::MACRO_TASK_LIST, 1, 0x55},
+    {false, KxQMapData::SPECIAL_TASK_LIST, 2, 0},
 };
 
 const int SOURCE_LIST_TYPES[] = {KxQMapData::ROBOT_TASK_LIST, KxQMapData::GOAL_LIST,
@@ -67,9 +64,9 @@ const int SOURCE_LIST_TYPES[] = {KxQMapData::ROBOT_TASK_LIST, KxQMapData::GOAL_L
 const int TARGET_LIST_TYPES[] = {KxQMapData::ROUTE_LIST, KxQMapData::GOAL_LIST,
                                  KxQMapData::MACRO_TASK_LIST, KxQMapData::SPECIAL_TASK_LIST};
 
-QLabel* paneHeading(const QString& text, QWidget* parent)
+QLabel *paneHeading(const QString &text, QWidget *parent)
 {
-  auto* label = new QLabel(text, parent);
+  auto *label = new QLabel(text, parent);
   QFont font = label->font();
   font.setWeight(75);
   font.setUnderline(true);
@@ -79,27 +76,26 @@ QLabel* paneHeading(const QString& text, QWidget* parent)
 }
 } // namespace
 
-FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
-                           FWETaskUndoProxyModel* undoProxyModel, QWidget* parent,
-                           const char* name)
-  : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Tasks"),
-    myMapWindow(mapWindow), myUndoStackPtr(undoStack), mySourceTab(nullptr),
-    myTargetTab(nullptr), myArrowButton(nullptr), myNewButton(nullptr), myNewMenu(nullptr),
-    myQuickPickButton(nullptr), myUndoProxyModel(undoProxyModel), myIsTargetInsertable(false)
+FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow *mapWindow, FWEUndoStack *undoStack,
+                           FWETaskUndoProxyModel *undoProxyModel, QWidget *parent, const char *name)
+    : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Tasks"),
+      myMapWindow(mapWindow), myUndoStackPtr(undoStack), mySourceTab(nullptr), myTargetTab(nullptr),
+      myArrowButton(nullptr), myNewButton(nullptr), myNewMenu(nullptr), myQuickPickButton(nullptr),
+      myUndoProxyModel(undoProxyModel), myIsTargetInsertable(false)
 {
   setObjectName(QString::fromLatin1(name != nullptr ? name : "Map Tasks"));
   if (!KXQ_ASSERT_TEXT((mapWindow != NULL) && (mapWindow->mapViewWidget() != NULL) &&
-                         (mapWindow->mapViewWidget()->map() != NULL),
+                           (mapWindow->mapViewWidget()->map() != NULL),
                        "(mapWindow != NULL) && (mapWindow->mapView() != NULL) && "
                        "(mapWindow->mapView()->map() != NULL)",
                        UNIT))
     return;
   if (!KXQ_ASSERT_TEXT(myUndoProxyModel != NULL, "myUndoProxyModel != NULL", UNIT))
     return;
-  KxQMapViewWidget* view = mapWindow->mapViewWidget();
+  KxQMapViewWidget *view = mapWindow->mapViewWidget();
   myMapDataPtr = view->mapData();
 
-  auto* grid = new QGridLayout(this);
+  auto *grid = new QGridLayout(this);
   grid->setContentsMargins(5, 5, 5, 5);
   grid->setSpacing(2);
   grid->setSizeConstraint(QLayout::SetNoConstraint);
@@ -109,24 +105,26 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
   myTargetTab = new FWETabWidget(this, "Editable Lists");
   myArrowButton = new QToolButton(this);
   myArrowButton->setObjectName(QStringLiteral("BuildArrowButton"));
-  myArrowButton->setIcon(KxQEnv::getIt()->icon(QStringLiteral("arrow.png"), QStringLiteral("tasks/")));
+  myArrowButton->setIcon(
+      KxQEnv::getIt()->icon(QStringLiteral("arrow.png"), QStringLiteral("tasks/")));
   myArrowButton->setFocusPolicy(Qt::StrongFocus);
   grid->addWidget(mySourceTab, 1, 1);
   grid->addWidget(myArrowButton, 1, 2, Qt::AlignCenter);
   grid->addWidget(myTargetTab, 1, 3);
   grid->setRowMinimumHeight(2, 2);
 
-  for (const PaneTab& tab : PANE_TABS)
+  for (const PaneTab &tab : PANE_TABS)
     addTaskTab(tab.isSource ? mySourceTab : myTargetTab, tab.listType, tab.isSource, tab.dragDepth,
                tab.visibilityFlags);
 
-  auto* row = new QWidget(this);
-  auto* rowLayout = new QHBoxLayout(row);
+  auto *row = new QWidget(this);
+  auto *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->setSpacing(15);
   myNewButton = new KxQButtonWithPopup(row, "NewButton");
   myNewButton->setObjectName(QStringLiteral("NewButton"));
-  const QIcon newIcon = KxQEnv::getIt()->icon(QStringLiteral("new_route.png"), QStringLiteral("tasks/"));
+  const QIcon newIcon =
+      KxQEnv::getIt()->icon(QStringLiteral("new_route.png"), QStringLiteral("tasks/"));
   myNewButton->setIcon(newIcon);
   myNewButton->setText(tr("New"));
   myNewButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -141,7 +139,7 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
   myQuickPickButton = new QToolButton(row);
   myQuickPickButton->setObjectName(QStringLiteral("QuickPickButton"));
   myQuickPickButton->setIcon(
-    KxQEnv::getIt()->icon(QStringLiteral("pick_goals.png"), QStringLiteral("tasks/")));
+      KxQEnv::getIt()->icon(QStringLiteral("pick_goals.png"), QStringLiteral("tasks/")));
   myQuickPickButton->setCheckable(true);
   myQuickPickButton->setFocusPolicy(Qt::StrongFocus);
   myQuickPickButton->setIconSize(iconSize);
@@ -154,12 +152,14 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
   myQuickPickButton->setMinimumWidth(side);
   myNewButton->setMinimumWidth(side);
 
-  connect(mySourceTab, &QTabWidget::currentChanged, this, &FWEPaneTasks::handleSourceCurrentChanged);
-  connect(myTargetTab, &QTabWidget::currentChanged, this, &FWEPaneTasks::handleTargetCurrentChanged);
+  connect(mySourceTab, &QTabWidget::currentChanged, this,
+          &FWEPaneTasks::handleSourceCurrentChanged);
+  connect(myTargetTab, &QTabWidget::currentChanged, this,
+          &FWEPaneTasks::handleTargetCurrentChanged);
   connect(myArrowButton, &QToolButton::clicked, this, &FWEPaneTasks::handleArrowClicked);
   connect(myNewButton, &QToolButton::clicked, this, [this] { handleNewClicked(false); });
   connect(myQuickPickButton, &QToolButton::toggled, this, &FWEPaneTasks::handleQuickPickToggled);
-  if (FWEMapViewModeManager* modes = mapWindow->modeManager())
+  if (FWEMapViewModeManager *modes = mapWindow->modeManager())
     connect(modes, &FWEMapViewModeManager::goalPickModeChanged, this,
             &FWEPaneTasks::handleGoalPickModeChanged);
   connect(mapWindow, SIGNAL(canDrawChanged(bool)), this, SLOT(handleCanDrawChanged(bool)));
@@ -173,21 +173,21 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
   if (myMapDataPtr)
     handleMapDataSet();
   setWhatsThis(
-    tr("<p><b>Route Builder</b></p><p>A route is a list of goals and tasks that the robot "
-       "patrols.  The Source Lists on the left hold the robot's tasks, the map's goals and "
-       "macros; the Editable Lists on the right hold the routes, goals, macros and special "
-       "lists that you edit.  Create a route with the New button and fill it by dragging "
-       "tasks from the Source Lists onto it, or with the arrow button.  A robot task that "
-       "needs parameters opens a task edit dialog when it is dropped.  Macros and the tasks "
-       "of goals are made the same way.</p>%1")
-      .arg(tr("<p>With the goal pick button on, every goal clicked on the map is added to the "
-              "selected route or macro.  The show robot button of the map window shows the "
-              "robot on the map.</p>")));
+      tr("<p><b>Route Builder</b></p><p>A route is a list of goals and tasks that the robot "
+         "patrols.  The Source Lists on the left hold the robot's tasks, the map's goals and "
+         "macros; the Editable Lists on the right hold the routes, goals, macros and special "
+         "lists that you edit.  Create a route with the New button and fill it by dragging "
+         "tasks from the Source Lists onto it, or with the arrow button.  A robot task that "
+         "needs parameters opens a task edit dialog when it is dropped.  Macros and the tasks "
+         "of goals are made the same way.</p>%1")
+          .arg(tr("<p>With the goal pick button on, every goal clicked on the map is added to the "
+                  "selected route or macro.  The show robot button of the map window shows the "
+                  "robot on the map.</p>")));
 }
 
 FWEPaneTasks::~FWEPaneTasks() = default;
 
-FWEEditMapWindow* FWEPaneTasks::mapWindow() const
+FWEEditMapWindow *FWEPaneTasks::mapWindow() const
 {
   return myMapWindow.data();
 }
@@ -199,10 +199,10 @@ bool FWEPaneTasks::isWindowEditable() const
 
 void FWEPaneTasks::setInitialFocus() {}
 
-void FWEPaneTasks::addTaskTab(FWETabWidget* tabParent, int listType, bool isSource, int dragDepth,
+void FWEPaneTasks::addTaskTab(FWETabWidget *tabParent, int listType, bool isSource, int dragDepth,
                               int visibilityFlags)
 {
-  KxQTaskModel* theTaskModel = myMapDataPtr ? myMapDataPtr->taskModel() : nullptr;
+  KxQTaskModel *theTaskModel = myMapDataPtr ? myMapDataPtr->taskModel() : nullptr;
   if (!KXQ_ASSERT_TEXT(tabParent != NULL, "tabParent != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(theTaskModel != NULL, "theTaskModel != NULL", UNIT) ||
@@ -212,19 +212,20 @@ void FWEPaneTasks::addTaskTab(FWETabWidget* tabParent, int listType, bool isSour
   if (!listIndex.isValid())
     return;
   const QString label = listIndex.data().toString();
-  auto* grafted = new KxQTaskGraftedTreeProxyModel(this);
+  auto *grafted = new KxQTaskGraftedTreeProxyModel(this);
   grafted->setSourceModel(theTaskModel);
-  auto* filter = new KxQTaskVisibilityProxyFilter(this, visibilityFlags);
+  auto *filter = new KxQTaskVisibilityProxyFilter(this, visibilityFlags);
   filter->setDynamicSortFilter(true);
   filter->setSortLocaleAware(true);
   filter->setSourceModel(grafted);
-  QAbstractProxyModel* undoProxy = myUndoProxyModel->clone();
+  QAbstractProxyModel *undoProxy = myUndoProxyModel->clone();
   undoProxy->setParent(this);
   undoProxy->setSourceModel(filter);
 
-  auto* view = new FWETaskTreeView(listIndex, myMapWindow.data(), myMapDataPtr.data(),
+  auto *view = new FWETaskTreeView(listIndex, myMapWindow.data(), myMapDataPtr.data(),
                                    myUndoStackPtr.data(), isSource, this);
-  view->setObjectName(QStringLiteral("TaskView%1%2").arg(isSource ? "Source" : "Editable").arg(listType));
+  view->setObjectName(
+      QStringLiteral("TaskView%1%2").arg(isSource ? "Source" : "Editable").arg(listType));
   view->setModel(undoProxy);
   connect(view, &KxQTaskTreeView::taskNameError, this, &FWEPaneTasks::onTaskNameError);
   view->setRootIndex(view->mapFromTaskModel(listIndex));
@@ -248,24 +249,24 @@ void FWEPaneTasks::addTaskTab(FWETabWidget* tabParent, int listType, bool isSour
   tabParent->addTab(view, label);
 }
 
-FWETaskTreeView* FWEPaneTasks::currentView(FWETabWidget* tabs) const
+FWETaskTreeView *FWEPaneTasks::currentView(FWETabWidget *tabs) const
 {
-  return tabs != nullptr ? qobject_cast<FWETaskTreeView*>(tabs->currentWidget()) : nullptr;
+  return tabs != nullptr ? qobject_cast<FWETaskTreeView *>(tabs->currentWidget()) : nullptr;
 }
 
-QList<FWETaskTreeView*> FWEPaneTasks::views(FWETabWidget* tabs) const
+QList<FWETaskTreeView *> FWEPaneTasks::views(FWETabWidget *tabs) const
 {
-  QList<FWETaskTreeView*> result;
+  QList<FWETaskTreeView *> result;
   if (tabs != nullptr)
     for (int i = 0; i < tabs->count(); ++i)
-      if (auto* view = qobject_cast<FWETaskTreeView*>(tabs->widget(i)))
+      if (auto *view = qobject_cast<FWETaskTreeView *>(tabs->widget(i)))
         result.append(view);
   return result;
 }
 
-FWETaskTreeView* FWEPaneTasks::findView(bool isSource, int listType) const
+FWETaskTreeView *FWEPaneTasks::findView(bool isSource, int listType) const
 {
-  for (FWETaskTreeView* view : views(isSource ? mySourceTab : myTargetTab))
+  for (FWETaskTreeView *view : views(isSource ? mySourceTab : myTargetTab))
     if (view->listType() == listType)
       return view;
   return nullptr;
@@ -284,8 +285,8 @@ void FWEPaneTasks::onTaskNameError(QString errorMessage)
 
 void FWEPaneTasks::handleMapDataSet()
 {
-  KxQMapViewWidget* view = myMapWindow ? myMapWindow->mapViewWidget() : nullptr;
-  KxQMapData* data = view != nullptr ? view->mapData() : nullptr;
+  KxQMapViewWidget *view = myMapWindow ? myMapWindow->mapViewWidget() : nullptr;
+  KxQMapData *data = view != nullptr ? view->mapData() : nullptr;
   if (data == nullptr)
   {
     handleTaskModelDestroyed(nullptr);
@@ -297,8 +298,8 @@ void FWEPaneTasks::handleMapDataSet()
 
 void FWEPaneTasks::handleMapDataInit()
 {
-  KxQMapViewWidget* view = myMapWindow ? myMapWindow->mapViewWidget() : nullptr;
-  KxQMapData* data = view != nullptr ? view->mapData() : nullptr;
+  KxQMapViewWidget *view = myMapWindow ? myMapWindow->mapViewWidget() : nullptr;
+  KxQMapData *data = view != nullptr ? view->mapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != NULL, "false", UNIT) || mySourceTab == nullptr ||
       myTargetTab == nullptr)
     return;
@@ -307,7 +308,7 @@ void FWEPaneTasks::handleMapDataInit()
   myMapDataPtr = data;
   connect(data, &KxQMapData::supportedFeaturesChanged, this,
           &FWEPaneTasks::handleSupportedFeaturesChanged, Qt::UniqueConnection);
-  for (FWETaskTreeView* source : views(mySourceTab))
+  for (FWETaskTreeView *source : views(mySourceTab))
   {
     source->setTaskModelSource(data);
     for (int c = 1; c < source->header()->count(); ++c)
@@ -315,7 +316,7 @@ void FWEPaneTasks::handleMapDataInit()
   }
   mySourceTab->setCurrentIndex(1);
   handleSourceSubjectChanged();
-  for (FWETaskTreeView* target : views(myTargetTab))
+  for (FWETaskTreeView *target : views(myTargetTab))
   {
     target->setTaskModelSource(data);
     for (int c = 1; c < target->header()->count(); ++c)
@@ -327,10 +328,10 @@ void FWEPaneTasks::handleMapDataInit()
   updateQuickPickButton();
 }
 
-void FWEPaneTasks::connectTaskLists(KxQMapData* data, bool isConnect)
+void FWEPaneTasks::connectTaskLists(KxQMapData *data, bool isConnect)
 {
   for (int type : SOURCE_LIST_TYPES)
-    if (KxQTaskListData* list = data->taskList(type))
+    if (KxQTaskListData *list = data->taskList(type))
     {
       if (isConnect)
         connect(list, &KxQDataSubject::subjectChanged, this,
@@ -340,7 +341,7 @@ void FWEPaneTasks::connectTaskLists(KxQMapData* data, bool isConnect)
                    &FWEPaneTasks::handleSourceSubjectChanged);
     }
   for (int type : TARGET_LIST_TYPES)
-    if (KxQTaskListData* list = data->taskList(type))
+    if (KxQTaskListData *list = data->taskList(type))
     {
       if (isConnect)
       {
@@ -360,9 +361,9 @@ void FWEPaneTasks::connectTaskLists(KxQMapData* data, bool isConnect)
   myConnectedMapData = isConnect ? data : nullptr;
 }
 
-void FWEPaneTasks::handleTaskModelDestroyed(QObject*)
+void FWEPaneTasks::handleTaskModelDestroyed(QObject *)
 {
-  for (FWETaskTreeView* view : views(mySourceTab) + views(myTargetTab))
+  for (FWETaskTreeView *view : views(mySourceTab) + views(myTargetTab))
     view->setTaskModelSource(nullptr);
 }
 
@@ -385,10 +386,12 @@ void FWEPaneTasks::handleSourceSubjectChanged()
     return;
   for (int i = 0; i < mySourceTab->count(); ++i)
   {
-    auto* view = qobject_cast<FWETaskTreeView*>(mySourceTab->widget(i));
-    if (view == nullptr || view->model() == nullptr || view->listType() == KxQMapData::ROBOT_TASK_LIST)
+    auto *view = qobject_cast<FWETaskTreeView *>(mySourceTab->widget(i));
+    if (view == nullptr || view->model() == nullptr ||
+        view->listType() == KxQMapData::ROBOT_TASK_LIST)
       continue;
-    if (view->model()->rowCount(view->rootIndex()) == 0 && view->listType() != KxQMapData::GOAL_LIST)
+    if (view->model()->rowCount(view->rootIndex()) == 0 &&
+        view->listType() != KxQMapData::GOAL_LIST)
     {
       mySourceTab->setTabEnabled(i, false);
       if (mySourceTab->currentIndex() == i)
@@ -403,7 +406,7 @@ void FWEPaneTasks::handleTargetCurrentChanged(int index)
 {
   if (myTargetTab == nullptr)
     return;
-  auto* view = qobject_cast<FWETaskTreeView*>(myTargetTab->widget(index));
+  auto *view = qobject_cast<FWETaskTreeView *>(myTargetTab->widget(index));
   if (view == nullptr)
     return;
   const int type = view->listType();
@@ -426,7 +429,7 @@ void FWEPaneTasks::handleTargetCurrentChanged(int index)
   else if (type == KxQMapData::ROUTE_LIST)
     myNewButton->setToolTip(tr("Create a new route"));
   updateQuickPickButton();
-  if (FWETaskTreeView* goals = findView(true, KxQMapData::GOAL_LIST))
+  if (FWETaskTreeView *goals = findView(true, KxQMapData::GOAL_LIST))
   {
     const int goalsTab = mySourceTab->indexOf(goals);
     if (type == KxQMapData::SPECIAL_TASK_LIST)
@@ -456,13 +459,13 @@ void FWEPaneTasks::handleCanDrawChanged(bool)
 
 void FWEPaneTasks::updateQuickPickButton()
 {
-  FWETaskTreeView* view = currentView(myTargetTab);
+  FWETaskTreeView *view = currentView(myTargetTab);
   if (myQuickPickButton == nullptr || view == nullptr)
     return;
   const int type = view->listType();
-  const bool isEnabled =
-    (type == KxQMapData::ROUTE_LIST || type == KxQMapData::MACRO_TASK_LIST) && isWindowEditable() &&
-    view->model() != nullptr && view->model()->rowCount(view->rootIndex()) > 0;
+  const bool isEnabled = (type == KxQMapData::ROUTE_LIST || type == KxQMapData::MACRO_TASK_LIST) &&
+                         isWindowEditable() && view->model() != nullptr &&
+                         view->model()->rowCount(view->rootIndex()) > 0;
   myQuickPickButton->setEnabled(isEnabled);
   if (!isEnabled && myQuickPickButton->isChecked())
     myQuickPickButton->setChecked(false);
@@ -483,27 +486,27 @@ void FWEPaneTasks::handleTaskSelectionChanged()
                        "(mySourceTab != NULL) && (myTargetTab != NULL) && (myArrowButton != NULL)",
                        UNIT))
     return;
-  FWETaskTreeView* sourceView = currentView(mySourceTab);
-  FWETaskTreeView* targetView = currentView(myTargetTab);
+  FWETaskTreeView *sourceView = currentView(mySourceTab);
+  FWETaskTreeView *targetView = currentView(myTargetTab);
   if (!KXQ_ASSERT_TEXT((sourceView != NULL) && (targetView != NULL),
                        "(sourceView != NULL) && (targetView != NULL)", UNIT))
     return;
-  const QModelIndexList sourceRows =
-    sourceView->selectionModel() != nullptr ? sourceView->selectionModel()->selectedRows(0)
-                                            : QModelIndexList();
-  QModelIndexList targetRows =
-    targetView->selectionModel() != nullptr ? targetView->selectionModel()->selectedRows(0)
-                                            : QModelIndexList();
+  const QModelIndexList sourceRows = sourceView->selectionModel() != nullptr
+                                         ? sourceView->selectionModel()->selectedRows(0)
+                                         : QModelIndexList();
+  QModelIndexList targetRows = targetView->selectionModel() != nullptr
+                                   ? targetView->selectionModel()->selectedRows(0)
+                                   : QModelIndexList();
   const bool isTargetEditable = targetView->isSelectionEditable();
   if (!sourceRows.isEmpty() && sourceView->listType() == KxQMapData::ROBOT_TASK_LIST)
-    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
+    if (QMainWindow *main = FWEMainWindowServices::existingWindow())
     {
       if (sourceRows.size() == 1)
         main->statusBar()->showMessage(
-          sourceRows.first()
-            .sibling(sourceRows.first().row(), PaneRoles::TASK_DESCRIPTION_COLUMN)
-            .data(PaneRoles::TASK_SIMPLE_DESCRIPTION_ROLE)
-            .toString());
+            sourceRows.first()
+                .sibling(sourceRows.first().row(), PaneRoles::TASK_DESCRIPTION_COLUMN)
+                .data(PaneRoles::TASK_SIMPLE_DESCRIPTION_ROLE)
+                .toString());
       else
         main->statusBar()->clearMessage();
     }
@@ -512,7 +515,7 @@ void FWEPaneTasks::handleTaskSelectionChanged()
     targetRows.append(targetView->rootIndex());
   updateSourceAddable(targetRows, targetView, sourceView);
   bool isAddable = true;
-  for (const QModelIndex& row : sourceRows)
+  for (const QModelIndex &row : sourceRows)
     if (!row.data(PaneRoles::IS_TASK_ADDABLE_ROLE).toBool())
       isAddable = false;
   myArrowButton->setEnabled(isWindowEditable() && !sourceRows.isEmpty() && isTargetEditable &&
@@ -524,16 +527,16 @@ void FWEPaneTasks::handleTaskSelectionChanged()
   }
 }
 
-void FWEPaneTasks::updateSourceAddable(const QModelIndexList& targetRows,
-                                       FWETaskTreeView* targetView, FWETaskTreeView* sourceView)
+void FWEPaneTasks::updateSourceAddable(const QModelIndexList &targetRows,
+                                       FWETaskTreeView *targetView, FWETaskTreeView *sourceView)
 {
-  KxQTaskModelInterface* tmi = sourceView != nullptr ? sourceView->taskModel() : nullptr;
+  KxQTaskModelInterface *tmi = sourceView != nullptr ? sourceView->taskModel() : nullptr;
   if (!KXQ_ASSERT_TEXT(tmi != NULL, "tmi != NULL", UNIT) || targetView == nullptr)
     return;
   const QModelIndex sourceRoot = sourceView->mapToTaskModel(sourceView->rootIndex());
   bool isVisited = false;
   QModelIndex previous;
-  for (const QModelIndex& row : targetRows)
+  for (const QModelIndex &row : targetRows)
   {
     if (row == previous)
       continue;
@@ -557,7 +560,7 @@ void FWEPaneTasks::updateSourceAddable(const QModelIndexList& targetRows,
 
 bool FWEPaneTasks::isTargetInsertable()
 {
-  FWETaskTreeView* view = currentView(myTargetTab);
+  FWETaskTreeView *view = currentView(myTargetTab);
   const bool isInsertable = view != nullptr && view->selectionModel() != nullptr &&
                             !view->selectionModel()->selectedRows(0).isEmpty();
   KXQ_ASSERT_TEXT(isInsertable, "!targetSelectedList.isEmpty()", UNIT);
@@ -571,8 +574,8 @@ void FWEPaneTasks::handleArrowClicked()
   if (!KXQ_ASSERT_TEXT((mySourceTab != NULL) && (myTargetTab != NULL),
                        "(mySourceTab != NULL) && (myTargetTab != NULL)", UNIT))
     return;
-  FWETaskTreeView* sourceView = currentView(mySourceTab);
-  FWETaskTreeView* targetView = currentView(myTargetTab);
+  FWETaskTreeView *sourceView = currentView(mySourceTab);
+  FWETaskTreeView *targetView = currentView(myTargetTab);
   if (!KXQ_ASSERT_TEXT((sourceView != NULL) && (targetView != NULL),
                        "(sourceView != NULL) && (targetView != NULL)", UNIT))
     return;
@@ -589,9 +592,9 @@ void FWEPaneTasks::handleArrowClicked()
                                tr("Copy tasks"), false);
 }
 
-bool FWEPaneTasks::addTaskToTarget(KxQTaskData* task)
+bool FWEPaneTasks::addTaskToTarget(KxQTaskData *task)
 {
-  FWETaskTreeView* view = currentView(myTargetTab);
+  FWETaskTreeView *view = currentView(myTargetTab);
   QModelIndexList rows;
   if (view != nullptr && view->selectionModel() != nullptr)
     rows = view->selectionModel()->selectedRows(0);
@@ -599,13 +602,13 @@ bool FWEPaneTasks::addTaskToTarget(KxQTaskData* task)
                        "(task != NULL) && (targetView != NULL) && !targetSelectedList.isEmpty()",
                        UNIT))
     return false;
-  return view->addTasksToTarget(QList<KxQTaskData*>() << task, rows.last(), tr("Copy tasks"),
+  return view->addTasksToTarget(QList<KxQTaskData *>() << task, rows.last(), tr("Copy tasks"),
                                 false);
 }
 
 void FWEPaneTasks::handleNewClicked(bool isTemplate)
 {
-  FWETaskTreeView* taskView = currentView(myTargetTab);
+  FWETaskTreeView *taskView = currentView(myTargetTab);
   if (!KXQ_ASSERT_TEXT(taskView != NULL, "taskView != NULL", UNIT))
     return;
   taskView->taskActions()->createNewTask(isTemplate);
@@ -616,17 +619,17 @@ void FWEPaneTasks::handleNewTemplateClicked()
   handleNewClicked(true);
 }
 
-FWEActionsTasks* FWEPaneTasks::findTaskActions(int listType)
+FWEActionsTasks *FWEPaneTasks::findTaskActions(int listType)
 {
-  FWETaskTreeView* view = findView(false, listType);
+  FWETaskTreeView *view = findView(false, listType);
   return view != nullptr ? view->taskActions() : nullptr;
 }
 
 void FWEPaneTasks::updateTaskViews()
 {
-  if (FWETaskTreeView* view = currentView(mySourceTab))
+  if (FWETaskTreeView *view = currentView(mySourceTab))
     view->viewport()->update();
-  if (FWETaskTreeView* view = currentView(myTargetTab))
+  if (FWETaskTreeView *view = currentView(myTargetTab))
     view->viewport()->update();
 }
 
@@ -634,15 +637,15 @@ void FWEPaneTasks::updateTaskViews()
 
 void FWEPaneTasks::handleQuickPickToggled(bool isOn)
 {
-  FWEMapViewModeManager* modes = myMapWindow ? myMapWindow->modeManager() : nullptr;
-  KxQMapViewWidget* view = myMapWindow ? myMapWindow->mapViewWidget() : nullptr;
+  FWEMapViewModeManager *modes = myMapWindow ? myMapWindow->modeManager() : nullptr;
+  KxQMapViewWidget *view = myMapWindow ? myMapWindow->mapViewWidget() : nullptr;
   if (!KXQ_ASSERT_TEXT((myQuickPickButton != NULL) && (myMapWindow) && (view != NULL) &&
-                         (modes != NULL),
+                           (modes != NULL),
                        "(myQuickPickButton != NULL) && (mapWindow() != NULL) && "
                        "(mapWindow()->mapView() != NULL) && (mapWindow()->modeManager() != NULL)",
                        UNIT))
     return;
-  auto* mapView = qobject_cast<FWEMapView*>(view);
+  auto *mapView = qobject_cast<FWEMapView *>(view);
   if (isOn)
   {
     if (mapView != nullptr)
@@ -663,28 +666,28 @@ void FWEPaneTasks::handleQuickPickToggled(bool isOn)
 
 void FWEPaneTasks::handleGoalPicked(QString goalName)
 {
-  if (!KXQ_ASSERT_TEXT(myMapDataPtr && (myTargetTab != NULL), "myMapDataPtr && (myTargetTab != NULL)",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr && (myTargetTab != NULL),
+                       "myMapDataPtr && (myTargetTab != NULL)", UNIT))
     return;
-  FWETaskTreeView* targetView = currentView(myTargetTab);
+  FWETaskTreeView *targetView = currentView(myTargetTab);
   if (!KXQ_ASSERT_TEXT(targetView != NULL, "targetView != NULL", UNIT))
     return;
-  KxQTaskListData* goalList = myMapDataPtr->taskList(KxQMapData::GOAL_LIST);
+  KxQTaskListData *goalList = myMapDataPtr->taskList(KxQMapData::GOAL_LIST);
   if (!KXQ_ASSERT_TEXT((goalList != NULL) && (targetView != NULL) &&
-                         ((targetView->listType() == KxQMapData::ROUTE_LIST) ||
-                          (targetView->listType() == KxQMapData::MACRO_TASK_LIST)),
+                           ((targetView->listType() == KxQMapData::ROUTE_LIST) ||
+                            (targetView->listType() == KxQMapData::MACRO_TASK_LIST)),
                        "(goalList != NULL) && (targetView != NULL) && ((targetView->listType() "
                        "== KxQMapData::ROUTE_LIST) || (targetView->listType() == "
                        "KxQMapData::MACRO_TASK_LIST))",
                        UNIT))
     return;
-  KxQTaskData* goalTask = goalList->findTask(goalName, true);
+  KxQTaskData *goalTask = goalList->findTask(goalName, true);
   if (!KXQ_ASSERT_TEXT(goalTask != NULL, "goalTask != NULL", UNIT))
     return;
   const QModelIndexList rows = targetView->selectionModel()->selectedRows(0);
   if (!KXQ_ASSERT_TEXT(!rows.isEmpty(), "!targetSelectedList.isEmpty()", UNIT))
     return;
-  targetView->addTasksToTarget(QList<KxQTaskData*>() << goalTask, rows.last(), tr("Pick Goal"),
+  targetView->addTasksToTarget(QList<KxQTaskData *>() << goalTask, rows.last(), tr("Pick Goal"),
                                false);
 }
 
@@ -699,14 +702,14 @@ void FWEPaneTasks::handleGoalPickModeChanged(bool isActive)
   myQuickPickButton->setChecked(isActive);
 }
 
-void FWEPaneTasks::hideEvent(QHideEvent* event)
+void FWEPaneTasks::hideEvent(QHideEvent *event)
 {
   if (myQuickPickButton != nullptr)
     myQuickPickButton->setChecked(false);
   FWEMainSplitterPane::hideEvent(event);
 }
 
-void FWEPaneTasks::showEvent(QShowEvent* event)
+void FWEPaneTasks::showEvent(QShowEvent *event)
 {
   FWEMainSplitterPane::showEvent(event);
   if (myIsShownOnce)
@@ -722,14 +725,14 @@ void FWEPaneTasks::takeRoomFromMap()
   // the list tabs scroll out of sight. When the map beside it can spare
   // the room for all of them and still keep the width it asks for, the
   // section takes it; a layout the user left is kept as it is.
-  FWEEditMapWindowUserPrefs* prefs = myMapWindow ? myMapWindow->mapWindowPrefs() : nullptr;
+  FWEEditMapWindowUserPrefs *prefs = myMapWindow ? myMapWindow->mapWindowPrefs() : nullptr;
   if (prefs != nullptr && !prefs->paneSizes().isEmpty())
     return;
-  QWidget* section = this;
-  QSplitter* splitter = nullptr;
+  QWidget *section = this;
+  QSplitter *splitter = nullptr;
   while (section->parentWidget() != nullptr && splitter == nullptr)
   {
-    splitter = qobject_cast<QSplitter*>(section->parentWidget());
+    splitter = qobject_cast<QSplitter *>(section->parentWidget());
     if (splitter == nullptr)
       section = section->parentWidget();
   }
@@ -752,26 +755,27 @@ void FWEPaneTasks::takeRoomFromMap()
 void FWEPaneTasks::handleSwitchTo(QModelIndex taskRootIndex, QString taskName,
                                   QModelIndex childIndex, QModelIndex grandchildIndex)
 {
-  KxQTaskModel* theTaskModel = myMapDataPtr ? myMapDataPtr->taskModel() : nullptr;
+  KxQTaskModel *theTaskModel = myMapDataPtr ? myMapDataPtr->taskModel() : nullptr;
   if (!KXQ_ASSERT_TEXT(myTargetTab != NULL, "myTargetTab != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(taskRootIndex.isValid(), "taskRootIndex.isValid()", UNIT) ||
       !KXQ_ASSERT_TEXT(theTaskModel != NULL, "theTaskModel != NULL", UNIT))
     return;
-  FWETaskTreeView* view =
-    findView(false, taskRootIndex.data(PaneRoles::TASK_LIST_TYPE_ROLE).toInt());
+  FWETaskTreeView *view =
+      findView(false, taskRootIndex.data(PaneRoles::TASK_LIST_TYPE_ROLE).toInt());
   if (!KXQ_ASSERT_TEXT(view != NULL, "view != NULL", UNIT))
   {
     FWEGui::beep();
     return;
   }
   const QModelIndex taskIndex =
-    theTaskModel->findChildByText(taskName, PaneRoles::TASK_DISPLAY_COLUMN, taskRootIndex);
+      theTaskModel->findChildByText(taskName, PaneRoles::TASK_DISPLAY_COLUMN, taskRootIndex);
   if (!KXQ_ASSERT_TEXT(taskIndex.isValid(), "taskIndex.isValid()", UNIT))
     return;
   view->selectionModel()->clearSelection();
   QModelIndex target = view->mapFromTaskModel(taskIndex);
   view->expand(target);
-  auto childByText = [&](const QModelIndex& parent, const QModelIndex& like) {
+  auto childByText = [&](const QModelIndex &parent, const QModelIndex &like)
+  {
     const QString text = like.data().toString();
     for (int r = 0; r < view->model()->rowCount(parent); ++r)
     {
@@ -799,8 +803,8 @@ void FWEPaneTasks::handleSwitchTo(QModelIndex taskRootIndex, QString taskName,
       }
     }
   }
-  view->selectionModel()->setCurrentIndex(
-    target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
   myTargetTab->setCurrentWidget(view);
   view->setFocus();
 }

@@ -19,18 +19,18 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskListBox";
+const char *const UNIT = "FWEGui/FWETaskListBox";
 } // namespace
 
-FWETaskListBox::FWETaskListBox(const QString& labelText, int robotId, int listType,
-                               KxQTaskListData* taskList, QWidget* parent, const char* name,
+FWETaskListBox::FWETaskListBox(const QString &labelText, int robotId, int listType,
+                               KxQTaskListData *taskList, QWidget *parent, const char *name,
                                Qt::WindowFlags flags, bool showAll)
-  : KxQRouteListBox(labelText, robotId, listType, taskList, parent, name, flags, showAll)
+    : KxQRouteListBox(labelText, robotId, listType, taskList, parent, name, flags, showAll)
 {
   const QPixmap icon =
-    KxQEnv::getIt()->pixmap(QStringLiteral("sched_in_progress.png"), QStringLiteral("patrol/"));
+      KxQEnv::getIt()->pixmap(QStringLiteral("sched_in_progress.png"), QStringLiteral("patrol/"));
   myInProgressPixmap =
-    scaledInProgressPixmap(icon, listBox() != nullptr ? listBox()->fontMetrics().height() : 0);
+      scaledInProgressPixmap(icon, listBox() != nullptr ? listBox()->fontMetrics().height() : 0);
   setRobotId(robotId);
   if (listBox() != nullptr)
   {
@@ -42,7 +42,7 @@ FWETaskListBox::FWETaskListBox(const QString& labelText, int robotId, int listTy
 
 FWETaskListBox::~FWETaskListBox() = default;
 
-QPixmap FWETaskListBox::scaledInProgressPixmap(const QPixmap& pixmap, int fontHeight)
+QPixmap FWETaskListBox::scaledInProgressPixmap(const QPixmap &pixmap, int fontHeight)
 {
   if (pixmap.isNull() || pixmap.height() <= 0)
     return pixmap;
@@ -62,7 +62,7 @@ void FWETaskListBox::setRobotId(int robotId)
   myBoxRobotId = robotId;
 }
 
-void FWETaskListBox::setRouteListData(KxQTaskListData* data)
+void FWETaskListBox::setRouteListData(KxQTaskListData *data)
 {
   {
     const QSignalBlocker blocker(this);
@@ -73,7 +73,7 @@ void FWETaskListBox::setRouteListData(KxQTaskListData* data)
 
 void FWETaskListBox::markRow(int row)
 {
-  KxQListBox* list = listBox();
+  KxQListBox *list = listBox();
   if (list == nullptr)
   {
     myInProgressRow = row;
@@ -89,7 +89,7 @@ void FWETaskListBox::markRow(int row)
 
 void FWETaskListBox::handleRouteInProgressChanged(QString routeName, int)
 {
-  KxQListBox* list = listBox();
+  KxQListBox *list = listBox();
   if (!KXQ_ASSERT_TEXT(list != nullptr, "myListBox != NULL", UNIT))
     return;
   int row = -1;
@@ -106,13 +106,13 @@ void FWETaskListBox::handleRouteInProgressChanged(QString routeName, int)
     return;
   markRow(row);
   if (row >= 0)
-    if (auto* goalsBox = qobject_cast<FWETasksGoalsBox*>(parentWidget()))
+    if (auto *goalsBox = qobject_cast<FWETasksGoalsBox *>(parentWidget()))
       goalsBox->handleRouteHighlighted(row);
 }
 
 void FWETaskListBox::handleGoalInProgressChanged(QString goalName)
 {
-  KxQListBox* list = listBox();
+  KxQListBox *list = listBox();
   if (!KXQ_ASSERT_TEXT(list != nullptr, "myListBox != NULL", UNIT) || !isShowAll())
     return;
   const int row = goalName.isEmpty() ? -1 : 0;
@@ -126,7 +126,7 @@ void FWETaskListBox::handleGoalInProgressChanged(QString goalName)
     list->refreshHighlighted();
 }
 
-void FWETaskListBox::handleContextMenuRequested(const QPoint& pos)
+void FWETaskListBox::handleContextMenuRequested(const QPoint &pos)
 {
   if (myContextMenu == nullptr)
   {
@@ -135,8 +135,8 @@ void FWETaskListBox::handleContextMenuRequested(const QPoint& pos)
   }
   else
     myContextMenu->clear();
-  KxQListBox* list = listBox();
-  QListWidgetItem* item = list != nullptr ? list->itemAt(pos) : nullptr;
+  KxQListBox *list = listBox();
+  QListWidgetItem *item = list != nullptr ? list->itemAt(pos) : nullptr;
   myClickedItem = nullptr;
   if (item == nullptr)
     return;
@@ -145,13 +145,13 @@ void FWETaskListBox::handleContextMenuRequested(const QPoint& pos)
   myClickedItem = item;
   if (isShowAll() && item->text() == allDisplayText())
     return;
-  KxQRobotCommander* cmdr = myBoxRobotId != 0 ? KxQRobotCommander::getIt(myBoxRobotId) : nullptr;
+  KxQRobotCommander *cmdr = myBoxRobotId != 0 ? KxQRobotCommander::getIt(myBoxRobotId) : nullptr;
   bool isAdded = false;
   if (listKind() == KxQMapData::MACRO_TASK_LIST)
   {
     if (cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::EXECUTE_MACRO))
     {
-      QAction* action = myContextMenu->addAction(tr("Execute"));
+      QAction *action = myContextMenu->addAction(tr("Execute"));
       action->setData(int(EXECUTE_ENTRY));
       action->setEnabled(cmdr->isCommandEnabled(KxQRobotCommands::EXECUTE_MACRO));
       isAdded = true;
@@ -159,15 +159,14 @@ void FWETaskListBox::handleContextMenuRequested(const QPoint& pos)
   }
   else if (listKind() == KxQMapData::ROUTE_LIST)
   {
-    QAction* once = myContextMenu->addAction(tr("Patrol (Once)"));
+    QAction *once = myContextMenu->addAction(tr("Patrol (Once)"));
     once->setData(int(PATROL_ONCE_ENTRY));
     once->setEnabled(cmdr != nullptr &&
                      cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT) &&
                      cmdr->isCommandEnabled(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT));
-    QAction* loop = myContextMenu->addAction(tr("Patrol (Loop)"));
+    QAction *loop = myContextMenu->addAction(tr("Patrol (Loop)"));
     loop->setData(int(PATROL_LOOP_ENTRY));
-    loop->setEnabled(cmdr != nullptr &&
-                     cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE) &&
+    loop->setEnabled(cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE) &&
                      cmdr->isCommandEnabled(KxQRobotCommands::PATROL_ROUTE) &&
                      !cmdr->isCommandAvailable(KxQRobotCommands::PAUSE_SCHEDULER));
     isAdded = true;
@@ -176,7 +175,7 @@ void FWETaskListBox::handleContextMenuRequested(const QPoint& pos)
     myContextMenu->popup(list->viewport()->mapToGlobal(pos));
 }
 
-void FWETaskListBox::handlePopupActivated(QAction* action)
+void FWETaskListBox::handlePopupActivated(QAction *action)
 {
   if (!KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT))
     return;
@@ -186,7 +185,7 @@ void FWETaskListBox::handlePopupActivated(QAction* action)
     return;
   }
   const QString routeName = myClickedItem->text();
-  KxQRobotCommander* cmdr = myBoxRobotId != 0 ? KxQRobotCommander::getIt(myBoxRobotId) : nullptr;
+  KxQRobotCommander *cmdr = myBoxRobotId != 0 ? KxQRobotCommander::getIt(myBoxRobotId) : nullptr;
   switch (action->data().toInt())
   {
   case PATROL_ONCE_ENTRY:
@@ -209,7 +208,7 @@ void FWETaskListBox::handlePopupActivated(QAction* action)
       FWEGui::beep();
       return;
     }
-    KxQTaskData* task = findRoute(routeName);
+    KxQTaskData *task = findRoute(routeName);
     if (task == nullptr)
     {
       qDebug("FWETaskListBox::handlePopupActivated() error finding macro task %s",
@@ -225,7 +224,7 @@ void FWETaskListBox::handlePopupActivated(QAction* action)
   }
 }
 
-void FWETaskListBox::handleGoalTypesPopupActivated(QAction* action)
+void FWETaskListBox::handleGoalTypesPopupActivated(QAction *action)
 {
   if (!KXQ_ASSERT_TEXT(myGoalTypesPopupMenu, "myGoalTypesPopupMenu != NULL", UNIT) ||
       action == nullptr)

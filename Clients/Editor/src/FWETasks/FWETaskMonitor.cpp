@@ -38,10 +38,10 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskMonitor";
+const char *const UNIT = "FWEGui/FWETaskMonitor";
 
 /// What the label shows of a task.
-QString monitorTaskText(KxQTaskData* task)
+QString monitorTaskText(KxQTaskData *task)
 {
   if (task == nullptr)
     return QString();
@@ -50,7 +50,7 @@ QString monitorTaskText(KxQTaskData* task)
   return task->detailedDisplay().trimmed();
 }
 
-bool hasMapData(FWEEditMapWindow* window)
+bool hasMapData(FWEEditMapWindow *window)
 {
   return (window != nullptr) && (window->mapView() != nullptr) && (window->mapData() != nullptr);
 }
@@ -58,8 +58,8 @@ bool hasMapData(FWEEditMapWindow* window)
 
 // ---------------------------------------------------------------- label
 
-FWETaskMonitor::FWETaskMonitor(FWEEditMapWindow* mapWindow, QWidget* parent, const char* name)
-  : KxQLabel(parent, name), myMapWindow(mapWindow)
+FWETaskMonitor::FWETaskMonitor(FWEEditMapWindow *mapWindow, QWidget *parent, const char *name)
+    : KxQLabel(parent, name), myMapWindow(mapWindow)
 {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -72,12 +72,12 @@ FWETaskMonitor::FWETaskMonitor(FWEEditMapWindow* mapWindow, QWidget* parent, con
 
 FWETaskMonitor::~FWETaskMonitor() = default;
 
-KxQTaskData* FWETaskMonitor::task()
+KxQTaskData *FWETaskMonitor::task()
 {
   return myTask.data();
 }
 
-void FWETaskMonitor::setTask(KxQTaskData* task)
+void FWETaskMonitor::setTask(KxQTaskData *task)
 {
   if (task == myTask.data())
     return;
@@ -97,7 +97,7 @@ void FWETaskMonitor::handleTaskSubjectChanged()
   setText(monitorTaskText(myTask.data()));
 }
 
-void FWETaskMonitor::mousePressEvent(QMouseEvent* event)
+void FWETaskMonitor::mousePressEvent(QMouseEvent *event)
 {
   if (event->button() == Qt::LeftButton && myMapWindow &&
       myMapWindow->isPaneVisible(FWEEditMapWindow::ROUTE_PANE))
@@ -108,13 +108,13 @@ void FWETaskMonitor::mousePressEvent(QMouseEvent* event)
   KxQLabel::mousePressEvent(event);
 }
 
-void FWETaskMonitor::mouseReleaseEvent(QMouseEvent* event)
+void FWETaskMonitor::mouseReleaseEvent(QMouseEvent *event)
 {
   myIsPressed = false;
   KxQLabel::mouseReleaseEvent(event);
 }
 
-void FWETaskMonitor::mouseMoveEvent(QMouseEvent* event)
+void FWETaskMonitor::mouseMoveEvent(QMouseEvent *event)
 {
   // The press is measured; the insert button is the way to copy the task.
   if (myIsPressed && (event->buttons() & Qt::LeftButton) &&
@@ -125,41 +125,41 @@ void FWETaskMonitor::mouseMoveEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- robot
 
-FWETaskMonitorRobot::FWETaskMonitorRobot(int robotId, FWEEditMapWindow* mapWindow,
-                                         QWidget* parent, const char* name)
-  : FWETaskMonitor(mapWindow, parent, name), myRobotId(robotId)
+FWETaskMonitorRobot::FWETaskMonitorRobot(int robotId, FWEEditMapWindow *mapWindow, QWidget *parent,
+                                         const char *name)
+    : FWETaskMonitor(mapWindow, parent, name), myRobotId(robotId)
 {
   if (!KXQ_ASSERT_TEXT(hasMapData(mapWindow),
                        "(mapWindow != NULL) && (mapWindow->mapView() != NULL) && "
                        "(mapWindow->mapView()->mapData() != NULL)",
                        UNIT))
     return;
-  KxQMapData* map = mapWindow->mapData();
+  KxQMapData *map = mapWindow->mapData();
   connect(map, &KxQMapData::objectRemoved, this, &FWETaskMonitorRobot::handleMapObjectRemoved);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  auto* commander = toolkit != nullptr
-                      ? qobject_cast<FWEClientRobotCommander*>(toolkit->getRobotCommander())
-                      : nullptr;
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+  auto *commander = toolkit != nullptr
+                        ? qobject_cast<FWEClientRobotCommander *>(toolkit->getRobotCommander())
+                        : nullptr;
   if (!KXQ_ASSERT_TEXT((toolkit != nullptr) && (commander != nullptr),
                        "(toolkit != NULL) && (commander != NULL)", UNIT))
     return;
   myRobotDataPtr = toolkit->getRobotData();
-  KxQTaskListData* masterList = map->taskList(KxQMapData::ROBOT_TASK_LIST);
+  KxQTaskListData *masterList = map->taskList(KxQMapData::ROBOT_TASK_LIST);
   if (!KXQ_ASSERT_TEXT(masterList != nullptr, "masterList != NULL", UNIT))
     return;
-  if (KxQTaskData* found = masterList->findTask(QStringLiteral("goto")))
+  if (KxQTaskData *found = masterList->findTask(QStringLiteral("goto")))
   {
-    myGoToGoalTask = qobject_cast<KxQGoalTaskData*>(found->clone());
+    myGoToGoalTask = qobject_cast<KxQGoalTaskData *>(found->clone());
     if (myGoToGoalTask != nullptr)
       myGoToGoalTask->setParent(this);
   }
-  if (KxQTaskData* found = masterList->findTask(QStringLiteral("setHeading")))
+  if (KxQTaskData *found = masterList->findTask(QStringLiteral("setHeading")))
   {
     mySetHeadingTask = found->clone();
     if (mySetHeadingTask != nullptr)
       mySetHeadingTask->setParent(this);
   }
-  if (KxQTaskData* found = masterList->findTask(QStringLiteral("stop")))
+  if (KxQTaskData *found = masterList->findTask(QStringLiteral("stop")))
   {
     myStopTask = found->clone();
     if (myStopTask != nullptr)
@@ -209,7 +209,7 @@ void FWETaskMonitorRobot::setGoToGoalTask(QString goalName)
   setGoToGoalName(goalName);
 }
 
-void FWETaskMonitorRobot::setGoToGoalName(const QString& goalName)
+void FWETaskMonitorRobot::setGoToGoalName(const QString &goalName)
 {
   if (!KXQ_ASSERT_TEXT(myGoToGoalTask != nullptr, "myGoToGoalTask != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(hasMapData(myMapWindow.data()),
@@ -217,7 +217,7 @@ void FWETaskMonitorRobot::setGoToGoalName(const QString& goalName)
                        "(myMapWindow->mapView()->mapData() != NULL)",
                        UNIT))
     return;
-  KxQGoalData* goal = myMapWindow->mapData()->findGoal(goalName);
+  KxQGoalData *goal = myMapWindow->mapData()->findGoal(goalName);
   if (goal == nullptr)
   {
     setTask(nullptr);
@@ -288,7 +288,7 @@ void FWETaskMonitorRobot::handleRobotSubjectChanged()
   {
     if (!KXQ_ASSERT_TEXT(mySetHeadingTask != nullptr, "mySetHeadingTask != NULL", UNIT))
       return;
-    KxQArgModel* headingParams = mySetHeadingTask->params();
+    KxQArgModel *headingParams = mySetHeadingTask->params();
     if (!KXQ_ASSERT_TEXT(headingParams != nullptr, "headingParams != NULL", UNIT))
       return;
     int x = 0;
@@ -299,7 +299,7 @@ void FWETaskMonitorRobot::handleRobotSubjectChanged()
     mySetHeadingTask->lock();
     std::list<KxConfigArg> args = headingParams->args();
     bool isChanged = false;
-    for (KxConfigArg& arg : args)
+    for (KxConfigArg &arg : args)
     {
       if (arg.getType() != KxConfigArg::INT || std::strcmp(arg.getName(), "heading") != 0)
         continue;
@@ -329,9 +329,8 @@ void FWETaskMonitorRobot::handleRobotSubjectChanged()
 
 // ---------------------------------------------------------------- box
 
-FWETaskMonitorBox::FWETaskMonitorBox(FWEEditMapWindow* mapWindow, QWidget* parent,
-                                     const char* name)
-  : QWidget(parent), myMapWindow(mapWindow), myWindowObject(mapWindow)
+FWETaskMonitorBox::FWETaskMonitorBox(FWEEditMapWindow *mapWindow, QWidget *parent, const char *name)
+    : QWidget(parent), myMapWindow(mapWindow), myWindowObject(mapWindow)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -339,7 +338,7 @@ FWETaskMonitorBox::FWETaskMonitorBox(FWEEditMapWindow* mapWindow, QWidget* paren
   myLayout->setContentsMargins(6, 6, 6, 6);
   myLayout->setSpacing(4);
   myLayout->setColumnStretch(1, 3);
-  auto* title = new QLabel(tr("Current Tasks"), this);
+  auto *title = new QLabel(tr("Current Tasks"), this);
   QFont bold = title->font();
   bold.setWeight(75);
   title->setFont(bold);
@@ -356,7 +355,7 @@ FWETaskMonitorBox::FWETaskMonitorBox(FWEEditMapWindow* mapWindow, QWidget* paren
 FWETaskMonitorBox::~FWETaskMonitorBox()
 {
   // The rows go after this box's own part: they no longer reach it.
-  for (FWETaskMonitorRobot* monitor : myMonitors)
+  for (FWETaskMonitorRobot *monitor : myMonitors)
     if (monitor != nullptr)
       disconnect(monitor, nullptr, this, nullptr);
   // The window and its panes may be part way through their own end here:
@@ -367,27 +366,27 @@ FWETaskMonitorBox::~FWETaskMonitorBox()
     disconnect(myPaneObject.data(), nullptr, this, nullptr);
 }
 
-QToolButton* FWETaskMonitorBox::makeIconButton(const QString& iconName)
+QToolButton *FWETaskMonitorBox::makeIconButton(const QString &iconName)
 {
-  auto* button = new QToolButton(this);
+  auto *button = new QToolButton(this);
   const QIcon icon = KxQEnv::getIt()->icon(iconName, QStringLiteral("tasks/"));
   button->setIcon(icon);
   const int side = style()->pixelMetric(QStyle::PM_SmallIconSize);
   button->setIconSize(icon.actualSize(QSize(side, side)).isValid()
-                        ? icon.actualSize(QSize(side, side))
-                        : QSize(side, side));
+                          ? icon.actualSize(QSize(side, side))
+                          : QSize(side, side));
   return button;
 }
 
-FWETaskMonitorRobot* FWETaskMonitorBox::addRobotRow(int robotId)
+FWETaskMonitorRobot *FWETaskMonitorBox::addRobotRow(int robotId)
 {
   const int row = myLayout->rowCount();
   myLayout->addWidget(new QLabel(tr("Robot:"), this), row, 0);
-  auto* monitor = new FWETaskMonitorRobot(robotId, myMapWindow.data(), this);
+  auto *monitor = new FWETaskMonitorRobot(robotId, myMapWindow.data(), this);
   monitor->setToolTip(tr("Drag & drop task to list in Route Builder"));
   connect(monitor, &FWETaskMonitor::taskChanged, this, &FWETaskMonitorBox::handleTaskChanged);
   myLayout->addWidget(monitor, row, 1);
-  QToolButton* button = makeIconButton(QStringLiteral("add_current_task.png"));
+  QToolButton *button = makeIconButton(QStringLiteral("add_current_task.png"));
   button->setToolTip(tr("Add task to selected Route Builder list"));
   connect(button, &QToolButton::clicked, this, &FWETaskMonitorBox::handleInsertButtonClicked);
   myLayout->addWidget(button, row, 2);
@@ -422,8 +421,8 @@ void FWETaskMonitorBox::handlePaneVisibleChanged(int pane, bool isVisible)
     disconnect(myTasksPanePtr.data(), &FWEPaneTasks::targetInsertableChanged, this,
                &FWETaskMonitorBox::handleTargetInsertableChanged);
   myTasksPanePtr =
-    myMapWindow ? qobject_cast<FWEPaneTasks*>(myMapWindow->pane(FWEEditMapWindow::ROUTE_PANE))
-                : nullptr;
+      myMapWindow ? qobject_cast<FWEPaneTasks *>(myMapWindow->pane(FWEEditMapWindow::ROUTE_PANE))
+                  : nullptr;
   myPaneObject = myTasksPanePtr.data();
   if (isVisible && myTasksPanePtr)
   {
@@ -439,8 +438,8 @@ void FWETaskMonitorBox::handleTargetInsertableChanged(bool isInsertable)
 {
   for (int i = 0; i < myInsertButtons.size(); ++i)
   {
-    QToolButton* button = myInsertButtons.at(i);
-    FWETaskMonitorRobot* monitor = myMonitors.value(i, nullptr);
+    QToolButton *button = myInsertButtons.at(i);
+    FWETaskMonitorRobot *monitor = myMonitors.value(i, nullptr);
     if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT) ||
         !KXQ_ASSERT_TEXT(monitor != nullptr, "monitor != NULL", UNIT))
       continue;
@@ -457,15 +456,15 @@ void FWETaskMonitorBox::handleInsertButtonClicked()
 {
   if (!KXQ_ASSERT_TEXT(myTasksPanePtr, "myTasksPanePtr", UNIT))
     return;
-  const int row = myInsertButtons.indexOf(qobject_cast<QToolButton*>(sender()));
-  FWETaskMonitorRobot* monitor = myMonitors.value(row, nullptr);
+  const int row = myInsertButtons.indexOf(qobject_cast<QToolButton *>(sender()));
+  FWETaskMonitorRobot *monitor = myMonitors.value(row, nullptr);
   if (!KXQ_ASSERT_TEXT((monitor != nullptr) && (monitor->task() != nullptr),
                        "(monitor != NULL) && (monitor->task() != NULL)", UNIT))
   {
     FWEGui::beep();
     return;
   }
-  KxQTaskData* copy = monitor->task()->clone();
+  KxQTaskData *copy = monitor->task()->clone();
   const bool isSuccess = copy != nullptr && myTasksPanePtr->addTaskToTarget(copy);
   if (!KXQ_ASSERT_TEXT(isSuccess, "isSuccess", UNIT))
     FWEGui::beep();
@@ -473,31 +472,31 @@ void FWETaskMonitorBox::handleInsertButtonClicked()
 
 void FWETaskMonitorBox::handleMakeGoalButtonClicked()
 {
-  FWEEditMapWindow* window = myMapWindow.data();
+  FWEEditMapWindow *window = myMapWindow.data();
   if (!KXQ_ASSERT_TEXT((window != nullptr) && (window->mapViewWidget() != nullptr) &&
-                         (window->mapViewWidget()->map() != nullptr) &&
-                         (window->mapData() != nullptr),
+                           (window->mapViewWidget()->map() != nullptr) &&
+                           (window->mapData() != nullptr),
                        "(myMapWindow != NULL) && (myMapWindow->mapView() != NULL) && "
                        "(myMapWindow->mapView()->map() != NULL)",
                        UNIT))
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQRobotData* robotData = toolkit->getRobotData();
+  KxQRobotData *robotData = toolkit->getRobotData();
   if (!KXQ_ASSERT_TEXT(robotData != nullptr, "robotData != NULL", UNIT))
     return;
-  KxQMapData* mapData = window->mapData();
-  KxQMap* map = window->mapViewWidget()->map();
+  KxQMapData *mapData = window->mapData();
+  KxQMap *map = window->mapViewWidget()->map();
   const QString goalType = QStringLiteral("Goal");
-  KxQCoordDataSubject* subjectPrototype =
-    mapData->prototypeMgr() != nullptr ? mapData->prototypeMgr()->subjectPrototype(goalType)
-                                       : nullptr;
+  KxQCoordDataSubject *subjectPrototype = mapData->prototypeMgr() != nullptr
+                                              ? mapData->prototypeMgr()->subjectPrototype(goalType)
+                                              : nullptr;
   if (!KXQ_ASSERT_TEXT(subjectPrototype != nullptr, "subjectPrototype != NULL", UNIT))
     return;
   const QString name = mapData->autoGenerateObjectName(goalType, QString());
-  auto* newSubject =
-    qobject_cast<KxQPoseData*>(subjectPrototype->clone(name.toUtf8().constData()));
+  auto *newSubject =
+      qobject_cast<KxQPoseData *>(subjectPrototype->clone(name.toUtf8().constData()));
   if (!KXQ_ASSERT_TEXT(newSubject != nullptr, "newSubject != NULL", UNIT))
     return;
   int x = 0;
@@ -507,16 +506,15 @@ void FWETaskMonitorBox::handleMakeGoalButtonClicked()
   newSubject->setPoint(x, y);
   newSubject->setHasHeading(true);
   newSubject->setHeading(th);
-  auto* command = new FWECmdMapItemAdd(map, newSubject);
-  FWEUndoStack* stack = window->undoStack();
-  FWEEditDialogMapItem* dialog = window->editItemDialog();
-  auto* goal = qobject_cast<KxQGoalData*>(newSubject);
+  auto *command = new FWECmdMapItemAdd(map, newSubject);
+  FWEUndoStack *stack = window->undoStack();
+  FWEEditDialogMapItem *dialog = window->editItemDialog();
+  auto *goal = qobject_cast<KxQGoalData *>(newSubject);
   if (goal != nullptr && newSubject->isTagRequired() && dialog != nullptr && stack != nullptr)
   {
     stack->beginMacro(command->text());
     const KxQModalGuard guard({this, window, stack});
-    const int result =
-      dialog->editItem(newSubject, window->mapViewWidget()->center(), true);
+    const int result = dialog->editItem(newSubject, window->mapViewWidget()->center(), true);
     // The map window, and its stack with it, may go while the dialog is up.
     if (!guard.isAlive())
     {
@@ -534,7 +532,7 @@ void FWETaskMonitorBox::handleMakeGoalButtonClicked()
     stack->push(command);
     stack->endMacro();
     const QString tag = newSubject->tag();
-    for (FWETaskMonitorRobot* monitor : myMonitors)
+    for (FWETaskMonitorRobot *monitor : myMonitors)
       if (monitor != nullptr && monitor->robotId() == myRobotId)
         monitor->setGoToGoalTask(tag);
     window->addGoalAtRobotLocation(tag);

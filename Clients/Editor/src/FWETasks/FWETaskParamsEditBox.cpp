@@ -26,25 +26,24 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskParamsEditBox";
+const char *const UNIT = "FWEGui/FWETaskParamsEditBox";
 
 /// Macros, templates and routes carry descriptions of their own.
-bool isOwnDescription(KxQTaskData* task)
+bool isOwnDescription(KxQTaskData *task)
 {
   return task->isDescriptionEditable() || task->isMacro();
 }
 
 /// Whether the owner of a list is a macro template.
-bool isTemplateList(KxQTaskListData* list)
+bool isTemplateList(KxQTaskListData *list)
 {
-  return list != nullptr &&
-         qobject_cast<KxQMacroTemplateTaskData*>(list->getOwner()) != nullptr;
+  return list != nullptr && qobject_cast<KxQMacroTemplateTaskData *>(list->getOwner()) != nullptr;
 }
 } // namespace
 
-QLabel* FWETaskParamsEditBox::boldLabel(const QString& text, QWidget* parent)
+QLabel *FWETaskParamsEditBox::boldLabel(const QString &text, QWidget *parent)
 {
-  auto* label = new QLabel(QStringLiteral(" "), parent);
+  auto *label = new QLabel(QStringLiteral(" "), parent);
   // Bold labels show task and parameter names.
   KxQ::showAsPlainText(label);
   QFont font = label->font();
@@ -54,13 +53,13 @@ QLabel* FWETaskParamsEditBox::boldLabel(const QString& text, QWidget* parent)
   return label;
 }
 
-FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* parent)
-  : QWidget(parent), myUndoStackPtr(undoStack), myIsFilling(false)
+FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack *undoStack, QWidget *parent)
+    : QWidget(parent), myUndoStackPtr(undoStack), myIsFilling(false)
 {
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
 
   myNameRow = new QWidget(this);
-  auto* nameLayout = new QHBoxLayout(myNameRow);
+  auto *nameLayout = new QHBoxLayout(myNameRow);
   nameLayout->setContentsMargins(0, 0, 0, 0);
   nameLayout->setSpacing(8);
   nameLayout->addWidget(boldLabel(tr("Name:"), myNameRow));
@@ -70,12 +69,12 @@ FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* par
           &FWETaskParamsEditBox::onTaskNameEditingFinished);
   layout->addWidget(myNameRow);
 
-  auto* splitter = new QSplitter(Qt::Vertical, this);
+  auto *splitter = new QSplitter(Qt::Vertical, this);
   splitter->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
 
-  auto* descPart = new QWidget(splitter);
-  auto* descLayout = new QVBoxLayout(descPart);
+  auto *descPart = new QWidget(splitter);
+  auto *descLayout = new QVBoxLayout(descPart);
   descLayout->setContentsMargins(0, 0, 0, 0);
   descLayout->setSpacing(6);
   myDescLabel = boldLabel(tr("Task Description:"), descPart);
@@ -88,7 +87,7 @@ FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* par
   descLayout->addWidget(myTaskDescEdit);
   descLayout->addSpacing(10);
   myClassRow = new QWidget(descPart);
-  auto* classLayout = new QHBoxLayout(myClassRow);
+  auto *classLayout = new QHBoxLayout(myClassRow);
   classLayout->setContentsMargins(0, 0, 0, 0);
   classLayout->setSpacing(8);
   classLayout->addWidget(boldLabel(tr("Class:"), myClassRow));
@@ -100,23 +99,24 @@ FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* par
   descLayout->addSpacing(10);
   descPart->setMinimumHeight(6 * myTaskDescEdit->fontMetrics().lineSpacing() + 22);
 
-  auto* paramPart = new QWidget(splitter);
-  auto* paramLayout = new QVBoxLayout(paramPart);
+  auto *paramPart = new QWidget(splitter);
+  auto *paramLayout = new QVBoxLayout(paramPart);
   paramLayout->setContentsMargins(0, 0, 0, 0);
   myParamLabel = boldLabel(tr("Parameters:"), paramPart);
   paramLayout->addWidget(myParamLabel);
   myParamTreeView = new KxQArgTreeView(paramPart);
-  auto* header = new QHeaderView(Qt::Horizontal, myParamTreeView);
+  auto *header = new QHeaderView(Qt::Horizontal, myParamTreeView);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   myParamTreeView->setHeader(header);
-  myParamTreeView->setSizePolicy(QSizePolicy::Expanding, myParamTreeView->sizePolicy().verticalPolicy());
+  myParamTreeView->setSizePolicy(QSizePolicy::Expanding,
+                                 myParamTreeView->sizePolicy().verticalPolicy());
   myParamTreeView->setItemsExpandable(true);
   paramLayout->addWidget(myParamTreeView);
 
-  auto* helpFrame = new QFrame(splitter);
+  auto *helpFrame = new QFrame(splitter);
   helpFrame->setFrameShape(QFrame::Box);
   helpFrame->setFrameShadow(QFrame::Sunken);
-  auto* helpLayout = new QVBoxLayout(helpFrame);
+  auto *helpLayout = new QVBoxLayout(helpFrame);
   helpLayout->setContentsMargins(2, 2, 2, 2);
   helpLayout->setSpacing(2);
   myHelpTitle = boldLabel(QString(), helpFrame);
@@ -138,18 +138,18 @@ FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* par
 
 FWETaskParamsEditBox::~FWETaskParamsEditBox() = default;
 
-KxQTaskData* FWETaskParamsEditBox::task()
+KxQTaskData *FWETaskParamsEditBox::task()
 {
   return myTaskPtr.data();
 }
 
-void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, int mapToolkitId,
-                                   bool isEditable, KxQTaskListData* taskList)
+void FWETaskParamsEditBox::setTask(const QModelIndex &taskIndex, int robotId, int mapToolkitId,
+                                   bool isEditable, KxQTaskListData *taskList)
 {
   if (!taskIndex.isValid())
     return;
-  auto* task = static_cast<KxQTaskData*>(
-    taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  auto *task = static_cast<KxQTaskData *>(
+      taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
   if (task == nullptr)
     return;
   myIsFilling = true;
@@ -180,7 +180,7 @@ void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, in
   myClassText->setText(classes.join(QStringLiteral(", ")));
   myClassRow->setVisible(!classes.isEmpty());
 
-  KxQArgModel* params = task->params();
+  KxQArgModel *params = task->params();
   if (params != nullptr && params->rowCount() > 0)
   {
     myParamTreeView->show();
@@ -188,16 +188,16 @@ void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, in
     myHelpFrame->show();
     params->setData(QModelIndex(), robotId, KxQArgModel::OWNER_ROBOT_ID_ROLE);
     params->setData(QModelIndex(), mapToolkitId, KxQArgModel::ROBOT_ID_ROLE);
-    if (QAbstractItemModel* old = myParamTreeView->model())
+    if (QAbstractItemModel *old = myParamTreeView->model())
     {
       myParamTreeView->setModel(nullptr);
       old->deleteLater();
     }
-    auto* proxy = new KxQArgTreeProxyModel(nullptr, this);
+    auto *proxy = new KxQArgTreeProxyModel(nullptr, this);
     proxy->setDynamicSortFilter(true);
     if (myUndoStackPtr)
     {
-      auto* undoProxy = new FWEUndoProxyModel(myUndoStackPtr.data(), proxy);
+      auto *undoProxy = new FWEUndoProxyModel(myUndoStackPtr.data(), proxy);
       undoProxy->setSourceModel(params);
       proxy->setSourceModel(undoProxy);
     }
@@ -207,7 +207,7 @@ void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, in
     connect(myParamTreeView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FWETaskParamsEditBox::onCurrentParamChanged);
     onCurrentParamChanged(myParamTreeView->currentIndex(), QModelIndex());
-    QHeaderView* header = myParamTreeView->header();
+    QHeaderView *header = myParamTreeView->header();
     if (header->count() > 0)
     {
       header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -218,11 +218,10 @@ void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, in
           myParamTreeView->setColumnHidden(column, true);
     }
     myParamTreeView->setEditTriggers(
-      isEditable ? QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
-                     QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed
-                 : QAbstractItemView::NoEditTriggers);
-    const bool inTemplate =
-      isTemplateList(taskList) || isTemplateList(task->parentTaskList());
+        isEditable ? QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed
+                   : QAbstractItemView::NoEditTriggers);
+    const bool inTemplate = isTemplateList(taskList) || isTemplateList(task->parentTaskList());
     proxy->setData(QModelIndex(), inTemplate, KxQArgModel::TEMPLATE_MODE_ROLE);
     if (isEditable)
       myParamTreeView->setFocus();
@@ -238,8 +237,8 @@ void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, in
   myIsFilling = false;
 }
 
-void FWETaskParamsEditBox::onCurrentParamChanged(const QModelIndex& currentIndex,
-                                                 const QModelIndex&)
+void FWETaskParamsEditBox::onCurrentParamChanged(const QModelIndex &currentIndex,
+                                                 const QModelIndex &)
 {
   if (!currentIndex.isValid())
   {

@@ -31,13 +31,13 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskParamsEditDialog";
+const char *const UNIT = "FWEGui/FWETaskParamsEditDialog";
 }
 
-FWETaskParamsEditDialog::FWETaskParamsEditDialog(FWEEditMapWindow* mapWindow,
-                                                 FWEUndoStack* undoStack, QWidget* parent)
-  : QDialog(parent), myMapWindowPtr(mapWindow), myUndoStackPtr(undoStack), myParamsBox(nullptr),
-    myOkButton(nullptr), myCancelButton(nullptr), myIsEditOpen(false)
+FWETaskParamsEditDialog::FWETaskParamsEditDialog(FWEEditMapWindow *mapWindow,
+                                                 FWEUndoStack *undoStack, QWidget *parent)
+    : QDialog(parent), myMapWindowPtr(mapWindow), myUndoStackPtr(undoStack), myParamsBox(nullptr),
+      myOkButton(nullptr), myCancelButton(nullptr), myIsEditOpen(false)
 {
   setObjectName(QStringLiteral("FWETaskParamsEditDialog"));
   if (!KXQ_ASSERT_TEXT((mapWindow != NULL) && (mapWindow->mapViewWidget() != NULL),
@@ -48,10 +48,10 @@ FWETaskParamsEditDialog::FWETaskParamsEditDialog(FWEEditMapWindow* mapWindow,
   if (myMapDataPtr)
     myMapDataPtr->taskList(KxQMapData::ROBOT_TASK_LIST);
   setSizeGripEnabled(true);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   myParamsBox = new FWETaskParamsEditBox(undoStack, this);
   layout->addWidget(myParamsBox);
-  auto* bar = new KxQPushButtonBar(this, nullptr, true, true);
+  auto *bar = new KxQPushButtonBar(this, nullptr, true, true);
   myOkButton = new QPushButton(tr("&OK"), bar->buttonBar());
   myOkButton->setDefault(true);
   myCancelButton = new QPushButton(tr("&Cancel"), bar->buttonBar());
@@ -72,13 +72,13 @@ FWETaskParamsEditDialog::~FWETaskParamsEditDialog()
   }
 }
 
-KxQTaskData* FWETaskParamsEditDialog::task()
+KxQTaskData *FWETaskParamsEditDialog::task()
 {
   return myTaskPtr.data();
 }
 
-void FWETaskParamsEditDialog::setTask(const QModelIndex& taskIndex, bool isEditable,
-                                      KxQTaskListData* taskList)
+void FWETaskParamsEditDialog::setTask(const QModelIndex &taskIndex, bool isEditable,
+                                      KxQTaskListData *taskList)
 {
   if (!KXQ_ASSERT_TEXT(myParamsBox != NULL, "myParamsBox != NULL", UNIT) || !taskIndex.isValid())
     return;
@@ -86,8 +86,8 @@ void FWETaskParamsEditDialog::setTask(const QModelIndex& taskIndex, bool isEdita
   if (myIsEditOpen)
     finishEdit(false);
   myTaskIndex = taskIndex;
-  myTaskPtr = static_cast<KxQTaskData*>(
-    taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  myTaskPtr = static_cast<KxQTaskData *>(
+      taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
   myTaskListPtr = taskList;
   const QSize noted = size();
 
@@ -116,14 +116,14 @@ void FWETaskParamsEditDialog::setTask(const QModelIndex& taskIndex, bool isEdita
   else
   {
     adjustSize();
-    KxQArgModel* params = myTaskPtr ? myTaskPtr->params() : nullptr;
+    KxQArgModel *params = myTaskPtr ? myTaskPtr->params() : nullptr;
     const int height =
-      params != nullptr && params->rowCount() > 0 ? size().height() : minimumSizeHint().height();
+        params != nullptr && params->rowCount() > 0 ? size().height() : minimumSizeHint().height();
     resize(qMax(noted.width(), size().width()), height);
   }
 }
 
-KxQTaskListData* FWETaskParamsEditDialog::listForChecks()
+KxQTaskListData *FWETaskParamsEditDialog::listForChecks()
 {
   if (myTaskListPtr)
     return myTaskListPtr.data();
@@ -179,7 +179,7 @@ void FWETaskParamsEditDialog::reject()
   QDialog::reject();
 }
 
-void FWETaskParamsEditDialog::closeEvent(QCloseEvent* event)
+void FWETaskParamsEditDialog::closeEvent(QCloseEvent *event)
 {
   // The window's close button takes Cancel's path.
   if (isVisible())
@@ -210,7 +210,7 @@ void FWETaskParamsEditDialog::finishEdit(bool isAccepted)
   }
 }
 
-bool FWETaskParamsEditDialog::validateTaskName(QString* errorText)
+bool FWETaskParamsEditDialog::validateTaskName(QString *errorText)
 {
   if (!KXQ_ASSERT_TEXT(myParamsBox != NULL, "myParamsBox != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myTaskPtr, "myTaskPtr", UNIT))
@@ -227,12 +227,12 @@ bool FWETaskParamsEditDialog::validateTaskName(QString* errorText)
     name = myParamsBox->nameEdit()->text().trimmed();
   int status = myTaskPtr->checkTaskName(name, listForChecks(), myMapDataPtr.data(), &kind);
   // Another task of the list by that name, also in lists that allow twins.
-  KxQTaskListData* list = listForChecks();
+  KxQTaskListData *list = listForChecks();
   if (status == KxQTaskData::TASK_NAME_OK && list != nullptr)
   {
     for (int i = 0; i < list->taskCount(); ++i)
     {
-      KxQTaskData* other = list->taskAt(i);
+      KxQTaskData *other = list->taskAt(i);
       if (other != nullptr && other != myTaskPtr.data() && other->taskName() == name)
       {
         status = KxQTaskData::TASK_NAME_IN_LIST;
@@ -258,20 +258,20 @@ bool FWETaskParamsEditDialog::validateTaskName(QString* errorText)
   }
 }
 
-bool FWETaskParamsEditDialog::validateParams(QString* errorText, bool* isChanged)
+bool FWETaskParamsEditDialog::validateParams(QString *errorText, bool *isChanged)
 {
   if (!KXQ_ASSERT_TEXT((myTaskPtr) && (myTaskPtr->params() != NULL),
                        "(myTaskPtr) && (myTaskPtr->params() != NULL)", UNIT))
     return true;
-  KxQTaskListData* list = listForChecks();
+  KxQTaskListData *list = listForChecks();
   const QString listName = list != nullptr ? list->taskListName() : QString();
-  QObject* templateOwner = nullptr;
-  KxQTaskListData* ownerList = myTaskListPtr && myTaskListPtr->getOwner() != nullptr
-                                 ? myTaskListPtr.data()
-                                 : myTaskPtr->parentTaskList();
+  QObject *templateOwner = nullptr;
+  KxQTaskListData *ownerList = myTaskListPtr && myTaskListPtr->getOwner() != nullptr
+                                   ? myTaskListPtr.data()
+                                   : myTaskPtr->parentTaskList();
   if (ownerList != nullptr)
-    templateOwner = qobject_cast<KxQMacroTemplateTaskData*>(ownerList->getOwner());
-  auto* visitor = new KxQArgValidateParamsVisitor(myTaskPtr->params(), templateOwner, listName);
+    templateOwner = qobject_cast<KxQMacroTemplateTaskData *>(ownerList->getOwner());
+  auto *visitor = new KxQArgValidateParamsVisitor(myTaskPtr->params(), templateOwner, listName);
   myTaskPtr->params()->visit(visitor);
   *isChanged = visitor->isModelChanged();
   const bool hasError = visitor->hasError();
@@ -281,15 +281,15 @@ bool FWETaskParamsEditDialog::validateParams(QString* errorText, bool* isChanged
   return !hasError;
 }
 
-bool FWETaskParamsEditDialog::checkMacroLoops(QString* errorText)
+bool FWETaskParamsEditDialog::checkMacroLoops(QString *errorText)
 {
-  KxQTaskListData* list = listForChecks();
+  KxQTaskListData *list = listForChecks();
   const QString listName = list != nullptr ? list->taskListName() : QString();
-  KxQTaskListData* macros =
-    myMapDataPtr ? myMapDataPtr->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
+  KxQTaskListData *macros =
+      myMapDataPtr ? myMapDataPtr->taskList(KxQMapData::MACRO_TASK_LIST) : nullptr;
   if (macros == nullptr || !myTaskPtr)
     return true;
-  auto* visitor = new KxQArgMacroLoopVisitor(macros, &listName);
+  auto *visitor = new KxQArgMacroLoopVisitor(macros, &listName);
   myTaskPtr->params()->visit(visitor);
   const bool hasError = visitor->hasError();
   if (hasError)
@@ -298,13 +298,13 @@ bool FWETaskParamsEditDialog::checkMacroLoops(QString* errorText)
   return !hasError;
 }
 
-KxConfigArg* FWETaskParamsEditDialog::findParam(std::list<KxConfigArg>* paramList,
-                                                const std::list<std::string>& paramNamePath)
+KxConfigArg *FWETaskParamsEditDialog::findParam(std::list<KxConfigArg> *paramList,
+                                                const std::list<std::string> &paramNamePath)
 {
   if (paramList == nullptr || paramNamePath.empty())
     return nullptr;
-  KxConfigArg* found = nullptr;
-  for (KxConfigArg& arg : *paramList)
+  KxConfigArg *found = nullptr;
+  for (KxConfigArg &arg : *paramList)
     if (paramNamePath.front() == arg.getName())
     {
       found = &arg;

@@ -20,12 +20,12 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskParamsExecuteTemplateDialog";
+const char *const UNIT = "FWEGui/FWETaskParamsExecuteTemplateDialog";
 }
 
-FWETaskParamsExecuteTemplateDialog::FWETaskParamsExecuteTemplateDialog(FWEEditMapWindow* mapWindow,
-                                                                       QWidget* parent)
-  : FWETaskParamsEditDialog(mapWindow, nullptr, parent)
+FWETaskParamsExecuteTemplateDialog::FWETaskParamsExecuteTemplateDialog(FWEEditMapWindow *mapWindow,
+                                                                       QWidget *parent)
+    : FWETaskParamsEditDialog(mapWindow, nullptr, parent)
 {
   setObjectName(QStringLiteral("FWETaskParamsExecuteTemplateDialog"));
   if (mapWindow != nullptr)
@@ -41,7 +41,7 @@ FWETaskParamsExecuteTemplateDialog::~FWETaskParamsExecuteTemplateDialog()
   delete myTaskModel.data();
 }
 
-KxQTaskData* FWETaskParamsExecuteTemplateDialog::task()
+KxQTaskData *FWETaskParamsExecuteTemplateDialog::task()
 {
   return myMacroRefTask != nullptr ? myMacroRefTask->macroTask() : nullptr;
 }
@@ -51,22 +51,22 @@ void FWETaskParamsExecuteTemplateDialog::updateExecuteEnabled()
   if (okButton() == nullptr)
     return;
   const int robotId = myMapWindowPtr ? myMapWindowPtr->remoteRobotId() : 0;
-  KxQRobotCommander* commander = robotId != 0 ? KxQRobotCommander::getIt(robotId) : nullptr;
+  KxQRobotCommander *commander = robotId != 0 ? KxQRobotCommander::getIt(robotId) : nullptr;
   okButton()->setEnabled(commander != nullptr &&
                          commander->isCommandEnabled(KxQRobotCommands::EXECUTE_MACRO_TEMPLATE));
 }
 
-void FWETaskParamsExecuteTemplateDialog::setTask(const QModelIndex& taskIndex, bool,
-                                                 KxQTaskListData* taskList)
+void FWETaskParamsExecuteTemplateDialog::setTask(const QModelIndex &taskIndex, bool,
+                                                 KxQTaskListData *taskList)
 {
   if (!KXQ_ASSERT_TEXT(taskIndex.isValid(), "taskIndex.isValid()", UNIT))
     return;
-  auto* task = static_cast<KxQTaskData*>(
-    taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>());
+  auto *task = static_cast<KxQTaskData *>(
+      taskIndex.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
   if (!KXQ_ASSERT_TEXT((task != NULL) && (task->isMacro()) && (task->isMacroTemplate()),
                        "(task != NULL) && (task->isMacro()) && (task->isTemplate())", UNIT))
     return;
-  auto* macro = qobject_cast<KxQMacroTaskData*>(task);
+  auto *macro = qobject_cast<KxQMacroTaskData *>(task);
   if (!KXQ_ASSERT_TEXT(macro != NULL, "macro != NULL", UNIT))
     return;
   const int robotId = myMapWindowPtr ? myMapWindowPtr->remoteRobotId() : 0;
@@ -85,14 +85,14 @@ void FWETaskParamsExecuteTemplateDialog::setTask(const QModelIndex& taskIndex, b
   updateExecuteEnabled();
 }
 
-bool FWETaskParamsExecuteTemplateDialog::parameterText(KxQTaskData* reference, QString* text,
-                                                       QString* badValue)
+bool FWETaskParamsExecuteTemplateDialog::parameterText(KxQTaskData *reference, QString *text,
+                                                       QString *badValue)
 {
   text->clear();
-  KxQArgModel* params = reference != nullptr ? reference->params() : nullptr;
+  KxQArgModel *params = reference != nullptr ? reference->params() : nullptr;
   if (params == nullptr || params->rowCount() == 0)
     return true;
-  for (const KxConfigArg& arg : params->args())
+  for (const KxConfigArg &arg : params->args())
   {
     const QString value = QString::fromUtf8(arg.toString().c_str());
     if (value.contains(QLatin1Char('"')))
@@ -126,7 +126,7 @@ void FWETaskParamsExecuteTemplateDialog::accept()
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                     tr("The value %1 contains a double quote (\"), which cannot be sent to the "
                        "robot.  Please remove it.")
-                      .arg(badValue),
+                        .arg(badValue),
                     QMessageBox::Ok, this);
     KxQ::showAsPlainText(&box);
     box.exec();

@@ -31,30 +31,29 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskTreeView";
+const char *const UNIT = "FWEGui/FWETaskTreeView";
 typedef KxQTaskModelInterface Roles;
 
-KxQTaskData* treeTaskAt(const QModelIndex& index)
+KxQTaskData *treeTaskAt(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(index.data(Roles::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(index.data(Roles::TASK_POINTER_ROLE).value<void *>());
 }
 
-int treeDepthOf(const QModelIndex& index)
+int treeDepthOf(const QModelIndex &index)
 {
   return index.data(Roles::TASK_DEPTH_ROLE).toInt();
 }
 } // namespace
 
-FWETaskTreeView::FWETaskTreeView(const QModelIndex& rootIndex, FWEEditMapWindow* mapWindow,
-                                 KxQMapData* mapData, FWEUndoStack* undoStack, bool isSourceTree,
-                                 QWidget* parent)
-  : KxQTaskTreeView(isSourceTree, parent), myRootIndex(KxQTaskModel::toTaskModelIndex(rootIndex)),
-    myRootRow(-1), myMapWindow(mapWindow), myUndoStackPtr(undoStack), myMapDataPtr(mapData),
-    myRobotId(0),
-    myMapToolkitId(mapData != nullptr ? mapData->mapToolkitId() : 0), myTaskActions(nullptr),
-    myRobotTaskActions(nullptr), myIsFollowCurrent(true), myIsListEditable(!isSourceTree),
-    myContextMenu(nullptr), myPrivateTaskModel(nullptr), myIsDragStarted(false),
-    myDragKind(SOURCE_DRAG_KIND), myDragWidget(nullptr)
+FWETaskTreeView::FWETaskTreeView(const QModelIndex &rootIndex, FWEEditMapWindow *mapWindow,
+                                 KxQMapData *mapData, FWEUndoStack *undoStack, bool isSourceTree,
+                                 QWidget *parent)
+    : KxQTaskTreeView(isSourceTree, parent), myRootIndex(KxQTaskModel::toTaskModelIndex(rootIndex)),
+      myRootRow(-1), myMapWindow(mapWindow), myUndoStackPtr(undoStack), myMapDataPtr(mapData),
+      myRobotId(0), myMapToolkitId(mapData != nullptr ? mapData->mapToolkitId() : 0),
+      myTaskActions(nullptr), myRobotTaskActions(nullptr), myIsFollowCurrent(true),
+      myIsListEditable(!isSourceTree), myContextMenu(nullptr), myPrivateTaskModel(nullptr),
+      myIsDragStarted(false), myDragKind(SOURCE_DRAG_KIND), myDragWidget(nullptr)
 {
   if (myRootIndex.isValid() && !myRootIndex.parent().isValid())
     myRootRow = myRootIndex.row();
@@ -87,12 +86,12 @@ void FWETaskTreeView::buildActionSets()
                                                 myUndoStackPtr.data(), this);
 }
 
-FWEActionsTasks* FWETaskTreeView::taskActions()
+FWEActionsTasks *FWETaskTreeView::taskActions()
 {
   return myTaskActions;
 }
 
-FWEActionsRobotTasks* FWETaskTreeView::robotTaskActions()
+FWEActionsRobotTasks *FWETaskTreeView::robotTaskActions()
 {
   return myRobotTaskActions;
 }
@@ -107,11 +106,11 @@ void FWETaskTreeView::setRobotId(int robotId)
   myRobotId = robotId;
 }
 
-KxQMapData* FWETaskTreeView::mapData()
+KxQMapData *FWETaskTreeView::mapData()
 {
   if (myMapDataPtr)
     return myMapDataPtr.data();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
   return toolkit != nullptr ? toolkit->getMapData() : nullptr;
 }
 
@@ -172,7 +171,7 @@ void FWETaskTreeView::setListEditable(bool isEditable)
   myIsListEditable = isEditable;
 }
 
-FWEUndoStack* FWETaskTreeView::undoStack() const
+FWEUndoStack *FWETaskTreeView::undoStack() const
 {
   return myUndoStackPtr.data();
 }
@@ -185,12 +184,12 @@ bool FWETaskTreeView::isSelectionEditable()
   return !rows.isEmpty() && treeDepthOf(rows.first()) - 1 <= dragDepth();
 }
 
-QList<KxQTaskData*> FWETaskTreeView::tasksForIndexes(const QModelIndexList& indexes)
+QList<KxQTaskData *> FWETaskTreeView::tasksForIndexes(const QModelIndexList &indexes)
 {
-  QList<KxQTaskData*> tasks;
-  for (const QModelIndex& index : indexes)
+  QList<KxQTaskData *> tasks;
+  for (const QModelIndex &index : indexes)
   {
-    KxQTaskData* task = treeTaskAt(index);
+    KxQTaskData *task = treeTaskAt(index);
     if (KXQ_ASSERT_TEXT(task != NULL, "task != NULL", UNIT))
       tasks.append(task);
   }
@@ -204,10 +203,10 @@ void FWETaskTreeView::clear()
   setModel(nullptr);
 }
 
-void FWETaskTreeView::setTaskModelSource(KxQHasTaskModel* holder)
+void FWETaskTreeView::setTaskModelSource(KxQHasTaskModel *holder)
 {
   myDragRows.clear();
-  KxQTaskModel* model = holder != nullptr ? holder->taskModel() : nullptr;
+  KxQTaskModel *model = holder != nullptr ? holder->taskModel() : nullptr;
   if (model == nullptr)
   {
     KxQTaskTreeView::setTaskModelSource(nullptr);
@@ -218,7 +217,7 @@ void FWETaskTreeView::setTaskModelSource(KxQHasTaskModel* holder)
     newRoot = model->index(myRootIndex.row(), myRootIndex.column());
   else if (myRootRow >= 0)
     newRoot = model->index(myRootRow, 0);
-  auto* mapData = dynamic_cast<KxQMapData*>(holder);
+  auto *mapData = dynamic_cast<KxQMapData *>(holder);
   if (mapData != nullptr)
     myMapDataPtr = mapData;
   const int toolkitId = mapData != nullptr ? mapData->mapToolkitId() : myMapToolkitId;
@@ -238,26 +237,26 @@ void FWETaskTreeView::setTaskModelSource(KxQHasTaskModel* holder)
     setRootIndex(viewRoot);
 }
 
-void FWETaskTreeView::onRowsInserted(const QModelIndex& parent, int start, int end)
+void FWETaskTreeView::onRowsInserted(const QModelIndex &parent, int start, int end)
 {
   if (myTaskActions != nullptr && myTaskActions->isNewMacroStarted())
     FWEActionsTasks::postTaskInsertEvent(myTaskActions, parent, start);
   KxQTaskTreeView::onRowsInserted(parent, start, end);
 }
 
-void FWETaskTreeView::onExpanded(const QModelIndex& index)
+void FWETaskTreeView::onExpanded(const QModelIndex &index)
 {
   KXQ_ASSERT_TEXT(index.isValid() && index.model() != NULL,
                   "index.isValid() && index.model() != NULL", UNIT);
 }
 
-void FWETaskTreeView::onCollapsed(const QModelIndex& index)
+void FWETaskTreeView::onCollapsed(const QModelIndex &index)
 {
   KXQ_ASSERT_TEXT(index.isValid() && index.model() != NULL,
                   "index.isValid() && index.model() != NULL", UNIT);
 }
 
-void FWETaskTreeView::setSelectionModel(QItemSelectionModel* newSelectionModel)
+void FWETaskTreeView::setSelectionModel(QItemSelectionModel *newSelectionModel)
 {
   if (selectionModel() != nullptr)
     disconnect(selectionModel(), nullptr, this, nullptr);
@@ -267,17 +266,18 @@ void FWETaskTreeView::setSelectionModel(QItemSelectionModel* newSelectionModel)
             &FWETaskTreeView::handleSelectionCurrentChanged);
 }
 
-void FWETaskTreeView::handleSelectionCurrentChanged(const QModelIndex& current,
-                                                    const QModelIndex& prev)
+void FWETaskTreeView::handleSelectionCurrentChanged(const QModelIndex &current,
+                                                    const QModelIndex &prev)
 {
   if (!myIsFollowCurrent || current == prev || !current.isValid() || selectionModel() == nullptr)
     return;
   if (selectionModel()->isRowSelected(current.row(), current.parent()))
     return;
-  selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->select(current,
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void FWETaskTreeView::resizeEvent(QResizeEvent* event)
+void FWETaskTreeView::resizeEvent(QResizeEvent *event)
 {
   KxQTaskTreeView::resizeEvent(event);
   setColumnWidth(0, viewport()->width());
@@ -288,12 +288,12 @@ bool FWETaskTreeView::focusNextPrevChild(bool)
   return false;
 }
 
-bool FWETaskTreeView::isTopLevelRow(const QModelIndex& index)
+bool FWETaskTreeView::isTopLevelRow(const QModelIndex &index)
 {
   return index.parent().isValid() && !index.parent().parent().isValid();
 }
 
-bool FWETaskTreeView::isPlainTaskRow(const QModelIndex& index)
+bool FWETaskTreeView::isPlainTaskRow(const QModelIndex &index)
 {
   if (index.data(Roles::IS_TASK_GOAL_ROLE).toBool() &&
       !index.data(Roles::TASK_HAS_GOAL_DATA_ROLE).toBool())
@@ -303,53 +303,54 @@ bool FWETaskTreeView::isPlainTaskRow(const QModelIndex& index)
   return index.data(Roles::TASK_HAS_PARAMETERS_ROLE).toBool();
 }
 
-bool FWETaskTreeView::isMapObjectRow(const QModelIndex& index)
+bool FWETaskTreeView::isMapObjectRow(const QModelIndex &index)
 {
-  auto* coordTask = qobject_cast<KxQCoordTaskData*>(treeTaskAt(index));
+  auto *coordTask = qobject_cast<KxQCoordTaskData *>(treeTaskAt(index));
   return coordTask != nullptr && coordTask->coordData() != nullptr &&
          coordTask->coordData()->type() != QLatin1String("Dock");
 }
 
-bool FWETaskTreeView::isHiddenOnRobot(const QModelIndex& index)
+bool FWETaskTreeView::isHiddenOnRobot(const QModelIndex &index)
 {
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   if (data == nullptr || data->prototypeMgr() == nullptr)
     return false;
   QString type;
   if (index.data(Roles::IS_TASK_GOAL_ROLE).toBool() &&
       index.data(Roles::TASK_HAS_GOAL_DATA_ROLE).toBool())
   {
-    auto* goalTask = qobject_cast<KxQGoalTaskData*>(treeTaskAt(index));
+    auto *goalTask = qobject_cast<KxQGoalTaskData *>(treeTaskAt(index));
     if (goalTask != nullptr && goalTask->goal() != nullptr)
       type = goalTask->goal()->type();
   }
   else if (isMapObjectRow(index))
-    type = qobject_cast<KxQCoordTaskData*>(treeTaskAt(index))->coordData()->type();
-  return !type.isEmpty() && data->prototypeMgr()->visibility(type) == KxQMapPrototypeMgr::ALWAYS_OFF;
+    type = qobject_cast<KxQCoordTaskData *>(treeTaskAt(index))->coordData()->type();
+  return !type.isEmpty() &&
+         data->prototypeMgr()->visibility(type) == KxQMapPrototypeMgr::ALWAYS_OFF;
 }
 
-bool FWETaskTreeView::mayNeedParameters(KxQTaskData* task)
+bool FWETaskTreeView::mayNeedParameters(KxQTaskData *task)
 {
   if (task == nullptr)
     return false;
-  auto* goalTask = qobject_cast<KxQGoalTaskData*>(task);
+  auto *goalTask = qobject_cast<KxQGoalTaskData *>(task);
   if (goalTask != nullptr && goalTask->goal() != nullptr)
     return false;
-  if (qobject_cast<KxQMacroTaskData*>(task) != nullptr)
+  if (qobject_cast<KxQMacroTaskData *>(task) != nullptr)
     return task->hasParams();
   return true;
 }
 
 // ---------------------------------------------------------------- keys
 
-bool FWETaskTreeView::eventFilter(QObject* watched, QEvent* event)
+bool FWETaskTreeView::eventFilter(QObject *watched, QEvent *event)
 {
   if (watched != this || event->type() != QEvent::KeyPress)
     return KxQTaskTreeView::eventFilter(watched, event);
-  auto* key = static_cast<QKeyEvent*>(event);
+  auto *key = static_cast<QKeyEvent *>(event);
   const int type = listType();
   const QModelIndexList rows =
-    selectionModel() != nullptr ? selectionModel()->selectedRows(0) : QModelIndexList();
+      selectionModel() != nullptr ? selectionModel()->selectedRows(0) : QModelIndexList();
   switch (key->key())
   {
   case Qt::Key_Space:
@@ -368,11 +369,11 @@ bool FWETaskTreeView::eventFilter(QObject* watched, QEvent* event)
     if (!rows.isEmpty())
     {
       const QModelIndex s = rows.first();
-      const bool isDeletable =
-        s.parent().isValid() && !s.parent().data(Roles::IS_TASK_COORD_DATA_ROLE).toBool() &&
-        treeDepthOf(s) - 1 <= dragDepth() &&
-        (type != KxQMapData::SPECIAL_TASK_LIST || treeDepthOf(s) >= 2 ||
-         (isMapObjectRow(s) && !isHiddenOnRobot(s)));
+      const bool isDeletable = s.parent().isValid() &&
+                               !s.parent().data(Roles::IS_TASK_COORD_DATA_ROLE).toBool() &&
+                               treeDepthOf(s) - 1 <= dragDepth() &&
+                               (type != KxQMapData::SPECIAL_TASK_LIST || treeDepthOf(s) >= 2 ||
+                                (isMapObjectRow(s) && !isHiddenOnRobot(s)));
       if (isDeletable)
         myTaskActions->handleCut();
     }
@@ -383,12 +384,12 @@ bool FWETaskTreeView::eventFilter(QObject* watched, QEvent* event)
   return KxQTaskTreeView::eventFilter(watched, event);
 }
 
-void FWETaskTreeView::handleSpacePressed(const QModelIndex& index)
+void FWETaskTreeView::handleSpacePressed(const QModelIndex &index)
 {
   handleDoubleClicked(index);
 }
 
-void FWETaskTreeView::handleDoubleClicked(const QModelIndex& index)
+void FWETaskTreeView::handleDoubleClicked(const QModelIndex &index)
 {
   if (!index.isValid())
     return;
@@ -416,7 +417,7 @@ void FWETaskTreeView::addMenuSeparator()
     myContextMenu->addSeparator();
 }
 
-void FWETaskTreeView::handleContextMenuRequested(const QPoint& position)
+void FWETaskTreeView::handleContextMenuRequested(const QPoint &position)
 {
   if (myContextMenu == nullptr)
     myContextMenu = new KxQPopupMenu(this);
@@ -434,7 +435,7 @@ void FWETaskTreeView::handleContextMenuRequested(const QPoint& position)
   const bool isMacros = type == KxQMapData::MACRO_TASK_LIST;
   const QPoint global = viewport()->mapToGlobal(position) + QPoint(2, -1);
   const QModelIndexList rows =
-    selectionModel() != nullptr ? selectionModel()->selectedRows(0) : QModelIndexList();
+      selectionModel() != nullptr ? selectionModel()->selectedRows(0) : QModelIndexList();
   if (rows.isEmpty())
   {
     if (isEditable && (isRoutes || isMacros))
@@ -453,12 +454,11 @@ void FWETaskTreeView::handleContextMenuRequested(const QPoint& position)
   int commanderId = myRobotId;
   if (myMapWindow)
     commanderId = myMapWindow->remoteRobotId();
-  KxQRobotCommander* commander =
-    commanderId != 0 ? KxQRobotCommander::getIt(commanderId) : nullptr;
-  auto isOffered = [commander](int command) {
-    return commander != nullptr && commander->isCommandAvailable(command);
-  };
-  auto isReady = [commander](int command) {
+  KxQRobotCommander *commander = commanderId != 0 ? KxQRobotCommander::getIt(commanderId) : nullptr;
+  auto isOffered = [commander](int command)
+  { return commander != nullptr && commander->isCommandAvailable(command); };
+  auto isReady = [commander](int command)
+  {
     return commander != nullptr && commander->isCommandAvailable(command) &&
            commander->isCommandEnabled(command);
   };
@@ -476,18 +476,19 @@ void FWETaskTreeView::handleContextMenuRequested(const QPoint& position)
   if (isGoalRow && !isHidden && treeDepthOf(s) == goalDepth)
   {
     const int goToCommand = isRoutes && isOffered(KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL)
-                              ? KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL
-                              : KxQRobotCommands::GO_TO_GOAL;
-    KxQAction* goTo = myRobotTaskActions->goToAction();
+                                ? KxQRobotCommands::GO_TO_INDEXED_ROUTE_GOAL
+                                : KxQRobotCommands::GO_TO_GOAL;
+    KxQAction *goTo = myRobotTaskActions->goToAction();
     goTo->setEnabled(isReady(goToCommand));
     myContextMenu->addAction(goTo);
     if (isRoutes && isOffered(KxQRobotCommands::PATROL_ROUTE_FROM_INDEX))
     {
-      KxQAction* once = myRobotTaskActions->patrolOnceFromHereAction();
+      KxQAction *once = myRobotTaskActions->patrolOnceFromHereAction();
       once->setEnabled(isReady(KxQRobotCommands::PATROL_ROUTE_FROM_INDEX));
       myContextMenu->addAction(once);
-      KxQAction* loop = myRobotTaskActions->patrolLoopFromHereAction();
-      loop->setEnabled(commander != nullptr && myRobotTaskActions->isPatrolLoopAvailable(commander) &&
+      KxQAction *loop = myRobotTaskActions->patrolLoopFromHereAction();
+      loop->setEnabled(commander != nullptr &&
+                       myRobotTaskActions->isPatrolLoopAvailable(commander) &&
                        isReady(KxQRobotCommands::PATROL_ROUTE_FROM_INDEX));
       myContextMenu->addAction(loop);
     }
@@ -509,26 +510,24 @@ void FWETaskTreeView::handleContextMenuRequested(const QPoint& position)
        !s.sibling(s.row(), Roles::TASK_DESCRIPTION_COLUMN).data().toString().isEmpty()))
   {
     const bool isEdit =
-      isEditable && isPlainTaskRow(s) && s.data(Roles::TASK_HAS_PARAMETERS_ROLE).toBool();
+        isEditable && isPlainTaskRow(s) && s.data(Roles::TASK_HAS_PARAMETERS_ROLE).toBool();
     myContextMenu->addAction(isEdit ? myTaskActions->editAction()
                                     : myTaskActions->descriptionAction());
   }
   if (isEditable && isOne && (isGoalRow || isObjectRow) && !isHidden)
     myContextMenu->addAction(myTaskActions->propertiesAction());
-  const bool isRenameCase =
-    isEditable && isOne && isActive && isRoot && V == 0 &&
-    (type != KxQMapData::SPECIAL_TASK_LIST || (isObjectRow && !isHidden));
+  const bool isRenameCase = isEditable && isOne && isActive && isRoot && V == 0 &&
+                            (type != KxQMapData::SPECIAL_TASK_LIST || (isObjectRow && !isHidden));
   if (isRenameCase && s.data(Roles::IS_TASK_NAME_EDITABLE_ROLE).toBool())
   {
-    KxQAction* rename = myTaskActions->renameAction();
+    KxQAction *rename = myTaskActions->renameAction();
     rename->setEnabled(!(isGoalRow || isObjectRow) || canDraw);
     myContextMenu->addAction(rename);
   }
-  if (isRenameCase &&
-      (type == KxQMapData::ROBOT_TASK_LIST || isMacros || isRoutes))
+  if (isRenameCase && (type == KxQMapData::ROBOT_TASK_LIST || isMacros || isRoutes))
     myContextMenu->addAction(myTaskActions->duplicateAction());
   const int minDuplicateDepth =
-    (type == KxQMapData::SPECIAL_TASK_LIST || type == KxQMapData::GOAL_LIST) ? 1 : 0;
+      (type == KxQMapData::SPECIAL_TASK_LIST || type == KxQMapData::GOAL_LIST) ? 1 : 0;
   if (isEditable && isRoot && V <= D && isActive && V >= minDuplicateDepth)
   {
     myContextMenu->removeAction(myTaskActions->duplicateAction());
@@ -537,39 +536,40 @@ void FWETaskTreeView::handleContextMenuRequested(const QPoint& position)
   if (isEditable && isRoot && V <= D &&
       (type != KxQMapData::SPECIAL_TASK_LIST || (isObjectRow && !isHidden) || V > 0))
   {
-    KxQAction* cut = myTaskActions->cutAction();
+    KxQAction *cut = myTaskActions->cutAction();
     cut->setEnabled((!(isGoalRow || isObjectRow) || isRoutes || isMacros) || canDraw);
     myContextMenu->addAction(cut);
   }
 
   // Running tasks needs a saved map on a robot.
-  FWEUndoStack* stack = myMapWindow ? myMapWindow->undoStack() : nullptr;
+  FWEUndoStack *stack = myMapWindow ? myMapWindow->undoStack() : nullptr;
   const bool isRunnable = myMapWindow && myMapWindow->remoteRobotId() != 0 && stack != nullptr &&
                           stack->isMapDataClean() && stack->isTaskDataClean() && V == 0 && isRoot;
-  QList<QAction*> first;
+  QList<QAction *> first;
   if (isRunnable && isMacros && s.data(Roles::IS_TASK_MACRO_ROLE).toBool())
   {
     const int command = s.data(Roles::IS_TASK_MACRO_TEMPLATE_ROLE).toBool()
-                          ? KxQRobotCommands::EXECUTE_MACRO_TEMPLATE
-                          : KxQRobotCommands::EXECUTE_MACRO;
+                            ? KxQRobotCommands::EXECUTE_MACRO_TEMPLATE
+                            : KxQRobotCommands::EXECUTE_MACRO;
     if (isOffered(command))
     {
-      KxQAction* execute = myRobotTaskActions->executeAction();
+      KxQAction *execute = myRobotTaskActions->executeAction();
       execute->setEnabled(isReady(command));
       first.append(execute);
     }
   }
   if (isRunnable && isRoutes && s.data(Roles::IS_TASK_MACRO_ROLE).toBool())
   {
-    KxQAction* once = myRobotTaskActions->patrolOnceAction();
+    KxQAction *once = myRobotTaskActions->patrolOnceAction();
     once->setEnabled(isReady(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT));
-    KxQAction* loop = myRobotTaskActions->patrolLoopAction();
+    KxQAction *loop = myRobotTaskActions->patrolLoopAction();
     loop->setEnabled(commander != nullptr && myRobotTaskActions->isPatrolLoopAvailable(commander));
     first << once << loop;
   }
   if (!first.isEmpty())
   {
-    QAction* before = myContextMenu->actions().isEmpty() ? nullptr : myContextMenu->actions().first();
+    QAction *before =
+        myContextMenu->actions().isEmpty() ? nullptr : myContextMenu->actions().first();
     if (before != nullptr)
       myContextMenu->insertSeparator(before);
     before = myContextMenu->actions().isEmpty() ? nullptr : myContextMenu->actions().first();

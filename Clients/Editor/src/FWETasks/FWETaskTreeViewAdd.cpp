@@ -30,45 +30,45 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskTreeView";
+const char *const UNIT = "FWEGui/FWETaskTreeView";
 typedef KxQTaskModelInterface AddRoles;
 
-KxQTaskData* addTaskAt(const QModelIndex& index)
+KxQTaskData *addTaskAt(const QModelIndex &index)
 {
-  return static_cast<KxQTaskData*>(index.data(AddRoles::TASK_POINTER_ROLE).value<void*>());
+  return static_cast<KxQTaskData *>(index.data(AddRoles::TASK_POINTER_ROLE).value<void *>());
 }
 
-int addDepthOf(const QModelIndex& index)
+int addDepthOf(const QModelIndex &index)
 {
   return index.data(AddRoles::TASK_DEPTH_ROLE).toInt();
 }
 
 /// Whether a parameter value of the task names a template placeholder.
-bool addUsesTemplateParams(KxQTaskData* task)
+bool addUsesTemplateParams(KxQTaskData *task)
 {
-  KxQArgModel* params = task->params();
+  KxQArgModel *params = task->params();
   if (params == nullptr)
     return false;
-  for (const KxConfigArg& arg : params->args())
+  for (const KxConfigArg &arg : params->args())
     if (KxQConfigArg::placeholderKind(QString::fromUtf8(arg.toString().c_str())) !=
         KxQConfigArg::PLACEHOLDER_NONE)
       return true;
   return false;
 }
 
-bool addMayContainLoop(KxQTaskData* task)
+bool addMayContainLoop(KxQTaskData *task)
 {
   return task->hasParams() || task->isGoalTask() || task->isMacro() || task->executesMacro();
 }
 
 /// The model a proxy chain index belongs to, writable.
-QAbstractItemModel* addModelOf(const QModelIndex& index)
+QAbstractItemModel *addModelOf(const QModelIndex &index)
 {
-  return const_cast<QAbstractItemModel*>(index.model());
+  return const_cast<QAbstractItemModel *>(index.model());
 }
 } // namespace
 
-QString FWETaskTreeView::classListText(const QStringList& classes)
+QString FWETaskTreeView::classListText(const QStringList &classes)
 {
   if (classes.isEmpty())
     return QString();
@@ -82,7 +82,7 @@ QString FWETaskTreeView::classListText(const QStringList& classes)
   return tr("%1 and %2").arg(text, classes.last());
 }
 
-KxQTaskData* FWETaskTreeView::ownerListTask(KxQTaskData* task, int* listIndex)
+KxQTaskData *FWETaskTreeView::ownerListTask(KxQTaskData *task, int *listIndex)
 {
   *listIndex = -1;
   if (!KXQ_ASSERT_TEXT(task != NULL, "task != NULL", UNIT) || task->isGoalTask())
@@ -101,24 +101,25 @@ KxQTaskData* FWETaskTreeView::ownerListTask(KxQTaskData* task, int* listIndex)
   return task;
 }
 
-QPair<QModelIndex, int> FWETaskTreeView::dropTarget(const QModelIndex& target)
+QPair<QModelIndex, int> FWETaskTreeView::dropTarget(const QModelIndex &target)
 {
   const QPair<QModelIndex, int> none(QModelIndex(), -1);
   if (!KXQ_ASSERT_TEXT(target.isValid(), "targetTaskIndex.isValid()", UNIT))
     return none;
-  KxQTaskData* targetTask = addTaskAt(target);
+  KxQTaskData *targetTask = addTaskAt(target);
   if (!KXQ_ASSERT_TEXT(targetTask != NULL, "targetTask != NULL", UNIT))
     return none;
   const int depth = addDepthOf(target);
   const int D = dragDepth();
-  QAbstractItemModel* model = addModelOf(target);
+  QAbstractItemModel *model = addModelOf(target);
 
   // After the target, in the list of the task that owns it.
-  auto afterTarget = [&]() -> QPair<QModelIndex, int> {
+  auto afterTarget = [&]() -> QPair<QModelIndex, int>
+  {
     const QModelIndex parentRow = target.parent();
     int listIndex = -1;
-    KxQTaskData* owner = ownerListTask(addTaskAt(parentRow), &listIndex);
-    KxQTaskListData* list = owner != nullptr ? owner->taskList(listIndex) : nullptr;
+    KxQTaskData *owner = ownerListTask(addTaskAt(parentRow), &listIndex);
+    KxQTaskListData *list = owner != nullptr ? owner->taskList(listIndex) : nullptr;
     if (list == nullptr)
       return none;
     return qMakePair(QModelIndex(parentRow), list->indexOf(targetTask) + 1);
@@ -135,7 +136,7 @@ QPair<QModelIndex, int> FWETaskTreeView::dropTarget(const QModelIndex& target)
     const bool isOpen = isExpanded(target);
     if (isGoal)
     {
-      auto* goalTask = qobject_cast<KxQGoalTaskData*>(targetTask);
+      auto *goalTask = qobject_cast<KxQGoalTaskData *>(targetTask);
       if (!KXQ_ASSERT_TEXT(goalTask != NULL, "targetGoalTask != NULL", UNIT))
         return none;
       const QModelIndex first = model->index(0, 0, target);
@@ -146,7 +147,7 @@ QPair<QModelIndex, int> FWETaskTreeView::dropTarget(const QModelIndex& target)
         return qMakePair(second, -1);
       // The goal's own lists are filtered out: show them, then take the second.
       const uint flags =
-        model->data(target, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE).toUInt();
+          model->data(target, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE).toUInt();
       model->setData(target, flags | KxQTaskVisibilityProxyFilter::SHOW_OWN_LISTS,
                      KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
       return qMakePair(model->index(1, 0, target), -1);
@@ -185,16 +186,16 @@ QPair<QModelIndex, int> FWETaskTreeView::dropTarget(const QModelIndex& target)
   return afterTarget();
 }
 
-bool FWETaskTreeView::isTaskAddable(const QModelIndex& target, KxQTaskData* task, bool showMessage)
+bool FWETaskTreeView::isTaskAddable(const QModelIndex &target, KxQTaskData *task, bool showMessage)
 {
   QModelIndex targetRow = target;
   // A plain step stands for the task that holds it; a row with lists of
   // its own (a template has parameters too) takes tasks itself.
-  KxQTaskData* rowTask = addTaskAt(target);
+  KxQTaskData *rowTask = addTaskAt(target);
   if (isPlainTaskRow(target) && !target.data(AddRoles::IS_TASK_COORD_DATA_ROLE).toBool() &&
       target.parent().isValid() && (rowTask == nullptr || !rowTask->isMacro()))
     targetRow = target.parent();
-  KxQTaskData* topTask = addTaskAt(targetRow);
+  KxQTaskData *topTask = addTaskAt(targetRow);
   if (!KXQ_ASSERT_TEXT((topTask != NULL) && (task != NULL),
                        "(topTask != NULL) && (sourceTask != NULL)", UNIT))
     return false;
@@ -205,7 +206,7 @@ bool FWETaskTreeView::isTaskAddable(const QModelIndex& target, KxQTaskData* task
         !addUsesTemplateParams(task))
       return true;
     reason = tr("%1 contains special macro template parameters, but %2 is not a template.")
-               .arg(task->className(), topTask->className());
+                 .arg(task->className(), topTask->className());
   }
   else
   {
@@ -217,38 +218,38 @@ bool FWETaskTreeView::isTaskAddable(const QModelIndex& target, KxQTaskData* task
       if (task->taskListCount() > 0)
         reason = tr("%1 contains tasks that cannot be added to %2.  %3 can only contain tasks "
                     "in %4.")
-                   .arg(task->className(), topTask->className(), topTask->className(), allowed);
+                     .arg(task->className(), topTask->className(), topTask->className(), allowed);
       else
-        reason = tr("%1 belongs to %2, but %3 can only contain tasks in %4.")
-                   .arg(task->className(), classListText(categories), topTask->className(),
-                        allowed);
+        reason =
+            tr("%1 belongs to %2, but %3 can only contain tasks in %4.")
+                .arg(task->className(), classListText(categories), topTask->className(), allowed);
     }
   }
   if (showMessage)
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                     tr("<p>%1 cannot be added to %2.</p><p>%3</p>")
-                      .arg(task->className().toHtmlEscaped(), topTask->className().toHtmlEscaped(),
-                           reason.toHtmlEscaped()),
+                        .arg(task->className().toHtmlEscaped(),
+                             topTask->className().toHtmlEscaped(), reason.toHtmlEscaped()),
                     QMessageBox::Ok, FWEMainWindowServices::existingWindow());
     box.exec();
   }
   return false;
 }
 
-void FWETaskTreeView::syncVisibilityFlags(const QModelIndex& row)
+void FWETaskTreeView::syncVisibilityFlags(const QModelIndex &row)
 {
-  QAbstractItemModel* model = addModelOf(row);
+  QAbstractItemModel *model = addModelOf(row);
   if (model == nullptr)
     return;
   const QVariant rootFlags =
-    model->data(QModelIndex(), KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+      model->data(QModelIndex(), KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
   if (rootFlags.isValid() &&
       model->data(row, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE) != rootFlags)
     model->setData(row, rootFlags, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
 }
 
-void FWETaskTreeView::insertTask(KxQTaskData* task, const QModelIndex& parent, int row)
+void FWETaskTreeView::insertTask(KxQTaskData *task, const QModelIndex &parent, int row)
 {
   const QModelIndex targetMapped = mapToTaskModel(parent);
   if (!KXQ_ASSERT_TEXT(targetMapped.isValid(), "targetMappedIndex.isValid()", UNIT) ||
@@ -266,8 +267,8 @@ void FWETaskTreeView::insertTask(KxQTaskData* task, const QModelIndex& parent, i
     syncVisibilityFlags(parent.parent());
 }
 
-bool FWETaskTreeView::editParamsBeforeAdd(const QModelIndex& parent, KxQTaskData* task,
-                                          bool* isMacroOpen)
+bool FWETaskTreeView::editParamsBeforeAdd(const QModelIndex &parent, KxQTaskData *task,
+                                          bool *isMacroOpen)
 {
   const QModelIndex mappedParent = mapToTaskModel(parent);
   myUndoStackPtr->beginMacro(tr("Add %1").arg(task->className()));
@@ -287,8 +288,8 @@ bool FWETaskTreeView::editParamsBeforeAdd(const QModelIndex& parent, KxQTaskData
   return true;
 }
 
-void FWETaskTreeView::showLoopMessage(const QModelIndex& target, const QModelIndex& parent,
-                                      const QString& className)
+void FWETaskTreeView::showLoopMessage(const QModelIndex &target, const QModelIndex &parent,
+                                      const QString &className)
 {
   FWEGui::beep();
   QModelIndex top = target;
@@ -302,10 +303,10 @@ void FWETaskTreeView::showLoopMessage(const QModelIndex& target, const QModelInd
       location += tr(" \"%1\"").arg(parentText);
   }
   const QString text =
-    className.isEmpty()
-      ? tr("The operation was cancelled because an execution loop was found.")
-      : tr("%1 cannot be added to %2 because it would create a loop in the robot's execution.")
-          .arg(className, location);
+      className.isEmpty()
+          ? tr("The operation was cancelled because an execution loop was found.")
+          : tr("%1 cannot be added to %2 because it would create a loop in the robot's execution.")
+                .arg(className, location);
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindowServices::existingWindow());
   KxQ::showAsPlainText(&box);
@@ -313,16 +314,15 @@ void FWETaskTreeView::showLoopMessage(const QModelIndex& target, const QModelInd
   box.exec();
 }
 
-bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
-                                       const QModelIndex& target, const QString&, bool isMove)
+bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData *> &sourceTasks,
+                                       const QModelIndex &target, const QString &, bool isMove)
 {
   if (!KXQ_ASSERT_TEXT(target.isValid(), "targetTaskIndex.isValid()", UNIT) || !myUndoStackPtr)
     return false;
   const QPersistentModelIndex targetRow(target);
-  const QString subject =
-    sourceTasks.size() == 1 && sourceTasks.first() != nullptr
-      ? sourceTasks.first()->className()
-      : (sourceTasks.size() >= 2 ? tr("tasks") : tr("task"));
+  const QString subject = sourceTasks.size() == 1 && sourceTasks.first() != nullptr
+                              ? sourceTasks.first()->className()
+                              : (sourceTasks.size() >= 2 ? tr("tasks") : tr("task"));
   // Where the first task goes is read before anything changes the view
   // (its expansion decides it).
   const QPair<QModelIndex, int> firstPlace = dropTarget(targetRow);
@@ -337,16 +337,16 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
   }
 
   // What goes in: references to macros, clones of other tasks.
-  QList<KxQTaskData*> tasks;
-  for (KxQTaskData* source : sourceTasks)
+  QList<KxQTaskData *> tasks;
+  for (KxQTaskData *source : sourceTasks)
   {
     if (!KXQ_ASSERT_TEXT(source != NULL, "sourceTask != NULL", UNIT))
       continue;
     if (source->isMacro())
     {
-      if (auto* macro = qobject_cast<KxQMacroTaskData*>(source))
+      if (auto *macro = qobject_cast<KxQMacroTaskData *>(source))
         tasks.append(new KxQMacroRefTaskData(macro));
-      else if (qobject_cast<KxQMacroRefTaskData*>(source) != nullptr)
+      else if (qobject_cast<KxQMacroRefTaskData *>(source) != nullptr)
         tasks.append(source->clone());
       else
         qDebug() << "FWETaskTreeView::addTasksToTarget error in macro task" << source->taskName();
@@ -366,7 +366,7 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
   int next = 0;
   for (; next < tasks.size() && isContinue; ++next)
   {
-    KxQTaskData* t = tasks.at(next);
+    KxQTaskData *t = tasks.at(next);
     // From here on t is deleted or owned by the list: never deleted below.
     tasks[next] = nullptr;
     t->validateParams(isMove);
@@ -378,16 +378,16 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
     else
     {
       const QPair<QModelIndex, int> place =
-        inserted == 0 && lastParent.isValid() == false && firstParent.isValid()
-          ? qMakePair(QModelIndex(firstParent), firstPlace.second)
-          : dropTarget(targetRow);
+          inserted == 0 && lastParent.isValid() == false && firstParent.isValid()
+              ? qMakePair(QModelIndex(firstParent), firstPlace.second)
+              : dropTarget(targetRow);
       parent = place.first;
       row = place.second;
       if (isMove && parent.isValid())
       {
-        for (const QPersistentModelIndex& dragged : myDragRows)
+        for (const QPersistentModelIndex &dragged : myDragRows)
         {
-          KxQTaskData* draggedTask = addTaskAt(dragged);
+          KxQTaskData *draggedTask = addTaskAt(dragged);
           if (draggedTask == nullptr || draggedTask->className() != t->className() ||
               draggedTask->taskName() != t->taskName() ||
               draggedTask->description() != t->description())
@@ -453,7 +453,7 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
     if (addMayContainLoop(t))
     {
       loopClassName = t->className();
-      KxQTaskData* parentTask = addTaskAt(parent);
+      KxQTaskData *parentTask = addTaskAt(parent);
       if (!KXQ_ASSERT_TEXT(parentTask != NULL && t != NULL, "topTask != NULL && targetTask != NULL",
                            UNIT))
       {
@@ -496,7 +496,7 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
       showLoopMessage(targetRow, lastParent, loopClassName);
   }
   if (isMove && inserted > 0 && lastParent.isValid())
-    addModelOf(lastParent)->setData(lastParent, false,
-                                    KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
+    addModelOf(lastParent)
+        ->setData(lastParent, false, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
   return isSuccess && inserted > 0;
 }

@@ -23,10 +23,10 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETaskTreeView";
+const char *const UNIT = "FWEGui/FWETaskTreeView";
 typedef KxQTaskModelInterface DragRoles;
 
-int dragDepthOf(const QModelIndex& index)
+int dragDepthOf(const QModelIndex &index)
 {
   return index.data(DragRoles::TASK_DEPTH_ROLE).toInt();
 }
@@ -35,20 +35,20 @@ int dragDepthOf(const QModelIndex& index)
 struct DecodedTasks
 {
   ~DecodedTasks() { qDeleteAll(tasks); }
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
 };
 } // namespace
 
 // ---------------------------------------------------------------- widget
 
-FWETaskTreeViewDragWidget::FWETaskTreeViewDragWidget(QWidget* parent) : QWidget(parent)
+FWETaskTreeViewDragWidget::FWETaskTreeViewDragWidget(QWidget *parent) : QWidget(parent)
 {
   setEnabled(false);
 }
 
 FWETaskTreeViewDragWidget::~FWETaskTreeViewDragWidget() = default;
 
-void FWETaskTreeViewDragWidget::paintEvent(QPaintEvent*)
+void FWETaskTreeViewDragWidget::paintEvent(QPaintEvent *)
 {
   QPainter painter(this);
   QPen pen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -68,13 +68,13 @@ void FWETaskTreeView::resetDropState()
     myDragWidget->hide();
 }
 
-void FWETaskTreeView::setDragTarget(const QModelIndex& index)
+void FWETaskTreeView::setDragTarget(const QModelIndex &index)
 {
   if (model() != nullptr)
     model()->setData(index, index.isValid(), DragRoles::IS_ROW_DRAG_TARGET_ROLE);
 }
 
-FWETaskTreeViewDragWidget* FWETaskTreeView::dragWidget()
+FWETaskTreeViewDragWidget *FWETaskTreeView::dragWidget()
 {
   if (myDragWidget == nullptr)
     myDragWidget = new FWETaskTreeViewDragWidget(viewport());
@@ -84,7 +84,7 @@ FWETaskTreeViewDragWidget* FWETaskTreeView::dragWidget()
 
 void FWETaskTreeView::moveDragWidget(int x, int y)
 {
-  FWETaskTreeViewDragWidget* widget = dragWidget();
+  FWETaskTreeViewDragWidget *widget = dragWidget();
   if (widget->isVisible())
   {
     widget->move(x, y);
@@ -99,7 +99,7 @@ void FWETaskTreeView::onNewDropIndicatorLine(int x1, int y1, int, int)
 
 // ---------------------------------------------------------------- mouse
 
-void FWETaskTreeView::mousePressEvent(QMouseEvent* event)
+void FWETaskTreeView::mousePressEvent(QMouseEvent *event)
 {
   KxQTaskTreeView::mousePressEvent(event);
   const QModelIndex clickIndex = indexAt(event->pos());
@@ -111,8 +111,8 @@ void FWETaskTreeView::mousePressEvent(QMouseEvent* event)
     return;
   }
   myDragKind = model()->data(rootIndex(), DragRoles::IS_SOURCE_TREE_ROLE).toBool() || isSourceTree()
-                 ? SOURCE_DRAG_KIND
-                 : EDITABLE_DRAG_KIND;
+                   ? SOURCE_DRAG_KIND
+                   : EDITABLE_DRAG_KIND;
   QModelIndexList rows = selectionModel()->selectedRows(0);
   if (!rows.isEmpty() && event->button() == Qt::LeftButton)
   {
@@ -122,7 +122,7 @@ void FWETaskTreeView::mousePressEvent(QMouseEvent* event)
       const int depth = dragDepthOf(clickIndex);
       QModelIndexList same;
       bool isMixed = false;
-      for (const QModelIndex& row : rows)
+      for (const QModelIndex &row : rows)
       {
         if (dragDepthOf(row) == depth)
           same.append(row);
@@ -132,14 +132,14 @@ void FWETaskTreeView::mousePressEvent(QMouseEvent* event)
       if (isMixed)
       {
         selectionModel()->clearSelection();
-        for (const QModelIndex& row : same)
-          selectionModel()->select(QItemSelection(row.sibling(row.row(), 0),
-                                                  row.sibling(row.row(), 2)),
-                                   QItemSelectionModel::Select);
+        for (const QModelIndex &row : same)
+          selectionModel()->select(
+              QItemSelection(row.sibling(row.row(), 0), row.sibling(row.row(), 2)),
+              QItemSelectionModel::Select);
         rows = same;
       }
     }
-    for (const QModelIndex& row : rows)
+    for (const QModelIndex &row : rows)
       myDragRows.append(QPersistentModelIndex(row));
     myPressPos = event->pos();
     myIsDragStarted = false;
@@ -147,7 +147,7 @@ void FWETaskTreeView::mousePressEvent(QMouseEvent* event)
   event->accept();
 }
 
-void FWETaskTreeView::mouseMoveEvent(QMouseEvent* event)
+void FWETaskTreeView::mouseMoveEvent(QMouseEvent *event)
 {
   // No sweeping selection: a held button only starts a drag.
   if (!myIsDragStarted && (event->buttons() & Qt::LeftButton) &&
@@ -159,7 +159,7 @@ void FWETaskTreeView::mouseMoveEvent(QMouseEvent* event)
   }
 }
 
-void FWETaskTreeView::mouseReleaseEvent(QMouseEvent* event)
+void FWETaskTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
   myIsDragStarted = false;
   setDragTarget(QModelIndex());
@@ -170,17 +170,17 @@ void FWETaskTreeView::createDraggable()
 {
   qDebug() << "FWETaskTreeView::createDraggable() entered";
   QList<QPersistentModelIndex> collected;
-  QList<KxQTaskData*> tasks;
+  QList<KxQTaskData *> tasks;
   const int D = dragDepth();
-  for (const QPersistentModelIndex& row : myDragRows)
+  for (const QPersistentModelIndex &row : myDragRows)
   {
     const int depth = dragDepthOf(row);
     const bool isUsable = (isSourceTree() && depth == 1) || (depth >= 2 && depth - 1 <= D);
     if (!isUsable || collected.contains(QPersistentModelIndex(row.parent())))
       continue;
     collected.append(row);
-    if (KxQTaskData* task =
-          static_cast<KxQTaskData*>(row.data(DragRoles::TASK_POINTER_ROLE).value<void*>()))
+    if (KxQTaskData *task =
+            static_cast<KxQTaskData *>(row.data(DragRoles::TASK_POINTER_ROLE).value<void *>()))
     {
       qDebug("FWETaskTreeView::createDraggable() dragging Task = %s",
              task->className().toUtf8().constData());
@@ -189,14 +189,14 @@ void FWETaskTreeView::createDraggable()
   }
   if (tasks.isEmpty())
     return;
-  auto* drag = new KxQTaskDraggable(myDragKind, tasks, this, QString());
+  auto *drag = new KxQTaskDraggable(myDragKind, tasks, this, QString());
   drag->setMimeData(drag->createMimeData());
   drag->exec(Qt::CopyAction);
 }
 
 // ---------------------------------------------------------------- drops
 
-QModelIndex FWETaskTreeView::lastVisibleRow(const QModelIndex& row)
+QModelIndex FWETaskTreeView::lastVisibleRow(const QModelIndex &row)
 {
   QModelIndex last = row;
   while (isExpanded(last) && model()->rowCount(last) > 0)
@@ -204,7 +204,7 @@ QModelIndex FWETaskTreeView::lastVisibleRow(const QModelIndex& row)
   return last;
 }
 
-bool FWETaskTreeView::updateDropIndicator(const QPoint& position)
+bool FWETaskTreeView::updateDropIndicator(const QPoint &position)
 {
   if (!isListEditable())
     return false;
@@ -239,7 +239,7 @@ bool FWETaskTreeView::updateDropIndicator(const QPoint& position)
   return myDropIndicatorRow.isValid();
 }
 
-void FWETaskTreeView::dragEnterEvent(QDragEnterEvent* event)
+void FWETaskTreeView::dragEnterEvent(QDragEnterEvent *event)
 {
   if (KxQTaskDraggable::hasTaskMimeData(event->mimeData()))
   {
@@ -248,7 +248,7 @@ void FWETaskTreeView::dragEnterEvent(QDragEnterEvent* event)
   }
 }
 
-void FWETaskTreeView::dragMoveEvent(QDragMoveEvent* event)
+void FWETaskTreeView::dragMoveEvent(QDragMoveEvent *event)
 {
   if (!updateDropIndicator(event->pos()))
   {
@@ -280,13 +280,13 @@ void FWETaskTreeView::dragMoveEvent(QDragMoveEvent* event)
         target = target.parent();
       QString text;
       int kind = 0;
-      KxQMapData* data = mapData();
+      KxQMapData *data = mapData();
       if (KxQTaskDraggable::readMimeData(event->mimeData(), &text, &kind))
       {
         DecodedTasks decoded;
         decoded.tasks = KxQTaskDraggable::decodeTaskInfos(text, data);
         bool isAccepted = !decoded.tasks.isEmpty();
-        for (KxQTaskData* task : decoded.tasks)
+        for (KxQTaskData *task : decoded.tasks)
           if (task != nullptr && !isTaskAddable(target, task, false))
             isAccepted = false;
         if (isAccepted)
@@ -300,7 +300,7 @@ void FWETaskTreeView::dragMoveEvent(QDragMoveEvent* event)
   event->ignore();
 }
 
-void FWETaskTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+void FWETaskTreeView::dragLeaveEvent(QDragLeaveEvent *event)
 {
   setDragTarget(QModelIndex());
   if (myDragWidget != nullptr)
@@ -311,7 +311,7 @@ void FWETaskTreeView::dragLeaveEvent(QDragLeaveEvent* event)
   event->accept();
 }
 
-void FWETaskTreeView::dropEvent(QDropEvent* event)
+void FWETaskTreeView::dropEvent(QDropEvent *event)
 {
   event->setDropAction(event->proposedAction());
   event->accept();
@@ -352,7 +352,7 @@ void FWETaskTreeView::dropEvent(QDropEvent* event)
     FWEGui::beep();
     return;
   }
-  KxQMapData* data = mapData();
+  KxQMapData *data = mapData();
   DecodedTasks decoded;
   decoded.tasks = KxQTaskDraggable::decodeTaskInfos(text, data);
   if (decoded.tasks.isEmpty())

@@ -19,99 +19,100 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETasksDialog";
+const char *const UNIT = "FWEGui/FWETasksDialog";
 const int TASKS_DIALOG_DEFAULT_WIDTH = 280;
 const int TASKS_DIALOG_DEFAULT_HEIGHT = 200;
 } // namespace
 
 // ---------------------------------------------------------------- preferences
 
-FWETasksDialogUserPrefs::FWETasksDialogUserPrefs(const QString& subGroup, int width, int height,
-                                                 bool isRead, QObject* parent, const char* name)
-  : FWEDialogUserPrefs(subGroup, width, height, isRead, parent, name)
+FWETasksDialogUserPrefs::FWETasksDialogUserPrefs(const QString &subGroup, int width, int height,
+                                                 bool isRead, QObject *parent, const char *name)
+    : FWEDialogUserPrefs(subGroup, width, height, isRead, parent, name)
 {
 }
 
 FWETasksDialogUserPrefs::~FWETasksDialogUserPrefs() = default;
 
-bool FWETasksDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWETasksDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  if (qobject_cast<const FWETasksDialogUserPrefs*>(other) == nullptr)
+  if (qobject_cast<const FWETasksDialogUserPrefs *>(other) == nullptr)
     return false;
   return FWEDialogUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWETasksDialogUserPrefs::clone()
+KxQUserPrefs *FWETasksDialogUserPrefs::clone()
 {
-  auto* copy = new FWETasksDialogUserPrefs(QString(), myDefaultWidth, myDefaultHeight, false);
+  auto *copy = new FWETasksDialogUserPrefs(QString(), myDefaultWidth, myDefaultHeight, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWETasksDialogUserPrefs::createDefault()
+KxQUserPrefs *FWETasksDialogUserPrefs::createDefault()
 {
   return new FWETasksDialogUserPrefs(QString(), myDefaultWidth, myDefaultHeight, false);
 }
 
-FWEMacrosDialogUserPrefs::FWEMacrosDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                   QObject* parent)
-  : FWETasksDialogUserPrefs(subGroup, TASKS_DIALOG_DEFAULT_WIDTH, TASKS_DIALOG_DEFAULT_HEIGHT,
-                            isRead, parent)
+FWEMacrosDialogUserPrefs::FWEMacrosDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                   QObject *parent)
+    : FWETasksDialogUserPrefs(subGroup, TASKS_DIALOG_DEFAULT_WIDTH, TASKS_DIALOG_DEFAULT_HEIGHT,
+                              isRead, parent)
 {
 }
 
-bool FWEMacrosDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEMacrosDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  if (qobject_cast<const FWEMacrosDialogUserPrefs*>(other) == nullptr)
+  if (qobject_cast<const FWEMacrosDialogUserPrefs *>(other) == nullptr)
     return false;
   return FWETasksDialogUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWEMacrosDialogUserPrefs::clone()
+KxQUserPrefs *FWEMacrosDialogUserPrefs::clone()
 {
-  auto* copy = new FWEMacrosDialogUserPrefs(QString(), false);
+  auto *copy = new FWEMacrosDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEMacrosDialogUserPrefs::createDefault()
+KxQUserPrefs *FWEMacrosDialogUserPrefs::createDefault()
 {
   return new FWEMacrosDialogUserPrefs(QString(), false);
 }
 
-FWERoutesDialogUserPrefs::FWERoutesDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                   QObject* parent)
-  : FWETasksDialogUserPrefs(subGroup, TASKS_DIALOG_DEFAULT_WIDTH, TASKS_DIALOG_DEFAULT_HEIGHT,
-                            isRead, parent)
+FWERoutesDialogUserPrefs::FWERoutesDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                   QObject *parent)
+    : FWETasksDialogUserPrefs(subGroup, TASKS_DIALOG_DEFAULT_WIDTH, TASKS_DIALOG_DEFAULT_HEIGHT,
+                              isRead, parent)
 {
 }
 
-bool FWERoutesDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWERoutesDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  if (qobject_cast<const FWERoutesDialogUserPrefs*>(other) == nullptr)
+  if (qobject_cast<const FWERoutesDialogUserPrefs *>(other) == nullptr)
     return false;
   return FWETasksDialogUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWERoutesDialogUserPrefs::clone()
+KxQUserPrefs *FWERoutesDialogUserPrefs::clone()
 {
-  auto* copy = new FWERoutesDialogUserPrefs(QString(), false);
+  auto *copy = new FWERoutesDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWERoutesDialogUserPrefs::createDefault()
+KxQUserPrefs *FWERoutesDialogUserPrefs::createDefault()
 {
   return new FWERoutesDialogUserPrefs(QString(), false);
 }
 
 // ---------------------------------------------------------------- dialogs
 
-FWETasksDialog::FWETasksDialog(int prefsKind, QWidget* parent) : KxQDialogWithRobotId(parent)
+FWETasksDialog::FWETasksDialog(int prefsKind, QWidget *parent) : KxQDialogWithRobotId(parent)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWETasksDialogUserPrefs*>(mainWindow->userPrefsOfType(prefsKind));
+    myUserPrefsPtr =
+        qobject_cast<FWETasksDialogUserPrefs *>(mainWindow->userPrefsOfType(prefsKind));
   KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT);
 }
 
@@ -120,19 +121,20 @@ FWETasksDialog::~FWETasksDialog() = default;
 void FWETasksDialog::installTaskListDialogCreator()
 {
   FWEActionsRobotServer::setTaskListDialogCreator(
-    [](const QString& title, int robotId, KxQTaskData*, QWidget* mapWindow,
-       QWidget* parent) -> QDialog* {
-      auto* window = qobject_cast<FWEEditMapWindow*>(mapWindow);
-      // The robot's own task list model is taken from its toolkit.
-      auto* dialog = new FWETaskListDownloadDialog(title, robotId, nullptr, window, parent);
-      if (window != nullptr && window->mapData() != nullptr)
-        dialog->setMapData(window->mapData());
-      dialog->setAttribute(Qt::WA_DeleteOnClose);
-      return dialog;
-    });
+      [](const QString &title, int robotId, KxQTaskData *, QWidget *mapWindow,
+         QWidget *parent) -> QDialog *
+      {
+        auto *window = qobject_cast<FWEEditMapWindow *>(mapWindow);
+        // The robot's own task list model is taken from its toolkit.
+        auto *dialog = new FWETaskListDownloadDialog(title, robotId, nullptr, window, parent);
+        if (window != nullptr && window->mapData() != nullptr)
+          dialog->setMapData(window->mapData());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        return dialog;
+      });
 }
 
-void FWETasksDialog::setupForm(const char* objectName, const QString& labelText, int spacing)
+void FWETasksDialog::setupForm(const char *objectName, const QString &labelText, int spacing)
 {
   if (this->objectName().isEmpty())
     setObjectName(QString::fromLatin1(objectName));
@@ -194,17 +196,17 @@ void FWETasksDialog::clearGoalsBox()
   myGoalsBox = nullptr;
 }
 
-void FWETasksDialog::placeGoalsBox(FWETasksGoalsBox* box)
+void FWETasksDialog::placeGoalsBox(FWETasksGoalsBox *box)
 {
   // The container takes a fresh layout for each box.
   delete myContainer->layout();
-  auto* layout = new QVBoxLayout(myContainer);
+  auto *layout = new QVBoxLayout(myContainer);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(box);
   myGoalsBox = box;
 }
 
-FWEMacrosDialog::FWEMacrosDialog(QWidget* parent) : FWETasksDialog(17, parent)
+FWEMacrosDialog::FWEMacrosDialog(QWidget *parent) : FWETasksDialog(17, parent)
 {
   setupForm("FWEMacrosDialog", tr("Macros"), 6);
   loadDialogState();
@@ -219,7 +221,7 @@ void FWEMacrosDialog::loadDialogState()
 {
   if (!KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT))
     return;
-  if (!KXQ_ASSERT_TEXT(qobject_cast<FWEMacrosDialogUserPrefs*>(myUserPrefsPtr.data()) != nullptr,
+  if (!KXQ_ASSERT_TEXT(qobject_cast<FWEMacrosDialogUserPrefs *>(myUserPrefsPtr.data()) != nullptr,
                        "userPrefs", UNIT))
     return;
   FWETasksDialog::loadDialogState();
@@ -229,7 +231,7 @@ void FWEMacrosDialog::saveDialogState()
 {
   if (!KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT))
     return;
-  if (!KXQ_ASSERT_TEXT(qobject_cast<FWEMacrosDialogUserPrefs*>(myUserPrefsPtr.data()) != nullptr,
+  if (!KXQ_ASSERT_TEXT(qobject_cast<FWEMacrosDialogUserPrefs *>(myUserPrefsPtr.data()) != nullptr,
                        "userPrefs", UNIT))
     return;
   FWETasksDialog::saveDialogState();
@@ -238,19 +240,19 @@ void FWEMacrosDialog::saveDialogState()
 void FWEMacrosDialog::rebuildContents()
 {
   clearGoalsBox();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int id = robotId();
   if (id != 0)
     setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(id)));
   else
     setWindowTitle(tr("%1").arg(env->appName()));
-  auto* box = new FWEMacrosGoalsBox(id, KxQMapData::MACRO_TASK_LIST, this, nullptr,
-                                    Qt::WindowFlags(), 2);
+  auto *box =
+      new FWEMacrosGoalsBox(id, KxQMapData::MACRO_TASK_LIST, this, nullptr, Qt::WindowFlags(), 2);
   placeGoalsBox(box);
   box->setRobotId(id);
 }
 
-FWERoutesDialog::FWERoutesDialog(QWidget* parent) : FWETasksDialog(18, parent)
+FWERoutesDialog::FWERoutesDialog(QWidget *parent) : FWETasksDialog(18, parent)
 {
   setupForm("FWERoutesDialog", tr("Routes"), -1);
   loadDialogState();
@@ -265,7 +267,7 @@ void FWERoutesDialog::loadDialogState()
 {
   if (!KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT))
     return;
-  if (!KXQ_ASSERT_TEXT(qobject_cast<FWERoutesDialogUserPrefs*>(myUserPrefsPtr.data()) != nullptr,
+  if (!KXQ_ASSERT_TEXT(qobject_cast<FWERoutesDialogUserPrefs *>(myUserPrefsPtr.data()) != nullptr,
                        "userPrefs", UNIT))
     return;
   FWETasksDialog::loadDialogState();
@@ -275,7 +277,7 @@ void FWERoutesDialog::saveDialogState()
 {
   if (!KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT))
     return;
-  if (!KXQ_ASSERT_TEXT(qobject_cast<FWERoutesDialogUserPrefs*>(myUserPrefsPtr.data()) != nullptr,
+  if (!KXQ_ASSERT_TEXT(qobject_cast<FWERoutesDialogUserPrefs *>(myUserPrefsPtr.data()) != nullptr,
                        "userPrefs", UNIT))
     return;
   FWETasksDialog::saveDialogState();
@@ -284,7 +286,7 @@ void FWERoutesDialog::saveDialogState()
 void FWERoutesDialog::rebuildContents()
 {
   clearGoalsBox();
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const int id = robotId();
   if (id == 0)
   {
@@ -294,7 +296,8 @@ void FWERoutesDialog::rebuildContents()
   setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(id)));
   if (!KXQ_ASSERT_TEXT(KxQRobotToolkit::getIt(id) != nullptr, "toolkit != NULL", UNIT))
     return;
-  auto* box = new FWERoutesGoalsBox(id, KxQMapData::ROUTE_LIST, this, nullptr, Qt::WindowFlags(), 2);
+  auto *box =
+      new FWERoutesGoalsBox(id, KxQMapData::ROUTE_LIST, this, nullptr, Qt::WindowFlags(), 2);
   placeGoalsBox(box);
   box->setRobotId(id);
 }

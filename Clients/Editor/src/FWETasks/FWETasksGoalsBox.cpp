@@ -36,36 +36,36 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETasksGoalsBox";
+const char *const UNIT = "FWEGui/FWETasksGoalsBox";
 typedef KxQTaskModelInterface GoalsBoxRoles;
 } // namespace
 
-FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, const char* name,
+FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget *parent, const char *name,
                                    Qt::WindowFlags flags, int layoutKind)
-  : QWidget(parent, flags), myRobotId(robotId), myListType(listType), myLayoutKind(layoutKind),
-    myRouteGoalCommand(KxQRobotCommands::GO_TO_ROUTE_GOAL)
+    : QWidget(parent, flags), myRobotId(robotId), myListType(listType), myLayoutKind(layoutKind),
+      myRouteGoalCommand(KxQRobotCommands::GO_TO_ROUTE_GOAL)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
   connect(KxQEnv::getIt(), &KxQEnv::aboutToDeleteMapData, this,
           &FWETasksGoalsBox::handleAboutToDeleteMapData);
-  if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
+  if (FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt())
     myMainPrefs = mainWindow->userPrefs();
 
   myLayout = new QGridLayout(this);
   myLayout->setContentsMargins(0, 0, 0, 0);
   myLayout->setSpacing(3);
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
   {
     delete myLayout;
     myLayout = nullptr;
     return;
   }
-  KxQRobotCommander* cmdr = toolkit->getRobotCommander();
-  KxQRouteListData* routeList = toolkit->getRouteListData();
-  KxQMapData* map = toolkit->getMapData();
-  KxQTaskListData* mapRoutes = map != nullptr ? map->taskList(KxQMapData::ROUTE_LIST) : nullptr;
+  KxQRobotCommander *cmdr = toolkit->getRobotCommander();
+  KxQRouteListData *routeList = toolkit->getRouteListData();
+  KxQMapData *map = toolkit->getMapData();
+  KxQTaskListData *mapRoutes = map != nullptr ? map->taskList(KxQMapData::ROUTE_LIST) : nullptr;
   const bool hasMapRoutes = mapRoutes != nullptr && mapRoutes->taskCount() > 0;
   int viewRow = 0;
   int viewColumn = 0;
@@ -84,8 +84,8 @@ FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, c
     myLayout->addWidget(myTaskListBox, 0, 0);
     myLayout->setRowStretch(0, 2);
 
-    auto* buttonRow = new QWidget(this);
-    auto* buttons = new QHBoxLayout(buttonRow);
+    auto *buttonRow = new QWidget(this);
+    auto *buttons = new QHBoxLayout(buttonRow);
     buttons->setSpacing(10);
     buttons->setContentsMargins(4, 4, 4, 4);
     if (cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::EXECUTE_MACRO))
@@ -97,9 +97,10 @@ FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, c
       myExecuteButton->setEnabled(false);
       buttons->addWidget(myExecuteButton);
     }
-    const bool hasLoop = cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE);
+    const bool hasLoop =
+        cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE);
     const bool hasOnce =
-      cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT);
+        cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT);
     if (hasLoop || hasOnce)
     {
       myPatrolButton = new KxQButtonWithPopup(buttonRow, "PatrolButton");
@@ -163,9 +164,9 @@ FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, c
   }
   if (map != nullptr || routeList != nullptr)
   {
-    FWEEditMapWindow* mapWindow = nullptr;
-    if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
-      mapWindow = qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow());
+    FWEEditMapWindow *mapWindow = nullptr;
+    if (FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt())
+      mapWindow = qobject_cast<FWEEditMapWindow *>(mainWindow->activeEditWindow());
     myTaskTreeView = new FWETaskTreeView(QModelIndex(), mapWindow, nullptr, nullptr, false, this);
     myTaskTreeView->setObjectName(QStringLiteral("GoalsView"));
     myTaskTreeView->setItemDelegateForColumn(0, new KxQTaskInProgressDelegate(myTaskTreeView));
@@ -184,8 +185,8 @@ FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, c
     {
       myLayout->addItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed),
                         viewRow + 1, viewColumn);
-      auto* goRow = new QWidget(this);
-      auto* goButtons = new QHBoxLayout(goRow);
+      auto *goRow = new QWidget(this);
+      auto *goButtons = new QHBoxLayout(goRow);
       goButtons->setSpacing(10);
       goButtons->setContentsMargins(0, 0, 0, 0);
       myGoToButton = new KxQPushButton(tr("&Go To"), goRow, "GoToButton");
@@ -216,14 +217,14 @@ bool FWETasksGoalsBox::isPatrolLoopAvailable()
   return myIsLoopAvailable;
 }
 
-KxQMapData* FWETasksGoalsBox::mapData() const
+KxQMapData *FWETasksGoalsBox::mapData() const
 {
   return myMapDataPtr.data();
 }
 
-KxQRobotCommander* FWETasksGoalsBox::commander()
+KxQRobotCommander *FWETasksGoalsBox::commander()
 {
-  KxQRobotToolkit* toolkit = myRobotId != 0 ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
+  KxQRobotToolkit *toolkit = myRobotId != 0 ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
   return toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
 }
 
@@ -242,8 +243,8 @@ void FWETasksGoalsBox::setRobotId(int robotId)
   myCommander = nullptr;
   if (robotId != 0)
   {
-    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-    KxQMapData* map = nullptr;
+    KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQMapData *map = nullptr;
     if (toolkit != nullptr)
     {
       map = toolkit->getMapData(this, SLOT(handleMapDataLoaded(QString, bool)));
@@ -268,8 +269,8 @@ void FWETasksGoalsBox::setRobotId(int robotId)
     if (myMainPrefs != nullptr)
     {
       updateExecuteVisibility();
-      const bool isOnce = !myIsPatrolLoop ||
-                          (!myPatrolLoopAction->isEnabled() && myPatrolOnceAction->isEnabled());
+      const bool isOnce =
+          !myIsPatrolLoop || (!myPatrolLoopAction->isEnabled() && myPatrolOnceAction->isEnabled());
       setPatrolMode(isOnce ? PATROL_ONCE_MODE : PATROL_LOOP_MODE);
     }
   }
@@ -283,10 +284,10 @@ void FWETasksGoalsBox::setRobotId(int robotId)
   {
     // A robot that patrols only a counted route follows that command.
     const bool hasLoop =
-      myCommander && myCommander->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE);
+        myCommander && myCommander->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE);
     myPatrolButton->bindRobotCommand(robotId, hasLoop || !myCommander
-                                                ? int(KxQRobotCommands::PATROL_ROUTE)
-                                                : int(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT));
+                                                  ? int(KxQRobotCommands::PATROL_ROUTE)
+                                                  : int(KxQRobotCommands::PATROL_ROUTE_WITH_COUNT));
   }
   if (myGoToButton != nullptr)
     myGoToButton->bindRobotCommand(robotId, KxQRobotCommands::GO_TO_GOAL);
@@ -308,7 +309,7 @@ void FWETasksGoalsBox::setRobotId(int robotId)
 
 void FWETasksGoalsBox::handleMapDataLoaded(QString mapId, bool)
 {
-  KxQRobotToolkit* toolkit = myRobotId != 0 ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
+  KxQRobotToolkit *toolkit = myRobotId != 0 ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
   if (!mapId.isEmpty() && myMapDataPtr && toolkit != nullptr &&
       myMapDataPtr.data() == toolkit->getMapData())
     return;
@@ -334,23 +335,23 @@ void FWETasksGoalsBox::handleMapDataInit()
   myHighlightedName = QString();
   if (!myMapDataPtr)
     return;
-  KxQTaskModel* model = myMapDataPtr->taskModel();
+  KxQTaskModel *model = myMapDataPtr->taskModel();
   if (model == nullptr)
     return;
-  KxQTaskListData* list = myMapDataPtr->taskList(myListType);
+  KxQTaskListData *list = myMapDataPtr->taskList(myListType);
   connect(myMapDataPtr.data(), &KxQMapData::robotRemoved, this,
           &FWETasksGoalsBox::handleRobotRemovedFromMapData, Qt::UniqueConnection);
   if (KXQ_ASSERT_TEXT(myTaskTreeView != nullptr, "taskTreeView != NULL", UNIT))
   {
     myTaskTreeView->setMapToolkitId(0);
-    auto* visibility = new KxQTaskVisibilityProxyFilter(myTaskTreeView, 0xA0);
+    auto *visibility = new KxQTaskVisibilityProxyFilter(myTaskTreeView, 0xA0);
     visibility->setDynamicSortFilter(true);
     visibility->setSourceModel(model);
-    auto* ineditable = new KxQIneditableProxyFilter(myTaskTreeView);
+    auto *ineditable = new KxQIneditableProxyFilter(myTaskTreeView);
     ineditable->setSourceModel(visibility);
     myRowFilter = new KxQTaskTreeViewRowVisibilityProxyFilter(myTaskTreeView, QString(), 0);
     myRowFilter->setSourceModel(ineditable);
-    auto* inProgress = new KxQTaskInProgressProxyFilter(myRobotId, myTaskTreeView);
+    auto *inProgress = new KxQTaskInProgressProxyFilter(myRobotId, myTaskTreeView);
     inProgress->setSourceModel(myRowFilter);
     myTaskTreeView->setModel(inProgress);
     myTaskTreeView->sortByColumn(0, Qt::DescendingOrder);
@@ -367,7 +368,7 @@ void FWETasksGoalsBox::handleMapDataInit()
   else if (myTaskTreeView != nullptr)
   {
     myTaskTreeView->setRootIndex(
-      myTaskTreeView->mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+        myTaskTreeView->mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
     if (myRowFilter)
       myRowFilter->setRowFilter(QString(), 0);
     if (myGoToButton != nullptr)
@@ -389,7 +390,7 @@ void FWETasksGoalsBox::handleRouteHighlighted(int)
     return;
   myIsRefresh = false;
   myHighlightedName = name;
-  KxQTaskModel* model = myMapDataPtr->taskModel();
+  KxQTaskModel *model = myMapDataPtr->taskModel();
   if (myGoToButton != nullptr)
     myGoToButton->setEnabled(false);
   if (myExecuteButton != nullptr)
@@ -404,7 +405,7 @@ void FWETasksGoalsBox::handleRouteHighlighted(int)
       if (myGoToButton != nullptr)
         myGoToButton->setEnabled(true);
       myTaskTreeView->setRootIndex(
-        myTaskTreeView->mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
+          myTaskTreeView->mapFromTaskModel(model->indexForListType(KxQMapData::GOAL_LIST)));
       if (myRowFilter)
         myRowFilter->setRowFilter(QString(), 0);
       emitted = QStringLiteral("<All>");
@@ -435,13 +436,13 @@ void FWETasksGoalsBox::executeSelectedTask()
 {
   if (myTaskListBox == nullptr)
     return;
-  KxQTaskData* route = myTaskListBox->currentRoute();
+  KxQTaskData *route = myTaskListBox->currentRoute();
   if (!KXQ_ASSERT_TEXT(route != nullptr, "route != NULL", UNIT))
     return;
   route->execute(myRobotId, myIsPatrolLoop, QString());
 }
 
-void FWETasksGoalsBox::handlePatrolPopupActivated(QAction* action)
+void FWETasksGoalsBox::handlePatrolPopupActivated(QAction *action)
 {
   if (action == nullptr)
     return;
@@ -497,7 +498,7 @@ void FWETasksGoalsBox::updatePatrolEnabling()
 {
   if (myPatrolMenu == nullptr || myRobotId == 0)
     return;
-  KxQRobotCommander* cmdr = commander();
+  KxQRobotCommander *cmdr = commander();
   const bool isLoop = cmdr != nullptr && cmdr->isCommandAvailable(KxQRobotCommands::PATROL_ROUTE) &&
                       cmdr->isCommandEnabled(KxQRobotCommands::PATROL_ROUTE) &&
                       !cmdr->isCommandAvailable(KxQRobotCommands::PAUSE_SCHEDULER);
@@ -518,9 +519,9 @@ void FWETasksGoalsBox::updateResumeEnabling()
 {
   if (myResumeButton == nullptr)
     return;
-  KxQRobotCommander* cmdr = commander();
-  KxQRobotToolkit* toolkit = myRobotId != 0 ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
-  KxQRouteListData* routes = toolkit != nullptr ? toolkit->getRouteListData() : nullptr;
+  KxQRobotCommander *cmdr = commander();
+  KxQRobotToolkit *toolkit = myRobotId != 0 ? KxQRobotToolkit::getIt(myRobotId) : nullptr;
+  KxQRouteListData *routes = toolkit != nullptr ? toolkit->getRouteListData() : nullptr;
   const QString name = myTaskListBox != nullptr ? myTaskListBox->currentRouteName() : QString();
   const bool isEnabled = !name.isEmpty() && cmdr != nullptr &&
                          cmdr->isCommandAvailable(KxQRobotCommands::RESUME_PATROL_ROUTE) &&
@@ -531,12 +532,12 @@ void FWETasksGoalsBox::updateResumeEnabling()
 
 void FWETasksGoalsBox::handleResumeClicked()
 {
-  KxQRobotCommander* cmdr = commander();
+  KxQRobotCommander *cmdr = commander();
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT((myRouteList) && (myTaskListBox != nullptr),
                        "(myRouteList != NULL) && (myTaskListBox != NULL)", UNIT))
     return;
-  KxQTaskData* route = myTaskListBox->currentRoute();
+  KxQTaskData *route = myTaskListBox->currentRoute();
   if (!KXQ_ASSERT_TEXT(route != nullptr, "route != NULL", UNIT))
     return;
   cmdr->sendCommand(KxQRobotCommands::RESUME_PATROL_ROUTE, route->taskName());
@@ -544,14 +545,14 @@ void FWETasksGoalsBox::handleResumeClicked()
 
 void FWETasksGoalsBox::handleGoToClicked()
 {
-  KxQRobotCommander* cmdr = commander();
+  KxQRobotCommander *cmdr = commander();
   if (!KXQ_ASSERT_TEXT(cmdr != nullptr, "cmdr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT((myTaskTreeView != nullptr) && (myTaskTreeView->taskModel() != nullptr),
                        "(myTaskTreeView != NULL) && (myTaskTreeView->taskModel() != NULL)", UNIT))
     return;
-  const QModelIndexList selectedList =
-    myTaskTreeView->selectionModel() != nullptr ? myTaskTreeView->selectionModel()->selectedRows(0)
-                                                : QModelIndexList();
+  const QModelIndexList selectedList = myTaskTreeView->selectionModel() != nullptr
+                                           ? myTaskTreeView->selectionModel()->selectedRows(0)
+                                           : QModelIndexList();
   if (!KXQ_ASSERT_TEXT(selectedList.count() == 1, "selectedList.count() == 1", UNIT))
     return;
   const QModelIndex taskIndex = myTaskTreeView->mapToTaskModel(selectedList.first());
@@ -570,7 +571,7 @@ void FWETasksGoalsBox::handleGoToClicked()
   cmdr->sendCommand(KxQRobotCommands::GO_TO_GOAL, goalName);
 }
 
-void FWETasksGoalsBox::handleRouteTaskDoubleClicked(const QModelIndex& index)
+void FWETasksGoalsBox::handleRouteTaskDoubleClicked(const QModelIndex &index)
 {
   if (myGoToButton != nullptr && myGoToButton->isEnabled() && index.isValid())
     handleGoToClicked();
@@ -592,10 +593,10 @@ void FWETasksGoalsBox::handleSelectedRouteTaskChanged()
     myGoToButton->setEnabled(true);
     if (isCoord)
     {
-      auto* task =
-        static_cast<KxQTaskData*>(row.data(GoalsBoxRoles::TASK_POINTER_ROLE).value<void*>());
-      auto* coordTask = dynamic_cast<KxQCoordTaskData*>(task);
-      KxQCoordDataSubject* coord = coordTask != nullptr ? coordTask->coordData() : nullptr;
+      auto *task =
+          static_cast<KxQTaskData *>(row.data(GoalsBoxRoles::TASK_POINTER_ROLE).value<void *>());
+      auto *coordTask = dynamic_cast<KxQCoordTaskData *>(task);
+      KxQCoordDataSubject *coord = coordTask != nullptr ? coordTask->coordData() : nullptr;
       emit coordHighlighted(coord != nullptr ? coord->tag() : QString());
     }
     return;
@@ -615,13 +616,13 @@ void FWETasksGoalsBox::handleGoalTypesFilterChanged()
     myTaskListBox->setAllDisplayText(tr("< All >"));
   if (myTaskListBox == nullptr || myTaskListBox->currentRoute() == nullptr)
   {
-    QAbstractItemModel* model = myTaskTreeView->model();
+    QAbstractItemModel *model = myTaskTreeView->model();
     if (model == nullptr || myTaskTreeView->selectionModel() == nullptr)
       return;
     const QModelIndex first = model->index(0, 0, myTaskTreeView->rootIndex());
     if (first.isValid())
-      myTaskTreeView->selectionModel()->select(
-        first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      myTaskTreeView->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
   }
 }
 
@@ -670,17 +671,22 @@ void FWETasksGoalsBox::setWhatsThisTexts()
   const bool isMacros = myListType == KxQMapData::MACRO_TASK_LIST;
   if (myTaskListBox != nullptr)
     myTaskListBox->setWhatsThis(
-      isMacros
-        ? tr("<p align=center><b>Macros</b></p><p>This is a list of macros that can be executed "
-             "on the robot.  </p><p>Each macro consists of an ordered list of goals and actions.  "
-             "When a macro is selected, its goal list is  displayed below. <p><b>&#60;All&#62;</b> "
-             "is a special list item.  When it is selected, all of the goals defined in the entire "
-             "map are displayed below. </p>")
-        : tr("<p align=center><b>Routes</b></p><p>This is a list of routes that the robot can "
-             "patrol.  </p><p>Each route consists of an ordered list of goals, and possibly some "
-             "action to perform at those goals.  When a route is selected, its goal list is  "
-             "displayed below. <p><b>&#60;All&#62;</b> is a special list item.  When it is "
-             "selected, all of the goals defined in the entire map are displayed below. </p>"));
+        isMacros
+            ? tr("<p align=center><b>Macros</b></p><p>This is a list of macros that can be "
+                 "executed "
+                 "on the robot.  </p><p>Each macro consists of an ordered list of goals and "
+                 "actions.  "
+                 "When a macro is selected, its goal list is  displayed below. "
+                 "<p><b>&#60;All&#62;</b> "
+                 "is a special list item.  When it is selected, all of the goals defined in the "
+                 "entire "
+                 "map are displayed below. </p>")
+            : tr("<p align=center><b>Routes</b></p><p>This is a list of routes that the robot can "
+                 "patrol.  </p><p>Each route consists of an ordered list of goals, and possibly "
+                 "some "
+                 "action to perform at those goals.  When a route is selected, its goal list is  "
+                 "displayed below. <p><b>&#60;All&#62;</b> is a special list item.  When it is "
+                 "selected, all of the goals defined in the entire map are displayed below. </p>"));
   if (myPatrolButton != nullptr)
   {
     QString how;
@@ -694,23 +700,27 @@ void FWETasksGoalsBox::setWhatsThisTexts()
     else
       how = tr("Click this button to send the robot on a single patrol of the selected route.");
     myPatrolButton->setWhatsThis(
-      tr("<p align=center><b>Patrol</b></p><p>%1</p><p>This button is disabled when the special "
-         "<b>&#60;All&#62;</b> list item is selected.  </p>")
-        .arg(how));
+        tr("<p align=center><b>Patrol</b></p><p>%1</p><p>This button is disabled when the special "
+           "<b>&#60;All&#62;</b> list item is selected.  </p>")
+            .arg(how));
   }
   if (myTaskTreeView != nullptr)
     myTaskTreeView->setWhatsThis(
-      isMacros
-        ? tr("<p align=center><b>Goals</b></p><p>This is a list of goals to which the robot can "
-             "be sent.  To view the tasks that are associated with a goal (if any), click the '+' "
-             "symbol next to the goal name.  </p><p>When a macro is selected above, only the "
-             "goals that are contained in that macro are displayed.  ")
-        : tr("<p align=center><b>Goals</b></p><p>This is a list of goals to which the robot can "
-             "be sent.  To view the tasks that are associated with a goal (if any), click the '+' "
-             "symbol next to the goal name.  </p><p>When a route is selected above, only the "
-             "goals that define that route are displayed.  "));
+        isMacros
+            ? tr("<p align=center><b>Goals</b></p><p>This is a list of goals to which the robot "
+                 "can "
+                 "be sent.  To view the tasks that are associated with a goal (if any), click the "
+                 "'+' "
+                 "symbol next to the goal name.  </p><p>When a macro is selected above, only the "
+                 "goals that are contained in that macro are displayed.  ")
+            : tr("<p align=center><b>Goals</b></p><p>This is a list of goals to which the robot "
+                 "can "
+                 "be sent.  To view the tasks that are associated with a goal (if any), click the "
+                 "'+' "
+                 "symbol next to the goal name.  </p><p>When a route is selected above, only the "
+                 "goals that define that route are displayed.  "));
   if (myGoToButton != nullptr)
     myGoToButton->setWhatsThis(
-      tr("<p align=center><b>Go To</b></p><p>Click this button to send the robot to the selected "
-         "goal.  </p><p>This button is disabled when no goal is selected in the list.  </p>"));
+        tr("<p align=center><b>Go To</b></p><p>Click this button to send the robot to the selected "
+           "goal.  </p><p>This button is disabled when no goal is selected in the list.  </p>"));
 }

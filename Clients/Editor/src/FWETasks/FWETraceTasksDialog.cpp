@@ -15,35 +15,35 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWETraceTasksDialog";
+const char *const UNIT = "FWEGui/FWETraceTasksDialog";
 } // namespace
 
-FWETraceTasksDialogUserPrefs::FWETraceTasksDialogUserPrefs(const QString& subGroup, bool isRead,
-                                                           QObject* parent)
-  : FWETasksDialogUserPrefs(subGroup, 280, 200, isRead, parent)
+FWETraceTasksDialogUserPrefs::FWETraceTasksDialogUserPrefs(const QString &subGroup, bool isRead,
+                                                           QObject *parent)
+    : FWETasksDialogUserPrefs(subGroup, 280, 200, isRead, parent)
 {
 }
 
-bool FWETraceTasksDialogUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWETraceTasksDialogUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  if (qobject_cast<const FWETraceTasksDialogUserPrefs*>(other) == nullptr)
+  if (qobject_cast<const FWETraceTasksDialogUserPrefs *>(other) == nullptr)
     return false;
   return FWETasksDialogUserPrefs::setPrefs(other);
 }
 
-KxQUserPrefs* FWETraceTasksDialogUserPrefs::clone()
+KxQUserPrefs *FWETraceTasksDialogUserPrefs::clone()
 {
-  auto* copy = new FWETraceTasksDialogUserPrefs(QString(), false);
+  auto *copy = new FWETraceTasksDialogUserPrefs(QString(), false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWETraceTasksDialogUserPrefs::createDefault()
+KxQUserPrefs *FWETraceTasksDialogUserPrefs::createDefault()
 {
   return new FWETraceTasksDialogUserPrefs(QString(), false);
 }
 
-FWETraceTasksDialog::FWETraceTasksDialog(QWidget* parent) : QDialog(parent)
+FWETraceTasksDialog::FWETraceTasksDialog(QWidget *parent) : QDialog(parent)
 {
   if (objectName().isEmpty())
     setObjectName(QStringLiteral("FWETraceTasksDialog"));
@@ -73,9 +73,9 @@ FWETraceTasksDialog::FWETraceTasksDialog(QWidget* parent) : QDialog(parent)
   connect(myButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(myButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    myUserPrefsPtr = qobject_cast<FWETraceTasksDialogUserPrefs*>(mainWindow->userPrefsOfType(19));
+    myUserPrefsPtr = qobject_cast<FWETraceTasksDialogUserPrefs *>(mainWindow->userPrefsOfType(19));
   KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT);
   restoreGeometry();
 }
@@ -115,7 +115,7 @@ void FWETraceTasksDialog::setRobotId(int robotId)
 
 void FWETraceTasksDialog::updateTitle()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (myRobotId != 0)
     setWindowTitle(tr("%1 - %2").arg(env->appName(), env->robotName(myRobotId)));
   else
@@ -130,7 +130,7 @@ void FWETraceTasksDialog::handleRobotIdChanged()
   myTraceData = nullptr;
   if (myRobotId == 0)
     return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   myTraceData = toolkit->getRobotTraceTasksData();
@@ -139,16 +139,15 @@ void FWETraceTasksDialog::handleRobotIdChanged()
             &FWETraceTasksDialog::onTaskTrace, Qt::UniqueConnection);
 }
 
-QString FWETraceTasksDialog::lineText(const QDateTime& timeStamp, int taskDepth,
-                                      const QString& taskItemName,
-                                      const QString& taskItemDetails, bool isStarted,
-                                      int taskStatus, const QString& executionInfo)
+QString FWETraceTasksDialog::lineText(const QDateTime &timeStamp, int taskDepth,
+                                      const QString &taskItemName, const QString &taskItemDetails,
+                                      bool isStarted, int taskStatus, const QString &executionInfo)
 {
   const int indent = qBound(0, 2 * taskDepth, int(MAX_INDENT));
   QString line = QStringLiteral("%1%2%3(%4) %5")
-                   .arg(timeStamp.time().toString(Qt::ISODate), QString(indent, QLatin1Char(' ')),
-                        taskItemName, taskItemDetails,
-                        isStarted ? QStringLiteral("BEGIN") : QStringLiteral("END"));
+                     .arg(timeStamp.time().toString(Qt::ISODate), QString(indent, QLatin1Char(' ')),
+                          taskItemName, taskItemDetails,
+                          isStarted ? QStringLiteral("BEGIN") : QStringLiteral("END"));
   if (!isStarted)
   {
     line += QLatin1Char(' ') + KxQRobotTraceTasksData::resultText(taskStatus);
@@ -159,8 +158,7 @@ QString FWETraceTasksDialog::lineText(const QDateTime& timeStamp, int taskDepth,
 }
 
 void FWETraceTasksDialog::onTaskTrace(QDateTime timeStamp, bool, int taskDepth,
-                                      QString taskItemName, QString taskItemDetails,
-                                      bool isStarted,
+                                      QString taskItemName, QString taskItemDetails, bool isStarted,
                                       KxQRobotTraceTasksData::ZormTaskReturnType taskStatus,
                                       QString executionInfo)
 {

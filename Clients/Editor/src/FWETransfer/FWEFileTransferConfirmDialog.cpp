@@ -13,11 +13,13 @@
 
 #include <algorithm>
 
-FWEFileTransferConfirmDialog::FWEFileTransferConfirmDialog(
-  const QString& title, KxQDirData* dirData, const QList<KxQFileData*>& fileList,
-  const QVector<bool>& marks, int mode, QWidget* parent, const char* name, bool modal,
-  Qt::WindowFlags flags)
-  : QDialog(parent, flags), myDirData(dirData), myAllList(fileList)
+FWEFileTransferConfirmDialog::FWEFileTransferConfirmDialog(const QString &title,
+                                                           KxQDirData *dirData,
+                                                           const QList<KxQFileData *> &fileList,
+                                                           const QVector<bool> &marks, int mode,
+                                                           QWidget *parent, const char *name,
+                                                           bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags), myDirData(dirData), myAllList(fileList)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("FWEFileTransferConfirmDialog"));
@@ -38,22 +40,21 @@ FWEFileTransferConfirmDialog::FWEFileTransferConfirmDialog(
     return;
   }
   setWindowTitle(title);
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(6);
 
-  const QString path =
-    myDirData.isNull() ? QString() : QDir::toNativeSeparators(myDirData->path());
+  const QString path = myDirData.isNull() ? QString() : QDir::toNativeSeparators(myDirData->path());
   QString text;
   if (myMarkedList.size() == 1)
   {
     const QString fileName = myMarkedList.first()->fileName();
     if (mode == OVERWRITE_MODE && !path.isEmpty())
       text = tr("The file %1 already exists in %2\n%3.\n\n\tOverwrite the file?\n")
-               .arg(fileName, folderText(), path);
+                 .arg(fileName, folderText(), path);
     else if (mode == OVERWRITE_MODE)
       text = tr("The file %1 already exists in the top %2.\n\n\tOverwrite the file?\n")
-               .arg(fileName, folderText());
+                 .arg(fileName, folderText());
     else if (mode == DELETE_MODE)
       text = tr("Are you sure you want to delete %1?\n").arg(fileName);
     myMessageLabel = new QLabel(text, this);
@@ -71,14 +72,14 @@ FWEFileTransferConfirmDialog::FWEFileTransferConfirmDialog(
     layout->addWidget(myMessageLabel);
     myListBox = new KxQListBox(this);
     myListBox->setSelectionMode(QAbstractItemView::NoSelection);
-    for (KxQFileData* fileData : myMarkedList)
+    for (KxQFileData *fileData : myMarkedList)
       myListBox->addItem(fileData->fileName());
     layout->addWidget(myListBox, 2);
     if (mode == OVERWRITE_MODE)
       layout->addWidget(new QLabel(tr("\nContinue and overwrite all of these files?\n"), this));
   }
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this);
   myYesButton = new KxQPushButton(tr("&Yes"), bar);
   myCancelButton = new KxQPushButton(tr("&Cancel"), bar);
   myYesButton->setAutoDefault(false);
@@ -96,7 +97,7 @@ FWEFileTransferConfirmDialog::FWEFileTransferConfirmDialog(
 
 FWEFileTransferConfirmDialog::~FWEFileTransferConfirmDialog() = default;
 
-QList<KxQFileData*> FWEFileTransferConfirmDialog::fileList()
+QList<KxQFileData *> FWEFileTransferConfirmDialog::fileList()
 {
   return myResultList;
 }

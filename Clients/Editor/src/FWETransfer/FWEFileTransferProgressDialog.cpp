@@ -23,14 +23,14 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEFileTransferProgressDialog";
+const char *UNIT = "FWEGui/FWEFileTransferProgressDialog";
 const QString ourTransferIconFolder = QStringLiteral("transfer/");
 } // namespace
 
 FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
-  const QString& title, KxQFileTransferMgr* transferMgr, FWEFileTransferUserPrefs* userPrefs,
-  QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags, int features)
-  : QDialog(parent, flags), myTransferMgrPtr(transferMgr), myUserPrefsPtr(userPrefs)
+    const QString &title, KxQFileTransferMgr *transferMgr, FWEFileTransferUserPrefs *userPrefs,
+    QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags, int features)
+    : QDialog(parent, flags), myTransferMgrPtr(transferMgr), myUserPrefsPtr(userPrefs)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("FWEFileTransferProgressDialog"));
@@ -38,17 +38,17 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr, "myTransferMgrPtr", UNIT))
     return;
   myRobotId = myTransferMgrPtr->robotId();
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     connect(toolkit, QOverload<int, bool>::of(&KxQRobotToolkit::connectionChanged), this,
             &FWEFileTransferProgressDialog::handleConnectionChanged);
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
     connect(commander, &KxQRobotCommander::robotCommandSent, this,
             &FWEFileTransferProgressDialog::handleRobotCommandSent);
   setWindowTitle(title);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(6);
   layout->addSpacing(5);
@@ -63,12 +63,12 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
     layout->addWidget(myPendingLabel);
   }
   myProgressLabel = new FWEProgressLabel(this, "progressLabel");
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   myProgressLabel->setPixmaps(
-    env->pixmap(QStringLiteral("transfer_progress.png"), ourTransferIconFolder),
-    env->pixmap(QStringLiteral("disabled_transfer_progress.png"),
-                ourTransferIconFolder + QStringLiteral("disabled/")),
-    env->pixmap(QStringLiteral("file_bar.png"), ourTransferIconFolder));
+      env->pixmap(QStringLiteral("transfer_progress.png"), ourTransferIconFolder),
+      env->pixmap(QStringLiteral("disabled_transfer_progress.png"),
+                  ourTransferIconFolder + QStringLiteral("disabled/")),
+      env->pixmap(QStringLiteral("file_bar.png"), ourTransferIconFolder));
   myProgressLabel->setStartX(31);
   myProgressLabel->setEndX(165);
   layout->addWidget(myProgressLabel, 0, Qt::AlignHCenter);
@@ -80,7 +80,7 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
   if ((features & AUTO_CLOSE_CHECK_BOX) != 0)
   {
     myAutoCloseCheckBox =
-      new KxQCheckBox(tr("Automatically close this window when complete"), this);
+        new KxQCheckBox(tr("Automatically close this window when complete"), this);
     layout->addWidget(myAutoCloseCheckBox);
     layout->addSpacing(5);
     if (myUserPrefsPtr)
@@ -91,7 +91,7 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
     }
   }
   layout->addStretch(1);
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this);
   if ((features & OK_BUTTON) != 0)
   {
     myOkButton = new KxQPushButton(tr("OK"), bar);
@@ -132,7 +132,7 @@ void FWEFileTransferProgressDialog::setCloseTimeout(int msecs)
   myCloseDelay = msecs;
 }
 
-void FWEFileTransferProgressDialog::setTransferMessage(int transferType, const QString& message)
+void FWEFileTransferProgressDialog::setTransferMessage(int transferType, const QString &message)
 {
   if (transferType < 0 || transferType > 2)
     return;
@@ -143,7 +143,7 @@ void FWEFileTransferProgressDialog::setTransferMessage(int transferType, const Q
 
 QString FWEFileTransferProgressDialog::robotName()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   return toolkit != nullptr ? toolkit->robotName() : QString();
 }
 
@@ -165,9 +165,9 @@ void FWEFileTransferProgressDialog::handleTransferStarted(int transferId)
   if (!isVisible())
     clearMessages();
   const int type = myCurrentRequest->kind();
-  const QString fileName = KxQ::pathFileName(type == KxQFileTransferJob::PUT_FILE
-                                               ? myCurrentRequest->localPath()
-                                               : myCurrentRequest->robotPath());
+  const QString fileName =
+      KxQ::pathFileName(type == KxQFileTransferJob::PUT_FILE ? myCurrentRequest->localPath()
+                                                             : myCurrentRequest->robotPath());
   QString message;
   if (type >= 0 && type <= 2 && !myTransferMessages[type].isNull())
     message = myTransferMessages[type];
@@ -204,8 +204,7 @@ void FWEFileTransferProgressDialog::handleTransferComplete(int transferId, int s
     setCurrentRequest(myTransferMgrPtr->findRequest(transferId));
     if (!KXQ_ASSERT_TEXT(myCurrentRequest != nullptr, "myCurrentRequest != NULL", UNIT))
     {
-      qDebug("FWEFileTransferProgressDialog::handleTransferComplete(%i) exiting early",
-             transferId);
+      qDebug("FWEFileTransferProgressDialog::handleTransferComplete(%i) exiting early", transferId);
       return;
     }
   }
@@ -273,7 +272,7 @@ void FWEFileTransferProgressDialog::updatePendingMessage()
     myPendingLabel->setText(QStringLiteral(""));
 }
 
-void FWEFileTransferProgressDialog::setCurrentRequest(KxQFileTransferJob* request)
+void FWEFileTransferProgressDialog::setCurrentRequest(KxQFileTransferJob *request)
 {
   if (request == myCurrentRequest)
     return;
@@ -302,10 +301,10 @@ void FWEFileTransferProgressDialog::handleCancel()
   {
     if (myCurrentRequest->kind() == KxQFileTransferJob::GET_FILE)
       message = tr("Cancelling download of file %1...")
-                  .arg(KxQ::pathFileName(myCurrentRequest->robotPath()));
+                    .arg(KxQ::pathFileName(myCurrentRequest->robotPath()));
     else if (myCurrentRequest->kind() == KxQFileTransferJob::PUT_FILE)
       message = tr("Cancelling upload of file %1...")
-                  .arg(KxQ::pathFileName(myCurrentRequest->localPath()));
+                    .arg(KxQ::pathFileName(myCurrentRequest->localPath()));
     myMessageLabel->setText(message);
     setCurrentRequest(nullptr);
   }
@@ -313,7 +312,7 @@ void FWEFileTransferProgressDialog::handleCancel()
   myTransferMgrPtr->cancelCurrent();
   if (!hadPending)
     startClose();
-  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QMainWindow *mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(message);
 }
@@ -339,10 +338,10 @@ void FWEFileTransferProgressDialog::handleConnectionChanged(int robot, bool isCo
   qDebug("FWEFileTransferProgressDialog::handleConnectionChanged(%i)", robot);
   if (myTransferMgrPtr)
     disconnect(myTransferMgrPtr.data(), nullptr, this, nullptr);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit != nullptr)
     disconnect(toolkit, nullptr, this, nullptr);
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
+  KxQRobotCommander *commander = KxQRobotCommander::getIt(myRobotId);
   if (commander != nullptr)
     disconnect(commander, nullptr, this, nullptr);
   // The manager's requests may go with the connection.
@@ -391,7 +390,7 @@ void FWEFileTransferProgressDialog::accept()
   QDialog::accept();
 }
 
-void FWEFileTransferProgressDialog::showEvent(QShowEvent* event)
+void FWEFileTransferProgressDialog::showEvent(QShowEvent *event)
 {
   myIsCountdownStarted = false;
   myIsClosing = false;

@@ -14,38 +14,38 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEFileTransferStatusLogDialog";
-const char* MGR_AND_TABLE = "(myTransferMgrPtr) && (myTable != NULL)";
+const char *UNIT = "FWEGui/FWEFileTransferStatusLogDialog";
+const char *MGR_AND_TABLE = "(myTransferMgrPtr) && (myTable != NULL)";
 
 /// Rows sort by their cells' text, locale-aware (ids and times as text).
 class LogTableTextItem : public QTableWidgetItem
 {
 public:
-  explicit LogTableTextItem(const QString& text) : QTableWidgetItem(text) {}
-  bool operator<(const QTableWidgetItem& other) const override
+  explicit LogTableTextItem(const QString &text) : QTableWidgetItem(text) {}
+  bool operator<(const QTableWidgetItem &other) const override
   {
     return QString::localeAwareCompare(text(), other.text()) < 0;
   }
 };
 } // namespace
 
-FWEFileTransferStatusLogDialog::FWEFileTransferStatusLogDialog(const QString& title, int robotId,
-                                                               QWidget* parent, const char* name,
+FWEFileTransferStatusLogDialog::FWEFileTransferStatusLogDialog(const QString &title, int robotId,
+                                                               QWidget *parent, const char *name,
                                                                bool modal, Qt::WindowFlags flags)
-  : QDialog(parent, flags), myRobotId(robotId)
+    : QDialog(parent, flags), myRobotId(robotId)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("FWEFileTransferStatusLogDialog"));
   setModal(modal);
   setWindowTitle(title);
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (toolkit != nullptr)
     myTransferMgrPtr = toolkit->getFileTransferMgr();
   KXQ_ASSERT_TEXT(myTransferMgrPtr, "myTransferMgrPtr", UNIT);
 
-  QVBoxLayout* layout = new QVBoxLayout(this);
+  QVBoxLayout *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  QHBoxLayout* row = new QHBoxLayout;
+  QHBoxLayout *row = new QHBoxLayout;
   row->setSpacing(0);
   row->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(row);
@@ -60,11 +60,10 @@ FWEFileTransferStatusLogDialog::FWEFileTransferStatusLogDialog(const QString& ti
   myTable->verticalHeader()->hide();
   myTable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   myTable->setHorizontalHeaderLabels({tr("#"), tr("Type"), tr("Robot File"), QString(),
-                                      tr("Local File"), tr("Status"), tr("Time"),
-                                      tr("Details")});
+                                      tr("Local File"), tr("Status"), tr("Time"), tr("Details")});
   row->addWidget(myTable);
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this);
   myOkButton = new KxQPushButton(tr("OK"), bar);
   myOkButton->setDefault(true);
   myOkButton->setFocus();
@@ -102,7 +101,7 @@ void FWEFileTransferStatusLogDialog::refresh()
   const QList<int> ids = myTransferMgrPtr->transferIds();
   for (int id : ids)
     addRequestRow(id);
-  for (const RefusedRow& refused : myRefusedRows)
+  for (const RefusedRow &refused : myRefusedRows)
     addRefusedRow(refused);
   myTable->setUpdatesEnabled(true);
   resizeColumns();
@@ -119,9 +118,9 @@ void FWEFileTransferStatusLogDialog::onSectionClicked(int col)
   myTable->viewport()->update();
 }
 
-void FWEFileTransferStatusLogDialog::setCell(int row, int col, const QString& text)
+void FWEFileTransferStatusLogDialog::setCell(int row, int col, const QString &text)
 {
-  QTableWidgetItem* item = new LogTableTextItem(text);
+  QTableWidgetItem *item = new LogTableTextItem(text);
   item->setFlags(item->flags() & ~Qt::ItemIsEditable);
   myTable->setItem(row, col, item);
 }
@@ -130,7 +129,7 @@ void FWEFileTransferStatusLogDialog::addRequestRow(int transferId)
 {
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr && myTable != nullptr, MGR_AND_TABLE, UNIT))
     return;
-  KxQFileTransferJob* request = myTransferMgrPtr->findRequest(transferId);
+  KxQFileTransferJob *request = myTransferMgrPtr->findRequest(transferId);
   if (!KXQ_ASSERT_TEXT(request != nullptr, "request != NULL", UNIT))
     return;
   const int row = myTable->rowCount();
@@ -141,24 +140,24 @@ void FWEFileTransferStatusLogDialog::addRequestRow(int transferId)
   QString localFile;
   switch (request->kind())
   {
-    case KxQFileTransferJob::GET_FILE:
-      type = tr("Download");
-      robotFile = request->robotPath();
-      arrow = QStringLiteral("->");
-      localFile = request->localPath();
-      break;
-    case KxQFileTransferJob::PUT_FILE:
-      type = tr("Upload");
-      robotFile = request->robotPath();
-      arrow = QStringLiteral("<-");
-      localFile = request->localPath();
-      break;
-    case KxQFileTransferJob::DELETE_FILE:
-      type = tr("Delete");
-      robotFile = request->robotPath();
-      break;
-    default:
-      break;
+  case KxQFileTransferJob::GET_FILE:
+    type = tr("Download");
+    robotFile = request->robotPath();
+    arrow = QStringLiteral("->");
+    localFile = request->localPath();
+    break;
+  case KxQFileTransferJob::PUT_FILE:
+    type = tr("Upload");
+    robotFile = request->robotPath();
+    arrow = QStringLiteral("<-");
+    localFile = request->localPath();
+    break;
+  case KxQFileTransferJob::DELETE_FILE:
+    type = tr("Delete");
+    robotFile = request->robotPath();
+    break;
+  default:
+    break;
   }
   setCell(row, ID_COLUMN, QString::number(request->id()));
   setCell(row, TYPE_COLUMN, type);
@@ -177,7 +176,7 @@ int FWEFileTransferStatusLogDialog::findRequestRow(int transferId)
     return -1;
   for (int row = myTable->rowCount() - 1; row >= 0; --row)
   {
-    QTableWidgetItem* item = myTable->item(row, ID_COLUMN);
+    QTableWidgetItem *item = myTable->item(row, ID_COLUMN);
     bool isNumber = false;
     if (item != nullptr && item->text().toInt(&isNumber, 10) == transferId && isNumber)
       return row;
@@ -186,20 +185,33 @@ int FWEFileTransferStatusLogDialog::findRequestRow(int transferId)
 }
 
 void FWEFileTransferStatusLogDialog::updateRequestRow(int row, int transferId, int state,
-                                                      const QDateTime& time, int errorCode)
+                                                      const QDateTime &time, int errorCode)
 {
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr && myTable != nullptr, MGR_AND_TABLE, UNIT))
     return;
   QString status;
   switch (state)
   {
-    case 0: status = tr("Unknown"); break;
-    case 1: status = tr("Pending"); break;
-    case 2: status = tr("In Progress"); break;
-    case 3: status = tr("Complete"); break;
-    case 4: status = tr("Failed"); break;
-    case 5: status = tr("Cancelled"); break;
-    default: break;
+  case 0:
+    status = tr("Unknown");
+    break;
+  case 1:
+    status = tr("Pending");
+    break;
+  case 2:
+    status = tr("In Progress");
+    break;
+  case 3:
+    status = tr("Complete");
+    break;
+  case 4:
+    status = tr("Failed");
+    break;
+  case 5:
+    status = tr("Cancelled");
+    break;
+  default:
+    break;
   }
   QString details;
   if (state == KxQFileTransferJob::FAILED)
@@ -220,7 +232,7 @@ void FWEFileTransferStatusLogDialog::handleTransferStarted(int transferId)
 {
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr, "myTransferMgrPtr", UNIT))
     return;
-  KxQFileTransferJob* request = myTransferMgrPtr->findRequest(transferId);
+  KxQFileTransferJob *request = myTransferMgrPtr->findRequest(transferId);
   if (!KXQ_ASSERT_TEXT(request != nullptr, "request != NULL", UNIT))
     return;
   const int row = findRequestRow(transferId);
@@ -233,7 +245,7 @@ void FWEFileTransferStatusLogDialog::handleTransferComplete(int transferId, int 
 {
   if (!KXQ_ASSERT_TEXT(myTransferMgrPtr, "myTransferMgrPtr", UNIT))
     return;
-  KxQFileTransferJob* request = myTransferMgrPtr->findRequest(transferId);
+  KxQFileTransferJob *request = myTransferMgrPtr->findRequest(transferId);
   if (!KXQ_ASSERT_TEXT(request != nullptr, "request != NULL", UNIT))
     return;
   const int row = findRequestRow(transferId);
@@ -251,16 +263,16 @@ void FWEFileTransferStatusLogDialog::resizeColumns()
   myTable->setColumnWidth(ARROW_COLUMN, myTable->columnWidth(ARROW_COLUMN) - 3);
 }
 
-void FWEFileTransferStatusLogDialog::addRefusedDownload(const QString& robotPath,
-                                                        const QString& localFolder,
-                                                        const QString& details)
+void FWEFileTransferStatusLogDialog::addRefusedDownload(const QString &robotPath,
+                                                        const QString &localFolder,
+                                                        const QString &details)
 {
   const RefusedRow refused{robotPath, localFolder, details, QDateTime::currentDateTime()};
   myRefusedRows.append(refused);
   addRefusedRow(refused);
 }
 
-void FWEFileTransferStatusLogDialog::addRefusedRow(const RefusedRow& refused)
+void FWEFileTransferStatusLogDialog::addRefusedRow(const RefusedRow &refused)
 {
   if (!KXQ_ASSERT_TEXT(myTable != nullptr, "myTable != NULL", UNIT))
     return;

@@ -10,10 +10,10 @@
 #include <QFileInfo>
 #include <QSettings>
 
-FWEFileTransferUserPrefs::FWEFileTransferUserPrefs(bool isRead, QObject* parent, const char* name)
-  : KxQDialogUserPrefs(QStringLiteral("/FileTransfers"), 600, 400, false, parent, name),
-    myLocalPathName(QStringLiteral("")), myIsAutoCloseProgressDialog(false),
-    myIsShowConfirmDisconnect(true)
+FWEFileTransferUserPrefs::FWEFileTransferUserPrefs(bool isRead, QObject *parent, const char *name)
+    : KxQDialogUserPrefs(QStringLiteral("/FileTransfers"), 600, 400, false, parent, name),
+      myLocalPathName(QStringLiteral("")), myIsAutoCloseProgressDialog(false),
+      myIsShowConfirmDisconnect(true)
 {
   determineDefaultTempDir();
   determineDefaultDownloadDir();
@@ -28,9 +28,9 @@ FWEFileTransferUserPrefs::FWEFileTransferUserPrefs(bool isRead, QObject* parent,
 
 FWEFileTransferUserPrefs::~FWEFileTransferUserPrefs() = default;
 
-bool FWEFileTransferUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEFileTransferUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const FWEFileTransferUserPrefs* prefs = qobject_cast<const FWEFileTransferUserPrefs*>(other);
+  const FWEFileTransferUserPrefs *prefs = qobject_cast<const FWEFileTransferUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   copyGeometry(prefs);
@@ -43,14 +43,14 @@ bool FWEFileTransferUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEFileTransferUserPrefs::clone()
+KxQUserPrefs *FWEFileTransferUserPrefs::clone()
 {
-  FWEFileTransferUserPrefs* copy = new FWEFileTransferUserPrefs(false, nullptr, nullptr);
+  FWEFileTransferUserPrefs *copy = new FWEFileTransferUserPrefs(false, nullptr, nullptr);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEFileTransferUserPrefs::createDefault()
+KxQUserPrefs *FWEFileTransferUserPrefs::createDefault()
 {
   return new FWEFileTransferUserPrefs(false, nullptr, nullptr);
 }
@@ -85,7 +85,7 @@ bool FWEFileTransferUserPrefs::isShowConfirmDisconnect()
   return myIsShowConfirmDisconnect;
 }
 
-void FWEFileTransferUserPrefs::setLocalPathName(const QString& pathName)
+void FWEFileTransferUserPrefs::setLocalPathName(const QString &pathName)
 {
   if (pathName == myLocalPathName)
     return;
@@ -93,7 +93,7 @@ void FWEFileTransferUserPrefs::setLocalPathName(const QString& pathName)
   emit prefsChanged();
 }
 
-void FWEFileTransferUserPrefs::setTempPathName(const QString& pathName)
+void FWEFileTransferUserPrefs::setTempPathName(const QString &pathName)
 {
   if (pathName == myTempPathName)
     return;
@@ -117,7 +117,7 @@ void FWEFileTransferUserPrefs::setShowConfirmDisconnect(bool isShow)
   emit prefsChanged();
 }
 
-void FWEFileTransferUserPrefs::doSaveState(QSettings* settings)
+void FWEFileTransferUserPrefs::doSaveState(QSettings *settings)
 {
   KxQDialogUserPrefs::doSaveState(settings);
   settings->setValue(QStringLiteral("/localPath"), myLocalPathName);
@@ -127,17 +127,17 @@ void FWEFileTransferUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/confirmDisconnect"), myIsShowConfirmDisconnect);
 }
 
-void FWEFileTransferUserPrefs::doReadState(QSettings* settings)
+void FWEFileTransferUserPrefs::doReadState(QSettings *settings)
 {
   KxQDialogUserPrefs::doReadState(settings);
   myLocalPathName = settings->value(QStringLiteral("/localPath"), myLocalPathName).toString();
   myTempPathName = settings->value(QStringLiteral("/tempPath"), myTempPathName).toString();
   myDownloadPathName =
-    settings->value(QStringLiteral("/downloadPath"), myDownloadPathName).toString();
+      settings->value(QStringLiteral("/downloadPath"), myDownloadPathName).toString();
   myIsAutoCloseProgressDialog =
-    settings->value(QStringLiteral("/closeProgress"), myIsAutoCloseProgressDialog).toBool();
+      settings->value(QStringLiteral("/closeProgress"), myIsAutoCloseProgressDialog).toBool();
   myIsShowConfirmDisconnect =
-    settings->value(QStringLiteral("/confirmDisconnect"), myIsShowConfirmDisconnect).toBool();
+      settings->value(QStringLiteral("/confirmDisconnect"), myIsShowConfirmDisconnect).toBool();
 }
 
 void FWEFileTransferUserPrefs::determineDefaultTempDir()
@@ -158,7 +158,8 @@ void FWEFileTransferUserPrefs::determineDefaultTempDir()
 
 void FWEFileTransferUserPrefs::determineDefaultDownloadDir()
 {
-  auto isWritable = [](const QString& path) {
+  auto isWritable = [](const QString &path)
+  {
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(absolutePath), "!KxQ::isStringEmpty(absolutePath)",
                          "FWEGui/FWEFileTransferUserPrefs"))

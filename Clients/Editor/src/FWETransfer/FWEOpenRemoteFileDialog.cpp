@@ -26,14 +26,14 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEOpenRemoteFileDialog";
-const char* ADVANCED_TEXT = "(myCheckBoxes[FWEFileFormats::OTHER_TARGET] != NULL) && (myDirBox != "
+const char *UNIT = "FWEGui/FWEOpenRemoteFileDialog";
+const char *ADVANCED_TEXT = "(myCheckBoxes[FWEFileFormats::OTHER_TARGET] != NULL) && (myDirBox != "
                             "NULL) && (myAdvancedButton != NULL)";
 
 /// Shared by every dialog of the process; not kept in the settings.
 int ourRememberedDialogWidth = 600;
 
-FWEOpenRemoteFileDialog::ConfigMapNameSource& openRemoteConfigMapNameSource()
+FWEOpenRemoteFileDialog::ConfigMapNameSource &openRemoteConfigMapNameSource()
 {
   static FWEOpenRemoteFileDialog::ConfigMapNameSource source;
   return source;
@@ -48,9 +48,9 @@ QString openRemoteFolderKey(QString path)
   return path;
 }
 
-bool matchesAny(const QStringList& patterns, const QString& name)
+bool matchesAny(const QStringList &patterns, const QString &name)
 {
-  for (const QString& pattern : patterns)
+  for (const QString &pattern : patterns)
   {
     if (QDir::match(pattern, name))
       return true;
@@ -59,10 +59,10 @@ bool matchesAny(const QStringList& patterns, const QString& name)
 }
 } // namespace
 
-FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString& title, int robotId,
-                                                 QWidget* parent, const char* name, bool modal,
+FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString &title, int robotId, QWidget *parent,
+                                                 const char *name, bool modal,
                                                  Qt::WindowFlags flags)
-  : QDialog(parent, flags), myRobotId(robotId)
+    : QDialog(parent, flags), myRobotId(robotId)
 {
   for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
   {
@@ -76,10 +76,10 @@ FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString& title, int robot
   setModal(modal);
   setWindowTitle(title);
 
-  QGridLayout* grid = new QGridLayout(this);
+  QGridLayout *grid = new QGridLayout(this);
   grid->setVerticalSpacing(6);
   grid->setColumnMinimumWidth(1, 25);
-  QLabel* heading = new QLabel(tr("Files to open:"), this);
+  QLabel *heading = new QLabel(tr("Files to open:"), this);
   heading->setWordWrap(true);
   grid->addWidget(heading, 0, 0, 1, 3);
   grid->addItem(new QSpacerItem(6, 0), 1, 0);
@@ -134,7 +134,7 @@ FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString& title, int robot
   myDirBox = new KxQDirBox(nullptr, false, 223, this, "dirBox");
   grid->addWidget(myDirBox, row++, 0, 1, 3);
 
-  KxQPushButtonBar* bar = new KxQPushButtonBar(this);
+  KxQPushButtonBar *bar = new KxQPushButtonBar(this);
   myOkButton = new KxQPushButton(tr("Open"), bar);
   myOkButton->setDefault(true);
   connect(myOkButton, &QPushButton::clicked, this, &FWEOpenRemoteFileDialog::accept);
@@ -149,7 +149,7 @@ FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString& title, int robot
 
   buildFilters();
 
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   const QString robotName = toolkit != nullptr ? toolkit->robotName() : QString();
   const QString group = robotName.isEmpty() ? QStringLiteral("/OpenRemote")
                                             : QStringLiteral("/OpenRemote/%1").arg(robotName);
@@ -170,35 +170,36 @@ FWEOpenRemoteFileDialog::FWEOpenRemoteFileDialog(const QString& title, int robot
 
 FWEOpenRemoteFileDialog::~FWEOpenRemoteFileDialog() = default;
 
-void FWEOpenRemoteFileDialog::setConfigMapNameSource(const ConfigMapNameSource& source)
+void FWEOpenRemoteFileDialog::setConfigMapNameSource(const ConfigMapNameSource &source)
 {
   openRemoteConfigMapNameSource() = source;
 }
 
-KxQCheckBox* FWEOpenRemoteFileDialog::checkBox(int target) const
+KxQCheckBox *FWEOpenRemoteFileDialog::checkBox(int target) const
 {
   return target >= 0 && target < FWEFileFormats::TARGET_COUNT ? myCheckBoxes[target] : nullptr;
 }
 
-KxQComboBox* FWEOpenRemoteFileDialog::comboBox(int target) const
+KxQComboBox *FWEOpenRemoteFileDialog::comboBox(int target) const
 {
   return target >= 0 && target < FWEFileFormats::TARGET_COUNT ? myComboBoxes[target] : nullptr;
 }
 
 void FWEOpenRemoteFileDialog::buildFilters()
 {
-  FWEFileFormats* formats = FWEFileFormats::getIt();
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEFileFormats *formats = FWEFileFormats::getIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (formats == nullptr || mainWindow == nullptr || !mainWindow->hasUserPrefs())
     return;
-  FWEMainWindowUserPrefs* prefs = mainWindow->userPrefs();
+  FWEMainWindowUserPrefs *prefs = mainWindow->userPrefs();
   const bool isMapPackage = prefs->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT);
   const bool isScanPackage = prefs->isFileFormatSupported(FWEFileFormats::ZIPPED_SCAN_FORMAT);
   const QString allFormat = isMapPackage && isScanPackage ? FWEFileFormats::ALL_PACKAGES_FORMAT
                                                           : FWEFileFormats::ALL_FILES_FORMAT;
   QStringList descriptions;
   QStringList patterns;
-  auto add = [&](const QString& format) {
+  auto add = [&](const QString &format)
+  {
     const QString description = formats->filter(format);
     descriptions.append(description);
     patterns.append(formats->filterPattern(description));
@@ -226,7 +227,7 @@ void FWEOpenRemoteFileDialog::buildFilters()
 
 void FWEOpenRemoteFileDialog::refresh()
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   if (myRobotId == 0 || toolkit == nullptr)
     return;
   if (!myDirData)
@@ -251,14 +252,14 @@ void FWEOpenRemoteFileDialog::refresh()
   }
   else
   {
-    for (int t : {FWEFileFormats::MAP_TARGET, FWEFileFormats::SCAN_TARGET,
-                  FWEFileFormats::OTHER_TARGET})
+    for (int t :
+         {FWEFileFormats::MAP_TARGET, FWEFileFormats::SCAN_TARGET, FWEFileFormats::OTHER_TARGET})
       myCheckBoxes[t]->setEnabled(false);
   }
   if (myConfigData == nullptr)
   {
-    myConfigData = toolkit->isCentralServer() ? toolkit->getServerConfigData()
-                                              : toolkit->getConfigData();
+    myConfigData =
+        toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
     myCheckBoxes[FWEFileFormats::CONFIG_TARGET]->setEnabled(myConfigData != nullptr);
   }
   myCheckBoxes[FWEFileFormats::PORTALIS_TARGET]->setEnabled(true);
@@ -278,13 +279,13 @@ void FWEOpenRemoteFileDialog::handleCdComplete(bool isSuccess)
   {
     buildFileComboBox();
     myCheckBoxes[FWEFileFormats::MAP_TARGET]->setEnabled(
-      myComboBoxes[FWEFileFormats::MAP_TARGET]->count() > 0);
+        myComboBoxes[FWEFileFormats::MAP_TARGET]->count() > 0);
   }
   if (myCheckBoxes[FWEFileFormats::SCAN_TARGET] != nullptr)
   {
     buildScanFileComboBox();
     myCheckBoxes[FWEFileFormats::SCAN_TARGET]->setEnabled(
-      myComboBoxes[FWEFileFormats::SCAN_TARGET]->count() > 0);
+        myComboBoxes[FWEFileFormats::SCAN_TARGET]->count() > 0);
   }
   if (myIsRestorePending)
     restoreSelection();
@@ -295,10 +296,10 @@ void FWEOpenRemoteFileDialog::handleRefreshComplete()
   handleCdComplete(true);
 }
 
-void FWEOpenRemoteFileDialog::fillComboBox(int target, const QString& pinned,
-                                           const QString& second, const QStringList& names)
+void FWEOpenRemoteFileDialog::fillComboBox(int target, const QString &pinned, const QString &second,
+                                           const QStringList &names)
 {
-  KxQComboBox* combo = myComboBoxes[target];
+  KxQComboBox *combo = myComboBoxes[target];
   // A listing read again keeps the entry shown (the restored or chosen one)
   // when it is still there.
   const QString shown = combo->currentIndex() > 0 ? combo->currentText() : QString();
@@ -334,9 +335,9 @@ void FWEOpenRemoteFileDialog::buildFileComboBox()
     return;
   QString inUseFolder;
   QString inUseName;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(myRobotId);
   const QString robotName = toolkit != nullptr ? toolkit->robotName() : QString();
-  const ConfigMapNameSource& source = openRemoteConfigMapNameSource();
+  const ConfigMapNameSource &source = openRemoteConfigMapNameSource();
   if (!robotName.isEmpty() && source)
   {
     const QString mapName = source(robotName);
@@ -351,7 +352,7 @@ void FWEOpenRemoteFileDialog::buildFileComboBox()
   QStringList names;
   {
     std::lock_guard<QMutex> locker(*myDirData->mutex());
-    for (KxQFileData* entry : myDirData->fileList())
+    for (KxQFileData *entry : myDirData->fileList())
     {
       if (entry == nullptr)
         continue;
@@ -385,7 +386,7 @@ void FWEOpenRemoteFileDialog::buildScanFileComboBox()
   QDateTime mostRecentTime;
   {
     std::lock_guard<QMutex> locker(*myDirData->mutex());
-    for (KxQFileData* curData : myDirData->fileList())
+    for (KxQFileData *curData : myDirData->fileList())
     {
       if (!KXQ_ASSERT_TEXT(curData != nullptr, "curData != NULL", UNIT))
         continue;
@@ -408,7 +409,7 @@ void FWEOpenRemoteFileDialog::buildScanFileComboBox()
     names.removeOne(mostRecent);
     if (isScanPackageEnabled)
     {
-      FWEFileFormats* formats = FWEFileFormats::getIt();
+      FWEFileFormats *formats = FWEFileFormats::getIt();
       const QString plain = formats->extension(FWEFileFormats::SCAN_FORMAT);
       const QString package = formats->extension(FWEFileFormats::ZIPPED_SCAN_FORMAT);
       QString candidate;
@@ -436,10 +437,10 @@ void FWEOpenRemoteFileDialog::restoreSelection()
   bool isAnySelected = false;
   for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
   {
-    KxQCheckBox* check = myCheckBoxes[t];
+    KxQCheckBox *check = myCheckBoxes[t];
     if (check == nullptr)
       continue;
-    KxQComboBox* combo = myComboBoxes[t];
+    KxQComboBox *combo = myComboBoxes[t];
     bool isForcedOff = false;
     if (combo == nullptr)
     {
@@ -474,7 +475,7 @@ void FWEOpenRemoteFileDialog::restoreSelection()
 
 bool FWEOpenRemoteFileDialog::isTargetChecked(int target)
 {
-  KxQCheckBox* check = checkBox(target);
+  KxQCheckBox *check = checkBox(target);
   return check != nullptr && check->isChecked();
 }
 
@@ -484,16 +485,16 @@ QString FWEOpenRemoteFileDialog::remoteFilePathName(int target)
   {
     if (myDirBox == nullptr || !myDirBox->isFileSelected())
       return QString();
-    const QList<KxQFileData*> selected = myDirBox->selectedFiles();
+    const QList<KxQFileData *> selected = myDirBox->selectedFiles();
     const QString path = selected.isEmpty() ? QString() : selected.first()->filePathName();
     qDeleteAll(selected);
     return path;
   }
-  KxQComboBox* combo = comboBox(target);
+  KxQComboBox *combo = comboBox(target);
   if (combo == nullptr || !combo->isEnabled())
     return QString();
   QString name = combo->currentText();
-  const QString& suffix = mySpecialSuffixes[target];
+  const QString &suffix = mySpecialSuffixes[target];
   if (!suffix.isEmpty() && name.endsWith(suffix, Qt::CaseSensitive))
     name.chop(suffix.size());
   if (name.isEmpty())
@@ -506,7 +507,7 @@ void FWEOpenRemoteFileDialog::updateOkButton()
   if (!KXQ_ASSERT_TEXT(myOkButton != nullptr, "myOkButton != NULL", UNIT))
     return;
   bool isAny = false;
-  for (KxQCheckBox* check : myCheckBoxes)
+  for (KxQCheckBox *check : myCheckBoxes)
   {
     if (check != nullptr && check->isEnabled() && check->isChecked())
       isAny = true;
@@ -550,7 +551,7 @@ void FWEOpenRemoteFileDialog::handleOtherCheckBoxToggled(bool isOn)
 
 void FWEOpenRemoteFileDialog::handleAdvancedButtonToggled(bool isOn)
 {
-  KxQCheckBox* other = myCheckBoxes[FWEFileFormats::OTHER_TARGET];
+  KxQCheckBox *other = myCheckBoxes[FWEFileFormats::OTHER_TARGET];
   if (!KXQ_ASSERT_TEXT(other != nullptr && myDirBox != nullptr && myAdvancedButton != nullptr,
                        ADVANCED_TEXT, UNIT))
     return;
@@ -573,11 +574,11 @@ void FWEOpenRemoteFileDialog::accept()
   {
     for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
     {
-      KxQCheckBox* check = myCheckBoxes[t];
+      KxQCheckBox *check = myCheckBoxes[t];
       if (check == nullptr || !check->isEnabled())
         continue;
       myUserPrefs->setTargetSelected(t, check->isChecked());
-      KxQComboBox* combo = myComboBoxes[t];
+      KxQComboBox *combo = myComboBoxes[t];
       if (check->isChecked() && combo != nullptr && combo->isEnabled())
       {
         myUserPrefs->setSpecialSelected(t, combo->currentIndex() == 0);
@@ -596,7 +597,7 @@ void FWEOpenRemoteFileDialog::reject()
   QDialog::reject();
 }
 
-void FWEOpenRemoteFileDialog::showEvent(QShowEvent* event)
+void FWEOpenRemoteFileDialog::showEvent(QShowEvent *event)
 {
   if (myDirData)
     myDirData->refresh();

@@ -6,13 +6,13 @@
 namespace
 {
 /// Sub-groups of the targets, in target order; target 0 has none.
-const char* const ourTargetSubGroups[FWEFileFormats::TARGET_COUNT] = {
-  "", "/config", "/map", "/scan", "/portalis", "/other"};
+const char *const ourTargetSubGroups[FWEFileFormats::TARGET_COUNT] = {
+    "", "/config", "/map", "/scan", "/portalis", "/other"};
 } // namespace
 
-FWEOpenRemoteFileUserPrefs::FWEOpenRemoteFileUserPrefs(const QString& settingsGroup, bool isRead,
-                                                       QObject* parent)
-  : KxQUserPrefs(parent), myGroup(settingsGroup)
+FWEOpenRemoteFileUserPrefs::FWEOpenRemoteFileUserPrefs(const QString &settingsGroup, bool isRead,
+                                                       QObject *parent)
+    : KxQUserPrefs(parent), myGroup(settingsGroup)
 {
   for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
   {
@@ -35,9 +35,9 @@ bool FWEOpenRemoteFileUserPrefs::isValidTarget(int target)
   return target >= 0 && target < FWEFileFormats::TARGET_COUNT;
 }
 
-bool FWEOpenRemoteFileUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWEOpenRemoteFileUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const FWEOpenRemoteFileUserPrefs* prefs = qobject_cast<const FWEOpenRemoteFileUserPrefs*>(other);
+  const FWEOpenRemoteFileUserPrefs *prefs = qobject_cast<const FWEOpenRemoteFileUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
@@ -51,14 +51,14 @@ bool FWEOpenRemoteFileUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWEOpenRemoteFileUserPrefs::clone()
+KxQUserPrefs *FWEOpenRemoteFileUserPrefs::clone()
 {
-  FWEOpenRemoteFileUserPrefs* copy = new FWEOpenRemoteFileUserPrefs(myGroup, false);
+  FWEOpenRemoteFileUserPrefs *copy = new FWEOpenRemoteFileUserPrefs(myGroup, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWEOpenRemoteFileUserPrefs::createDefault()
+KxQUserPrefs *FWEOpenRemoteFileUserPrefs::createDefault()
 {
   return new FWEOpenRemoteFileUserPrefs(QStringLiteral("/OpenRemote"), false);
 }
@@ -104,7 +104,7 @@ void FWEOpenRemoteFileUserPrefs::setSpecialSelected(int target, bool isSelected)
   notifyObservers();
 }
 
-void FWEOpenRemoteFileUserPrefs::setTargetFileName(int target, const QString& fileName)
+void FWEOpenRemoteFileUserPrefs::setTargetFileName(int target, const QString &fileName)
 {
   if (!isValidTarget(target) || myTargetFileNames[target] == fileName)
     return;
@@ -120,7 +120,7 @@ void FWEOpenRemoteFileUserPrefs::setCurrentTarget(int target)
   notifyObservers();
 }
 
-void FWEOpenRemoteFileUserPrefs::doSaveState(QSettings* settings)
+void FWEOpenRemoteFileUserPrefs::doSaveState(QSettings *settings)
 {
   for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
   {
@@ -133,17 +133,17 @@ void FWEOpenRemoteFileUserPrefs::doSaveState(QSettings* settings)
   settings->setValue(QStringLiteral("/currentTarget"), myCurrentTarget);
 }
 
-void FWEOpenRemoteFileUserPrefs::doReadState(QSettings* settings)
+void FWEOpenRemoteFileUserPrefs::doReadState(QSettings *settings)
 {
   for (int t = 0; t < FWEFileFormats::TARGET_COUNT; ++t)
   {
     const QString prefix = QString::fromLatin1(ourTargetSubGroups[t]);
     myIsTargetSelected[t] =
-      settings->value(prefix + QStringLiteral("/isTarget"), myIsTargetSelected[t]).toBool();
+        settings->value(prefix + QStringLiteral("/isTarget"), myIsTargetSelected[t]).toBool();
     myIsSpecialSelected[t] =
-      settings->value(prefix + QStringLiteral("/isSpecial"), myIsSpecialSelected[t]).toBool();
+        settings->value(prefix + QStringLiteral("/isSpecial"), myIsSpecialSelected[t]).toBool();
     myTargetFileNames[t] =
-      settings->value(prefix + QStringLiteral("/fileName"), myTargetFileNames[t]).toString();
+        settings->value(prefix + QStringLiteral("/fileName"), myTargetFileNames[t]).toString();
   }
   myCurrentTarget = settings->value(QStringLiteral("/currentTarget"), myCurrentTarget).toInt();
 }

@@ -9,19 +9,16 @@
 #include <QDoubleValidator>
 #include <QIntValidator>
 
-FWECoordEdit::FWECoordEdit(QWidget* parent, const char* name, int charWidth)
-  : KxQLineEdit(parent, name, charWidth),
-    myCoord(0),
-    myIsEdited(false),
-    myIsSetting(false),
-    myCoordDisplay(KxQ::coordDisplay())
+FWECoordEdit::FWECoordEdit(QWidget *parent, const char *name, int charWidth)
+    : KxQLineEdit(parent, name, charWidth), myCoord(0), myIsEdited(false), myIsSetting(false),
+      myCoordDisplay(KxQ::coordDisplay())
 {
   updateValidator();
   connect(this, SIGNAL(textChanged(QString)), this, SLOT(handleTextChanged(QString)));
   // The unit lives in the main window's preferences; without a main window
   // (a box used on its own) the environment holds the same object.
-  QObject* prefs = nullptr;
-  if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
+  QObject *prefs = nullptr;
+  if (FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt())
     prefs = mainWindow->userPrefs();
   else
     prefs = KxQEnv::getIt()->coordDisplayPrefs();
@@ -61,16 +58,16 @@ void FWECoordEdit::setCoord(int mm)
   myIsSetting = false;
 }
 
-void FWECoordEdit::handleTextChanged(const QString&)
+void FWECoordEdit::handleTextChanged(const QString &)
 {
   if (!myIsSetting)
     myIsEdited = true;
 }
 
-int FWECoordEdit::getCoord(bool* ok)
+int FWECoordEdit::getCoord(bool *ok)
 {
   bool localOk = false;
-  bool* okFlag = ok != nullptr ? ok : &localOk;
+  bool *okFlag = ok != nullptr ? ok : &localOk;
   if (!myIsEdited)
   {
     *okFlag = true;

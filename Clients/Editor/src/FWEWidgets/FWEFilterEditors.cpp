@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWEFilterEditors";
+const char *const UNIT = "FWEGui/FWEFilterEditors";
 }
 
 namespace fwe_filter_editors
@@ -36,9 +36,9 @@ const QString TEXT_ALL = QStringLiteral("*");
 const QString TEXT_NONE = QStringLiteral("(none)");
 const int HISTORY_MAX = 10;
 
-QFrame* sunkenLine(QWidget* parent, const QString& name = QString())
+QFrame *sunkenLine(QWidget *parent, const QString &name = QString())
 {
-  auto* line = new QFrame(parent);
+  auto *line = new QFrame(parent);
   if (!name.isEmpty())
     line->setObjectName(name);
   line->setFrameShape(QFrame::HLine);
@@ -47,11 +47,11 @@ QFrame* sunkenLine(QWidget* parent, const QString& name = QString())
 }
 
 /// A row of a label, a small gap and a control.
-QWidget* labelledRow(QWidget* parent, const QString& text, QWidget* control,
-                     QWidget* extra = nullptr)
+QWidget *labelledRow(QWidget *parent, const QString &text, QWidget *control,
+                     QWidget *extra = nullptr)
 {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
+  auto *row = new QWidget(parent);
+  auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QLabel(text, row));
   layout->addSpacerItem(new QSpacerItem(10, 10));
@@ -70,9 +70,9 @@ QWidget* labelledRow(QWidget* parent, const QString& text, QWidget* control,
 class EditorHolder : public QWidget
 {
 public:
-  explicit EditorHolder(QWidget* editor) : myEditor(editor)
+  explicit EditorHolder(QWidget *editor) : myEditor(editor)
   {
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     editor->setParent(this);
     layout->addWidget(editor);
@@ -97,14 +97,14 @@ using namespace fwe_filter_editors;
 
 // ---------------------------------------------------------------- base
 
-FWEFilterEditorBase::FWEFilterEditorBase(KxQSortFilterProxyModel* proxyModel, int column,
-                                         const QString& title, QWidget* parent)
-  : QWidget(parent), myProxyModelPtr(proxyModel), myColumn(column)
+FWEFilterEditorBase::FWEFilterEditorBase(KxQSortFilterProxyModel *proxyModel, int column,
+                                         const QString &title, QWidget *parent)
+    : QWidget(parent), myProxyModelPtr(proxyModel), myColumn(column)
 {
   if (objectName().isEmpty())
     setObjectName(QStringLiteral("FWEFilterEditorBase"));
   resize(200, 200);
-  auto* layout = new QVBoxLayout(this);
+  auto *layout = new QVBoxLayout(this);
   layout->setObjectName(QStringLiteral("verticalLayout"));
   layout->setContentsMargins(9, 9, 9, 9);
   myTitleLabel = new QLabel(title, this);
@@ -125,12 +125,12 @@ FWEFilterEditorBase::FWEFilterEditorBase(KxQSortFilterProxyModel* proxyModel, in
   myOptionsLayout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(myOptionsContainer);
   layout->addSpacerItem(new QSpacerItem(20, 6, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  QFrame* levelLine = sunkenLine(this, QStringLiteral("levelLine"));
+  QFrame *levelLine = sunkenLine(this, QStringLiteral("levelLine"));
   layout->addWidget(levelLine);
   myLevelLabel = new QLabel(tr("Applies to:"), this);
   myLevelLabel->setObjectName(QStringLiteral("levelLabel"));
   layout->addWidget(myLevelLabel);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->setObjectName(QStringLiteral("buttonBox"));
   if (!KXQ_ASSERT_TEXT(!myProxyModelPtr.isNull(), "myProxyModelPtr", UNIT))
   {
@@ -139,9 +139,9 @@ FWEFilterEditorBase::FWEFilterEditorBase(KxQSortFilterProxyModel* proxyModel, in
     layout->addWidget(buttons);
     return;
   }
-  for (const QString& level : myProxyModelPtr->rowLevelNames())
+  for (const QString &level : myProxyModelPtr->rowLevelNames())
   {
-    auto* box = new QCheckBox(level, this);
+    auto *box = new QCheckBox(level, this);
     connect(box, &QCheckBox::clicked, this, &FWEFilterEditorBase::onApplyFilterClicked);
     layout->addWidget(box);
     myLevelCheckBoxes << box;
@@ -159,14 +159,14 @@ FWEFilterEditorBase::FWEFilterEditorBase(KxQSortFilterProxyModel* proxyModel, in
 
 FWEFilterEditorBase::~FWEFilterEditorBase() = default;
 
-QMenu* FWEFilterEditorBase::createMenu(QWidget* parent)
+QMenu *FWEFilterEditorBase::createMenu(QWidget *parent)
 {
   releaseFromMenu();
-  auto* menu = new QMenu(parent);
+  auto *menu = new QMenu(parent);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   myMenuPtr = menu;
-  auto* action = new QWidgetAction(menu);
-  auto* holder = new EditorHolder(this);
+  auto *action = new QWidgetAction(menu);
+  auto *holder = new EditorHolder(this);
   action->setDefaultWidget(holder);
   myHolderPtr = holder;
   menu->addAction(action);
@@ -177,13 +177,13 @@ QMenu* FWEFilterEditorBase::createMenu(QWidget* parent)
 void FWEFilterEditorBase::releaseFromMenu()
 {
   if (!myHolderPtr.isNull())
-    static_cast<EditorHolder*>(myHolderPtr.data())->release();
+    static_cast<EditorHolder *>(myHolderPtr.data())->release();
   myHolderPtr = nullptr;
 }
 
 void FWEFilterEditorBase::checkAll()
 {
-  for (QCheckBox* box : myLevelCheckBoxes)
+  for (QCheckBox *box : myLevelCheckBoxes)
     if (KXQ_ASSERT_TEXT(box != nullptr, "checkBox != NULL", UNIT))
       box->setChecked(true);
 }
@@ -192,7 +192,7 @@ void FWEFilterEditorBase::uncheckAll() {}
 
 bool FWEFilterEditorBase::isAllChecked()
 {
-  for (QCheckBox* box : myLevelCheckBoxes)
+  for (QCheckBox *box : myLevelCheckBoxes)
     if (box != nullptr && !box->isChecked())
       return false;
   return true;
@@ -205,7 +205,7 @@ bool FWEFilterEditorBase::isNoneChecked()
 
 bool FWEFilterEditorBase::isNoLevelChecked()
 {
-  for (QCheckBox* box : myLevelCheckBoxes)
+  for (QCheckBox *box : myLevelCheckBoxes)
     if (box != nullptr && box->isChecked())
       return false;
   return true;
@@ -267,7 +267,7 @@ void FWEFilterEditorBase::setAllCheckState(int state)
 void FWEFilterEditorBase::updateAllCheckState()
 {
   bool levelsChecked = true;
-  for (QCheckBox* box : myLevelCheckBoxes)
+  for (QCheckBox *box : myLevelCheckBoxes)
     if (box != nullptr && !box->isChecked())
       levelsChecked = false;
   if (levelsChecked && isAllChecked())
@@ -305,11 +305,11 @@ void FWEFilterEditorBase::onAccepted()
   if (!myLevelCheckBoxes.isEmpty() && isNoLevelChecked())
   {
     const QString header =
-      myProxyModelPtr->headerData(myColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+        myProxyModelPtr->headerData(myColumn, Qt::Horizontal, Qt::DisplayRole).toString();
     const QString message =
-      tr("<nobr>The \"%1\" section of the filter contains no selected values.</nobr>  <p>It will "
-         "result in no filtering: all the values of the \"%2\" column will be accepted.")
-        .arg(myLevelLabel->text().toHtmlEscaped(), header.toHtmlEscaped());
+        tr("<nobr>The \"%1\" section of the filter contains no selected values.</nobr>  <p>It will "
+           "result in no filtering: all the values of the \"%2\" column will be accepted.")
+            .arg(myLevelLabel->text().toHtmlEscaped(), header.toHtmlEscaped());
     qDebug() << "FWEFilterEditorBase::onAccepted() message:" << message;
     KxQOptionalMessageBox::information(QStringLiteral("/filterMsg"), this,
                                        KxQEnv::getIt()->appName(), message, tr("OK"));
@@ -324,15 +324,15 @@ void FWEFilterEditorBase::onRejected()
 
 // ---------------------------------------------------------------- list
 
-FWEListFilterEditor::FWEListFilterEditor(KxQSortFilterProxyModel* proxyModel, int column,
-                                         const QString& title, const QStringList& values,
-                                         QWidget* parent)
-  : FWEFilterEditorBase(proxyModel, column, title, parent), myValues(values)
+FWEListFilterEditor::FWEListFilterEditor(KxQSortFilterProxyModel *proxyModel, int column,
+                                         const QString &title, const QStringList &values,
+                                         QWidget *parent)
+    : FWEFilterEditorBase(proxyModel, column, title, parent), myValues(values)
 {
   myResetButton->hide();
-  for (const QString& value : values)
+  for (const QString &value : values)
   {
-    auto* box = new QCheckBox(value, myOptionsContainer);
+    auto *box = new QCheckBox(value, myOptionsContainer);
     connect(box, &QCheckBox::clicked, this, &FWEListFilterEditor::onValueClicked);
     myOptionsLayout->addWidget(box);
     myValueCheckBoxes << box;
@@ -340,7 +340,7 @@ FWEListFilterEditor::FWEListFilterEditor(KxQSortFilterProxyModel* proxyModel, in
   myOptionsLayout->addWidget(sunkenLine(myOptionsContainer));
   myIncludeEmptyCheckBox = new QCheckBox(tr("Include Empty Values"), myOptionsContainer);
   myIncludeEmptyCheckBox->setToolTip(
-    tr("Use this check box to either accept or reject empty values."));
+      tr("Use this check box to either accept or reject empty values."));
   connect(myIncludeEmptyCheckBox, &QCheckBox::clicked, this,
           &FWEListFilterEditor::onIncludeEmptyValuesClicked);
   myOptionsLayout->addWidget(myIncludeEmptyCheckBox);
@@ -351,7 +351,7 @@ FWEListFilterEditor::~FWEListFilterEditor() = default;
 void FWEListFilterEditor::checkAll()
 {
   FWEFilterEditorBase::checkAll();
-  for (QCheckBox* box : myValueCheckBoxes)
+  for (QCheckBox *box : myValueCheckBoxes)
     box->setChecked(true);
   myIncludeEmptyCheckBox->setChecked(true);
   setAllCheckState(Qt::Checked);
@@ -359,7 +359,7 @@ void FWEListFilterEditor::checkAll()
 
 void FWEListFilterEditor::uncheckAll()
 {
-  for (QCheckBox* box : myValueCheckBoxes)
+  for (QCheckBox *box : myValueCheckBoxes)
     box->setChecked(false);
   myIncludeEmptyCheckBox->setChecked(false);
   setAllCheckState(Qt::Unchecked);
@@ -367,7 +367,7 @@ void FWEListFilterEditor::uncheckAll()
 
 bool FWEListFilterEditor::isAllChecked()
 {
-  for (QCheckBox* box : myValueCheckBoxes)
+  for (QCheckBox *box : myValueCheckBoxes)
     if (!box->isChecked())
       return false;
   return myIncludeEmptyCheckBox->isChecked();
@@ -375,7 +375,7 @@ bool FWEListFilterEditor::isAllChecked()
 
 bool FWEListFilterEditor::isNoneChecked()
 {
-  for (QCheckBox* box : myValueCheckBoxes)
+  for (QCheckBox *box : myValueCheckBoxes)
     if (box->isChecked())
       return false;
   return !myIncludeEmptyCheckBox->isChecked();
@@ -384,7 +384,7 @@ bool FWEListFilterEditor::isNoneChecked()
 void FWEListFilterEditor::loadKindFilter()
 {
   const QStringList parts = myProxyModelPtr->regExp(myColumn).pattern().split('|');
-  for (QCheckBox* box : myValueCheckBoxes)
+  for (QCheckBox *box : myValueCheckBoxes)
     box->setChecked(parts.contains(box->text(), Qt::CaseSensitive));
   myIncludeEmptyCheckBox->setChecked(parts.contains(QStringLiteral("^$")));
 }
@@ -397,7 +397,7 @@ void FWEListFilterEditor::storeKindFilter()
     return;
   }
   QStringList parts;
-  for (QCheckBox* box : myValueCheckBoxes)
+  for (QCheckBox *box : myValueCheckBoxes)
     if (box->isChecked())
       parts << box->text();
   if (myIncludeEmptyCheckBox->isChecked())
@@ -420,36 +420,36 @@ void FWEListFilterEditor::onIncludeEmptyValuesClicked()
 
 // ---------------------------------------------------------------- time
 
-FWETimeFilterEditor::FWETimeFilterEditor(KxQSortFilterProxyModel* proxyModel, int column,
-                                         const QString& title, QWidget* parent)
-  : FWEFilterEditorBase(proxyModel, column, title, parent)
+FWETimeFilterEditor::FWETimeFilterEditor(KxQSortFilterProxyModel *proxyModel, int column,
+                                         const QString &title, QWidget *parent)
+    : FWEFilterEditorBase(proxyModel, column, title, parent)
 {
   myAllCheckBox->hide();
   myAllLine->hide();
   myStartEdit = new QTimeEdit(myOptionsContainer);
   myStopEdit = new QTimeEdit(myOptionsContainer);
-  for (QTimeEdit* edit : {myStartEdit, myStopEdit})
+  for (QTimeEdit *edit : {myStartEdit, myStopEdit})
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
   myStartNowButton = new QPushButton(tr("Now"), myOptionsContainer);
   myStartNowButton->setToolTip(
-    tr("Use this button to set the start time to the current value of the server."));
+      tr("Use this button to set the start time to the current value of the server."));
   myStopNowButton = new QPushButton(tr("Now"), myOptionsContainer);
   myStopNowButton->setToolTip(
-    tr("Use this button to set the stop time to the current value of the server."));
+      tr("Use this button to set the stop time to the current value of the server."));
   myOptionsLayout->addWidget(
-    labelledRow(myOptionsContainer, tr("After"), myStartEdit, myStartNowButton));
+      labelledRow(myOptionsContainer, tr("After"), myStartEdit, myStartNowButton));
   myOptionsLayout->addWidget(
-    labelledRow(myOptionsContainer, tr("Before"), myStopEdit, myStopNowButton));
+      labelledRow(myOptionsContainer, tr("Before"), myStopEdit, myStopNowButton));
   myOptionsLayout->addWidget(sunkenLine(myOptionsContainer));
   myIncludeEmptyCheckBox = new QCheckBox(tr("Include Empty Time"), myOptionsContainer);
   myIncludeEmptyCheckBox->setToolTip(
-    tr("Use this check box to either accept or reject empty time values."));
+      tr("Use this check box to either accept or reject empty time values."));
   myOptionsLayout->addWidget(myIncludeEmptyCheckBox);
   myOptionsLayout->addWidget(sunkenLine(myOptionsContainer));
   myServerTimeLabel = new QLabel(myOptionsContainer);
   myServerTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   myOptionsLayout->addWidget(
-    labelledRow(myOptionsContainer, tr("Current Server Time"), myServerTimeLabel));
+      labelledRow(myOptionsContainer, tr("Current Server Time"), myServerTimeLabel));
   connect(myStartEdit, &QTimeEdit::dateTimeChanged, this, &FWETimeFilterEditor::onStartTimeChanged);
   connect(myStopEdit, &QTimeEdit::dateTimeChanged, this, &FWETimeFilterEditor::onStopTimeChanged);
   connect(myStartNowButton, &QPushButton::clicked, this, &FWETimeFilterEditor::onStartNowClicked);
@@ -463,10 +463,10 @@ FWETimeFilterEditor::~FWETimeFilterEditor()
   disconnectDataStore();
 }
 
-void FWETimeFilterEditor::setDataStoreData(QObject* dataStore)
+void FWETimeFilterEditor::setDataStoreData(QObject *dataStore)
 {
   disconnectDataStore();
-  myDataStoreDataPtr = qobject_cast<KxQDataStoreData*>(dataStore);
+  myDataStoreDataPtr = qobject_cast<KxQDataStoreData *>(dataStore);
   connectDataStore();
 }
 
@@ -593,10 +593,10 @@ void FWETimeFilterEditor::updateServerTime()
 
 // ---------------------------------------------------------------- text
 
-FWETextFilterEditor::FWETextFilterEditor(KxQSortFilterProxyModel* proxyModel, int column,
-                                         const QString& title, QRegExp::PatternSyntax syntax,
-                                         QWidget* parent)
-  : FWEFilterEditorBase(proxyModel, column, title, parent), mySyntax(syntax)
+FWETextFilterEditor::FWETextFilterEditor(KxQSortFilterProxyModel *proxyModel, int column,
+                                         const QString &title, QRegExp::PatternSyntax syntax,
+                                         QWidget *parent)
+    : FWEFilterEditorBase(proxyModel, column, title, parent), mySyntax(syntax)
 {
   myAllCheckBox->hide();
   myAllLine->hide();
@@ -700,8 +700,8 @@ void FWETextFilterEditor::storeKindFilter()
   text.replace('|', ',');
   text.replace(';', ',');
   myProxyModelPtr->setMultiRegExpFilter(
-    myColumn, QRegExp(text, myCaseCheckBox->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive,
-                      mySyntax));
+      myColumn, QRegExp(text, myCaseCheckBox->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                        mySyntax));
 }
 
 void FWETextFilterEditor::onTextChanged()
@@ -716,11 +716,11 @@ void FWETextFilterEditor::onCaseSensitiveCheckBoxClicked()
 
 // ---------------------------------------------------------------- value
 
-FWEValueFilterEditor::FWEValueFilterEditor(KxQSortFilterProxyModel* proxyModel, int column,
-                                           const QString& title, int minMinimum, int minMaximum,
-                                           int minStep, int maxMinimum, int maxMaximum,
-                                           int maxStep, QWidget* parent)
-  : FWEFilterEditorBase(proxyModel, column, title, parent)
+FWEValueFilterEditor::FWEValueFilterEditor(KxQSortFilterProxyModel *proxyModel, int column,
+                                           const QString &title, int minMinimum, int minMaximum,
+                                           int minStep, int maxMinimum, int maxMaximum, int maxStep,
+                                           QWidget *parent)
+    : FWEFilterEditorBase(proxyModel, column, title, parent)
 {
   myAllCheckBox->hide();
   myAllLine->hide();

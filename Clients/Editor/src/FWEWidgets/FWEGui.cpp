@@ -10,8 +10,8 @@ namespace
 {
 /// The application's own file dialog (not the platform's), named so that
 /// callers and tests can find it.
-void prepareFileDialog(QFileDialog* dialog, const char* name, const QString& filter,
-                       const QString* selectedFilter, bool isResolveSymlinks)
+void prepareFileDialog(QFileDialog *dialog, const char *name, const QString &filter,
+                       const QString *selectedFilter, bool isResolveSymlinks)
 {
   dialog->setObjectName(QLatin1String(name != nullptr ? name : "file_dialog"));
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -24,8 +24,8 @@ void prepareFileDialog(QFileDialog* dialog, const char* name, const QString& fil
 
 namespace FWEGui
 {
-QString getOpenFileName(const QString& startFolder, const QString& filter, QWidget* parent,
-                        const char* name, const QString& caption, QString* selectedFilter,
+QString getOpenFileName(const QString &startFolder, const QString &filter, QWidget *parent,
+                        const char *name, const QString &caption, QString *selectedFilter,
                         bool isResolveSymlinks)
 {
   QFileDialog dialog(parent, caption, startFolder);
@@ -39,8 +39,8 @@ QString getOpenFileName(const QString& startFolder, const QString& filter, QWidg
   return dialog.selectedFiles().first();
 }
 
-QStringList getOpenFileNames(const QString& filter, const QString& startFolder, QWidget* parent,
-                             const char* name, const QString& caption, QString* selectedFilter,
+QStringList getOpenFileNames(const QString &filter, const QString &startFolder, QWidget *parent,
+                             const char *name, const QString &caption, QString *selectedFilter,
                              bool isResolveSymlinks)
 {
   QFileDialog dialog(parent, caption, startFolder);
@@ -54,8 +54,8 @@ QStringList getOpenFileNames(const QString& filter, const QString& startFolder, 
   return dialog.selectedFiles();
 }
 
-QString getSaveFileName(const QString& startFolder, const QString& filter, QWidget* parent,
-                        const char* name, const QString& caption, QString* selectedFilter,
+QString getSaveFileName(const QString &startFolder, const QString &filter, QWidget *parent,
+                        const char *name, const QString &caption, QString *selectedFilter,
                         bool isResolveSymlinks)
 {
   QFileDialog dialog(parent, caption);

@@ -9,15 +9,15 @@
 #include <QMessageBox>
 #include <QRegExp>
 
-FWEInchesValidator::FWEInchesValidator(QObject* parent, const char* name)
-  : QValidator(parent), myInvalidCount(0)
+FWEInchesValidator::FWEInchesValidator(QObject *parent, const char *name)
+    : QValidator(parent), myInvalidCount(0)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name) : QString());
 }
 
 FWEInchesValidator::~FWEInchesValidator() = default;
 
-QValidator::State FWEInchesValidator::validate(QString& input, int& pos) const
+QValidator::State FWEInchesValidator::validate(QString &input, int &pos) const
 {
   Q_UNUSED(pos);
   static const QRegExp allowed(QStringLiteral("(\\d|\\.|\\/|\\'|\\\"|\\s|-)*"));
@@ -55,12 +55,12 @@ QValidator::State FWEInchesValidator::validate(QString& input, int& pos) const
   return ok ? Acceptable : Intermediate;
 }
 
-void FWEInchesValidator::fixup(QString& input) const
+void FWEInchesValidator::fixup(QString &input) const
 {
   Q_UNUSED(input);
 }
 
-void FWEInchesValidator::showInvalidInputMessage(const QString& message) const
+void FWEInchesValidator::showInvalidInputMessage(const QString &message) const
 {
   QApplication::beep();
   if (++myInvalidCount < 4)
@@ -69,7 +69,7 @@ void FWEInchesValidator::showInvalidInputMessage(const QString& message) const
   QMessageBox box(QMessageBox::Information, KxQEnv::getIt()->appName(),
                   tr("%1\n\nExamples of valid input include:\n\t-2' 11-1/2\"\n\t2' 11.5\"\n\t"
                      "2.5'\n\t11\"\n")
-                    .arg(message),
+                      .arg(message),
                   QMessageBox::Ok, FWEMainWindowServices::existingWindow());
   KxQ::showAsPlainText(&box);
   box.exec();

@@ -6,9 +6,9 @@
 
 #include <QFrame>
 
-FWEMainSplitterPane::FWEMainSplitterPane(QWidget* ownerWindow, QWidget* parent, const char* name,
+FWEMainSplitterPane::FWEMainSplitterPane(QWidget *ownerWindow, QWidget *parent, const char *name,
                                          Qt::WindowFlags f)
-  : QWidget(parent, f), myOwnerWindow(ownerWindow), myRobotId(0)
+    : QWidget(parent, f), myOwnerWindow(ownerWindow), myRobotId(0)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
   connect(FWEMainWindowServices::builtWindow(), SIGNAL(replacingRobotId(int, int)), this,
@@ -22,29 +22,25 @@ int FWEMainSplitterPane::robotId()
   return myRobotId;
 }
 
-QWidget* FWEMainSplitterPane::ownerWindow() const
+QWidget *FWEMainSplitterPane::ownerWindow() const
 {
   return myOwnerWindow.data();
 }
 
-void FWEMainSplitterPane::replaceRobotId(int, int)
-{
-}
+void FWEMainSplitterPane::replaceRobotId(int, int) {}
 
-void FWEMainSplitterPane::releaseFocus()
-{
-}
+void FWEMainSplitterPane::releaseFocus() {}
 
-QFrame* FWEMainSplitterPane::createSeparatorLine()
+QFrame *FWEMainSplitterPane::createSeparatorLine()
 {
-  QFrame* line = new QFrame(this);
+  QFrame *line = new QFrame(this);
   line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   line->setLineWidth(1);
   line->setMidLineWidth(0);
   return line;
 }
 
-FWEEditFleetWindow* FWEMainSplitterPane::fleetWindow() const
+FWEEditFleetWindow *FWEMainSplitterPane::fleetWindow() const
 {
-  return qobject_cast<FWEEditFleetWindow*>(myOwnerWindow.data());
+  return qobject_cast<FWEEditFleetWindow *>(myOwnerWindow.data());
 }

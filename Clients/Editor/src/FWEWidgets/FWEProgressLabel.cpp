@@ -7,11 +7,11 @@
 
 namespace
 {
-const char* UNIT = "FWEGui/FWEProgressLabel";
+const char *UNIT = "FWEGui/FWEProgressLabel";
 }
 
-FWEProgressLabel::FWEProgressLabel(QWidget* parent, const char* name, Qt::WindowFlags flags)
-  : KxQLabel(parent, name, flags)
+FWEProgressLabel::FWEProgressLabel(QWidget *parent, const char *name, Qt::WindowFlags flags)
+    : KxQLabel(parent, name, flags)
 {
   myTimer = new QTimer(this);
   connect(myTimer, &QTimer::timeout, this, &FWEProgressLabel::handleTimeout);
@@ -19,8 +19,8 @@ FWEProgressLabel::FWEProgressLabel(QWidget* parent, const char* name, Qt::Window
 
 FWEProgressLabel::~FWEProgressLabel() = default;
 
-void FWEProgressLabel::setPixmaps(const QPixmap& pixmap, const QPixmap& disabledPixmap,
-                                  const QPixmap& progressPixmap)
+void FWEProgressLabel::setPixmaps(const QPixmap &pixmap, const QPixmap &disabledPixmap,
+                                  const QPixmap &progressPixmap)
 {
   myPixmap = pixmap;
   myDisabledPixmap = disabledPixmap;
@@ -112,7 +112,7 @@ void FWEProgressLabel::repaintStrip()
   repaint(myStartX, 0, myEndX - myStartX + 1, height());
 }
 
-void FWEProgressLabel::paintEvent(QPaintEvent* event)
+void FWEProgressLabel::paintEvent(QPaintEvent *event)
 {
   KxQLabel::paintEvent(event);
   if (myX < 0 || myProgressPixmap.isNull())

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-FWERegExpValidator::FWERegExpValidator(const QRegExp& regExp, QObject* parent)
-  : QRegExpValidator(regExp, parent)
+FWERegExpValidator::FWERegExpValidator(const QRegExp &regExp, QObject *parent)
+    : QRegExpValidator(regExp, parent)
 {
 }
 
 FWERegExpValidator::~FWERegExpValidator() = default;
 
-QValidator::State FWERegExpValidator::validate(QString& input, int& pos) const
+QValidator::State FWERegExpValidator::validate(QString &input, int &pos) const
 {
   input = input.simplified();
   pos = std::min(pos, static_cast<int>(input.size()));

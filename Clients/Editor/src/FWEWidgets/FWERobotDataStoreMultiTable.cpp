@@ -23,13 +23,17 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotDataStoreMultiTable";
+const char *const UNIT = "FWEGui/FWERobotDataStoreMultiTable";
 const int ROBOT_ID_ROLE = 266;
-enum { ROBOT_MARKS = 11, CENTRAL_MARKS = 12 };
+enum
+{
+  ROBOT_MARKS = 11,
+  CENTRAL_MARKS = 12
+};
 } // namespace
 
-FWERobotDataStoreMultiTable::FWERobotDataStoreMultiTable(QWidget* parent, const QString& ownerText)
-  : FWERobotMultiTable(parent), myOwnerText(ownerText)
+FWERobotDataStoreMultiTable::FWERobotDataStoreMultiTable(QWidget *parent, const QString &ownerText)
+    : FWERobotMultiTable(parent), myOwnerText(ownerText)
 {
   myHideItem = KxQFlatDataItem(QString(), true);
   for (int i = 0; i < myMaxTableCount; ++i)
@@ -51,16 +55,16 @@ FWERobotDataStoreMultiTable::FWERobotDataStoreMultiTable(QWidget* parent, const 
 
   for (int i = 0; i < myMaxTableCount; ++i)
   {
-    auto* container = new QWidget(myDetailsTableSplitter);
+    auto *container = new QWidget(myDetailsTableSplitter);
     container->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     container->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(container, &QWidget::customContextMenuRequested, this,
             &FWERobotDataStoreMultiTable::onCustomContextMenuRequested);
-    auto* layout = new QVBoxLayout(container);
+    auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* table = new KxQArgTreeView(container);
+    auto *table = new KxQArgTreeView(container);
     table->setObjectName(QString("DetailsTable%1").arg(i));
     table->header()->hide();
     connect(table->header(), &QHeaderView::sectionResized, table,
@@ -75,7 +79,7 @@ FWERobotDataStoreMultiTable::FWERobotDataStoreMultiTable(QWidget* parent, const 
     table->hide();
     container->hide();
 
-    auto* proxy = new KxQFilterUserPrefsProxyModel(this);
+    auto *proxy = new KxQFilterUserPrefsProxyModel(this);
     table->setModel(proxy);
 
     myTableList.append(table);
@@ -86,7 +90,7 @@ FWERobotDataStoreMultiTable::FWERobotDataStoreMultiTable(QWidget* parent, const 
 
   for (int type : {ROBOT_MARKS, CENTRAL_MARKS})
   {
-    FWERobotDataStoreUserPrefs* prefs = marks(type);
+    FWERobotDataStoreUserPrefs *prefs = marks(type);
     if (prefs != nullptr)
       connect(prefs, &KxQUserPrefs::prefsChanged, this,
               &FWERobotDataStoreMultiTable::handleDataStoreMapPrefsChanged, Qt::UniqueConnection);
@@ -95,12 +99,12 @@ FWERobotDataStoreMultiTable::FWERobotDataStoreMultiTable(QWidget* parent, const 
 
 FWERobotDataStoreMultiTable::~FWERobotDataStoreMultiTable() = default;
 
-FWERobotDataStoreUserPrefs* FWERobotDataStoreMultiTable::marks(int type)
+FWERobotDataStoreUserPrefs *FWERobotDataStoreMultiTable::marks(int type)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr)
     return nullptr;
-  return qobject_cast<FWERobotDataStoreUserPrefs*>(mainWindow->userPrefsOfType(type));
+  return qobject_cast<FWERobotDataStoreUserPrefs *>(mainWindow->userPrefsOfType(type));
 }
 
 int FWERobotDataStoreMultiTable::tableCount()
@@ -115,10 +119,10 @@ void FWERobotDataStoreMultiTable::handleDataStoreMapPrefsChanged()
 
 void FWERobotDataStoreMultiTable::onColumnCountAction()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != nullptr, "(FWEMainWindow::getIt() != NULL)", UNIT))
     return;
-  auto* act = qobject_cast<QAction*>(sender());
+  auto *act = qobject_cast<QAction *>(sender());
   if (!KXQ_ASSERT_TEXT(act != nullptr, "act != NULL", UNIT))
     return;
   const QVariant colCountVar = act->property("ColumnCountProperty");
@@ -129,7 +133,7 @@ void FWERobotDataStoreMultiTable::onColumnCountAction()
 
 void FWERobotDataStoreMultiTable::onHideAction()
 {
-  FWERobotDataStoreUserPrefs* prefs = marks(myHideItem.notCentral ? ROBOT_MARKS : CENTRAL_MARKS);
+  FWERobotDataStoreUserPrefs *prefs = marks(myHideItem.notCentral ? ROBOT_MARKS : CENTRAL_MARKS);
   const QString name = myHideItem.text;
   myHideItem = KxQFlatDataItem(QString(), true);
   if (prefs != nullptr)
@@ -139,9 +143,9 @@ void FWERobotDataStoreMultiTable::onHideAction()
 void FWERobotDataStoreMultiTable::updateTables(int robotId)
 {
   setUpdatesEnabled(false);
-  for (KxQArgTreeView* table : myTableList)
+  for (KxQArgTreeView *table : myTableList)
   {
-    KxQArgModelInterface* argModel = table->argModel();
+    KxQArgModelInterface *argModel = table->argModel();
     if (argModel != nullptr)
     {
       KxQArgRemoveListenerVisitor visitor(table);
@@ -150,20 +154,20 @@ void FWERobotDataStoreMultiTable::updateTables(int robotId)
     table->setModel(nullptr);
   }
 
-  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
-  QAbstractItemModel* source = nullptr;
+  KxQRobotToolkit *toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  QAbstractItemModel *source = nullptr;
   if (toolkit == nullptr)
     source = nullptr;
   else if (toolkit->isSubRobot())
   {
-    KxQRobotToolkit* central = KxQRobotToolkit::getIt(toolkit->centralServerId());
+    KxQRobotToolkit *central = KxQRobotToolkit::getIt(toolkit->centralServerId());
     if (central != nullptr && central->getDataStoreData() != nullptr &&
         toolkit->getDataStoreData() != nullptr)
     {
       if (myRobotPlusCentralModel != nullptr)
         myRobotPlusCentralModel->deleteLater();
       myRobotPlusCentralModel = new KxQArgRobotPlusCentralProxyModel(
-        central->getDataStoreData(), toolkit->getDataStoreData(), this);
+          central->getDataStoreData(), toolkit->getDataStoreData(), this);
       source = myRobotPlusCentralModel;
     }
   }
@@ -188,16 +192,16 @@ void FWERobotDataStoreMultiTable::updateTables(int robotId)
     return;
   }
 
-  FWERobotDataStoreUserPrefs* robotMarks = marks(ROBOT_MARKS);
-  FWERobotDataStoreUserPrefs* centralMarks = nullptr;
+  FWERobotDataStoreUserPrefs *robotMarks = marks(ROBOT_MARKS);
+  FWERobotDataStoreUserPrefs *centralMarks = nullptr;
   if (toolkit != nullptr && toolkit->isSubRobot() && toolkit->centralServerId() != 0)
     centralMarks = marks(CENTRAL_MARKS);
   QList<KxQFlatDataItem> allItemsIdList;
   if (centralMarks != nullptr)
-    for (const QString& name : centralMarks->getShowDataItems())
+    for (const QString &name : centralMarks->getShowDataItems())
       allItemsIdList.append(KxQFlatDataItem(name, false));
   if (robotMarks != nullptr)
-    for (const QString& name : robotMarks->getShowDataItems())
+    for (const QString &name : robotMarks->getShowDataItems())
       allItemsIdList.append(KxQFlatDataItem(name, true));
 
   QList<KxQFlatDataItem> sortedNameList = myProxyList.at(0)->orderedItems(allItemsIdList);
@@ -209,7 +213,7 @@ void FWERobotDataStoreMultiTable::updateTables(int robotId)
     myTableItems[i].clear();
   const int columnCount = preferredColumnCount(myMaxTableCount);
   int tableIndex = 0;
-  for (const KxQFlatDataItem& item : sortedNameList)
+  for (const KxQFlatDataItem &item : sortedNameList)
   {
     myTableItems[tableIndex].append(item);
     tableIndex = tableIndex + 1 > columnCount - 1 ? 0 : tableIndex + 1;
@@ -226,13 +230,13 @@ void FWERobotDataStoreMultiTable::updateTables(int robotId)
 
   for (int i = 0; i < columnCount; ++i)
   {
-    KxQArgTreeView* table = myTableList.at(i);
+    KxQArgTreeView *table = myTableList.at(i);
     myProxyList.at(i)->setAcceptedItems(myTableItems.value(i));
     // The flattened rows of a merged robot-and-central model can change
     // without a signal the filter follows: map them anew.
     myProxyList.at(i)->invalidate();
     table->resizeColumnToContents(1);
-    QHeaderView* header = table->header();
+    QHeaderView *header = table->header();
     if (header->count() > 0)
     {
       for (int column : {2, 9, 3, 5, 8, 0, 5, 6, 7, 9})
@@ -245,11 +249,11 @@ void FWERobotDataStoreMultiTable::updateTables(int robotId)
       header->setStretchLastSection(true);
       header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     }
-    KxQArgModelInterface* argModel = table->argModel();
+    KxQArgModelInterface *argModel = table->argModel();
     if (argModel != nullptr)
     {
       qDebug("FWERobotDataStoreMultiTable::updateTables() argModelInterface=%p myArgTreeview=%p",
-             static_cast<void*>(argModel), static_cast<void*>(table));
+             static_cast<void *>(argModel), static_cast<void *>(table));
       KxQArgTreeViewRowHiddenVisitor visitor(table);
       argModel->visit(&visitor);
     }
@@ -294,7 +298,7 @@ void FWERobotDataStoreMultiTable::distributeDetailsTableSplitter()
   }
 }
 
-void FWERobotDataStoreMultiTable::updateToolTip(KxQRobotToolkit* toolkit)
+void FWERobotDataStoreMultiTable::updateToolTip(KxQRobotToolkit *toolkit)
 {
   if (!KXQ_ASSERT(toolkit != NULL, UNIT))
     return;
@@ -305,7 +309,7 @@ void FWERobotDataStoreMultiTable::updateToolTip(KxQRobotToolkit* toolkit)
     setToolTip(KxQ::plainToolTip(tr("See %1 > %2 for more items").arg(myOwnerText, details)));
 }
 
-QMenu* FWERobotDataStoreMultiTable::createContextMenu(KxQArgTreeView* table, const QPoint& pos)
+QMenu *FWERobotDataStoreMultiTable::createContextMenu(KxQArgTreeView *table, const QPoint &pos)
 {
   myHideItem = KxQFlatDataItem(QString(), true);
   if (table == nullptr)
@@ -317,22 +321,22 @@ QMenu* FWERobotDataStoreMultiTable::createContextMenu(KxQArgTreeView* table, con
     if (nameIndex.isValid())
     {
       const int rowRobotId = index.data(ROBOT_ID_ROLE).toInt();
-      KxQRobotToolkit* rowToolkit = rowRobotId != 0 ? KxQRobotToolkit::getIt(rowRobotId) : nullptr;
+      KxQRobotToolkit *rowToolkit = rowRobotId != 0 ? KxQRobotToolkit::getIt(rowRobotId) : nullptr;
       const bool isCentral = rowToolkit != nullptr && rowToolkit->isCentralServer();
       myHideItem = KxQFlatDataItem(nameIndex.data(Qt::DisplayRole).toString(), !isCentral);
     }
   }
-  auto* menu = new QMenu(table);
+  auto *menu = new QMenu(table);
   if (!myHideItem.text.isEmpty())
   {
-    QAction* hide = menu->addAction(tr("Hide %1 in Map").arg(myHideItem.text));
+    QAction *hide = menu->addAction(tr("Hide %1 in Map").arg(myHideItem.text));
     connect(hide, &QAction::triggered, this, &FWERobotDataStoreMultiTable::onHideAction);
   }
-  QMenu* countMenu = menu->addMenu(tr("Suggest Column Count"));
+  QMenu *countMenu = menu->addMenu(tr("Suggest Column Count"));
   const int count = preferredColumnCount(myMaxTableCount);
   for (int i = 0; i < myMaxTableCount; ++i)
   {
-    QAction* action = countMenu->addAction(tr("%1").arg(i + 1));
+    QAction *action = countMenu->addAction(tr("%1").arg(i + 1));
     action->setCheckable(true);
     action->setProperty("ColumnCountProperty", i + 1);
     action->setChecked(count == i + 1);
@@ -341,13 +345,13 @@ QMenu* FWERobotDataStoreMultiTable::createContextMenu(KxQArgTreeView* table, con
   return menu;
 }
 
-void FWERobotDataStoreMultiTable::onCustomContextMenuRequested(const QPoint& pos)
+void FWERobotDataStoreMultiTable::onCustomContextMenuRequested(const QPoint &pos)
 {
   myHideItem = KxQFlatDataItem(QString(), true);
-  auto* table = qobject_cast<KxQArgTreeView*>(sender());
+  auto *table = qobject_cast<KxQArgTreeView *>(sender());
   if (table == nullptr)
     return;
-  QMenu* menu = createContextMenu(table, pos);
+  QMenu *menu = createContextMenu(table, pos);
   menu->exec(table->mapToGlobal(pos));
   delete menu;
 }

@@ -7,12 +7,12 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotDataStoreUserPrefs";
+const char *const UNIT = "FWEGui/FWERobotDataStoreUserPrefs";
 }
 
-FWERobotDataStoreUserPrefs::FWERobotDataStoreUserPrefs(const QString& subGroup, bool isRead,
-                                                       QObject* parent, const char* name)
-  : KxQUserPrefs(parent, name), mySubGroup(subGroup), myIsExpandList(false)
+FWERobotDataStoreUserPrefs::FWERobotDataStoreUserPrefs(const QString &subGroup, bool isRead,
+                                                       QObject *parent, const char *name)
+    : KxQUserPrefs(parent, name), mySubGroup(subGroup), myIsExpandList(false)
 {
   if (isRead)
   {
@@ -30,7 +30,7 @@ QString FWERobotDataStoreUserPrefs::settingsGroup()
   return mySubGroup;
 }
 
-bool FWERobotDataStoreUserPrefs::isShowDataItem(const QString& itemName)
+bool FWERobotDataStoreUserPrefs::isShowDataItem(const QString &itemName)
 {
   return myShowDataItems.value(itemName, false);
 }
@@ -49,7 +49,7 @@ QStringList FWERobotDataStoreUserPrefs::getShowDataItems()
   return names;
 }
 
-bool FWERobotDataStoreUserPrefs::setShowDataItem(const QString& itemName, bool isShow)
+bool FWERobotDataStoreUserPrefs::setShowDataItem(const QString &itemName, bool isShow)
 {
   if (isShowDataItem(itemName) == isShow)
     return false;
@@ -59,10 +59,10 @@ bool FWERobotDataStoreUserPrefs::setShowDataItem(const QString& itemName, bool i
   return true;
 }
 
-bool FWERobotDataStoreUserPrefs::setShowDataItems(const QList<QString>& itemNameList, bool isShow)
+bool FWERobotDataStoreUserPrefs::setShowDataItems(const QList<QString> &itemNameList, bool isShow)
 {
   bool isChanged = false;
-  for (const QString& name : itemNameList)
+  for (const QString &name : itemNameList)
   {
     if (isShowDataItem(name) == isShow)
       continue;
@@ -84,9 +84,9 @@ bool FWERobotDataStoreUserPrefs::setExpandList(bool expandList)
   return true;
 }
 
-bool FWERobotDataStoreUserPrefs::setPrefs(const KxQUserPrefs* other)
+bool FWERobotDataStoreUserPrefs::setPrefs(const KxQUserPrefs *other)
 {
-  const auto* prefs = qobject_cast<const FWERobotDataStoreUserPrefs*>(other);
+  const auto *prefs = qobject_cast<const FWERobotDataStoreUserPrefs *>(other);
   if (prefs == nullptr)
     return false;
   if (prefs != this)
@@ -96,30 +96,30 @@ bool FWERobotDataStoreUserPrefs::setPrefs(const KxQUserPrefs* other)
   return true;
 }
 
-KxQUserPrefs* FWERobotDataStoreUserPrefs::clone()
+KxQUserPrefs *FWERobotDataStoreUserPrefs::clone()
 {
-  auto* copy = new FWERobotDataStoreUserPrefs(mySubGroup, false);
+  auto *copy = new FWERobotDataStoreUserPrefs(mySubGroup, false);
   copy->setPrefs(this);
   return copy;
 }
 
-KxQUserPrefs* FWERobotDataStoreUserPrefs::createDefault()
+KxQUserPrefs *FWERobotDataStoreUserPrefs::createDefault()
 {
   return new FWERobotDataStoreUserPrefs(mySubGroup, false);
 }
 
-void FWERobotDataStoreUserPrefs::doSaveState(QSettings* settings)
+void FWERobotDataStoreUserPrefs::doSaveState(QSettings *settings)
 {
   settings->setValue("detailNames", getShowDataItems());
   settings->setValue("ExpandList", myIsExpandList);
 }
 
-void FWERobotDataStoreUserPrefs::doReadState(QSettings* settings)
+void FWERobotDataStoreUserPrefs::doReadState(QSettings *settings)
 {
   const bool wasBlocked = blockSignals(true);
   KXQ_ASSERT_TEXT(settings->contains("detailNames"), "ok", UNIT);
   const QStringList names = settings->value("detailNames", QStringList()).toStringList();
-  for (const QString& name : names)
+  for (const QString &name : names)
     setShowDataItem(name, true);
   myIsExpandList = settings->value("ExpandList", false).toBool();
   blockSignals(wasBlocked);

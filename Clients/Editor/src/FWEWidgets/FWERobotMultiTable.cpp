@@ -9,21 +9,21 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotMultiTable";
+const char *const UNIT = "FWEGui/FWERobotMultiTable";
 }
 
-FWERobotMultiTable::FWERobotMultiTable(QWidget* parent) : KxQScrollView(parent, nullptr)
+FWERobotMultiTable::FWERobotMultiTable(QWidget *parent) : KxQScrollView(parent, nullptr)
 {
   myBottomPopup = new KxQPopupMenu(nullptr, nullptr);
   myBottomPopup->setTitle(tr("Suggest Column Count"));
   for (int i = 0; i < myMaxTableCount; ++i)
   {
-    QAction* action = myBottomPopup->addAction(tr("%1").arg(i + 1));
+    QAction *action = myBottomPopup->addAction(tr("%1").arg(i + 1));
     action->setCheckable(true);
     action->setProperty("ColumnCountProperty", i + 1);
     connect(action, &QAction::triggered, this, &FWERobotMultiTable::handleSetColumnCount);
   }
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->userPrefs() != nullptr)
     connect(mainWindow->userPrefs(), &KxQUserPrefs::prefsChanged, this,
             &FWERobotMultiTable::handleMainWindowPrefsChanged, Qt::UniqueConnection);
@@ -41,7 +41,7 @@ int FWERobotMultiTable::robotId() const
 
 int FWERobotMultiTable::preferredColumnCount(int maxCount)
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr || mainWindow->userPrefs() == nullptr)
     return 1;
   // A count edited in the settings beyond the tables that exist is kept in range.
@@ -56,7 +56,7 @@ void FWERobotMultiTable::setRobotId(int robotId)
 
 void FWERobotMultiTable::handleMainWindowPrefsChanged()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != nullptr && mainWindow->userPrefs() != nullptr,
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
                        "!= NULL)",
@@ -69,10 +69,10 @@ void FWERobotMultiTable::handleMainWindowPrefsChanged()
 
 void FWERobotMultiTable::handleSetColumnCount()
 {
-  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
+  FWEMainWindowServices *mainWindow = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != nullptr, "(FWEMainWindow::getIt() != NULL)", UNIT))
     return;
-  auto* action = qobject_cast<QAction*>(sender());
+  auto *action = qobject_cast<QAction *>(sender());
   if (!KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT))
     return;
   const QVariant colCountVar = action->property("ColumnCountProperty");
@@ -86,10 +86,10 @@ void FWERobotMultiTable::updateBottomPopupActions()
   if (!KXQ_ASSERT(myBottomPopup != NULL, UNIT))
     return;
   const int count = preferredColumnCount(myMaxTableCount);
-  const QList<QAction*> actions = myBottomPopup->actions();
+  const QList<QAction *> actions = myBottomPopup->actions();
   for (int i = 0; i < actions.size(); ++i)
   {
-    QAction* curAction = actions.at(i);
+    QAction *curAction = actions.at(i);
     if (!KXQ_ASSERT(curAction != NULL, UNIT))
       continue;
     curAction->setChecked(count > 0 && count == i + 1);

@@ -10,18 +10,18 @@
 
 namespace
 {
-const char* const UNIT = "FWEGui/FWERobotStatusComm";
+const char *const UNIT = "FWEGui/FWERobotStatusComm";
 }
 
-FWERobotStatusComm::FWERobotStatusComm(int robotId, QWidget* parent, bool followsCurrentRobot)
-  : QWidget(parent), myIsFollowingCurrentRobot(followsCurrentRobot)
+FWERobotStatusComm::FWERobotStatusComm(int robotId, QWidget *parent, bool followsCurrentRobot)
+    : QWidget(parent), myIsFollowingCurrentRobot(followsCurrentRobot)
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   const QString folder = QStringLiteral("comm/");
-  const char* files[5] = {"unknown.png", "unknown.png", "good.png", "degraded.png", "failed.png"};
+  const char *files[5] = {"unknown.png", "unknown.png", "good.png", "degraded.png", "failed.png"};
   for (int i = 0; i < 5; ++i)
     myIcons[i] = env->pixmap(QLatin1String(files[i]), folder);
-  auto* layout = new QHBoxLayout(this);
+  auto *layout = new QHBoxLayout(this);
   layout->setSpacing(0);
   layout->setContentsMargins(1, 1, 1, 1);
   myIconLabel = new QLabel(this);
@@ -50,7 +50,7 @@ void FWERobotStatusComm::setRobotId(int id)
     hide();
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(id);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
   myCommMonitorData = toolkit->getCommMonitorData();
@@ -127,12 +127,12 @@ void FWERobotStatusComm::refresh()
       if (!isAvailable[p])
         continue;
       tip += QStringLiteral("%1: %2 - %3\n")
-               .arg(KxQCommMonitorData::protocolText(p),
-                    KxQCommMonitorData::channelKindText(KxQCommMonitorData::HEARTBEAT),
-                    KxQCommMonitorData::channelStatusText(myLastRatings[p][0]));
+                 .arg(KxQCommMonitorData::protocolText(p),
+                      KxQCommMonitorData::channelKindText(KxQCommMonitorData::HEARTBEAT),
+                      KxQCommMonitorData::channelStatusText(myLastRatings[p][0]));
       tip += QStringLiteral("         %2 - %3\n")
-               .arg(KxQCommMonitorData::channelKindText(KxQCommMonitorData::COMMAND_RESPONSE),
-                    KxQCommMonitorData::channelStatusText(myLastRatings[p][1]));
+                 .arg(KxQCommMonitorData::channelKindText(KxQCommMonitorData::COMMAND_RESPONSE),
+                      KxQCommMonitorData::channelStatusText(myLastRatings[p][1]));
     }
     setToolTip(tip);
   }

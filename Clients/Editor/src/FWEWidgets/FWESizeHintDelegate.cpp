@@ -1,13 +1,13 @@
 #include "FWEWidgets/FWESizeHintDelegate.h"
 
-FWESizeHintDelegate::FWESizeHintDelegate(int width, int height, QObject* parent)
-  : QStyledItemDelegate(parent), mySize(width, height)
+FWESizeHintDelegate::FWESizeHintDelegate(int width, int height, QObject *parent)
+    : QStyledItemDelegate(parent), mySize(width, height)
 {
 }
 
 FWESizeHintDelegate::~FWESizeHintDelegate() = default;
 
-QSize FWESizeHintDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize FWESizeHintDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
   return mySize;
 }

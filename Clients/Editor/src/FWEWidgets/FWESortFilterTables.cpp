@@ -4,16 +4,18 @@
 
 namespace fwe_sort_filter_tables
 {
-const char* const TYPE_TEXTS[] = {"AcceptAll", "AcceptNone", "RegExp",
+const char *const TYPE_TEXTS[] = {"AcceptAll",   "AcceptNone", "RegExp",
                                   "MultiRegExp", "Value",      "Time"};
 
-template <class T> void mergeInto(const QHash<int, T>& from, QHash<int, T>* to)
+template <class T>
+void mergeInto(const QHash<int, T> &from, QHash<int, T> *to)
 {
   for (auto it = from.constBegin(); it != from.constEnd(); ++it)
     to->insert(it.key(), it.value());
 }
 
-template <class T> void fillFrom(const QHash<int, T>& stored, QHash<int, T>* given)
+template <class T>
+void fillFrom(const QHash<int, T> &stored, QHash<int, T> *given)
 {
   for (auto it = given->begin(); it != given->end(); ++it)
   {
@@ -24,8 +26,8 @@ template <class T> void fillFrom(const QHash<int, T>& stored, QHash<int, T>* giv
 }
 
 template <class T>
-void writeTable(QSettings* settings, const QHash<int, T>& table, const QString& countKey,
-                const QString& key, const FWESortFilterTables::IndexMap& toIndex)
+void writeTable(QSettings *settings, const QHash<int, T> &table, const QString &countKey,
+                const QString &key, const FWESortFilterTables::IndexMap &toIndex)
 {
   settings->setValue(countKey, table.size());
   for (auto it = table.constBegin(); it != table.constEnd(); ++it)
@@ -36,7 +38,7 @@ void writeTable(QSettings* settings, const QHash<int, T>& table, const QString& 
 /// column count whose key is there. A table of only some columns is
 /// written under those columns' indexes, so reading 0 to count - 1 would
 /// put its values into other columns.
-QList<int> storedIndexes(QSettings* settings, const QString& key, int indexCount)
+QList<int> storedIndexes(QSettings *settings, const QString &key, int indexCount)
 {
   QList<int> indexes;
   for (int i = 0; i < indexCount; ++i)
@@ -46,11 +48,12 @@ QList<int> storedIndexes(QSettings* settings, const QString& key, int indexCount
 }
 
 template <class T>
-void readTable(QSettings* settings, QHash<int, T>* table, const QString& key, int indexCount,
-               const FWESortFilterTables::IndexMap& toColumn)
+void readTable(QSettings *settings, QHash<int, T> *table, const QString &key, int indexCount,
+               const FWESortFilterTables::IndexMap &toColumn)
 {
   for (int i : storedIndexes(settings, key, indexCount))
-    table->insert(toColumn(i), settings->value(key.arg(i), QVariant::fromValue(T())).template value<T>());
+    table->insert(toColumn(i),
+                  settings->value(key.arg(i), QVariant::fromValue(T())).template value<T>());
 }
 } // namespace fwe_sort_filter_tables
 
@@ -58,77 +61,77 @@ using namespace fwe_sort_filter_tables;
 
 FWESortFilterTables::FWESortFilterTables(IndexMap columnToIndex, IndexMap indexToColumn,
                                          bool hasRowLevels, int indexCount)
-  : myColumnToIndex(std::move(columnToIndex)), myIndexToColumn(std::move(indexToColumn)),
-    myHasRowLevels(hasRowLevels), myIndexCount(indexCount)
+    : myColumnToIndex(std::move(columnToIndex)), myIndexToColumn(std::move(indexToColumn)),
+      myHasRowLevels(hasRowLevels), myIndexCount(indexCount)
 {
 }
 
 FWESortFilterTables::~FWESortFilterTables() = default;
 
-void FWESortFilterTables::setFilterTypePerColumn(const QHash<int, int>& table)
+void FWESortFilterTables::setFilterTypePerColumn(const QHash<int, int> &table)
 {
   mergeInto(table, &myFilterTypePerColumn);
 }
-void FWESortFilterTables::setRegExpPerColumn(const QHash<int, QRegExp>& table)
+void FWESortFilterTables::setRegExpPerColumn(const QHash<int, QRegExp> &table)
 {
   mergeInto(table, &myRegExpPerColumn);
 }
-void FWESortFilterTables::setMinValuePerColumn(const QHash<int, int>& table)
+void FWESortFilterTables::setMinValuePerColumn(const QHash<int, int> &table)
 {
   mergeInto(table, &myMinValuePerColumn);
 }
-void FWESortFilterTables::setMaxValuePerColumn(const QHash<int, int>& table)
+void FWESortFilterTables::setMaxValuePerColumn(const QHash<int, int> &table)
 {
   mergeInto(table, &myMaxValuePerColumn);
 }
-void FWESortFilterTables::setMinTimePerColumn(const QHash<int, QDateTime>& table)
+void FWESortFilterTables::setMinTimePerColumn(const QHash<int, QDateTime> &table)
 {
   mergeInto(table, &myMinTimePerColumn);
 }
-void FWESortFilterTables::setMaxTimePerColumn(const QHash<int, QDateTime>& table)
+void FWESortFilterTables::setMaxTimePerColumn(const QHash<int, QDateTime> &table)
 {
   mergeInto(table, &myMaxTimePerColumn);
 }
-void FWESortFilterTables::setIncludeEmptyTimePerColumn(const QHash<int, bool>& table)
+void FWESortFilterTables::setIncludeEmptyTimePerColumn(const QHash<int, bool> &table)
 {
   mergeInto(table, &myIncludeEmptyTimePerColumn);
 }
 void FWESortFilterTables::setIgnoreFilterForRowLevelPerColumn(
-  const QHash<int, QHash<int, bool>>& table)
+    const QHash<int, QHash<int, bool>> &table)
 {
   if (myHasRowLevels)
     mergeInto(table, &myIgnoreFilterForRowLevelPerColumn);
 }
 
-void FWESortFilterTables::getFilterTypePerColumn(QHash<int, int>& table)
+void FWESortFilterTables::getFilterTypePerColumn(QHash<int, int> &table)
 {
   fillFrom(myFilterTypePerColumn, &table);
 }
-void FWESortFilterTables::getRegExpPerColumn(QHash<int, QRegExp>& table)
+void FWESortFilterTables::getRegExpPerColumn(QHash<int, QRegExp> &table)
 {
   fillFrom(myRegExpPerColumn, &table);
 }
-void FWESortFilterTables::getMinValuePerColumn(QHash<int, int>& table)
+void FWESortFilterTables::getMinValuePerColumn(QHash<int, int> &table)
 {
   fillFrom(myMinValuePerColumn, &table);
 }
-void FWESortFilterTables::getMaxValuePerColumn(QHash<int, int>& table)
+void FWESortFilterTables::getMaxValuePerColumn(QHash<int, int> &table)
 {
   fillFrom(myMaxValuePerColumn, &table);
 }
-void FWESortFilterTables::getMinTimePerColumn(QHash<int, QDateTime>& table)
+void FWESortFilterTables::getMinTimePerColumn(QHash<int, QDateTime> &table)
 {
   fillFrom(myMinTimePerColumn, &table);
 }
-void FWESortFilterTables::getMaxTimePerColumn(QHash<int, QDateTime>& table)
+void FWESortFilterTables::getMaxTimePerColumn(QHash<int, QDateTime> &table)
 {
   fillFrom(myMaxTimePerColumn, &table);
 }
-void FWESortFilterTables::getIncludeEmptyTimePerColumn(QHash<int, bool>& table)
+void FWESortFilterTables::getIncludeEmptyTimePerColumn(QHash<int, bool> &table)
 {
   fillFrom(myIncludeEmptyTimePerColumn, &table);
 }
-void FWESortFilterTables::getIgnoreFilterForRowLevelPerColumn(QHash<int, QHash<int, bool>>& table)
+void FWESortFilterTables::getIgnoreFilterForRowLevelPerColumn(QHash<int, QHash<int, bool>> &table)
 {
   if (myHasRowLevels)
     fillFrom(myIgnoreFilterForRowLevelPerColumn, &table);
@@ -141,7 +144,7 @@ QString FWESortFilterTables::filterTypeText(int type)
   return QString::fromLatin1(TYPE_TEXTS[type]);
 }
 
-int FWESortFilterTables::filterTypeOfText(const QString& text)
+int FWESortFilterTables::filterTypeOfText(const QString &text)
 {
   for (int i = 0; i < 6; ++i)
     if (text == QLatin1String(TYPE_TEXTS[i]))
@@ -149,7 +152,7 @@ int FWESortFilterTables::filterTypeOfText(const QString& text)
   return -1;
 }
 
-void FWESortFilterTables::saveFilters(QSettings* settings) const
+void FWESortFilterTables::saveFilters(QSettings *settings) const
 {
   settings->setValue("/filterTypeCount", myFilterTypePerColumn.size());
   for (auto it = myFilterTypePerColumn.constBegin(); it != myFilterTypePerColumn.constEnd(); ++it)
@@ -169,8 +172,8 @@ void FWESortFilterTables::saveFilters(QSettings* settings) const
   writeTable(settings, myMaxValuePerColumn, "/maxValueCount", "/maxValue%1", myColumnToIndex);
   writeTable(settings, myMinTimePerColumn, "/minTimeCount", "/minTime%1", myColumnToIndex);
   writeTable(settings, myMaxTimePerColumn, "/maxTimeCount", "/maxTime%1", myColumnToIndex);
-  writeTable(settings, myIncludeEmptyTimePerColumn, "/includeEmptyTimeCount",
-             "/includeEmptyTime%1", myColumnToIndex);
+  writeTable(settings, myIncludeEmptyTimePerColumn, "/includeEmptyTimeCount", "/includeEmptyTime%1",
+             myColumnToIndex);
   if (!myHasRowLevels)
     return;
   settings->setValue("/ignoreFilterForRowLevelPerColumnCount",
@@ -187,21 +190,22 @@ void FWESortFilterTables::saveFilters(QSettings* settings) const
   }
 }
 
-void FWESortFilterTables::readFilters(QSettings* settings)
+void FWESortFilterTables::readFilters(QSettings *settings)
 {
   for (int i : storedIndexes(settings, "/filterType%1", myIndexCount))
   {
     const int type =
-      filterTypeOfText(settings->value(QString("/filterType%1").arg(i), QString()).toString());
+        filterTypeOfText(settings->value(QString("/filterType%1").arg(i), QString()).toString());
     if (type >= 0)
       myFilterTypePerColumn.insert(myIndexToColumn(i), type);
   }
   for (int i : storedIndexes(settings, "/regExp%1Pattern", myIndexCount))
   {
     QRegExp regExp(
-      settings->value(QString("/regExp%1Pattern").arg(i), QString()).toString(),
-      Qt::CaseSensitivity(settings->value(QString("/regExp%1CaseSensitivity").arg(i), 0).toInt()),
-      QRegExp::PatternSyntax(settings->value(QString("/regExp%1PatternSyntax").arg(i), 0).toInt()));
+        settings->value(QString("/regExp%1Pattern").arg(i), QString()).toString(),
+        Qt::CaseSensitivity(settings->value(QString("/regExp%1CaseSensitivity").arg(i), 0).toInt()),
+        QRegExp::PatternSyntax(
+            settings->value(QString("/regExp%1PatternSyntax").arg(i), 0).toInt()));
     myRegExpPerColumn.insert(myIndexToColumn(i), regExp);
   }
   readTable(settings, &myMinValuePerColumn, "/minValue%1", myIndexCount, myIndexToColumn);
@@ -214,17 +218,17 @@ void FWESortFilterTables::readFilters(QSettings* settings)
     return;
   for (int i : storedIndexes(settings, "/ignoreFilterForRowLevelCount%1", myIndexCount))
   {
-    QHash<int, bool>& levels = myIgnoreFilterForRowLevelPerColumn[myIndexToColumn(i)];
+    QHash<int, bool> &levels = myIgnoreFilterForRowLevelPerColumn[myIndexToColumn(i)];
     levels.clear();
     const int m = settings->value(QString("/ignoreFilterForRowLevelCount%1").arg(i), 0).toInt();
     for (int j = 0; j < m; ++j)
       levels.insert(
-        j, settings->value(QString("/ignoreFilterForRowLevelPerColumn%1_%2").arg(i).arg(j), false)
-             .toBool());
+          j, settings->value(QString("/ignoreFilterForRowLevelPerColumn%1_%2").arg(i).arg(j), false)
+                 .toBool());
   }
 }
 
-void FWESortFilterTables::copyFilters(const FWESortFilterTables& other)
+void FWESortFilterTables::copyFilters(const FWESortFilterTables &other)
 {
   myFilterTypePerColumn = other.myFilterTypePerColumn;
   myRegExpPerColumn = other.myRegExpPerColumn;

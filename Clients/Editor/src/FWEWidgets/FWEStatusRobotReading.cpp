@@ -18,11 +18,11 @@ const int READING_BLINK_STEPS = 30;
 const int READING_BLINK_MS = 500;
 } // namespace
 
-FWEStatusRobotReading::FWEStatusRobotReading(QWidget* parent, bool showDetails, const char* unit,
-                                             const QString& timerName)
-  : QWidget(parent), myUnit(unit), myIsShowDetails(showDetails)
+FWEStatusRobotReading::FWEStatusRobotReading(QWidget *parent, bool showDetails, const char *unit,
+                                             const QString &timerName)
+    : QWidget(parent), myUnit(unit), myIsShowDetails(showDetails)
 {
-  auto* layout = new QHBoxLayout(this);
+  auto *layout = new QHBoxLayout(this);
   layout->setSpacing(0);
   layout->setContentsMargins(1, 1, 1, 1);
   myIconLabel = new QLabel(this);
@@ -39,8 +39,8 @@ FWEStatusRobotReading::FWEStatusRobotReading(QWidget* parent, bool showDetails, 
   myTimer = new QTimer(this);
   myTimer->setInterval(READING_BLINK_MS);
   myTimer->setObjectName(timerName);
-  qDebug("%s::ctor() created QTimer: name = %s, id = %i", myUnit,
-         qPrintable(myTimer->objectName()), myTimer->timerId());
+  qDebug("%s::ctor() created QTimer: name = %s, id = %i", myUnit, qPrintable(myTimer->objectName()),
+         myTimer->timerId());
   connect(myTimer, &QTimer::timeout, this, &FWEStatusRobotReading::handleTimeout);
 }
 
@@ -88,7 +88,7 @@ void FWEStatusRobotReading::setRobotId(int robotId)
     setDetailsText(QString());
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotToolkit *toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", myUnit))
     return;
   myRobotDataPtr = toolkit->getRobotData();
@@ -118,7 +118,7 @@ void FWEStatusRobotReading::handleSubjectChanged()
   refresh();
 }
 
-void FWEStatusRobotReading::setDetailsText(const QString& text)
+void FWEStatusRobotReading::setDetailsText(const QString &text)
 {
   // A reading comes with every robot's update: a fleet's tiles are laid
   // out again only when their text changes.
@@ -131,14 +131,14 @@ void FWEStatusRobotReading::setDetailsText(const QString& text)
     myDetailsLabel->setMinimumWidth(myDetailsLabel->width());
 }
 
-void FWEStatusRobotReading::setDetailsColor(const QColor& color)
+void FWEStatusRobotReading::setDetailsColor(const QColor &color)
 {
   QPalette palette = myDetailsLabel->palette();
   palette.setColor(QPalette::All, QPalette::WindowText, color);
   myDetailsLabel->setPalette(palette);
 }
 
-void FWEStatusRobotReading::applyLevel(int level, const QString& iconName)
+void FWEStatusRobotReading::applyLevel(int level, const QString &iconName)
 {
   if (level == myLevel)
     return;
@@ -186,15 +186,15 @@ void FWEStatusRobotReading::handleTimeout()
   }
 }
 
-void FWEStatusRobotReading::setIcon(const QString& fileName)
+void FWEStatusRobotReading::setIcon(const QString &fileName)
 {
   myIconName = fileName;
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   if (!myIsIconRefreshConnected)
   {
     myIsIconRefreshConnected = true;
     myIconLabel->setPixmap(
-      env->pixmap(fileName, QStringLiteral("status/"), this, "1refreshPixmaps()"));
+        env->pixmap(fileName, QStringLiteral("status/"), this, "1refreshPixmaps()"));
   }
   else
   {
@@ -211,11 +211,11 @@ void FWEStatusRobotReading::refreshPixmaps()
     handleSubjectChanged();
 }
 
-bool FWEStatusRobotReading::event(QEvent* event)
+bool FWEStatusRobotReading::event(QEvent *event)
 {
   if (event->type() == QEvent::ToolTip)
   {
-    auto* helpEvt = dynamic_cast<QHelpEvent*>(event);
+    auto *helpEvt = dynamic_cast<QHelpEvent *>(event);
     if (!KXQ_ASSERT_TEXT(helpEvt != nullptr, "helpEvt != NULL", myUnit))
       return true;
     QToolTip::showText(helpEvt->globalPos(), toolTipText(), this, rect());

@@ -8,11 +8,10 @@ namespace
 const int TEMP_UNKNOWN = -128;
 } // namespace
 
-FWEStatusRobotTemperature::FWEStatusRobotTemperature(int robotId, QWidget* parent,
-                                                     bool isFollowingCurrentRobot,
-                                                     bool showDetails)
-  : FWEStatusRobotReading(parent, showDetails, "FWEStatusRobotTemperature",
-                          QStringLiteral("TemperatureTimer"))
+FWEStatusRobotTemperature::FWEStatusRobotTemperature(int robotId, QWidget *parent,
+                                                     bool isFollowingCurrentRobot, bool showDetails)
+    : FWEStatusRobotReading(parent, showDetails, "FWEStatusRobotTemperature",
+                            QStringLiteral("TemperatureTimer"))
 {
   start(robotId, isFollowingCurrentRobot);
   adjustSize();
@@ -88,23 +87,22 @@ void FWEStatusRobotTemperature::refresh()
   else if (high != TEMP_UNKNOWN && temperature >= high)
     level = 2;
 
-  static const char* const ICONS[] = {"temp_empty.png", "temp_low.png", "temp_med.png",
+  static const char *const ICONS[] = {"temp_empty.png", "temp_low.png", "temp_med.png",
                                       "temp_high.png", "temp_high.png"};
   applyLevel(level, QLatin1String(ICONS[level]));
 }
 
 void FWEStatusRobotTemperature::fileNotice(int level)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     mainWindow->showHighTemperatureMessage(myRobotDataPtr->robotId(),
-                                           myRobotDataPtr->disabledMotorsTemperature(),
-                                           level == 4);
+                                           myRobotDataPtr->disabledMotorsTemperature(), level == 4);
 }
 
 void FWEStatusRobotTemperature::withdrawNotice()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     mainWindow->hideTemperatureMessage(myRobotDataPtr->robotId());
 }

@@ -3,10 +3,10 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQRobot/KxQRobotData.h"
 
-FWEStatusRobotVoltage::FWEStatusRobotVoltage(int robotId, QWidget* parent,
+FWEStatusRobotVoltage::FWEStatusRobotVoltage(int robotId, QWidget *parent,
                                              bool isFollowingCurrentRobot, bool showDetails)
-  : FWEStatusRobotReading(parent, showDetails, "FWEStatusRobotVoltage",
-                          QStringLiteral("VoltageTimer"))
+    : FWEStatusRobotReading(parent, showDetails, "FWEStatusRobotVoltage",
+                            QStringLiteral("VoltageTimer"))
 {
   start(robotId, isFollowingCurrentRobot);
 }
@@ -30,8 +30,8 @@ QString FWEStatusRobotVoltage::toolTipText() const
 {
   const bool isCharge = myVoltageType == KxQRobotData::VOLTAGE_TYPE_STATE_OF_CHARGE;
   return tr(" %1%2   ")
-    .arg(isCharge ? myStateOfCharge : myVoltage, 4, 'f', 1)
-    .arg(isCharge ? tr("%") : tr("V"));
+      .arg(isCharge ? myStateOfCharge : myVoltage, 4, 'f', 1)
+      .arg(isCharge ? tr("%") : tr("V"));
 }
 
 void FWEStatusRobotVoltage::clearReadings()
@@ -92,14 +92,14 @@ void FWEStatusRobotVoltage::refresh()
   if (value <= low)
     level = value <= low - (low - shutdown) * 0.5 ? 3 : 2;
 
-  static const char* const ICONS[] = {"", "battery_high.png", "battery_medium.png",
+  static const char *const ICONS[] = {"", "battery_high.png", "battery_medium.png",
                                       "battery_low.png"};
   applyLevel(level, QLatin1String(ICONS[level]));
 }
 
 void FWEStatusRobotVoltage::fileNotice(int /*level*/)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     mainWindow->showLowVoltageMessage(myRobotDataPtr->robotId(),
                                       KxQRobotData::VoltageType(myVoltageType), myShutdownLevel);
@@ -107,7 +107,7 @@ void FWEStatusRobotVoltage::fileNotice(int /*level*/)
 
 void FWEStatusRobotVoltage::withdrawNotice()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindow *mainWindow = FWEMainWindow::existingIt();
   if (mainWindow != nullptr)
     mainWindow->hideLowVoltageMessage(myRobotDataPtr->robotId());
 }

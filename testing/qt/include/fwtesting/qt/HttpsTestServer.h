@@ -29,23 +29,23 @@ public:
   };
 
   /// A fresh RSA key and a self-signed certificate for commonName.
-  static Identity makeIdentity(const QString& commonName);
+  static Identity makeIdentity(const QString &commonName);
 
-  explicit HttpsTestServer(QObject* parent = nullptr);
+  explicit HttpsTestServer(QObject *parent = nullptr);
   ~HttpsTestServer() override;
 
   /// Listens on 127.0.0.1, an ephemeral port, with a new identity.
   bool start();
   /// "127.0.0.1:<port>".
   QString hostText() const;
-  const Identity& identity() const { return myIdentity; }
+  const Identity &identity() const { return myIdentity; }
   /// Later connections present this certificate.
-  void setIdentity(const Identity& identity) { myIdentity = identity; }
+  void setIdentity(const Identity &identity) { myIdentity = identity; }
 
   /// With a user name set, every request needs these basic credentials.
-  void setCredentials(const QString& userName, const QString& password);
+  void setCredentials(const QString &userName, const QString &password);
   /// The body of "debugInfo.cgi" and whether its length is sent.
-  void setDownload(const QByteArray& body, bool isLengthSent);
+  void setDownload(const QByteArray &body, bool isLengthSent);
   /// While set, page requests (not downloads) get no answer at all.
   void setStalling(bool isStalling) { myIsStalling = isStalling; }
 
@@ -53,14 +53,14 @@ public:
   QStringList requests() const;
   /// The decoded "user:password" of every Authorization header, in order.
   QStringList authorizations() const;
-  int requestCount(const QString& prefix) const;
+  int requestCount(const QString &prefix) const;
 
 protected:
   void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-  void handleReadyRead(QSslSocket* socket);
-  void answer(QSslSocket* socket, const QByteArray& head);
+  void handleReadyRead(QSslSocket *socket);
+  void answer(QSslSocket *socket, const QByteArray &head);
 
   Identity myIdentity;
   QString myUserName;

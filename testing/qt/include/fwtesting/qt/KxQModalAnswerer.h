@@ -19,9 +19,9 @@ namespace kxqtest
 class ModalAnswerer
 {
 public:
-  explicit ModalAnswerer(const QStringList& answers,
-                         std::function<void(QDialog*)> dialogAnswer = nullptr)
-    : myAnswers(answers), myDialogAnswer(std::move(dialogAnswer))
+  explicit ModalAnswerer(const QStringList &answers,
+                         std::function<void(QDialog *)> dialogAnswer = nullptr)
+      : myAnswers(answers), myDialogAnswer(std::move(dialogAnswer))
   {
     myTimer.setInterval(5);
     QObject::connect(&myTimer, &QTimer::timeout, [this] { answer(); });
@@ -36,14 +36,14 @@ public:
 private:
   void answer()
   {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
     {
       if (!box->isVisible())
         return;
       texts.append(box->text());
       const QString wanted = myAnswers.value(qMin(texts.size() - 1, myAnswers.size() - 1));
-      for (QAbstractButton* button : box->buttons())
+      for (QAbstractButton *button : box->buttons())
         if (button->text().remove('&') == wanted)
         {
           button->click();
@@ -52,7 +52,7 @@ private:
       box->reject();
       return;
     }
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
     {
       if (!dialog->isVisible() || myDialogAnswer == nullptr)
         return;
@@ -63,7 +63,7 @@ private:
   }
 
   QStringList myAnswers;
-  std::function<void(QDialog*)> myDialogAnswer;
+  std::function<void(QDialog *)> myDialogAnswer;
   QTimer myTimer;
 };
 } // namespace kxqtest

@@ -32,31 +32,31 @@ namespace kxqtest
 class PacketSeen
 {
 public:
-  PacketSeen(KxClientBase& client, const char* name)
-    : myClient(client), myName(name), myFunctor(this, &PacketSeen::hit)
+  PacketSeen(KxClientBase &client, const char *name)
+      : myClient(client), myName(name), myFunctor(this, &PacketSeen::hit)
   {
     myClient.addHandler(myName.c_str(), &myFunctor);
   }
   ~PacketSeen() { myClient.remHandler(myName.c_str(), &myFunctor); }
-  PacketSeen(const PacketSeen&) = delete;
-  PacketSeen& operator=(const PacketSeen&) = delete;
+  PacketSeen(const PacketSeen &) = delete;
+  PacketSeen &operator=(const PacketSeen &) = delete;
 
   int count() const { return myCount.load(); }
 
 private:
-  void hit(KxNetPacket*) { ++myCount; }
+  void hit(KxNetPacket *) { ++myCount; }
 
-  KxClientBase& myClient;
+  KxClientBase &myClient;
   std::string myName;
-  KxFunctor1C<PacketSeen, KxNetPacket*> myFunctor;
+  KxFunctor1C<PacketSeen, KxNetPacket *> myFunctor;
   std::atomic<int> myCount{0};
 };
 
 class RobotLink
 {
 public:
-  explicit RobotLink(const std::vector<std::string>& names, int robotId = 1)
-    : robot(server), myRobotId(robotId)
+  explicit RobotLink(const std::vector<std::string> &names, int robotId = 1)
+      : robot(server), myRobotId(robotId)
   {
     robot.offer(names);
     toolkit = new FakeClientToolkit(robotId, QString("Robot%1").arg(robotId));
@@ -96,7 +96,7 @@ public:
   void halt() { manager.reset(); }
 
   /// The interval the client asked for a name with; 0 when it did not.
-  int requestedInterval(const std::string& name)
+  int requestedInterval(const std::string &name)
   {
     const std::map<int, int> subs = server.subscribers(name);
     auto it = subs.find(connection());
@@ -104,11 +104,11 @@ public:
   }
 
   /// Every interval the client asked for a name with, in order.
-  std::vector<int> requestIntervals(const std::string& name)
+  std::vector<int> requestIntervals(const std::string &name)
   {
     std::vector<int> intervals;
     const uint16_t command = server.commandOf(name);
-    for (const fwtest::RobotServer::Received& frame : server.received(connection(), 129))
+    for (const fwtest::RobotServer::Received &frame : server.received(connection(), 129))
     {
       fwtest::BodyReader reader(frame.body);
       const uint16_t requested = reader.u16();
@@ -120,7 +120,7 @@ public:
   }
 
   /// How often the client sent a name's command (requests once).
-  size_t onceRequests(const std::string& name)
+  size_t onceRequests(const std::string &name)
   {
     return server.received(connection(), server.commandOf(name)).size();
   }
@@ -129,7 +129,7 @@ public:
   fwtest::SimulatedRobot robot;
   KxClientBase client;
   std::unique_ptr<KxQClientBaseManager> manager;
-  FakeClientToolkit* toolkit = nullptr;
+  FakeClientToolkit *toolkit = nullptr;
 
 private:
   int myRobotId;
@@ -137,12 +137,13 @@ private:
 
 /// A simulated robot speaking the client's protocol version, and a client
 /// toolkit of the test's class for it, registered in the environment.
-template <class Toolkit = KxQClientRobotToolkit> class ToolkitLinkOf
+template <class Toolkit = KxQClientRobotToolkit>
+class ToolkitLinkOf
 {
 public:
-  explicit ToolkitLinkOf(const std::vector<std::string>& names, int robotId = 1,
-                         const QString& robotName = "R")
-    : robot(server), myRobotId(robotId), myRobotName(robotName)
+  explicit ToolkitLinkOf(const std::vector<std::string> &names, int robotId = 1,
+                         const QString &robotName = "R")
+      : robot(server), myRobotId(robotId), myRobotName(robotName)
   {
     server.login().protocolVersion = "4VYQ";
     robot.offer(names);
@@ -151,7 +152,7 @@ public:
   ~ToolkitLinkOf() { drop(); }
 
   /// Starts the server and makes the toolkit (not yet connecting).
-  Toolkit* make(const QString& password = "secret", bool isRegistered = true)
+  Toolkit *make(const QString &password = "secret", bool isRegistered = true)
   {
     if (!server.start())
       return nullptr;
@@ -163,7 +164,7 @@ public:
   }
 
   /// Makes the toolkit, connects it and waits until it is ready.
-  Toolkit* connect()
+  Toolkit *connect()
   {
     if (make() == nullptr)
       return nullptr;
@@ -174,11 +175,12 @@ public:
   bool waitReady(int timeoutMs = 20000)
   {
     return waitFor(
-      [&] {
-        return !toolkit.isNull() && toolkit->isInit() &&
-               toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
-      },
-      timeoutMs);
+        [&]
+        {
+          return !toolkit.isNull() && toolkit->isInit() &&
+                 toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
+        },
+        timeoutMs);
   }
 
   /// The server's side of the connection.
@@ -191,35 +193,36 @@ public:
   /// The command requests that reached the robot before a "stop" sent after
   /// them through the commander (the toolkit's unless given; the robot
   /// offers "stop"), in order; the robot's record is cleared.
-  std::vector<fwtest::SimulatedRobot::Command> commandsUntilStop(
-    KxQRobotCommander* commander = nullptr)
+  std::vector<fwtest::SimulatedRobot::Command>
+  commandsUntilStop(KxQRobotCommander *commander = nullptr)
   {
     if (commander == nullptr && !toolkit.isNull())
       commander = toolkit->getRobotCommander();
     if (commander != nullptr)
       commander->sendCommand(KxQRobotCommands::STOP);
-    waitFor([&] {
-      std::vector<fwtest::SimulatedRobot::Command> all = robot.commands();
-      return !all.empty() && all.back().name == "stop";
-    });
+    waitFor(
+        [&]
+        {
+          std::vector<fwtest::SimulatedRobot::Command> all = robot.commands();
+          return !all.empty() && all.back().name == "stop";
+        });
     std::vector<fwtest::SimulatedRobot::Command> all = robot.commands();
     robot.clearCommands();
     if (!all.empty() && all.back().name == "stop")
       all.pop_back();
     // The queue producer's own subscription to "queueModify" is no command.
     all.erase(std::remove_if(all.begin(), all.end(),
-                             [](const fwtest::SimulatedRobot::Command& c) {
-                               return c.name == "queueModify" && c.body.empty();
-                             }),
+                             [](const fwtest::SimulatedRobot::Command &c)
+                             { return c.name == "queueModify" && c.body.empty(); }),
               all.end());
     return all;
   }
 
   /// The bodies of one command among commandsUntilStop, in order.
-  std::vector<fwtest::Bytes> bodiesUntilStop(const std::string& name)
+  std::vector<fwtest::Bytes> bodiesUntilStop(const std::string &name)
   {
     std::vector<fwtest::Bytes> bodies;
-    for (const fwtest::SimulatedRobot::Command& c : commandsUntilStop())
+    for (const fwtest::SimulatedRobot::Command &c : commandsUntilStop())
       if (c.name == name)
         bodies.push_back(c.body);
     return bodies;
@@ -231,7 +234,7 @@ public:
   {
     if (toolkit.isNull())
       return;
-    KxQEnv* env = KxQEnv::getIt();
+    KxQEnv *env = KxQEnv::getIt();
     if (env->getRobotToolkit(myRobotId) == toolkit.data())
       env->clearRobotToolkit(myRobotId);
     delete toolkit.data();

@@ -95,13 +95,13 @@ public:
   int stallCount() const { return myStallCount; }
   long tickCount() const { return myTickCount; }
   /// Every gap over STALL_MSEC, in the order they happened.
-  const std::vector<Stall>& stalls() const { return myStalls; }
+  const std::vector<Stall> &stalls() const { return myStalls; }
   /// The longest stalls, longest first, at most count of them.
   std::vector<Stall> longestStalls(size_t count) const
   {
     std::vector<Stall> sorted = myStalls;
     std::sort(sorted.begin(), sorted.end(),
-              [](const Stall& a, const Stall& b) { return a.gapMs > b.gapMs; });
+              [](const Stall &a, const Stall &b) { return a.gapMs > b.gapMs; });
     if (sorted.size() > count)
       sorted.resize(count);
     return sorted;
@@ -109,10 +109,10 @@ public:
 
   /// One line on standard error (a benchmark's JSON on standard output
   /// stays clean): what, then the figures.
-  void print(const char* what) const
+  void print(const char *what) const
   {
-    std::fprintf(stderr, "%s: longest GUI stall %.1f ms, %d stalls over %d ms\n", what, longestGapMs(),
-                myStallCount, int(STALL_MSEC));
+    std::fprintf(stderr, "%s: longest GUI stall %.1f ms, %d stalls over %d ms\n", what,
+                 longestGapMs(), myStallCount, int(STALL_MSEC));
     std::fflush(stderr);
   }
 
@@ -120,9 +120,9 @@ public:
   /// and when it ended.
   void printStalls() const
   {
-    for (const Stall& stall : myStalls)
+    for (const Stall &stall : myStalls)
       std::fprintf(stderr, "  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
-                  stall.cpuMs, stall.endMs);
+                   stall.cpuMs, stall.endMs);
     std::fflush(stderr);
   }
 
@@ -146,8 +146,8 @@ private:
     if (gap > qint64(STALL_MSEC) * 1000000)
     {
       ++myStallCount;
-      myStalls.push_back(
-        Stall{double(mySinceStart.nsecsElapsed()) / 1e6, double(gap) / 1e6, double(cpuGap) / 1e6});
+      myStalls.push_back(Stall{double(mySinceStart.nsecsElapsed()) / 1e6, double(gap) / 1e6,
+                               double(cpuGap) / 1e6});
     }
   }
 

@@ -65,7 +65,7 @@ public:
 #if defined(__linux__)
     myThread = pthread_self();
     // Loads the unwinder before the first signal.
-    void* warm[4];
+    void *warm[4];
     backtrace(warm, 4);
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
@@ -91,7 +91,10 @@ public:
   }
 
   /// The GUI thread ticked.
-  void tick() { myTick.store(nowNs()); }
+  void tick()
+  {
+    myTick.store(nowNs());
+  }
   /// While paused the thread is not watched.
   void setPaused(bool isPaused)
   {
@@ -99,7 +102,7 @@ public:
     myPaused.store(isPaused);
   }
 
-  void setStep(const std::string& step)
+  void setStep(const std::string &step)
   {
     std::lock_guard<std::mutex> guard(myLock);
     myStep = step;
@@ -114,12 +117,12 @@ public:
   /// Each sampled stall with its step, when it has one, and its stacks.
   void printReports() const
   {
-    for (const Report& report : reports())
+    for (const Report &report : reports())
     {
       std::fprintf(stderr, "  stall %.0f ms at %.0f ms%s%s%s, %d samples:\n", report.lengthMs,
-                  report.startMs, report.step.empty() ? "" : " in \"", report.step.c_str(),
-                  report.step.empty() ? "" : "\"", report.samples);
-      for (const auto& stack : report.stacks)
+                   report.startMs, report.step.empty() ? "" : " in \"", report.step.c_str(),
+                   report.step.empty() ? "" : "\"", report.samples);
+      for (const auto &stack : report.stacks)
         std::fprintf(stderr, "    %d x %s\n", stack.first, stack.second.c_str());
     }
   }
@@ -127,8 +130,8 @@ public:
   static qint64 nowNs()
   {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
   }
 
 private:
@@ -139,17 +142,17 @@ private:
   struct Sample
   {
     int count = 0;
-    void* frames[DEPTH];
+    void *frames[DEPTH];
   };
 
-  static std::atomic<int>& slotCount()
+  static std::atomic<int> &slotCount()
   {
     static std::atomic<int> count{-1};
     return count;
   }
-  static void** slotFrames()
+  static void **slotFrames()
   {
-    static void* frames[DEPTH];
+    static void *frames[DEPTH];
     return frames;
   }
 
@@ -197,7 +200,7 @@ private:
       {
         Sample sample;
         sample.count = count;
-        std::memcpy(sample.frames, slotFrames(), sizeof(void*) * size_t(count));
+        std::memcpy(sample.frames, slotFrames(), sizeof(void *) * size_t(count));
         samples.push_back(sample);
       }
     }
@@ -205,10 +208,10 @@ private:
 
   /// A frame's function, demangled; empty for frames of Qt, the C++
   /// library, the C library and the sampler.
-  static std::string frameName(const char* symbol)
+  static std::string frameName(const char *symbol)
   {
-    const char* open = std::strchr(symbol, '(');
-    const char* plus = open ? std::strchr(open, '+') : nullptr;
+    const char *open = std::strchr(symbol, '(');
+    const char *plus = open ? std::strchr(open, '+') : nullptr;
     std::string module(symbol, open ? size_t(open - symbol) : std::strlen(symbol));
     const size_t slash = module.rfind('/');
     if (slash != std::string::npos)
@@ -221,7 +224,7 @@ private:
       return module;
     std::string mangled(open + 1, size_t(plus - open - 1));
     int status = 0;
-    char* plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    char *plain = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
     std::string name = status == 0 && plain ? plain : mangled;
     std::free(plain);
     // Arguments off: the name reads shorter.
@@ -233,8 +236,8 @@ private:
     return name;
   }
 
-  void summarise(const std::vector<Sample>& samples, double startMs, double lengthMs,
-                 const std::string& step)
+  void summarise(const std::vector<Sample> &samples, double startMs, double lengthMs,
+                 const std::string &step)
   {
     Report report;
     report.startMs = startMs;
@@ -242,9 +245,9 @@ private:
     report.step = step;
     report.samples = int(samples.size());
     std::map<std::string, int> counts;
-    for (const Sample& sample : samples)
+    for (const Sample &sample : samples)
     {
-      char** symbols = backtrace_symbols(sample.frames, sample.count);
+      char **symbols = backtrace_symbols(sample.frames, sample.count);
       std::string stack;
       int kept = 0;
       for (int i = 0; i < sample.count && kept < 14; ++i)
@@ -258,12 +261,11 @@ private:
       std::free(symbols);
       ++counts[stack];
     }
-    for (const auto& entry : counts)
+    for (const auto &entry : counts)
       report.stacks.emplace_back(entry.second, entry.first);
     std::sort(report.stacks.begin(), report.stacks.end(),
-              [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
-                return a.first > b.first;
-              });
+              [](const std::pair<int, std::string> &a, const std::pair<int, std::string> &b)
+              { return a.first > b.first; });
     if (report.stacks.size() > 4)
       report.stacks.resize(4);
     std::lock_guard<std::mutex> guard(myLock);
@@ -291,7 +293,7 @@ private:
 class EnvStallSampler
 {
 public:
-  explicit EnvStallSampler(const std::string& step)
+  explicit EnvStallSampler(const std::string &step)
   {
     if (!qEnvironmentVariableIsSet("FW_STALL_STACKS"))
       return;
@@ -361,7 +363,7 @@ public:
   ~StallSteps() { stop(); }
 
   /// Starts measuring from now, in the step named. Call on the GUI thread.
-  void start(const QString& step)
+  void start(const QString &step)
   {
     myStep = step;
     myGapSteps = step;
@@ -377,7 +379,7 @@ public:
   }
 
   /// The next step begins; a gap that spans two steps is named by both.
-  void step(const QString& name)
+  void step(const QString &name)
   {
     if (name != myStep)
       myGapSteps += QStringLiteral(" > ") + name;
@@ -406,7 +408,7 @@ public:
     if (mySampler)
       mySampler->setPaused(true);
   }
-  void resume(const QString& name)
+  void resume(const QString &name)
   {
     myStep = name;
     myGapSteps = name;
@@ -421,7 +423,7 @@ public:
   /// Runs the test's own work (pictures, files read back) outside the
   /// measure, then goes on in the same step.
   template <class Work>
-  void outside(Work&& work)
+  void outside(Work &&work)
   {
     const QString step = myStep;
     pause();
@@ -436,18 +438,19 @@ public:
   int countOver(double ms) const
   {
     return int(std::count_if(myStalls.begin(), myStalls.end(),
-                             [ms](const Stall& stall) { return stall.ms > ms; }));
+                             [ms](const Stall &stall) { return stall.ms > ms; }));
   }
 
   /// The longest stall and its step, then each stall over the limit (and
   /// the sampled stacks when there are).
-  void print(const char* what) const
+  void print(const char *what) const
   {
-    std::fprintf(stderr, "%s: longest GUI stall %.1f ms in step \"%s\"; %d stalls over %d ms, %d over "
-                "%.0f ms\n",
-                what, myLongest.ms, qPrintable(myLongest.step), int(myStalls.size()),
-                int(STALL_MSEC), countOver(myLimitMs), myLimitMs);
-    for (const Stall& stall : myStalls)
+    std::fprintf(stderr,
+                 "%s: longest GUI stall %.1f ms in step \"%s\"; %d stalls over %d ms, %d over "
+                 "%.0f ms\n",
+                 what, myLongest.ms, qPrintable(myLongest.step), int(myStalls.size()),
+                 int(STALL_MSEC), countOver(myLimitMs), myLimitMs);
+    for (const Stall &stall : myStalls)
       if (stall.ms > myLimitMs)
         std::fprintf(stderr, "  %.1f ms in \"%s\"\n", stall.ms, qPrintable(stall.step));
     if (mySampler)

@@ -43,7 +43,8 @@ namespace kxqtest
 /// Runs the event loop until cond holds or the deadline passes. A template
 /// like fwtest::waitFor, so a source that sees both (a unity batch) gets an
 /// ambiguous call instead of silently waiting without the event loop.
-template <class Cond> bool waitFor(Cond cond, int timeoutMs = 20000)
+template <class Cond>
+bool waitFor(Cond cond, int timeoutMs = 20000)
 {
   QElapsedTimer timer;
   timer.start();
@@ -76,7 +77,7 @@ inline void resetEnv()
 
 /// A fresh environment of organisation "Quorvane" whose settings go under an
 /// application name of their own.
-inline void resetEnv(const QString& appName)
+inline void resetEnv(const QString &appName)
 {
   resetEnv();
   KxQEnv::getIt()->setOrganization("Quorvane");
@@ -97,7 +98,7 @@ inline std::unique_ptr<QSettings> settingsStore()
 /// (they are not the environment's to delete).
 inline void clearToolkits()
 {
-  KxQEnv* env = KxQEnv::getIt();
+  KxQEnv *env = KxQEnv::getIt();
   for (int id : env->robotIds(false))
   {
     QPointer<KxQRobotToolkit> toolkit = env->getRobotToolkit(id);
@@ -112,7 +113,7 @@ class MessageCapture
 {
 public:
   explicit MessageCapture(bool warningsOnly = false)
-    : myPrevious(nullptr), myIsWarningsOnly(warningsOnly)
+      : myPrevious(nullptr), myIsWarningsOnly(warningsOnly)
   {
     {
       // Worker threads log too: they find the capture under the lock.
@@ -127,39 +128,39 @@ public:
     std::lock_guard<std::mutex> guard(lock());
     current() = nullptr;
   }
-  MessageCapture(const MessageCapture&) = delete;
-  MessageCapture& operator=(const MessageCapture&) = delete;
+  MessageCapture(const MessageCapture &) = delete;
+  MessageCapture &operator=(const MessageCapture &) = delete;
 
   /// How many messages hold the text.
-  int count(const QString& text) const
+  int count(const QString &text) const
   {
     std::lock_guard<std::mutex> guard(lock());
     int n = 0;
-    for (const QString& message : messages)
+    for (const QString &message : messages)
       if (message.contains(text))
         ++n;
     return n;
   }
-  bool contains(const QString& text) const { return count(text) > 0; }
+  bool contains(const QString &text) const { return count(text) > 0; }
 
   QStringList messages;
 
 private:
-  static MessageCapture*& current()
+  static MessageCapture *&current()
   {
-    static MessageCapture* capture = nullptr;
+    static MessageCapture *capture = nullptr;
     return capture;
   }
   /// Guards the current capture and its messages.
-  static std::mutex& lock()
+  static std::mutex &lock()
   {
     static std::mutex mutex;
     return mutex;
   }
-  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+  static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
   {
     std::lock_guard<std::mutex> guard(lock());
-    MessageCapture* capture = current();
+    MessageCapture *capture = current();
     if (capture == nullptr)
       return;
     if (capture->myIsWarningsOnly && (type == QtDebugMsg || type == QtInfoMsg))
@@ -173,12 +174,13 @@ private:
 
 /// A toolkit without a connection whose identity the test chooses, on the
 /// toolkit base the test needs.
-template <class Base> class FakeToolkitOf : public Base
+template <class Base>
+class FakeToolkitOf : public Base
 {
 public:
-  FakeToolkitOf(int id, const QString& name, bool isCentral = false, int parentId = 0)
-    : Base(id), myName(name), myIsCentral(isCentral), myParentId(parentId),
-      myIsThreadFinished(true)
+  FakeToolkitOf(int id, const QString &name, bool isCentral = false, int parentId = 0)
+      : Base(id), myName(name), myIsCentral(isCentral), myParentId(parentId),
+        myIsThreadFinished(true)
   {
   }
 
@@ -189,20 +191,20 @@ public:
   bool isConnectThreadFinished() override { return myIsThreadFinished; }
   void requestRestart() override {}
   void init() override {}
-  KxQMainStatus* getMainStatus() override { return nullptr; }
-  KxQRobotCommander* getRobotCommander() override { return nullptr; }
-  bool isDataAvailable(const QString&) override { return false; }
+  KxQMainStatus *getMainStatus() override { return nullptr; }
+  KxQRobotCommander *getRobotCommander() override { return nullptr; }
+  bool isDataAvailable(const QString &) override { return false; }
   QStringList auxDataNames() override { return QStringList(); }
-  KxQRobotProducer* getRobotProducer() override { return nullptr; }
-  KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() override
+  KxQRobotProducer *getRobotProducer() override { return nullptr; }
+  KxQClientDistanceRemainingProducer *getClientDistanceRemainingProducer() override
   {
     return nullptr;
   }
-  KxQCommMonitorProducer* getCommMonitorProducer() override { return nullptr; }
-  KxQDockingStatusProducer* getDockingStatusProducer() override { return nullptr; }
-  KxQMappingStatusProducer* getMappingStatusProducer() override { return nullptr; }
-  KxQRobotStatusProducer* getRobotStatusProducer() override { return nullptr; }
-  KxQSafetyStatusProducer* getSafetyStatusProducer() override { return nullptr; }
+  KxQCommMonitorProducer *getCommMonitorProducer() override { return nullptr; }
+  KxQDockingStatusProducer *getDockingStatusProducer() override { return nullptr; }
+  KxQMappingStatusProducer *getMappingStatusProducer() override { return nullptr; }
+  KxQRobotStatusProducer *getRobotStatusProducer() override { return nullptr; }
+  KxQSafetyStatusProducer *getSafetyStatusProducer() override { return nullptr; }
 
   using Base::setConnected;
   using Base::setErrorMessage;
@@ -229,7 +231,7 @@ class FakeClientToolkit : public FakeToolkitOf<KxQClientRobotToolkit>
 {
 public:
   using FakeToolkitOf<KxQClientRobotToolkit>::FakeToolkitOf;
-  KxQClientRobotUserPrefs* connectRequestIntervalPrefs() override
+  KxQClientRobotUserPrefs *connectRequestIntervalPrefs() override
   {
     return KxQClientRobotUserPrefs::getIt();
   }
@@ -245,26 +247,26 @@ public:
   bool isCommandAvailable(int) override { return true; }
   bool isCommandEnabled(int) override { return true; }
   bool sendCommand(int id, int value) override { return record({id, value}); }
-  bool sendCommand(int id, const QString& text, int value) override
+  bool sendCommand(int id, const QString &text, int value) override
   {
     return record({id, text, value});
   }
-  bool sendCommand(int id, const QString& text1, const QString& text2, int value1,
+  bool sendCommand(int id, const QString &text1, const QString &text2, int value1,
                    int value2) override
   {
     return record({id, text1, text2, value1, value2});
   }
-  bool sendCommand(int id, const QString& text1, const QString& text2) override
+  bool sendCommand(int id, const QString &text1, const QString &text2) override
   {
     return record({id, text1, text2});
   }
-  bool sendCommand(int id, const QString& text) override { return record({id, text}); }
+  bool sendCommand(int id, const QString &text) override { return record({id, text}); }
   bool sendCommand(int id) override { return record({id}); }
 
   QList<QVariantList> sent;
 
 private:
-  bool record(const QVariantList& command)
+  bool record(const QVariantList &command)
   {
     sent.append(command);
     return true;
@@ -277,27 +279,29 @@ private:
 class BoxAnswerer
 {
 public:
-  explicit BoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  explicit BoxAnswerer(const QString &buttonText) : myButtonText(buttonText)
   {
     myTimer.setInterval(5);
-    QObject::connect(&myTimer, &QTimer::timeout, [this] {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-      {
-        QMessageBox* box = qobject_cast<QMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible())
-          continue;
-        for (QAbstractButton* button : box->buttons())
-          if (button->text().remove('&') == myButtonText)
-          {
-            texts.append(box->text());
-            button->click();
-            return;
-          }
-      }
-    });
+    QObject::connect(&myTimer, &QTimer::timeout,
+                     [this]
+                     {
+                       for (QWidget *widget : QApplication::topLevelWidgets())
+                       {
+                         QMessageBox *box = qobject_cast<QMessageBox *>(widget);
+                         if (box == nullptr || !box->isVisible())
+                           continue;
+                         for (QAbstractButton *button : box->buttons())
+                           if (button->text().remove('&') == myButtonText)
+                           {
+                             texts.append(box->text());
+                             button->click();
+                             return;
+                           }
+                       }
+                     });
     myTimer.start();
   }
-  void setButtonText(const QString& text) { myButtonText = text; }
+  void setButtonText(const QString &text) { myButtonText = text; }
 
   QStringList texts;
 
@@ -308,35 +312,38 @@ private:
 
 /// Runs act on the modal dialog of class D once it is up, from inside the
 /// dialog's own exec; the caller then starts what opens it.
-template <class D = QDialog> void whenModal(const std::function<void(D*)>& act)
+template <class D = QDialog>
+void whenModal(const std::function<void(D *)> &act)
 {
-  QTimer* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    D* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible())
-      return;
-    poll->stop();
-    poll->deleteLater();
-    act(dialog);
-  });
+  QTimer *poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout,
+                   [poll, act]
+                   {
+                     D *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+                     if (dialog == nullptr || !dialog->isVisible())
+                       return;
+                     poll->stop();
+                     poll->deleteLater();
+                     act(dialog);
+                   });
   poll->start(10);
 }
 
 /// Chooses path in a file dialog as a user does: its folder, then its name
 /// in the name box. Once the box has the focus (the window's activation
 /// can come first), selectFile leaves the box as it is: the name is typed.
-inline void chooseInFileDialog(QFileDialog* dialog, const QString& path)
+inline void chooseInFileDialog(QFileDialog *dialog, const QString &path)
 {
   const QFileInfo info(path);
   dialog->setDirectory(info.absolutePath());
   dialog->selectFile(info.fileName());
-  auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
   if (nameBox != nullptr && nameBox->text() != info.fileName())
     nameBox->setText(info.fileName());
 }
 
 /// The first row whose first column reads text, or -1.
-inline int tableRowOf(QTableWidget* table, const QString& text)
+inline int tableRowOf(QTableWidget *table, const QString &text)
 {
   for (int row = 0; row < table->rowCount(); ++row)
     if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == text)
@@ -346,7 +353,7 @@ inline int tableRowOf(QTableWidget* table, const QString& text)
 
 /// Keeps a picture of a widget for a person to look at, in the folder
 /// FW_SCREENSHOT_DIR names (none without it).
-inline void saveShot(QWidget* widget, const QString& name)
+inline void saveShot(QWidget *widget, const QString &name)
 {
   const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (dir.isEmpty() || widget == nullptr || !QDir().mkpath(dir))

@@ -33,7 +33,8 @@ inline std::vector<Pose> loggedPoses(const std::string &text)
       end = text.size();
     std::string line = text.substr(at, end - at);
     double x, y, th;
-    if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
+    if (line.compare(0, 6, "robot:") == 0 &&
+        sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
     {
       last = {x, y, th * M_PI / 180};
       have = true;
@@ -102,13 +103,15 @@ struct RelativeError
   double mm = 0, deg = 0;
 };
 
-inline RelativeError relativeError(const std::vector<Pose> &est, const std::vector<Pose> &truth, size_t k)
+inline RelativeError relativeError(const std::vector<Pose> &est, const std::vector<Pose> &truth,
+                                   size_t k)
 {
   RelativeError out;
   size_t n = std::min(est.size(), truth.size());
   if (k == 0 || n <= k)
     return out;
-  auto rel = [](const Pose &a, const Pose &b) {
+  auto rel = [](const Pose &a, const Pose &b)
+  {
     double dx = b.x - a.x, dy = b.y - a.y, c = cos(a.th), s = sin(a.th);
     return Pose{c * dx + s * dy, -s * dx + c * dy, atan2(sin(b.th - a.th), cos(b.th - a.th))};
   };

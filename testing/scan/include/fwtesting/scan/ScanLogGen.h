@@ -59,7 +59,8 @@ inline std::vector<uint16_t> castRanges(const Pose &s, int n, double start, doub
   {
     double phi = start + (n > 1 ? i * (end - start) / (n - 1) : 0);
     double r = castRay(s.x, s.y, s.th + phi, walls);
-    out[static_cast<size_t>(i)] = std::isfinite(r) && r < 65535 ? static_cast<uint16_t>(lround(r)) : 0;
+    out[static_cast<size_t>(i)] =
+        std::isfinite(r) && r < 65535 ? static_cast<uint16_t>(lround(r)) : 0;
   }
   return out;
 }
@@ -178,7 +179,10 @@ public:
 
 private:
   int cellOf(double v) const { return static_cast<int>(floor(v / myCell)); }
-  static int64_t key(int cx, int cy) { return int64_t(cy) * (int64_t(1) << 32) + (cx + (int64_t(1) << 31)); }
+  static int64_t key(int cx, int cy)
+  {
+    return int64_t(cy) * (int64_t(1) << 32) + (cx + (int64_t(1) << 31));
+  }
   std::vector<int> &bucket(int cx, int cy)
   {
     auto it = std::lower_bound(myKeys.begin(), myKeys.end(), key(cx, cy));
@@ -206,14 +210,14 @@ struct GenLog
 
 struct GenOptions
 {
-  int beams = 181;            // over -90 .. 90 degrees
-  int rangeLimit = 20000;     // mm
-  double scale = 0.02;        // odometry distance error (fraction)
-  double turnBias = 0.0005;   // rad of heading drift per m travelled
-  double noiseXY = 5;         // mm per step
-  double noiseTh = 0.002;     // rad per step
-  double noiseRange = 10;     // mm per reading
-  double period = 0.5;        // s between scans
+  int beams = 181;          // over -90 .. 90 degrees
+  int rangeLimit = 20000;   // mm
+  double scale = 0.02;      // odometry distance error (fraction)
+  double turnBias = 0.0005; // rad of heading drift per m travelled
+  double noiseXY = 5;       // mm per step
+  double noiseTh = 0.002;   // rad per step
+  double noiseRange = 10;   // mm per reading
+  double period = 0.5;      // s between scans
   unsigned seed = 7;
 };
 
@@ -272,9 +276,9 @@ inline GenLog corridorLoop(int n, const GenOptions &o = GenOptions())
   addBox(walls, 0, 0, 26000, 14000);
   addBox(walls, 3000, 3000, 23000, 11000);
   // Features along the way, so that no stretch of corridor is a plain tube.
-  const double pillars[][2] = {{5200, 300}, {9800, 300}, {16100, 300}, {21000, 300},
+  const double pillars[][2] = {{5200, 300},   {9800, 300},   {16100, 300},   {21000, 300},
                                {25700, 4600}, {25700, 9100}, {19300, 13700}, {12600, 13700},
-                               {6800, 13700}, {300, 8900}, {300, 4100}};
+                               {6800, 13700}, {300, 8900},   {300, 4100}};
   for (const auto &p : pillars)
     addBox(walls, p[0] - 250, p[1] - 250, p[0] + 250, p[1] + 250);
   addBox(walls, 7000, 2600, 8200, 3000);
@@ -283,7 +287,7 @@ inline GenLog corridorLoop(int n, const GenOptions &o = GenOptions())
   addBox(walls, 11000, 11000, 12400, 11400);
   addBox(walls, 3000, 5200, 3400, 6600);
   std::vector<std::pair<double, double>> corners = {
-    {1500, 1500}, {24500, 1500}, {24500, 12500}, {1500, 12500}, {1500, 1500}};
+      {1500, 1500}, {24500, 1500}, {24500, 12500}, {1500, 12500}, {1500, 1500}};
   return makeLog(walls, pathOfCount(corners, n), o);
 }
 
@@ -312,11 +316,11 @@ inline GenLog building(int n, GenOptions o = GenOptions())
       for (int f = 0; f < 2; ++f)
       {
         double a = along(place), w = width(place), d = depth(place);
-        addBox(walls, x0 + a, y0 - d, x0 + a + w, y0);               // south
+        addBox(walls, x0 + a, y0 - d, x0 + a + w, y0); // south
         a = along(place), w = width(place), d = depth(place);
         addBox(walls, x0 + a, y0 + side, x0 + a + w, y0 + side + d); // north
         a = along(place), w = width(place), d = depth(place);
-        addBox(walls, x0 - d, y0 + a, x0, y0 + a + w);               // west
+        addBox(walls, x0 - d, y0 + a, x0, y0 + a + w); // west
         a = along(place), w = width(place), d = depth(place);
         addBox(walls, x0 + side, y0 + a, x0 + side + d, y0 + a + w); // east
       }

@@ -12,9 +12,9 @@
 namespace fwtest
 {
 /// FW_SCANLOG when it is set and not empty, else null.
-inline const char* scanLogVariable()
+inline const char *scanLogVariable()
 {
-  const char* env = std::getenv("FW_SCANLOG");
+  const char *env = std::getenv("FW_SCANLOG");
   return env != nullptr && *env != '\0' ? env : nullptr;
 }
 
@@ -22,7 +22,7 @@ inline const char* scanLogVariable()
 inline std::string findScanLog()
 {
   namespace fs = std::filesystem;
-  if (const char* env = scanLogVariable())
+  if (const char *env = scanLogVariable())
     return env;
   std::error_code ec;
   fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
